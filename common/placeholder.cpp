@@ -1,0 +1,1 @@
+// Removed once the first helper of this folder lands.

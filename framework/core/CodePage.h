@@ -1,0 +1,18 @@
+// The one converter between code page 932 and Unicode (UTF-8, UTF-16). Used only at the edges:
+// the GUI, UTF-8 file formats and the console.
+#pragma once
+
+#include <string>
+
+#include "core/String.h"
+
+namespace CodePage {
+
+// Code page 932 bytes to UTF-8. A byte sequence that has no Unicode mapping becomes U+FFFD.
+std::string ToUtf8(const CString& text);
+// UTF-8 to code page 932. A character without a code page 932 form becomes "?" and *ok is set false.
+CString FromUtf8(const std::string& utf8, bool* ok = nullptr);
+std::u16string ToUtf16(const CString& text);
+CString FromUtf16(const std::u16string& utf16, bool* ok = nullptr);
+
+}  // namespace CodePage

@@ -1,0 +1,238 @@
+// The framework's collections: arrays, lists and maps. Arrays of pointers never own their
+// elements; owners delete them (see RemoveAll callers).
+#pragma once
+
+#include <algorithm>
+#include <list>
+#include <map>
+#include <vector>
+
+#include "core/Object.h"
+#include "core/String.h"
+
+struct __POSITION {};
+typedef __POSITION* POSITION;
+
+template <class TYPE, class ARG_TYPE = const TYPE&>
+class CArray : public CObject {
+public:
+    INT_PTR GetSize() const { return (INT_PTR)m_v.size(); }
+    INT_PTR GetCount() const { return (INT_PTR)m_v.size(); }
+    INT_PTR GetUpperBound() const { return (INT_PTR)m_v.size() - 1; }
+    bool IsEmpty() const { return m_v.empty(); }
+    void SetSize(INT_PTR n, INT_PTR = -1) { m_v.resize(n > 0 ? (size_t)n : 0, TYPE()); }
+    void RemoveAll() { m_v.clear(); }
+    void FreeExtra() { m_v.shrink_to_fit(); }
+
+    TYPE GetAt(INT_PTR i) const { return m_v.at((size_t)i); }
+    void SetAt(INT_PTR i, ARG_TYPE v) { m_v.at((size_t)i) = v; }
+    TYPE& ElementAt(INT_PTR i) { return m_v.at((size_t)i); }
+    const TYPE& operator[](INT_PTR i) const { return m_v.at((size_t)i); }
+    TYPE& operator[](INT_PTR i) { return m_v.at((size_t)i); }
+    TYPE* GetData() { return m_v.data(); }
+    const TYPE* GetData() const { return m_v.data(); }
+
+    void SetAtGrow(INT_PTR i, ARG_TYPE v) {
+        if ((size_t)i >= m_v.size()) m_v.resize((size_t)i + 1, TYPE());
+        m_v[(size_t)i] = v;
+    }
+    INT_PTR Add(ARG_TYPE v) {
+        m_v.push_back(v);
+        return (INT_PTR)m_v.size() - 1;
+    }
+    INT_PTR Append(const CArray& src) {
+        INT_PTR old = GetSize();
+        m_v.insert(m_v.end(), src.m_v.begin(), src.m_v.end());
+        return old;
+    }
+    void Copy(const CArray& src) { m_v = src.m_v; }
+    void InsertAt(INT_PTR i, ARG_TYPE v, INT_PTR count = 1) {
+        if ((size_t)i > m_v.size()) m_v.resize((size_t)i, TYPE());
+        m_v.insert(m_v.begin() + i, (size_t)count, v);
+    }
+    void RemoveAt(INT_PTR i, INT_PTR count = 1) { m_v.erase(m_v.begin() + i, m_v.begin() + i + count); }
+
+    typename std::vector<TYPE>::iterator begin() { return m_v.begin(); }
+    typename std::vector<TYPE>::iterator end() { return m_v.end(); }
+    typename std::vector<TYPE>::const_iterator begin() const { return m_v.begin(); }
+    typename std::vector<TYPE>::const_iterator end() const { return m_v.end(); }
+
+protected:
+    std::vector<TYPE> m_v;
+};
+
+class CObArray : public CArray<CObject*, CObject*> {};
+class CPtrArray : public CArray<void*, void*> {};
+class CStringArray : public CArray<CString, const char*> {
+public:
+    INT_PTR Add(const CString& s) { return CArray<CString, const char*>::Add(s.GetString()); }
+    INT_PTR Add(const char* s) { return CArray<CString, const char*>::Add(s); }
+};
+class CUIntArray : public CArray<UINT, UINT> {};
+class CByteArray : public CArray<BYTE, BYTE> {};
+class CWordArray : public CArray<WORD, WORD> {};
+class CDWordArray : public CArray<DWORD, DWORD> {};
+
+// Typed view over a pointer array; the element type names what the array holds.
+template <class BASE, class TYPE>
+class CTypedPtrArray : public BASE {
+public:
+    TYPE GetAt(INT_PTR i) const { return (TYPE)BASE::GetAt(i); }
+    TYPE& ElementAt(INT_PTR i) { return (TYPE&)BASE::ElementAt(i); }
+    void SetAt(INT_PTR i, TYPE v) { BASE::SetAt(i, v); }
+    void SetAtGrow(INT_PTR i, TYPE v) { BASE::SetAtGrow(i, v); }
+    INT_PTR Add(TYPE v) { return BASE::Add(v); }
+    void InsertAt(INT_PTR i, TYPE v, INT_PTR count = 1) { BASE::InsertAt(i, v, count); }
+    TYPE operator[](INT_PTR i) const { return (TYPE)BASE::GetAt(i); }
+    TYPE& operator[](INT_PTR i) { return (TYPE&)BASE::ElementAt(i); }
+};
+
+// Doubly linked list with POSITION handles (a handle stays valid until its node is removed).
+template <class TYPE, class ARG_TYPE = const TYPE&>
+class CList : public CObject {
+    struct Node : __POSITION {
+        TYPE data;
+        Node* prev = nullptr;
+        Node* next = nullptr;
+    };
+
+public:
+    CList() = default;
+    CList(const CList&) = delete;
+    CList& operator=(const CList&) = delete;
+    ~CList() override { RemoveAll(); }
+
+    INT_PTR GetCount() const { return m_count; }
+    INT_PTR GetSize() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
+    POSITION GetHeadPosition() const { return m_head; }
+    POSITION GetTailPosition() const { return m_tail; }
+    TYPE& GetHead() { return m_head->data; }
+    TYPE& GetTail() { return m_tail->data; }
+    const TYPE& GetHead() const { return m_head->data; }
+    const TYPE& GetTail() const { return m_tail->data; }
+    TYPE& GetNext(POSITION& pos) {
+        Node* n = (Node*)pos;
+        pos = n->next;
+        return n->data;
+    }
+    TYPE& GetPrev(POSITION& pos) {
+        Node* n = (Node*)pos;
+        pos = n->prev;
+        return n->data;
+    }
+    TYPE& GetAt(POSITION pos) { return ((Node*)pos)->data; }
+    void SetAt(POSITION pos, ARG_TYPE v) { ((Node*)pos)->data = v; }
+
+    POSITION AddHead(ARG_TYPE v) { return InsertBefore(m_head, v); }
+    POSITION AddTail(ARG_TYPE v) { return InsertAfter(m_tail, v); }
+    POSITION InsertBefore(POSITION pos, ARG_TYPE v) {
+        Node* at = (Node*)pos;
+        Node* n = new Node;
+        n->data = v;
+        if (!at) {
+            n->next = m_head;
+            if (m_head) m_head->prev = n;
+            m_head = n;
+            if (!m_tail) m_tail = n;
+        } else {
+            n->next = at;
+            n->prev = at->prev;
+            if (at->prev) at->prev->next = n; else m_head = n;
+            at->prev = n;
+        }
+        ++m_count;
+        return n;
+    }
+    POSITION InsertAfter(POSITION pos, ARG_TYPE v) {
+        Node* at = (Node*)pos;
+        if (!at) {
+            Node* n = new Node;
+            n->data = v;
+            n->prev = m_tail;
+            if (m_tail) m_tail->next = n;
+            m_tail = n;
+            if (!m_head) m_head = n;
+            ++m_count;
+            return n;
+        }
+        if (!at->next) {
+            Node* n = new Node;
+            n->data = v;
+            n->prev = at;
+            at->next = n;
+            m_tail = n;
+            ++m_count;
+            return n;
+        }
+        return InsertBefore(at->next, v);
+    }
+    TYPE RemoveHead() {
+        TYPE v = m_head->data;
+        RemoveAt(m_head);
+        return v;
+    }
+    TYPE RemoveTail() {
+        TYPE v = m_tail->data;
+        RemoveAt(m_tail);
+        return v;
+    }
+    void RemoveAt(POSITION pos) {
+        Node* n = (Node*)pos;
+        if (n->prev) n->prev->next = n->next; else m_head = n->next;
+        if (n->next) n->next->prev = n->prev; else m_tail = n->prev;
+        delete n;
+        --m_count;
+    }
+    void RemoveAll() {
+        while (m_head) RemoveAt(m_head);
+    }
+    POSITION Find(ARG_TYPE v, POSITION after = nullptr) const {
+        Node* n = after ? ((Node*)after)->next : m_head;
+        for (; n; n = n->next) {
+            if (n->data == v) return n;
+        }
+        return nullptr;
+    }
+    POSITION FindIndex(INT_PTR index) const {
+        Node* n = m_head;
+        while (n && index-- > 0) n = n->next;
+        return index < 0 || !n ? n : nullptr;
+    }
+
+private:
+    Node* m_head = nullptr;
+    Node* m_tail = nullptr;
+    INT_PTR m_count = 0;
+};
+
+class CObList : public CList<CObject*, CObject*> {};
+class CPtrList : public CList<void*, void*> {};
+class CStringList : public CList<CString, const CString&> {};
+
+// Ordered map (iteration order is the key order, which keeps results repeatable).
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
+class CMap : public CObject {
+public:
+    INT_PTR GetCount() const { return (INT_PTR)m_m.size(); }
+    INT_PTR GetSize() const { return (INT_PTR)m_m.size(); }
+    bool IsEmpty() const { return m_m.empty(); }
+    bool Lookup(ARG_KEY key, VALUE& value) const {
+        auto it = m_m.find(key);
+        if (it == m_m.end()) return false;
+        value = it->second;
+        return true;
+    }
+    VALUE& operator[](ARG_KEY key) { return m_m[key]; }
+    void SetAt(ARG_KEY key, ARG_VALUE value) { m_m[key] = value; }
+    bool RemoveKey(ARG_KEY key) { return m_m.erase(key) > 0; }
+    void RemoveAll() { m_m.clear(); }
+
+    typename std::map<KEY, VALUE>::iterator begin() { return m_m.begin(); }
+    typename std::map<KEY, VALUE>::iterator end() { return m_m.end(); }
+    typename std::map<KEY, VALUE>::const_iterator begin() const { return m_m.begin(); }
+    typename std::map<KEY, VALUE>::const_iterator end() const { return m_m.end(); }
+
+private:
+    std::map<KEY, VALUE> m_m;
+};

@@ -1,0 +1,54 @@
+// A list of records owned by the record that holds it: a typed array of pointers over CObArray.
+// Clearing the list deletes its elements; null slots (left by a failed read) are skipped.
+#pragma once
+
+#include "core/Archive.h"
+#include "core/Collections.h"
+
+template <class T>
+class CRecList : public CTypedPtrArray<CObArray, T*> {
+public:
+    CRecList() = default;
+    CRecList(const CRecList&) = delete;
+    CRecList& operator=(const CRecList&) = delete;
+    ~CRecList() override { DeleteAll(); }
+
+    void DeleteAll() {
+        for (INT_PTR i = 0; i < this->GetSize(); ++i) delete this->GetAt(i);
+        this->RemoveAll();
+    }
+
+    // Deletes element i and removes its slot.
+    void DeleteAt(INT_PTR i) {
+        delete this->GetAt(i);
+        this->RemoveAt(i);
+    }
+
+    // int32 count, then each record in its own form. Loading first deletes what the list holds;
+    // the count is bounded by maxCount and by the bytes left (minElementSize bytes per record).
+    void SerializeList(CArchive& ar, int maxCount = 0x7FFFFFFF, int minElementSize = 1) {
+        if (ar.IsStoring()) {
+            ar << (int)this->GetSize();
+            for (INT_PTR i = 0; i < this->GetSize(); ++i) this->GetAt(i)->Serialize(ar);
+        } else {
+            DeleteAll();
+            int n = ar.ReadCount(maxCount, minElementSize);
+            for (int i = 0; i < n; ++i) {
+                T* rec = new T;
+                this->Add(rec);  // owned before reading, so a failed read frees it with the list
+                rec->Serialize(ar);
+            }
+        }
+    }
+
+    // Deep copy through each element's CopyFrom.
+    void CopyFrom(const CRecList& src) {
+        if (&src == this) return;
+        DeleteAll();
+        for (INT_PTR i = 0; i < src.GetSize(); ++i) {
+            T* rec = new T;
+            if (src.GetAt(i)) rec->CopyFrom(*src.GetAt(i));
+            this->Add(rec);
+        }
+    }
+};
