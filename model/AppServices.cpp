@@ -1,5 +1,7 @@
 #include "model/AppServices.h"
 
+#include "core/Time.h"
+
 CAppServices::CAppServices() { custList = &m_ownList; }
 
 CAppServices::~CAppServices() = default;
@@ -14,6 +16,18 @@ int CAppServices::NewCreditId() {
 bool CAppServices::AddPrefecture(CString&, CString&) { return false; }
 
 CString CAppServices::ListAddressCandidates(const CString&) { return CString(); }
+
+CString CAppServices::FormatDateTime(LONGLONG moment, bool dateOnly) {
+    if (moment == 0) return CString();
+    CTime t(moment);
+    if (t.GetYear() == 0) return CString();
+    CString s;
+    if (dateOnly)
+        s.Format("%04d/%02d/%02d", t.GetYear(), t.GetMonth(), t.GetDay());
+    else
+        s.Format("%04d/%02d/%02d %02d:%02d", t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute());
+    return s;
+}
 
 namespace {
 CAppServices& DefaultServices() {

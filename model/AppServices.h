@@ -40,6 +40,9 @@ public:
     // Postal-code directory: see the address helpers. Defaults: directory not loaded.
     virtual bool AddPrefecture(CString& address, CString& prefecture);
     virtual CString ListAddressCandidates(const CString& text);
+    // A moment as text by the date-output style (the common date formatter, which the application
+    // installs); dateOnly leaves out the time of day. The default writes a plain western form.
+    virtual CString FormatDateTime(LONGLONG moment, bool dateOnly);
 
 private:
     CCustPtrArray m_ownList;

@@ -1,5 +1,6 @@
 #include "core/Archive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/CodePage.h"
@@ -44,6 +45,7 @@ void CArchive::FillBuffer() {
 }
 
 UINT CArchive::Read(void* buf, UINT count) {
+    if (!m_loading) CArchiveException::Throw(CArchiveException::writeOnly, m_file->GetFilePath());
     BYTE* out = (BYTE*)buf;
     UINT done = 0;
     while (done < count) {
@@ -66,12 +68,22 @@ void CArchive::ReadExact(void* buf, size_t count) {
 }
 
 void CArchive::Write(const void* buf, UINT count) {
+    if (m_loading) CArchiveException::Throw(CArchiveException::readOnly, m_file->GetFilePath());
+    // Bytes written after Close would never reach the file.
+    if (m_closed) ThrowGeneric();
     const BYTE* p = (const BYTE*)buf;
+    if (count >= m_bufSize) {
+        // A large block goes straight to the file instead of growing the buffer to its size.
+        Flush();
+        m_file->Write(p, count);
+        return;
+    }
     m_buf.insert(m_buf.end(), p, p + count);
     if (m_buf.size() >= m_bufSize) Flush();
 }
 
 ULONGLONG CArchive::BytesLeft() const {
+    if (!m_loading) return 0;
     ULONGLONG len = m_file->GetLength();
     ULONGLONG pos = m_file->GetPosition();
     return (m_buf.size() - m_pos) + (len > pos ? len - pos : 0);
@@ -169,7 +181,12 @@ CArchive& CArchive::operator<<(const CString& s) {
     } else {
         *this << (BYTE)0xFF << (WORD)0xFFFF << (DWORD)0xFFFFFFFF << n;
     }
-    Write(s.GetString(), (UINT)n);
+    const char* p = s.GetString();
+    for (ULONGLONG done = 0; done < n;) {
+        UINT part = (UINT)std::min<ULONGLONG>(n - done, 0x40000000u);
+        Write(p + done, part);
+        done += part;
+    }
     return *this;
 }
 

@@ -29,12 +29,14 @@ public:
     void Close();
     void Abort() { m_closed = true; }
 
+    // Read on a storing archive raises writeOnly, Write on a loading one readOnly; Write after Close
+    // raises the generic error (the bytes would never reach the file).
     UINT Read(void* buf, UINT count);
     void Write(const void* buf, UINT count);
     // Reads exactly count bytes or raises the end-of-file error.
     void ReadExact(void* buf, size_t count);
 
-    // Bytes that can still be read (buffered plus the rest of the file).
+    // Bytes that can still be read (buffered plus the rest of the file); 0 when storing.
     ULONGLONG BytesLeft() const;
     // Reads an int32 list count and checks it: 0 <= count <= maxCount and count * minElementSize bytes
     // left; otherwise raises the generic archive error.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/String.h"
 
@@ -10,8 +11,11 @@ namespace CodePage {
 
 // Code page 932 bytes to UTF-8. A byte sequence that has no Unicode mapping becomes U+FFFD.
 std::string ToUtf8(const CString& text);
-// UTF-8 to code page 932. A character without a code page 932 form becomes "?" and *ok is set false.
+// UTF-8 to code page 932. A character without a code page 932 form becomes "?" and *ok is set false;
+// malformed UTF-8 becomes "?" byte by byte.
 CString FromUtf8(const std::string& utf8, bool* ok = nullptr);
+// The same for u8"..." literals.
+CString FromUtf8(std::u8string_view utf8, bool* ok = nullptr);
 std::u16string ToUtf16(const CString& text);
 CString FromUtf16(const std::u16string& utf16, bool* ok = nullptr);
 

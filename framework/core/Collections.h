@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "core/Object.h"
@@ -33,8 +34,10 @@ public:
     const TYPE* GetData() const { return m_v.data(); }
 
     void SetAtGrow(INT_PTR i, ARG_TYPE v) {
+        CheckIndex(i, INT_PTR_MAX_INDEX);
+        TYPE copy = v;  // v may refer into the array, which growing moves
         if ((size_t)i >= m_v.size()) m_v.resize((size_t)i + 1, TYPE());
-        m_v[(size_t)i] = v;
+        m_v[(size_t)i] = std::move(copy);
     }
     INT_PTR Add(ARG_TYPE v) {
         m_v.push_back(v);
@@ -42,15 +45,29 @@ public:
     }
     INT_PTR Append(const CArray& src) {
         INT_PTR old = GetSize();
-        m_v.insert(m_v.end(), src.m_v.begin(), src.m_v.end());
+        if (&src == this) {
+            std::vector<TYPE> copy = m_v;
+            m_v.insert(m_v.end(), copy.begin(), copy.end());
+        } else {
+            m_v.insert(m_v.end(), src.m_v.begin(), src.m_v.end());
+        }
         return old;
     }
     void Copy(const CArray& src) { m_v = src.m_v; }
+    // An index past the end grows the array first, as SetAtGrow does.
     void InsertAt(INT_PTR i, ARG_TYPE v, INT_PTR count = 1) {
+        CheckIndex(i, INT_PTR_MAX_INDEX);
+        if (count <= 0) return;
+        TYPE copy = v;
         if ((size_t)i > m_v.size()) m_v.resize((size_t)i, TYPE());
-        m_v.insert(m_v.begin() + i, (size_t)count, v);
+        m_v.insert(m_v.begin() + i, (size_t)count, copy);
     }
-    void RemoveAt(INT_PTR i, INT_PTR count = 1) { m_v.erase(m_v.begin() + i, m_v.begin() + i + count); }
+    // Removing outside the array throws std::out_of_range instead of corrupting memory.
+    void RemoveAt(INT_PTR i, INT_PTR count = 1) {
+        if (i < 0 || count < 0 || (size_t)i > m_v.size() || (size_t)count > m_v.size() - (size_t)i)
+            throw std::out_of_range("CArray::RemoveAt");
+        m_v.erase(m_v.begin() + i, m_v.begin() + i + count);
+    }
 
     typename std::vector<TYPE>::iterator begin() { return m_v.begin(); }
     typename std::vector<TYPE>::iterator end() { return m_v.end(); }
@@ -58,6 +75,11 @@ public:
     typename std::vector<TYPE>::const_iterator end() const { return m_v.end(); }
 
 protected:
+    // Bounds an index that grows the array, so a negative or absurd one cannot allocate the memory away.
+    static constexpr INT_PTR INT_PTR_MAX_INDEX = 0x7FFFFFFF;
+    static void CheckIndex(INT_PTR i, INT_PTR max) {
+        if (i < 0 || i > max) throw std::out_of_range("CArray index");
+    }
     std::vector<TYPE> m_v;
 };
 
@@ -65,7 +87,10 @@ class CObArray : public CArray<CObject*, CObject*> {};
 class CPtrArray : public CArray<void*, void*> {};
 class CStringArray : public CArray<CString, const char*> {
 public:
-    INT_PTR Add(const CString& s) { return CArray<CString, const char*>::Add(s.GetString()); }
+    INT_PTR Add(const CString& s) {
+        m_v.push_back(s);  // keeps every byte, also past an embedded NUL
+        return (INT_PTR)m_v.size() - 1;
+    }
     INT_PTR Add(const char* s) { return CArray<CString, const char*>::Add(s); }
 };
 class CUIntArray : public CArray<UINT, UINT> {};
@@ -195,6 +220,7 @@ public:
         return nullptr;
     }
     POSITION FindIndex(INT_PTR index) const {
+        if (index < 0) return nullptr;
         Node* n = m_head;
         while (n && index-- > 0) n = n->next;
         return index < 0 || !n ? n : nullptr;
@@ -223,10 +249,23 @@ public:
         value = it->second;
         return true;
     }
-    VALUE& operator[](ARG_KEY key) { return m_m[key]; }
+    VALUE& operator[](ARG_KEY key) { return m_m[KEY(key)]; }
     void SetAt(ARG_KEY key, ARG_VALUE value) { m_m[key] = value; }
     bool RemoveKey(ARG_KEY key) { return m_m.erase(key) > 0; }
     void RemoveAll() { m_m.clear(); }
+    void InitHashTable(UINT, bool = true) {}
+
+    // Walking in the framework's way: pos = GetStartPosition(); while (pos) GetNextAssoc(pos, k, v);
+    // A position stays valid until its entry is removed.
+    POSITION GetStartPosition() const { return m_m.empty() ? nullptr : ToPos(&*m_m.begin()); }
+    void GetNextAssoc(POSITION& pos, KEY& key, VALUE& value) const {
+        const Entry* e = FromPos(pos);
+        key = e->first;
+        value = e->second;
+        auto it = m_m.find(e->first);
+        ++it;
+        pos = it == m_m.end() ? nullptr : ToPos(&*it);
+    }
 
     typename std::map<KEY, VALUE>::iterator begin() { return m_m.begin(); }
     typename std::map<KEY, VALUE>::iterator end() { return m_m.end(); }
@@ -234,5 +273,14 @@ public:
     typename std::map<KEY, VALUE>::const_iterator end() const { return m_m.end(); }
 
 private:
+    typedef typename std::map<KEY, VALUE>::value_type Entry;
+    static POSITION ToPos(const Entry* e) { return (POSITION) const_cast<Entry*>(e); }
+    static const Entry* FromPos(POSITION pos) { return (const Entry*)pos; }
     std::map<KEY, VALUE> m_m;
 };
+
+class CMapStringToString : public CMap<CString, const char*, CString, const char*> {};
+class CMapStringToPtr : public CMap<CString, const char*, void*, void*> {};
+class CMapStringToOb : public CMap<CString, const char*, CObject*, CObject*> {};
+class CMapWordToPtr : public CMap<WORD, WORD, void*, void*> {};
+class CMapPtrToPtr : public CMap<void*, void*, void*, void*> {};

@@ -35,6 +35,8 @@ public:
     };
     explicit CFileException(int cause = none, LONG osError = -1, const char* fileName = nullptr)
         : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
+    using CException::GetErrorMessage;
+    // A short Japanese sentence naming the file and what went wrong.
     CString GetErrorMessage() const override;
     // Maps an errno value to a cause.
     static int OsErrorToCause(int err);
@@ -60,6 +62,7 @@ public:
     };
     explicit CArchiveException(int cause = none, const char* fileName = nullptr)
         : m_cause(cause), m_strFileName(fileName) {}
+    using CException::GetErrorMessage;
     CString GetErrorMessage() const override;
     [[noreturn]] static void Throw(int cause, const char* fileName = nullptr);
 
@@ -69,5 +72,6 @@ public:
 
 class CMemoryException : public CException {
 public:
+    using CException::GetErrorMessage;
     CString GetErrorMessage() const override;
 };

@@ -60,6 +60,8 @@ public:
     // Closes without throwing.
     virtual void Abort();
     bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor, -1 when not open.
+    int GetNativeHandle() const { return m_fd; }
 
     CString GetFilePath() const { return m_path; }
     CString GetFileName() const;
@@ -75,22 +77,33 @@ protected:
 };
 
 // Text file: ReadString strips the line end (LF or CR LF); WriteString writes "\n" as CR LF.
+// In text mode (no typeBinary) a Ctrl+Z byte ends the text, as old Windows tools wrote it.
 class CStdioFile : public CFile {
 public:
     CStdioFile() = default;
     CStdioFile(const char* fileName, UINT openFlags) : CFile(fileName, openFlags) {}
+    BOOL Open(const char* fileName, UINT openFlags, CFileException* error = nullptr) override;
+    // One line without its line end; FALSE at the end of the file.
     BOOL ReadString(CString& line);
+    // At most maxLen - 1 bytes of one line, keeping its "\n" (CR LF read as "\n"); nullptr at the end.
+    char* ReadString(char* buf, UINT maxLen);
     void WriteString(const char* text);
+    // Read and Write move raw bytes (no line-end translation) and keep the read-ahead consistent.
     UINT Read(void* buf, UINT count) override;
+    void Write(const void* buf, UINT count) override;
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     ULONGLONG GetPosition() const override;
+    void SetLength(ULONGLONG newLength) override;
     void Close() override;
     void Abort() override;
 
 private:
     std::vector<char> m_buf;  // read-ahead
     size_t m_bufPos = 0;
+    bool m_textEnd = false;  // text mode met the end-of-file mark (Ctrl+Z)
     void DropReadAhead();
+    bool FillReadAhead();
+    bool IsTextMode() const { return (m_flags & typeBinary) == 0; }
 };
 
 // A file in memory; used to serialize a whole record before a single write.

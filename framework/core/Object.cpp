@@ -24,10 +24,16 @@ bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
 }
 
 const CRuntimeClass* CRuntimeClass::FromName(const char* name) {
+    if (!name) return nullptr;
     for (const CRuntimeClass* c : Registry()) {
         if (std::strcmp(c->m_lpszClassName, name) == 0) return c;
     }
     return nullptr;
+}
+
+CObject* CRuntimeClass::CreateObject(const char* name) {
+    const CRuntimeClass* c = name ? FromName(name) : nullptr;
+    return c ? c->CreateObject() : nullptr;
 }
 
 CRuntimeClassRegistrar::CRuntimeClassRegistrar(const CRuntimeClass* cls) { Registry().push_back(cls); }

@@ -17,6 +17,8 @@ struct CRuntimeClass {
     bool IsDerivedFrom(const CRuntimeClass* base) const;
     // Registry of every class declared serializable or dynamically creatable.
     static const CRuntimeClass* FromName(const char* name);
+    // A new object of the named dynamically creatable class; nullptr for an unknown or abstract class.
+    static CObject* CreateObject(const char* name);
 };
 
 class CObject {

@@ -64,6 +64,15 @@ public:
     friend bool operator>(const CString& a, const CString& b) { return a.m_s > b.m_s; }
     friend bool operator<=(const CString& a, const CString& b) { return a.m_s <= b.m_s; }
     friend bool operator>=(const CString& a, const CString& b) { return a.m_s >= b.m_s; }
+    // Against a literal: without these, s < "x" is ambiguous (the built-in pointer comparison also fits).
+    friend bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
+    friend bool operator>(const CString& a, const char* b) { return a.Compare(b) > 0; }
+    friend bool operator<=(const CString& a, const char* b) { return a.Compare(b) <= 0; }
+    friend bool operator>=(const CString& a, const char* b) { return a.Compare(b) >= 0; }
+    friend bool operator<(const char* a, const CString& b) { return b.Compare(a) > 0; }
+    friend bool operator>(const char* a, const CString& b) { return b.Compare(a) < 0; }
+    friend bool operator<=(const char* a, const CString& b) { return b.Compare(a) >= 0; }
+    friend bool operator>=(const char* a, const CString& b) { return b.Compare(a) <= 0; }
 
     // Extraction (byte counts, clamped to the string)
     CString Mid(int first) const;
@@ -95,6 +104,7 @@ public:
     CString& TrimLeft(const char* set);
     CString& TrimRight(const char* set);
     CString& Trim(const char* set) { TrimRight(set); return TrimLeft(set); }
+    CString& Trim(char ch) { TrimRight(ch); return TrimLeft(ch); }
     CString& MakeUpper();
     CString& MakeLower();
     CString& MakeReverse();

@@ -1,0 +1,234 @@
+#include "common/Amount.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "common/TextConvert.h"
+#include "gui/MessageBox.h"
+#include "model/AppServices.h"
+
+namespace {
+
+const char kAmountTooLarge[] = "金額が大きすぎます";
+const char kNumberTooLarge[] = "数値が大きすぎます";
+
+ULONGLONG Magnitude(LONGLONG v) { return v < 0 ? (ULONGLONG)0 - (ULONGLONG)v : (ULONGLONG)v; }
+
+}  // namespace
+
+CString FormatAmount(LONGLONG amount) {
+    CString s;
+    if (amount < 0) s = "-";
+    ULONGLONG mag = Magnitude(amount);
+    bool written = false;
+    if ((AppServices().moneyFormat & 0x7) == 0) {
+        // Groups of three digits, the highest without leading zeros.
+        int groups[7], n = 0;
+        do {
+            groups[n++] = (int)(mag % 1000);
+            mag /= 1000;
+        } while (mag);
+        s.AppendFormat("%d", groups[n - 1]);
+        for (int i = n - 2; i >= 0; --i) s.AppendFormat(",%03d", groups[i]);
+        return s;
+    }
+    ULONGLONG cho = mag / 1000000000000ULL;
+    ULONGLONG rest = mag % 1000000000000ULL;
+    if (cho) {
+        s.AppendFormat("%llu兆", (unsigned long long)cho);
+        written = true;
+    }
+    int oku = (int)(rest / 100000000ULL);
+    rest %= 100000000ULL;
+    if (oku) {
+        s.AppendFormat(written ? "%04d億" : "%d億", oku);
+        written = true;
+    }
+    int man = (int)(rest / 10000ULL);
+    rest %= 10000ULL;
+    if (man) {
+        s.AppendFormat(written ? "%04d万" : "%d万", man);
+        written = true;
+    }
+    if (rest) s.AppendFormat(written ? "%04d" : "%d", (int)rest);
+    return s;
+}
+
+CString FormatAmountInt(int amount) { return FormatAmount((LONGLONG)amount); }
+
+CString FormatYen(int amount) {
+    if (AppServices().moneyFormat & 0x8) return FormatAmountInt(amount) + "円";
+    CString s;
+    if (amount < 0) s = "-";
+    ULONGLONG rest = Magnitude(amount);
+    bool written = false;
+    if (rest >= 100000000ULL) {
+        s.AppendFormat("%d億", (int)(rest / 100000000ULL));
+        rest %= 100000000ULL;
+        written = true;
+    }
+    if (rest > 9999) {
+        s.AppendFormat(written ? "%04d万" : "%d万", (int)(rest / 10000));
+        rest %= 10000;
+        written = true;
+    } else if (written) {
+        s += "0000";
+    }
+    s.AppendFormat(written ? "%04d" : "%d", (int)rest);
+    s += "円";
+    return s;
+}
+
+CString FormatAmountWithYenSign(int amount, int withSign) {
+    CString s;
+    if (withSign) s = "\\";
+    return s + FormatAmountInt(amount);
+}
+
+bool TryParseAmountText(const char* text, int& value) {
+    value = 0;
+    if (!text) return true;
+    ULONGLONG mag = 0;
+    bool negative = false;
+    for (const char* p = text; *p;) {
+        int l = MbCharLen(p);
+        if (l == 1 && *p >= '0' && *p <= '9') {
+            mag = mag * 10 + (ULONGLONG)(*p - '0');
+            if (mag > 2147483648ULL) return false;
+        } else if (l == 1 && *p == '-') {
+            negative = !negative;
+        } else if (l == 1 && *p == ',') {
+        } else if (!(StartsWith(p, "円") || StartsWith(p, "億") || StartsWith(p, "万"))) {
+            break;
+        }
+        p += l;
+    }
+    if (!negative && mag > (ULONGLONG)INT_MAX) return false;
+    value = negative ? (int)(0 - (LONGLONG)mag) : (int)mag;
+    return true;
+}
+
+int ParseAmountText(const char* text) {
+    int v;
+    if (TryParseAmountText(text, v)) return v;
+    AfxMessageBox(kAmountTooLarge, MB_OK);
+    return 0;
+}
+
+double ParseDecimal(const char* text) {
+    double v = 0.0, place = 0.0;
+    bool fraction = false, negative = false;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (!fraction) {
+                v = v * 10.0 + (c - '0');
+            } else {
+                place *= 10.0;
+                v += (c - '0') / place;
+            }
+        } else if (c == '.') {
+            fraction = true;
+            place = 1.0;
+        } else if (c == '-') {
+            negative = !negative;
+        }
+    }
+    return negative ? -v : v;
+}
+
+int ParseDigits(const char* text) {
+    LONGLONG v = 0;
+    for (const char* p = text ? text : ""; *p;) {
+        int l = MbCharLen(p);
+        int d = -1;
+        if (l == 1 && *p >= '0' && *p <= '9') d = *p - '0';
+        if (l == 2) {
+            unsigned code = ((unsigned)(unsigned char)p[0] << 8) | (unsigned char)p[1];
+            if (code >= 0x824F && code <= 0x8258) d = (int)(code - 0x824F);
+            if (StartsWith(p, "元")) d = 1;
+        }
+        if (d >= 0) {
+            v = v * 10 + d;
+            if (v > INT_MAX) {
+                AfxMessageBox(kNumberTooLarge, MB_OK);
+                return 0;
+            }
+        }
+        p += l;
+    }
+    return (int)v;
+}
+
+float ParseFloat(const char* text) {
+    if (!text || !*text) return 0.0f;
+    return (float)std::atof(text);
+}
+
+CString FormatRate(double value) {
+    LONGLONG ip = (LONGLONG)(value + 0.00005);
+    LONGLONG frac;
+    if (value >= 0) {
+        frac = (LONGLONG)(value * 10000.0 + 0.5) - ip * 10000;
+    } else {
+        double mag = -value;
+        double imag = (double)(ip < 0 ? -ip : ip);
+        frac = (LONGLONG)((mag - imag) * 10000.0);
+    }
+    // Guard against a rounding step that crossed a whole number.
+    if (frac >= 10000) {
+        ip += value >= 0 ? 1 : -1;
+        frac -= 10000;
+    }
+    if (frac < 0) frac = 0;
+    CString s;
+    if (value < 0 && ip == 0)
+        s = "-0";
+    else
+        s = FormatAmount(ip);
+    if (frac) {
+        s += '.';
+        int div = 1000;
+        while (div > 0) {
+            s += (char)('0' + frac / div % 10);
+            if (frac % div == 0) break;
+            div /= 10;
+        }
+    }
+    return s;
+}
+
+CString FormatDoubleFixed(double value) {
+    CString s;
+    s.Format("%6f", value);
+    return s;
+}
+
+CString FormatDoubleTrimmed(double value) {
+    CString s;
+    s.Format("%f", value);
+    if (s.Find('.') >= 0) {
+        s.TrimRight('0');
+        s.TrimRight('.');
+    }
+    return s;
+}
+
+CString IntToText(int value) {
+    CString s;
+    s.Format("%d", value);
+    return s;
+}
+
+CString IntToTextOrEmpty(int value) { return value == 0 ? CString() : IntToText(value); }
+
+CString CircledNumber(unsigned int value) {
+    if (value == 0) return CString("０");
+    if (value <= 20) {
+        char c[3] = {(char)0x87, (char)(0x40 + value - 1), 0};
+        return CString(c);
+    }
+    CString s;
+    s.Format("%u", value);
+    return s;
+}

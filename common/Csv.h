@@ -1,0 +1,47 @@
+// The one CSV reader and writer of the system: line-by-line files split at every comma, lines with
+// quoted fields that may continue over line ends, and RFC 4180 fields for exports.
+#pragma once
+
+#include "core/Collections.h"
+#include "core/File.h"
+#include "core/String.h"
+
+// A text file read line by line; each line split at every comma (quotes are not interpreted).
+class CCsvFile : public CStdioFile {
+public:
+    CCsvFile() = default;
+    ~CCsvFile() override;
+    // Reads and splits the next line; FALSE at the end of the file or on an empty line.
+    BOOL ReadLine();
+    // The field without one leading and one trailing double quote; FALSE outside the line.
+    BOOL GetField(int index, CString& text) const;
+    int GetFieldCount() const { return (int)m_fields.GetSize(); }
+
+private:
+    CStringArray m_fields;
+};
+
+// Returned by ParseCsvLine while a quoted field has not closed on this line.
+extern const char kCsvContinueNextLine[];
+
+// Splits one line into fields. A field that begins with a double quote runs to the closing quote
+// (a doubled quote inside stands for one quote) and then to the next delimiter.
+class CCsvLineParser {
+public:
+    // text starts a new line (its line end, CR or LF, is dropped); null continues with the rest.
+    // Every character of delimiters is a delimiter. Returns the next field, the empty text once the
+    // line is used up, or kCsvContinueNextLine.
+    CString Next(const char* text, const char* delimiters);
+
+private:
+    CString m_rest;
+};
+
+// One parse in progress for the whole program, as the import code expects.
+CString ParseCsvLine(const char* text, const char* delimiters);
+
+// A field for a CSV export: quoted (with doubled quotes) when it holds a comma, a quote, a line
+// break or leading or trailing spaces.
+CString CsvField(const char* value);
+// Fields joined with commas, each written by CsvField (no line end).
+CString CsvRow(const CStringArray& fields);

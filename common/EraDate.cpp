@@ -1,0 +1,504 @@
+#include "common/EraDate.h"
+
+#include <climits>
+#include <cstring>
+
+#include "common/TextConvert.h"
+#include "gui/MessageBox.h"
+#include "model/AppServices.h"
+
+namespace {
+
+const EraInfo kEras[] = {
+    {"令和", 'R', 2018, 2019, 5, 1, 2019},
+    {"平成", 'H', 1988, 1989, 1, 8, 1989},
+    {"昭和", 'S', 1925, 1926, 12, 25, 0},
+    {"大正", 'T', 1911, 1912, 7, 30, 0},
+    {"明治", 'M', 1867, 1868, 9, 8, 0},
+};
+const int kEraCount = (int)(sizeof(kEras) / sizeof(kEras[0]));
+
+const char kBadDate[] = "日付の指定が不正です";
+const char kBadDateTime[] = "日時の指定が不正です";
+const char kBadYear[] = "Windowsで扱える年は1970～2037年です";
+
+// Latest moment a reader builds: 3000-12-31 23:59:59 UTC.
+const __time64_t kLastMoment = 32535215999LL;
+
+enum Field { None, Year, Month, Day, Hour, Minute, Second };
+
+struct DateState {
+    long long year = 0, month = 0, day = 0, hour = 12, minute = 0, second = 0;
+    Field last = None;
+
+    void Set(Field f, long long v) {
+        switch (f) {
+        case Year: year = v; break;
+        case Month: month = v; break;
+        case Day: day = v; break;
+        case Hour: hour = v; break;
+        case Minute: minute = v; break;
+        case Second: second = v; break;
+        case None: return;
+        }
+        last = f;
+    }
+    // A separated number goes to the field after the last one; after the second it is dropped.
+    void SetNext(long long v) {
+        if (last != Second) Set((Field)(last + 1), v);
+    }
+};
+
+// Reading position over a normalised copy of the text.
+struct Cursor {
+    std::string s;
+    size_t pos = 0;
+
+    explicit Cursor(const char* text) {
+        CString c(text);
+        ToHankakuAlnum(c);
+        s = c.str();
+    }
+    bool AtEnd() const { return pos >= s.size(); }
+    char Peek() const { return AtEnd() ? '\0' : s[pos]; }
+    bool Is(const char* lit) const { return s.compare(pos, std::strlen(lit), lit) == 0; }
+    bool Eat(const char* lit) {
+        if (!Is(lit)) return false;
+        pos += std::strlen(lit);
+        return true;
+    }
+    bool IsSeparator() const {
+        char c = Peek();
+        return c == ':' || c == '/' || c == '-' || c == '.';
+    }
+    int Number() {
+        while (pos < s.size() && s[pos] == ' ') ++pos;
+        if (AtEnd() || s[pos] < '0' || s[pos] > '9') return -1;
+        size_t p = pos;
+        long long v = 0;
+        while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+            v = v * 10 + (s[p] - '0');
+            if (v > INT_MAX) return -1;
+            ++p;
+        }
+        pos = p;
+        return (int)v;
+    }
+};
+
+// An era name with its year; true when a name was there (even when no year follows).
+bool EraNameStep(Cursor& c, DateState& st) {
+    for (const EraInfo& e : kEras) {
+        if (!c.Eat(e.name)) continue;
+        if (e.gannenYear && c.Eat("元年")) {
+            st.Set(Year, e.gannenYear);
+            return true;
+        }
+        int n = c.Number();
+        if (n >= 0) {
+            st.Set(Year, (long long)n + e.offset);
+            c.Eat("年");
+        }
+        return true;
+    }
+    return false;
+}
+
+// An era letter with its year and one following separator.
+bool EraLetterStep(Cursor& c, DateState& st) {
+    char ch = c.Peek();
+    for (const EraInfo& e : kEras) {
+        if (ch != e.letter && ch != e.letter + ('a' - 'A')) continue;
+        ++c.pos;
+        int n = c.Number();
+        if (n >= 0) {
+            st.Set(Year, (long long)n + e.offset);
+            if (!c.Eat("年") && c.IsSeparator()) ++c.pos;
+        }
+        return true;
+    }
+    return false;
+}
+
+void ShowDateMessage(const char* message, const char* caption) {
+    CString text;
+    if (caption && *caption) text = CString(caption) + "\n";
+    text += message;
+    AfxMessageBox(text, MB_OK);
+}
+
+// Local (Japan) date and time to a moment; false outside what a moment of the readers may be.
+bool BuildMoment(long long y, long long mo, long long d, long long h, long long mi, long long s, __time64_t& out) {
+    if (y < 1970 || y > 3001 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
+        s < 0 || s > 59)
+        return false;
+    __time64_t t = JapanMakeTime((int)y, (int)mo, (int)d, (int)h, (int)mi, (int)s);
+    if (t < 0 || t > kLastMoment) return false;
+    out = t;
+    return true;
+}
+
+__time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
+    if (!text || !*text) return quiet ? kEmptyMoment : kInvalidMoment;
+    Cursor c(text);
+    DateState st;
+    auto reject = [&](const char* message) {
+        if (quiet) return kEmptyMoment;
+        ShowDateMessage(message, caption);
+        return kInvalidMoment;
+    };
+    while (!c.AtEnd()) {
+        if (!quiet && (c.Is(")") || c.Is("）"))) break;
+        if (!EraNameStep(c, st) && !EraLetterStep(c, st)) {
+            bool am = c.Eat("午前");
+            if (am || c.Eat("午後")) {
+                int n = c.Number();
+                if (n >= 0) {
+                    st.Set(Hour, am ? n : (long long)n + 12);
+                    if (!c.Eat("時")) c.Eat("：");
+                }
+            }
+        }
+        int n = c.Number();
+        if (n < 0) {
+            if (quiet) return kEmptyMoment;
+            // A complete date may be followed by text such as (水).
+            if (st.year > 1980 && st.month >= 1 && st.day >= 1) {
+                __time64_t t;
+                if (BuildMoment(st.year, st.month, st.day, st.hour, st.minute, st.second, t)) return t;
+                return reject(kBadDateTime);
+            }
+            return reject(kBadDate);
+        }
+        if (c.Eat("年"))
+            st.Set(Year, n);
+        else if (c.Eat("月"))
+            st.Set(Month, n);
+        else if (c.Eat("日"))
+            st.Set(Day, n);
+        else if (c.Eat("時") || c.Eat("："))
+            st.Set(Hour, n);
+        else if (c.Eat("分"))
+            st.Set(Minute, n);
+        else if (c.Eat("秒"))
+            st.Set(Second, n);
+        else if (c.IsSeparator() || (!quiet && c.Peek() == ' ' && st.last == Month)) {
+            ++c.pos;
+            st.SetNext(n);
+        } else if (!c.AtEnd()) {
+            return reject(kBadDateTime);
+        } else {
+            st.SetNext(n);
+        }
+    }
+
+    __time64_t t = kEmptyMoment;
+    if (quiet) {
+        if (st.year == 1970 && st.month == 1 && st.day == 1) return kEmptyMoment;
+        if (st.year > 3000) st.year = 3000;
+        st.month = st.month < 1 ? 1 : (st.month > 12 ? 12 : st.month);
+        st.day = st.day < 1 ? 1 : (st.day > 31 ? 31 : st.day);
+        if (st.hour < 0 || st.hour > 23) st.hour = 0;
+        if (st.minute < 0 || st.minute > 59) st.minute = 0;
+        if (st.second < 0 || st.second > 59) st.second = 0;
+        if (!BuildMoment(st.year, st.month, st.day, st.hour, st.minute, st.second, t)) return kEmptyMoment;
+        return t;
+    }
+    if (st.year == 0) {
+        if (st.month == 0 && st.day == 0) return kEmptyMoment;
+        ShowDateMessage(kBadYear, nullptr);
+        return kInvalidMoment;
+    }
+    if (st.year < 1970 || st.year > 2037) {
+        ShowDateMessage(kBadYear, nullptr);
+        return kInvalidMoment;
+    }
+    if (st.month == 0 || st.month > 12) st.month = 1;
+    if (st.day == 0 || st.day > 31) st.day = 1;
+    if (st.hour >= 24) st.hour = 0;
+    if (st.minute >= 60) st.minute = 0;
+    if (st.second >= 60) st.second = 0;
+    // Noon keeps 1970-01-01 after the start of moments whatever the time given.
+    if (st.year == 1970 && st.month == 1 && st.day == 1) st.hour = 12;
+    if (!BuildMoment(st.year, st.month, st.day, st.hour, st.minute, st.second, t)) return reject(kBadDateTime);
+    return t;
+}
+
+// ---- writers ----
+
+int DateStyle() { return (int)(AppServices().flags & 0x7); }
+bool NumericWestern() { return (AppServices().extFlags & 0x400000) != 0; }
+
+const EraInfo& EraOf(int y, int m, int d, int eraCount) {
+    for (int i = 0; i < eraCount - 1; ++i) {
+        const EraInfo& e = kEras[i];
+        if (y != e.firstYear ? y > e.firstYear : (m != e.firstMonth ? m > e.firstMonth : d >= e.firstDay)) return e;
+    }
+    return kEras[eraCount - 1];
+}
+
+CString EraDateText(int y, int m, int d, bool monthOnly, int eraCount) {
+    const EraInfo& e = EraOf(y, m, d, eraCount);
+    CString s;
+    if (e.offset == 2018 && y == 2019)
+        s.Format("%s元年%d月", e.name, m);
+    else
+        s.Format("%s%d年%d月", e.name, y - e.offset, m);
+    if (!monthOnly) s.AppendFormat("%d日", d);
+    return s;
+}
+
+// Western date: four-digit year, or "'" and two digits.
+CString WesternDateText(int y, int m, int d, bool monthOnly, bool shortYear) {
+    CString s;
+    const char* sep = AppServices().kugiri.GetString();
+    if (shortYear)
+        s.Format("'%2d", y % 100);
+    else
+        s.Format("%4d", y);
+    if (NumericWestern()) {
+        s.AppendFormat("%s%02d", sep, m);
+        if (!monthOnly) s.AppendFormat("%s%02d", sep, d);
+    } else if (monthOnly) {
+        s.AppendFormat("年%2d月", m);
+    } else {
+        s.AppendFormat("年%d月%d日", m, d);
+    }
+    return s;
+}
+
+CString AbbreviateWith(const char* text, const char* reiwa, const char* heisei, const char* showa) {
+    CString s(text);
+    if (s.IsEmpty()) return s;
+    ReplaceFirst(s, "令和", reiwa);
+    ReplaceFirst(s, "平成", heisei);
+    ReplaceFirst(s, "昭和", showa);
+    ReplaceFirst(s, "年", "・");
+    ReplaceFirst(s, "月", "・");
+    ReplaceFirst(s, "日", "");
+    const char dot[] = "・";
+    int n = (int)std::strlen(dot);
+    if (s.GetLength() >= n && s.IsCharBoundary(s.GetLength() - n) && s.Right(n) == dot) s = s.Left(s.GetLength() - n);
+    return s;
+}
+
+}  // namespace
+
+const EraInfo* EraTable() { return kEras; }
+int EraCount() { return kEraCount; }
+
+int TakeLeadingNumber(CString& text) {
+    Cursor c("");
+    c.s = text.str();
+    int n = c.Number();
+    text = CString(c.s.substr(c.pos));
+    return n;
+}
+
+bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
+    Cursor c(text ? text : "");
+    DateState st;
+    bool ok = true;
+    while (ok && !c.AtEnd()) {
+        if (!EraNameStep(c, st)) EraLetterStep(c, st);
+        int n = c.Number();
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (c.Eat("年"))
+            st.Set(Year, n);
+        else if (c.Eat("月"))
+            st.Set(Month, n);
+        else if (c.Eat("日"))
+            st.Set(Day, n);
+        else if (c.IsSeparator()) {
+            ++c.pos;
+            if (st.last == Year)
+                st.Set(Month, n);
+            else if (st.last == Month)
+                st.Set(Day, n);
+            else
+                st.Set(Year, n);
+        } else if (st.last == Month) {
+            st.day = n;  // the last field stays the month
+        }
+    }
+    // The year must fit the 16-bit field of a date.
+    if (ok && (st.year < -32768 || st.year > 32767)) ok = false;
+    if (!ok) {
+        if (showMessage) ShowDateMessage(kBadDate, nullptr);
+        return false;
+    }
+    if (st.month == 0 || st.month > 12) st.month = 1;
+    if (st.day == 0 || st.day > 31) st.day = 1;
+    date.year = (short)st.year;
+    date.month = (short)st.month;
+    date.day = (short)st.day;
+    return true;
+}
+
+__time64_t ParseDateTimeChecked(const char* text, const char* caption) { return ParseMoment(text, false, caption); }
+
+__time64_t ParseDateTimeQuiet(const char* text) { return ParseMoment(text, true, nullptr); }
+
+CDate ParseDateQuietToCDate(const char* text) {
+    CDate date;
+    __time64_t t = ParseDateTimeQuiet(text);
+    struct tm tm;
+    if (t != kEmptyMoment && t != kInvalidMoment && JapanBreakDown(t, &tm)) {
+        date.year = (short)(tm.tm_year + 1900);
+        date.month = (short)(tm.tm_mon + 1);
+        date.day = (short)tm.tm_mday;
+    }
+    return date;
+}
+
+__time64_t ParseTimeOfDay(const char* text) {
+    Cursor c(text ? text : "");
+    long long fields[3] = {12, 0, 0};
+    int index = 0;
+    while (!c.AtEnd()) {
+        int n = c.Number();
+        if (n < 0) return kInvalidMoment;
+        if (index < 3) fields[index] = n;
+        if (c.Peek() == ':') {
+            ++c.pos;
+            ++index;
+        }
+    }
+    if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return kInvalidMoment;
+    __time64_t t;
+    if (!BuildMoment(2007, 1, 1, fields[0], fields[1], fields[2], t)) return kInvalidMoment;
+    return t;
+}
+
+CString AgeFromDateText(const char* text) {
+    if (!text || !*text) return CString();
+    Cursor c(text);
+    DateState st;
+    while (!c.AtEnd()) {
+        if (!EraNameStep(c, st)) {
+            bool clock = c.Eat("午前") || c.Eat("午後");
+            if (clock && c.Number() >= 0) {
+                st.last = Hour;
+                if (!c.Eat("時")) c.Eat("：");
+            }
+        }
+        int n = c.Number();
+        if (n < 0) return CString();
+        if (c.Eat("年"))
+            st.Set(Year, n);
+        else if (c.Eat("月"))
+            st.Set(Month, n);
+        else if (c.Eat("日"))
+            st.Set(Day, n);
+        else if (c.Eat("時") || c.Eat("："))
+            st.last = Hour;
+        else if (c.Eat("分"))
+            st.last = Minute;
+        else if (c.Eat("秒"))
+            st.last = Second;
+        else if (c.Peek() == ':' || c.Peek() == '/' || c.Peek() == '-') {
+            ++c.pos;
+            if (st.last == Year)
+                st.Set(Month, n);
+            else if (st.last == Month)
+                st.Set(Day, n);
+        } else if (!c.AtEnd()) {
+            return CString();
+        }
+    }
+    if (st.year < 1 || st.year > 2037 || st.month < 1 || st.month > 12 || st.day < 1 || st.day > 31) return CString();
+    CDate today;
+    today.SetToday();
+    long long age = today.GetYear() - st.year;
+    if (today.GetMonth() < st.month || (today.GetMonth() == st.month && today.GetDay() < st.day)) --age;
+    CString s;
+    s.Format("%lld", age);
+    return s;
+}
+
+CString FormatDate(const CDate& date, int monthOnly) {
+    int y = date.GetYear(), m = date.GetMonth(), d = date.GetDay();
+    if (y <= 1900 || m == 0 || d == 0 || (y == 1970 && m == 1 && d == 1)) return CString();
+    int style = DateStyle();
+    if (AppServices().dateFormat != 0 || style == 0) return EraDateText(y, m, d, monthOnly != 0, kEraCount);
+    return WesternDateText(y, m, d, monthOnly != 0, style == 2);
+}
+
+CString FormatDateTime(__time64_t moment, int dateOnly) {
+    struct tm tm;
+    if (moment <= 0 || !JapanBreakDown(moment, &tm)) return CString();
+    int y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday, h = tm.tm_hour, mi = tm.tm_min;
+    int style = DateStyle();
+    CString s;
+    if (style == 0) {
+        s = EraDateText(y, m, d, false, 3);  // 令和, 平成, else 昭和
+        if (!dateOnly) {
+            if (h <= 12)
+                s.AppendFormat("午前%d時%d分", h, mi);
+            else
+                s.AppendFormat("午後%d時%d分", h - 12, mi);
+        }
+        return s;
+    }
+    s = WesternDateText(y, m, d, false, style == 2);
+    if (!dateOnly) {
+        if (NumericWestern())
+            s.AppendFormat(" %02d:%02d", h, mi);
+        else
+            s.AppendFormat("%d時%d分", h, mi);
+    }
+    return s;
+}
+
+CString FormatCTimeDate(__time64_t moment) {
+    struct tm tm;
+    if (moment <= 0 || !JapanBreakDown(moment, &tm)) return CString();
+    int y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
+    if (DateStyle() == 0) return EraDateText(y, m, d, false, 3);
+    return WesternDateText(y, m, d, false, false);
+}
+
+CString FormatEraYear(int year) {
+    CString s;
+    int style = DateStyle();
+    if (style == 0) {
+        if (year >= 2019)
+            s.Format("令和%2d", year - 2018);
+        else if (year >= 1989)
+            s.Format("平成%2d", year - 1988);
+        else
+            s.Format("昭和%2d", year - 1925);
+    } else if (style == 2) {
+        s.Format("'%2d", year % 100);
+    } else {
+        s.Format("%d", year);
+    }
+    return s;
+}
+
+CString AbbreviateEraLetters(const char* text) { return AbbreviateWith(text, "R", "H", "S"); }
+
+CString AbbreviateEraKanji(const char* text) { return AbbreviateWith(text, "令", "平", "昭"); }
+
+CString ShortEraDate(const char* text) {
+    CString s(text);
+    ReplaceFirst(s, "令和", "R");
+    ReplaceFirst(s, "平成", "H");
+    ReplaceFirst(s, "昭和", "S");
+    ReplaceFirst(s, "大正", "T");
+    ReplaceFirst(s, "年", ".");
+    ReplaceFirst(s, "月", ".");
+    ReplaceFirst(s, "日", "");
+    // A year-and-month date reads H10.5, not H10.5.
+    if (!s.IsEmpty() && s[s.GetLength() - 1] == '.') s.Delete(s.GetLength() - 1);
+    return s;
+}
+
+int AgeOnApril1(const CDate& birth, int year) {
+    int age = year - birth.GetYear();
+    if (birth.GetMonth() > 4 || (birth.GetMonth() == 4 && birth.GetDay() > 1)) --age;
+    return age;
+}

@@ -1,0 +1,58 @@
+// Japanese era dates: the one reader of date texts (era and western forms, with or without a time
+// of day), the age reader, and the date writers that follow the date-output options.
+#pragma once
+
+#include "core/String.h"
+#include "core/Time.h"
+#include "model/Date.h"
+
+// ---- Era table ----
+struct EraInfo {
+    const char* name;    // 令和 ...
+    char letter;         // upper-case era letter
+    int offset;          // western year = era year + offset
+    int firstYear, firstMonth, firstDay;
+    int gannenYear;      // the year 元年 reads as, 0 where 元年 is not read
+};
+// 令和, 平成, 昭和, 大正, 明治 in that order.
+const EraInfo* EraTable();
+int EraCount();
+
+// ---- Readers ----
+const __time64_t kInvalidMoment = -1;
+const __time64_t kEmptyMoment = 0;
+
+// Skips leading half-width spaces and reads a run of ASCII digits. -1 when no digit follows, or when
+// the digits exceed an int (the digits are then left in text, so the reader rejects the text).
+int TakeLeadingNumber(CString& text);
+
+// Reads a date text into date (year, month, day; the version is kept). On a text it cannot read the
+// date is unchanged and, with showMessage, "日付の指定が不正です" is shown. Returns whether it was read.
+bool ParseDateToCDate(const char* text, CDate& date, bool showMessage);
+
+// A date with an optional time of day. The empty moment for a text without a date; the invalid
+// moment after a message (caption, when given, is shown on the line before it).
+__time64_t ParseDateTimeChecked(const char* text, const char* caption = nullptr);
+// The same grammar without messages: the empty moment for anything it cannot use.
+__time64_t ParseDateTimeQuiet(const char* text);
+// ParseDateTimeQuiet's calendar date; (0, 0, 0) for no date (also for 1970-01-01 and earlier).
+CDate ParseDateQuietToCDate(const char* text);
+// "h:m:s" on 2007-01-01 (local), or the invalid moment.
+__time64_t ParseTimeOfDay(const char* text);
+
+// Age in whole years today from a birth-date text, or the empty text.
+CString AgeFromDateText(const char* text);
+
+// ---- Writers (read the date-output options on every call) ----
+// Era or western date by the options; the empty text for no date (also for 1970-01-01).
+CString FormatDate(const CDate& date, int monthOnly = 0);
+CString FormatDateTime(__time64_t moment, int dateOnly = 0);
+CString FormatCTimeDate(__time64_t moment);
+// Era year for plan tables ("平成 1"), or the western year.
+CString FormatEraYear(int year);
+// Short forms: 令和2年5月1日 -> R2・5・1, 令2・5・1, R2.5.1.
+CString AbbreviateEraLetters(const char* text);
+CString AbbreviateEraKanji(const char* text);
+CString ShortEraDate(const char* text);
+// Age on 1 April of year.
+int AgeOnApril1(const CDate& birth, int year);

@@ -1,0 +1,348 @@
+#include "common/TemplateText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "common/TextConvert.h"
+#include "core/Exception.h"
+#include "core/File.h"
+#include "core/Paths.h"
+#include "core/Time.h"
+#include "gui/MessageBox.h"
+#include "model/AppServices.h"
+
+int LastSaveErrorCode = 0;
+
+namespace {
+
+const char kTemplateNotFound[] = "ﾃﾝﾌﾟﾚｰﾄが見つかりません。オプション・全般・フォルダで確認してください";
+const char kNoMemory[] = "ﾒﾓﾘｰが足りなくて印刷できません";
+const char kCannotOpen[] = "指定したファイルは開くことができません";
+const char kCannotSave[] = "保存することができません";
+
+bool IsLead(char c) { return IsSjisLeadByte((unsigned char)c); }
+bool IsTrail(unsigned v) { return (v >= 0x40 && v <= 0x7E) || (v >= 0x80 && v <= 0xFC); }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+// Reads a whole file; false (with e filled where it applies) when it cannot be opened or read.
+enum class ReadResult { ok, cannotOpen, noMemory };
+ReadResult ReadWholeFile(const char* path, CString& text) {
+    CFile f;
+    if (!f.Open(path, CFile::modeRead | CFile::shareDenyNone)) return ReadResult::cannotOpen;
+    try {
+        ULONGLONG len = f.GetLength();
+        std::string data;
+        try {
+            data.resize((size_t)len);
+        } catch (const std::bad_alloc&) {
+            return ReadResult::noMemory;
+        }
+        size_t got = 0;
+        while (got < data.size()) {
+            UINT n = f.Read(data.data() + got, (UINT)std::min<size_t>(data.size() - got, 1u << 30));
+            if (n == 0) break;
+            got += n;
+        }
+        data.resize(got);
+        text = CString(std::move(data));
+    } catch (const CFileException&) {
+        return ReadResult::cannotOpen;
+    }
+    return ReadResult::ok;
+}
+
+// Writes the data beside the file and then puts it in the file's place, so that a failed write
+// never leaves a half-written file. Throws CFileException.
+void ReplaceFileContents(const char* path, const CString& text) {
+    CString temp = CString(path) + "~new";
+    CFile out(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    try {
+        if (!text.IsEmpty()) out.Write(text.GetString(), (UINT)text.GetLength());
+        out.Flush();
+        out.Close();
+    } catch (const CFileException&) {
+        out.Abort();
+        DeleteFile(temp);
+        throw;
+    }
+    if (std::rename(ToNativePath(temp).c_str(), ToNativePath(path).c_str()) != 0) {
+        int err = errno;
+        DeleteFile(temp);
+        CFileException e(CFileException::OsErrorToCause(err), err, path);
+        throw e;
+    }
+}
+
+// True when a run skipped inside a keyword is RTF codes that keep the groups balanced: a run
+// boundary "}{\..." and not plain text or the opening of a group that a later brace closes.
+bool IsRunBoundary(const char* p, int len) {
+    int open = 0, close = 0;
+    bool code = false;
+    for (int i = 0; i < len; ++i) {
+        if (p[i] == '{') ++open, code = true;
+        if (p[i] == '}') ++close, code = true;
+        if (p[i] == '\\') code = true;
+    }
+    return code && open == close;
+}
+
+}  // namespace
+
+bool LoadTextFile(const char* path, CString& text) {
+    text.Empty();
+    switch (ReadWholeFile(path, text)) {
+    case ReadResult::ok: return true;
+    case ReadResult::noMemory: AfxMessageBox(kNoMemory, MB_OK); return false;
+    case ReadResult::cannotOpen: break;
+    }
+    AfxMessageBox(kTemplateNotFound, MB_OK);
+    return false;
+}
+
+bool SaveTextFile(const char* path, const CString& text) {
+    LastSaveErrorCode = 0;
+    for (;;) {
+        CFile f;
+        CFileException e;
+        bool opened = f.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive, &e);
+        if (opened) {
+            try {
+                ReplaceFileContents(path, text);
+                f.Close();
+                if (AppServices().extFlags & 0x1000) Sleep(2000);
+                return true;
+            } catch (const CFileException& we) {
+                f.Abort();
+                e.m_cause = we.m_cause;
+                e.m_lOsError = we.m_lOsError;
+            }
+        }
+        if (opened == false && e.m_cause == CFileException::sharingViolation) {
+            if (AfxMessageBox(CString(path) + "は使用中です。処理を中止しますか", MB_YESNO) == IDYES) return false;
+            Sleep(300);
+            continue;
+        }
+        LastSaveErrorCode = e.m_cause;
+        CString msg;
+        msg.Format("ファイル[%s]の保存に失敗しました\n理由：", path);
+        msg += e.GetErrorMessage();
+        if (AfxMessageBox(msg, MB_RETRYCANCEL) != IDRETRY) return false;
+    }
+}
+
+CString RtfEscape(const char* text) {
+    std::string out;
+    for (const char* p = text ? text : ""; *p;) {
+        int l = MbCharLen(p);
+        if (l == 2) {
+            if (StartsWith(p, "⊂")) {
+                out += "\\ql ";
+            } else if (StartsWith(p, "⊃")) {
+                out += "\\qr ";
+            } else {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "\\'%02x\\'%02x", (unsigned char)p[0], (unsigned char)p[1]);
+                out += buf;
+            }
+        } else {
+            switch (*p) {
+            case '\r': out += "\\par \r\n"; break;
+            case '\n': break;
+            case '\t': out += "\\tab "; break;
+            case '\\': out += "\\\\"; break;
+            case '{': out += "\\{"; break;
+            case '}': out += "\\}"; break;
+            default: out += *p; break;
+            }
+        }
+        p += l;
+    }
+    return CString(std::move(out));
+}
+
+CString RtfUnescapeText(const CString& rtf) {
+    const std::string& s = rtf.str();
+    std::string out;
+    out.reserve(s.size());
+    int pending = -1;
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        if (s[i] != '\\') {
+            out += s[i++];
+            pending = -1;
+            continue;
+        }
+        if (i + 1 < n && s[i + 1] == '\'') {
+            if (i + 3 >= n) {  // a cut escape stays as it is
+                out.append(s, i, std::string::npos);
+                pending = -1;
+                break;
+            }
+            unsigned v = (unsigned)(HexDigit(s[i + 2]) * 16 + HexDigit(s[i + 3]));
+            if (pending >= 0 && IsTrail(v)) {
+                out += (char)pending;
+                out += (char)v;
+                pending = -1;
+            } else if (pending < 0 && v >= 0x20 && IsLead((char)v)) {
+                pending = (int)v;
+            } else {
+                out.append(s, i, 4);
+                pending = -1;
+            }
+            i += 4;
+            continue;
+        }
+        out += '\\';
+        if (pending >= 0) {
+            pending = -1;
+            ++i;
+        } else {
+            if (i + 1 < n) out += s[i + 1];
+            i += 2;
+        }
+    }
+    return CString(std::move(out));
+}
+
+CString RtfEscapeText(const CString& text) {
+    const std::string& s = text.str();
+    std::string out;
+    out.reserve(s.size() * 4);
+    char buf[16];
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (IsLead(s[i])) {
+            if (i + 1 < s.size()) {
+                std::snprintf(buf, sizeof buf, "\\'%02x\\'%02x", (unsigned char)s[i], (unsigned char)s[i + 1]);
+                ++i;
+            } else {
+                std::snprintf(buf, sizeof buf, "\\'%02x", (unsigned char)s[i]);
+            }
+            out += buf;
+        } else {
+            out += s[i];
+        }
+    }
+    return CString(std::move(out));
+}
+
+static void ConvertFile(const char* path, CString (*convert)(const CString&)) {
+    CString text;
+    if (ReadWholeFile(path, text) != ReadResult::ok) {
+        AfxMessageBox(kCannotOpen, MB_OK);
+        return;
+    }
+    try {
+        ReplaceFileContents(path, convert(text));
+    } catch (const CFileException&) {
+        AfxMessageBox(kCannotSave, MB_OK);
+    }
+}
+
+void RtfUnescapeFile(const char* path) { ConvertFile(path, RtfUnescapeText); }
+
+void RtfEscapeFile(const char* path) { ConvertFile(path, RtfEscapeText); }
+
+int MatchAcrossRtfGroups(const CString& keyword, const CString& text, int pos) {
+    const char* t = text.GetString();
+    const int len = text.GetLength();
+    int p = pos, covered = 0;
+    for (const char* k = keyword.GetString(); *k;) {
+        int kl = MbCharLen(k);
+        if (p + kl <= len && std::memcmp(t + p, k, (size_t)kl) == 0) {
+            p += kl;
+            covered += kl;
+            k += kl;
+            continue;
+        }
+        if (kl != 2 || p >= len || IsLead(t[p])) return 0;
+        int skipStart = p;
+        while (p < len && !IsLead(t[p])) {
+            if (t[p] == '}' && !(p + 1 < len && t[p + 1] == '{')) break;
+            ++p;
+        }
+        if (!IsRunBoundary(t + skipStart, p - skipStart)) return 0;
+        if (!(p + kl <= len && std::memcmp(t + p, k, (size_t)kl) == 0)) return 0;
+        covered += p - skipStart + kl;
+        p += kl;
+        k += kl;
+    }
+    return covered;
+}
+
+bool RepairSplitKeyword(const char* keyword, CString& rtf) {
+    CString kw(keyword);
+    if (kw.IsEmpty()) return false;
+    const int keyLen = MbCharLen(kw);
+    const std::string& s = rtf.str();
+    const int len = (int)s.size();
+    std::string out;
+    bool changed = false;
+    int done = 0, search = 0;
+    for (;;) {
+        int a = -1;
+        for (int i = search; i < len; i += MbCharLen(s.c_str() + i)) {
+            if (i + keyLen <= len && std::memcmp(s.data() + i, kw.GetString(), (size_t)keyLen) == 0) {
+                a = i;
+                break;
+            }
+        }
+        if (a < 0) break;
+        int n = MatchAcrossRtfGroups(kw, rtf, a);
+        if (n > 0) {
+            out.append(s, (size_t)done, (size_t)(a - done));
+            out += kw.str();
+            if (n != kw.GetLength()) changed = true;
+            done = search = a + n;
+        } else {
+            search = a + keyLen;
+        }
+    }
+    if (!changed) return false;
+    out.append(s, (size_t)done, std::string::npos);
+    rtf = CString(std::move(out));
+    return true;
+}
+
+bool RepairTemplateKeywords(CString& rtf, const IKeywordCatalogSource& catalog) {
+    bool repaired = false;
+    for (const CString& keyword : CatalogKeywords(catalog))
+        if (RepairSplitKeyword(keyword, rtf)) repaired = true;
+    return repaired;
+}
+
+bool RepairTemplateKeywords(CString& rtf) { return RepairTemplateKeywords(rtf, KeywordCatalogSource()); }
+
+bool PrepareRtfTemplate(CString& rtf) {
+    CString raw = RtfUnescapeText(rtf);
+    bool repaired = RepairTemplateKeywords(raw);
+    rtf = RtfEscapeText(raw);
+    return repaired;
+}
+
+int FindRtfFontNumber(const CString& rtf, const char* value) {
+    CString escaped = RtfEscape(value);
+    if (escaped.IsEmpty()) return -1;
+    const std::string& s = rtf.str();
+    size_t found = s.find(escaped.str());
+    if (found == std::string::npos) return -1;
+    const long pos = (long)found;
+    for (long begin = pos - 10; begin >= 0; begin -= 5) {
+        std::string window = s.substr((size_t)begin, (size_t)(pos - begin));
+        for (size_t k = window.find("{\\f"); k != std::string::npos; k = window.find("{\\f", k + 1)) {
+            size_t d = (size_t)begin + k + 3;
+            if (d < s.size() && s[d] >= '0' && s[d] <= '9') {
+                long number = 0;
+                while (d < s.size() && s[d] >= '0' && s[d] <= '9' && number < 100000000) number = number * 10 + (s[d++] - '0');
+                return (int)number;
+            }
+        }
+    }
+    return -1;
+}

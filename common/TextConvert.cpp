@@ -1,0 +1,362 @@
+#include "common/TextConvert.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+typedef std::unordered_map<unsigned, std::string> CharMap;
+
+unsigned Code2(const char* p) { return ((unsigned)(unsigned char)p[0] << 8) | (unsigned char)p[1]; }
+
+unsigned CodeAt(const char* p, int len) { return len == 2 ? Code2(p) : (unsigned)(unsigned char)*p; }
+
+// Pairs the characters of from (one by one) with those of to, each mapped text followed by suffix.
+void AddPairs(CharMap& map, const char* from, const char* to, const char* suffix = "") {
+    while (*from && *to) {
+        int lf = MbCharLen(from), lt = MbCharLen(to);
+        map[CodeAt(from, lf)] = std::string(to, (size_t)lt) + suffix;
+        from += lf;
+        to += lt;
+    }
+    ASSERT(!*from && !*to);
+}
+
+const char kHiraBasic[] = "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん";
+const char kKataBasic[] = "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン";
+const char kHalfBasic[] = "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜｦﾝ";
+const char kHiraSmall[] = "ぁぃぅぇぉゃゅょっ";
+const char kKataSmall[] = "ァィゥェォャュョッ";
+const char kHalfSmall[] = "ｧｨｩｪｫｬｭｮｯ";
+const char kHiraVoiced[] = "がぎぐげござじずぜぞだぢづでどばびぶべぼ";
+const char kKataVoiced[] = "ガギグゲゴザジズゼゾダヂヅデドバビブベボ";
+const char kHalfVoicedBase[] = "ｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾊﾋﾌﾍﾎ";
+const char kHiraSemi[] = "ぱぴぷぺぽ";
+const char kKataSemi[] = "パピプペポ";
+const char kHalfSemiBase[] = "ﾊﾋﾌﾍﾎ";
+
+const CharMap& HankakuMap() {
+    static const CharMap map = [] {
+        CharMap m;
+        AddPairs(m, kHiraBasic, kHalfBasic);
+        AddPairs(m, kKataBasic, kHalfBasic);
+        AddPairs(m, kHiraSmall, kHalfSmall);
+        AddPairs(m, kKataSmall, kHalfSmall);
+        AddPairs(m, kHiraVoiced, kHalfVoicedBase, "ﾞ");
+        AddPairs(m, kKataVoiced, kHalfVoicedBase, "ﾞ");
+        AddPairs(m, kHiraSemi, kHalfSemiBase, "ﾟ");
+        AddPairs(m, kKataSemi, kHalfSemiBase, "ﾟ");
+        AddPairs(m, "ヴ", "ｳ", "ﾞ");
+        AddPairs(m, "ゎ", "ﾜ");
+        AddPairs(m, "！＃＄％＆＊＋，－．／：；＜＝＞？＠＾＿｛｜～", "!#$%&*+,-./:;<=>?@^_{|~");
+        AddPairs(m, "”“’゜（）［〔］〕‘￥", "\"\"''()[[]]`\\");
+        AddPairs(m, "ー「」・", "ｰ｢｣･");
+        return m;
+    }();
+    return map;
+}
+
+const CharMap& HankakuKatakanaMap() {
+    static const CharMap map = [] {
+        CharMap m;
+        AddPairs(m, kKataBasic, kHalfBasic);
+        AddPairs(m, kKataSmall, kHalfSmall);
+        AddPairs(m, kKataVoiced, kHalfVoicedBase, "ﾞ");
+        AddPairs(m, kKataSemi, kHalfSemiBase, "ﾟ");
+        AddPairs(m, "ー－", "ｰ-");
+        return m;
+    }();
+    return map;
+}
+
+const CharMap& HiraToKataMap() {
+    static const CharMap map = [] {
+        CharMap m;
+        AddPairs(m, kHiraBasic, kKataBasic);
+        AddPairs(m, kHiraSmall, kKataSmall);
+        AddPairs(m, kHiraVoiced, kKataVoiced);
+        AddPairs(m, kHiraSemi, kKataSemi);
+        return m;
+    }();
+    return map;
+}
+
+// Single bytes to their full-width characters; "" where a byte is copied as it is.
+const std::string* ZenkakuTable() {
+    static const std::string* table = [] {
+        static std::string t[256];
+        const char* p = "！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ［￥］＾＿￣"
+                        "ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝～";
+        for (int c = 0x21; c <= 0x7E; ++c, p += 2) t[c].assign(p, 2);
+        ASSERT(!*p);
+        t[0x7F] = "　";
+        t[0xA0] = "・";
+        p = "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+        for (int c = 0xA1; c <= 0xDF; ++c, p += 2) t[c].assign(p, 2);
+        ASSERT(!*p);
+        t[0x80] = t[0xFD] = t[0xFE] = t[0xFF] = "□";
+        return t;
+    }();
+    return table;
+}
+
+const CharMap& VoicedMergeMap() {
+    static const CharMap map = [] {
+        CharMap m;
+        AddPairs(m, "カキクケコサシスセソタチツテトハヒフヘホウ", "ガギグゲゴザジズゼゾダヂヅデドバビブベボヴ");
+        return m;
+    }();
+    return map;
+}
+
+const CharMap& SemiVoicedMergeMap() {
+    static const CharMap map = [] {
+        CharMap m;
+        AddPairs(m, "ハヒフヘホ", "パピプペポ");
+        return m;
+    }();
+    return map;
+}
+
+// Applies a character map to every character of text.
+void MapChars(CString& text, const CharMap& map) {
+    std::string out;
+    out.reserve((size_t)text.GetLength() * 2 + 1);
+    const char* p = text.GetString();
+    while (*p) {
+        int l = MbCharLen(p);
+        auto it = map.find(CodeAt(p, l));
+        if (it != map.end())
+            out += it->second;
+        else
+            out.append(p, (size_t)l);
+        p += l;
+    }
+    text = CString(std::move(out));
+}
+
+// Full-width digit/letter (０-９ Ａ-Ｚ ａ-ｚ) to ASCII, or 0.
+char FullAlnumToAscii(unsigned code) {
+    if (code >= 0x824F && code <= 0x8258) return (char)('0' + (code - 0x824F));
+    if (code >= 0x8260 && code <= 0x8279) return (char)('A' + (code - 0x8260));
+    if (code >= 0x8281 && code <= 0x829A) return (char)('a' + (code - 0x8281));
+    return 0;
+}
+
+const unsigned kFullSpace = 0x8140;
+
+void RemoveAllOf(CString& text, const char* what) { text.Replace(what, ""); }
+
+}  // namespace
+
+bool StartsWith(const char* text, const char* prefix) {
+    if (!text || !prefix) return false;
+    size_t n = std::strlen(prefix);
+    return std::strncmp(text, prefix, n) == 0;
+}
+
+int FindMb(const CString& text, const char* sub, int start) {
+    if (!sub || !*sub) return -1;
+    size_t n = std::strlen(sub);
+    const char* s = text.GetString();
+    int len = text.GetLength();
+    for (int i = 0; i < len; i += MbCharLen(s + i)) {
+        if (i < start) continue;
+        if ((size_t)(len - i) < n) break;
+        if (std::memcmp(s + i, sub, n) == 0) return i;
+    }
+    return -1;
+}
+
+bool ReplaceFirst(CString& text, const char* from, const char* to) {
+    int i = FindMb(text, from);
+    if (i < 0) return false;
+    text = text.Left(i) + to + text.Mid(i + (int)std::strlen(from));
+    return true;
+}
+
+void ToHankakuAlnum(CString& text) {
+    std::string out;
+    out.reserve((size_t)text.GetLength() + 1);
+    bool afterAlnum = false;
+    const char* p = text.GetString();
+    while (*p) {
+        int l = MbCharLen(p);
+        if (l == 2) {
+            unsigned c = Code2(p);
+            char a = FullAlnumToAscii(c);
+            if (a) {
+                out += a;
+                afterAlnum = true;
+            } else if (c == kFullSpace) {
+                out += ' ';
+            } else if (afterAlnum && (StartsWith(p, "、") || StartsWith(p, "，"))) {
+                out += ',';
+                afterAlnum = false;
+            } else if (afterAlnum && (StartsWith(p, "ー") || StartsWith(p, "－"))) {
+                out += '-';
+                afterAlnum = false;
+            } else if (afterAlnum && StartsWith(p, "（")) {
+                out += '(';
+                afterAlnum = false;
+            } else if (afterAlnum && StartsWith(p, "）")) {
+                out += ')';
+                afterAlnum = false;
+            } else {
+                out.append(p, 2);
+                afterAlnum = false;
+            }
+        } else {
+            out += *p;
+            afterAlnum = false;
+        }
+        p += l;
+    }
+    text = CString(std::move(out));
+}
+
+void ToHankaku(CString& text) {
+    std::string out;
+    out.reserve((size_t)text.GetLength() * 2 + 1);
+    const CharMap& map = HankakuMap();
+    const char* p = text.GetString();
+    while (*p) {
+        int l = MbCharLen(p);
+        if (l == 2) {
+            unsigned c = Code2(p);
+            char a = FullAlnumToAscii(c);
+            auto it = map.find(c);
+            if (a)
+                out += a;
+            else if (c == kFullSpace)
+                out += ' ';
+            else if (it != map.end())
+                out += it->second;
+            else
+                out.append(p, 2);
+        } else {
+            out += *p;
+        }
+        p += l;
+    }
+    text = CString(std::move(out));
+}
+
+void ToZenkaku(CString& text, int flags) {
+    if (flags & 0x4) {
+        bool yen = FindMb(text, "円") >= 0;
+        bool date = FindMb(text, "日") >= 0 && FindMb(text, "月") >= 0;
+        if (!yen) flags &= ~0x4;
+        if (!date) flags &= ~0x2;
+    }
+    const bool kanji = (flags & 0x2) != 0;
+    const bool formal = kanji && (flags & 0x4) != 0;
+    static const char* const kKanjiDigits[10] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    static const char* const kFormalDigits[10] = {"〇", "壱", "弐", "参", "四", "五", "六", "七", "八", "九"};
+    const std::string* table = ZenkakuTable();
+
+    std::string out;
+    out.reserve((size_t)text.GetLength() * 2 + 1);
+    size_t lastStart = std::string::npos;  // start of the last character written
+    auto put = [&](const std::string& s) {
+        lastStart = out.size();
+        out += s;
+    };
+    const char* p = text.GetString();
+    while (*p) {
+        int l = MbCharLen(p);
+        unsigned char b = (unsigned char)*p;
+        int digit = -1;
+        if (l == 1 && b >= '0' && b <= '9') digit = b - '0';
+        if (l == 2 && Code2(p) >= 0x824F && Code2(p) <= 0x8258) digit = (int)(Code2(p) - 0x824F);
+
+        if (digit >= 0 && kanji) {
+            put(formal ? kFormalDigits[digit] : kKanjiDigits[digit]);
+        } else if (l == 2) {
+            if (formal && StartsWith(p, "‐"))
+                put("｜");
+            else if (formal && StartsWith(p, "ー"))
+                put("丨");
+            else
+                put(std::string(p, 2));
+        } else if (b == 0xDE || b == 0xDF) {
+            // A voicing mark joins the letter before it, or is dropped.
+            const CharMap& merge = b == 0xDE ? VoicedMergeMap() : SemiVoicedMergeMap();
+            if (lastStart != std::string::npos && out.size() - lastStart == 2) {
+                auto it = merge.find(Code2(out.data() + lastStart));
+                if (it != merge.end()) out.replace(lastStart, 2, it->second);
+            }
+        } else if (b <= 0x20) {
+            put(std::string(1, (char)b));
+        } else if (!table[b].empty()) {
+            put(table[b]);
+        } else {
+            put(std::string(1, (char)b));
+        }
+        p += l;
+    }
+    text = CString(std::move(out));
+}
+
+void ToHankakuKatakana(CString& text) { MapChars(text, HankakuKatakanaMap()); }
+
+void ToKatakana(CString& text) {
+    ToZenkaku(text, 0x1);
+    MapChars(text, HiraToKataMap());
+}
+
+void NormalizeCompanyName(CString& text) {
+    static const char* const kRemoved[] = {"株式会社", "有限会社", "合資会社", "合名会社", "（株）", "（有）", "（名）",
+                                           "（資）",   "㈱",       "㈲",       "・",       "　",     " "};
+    for (const char* r : kRemoved) RemoveAllOf(text, r);
+    ToHankakuAlnum(text);
+}
+
+bool CompanyNamesEqual(const char* a, const char* b) {
+    CString x(a), y(b);
+    NormalizeCompanyName(x);
+    NormalizeCompanyName(y);
+    return x == y;
+}
+
+CString RemoveSpaces(const char* text) {
+    CString s(text);
+    RemoveAllOf(s, "　");
+    RemoveAllOf(s, " ");
+    return s;
+}
+
+int CompareIgnoringSpaces(const char* a, const char* b) { return RemoveSpaces(a).Compare(RemoveSpaces(b)); }
+
+void RemoveLineBreaks(CString& text) { text.Replace("\r\n", ""); }
+
+void UnescapeNewlines(CString& text) { text.Replace("\\n", "\r\n"); }
+
+CString JoinLinesWithSlash(const char* text) {
+    CString s(text);
+    s.Replace("\r\n", "/");
+    while (!s.IsEmpty() && s[s.GetLength() - 1] == '/') s.Delete(s.GetLength() - 1);
+    return s;
+}
+
+CString FirstCharOf(const char* text) {
+    if (!text || !*text) return CString();
+    return CString(text, MbCharLen(text));
+}
+
+bool CaseNumberHasNumber(const char* text) {
+    CString s(text);
+    int a = FindMb(s, "第");
+    int b = FindMb(s, "号");
+    if (a < 0 || b < 0 || b < a) return false;
+    CString mid = s.Mid(a + 2, b - a - 2);
+    ToHankakuAlnum(mid);
+    mid.Remove(' ');
+    long long v = 0;
+    for (int i = 0; i < mid.GetLength() && mid[i] >= '0' && mid[i] <= '9'; ++i) {
+        v = v * 10 + (mid[i] - '0');
+        if (v > 0) return true;
+    }
+    return false;
+}

@@ -1,0 +1,47 @@
+// Double-byte text conversion: half-width and full-width forms, kana, company-name keys and small
+// clean-ups. Every function walks code page 932 text by whole characters.
+#pragma once
+
+#include "core/AfxTypes.h"
+#include "core/String.h"
+
+// Byte length (1 or 2) of the character starting at p; 0 at the end of the text.
+inline int MbCharLen(const char* p) {
+    if (!p || !*p) return 0;
+    return (IsSjisLeadByte((unsigned char)*p) && p[1]) ? 2 : 1;
+}
+
+// True when text begins with the whole characters of prefix (byte comparison).
+bool StartsWith(const char* text, const char* prefix);
+// Byte index of the first whole-character occurrence of sub in text at or after start, or -1.
+int FindMb(const CString& text, const char* sub, int start = 0);
+// Replaces the first whole-character occurrence of from by to; true when one was found.
+bool ReplaceFirst(CString& text, const char* from, const char* to);
+
+// Full-width digits, letters and space to ASCII; a few marks right after such a character too.
+void ToHankakuAlnum(CString& text);
+// Everything that has a half-width form (kana, digits, letters, symbols).
+void ToHankaku(CString& text);
+// Half-width to full-width. flags: 0x2 kanji numerals, 0x4 formal numerals (see the .cpp).
+void ToZenkaku(CString& text, int flags);
+// Full-width katakana to half-width katakana.
+void ToHankakuKatakana(CString& text);
+// Full-width conversion, then hiragana to katakana.
+void ToKatakana(CString& text);
+// Key for matching creditor names: company forms, dots and spaces removed, ASCII alphanumerics.
+void NormalizeCompanyName(CString& text);
+bool CompanyNamesEqual(const char* a, const char* b);
+// The text without half-width or full-width spaces.
+CString RemoveSpaces(const char* text);
+// 0 when equal after removing spaces; otherwise the sign of the code page 932 order.
+int CompareIgnoringSpaces(const char* a, const char* b);
+// Removes every CR LF pair (a lone CR or LF stays).
+void RemoveLineBreaks(CString& text);
+// Backslash followed by n becomes CR LF.
+void UnescapeNewlines(CString& text);
+// CR LF becomes "/", trailing slashes removed.
+CString JoinLinesWithSlash(const char* text);
+// The first character (one or two bytes), or the empty text.
+CString FirstCharOf(const char* text);
+// Whether a court case number such as 令和2年（フ）第123号 carries a number other than 0.
+bool CaseNumberHasNumber(const char* text);

@@ -1,1 +1,0 @@
-// Removed once the first helper of this folder lands.

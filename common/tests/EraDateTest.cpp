@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "common/EraDate.h"
+#include "common/tests/CommonTestSupport.h"
+#include "model/AppServices.h"
+
+namespace {
+
+struct DateCase {
+    const char* text;
+    int y, m, d;  // y == -1: rejected
+};
+
+const DateCase kDateCases[] = {
+    {"平成元年5月1日", 1989, 5, 1},
+    {"令和元年5月1日", 2019, 5, 1},
+    {"令和元年４月３０日", 2019, 4, 30},
+    {"昭和64年1月7日", 1989, 1, 7},
+    {"平成元年1月8日", 1989, 1, 8},
+    {"平成31年4月30日", 2019, 4, 30},
+    {"H1.5.1", 1989, 5, 1},
+    {"R1/5/1", 2019, 5, 1},
+    {"r1-5-1", 2019, 5, 1},
+    {"h31/4/30", 2019, 4, 30},
+    {"H31.4.30", 2019, 4, 30},
+    {"S64.1.7", 1989, 1, 7},
+    {"M45.7.29", 1912, 7, 29},
+    {"T15.12.24", 1926, 12, 24},
+    {"2019-5-1", 2019, 5, 1},
+    {"2019/5/1", 2019, 5, 1},
+    {"2019.5.1", 2019, 5, 1},
+    {"2019:5:1", 2019, 5, 1},
+    {" 2019/ 5/ 1", 2019, 5, 1},
+    {"２０１９－５－１", 2019, 5, 1},
+    {"2019年5月1日", 2019, 5, 1},
+    {"２０１９年５月１日", 2019, 5, 1},
+    {"2019年5月", 2019, 5, 1},
+    {"2019/5/", 2019, 5, 1},
+    {"2019年", 2019, 1, 1},
+    {"2019/5", 2019, 1, 1},
+    {"5月1日", 0, 5, 1},
+    {"5月1", 0, 5, 1},
+    {"5/1", 5, 1, 1},
+    {"", 0, 1, 1},
+    {"2019年2月30日", 2019, 2, 30},
+    {"2019年2月32日", 2019, 2, 1},
+    {"2019年13月5日", 2019, 1, 5},
+    {"R1.5", 2019, 1, 1},
+    {"19/5/1", 19, 5, 1},
+    {"19年5月1日", 19, 5, 1},
+    {"平成32年1月1日", 2020, 1, 1},
+    {"令和0年5月1日", 2018, 5, 1},
+    {"令和 2年5月1日", 2020, 5, 1},
+    {"令和2 5月1日", 2020, 5, 1},
+    {"令和元年4月30日", 2019, 4, 30},
+    // Rejected texts.
+    {"令和元年", -1, 0, 0},
+    {"令和2年", -1, 0, 0},
+    {"R1", -1, 0, 0},
+    {"令和1/5/1", -1, 0, 0},
+    {"昭和元年12月25日", -1, 0, 0},
+    {"R元年5月1日", -1, 0, 0},
+    {"令和2 年5月1日", -1, 0, 0},
+    {"2019年5月1日(水)", -1, 0, 0},
+    {"2019 /5/1", -1, 0, 0},
+    {"２０１９／５／１", -1, 0, 0},
+    {"Ｈ３１．４．３０", -1, 0, 0},
+    {"2019年 5月", 2019, 5, 1},
+    {"2019 年", -1, 0, 0},
+    {"abc", -1, 0, 0},
+    {"99999999999年1月1日", -1, 0, 0},
+    {"40000年1月1日", -1, 0, 0},
+};
+
+}  // namespace
+
+TEST(EraDate, ParseDateToCDateTable) {
+    for (const DateCase& c : kDateCases) {
+        CDate date(1234, 5, 6);
+        bool ok = ParseDateToCDate(c.text, date, false);
+        if (c.y < 0) {
+            EXPECT_FALSE(ok) << CString(c.text);
+            EXPECT_TRUE(date.IsEqual(CDate(1234, 5, 6))) << CString(c.text);
+        } else {
+            EXPECT_TRUE(ok) << CString(c.text);
+            EXPECT_EQ(c.y, date.GetYear()) << CString(c.text);
+            EXPECT_EQ(c.m, date.GetMonth()) << CString(c.text);
+            EXPECT_EQ(c.d, date.GetDay()) << CString(c.text);
+        }
+    }
+}
+
+TEST(EraDate, ParseKeepsTheVersionByte) {
+    CDate date;
+    date.version = 7;
+    ParseDateToCDate("2020/1/2", date, false);
+    EXPECT_EQ(7, date.version);
+}
+
+TEST(EraDate, TakeLeadingNumber) {
+    struct {
+        const char* in;
+        int n;
+        const char* rest;
+    } cases[] = {{"  12ab", 12, "ab"}, {"  ", -1, ""}, {" x1", -1, "x1"}, {"007", 7, ""}, {"１", -1, "１"},
+                 {"2147483647", 2147483647, ""}, {"2147483648", -1, "2147483648"}};
+    for (auto& c : cases) {
+        CString s(c.in);
+        EXPECT_EQ(c.n, TakeLeadingNumber(s)) << c.in;
+        EXPECT_EQ(CString(c.rest), s) << c.in;
+    }
+}
+
+// What FormatDate writes, era and western, ParseDateToCDate reads back as the same date.
+TEST(EraDate, EveryDayFrom1901To2100RoundTrips) {
+    OptionsGuard guard;
+    CDate day(1901, 1, 1);
+    int checked = 0;
+    while (day.GetYear() <= 2100) {
+        if (!(day.GetYear() == 1970 && day.GetMonth() == 1 && day.GetDay() == 1)) {  // written as no date
+            for (DWORD ext : {0u, 0x400000u}) {
+                for (DWORD style : {0u, 1u}) {
+                    AppServices().flags = style;
+                    AppServices().extFlags = ext;
+                    CString text = FormatDate(day);
+                    CDate back;
+                    ASSERT_TRUE(ParseDateToCDate(text, back, false)) << text;
+                    ASSERT_TRUE(back.IsEqual(day)) << text;
+                }
+            }
+            ++checked;
+        }
+        day = day.AddDays(1);
+    }
+    EXPECT_EQ(73048, checked);
+}
+
+TEST(EraDate, DateTimeChecked) {
+    struct {
+        const char* text;
+        const char* local;  // expected local time, "" for the empty moment, "-" for the invalid one
+    } cases[] = {
+        {"令和元年5月1日午後3時30分", "2019-05-01 15:30:00"},
+        {"2019/5/1 12:30:45", "2019-05-01 12:30:45"},
+        {"2019/5/1 9:05", "2019-05-01 09:05:00"},
+        {"R1.5.1 10:20:30", "2019-05-01 10:20:30"},
+        {"2019.5.1.10.20.30", "2019-05-01 10:20:30"},
+        {"2019/5/1/10/20/30/40", "2019-05-01 10:20:30"},
+        {"2019年5月1日 12時30分", "2019-05-01 12:30:00"},
+        {"2019年5月1日12：30", "2019-05-01 12:30:00"},
+        {"2019年5月1日午後3時", "2019-05-01 15:00:00"},
+        {"2019年5月1日 午後3時", "2019-05-01 12:00:00"},
+        {"2019/5/1 午後3時", "2019-05-01 15:00:00"},
+        {"2019年5月1日午後12時30分", "2019-05-01 00:30:00"},
+        {"2019年5月1日午前12時30分", "2019-05-01 12:30:00"},
+        {"2019年5月1日25時", "2019-05-01 00:00:00"},
+        {"2019年5月1日23時60分", "2019-05-01 23:00:00"},
+        {"2019年5月1日(水)", "2019-05-01 12:00:00"},
+        {"令和元年5月1日）", "2019-05-01 12:00:00"},
+        {"２０１９年５月１日", "2019-05-01 12:00:00"},
+        {")", ""},
+        {"12時30分", ""},
+        {"1970/1/1 8:00", "1970-01-01 12:00:00"},
+        {"2037/12/31 23:59:59", "2037-12-31 23:59:59"},
+        {"2019年2月30日", "2019-03-02 12:00:00"},
+        {"2019年", "2019-01-01 12:00:00"},
+        {"1981年5月1日x", "1981-05-01 12:00:00"},
+        {"平成31年4月30日", "2019-04-30 12:00:00"},
+        {"", "-"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(CString(c.local), LocalText(ParseDateTimeChecked(c.text))) << CString(c.text);
+    }
+}
+
+TEST(EraDate, DateTimeQuietAndCDate) {
+    struct {
+        const char* text;
+        const char* local;
+    } cases[] = {
+        {"", ""},
+        {"1970/1/1", ""},
+        {"1969/12/31", ""},
+        {"昭和40年1月1日", ""},
+        {"2019年5月1日(水)", ""},
+        {"令和元年", ""},
+        {"2019/5/1 12:30", ""},
+        {"2019年5月1日12:30", "2019-05-01 12:30:00"},
+        {"2019年5月1日12時30分45", "2019-05-01 12:30:45"},
+        {"令和元年5月1日午後3時", ""},
+        {"令和元年5月1日午後3時30分", "2019-05-01 15:30:00"},
+        {"3005/1/1", "3000-01-01 12:00:00"},
+        {"2038/1/19", "2038-01-19 12:00:00"},
+        {"2019年13月40日", "2019-12-31 12:00:00"},
+        {"1970年", "1970-01-01 12:00:00"},
+        {"令和元年5月1日）", ""},
+    };
+    for (auto& c : cases) EXPECT_EQ(CString(c.local), LocalText(ParseDateTimeQuiet(c.text))) << CString(c.text);
+
+    EXPECT_TRUE(ParseDateQuietToCDate("令和元年5月1日").IsEqual(CDate(2019, 5, 1)));
+    EXPECT_TRUE(ParseDateQuietToCDate("2019年2月30日").IsEqual(CDate(2019, 3, 2)));
+    for (const char* empty : {"1970/1/1", "昭和40年1月1日", ""}) EXPECT_TRUE(ParseDateQuietToCDate(empty).IsEmpty());
+}
+
+TEST(EraDate, TimeOfDay) {
+    struct {
+        const char* text;
+        const char* local;
+    } cases[] = {
+        {"", "2007-01-01 12:00:00"},       {"12", "2007-01-01 12:00:00"},   {"12:", "2007-01-01 12:00:00"},
+        {"12:30", "2007-01-01 12:30:00"},  {"9:05", "2007-01-01 09:05:00"}, {"23:59:59", "2007-01-01 23:59:59"},
+        {"1:2:3:4", "2007-01-01 01:02:03"}, {"24:00", "-"}, {"23:60", "-"}, {":30", "-"}, {"x", "-"},
+        {"１２：３０", "-"},               {"12 30", "-"},
+    };
+    for (auto& c : cases) EXPECT_EQ(CString(c.local), LocalText(ParseTimeOfDay(c.text))) << CString(c.text);
+}
+
+TEST(EraDate, AgeFromDateText) {
+    ClockGuard clock(2019, 10, 15);
+    struct {
+        const char* text;
+        const char* age;
+    } cases[] = {
+        {"昭和45年10月15日", "49"}, {"昭和45年10月16日", "48"}, {"1970年10月16日", "48"},
+        {"平成元年1月8日", "30"},    {"明治30年1月1日", "122"},  {"令和元年5月1日", "0"},
+        {"2020年1月1日", "-1"},      {"1970年2月30日", "49"},    {"昭和45年10/16/", "48"},
+        {"1970/10/16", ""},          {"昭和45/10/16", ""},       {"昭和45年10/16", ""},
+        {"S45.10.16", ""},           {"", ""},                   {"0年1月1日", ""},
+        {"2038年1月1日", ""},        {"1970年1月1日午前9時", ""}, {"1970年1月1日午前9時0分", "49"},
+    };
+    for (auto& c : cases) EXPECT_EQ(CString(c.age), AgeFromDateText(c.text)) << CString(c.text);
+}
+
+TEST(EraDate, FormatDateEraAndWestern) {
+    OptionsGuard guard;
+    struct {
+        int y, m, d;
+        const char* full;
+        const char* month;
+    } era[] = {
+        {2019, 4, 30, "平成31年4月30日", "平成31年4月"}, {2019, 5, 1, "令和元年5月1日", "令和元年5月"},
+        {2020, 1, 1, "令和2年1月1日", "令和2年1月"},     {2019, 4, 15, "平成31年4月15日", "平成31年4月"},
+        {1989, 1, 7, "昭和64年1月7日", "昭和64年1月"},   {1989, 1, 8, "平成1年1月8日", "平成1年1月"},
+        {1926, 12, 24, "大正15年12月24日", "大正15年12月"}, {1926, 12, 25, "昭和1年12月25日", "昭和1年12月"},
+        {1912, 7, 29, "明治45年7月29日", "明治45年7月"}, {1912, 7, 30, "大正1年7月30日", "大正1年7月"},
+        {1901, 1, 1, "明治34年1月1日", "明治34年1月"},   {1900, 12, 31, "", ""},
+        {2020, 0, 1, "", ""},                             {2020, 1, 0, "", ""},
+        {1970, 1, 1, "", ""},
+    };
+    for (auto& c : era) {
+        EXPECT_EQ(CString(c.full), FormatDate(CDate(c.y, c.m, c.d))) << c.full;
+        EXPECT_EQ(CString(c.month), FormatDate(CDate(c.y, c.m, c.d), 1)) << c.month;
+    }
+
+    AppServices().flags = 1;
+    EXPECT_EQ(CString("2020年5月1日"), FormatDate(CDate(2020, 5, 1)));
+    EXPECT_EQ(CString("2020年 5月"), FormatDate(CDate(2020, 5, 1), 1));
+    AppServices().extFlags = 0x400000;
+    EXPECT_EQ(CString("2020/05/01"), FormatDate(CDate(2020, 5, 1)));
+    EXPECT_EQ(CString("2020/05"), FormatDate(CDate(2020, 5, 1), 1));
+    AppServices().kugiri = ".";
+    EXPECT_EQ(CString("2020.05.01"), FormatDate(CDate(2020, 5, 1)));
+    AppServices().kugiri = "/";
+    AppServices().flags = 2;
+    EXPECT_EQ(CString("' 5/05/01"), FormatDate(CDate(2005, 5, 1)));
+    AppServices().extFlags = 0;
+    EXPECT_EQ(CString("' 5年5月1日"), FormatDate(CDate(2005, 5, 1)));
+    EXPECT_EQ(CString("' 5年 5月"), FormatDate(CDate(2005, 5, 1), 1));
+    AppServices().flags = 1;
+    AppServices().dateFormat = 3;
+    EXPECT_EQ(CString("令和2年5月1日"), FormatDate(CDate(2020, 5, 1)));
+}
+
+TEST(EraDate, FormatDateTimeAndYears) {
+    OptionsGuard guard;
+    __time64_t t = JapanMakeTime(2020, 5, 1, 12, 30, 0);
+    EXPECT_EQ(CString("令和2年5月1日午前12時30分"), FormatDateTime(t));
+    EXPECT_EQ(CString("令和2年5月1日午後1時5分"), FormatDateTime(JapanMakeTime(2020, 5, 1, 13, 5, 0)));
+    EXPECT_EQ(CString("令和元年5月1日午前0時0分"), FormatDateTime(JapanMakeTime(2019, 5, 1, 0, 0, 0)));
+    EXPECT_EQ(CString("平成31年4月30日"), FormatDateTime(JapanMakeTime(2019, 4, 30, 23, 59, 0), 1));
+    EXPECT_EQ(CString("昭和64年1月7日"), FormatDateTime(JapanMakeTime(1989, 1, 7, 9, 0, 0), 1));
+    EXPECT_EQ(CString(), FormatDateTime(0));
+    EXPECT_EQ(CString(), FormatCTimeDate(-1));
+    EXPECT_EQ(CString("令和2年5月1日"), FormatCTimeDate(t));
+
+    AppServices().flags = 1;
+    EXPECT_EQ(CString("2020年5月1日12時30分"), FormatDateTime(t));
+    AppServices().flags = 2;
+    EXPECT_EQ(CString("'20年5月1日12時30分"), FormatDateTime(t));
+    EXPECT_EQ(CString("2020年5月1日"), FormatCTimeDate(t));
+    AppServices().extFlags = 0x400000;
+    EXPECT_EQ(CString("'20/05/01 12:30"), FormatDateTime(t));
+    EXPECT_EQ(CString("'20/05/01"), FormatDateTime(t, 1));
+    EXPECT_EQ(CString("2020/05/01"), FormatCTimeDate(t));
+
+    AppServices().flags = 0;
+    EXPECT_EQ(CString("昭和63"), FormatEraYear(1988));
+    EXPECT_EQ(CString("平成 1"), FormatEraYear(1989));
+    EXPECT_EQ(CString("令和 1"), FormatEraYear(2019));
+    EXPECT_EQ(CString("令和12"), FormatEraYear(2030));
+    AppServices().flags = 1;
+    EXPECT_EQ(CString("2030"), FormatEraYear(2030));
+    AppServices().flags = 2;
+    EXPECT_EQ(CString("' 5"), FormatEraYear(2005));
+}
+
+TEST(EraDate, ShortFormsAndAprilAge) {
+    EXPECT_EQ(CString("R2・5・1"), AbbreviateEraLetters("令和2年5月1日"));
+    EXPECT_EQ(CString("R2・5"), AbbreviateEraLetters("令和2年5月"));
+    EXPECT_EQ(CString("2020・5・1"), AbbreviateEraLetters("2020年5月1日"));
+    EXPECT_EQ(CString(), AbbreviateEraLetters(""));
+    EXPECT_EQ(CString("平30・12"), AbbreviateEraKanji("平成30年12月"));
+    EXPECT_EQ(CString("H10.5.1"), ShortEraDate("平成10年5月1日"));
+    EXPECT_EQ(CString("H10.5"), ShortEraDate("平成10年5月"));
+    EXPECT_EQ(CString("T3.1.1"), ShortEraDate("大正3年1月1日"));
+    EXPECT_EQ(20, AgeOnApril1(CDate(2000, 4, 1), 2020));
+    EXPECT_EQ(19, AgeOnApril1(CDate(2000, 4, 2), 2020));
+    EXPECT_EQ(19, AgeOnApril1(CDate(2000, 5, 1), 2020));
+    EXPECT_EQ(20, AgeOnApril1(CDate(2000, 3, 31), 2020));
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "common/TemplateText.h"
+#include "common/tests/TempFolder.h"
+#include "core/File.h"
+
+namespace {
+
+// A small catalogue: 弁護士 / 氏名 (keyword), 住所 (keyword), then the end.
+class FakeCatalog : public IKeywordCatalogSource {
+public:
+    int GetEntryCount() const override { return 5; }
+    KeywordCatalogEntry GetEntry(int i) const override {
+        static const KeywordCatalogEntry entries[] = {
+            {0, "弁護士", 0}, {1, "氏名", 1}, {1, "住所", 1}, {0, "", 0}, {0, "債務者", 1}};
+        return entries[i];
+    }
+};
+
+void WriteFile(const CString& path, const CString& text) {
+    CFile f(path, CFile::modeCreate | CFile::modeWrite);
+    f.Write(text.GetString(), (UINT)text.GetLength());
+}
+
+}  // namespace
+
+TEST(TemplateText, RtfEscape) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"⊂あ", "\\ql \\'82\\'a0"},
+        {"右⊃", "\\'89\\'45\\qr "},
+        {"a\r\nb", "a\\par \r\nb"},
+        {"a\\b", "a\\\\b"},
+        {"{x}", "\\{x\\}"},
+        {"a\tb", "a\\tab b"},
+        {"ｱ", "ｱ"},
+        {"ソ", "\\'83\\'5c"},
+    };
+    for (auto& c : cases) EXPECT_EQ(CString(c.out), RtfEscape(c.in)) << CString(c.in);
+}
+
+TEST(TemplateText, RtfUnescapeAndEscape) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"\\'82\\'a0", "あ"},
+        {"\\'82\\'A0", "あ"},
+        {"\\'0d", "\\'0d"},
+        {"\\'41", "\\'41"},
+        {"\\'82A", "A"},
+        {"\\'b1", "\\'b1"},
+        {"\\par x", "\\par x"},
+        {"\\'82\\par", "\\par"},
+        {"\\\\'82", "\\\\'82"},
+        {"\\'8", "\\'8"},
+    };
+    for (auto& c : cases) EXPECT_EQ(CString(c.out), RtfUnescapeText(c.in)) << CString(c.in);
+
+    CString original = "{\\rtf1 \\'95\\'d9\\'8c\\'ec\\'8e\\'6d abc \\'83\\'5c}";
+    CString raw = RtfUnescapeText(original);
+    EXPECT_EQ(CString("{\\rtf1 弁護士 abc ソ}"), raw);
+    EXPECT_EQ(original, RtfEscapeText(raw));
+}
+
+TEST(TemplateText, SplitKeywordsAreRejoined) {
+    // 弁護士の / 氏名 in two runs separated by a run boundary.
+    CString rtf = "{\\f1 弁護士の}{\\b\\f1 氏名}です";
+    EXPECT_TRUE(RepairSplitKeyword("弁護士の氏名", rtf));
+    EXPECT_EQ(CString("{\\f1 弁護士の氏名}です"), rtf);
+
+    CString whole = "{弁護士の氏名}";
+    EXPECT_FALSE(RepairSplitKeyword("弁護士の氏名", whole));
+    EXPECT_EQ(CString("{弁護士の氏名}"), whole);
+
+    // No join across a group that closes for good, across plain text, or into a group that opens.
+    for (const char* kept : {"{弁護士の}\\par 氏名", "弁護士のabc氏名", "弁護士の{\\b 氏名}"}) {
+        CString s(kept);
+        EXPECT_FALSE(RepairSplitKeyword("弁護士の氏名", s)) << CString(kept);
+        EXPECT_EQ(CString(kept), s);
+    }
+
+    FakeCatalog catalog;
+    CString t = "弁護士の}{\\i 氏名 弁護士}{の住所 債務者";
+    EXPECT_TRUE(RepairTemplateKeywords(t, catalog));
+    EXPECT_EQ(CString("弁護士の氏名 弁護士の住所 債務者"), t);
+    CString u = "弁護士の氏名";
+    EXPECT_FALSE(RepairTemplateKeywords(u, catalog));
+
+    SetKeywordCatalogSource(&catalog);
+    CString escaped = RtfEscapeText("{弁護士の}{\\b 氏名}");
+    EXPECT_TRUE(PrepareRtfTemplate(escaped));
+    EXPECT_EQ(RtfEscapeText("{弁護士の氏名}"), escaped);
+    SetKeywordCatalogSource(nullptr);
+
+    std::vector<CString> keywords = CatalogKeywords(catalog);
+    EXPECT_EQ((std::vector<CString>{"弁護士の氏名", "弁護士の住所"}), keywords);
+}
+
+TEST(TemplateText, FontNumber) {
+    CString rtf = "{\\rtf1{\\f12 \\'95\\'d9\\'8c\\'ec\\'8e\\'6d}}";
+    EXPECT_EQ(12, FindRtfFontNumber(rtf, "弁護士"));
+    EXPECT_EQ(-1, FindRtfFontNumber(rtf, "氏名"));
+    CString far = "{\\f3 " + CString(' ', 30) + "abc}";
+    EXPECT_EQ(3, FindRtfFontNumber(far, "abc"));
+    EXPECT_EQ(-1, FindRtfFontNumber("abc", "abc"));
+}
+
+TEST(TemplateText, LoadAndSaveWholeFiles) {
+    TempFolder tmp;
+    CString path = tmp.Path("テンプレート.rtf");
+    WriteFile(path, "");
+    CString text("stale");
+    EXPECT_TRUE(LoadTextFile(path, text));
+    EXPECT_EQ(CString(), text);
+
+    CString body("line\r\n表\n\x00x", 10);
+    EXPECT_TRUE(SaveTextFile(path, body));
+    EXPECT_EQ(0, LastSaveErrorCode);
+    EXPECT_TRUE(LoadTextFile(path, text));
+    EXPECT_EQ(body, text);
+    EXPECT_TRUE(SaveTextFile(path, "short"));
+    EXPECT_TRUE(LoadTextFile(path, text));
+    EXPECT_EQ(CString("short"), text);
+    EXPECT_FALSE(PathExists(path + "~new"));
+
+    WriteFile(path, "\\'82\\'a0{x}");
+    RtfUnescapeFile(path);
+    LoadTextFile(path, text);
+    EXPECT_EQ(CString("あ{x}"), text);
+    RtfEscapeFile(path);
+    LoadTextFile(path, text);
+    EXPECT_EQ(CString("\\'82\\'a0{x}"), text);
+}

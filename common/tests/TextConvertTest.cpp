@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "common/TextConvert.h"
+
+namespace {
+
+struct ConvCase {
+    const char* in;
+    const char* out;
+};
+
+template <class F>
+void CheckAll(const char* name, F convert, std::initializer_list<ConvCase> cases) {
+    for (const ConvCase& c : cases) {
+        CString s(c.in);
+        convert(s);
+        EXPECT_EQ(CString(c.out), s) << name << " of " << CString(c.in);
+    }
+}
+
+}  // namespace
+
+TEST(TextConvert, HankakuAlnumConvertsMarksOnlyAfterAlphanumerics) {
+    CheckAll("ToHankakuAlnum", [](CString& s) { ToHankakuAlnum(s); },
+             {{"ＡＢＣ株式会社", "ABC株式会社"},
+              {"（株）ＡＢＣ", "（株）ABC"},
+              {"１２３－４５６７", "123-4567"},
+              {"Ａ　－１", "A -1"},
+              {"Ａ（１）", "A(1)"},
+              {"２０１９ー５、あ、", "2019-5,あ、"},
+              {"ａｚＡＺ０９", "azAZ09"},
+              {"表示ソ", "表示ソ"},
+              {"", ""}});
+}
+
+TEST(TextConvert, HankakuConvertsKanaAndSymbols) {
+    CheckAll("ToHankaku", [](CString& s) { ToHankaku(s); },
+             {{"パソコン", "ﾊﾟｿｺﾝ"},
+              {"ガッコウ", "ｶﾞｯｺｳ"},
+              {"がっこう", "ｶﾞｯｺｳ"},
+              {"（株）", "(株)"},
+              {"ヶ月", "ヶ月"},
+              {"ヴ", "ｳﾞ"},
+              {"ゎゐヰ", "ﾜゐヰ"},
+              {"！＃＄％＆＊＋，－．／：；＜＝＞？＠＾＿｛｜～", "!#$%&*+,-./:;<=>?@^_{|~"},
+              {"“”‘’［〔］〕￥", "\"\"`'[[]]\\"},
+              {"ー「」・　", "ｰ｢｣･ "},
+              {"｝、。", "｝、。"},
+              {"Ａ１ｂ", "A1b"}});
+}
+
+TEST(TextConvert, ZenkakuMergesVoicingMarksAndWritesNumerals) {
+    CheckAll("ToZenkaku", [](CString& s) { ToZenkaku(s, 0); },
+             {{"ｶﾞｯｺｳ", "ガッコウ"},
+              {"ﾊﾟｿｺﾝ", "パソコン"},
+              {"ｳﾞｧｲｵﾘﾝ", "ヴァイオリン"},
+              {"ｱﾞ", "ア"},
+              {"A B", "Ａ Ｂ"},
+              {"\"'\\`~-", "”’￥￣～－"},
+              {"｡｢｣､･ｰﾞ", "。「」、・ー"},
+              {"2020", "２０２０"},
+              {"\t\r\n", "\t\r\n"},
+              {"表示", "表示"}});
+    CheckAll("ToZenkaku 0x2", [](CString& s) { ToZenkaku(s, 0x2); }, {{"2020", "二〇二〇"}, {"１９", "一九"}});
+    CheckAll("ToZenkaku 0x6", [](CString& s) { ToZenkaku(s, 0x6); },
+             {{"金123円", "金１２３円"},
+              {"令和2年5月1日", "令和二年五月一日"},
+              {"令和2年5月1日金123円", "令和弐年五月壱日金壱弐参円"},
+              {"5月1日金1‐2ー3円-", "五月壱日金壱｜弐丨参円－"}});
+}
+
+TEST(TextConvert, KatakanaConversions) {
+    CheckAll("ToHankakuKatakana", [](CString& s) { ToHankakuKatakana(s); },
+             {{"ガッコウー－", "ｶﾞｯｺｳｰ-"}, {"ひらがなヴヶ", "ひらがなヴヶ"}, {"ポ", "ﾎﾟ"}});
+    CheckAll("ToKatakana", [](CString& s) { ToKatakana(s); },
+             {{"やまだ　たろう", "ヤマダ　タロウ"}, {"ｶﾞｯｺｳ", "ガッコウ"}, {"ぱぁゎゐ", "パァゎゐ"}, {"abc", "ａｂｃ"}});
+}
+
+TEST(TextConvert, CompanyNames) {
+    CheckAll("NormalizeCompanyName", [](CString& s) { NormalizeCompanyName(s); },
+             {{"株式会社　ＡＢＣ・ファイナンス", "ABCファイナンス"}, {"（有）ＸＹＺ 商事", "XYZ商事"}});
+    EXPECT_TRUE(CompanyNamesEqual("株式会社ＡＢＣ", "ABC㈱"));
+    EXPECT_FALSE(CompanyNamesEqual("ＡＢＣ", "ABD"));
+}
+
+TEST(TextConvert, SpacesLineBreaksAndSmallHelpers) {
+    EXPECT_EQ(CString("山田太郎"), RemoveSpaces(" 山田　太郎 "));
+    EXPECT_EQ(0, CompareIgnoringSpaces("山田 太郎", "山田　太郎"));
+    EXPECT_LT(CompareIgnoringSpaces("A", "B"), 0);
+    CheckAll("RemoveLineBreaks", [](CString& s) { RemoveLineBreaks(s); }, {{"a\r\nb\rc\nd", "ab\rc\nd"}});
+    // A backslash followed by t stays; the trail byte 0x5C of 表 is never a backslash.
+    CheckAll("UnescapeNewlines", [](CString& s) { UnescapeNewlines(s); },
+             {{"a\\tb\\nc", "a\\tb\r\nc"}, {"表n", "表n"}, {"\\\\n", "\\\r\n"}});
+    EXPECT_EQ(CString("a/b"), JoinLinesWithSlash("a\r\nb\r\n\r\n"));
+    EXPECT_EQ(CString("表"), FirstCharOf("表示"));
+    EXPECT_EQ(CString("a"), FirstCharOf("ab"));
+    EXPECT_EQ(CString(), FirstCharOf(""));
+}
+
+TEST(TextConvert, CaseNumberHasNumber) {
+    EXPECT_TRUE(CaseNumberHasNumber("令和2年（フ）第１２３号"));
+    EXPECT_TRUE(CaseNumberHasNumber("第 1号"));
+    EXPECT_FALSE(CaseNumberHasNumber("第０号"));
+    EXPECT_FALSE(CaseNumberHasNumber("第　　号"));
+    EXPECT_FALSE(CaseNumberHasNumber("号1第"));
+    EXPECT_FALSE(CaseNumberHasNumber("123号"));
+}
+
+TEST(TextConvert, WholeCharacterSearch) {
+    // ソ is 0x83 0x5C: its trail byte is no backslash.
+    EXPECT_EQ(-1, FindMb(CString("ソ"), "\\"));
+    EXPECT_EQ(2, FindMb(CString("ソ\\"), "\\"));
+    CString s("表示表示");
+    EXPECT_TRUE(ReplaceFirst(s, "示", "x"));
+    EXPECT_EQ(CString("表x表示"), s);
+}
+
+TEST(TextConvert, WidthTablesLineUpWithCodePageBytes) {
+    EXPECT_EQ(CString("\xB1"), CString("ｱ"));
+    EXPECT_EQ(CString("\x83\x41"), CString("ア"));
+    // Every single byte that has a full-width form comes back from ToHankaku, save those whose
+    // full-width form has no half-width one.
+    for (int b = 0x21; b <= 0xDD; ++b) {
+        if (b > 0x7E && b < 0xA1) continue;
+        CString one((char)b), s(one);
+        ToZenkaku(s, 0);
+        ASSERT_EQ(2, s.GetLength()) << b;
+        ToHankaku(s);
+        if (b == '`' || b == '}' || b == 0xA1 || b == 0xA4) continue;  // ￣, ｝, 。 and 、 stay
+        EXPECT_EQ(one, s) << "byte " << b;
+    }
+}

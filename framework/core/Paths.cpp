@@ -1,0 +1,218 @@
+#include "core/Paths.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "core/CodePage.h"
+
+namespace {
+
+std::mutex g_programFolderMutex;
+std::string g_programFolderForTest;  // native form
+
+bool HasHighBytes(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return (unsigned char)c >= 0x80; });
+}
+
+// Code page 932 text to a native name: UTF-8 where the text converts both ways exactly, else the
+// bytes as they are (a name that has no Unicode form must still open the same file every time).
+std::string ToNativeText(const std::string& cp932) {
+    if (!HasHighBytes(cp932)) return cp932;
+    std::string utf8 = CodePage::ToUtf8(CString(cp932));
+    bool ok = false;
+    CString back = CodePage::FromUtf8(utf8, &ok);
+    return (ok && back.str() == cp932) ? utf8 : cp932;
+}
+
+// "\" to "/" by whole characters: the trail byte 0x5C of a double-byte character is not a separator.
+std::string SlashesForward(const char* path) {
+    std::string out;
+    for (const char* p = path; *p; ++p) {
+        if (IsSjisLeadByte((unsigned char)*p) && p[1]) {
+            out += p[0];
+            out += p[1];
+            ++p;
+        } else {
+            out += (*p == '\\') ? '/' : *p;
+        }
+    }
+    return out;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string HomeNative() {
+    const char* home = getenv("HOME");
+    if (home && *home) return home;
+    struct passwd pw, *result = nullptr;
+    std::vector<char> buf(16384);
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir) {
+        return result->pw_dir;
+    }
+    return "/";
+}
+
+// Splits at "/", dropping empty components.
+std::vector<std::string> Components(const std::string& path) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        if (j > i) out.push_back(path.substr(i, j - i));
+        i = j + 1;
+    }
+    return out;
+}
+
+bool EqualNoCaseAscii(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x + 32);
+        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The entry of folder dir whose name equals name without regard to ASCII case; empty when none.
+std::string FindNoCase(const std::string& dir, const std::string& name) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    std::string best;
+    while (struct dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (EqualNoCaseAscii(n, name) && (best.empty() || n < best)) best = n;
+    }
+    closedir(d);
+    return best;
+}
+
+// Windows-style text made lexical and absolute in code page 932 with "/" separators.
+std::vector<CString> AbsoluteComponents(const char* path) {
+    std::string p = SlashesForward(path ? path : "");
+    std::string base;
+    if (p.size() >= 2 && IsAsciiLetter(p[0]) && p[1] == ':') {
+        base = FromNativePath(HomeNative()).str();
+        p = p.substr(2);
+    } else if (p.empty() || p[0] != '/') {
+        char cwd[4096];
+        base = getcwd(cwd, sizeof(cwd)) ? FromNativePath(cwd).str() : std::string("/");
+    }
+    std::vector<CString> out;
+    for (const std::string& c : Components(base + "/" + p)) {
+        if (c == ".") continue;
+        if (c == "..") {
+            if (!out.empty()) out.pop_back();
+            continue;
+        }
+        out.push_back(CString(c));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ToNativePath(const char* path) {
+    std::string p = SlashesForward(path ? path : "");
+    std::string prefix;
+    if (p.size() >= 2 && IsAsciiLetter(p[0]) && p[1] == ':') {
+        prefix = HomeNative();
+        p = p.substr(2);
+        if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+        if (p.empty() || p[0] != '/') p = "/" + p;
+    }
+    std::string text = prefix + ToNativeText(p);
+    if (text.empty()) return text;
+
+    // Walk the components, each one taken as it exists on disk where only its case differs.
+    bool absolute = text[0] == '/';
+    bool trailingSlash = text.size() > 1 && text.back() == '/';
+    std::vector<std::string> parts = Components(text);
+    std::string cur = absolute ? "/" : "";
+    bool walking = true;
+    for (const std::string& part : parts) {
+        std::string name = part;
+        if (walking && part != "." && part != "..") {
+            struct stat st;
+            if (lstat((cur + part).c_str(), &st) != 0) {
+                std::string found = FindNoCase(cur, part);
+                if (found.empty()) {
+                    walking = false;
+                } else {
+                    name = found;
+                }
+            }
+        }
+        cur += name;
+        cur += '/';
+    }
+    if (!cur.empty() && cur != "/" && !trailingSlash) cur.pop_back();
+    return cur;
+}
+
+std::string ToNativeName(const char* name) { return ToNativeText(name ? name : ""); }
+
+CString FromNativePath(const std::string& native) {
+    if (!HasHighBytes(native)) return CString(native);
+    bool ok = false;
+    CString cp = CodePage::FromUtf8(native, &ok);
+    if (ok && CodePage::ToUtf8(cp) == native) return cp;
+    return CString(native);
+}
+
+CString GetProgramFolder() {
+    {
+        std::lock_guard<std::mutex> lock(g_programFolderMutex);
+        if (!g_programFolderForTest.empty()) return FromNativePath(g_programFolderForTest);
+    }
+    std::vector<char> buf(4096);
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return CString(".");
+    std::string exe(buf.data(), (size_t)n);
+    size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return CString(".");
+    return FromNativePath(slash == 0 ? std::string("/") : exe.substr(0, slash));
+}
+
+void SetProgramFolderForTest(const char* folder) {
+    std::lock_guard<std::mutex> lock(g_programFolderMutex);
+    g_programFolderForTest = folder ? ToNativePath(folder) : std::string();
+}
+
+CString GetHomeFolder() {
+    std::string home = HomeNative();
+    if (home.size() > 1 && home.back() == '/') home.pop_back();
+    return FromNativePath(home);
+}
+
+bool IsSinglePathComponent(const char* name) {
+    if (!name || !*name) return false;
+    if (std::string(name) == "." || std::string(name) == "..") return false;
+    for (const char* p = name; *p; ++p) {
+        unsigned char c = (unsigned char)*p;
+        if (IsSjisLeadByte(c) && p[1]) {
+            ++p;  // a trail byte (0x5C among them) belongs to its character
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+    }
+    return true;
+}
+
+bool IsInsideFolder(const char* folder, const char* path) {
+    std::vector<CString> f = AbsoluteComponents(folder);
+    std::vector<CString> p = AbsoluteComponents(path);
+    if (p.size() <= f.size()) return false;
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (f[i].CompareNoCase(p[i]) != 0) return false;
+    }
+    return true;
+}

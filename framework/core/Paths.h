@@ -1,0 +1,32 @@
+// Path helpers between the system's Windows-style paths (code page 932, "\" separators, drive
+// letters) and this system's native paths (UTF-8 file names, "/" separators).
+#pragma once
+
+#include <string>
+
+#include "core/String.h"
+
+// The native form of a stored path: "\" becomes "/" (a trail byte 0x5C of a double-byte character
+// stays part of its character), a leading drive letter ("C:") becomes the user's home folder, the
+// text becomes UTF-8, and every component is matched case-insensitively against what exists, as
+// Windows would: "DATA\\abc.cus" finds "data/ABC.CUS". Components that do not exist are kept as given.
+std::string ToNativePath(const char* path);
+// One name (no separators) in its native text, without looking at the disk.
+std::string ToNativeName(const char* name);
+// A native path or file name (UTF-8) in the system's code page; a name that is not valid UTF-8
+// is taken as code page 932 bytes.
+CString FromNativePath(const std::string& native);
+
+// Folder of the running executable, without a trailing separator.
+CString GetProgramFolder();
+// Tests may place the program folder elsewhere; an empty text restores the real one.
+void SetProgramFolderForTest(const char* folder);
+// The user's home folder (stands in for drive C).
+CString GetHomeFolder();
+
+// True when name is one plain file or folder name: not empty, not "." or "..", without "/", "\",
+// ":" or control characters. Callers that build a path from data check each name with it.
+bool IsSinglePathComponent(const char* name);
+// True when path lies strictly below folder once both are made absolute and "." and ".." are
+// resolved (letters compared without case, as Windows does). Symbolic links are not followed.
+bool IsInsideFolder(const char* folder, const char* path);

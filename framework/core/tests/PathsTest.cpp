@@ -1,0 +1,104 @@
+// Windows-style paths on this system: separators, drive C as the home folder, names found without
+// regard to case, double-byte names, and the checks that keep data-built paths inside a folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempFolder.h"
+#include "core/CodePage.h"
+#include "core/File.h"
+#include "core/Paths.h"
+
+namespace {
+
+class PathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_dir / "data/Sub");
+        WriteBytes(m_dir / "data/Sub/ABC.CUS", "x");
+        WriteBytes(m_dir / "data/Sub/abc.txt", "y");
+    }
+    TempFolder m_dir;
+};
+
+TEST_F(PathsTest, FindsExistingNamesWithoutRegardToCase) {
+    const std::string root = m_dir.Path();
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {root + "\\DATA\\sub\\abc.cus", root + "/data/Sub/ABC.CUS"},
+        {root + "/Data/SUB/ABC.TXT", root + "/data/Sub/abc.txt"},
+        {root + "\\DATA\\new\\file.cus", root + "/data/new/file.cus"},  // missing parts stay as given
+        {root + "\\DATA\\", root + "/data/"},
+        {root + "\\\\data\\.\\sub", root + "/data/./Sub"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.out, ToNativePath(c.in.c_str())) << c.in;
+    CFile f((root + "\\DATA\\SUB\\abc.CUS").c_str(), CFile::modeRead | CFile::shareDenyNone);
+    EXPECT_EQ(1u, f.GetLength());
+}
+
+TEST_F(PathsTest, DoubleByteNamesKeepTheirTrailBackslash) {
+    // "表" is 0x95 0x5C: its second byte is not a separator.
+    const CString name = CodePage::FromUtf8(u8"表ソ.txt");
+    const std::string utf8 = "\xE8\xA1\xA8\xE3\x82\xBD.txt";
+    EXPECT_EQ(m_dir / utf8, ToNativePath(m_dir.Path().c_str() + CString("\\") + name));
+    EXPECT_EQ(name, FromNativePath(utf8));
+    {
+        CFile f((m_dir.Path().c_str() + CString("\\") + name).GetString(), CFile::modeWrite | CFile::modeCreate);
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_dir / utf8));
+    // A name that is not UTF-8 comes back byte for byte.
+    EXPECT_EQ(CString("\xFF\x41"), FromNativePath("\xFF\x41"));
+}
+
+TEST_F(PathsTest, DriveLetterIsTheHomeFolder) {
+    std::string oldHome = getenv("HOME") ? getenv("HOME") : "/";
+    setenv("HOME", m_dir.Path().c_str(), 1);
+    EXPECT_EQ(m_dir / "data/Sub", ToNativePath("C:\\DATA\\SUB"));
+    EXPECT_EQ(m_dir.Path() + "/", ToNativePath("C:\\"));
+    EXPECT_EQ(CString(m_dir.Path().c_str()), GetHomeFolder());
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST(PathHelpersTest, SinglePathComponent) {
+    const std::pair<const char*, bool> cases[] = {
+        {"ABC.CUS", true}, {"...", true},  {"a b", true},   {"", false},     {".", false},
+        {"..", false},     {"a/b", false}, {"a\\b", false}, {"C:x", false},  {"a\tb", false},
+        {"\x95\x5C.txt", true},  // a double-byte character whose trail byte is 0x5C
+        {"\x95", true},
+    };
+    for (const auto& [name, ok] : cases) EXPECT_EQ(ok, IsSinglePathComponent(name)) << name;
+    EXPECT_FALSE(IsSinglePathComponent(nullptr));
+}
+
+TEST(PathHelpersTest, InsideFolder) {
+    const struct {
+        const char* folder;
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"/srv/doc", "/srv/doc/a.rtf", true},
+        {"/srv/doc", "/srv/doc/sub/../a.rtf", true},
+        {"/srv/doc", "/srv/doc/../other/a.rtf", false},
+        {"/srv/doc", "/srv/doc\\..\\..\\etc\\passwd", false},
+        {"/srv/doc", "/srv/document/a.rtf", false},
+        {"/srv/doc", "/srv/doc", false},
+        {"/srv/doc/", "/srv/doc/./", false},
+        {"\\srv\\DOC", "/srv/doc/A.RTF", true},
+        {"C:\\SCH", "C:\\sch\\x.txt", true},
+        {"C:\\SCH", "C:\\SCH\\..\\x.txt", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.inside, IsInsideFolder(c.folder, c.path)) << c.folder << " " << c.path;
+}
+
+TEST(PathHelpersTest, ProgramFolderHoldsTheExecutable) {
+    CString folder = GetProgramFolder();
+    EXPECT_TRUE(std::filesystem::exists(std::string(folder.GetString()) + "/core_tests"));
+    SetProgramFolderForTest("/opt/velto");
+    EXPECT_EQ(CString("/opt/velto"), GetProgramFolder());
+    SetProgramFolderForTest("");
+    EXPECT_EQ(folder, GetProgramFolder());
+}
+
+}  // namespace

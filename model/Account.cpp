@@ -1,0 +1,45 @@
+#include "model/Account.h"
+
+IMPLEMENT_SERIAL(CAccount, CObject, 1)
+
+void CAccount::CopyFrom(const CAccount& src) {
+    if (&src == this) return;
+    version = src.version;
+    BankName = src.BankName;
+    BankYomi = src.BankYomi;
+    BankCode = src.BankCode;
+    SubName = src.SubName;
+    SubYomi = src.SubYomi;
+    SubCode = src.SubCode;
+    Kind = src.Kind;
+    Number = src.Number;
+    Meigi = src.Meigi;
+    Yomi = src.Yomi;
+    ExtraKind = src.ExtraKind;
+    ExtraNumber = src.ExtraNumber;
+}
+
+void CAccount::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << version << BankName << BankYomi << BankCode << SubName << SubYomi << SubCode << Kind
+           << Number << Meigi << Yomi << ExtraKind << ExtraNumber;
+    } else {
+        ar >> version >> BankName >> BankYomi >> BankCode >> SubName >> SubYomi >> SubCode >> Kind >>
+            Number >> Meigi >> Yomi >> ExtraKind >> ExtraNumber;
+        // Only one layout exists; whatever byte was stored, the record is version 1 from now on.
+        version = 1;
+    }
+}
+
+int CAccount::IsIncomplete() const {
+    return (BankName.IsEmpty() || SubName.IsEmpty() || Kind.IsEmpty() || Number.IsEmpty() ||
+            Meigi.IsEmpty() || Yomi.IsEmpty())
+               ? 1
+               : 0;
+}
+
+CString CAccount::GetDisplayText() const {
+    CString s = BankName + " " + SubName + " " + Kind + " " + Number + " " + Meigi;
+    if (!Yomi.IsEmpty()) s += "(" + Yomi + ")";
+    return s;
+}

@@ -1,0 +1,436 @@
+// Operations on a case that the pages call everywhere: lookups by id, the case log, stage names,
+// list colours and texts, the claim status and a few computations on claims, loans and plans.
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Item.h"
+#include "model/Person.h"
+
+namespace {
+
+constexpr int kLow24 = 0xFFFFFF;
+constexpr int kLow20 = 0xFFFFF;
+
+int Proceeding(const CSaikens* s) { return (int)((s->flags >> CSaikens::procedureShift) & 7); }
+
+bool IsCourtProceeding(const CSaikens* s) {
+    int p = Proceeding(s);
+    return p == 2 || p == 3 || p == 6;
+}
+
+bool IsSet(const CTime& t) { return t.GetTime() != 0 && t.GetTime() != -1; }
+
+template <class Pred>
+bool EveryClaim(const CCust& c, Pred pred) {
+    for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
+        if (c.CreditList[i] && !pred(c.CreditList[i])) return false;
+    return true;
+}
+
+template <class Pred>
+bool AnyClaim(const CCust& c, Pred pred) {
+    for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
+        if (c.CreditList[i] && pred(c.CreditList[i])) return true;
+    return false;
+}
+
+CString MomentText(const CTime& t, bool dateOnly) { return AppServices().FormatDateTime(t.GetTime(), dateOnly); }
+
+}  // namespace
+
+// ---- lookups ----
+
+int CCust::FindSaikensIndexById(int key) const {
+    for (INT_PTR i = 0; i < CreditList.GetSize(); ++i) {
+        const CSaikens* s = CreditList[i];
+        if (!s) continue;
+        if (key < 0) {
+            if (s->claimId == key) return (int)i;
+        } else if ((key & 0xF00000) == 0 && (key & kLow20) == (s->claimId & kLow20)) {
+            return (int)i;
+        }
+    }
+    return -1;
+}
+
+CSaikens* CCust::FindSaikensById(int key) const {
+    int i = FindSaikensIndexById(key);
+    if (i >= 0) return CreditList[i];
+    int code = key < 0 ? key : (key & kLow24);
+    for (INT_PTR j = 0; j < CreditList.GetSize(); ++j)
+        if (CreditList[j] && CreditList[j]->credit.code == code) return CreditList[j];
+    return nullptr;
+}
+
+CCredit* CCust::FindCreditBySaikensId(int key) const {
+    if (key < 0) {
+        for (INT_PTR i = 0; i < CreditList.GetSize(); ++i)
+            if (CreditList[i] && CreditList[i]->claimId == key) return &CreditList[i]->credit;
+    }
+    int low = key & kLow24;
+    for (INT_PTR i = 0; i < CreditList.GetSize(); ++i)
+        if (CreditList[i] && CreditList[i]->claimId == low) return &CreditList[i]->credit;
+    // A claim whose creditor was replaced still answers to its old id.
+    for (INT_PTR i = 0; i < CreditList.GetSize(); ++i)
+        if (CreditList[i] && CreditList[i]->previousClaimId == low) return &CreditList[i]->credit;
+    return nullptr;
+}
+
+CHensaiPlan* CCust::FindHensaiPlanById(int key) const {
+    for (INT_PTR i = 0; i < PlanList.GetSize(); ++i) {
+        CHensaiPlan* p = PlanList[i];
+        if (!p) continue;
+        if (key < 0 ? p->claimId == key : (key & kLow24) == (p->claimId & kLow24)) return p;
+    }
+    return nullptr;
+}
+
+int CCust::FindItemIndexById(int key) const {
+    const auto& items = Bankruptcy.debtItems;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        const CItem* it = items[i];
+        if (!it) continue;
+        if (key < 0 ? it->claimId == key : (key & kLow24) == (it->claimId & kLow24)) return (int)i;
+    }
+    return -1;
+}
+
+CSaiItem* CCust::FindSaiItemById(int key) const {
+    const auto& claims = Reschedule.claims;
+    for (INT_PTR i = 0; i < claims.GetSize(); ++i) {
+        CSaiItem* it = claims[i];
+        if (!it) continue;
+        if (key < 0 ? it->claimId == key : (key & kLow24) == it->claimId) return it;
+    }
+    return nullptr;
+}
+
+// ---- log ----
+
+void CCust::AddLogLine(const char* text) {
+    __time64_t now = SystemClock::Now();
+    CString when = MomentText(CTime(now), false);
+    const CAppServices& app = AppServices();
+    CString head, body(text ? text : "");
+    if (app.extFlags & 0x400) {
+        GetLocalIPv4();
+        head.Format("(%s)に[%s(%s)]が", (const char*)when, (const char*)app.tantou, (const char*)app.pcAddress);
+    } else {
+        head.Format("(%s)に", (const char*)when);
+    }
+    // A line is at most 4095 bytes; a longer text is cut at a character boundary.
+    int room = 4095 - head.GetLength() - 2;
+    if (room < 0) room = 0;
+    if (body.GetLength() > room) {
+        int cut = 0;
+        while (cut < body.GetLength() && cut + body.CharLengthAt(cut) <= room) cut += body.CharLengthAt(cut);
+        body = body.Left(cut);
+    }
+    caseLog = head + body + "\r\n" + caseLog;
+    SetModified();
+    Modified = CTime(now);
+}
+
+CString CCust::GetLatestLogLine() const {
+    int cr = caseLog.Find('\r');
+    return cr < 0 ? caseLog : caseLog.Left(cr);
+}
+
+// ---- stage and list texts ----
+
+CString CCust::GetWorkflowName() const {
+    switch (GetStage()) {
+    case 0:
+        return "共通処理";
+    case 1:
+        return "任意整理";
+    case 4:
+        return "破産処理";
+    case 5:
+        return "免責処理";
+    case 6:
+        return "再生手続";
+    case 7:
+        return GetCompletedStageText();
+    default:
+        return "エラー";
+    }
+}
+
+CString CCust::GetCompletedStageText() const {
+    static const char* const finished[] = {"共通処理で処理完了", "任意整理の処理完了", "破産の処理完了", "免責の処理完了",
+                                           "再生の処理完了"};
+    for (const char* f : finished)
+        if (caseLog.Find(f) >= 0) return f;
+    if (caseLog.Find('\n') < 0) return "処理完了";
+
+    // Walk the log from its oldest line, remembering the procedure the case went through.
+    CString rest = caseLog;
+    CString remembered;
+    for (bool last = false; !last;) {
+        CString piece;
+        int lf = rest.ReverseFind('\n');
+        if (lf < 0) {
+            // The newest line has no line feed before it; it is looked at too.
+            piece = rest;
+            last = true;
+        } else {
+            piece = rest.Mid(lf);
+            int cut = lf > 0 && rest[lf - 1] == '\r' ? lf - 1 : lf;
+            rest = rest.Left(cut);
+        }
+        if (piece.Find("破産事件") >= 0)
+            remembered = "破産処理";
+        else if (piece.Find("再生手続事件") >= 0)
+            remembered = "再生手続";
+        else if (piece.Find("分割弁済") >= 0 || piece.Find("一括弁済") >= 0 || piece.Find("和解不要") >= 0)
+            remembered = "任意整理";
+        if (piece.Find("処理完了") < 0) continue;
+        if (piece.Find("共通処理") >= 0) return "共通処理で処理完了";
+        if (piece.Find("任意整理") >= 0) return "任意整理の処理完了";
+        if (piece.Find("破産処理") >= 0) return "破産の処理完了";
+        if (piece.Find("免責処理") >= 0) return "免責の処理完了";
+        if (piece.Find("再生手続") >= 0) return "再生の処理完了";
+        return remembered.IsEmpty() ? CString("処理完了") : remembered + "の処理完了";
+    }
+    return "処理完了";
+}
+
+COLORREF CCust::GetListRowColor() const {
+    if (!(AppServices().extFlags & 0x8)) return 0xFFFFFF;
+    switch (GetStage()) {
+    case 0:
+        return AnyClaim(*this, IsCourtProceeding) ? 0x80C0FF : 0xFFFFFF;
+    case 1:
+        return 0xFFC0C0;
+    case 4:
+        return 0xC0C0FF;
+    case 5:
+        return 0xC0FFFF;
+    case 6:
+        return 0xFFFFC0;
+    case 7:
+        return 0xC0FFC0;
+    default:
+        return 0xFFFFFF;
+    }
+}
+
+CString CCust::GetKeyDateText() const {
+    int stage = GetStage();
+    if (stage == 1 && IsSet(investigationDeadline)) return "債権調査提出期限 " + MomentText(investigationDeadline, true);
+    if (stage == 4) {
+        if (IsSet(Bankruptcy.hearingDate)) return "破産審尋期日 " + MomentText(Bankruptcy.hearingDate, false);
+        if (IsSet(Bankruptcy.commencementDate)) return "破産決定日 " + MomentText(Bankruptcy.commencementDate, false);
+        if (IsSet(Bankruptcy.petitionDate)) return "破産申立日 " + MomentText(Bankruptcy.petitionDate, false);
+    }
+    return "-----";
+}
+
+CString CCust::BuildProgressList() const {
+    CString out;
+    __time64_t now = SystemClock::Now();
+    switch (GetStage()) {
+    case 0:
+        if (!(flags & 0x1))
+            out += "債権者未入力 ";
+        else if (!EveryClaim(*this, [](const CSaikens* s) { return (s->flags & 0x2) != 0; }))
+            out += "受任通知未発送あり ";
+        else if (!EveryClaim(*this, [](const CSaikens* s) { return (s->flags & 0x4) != 0; }))
+            out += "債権調査票回収段階 ";
+        if (!(flags & 0x4)) out += "家計の状況未入力 ";
+        if (!(flags & 0x2)) out += "手数料支払確約書未作成";
+        break;
+    case 1:
+        if (!(flags & 0x10)) {
+            out += "返済計画案未作成 ";
+        } else if (EveryClaim(*this, [](const CSaikens* s) { return (s->flags & 0x20) || IsCourtProceeding(s); })) {
+            out += EveryClaim(*this, [](const CSaikens* s) { return (s->flags & 0x40) || IsCourtProceeding(s); })
+                       ? "返済中"
+                       : "和解交渉中 ";
+        } else {
+            out += "和解案未送付 ";
+        }
+        if (AnyClaim(*this, [](const CSaikens* s) { return Proceeding(s) == 2; })) out += "調停（債務弁済協定） ";
+        if (AnyClaim(*this, [](const CSaikens* s) { return Proceeding(s) == 3; })) out += "調停（債務不存在） ";
+        if (AnyClaim(*this, [](const CSaikens* s) { return Proceeding(s) == 4; })) out += "その他事件";
+        break;
+    case 4:
+        if (!(flags & 0x2000)) {
+            static const struct {
+                DWORD flag;
+                const char* text;
+            } steps[] = {{0x400, "委任状未作成 "},           {0x1000, "債権者一覧未作成 "},
+                         {0x4000, "陳述書（前半）未作成 "},  {0x1000000, "陳述書（後半）未作成 "},
+                         {0x8000, "家計の状況未作成 "},      {0x2000000, "財産目録未作成 "},
+                         {0x4000000, "添付書類未確認 "}};
+            out += "破産申立段階：";
+            for (const auto& s : steps)
+                if (!(flags & s.flag)) out += s.text;
+            out += "破産申立書未作成";
+        } else if (!(flags & 0x10000)) {
+            out += "破産事件番号未入力：";
+        } else if (IsSet(Bankruptcy.commencementDate)) {
+            out += "破産決定後：";
+            if (FlagCorp == 0 && !(flags & 0x80000)) out += "免責申立未作成 ";
+        } else {
+            out += "破産申立後：";
+            if (!(flags & 0x20000)) out += "破産事件番号未通知 ";
+            if (IsSet(Bankruptcy.hearingDate)) {
+                if (!(flags & 0x40000)) out += "期日請書未送付 ";
+                if (Bankruptcy.hearingDate.GetTime() <= now)
+                    out += "破産決定待ち ";
+                else
+                    out += MomentText(Bankruptcy.hearingDate, false) + "に破産事件の審尋があります ";
+            } else {
+                out += "破産審尋期日未定 ";
+            }
+        }
+        break;
+    case 5:
+        if (!(flags & 0x80000)) {
+            out = "免責申立未作成 ";
+        } else if (!(flags & 0x100000)) {
+            out = "免責事件番号未入力 ";
+        } else {
+            out = "免責申立：";
+            if (IsSet(Bankruptcy.dischargeHearingDate)) {
+                if (Bankruptcy.dischargeHearingDate.GetTime() <= now)
+                    out += "免責決定待ち ";
+                else
+                    out += MomentText(Bankruptcy.dischargeHearingDate, false) + "に免責事件の審尋があります ";
+            } else {
+                out += "免責審尋期日未定 ";
+            }
+        }
+        if (IsSet(Bankruptcy.dischargeDate) && !(flags & 0x800000)) out += "免責決定の通知未送付";
+        break;
+    case 7:
+        out = "処理完了";
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+// ---- claims, loans, plans ----
+
+CString CSaikens::GetStatusText() const {
+    if (!statusNote.IsEmpty()) return statusNote;
+    int proc = (int)((flags >> procedureShift) & 7);
+    if (proc == 4 && !caseName.IsEmpty()) return caseName;
+    if (proc == 3) return "債務不存在確認";
+    if (proc == 2) return "債務弁済協定";
+    if (flags & 0x100) return "返済中";
+    if (flags & 0x40) return "和解成立";
+    if (flags & 0x20) return "和解交渉中";
+    if (flags & 0x2000) return "和解案作成中";
+    if (recalculatedPrincipal < 0) return "過払案件";
+    if (!(flags & 0x10) && recalculatedPrincipal == 0) {
+        if (flags & 0x4) return "債権調査中";
+        if (heardAmount != 0) return "不開示";
+        if (flags & 0x2) return "未処理";
+        return "受任通知未発送";
+    }
+    return "和解案未作成";
+}
+
+int CSaikens::GetFirstBorrowing(CTime& earliest) const {
+    earliest = CTime(2037, 1, 1, 0, 0, 0);
+    LONGLONG total = 0;
+    for (INT_PTR i = 0; i < loans.GetSize(); ++i) {
+        const CTrade* t = loans[i];
+        if (!t) continue;
+        for (INT_PTR j = 0; j < t->lines.GetSize(); ++j) {
+            const CTorihiki* l = t->lines[j];
+            if (!l || l->kind != CTorihiki::kindBorrowing) continue;
+            total += l->amount;
+            if (l->date < earliest) earliest = l->date;
+        }
+    }
+    return (int)total;
+}
+
+void CTrade::GetKeyDates(CKabaraiSosho& out) const {
+    if (lines.GetSize() > 0 && lines[0]) {
+        out.firstBorrowingAt = lines[0]->date;
+        bool overpaidRun = true;
+        for (INT_PTR i = lines.GetSize() - 1; i >= 0; --i) {
+            const CTorihiki* l = lines[i];
+            if (!l) continue;
+            if (l->kind == CTorihiki::kindBorrowing && out.lastBorrowingAt.GetTime() == 0) out.lastBorrowingAt = l->date;
+            if (l->kind == CTorihiki::kindRepayment && out.lastRepaymentAt.GetTime() == 0) out.lastRepaymentAt = l->date;
+            if (overpaidRun) {
+                if (l->remainingPrincipal < 0)
+                    out.overpaidSince = l->date;
+                else
+                    overpaidRun = false;
+            }
+        }
+    }
+    out.principal = -remainingPrincipal;
+    out.interest = -remainingInterest;
+    out.total = -(remainingPrincipal + remainingInterest);
+}
+
+int CHensaiPlan::GetAmountForMonth(int year, int month, BOOL settledOnly) const {
+    if (settledOnly && state != stateSettled) return 0;
+    int index = (year - startYear) * 12 - startMonth + month;
+    if (index < 0 || index >= monthAmounts.GetSize()) return 0;
+    return monthAmounts[index];
+}
+
+// ---- this PC's private IPv4 address ----
+
+CString PickPrivateIPv4(const std::vector<CIPv4Interface>& list) {
+    CString text = "IPアドレスが不明です";
+    for (size_t i = 0; i < list.size(); ++i) {
+        const CIPv4Interface& f = list[i];
+        if (!f.up) continue;
+        if (f.loopback && i + 1 != list.size()) continue;
+        DWORD a = f.address;
+        if (a == 0 || !f.ipv4 || (a >> 24) == 0 || (a >> 16) == 0xA9FE) continue;
+        bool take = ((a >> 16) == 0xC0A8 && (f.netmask >> 16) == 0xFFFF) || (a >> 20) == 0xAC1;
+        if (!take) continue;
+        text.Format("%u.%u.%u.%u", (a >> 24) & 0xFF, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+    }
+    return text;
+}
+
+int GetLocalIPv4() {
+    CAppServices& app = AppServices();
+    int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    if (sock < 0) {
+        app.pcAddress = "この環境では，IPv4プロトコルが使われていません";
+        return 0;
+    }
+    struct ifaddrs* ifs = nullptr;
+    if (getifaddrs(&ifs) != 0) {
+        app.pcAddress.Format("WSAIoctlでエラー：原因 %d", errno);
+        close(sock);
+        return 0;
+    }
+    close(sock);
+    std::vector<CIPv4Interface> list;
+    for (struct ifaddrs* p = ifs; p && list.size() < 20; p = p->ifa_next) {
+        if (!p->ifa_addr || p->ifa_addr->sa_family != AF_INET) continue;
+        CIPv4Interface f;
+        f.address = ntohl(((const sockaddr_in*)p->ifa_addr)->sin_addr.s_addr);
+        f.netmask = p->ifa_netmask ? ntohl(((const sockaddr_in*)p->ifa_netmask)->sin_addr.s_addr) : 0;
+        f.up = (p->ifa_flags & IFF_UP) != 0;
+        f.loopback = (p->ifa_flags & IFF_LOOPBACK) != 0;
+        list.push_back(f);
+    }
+    freeifaddrs(ifs);
+    app.pcAddress = PickPrivateIPv4(list);
+    return 1;
+}

@@ -1,0 +1,25 @@
+#include "model/CheckRetry.h"
+
+namespace {
+const bool s_registered = AfxRegisterDialogTemplate(
+    CDialogTemplate(CCheckRetry::IDD, "確認")
+        .LText(-1, "債務者")
+        .LText(CCheckRetry::IDC_NAME, "")
+        .LText(-1, "は，ネットワーク上の他のユーザーが処理中です。")
+        .DefPushButton(IDOK, "再試行")
+        .PushButton(IDCANCEL, "キャンセル")
+        .PushButton(CCheckRetry::IDC_READONLY, "読取専用で開く"));
+}  // namespace
+
+CCheckRetry::CCheckRetry(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+
+void CCheckRetry::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_NAME, m_name);
+}
+
+void CCheckRetry::OnReadOnly() { EndDialog(IDC_READONLY); }
+
+BEGIN_MESSAGE_MAP(CCheckRetry, CDialog)
+ON_BN_CLICKED(CCheckRetry::IDC_READONLY, &CCheckRetry::OnReadOnly)
+END_MESSAGE_MAP()

@@ -1,0 +1,18 @@
+// Dialog 461 "確認": another PC is working on the debtor; retry, cancel or open it read-only.
+#pragma once
+
+#include "gui/Dialog.h"
+
+class CCheckRetry : public CDialog {
+public:
+    enum { IDD = 461, IDC_NAME = 1093, IDC_READONLY = 1753 };
+    // DoModal ends with IDOK (1) for "再試行", IDCANCEL (2) for "キャンセル", IDC_READONLY for "読取専用で開く".
+    explicit CCheckRetry(CWnd* parent = nullptr);
+
+    CString m_name;  // the debtor's name shown in static 1093
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnReadOnly();
+    DECLARE_MESSAGE_MAP()
+};

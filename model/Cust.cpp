@@ -1,0 +1,382 @@
+#include "model/Cust.h"
+
+#include <memory>
+
+#include "gui/MessageBox.h"
+
+IMPLEMENT_SERIAL(CCust, CObject, 1)
+
+namespace {
+
+// Smallest size on disk of one list element, so a count read from a file is bounded by the bytes left.
+template <class T>
+constexpr int MinDiskSize() {
+    if constexpr (requires { T::kMinDiskSize; })
+        return T::kMinDiskSize;
+    else if constexpr (requires { T::kMinBytes; })
+        return T::kMinBytes;
+    else
+        return 1;
+}
+
+template <class T>
+void SerializeRecList(CArchive& ar, CRecList<T>& list, int maxCount) {
+    list.SerializeList(ar, maxCount, MinDiskSize<T>());
+}
+
+// The stored form of a record, for telling whether an embedded record still holds its defaults.
+template <class T>
+std::vector<BYTE> StoredBytes(const T& rec) {
+    CMemFile f;
+    CArchive ar(&f, CArchive::store);
+    const_cast<T&>(rec).Serialize(ar);
+    ar.Close();
+    return f.Data();
+}
+
+template <class T>
+bool IsDefaultRecord(const T& rec) {
+    T fresh;
+    return StoredBytes(rec) == StoredBytes(fresh);
+}
+
+constexpr DWORD kNeverStored = CCust::flagModified | CCust::flagHeaderOnly | CCust::flagNoBackup;
+
+}  // namespace
+
+CCust::CCust() = default;
+
+CCust::~CCust() {
+    // Lists and embedded records delete their own elements.
+}
+
+void CCust::SerializeHeaderFields(CArchive& ar) {
+    ar >> ID >> flags >> flags2;
+    ar >> Name >> Yomi >> Postcode >> Address1 >> Address2 >> Birthday >> Tel >> Born >> Comment;
+    ar >> FlagCorp >> PresidentName >> Created >> Modified >> caseLog;
+}
+
+void CCust::SerializeHeader(CArchive& ar) {
+    ar >> version;
+    if (version == 0 || version > kVersion) ar.ThrowGeneric();
+    SerializeHeaderFields(ar);
+    flags = (flags & ~kNeverStored) | flagHeaderOnly | flagNoBackup;
+}
+
+bool CCust::LoadHeader(const char* path, CString* error) {
+    CFile f;
+    CFileException fe;
+    if (!f.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
+        if (error) *error = fe.GetErrorMessage();
+        return false;
+    }
+    CCust tmp;
+    try {
+        CArchive ar(&f, CArchive::load);
+        tmp.SerializeHeader(ar);
+    } catch (const CException& e) {
+        if (error) *error = e.GetErrorMessage();
+        return false;
+    }
+    CopyFrom(tmp);
+    filePath = path;
+    return true;
+}
+
+int CCust::GetWriteVersion() const {
+    int v = version < 4 ? 4 : version;
+    auto need = [&v](int from, bool filled) {
+        if (filled && v < from) v = from;
+    };
+    need(12, !oldNameYomi.IsEmpty() || !checker.IsEmpty() || !docFolderName.IsEmpty() ||
+                 !staffStartDate.IsEmpty() || !sendToPostcode.IsEmpty() || !sendToAddress.IsEmpty());
+    need(11, !NumberID.IsEmpty() || !Sex.IsEmpty() || !ChoushuTantou.IsEmpty() || !caseEndDate.IsEmpty() ||
+                 !CheckMark.IsEmpty() || !KeiyakuMethod.IsEmpty());
+    if (v < 10) need(10, !IsDefaultRecord(FeeCalc));
+    if (v < 9) need(9, !IsDefaultRecord(Successor));
+    if (v < 8)
+        need(8, !Houshin.IsEmpty() || !MobilePhone.IsEmpty() || !EMail.IsEmpty() || !EmergencyAddress.IsEmpty() ||
+                    !EmergencyTel.IsEmpty() || !OfficeName.IsEmpty() || depositBalance != 0 || !Attention.IsEmpty() ||
+                    !Agreement.IsEmpty() || !Counter.IsEmpty() || !Juninbi.IsEmpty() || !OfficeTel.IsEmpty() ||
+                    !photoFile.IsEmpty() || !IsDefaultRecord(transferAccount));
+    need(7, stockItems.GetSize() > 0);
+    if (v < 6) need(6, !IsDefaultRecord(Demand));
+    need(5, !OldAddress.IsEmpty() || !OldName.IsEmpty() || !Jininbi.IsEmpty() || !Introduce.IsEmpty() ||
+                overpaymentRateCode != 0 || FlagCorva != 0);
+    return v;
+}
+
+void CCust::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        version = (BYTE)GetWriteVersion();
+        ar << version << ID;
+        flags &= ~(DWORD)flagNoBackup;
+        ar << (DWORD)(flags & ~kNeverStored) << flags2;
+        ar << Name << Yomi << Postcode << Address1 << Address2 << Birthday << Tel << Born << Comment;
+        ar << FlagCorp << PresidentName << Created << Modified << caseLog;
+        ar << StartHensaiFlag << HensaiWakaiOnlyFlag << PayableOnMonth << PayableOnSummerBonus
+           << PayableOnWinterBonus << MonthOfSummerBonus << MonthOfWinterBonus;
+        Bankruptcy.Serialize(ar);
+        ar << extraByte1 << extraByte2;
+        CreditList.SerializeList(ar);
+        Housekeeping1.SerializeList(ar);
+        Housekeeping2.SerializeList(ar);
+        ar << Chousabi1 << Chousabi2;
+        PlanList.SerializeList(ar);
+        ar << staffInCharge;
+        secondAccount.Serialize(ar);
+        ar << investigationDeadline;
+        documentsMade.SerializeList(ar);
+        Reschedule.Serialize(ar);
+        if (version >= 5) {
+            ar << OldAddress << OldName << Jininbi << Introduce << overpaymentRateCode << FlagCorva;
+        }
+        if (version >= 6) Demand.Serialize(ar);
+        if (version >= 7) stockItems.SerializeList(ar);
+        if (version >= 8) {
+            ar << Houshin << MobilePhone << EMail << EmergencyAddress << EmergencyTel << OfficeName
+               << depositBalance << Attention << Agreement << Counter << Juninbi << OfficeTel << photoFile;
+            transferAccount.Serialize(ar);
+        }
+        if (version >= 9) Successor.Serialize(ar);
+        if (version >= 10) FeeCalc.Serialize(ar);
+        if (version >= 11) ar << NumberID << Sex << ChoushuTantou << caseEndDate << CheckMark << KeiyakuMethod;
+        if (version >= 12)
+            ar << oldNameYomi << checker << docFolderName << staffStartDate << sendToPostcode << sendToAddress;
+        return;
+    }
+
+    ar >> version;
+    if (version == 0 || version > kVersion) ar.ThrowGeneric();
+    SerializeHeaderFields(ar);
+    flags &= ~kNeverStored;
+    ar >> StartHensaiFlag >> HensaiWakaiOnlyFlag >> PayableOnMonth >> PayableOnSummerBonus >> PayableOnWinterBonus >>
+        MonthOfSummerBonus >> MonthOfWinterBonus;
+    Bankruptcy.Serialize(ar);
+    // Older bankruptcy data kept its step progress in the case's flag word.
+    if (Bankruptcy.version < 5) Bankruptcy.UpgradeStepFlags(flags);
+    ar >> extraByte1 >> extraByte2;
+    SerializeRecList(ar, CreditList, kMaxClaims);
+    SerializeRecList(ar, Housekeeping1, kMaxBudgetItems);
+    if (version >= 2) {
+        SerializeRecList(ar, Housekeeping2, kMaxBudgetItems);
+        ar >> Chousabi1 >> Chousabi2;
+    }
+    SerializeRecList(ar, PlanList, kMaxPlans);
+    if (version >= 2) ar >> staffInCharge;
+    if (version >= 3) {
+        secondAccount.Serialize(ar);
+        ar >> investigationDeadline;
+        SerializeRecList(ar, documentsMade, kMaxDocuments);
+    }
+    if (version >= 4) Reschedule.Serialize(ar);
+    if (version >= 5) ar >> OldAddress >> OldName >> Jininbi >> Introduce >> overpaymentRateCode >> FlagCorva;
+    if (version >= 6) Demand.Serialize(ar);
+    if (version <= 4)
+        version = 4;
+    else if (version >= 7)
+        SerializeRecList(ar, stockItems, kMaxStockItems);
+    if (version >= 8) {
+        ar >> Houshin >> MobilePhone >> EMail >> EmergencyAddress >> EmergencyTel >> OfficeName >> depositBalance >>
+            Attention >> Agreement >> Counter >> Juninbi >> OfficeTel >> photoFile;
+        transferAccount.Serialize(ar);
+    }
+    if (version >= 9) Successor.Serialize(ar);
+    if (version >= 10) FeeCalc.Serialize(ar);
+    if (version >= 11) ar >> NumberID >> Sex >> ChoushuTantou >> caseEndDate >> CheckMark >> KeiyakuMethod;
+    if (version >= 12) ar >> oldNameYomi >> checker >> docFolderName >> staffStartDate >> sendToPostcode >> sendToAddress;
+
+    // The reload stamp: the file's time plus 3 seconds (an archive over memory has no file time).
+    CFile* file = ar.GetFile();
+    CFileStatus st;
+    if (file && !dynamic_cast<CMemFile*>(file) && file->GetStatus(st)) Modified = st.m_mtime + CTimeSpan(3);
+}
+
+void CCust::CopyFrom(const CCust& o) {
+    if (&o == this) return;
+    version = o.version;
+    ID = o.ID;
+    flags = o.flags;
+    flags2 = o.flags2;
+    Name = o.Name;
+    Yomi = o.Yomi;
+    Postcode = o.Postcode;
+    Address1 = o.Address1;
+    Address2 = o.Address2;
+    Birthday = o.Birthday;
+    Tel = o.Tel;
+    Born = o.Born;
+    Comment = o.Comment;
+    FlagCorp = o.FlagCorp;
+    PresidentName = o.PresidentName;
+    Created = o.Created;
+    Modified = o.Modified;
+    caseLog = o.caseLog;
+    StartHensaiFlag = o.StartHensaiFlag;
+    HensaiWakaiOnlyFlag = o.HensaiWakaiOnlyFlag;
+    PayableOnMonth = o.PayableOnMonth;
+    PayableOnSummerBonus = o.PayableOnSummerBonus;
+    PayableOnWinterBonus = o.PayableOnWinterBonus;
+    MonthOfSummerBonus = o.MonthOfSummerBonus;
+    MonthOfWinterBonus = o.MonthOfWinterBonus;
+    Bankruptcy.CopyFrom(o.Bankruptcy);
+    extraByte1 = o.extraByte1;
+    extraByte2 = o.extraByte2;
+    CreditList.CopyFrom(o.CreditList);
+    Housekeeping1.CopyFrom(o.Housekeeping1);
+    Housekeeping2.CopyFrom(o.Housekeeping2);
+    Chousabi1 = o.Chousabi1;
+    Chousabi2 = o.Chousabi2;
+    PlanList.CopyFrom(o.PlanList);
+    staffInCharge = o.staffInCharge;
+    secondAccount.CopyFrom(o.secondAccount);
+    investigationDeadline = o.investigationDeadline;
+    documentsMade.CopyFrom(o.documentsMade);
+    Reschedule.CopyFrom(o.Reschedule);
+    OldAddress = o.OldAddress;
+    OldName = o.OldName;
+    Jininbi = o.Jininbi;
+    Introduce = o.Introduce;
+    overpaymentRateCode = o.overpaymentRateCode;
+    FlagCorva = o.FlagCorva;
+    Demand.CopyFrom(o.Demand);
+    stockItems.CopyFrom(o.stockItems);
+    Houshin = o.Houshin;
+    MobilePhone = o.MobilePhone;
+    EMail = o.EMail;
+    EmergencyAddress = o.EmergencyAddress;
+    EmergencyTel = o.EmergencyTel;
+    OfficeName = o.OfficeName;
+    depositBalance = o.depositBalance;
+    Attention = o.Attention;
+    Agreement = o.Agreement;
+    Counter = o.Counter;
+    Juninbi = o.Juninbi;
+    OfficeTel = o.OfficeTel;
+    photoFile = o.photoFile;
+    transferAccount.CopyFrom(o.transferAccount);
+    Successor.CopyFrom(o.Successor);
+    FeeCalc.CopyFrom(o.FeeCalc);
+    NumberID = o.NumberID;
+    Sex = o.Sex;
+    ChoushuTantou = o.ChoushuTantou;
+    caseEndDate = o.caseEndDate;
+    CheckMark = o.CheckMark;
+    KeiyakuMethod = o.KeiyakuMethod;
+    oldNameYomi = o.oldNameYomi;
+    checker = o.checker;
+    docFolderName = o.docFolderName;
+    staffStartDate = o.staffStartDate;
+    sendToPostcode = o.sendToPostcode;
+    sendToAddress = o.sendToAddress;
+    filePath = o.filePath;
+    receiptDate.CopyFrom(o.receiptDate);
+    rememberedClaimRow = o.rememberedClaimRow;
+}
+
+CString CCust::GetDocFolderName() const {
+    // The name comes from a shared file: only one plain path component is taken.
+    bool ok = !docFolderName.IsEmpty() && docFolderName != "." && docFolderName.Find("..") < 0;
+    for (int i = 0; ok && i < docFolderName.GetLength(); i += docFolderName.CharLengthAt(i)) {
+        if (docFolderName.CharLengthAt(i) > 1) continue;
+        unsigned char c = (unsigned char)docFolderName[i];
+        if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') ok = false;
+    }
+    if (ok) return docFolderName;
+    CString s;
+    s.Format("%08X", (unsigned)ID);
+    return s;
+}
+
+// ---- debtor file ----
+
+namespace {
+
+CString ShortDescription(const CException& e) {
+    char buf[1025];
+    e.GetErrorMessage(buf, sizeof buf);
+    return CString(buf);
+}
+
+}  // namespace
+
+int CCust::ReloadIfNewer(bool force) {
+    bool shown = false;
+    return Reload(force, &shown);
+}
+
+int CCust::Reload(bool force, bool* errorShown) {
+    *errorShown = false;
+    CFileStatus st;
+    if (filePath.IsEmpty() || !CFile::GetStatus(filePath, st)) return 0;
+    // A header-only entry holds no claims: any use of it needs the whole file.
+    if (!force && !IsHeaderOnly() && st.m_mtime <= Modified) return 0;
+    CFile f;
+    if (!f.Open(filePath, CFile::modeRead | CFile::shareDenyNone)) return 0;
+    auto tmp = std::make_unique<CCust>();
+    try {
+        CArchive ar(&f, CArchive::load);
+        tmp->Serialize(ar);
+    } catch (const CException& e) {
+        f.Abort();
+        CString msg;
+        msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)tmp->Name, (const char*)filePath,
+                   (const char*)ShortDescription(e));
+        AfxMessageBox(msg, MB_OK);
+        *errorShown = true;
+        return 0;
+    }
+    f.Close();
+    CString keepPath = filePath;
+    CopyFrom(*tmp);
+    filePath = keepPath;
+    return 1;
+}
+
+void CCust::WriteThrough(CFile& file) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE>& data = mem.Data();
+    file.SeekToBegin();
+    size_t done = 0;
+    while (done < data.size()) {
+        UINT chunk = (UINT)std::min<size_t>(data.size() - done, 1u << 30);
+        file.Write(data.data() + done, chunk);
+        done += chunk;
+    }
+    file.SetLength(data.size());
+    file.Flush();
+    flags &= ~(DWORD)(flagModified | flagNoBackup);
+    CFileStatus st;
+    if (file.GetStatus(st)) Modified = st.m_mtime + CTimeSpan(3);
+}
+
+bool CCust::SaveToFile() {
+    if (openedReadOnly) {
+        AfxMessageBox("読取専用で開いた債務者は保存できません。", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // A header-only entry would write empty lists over the whole case.
+    if (IsHeaderOnly()) return false;
+    CFile f;
+    for (;;) {
+        CFileException fe;
+        if (f.Open(filePath, CFile::modeWrite | CFile::shareDenyWrite, &fe)) break;
+        if (fe.m_cause == CFileException::fileNotFound) {
+            if (f.Open(filePath, CFile::modeWrite | CFile::shareDenyWrite | CFile::modeCreate | CFile::modeNoTruncate))
+                break;
+            AfxMessageBox("ファイルがオープンできません", MB_OK);
+            return false;
+        }
+        CString msg;
+        msg.Format("ファイルの保存に失敗しました（原因:%s）", (const char*)fe.GetErrorMessage());
+        if (AfxMessageBox(msg, MB_RETRYCANCEL) != IDRETRY) return false;
+    }
+    WriteThrough(f);  // errors reach the caller; the file object closes the handle
+    f.Close();
+    return true;
+}

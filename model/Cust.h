@@ -1,0 +1,227 @@
+// CCust: one debtor case, the root record of its debtor file "%X.CUS": the debtor's personal data,
+// the flag word with the processing stage, the case log, the household budgets and every record of
+// the case (claims, plans, documents, bankruptcy, rehabilitation, billing, assets, heir, fees).
+#pragma once
+
+#include <vector>
+
+#include "core/Archive.h"
+#include "core/File.h"
+#include "core/Object.h"
+#include "core/String.h"
+#include "core/Time.h"
+#include "model/Account.h"
+#include "model/Date.h"
+#include "model/Demand.h"
+#include "model/Extra.h"
+#include "model/HensaiPlan.h"
+#include "model/RecordList.h"
+#include "model/Resche.h"
+#include "model/Saikens.h"
+#include "model/StockItem.h"
+#include "model/Successor.h"
+
+class CItem;
+class CSaiItem;
+
+class CCust : public CObject {
+    DECLARE_SERIAL(CCust)
+public:
+    enum : DWORD {
+        flagCreditorsEntered = 0x1,
+        flagFeeCommitmentMade = 0x2,
+        flagHouseholdEntered = 0x4,
+        flagPlanProposalMade = 0x10,
+        flagWithdrawn = 0x40,
+        flagNoBackup = 0x80,      // in memory only
+        flagHeaderOnly = 0x100,   // in memory only
+        flagSearchMark = 0x800,
+        flagCheckMark = 0x08000000,
+        stageMask = 0x70000000,
+        flagModified = 0x80000000u,  // in memory only
+    };
+    enum { stageShift = 28 };
+    enum { kVersion = 12 };
+    // flags2: the notice of representation is not to be made yet.
+    enum : DWORD { flag2NoNoticeYet = 0x40000 };
+
+    CCust();
+    CCust(const CCust&) = delete;
+    CCust& operator=(const CCust&) = delete;
+    ~CCust() override;
+
+    void Serialize(CArchive& ar) override;
+    // Reads fields 1 to 18 only (up to the case log) and marks the case header-only (0x100, 0x80).
+    void SerializeHeader(CArchive& ar);
+    // Opens the file for reading and reads its header into this case; filePath is set. Returns
+    // false with the error's description in *error when the file cannot be read.
+    bool LoadHeader(const char* path, CString* error = nullptr);
+    void CopyFrom(const CCust& src);
+
+    // The smallest version that holds every field not at its default, never below the held one
+    // (nor below 4): what the next save writes, so that no filled field is dropped.
+    int GetWriteVersion() const;
+
+    void SetModified() { flags |= flagModified; }
+    bool IsModified() const { return (flags & flagModified) != 0; }
+    bool IsHeaderOnly() const { return (flags & flagHeaderOnly) != 0; }
+    int GetStage() const { return (int)((flags & stageMask) >> stageShift); }
+    void SetStage(int stage) { flags = (flags & ~(DWORD)stageMask) | ((DWORD)(stage & 7) << stageShift); }
+
+    // The case's folder below the document folder: docFolderName when it is one plain path
+    // component, else the id as "%08X".
+    CString GetDocFolderName() const;
+
+    // --- debtor file (load and save) ---
+    // 1 when the case was read again from filePath (newer than Modified, or force), else 0.
+    int ReloadIfNewer(bool force);
+    // Writes the case to filePath; false when the file could not be opened and the user gave up.
+    bool SaveToFile();
+    // Serializes the whole case into memory, then writes it through `file` from offset 0, truncates
+    // it to the new length and flushes. Clears the modified mark and takes Modified from the file time
+    // (+3 s) only when all of that succeeded. File and archive errors propagate.
+    void WriteThrough(CFile& file);
+
+    // --- case operations ---
+    CSaikens* FindSaikensById(int key) const;
+    int FindSaikensIndexById(int key) const;
+    CCredit* FindCreditBySaikensId(int key) const;
+    CHensaiPlan* FindHensaiPlanById(int key) const;
+    int FindItemIndexById(int key) const;
+    CSaiItem* FindSaiItemById(int key) const;
+
+    void AddLogLine(const char* text);
+    CString GetLatestLogLine() const;
+    CString GetWorkflowName() const;
+    CString GetCompletedStageText() const;
+    COLORREF GetListRowColor() const;
+    CString GetKeyDateText() const;
+    CString BuildProgressList() const;
+
+    // --- stored fields, in file order ---
+    BYTE version = kVersion;
+    int ID = 0;
+    DWORD flags = 0;
+    DWORD flags2 = 0;
+    CString Name;
+    CString Yomi;
+    CString Postcode;
+    CString Address1;
+    CString Address2;
+    CString Birthday;
+    CString Tel;
+    CString Born;
+    CString Comment;
+    int FlagCorp = 0;
+    CString PresidentName;
+    CTime Created = CTime(0);
+    CTime Modified = CTime(0);
+    CString caseLog;  // newest line first, lines ended by CR LF
+    // end of the header
+    BYTE StartHensaiFlag = 0;
+    BYTE HensaiWakaiOnlyFlag = 0;
+    int PayableOnMonth = 0;
+    int PayableOnSummerBonus = 0;
+    int PayableOnWinterBonus = 0;
+    BYTE MonthOfSummerBonus = 7;
+    BYTE MonthOfWinterBonus = 12;
+    CExtra Bankruptcy;
+    BYTE extraByte1 = 0;
+    BYTE extraByte2 = 0;
+    CRecList<CSaikens> CreditList;
+    CRecList<CRecPay> Housekeeping1;
+    // version 2
+    CRecList<CRecPay> Housekeeping2;
+    CString Chousabi1;
+    CString Chousabi2;
+    CRecList<CHensaiPlan> PlanList;  // version 1, after the budgets
+    CString staffInCharge;
+    // version 3
+    CAccount secondAccount;
+    CTime investigationDeadline = CTime(0);
+    CRecList<CBunsho> documentsMade;
+    // version 4
+    CResche Reschedule;
+    // version 5
+    CString OldAddress;
+    CString OldName;
+    CString Jininbi;
+    CString Introduce;
+    int overpaymentRateCode = 0;
+    int FlagCorva = 0;
+    // version 6
+    CDemand Demand;
+    // version 7
+    CRecList<CStockItem2> stockItems;
+    // version 8
+    CString Houshin;
+    CString MobilePhone;
+    CString EMail;
+    CString EmergencyAddress;
+    CString EmergencyTel;
+    CString OfficeName;
+    int depositBalance = 0;
+    CString Attention;
+    CString Agreement;
+    CString Counter;
+    CString Juninbi;
+    CString OfficeTel;
+    CString photoFile;
+    CAccount transferAccount;
+    // version 9
+    CSuccessor Successor;
+    // version 10
+    CExtendFee FeeCalc;
+    // version 11
+    CString NumberID;
+    CString Sex;
+    CString ChoushuTantou;
+    CString caseEndDate;
+    CString CheckMark;
+    CString KeiyakuMethod;
+    // version 12
+    CString oldNameYomi;
+    CString checker;
+    CString docFolderName;
+    CString staffStartDate;
+    CString sendToPostcode;
+    CString sendToAddress;
+
+    // --- never stored ---
+    CString filePath;
+    CDate receiptDate = CDate(0, 0, 0);
+    LONGLONG sortKey = 0;        // scratch key of the debtor list's sort; not copied
+    int rememberedClaimRow = 0;
+    // Set while the case is shown read-only because another PC holds it; such a case is never
+    // written. Not copied.
+    bool openedReadOnly = false;
+
+    // Bounds on the lists of a case read from a file.
+    static constexpr int kMaxClaims = 100000;
+    static constexpr int kMaxBudgetItems = 100000;
+    static constexpr int kMaxPlans = 100000;
+    static constexpr int kMaxDocuments = 1000000;
+    static constexpr int kMaxStockItems = 100000;
+
+private:
+    void SerializeHeaderFields(CArchive& ar);
+    // Reload with a report of whether a read error message was already shown.
+    int Reload(bool force, bool* errorShown);
+    friend class CCustLock;
+};
+
+// Refreshes the application's text of this PC's private IPv4 address; 1 when the address list
+// was read, else 0.
+int GetLocalIPv4();
+
+// One entry of the PC's interface list; addresses in host byte order (192.168.0.1 is 0xC0A80001).
+struct CIPv4Interface {
+    DWORD address = 0;
+    DWORD netmask = 0;
+    bool up = true;
+    bool loopback = false;
+    bool ipv4 = true;
+};
+// The address text GetLocalIPv4 picks from an interface list: the last private address taken
+// (192.168.0.0/16 with a 255.255 mask, or 172.16.0.0/12), else "IPアドレスが不明です".
+CString PickPrivateIPv4(const std::vector<CIPv4Interface>& list);

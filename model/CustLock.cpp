@@ -1,0 +1,287 @@
+#include "model/CustLock.h"
+
+#include "gui/MessageBox.h"
+#include "model/AppServices.h"
+#include "model/CheckRetry.h"
+#include "model/Cust.h"
+
+namespace {
+
+constexpr UINT kWriteDenyOthers = CFile::modeWrite | CFile::shareDenyWrite;
+
+CString Describe(const CException& e) {
+    char buf[1025];
+    e.GetErrorMessage(buf, sizeof buf);
+    return CString(buf);
+}
+
+void ShowReadError(const CCust& c) {
+    // The reload failed without a message (file missing or not readable): say why.
+    CFile f;
+    CFileException fe;
+    CString why;
+    if (!f.Open(c.filePath, CFile::modeRead | CFile::shareDenyNone, &fe))
+        why = fe.GetErrorMessage();
+    else
+        why = CArchiveException(CArchiveException::genericException).GetErrorMessage();
+    CString msg;
+    msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)c.Name, (const char*)c.filePath,
+               (const char*)why);
+    AfxMessageBox(msg, MB_OK);
+}
+
+void ShowNotSaved(const CCust& c) {
+    CString msg;
+    msg.Format("債務者[%s]の変更は保存されていません。", (const char*)c.Name);
+    AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool SameCreditor(const CCredit& c, const CString& name, const CString& branch) {
+    return c.shortName == name && c.branchName == branch;
+}
+
+}  // namespace
+
+CCustLock::CCustLock() {
+    askWhenHeld = [](const CString& name) {
+        CCheckRetry dlg;
+        dlg.m_name = name;
+        return (int)dlg.DoModal();
+    };
+}
+
+CCustLock::~CCustLock() {
+    // The application closes the lock before it ends; here the file is only released.
+    file.Abort();
+}
+
+CString CCustLock::BackupPath(const CString& path) {
+    int slash = path.ReverseFind('/');
+    int back = path.ReverseFind('\\');
+    if (back > slash) slash = back;
+    int dot = path.ReverseFind('.');
+    CString stem = dot > slash ? path.Left(dot) : path;
+    return stem + ".BAK";
+}
+
+void CCustLock::Forget() {
+    lockedPath.Empty();
+    cust = nullptr;
+    readOnly = false;
+}
+
+CCust* CCustLock::Open(int index, bool lock) {
+    listIndex = index;
+    CCustPtrArray* list = AppServices().custList;
+    if (!list || index < 0 || index >= list->GetSize()) return nullptr;
+    if (file.IsOpen() || cust) Close();
+
+    CCust* c = list->GetAt(index);
+    if (!c) {
+        c = new CCust;
+        list->SetAt(index, c);
+    }
+    bool errorShown = false;
+    c->Reload(lock, &errorShown);
+    if (c->flags & CCust::flagWithdrawn) return nullptr;
+    if (!lock) return c;
+    // Locking a case read only up to its log would later write empty lists over the whole file.
+    if (c->IsHeaderOnly()) {
+        if (!errorShown) ShowReadError(*c);
+        return nullptr;
+    }
+    if (!Lock(c)) {
+        if (!readOnly) {
+            cust = nullptr;
+            return nullptr;
+        }
+    }
+    lockedPath = c->filePath;
+    return c;
+}
+
+bool CCustLock::Lock(CCust* c) {
+    cust = c;
+    readOnly = false;
+    if (c->IsHeaderOnly()) {
+        bool errorShown = false;
+        c->Reload(true, &errorShown);
+        if (c->IsHeaderOnly()) {
+            if (!errorShown) ShowReadError(*c);
+            cust = nullptr;
+            return false;
+        }
+    }
+    while (!file.Open(c->filePath, kWriteDenyOthers)) {
+        int answer = askWhenHeld(c->Name);
+        if (answer == answerRetry) continue;
+        if (answer == answerReadOnly) {
+            readOnly = true;
+            c->openedReadOnly = true;
+        }
+        return false;
+    }
+    c->openedReadOnly = false;
+    lockedPath = c->filePath;
+    // The file as it was when editing began.
+    CopyFile(c->filePath, BackupPath(c->filePath), FALSE);
+    return true;
+}
+
+void CCustLock::Close() {
+    if (readOnly) {
+        // Nothing edited in a read-only case reaches the file.
+        Forget();
+        return;
+    }
+    if (!file.IsOpen()) {
+        // The lock was lost (a re-lock was cancelled): save through the case's own save.
+        if (cust && cust->IsModified()) {
+            bool saved = false;
+            try {
+                saved = cust->SaveToFile();
+            } catch (const CException& e) {
+                AfxMessageBox(Describe(e), MB_OK | MB_ICONERROR);
+            }
+            if (!saved) ShowNotSaved(*cust);
+        } else {
+            AfxMessageBox("ロックされていません", MB_OK);
+        }
+        Forget();
+        return;
+    }
+    if (!cust || !cust->IsModified()) {
+        file.Close();
+        Forget();
+        return;
+    }
+    cust->Modified = CTime(SystemClock::Now());
+    try {
+        cust->WriteThrough(file);
+        file.Close();
+    } catch (const CException& e) {
+        // Release the handle at once; the case keeps its modified mark.
+        file.Abort();
+        OfferRetryAfterWriteError(Describe(e));
+    }
+    Forget();
+}
+
+void CCustLock::OfferRetryAfterWriteError(const CString& description) {
+    CString why = description;
+    for (;;) {
+        if (AfxMessageBox(why, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) {
+            ShowNotSaved(*cust);
+            return;
+        }
+        try {
+            if (!cust->SaveToFile()) ShowNotSaved(*cust);
+            return;
+        } catch (const CException& e) {
+            why = Describe(e);
+        }
+    }
+}
+
+bool CCustLock::Relock() {
+    while (!file.Open(lockedPath, kWriteDenyOthers)) {
+        CString msg = cust->Name + "は、他の人が利用中です。しばらく待って[再試行]を選んでください";
+        if (AfxMessageBox(msg, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) return false;
+    }
+    return true;
+}
+
+void CCustLock::SaveKeepingLock() {
+    if (!(AppServices().flags & 0x1000000)) return;
+    if (!cust || !file.IsOpen() || !cust->IsModified() || readOnly) return;
+    // Written through the held handle, which stays open: no other PC can slip in between.
+    try {
+        cust->WriteThrough(file);
+    } catch (const CException& e) {
+        AfxMessageBox(Describe(e), MB_OK | MB_ICONERROR);
+    }
+}
+
+void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& branch, const CCredit& newCredit) {
+    CCust* held = cust;
+    if (!held || readOnly) return;
+    for (INT_PTR i = 0; i < held->CreditList.GetSize(); ++i) {
+        CSaikens* s = held->CreditList[i];
+        if (s && SameCreditor(s->credit, name, branch)) {
+            s->credit.CopyFrom(newCredit);
+            held->SetModified();
+        }
+    }
+    if (file.IsOpen()) {
+        if (held->IsModified()) {
+            try {
+                held->WriteThrough(file);
+            } catch (const CException& e) {
+                AfxMessageBox(Describe(e), MB_OK | MB_ICONERROR);
+                return;
+            }
+        }
+        file.Close();
+    } else if (held->IsModified() && !held->SaveToFile()) {
+        ShowNotSaved(*held);
+        return;
+    }
+    int heldIndex = listIndex;
+    CString heldPath = lockedPath.IsEmpty() ? held->filePath : lockedPath;
+    cust = nullptr;
+    lockedPath.Empty();
+
+    CCustPtrArray* list = AppServices().custList;
+    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
+        CCust* c = list->GetAt(i);
+        if (!c || c == held) continue;
+        // Entries read only up to the log hold no claims yet.
+        c->ReloadIfNewer(false);
+        bool uses = false;
+        for (INT_PTR j = 0; j < c->CreditList.GetSize() && !uses; ++j)
+            uses = c->CreditList[j] && c->CreditList[j]->credit.shortName == name;
+        if (!uses) continue;
+        CCust* opened = Open((int)i, true);
+        if (opened && file.IsOpen()) {
+            // Only a case with a matching claim is written back.
+            for (INT_PTR j = 0; j < opened->CreditList.GetSize(); ++j) {
+                CSaikens* s = opened->CreditList[j];
+                if (s && SameCreditor(s->credit, name, branch)) {
+                    s->credit.CopyFrom(newCredit);
+                    opened->SetModified();
+                }
+            }
+        }
+        if (opened) Close();
+        Forget();
+    }
+
+    listIndex = heldIndex;
+    cust = held;
+    lockedPath = heldPath;
+    Relock();
+}
+
+bool CCustLock::IsCreditorUsedByOtherCase(const CString& name, const CString& branch) {
+    CCustPtrArray* list = AppServices().custList;
+    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
+        CCust* c = list->GetAt(i);
+        if (!c || c == cust) continue;
+        if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
+        for (INT_PTR j = 0; j < c->CreditList.GetSize(); ++j)
+            if (c->CreditList[j] && SameCreditor(c->CreditList[j]->credit, name, branch)) return true;
+    }
+    return false;
+}
+
+int CCustLock::FindCustListIndex(const CCust* c) const {
+    CCustPtrArray* list = AppServices().custList;
+    if (!c || !list) return -1;
+    for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+        const CCust* e = list->GetAt(i);
+        if (e && e->filePath == c->filePath && e->Name == c->Name && e->NumberID == c->NumberID &&
+            e->staffInCharge == c->staffInCharge)
+            return (int)i;
+    }
+    return -1;
+}

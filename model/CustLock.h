@@ -1,0 +1,61 @@
+// CCustLock: the one debtor this PC has open for editing. It reloads the case from its file, holds
+// the debtor file open for writing with other writers denied, keeps a ".BAK" copy of the file as it
+// was when locked, and writes the case back through the held file when the editing ends.
+#pragma once
+
+#include <functional>
+
+#include "core/File.h"
+#include "core/String.h"
+
+class CCust;
+class CCredit;
+
+class CCustLock {
+public:
+    // Answers of the question asked when another PC holds the debtor file (dialog 461).
+    enum { answerRetry = 1, answerCancel = 2, answerReadOnly = 1753 };
+
+    CCustLock();
+    ~CCustLock();
+    CCustLock(const CCustLock&) = delete;
+    CCustLock& operator=(const CCustLock&) = delete;
+
+    // The case at listIndex of the debtor list, reloaded from its file (forced when locking) and,
+    // with lock, held for writing or opened read-only. Null when the index is outside the list,
+    // the case is withdrawn, it cannot be read in full for editing or the user cancelled.
+    CCust* Open(int listIndex, bool lock);
+    // Opens and holds the case's file; false when cancelled or opened read-only (readOnly set).
+    bool Lock(CCust* cust);
+    // Writes the case back when modified and releases the lock.
+    void Close();
+    // With FLAGS bit 0x1000000: writes the modified case and keeps holding it.
+    void SaveKeepingLock();
+    // Gives every claim of every case whose creditor has this name and branch a copy of newCredit.
+    void ReplaceCreditorEverywhere(const CString& name, const CString& branch, const CCredit& newCredit);
+    // True when a case other than the held one has a claim on this creditor (name and branch).
+    bool IsCreditorUsedByOtherCase(const CString& name, const CString& branch);
+    // Index in the debtor list of the entry for the same case (path, name, number, staff); -1 none.
+    int FindCustListIndex(const CCust* cust) const;
+
+    bool IsLocked() const { return file.IsOpen(); }
+    // The ".BAK" companion of a debtor file: same folder and title.
+    static CString BackupPath(const CString& path);
+
+    int listIndex = -1;
+    CFile file;
+    CString lockedPath;
+    CCust* cust = nullptr;
+    bool readOnly = false;
+
+    // Asked with the debtor's name while another PC holds the file; returns an answer above. The
+    // default shows dialog 461.
+    std::function<int(const CString& name)> askWhenHeld;
+
+private:
+    // Opens lockedPath again for writing; asks Retry/Cancel while another PC holds it.
+    bool Relock();
+    void Forget();
+    // Writes the held case after a failed write-back: Retry saves through the case's own save.
+    void OfferRetryAfterWriteError(const CString& description);
+};

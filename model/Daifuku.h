@@ -1,0 +1,103 @@
+// Receipts, remittances, collected amounts and the cash ledger of the fee billing data.
+#pragma once
+
+#include "core/Archive.h"
+#include "core/Object.h"
+#include "core/String.h"
+#include "core/Time.h"
+#include "model/Date.h"
+
+// One payment received from the client. Written as held; read with no version test.
+class CObvention : public CObject {
+    DECLARE_SERIAL(CObvention)
+public:
+    CObvention() = default;
+    ~CObvention() override = default;
+    void CopyFrom(const CObvention& src);
+    void Serialize(CArchive& ar) override;
+
+    enum { kBroughtIn = 0, kTransfer = 1, kOther = 2 };
+    static constexpr int kMinDiskSize = 22;
+
+    BYTE version = 1;
+    CString Number;  // voucher numbers of the settled invoices, comma separated
+    CString Name;
+    BYTE Method = kBroughtIn;
+    CDate Date;
+    int Val = 0;
+    short Delay = 0;  // days late against the earliest settled invoice
+    CString Comment;
+    CTime ProcessTime;  // 0: not set
+};
+
+// One remittance to a creditor. Written as held; read with no version test.
+class CSendPlan : public CObject {
+    DECLARE_SERIAL(CSendPlan)
+public:
+    CSendPlan() = default;
+    ~CSendPlan() override = default;
+    void CopyFrom(const CSendPlan& src);
+    void Serialize(CArchive& ar) override;
+
+    bool IsSent() const { return (Status & 1) != 0; }
+    static constexpr int kMinDiskSize = 22;
+
+    BYTE version = 1;
+    BYTE Status = 0;  // bit 0: remitted
+    int claimId = 0;  // 0: the office's fee
+    CDate planMonth;
+    int Val = 0;
+    int Fee = 0;
+    CString Comment;
+};
+
+// Money collected for one claim and not yet remitted. Written as held; read with no version test.
+class CCreditAccount : public CObject {
+    DECLARE_SERIAL(CCreditAccount)
+public:
+    CCreditAccount() = default;
+    ~CCreditAccount() override = default;
+    void CopyFrom(const CCreditAccount& src);
+    void Serialize(CArchive& ar) override;
+
+    static constexpr int kMinDiskSize = 9;
+
+    BYTE version = 1;
+    int claimId = 0;
+    int collectedAmount = 0;
+};
+
+// One line of the cash ledger. Versions 1 to 3 read, 3 written.
+class CDaifuku : public CObject {
+    DECLARE_SERIAL(CDaifuku)
+public:
+    CDaifuku() = default;
+    ~CDaifuku() override = default;
+    void CopyFrom(const CDaifuku& src);
+    void Serialize(CArchive& ar) override;
+
+    enum { kDeposit = 0, kWithdrawal = 1, kFromBank = 2, kToBank = 3 };
+    enum { kCash = 0, kBank = 1, kPostage = 2, kRevenueStamps = 3 };
+    static constexpr BYTE kVersion = 3;
+    static constexpr int kMinDiskSize = 14;  // version 1, empty comment
+
+    BYTE version = kVersion;
+    BYTE Kind = kDeposit;
+    CDate Date;
+    int Val = 0;
+    CString Comment;
+    // version 2
+    int TatekaeFlag = 0;
+    int TenkiFlag = 0;
+    int Liquidation = 0;
+    int spare1 = 0;
+    int MyOrder = 0;
+    int spare2 = 0;
+    // version 3
+    BYTE Account = kCash;
+    BYTE spareByte1 = 0;
+    BYTE spareByte2 = 0;
+    CString Aite;
+    CString kindText;
+    CString spareText;
+};

@@ -1,0 +1,131 @@
+#include "model/Demand.h"
+
+#include <type_traits>
+
+IMPLEMENT_SERIAL(CBill, CObject, 1)
+IMPLEMENT_SERIAL(CBillMonth, CObject, 1)
+IMPLEMENT_SERIAL(CDemand, CObject, 1)
+
+namespace {
+
+template <class T>
+void IoOne(CArchive& ar, T& v) {
+    if constexpr (std::is_base_of_v<CObject, T>) {
+        v.Serialize(ar);
+    } else if (ar.IsStoring()) {
+        ar << v;
+    } else {
+        ar >> v;
+    }
+}
+
+template <class... T>
+void Io(CArchive& ar, T&... v) {
+    (IoOne(ar, v), ...);
+}
+
+constexpr int kNoLimit = 0x7FFFFFFF;
+
+}  // namespace
+
+// ---- CBill ----
+
+void CBill::CopyFrom(const CBill& s) {
+    if (&s == this) return;
+    version = s.version;
+    DummyFlag = s.DummyFlag;
+    Name = s.Name;
+    Val = s.Val;
+    Fee = s.Fee;
+    Comment = s.Comment;
+}
+
+void CBill::Serialize(CArchive& ar) {
+    Io(ar, version, DummyFlag, Name, Val, Fee, Comment);
+}
+
+// ---- CBillMonth ----
+
+void CBillMonth::CopyFrom(const CBillMonth& s) {
+    if (&s == this) return;
+    version = s.version;
+    caseId = s.caseId;
+    TimeStamp = s.TimeStamp;
+    billMonth = s.billMonth;
+    PayLimit = s.PayLimit;
+    state = s.state;
+    Number = s.Number;
+    Name = s.Name;
+    Val = s.Val;
+    Comment = s.Comment;
+    lines.CopyFrom(s.lines);
+}
+
+void CBillMonth::Serialize(CArchive& ar) {
+    Io(ar, version, caseId, TimeStamp, billMonth, PayLimit, state, Number, Name, Val, Comment);
+    lines.SerializeList(ar, kNoLimit, CBill::kMinDiskSize);
+}
+
+// ---- CDemand ----
+
+CDemand::CDemand() : PayDay("末") {}
+
+CDemand::~CDemand() { ClearLists(); }
+
+void CDemand::ClearLists() {
+    bills.DeleteAll();
+    receipts.DeleteAll();
+    plans.DeleteAll();
+    remittances.DeleteAll();
+    creditAccounts.DeleteAll();
+    ledger.DeleteAll();
+}
+
+void CDemand::CopyFrom(const CDemand& s) {
+    if (&s == this) return;
+    version = s.version;
+    extendedBilling = s.extendedBilling;
+    feeBillingFlag = s.feeBillingFlag;
+    hasFeePlan = s.hasFeePlan;
+    feePlan.CopyFrom(s.feePlan);
+    PayDay = s.PayDay;
+    bills.CopyFrom(s.bills);
+    receipts.CopyFrom(s.receipts);
+    Azukarikin = s.Azukarikin;
+    plans.CopyFrom(s.plans);
+    remittances.CopyFrom(s.remittances);
+    creditAccounts.CopyFrom(s.creditAccounts);
+    alertSet = s.alertSet;
+    alertDate = s.alertDate;
+    alertKind = s.alertKind;
+    ledger.CopyFrom(s.ledger);
+    alertMessage = s.alertMessage;
+    spareText1 = s.spareText1;
+    spareText2 = s.spareText2;
+    spareText3 = s.spareText3;
+}
+
+void CDemand::Serialize(CArchive& ar) {
+    BYTE ver = kVersion;
+    if (ar.IsStoring()) {
+        version = kVersion;
+        ar << version;
+    } else {
+        // Fields and the fee plan that the stream does not carry read as defaults.
+        CopyFrom(CDemand());
+        ar >> ver;
+    }
+    Io(ar, extendedBilling, feeBillingFlag, hasFeePlan);
+    if (hasFeePlan != 0) feePlan.Serialize(ar);
+    Io(ar, PayDay);
+    bills.SerializeList(ar, kNoLimit, CBillMonth::kMinDiskSize);
+    receipts.SerializeList(ar, kNoLimit, CObvention::kMinDiskSize);
+    Io(ar, Azukarikin);
+    plans.SerializeList(ar, kNoLimit, CHensaiPlan::kMinDiskSize);
+    remittances.SerializeList(ar, kNoLimit, CSendPlan::kMinDiskSize);
+    creditAccounts.SerializeList(ar, kNoLimit, CCreditAccount::kMinDiskSize);
+    Io(ar, alertSet, alertDate, alertKind);
+    ledger.SerializeList(ar, kNoLimit, CDaifuku::kMinDiskSize);
+    if (ver >= 2) Io(ar, alertMessage, spareText1, spareText2, spareText3);
+    version = kVersion;
+}

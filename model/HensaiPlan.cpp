@@ -1,0 +1,116 @@
+#include "model/HensaiPlan.h"
+
+IMPLEMENT_SERIAL(CHensaiPlan, CObject, 1)
+IMPLEMENT_SERIAL(CRecPay, CObject, 1)
+IMPLEMENT_SERIAL(CBunsho, CObject, 1)
+
+void CHensaiPlan::CopyFrom(const CHensaiPlan& src) {
+    if (&src == this) return;
+    version = src.version;
+    claimId = src.claimId;
+    state = src.state;
+    startYear = src.startYear;
+    startMonth = src.startMonth;
+    amount = src.amount;
+    monthlyPayment = src.monthlyPayment;
+    summerBonusPayment = src.summerBonusPayment;
+    winterBonusPayment = src.winterBonusPayment;
+    times = src.times;
+    downPayment = src.downPayment;
+    remittedByOffice = src.remittedByOffice;
+    spareValue = src.spareValue;
+    monthAmounts.Copy(src.monthAmounts);
+    monthFlags.Copy(src.monthFlags);
+    stateText = src.stateText;
+    planText = src.planText;
+    rate = src.rate;
+    spare3a = src.spare3a;
+    spare3b = src.spare3b;
+    spare3c = src.spare3c;
+}
+
+BYTE CHensaiPlan::GetWriteVersion() const {
+    BYTE v = version;
+    // Never drop a filled field: the rate and the version-3 integers need 3, the texts need 2.
+    if (rate != 0.0 || spare3a != 0 || spare3b != 0 || spare3c != 0) return 3;
+    if ((!stateText.IsEmpty() || !planText.IsEmpty()) && v < 2) v = 2;
+    return v;
+}
+
+void CHensaiPlan::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        version = GetWriteVersion();
+        ar << version << claimId << state << startYear << startMonth << amount << monthlyPayment
+           << summerBonusPayment << winterBonusPayment << times << downPayment << remittedByOffice << spareValue;
+        INT_PTR n = monthAmounts.GetSize();
+        ar << (int)n;
+        for (INT_PTR i = 0; i < n; ++i) ar << monthAmounts[i];
+        // One flag per month; a month without a flag byte is written as 0.
+        for (INT_PTR i = 0; i < n; ++i) ar << (BYTE)(i < monthFlags.GetSize() ? monthFlags[i] : 0);
+        if (version > 1) ar << stateText << planText;
+        if (version >= 3) ar << rate << spare3a << spare3b << spare3c;
+        return;
+    }
+    ar >> version;
+    if (version == 0 || version > 3) ar.ThrowGeneric();
+    ar >> claimId >> state >> startYear >> startMonth >> amount >> monthlyPayment >> summerBonusPayment >>
+        winterBonusPayment >> times >> downPayment >> remittedByOffice >> spareValue;
+    monthAmounts.RemoveAll();
+    monthFlags.RemoveAll();
+    int n;
+    ar >> n;
+    if (n < 0) n = 0;  // stored negative counts stand for an empty plan
+    if (n > kMaxMonths || (ULONGLONG)n * 5 > ar.BytesLeft()) ar.ThrowGeneric();
+    monthAmounts.SetSize(n);
+    for (int i = 0; i < n; ++i) ar >> monthAmounts[i];
+    monthFlags.SetSize(n);
+    for (int i = 0; i < n; ++i) ar >> monthFlags[i];
+    if (version > 1) ar >> stateText >> planText;
+    if (version >= 3) {
+        ar >> rate >> spare3a >> spare3b >> spare3c;
+    } else {
+        version = 2;
+    }
+}
+
+void CRecPay::CopyFrom(const CRecPay& src) {
+    if (&src == this) return;
+    version = src.version;
+    isIncome = src.isIncome;
+    name = src.name;
+    monthly = src.monthly;
+    summerBonus = src.summerBonus;
+    winterBonus = src.winterBonus;
+}
+
+void CRecPay::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << version << isIncome << name << monthly << summerBonus << winterBonus;
+    } else {
+        ar >> version >> isIncome >> name >> monthly >> summerBonus >> winterBonus;
+    }
+}
+
+void CBunsho::CopyFrom(const CBunsho& src) {
+    if (&src == this) return;
+    version = src.version;
+    madeOn.CopyFrom(src.madeOn);
+    fileName = src.fileName;
+    title = src.title;
+    note = src.note;
+}
+
+void CBunsho::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        if (!note.IsEmpty() && version < 2) version = 2;
+        ar << version;
+        madeOn.Serialize(ar);
+        ar << fileName << title;
+        if (version >= 2) ar << note;
+        return;
+    }
+    ar >> version;
+    madeOn.Serialize(ar);
+    ar >> fileName >> title;
+    if (version > 1) ar >> note;
+}

@@ -1,0 +1,3 @@
+#include "model/Money.h"
+
+IMPLEMENT_SERIAL(CMoney, CObject, 1)

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include "model/AppServices.h"
+#include "model/tests/CustTestUtil.h"
+
+using namespace custtest;
+
+namespace {
+
+// Application services with a fixed clock text and a known operator and address.
+class FakeServices : public CAppServices {
+public:
+    CString FormatDateTime(LONGLONG moment, bool dateOnly) override {
+        CString s;
+        s.Format(dateOnly ? "D%lld" : "T%lld", (long long)moment);
+        return s;
+    }
+};
+
+class CaseOpsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppServices(&app);
+        SystemClock::SetNowForTest([] { return (__time64_t)1700000000; });
+    }
+    void TearDown() override {
+        SystemClock::SetNowForTest({});
+        SetAppServices(nullptr);
+    }
+    static CSaikens* Claim(CCust& c, int id, int code, DWORD flags = 0) {
+        CSaikens* s = Add(c.CreditList);
+        s->claimId = id;
+        s->credit.code = code;
+        s->flags = flags;
+        return s;
+    }
+    FakeServices app;
+};
+
+}  // namespace
+
+TEST_F(CaseOpsTest, ClaimLookupsMaskTheirIds) {
+    CCust c;
+    CSaikens* a = Claim(c, 0x00012345, 500);
+    CSaikens* b = Claim(c, 0x00F00042, 0x00100777);
+    CSaikens* neg = Claim(c, -5, 900);
+    struct {
+        int key;
+        CSaikens* found;
+        int index;
+    } cases[] = {
+        {0x00012345, a, 0},
+        {0x7F012345, a, 0},         // bits 24 to 31 are ignored
+        {0x00000042, b, 1},         // bits 20 to 23 of the claim's id are not compared
+        {0x00100777, b, -1},        // bit 20 of the key: no id match, found by creditor code
+        {0x00112345, nullptr, -1},  // likewise, and no creditor has that code
+        {500, a, -1},               // creditor code only
+        {-5, neg, 2},
+        {-6, nullptr, -1},
+        {900, neg, -1},
+    };
+    for (auto& k : cases) {
+        EXPECT_EQ(c.FindSaikensById(k.key), k.found) << std::hex << k.key;
+        EXPECT_EQ(c.FindSaikensIndexById(k.key), k.index) << std::hex << k.key;
+    }
+
+    b->previousClaimId = 0x333;
+    EXPECT_EQ(c.FindCreditBySaikensId(0x333), &b->credit) << "the old id of a replaced creditor";
+    EXPECT_EQ(c.FindCreditBySaikensId(0x01012345), &a->credit);
+    EXPECT_EQ(c.FindCreditBySaikensId(-5), &neg->credit);
+    EXPECT_EQ(c.FindCreditBySaikensId(0x42), nullptr) << "the whole claim id is compared";
+}
+
+TEST_F(CaseOpsTest, PlanItemAndRehabilitationLookups) {
+    CCust c;
+    CHensaiPlan* p = Add(c.PlanList);
+    p->claimId = 0x00F00042;
+    EXPECT_EQ(c.FindHensaiPlanById(0x00F00042), p);
+    EXPECT_EQ(c.FindHensaiPlanById(0x05F00042), p);
+    EXPECT_EQ(c.FindHensaiPlanById(0x00000042), nullptr);
+
+    Add(c.Bankruptcy.debtItems)->claimId = 10;
+    Add(c.Bankruptcy.debtItems)->claimId = -3;
+    EXPECT_EQ(c.FindItemIndexById(0x7F00000A), 0);
+    EXPECT_EQ(c.FindItemIndexById(-3), 1);
+    EXPECT_EQ(c.FindItemIndexById(11), -1);
+
+    CSaiItem* s = Add(c.Reschedule.claims);
+    s->claimId = 0x123;
+    EXPECT_EQ(c.FindSaiItemById(0x10000123), s);
+    EXPECT_EQ(c.FindSaiItemById(0x124), nullptr);
+}
+
+TEST_F(CaseOpsTest, LogLinesAreAddedNewestFirst) {
+    CCust c;
+    c.caseLog = "(古い)に受任\r\n";
+    c.AddLogLine("債権者を登録");
+    EXPECT_EQ(c.caseLog, "(T1700000000)に債権者を登録\r\n(古い)に受任\r\n");
+    EXPECT_EQ(c.GetLatestLogLine(), "(T1700000000)に債権者を登録");
+    EXPECT_TRUE(c.IsModified());
+    EXPECT_EQ(c.Modified.GetTime(), 1700000000);
+
+    app.extFlags = 0x400;
+    app.tantou = "鈴木";
+    CCust d;
+    d.AddLogLine("印刷");
+    CString expect;
+    expect.Format("(T1700000000)に[鈴木(%s)]が印刷\r\n", (const char*)app.pcAddress);
+    EXPECT_EQ(d.caseLog, expect);
+    EXPECT_FALSE(app.pcAddress.IsEmpty());
+
+    // A text too long for one line is cut at a character boundary.
+    app.extFlags = 0;
+    CCust e;
+    CString longText;
+    for (int i = 0; i < 3000; ++i) longText += "あ";
+    e.AddLogLine(longText);
+    EXPECT_LE(e.caseLog.GetLength(), 4095);
+    EXPECT_EQ(e.caseLog.Right(4), CString("あ\r\n"));
+
+    CCust empty;
+    EXPECT_EQ(empty.GetLatestLogLine(), "");
+    empty.caseLog = "改行なし";
+    EXPECT_EQ(empty.GetLatestLogLine(), "改行なし");
+}
+
+TEST_F(CaseOpsTest, StageNames) {
+    struct {
+        int stage;
+        const char* log;
+        const char* name;
+    } cases[] = {
+        {0, "", "共通処理"},
+        {1, "", "任意整理"},
+        {2, "", "エラー"},
+        {3, "", "エラー"},
+        {4, "", "破産処理"},
+        {5, "", "免責処理"},
+        {6, "", "再生手続"},
+        {7, "(x)に破産の処理完了\r\n", "破産の処理完了"},
+        {7, "", "処理完了"},
+        {7, "(3)に処理完了\r\n(2)に書類作成\r\n(1)に破産事件の準備\r\n", "破産処理の処理完了"},
+        {7, "(3)に書類\r\n(2)に処理完了\r\n(1)に分割弁済で和解\r\n", "任意整理の処理完了"},
+        {7, "(2)に免責処理の処理完了しました\r\n(1)に再生手続事件\r\n", "免責の処理完了"},
+        {7, "(2)に何か\r\n(1)に受任\r\n", "処理完了"},
+    };
+    for (auto& k : cases) {
+        CCust c;
+        c.SetStage(k.stage);
+        c.caseLog = k.log;
+        EXPECT_EQ(c.GetWorkflowName(), k.name) << k.stage << " " << k.log;
+    }
+}
+
+TEST_F(CaseOpsTest, RowColoursByStage) {
+    CCust c;
+    c.SetStage(1);
+    EXPECT_EQ(c.GetListRowColor(), 0xFFFFFFu) << "colours off";
+    app.extFlags = 0x8;
+    const COLORREF colours[8] = {0xFFFFFF, 0xFFC0C0, 0xFFFFFF, 0xFFFFFF, 0xC0C0FF, 0xC0FFFF, 0xFFFFC0, 0xC0FFC0};
+    for (int s = 0; s < 8; ++s) {
+        c.SetStage(s);
+        EXPECT_EQ(c.GetListRowColor(), colours[s]) << s;
+    }
+    c.SetStage(0);
+    Claim(c, 1, 1, 0x60000000);
+    EXPECT_EQ(c.GetListRowColor(), 0x80C0FFu);
+}
+
+TEST_F(CaseOpsTest, KeyDateText) {
+    CCust c;
+    EXPECT_EQ(c.GetKeyDateText(), "-----");
+    c.SetStage(1);
+    EXPECT_EQ(c.GetKeyDateText(), "-----");
+    c.investigationDeadline = CTime(1600000000);
+    EXPECT_EQ(c.GetKeyDateText(), "債権調査提出期限 D1600000000");
+    c.SetStage(4);
+    EXPECT_EQ(c.GetKeyDateText(), "-----");
+    c.Bankruptcy.petitionDate = CTime(100);
+    EXPECT_EQ(c.GetKeyDateText(), "破産申立日 T100");
+    c.Bankruptcy.commencementDate = CTime(200);
+    EXPECT_EQ(c.GetKeyDateText(), "破産決定日 T200");
+    c.Bankruptcy.hearingDate = CTime(300);
+    EXPECT_EQ(c.GetKeyDateText(), "破産審尋期日 T300");
+}
+
+TEST_F(CaseOpsTest, ProgressList) {
+    struct {
+        int stage;
+        DWORD flags;
+        std::vector<DWORD> claims;
+        LONGLONG hearing, commencement;
+        const char* expected;
+    } cases[] = {
+        {0, 0, {}, 0, 0, "債権者未入力 家計の状況未入力 手数料支払確約書未作成"},
+        {0, 0x1 | 0x2 | 0x4, {0x2, 0x6}, 0, 0, "債権調査票回収段階 "},
+        {0, 0x1 | 0x2 | 0x4, {0x2, 0x4}, 0, 0, "受任通知未発送あり "},
+        {0, 0x7, {}, 0, 0, ""},
+        {1, 0, {}, 0, 0, "返済計画案未作成 "},
+        {1, 0x10, {0x20, 0x20000000}, 0, 0, "和解交渉中 調停（債務弁済協定） "},
+        {1, 0x10, {0x60, 0x30000000}, 0, 0, "返済中調停（債務不存在） "},
+        {1, 0x10, {0x0, 0x40000000}, 0, 0, "和解案未送付 その他事件"},
+        {1, 0x10, {}, 0, 0, "返済中"},
+        {4, 0, {}, 0, 0,
+         "破産申立段階：委任状未作成 債権者一覧未作成 陳述書（前半）未作成 陳述書（後半）未作成 家計の状況未作成 "
+         "財産目録未作成 添付書類未確認 破産申立書未作成"},
+        {4, 0x2000, {}, 0, 0, "破産事件番号未入力："},
+        {4, 0x12000, {}, 0, 5, "破産決定後：免責申立未作成 "},
+        {4, 0x12000, {}, 0, 0, "破産申立後：破産事件番号未通知 破産審尋期日未定 "},
+        {4, 0x32000, {}, 1000, 0, "破産申立後：期日請書未送付 破産決定待ち "},
+        {4, 0x72000, {}, 1800000000, 0, "破産申立後：T1800000000に破産事件の審尋があります "},
+        {5, 0, {}, 0, 0, "免責申立未作成 "},
+        {5, 0x80000, {}, 0, 0, "免責事件番号未入力 "},
+        {5, 0x180000, {}, 0, 0, "免責申立：免責審尋期日未定 "},
+        {7, 0, {}, 0, 0, "処理完了"},
+        {6, 0, {}, 0, 0, ""},
+    };
+    for (auto& k : cases) {
+        CCust c;
+        c.flags = k.flags;
+        c.SetStage(k.stage);
+        for (DWORD f : k.claims) Claim(c, 1, 1, f);
+        c.Bankruptcy.hearingDate = CTime(k.hearing);
+        c.Bankruptcy.commencementDate = CTime(k.commencement);
+        EXPECT_EQ(c.BuildProgressList(), k.expected) << k.stage << " " << std::hex << k.flags;
+    }
+    CCust d;
+    d.SetStage(5);
+    d.flags |= 0x180000;
+    d.Bankruptcy.dischargeHearingDate = CTime(1800000000);
+    d.Bankruptcy.dischargeDate = CTime(5);
+    EXPECT_EQ(d.BuildProgressList(), "免責申立：T1800000000に免責事件の審尋があります 免責決定の通知未送付");
+}
+
+TEST_F(CaseOpsTest, ClaimStatusText) {
+    struct {
+        DWORD flags;
+        int recalculated, heard;
+        const char* note;
+        const char* caseName;
+        const char* expected;
+    } cases[] = {
+        {0x40, 0, 0, "個別メモ", "", "個別メモ"},
+        {0x40000000, 0, 0, "", "事件名", "事件名"},
+        {0x30000000, 0, 0, "", "", "債務不存在確認"},
+        {0x20000000 | 0x40, 0, 0, "", "", "債務弁済協定"},
+        {0x100 | 0x40, 0, 0, "", "", "返済中"},
+        {0x40, -100, 0, "", "", "和解成立"},
+        {0x20, 0, 0, "", "", "和解交渉中"},
+        {0x2000, 0, 0, "", "", "和解案作成中"},
+        {0, -100, 0, "", "", "過払案件"},
+        {0x4, 0, 0, "", "", "債権調査中"},
+        {0, 0, 5, "", "", "不開示"},
+        {0x2, 0, 0, "", "", "未処理"},
+        {0, 0, 0, "", "", "受任通知未発送"},
+        {0x10, 0, 0, "", "", "和解案未作成"},
+        {0, 500, 0, "", "", "和解案未作成"},
+    };
+    for (auto& k : cases) {
+        CSaikens s;
+        s.flags = k.flags;
+        s.recalculatedPrincipal = k.recalculated;
+        s.heardAmount = k.heard;
+        s.statusNote = k.note;
+        s.caseName = k.caseName;
+        EXPECT_EQ(s.GetStatusText(), k.expected) << std::hex << k.flags;
+    }
+}
+
+TEST_F(CaseOpsTest, ClaimLoanAndPlanComputations) {
+    CSaikens s;
+    CTime earliest;
+    EXPECT_EQ(s.GetFirstBorrowing(earliest), 0);
+    EXPECT_EQ(earliest, CTime(2037, 1, 1, 0, 0, 0));
+
+    CTrade* t = Add(s.loans);
+    struct {
+        int kind;
+        LONGLONG date;
+        int amount, remaining;
+    } lines[] = {{0, 3000, 100, 100}, {1, 4000, 50, 50}, {0, 2000, 70, 120}, {1, 5000, 200, -80}, {1, 6000, 10, -90}};
+    for (auto& l : lines) {
+        CTorihiki* x = Add(t->lines);
+        x->kind = (BYTE)l.kind;
+        x->date = CTime(l.date);
+        x->amount = l.amount;
+        x->remainingPrincipal = l.remaining;
+    }
+    EXPECT_EQ(s.GetFirstBorrowing(earliest), 170);
+    EXPECT_EQ(earliest.GetTime(), 2000);
+
+    t->remainingPrincipal = -90;
+    t->remainingInterest = -7;
+    CKabaraiSosho k;
+    t->GetKeyDates(k);
+    EXPECT_EQ(k.firstBorrowingAt.GetTime(), 3000);
+    EXPECT_EQ(k.lastBorrowingAt.GetTime(), 2000);
+    EXPECT_EQ(k.lastRepaymentAt.GetTime(), 6000);
+    EXPECT_EQ(k.overpaidSince.GetTime(), 5000);
+    EXPECT_EQ(k.principal, 90);
+    EXPECT_EQ(k.interest, 7);
+    EXPECT_EQ(k.total, 97);
+
+    CHensaiPlan p;
+    p.startYear = 2020;
+    p.startMonth = 11;
+    for (int a : {100, 200, 300}) p.monthAmounts.Add(a);
+    p.state = CHensaiPlan::stateSettled;
+    EXPECT_EQ(p.GetAmountForMonth(2020, 10, FALSE), 0);
+    EXPECT_EQ(p.GetAmountForMonth(2020, 11, FALSE), 100);
+    EXPECT_EQ(p.GetAmountForMonth(2021, 1, TRUE), 300);
+    EXPECT_EQ(p.GetAmountForMonth(2021, 2, FALSE), 0);
+    p.state = CHensaiPlan::statePending;
+    EXPECT_EQ(p.GetAmountForMonth(2020, 12, TRUE), 0);
+    EXPECT_EQ(p.GetAmountForMonth(2020, 12, FALSE), 200);
+}
+
+TEST_F(CaseOpsTest, PrivateAddressChoice) {
+    auto If = [](const char* a, DWORD mask, bool up = true, bool loop = false) {
+        CIPv4Interface f;
+        unsigned b[4];
+        sscanf(a, "%u.%u.%u.%u", &b[0], &b[1], &b[2], &b[3]);
+        f.address = b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3];
+        f.netmask = mask;
+        f.up = up;
+        f.loopback = loop;
+        return f;
+    };
+    struct {
+        std::vector<CIPv4Interface> list;
+        const char* expected;
+    } cases[] = {
+        {{If("10.0.0.5", 0xFF000000)}, "IPアドレスが不明です"},
+        {{If("192.168.1.20", 0xFFFFFF00)}, "192.168.1.20"},
+        {{If("192.168.1.20", 0xFF000000)}, "IPアドレスが不明です"},
+        {{If("172.16.3.4", 0xFF000000), If("172.32.0.1", 0xFFFF0000)}, "172.16.3.4"},
+        {{If("192.168.1.20", 0xFFFFFF00), If("172.31.0.9", 0xFFFF0000)}, "172.31.0.9"},
+        {{If("192.168.1.20", 0xFFFFFF00, false)}, "IPアドレスが不明です"},
+        {{If("169.254.1.1", 0xFFFF0000)}, "IPアドレスが不明です"},
+        {{If("192.168.5.5", 0xFFFF0000, true, true), If("10.1.1.1", 0xFF000000)}, "IPアドレスが不明です"},
+        {{If("10.1.1.1", 0xFF000000), If("192.168.5.5", 0xFFFF0000, true, true)}, "192.168.5.5"},
+        {{}, "IPアドレスが不明です"},
+    };
+    for (auto& k : cases) EXPECT_EQ(PickPrivateIPv4(k.list), k.expected);
+    EXPECT_EQ(GetLocalIPv4(), 1);
+}

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "model/tests/CustTestUtil.h"
+
+using namespace custtest;
+
+namespace {
+
+class CustFileTest : public ::testing::Test {
+protected:
+    // A filled case saved to a new debtor file.
+    CString SaveFilled(const char* name = "5E1A2B3C.CUS") {
+        CString path = dir.File(name);
+        CCust c;
+        FillCase(c);
+        c.filePath = path;
+        EXPECT_TRUE(c.SaveToFile());
+        return path;
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(CustFileTest, SaveCreatesTheFileAndReloadReadsItBack) {
+    CString path = dir.File("1.CUS");
+    CCust c;
+    FillCase(c);
+    c.SetModified();
+    c.filePath = path;
+    ASSERT_TRUE(c.SaveToFile());
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    EXPECT_FALSE(c.IsModified());
+    EXPECT_EQ(c.Modified.GetTime(), FileTime(path) + 3);
+
+    CCust r;
+    r.filePath = path;
+    EXPECT_EQ(r.ReloadIfNewer(false), 1);
+    EXPECT_EQ(r.Name, c.Name);
+    EXPECT_EQ(r.CreditList.GetSize(), 2);
+    EXPECT_EQ(r.Modified.GetTime(), FileTime(path) + 3);
+    EXPECT_EQ(r.filePath, path);
+    // The file holds exactly the record.
+    CCust expect;
+    FillCase(expect);
+    EXPECT_EQ(ReadAll(path), Store(expect));
+}
+
+TEST_F(CustFileTest, ReloadOnlyWhenTheFileIsNewer) {
+    CString path = SaveFilled();
+    CCust c;
+    c.filePath = path;
+    ASSERT_EQ(c.ReloadIfNewer(false), 1);
+    EXPECT_EQ(c.ReloadIfNewer(false), 0) << "right after a load nothing is newer";
+
+    long long stamp = c.Modified.GetTime();
+    c.Name = "メモリ上の変更";
+    SetFileTime(path, stamp);
+    EXPECT_EQ(c.ReloadIfNewer(false), 0);
+    EXPECT_EQ(c.Name, "メモリ上の変更");
+    SetFileTime(path, stamp + 1);
+    EXPECT_EQ(c.ReloadIfNewer(false), 1);
+    EXPECT_EQ(c.Name, "山田　太郎");
+
+    SetFileTime(path, stamp - 100);
+    c.Name = "x";
+    EXPECT_EQ(c.ReloadIfNewer(true), 1) << "force reads even an older file";
+    EXPECT_EQ(c.Name, "山田　太郎");
+
+    CCust missing;
+    missing.filePath = dir.File("NONE.CUS");
+    EXPECT_EQ(missing.ReloadIfNewer(true), 0);
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+TEST_F(CustFileTest, SaveAfterReloadIsNotReloadedAgain) {
+    CString path = SaveFilled();
+    CCust c;
+    c.filePath = path;
+    c.ReloadIfNewer(true);
+    c.PayableOnMonth = 1;
+    c.SetModified();
+    ASSERT_TRUE(c.SaveToFile());
+    EXPECT_EQ(c.ReloadIfNewer(false), 0);
+    EXPECT_EQ(c.PayableOnMonth, 1);
+}
+
+TEST_F(CustFileTest, ReadErrorsAreReportedAndChangeNothing) {
+    CString path = SaveFilled();
+    std::vector<BYTE> good = ReadAll(path);
+    struct {
+        const char* what;
+        std::vector<BYTE> bytes;
+        bool nameRead;
+    } cases[] = {
+        {"too new", good, false},
+        {"cut inside the header", std::vector<BYTE>(good.begin(), good.begin() + 200), true},
+        {"empty", {}, false},
+    };
+    cases[0].bytes[0] = 13;
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        WriteAll(path, k.bytes);
+        CCust c;
+        c.Name = "元の名前";
+        c.filePath = path;
+        std::vector<BYTE> before = Store(c);
+        Ui().Reset();
+        EXPECT_EQ(c.ReloadIfNewer(true), 0);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        CString text = Ui().LastMessageBoxText();
+        CString expectStart;
+        expectStart.Format("債務者[%s]（ファイル名%s）の読み込みエラー:", k.nameRead ? "山田　太郎" : "",
+                           (const char*)path);
+        EXPECT_EQ(text.Left(expectStart.GetLength()), expectStart);
+        EXPECT_GT(text.GetLength(), expectStart.GetLength()) << "the cause follows";
+        EXPECT_EQ(Store(c), before);
+        EXPECT_EQ(ReadAll(path), k.bytes) << "the file is left as it was";
+    }
+}
+
+TEST_F(CustFileTest, SaveWhileAnotherHolderWritesAsksRetryOrCancel) {
+    CString path = SaveFilled();
+    std::vector<BYTE> before = ReadAll(path);
+    auto other = std::make_unique<CFile>();
+    ASSERT_TRUE(other->Open(path, CFile::modeWrite | CFile::shareDenyWrite));
+
+    CCust c;
+    FillCase(c);
+    c.filePath = path;
+    c.Name = "変更後";
+    c.SetModified();
+    Ui().AnswerMessageBox(IDCANCEL);
+    EXPECT_FALSE(c.SaveToFile());
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    CString text = Ui().LastMessageBoxText();
+    CString head = "ファイルの保存に失敗しました（原因:";
+    EXPECT_EQ(text.Left(head.GetLength()), head);
+    EXPECT_EQ(text.Right(2), CString("）"));
+    EXPECT_EQ(Ui().MessageBoxes()[0].Buttons(), (UINT)MB_RETRYCANCEL);
+    EXPECT_TRUE(c.IsModified()) << "a failed save keeps the modified mark";
+    EXPECT_EQ(ReadAll(path), before);
+
+    // Retry succeeds once the other holder has let go.
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDRETRY);
+    {
+        StepOnMessageBox release([&](const CString&) { other.reset(); });
+        EXPECT_TRUE(c.SaveToFile());
+    }
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_FALSE(c.IsModified());
+    CCust r;
+    r.filePath = path;
+    r.ReloadIfNewer(true);
+    EXPECT_EQ(r.Name, "変更後");
+}
+
+TEST_F(CustFileTest, ShorterSaveTruncatesTheFile) {
+    CString path = SaveFilled();
+    CCust c;
+    c.filePath = path;
+    c.ReloadIfNewer(true);
+    c.CreditList.DeleteAll();
+    c.Comment.Empty();
+    c.SetModified();
+    ASSERT_TRUE(c.SaveToFile());
+    EXPECT_EQ(ReadAll(path), Store(c));
+}
+
+TEST_F(CustFileTest, WriteErrorKeepsTheModifiedMark) {
+    if (!PathExists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
+    CCust c;
+    c.filePath = "/dev/full";
+    c.SetModified();
+    EXPECT_THROW(c.SaveToFile(), CFileException);
+    EXPECT_TRUE(c.IsModified());
+}
+
+TEST_F(CustFileTest, HeaderOnlyAndReadOnlyCasesAreNeverWritten) {
+    CString path = SaveFilled();
+    std::vector<BYTE> before = ReadAll(path);
+
+    CCust head;
+    CString error;
+    ASSERT_TRUE(head.LoadHeader(path, &error));
+    EXPECT_TRUE(head.IsHeaderOnly());
+    EXPECT_TRUE(head.flags & CCust::flagNoBackup);
+    EXPECT_EQ(head.Name, "山田　太郎");
+    EXPECT_EQ(head.filePath, path);
+    EXPECT_EQ(head.CreditList.GetSize(), 0);
+    head.SetModified();
+    EXPECT_FALSE(head.SaveToFile());
+    EXPECT_EQ(ReadAll(path), before);
+
+    // A header-only entry is read in full at its first use, whatever its stamp says.
+    head.Modified = CTime(FileTime(path) + 1000);
+    EXPECT_EQ(head.ReloadIfNewer(false), 1);
+    EXPECT_FALSE(head.IsHeaderOnly());
+    EXPECT_EQ(head.CreditList.GetSize(), 2);
+
+    CCust viewed;
+    viewed.filePath = path;
+    viewed.ReloadIfNewer(true);
+    viewed.openedReadOnly = true;
+    viewed.Name = "読取専用で変更";
+    viewed.SetModified();
+    EXPECT_FALSE(viewed.SaveToFile());
+    EXPECT_EQ(ReadAll(path), before);
+
+    CCust none;
+    EXPECT_FALSE(none.LoadHeader(dir.File("NONE.CUS"), &error));
+    EXPECT_FALSE(error.IsEmpty());
+}

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "model/AppServices.h"
+#include "model/CheckRetry.h"
+#include "model/CustLock.h"
+#include "model/tests/CustTestUtil.h"
+
+using namespace custtest;
+
+namespace {
+
+// A debtor list of three cases saved in a temporary data folder and read header-only, as the main
+// frame holds them.
+class CustLockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppServices(&app);
+        const char* names[] = {"一郎", "二郎", "三郎"};
+        for (int i = 0; i < 3; ++i) {
+            CCust c;
+            FillCase(c);
+            c.ID = 0x100 + i;
+            c.Name = names[i];
+            c.CreditList[0]->credit.branchName = i == 2 ? "新宿支店" : "本店";
+            CString path;
+            path.Format("%X.CUS", c.ID);
+            c.filePath = dir.File(path);
+            EXPECT_TRUE(c.SaveToFile());
+            auto* entry = new CCust;
+            EXPECT_TRUE(entry->LoadHeader(c.filePath));
+            app.custList->Add(entry);
+        }
+    }
+    void TearDown() override {
+        lock.file.Abort();
+        for (INT_PTR i = 0; i < app.custList->GetSize(); ++i) delete app.custList->GetAt(i);
+        app.custList->RemoveAll();
+        SetAppServices(nullptr);
+    }
+    CString Path(int i) const { return app.custList->GetAt(i)->filePath; }
+    std::unique_ptr<CCust> ReadBack(int i) const {
+        auto c = std::make_unique<CCust>();
+        c->filePath = Path(i);
+        c->ReloadIfNewer(true);
+        return c;
+    }
+
+    TempDir dir;
+    CAppServices app;
+    CCustLock lock;
+};
+
+// Holds a debtor file as another PC's lock would.
+std::unique_ptr<CFile> HoldFile(const CString& path) {
+    auto f = std::make_unique<CFile>();
+    EXPECT_TRUE(f->Open(path, CFile::modeWrite | CFile::shareDenyWrite));
+    return f;
+}
+
+}  // namespace
+
+TEST_F(CustLockTest, OpenLoadsInFullHoldsTheFileAndKeepsABackup) {
+    std::vector<BYTE> atLock = ReadAll(Path(0));
+    CCust* c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c, app.custList->GetAt(0));
+    EXPECT_FALSE(c->IsHeaderOnly());
+    EXPECT_EQ(c->CreditList.GetSize(), 2);
+    EXPECT_TRUE(lock.IsLocked());
+    EXPECT_EQ(lock.lockedPath, Path(0));
+    EXPECT_EQ(CCustLock::BackupPath(Path(0)), dir.File("100.BAK"));
+    EXPECT_EQ(ReadAll(CCustLock::BackupPath(Path(0))), atLock);
+    // Another writer is kept out while readers still get the data.
+    CFile other;
+    CFileException fe;
+    EXPECT_FALSE(other.Open(Path(0), CFile::modeWrite | CFile::shareDenyWrite, &fe));
+    EXPECT_EQ(fe.m_cause, CFileException::sharingViolation);
+    EXPECT_EQ(ReadBack(0)->Name, "一郎");
+
+    // Unmodified: the file keeps its bytes and its time.
+    SetFileTime(Path(0), 1500000000);
+    lock.Close();
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_EQ(ReadAll(Path(0)), atLock);
+    EXPECT_EQ(FileTime(Path(0)), 1500000000);
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+TEST_F(CustLockTest, CloseWritesBackAndReleases) {
+    CCust* c = lock.Open(1, true);
+    ASSERT_NE(c, nullptr);
+    c->PayableOnMonth = 777;
+    c->SetModified();
+    lock.Close();
+    EXPECT_FALSE(c->IsModified());
+    EXPECT_EQ(c->Modified.GetTime(), FileTime(Path(1)) + 3);
+    EXPECT_EQ(lock.cust, nullptr);
+    EXPECT_TRUE(lock.lockedPath.IsEmpty());
+    EXPECT_EQ(ReadBack(1)->PayableOnMonth, 777);
+    HoldFile(Path(1));  // released
+}
+
+TEST_F(CustLockTest, OpeningAnotherDebtorWritesTheFirstBack) {
+    CCust* first = lock.Open(0, true);
+    ASSERT_NE(first, nullptr);
+    first->Comment = "一件目の変更";
+    first->SetModified();
+    CCust* second = lock.Open(1, true);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(lock.cust, second);
+    EXPECT_EQ(ReadBack(0)->Comment, "一件目の変更");
+    HoldFile(Path(0));
+}
+
+TEST_F(CustLockTest, OpenWithoutLockAndWithdrawnCases) {
+    CCust* c = lock.Open(2, false);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->IsHeaderOnly());
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_FALSE(PathExists(CCustLock::BackupPath(Path(2))));
+
+    auto w = ReadBack(2);
+    w->flags |= CCust::flagWithdrawn;
+    w->SetModified();
+    ASSERT_TRUE(w->SaveToFile());
+    EXPECT_EQ(lock.Open(2, true), nullptr);
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_EQ(lock.Open(3, true), nullptr);
+    EXPECT_EQ(lock.Open(-1, false), nullptr);
+}
+
+TEST_F(CustLockTest, HeldByAnotherUserAsksRetryCancelOrReadOnly) {
+    auto other = HoldFile(Path(0));
+    std::vector<BYTE> before = ReadAll(Path(0));
+
+    // The real dialog 461 shows the debtor's name; Retry asks again, Cancel gives up.
+    Ui().OnDialog(CCheckRetry::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "確認");
+        EXPECT_EQ(d.Text(CCheckRetry::IDC_NAME), "一郎");
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CCheckRetry::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(lock.Open(0, true), nullptr);
+    EXPECT_EQ(Ui().DialogsShown().size(), 2u);
+    EXPECT_FALSE(lock.readOnly);
+    EXPECT_EQ(lock.cust, nullptr);
+
+    Ui().OnDialog(CCheckRetry::IDD, [](CDialogDriver& d) { d.Click(CCheckRetry::IDC_READONLY); });
+    CCust* c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(lock.readOnly);
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_EQ(c->CreditList.GetSize(), 2) << "read-only still shows the whole case";
+    c->Name = "変更してはいけない";
+    c->SetModified();
+    lock.Close();
+    EXPECT_FALSE(c->SaveToFile());
+    EXPECT_EQ(ReadAll(Path(0)), before);
+
+    // Once the other user has let go, Retry gets the lock.
+    Ui().OnDialog(CCheckRetry::IDD, [&](CDialogDriver& d) {
+        other.reset();
+        d.Click(IDOK);
+    });
+    c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(lock.IsLocked());
+    EXPECT_FALSE(c->openedReadOnly);
+    EXPECT_EQ(c->Name, "一郎") << "the forced reload drops the read-only edits";
+    lock.Close();
+}
+
+// Two processes: the child locks and edits a debtor; the parent gets dialog 461, opens read-only,
+// then takes the lock once the child's Close has written back and released.
+TEST_F(CustLockTest, SecondProcessWaitsForTheFirst) {
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        CCustLock childLock;
+        char b = 'x';
+        CCust* c = childLock.Open(1, true);
+        if (c) {
+            c->AddLogLine("子プロセスで編集");
+            b = 'L';
+        }
+        if (write(toParent[1], &b, 1) != 1 || read(toChild[0], &b, 1) != 1) _exit(2);
+        childLock.Close();
+        b = 'C';
+        if (write(toParent[1], &b, 1) != 1) _exit(3);
+        _exit(childLock.IsLocked() ? 4 : 0);
+    }
+    char b = 0;
+    ASSERT_EQ(read(toParent[0], &b, 1), 1);
+    ASSERT_EQ(b, 'L');
+
+    Ui().OnDialog(CCheckRetry::IDD, [](CDialogDriver& d) { d.Click(CCheckRetry::IDC_READONLY); });
+    CCust* c = lock.Open(1, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(lock.readOnly);
+    EXPECT_LT(c->caseLog.Find("子プロセスで編集"), 0);
+    lock.Close();
+
+    b = 'G';
+    ASSERT_EQ(write(toChild[1], &b, 1), 1);
+    ASSERT_EQ(read(toParent[0], &b, 1), 1);
+    EXPECT_EQ(b, 'C');
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    c = lock.Open(1, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(lock.IsLocked());
+    EXPECT_GE(c->caseLog.Find("子プロセスで編集"), 0);
+    lock.Close();
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+}
+
+TEST_F(CustLockTest, AHeaderOnlyCaseThatCannotBeReadIsNeverLocked) {
+    std::vector<BYTE> good = ReadAll(Path(0));
+    std::vector<BYTE> damaged(good.begin(), good.begin() + good.size() / 2);
+    WriteAll(Path(0), damaged);
+    EXPECT_EQ(lock.Open(0, true), nullptr);
+    EXPECT_FALSE(lock.IsLocked());
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_GE(Ui().LastMessageBoxText().Find("の読み込みエラー:"), 0);
+    EXPECT_EQ(ReadAll(Path(0)), damaged);
+    EXPECT_FALSE(PathExists(CCustLock::BackupPath(Path(0))));
+    EXPECT_TRUE(app.custList->GetAt(0)->IsHeaderOnly());
+
+    // A file that vanished is reported too.
+    DeleteFile(Path(1));
+    Ui().Reset();
+    EXPECT_EQ(lock.Open(1, true), nullptr);
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+}
+
+TEST_F(CustLockTest, CloseWithoutALock) {
+    lock.Close();
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "ロックされていません");
+
+    // A case whose re-lock was cancelled is saved through the case's own save, not dropped.
+    CCust* c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    lock.file.Close();
+    c->Comment = "ロック喪失後の変更";
+    c->SetModified();
+    Ui().Reset();
+    lock.Close();
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    EXPECT_EQ(ReadBack(0)->Comment, "ロック喪失後の変更");
+
+    // When that save cannot be made either, the user is told the changes were not saved.
+    c = lock.Open(1, true);
+    ASSERT_NE(c, nullptr);
+    lock.file.Close();
+    auto other = HoldFile(Path(1));
+    c->SetModified();
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDCANCEL);
+    lock.Close();
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "債務者[二郎]の変更は保存されていません。");
+    EXPECT_TRUE(c->IsModified());
+}
+
+TEST_F(CustLockTest, WriteErrorOnCloseReleasesTheHandleAndKeepsTheEdits) {
+    if (!PathExists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
+    CCust* c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    lock.file.Close();
+    ASSERT_TRUE(lock.file.Open("/dev/full", CFile::modeWrite | CFile::shareDenyWrite));
+    c->SetModified();
+    Ui().AnswerMessageBox(IDCANCEL);
+    lock.Close();
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_TRUE(c->IsModified());
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].Buttons(), (UINT)MB_RETRYCANCEL);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "債務者[一郎]の変更は保存されていません。");
+}
+
+TEST_F(CustLockTest, SaveKeepingLock) {
+    CCust* c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    c->PayableOnMonth = 5;
+    c->SetModified();
+    lock.SaveKeepingLock();
+    EXPECT_NE(ReadBack(0)->PayableOnMonth, 5) << "off without the option bit";
+    app.flags = 0x1000000;
+    lock.SaveKeepingLock();
+    EXPECT_EQ(ReadBack(0)->PayableOnMonth, 5);
+    EXPECT_FALSE(c->IsModified());
+    EXPECT_TRUE(lock.IsLocked());
+    CFile other;
+    EXPECT_FALSE(other.Open(Path(0), CFile::modeWrite | CFile::shareDenyWrite));
+    lock.Close();
+}
+
+TEST_F(CustLockTest, CreditorReplacementAndLookups) {
+    EXPECT_TRUE(lock.IsCreditorUsedByOtherCase("プロミス", "新宿支店"));
+    EXPECT_FALSE(lock.IsCreditorUsedByOtherCase("プロミス", "渋谷支店"));
+
+    CCust* held = lock.Open(0, true);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(lock.IsCreditorUsedByOtherCase("プロミス", "本店")) << "case 1 has it";
+    std::vector<BYTE> third = ReadAll(Path(2));
+
+    CCredit repl;
+    repl.shortName = "プロミス";
+    repl.branchName = "本店";
+    repl.phone = "0120-000-000";
+    lock.ReplaceCreditorEverywhere("プロミス", "本店", repl);
+    EXPECT_EQ(lock.cust, held);
+    EXPECT_TRUE(lock.IsLocked());
+    EXPECT_EQ(lock.lockedPath, Path(0));
+    EXPECT_EQ(held->CreditList[0]->credit.phone, "0120-000-000");
+    EXPECT_EQ(ReadBack(0)->CreditList[0]->credit.phone, "0120-000-000");
+    EXPECT_EQ(ReadBack(1)->CreditList[0]->credit.phone, "0120-000-000");
+    EXPECT_EQ(ReadAll(Path(2)), third) << "other branch: untouched";
+    EXPECT_EQ(ReadBack(1)->CreditList[1]->credit.phone, "") << "other creditor: untouched";
+
+    EXPECT_EQ(lock.FindCustListIndex(held), 0);
+    CCust stranger;
+    stranger.filePath = Path(1);
+    EXPECT_EQ(lock.FindCustListIndex(&stranger), -1);
+    lock.Close();
+}
