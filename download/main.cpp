@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include "download/DownloadApp.h"
+
+static CDownloadApp theApp;
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

@@ -1,5 +1,7 @@
 #include "model/Comaker.h"
 
+#include "model/RecordList.h"
+
 IMPLEMENT_SERIAL(CComaker, CObject, 1)
 IMPLEMENT_SERIAL(CKabaraiSosho, CObject, 1)
 IMPLEMENT_SERIAL(CAbtHis, CObject, 1)
@@ -91,9 +93,5 @@ void CAbtHis::CopyFrom(const CAbtHis& src) {
 }
 
 void CAbtHis::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar << version << hearingAt << content << briefDeadline << spareText1 << spareText2;
-    } else {
-        ar >> version >> hearingAt >> content >> briefDeadline >> spareText1 >> spareText2;
-    }
+    SerializeFields(ar, version, hearingAt, content, briefDeadline, spareText1, spareText2);
 }

@@ -1,6 +1,11 @@
 #include "model/Cust.h"
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <memory>
+
+#include "core/Paths.h"
 
 #include "gui/MessageBox.h"
 
@@ -276,16 +281,41 @@ void CCust::CopyFrom(const CCust& o) {
 
 CString CCust::GetDocFolderName() const {
     // The name comes from a shared file: only one plain path component is taken.
-    bool ok = !docFolderName.IsEmpty() && docFolderName != "." && docFolderName.Find("..") < 0;
-    for (int i = 0; ok && i < docFolderName.GetLength(); i += docFolderName.CharLengthAt(i)) {
-        if (docFolderName.CharLengthAt(i) > 1) continue;
-        unsigned char c = (unsigned char)docFolderName[i];
-        if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') ok = false;
-    }
-    if (ok) return docFolderName;
+    if (IsSinglePathComponent(docFolderName) && docFolderName.Find("..") < 0) return docFolderName;
     CString s;
     s.Format("%08X", (unsigned)ID);
     return s;
+}
+
+bool CCust::ReadPhoto(std::vector<BYTE>& data) const {
+    data.clear();
+    if (photoFile.IsEmpty()) return false;
+    // The path comes from a shared file: take only a regular file of bounded size that starts like
+    // a picture, never a device, a pipe or a folder.
+    std::string path = ToNativePath(photoFile);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kMaxPhotoBytes) {
+        return false;
+    }
+    CFile f;
+    if (!f.Open(photoFile, CFile::modeRead | CFile::shareDenyNone)) return false;
+    try {
+        data.resize((size_t)st.st_size);
+        UINT n = f.Read(data.data(), (UINT)data.size());
+        data.resize(n);
+    } catch (const CFileException&) {
+        data.clear();
+        return false;
+    }
+    static const struct {
+        const char* magic;
+        size_t len;
+    } kPictures[] = {{"\xFF\xD8\xFF", 3}, {"\x89PNG\r\n\x1A\n", 8}, {"GIF87a", 6}, {"GIF89a", 6}, {"BM", 2}};
+    for (const auto& p : kPictures) {
+        if (data.size() >= p.len && std::memcmp(data.data(), p.magic, p.len) == 0) return true;
+    }
+    data.clear();
+    return false;
 }
 
 // ---- debtor file ----

@@ -71,6 +71,10 @@ public:
     // The case's folder below the document folder: docFolderName when it is one plain path
     // component, else the id as "%08X".
     CString GetDocFolderName() const;
+    // Reads the debtor's photo (photoFile) when it is a regular picture file (JPEG, PNG, GIF or BMP)
+    // of at most kMaxPhotoBytes; false and no data otherwise.
+    static constexpr long kMaxPhotoBytes = 20L * 1024 * 1024;
+    bool ReadPhoto(std::vector<BYTE>& data) const;
 
     // --- debtor file (load and save) ---
     // 1 when the case was read again from filePath (newer than Modified, or force), else 0.

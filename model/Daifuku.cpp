@@ -1,31 +1,11 @@
 #include "model/Daifuku.h"
 
-#include <type_traits>
+#include "model/RecordList.h"
 
 IMPLEMENT_SERIAL(CObvention, CObject, 1)
 IMPLEMENT_SERIAL(CSendPlan, CObject, 1)
 IMPLEMENT_SERIAL(CCreditAccount, CObject, 1)
 IMPLEMENT_SERIAL(CDaifuku, CObject, 1)
-
-namespace {
-
-template <class T>
-void IoOne(CArchive& ar, T& v) {
-    if constexpr (std::is_base_of_v<CObject, T>) {
-        v.Serialize(ar);
-    } else if (ar.IsStoring()) {
-        ar << v;
-    } else {
-        ar >> v;
-    }
-}
-
-template <class... T>
-void Io(CArchive& ar, T&... v) {
-    (IoOne(ar, v), ...);
-}
-
-}  // namespace
 
 // ---- CObvention ----
 
@@ -43,7 +23,7 @@ void CObvention::CopyFrom(const CObvention& s) {
 }
 
 void CObvention::Serialize(CArchive& ar) {
-    Io(ar, version, Number, Name, Method, Date, Val, Delay, Comment, ProcessTime);
+    SerializeFields(ar, version, Number, Name, Method, Date, Val, Delay, Comment, ProcessTime);
 }
 
 // ---- CSendPlan ----
@@ -60,7 +40,7 @@ void CSendPlan::CopyFrom(const CSendPlan& s) {
 }
 
 void CSendPlan::Serialize(CArchive& ar) {
-    Io(ar, version, Status, claimId, planMonth, Val, Fee, Comment);
+    SerializeFields(ar, version, Status, claimId, planMonth, Val, Fee, Comment);
 }
 
 // ---- CCreditAccount ----
@@ -73,7 +53,7 @@ void CCreditAccount::CopyFrom(const CCreditAccount& s) {
 }
 
 void CCreditAccount::Serialize(CArchive& ar) {
-    Io(ar, version, claimId, collectedAmount);
+    SerializeFields(ar, version, claimId, collectedAmount);
 }
 
 // ---- CDaifuku ----
@@ -108,10 +88,10 @@ void CDaifuku::Serialize(CArchive& ar) {
         CopyFrom(CDaifuku());
         ar >> ver;
     }
-    Io(ar, Kind, Date, Val, Comment);
-    if (ver >= 2) Io(ar, TatekaeFlag, TenkiFlag, Liquidation, spare1, MyOrder, spare2);
+    SerializeFields(ar, Kind, Date, Val, Comment);
+    if (ver >= 2) SerializeFields(ar, TatekaeFlag, TenkiFlag, Liquidation, spare1, MyOrder, spare2);
     if (ver >= 3) {
-        Io(ar, Account, spareByte1, spareByte2, Aite, kindText, spareText);
+        SerializeFields(ar, Account, spareByte1, spareByte2, Aite, kindText, spareText);
     } else {
         // Older ledgers knew only the bank account, apart from advances paid out in cash.
         Account = (Kind == kWithdrawal && TatekaeFlag != 0) ? kCash : kBank;

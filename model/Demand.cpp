@@ -1,28 +1,10 @@
 #include "model/Demand.h"
 
-#include <type_traits>
-
 IMPLEMENT_SERIAL(CBill, CObject, 1)
 IMPLEMENT_SERIAL(CBillMonth, CObject, 1)
 IMPLEMENT_SERIAL(CDemand, CObject, 1)
 
 namespace {
-
-template <class T>
-void IoOne(CArchive& ar, T& v) {
-    if constexpr (std::is_base_of_v<CObject, T>) {
-        v.Serialize(ar);
-    } else if (ar.IsStoring()) {
-        ar << v;
-    } else {
-        ar >> v;
-    }
-}
-
-template <class... T>
-void Io(CArchive& ar, T&... v) {
-    (IoOne(ar, v), ...);
-}
 
 constexpr int kNoLimit = 0x7FFFFFFF;
 
@@ -41,7 +23,7 @@ void CBill::CopyFrom(const CBill& s) {
 }
 
 void CBill::Serialize(CArchive& ar) {
-    Io(ar, version, DummyFlag, Name, Val, Fee, Comment);
+    SerializeFields(ar, version, DummyFlag, Name, Val, Fee, Comment);
 }
 
 // ---- CBillMonth ----
@@ -62,7 +44,7 @@ void CBillMonth::CopyFrom(const CBillMonth& s) {
 }
 
 void CBillMonth::Serialize(CArchive& ar) {
-    Io(ar, version, caseId, TimeStamp, billMonth, PayLimit, state, Number, Name, Val, Comment);
+    SerializeFields(ar, version, caseId, TimeStamp, billMonth, PayLimit, state, Number, Name, Val, Comment);
     lines.SerializeList(ar, kNoLimit, CBill::kMinDiskSize);
 }
 
@@ -115,17 +97,17 @@ void CDemand::Serialize(CArchive& ar) {
         CopyFrom(CDemand());
         ar >> ver;
     }
-    Io(ar, extendedBilling, feeBillingFlag, hasFeePlan);
+    SerializeFields(ar, extendedBilling, feeBillingFlag, hasFeePlan);
     if (hasFeePlan != 0) feePlan.Serialize(ar);
-    Io(ar, PayDay);
+    SerializeFields(ar, PayDay);
     bills.SerializeList(ar, kNoLimit, CBillMonth::kMinDiskSize);
     receipts.SerializeList(ar, kNoLimit, CObvention::kMinDiskSize);
-    Io(ar, Azukarikin);
+    SerializeFields(ar, Azukarikin);
     plans.SerializeList(ar, kNoLimit, CHensaiPlan::kMinDiskSize);
     remittances.SerializeList(ar, kNoLimit, CSendPlan::kMinDiskSize);
     creditAccounts.SerializeList(ar, kNoLimit, CCreditAccount::kMinDiskSize);
-    Io(ar, alertSet, alertDate, alertKind);
+    SerializeFields(ar, alertSet, alertDate, alertKind);
     ledger.SerializeList(ar, kNoLimit, CDaifuku::kMinDiskSize);
-    if (ver >= 2) Io(ar, alertMessage, spareText1, spareText2, spareText3);
+    if (ver >= 2) SerializeFields(ar, alertMessage, spareText1, spareText2, spareText3);
     version = kVersion;
 }

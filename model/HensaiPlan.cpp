@@ -1,5 +1,7 @@
 #include "model/HensaiPlan.h"
 
+#include "model/RecordList.h"
+
 IMPLEMENT_SERIAL(CHensaiPlan, CObject, 1)
 IMPLEMENT_SERIAL(CRecPay, CObject, 1)
 IMPLEMENT_SERIAL(CBunsho, CObject, 1)
@@ -84,11 +86,7 @@ void CRecPay::CopyFrom(const CRecPay& src) {
 }
 
 void CRecPay::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar << version << isIncome << name << monthly << summerBonus << winterBonus;
-    } else {
-        ar >> version >> isIncome >> name >> monthly >> summerBonus >> winterBonus;
-    }
+    SerializeFields(ar, version, isIncome, name, monthly, summerBonus, winterBonus);
 }
 
 void CBunsho::CopyFrom(const CBunsho& src) {

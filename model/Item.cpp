@@ -2,6 +2,7 @@
 
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/RecordList.h"
 #include "model/Saikens.h"
 
 IMPLEMENT_SERIAL(CSosho, CObject, 1)
@@ -27,18 +28,7 @@ void CSosho::CopyFrom(const CSosho& o) {
 }
 
 void CSosho::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar << version << caseName;
-    } else {
-        ar >> version >> caseName;
-    }
-    opponent.Serialize(ar);
-    court.Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << caseNumber << content << progress << remarks;
-    } else {
-        ar >> caseNumber >> content >> progress >> remarks;
-    }
+    SerializeFields(ar, version, caseName, opponent, court, caseNumber, content, progress, remarks);
 }
 
 // ---- CMibarai ----
@@ -51,58 +41,10 @@ void CMibarai::CopyFrom(const CMibarai& o) {
 }
 
 void CMibarai::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar << version;
-        periodStart.Serialize(ar);
-        ar << amount << remarks;
-    } else {
-        ar >> version;
-        periodStart.Serialize(ar);
-        ar >> amount >> remarks;
-    }
+    SerializeFields(ar, version, periodStart, amount, remarks);
 }
 
 // ---- CItem ----
-
-std::function<CString(__time64_t)> CItem::momentToDateText = &CItem::DefaultMomentToDateText;
-
-CString CItem::DefaultMomentToDateText(__time64_t t) {
-    if (t <= 0) return CString();
-    CTime m(t);
-    int y = m.GetYear(), mo = m.GetMonth(), d = m.GetDay();
-    if (y == 0) return CString();
-    const CAppServices& app = AppServices();
-    int style = (int)(app.flags & 0x7);
-    bool sep = (app.extFlags & 0x400000) != 0;
-    CString s;
-    if (style == 1) {
-        if (sep) {
-            s.Format("%4d%s%02d%s%02d", y, (const char*)app.kugiri, mo, (const char*)app.kugiri, d);
-        } else {
-            s.Format("%4d年%d月%d日", y, mo, d);
-        }
-    } else if (style == 2) {
-        if (sep) {
-            s.Format("'%2d%s%02d%s%02d", y % 100, (const char*)app.kugiri, mo, (const char*)app.kugiri, d);
-        } else {
-            s.Format("'%2d年%d月%d日", y % 100, mo, d);
-        }
-    } else {
-        int ymd = y * 10000 + mo * 100 + d;
-        if (ymd >= 20190501) {
-            if (y == 2019) {
-                s.Format("令和元年%d月%d日", mo, d);
-            } else {
-                s.Format("令和%d年%d月%d日", y - 2018, mo, d);
-            }
-        } else if (ymd >= 19890108) {
-            s.Format("平成%d年%d月%d日", y - 1988, mo, d);
-        } else {
-            s.Format("昭和%d年%d月%d日", y - 1925, mo, d);
-        }
-    }
-    return s;
-}
 
 void CItem::CopyFrom(const CItem& o) {
     if (&o == this) return;
@@ -240,7 +182,7 @@ void CItem::SerializeBody(CArchive& ar, int depth) {
     ar >> version >> claimId;
     if (version == 2) {
         __time64_t t = ar.ReadTime();
-        borrowDate = t == 0 ? CString() : momentToDateText(t);
+        borrowDate = t == 0 ? CString() : AppServices().FormatDateTime(t, true);
     } else {
         ar >> borrowDate;
     }

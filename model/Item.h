@@ -2,7 +2,6 @@
 // unpaid wages of a labour claim and nested items), CSosho (the lawsuit) and CMibarai (an unpaid wage).
 #pragma once
 
-#include <functional>
 
 #include "core/Archive.h"
 #include "core/Object.h"
@@ -74,11 +73,6 @@ public:
     // Registers the guarantor as a new creditor of the case and inserts a future-indemnity item
     // for it into the case's debt items at `index` (-1 appends). Returns 1.
     int AddGuarantorAsCreditor(CCust& cust, const CComaker& guarantor, int index) const;
-
-    // How a version-2 item's stored moment becomes its date text. The default writes the date-only
-    // form by the date-output style; the common helpers may install theirs.
-    static std::function<CString(__time64_t)> momentToDateText;
-    static CString DefaultMomentToDateText(__time64_t t);
 
     static constexpr int kMinDiskSize = 1 + 4 + 1 + 1 + 3 * 4 + 1 + 1;
     // Nested items deeper than this are taken for a damaged file.

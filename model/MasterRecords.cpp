@@ -1,5 +1,7 @@
 #include "model/MasterRecords.h"
 
+#include "model/RecordList.h"
+
 IMPLEMENT_SERIAL(CHonten, CObject, 1)
 IMPLEMENT_SERIAL(CCourt, CObject, 1)
 IMPLEMENT_SERIAL(CCourtSub, CObject, 1)
@@ -54,11 +56,7 @@ void CCourt::CopyFrom(const CCourt& o) {
 }
 
 void CCourt::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar << version << id << name << postalCode << address << building << phone;
-    } else {
-        ar >> version >> id >> name >> postalCode >> address >> building >> phone;
-    }
+    SerializeFields(ar, version, id, name, postalCode, address, building, phone);
 }
 
 // ---- CCourtSub ----
@@ -72,11 +70,7 @@ void CCourtSub::CopyFrom(const CCourtSub& o) {
 }
 
 void CCourtSub::SerializeFields(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar << version << courtId << name << phone << fax;
-    } else {
-        ar >> version >> courtId >> name >> phone >> fax;
-    }
+    ::SerializeFields(ar, version, courtId, name, phone, fax);
 }
 
 // ---- CMyIndex ----
@@ -88,11 +82,7 @@ void CMyIndex::CopyFrom(const CMyIndex& o) {
 }
 
 void CMyIndex::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar << code << mark << headOfficeId;
-    } else {
-        ar >> code >> mark >> headOfficeId;
-    }
+    SerializeFields(ar, code, mark, headOfficeId);
 }
 
 // ---- CCreditIndex ----
@@ -106,11 +96,7 @@ void CCreditIndex::CopyFrom(const CCreditIndex& o) {
 }
 
 void CCreditIndex::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar << version << sourceTime;
-    } else {
-        ar >> version >> sourceTime;
-    }
+    SerializeFields(ar, version, sourceTime);
     entries.SerializeList(ar, 0x7FFFFFFF, 9);
 }
 

@@ -1,29 +1,12 @@
 #include "model/Person.h"
 
-#include <type_traits>
+#include "model/RecordList.h"
 
 IMPLEMENT_SERIAL(CPerson, CObject, 1)
 IMPLEMENT_SERIAL(CSaiItem, CObject, 1)
 IMPLEMENT_SERIAL(CHensaiPlan2, CObject, 1)
 
 namespace {
-
-// Moves fields through the archive in layout order, either direction.
-template <class T>
-void IoOne(CArchive& ar, T& v) {
-    if constexpr (std::is_base_of_v<CObject, T>) {
-        v.Serialize(ar);
-    } else if (ar.IsStoring()) {
-        ar << v;
-    } else {
-        ar >> v;
-    }
-}
-
-template <class... T>
-void Io(CArchive& ar, T&... v) {
-    (IoOne(ar, v), ...);
-}
 
 // A counted table of int32. A negative count reads as an empty table; a count the rest of the
 // stream cannot hold is damage.
@@ -70,7 +53,7 @@ void CPerson::CopyFrom(const CPerson& s) {
 }
 
 void CPerson::Serialize(CArchive& ar) {
-    Io(ar, version, Name, Birthday, Relation, Bekkyo, Address, Pref, City, Kubun, CostPerson, CostFamily,
+    SerializeFields(ar, version, Name, Birthday, Relation, Bekkyo, Address, Pref, City, Kubun, CostPerson, CostFamily,
        CostHeater, HaveHouse, LostHouse, YachinInLaw, YachinAsLoan, YachinAsRent, CostJob, CostSum);
 }
 
@@ -122,14 +105,14 @@ void CSaiItem::Serialize(CArchive& ar) {
         CopyFrom(CSaiItem());  // fields an older version lacks read as defaults
         ar >> ver;
     }
-    Io(ar, claimId, Kind, Val, OtherVal, Ninpi, Igiari, Iginashi, Comment);
+    SerializeFields(ar, claimId, Kind, Val, OtherVal, Ninpi, Igiari, Iginashi, Comment);
     if (ver >= 2) {
-        Io(ar, Kubun, Mikomarerugaku, Cause, MortgageAim, Songai, enforceableTitle, CreditNumber, SaikenNumber,
+        SerializeFields(ar, Kubun, Mikomarerugaku, Cause, MortgageAim, Songai, enforceableTitle, CreditNumber, SaikenNumber,
            Ganpon);
     }
-    if (ver >= 3) Io(ar, Igiriyu, Todokedebi);
-    if (ver >= 4) Io(ar, Igimoushitatebi, objectedAmount, Keiyakubi, JutakuBetsujo);
-    if (ver >= 5) Io(ar, deleted, checkFlags, spare1, spare2, spareText1, spareText2, spareText3);
+    if (ver >= 3) SerializeFields(ar, Igiriyu, Todokedebi);
+    if (ver >= 4) SerializeFields(ar, Igimoushitatebi, objectedAmount, Keiyakubi, JutakuBetsujo);
+    if (ver >= 5) SerializeFields(ar, deleted, checkFlags, spare1, spare2, spareText1, spareText2, spareText3);
     version = kVersion;
 }
 
@@ -158,10 +141,10 @@ void CHensaiPlan2::Serialize(CArchive& ar) {
         CopyFrom(CHensaiPlan2());
         ar >> ver;
     }
-    Io(ar, claimId, Credit, RepayOnMonth, RepayOnBonus, RepayTimes);
+    SerializeFields(ar, claimId, Credit, RepayOnMonth, RepayOnBonus, RepayTimes);
     IoTable(ar, amounts);
     IoTable(ar, bonusAmounts);
-    if (ver >= 2) Io(ar, StartOffset);
-    if (ver >= 3) Io(ar, Shougaku);
+    if (ver >= 2) SerializeFields(ar, StartOffset);
+    if (ver >= 3) SerializeFields(ar, Shougaku);
     version = kVersion;
 }

@@ -2,8 +2,29 @@
 // Clearing the list deletes its elements; null slots (left by a failed read) are skipped.
 #pragma once
 
+#include <type_traits>
+
 #include "core/Archive.h"
 #include "core/Collections.h"
+#include "core/Object.h"
+
+// Reads or writes the fields in layout order, by the archive's direction; an embedded record
+// moves in its own form.
+template <class T>
+void SerializeField(CArchive& ar, T& v) {
+    if constexpr (std::is_base_of_v<CObject, T>) {
+        v.Serialize(ar);
+    } else if (ar.IsStoring()) {
+        ar << v;
+    } else {
+        ar >> v;
+    }
+}
+
+template <class... T>
+void SerializeFields(CArchive& ar, T&... fields) {
+    (SerializeField(ar, fields), ...);
+}
 
 template <class T>
 class CRecList : public CTypedPtrArray<CObArray, T*> {

@@ -1,26 +1,8 @@
 #include "model/Resche.h"
 
-#include <type_traits>
-
 IMPLEMENT_SERIAL(CResche, CObject, 1)
 
 namespace {
-
-template <class T>
-void IoOne(CArchive& ar, T& v) {
-    if constexpr (std::is_base_of_v<CObject, T>) {
-        v.Serialize(ar);
-    } else if (ar.IsStoring()) {
-        ar << v;
-    } else {
-        ar >> v;
-    }
-}
-
-template <class... T>
-void Io(CArchive& ar, T&... v) {
-    (IoOne(ar, v), ...);
-}
 
 constexpr int kNoLimit = 0x7FFFFFFF;
 
@@ -116,28 +98,28 @@ void CResche::Serialize(CArchive& ar) {
         CopyFrom(CResche());
         version = ver;
     }
-    Io(ar, flags);
+    SerializeFields(ar, flags);
     persons.SerializeList(ar, kNoLimit, CPerson::kMinDiskSize);
-    Io(ar, IncomeTwoYear, IncomeTax, CityTax, InsureTax, RealIncome, TotalCost, Payable, TotalPay);
+    SerializeFields(ar, IncomeTwoYear, IncomeTax, CityTax, InsureTax, RealIncome, TotalCost, Payable, TotalPay);
     claims.SerializeList(ar, kNoLimit, CSaiItem::kMinDiskSize);
-    Io(ar, Number, CreditSum, RealPay, Moushitate, PayLimit, HensaiRate);
+    SerializeFields(ar, Number, CreditSum, RealPay, Moushitate, PayLimit, HensaiRate);
     if (ver >= 2) {
         plans.SerializeList(ar, kNoLimit, CHensaiPlan2::kMinDiskSize);
-        Io(ar, startYear, startMonth, BonusOfSummer, BonusOfWinter, Interval);
+        SerializeFields(ar, startYear, startMonth, BonusOfSummer, BonusOfWinter, Interval);
     }
     if (ver >= 3) liquidationItems.SerializeList(ar, kNoLimit, CSeisanItem::kMinDiskSize);
-    if (ver >= 4) Io(ar, Shougaku, Hasu, HasuFirst);
+    if (ver >= 4) SerializeFields(ar, Shougaku, Hasu, HasuFirst);
     if (ver >= 5) {
         homeLoans.SerializeList(ar, kNoLimit, CSaiHome::kMinDiskSize);
-        Io(ar, RescheType);
+        SerializeFields(ar, RescheType);
     }
-    if (ver >= 6) Io(ar, KaishiKettei, NinkaKettei);
+    if (ver >= 6) SerializeFields(ar, KaishiKettei, NinkaKettei);
     if (ver >= 7) {
-        Io(ar, Mendan, Houkokusho, TodokedeLimit, NinpiIchiran, IgiMoushinobe, HyoukaMoushitate, PlanLimit, Kaitousho,
+        SerializeFields(ar, Mendan, Houkokusho, TodokedeLimit, NinpiIchiran, IgiMoushinobe, HyoukaMoushitate, PlanLimit, Kaitousho,
            SaiseiKeikakuAn, HensaiKaishi, spareDate1, spareDate2, spareDate3, stepMask, planOptions);
     }
     if (ver >= 8) {
-        Io(ar, commissionerName, commissionerPostCode, commissionerAddress1, commissionerAddress2,
+        SerializeFields(ar, commissionerName, commissionerPostCode, commissionerAddress1, commissionerAddress2,
            commissionerOffice, commissionerTel, commissionerFax, commissionerMobilePhone, commissionerEMail,
            commissionerComment, spareText1, spareText2, spareText3, spareInt1, spareInt2, spareInt3);
     }

@@ -1,28 +1,8 @@
 #include "model/SaiHome.h"
 
-#include <type_traits>
+#include "model/RecordList.h"
 
 IMPLEMENT_SERIAL(CSaiHome, CObject, 1)
-
-namespace {
-
-template <class T>
-void IoOne(CArchive& ar, T& v) {
-    if constexpr (std::is_base_of_v<CObject, T>) {
-        v.Serialize(ar);
-    } else if (ar.IsStoring()) {
-        ar << v;
-    } else {
-        ar >> v;
-    }
-}
-
-template <class... T>
-void Io(CArchive& ar, T&... v) {
-    (IoOne(ar, v), ...);
-}
-
-}  // namespace
 
 void CSaiHome::CopyFrom(const CSaiHome& s) {
     if (&s == this) return;
@@ -74,13 +54,13 @@ void CSaiHome::Serialize(CArchive& ar) {
         CopyFrom(CSaiHome());
         ar >> ver;
     }
-    Io(ar, claimId, BukkenNumber, TeitouNumber, Zandaka, Rate, SongaiRate, HensaiInSaisei, SongaiInSaisei, Times,
+    SerializeFields(ar, claimId, BukkenNumber, TeitouNumber, Zandaka, Rate, SongaiRate, HensaiInSaisei, SongaiInSaisei, Times,
        BonusWariai, RepayOnMonthBefore, RepayOnBonusBefore, AddToMonthInSaisei, AddToBonusInSaisei,
        NewMonthInSaisei, NewBonusInSaisei, RepayOnMonthAfter, RepayOnBonusAfter, PayDay, MonthOfSummerBonus,
        MonthOfWinterBonus, ZandakaAtEntaiStart, EntaiDate, SaiseiKettei, remarks, Method, spareShort,
        ExtendedMonth, Gengaku);
     if (ver >= 2) {
-        Io(ar, formerCreditor, spareText1, spareText2, spareText3, remainingMonthlyPayments, remainingBonusPayments,
+        SerializeFields(ar, formerCreditor, spareText1, spareText2, spareText3, remainingMonthlyPayments, remainingBonusPayments,
            spareInt);
     }
     version = kVersion;

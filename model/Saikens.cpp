@@ -4,6 +4,20 @@
 
 IMPLEMENT_SERIAL(CSaikens, CObject, 1)
 
+namespace {
+
+// A counted run of history lines without the loan record around them (versions before 5).
+void ReadBareLines(CArchive& ar, CTrade& loan) {
+    int nLines = ar.ReadCount(CTrade::kMaxLines, CTorihiki::kMinDiskSize);
+    for (int j = 0; j < nLines; ++j) {
+        CTorihiki* line = new CTorihiki;
+        loan.lines.Add(line);  // owned before reading, so a failed read frees it with the loan
+        line->Serialize(ar);
+    }
+}
+
+}  // namespace
+
 CSaikens::CSaikens() = default;
 
 CSaikens::~CSaikens() { ClearLists(); }
@@ -145,24 +159,14 @@ void CSaikens::Serialize(CArchive& ar) {
         for (int i = 0; i < nLoans; ++i) {
             CTrade* loan = new CTrade;
             loans.Add(loan);
-            int nLines = ar.ReadCount(CTrade::kMaxLines, CTorihiki::kMinDiskSize);
-            for (int j = 0; j < nLines; ++j) {
-                CTorihiki* line = new CTorihiki;
-                loan->lines.Add(line);
-                line->Serialize(ar);
-            }
+            ReadBareLines(ar, *loan);
             ar >> loan->loanFlags;
         }
     } else {
         // One history of bare lines: always one loan, even without lines.
         CTrade* loan = new CTrade;
         loans.Add(loan);
-        int nLines = ar.ReadCount(CTrade::kMaxLines, CTorihiki::kMinDiskSize);
-        for (int j = 0; j < nLines; ++j) {
-            CTorihiki* line = new CTorihiki;
-            loan->lines.Add(line);
-            line->Serialize(ar);
-        }
+        ReadBareLines(ar, *loan);
     }
     if (version >= 3) ar >> previousClaimId;
     if (version >= 5) {

@@ -1,29 +1,7 @@
 #include "model/SeisanItem.h"
 
-#include <type_traits>
-
 IMPLEMENT_SERIAL(CMortgage, CObject, 1)
 IMPLEMENT_SERIAL(CSeisanItem, CObject, 1)
-
-namespace {
-
-template <class T>
-void IoOne(CArchive& ar, T& v) {
-    if constexpr (std::is_base_of_v<CObject, T>) {
-        v.Serialize(ar);
-    } else if (ar.IsStoring()) {
-        ar << v;
-    } else {
-        ar >> v;
-    }
-}
-
-template <class... T>
-void Io(CArchive& ar, T&... v) {
-    (IoOne(ar, v), ...);
-}
-
-}  // namespace
 
 // ---- CMortgage ----
 
@@ -49,7 +27,7 @@ void CMortgage::CopyFrom(const CMortgage& s) {
 }
 
 void CMortgage::Serialize(CArchive& ar) {
-    Io(ar, version, Daiben, Name, formerCreditor, Keiyakubi, Saikengaku, Risoku, RisokuDesc, Songaikin, SongaiDesc,
+    SerializeFields(ar, version, Daiben, Name, formerCreditor, Keiyakubi, Saikengaku, Risoku, RisokuDesc, Songaikin, SongaiDesc,
        securedDebtor, Touki, spareText1, spareText2, spareText3, spareText4, spareText5);
 }
 
@@ -95,10 +73,10 @@ void CSeisanItem::Serialize(CArchive& ar) {
         CopyFrom(CSeisanItem());  // an older item has no later texts and no mortgages
         ar >> ver;
     }
-    Io(ar, kindCode, Name, Price, CleanupPrice);
-    if (ver >= 2) Io(ar, detail1, detail2, detail3, Yukamenseki);
+    SerializeFields(ar, kindCode, Name, Price, CleanupPrice);
+    if (ver >= 2) SerializeFields(ar, detail1, detail2, detail3, Yukamenseki);
     if (ver >= 3) {
-        Io(ar, Kouzo, HouseOwner, LandPlace, Tiban, Timoku, Tiseki, LandOwner, MansionName, PartName, LandMark,
+        SerializeFields(ar, Kouzo, HouseOwner, LandPlace, Tiban, Timoku, Tiseki, LandOwner, MansionName, PartName, LandMark,
            LandRight, LandRate, spareText1, spareText2, spareText3, spareText4, spareText5);
         mortgages.SerializeList(ar, 0x7FFFFFFF, CMortgage::kMinDiskSize);
     }

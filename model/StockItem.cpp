@@ -1,5 +1,7 @@
 #include "model/StockItem.h"
 
+#include "model/RecordList.h"
+
 IMPLEMENT_SERIAL(CStockItem2, CObject, 1)
 IMPLEMENT_SERIAL(CStockItem, CObject, 1)
 
@@ -144,15 +146,9 @@ void CStockItem2::Serialize(CArchive& ar) {
     miscMoney1.Serialize(ar);
     miscMoney2.Serialize(ar);
     miscMoney3.Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << hasEvidence << expansionRequest << extraInfo1 << extraInfo2 << extraInfo3 << miscText3
-           << miscText4 << miscText5 << miscText6 << miscText7 << extraFlag1 << extraFlag2 << miscInt2
-           << miscInt3 << miscInt4 << miscInt5 << miscInt6;
-    } else {
-        ar >> hasEvidence >> expansionRequest >> extraInfo1 >> extraInfo2 >> extraInfo3 >> miscText3 >>
-            miscText4 >> miscText5 >> miscText6 >> miscText7 >> extraFlag1 >> extraFlag2 >> miscInt2 >>
-            miscInt3 >> miscInt4 >> miscInt5 >> miscInt6;
-    }
+    SerializeFields(ar, hasEvidence, expansionRequest, extraInfo1, extraInfo2, extraInfo3, miscText3, miscText4,
+                    miscText5, miscText6, miscText7, extraFlag1, extraFlag2, miscInt2, miscInt3, miscInt4, miscInt5,
+                    miscInt6);
 }
 
 void CStockItem::CopyFrom(const CStockItem& o) {

@@ -1,5 +1,7 @@
 #include "model/Successor.h"
 
+#include "model/RecordList.h"
+
 IMPLEMENT_SERIAL(CSuccessor, CObject, 1)
 IMPLEMENT_SERIAL(CSuccessFee, CObject, 1)
 IMPLEMENT_SERIAL(CCostItem, CObject, 1)
@@ -21,13 +23,7 @@ void CSuccessor::CopyFrom(const CSuccessor& o) {
 }
 
 void CSuccessor::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar << version << name << reading << postCode << address << phone << mobile << birthDate
-           << inheritanceDate << remarks;
-    } else {
-        ar >> version >> name >> reading >> postCode >> address >> phone >> mobile >> birthDate >>
-            inheritanceDate >> remarks;
-    }
+    SerializeFields(ar, version, name, reading, postCode, address, phone, mobile, birthDate, inheritanceDate, remarks);
 }
 
 // ---- CSuccessFee ----

@@ -6,44 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "model/tests/LayoutBytes.h"
+
 namespace bkbytes {
 
-class Bytes {
-public:
-    Bytes& u8(uint8_t v) { b.push_back(v); return *this; }
-    Bytes& i16(int16_t v) { return le((uint16_t)v, 2); }
-    Bytes& i32(int32_t v) { return le((uint32_t)v, 4); }
-    Bytes& i64(int64_t v) { return le((uint64_t)v, 8); }
-    Bytes& time(int64_t t) { return i32((int32_t)t); }  // the 4-byte form
-    Bytes& money(int64_t v) { return i64(v); }
-    Bytes& text(const std::string& s) {
-        if (s.size() < 255) {
-            u8((uint8_t)s.size());
-        } else {
-            u8(0xFF);
-            le(s.size(), 2);
-        }
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& texts(int n) {
-        for (int i = 0; i < n; ++i) text("");
-        return *this;
-    }
-    Bytes& date(int y, int m, int d, uint8_t ver = 1) { return u8(ver).i16((int16_t)y).i16((int16_t)m).i16((int16_t)d); }
-    Bytes& raw(const Bytes& more) {
-        b.insert(b.end(), more.b.begin(), more.b.end());
-        return *this;
-    }
-
-    std::vector<uint8_t> b;
-
-private:
-    Bytes& le(uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back((uint8_t)(v >> (8 * i)));
-        return *this;
-    }
-};
+using layoutbytes::Bytes;
 
 inline Bytes DefaultCredit() { return Bytes().u8(1).i32(0).i32(0).texts(8).i32(0); }
 inline Bytes DefaultCourt() { return Bytes().u8(1).i32(0).texts(5); }

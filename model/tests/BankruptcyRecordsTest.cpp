@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "common/CommonServices.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Extra.h"
@@ -13,7 +14,7 @@
 #include "model/tests/RecordIo.h"
 
 using bkbytes::Bytes;
-using recio::Load;
+using recio::LoadWhole;
 using recio::LoadError;
 using recio::RoundTrip;
 using recio::Store;
@@ -72,7 +73,7 @@ TEST(BankruptcyRecords, DefaultFormsArePinned) {
 TEST(Extra, NewRecordHasTheTemplates) {
     CExtra e;
     CExtra back;
-    Load(back, Store(e));
+    LoadWhole(back, Store(e));
     EXPECT_EQ(back.version, 6);
     EXPECT_EQ(back.caseNumber, kFu);
     EXPECT_EQ(back.dischargeCaseNumber, kMo);
@@ -159,7 +160,7 @@ TEST(Extra, FilledRecordRoundTripsAndCopies) {
     FillExtra(e);
     std::vector<uint8_t> bytes = RoundTrip(e);
     CExtra back;
-    Load(back, bytes);
+    LoadWhole(back, bytes);
     ASSERT_EQ(back.debtItems.GetSize(), 3);
     const CItem* loan = back.debtItems[0];
     ASSERT_EQ(loan->subItems.GetSize(), 2);
@@ -201,7 +202,7 @@ TEST(Extra, Version6FixtureMatchesTheWriter) {
     f.miscInt5 = 99;
     std::vector<uint8_t> fixture = bkbytes::ExtraBytes(6, f).b;
     CExtra e;
-    Load(e, fixture);
+    LoadWhole(e, fixture);
     EXPECT_EQ(e.miscText1, "keep");
     EXPECT_EQ(e.hearingDate.GetTime(), kMay1Noon + 3600);
     EXPECT_EQ(e.debtItems[0]->version, 8);
@@ -224,7 +225,7 @@ TEST(Extra, OlderVersionsReadTheirFieldsAndUpgrade) {
 
     // Version 3: no later dates, the default section, then the case's load derives the step flags.
     CExtra v3;
-    Load(v3, bkbytes::ExtraBytes(3, f).b);
+    LoadWhole(v3, bkbytes::ExtraBytes(3, f).b);
     EXPECT_EQ(v3.version, 3);
     EXPECT_EQ(v3.hearingDate.GetTime(), 0);
     EXPECT_EQ(v3.miscText8, "eight");
@@ -238,7 +239,7 @@ TEST(Extra, OlderVersionsReadTheirFieldsAndUpgrade) {
 
     // Version 4 with a hearing date gets the commencement step.
     CExtra v4;
-    Load(v4, bkbytes::ExtraBytes(4, f).b);
+    LoadWhole(v4, bkbytes::ExtraBytes(4, f).b);
     EXPECT_EQ(v4.hearingDate.GetTime(), kMay1Noon + 600);
     v4.UpgradeStepFlags(0x40000 | 0x200000 | 0x400000);
     EXPECT_EQ(v4.stepFlags, 0x4 | 0x8 | 0x20 | 0x40);
@@ -246,7 +247,7 @@ TEST(Extra, OlderVersionsReadTheirFieldsAndUpgrade) {
     // Version 1 ends after the debt items.
     CExtra v1;
     v1.simpleAssets.Add(new CStockItem);
-    Load(v1, bkbytes::ExtraBytes(1, f).b);
+    LoadWhole(v1, bkbytes::ExtraBytes(1, f).b);
     EXPECT_EQ(v1.simpleAssets.GetSize(), 0);
     EXPECT_TRUE(v1.miscText8.IsEmpty());
     EXPECT_EQ(v1.debtItems.GetSize(), 1);
@@ -254,7 +255,7 @@ TEST(Extra, OlderVersionsReadTheirFieldsAndUpgrade) {
     // Version 5 and later keep their own flags.
     CExtra v5;
     f.stepFlags = 0x4;
-    Load(v5, bkbytes::ExtraBytes(5, f).b);
+    LoadWhole(v5, bkbytes::ExtraBytes(5, f).b);
     v5.UpgradeStepFlags(0xFFFFFFFF);
     EXPECT_EQ(v5.stepFlags, 0x4);
 }
@@ -264,7 +265,7 @@ TEST(Extra, SimpleAssetCountIsBounded) {
     Bytes asset = bkbytes::StockItemBytes(2, "", 0, "", 0);
     f.assets.assign(1000, asset);
     CExtra full;
-    Load(full, bkbytes::ExtraBytes(6, f).b);
+    LoadWhole(full, bkbytes::ExtraBytes(6, f).b);
     EXPECT_EQ(full.simpleAssets.GetSize(), 1000);
 
     f.assets.push_back(asset);
@@ -312,7 +313,15 @@ TEST(Extra, ItemQueries) {
 
 // ---- CItem ----
 
-TEST(Item, Version2MomentBecomesADateText) {
+// The date text of a version-2 item comes from the application's date formatter.
+class ItemDateText : public ::testing::Test {
+protected:
+    void SetUp() override { SetAppServices(&services); }
+    void TearDown() override { SetAppServices(nullptr); }
+    CCommonAppServices services;
+};
+
+TEST_F(ItemDateText, Version2MomentBecomesADateText) {
     AppServices().flags = 0;
     struct Case {
         int64_t moment;
@@ -324,7 +333,7 @@ TEST(Item, Version2MomentBecomesADateText) {
         f.borrowReason = "生活費の不足";
         f.initialAmount = 1234;
         CItem it;
-        Load(it, bkbytes::ItemBytes(2, f).b);
+        LoadWhole(it, bkbytes::ItemBytes(2, f).b);
         EXPECT_EQ(it.borrowDate, c.text) << c.moment;
         EXPECT_EQ(it.version, 5);
         EXPECT_EQ(it.totalBorrowed, 1234);
@@ -336,14 +345,14 @@ TEST(Item, Version2MomentBecomesADateText) {
     }
 }
 
-TEST(Item, WesternStyleForVersion2Moment) {
+TEST_F(ItemDateText, WesternStyleForVersion2Moment) {
     CAppServices& app = AppServices();
     app.flags = 1;
     app.extFlags = 0x400000;
     bkbytes::Item f;
     f.borrowMoment = kMay1Noon;
     CItem it;
-    Load(it, bkbytes::ItemBytes(2, f).b);
+    LoadWhole(it, bkbytes::ItemBytes(2, f).b);
     app.flags = 0;
     app.extFlags = 0;
     EXPECT_EQ(it.borrowDate, "2020/05/01");
@@ -367,7 +376,7 @@ TEST(Item, OlderVersionsUpgrade) {
     } cases[] = {{1, 5, 800000}, {3, 5, 800000}, {4, 5, 900000}, {5, 5, 900000}, {6, 6, 900000}, {7, 7, 900000}};
     for (const Case& c : cases) {
         CItem it;
-        Load(it, bkbytes::ItemBytes(c.version, f).b);
+        LoadWhole(it, bkbytes::ItemBytes(c.version, f).b);
         EXPECT_EQ(it.version, c.held) << c.version;
         EXPECT_EQ(it.totalBorrowed, c.totalBorrowed) << c.version;
         EXPECT_EQ(it.borrowDate, "平成20年1月1日");
@@ -400,7 +409,7 @@ TEST(Item, VersionIsRaisedToHoldEveryFilledField) {
         std::vector<uint8_t> b = RoundTrip(it);
         EXPECT_EQ(b[0], c.written) << c.what;
         CItem back;
-        Load(back, b);
+        LoadWhole(back, b);
         EXPECT_EQ(back.subItems.GetSize(), it.subItems.GetSize()) << c.what;
     }
 
@@ -408,7 +417,7 @@ TEST(Item, VersionIsRaisedToHoldEveryFilledField) {
     bkbytes::Item f;
     f.claimClass = 1;
     CItem v8;
-    Load(v8, bkbytes::ItemBytes(8, f).b);
+    LoadWhole(v8, bkbytes::ItemBytes(8, f).b);
     EXPECT_EQ(v8.version, 8);
     v8.guarantors.Add(new CComaker);
     EXPECT_EQ(Store(v8)[0], 9);
@@ -428,7 +437,7 @@ TEST(Item, NestedItemsFollowTheGuarantorList) {
     f.subItems = {s1, s2};
     std::vector<uint8_t> fixture = bkbytes::ItemBytes(9, f).b;
     CItem it;
-    Load(it, fixture);
+    LoadWhole(it, fixture);
     ASSERT_EQ(it.subItems.GetSize(), 2);
     EXPECT_EQ(it.guarantors[0]->name, "乙");
     EXPECT_EQ(it.subItems[1]->currentAmount, 5);
@@ -565,7 +574,7 @@ TEST(Item, FilledItemCopiesDeeply) {
 TEST(StockItem, Version1DerivesTheFlag) {
     for (int value : {5000, 0}) {
         CStockItem s;
-        Load(s, bkbytes::StockItemBytes(1, "土地", value, "備考").b);
+        LoadWhole(s, bkbytes::StockItemBytes(1, "土地", value, "備考").b);
         EXPECT_EQ(s.flag, value != 0 ? 1 : 0);
         EXPECT_EQ(s.version, 2);
         EXPECT_EQ(Store(s), bkbytes::StockItemBytes(2, "土地", value, "備考", value != 0).b);
@@ -574,7 +583,7 @@ TEST(StockItem, Version1DerivesTheFlag) {
 
 TEST(StockItem2, Version1ReadsAndIsWrittenAsVersion2) {
     CStockItem2 fresh;
-    Load(fresh, bkbytes::StockItem2Bytes(1, 0, 2, "普通預金", 123456789012LL, "みずほ銀行").b);
+    LoadWhole(fresh, bkbytes::StockItem2Bytes(1, 0, 2, "普通預金", 123456789012LL, "みずほ銀行").b);
     EXPECT_EQ(fresh.version, 1);
     EXPECT_EQ(fresh.kind, 2);
     EXPECT_EQ(fresh.bookValue.amount, 123456789012LL);
@@ -584,7 +593,7 @@ TEST(StockItem2, Version1ReadsAndIsWrittenAsVersion2) {
 
     // The kind is unsigned on file.
     CStockItem2 k;
-    Load(k, bkbytes::StockItem2Bytes(2, 1, 0xFFFF, "", 0, "").b);
+    LoadWhole(k, bkbytes::StockItem2Bytes(2, 1, 0xFFFF, "", 0, "").b);
     EXPECT_EQ(k.kind, 0xFFFF);
 }
 
@@ -657,13 +666,13 @@ TEST(ExtendFee, Version1EntriesUpgrade) {
     } cases[] = {{"成功報酬（A社）", 1}, {"着手金", 0}, {"訴訟費用（印紙）", 1}, {"値引き", 1}, {"特別値引", 0}};
     for (const Case& c : cases) {
         CCostItem it;
-        Load(it, Bytes().u8(1).text(c.name).i32(1000).text("").b);
+        LoadWhole(it, Bytes().u8(1).text(c.name).i32(1000).text("").b);
         EXPECT_EQ(it.flags, c.flags) << c.name;
         EXPECT_EQ(Store(it), Bytes().u8(2).text(c.name).i32(1000).text("").u8((uint8_t)c.flags).b) << c.name;
     }
 
     CSuccessFee fee;
-    Load(fee, Bytes().u8(1).text("A社").i32(1).i32(2).i32(3).i32(4).date(2020, 5, 1).u8(1).text("済").b);
+    LoadWhole(fee, Bytes().u8(1).text("A社").i32(1).i32(2).i32(3).i32(4).date(2020, 5, 1).u8(1).text("済").b);
     EXPECT_EQ(fee.ownReductionFeeRate, 0);
     EXPECT_EQ(fee.ownRecoveryFeeRate, 0);
     EXPECT_EQ(fee.claimId, 0);
@@ -698,7 +707,7 @@ TEST(ExtendFee, FilledRecordRoundTripsAndReplacesEntries) {
     held.costItems.Add(new CCostItem);
     held.costItems.Add(new CCostItem);
     held.successFees.Add(new CSuccessFee);
-    Load(held, b);
+    LoadWhole(held, b);
     EXPECT_EQ(held.successFees.GetSize(), 2);
     EXPECT_EQ(held.costItems.GetSize(), 1);
 

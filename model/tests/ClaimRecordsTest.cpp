@@ -14,45 +14,16 @@
 #include "model/Saikens.h"
 #include "model/Trade.h"
 #include "model/tests/ClaimBytes.h"
+#include "model/tests/RecordIo.h"
 
 using namespace claimbytes;
+using recio::LoadError;
+using recio::LoadWhole;
+using recio::Store;
 
 namespace {
 
 using ByteVec = std::vector<BYTE>;
-
-ByteVec Store(CObject& rec) {
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        rec.Serialize(ar);
-        ar.Close();
-    }
-    return f.Data();
-}
-
-// Loads the record and expects every byte to be consumed.
-template <class T>
-void Load(T& rec, const std::vector<uint8_t>& bytes) {
-    CMemFile f(bytes.data(), bytes.size());
-    CArchive ar(&f, CArchive::load);
-    rec.Serialize(ar);
-    EXPECT_EQ(0u, ar.BytesLeft());
-}
-
-// The archive error cause of loading the bytes, -1 when the load succeeds.
-template <class T>
-int LoadCause(const std::vector<uint8_t>& bytes) {
-    T rec;
-    CMemFile f(bytes.data(), bytes.size());
-    CArchive ar(&f, CArchive::load);
-    try {
-        rec.Serialize(ar);
-    } catch (const CArchiveException& e) {
-        return e.m_cause;
-    }
-    return -1;
-}
 
 ByteVec Hex(const std::string& s) {
     ByteVec out;
@@ -315,7 +286,7 @@ void ExpectRoundTrip(const char* name, const std::function<void(T&)>& fill) {
     fill(a);
     ByteVec first = Store(a);
     T b;
-    Load(b, first);
+    LoadWhole(b, first);
     EXPECT_EQ(first, Store(b)) << name << " read back";
     T c;
     c.CopyFrom(a);
@@ -350,7 +321,7 @@ TEST(ClaimRecords, FilledClaimReadsEveryField) {
     CSaikens src;
     FillClaim(src);
     CSaikens s;
-    Load(s, Store(src));
+    LoadWhole(s, Store(src));
     EXPECT_EQ(10, s.version);
     EXPECT_EQ(-3, s.claimId);
     EXPECT_EQ(0x70002016u, s.flags);
@@ -409,7 +380,7 @@ TEST(ClaimRecords, ClaimVersionChosenByContent) {
         EXPECT_EQ(c.expected, bytes[0]) << c.name;
         EXPECT_EQ(c.expected, s.version) << c.name;
         CSaikens back;
-        Load(back, bytes);
+        LoadWhole(back, bytes);
         EXPECT_EQ(bytes, Store(back)) << c.name;  // nothing filled was dropped
     }
 }
@@ -473,7 +444,7 @@ TEST(ClaimRecords, OldHistoryLinesUpgradeToVersion5) {
     l.contractRate = 18.0;
     for (int v = 1; v <= 5; ++v) {
         CTorihiki t;
-        Load(t, LineBytes(v, l).b);
+        LoadWhole(t, LineBytes(v, l).b);
         EXPECT_EQ(5, t.version) << v;
         Line expect = l;
         if (v < 2) {
@@ -491,7 +462,7 @@ TEST(ClaimRecords, HistoryLineVersionOutOfRangeFails) {
     for (int v : {0, 6, 255}) {
         ByteVec b = LineBytes(5, Line()).b;
         b[0] = (BYTE)v;
-        EXPECT_EQ(CArchiveException::genericException, LoadCause<CTorihiki>(b)) << v;
+        EXPECT_EQ(CArchiveException::genericException, LoadError<CTorihiki>(b)) << v;
     }
 }
 
@@ -510,7 +481,7 @@ TEST(ClaimRecords, HistoryLineDateMovesToNoonOfItsDay) {
         Line l;
         l.date = c.stored;
         CTorihiki t;
-        Load(t, LineBytes(5, l).b);
+        LoadWhole(t, LineBytes(5, l).b);
         EXPECT_EQ(c.expected, t.date.GetTime()) << c.stored;
     }
 }
@@ -527,7 +498,7 @@ TEST(ClaimRecords, LoanDropsUndatedLinesAndUpgradesVersion1) {
     loan.lines = {dated, undated, dated};
     loan.interestSum = 1;  // not in version 1
     CTrade t;
-    Load(t, LoanBytes(1, loan).b);
+    LoadWhole(t, LoanBytes(1, loan).b);
     EXPECT_EQ(2, t.version);
     EXPECT_EQ(2, t.lines.GetSize());
     EXPECT_EQ(0, t.interestSum);
@@ -592,7 +563,7 @@ TEST(ClaimRecords, ClaimsOfVersion6To10RoundTripAgainstTheLayout) {
         if (v < 7) cv.v7Texts[3].clear();
         ByteVec bytes = ClaimBytes(v, cv).b;
         CSaikens s;
-        Load(s, bytes);
+        LoadWhole(s, bytes);
         EXPECT_EQ(v, s.version);
         EXPECT_EQ(bytes, Store(s)) << v;
     }
@@ -601,7 +572,7 @@ TEST(ClaimRecords, ClaimsOfVersion6To10RoundTripAgainstTheLayout) {
 TEST(ClaimRecords, Version5ClaimWritesAs6UntilAVersion7TextIsSet) {
     Claim c = SampleClaim();
     CSaikens s;
-    Load(s, ClaimBytes(5, c).b);
+    LoadWhole(s, ClaimBytes(5, c).b);
     EXPECT_EQ(5, s.version);
     EXPECT_EQ(0, s.guarantors.GetSize());
     Claim as6 = c;
@@ -620,7 +591,7 @@ TEST(ClaimRecords, OldClaimsBuildTheirLoansFromBareLines) {
         CSaikens s;
         Claim c1 = c;
         c1.loans[0].lines[1].date = -1;  // kept: old forms append every line
-        Load(s, ClaimBytes(1, c1).b);
+        LoadWhole(s, ClaimBytes(1, c1).b);
         EXPECT_EQ(1, s.version);
         ASSERT_EQ(1, s.loans.GetSize());
         EXPECT_EQ(0, s.loans[0]->loanFlags);
@@ -637,7 +608,7 @@ TEST(ClaimRecords, OldClaimsBuildTheirLoansFromBareLines) {
         Claim c3 = c;
         c3.loans.clear();
         CSaikens s;
-        Load(s, ClaimBytes(3, c3).b);
+        LoadWhole(s, ClaimBytes(3, c3).b);
         ASSERT_EQ(1, s.loans.GetSize());
         EXPECT_EQ(0, s.loans[0]->lines.GetSize());
         EXPECT_EQ(77, s.previousClaimId);
@@ -646,7 +617,7 @@ TEST(ClaimRecords, OldClaimsBuildTheirLoansFromBareLines) {
     {
         SCOPED_TRACE("version 4: loan groups with their flags byte");
         CSaikens s;
-        Load(s, ClaimBytes(4, c).b);
+        LoadWhole(s, ClaimBytes(4, c).b);
         ASSERT_EQ(2, s.loans.GetSize());
         EXPECT_EQ(5, s.loans[0]->loanFlags);
         EXPECT_EQ(2, s.loans[0]->lines.GetSize());
@@ -665,7 +636,7 @@ TEST(ClaimRecords, ReadingAClaimReplacesItsLists) {
     Claim c = SampleClaim();
     c.guarantors.clear();
     c.logHearingAt = 0;
-    Load(s, ClaimBytes(8, c).b);
+    LoadWhole(s, ClaimBytes(8, c).b);
     EXPECT_EQ(2, s.loans.GetSize());
     EXPECT_EQ(0, s.guarantors.GetSize());
     EXPECT_EQ(0, s.lawsuits.GetSize());
@@ -674,19 +645,19 @@ TEST(ClaimRecords, ReadingAClaimReplacesItsLists) {
 }
 
 TEST(ClaimRecords, CreditOtherThanVersion1Fails) {
-    EXPECT_EQ(CArchiveException::genericException, LoadCause<CCredit>(Hex("02")));
+    EXPECT_EQ(CArchiveException::genericException, LoadError<CCredit>(Hex("02")));
     // Inside a claim without loans the creditor starts after the empty loan list and the previous id.
     ByteVec bytes = ClaimBytes(7, Claim()).b;
-    ASSERT_EQ(-1, LoadCause<CSaikens>(bytes));
+    ASSERT_EQ(-1, LoadError<CSaikens>(bytes));
     bytes[44 + 4 + 4] = 2;
-    EXPECT_EQ(CArchiveException::genericException, LoadCause<CSaikens>(bytes));
+    EXPECT_EQ(CArchiveException::genericException, LoadError<CSaikens>(bytes));
 }
 
 TEST(ClaimRecords, AccountVersionIsAlways1) {
     auto bytes = DefaultAccount().b;
     bytes[0] = 3;
     CAccount a;
-    Load(a, bytes);
+    LoadWhole(a, bytes);
     EXPECT_EQ(1, a.version);
     EXPECT_EQ(DefaultAccount().b, Store(a));
 }
@@ -702,7 +673,7 @@ TEST(ClaimRecords, PlanReadAsVersion1HeldAs2) {
     ByteVec v1 = Store(src);
     ASSERT_EQ(1, v1[0]);
     CHensaiPlan p;
-    Load(p, v1);
+    LoadWhole(p, v1);
     EXPECT_EQ(2, p.version);
     ByteVec out = Store(p);
     EXPECT_EQ(2, out[0]);
@@ -728,7 +699,7 @@ TEST(ClaimRecords, PlanMonthArrays) {
     for (BYTE b : Hex("FBFFFFFF")) neg.push_back(b);
     neg.insert(neg.end(), bytes.begin() + countAt + 4 + 15, bytes.end());
     CHensaiPlan q;
-    Load(q, neg);
+    LoadWhole(q, neg);
     EXPECT_EQ(0, q.monthAmounts.GetSize());
     EXPECT_EQ(0, q.monthFlags.GetSize());
 
@@ -743,7 +714,7 @@ TEST(ClaimRecords, PlanVersionOutOfRangeFails) {
         CHensaiPlan p;
         ByteVec b = Store(p);
         b[0] = (BYTE)v;
-        EXPECT_EQ(CArchiveException::genericException, LoadCause<CHensaiPlan>(b)) << v;
+        EXPECT_EQ(CArchiveException::genericException, LoadError<CHensaiPlan>(b)) << v;
     }
 }
 
@@ -751,7 +722,7 @@ TEST(ClaimRecords, DocumentKeepsVersion1WithoutNote) {
     Bytes v1;
     v1.u8(1).date(2020, 2, 24).text("a.docx").text("不明");
     CBunsho d;
-    Load(d, v1.b);
+    LoadWhole(d, v1.b);
     EXPECT_EQ(v1.b, Store(d));
     d.note = "注";
     Bytes v2 = v1;
@@ -779,32 +750,32 @@ TEST(ClaimRecords, CountsBeyondTheBytesLeftFail) {
     std::vector<CountCase> cases;
     {
         auto b = ClaimBytes(7, c).b;
-        cases.push_back({"claim loans", LoadCause<CSaikens>, b, 44});
+        cases.push_back({"claim loans", LoadError<CSaikens>, b, 44});
     }
     {
         auto b = ClaimBytes(4, c).b;
-        cases.push_back({"claim v4 loan groups", LoadCause<CSaikens>, b, 44});
+        cases.push_back({"claim v4 loan groups", LoadError<CSaikens>, b, 44});
     }
     {
         auto b = ClaimBytes(1, c).b;
-        cases.push_back({"claim v1 lines", LoadCause<CSaikens>, b, 40});
+        cases.push_back({"claim v1 lines", LoadError<CSaikens>, b, 40});
     }
     {
         auto b = ClaimBytes(6, c).b;
-        cases.push_back({"claim guarantors", LoadCause<CSaikens>, b, b.size() - 4});
+        cases.push_back({"claim guarantors", LoadError<CSaikens>, b, b.size() - 4});
     }
     {
         auto b = ClaimBytes(8, c).b;
-        cases.push_back({"claim lawsuits", LoadCause<CSaikens>, b, b.size() - 16});
-        cases.push_back({"claim court log", LoadCause<CSaikens>, b, b.size() - 4});
+        cases.push_back({"claim lawsuits", LoadError<CSaikens>, b, b.size() - 16});
+        cases.push_back({"claim court log", LoadError<CSaikens>, b, b.size() - 4});
     }
     {
         auto b = LoanBytes(2, Loan()).b;
-        cases.push_back({"loan lines", LoadCause<CTrade>, b, 15});
+        cases.push_back({"loan lines", LoadError<CTrade>, b, 15});
     }
     {
         CHensaiPlan p;
-        cases.push_back({"plan months", LoadCause<CHensaiPlan>, Store(p), 46});
+        cases.push_back({"plan months", LoadError<CHensaiPlan>, Store(p), 46});
     }
     for (const CountCase& k : cases) {
         for (int32_t n : {1000, 0x7FFFFFFF}) {
@@ -818,7 +789,7 @@ TEST(ClaimRecords, CountsBeyondTheBytesLeftFail) {
     // A negative list count is damage too (plans alone read it as empty).
     ByteVec b = ClaimBytes(7, c).b;
     PatchCount(b, 44, -1);
-    EXPECT_EQ(CArchiveException::genericException, LoadCause<CSaikens>(b));
+    EXPECT_EQ(CArchiveException::genericException, LoadError<CSaikens>(b));
 }
 
 TEST(ClaimRecords, TruncatedRecordsFail) {
@@ -834,9 +805,9 @@ TEST(ClaimRecords, TruncatedRecordsFail) {
     CTrade t;
     FillLoan(t, 2);
     const Case cases[] = {
-        {"claim", LoadCause<CSaikens>, Store(s)},
-        {"plan", LoadCause<CHensaiPlan>, Store(p)},
-        {"loan", LoadCause<CTrade>, Store(t)},
+        {"claim", LoadError<CSaikens>, Store(s)},
+        {"plan", LoadError<CHensaiPlan>, Store(p)},
+        {"loan", LoadError<CTrade>, Store(t)},
     };
     for (const Case& c : cases) {
         for (size_t len = 0; len < c.bytes.size(); ++len) {
@@ -865,7 +836,7 @@ TEST(ClaimRecords, CopyIsIndependentOfItsSource) {
     EXPECT_EQ(expected, Store(copy));
     EXPECT_EQ(1, copy.selectedLoanIndex);
     CSaikens back;
-    Load(back, expected);
+    LoadWhole(back, expected);
     EXPECT_EQ(-1, back.selectedLoanIndex);
 }
 

@@ -6,52 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "model/tests/LayoutBytes.h"
+
 namespace custbytes {
 
 using Bytes = std::vector<uint8_t>;
 
-class Out {
-public:
-    Out& u8(uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    Out& i16(int v) {
-        u8(v & 0xFF);
-        return u8((v >> 8) & 0xFF);
-    }
-    Out& u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) u8((v >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Out& i32(int32_t v) { return u32((uint32_t)v); }
-    Out& f64(double d) {
-        uint64_t u;
-        static_assert(sizeof u == sizeof d);
-        __builtin_memcpy(&u, &d, sizeof u);
-        for (int i = 0; i < 8; ++i) u8((u >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    // Length-prefixed text: 1 byte below 255, else FF + 16-bit (and FF FF FF FF + 32-bit beyond).
-    Out& text(const std::string& s) {
-        if (s.size() < 255) {
-            u8((uint8_t)s.size());
-        } else if (s.size() < 0xFFFE) {
-            u8(0xFF).i16((int)s.size());
-        } else {
-            u8(0xFF).i16(0xFFFF).u32((uint32_t)s.size());
-        }
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    Out& time(int64_t t) { return i32((int32_t)t); }
-    Out& date(int y, int m, int d, int version = 1) { return u8(version).i16(y).i16(m).i16(d); }
-    Out& raw(const Bytes& r) {
-        b.insert(b.end(), r.begin(), r.end());
-        return *this;
-    }
-    Bytes b;
-};
+// Built with the shared layout writer; Bytes here is the plain byte vector it fills.
+using Out = layoutbytes::Bytes;
 
 // A bank account, version 1: ten texts, the extra-number kind and the extra number.
 inline Bytes Account(const std::string& bank = "", const std::string& holder = "") {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "model/tests/CustTestUtil.h"
 
 using namespace custtest;
@@ -278,5 +280,34 @@ TEST(CustTest, DocumentFolderNameIsOnePathComponent) {
         c.ID = 0xABCD;
         c.docFolderName = k.name;
         EXPECT_EQ(c.GetDocFolderName(), k.expected) << k.name;
+    }
+}
+
+TEST(CustTest, PhotoIsReadOnlyFromARegularPictureFileUnderTheCap) {
+    TempDir dir;
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir.path + "/" + name, std::ios::binary) << bytes;
+        return dir.File(name);
+    };
+    CString png = write("face.png", std::string("\x89PNG\r\n\x1A\n", 8) + "rest");
+    CString jpg = write("face.jpg", "\xFF\xD8\xFF\xE0 jpeg");
+    CString text = write("notes.txt", "not a picture");
+    CString big = dir.File("big.png");
+    {
+        std::ofstream(dir.path + "/big.png", std::ios::binary) << std::string("\x89PNG\r\n\x1A\n", 8);
+        std::filesystem::resize_file(dir.path + "/big.png", CCust::kMaxPhotoBytes + 1);
+    }
+    struct {
+        CString path;
+        bool ok;
+    } cases[] = {{png, true},  {jpg, true},           {text, false}, {big, false},
+                 {"", false},  {dir.File("none.png"), false}, {CString(dir.path.c_str()), false},
+                 {"/dev/zero", false}};
+    for (auto& k : cases) {
+        CCust c;
+        c.photoFile = k.path;
+        std::vector<BYTE> data;
+        EXPECT_EQ(c.ReadPhoto(data), k.ok) << k.path;
+        EXPECT_EQ(data.empty(), !k.ok) << k.path;
     }
 }

@@ -23,24 +23,12 @@
 #include "model/SaiHome.h"
 #include "model/SeisanItem.h"
 #include "model/tests/CustBytes.h"
+#include "model/tests/RecordIo.h"
 
 namespace custtest {
 
-template <class T>
-std::vector<BYTE> Store(T& rec) {
-    CMemFile f;
-    CArchive ar(&f, CArchive::store);
-    rec.Serialize(ar);
-    ar.Close();
-    return f.Data();
-}
-
-template <class T>
-void Load(T& rec, const std::vector<BYTE>& bytes) {
-    CMemFile f(bytes.data(), bytes.size());
-    CArchive ar(&f, CArchive::load);
-    rec.Serialize(ar);
-}
+using recio::Load;
+using recio::Store;
 
 template <class T>
 std::vector<BYTE> DefaultBytes() {
@@ -178,14 +166,9 @@ inline long FirstDiff(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
 }
 
 inline bool ThrowsArchive(const std::vector<BYTE>& bytes, int* cause = nullptr) {
-    CCust c;
-    try {
-        Load(c, bytes);
-    } catch (const CArchiveException& e) {
-        if (cause) *cause = e.m_cause;
-        return true;
-    }
-    return false;
+    int c = recio::LoadError<CCust>(bytes);
+    if (c != -1 && cause) *cause = c;
+    return c != -1;
 }
 
 // A fresh folder below the system's temporary folder, removed with its files at the end of a test.
@@ -245,7 +228,7 @@ inline std::vector<BYTE> ReadAll(const char* path) {
 inline void WriteAll(const char* path, const std::vector<BYTE>& bytes) {
     FILE* f = fopen(path, "wb");
     ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
 }
 

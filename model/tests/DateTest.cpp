@@ -7,25 +7,12 @@
 #include "core/Time.h"
 #include "model/Date.h"
 #include "model/Money.h"
+#include "model/tests/RecordIo.h"
+
+using recio::Load;
+using recio::Store;
 
 namespace {
-
-std::vector<BYTE> Store(CObject& rec) {
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        rec.Serialize(ar);
-        ar.Close();
-    }
-    return f.Data();
-}
-
-template <class T>
-void Load(T& rec, const std::vector<BYTE>& bytes) {
-    CMemFile f(bytes.data(), bytes.size());
-    CArchive ar(&f, CArchive::load);
-    rec.Serialize(ar);
-}
 
 // Weekday by Zeller's congruence (0 Sunday), independent of the day number.
 int Zeller(int y, int m, int d) {

@@ -8,7 +8,7 @@
 #include "model/tests/RecordIo.h"
 
 using bkbytes::Bytes;
-using recio::Load;
+using recio::LoadWhole;
 using recio::LoadError;
 using recio::RoundTrip;
 using recio::Store;
@@ -67,7 +67,7 @@ TEST(Honten, NewRecordReadsBackAsVersion4AndThenCarriesTheMark) {
     EXPECT_EQ(v3, Bytes().u8(3).i32(12).text("アコム株式会社").texts(3).text("100-0005").b);
 
     CHonten back;
-    Load(back, v3);
+    LoadWhole(back, v3);
     EXPECT_EQ(back.version, 4);
     EXPECT_EQ(back.mark, 0);
     EXPECT_EQ(back.postalCode, "100-0005");
@@ -81,7 +81,7 @@ TEST(Honten, NewRecordReadsBackAsVersion4AndThenCarriesTheMark) {
 
 TEST(Honten, Version1FixtureLeavesLaterTextsEmpty) {
     CHonten h;
-    Load(h, Bytes().u8(1).i32(7).text("本店").text("東京都").text("代表").b);
+    LoadWhole(h, Bytes().u8(1).i32(7).text("本店").text("東京都").text("代表").b);
     EXPECT_EQ(h.id, 7);
     EXPECT_EQ(h.name, "本店");
     EXPECT_EQ(h.address, "東京都");
@@ -91,7 +91,7 @@ TEST(Honten, Version1FixtureLeavesLaterTextsEmpty) {
     EXPECT_EQ(h.version, 4);
 
     CHonten v2;
-    Load(v2, Bytes().u8(2).i32(7).texts(3).text("関東財務局長(1)第1号").b);
+    LoadWhole(v2, Bytes().u8(2).i32(7).texts(3).text("関東財務局長(1)第1号").b);
     EXPECT_EQ(v2.registrationNumber, "関東財務局長(1)第1号");
 }
 
@@ -101,7 +101,7 @@ TEST(Honten, FilledLaterFieldIsNeverDropped) {
     std::vector<uint8_t> b = Store(h);
     EXPECT_EQ(b[0], 4);
     CHonten back;
-    Load(back, b);
+    LoadWhole(back, b);
     EXPECT_EQ(back.mark, 1);
 
     CHonten old;
@@ -137,7 +137,7 @@ TEST(CreditIndex, TwoEntriesArePinnedAndRoundTrip) {
     reused.entries.Add(new CMyIndex);
     reused.entries.Add(new CMyIndex);
     reused.entries.Add(new CMyIndex);
-    Load(reused, expected.b);
+    LoadWhole(reused, expected.b);
     ASSERT_EQ(reused.entries.GetSize(), 2);
     EXPECT_EQ(reused.entries[1]->code, 101);
 

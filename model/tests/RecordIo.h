@@ -18,26 +18,30 @@ std::vector<uint8_t> Store(T& rec) {
     CArchive ar(&f, CArchive::store);
     rec.Serialize(ar);
     ar.Close();
-    return std::vector<uint8_t>(f.Data().begin(), f.Data().end());
+    return f.Data();
+}
+
+// Reads the record; returns the bytes left unread.
+template <class T>
+unsigned long long Load(T& rec, const std::vector<uint8_t>& bytes) {
+    CMemFile f(bytes.data(), bytes.size());
+    CArchive ar(&f, CArchive::load);
+    rec.Serialize(ar);
+    return ar.BytesLeft();
 }
 
 // Reads the record and expects every byte to be used.
 template <class T>
-void Load(T& rec, const std::vector<uint8_t>& bytes) {
-    CMemFile f(bytes.data(), bytes.size());
-    CArchive ar(&f, CArchive::load);
-    rec.Serialize(ar);
-    EXPECT_EQ(ar.BytesLeft(), 0u) << "record left bytes unread";
+void LoadWhole(T& rec, const std::vector<uint8_t>& bytes) {
+    EXPECT_EQ(Load(rec, bytes), 0u) << "record left bytes unread";
 }
 
 // The cause of the archive error that reading `bytes` raises; -1 when none is raised.
 template <class T>
 int LoadError(const std::vector<uint8_t>& bytes) {
     T rec;
-    CMemFile f(bytes.data(), bytes.size());
-    CArchive ar(&f, CArchive::load);
     try {
-        rec.Serialize(ar);
+        Load(rec, bytes);
     } catch (const CArchiveException& e) {
         return e.m_cause;
     }
@@ -49,7 +53,7 @@ template <class T>
 std::vector<uint8_t> RoundTrip(T& rec) {
     std::vector<uint8_t> first = Store(rec);
     T back;
-    Load(back, first);
+    LoadWhole(back, first);
     std::vector<uint8_t> second = Store(back);
     EXPECT_EQ(first, second);
     return first;

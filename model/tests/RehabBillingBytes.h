@@ -5,46 +5,14 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "model/tests/LayoutBytes.h"
+
 namespace rbbytes {
 
-class Bytes {
-public:
-    Bytes& u8(uint8_t v) { b.push_back(v); return *this; }
-    Bytes& i16(int16_t v) { return le((uint16_t)v, 2); }
-    Bytes& i32(int32_t v) { return le((uint32_t)v, 4); }
-    Bytes& u32(uint32_t v) { return le(v, 4); }
-    Bytes& f64(double v) {
-        uint64_t u;
-        std::memcpy(&u, &v, 8);
-        return le(u, 8);
-    }
-    Bytes& time4(int64_t t) { return i32((int32_t)t); }
-    Bytes& text(const std::string& s) {
-        if (s.size() < 255) {
-            u8((uint8_t)s.size());
-        } else {
-            u8(0xFF);
-            le(s.size(), 2);
-        }
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& raw(const Bytes& o) {
-        b.insert(b.end(), o.b.begin(), o.b.end());
-        return *this;
-    }
-    std::vector<uint8_t> b;
-
-private:
-    Bytes& le(uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back((uint8_t)(v >> (8 * i)));
-        return *this;
-    }
-};
+using layoutbytes::Bytes;
 
 struct Date {
     int16_t y = 0, m = 0, d = 0;
@@ -294,7 +262,7 @@ struct Obvention {
 inline void Put(Bytes& o, const Obvention& r) {
     o.u8(r.ver).text(r.Number).text(r.Name).u8(r.Method);
     Put(o, r.Date_);
-    o.i32(r.Val).i16(r.Delay).text(r.Comment).time4(r.ProcessTime);
+    o.i32(r.Val).i16(r.Delay).text(r.Comment).time(r.ProcessTime);
 }
 
 struct SendPlan {
@@ -397,39 +365,12 @@ inline Bytes DemandBytes(int v, const Demand& d) {
 
 // ---- moving records through an in-memory archive ----
 
-#include "core/Archive.h"
-#include "core/File.h"
+#include "model/tests/RecordIo.h"
 
 namespace rbbytes {
 
-template <class R>
-std::vector<uint8_t> Store(R& rec) {
-    CMemFile f;
-    CArchive ar(&f, CArchive::store);
-    rec.Serialize(ar);
-    ar.Close();
-    return f.Data();
-}
-
-// Reads rec from the bytes; returns the bytes left unread.
-template <class R>
-unsigned long long Load(R& rec, const std::vector<uint8_t>& bytes) {
-    CMemFile f(bytes.data(), bytes.size());
-    CArchive ar(&f, CArchive::load);
-    rec.Serialize(ar);
-    return ar.BytesLeft();
-}
-
-// The archive error's cause when reading rec from the bytes fails; -1 when it succeeds.
-template <class R>
-int LoadError(const std::vector<uint8_t>& bytes) {
-    R rec;
-    try {
-        Load(rec, bytes);
-    } catch (const CArchiveException& e) {
-        return e.m_cause;
-    }
-    return -1;
-}
+using recio::Load;
+using recio::LoadError;
+using recio::Store;
 
 }  // namespace rbbytes

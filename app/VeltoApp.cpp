@@ -1,0 +1,117 @@
+#include "app/VeltoApp.h"
+
+#include <glob.h>
+
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/VeltoDoc.h"
+#include "app/VeltoView.h"
+#include "core/File.h"
+#include "core/Paths.h"
+#include "gui/Frame.h"
+#include "gui/MessageBox.h"
+
+namespace {
+const char kMutexName[] = "Veltora Ver 4.0";
+const bool s_docString =
+    AfxRegisterString(IDR_MAINFRAME, "Veltora\n\nvelto\n債務者ファイル (*.cus)\n.cus\n債務者データ\n債務者データ");
+
+// Makes a folder and the folders above it.
+bool MakeFolderPath(const CString& path) {
+    if (path.IsEmpty()) return false;
+    std::string native = ToNativePath(path);
+    if (IsDirectory(FromNativePath(native))) return true;
+    for (size_t i = 1; i <= native.size(); ++i) {
+        if (i < native.size() && native[i] != '/') continue;
+        CString part = FromNativePath(native.substr(0, i));
+        if (!IsDirectory(part) && !CreateDirectory(part)) return false;
+    }
+    return IsDirectory(FromNativePath(native));
+}
+
+bool HasDebtorFiles(const CString& folder) {
+    std::string pattern = ToNativePath(folder) + "/*.[cC][uU][sS]";
+    glob_t g{};
+    bool found = glob(pattern.c_str(), 0, nullptr, &g) == 0 && g.gl_pathc > 0;
+    globfree(&g);
+    return found;
+}
+
+void RemoveTrailingSeparator(CString& path) {
+    if (path.GetLength() > 1 && path.IsCharBoundary(path.GetLength() - 1) &&
+        (path.Right(1) == "\\" || path.Right(1) == "/"))
+        path = path.Left(path.GetLength() - 1);
+}
+}  // namespace
+
+CVeltoApp::CVeltoApp() : CWinApp("Veltora") {}
+
+void CVeltoApp::ScanCommandLine() {
+    m_bSwitchX = FALSE;
+    for (size_t i = 1; i < m_args.size(); ++i) {
+        const CString& a = m_args[i];
+        if (a.GetLength() < 2 || (a[0] != '/' && a[0] != '-')) continue;
+        switch (a[1]) {
+            case 'm': m_bSwitchM = TRUE; break;
+            case 's': m_bSwitchS = TRUE; break;
+            case 'x': m_bSwitchX = TRUE; break;
+            default: break;
+        }
+    }
+}
+
+bool CVeltoApp::ReadFolders() {
+    CString program = GetProgramFolder();
+    RemoveTrailingSeparator(program);
+    auto read = [this](const char* key, const CString& def) {
+        CString v = GetProfileString("env", key, "");
+        return v.IsEmpty() ? def : v;
+    };
+    m_strOther = read("OTHER", program);
+    m_strData = read("DATA", program + "\\DATA");
+    m_strTemplate = read("TEMPLATE", program + "\\TEMPLATE");
+    m_strDoc = read("DOC", program + "\\DOC");
+    // An empty stored text stays empty for the two schedule folders.
+    m_strSch = GetProfileString("env", "SCH", "C:\\SCH");
+    m_strSchShare = GetProfileString("env", "SCH_SHARE", program + "\\SCH_SHARE");
+    RemoveTrailingSeparator(m_strData);
+    RemoveTrailingSeparator(m_strDoc);
+    return true;
+}
+
+bool CVeltoApp::MakeFolders() {
+    bool failed = false;
+    if (!IsDirectory(m_strData) && !HasDebtorFiles(m_strData) && !MakeFolderPath(m_strData)) failed = true;
+    for (const CString* f : {&m_strDoc, &m_strSch, &m_strSchShare})
+        if (!IsDirectory(*f) && !MakeFolderPath(*f)) failed = true;
+    if (failed)
+        AfxMessageBox("フォルダが作成できませんでした\n補助メニュー・オプション・全般・フォルダで指定されたフォルダを作成してください\n",
+                      MB_OK);
+    return !failed;
+}
+
+BOOL CVeltoApp::InitInstance() {
+    ScanCommandLine();
+    if (!m_bSwitchM) {
+        // Another copy runs: end at once, without a message and without touching the settings.
+        if (CNamedMutex::IsHeld(kMutexName) || !m_mutex.Create(kMutexName)) return FALSE;
+    }
+    SetRegistryKey("ZEF");
+    ReadFolders();
+    MakeFolders();
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CVeltoView)));
+    m_bStepMode = GetKeyState(VK_CONTROL) < 0;
+    OnFileNew();
+    if (!m_pMainWnd) return FALSE;
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    return TRUE;
+}
+
+int CVeltoApp::ExitInstance() {
+    m_mutex.Release();
+    return CWinApp::ExitInstance();
+}
+
+CVeltoApp& VeltoApp() { return *static_cast<CVeltoApp*>(AfxGetApp()); }

@@ -1,0 +1,31 @@
+// The application object of the main program: start-up, folders, single instance.
+#pragma once
+
+#include "core/NamedMutex.h"
+#include "gui/WinApp.h"
+
+class CVeltoApp : public CWinApp {
+public:
+    CVeltoApp();
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // Command-line switches /m, /s, /x (also with "-").
+    void ScanCommandLine();
+    // Reads the six folders from section "env" (defaults below the program folder, SCH in the
+    // home folder) and makes DATA, DOC, SCH and SCH_SHARE exist; false when one could not be made.
+    bool ReadFolders();
+    bool MakeFolders();
+
+    CString m_strData, m_strTemplate, m_strOther, m_strDoc, m_strSch, m_strSchShare;
+    BOOL m_bSwitchM = FALSE;
+    BOOL m_bSwitchS = FALSE;
+    BOOL m_bSwitchX = FALSE;
+    BOOL m_bStepMode = FALSE;
+
+private:
+    CNamedMutex m_mutex;
+};
+
+// The one application object.
+CVeltoApp& VeltoApp();

@@ -1,0 +1,3 @@
+#include "app/VeltoDoc.h"
+
+IMPLEMENT_DYNCREATE(CVeltoDoc, CDocument)

@@ -1,0 +1,129 @@
+// Start-up of the main program: switches, single instance, folders, the main window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "core/File.h"
+#include "core/NamedMutex.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "testing/UiDriver.h"
+
+namespace {
+
+class AppStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = testing::TempDir() + "velto_app_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("rm -rf '" + m_root + "' && mkdir -p '" + m_root + "/prog' '" + m_root + "/config'").c_str());
+        SetProgramFolderForTest((m_root + "/prog").c_str());
+        CSettingsStore::Instance().SetFolder(m_root + "/config");
+        // The schedule folder defaults to the home folder: keep it inside the test's folder.
+        CSettingsStore::Instance().WriteProfileString("env", "SCH", (m_root + "/home/SCH").c_str());
+    }
+    void TearDown() override {
+        SetProgramFolderForTest("");
+        CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+    }
+    void Args(CVeltoApp& app, std::initializer_list<const char*> args) {
+        std::vector<char*> argv;
+        for (const char* a : args) argv.push_back(const_cast<char*>(a));
+        app.SetCommandLine((int)argv.size(), argv.data());
+    }
+    std::string m_root;
+};
+
+}  // namespace
+
+TEST_F(AppStart, SwitchesAreReadFromSlashOrDash) {
+    CVeltoApp app;
+    Args(app, {"velto", "-s", "/x", "m", "/q"});
+    app.ScanCommandLine();
+    EXPECT_FALSE(app.m_bSwitchM);
+    EXPECT_TRUE(app.m_bSwitchS);
+    EXPECT_TRUE(app.m_bSwitchX);
+}
+
+TEST_F(AppStart, FoldersDefaultBelowTheProgramAndAreCreated) {
+    CVeltoApp app;
+    CSettingsStore::Instance().WriteProfileString("env", "DOC", (m_root + "/docs\\").c_str());
+    app.ReadFolders();
+    CString prog = GetProgramFolder();
+    EXPECT_EQ(app.m_strData, prog + "\\DATA");
+    EXPECT_EQ(app.m_strTemplate, prog + "\\TEMPLATE");
+    EXPECT_EQ(app.m_strOther, prog);
+    EXPECT_EQ(app.m_strSchShare, prog + "\\SCH_SHARE");
+    EXPECT_EQ(app.m_strDoc, CString((m_root + "/docs").c_str()));  // trailing separator removed
+    EXPECT_TRUE(app.MakeFolders());
+    for (const char* sub : {"/prog/DATA", "/prog/SCH_SHARE", "/docs", "/home/SCH"})
+        EXPECT_TRUE(IsDirectory((m_root + sub).c_str())) << sub;
+    EXPECT_FALSE(IsDirectory((m_root + "/prog/TEMPLATE").c_str()));  // neither tested nor made
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+}
+
+TEST_F(AppStart, FolderThatCannotBeMadeIsReportedOnce) {
+    std::system(("touch '" + m_root + "/blocker'").c_str());
+    CSettingsStore::Instance().WriteProfileString("env", "DOC", (m_root + "/blocker/DOC").c_str());
+    CSettingsStore::Instance().WriteProfileString("env", "SCH_SHARE", (m_root + "/blocker/SHARE").c_str());
+    CVeltoApp app;
+    app.ReadFolders();
+    EXPECT_FALSE(app.MakeFolders());
+    ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              CString("フォルダが作成できませんでした\n補助メニュー・オプション・全般・フォルダで指定されたフォルダを作成してください\n"));
+}
+
+TEST_F(AppStart, SecondInstanceEndsAtOnceWithoutMessage) {
+    CNamedMutex other;
+    ASSERT_TRUE(other.Create("Veltora Ver 4.0"));
+    CVeltoApp app;
+    Args(app, {"velto"});
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    EXPECT_FALSE(IsDirectory((m_root + "/prog/DATA").c_str()));  // nothing else was done
+}
+
+TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
+    CNamedMutex other;
+    ASSERT_TRUE(other.Create("Veltora Ver 4.0"));
+    CVeltoApp app;
+    Args(app, {"velto", "/m"});  // /m skips the single-instance check
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWindowText(), CString("無題 - Veltora"));
+    CString exitText;
+    frame->GetMenu()->GetMenuString(ID_APP_EXIT, exitText, MF_BYCOMMAND);
+    EXPECT_EQ(exitText, CString("Veltoraの終了(&X)"));
+    auto* view = dynamic_cast<CVeltoView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CListCtrl& list = view->GetListCtrl();
+    const char* expected[] = {"債務者名", "管理番号", "確認", "担当者", "種別", "受任日", "締切日", "備考"};
+    const int widths[] = {160, 90, 50, 90, 90, 90, 90, 240};
+    ASSERT_EQ(list.GetColumnCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(list.GetColumnText(i), CString(expected[i]));
+        EXPECT_EQ(list.GetColumnWidth(i), widths[i]);
+    }
+    list.InsertItem(0, "山田太郎");
+    list.SetItemText(0, 1, "2024-0001");
+    list.SetItemText(0, 4, "任意整理");
+    list.SetItemText(0, 7, "受任通知を発送");
+    frame->m_wndStatusBar.SetPaneText(0, "債務者一覧を表示しています");
+
+    std::string png = std::string(GetProgramFolder().GetString());
+    SetProgramFolderForTest("");
+    png = std::string(GetProgramFolder().GetString()) + "/mainframe.png";
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(frame, png.c_str())) << png;
+
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(app.ExitInstance(), 0);
+    CUiDriver::Pump();
+}

@@ -1,0 +1,302 @@
+// Controls: static text, edits, buttons, combo and list boxes, list and tree controls, tabs,
+// progress bars and spin buttons. Each is made by a dialog template or by Create on a parent.
+#pragma once
+
+#include "gui/Dialog.h"
+#include "core/Collections.h"
+#include "gui/Wnd.h"
+
+#define CB_ERR (-1)
+#define LB_ERR (-1)
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+#define BST_INDETERMINATE 2
+
+class CDC;
+
+// Base of the controls: creation on a parent with a kind.
+class CControlBase : public CWnd {
+protected:
+    BOOL CreateControl(CtlKind kind, DWORD style, const RECT& rect, CWnd* parent, UINT nID, const char* caption = "");
+};
+
+class CStatic : public CControlBase {
+public:
+    BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT nID = 0xFFFF) {
+        return CreateControl(CtlKind::Static, style, rect, parent, nID, text);
+    }
+};
+
+class CButton : public CControlBase {
+public:
+    BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::Button, style, rect, parent, nID, text);
+    }
+    int GetCheck() const;
+    // Sets the state without notifying the parent (as BM_SETCHECK).
+    void SetCheck(int check);
+    // Clicks as the user does: an auto check box or radio button changes state, the parent is told.
+    void Click();
+};
+
+class CEdit : public CControlBase {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::Edit, style, rect, parent, nID);
+    }
+    // Limit in code page 932 bytes (0 = none); longer input is refused.
+    void SetLimitText(UINT maxBytes);
+    void LimitText(int maxBytes = 0) { SetLimitText((UINT)maxBytes); }
+    UINT GetLimitText() const;
+    BOOL SetReadOnly(BOOL readOnly = TRUE);
+    // Byte offsets of code page 932 text; (0, -1) selects all.
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    void GetSel(int& start, int& end) const;
+    void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+    int GetLineCount() const;
+};
+
+class CComboBox : public CControlBase {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::ComboBox, style, rect, parent, nID);
+    }
+    int AddString(LPCTSTR text);
+    int InsertString(int index, LPCTSTR text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int GetLBText(int index, CString& text) const;
+    CString GetLBText(int index) const;
+    int GetLBTextLen(int index) const;
+    int FindString(int startAfter, LPCTSTR prefix) const;
+    int FindStringExact(int startAfter, LPCTSTR text) const;
+    int SelectString(int startAfter, LPCTSTR prefix);
+    int SetItemData(int index, DWORD_PTR data);
+    DWORD_PTR GetItemData(int index) const;
+    BOOL LimitText(int maxBytes);
+    int SetDroppedWidth(UINT) { return 0; }
+};
+
+class CListBox : public CControlBase {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::ListBox, style, rect, parent, nID);
+    }
+    int AddString(LPCTSTR text);
+    int InsertString(int index, LPCTSTR text);
+    int DeleteString(UINT index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    int GetText(int index, CString& text) const;
+    CString GetText(int index) const;
+    int GetTextLen(int index) const;
+    int FindString(int startAfter, LPCTSTR prefix) const;
+    int FindStringExact(int startAfter, LPCTSTR text) const;
+    int SelectString(int startAfter, LPCTSTR prefix);
+    int SetItemData(int index, DWORD_PTR data);
+    DWORD_PTR GetItemData(int index) const;
+    int GetSel(int index) const;
+    int SetSel(int index, BOOL select = TRUE);
+    int GetSelCount() const;
+    int GetSelItems(int maxItems, int* items) const;
+    int GetTopIndex() const;
+    int SetTopIndex(int index);
+};
+
+// List control
+#define LVCFMT_LEFT 0x0000
+#define LVCFMT_RIGHT 0x0001
+#define LVCFMT_CENTER 0x0002
+#define LVIS_FOCUSED 0x0001u
+#define LVIS_SELECTED 0x0002u
+#define LVNI_ALL 0x0000u
+#define LVNI_FOCUSED 0x0001u
+#define LVNI_SELECTED 0x0002u
+#define LVS_EX_GRIDLINES 0x0001u
+#define LVS_EX_CHECKBOXES 0x0004u
+#define LVS_EX_FULLROWSELECT 0x0020u
+#define LVIF_STATE 0x0008u
+#define ODA_DRAWENTIRE 0x0001u
+#define ODS_SELECTED 0x0001u
+#define ODS_FOCUS 0x0010u
+#define ODT_LISTVIEW 102u
+
+
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+};
+typedef NMLISTVIEW* LPNMLISTVIEW;
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+    UINT uKeyFlags;
+};
+typedef NMITEMACTIVATE* LPNMITEMACTIVATE;
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    uintptr_t itemData;
+};
+typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
+
+class CListCtrl : public CControlBase {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::ListCtrl, style, rect, parent, nID);
+    }
+    DWORD SetExtendedStyle(DWORD exStyle);
+    DWORD GetExtendedStyle() const;
+    int InsertColumn(int col, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+    BOOL DeleteColumn(int col);
+    int GetColumnCount() const;
+    int GetColumnWidth(int col) const;
+    BOOL SetColumnWidth(int col, int width);
+    CString GetColumnText(int col) const;
+    int InsertItem(int item, LPCTSTR text, int image = -1);
+    BOOL DeleteItem(int item);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    BOOL SetItemText(int item, int subItem, LPCTSTR text);
+    CString GetItemText(int item, int subItem) const;
+    BOOL SetItemData(int item, DWORD_PTR data);
+    DWORD_PTR GetItemData(int item) const;
+    BOOL SetItemState(int item, UINT state, UINT mask);
+    UINT GetItemState(int item, UINT mask) const;
+    int GetNextItem(int start, UINT flags) const;
+    UINT GetSelectedCount() const;
+    int GetSelectionMark() const;
+    POSITION GetFirstSelectedItemPosition() const;
+    int GetNextSelectedItem(POSITION& pos) const;
+    BOOL EnsureVisible(int item, BOOL partialOK);
+    BOOL SetCheck(int item, BOOL check = TRUE);
+    BOOL GetCheck(int item) const;
+    int GetTopIndex() const;
+    BOOL GetItemRect(int item, LPRECT rect, UINT code) const;
+    int HitTest(CPoint pt) const;
+    // Owner-drawn lists (LVS_OWNERDRAWFIXED) paint each row here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+};
+
+// Tree control
+typedef struct TREEITEM__* HTREEITEM;
+#define TVI_ROOT ((HTREEITEM)(intptr_t)-0x10000)
+#define TVI_FIRST ((HTREEITEM)(intptr_t)-0x0FFFF)
+#define TVI_LAST ((HTREEITEM)(intptr_t)-0x0FFFE)
+#define TVE_COLLAPSE 0x0001u
+#define TVE_EXPAND 0x0002u
+#define TVE_TOGGLE 0x0003u
+
+struct NMTREEVIEW {
+    NMHDR hdr;
+    UINT action;
+    HTREEITEM itemOld;
+    HTREEITEM itemNew;
+    POINT ptDrag;
+};
+typedef NMTREEVIEW* LPNMTREEVIEW;
+
+class CTreeCtrl : public CControlBase {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::TreeCtrl, style, rect, parent, nID);
+    }
+    HTREEITEM InsertItem(LPCTSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    HTREEITEM InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
+                         HTREEITEM after = TVI_LAST);
+    BOOL DeleteItem(HTREEITEM item);
+    BOOL DeleteAllItems();
+    CString GetItemText(HTREEITEM item) const;
+    BOOL SetItemText(HTREEITEM item, LPCTSTR text);
+    BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
+    DWORD_PTR GetItemData(HTREEITEM item) const;
+    HTREEITEM GetRootItem() const;
+    HTREEITEM GetChildItem(HTREEITEM item) const;
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+    HTREEITEM GetParentItem(HTREEITEM item) const;
+    HTREEITEM GetSelectedItem() const;
+    BOOL SelectItem(HTREEITEM item);
+    BOOL Expand(HTREEITEM item, UINT code);
+    BOOL ItemHasChildren(HTREEITEM item) const;
+    UINT GetCount() const;
+};
+
+class CTabCtrl : public CControlBase {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::TabCtrl, style, rect, parent, nID);
+    }
+    int InsertItem(int item, LPCTSTR text);
+    BOOL DeleteItem(int item);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    int GetCurSel() const;
+    // Selects without notifying (as TCM_SETCURSEL).
+    int SetCurSel(int item);
+    CString GetItemText(int item) const;
+    // The area below the tabs, in the tab control's client coordinates.
+    void AdjustRect(BOOL larger, LPRECT rect);
+};
+
+class CProgressCtrl : public CControlBase {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::Progress, style, rect, parent, nID);
+    }
+    void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+    void SetRange32(int lower, int upper);
+    int SetPos(int pos);
+    int GetPos() const;
+    int SetStep(int step);
+    int StepIt();
+    int OffsetPos(int delta);
+
+private:
+    int m_nStep = 10;
+};
+
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos;
+    int iDelta;
+};
+typedef NMUPDOWN* LPNMUPDOWN;
+
+class CSpinButtonCtrl : public CControlBase {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::Spin, style, rect, parent, nID);
+    }
+    void SetRange(int lower, int upper) { SetRange32(lower, upper); }
+    void SetRange32(int lower, int upper);
+    void GetRange32(int& lower, int& upper) const;
+    int SetPos(int pos);
+    int GetPos() const;
+    // With UDS_SETBUDDYINT the buddy edit shows the position.
+    CWnd* SetBuddy(CWnd* buddy);
+    CWnd* GetBuddy() const;
+};

@@ -1,0 +1,561 @@
+// CDC over QPainter: windows, images and printers.
+#include "gui/DC.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QWidget>
+
+#include <cstring>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "gui/GuiPrivate.h"
+
+using namespace gui;
+
+// ---------------------------------------------------------------------------------------------
+// Fonts
+
+CString AfxSubstituteFontFace(const char* face) {
+    std::string f = CodePage::ToUtf8(CString(face ? face : ""));
+    static const char* const kSerif[] = {
+        reinterpret_cast<const char*>(u8"ＭＳ 明朝"), reinterpret_cast<const char*>(u8"ＭＳ Ｐ明朝"),
+        "MS Mincho", "MS PMincho", reinterpret_cast<const char*>(u8"ＭＳ　明朝"),
+        reinterpret_cast<const char*>(u8"ＭＳ　Ｐ明朝")};
+    static const char* const kSans[] = {
+        reinterpret_cast<const char*>(u8"ＭＳ ゴシック"), reinterpret_cast<const char*>(u8"ＭＳ Ｐゴシック"),
+        reinterpret_cast<const char*>(u8"ＭＳ ＵＩ ゴシック"), reinterpret_cast<const char*>(u8"ＭＳ　ゴシック"),
+        reinterpret_cast<const char*>(u8"ＭＳ　Ｐゴシック"), "MS Gothic", "MS PGothic", "MS UI Gothic",
+        reinterpret_cast<const char*>(u8"メイリオ"), "Meiryo", "MS Shell Dlg", "MS Shell Dlg 2"};
+    for (const char* s : kSerif)
+        if (f == s) return CString("Noto Serif CJK JP");
+    for (const char* s : kSans)
+        if (f == s) return CString("Noto Sans CJK JP");
+    if (f.empty()) return CString("Noto Sans CJK JP");
+    return CString(face);
+}
+
+struct CFontData {
+    LOGFONT lf{};
+    int pointSize10 = 0;  // set by CreatePointFont
+};
+
+CFont::CFont() : m_data(std::make_unique<CFontData>()) {}
+CFont::~CFont() = default;
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* lf) {
+    m_data->lf = *lf;
+    m_data->pointSize10 = 0;
+    m_created = TRUE;
+    return TRUE;
+}
+
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                       BYTE quality, BYTE pitchAndFamily, LPCTSTR faceName) {
+    LOGFONT lf{height,    width,        escapement,    orientation, weight,         italic, underline,
+               strikeOut, charSet,      outPrecision,  clipPrecision, quality,      pitchAndFamily, {}};
+    if (faceName) std::strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
+    return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreatePointFont(int pointSize, LPCTSTR faceName) {
+    LOGFONT lf{};
+    lf.lfHeight = -((pointSize * 96 / 72 + 5) / 10);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    if (faceName) std::strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
+    CreateFontIndirect(&lf);
+    m_data->pointSize10 = pointSize;
+    return TRUE;
+}
+
+BOOL CFont::DeleteObject() {
+    m_created = FALSE;
+    return TRUE;
+}
+
+int CFont::GetLogFont(LOGFONT* lf) const {
+    *lf = m_data->lf;
+    return (int)sizeof(LOGFONT);
+}
+
+namespace gui {
+
+QFont QFontFor(const CFont* font) {
+    if (!font || !font->IsCreated()) return DialogFont();
+    const LOGFONT& lf = font->Data()->lf;
+    QFont f(ToQ(AfxSubstituteFontFace(lf.lfFaceName)));
+    int h = lf.lfHeight;
+    if (h < 0) {
+        f.setPixelSize(-h);
+    } else if (h > 0) {
+        // A positive height is the cell height: scale the em so the line fits it.
+        f.setPixelSize(h);
+        QFontMetrics fm(f);
+        int cell = fm.ascent() + fm.descent();
+        if (cell > 0) f.setPixelSize(std::max(1, h * h / cell));
+    } else {
+        f.setPixelSize(12);
+    }
+    if (lf.lfWeight > 0) f.setWeight(lf.lfWeight >= FW_BOLD ? QFont::Bold : QFont::Normal);
+    f.setItalic(lf.lfItalic);
+    f.setUnderline(lf.lfUnderline);
+    f.setStrikeOut(lf.lfStrikeOut);
+    if (lf.lfWidth > 0) {
+        QFontMetrics fm(f);
+        int avg = fm.averageCharWidth();
+        if (avg > 0) f.setStretch(std::clamp(lf.lfWidth * 100 / avg, 1, 4000));
+    }
+    return f;
+}
+
+}  // namespace gui
+
+// ---------------------------------------------------------------------------------------------
+// CDC
+
+struct CDCImpl {
+    QPainter* painter = nullptr;
+    std::unique_ptr<QPainter> owned;
+    std::unique_ptr<QImage> image;
+    std::unique_ptr<QPrinter> printer;
+    bool docStarted = false;
+    bool pageStarted = false;
+    int pages = 0;
+    QPoint cur;
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    CFont* font = nullptr;
+    CPen* pen = nullptr;
+    CBrush* brush = nullptr;
+    struct Saved {
+        COLORREF textColor, bkColor;
+        int bkMode;
+        UINT textAlign;
+        CFont* font;
+        CPen* pen;
+        CBrush* brush;
+        QPoint cur;
+    };
+    std::vector<Saved> saved;
+};
+
+static QColor QC(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+static COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+namespace {
+class PainterDC : public CDC {
+public:
+    explicit PainterDC(QPainter* p) {
+        m_pImpl->painter = p;
+        m_pImpl->textColor = ToColorRef(p->pen().color());
+    }
+};
+
+void ApplyFont(CDCImpl* d) {
+    if (d->painter) d->painter->setFont(QFontFor(d->font));
+}
+void ApplyPen(CDCImpl* d) {
+    if (!d->painter) return;
+    CPen* p = d->pen;
+    if (!p) {
+        d->painter->setPen(QPen(Qt::black, 1));
+        return;
+    }
+    if (p->m_style == PS_NULL) {
+        d->painter->setPen(Qt::NoPen);
+        return;
+    }
+    QPen qp(QC(p->m_color), std::max(1, p->m_width));
+    qp.setStyle(p->m_style == PS_DASH ? Qt::DashLine : p->m_style == PS_DOT ? Qt::DotLine : Qt::SolidLine);
+    d->painter->setPen(qp);
+}
+void ApplyBrush(CDCImpl* d) {
+    if (!d->painter) return;
+    if (d->brush && d->brush->m_null)
+        d->painter->setBrush(Qt::NoBrush);
+    else
+        d->painter->setBrush(QC(d->brush ? d->brush->m_color : 0xFFFFFF));
+}
+void ApplyAll(CDCImpl* d) {
+    ApplyFont(d);
+    ApplyPen(d);
+    ApplyBrush(d);
+}
+
+QString TextOf(LPCTSTR text, int count) {
+    if (!text) return QString();
+    return ToQ(count < 0 ? CString(text) : CString(text, count));
+}
+}  // namespace
+
+namespace gui {
+std::unique_ptr<CDC> DCForPainter(QPainter* painter) { return std::make_unique<PainterDC>(painter); }
+}  // namespace gui
+
+CDC::CDC() : m_pImpl(std::make_unique<CDCImpl>()) {}
+CDC::~CDC() { DeleteDC(); }
+
+BOOL CDC::CreateCompatibleDC(CDC*, int width, int height) {
+    DeleteDC();
+    m_pImpl->image = std::make_unique<QImage>(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    m_pImpl->image->fill(Qt::white);
+    m_pImpl->owned = std::make_unique<QPainter>(m_pImpl->image.get());
+    m_pImpl->painter = m_pImpl->owned.get();
+    ApplyAll(m_pImpl.get());
+    return TRUE;
+}
+
+BOOL CDC::CreatePrinterDC(LPCTSTR printerName, LPCTSTR outputPdf, BOOL landscape) {
+    DeleteDC();
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (outputPdf && *outputPdf) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(ToQ(outputPdf));
+    } else {
+        if (printerName && *printerName) printer->setPrinterName(ToQ(printerName));
+        if (!printer->isValid()) return FALSE;
+    }
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    m_pImpl->printer = std::move(printer);
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC() {
+    if (m_pImpl->owned) {
+        if (m_pImpl->owned->isActive()) m_pImpl->owned->end();
+        m_pImpl->owned.reset();
+    }
+    m_pImpl->painter = nullptr;
+    m_pImpl->image.reset();
+    m_pImpl->printer.reset();
+    m_pImpl->docStarted = m_pImpl->pageStarted = false;
+    return TRUE;
+}
+
+BOOL CDC::IsPrinting() const { return m_pImpl->printer != nullptr; }
+
+int CDC::StartDoc(LPCTSTR docName) {
+    DOCINFO di{(int)sizeof(DOCINFO), docName, nullptr, nullptr, 0};
+    return StartDoc(&di);
+}
+
+int CDC::StartDoc(DOCINFO* info) {
+    CDCImpl* d = m_pImpl.get();
+    if (!d->printer || d->docStarted) return -1;
+    if (info && info->lpszDocName) d->printer->setDocName(ToQ(info->lpszDocName));
+    if (info && info->lpszOutput && *info->lpszOutput) {
+        d->printer->setOutputFormat(QPrinter::PdfFormat);
+        d->printer->setOutputFileName(ToQ(info->lpszOutput));
+    }
+    d->docStarted = true;
+    d->pages = 0;
+    return 1;
+}
+
+int CDC::StartPage() {
+    CDCImpl* d = m_pImpl.get();
+    if (!d->docStarted || d->pageStarted) return -1;
+    if (d->pages == 0) {
+        d->owned = std::make_unique<QPainter>();
+        if (!d->owned->begin(d->printer.get())) {
+            d->owned.reset();
+            return -1;
+        }
+        d->painter = d->owned.get();
+    } else if (!d->printer->newPage()) {
+        return -1;
+    }
+    ApplyAll(d);
+    d->pageStarted = true;
+    ++d->pages;
+    return 1;
+}
+
+int CDC::EndPage() {
+    CDCImpl* d = m_pImpl.get();
+    if (!d->pageStarted) return -1;
+    d->pageStarted = false;
+    return 1;
+}
+
+int CDC::EndDoc() {
+    CDCImpl* d = m_pImpl.get();
+    if (!d->docStarted) return -1;
+    if (d->owned) {
+        d->owned->end();
+        d->owned.reset();
+    }
+    d->painter = nullptr;
+    d->docStarted = d->pageStarted = false;
+    return 1;
+}
+
+int CDC::AbortDoc() {
+    CDCImpl* d = m_pImpl.get();
+    if (d->printer) d->printer->abort();
+    return EndDoc();
+}
+
+CFont* CDC::SelectObject(CFont* font) {
+    CFont* old = m_pImpl->font;
+    m_pImpl->font = font;
+    ApplyFont(m_pImpl.get());
+    return old;
+}
+CPen* CDC::SelectObject(CPen* pen) {
+    CPen* old = m_pImpl->pen;
+    m_pImpl->pen = pen;
+    ApplyPen(m_pImpl.get());
+    return old;
+}
+CBrush* CDC::SelectObject(CBrush* brush) {
+    CBrush* old = m_pImpl->brush;
+    m_pImpl->brush = brush;
+    ApplyBrush(m_pImpl.get());
+    return old;
+}
+COLORREF CDC::SetTextColor(COLORREF color) {
+    COLORREF old = m_pImpl->textColor;
+    m_pImpl->textColor = color;
+    return old;
+}
+COLORREF CDC::GetTextColor() const { return m_pImpl->textColor; }
+COLORREF CDC::SetBkColor(COLORREF color) {
+    COLORREF old = m_pImpl->bkColor;
+    m_pImpl->bkColor = color;
+    return old;
+}
+int CDC::SetBkMode(int mode) {
+    int old = m_pImpl->bkMode;
+    m_pImpl->bkMode = mode;
+    return old;
+}
+UINT CDC::SetTextAlign(UINT align) {
+    UINT old = m_pImpl->textAlign;
+    m_pImpl->textAlign = align;
+    return old;
+}
+
+int CDC::GetDeviceCaps(int index) const {
+    CDCImpl* d = m_pImpl.get();
+    if (d->printer) {
+        QPrinter* p = d->printer.get();
+        int res = p->resolution();
+        QRect paint = p->pageLayout().paintRectPixels(res);
+        QRect full = p->pageLayout().fullRectPixels(res);
+        switch (index) {
+            case HORZRES: return paint.width();
+            case VERTRES: return paint.height();
+            case LOGPIXELSX:
+            case LOGPIXELSY: return res;
+            case HORZSIZE: return (int)(paint.width() * 25.4 / res);
+            case VERTSIZE: return (int)(paint.height() * 25.4 / res);
+            case PHYSICALWIDTH: return full.width();
+            case PHYSICALHEIGHT: return full.height();
+            case PHYSICALOFFSETX: return paint.left() - full.left();
+            case PHYSICALOFFSETY: return paint.top() - full.top();
+            default: return 0;
+        }
+    }
+    QPaintDevice* dev = d->painter ? d->painter->device() : nullptr;
+    switch (index) {
+        case HORZRES: return dev ? dev->width() : 0;
+        case VERTRES: return dev ? dev->height() : 0;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return 96;
+        default: return 0;
+    }
+}
+
+static void PrepareText(CDCImpl* d) {
+    QPainter* p = d->painter;
+    p->save();
+    p->setPen(QC(d->textColor));
+    if (d->bkMode == OPAQUE) {
+        p->setBackgroundMode(Qt::OpaqueMode);
+        p->setBackground(QBrush(QC(d->bkColor)));
+    } else {
+        p->setBackgroundMode(Qt::TransparentMode);
+    }
+}
+
+BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
+    CDCImpl* d = m_pImpl.get();
+    if (!d->painter) return FALSE;
+    QString s = TextOf(text, count);
+    PrepareText(d);
+    QFontMetrics fm = d->painter->fontMetrics();
+    int w = fm.horizontalAdvance(s);
+    UINT a = d->textAlign;
+    int left = (a & TA_CENTER) == TA_CENTER ? x - w / 2 : (a & TA_RIGHT) ? x - w : x;
+    int base = (a & TA_BASELINE) == TA_BASELINE ? y : (a & TA_BOTTOM) ? y - fm.descent() : y + fm.ascent();
+    if (d->bkMode == OPAQUE) d->painter->fillRect(QRect(left, base - fm.ascent(), w, fm.height()), QC(d->bkColor));
+    d->painter->setBackgroundMode(Qt::TransparentMode);
+    d->painter->drawText(QPoint(left, base), s);
+    d->painter->restore();
+    return TRUE;
+}
+
+int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
+    CDCImpl* d = m_pImpl.get();
+    if (!d->painter) return 0;
+    QString s = TextOf(text, count);
+    int flags = 0;
+    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    if (format & DT_SINGLELINE) {
+        flags |= Qt::TextSingleLine;
+        flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    } else {
+        flags |= Qt::AlignTop;
+        s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+    if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+    QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (format & DT_CALCRECT) {
+        QRect bound = d->painter->fontMetrics().boundingRect(
+            (format & DT_WORDBREAK) ? QRect(r.left(), r.top(), std::max(1, r.width()), 100000) : QRect(r.topLeft(), QSize(0, 0)),
+            flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom), s);
+        rect->right = rect->left + bound.width();
+        rect->bottom = rect->top + bound.height();
+        return bound.height();
+    }
+    if (format & DT_END_ELLIPSIS && (format & DT_SINGLELINE))
+        s = d->painter->fontMetrics().elidedText(s, Qt::ElideRight, r.width());
+    PrepareText(d);
+    if (!(format & DT_NOCLIP)) d->painter->setClipRect(r, Qt::IntersectClip);
+    QRect used;
+    if (d->bkMode == OPAQUE) {
+        used = d->painter->boundingRect(r, flags, s);
+        d->painter->fillRect(used, QC(d->bkColor));
+    }
+    d->painter->setBackgroundMode(Qt::TransparentMode);
+    d->painter->drawText(r, flags, s, &used);
+    d->painter->restore();
+    return used.height();
+}
+
+CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
+    CDCImpl* d = m_pImpl.get();
+    QString s = TextOf(text, count);
+    QFontMetrics fm = d->painter ? d->painter->fontMetrics() : QFontMetrics(QFontFor(d->font));
+    return CSize(fm.horizontalAdvance(s), fm.height());
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
+    CDCImpl* d = m_pImpl.get();
+    QFontMetrics fm = d->painter ? d->painter->fontMetrics() : QFontMetrics(QFontFor(d->font));
+    tm->tmHeight = fm.height();
+    tm->tmAscent = fm.ascent();
+    tm->tmDescent = fm.descent();
+    tm->tmInternalLeading = 0;
+    tm->tmExternalLeading = fm.leading();
+    tm->tmAveCharWidth = fm.averageCharWidth();
+    tm->tmMaxCharWidth = fm.maxWidth();
+    return TRUE;
+}
+
+CPoint CDC::MoveTo(int x, int y) {
+    CPoint old(m_pImpl->cur.x(), m_pImpl->cur.y());
+    m_pImpl->cur = QPoint(x, y);
+    return old;
+}
+
+BOOL CDC::LineTo(int x, int y) {
+    CDCImpl* d = m_pImpl.get();
+    if (!d->painter) return FALSE;
+    d->painter->drawLine(d->cur, QPoint(x, y));
+    d->cur = QPoint(x, y);
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(int l, int t, int r, int b) {
+    CDCImpl* d = m_pImpl.get();
+    if (!d->painter) return FALSE;
+    d->painter->drawRect(QRect(l, t, r - l - 1, b - t - 1));
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(int l, int t, int r, int b) {
+    CDCImpl* d = m_pImpl.get();
+    if (!d->painter) return FALSE;
+    d->painter->drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+    return TRUE;
+}
+
+void CDC::FillSolidRect(LPCRECT r, COLORREF color) { FillSolidRect(r->left, r->top, r->right - r->left, r->bottom - r->top, color); }
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
+    if (m_pImpl->painter) m_pImpl->painter->fillRect(QRect(x, y, cx, cy), QC(color));
+    m_pImpl->bkColor = color;  // as the framework's FillSolidRect leaves it
+}
+void CDC::FillRect(LPCRECT r, CBrush* brush) {
+    if (m_pImpl->painter && brush && !brush->m_null)
+        m_pImpl->painter->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), QC(brush->m_color));
+}
+void CDC::FrameRect(LPCRECT r, CBrush* brush) {
+    if (!m_pImpl->painter || !brush) return;
+    QPainter* p = m_pImpl->painter;
+    p->save();
+    p->setPen(QPen(QC(brush->m_color), 1));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRect(r->left, r->top, r->right - r->left - 1, r->bottom - r->top - 1));
+    p->restore();
+}
+void CDC::DrawFocusRect(LPCRECT r) {
+    if (!m_pImpl->painter) return;
+    QPainter* p = m_pImpl->painter;
+    p->save();
+    p->setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRect(r->left, r->top, r->right - r->left - 1, r->bottom - r->top - 1));
+    p->restore();
+}
+
+int CDC::SaveDC() {
+    CDCImpl* d = m_pImpl.get();
+    d->saved.push_back({d->textColor, d->bkColor, d->bkMode, d->textAlign, d->font, d->pen, d->brush, d->cur});
+    if (d->painter) d->painter->save();
+    return (int)d->saved.size();
+}
+
+BOOL CDC::RestoreDC(int saved) {
+    CDCImpl* d = m_pImpl.get();
+    int target = saved < 0 ? (int)d->saved.size() + saved + 1 : saved;
+    if (target < 1 || target > (int)d->saved.size()) return FALSE;
+    while ((int)d->saved.size() >= target) {
+        CDCImpl::Saved s = d->saved.back();
+        d->saved.pop_back();
+        if (d->painter) d->painter->restore();
+        d->textColor = s.textColor, d->bkColor = s.bkColor, d->bkMode = s.bkMode, d->textAlign = s.textAlign;
+        d->font = s.font, d->pen = s.pen, d->brush = s.brush, d->cur = s.cur;
+    }
+    return TRUE;
+}
+
+int CDC::IntersectClipRect(int l, int t, int r, int b) {
+    if (m_pImpl->painter) m_pImpl->painter->setClipRect(QRect(l, t, r - l, b - t), Qt::IntersectClip);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {
+    QWidget* w = WidgetOf(wnd);
+    if (!w) return;
+    m_pImpl->owned = std::make_unique<QPainter>(w);
+    m_pImpl->painter = m_pImpl->owned.get();
+    m_pImpl->painter->setFont(w->font());
+    if (CFont* f = wnd->GetFont()) m_pImpl->font = f;
+    ApplyAll(m_pImpl.get());
+    if (!wnd->GetFont()) m_pImpl->painter->setFont(w->font());
+}
+CPaintDC::~CPaintDC() = default;

@@ -1,0 +1,536 @@
+// Dialog templates, CDialog over QDialog, and data exchange.
+#include "gui/Dialog.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "core/CodePage.h"
+#include "gui/Controls.h"
+#include "gui/DC.h"
+#include "gui/GuiPrivate.h"
+#include "gui/TestHooks.h"
+#include "gui/WinApp.h"
+
+using namespace gui;
+
+// ---------------------------------------------------------------------------------------------
+// Templates
+
+CDialogTemplate::CDialogTemplate(UINT id, const char* caption, int cx, int cy, DWORD style)
+    : m_id(id), m_caption(caption), m_cx(cx), m_cy(cy), m_style(style) {}
+
+CDialogTemplate& CDialogTemplate::Add(CtlKind kind, int id, const char* caption, DWORD style, int x, int y, int cx,
+                                      int cy) {
+    m_items.push_back(CDlgItem{kind, id, CString(caption), style, x, y, cx, cy});
+    return *this;
+}
+CDialogTemplate& CDialogTemplate::LText(int id, const char* t, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Static, id, t, s | SS_LEFT, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::CText(int id, const char* t, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Static, id, t, s | SS_CENTER, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::RText(int id, const char* t, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Static, id, t, s | SS_RIGHT, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::EditText(int id, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Edit, id, "", s, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::PushButton(int id, const char* t, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Button, id, t, s | BS_PUSHBUTTON, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::DefPushButton(int id, const char* t, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Button, id, t, s | BS_DEFPUSHBUTTON, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::CheckBox(int id, const char* t, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Button, id, t, (s & BS_TYPEMASK ? s : s | BS_AUTOCHECKBOX), x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::RadioButton(int id, const char* t, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Button, id, t, (s & BS_TYPEMASK ? s : s | BS_AUTORADIOBUTTON), x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::GroupBox(int id, const char* t, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Button, id, t, s | BS_GROUPBOX, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::ComboBox(int id, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::ComboBox, id, "", s, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::ListBox(int id, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::ListBox, id, "", s, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::ListCtrl(int id, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::ListCtrl, id, "", s, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::TreeCtrl(int id, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::TreeCtrl, id, "", s, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::TabCtrl(int id, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::TabCtrl, id, "", s, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::Progress(int id, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Progress, id, "", s, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::Spin(int id, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Spin, id, "", s, x, y, cx, cy);
+}
+CDialogTemplate& CDialogTemplate::Custom(int id, int x, int y, int cx, int cy, DWORD s) {
+    return Add(CtlKind::Custom, id, "", s, x, y, cx, cy);
+}
+
+static std::map<UINT, CDialogTemplate>& Templates() {
+    static std::map<UINT, CDialogTemplate> templates;
+    return templates;
+}
+bool AfxRegisterDialogTemplate(const CDialogTemplate& tpl) {
+    Templates().insert_or_assign(tpl.m_id, tpl);
+    return true;
+}
+const CDialogTemplate* AfxFindDialogTemplate(UINT id) {
+    auto it = Templates().find(id);
+    return it == Templates().end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialog font and units
+
+namespace gui {
+
+QFont DialogFont() {
+    QFont f(ToQ(AfxSubstituteFontFace("MS UI Gothic")));
+    f.setPixelSize(12);
+    return f;
+}
+
+// The base units of the classic 9-point dialog face, so that dialog-unit positions keep their
+// proportions whatever font stands in for it.
+void DialogBaseUnits(int& baseX, int& baseY) {
+    baseX = 6;
+    baseY = 13;
+}
+
+}  // namespace gui
+
+namespace {
+
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+    void reject() override {
+        // Escape and the close box act as the Cancel button does.
+        if (CWnd* w = WndOf(this)) w->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    void accept() override {
+        if (CWnd* w = WndOf(this)) w->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Close) {
+            e->ignore();
+            reject();
+            return true;
+        }
+        if (e->type() == QEvent::KeyPress) {
+            // Enter without a default button still means OK, as in a dialog box.
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !findChild<QPushButton*>()) {
+                accept();
+                return true;
+            }
+        }
+        if (RouteEvent(this, e, true)) return true;
+        return QDialog::event(e);
+    }
+};
+
+bool IsPushButton(const CDlgItem& it) {
+    UINT t = it.style & BS_TYPEMASK;
+    return it.kind == CtlKind::Button && (t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON);
+}
+bool IsField(const CDlgItem& it) {
+    return it.kind == CtlKind::Edit || it.kind == CtlKind::ComboBox || it.kind == CtlKind::Spin ||
+           it.kind == CtlKind::Progress;
+}
+
+// Rows for templates without positions: a label beside the field after it, other controls on
+// rows of their own, push buttons together in a row at the bottom.
+void AutoLayout(QWidget* dlg, const CDialogTemplate& tpl, const std::vector<QWidget*>& widgets) {
+    auto* outer = new QVBoxLayout(dlg);
+    auto* grid = new QGridLayout();
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    outer->addLayout(grid);
+    outer->addStretch(1);
+    outer->addLayout(buttons);
+    int row = 0;
+    const auto& items = tpl.m_items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        QWidget* w = widgets[i];
+        if (IsPushButton(items[i])) {
+            buttons->addWidget(w);
+        } else if (items[i].kind == CtlKind::Static && i + 1 < items.size() && IsField(items[i + 1])) {
+            grid->addWidget(w, row, 0);
+            grid->addWidget(widgets[i + 1], row, 1);
+            ++row, ++i;
+        } else {
+            grid->addWidget(w, row++, 0, 1, 2);
+        }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CDialog
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_COMMAND(IDOK, &CDialog::OnOK)
+    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog() = default;
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+CDialog::~CDialog() {
+    if (m_hWnd) CWnd::DestroyWindow();
+}
+
+BOOL CDialog::CreateFromTemplate(BOOL modal) {
+    const CDialogTemplate* tpl = AfxFindDialogTemplate(m_nIDTemplate);
+    ASSERT(tpl && "dialog template not registered");
+    if (!tpl) return FALSE;
+    bool child = !modal && (tpl->m_style & WS_CHILD);
+    QWidget* parent = WidgetOf(m_pParentWnd);
+    if (!parent && !child) {
+        CWnd* main = AfxGetMainWnd();
+        parent = main && main != this ? WidgetOf(main) : nullptr;
+    }
+    if (parent && !child) parent = parent->window();
+    Qt::WindowFlags flags = child ? Qt::Widget : (Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* dlg = new DialogWidget(parent, flags);
+    if (child) dlg->setWindowFlags(Qt::Widget);  // QDialog makes itself a window otherwise
+    dlg->setFont(DialogFont());
+    dlg->setWindowTitle(ToQ(tpl->m_caption));
+    dlg->setProperty("velto.id", (int)m_nIDTemplate);
+    dlg->setProperty("velto.kind", (int)CtlKind::Custom);
+    dlg->setProperty("velto.style", (uint)tpl->m_style);
+    if (modal) dlg->setModal(true);
+    Attach(this, dlg, true);
+
+    int bx, by;
+    DialogBaseUnits(bx, by);
+    auto px = [bx](int dlu) { return (dlu * bx + 2) / 4; };
+    auto py = [by](int dlu) { return (dlu * by + 4) / 8; };
+    bool positioned = false;
+    QFontMetrics fm(dlg->font());
+    std::vector<QWidget*> widgets;
+    for (size_t i = 0; i < tpl->m_items.size(); ++i) {
+        const CDlgItem& it = tpl->m_items[i];
+        QWidget* w = CreateControlWidget(it, dlg);
+        widgets.push_back(w);
+        if (it.cx > 0) {
+            positioned = true;
+            int h = py(it.cy);
+            if (it.kind == CtlKind::ComboBox) h = std::max(h, w->sizeHint().height());  // cy is the drop height
+            if (it.kind == CtlKind::Static && !(it.style & SS_CENTERIMAGE)) h = std::max(h, fm.height());
+            w->setGeometry(px(it.x), py(it.y), px(it.cx), h);
+            w->lower();
+        }
+    }
+    // Group boxes stay behind the controls drawn on them.
+    for (const CDlgItem& it : tpl->m_items)
+        if (it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_GROUPBOX)
+            if (QWidget* g = FindControl(dlg, it.id)) g->lower();
+    GroupRadioButtons(dlg, tpl->m_items);
+    if (!positioned) AutoLayout(dlg, *tpl, widgets);
+    if (tpl->m_cx > 0)
+        dlg->resize(px(tpl->m_cx), py(tpl->m_cy));
+    else
+        dlg->adjustSize();
+    return TRUE;
+}
+
+INT_PTR CDialog::DoModal() {
+    m_bModal = TRUE;
+    m_bEnded = FALSE;
+    m_nModalResult = -1;
+    if (!CreateFromTemplate(TRUE)) return -1;
+    QWidget* w = WidgetOf(this);
+    std::weak_ptr<int> alive = Impl()->alive;
+    OnInitDialog();
+    INT_PTR result;
+    if (CUiTestHooks* hooks = AfxGetUiTestHooks()) {
+        if (!alive.expired() && m_hWnd && !m_bEnded) w->show();
+        if (!m_bEnded) hooks->OnModalDialog(*this);
+        if (!m_bEnded) EndDialog(IDCANCEL);
+        result = m_nModalResult;
+    } else {
+        if (!m_bEnded) static_cast<QDialog*>(w)->exec();
+        result = m_nModalResult;
+    }
+    if (alive.expired()) return result;
+    CWnd::DestroyWindow();
+    m_bModal = FALSE;
+    return result;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
+    m_nIDTemplate = nIDTemplate;
+    if (pParentWnd) m_pParentWnd = pParentWnd;
+    m_bModal = FALSE;
+    m_bEnded = FALSE;
+    if (!CreateFromTemplate(FALSE)) return FALSE;
+    OnInitDialog();
+    if (m_hWnd) ShowWindow(SW_SHOW);
+    return m_hWnd != nullptr;
+}
+
+BOOL CDialog::DestroyWindow() { return CWnd::DestroyWindow(); }
+
+void CDialog::EndDialog(int nResult) {
+    m_nModalResult = nResult;
+    m_bEnded = TRUE;
+    auto* dlg = qobject_cast<QDialog*>(WidgetOf(this));
+    if (!dlg) return;
+    if (m_bModal)
+        dlg->done(nResult);
+    else
+        dlg->hide();
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    EndDialog(IDOK);
+}
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::GotoDlgCtrl(CWnd* ctrl) {
+    if (!ctrl) return;
+    ctrl->SetFocus();
+    if (auto* e = dynamic_cast<CEdit*>(ctrl)) e->SetSel(0, -1);
+}
+
+void CDialog::SetDefID(UINT nID) {
+    QWidget* dlg = WidgetOf(this);
+    if (!dlg) return;
+    for (QPushButton* b : dlg->findChildren<QPushButton*>()) b->setDefault(ControlId(b) == (int)nID);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data exchange
+
+CWnd* CDataExchange::PrepareCtrl(int nID) {
+    m_idLastControl = nID;
+    CWnd* c = m_pDlgWnd->GetDlgItem(nID);
+    ASSERT(c && "no control with this id");
+    return c;
+}
+
+void CDataExchange::Fail() {
+    if (CWnd* c = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
+        c->SetFocus();
+        if (auto* e = dynamic_cast<CEdit*>(c)) e->SetSel(0, -1);
+    }
+    throw CUserException();
+}
+
+static CString FrameworkText(const char* utf8) { return CodePage::FromUtf8(utf8); }
+
+void DDX_Text(CDataExchange* pDX, int nID, CString& value) {
+    CWnd* c = pDX->PrepareEditCtrl(nID);
+    if (!c) return;
+    if (pDX->m_bSaveAndValidate)
+        c->GetWindowText(value);
+    else
+        c->SetWindowText(value);
+}
+
+static bool ParseInteger(const CString& text, bool isSigned, long long& out) {
+    CString s = text;
+    s.Trim();
+    if (s.IsEmpty()) return false;
+    if (!isSigned && s[0] == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.GetString(), &end, 10);
+    if (errno != 0 || !end || *end != 0) return false;
+    if (isSigned ? (v < INT32_MIN || v > INT32_MAX) : (v < 0 || v > (long long)UINT32_MAX)) return false;
+    out = v;
+    return true;
+}
+
+void DDX_Text(CDataExchange* pDX, int nID, int& value) {
+    CWnd* c = pDX->PrepareEditCtrl(nID);
+    if (!c) return;
+    if (pDX->m_bSaveAndValidate) {
+        long long v = 0;
+        if (!ParseInteger(c->GetWindowText(), true, v)) {
+            AfxMessageBox(FrameworkText(reinterpret_cast<const char*>(u8"整数を入力してください。")),
+                          MB_OK | MB_ICONEXCLAMATION);
+            pDX->Fail();
+        }
+        value = (int)v;
+    } else {
+        c->SetWindowText(CString::Printf("%d", value));
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nID, UINT& value) {
+    CWnd* c = pDX->PrepareEditCtrl(nID);
+    if (!c) return;
+    if (pDX->m_bSaveAndValidate) {
+        long long v = 0;
+        if (!ParseInteger(c->GetWindowText(), false, v)) {
+            AfxMessageBox(FrameworkText(reinterpret_cast<const char*>(u8"正の整数を入力してください。")),
+                          MB_OK | MB_ICONEXCLAMATION);
+            pDX->Fail();
+        }
+        value = (UINT)v;
+    } else {
+        c->SetWindowText(CString::Printf("%u", value));
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nID, double& value) {
+    CWnd* c = pDX->PrepareEditCtrl(nID);
+    if (!c) return;
+    if (pDX->m_bSaveAndValidate) {
+        CString s = c->GetWindowText();
+        s.Trim();
+        errno = 0;
+        char* end = nullptr;
+        double v = s.IsEmpty() ? 0 : std::strtod(s.GetString(), &end);
+        if (s.IsEmpty() || errno != 0 || !end || *end != 0 || !std::isfinite(v)) {
+            AfxMessageBox(FrameworkText(reinterpret_cast<const char*>(u8"数値を入力してください。")),
+                          MB_OK | MB_ICONEXCLAMATION);
+            pDX->Fail();
+        }
+        value = v;
+    } else {
+        c->SetWindowText(CString::Printf("%.15g", value));
+    }
+}
+
+void DDX_Check(CDataExchange* pDX, int nID, int& value) {
+    auto* b = dynamic_cast<CButton*>(pDX->PrepareCtrl(nID));
+    if (!b) return;
+    if (pDX->m_bSaveAndValidate)
+        value = b->GetCheck();
+    else
+        b->SetCheck(value);
+}
+
+void DDX_Radio(CDataExchange* pDX, int nID, int& value) {
+    QWidget* dlg = WidgetOf(pDX->m_pDlgWnd);
+    pDX->PrepareCtrl(nID);
+    const CDialogTemplate* tpl = AfxFindDialogTemplate(ControlId(dlg));
+    // The group: the radio buttons that follow nID in the template up to the next group start.
+    std::vector<int> ids;
+    if (tpl) {
+        bool in = false;
+        for (const CDlgItem& it : tpl->m_items) {
+            UINT t = it.style & BS_TYPEMASK;
+            bool radio = it.kind == CtlKind::Button && (t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON);
+            if (in && (!radio || (it.style & WS_GROUP))) break;
+            if (it.id == nID) in = true;
+            if (in) ids.push_back(it.id);
+        }
+    }
+    if (ids.empty()) ids.push_back(nID);
+    if (pDX->m_bSaveAndValidate) {
+        value = -1;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (pDX->m_pDlgWnd->IsDlgButtonChecked(ids[i])) {
+                value = (int)i;
+                break;
+            }
+    } else {
+        for (size_t i = 0; i < ids.size(); ++i)
+            pDX->m_pDlgWnd->CheckDlgButton(ids[i], (int)i == value ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int nID, int& value) {
+    auto* c = dynamic_cast<CComboBox*>(pDX->PrepareCtrl(nID));
+    if (!c) return;
+    if (pDX->m_bSaveAndValidate)
+        value = c->GetCurSel();
+    else
+        c->SetCurSel(value);
+}
+
+void DDX_CBString(CDataExchange* pDX, int nID, CString& value) {
+    auto* c = dynamic_cast<CComboBox*>(pDX->PrepareCtrl(nID));
+    if (!c) return;
+    if (pDX->m_bSaveAndValidate) {
+        c->GetWindowText(value);
+    } else {
+        // Selects the first item starting with the text; an editable box shows the text itself.
+        if (c->SelectString(-1, value) < 0) c->SetCurSel(-1);
+        c->SetWindowText(value);
+    }
+}
+
+void DDX_CBStringExact(CDataExchange* pDX, int nID, CString& value) {
+    auto* c = dynamic_cast<CComboBox*>(pDX->PrepareCtrl(nID));
+    if (!c) return;
+    if (pDX->m_bSaveAndValidate) {
+        c->GetWindowText(value);
+    } else {
+        c->SetCurSel(c->FindStringExact(-1, value));
+        c->SetWindowText(value);
+    }
+}
+
+void DDX_LBIndex(CDataExchange* pDX, int nID, int& value) {
+    auto* l = dynamic_cast<CListBox*>(pDX->PrepareCtrl(nID));
+    if (!l) return;
+    if (pDX->m_bSaveAndValidate)
+        value = l->GetCurSel();
+    else
+        l->SetCurSel(value);
+}
+
+void DDX_LBString(CDataExchange* pDX, int nID, CString& value) {
+    auto* l = dynamic_cast<CListBox*>(pDX->PrepareCtrl(nID));
+    if (!l) return;
+    if (pDX->m_bSaveAndValidate) {
+        int i = l->GetCurSel();
+        value = i >= 0 ? l->GetText(i) : CString();
+    } else {
+        if (l->SelectString(-1, value) < 0) l->SetCurSel(-1);
+    }
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const CString&, int maxChars) {
+    if (pDX->m_bSaveAndValidate) return;
+    if (auto* e = dynamic_cast<CEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))) e->SetLimitText((UINT)maxChars);
+    else if (auto* c = dynamic_cast<CComboBox*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))) c->LimitText(maxChars);
+}

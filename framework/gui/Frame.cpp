@@ -1,0 +1,588 @@
+// Frame windows over QMainWindow, documents, views and document templates.
+#include "gui/Frame.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "core/CodePage.h"
+#include "gui/DC.h"
+#include "gui/GuiPrivate.h"
+#include "gui/WinApp.h"
+
+using namespace gui;
+
+namespace {
+
+class FrameWidget : public QMainWindow {
+public:
+    FrameWidget() {
+        auto* central = new QWidget(this);
+        central->setObjectName("velto.central");
+        auto* layout = new QVBoxLayout(central);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        setCentralWidget(central);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (RouteEvent(this, e, true)) return true;
+        return QMainWindow::event(e);
+    }
+};
+
+QWidget* CentralOf(CWnd* frame) {
+    auto* mw = qobject_cast<QMainWindow*>(WidgetOf(frame));
+    return mw ? mw->centralWidget() : nullptr;
+}
+
+CString Untitled() { return CodePage::FromUtf8(reinterpret_cast<const char*>(u8"無題")); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Bars
+
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, CRect, UINT nID) {
+    auto* mw = qobject_cast<QMainWindow*>(WidgetOf(parent));
+    if (!mw) return FALSE;
+    auto* tb = new QToolBar(mw);
+    tb->setMovable(false);
+    tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tb->setProperty("velto.id", (int)nID);
+    tb->setProperty("velto.kind", (int)CtlKind::Custom);
+    Attach(this, tb, true);
+    mw->addToolBar(style & CBRS_BOTTOM ? Qt::BottomToolBarArea : Qt::TopToolBarArea, tb);
+    if (!(style & WS_VISIBLE)) tb->hide();
+    return TRUE;
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count) {
+    auto* tb = qobject_cast<QToolBar*>(WidgetOf(this));
+    if (!tb) return FALSE;
+    tb->clear();
+    CWnd* frame = GetParent();
+    for (int i = 0; i < count; ++i) {
+        if (ids[i] == ID_SEPARATOR) {
+            tb->addSeparator()->setData(0u);
+            continue;
+        }
+        QAction* a = tb->addAction(QString::number(ids[i]));
+        UINT id = ids[i];
+        a->setData(id);
+        if (frame) {
+            std::weak_ptr<int> alive = frame->Impl()->alive;
+            QObject::connect(a, &QAction::triggered, [frame, alive, id] {
+                if (!alive.expired()) frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+            });
+        }
+    }
+    return TRUE;
+}
+
+BOOL CToolBar::SetButtonText(int index, LPCTSTR text, LPCTSTR tip) {
+    auto* tb = qobject_cast<QToolBar*>(WidgetOf(this));
+    if (!tb || index < 0 || index >= tb->actions().size()) return FALSE;
+    QAction* a = tb->actions()[index];
+    a->setText(ToQ(text));
+    if (tip) a->setToolTip(ToQ(tip));
+    return TRUE;
+}
+
+int CToolBar::GetCount() const {
+    auto* tb = qobject_cast<QToolBar*>(WidgetOf(this));
+    return tb ? (int)tb->actions().size() : 0;
+}
+
+UINT CToolBar::GetItemID(int index) const {
+    auto* tb = qobject_cast<QToolBar*>(WidgetOf(this));
+    if (!tb || index < 0 || index >= tb->actions().size()) return 0;
+    return tb->actions()[index]->data().toUInt();
+}
+
+void CToolBar::UpdateButtons() {
+    auto* tb = qobject_cast<QToolBar*>(WidgetOf(this));
+    CWnd* frame = GetParent();
+    if (!tb || !frame) return;
+    for (QAction* a : tb->actions()) {
+        UINT id = a->data().toUInt();
+        if (!id || a->isSeparator()) continue;
+        CCmdUI ui;
+        ui.m_nID = id;
+        frame->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        if (!ui.m_bHandled) ui.m_bEnabled = frame->OnCmdMsg(id, 0, nullptr, &ui) != FALSE;
+        a->setEnabled(ui.m_bEnabled);
+        a->setCheckable(ui.m_nCheck != 0);
+        a->setChecked(ui.m_nCheck != 0);
+    }
+}
+
+BOOL CStatusBar::Create(CWnd* parent, DWORD, UINT nID) {
+    auto* mw = qobject_cast<QMainWindow*>(WidgetOf(parent));
+    if (!mw) return FALSE;
+    auto* sb = new QStatusBar(mw);
+    sb->setProperty("velto.id", (int)nID);
+    sb->setProperty("velto.kind", (int)CtlKind::Custom);
+    Attach(this, sb, true);
+    mw->setStatusBar(sb);
+    return TRUE;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
+    auto* sb = qobject_cast<QStatusBar*>(WidgetOf(this));
+    if (!sb) return FALSE;
+    for (QLabel* l : sb->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) delete l;
+    for (int i = 0; i < count; ++i) {
+        auto* l = new QLabel(sb);
+        l->setObjectName(QString("pane%1").arg(i));
+        l->setProperty("velto.pane", i);
+        if (ids[i] == ID_SEPARATOR)
+            sb->addWidget(l, 1);
+        else
+            sb->addPermanentWidget(l);
+        l->setMinimumWidth(ids[i] == ID_SEPARATOR ? 0 : 40);
+    }
+    return TRUE;
+}
+
+static QLabel* Pane(QWidget* sb, int index) {
+    return sb ? sb->findChild<QLabel*>(QString("pane%1").arg(index)) : nullptr;
+}
+
+BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL update) {
+    QLabel* l = Pane(WidgetOf(this), index);
+    if (!l) return FALSE;
+    l->setText(ToQ(text));
+    if (update) l->repaint();
+    return TRUE;
+}
+
+CString CStatusBar::GetPaneText(int index) const {
+    QLabel* l = Pane(WidgetOf(this), index);
+    return l ? FromQ(l->text()) : CString();
+}
+
+int CStatusBar::GetCount() const {
+    QWidget* sb = WidgetOf(this);
+    return sb ? (int)sb->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).size() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CFrameWnd
+
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() {
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD style, CWnd*, CCreateContext* context) {
+    m_nIDHelp = nIDResource;
+    CREATESTRUCT cs{nullptr, 600, 800, 0, 0, (LONG)style, nullptr};
+    if (!PreCreateWindow(cs)) return FALSE;
+    auto* w = new FrameWidget();
+    w->setProperty("velto.id", (int)nIDResource);
+    w->setProperty("velto.kind", (int)CtlKind::Custom);
+    Attach(this, w, true);
+    w->resize(cs.cx, cs.cy);
+    if (m_menu.IsEmpty()) m_menu.LoadMenu(nIDResource);
+    DrawMenuBar();
+    CString title = AfxGetAppName();
+    w->setWindowTitle(ToQ(title));
+    if (SendMessage(WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (context && context->m_pNewViewClass && !CreateView(context)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CFrameWnd::DrawMenuBar() {
+    auto* mw = qobject_cast<QMainWindow*>(WidgetOf(this));
+    if (!mw) return;
+    QMenuBar* bar = mw->menuBar();
+    bar->clear();
+    for (const CMenu::Item& it : m_menu.Items()) {
+        if (it.popup) {
+            QMenu* sub = bar->addMenu(ToQ(it.text));
+            CMenu* model = it.popup.get();
+            std::weak_ptr<int> alive = Impl()->alive;
+            QObject::connect(sub, &QMenu::aboutToShow, [this, alive, sub, model] {
+                if (alive.expired()) return;
+                SendMessage(WM_INITMENU, (WPARAM)&m_menu, 0);
+                FillQMenu(sub, model, this);
+            });
+            FillQMenu(sub, model, this);
+        } else if (!(it.flags & MF_SEPARATOR)) {
+            QAction* a = bar->addAction(ToQ(it.text));
+            UINT id = it.id;
+            QObject::connect(a, &QAction::triggered, [this, id] { SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+        }
+    }
+}
+
+void CFrameWnd::UpdateMenuItems(CMenu* menu) {
+    if (!menu) return;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        UINT id = menu->GetMenuItemID(i);
+        if (id == 0 || id == (UINT)-1) continue;
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.m_pMenu = menu;
+        OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        // Without an update handler an item is enabled when some object handles its command.
+        if (!ui.m_bHandled) ui.m_bEnabled = OnCmdMsg(id, 0, nullptr, &ui) != FALSE;
+        menu->EnableMenuItem((UINT)i, MF_BYPOSITION | (ui.m_bEnabled ? MF_ENABLED : MF_GRAYED));
+        if (ui.m_bHandled) menu->CheckMenuItem((UINT)i, MF_BYPOSITION | (ui.m_nCheck ? MF_CHECKED : MF_UNCHECKED));
+        if (ui.m_bHandled && ui.m_bHasText) menu->ModifyMenu((UINT)i, MF_BYPOSITION | MF_STRING | (menu->GetMenuState(i, MF_BYPOSITION) & (MF_GRAYED | MF_CHECKED)), id, ui.m_strText);
+    }
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    if (m_pActiveView && m_pActiveView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWinApp* app = AfxGetApp()) return app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return FALSE;
+}
+
+void CFrameWnd::OnClose() {
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this)) return;
+    if (doc) doc->OnCloseDocument();
+    DestroyWindow();
+}
+
+BOOL CFrameWnd::DestroyWindow() {
+    if (!m_hWnd) return FALSE;
+    // Views go first so that their OnDestroy still sees the frame.
+    std::vector<CView*> views;
+    if (QWidget* central = CentralOf(this))
+        for (QObject* o : central->children())
+            if (auto* v = dynamic_cast<CView*>(WndOf(qobject_cast<QWidget*>(o)))) views.push_back(v);
+    m_pActiveView = nullptr;
+    for (CView* v : views) v->DestroyWindow();
+    CWinApp* app = AfxGetApp();
+    bool wasMain = app && app->m_pMainWnd == this;
+    if (wasMain) app->m_pMainWnd = nullptr;
+    BOOL ok = CWnd::DestroyWindow();  // may delete this
+    if (wasMain) QCoreApplication::quit();
+    return ok;
+}
+
+void CFrameWnd::PostNcDestroy() { delete this; }
+
+void CFrameWnd::SetActiveView(CView* view) { m_pActiveView = view; }
+
+CDocument* CFrameWnd::GetActiveDocument() const { return m_pActiveView ? m_pActiveView->GetDocument() : nullptr; }
+
+CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT nID) {
+    if (!context || !context->m_pNewViewClass) return nullptr;
+    auto* view = dynamic_cast<CView*>(context->m_pNewViewClass->CreateObject());
+    if (!view) return nullptr;
+    CRect r;
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, this, nID, context)) return nullptr;
+    if (!m_pActiveView) m_pActiveView = view;
+    return view;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
+    if (!m_pActiveView) {
+        if (QWidget* central = CentralOf(this))
+            for (QObject* o : central->children())
+                if (auto* v = dynamic_cast<CView*>(WndOf(qobject_cast<QWidget*>(o)))) {
+                    m_pActiveView = v;
+                    break;
+                }
+    }
+    if (m_pActiveView) m_pActiveView->OnInitialUpdate();
+    if (doc) {
+        CString appTitle;
+        if (!doc->GetDocTemplate() || !doc->GetDocTemplate()->GetDocString(appTitle, CDocTemplate::windowTitle) ||
+            appTitle.IsEmpty())
+            appTitle = AfxGetAppName();
+        SetWindowText(doc->GetTitle().IsEmpty() ? appTitle : doc->GetTitle() + " - " + appTitle);
+    }
+    if (makeVisible) ShowWindow(SW_SHOW);
+    RecalcLayout();
+}
+
+void CFrameWnd::RecalcLayout() {
+    if (QWidget* central = CentralOf(this))
+        if (central->layout()) central->layout()->activate();
+}
+
+void CFrameWnd::AttachBar(CWnd* bar, DWORD align) {
+    auto* mw = qobject_cast<QMainWindow*>(WidgetOf(this));
+    QWidget* w = WidgetOf(bar);
+    if (!mw || !w) return;
+    auto* dock = new QDockWidget(mw);
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setWidget(w);
+    Qt::DockWidgetArea area = align & CBRS_LEFT     ? Qt::LeftDockWidgetArea
+                              : align & CBRS_BOTTOM ? Qt::BottomDockWidgetArea
+                                                    : Qt::TopDockWidgetArea;
+    mw->addDockWidget(area, dock);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDocument
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+CDocument::CDocument() = default;
+CDocument::~CDocument() {
+    for (CView* v : m_views) v->m_pDocument = nullptr;
+    if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::SetTitle(LPCTSTR title) { m_strTitle = title ? title : ""; }
+
+BOOL CDocument::OnNewDocument() {
+    DeleteContents();
+    m_strPathName.Empty();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() { DeleteContents(); }
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) {
+    std::vector<CView*> views = m_views;
+    for (CView* v : views)
+        if (v != sender) v->OnUpdate(sender, hint, hintObject);
+}
+
+POSITION CDocument::GetFirstViewPosition() const { return m_views.empty() ? nullptr : (POSITION)(intptr_t)1; }
+CView* CDocument::GetNextView(POSITION& pos) const {
+    size_t i = (size_t)(intptr_t)pos - 1;
+    CView* v = m_views[i];
+    pos = i + 1 < m_views.size() ? (POSITION)(intptr_t)(i + 2) : nullptr;
+    return v;
+}
+void CDocument::AddView(CView* view) {
+    if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+    view->m_pDocument = this;
+}
+void CDocument::RemoveView(CView* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    if (view->m_pDocument == this) view->m_pDocument = nullptr;
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CView
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CView::CView() = default;
+CView::~CView() {
+    if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+CFrameWnd* CView::GetParentFrame() const {
+    for (CWnd* p = GetParent(); p; p = p->GetParent())
+        if (auto* f = dynamic_cast<CFrameWnd*>(p)) return f;
+    return nullptr;
+}
+
+BOOL CView::Create(LPCTSTR, LPCTSTR, DWORD style, const RECT& rect, CWnd* parent, UINT nID, CCreateContext* context) {
+    QWidget* host = CentralOf(parent);
+    if (!host) host = WidgetOf(parent);
+    if (!host) return FALSE;
+    QWidget* w = NewPlainWidget(host);
+    w->setProperty("velto.id", (int)nID);
+    w->setProperty("velto.kind", (int)CtlKind::Custom);
+    w->setProperty("velto.style", (uint)style);
+    w->setAutoFillBackground(true);
+    Attach(this, w, true);
+    if (host->layout())
+        host->layout()->addWidget(w);
+    else
+        w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
+    CREATESTRUCT cs{context, (int)(rect.bottom - rect.top), (int)(rect.right - rect.left), (int)rect.top,
+                    (int)rect.left, (LONG)style, nullptr};
+    if (SendMessage(WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    OnCreated();
+    if (style & WS_VISIBLE) w->show();
+    return TRUE;
+}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(); }
+
+void CView::OnPaint() {
+    CPaintDC dc(this);
+    OnDraw(&dc);
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CView::PostNcDestroy() { delete this; }
+
+// ---------------------------------------------------------------------------------------------
+// CListView
+
+IMPLEMENT_DYNAMIC(CListView, CView)
+
+class CListView::CInnerList : public CListCtrl {
+public:
+    explicit CInnerList(CListView* view) : m_view(view) {}
+    void DrawItem(LPDRAWITEMSTRUCT dis) override { m_view->DrawItem(dis); }
+
+private:
+    CListView* m_view;
+};
+
+CListView::CListView() : m_pList(new CInnerList(this)) {}
+CListView::~CListView() { delete m_pList; }
+
+CListCtrl& CListView::GetListCtrl() const { return *m_pList; }
+
+void CListView::OnCreated() {
+    QWidget* w = WidgetOf(this);
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pList->Create(m_dwListStyle | WS_CHILD | WS_VISIBLE, CRect(), this, (UINT)GetDlgCtrlID());
+    layout->addWidget(WidgetOf(m_pList));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document templates
+
+IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
+
+CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
+                           const CRuntimeClass* viewClass)
+    : m_nIDResource(nIDResource), m_pDocClass(docClass), m_pFrameClass(frameClass), m_pViewClass(viewClass) {}
+
+CDocTemplate::~CDocTemplate() {
+    std::vector<CDocument*> docs = m_docs;
+    m_docs.clear();
+    for (CDocument* d : docs) {
+        d->m_pDocTemplate = nullptr;
+        delete d;
+    }
+}
+
+CDocument* CDocTemplate::CreateNewDocument() {
+    auto* doc = m_pDocClass ? dynamic_cast<CDocument*>(m_pDocClass->CreateObject()) : nullptr;
+    if (doc) AddDocument(doc);
+    return doc;
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
+    auto* frame = m_pFrameClass ? dynamic_cast<CFrameWnd*>(m_pFrameClass->CreateObject()) : nullptr;
+    if (!frame) return nullptr;
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = m_pViewClass;
+    ctx.m_pCurrentDoc = doc;
+    ctx.m_pNewDocTemplate = this;
+    ctx.m_pCurrentFrame = other;
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW, nullptr, &ctx)) return nullptr;  // deleted itself
+    return frame;
+}
+
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible) {
+    frame->InitialUpdateFrame(doc, makeVisible);
+}
+
+void CDocTemplate::SetDefaultTitle(CDocument* doc) {
+    CString title;
+    if (!GetDocString(title, docName) || title.IsEmpty()) title = Untitled();
+    doc->SetTitle(title);
+}
+
+POSITION CDocTemplate::GetFirstDocPosition() const { return m_docs.empty() ? nullptr : (POSITION)(intptr_t)1; }
+CDocument* CDocTemplate::GetNextDoc(POSITION& pos) const {
+    size_t i = (size_t)(intptr_t)pos - 1;
+    CDocument* d = m_docs[i];
+    pos = i + 1 < m_docs.size() ? (POSITION)(intptr_t)(i + 2) : nullptr;
+    return d;
+}
+void CDocTemplate::AddDocument(CDocument* doc) {
+    m_docs.push_back(doc);
+    doc->m_pDocTemplate = this;
+}
+void CDocTemplate::RemoveDocument(CDocument* doc) {
+    m_docs.erase(std::remove(m_docs.begin(), m_docs.end(), doc), m_docs.end());
+}
+
+BOOL CDocTemplate::GetDocString(CString& text, DocStringIndex index) const {
+    CString all = AfxLoadString(m_nIDResource);
+    text.Empty();
+    int start = 0;
+    for (int i = 0; i <= (int)index; ++i) {
+        int nl = all.Find('\n', start);
+        CString field = nl < 0 ? all.Mid(start) : all.Mid(start, nl - start);
+        if (i == (int)index) {
+            text = field;
+            return !all.IsEmpty();
+        }
+        if (nl < 0) return FALSE;
+        start = nl + 1;
+    }
+    return FALSE;
+}
+
+CDocument* CDocTemplate::OpenDocumentFile(LPCTSTR, BOOL makeVisible) {
+    CDocument* doc = CreateNewDocument();
+    if (!doc) return nullptr;
+    CFrameWnd* frame = CreateNewFrame(doc, nullptr);
+    if (!frame) {
+        delete doc;
+        return nullptr;
+    }
+    SetDefaultTitle(doc);
+    if (!doc->OnNewDocument()) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
+    CWinApp* app = AfxGetApp();
+    if (app && !app->m_pMainWnd) app->m_pMainWnd = frame;
+    InitialUpdateFrame(frame, doc, makeVisible);
+    return doc;
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible) {
+    if (!m_docs.empty()) {
+        CDocument* doc = m_docs.front();
+        if (!doc->SaveModified()) return nullptr;
+        SetDefaultTitle(doc);
+        doc->OnNewDocument();
+        return doc;
+    }
+    return CDocTemplate::OpenDocumentFile(path, makeVisible);
+}

@@ -1,0 +1,73 @@
+// Shared by the layer's own sources only. Qt types are named, never included, here.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "gui/Dialog.h"
+#include "gui/Wnd.h"
+
+class QWidget;
+class QString;
+class QTimer;
+class QFont;
+class QPainter;
+class QEvent;
+
+struct CWndImpl {
+    CWnd* owner = nullptr;
+    QWidget* widget = nullptr;
+    bool ownsWidget = false;
+    std::map<UINT_PTR, QTimer*> timers;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    // Wrappers made for controls that no member is tied to (GetDlgItem of a template control).
+    std::map<const void*, std::unique_ptr<CWnd>> wrappers;
+    CFont* font = nullptr;
+    bool destroying = false;
+};
+
+namespace gui {
+
+QString ToQ(const char* cp932);
+QString ToQ(const CString& cp932);
+CString FromQ(const QString& text);
+
+// The window object a widget belongs to (null when none).
+CWnd* WndOf(const QWidget* widget);
+// Ties a window object to a widget; owns: the object deletes the widget on DestroyWindow.
+void Attach(CWnd* wnd, QWidget* widget, bool owns);
+void Detach(CWnd* wnd);
+QWidget* WidgetOf(const CWnd* wnd);
+// A control's id and kind as recorded on its widget at creation.
+int ControlId(const QWidget* widget);
+CtlKind ControlKind(const QWidget* widget);
+DWORD ControlStyle(const QWidget* widget);
+// The child control widget with that id below parent (any depth within parent's own window).
+QWidget* FindControl(const QWidget* parent, int id);
+// The window object of a control: the tied member, or a wrapper of the kind's class kept by parent.
+CWnd* ControlWnd(QWidget* control);
+// Makes a control widget for a template item (geometry set by the caller) and wires its notifications.
+QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent);
+// Radio groups of a dialog: consecutive radio buttons, a WS_GROUP one starting a new group.
+void GroupRadioButtons(QWidget* dialog, const std::vector<CDlgItem>& items);
+// Sends a control notification (WM_COMMAND code) or a WM_NOTIFY header to the control's parent.
+void NotifyCommand(QWidget* control, UINT code);
+LRESULT NotifyParent(QWidget* control, NMHDR* hdr);
+// The dialog font (the Windows dialog face's stand-in) and its dialog base units.
+QFont DialogFont();
+void DialogBaseUnits(int& baseX, int& baseY);
+QFont QFontFor(const CFont* font);
+// A widget subclass that routes paint, size, mouse, key and close events to its window object.
+QWidget* NewPlainWidget(QWidget* parent);
+// Routes a widget's event to its window object; true when it was consumed. paintByDefault: the
+// widget paints itself unless the window handles WM_PAINT.
+bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault);
+// The virtual-key code of a Qt key (0 when none).
+UINT VirtualKey(int qtKey);
+// Builds a Qt menu from the model; chosen items send WM_COMMAND to target.
+void FillQMenu(class QMenu* qmenu, CMenu* menu, CWnd* target);
+// A painter-backed CDC for a paint event or an owner-drawn row.
+std::unique_ptr<CDC> DCForPainter(QPainter* painter);
+
+}  // namespace gui

@@ -1,0 +1,28 @@
+// The seam through which the UI test driver stands in for the user. Production code asks only
+// whether hooks are installed; with none installed every call below shows the real thing.
+#pragma once
+
+#include "core/String.h"
+
+class CDialog;
+class CMenu;
+class CFileDialog;
+
+class CUiTestHooks {
+public:
+    virtual ~CUiTestHooks() = default;
+    // Answers a message box (text and caption as the user would see them, MB_* flags).
+    virtual int OnMessageBox(const CString& text, const CString& caption, UINT type) = 0;
+    // Runs in place of the modal loop of a dialog that is created and initialised; must end it
+    // (EndDialog). Returns the dialog's result.
+    virtual INT_PTR OnModalDialog(CDialog& dlg) = 0;
+    // Answers a file dialog: fills the chosen path(s) through CFileDialog::SetResult; returns IDOK/IDCANCEL.
+    virtual INT_PTR OnFileDialog(CFileDialog& dlg) = 0;
+    // Answers a folder dialog: fills folder; returns true when one was chosen.
+    virtual bool OnFolderDialog(const CString& title, CString& folder) = 0;
+    // Picks a command from a pop-up menu (0 = none).
+    virtual UINT OnPopupMenu(const CMenu& menu) = 0;
+};
+
+void AfxSetUiTestHooks(CUiTestHooks* hooks);
+CUiTestHooks* AfxGetUiTestHooks();

@@ -1,0 +1,213 @@
+// The application object over QApplication.
+#include "gui/WinApp.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <map>
+
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "gui/Frame.h"
+#include "gui/GuiPrivate.h"
+
+using namespace gui;
+
+static CWinApp* g_app = nullptr;
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+    ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCTSTR appName) {
+    m_strAppName = appName ? appName : "";
+    m_pszAppName = m_strAppName.GetString();
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    for (CDocTemplate* t : m_templates) delete t;
+    m_templates.clear();
+    if (g_app == this) g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+LPCTSTR AfxGetAppName() {
+    if (g_app && !g_app->m_strAppName.IsEmpty()) return g_app->m_strAppName.GetString();
+    static CString name;
+    if (name.IsEmpty()) name = qApp ? FromQ(QCoreApplication::applicationName()) : CString("velto");
+    return name.GetString();
+}
+
+void CWinApp::SetCommandLine(int argc, char** argv) {
+    m_args.clear();
+    m_strCmdLine.Empty();
+    for (int i = 0; i < argc; ++i) {
+        m_args.push_back(CString(argv[i]));
+        if (i == 0) continue;
+        if (i > 1) m_strCmdLine += ' ';
+        m_strCmdLine += argv[i];
+    }
+    m_lpCmdLine = m_strCmdLine.GetString();
+    if (argc > 0) m_programPath = argv[0];
+}
+
+CString CWinApp::GetProgramFolder() const { return ::GetProgramFolder(); }
+
+BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+int CWinApp::Run() {
+    if (m_pMainWnd && m_pMainWnd->m_hWnd) QApplication::exec();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Profile
+
+void CWinApp::SetRegistryKey(LPCTSTR key) {
+    m_strRegistryKey = key ? key : "";
+    if (!m_strRegistryKey.IsEmpty() && m_strRegistryKey != "ZEF")
+        CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder(m_strRegistryKey));
+}
+UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) {
+    return CSettingsStore::Instance().GetProfileInt(section, entry, defaultValue);
+}
+CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue) {
+    return CSettingsStore::Instance().GetProfileString(section, entry, defaultValue);
+}
+BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
+    return CSettingsStore::Instance().WriteProfileInt(section, entry, value);
+}
+BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
+    return CSettingsStore::Instance().WriteProfileString(section, entry, value);
+}
+BOOL CWinApp::GetProfileBinary(LPCTSTR section, LPCTSTR entry, BYTE** data, UINT* bytes) {
+    *data = nullptr;
+    *bytes = 0;
+    std::vector<BYTE> v;
+    if (!CSettingsStore::Instance().GetProfileBinary(section, entry, v)) return FALSE;
+    *data = new BYTE[v.size() ? v.size() : 1];
+    std::copy(v.begin(), v.end(), *data);
+    *bytes = (UINT)v.size();
+    return TRUE;
+}
+BOOL CWinApp::WriteProfileBinary(LPCTSTR section, LPCTSTR entry, const BYTE* data, UINT bytes) {
+    return CSettingsStore::Instance().WriteProfileBinary(section, entry, data, bytes);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates
+
+void CWinApp::AddDocTemplate(CDocTemplate* tpl) { m_templates.push_back(tpl); }
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+    return m_templates.empty() ? nullptr : (POSITION)(intptr_t)1;
+}
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
+    size_t i = (size_t)(intptr_t)pos - 1;
+    CDocTemplate* t = m_templates[i];
+    pos = i + 1 < m_templates.size() ? (POSITION)(intptr_t)(i + 2) : nullptr;
+    return t;
+}
+void CWinApp::OnFileNew() {
+    if (!m_templates.empty()) m_templates.front()->OpenDocumentFile(nullptr);
+}
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry
+
+namespace {
+
+// Lets the application see key and mouse-button presses before their window.
+class PreTranslateFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        CWinApp* app = AfxGetApp();
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!app || !w) return false;
+        MSG msg{};
+        switch (e->type()) {
+            case QEvent::KeyPress: {
+                auto* ke = static_cast<QKeyEvent*>(e);
+                msg.message = (ke->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+                msg.wParam = VirtualKey(ke->key());
+                break;
+            }
+            case QEvent::MouseButtonPress: {
+                auto* me = static_cast<QMouseEvent*>(e);
+                msg.message = me->button() == Qt::RightButton  ? WM_RBUTTONDOWN
+                              : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                                 : WM_LBUTTONDOWN;
+                QPoint p = me->position().toPoint();
+                msg.lParam = MAKELPARAM(p.x(), p.y());
+                break;
+            }
+            default: return false;
+        }
+        QWidget* ww = w;
+        while (ww && !WndOf(ww)) ww = ww->parentWidget();
+        msg.hwnd = ww ? WndOf(ww)->m_hWnd : nullptr;
+        return app->PreTranslateMessage(&msg) != FALSE;
+    }
+};
+
+}  // namespace
+
+int AfxWinMain(int argc, char** argv) {
+    static int s_argc;
+    s_argc = argc;
+    QApplication qapp(s_argc, argv);
+    QApplication::setFont(DialogFont());
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
+    app->SetCommandLine(argc, argv);
+    PreTranslateFilter filter;
+    qapp.installEventFilter(&filter);
+    int rc;
+    if (app->InitInstance()) {
+        app->Run();
+    }
+    if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
+    rc = app->ExitInstance();
+    qapp.removeEventFilter(&filter);
+    return rc;
+}
+
+short GetKeyState(int virtKey) {
+    Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    bool down = (virtKey == VK_CONTROL && (m & Qt::ControlModifier)) || (virtKey == VK_SHIFT && (m & Qt::ShiftModifier));
+    return down ? (short)0x8000 : 0;
+}
+
+CWaitCursor::CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+CWaitCursor::~CWaitCursor() {
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+void CWaitCursor::Restore() {
+    if (QApplication::overrideCursor()) QApplication::changeOverrideCursor(Qt::WaitCursor);
+    else QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+static std::map<UINT, CString>& Strings() {
+    static std::map<UINT, CString> strings;
+    return strings;
+}
+bool AfxRegisterString(UINT id, LPCTSTR text) {
+    Strings()[id] = text;
+    return true;
+}
+CString AfxLoadString(UINT id) {
+    auto it = Strings().find(id);
+    return it == Strings().end() ? CString() : it->second;
+}

@@ -1,0 +1,87 @@
+// The application object: start-up, message loop, settings profile, document templates; the
+// program's entry (AfxWinMain) and small process-wide helpers.
+#pragma once
+
+#include <vector>
+
+#include "core/Collections.h"
+#include "gui/Wnd.h"
+
+class CDocTemplate;
+
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    // appName is the program's name: the title of message boxes.
+    explicit CWinApp(LPCTSTR appName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance() { return TRUE; }
+    virtual int ExitInstance() { return 0; }
+    // Runs the message loop until the main window is closed.
+    virtual int Run();
+    // Sees keyboard and mouse-button messages before their window does; TRUE swallows them.
+    virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+
+    // Settings profile (sections and entries of the store opened by SetRegistryKey).
+    void SetRegistryKey(LPCTSTR key);
+    UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue);
+    CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr);
+    BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
+    BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
+    // *data is allocated with new[]; the caller deletes it.
+    BOOL GetProfileBinary(LPCTSTR section, LPCTSTR entry, BYTE** data, UINT* bytes);
+    BOOL WriteProfileBinary(LPCTSTR section, LPCTSTR entry, const BYTE* data, UINT bytes);
+
+    // Document templates (owned by the application once added).
+    void AddDocTemplate(CDocTemplate* tpl);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    // The new-file command: a new document of the first template, with its frame and view.
+    virtual void OnFileNew();
+    // Closes the main window (the exit command).
+    virtual void OnAppExit();
+
+    // The program's own file and folder (no trailing separator).
+    CString GetProgramPath() const { return m_programPath; }
+    CString GetProgramFolder() const;
+
+    CString m_strAppName;
+    LPCTSTR m_pszAppName = "";
+    CString m_strRegistryKey;
+    CWnd* m_pMainWnd = nullptr;
+    // The command line after the program name, and all arguments (m_args[0] is the program).
+    CString m_strCmdLine;
+    LPCTSTR m_lpCmdLine = "";
+    std::vector<CString> m_args;
+
+    // Set by AfxWinMain before InitInstance; tests may call it themselves.
+    void SetCommandLine(int argc, char** argv);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<CDocTemplate*> m_templates;
+    CString m_programPath;
+};
+
+CWinApp* AfxGetApp();
+LPCTSTR AfxGetAppName();
+// Creates the Qt application and runs the application object: InitInstance, Run, ExitInstance.
+int AfxWinMain(int argc, char** argv);
+// High bit set while the key is held (VK_CONTROL, VK_SHIFT).
+short GetKeyState(int virtKey);
+
+// Shows the wait cursor while it lives.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    void Restore();
+};
+
+// A small table of texts by id (string resources, document strings).
+bool AfxRegisterString(UINT id, LPCTSTR text);
+CString AfxLoadString(UINT id);

@@ -1,0 +1,674 @@
+// CWnd over QWidget, message maps and the text bridge.
+#include "gui/Wnd.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+#include "core/CodePage.h"
+#include "gui/DC.h"
+#include "gui/GuiPrivate.h"
+#include "gui/Menu.h"
+#include "gui/MessageBox.h"
+#include "gui/TestHooks.h"
+#include "gui/WinApp.h"
+
+// ---------------------------------------------------------------------------------------------
+// Text bridge and widget bookkeeping
+
+namespace gui {
+
+QString ToQ(const char* cp932) { return QString::fromStdString(CodePage::ToUtf8(CString(cp932 ? cp932 : ""))); }
+QString ToQ(const CString& cp932) { return QString::fromStdString(CodePage::ToUtf8(cp932)); }
+CString FromQ(const QString& text) { return CodePage::FromUtf8(text.toStdString()); }
+
+static const char kWndProp[] = "velto.wnd";
+
+CWnd* WndOf(const QWidget* widget) {
+    if (!widget) return nullptr;
+    return reinterpret_cast<CWnd*>(widget->property(kWndProp).value<quintptr>());
+}
+
+QWidget* WidgetOf(const CWnd* wnd) { return wnd && wnd->Impl() ? wnd->Impl()->widget : nullptr; }
+
+void Attach(CWnd* wnd, QWidget* widget, bool owns) {
+    CWndImpl* impl = wnd->Impl();
+    impl->widget = widget;
+    impl->ownsWidget = owns;
+    wnd->m_hWnd = reinterpret_cast<HWND>(impl);
+    widget->setProperty(kWndProp, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(wnd)));
+    std::weak_ptr<int> alive = impl->alive;
+    QObject::connect(widget, &QObject::destroyed, [alive, wnd, widget] {
+        if (alive.expired()) return;
+        CWndImpl* im = wnd->Impl();
+        if (im->widget != widget) return;
+        im->widget = nullptr;
+        im->timers.clear();
+        wnd->m_hWnd = nullptr;
+    });
+}
+
+void Detach(CWnd* wnd) {
+    CWndImpl* impl = wnd->Impl();
+    if (!impl->widget) return;
+    if (WndOf(impl->widget) == wnd) impl->widget->setProperty(kWndProp, QVariant());
+    impl->widget = nullptr;
+    impl->timers.clear();
+    wnd->m_hWnd = nullptr;
+}
+
+int ControlId(const QWidget* widget) { return widget ? widget->property("velto.id").toInt() : 0; }
+CtlKind ControlKind(const QWidget* widget) {
+    return static_cast<CtlKind>(widget ? widget->property("velto.kind").toInt() : (int)CtlKind::Custom);
+}
+DWORD ControlStyle(const QWidget* widget) { return widget ? widget->property("velto.style").toUInt() : 0; }
+
+QWidget* FindControl(const QWidget* parent, int id) {
+    if (!parent) return nullptr;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow()) continue;
+        if (w->property("velto.id").isValid() && ControlId(w) == id) return w;
+    }
+    // Controls inside an embedded area (the central area of a frame, a splitter) count too.
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || WndOf(w)) continue;
+        if (QWidget* found = FindControl(w, id)) return found;
+    }
+    return nullptr;
+}
+
+void NotifyCommand(QWidget* control, UINT code) {
+    QWidget* p = control->parentWidget();
+    while (p && !WndOf(p)) p = p->parentWidget();
+    CWnd* parent = WndOf(p);
+    if (!parent) return;
+    CWnd* ctl = ControlWnd(control);
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(ControlId(control), code), (LPARAM)(ctl ? ctl->m_hWnd : nullptr));
+}
+
+LRESULT NotifyParent(QWidget* control, NMHDR* hdr) {
+    QWidget* p = control->parentWidget();
+    while (p && !WndOf(p)) p = p->parentWidget();
+    CWnd* parent = WndOf(p);
+    if (!parent) return 0;
+    CWnd* ctl = ControlWnd(control);
+    hdr->hwndFrom = ctl ? ctl->m_hWnd : nullptr;
+    hdr->idFrom = (UINT_PTR)ControlId(control);
+    return parent->SendMessage(WM_NOTIFY, (WPARAM)hdr->idFrom, (LPARAM)hdr);
+}
+
+// Routes the events of a window object's own widget into its window procedure.
+static bool HasHandler(CWnd* wnd, UINT message);
+
+class PlainWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent* e) override;
+};
+
+bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault);
+
+bool PlainWidget::event(QEvent* e) {
+    if (RouteEvent(this, e, false)) return true;
+    return QWidget::event(e);
+}
+
+QWidget* NewPlainWidget(QWidget* parent) { return new PlainWidget(parent); }
+
+static UINT KeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+    UINT f = 0;
+    if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+    if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+    return f;
+}
+
+UINT VirtualKey(int qtKey) {
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return VK_F1 + (qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) return (UINT)qtKey;
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Tab: return VK_TAB;
+        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_Home: return VK_HOME;
+        case Qt::Key_End: return VK_END;
+        case Qt::Key_PageUp: return VK_PRIOR;
+        case Qt::Key_PageDown: return VK_NEXT;
+        case Qt::Key_Insert: return VK_INSERT;
+        case Qt::Key_Delete: return VK_DELETE;
+        case Qt::Key_Shift: return VK_SHIFT;
+        case Qt::Key_Control: return VK_CONTROL;
+        default: return 0;
+    }
+}
+
+bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault) {
+    CWnd* wnd = WndOf(self);
+    if (!wnd) return false;
+    switch (e->type()) {
+        case QEvent::Paint:
+            if (paintByDefault && !HasHandler(wnd, WM_PAINT)) return false;
+            wnd->SendMessage(WM_PAINT);
+            return true;
+        case QEvent::Resize: {
+            auto* re = static_cast<QResizeEvent*>(e);
+            wnd->SendMessage(WM_SIZE, 0, MAKELPARAM(re->size().width(), re->size().height()));
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            UINT msg = WM_MOUSEMOVE;
+            if (e->type() == QEvent::MouseButtonPress)
+                msg = me->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+            else if (e->type() == QEvent::MouseButtonRelease)
+                msg = me->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP;
+            else if (e->type() == QEvent::MouseButtonDblClick)
+                msg = WM_LBUTTONDBLCLK;
+            QPoint p = me->position().toPoint();
+            wnd->SendMessage(msg, KeyFlags(me->modifiers(), me->buttons()), MAKELPARAM(p.x(), p.y()));
+            return false;
+        }
+        case QEvent::KeyPress: {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            UINT vk = VirtualKey(ke->key());
+            if (vk && HasHandler(wnd, WM_KEYDOWN)) {
+                wnd->SendMessage(WM_KEYDOWN, vk, 1);
+                return true;
+            }
+            return false;
+        }
+        case QEvent::ContextMenu: {
+            auto* ce = static_cast<QContextMenuEvent*>(e);
+            if (!HasHandler(wnd, WM_CONTEXTMENU)) return false;
+            wnd->SendMessage(WM_CONTEXTMENU, (WPARAM)wnd->m_hWnd, MAKELPARAM(ce->globalPos().x(), ce->globalPos().y()));
+            return true;
+        }
+        case QEvent::Close:
+            e->ignore();
+            wnd->SendMessage(WM_CLOSE);
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace gui
+
+using namespace gui;
+
+// ---------------------------------------------------------------------------------------------
+// Test hooks
+
+static CUiTestHooks* g_hooks = nullptr;
+void AfxSetUiTestHooks(CUiTestHooks* hooks) { g_hooks = hooks; }
+CUiTestHooks* AfxGetUiTestHooks() { return g_hooks; }
+
+// ---------------------------------------------------------------------------------------------
+void CRect::NormalizeRect() {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message maps
+
+const CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", (int)sizeof(CCmdTarget), 0xFFFF, nullptr,
+                                                   RUNTIME_CLASS(CObject)};
+const CRuntimeClass* CCmdTarget::GetRuntimeClass() const { return RUNTIME_CLASS(CCmdTarget); }
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr}};
+    static const AFX_MSGMAP map = {nullptr, entries};
+    return &map;
+}
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(const AFX_MSGMAP* map, UINT nMessage, UINT nCode, UINT nID) {
+    for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage != nMessage) continue;
+            if (nMessage == WM_COMMAND || nMessage == WM_NOTIFY) {
+                if (e->nCode == nCode && nID >= e->nID && nID <= e->nLastID) return e;
+            } else {
+                return e;
+            }
+        }
+        if (!map->pfnGetBaseMap) break;
+    }
+    return nullptr;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    UINT message = WM_COMMAND;
+    UINT code = (UINT)nCode;
+    AFX_NOTIFY* notify = nullptr;
+    // WM_NOTIFY arrives as (WM_NOTIFY << 16 | low word of the code) with pExtra = AFX_NOTIFY*.
+    if (nCode != (int)CN_UPDATE_COMMAND_UI && HIWORD((DWORD)nCode) == WM_NOTIFY) {
+        message = WM_NOTIFY;
+        notify = (AFX_NOTIFY*)pExtra;
+        code = notify->pNMHDR->code;
+    }
+    const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), message, code, nID);
+    if (!e) return FALSE;
+    // A handler lookup only asks whether one exists.
+    if (pHandlerInfo) return TRUE;
+    switch (e->nSig) {
+        case AfxSig_v_v: (this->*e->pfn)(); break;
+        case AfxSig_v_u: (this->*AfxMsgFn<void (CCmdTarget::*)(UINT)>(e->pfn))(nID); break;
+        case AfxSig_cmdui: {
+            auto* ui = (CCmdUI*)pExtra;
+            ui->m_bHandled = true;
+            (this->*AfxMsgFn<void (CCmdTarget::*)(CCmdUI*)>(e->pfn))(ui);
+            break;
+        }
+        case AfxSig_notify:
+            (this->*AfxMsgFn<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(e->pfn))(notify->pNMHDR,
+                                                                                     notify->pResult);
+            break;
+        default: return FALSE;
+    }
+    return TRUE;
+}
+
+void CCmdTarget::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void CCmdTarget::EndWaitCursor() {
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+void CCmdTarget::RestoreWaitCursor() {
+    if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+namespace gui {
+static bool HasHandler(CWnd* wnd, UINT message) { return wnd->HasMessageHandler(message); }
+}  // namespace gui
+
+bool CWnd::HasMessageHandler(UINT message) const { return FindEntry(GetMessageMap(), message, 0, 0) != nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// CWnd
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd::CWnd() : m_pImpl(std::make_unique<CWndImpl>()) { m_pImpl->owner = this; }
+
+CWnd::~CWnd() {
+    for (auto& [id, t] : m_pImpl->timers) t->stop();
+    QWidget* w = m_pImpl->widget;
+    if (w) {
+        if (m_pImpl->ownsWidget) {
+            Detach(this);
+            delete w;
+        } else {
+            Detach(this);
+        }
+    }
+    m_pImpl->alive.reset();
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) { return hWnd ? reinterpret_cast<CWndImpl*>(hWnd)->owner : nullptr; }
+
+BOOL CWnd::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+    QWidget* pw = WidgetOf(parent);
+    QWidget* w = NewPlainWidget(pw);
+    w->setProperty("velto.id", (int)nID);
+    w->setProperty("velto.kind", (int)CtlKind::Custom);
+    w->setProperty("velto.style", (uint)style);
+    Attach(this, w, true);
+    if (windowName && *windowName) w->setWindowTitle(ToQ(windowName));
+    w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    CREATESTRUCT cs{nullptr, (int)(rect.bottom - rect.top), (int)(rect.right - rect.left), (int)rect.top,
+                    (int)rect.left, (LONG)style, windowName};
+    if (SendMessage(WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (style & WS_VISIBLE) w->show();
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow() {
+    QWidget* w = m_pImpl->widget;
+    if (!w || m_pImpl->destroying) return FALSE;
+    m_pImpl->destroying = true;
+    std::weak_ptr<int> alive = m_pImpl->alive;
+    SendMessage(WM_DESTROY);
+    if (alive.expired()) return TRUE;
+    for (auto& [id, t] : m_pImpl->timers) t->stop();
+    m_pImpl->timers.clear();
+    bool owns = m_pImpl->ownsWidget;
+    Detach(this);
+    if (owns) {
+        w->hide();
+        w->deleteLater();
+    }
+    m_pImpl->wrappers.clear();
+    m_pImpl->destroying = false;
+    PostNcDestroy();
+    return TRUE;
+}
+
+int CWnd::GetDlgCtrlID() const { return ControlId(WidgetOf(this)); }
+void CWnd::SetDlgCtrlID(int id) {
+    if (QWidget* w = WidgetOf(this)) w->setProperty("velto.id", id);
+}
+
+CWnd* CWnd::GetParent() const {
+    QWidget* w = WidgetOf(this);
+    if (!w) return nullptr;
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (CWnd* pw = WndOf(p)) return pw;
+    return nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const {
+    QWidget* w = WidgetOf(this);
+    return w ? WndOf(w->window()) : nullptr;
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const {
+    QWidget* c = FindControl(WidgetOf(this), nID);
+    return c ? ControlWnd(c) : nullptr;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_hWnd) return FALSE;
+    std::weak_ptr<int> alive = m_pImpl->alive;
+    QWidget* w = m_pImpl->widget;
+    QMetaObject::invokeMethod(
+        qApp,
+        [alive, this, w, message, wParam, lParam] {
+            if (alive.expired() || m_pImpl->widget != w) return;
+            WindowProc(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return TRUE;
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
+    CString title = caption ? CString(caption) : CString(AfxGetAppName());
+    if (CUiTestHooks* hooks = AfxGetUiTestHooks()) return hooks->OnMessageBox(CString(text), title, type);
+    return AfxMessageBox(text, type);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) DestroyWindow();
+    return 0;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+    UINT nID = LOWORD(wParam);
+    int nCode = HIWORD(wParam);
+    return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
+    auto* hdr = (NMHDR*)lParam;
+    AFX_NOTIFY notify{pResult, hdr};
+    return OnCmdMsg((UINT)hdr->idFrom, (int)(((DWORD)WM_NOTIFY << 16) | (hdr->code & 0xFFFF)), &notify, nullptr);
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_COMMAND) return OnCommand(wParam, lParam);
+    if (message == WM_NOTIFY) return OnNotify(wParam, lParam, pResult);
+    const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), message, 0, 0);
+    if (!e) return FALSE;
+    switch (e->nSig) {
+        case AfxSig_v_v: (this->*e->pfn)(); break;
+        case AfxSig_l_wl:
+            *pResult = (this->*AfxMsgFn<LRESULT (CCmdTarget::*)(WPARAM, LPARAM)>(e->pfn))(wParam, lParam);
+            break;
+        case AfxSig_i_cs:
+            *pResult = (this->*AfxMsgFn<int (CCmdTarget::*)(LPCREATESTRUCT)>(e->pfn))((LPCREATESTRUCT)lParam);
+            break;
+        case AfxSig_v_up: (this->*AfxMsgFn<void (CCmdTarget::*)(UINT_PTR)>(e->pfn))((UINT_PTR)wParam); break;
+        case AfxSig_v_uii:
+            (this->*AfxMsgFn<void (CCmdTarget::*)(UINT, int, int)>(e->pfn))((UINT)wParam, (short)LOWORD(lParam),
+                                                                                  (short)HIWORD(lParam));
+            break;
+        case AfxSig_v_wpt:
+            (this->*AfxMsgFn<void (CCmdTarget::*)(CWnd*, CPoint)>(e->pfn))(
+                FromHandle((HWND)wParam), CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+            break;
+        case AfxSig_v_menu: (this->*AfxMsgFn<void (CCmdTarget::*)(CMenu*)>(e->pfn))((CMenu*)wParam); break;
+        case AfxSig_v_ul: (this->*AfxMsgFn<void (CCmdTarget::*)(UINT, LPARAM)>(e->pfn))((UINT)wParam, lParam); break;
+        case AfxSig_v_upt:
+            (this->*AfxMsgFn<void (CCmdTarget::*)(UINT, CPoint)>(e->pfn))(
+                (UINT)wParam, CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+            break;
+        case AfxSig_v_uuu:
+            (this->*AfxMsgFn<void (CCmdTarget::*)(UINT, UINT, UINT)>(e->pfn))((UINT)wParam, LOWORD(lParam),
+                                                                                    HIWORD(lParam));
+            break;
+        case AfxSig_v_w: (this->*AfxMsgFn<void (CCmdTarget::*)(CWnd*)>(e->pfn))(FromHandle((HWND)wParam)); break;
+        default: return FALSE;
+    }
+    return TRUE;
+}
+
+void CWnd::OnPaint() {}
+void CWnd::OnClose() { DestroyWindow(); }
+
+void CWnd::NotifyCommand(UINT code) {
+    if (QWidget* w = WidgetOf(this)) gui::NotifyCommand(w, code);
+}
+void CWnd::NotifyParent(NMHDR* hdr) {
+    if (QWidget* w = WidgetOf(this)) gui::NotifyParent(w, hdr);
+}
+
+CString CWnd::GetWindowText() const {
+    CString s;
+    GetWindowText(s);
+    return s;
+}
+int CWnd::GetWindowTextLength() const { return GetWindowText().GetLength(); }
+
+void CWnd::SetDlgItemText(int nID, LPCTSTR text) {
+    if (CWnd* c = GetDlgItem(nID)) c->SetWindowText(text);
+}
+int CWnd::GetDlgItemText(int nID, CString& text) const {
+    text.Empty();
+    if (CWnd* c = GetDlgItem(nID)) c->GetWindowText(text);
+    return text.GetLength();
+}
+void CWnd::SetDlgItemInt(int nID, UINT value, BOOL bSigned) {
+    CString s;
+    if (bSigned)
+        s.Format("%d", (int)value);
+    else
+        s.Format("%u", value);
+    SetDlgItemText(nID, s);
+}
+UINT CWnd::GetDlgItemInt(int nID, BOOL* pTranslated, BOOL bSigned) const {
+    CString s;
+    GetDlgItemText(nID, s);
+    s.Trim();
+    const char* p = s.GetString();
+    char* end = nullptr;
+    errno = 0;
+    long long v = bSigned ? std::strtoll(p, &end, 10) : (long long)std::strtoull(p, &end, 10);
+    bool ok = !s.IsEmpty() && end && *end == 0 && errno == 0 && (bSigned ? (v >= INT32_MIN && v <= INT32_MAX) : (v >= 0 && v <= (long long)UINT32_MAX));
+    if (!bSigned && !s.IsEmpty() && s[0] == '-') ok = false;
+    if (pTranslated) *pTranslated = ok;
+    return ok ? (UINT)v : 0;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+    QWidget* w = WidgetOf(this);
+    if (!w) return FALSE;
+    BOOL wasDisabled = !w->isEnabled();
+    w->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+BOOL CWnd::IsWindowEnabled() const {
+    QWidget* w = WidgetOf(this);
+    return w && w->isEnabled();
+}
+BOOL CWnd::ShowWindow(int cmd) {
+    QWidget* w = WidgetOf(this);
+    if (!w) return FALSE;
+    BOOL wasVisible = !w->isHidden();
+    switch (cmd) {
+        case SW_HIDE: w->hide(); break;
+        case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED: w->showMinimized(); break;
+        case SW_RESTORE: w->showNormal(); break;
+        default: w->show(); break;
+    }
+    return wasVisible;
+}
+BOOL CWnd::IsWindowVisible() const {
+    QWidget* w = WidgetOf(this);
+    return w && !w->isHidden();
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
+    QWidget* w = WidgetOf(this);
+    if (!w) return;
+    if (w->isWindow()) {
+        w->move(x, y);
+        w->resize(width, height);
+    } else {
+        w->setGeometry(x, y, width, height);
+    }
+}
+void CWnd::MoveWindow(LPCRECT r, BOOL repaint) {
+    MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint);
+}
+
+void CWnd::GetWindowRect(LPRECT rect) const {
+    QWidget* w = WidgetOf(this);
+    if (!w) {
+        *rect = RECT{0, 0, 0, 0};
+        return;
+    }
+    QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+void CWnd::GetClientRect(LPRECT rect) const {
+    QWidget* w = WidgetOf(this);
+    *rect = w ? RECT{0, 0, w->width(), w->height()} : RECT{0, 0, 0, 0};
+}
+void CWnd::ScreenToClient(POINT* p) const {
+    QWidget* w = WidgetOf(this);
+    if (!w) return;
+    QPoint q = w->mapFromGlobal(QPoint(p->x, p->y));
+    p->x = q.x(), p->y = q.y();
+}
+void CWnd::ScreenToClient(LPRECT r) const {
+    POINT a{r->left, r->top}, b{r->right, r->bottom};
+    ScreenToClient(&a), ScreenToClient(&b);
+    *r = RECT{a.x, a.y, b.x, b.y};
+}
+void CWnd::ClientToScreen(POINT* p) const {
+    QWidget* w = WidgetOf(this);
+    if (!w) return;
+    QPoint q = w->mapToGlobal(QPoint(p->x, p->y));
+    p->x = q.x(), p->y = q.y();
+}
+void CWnd::ClientToScreen(LPRECT r) const {
+    POINT a{r->left, r->top}, b{r->right, r->bottom};
+    ClientToScreen(&a), ClientToScreen(&b);
+    *r = RECT{a.x, a.y, b.x, b.y};
+}
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+    QWidget* w = WidgetOf(this);
+    if (!w) return;
+    QWidget* owner = alternateOwner ? WidgetOf(alternateOwner) : w->parentWidget();
+    QRect area = owner ? QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size())
+                       : (w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+    QSize s = w->frameGeometry().size();
+    QPoint topLeft(area.center().x() - s.width() / 2, area.center().y() - s.height() / 2);
+    if (!w->isWindow() && w->parentWidget()) topLeft = w->parentWidget()->mapFromGlobal(topLeft);
+    w->move(topLeft);
+}
+void CWnd::Invalidate(BOOL) {
+    if (QWidget* w = WidgetOf(this)) w->update();
+}
+void CWnd::UpdateWindow() {
+    if (QWidget* w = WidgetOf(this)) w->repaint();
+}
+void CWnd::RedrawWindow() { UpdateWindow(); }
+void CWnd::SetRedraw(BOOL redraw) {
+    if (QWidget* w = WidgetOf(this)) w->setUpdatesEnabled(redraw != FALSE);
+}
+CWnd* CWnd::SetFocus() {
+    CWnd* old = GetFocus();
+    if (QWidget* w = WidgetOf(this)) w->setFocus(Qt::OtherFocusReason);
+    return old;
+}
+CWnd* CWnd::GetFocus() {
+    QWidget* f = QApplication::focusWidget();
+    while (f && !WndOf(f) && !f->property("velto.id").isValid()) f = f->parentWidget();
+    if (!f) return nullptr;
+    if (CWnd* w = WndOf(f)) return w;
+    return ControlWnd(f);
+}
+void CWnd::SetFont(CFont* font, BOOL) {
+    m_pImpl->font = font;
+    if (QWidget* w = WidgetOf(this)) w->setFont(QFontFor(font));
+}
+CFont* CWnd::GetFont() const { return m_pImpl->font; }
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT elapse, void*) {
+    QWidget* w = WidgetOf(this);
+    if (!w) return 0;
+    QTimer*& t = m_pImpl->timers[nIDEvent];
+    if (!t) {
+        t = new QTimer(w);
+        std::weak_ptr<int> alive = m_pImpl->alive;
+        QObject::connect(t, &QTimer::timeout, [this, alive, nIDEvent] {
+            if (!alive.expired() && m_hWnd) SendMessage(WM_TIMER, nIDEvent, 0);
+        });
+    }
+    t->start((int)elapse);
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
+    auto it = m_pImpl->timers.find(nIDEvent);
+    if (it == m_pImpl->timers.end()) return FALSE;
+    it->second->stop();
+    it->second->deleteLater();
+    m_pImpl->timers.erase(it);
+    return TRUE;
+}
+
+CWnd* AfxGetMainWnd() {
+    CWinApp* app = AfxGetApp();
+    return app ? app->m_pMainWnd : nullptr;
+}

@@ -1,0 +1,127 @@
+// Frame, document and view: creation through a template, menus, command routing, status bar.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gui/Frame.h"
+#include "gui/WinApp.h"
+#include "testing/UiDriver.h"
+
+namespace {
+
+enum { IDR_TEST = 300, ID_CMD_A = 32001, ID_CMD_B, ID_CMD_C, ID_CMD_NONE };
+
+std::vector<CString> g_trail;
+
+void BuildTestMenu(CMenu& bar) {
+    CMenu file;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, ID_CMD_A, "実行(&A)");
+    file.AppendMenu(MF_STRING, ID_CMD_NONE, "未実装");
+    file.AppendMenu(MF_SEPARATOR);
+    file.AppendMenu(MF_STRING, ID_APP_EXIT, "終了(&X)");
+    bar.AppendMenu(MF_POPUP, (UINT_PTR)&file, "ファイル(&F)");
+}
+const bool s_menu = AfxRegisterMenu(IDR_TEST, BuildTestMenu);
+const bool s_doc = AfxRegisterString(IDR_TEST, "Veltora\n\nvelto\n債務者ファイル (*.cus)\n.cus");
+
+class CTestDoc : public CDocument {
+    DECLARE_DYNCREATE(CTestDoc)
+public:
+    void OnB() { g_trail.push_back("doc B"); }
+    void OnC() { g_trail.push_back("doc C"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
+BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
+    ON_COMMAND(ID_CMD_B, &CTestDoc::OnB)
+    ON_COMMAND(ID_CMD_C, &CTestDoc::OnC)
+END_MESSAGE_MAP()
+
+class CTestView : public CListView {
+    DECLARE_DYNCREATE(CTestView)
+public:
+    void OnInitialUpdate() override {
+        CListCtrl& list = GetListCtrl();
+        list.InsertColumn(0, "債務者名", LVCFMT_LEFT, 160);
+        list.InsertColumn(1, "管理番号", LVCFMT_CENTER, 90);
+        list.InsertItem(0, "山田太郎");
+        list.SetItemText(0, 1, "0001");
+    }
+    void OnB() { g_trail.push_back("view B"); }
+    void OnDestroy() { g_trail.push_back("view destroyed"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestView, CListView)
+BEGIN_MESSAGE_MAP(CTestView, CListView)
+    ON_COMMAND(ID_CMD_B, &CTestView::OnB)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+class CTestFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CTestFrame)
+public:
+    CStatusBar m_status;
+    CToolBar m_tools;
+    int OnCreate(LPCREATESTRUCT) {
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+        static const UINT buttons[] = {ID_CMD_A, ID_SEPARATOR, ID_CMD_C};
+        if (!m_status.Create(this) || !m_status.SetIndicators(indicators, 2)) return -1;
+        if (!m_tools.CreateEx(this) || !m_tools.SetButtons(buttons, 3)) return -1;
+        m_tools.SetButtonText(0, "実行");
+        m_tools.SetButtonText(2, "検索");
+        return 0;
+    }
+    void OnA() { g_trail.push_back("frame A"); }
+    void OnC() { g_trail.push_back("frame C"); }
+    void OnUpdateA(CCmdUI* ui) { ui->SetCheck(1); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_COMMAND(ID_CMD_A, &CTestFrame::OnA)
+    ON_COMMAND(ID_CMD_C, &CTestFrame::OnC)
+    ON_UPDATE_COMMAND_UI(ID_CMD_A, &CTestFrame::OnUpdateA)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(Frame, TemplateBuildsFrameViewAndRoutesCommands) {
+    g_trail.clear();
+    CWinApp app("Veltora");
+    app.AddDocTemplate(new CSingleDocTemplate(IDR_TEST, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+                                              RUNTIME_CLASS(CTestView)));
+    app.OnFileNew();
+    auto* frame = dynamic_cast<CTestFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWindowText(), CString("無題 - Veltora"));
+    auto* view = dynamic_cast<CTestView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetListCtrl().GetItemText(0, 0), CString("山田太郎"));
+    EXPECT_EQ(view->GetDocument(), frame->GetActiveDocument());
+
+    // The view (and its document) come before the frame, the application last.
+    frame->SendMessage(WM_COMMAND, ID_CMD_B);
+    frame->SendMessage(WM_COMMAND, ID_CMD_C);
+    frame->SendMessage(WM_COMMAND, ID_CMD_A);
+    EXPECT_EQ(g_trail, std::vector<CString>({"view B", "doc C", "frame A"}));
+
+    // Menu items without any handler are disabled; update handlers check items.
+    CMenu* file = frame->GetMenu()->GetSubMenu(0);
+    ASSERT_NE(file, nullptr);
+    frame->UpdateMenuItems(file);
+    EXPECT_TRUE(file->GetMenuState(ID_CMD_NONE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(file->GetMenuState(ID_APP_EXIT, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(file->GetMenuState(ID_CMD_A, MF_BYCOMMAND) & MF_CHECKED);
+
+    frame->m_status.SetPaneText(0, "描画中です・・・");
+    EXPECT_EQ(frame->m_status.GetPaneText(0), CString("描画中です・・・"));
+    EXPECT_EQ(frame->m_tools.GetItemID(2), (UINT)ID_CMD_C);
+
+    // The exit command closes the frame: its view goes with it.
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(g_trail.back(), CString("view destroyed"));
+    CUiDriver::Pump();
+}

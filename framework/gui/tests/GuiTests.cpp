@@ -1,0 +1,415 @@
+// Dialogs, data exchange, message maps, timers and posted messages under the UI test driver.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gui/Controls.h"
+#include "gui/Dialog.h"
+#include "gui/FileDialog.h"
+#include "gui/Menu.h"
+#include "gui/MessageBox.h"
+#include "gui/WinApp.h"
+#include "testing/UiDriver.h"
+
+namespace {
+
+enum {
+    IDD_SAMPLE = 9001,
+    IDD_PAGE = 9002,
+    IDC_NAME = 1001,
+    IDC_AGE,
+    IDC_RATE,
+    IDC_FLAG,
+    IDC_R1,
+    IDC_R2,
+    IDC_R3,
+    IDC_KIND,
+    IDC_LIST,
+    IDC_ASK,
+    IDC_ROWS,
+    IDC_PAGE_TEXT,
+};
+
+const bool s_sample = AfxRegisterDialogTemplate(
+    CDialogTemplate(IDD_SAMPLE, "サンプル", 200, 160)
+        .LText(-1, "氏名", 7, 7, 40, 8)
+        .EditText(IDC_NAME, 50, 5, 100, 12)
+        .EditText(IDC_AGE, 50, 20, 40, 12)
+        .EditText(IDC_RATE, 100, 20, 40, 12)
+        .CheckBox(IDC_FLAG, "対象", 7, 36, 60, 10)
+        .RadioButton(IDC_R1, "任意整理", 7, 50, 60, 10, WS_GROUP)
+        .RadioButton(IDC_R2, "個人再生", 70, 50, 60, 10)
+        .RadioButton(IDC_R3, "破産", 130, 50, 60, 10)
+        .ComboBox(IDC_KIND, 7, 64, 100, 60)
+        .ListBox(IDC_LIST, 7, 80, 100, 30)
+        .ListCtrl(IDC_ROWS, 110, 80, 80, 40)
+        .PushButton(IDC_ASK, "確認", 7, 140, 50, 14)
+        .DefPushButton(IDOK, "OK", 90, 140, 50, 14)
+        .PushButton(IDCANCEL, "キャンセル", 145, 140, 50, 14));
+
+const bool s_page = AfxRegisterDialogTemplate(
+    CDialogTemplate(IDD_PAGE, "", 100, 50, WS_CHILD).LText(IDC_PAGE_TEXT, "ページ").EditText(IDC_NAME));
+
+class CSampleDlg : public CDialog {
+public:
+    CSampleDlg() : CDialog(IDD_SAMPLE) {}
+    CString m_name;
+    int m_age = 0;
+    double m_rate = 0;
+    int m_flag = 0;
+    int m_radio = -1;
+    int m_kind = -1;
+    int m_list = -1;
+    CComboBox m_comboKind;
+    std::vector<CString> m_events;
+
+protected:
+    BOOL OnInitDialog() override {
+        // The combo box is filled before the values go in, as the system's dialogs do.
+        CDataExchange dx(this, FALSE);
+        DDX_Control(&dx, IDC_KIND, m_comboKind);
+        m_comboKind.AddString("普通");
+        m_comboKind.AddString("当座");
+        auto* list = static_cast<CListBox*>(GetDlgItem(IDC_LIST));
+        list->AddString("東京");
+        list->AddString("大阪");
+        auto* rows = static_cast<CListCtrl*>(GetDlgItem(IDC_ROWS));
+        rows->InsertColumn(0, "債権者", LVCFMT_LEFT, 80);
+        rows->InsertItem(0, "A社");
+        rows->InsertItem(1, "B社");
+        return CDialog::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, IDC_KIND, m_comboKind);
+        DDX_Text(pDX, IDC_NAME, m_name);
+        DDX_Text(pDX, IDC_AGE, m_age);
+        DDX_Text(pDX, IDC_RATE, m_rate);
+        DDX_Check(pDX, IDC_FLAG, m_flag);
+        DDX_Radio(pDX, IDC_R1, m_radio);
+        DDX_CBIndex(pDX, IDC_KIND, m_kind);
+        DDX_LBIndex(pDX, IDC_LIST, m_list);
+    }
+    void OnAsk() {
+        int a = AfxMessageBox("保存しますか？", MB_YESNO | MB_ICONQUESTION);
+        if (a == IDYES) EndDialog(42);
+    }
+    void OnKindChange() { m_events.push_back(CString::Printf("kind %d", m_comboKind.GetCurSel())); }
+    void OnListDblClk() { m_events.push_back("list dblclk"); }
+    void OnNameChange() { m_events.push_back("name"); }
+    void OnRowsDblClk(NMHDR* hdr, LRESULT*) {
+        m_events.push_back(CString::Printf("row %d", reinterpret_cast<NMITEMACTIVATE*>(hdr)->iItem));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSampleDlg, CDialog)
+    ON_BN_CLICKED(IDC_ASK, &CSampleDlg::OnAsk)
+    ON_CBN_SELCHANGE(IDC_KIND, &CSampleDlg::OnKindChange)
+    ON_LBN_DBLCLK(IDC_LIST, &CSampleDlg::OnListDblClk)
+    ON_EN_CHANGE(IDC_NAME, &CSampleDlg::OnNameChange)
+    ON_NM_DBLCLK(IDC_ROWS, &CSampleDlg::OnRowsDblClk)
+END_MESSAGE_MAP()
+
+CUiDriver& Driver() { return CUiDriver::Instance(); }
+
+}  // namespace
+
+TEST(Dialog, DataExchangeBothWays) {
+    CSampleDlg dlg;
+    dlg.m_name = "山田太郎";
+    dlg.m_age = 41;
+    dlg.m_rate = 18.25;
+    dlg.m_flag = 1;
+    dlg.m_radio = 1;
+    dlg.m_kind = 1;
+    dlg.m_list = 0;
+    Driver().OnDialog(IDD_SAMPLE, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("サンプル"));
+        EXPECT_EQ(d.Text(IDC_NAME), CString("山田太郎"));
+        EXPECT_EQ(d.Text(IDC_AGE), CString("41"));
+        EXPECT_EQ(d.Text(IDC_RATE), CString("18.25"));
+        EXPECT_TRUE(d.IsChecked(IDC_FLAG));
+        EXPECT_FALSE(d.IsChecked(IDC_R1));
+        EXPECT_TRUE(d.IsChecked(IDC_R2));
+        EXPECT_EQ(d.Text(IDC_KIND), CString("当座"));
+        d.SetText(IDC_NAME, "佐藤花子");
+        d.SetText(IDC_AGE, " -7 ");
+        d.SetText(IDC_RATE, "5");
+        d.Check(IDC_FLAG, false);
+        d.Check(IDC_R3);
+        d.SelectString(IDC_KIND, "普通");
+        d.Select(IDC_LIST, 1);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_name, CString("佐藤花子"));
+    EXPECT_EQ(dlg.m_age, -7);
+    EXPECT_EQ(dlg.m_rate, 5.0);
+    EXPECT_EQ(dlg.m_flag, 0);
+    EXPECT_EQ(dlg.m_radio, 2);  // one radio button of the group stays checked
+    EXPECT_EQ(dlg.m_kind, 0);
+    EXPECT_EQ(dlg.m_list, 1);
+    EXPECT_TRUE(Driver().MessageBoxes().empty());
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST(Dialog, BadNumberKeepsTheDialogOpenWithTheFrameworkMessage) {
+    struct Case {
+        int id;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {IDC_AGE, "12a", "整数を入力してください。"},
+        {IDC_AGE, "", "整数を入力してください。"},
+        {IDC_AGE, "3000000000", "整数を入力してください。"},
+        {IDC_RATE, "1.5.2", "数値を入力してください。"},
+    };
+    for (const Case& c : cases) {
+        Driver().Reset();
+        CSampleDlg dlg;
+        Driver().OnDialog(IDD_SAMPLE, [&](CDialogDriver& d) {
+            d.SetText(c.id, c.text);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded()) << c.text;
+            d.SetText(c.id, "1");
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        ASSERT_EQ(Driver().MessageBoxes().size(), 1u) << c.text;
+        EXPECT_EQ(Driver().MessageBoxes()[0].text, CString(c.message));
+        EXPECT_EQ(Driver().MessageBoxes()[0].Icon(), MB_ICONEXCLAMATION);
+    }
+}
+
+TEST(Dialog, MessageBoxAnswersAndCustomEndCode) {
+    CWinApp app("Veltora");
+    CSampleDlg dlg;
+    Driver().AnswerMessageBox(IDNO);
+    Driver().AnswerMessageBox(IDYES);
+    Driver().OnDialog(IDD_SAMPLE, [](CDialogDriver& d) {
+        d.Click(IDC_ASK);  // answered No: stays open
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.Click(IDC_ASK);  // answered Yes: ends with 42
+        EXPECT_TRUE(d.Dialog().IsEnded());
+    });
+    EXPECT_EQ(dlg.DoModal(), 42);
+    ASSERT_EQ(Driver().MessageBoxes().size(), 2u);
+    const CMessageBoxRecord& box = Driver().MessageBoxes()[0];
+    EXPECT_EQ(box.text, CString("保存しますか？"));
+    EXPECT_EQ(box.caption, CString("Veltora"));
+    EXPECT_EQ(box.Buttons(), MB_YESNO);
+    EXPECT_EQ(box.Icon(), MB_ICONQUESTION);
+}
+
+TEST(Dialog, CancelAndNotificationsReachTheMessageMap) {
+    CSampleDlg dlg;
+    Driver().OnDialog(IDD_SAMPLE, [](CDialogDriver& d) {
+        d.Select(IDC_KIND, 1);
+        d.DoubleClickRow(IDC_ROWS, 1);
+        d.SetText(IDC_NAME, "x");
+        d.Click(IDCANCEL);
+    });
+    dlg.m_name = "a";
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_name, CString("a"));  // Cancel does not store
+    std::vector<CString> expected = {"name", "kind 1", "row 1", "name"};
+    EXPECT_EQ(dlg.m_events, expected);  // the first "name" is the initial exchange
+}
+
+TEST(Dialog, ModalWithoutScriptFailsInsteadOfWaiting) {
+    CSampleDlg dlg;
+    INT_PTR result = 0;
+    EXPECT_NONFATAL_FAILURE(result = dlg.DoModal(), "opened with no script queued");
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_NONFATAL_FAILURE(AfxMessageBox("続けますか？", MB_YESNO), "no answer queued");
+    Driver().Reset();
+}
+
+TEST(Dialog, ModelessChildPlacedOnParentRectangle) {
+    CSampleDlg host;
+    Driver().OnDialog(IDD_SAMPLE, [](CDialogDriver& d) {
+        CDialog page(IDD_PAGE, &d.Dialog());
+        ASSERT_TRUE(page.Create(IDD_PAGE, &d.Dialog()));
+        page.MoveWindow(10, 20, 150, 60);
+        CRect r;
+        page.GetWindowRect(&r);
+        d.Dialog().ScreenToClient(&r);
+        EXPECT_EQ(r.left, 10);
+        EXPECT_EQ(r.top, 20);
+        EXPECT_EQ(r.Width(), 150);
+        EXPECT_EQ(r.Height(), 60);
+        EXPECT_EQ(page.GetParent(), &d.Dialog());
+        page.SetDlgItemText(IDC_NAME, "頁");
+        CString text;
+        page.GetDlgItemText(IDC_NAME, text);
+        EXPECT_EQ(text, CString("頁"));
+        EXPECT_EQ(page.GetDlgItem(IDC_PAGE_TEXT)->GetWindowText(), CString("ページ"));
+        page.DestroyWindow();
+        d.End(IDCANCEL);
+    });
+    host.DoModal();
+}
+
+TEST(Dialog, DlgItemIntAndCheckHelpers) {
+    CSampleDlg dlg;
+    Driver().OnDialog(IDD_SAMPLE, [](CDialogDriver& d) {
+        CDialog& w = d.Dialog();
+        w.SetDlgItemInt(IDC_AGE, (UINT)-15);
+        BOOL ok = FALSE;
+        EXPECT_EQ((int)w.GetDlgItemInt(IDC_AGE, &ok), -15);
+        EXPECT_TRUE(ok);
+        w.GetDlgItemInt(IDC_AGE, &ok, FALSE);
+        EXPECT_FALSE(ok);
+        w.CheckRadioButton(IDC_R1, IDC_R3, IDC_R1);
+        EXPECT_EQ(w.GetCheckedRadioButton(IDC_R1, IDC_R3), IDC_R1);
+        w.GetDlgItem(IDC_ASK)->EnableWindow(FALSE);
+        EXPECT_FALSE(d.IsEnabled(IDC_ASK));
+        EXPECT_NONFATAL_FAILURE(d.Click(IDC_ASK), "is disabled");
+        d.End(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+class CRecorder : public CWnd {
+public:
+    std::vector<UINT> commands;
+    int ticks = 0;
+    void OnCmd(UINT id) { commands.push_back(id); }
+    void OnTimer(UINT_PTR id) {
+        if (id == 7) ++ticks;
+    }
+    LRESULT OnUser(WPARAM w, LPARAM l) { return (LRESULT)(w + l); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRecorder, CWnd)
+    ON_COMMAND_RANGE(100, 199, &CRecorder::OnCmd)
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_USER + 5, &CRecorder::OnUser)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(Window, PostedCommandsKeepTheirOrderBehindSentOnes) {
+    CRecorder w;
+    ASSERT_TRUE(w.Create(nullptr, "rec", 0, CRect(0, 0, 50, 50), nullptr, 0));
+    w.PostMessage(WM_COMMAND, 101);
+    w.SendMessage(WM_COMMAND, 102);
+    w.PostMessage(WM_COMMAND, 103);
+    w.PostMessage(WM_COMMAND, 300);  // no handler: ignored
+    EXPECT_EQ(w.commands, std::vector<UINT>({102}));
+    CUiDriver::Pump();
+    EXPECT_EQ(w.commands, std::vector<UINT>({102, 101, 103}));
+    EXPECT_EQ(w.SendMessage(WM_USER + 5, 2, 3), 5);
+    w.DestroyWindow();
+    EXPECT_FALSE(w.PostMessage(WM_COMMAND, 104));
+}
+
+TEST(Window, TimerRepeatsUntilKilled) {
+    CRecorder w;
+    ASSERT_TRUE(w.Create(nullptr, "rec", 0, CRect(0, 0, 50, 50), nullptr, 0));
+    EXPECT_EQ(w.SetTimer(7, 5), 7u);
+    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return w.ticks >= 2; }));
+    EXPECT_TRUE(w.KillTimer(7));
+    EXPECT_FALSE(w.KillTimer(7));
+    int seen = w.ticks;
+    CUiDriver::Pump();
+    EXPECT_EQ(w.ticks, seen);
+}
+
+TEST(Window, PopupMenuChoiceIsPostedOrReturned) {
+    CRecorder w;
+    ASSERT_TRUE(w.Create(nullptr, "rec", 0, CRect(0, 0, 50, 50), nullptr, 0));
+    CMenu sub;
+    sub.CreatePopupMenu();
+    sub.AppendMenu(MF_STRING, 120, "削除");
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 110, "開く");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_POPUP, (UINT_PTR)&sub, "その他");
+    Driver().AnswerPopupMenu(120);
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &w), 120);
+    EXPECT_TRUE(w.commands.empty());
+    Driver().AnswerPopupMenu(110);
+    EXPECT_TRUE(menu.TrackPopupMenu(0, 0, 0, &w));
+    CUiDriver::Pump();
+    EXPECT_EQ(w.commands, std::vector<UINT>({110}));
+    ASSERT_EQ(Driver().PopupMenus().size(), 2u);
+    EXPECT_EQ(Driver().PopupMenus()[0], std::vector<CString>({"開く", "その他>削除"}));
+    EXPECT_TRUE(menu.DeleteMenu(120, MF_BYCOMMAND));
+    EXPECT_EQ(menu.GetSubMenu(2)->GetMenuItemCount(), 0);
+}
+
+TEST(Window, FileDialogAnsweredByTheDriver) {
+    Driver().AnswerFileDialog(CString("/tmp/出力.csv"));
+    Driver().AnswerFileDialog(CString());
+    CFileDialog save(FALSE, "csv", "出力.csv", OFN_OVERWRITEPROMPT, "CSV (*.csv)|*.csv||");
+    ASSERT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetPathName(), CString("/tmp/出力.csv"));
+    EXPECT_EQ(save.GetFileName(), CString("出力.csv"));
+    EXPECT_EQ(save.GetFileTitle(), CString("出力"));
+    EXPECT_EQ(save.GetFileExt(), CString("csv"));
+    CFileDialog open(TRUE);
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+}
+
+TEST(Controls, ListCtrlColumnsItemsAndSelection) {
+    CRecorder host;
+    ASSERT_TRUE(host.Create(nullptr, "host", 0, CRect(0, 0, 300, 200), nullptr, 0));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &host, 5));
+    list.InsertColumn(0, "名前", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "金額", LVCFMT_RIGHT, 80);
+    for (int i = 0; i < 3; ++i) {
+        list.InsertItem(i, CString::Printf("債権者%d", i));
+        list.SetItemText(i, 1, CString::Printf("%d", (i + 1) * 1000));
+        list.SetItemData(i, (DWORD_PTR)(100 + i));
+    }
+    list.InsertColumn(1, "住所", LVCFMT_LEFT, 60);  // texts of later columns move right
+    EXPECT_EQ(list.GetItemText(2, 2), CString("3000"));
+    EXPECT_EQ(list.GetItemText(2, 1), CString(""));
+    EXPECT_EQ(list.GetColumnCount(), 3);
+    EXPECT_EQ(list.GetColumnWidth(0), 100);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    std::vector<int> selected;
+    for (POSITION pos = list.GetFirstSelectedItemPosition(); pos;) selected.push_back(list.GetNextSelectedItem(pos));
+    EXPECT_EQ(selected, std::vector<int>({0, 2}));
+    EXPECT_EQ(list.GetNextItem(0, LVNI_SELECTED), 2);
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(list.GetItemData(1), (DWORD_PTR)102);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+}
+
+TEST(Controls, ComboAndListBoxSearchSortAndData) {
+    CRecorder host;
+    ASSERT_TRUE(host.Create(nullptr, "host", 0, CRect(0, 0, 300, 200), nullptr, 0));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST | CBS_SORT, CRect(0, 0, 100, 20), &host, 6));
+    combo.AddString("b");
+    combo.AddString("C");
+    combo.AddString("a");
+    EXPECT_EQ(combo.GetLBText(0), CString("a"));
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);  // adding never selects
+    EXPECT_EQ(combo.FindStringExact(-1, "c"), 2);
+    EXPECT_EQ(combo.FindString(0, "A"), 0);  // search wraps round
+    EXPECT_EQ(combo.SelectString(-1, "x"), CB_ERR);
+    combo.SetItemData(1, 77);
+    EXPECT_EQ(combo.GetItemData(1), (DWORD_PTR)77);
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD, CRect(0, 30, 100, 50), &host, 7));
+    edit.SetLimitText(4);
+    edit.SetWindowText("あい");  // 4 bytes in code page 932
+    EXPECT_EQ(edit.GetWindowText(), CString("あい"));
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD, CRect(0, 60, 100, 70), &host, 8));
+    progress.SetRange32(0, 10);
+    progress.SetStep(4);
+    progress.StepIt();
+    progress.StepIt();
+    EXPECT_EQ(progress.GetPos(), 8);
+}

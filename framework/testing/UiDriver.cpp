@@ -1,0 +1,289 @@
+#include "testing/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPixmap>
+#include <QWidget>
+
+#include "core/CodePage.h"
+#include "gui/Controls.h"
+#include "gui/FileDialog.h"
+#include "gui/Menu.h"
+
+namespace {
+std::string U8(const CString& s) { return CodePage::ToUtf8(s); }
+
+const char* ButtonSetName(UINT set) {
+    switch (set) {
+        case MB_OKCANCEL: return "OK/Cancel";
+        case MB_ABORTRETRYIGNORE: return "Abort/Retry/Ignore";
+        case MB_YESNOCANCEL: return "Yes/No/Cancel";
+        case MB_YESNO: return "Yes/No";
+        case MB_RETRYCANCEL: return "Retry/Cancel";
+        default: return "OK";
+    }
+}
+
+std::vector<int> ButtonsOf(UINT set) {
+    switch (set) {
+        case MB_OKCANCEL: return {IDOK, IDCANCEL};
+        case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+        case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+        case MB_YESNO: return {IDYES, IDNO};
+        case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+        default: return {IDOK};
+    }
+}
+
+void CollectTexts(const CMenu& menu, std::vector<CString>& out, const CString& prefix) {
+    for (const CMenu::Item& it : menu.Items()) {
+        if (it.flags & MF_SEPARATOR) continue;
+        if (it.popup)
+            CollectTexts(*it.popup, out, prefix + it.text + ">");
+        else
+            out.push_back(prefix + it.text);
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+CWnd* CDialogDriver::Item(int id) const {
+    CWnd* w = m_dlg.GetDlgItem(id);
+    if (!w) ADD_FAILURE() << "dialog " << Id() << " has no control " << id;
+    return w;
+}
+
+void CDialogDriver::SetText(int id, const char* text) {
+    if (CWnd* w = Item(id)) {
+        if (!w->IsWindowEnabled()) ADD_FAILURE() << "control " << id << " is disabled";
+        w->SetWindowText(text);
+        if (dynamic_cast<CComboBox*>(w)) w->NotifyCommand(CBN_EDITCHANGE);
+    }
+}
+
+CString CDialogDriver::Text(int id) const {
+    CWnd* w = Item(id);
+    return w ? w->GetWindowText() : CString();
+}
+
+void CDialogDriver::Check(int id, bool on) {
+    auto* b = dynamic_cast<CButton*>(Item(id));
+    if (!b) return;
+    if ((b->GetCheck() == BST_CHECKED) == on) return;
+    Click(id);
+    // A radio button is only ever turned on by a click.
+    if (!on && b->GetCheck() == BST_CHECKED) b->SetCheck(BST_UNCHECKED);
+}
+
+bool CDialogDriver::IsChecked(int id) const {
+    auto* b = dynamic_cast<CButton*>(Item(id));
+    return b && b->GetCheck() == BST_CHECKED;
+}
+
+void CDialogDriver::Select(int id, int index) {
+    CWnd* w = Item(id);
+    if (auto* c = dynamic_cast<CComboBox*>(w)) {
+        if (index < 0 || index >= c->GetCount()) ADD_FAILURE() << "combo " << id << " has no item " << index;
+        c->SetCurSel(index);
+        c->NotifyCommand(CBN_SELCHANGE);
+    } else if (auto* l = dynamic_cast<CListBox*>(w)) {
+        if (index < 0 || index >= l->GetCount()) ADD_FAILURE() << "list " << id << " has no item " << index;
+        l->SetCurSel(index);
+        l->NotifyCommand(LBN_SELCHANGE);
+    } else if (w) {
+        ADD_FAILURE() << "control " << id << " is not a combo or list box";
+    }
+}
+
+void CDialogDriver::SelectString(int id, const char* text) {
+    CWnd* w = Item(id);
+    int i = -1;
+    if (auto* c = dynamic_cast<CComboBox*>(w)) i = c->FindStringExact(-1, text);
+    if (auto* l = dynamic_cast<CListBox*>(w)) i = l->FindStringExact(-1, text);
+    if (i < 0) {
+        ADD_FAILURE() << "control " << id << " has no item \"" << U8(text) << "\"";
+        return;
+    }
+    Select(id, i);
+}
+
+void CDialogDriver::SelectRow(int id, int row) {
+    auto* l = dynamic_cast<CListCtrl*>(Item(id));
+    if (!l) return;
+    l->SetItemState(-1, 0, LVIS_SELECTED);
+    l->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CDialogDriver::DoubleClickRow(int id, int row) {
+    auto* l = dynamic_cast<CListCtrl*>(Item(id));
+    if (!l) return;
+    SelectRow(id, row);
+    NMITEMACTIVATE nm{};
+    nm.hdr.code = NM_DBLCLK;
+    nm.iItem = row;
+    l->NotifyParent(&nm.hdr);
+}
+
+void CDialogDriver::Click(int id) {
+    CWnd* w = Item(id);
+    if (!w) return;
+    if (!w->IsWindowEnabled()) {
+        ADD_FAILURE() << "button " << id << " of dialog " << Id() << " is disabled";
+        return;
+    }
+    if (auto* b = dynamic_cast<CButton*>(w)) {
+        b->Click();
+        return;
+    }
+    w->NotifyCommand(BN_CLICKED);
+}
+
+bool CDialogDriver::IsEnabled(int id) const {
+    CWnd* w = Item(id);
+    return w && w->IsWindowEnabled();
+}
+
+bool CDialogDriver::IsVisible(int id) const {
+    CWnd* w = Item(id);
+    return w && w->IsWindowVisible();
+}
+
+// ---------------------------------------------------------------------------------------------
+CUiDriver& CUiDriver::Instance() {
+    static CUiDriver driver;
+    return driver;
+}
+
+void CUiDriver::Reset() {
+    m_answers.clear();
+    m_boxes.clear();
+    m_scripts.clear();
+    m_dialogs.clear();
+    m_files.clear();
+    m_folders.clear();
+    m_menuAnswers.clear();
+    m_menus.clear();
+}
+
+std::vector<CString> CUiDriver::Leftovers() const {
+    std::vector<CString> out;
+    for (int a : m_answers) out.push_back(CString::Printf("message box answer %d", a));
+    for (const Pending& p : m_scripts) out.push_back(CString::Printf("script for dialog %u", p.id));
+    for (size_t i = 0; i < m_files.size(); ++i) out.push_back("file dialog answer");
+    for (size_t i = 0; i < m_folders.size(); ++i) out.push_back("folder dialog answer");
+    for (UINT c : m_menuAnswers) out.push_back(CString::Printf("pop-up menu answer %u", c));
+    return out;
+}
+
+void CUiDriver::Pump() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool CUiDriver::PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+int CUiDriver::OnMessageBox(const CString& text, const CString& caption, UINT type) {
+    m_boxes.push_back({text, caption, type});
+    std::vector<int> valid = ButtonsOf(type & MB_TYPEMASK);
+    if (!m_answers.empty()) {
+        int a = m_answers.front();
+        m_answers.pop_front();
+        if (std::find(valid.begin(), valid.end(), a) == valid.end())
+            ADD_FAILURE() << "answer " << a << " is not a button of the " << ButtonSetName(type & MB_TYPEMASK)
+                          << " message box \"" << U8(text) << "\"";
+        return a;
+    }
+    if ((type & MB_TYPEMASK) == MB_OK) return IDOK;
+    ADD_FAILURE() << "no answer queued for the " << ButtonSetName(type & MB_TYPEMASK) << " message box \""
+                  << U8(text) << "\"";
+    size_t def = (type & MB_DEFBUTTON3) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
+    return def < valid.size() ? valid[def] : valid[0];
+}
+
+INT_PTR CUiDriver::OnModalDialog(CDialog& dlg) {
+    m_dialogs.push_back(dlg.GetTemplateId());
+    if (m_scripts.empty()) {
+        ADD_FAILURE() << "modal dialog " << dlg.GetTemplateId() << " \"" << U8(dlg.GetWindowText())
+                      << "\" opened with no script queued";
+        dlg.EndDialog(IDCANCEL);
+        return IDCANCEL;
+    }
+    Pending p = std::move(m_scripts.front());
+    m_scripts.pop_front();
+    if (p.id != 0 && p.id != dlg.GetTemplateId()) {
+        ADD_FAILURE() << "expected modal dialog " << p.id << ", got " << dlg.GetTemplateId() << " \""
+                      << U8(dlg.GetWindowText()) << "\"";
+        dlg.EndDialog(IDCANCEL);
+        return IDCANCEL;
+    }
+    CDialogDriver d(dlg);
+    p.script(d);
+    if (!dlg.IsEnded()) {
+        ADD_FAILURE() << "the script for modal dialog " << dlg.GetTemplateId() << " did not end it";
+        dlg.EndDialog(IDCANCEL);
+    }
+    return dlg.m_nModalResult;
+}
+
+INT_PTR CUiDriver::OnFileDialog(CFileDialog& dlg) {
+    if (m_files.empty()) {
+        ADD_FAILURE() << "file dialog opened with no answer queued";
+        return IDCANCEL;
+    }
+    std::vector<CString> paths = m_files.front();
+    m_files.pop_front();
+    if (paths.empty() || (paths.size() == 1 && paths[0].IsEmpty())) return IDCANCEL;
+    dlg.SetResult(paths);
+    return IDOK;
+}
+
+bool CUiDriver::OnFolderDialog(const CString& title, CString& folder) {
+    if (m_folders.empty()) {
+        ADD_FAILURE() << "folder dialog \"" << U8(title) << "\" opened with no answer queued";
+        return false;
+    }
+    CString f = m_folders.front();
+    m_folders.pop_front();
+    if (f.IsEmpty()) return false;
+    folder = f;
+    return true;
+}
+
+UINT CUiDriver::OnPopupMenu(const CMenu& menu) {
+    std::vector<CString> texts;
+    CollectTexts(menu, texts, CString());
+    m_menus.push_back(texts);
+    if (m_menuAnswers.empty()) {
+        ADD_FAILURE() << "pop-up menu shown with no answer queued";
+        return 0;
+    }
+    UINT c = m_menuAnswers.front();
+    m_menuAnswers.pop_front();
+    if (c && !const_cast<CMenu&>(menu).FindCommand(c, nullptr))
+        ADD_FAILURE() << "pop-up menu has no command " << c;
+    return c;
+}
+
+bool CUiDriver::SaveWindowImage(CWnd* wnd, const char* pngPath) {
+    QWidget* w = nullptr;
+    // The window's widget is found through its handle's owner: the widget under the frame.
+    for (QWidget* top : QApplication::allWidgets())
+        if (top->property("velto.wnd").value<quintptr>() == reinterpret_cast<quintptr>(wnd)) w = top;
+    if (!w) return false;
+    if (!w->isVisible()) w->show();
+    Pump();
+    return w->grab().save(QString::fromUtf8(pngPath), "PNG");
+}

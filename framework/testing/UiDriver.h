@@ -1,0 +1,110 @@
+// The UI test driver: stands in for the user. It answers message boxes and records their texts,
+// runs a script against each modal dialog in place of the modal loop, and answers file, folder
+// and pop-up menu choices. No modal loop ever waits for a person: a modal dialog or a choice with
+// nothing queued for it fails the test with a message naming it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "core/String.h"
+#include "gui/Dialog.h"
+#include "gui/TestHooks.h"
+
+struct CMessageBoxRecord {
+    CString text;
+    CString caption;
+    UINT type = 0;
+    UINT Buttons() const { return type & MB_TYPEMASK; }
+    UINT Icon() const { return type & MB_ICONMASK; }
+};
+
+// What a script does to the dialog it runs against, by control id, as the user would.
+class CDialogDriver {
+public:
+    explicit CDialogDriver(CDialog& dlg) : m_dlg(dlg) {}
+    CDialog& Dialog() const { return m_dlg; }
+    UINT Id() const { return m_dlg.GetTemplateId(); }
+    CString Caption() const { return m_dlg.GetWindowText(); }
+
+    // Types into an edit (or the edit of a combo box): the text is replaced, EN_CHANGE follows.
+    void SetText(int id, const char* text);
+    CString Text(int id) const;
+    // Clicks a check box or radio button when its state differs from on.
+    void Check(int id, bool on = true);
+    bool IsChecked(int id) const;
+    // Picks an item of a combo or list box as the user does (CBN_SELCHANGE / LBN_SELCHANGE).
+    void Select(int id, int index);
+    void SelectString(int id, const char* text);
+    // List control rows: select (LVN_ITEMCHANGED) or double-click (NM_DBLCLK).
+    void SelectRow(int id, int row);
+    void DoubleClickRow(int id, int row);
+    // Clicks a push button (BN_CLICKED), like the user.
+    void Click(int id);
+    // Ends the dialog with a code, as EndDialog.
+    void End(int code) { m_dlg.EndDialog(code); }
+    bool IsEnabled(int id) const;
+    bool IsVisible(int id) const;
+    // The control; a missing id fails the test.
+    CWnd* Item(int id) const;
+
+private:
+    CDialog& m_dlg;
+};
+
+class CUiDriver : public CUiTestHooks {
+public:
+    using Script = std::function<void(CDialogDriver&)>;
+    static CUiDriver& Instance();
+    // Forgets queued answers and records (each test starts clean).
+    void Reset();
+    // Queued answers not used by the end of the test (reported by the test main).
+    std::vector<CString> Leftovers() const;
+
+    // Message boxes: answers are used in order; an MB_OK box needs none.
+    void AnswerMessageBox(int answer) { m_answers.push_back(answer); }
+    const std::vector<CMessageBoxRecord>& MessageBoxes() const { return m_boxes; }
+    CString LastMessageBoxText() const { return m_boxes.empty() ? CString() : m_boxes.back().text; }
+
+    // Modal dialogs: scripts run in order; dialogId 0 accepts any dialog.
+    void OnDialog(UINT dialogId, Script script) { m_scripts.push_back({dialogId, std::move(script)}); }
+    const std::vector<UINT>& DialogsShown() const { return m_dialogs; }
+
+    // File and folder dialogs: an empty path cancels.
+    void AnswerFileDialog(const CString& path) { m_files.push_back({path}); }
+    void AnswerFileDialog(const std::vector<CString>& paths) { m_files.push_back(paths); }
+    void AnswerFolderDialog(const CString& path) { m_folders.push_back(path); }
+    // Pop-up menus: the command to choose (0 = none); the shown items' texts are recorded.
+    void AnswerPopupMenu(UINT command) { m_menuAnswers.push_back(command); }
+    const std::vector<std::vector<CString>>& PopupMenus() const { return m_menus; }
+
+    // Runs queued events (posted messages, deferred deletes) once.
+    static void Pump();
+    // Runs the event loop until cond holds; false when it did not within timeoutMs.
+    static bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+
+    // Renders a window (with its children) into a PNG file; false when it cannot.
+    static bool SaveWindowImage(CWnd* wnd, const char* pngPath);
+
+    // CUiTestHooks
+    int OnMessageBox(const CString& text, const CString& caption, UINT type) override;
+    INT_PTR OnModalDialog(CDialog& dlg) override;
+    INT_PTR OnFileDialog(CFileDialog& dlg) override;
+    bool OnFolderDialog(const CString& title, CString& folder) override;
+    UINT OnPopupMenu(const CMenu& menu) override;
+
+private:
+    struct Pending {
+        UINT id;
+        Script script;
+    };
+    std::deque<int> m_answers;
+    std::vector<CMessageBoxRecord> m_boxes;
+    std::deque<Pending> m_scripts;
+    std::vector<UINT> m_dialogs;
+    std::deque<std::vector<CString>> m_files;
+    std::deque<CString> m_folders;
+    std::deque<UINT> m_menuAnswers;
+    std::vector<std::vector<CString>> m_menus;
+};
