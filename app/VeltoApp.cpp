@@ -90,6 +90,16 @@ bool CVeltoApp::MakeFolders() {
     return !failed;
 }
 
+void CVeltoApp::ReadOptions() {
+    m_services.dataFolder = m_strData;
+    m_services.flags = (DWORD)GetProfileInt("env", "FLAGS", 0);
+    m_services.extFlags = (DWORD)GetProfileInt("env", "EXTFLAGS", 0);
+    m_services.kugiri = GetProfileString("env", "Kugiri", "/");
+    m_services.gridPoint = GetProfileInt("env", "GridPoint", 12);
+    m_services.viewPoint = GetProfileInt("env", "ViewPoint", 12);
+    m_services.tantou = GetProfileString("env", "Tantou", "");
+}
+
 BOOL CVeltoApp::InitInstance() {
     ScanCommandLine();
     if (!m_bSwitchM) {
@@ -99,6 +109,8 @@ BOOL CVeltoApp::InitInstance() {
     SetRegistryKey("ZEF");
     ReadFolders();
     MakeFolders();
+    ReadOptions();
+    SetAppServices(&m_services);
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CVeltoView)));
     m_bStepMode = GetKeyState(VK_CONTROL) < 0;
@@ -111,6 +123,7 @@ BOOL CVeltoApp::InitInstance() {
 
 int CVeltoApp::ExitInstance() {
     m_mutex.Release();
+    SetAppServices(nullptr);
     return CWinApp::ExitInstance();
 }
 
