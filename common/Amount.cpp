@@ -9,7 +9,9 @@
 
 namespace {
 
-const char kAmountTooLarge[] = "金額が大きすぎます";
+// An amount that does not fit an int is an invalid amount, told with the system's own text.
+const char kBadAmount[] = "金額が正しくありません";
+// No fixed text exists for a plain number that is too large.
 const char kNumberTooLarge[] = "数値が大きすぎます";
 
 ULONGLONG Magnitude(LONGLONG v) { return v < 0 ? (ULONGLONG)0 - (ULONGLONG)v : (ULONGLONG)v; }
@@ -22,7 +24,8 @@ CString FormatAmount(LONGLONG amount) {
     ULONGLONG mag = Magnitude(amount);
     bool written = false;
     if ((AppServices().moneyFormat & 0x7) == 0) {
-        // Groups of three digits, the highest without leading zeros.
+        // Groups of three digits, the highest without leading zeros; amounts of 10^15 and more are
+        // grouped the same way rather than writing four digits or more before the first comma.
         int groups[7], n = 0;
         do {
             groups[n++] = (int)(mag % 1000);
@@ -111,7 +114,7 @@ bool TryParseAmountText(const char* text, int& value) {
 int ParseAmountText(const char* text) {
     int v;
     if (TryParseAmountText(text, v)) return v;
-    AfxMessageBox(kAmountTooLarge, MB_OK);
+    AfxMessageBox(kBadAmount, MB_OK);
     return 0;
 }
 

@@ -492,8 +492,7 @@ CString ShortEraDate(const char* text) {
     ReplaceFirst(s, "年", ".");
     ReplaceFirst(s, "月", ".");
     ReplaceFirst(s, "日", "");
-    // A year-and-month date reads H10.5, not H10.5.
-    if (!s.IsEmpty() && s[s.GetLength() - 1] == '.') s.Delete(s.GetLength() - 1);
+    // Unlike the abbreviations above, the mark a year-and-month date ends with stays (H10.5.).
     return s;
 }
 

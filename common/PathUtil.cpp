@@ -96,8 +96,9 @@ int MoveToTrash(const std::string& native) {
         if (!ec) fs::remove_all(src, ec);
     }
     if (ec) {
-        fs::remove(info, ec);
-        return ec.value() ? ec.value() : EIO;
+        int err = ec.value() ? ec.value() : EIO;
+        fs::remove(info, ec);  // clears ec: the cause was taken first
+        return err;
     }
     return 0;
 }
@@ -141,7 +142,8 @@ CString GetRelativeFolder(const char* path) {
     int n = data.GetLength();
     // Inside the data folder only at a separator: C:\DATA2 is not inside C:\DATA.
     if (n > 0 && folder.GetLength() >= n && folder.IsCharBoundary(n) && folder.Left(n).CompareNoCase(data) == 0 &&
-        (folder.GetLength() == n || IsSeparatorAt(folder, n))) {
+        (folder.GetLength() == n || IsSeparatorAt(folder, n) ||
+         (data.IsCharBoundary(n - 1) && IsSeparatorAt(data, n - 1)))) {
         CString rel = folder.Mid(n);
         int last = rel.GetLength() - 1;
         if (last >= 0 && rel.IsCharBoundary(last) && IsSeparatorAt(rel, last)) rel.Delete(last);

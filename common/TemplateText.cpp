@@ -22,7 +22,6 @@ const char kCannotOpen[] = "指定したファイルは開くことができま�
 const char kCannotSave[] = "保存することができません";
 
 bool IsLead(char c) { return IsSjisLeadByte((unsigned char)c); }
-bool IsTrail(unsigned v) { return (v >= 0x40 && v <= 0x7E) || (v >= 0x80 && v <= 0xFC); }
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -172,6 +171,7 @@ CString RtfUnescapeText(const CString& rtf) {
     std::string out;
     out.reserve(s.size());
     int pending = -1;
+    size_t pendingAt = 0;
     size_t i = 0, n = s.size();
     while (i < n) {
         if (s[i] != '\\') {
@@ -186,12 +186,19 @@ CString RtfUnescapeText(const CString& rtf) {
                 break;
             }
             unsigned v = (unsigned)(HexDigit(s[i + 2]) * 16 + HexDigit(s[i + 3]));
-            if (pending >= 0 && IsTrail(v)) {
+            if (pending >= 0 && v == 0) {
+                // A raw NUL would end the text early: both escapes stay as they are.
+                out.append(s, pendingAt, 4);
+                out.append(s, i, 4);
+                pending = -1;
+            } else if (pending >= 0) {
+                // Any second byte: the escaping back writes the same two escapes again.
                 out += (char)pending;
                 out += (char)v;
                 pending = -1;
             } else if (pending < 0 && v >= 0x20 && IsLead((char)v)) {
                 pending = (int)v;
+                pendingAt = i;
             } else {
                 out.append(s, i, 4);
                 pending = -1;
@@ -335,6 +342,7 @@ int FindRtfFontNumber(const CString& rtf, const char* value) {
     const long pos = (long)found;
     for (long begin = pos - 10; begin >= 0; begin -= 5) {
         std::string window = s.substr((size_t)begin, (size_t)(pos - begin));
+        // {\fs24 and the like carry no font number: look on for a {\f followed by digits.
         for (size_t k = window.find("{\\f"); k != std::string::npos; k = window.find("{\\f", k + 1)) {
             size_t d = (size_t)begin + k + 3;
             if (d < s.size() && s[d] >= '0' && s[d] <= '9') {

@@ -141,12 +141,12 @@ int DrawTextWrappedShrink(ITextMeasurer& m, const TextDrawFn& draw, int x, int y
                           const CString& text, int pointSize) {
     int drawn = pointSize;
     m.SelectFont(kPMincho, pointSize);
-    int size = pointSize - 5;
-    while (size >= kMinFitPointSize && MeasureTextWrapped(m, y, width, text) >= y + height) {
+    while (MeasureTextWrapped(m, y, width, text) >= y + height) {
+        int size = Shrink(drawn);
+        if (size == drawn) break;  // at the smallest size: drawn there as it is
         m.RestoreFont();
         m.SelectFont(kMincho, size);
         drawn = size;
-        size -= 5;
     }
     DrawTextWrapped(m, draw, x, y, width, text);
     m.RestoreFont();

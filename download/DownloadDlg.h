@@ -1,18 +1,42 @@
-// The downloader's one window: a status line and the cancel button.
+// The downloader's one window: a status line and the cancel button; and its about box.
 #pragma once
 
 #include "gui/Dialog.h"
 
+#define IDD_ABOUTBOX 100
 #define IDD_DOWNLOAD_DIALOG 102
 #define IDC_STATUS 1000
+#define IDM_ABOUTBOX 0x0010
+
+// What an edition of the maker's programs waits for and replaces.
+struct CDownloadEdition {
+    const char* mutexName;    // the running program's single-instance lock
+    const char* programFile;  // in the downloader's own folder
+    const char* oldFile;      // the program file moved aside
+    const char* product;      // the product name of the status line
+    const char* path;         // the download path on the web server
+};
+// Editions 1 to 5; any other number counts as 4.
+const CDownloadEdition& DownloadEditionOf(int edition);
+
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+};
 
 class CDownloadDlg : public CDialog {
 public:
     explicit CDownloadDlg(int edition, CWnd* parent = nullptr);
+    int GetEdition() const { return m_edition; }
+
+    static const UINT_PTR kTimer = 100;
+    static const UINT kFirstWait = 1000;
+    static const UINT kNextWait = 3000;
 
 protected:
     BOOL OnInitDialog() override;
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

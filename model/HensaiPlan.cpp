@@ -100,7 +100,7 @@ void CBunsho::CopyFrom(const CBunsho& src) {
 
 void CBunsho::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        if (!note.IsEmpty() && version < 2) version = 2;
+        if (!note.IsEmpty()) version = 2;
         ar << version;
         madeOn.Serialize(ar);
         ar << fileName << title;

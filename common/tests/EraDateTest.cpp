@@ -53,6 +53,12 @@ const DateCase kDateCases[] = {
     {"令和 2年5月1日", 2020, 5, 1},
     {"令和2 5月1日", 2020, 5, 1},
     {"令和元年4月30日", 2019, 4, 30},
+    {"s64.1.7", 1989, 1, 7},
+    {"t15/12/24", 1926, 12, 24},
+    {"m45-7-29", 1912, 7, 29},
+    {"ｒ１－５－１", 2019, 5, 1},
+    {"令和　2年5月1日", 2020, 5, 1},
+    {"H1年5月1日", 1989, 5, 1},
     // Rejected texts.
     {"令和元年", -1, 0, 0},
     {"令和2年", -1, 0, 0},
@@ -60,6 +66,8 @@ const DateCase kDateCases[] = {
     {"令和1/5/1", -1, 0, 0},
     {"昭和元年12月25日", -1, 0, 0},
     {"R元年5月1日", -1, 0, 0},
+    {"令和 元年5月1日", -1, 0, 0},
+    {"平成元年/5/1", -1, 0, 0},
     {"令和2 年5月1日", -1, 0, 0},
     {"2019年5月1日(水)", -1, 0, 0},
     {"2019 /5/1", -1, 0, 0},
@@ -311,7 +319,7 @@ TEST(EraDate, ShortFormsAndAprilAge) {
     EXPECT_EQ(CString(), AbbreviateEraLetters(""));
     EXPECT_EQ(CString("平30・12"), AbbreviateEraKanji("平成30年12月"));
     EXPECT_EQ(CString("H10.5.1"), ShortEraDate("平成10年5月1日"));
-    EXPECT_EQ(CString("H10.5"), ShortEraDate("平成10年5月"));
+    EXPECT_EQ(CString("H10.5."), ShortEraDate("平成10年5月"));
     EXPECT_EQ(CString("T3.1.1"), ShortEraDate("大正3年1月1日"));
     EXPECT_EQ(20, AgeOnApril1(CDate(2000, 4, 1), 2020));
     EXPECT_EQ(19, AgeOnApril1(CDate(2000, 4, 2), 2020));

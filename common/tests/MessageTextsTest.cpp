@@ -71,7 +71,7 @@ TEST(MessageTexts, DateReadersShowTheirMessageOnlyWhenAsked) {
 TEST(MessageTexts, NumbersTooLargeAreRefused) {
     EXPECT_EQ(0, ParseAmountText("3,000,000,000円"));
     ASSERT_EQ(1u, Boxes().size());
-    EXPECT_EQ(CString("金額が大きすぎます"), Boxes()[0].text);
+    EXPECT_EQ(CString("金額が正しくありません"), Boxes()[0].text);
     EXPECT_EQ(0, ParseDigits("99999999999"));
     ASSERT_EQ(2u, Boxes().size());
     EXPECT_EQ(CString("数値が大きすぎます"), Boxes()[1].text);
@@ -144,6 +144,15 @@ TEST(MessageTexts, RecycleBinFailureNamesThePath) {
     EXPECT_FALSE(DeleteToRecycleBin(list));
     ASSERT_EQ(1u, Boxes().size());
     EXPECT_EQ(CString("'") + tmp.Path("無い.rtf") + "'が削除できませんでした。原因 2", Boxes()[0].text);
+    // A trash that cannot take the file reports the move's own cause (ENOTDIR here).
+    ASSERT_TRUE(CreateDirectory(FromNativePath(data.Native() + "/Trash")));
+    CFile(FromNativePath(data.Native() + "/Trash/files"), CFile::modeCreate | CFile::modeWrite).Close();
+    CFile(tmp.Path("有る.rtf"), CFile::modeCreate | CFile::modeWrite).Close();
+    list[0] = tmp.Path("有る.rtf");
+    EXPECT_FALSE(DeleteToRecycleBin(list));
+    ASSERT_EQ(2u, Boxes().size());
+    EXPECT_EQ(CString("'") + tmp.Path("有る.rtf") + "'が削除できませんでした。原因 20", Boxes()[1].text);
+    EXPECT_TRUE(PathExists(tmp.Path("有る.rtf")));
     if (old)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else

@@ -57,6 +57,8 @@ TEST(PathUtil, RelativeFolder) {
                  {"D:\\X\\a.png", "D:\\X\\"},         {"C:\\DATA2\\a.png", "C:\\DATA2\\"}, {"a.png", ""},
                  {"C:\\DATA\\IMG\\ソ\\a.png", "IMG\\ソ"}};
     for (auto& c : cases) EXPECT_EQ(CString(c.rel), GetRelativeFolder(c.path)) << CString(c.path);
+    AppServices().dataFolder = "C:\\DATA\\";  // a trailing separator still marks the boundary
+    EXPECT_EQ(CString("IMG"), GetRelativeFolder("C:\\DATA\\IMG\\a.png"));
     AppServices().dataFolder = "C:\\ソ";
     EXPECT_EQ(CString("表"), GetRelativeFolder("C:\\ソ\\表\\a.png"));
 }

@@ -59,6 +59,13 @@ TEST(TemplateText, RtfUnescapeAndEscape) {
     };
     for (auto& c : cases) EXPECT_EQ(CString(c.out), RtfUnescapeText(c.in)) << CString(c.in);
 
+    // A lead byte followed by any escaped byte is one character; escaping gives both bytes back.
+    for (const char* odd : {"a\\'82\\'0d b", "\\'82\\'20", "\\'82\\'00x"}) {
+        CString raw = RtfUnescapeText(odd);
+        EXPECT_EQ(CString(odd), RtfEscapeText(raw)) << CString(odd);
+    }
+    EXPECT_EQ(CString("a\x82\x0d b", 5), RtfUnescapeText("a\\'82\\'0d b"));
+
     CString original = "{\\rtf1 \\'95\\'d9\\'8c\\'ec\\'8e\\'6d abc \\'83\\'5c}";
     CString raw = RtfUnescapeText(original);
     EXPECT_EQ(CString("{\\rtf1 弁護士 abc ソ}"), raw);
@@ -106,6 +113,8 @@ TEST(TemplateText, FontNumber) {
     CString far = "{\\f3 " + CString(' ', 30) + "abc}";
     EXPECT_EQ(3, FindRtfFontNumber(far, "abc"));
     EXPECT_EQ(-1, FindRtfFontNumber("abc", "abc"));
+    // A size group between the font group and the value is no font number.
+    EXPECT_EQ(3, FindRtfFontNumber("{\\rtf1{\\f3 xx{\\fs24 abc}}}", "abc"));
 }
 
 TEST(TemplateText, LoadAndSaveWholeFiles) {

@@ -89,6 +89,13 @@ TEST(TextFit, ShrinkingStopsAtTheMinimumSize) {
     EXPECT_EQ(3u + 200u, m.drawn.size());  // three one-line draws, then one line per character
     // A size already below the minimum is never made larger.
     EXPECT_EQ(8, DrawTextCentered(m, m.Drawer(), 0, 0, 1, word, 8));
+    EXPECT_EQ(8, DrawTextWrappedShrink(m, m.Drawer(), 0, 0, 1, 1, word, 8));
+    // Sizes off the half-point steps still reach the minimum itself.
+    for (int start : {102, 12}) {
+        EXPECT_EQ(kMinFitPointSize, DrawTextWrappedShrink(m, m.Drawer(), 0, 0, 1, 1, word, start)) << start;
+        EXPECT_EQ(kMinFitPointSize, m.drawn.back().size) << start;
+        EXPECT_EQ(CString("ＭＳ 明朝"), m.drawn.back().face) << start;
+    }
 }
 
 TEST(TextFit, WrappingHonoursTheLineStartRules) {

@@ -389,15 +389,21 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
         case CtlKind::Spin: {
             auto* s = new QSpinBox(parent);
             s->setRange(0, 100);
+            s->setProperty("velto.pos", 0);
             QObject::connect(s, &QSpinBox::valueChanged, [s](int v) {
+                int old = s->property("velto.pos").toInt();
+                s->setProperty("velto.pos", v);
                 if (IsQuiet(s)) return;
+                // A buddy edit from the template has no member tied to it: reach it through its wrapper.
                 if (auto* buddy = qvariant_cast<QWidget*>(s->property("velto.buddy")))
                     if (ControlStyle(s) & UDS_SETBUDDYINT) {
-                        if (CWnd* b = WndOf(buddy)) b->SetWindowText(CString::Printf("%d", v));
+                        if (CWnd* b = ControlWnd(buddy)) b->SetWindowText(CString::Printf("%d", v));
                     }
+                // As the handlers expect: the position before the step and the step itself.
                 NMUPDOWN nm{};
                 nm.hdr.code = UDN_DELTAPOS;
-                nm.iPos = v;
+                nm.iPos = old;
+                nm.iDelta = v - old;
                 NotifyParent(s, &nm.hdr);
             });
             w = s;
@@ -1344,8 +1350,14 @@ int CSpinButtonCtrl::GetPos() const {
 }
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
     CWnd* old = GetBuddy();
-    if (auto* s = qobject_cast<QSpinBox*>(WidgetOf(this)))
-        s->setProperty("velto.buddy", QVariant::fromValue<QWidget*>(WidgetOf(buddy)));
+    if (auto* s = qobject_cast<QSpinBox*>(WidgetOf(this))) {
+        QWidget* b = WidgetOf(buddy);
+        s->setProperty("velto.buddy", QVariant::fromValue<QWidget*>(b));
+        // Forget a buddy that goes away first, so no step writes into a destroyed edit.
+        if (b) QObject::connect(b, &QObject::destroyed, s, [s, b] {
+                if (qvariant_cast<QWidget*>(s->property("velto.buddy")) == b) s->setProperty("velto.buddy", QVariant());
+            });
+    }
     return old;
 }
 CWnd* CSpinButtonCtrl::GetBuddy() const {

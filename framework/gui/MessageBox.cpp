@@ -50,7 +50,11 @@ int AfxMessageBox(const char* text, UINT type, UINT) {
     box.setStandardButtons(set);
     size_t def = (type & MB_DEFBUTTON3) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
     if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
+    // A wait cursor left on by the caller must not stay over the question.
+    bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
+    if (busy) QApplication::restoreOverrideCursor();
     QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
     for (const Button& b : buttons)
         if (b.qt == chosen) return b.id;

@@ -7,11 +7,14 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPixmap>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QWidget>
 
 #include "core/CodePage.h"
 #include "gui/Controls.h"
 #include "gui/FileDialog.h"
+#include "gui/GuiPrivate.h"
 #include "gui/Menu.h"
 
 namespace {
@@ -126,6 +129,26 @@ void CDialogDriver::DoubleClickRow(int id, int row) {
     nm.hdr.code = NM_DBLCLK;
     nm.iItem = row;
     l->NotifyParent(&nm.hdr);
+}
+
+void CDialogDriver::SelectTab(int id, int index) {
+    auto* t = dynamic_cast<CTabCtrl*>(Item(id));
+    if (!t) return;
+    QTabBar* bar = gui::WidgetOf(t)->findChild<QTabBar*>();
+    if (!bar || index < 0 || index >= bar->count()) {
+        ADD_FAILURE() << "tab control " << id << " has no tab " << index;
+        return;
+    }
+    emit bar->tabBarClicked(index);
+    bar->setCurrentIndex(index);
+}
+
+void CDialogDriver::StepSpin(int id, int steps) {
+    auto* s = dynamic_cast<CSpinButtonCtrl*>(Item(id));
+    if (!s) return;
+    auto* box = qobject_cast<QSpinBox*>(gui::WidgetOf(s));
+    if (!box) return;
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) box->stepBy(steps < 0 ? -1 : 1);
 }
 
 void CDialogDriver::Click(int id) {

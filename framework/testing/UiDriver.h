@@ -40,6 +40,10 @@ public:
     // List control rows: select (LVN_ITEMCHANGED) or double-click (NM_DBLCLK).
     void SelectRow(int id, int row);
     void DoubleClickRow(int id, int row);
+    // Clicks a tab (TCN_SELCHANGING, then TCN_SELCHANGE when it changes).
+    void SelectTab(int id, int index);
+    // Clicks a spin button's arrows: positive steps up (UDN_DELTAPOS per step, the buddy follows).
+    void StepSpin(int id, int steps);
     // Clicks a push button (BN_CLICKED), like the user.
     void Click(int id);
     // Ends the dialog with a code, as EndDialog.

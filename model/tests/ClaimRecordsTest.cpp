@@ -412,6 +412,8 @@ TEST(ClaimRecords, SmallRecordVersionsChosenByContent) {
          [] { auto* p = new CHensaiPlan; p->version = 1; p->stateText = "他"; return p; }, 2, 54},
         {"document held 1", [] { return new CBunsho; }, 1, 10},
         {"document with a note", [] { auto* d = new CBunsho; d->note = "n"; return d; }, 2, 12},
+        {"document held 3 with a note", [] { auto* d = new CBunsho; d->version = 3; d->note = "n"; return d; }, 2, 12},
+        {"document held 3 without a note", [] { auto* d = new CBunsho; d->version = 3; return d; }, 3, 11},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CObject> rec(c.make());

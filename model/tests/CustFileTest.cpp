@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "model/tests/CustTestUtil.h"
 
@@ -211,4 +212,18 @@ TEST_F(CustFileTest, HeaderOnlyAndReadOnlyCasesAreNeverWritten) {
     CCust none;
     EXPECT_FALSE(none.LoadHeader(dir.File("NONE.CUS"), &error));
     EXPECT_FALSE(error.IsEmpty());
+}
+
+TEST_F(CustFileTest, SaveThatCannotCreateTheFileSaysSo) {
+    // The name points into a folder that is gone: the file is missing and cannot be made either.
+    CString path = dir.File("DANGLING.CUS");
+    ASSERT_EQ(symlink((dir.path + "/gone/X.CUS").c_str(), (const char*)path), 0);
+    CCust c;
+    c.filePath = path;
+    c.SetModified();
+    EXPECT_FALSE(c.SaveToFile());
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "ファイルがオープンできません");
+    EXPECT_EQ(Ui().MessageBoxes()[0].Buttons(), (UINT)MB_OK);
+    EXPECT_TRUE(c.IsModified());
 }

@@ -332,3 +332,59 @@ TEST_F(CustLockTest, CreditorReplacementAndLookups) {
     EXPECT_EQ(lock.FindCustListIndex(&stranger), -1);
     lock.Close();
 }
+
+// Dialog 461 as the user sees it, and the code each button ends it with.
+TEST(CheckRetryTest, TemplateTextsAndAnswers) {
+    const CDialogTemplate* t = AfxFindDialogTemplate(CCheckRetry::IDD);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_caption, "確認");
+    std::vector<std::pair<int, CString>> items;
+    for (const CDlgItem& i : t->m_items) items.emplace_back(i.id, i.caption);
+    std::vector<std::pair<int, CString>> expected = {
+        {-1, "債務者"},
+        {1093, ""},
+        {-1, "は，ネットワーク上の他のユーザーが処理中です。"},
+        {1, "再試行"},
+        {2, "キャンセル"},
+        {1753, "読取専用で開く"},
+    };
+    EXPECT_EQ(items, expected);
+
+    for (int button : {1, 2, 1753}) {
+        Ui().OnDialog(CCheckRetry::IDD, [button](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CCheckRetry::IDC_NAME), "山田　太郎");
+            d.Click(button);
+        });
+        CCheckRetry dlg;
+        dlg.m_name = "山田　太郎";
+        EXPECT_EQ(dlg.DoModal(), button);
+    }
+}
+
+// After a creditor replacement another user took the held file: the user is asked to retry.
+TEST_F(CustLockTest, RelockAfterCreditorReplacementAsksToRetry) {
+    CCust* held = lock.Open(0, true);
+    ASSERT_NE(held, nullptr);
+    auto holdsSecond = HoldFile(Path(1));
+    std::unique_ptr<CFile> grabbed;
+    lock.askWhenHeld = [&](const CString&) {
+        // While debtor 1 is refused, someone else opens debtor 0 that the lock let go of.
+        grabbed = HoldFile(Path(0));
+        return (int)CCustLock::answerCancel;
+    };
+    CCredit repl;
+    repl.shortName = "プロミス";
+    repl.branchName = "本店";
+    Ui().AnswerMessageBox(IDRETRY);
+    {
+        StepOnMessageBox release([&](const CString&) { grabbed.reset(); });
+        lock.ReplaceCreditorEverywhere("プロミス", "本店", repl);
+    }
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "一郎は、他の人が利用中です。しばらく待って[再試行]を選んでください");
+    EXPECT_EQ(Ui().MessageBoxes()[0].Buttons(), (UINT)MB_RETRYCANCEL);
+    EXPECT_EQ(Ui().MessageBoxes()[0].Icon(), (UINT)MB_ICONERROR);
+    EXPECT_TRUE(lock.IsLocked());
+    EXPECT_EQ(lock.cust, held);
+    lock.Close();
+}

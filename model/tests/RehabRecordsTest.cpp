@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "common/Amount.h"
 #include "model/Resche.h"
 #include "model/tests/RehabBillingBytes.h"
 
@@ -127,6 +128,7 @@ rb::SaiHome FilledSaiHome(int v, int s) {
     h.MonthOfWinterBonus = 12;
     h.ZandakaAtEntaiStart = 26000000;
     h.EntaiDate = D(2023, 9, 27);
+    h.EntaiDate.ver = 0;
     h.SaiseiKettei = D(2024, 4, 1);
     h.remarks = "住宅ローン";
     h.Method = 1;
@@ -175,6 +177,7 @@ rb::Resche FilledResche(int v, int s) {
     if (v >= 6) r.v6dates = {D(2024, 2, 1), D(2024, 8, 1)};
     if (v >= 7) {
         for (int k = 0; k < 13; ++k) r.v7dates[k] = D(2024, 1 + k % 12, 1 + k);
+        r.v7dates[12].ver = 2;  // a spare date of another version stays as read, also through a copy
         r.stepMask = 0x1FFF;
         r.planOptions = 0x35;
     }
@@ -493,6 +496,9 @@ TEST(RehabRecords, HomeLoanSummary) {
     EXPECT_EQ(period, CString("5"));
     EXPECT_EQ(total, CString("6300000"));
     EXPECT_EQ(perYear, CString("1260000"));
+    ASSERT_TRUE(r.SummarizeHomeLoanPlans(period, total, perYear, FormatAmount));
+    EXPECT_EQ(total, CString("6,300,000"));
+    EXPECT_EQ(perYear, CString("1,260,000"));
 
     // A shorter second loan adds its payments; the longest period stays.
     CSaiHome* second = new CSaiHome;

@@ -413,3 +413,109 @@ TEST(Controls, ComboAndListBoxSearchSortAndData) {
     progress.StepIt();
     EXPECT_EQ(progress.GetPos(), 8);
 }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+enum { IDD_MORE = 9003, IDC_TREE = 1101, IDC_TABS, IDC_COUNT, IDC_SPIN };
+
+const bool s_more = AfxRegisterDialogTemplate(CDialogTemplate(IDD_MORE, "その他", 200, 150)
+                                                  .TreeCtrl(IDC_TREE, 7, 7, 90, 100)
+                                                  .TabCtrl(IDC_TABS, 100, 7, 90, 60)
+                                                  .EditText(IDC_COUNT, 100, 80, 40, 12)
+                                                  .Spin(IDC_SPIN, 140, 80, 10, 12)
+                                                  .DefPushButton(IDOK, "OK", 140, 130, 50, 14));
+
+class CMoreDlg : public CDialog {
+public:
+    CMoreDlg() : CDialog(IDD_MORE) {}
+    CTreeCtrl m_tree;
+    CTabCtrl m_tabs;
+    CSpinButtonCtrl m_spin;
+    HTREEITEM m_tokyo = nullptr, m_osaka = nullptr, m_branch = nullptr;
+    std::vector<CString> m_events;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        m_tokyo = m_tree.InsertItem("東京");
+        m_osaka = m_tree.InsertItem("大阪");
+        m_branch = m_tree.InsertItem("新宿支店", m_tokyo);
+        m_tree.SetItemData(m_branch, 7);
+        m_tabs.InsertItem(0, "債権者");
+        m_tabs.InsertItem(1, "支払");
+        m_spin.SetBuddy(GetDlgItem(IDC_COUNT));  // the buddy edit has no member of its own
+        m_spin.SetRange32(0, 10);
+        m_spin.SetPos(3);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, IDC_TREE, m_tree);
+        DDX_Control(pDX, IDC_TABS, m_tabs);
+        DDX_Control(pDX, IDC_SPIN, m_spin);
+    }
+    void OnTreeSel(NMHDR* hdr, LRESULT*) {
+        auto* nm = reinterpret_cast<NMTREEVIEW*>(hdr);
+        m_events.push_back("tree " + m_tree.GetItemText(nm->itemNew));
+    }
+    void OnTabChanging(NMHDR*, LRESULT*) { m_events.push_back(CString::Printf("changing %d", m_tabs.GetCurSel())); }
+    void OnTabChange(NMHDR*, LRESULT*) { m_events.push_back(CString::Printf("tab %d", m_tabs.GetCurSel())); }
+    void OnSpin(NMHDR* hdr, LRESULT*) {
+        auto* nm = reinterpret_cast<NMUPDOWN*>(hdr);
+        m_events.push_back(CString::Printf("spin %d%+d", nm->iPos, nm->iDelta));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMoreDlg, CDialog)
+    ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, &CMoreDlg::OnTreeSel)
+    ON_NOTIFY(TCN_SELCHANGING, IDC_TABS, &CMoreDlg::OnTabChanging)
+    ON_NOTIFY(TCN_SELCHANGE, IDC_TABS, &CMoreDlg::OnTabChange)
+    ON_NOTIFY(UDN_DELTAPOS, IDC_SPIN, &CMoreDlg::OnSpin)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(Controls, TreeTabAndSpinNotifyAsTheUserActs) {
+    CMoreDlg dlg;
+    Driver().OnDialog(IDD_MORE, [&](CDialogDriver& d) {
+        CTreeCtrl& t = dlg.m_tree;
+        EXPECT_EQ(t.GetCount(), 3u);
+        EXPECT_EQ(t.GetRootItem(), dlg.m_tokyo);
+        EXPECT_EQ(t.GetNextSiblingItem(dlg.m_tokyo), dlg.m_osaka);
+        EXPECT_EQ(t.GetNextSiblingItem(dlg.m_osaka), nullptr);
+        EXPECT_EQ(t.GetChildItem(dlg.m_tokyo), dlg.m_branch);
+        EXPECT_EQ(t.GetParentItem(dlg.m_branch), dlg.m_tokyo);
+        EXPECT_EQ(t.GetParentItem(dlg.m_tokyo), nullptr);
+        EXPECT_EQ(t.GetItemData(dlg.m_branch), (DWORD_PTR)7);
+        EXPECT_TRUE(t.ItemHasChildren(dlg.m_tokyo));
+        t.SelectItem(dlg.m_branch);
+        EXPECT_EQ(t.GetSelectedItem(), dlg.m_branch);
+
+        EXPECT_EQ(dlg.m_tabs.GetItemCount(), 2);
+        EXPECT_EQ(dlg.m_tabs.SetCurSel(1), 0);  // quiet
+        d.SelectTab(IDC_TABS, 0);
+        EXPECT_EQ(dlg.m_tabs.GetItemText(0), CString("債権者"));
+
+        EXPECT_EQ(d.Text(IDC_COUNT), CString("3"));
+        d.StepSpin(IDC_SPIN, 2);
+        d.StepSpin(IDC_SPIN, -1);
+        EXPECT_EQ(dlg.m_spin.GetPos(), 4);
+        EXPECT_EQ(d.Text(IDC_COUNT), CString("4"));
+        d.StepSpin(IDC_SPIN, 20);  // stops at the end of the range
+        EXPECT_EQ(dlg.m_spin.GetPos(), 10);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    std::vector<CString> expected = {"tree 新宿支店", "changing 1", "tab 0", "spin 3+1", "spin 4+1", "spin 5-1",
+                                     "spin 4+1", "spin 5+1", "spin 6+1", "spin 7+1", "spin 8+1", "spin 9+1"};
+    EXPECT_EQ(dlg.m_events, expected);
+}
+
+TEST(Window, FolderDialogAnsweredByTheDriver) {
+    Driver().AnswerFolderDialog(CString("/tmp/書類"));
+    Driver().AnswerFolderDialog(CString());
+    CString folder = "/tmp";
+    EXPECT_TRUE(AfxBrowseForFolder(nullptr, "フォルダの選択", folder));
+    EXPECT_EQ(folder, CString("/tmp/書類"));
+    EXPECT_FALSE(AfxBrowseForFolder(nullptr, "フォルダの選択", folder));  // cancelled: unchanged
+    EXPECT_EQ(folder, CString("/tmp/書類"));
+}

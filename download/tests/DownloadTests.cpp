@@ -1,0 +1,97 @@
+// The downloader's window, its about box and the edition chosen on the command line.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "download/DownloadApp.h"
+#include "download/DownloadDlg.h"
+#include "testing/UiDriver.h"
+
+namespace {
+CUiDriver& Driver() { return CUiDriver::Instance(); }
+
+std::vector<CString> Args(std::initializer_list<const char*> args) {
+    std::vector<CString> out;
+    for (const char* a : args) out.push_back(a);
+    return out;
+}
+}  // namespace
+
+TEST(Download, EditionFromTheCommandLine) {
+    struct Case {
+        std::vector<CString> args;
+        int edition;
+    } cases[] = {
+        {Args({"download"}), 4},
+        {Args({"download", "-4"}), 4},
+        {Args({"download", "/5", "-3"}), 3},
+        {Args({"download", "/1"}), 1},
+        {Args({"download", "-2x"}), 2},
+        {Args({"download", "/2", "-6", "/0", "5", "x1", "-", "/"}), 2},
+        {Args({"download", "--3"}), 4},
+    };
+    for (const Case& c : cases) {
+        CString joined;
+        for (const CString& a : c.args) joined += a + " ";
+        EXPECT_EQ(CDownloadApp::ParseEdition(c.args), c.edition) << joined;
+    }
+}
+
+TEST(Download, EditionsWaitForTheirProgramsLock) {
+    struct Case {
+        int edition;
+        const char* mutex;
+        const char* file;
+        const char* old;
+        const char* product;
+        const char* path;
+    } cases[] = {
+        {1, "CorvanaVer 1.0", "corva.exe", "corva_old.exe", "Corvana", "/corva/corva.exe"},
+        {2, "CorvanaVer 1.0", "corva.exe", "corva_old.exe", "Corvana", "/corva/corva.exe"},
+        {3, "Veltora Ver 3.0", "velto.exe", "velto_old.exe", "Veltora", "/velto/velto.exe"},
+        {4, "Veltora Ver 4.0", "velto.exe", "velto_old.exe", "Veltora", "/velto4/velto.exe"},
+        {5, "Veltora Ver 4.0", "velto.exe", "velto_old.exe", "Veltora", "/velto5/velto.exe"},
+    };
+    for (const Case& c : cases) {
+        const CDownloadEdition& e = DownloadEditionOf(c.edition);
+        EXPECT_STREQ(e.mutexName, c.mutex) << c.edition;
+        EXPECT_STREQ(e.programFile, c.file) << c.edition;
+        EXPECT_STREQ(e.oldFile, c.old) << c.edition;
+        EXPECT_STREQ(e.product, c.product) << c.edition;
+        EXPECT_STREQ(e.path, c.path) << c.edition;
+    }
+}
+
+TEST(Download, StartShowsTheWindowWithItsTextsAndCancelEndsIt) {
+    CDownloadApp app;
+    char prog[] = "download", a1[] = "/5", a2[] = "-3";
+    char* argv[] = {prog, a1, a2};
+    app.SetCommandLine(3, argv);
+    Driver().OnDialog(IDD_DOWNLOAD_DIALOG, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("ダウンロード"));
+        EXPECT_EQ(d.Text(IDC_STATUS), CString("Veltoraのプログラム本体をダウンロード中です。しばらくお待ちください"));
+        EXPECT_EQ(d.Text(IDCANCEL), CString("中止"));
+        EXPECT_EQ(static_cast<CDownloadDlg&>(d.Dialog()).GetEdition(), 3);
+        EXPECT_EQ(AfxGetMainWnd(), &d.Dialog());
+        d.Click(IDCANCEL);
+    });
+    EXPECT_FALSE(app.InitInstance());  // the program ends with its window
+    EXPECT_EQ(app.m_edition, 3);
+    EXPECT_EQ(Driver().DialogsShown(), std::vector<UINT>({IDD_DOWNLOAD_DIALOG}));
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST(Download, AboutBoxFromTheSystemMenu) {
+    CDownloadDlg dlg(4);
+    Driver().OnDialog(IDD_DOWNLOAD_DIALOG, [](CDialogDriver& d) {
+        Driver().OnDialog(IDD_ABOUTBOX, [](CDialogDriver& about) {
+            EXPECT_EQ(about.Caption(), CString("バージョン情報"));
+            about.Click(IDOK);
+        });
+        d.Dialog().SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX);
+        d.Dialog().SendMessage(WM_SYSCOMMAND, 0xF060);  // other commands open nothing
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(Driver().DialogsShown(), std::vector<UINT>({IDD_DOWNLOAD_DIALOG, IDD_ABOUTBOX}));
+}
