@@ -270,17 +270,21 @@ INT_PTR CDialog::DoModal() {
     QWidget* w = WidgetOf(this);
     std::weak_ptr<int> alive = Impl()->alive;
     OnInitDialog();
-    INT_PTR result;
+    // A dialog that destroyed itself while starting is neither shown nor driven.
+    if (alive.expired()) return -1;
+    bool gone = !m_hWnd;
     if (CUiTestHooks* hooks = AfxGetUiTestHooks()) {
-        if (!alive.expired() && m_hWnd && !m_bEnded) w->show();
-        if (!m_bEnded) hooks->OnModalDialog(*this);
-        if (!m_bEnded) EndDialog(IDCANCEL);
-        result = m_nModalResult;
+        if (!gone && !m_bEnded) {
+            w->show();
+            hooks->OnModalDialog(*this);
+            if (!alive.expired() && !m_bEnded) EndDialog(IDCANCEL);
+        }
     } else {
-        if (!m_bEnded) static_cast<QDialog*>(w)->exec();
-        result = m_nModalResult;
+        if (!gone && !m_bEnded) static_cast<QDialog*>(w)->exec();
     }
-    if (alive.expired()) return result;
+    // A dialog object that deleted itself on the way leaves no result to read.
+    if (alive.expired()) return -1;
+    INT_PTR result = m_nModalResult;
     CWnd::DestroyWindow();
     m_bModal = FALSE;
     return result;

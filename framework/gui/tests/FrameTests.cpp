@@ -1,6 +1,7 @@
 // Frame, document and view: creation through a template, menus, command routing, status bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gui/Frame.h"
@@ -123,5 +124,66 @@ TEST(Frame, TemplateBuildsFrameViewAndRoutesCommands) {
     frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(g_trail.back(), CString("view destroyed"));
+    CUiDriver::Pump();
+}
+
+namespace {
+class CTestView2 : public CView {
+    DECLARE_DYNCREATE(CTestView2)
+public:
+    void OnB() { g_trail.push_back("view2 B"); }
+    void OnDestroy() { g_trail.push_back("view2 destroyed"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestView2, CView)
+BEGIN_MESSAGE_MAP(CTestView2, CView)
+    ON_COMMAND(ID_CMD_B, &CTestView2::OnB)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(Frame, SecondViewOfTheDocumentTakesOverTheFrame) {
+    g_trail.clear();
+    CWinApp app("Veltora");
+    app.AddDocTemplate(new CSingleDocTemplate(IDR_TEST, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+                                              RUNTIME_CLASS(CTestView)));
+    app.OnFileNew();
+    auto* frame = dynamic_cast<CTestFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(0, 0, 640, 480);
+    CUiDriver::Pump();
+    CView* list = frame->GetActiveView();
+    CDocument* doc = frame->GetActiveDocument();
+    CRect before;
+    list->GetClientRect(&before);
+
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = RUNTIME_CLASS(CTestView2);
+    ctx.m_pCurrentDoc = doc;
+    auto* second = dynamic_cast<CTestView2*>(frame->CreateView(&ctx, AFX_IDW_PANE_FIRST + 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(frame->GetActiveView(), list);  // a new view does not take over by itself
+    second->OnInitialUpdate();
+    list->ShowWindow(SW_HIDE);
+    second->ShowWindow(SW_SHOW);
+    frame->SetActiveView(second);
+    frame->RecalcLayout();
+    CUiDriver::Pump();
+
+    EXPECT_EQ(second->GetDocument(), doc);
+    EXPECT_EQ(frame->GetActiveDocument(), doc);
+    std::vector<CView*> views;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;) views.push_back(doc->GetNextView(pos));
+    EXPECT_EQ(views, std::vector<CView*>({list, second}));
+    CRect after;
+    second->GetClientRect(&after);
+    EXPECT_EQ(after, before);  // the same area of the frame
+    frame->SendMessage(WM_COMMAND, ID_CMD_B);
+    EXPECT_EQ(g_trail.back(), CString("view2 B"));
+
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_NE(std::find(g_trail.begin(), g_trail.end(), CString("view destroyed")), g_trail.end());
+    EXPECT_NE(std::find(g_trail.begin(), g_trail.end(), CString("view2 destroyed")), g_trail.end());
     CUiDriver::Pump();
 }

@@ -1,18 +1,21 @@
-// The real message box and wait cursor, with the UI test driver set aside: a timer stands in for
-// the user's click inside the box's own modal loop. Compiled with UTF-8 literals (it includes Qt).
+// The real message box, wait cursor and modal loop, with the UI test driver set aside: a timer stands in for
+// the user's click inside the modal loop. Compiled with UTF-8 literals (it includes Qt).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
 
 #include "core/CodePage.h"
+#include "gui/Dialog.h"
 #include "gui/MessageBox.h"
 #include "gui/TestHooks.h"
 #include "gui/WinApp.h"
+#include "testing/UiDriver.h"
 
 namespace {
 // Sets the driver aside while a real box is shown.
@@ -70,7 +73,7 @@ TEST(NativeMessageBox, ButtonSetsIconsAndAnswers) {
                 EXPECT_EQ(box->text(), QString::fromUtf8("保存しますか"));
                 EXPECT_EQ(box->standardButtons(), c.buttons);
                 EXPECT_EQ(box->icon(), c.icon);
-                EXPECT_EQ(box->defaultButton(), static_cast<QAbstractButton*>(box->button(c.defaultButton)));
+                EXPECT_EQ(box->defaultButton(), box->button(c.defaultButton));
             },
             c.press);
         EXPECT_EQ(AfxMessageBox(CodePage::FromUtf8("保存しますか"), c.type), c.answer);
@@ -97,4 +100,41 @@ TEST(NativeMessageBox, WaitCursorGivesWayToTheArrowWhileABoxAsks) {
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+const UINT IDD_GONE = 9101;
+const bool s_gone = AfxRegisterDialogTemplate(CDialogTemplate(IDD_GONE, "gone", 100, 40).DefPushButton(IDOK, "OK"));
+
+class CGoneDlg : public CDialog {
+public:
+    CGoneDlg() : CDialog(IDD_GONE) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        DestroyWindow();  // gives up before it is shown
+        return TRUE;
+    }
+};
+}  // namespace
+
+TEST(NativeDialog, DialogDestroyedWhileStartingIsNeverShown) {
+    {
+        NoHooks off;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                shown = true;
+                w->close();
+            }
+        });
+        CGoneDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), -1);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(dlg.m_hWnd, nullptr);
+        QApplication::processEvents();
+    }
+    // Nor does the test driver run a script against it.
+    CGoneDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_TRUE(CUiDriver::Instance().DialogsShown().empty());
 }
