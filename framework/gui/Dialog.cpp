@@ -177,6 +177,9 @@ void AutoLayout(QWidget* dlg, const CDialogTemplate& tpl, const std::vector<QWid
     const auto& items = tpl.m_items;
     for (size_t i = 0; i < items.size(); ++i) {
         QWidget* w = widgets[i];
+        // Without a given rectangle a label takes the width of its text; wrapping would make Qt
+        // guess a narrow width and break a one-line message.
+        if (auto* label = qobject_cast<QLabel*>(w)) label->setWordWrap(false);
         if (IsPushButton(items[i])) {
             buttons->addWidget(w);
         } else if (items[i].kind == CtlKind::Static && i + 1 < items.size() && IsField(items[i + 1])) {
