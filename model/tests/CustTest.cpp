@@ -231,6 +231,28 @@ TEST(CustTest, DamagedFilesRaiseArchiveErrors) {
     }
 }
 
+// A damaged byte anywhere in a full file either still reads or raises an archive error: never a
+// crash, an out-of-bounds read (the sanitizer build watches) or any other exception.
+TEST(CustTest, EveryDamagedByteIsReadSafely) {
+    CCust full;
+    FillCase(full);
+    const std::vector<BYTE> whole = Store(full);
+    for (BYTE value : {(BYTE)0x00, (BYTE)0x7F, (BYTE)0xFF}) {
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (whole[i] == value) continue;
+            std::vector<BYTE> damaged = whole;
+            damaged[i] = value;
+            CCust c;
+            try {
+                Load(c, damaged);
+            } catch (const CArchiveException&) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "byte " << i << " = " << (int)value << ": " << e.what();
+            }
+        }
+    }
+}
+
 TEST(CustTest, HeaderOnlyReadStopsAfterTheLog) {
     CCust full;
     FillCase(full);
