@@ -11,8 +11,7 @@ all: build
 deps:
 	@bash scripts/deps.sh
 
-$(BUILD)/build.ninja:
-	@bash scripts/deps.sh
+$(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 configure: deps $(BUILD)/build.ninja
@@ -26,8 +25,7 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-$(BUILD_ASAN)/build.ninja:
-	@bash scripts/deps.sh
+$(BUILD_ASAN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
 
 test-sanitize: deps $(BUILD_ASAN)/build.ninja

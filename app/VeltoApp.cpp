@@ -1,6 +1,7 @@
 #include "app/VeltoApp.h"
 
-#include <glob.h>
+#include <filesystem>
+#include <system_error>
 
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -19,22 +20,9 @@ const bool s_docString =
 // Makes a folder and the folders above it.
 bool MakeFolderPath(const CString& path) {
     if (path.IsEmpty()) return false;
-    std::string native = ToNativePath(path);
-    if (IsDirectory(FromNativePath(native))) return true;
-    for (size_t i = 1; i <= native.size(); ++i) {
-        if (i < native.size() && native[i] != '/') continue;
-        CString part = FromNativePath(native.substr(0, i));
-        if (!IsDirectory(part) && !CreateDirectory(part)) return false;
-    }
-    return IsDirectory(FromNativePath(native));
-}
-
-bool HasDebtorFiles(const CString& folder) {
-    std::string pattern = ToNativePath(folder) + "/*.[cC][uU][sS]";
-    glob_t g{};
-    bool found = glob(pattern.c_str(), 0, nullptr, &g) == 0 && g.gl_pathc > 0;
-    globfree(&g);
-    return found;
+    std::error_code ec;
+    std::filesystem::create_directories(ToNativePath(path), ec);
+    return IsDirectory(path);
 }
 
 void RemoveTrailingSeparator(CString& path) {
@@ -60,7 +48,7 @@ void CVeltoApp::ScanCommandLine() {
     }
 }
 
-bool CVeltoApp::ReadFolders() {
+void CVeltoApp::ReadFolders() {
     CString program = GetProgramFolder();
     RemoveTrailingSeparator(program);
     auto read = [this](const char* key, const CString& def) {
@@ -76,14 +64,12 @@ bool CVeltoApp::ReadFolders() {
     m_strSchShare = GetProfileString("env", "SCH_SHARE", program + "\\SCH_SHARE");
     RemoveTrailingSeparator(m_strData);
     RemoveTrailingSeparator(m_strDoc);
-    return true;
 }
 
 bool CVeltoApp::MakeFolders() {
     bool failed = false;
-    if (!IsDirectory(m_strData) && !HasDebtorFiles(m_strData) && !MakeFolderPath(m_strData)) failed = true;
-    for (const CString* f : {&m_strDoc, &m_strSch, &m_strSchShare})
-        if (!IsDirectory(*f) && !MakeFolderPath(*f)) failed = true;
+    for (const CString* f : {&m_strData, &m_strDoc, &m_strSch, &m_strSchShare})
+        if (!MakeFolderPath(*f)) failed = true;
     if (failed)
         AfxMessageBox("フォルダが作成できませんでした\n補助メニュー・オプション・全般・フォルダで指定されたフォルダを作成してください\n",
                       MB_OK);

@@ -14,8 +14,9 @@ public:
     // Command-line switches /m, /s, /x (also with "-").
     void ScanCommandLine();
     // Reads the six folders from section "env" (defaults below the program folder, SCH in the
-    // home folder) and makes DATA, DOC, SCH and SCH_SHARE exist; false when one could not be made.
-    bool ReadFolders();
+    // home folder).
+    void ReadFolders();
+    // Makes DATA, DOC, SCH and SCH_SHARE exist; false (after one message) when one could not be made.
     bool MakeFolders();
     // Reads the option values of section "env" that the case model and the helpers consult.
     void ReadOptions();

@@ -4,8 +4,6 @@
 
 const char kCsvContinueNextLine[] = "CONTINUE_NEXT_LINE";
 
-CCsvFile::~CCsvFile() { m_fields.RemoveAll(); }
-
 BOOL CCsvFile::ReadLine() {
     m_fields.RemoveAll();
     CString line;

@@ -10,7 +10,6 @@
 class CCsvFile : public CStdioFile {
 public:
     CCsvFile() = default;
-    ~CCsvFile() override;
     // Reads and splits the next line; FALSE at the end of the file or on an empty line.
     BOOL ReadLine();
     // The field without one leading and one trailing double quote; FALSE outside the line.

@@ -120,6 +120,19 @@ bool EraLetterStep(Cursor& c, DateState& st) {
     return false;
 }
 
+// A number followed by 年, 月 or 日 goes to that field; false when no such unit follows.
+bool DateUnitStep(Cursor& c, DateState& st, long long n) {
+    if (c.Eat("年"))
+        st.Set(Year, n);
+    else if (c.Eat("月"))
+        st.Set(Month, n);
+    else if (c.Eat("日"))
+        st.Set(Day, n);
+    else
+        return false;
+    return true;
+}
+
 void ShowDateMessage(const char* message, const char* caption) {
     CString text;
     if (caption && *caption) text = CString(caption) + "\n";
@@ -170,13 +183,8 @@ __time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
             }
             return reject(kBadDate);
         }
-        if (c.Eat("年"))
-            st.Set(Year, n);
-        else if (c.Eat("月"))
-            st.Set(Month, n);
-        else if (c.Eat("日"))
-            st.Set(Day, n);
-        else if (c.Eat("時") || c.Eat("："))
+        if (DateUnitStep(c, st, n)) continue;
+        if (c.Eat("時") || c.Eat("："))
             st.Set(Hour, n);
         else if (c.Eat("分"))
             st.Set(Minute, n);
@@ -306,13 +314,8 @@ bool ParseDateToCDate(const char* text, CDate& date, bool showMessage) {
             ok = false;
             break;
         }
-        if (c.Eat("年"))
-            st.Set(Year, n);
-        else if (c.Eat("月"))
-            st.Set(Month, n);
-        else if (c.Eat("日"))
-            st.Set(Day, n);
-        else if (c.IsSeparator()) {
+        if (DateUnitStep(c, st, n)) continue;
+        if (c.IsSeparator()) {
             ++c.pos;
             if (st.last == Year)
                 st.Set(Month, n);
@@ -387,13 +390,8 @@ CString AgeFromDateText(const char* text) {
         }
         int n = c.Number();
         if (n < 0) return CString();
-        if (c.Eat("年"))
-            st.Set(Year, n);
-        else if (c.Eat("月"))
-            st.Set(Month, n);
-        else if (c.Eat("日"))
-            st.Set(Day, n);
-        else if (c.Eat("時") || c.Eat("："))
+        if (DateUnitStep(c, st, n)) continue;
+        if (c.Eat("時") || c.Eat("："))
             st.last = Hour;
         else if (c.Eat("分"))
             st.last = Minute;
@@ -465,12 +463,9 @@ CString FormatEraYear(int year) {
     CString s;
     int style = DateStyle();
     if (style == 0) {
-        if (year >= 2019)
-            s.Format("令和%2d", year - 2018);
-        else if (year >= 1989)
-            s.Format("平成%2d", year - 1988);
-        else
-            s.Format("昭和%2d", year - 1925);
+        // By the year alone: 令和 from 2019, 平成 from 1989, else 昭和.
+        const EraInfo& e = year >= kEras[0].firstYear ? kEras[0] : year >= kEras[1].firstYear ? kEras[1] : kEras[2];
+        s.Format("%s%2d", e.name, year - e.offset);
     } else if (style == 2) {
         s.Format("'%2d", year % 100);
     } else {

@@ -25,14 +25,6 @@ namespace {
 
 bool IsSeparatorAt(const CString& s, int i) { return s.CharLengthAt(i) == 1 && (s[i] == '\\' || s[i] == '/'); }
 
-// Byte index just after the last separator (0 when there is none).
-int AfterLastSeparator(const CString& s) {
-    int after = 0;
-    for (int i = 0; i < s.GetLength(); i += s.CharLengthAt(i))
-        if (IsSeparatorAt(s, i)) after = i + 1;
-    return after;
-}
-
 std::string TrashHome() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     std::string base = xdg && *xdg ? xdg : std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.local/share";
@@ -107,7 +99,7 @@ int MoveToTrash(const std::string& native) {
 
 void SplitPath(const char* path, CString& folder, CString& title, CString& extension) {
     CString p(path);
-    int nameStart = AfterLastSeparator(p);
+    int nameStart = PathNameStart(p);
     folder = p.Left(nameStart);
     CString name = p.Mid(nameStart);
     int dot = name.ReverseFind('.');
@@ -137,7 +129,7 @@ CString GetRelativeFolder(const char* path) {
     int driveLen = (p.GetLength() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
                        ? 2
                        : 0;
-    CString folder = p.Left(driveLen) + p.Mid(driveLen, AfterLastSeparator(p) - driveLen);
+    CString folder = p.Left(driveLen) + p.Mid(driveLen, PathNameStart(p) - driveLen);
     const CString& data = AppServices().dataFolder;
     int n = data.GetLength();
     // Inside the data folder only at a separator: C:\DATA2 is not inside C:\DATA.
@@ -207,10 +199,10 @@ bool MakePathInFolder(const char* folder, const char* name, CString& path) {
 CString GetXmlAttribute(const char* tagText, const char* name) {
     CString tag(tagText);
     CString key = CString(" ") + name + "=\"";
-    int at = FindMb(tag, key);
+    int at = tag.Find(key);
     if (at < 0) return CString();
     int start = at + key.GetLength();
-    int end = FindMb(tag, "\"", start);
+    int end = tag.Find('"', start);
     if (end < 0) return CString();
     return tag.Mid(start, end - start);
 }
@@ -238,7 +230,5 @@ void DeleteAllObjects(CObArray& list) {
 CString ShortenPathText(const char* path) {
     CString p(path);
     if (p.GetLength() <= 35) return p;
-    int i = 0;
-    while (i < p.GetLength() && i + p.CharLengthAt(i) <= 35) i += p.CharLengthAt(i);
-    return p.Left(i) + "...";
+    return LeftWholeChars(p, 35) + "...";
 }

@@ -23,13 +23,6 @@ const char* LeadingPrefecture(const char* address) {
     return nullptr;
 }
 
-// At most n bytes of text, never ending inside a double-byte character.
-CString LeftChars(const CString& text, int n) {
-    int i = 0;
-    while (i < text.GetLength() && i + text.CharLengthAt(i) <= n) i += text.CharLengthAt(i);
-    return text.Left(i);
-}
-
 }  // namespace
 
 int PrefectureCount() { return kCount; }
@@ -58,7 +51,7 @@ void EnsurePrefecturePrefix(CString& address, const char* referenceAddress) {
     for (const char* p : kLong)
         if (StartsWith(ref, p)) prefix = p;
     if (prefix.IsEmpty()) {
-        prefix = LeftChars(ref, 6);
+        prefix = LeftWholeChars(ref, 6);
         if (StartsWith(address, prefix)) return;
     }
     address = prefix + address;
@@ -72,7 +65,7 @@ void FindMunicipality(const char* address, CString& prefecture, CString& municip
     CString list = AppServices().ListAddressCandidates(prefecture);
     int start = 0;
     while (start >= 0 && start < list.GetLength()) {
-        int comma = FindMb(list, ",", start);
+        int comma = list.Find(',', start);
         CString name = comma < 0 ? list.Mid(start) : list.Mid(start, comma - start);
         if (!name.IsEmpty() && StartsWith(rest, name)) {
             municipality = name;

@@ -101,21 +101,19 @@ const std::string* ZenkakuTable() {
     return table;
 }
 
+CharMap PairsOf(const char* from, const char* to) {
+    CharMap m;
+    AddPairs(m, from, to);
+    return m;
+}
+
 const CharMap& VoicedMergeMap() {
-    static const CharMap map = [] {
-        CharMap m;
-        AddPairs(m, "カキクケコサシスセソタチツテトハヒフヘホウ", "ガギグゲゴザジズゼゾダヂヅデドバビブベボヴ");
-        return m;
-    }();
+    static const CharMap map = PairsOf("カキクケコサシスセソタチツテトハヒフヘホウ", "ガギグゲゴザジズゼゾダヂヅデドバビブベボヴ");
     return map;
 }
 
 const CharMap& SemiVoicedMergeMap() {
-    static const CharMap map = [] {
-        CharMap m;
-        AddPairs(m, "ハヒフヘホ", "パピプペポ");
-        return m;
-    }();
+    static const CharMap map = PairsOf("ハヒフヘホ", "パピプペポ");
     return map;
 }
 
@@ -156,24 +154,18 @@ bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, n) == 0;
 }
 
-int FindMb(const CString& text, const char* sub, int start) {
-    if (!sub || !*sub) return -1;
-    size_t n = std::strlen(sub);
-    const char* s = text.GetString();
-    int len = text.GetLength();
-    for (int i = 0; i < len; i += MbCharLen(s + i)) {
-        if (i < start) continue;
-        if ((size_t)(len - i) < n) break;
-        if (std::memcmp(s + i, sub, n) == 0) return i;
-    }
-    return -1;
-}
-
 bool ReplaceFirst(CString& text, const char* from, const char* to) {
-    int i = FindMb(text, from);
+    if (!from || !*from) return false;
+    int i = text.Find(from);
     if (i < 0) return false;
     text = text.Left(i) + to + text.Mid(i + (int)std::strlen(from));
     return true;
+}
+
+CString LeftWholeChars(const CString& text, int maxBytes) {
+    int i = 0;
+    while (i < text.GetLength() && i + text.CharLengthAt(i) <= maxBytes) i += text.CharLengthAt(i);
+    return text.Left(i);
 }
 
 void ToHankakuAlnum(CString& text) {
@@ -245,8 +237,8 @@ void ToHankaku(CString& text) {
 
 void ToZenkaku(CString& text, int flags) {
     if (flags & 0x4) {
-        bool yen = FindMb(text, "円") >= 0;
-        bool date = FindMb(text, "日") >= 0 && FindMb(text, "月") >= 0;
+        bool yen = text.Find("円") >= 0;
+        bool date = text.Find("日") >= 0 && text.Find("月") >= 0;
         if (!yen) flags &= ~0x4;
         if (!date) flags &= ~0x2;
     }
@@ -347,8 +339,8 @@ CString FirstCharOf(const char* text) {
 
 bool CaseNumberHasNumber(const char* text) {
     CString s(text);
-    int a = FindMb(s, "第");
-    int b = FindMb(s, "号");
+    int a = s.Find("第");
+    int b = s.Find("号");
     if (a < 0 || b < 0 || b < a) return false;
     CString mid = s.Mid(a + 2, b - a - 2);
     ToHankakuAlnum(mid);

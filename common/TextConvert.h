@@ -5,7 +5,8 @@
 #include "core/AfxTypes.h"
 #include "core/String.h"
 
-// Byte length (1 or 2) of the character starting at p; 0 at the end of the text.
+// Byte length (1 or 2) of the character starting at p; 0 at the end of the text. The rule of
+// CString::CharLengthAt for walkers over plain character pointers.
 inline int MbCharLen(const char* p) {
     if (!p || !*p) return 0;
     return (IsSjisLeadByte((unsigned char)*p) && p[1]) ? 2 : 1;
@@ -13,10 +14,11 @@ inline int MbCharLen(const char* p) {
 
 // True when text begins with the whole characters of prefix (byte comparison).
 bool StartsWith(const char* text, const char* prefix);
-// Byte index of the first whole-character occurrence of sub in text at or after start, or -1.
-int FindMb(const CString& text, const char* sub, int start = 0);
-// Replaces the first whole-character occurrence of from by to; true when one was found.
+// Replaces the first whole-character occurrence of from by to (CString::Replace replaces every
+// one); true when one was found.
 bool ReplaceFirst(CString& text, const char* from, const char* to);
+// At most maxBytes bytes of text, never ending inside a double-byte character.
+CString LeftWholeChars(const CString& text, int maxBytes);
 
 // Full-width digits, letters and space to ASCII; a few marks right after such a character too.
 void ToHankakuAlnum(CString& text);

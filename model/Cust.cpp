@@ -18,8 +18,6 @@ template <class T>
 constexpr int MinDiskSize() {
     if constexpr (requires { T::kMinDiskSize; })
         return T::kMinDiskSize;
-    else if constexpr (requires { T::kMinBytes; })
-        return T::kMinBytes;
     else
         return 1;
 }
@@ -27,22 +25,6 @@ constexpr int MinDiskSize() {
 template <class T>
 void SerializeRecList(CArchive& ar, CRecList<T>& list, int maxCount) {
     list.SerializeList(ar, maxCount, MinDiskSize<T>());
-}
-
-// The stored form of a record, for telling whether an embedded record still holds its defaults.
-template <class T>
-std::vector<BYTE> StoredBytes(const T& rec) {
-    CMemFile f;
-    CArchive ar(&f, CArchive::store);
-    const_cast<T&>(rec).Serialize(ar);
-    ar.Close();
-    return f.Data();
-}
-
-template <class T>
-bool IsDefaultRecord(const T& rec) {
-    T fresh;
-    return StoredBytes(rec) == StoredBytes(fresh);
 }
 
 constexpr DWORD kNeverStored = CCust::flagModified | CCust::flagHeaderOnly | CCust::flagNoBackup;
@@ -320,15 +302,11 @@ bool CCust::ReadPhoto(std::vector<BYTE>& data) const {
 
 // ---- debtor file ----
 
-namespace {
-
-CString ShortDescription(const CException& e) {
+CString ErrorDescription(const CException& e) {
     char buf[1025];
     e.GetErrorMessage(buf, sizeof buf);
     return CString(buf);
 }
-
-}  // namespace
 
 int CCust::ReloadIfNewer(bool force) {
     bool shown = false;
@@ -351,7 +329,7 @@ int CCust::Reload(bool force, bool* errorShown) {
         f.Abort();
         CString msg;
         msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)tmp->Name, (const char*)filePath,
-                   (const char*)ShortDescription(e));
+                   (const char*)ErrorDescription(e));
         AfxMessageBox(msg, MB_OK);
         *errorShown = true;
         return 0;

@@ -21,6 +21,7 @@
 #include "model/StockItem.h"
 #include "model/Successor.h"
 
+class CException;
 class CItem;
 class CSaiItem;
 
@@ -213,6 +214,9 @@ private:
     int Reload(bool force, bool* errorShown);
     friend class CCustLock;
 };
+
+// An error's description as the debtor file's messages show it: at most 1024 bytes, whole characters.
+CString ErrorDescription(const CException& e);
 
 // Refreshes the application's text of this PC's private IPv4 address; 1 when the address list
 // was read, else 0.

@@ -1,5 +1,6 @@
 #include "model/CustLock.h"
 
+#include "core/Paths.h"
 #include "gui/MessageBox.h"
 #include "model/AppServices.h"
 #include "model/CheckRetry.h"
@@ -8,12 +9,6 @@
 namespace {
 
 constexpr UINT kWriteDenyOthers = CFile::modeWrite | CFile::shareDenyWrite;
-
-CString Describe(const CException& e) {
-    char buf[1025];
-    e.GetErrorMessage(buf, sizeof buf);
-    return CString(buf);
-}
 
 void ShowReadError(const CCust& c) {
     // The reload failed without a message (file missing or not readable): say why.
@@ -40,6 +35,17 @@ bool SameCreditor(const CCredit& c, const CString& name, const CString& branch) 
     return c.shortName == name && c.branchName == branch;
 }
 
+// Gives each claim of the case on this creditor a copy of newCredit and marks the case modified.
+void ReplaceCredit(CCust& c, const CString& name, const CString& branch, const CCredit& newCredit) {
+    for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i) {
+        CSaikens* s = c.CreditList[i];
+        if (s && SameCreditor(s->credit, name, branch)) {
+            s->credit.CopyFrom(newCredit);
+            c.SetModified();
+        }
+    }
+}
+
 }  // namespace
 
 CCustLock::CCustLock() {
@@ -56,11 +62,8 @@ CCustLock::~CCustLock() {
 }
 
 CString CCustLock::BackupPath(const CString& path) {
-    int slash = path.ReverseFind('/');
-    int back = path.ReverseFind('\\');
-    if (back > slash) slash = back;
     int dot = path.ReverseFind('.');
-    CString stem = dot > slash ? path.Left(dot) : path;
+    CString stem = dot >= PathNameStart(path) ? path.Left(dot) : path;
     return stem + ".BAK";
 }
 
@@ -141,7 +144,7 @@ void CCustLock::Close() {
             try {
                 saved = cust->SaveToFile();
             } catch (const CException& e) {
-                AfxMessageBox(Describe(e), MB_OK | MB_ICONERROR);
+                AfxMessageBox(ErrorDescription(e), MB_OK | MB_ICONERROR);
             }
             if (!saved) ShowNotSaved(*cust);
         } else {
@@ -162,7 +165,7 @@ void CCustLock::Close() {
     } catch (const CException& e) {
         // Release the handle at once; the case keeps its modified mark.
         file.Abort();
-        OfferRetryAfterWriteError(Describe(e));
+        OfferRetryAfterWriteError(ErrorDescription(e));
     }
     Forget();
 }
@@ -178,7 +181,7 @@ void CCustLock::OfferRetryAfterWriteError(const CString& description) {
             if (!cust->SaveToFile()) ShowNotSaved(*cust);
             return;
         } catch (const CException& e) {
-            why = Describe(e);
+            why = ErrorDescription(e);
         }
     }
 }
@@ -198,26 +201,20 @@ void CCustLock::SaveKeepingLock() {
     try {
         cust->WriteThrough(file);
     } catch (const CException& e) {
-        AfxMessageBox(Describe(e), MB_OK | MB_ICONERROR);
+        AfxMessageBox(ErrorDescription(e), MB_OK | MB_ICONERROR);
     }
 }
 
 void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& branch, const CCredit& newCredit) {
     CCust* held = cust;
     if (!held || readOnly) return;
-    for (INT_PTR i = 0; i < held->CreditList.GetSize(); ++i) {
-        CSaikens* s = held->CreditList[i];
-        if (s && SameCreditor(s->credit, name, branch)) {
-            s->credit.CopyFrom(newCredit);
-            held->SetModified();
-        }
-    }
+    ReplaceCredit(*held, name, branch, newCredit);
     if (file.IsOpen()) {
         if (held->IsModified()) {
             try {
                 held->WriteThrough(file);
             } catch (const CException& e) {
-                AfxMessageBox(Describe(e), MB_OK | MB_ICONERROR);
+                AfxMessageBox(ErrorDescription(e), MB_OK | MB_ICONERROR);
                 return;
             }
         }
@@ -242,16 +239,8 @@ void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& br
             uses = c->CreditList[j] && c->CreditList[j]->credit.shortName == name;
         if (!uses) continue;
         CCust* opened = Open((int)i, true);
-        if (opened && file.IsOpen()) {
-            // Only a case with a matching claim is written back.
-            for (INT_PTR j = 0; j < opened->CreditList.GetSize(); ++j) {
-                CSaikens* s = opened->CreditList[j];
-                if (s && SameCreditor(s->credit, name, branch)) {
-                    s->credit.CopyFrom(newCredit);
-                    opened->SetModified();
-                }
-            }
-        }
+        // Only a case with a matching claim is written back.
+        if (opened && file.IsOpen()) ReplaceCredit(*opened, name, branch, newCredit);
         if (opened) Close();
         Forget();
     }

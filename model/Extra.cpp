@@ -73,7 +73,7 @@ void CExtra::Serialize(CArchive& ar) {
     simpleAssets.DeleteAll();
     if (version >= 2) {
         // A count above the limit (or negative) means the rest of the case cannot line up: damaged file.
-        simpleAssets.SerializeList(ar, kMaxSimpleAssets, CStockItem::kMinBytes);
+        simpleAssets.SerializeList(ar, kMaxSimpleAssets, CStockItem::kMinDiskSize);
     }
     if (version >= 3) ar >> miscText8;
     if (version >= 5) ar >> courtSection >> stepFlags;

@@ -108,23 +108,11 @@ void CItem::CopyFrom(const CItem& o) {
     subItems.CopyFrom(o.subItems);
 }
 
-bool CItem::LawsuitIsDefault() const {
-    const CSosho& s = lawsuit;
-    const CCredit& c = s.opponent;
-    const CCourt& k = s.court;
-    return s.version == 2 && s.caseName.IsEmpty() && s.caseNumber.IsEmpty() && s.content.IsEmpty() &&
-           s.progress.IsEmpty() && s.remarks.IsEmpty() && c.version == 1 && c.code == 0 && c.flags == 0 &&
-           c.shortName.IsEmpty() && c.branchName.IsEmpty() && c.officialName.IsEmpty() &&
-           c.postalCode.IsEmpty() && c.address1.IsEmpty() && c.address2.IsEmpty() && c.phone.IsEmpty() &&
-           c.fax.IsEmpty() && c.headOfficeId == 0 && k.version == 1 && k.id == 0 && k.name.IsEmpty() &&
-           k.postalCode.IsEmpty() && k.address.IsEmpty() && k.building.IsEmpty() && k.phone.IsEmpty();
-}
-
 BYTE CItem::NeededVersion() const {
     if (guarantors.GetSize() > 0) return 9;
     bool v8 = claimClass || subject || separateSatisfaction || investigationForm || hasGuarantor ||
               contractDocuments || futureIndemnity || hasLawsuit || balanceCertificate || hasSubItems ||
-              miscInt1 || miscInt2 || !LawsuitIsDefault() || !detailText1.IsEmpty() ||
+              miscInt1 || miscInt2 || !IsDefaultRecord(lawsuit) || !detailText1.IsEmpty() ||
               !detailText2.IsEmpty() || leaseReturned || estatePart || priorityPart ||
               !guarantorPostCode.IsEmpty() || !guarantorRelation.IsEmpty() || !creditorRelation.IsEmpty() ||
               !guarantorRemarks.IsEmpty() || !guarantorPhone.IsEmpty() || !guarantorFax.IsEmpty() ||

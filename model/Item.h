@@ -139,7 +139,6 @@ public:
 
 private:
     void SerializeBody(CArchive& ar, int depth);
-    bool LawsuitIsDefault() const;
 };
 
 // False for an empty name or one that a creditor of the case already bears as its official name.

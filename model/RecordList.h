@@ -3,9 +3,11 @@
 #pragma once
 
 #include <type_traits>
+#include <vector>
 
 #include "core/Archive.h"
 #include "core/Collections.h"
+#include "core/File.h"
 #include "core/Object.h"
 
 // Reads or writes the fields in layout order, by the archive's direction; an embedded record
@@ -24,6 +26,21 @@ void SerializeField(CArchive& ar, T& v) {
 template <class... T>
 void SerializeFields(CArchive& ar, T&... fields) {
     (SerializeField(ar, fields), ...);
+}
+
+// True when the record would be stored exactly as a fresh one: it still holds its defaults.
+// Storing may raise a record's version byte, hence the cast.
+template <class T>
+bool IsDefaultRecord(const T& rec) {
+    auto stored = [](const T& r) {
+        CMemFile f;
+        CArchive ar(&f, CArchive::store);
+        const_cast<T&>(r).Serialize(ar);
+        ar.Close();
+        return f.Data();
+    };
+    T fresh;
+    return stored(rec) == stored(fresh);
 }
 
 template <class T>

@@ -82,7 +82,7 @@ public:
     void Serialize(CArchive& ar) override;
 
     // Bytes of the smallest record on file (version 1, empty texts).
-    static const int kMinBytes = 7;
+    static constexpr int kMinDiskSize = 7;
 
     BYTE version = 2;
     CString firstText;

@@ -117,9 +117,8 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     list.SetItemText(0, 7, "受任通知を発送");
     frame->m_wndStatusBar.SetPaneText(0, "債務者一覧を表示しています");
 
-    std::string png = std::string(GetProgramFolder().GetString());
     SetProgramFolderForTest("");
-    png = std::string(GetProgramFolder().GetString()) + "/mainframe.png";
+    std::string png = std::string(GetProgramFolder().GetString()) + "/mainframe.png";
     EXPECT_TRUE(CUiDriver::SaveWindowImage(frame, png.c_str())) << png;
 
     frame->SendMessage(WM_COMMAND, ID_APP_EXIT);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/Csv.h"
-#include "common/tests/TempFolder.h"
+#include "testing/TempFolder.h"
 
 namespace {
 

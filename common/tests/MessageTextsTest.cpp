@@ -7,8 +7,8 @@
 #include "common/PathUtil.h"
 #include "common/TemplateText.h"
 #include "common/tests/CommonTestSupport.h"
-#include "common/tests/TempFolder.h"
 #include "core/File.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
 namespace {

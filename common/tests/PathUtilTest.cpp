@@ -6,8 +6,8 @@
 
 #include "common/PathUtil.h"
 #include "common/tests/CommonTestSupport.h"
-#include "common/tests/TempFolder.h"
 #include "core/File.h"
+#include "testing/TempFolder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/TemplateText.h"
-#include "common/tests/TempFolder.h"
 #include "core/File.h"
+#include "testing/TempFolder.h"
 
 namespace {
 

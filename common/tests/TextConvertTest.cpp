@@ -108,8 +108,8 @@ TEST(TextConvert, CaseNumberHasNumber) {
 
 TEST(TextConvert, WholeCharacterSearch) {
     // ソ is 0x83 0x5C: its trail byte is no backslash.
-    EXPECT_EQ(-1, FindMb(CString("ソ"), "\\"));
-    EXPECT_EQ(2, FindMb(CString("ソ\\"), "\\"));
+    EXPECT_EQ(-1, CString("ソ").Find("\\"));
+    EXPECT_EQ(2, CString("ソ\\").Find("\\"));
     CString s("表示表示");
     EXPECT_TRUE(ReplaceFirst(s, "示", "x"));
     EXPECT_EQ(CString("表x表示"), s);

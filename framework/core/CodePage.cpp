@@ -111,6 +111,13 @@ std::string ToUtf8(const CString& text) {
     return Convert(Cp932ToUtf8(), From::Cp932, text.str(), "\xEF\xBF\xBD", nullptr);
 }
 
+bool ToUtf8Exact(const CString& text, std::string& utf8) {
+    utf8 = ToUtf8(text);
+    bool ok = false;
+    CString back = FromUtf8(utf8, &ok);
+    return ok && back == text;
+}
+
 CString FromUtf8(const std::string& utf8, bool* ok) {
     return CString(Convert(Utf8ToCp932(), From::Utf8, utf8, "?", ok));
 }

@@ -34,7 +34,7 @@ public:
     const TYPE* GetData() const { return m_v.data(); }
 
     void SetAtGrow(INT_PTR i, ARG_TYPE v) {
-        CheckIndex(i, INT_PTR_MAX_INDEX);
+        CheckGrowIndex(i);
         TYPE copy = v;  // v may refer into the array, which growing moves
         if ((size_t)i >= m_v.size()) m_v.resize((size_t)i + 1, TYPE());
         m_v[(size_t)i] = std::move(copy);
@@ -56,7 +56,7 @@ public:
     void Copy(const CArray& src) { m_v = src.m_v; }
     // An index past the end grows the array first, as SetAtGrow does.
     void InsertAt(INT_PTR i, ARG_TYPE v, INT_PTR count = 1) {
-        CheckIndex(i, INT_PTR_MAX_INDEX);
+        CheckGrowIndex(i);
         if (count <= 0) return;
         TYPE copy = v;
         if ((size_t)i > m_v.size()) m_v.resize((size_t)i, TYPE());
@@ -76,9 +76,8 @@ public:
 
 protected:
     // Bounds an index that grows the array, so a negative or absurd one cannot allocate the memory away.
-    static constexpr INT_PTR INT_PTR_MAX_INDEX = 0x7FFFFFFF;
-    static void CheckIndex(INT_PTR i, INT_PTR max) {
-        if (i < 0 || i > max) throw std::out_of_range("CArray index");
+    static void CheckGrowIndex(INT_PTR i) {
+        if (i < 0 || i > 0x7FFFFFFF) throw std::out_of_range("CArray index");
     }
     std::vector<TYPE> m_v;
 };

@@ -344,8 +344,7 @@ void CFile::Abort() {
 }
 
 CString CFile::GetFileName() const {
-    int cut = std::max(m_path.ReverseFind('\\'), m_path.ReverseFind('/'));
-    return m_path.Mid(cut + 1);
+    return m_path.Mid(PathNameStart(m_path));
 }
 
 BOOL CFile::GetStatus(CFileStatus& status) const {
@@ -382,9 +381,7 @@ void CFile::Remove(const char* fileName) {
 // ---- CStdioFile ----
 
 BOOL CStdioFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
-    m_buf.clear();
-    m_bufPos = 0;
-    m_textEnd = false;
+    ForgetReadAhead();
     return CFile::Open(fileName, openFlags, error);
 }
 
@@ -405,12 +402,16 @@ bool CStdioFile::FillReadAhead() {
     return !m_buf.empty();
 }
 
-void CStdioFile::DropReadAhead() {
-    size_t left = m_buf.size() - m_bufPos;
-    if (left > 0 && m_fd >= 0) lseek(m_fd, -(off_t)left, SEEK_CUR);
+void CStdioFile::ForgetReadAhead() {
     m_buf.clear();
     m_bufPos = 0;
     m_textEnd = false;
+}
+
+void CStdioFile::DropReadAhead() {
+    size_t left = m_buf.size() - m_bufPos;
+    if (left > 0 && m_fd >= 0) lseek(m_fd, -(off_t)left, SEEK_CUR);
+    ForgetReadAhead();
 }
 
 BOOL CStdioFile::ReadString(CString& line) {
@@ -499,16 +500,12 @@ void CStdioFile::SetLength(ULONGLONG newLength) {
 }
 
 void CStdioFile::Close() {
-    m_buf.clear();
-    m_bufPos = 0;
-    m_textEnd = false;
+    ForgetReadAhead();
     CFile::Close();
 }
 
 void CStdioFile::Abort() {
-    m_buf.clear();
-    m_bufPos = 0;
-    m_textEnd = false;
+    ForgetReadAhead();
     CFile::Abort();
 }
 
@@ -618,8 +615,7 @@ BOOL MoveFile(const char* src, const char* dst) {
     // Only the case of the name changes: the target found on disk is the source itself.
     if (lstat(to.c_str(), &dstSt) == 0 && dstSt.st_dev == st.st_dev && dstSt.st_ino == st.st_ino) {
         CString d = dst;
-        int cut = std::max(d.ReverseFind('\\'), d.ReverseFind('/'));
-        to = DirOf(to) + "/" + ToNativeName(d.Mid(cut + 1));
+        to = DirOf(to) + "/" + ToNativeName(d.Mid(PathNameStart(d)));
         if (to == from) return TRUE;
         if (rename(from.c_str(), to.c_str()) != 0) return FALSE;
         return TRUE;

@@ -101,6 +101,8 @@ private:
     std::vector<char> m_buf;  // read-ahead
     size_t m_bufPos = 0;
     bool m_textEnd = false;  // text mode met the end-of-file mark (Ctrl+Z)
+    // Forgets the read-ahead; DropReadAhead first moves the file back to where reading stands.
+    void ForgetReadAhead();
     void DropReadAhead();
     bool FillReadAhead();
     bool IsTextMode() const { return (m_flags & typeBinary) == 0; }

@@ -24,10 +24,8 @@ bool HasHighBytes(const std::string& s) {
 // bytes as they are (a name that has no Unicode form must still open the same file every time).
 std::string ToNativeText(const std::string& cp932) {
     if (!HasHighBytes(cp932)) return cp932;
-    std::string utf8 = CodePage::ToUtf8(CString(cp932));
-    bool ok = false;
-    CString back = CodePage::FromUtf8(utf8, &ok);
-    return (ok && back.str() == cp932) ? utf8 : cp932;
+    std::string utf8;
+    return CodePage::ToUtf8Exact(CString(cp932), utf8) ? utf8 : cp932;
 }
 
 // "\" to "/" by whole characters: the trail byte 0x5C of a double-byte character is not a separator.
@@ -167,6 +165,8 @@ CString FromNativePath(const std::string& native) {
     if (ok && CodePage::ToUtf8(cp) == native) return cp;
     return CString(native);
 }
+
+int PathNameStart(const CString& path) { return std::max(path.ReverseFind('\\'), path.ReverseFind('/')) + 1; }
 
 CString GetProgramFolder() {
     {

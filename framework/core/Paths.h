@@ -17,6 +17,10 @@ std::string ToNativeName(const char* name);
 // is taken as code page 932 bytes.
 CString FromNativePath(const std::string& native);
 
+// Where the last component of a stored path starts: just after its last "\" or "/" (a trail byte
+// 0x5C is never one), 0 when there is none.
+int PathNameStart(const CString& path);
+
 // Folder of the running executable, without a trailing separator.
 CString GetProgramFolder();
 // Tests may place the program folder elsewhere; an empty text restores the real one.

@@ -43,14 +43,6 @@ bool FromHex(const std::string& hex, std::string& out) {
     return true;
 }
 
-// UTF-8 of a code page 932 text when it converts back exactly.
-bool ExactUtf8(const std::string& cp932, std::string& utf8) {
-    utf8 = CodePage::ToUtf8(CString(cp932));
-    bool ok = false;
-    CString back = CodePage::FromUtf8(utf8, &ok);
-    return ok && back.str() == cp932;
-}
-
 // One line of UTF-8 text: line ends, controls, "\" and the characters given are escaped.
 std::string Escape(const std::string& utf8, const char* special) {
     std::string out;
@@ -100,7 +92,7 @@ bool Unescape(const std::string& text, std::string& out) {
 
 std::string NameToFile(const std::string& cp932) {
     std::string utf8;
-    ExactUtf8(cp932, utf8);  // names are program constants; a name without a Unicode form is rare
+    CodePage::ToUtf8Exact(CString(cp932), utf8);  // names are program constants; a name without a Unicode form is rare
     return Escape(utf8, "=[];#");
 }
 
@@ -165,16 +157,21 @@ void CSettingsStore::Reload() {
     m_loaded = false;
 }
 
-void CSettingsStore::Refresh() {
-    Stamp now;
+CSettingsStore::Stamp CSettingsStore::StampOf(const std::string& path) {
+    Stamp s;
     struct stat st;
-    if (stat(GetFilePath().c_str(), &st) == 0) {
-        now.exists = true;
-        now.dev = st.st_dev;
-        now.ino = st.st_ino;
-        now.size = st.st_size;
-        now.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    if (stat(path.c_str(), &st) == 0) {
+        s.exists = true;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.size = st.st_size;
+        s.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     }
+    return s;
+}
+
+void CSettingsStore::Refresh() {
+    Stamp now = StampOf(GetFilePath());
     if (m_loaded && now == m_stamp) return;
     Load();
     m_stamp = now;
@@ -254,7 +251,8 @@ bool CSettingsStore::Save() {
             switch (v.type) {
             case Type::Int: text += "int:" + std::to_string(v.intValue); break;
             case Type::String:
-                text += ExactUtf8(v.bytes, utf8) ? "str:" + Escape(utf8, "") : "raw:" + ToHex(v.bytes);
+                text += CodePage::ToUtf8Exact(CString(v.bytes), utf8) ? "str:" + Escape(utf8, "")
+                                                                       : "raw:" + ToHex(v.bytes);
                 break;
             case Type::Binary: text += "bin:" + ToHex(v.bytes); break;
             }
@@ -288,14 +286,7 @@ bool CSettingsStore::Save() {
         unlink(name.data());
         return false;
     }
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
-        m_stamp.exists = true;
-        m_stamp.dev = st.st_dev;
-        m_stamp.ino = st.st_ino;
-        m_stamp.size = st.st_size;
-        m_stamp.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-    }
+    m_stamp = StampOf(path);
     return true;
 }
 

@@ -78,5 +78,6 @@ private:
         long long mtimeNs = 0;
         bool operator==(const Stamp&) const = default;
     } m_stamp;
+    static Stamp StampOf(const std::string& path);
     std::map<std::string, Section, NoCaseLess> m_sections;
 };

@@ -106,40 +106,21 @@ struct tm* CTime::GetLocalTm(struct tm* out) const { return JapanBreakDown(m_tim
 
 struct tm* CTime::GetGmtTm(struct tm* out) const { return BreakDown(m_time, 0, "GMT", out) ? out : nullptr; }
 
-int CTime::GetYear() const {
-    struct tm t;
-    return GetLocalTm(&t) ? t.tm_year + 1900 : 0;
+namespace {
+// One field of the Japan-time breakdown plus add; 0 for a moment that cannot be broken down.
+int LocalField(const CTime& t, int tm::*field, int add) {
+    struct tm parts;
+    return t.GetLocalTm(&parts) ? parts.*field + add : 0;
 }
+}  // namespace
 
-int CTime::GetMonth() const {
-    struct tm t;
-    return GetLocalTm(&t) ? t.tm_mon + 1 : 0;
-}
-
-int CTime::GetDay() const {
-    struct tm t;
-    return GetLocalTm(&t) ? t.tm_mday : 0;
-}
-
-int CTime::GetHour() const {
-    struct tm t;
-    return GetLocalTm(&t) ? t.tm_hour : 0;
-}
-
-int CTime::GetMinute() const {
-    struct tm t;
-    return GetLocalTm(&t) ? t.tm_min : 0;
-}
-
-int CTime::GetSecond() const {
-    struct tm t;
-    return GetLocalTm(&t) ? t.tm_sec : 0;
-}
-
-int CTime::GetDayOfWeek() const {
-    struct tm t;
-    return GetLocalTm(&t) ? t.tm_wday + 1 : 0;
-}
+int CTime::GetYear() const { return LocalField(*this, &tm::tm_year, 1900); }
+int CTime::GetMonth() const { return LocalField(*this, &tm::tm_mon, 1); }
+int CTime::GetDay() const { return LocalField(*this, &tm::tm_mday, 0); }
+int CTime::GetHour() const { return LocalField(*this, &tm::tm_hour, 0); }
+int CTime::GetMinute() const { return LocalField(*this, &tm::tm_min, 0); }
+int CTime::GetSecond() const { return LocalField(*this, &tm::tm_sec, 0); }
+int CTime::GetDayOfWeek() const { return LocalField(*this, &tm::tm_wday, 1); }
 
 CString CTime::Format(const char* fmt) const {
     struct tm t;

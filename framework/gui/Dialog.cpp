@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -377,20 +376,6 @@ void DDX_Text(CDataExchange* pDX, int nID, CString& value) {
         c->GetWindowText(value);
     else
         c->SetWindowText(value);
-}
-
-static bool ParseInteger(const CString& text, bool isSigned, long long& out) {
-    CString s = text;
-    s.Trim();
-    if (s.IsEmpty()) return false;
-    if (!isSigned && s[0] == '-') return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(s.GetString(), &end, 10);
-    if (errno != 0 || !end || *end != 0) return false;
-    if (isSigned ? (v < INT32_MIN || v > INT32_MAX) : (v < 0 || v > (long long)UINT32_MAX)) return false;
-    out = v;
-    return true;
 }
 
 void DDX_Text(CDataExchange* pDX, int nID, int& value) {

@@ -6,7 +6,6 @@
 
 #include "core/Paths.h"
 #include "gui/GuiPrivate.h"
-#include "gui/MessageBox.h"
 #include "gui/TestHooks.h"
 
 using namespace gui;

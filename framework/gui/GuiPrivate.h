@@ -32,6 +32,8 @@ namespace gui {
 QString ToQ(const char* cp932);
 QString ToQ(const CString& cp932);
 CString FromQ(const QString& text);
+// Decimal text of an int (isSigned) or a UINT, blanks around it allowed; false when it is not one.
+bool ParseInteger(const CString& text, bool isSigned, long long& out);
 
 // The window object a widget belongs to (null when none).
 CWnd* WndOf(const QWidget* widget);

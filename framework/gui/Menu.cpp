@@ -2,7 +2,6 @@
 #include "gui/Menu.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QMenu>
 #include <QVariant>
 

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include "gui/GuiPrivate.h"
 #include "gui/TestHooks.h"

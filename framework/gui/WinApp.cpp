@@ -61,10 +61,6 @@ void CWinApp::SetCommandLine(int argc, char** argv) {
 
 CString CWinApp::GetProgramFolder() const { return ::GetProgramFolder(); }
 
-BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
-    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
 int CWinApp::Run() {
     if (m_pMainWnd && m_pMainWnd->m_hWnd) QApplication::exec();
     return 0;

@@ -22,7 +22,6 @@ public:
     virtual int Run();
     // Sees keyboard and mouse-button messages before their window does; TRUE swallows them.
     virtual BOOL PreTranslateMessage(MSG*) { return FALSE; }
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 
     // Settings profile (sections and entries of the store opened by SetRegistryKey).
     void SetRegistryKey(LPCTSTR key);

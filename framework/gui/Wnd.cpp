@@ -6,12 +6,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 
 #include "core/CodePage.h"
 #include "gui/DC.h"
@@ -29,6 +32,20 @@ namespace gui {
 QString ToQ(const char* cp932) { return QString::fromStdString(CodePage::ToUtf8(CString(cp932 ? cp932 : ""))); }
 QString ToQ(const CString& cp932) { return QString::fromStdString(CodePage::ToUtf8(cp932)); }
 CString FromQ(const QString& text) { return CodePage::FromUtf8(text.toStdString()); }
+
+bool ParseInteger(const CString& text, bool isSigned, long long& out) {
+    CString s = text;
+    s.Trim();
+    if (s.IsEmpty()) return false;
+    if (!isSigned && s[0] == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.GetString(), &end, 10);
+    if (errno != 0 || !end || *end != 0) return false;
+    if (isSigned ? (v < INT32_MIN || v > INT32_MAX) : (v < 0 || v > (long long)UINT32_MAX)) return false;
+    out = v;
+    return true;
+}
 
 static const char kWndProp[] = "velto.wnd";
 
@@ -515,13 +532,8 @@ void CWnd::SetDlgItemInt(int nID, UINT value, BOOL bSigned) {
 UINT CWnd::GetDlgItemInt(int nID, BOOL* pTranslated, BOOL bSigned) const {
     CString s;
     GetDlgItemText(nID, s);
-    s.Trim();
-    const char* p = s.GetString();
-    char* end = nullptr;
-    errno = 0;
-    long long v = bSigned ? std::strtoll(p, &end, 10) : (long long)std::strtoull(p, &end, 10);
-    bool ok = !s.IsEmpty() && end && *end == 0 && errno == 0 && (bSigned ? (v >= INT32_MIN && v <= INT32_MAX) : (v >= 0 && v <= (long long)UINT32_MAX));
-    if (!bSigned && !s.IsEmpty() && s[0] == '-') ok = false;
+    long long v = 0;
+    bool ok = ParseInteger(s, bSigned != FALSE, v);
     if (pTranslated) *pTranslated = ok;
     return ok ? (UINT)v : 0;
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -301,10 +300,7 @@ UINT CUiDriver::OnPopupMenu(const CMenu& menu) {
 }
 
 bool CUiDriver::SaveWindowImage(CWnd* wnd, const char* pngPath) {
-    QWidget* w = nullptr;
-    // The window's widget is found through its handle's owner: the widget under the frame.
-    for (QWidget* top : QApplication::allWidgets())
-        if (top->property("velto.wnd").value<quintptr>() == reinterpret_cast<quintptr>(wnd)) w = top;
+    QWidget* w = gui::WidgetOf(wnd);
     if (!w) return false;
     if (!w->isVisible()) w->show();
     Pump();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/File.h"
 #include "model/Account.h"
 #include "model/Comaker.h"
 #include "model/Credit.h"
@@ -421,9 +420,7 @@ TEST(ClaimRecords, SmallRecordVersionsChosenByContent) {
         EXPECT_EQ(c.expected, bytes[0]) << c.name;
         EXPECT_EQ(c.size, bytes.size()) << c.name;
         std::unique_ptr<CObject> back(rec->GetRuntimeClass()->CreateObject());
-        CMemFile f(bytes.data(), bytes.size());
-        CArchive ar(&f, CArchive::load);
-        back->Serialize(ar);
+        recio::Load(*back, bytes);
         EXPECT_EQ(bytes, Store(*back)) << c.name;
     }
 }

@@ -11,20 +11,20 @@ class CustFileTest : public ::testing::Test {
 protected:
     // A filled case saved to a new debtor file.
     CString SaveFilled(const char* name = "5E1A2B3C.CUS") {
-        CString path = dir.File(name);
+        CString path = dir.Path(name);
         CCust c;
         FillCase(c);
         c.filePath = path;
         EXPECT_TRUE(c.SaveToFile());
         return path;
     }
-    TempDir dir;
+    TempFolder dir;
 };
 
 }  // namespace
 
 TEST_F(CustFileTest, SaveCreatesTheFileAndReloadReadsItBack) {
-    CString path = dir.File("1.CUS");
+    CString path = dir.Path("1.CUS");
     CCust c;
     FillCase(c);
     c.SetModified();
@@ -69,7 +69,7 @@ TEST_F(CustFileTest, ReloadOnlyWhenTheFileIsNewer) {
     EXPECT_EQ(c.Name, "山田　太郎");
 
     CCust missing;
-    missing.filePath = dir.File("NONE.CUS");
+    missing.filePath = dir.Path("NONE.CUS");
     EXPECT_EQ(missing.ReloadIfNewer(true), 0);
     EXPECT_TRUE(Ui().MessageBoxes().empty());
 }
@@ -210,14 +210,14 @@ TEST_F(CustFileTest, HeaderOnlyAndReadOnlyCasesAreNeverWritten) {
     EXPECT_EQ(ReadAll(path), before);
 
     CCust none;
-    EXPECT_FALSE(none.LoadHeader(dir.File("NONE.CUS"), &error));
+    EXPECT_FALSE(none.LoadHeader(dir.Path("NONE.CUS"), &error));
     EXPECT_FALSE(error.IsEmpty());
 }
 
 TEST_F(CustFileTest, SaveThatCannotCreateTheFileSaysSo) {
     // The name points into a folder that is gone: the file is missing and cannot be made either.
-    CString path = dir.File("DANGLING.CUS");
-    ASSERT_EQ(symlink((dir.path + "/gone/X.CUS").c_str(), (const char*)path), 0);
+    CString path = dir.Path("DANGLING.CUS");
+    ASSERT_EQ(symlink((dir.Native() + "/gone/X.CUS").c_str(), (const char*)path), 0);
     CCust c;
     c.filePath = path;
     c.SetModified();

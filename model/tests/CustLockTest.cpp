@@ -26,7 +26,7 @@ protected:
             c.CreditList[0]->credit.branchName = i == 2 ? "新宿支店" : "本店";
             CString path;
             path.Format("%X.CUS", c.ID);
-            c.filePath = dir.File(path);
+            c.filePath = dir.Path(path);
             EXPECT_TRUE(c.SaveToFile());
             auto* entry = new CCust;
             EXPECT_TRUE(entry->LoadHeader(c.filePath));
@@ -47,7 +47,7 @@ protected:
         return c;
     }
 
-    TempDir dir;
+    TempFolder dir;
     CAppServices app;
     CCustLock lock;
 };
@@ -70,7 +70,7 @@ TEST_F(CustLockTest, OpenLoadsInFullHoldsTheFileAndKeepsABackup) {
     EXPECT_EQ(c->CreditList.GetSize(), 2);
     EXPECT_TRUE(lock.IsLocked());
     EXPECT_EQ(lock.lockedPath, Path(0));
-    EXPECT_EQ(CCustLock::BackupPath(Path(0)), dir.File("100.BAK"));
+    EXPECT_EQ(CCustLock::BackupPath(Path(0)), dir.Path("100.BAK"));
     EXPECT_EQ(ReadAll(CCustLock::BackupPath(Path(0))), atLock);
     // Another writer is kept out while readers still get the data.
     CFile other;

@@ -306,24 +306,24 @@ TEST(CustTest, DocumentFolderNameIsOnePathComponent) {
 }
 
 TEST(CustTest, PhotoIsReadOnlyFromARegularPictureFileUnderTheCap) {
-    TempDir dir;
+    TempFolder dir;
     auto write = [&](const char* name, const std::string& bytes) {
-        std::ofstream(dir.path + "/" + name, std::ios::binary) << bytes;
-        return dir.File(name);
+        std::ofstream(dir.Native() + "/" + name, std::ios::binary) << bytes;
+        return dir.Path(name);
     };
     CString png = write("face.png", std::string("\x89PNG\r\n\x1A\n", 8) + "rest");
     CString jpg = write("face.jpg", "\xFF\xD8\xFF\xE0 jpeg");
     CString text = write("notes.txt", "not a picture");
-    CString big = dir.File("big.png");
+    CString big = dir.Path("big.png");
     {
-        std::ofstream(dir.path + "/big.png", std::ios::binary) << std::string("\x89PNG\r\n\x1A\n", 8);
-        std::filesystem::resize_file(dir.path + "/big.png", CCust::kMaxPhotoBytes + 1);
+        std::ofstream(dir.Native() + "/big.png", std::ios::binary) << std::string("\x89PNG\r\n\x1A\n", 8);
+        std::filesystem::resize_file(dir.Native() + "/big.png", CCust::kMaxPhotoBytes + 1);
     }
     struct {
         CString path;
         bool ok;
     } cases[] = {{png, true},  {jpg, true},           {text, false}, {big, false},
-                 {"", false},  {dir.File("none.png"), false}, {CString(dir.path.c_str()), false},
+                 {"", false},  {dir.Path("none.png"), false}, {dir.Path(), false},
                  {"/dev/zero", false}};
     for (auto& k : cases) {
         CCust c;

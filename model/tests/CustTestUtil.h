@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include "core/File.h"
 #include "gui/Dialog.h"
 #include "gui/TestHooks.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "model/Cust.h"
 #include "model/Item.h"
@@ -170,21 +170,6 @@ inline bool ThrowsArchive(const std::vector<BYTE>& bytes, int* cause = nullptr) 
     if (c != -1 && cause) *cause = c;
     return c != -1;
 }
-
-// A fresh folder below the system's temporary folder, removed with its files at the end of a test.
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/velto-cust-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    CString File(const char* name) const { return CString((path + "/" + name).c_str()); }
-    std::string path;
-};
 
 // Runs a step of the test when a message box shows (another PC letting go of a file, say) and then
 // lets the UI test driver answer it.

@@ -15,6 +15,15 @@ using recio::Store;
 
 namespace {
 
+// A court department's fields as its court list writes them.
+std::vector<uint8_t> StoreFields(CCourtSub& r) {
+    CMemFile f;
+    CArchive ar(&f, CArchive::store);
+    r.SerializeFields(ar);
+    ar.Close();
+    return f.Data();
+}
+
 struct DefaultForm {
     const char* name;
     std::function<std::vector<uint8_t>()> store;
@@ -25,15 +34,7 @@ TEST(MasterRecords, DefaultFormsArePinned) {
     const DefaultForm cases[] = {
         {"CHonten", [] { CHonten r; return Store(r); }, Bytes().u8(3).i32(65535).texts(5)},
         {"CCourt", [] { CCourt r; return Store(r); }, Bytes().u8(1).i32(0).texts(5)},
-        {"CCourtSub", [] {
-             CCourtSub r;
-             CMemFile f;
-             CArchive ar(&f, CArchive::store);
-             r.SerializeFields(ar);
-             ar.Close();
-             return f.Data();
-         },
-         Bytes().u8(1).i32(0).texts(3)},
+        {"CCourtSub", [] { CCourtSub r; return StoreFields(r); }, Bytes().u8(1).i32(0).texts(3)},
         {"CMyIndex", [] { CMyIndex r; return Store(r); }, Bytes().i32(0).u8(0).i32(0)},
         {"CCreditIndex", [] { CCreditIndex r; return Store(r); }, Bytes().u8(1).time(0).i32(0)},
         {"CComaker2", [] { CComaker2 r; return Store(r); }, Bytes().u8(1).i32(0).texts(7)},
@@ -45,14 +46,9 @@ TEST(MasterRecords, CourtSubStoresNothingByItself) {
     CCourtSub r;
     r.name = "破産係";
     EXPECT_TRUE(Store(r).empty());
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        r.SerializeFields(ar);
-        ar.Close();
-    }
+    std::vector<uint8_t> fields = StoreFields(r);
     CCourtSub back;
-    CMemFile in(f.Data().data(), f.Data().size());
+    CMemFile in(fields.data(), fields.size());
     CArchive ar(&in, CArchive::load);
     back.SerializeFields(ar);
     EXPECT_EQ(back.name, "破産係");

@@ -54,6 +54,10 @@ TEST(CodePage, DuplicateCodesComeBackInTheWindowsForm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(CodePage::ToUtf8(c.from));
         EXPECT_EQ(CodePage::FromUtf8(CodePage::ToUtf8(c.from)).str(), c.to);
+        // Only a form that comes back as itself converts exactly (file names and settings rely on it).
+        std::string utf8;
+        EXPECT_EQ(CodePage::ToUtf8Exact(c.from, utf8), std::string(c.from) == c.to);
+        EXPECT_EQ(utf8, CodePage::ToUtf8(c.from));
     }
 }
 

@@ -12,9 +12,9 @@
 #include <set>
 
 #include "ChildProcess.h"
-#include "TempFolder.h"
 #include "core/CodePage.h"
 #include "core/File.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST_F(FileTest, StatusGivesWholeSecondsAndKinds) {
     EXPECT_EQ(byName.m_szFullName, byFile.m_szFullName);
 
     CFileStatus dir;
-    ASSERT_TRUE(CFile::GetStatus(m_dir.Path().c_str(), dir));
+    ASSERT_TRUE(CFile::GetStatus(m_dir.Native().c_str(), dir));
     EXPECT_EQ(0x10, dir.m_attribute & 0x10);
     EXPECT_FALSE(CFile::GetStatus((m_dir / "missing").c_str(), dir));
     EXPECT_EQ(CString("case.CUS"), f.GetFileName());
@@ -325,7 +325,7 @@ TEST_F(FileTest, CopyKeepsTimeAndWorksFromALockedSource) {
     EXPECT_FALSE(CopyFile(m_file.c_str(), bak.c_str(), TRUE));
     EXPECT_EQ(EEXIST, errno);
     EXPECT_FALSE(CopyFile((m_dir / "missing").c_str(), (m_dir / "other").c_str(), FALSE));
-    EXPECT_EQ((std::set<std::string>{"case.BAK", "case.CUS"}), Names(m_dir.Path()));
+    EXPECT_EQ((std::set<std::string>{"case.BAK", "case.CUS"}), Names(m_dir.Native()));
 }
 
 TEST_F(FileTest, HeldFilesAreNotReplacedDeletedOrMoved) {
@@ -339,7 +339,7 @@ TEST_F(FileTest, HeldFilesAreNotReplacedDeletedOrMoved) {
         EXPECT_THROW(CFile::Remove(target.c_str()), CFileException);
     }
     EXPECT_EQ("held", ReadBytes(target));
-    EXPECT_EQ((std::set<std::string>{"case.CUS", "target.LST"}), Names(m_dir.Path()));
+    EXPECT_EQ((std::set<std::string>{"case.CUS", "target.LST"}), Names(m_dir.Native()));
     EXPECT_TRUE(CopyFile(m_file.c_str(), target.c_str(), FALSE));
     EXPECT_EQ("content", ReadBytes(target));
     EXPECT_TRUE(DeleteFile(target.c_str()));
@@ -352,7 +352,7 @@ TEST_F(FileTest, MoveNeverReplacesAndMayChangeCase) {
     EXPECT_FALSE(MoveFile(m_file.c_str(), other.c_str()));
     EXPECT_EQ("other", ReadBytes(other));
     EXPECT_TRUE(MoveFile(m_file.c_str(), (m_dir / "Case.cus").c_str()));
-    EXPECT_EQ((std::set<std::string>{"Case.cus", "other.CUS"}), Names(m_dir.Path()));
+    EXPECT_EQ((std::set<std::string>{"Case.cus", "other.CUS"}), Names(m_dir.Native()));
     EXPECT_NO_THROW(CFile::Rename((m_dir / "Case.cus").c_str(), (m_dir / "renamed").c_str()));
     EXPECT_EQ("content", ReadBytes(m_dir / "renamed"));
 }

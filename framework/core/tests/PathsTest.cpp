@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "TempFolder.h"
 #include "core/CodePage.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(PathsTest, FindsExistingNamesWithoutRegardToCase) {
-    const std::string root = m_dir.Path();
+    const std::string root = m_dir.Native();
     const struct {
         std::string in;
         std::string out;
@@ -42,10 +42,10 @@ TEST_F(PathsTest, DoubleByteNamesKeepTheirTrailBackslash) {
     // "表" is 0x95 0x5C: its second byte is not a separator.
     const CString name = CodePage::FromUtf8(u8"表ソ.txt");
     const std::string utf8 = "\xE8\xA1\xA8\xE3\x82\xBD.txt";
-    EXPECT_EQ(m_dir / utf8, ToNativePath(m_dir.Path().c_str() + CString("\\") + name));
+    EXPECT_EQ(m_dir / utf8, ToNativePath(m_dir.Native().c_str() + CString("\\") + name));
     EXPECT_EQ(name, FromNativePath(utf8));
     {
-        CFile f((m_dir.Path().c_str() + CString("\\") + name).GetString(), CFile::modeWrite | CFile::modeCreate);
+        CFile f((m_dir.Native().c_str() + CString("\\") + name).GetString(), CFile::modeWrite | CFile::modeCreate);
     }
     EXPECT_TRUE(std::filesystem::exists(m_dir / utf8));
     // A name that is not UTF-8 comes back byte for byte.
@@ -54,10 +54,10 @@ TEST_F(PathsTest, DoubleByteNamesKeepTheirTrailBackslash) {
 
 TEST_F(PathsTest, DriveLetterIsTheHomeFolder) {
     std::string oldHome = getenv("HOME") ? getenv("HOME") : "/";
-    setenv("HOME", m_dir.Path().c_str(), 1);
+    setenv("HOME", m_dir.Native().c_str(), 1);
     EXPECT_EQ(m_dir / "data/Sub", ToNativePath("C:\\DATA\\SUB"));
-    EXPECT_EQ(m_dir.Path() + "/", ToNativePath("C:\\"));
-    EXPECT_EQ(CString(m_dir.Path().c_str()), GetHomeFolder());
+    EXPECT_EQ(m_dir.Native() + "/", ToNativePath("C:\\"));
+    EXPECT_EQ(CString(m_dir.Native().c_str()), GetHomeFolder());
     setenv("HOME", oldHome.c_str(), 1);
 }
 
@@ -70,6 +70,14 @@ TEST(PathHelpersTest, SinglePathComponent) {
     };
     for (const auto& [name, ok] : cases) EXPECT_EQ(ok, IsSinglePathComponent(name)) << name;
     EXPECT_FALSE(IsSinglePathComponent(nullptr));
+}
+
+TEST(PathHelpersTest, NameStartsAfterTheLastSeparator) {
+    const std::pair<const char*, int> cases[] = {
+        {"ABC.CUS", 0}, {"C:\\DATA\\ABC.CUS", 8}, {"/srv/doc/a.rtf", 9}, {"a\\b/c", 4}, {"DATA\\", 5},
+        {"\x95\x5C.txt", 0},  // the trail byte 0x5C of a double-byte character is no separator
+    };
+    for (const auto& [path, start] : cases) EXPECT_EQ(start, PathNameStart(path)) << path;
 }
 
 TEST(PathHelpersTest, InsideFolder) {

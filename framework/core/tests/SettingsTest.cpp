@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "TempFolder.h"
 #include "core/CodePage.h"
 #include "core/Settings.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
