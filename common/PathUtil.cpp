@@ -230,5 +230,5 @@ void DeleteAllObjects(CObArray& list) {
 CString ShortenPathText(const char* path) {
     CString p(path);
     if (p.GetLength() <= 35) return p;
-    return LeftWholeChars(p, 35) + "...";
+    return p.LeftWhole(35) + "...";
 }

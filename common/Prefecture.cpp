@@ -51,7 +51,7 @@ void EnsurePrefecturePrefix(CString& address, const char* referenceAddress) {
     for (const char* p : kLong)
         if (StartsWith(ref, p)) prefix = p;
     if (prefix.IsEmpty()) {
-        prefix = LeftWholeChars(ref, 6);
+        prefix = ref.LeftWhole(6);
         if (StartsWith(address, prefix)) return;
     }
     address = prefix + address;

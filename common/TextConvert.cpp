@@ -162,12 +162,6 @@ bool ReplaceFirst(CString& text, const char* from, const char* to) {
     return true;
 }
 
-CString LeftWholeChars(const CString& text, int maxBytes) {
-    int i = 0;
-    while (i < text.GetLength() && i + text.CharLengthAt(i) <= maxBytes) i += text.CharLengthAt(i);
-    return text.Left(i);
-}
-
 void ToHankakuAlnum(CString& text) {
     std::string out;
     out.reserve((size_t)text.GetLength() + 1);

@@ -17,8 +17,6 @@ bool StartsWith(const char* text, const char* prefix);
 // Replaces the first whole-character occurrence of from by to (CString::Replace replaces every
 // one); true when one was found.
 bool ReplaceFirst(CString& text, const char* from, const char* to);
-// At most maxBytes bytes of text, never ending inside a double-byte character.
-CString LeftWholeChars(const CString& text, int maxBytes);
 
 // Full-width digits, letters and space to ASCII; a few marks right after such a character too.
 void ToHankakuAlnum(CString& text);

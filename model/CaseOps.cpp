@@ -129,11 +129,7 @@ void CCust::AddLogLine(const char* text) {
     // A line is at most 4095 bytes; a longer text is cut at a character boundary.
     int room = 4095 - head.GetLength() - 2;
     if (room < 0) room = 0;
-    if (body.GetLength() > room) {
-        int cut = 0;
-        while (cut < body.GetLength() && cut + body.CharLengthAt(cut) <= room) cut += body.CharLengthAt(cut);
-        body = body.Left(cut);
-    }
+    body = body.LeftWhole(room);
     caseLog = head + body + "\r\n" + caseLog;
     SetModified();
     Modified = CTime(now);

@@ -303,9 +303,7 @@ bool CCust::ReadPhoto(std::vector<BYTE>& data) const {
 // ---- debtor file ----
 
 CString ErrorDescription(const CException& e) {
-    char buf[1025];
-    e.GetErrorMessage(buf, sizeof buf);
-    return CString(buf);
+    return e.GetErrorMessage().LeftWhole(1024);
 }
 
 int CCust::ReloadIfNewer(bool force) {

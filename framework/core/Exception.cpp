@@ -1,5 +1,6 @@
 #include "core/Exception.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,15 +20,9 @@ CString FileSubject(const CString& name) {
 bool CException::GetErrorMessage(char* buf, UINT maxLen, UINT* helpContext) const {
     if (helpContext) *helpContext = 0;
     if (!buf || maxLen == 0) return false;
-    CString text = GetErrorMessage();
-    int n = 0;
-    while (n < text.GetLength()) {
-        int len = text.CharLengthAt(n);
-        if ((UINT)(n + len) > maxLen - 1) break;
-        n += len;
-    }
-    std::memcpy(buf, text.GetString(), (size_t)n);
-    buf[n] = '\0';
+    CString text = GetErrorMessage().LeftWhole((int)std::min<UINT>(maxLen - 1, 0x7FFFFFFF));
+    std::memcpy(buf, text.GetString(), (size_t)text.GetLength());
+    buf[text.GetLength()] = '\0';
     return true;
 }
 

@@ -100,6 +100,12 @@ CString CString::Right(int count) const {
     return CString(m_s.substr(m_s.size() - (size_t)count));
 }
 
+CString CString::LeftWhole(int maxBytes) const {
+    int i = 0;
+    while (i < GetLength() && i + CharLengthAt(i) <= maxBytes) i += CharLengthAt(i);
+    return Left(i);
+}
+
 CString CString::SpanIncluding(const char* set) const {
     int i = 0;
     while (i < GetLength()) {

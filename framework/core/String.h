@@ -79,6 +79,8 @@ public:
     CString Mid(int first, int count) const;
     CString Left(int count) const;
     CString Right(int count) const;
+    // At most maxBytes bytes from the start, never splitting a double-byte character.
+    CString LeftWhole(int maxBytes) const;
     CString SpanIncluding(const char* set) const;
     CString SpanExcluding(const char* set) const;
     CString Tokenize(const char* delims, int& start) const;

@@ -60,8 +60,7 @@ INT_PTR CFileDialog::DoModal() {
 CString CFileDialog::GetPathName() const { return m_paths.empty() ? CString() : m_paths.front(); }
 CString CFileDialog::GetFileName() const {
     CString p = GetPathName();
-    int s = std::max(p.ReverseFind('/'), p.ReverseFind('\\'));
-    return p.Mid(s + 1);
+    return p.Mid(PathNameStart(p));
 }
 CString CFileDialog::GetFileExt() const {
     CString n = GetFileName();
@@ -75,8 +74,8 @@ CString CFileDialog::GetFileTitle() const {
 }
 CString CFileDialog::GetFolderPath() const {
     CString p = GetPathName();
-    int s = std::max(p.ReverseFind('/'), p.ReverseFind('\\'));
-    return s < 0 ? CString() : p.Left(s);
+    int s = PathNameStart(p);
+    return s == 0 ? CString() : p.Left(s - 1);
 }
 POSITION CFileDialog::GetStartPosition() const { return m_paths.empty() ? nullptr : (POSITION)(intptr_t)1; }
 CString CFileDialog::GetNextPathName(POSITION& pos) const {

@@ -10,6 +10,37 @@
 
 using namespace gui;
 
+std::vector<int> MessageBoxAnswers(UINT type) {
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL: return {IDOK, IDCANCEL};
+        case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+        case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+        case MB_YESNO: return {IDYES, IDNO};
+        case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+        default: return {IDOK};
+    }
+}
+
+int MessageBoxDefaultAnswer(UINT type) {
+    std::vector<int> answers = MessageBoxAnswers(type);
+    size_t def = (type & MB_DEFBUTTON3) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
+    return def < answers.size() ? answers[def] : answers[0];
+}
+
+namespace {
+QMessageBox::StandardButton QtButtonOf(int answer) {
+    switch (answer) {
+        case IDCANCEL: return QMessageBox::Cancel;
+        case IDABORT: return QMessageBox::Abort;
+        case IDRETRY: return QMessageBox::Retry;
+        case IDIGNORE: return QMessageBox::Ignore;
+        case IDYES: return QMessageBox::Yes;
+        case IDNO: return QMessageBox::No;
+        default: return QMessageBox::Ok;
+    }
+}
+}  // namespace
+
 int AfxMessageBox(const char* text, UINT type, UINT) {
     CString message(text ? text : "");
     CString title(AfxGetAppName());
@@ -32,23 +63,11 @@ int AfxMessageBox(const char* text, UINT type, UINT) {
         int id;
     };
     std::vector<Button> buttons;
-    switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-        case MB_ABORTRETRYIGNORE:
-            buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
-            break;
-        case MB_YESNOCANCEL:
-            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-            break;
-        case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-        case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-        default: buttons = {{QMessageBox::Ok, IDOK}}; break;
-    }
+    for (int id : MessageBoxAnswers(type)) buttons.push_back({QtButtonOf(id), id});
     QMessageBox::StandardButtons set;
     for (const Button& b : buttons) set |= b.qt;
     box.setStandardButtons(set);
-    size_t def = (type & MB_DEFBUTTON3) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
-    if (def < buttons.size()) box.setDefaultButton(buttons[def].qt);
+    box.setDefaultButton(QtButtonOf(MessageBoxDefaultAnswer(type)));
     // A wait cursor left on by the caller must not stay over the question.
     bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -1,6 +1,8 @@
 // Message boxes. In tests the UI test driver answers them and records their texts.
 #pragma once
 
+#include <vector>
+
 #include "core/AfxTypes.h"
 #include "core/String.h"
 
@@ -35,6 +37,10 @@
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+
+// The answers of a message box's button set, in button order, and the one its default button gives.
+std::vector<int> MessageBoxAnswers(UINT type);
+int MessageBoxDefaultAnswer(UINT type);
 
 // Shows a modal message box with the program's title; returns the button pressed.
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);

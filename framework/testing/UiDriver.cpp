@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "core/CodePage.h"
+#include "gui/MessageBox.h"
 #include "gui/Controls.h"
 #include "gui/FileDialog.h"
 #include "gui/GuiPrivate.h"
@@ -27,17 +28,6 @@ const char* ButtonSetName(UINT set) {
         case MB_YESNO: return "Yes/No";
         case MB_RETRYCANCEL: return "Retry/Cancel";
         default: return "OK";
-    }
-}
-
-std::vector<int> ButtonsOf(UINT set) {
-    switch (set) {
-        case MB_OKCANCEL: return {IDOK, IDCANCEL};
-        case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-        case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-        case MB_YESNO: return {IDYES, IDNO};
-        case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-        default: return {IDOK};
     }
 }
 
@@ -219,7 +209,7 @@ bool CUiDriver::PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
 
 int CUiDriver::OnMessageBox(const CString& text, const CString& caption, UINT type) {
     m_boxes.push_back({text, caption, type});
-    std::vector<int> valid = ButtonsOf(type & MB_TYPEMASK);
+    std::vector<int> valid = MessageBoxAnswers(type);
     if (!m_answers.empty()) {
         int a = m_answers.front();
         m_answers.pop_front();
@@ -231,8 +221,7 @@ int CUiDriver::OnMessageBox(const CString& text, const CString& caption, UINT ty
     if ((type & MB_TYPEMASK) == MB_OK) return IDOK;
     ADD_FAILURE() << "no answer queued for the " << ButtonSetName(type & MB_TYPEMASK) << " message box \""
                   << U8(text) << "\"";
-    size_t def = (type & MB_DEFBUTTON3) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
-    return def < valid.size() ? valid[def] : valid[0];
+    return MessageBoxDefaultAnswer(type);
 }
 
 INT_PTR CUiDriver::OnModalDialog(CDialog& dlg) {
