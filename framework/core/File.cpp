@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 
 namespace {
 
@@ -121,86 +122,31 @@ bool GuardExclusive(const char* path, const std::string& native, CFile& guard) {
     return true;
 }
 
-std::string DirOf(const std::string& native) {
-    size_t slash = native.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : native.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& native) {
-    size_t slash = native.rfind('/');
-    return slash == std::string::npos ? native : native.substr(slash + 1);
-}
-
-// Renames without replacing an existing target; returns 0 or an errno value.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // File systems without the flag: a hard link fails on an existing target just the same.
-    if (link(from.c_str(), to.c_str()) != 0) return errno;
-    unlink(from.c_str());
-    return 0;
-}
-
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (w == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        p += w;
-        n -= (size_t)w;
-    }
-    return true;
-}
-
-// Copies the open source into a temporary file beside dst and renames it over dst, so that a
-// failed copy never leaves a half-written target. Keeps the source's last-write time.
+// Copies the open source over dst through one safe replacement, with the source's mode and
+// last-write time.
 bool CopyInto(int srcFd, const struct stat& srcSt, const std::string& dst, bool failIfExists) {
-    std::string tmpl = DirOf(dst) + "/." + BaseOf(dst) + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int out = mkostemp(name.data(), O_CLOEXEC);
-    if (out < 0) return false;
-    std::string tmp = name.data();
-    int err = 0;
-    std::vector<char> buf(65536);
-    if (lseek(srcFd, 0, SEEK_SET) < 0) err = errno;
-    while (err == 0) {
-        ssize_t n = read(srcFd, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-        } else if (n == 0) {
-            break;
-        } else if (!WriteAll(out, buf.data(), (size_t)n)) {
-            err = errno;
-        }
-    }
-    if (err == 0) {
-        fchmod(out, srcSt.st_mode & 07777);
-        struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
-        if (futimens(out, times) != 0 || fsync(out) != 0) err = errno;
-    }
-    if (close(out) != 0 && err == 0 && errno != EINTR) err = errno;
-    if (err == 0) {
-        if (failIfExists) {
-            err = RenameNoReplace(tmp, dst);
-        } else if (rename(tmp.c_str(), dst.c_str()) != 0) {
-            err = errno;
-        }
-    }
-    if (err != 0) {
-        unlink(tmp.c_str());
-        errno = err;
-        return false;
-    }
-    return true;
+    ReplaceOptions options;
+    options.forceMode = (int)(srcSt.st_mode & 07777);
+    options.failIfExists = failIfExists;
+    int err = ReplaceNativeFile(
+        dst,
+        [&](int out) {
+            std::vector<char> buf(65536);
+            off_t pos = 0;
+            for (;;) {
+                ssize_t n = pread(srcFd, buf.data(), buf.size(), pos);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return errno;
+                if (n == 0) break;
+                if (!WriteAllBytes(out, buf.data(), (size_t)n)) return errno;
+                pos += n;
+            }
+            struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
+            return futimens(out, times) == 0 ? 0 : errno;
+        },
+        options);
+    errno = err;
+    return err == 0;
 }
 
 }  // namespace
@@ -241,7 +187,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         int cause = CFileException::OsErrorToCause(e);
         // As on Windows, a missing folder is a bad path and only a missing file is "not found".
         struct stat dirSt;
-        if (e == ENOENT && !(stat(DirOf(native).c_str(), &dirSt) == 0 && S_ISDIR(dirSt.st_mode))) {
+        if (e == ENOENT && !(stat(NativeDirOf(native).c_str(), &dirSt) == 0 && S_ISDIR(dirSt.st_mode))) {
             cause = CFileException::badPath;
         }
         FillException(error, cause, e, m_path);
@@ -290,7 +236,7 @@ UINT CFile::Read(void* buf, UINT count) {
 void CFile::Write(const void* buf, UINT count) {
     if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
     if ((m_flags & 3) == modeRead) CFileException::Throw(CFileException::accessDenied, m_path);
-    if (!WriteAll(m_fd, (const char*)buf, count)) CFileException::ThrowOsError(errno, m_path);
+    if (!WriteAllBytes(m_fd, (const char*)buf, count)) CFileException::ThrowOsError(errno, m_path);
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
@@ -615,14 +561,14 @@ BOOL MoveFile(const char* src, const char* dst) {
     // Only the case of the name changes: the target found on disk is the source itself.
     if (lstat(to.c_str(), &dstSt) == 0 && dstSt.st_dev == st.st_dev && dstSt.st_ino == st.st_ino) {
         CString d = dst;
-        to = DirOf(to) + "/" + ToNativeName(d.Mid(PathNameStart(d)));
+        to = NativeDirOf(to) + "/" + ToNativeName(d.Mid(PathNameStart(d)));
         if (to == from) return TRUE;
         if (rename(from.c_str(), to.c_str()) != 0) return FALSE;
         return TRUE;
     }
     CFile guard;
     if (S_ISREG(st.st_mode) && !GuardExclusive(src, from, guard)) return FALSE;
-    int err = RenameNoReplace(from, to);
+    int err = RenameNoReplaceNative(from, to);
     if (err == EXDEV && S_ISREG(st.st_mode)) {
         // Another file system: copy, then remove the source.
         int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);

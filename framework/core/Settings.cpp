@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/CodePage.h"
+#include "core/SafeFile.h"
 
 namespace {
 
@@ -261,31 +262,11 @@ bool CSettingsStore::Save() {
     }
     if (!MakeFolders(m_folder)) return false;
     std::string path = GetFilePath();
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);  // created with mode 0600
-    if (fd < 0) return false;
-    bool ok = true;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (ok && left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= (size_t)n;
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(name.data(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(name.data());
-        return false;
-    }
+    ReplaceOptions options;
+    options.forceMode = 0600;  // may hold the mail password
+    int err = ReplaceNativeFile(
+        path, [&](int fd) { return WriteAllBytes(fd, text.data(), text.size()) ? 0 : errno; }, options);
+    if (err != 0) return false;
     m_stamp = StampOf(path);
     return true;
 }
