@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/TextConvert.h"
+#include "core/Numbers.h"
 #include "gui/MessageBox.h"
 #include "model/AppServices.h"
 
@@ -165,7 +166,7 @@ int ParseDigits(const char* text) {
 
 float ParseFloat(const char* text) {
     if (!text || !*text) return 0.0f;
-    return (float)std::atof(text);
+    return (float)ParseDoubleClassic(text);
 }
 
 CString FormatRate(double value) {
