@@ -367,7 +367,12 @@ bool CCust::SaveToFile() {
         return false;
     }
     // A header-only entry would write empty lists over the whole case.
-    if (IsHeaderOnly()) return false;
+    if (IsHeaderOnly()) {
+        CString msg;
+        msg.Format("債務者[%s]は内容がすべて読み込まれていないため保存できません。", (const char*)Name);
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     CFile f;
     for (;;) {
         CFileException fe;

@@ -68,6 +68,8 @@ CString CCustLock::BackupPath(const CString& path) {
 }
 
 void CCustLock::Forget() {
+    // Released: a later save of the case outside the lock is no longer refused.
+    if (cust) cust->openedReadOnly = false;
     lockedPath.Empty();
     cust = nullptr;
     readOnly = false;
@@ -85,9 +87,14 @@ CCust* CCustLock::Open(int index, bool lock) {
         list->SetAt(index, c);
     }
     bool errorShown = false;
-    c->Reload(lock, &errorShown);
+    bool reloaded = c->Reload(lock, &errorShown) != 0;
     if (c->flags & CCust::flagWithdrawn) return nullptr;
     if (!lock) return c;
+    // The copy in memory may be older than the file: locking it would later write it over the file.
+    if (!reloaded) {
+        if (!errorShown) ShowReadError(*c);
+        return nullptr;
+    }
     // Locking a case read only up to its log would later write empty lists over the whole file.
     if (c->IsHeaderOnly()) {
         if (!errorShown) ShowReadError(*c);
@@ -207,7 +214,12 @@ void CCustLock::SaveKeepingLock() {
 
 void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& branch, const CCredit& newCredit) {
     CCust* held = cust;
-    if (!held || readOnly) return;
+    if (!held || readOnly) {
+        AfxMessageBox(held ? "読取専用で開いているため、他の債務者の債権者は変更されていません。"
+                           : "債務者が開かれていないため、他の債務者の債権者は変更されていません。",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     ReplaceCredit(*held, name, branch, newCredit);
     if (file.IsOpen()) {
         if (held->IsModified()) {
