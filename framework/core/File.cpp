@@ -1,6 +1,7 @@
 #include "core/File.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ namespace {
 // length, so they never touch data: each open holds shared locks on the bytes that describe it,
 // and an opener looks for other holders on the bytes its request conflicts with.
 const off_t kShareBase = (off_t)1 << 62;
-enum ShareByte { kOpenForRead = 0, kOpenForWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
+enum ShareByte { kOpenForRead = 0, kOpenForWrite = 1, kDeniesRead = 2, kDeniesWrite = 3, kWriteInProgress = 4 };
 
 struct ShareRequest {
     bool read = false;
@@ -79,6 +80,14 @@ ShareResult TakeShare(int fd, const ShareRequest& r) {
         if (fl.l_type != F_UNLCK) return ShareResult::conflict;
     }
     return ShareResult::ok;
+}
+
+const int kShareRetries = 6;
+
+unsigned RandomBelow(unsigned limit) {
+    unsigned r = 0;
+    if (getrandom(&r, sizeof r, 0) != (ssize_t)sizeof r) r = (unsigned)getpid() * 2654435761u;
+    return limit ? r % limit : 0;
 }
 
 void FillException(CFileException* error, int cause, int osError, const CString& name) {
@@ -178,9 +187,10 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     // A writer opens read-write underneath: shared locks need a readable descriptor.
     int oflags = O_CLOEXEC | O_NOCTTY | (req.write ? O_RDWR : O_RDONLY);
     if (openFlags & modeCreate) oflags |= O_CREAT;
-    int fd = open(native.c_str(), oflags, 0666);
+    // Never wait on a pipe or a device: only regular files are opened.
+    int fd = open(native.c_str(), oflags | O_NONBLOCK, 0666);
     if (fd < 0 && errno == EACCES && req.write && !req.read) {
-        fd = open(native.c_str(), (oflags & ~O_ACCMODE) | O_WRONLY, 0666);
+        fd = open(native.c_str(), (oflags & ~O_ACCMODE) | O_WRONLY | O_NONBLOCK, 0666);
     }
     if (fd < 0) {
         int e = errno;
@@ -194,14 +204,38 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         return FALSE;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         close(fd);
-        FillException(error, CFileException::accessDenied, EISDIR, m_path);
+        FillException(error, CFileException::accessDenied, e, m_path);
         return FALSE;
     }
-    if (TakeShare(fd, req) == ShareResult::conflict) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ShareResult share = TakeShare(fd, req);
+    // Two openers racing for conflicting modes may each see the other and both back off: the
+    // loser of a few tries with short random waits reports the conflict.
+    for (int attempt = 0; share == ShareResult::conflict && attempt < kShareRetries; ++attempt) {
+        close(fd);
+        usleep((useconds_t)(1000 + RandomBelow(4000u << std::min(attempt, 3))));
+        fd = open(native.c_str(), oflags | O_NONBLOCK, 0666);
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            int e = fd < 0 ? errno : EINVAL;
+            if (fd >= 0) close(fd);
+            FillException(error, CFileException::OsErrorToCause(e), e, m_path);
+            return FALSE;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        share = TakeShare(fd, req);
+    }
+    if (share == ShareResult::conflict) {
         close(fd);
         FillException(error, CFileException::sharingViolation, EBUSY, m_path);
+        return FALSE;
+    }
+    if (share == ShareResult::unsupported) {
+        // Sharing without protection would let two writers mix their saves.
+        close(fd);
+        FillException(error, CFileException::lockViolation, ENOLCK, m_path);
         return FALSE;
     }
     // Truncate only once the sharing check has passed, never under another open's feet.
@@ -274,6 +308,32 @@ void CFile::SetLength(ULONGLONG newLength) {
 void CFile::Flush() {
     if (m_fd < 0) return;
     if (fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) CFileException::ThrowOsError(errno, m_path);
+}
+
+void CFile::Reserve(ULONGLONG newLength) {
+    if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
+    if (newLength == 0 || newLength > (ULONGLONG)LLONG_MAX) return;
+    int err = FileFaultForTest((size_t)newLength);
+    if (err == 0) err = posix_fallocate(m_fd, 0, (off_t)newLength);
+    // A file system that cannot reserve still gets the write; its errors are caught there.
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL && err != ENOSYS) CFileException::ThrowOsError(err, m_path);
+}
+
+bool CFile::LockContent(bool exclusive) {
+    if (m_fd < 0) return false;
+    struct flock fl = ShareLock(exclusive ? F_WRLCK : F_RDLCK, kWriteInProgress);
+    for (int waited = 0; waited < 5000; waited += 5) {
+        if (fcntl(m_fd, F_OFD_SETLK, &fl) == 0) return true;
+        if (errno != EAGAIN && errno != EACCES) return false;
+        usleep(5000);
+    }
+    return false;
+}
+
+void CFile::UnlockContent() {
+    if (m_fd < 0) return;
+    struct flock fl = ShareLock(F_UNLCK, kWriteInProgress);
+    fcntl(m_fd, F_OFD_SETLK, &fl);
 }
 
 void CFile::Close() {

@@ -5,18 +5,55 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <vector>
 
 #include "core/Exception.h"
+#include "core/File.h"
 #include "core/Paths.h"
 #include "core/String.h"
 
 namespace {
 
 const char kTempSuffix[] = ".tmp";
+const char kJournalSuffix[] = ".jnl";
+const char kJournalMagic[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '1'};
+const size_t kJournalHeader = 8 + 8 + 4;
+
+std::function<int(size_t)>& FaultHook() {
+    static std::function<int(size_t)> hook;
+    return hook;
+}
+
+uint32_t Crc32(const BYTE* p, size_t n) {
+    static uint32_t table[256];
+    static bool ready = false;
+    if (!ready) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        ready = true;
+    }
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void PutLE(BYTE* p, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = (BYTE)(v >> (8 * i));
+}
+
+uint64_t GetLE(const BYTE* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
 const size_t kRandomChars = 6;
 
 // Follows symbolic links in the last component, a dangling one included, so that the real file is
@@ -130,7 +167,18 @@ int RenameNoReplaceNative(const std::string& from, const std::string& to) {
     return 0;
 }
 
+void SetFileFaultForTest(std::function<int(size_t bytes)> fault) { FaultHook() = std::move(fault); }
+
+int FileFaultForTest(size_t bytes) {
+    const auto& hook = FaultHook();
+    return hook ? hook(bytes) : 0;
+}
+
 bool WriteAllBytes(int fd, const void* data, size_t size) {
+    if (int fault = FileFaultForTest(size)) {
+        errno = fault;
+        return false;
+    }
     const char* p = (const char*)data;
     while (size > 0) {
         ssize_t w = write(fd, p, size);
@@ -207,4 +255,106 @@ void ReplaceFileContents(const char* path, const void* data, size_t size) {
         CFileException e(cause, err, path);
         throw e;
     }
+}
+
+void RemoveStaleReplacementTemps(const std::string& native) {
+    struct stat st;
+    bool folder = stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::string dir = folder ? native : NativeDirOf(native);
+    std::string prefix = folder ? std::string(".") : "." + NativeBaseOf(native) + ".";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (struct dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0 || !IsReplacementTempName(name)) continue;
+        if (!folder && name.size() != prefix.size() + kRandomChars + sizeof kTempSuffix - 1) continue;
+        std::string path = dir + "/" + name;
+        int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct flock fl;
+        std::memset(&fl, 0, sizeof fl);
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        // Taken only when the writer that held it is gone.
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_OFD_SETLK, &fl) == 0) unlink(path.c_str());
+        close(fd);
+    }
+    closedir(d);
+}
+
+std::string JournalPathOf(const std::string& native) {
+    return NativeDirOf(native) + "/." + NativeBaseOf(native) + kJournalSuffix;
+}
+
+void RewriteInPlace(CFile& file, const void* data, size_t size) {
+    const CString path = file.GetFilePath();
+    const std::string native = ToNativePath(path);
+    const std::string journal = JournalPathOf(native);
+    // Readers wait for the whole rewrite; a file system without locks still gets the journal.
+    bool marked = file.LockContent(true);
+    try {
+        file.Reserve(size);
+        BYTE head[kJournalHeader];
+        std::memcpy(head, kJournalMagic, 8);
+        PutLE(head + 8, size, 8);
+        PutLE(head + 16, Crc32((const BYTE*)data, size), 4);
+        ReplaceOptions options;
+        options.forceMode = 0600;
+        int err = ReplaceNativeFile(
+            journal,
+            [&](int fd) {
+                if (!WriteAllBytes(fd, head, sizeof head) || !WriteAllBytes(fd, data, size)) return errno;
+                return 0;
+            },
+            options);
+        if (err != 0) CFileException::ThrowOsError(err, path);
+        file.SeekToBegin();
+        const BYTE* p = (const BYTE*)data;
+        for (size_t done = 0; done < size;) {
+            UINT chunk = (UINT)std::min<size_t>(size - done, 1u << 30);
+            file.Write(p + done, chunk);
+            done += chunk;
+        }
+        file.SetLength(size);
+        file.Flush();
+        unlink(journal.c_str());
+    } catch (...) {
+        if (marked) file.UnlockContent();
+        throw;
+    }
+    if (marked) file.UnlockContent();
+}
+
+JournalState ReadJournal(const std::string& native, std::vector<BYTE>& image) {
+    image.clear();
+    std::string journal = JournalPathOf(native);
+    int fd = open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return JournalState::none;
+    struct stat st;
+    BYTE head[kJournalHeader];
+    JournalState state = JournalState::incomplete;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, head, sizeof head, 0) == (ssize_t)sizeof head &&
+        std::memcmp(head, kJournalMagic, 8) == 0) {
+        uint64_t length = GetLE(head + 8, 8);
+        if ((uint64_t)st.st_size == kJournalHeader + length) {
+            image.resize((size_t)length);
+            size_t got = 0;
+            while (got < image.size()) {
+                ssize_t n = pread(fd, image.data() + got, image.size() - got, (off_t)(kJournalHeader + got));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += (size_t)n;
+            }
+            if (got == image.size() && Crc32(image.data(), image.size()) == (uint32_t)GetLE(head + 16, 4)) {
+                state = JournalState::complete;
+            }
+        }
+    }
+    close(fd);
+    if (state != JournalState::complete) image.clear();
+    return state;
+}
+
+void RemoveJournal(const std::string& native) {
+    if (unlink(JournalPathOf(native).c_str()) == 0) FlushFolderOf(native);
 }

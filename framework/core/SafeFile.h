@@ -4,7 +4,11 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
 #include "core/AfxTypes.h"
+
+class CFile;
 
 struct ReplaceOptions {
     // Mode of a file that does not exist yet (the umask applies).
@@ -42,3 +46,26 @@ void FlushFolderOf(const std::string& native);
 
 // True when name is the name of a temporary file of a replacement.
 bool IsReplacementTempName(const std::string& name);
+
+// Removes the temporary files of replacements of target (or of every file in the folder when
+// target names a folder) whose writer is gone: a live writer keeps its file locked.
+void RemoveStaleReplacementTemps(const std::string& native);
+
+// Tests: asked before each write and each reservation of room with the bytes concerned; a non-zero
+// errno value fails that operation as a full disk or an I/O error would. An empty hook removes it.
+void SetFileFaultForTest(std::function<int(size_t bytes)> fault);
+int FileFaultForTest(size_t bytes);
+
+// ---- rewriting a file in place with a journal ----
+// A file that other processes hold open (its lock lives on the open handle) is rewritten in place.
+// The new image goes first to a journal beside it (".<name>.jnl": never a name the data folder
+// takes for its own files), flushed with its length and checksum; then the file is overwritten and
+// flushed and the journal removed. Room is reserved before the first byte changes. The whole
+// rewrite runs under the file's exclusive write-in-progress mark.
+std::string JournalPathOf(const std::string& native);
+// Throws CFileException; the file keeps its old content when the failure came before the overwrite.
+void RewriteInPlace(CFile& file, const void* data, size_t size);
+enum class JournalState { none, complete, incomplete };
+// The journal of a file; its image when complete.
+JournalState ReadJournal(const std::string& native, std::vector<BYTE>& image);
+void RemoveJournal(const std::string& native);

@@ -275,14 +275,13 @@ TEST_F(CustLockTest, CloseWithoutALock) {
 }
 
 TEST_F(CustLockTest, WriteErrorOnCloseReleasesTheHandleAndKeepsTheEdits) {
-    if (!PathExists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
     CCust* c = lock.Open(0, true);
     ASSERT_NE(c, nullptr);
-    lock.file.Close();
-    ASSERT_TRUE(lock.file.Open("/dev/full", CFile::modeWrite | CFile::shareDenyWrite));
     c->SetModified();
     Ui().AnswerMessageBox(IDCANCEL);
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
     lock.Close();
+    SetFileFaultForTest({});
     EXPECT_FALSE(lock.IsLocked());
     EXPECT_TRUE(c->IsModified());
     ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
