@@ -6,6 +6,8 @@
 #include <QFont>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <ctime>
 #include <iostream>
 
@@ -27,6 +29,15 @@ class DriverListener : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     setenv("TZ", "Asia/Tokyo", 1);
     tzset();
+    // Named locks of the tests live apart from a running program's (children inherit the folder).
+    std::string runtime;
+    if (!getenv("VELTO_RUNTIME_DIR")) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "velto-run-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) {
+            runtime = tmpl;
+            setenv("VELTO_RUNTIME_DIR", runtime.c_str(), 1);
+        }
+    }
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
@@ -37,5 +48,7 @@ int main(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new DriverListener);
     int rc = RUN_ALL_TESTS();
     AfxSetUiTestHooks(nullptr);
+    std::error_code ec;
+    if (!runtime.empty()) std::filesystem::remove_all(runtime, ec);
     return rc;
 }
