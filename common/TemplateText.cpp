@@ -9,7 +9,7 @@
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/Time.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 
 int LastSaveErrorCode = 0;
@@ -115,7 +115,7 @@ bool SaveTextFile(const char* path, const CString& text) {
             try {
                 ReplaceFileContents(path, text);
                 f.Close();
-                if (AppServices().extFlags & 0x1000) Sleep(2000);
+                if (OptionWords().extFlags & 0x1000) Sleep(2000);
                 return true;
             } catch (const CFileException& we) {
                 f.Abort();
