@@ -33,10 +33,23 @@ function(_velto_links_of target out_var)
   set(${out_var} "${seen}" PARENT_SCOPE)
 endfunction()
 
-function(velto_write_engine_links file)
+# Every folder of the build, below dir.
+function(_velto_build_folders dir out_var)
+  set(all ${dir})
+  get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subs)
+    _velto_build_folders(${sub} more)
+    list(APPEND all ${more})
+  endforeach()
+  set(${out_var} "${all}" PARENT_SCOPE)
+endfunction()
+
+function(_velto_write_engine_links file)
+  _velto_build_folders(${CMAKE_SOURCE_DIR} built)
   set(text "")
   foreach(folder IN LISTS ARGN)
-    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    # Folders not made yet, or not added to the build (which the check reports), are skipped.
+    if(NOT ${CMAKE_SOURCE_DIR}/${folder} IN_LIST built)
       continue()
     endif()
     get_directory_property(targets DIRECTORY ${CMAKE_SOURCE_DIR}/${folder} BUILDSYSTEM_TARGETS)
@@ -58,4 +71,11 @@ function(velto_write_engine_links file)
     endforeach()
   endforeach()
   file(GENERATE OUTPUT ${file} CONTENT "${text}")
+endfunction()
+
+# Runs at the end of the top folder's CMakeLists.txt, once every target exists.
+function(velto_write_engine_links file)
+  # A deferred call reads its variables when it runs: pass the values now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _velto_write_engine_links [[${file}]] ${ARGN})")
 endfunction()
