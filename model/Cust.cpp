@@ -8,7 +8,7 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 
 IMPLEMENT_SERIAL(CCust, CObject, 1)
 
