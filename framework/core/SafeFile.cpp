@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -21,28 +22,30 @@ namespace {
 
 const char kTempSuffix[] = ".tmp";
 const char kJournalSuffix[] = ".jnl";
-const char kJournalMagic[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '1'};
-const size_t kJournalHeader = 8 + 8 + 4;
+const char kJournalMagic[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '2'};
+const size_t kJournalHeader = 8 + 8 + 8;
 
 std::function<int(size_t)>& FaultHook() {
     static std::function<int(size_t)> hook;
     return hook;
 }
 
-uint32_t Crc32(const BYTE* p, size_t n) {
-    static uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
+// A checksum of the journal's image against torn or partial writes (not against tampering):
+// FNV-style mixing of 64-bit words in four lanes, fast enough to cost little beside the write.
+uint64_t Checksum(const BYTE* p, size_t n) {
+    const uint64_t prime = 0x100000001B3ull;
+    uint64_t lane[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            uint64_t w;
+            std::memcpy(&w, p + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * prime;
         }
-        ready = true;
     }
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    uint64_t h = lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3) ^ n;
+    for (; i < n; ++i) h = (h ^ p[i]) * prime;
+    return h ^ (h >> 29);
 }
 
 void PutLE(BYTE* p, uint64_t v, int bytes) {
@@ -297,7 +300,7 @@ void RewriteInPlace(CFile& file, const void* data, size_t size) {
         BYTE head[kJournalHeader];
         std::memcpy(head, kJournalMagic, 8);
         PutLE(head + 8, size, 8);
-        PutLE(head + 16, Crc32((const BYTE*)data, size), 4);
+        PutLE(head + 16, Checksum((const BYTE*)data, size), 8);
         ReplaceOptions options;
         options.forceMode = 0600;
         int err = ReplaceNativeFile(
@@ -345,7 +348,7 @@ JournalState ReadJournal(const std::string& native, std::vector<BYTE>& image) {
                 if (n <= 0) break;
                 got += (size_t)n;
             }
-            if (got == image.size() && Crc32(image.data(), image.size()) == (uint32_t)GetLE(head + 16, 4)) {
+            if (got == image.size() && Checksum(image.data(), image.size()) == GetLE(head + 16, 8)) {
                 state = JournalState::complete;
             }
         }
