@@ -492,3 +492,15 @@ TEST_F(CustLockTest, CreditorReplacementWithoutAWritableCaseSaysTheOthersStay) {
     EXPECT_EQ(ReadAll(Path(1)), second);
     lock.Close();
 }
+
+// A ".BAK" copy that cannot be made is reported; the case stays locked for editing.
+TEST_F(CustLockTest, AFailedBackupIsReported) {
+    ASSERT_TRUE(CreateDirectory(CCustLock::BackupPath(Path(0))));
+    CCust* c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(lock.IsLocked());
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    CString expected = "債務者[一郎]のバックアップを作成できませんでした。\n理由：";
+    EXPECT_EQ(Ui().LastMessageBoxText().Left(expected.GetLength()), expected);
+    lock.Close();
+}
