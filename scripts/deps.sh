@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache make pkg-config
   qt6-base-dev
   zlib1g-dev libminizip-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   tzdata
