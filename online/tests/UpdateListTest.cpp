@@ -1,0 +1,144 @@
+// files.csv rows, the names a row may replace, and the signature rule for files from the server.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Peer.h"
+#include "online/MIMECode.h"
+#include "online/UpdateList.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+TEST(UpdateList, ReadsRowsUpToTheFirstEmptyLine) {
+    TempFolder dir;
+    WriteBytes(dir / "files.csv",
+               "\"VELTO.EXE\",\"4125\",\"\"\r\n"
+               "Credit.lst,,2026/12/01 10:20:30\r\n"
+               "download.exe,7\r\n"
+               "\r\n"
+               "honten.lst,,2026/12/02\r\n");
+    std::vector<CUpdateRow> rows;
+    ASSERT_TRUE(ReadUpdateList(dir.Path("files.csv"), rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].m_strName, "VELTO.EXE");
+    EXPECT_TRUE(IsProgramRow(rows[0]));
+    EXPECT_EQ(RowBuildNumber(rows[0]), 4125);
+    EXPECT_EQ(LocalNameOf(rows[0]), "velto");
+    EXPECT_EQ(rows[1].m_strDate, "2026/12/01 10:20:30");
+    EXPECT_FALSE(IsProgramRow(rows[1]));
+    EXPECT_FALSE(IsProgramFolderRow(rows[1]));
+    EXPECT_EQ(LocalNameOf(rows[1]), "Credit.lst");
+    EXPECT_TRUE(IsProgramFolderRow(rows[2]));
+    EXPECT_FALSE(IsProgramRow(rows[2]));
+    EXPECT_EQ(LocalNameOf(rows[2]), "download");
+    EXPECT_EQ(rows[2].m_strDate, "");
+
+    WriteBytes(dir / "empty.csv", "\r\nvelto.exe,9999\r\n");
+    ASSERT_TRUE(ReadUpdateList(dir.Path("empty.csv"), rows));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(ReadUpdateList(dir.Path("missing.csv"), rows));
+}
+
+TEST(UpdateList, OnlyShippedFilesMayBeReplaced) {
+    const struct {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"velto.exe", true},     {"DOWNLOAD.EXE", true},  {"Credit.lst", true},    {"HONTEN.LST", true},
+        {"COURT.LST", true},     {"USER.LST", false},     {"UHONTEN.LST", false},  {"USER.ENV", false},
+        {"files.csv", false},    {"shorui.csv", false},   {"..\\CREDIT.LST", false}, {"OTHER/CREDIT.LST", false},
+        {"CREDIT.LST ", false},  {"", false},             {"other.exe", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsUpdatableName(c.name), c.ok) << c.name;
+    const struct {
+        const char* build;
+        int n;
+    } builds[] = {{"4125", 4125}, {"41a", 41}, {"", 0}, {"x1", 0}, {"99999999999", 0}};
+    for (const auto& b : builds) EXPECT_EQ(RowBuildNumber({"velto.exe", b.build, ""}), b.n) << b.build;
+}
+
+class UpdateServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!RunQuietly("openssl version")) GTEST_SKIP() << "openssl command not installed";
+        ASSERT_TRUE(RunQuietly("openssl genpkey -algorithm ed25519 -out " + m_dir / "key.pem"));
+        ASSERT_TRUE(RunQuietly("openssl pkey -in " + m_dir / "key.pem" + " -pubout -outform DER -out " + m_dir / "pub.der"));
+        std::string der = ReadBytes(m_dir / "pub.der");
+        ASSERT_EQ(der.size(), 44u);
+        CBase64 codec;
+        m_key = codec.Encode(der.data() + 12, 32);
+    }
+    // Puts a file on the fake server with its signature.
+    void Publish(const std::string& path, const std::string& content) {
+        m_files[path] = content;
+        WriteBytes(m_dir / "data", content);
+        ASSERT_TRUE(RunQuietly("openssl pkeyutl -sign -rawin -inkey " + m_dir / "key.pem" + " -in " + m_dir / "data" +
+                               " -out " + m_dir / "data.sig"));
+        m_files[path + ".sig"] = ReadBytes(m_dir / "data.sig");
+    }
+    CUpdateServer::FetchFunction Fetch() {
+        return [this](const CString& url, std::string& bytes) {
+            m_requests.push_back(url.str());
+            auto it = m_files.find(url.str());
+            if (it == m_files.end()) return false;
+            bytes = it->second;
+            return true;
+        };
+    }
+    TempFolder m_dir;
+    CString m_key;
+    std::map<std::string, std::string> m_files;
+    std::vector<std::string> m_requests;
+};
+
+TEST_F(UpdateServerTest, UsesOnlyFilesWhoseSignatureVerifies) {
+    const std::string base = "https://updates.example.jp";
+    Publish(base + "/velto4/files.csv", "velto.exe,4125\r\n");
+    Publish(base + "/velto4/Credit.lst", "signed list");
+    m_files[base + "/velto4/Honten.lst"] = "unsigned list";
+    CUpdateServer server("https://updates.example.jp/", m_key, Fetch());
+    ASSERT_TRUE(server.IsConfigured());
+    EXPECT_EQ(server.UrlOf("/velto4/files.csv"), "https://updates.example.jp/velto4/files.csv");
+
+    std::string bytes;
+    EXPECT_TRUE(server.FetchVerified("/velto4/files.csv", bytes));
+    EXPECT_EQ(bytes, "velto.exe,4125\r\n");
+    EXPECT_FALSE(server.FetchVerified("/velto4/Honten.lst", bytes));
+    EXPECT_EQ(bytes, "");
+    m_files[base + "/velto4/Credit.lst"] = "tampered list";
+    EXPECT_FALSE(server.FetchVerified("/velto4/Credit.lst", bytes));
+    EXPECT_EQ(bytes, "");
+    // A signature of another file does not serve.
+    m_files[base + "/velto4/Credit.lst"] = "velto.exe,4125\r\n";
+    m_files[base + "/velto4/Credit.lst.sig"] = m_files[base + "/velto4/files.csv.sig"];
+    EXPECT_TRUE(server.FetchVerified("/velto4/Credit.lst", bytes));  // same bytes, same signature
+    m_files[base + "/velto4/Credit.lst"] = "velto.exe,4126\r\n";
+    EXPECT_FALSE(server.FetchVerified("/velto4/Credit.lst", bytes));
+}
+
+TEST_F(UpdateServerTest, WithoutAddressOrKeyNothingIsRequested) {
+    const struct {
+        const char* base;
+        const char* key;
+    } cases[] = {
+        {"", nullptr},  {"ftp://updates.example.jp", nullptr}, {"https://", nullptr}, {"updates.example.jp", nullptr},
+        {"http://updates.example.jp", ""}, {"http://updates.example.jp", "AAAA"},
+        {"http://updates.example.jp", "not base64 at all, but forty-four bytes long"},
+    };
+    for (const auto& c : cases) {
+        CUpdateServer server(c.base, c.key ? c.key : m_key.GetString(), Fetch());
+        EXPECT_FALSE(server.IsConfigured()) << c.base << " " << (c.key ? c.key : "key");
+        std::string bytes;
+        EXPECT_FALSE(server.FetchVerified("/velto4/files.csv", bytes));
+        EXPECT_EQ(server.UrlOf("/velto4/files.csv"), "");
+    }
+    EXPECT_TRUE(m_requests.empty());
+    CUpdateServer plain("http://127.0.0.1:8080", m_key, Fetch());
+    EXPECT_TRUE(plain.IsConfigured());
+    EXPECT_EQ(plain.UrlOf("velto4/files.csv"), "");
+}
+
+}  // namespace
