@@ -38,10 +38,9 @@ void CAppOctetStream::AppendLine(const BYTE* bytes, int count, long long& total,
     const long long before = total / 10000;
     total += count;
     if (total / 10000 != before && m_pMessage) m_pMessage->NotifyStage((int)(total / 10000) * 10, 0);
-    CBase64 codec;
-    CString line = codec.Encode(bytes, count);
+    CString line = m_codec.Encode(bytes, count);
+    line += "\r\n";
     body.Append(line.GetString(), line.GetLength());
-    body.Append("\r\n", 2);
 }
 
 void CAppOctetStream::AttachFile(CFile& file, CStringAppender& body) {

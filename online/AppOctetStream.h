@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/File.h"
+#include "online/MIMECode.h"
 #include "online/MIMEMessage.h"
 
 class CAppOctetStream : public CMIMEContentAgent {
@@ -25,4 +26,6 @@ public:
 private:
     // Appends one Base64 line of up to 54 bytes and the notice when the total crossed 10000 bytes.
     void AppendLine(const BYTE* bytes, int count, long long& total, CStringAppender& body);
+
+    CBase64 m_codec;
 };

@@ -216,14 +216,22 @@ bool CSMTP::FormatMailMessage(CMailMessage* message) {
 CString CSMTP::PrepareBody(CMailMessage* message) {
     const CString& text = message->m_body.GetText();
     const char* p = text.GetString();
-    const int n = text.GetLength();
+    const char* const end = p + text.GetLength();
     CStringAppender out;
     out.Begin(300000);
-    for (int i = 0; i < n; ++i) {
-        const char c = p[i];
-        if (c == '.' && (i == 0 || p[i - 1] == '\n')) out.AppendChar('.');
-        if (c == '\n' && (i == 0 || p[i - 1] != '\r')) out.AppendChar('\r');
-        out.AppendChar(c);
+    // Line by line: a line that starts with "." gets one more; a LF without its CR gets one.
+    while (p < end) {
+        if (*p == '.') out.AppendChar('.');
+        const char* lf = (const char*)std::memchr(p, '\n', (size_t)(end - p));
+        const char* stop = lf ? lf : end;
+        out.Append(p, (int)(stop - p));
+        if (lf) {
+            if (lf == p || lf[-1] != '\r') out.AppendChar('\r');
+            out.AppendChar('\n');
+            p = lf + 1;
+        } else {
+            p = end;
+        }
     }
     out.End();
     return out.GetText();
