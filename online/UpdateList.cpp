@@ -1,5 +1,6 @@
 #include "online/UpdateList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/Csv.h"
@@ -114,4 +115,34 @@ bool CUpdateServer::FetchVerified(const char* serverPath, std::string& bytes) co
         return false;
     bytes = std::move(content);
     return true;
+}
+
+const char kUpdateListPath[] = "/velto4/files.csv";
+
+int CompiledBuildNumber() {
+#ifdef VELTO_BUILD_NUMBER
+    return VELTO_BUILD_NUMBER;
+#else
+    return 0;
+#endif
+}
+
+std::vector<int> FindNewerBuilds(const CUpdateServer& server, const char* localCopy, int runningBuild, int skippedBuild) {
+    std::vector<int> builds;
+    if (runningBuild <= 0 || !server.IsConfigured()) return builds;
+    std::string bytes;
+    if (!server.FetchVerified(kUpdateListPath, bytes)) return builds;
+    try {
+        CFile copy(localCopy, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
+        copy.Write(bytes.data(), (UINT)bytes.size());
+        copy.Close();
+    } catch (const CFileException&) {
+        return builds;
+    }
+    std::vector<CUpdateRow> rows;
+    if (!ReadUpdateList(localCopy, rows)) return builds;
+    const int newest = std::max(runningBuild, skippedBuild);
+    for (const CUpdateRow& row : rows)
+        if (IsProgramRow(row) && RowBuildNumber(row) > newest) builds.push_back(RowBuildNumber(row));
+    return builds;
 }

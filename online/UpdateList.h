@@ -55,3 +55,13 @@ private:
     FetchFunction m_fetch;
     bool m_bConfigured = false;
 };
+
+// The build number compiled into the program (a build option; 0 when none was given).
+int CompiledBuildNumber();
+// Where the server keeps the update list.
+extern const char kUpdateListPath[];
+// The start-up check's reading: files.csv fetched afresh and verified, kept as localCopy (replacing
+// the previous copy), then the builds of its program rows that are greater than both runningBuild
+// and skippedBuild, in list order (a notice is due for each). Empty on every failure, and without
+// any request when runningBuild is 0 or the server is not configured.
+std::vector<int> FindNewerBuilds(const CUpdateServer& server, const char* localCopy, int runningBuild, int skippedBuild);

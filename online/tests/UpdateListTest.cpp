@@ -142,3 +142,34 @@ TEST_F(UpdateServerTest, WithoutAddressOrKeyNothingIsRequested) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateServerTest, UpdateCheckFindsNewerProgramRows) {
+    const std::string base = "http://127.0.0.1:9";
+    Publish(base + "/velto4/files.csv",
+            "velto.exe,4125\r\nCredit.lst,,2026/12/01\r\nVELTO.EXE,4130\r\nvelto.exe,4100\r\n");
+    CUpdateServer server(base.c_str(), m_key, Fetch());
+    const CString copy = m_dir.Path("files.csv");
+    WriteBytes(m_dir / "files.csv", "old copy, longer than the new one to show it is replaced whole\r\n");
+    const struct {
+        int running, skipped;
+        std::vector<int> builds;
+    } cases[] = {
+        {4120, 0, {4125, 4130}},
+        {4125, 0, {4130}},      // the same build is not newer
+        {4120, 4125, {4130}},   // nor a skipped one
+        {4130, 4200, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindNewerBuilds(server, copy, c.running, c.skipped), c.builds) << c.running;
+    EXPECT_EQ(ReadBytes(m_dir / "files.csv"), m_files[base + "/velto4/files.csv"]);
+
+    // Unknown running build: no request at all. A list whose signature fails counts nothing.
+    m_requests.clear();
+    EXPECT_TRUE(FindNewerBuilds(server, copy, 0, 0).empty());
+    EXPECT_TRUE(m_requests.empty());
+    m_files[base + "/velto4/files.csv"] = "velto.exe,9999\r\n";
+    EXPECT_TRUE(FindNewerBuilds(server, copy, 4120, 0).empty());
+}
+
+}  // namespace
