@@ -105,12 +105,14 @@ CString CUpdateServer::UrlOf(const char* serverPath) const {
     return m_strBase + serverPath;
 }
 
-bool CUpdateServer::FetchVerified(const char* serverPath, std::string& bytes) const {
+bool CUpdateServer::FetchVerified(const char* serverPath, std::string& bytes, bool* fetched) const {
     bytes.clear();
+    if (fetched) *fetched = false;
     const CString url = UrlOf(serverPath);
     if (url.IsEmpty()) return false;
     std::string content, signature;
     if (!m_fetch(url, content) || !m_fetch(url + ".sig", signature)) return false;
+    if (fetched) *fetched = true;
     if (!VerifyDetachedSignature(m_key, content, std::vector<unsigned char>(signature.begin(), signature.end())))
         return false;
     bytes = std::move(content);
@@ -127,20 +129,27 @@ int CompiledBuildNumber() {
 #endif
 }
 
-std::vector<int> FindNewerBuilds(const CUpdateServer& server, const char* localCopy, int runningBuild, int skippedBuild) {
-    std::vector<int> builds;
-    if (runningBuild <= 0 || !server.IsConfigured()) return builds;
+UpdateListResult FetchUpdateList(const CUpdateServer& server, const char* localCopy, std::vector<CUpdateRow>& rows) {
+    rows.clear();
     std::string bytes;
-    if (!server.FetchVerified(kUpdateListPath, bytes)) return builds;
+    bool fetched = false;
+    if (!server.FetchVerified(kUpdateListPath, bytes, &fetched))
+        return fetched ? UpdateListResult::unreadable : UpdateListResult::notFetched;
     try {
         CFile copy(localCopy, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
         copy.Write(bytes.data(), (UINT)bytes.size());
         copy.Close();
     } catch (const CFileException&) {
-        return builds;
+        return UpdateListResult::unreadable;
     }
+    return ReadUpdateList(localCopy, rows) ? UpdateListResult::ok : UpdateListResult::unreadable;
+}
+
+std::vector<int> FindNewerBuilds(const CUpdateServer& server, const char* localCopy, int runningBuild, int skippedBuild) {
+    std::vector<int> builds;
+    if (runningBuild <= 0 || !server.IsConfigured()) return builds;
     std::vector<CUpdateRow> rows;
-    if (!ReadUpdateList(localCopy, rows)) return builds;
+    if (FetchUpdateList(server, localCopy, rows) != UpdateListResult::ok) return builds;
     const int newest = std::max(runningBuild, skippedBuild);
     for (const CUpdateRow& row : rows)
         if (IsProgramRow(row) && RowBuildNumber(row) > newest) builds.push_back(RowBuildNumber(row));

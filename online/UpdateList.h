@@ -46,8 +46,9 @@ public:
     bool IsConfigured() const { return m_bConfigured; }
     // The base URL followed by the server path (which starts with "/"); empty when not configured.
     CString UrlOf(const char* serverPath) const;
-    // The file and its signature; true with bytes only when the signature verifies.
-    bool FetchVerified(const char* serverPath, std::string& bytes) const;
+    // The file and its signature; true with bytes only when the signature verifies. *fetched (when
+    // given) tells whether both arrived, so that false with *fetched set means a bad signature.
+    bool FetchVerified(const char* serverPath, std::string& bytes, bool* fetched = nullptr) const;
 
 private:
     CString m_strBase;
@@ -60,6 +61,11 @@ private:
 int CompiledBuildNumber();
 // Where the server keeps the update list.
 extern const char kUpdateListPath[];
+enum class UpdateListResult { ok, notFetched, unreadable };
+// files.csv fetched afresh and verified, kept as localCopy (replacing the previous copy) and read.
+// notFetched: the server could not be reached; unreadable: a bad signature or a copy that cannot be
+// written or read.
+UpdateListResult FetchUpdateList(const CUpdateServer& server, const char* localCopy, std::vector<CUpdateRow>& rows);
 // The start-up check's reading: files.csv fetched afresh and verified, kept as localCopy (replacing
 // the previous copy), then the builds of its program rows that are greater than both runningBuild
 // and skippedBuild, in list order (a notice is due for each). Empty on every failure, and without

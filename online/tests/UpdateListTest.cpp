@@ -1,13 +1,19 @@
 // files.csv rows, the names a row may replace, and the signature rule for files from the server.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Peer.h"
+#include "core/File.h"
+#include "online/ForcedUpdate.h"
 #include "online/MIMECode.h"
 #include "online/UpdateList.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -170,6 +176,99 @@ TEST_F(UpdateServerTest, UpdateCheckFindsNewerProgramRows) {
     EXPECT_TRUE(m_requests.empty());
     m_files[base + "/velto4/files.csv"] = "velto.exe,9999\r\n";
     EXPECT_TRUE(FindNewerBuilds(server, copy, 4120, 0).empty());
+}
+
+}  // namespace
+
+namespace {
+
+class ForcedUpdateTest : public UpdateServerTest {
+protected:
+    void SetUp() override {
+        UpdateServerTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(mkdir((m_dir / "OTHER").c_str(), 0755), 0);
+        WriteBytes(m_dir / "OTHER/Credit.lst", "old credit");
+        WriteBytes(m_dir / "OTHER/Honten.lst", "old honten");
+    }
+    CUpdateServer Server() { return CUpdateServer(kBase, m_key, Fetch()); }
+    std::string Other(const char* name) { return ReadBytes(m_dir / (std::string("OTHER/") + name)); }
+    CMessageBoxDriver& Boxes() { return CMessageBoxDriver::Instance(); }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const CMessageBoxRecord& r : Boxes().MessageBoxes()) texts.push_back(r.text.str());
+        return texts;
+    }
+    static constexpr const char* kBase = "http://127.0.0.1:9";
+    const std::string kAsk = "債権者データベースCredit.lstを新しいものに置き換えます。\nサポート係りから指示があった場合のみ実行してください。";
+};
+
+TEST_F(ForcedUpdateTest, ReplacesBothListsWhateverTheirDates) {
+    Publish(std::string(kBase) + "/velto4/files.csv",
+            "velto.exe,4125\r\nCREDIT.LST,,2026/12/01 10:20:30\r\nHonten.lst,,2000/01/01\r\nUSER.LST,,2030/01/01\r\n");
+    Publish(std::string(kBase) + "/velto4/CREDIT.LST", "new credit");
+    Publish(std::string(kBase) + "/velto4/Honten.lst", "new honten");
+    Publish(std::string(kBase) + "/velto4/USER.LST", "never fetched");
+    Boxes().AnswerMessageBox(IDYES);
+    ForceCreditDbUpdate(Server(), m_dir.Path("OTHER"));
+    std::vector<std::string> expected = {kAsk, "CREDIT.LSTとHonten.lstを更新しました。\nVeltoraを再起動してください。"};
+    EXPECT_EQ(Texts(), expected);
+    EXPECT_EQ(Other("Credit.lst"), "new credit");
+    EXPECT_EQ(Other("CREDIT.old"), "old credit");
+    EXPECT_EQ(Other("Honten.lst"), "new honten");
+    EXPECT_EQ(Other("Honten.old"), "old honten");
+    struct stat st;
+    ASSERT_EQ(stat((m_dir / "OTHER/Credit.lst").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1796088058);  // 2026-12-01 10:20:58 in Japan
+    for (const std::string& url : m_requests) EXPECT_EQ(url.find("USER.LST"), std::string::npos) << url;
+}
+
+TEST_F(ForcedUpdateTest, RefusalsAndFailuresLeaveTheListsInPlace) {
+    const std::string list = std::string(kBase) + "/velto4/files.csv";
+    {
+        Boxes().AnswerMessageBox(IDNO);
+        ForceCreditDbUpdate(Server(), m_dir.Path("OTHER"));
+        EXPECT_TRUE(m_requests.empty());
+    }
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* message;
+    } cases[] = {
+        {"no server", [] {}, "インターネットに正しく接続できませんでした。"},
+        {"list not signed",
+         [&] {
+             Publish(list, "Credit.lst,,2026/12/01\r\n");
+             m_files[list] = "Credit.lst,,2026/12/02\r\n";
+         },
+         "files.csvが読めないので，処理を中止します。"},
+        {"list unsigned file",
+         [&] {
+             Publish(list, "Credit.lst,,2026/12/01\r\n");
+             m_files[std::string(kBase) + "/velto4/Credit.lst"] = "unsigned";
+         },
+         "Creditのダウンロードに失敗しました"},
+        {"tampered file",
+         [&] {
+             Publish(list, "Credit.lst,,2026/12/01\r\n");
+             Publish(std::string(kBase) + "/velto4/Credit.lst", "signed");
+             m_files[std::string(kBase) + "/velto4/Credit.lst"] = "tampered";
+         },
+         "Creditのダウンロードに失敗しました"},
+        {"no rows", [&] { Publish(list, "velto.exe,4125\r\n"); }, "更新されたファイルはありません"},
+    };
+    for (const auto& c : cases) {
+        m_files.clear();
+        Boxes().Reset();
+        c.arrange();
+        Boxes().AnswerMessageBox(IDYES);
+        ForceCreditDbUpdate(Server(), m_dir.Path("OTHER"));
+        std::vector<std::string> expected = {kAsk, c.message};
+        EXPECT_EQ(Texts(), expected) << c.what;
+        EXPECT_EQ(Other("Credit.lst"), "old credit") << c.what;
+        EXPECT_EQ(Other("Honten.lst"), "old honten") << c.what;
+        EXPECT_FALSE(PathExists(m_dir.Path("OTHER/Credit.old"))) << c.what;
+    }
 }
 
 }  // namespace
