@@ -14,6 +14,8 @@ class QTimer;
 class QFont;
 class QPainter;
 class QEvent;
+class QFontMetrics;
+class QMessageBox;
 
 struct CWndImpl {
     CWnd* owner = nullptr;
@@ -71,5 +73,14 @@ UINT VirtualKey(int qtKey);
 void FillQMenu(class QMenu* qmenu, CMenu* menu, CWnd* target);
 // A painter-backed CDC for a paint event or an owner-drawn row.
 std::unique_ptr<CDC> DCForPainter(QPainter* painter);
+
+// Message boxes: the Japanese text of a button, the text broken into lines of at most width pixels
+// (never a lone character on a last line), a box made ready to show, the answer of a closed box.
+QString MessageBoxButtonText(int answer);
+QString WrapMessageText(const QString& text, const QFontMetrics& fm, int width);
+int MessageWrapWidth(const QFontMetrics& fm);
+void PrepareMessageBox(QMessageBox& box, const CString& text, const CString& caption, UINT type);
+int MessageBoxAnswerOf(const QMessageBox& box, UINT type);
+int ShowQtMessageBox(const CString& text, const CString& caption, UINT type);
 
 }  // namespace gui

@@ -7,18 +7,16 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 
-#include "core/CodePage.h"
+#include "gui/WinApp.h"
 #include "testing/UiDriver.h"
 
 namespace {
 class DriverListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { CUiDriver::Instance().Reset(); }
-    void OnTestEnd(const ::testing::TestInfo& info) override {
-        for (const CString& left : CUiDriver::Instance().Leftovers())
-            std::cerr << "[ warning  ] " << info.test_suite_name() << "." << info.name() << ": unused "
-                      << CodePage::ToUtf8(left) << "\n";
+    // A queued answer left unused means the test did not see what it expected: it fails.
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        CUiDriver::Instance().ExpectNoLeftovers();
         CUiDriver::Instance().Reset();
     }
 };
@@ -33,6 +31,7 @@ int main(int argc, char** argv) {
     QFont font("Noto Sans CJK JP");
     font.setPixelSize(12);
     QApplication::setFont(font);
+    AfxLoadJapaneseQtTexts();
     AfxSetUiTestHooks(&CUiDriver::Instance());
     ::testing::UnitTest::GetInstance()->listeners().Append(new DriverListener);
     int rc = RUN_ALL_TESTS();

@@ -63,8 +63,10 @@ public:
     static CUiDriver& Instance();
     // Forgets queued answers and records (each test starts clean).
     void Reset();
-    // Queued answers not used by the end of the test (reported by the test main).
+    // Queued answers not used by the end of the test.
     std::vector<CString> Leftovers() const;
+    // Fails the running test once per queued answer left unused (the test main calls it after each test).
+    void ExpectNoLeftovers() const;
 
     // Message boxes: answers are used in order; an MB_OK box needs none.
     void AnswerMessageBox(int answer) { m_answers.push_back(answer); }
@@ -90,6 +92,8 @@ public:
 
     // Renders a window (with its children) into a PNG file; false when it cannot.
     static bool SaveWindowImage(CWnd* wnd, const char* pngPath);
+    // The path of a screenshot in the build's screenshot folder (made when missing): <program folder>/screenshots.
+    static CString ScreenshotPath(const char* fileName);
 
     // CUiTestHooks
     int OnMessageBox(const CString& text, const CString& caption, UINT type) override;

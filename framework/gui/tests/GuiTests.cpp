@@ -226,6 +226,26 @@ TEST(Dialog, ModalWithoutScriptFailsInsteadOfWaiting) {
     Driver().Reset();
 }
 
+TEST(Dialog, QueuedAnswersLeftUnusedFailTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CUiDriver::Instance().AnswerMessageBox(IDYES);
+            CUiDriver::Instance().ExpectNoLeftovers();
+        },
+        "unused message box answer 6");
+    Driver().Reset();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CUiDriver::Instance().AnswerFileDialog(CString("/tmp/a.txt"));
+            CUiDriver::Instance().ExpectNoLeftovers();
+        },
+        "unused file dialog answer");
+    Driver().Reset();
+    Driver().AnswerMessageBox(IDNO);
+    EXPECT_EQ(AfxMessageBox("続けますか？", MB_YESNO), IDNO);
+    Driver().ExpectNoLeftovers();  // all used: nothing to report
+}
+
 TEST(Dialog, ModelessChildPlacedOnParentRectangle) {
     CSampleDlg host;
     Driver().OnDialog(IDD_SAMPLE, [](CDialogDriver& d) {

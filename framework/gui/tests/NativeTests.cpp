@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 
 #include "core/CodePage.h"
 #include "gui/Dialog.h"
+#include "gui/GuiPrivate.h"
 #include "gui/MessageBox.h"
 #include "gui/TestHooks.h"
 #include "gui/WinApp.h"
@@ -137,4 +140,105 @@ TEST(NativeDialog, DialogDestroyedWhileStartingIsNeverShown) {
     CGoneDlg dlg;
     EXPECT_EQ(dlg.DoModal(), -1);
     EXPECT_TRUE(CUiDriver::Instance().DialogsShown().empty());
+}
+
+namespace {
+QString Plain(const QString& buttonText) {
+    QString t = buttonText;
+    return t.remove('&');
+}
+}  // namespace
+
+TEST(NativeMessageBox, ButtonsSpeakJapaneseWhateverTheMachineLanguage) {
+    QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        UINT type;
+        std::vector<std::pair<QMessageBox::StandardButton, const char*>> buttons;
+    } cases[] = {
+        {MB_OK, {{QMessageBox::Ok, "OK"}}},
+        {MB_OKCANCEL, {{QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "キャンセル"}}},
+        {MB_YESNO, {{QMessageBox::Yes, "はい(Y)"}, {QMessageBox::No, "いいえ(N)"}}},
+        {MB_YESNOCANCEL, {{QMessageBox::Yes, "はい(Y)"}, {QMessageBox::No, "いいえ(N)"}, {QMessageBox::Cancel, "キャンセル"}}},
+        {MB_RETRYCANCEL, {{QMessageBox::Retry, "再試行(R)"}, {QMessageBox::Cancel, "キャンセル"}}},
+        {MB_ABORTRETRYIGNORE, {{QMessageBox::Abort, "中止(A)"}, {QMessageBox::Retry, "再試行(R)"}, {QMessageBox::Ignore, "無視(I)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        QMessageBox box;
+        gui::PrepareMessageBox(box, CodePage::FromUtf8("保存しますか"), CString("Veltora"), c.type);
+        EXPECT_EQ(box.buttons().size(), (qsizetype)c.buttons.size());
+        for (const auto& [which, text] : c.buttons) {
+            QAbstractButton* b = box.button(which);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(Plain(b->text()).toStdString(), std::string(text));
+        }
+    }
+    // The keyboard letter is the one shown in brackets.
+    EXPECT_EQ(gui::MessageBoxButtonText(IDYES), QString("はい(&Y)"));
+    QLocale::setDefault(saved);
+}
+
+TEST(NativeMessageBox, TitleBarHasNoMinimiseOrMaximiseAndAScreenshotIsTaken) {
+    CWinApp app("Veltora");
+    QMessageBox box;
+    gui::PrepareMessageBox(box,
+                           CodePage::FromUtf8("債務者ファイルを保存できませんでした。ディスクの空き容量と書き込みの権限を確かめてから、もう一度保存してください。"),
+                           CString("Veltora"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    Qt::WindowFlags f = box.windowFlags();
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+    // Wrapped by the box itself: every line within the width, none a lone character.
+    QFontMetrics fm(box.font());
+    for (const QString& line : box.text().split('\n')) {
+        EXPECT_LE(fm.horizontalAdvance(line), gui::MessageWrapWidth(fm)) << line.toStdString();
+        EXPECT_GT(line.size(), 1) << line.toStdString();
+    }
+    box.show();
+    QApplication::processEvents();
+    CString png = CUiDriver::ScreenshotPath("messagebox.png");
+    EXPECT_TRUE(box.grab().save(QString::fromUtf8(png.GetString()), "PNG")) << png.GetString();
+    box.hide();
+}
+
+TEST(NativeMessageBox, TextWrapsWithoutALoneCharacterOrAForbiddenLineStart) {
+    QFont font("Noto Sans CJK JP");
+    font.setPixelSize(12);
+    QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(QChar(0x3042)) * 10;  // ten full-width characters
+    struct Case {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"あいうえおかきくけこさ", "eleven characters: the last would stand alone"},
+        {"あいうえおかきくけこ。", "a full stop may not begin a line"},
+        {"あいうえおかきくけ、こ", "a comma may not begin a line"},
+        {"あいうえおかきくけこさしすせそたちつてとな", "twenty-one: the last would stand alone"},
+        {"ファイル Veltora.ini を読めません", "an ASCII word stays whole"},
+        {"短い文", "short text stays on one line"},
+        {"一行目\n二行目", "line feeds are kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QString text = QString::fromUtf8(c.text);
+        QString wrapped = gui::WrapMessageText(text, fm, w);
+        QStringList lines = wrapped.split('\n');
+        QString joined;
+        for (const QString& line : lines) {
+            EXPECT_LE(fm.horizontalAdvance(line), w) << line.toStdString();
+            if (lines.size() > 1 && !text.contains('\n')) EXPECT_GT(line.trimmed().size(), 1) << line.toStdString();
+            EXPECT_FALSE(line.startsWith(QString::fromUtf8("。")) || line.startsWith(QString::fromUtf8("、")))
+                << line.toStdString();
+            joined += line;
+        }
+        QString expectedJoined = text;
+        expectedJoined.remove('\n');
+        joined.remove(' ');
+        expectedJoined.remove(' ');
+        EXPECT_EQ(joined.toStdString(), expectedJoined.toStdString());  // no character lost
+        if (text.contains("Veltora.ini")) EXPECT_TRUE(wrapped.contains("Veltora.ini")) << wrapped.toStdString();
+    }
+    EXPECT_EQ(gui::WrapMessageText(QString::fromUtf8("短い文"), fm, w), QString::fromUtf8("短い文"));
+    EXPECT_EQ(gui::WrapMessageText(QString::fromUtf8("一行目\r\n二行目"), fm, w), QString::fromUtf8("一行目\n二行目"));
 }
