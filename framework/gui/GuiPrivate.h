@@ -62,6 +62,8 @@ LRESULT NotifyParent(QWidget* control, NMHDR* hdr);
 QFont DialogFont();
 void DialogBaseUnits(int& baseX, int& baseY);
 QFont QFontFor(const CFont* font);
+// The font at a scale (device units per logical unit) of a mapping mode.
+QFont QFontFor(const CFont* font, double scaleX, double scaleY);
 // A widget subclass that routes paint, size, mouse, key and close events to its window object.
 QWidget* NewPlainWidget(QWidget* parent);
 // Routes a widget's event to its window object; true when it was consumed. paintByDefault: the

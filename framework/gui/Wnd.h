@@ -82,6 +82,7 @@ typedef struct HICON__* HICON;
 typedef uintptr_t DWORD_PTR;
 typedef uintptr_t ULONG_PTR;
 typedef POINT* LPPOINT;
+typedef SIZE* LPSIZE;
 
 #define LOWORD(l) ((WORD)(((DWORD)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD)(l)) >> 16) & 0xffff))
