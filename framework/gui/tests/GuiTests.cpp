@@ -494,6 +494,26 @@ BEGIN_MESSAGE_MAP(CMoreDlg, CDialog)
 END_MESSAGE_MAP()
 }  // namespace
 
+TEST(Controls, SpinStepsFromWhatItsBuddyShows) {
+    CMoreDlg dlg;
+    Driver().OnDialog(IDD_MORE, [&](CDialogDriver& d) {
+        d.StepSpin(IDC_SPIN, 5);  // 8
+        d.SetText(IDC_COUNT, "3");  // typed over by the user
+        d.StepSpin(IDC_SPIN, 2);
+        EXPECT_EQ(dlg.m_spin.GetPos(), 5);
+        EXPECT_EQ(d.Text(IDC_COUNT), CString("5"));
+        d.SetText(IDC_COUNT, "99");  // beyond the range: from its end
+        d.StepSpin(IDC_SPIN, -1);
+        EXPECT_EQ(dlg.m_spin.GetPos(), 9);
+        d.SetText(IDC_COUNT, "abc");  // no number: from where it was
+        d.StepSpin(IDC_SPIN, -1);
+        EXPECT_EQ(dlg.m_spin.GetPos(), 8);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_events.at(5), CString("spin 3+1"));  // the step starts from the typed 3
+}
+
 TEST(Controls, TreeTabAndSpinNotifyAsTheUserActs) {
     CMoreDlg dlg;
     Driver().OnDialog(IDD_MORE, [&](CDialogDriver& d) {

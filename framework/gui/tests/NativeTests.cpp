@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QPalette>
+#include <QTreeWidget>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QApplication>
@@ -13,6 +18,7 @@
 #include <functional>
 
 #include "core/CodePage.h"
+#include "gui/Controls.h"
 #include "gui/Dialog.h"
 #include "gui/GuiPrivate.h"
 #include "gui/MessageBox.h"
@@ -241,4 +247,101 @@ TEST(NativeMessageBox, TextWrapsWithoutALoneCharacterOrAForbiddenLineStart) {
     }
     EXPECT_EQ(gui::WrapMessageText(QString::fromUtf8("短い文"), fm, w), QString::fromUtf8("短い文"));
     EXPECT_EQ(gui::WrapMessageText(QString::fromUtf8("一行目\r\n二行目"), fm, w), QString::fromUtf8("一行目\n二行目"));
+}
+
+namespace {
+enum { IDD_LOOK = 9102, IDC_LOOK_ROWS = 1201, IDC_LOOK_KIND, IDD_RESIZABLE = 9103 };
+const bool s_look = AfxRegisterDialogTemplate(
+    CDialogTemplate(IDD_LOOK, "一覧", 220, 150)
+        .ListCtrl(IDC_LOOK_ROWS, 7, 7, 206, 70)
+        .ComboBox(IDC_LOOK_KIND, 7, 84, 100, 80)
+        .DefPushButton(IDOK, "OK", 163, 129, 50, 14));
+const bool s_resizable = AfxRegisterDialogTemplate(
+    CDialogTemplate(IDD_RESIZABLE, "可変", 100, 60, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+        .DefPushButton(IDOK, "OK", 40, 40, 50, 14));
+
+class CLookDlg : public CDialog {
+public:
+    explicit CLookDlg(UINT id = IDD_LOOK) : CDialog(id) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (auto* rows = static_cast<CListCtrl*>(GetDlgItem(IDC_LOOK_ROWS))) {
+            rows->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+            rows->InsertColumn(0, CodePage::FromUtf8("債権者"), LVCFMT_LEFT, 120);
+            rows->InsertColumn(1, CodePage::FromUtf8("残高"), LVCFMT_RIGHT, 90);
+            rows->InsertColumn(2, CodePage::FromUtf8("区分"), LVCFMT_CENTER, 90);
+            const char* names[] = {"アコム", "プロミス", "レイク"};
+            for (int i = 0; i < 3; ++i) {
+                rows->InsertItem(i, CodePage::FromUtf8(names[i]));
+                rows->SetItemText(i, 1, CString::Printf("%d", (i + 1) * 125000));
+                rows->SetItemText(i, 2, CodePage::FromUtf8("無担保"));
+            }
+        }
+        if (auto* kind = static_cast<CComboBox*>(GetDlgItem(IDC_LOOK_KIND))) {
+            for (const char* k : {"任意整理", "個人再生", "破産"}) kind->AddString(CodePage::FromUtf8(k));
+            kind->SetCurSel(0);
+        }
+        return TRUE;
+    }
+};
+}  // namespace
+
+TEST(NativeDialog, GridLinesKeepTheSelectionHeadersAlignAndTheComboIsOneLine) {
+    CLookDlg dlg;
+    CUiDriver::Instance().OnDialog(IDD_LOOK, [&](CDialogDriver& d) {
+        d.SelectRow(IDC_LOOK_ROWS, 1);
+        auto* tree = qobject_cast<QTreeWidget*>(gui::WidgetOf(d.Item(IDC_LOOK_ROWS)));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->headerItem()->textAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        EXPECT_EQ(tree->headerItem()->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_EQ(tree->headerItem()->textAlignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+        CString png = CUiDriver::ScreenshotPath("gridlines-combo.png");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), png.GetString())) << png.GetString();
+
+        // The selected row shows the highlight between its texts; the rows around it do not.
+        QImage img = tree->viewport()->grab().toImage();
+        auto highlighted = [&](int row) {
+            QRect r = tree->visualItemRect(tree->topLevelItem(row));
+            QColor c = img.pixelColor(r.left() + 100, r.center().y());  // past the name, inside column 0
+            QPalette pal = tree->palette();
+            // The style shades its highlight a little: near enough to the palette's colour.
+            auto near = [&](const QColor& h) {
+                return std::abs(c.red() - h.red()) + std::abs(c.green() - h.green()) + std::abs(c.blue() - h.blue()) < 24;
+            };
+            return near(pal.color(QPalette::Active, QPalette::Highlight)) ||
+                   near(pal.color(QPalette::Inactive, QPalette::Highlight));
+        };
+        EXPECT_FALSE(highlighted(0));
+        EXPECT_TRUE(highlighted(1));
+        EXPECT_FALSE(highlighted(2));
+        // Grid lines: the row's bottom edge is drawn.
+        QRect r0 = tree->visualItemRect(tree->topLevelItem(0));
+        EXPECT_EQ(img.pixelColor(r0.left() + 100, r0.bottom()), QColor(0xd0, 0xd0, 0xd0));
+
+        // The combo box is one line high however tall its template; the list shows what the rest holds.
+        auto* combo = qobject_cast<QComboBox*>(gui::WidgetOf(d.Item(IDC_LOOK_KIND)));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->height(), combo->sizeHint().height());
+        EXPECT_LT(combo->height(), 40);
+        EXPECT_GE(combo->maxVisibleItems(), 5);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST(NativeDialog, TitleBarsHaveNoMinimiseOrMaximiseAndOnlyResizableDialogsAGrip) {
+    for (UINT id : {(UINT)IDD_LOOK, (UINT)IDD_RESIZABLE}) {
+        CLookDlg dlg(id);
+        CUiDriver::Instance().OnDialog(id, [&](CDialogDriver& d) {
+            auto* w = qobject_cast<QDialog*>(gui::WidgetOf(&d.Dialog()));
+            ASSERT_NE(w, nullptr);
+            EXPECT_FALSE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+            EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+            EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+            EXPECT_EQ(w->isSizeGripEnabled(), id == IDD_RESIZABLE);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
 }
