@@ -495,7 +495,8 @@ public:
     BOOL KillTimer(UINT_PTR nIDEvent);
 
     // WM_COMMAND and other messages: SendMessage runs the handler now; PostMessage queues it behind
-    // every message posted before it.
+    // every message posted before it. An exception a handler lets escape is shown in a message box
+    // (its cause) and the program goes on.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);
