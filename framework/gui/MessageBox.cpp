@@ -1,4 +1,5 @@
-// Message boxes over QMessageBox; under the UI test driver the driver answers.
+// Qt's message box, the handler of AfxMessageBox in the program: buttons as on a Japanese desktop,
+// text wrapped without a lone character.
 #include "gui/MessageBox.h"
 
 #include <QApplication>
@@ -10,27 +11,9 @@
 #include "core/CodePage.h"
 
 #include "gui/GuiPrivate.h"
-#include "gui/TestHooks.h"
 #include "gui/WinApp.h"
 
 using namespace gui;
-
-std::vector<int> MessageBoxAnswers(UINT type) {
-    switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {IDOK, IDCANCEL};
-        case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-        case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-        case MB_YESNO: return {IDYES, IDNO};
-        case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-        default: return {IDOK};
-    }
-}
-
-int MessageBoxDefaultAnswer(UINT type) {
-    std::vector<int> answers = MessageBoxAnswers(type);
-    size_t def = (type & MB_DEFBUTTON3) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
-    return def < answers.size() ? answers[def] : answers[0];
-}
 
 namespace {
 QMessageBox::StandardButton QtButtonOf(int answer) {
@@ -44,7 +27,19 @@ QMessageBox::StandardButton QtButtonOf(int answer) {
         default: return QMessageBox::Ok;
     }
 }
+
+class CQtMessageBox : public CMessageBoxHandler {
+public:
+    int OnMessageBox(const CString& message, const CString& title, UINT type) override {
+        return gui::ShowQtMessageBox(message, title, type);
+    }
+};
 }  // namespace
+
+CMessageBoxHandler& QtMessageBoxHandler() {
+    static CQtMessageBox box;
+    return box;
+}
 
 namespace gui {
 
@@ -176,10 +171,3 @@ int ShowQtMessageBox(const CString& text, const CString& caption, UINT type) {
 }
 
 }  // namespace gui
-
-int AfxMessageBox(const char* text, UINT type, UINT) {
-    CString message(text ? text : "");
-    CString title(AfxGetAppName());
-    if (CUiTestHooks* hooks = AfxGetUiTestHooks()) return hooks->OnMessageBox(message, title, type);
-    return ShowQtMessageBox(message, title, type);
-}
