@@ -97,8 +97,8 @@ TEST(DCTextMeasurer, FittedCellPrintedToPdfReadsBack) {
         dc.SetMapMode(MM_LOMETRIC);
         dc.SetBkMode(TRANSPARENT);
         CDCTextMeasurer m(dc);
-        DrawTextCentered(m, m.Drawer(), 100, 100, 600, "東京地方裁判所", 120);
-        DrawTextWrapped(m, m.Drawer(), 100, 300, 1800, "申立人\n大阪市北区");
+        DrawTextCentered(m, m.Drawer(), 100, 100, 600, "東京家庭裁判所", 120);
+        DrawTextWrapped(m, m.Drawer(), 100, 300, 1800, "申請者\n東京都新宿区");
         dc.EndPage();
         dc.EndDoc();
     }
@@ -111,10 +111,11 @@ TEST(DCTextMeasurer, FittedCellPrintedToPdfReadsBack) {
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    // The test's literals are code page 932; pdftotext writes UTF-8.
+    // The test's literals are code page 932; pdftotext writes UTF-8. The texts avoid ideographs that
+    // also exist as Kangxi radicals: the CJK font maps those back to the radical code points.
     auto u8 = [](const char* cp932) { return CodePage::ToUtf8(CString(cp932)); };
-    EXPECT_NE(text.find(u8("東京地方裁判所")), std::string::npos) << text;
-    size_t first = text.find(u8("申立人")), second = text.find(u8("大阪市北区"));
+    EXPECT_NE(text.find(u8("東京家庭裁判所")), std::string::npos) << text;
+    size_t first = text.find(u8("申請者")), second = text.find(u8("東京都新宿区"));
     ASSERT_NE(first, std::string::npos) << text;
     ASSERT_NE(second, std::string::npos) << text;
     EXPECT_NE(text.substr(first, second - first).find('\n'), std::string::npos) << "on two lines: " << text;
