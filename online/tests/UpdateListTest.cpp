@@ -13,6 +13,7 @@
 #include "online/ForcedUpdate.h"
 #include "online/MIMECode.h"
 #include "online/UpdateList.h"
+#include "online/VersionUp.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 
@@ -269,6 +270,100 @@ TEST_F(ForcedUpdateTest, RefusalsAndFailuresLeaveTheListsInPlace) {
         EXPECT_EQ(Other("Honten.lst"), "old honten") << c.what;
         EXPECT_FALSE(PathExists(m_dir.Path("OTHER/Credit.old"))) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Contents(const CVerupItemArray& items) {
+    std::vector<std::string> out;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) out.push_back(items[i]->m_strContent.str());
+    return out;
+}
+
+void DeleteAll(CVerupItemArray& items) {
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items[i];
+    items.RemoveAll();
+}
+
+TEST(VersionUpReply, ReadsTaggedLinesUpToTheFirstEmptyLine) {
+    const CString reply =
+        "<Content>before any release</Content>\r\n"
+        "<result>2</result>\r\n"
+        "<BuildNum>4130</BuildNum>\r\n"
+        "<VersionNum>4.1.30</VersionNum>\r\n"
+        "<UpdateDate>2026/12/01</UpdateDate>\r\n"
+        "<CONTENT>一行目\r\n"
+        "二行目</Content> trailing\r\n"
+        "<buildnum>4128\r\n"
+        "<Content>only</content>\r\n"
+        "\r\n"
+        "<BuildNum>4127</BuildNum>\r\n";
+    int count = -1;
+    CVerupItemArray items;
+    ParseVersionUpReply(reply, count, items);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(items.GetSize(), 2);
+    EXPECT_EQ(items[0]->m_nBuild, 4130);
+    EXPECT_EQ(items[0]->m_strVersion, "4.1.30");
+    const CTime date(items[0]->m_tDate);
+    EXPECT_EQ(date.GetYear() * 10000 + date.GetMonth() * 100 + date.GetDay(), 20261201);
+    EXPECT_EQ(items[0]->m_strContent, "一行目\r\n二行目");
+    EXPECT_EQ(items[1]->m_nBuild, 0);  // no closing tag: no value
+    EXPECT_EQ(items[1]->m_strContent, "only");
+    EXPECT_EQ(items[1]->m_tDate, JapanMakeTime(2000, 1, 1, 0, 0, 0));
+    DeleteAll(items);
+
+    count = -1;
+    ParseVersionUpReply("<BuildNum>1</BuildNum>\n<Content>x", count, items);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(Contents(items), std::vector<std::string>{"x"});
+    DeleteAll(items);
+}
+
+TEST_F(UpdateServerTest, VersionUpQueryAddsNewerMasterLists) {
+    if (!PeersAvailable()) GTEST_SKIP() << "python3 is not installed";
+    ASSERT_EQ(mkdir((m_dir / "OTHER").c_str(), 0755), 0);
+    WriteBytes(m_dir / "OTHER/Credit.lst", "current");
+    WriteBytes(m_dir / "OTHER/Court.lst", "current");
+    WriteBytes(m_dir / "reply", "<result>1</result>\n<BuildNum>4130</BuildNum>\n<Content>新機能</Content>\n");
+    Peer peer(PeerScript("http_peer.py"), {"--report", m_dir / "report", "--reply-file", m_dir / "reply"});
+    const std::string base = "http://127.0.0.1:" + std::to_string(peer.Port());
+    // Credit.lst is newer on the server, Court.lst older, Honten.lst missing here; USER.LST and
+    // a path are never offered.
+    Publish(base + "/velto4/files.csv",
+            "velto.exe,4130\r\nCredit.lst,,2030/01/01\r\nCourt.lst,,2001/01/01\r\nHonten.lst,,2001/01/01\r\n"
+            "USER.LST,,2030/01/01\r\n..\\USER.ENV,,2030/01/01\r\n");
+    CUpdateServer server(base.c_str(), m_key, Fetch());
+    CVerupItemArray items;
+    EXPECT_EQ(QueryVersionUpdates(server, 4125, m_dir.Path("OTHER"), items), 3);
+    std::vector<std::string> expected = {"新機能", "Credit.lstが更新されています。", "Honten.lstが更新されています。"};
+    EXPECT_EQ(Contents(items), expected);
+    EXPECT_EQ(items[0]->m_nBuild, 4130);
+    DeleteAll(items);
+    peer.Wait();
+    auto report = ReadReport(m_dir / "report");
+    EXPECT_EQ(ReportValue(report, "field K"), "31");          // "1"
+    EXPECT_EQ(ReportValue(report, "field B"), "34313235");    // "4125"
+
+    // Build 0 asks to update on another PC and sends nothing.
+    m_requests.clear();
+    EXPECT_EQ(QueryVersionUpdates(server, 0, m_dir.Path("OTHER"), items), -1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "別のパソコンでバージョンアップを実行してください");
+    EXPECT_TRUE(m_requests.empty());
+}
+
+TEST_F(UpdateServerTest, VersionUpQueryWithoutResultFails) {
+    if (!PeersAvailable()) GTEST_SKIP() << "python3 is not installed";
+    WriteBytes(m_dir / "reply", "<BuildNum>4130</BuildNum>\n<Content>x</Content>\n");
+    Peer peer(PeerScript("http_peer.py"), {"--report", m_dir / "report", "--reply-file", m_dir / "reply"});
+    const std::string base = "http://127.0.0.1:" + std::to_string(peer.Port());
+    Publish(base + "/velto4/files.csv", "Credit.lst,,2030/01/01\r\n");
+    CUpdateServer server(base.c_str(), m_key, Fetch());
+    CVerupItemArray items;
+    EXPECT_EQ(QueryVersionUpdates(server, 4125, m_dir.Path("OTHER"), items), -1);
+    DeleteAll(items);
 }
 
 }  // namespace

@@ -13,9 +13,12 @@ p.add_argument("--report", required=True)
 p.add_argument("--status", type=int, default=200)
 p.add_argument("--tls-cert")
 p.add_argument("--tls-key")
+p.add_argument("--reply-file", help="bytes of the 200 reply")
 args = p.parse_args()
 
 REPLY = ("結果=OK\n" + "x" * 700 + "\n終わり").encode("utf-8")
+if args.reply_file:
+    REPLY = open(args.reply_file, "rb").read()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
