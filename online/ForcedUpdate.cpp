@@ -14,16 +14,6 @@
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 
-namespace {
-
-CString JoinPath(const char* folder, const char* name) {
-    CString path(folder);
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/') path += "\\";
-    return path + name;
-}
-
-}  // namespace
-
 bool ReplaceFileWith(const char* target, const std::string& bytes) {
     const std::string native = ToNativePath(target);
     std::string temp = native + ".XXXXXX";
@@ -57,7 +47,7 @@ void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder) {
                       MB_YESNO) != IDYES)
         return;
     std::vector<CUpdateRow> rows;
-    switch (FetchUpdateList(server, JoinPath(otherFolder, "files.csv"), rows)) {
+    switch (FetchUpdateList(server, FolderFilePath(otherFolder, "files.csv"), rows)) {
     case UpdateListResult::ok: break;
     case UpdateListResult::notFetched: AfxMessageBox("インターネットに正しく接続できませんでした。", MB_OK); return;
     case UpdateListResult::unreadable: AfxMessageBox("files.csvが読めないので，処理を中止します。", MB_OK); return;
@@ -65,7 +55,7 @@ void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder) {
     CString replaced;
     for (const CUpdateRow& row : rows) {
         if (row.m_strName.CompareNoCase("Credit.lst") != 0 && row.m_strName.CompareNoCase("Honten.lst") != 0) continue;
-        const CString target = JoinPath(otherFolder, row.m_strName);
+        const CString target = FolderFilePath(otherFolder, row.m_strName);
         const CString title = row.m_strName.Left(row.m_strName.ReverseFind('.'));
         // The new list is fetched and verified before anything on disk changes.
         std::string bytes;
@@ -73,7 +63,7 @@ void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder) {
             AfxMessageBox(title + "のダウンロードに失敗しました", MB_OK);
             return;
         }
-        const CString old = JoinPath(otherFolder, title + ".old");
+        const CString old = FolderFilePath(otherFolder, title + ".old");
         DeleteFile(old);
         if (PathExists(target)) CopyFile(target, old, FALSE);
         if (!ReplaceFileWith(target, bytes)) {

@@ -73,6 +73,12 @@ CString LocalNameOf(const CUpdateRow& row) {
     return row.m_strName;
 }
 
+CString FolderFilePath(const char* folder, const char* name) {
+    CString path(folder);
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/') path += "\\";
+    return path + name;
+}
+
 bool DecodePublisherKey(const char* base64, std::vector<BYTE>& key) {
     key.clear();
     if (!base64 || std::strlen(base64) != 44) return false;  // 32 bytes: 43 characters and one "="

@@ -29,6 +29,9 @@ bool IsUpdatableName(const char* name);
 // The local file name of a row: the programs drop ".exe"; master lists keep the row's name.
 CString LocalNameOf(const CUpdateRow& row);
 
+// folder, a backslash unless it already ends with a separator, and name.
+CString FolderFilePath(const char* folder, const char* name);
+
 // Base64 of the 32-byte public key into key; false for anything else.
 bool DecodePublisherKey(const char* base64, std::vector<BYTE>& key);
 

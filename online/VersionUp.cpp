@@ -37,12 +37,6 @@ CString BeforeContentEnd(const CString& text) {
     return end < 0 ? text : text.Left(end);
 }
 
-CString JoinPath(const char* folder, const char* name) {
-    CString path(folder);
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/') path += "\\";
-    return path + name;
-}
-
 }  // namespace
 
 CVerupItem::CVerupItem() : m_tDate(JapanMakeTime(2000, 1, 1, 0, 0, 0)) {}
@@ -110,10 +104,10 @@ int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const cha
     // A reply without its result line is a failed query, whatever changed files follow.
     if (count < 0) return -1;
     std::vector<CUpdateRow> rows;
-    if (FetchUpdateList(server, JoinPath(otherFolder, "files.csv"), rows) != UpdateListResult::ok) return count;
+    if (FetchUpdateList(server, FolderFilePath(otherFolder, "files.csv"), rows) != UpdateListResult::ok) return count;
     for (const CUpdateRow& row : rows) {
         if (IsProgramFolderRow(row) || !IsUpdatableName(row.m_strName)) continue;
-        if (!IsRowNewerThanLocal(row, JoinPath(otherFolder, row.m_strName))) continue;
+        if (!IsRowNewerThanLocal(row, FolderFilePath(otherFolder, row.m_strName))) continue;
         CVerupItem* item = new CVerupItem;
         item->m_strContent = row.m_strName + "が更新されています。";
         items.Add(item);
