@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   poppler-utils
+  # test peers: the mail and web servers the tests start, the certificates they make
+  python3 openssl
   tzdata
 )
 
