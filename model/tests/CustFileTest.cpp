@@ -165,8 +165,10 @@ TEST_F(CustFileTest, ShorterSaveTruncatesTheFile) {
     c.CreditList.DeleteAll();
     c.Comment.Empty();
     c.SetModified();
+    // The image as the save writes it: the save then moves the kept time to the file's new time.
+    std::vector<BYTE> expected = Store(c);
     ASSERT_TRUE(c.SaveToFile());
-    EXPECT_EQ(ReadAll(path), Store(c));
+    EXPECT_EQ(ReadAll(path), expected);
 }
 
 TEST_F(CustFileTest, WriteErrorKeepsTheModifiedMark) {
