@@ -42,11 +42,6 @@ CString LogLine(const CString& name, const char* titles, const CString& document
     return name + "宛てに" + titles + "(" + documentName + ")を作成しました";
 }
 
-void ReplaceBytes(std::string& s, const char* from, const char* to) {
-    size_t fl = strlen(from), tl = strlen(to);
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + tl)) s.replace(p, fl, to);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- free helpers
@@ -568,7 +563,6 @@ int CReplaceDoc::WritePackage(CZipReader* templateZip, const CString& outPath, b
         int rc = 0;
         if (m_memberStates[i] == 1) {
             bytes = CodePage::ToUtf8(CString(m_memberContents[i]));
-            if (!dropCalcChain) ReplaceBytes(bytes, "\xE2\x88\x82", "\xE2\x80\x82");
         } else if (m_memberStates[i] == 2) {
             rc = templateZip ? templateZip->Read((int)i, bytes) : -1;
         } else {
