@@ -5,6 +5,8 @@
 
 void CMyCell::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
+        // Fields up to the version-4 ones are always written: the version byte says so.
+        if (version < 4) version = 4;
         ar << version << text << fontSize << fontName << style << hidden << mergeWithAbove << mergedBelow << align
            << valign << leftBorder << topBorder << bottomBorder << rightBorder << charScale << leftPadding
            << rightPadding;

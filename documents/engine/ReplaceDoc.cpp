@@ -743,6 +743,7 @@ bool CReplaceDoc::RunDefinition(CStdioFile& file, CCust* cust) {
         }
     }
     m_script.nextLine = nullptr;
+    m_scriptCancelled = !ok;
     if (!ok) return false;
     if (cust && m_script.creditorChosen) {
         int idx = cust->FindSaikensIndexById(m_script.chosenClaimId);
@@ -755,6 +756,7 @@ bool CReplaceDoc::RunDefinition(CStdioFile& file, CCust* cust) {
 }
 
 int CReplaceDoc::LoadDefinitionFile(const char* name, CCust* cust) {
+    m_scriptCancelled = false;
     AppServices().moneyFormat = 0;
     AppServices().dateFormat = 0;
     m_script.templateFolder = m_host.templateFolder;
@@ -906,7 +908,7 @@ bool CReplaceDoc::MakeForClaim(CCust* cust, int index, int print, DWORD claimFla
 int CReplaceDoc::CreateDocument(const char* category, const char* titles, const char* patterns, CCust* cust,
                                 int dialogId, int controlId, DWORD claimFlag, int litigationDefault, int printAtOnce,
                                 const char* remark) {
-    if (!m_assign) return 0;
+    if (!m_assign) return createNone;
     int index;
     if (m_batch && m_batchIndex >= 0) {
         index = m_batchIndex;
@@ -914,28 +916,28 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
         index = m_assign->ChooseDocument(category, titles, patterns, dialogId, controlId);
         if (m_batch) m_batchIndex = index;
     }
-    if (index < 0 || index >= m_assign->GetSize()) return 0;
+    if (index < 0 || index >= m_assign->GetSize()) return createNone;
     m_repairRequest = m_assign->m_repairRequest;
     CString definition = m_assign->GetAt(index)->definitionFile;
     if (cust) SaveCreditorMarks(cust);
     if (!LoadDefinitionFile(definition, cust)) {
         RestoreCreditorMarks(cust);
-        return 0;
+        return m_scriptCancelled ? createNone : createFailed;
     }
     CString cat(category);
     m_litigationKind = (cat.Find("訴訟") >= 0 || cat.Find("調停") >= 0) ? 1 : litigationDefault;
     m_procedureKind = (cat.Find("破産") >= 0 || cat.Find("免責") >= 0) ? 1 : (cat.Find("個人再生") >= 0 ? 2 : 0);
     int print = printAtOnce & 0xFF;
 
-    auto commonEnd = [&]() {
+    auto commonEnd = [&](int result) {
         RestoreCreditorMarks(cust);
         m_script.ClearTables();
-        return 1;
+        return result;
     };
     auto fail = [&]() {
         RemoveTemporaryClaims(cust);
         RestoreCreditorMarks(cust);
-        return 0;
+        return (int)createFailed;
     };
 
     if (m_script.selectCreditors != 0 && cust) {
@@ -975,7 +977,7 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
         bool boxPrint = false;
         if (!m_host.selectCreditors || !m_host.selectCreditors(names, selected, boxPrint) || selected.empty()) {
             RemoveTemporaryClaims(cust);
-            return commonEnd();
+            return commonEnd(createNone);
         }
         for (int pos : selected) {
             if (pos < 0 || pos >= (int)claimOf.size() || claimOf[(size_t)pos] >= cust->CreditList.GetSize()) {
@@ -987,22 +989,22 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
                 return fail();
         }
         RemoveTemporaryClaims(cust);
-        return commonEnd();
+        return commonEnd(createMade);
     }
     if (m_script.selectCreditors == 0 && (m_litigationKind == 0 || !cust)) {
         if (m_script.creditorChosen && cust && cust->rememberedClaimRow >= 0 &&
             cust->rememberedClaimRow < cust->CreditList.GetSize()) {
             if (!MakeForClaim(cust, cust->rememberedClaimRow, print, claimFlag, titles, false)) return fail();
-            return commonEnd();
+            return commonEnd(createMade);
         }
         if (!GenerateDocument(cust, print, remark)) return fail();
         if (cust) {
             cust->AddLogLine(CString(titles) + "(" + m_script.documentName + ")を作成しました");
             cust->flags |= claimFlag;
         }
-        return commonEnd();
+        return commonEnd(createMade);
     }
-    if (!cust) return commonEnd();
+    if (!cust) return commonEnd(createNone);
     // Litigation road: the claims in one of the four litigation stages.
     CStringArray names;
     std::vector<int> claimOf;
@@ -1015,22 +1017,22 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
     }
     if (claimOf.empty()) {
         AfxMessageBox("[訴訟の状況]タブで、訴訟や調停を行う債権者の裁判所と事件の種類を指定してください。");
-        return 0;
+        return createNone;
     }
     std::vector<int> selected;
     bool boxPrint = false;
     if (claimOf.size() == 1) {
         selected.push_back(0);
-    } else if (!m_host.selectCreditors || !m_host.selectCreditors(names, selected, boxPrint)) {
-        return 1;
+    } else if (!m_host.selectCreditors || !m_host.selectCreditors(names, selected, boxPrint) || selected.empty()) {
+        return createNone;
     }
     for (int pos : selected) {
         if (pos < 0 || pos >= (int)claimOf.size()) continue;
         // The print box of the creditor choice counts here as on the other roads.
         if (!MakeForClaim(cust, claimOf[(size_t)pos], (boxPrint || print) ? 1 : 0, claimFlag, titles, false)) {
             RestoreCreditorMarks(cust);
-            return 0;
+            return createFailed;
         }
     }
-    return 1;
+    return createMade;
 }

@@ -43,7 +43,8 @@ void NormalizeRtfUnicode(CString& rtf);
 
 class CReplaceDoc : public CObject {
 public:
-    enum Result { made = 1, none = 0 };
+    // What a request came to: a document made, nothing made (no choice, cancelled), or a failure.
+    enum CreateResult { createFailed = -1, createNone = 0, createMade = 1 };
 
     CReplaceDoc(CDocumentHost& host, IKeywordResolver* resolver = nullptr);
     ~CReplaceDoc() override;
@@ -132,5 +133,6 @@ private:
     IKeywordResolver* m_resolver;
     CAssignList* m_assign = nullptr;
     CString m_currentKeyword;
+    bool m_scriptCancelled = false;
     std::map<std::string, Prepared> m_prepared;
 };
