@@ -278,6 +278,8 @@ bool CReplaceDoc::FillText(CString& text, CCust* cust, int /*protectFrom*/) {
     if (m_outputKind == 2) {
         for (size_t p = text.str().find("</si>"); p != std::string::npos; p = text.str().find("</si>", p + 1)) ++siBefore;
     }
+    int ssMember = m_outputKind == 2 ? FindMember("xl/sharedStrings.xml") : -1;
+    if (ssMember >= 0) m_memberContents[(size_t)ssMember] = text.str();
     std::vector<CString> keywords = CatalogKeywords(KeywordCatalogSource());
     std::vector<CString> done;
     for (const CString& kw : keywords) {
@@ -303,6 +305,7 @@ bool CReplaceDoc::FillText(CString& text, CCust* cust, int /*protectFrom*/) {
             // The table went into the sheet model: take its parts.
             if (m_table.worksheetSlot >= 0 && m_table.worksheetSlot < kSheetSlots) {
                 text = m_table.sharedStrings;
+                if (ssMember >= 0) m_memberContents[(size_t)ssMember] = text.str();
                 int ss = FindMember("xl/styles.xml");
                 if (ss >= 0) m_memberContents[(size_t)ss] = m_table.styles.str();
                 m_sheets[m_table.worksheetSlot] = m_table.worksheet;

@@ -99,7 +99,7 @@ void CTableItem::SetInt(int value) {
 
 void CTableItem::SetAmount(LONGLONG amount) {
     CCellItem* c = Cur();
-    if (outputKind == 2) c->text.Format("%lld", amount);
+    if (outputKind == 2) c->text.Format("%lld", (long long)amount);
     else c->text = FormatAmount(amount);
     c->valueType = 1;
     ApplyValueDefaults(c);
