@@ -106,7 +106,7 @@ TEST_F(RoadTest, CreditorChoiceWithTheDebtorEntryLeavesTheClaimsAsTheyWere) {
     EXPECT_TRUE(printed[0]);
     EXPECT_TRUE(c.CreditList[1]->flags & 2);
     EXPECT_NE(c.CreditList[1]->noticeSentAt.GetTime(), -1);
-    EXPECT_NE(c.caseLog.Find("\r\n(") >= 0 ? c.caseLog.Find("に宛てにFAX送付状(FAX)を作成しました") : 0, -1);
+    EXPECT_NE(c.caseLog.Find(")に宛てにFAX送付状(FAX)を作成しました"), -1);  // the debtor entry: no name
     EXPECT_NE(c.caseLog.Find("鈴木宛てにFAX送付状(FAX)を作成しました"), -1);
 }
 
