@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache make pkg-config
   qt6-base-dev
   zlib1g-dev libminizip-dev
+  libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
