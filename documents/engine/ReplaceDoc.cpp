@@ -994,7 +994,8 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
         RemoveTemporaryClaims(cust);
         return commonEnd(createMade);
     }
-    if (m_script.selectCreditors == 0 && (m_litigationKind == 0 || !cust)) {
+    // Without a case there is nobody to choose: one document is made.
+    if (!cust || (m_script.selectCreditors == 0 && m_litigationKind == 0)) {
         if (m_script.creditorChosen && cust && cust->rememberedClaimRow >= 0 &&
             cust->rememberedClaimRow < cust->CreditList.GetSize()) {
             if (!MakeForClaim(cust, cust->rememberedClaimRow, print, claimFlag, titles, false)) return fail();
@@ -1007,7 +1008,6 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
         }
         return commonEnd(createMade);
     }
-    if (!cust) return commonEnd(createNone);
     // Litigation road: the claims in one of the four litigation stages.
     CStringArray names;
     std::vector<int> claimOf;
