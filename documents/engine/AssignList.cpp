@@ -239,16 +239,19 @@ bool CAssignList::Load() {
     } catch (const CException&) {
         Clear();
         file.Abort();
+        m_fileDamaged = true;
         return false;
     }
     m_fileTime = FileTime(path);
     m_loadedFromFile = true;
+    m_fileDamaged = false;
     file.Close();
     return true;
 }
 
 bool CAssignList::Save() {
     CString path = GetPath();
+    if (m_fileDamaged && PathExists(path)) return false;  // the unreadable file stays for the office to look at
     CFile file;
     CFileException fe;
     if (!file.Open(path, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite, &fe)) {
@@ -315,7 +318,16 @@ void CAssignList::AddMissingDefaults() {
 
 void CAssignList::EnsureLoaded() {
     if (!m_items.empty()) return;
-    if (!Load()) SetDefaults();
+    if (!Load()) {
+        if (m_fileDamaged) {
+            // Only a missing list becomes the defaults on disk; a damaged one is reported and kept.
+            AfxMessageBox("書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
+            for (const auto& d : DefaultAssignments())
+                m_items.push_back(new CGenItem(d.screen, d.button, d.displayName, d.definitionFile, d.pattern, d.flag));
+            return;
+        }
+        SetDefaults();
+    }
     AddMissingDefaults();
 }
 

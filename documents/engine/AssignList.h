@@ -72,6 +72,8 @@ public:
     BOOL m_repairRequest = FALSE;
     LONGLONG m_fileTime = 0;
     bool m_loadedFromFile = false;
+    // Set when ASSIGN.LST exists but cannot be read: the file is kept (never saved over).
+    bool m_fileDamaged = false;
 
 private:
     void Assign(const CString& screen, const CString& button, const CString& definitionFile,

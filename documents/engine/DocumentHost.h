@@ -52,7 +52,8 @@ struct CDocumentHost {
     // Opens or prints a file with the desktop's program; returns the shell code (above 32: done).
     // Printing returns after the printing program ended.
     std::function<int(const CString& path, bool print)> shellExecute;
-    // Free bytes of the temporary folder's disk; false when it cannot be asked.
+    // Free bytes of the temporary folder's disk; false when it cannot be asked. Unset: the
+    // system's own figure for the temporary folder.
     std::function<bool(ULONGLONG& freeBytes)> freeTempSpace;
     // Fetches a definition file (and its template) into the template folder; false when not.
     std::function<bool(const CString& definitionName)> downloadDocument;
@@ -63,3 +64,6 @@ struct CDocumentHost {
     // The questions of definition-file scripts.
     CScriptQuestions questions;
 };
+
+// The free bytes of the disk that holds the temporary folder; false when it cannot be asked.
+bool QueryTempFreeSpace(ULONGLONG& freeBytes);

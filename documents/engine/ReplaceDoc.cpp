@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 
 #include "common/Csv.h"
 #include "common/KeywordCatalogSource.h"
@@ -834,9 +835,18 @@ int CReplaceDoc::RestoreCreditorMarks(CCust* cust) {
     return n;
 }
 
+bool QueryTempFreeSpace(ULONGLONG& freeBytes) {
+    std::error_code ec;
+    std::filesystem::space_info info = std::filesystem::space(std::filesystem::temp_directory_path(ec), ec);
+    if (ec) return false;
+    freeBytes = info.available;
+    return true;
+}
+
 bool CReplaceDoc::CheckTempDiskSpace() {
     ULONGLONG freeBytes = 0;
-    if (!m_host.freeTempSpace || !m_host.freeTempSpace(freeBytes) || freeBytes > 0x400000) return true;
+    bool known = m_host.freeTempSpace ? m_host.freeTempSpace(freeBytes) : QueryTempFreeSpace(freeBytes);
+    if (!known || freeBytes > 0x400000) return true;
     return AfxMessageBox("ハードディスクの空容量が足りないため印刷できない場合があります。\n処理を中止しますか？",
                          MB_YESNO | MB_ICONQUESTION) != IDYES;
 }

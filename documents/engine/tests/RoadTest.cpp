@@ -253,9 +253,17 @@ TEST_F(RoadTest, ListFileRoundTripAndDamagedFile) {
     CAssignList other(host);
     ASSERT_TRUE(other.Load());
     EXPECT_EQ(other.GetAt(0)->note, "備考");
-    WriteBytes(ToNativePath(list.GetPath()), std::string("\xff\xff\0\0\x01", 5));
+    std::string damaged("\xff\xff\0\0\x01", 5);
+    WriteBytes(ToNativePath(list.GetPath()), damaged);
     EXPECT_FALSE(other.Load());
     EXPECT_EQ(other.GetSize(), 0);
+    // A damaged list is reported, the built-in rows serve, and the file is never saved over.
+    CAssignList third(host);
+    third.EnsureLoaded();
+    EXPECT_EQ(third.GetSize(), 141);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
+    EXPECT_FALSE(third.Save());
+    EXPECT_EQ(ReadBytes(ToNativePath(list.GetPath())), damaged);
 }
 
 TEST_F(RoadTest, CollectionSplitsTitlesAndMapsTheOldPetitionButton) {
