@@ -1,10 +1,11 @@
 # make run   — install what is missing, configure, build and start velto
 # make test  — the same set-up, then build and run every test through ctest
+# make bench — build and run the benchmarks (figures and goals in bench/README.md)
 BUILD ?= build
 BUILD_ASAN ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize clean
+.PHONY: all deps configure build run test test-sanitize bench clean
 
 all: build
 
@@ -32,6 +33,10 @@ test-sanitize: deps $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velto_bench
+	cd $(BUILD)/bin && ./velto_bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
