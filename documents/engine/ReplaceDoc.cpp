@@ -662,6 +662,7 @@ bool CReplaceDoc::FindKeywordCell(int& slot, int& row, int& column) const {
 
 int CReplaceDoc::FillXlsxTemplate(CCust* cust, int print, const char* remark) {
     m_outputKind = 2;
+    m_table.ResetPages();
     CString path, folder, outPath;
     if (!TemplatePath(path)) return 0;
     if (!PrepareOutput(cust, folder, outPath)) return 0;

@@ -105,6 +105,12 @@ void CTableItem::SetAmount(LONGLONG amount) {
     ApplyValueDefaults(c);
 }
 
+const char* TablePageBreak(int outputKind) {
+    if (outputKind == 0) return "\\pard \\par \r\n\\page \\par \r\n\\pard \\par \r\n";
+    if (outputKind == 1) return "<w:p><w:r><w:br w:type=\"page\" /></w:r></w:p>";
+    return "";
+}
+
 int SpreadsheetSerial(const CDate& date) { return date.GetDayNumber() - CDate(1900, 1, 1).GetDayNumber() + 2; }
 
 void CTableItem::SetDate(const CDate& date, bool flag) {

@@ -100,6 +100,8 @@ public:
     void FillBackColor(int color);
     void SetTabStop() { tabStop = 3681; }
     void StartSheet() { locate = 1; }
+    // Forgets where the pages of a spreadsheet table went (a new document begins).
+    void ResetPages() { m_lastKeyword.Empty(); m_lastSlot = -1; m_nextRow = 0; m_lastColumn = 0; }
 
     // Appends the RTF rows or the WordprocessingML table to out; kind 2 writes into the worksheet.
     void Write(CString& out, int outputKind);
@@ -136,10 +138,20 @@ private:
     void RtfRowDefinition(CString& out, int r);
     void RtfCharFormat(CString& out, const CCellItem& c);
 
+    // The next page of a multi-page table in a worksheet starts below the previous one.
+    CString m_lastKeyword;
+    int m_lastSlot = -1;
+    int m_nextRow = 0;
+    int m_lastColumn = 0;
     CCellItem* m_current = nullptr;
     CReplaceDoc* m_engine = nullptr;
     std::unique_ptr<CXlSheetModel> m_model;
 };
+
+// What separates the pages of a multi-page table in the text of an output kind: a page break in RTF,
+// a page-break paragraph in WordprocessingML; nothing in a worksheet, where the next page is
+// written below the previous one.
+const char* TablePageBreak(int outputKind);
 
 // The spreadsheet serial number of a date (1900-01-01 is 2).
 int SpreadsheetSerial(const CDate& date);

@@ -151,7 +151,12 @@ int CXlSheetModel::ParseStyles(const CString& text) {
         bool closed = XmlIsSelfClosing(tag);
         if (Is(tag, "numFmts") && !closed) {
             while (!(tag = XmlNextTag(text, pos)).IsEmpty() && tag != "</numFmts>")
-                if (Is(tag, "numFmt")) numFmts.push_back({Int(Attr(tag, "numFmtId")), Attr(tag, "formatCode")});
+                if (Is(tag, "numFmt")) {
+                    // The one entity the writer adds: quotes of the code.
+                    CString code = Attr(tag, "formatCode");
+                    code.Replace("&quot;", "\"");
+                    numFmts.push_back({Int(Attr(tag, "numFmtId")), code});
+                }
         } else if (Is(tag, "fonts") && !closed) {
             CXlFont f;
             while (!(tag = XmlNextTag(text, pos)).IsEmpty() && tag != "</fonts>") {
@@ -776,7 +781,15 @@ void CXlSheetModel::SetCell(int column, int row, const CCellItem& cell, int hAli
             type = 5;
         }
     } else {
-        value = cell.absorbed ? CString() : cell.text;
+        // A number cell holds only its number: grouping commas and a unit (which the number format
+        // shows) are left out.
+        if (!cell.absorbed) {
+            for (int i = 0; i < cell.text.GetLength(); i += cell.text.CharLengthAt(i)) {
+                char c = cell.text[i];
+                if (cell.text.CharLengthAt(i) == 1 && ((c >= '0' && c <= '9') || c == '.' || (c == '-' && value.IsEmpty())))
+                    value += c;
+            }
+        }
         type = value.IsEmpty() ? 7 : 4;
     }
     int style = GetStyleIndex(cell, hAlign, vAlign);

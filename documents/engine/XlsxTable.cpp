@@ -4,6 +4,8 @@
 #include "documents/engine/XlSheetModel.h"
 #include "gui/MessageBox.h"
 
+#include <algorithm>
+
 namespace {
 
 bool Thick(int code) { return code == 2 || code == 4 || code == 17; }
@@ -25,7 +27,15 @@ void Absorb(CCellItem& anchor, CCellItem& cell, bool fromBelow) {
 void CTableItem::WriteXlsxCells() {
     if (!m_engine || rows <= 0 || columns <= 0) return;
     int slot = 0, kwRow = 0, kwCol = 0;
-    if (!m_engine->FindKeywordCell(slot, kwRow, kwCol)) return;
+    const CString keyword = m_engine->GetCurrentKeyword();
+    if (!keyword.IsEmpty() && keyword == m_lastKeyword && m_lastSlot >= 0) {
+        // A further page of the same table: the keyword's cell holds the first page by now.
+        slot = m_lastSlot;
+        kwRow = m_nextRow;
+        kwCol = m_lastColumn;
+    } else if (!m_engine->FindKeywordCell(slot, kwRow, kwCol)) {
+        return;
+    }
     int st = m_engine->FindMember("xl/styles.xml");
     int ss = m_engine->FindMember("xl/sharedStrings.xml");
     if (st < 0) {
@@ -54,6 +64,10 @@ void CTableItem::WriteXlsxCells() {
         }
     }
     int lastRow = rows - opt.bottom, lastCol = columns - opt.right;
+    m_lastKeyword = keyword;
+    m_lastSlot = slot;
+    m_lastColumn = kwCol;
+    m_nextRow = kwRow + std::max(0, lastRow - opt.top);
     for (int r = opt.top; r < lastRow; ++r) {
         bool thickTop = false, thickBottom = false;
         for (int c = opt.left; c < lastCol; ++c) {
@@ -134,4 +148,11 @@ void CTableItem::FlushXlsx() {
     m_model->UpdateRowSpans();
     m_model->WriteSheet(worksheet);
     m_model.reset();
+    // The next page of the same table reads the parts as this one left them.
+    if (m_engine && worksheetSlot >= 0 && worksheetSlot < CReplaceDoc::kSheetSlots) {
+        int ss = m_engine->FindMember("xl/sharedStrings.xml"), st = m_engine->FindMember("xl/styles.xml");
+        if (ss >= 0) m_engine->m_memberContents[(size_t)ss] = sharedStrings.str();
+        if (st >= 0) m_engine->m_memberContents[(size_t)st] = styles.str();
+        m_engine->m_sheets[worksheetSlot] = worksheet;
+    }
 }

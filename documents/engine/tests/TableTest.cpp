@@ -186,6 +186,7 @@ TEST(SheetModel, StylesRoundTripKeepsUnknownSectionsAfterCellStyles) {
     EXPECT_GE(out.Find("<sz val=\"11\"/><color theme=\"1\"/>"), 0);
     EXPECT_GE(out.Find("builtinId=\"0\"/></cellStyles><dxfs count=\"0\"/><extLst><ext uri=\"u\"/></extLst></styleSheet>"), 0);
     EXPECT_GE(out.Find("formatCode=\"&quot;a&quot;\""), 0);
+    EXPECT_EQ(m.numFmts[0].code, "\"a\"");
     CXlSheetModel again;
     EXPECT_EQ(again.ParseStyles(out), 1);
     EXPECT_EQ(again.cellStyles[0].builtinId, 0);
@@ -241,6 +242,72 @@ TEST_F(EngineTest, XlsxTableIsWrittenAtTheKeywordCellWithMergesAndStyles) {
     EXPECT_NE(strings.find("<t>A&amp;B&lt;" + U8("株") + "&gt;</t>"), std::string::npos) << strings;
     EXPECT_NE(strings.find("<t>" + U8("合計") + "</t>"), std::string::npos) << strings;
     EXPECT_NE(parts["xl/styles.xml"].find("<name val=\"" + U8("ＭＳ 明朝") + "\"/><family val=\"2\"/><charset val=\"128\"/>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Two pages of one table keyword: in a worksheet the second starts below the first.
+class TwoPages : public IKeywordResolver {
+public:
+    int ResolveKeyword(CReplaceDoc& engine, const CString&, CString& value, CCust*) override {
+        CTableItem& t = engine.m_table;
+        value.Empty();
+        for (int page = 0; page < 2; ++page) {
+            if (page) value += TablePageBreak(engine.m_outputKind);
+            t.StartSheet();
+            t.Reset(engine.m_outputKind);
+            t.Create(2, 2);
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    t.SelectRow(r);
+                    t.SelectColumn(c);
+                    if (c == 1) {
+                        t.SetText("");
+                        t.GetCell(c, r)->text.Format("%d件", 1000 * (page + 1) + r);
+                        t.GetCell(c, r)->valueType = 3;
+                    } else {
+                        t.SetText(page ? "二頁" : "一頁");
+                    }
+                }
+            t.Write(value, engine.m_outputKind);
+            t.FlushXlsx();
+        }
+        return 0;
+    }
+    bool EvaluateSzFunction(CReplaceDoc&, const CString&, CString&, CCust*) override { return true; }
+};
+
+TEST_F(EngineTest, PagesOfATableFollowEachOtherInEveryFormat) {
+    TwoPages pages;
+    engine.SetResolver(&pages);
+    std::string styles =
+        "<?xml version=\"1.0\"?><styleSheet><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></cellStyleXfs></styleSheet>";
+    Zip("p.xlsx", {{"xl/sharedStrings.xml", "<?xml version=\"1.0\"?><sst><si><t>" + U8("債権者一覧表") + "</t></si></sst>"},
+                   {"xl/styles.xml", styles},
+                   {"xl/worksheets/sheet1.xml",
+                    "<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"3\"><c r=\"B3\" t=\"s\"><v>0</v></c></row>"
+                    "</sheetData></worksheet>"}});
+    Template("p.TXT", "c,d,p.xlsx\r\n");
+    Zip("p.docx", {{"word/document.xml", "<w:p w:x=\"1\"><w:t>" + U8("債権者一覧表") + "</w:t></w:p>"}});
+    Template("q.TXT", "c,d,p.docx\r\n");
+    for (const char* def : {"p.TXT", "q.TXT"}) {
+        ASSERT_EQ(engine.LoadDefinitionFile(def, nullptr), 1);
+        ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
+    }
+    auto sheet = Unzip(opened[0])["xl/worksheets/sheet1.xml"];
+    // Page 1 in rows 3 and 4, page 2 in rows 5 and 6; the unit went to the number format.
+    EXPECT_NE(sheet.find("<c r=\"C4\" s=\"1\"><v>1001</v></c>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<c r=\"C6\" s=\"1\"><v>2001</v></c>"), std::string::npos) << sheet;
+    auto styleOut = Unzip(opened[0])["xl/styles.xml"];
+    EXPECT_NE(styleOut.find("formatCode=\"#,##0&quot;" + U8("件") + "&quot;\""), std::string::npos) << styleOut;
+    auto doc = Unzip(opened[1])["word/document.xml"];
+    size_t br = doc.find("<w:br w:type=\"page\" />");
+    ASSERT_NE(br, std::string::npos);
+    EXPECT_LT(doc.find("<w:tbl>"), br);
+    EXPECT_NE(doc.find("<w:tbl>", br), std::string::npos);
 }
 
 }  // namespace
