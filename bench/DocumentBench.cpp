@@ -10,23 +10,19 @@
 #include "core/Paths.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/engine/Zip.h"
-#include "gui/TestHooks.h"
+#include "core/MessageBox.h"
 
 #include <cstdio>
 
 namespace {
 
 // No message box may appear during a benchmark: one is printed and stops the run.
-class Hooks : public CUiTestHooks {
+class Hooks : public CMessageBoxHandler {
 public:
     int OnMessageBox(const CString& text, const CString&, UINT) override {
         fprintf(stderr, "message box: %s\n", CodePage::ToUtf8(text).c_str());
         abort();
     }
-    INT_PTR OnModalDialog(CDialog&) override { abort(); }
-    INT_PTR OnFileDialog(CFileDialog&) override { abort(); }
-    bool OnFolderDialog(const CString&, CString&) override { abort(); }
-    UINT OnPopupMenu(const CMenu&) override { abort(); }
 };
 
 class Catalog : public IKeywordCatalogSource {
@@ -85,7 +81,7 @@ struct Fixture {
         host.docFolder = FromNativePath((root / "D").string());
         host.shellExecute = [](const CString&, bool) { return 42; };
         static Hooks hooks;
-        AfxSetUiTestHooks(&hooks);
+        AfxSetMessageBoxHandler(&hooks);
         SetKeywordCatalogSource(&catalog);
         engine.SetResolver(&resolver);
         Write("b.rtf", CString("{\\rtf1{\\fonttbl{\\f1 ") + RtfEscape("ＭＳ 明朝") + ";}}" + RtfEscape("債務者の氏名") +

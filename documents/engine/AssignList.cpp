@@ -10,7 +10,7 @@
 #include "core/Paths.h"
 #include "core/Time.h"
 #include "documents/engine/ReplaceDoc.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 
 void CGenItem::Serialize(CArchive& ar) {

@@ -2,7 +2,7 @@
 
 #include "core/Archive.h"
 #include "core/File.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 
 void CButtonName::Serialize(CArchive& ar) {
     if (ar.IsStoring()) ar << version << dialogId << controlId << formerCaption << caption;

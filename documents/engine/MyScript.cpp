@@ -7,7 +7,7 @@
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
 #include "common/TextConvert.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Date.h"

@@ -1,7 +1,7 @@
 #include "documents/engine/MyTable.h"
 
 #include "core/File.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 
 void CMyCell::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {

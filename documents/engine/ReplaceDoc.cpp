@@ -15,7 +15,7 @@
 #include "core/Paths.h"
 #include "documents/engine/AssignList.h"
 #include "documents/engine/Zip.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Extra.h"

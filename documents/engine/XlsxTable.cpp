@@ -2,7 +2,7 @@
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/engine/TableItem.h"
 #include "documents/engine/XlSheetModel.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "testing/TempFolder.h"
-#include "testing/UiDriver.h"
+#include "testing/MessageBoxDriver.h"
 
 // 債務者の氏名, 債務者の住所, 再生債務者の氏名 (its tail is 債務者の氏名), 債権者一覧表 (a table), 日付の今日.
 class TestCatalog : public IKeywordCatalogSource {
@@ -80,7 +80,7 @@ public:
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CUiDriver::Instance().Reset();
+        CMessageBoxDriver::Instance().Reset();
         SetKeywordCatalogSource(&catalog);
         std::filesystem::create_directories(dir / "TEMPLATE");
         std::filesystem::create_directories(dir / "DOC");
@@ -132,7 +132,7 @@ protected:
     std::string ReadOut(const CString& path) { return ReadBytes(ToNativePath(path)); }
     std::vector<CString> Boxes() const {
         std::vector<CString> out;
-        for (const auto& b : CUiDriver::Instance().MessageBoxes()) out.push_back(b.text);
+        for (const auto& b : CMessageBoxDriver::Instance().MessageBoxes()) out.push_back(b.text);
         return out;
     }
     static std::string U8(const char* cp932) { return CodePage::ToUtf8(CString(cp932)); }

@@ -130,7 +130,7 @@ TEST_F(RoadTest, LitigationRoadNeedsAClaimInALitigationStage) {
     AddClaim(c, "A", 1, 0x10000000);
     EXPECT_EQ(engine.CreateDocument("訴訟処理/書類作成", "上申書", "*.TXT", &c, 0, 0, 0, 0, 0, nullptr),
               CReplaceDoc::createNone);
-    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
               "[訴訟の状況]タブで、訴訟や調停を行う債権者の裁判所と事件の種類を指定してください。");
     AddClaim(c, "B社", 2, 0x30000000);
     EXPECT_EQ(engine.CreateDocument("訴訟処理/書類作成", "上申書", "*.TXT", &c, 0, 0, 4, 0, 0, nullptr),
@@ -149,7 +149,7 @@ TEST_F(RoadTest, NoChoiceCancelledScriptAndUnsupportedTemplate) {
     Template("q.TXT", "c,q,old.doc\r\n");
     Template("old.doc", "x");
     EXPECT_EQ(engine.CreateDocument("S", "B", "*.TXT", nullptr, 0, 0, 0, 0, 0, nullptr), CReplaceDoc::createFailed);
-    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "雛型文書'old.doc'は，未対応です");
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "雛型文書'old.doc'は，未対応です");
     EXPECT_TRUE(opened.empty());
 }
 
@@ -157,18 +157,18 @@ TEST_F(RoadTest, DefinitionNamesLeadingOutOfTheTemplateFolderAreRefused) {
     Assign("S", "B", "n", "e.TXT");
     Template("e.TXT", "c,q,../../escape.rtf\r\n");
     EXPECT_EQ(engine.CreateDocument("S", "B", "*.TXT", nullptr, 0, 0, 0, 0, 0, nullptr), CReplaceDoc::createFailed);
-    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "RTFファイル../../escape.rtfは、存在しないか読み込めません");
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "RTFファイル../../escape.rtfは、存在しないか読み込めません");
 }
 
 TEST_F(RoadTest, MissingDefinitionFallsBackToItsRtfNamesake) {
     Template("sub_x.rtf", "{\\rtf1 x}");
-    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDNO);
     ASSERT_EQ(engine.LoadDefinitionFile("sub_x.TXT", nullptr), 1);
     EXPECT_EQ(engine.m_script.documentName, "sub_x");
     EXPECT_EQ(engine.m_script.templateName, "sub_x.rtf");
-    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDNO);
     EXPECT_EQ(engine.LoadDefinitionFile("none.TXT", nullptr), 0);
-    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
               CString("テンプレートフォルダに「") + host.templateFolder + "\\none.rtf」がありません。ダウンロードし直してください。");
 }
 
@@ -178,11 +178,11 @@ TEST_F(RoadTest, DiskSpaceQuestionAtFourMegabytes) {
         f = free;
         return true;
     };
-    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     EXPECT_FALSE(engine.CheckTempDiskSpace());
     free = 0x400001;
     EXPECT_TRUE(engine.CheckTempDiskSpace());
-    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
 }
 
 // ---------------------------------------------------------------- assignment list
@@ -261,7 +261,7 @@ TEST_F(RoadTest, ListFileRoundTripAndDamagedFile) {
     CAssignList third(host);
     third.EnsureLoaded();
     EXPECT_EQ(third.GetSize(), 141);
-    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
     EXPECT_FALSE(third.Save());
     EXPECT_EQ(ReadBytes(ToNativePath(list.GetPath())), damaged);
 }
@@ -309,10 +309,10 @@ TEST_F(RoadTest, PackageInstallsAfterConfirmationAndIsTrashed) {
     EXPECT_TRUE(list.InstallUdcFile(host.templateFolder + "\\p.UDC", nullptr, nullptr));
     // .bin is not a template kind: the package is refused as a whole.
     EXPECT_FALSE(std::filesystem::exists(dir / "TEMPLATE/sub/new.TXT"));
-    CUiDriver::Instance().Reset();
+    CMessageBoxDriver::Instance().Reset();
     udc.Replace("logo.bin", "logo.TBL");
     Template("p.UDC", udc);
-    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     EXPECT_TRUE(list.InstallUdcFile(host.templateFolder + "\\p.UDC", nullptr, nullptr));
     EXPECT_EQ(ReadBytes(dir / "TEMPLATE/logo.TBL"), std::string("\x0a\x1b\xff", 3));
     EXPECT_EQ(ReadBytes(dir / "TEMPLATE/sub/new.TXT"), CString("大分類,新しい書類,new.rtf,備考欄\r\n#LET a = 1\r\n").str());
@@ -333,7 +333,7 @@ TEST_F(RoadTest, PackageInstallsAfterConfirmationAndIsTrashed) {
 
 TEST_F(RoadTest, DeclinedPackageWritesNothing) {
     Template("q.UDC", "NAME a.TXT\r\nS,B\r\nc,d,e.rtf\r\n\r\n");
-    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDNO);
     list.InstallUdcFile(host.templateFolder + "\\q.UDC", nullptr, nullptr);
     EXPECT_FALSE(std::filesystem::exists(dir / "TEMPLATE/a.TXT"));
     EXPECT_TRUE(std::filesystem::exists(dir / "TEMPLATE/q.UDC"));
@@ -409,9 +409,9 @@ TEST(TableLayout, CellsThatAreNotRowsTimesColumnsAreRefused) {
         ar.Close();
     }
     WriteBytes(dir / "bad.TBL", std::string(mem.Data().begin(), mem.Data().end()));
-    CUiDriver::Instance().Reset();
+    CMessageBoxDriver::Instance().Reset();
     EXPECT_EQ(LoadTableLayout(dir.Path("bad.TBL")), nullptr);
-    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
     WriteBytes(dir / "short.TBL", std::string("\x02\0\0", 3));
     EXPECT_EQ(LoadTableLayout(dir.Path("short.TBL")), nullptr);
 }

@@ -5,14 +5,14 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "testing/TempFolder.h"
-#include "testing/UiDriver.h"
+#include "testing/MessageBoxDriver.h"
 
 namespace {
 
 class Script : public ::testing::Test {
 protected:
     void SetUp() override {
-        CUiDriver::Instance().Reset();
+        CMessageBoxDriver::Instance().Reset();
         saved = AppServices().moneyFormat;
     }
     void TearDown() override { AppServices().moneyFormat = saved; }
@@ -31,7 +31,7 @@ protected:
     }
     std::vector<CString> Boxes() const {
         std::vector<CString> out;
-        for (const auto& b : CUiDriver::Instance().MessageBoxes()) out.push_back(b.text);
+        for (const auto& b : CMessageBoxDriver::Instance().MessageBoxes()) out.push_back(b.text);
         return out;
     }
     CMyScript s;
@@ -242,7 +242,7 @@ TEST_F(Script, UseTblFillsFiveSlotsAtMostAndStaysInsideTheTemplateFolder) {
     for (int i = 0; i < 5; ++i) s.ExecuteLine("#USE_TBL \"missing.TBL\"");
     EXPECT_EQ(s.tableCount, 5);
     for (auto* t : s.tables) EXPECT_EQ(t, nullptr);
-    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 5u);
+    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 5u);
 }
 
 TEST_F(Script, SelCreditWithoutCaseIsSkipped) {
