@@ -29,6 +29,8 @@ CString CAppServices::FormatDateTime(LONGLONG moment, bool dateOnly) {
     return s;
 }
 
+void CAppServices::SetStatusText(const char*) {}
+
 namespace {
 CAppServices& DefaultServices() {
     static CAppServices s;

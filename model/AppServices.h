@@ -29,6 +29,11 @@ public:
     int dateFormat = 0;   // document date-format setting (0: none)
     CString dataFolder;   // DATA folder, no trailing separator
     DWORD dirtyMask = 0;  // one bit per list file to write at close and exit
+    CString otherFolder;  // OTHER folder (maker lists), no trailing separator
+    // Search-target prefectures of the creditor database ("COND", empty pieces dropped) and its text.
+    CStringArray searchTargets;
+    CString searchTargetText;
+    CString officeAddress;  // the signed-in user's office address (empty until the shell fills it)
 
     // The main frame's debtor list (header-only records, slots may be null). Not owned here.
     CCustPtrArray* custList = nullptr;
@@ -43,6 +48,8 @@ public:
     // A moment as text by the date-output style (the common date formatter, which the application
     // installs); dateOnly leaves out the time of day. The default writes a plain western form.
     virtual CString FormatDateTime(LONGLONG moment, bool dateOnly);
+    // Pane 0 of the main frame's status bar; the default shows nothing.
+    virtual void SetStatusText(const char* text);
 
 private:
     CCustPtrArray m_ownList;
