@@ -105,7 +105,7 @@ BOOL CCreditDatabase::ExportUserCreditCsv(const char* path) {
 BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
     std::vector<CString> lines;
     if (!ReadImportLines(path, true, lines)) return FALSE;
-    if (!ConfirmReplace(CountRows(lines), "CREDIT.LST")) return FALSE;
+    if (!ConfirmReplace(CountRows(lines, {"ID", "正式名称"}), "CREDIT.LST")) return FALSE;
     ClearCredits();
     for (const CString& line : lines)
         if (line.Find(',') >= 0) ParseCreditCsvRow(line);
@@ -121,7 +121,7 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
 BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
     std::vector<CString> lines;
     if (!ReadImportLines(path, false, lines)) return FALSE;
-    if (!ConfirmReplace(CountRows(lines), "USER.LST")) return FALSE;
+    if (!ConfirmReplace(CountRows(lines, {"ID", "正式名称"}), "USER.LST")) return FALSE;
     ClearUserCredits();
     std::set<int> used;
     CollectUsedCodes(used);

@@ -91,10 +91,15 @@ bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>&
     return true;
 }
 
-int CountRows(const std::vector<CString>& lines) {
+int CountRows(const std::vector<CString>& lines, std::initializer_list<const char*> headers) {
     int n = 0;
-    for (const CString& l : lines)
-        if (l.Find(',') >= 0) ++n;
+    for (const CString& l : lines) {
+        if (l.Find(',') < 0) continue;
+        CString first = SplitRow(l, 1)[0];
+        bool header = false;
+        for (const char* h : headers) header = header || first == h;
+        if (!header) ++n;
+    }
     return n;
 }
 

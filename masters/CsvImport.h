@@ -2,6 +2,7 @@
 // question before a list is replaced, splitting a row, and writing an export file.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "core/Collections.h"
@@ -15,8 +16,8 @@ namespace masters {
 // ending in a "\" character joins the next line. False after the system's message when the file
 // cannot be read.
 bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines);
-// The lines that hold a comma (rows).
-int CountRows(const std::vector<CString>& lines);
+// The lines that hold a comma (rows), without header lines (first field one of headers).
+int CountRows(const std::vector<CString>& lines, std::initializer_list<const char*> headers);
 // Asks before fileName's list is replaced by rows records; true to go on.
 bool ConfirmReplace(int rows, const char* fileName);
 // The fields of one row (quoted fields lose their quotes); at least `minFields` (missing ones empty).

@@ -11,8 +11,11 @@
 
 #include "core/Paths.h"
 #include "gui/MessageBox.h"
+#include "model/AppServices.h"
 
 namespace masters {
+
+void ShowStatus(const char* text) { AppServices().SetStatusText(text); }
 
 OpenResult OpenForRead(CFile& file, const char* path, UINT extraFlags) {
     CFileException e;

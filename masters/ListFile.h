@@ -79,3 +79,74 @@ void LoadList(CArchive& ar, CRecList<T>& list, int maxCount,
 void ReportDamaged(const char* path, const CException& e);
 
 }  // namespace masters
+
+namespace masters {
+
+void ShowStatus(const char* text);
+
+// One count-framed list file and what its holder keeps of it: the records, the file time of the
+// last load (or of the last own save plus the slack) and whether it could not be read whole.
+template <class T>
+class CListFile {
+public:
+    using ReadOne = std::function<void(CArchive&, T&)>;
+    using WriteOne = std::function<void(CArchive&, T&)>;
+
+    CRecList<T> list;
+    __time64_t kept = 0;
+    bool damaged = false;
+
+    // Missing file: FALSE silently, the list as it was. Damaged: reported, the records before the
+    // damage stay, FALSE.
+    BOOL Load(const char* path, int maxCount, const char* status = nullptr, const ReadOne& readOne = nullptr,
+              int bufSize = 4096) {
+        CFile file;
+        if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
+        if (status) ShowStatus(status);
+        BOOL ok = TRUE;
+        try {
+            CArchive ar(&file, CArchive::load, bufSize);
+            LoadList<T>(ar, list, maxCount, readOne);
+            damaged = false;
+        } catch (const CException& e) {
+            damaged = true;
+            ReportDamaged(path, e);
+            ok = FALSE;
+        }
+        kept = FileTime(path);
+        file.Abort();
+        if (status) ShowStatus("");
+        return ok;
+    }
+
+    // A list that could not be read whole is not written over.
+    BOOL Save(const char* path, const char* status = nullptr, const WriteOne& writeOne = nullptr) {
+        if (damaged) return FALSE;
+        if (status) ShowStatus(status);
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            ar << (int)list.GetSize();
+            for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+                if (writeOne)
+                    writeOne(ar, *list[i]);
+                else
+                    list[i]->Serialize(ar);
+            }
+            ar.Close();
+        }
+        SaveResult r = ReplaceFile(path, mem.Data());
+        if (status) ShowStatus("");
+        if (r != SaveResult::ok) return FALSE;
+        kept = FileTime(path) + kSaveSlack;
+        return TRUE;
+    }
+
+    // True when the file exists and is newer than what this PC last read or wrote.
+    bool ChangedOnDisk(const char* path) const {
+        __time64_t t = FileTime(path);
+        return t != 0 && t > kept;
+    }
+};
+
+}  // namespace masters
