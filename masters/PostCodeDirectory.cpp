@@ -513,7 +513,3 @@ CString CPostCodeDirectory::ListAddressCandidates(const char* text) {
     return result;
 }
 
-int CPostCodeDirectory::MatchNote(const CString&, const CString&, const CString&) {
-    // The note interpreter is not built yet: no note is taken as satisfied.
-    return 0;
-}

@@ -108,6 +108,8 @@ public:
 
     // The note interpreter: whether the address satisfies the note (may set the default code).
     int MatchNote(const CString& note, const CString& address, const CString& code);
+    // The chome, banchi and go of an address.
+    static CNumAddress ReadAddressNumbers(const CString& address);
 
 private:
     int FindPrefectureEntry(const CString& text) const;

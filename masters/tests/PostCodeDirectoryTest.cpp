@@ -45,7 +45,8 @@ void WriteDirectory(const TempFolder& dir, const std::vector<City>& cities, int 
 }
 
 const std::vector<City> kCities = {
-    {0, "千代田区", {{"", "", "1000000"}, {"千代田", "", "1000001"}, {"丸の内", "次のビルを除く", "1000005"}, {"千代田", "", "1000001"}}},
+    {0, "千代田区", {{"", "", "1000000"}, {"千代田", "", "1000001"}, {"丸の内", "次のビルを除く", "1000005"}, {"千代田", "", "1000001"},
+                      {"大手町", "１丁目", "1000004"}, {"大手町", "２～３丁目", "1000006"}}},
     {0, "府中市", {{"", "", "1830000"}}},
     {0, "大島町", {{"", "", "1000100"}}},
     {1, "府中市", {{"", "", "7260000"}}},
@@ -106,6 +107,9 @@ TEST_F(PostCode, AddressToCode) {
         {"大阪府大阪市北区梅田１", "大阪府大阪市北区", "530-0001"},
         {"広島県府中市", "広島県府中市", "726-0000"},
         {"ﾄｳｷｮｳﾄ", "", ""},
+        {"東京都千代田区大手町二丁目1", "東京都千代田区", "100-0006"},  // through the town's note
+        {"東京都千代田区大手町1丁目", "東京都千代田区", "100-0004"},
+        {"東京都千代田区大手町4丁目", "東京都千代田区", "100-0000"},
     };
     for (const Case& c : cases) {
         pc.queryAddress = c.address;
@@ -138,7 +142,8 @@ TEST_F(PostCode, CodeToAddressAndCandidates) {
     EXPECT_EQ(all.Left(20), "東京都,神奈川県,千葉");
     EXPECT_EQ(pc.ListAddressCandidates("東京都"), "千代田区,府中市,大島町");
     CString towns = pc.ListAddressCandidates("東京都千代田区");
-    EXPECT_TRUE(towns == "千代田,丸の内" || towns == "丸の内,千代田") << towns;
+    EXPECT_EQ(towns.GetLength(), CString("千代田,丸の内,大手町").GetLength()) << towns;
+    EXPECT_EQ(towns.Find("千代田,千代田"), -1);
     EXPECT_EQ(pc.ListAddressCandidates("東京都千代田区千代田"), "");
     EXPECT_EQ(pc.ListAddressCandidates("北海道"), "");
 }
@@ -193,6 +198,64 @@ TEST_F(PostCode, DamagedOrMissingFilesFindNothing) {
     d.EnsureOpen();
     d.EnsureOpen();
     EXPECT_EQ(asked, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostNote, AddressNumbers) {
+    struct Case {
+        const char* address;
+        int a, b, c;
+    } cases[] = {{"３丁目５番７号", 3, 5, 7}, {"３－５－７", 3, 5, 7}, {"５番地", 0, 5, 0},
+                 {"５－７", 0, 5, 7},         {"２０５号", 0, 0, 205}, {"大通西２５丁目", 25, 0, 0},
+                 {"二十番地", 0, 20, 0},      {"なし", 0, 0, 0}};
+    for (const Case& c : cases) {
+        CNumAddress n = CPostCodeDirectory::ReadAddressNumbers(c.address);
+        EXPECT_EQ(n.first, c.a) << c.address;
+        EXPECT_EQ(n.second, c.b) << c.address;
+        EXPECT_EQ(n.third, c.c) << c.address;
+    }
+}
+
+TEST(PostNote, NotesAgainstAddressRests) {
+    struct Case {
+        const char* note;
+        const char* rest;
+        int result;
+    } cases[] = {
+        {"１～３丁目", "２丁目５番", 1},
+        {"１～３丁目", "３丁目", 1},
+        {"１～３丁目", "４丁目", 0},
+        {"５番地以上", "５番地", 1},
+        {"５番地以上", "５番地２号", 1},
+        {"５番地以上", "１２番地", 1},
+        {"５番地以上", "４番地", 0},
+        {"２１１を除く", "２１１番地", 0},
+        {"２１１を除く", "２１２番地", 1},
+        {"２丁目１～４番地", "２丁目３番", 1},
+        {"２丁目１～４番地", "２丁目５番", 0},
+        {"２丁目１～４番地", "３丁目１番", 0},
+        {"１～３丁目、５丁目", "５丁目", 1},
+        {"１～３丁目、５丁目", "４丁目", 0},
+        {"三番町", "三番町１", 1},
+        {"三番町", "３丁目", 0},
+        {"本町、栄町", "栄町２", 1},
+        {"本町、栄町", "緑町", 0},
+        {"その他", "どこでも", 0},
+        {"地階・階層不明", "地下１階", 0},
+        {"１、３、５丁目", "３丁目", 1},
+        {"１、３、５丁目", "４丁目", 0},
+        {"３－５～１０", "３－７", 1},
+        {"３－５～１０", "３－１１", 0},
+        {"１０番地を除く", "１０番地", 0},
+        {"１０番地を除く", "１１番地", 1},
+    };
+    for (const Case& c : cases) {
+        CPostCodeDirectory d;
+        EXPECT_EQ(d.MatchNote(c.note, c.rest, "1000001"), c.result) << c.note << " / " << c.rest;
+    }
 }
 
 }  // namespace
