@@ -103,38 +103,38 @@ BOOL CCreditDatabase::ExportUserCreditCsv(const char* path) {
 }
 
 BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
-    std::vector<CString> lines;
-    if (!ReadImportLines(path, true, lines)) return FALSE;
-    if (!ConfirmReplace(CountRows(lines, {"ID", "正式名称"}), "CREDIT.LST")) return FALSE;
-    ClearCredits();
-    for (const CString& line : lines)
-        if (line.Find(',') >= 0) ParseCreditCsvRow(line);
-    m_creditDamaged = false;  // replaced on purpose
-    m_allLoaded = 1;
-    BuildCompanyNameMaps();
-    AppServices().dirtyMask |= kDirtyCredit;
-    BOOL ok = WriteCreditList();
-    AfxMessageBox("ファイルからの読み込みが終わりました", MB_ICONINFORMATION);
-    return ok;
+    return RunImport(
+        path, true, {"ID", "正式名称"}, "CREDIT.LST", [&] { ClearCredits(); },
+        [&](const CString& line) { ParseCreditCsvRow(line); },
+        [&] {
+            m_creditDamaged = false;  // replaced on purpose
+            m_allLoaded = 1;
+            BuildCompanyNameMaps();
+            AppServices().dirtyMask |= kDirtyCredit;
+            return WriteCreditList();
+        });
 }
 
 BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
-    std::vector<CString> lines;
-    if (!ReadImportLines(path, false, lines)) return FALSE;
-    if (!ConfirmReplace(CountRows(lines, {"ID", "正式名称"}), "USER.LST")) return FALSE;
-    ClearUserCredits();
     std::set<int> used;
-    CollectUsedCodes(used);
-    m_importCodes = &used;
-    for (const CString& line : lines)
-        if (line.Find(',') >= 0) ParseUserCreditCsvRow(line);
+    BOOL ok = RunImport(
+        path, false, {"ID", "正式名称"}, "USER.LST",
+        [&] {
+            ClearUserCredits();
+            CollectUsedCodes(used);
+            m_importCodes = &used;
+        },
+        [&](const CString& line) { ParseUserCreditCsvRow(line); },
+        [&] {
+            m_importCodes = nullptr;
+            m_userDamaged = false;
+            AppServices().dirtyMask |= kDirtyUser;
+            if (m_userTime == 0) m_userTime = 1;  // an imported list is saved even when the old one was never read
+            BOOL saved = SaveUserCredits();
+            BuildCompanyNameMaps();
+            return saved;
+        });
     m_importCodes = nullptr;
-    m_userDamaged = false;
-    AppServices().dirtyMask |= kDirtyUser;
-    if (m_userTime == 0) m_userTime = 1;  // an imported list is saved even when the old one was never read
-    BOOL ok = SaveUserCredits();
-    BuildCompanyNameMaps();
-    AfxMessageBox("ファイルからの読み込みが終わりました", MB_ICONINFORMATION);
     return ok;
 }
 

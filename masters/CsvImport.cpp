@@ -109,6 +109,20 @@ bool ConfirmReplace(int rows, const char* fileName) {
     return AfxMessageBox(s, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+bool RunImport(const char* path, bool joinBackslash, std::initializer_list<const char*> headers, const char* fileName,
+               const std::function<void()>& clear, const std::function<void(const CString&)>& row,
+               const std::function<BOOL()>& save) {
+    std::vector<CString> lines;
+    if (!ReadImportLines(path, joinBackslash, lines)) return false;
+    if (!ConfirmReplace(CountRows(lines, headers), fileName)) return false;
+    clear();
+    for (const CString& l : lines)
+        if (l.Find(',') >= 0) row(l);
+    BOOL ok = save();
+    AfxMessageBox("ファイルからの読み込みが終わりました", MB_ICONINFORMATION);
+    return ok != FALSE;
+}
+
 CStringArray SplitRow(const char* line, int minFields) {
     CStringArray out;
     CCsvLineParser parser;

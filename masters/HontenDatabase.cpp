@@ -146,33 +146,30 @@ BOOL CHontenDatabase::ParseUserHontenCsvRow(const char* line) {
 }
 
 BOOL CHontenDatabase::ImportHontenCsv(const char* path) {
-    std::vector<CString> lines;
-    if (!ReadImportLines(path, false, lines)) return FALSE;
-    if (!ConfirmReplace(CountRows(lines, {"本店ID"}), "HONTEN.LST")) return FALSE;
-    m_main.list.DeleteAll();
-    for (const CString& l : lines)
-        if (l.Find(',') >= 0) ParseHontenCsvRow(l);
-    m_main.damaged = false;
-    AppServices().dirtyMask |= kDirtyHonten;
-    BOOL ok = SaveHonten();
-    AfxMessageBox("ファイルからの読み込みが終わりました", MB_ICONINFORMATION);
-    return ok;
+    return RunImport(
+        path, false, {"本店ID"}, "HONTEN.LST", [&] { m_main.list.DeleteAll(); },
+        [&](const CString& line) { ParseHontenCsvRow(line); },
+        [&] {
+            m_main.damaged = false;
+            AppServices().dirtyMask |= kDirtyHonten;
+            return SaveHonten();
+        });
 }
 
 BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
-    std::vector<CString> lines;
-    if (!ReadImportLines(path, false, lines)) return FALSE;
-    if (!ConfirmReplace(CountRows(lines, {"本店ID"}), "UHONTEN.LST")) return FALSE;
-    // New ids must not take a maker head office's id.
-    if (m_main.list.IsEmpty()) LoadHonten();
-    m_user.list.DeleteAll();
-    for (const CString& l : lines)
-        if (l.Find(',') >= 0) ParseUserHontenCsvRow(l);
-    m_user.damaged = false;
-    AppServices().dirtyMask |= kDirtyUserHonten;
-    BOOL ok = SaveUserHonten();
-    AfxMessageBox("ファイルからの読み込みが終わりました", MB_ICONINFORMATION);
-    return ok;
+    return RunImport(
+        path, false, {"本店ID"}, "UHONTEN.LST",
+        [&] {
+            // New ids must not take a maker head office's id.
+            if (m_main.list.IsEmpty()) LoadHonten();
+            m_user.list.DeleteAll();
+        },
+        [&](const CString& line) { ParseUserHontenCsvRow(line); },
+        [&] {
+            m_user.damaged = false;
+            AppServices().dirtyMask |= kDirtyUserHonten;
+            return SaveUserHonten();
+        });
 }
 
 void RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits) {

@@ -146,14 +146,11 @@ BOOL CTerasuDatabase::ParseCsvRow(const char* line) {
 }
 
 BOOL CTerasuDatabase::ImportCsv(const char* path) {
-    std::vector<CString> lines;
-    if (!ReadImportLines(path, false, lines)) return FALSE;
-    if (!ConfirmReplace(CountRows(lines, {"正式名称"}), "TERASU.LST")) return FALSE;
-    m_file.list.DeleteAll();
-    for (const CString& l : lines)
-        if (l.Find(',') >= 0) ParseCsvRow(l);
-    m_file.damaged = false;
-    BOOL ok = Save();
-    AfxMessageBox("ファイルからの読み込みが終わりました", MB_ICONINFORMATION);
-    return ok;
+    return RunImport(
+        path, false, {"正式名称"}, "TERASU.LST", [&] { m_file.list.DeleteAll(); },
+        [&](const CString& line) { ParseCsvRow(line); },
+        [&] {
+            m_file.damaged = false;
+            return Save();
+        });
 }
