@@ -6,7 +6,7 @@
 #include "common/Csv.h"
 #include "common/Prefecture.h"
 #include "common/TextConvert.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "masters/CsvImport.h"
 #include "masters/ListFile.h"
 #include "model/AppServices.h"
@@ -20,7 +20,7 @@ constexpr int kReadBuffer = 512 * 1024;
 // More entries than codes can exist is a damaged file; entries are read one by one anyway.
 constexpr int kMaxIndexEntries = 10000000;
 
-void Status(const char* text) { AppServices().SetStatusText(text); }
+void Status(const char* text) { StatusText().SetStatusText(text); }
 
 bool SameCreditor(const CCredit& a, const CCredit& b) {
     return a.shortName == b.shortName && a.branchName == b.branchName && a.officialName == b.officialName;

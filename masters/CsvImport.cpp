@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "common/Csv.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "masters/ListFile.h"
 
 namespace masters {

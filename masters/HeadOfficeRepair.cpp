@@ -1,7 +1,7 @@
 #include "masters/HeadOfficeRepair.h"
 
 #include "common/TextConvert.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "model/AppServices.h"

@@ -4,7 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/TextConvert.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
 #include "model/AppServices.h"

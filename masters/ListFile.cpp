@@ -10,12 +10,12 @@
 #include <cstdlib>
 
 #include "core/Paths.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 
 namespace masters {
 
-void ShowStatus(const char* text) { AppServices().SetStatusText(text); }
+void ShowStatus(const char* text) { StatusText().SetStatusText(text); }
 
 OpenResult OpenForRead(CFile& file, const char* path, UINT extraFlags) {
     CFileException e;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/TextConvert.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "masters/ListFile.h"
 #include "model/AppServices.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/Csv.h"
 #include "common/TextConvert.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
 #include "masters/CsvImport.h"
 #include "model/AppServices.h"

@@ -72,7 +72,7 @@ TEST_F(SmallLists, TerasuImportNumbersItsRows) {
                                      "日本司法支援センター,大阪地方事務所,法テラス大阪,,大阪府大阪市,,,,\r\n")
                                    .str());
     CTerasuDatabase t;
-    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     ASSERT_TRUE(t.ImportCsv(CString(dir.Path("t.csv"))));
     CTerasuDatabase back;
     ASSERT_TRUE(back.Load());

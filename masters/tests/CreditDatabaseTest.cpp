@@ -282,12 +282,12 @@ TEST_F(CreditIndex, SaveAsksWhileAnotherPcWrites) {
     WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(0).i32(0).b));
     ASSERT_TRUE(other.Open(CString(dir.Path("DATA/CREDIT.IDX")), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
     AppServices().dirtyMask = CCreditDatabase::kDirtyIndex;
-    CUiDriver::Instance().AnswerMessageBox(IDRETRY);
-    CUiDriver::Instance().AnswerMessageBox(IDCANCEL);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDRETRY);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDCANCEL);
     EXPECT_FALSE(db.SaveIndex());
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[0], "CREDIT.IDXは、他のユーザーが保存処理中です。しばらく待って再試行してください");
-    EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].Buttons(), (UINT)MB_RETRYCANCEL);
+    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes()[0].Buttons(), (UINT)MB_RETRYCANCEL);
     EXPECT_EQ(AppServices().dirtyMask, CCreditDatabase::kDirtyIndex);
     other.Close();
     EXPECT_TRUE(db.SaveIndex());

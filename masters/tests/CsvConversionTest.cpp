@@ -66,7 +66,7 @@ TEST_F(CreditCsv, ExportThenImportKeepsEveryOfferedRecord) {
                       "9,64,ソフト表,,表示,大阪府,,大阪府大阪市,,,,3\r\n").str());
     EXPECT_EQ(Boxes().back(), "ファイルに出力しました");
 
-    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     CCreditDatabase back;
     ASSERT_TRUE(back.ImportCreditCsv(CsvPath()));
     EXPECT_NE(Boxes()[1].Find("2件"), -1);
@@ -92,7 +92,7 @@ TEST_F(CreditCsv, ImportRowsOfBothLayouts) {
                               ",0,空き番会社,,空き番,,,東京都,,,,\r\n"
                               "乙株式会社,,乙,,大阪府,,,,5\r\n")
                           .str());
-    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     ASSERT_TRUE(db.ImportCreditCsv(CsvPath()));
     CRecList<CCredit>& l = db.Credits();
     ASSERT_EQ(l.GetSize(), 3);
@@ -108,7 +108,7 @@ TEST_F(CreditCsv, ImportRowsOfBothLayouts) {
 TEST_F(CreditCsv, ImportIsAskedFirstAndCancelChangesNothing) {
     WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({CreditRow{1, 0, "残る", "", "", "", "東京都", "", "", "", 0}})));
     WriteBytes(csv(), "5,0,x,,y,,,,,,,\r\n");
-    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDNO);
     EXPECT_FALSE(db.ImportCreditCsv(CsvPath()));
     EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), AsString(CreditListBytes({CreditRow{1, 0, "残る", "", "", "", "東京都", "", "", "", 0}})));
     ASSERT_EQ(Boxes().size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(CreditCsv, UserListRoundTripKeepsCodesAndHeadOffices) {
     EXPECT_EQ(CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n").GetLength(), 102);
     // Another row without an ID gets a new code.
     WriteBytes(csv(), text + CString("新会社,,新,,東京都,,,,8,\r\n").str());
-    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     CCreditDatabase back;
     ASSERT_TRUE(back.ImportUserCreditCsv(CsvPath()));
     ASSERT_EQ(back.UserCredits().GetSize(), 2);

@@ -77,7 +77,7 @@ TEST_F(Honten, CsvImports) {
                             "5,重複,,,,\r\n"
                             "x,番号なし,,,,\r\n")
                         .str());
-    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     ASSERT_TRUE(db.ImportHontenCsv(CString(dir.Path("h.csv"))));
     ASSERT_EQ(db.Main().GetSize(), 1);
     EXPECT_EQ(db.Main()[0]->postalCode, "100-0001");
@@ -89,7 +89,7 @@ TEST_F(Honten, CsvImports) {
     taken->id = 4097;
     db.Main().Add(taken);
     WriteBytes(csv, CString("本店ID,名称,郵便番号,住所,代表者名,登録番号\r\n,新規,,,,\r\n4097,同番号,,,,\r\n").str());
-    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
     ASSERT_TRUE(db.ImportUserHontenCsv(CString(dir.Path("h.csv"))));
     ASSERT_EQ(db.User().GetSize(), 2);
     EXPECT_EQ(db.User()[0]->id, 4098);

@@ -14,7 +14,7 @@
 #include "model/AppServices.h"
 #include "model/tests/LayoutBytes.h"
 #include "testing/TempFolder.h"
-#include "testing/UiDriver.h"
+#include "testing/MessageBoxDriver.h"
 
 using layoutbytes::Bytes;
 
@@ -97,7 +97,7 @@ protected:
     std::string Data(const char* name) const { return dir / ("DATA/" + std::string(name)); }
     static std::vector<CString> Boxes() {
         std::vector<CString> out;
-        for (const auto& b : CUiDriver::Instance().MessageBoxes()) out.push_back(b.text);
+        for (const auto& b : CMessageBoxDriver::Instance().MessageBoxes()) out.push_back(b.text);
         return out;
     }
 

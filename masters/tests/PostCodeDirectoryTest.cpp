@@ -177,7 +177,7 @@ TEST_F(PostCode, DamagedOrMissingFilesFindNothing) {
         {"short index", [&] { WriteBytes(dir / "OTHER/PostCode.idx", "\x05"); }},
     };
     for (const Case& c : cases) {
-        CUiDriver::Instance().Reset();
+        CMessageBoxDriver::Instance().Reset();
         c.make();
         CPostCodeDirectory d;
         d.EnsureOpen();

@@ -3,6 +3,7 @@
 #include "masters/Masters.h"
 #include "masters/dialogs/ListCommands.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "testing/UiDriver.h"
 
 namespace {
 
