@@ -1,6 +1,5 @@
 # make run   — install what is missing, configure, build and start velto
 # make test  — the same set-up, then build and run every test through ctest
-# make bench — build and run the benchmarks (never part of ctest)
 BUILD ?= build
 BUILD_ASAN ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -26,9 +25,6 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target bench
-
 $(BUILD_ASAN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
 
@@ -36,6 +32,9 @@ test-sanitize: deps $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
