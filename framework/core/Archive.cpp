@@ -229,7 +229,8 @@ CArchive& CArchive::operator>>(CString& s) {
     }
     ULONGLONG bytes = wide ? n * 2 : n;
     if (wide && n > (1ull << 62)) ThrowGeneric();
-    if (bytes > BytesLeft()) {
+    // Only a text longer than what is buffered needs the file's length (two system calls).
+    if (bytes > m_buf.size() - m_pos && bytes > BytesLeft()) {
         // A length that runs past the end cannot be a text of this stream.
         if (bytes > 0xFFFFFFFFull) ThrowGeneric();
         CArchiveException::Throw(CArchiveException::endOfFile, m_file->GetFilePath());
