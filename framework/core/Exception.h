@@ -70,6 +70,14 @@ public:
     CString m_strFileName;
 };
 
+// An index or size outside what an object holds.
+class CInvalidArgException : public CException {
+public:
+    using CException::GetErrorMessage;
+    CString GetErrorMessage() const override;
+};
+[[noreturn]] void AfxThrowInvalidArgException();
+
 class CMemoryException : public CException {
 public:
     using CException::GetErrorMessage;
