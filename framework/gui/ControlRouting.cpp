@@ -45,6 +45,7 @@ public:
     bool eventFilter(QObject*, QEvent* e) override {
         CWnd* wnd = WndOf(m_control);
         if (!wnd) return false;
+        if (CWnd* target = wnd->Impl()->messageTarget) wnd = target;
         if (m_kind == Header) return HeaderEvent(wnd, e);
         switch (e->type()) {
             case QEvent::MouseButtonPress:

@@ -25,6 +25,8 @@ struct CWndImpl {
     std::map<const void*, std::unique_ptr<CWnd>> wrappers;
     CFont* font = nullptr;
     bool destroying = false;
+    // A control whose messages go to another window first (the list inside a list view).
+    CWnd* messageTarget = nullptr;
 };
 
 namespace gui {
