@@ -115,11 +115,12 @@ void CArchiveException::Throw(int cause, const char* fileName) {
     throw CArchiveException(cause, fileName);
 }
 
-CString CInvalidArgException::GetErrorMessage() const {
-    return CodePage::FromUtf8(u8"引数が正しくありません。");
-}
-void AfxThrowInvalidArgException() { throw CInvalidArgException(); }
-
 CString CMemoryException::GetErrorMessage() const {
     return CodePage::FromUtf8(u8"メモリが不足しています。");
 }
+
+CString CInvalidArgException::GetErrorMessage() const {
+    return CodePage::FromUtf8(u8"パラメータが正しくありません。");
+}
+
+void AfxThrowInvalidArgException() { throw CInvalidArgException(); }

@@ -70,7 +70,7 @@ public:
     CString m_strFileName;
 };
 
-// An index or size outside what an object holds.
+// An index or argument outside what the callee accepts (a collection index past its end, say).
 class CInvalidArgException : public CException {
 public:
     using CException::GetErrorMessage;

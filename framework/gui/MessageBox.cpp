@@ -1,31 +1,13 @@
-// Message boxes over QMessageBox; under the UI test driver the driver answers.
+// Qt's message box, the handler of AfxMessageBox in the program.
 #include "gui/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include "gui/GuiPrivate.h"
-#include "gui/TestHooks.h"
 #include "gui/WinApp.h"
 
 using namespace gui;
-
-std::vector<int> MessageBoxAnswers(UINT type) {
-    switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {IDOK, IDCANCEL};
-        case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-        case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-        case MB_YESNO: return {IDYES, IDNO};
-        case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-        default: return {IDOK};
-    }
-}
-
-int MessageBoxDefaultAnswer(UINT type) {
-    std::vector<int> answers = MessageBoxAnswers(type);
-    size_t def = (type & MB_DEFBUTTON3) == MB_DEFBUTTON3 ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
-    return def < answers.size() ? answers[def] : answers[0];
-}
 
 namespace {
 QMessageBox::StandardButton QtButtonOf(int answer) {
@@ -39,13 +21,19 @@ QMessageBox::StandardButton QtButtonOf(int answer) {
         default: return QMessageBox::Ok;
     }
 }
+
+class CQtMessageBox : public CMessageBoxHandler {
+public:
+    int OnMessageBox(const CString& message, const CString& title, UINT type) override;
+};
 }  // namespace
 
-int AfxMessageBox(const char* text, UINT type, UINT) {
-    CString message(text ? text : "");
-    CString title(AfxGetAppName());
-    if (CUiTestHooks* hooks = AfxGetUiTestHooks()) return hooks->OnMessageBox(message, title, type);
+CMessageBoxHandler& QtMessageBoxHandler() {
+    static CQtMessageBox box;
+    return box;
+}
 
+int CQtMessageBox::OnMessageBox(const CString& message, const CString& title, UINT type) {
     QWidget* parent = QApplication::activeWindow();
     if (!parent) parent = WidgetOf(AfxGetMainWnd());
     QMessageBox box(parent);

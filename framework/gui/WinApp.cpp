@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "gui/Frame.h"
 #include "gui/GuiPrivate.h"
+#include "gui/MessageBox.h"
 
 using namespace gui;
 
@@ -29,22 +30,19 @@ CWinApp::CWinApp(LPCTSTR appName) {
     m_strAppName = appName ? appName : "";
     m_pszAppName = m_strAppName.GetString();
     g_app = this;
+    AfxSetAppName(m_strAppName);
 }
 
 CWinApp::~CWinApp() {
     for (CDocTemplate* t : m_templates) delete t;
     m_templates.clear();
-    if (g_app == this) g_app = nullptr;
+    if (g_app == this) {
+        g_app = nullptr;
+        AfxSetAppName(nullptr);
+    }
 }
 
 CWinApp* AfxGetApp() { return g_app; }
-
-LPCTSTR AfxGetAppName() {
-    if (g_app && !g_app->m_strAppName.IsEmpty()) return g_app->m_strAppName.GetString();
-    static CString name;
-    if (name.IsEmpty()) name = qApp ? FromQ(QCoreApplication::applicationName()) : CString("velto");
-    return name.GetString();
-}
 
 void CWinApp::SetCommandLine(int argc, char** argv) {
     m_args.clear();
@@ -170,12 +168,14 @@ int AfxWinMain(int argc, char** argv) {
     app->SetCommandLine(argc, argv);
     PreTranslateFilter filter;
     qapp.installEventFilter(&filter);
+    CMessageBoxHandler* previousBoxes = AfxSetMessageBoxHandler(&QtMessageBoxHandler());
     int rc;
     if (app->InitInstance()) {
         app->Run();
     }
     if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
     rc = app->ExitInstance();
+    AfxSetMessageBoxHandler(previousBoxes);
     qapp.removeEventFilter(&filter);
     return rc;
 }

@@ -428,9 +428,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
-    CString title = caption ? CString(caption) : CString(AfxGetAppName());
-    if (CUiTestHooks* hooks = AfxGetUiTestHooks()) return hooks->OnMessageBox(CString(text), title, type);
-    return AfxMessageBox(text, type);
+    return AfxShowMessageBox(CString(text ? text : ""), caption ? CString(caption) : CString(), type);
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -20,17 +20,6 @@
 namespace {
 std::string U8(const CString& s) { return CodePage::ToUtf8(s); }
 
-const char* ButtonSetName(UINT set) {
-    switch (set) {
-        case MB_OKCANCEL: return "OK/Cancel";
-        case MB_ABORTRETRYIGNORE: return "Abort/Retry/Ignore";
-        case MB_YESNOCANCEL: return "Yes/No/Cancel";
-        case MB_YESNO: return "Yes/No";
-        case MB_RETRYCANCEL: return "Retry/Cancel";
-        default: return "OK";
-    }
-}
-
 void CollectTexts(const CMenu& menu, std::vector<CString>& out, const CString& prefix) {
     for (const CMenu::Item& it : menu.Items()) {
         if (it.flags & MF_SEPARATOR) continue;
@@ -172,8 +161,7 @@ CUiDriver& CUiDriver::Instance() {
 }
 
 void CUiDriver::Reset() {
-    m_answers.clear();
-    m_boxes.clear();
+    Boxes().Reset();
     m_scripts.clear();
     m_dialogs.clear();
     m_files.clear();
@@ -183,8 +171,7 @@ void CUiDriver::Reset() {
 }
 
 std::vector<CString> CUiDriver::Leftovers() const {
-    std::vector<CString> out;
-    for (int a : m_answers) out.push_back(CString::Printf("message box answer %d", a));
+    std::vector<CString> out = Boxes().Leftovers();
     for (const Pending& p : m_scripts) out.push_back(CString::Printf("script for dialog %u", p.id));
     for (size_t i = 0; i < m_files.size(); ++i) out.push_back("file dialog answer");
     for (size_t i = 0; i < m_folders.size(); ++i) out.push_back("folder dialog answer");
@@ -206,23 +193,6 @@ bool CUiDriver::PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
-}
-
-int CUiDriver::OnMessageBox(const CString& text, const CString& caption, UINT type) {
-    m_boxes.push_back({text, caption, type});
-    std::vector<int> valid = MessageBoxAnswers(type);
-    if (!m_answers.empty()) {
-        int a = m_answers.front();
-        m_answers.pop_front();
-        if (std::find(valid.begin(), valid.end(), a) == valid.end())
-            ADD_FAILURE() << "answer " << a << " is not a button of the " << ButtonSetName(type & MB_TYPEMASK)
-                          << " message box \"" << U8(text) << "\"";
-        return a;
-    }
-    if ((type & MB_TYPEMASK) == MB_OK) return IDOK;
-    ADD_FAILURE() << "no answer queued for the " << ButtonSetName(type & MB_TYPEMASK) << " message box \""
-                  << U8(text) << "\"";
-    return MessageBoxDefaultAnswer(type);
 }
 
 INT_PTR CUiDriver::OnModalDialog(CDialog& dlg) {

@@ -21,11 +21,17 @@ namespace {
 // Sets the driver aside while a real box is shown.
 class NoHooks {
 public:
-    NoHooks() : m_saved(AfxGetUiTestHooks()) { AfxSetUiTestHooks(nullptr); }
-    ~NoHooks() { AfxSetUiTestHooks(m_saved); }
+    NoHooks() : m_saved(AfxGetUiTestHooks()), m_savedBoxes(AfxSetMessageBoxHandler(&QtMessageBoxHandler())) {
+        AfxSetUiTestHooks(nullptr);
+    }
+    ~NoHooks() {
+        AfxSetUiTestHooks(m_saved);
+        AfxSetMessageBoxHandler(m_savedBoxes);
+    }
 
 private:
     CUiTestHooks* m_saved;
+    CMessageBoxHandler* m_savedBoxes;
 };
 
 // Runs inspect on the box once it is up, then presses button (or closes it with Escape when NoButton).
