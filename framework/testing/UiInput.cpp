@@ -9,6 +9,9 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "gui/GuiPrivate.h"
 
 using namespace gui;
@@ -124,3 +127,19 @@ bool HasTimer(CWnd* wnd, UINT_PTR id) {
 }
 
 }  // namespace UiInput
+
+void UiInput::Deactivate(CWnd* wnd) {
+    QWidget* w = WidgetOf(wnd);
+    if (!w) return;
+    QEvent e(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w->window(), &e);
+}
+
+CHeadlessApplication::CHeadlessApplication(int& argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("TZ", "Asia/Tokyo", 1);
+    tzset();
+    m_app = new QApplication(argc, argv);
+}
+
+CHeadlessApplication::~CHeadlessApplication() { delete static_cast<QApplication*>(m_app); }

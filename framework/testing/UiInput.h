@@ -16,4 +16,18 @@ void ClickHeader(CWnd* list, int column, bool right = false);
 // Sends WM_TIMER for every timer the window runs; returns how many ran.
 int FireTimers(CWnd* wnd);
 bool HasTimer(CWnd* wnd, UINT_PTR id);
+// Another window becomes active: the window that was active (wnd) is told it lost activation.
+void Deactivate(CWnd* wnd);
 }  // namespace UiInput
+
+// A Qt application on the offscreen platform for programs without the test main (benchmarks).
+class CHeadlessApplication {
+public:
+    CHeadlessApplication(int& argc, char** argv);
+    ~CHeadlessApplication();
+    CHeadlessApplication(const CHeadlessApplication&) = delete;
+    CHeadlessApplication& operator=(const CHeadlessApplication&) = delete;
+
+private:
+    void* m_app;
+};
