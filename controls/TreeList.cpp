@@ -38,12 +38,19 @@ CTreeItem* CTreeListBase::ItemOfRow(int row) const {
 void CTreeListBase::AddItem(CTreeItem* item, CTreeItem* parent) {
     item->parent = parent;
     item->level = parent ? parent->level + 1 : 1;
-    // The new row comes after the parent's last visible descendant (before it is added).
-    int row = TreeLastRowOf(topItems, parent);
-    bool visible = !parent || (parent->expanded && row >= 0);
+    // The new row comes after the parent's last visible descendant (before it is added); a top-level
+    // row after every row of the list.
+    CListCtrl& list = List();
+    int row = -1;
+    bool visible = !parent;
+    if (parent && parent->expanded) {
+        row = TreeLastRowOf(topItems, parent);
+        visible = row >= 0;
+    } else if (!parent) {
+        row = list.GetItemCount() - 1;
+    }
     (parent ? parent->children : topItems).push_back(item);
     if (!visible) return;
-    CListCtrl& list = List();
     int at = row + 1;
     list.InsertItem(at, item->texts[0]);
     list.SetItemData(at, (DWORD_PTR)item);
