@@ -77,6 +77,11 @@ public:
                 if (!wnd->HasMessageHandler(WM_KEYDOWN)) return false;
                 return Run(wnd, WM_KEYDOWN, vk, 1);
             }
+            case QEvent::Paint:
+                // A control class that paints itself replaces the control's own painting.
+                if (m_kind != Keys || !wnd->HasMessageHandler(WM_PAINT)) return false;
+                wnd->SendMessage(WM_PAINT);
+                return true;
             case QEvent::FocusIn:
                 if (m_kind == Keys && wnd->HasMessageHandler(WM_SETFOCUS)) Run(wnd, WM_SETFOCUS, 0, 0);
                 return false;

@@ -73,5 +73,7 @@ UINT VirtualKey(int qtKey);
 void FillQMenu(class QMenu* qmenu, CMenu* menu, CWnd* target);
 // A painter-backed CDC for a paint event or an owner-drawn row.
 std::unique_ptr<CDC> DCForPainter(QPainter* painter);
+// The painter a device context draws with (null when it has none).
+QPainter* PainterOf(CDC* dc);
 
 }  // namespace gui
