@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <deque>
+
+#include <gtest/gtest.h>
 
 #include "gui/GuiPrivate.h"
 
@@ -143,3 +146,18 @@ CHeadlessApplication::CHeadlessApplication(int& argc, char** argv) {
 }
 
 CHeadlessApplication::~CHeadlessApplication() { delete static_cast<QApplication*>(m_app); }
+
+void UiInput::OnFolderChooser(std::function<void(CFolderChooser&)> script) {
+    static std::deque<std::function<void(CFolderChooser&)>> scripts;
+    scripts.push_back(std::move(script));
+    AfxSetFolderChooserRunner([](CFolderChooser& chooser) {
+        if (scripts.empty()) {
+            ADD_FAILURE() << "folder chooser without a script";
+            return false;
+        }
+        auto next = std::move(scripts.front());
+        scripts.pop_front();
+        next(chooser);
+        return true;
+    });
+}

@@ -2,6 +2,9 @@
 // window's running timers fired at once. Points are in the window's client coordinates.
 #pragma once
 
+#include <functional>
+
+#include "gui/FolderChooser.h"
 #include "gui/Wnd.h"
 
 enum class MouseAction { Press, Move, Release, Click, DoubleClick, RightPress, RightRelease, RightClick };
@@ -16,6 +19,9 @@ void ClickHeader(CWnd* list, int column, bool right = false);
 // Sends WM_TIMER for every timer the window runs; returns how many ran.
 int FireTimers(CWnd* wnd);
 bool HasTimer(CWnd* wnd, UINT_PTR id);
+// Folder choosers: scripts run in order against the next choosers (Choose, read IsOKEnabled,
+// PressOK or PressCancel); a chooser without a script fails the test and is cancelled.
+void OnFolderChooser(std::function<void(CFolderChooser&)> script);
 // Another window becomes active: the window that was active (wnd) is told it lost activation.
 void Deactivate(CWnd* wnd);
 }  // namespace UiInput
