@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/MessageBox.h"
+#include "gui/WinApp.h"
 #include "testing/TestSupport.h"
 #include "testing/UiDriver.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     QFont font("Noto Sans CJK JP");
     font.setPixelSize(12);
     QApplication::setFont(font);
+    AfxLoadJapaneseQtTexts();
     CUiDriver& driver = CUiDriver::Instance();
     AfxSetUiTestHooks(&driver);
     AfxSetMessageBoxHandler(&CMessageBoxDriver::Instance());

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 
 #include "core/CodePage.h"
 
@@ -14,10 +13,9 @@ public:
     DriverListener(std::function<void()> reset, std::function<std::vector<CString>()> leftovers)
         : m_reset(std::move(reset)), m_leftovers(std::move(leftovers)) {}
     void OnTestStart(const ::testing::TestInfo&) override { m_reset(); }
-    void OnTestEnd(const ::testing::TestInfo& info) override {
-        for (const CString& left : m_leftovers())
-            std::cerr << "[ warning  ] " << info.test_suite_name() << "." << info.name() << ": unused "
-                      << CodePage::ToUtf8(left) << "\n";
+    // A queued answer left unused means the test did not see what it expected: it fails.
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (const CString& left : m_leftovers()) ADD_FAILURE() << "unused " << CodePage::ToUtf8(left);
         m_reset();
     }
 
