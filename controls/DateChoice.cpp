@@ -1,5 +1,6 @@
 #include "controls/DateChoice.h"
 
+#include "controls/Drawing.h"
 #include "gui/DC.h"
 
 namespace {
@@ -106,16 +107,7 @@ void CDateChoice::PaintCalendar(CDC& dc) {
     font.CreatePointFont(90, "ＭＳ Ｐゴシック");
     CFont* oldFont = dc.SelectObject(&font);
     CRect area = CalendarRect();
-    // Sunken edge: dark top and left, light bottom and right.
-    CPen dark(PS_SOLID, 1, RGB(128, 128, 128)), light(PS_SOLID, 1, RGB(255, 255, 255));
-    CPen* oldPen = dc.SelectObject(&dark);
-    dc.MoveTo(area.left, area.bottom - 1);
-    dc.LineTo(area.left, area.top);
-    dc.LineTo(area.right - 1, area.top);
-    dc.SelectObject(&light);
-    dc.LineTo(area.right - 1, area.bottom - 1);
-    dc.LineTo(area.left, area.bottom - 1);
-    dc.SelectObject(oldPen);
+    DrawFrame3d(dc, area, RGB(128, 128, 128), RGB(255, 255, 255));
 
     CCalendarLayout l = CalendarLayout(area);
     CRect header(l.inner.left, l.inner.top, l.inner.right, l.inner.top + l.rowHeight);

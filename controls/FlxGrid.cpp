@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "controls/Alignment.h"
+#include "controls/Drawing.h"
 #include "core/Exception.h"
 #include "core/Time.h"
 #include "model/AppServices.h"
@@ -29,8 +30,7 @@ const COLORREF kHighlightText = 0xFFFFFF;
 }  // namespace
 
 CFlxGrid::CFlxGrid() {
-    int h = AppServices().gridPoint;
-    font.CreateFont(h, h / 2, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    CreateListFont(font, AppServices().gridPoint);
 }
 
 CFlxGrid::~CFlxGrid() {
@@ -216,14 +216,7 @@ void CFlxGrid::DrawItem(LPDRAWITEMSTRUCT dis) {
         CRect frame = cellRect;
         frame.bottom += 1;
         if (c > 0) frame.left -= 1;
-        CPen grey(PS_SOLID, 1, 0xC0C0C0), black(PS_SOLID, 1, 0);
-        dc->SelectObject(&grey);
-        dc->MoveTo(frame.left, frame.bottom - 1);
-        dc->LineTo(frame.left, frame.top);
-        dc->LineTo(frame.right - 1, frame.top);
-        dc->SelectObject(&black);
-        dc->LineTo(frame.right - 1, frame.bottom - 1);
-        dc->LineTo(frame.left, frame.bottom - 1);
+        DrawFrame3d(*dc, frame, 0xC0C0C0, 0);
     }
     dc->RestoreDC(saved);
 }
@@ -274,47 +267,21 @@ void CFlxGrid::SelectCurrentCell() {
     if (selRow > 0) SetItemState(selRow - 1, LVIS_SELECTED, LVIS_SELECTED);
 }
 
-int CFlxGrid::MoveSelRight(int extend) {
-    if (selCol >= GetColumnCount() - 1) return 0;
+int CFlxGrid::MoveSel(int dRow, int dCol, int extend) {
+    int r = selRow + dRow, c = selCol + dCol;
+    if (dCol > 0 ? c > GetColumnCount() - 1 : dCol < 0 ? c < 0 : dRow < 0 ? r < 1 : r > rows - 1) return 0;
     if (!extend) ClearSelection();
-    ++selCol;
+    selRow = r, selCol = c;
     SelectCurrentCell();
-    EnsureColVisible(selCol);
-    CommitSelection();
-    Invalidate(TRUE);
-    UpdateWindow();
-    return 1;
-}
-
-int CFlxGrid::MoveSelLeft(int extend) {
-    if (selCol <= 0) return 0;
-    if (!extend) ClearSelection();
-    --selCol;
-    SelectCurrentCell();
-    EnsureColVisible(selCol);
-    CommitSelection();
-    Invalidate(TRUE);
-    UpdateWindow();
-    return 1;
-}
-
-int CFlxGrid::MoveSelUp(int extend) {
-    if (selRow <= 1) return 0;
-    if (!extend) ClearSelection();
-    --selRow;
-    SelectCurrentCell();
-    EnsureVisible(selRow - 1, FALSE);
-    CommitSelection();
-    return 1;
-}
-
-int CFlxGrid::MoveSelDown(int extend) {
-    if (selRow >= rows - 1) return 0;
-    if (!extend) ClearSelection();
-    ++selRow;
-    SelectCurrentCell();
-    EnsureVisible(selRow - 1, FALSE);
-    CommitSelection();
+    if (dCol) {
+        EnsureColVisible(selCol);
+        CommitSelection();
+        Invalidate(TRUE);
+        UpdateWindow();
+    } else {
+        EnsureVisible(selRow - 1, FALSE);
+        CommitSelection();
+    }
     return 1;
 }
 

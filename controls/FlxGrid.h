@@ -44,10 +44,10 @@ public:
     void EnsureColVisible(int column);
     void ClearSelection();
     void CommitSelection();
-    int MoveSelRight(int extend);
-    int MoveSelLeft(int extend);
-    int MoveSelUp(int extend);
-    int MoveSelDown(int extend);
+    int MoveSelRight(int extend) { return MoveSel(0, 1, extend); }
+    int MoveSelLeft(int extend) { return MoveSel(0, -1, extend); }
+    int MoveSelUp(int extend) { return MoveSel(-1, 0, extend); }
+    int MoveSelDown(int extend) { return MoveSel(1, 0, extend); }
     void SetDropRow(int item);
 
     void SetCol(int c) { col = c, CreateAllCells(); }
@@ -109,6 +109,8 @@ protected:
 
 private:
     CFlxCellItem*& Slot(int r, int c);
+    // One step of the selected cell; 0 at the edge.
+    int MoveSel(int dRow, int dCol, int extend);
     void PostToHost(UINT id);
     void SelectCurrentCell();
     void KillScrollTimer();

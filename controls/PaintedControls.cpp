@@ -1,5 +1,6 @@
 #include "controls/PaintedControls.h"
 
+#include "controls/Drawing.h"
 #include "model/Cust.h"
 
 void CComboColorPicker::FillColors() {
@@ -61,14 +62,7 @@ void CStatusBox::OnPaint() {
     dc.SetBkColor(0);
     CSize extent = dc.GetTextExtent(text);
     dc.TextOut(r.left + (r.Width() - extent.cx) / 2, r.top + (r.Height() - extent.cy) / 2, text);
-    CPen dark(PS_SOLID, 1, 0x808080), light(PS_SOLID, 1, 0xFFFFFF);
-    dc.SelectObject(&dark);
-    dc.MoveTo(r.left, r.bottom - 1);
-    dc.LineTo(r.left, r.top);
-    dc.LineTo(r.right - 1, r.top);
-    dc.SelectObject(&light);
-    dc.LineTo(r.right - 1, r.bottom - 1);
-    dc.LineTo(r.left, r.bottom - 1);
+    DrawFrame3d(dc, r, 0x808080, 0xFFFFFF);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -103,14 +97,7 @@ void CTimeSlider::OnPaint() {
     }
     CRect track(5, 20, W - 4, 36);
     dc.FillSolidRect(&track, 0x404040);
-    CPen lightGrey(PS_SOLID, 1, 0xC0C0C0), white(PS_SOLID, 1, 0xFFFFFF);
-    dc.SelectObject(&lightGrey);
-    dc.MoveTo(track.left, track.bottom - 1);
-    dc.LineTo(track.left, track.top);
-    dc.LineTo(track.right - 1, track.top);
-    dc.SelectObject(&white);
-    dc.LineTo(track.right - 1, track.bottom - 1);
-    dc.LineTo(track.left, track.bottom - 1);
+    DrawFrame3d(dc, track, 0xC0C0C0, 0xFFFFFF);
     CRect range(SliderStepX(SliderStepOf(startTime), W), 21, SliderStepX(SliderStepOf(endTime), W), 35);
     dc.FillSolidRect(&range, 0x0000FF);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "controls/Alignment.h"
+#include "controls/Drawing.h"
 #include "controls/TreeDrop.h"
 #include "model/AppServices.h"
 
@@ -21,8 +22,7 @@ COLORREF MaskBytes(COLORREF c, BYTE mask) {
 // CTreeListBase
 
 CTreeListBase::CTreeListBase() {
-    int h = AppServices().viewPoint;
-    font.CreateFont(h, h / 2, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    CreateListFont(font, AppServices().viewPoint);
 }
 
 CTreeListBase::~CTreeListBase() {
@@ -176,6 +176,37 @@ void CTreeListBase::DrawTextCell(CDC& dc, CRect cell, const CString& text, int c
     flags = (flags & ~(UINT)(DT_VCENTER | DT_BOTTOM)) | DT_VCENTER;
     if (code == 2 || code == 5 || code == 8) flags |= DT_BOTTOM;
     dc.DrawText(text, &cell, flags);
+}
+
+bool CTreeListBase::ArrowKey(UINT key) {
+    if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return false;
+    CListCtrl& list = List();
+    int count = list.GetItemCount();
+    CTreeItem* item = currentRow >= 0 && currentRow < count ? ItemOfRow(currentRow) : nullptr;
+    auto moveTo = [&](int row) {
+        if (currentRow >= 0) list.SetItemState(currentRow, 0, LVIS_SELECTED);
+        currentRow = row;
+        list.EnsureVisible(currentRow, FALSE);
+        list.SetItemState(currentRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    };
+    if (key == VK_LEFT && item) {
+        if (CanToggle(item) && item->expanded) {
+            ToggleFromKey(item);
+            CollapseRows(item);
+        } else if (item->parent) {
+            moveTo(GetItemRow(item->parent));
+        }
+    } else if (key == VK_RIGHT && item) {
+        if (CanToggle(item) && !item->expanded) {
+            ToggleFromKey(item);
+            ExpandRows(item);
+        }
+    } else if (key == VK_UP && currentRow > 0) {
+        moveTo(currentRow - 1);
+    } else if (key == VK_DOWN && currentRow < count - 1) {
+        moveTo(currentRow + 1);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,40 +392,11 @@ void CTreeListView::OnSize(UINT, int cx, int) {
 }
 
 BOOL CTreeListView::PreTranslateMessage(MSG* msg) {
-    if (msg->message != WM_KEYDOWN) return CListView::PreTranslateMessage(msg);
-    UINT key = (UINT)msg->wParam;
-    if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return CListView::PreTranslateMessage(msg);
-    CListCtrl& list = GetListCtrl();
-    int count = list.GetItemCount();
-    CTreeItem* item = currentRow >= 0 && currentRow < count ? ItemOfRow(currentRow) : nullptr;
-    if (key == VK_LEFT && item) {
-        if (item->IsFolder() && item->expanded) {
-            OnToggleItem(item);
-            Collapse(item);
-        } else if (item->parent) {
-            list.SetItemState(currentRow, 0, LVIS_SELECTED);
-            currentRow = GetItemRow(item->parent);
-            list.SetItemState(currentRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            list.EnsureVisible(currentRow, FALSE);
-        }
-    } else if (key == VK_RIGHT && item) {
-        if (item->IsFolder() && !item->expanded) {
-            OnToggleItem(item);
-            Expand(item);
-        }
-    } else if (key == VK_UP && currentRow > 0) {
-        list.SetItemState(currentRow, 0, LVIS_SELECTED);
-        --currentRow;
-        list.EnsureVisible(currentRow, FALSE);
-        list.SetItemState(currentRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    } else if (key == VK_DOWN && currentRow < count - 1) {
-        if (currentRow >= 0) list.SetItemState(currentRow, 0, LVIS_SELECTED);
-        ++currentRow;
-        list.EnsureVisible(currentRow, FALSE);
-        list.SetItemState(currentRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (msg->message == WM_KEYDOWN && ArrowKey((UINT)msg->wParam)) {
+        Invalidate(FALSE);
+        return TRUE;
     }
-    Invalidate(FALSE);
-    return TRUE;
+    return CListView::PreTranslateMessage(msg);
 }
 
 void CTreeListView::OnBeginDrag(NMHDR*, LRESULT* result) {
@@ -668,37 +670,9 @@ void CTreeListCtrl::OnRButtonUp(UINT, CPoint p) {
 }
 
 BOOL CTreeListCtrl::PreTranslateMessage(MSG* msg) {
-    if (msg->message != WM_KEYDOWN) return CListCtrl::PreTranslateMessage(msg);
-    UINT key = (UINT)msg->wParam;
-    if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return CListCtrl::PreTranslateMessage(msg);
-    int count = GetItemCount();
-    CTreeItem* item = currentRow >= 0 && currentRow < count ? ItemOfRow(currentRow) : nullptr;
-    if (key == VK_LEFT && item) {
-        if (item->hasChildren && item->expanded) {
-            OnToggleItem(item);
-            Collapse(item);
-        } else if (item->parent) {
-            SetItemState(currentRow, 0, LVIS_SELECTED);
-            currentRow = GetItemRow(item->parent);
-            SetItemState(currentRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            EnsureVisible(currentRow, FALSE);
-        }
-    } else if (key == VK_RIGHT && item) {
-        if (item->hasChildren && !item->expanded) {
-            OnToggleItem(item);
-            Expand(item);
-        }
-    } else if (key == VK_UP && currentRow > 0) {
-        SetItemState(currentRow, 0, LVIS_SELECTED);
-        --currentRow;
-        EnsureVisible(currentRow, FALSE);
-        SetItemState(currentRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    } else if (key == VK_DOWN && currentRow < count - 1) {
-        if (currentRow >= 0) SetItemState(currentRow, 0, LVIS_SELECTED);
-        ++currentRow;
-        EnsureVisible(currentRow, FALSE);
-        SetItemState(currentRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (msg->message == WM_KEYDOWN && ArrowKey((UINT)msg->wParam)) {
+        Invalidate(FALSE);
+        return TRUE;
     }
-    Invalidate(FALSE);
-    return TRUE;
+    return CListCtrl::PreTranslateMessage(msg);
 }

@@ -45,6 +45,11 @@ protected:
                  COLORREF frame) const;
     void DrawTextCell(CDC& dc, CRect cell, const CString& text, int code) const;
     int Indent(const CTreeItem* item) const { return iconWidth * item->level; }
+    // The arrow keys over the rows: up and down move, left and right collapse and expand a row
+    // that can toggle (telling the owner first) or go to the parent's row. False for other keys.
+    bool ArrowKey(UINT key);
+    virtual bool CanToggle(const CTreeItem* item) const = 0;
+    virtual void ToggleFromKey(CTreeItem* item) = 0;
 };
 
 class CTreeListView : public CListView, public CTreeListBase {
@@ -92,6 +97,8 @@ public:
 
 protected:
     CListCtrl& List() const override { return GetListCtrl(); }
+    bool CanToggle(const CTreeItem* item) const override { return item->IsFolder(); }
+    void ToggleFromKey(CTreeItem* item) override { OnToggleItem(item); }
     void SetDropTarget(int row);
     void Drop();
     DECLARE_MESSAGE_MAP()
@@ -131,6 +138,8 @@ public:
 
 protected:
     CListCtrl& List() const override { return const_cast<CTreeListCtrl&>(*this); }
+    bool CanToggle(const CTreeItem* item) const override { return item->hasChildren != 0; }
+    void ToggleFromKey(CTreeItem* item) override { OnToggleItem(item); }
     void PostToHost(UINT id);
     DECLARE_MESSAGE_MAP()
 };
