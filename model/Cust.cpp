@@ -270,18 +270,21 @@ CString CCust::GetDocFolderName() const {
     return s;
 }
 
-bool CCust::ReadPhoto(std::vector<BYTE>& data) const {
+bool CCust::ReadPhoto(std::vector<BYTE>& data) const { return ReadPictureFile(photoFile, data); }
+
+bool ReadPictureFile(const char* fileName, std::vector<BYTE>& data) {
     data.clear();
-    if (photoFile.IsEmpty()) return false;
+    CString name(fileName);
+    if (name.IsEmpty()) return false;
     // The path comes from a shared file: take only a regular file of bounded size that starts like
     // a picture, never a device, a pipe or a folder.
-    std::string path = ToNativePath(photoFile);
+    std::string path = ToNativePath(name);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kMaxPhotoBytes) {
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > CCust::kMaxPhotoBytes) {
         return false;
     }
     CFile f;
-    if (!f.Open(photoFile, CFile::modeRead | CFile::shareDenyNone)) return false;
+    if (!f.Open(name, CFile::modeRead | CFile::shareDenyNone)) return false;
     try {
         data.resize((size_t)st.st_size);
         UINT n = f.Read(data.data(), (UINT)data.size());

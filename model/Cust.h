@@ -218,6 +218,9 @@ private:
 };
 
 // An error's description as the debtor file's messages show it: at most 1024 bytes, whole characters.
+// A regular picture file (JPEG, PNG, GIF or BMP) of bounded size read whole; false and empty otherwise.
+bool ReadPictureFile(const char* fileName, std::vector<BYTE>& data);
+
 CString ErrorDescription(const CException& e);
 
 // Refreshes the application's text of this PC's private IPv4 address; 1 when the address list
