@@ -110,7 +110,7 @@ bool CCarriedHistory::CarryOverpayments() {
     // Every pass marks one row handled; new rows settle their loan, so the passes end. The bound only
     // guards against a history that keeps producing overpaid rows.
     size_t bound = 64;
-    for (const CTrade* t : m_loans) bound += 4 * (size_t)t->lines.GetSize();
+    for (const CTrade* t : m_loans) bound += 2 * (size_t)t->lines.GetSize();
     for (size_t pass = 0; pass < bound; ++pass) {
         int f = 0, g = 0;
         if (!FindEarliestOverpaidRow(f, g)) break;
