@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/CheckRetry.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "app/VeltoDoc.h"
@@ -32,7 +33,10 @@ void RemoveTrailingSeparator(CString& path) {
 }
 }  // namespace
 
-CVeltoApp::CVeltoApp() : CWinApp("Veltora") {}
+CVeltoApp::CVeltoApp() : CWinApp("Veltora") {
+    // The debtor lock asks through the application's dialog.
+    m_services.askWhenHeld = AskCheckRetry;
+}
 
 void CVeltoApp::ScanCommandLine() {
     m_bSwitchX = FALSE;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "common/TextConvert.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 
 namespace {
@@ -23,7 +23,7 @@ CString FormatAmount(LONGLONG amount) {
     if (amount < 0) s = "-";
     ULONGLONG mag = Magnitude(amount);
     bool written = false;
-    if ((AppServices().moneyFormat & 0x7) == 0) {
+    if ((OptionWords().moneyFormat & 0x7) == 0) {
         // Groups of three digits, the highest without leading zeros; amounts of 10^15 and more are
         // grouped the same way rather than writing four digits or more before the first comma.
         int groups[7], n = 0;
@@ -60,7 +60,7 @@ CString FormatAmount(LONGLONG amount) {
 CString FormatAmountInt(int amount) { return FormatAmount((LONGLONG)amount); }
 
 CString FormatYen(int amount) {
-    if (AppServices().moneyFormat & 0x8) return FormatAmountInt(amount) + "円";
+    if (OptionWords().moneyFormat & 0x8) return FormatAmountInt(amount) + "円";
     CString s;
     if (amount < 0) s = "-";
     ULONGLONG rest = Magnitude(amount);

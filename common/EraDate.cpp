@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/TextConvert.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 
 namespace {
@@ -234,8 +234,8 @@ __time64_t ParseMoment(const char* text, bool quiet, const char* caption) {
 
 // ---- writers ----
 
-int DateStyle() { return (int)(AppServices().flags & 0x7); }
-bool NumericWestern() { return (AppServices().extFlags & 0x400000) != 0; }
+int DateStyle() { return (int)(OptionWords().flags & 0x7); }
+bool NumericWestern() { return (OptionWords().extFlags & 0x400000) != 0; }
 
 const EraInfo& EraOf(int y, int m, int d, int eraCount) {
     for (int i = 0; i < eraCount - 1; ++i) {
@@ -259,7 +259,7 @@ CString EraDateText(int y, int m, int d, bool monthOnly, int eraCount) {
 // Western date: four-digit year, or "'" and two digits.
 CString WesternDateText(int y, int m, int d, bool monthOnly, bool shortYear) {
     CString s;
-    const char* sep = AppServices().kugiri.GetString();
+    const char* sep = OptionWords().kugiri.GetString();
     if (shortYear)
         s.Format("'%2d", y % 100);
     else
@@ -421,7 +421,7 @@ CString FormatDate(const CDate& date, int monthOnly) {
     int y = date.GetYear(), m = date.GetMonth(), d = date.GetDay();
     if (y <= 1900 || m == 0 || d == 0 || (y == 1970 && m == 1 && d == 1)) return CString();
     int style = DateStyle();
-    if (AppServices().dateFormat != 0 || style == 0) return EraDateText(y, m, d, monthOnly != 0, kEraCount);
+    if (OptionWords().dateFormat != 0 || style == 0) return EraDateText(y, m, d, monthOnly != 0, kEraCount);
     return WesternDateText(y, m, d, monthOnly != 0, style == 2);
 }
 

@@ -16,7 +16,7 @@
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/Time.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 
 namespace fs = std::filesystem;
@@ -130,7 +130,7 @@ CString GetRelativeFolder(const char* path) {
                        ? 2
                        : 0;
     CString folder = p.Left(driveLen) + p.Mid(driveLen, PathNameStart(p) - driveLen);
-    const CString& data = AppServices().dataFolder;
+    const CString& data = AppFolders().dataFolder;
     int n = data.GetLength();
     // Inside the data folder only at a separator: C:\DATA2 is not inside C:\DATA.
     if (n > 0 && folder.GetLength() >= n && folder.IsCharBoundary(n) && folder.Left(n).CompareNoCase(data) == 0 &&

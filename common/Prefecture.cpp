@@ -39,7 +39,7 @@ CString StripPrefecture(const char* text) {
 CString FindPrefecture(const char* address) {
     if (const char* p = LeadingPrefecture(address ? address : "")) return CString(p);
     CString copy(address), prefecture;
-    if (AppServices().AddPrefecture(copy, prefecture)) return prefecture;
+    if (PostalDirectory().AddPrefecture(copy, prefecture)) return prefecture;
     return CString();
 }
 
@@ -62,7 +62,7 @@ void FindMunicipality(const char* address, CString& prefecture, CString& municip
     prefecture = p ? p : "";
     if (!p) return;
     const char* rest = address + std::strlen(p);
-    CString list = AppServices().ListAddressCandidates(prefecture);
+    CString list = PostalDirectory().ListAddressCandidates(prefecture);
     int start = 0;
     while (start >= 0 && start < list.GetLength()) {
         int comma = list.Find(',', start);

@@ -2,14 +2,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "common/TextConvert.h"
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/Time.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 
 int LastSaveErrorCode = 0;
@@ -79,6 +82,46 @@ void ReplaceFileContents(const char* path, const CString& text) {
     }
 }
 
+// Where the raw bytes of an RTF "\binN" control word at i end (the control word, one space that
+// ends it, then N bytes taken as they are); npos when no \bin starts at i. Such bytes (pictures,
+// objects) are data, never text: no escape, unescape or keyword repair may touch them.
+size_t RtfBinaryEnd(const std::string& s, size_t i) {
+    if (s.compare(i, 4, "\\bin") != 0) return std::string::npos;
+    size_t p = i + 4;
+    bool negative = p < s.size() && s[p] == '-';
+    if (negative) ++p;
+    if (p < s.size() && ((s[p] >= 'a' && s[p] <= 'z') || (s[p] >= 'A' && s[p] <= 'Z')))
+        return std::string::npos;  // another control word (\binfsxn and the like)
+    unsigned long long count = 0;
+    while (p < s.size() && s[p] >= '0' && s[p] <= '9') {
+        if (count < s.size()) count = count * 10 + (unsigned)(s[p] - '0');
+        ++p;
+    }
+    if (p < s.size() && s[p] == ' ') ++p;
+    if (negative) count = 0;
+    return p + (size_t)std::min<unsigned long long>(count, s.size() - p);
+}
+
+// The [begin, end) byte ranges of every \binN control word with its data, walking as the RTF
+// reader does: escaped backslashes and whole double-byte characters are skipped.
+std::vector<std::pair<size_t, size_t>> RtfBinaryRanges(const std::string& s) {
+    std::vector<std::pair<size_t, size_t>> out;
+    for (size_t i = 0; i < s.size();) {
+        if (s[i] == '\\') {
+            size_t end = RtfBinaryEnd(s, i);
+            if (end != std::string::npos) {
+                out.emplace_back(i, end);
+                i = end;
+            } else {
+                i += 2;  // the escaped character or the control word's first letter
+            }
+        } else {
+            i += IsLead(s[i]) && i + 1 < s.size() ? 2 : 1;
+        }
+    }
+    return out;
+}
+
 // True when a run skipped inside a keyword is RTF codes that keep the groups balanced: a run
 // boundary "}{\..." and not plain text or the opening of a group that a later brace closes.
 bool IsRunBoundary(const char* p, int len) {
@@ -115,7 +158,7 @@ bool SaveTextFile(const char* path, const CString& text) {
             try {
                 ReplaceFileContents(path, text);
                 f.Close();
-                if (AppServices().extFlags & 0x1000) Sleep(2000);
+                if (OptionWords().extFlags & 0x1000) Sleep(2000);
                 return true;
             } catch (const CFileException& we) {
                 f.Abort();
@@ -179,6 +222,13 @@ CString RtfUnescapeText(const CString& rtf) {
             pending = -1;
             continue;
         }
+        size_t binEnd = RtfBinaryEnd(s, i);
+        if (binEnd != std::string::npos) {
+            out.append(s, i, binEnd - i);
+            i = binEnd;
+            pending = -1;
+            continue;
+        }
         if (i + 1 < n && s[i + 1] == '\'') {
             if (i + 3 >= n) {  // a cut escape stays as it is
                 out.append(s, i, std::string::npos);
@@ -224,7 +274,12 @@ CString RtfEscapeText(const CString& text) {
     out.reserve(s.size() * 4);
     char buf[16];
     for (size_t i = 0; i < s.size(); ++i) {
-        if (IsLead(s[i])) {
+        if (s[i] == '\\') {
+            size_t binEnd = RtfBinaryEnd(s, i);
+            size_t end = binEnd != std::string::npos ? binEnd : std::min(i + 2, s.size());
+            out.append(s, i, end - i);  // an escaped character is never the lead of a double-byte one
+            i = end - 1;
+        } else if (IsLead(s[i])) {
             if (i + 1 < s.size()) {
                 std::snprintf(buf, sizeof buf, "\\'%02x\\'%02x", (unsigned char)s[i], (unsigned char)s[i + 1]);
                 ++i;
@@ -289,19 +344,39 @@ bool RepairSplitKeyword(const char* keyword, CString& rtf) {
     const int keyLen = MbCharLen(kw);
     const std::string& s = rtf.str();
     const int len = (int)s.size();
+    const auto binary = RtfBinaryRanges(s);
+    // The binary range that holds byte i, or the end when none does.
+    auto binaryAt = [&binary](int i) {
+        for (auto r = binary.begin(); r != binary.end(); ++r)
+            if ((size_t)i >= r->first && (size_t)i < r->second) return r;
+        return binary.end();
+    };
+    auto overlapsBinary = [&binary](int from, int to) {
+        for (const auto& r : binary)
+            if ((size_t)from < r.second && r.first < (size_t)to) return true;
+        return false;
+    };
     std::string out;
     bool changed = false;
     int done = 0, search = 0;
     for (;;) {
         int a = -1;
-        for (int i = search; i < len; i += MbCharLen(s.c_str() + i)) {
+        for (int i = search; i < len;) {
+            auto r = binaryAt(i);
+            if (r != binary.end()) {
+                i = (int)r->second;
+                continue;
+            }
             if (i + keyLen <= len && std::memcmp(s.data() + i, kw.GetString(), (size_t)keyLen) == 0) {
                 a = i;
                 break;
             }
+            // An embedded NUL is one byte: the walk must always move on.
+            i += std::max(1, MbCharLen(s.c_str() + i));
         }
         if (a < 0) break;
         int n = MatchAcrossRtfGroups(kw, rtf, a);
+        if (n > 0 && overlapsBinary(a, a + n)) n = 0;
         if (n > 0) {
             out.append(s, (size_t)done, (size_t)(a - done));
             out += kw.str();

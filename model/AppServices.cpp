@@ -1,23 +1,25 @@
 #include "model/AppServices.h"
 
+#include "core/MessageBox.h"
 #include "core/Time.h"
+#include "model/CustLock.h"
 
 CAppServices::CAppServices() { custList = &m_ownList; }
 
 CAppServices::~CAppServices() = default;
 
-int CAppServices::NewCreditId() {
+int CCreditorIds::NewCreditId() {
     // Without a creditor database: one past the largest claim id seen would need the debtor list;
     // the real database replaces this.
     static int next = 1000000;
     return next++;
 }
 
-bool CAppServices::AddPrefecture(CString&, CString&) { return false; }
+bool CPostalDirectory::AddPrefecture(CString&, CString&) { return false; }
 
-CString CAppServices::ListAddressCandidates(const CString&) { return CString(); }
+CString CPostalDirectory::ListAddressCandidates(const CString&) { return CString(); }
 
-CString CAppServices::FormatDateTime(LONGLONG moment, bool dateOnly) {
+CString CDateWriter::FormatDateTime(LONGLONG moment, bool dateOnly) {
     if (moment == 0) return CString();
     CTime t(moment);
     if (t.GetYear() == 0) return CString();
@@ -27,6 +29,13 @@ CString CAppServices::FormatDateTime(LONGLONG moment, bool dateOnly) {
     else
         s.Format("%04d/%02d/%02d %02d:%02d", t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute());
     return s;
+}
+
+int CDebtorAccess::AskWhenHeld(const CString& name) const {
+    if (askWhenHeld) return askWhenHeld(name);
+    CString text = "債務者" + name + "は，ネットワーク上の他のユーザーが処理中です。";
+    return AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY ? CCustLock::answerRetry
+                                                                               : CCustLock::answerCancel;
 }
 
 namespace {

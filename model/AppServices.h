@@ -1,7 +1,22 @@
-// What the case model and the common helpers need of the application: option words, folders,
-// the debtor list and a few services of later subsystems. The application fills one instance at
-// start-up; tests change the fields of the default instance or install their own.
+// What the engines (the case model, the common helpers and the subsystems to come) need of the
+// application, declared as one small part per concern. The application fills one CAppServices at
+// start-up; it derives from every part, and AppServices() reaches it.
+//
+// How to use and extend it:
+// - Code reads only the part it needs through that part's accessor (OptionWords(), AppFolders(),
+//   DateWriter(), ...), never the whole object, and a function that needs one part may take it as
+//   a parameter. (`AppServices().flags` and the like still compile and read the same object.)
+// - A test sets the fields of its own CAppServices (SetAppServices), or fakes just one part:
+//       class CFixedDates : public CDateWriter { CString FormatDateTime(LONGLONG, bool) override; };
+//       CFixedDates dates;
+//       CServiceOverride<CDateWriter> use(dates);  // DateWriter() is the fake until the scope ends
+// - A new concern is a new small class here (data members with their defaults, virtual functions
+//   with a default that runs without the later subsystem), one base more of CAppServices, and one
+//   accessor line at the end of this file. A subsystem that lands later replaces the default by
+//   overriding in the application's services.
 #pragma once
+
+#include <functional>
 
 #include "core/AfxTypes.h"
 #include "core/Collections.h"
@@ -12,12 +27,9 @@ class CCustLock;
 
 typedef CTypedPtrArray<CObArray, CCust*> CCustPtrArray;
 
-class CAppServices {
+// Option words of section "env".
+class COptionWords {
 public:
-    CAppServices();
-    virtual ~CAppServices();
-
-    // Option words of section "env".
     DWORD flags = 0;      // FLAGS
     DWORD extFlags = 0;   // EXTFLAGS
     int kabaraiRate = 501; // KabaraiRate: overpayment rate code (percent * 100 + 1; 0 unset)
@@ -25,25 +37,80 @@ public:
     int gridPoint = 12;
     int viewPoint = 12;
     CString tantou;       // PC operator name
-    CString pcAddress;    // private IPv4 address text, written by GetLocalIPv4
     int moneyFormat = 0;  // document money-format setting (0: none)
     int dateFormat = 0;   // document date-format setting (0: none)
-    CString dataFolder;   // DATA folder, no trailing separator
-    DWORD dirtyMask = 0;  // one bit per list file to write at close and exit
+};
 
-    // The main frame's debtor list (header-only records, slots may be null). Not owned here.
+// The folders of the office's files, without a trailing separator.
+class CAppFolders {
+public:
+    CString dataFolder;   // DATA folder
+};
+
+// This PC as the case log names it.
+class CWorkstation {
+public:
+    CString pcAddress;    // private IPv4 address text, written by GetLocalIPv4
+};
+
+// List files changed since they were read.
+class CListFileMarks {
+public:
+    DWORD dirtyMask = 0;  // one bit per list file to write at close and exit
+};
+
+// The main frame's debtor list and the one debtor lock.
+class CDebtorAccess {
+public:
+    // Header-only records, slots may be null. Not owned here.
     CCustPtrArray* custList = nullptr;
     // The one debtor lock of the application. Not owned here.
     CCustLock* custLock = nullptr;
+    // Asked with the debtor's name while another PC holds the debtor file: the application installs
+    // dialog 461 (再試行 / キャンセル / 読取専用で開く); returns CCustLock::answerRetry, answerCancel
+    // or answerReadOnly.
+    std::function<int(const CString& name)> askWhenHeld;
+    // askWhenHeld; without one installed, a Retry/Cancel message box with the same sentence.
+    int AskWhenHeld(const CString& name) const;
+};
 
-    // A creditor id that no creditor record or claim uses yet (creditor database).
-    virtual int NewCreditId();
-    // Postal-code directory: see the address helpers. Defaults: directory not loaded.
-    virtual bool AddPrefecture(CString& address, CString& prefecture);
-    virtual CString ListAddressCandidates(const CString& text);
+// Moments as text.
+class CDateWriter {
+public:
+    virtual ~CDateWriter() = default;
     // A moment as text by the date-output style (the common date formatter, which the application
     // installs); dateOnly leaves out the time of day. The default writes a plain western form.
     virtual CString FormatDateTime(LONGLONG moment, bool dateOnly);
+};
+
+// The postal-code directory. Defaults: directory not loaded.
+class CPostalDirectory {
+public:
+    virtual ~CPostalDirectory() = default;
+    // See the address helpers.
+    virtual bool AddPrefecture(CString& address, CString& prefecture);
+    virtual CString ListAddressCandidates(const CString& text);
+};
+
+// Numbers of the creditor database.
+class CCreditorIds {
+public:
+    virtual ~CCreditorIds() = default;
+    // A creditor id that no creditor record or claim uses yet.
+    virtual int NewCreditId();
+};
+
+class CAppServices : public COptionWords,
+                     public CAppFolders,
+                     public CWorkstation,
+                     public CListFileMarks,
+                     public CDebtorAccess,
+                     public CDateWriter,
+                     public CPostalDirectory,
+                     public CCreditorIds {
+public:
+    CAppServices();
+    virtual ~CAppServices();
 
 private:
     CCustPtrArray m_ownList;
@@ -53,3 +120,36 @@ private:
 CAppServices& AppServices();
 // Installs another instance (not owned); nullptr restores the default one.
 void SetAppServices(CAppServices* services);
+
+// One part of the services: the installed CAppServices' own, unless a test replaced that part.
+template <class Part>
+Part*& ServicePartOverride() {
+    static Part* part = nullptr;
+    return part;
+}
+template <class Part>
+Part& ServicePart() {
+    Part* p = ServicePartOverride<Part>();
+    return p ? *p : static_cast<Part&>(AppServices());
+}
+// Replaces one part for the life of this object.
+template <class Part>
+class CServiceOverride {
+public:
+    explicit CServiceOverride(Part& fake) : m_previous(ServicePartOverride<Part>()) { ServicePartOverride<Part>() = &fake; }
+    ~CServiceOverride() { ServicePartOverride<Part>() = m_previous; }
+    CServiceOverride(const CServiceOverride&) = delete;
+    CServiceOverride& operator=(const CServiceOverride&) = delete;
+
+private:
+    Part* m_previous;
+};
+
+inline COptionWords& OptionWords() { return ServicePart<COptionWords>(); }
+inline CAppFolders& AppFolders() { return ServicePart<CAppFolders>(); }
+inline CWorkstation& Workstation() { return ServicePart<CWorkstation>(); }
+inline CListFileMarks& ListFileMarks() { return ServicePart<CListFileMarks>(); }
+inline CDebtorAccess& DebtorAccess() { return ServicePart<CDebtorAccess>(); }
+inline CDateWriter& DateWriter() { return ServicePart<CDateWriter>(); }
+inline CPostalDirectory& PostalDirectory() { return ServicePart<CPostalDirectory>(); }
+inline CCreditorIds& CreditorIds() { return ServicePart<CCreditorIds>(); }

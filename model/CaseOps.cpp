@@ -42,7 +42,7 @@ bool AnyClaim(const CCust& c, Pred pred) {
     return false;
 }
 
-CString MomentText(const CTime& t, bool dateOnly) { return AppServices().FormatDateTime(t.GetTime(), dateOnly); }
+CString MomentText(const CTime& t, bool dateOnly) { return DateWriter().FormatDateTime(t.GetTime(), dateOnly); }
 
 }  // namespace
 
@@ -118,11 +118,12 @@ CSaiItem* CCust::FindSaiItemById(int key) const {
 void CCust::AddLogLine(const char* text) {
     __time64_t now = SystemClock::Now();
     CString when = MomentText(CTime(now), false);
-    const CAppServices& app = AppServices();
+    const COptionWords& options = OptionWords();
     CString head, body(text ? text : "");
-    if (app.extFlags & 0x400) {
+    if (options.extFlags & 0x400) {
         GetLocalIPv4();
-        head.Format("(%s)に[%s(%s)]が", (const char*)when, (const char*)app.tantou, (const char*)app.pcAddress);
+        head.Format("(%s)に[%s(%s)]が", (const char*)when, (const char*)options.tantou,
+                    (const char*)Workstation().pcAddress);
     } else {
         head.Format("(%s)に", (const char*)when);
     }
@@ -201,7 +202,7 @@ CString CCust::GetCompletedStageText() const {
 }
 
 COLORREF CCust::GetListRowColor() const {
-    if (!(AppServices().extFlags & 0x8)) return 0xFFFFFF;
+    if (!(OptionWords().extFlags & 0x8)) return 0xFFFFFF;
     switch (GetStage()) {
     case 0:
         return AnyClaim(*this, IsCourtProceeding) ? 0x80C0FF : 0xFFFFFF;
@@ -403,7 +404,7 @@ CString PickPrivateIPv4(const std::vector<CIPv4Interface>& list) {
 }
 
 int GetLocalIPv4() {
-    CAppServices& app = AppServices();
+    CWorkstation& app = Workstation();
     int sock = socket(AF_INET, SOCK_DGRAM, 0);
     if (sock < 0) {
         app.pcAddress = "この環境では，IPv4プロトコルが使われていません";

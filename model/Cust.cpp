@@ -7,7 +7,7 @@
 
 #include "core/Paths.h"
 
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 
 IMPLEMENT_SERIAL(CCust, CObject, 1)
 

@@ -1,9 +1,8 @@
 #include "model/CustLock.h"
 
 #include "core/Paths.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
-#include "model/CheckRetry.h"
 #include "model/Cust.h"
 
 namespace {
@@ -49,11 +48,7 @@ void ReplaceCredit(CCust& c, const CString& name, const CString& branch, const C
 }  // namespace
 
 CCustLock::CCustLock() {
-    askWhenHeld = [](const CString& name) {
-        CCheckRetry dlg;
-        dlg.m_name = name;
-        return (int)dlg.DoModal();
-    };
+    askWhenHeld = [](const CString& name) { return DebtorAccess().AskWhenHeld(name); };
 }
 
 CCustLock::~CCustLock() {

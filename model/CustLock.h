@@ -49,7 +49,7 @@ public:
     bool readOnly = false;
 
     // Asked with the debtor's name while another PC holds the file; returns an answer above. The
-    // default shows dialog 461.
+    // default asks the question the application installed (DebtorAccess().askWhenHeld).
     std::function<int(const CString& name)> askWhenHeld;
 
 private:

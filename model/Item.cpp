@@ -170,7 +170,7 @@ void CItem::SerializeBody(CArchive& ar, int depth) {
     ar >> version >> claimId;
     if (version == 2) {
         __time64_t t = ar.ReadTime();
-        borrowDate = t == 0 ? CString() : AppServices().FormatDateTime(t, true);
+        borrowDate = t == 0 ? CString() : DateWriter().FormatDateTime(t, true);
     } else {
         ar >> borrowDate;
     }
@@ -342,7 +342,7 @@ int CItem::AddGuarantorAsCreditor(CCust& cust, const CComaker& guarantor, int in
     credit.address2.Empty();
     credit.phone = guarantor.phone;
     credit.fax = guarantor.fax;
-    int id = AppServices().NewCreditId();
+    int id = CreditorIds().NewCreditId();
     credit.code = id;
     claim->claimId = id;
     cust.CreditList.Add(claim);

@@ -9,11 +9,11 @@
 #include "common/tests/CommonTestSupport.h"
 #include "core/File.h"
 #include "testing/TempFolder.h"
-#include "testing/UiDriver.h"
+#include "testing/MessageBoxDriver.h"
 
 namespace {
 
-const std::vector<CMessageBoxRecord>& Boxes() { return CUiDriver::Instance().MessageBoxes(); }
+const std::vector<CMessageBoxRecord>& Boxes() { return CMessageBoxDriver::Instance().MessageBoxes(); }
 
 // Records the program's sleeps instead of waiting.
 class SleepLog {
@@ -44,7 +44,7 @@ TEST(MessageTexts, DateTimeCheckedMessages) {
         {"2019年99999999999月", nullptr, "日付の指定が不正です"},
     };
     for (auto& c : cases) {
-        CUiDriver::Instance().Reset();
+        CMessageBoxDriver::Instance().Reset();
         EXPECT_EQ(kInvalidMoment, ParseDateTimeChecked(c.text, c.caption)) << CString(c.text);
         ASSERT_EQ(1u, Boxes().size()) << CString(c.text);
         EXPECT_EQ(CString(c.message), Boxes()[0].text);
@@ -62,7 +62,7 @@ TEST(MessageTexts, DateReadersShowTheirMessageOnlyWhenAsked) {
     EXPECT_EQ(CString("日付の指定が不正です"), Boxes()[0].text);
     EXPECT_TRUE(date.IsEqual(CDate(2000, 1, 1)));
 
-    CUiDriver::Instance().Reset();
+    CMessageBoxDriver::Instance().Reset();
     for (const char* fine : {"令和元年5月1日午後3時30分", "", ")", "2019年5月1日(水)"}) ParseDateTimeChecked(fine);
     for (const char* quiet : {"令和元年", "2019/5/1(水)", "x"}) ParseDateTimeQuiet(quiet);
     EXPECT_TRUE(Boxes().empty());
@@ -94,8 +94,8 @@ TEST(MessageTexts, TemplateFiles) {
 
     // A folder that does not exist: the cause is kept and the user may retry or cancel.
     CString bad = tmp.Path("no/such.rtf");
-    CUiDriver::Instance().AnswerMessageBox(IDRETRY);
-    CUiDriver::Instance().AnswerMessageBox(IDCANCEL);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDRETRY);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDCANCEL);
     EXPECT_FALSE(SaveTextFile(bad, "x"));
     ASSERT_EQ(5u, Boxes().size());
     EXPECT_EQ(0, Boxes()[3].text.Find(CString("ファイル[") + bad + "]の保存に失敗しました\n理由："));
@@ -112,9 +112,9 @@ TEST(MessageTexts, SaveAsksWhileAnotherProgramUsesTheFile) {
         CFile other;
         ASSERT_TRUE(other.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive));
         other.Write("old", 3);
-        CUiDriver::Instance().AnswerMessageBox(IDNO);
-        CUiDriver::Instance().AnswerMessageBox(IDNO);
-        CUiDriver::Instance().AnswerMessageBox(IDYES);
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDNO);
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDNO);
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
         EXPECT_FALSE(SaveTextFile(path, "new"));
         ASSERT_EQ(3u, Boxes().size());
         for (auto& b : Boxes()) {

@@ -106,6 +106,63 @@ TEST(TemplateText, SplitKeywordsAreRejoined) {
     EXPECT_EQ((std::vector<CString>{"弁護士の氏名", "弁護士の住所"}), keywords);
 }
 
+// A template that holds a NUL byte (a damaged file, or one saved by an odd program) is still walked
+// to its end.
+TEST(TemplateText, RepairWalksPastNulBytes) {
+    CString rtf = CString("{\\f1 x\0y}", 9) + "{\\f1 弁護士の}{\\b\\f1 氏名}";
+    EXPECT_TRUE(RepairSplitKeyword("弁護士の氏名", rtf));
+    EXPECT_EQ(CString("{\\f1 x\0y}", 9) + "{\\f1 弁護士の氏名}", rtf);
+
+    FakeCatalog catalog;
+    CString nulOnly = CString("\0\0\0", 3);
+    EXPECT_FALSE(RepairTemplateKeywords(nulOnly, catalog));
+    EXPECT_EQ(CString("\0\0\0", 3), nulOnly);
+}
+
+// Binary data after \binN (pictures, objects) is N raw bytes that are data, not text: escaping,
+// unescaping and the keyword repair leave every byte of it as it is.
+TEST(TemplateText, BinaryDataPassesThroughUnchanged) {
+    // Lead bytes, a backslash escape, braces, a NUL, and a split keyword, all inside the data.
+    const std::string blob("\x82\xa0\\'82{}\0\x83\x5c" "弁護士の}{\\b 氏名", 28);
+    ASSERT_EQ(blob.size(), 28u);
+    const CString data(blob.data(), (int)blob.size());
+    struct {
+        const char* what;
+        CString before, after;  // after: the same bytes with the data left out
+    } cases[] = {
+        {"space ends the control word", "{\\pict\\bin28 ", "}"},
+        {"data right after the digits", "{\\pict\\bin28", "}"},
+        {"text after the data", "{\\pict\\bin28 ", "}\\'82\\'a0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString rtf = c.before + data + c.after;
+        CString raw = RtfUnescapeText(rtf);
+        CString expectRaw = c.before + data + RtfUnescapeText(c.after);
+        EXPECT_EQ(expectRaw, raw);
+        EXPECT_EQ(rtf, RtfEscapeText(raw));
+        FakeCatalog catalog;
+        CString repaired = raw;
+        EXPECT_FALSE(RepairTemplateKeywords(repaired, catalog));
+        EXPECT_EQ(raw, repaired);
+    }
+
+    // Around the data the template is still unescaped, repaired and escaped again.
+    FakeCatalog catalog;
+    SetKeywordCatalogSource(&catalog);
+    CString escaped = RtfEscapeText("{弁護士の}{\\b 氏名}{\\pict\\bin28 " + data + "}{弁護士の}{\\i 住所}");
+    EXPECT_TRUE(PrepareRtfTemplate(escaped));
+    EXPECT_EQ(RtfEscapeText("{弁護士の氏名}{\\pict\\bin28 ") + data + RtfEscapeText("}{弁護士の住所}"), escaped);
+    SetKeywordCatalogSource(nullptr);
+
+    // An escaped backslash before "bin" is text; other control words that begin with "bin" carry no
+    // data; a count past the end takes the rest of the text.
+    EXPECT_EQ(CString("\\\\bin2 \\'82\\'a0"), RtfEscapeText("\\\\bin2 あ"));
+    EXPECT_EQ(CString("\\binfsxn2 \\'82\\'a0"), RtfEscapeText("\\binfsxn2 あ"));
+    EXPECT_EQ(CString("\\bin99 \x82\xa0"), RtfEscapeText("\\bin99 \x82\xa0"));
+    EXPECT_EQ(CString("\\bin99 \\'82\\'a0"), RtfUnescapeText("\\bin99 \\'82\\'a0"));
+}
+
 TEST(TemplateText, FontNumber) {
     CString rtf = "{\\rtf1{\\f12 \\'95\\'d9\\'8c\\'ec\\'8e\\'6d}}";
     EXPECT_EQ(12, FindRtfFontNumber(rtf, "弁護士"));

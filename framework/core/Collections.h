@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <list>
 #include <map>
-#include <stdexcept>
 #include <vector>
 
+#include "core/Exception.h"
 #include "core/Object.h"
 #include "core/String.h"
 
@@ -25,11 +25,12 @@ public:
     void RemoveAll() { m_v.clear(); }
     void FreeExtra() { m_v.shrink_to_fit(); }
 
-    TYPE GetAt(INT_PTR i) const { return m_v.at((size_t)i); }
-    void SetAt(INT_PTR i, ARG_TYPE v) { m_v.at((size_t)i) = v; }
-    TYPE& ElementAt(INT_PTR i) { return m_v.at((size_t)i); }
-    const TYPE& operator[](INT_PTR i) const { return m_v.at((size_t)i); }
-    TYPE& operator[](INT_PTR i) { return m_v.at((size_t)i); }
+    // An index outside the array throws CInvalidArgException, which handlers of CException see.
+    TYPE GetAt(INT_PTR i) const { return m_v[Checked(i)]; }
+    void SetAt(INT_PTR i, ARG_TYPE v) { m_v[Checked(i)] = v; }
+    TYPE& ElementAt(INT_PTR i) { return m_v[Checked(i)]; }
+    const TYPE& operator[](INT_PTR i) const { return m_v[Checked(i)]; }
+    TYPE& operator[](INT_PTR i) { return m_v[Checked(i)]; }
     TYPE* GetData() { return m_v.data(); }
     const TYPE* GetData() const { return m_v.data(); }
 
@@ -62,10 +63,10 @@ public:
         if ((size_t)i > m_v.size()) m_v.resize((size_t)i, TYPE());
         m_v.insert(m_v.begin() + i, (size_t)count, copy);
     }
-    // Removing outside the array throws std::out_of_range instead of corrupting memory.
+    // Removing outside the array throws instead of corrupting memory.
     void RemoveAt(INT_PTR i, INT_PTR count = 1) {
         if (i < 0 || count < 0 || (size_t)i > m_v.size() || (size_t)count > m_v.size() - (size_t)i)
-            throw std::out_of_range("CArray::RemoveAt");
+            AfxThrowInvalidArgException();
         m_v.erase(m_v.begin() + i, m_v.begin() + i + count);
     }
 
@@ -77,7 +78,11 @@ public:
 protected:
     // Bounds an index that grows the array, so a negative or absurd one cannot allocate the memory away.
     static void CheckGrowIndex(INT_PTR i) {
-        if (i < 0 || i > 0x7FFFFFFF) throw std::out_of_range("CArray index");
+        if (i < 0 || i > 0x7FFFFFFF) AfxThrowInvalidArgException();
+    }
+    size_t Checked(INT_PTR i) const {
+        if (i < 0 || (size_t)i >= m_v.size()) AfxThrowInvalidArgException();
+        return (size_t)i;
     }
     std::vector<TYPE> m_v;
 };
@@ -131,22 +136,23 @@ public:
     bool IsEmpty() const { return m_count == 0; }
     POSITION GetHeadPosition() const { return m_head; }
     POSITION GetTailPosition() const { return m_tail; }
-    TYPE& GetHead() { return m_head->data; }
-    TYPE& GetTail() { return m_tail->data; }
-    const TYPE& GetHead() const { return m_head->data; }
-    const TYPE& GetTail() const { return m_tail->data; }
+    // The head or tail of an empty list, or a null position, throws CInvalidArgException.
+    TYPE& GetHead() { return At(m_head)->data; }
+    TYPE& GetTail() { return At(m_tail)->data; }
+    const TYPE& GetHead() const { return At(m_head)->data; }
+    const TYPE& GetTail() const { return At(m_tail)->data; }
     TYPE& GetNext(POSITION& pos) {
-        Node* n = (Node*)pos;
+        Node* n = At(pos);
         pos = n->next;
         return n->data;
     }
     TYPE& GetPrev(POSITION& pos) {
-        Node* n = (Node*)pos;
+        Node* n = At(pos);
         pos = n->prev;
         return n->data;
     }
-    TYPE& GetAt(POSITION pos) { return ((Node*)pos)->data; }
-    void SetAt(POSITION pos, ARG_TYPE v) { ((Node*)pos)->data = v; }
+    TYPE& GetAt(POSITION pos) { return At(pos)->data; }
+    void SetAt(POSITION pos, ARG_TYPE v) { At(pos)->data = v; }
 
     POSITION AddHead(ARG_TYPE v) { return InsertBefore(m_head, v); }
     POSITION AddTail(ARG_TYPE v) { return InsertAfter(m_tail, v); }
@@ -192,17 +198,17 @@ public:
         return InsertBefore(at->next, v);
     }
     TYPE RemoveHead() {
-        TYPE v = m_head->data;
+        TYPE v = At(m_head)->data;
         RemoveAt(m_head);
         return v;
     }
     TYPE RemoveTail() {
-        TYPE v = m_tail->data;
+        TYPE v = At(m_tail)->data;
         RemoveAt(m_tail);
         return v;
     }
     void RemoveAt(POSITION pos) {
-        Node* n = (Node*)pos;
+        Node* n = At(pos);
         if (n->prev) n->prev->next = n->next; else m_head = n->next;
         if (n->next) n->next->prev = n->prev; else m_tail = n->prev;
         delete n;
@@ -226,6 +232,10 @@ public:
     }
 
 private:
+    static Node* At(POSITION pos) {
+        if (!pos) AfxThrowInvalidArgException();
+        return (Node*)pos;
+    }
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     INT_PTR m_count = 0;

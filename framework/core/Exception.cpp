@@ -118,3 +118,9 @@ void CArchiveException::Throw(int cause, const char* fileName) {
 CString CMemoryException::GetErrorMessage() const {
     return CodePage::FromUtf8(u8"メモリが不足しています。");
 }
+
+CString CInvalidArgException::GetErrorMessage() const {
+    return CodePage::FromUtf8(u8"パラメータが正しくありません。");
+}
+
+void AfxThrowInvalidArgException() { throw CInvalidArgException(); }

@@ -70,6 +70,14 @@ public:
     CString m_strFileName;
 };
 
+// An index or argument outside what the callee accepts (a collection index past its end, say).
+class CInvalidArgException : public CException {
+public:
+    using CException::GetErrorMessage;
+    CString GetErrorMessage() const override;
+};
+[[noreturn]] void AfxThrowInvalidArgException();
+
 class CMemoryException : public CException {
 public:
     using CException::GetErrorMessage;

@@ -168,6 +168,27 @@ CString FromNativePath(const std::string& native) {
 
 int PathNameStart(const CString& path) { return std::max(path.ReverseFind('\\'), path.ReverseFind('/')) + 1; }
 
+namespace {
+std::mutex g_appNameMutex;
+CString g_appName;
+}  // namespace
+
+LPCTSTR AfxGetAppName() {
+    std::lock_guard<std::mutex> lock(g_appNameMutex);
+    if (g_appName.IsEmpty()) {
+        std::vector<char> buf(4096);
+        ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+        std::string exe = n > 0 ? std::string(buf.data(), (size_t)n) : std::string("velto");
+        g_appName = FromNativePath(exe.substr(exe.rfind('/') + 1));
+    }
+    return g_appName.GetString();
+}
+
+void AfxSetAppName(const char* name) {
+    std::lock_guard<std::mutex> lock(g_appNameMutex);
+    g_appName = name ? name : "";
+}
+
 CString GetProgramFolder() {
     {
         std::lock_guard<std::mutex> lock(g_programFolderMutex);

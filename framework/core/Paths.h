@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/AfxTypes.h"
 #include "core/String.h"
 
 // The native form of a stored path: "\" becomes "/" (a trail byte 0x5C of a double-byte character
@@ -20,6 +21,12 @@ CString FromNativePath(const std::string& native);
 // Where the last component of a stored path starts: just after its last "\" or "/" (a trail byte
 // 0x5C is never one), 0 when there is none.
 int PathNameStart(const CString& path);
+
+// The program's name, the title of its message boxes and windows: the one the application object
+// set, else the executable's file name.
+LPCTSTR AfxGetAppName();
+// Sets the name (the application object does at construction); nullptr or "" restores the default.
+void AfxSetAppName(const char* name);
 
 // Folder of the running executable, without a trailing separator.
 CString GetProgramFolder();

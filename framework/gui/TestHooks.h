@@ -1,5 +1,6 @@
 // The seam through which the UI test driver stands in for the user. Production code asks only
-// whether hooks are installed; with none installed every call below shows the real thing.
+// whether hooks are installed; with none installed every call below shows the real thing. Message
+// boxes have their own seam in framework/core (CMessageBoxHandler).
 #pragma once
 
 #include "core/String.h"
@@ -11,8 +12,6 @@ class CFileDialog;
 class CUiTestHooks {
 public:
     virtual ~CUiTestHooks() = default;
-    // Answers a message box (text and caption as the user would see them, MB_* flags).
-    virtual int OnMessageBox(const CString& text, const CString& caption, UINT type) = 0;
     // Runs in place of the modal loop of a dialog that is created and initialised; must end it
     // (EndDialog). Returns the dialog's result.
     virtual INT_PTR OnModalDialog(CDialog& dlg) = 0;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -13,6 +15,7 @@
 #include "core/Settings.h"
 #include "gui/Frame.h"
 #include "gui/GuiPrivate.h"
+#include "gui/MessageBox.h"
 
 using namespace gui;
 
@@ -29,22 +32,19 @@ CWinApp::CWinApp(LPCTSTR appName) {
     m_strAppName = appName ? appName : "";
     m_pszAppName = m_strAppName.GetString();
     g_app = this;
+    AfxSetAppName(m_strAppName);
 }
 
 CWinApp::~CWinApp() {
     for (CDocTemplate* t : m_templates) delete t;
     m_templates.clear();
-    if (g_app == this) g_app = nullptr;
+    if (g_app == this) {
+        g_app = nullptr;
+        AfxSetAppName(nullptr);
+    }
 }
 
 CWinApp* AfxGetApp() { return g_app; }
-
-LPCTSTR AfxGetAppName() {
-    if (g_app && !g_app->m_strAppName.IsEmpty()) return g_app->m_strAppName.GetString();
-    static CString name;
-    if (name.IsEmpty()) name = qApp ? FromQ(QCoreApplication::applicationName()) : CString("velto");
-    return name.GetString();
-}
 
 void CWinApp::SetCommandLine(int argc, char** argv) {
     m_args.clear();
@@ -160,22 +160,39 @@ public:
 
 }  // namespace
 
+bool AfxLoadJapaneseQtTexts() {
+    // Qt's own dialogs and menus (file dialogs, an edit's context menu) speak Japanese.
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
+}
+
 int AfxWinMain(int argc, char** argv) {
     static int s_argc;
     s_argc = argc;
     QApplication qapp(s_argc, argv);
     QApplication::setFont(DialogFont());
+    AfxLoadJapaneseQtTexts();
     CWinApp* app = AfxGetApp();
     if (!app) return 1;
     app->SetCommandLine(argc, argv);
     PreTranslateFilter filter;
     qapp.installEventFilter(&filter);
+    CMessageBoxHandler* previousBoxes = AfxSetMessageBoxHandler(&QtMessageBoxHandler());
     int rc;
     if (app->InitInstance()) {
         app->Run();
     }
     if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
     rc = app->ExitInstance();
+    AfxSetMessageBoxHandler(previousBoxes);
     qapp.removeEventFilter(&filter);
     return rc;
 }

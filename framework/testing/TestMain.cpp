@@ -1,41 +1,32 @@
-// GoogleTest main shared by every test executable: pins Japan time, starts a Qt application on the
-// offscreen platform and installs the UI test driver in place of the user.
+// GoogleTest main of the GUI tests: pins Japan time, starts a Qt application on the offscreen
+// platform and installs the UI test driver (message boxes included) in place of the user.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFont>
 
 #include <cstdlib>
-#include <ctime>
-#include <iostream>
 
-#include "core/CodePage.h"
+#include "core/MessageBox.h"
+#include "gui/WinApp.h"
+#include "testing/TestSupport.h"
 #include "testing/UiDriver.h"
 
-namespace {
-class DriverListener : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { CUiDriver::Instance().Reset(); }
-    void OnTestEnd(const ::testing::TestInfo& info) override {
-        for (const CString& left : CUiDriver::Instance().Leftovers())
-            std::cerr << "[ warning  ] " << info.test_suite_name() << "." << info.name() << ": unused "
-                      << CodePage::ToUtf8(left) << "\n";
-        CUiDriver::Instance().Reset();
-    }
-};
-}  // namespace
-
 int main(int argc, char** argv) {
-    setenv("TZ", "Asia/Tokyo", 1);
-    tzset();
+    testsupport::PinJapanTime();
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QFont font("Noto Sans CJK JP");
     font.setPixelSize(12);
     QApplication::setFont(font);
-    AfxSetUiTestHooks(&CUiDriver::Instance());
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DriverListener);
+    AfxLoadJapaneseQtTexts();
+    CUiDriver& driver = CUiDriver::Instance();
+    AfxSetUiTestHooks(&driver);
+    AfxSetMessageBoxHandler(&CMessageBoxDriver::Instance());
+    testsupport::WatchDriver([&driver] { driver.Reset(); }, [&driver] { return driver.Leftovers(); });
     int rc = RUN_ALL_TESTS();
+    AfxSetMessageBoxHandler(nullptr);
     AfxSetUiTestHooks(nullptr);
     return rc;
 }

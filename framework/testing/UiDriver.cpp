@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPixmap>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "core/CodePage.h"
+#include "core/Paths.h"
 #include "gui/MessageBox.h"
 #include "gui/Controls.h"
 #include "gui/FileDialog.h"
@@ -19,17 +21,6 @@
 
 namespace {
 std::string U8(const CString& s) { return CodePage::ToUtf8(s); }
-
-const char* ButtonSetName(UINT set) {
-    switch (set) {
-        case MB_OKCANCEL: return "OK/Cancel";
-        case MB_ABORTRETRYIGNORE: return "Abort/Retry/Ignore";
-        case MB_YESNOCANCEL: return "Yes/No/Cancel";
-        case MB_YESNO: return "Yes/No";
-        case MB_RETRYCANCEL: return "Retry/Cancel";
-        default: return "OK";
-    }
-}
 
 void CollectTexts(const CMenu& menu, std::vector<CString>& out, const CString& prefix) {
     for (const CMenu::Item& it : menu.Items()) {
@@ -171,8 +162,7 @@ CUiDriver& CUiDriver::Instance() {
 }
 
 void CUiDriver::Reset() {
-    m_answers.clear();
-    m_boxes.clear();
+    Boxes().Reset();
     m_scripts.clear();
     m_dialogs.clear();
     m_files.clear();
@@ -182,13 +172,16 @@ void CUiDriver::Reset() {
 }
 
 std::vector<CString> CUiDriver::Leftovers() const {
-    std::vector<CString> out;
-    for (int a : m_answers) out.push_back(CString::Printf("message box answer %d", a));
+    std::vector<CString> out = Boxes().Leftovers();
     for (const Pending& p : m_scripts) out.push_back(CString::Printf("script for dialog %u", p.id));
     for (size_t i = 0; i < m_files.size(); ++i) out.push_back("file dialog answer");
     for (size_t i = 0; i < m_folders.size(); ++i) out.push_back("folder dialog answer");
     for (UINT c : m_menuAnswers) out.push_back(CString::Printf("pop-up menu answer %u", c));
     return out;
+}
+
+void CUiDriver::ExpectNoLeftovers() const {
+    for (const CString& left : Leftovers()) ADD_FAILURE() << "unused " << U8(left);
 }
 
 void CUiDriver::Pump() {
@@ -205,23 +198,6 @@ bool CUiDriver::PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
-}
-
-int CUiDriver::OnMessageBox(const CString& text, const CString& caption, UINT type) {
-    m_boxes.push_back({text, caption, type});
-    std::vector<int> valid = MessageBoxAnswers(type);
-    if (!m_answers.empty()) {
-        int a = m_answers.front();
-        m_answers.pop_front();
-        if (std::find(valid.begin(), valid.end(), a) == valid.end())
-            ADD_FAILURE() << "answer " << a << " is not a button of the " << ButtonSetName(type & MB_TYPEMASK)
-                          << " message box \"" << U8(text) << "\"";
-        return a;
-    }
-    if ((type & MB_TYPEMASK) == MB_OK) return IDOK;
-    ADD_FAILURE() << "no answer queued for the " << ButtonSetName(type & MB_TYPEMASK) << " message box \""
-                  << U8(text) << "\"";
-    return MessageBoxDefaultAnswer(type);
 }
 
 INT_PTR CUiDriver::OnModalDialog(CDialog& dlg) {
@@ -294,4 +270,10 @@ bool CUiDriver::SaveWindowImage(CWnd* wnd, const char* pngPath) {
     if (!w->isVisible()) w->show();
     Pump();
     return w->grab().save(QString::fromUtf8(pngPath), "PNG");
+}
+
+CString CUiDriver::ScreenshotPath(const char* fileName) {
+    CString folder = GetProgramFolder() + "/screenshots";
+    QDir().mkpath(QString::fromUtf8(folder.GetString()));
+    return folder + "/" + fileName;
 }

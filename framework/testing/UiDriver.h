@@ -11,14 +11,7 @@
 #include "core/String.h"
 #include "gui/Dialog.h"
 #include "gui/TestHooks.h"
-
-struct CMessageBoxRecord {
-    CString text;
-    CString caption;
-    UINT type = 0;
-    UINT Buttons() const { return type & MB_TYPEMASK; }
-    UINT Icon() const { return type & MB_ICONMASK; }
-};
+#include "testing/MessageBoxDriver.h"
 
 // What a script does to the dialog it runs against, by control id, as the user would.
 class CDialogDriver {
@@ -63,13 +56,17 @@ public:
     static CUiDriver& Instance();
     // Forgets queued answers and records (each test starts clean).
     void Reset();
-    // Queued answers not used by the end of the test (reported by the test main).
+    // Queued answers not used by the end of the test.
     std::vector<CString> Leftovers() const;
+    // Fails the running test once per queued answer left unused (the test main calls it after each test).
+    void ExpectNoLeftovers() const;
 
-    // Message boxes: answers are used in order; an MB_OK box needs none.
-    void AnswerMessageBox(int answer) { m_answers.push_back(answer); }
-    const std::vector<CMessageBoxRecord>& MessageBoxes() const { return m_boxes; }
-    CString LastMessageBoxText() const { return m_boxes.empty() ? CString() : m_boxes.back().text; }
+    // Message boxes (the message-box driver of framework/testing, which the test main installs):
+    // answers are used in order; an MB_OK box needs none.
+    static CMessageBoxDriver& Boxes() { return CMessageBoxDriver::Instance(); }
+    void AnswerMessageBox(int answer) { Boxes().AnswerMessageBox(answer); }
+    const std::vector<CMessageBoxRecord>& MessageBoxes() const { return Boxes().MessageBoxes(); }
+    CString LastMessageBoxText() const { return Boxes().LastMessageBoxText(); }
 
     // Modal dialogs: scripts run in order; dialogId 0 accepts any dialog.
     void OnDialog(UINT dialogId, Script script) { m_scripts.push_back({dialogId, std::move(script)}); }
@@ -90,9 +87,10 @@ public:
 
     // Renders a window (with its children) into a PNG file; false when it cannot.
     static bool SaveWindowImage(CWnd* wnd, const char* pngPath);
+    // The path of a screenshot in the build's screenshot folder (made when missing): <program folder>/screenshots.
+    static CString ScreenshotPath(const char* fileName);
 
     // CUiTestHooks
-    int OnMessageBox(const CString& text, const CString& caption, UINT type) override;
     INT_PTR OnModalDialog(CDialog& dlg) override;
     INT_PTR OnFileDialog(CFileDialog& dlg) override;
     bool OnFolderDialog(const CString& title, CString& folder) override;
@@ -103,8 +101,6 @@ private:
         UINT id;
         Script script;
     };
-    std::deque<int> m_answers;
-    std::vector<CMessageBoxRecord> m_boxes;
     std::deque<Pending> m_scripts;
     std::vector<UINT> m_dialogs;
     std::deque<std::vector<CString>> m_files;

@@ -344,3 +344,29 @@ TEST_F(CaseOpsTest, PrivateAddressChoice) {
     for (auto& k : cases) EXPECT_EQ(PickPrivateIPv4(k.list), k.expected);
     EXPECT_EQ(GetLocalIPv4(), 1);
 }
+
+// A test fakes one part of the services; the rest stays the installed object's.
+TEST_F(CaseOpsTest, OnePartOfTheServicesIsFakedAlone) {
+    EXPECT_EQ(&OptionWords(), static_cast<COptionWords*>(&app));
+    EXPECT_EQ(&DateWriter(), static_cast<CDateWriter*>(&app));
+    struct : CDateWriter {
+        CString FormatDateTime(LONGLONG, bool) override { return "令和"; }
+    } dates;
+    COptionWords options;
+    options.extFlags = 0x400;
+    options.tantou = "佐藤";
+    {
+        CServiceOverride<CDateWriter> useDates(dates);
+        CServiceOverride<COptionWords> useOptions(options);
+        CCust c;
+        c.AddLogLine("受任");
+        CString expect;
+        expect.Format("(令和)に[佐藤(%s)]が受任\r\n", (const char*)Workstation().pcAddress);
+        EXPECT_EQ(c.caseLog, expect);
+        EXPECT_EQ(app.extFlags, 0u) << "the installed services are not touched";
+        EXPECT_EQ(&Workstation(), static_cast<CWorkstation*>(&app));
+    }
+    CCust d;
+    d.AddLogLine("受任");
+    EXPECT_EQ(d.caseLog, "(T1700000000)に受任\r\n");
+}

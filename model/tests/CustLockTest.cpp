@@ -2,8 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <deque>
+
+#include "core/CodePage.h"
 #include "model/AppServices.h"
-#include "model/CheckRetry.h"
 #include "model/CustLock.h"
 #include "model/tests/CustTestUtil.h"
 
@@ -17,6 +19,17 @@ class CustLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetAppServices(&app);
+        // The question the application asks while another PC holds a debtor, answered by a script.
+        app.askWhenHeld = [this](const CString& name) {
+            asked.push_back(name);
+            if (answers.empty()) {
+                ADD_FAILURE() << "the lock asked about " << CodePage::ToUtf8(name) << " with no answer queued";
+                return (int)CCustLock::answerCancel;
+            }
+            std::function<int()> answer = std::move(answers.front());
+            answers.pop_front();
+            return answer();
+        };
         const char* names[] = {"一郎", "二郎", "三郎"};
         for (int i = 0; i < 3; ++i) {
             CCust c;
@@ -34,6 +47,7 @@ protected:
         }
     }
     void TearDown() override {
+        EXPECT_TRUE(answers.empty()) << "answers to the lock's question left unused";
         lock.file.Abort();
         for (INT_PTR i = 0; i < app.custList->GetSize(); ++i) delete app.custList->GetAt(i);
         app.custList->RemoveAll();
@@ -47,9 +61,19 @@ protected:
         return c;
     }
 
+    // Queues an answer to the lock's question; step runs first (another PC letting go, say).
+    void Answer(int answer, std::function<void()> step = nullptr) {
+        answers.push_back([answer, step] {
+            if (step) step();
+            return answer;
+        });
+    }
+
     TempFolder dir;
     CAppServices app;
     CCustLock lock;
+    std::deque<std::function<int()>> answers;
+    std::vector<CString> asked;
 };
 
 // Holds a debtor file as another PC's lock would.
@@ -135,19 +159,15 @@ TEST_F(CustLockTest, HeldByAnotherUserAsksRetryCancelOrReadOnly) {
     auto other = HoldFile(Path(0));
     std::vector<BYTE> before = ReadAll(Path(0));
 
-    // The real dialog 461 shows the debtor's name; Retry asks again, Cancel gives up.
-    Ui().OnDialog(CCheckRetry::IDD, [](CDialogDriver& d) {
-        EXPECT_EQ(d.Caption(), "確認");
-        EXPECT_EQ(d.Text(CCheckRetry::IDC_NAME), "一郎");
-        d.Click(IDOK);
-    });
-    Ui().OnDialog(CCheckRetry::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    // The question names the debtor; Retry asks again, Cancel gives up.
+    Answer(CCustLock::answerRetry);
+    Answer(CCustLock::answerCancel);
     EXPECT_EQ(lock.Open(0, true), nullptr);
-    EXPECT_EQ(Ui().DialogsShown().size(), 2u);
+    EXPECT_EQ(asked, (std::vector<CString>{"一郎", "一郎"}));
     EXPECT_FALSE(lock.readOnly);
     EXPECT_EQ(lock.cust, nullptr);
 
-    Ui().OnDialog(CCheckRetry::IDD, [](CDialogDriver& d) { d.Click(CCheckRetry::IDC_READONLY); });
+    Answer(CCustLock::answerReadOnly);
     CCust* c = lock.Open(0, true);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(lock.readOnly);
@@ -160,10 +180,7 @@ TEST_F(CustLockTest, HeldByAnotherUserAsksRetryCancelOrReadOnly) {
     EXPECT_EQ(ReadAll(Path(0)), before);
 
     // Once the other user has let go, Retry gets the lock.
-    Ui().OnDialog(CCheckRetry::IDD, [&](CDialogDriver& d) {
-        other.reset();
-        d.Click(IDOK);
-    });
+    Answer(CCustLock::answerRetry, [&] { other.reset(); });
     c = lock.Open(0, true);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(lock.IsLocked());
@@ -198,7 +215,7 @@ TEST_F(CustLockTest, SecondProcessWaitsForTheFirst) {
     ASSERT_EQ(read(toParent[0], &b, 1), 1);
     ASSERT_EQ(b, 'L');
 
-    Ui().OnDialog(CCheckRetry::IDD, [](CDialogDriver& d) { d.Click(CCheckRetry::IDC_READONLY); });
+    Answer(CCustLock::answerReadOnly);
     CCust* c = lock.Open(1, true);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(lock.readOnly);
@@ -333,32 +350,18 @@ TEST_F(CustLockTest, CreditorReplacementAndLookups) {
     lock.Close();
 }
 
-// Dialog 461 as the user sees it, and the code each button ends it with.
-TEST(CheckRetryTest, TemplateTextsAndAnswers) {
-    const CDialogTemplate* t = AfxFindDialogTemplate(CCheckRetry::IDD);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->m_caption, "確認");
-    std::vector<std::pair<int, CString>> items;
-    for (const CDlgItem& i : t->m_items) items.emplace_back(i.id, i.caption);
-    std::vector<std::pair<int, CString>> expected = {
-        {-1, "債務者"},
-        {1093, ""},
-        {-1, "は，ネットワーク上の他のユーザーが処理中です。"},
-        {1, "再試行"},
-        {2, "キャンセル"},
-        {1753, "読取専用で開く"},
-    };
-    EXPECT_EQ(items, expected);
-
-    for (int button : {1, 2, 1753}) {
-        Ui().OnDialog(CCheckRetry::IDD, [button](CDialogDriver& d) {
-            EXPECT_EQ(d.Text(CCheckRetry::IDC_NAME), "山田　太郎");
-            d.Click(button);
-        });
-        CCheckRetry dlg;
-        dlg.m_name = "山田　太郎";
-        EXPECT_EQ(dlg.DoModal(), button);
-    }
+// Without a question installed by the application, the lock still asks: Retry or Cancel in a
+// message box with the dialog's sentence.
+TEST_F(CustLockTest, WithoutAnInstalledQuestionAMessageBoxAsks) {
+    app.askWhenHeld = nullptr;
+    auto other = HoldFile(Path(0));
+    Ui().AnswerMessageBox(IDRETRY);
+    Ui().AnswerMessageBox(IDCANCEL);
+    EXPECT_EQ(lock.Open(0, true), nullptr);
+    EXPECT_FALSE(lock.readOnly);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "債務者一郎は，ネットワーク上の他のユーザーが処理中です。");
+    EXPECT_EQ(Ui().MessageBoxes()[0].Buttons(), (UINT)MB_RETRYCANCEL);
 }
 
 // After a creditor replacement another user took the held file: the user is asked to retry.

@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "core/File.h"
-#include "gui/Dialog.h"
-#include "gui/TestHooks.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
-#include "testing/UiDriver.h"
 #include "model/Cust.h"
 #include "model/Item.h"
 #include "model/Person.h"
@@ -172,27 +170,18 @@ inline bool ThrowsArchive(const std::vector<BYTE>& bytes, int* cause = nullptr) 
 }
 
 // Runs a step of the test when a message box shows (another PC letting go of a file, say) and then
-// lets the UI test driver answer it.
-class StepOnMessageBox : public CUiTestHooks {
+// lets the message-box driver answer it.
+class StepOnMessageBox {
 public:
-    explicit StepOnMessageBox(std::function<void(const CString&)> step) : m_step(std::move(step)) {
-        AfxSetUiTestHooks(this);
+    explicit StepOnMessageBox(std::function<void(const CString&)> step) {
+        CMessageBoxDriver::Instance().OnEachMessageBox(std::move(step));
     }
-    ~StepOnMessageBox() override { AfxSetUiTestHooks(&CUiDriver::Instance()); }
-    int OnMessageBox(const CString& text, const CString& caption, UINT type) override {
-        if (m_step) m_step(text);
-        return CUiDriver::Instance().OnMessageBox(text, caption, type);
-    }
-    INT_PTR OnModalDialog(CDialog& dlg) override { return CUiDriver::Instance().OnModalDialog(dlg); }
-    INT_PTR OnFileDialog(CFileDialog& dlg) override { return CUiDriver::Instance().OnFileDialog(dlg); }
-    bool OnFolderDialog(const CString& t, CString& f) override { return CUiDriver::Instance().OnFolderDialog(t, f); }
-    UINT OnPopupMenu(const CMenu& m) override { return CUiDriver::Instance().OnPopupMenu(m); }
-
-private:
-    std::function<void(const CString&)> m_step;
+    ~StepOnMessageBox() { CMessageBoxDriver::Instance().OnEachMessageBox(nullptr); }
+    StepOnMessageBox(const StepOnMessageBox&) = delete;
+    StepOnMessageBox& operator=(const StepOnMessageBox&) = delete;
 };
 
-inline CUiDriver& Ui() { return CUiDriver::Instance(); }
+inline CMessageBoxDriver& Ui() { return CMessageBoxDriver::Instance(); }
 
 inline std::vector<CString> BoxTexts() {
     std::vector<CString> out;

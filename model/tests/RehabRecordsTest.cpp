@@ -457,7 +457,7 @@ TEST(RehabRecords, LookupsOverClaimsAndPlans) {
     addPlan(0x05000009);
     EXPECT_EQ(r.FindSaiItemIndexForPlan(0), 1);
     EXPECT_EQ(r.FindSaiItemIndexForPlan(1), -1);
-    EXPECT_THROW(r.FindSaiItemIndexForPlan(3), std::out_of_range);
+    EXPECT_THROW(r.FindSaiItemIndexForPlan(3), CInvalidArgException);
     EXPECT_EQ(r.CountActiveSaiItems(), 2);
 
     EXPECT_EQ(r.FindHensaiPlan2ById(42), r.plans[0]);

@@ -1,7 +1,7 @@
 // Arrays, lists and maps of the framework layer.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <functional>
 #include <vector>
 
 #include "core/Collections.h"
@@ -30,10 +30,10 @@ TEST(CArrayTest, InsertRemoveAndGrow) {
     EXPECT_EQ(Items(a), (std::vector<int>{1, 4, 0, 0, 9}));
     a.SetAtGrow(6, 5);
     EXPECT_EQ(a.GetUpperBound(), 6);
-    EXPECT_THROW(a.RemoveAt(6, 2), std::out_of_range);
-    EXPECT_THROW(a.RemoveAt(-1), std::out_of_range);
-    EXPECT_THROW(a.SetAtGrow(-1, 0), std::out_of_range);
-    EXPECT_THROW(a.GetAt(7), std::out_of_range);
+    EXPECT_THROW(a.RemoveAt(6, 2), CInvalidArgException);
+    EXPECT_THROW(a.RemoveAt(-1), CInvalidArgException);
+    EXPECT_THROW(a.SetAtGrow(-1, 0), CInvalidArgException);
+    EXPECT_THROW(a.GetAt(7), CInvalidArgException);
     EXPECT_EQ(a.GetSize(), 7);
 
     // Appending an array to itself and growing with a value taken from the array itself.
@@ -95,6 +95,61 @@ TEST(CListTest, PositionsStayValidAcrossInserts) {
     l.RemoveAll();
     EXPECT_TRUE(l.IsEmpty());
     EXPECT_EQ(l.GetHeadPosition(), nullptr);
+}
+
+// Every access outside a collection throws the framework's exception, so that the handlers the system
+// writes (catch CException) see it; the collection stays as it was.
+TEST(CollectionsTest, OutOfRangeThrowsTheFrameworksException) {
+    CArray<int> a;
+    a.Add(1);
+    a.Add(2);
+    const CArray<int>& ca = a;
+    CStringList l;
+    l.AddTail("x");
+    CStringList empty;
+    const CStringList& cempty = empty;
+    struct Case {
+        const char* what;
+        std::function<void()> access;
+    } cases[] = {
+        {"GetAt past the end", [&] { a.GetAt(2); }},
+        {"GetAt negative", [&] { a.GetAt(-1); }},
+        {"SetAt past the end", [&] { a.SetAt(2, 0); }},
+        {"ElementAt past the end", [&] { a.ElementAt(5); }},
+        {"operator[] past the end", [&] { a[2] = 7; }},
+        {"const operator[] negative", [&] { (void)ca[-1]; }},
+        {"RemoveAt past the end", [&] { a.RemoveAt(1, 2); }},
+        {"SetAtGrow negative", [&] { a.SetAtGrow(-1, 0); }},
+        {"InsertAt absurd", [&] { a.InsertAt((INT_PTR)1 << 40, 0); }},
+        {"typed array past the end", [&] {
+             CTypedPtrArray<CObArray, CObject*> t;
+             t.GetAt(0);
+         }},
+        {"GetHead of an empty list", [&] { empty.GetHead(); }},
+        {"const GetTail of an empty list", [&] { cempty.GetTail(); }},
+        {"RemoveHead of an empty list", [&] { empty.RemoveHead(); }},
+        {"RemoveTail of an empty list", [&] { empty.RemoveTail(); }},
+        {"GetAt of a null position", [&] { l.GetAt(nullptr); }},
+        {"GetNext past the end", [&] {
+             POSITION p = l.GetHeadPosition();
+             l.GetNext(p);
+             l.GetNext(p);
+         }},
+        {"RemoveAt of a null position", [&] { l.RemoveAt(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        bool caught = false;
+        try {
+            c.access();
+        } catch (CException& e) {
+            caught = dynamic_cast<CInvalidArgException*>(&e) != nullptr;
+            EXPECT_FALSE(e.GetErrorMessage().IsEmpty()) << c.what;
+        }
+        EXPECT_TRUE(caught) << c.what;
+    }
+    EXPECT_EQ(Items(a), (std::vector<int>{1, 2}));
+    EXPECT_EQ(l.GetCount(), 1);
+    EXPECT_TRUE(empty.IsEmpty());
 }
 
 TEST(CMapTest, LookupAndWalk) {

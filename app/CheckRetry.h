@@ -16,3 +16,8 @@ protected:
     void OnReadOnly();
     DECLARE_MESSAGE_MAP()
 };
+
+// The debtor lock's question while another PC holds the debtor file (the application installs it
+// as DebtorAccess().askWhenHeld): shows dialog 461 with the name and returns the code it ended with,
+// which is the lock's answer (CCustLock::answerRetry, answerCancel, answerReadOnly).
+int AskCheckRetry(const CString& name);

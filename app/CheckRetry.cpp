@@ -1,4 +1,4 @@
-#include "model/CheckRetry.h"
+#include "app/CheckRetry.h"
 
 namespace {
 const bool s_registered = AfxRegisterDialogTemplate(
@@ -23,3 +23,9 @@ void CCheckRetry::OnReadOnly() { EndDialog(IDC_READONLY); }
 BEGIN_MESSAGE_MAP(CCheckRetry, CDialog)
 ON_BN_CLICKED(CCheckRetry::IDC_READONLY, &CCheckRetry::OnReadOnly)
 END_MESSAGE_MAP()
+
+int AskCheckRetry(const CString& name) {
+    CCheckRetry dlg;
+    dlg.m_name = name;
+    return (int)dlg.DoModal();
+}

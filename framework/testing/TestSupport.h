@@ -1,0 +1,14 @@
+// What both test mains (with and without Qt) do around GoogleTest.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/String.h"
+
+namespace testsupport {
+// Pins Japan time, whatever the machine's zone.
+void PinJapanTime();
+// Resets the driver before and after each test and reports what the test left queued.
+void WatchDriver(std::function<void()> reset, std::function<std::vector<CString>()> leftovers);
+}  // namespace testsupport
