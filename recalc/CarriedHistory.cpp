@@ -1,6 +1,6 @@
 #include "recalc/CarriedHistory.h"
 
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 
 const char kNoOverpaidLoan[] = "過払いのある取引はありません";
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/Saikens.h"
 
 const char kCombineTypeMismatch[] = "取引のタイプが違うため，一本化できません";

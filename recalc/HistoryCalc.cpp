@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/Amount.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"

@@ -10,7 +10,7 @@
 #include "common/TextConvert.h"
 #include "core/Exception.h"
 #include "core/File.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/Trade.h"
 
 const char kCsvCannotCreate[] = "ファイルが作成できません";

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/Amount.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "model/Date.h"
 #include "model/Saikens.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "recalc/HistoryCalc.h"

@@ -3,7 +3,7 @@
 #include "common/EraDate.h"
 #include "core/Paths.h"
 #include "testing/TempFolder.h"
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"

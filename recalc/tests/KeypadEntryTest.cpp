@@ -1,7 +1,7 @@
 // The keypad key grammar as key sequences.
 #include <gtest/gtest.h>
 
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "recalc/HistoryEntry.h"

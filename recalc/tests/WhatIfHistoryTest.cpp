@@ -1,7 +1,7 @@
 // Combined and carried histories. Figures worked by hand in the comments.
 #include <gtest/gtest.h>
 
-#include "gui/MessageBox.h"
+#include "core/MessageBox.h"
 #include "model/Saikens.h"
 #include "recalc/CarriedHistory.h"
 #include "recalc/CombinedHistory.h"
