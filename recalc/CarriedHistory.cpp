@@ -107,8 +107,9 @@ bool CCarriedHistory::CarryOverpayments() {
     for (int i = (int)m_loans.size() - 1; i >= 0; --i)
         if (!Recalculate(i)) return false;
     bool any = false;
-    // Every pass marks one row handled; new rows settle their loan, so the passes end. The bound only
-    // guards against a history that keeps producing overpaid rows.
+    // Every pass marks one row handled. Two loans that both carried out on one date can still pass a
+    // few yen back and forth (each repayment goes in before the other's carried borrowing): the bound
+    // ends that.
     size_t bound = 64;
     for (const CTrade* t : m_loans) bound += 2 * (size_t)t->lines.GetSize();
     for (size_t pass = 0; pass < bound; ++pass) {
