@@ -1,9 +1,7 @@
 # make run   — install what is missing, configure, build and start velto
 # make test  — the same set-up, then build and run every test through ctest
-# make bench — build the benchmarks in their own folder and run them (figures: bench/README.md)
 BUILD ?= build
 BUILD_ASAN ?= build-sanitize
-BUILD_BENCH ?= build-bench
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build run test test-sanitize bench clean
@@ -35,10 +33,8 @@ test-sanitize: deps $(BUILD_ASAN)/build.ninja
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-bench: deps
-	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_BENCH=ON
-	cmake --build $(BUILD_BENCH) -j $(JOBS) --target benchmarks
-	for b in $(BUILD_BENCH)/bin/*_bench; do TZ=Asia/Tokyo $$b || exit 1; done
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_ASAN)
