@@ -32,6 +32,7 @@ class COptionWords {
 public:
     DWORD flags = 0;      // FLAGS
     DWORD extFlags = 0;   // EXTFLAGS
+    int kabaraiRate = 501; // KabaraiRate: overpayment rate code (percent * 100 + 1; 0 unset)
     CString kugiri = "/"; // separator of numeric western dates
     int gridPoint = 12;
     int viewPoint = 12;
