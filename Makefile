@@ -1,5 +1,6 @@
 # make run   — install what is missing, configure, build and start velto
 # make test  — the same set-up, then build and run every test through ctest
+# make bench — build and run the benchmarks (figures and goals in bench/README.md)
 BUILD ?= build
 BUILD_ASAN ?= build-sanitize
 JOBS ?= $(shell nproc)

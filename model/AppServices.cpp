@@ -38,6 +38,8 @@ int CDebtorAccess::AskWhenHeld(const CString& name) const {
                                                                                : CCustLock::answerCancel;
 }
 
+void CStatusText::SetStatusText(const char*) {}
+
 namespace {
 CAppServices& DefaultServices() {
     static CAppServices s;

@@ -32,6 +32,7 @@ class COptionWords {
 public:
     DWORD flags = 0;      // FLAGS
     DWORD extFlags = 0;   // EXTFLAGS
+    int kabaraiRate = 501; // KabaraiRate: overpayment rate code (percent * 100 + 1; 0 unset)
     CString kugiri = "/"; // separator of numeric western dates
     int gridPoint = 12;
     int viewPoint = 12;
@@ -44,6 +45,7 @@ public:
 class CAppFolders {
 public:
     CString dataFolder;   // DATA folder
+    CString otherFolder;  // OTHER folder (the maker's lists)
 };
 
 // This PC as the case log names it.
@@ -99,6 +101,23 @@ public:
     virtual int NewCreditId();
 };
 
+// The creditor database's search targets and the office it starts from.
+class CCreditSearch {
+public:
+    // Search-target prefectures ("COND", empty pieces dropped) and their comma-separated text.
+    CStringArray searchTargets;
+    CString searchTargetText;
+    CString officeAddress;  // the signed-in user's office address (empty until the shell fills it)
+};
+
+// Pane 0 of the main frame's status bar.
+class CStatusText {
+public:
+    virtual ~CStatusText() = default;
+    // The default shows nothing.
+    virtual void SetStatusText(const char* text);
+};
+
 class CAppServices : public COptionWords,
                      public CAppFolders,
                      public CWorkstation,
@@ -106,7 +125,9 @@ class CAppServices : public COptionWords,
                      public CDebtorAccess,
                      public CDateWriter,
                      public CPostalDirectory,
-                     public CCreditorIds {
+                     public CCreditorIds,
+                     public CCreditSearch,
+                     public CStatusText {
 public:
     CAppServices();
     virtual ~CAppServices();
@@ -152,3 +173,5 @@ inline CDebtorAccess& DebtorAccess() { return ServicePart<CDebtorAccess>(); }
 inline CDateWriter& DateWriter() { return ServicePart<CDateWriter>(); }
 inline CPostalDirectory& PostalDirectory() { return ServicePart<CPostalDirectory>(); }
 inline CCreditorIds& CreditorIds() { return ServicePart<CCreditorIds>(); }
+inline CCreditSearch& CreditSearch() { return ServicePart<CCreditSearch>(); }
+inline CStatusText& StatusText() { return ServicePart<CStatusText>(); }

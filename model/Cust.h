@@ -211,11 +211,16 @@ public:
 private:
     void SerializeHeaderFields(CArchive& ar);
     // Reload with a report of whether a read error message was already shown.
-    int Reload(bool force, bool* errorShown);
+    // held: the file this process holds for writing, through which a journal left by an interrupted
+    // save is put back.
+    int Reload(bool force, bool* errorShown, CFile* held = nullptr);
     friend class CCustLock;
 };
 
 // An error's description as the debtor file's messages show it: at most 1024 bytes, whole characters.
+// A regular picture file (JPEG, PNG, GIF or BMP) of bounded size read whole; false and empty otherwise.
+bool ReadPictureFile(const char* fileName, std::vector<BYTE>& data);
+
 CString ErrorDescription(const CException& e);
 
 // Refreshes the application's text of this PC's private IPv4 address; 1 when the address list

@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   zlib1g-dev libminizip-dev
   libcurl4-openssl-dev libssl-dev
+  libreoffice-writer-nogui libreoffice-calc-nogui
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   poppler-utils

@@ -42,6 +42,7 @@ void CArchive::FillBuffer() {
     m_buf.resize(have + m_bufSize);
     UINT n = m_file->Read(m_buf.data() + have, (UINT)m_bufSize);
     m_buf.resize(have + n);
+    if (m_leftKnown) m_fileLeft = m_fileLeft > n ? m_fileLeft - n : 0;
 }
 
 UINT CArchive::Read(void* buf, UINT count) {
@@ -84,9 +85,14 @@ void CArchive::Write(const void* buf, UINT count) {
 
 ULONGLONG CArchive::BytesLeft() const {
     if (!m_loading) return 0;
-    ULONGLONG len = m_file->GetLength();
-    ULONGLONG pos = m_file->GetPosition();
-    return (m_buf.size() - m_pos) + (len > pos ? len - pos : 0);
+    // Asked of the file system once (a network share answers slowly), then counted down.
+    if (!m_leftKnown) {
+        ULONGLONG len = m_file->GetLength();
+        ULONGLONG pos = m_file->GetPosition();
+        m_fileLeft = len > pos ? len - pos : 0;
+        m_leftKnown = true;
+    }
+    return (m_buf.size() - m_pos) + m_fileLeft;
 }
 
 void CArchive::ThrowGeneric() const {
@@ -223,7 +229,8 @@ CArchive& CArchive::operator>>(CString& s) {
     }
     ULONGLONG bytes = wide ? n * 2 : n;
     if (wide && n > (1ull << 62)) ThrowGeneric();
-    if (bytes > BytesLeft()) {
+    // Only a text longer than what is buffered needs the file's length (two system calls).
+    if (bytes > m_buf.size() - m_pos && bytes > BytesLeft()) {
         // A length that runs past the end cannot be a text of this stream.
         if (bytes > 0xFFFFFFFFull) ThrowGeneric();
         CArchiveException::Throw(CArchiveException::endOfFile, m_file->GetFilePath());

@@ -23,6 +23,7 @@
 #include <QValidator>
 #include <QVariant>
 
+#include "gui/ControlRouting.h"
 #include "gui/DC.h"
 #include "gui/GuiPrivate.h"
 
@@ -299,6 +300,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
             c->setEditable(type == CBS_DROPDOWN || type == CBS_SIMPLE);
             c->setMaxVisibleItems(20);
             QObject::connect(c, &QComboBox::activated, [c](int) { NotifyCommand(c, CBN_SELCHANGE); });
+            QObject::connect(c, &QComboBox::activated, [c](int) { NotifyCommand(c, CBN_CLOSEUP); });
             if (c->lineEdit()) {
                 c->lineEdit()->setValidator(new Cp932Validator(c, c));
                 QObject::connect(c->lineEdit(), &QLineEdit::textEdited, [c] { NotifyCommand(c, CBN_EDITCHANGE); });
@@ -447,6 +449,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
     w->setProperty("velto.kind", (int)item.kind);
     w->setProperty("velto.style", (uint)style);
     if (style & WS_DISABLED) w->setEnabled(false);
+    InstallControlRouting(w);
     return w;
 }
 

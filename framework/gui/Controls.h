@@ -164,6 +164,23 @@ struct DRAWITEMSTRUCT {
 };
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
+#define LVHT_NOWHERE 0x0001u
+#define LVHT_ONITEMICON 0x0002u
+#define LVHT_ONITEMLABEL 0x0004u
+#define LVHT_ONITEMSTATEICON 0x0008u
+#define LVHT_ONITEM (LVHT_ONITEMICON | LVHT_ONITEMLABEL | LVHT_ONITEMSTATEICON)
+#define LVIR_BOUNDS 0
+#define LVIR_ICON 1
+#define LVIR_LABEL 2
+#define LVIS_DROPHILITED 0x0008u
+#define ODS_DISABLED 0x0004u
+struct LVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    int iItem;
+    int iSubItem;
+};
+
 class CListCtrl : public CControlBase {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
@@ -200,6 +217,29 @@ public:
     int HitTest(CPoint pt) const;
     // Owner-drawn lists (LVS_OWNERDRAWFIXED) paint each row here.
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+
+    // Rows and columns under a point of the client area (the header lies inside it).
+    int SubItemHitTest(LVHITTESTINFO* info) const;
+    // A cell's rectangle in client coordinates (area LVIR_BOUNDS or LVIR_LABEL).
+    BOOL GetSubItemRect(int item, int subItem, int area, CRect& rect) const;
+    int GetHeaderHeight() const;
+    int GetCountPerPage() const;
+    BOOL SetColumnText(int col, LPCTSTR heading);
+    // LVCFMT_LEFT, LVCFMT_CENTER or LVCFMT_RIGHT of a column (its header and cells).
+    BOOL SetColumnFormat(int col, int format);
+    // Scrolls by pixels sideways and by rows (size.cy / row height) up or down.
+    BOOL Scroll(CSize size);
+    // The colour of the area outside the rows.
+    BOOL SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const;
+    DWORD GetStyle() const;
+    // LVS_SINGLESEL switches between single and multiple selection.
+    BOOL ModifyStyle(DWORD remove, DWORD add);
+    BOOL SetItemImage(int item, int image);
+    int GetItemImage(int item) const;
+    // Drawing stays with the owner; the list keeps the state for it.
+    BOOL SetDropHighlight(int item, BOOL on);
+    BOOL IsDropHighlighted(int item) const;
 };
 
 // Tree control

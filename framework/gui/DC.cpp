@@ -741,3 +741,5 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {
     if (!wnd->GetFont()) m_pImpl->painter->setFont(w->font());
 }
 CPaintDC::~CPaintDC() = default;
+
+QPainter* gui::PainterOf(CDC* dc) { return dc && dc->Impl() ? dc->Impl()->painter : nullptr; }

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "core/CodePage.h"
+#include "core/Numbers.h"
 #include "gui/Controls.h"
 #include "gui/DC.h"
 #include "gui/GuiPrivate.h"
@@ -428,8 +429,8 @@ void DDX_Text(CDataExchange* pDX, int nID, double& value) {
         CString s = c->GetWindowText();
         s.Trim();
         errno = 0;
-        char* end = nullptr;
-        double v = s.IsEmpty() ? 0 : std::strtod(s.GetString(), &end);
+        const char* end = nullptr;
+        double v = s.IsEmpty() ? 0 : ParseDoubleClassic(s.GetString(), &end);
         if (s.IsEmpty() || errno != 0 || !end || *end != 0 || !std::isfinite(v)) {
             AfxMessageBox(FrameworkText(reinterpret_cast<const char*>(u8"数値を入力してください。")),
                           MB_OK | MB_ICONEXCLAMATION);

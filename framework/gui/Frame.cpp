@@ -496,6 +496,8 @@ void CListView::OnCreated() {
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
     m_pList->Create(m_dwListStyle | WS_CHILD | WS_VISIBLE, CRect(), this, (UINT)GetDlgCtrlID());
+    // The view is the list: its message map sees the list's mouse, keys and header first.
+    m_pList->Impl()->messageTarget = this;
     layout->addWidget(WidgetOf(m_pList));
 }
 

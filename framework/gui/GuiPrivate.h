@@ -27,6 +27,8 @@ struct CWndImpl {
     std::map<const void*, std::unique_ptr<CWnd>> wrappers;
     CFont* font = nullptr;
     bool destroying = false;
+    // A control whose messages go to another window first (the list inside a list view).
+    CWnd* messageTarget = nullptr;
 };
 
 namespace gui {
@@ -75,6 +77,8 @@ UINT VirtualKey(int qtKey);
 void FillQMenu(class QMenu* qmenu, CMenu* menu, CWnd* target);
 // A painter-backed CDC for a paint event or an owner-drawn row.
 std::unique_ptr<CDC> DCForPainter(QPainter* painter);
+// The painter a device context draws with (null when it has none).
+QPainter* PainterOf(CDC* dc);
 
 // Message boxes: the Japanese text of a button, the text broken into lines of at most width pixels
 // (never a lone character on a last line), a box made ready to show, the answer of a closed box.

@@ -507,6 +507,8 @@ public:
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Inside a control's handler: let the control's own processing of the event run too.
+    LRESULT Default();
     virtual void PostNcDestroy() {}
 
     // Sends a control notification to this window's parent as a control would.

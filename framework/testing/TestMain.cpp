@@ -14,6 +14,7 @@
 
 int main(int argc, char** argv) {
     testsupport::PinJapanTime();
+    testsupport::UsePrivateRuntimeFolder();
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

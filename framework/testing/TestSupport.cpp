@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <ctime>
 
 #include "core/CodePage.h"
@@ -29,6 +31,21 @@ namespace testsupport {
 void PinJapanTime() {
     setenv("TZ", "Asia/Tokyo", 1);
     tzset();
+}
+
+void UsePrivateRuntimeFolder() {
+    if (getenv("VELTO_RUNTIME_DIR")) return;
+    static struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    } folder;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "velto-run-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return;
+    folder.path = tmpl;
+    setenv("VELTO_RUNTIME_DIR", tmpl.c_str(), 1);
 }
 
 void WatchDriver(std::function<void()> reset, std::function<std::vector<CString>()> leftovers) {

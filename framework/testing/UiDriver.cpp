@@ -73,6 +73,7 @@ void CDialogDriver::Select(int id, int index) {
         if (index < 0 || index >= c->GetCount()) ADD_FAILURE() << "combo " << id << " has no item " << index;
         c->SetCurSel(index);
         c->NotifyCommand(CBN_SELCHANGE);
+        c->NotifyCommand(CBN_CLOSEUP);
     } else if (auto* l = dynamic_cast<CListBox*>(w)) {
         if (index < 0 || index >= l->GetCount()) ADD_FAILURE() << "list " << id << " has no item " << index;
         l->SetCurSel(index);

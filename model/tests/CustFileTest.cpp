@@ -165,17 +165,25 @@ TEST_F(CustFileTest, ShorterSaveTruncatesTheFile) {
     c.CreditList.DeleteAll();
     c.Comment.Empty();
     c.SetModified();
+    // The image as the save writes it: the save then moves the kept time to the file's new time.
+    std::vector<BYTE> expected = Store(c);
     ASSERT_TRUE(c.SaveToFile());
-    EXPECT_EQ(ReadAll(path), Store(c));
+    EXPECT_EQ(ReadAll(path), expected);
 }
 
 TEST_F(CustFileTest, WriteErrorKeepsTheModifiedMark) {
-    if (!PathExists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
+    CString path = SaveFilled();
+    std::vector<BYTE> before = ReadAll(path);
     CCust c;
-    c.filePath = "/dev/full";
+    c.filePath = path;
+    ASSERT_EQ(c.ReloadIfNewer(true), 1);
+    c.Comment = "書けない変更";
     c.SetModified();
+    SetFileFaultForTest([](size_t) { return EIO; });
     EXPECT_THROW(c.SaveToFile(), CFileException);
+    SetFileFaultForTest({});
     EXPECT_TRUE(c.IsModified());
+    EXPECT_EQ(ReadAll(path), before);
 }
 
 TEST_F(CustFileTest, HeaderOnlyAndReadOnlyCasesAreNeverWritten) {

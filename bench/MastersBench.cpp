@@ -1,0 +1,154 @@
+// Master lists: the creditor database at its largest, postal lookups, bank lookups.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/Archive.h"
+#include "core/File.h"
+#include "core/Paths.h"
+#include "masters/BankDatabase.h"
+#include "masters/CreditDatabase.h"
+#include "masters/PostCodeDirectory.h"
+#include "model/AppServices.h"
+
+namespace {
+
+const char* const kPrefs[] = {"東京都", "大阪府", "神奈川県", "北海道", "福岡県"};
+
+// A folder with OTHER and DATA, made once per run.
+const std::string& Root() {
+    static std::string root = [] {
+        std::string r = (std::filesystem::temp_directory_path() / "velto-bench").string();
+        std::filesystem::create_directories(r + "/OTHER");
+        std::filesystem::create_directories(r + "/DATA");
+        AppServices().otherFolder = FromNativePath(r + "/OTHER");
+        AppServices().dataFolder = FromNativePath(r + "/DATA");
+        return r;
+    }();
+    return root;
+}
+
+void MakeCreditList(int n) {
+    Root();
+    CRecList<CCredit> list;
+    for (int i = 0; i < n; ++i) {
+        CCredit* c = new CCredit;
+        c->code = i + 1;
+        c->shortName.Format("債権者%d", i % 5000);
+        c->officialName = "株式会社" + c->shortName;
+        c->branchName.Format("第%d支店", i % 97);
+        c->address1 = CString(kPrefs[i % 5]) + "架空市中央一丁目";
+        c->phone = "03-0000-0000";
+        list.Add(c);
+    }
+    CFile f(AppServices().otherFolder + "/CREDIT.LST", CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&f, CArchive::store, 512 * 1024);
+    list.SerializeList(ar);
+    ar.Close();
+}
+
+void BM_CreditListFullLoad(benchmark::State& st) {
+    MakeCreditList(200000);
+    for (auto _ : st) {
+        CCreditDatabase db;
+        db.LoadAllCredits();
+        benchmark::DoNotOptimize(db.Credits().GetSize());
+    }
+}
+BENCHMARK(BM_CreditListFullLoad)->Unit(benchmark::kMillisecond);
+
+void BM_CreditListPartialLoad(benchmark::State& st) {
+    MakeCreditList(200000);
+    AppServices().searchTargets.RemoveAll();
+    AppServices().searchTargets.Add("東京都");
+    for (auto _ : st) {
+        CCreditDatabase db;
+        db.LoadCreditList();
+        benchmark::DoNotOptimize(db.Credits().GetSize());
+    }
+}
+BENCHMARK(BM_CreditListPartialLoad)->Unit(benchmark::kMillisecond);
+
+// A directory of national size in shape: 47 prefectures, 1,900 municipalities, 80 towns each.
+CPostCodeDirectory& Directory() {
+    static CPostCodeDirectory* d = [] {
+        Root();
+        CHeader h;
+        CMemFile data;
+        CArchive dar(&data, CArchive::store);
+        int j = 0;
+        for (int p = 0; p < 47; ++p) {
+            h.prefectures[(size_t)p].name.Format("県%02d", p);
+            if (p == 0) h.prefectures[0].name = "東京都";
+            h.prefectures[(size_t)p].first = (WORD)j;
+            for (int m = 0; m < 40; ++m, ++j) {
+                CIndex2& e = h.municipalities[(size_t)j];
+                e.name.Format("市%02d", m);
+                dar.Flush();
+                e.offset = (int)data.GetLength();
+                e.count = 80;
+                for (int t = 0; t < 80; ++t) {
+                    CDetail d;
+                    d.town.Format("町%02d", t);
+                    d.code.Format("%03d%04d", 100 + p * 10 + m % 10, t + m * 80);
+                    d.Serialize(dar);
+                }
+            }
+            h.prefectures[(size_t)p].count = 40;
+        }
+        h.used = (WORD)j;
+        dar.Close();
+        {
+            CFile f(AppServices().otherFolder + "/PostCode.idx", CFile::modeCreate | CFile::modeWrite);
+            CArchive ar(&f, CArchive::store);
+            h.Serialize(ar);
+            ar.Close();
+            CFile g(AppServices().otherFolder + "/PostCode.dat", CFile::modeCreate | CFile::modeWrite);
+            g.Write(data.Data().data(), (UINT)data.Data().size());
+        }
+        auto* dir = new CPostCodeDirectory;
+        dir->EnsureOpen();
+        return dir;
+    }();
+    return *d;
+}
+
+void BM_PostalAddressToCode(benchmark::State& st) {
+    CPostCodeDirectory& d = Directory();
+    for (auto _ : st) {
+        d.queryAddress = "東京都市３９町７９";
+        benchmark::DoNotOptimize(d.FindPostCode());
+    }
+}
+BENCHMARK(BM_PostalAddressToCode)->Unit(benchmark::kMicrosecond);
+
+void BM_PostalCodeToAddress(benchmark::State& st) {
+    CPostCodeDirectory& d = Directory();
+    for (auto _ : st) benchmark::DoNotOptimize(d.FindAddress("1093199"));
+}
+BENCHMARK(BM_PostalCodeToAddress)->Unit(benchmark::kMicrosecond);
+
+void BM_BankLookups(benchmark::State& st) {
+    Root();
+    {
+        std::ofstream g(Root() + "/OTHER/GINKOU.CSV", std::ios::binary), s(Root() + "/OTHER/SITEN.CSV", std::ios::binary);
+        for (int b = 1; b <= 1200; ++b) {
+            g << b << ",X," << CString::Printf("銀行%04d銀行", b).str() << "\r\n";
+            for (int k = 1; k <= 25; ++k) s << b << "," << k << ",Y," << CString::Printf("支店%03d支店", k).str() << "\r\n";
+        }
+    }
+    CBankDatabase db;
+    db.Load();
+    for (auto _ : st) {
+        CGinkou* g = db.FindBank(CString("銀行1199"));
+        benchmark::DoNotOptimize(db.FindBranch(g ? g->code : 0, CString("支店025")));
+    }
+}
+BENCHMARK(BM_BankLookups)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

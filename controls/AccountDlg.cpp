@@ -1,0 +1,353 @@
+#include "controls/AccountDlg.h"
+
+#include "controls/ControlServices.h"
+#include "model/Account.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Saikens.h"
+#include "gui/MessageBox.h"
+
+namespace {
+
+const bool s_registered =
+    AfxRegisterDialogTemplate(CDialogTemplate(CAccountSmall::IDD, "口座情報", 213, 104)
+                                  .LText(-1, "銀行名：", 7, 9, 40, 8)
+                                  .EditText(CAccountSmall::IDC_BANK, 50, 7, 100, 12)
+                                  .LText(-1, "支店名：", 7, 24, 40, 8)
+                                  .EditText(CAccountSmall::IDC_BRANCH, 50, 22, 100, 12)
+                                  .LText(-1, "口座種別：", 7, 39, 40, 8)
+                                  .ComboBox(CAccountSmall::IDC_KIND, 50, 37, 100, 12, CBS_DROPDOWN)
+                                  .LText(-1, "口座番号：", 7, 54, 40, 8)
+                                  .EditText(CAccountSmall::IDC_NUMBER, 50, 52, 100, 12)
+                                  .LText(-1, "口座名義：", 7, 69, 40, 8)
+                                  .EditText(CAccountSmall::IDC_HOLDER, 50, 67, 100, 12)
+                                  .LText(-1, "読み：", 7, 84, 40, 8)
+                                  .EditText(CAccountSmall::IDC_READING, 50, 82, 100, 12)
+                                  .DefPushButton(IDOK, "OK", 156, 7, 50, 14)
+                                  .PushButton(IDCANCEL, "キャンセル", 156, 24, 50, 14)
+                                  .PushButton(CAccountSmall::IDC_DETAIL, "詳細設定...", 156, 41, 50, 14)
+                                  .PushButton(CAccountSmall::IDC_SEARCH, "検索", 156, 82, 50, 14)) &&
+    AfxRegisterDialogTemplate(CDialogTemplate(CAccountLarge::IDD, "口座情報（詳細）", 277, 135)
+                                  .LText(-1, "銀行名：", 7, 9, 40, 8)
+                                  .ComboBox(CAccountSmall::IDC_BANK, 50, 7, 100, 12, CBS_DROPDOWNLIST | CBS_SORT)
+                                  .LText(-1, "銀行コード：", 156, 9, 48, 8)
+                                  .EditText(CAccountLarge::IDC_BANK_CODE, 206, 7, 40, 12)
+                                  .LText(-1, "支店名：", 7, 24, 40, 8)
+                                  .ComboBox(CAccountSmall::IDC_BRANCH, 50, 22, 100, 12, CBS_DROPDOWNLIST | CBS_SORT)
+                                  .LText(-1, "支店コード：", 156, 24, 48, 8)
+                                  .EditText(CAccountLarge::IDC_BRANCH_CODE, 206, 22, 40, 12)
+                                  .LText(-1, "口座種別：", 7, 39, 40, 8)
+                                  .ComboBox(CAccountSmall::IDC_KIND, 50, 37, 100, 12, CBS_DROPDOWN)
+                                  .LText(-1, "口座番号：", 7, 54, 40, 8)
+                                  .EditText(CAccountSmall::IDC_NUMBER, 50, 52, 100, 12)
+                                  .LText(-1, "口座名義：", 7, 69, 40, 8)
+                                  .EditText(CAccountSmall::IDC_HOLDER, 50, 67, 100, 12)
+                                  .LText(-1, "読み：", 7, 84, 40, 8)
+                                  .EditText(CAccountSmall::IDC_READING, 50, 82, 100, 12)
+                                  .LText(-1, "顧客コード：", 7, 99, 48, 8)
+                                  .EditText(CAccountLarge::IDC_CUSTOMER, 58, 97, 92, 12)
+                                  .DefPushButton(IDOK, "OK", 164, 114, 50, 14)
+                                  .PushButton(IDCANCEL, "キャンセル", 220, 114, 50, 14)) &&
+    AfxRegisterDialogTemplate(CDialogTemplate(CSelCredit2::IDD, "債権者の選択", 187, 170)
+                                  .LText(-1, "相手方の債権者を選択してください：", 7, 7, 173, 8)
+                                  .ListBox(CSelCredit2::IDC_LIST, 7, 18, 173, 124, LBS_NOTIFY)
+                                  .DefPushButton(IDOK, "OK", 7, 149, 50, 14)
+                                  .PushButton(IDCANCEL, "キャンセル", 62, 149, 50, 14)
+                                  .PushButton(CSelCredit2::IDC_OTHER, "他の債務者", 120, 149, 60, 14, WS_DISABLED));
+
+void FillKinds(CWnd* dlg) {
+    auto* kind = static_cast<CComboBox*>(dlg->GetDlgItem(CAccountSmall::IDC_KIND));
+    kind->ResetContent();
+    kind->AddString("普通預金");
+    kind->AddString("当座預金");
+}
+
+CString CodeText(int code) { return code ? CString::Printf("%d", code) : CString(); }
+
+int CodeValue(const CString& text) {
+    long long v = 0;
+    int i = 0;
+    while (i < text.GetLength() && text[i] == ' ') ++i;
+    if (i >= text.GetLength()) return 0;
+    for (; i < text.GetLength(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+        v = v * 10 + (text[i] - '0');
+        if (v > 0x7FFFFFFF) return 0;
+    }
+    return (int)v;
+}
+
+IBankList* Banks() { return ControlServices().banks; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CAccountSmall, CDialog)
+    ON_BN_CLICKED(CAccountSmall::IDC_DETAIL, &CAccountSmall::OnDetail)
+    ON_BN_CLICKED(CAccountSmall::IDC_SEARCH, &CAccountSmall::OnSearch)
+END_MESSAGE_MAP()
+
+CAccountSmall::CAccountSmall(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+
+void CAccountSmall::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_BANK, bankName);
+    DDX_Text(pDX, IDC_BRANCH, branchName);
+    DDX_CBString(pDX, IDC_KIND, accountKind);
+    DDX_Text(pDX, IDC_NUMBER, accountNumber);
+    DDX_Text(pDX, IDC_HOLDER, holderName);
+    DDX_Text(pDX, IDC_READING, holderReading);
+}
+
+BOOL CAccountSmall::OnInitDialog() {
+    FillKinds(this);
+    if (account) {
+        bankName = account->BankName;
+        branchName = account->SubName;
+        accountKind = account->Kind;
+        accountNumber = account->Number;
+        holderName = account->Meigi;
+        holderReading = account->Yomi;
+    }
+    CDialog::OnInitDialog();
+    GetDlgItem(IDC_SEARCH)->EnableWindow(searchClaimId != 0);
+    return TRUE;
+}
+
+void CAccountSmall::Store() {
+    if (!account) return;
+    account->BankName = bankName;
+    account->SubName = branchName;
+    account->Kind = accountKind;
+    account->Number = accountNumber;
+    account->Meigi = holderName;
+    account->Yomi = holderReading;
+}
+
+void CAccountSmall::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    Store();
+    EndDialog(IDOK);
+}
+
+void CAccountSmall::OnDetail() {
+    if (!UpdateData(TRUE)) return;
+    Store();
+    EndDialog(IDC_DETAIL);
+}
+
+void CAccountSmall::OnSearch() {
+    if (!UpdateData(TRUE)) return;
+    if (!bankName.IsEmpty()) {
+        AfxMessageBox("口座情報が入力されていない場合のみ利用可能です", MB_OK);
+        return;
+    }
+    CCustPtrArray* debtors = AppServices().custList;
+    for (INT_PTR i = 0; debtors && i < debtors->GetSize(); ++i) {
+        CCust* c = debtors->GetAt(i);
+        if (!c) continue;
+        for (INT_PTR k = 0; k < c->CreditList.GetSize(); ++k) {
+            CSaikens* claim = c->CreditList.GetAt(k);
+            if (!claim || claim->claimId != searchClaimId || claim->account.BankName.IsEmpty()) continue;
+            const CAccount& a = claim->account;
+            bankName = a.BankName, branchName = a.SubName, accountKind = a.Kind;
+            accountNumber = a.Number, holderName = a.Meigi, holderReading = a.Yomi;
+            UpdateData(FALSE);
+            return;
+        }
+    }
+    AfxMessageBox("同一の債権者は見つかりませんでした", MB_OK);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CAccountLarge, CDialog)
+    ON_CONTROL(CBN_CLOSEUP, CAccountSmall::IDC_BANK, &CAccountLarge::OnBankCloseUp)
+    ON_CONTROL(CBN_CLOSEUP, CAccountSmall::IDC_BRANCH, &CAccountLarge::OnBranchCloseUp)
+    ON_EN_KILLFOCUS(CAccountLarge::IDC_BANK_CODE, &CAccountLarge::OnBankCodeKillFocus)
+    ON_EN_KILLFOCUS(CAccountLarge::IDC_BRANCH_CODE, &CAccountLarge::OnBranchCodeKillFocus)
+END_MESSAGE_MAP()
+
+CAccountLarge::CAccountLarge(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+
+void CAccountLarge::ShowName(CComboBox& combo, const CString& name) {
+    int row = combo.FindStringExact(-1, name);
+    combo.SetCurSel(row);
+    // A name that is no row of the list is kept and shown as it is.
+    if (row < 0) combo.SetWindowText(name);
+}
+
+void CAccountLarge::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, CAccountSmall::IDC_BANK, bankList);
+    DDX_Control(pDX, CAccountSmall::IDC_BRANCH, branchList);
+    DDX_Control(pDX, CAccountSmall::IDC_READING, readingEdit);
+    DDX_Control(pDX, CAccountSmall::IDC_HOLDER, holderEdit);
+    DDX_Text(pDX, IDC_BANK_CODE, bankCode);
+    DDX_Text(pDX, IDC_BRANCH_CODE, branchCode);
+    DDX_CBString(pDX, CAccountSmall::IDC_KIND, accountKind);
+    DDX_Text(pDX, CAccountSmall::IDC_NUMBER, accountNumber);
+    DDX_Text(pDX, CAccountSmall::IDC_HOLDER, holderName);
+    DDX_Text(pDX, CAccountSmall::IDC_READING, holderReading);
+    DDX_Text(pDX, IDC_CUSTOMER, customerCode);
+    if (pDX->m_bSaveAndValidate) {
+        // A chosen row gives the name; with none the name stays as it was.
+        if (bankList.GetCurSel() >= 0) bankName = bankList.GetLBText(bankList.GetCurSel());
+        if (branchList.GetCurSel() >= 0) branchName = branchList.GetLBText(branchList.GetCurSel());
+    } else {
+        ShowName(bankList, bankName);
+        ShowName(branchList, branchName);
+    }
+}
+
+void CAccountLarge::FillBranches(int code) {
+    branchList.ResetContent();
+    IBankList* banks = Banks();
+    if (!banks || code == 0) return;
+    for (const CBranchEntry& b : banks->Branches())
+        if (b.bankCode == code) branchList.SetItemData(branchList.AddString(b.name), (DWORD_PTR)b.code);
+}
+
+BOOL CAccountLarge::OnInitDialog() {
+    FillKinds(this);
+    if (account) {
+        bankName = account->BankName, bankCode = account->BankCode;
+        branchName = account->SubName, branchCode = account->SubCode;
+        accountKind = account->Kind, accountNumber = account->Number;
+        holderName = account->Meigi, holderReading = account->Yomi;
+        customerCode = account->ExtraNumber;
+    }
+    CDialog::OnInitDialog();
+    IBankList* banks = Banks();
+    if (banks && !bankName.IsEmpty() && (bankCode.IsEmpty() || branchCode.IsEmpty())) {
+        if (const CBankEntry* bank = banks->FindBank(bankName)) {
+            bankCode = CodeText(bank->code);
+            if (!branchName.IsEmpty())
+                if (const CBranchEntry* branch = banks->FindBranch(bank->code, branchName))
+                    branchCode = CodeText(branch->code);
+        }
+    }
+    bankList.ResetContent();
+    if (banks) {
+        if (banks->Banks().empty()) banks->EnsureLoaded();
+        for (const CBankEntry& b : banks->Banks()) bankList.SetItemData(bankList.AddString(b.name), (DWORD_PTR)b.code);
+    }
+    if (CodeValue(bankCode) != 0) FillBranches(CodeValue(bankCode));
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CAccountLarge::OnBankCloseUp() {
+    UpdateData(TRUE);
+    int row = bankList.GetCurSel();
+    if (row < 0) return;
+    int code = (int)bankList.GetItemData(row);
+    bankCode = CodeText(code);
+    SetDlgItemText(IDC_BANK_CODE, bankCode);
+    FillBranches(code);
+}
+
+void CAccountLarge::OnBranchCloseUp() {
+    UpdateData(TRUE);
+    int row = branchList.GetCurSel();
+    if (row < 0) return;
+    branchCode = CodeText((int)branchList.GetItemData(row));
+    SetDlgItemText(IDC_BRANCH_CODE, branchCode);
+}
+
+void CAccountLarge::OnBankCodeKillFocus() {
+    UpdateData(TRUE);
+    int code = CodeValue(bankCode);
+    if (code <= 0) return;
+    bankName.Empty();
+    if (IBankList* banks = Banks())
+        for (const CBankEntry& b : banks->Banks())
+            if (b.code == code) {
+                bankName = b.name;
+                break;
+            }
+    if (!bankName.IsEmpty()) bankList.SetCurSel(bankList.FindString(-1, bankName));
+    else bankList.SetCurSel(-1);
+    UpdateData(FALSE);
+}
+
+void CAccountLarge::OnBranchCodeKillFocus() {
+    UpdateData(TRUE);
+    int bank = CodeValue(bankCode), code = CodeValue(branchCode);
+    if (bank <= 0 || code <= 0) return;
+    branchName.Empty();
+    if (IBankList* banks = Banks())
+        for (const CBranchEntry& b : banks->Branches())
+            if (b.bankCode == bank && b.code == code) {
+                branchName = b.name;
+                break;
+            }
+    branchList.SetCurSel(-1);
+    UpdateData(FALSE);
+}
+
+void CAccountLarge::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    if (account) {
+        account->BankName = bankName, account->BankCode = bankCode;
+        account->SubName = branchName, account->SubCode = branchCode;
+        account->Kind = accountKind, account->Number = accountNumber;
+        account->Meigi = holderName, account->Yomi = holderReading;
+        account->ExtraNumber = customerCode;
+    }
+    EndDialog(IDOK);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSelCredit2, CDialog)
+    ON_BN_CLICKED(CSelCredit2::IDC_OTHER, &CSelCredit2::OnOtherDebtor)
+END_MESSAGE_MAP()
+
+CSelCredit2::CSelCredit2(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CSelCredit2::~CSelCredit2() = default;
+
+void CSelCredit2::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LIST, list);
+}
+
+void CSelCredit2::FillClaims() {
+    list.ResetContent();
+    for (INT_PTR i = 0; cust && i < cust->CreditList.GetSize(); ++i) {
+        CSaikens* claim = cust->CreditList.GetAt(i);
+        list.AddString(claim ? claim->credit.officialName : CString());
+    }
+}
+
+BOOL CSelCredit2::OnInitDialog() {
+    CDialog::OnInitDialog();
+    FillClaims();
+    GetDlgItem(IDC_OTHER)->EnableWindow(allowOtherDebtor != 0);
+    return TRUE;
+}
+
+void CSelCredit2::OnOK() {
+    int row = list.GetCurSel();
+    if (!cust || row < 0 || row >= cust->CreditList.GetSize() || !cust->CreditList.GetAt(row)) return;
+    chosenRow = row;
+    cust->rememberedClaimRow = row;
+    CSaikens* claim = cust->CreditList.GetAt(row);
+    chosenCredit = &claim->credit;
+    chosenClaimId = claim->claimId;
+    EndDialog(IDOK);
+}
+
+void CSelCredit2::OnOtherDebtor() {
+    IDebtorPicker* picker = ControlServices().debtorPicker;
+    CCustPtrArray* debtors = AppServices().custList;
+    if (!picker || !debtors) return;
+    int index = picker->PickDebtor(this);
+    if (index < 0 || index >= debtors->GetSize()) return;
+    otherDebtorIndex = index;
+    cust = debtors->GetAt(index);
+    // A header-only entry holds no claims: its file is read in full (read only, without the lock).
+    if (cust && cust->IsHeaderOnly()) cust->ReloadIfNewer(false);
+    FillClaims();
+}

@@ -1,0 +1,89 @@
+// Bank-account editors (short and detailed) and the picker of a claim's creditor.
+#pragma once
+
+#include "controls/InputEdits.h"
+#include "gui/Controls.h"
+#include "gui/Dialog.h"
+
+class CAccount;
+class CCredit;
+class CCust;
+
+class CAccountSmall : public CDialog {
+public:
+    enum {
+        IDD = 194,
+        IDC_BANK = 1219,
+        IDC_BRANCH = 1220,
+        IDC_KIND = 1221,
+        IDC_NUMBER = 1222,
+        IDC_HOLDER = 1223,
+        IDC_READING = 1224,
+        IDC_DETAIL = 1091,
+        IDC_SEARCH = 1109,
+    };
+    explicit CAccountSmall(CWnd* parent = nullptr);
+
+    int searchClaimId = 0;
+    CString bankName, branchName, accountKind, accountNumber, holderName, holderReading;
+    CAccount* account = nullptr;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnDetail();
+    afx_msg void OnSearch();
+    void Store();
+    DECLARE_MESSAGE_MAP()
+};
+
+class CAccountLarge : public CDialog {
+public:
+    enum { IDD = 458, IDC_BANK_CODE = 1746, IDC_BRANCH_CODE = 1747, IDC_CUSTOMER = 1748 };
+    explicit CAccountLarge(CWnd* parent = nullptr);
+
+    CString bankName, bankCode, branchName, branchCode, accountKind, accountNumber, holderName, holderReading,
+        customerCode;
+    CAccount* account = nullptr;
+    CComboBox bankList;
+    CComboBox branchList;
+    CHankakuEdit readingEdit;
+    CZenEdit holderEdit;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnBankCloseUp();
+    afx_msg void OnBranchCloseUp();
+    afx_msg void OnBankCodeKillFocus();
+    afx_msg void OnBranchCodeKillFocus();
+    void FillBranches(int bankCode);
+    // Shows a name in its list: its row, or the name itself as the list's text when it is no row.
+    void ShowName(CComboBox& list, const CString& name);
+    DECLARE_MESSAGE_MAP()
+};
+
+class CSelCredit2 : public CDialog {
+public:
+    enum { IDD = 170, IDC_LIST = 1075, IDC_OTHER = 1107 };
+    explicit CSelCredit2(CWnd* parent = nullptr);
+    ~CSelCredit2() override;
+
+    CCredit* chosenCredit = nullptr;
+    int chosenClaimId = 0;
+    CCust* cust = nullptr;
+    int chosenRow = 0;
+    int allowOtherDebtor = 0;
+    int otherDebtorIndex = -1;
+    CListBox list;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnOtherDebtor();
+    void FillClaims();
+    DECLARE_MESSAGE_MAP()
+};

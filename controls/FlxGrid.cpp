@@ -1,0 +1,514 @@
+#include "controls/FlxGrid.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "controls/Alignment.h"
+#include "controls/Drawing.h"
+#include "core/Exception.h"
+#include "core/Time.h"
+#include "model/AppServices.h"
+
+IMPLEMENT_DYNCREATE(CFlxCellItem, CObject)
+IMPLEMENT_DYNAMIC(CFlxGrid, CWnd)
+
+BEGIN_MESSAGE_MAP(CFlxGrid, CListCtrl)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_NOTIFY_SELF(HDN_ITEMCLICK, &CFlxGrid::OnHeaderItemClick)
+    ON_WM_LBUTTONUP()
+    ON_NOTIFY_SELF(LVN_BEGINDRAG, &CFlxGrid::OnBeginDrag)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+namespace {
+const UINT_PTR kScrollTimer = 1;
+const int kEdgeMargin = 30;
+const COLORREF kHighlight = 0xD77800;      // the system highlight colour (RGB 0,120,215)
+const COLORREF kHighlightText = 0xFFFFFF;
+}  // namespace
+
+CFlxGrid::CFlxGrid() {
+    CreateListFont(font, AppServices().gridPoint);
+}
+
+CFlxGrid::~CFlxGrid() {
+    for (CFlxCellItem* c : cells) delete c;
+    cells.clear();
+    if (scrollTimerOn && m_hWnd) KillTimer(kScrollTimer);
+}
+
+CFlxCellItem*& CFlxGrid::Slot(int r, int c) {
+    if (r < 0 || r >= rows || c < 0 || c >= cols) AfxThrowInvalidArgException();
+    return cells[(size_t)r * (size_t)cols + (size_t)c];
+}
+
+void CFlxGrid::SetCols(int n) {
+    if (n < 0) AfxThrowInvalidArgException();
+    if (n > cols) {
+        std::vector<CFlxCellItem*> grown;
+        grown.reserve((size_t)rows * (size_t)n);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) grown.push_back(cells[(size_t)r * (size_t)cols + (size_t)c]);
+            for (int c = cols; c < n; ++c) grown.push_back(new CFlxCellItem);
+        }
+        cells.swap(grown);
+        colWidths.resize((size_t)n, 0);
+        cols = n;
+        return;
+    }
+    std::vector<CFlxCellItem*> kept;
+    kept.reserve((size_t)rows * (size_t)n);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            CFlxCellItem* cell = cells[(size_t)r * (size_t)cols + (size_t)c];
+            if (c < n)
+                kept.push_back(cell);
+            else
+                delete cell;
+        }
+    cells.swap(kept);
+    int old = cols;
+    cols = n;
+    for (int c = old - 1; c >= n; --c)
+        if (c < GetColumnCount()) DeleteColumn(c);
+    colWidths.resize((size_t)n);
+}
+
+void CFlxGrid::SetRows(int n) {
+    if (n < 0) AfxThrowInvalidArgException();
+    if (n >= rows) {
+        cells.resize((size_t)n * (size_t)cols, nullptr);
+        rowChecked.resize((size_t)n, 0);
+        rows = n;
+        return;
+    }
+    for (int r = rows - 1; r >= n; --r) {
+        for (int c = cols - 1; c >= 0; --c) delete cells[(size_t)r * (size_t)cols + (size_t)c];
+        cells.resize((size_t)r * (size_t)cols);
+        rowChecked.resize((size_t)r);
+        if (r >= 1 && r - 1 < GetItemCount()) DeleteItem(r - 1);
+    }
+    rows = n;
+}
+
+void CFlxGrid::CreateAllCells() {
+    if (allCellsCreated) return;
+    allCellsCreated = 1;
+    for (CFlxCellItem*& c : cells)
+        if (!c) c = new CFlxCellItem;
+}
+
+CFlxCellItem* CFlxGrid::GetCell() {
+    CFlxCellItem*& c = Slot(row, col);
+    if (!c) c = new CFlxCellItem;
+    return c;
+}
+
+void CFlxGrid::SetText(const char* text) {
+    CFlxCellItem* cell = GetCell();
+    cell->text = text ? text : "";
+    if (row == 0) {
+        int width = colWidths[(size_t)col] ? (int)(colWidths[(size_t)col] / 15) : 100;
+        if (!cell->shown) {
+            InsertColumn(col, cell->text, AlignmentHeaderFormat(cell->alignment == 9 ? 1 : cell->alignment), width);
+            cell->shown = 1;
+        } else {
+            SetColumnText(col, cell->text);
+            SetColumnWidth(col, width);
+        }
+        return;
+    }
+    if (col == 0) {
+        if (!cell->shown) {
+            InsertItem(row - 1, cell->text);
+            cell->shown = 1;
+        } else {
+            SetItemText(row - 1, 0, cell->text);
+        }
+    } else {
+        SetItemText(row - 1, col, cell->text);
+    }
+}
+
+void CFlxGrid::SetColWidth(int column, UINT twips) {
+    if (column < 0 || column >= cols) AfxThrowInvalidArgException();
+    colWidths[(size_t)column] = twips;
+    SetColumnWidth(column, (int)(twips / 15));
+}
+
+void CFlxGrid::SetCellAlignment(int code) {
+    GetCell()->alignment = (BYTE)code;
+    if (row == 0) SetColumnFormat(col, AlignmentHeaderFormat(code));
+}
+
+void CFlxGrid::PostToHost(UINT id) {
+    if (CWnd* parent = GetParent()) parent->PostMessage(WM_COMMAND, id, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void CFlxGrid::DrawItem(LPDRAWITEMSTRUCT dis) {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    int saved = dc->SaveDC();
+    dc->SetTextColor(0);
+    dc->SetBkColor(0xFFFFFF);
+    dc->SelectObject(&font);
+    int item = (int)dis->itemID;
+    bool itemSelected = GetItemState(item, LVIS_SELECTED) != 0;
+    bool listSelected = (itemSelected && (CWnd::GetFocus() == this || (GetStyle() & LVS_SHOWSELALWAYS))) ||
+                        IsDropHighlighted(item);
+    CRect rowRect(dis->rcItem);
+    if (checkBoxes && item + 1 < rows) {
+        CRect box(rowRect.left + 2, rowRect.top + (rowRect.Height() - 12) / 2, rowRect.left + 14,
+                  rowRect.top + (rowRect.Height() - 12) / 2 + 12);
+        CBrush frame(RGB(0, 0, 0));
+        dc->FillSolidRect(&box, 0xFFFFFF);
+        dc->FrameRect(&box, &frame);
+        if (rowChecked[(size_t)item + 1]) {
+            dc->MoveTo(box.left + 2, box.top + 6);
+            dc->LineTo(box.left + 5, box.top + 9);
+            dc->LineTo(box.left + 10, box.top + 3);
+        }
+    }
+    if ((size_t)cols * (size_t)(item + 1) >= cells.size() || cols == 0) {
+        dc->RestoreDC(saved);
+        return;
+    }
+    int left = rowRect.left;
+    int columnCount = GetColumnCount();
+    for (int c = 0; c < columnCount && c < cols; ++c) {
+        int width = GetColumnWidth(c);
+        CRect cellRect(left, rowRect.top, left + width, rowRect.bottom);
+        // Column 0: the label area (2 pixels in, after the check box) widened 2 pixels to the left.
+        if (c == 0 && checkBoxes) cellRect.left += 16;
+        left += width;
+        CFlxCellItem* cell = cells[(size_t)(item + 1) * (size_t)cols + (size_t)c];
+        CFlxCellItem temp;
+        if (!cell) cell = &temp;
+        bool highlighted;
+        switch (selectionMode) {
+            case 0: highlighted = cell->selected != 0; break;
+            case 1:
+                if (multiSelect)
+                    highlighted = (dis->itemState & ODS_SELECTED) != 0;
+                else
+                    highlighted = item + 1 == selRow || (c == 0 && listSelected);
+                break;
+            case 2: highlighted = c == selCol; break;
+            default: highlighted = listSelected;
+        }
+        dc->FillSolidRect(&cellRect, highlighted ? (kHighlight & cell->backColor) : cell->backColor);
+        dc->SetTextColor(highlighted ? kHighlightText : cell->foreColor);
+        dc->SetBkMode(TRANSPARENT);
+        CRect textRect = cellRect;
+        UINT flags = AlignmentDrawFlags(cell->alignment);
+        if (c == 0) {
+            textRect.left += 2;
+            textRect.right -= 2;
+            flags |= DT_NOCLIP;
+        } else {
+            textRect.DeflateRect(6, 0);
+        }
+        dc->DrawText(cell->text, &textRect, flags);
+        CRect frame = cellRect;
+        frame.bottom += 1;
+        if (c > 0) frame.left -= 1;
+        DrawFrame3d(*dc, frame, 0xC0C0C0, 0);
+    }
+    dc->RestoreDC(saved);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+void CFlxGrid::ClearSelection() {
+    for (CFlxCellItem*& c : cells) {
+        if (!c) c = new CFlxCellItem;
+        c->pendingSelected = 0;
+    }
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+        SetItemState(i, 0, LVIS_SELECTED);
+}
+
+void CFlxGrid::CommitSelection() {
+    if (rows < 2) return;
+    CRect update;
+    bool any = false;
+    for (int r = 1; r < rows; ++r) {
+        bool changed = false;
+        for (int c = 0; c < cols; ++c) {
+            CFlxCellItem* cell = cells[(size_t)r * (size_t)cols + (size_t)c];
+            if (cell && cell->pendingSelected != cell->selected) {
+                cell->selected = cell->pendingSelected;
+                changed = true;
+            }
+        }
+        CRect bounds;
+        if (changed && GetItemRect(r - 1, &bounds, LVIR_BOUNDS)) {
+            if (!any)
+                update = bounds;
+            else
+                update = CRect(std::min(update.left, bounds.left), std::min(update.top, bounds.top),
+                               std::max(update.right, bounds.right), std::max(update.bottom, bounds.bottom));
+            any = true;
+        }
+    }
+    if (any) Invalidate(FALSE);
+}
+
+void CFlxGrid::SelectCurrentCell() {
+    Slot(selRow, selCol);
+    CFlxCellItem*& cell = Slot(selRow, selCol);
+    if (!cell) cell = new CFlxCellItem;
+    cell->pendingSelected = 1;
+    if (selRow > 0) SetItemState(selRow - 1, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+int CFlxGrid::MoveSel(int dRow, int dCol, int extend) {
+    int r = selRow + dRow, c = selCol + dCol;
+    if (dCol > 0 ? c > GetColumnCount() - 1 : dCol < 0 ? c < 0 : dRow < 0 ? r < 1 : r > rows - 1) return 0;
+    if (!extend) ClearSelection();
+    selRow = r, selCol = c;
+    SelectCurrentCell();
+    if (dCol) {
+        EnsureColVisible(selCol);
+        CommitSelection();
+        Invalidate(TRUE);
+        UpdateWindow();
+    } else {
+        EnsureVisible(selRow - 1, FALSE);
+        CommitSelection();
+    }
+    return 1;
+}
+
+void CFlxGrid::EnsureColVisible(int column) {
+    if (column < 0 || column >= GetColumnCount()) return;
+    CRect client;
+    GetClientRect(&client);
+    CRect cell;
+    int item = std::max(0, selRow - 1);
+    if (!GetSubItemRect(item, column, LVIR_BOUNDS, cell)) return;
+    if (cell.right > client.right + 2) {
+        Scroll(CSize(cell.right - client.right, 0));
+        GetSubItemRect(item, column, LVIR_BOUNDS, cell);
+    }
+    if (cell.left < 0) Scroll(CSize(cell.left, 0));
+}
+
+BOOL CFlxGrid::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN) {
+        switch (msg->wParam) {
+            case VK_LEFT:
+                if (selectionMode != 1) MoveSelLeft(0);
+                return TRUE;
+            case VK_RIGHT:
+                if (selectionMode != 1) MoveSelRight(0);
+                return TRUE;
+            case VK_UP:
+                if (selectionMode != 2) MoveSelUp(0);
+                return TRUE;
+            case VK_DOWN:
+                if (selectionMode != 2) MoveSelDown(0);
+                return TRUE;
+            default: break;
+        }
+    }
+    return CListCtrl::PreTranslateMessage(msg);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse
+
+void CFlxGrid::OnLButtonDown(UINT, CPoint p) {
+    LVHITTESTINFO hit{p, 0, -1, -1};
+    SubItemHitTest(&hit);
+    if (hit.iItem < 0) {
+        Default();
+        return;
+    }
+    if (multiSelect) {
+        selRow = hit.iItem + 1;
+        Default();
+        return;
+    }
+    bool anySelected = false;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) {
+        SetItemState(i, 0, LVIS_SELECTED);
+        anySelected = true;
+    }
+    selCol = hit.iSubItem;
+    selRow = hit.iItem + 1;
+    if (checkBoxes && (hit.flags & LVHT_ONITEMSTATEICON) && selRow < rows) {
+        UINT& checked = rowChecked[(size_t)selRow];
+        checked = checked ? 0 : 1;
+    }
+    if (selectionMode == 2) {
+        Invalidate(FALSE);
+    } else {
+        ClearSelection();
+        if (selRow < rows && selCol < cols) {
+            SelectCurrentCell();
+            CommitSelection();
+        }
+        if (selectionMode == 0) mouseSelecting = 1;
+        if (anySelected) Invalidate(FALSE);
+    }
+    Default();
+}
+
+void CFlxGrid::OnRButtonDown(UINT, CPoint p) {
+    LVHITTESTINFO hit{p, 0, -1, -1};
+    SubItemHitTest(&hit);
+    if (hit.iItem >= 0 && (hit.flags & LVHT_ONITEM)) {
+        selRow = hit.iItem + 1;
+        clickPoint = p;
+        PostToHost(IDC_FLXGRID_RCLICK);
+    }
+    Default();
+}
+
+void CFlxGrid::OnMouseMove(UINT flags, CPoint p) {
+    if (mouseSelecting) {
+        if (!(flags & MK_LBUTTON)) {
+            mouseSelecting = 0;
+            return;
+        }
+        CRect client;
+        GetClientRect(&client);
+        int moved = 0;
+        if (p.x > client.right - kEdgeMargin)
+            moved = MoveSelRight(1);
+        else if (p.x < client.left + kEdgeMargin)
+            moved = MoveSelLeft(1);
+        else if (p.y < client.top + kEdgeMargin)
+            moved = MoveSelUp(1);
+        else if (p.y > client.bottom - kEdgeMargin)
+            moved = MoveSelDown(1);
+        if (moved) {
+            Sleep(200);
+            return;
+        }
+        LVHITTESTINFO hit{p, 0, -1, -1};
+        SubItemHitTest(&hit);
+        if (hit.iItem >= 0) {
+            EnsureVisible(hit.iItem, FALSE);
+            EnsureColVisible(hit.iSubItem);
+            if (selectionMode == 0) {
+                ClearSelection();
+                int r0 = std::min(selRow, hit.iItem + 1), r1 = std::max(selRow, hit.iItem + 1);
+                int c0 = std::min(selCol, hit.iSubItem), c1 = std::max(selCol, hit.iSubItem);
+                for (int r = std::max(r0, 0); r <= r1 && r < rows; ++r) {
+                    for (int c = std::max(c0, 0); c <= c1 && c < cols; ++c) Slot(r, c)->pendingSelected = 1;
+                    if (r > 0) SetItemState(r - 1, LVIS_SELECTED, LVIS_SELECTED);
+                }
+            }
+            CommitSelection();
+        }
+    }
+    if (dragging) {
+        LVHITTESTINFO hit{CPoint(8, p.y), 0, -1, -1};
+        CRect client;
+        GetClientRect(&client);
+        if (p.y >= client.top && p.y < client.bottom) {
+            SubItemHitTest(&hit);
+            if (hit.iItem >= 0) SetDropRow(hit.iItem);
+        }
+        if (p.y < client.top + GetHeaderHeight()) {
+            scrollDirection = 1;
+        } else if (p.y >= client.bottom) {
+            scrollDirection = 2;
+        } else {
+            scrollDirection = 0;
+            KillScrollTimer();
+        }
+        if (scrollDirection && !scrollTimerOn) {
+            SetTimer(kScrollTimer, 100);
+            scrollTimerOn = 1;
+        }
+    } else {
+        KillScrollTimer();
+    }
+    Default();
+}
+
+void CFlxGrid::KillScrollTimer() {
+    if (!scrollTimerOn) return;
+    KillTimer(kScrollTimer);
+    scrollTimerOn = 0;
+}
+
+void CFlxGrid::OnLButtonUp(UINT, CPoint) {
+    mouseSelecting = 0;
+    if (dragging) EndDrag();
+    Default();
+}
+
+void CFlxGrid::EndDrag() {
+    KillScrollTimer();
+    dragging = 0;
+    PostToHost(IDC_FLXGRID_DROP);
+    if (highlightedRow >= 0 && highlightedRow < GetItemCount()) {
+        SetDropHighlight(highlightedRow, FALSE);
+        SetItemState(highlightedRow, highlightedRowState, LVIS_SELECTED);
+    }
+    highlightedRow = -1;
+    if (savedStyle) {
+        ModifyStyle(0, LVS_SINGLESEL);
+        savedStyle = 0;
+    }
+}
+
+void CFlxGrid::OnHeaderItemClick(NMHDR* hdr, LRESULT* result) {
+    auto* nm = reinterpret_cast<NMHEADER*>(hdr);
+    if (nm->iButton == 0) {
+        selRow = 0;
+        selCol = nm->iItem;
+        PostToHost(IDC_FLXGRID_HEADER);
+    }
+    *result = 0;
+}
+
+void CFlxGrid::OnBeginDrag(NMHDR*, LRESULT* result) {
+    *result = 0;
+    if (!allowDrag) return;
+    highlightedRow = -1;
+    highlightedRowState = 0;
+    // A drag starts without a target: a release outside every row reports -1, never an earlier target.
+    dropRow = -1;
+    draggedRows.clear();
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) draggedRows.push_back((UINT)i);
+    if (GetStyle() & LVS_SINGLESEL) {
+        savedStyle = GetStyle();
+        ModifyStyle(LVS_SINGLESEL, 0);
+    }
+    if (!draggedRows.empty()) dragging = 1;
+}
+
+void CFlxGrid::SetDropRow(int item) {
+    if (item < 0 || item >= GetItemCount()) return;
+    if (highlightedRow >= 0 && highlightedRow < GetItemCount()) {
+        SetDropHighlight(highlightedRow, FALSE);
+        SetItemState(highlightedRow, highlightedRowState, LVIS_SELECTED);
+    }
+    highlightedRow = item;
+    highlightedRowState = GetItemState(item, LVIS_SELECTED);
+    SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    SetDropHighlight(item, TRUE);
+    dropRow = item;
+    UpdateWindow();
+}
+
+void CFlxGrid::OnTimer(UINT_PTR id) {
+    if (id != kScrollTimer || !dragging) return;
+    if (scrollDirection == 1) {
+        Scroll(CSize(0, -1));
+        SetDropRow(dropRow - 1);
+    } else if (scrollDirection == 2) {
+        Scroll(CSize(0, 1));
+        SetDropRow(dropRow + 1);
+    }
+}

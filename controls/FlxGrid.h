@@ -1,0 +1,118 @@
+// The table control: a report list that draws its rows itself and is addressed like a grid of
+// cols x rows cells (row 0 the header). User actions reach the host as posted commands.
+#pragma once
+
+#include <vector>
+
+#include "core/Object.h"
+#include "gui/ControlRouting.h"
+#include "gui/Controls.h"
+#include "gui/DC.h"
+
+class CFlxCellItem : public CObject {
+    DECLARE_DYNCREATE(CFlxCellItem)
+public:
+    int shown = 0;
+    CString text;
+    BYTE alignment = 9;
+    COLORREF backColor = 0xFFFFFF;
+    COLORREF foreColor = 0;
+    BYTE pendingSelected = 0;
+    BYTE selected = 0;
+};
+
+// Commands posted to the host.
+enum {
+    IDC_FLXGRID_RCLICK = 1134,
+    IDC_FLXGRID_HEADER = 1754,
+    IDC_FLXGRID_DROP = 1251,
+};
+
+class CFlxGrid : public CListCtrl {
+    DECLARE_DYNAMIC(CFlxGrid)
+public:
+    CFlxGrid();
+    ~CFlxGrid() override;
+
+    void SetCols(int n);
+    void SetRows(int n);
+    void CreateAllCells();
+    CFlxCellItem* GetCell();
+    void SetText(const char* text);
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void EnsureColVisible(int column);
+    void ClearSelection();
+    void CommitSelection();
+    int MoveSelRight(int extend) { return MoveSel(0, 1, extend); }
+    int MoveSelLeft(int extend) { return MoveSel(0, -1, extend); }
+    int MoveSelUp(int extend) { return MoveSel(-1, 0, extend); }
+    int MoveSelDown(int extend) { return MoveSel(1, 0, extend); }
+    void SetDropRow(int item);
+
+    void SetCol(int c) { col = c, CreateAllCells(); }
+    void SetRow(int r) { row = r, CreateAllCells(); }
+    void SetColWidth(int column, UINT twips);
+    void SetCellAlignment(int code);
+    void SetCellBackColor(COLORREF c) { GetCell()->backColor = c; }
+    void SetCellForeColor(COLORREF c) { GetCell()->foreColor = c; }
+    CString GetText() { return GetCell()->text; }
+    void SetSelectionMode(int mode) { selectionMode = (BYTE)mode; }
+    void SetMultiSelect(int flag) { multiSelect = flag; }
+    void SetAllowDrag(int flag) { allowDrag = flag; }
+    void SetCheckBoxes(int flag) { checkBoxes = flag; }
+    void SetRedraw(BOOL flag) { CWnd::SetRedraw(flag); }
+    int GetSelRow() const { return selRow; }
+    void SetSelRow(int r) { selRow = r; }
+    int GetSelCol() const { return selCol; }
+    void SetSelCol(int c) { selCol = c; }
+    CPoint GetClickPoint() const { return clickPoint; }
+    int GetDropRow() const { return dropRow; }
+    const std::vector<UINT>& GetDraggedRows() const { return draggedRows; }
+    UINT GetRowChecked(int r) const { return rowChecked.at((size_t)r); }
+
+    int cols = 0;
+    int rows = 0;
+    std::vector<UINT> colWidths;
+    int col = 0, row = 0;
+    int selCol = 0;
+    int selRow = 0;
+    BYTE selectionMode = 0;
+    int multiSelect = 0;
+    std::vector<CFlxCellItem*> cells;
+    int checkBoxes = 0;
+    std::vector<UINT> rowChecked;
+    CPoint clickPoint;
+    int allCellsCreated = 0;
+    CFont font;
+    int mouseSelecting = 0;
+    int allowDrag = 0;
+    std::vector<UINT> draggedRows;
+    int dropRow = -1;
+    int dragging = 0;
+    int highlightedRow = -1;
+    UINT highlightedRowState = 0;
+    UINT savedStyle = 0;
+    int scrollDirection = 0;
+    int scrollTimerOn = 0;
+
+    afx_msg void OnLButtonDown(UINT flags, CPoint p);
+    afx_msg void OnRButtonDown(UINT flags, CPoint p);
+    afx_msg void OnMouseMove(UINT flags, CPoint p);
+    afx_msg void OnLButtonUp(UINT flags, CPoint p);
+    afx_msg void OnHeaderItemClick(NMHDR* hdr, LRESULT* result);
+    afx_msg void OnBeginDrag(NMHDR* hdr, LRESULT* result);
+    afx_msg void OnTimer(UINT_PTR id);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CFlxCellItem*& Slot(int r, int c);
+    // One step of the selected cell; 0 at the edge.
+    int MoveSel(int dRow, int dCol, int extend);
+    void PostToHost(UINT id);
+    void SelectCurrentCell();
+    void KillScrollTimer();
+    void EndDrag();
+};

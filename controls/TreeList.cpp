@@ -1,0 +1,678 @@
+#include "controls/TreeList.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "controls/Alignment.h"
+#include "controls/Drawing.h"
+#include "controls/TreeDrop.h"
+#include "model/AppServices.h"
+
+namespace {
+
+const UINT_PTR kScrollTimer = 1;
+
+COLORREF MaskBytes(COLORREF c, BYTE mask) {
+    return (c & 0xFF & mask) | (((c >> 8) & 0xFF & mask) << 8) | (((c >> 16) & 0xFF & mask) << 16);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CTreeListBase
+
+CTreeListBase::CTreeListBase() {
+    CreateListFont(font, AppServices().viewPoint);
+}
+
+CTreeListBase::~CTreeListBase() {
+    for (CTreeItem* t : topItems) delete t;
+}
+
+void CTreeListBase::DeleteItemTree(CTreeItem* item) { delete item; }
+
+CTreeItem* CTreeListBase::ItemOfRow(int row) const {
+    return reinterpret_cast<CTreeItem*>(List().GetItemData(row));
+}
+
+void CTreeListBase::AddItem(CTreeItem* item, CTreeItem* parent) {
+    item->parent = parent;
+    item->level = parent ? parent->level + 1 : 1;
+    // The new row comes after the parent's last visible descendant (before it is added); a top-level
+    // row after every row of the list.
+    CListCtrl& list = List();
+    int row = -1;
+    bool visible = !parent;
+    if (parent && parent->expanded) {
+        row = TreeLastRowOf(topItems, parent);
+        visible = row >= 0;
+    } else if (!parent) {
+        row = list.GetItemCount() - 1;
+    }
+    (parent ? parent->children : topItems).push_back(item);
+    if (!visible) return;
+    int at = row + 1;
+    list.InsertItem(at, item->texts[0]);
+    list.SetItemData(at, (DWORD_PTR)item);
+}
+
+void CTreeListBase::ExpandRows(CTreeItem* item) {
+    CListCtrl& list = List();
+    int row = GetItemRow(item);
+    list.SetRedraw(FALSE);
+    item->expanded = 1;
+    if (row >= 0) {
+        int at = row + 1;
+        for (CTreeItem* child : item->children) {
+            child->expanded = 0;
+            list.InsertItem(at, child->texts[0]);
+            list.SetItemData(at, (DWORD_PTR)child);
+            for (int c = 1; c < list.GetColumnCount() && c < kTreeColumns; ++c) list.SetItemText(at, c, child->texts[c]);
+            ++at;
+        }
+    }
+    list.SetRedraw(TRUE);
+}
+
+namespace {
+void ClearExpanded(CTreeItem* item) {
+    for (CTreeItem* child : item->children)
+        if (child->expanded) ClearExpanded(child);
+    item->expanded = 0;
+}
+}  // namespace
+
+void CTreeListBase::CollapseRows(CTreeItem* item) {
+    CListCtrl& list = List();
+    list.SetRedraw(FALSE);
+    // Every visible descendant's row goes, the last first; expanded sub-folders are collapsed too.
+    int row = GetItemRow(item);
+    if (row >= 0 && item->expanded) {
+        int below = TreeVisibleRowCount(item->children);
+        for (int r = row + below; r > row; --r) list.DeleteItem(r);
+    }
+    ClearExpanded(item);
+    list.SetRedraw(TRUE);
+}
+
+CRect CTreeListBase::ExpandBox(const CRect& rowRect, const CTreeItem* item) const {
+    int left = rowRect.left + Indent(item) - 8;
+    int top = rowRect.top + (rowRect.Height() - 9) / 2;
+    return CRect(left, top, left + 9, top + 9);
+}
+
+void CTreeListBase::DrawExpandBox(CDC& dc, const CRect& box, bool expanded) const {
+    CPen grid(PS_SOLID, 1, 0xC6C6C6), sign(PS_SOLID, 1, 0);
+    dc.FillSolidRect(&box, 0xFFFFFF);
+    CBrush frame(0xC6C6C6);
+    dc.FrameRect(&box, &frame);
+    CPen* old = dc.SelectObject(&sign);
+    dc.MoveTo(box.left + 2, box.top + 4);
+    dc.LineTo(box.left + 7, box.top + 4);
+    if (!expanded) {
+        dc.MoveTo(box.left + 4, box.top + 2);
+        dc.LineTo(box.left + 4, box.top + 7);
+    }
+    dc.SelectObject(old);
+}
+
+void CTreeListBase::DrawImage(CDC& dc, int x, int y, int image, int overlay, bool blended) const {
+    // Our own small pictures: a folder (open or closed) or a sheet; blended rows look washed out.
+    COLORREF folder = blended ? 0xA0D8F0 : 0x30B0E8, sheet = blended ? 0xF0F0F0 : 0xFFFFFF, line = 0x606060;
+    CBrush frame(line);
+    if (image == 0 || image == 1) {
+        CRect tab(x + 1, y + 3, x + 7, y + 5);
+        dc.FillSolidRect(&tab, folder);
+        CRect body(x + 1, y + 5, x + 15, y + 14);
+        dc.FillSolidRect(&body, folder);
+        dc.FrameRect(&body, &frame);
+        if (image == 0) {
+            CRect open(x + 3, y + 8, x + 15, y + 14);
+            dc.FillSolidRect(&open, blended ? 0xC0E8F8 : 0x80D8F8);
+        }
+    } else {
+        CRect page(x + 3, y + 1, x + 13, y + 15);
+        dc.FillSolidRect(&page, sheet);
+        dc.FrameRect(&page, &frame);
+        for (int ly = y + 4; ly < y + 13; ly += 3) {
+            CRect l(x + 5, ly, x + 11, ly + 1);
+            dc.FillSolidRect(&l, image >= 3 ? 0xC08040 : 0x909090);
+        }
+    }
+    if (overlay) {
+        CRect mark(x + 9, y + 9, x + 16, y + 16);
+        dc.FillSolidRect(&mark, overlay == 1 ? 0x0000FF : 0x00A000);
+    }
+}
+
+void CTreeListBase::DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF fill, COLORREF filledText,
+                            COLORREF restText, COLORREF frameColor) const {
+    cell.DeflateRect(2, 2);
+    int percent = std::atoi(text);
+    percent = std::clamp(percent, 0, 100);
+    int split = cell.left + cell.Width() * percent / 100;
+    CRect filled(cell.left, cell.top, split, cell.bottom), rest(split, cell.top, cell.right, cell.bottom);
+    dc.FillSolidRect(&filled, fill);
+    dc.FillSolidRect(&rest, 0xFFFFFF);
+    dc.SetBkMode(TRANSPARENT);
+    UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    int saved = dc.SaveDC();
+    dc.IntersectClipRect(&filled);
+    dc.SetTextColor(filledText);
+    dc.DrawText(text, &cell, flags);
+    dc.RestoreDC(saved);
+    saved = dc.SaveDC();
+    dc.IntersectClipRect(&rest);
+    dc.SetTextColor(restText);
+    dc.DrawText(text, &cell, flags);
+    dc.RestoreDC(saved);
+    CBrush frame(frameColor);
+    dc.FrameRect(&cell, &frame);
+}
+
+void CTreeListBase::DrawTextCell(CDC& dc, CRect cell, const CString& text, int code) const {
+    cell.DeflateRect(6, 0);
+    UINT flags = AlignmentDrawFlags(code);
+    flags = (flags & ~(UINT)(DT_VCENTER | DT_BOTTOM)) | DT_VCENTER;
+    if (code == 2 || code == 5 || code == 8) flags |= DT_BOTTOM;
+    dc.DrawText(text, &cell, flags);
+}
+
+bool CTreeListBase::ArrowKey(UINT key) {
+    if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return false;
+    CListCtrl& list = List();
+    int count = list.GetItemCount();
+    CTreeItem* item = currentRow >= 0 && currentRow < count ? ItemOfRow(currentRow) : nullptr;
+    auto moveTo = [&](int row) {
+        if (currentRow >= 0) list.SetItemState(currentRow, 0, LVIS_SELECTED);
+        currentRow = row;
+        list.EnsureVisible(currentRow, FALSE);
+        list.SetItemState(currentRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    };
+    if (key == VK_LEFT && item) {
+        if (CanToggle(item) && item->expanded) {
+            ToggleFromKey(item);
+            CollapseRows(item);
+        } else if (item->parent) {
+            moveTo(GetItemRow(item->parent));
+        }
+    } else if (key == VK_RIGHT && item) {
+        if (CanToggle(item) && !item->expanded) {
+            ToggleFromKey(item);
+            ExpandRows(item);
+        }
+    } else if (key == VK_UP && currentRow > 0) {
+        moveTo(currentRow - 1);
+    } else if (key == VK_DOWN && currentRow < count - 1) {
+        moveTo(currentRow + 1);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CTreeListView
+
+IMPLEMENT_DYNCREATE(CTreeListView, CListView)
+
+BEGIN_MESSAGE_MAP(CTreeListView, CListView)
+    ON_WM_LBUTTONDOWN()
+    ON_NOTIFY_SELF(LVN_BEGINDRAG, &CTreeListView::OnBeginDrag)
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONUP()
+    ON_WM_SIZE()
+    ON_NOTIFY_SELF(HDN_ITEMCLICK, &CTreeListView::OnHeaderItemClick)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CTreeListView::CTreeListView() { m_dwListStyle = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED; }
+
+CTreeListView::~CTreeListView() {
+    if (scrollTimerOn && m_hWnd) KillTimer(kScrollTimer);
+}
+
+CTreeItem* CTreeListView::InsertItem(const char* text, int code, void* record, void* data, int icon, int expanded,
+                                     COLORREF backColor, int, CTreeItem* parent) {
+    auto* item = new CTreeItem;
+    item->texts[0] = text ? text : "";
+    item->formats[0] = (BYTE)code;
+    item->record = record;
+    item->data = data;
+    item->icon = icon;
+    item->expanded = expanded;
+    item->backColor = backColor;
+    AddItem(item, parent);
+    return item;
+}
+
+int CTreeListView::SelectRow(int row) {
+    CListCtrl& list = GetListCtrl();
+    if (!list.EnsureVisible(row, FALSE)) return FALSE;
+    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Invalidate(FALSE);
+    return TRUE;
+}
+
+int CTreeListView::SetItemText(CTreeItem* item, int column, const char* text, int code, int value) {
+    if (column < 0 || column >= kTreeColumns) return -1;
+    item->texts[column] = text ? text : "";
+    item->formats[column] = (BYTE)code;
+    item->values[column] = value;
+    int row = GetItemRow(item);
+    if (row < 0) return -1;
+    return GetListCtrl().SetItemText(row, column, item->texts[column]);
+}
+
+void CTreeListView::Expand(CTreeItem* item) { ExpandRows(item); }
+void CTreeListView::Collapse(CTreeItem* item) { CollapseRows(item); }
+
+void CTreeListView::DrawItem(LPDRAWITEMSTRUCT dis) {
+    CListCtrl& list = GetListCtrl();
+    int row = (int)dis->itemID;
+    CTreeItem* item = ItemOfRow(row);
+    if (!item) return;
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    int saved = dc->SaveDC();
+    dc->SelectObject(&font);
+    CRect rowRect(dis->rcItem);
+    bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    DWORD ext = AppServices().extFlags;
+    COLORREF back, text = (COLORREF)item->values[0];
+    if (selected && (ext & 0x8)) {
+        back = 0xC56A31;
+        text = 0xFFFFFF;
+    } else if (selected) {
+        back = MaskBytes(item->backColor, 0xD8);
+    } else {
+        back = row % 2 ? MaskBytes(item->backColor, 0xF6) : item->backColor;
+    }
+    int col0 = list.GetColumnWidth(0);
+    int imageX = rowRect.left + 2 + Indent(item);
+    int image = item->IsFolder() ? (item->expanded ? 0 : 1) : ((item->icon & 0xFF) == 1 || item->icon < 0 ? 2 : item->icon & 0xFF);
+    if (list.GetItemImage(row) != image) list.SetItemImage(row, image);
+    int restLeft = std::min(rowRect.left + 2 + (item->level + 1) * iconWidth, rowRect.left + col0);
+    CRect lead(rowRect.left, rowRect.top, rowRect.left + col0, rowRect.bottom);
+    dc->FillSolidRect(&lead, back);
+    if (imageX < rowRect.left + col0 - 2) {
+        int saved2 = dc->SaveDC();
+        dc->IntersectClipRect(rowRect.left, rowRect.top, rowRect.left + col0 - 2, rowRect.bottom);
+        DrawImage(*dc, imageX, rowRect.top + (rowRect.Height() - iconHeight) / 2, image, 0,
+                  list.IsDropHighlighted(row) != FALSE);
+        if (item->IsFolder()) DrawExpandBox(*dc, ExpandBox(rowRect, item), item->expanded != 0);
+        dc->RestoreDC(saved2);
+    }
+    CRect label(restLeft, rowRect.top, rowRect.left + col0, rowRect.bottom);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(text);
+    CRect labelText = label;
+    labelText.left += 2;
+    dc->DrawText(item->texts[0], &labelText, AlignmentDrawFlags(item->formats[0]));
+    CPen gridPen(PS_SOLID, 1, 0xC0C0C0);
+    auto gridLines = [&](const CRect& r) {
+        if (!(ext & 0x8000)) return;
+        CPen* old = dc->SelectObject(&gridPen);
+        dc->MoveTo(r.left, r.bottom - 1);
+        dc->LineTo(r.right - 1, r.bottom - 1);
+        dc->LineTo(r.right - 1, r.top - 1);
+        dc->SelectObject(old);
+    };
+    gridLines(label);
+    if (row == dropRow) dc->DrawFocusRect(&rowRect);
+    COLORREF cellText = text;
+    int left = rowRect.left + col0;
+    for (int c = 1; c < list.GetColumnCount() && c < kTreeColumns; ++c) {
+        CRect cell(left, rowRect.top, left + list.GetColumnWidth(c), rowRect.bottom);
+        left = cell.right;
+        dc->FillSolidRect(&cell, back);
+        const CString& t = item->texts[c];
+        if (c == 4 && t.Find('%') >= 0) {
+            COLORREF bar = (COLORREF)item->values[4];
+            DrawBar(*dc, cell, t, bar, 0xFFFFFF, bar, bar);
+            cellText = bar;
+        } else {
+            dc->SetBkMode(TRANSPARENT);
+            dc->SetTextColor(cellText);
+            DrawTextCell(*dc, cell, t, item->formats[c]);
+        }
+        gridLines(cell);
+    }
+    dc->RestoreDC(saved);
+}
+
+void CTreeListView::OnLButtonDown(UINT, CPoint p) {
+    LVHITTESTINFO hit{p, 0, -1, -1};
+    GetListCtrl().SubItemHitTest(&hit);
+    if (hit.iItem >= 0) {
+        currentRow = hit.iItem;
+        CTreeItem* item = ItemOfRow(hit.iItem);
+        CRect rowRect;
+        GetListCtrl().GetItemRect(hit.iItem, &rowRect, LVIR_BOUNDS);
+        if (item && item->IsFolder() && ExpandBox(rowRect, item).PtInRect(p)) {
+            OnToggleItem(item);
+            return;
+        }
+    }
+    Default();
+}
+
+void CTreeListView::OnLButtonDblClk(UINT, CPoint p) {
+    LVHITTESTINFO hit{p, 0, -1, -1};
+    GetListCtrl().SubItemHitTest(&hit);
+    if (hit.iItem >= 0) {
+        currentRow = hit.iItem;
+        if (CTreeItem* item = ItemOfRow(hit.iItem)) OpenItem(item);
+    }
+    Default();
+}
+
+void CTreeListView::OnRButtonUp(UINT, CPoint p) {
+    LVHITTESTINFO hit{p, 0, -1, -1};
+    GetListCtrl().SubItemHitTest(&hit);
+    if (hit.iItem >= 0) {
+        currentRow = hit.iItem;
+        OnItemRClick(p.x, p.y);
+    } else {
+        OnBlankRClick(p.x, p.y);
+    }
+}
+
+void CTreeListView::OnHeaderItemClick(NMHDR* hdr, LRESULT* result) {
+    OnHeaderClick(reinterpret_cast<NMHEADER*>(hdr)->iItem);
+    *result = 0;
+}
+
+void CTreeListView::OnSize(UINT, int cx, int) {
+    CListCtrl& list = GetListCtrl();
+    int n = list.GetColumnCount();
+    if (n == 0) return;
+    int others = 0;
+    for (int c = 0; c < n - 1; ++c) others += list.GetColumnWidth(c);
+    list.SetColumnWidth(n - 1, std::max(0, cx - others));
+}
+
+BOOL CTreeListView::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && ArrowKey((UINT)msg->wParam)) {
+        Invalidate(FALSE);
+        return TRUE;
+    }
+    return CListView::PreTranslateMessage(msg);
+}
+
+void CTreeListView::OnBeginDrag(NMHDR*, LRESULT* result) {
+    *result = 0;
+    CListCtrl& list = GetListCtrl();
+    highlightedRow = -1;
+    highlightedRowState = 0;
+    // Each drag starts without a target; a release outside the rows drops at the end of the list.
+    dropRow = -1;
+    draggedRows.clear();
+    for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED))
+        draggedRows.push_back((UINT)i);
+    if (list.GetStyle() & LVS_SINGLESEL) {
+        savedStyle = list.GetStyle();
+        list.ModifyStyle(LVS_SINGLESEL, 0);
+    }
+    if (!draggedRows.empty()) dragging = 1;
+}
+
+void CTreeListView::SetDropTarget(int row) {
+    CListCtrl& list = GetListCtrl();
+    if (row < 0 || row >= list.GetItemCount()) return;
+    if (highlightedRow >= 0 && highlightedRow < list.GetItemCount())
+        list.SetDropHighlight(highlightedRow, highlightedRowState != 0);
+    highlightedRowState = list.IsDropHighlighted(row);
+    list.SetDropHighlight(row, TRUE);
+    dropRow = highlightedRow = row;
+    UpdateWindow();
+}
+
+void CTreeListView::OnMouseMove(UINT, CPoint p) {
+    if (!allowDrag) return;
+    if (dragging) {
+        CRect client;
+        GetClientRect(&client);
+        if (p.y >= client.top && p.y < client.bottom) {
+            LVHITTESTINFO hit{CPoint(8, p.y), 0, -1, -1};
+            GetListCtrl().SubItemHitTest(&hit);
+            if (hit.iItem >= 0) SetDropTarget(hit.iItem);
+        }
+        scrollDirection = p.y < client.top + GetListCtrl().GetHeaderHeight() ? 1 : p.y >= client.bottom ? 2 : 0;
+        if (scrollDirection && !scrollTimerOn) {
+            SetTimer(kScrollTimer, 100);
+            scrollTimerOn = 1;
+        } else if (!scrollDirection && scrollTimerOn) {
+            KillTimer(kScrollTimer);
+            scrollTimerOn = 0;
+        }
+    } else if (scrollTimerOn) {
+        KillTimer(kScrollTimer);
+        scrollTimerOn = 0;
+    }
+    Default();
+}
+
+void CTreeListView::OnTimer(UINT_PTR id) {
+    if (id != kScrollTimer || !dragging) return;
+    GetListCtrl().Scroll(CSize(0, scrollDirection == 1 ? -1 : 1));
+    SetDropTarget(scrollDirection == 1 ? dropRow - 1 : dropRow + 1);
+}
+
+void CTreeListView::OnLButtonUp(UINT, CPoint) {
+    if (dragging) {
+        if (scrollTimerOn) KillTimer(kScrollTimer);
+        scrollTimerOn = 0;
+        dragging = 0;
+        if (allowDrag) Drop();
+    }
+    Default();
+}
+
+namespace {
+
+// The drop over the rows of the view's list.
+class ViewDropList : public ITreeDropList {
+public:
+    explicit ViewDropList(CTreeListView& v) : m_view(v), m_list(v.GetListCtrl()) {}
+    int RowCount() const override { return m_list.GetItemCount(); }
+    int FolderState(int row) const override {
+        CTreeItem* it = m_view.ItemOfRow(row);
+        if (!it || !it->IsFolder()) return 0;
+        return it->expanded ? 2 : 1;
+    }
+    int CanMoveItem(int s, int t) override { return m_view.CanMoveItem(s, t, 1); }
+    void OnMoveItem(int s, int t) override { m_view.OnMoveItem(s, t); }
+    void DeleteRow(int row) override { m_list.DeleteItem(row); }
+    void InsertCopy(int s, int t) override {
+        CString text = m_list.GetItemText(s, 0);
+        DWORD_PTR data = m_list.GetItemData(s);
+        UINT state = m_list.GetItemState(s, LVIS_SELECTED);
+        int image = m_list.GetItemImage(s);
+        m_list.SetItemState(s, 0, LVIS_SELECTED);
+        m_list.InsertItem(t, text);
+        m_list.SetItemData(t, data);
+        m_list.SetItemImage(t, image);
+        int sNow = s >= t ? s + 1 : s;
+        for (int c = 1; c < m_list.GetColumnCount(); ++c) m_list.SetItemText(t, c, m_list.GetItemText(sNow, c));
+        m_list.SetItemState(t, state, LVIS_SELECTED);
+    }
+
+private:
+    CTreeListView& m_view;
+    CListCtrl& m_list;
+};
+
+}  // namespace
+
+void CTreeListView::Drop() {
+    CListCtrl& list = GetListCtrl();
+    if (highlightedRow >= 0 && highlightedRow < list.GetItemCount())
+        list.SetDropHighlight(highlightedRow, highlightedRowState != 0);
+    ViewDropList rows(*this);
+    RunTreeDrop(rows, draggedRows, dropRow);
+    if (savedStyle) {
+        list.ModifyStyle(0, LVS_SINGLESEL);
+        savedStyle = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CTreeListCtrl
+
+IMPLEMENT_DYNAMIC(CTreeListCtrl, CWnd)
+
+BEGIN_MESSAGE_MAP(CTreeListCtrl, CListCtrl)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONUP()
+END_MESSAGE_MAP()
+
+CTreeListCtrl::CTreeListCtrl() = default;
+CTreeListCtrl::~CTreeListCtrl() = default;
+
+CTreeItem* CTreeListCtrl::InsertItem(const char* text, int, void* record, void* data, BYTE icon, int expanded,
+                                     int hasChildren, int, CTreeItem* parent) {
+    auto* item = new CTreeItem;
+    item->texts[0] = text ? text : "";
+    item->record = record;
+    item->data = data;
+    item->icon = icon;
+    item->expanded = expanded;
+    item->hasChildren = hasChildren;
+    item->backColor = 0xFFFFFF;
+    AddItem(item, parent);
+    int row = GetItemRow(item);
+    if (row >= 0) SetItemImage(row, icon & 0x0F);
+    return item;
+}
+
+int CTreeListCtrl::SetItemText(CTreeItem* item, int column, const char* text, int code) {
+    if (column < 0 || column >= kTreeColumns) return -1;
+    item->texts[column] = text ? text : "";
+    item->formats[column] = (BYTE)code;
+    int row = GetItemRow(item);
+    if (row < 0) return -1;
+    return CListCtrl::SetItemText(row, column, item->texts[column]);
+}
+
+int CTreeListCtrl::MarkItemByData(CTreeItem* item, const void* data, int& count) {
+    if (item->data == data) {
+        markedRows.push_back((UINT)count);
+        return 1;
+    }
+    if (item->expanded && !item->children.empty()) {
+        for (size_t i = 0; i < item->children.size(); ++i) {
+            ++count;
+            CTreeItem* child = item->children[i];
+            if (MarkItemByData(child, data, count)) {
+                item->children.erase(item->children.begin() + (long)i);
+                delete child;
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
+void CTreeListCtrl::DeleteMarkedRows() {
+    std::sort(markedRows.begin(), markedRows.end());
+    for (auto it = markedRows.rbegin(); it != markedRows.rend(); ++it) DeleteItem((int)*it);
+    markedRows.clear();
+}
+
+void CTreeListCtrl::OnToggleItem(CTreeItem*) { PostToHost(IDC_TREELIST_TOGGLE); }
+
+void CTreeListCtrl::PostToHost(UINT id) {
+    if (CWnd* parent = GetParent()) parent->PostMessage(WM_COMMAND, id, 0);
+}
+
+void CTreeListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
+    int row = (int)dis->itemID;
+    CTreeItem* item = ItemOfRow(row);
+    if (!item) return;
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    int saved = dc->SaveDC();
+    dc->SelectObject(&font);
+    CRect rowRect(dis->rcItem);
+    bool selected = (dis->itemState & ODS_SELECTED) != 0;
+    COLORREF back = selected ? 0xD8D8D8 : (row % 2 ? MaskBytes(item->backColor, 0xF6) : item->backColor);
+    int col0 = GetColumnWidth(0);
+    CRect lead(rowRect.left, rowRect.top, rowRect.left + col0, rowRect.bottom);
+    dc->FillSolidRect(&lead, back);
+    if (item->icon != -1 && GetItemImage(row) != (item->icon & 0x0F)) SetItemImage(row, item->icon & 0x0F);
+    int imageX = rowRect.left + 2 + Indent(item);
+    if (imageX < rowRect.left + col0 - 2) {
+        int saved2 = dc->SaveDC();
+        dc->IntersectClipRect(rowRect.left, rowRect.top, rowRect.left + col0 - 2, rowRect.bottom);
+        int image = GetItemImage(row);
+        DrawImage(*dc, imageX, rowRect.top + (rowRect.Height() - iconHeight) / 2, image < 0 ? 2 : image,
+                  (item->icon >> 4) & 0x0F, IsDropHighlighted(row) != FALSE);
+        if (item->hasChildren) DrawExpandBox(*dc, ExpandBox(rowRect, item), item->expanded != 0);
+        dc->RestoreDC(saved2);
+    }
+    int restLeft = std::min(rowRect.left + 2 + (item->level + 1) * iconWidth, rowRect.left + col0);
+    CRect label(restLeft + 2, rowRect.top, rowRect.left + col0, rowRect.bottom);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(0);
+    dc->DrawText(item->texts[0], &label, AlignmentDrawFlags(item->formats[0]));
+    int left = rowRect.left + col0;
+    for (int c = 1; c < GetColumnCount() && c < kTreeColumns; ++c) {
+        CRect cell(left, rowRect.top, left + GetColumnWidth(c), rowRect.bottom);
+        left = cell.right;
+        dc->FillSolidRect(&cell, back);
+        const CString& t = item->texts[c];
+        if (c >= 2 && t.Find('%') >= 0) {
+            DrawBar(*dc, cell, t, 0xFF0000, 0x00FFFF, 0xFF0000, 0xFF0000);
+        } else {
+            dc->SetBkMode(TRANSPARENT);
+            dc->SetTextColor(0);
+            DrawTextCell(*dc, cell, t, item->formats[c]);
+        }
+    }
+    dc->RestoreDC(saved);
+}
+
+void CTreeListCtrl::OnLButtonDown(UINT, CPoint p) {
+    LVHITTESTINFO hit{p, 0, -1, -1};
+    SubItemHitTest(&hit);
+    if (hit.iItem >= 0) {
+        currentRow = hit.iItem;
+        CTreeItem* item = ItemOfRow(hit.iItem);
+        CRect rowRect;
+        GetItemRect(hit.iItem, &rowRect, LVIR_BOUNDS);
+        if (item && item->hasChildren && ExpandBox(rowRect, item).PtInRect(p)) {
+            OnToggleItem(item);
+            return;
+        }
+    }
+    Default();
+}
+
+void CTreeListCtrl::OnLButtonDblClk(UINT, CPoint p) {
+    LVHITTESTINFO hit{p, 0, -1, -1};
+    SubItemHitTest(&hit);
+    if (hit.iItem >= 0) {
+        currentRow = hit.iItem;
+        PostToHost(IDC_TREELIST_OPEN);
+    }
+    Default();
+}
+
+void CTreeListCtrl::OnRButtonUp(UINT, CPoint p) {
+    LVHITTESTINFO hit{p, 0, -1, -1};
+    SubItemHitTest(&hit);
+    if (hit.iItem >= 0) {
+        currentRow = hit.iItem;
+        clickPoint = p;
+        PostToHost(IDC_TREELIST_RCLICK);
+    }
+    Default();
+}
+
+BOOL CTreeListCtrl::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && ArrowKey((UINT)msg->wParam)) {
+        Invalidate(FALSE);
+        return TRUE;
+    }
+    return CListCtrl::PreTranslateMessage(msg);
+}

@@ -1,0 +1,145 @@
+// Trees of rows with columns in a report list: the view form (with row dragging and seven
+// overridables) and the dialog-control form (with posted commands). Only rows of expanded
+// branches are in the list; every visible row's item data is its CTreeItem.
+#pragma once
+
+#include <vector>
+
+#include "controls/TreeItem.h"
+#include "gui/ControlRouting.h"
+#include "gui/Controls.h"
+#include "gui/DC.h"
+#include "gui/Frame.h"
+
+// What the view and the control share: the tree over a list, rows and their drawing pieces.
+class CTreeListBase {
+public:
+    CTreeListBase();
+    virtual ~CTreeListBase();
+
+    int GetItemRow(const CTreeItem* item) const { return TreeItemRow(topItems, item); }
+    int FindRowByData(const void* data) const { return TreeRowByData(topItems, data); }
+    CTreeItem* ItemOfRow(int row) const;
+    // Deletes the item's descendants depth first, then the item.
+    static void DeleteItemTree(CTreeItem* item);
+
+    CTreeItemList topItems;
+    int iconWidth = 16;
+    int iconHeight = 16;
+    int currentRow = -1;
+    CFont font;
+
+protected:
+    virtual CListCtrl& List() const = 0;
+    // Adds item under parent (null: top level) and its list row when visible.
+    void AddItem(CTreeItem* item, CTreeItem* parent);
+    void ExpandRows(CTreeItem* item);
+    void CollapseRows(CTreeItem* item);
+    // The 9 x 9 plus/minus box of a row.
+    CRect ExpandBox(const CRect& rowRect, const CTreeItem* item) const;
+    void DrawExpandBox(CDC& dc, const CRect& box, bool expanded) const;
+    // A small image of ours: 0 open folder, 1 closed folder, others a sheet.
+    void DrawImage(CDC& dc, int x, int y, int image, int overlay, bool blended) const;
+    // A progress bar cell: the leading number of text is the percentage.
+    void DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF fill, COLORREF filledText, COLORREF restText,
+                 COLORREF frame) const;
+    void DrawTextCell(CDC& dc, CRect cell, const CString& text, int code) const;
+    int Indent(const CTreeItem* item) const { return iconWidth * item->level; }
+    // The arrow keys over the rows: up and down move, left and right collapse and expand a row
+    // that can toggle (telling the owner first) or go to the parent's row. False for other keys.
+    bool ArrowKey(UINT key);
+    virtual bool CanToggle(const CTreeItem* item) const = 0;
+    virtual void ToggleFromKey(CTreeItem* item) = 0;
+};
+
+class CTreeListView : public CListView, public CTreeListBase {
+    DECLARE_DYNCREATE(CTreeListView)
+public:
+    CTreeListView();
+    ~CTreeListView() override;
+
+    CTreeItem* InsertItem(const char* text, int code, void* record, void* data, int icon, int expanded,
+                          COLORREF backColor, int unused, CTreeItem* parent);
+    int SelectRow(int row);
+    int SetItemText(CTreeItem* item, int column, const char* text, int code, int value);
+    void Expand(CTreeItem* item);
+    void Collapse(CTreeItem* item);
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    virtual void OnToggleItem(CTreeItem*) {}
+    virtual void OpenItem(CTreeItem*) {}
+    virtual void OnItemRClick(int, int) {}
+    virtual void OnMoveItem(int, int) {}
+    virtual int CanMoveItem(int, int, int) { return 0; }
+    virtual void OnBlankRClick(int, int) {}
+    virtual void OnHeaderClick(int) {}
+
+    std::vector<UINT> draggedRows;
+    int dropRow = -1;
+    int dragging = 0;
+    int highlightedRow = -1;
+    UINT highlightedRowState = 0;
+    UINT savedStyle = 0;
+    int allowDrag = 0;
+    int scrollDirection = 0;
+    int scrollTimerOn = 0;
+
+    afx_msg void OnLButtonDown(UINT flags, CPoint p);
+    afx_msg void OnBeginDrag(NMHDR* hdr, LRESULT* result);
+    afx_msg void OnLButtonUp(UINT flags, CPoint p);
+    afx_msg void OnMouseMove(UINT flags, CPoint p);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint p);
+    afx_msg void OnRButtonUp(UINT flags, CPoint p);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnHeaderItemClick(NMHDR* hdr, LRESULT* result);
+    afx_msg void OnTimer(UINT_PTR id);
+
+protected:
+    CListCtrl& List() const override { return GetListCtrl(); }
+    bool CanToggle(const CTreeItem* item) const override { return item->IsFolder(); }
+    void ToggleFromKey(CTreeItem* item) override { OnToggleItem(item); }
+    void SetDropTarget(int row);
+    void Drop();
+    DECLARE_MESSAGE_MAP()
+};
+
+enum {
+    IDC_TREELIST_TOGGLE = 1133,
+    IDC_TREELIST_OPEN = 1130,
+    IDC_TREELIST_RCLICK = 1134,
+};
+
+class CTreeListCtrl : public CListCtrl, public CTreeListBase {
+    DECLARE_DYNAMIC(CTreeListCtrl)
+public:
+    CTreeListCtrl();
+    ~CTreeListCtrl() override;
+
+    void InitImageList() {}
+    CTreeItem* InsertItem(const char* text, int unused1, void* record, void* data, BYTE icon, int expanded,
+                          int hasChildren, int unused2, CTreeItem* parent);
+    int SetItemText(CTreeItem* item, int column, const char* text, int code);
+    void Expand(CTreeItem* item) { ExpandRows(item); }
+    void Collapse(CTreeItem* item) { CollapseRows(item); }
+    int MarkItemByData(CTreeItem* item, const void* data, int& count);
+    void DeleteMarkedRows();
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Default: tells the host (1133).
+    virtual void OnToggleItem(CTreeItem* item);
+
+    std::vector<UINT> markedRows;
+    CPoint clickPoint;
+
+    afx_msg void OnLButtonDown(UINT flags, CPoint p);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint p);
+    afx_msg void OnRButtonUp(UINT flags, CPoint p);
+
+protected:
+    CListCtrl& List() const override { return const_cast<CTreeListCtrl&>(*this); }
+    bool CanToggle(const CTreeItem* item) const override { return item->hasChildren != 0; }
+    void ToggleFromKey(CTreeItem* item) override { OnToggleItem(item); }
+    void PostToHost(UINT id);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,188 @@
+// Bank-account editors and the creditor picker, with the bank lists and debtor picker faked.
+#include <gtest/gtest.h>
+
+#include "controls/AccountDlg.h"
+#include "controls/tests/Fakes.h"
+#include "controls/tests/GuiTestSupport.h"
+#include "model/Account.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Saikens.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+CSaikens* AddClaim(CCust& c, int id, const char* creditor, const char* bank = "") {
+    auto* s = new CSaikens;
+    s->claimId = id;
+    s->credit.officialName = creditor;
+    s->account.BankName = bank;
+    s->account.SubName = "渋谷支店";
+    s->account.Kind = "普通預金";
+    s->account.Number = "1234567";
+    s->account.Meigi = "アコム（カ";
+    c.CreditList.Add(s);
+    return s;
+}
+
+// Puts cases into the application's debtor list for one test.
+struct DebtorList {
+    CCustPtrArray list;
+    CCustPtrArray* saved;
+    DebtorList() : saved(AppServices().custList) { AppServices().custList = &list; }
+    ~DebtorList() {
+        AppServices().custList = saved;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
+    }
+};
+
+}  // namespace
+
+TEST(AccountSmall, EditsSixFieldsAndSearchesTheSameCreditor) {
+    DebtorList debtors;
+    auto* other = new CCust;
+    AddClaim(*other, 7, "株式会社ＡＢＣ");
+    AddClaim(*other, 9, "アコム株式会社", "みずほ銀行");
+    debtors.list.Add(nullptr);
+    debtors.list.Add(other);
+
+    CAccount account;
+    account.BankCode = "1";
+    CAccountSmall dlg;
+    dlg.account = &account;
+    dlg.searchClaimId = 9;
+    CUiDriver::Instance().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("口座情報"), d.Caption());
+        EXPECT_TRUE(d.IsEnabled(CAccountSmall::IDC_SEARCH));
+        d.Click(CAccountSmall::IDC_SEARCH);
+        EXPECT_EQ(CString("みずほ銀行"), d.Text(CAccountSmall::IDC_BANK));
+        EXPECT_EQ(CString("1234567"), d.Text(CAccountSmall::IDC_NUMBER));
+        // With a bank name entered the search is refused.
+        d.Click(CAccountSmall::IDC_SEARCH);
+        d.SetText(CAccountSmall::IDC_READING, "ｱｺﾑ");
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(CString("口座情報が入力されていない場合のみ利用可能です"), CUiDriver::Instance().LastMessageBoxText());
+    EXPECT_EQ(CString("みずほ銀行"), account.BankName);
+    EXPECT_EQ(CString("ｱｺﾑ"), account.Yomi);
+    EXPECT_EQ(CString("1"), account.BankCode);  // not a field of the short dialog
+
+    CAccountSmall none;
+    none.account = &account;
+    none.searchClaimId = 3;
+    account.BankName.Empty();
+    CUiDriver::Instance().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        d.Click(CAccountSmall::IDC_SEARCH);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, none.DoModal());
+    EXPECT_EQ(CString("同一の債権者は見つかりませんでした"), CUiDriver::Instance().LastMessageBoxText());
+
+    CAccountSmall noClaim;
+    noClaim.account = &account;
+    CUiDriver::Instance().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        EXPECT_FALSE(d.IsEnabled(CAccountSmall::IDC_SEARCH));
+        d.Click(CAccountSmall::IDC_DETAIL);
+    });
+    EXPECT_EQ(CAccountSmall::IDC_DETAIL, noClaim.DoModal());
+}
+
+TEST(AccountLarge, CodesFromTheBankLists) {
+    ServicesGuard services;
+    CAccount account;
+    account.BankName = "みずほ";  // found through the retry with 銀行; the name itself stays
+    account.SubName = "渋谷";
+    CAccountLarge dlg;
+    dlg.account = &account;
+    CUiDriver::Instance().OnDialog(CAccountLarge::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(CString("口座情報（詳細）"), d.Caption());
+        EXPECT_EQ(CString("1"), d.Text(CAccountLarge::IDC_BANK_CODE));
+        EXPECT_EQ(CString("200"), d.Text(CAccountLarge::IDC_BRANCH_CODE));
+        EXPECT_EQ(3, dlg.bankList.GetCount());
+        EXPECT_EQ(2, dlg.branchList.GetCount());
+        // Bank code 0 or no number changes nothing when the edit is left.
+        d.SetText(CAccountLarge::IDC_BANK_CODE, "0");
+        dlg.GetDlgItem(CAccountLarge::IDC_BANK_CODE)->NotifyCommand(EN_KILLFOCUS);
+        EXPECT_EQ(CString("みずほ"), dlg.bankName);
+        d.SelectString(CAccountSmall::IDC_BANK, "三菱ＵＦＪ銀行");
+        EXPECT_EQ(CString("5"), d.Text(CAccountLarge::IDC_BANK_CODE));
+        EXPECT_EQ(1, dlg.branchList.GetCount());
+        d.Select(CAccountSmall::IDC_BRANCH, 0);
+        EXPECT_EQ(CString("300"), d.Text(CAccountLarge::IDC_BRANCH_CODE));
+        d.SetText(CAccountLarge::IDC_CUSTOMER, "C-77");
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(CString("三菱ＵＦＪ銀行"), account.BankName);
+    EXPECT_EQ(CString("5"), account.BankCode);
+    EXPECT_EQ(CString("新宿支店"), account.SubName);
+    EXPECT_EQ(CString("300"), account.SubCode);
+    EXPECT_EQ(CString("C-77"), account.ExtraNumber);
+
+    // A name that is no row stays and is stored unchanged.
+    CAccount odd;
+    odd.BankName = "りそな";
+    CAccountLarge keep;
+    keep.account = &odd;
+    CUiDriver::Instance().OnDialog(CAccountLarge::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString(), d.Text(CAccountLarge::IDC_BANK_CODE));
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, keep.DoModal());
+    EXPECT_EQ(CString("りそな"), odd.BankName);
+}
+
+TEST(SelCredit2, PicksAClaimAlsoOfAnotherDebtor) {
+    ServicesGuard services;
+    DebtorList debtors;
+    TempFolder tmp;
+    // Another debtor on disk, held in the list in header form only.
+    {
+        CCust full;
+        full.Name = "佐藤花子";
+        AddClaim(full, 31, "プロミス株式会社");
+        AddClaim(full, 32, "レイク株式会社");
+        full.filePath = tmp.Path("00000002.CUS");
+        ASSERT_TRUE(full.SaveToFile());
+    }
+    auto* header = new CCust;
+    ASSERT_TRUE(header->LoadHeader(tmp.Path("00000002.CUS")));
+    ASSERT_TRUE(header->IsHeaderOnly());
+    debtors.list.Add(header);
+
+    CCust mine;
+    AddClaim(mine, 11, "アコム株式会社");
+    CSelCredit2 dlg;
+    dlg.cust = &mine;
+    dlg.allowOtherDebtor = 1;
+    services.picker.answer = 0;
+    CUiDriver::Instance().OnDialog(CSelCredit2::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(CString("債権者の選択"), d.Caption());
+        EXPECT_EQ(1, dlg.list.GetCount());
+        d.Click(CSelCredit2::IDC_OTHER);
+        ASSERT_EQ(2, dlg.list.GetCount());
+        EXPECT_EQ(CString("レイク株式会社"), dlg.list.GetText(1));
+        d.Click(IDOK);  // nothing selected: stays open
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.Select(CSelCredit2::IDC_LIST, 1);
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(0, dlg.otherDebtorIndex);
+    EXPECT_EQ(32, dlg.chosenClaimId);
+    EXPECT_EQ(1, dlg.chosenRow);
+    ASSERT_NE(nullptr, dlg.chosenCredit);
+    EXPECT_EQ(CString("レイク株式会社"), dlg.chosenCredit->officialName);
+    EXPECT_EQ(1, dlg.cust->rememberedClaimRow);
+
+    CCust empty;
+    CSelCredit2 none;
+    none.cust = &empty;
+    CUiDriver::Instance().OnDialog(CSelCredit2::IDD, [](CDialogDriver& d) {
+        EXPECT_FALSE(d.IsEnabled(CSelCredit2::IDC_OTHER));
+        d.Click(IDOK);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, none.DoModal());
+}

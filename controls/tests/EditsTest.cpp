@@ -1,0 +1,93 @@
+// Input edits: amounts and half-width text normalised on leaving, the input method on entering.
+#include <gtest/gtest.h>
+
+#include "common/tests/CommonTestSupport.h"
+#include "controls/InputEdits.h"
+#include "controls/tests/GuiTestSupport.h"
+#include "gui/WndExtras.h"
+
+namespace {
+
+const UINT kEditsHost = 30002;
+const bool s_host = AfxRegisterDialogTemplate(CDialogTemplate(kEditsHost, "入力欄")
+                                                  .EditText(1001)
+                                                  .EditText(1002)
+                                                  .EditText(1003)
+                                                  .EditText(1004)
+                                                  .EditText(1005));
+
+class EditsHost : public CRecordingHost {
+public:
+    EditsHost() : CRecordingHost(kEditsHost) { (void)s_host; }
+    void DoDataExchange(CDataExchange* pDX) override {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, 1001, num);
+        DDX_Control(pDX, 1002, zen);
+        DDX_Control(pDX, 1003, han);
+        DDX_Control(pDX, 1004, hankaku);
+        DDX_Control(pDX, 1005, color);
+    }
+    CNumEdit num;
+    CZenEdit zen;
+    CHanEdit han;
+    CHankakuEdit hankaku;
+    CColorEdit color;
+};
+
+}  // namespace
+
+TEST(InputEdits, AmountsOnLeaving) {
+    OptionsGuard guard;
+    EditsHost host;
+    host.Create(kEditsHost);
+    struct {
+        const char* typed;
+        const char* shown;
+        bool told;
+    } cases[] = {{"１２３４", "1,234", false},       {"12.7", "12", false},     {"-1,500", "-1,500", false},
+                 {"円", "0", false},                {"2147483648", "2147483648", true}, {"-99999999999", "-99999999999", true}};
+    for (auto& c : cases) {
+        size_t boxes = CUiDriver::Instance().MessageBoxes().size();
+        host.num.SetWindowText(c.typed);
+        host.num.SendMessage(WM_KILLFOCUS);
+        EXPECT_EQ(CString(c.shown), host.num.GetWindowText()) << CString(c.typed);
+        EXPECT_EQ(c.told ? boxes + 1 : boxes, CUiDriver::Instance().MessageBoxes().size()) << CString(c.typed);
+        if (c.told) EXPECT_EQ(CString("数値が大きすぎます"), CUiDriver::Instance().LastMessageBoxText());
+    }
+    host.han.SetWindowText("ＡＢＣ－１２３");
+    host.han.SendMessage(WM_KILLFOCUS);
+    EXPECT_EQ(CString("ABC-123"), host.han.GetWindowText());
+    host.hankaku.SetWindowText("ＡＢＣ");
+    host.hankaku.SendMessage(WM_KILLFOCUS);
+    EXPECT_EQ(CString("ＡＢＣ"), host.hankaku.GetWindowText());
+}
+
+TEST(InputEdits, InputMethodOnEntering) {
+    OptionsGuard guard;
+    EditsHost host;
+    host.Create(kEditsHost);
+    struct {
+        CWnd* edit;
+        bool before, after;
+    } cases[] = {{&host.num, true, false}, {&host.zen, false, true}, {&host.zen, true, true},
+                 {&host.han, true, false}, {&host.han, false, false}, {&host.hankaku, true, false}};
+    for (auto& c : cases) {
+        AfxImmSetOpenStatus(c.edit, c.before);
+        c.edit->SendMessage(WM_SETFOCUS);
+        EXPECT_EQ(c.after, AfxImmGetOpenStatus(c.edit) != FALSE) << c.edit->GetDlgCtrlID();
+    }
+    // With the automatic switching off the input method stays, but the amount is still selected.
+    AppServices().flags |= 0x40;
+    AfxImmSetOpenStatus(&host.num, TRUE);
+    host.num.SetWindowText("1,234");
+    host.num.SetSel(0, 0);
+    host.num.SendMessage(WM_SETFOCUS);
+    EXPECT_TRUE(AfxImmGetOpenStatus(&host.num));
+    int start = -1, end = -1;
+    host.num.GetSel(start, end);
+    EXPECT_EQ(0, start);
+    EXPECT_EQ(5, end);
+    host.color.SetTextColor(RGB(255, 0, 0));
+    host.color.SetBackColor(RGB(255, 255, 255));
+    EXPECT_EQ(RGB(255, 0, 0), host.color.textColor);
+}

@@ -1,0 +1,254 @@
+// The table control: cell model, header, selection by mouse and keys, notifications and row drags.
+#include <gtest/gtest.h>
+
+#include "controls/FlxGrid.h"
+#include "controls/tests/GuiTestSupport.h"
+#include "core/Exception.h"
+#include "testing/UiInput.h"
+
+namespace {
+
+const UINT kHostId = 30001;
+const bool s_host = AfxRegisterDialogTemplate(
+    CDialogTemplate(kHostId, "債権者一覧", 330, 170)
+        .ListCtrl(1075, 5, 5, 320, 140, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_SINGLESEL)
+        .PushButton(IDCANCEL, "閉じる", 270, 150, 55, 14));
+
+class GridHost : public CRecordingHost {
+public:
+    GridHost() : CRecordingHost(kHostId) { (void)s_host; }
+    void DoDataExchange(CDataExchange* pDX) override {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, 1075, grid);
+    }
+    CFlxGrid grid;
+};
+
+struct Fixture {
+    GridHost host;
+    CFlxGrid& g = host.grid;
+    explicit Fixture(int mode, int dataRows = 4) {
+        host.Create(kHostId);
+        g.SetBkColor(0x808080);
+        g.SetSelectionMode(mode);
+        g.SetCols(3);
+        g.SetRows(dataRows + 1);
+        const char* heads[3] = {"債権者名", "残高", "備考"};
+        const UINT widths[3] = {2400, 1500, 1800};
+        const int aligns[3] = {1, 7, 4};
+        g.SetRow(0);
+        for (int c = 0; c < 3; ++c) {
+            g.SetCol(c);
+            g.SetColWidth(c, widths[c]);
+            g.SetCellAlignment(aligns[c]);
+            g.SetText(heads[c]);
+        }
+        const char* names[] = {"アコム株式会社", "プロミス", "アイフル株式会社", "レイク", "モビット", "セディナ"};
+        for (int r = 1; r <= dataRows; ++r) {
+            g.SetRow(r);
+            g.SetCol(0);
+            g.SetText(names[(r - 1) % 6]);
+            g.SetCol(1);
+            g.SetCellAlignment(7);
+            CString amount;
+            amount.Format("%d,000", 100 + r * 25);
+            g.SetText(amount);
+            g.SetCol(2);
+            g.SetCellAlignment(4);
+            g.SetText(r % 2 ? "和解済" : "交渉中");
+        }
+        CUiDriver::Pump();
+    }
+    // A point inside the cell (grid row r >= 1, column c), in the grid's client coordinates.
+    CPoint At(int r, int c) {
+        CRect rc;
+        EXPECT_TRUE(g.GetSubItemRect(r - 1, c, LVIR_BOUNDS, rc));
+        return CPoint(rc.left + 20, (rc.top + rc.bottom) / 2);
+    }
+};
+
+}  // namespace
+
+TEST(FlxGrid, CellModel) {
+    Fixture f(1);
+    CFlxGrid& g = f.g;
+    EXPECT_EQ(3, g.GetColumnCount());
+    EXPECT_EQ(4, g.GetItemCount());
+    EXPECT_EQ(160, g.GetColumnWidth(0));  // 2400 twips / 15
+    EXPECT_EQ(CString("残高"), g.GetColumnText(1));
+    EXPECT_EQ(CString("プロミス"), g.GetItemText(1, 0));
+    EXPECT_EQ(CString("150,000"), g.GetItemText(1, 1));
+    g.SetRow(2), g.SetCol(2);
+    EXPECT_EQ(CString("交渉中"), g.GetText());
+
+    // Growing the columns keeps every cell; the new ones are empty.
+    g.SetCols(5);
+    g.SetRow(3), g.SetCol(1);
+    EXPECT_EQ(CString("175,000"), g.GetText());
+    g.SetCol(4);
+    EXPECT_EQ(CString(), g.GetText());
+    EXPECT_EQ(3, g.GetColumnCount());
+    // A header text before the width: 100 pixels, resized by a later width.
+    g.SetRow(0), g.SetCol(3);
+    g.SetText("日付");
+    EXPECT_EQ(100, g.GetColumnWidth(3));
+    g.SetColWidth(3, 1200);
+    EXPECT_EQ(80, g.GetColumnWidth(3));
+    // Shrinking drops the list columns and the cells beyond.
+    g.SetCols(2);
+    EXPECT_EQ(2, g.GetColumnCount());
+    g.SetRow(4), g.SetCol(1);
+    EXPECT_EQ(CString("200,000"), g.GetText());
+    // Fewer rows delete their list items; a later text of a row without column 0 stays in the cell.
+    g.SetRows(3);
+    EXPECT_EQ(2, g.GetItemCount());
+    g.SetRows(4);
+    g.SetRow(3), g.SetCol(1);
+    g.SetText("1");
+    EXPECT_EQ(2, g.GetItemCount());
+    EXPECT_EQ(CString("1"), g.GetText());
+    // Outside the matrix: the invalid-argument exception.
+    g.SetRow(9);
+    EXPECT_THROW(g.GetText(), CInvalidArgException);
+}
+
+TEST(FlxGrid, SelectionByMouseAndKeys) {
+    struct {
+        int mode;
+        UINT key;
+        int selRow, selCol;  // after a click on (2, 1) and the key
+    } cases[] = {
+        {0, VK_DOWN, 3, 1}, {0, VK_RIGHT, 2, 2}, {0, VK_LEFT, 2, 0}, {0, VK_UP, 1, 1},
+        {1, VK_DOWN, 3, 1}, {1, VK_RIGHT, 2, 1},  // rows: left and right are swallowed
+        {2, VK_RIGHT, 2, 2}, {2, VK_DOWN, 2, 1},  // columns: up and down are swallowed
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key);
+        Fixture f(c.mode);
+        UiInput::Mouse(&f.g, MouseAction::Click, f.At(2, 1));
+        EXPECT_EQ(2, f.g.GetSelRow());
+        EXPECT_EQ(1, f.g.GetSelCol());
+        UiInput::Key(&f.g, c.key);
+        EXPECT_EQ(c.selRow, f.g.GetSelRow());
+        EXPECT_EQ(c.selCol, f.g.GetSelCol());
+        if (c.mode == 0) {
+            f.g.SetRow(c.selRow), f.g.SetCol(c.selCol);
+            EXPECT_EQ(1, f.g.GetCell()->selected);
+            f.g.SetRow(2), f.g.SetCol(1);
+            EXPECT_EQ(c.selRow == 2 && c.selCol == 1 ? 1 : 0, f.g.GetCell()->selected);
+        }
+    }
+}
+
+TEST(FlxGrid, EdgesStopTheKeys) {
+    Fixture f(0, 1);
+    UiInput::Mouse(&f.g, MouseAction::Click, f.At(1, 0));
+    for (UINT k : {VK_UP, VK_DOWN, VK_LEFT}) UiInput::Key(&f.g, k);
+    EXPECT_EQ(1, f.g.GetSelRow());
+    EXPECT_EQ(0, f.g.GetSelCol());
+    EXPECT_EQ(0, f.g.MoveSelDown(0));
+    Fixture empty(0, 0);
+    empty.g.CommitSelection();
+    EXPECT_EQ(0, empty.g.MoveSelUp(0));
+}
+
+TEST(FlxGrid, CellSelectionByDragging) {
+    Fixture f(0);
+    UiInput::Mouse(&f.g, MouseAction::Press, f.At(1, 0));
+    UiInput::Mouse(&f.g, MouseAction::Move, f.At(3, 1), MK_LBUTTON);
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            f.g.SetRow(r), f.g.SetCol(c);
+            EXPECT_EQ(r <= 3 && c <= 1 ? 1 : 0, f.g.GetCell()->selected) << r << "," << c;
+        }
+    // Without the button the selection ends and nothing changes.
+    UiInput::Mouse(&f.g, MouseAction::Move, f.At(4, 2));
+    EXPECT_EQ(0, f.g.mouseSelecting);
+    f.g.SetRow(4), f.g.SetCol(2);
+    EXPECT_EQ(0, f.g.GetCell()->selected);
+}
+
+TEST(FlxGrid, NotificationsAndWhatHostsRead) {
+    Fixture f(1);
+    f.host.Take();
+    CPoint p = f.At(3, 2);
+    UiInput::Mouse(&f.g, MouseAction::RightClick, p);
+    EXPECT_EQ(std::vector<UINT>{1134}, f.host.Take());
+    EXPECT_EQ(3, f.g.GetSelRow());
+    EXPECT_EQ(p, f.g.GetClickPoint());
+    UiInput::ClickHeader(&f.g, 2);
+    EXPECT_EQ(std::vector<UINT>{1754}, f.host.Take());
+    EXPECT_EQ(0, f.g.GetSelRow());
+    EXPECT_EQ(2, f.g.GetSelCol());
+    // A right click on the header is no column choice.
+    UiInput::ClickHeader(&f.g, 1, true);
+    EXPECT_EQ(std::vector<UINT>{}, f.host.Take());
+    EXPECT_EQ(2, f.g.GetSelCol());
+}
+
+TEST(FlxGrid, RowDrags) {
+    struct {
+        const char* what;
+        int releaseRow;  // 0: outside every row
+        int dropRow;
+    } cases[] = {{"on a row", 4, 3}, {"outside all rows", 0, -1}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(1);
+        f.g.SetAllowDrag(1);
+        // An earlier drag left its target behind.
+        f.g.dropRow = 2;
+        f.host.Take();
+        CPoint from = f.At(1, 0);
+        UiInput::Mouse(&f.g, MouseAction::Press, from);
+        // Below the last row the list is empty.
+        CPoint blank = f.At(4, 0);
+        blank.y += 60;
+        CPoint to = c.releaseRow ? f.At(c.releaseRow, 1) : blank;
+        // The first move beyond the drag distance begins the drag; the next ones mark the target.
+        UiInput::Mouse(&f.g, MouseAction::Move, CPoint(from.x + 12, from.y), MK_LBUTTON);
+        EXPECT_EQ(1, f.g.dragging);
+        UiInput::Mouse(&f.g, MouseAction::Move, to, MK_LBUTTON);
+        EXPECT_EQ(std::vector<UINT>{0}, f.g.GetDraggedRows());
+        UiInput::Mouse(&f.g, MouseAction::Release, to);
+        EXPECT_EQ(std::vector<UINT>{1251}, f.host.Take());
+        EXPECT_EQ(c.dropRow, f.g.GetDropRow());
+        EXPECT_EQ(0, f.g.dragging);
+        EXPECT_NE(0u, f.g.GetStyle() & LVS_SINGLESEL);
+    }
+}
+
+TEST(FlxGrid, TimerScrollsWhileDragging) {
+    Fixture f(1, 30);
+    f.g.SetAllowDrag(1);
+    CPoint from = f.At(1, 0);
+    UiInput::Mouse(&f.g, MouseAction::Press, from);
+    UiInput::Mouse(&f.g, MouseAction::Move, CPoint(from.x + 12, from.y), MK_LBUTTON);
+    UiInput::Mouse(&f.g, MouseAction::Move, f.At(2, 0), MK_LBUTTON);
+    EXPECT_EQ(1, f.g.GetDropRow());
+    CRect client;
+    f.g.GetClientRect(&client);
+    UiInput::Mouse(&f.g, MouseAction::Move, CPoint(from.x, client.bottom + 5), MK_LBUTTON);
+    ASSERT_TRUE(UiInput::HasTimer(&f.g, 1));
+    EXPECT_EQ(1, UiInput::FireTimers(&f.g));
+    EXPECT_EQ(1, UiInput::FireTimers(&f.g));
+    EXPECT_EQ(3, f.g.GetDropRow());
+    UiInput::Mouse(&f.g, MouseAction::Release, CPoint(from.x, client.bottom + 5));
+    EXPECT_FALSE(UiInput::HasTimer(&f.g, 1));
+    EXPECT_EQ(3, f.g.GetDropRow());
+    // Moves without a drag stop nothing that runs.
+    UiInput::Mouse(&f.g, MouseAction::Move, f.At(2, 0));
+    EXPECT_FALSE(UiInput::HasTimer(&f.g, 1));
+}
+
+TEST(FlxGrid, Screenshot) {
+    Fixture f(1, 6);
+    UiInput::Mouse(&f.g, MouseAction::Click, f.At(2, 0));
+    f.g.SetRow(3), f.g.SetCol(1);
+    f.g.SetCellForeColor(RGB(255, 0, 0));
+    f.g.SetRow(4), f.g.SetCol(2);
+    f.g.SetCellBackColor(RGB(255, 255, 153));
+    f.g.Invalidate();
+    CUiDriver::Pump();
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(&f.host, ScreenshotPath("flxgrid.png")));
+}

@@ -1,0 +1,253 @@
+// Tree-list view and control: rows of expanded branches, keys, toggles, drops, commands, deletion.
+#include <gtest/gtest.h>
+
+#include "controls/TreeList.h"
+#include "controls/tests/GuiTestSupport.h"
+#include "testing/UiInput.h"
+
+namespace {
+
+const UINT kViewHost = 30003;
+const UINT kCtrlHost = 30004;
+const bool s_hosts =
+    AfxRegisterDialogTemplate(CDialogTemplate(kViewHost, "債務者一覧", 340, 180)) &&
+    AfxRegisterDialogTemplate(CDialogTemplate(kCtrlHost, "予定", 300, 160)
+                                  .ListCtrl(1075, 5, 5, 290, 150, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED));
+
+// A view that records its overridables and expands like the debtor list does.
+class TestView : public CTreeListView {
+public:
+    void OnToggleItem(CTreeItem* item) override { toggled.push_back(item); }
+    void OpenItem(CTreeItem* item) override { opened.push_back(item); }
+    int CanMoveItem(int s, int, int) override { return refuse == s ? 1 : 0; }
+    void OnMoveItem(int s, int t) override { moves.push_back({s, t}); }
+    void OnItemRClick(int, int) override { ++rightClicks; }
+    void OnBlankRClick(int, int) override { ++blankClicks; }
+    void OnHeaderClick(int column) override { headers.push_back(column); }
+    std::vector<CTreeItem*> toggled, opened;
+    std::vector<std::pair<int, int>> moves;
+    std::vector<int> headers;
+    int refuse = -1, rightClicks = 0, blankClicks = 0;
+};
+
+struct ViewFixture {
+    CRecordingHost host{kViewHost};
+    TestView* view = new TestView;  // deletes itself with its window
+    CTreeItem *tokyo, *osaka, *sub, *loose;
+    int folderKey = 0;
+    ViewFixture() {
+        (void)s_hosts;
+        host.Create(kViewHost);
+        view->allowDrag = 1;
+        view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 280), &host, 1, nullptr);
+        CListCtrl& list = view->GetListCtrl();
+        list.InsertColumn(0, "氏名", LVCFMT_LEFT, 170);
+        list.InsertColumn(1, "状態", LVCFMT_LEFT, 80);
+        list.InsertColumn(2, "担当", LVCFMT_LEFT, 60);
+        list.InsertColumn(3, "債権者数", LVCFMT_RIGHT, 60);
+        list.InsertColumn(4, "進捗", LVCFMT_CENTER, 100);
+        tokyo = view->InsertItem("東京事務所", 1, nullptr, &folderKey, 0, 0, 0xFFFFFF, 0, nullptr);
+        osaka = view->InsertItem("大阪事務所", 1, nullptr, nullptr, 0, 0, 0xFFFFFF, 0, nullptr);
+        loose = view->InsertItem("未分類の債務者", 1, nullptr, nullptr, 2, 0, 0xFFFFFF, 0, nullptr);
+        const char* names[] = {"山田太郎", "佐藤花子", "鈴木一郎"};
+        const char* progress[] = {"75%", "20%", "進行中"};
+        for (int i = 0; i < 3; ++i) {
+            CTreeItem* d = view->InsertItem(names[i], 1, nullptr, nullptr, 2, 0, 0xFFFFFF, 0, tokyo);
+            view->SetItemText(d, 1, "任意整理", 1, 0);
+            view->SetItemText(d, 2, "高橋", 1, 0);
+            view->SetItemText(d, 3, i == 0 ? "5" : "3", 7, 0);
+            view->SetItemText(d, 4, progress[i], 4, (int)RGB(0, 128, 0));
+        }
+        sub = view->InsertItem("個人再生", 1, nullptr, nullptr, 0, 0, 0xFFFFFF, 0, tokyo);
+        view->InsertItem("田中次郎", 1, nullptr, nullptr, 2, 0, 0xFFFFFF, 0, sub);
+        view->InsertItem("伊藤三郎", 1, nullptr, nullptr, 2, 0, 0xFFFFFF, 0, osaka);
+        CUiDriver::Pump();
+    }
+    ~ViewFixture() {
+        if (view->m_hWnd) view->DestroyWindow();
+    }
+    std::vector<CString> Rows() {
+        std::vector<CString> out;
+        CListCtrl& list = view->GetListCtrl();
+        for (int i = 0; i < list.GetItemCount(); ++i) out.push_back(list.GetItemText(i, 0));
+        return out;
+    }
+    CPoint RowPoint(int row, int x = 100) {
+        CRect r;
+        view->GetListCtrl().GetItemRect(row, &r, LVIR_BOUNDS);
+        return CPoint(x, (r.top + r.bottom) / 2);
+    }
+};
+
+using Rows = std::vector<CString>;
+
+}  // namespace
+
+TEST(TreeListView, RowsFollowExpandAndCollapse) {
+    ViewFixture f;
+    EXPECT_EQ((Rows{"東京事務所", "大阪事務所", "未分類の債務者"}), f.Rows());
+    f.view->Expand(f.tokyo);
+    EXPECT_EQ((Rows{"東京事務所", "山田太郎", "佐藤花子", "鈴木一郎", "個人再生", "大阪事務所", "未分類の債務者"}), f.Rows());
+    EXPECT_EQ(CString("任意整理"), f.view->GetListCtrl().GetItemText(1, 1));
+    EXPECT_EQ(4, f.view->GetItemRow(f.sub));
+    EXPECT_EQ(0, f.view->FindRowByData(&f.folderKey));
+    f.view->Expand(f.sub);
+    EXPECT_EQ(5, f.view->GetItemRow(f.sub->children[0]));
+    // Collapsing the outer folder collapses the inner one too.
+    f.view->Collapse(f.tokyo);
+    EXPECT_EQ(3, f.view->GetListCtrl().GetItemCount());
+    EXPECT_EQ(0, f.sub->expanded);
+    f.view->Expand(f.tokyo);
+    EXPECT_EQ(7, f.view->GetListCtrl().GetItemCount());
+    EXPECT_EQ(-1, f.view->GetItemRow(f.sub->children[0]));
+    // A hidden row keeps its text in the item only.
+    EXPECT_EQ(-1, f.view->SetItemText(f.osaka->children[0], 1, "破産", 1, 0));
+    EXPECT_EQ(CString("破産"), f.osaka->children[0]->texts[1]);
+    // A new child of an expanded folder appears below its last row.
+    f.view->InsertItem("新規", 1, nullptr, nullptr, 2, 0, 0xFFFFFF, 0, f.tokyo);
+    EXPECT_EQ(CString("新規"), f.view->GetListCtrl().GetItemText(5, 0));
+}
+
+TEST(TreeListView, KeysAndClicks) {
+    ViewFixture f;
+    CListCtrl& list = f.view->GetListCtrl();
+    // Before any click left and right do nothing.
+    UiInput::Key(&list, VK_RIGHT);
+    EXPECT_TRUE(f.view->toggled.empty());
+    UiInput::Mouse(&list, MouseAction::Click, f.RowPoint(0));
+    EXPECT_EQ(0, f.view->currentRow);
+    UiInput::Key(&list, VK_RIGHT);
+    EXPECT_EQ(std::vector<CTreeItem*>{f.tokyo}, f.view->toggled);
+    EXPECT_EQ(7, list.GetItemCount());
+    UiInput::Key(&list, VK_DOWN);
+    UiInput::Key(&list, VK_DOWN);
+    EXPECT_EQ(2, f.view->currentRow);
+    UiInput::Key(&list, VK_RIGHT);  // not a folder
+    EXPECT_EQ(1u, f.view->toggled.size());
+    UiInput::Key(&list, VK_LEFT);  // to the parent's row
+    EXPECT_EQ(0, f.view->currentRow);
+    UiInput::Key(&list, VK_UP);
+    EXPECT_EQ(0, f.view->currentRow);
+    UiInput::Key(&list, VK_LEFT);  // collapses
+    EXPECT_EQ(3, list.GetItemCount());
+    EXPECT_EQ(2u, f.view->toggled.size());
+    UiInput::Key(&list, VK_LEFT);  // top level: nothing
+    EXPECT_EQ(0, f.view->currentRow);
+    // The plus/minus box toggles without selecting.
+    CRect r;
+    list.GetItemRect(1, &r, LVIR_BOUNDS);
+    UiInput::Mouse(&list, MouseAction::Click, CPoint(r.left + 16 - 8 + 4, (r.top + r.bottom) / 2));
+    EXPECT_EQ(f.osaka, f.view->toggled.back());
+    UiInput::Mouse(&list, MouseAction::DoubleClick, f.RowPoint(2));
+    EXPECT_EQ(std::vector<CTreeItem*>{f.loose}, f.view->opened);
+    UiInput::Mouse(&list, MouseAction::RightClick, f.RowPoint(2));
+    UiInput::Mouse(&list, MouseAction::RightClick, CPoint(100, 250));
+    EXPECT_EQ(1, f.view->rightClicks);
+    EXPECT_EQ(1, f.view->blankClicks);
+    UiInput::ClickHeader(&list, 3);
+    UiInput::ClickHeader(&list, 1, true);
+    EXPECT_EQ((std::vector<int>{3, 1}), f.view->headers);
+    // Down stops at the last row.
+    for (int i = 0; i < 5; ++i) UiInput::Key(&list, VK_DOWN);
+    EXPECT_EQ(list.GetItemCount() - 1, f.view->currentRow);
+}
+
+TEST(TreeListView, DropsByTheMouse) {
+    struct {
+        const char* what;
+        int dragRow, targetRow;  // target -1: released below every row
+        int refuse;
+        Rows after;
+    } cases[] = {
+        {"onto a collapsed folder", 2, 1, -1, {"東京事務所", "大阪事務所"}},
+        {"outside every row", 0, -1, -1, {"大阪事務所", "未分類の債務者", "東京事務所"}},
+        {"refused", 2, 0, 2, {"東京事務所", "大阪事務所", "未分類の債務者"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewFixture f;
+        f.view->refuse = c.refuse;
+        CListCtrl& list = f.view->GetListCtrl();
+        CPoint from = f.RowPoint(c.dragRow);
+        UiInput::Mouse(&list, MouseAction::Press, from);
+        UiInput::Mouse(&list, MouseAction::Move, CPoint(from.x + 12, from.y), MK_LBUTTON);
+        CPoint to = c.targetRow >= 0 ? f.RowPoint(c.targetRow) : CPoint(from.x, 200);
+        UiInput::Mouse(&list, MouseAction::Move, to, MK_LBUTTON);
+        UiInput::Mouse(&list, MouseAction::Release, to);
+        EXPECT_EQ(c.after, f.Rows());
+        EXPECT_EQ(c.refuse >= 0 ? 0u : 1u, f.view->moves.size());
+    }
+}
+
+TEST(TreeListView, Screenshot) {
+    ViewFixture f;
+    f.view->Expand(f.tokyo);
+    f.view->SelectRow(1);
+    CUiDriver::Pump();
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(&f.host, ScreenshotPath("treelist.png")));
+}
+
+namespace {
+
+class CtrlHost : public CRecordingHost {
+public:
+    CtrlHost() : CRecordingHost(kCtrlHost) {}
+    void DoDataExchange(CDataExchange* pDX) override {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, 1075, tree);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        // What the host sees when 1133 arrives: the row's state after the control's own change.
+        if (wParam == IDC_TREELIST_TOGGLE && tree.currentRow >= 0)
+            expandedSeen.push_back(tree.ItemOfRow(tree.currentRow)->expanded);
+        return CRecordingHost::OnCommand(wParam, lParam);
+    }
+    CTreeListCtrl tree;
+    std::vector<int> expandedSeen;
+};
+
+}  // namespace
+
+TEST(TreeListCtrl, CommandsAndMarkedRows) {
+    CtrlHost host;
+    host.Create(kCtrlHost);
+    CTreeListCtrl& t = host.tree;
+    t.InitImageList();
+    t.InsertColumn(0, "予定", LVCFMT_LEFT, 150);
+    t.InsertColumn(1, "件数", LVCFMT_RIGHT, 50);
+    t.InsertColumn(2, "進捗", LVCFMT_CENTER, 80);
+    int keyA = 0, keyB = 0;
+    CTreeItem* top = t.InsertItem("今週", 0, nullptr, nullptr, 0, 0, 1, 0, nullptr);
+    t.InsertItem("打合せ", 0, nullptr, &keyA, 0x12, 0, 0, 0, top);
+    t.InsertItem("期日", 0, nullptr, &keyB, 0x22, 0, 0, 0, top);
+    t.SetItemText(top, 1, "40%", 7);
+    t.SetItemText(top, 2, "40%", 4);
+    host.Take();
+    // Right arrow expands, then 1133 reaches the host with the row already expanded.
+    UiInput::Mouse(&t, MouseAction::Click, CPoint(120, 30));
+    ASSERT_EQ(0, t.currentRow);
+    UiInput::Key(&t, VK_RIGHT);
+    EXPECT_EQ(3, t.GetItemCount());
+    EXPECT_EQ(std::vector<UINT>{1133}, host.Take());
+    EXPECT_EQ(std::vector<int>{1}, host.expandedSeen);
+    CRect r;
+    t.GetItemRect(1, &r, LVIR_BOUNDS);
+    UiInput::Mouse(&t, MouseAction::DoubleClick, CPoint(120, (r.top + r.bottom) / 2));
+    std::vector<UINT> got = host.Take();
+    EXPECT_NE(got.end(), std::find(got.begin(), got.end(), 1130u));
+    EXPECT_EQ(1, t.currentRow);
+    UiInput::Mouse(&t, MouseAction::RightClick, CPoint(120, (r.top + r.bottom) / 2));
+    EXPECT_EQ(std::vector<UINT>{1134}, host.Take());
+    EXPECT_EQ(CPoint(120, (r.top + r.bottom) / 2), t.clickPoint);
+    // A click beside the box selects without a command.
+    UiInput::Mouse(&t, MouseAction::Click, CPoint(120, 30));
+    EXPECT_EQ(std::vector<UINT>{}, host.Take());
+    // Marking the second child deletes it from the tree and, with the marked rows, from the list.
+    int count = 0;
+    EXPECT_EQ(0, t.MarkItemByData(top, &keyB, count));
+    EXPECT_EQ(std::vector<UINT>{2}, t.markedRows);
+    EXPECT_EQ(1u, top->children.size());
+    t.DeleteMarkedRows();
+    EXPECT_EQ(2, t.GetItemCount());
+    EXPECT_EQ(CString("打合せ"), t.GetItemText(1, 0));
+}

@@ -1,0 +1,84 @@
+// The document assignment list ASSIGN.LST: which documents each document button offers, its
+// defaults (a regional default file or the built-in rows), the template packages (*.UDC) that bring
+// definition files and templates, and the choice of a document for a button.
+#pragma once
+
+#include <vector>
+
+#include "core/Collections.h"
+#include "core/Object.h"
+#include "core/String.h"
+#include "documents/engine/DocumentHost.h"
+
+class CArchive;
+
+class CGenItem : public CObject {
+public:
+    CGenItem() = default;
+    CGenItem(const char* s, const char* b, const char* n, const char* d, const char* p, int f, const char* note = "")
+        : screen(s), button(b), displayName(n), definitionFile(d), pattern(p), flag(f), note(note) {}
+    void Serialize(CArchive& ar) override;
+
+    BYTE version = 1;
+    CString screen, button, displayName, definitionFile, pattern;
+    int flag = 0;
+    CString note;
+};
+
+// One built-in default row.
+struct CDefaultAssignment {
+    CString screen, button, displayName, definitionFile, pattern;
+    int flag = 0;
+};
+// The built-in rows in table order.
+const std::vector<CDefaultAssignment>& DefaultAssignments();
+// The region letter (D H T R C K N S Q) of an address, 0 when no prefecture is found.
+char RegionLetterOf(const char* prefecture);
+
+class CAssignList {
+public:
+    static constexpr DWORD kDirtyBit = 0x40;
+    static constexpr int kMaxItems = 100000;
+    static constexpr long kMaxUdcBinary = 307200;
+
+    explicit CAssignList(CDocumentHost& host) : m_host(host) {}
+    ~CAssignList() { Clear(); }
+    CAssignList(const CAssignList&) = delete;
+    CAssignList& operator=(const CAssignList&) = delete;
+
+    int GetSize() const { return (int)m_items.size(); }
+    CGenItem* GetAt(int i) const { return m_items.at((size_t)i); }
+    void Add(CGenItem* item) { m_items.push_back(item); }
+    void InsertAt(int i, CGenItem* item) { m_items.insert(m_items.begin() + i, item); }
+    void RemoveAt(int i);
+    void Clear();
+
+    CString GetPath() const;
+    bool Load();
+    bool Save();
+    void SetDefaults();
+    bool CopyRegionalDefaults();
+    void AddMissingDefaults();
+    void GroupByScreen();
+    void EnsureLoaded();
+    void CollectForButton(const char* category, const char* titles);
+    int ChooseDocument(const char* category, const char* titles, const char* patterns, int dialogId, int controlId);
+    void InstallUdcFiles(const char* forcedScreen, const char* forcedButton);
+    // One package; false when a file of it could not be written (the package is then kept).
+    bool InstallUdcFile(const CString& path, const char* forcedScreen, const char* forcedButton);
+
+    CStringArray m_collectedNames;
+    std::vector<int> m_collectedPositions;
+    BOOL m_repairRequest = FALSE;
+    LONGLONG m_fileTime = 0;
+    bool m_loadedFromFile = false;
+    // Set when ASSIGN.LST exists but cannot be read: the file is kept (never saved over).
+    bool m_fileDamaged = false;
+
+private:
+    void Assign(const CString& screen, const CString& button, const CString& definitionFile,
+                const CString& documentName, const CString& remark, bool announce);
+
+    CDocumentHost& m_host;
+    std::vector<CGenItem*> m_items;
+};

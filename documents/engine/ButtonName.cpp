@@ -1,0 +1,114 @@
+#include "documents/engine/ButtonName.h"
+
+#include "core/Archive.h"
+#include "core/File.h"
+#include "core/MessageBox.h"
+
+void CButtonName::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) ar << version << dialogId << controlId << formerCaption << caption;
+    else ar >> version >> dialogId >> controlId >> formerCaption >> caption;
+}
+
+namespace {
+LONGLONG FileTime(const CString& path) {
+    CFileStatus st;
+    return CFile::GetStatus(path, st) ? (LONGLONG)st.m_mtime.GetTime() : 0;
+}
+}  // namespace
+
+CString CButtonNameList::GetPath() const {
+    CString f = m_folder;
+    if (!f.IsEmpty() && f.Right(1) != "\\" && f.Right(1) != "/") f += "\\";
+    return f + "BUTTON.LST";
+}
+
+void CButtonNameList::Clear() {
+    for (CButtonName* b : m_records) delete b;
+    m_records.clear();
+}
+
+BOOL CButtonNameList::Load() {
+    CString path = GetPath();
+    CFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
+        if (fe.m_cause != CFileException::fileNotFound) AfxMessageBox(fe.GetErrorMessage());
+        return FALSE;
+    }
+    std::vector<CButtonName*> read;
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        int count = ar.ReadCount(kMaxRecords, 7);
+        for (int i = 0; i < count; ++i) {
+            CButtonName* b = new CButtonName;
+            read.push_back(b);
+            b->Serialize(ar);
+        }
+        ar.Close();
+    } catch (const CException& e) {
+        for (CButtonName* b : read) delete b;
+        file.Abort();
+        AfxMessageBox(e.GetErrorMessage());
+        return FALSE;  // the list stays as it was
+    }
+    file.Close();
+    Clear();
+    m_records = read;
+    m_fileTime = FileTime(path);
+    return TRUE;
+}
+
+BOOL CButtonNameList::Save() {
+    CString path = GetPath();
+    CFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite, &fe)) {
+        AfxMessageBox(fe.GetErrorMessage());
+        return FALSE;
+    }
+    try {
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store, 4096);
+        ar << (int)m_records.size();
+        for (CButtonName* b : m_records) b->Serialize(ar);
+        ar.Close();
+        file.SeekToBegin();
+        file.Write(mem.Data().data(), (UINT)mem.Data().size());
+        file.SetLength(mem.Data().size());
+        file.Close();
+    } catch (const CException& e) {
+        file.Abort();
+        AfxMessageBox(e.GetErrorMessage());
+        return FALSE;
+    }
+    m_fileTime = FileTime(path) + 3;
+    m_dirty = false;
+    return TRUE;
+}
+
+void CButtonNameList::Refresh() {
+    if (m_dirty) Save();
+    LONGLONG t = FileTime(GetPath());
+    if (t != 0 && t > m_fileTime) Load();
+}
+
+CButtonName* CButtonNameList::Find(int dialogId, int controlId) const {
+    for (CButtonName* b : m_records)
+        if (b->dialogId == (short)dialogId && b->controlId == (short)controlId) return b;
+    return nullptr;
+}
+
+void CButtonNameList::Rename(int dialogId, int controlId, const char* titles, const char* caption) {
+    CButtonName* b = Find(dialogId, controlId);
+    if (!b) {
+        b = new CButtonName;
+        b->dialogId = (short)dialogId;
+        b->controlId = (short)controlId;
+        CString t(titles);
+        int bar = t.Find('|');
+        b->formerCaption = bar >= 0 ? t.Left(bar) : t;
+        m_records.push_back(b);
+    }
+    b->caption = caption;
+    m_dirty = true;
+}

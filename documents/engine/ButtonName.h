@@ -1,0 +1,52 @@
+// Button captions that the user renamed, kept in BUTTON.LST in the settings folder and applied by
+// every page with document buttons.
+#pragma once
+
+#include <vector>
+
+#include "core/Object.h"
+#include "core/String.h"
+
+class CArchive;
+
+class CButtonName : public CObject {
+public:
+    CButtonName() = default;
+    void Serialize(CArchive& ar) override;
+
+    BYTE version = 1;
+    short dialogId = 0;
+    short controlId = 0;
+    CString formerCaption;
+    CString caption;
+};
+
+class CButtonNameList {
+public:
+    static constexpr int kMaxRecords = 100000;
+
+    explicit CButtonNameList(const CString& settingsFolder) : m_folder(settingsFolder) {}
+    ~CButtonNameList() { Clear(); }
+    CButtonNameList(const CButtonNameList&) = delete;
+    CButtonNameList& operator=(const CButtonNameList&) = delete;
+
+    CString GetPath() const;
+    BOOL Load();
+    BOOL Save();
+    // Saves a pending rename, then reloads when another PC wrote a newer file.
+    void Refresh();
+    void Clear();
+    // The record of a button, or null.
+    CButtonName* Find(int dialogId, int controlId) const;
+    // Sets a button's caption (a new record takes the first title as its former caption) and marks
+    // the list changed.
+    void Rename(int dialogId, int controlId, const char* titles, const char* caption);
+
+    std::vector<CButtonName*> m_records;
+    LONGLONG m_fileTime = 0;
+    // The list's own pending change: renames never wait for, nor end, the user creditor list's.
+    bool m_dirty = false;
+
+private:
+    CString m_folder;
+};

@@ -1,0 +1,166 @@
+#include "gui/ControlRouting.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "gui/GuiPrivate.h"
+
+namespace gui {
+namespace {
+
+// Set while a handler runs; Default() sets the answer.
+struct Dispatch {
+    bool wantDefault = false;
+};
+thread_local Dispatch* t_dispatch = nullptr;
+
+UINT MouseFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+    UINT f = 0;
+    if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+    if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+    return f;
+}
+
+// Runs the window's handler; true when the event should stop (handled without Default()).
+bool Run(CWnd* wnd, UINT message, WPARAM wp, LPARAM lp) {
+    Dispatch d;
+    Dispatch* outer = t_dispatch;
+    t_dispatch = &d;
+    wnd->SendMessage(message, wp, lp);
+    t_dispatch = outer;
+    return !d.wantDefault;
+}
+
+class Router : public QObject {
+public:
+    enum Kind { Keys, Mouse, Header };
+    Router(QWidget* control, QWidget* source, Kind kind) : QObject(source), m_control(control), m_kind(kind) {}
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        CWnd* wnd = WndOf(m_control);
+        if (!wnd) return false;
+        if (CWnd* target = wnd->Impl()->messageTarget) wnd = target;
+        if (m_kind == Header) return HeaderEvent(wnd, e);
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove: {
+                if (m_kind != Mouse) return false;
+                auto* me = static_cast<QMouseEvent*>(e);
+                bool right = me->button() == Qt::RightButton;
+                UINT msg = WM_MOUSEMOVE;
+                if (e->type() == QEvent::MouseButtonPress) msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+                if (e->type() == QEvent::MouseButtonRelease) msg = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+                if (e->type() == QEvent::MouseButtonDblClick) msg = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+                // Client coordinates of the control (the header lies inside the client area).
+                auto* src = static_cast<QWidget*>(parent());
+                QPoint p = src->mapTo(m_control, me->position().toPoint());
+                bool stop = wnd->HasMessageHandler(msg) &&
+                            Run(wnd, msg, MouseFlags(me->modifiers(), me->buttons()), MAKELPARAM(p.x(), p.y()));
+                TrackDrag(wnd, e->type(), me, p);
+                return stop;
+            }
+            case QEvent::KeyPress: {
+                if (m_kind != Keys) return false;
+                auto* ke = static_cast<QKeyEvent*>(e);
+                UINT vk = VirtualKey(ke->key());
+                if (!vk) return false;
+                MSG msg{wnd->m_hWnd, WM_KEYDOWN, vk, 1};
+                if (wnd->PreTranslateMessage(&msg)) return true;
+                if (!wnd->HasMessageHandler(WM_KEYDOWN)) return false;
+                return Run(wnd, WM_KEYDOWN, vk, 1);
+            }
+            case QEvent::Paint:
+                // A control class that paints itself replaces the control's own painting.
+                if (m_kind != Keys || !wnd->HasMessageHandler(WM_PAINT)) return false;
+                wnd->SendMessage(WM_PAINT);
+                return true;
+            case QEvent::FocusIn:
+                if (m_kind == Keys && wnd->HasMessageHandler(WM_SETFOCUS)) Run(wnd, WM_SETFOCUS, 0, 0);
+                return false;
+            case QEvent::FocusOut:
+                if (m_kind == Keys && wnd->HasMessageHandler(WM_KILLFOCUS)) Run(wnd, WM_KILLFOCUS, 0, 0);
+                return false;
+            default: return false;
+        }
+    }
+
+private:
+    // A list row pressed and moved further than the drag distance begins a drag (LVN_BEGINDRAG),
+    // told to the list itself first, then to its parent.
+    void TrackDrag(CWnd* wnd, QEvent::Type type, QMouseEvent* me, QPoint p) {
+        auto* list = qobject_cast<QTreeWidget*>(m_control);
+        if (!list || ControlKind(m_control) != CtlKind::ListCtrl) return;
+        if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+            QTreeWidgetItem* it = list->itemAt(static_cast<QWidget*>(parent())->mapFrom(m_control, p));
+            m_pressItem = it ? list->indexOfTopLevelItem(it) : -1;
+            m_press = p;
+            m_dragSent = false;
+        } else if (type == QEvent::MouseButtonRelease) {
+            m_pressItem = -1;
+        } else if (type == QEvent::MouseMove && (me->buttons() & Qt::LeftButton) && m_pressItem >= 0 && !m_dragSent &&
+                   (p - m_press).manhattanLength() >= QApplication::startDragDistance()) {
+            m_dragSent = true;
+            NMLISTVIEW nm{};
+            nm.hdr.hwndFrom = wnd->m_hWnd;
+            nm.hdr.idFrom = (UINT_PTR)ControlId(m_control);
+            nm.hdr.code = LVN_BEGINDRAG;
+            nm.iItem = m_pressItem;
+            nm.ptAction = POINT{m_press.x(), m_press.y()};
+            LRESULT result = 0;
+            if (!wnd->OnNotify(0, (LPARAM)&nm, &result)) NotifyParent(m_control, &nm.hdr);
+        }
+    }
+
+    bool HeaderEvent(CWnd* wnd, QEvent* e) {
+        if (e->type() != QEvent::MouseButtonRelease) return false;
+        auto* me = static_cast<QMouseEvent*>(e);
+        auto* header = qobject_cast<QHeaderView*>(static_cast<QWidget*>(parent())->parentWidget());
+        if (!header) return false;
+        int section = header->logicalIndexAt(me->position().toPoint());
+        if (section < 0) return false;
+        NMHEADER nm{};
+        nm.hdr.hwndFrom = nullptr;
+        nm.hdr.idFrom = 0;
+        nm.hdr.code = HDN_ITEMCLICK;
+        nm.iItem = section;
+        nm.iButton = me->button() == Qt::RightButton ? 1 : me->button() == Qt::MiddleButton ? 2 : 0;
+        LRESULT result = 0;
+        wnd->OnNotify(0, (LPARAM)&nm, &result);
+        return false;
+    }
+
+    QWidget* m_control;
+    Kind m_kind;
+    int m_pressItem = -1;
+    QPoint m_press;
+    bool m_dragSent = false;
+};
+
+}  // namespace
+
+void InstallControlRouting(QWidget* control) {
+    control->installEventFilter(new Router(control, control, Router::Keys));
+    // Mouse events of a scrolling control arrive at its viewport; the rest at the control itself.
+    auto* area = qobject_cast<QAbstractScrollArea*>(control);
+    QWidget* mouseSource = area ? area->viewport() : control;
+    // Moves without a button reach a control as they do on Windows.
+    mouseSource->setMouseTracking(true);
+    mouseSource->installEventFilter(new Router(control, mouseSource, Router::Mouse));
+    if (auto* tree = qobject_cast<QTreeView*>(control))
+        tree->header()->viewport()->installEventFilter(new Router(control, tree->header()->viewport(), Router::Header));
+}
+
+}  // namespace gui
+
+LRESULT CWnd::Default() {
+    if (gui::t_dispatch) gui::t_dispatch->wantDefault = true;
+    return 0;
+}

@@ -1,0 +1,16 @@
+// Window and control extras that some controls need: always-on-top windows, progress colours.
+#pragma once
+
+#include "gui/Controls.h"
+
+// Keeps a top-level window above all other windows.
+void AfxSetWindowTopMost(CWnd* wnd);
+// Colours of a progress bar: the filled part and the background.
+void AfxSetProgressColors(CProgressCtrl& progress, COLORREF bar, COLORREF back);
+
+// Input method of a window: open (Japanese input) or closed (direct input). Where the platform has no
+// input method the state is kept and only the input hints change.
+BOOL AfxImmGetOpenStatus(CWnd* wnd);
+void AfxImmSetOpenStatus(CWnd* wnd, BOOL open);
+// Text and background colours of an edit (or any control).
+void AfxSetControlColors(CWnd* wnd, COLORREF text, COLORREF back);

@@ -1,0 +1,163 @@
+#include "testing/UiInput.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+
+#include <gtest/gtest.h>
+
+#include "gui/GuiPrivate.h"
+
+using namespace gui;
+
+namespace {
+
+Qt::KeyboardModifiers Mods(UINT flags) {
+    Qt::KeyboardModifiers m;
+    if (flags & MK_CONTROL) m |= Qt::ControlModifier;
+    if (flags & MK_SHIFT) m |= Qt::ShiftModifier;
+    return m;
+}
+
+void Send(QWidget* top, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+          Qt::KeyboardModifiers mods) {
+    QWidget* target = top->childAt(p);
+    // Outside the children a scrolling control's viewport keeps the mouse, as the pressed widget does.
+    if (!target) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(top);
+        target = area ? area->viewport() : top;
+    }
+    QPoint local = target->mapFrom(top, p);
+    QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons, mods);
+    QApplication::sendEvent(target, &e);
+}
+
+int QtKey(UINT vk) {
+    switch (vk) {
+        case VK_LEFT: return Qt::Key_Left;
+        case VK_RIGHT: return Qt::Key_Right;
+        case VK_UP: return Qt::Key_Up;
+        case VK_DOWN: return Qt::Key_Down;
+        case VK_RETURN: return Qt::Key_Return;
+        case VK_ESCAPE: return Qt::Key_Escape;
+        case VK_TAB: return Qt::Key_Tab;
+        case VK_SPACE: return Qt::Key_Space;
+        case VK_HOME: return Qt::Key_Home;
+        case VK_END: return Qt::Key_End;
+        case VK_DELETE: return Qt::Key_Delete;
+        default: return (int)vk;
+    }
+}
+
+}  // namespace
+
+namespace UiInput {
+
+void Mouse(CWnd* wnd, MouseAction action, CPoint point, UINT keyFlags) {
+    QWidget* w = WidgetOf(wnd);
+    if (!w) return;
+    QPoint p(point.x, point.y);
+    Qt::KeyboardModifiers mods = Mods(keyFlags);
+    Qt::MouseButtons held = (keyFlags & MK_LBUTTON) ? Qt::LeftButton : Qt::NoButton;
+    switch (action) {
+        case MouseAction::Press: Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods); break;
+        case MouseAction::Move: Send(w, QEvent::MouseMove, p, Qt::NoButton, held, mods); break;
+        case MouseAction::Release: Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods); break;
+        case MouseAction::Click:
+            Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+            Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+            break;
+        case MouseAction::DoubleClick:
+            Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+            Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+            Send(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton, mods);
+            Send(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+            break;
+        case MouseAction::RightPress: Send(w, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton, mods); break;
+        case MouseAction::RightRelease:
+            Send(w, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton, mods);
+            break;
+        case MouseAction::RightClick:
+            Send(w, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton, mods);
+            Send(w, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton, mods);
+            break;
+    }
+}
+
+void Key(CWnd* wnd, UINT vk, UINT keyFlags) {
+    QWidget* w = WidgetOf(wnd);
+    if (!w) return;
+    w->setFocus();
+    QKeyEvent press(QEvent::KeyPress, QtKey(vk), Mods(keyFlags));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, QtKey(vk), Mods(keyFlags));
+    QApplication::sendEvent(w, &release);
+}
+
+void ClickHeader(CWnd* list, int column, bool right) {
+    auto* t = qobject_cast<QTreeWidget*>(WidgetOf(list));
+    if (!t) return;
+    QHeaderView* h = t->header();
+    QPoint p(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+    Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(h->viewport()->mapToGlobal(p)), b, b, Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(h->viewport()->mapToGlobal(p)), b,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &release);
+}
+
+int FireTimers(CWnd* wnd) {
+    std::vector<UINT_PTR> ids;
+    for (auto& [id, t] : wnd->Impl()->timers)
+        if (t->isActive()) ids.push_back(id);
+    for (UINT_PTR id : ids) wnd->SendMessage(WM_TIMER, id, 0);
+    return (int)ids.size();
+}
+
+bool HasTimer(CWnd* wnd, UINT_PTR id) {
+    auto it = wnd->Impl()->timers.find(id);
+    return it != wnd->Impl()->timers.end() && it->second->isActive();
+}
+
+}  // namespace UiInput
+
+void UiInput::Deactivate(CWnd* wnd) {
+    QWidget* w = WidgetOf(wnd);
+    if (!w) return;
+    QEvent e(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w->window(), &e);
+}
+
+CHeadlessApplication::CHeadlessApplication(int& argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("TZ", "Asia/Tokyo", 1);
+    tzset();
+    m_app = new QApplication(argc, argv);
+}
+
+CHeadlessApplication::~CHeadlessApplication() { delete static_cast<QApplication*>(m_app); }
+
+void UiInput::OnFolderChooser(std::function<void(CFolderChooser&)> script) {
+    static std::deque<std::function<void(CFolderChooser&)>> scripts;
+    scripts.push_back(std::move(script));
+    AfxSetFolderChooserRunner([](CFolderChooser& chooser) {
+        if (scripts.empty()) {
+            ADD_FAILURE() << "folder chooser without a script";
+            return false;
+        }
+        auto next = std::move(scripts.front());
+        scripts.pop_front();
+        next(chooser);
+        return true;
+    });
+}

@@ -1,0 +1,96 @@
+#include "masters/CourtDatabase.h"
+
+#include "model/AppServices.h"
+#include "model/Cust.h"
+
+using namespace masters;
+
+CString CCourtDatabase::CourtPath() const { return JoinFolder(AppServices().otherFolder, "COURT.LST"); }
+CString CCourtDatabase::CourtSubPath() const { return JoinFolder(AppServices().otherFolder, "COURTSUB.LST"); }
+
+BOOL CCourtDatabase::LoadCourts() {
+    BOOL ok = m_courts.Load(CourtPath(), kMaxCourts);
+    // A court without a name is dropped, and the file written again without it.
+    CRecList<CCourt>& list = m_courts.list;
+    for (INT_PTR i = list.GetSize() - 1; i >= 0; --i) {
+        if (!list[i]->name.IsEmpty()) continue;
+        list.DeleteAt(i);
+        courtsPending = 1;
+        AppServices().dirtyMask |= kDirtyCourt;
+    }
+    return ok;
+}
+
+BOOL CCourtDatabase::LoadCourtSubs() {
+    return m_subs.Load(CourtSubPath(), kMaxCourts, nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); });
+}
+
+BOOL CCourtDatabase::SaveCourts() {
+    if (!m_courts.Save(CourtPath())) return FALSE;
+    AppServices().dirtyMask &= ~kDirtyCourt;
+    courtsPending = 0;
+    return TRUE;
+}
+
+BOOL CCourtDatabase::SaveCourtSubs() {
+    if (!m_subs.Save(CourtSubPath(), nullptr, [](CArchive& ar, CCourtSub& s) { s.SerializeFields(ar); })) return FALSE;
+    subsPending = 0;
+    return TRUE;
+}
+
+CCourt* CCourtDatabase::FindCourt(int id) {
+    if (courtsPending) SaveCourts();
+    if (subsPending) SaveCourtSubs();
+    if (m_courts.ChangedOnDisk(CourtPath())) LoadCourts();
+    if (m_subs.ChangedOnDisk(CourtSubPath())) LoadCourtSubs();
+    for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
+        if (m_courts.list[i]->id == id) return m_courts.list[i];
+    return nullptr;
+}
+
+int CCourtDatabase::FindCourtId(const char* name) const {
+    for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
+        if (m_courts.list[i]->name == name) return m_courts.list[i]->id;
+    return 0;
+}
+
+int CCourtDatabase::NewCourtId() const {
+    int top = kFirstOfficeCourtId - 1;
+    for (INT_PTR i = 0; i < m_courts.list.GetSize(); ++i)
+        if (m_courts.list[i]->id > top) top = m_courts.list[i]->id;
+    return top + 1;
+}
+
+CString PickCourtFaxFromOtherCases(int courtId, const char* departmentName, const PickOneFn& pick) {
+    std::vector<CString> same;
+    std::vector<std::pair<CString, CString>> others;  // department, FAX
+    CCustPtrArray* list = AppServices().custList;
+    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
+        CCust* cust = list->GetAt(i);
+        if (!cust) continue;
+        for (INT_PTR k = 0; k < cust->CreditList.GetSize(); ++k) {
+            const CSaikens* s = cust->CreditList.GetAt(k);
+            if (!s || s->courtId != courtId || s->courtClerkFax.IsEmpty()) continue;
+            const CString& fax = s->courtClerkFax;
+            if (s->courtSection == departmentName) {
+                bool known = false;
+                for (const CString& f : same) known = known || f == fax;
+                if (!known) same.push_back(fax);
+            } else {
+                bool known = false;
+                for (const auto& o : others) known = known || o.second == fax;
+                if (!known) others.emplace_back(s->courtSection, fax);
+            }
+        }
+    }
+    if (same.size() == 1) return same[0];
+    if (!same.empty()) {
+        int k = pick ? pick(same) : -1;
+        return k >= 0 && k < (int)same.size() ? same[(size_t)k] : CString();
+    }
+    if (others.empty()) return CString();
+    std::vector<CString> items;
+    for (const auto& o : others) items.push_back(CString::Printf("%s(%s)", o.second.GetString(), o.first.GetString()));
+    int k = pick ? pick(items) : -1;
+    return k >= 0 && k < (int)others.size() ? others[(size_t)k].second : CString();
+}

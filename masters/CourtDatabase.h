@@ -1,0 +1,44 @@
+// Courts (COURT.LST) and their departments (COURTSUB.LST) in the OTHER folder.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "masters/ListFile.h"
+#include "model/MasterRecords.h"
+
+class CCourtDatabase {
+public:
+    static constexpr int kMaxCourts = 1000000;
+    static constexpr DWORD kDirtyCourt = 0x20;
+    static constexpr int kFirstOfficeCourtId = 4096;
+
+    CString CourtPath() const;
+    CString CourtSubPath() const;
+
+    BOOL LoadCourts();
+    BOOL LoadCourtSubs();
+    BOOL SaveCourts();
+    BOOL SaveCourtSubs();
+    void ClearSubList() { m_subs.list.DeleteAll(); }
+    CCourt* FindCourt(int id);
+    int FindCourtId(const char* name) const;
+    // An id no court uses: above every id and above the maker's range.
+    int NewCourtId() const;
+
+    CRecList<CCourt>& Courts() { return m_courts.list; }
+    CRecList<CCourtSub>& Subs() { return m_subs.list; }
+    // Pending saves of this PC's changes (the next lookup writes them).
+    int courtsPending = 0;
+    int subsPending = 0;
+
+private:
+    masters::CListFile<CCourt> m_courts;
+    masters::CListFile<CCourtSub> m_subs;
+};
+
+// Asks the user to pick one of several texts; answers the index picked or -1.
+using PickOneFn = std::function<int(const std::vector<CString>& items)>;
+
+// A FAX number for the court and department from the claims of every debtor in the list, or empty.
+CString PickCourtFaxFromOtherCases(int courtId, const char* departmentName, const PickOneFn& pick);

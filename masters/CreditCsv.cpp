@@ -1,0 +1,199 @@
+// CSV export and import of CREDIT.LST and USER.LST.
+#include "common/Amount.h"
+#include "common/Prefecture.h"
+#include "common/TextConvert.h"
+#include "core/MessageBox.h"
+#include "masters/CreditDatabase.h"
+#include "masters/CsvImport.h"
+#include "model/AppServices.h"
+
+using namespace masters;
+
+namespace {
+
+CString Int(int v) {
+    CString s;
+    s.Format("%d", v);
+    return s;
+}
+
+// code, flag word, formal name, branch, short name, prefecture, postal code, address lines, phone, fax.
+CStringArray CommonFields(const CCredit& c, const CString& fax) {
+    CStringArray f;
+    f.Add(Int(c.code));
+    f.Add(Int(c.flags));
+    f.Add(c.officialName);
+    f.Add(c.branchName);
+    f.Add(c.shortName);
+    f.Add(FindPrefecture(c.address1));
+    f.Add(c.postalCode);
+    f.Add(c.address1);
+    f.Add(c.address2);
+    f.Add(c.phone);
+    f.Add(fax);
+    return f;
+}
+
+void SetTexts(CCredit& c, const CStringArray& f, int official, int postal) {
+    c.officialName = f[official];
+    c.branchName = f[official + 1];
+    c.shortName = f[official + 2];
+    c.postalCode = f[postal];
+    c.address1 = f[postal + 1];
+    c.address2 = f[postal + 2];
+    c.phone = f[postal + 3];
+    c.fax = f[postal + 4];
+}
+
+void HankakuTexts(CCredit& c) {
+    ToHankakuAlnum(c.postalCode);
+    ToHankakuAlnum(c.address1);
+    ToHankakuAlnum(c.address2);
+    ToHankakuAlnum(c.phone);
+    ToHankakuAlnum(c.fax);
+}
+
+bool HasCode(const CRecList<CCredit>& list, int code) {
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i]->code == code) return true;
+    return false;
+}
+
+int FreeCode(const CRecList<CCredit>& list, int from) {
+    int c = from < 1 ? 1 : from;
+    while (HasCode(list, c)) ++c;
+    return c;
+}
+
+}  // namespace
+
+BOOL CCreditDatabase::ExportCreditCsv(const char* path) {
+    // Unsaved edits would be lost by reading the whole file for the export.
+    if ((AppServices().dirtyMask & kDirtyCredit) && !SaveCreditList()) return FALSE;
+    ReadAllForExport();
+    CCsvExport out(path);
+    out.Raw("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,本店ID\r\n");
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
+        const CCredit& c = *m_credits[i];
+        if (c.flags & 0x7) continue;
+        CString fax = c.fax;
+        fax.TrimRight();
+        CStringArray f = CommonFields(c, fax);
+        f.Add(Int(c.headOfficeId));
+        out.Line(f);
+    }
+    bool ok = out.Close();
+    LoadCreditList();
+    return ok;
+}
+
+BOOL CCreditDatabase::ExportUserCreditCsv(const char* path) {
+    Load();
+    CCsvExport out(path);
+    out.Raw("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n");
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+        const CCredit& c = *m_users[i];
+        if (c.flags & 0x7) continue;
+        CStringArray f = CommonFields(c, c.fax);
+        f.Add(Int(c.flags));
+        f.Add(Int(c.headOfficeId));
+        out.Line(f);
+    }
+    return out.Close();
+}
+
+BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
+    return RunImport(
+        path, true, {"ID", "正式名称"}, "CREDIT.LST", [&] { ClearCredits(); },
+        [&](const CString& line) { ParseCreditCsvRow(line); },
+        [&] {
+            m_creditDamaged = false;  // replaced on purpose
+            m_allLoaded = 1;
+            BuildCompanyNameMaps();
+            AppServices().dirtyMask |= kDirtyCredit;
+            return WriteCreditList();
+        });
+}
+
+BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
+    std::set<int> used;
+    BOOL ok = RunImport(
+        path, false, {"ID", "正式名称"}, "USER.LST",
+        [&] {
+            ClearUserCredits();
+            CollectUsedCodes(used);
+            m_importCodes = &used;
+        },
+        [&](const CString& line) { ParseUserCreditCsvRow(line); },
+        [&] {
+            m_importCodes = nullptr;
+            m_userDamaged = false;
+            AppServices().dirtyMask |= kDirtyUser;
+            if (m_userTime == 0) m_userTime = 1;  // an imported list is saved even when the old one was never read
+            BOOL saved = SaveUserCredits();
+            BuildCompanyNameMaps();
+            return saved;
+        });
+    m_importCodes = nullptr;
+    return ok;
+}
+
+BOOL CCreditDatabase::ParseCreditCsvRow(const char* line) {
+    CStringArray f = SplitRow(line, 12);
+    if (f[0] == "ID") return TRUE;
+    int code = 0;
+    bool layoutA = f[0].IsEmpty() || (IsInteger(f[0], &code) && code >= 1);
+    CCredit* c = new CCredit;
+    if (layoutA) {
+        c->code = code >= 1 ? code : FreeCode(m_credits, 1);
+        c->flags = LeadingInt(f[1]);
+        SetTexts(*c, f, 2, 6);
+        c->headOfficeId = ParseDigits(f[11]);
+    } else {
+        if (f[0] == "正式名称") {
+            delete c;
+            return TRUE;
+        }
+        SetTexts(*c, f, 0, 3);
+        HankakuTexts(*c);
+        c->code = FreeCode(m_credits, (int)m_credits.GetSize() + 1);
+        c->headOfficeId = ParseDigits(f[8]);
+    }
+    m_credits.Add(c);
+    return TRUE;
+}
+
+BOOL CCreditDatabase::ParseUserCreditCsvRow(const char* line) {
+    CStringArray f = SplitRow(line, 13);
+    if (f[0] == "ID") return TRUE;
+    int code = 0;
+    CCredit* c = new CCredit;
+    if (IsInteger(f[0], &code) && code >= 1) {
+        c->code = code;
+        c->flags = LeadingInt(f[1]);
+        SetTexts(*c, f, 2, 6);
+        c->headOfficeId = ParseDigits(f[12]);
+        if (m_importCodes) m_importCodes->insert(code);
+    } else {
+        if (f[0] == "正式名称") {
+            delete c;
+            return TRUE;
+        }
+        SetTexts(*c, f, 0, 3);
+        HankakuTexts(*c);
+        CString flagText = f[8];
+        ToHankakuAlnum(flagText);
+        c->flags = ParseDigits(flagText);
+        c->headOfficeId = ParseDigits(f[9]);
+        if (m_importCodes) {
+            int n = (int)(m_users.GetSize() + m_credits.GetSize() + 1);
+            while (m_importCodes->count(n) || HasCode(m_users, n)) ++n;
+            m_importCodes->insert(n);
+            c->code = n;
+        } else {
+            c->code = NewCreditId();
+        }
+    }
+    m_users.Add(c);
+    return TRUE;
+}

@@ -1,0 +1,477 @@
+#include "masters/CreditDatabase.h"
+
+#include <map>
+
+#include "common/Amount.h"
+#include "common/Csv.h"
+#include "common/Prefecture.h"
+#include "common/TextConvert.h"
+#include "core/MessageBox.h"
+#include "masters/CsvImport.h"
+#include "masters/ListFile.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+
+using namespace masters;
+
+namespace {
+
+constexpr int kReadBuffer = 512 * 1024;
+// More entries than codes can exist is a damaged file; entries are read one by one anyway.
+constexpr int kMaxIndexEntries = 10000000;
+
+void Status(const char* text) { StatusText().SetStatusText(text); }
+
+bool SameCreditor(const CCredit& a, const CCredit& b) {
+    return a.shortName == b.shortName && a.branchName == b.branchName && a.officialName == b.officialName;
+}
+
+}  // namespace
+
+CString CCreditDatabase::CreditPath() const { return JoinFolder(AppServices().otherFolder, "CREDIT.LST"); }
+CString CCreditDatabase::UserPath() const { return AppServices().dataFolder + "\\USER.LST"; }
+CString CCreditDatabase::IndexPath() const { return JoinFolder(AppServices().dataFolder, "CREDIT.IDX"); }
+
+bool CCreditDatabase::MatchesSearchTargets(const CString& address1, const CStringArray& targets) {
+    for (INT_PTR t = 0; t < targets.GetSize(); ++t) {
+        const CString& target = targets[t];
+        if (target == "その他") {
+            bool any = false;
+            for (int p = 0; p < PrefectureCount() && !any; ++p) any = StartsWith(address1, PrefectureName(p));
+            if (!any) return true;
+        } else if (!target.IsEmpty() && StartsWith(address1, target)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- maker list ----
+
+BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
+    CString path = CreditPath();
+    CFile file;
+    if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
+    __time64_t fileTime = FileTime(path);
+    if (mode != ReadMode::completeRest) {
+        // Never rebuild over entries that were not read yet: the office's decisions live there.
+        if (m_indexTime == 0 && m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
+        if (!m_rebuildIndex && fileTime != m_index.sourceTime.GetTime()) m_rebuildIndex = 1;
+    }
+    if (status) Status(mode == ReadMode::completeRest ? "債権者データベースの未読込部分を読取中..." : "債権者データベースを読込中...");
+    if (mode != ReadMode::completeRest) ClearCredits();
+
+    CAppServices& app = AppServices();
+    if (mode == ReadMode::partial && app.searchTargets.IsEmpty()) {
+        CString pref = FindPrefecture(app.officeAddress);
+        if (!pref.IsEmpty()) {
+            app.searchTargets.Add(pref);
+            app.searchTargetText = pref;
+        }
+    }
+    bool rebuild = m_rebuildIndex && mode != ReadMode::completeRest;
+    std::vector<std::pair<int, int>> codes;
+    BOOL ok = TRUE;
+    try {
+        CArchive ar(&file, CArchive::load, kReadBuffer);
+        DWORD count;
+        ar >> count;
+        if (count > (DWORD)kMaxCredits) {
+            file.Close();
+            if (status) Status("");
+            return FALSE;
+        }
+        int shown = 0;
+        for (int i = 0; i < (int)count; ++i) {
+            CCredit* rec = new CCredit;
+            try {
+                rec->Serialize(ar);
+            } catch (...) {
+                delete rec;
+                throw;
+            }
+            if (status && mode == ReadMode::partial) {
+                int p = (int)((LONGLONG)i * 100 / count);
+                if (p != shown) {
+                    shown = p;
+                    CString s;
+                    s.Format("債権者データベースを読込中... (%d%%)", p);
+                    Status(s);
+                }
+            }
+            if (rebuild) codes.emplace_back(rec->code, rec->headOfficeId);
+            bool keep = mode == ReadMode::all || MatchesSearchTargets(rec->address1, app.searchTargets);
+            if (mode == ReadMode::completeRest) keep = !keep;
+            if (keep)
+                m_credits.Add(rec);
+            else
+                delete rec;
+        }
+        m_creditDamaged = false;
+    } catch (const CException& e) {
+        // Records before the damage stay; the file is never written over from this list.
+        m_creditDamaged = true;
+        ReportDamaged(path, e);
+        ok = FALSE;
+    }
+    file.Abort();
+    if (ok && rebuild) {
+        m_index.sourceTime = CTime(fileTime);
+        FinishIndexRebuild(codes);
+    }
+    if (status) Status("");
+    if (mode != ReadMode::completeRest) m_allLoaded = mode == ReadMode::all ? 1 : 0;
+    return ok;
+}
+
+BOOL CCreditDatabase::LoadCreditList() { return ReadCreditFile(ReadMode::partial, true); }
+
+BOOL CCreditDatabase::LoadAllCredits() { return ReadCreditFile(ReadMode::all, true); }
+
+void CCreditDatabase::ReadAllForExport() { ReadCreditFile(ReadMode::all, false); }
+
+BOOL CCreditDatabase::SaveCreditList() {
+    if (!m_allLoaded) {
+        if (!ReadCreditFile(ReadMode::completeRest, true)) return FALSE;
+        m_allLoaded = 1;
+    }
+    return WriteCreditList();
+}
+
+BOOL CCreditDatabase::WriteCreditList() {
+    if (m_creditDamaged) return FALSE;
+    Status("債権者データベースを保存中...");
+    SaveResult r = ReplaceFile(CreditPath(), StoreList(m_credits));
+    Status("");
+    if (r != SaveResult::ok) return FALSE;
+    AppServices().dirtyMask &= ~kDirtyCredit;
+    return TRUE;
+}
+
+// ---- user list ----
+
+BOOL CCreditDatabase::LoadUserCredits() {
+    CString path = UserPath();
+    CFile file;
+    if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
+    Status("ユーザー定義債権者データベースを読込中...");
+    BOOL ok = TRUE;
+    try {
+        CArchive ar(&file, CArchive::load);
+        LoadList(ar, m_users, kMaxCredits);
+        m_userDamaged = false;
+    } catch (const CException& e) {
+        m_userDamaged = true;
+        ReportDamaged(path, e);
+        ok = FALSE;
+    }
+    m_userTime = FileTime(path);
+    m_userBase.clear();
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) m_userBase.insert(m_users[i]->code);
+    file.Abort();
+    Status("");
+    return ok;
+}
+
+BOOL CCreditDatabase::SaveUserCredits() {
+    if (m_users.IsEmpty() && m_userTime == 0) return TRUE;
+    if (m_userDamaged) return FALSE;
+    CString path = UserPath();
+    Status("ユーザー定義債権者データベースを保存中...");
+    CStringArray conflicts;
+    // Another PC may have saved since this list was read: its additions join ours, by code.
+    auto produce = [&](std::vector<BYTE>& out) {
+        if (FileTime(path) > m_userTime) {
+            CRecList<CCredit> theirs;
+            CFile file;
+            if (OpenForRead(file, path) == OpenResult::ok) {
+                try {
+                    CArchive ar(&file, CArchive::load);
+                    LoadList(ar, theirs, kMaxCredits);
+                } catch (const CException& e) {
+                    ReportDamaged(path, e);
+                    return false;
+                }
+            }
+            std::map<int, CCredit*> ours;
+            for (INT_PTR i = 0; i < m_users.GetSize(); ++i) ours.emplace(m_users[i]->code, m_users[i]);
+            for (INT_PTR i = 0; i < theirs.GetSize(); ++i) {
+                CCredit* r = theirs[i];
+                auto it = ours.find(r->code);
+                bool known = m_userBase.count(r->code) != 0;
+                if (it == ours.end()) {
+                    if (known) continue;  // removed here
+                } else if (known || SameCreditor(*it->second, *r)) {
+                    continue;  // this PC's copy wins
+                } else {
+                    CString s;
+                    s.Format("%d %s", r->code, r->shortName.GetString());
+                    conflicts.Add(s);
+                }
+                CCredit* copy = new CCredit;
+                copy->CopyFrom(*r);
+                m_users.Add(copy);
+            }
+        }
+        out = StoreList(m_users);
+        return true;
+    };
+    SaveResult r = ReplaceFile(path, produce);
+    Status("");
+    if (r != SaveResult::ok) {
+        if (r == SaveResult::failed) AfxMessageBox("USER.LSTの保存に失敗しました。", MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    for (INT_PTR i = 0; i < conflicts.GetSize(); ++i) {
+        CString s;
+        s.Format("債権者コード%sは他のPCでも別の債権者に使われました。両方の債権者を残しています。",
+                 conflicts[i].GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
+    m_userTime = FileTime(path) + kSaveSlack;
+    m_userBase.clear();
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) m_userBase.insert(m_users[i]->code);
+    AppServices().dirtyMask &= ~kDirtyUser;
+    return TRUE;
+}
+
+BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
+    __time64_t t = FileTime(UserPath());
+    if (t != 0 && t > m_userTime) {
+        LoadUserCredits();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// ---- name maps, loading ----
+
+void CCreditDatabase::BuildCompanyNameMaps() {
+    m_companyNames.RemoveAll();
+    m_deletedNames.RemoveAll();
+    m_nameFlags.RemoveAll();
+    auto add = [&](const CCredit& c) {
+        if (c.flags & 0x2) {
+            m_deletedNames.SetAt(c.shortName, c.shortName);
+            return;
+        }
+        CString v;
+        if (!m_companyNames.Lookup(c.shortName, v)) {
+            m_companyNames.SetAt(c.shortName, c.shortName);
+            m_nameFlags.SetAt(c.shortName, c.flags);
+        }
+    };
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+        if (m_users[i]->flags & 0x1) continue;
+        add(*m_users[i]);
+    }
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
+        const CCredit& c = *m_credits[i];
+        if (CMyIndex* e = FindIndexEntry(c.code); e && (e->mark == 1 || (c.flags & 0x1))) continue;
+        add(c);
+    }
+}
+
+void CCreditDatabase::EnsureLoaded() {
+    Load();
+    BOOL a = ReloadUserCreditsIfChanged();
+    BOOL b = ReloadIndexIfChanged();
+    if (a || b) BuildCompanyNameMaps();
+}
+
+BOOL CCreditDatabase::Load() {
+    if (m_index.entries.IsEmpty() && CheckIndexFile()) LoadIndex();
+    if (m_credits.IsEmpty()) LoadCreditList();
+    if (m_users.IsEmpty()) LoadUserCredits();
+    BuildCompanyNameMaps();
+    return TRUE;
+}
+
+// ---- codes ----
+
+void CCreditDatabase::CollectMakerCodes(std::set<int>& codes) {
+    CString path = CreditPath();
+    bool current = !m_rebuildIndex && !m_index.entries.IsEmpty() && FileTime(path) == m_index.sourceTime.GetTime();
+    if (current) {
+        for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) codes.insert(m_index.entries[i]->code);
+        return;
+    }
+    CFile file;
+    CFileException e;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &e)) return;
+    try {
+        CArchive ar(&file, CArchive::load, kReadBuffer);
+        DWORD count;
+        ar >> count;
+        for (DWORD i = 0; i < count && i < (DWORD)kMaxCredits; ++i) {
+            CCredit c;
+            c.Serialize(ar);
+            codes.insert(c.code);
+        }
+    } catch (const CException&) {
+        // What could be read is all that is known; a damaged file is reported by its loader.
+    }
+    file.Abort();
+}
+
+int CCreditDatabase::NewCreditId() {
+    std::set<int> used;
+    CollectUsedCodes(used);
+    int c = (int)(m_users.GetSize() + m_credits.GetSize() + 1);
+    while (used.count(c)) ++c;
+    return c;
+}
+
+void CCreditDatabase::CollectUsedCodes(std::set<int>& used) {
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) used.insert(m_users[i]->code);
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) used.insert(m_credits[i]->code);
+    CollectMakerCodes(used);
+    if (CCustPtrArray* list = AppServices().custList) {
+        for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+            CCust* cust = list->GetAt(i);
+            if (!cust) continue;
+            for (INT_PTR k = 0; k < cust->CreditList.GetSize(); ++k) {
+                CSaikens* s = cust->CreditList.GetAt(k);
+                if (!s) {
+                    CString msg;
+                    msg.Format("%sの共通処理・債権者情報が破損しています。", cust->Name.GetString());
+                    AfxMessageBox(msg, MB_ICONEXCLAMATION);
+                    continue;
+                }
+                used.insert(s->claimId);
+                used.insert(s->credit.code);
+            }
+        }
+    }
+}
+
+void CCreditDatabase::RenameCompany(const char* oldShort, const char* newShort, const char* newFormal) {
+    // A maker list that could not be read whole is not written: that would drop other prefectures.
+    BOOL all = LoadAllCredits();
+    CString from(oldShort);
+    auto rename = [&](CRecList<CCredit>& list) {
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            if (list[i]->shortName == from) {
+                list[i]->shortName = newShort;
+                list[i]->officialName = newFormal;
+            }
+        }
+    };
+    rename(m_credits);
+    rename(m_users);
+    AppServices().dirtyMask |= kDirtyCredit;
+    if (all) WriteCreditList();
+    AppServices().dirtyMask |= kDirtyUser;
+    SaveUserCredits();
+    BuildCompanyNameMaps();
+}
+
+// ---- index ----
+
+CMyIndex* CCreditDatabase::FindIndexEntry(int code) const {
+    int pos;
+    if (!m_index.map.Lookup(code, pos)) return nullptr;
+    if (pos < 0 || pos >= m_index.entries.GetSize()) return nullptr;
+    return m_index.entries.GetAt(pos);
+}
+
+void CCreditDatabase::RebuildHash() {
+    m_index.map.RemoveAll();
+    for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i)
+        if (m_index.entries[i]) m_index.map.SetAt(m_index.entries[i]->code, (int)i);
+}
+
+void CCreditDatabase::FinishIndexRebuild(const std::vector<std::pair<int, int>>& codes) {
+    // The office's decisions (hidden, head office) stay with their codes; codes gone from the
+    // maker's list are dropped and new ones added.
+    CRecList<CMyIndex> fresh;
+    std::set<int> seen;
+    for (const auto& [code, headOffice] : codes) {
+        if (!seen.insert(code).second) continue;
+        CMyIndex* e = new CMyIndex;
+        e->code = code;
+        if (const CMyIndex* old = FindIndexEntry(code)) {
+            e->mark = old->mark;
+            e->headOfficeId = old->headOfficeId;
+        } else {
+            e->headOfficeId = headOffice;
+        }
+        fresh.Add(e);
+    }
+    m_index.entries.DeleteAll();
+    for (INT_PTR i = 0; i < fresh.GetSize(); ++i) m_index.entries.Add(fresh[i]);
+    fresh.RemoveAll();
+    RebuildHash();
+    m_rebuildIndex = 0;
+    AppServices().dirtyMask |= kDirtyIndex;
+}
+
+BOOL CCreditDatabase::CheckIndexFile() {
+    m_rebuildIndex = 0;
+    if (!PathExists(IndexPath())) {
+        m_rebuildIndex = 1;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CCreditDatabase::LoadIndex() {
+    CString path = IndexPath();
+    CFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) return FALSE;
+    m_index.entries.DeleteAll();
+    Status("債権者データベースの目次ファイルを読込中...");
+    try {
+        CArchive ar(&file, CArchive::load, kReadBuffer);
+        ar >> m_index.version >> m_index.sourceTime;
+        int n;
+        ar >> n;
+        if (n < 0 || n > kMaxIndexEntries) ar.ThrowGeneric();
+        for (int i = 0; i < n; ++i) {
+            CMyIndex e;
+            e.Serialize(ar);
+            CMyIndex* keep = new CMyIndex;
+            keep->CopyFrom(e);
+            m_index.entries.Add(keep);
+        }
+    } catch (const CException&) {
+        m_rebuildIndex = 1;
+        AfxMessageBox("CREDIT.IDXが破損していました。", MB_ICONEXCLAMATION);
+    }
+    m_indexTime = FileTime(path);
+    file.Abort();
+    RebuildHash();
+    Status("");
+    return TRUE;
+}
+
+BOOL CCreditDatabase::ReloadIndexIfChanged() {
+    __time64_t t = FileTime(IndexPath());
+    if (t != 0 && t > m_indexTime) {
+        LoadIndex();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CCreditDatabase::SaveIndex() {
+    CString path = IndexPath();
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        m_index.Serialize(ar);
+        ar.Close();
+    }
+    for (;;) {
+        SaveResult r = ReplaceFile(path, mem.Data(), kReportErrors);
+        if (r == SaveResult::ok) break;
+        if (r == SaveResult::failed) return FALSE;
+        if (AfxMessageBox("CREDIT.IDXは、他のユーザーが保存処理中です。しばらく待って再試行してください",
+                          MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+            return FALSE;
+    }
+    m_indexTime = FileTime(path) + kSaveSlack;
+    AppServices().dirtyMask &= ~kDirtyIndex;
+    return TRUE;
+}

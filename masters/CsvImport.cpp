@@ -1,0 +1,202 @@
+#include "masters/CsvImport.h"
+
+#include <charconv>
+
+#include "common/Csv.h"
+#include "core/MessageBox.h"
+#include "masters/ListFile.h"
+
+namespace masters {
+
+namespace {
+constexpr ULONGLONG kMaxImportBytes = 512ull * 1024 * 1024;
+
+bool EndsWithBackslashChar(const CString& s) {
+    int n = s.GetLength();
+    return n > 0 && s[n - 1] == '\\' && s.IsCharBoundary(n - 1);
+}
+}  // namespace
+
+bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines) {
+    lines.clear();
+    CFile file;
+    CFileException e;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &e)) {
+        AfxMessageBox("ﾌｧｲﾙが開けません", MB_ICONEXCLAMATION);
+        return false;
+    }
+    std::string text;
+    try {
+        ULONGLONG len = file.GetLength();
+        if (len > kMaxImportBytes) {
+            file.Abort();
+            AfxMessageBox("ﾒﾓﾘｰが足りなくて処理できません", MB_ICONEXCLAMATION);
+            return false;
+        }
+        text.resize((size_t)len);
+        UINT got = len ? file.Read(text.data(), (UINT)len) : 0;
+        text.resize(got);
+    } catch (const CException& ex) {
+        file.Abort();
+        AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);
+        return false;
+    }
+    file.Abort();
+
+    CString cur;
+    bool inQuote = false, fieldStart = true;
+    CString pending;  // a line that ended in "\" waiting for the next one
+    auto endLine = [&] {
+        if (!cur.IsEmpty() && cur[cur.GetLength() - 1] == '\r') cur.Delete(cur.GetLength() - 1);
+        CString line = pending.IsEmpty() ? cur : pending + cur;
+        pending.Empty();
+        cur.Empty();
+        CString trimmed = line;
+        trimmed.TrimRight();
+        if (joinBackslash && EndsWithBackslashChar(trimmed)) {
+            pending = trimmed.Left(trimmed.GetLength() - 1);
+            return;
+        }
+        if (!trimmed.IsEmpty()) lines.push_back(line);
+    };
+    CString all(text);
+    for (int i = 0; i < all.GetLength();) {
+        int l = all.CharLengthAt(i);
+        char c = all[i];
+        if (l == 2) {
+            cur += all.Mid(i, 2);
+            fieldStart = false;
+        } else if (inQuote) {
+            cur += c;
+            if (c == '"') {
+                if (i + 1 < all.GetLength() && all[i + 1] == '"') {
+                    cur += '"';
+                    ++i;
+                } else {
+                    inQuote = false;
+                }
+            }
+        } else if (c == '\n') {
+            endLine();
+            fieldStart = true;
+        } else {
+            cur += c;
+            if (c == '"' && fieldStart) inQuote = true;
+            fieldStart = c == ',';
+        }
+        i += l;
+    }
+    if (!cur.IsEmpty() || !pending.IsEmpty()) endLine();
+    if (!pending.IsEmpty()) lines.push_back(pending);
+    return true;
+}
+
+int CountRows(const std::vector<CString>& lines, std::initializer_list<const char*> headers) {
+    int n = 0;
+    for (const CString& l : lines) {
+        if (l.Find(',') < 0) continue;
+        CString first = SplitRow(l, 1)[0];
+        bool header = false;
+        for (const char* h : headers) header = header || first == h;
+        if (!header) ++n;
+    }
+    return n;
+}
+
+bool ConfirmReplace(int rows, const char* fileName) {
+    CString s;
+    s.Format("%d件のデータで%sを置き換えます。よろしいですか？", rows, fileName);
+    return AfxMessageBox(s, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool RunImport(const char* path, bool joinBackslash, std::initializer_list<const char*> headers, const char* fileName,
+               const std::function<void()>& clear, const std::function<void(const CString&)>& row,
+               const std::function<BOOL()>& save) {
+    std::vector<CString> lines;
+    if (!ReadImportLines(path, joinBackslash, lines)) return false;
+    if (!ConfirmReplace(CountRows(lines, headers), fileName)) return false;
+    clear();
+    for (const CString& l : lines)
+        if (l.Find(',') >= 0) row(l);
+    BOOL ok = save();
+    AfxMessageBox("ファイルからの読み込みが終わりました", MB_ICONINFORMATION);
+    return ok != FALSE;
+}
+
+CStringArray SplitRow(const char* line, int minFields) {
+    CStringArray out;
+    CCsvLineParser parser;
+    CString rest(line);
+    // The parser drops one line end; a row read by ReadImportLines has none left.
+    CString field = parser.Next(rest + "\n", ",");
+    // The parser answers the empty text once the line is used up; count commas to know the fields.
+    int commas = 0;
+    {
+        bool inQ = false, start = true;
+        for (int i = 0; i < rest.GetLength(); i += rest.CharLengthAt(i)) {
+            char c = rest[i];
+            if (rest.CharLengthAt(i) == 2) { start = false; continue; }
+            if (inQ) {
+                if (c == '"') {
+                    if (i + 1 < rest.GetLength() && rest[i + 1] == '"') ++i;
+                    else inQ = false;
+                }
+                continue;
+            }
+            if (c == '"' && start) inQ = true;
+            if (c == ',') ++commas;
+            start = c == ',';
+        }
+    }
+    for (int k = 0;; ++k) {
+        if (field == kCsvContinueNextLine) field.Empty();
+        out.Add(field);
+        if (k >= commas) break;
+        field = parser.Next(nullptr, ",");
+    }
+    while (out.GetSize() < minFields) out.Add("");
+    return out;
+}
+
+int LeadingInt(const char* text) {
+    const char* p = text ? text : "";
+    while (*p == ' ' || *p == '\t') ++p;
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = *p++ == '-';
+    long long v = 0;
+    while (*p >= '0' && *p <= '9') {
+        v = v * 10 + (*p++ - '0');
+        if (v > 0x80000000LL) v = 0x80000000LL;
+    }
+    if (neg) v = -v;
+    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
+    return (int)v;
+}
+
+bool IsInteger(const char* text, int* value) {
+    CString t(text);
+    t.Trim();
+    if (t.IsEmpty()) return false;
+    int v = 0;
+    const char* b = t.GetString();
+    if (*b == '+') ++b;
+    auto [end, ec] = std::from_chars(b, t.GetString() + t.GetLength(), v);
+    if (ec != std::errc() || end != t.GetString() + t.GetLength()) return false;
+    if (value) *value = v;
+    return true;
+}
+
+void CCsvExport::Line(const CStringArray& fields) { m_text += CsvRow(fields) + "\r\n"; }
+
+bool CCsvExport::Close() {
+    std::vector<BYTE> bytes(m_text.GetString(), m_text.GetString() + m_text.GetLength());
+    SaveResult r = ReplaceFile(m_path, bytes, 0);
+    if (r != SaveResult::ok) {
+        AfxMessageBox("ファイルが作成できません", MB_ICONEXCLAMATION);
+        return false;
+    }
+    AfxMessageBox("ファイルに出力しました", MB_ICONINFORMATION);
+    return true;
+}
+
+}  // namespace masters

@@ -1,0 +1,52 @@
+// The CSV side of the master-list conversions: reading an import file into records (lines), the
+// question before a list is replaced, splitting a row, and writing an export file.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "core/Collections.h"
+#include "core/File.h"
+#include "core/String.h"
+
+namespace masters {
+
+// Reads the whole file and splits it into records: a line end inside a quoted field stays in its
+// record, blank lines are skipped, the CR of a CR LF line end is dropped. joinBackslash: a line
+// ending in a "\" character joins the next line. False after the system's message when the file
+// cannot be read.
+bool ReadImportLines(const char* path, bool joinBackslash, std::vector<CString>& lines);
+// The lines that hold a comma (rows), without header lines (first field one of headers).
+int CountRows(const std::vector<CString>& lines, std::initializer_list<const char*> headers);
+// Asks before fileName's list is replaced by rows records; true to go on.
+bool ConfirmReplace(int rows, const char* fileName);
+// The whole import of one list: reads the file, asks before replacing fileName's list, then
+// clear(), row() for every row (a line with a comma), save(), and says that it has finished.
+// False when the file cannot be read, the user declines or the save fails.
+bool RunImport(const char* path, bool joinBackslash, std::initializer_list<const char*> headers, const char* fileName,
+               const std::function<void()>& clear, const std::function<void(const CString&)>& row,
+               const std::function<BOOL()>& save);
+// The fields of one row (quoted fields lose their quotes); at least `minFields` (missing ones empty).
+CStringArray SplitRow(const char* line, int minFields);
+// The integer at the start of text (spaces and a sign allowed), 0 when there is none.
+int LeadingInt(const char* text);
+// True when text is an integer and nothing else.
+bool IsInteger(const char* text, int* value = nullptr);
+
+// An export file: created (replacing an existing one) through the one safe replacement when Close
+// succeeds. Messages: "ファイルが作成できません", "データが書きこめません", "ファイルに出力しました".
+class CCsvExport {
+public:
+    explicit CCsvExport(const char* path) : m_path(path) {}
+    void Line(const CStringArray& fields);
+    void Raw(const char* text) { m_text += text; }
+    // Writes the file; shows the outcome. True on success.
+    bool Close();
+
+private:
+    CString m_path;
+    CString m_text;
+};
+
+}  // namespace masters

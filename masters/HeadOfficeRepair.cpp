@@ -1,0 +1,209 @@
+#include "masters/HeadOfficeRepair.h"
+
+#include "common/TextConvert.h"
+#include "core/MessageBox.h"
+#include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/CustLock.h"
+
+namespace {
+
+bool HasId(CRecList<CHonten>& list, int id) {
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i]->id == id) return true;
+    return false;
+}
+
+// A head office of equal name that stays (with an address), other than skip; its id or -1.
+int Replacement(CHontenDatabase& h, const CHonten* skip) {
+    for (CRecList<CHonten>* list : {&h.Main(), &h.User()})
+        for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+            CHonten* o = list->GetAt(i);
+            if (o != skip && !o->address.IsEmpty() && CompanyNamesEqual(o->name, skip->name)) return o->id;
+        }
+    return -1;
+}
+
+// One change of the merge pass; false when a whole walk changed nothing.
+bool MergeStep(CHontenDatabase& h, std::vector<std::pair<int, int>>& merges) {
+    CRecList<CHonten>& main = h.Main();
+    CRecList<CHonten>& user = h.User();
+    DWORD& dirty = AppServices().dirtyMask;
+    for (INT_PTR i = 0; i < main.GetSize(); ++i) {
+        CHonten* u = main[i];
+        for (INT_PTR j = i + 1; j < main.GetSize(); ++j) {
+            CHonten* m = main[j];
+            if (!CompanyNamesEqual(u->name, m->name)) continue;
+            bool dropU = (unsigned)u->id < (unsigned)m->id;
+            INT_PTR gone = dropU ? i : j;
+            merges.emplace_back(main[gone]->id, (dropU ? m : u)->id);
+            main.DeleteAt(gone);
+            dirty |= CHontenDatabase::kDirtyHonten;
+            return true;
+        }
+        for (INT_PTR k = 0; k < user.GetSize(); ++k) {
+            CHonten* uk = user[k];
+            if (uk->name == "名称") {
+                // A header row of an imported file: nothing real can point at it.
+                user.DeleteAt(k);
+                dirty |= CHontenDatabase::kDirtyUserHonten;
+                return true;
+            }
+            if (uk->address.IsEmpty()) {
+                // Removed only when another head office of the company takes over its claims.
+                int to = Replacement(h, uk);
+                if (to < 0) continue;
+                merges.emplace_back(uk->id, to);
+                user.DeleteAt(k);
+                dirty |= CHontenDatabase::kDirtyUserHonten;
+                return true;
+            }
+            if (CompanyNamesEqual(uk->name, u->name)) {
+                merges.emplace_back(u->id, uk->id);
+                main.DeleteAt(i);
+                dirty |= CHontenDatabase::kDirtyHonten;
+                return true;
+            }
+        }
+    }
+    for (INT_PTR l = 0; l < user.GetSize(); ++l)
+        for (INT_PTR m = l + 1; m < user.GetSize(); ++m) {
+            if (!CompanyNamesEqual(user[l]->name, user[m]->name)) continue;
+            INT_PTR gone = user[m]->address.IsEmpty() ? m : l;
+            INT_PTR kept = gone == m ? l : m;
+            merges.emplace_back(user[gone]->id, user[kept]->id);
+            user.DeleteAt(gone);
+            dirty |= CHontenDatabase::kDirtyUserHonten;
+            return true;
+        }
+    return false;
+}
+
+bool Repoint(CRecList<CCredit>& list, const std::vector<std::pair<int, int>>& merges) {
+    bool changed = false;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        int to = FollowMerges(merges, list[i]->headOfficeId);
+        if (to != list[i]->headOfficeId) {
+            list[i]->headOfficeId = to;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool EditWithLock(int index, const CaseTest& affects, const CaseChange& change, CString& name) {
+    CCustPtrArray* list = AppServices().custList;
+    if (list && index < list->GetSize() && list->GetAt(index)) name = list->GetAt(index)->Name;
+    CCustLock* appLock = AppServices().custLock;
+    if (appLock && appLock->cust && appLock->listIndex == index) {
+        // The case open for editing is changed in place and written when it closes.
+        if (!affects(*appLock->cust)) return true;
+        change(*appLock->cust);
+        appLock->cust->SetModified();
+        return true;
+    }
+    {
+        // A header-only entry holds no claims: read the case in full before deciding.
+        CCustLock probe;
+        CCust* whole = probe.Open(index, false);
+        bool needed = whole && affects(*whole);
+        probe.Close();
+        if (!whole) return false;
+        if (!needed) return true;
+    }
+    CCustLock lock;
+    CCust* cust = lock.Open(index, true);
+    if (!cust || lock.readOnly) {
+        lock.Close();
+        return false;
+    }
+    change(*cust);
+    cust->SetModified();
+    lock.Close();
+    return true;
+}
+
+}  // namespace
+
+int FollowMerges(const std::vector<std::pair<int, int>>& merges, int id) {
+    for (const auto& [from, to] : merges)
+        if (id == from) id = to;
+    return id;
+}
+
+CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits,
+                                          const EditCaseFn& editCase) {
+    CHeadOfficeRepairResult r;
+    honten.EnsureLoaded();
+    while (MergeStep(honten, r.merges)) {
+    }
+    CRecList<CHonten>& user = honten.User();
+    for (INT_PTR l = 0; l < user.GetSize(); ++l)
+        for (INT_PTR m = l + 1; m < user.GetSize(); ++m) {
+            if (user[m]->id != user[l]->id) continue;
+            int id = CHontenDatabase::kFirstUserId;
+            while (HasId(honten.Main(), id) || HasId(user, id)) ++id;
+            r.renumbered.emplace_back(user[m]->id, id);
+            user[m]->id = id;
+            AppServices().dirtyMask |= CHontenDatabase::kDirtyUserHonten;
+        }
+    DWORD dirty = AppServices().dirtyMask;
+    if (dirty & CHontenDatabase::kDirtyHonten) honten.SaveHonten();
+    if (dirty & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
+    if (r.merges.empty()) return r;
+
+    // The creditor lists and the index point at head offices too.
+    if (credits.UserCredits().IsEmpty()) credits.LoadUserCredits();
+    if (Repoint(credits.UserCredits(), r.merges)) {
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+        credits.SaveUserCredits();
+    }
+    if (credits.LoadAllCredits() && Repoint(credits.Credits(), r.merges)) {
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
+        credits.WriteCreditList();
+    }
+    bool indexChanged = false;
+    for (INT_PTR i = 0; i < credits.Index().entries.GetSize(); ++i) {
+        CMyIndex* e = credits.Index().entries[i];
+        int to = FollowMerges(r.merges, e->headOfficeId);
+        if (to != e->headOfficeId) {
+            e->headOfficeId = to;
+            indexChanged = true;
+        }
+    }
+    if (indexChanged) {
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
+        credits.SaveIndex();
+    }
+
+    // Cases: each is read in full (through its lock) before its claims are looked at.
+    const EditCaseFn& edit = editCase ? editCase : EditCaseFn(EditWithLock);
+    CCustPtrArray* list = AppServices().custList;
+    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
+        if (!list->GetAt(i)) continue;
+        CString name;
+        auto affects = [&](const CCust& cust) {
+            for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+                const CSaikens* s = cust.CreditList.GetAt(k);
+                if (s && FollowMerges(r.merges, s->credit.headOfficeId) != s->credit.headOfficeId) return true;
+            }
+            return false;
+        };
+        auto change = [&](CCust& cust) {
+            for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+                CSaikens* s = cust.CreditList.GetAt(k);
+                if (s) s->credit.headOfficeId = FollowMerges(r.merges, s->credit.headOfficeId);
+            }
+        };
+        bool ok = edit((int)i, affects, change, name);
+        if (!ok) r.notChanged.Add(name);
+    }
+    if (!r.notChanged.IsEmpty()) {
+        CString names;
+        for (INT_PTR i = 0; i < r.notChanged.GetSize(); ++i) names += "\n" + r.notChanged[i];
+        AfxMessageBox("次の債務者は開けなかったため、本店を付け替えていません。" + names, MB_ICONEXCLAMATION);
+    }
+    return r;
+}

@@ -1,0 +1,34 @@
+// Merges head offices that name the same company, removes unusable user entries, renumbers
+// duplicate user ids, saves both lists and re-points everything that used a removed head office:
+// the user creditors, the maker creditors and their index, and the claims of every debtor case.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/Collections.h"
+#include "core/String.h"
+
+class CCreditDatabase;
+class CCust;
+class CHontenDatabase;
+
+struct CHeadOfficeRepairResult {
+    std::vector<std::pair<int, int>> merges;      // from-id, to-id in recording order
+    std::vector<std::pair<int, int>> renumbered;  // duplicate id, new id
+    CStringArray notChanged;                      // debtors whose cases could not be opened
+};
+
+// Reads the case at a debtor-list index in full; when affects() holds, opens it locked, lets
+// change() edit it and writes it back. False when a case to change could not be opened or locked
+// (name: the debtor's name for the report).
+using CaseTest = std::function<bool(const CCust&)>;
+using CaseChange = std::function<void(CCust&)>;
+using EditCaseFn = std::function<bool(int listIndex, const CaseTest& affects, const CaseChange& change, CString& name)>;
+
+CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits,
+                                          const EditCaseFn& editCase = nullptr);
+
+// The head-office id after following every recorded merge in order.
+int FollowMerges(const std::vector<std::pair<int, int>>& merges, int id);

@@ -1,0 +1,205 @@
+#include "masters/HontenDatabase.h"
+
+#include <map>
+
+#include "common/Amount.h"
+#include "common/TextConvert.h"
+#include "core/MessageBox.h"
+#include "masters/CreditDatabase.h"
+#include "masters/CsvImport.h"
+#include "model/AppServices.h"
+
+using namespace masters;
+
+CString CHontenDatabase::HontenPath() const { return JoinFolder(AppServices().otherFolder, "HONTEN.LST"); }
+CString CHontenDatabase::UserHontenPath() const { return AppServices().dataFolder + "\\UHONTEN.LST"; }
+
+BOOL CHontenDatabase::LoadHonten() {
+    return m_main.Load(HontenPath(), kMaxHonten, "本店データベースhonten.lst読込中...");
+}
+
+BOOL CHontenDatabase::LoadUserHonten() {
+    return m_user.Load(UserHontenPath(), kMaxHonten, "ユーザー定義本店データベースuhonten.lst読込中...");
+}
+
+BOOL CHontenDatabase::SaveHonten() {
+    if (!m_main.Save(HontenPath(), "本店データベースhonten.lst保存中...")) return FALSE;
+    AppServices().dirtyMask &= ~kDirtyHonten;
+    return TRUE;
+}
+
+BOOL CHontenDatabase::SaveUserHonten() {
+    if (!m_user.Save(UserHontenPath(), "ユーザー定義本店データベースuhonten.lst保存中...")) return FALSE;
+    AppServices().dirtyMask &= ~kDirtyUserHonten;
+    return TRUE;
+}
+
+BOOL CHontenDatabase::EnsureLoaded() {
+    if (m_main.list.IsEmpty()) LoadHonten();
+    if (m_user.list.IsEmpty()) LoadUserHonten();
+    return TRUE;
+}
+
+CHonten* CHontenDatabase::FindHonten(int id) {
+    if (m_main.list.IsEmpty()) LoadHonten();
+    if (m_main.ChangedOnDisk(HontenPath())) LoadHonten();
+    if (m_user.ChangedOnDisk(UserHontenPath())) LoadUserHonten();
+    if (id == 65535 || id == 0) return nullptr;
+    for (CRecList<CHonten>* list : {&m_user.list, &m_main.list})
+        for (INT_PTR i = 0; i < list->GetSize(); ++i)
+            if (list->GetAt(i)->id == id) return list->GetAt(i);
+    return nullptr;
+}
+
+int GetCreditHontenId(const CCredit& credit, const CCreditDatabase& credits) {
+    if (((DWORD)credit.code & 0xFFFF0000u) == 0xFFFF0000u) return credit.headOfficeId;
+    if (credit.headOfficeId != 65535) return credit.headOfficeId;
+    const CMyIndex* e = credits.FindIndexEntry(credit.code);
+    return e ? e->headOfficeId : 0;
+}
+
+CHonten* CHontenDatabase::FindHontenOfCredit(const CCredit& credit, const CCreditDatabase& credits) {
+    return FindHonten(GetCreditHontenId(credit, credits));
+}
+
+// ---- CSV ----
+
+BOOL CHontenDatabase::Export(CRecList<CHonten>& list, const char* path) {
+    CCsvExport out(path);
+    out.Raw("本店ID,名称,郵便番号,住所,代表者名,登録番号\r\n");
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        const CHonten& h = *list[i];
+        CStringArray f;
+        f.Add(CString::Printf("%d", h.id));
+        f.Add(h.name);
+        f.Add(h.postalCode);
+        f.Add(h.address);
+        f.Add(h.representative);
+        f.Add(h.registrationNumber);
+        out.Line(f);
+    }
+    return out.Close();
+}
+
+BOOL CHontenDatabase::ExportHontenCsv(const char* path) {
+    EnsureLoaded();
+    return Export(m_main.list, path);
+}
+
+BOOL CHontenDatabase::ExportUserHontenCsv(const char* path) { return Export(m_user.list, path); }
+
+namespace {
+
+CHonten* HontenFromRow(const char* line, int& id) {
+    CStringArray f = SplitRow(line, 6);
+    ToHankakuAlnum(f[2]);
+    ToHankakuAlnum(f[3]);
+    id = ParseDigits(f[0]);
+    CHonten* h = new CHonten;
+    h->name = f[1];
+    h->postalCode = f[2];
+    h->address = f[3];
+    h->representative = f[4];
+    h->registrationNumber = f[5];
+    return h;
+}
+
+bool HasId(const CRecList<CHonten>& list, int id) {
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i]->id == id) return true;
+    return false;
+}
+
+}  // namespace
+
+BOOL CHontenDatabase::ParseHontenCsvRow(const char* line) {
+    int id;
+    CHonten* h = HontenFromRow(line, id);
+    if (id == 0 || HasId(m_main.list, id)) {
+        delete h;
+        return TRUE;
+    }
+    h->id = id;
+    m_main.list.Add(h);
+    return TRUE;
+}
+
+BOOL CHontenDatabase::ParseUserHontenCsvRow(const char* line) {
+    int id;
+    CHonten* h = HontenFromRow(line, id);
+    // A header line is not a head office.
+    if (id == 0 && h->name == "名称") {
+        delete h;
+        return TRUE;
+    }
+    if (id != 0 && HasId(m_user.list, id)) {
+        delete h;
+        return TRUE;
+    }
+    if (id == 0) {
+        id = kFirstUserId;
+        while (HasId(m_main.list, id) || HasId(m_user.list, id)) ++id;
+    }
+    h->id = id;
+    m_user.list.Add(h);
+    return TRUE;
+}
+
+BOOL CHontenDatabase::ImportHontenCsv(const char* path) {
+    return RunImport(
+        path, false, {"本店ID"}, "HONTEN.LST", [&] { m_main.list.DeleteAll(); },
+        [&](const CString& line) { ParseHontenCsvRow(line); },
+        [&] {
+            m_main.damaged = false;
+            AppServices().dirtyMask |= kDirtyHonten;
+            return SaveHonten();
+        });
+}
+
+BOOL CHontenDatabase::ImportUserHontenCsv(const char* path) {
+    return RunImport(
+        path, false, {"本店ID"}, "UHONTEN.LST",
+        [&] {
+            // New ids must not take a maker head office's id.
+            if (m_main.list.IsEmpty()) LoadHonten();
+            m_user.list.DeleteAll();
+        },
+        [&](const CString& line) { ParseUserHontenCsvRow(line); },
+        [&] {
+            m_user.damaged = false;
+            AppServices().dirtyMask |= kDirtyUserHonten;
+            return SaveUserHonten();
+        });
+}
+
+void RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits) {
+    CRecList<CHonten> old;
+    for (INT_PTR i = 0; i < honten.m_main.list.GetSize(); ++i) old.Add(honten.m_main.list[i]);
+    honten.m_main.list.RemoveAll();
+    honten.LoadHonten();
+    // One old id -> new id map, built before any creditor changes, so nobody moves twice.
+    std::map<int, int> moves;
+    for (INT_PTR o = 0; o < old.GetSize(); ++o) {
+        if (moves.count(old[o]->id)) continue;
+        for (INT_PTR n = 0; n < honten.m_main.list.GetSize(); ++n) {
+            const CHonten& h = *honten.m_main.list[n];
+            if (h.name == old[o]->name) {
+                if (h.id != old[o]->id) moves[old[o]->id] = h.id;
+                break;
+            }
+        }
+    }
+    if (credits.UserCredits().IsEmpty()) credits.LoadUserCredits();
+    bool changed = false;
+    CRecList<CCredit>& users = credits.UserCredits();
+    for (INT_PTR i = 0; i < users.GetSize(); ++i) {
+        auto it = moves.find(users[i]->headOfficeId);
+        if (it == moves.end()) continue;
+        users[i]->headOfficeId = it->second;
+        changed = true;
+    }
+    if (changed) {
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+        credits.SaveUserCredits();
+    }
+}

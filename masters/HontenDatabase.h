@@ -1,0 +1,52 @@
+// The head offices of lenders: the maker's HONTEN.LST (OTHER folder) and the office's own
+// UHONTEN.LST (DATA folder), reloaded when another PC saved them.
+#pragma once
+
+#include "masters/ListFile.h"
+#include "model/Credit.h"
+#include "model/MasterRecords.h"
+
+class CCreditDatabase;
+
+class CHontenDatabase {
+public:
+    static constexpr int kMaxHonten = 1000000;
+    static constexpr DWORD kDirtyHonten = 0x4;
+    static constexpr DWORD kDirtyUserHonten = 0x400;
+    static constexpr int kFirstUserId = 4097;
+
+    CString HontenPath() const;
+    CString UserHontenPath() const;
+
+    BOOL LoadHonten();
+    BOOL LoadUserHonten();
+    BOOL SaveHonten();
+    BOOL SaveUserHonten();
+    BOOL EnsureLoaded();
+    CHonten* FindHonten(int id);
+    CHonten* FindHontenOfCredit(const CCredit& credit, const CCreditDatabase& credits);
+
+    BOOL ExportHontenCsv(const char* path);
+    BOOL ExportUserHontenCsv(const char* path);
+    BOOL ImportHontenCsv(const char* path);
+    BOOL ImportUserHontenCsv(const char* path);
+    BOOL ParseHontenCsvRow(const char* line);
+    BOOL ParseUserHontenCsvRow(const char* line);
+
+    CRecList<CHonten>& Main() { return m_main.list; }
+    CRecList<CHonten>& User() { return m_user.list; }
+    __time64_t MainTime() const { return m_main.kept; }
+    __time64_t UserTime() const { return m_user.kept; }
+
+private:
+    friend void RemapUserCreditHeadOffices(CHontenDatabase&, CCreditDatabase&);
+    BOOL Export(CRecList<CHonten>& list, const char* path);
+    masters::CListFile<CHonten> m_main;
+    masters::CListFile<CHonten> m_user;
+};
+
+// The head-office id that belongs to a creditor record (its own, else the index's, else 0).
+int GetCreditHontenId(const CCredit& credit, const CCreditDatabase& credits);
+// After a new HONTEN.LST arrived: user creditors that pointed at an old head office follow its
+// name to the new id. Each creditor is re-pointed once, by the id it had before.
+void RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits);

@@ -1,0 +1,36 @@
+// The master databases of the application, one object for the whole run.
+#pragma once
+
+#include "common/CommonServices.h"
+#include "masters/BankDatabase.h"
+#include "masters/CourtDatabase.h"
+#include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
+#include "masters/PostCodeDirectory.h"
+#include "masters/SmallLists.h"
+
+class CMasters {
+public:
+    CCreditDatabase credits;
+    CHontenDatabase honten;
+    CCourtDatabase courts;
+    CBankDatabase banks;
+    CComakerDatabase comakers;
+    CGappeiList gappei;
+    CTerasuDatabase terasu;
+    CPostCodeDirectory postCodes;
+
+    // Writes every list whose dirty bit is set (closing the document, exit).
+    void SaveDirty();
+};
+
+CMasters& Masters();
+
+// The application's services backed by the master databases (the application installs them).
+class CMasterAppServices : public CCommonAppServices {
+public:
+    int NewCreditId() override;
+    // Both use the postal-code directory only when it is already open; they never open it.
+    bool AddPrefecture(CString& address, CString& prefecture) override;
+    CString ListAddressCandidates(const CString& text) override;
+};

@@ -1,0 +1,57 @@
+// Small master lists: the office's guarantors (COMAKER.LST), the municipal mergers (gappei.csv)
+// and the legal-support-centre offices (TERASU.LST).
+#pragma once
+
+#include "core/Collections.h"
+#include "masters/ListFile.h"
+#include "model/Credit.h"
+#include "model/MasterRecords.h"
+
+class CComakerDatabase {
+public:
+    static constexpr DWORD kDirtyComaker = 0x100;
+    static constexpr int kMaxComakers = 1000000;
+
+    CString Path() const;
+    // Reads COMAKER.LST once (first use), so that a save keeps what earlier runs registered.
+    BOOL EnsureLoaded();
+    // Writes the list; records another PC added since it was read join by name and address.
+    BOOL Save();
+    BOOL Contains(const char* name, const char* address) const;
+    // Appends a copy with a new id (largest + 1) unless the name and address are registered.
+    CComaker2* Add(const CComaker2& rec);
+    CRecList<CComaker2>& List() { return m_file.list; }
+
+private:
+    masters::CListFile<CComaker2> m_file;
+    bool m_loaded = false;
+};
+
+class CGappei : public CObject {
+public:
+    CString prefecture;
+    CString municipality;
+    CStringArray merged;
+};
+
+class CGappeiList {
+public:
+    BOOL Load();
+    CRecList<CGappei>& List() { return m_list; }
+
+private:
+    CRecList<CGappei> m_list;
+};
+
+class CTerasuDatabase {
+public:
+    CString Path() const;
+    BOOL Load();
+    BOOL Save();
+    BOOL ImportCsv(const char* path);
+    BOOL ParseCsvRow(const char* line);
+    CRecList<CCredit>& List() { return m_file.list; }
+
+private:
+    masters::CListFile<CCredit> m_file;
+};

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "masters/BankDatabase.h"
+#include "masters/SmallLists.h"
+#include "masters/tests/MastersTestSupport.h"
+
+namespace {
+
+class Banks : public MastersTest {
+protected:
+    void WriteLists() {
+        WriteBytes(Other("GINKOU.CSV"), CString("銀行コード,振込名,名称\r\n0001,ﾐｽﾞﾎ,みずほ銀行\r\n0005,ﾐﾂﾋﾞｼUFJ,三菱UFJ銀行\r\n0397,ｿﾆｰ,ソニー銀行\r\n").str());
+        WriteBytes(Other("SITEN.CSV"), CString("0001,001,ﾎﾝﾃﾝ,本店\r\n0001,002,ｳｴﾉ,上野支店\r\n0005,002,ｳｴﾉ,上野支店\r\n0397,000,ﾎﾝﾃﾝ,本店\r\n").str());
+    }
+    CBankDatabase db;
+};
+
+TEST_F(Banks, FindsBanksAndBranchesWithOrWithoutTheirEnding) {
+    WriteLists();
+    struct Case {
+        const char* name;
+        int code;
+    } banks[] = {{"みずほ", 1}, {"みずほ銀行", 1}, {"ソニー", 397}, {"銀行", -1}, {"りそな", -1}};
+    for (const Case& c : banks) {
+        CGinkou* g = db.FindBank(c.name);
+        EXPECT_EQ(g ? g->code : -1, c.code) << c.name;
+    }
+    EXPECT_EQ(db.Banks().GetSize(), 3);  // the header line is skipped
+    EXPECT_EQ(db.FindBank("みずほ")->transferName, "ﾐｽﾞﾎ");
+    CSiten* s = db.FindBranch(5, "上野");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->bankCode, 5);
+    EXPECT_EQ(db.FindBranch(1, "上野")->code, 2);
+    EXPECT_EQ(db.FindBranch(397, "本店")->code, 0);  // branch code 000 is real
+    EXPECT_EQ(db.FindBranch(397, "上野"), nullptr);
+    EXPECT_EQ(db.FindBranchByCode(5, 2)->transferName, "ｳｴﾉ");
+}
+
+TEST_F(Banks, MissingFilesAreReportedAndTriedAgain) {
+    EXPECT_EQ(db.FindBank("みずほ"), nullptr);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "GINKOU.CSVが読めません");
+    WriteBytes(Other("GINKOU.CSV"), CString("0001,ﾐｽﾞﾎ,みずほ銀行\r\n").str());
+    EXPECT_NE(db.FindBank("みずほ"), nullptr);
+    EXPECT_EQ(Boxes().back(), "SITEN.CSVが読めません");
+    WriteBytes(Other("SITEN.CSV"), CString("0001,002,ｳｴﾉ,上野支店\r\n").str());
+    EXPECT_NE(db.FindBranch(1, "上野"), nullptr);
+}
+
+class SmallLists : public MastersTest {};
+
+TEST_F(SmallLists, GappeiFields) {
+    WriteBytes(Other("gappei.csv"), CString("東京都,西東京市,田無市|保谷市|\r\n埼玉県,さいたま市,浦和市||大宮市\r\n静岡県,浜松市,\"天竜市\"").str());
+    CGappeiList g;
+    ASSERT_TRUE(g.Load());
+    ASSERT_EQ(g.List().GetSize(), 3);
+    EXPECT_EQ(g.List()[0]->municipality, "西東京市");
+    ASSERT_EQ(g.List()[0]->merged.GetSize(), 2);
+    EXPECT_EQ(g.List()[0]->merged[1], "保谷市");
+    ASSERT_EQ(g.List()[1]->merged.GetSize(), 3);
+    EXPECT_EQ(g.List()[1]->merged[1], "");
+    ASSERT_EQ(g.List()[2]->merged.GetSize(), 1);  // the unterminated last line is kept
+    EXPECT_EQ(g.List()[2]->merged[0], "天竜市");
+    std::remove(Other("gappei.csv").c_str());
+    EXPECT_FALSE(g.Load());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SmallLists, TerasuImportNumbersItsRows) {
+    WriteBytes(dir / "t.csv", CString("正式名称,支店名,略称,郵便番号,住所１,住所２,電話番号,ファックス番号,備考\r\n"
+                                     "日本司法支援センター,東京地方事務所,法テラス東京,１６０-００２３,東京都新宿区,,0570,,x\r\n"
+                                     "日本司法支援センター,大阪地方事務所,法テラス大阪,,大阪府大阪市,,,,\r\n")
+                                   .str());
+    CTerasuDatabase t;
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    ASSERT_TRUE(t.ImportCsv(CString(dir.Path("t.csv"))));
+    CTerasuDatabase back;
+    ASSERT_TRUE(back.Load());
+    ASSERT_EQ(back.List().GetSize(), 2);
+    EXPECT_EQ(back.List()[0]->code, 1);
+    EXPECT_EQ(back.List()[1]->code, 2);
+    EXPECT_EQ(back.List()[0]->postalCode, "160-0023");
+    EXPECT_EQ(Boxes().back(), "ファイルからの読み込みが終わりました");
+}
+
+TEST_F(SmallLists, GuarantorsAreReadOnFirstUseAndMerged) {
+    CComakerDatabase a;
+    CComaker2 r;
+    r.name = "保証 太郎";
+    r.address = "東京都";
+    ASSERT_NE(a.Add(r), nullptr);
+    EXPECT_EQ(a.Add(r), nullptr);
+    CComaker2 wide = r;
+    wide.name = "保証　太郎";  // full-width space: another name
+    EXPECT_NE(a.Add(wide), nullptr);
+    ASSERT_TRUE(a.Save());
+    EXPECT_EQ(AppServices().dirtyMask, 0u);
+    // Another run reads the file first, so the earlier guarantors survive its save.
+    CComakerDatabase b;
+    CComaker2 other;
+    other.name = "別人";
+    CComaker2* added = b.Add(other);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->id, 3);
+    ASSERT_TRUE(b.Save());
+    CComakerDatabase c;
+    c.EnsureLoaded();
+    EXPECT_EQ(c.List().GetSize(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include "core/File.h"
+#include "masters/CreditDatabase.h"
+#include "masters/tests/MastersTestSupport.h"
+#include "model/Cust.h"
+
+namespace {
+
+class CreditDb : public MastersTest {
+protected:
+    void WriteCredits(const std::vector<CreditRow>& rows, time_t mtime = 1700000000) {
+        WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(rows)));
+        SetFileTime(Other("CREDIT.LST"), mtime);
+    }
+    void WriteUsers(const std::vector<CreditRow>& rows) { WriteBytes(Data("USER.LST"), AsString(CreditListBytes(rows))); }
+    static std::vector<int> Codes(CRecList<CCredit>& list) {
+        std::vector<int> out;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) out.push_back(list[i]->code);
+        return out;
+    }
+    static CreditRow Row(int code, const char* address, const char* shortName = "") {
+        CreditRow r;
+        r.code = code;
+        r.address1 = address;
+        r.shortName = shortName;
+        return r;
+    }
+    CCreditDatabase db;
+};
+
+const std::vector<CreditRow> kMixed = {
+    CreditRow{1, 0, "アコム", "新宿支店", "アコム株式会社", "160-0022", "東京都新宿区新宿1-1", "ビル2F", "03-1111-2222", "03-1111-3333 ", 12},
+    CreditRow{2, 0, "千葉信販", "", "千葉信販株式会社", "", "千葉県千葉市中央区", "", "", "", 0},
+    CreditRow{3, 0, "横浜ローン", "", "", "", "神奈川県横浜市西区", "", "", "", 7},
+    CreditRow{4, 0, "区名だけ", "", "", "", "新宿区西新宿", "", "", "", 0},
+    CreditRow{5, 0, "大阪金融", "", "", "", "大阪府大阪市北区", "", "", "", 0},
+};
+
+TEST_F(CreditDb, WholeListRoundTripsByteForByte) {
+    WriteCredits(kMixed);
+    ASSERT_TRUE(db.LoadAllCredits());
+    EXPECT_TRUE(db.IsAllLoaded());
+    ASSERT_EQ(db.Credits().GetSize(), 5);
+    EXPECT_EQ(db.Credits()[0]->fax, "03-1111-3333 ");
+    ASSERT_TRUE(db.WriteCreditList());
+    EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), AsString(CreditListBytes(kMixed)));
+}
+
+TEST_F(CreditDb, PartialLoadKeepsTheSearchTargetsOnly) {
+    struct Case {
+        std::vector<const char*> targets;
+        const char* office;
+        std::vector<int> kept;
+    } cases[] = {
+        {{"東京都", "神奈川県"}, "", {1, 3}},
+        {{"その他"}, "", {4}},
+        {{}, "大阪府堺市", {5}},
+        {{}, "どこか", {}},
+    };
+    WriteCredits(kMixed);
+    for (const Case& c : cases) {
+        AppServices().searchTargets.RemoveAll();
+        for (const char* t : c.targets) AppServices().searchTargets.Add(t);
+        AppServices().officeAddress = c.office;
+        CCreditDatabase d;
+        ASSERT_TRUE(d.LoadCreditList());
+        EXPECT_EQ(Codes(d.Credits()), c.kept) << c.office;
+        EXPECT_FALSE(d.IsAllLoaded());
+    }
+    EXPECT_EQ(AppServices().searchTargets.GetSize(), 0);  // the last office has no prefecture
+    AppServices().officeAddress = "大阪府堺市";
+    CCreditDatabase d;
+    d.LoadCreditList();
+    ASSERT_EQ(AppServices().searchTargets.GetSize(), 1);
+    EXPECT_EQ(AppServices().searchTargets[0], "大阪府");
+    EXPECT_EQ(AppServices().searchTargetText, "大阪府");
+}
+
+TEST_F(CreditDb, SavingAPartialListWritesEveryRecordOnce) {
+    WriteCredits(kMixed);
+    Targets({"東京都", "神奈川県"});
+    ASSERT_TRUE(db.LoadCreditList());
+    db.Credits()[0]->phone = "03-9999-9999";
+    AppServices().dirtyMask = CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(db.SaveCreditList());
+    EXPECT_EQ(AppServices().dirtyMask, 0u);
+    std::vector<CreditRow> expected = {kMixed[0], kMixed[2], kMixed[1], kMixed[3], kMixed[4]};
+    expected[0].phone = "03-9999-9999";
+    EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), AsString(CreditListBytes(expected)));
+}
+
+TEST_F(CreditDb, AbsurdCountOrMissingFileLoadsNothing) {
+    EXPECT_FALSE(db.LoadCreditList());
+    EXPECT_TRUE(Boxes().empty());
+    WriteBytes(Other("CREDIT.LST"), AsString(Bytes().i32(200001).b));
+    EXPECT_FALSE(db.LoadAllCredits());
+    EXPECT_EQ(db.Credits().GetSize(), 0);
+    WriteBytes(Other("CREDIT.LST"), AsString(Bytes().i32(-1).b));
+    EXPECT_FALSE(db.LoadAllCredits());
+}
+
+TEST_F(CreditDb, DamagedListIsReportedAndNeverWrittenOver) {
+    std::vector<uint8_t> bytes = CreditListBytes({kMixed[0], kMixed[1], kMixed[2]});
+    bytes.resize(bytes.size() - 3);  // the third record is cut short
+    WriteBytes(Other("CREDIT.LST"), AsString(bytes));
+    EXPECT_FALSE(db.LoadAllCredits());
+    EXPECT_EQ(Codes(db.Credits()), (std::vector<int>{1, 2}));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].Find("CREDIT.LST"), -1);
+    AppServices().dirtyMask = CCreditDatabase::kDirtyCredit;
+    EXPECT_FALSE(db.WriteCreditList());
+    EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), AsString(bytes));
+    EXPECT_EQ(AppServices().dirtyMask, CCreditDatabase::kDirtyCredit);
+}
+
+TEST_F(CreditDb, UserListReloadsOnlyAfterAnotherSave) {
+    WriteUsers({Row(1, "東京都", "自社登録")});
+    ASSERT_TRUE(db.LoadUserCredits());
+    db.UserCredits()[0]->phone = "1";
+    ASSERT_TRUE(db.SaveUserCredits());
+    EXPECT_EQ(db.UserTime(), GetFileTime(Data("USER.LST")) + 3);
+    EXPECT_FALSE(db.ReloadUserCreditsIfChanged());
+    // Another PC saves 4 seconds later.
+    WriteUsers({Row(1, "東京都", "自社登録"), Row(2, "東京都", "他PC")});
+    SetFileTime(Data("USER.LST"), GetFileTime(Data("USER.LST")) + 4);
+    EXPECT_TRUE(db.ReloadUserCreditsIfChanged());
+    EXPECT_EQ(db.UserCredits().GetSize(), 2);
+}
+
+TEST_F(CreditDb, NeverReadUserListIsNotWrittenOver) {
+    WriteUsers({Row(1, "東京都", "既存")});
+    AppServices().dirtyMask = CCreditDatabase::kDirtyUser;
+    EXPECT_TRUE(db.SaveUserCredits());
+    EXPECT_EQ(AppServices().dirtyMask, CCreditDatabase::kDirtyUser);
+    EXPECT_EQ(ReadBytes(Data("USER.LST")), AsString(CreditListBytes({Row(1, "東京都", "既存")})));
+}
+
+TEST_F(CreditDb, UserSaveMergesWhatAnotherPcAdded) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    SetFileTime(Data("USER.LST"), 1700000000);
+    ASSERT_TRUE(db.LoadUserCredits());
+    // This PC adds code 2 and 3; meanwhile another PC added code 3 (another creditor) and code 4.
+    CCredit* mine = new CCredit;
+    mine->code = 2;
+    mine->shortName = "当PC";
+    db.UserCredits().Add(mine);
+    CCredit* clash = new CCredit;
+    clash->code = 3;
+    clash->shortName = "当PC別";
+    db.UserCredits().Add(clash);
+    WriteUsers({Row(1, "東京都", "共通"), Row(3, "大阪府", "他PC別"), Row(4, "大阪府", "他PC")});
+    SetFileTime(Data("USER.LST"), 1700000100);
+    ASSERT_TRUE(db.SaveUserCredits());
+    CCreditDatabase other;
+    ASSERT_TRUE(other.LoadUserCredits());
+    EXPECT_EQ(Codes(other.UserCredits()), (std::vector<int>{1, 2, 3, 3, 4}));
+    EXPECT_EQ(other.UserCredits()[3]->shortName, "他PC別");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].Find("他PC別"), -1);
+}
+
+TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
+    for (int i = 0; i < 3; ++i) db.UserCredits().Add(new CCredit);
+    for (int i = 0; i < 10; ++i) db.Credits().Add(new CCredit);
+    EXPECT_EQ(db.NewCreditId(), 14);
+    db.UserCredits()[0]->code = 15;
+    db.Credits()[0]->code = 14;
+    EXPECT_EQ(db.NewCreditId(), 16);
+    // A maker code of another prefecture (only in the file) and a claim of a case.
+    WriteCredits({Row(16, "沖縄県")});
+    EXPECT_EQ(db.NewCreditId(), 17);
+    CCust cust;
+    cust.Name = "山田太郎";
+    CSaikens* s = new CSaikens;
+    s->claimId = 17;
+    cust.CreditList.Add(s);
+    cust.CreditList.Add(nullptr);
+    AppServices().custList->Add(&cust);
+    EXPECT_EQ(db.NewCreditId(), 18);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "山田太郎の共通処理・債権者情報が破損しています。");
+    AppServices().custList->RemoveAll();
+}
+
+TEST_F(CreditDb, NameMapsPreferTheUserRecordAndSkipHiddenOnes) {
+    WriteCredits({Row(1, "東京都", "同名"), Row(2, "東京都", "隠す"), Row(3, "東京都", "消した")});
+    Targets({"東京都"});
+    db.LoadCreditList();
+    db.Credits()[2]->flags = 0x2;
+    db.FindIndexEntry(2)->mark = 1;
+    CreditRow u = Row(100, "東京都", "同名");
+    u.flags = 0x40;
+    WriteUsers({u});
+    db.LoadUserCredits();
+    db.BuildCompanyNameMaps();
+    CString v;
+    EXPECT_TRUE(db.CompanyNames().Lookup("同名", v));
+    EXPECT_FALSE(db.CompanyNames().Lookup("隠す", v));
+    EXPECT_TRUE(db.DeletedNames().Lookup("消した", v));
+    int flags = 0;
+    ASSERT_TRUE(db.NameFlags().Lookup("同名", flags));
+    EXPECT_EQ(flags, 0x40);
+}
+
+TEST_F(CreditDb, RenameCompanyRenamesBothListsAndWritesBoth) {
+    WriteCredits({Row(1, "東京都", "旧名"), Row(2, "大阪府", "旧名")});
+    WriteUsers({Row(50, "東京都", "旧名")});
+    Targets({"東京都"});
+    db.LoadCreditList();
+    db.LoadUserCredits();
+    db.RenameCompany("旧名", "新名", "新名株式会社");
+    CCreditDatabase back;
+    back.LoadAllCredits();
+    back.LoadUserCredits();
+    ASSERT_EQ(back.Credits().GetSize(), 2);
+    EXPECT_EQ(back.Credits()[1]->shortName, "新名");
+    EXPECT_EQ(back.Credits()[1]->officialName, "新名株式会社");
+    EXPECT_EQ(back.UserCredits()[0]->shortName, "新名");
+    EXPECT_TRUE(db.IsAllLoaded());
+}
+
+// ---- index ----
+
+class CreditIndex : public CreditDb {};
+
+TEST_F(CreditIndex, EighteenByteFileRoundTrips) {
+    Bytes file = Bytes().u8(1).i32(1700000000).i32(1).i32(500).u8(1).i32(12);
+    ASSERT_EQ(file.b.size(), 18u);
+    WriteBytes(Data("CREDIT.IDX"), AsString(file.b));
+    ASSERT_TRUE(db.LoadIndex());
+    CMyIndex* e = db.FindIndexEntry(500);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->mark, 1);
+    EXPECT_EQ(e->headOfficeId, 12);
+    EXPECT_EQ(db.Index().sourceTime.GetTime(), 1700000000);
+    std::remove(Data("CREDIT.IDX").c_str());
+    ASSERT_TRUE(db.SaveIndex());
+    EXPECT_EQ(ReadBytes(Data("CREDIT.IDX")), AsString(file.b));
+    EXPECT_FALSE(db.ReloadIndexIfChanged());
+}
+
+TEST_F(CreditIndex, DuplicatesLongTimesAndDamage) {
+    // The later entry of a code wins; the extended time form is read.
+    WriteBytes(Data("CREDIT.IDX"),
+               AsString(Bytes().u8(1).u32(0x8000000A).i64(1700000001).i32(2).i32(500).u8(0).i32(1).i32(500).u8(1).i32(2).b));
+    ASSERT_TRUE(db.LoadIndex());
+    EXPECT_EQ(db.FindIndexEntry(500)->headOfficeId, 2);
+    EXPECT_EQ(db.Index().sourceTime.GetTime(), 1700000001);
+    EXPECT_TRUE(Boxes().empty());
+    // Cut inside the second entry: the first stays, a rebuild is flagged.
+    WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(5).i32(2).i32(7).u8(0).i32(1).i32(8).u8(0).b));
+    ASSERT_TRUE(db.LoadIndex());
+    EXPECT_EQ(db.Index().entries.GetSize(), 1);
+    EXPECT_TRUE(db.RebuildIndexFlagged());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "CREDIT.IDXが破損していました。");
+}
+
+TEST_F(CreditIndex, RebuildKeepsTheOfficesDecisions) {
+    WriteBytes(Data("CREDIT.IDX"),
+               AsString(Bytes().u8(1).i32(1600000000).i32(2).i32(5).u8(1).i32(77).i32(9).u8(0).i32(3).b));
+    CreditRow five = Row(5, "東京都");
+    five.headOffice = 1;
+    CreditRow six = Row(6, "大阪府");
+    six.headOffice = 44;
+    WriteCredits({five, six}, 1700000000);
+    Targets({"東京都"});
+    db.Load();
+    ASSERT_EQ(db.Index().entries.GetSize(), 2);
+    EXPECT_EQ(db.FindIndexEntry(5)->mark, 1);
+    EXPECT_EQ(db.FindIndexEntry(5)->headOfficeId, 77);
+    EXPECT_EQ(db.FindIndexEntry(6)->headOfficeId, 44);
+    EXPECT_EQ(db.FindIndexEntry(9), nullptr);
+    EXPECT_EQ(db.Index().sourceTime.GetTime(), 1700000000);
+    EXPECT_TRUE(AppServices().dirtyMask & CCreditDatabase::kDirtyIndex);
+    EXPECT_FALSE(db.RebuildIndexFlagged());
+}
+
+TEST_F(CreditIndex, SaveAsksWhileAnotherPcWrites) {
+    CFile other;
+    WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(0).i32(0).b));
+    ASSERT_TRUE(other.Open(CString(dir.Path("DATA/CREDIT.IDX")), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    AppServices().dirtyMask = CCreditDatabase::kDirtyIndex;
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDRETRY);
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDCANCEL);
+    EXPECT_FALSE(db.SaveIndex());
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0], "CREDIT.IDXは、他のユーザーが保存処理中です。しばらく待って再試行してください");
+    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes()[0].Buttons(), (UINT)MB_RETRYCANCEL);
+    EXPECT_EQ(AppServices().dirtyMask, CCreditDatabase::kDirtyIndex);
+    other.Close();
+    EXPECT_TRUE(db.SaveIndex());
+    EXPECT_EQ(AppServices().dirtyMask, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "masters/CreditDatabase.h"
+#include "masters/CsvImport.h"
+#include "masters/tests/MastersTestSupport.h"
+
+namespace {
+
+class CreditCsv : public MastersTest {
+protected:
+    std::string csv() const { return dir / "in.csv"; }
+    CString CsvPath() const { return dir.Path("in.csv"); }
+    CCreditDatabase db;
+};
+
+TEST(ImportLines, SplitsRecordsByWholeCharacters) {
+    TempFolder dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool join;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF and a blank line", "a,1\r\n\r\nb,2\r\n", false, {"a,1", "b,2"}},
+        {"LF only, no final end", "a,1\nb,2", false, {"a,1", "b,2"}},
+        {"quoted line break stays", "\"x\r\ny\",1\r\nb,2\r\n", false, {"\"x\r\ny\",1", "b,2"}},
+        {"backslash joins", "a,\\  \r\nb\r\n", true, {"a,b"}},
+        // 表 and ソ end in the byte 0x5C: never a continuation.
+        {"trail byte 0x5C", "発表\r\nソ\r\n", true, {"発表", "ソ"}},
+        {"join off", "a\\\r\nb\r\n", false, {"a\\", "b"}},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir / "f.csv", c.text);
+        std::vector<CString> lines;
+        ASSERT_TRUE(masters::ReadImportLines(dir.Path("f.csv"), c.join, lines)) << c.name;
+        std::vector<std::string> got;
+        for (const CString& l : lines) got.push_back(l.str());
+        EXPECT_EQ(got, c.lines) << c.name;
+    }
+}
+
+TEST(ImportLines, SplitRowKeepsEmptyAndQuotedFields) {
+    CStringArray f = masters::SplitRow("1,\"a,b\",,\"q\"\"x\"", 6);
+    ASSERT_EQ(f.GetSize(), 6);
+    EXPECT_EQ(f[0], "1");
+    EXPECT_EQ(f[1], "a,b");
+    EXPECT_EQ(f[2], "");
+    EXPECT_EQ(f[3], "q\"x");
+    EXPECT_EQ(f[5], "");
+}
+
+TEST_F(CreditCsv, ExportThenImportKeepsEveryOfferedRecord) {
+    std::vector<CreditRow> rows = {
+        CreditRow{7, 0, "アコム", "新宿支店", "アコム株式会社", "160-0022", "東京都新宿区1-1", "ビル,2F", "03-1", "03-2  ", 12},
+        CreditRow{8, 0x1, "消えた", "", "", "", "東京都", "", "", "", 0},
+        CreditRow{9, 0x40, "表示", "", "ソフト表", "", "大阪府大阪市", "", "", "", 3},
+    };
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes(rows)));
+    ASSERT_TRUE(db.ExportCreditCsv(CsvPath()));
+    std::string text = ReadBytes(csv());
+    std::string header = CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,本店ID\r\n").str();
+    EXPECT_EQ(header.size(), 95u);
+    EXPECT_EQ(text.substr(0, header.size()), header);
+    EXPECT_EQ(text.substr(header.size()),
+              CString("7,0,アコム株式会社,新宿支店,アコム,東京都,160-0022,東京都新宿区1-1,\"ビル,2F\",03-1,03-2,12\r\n"
+                      "9,64,ソフト表,,表示,大阪府,,大阪府大阪市,,,,3\r\n").str());
+    EXPECT_EQ(Boxes().back(), "ファイルに出力しました");
+
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    CCreditDatabase back;
+    ASSERT_TRUE(back.ImportCreditCsv(CsvPath()));
+    EXPECT_NE(Boxes()[1].Find("2件"), -1);
+    rows.erase(rows.begin() + 1);
+    rows[0].fax = "03-2";
+    EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), AsString(CreditListBytes(rows)));
+    EXPECT_TRUE(back.IsAllLoaded());
+}
+
+TEST_F(CreditCsv, DirtyMakerListIsSavedBeforeTheExport) {
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({CreditRow{1, 0, "旧", "", "", "", "東京都", "", "", "", 0}})));
+    Targets({"東京都"});
+    db.LoadCreditList();
+    db.Credits()[0]->shortName = "新";
+    AppServices().dirtyMask = CCreditDatabase::kDirtyCredit;
+    ASSERT_TRUE(db.ExportCreditCsv(CsvPath()));
+    EXPECT_NE(ReadBytes(csv()).find(CString(",新,").str()), std::string::npos);
+}
+
+TEST_F(CreditCsv, ImportRowsOfBothLayouts) {
+    WriteBytes(csv(), CString("正式名称,支店名,略称,郵便番号,住所１,住所２,電話番号,ファックス番号,本店ID\r\n"
+                              "甲株式会社,本店,甲,１２３-４５６７,東京都港区１,,０３,,\r\n"
+                              ",0,空き番会社,,空き番,,,東京都,,,,\r\n"
+                              "乙株式会社,,乙,,大阪府,,,,5\r\n")
+                          .str());
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    ASSERT_TRUE(db.ImportCreditCsv(CsvPath()));
+    CRecList<CCredit>& l = db.Credits();
+    ASSERT_EQ(l.GetSize(), 3);
+    EXPECT_EQ(l[0]->code, 1);  // layout B starts at 1
+    EXPECT_EQ(l[0]->postalCode, "123-4567");
+    EXPECT_EQ(l[0]->address1, "東京都港区1");
+    EXPECT_EQ(l[1]->code, 2);  // empty ID: the lowest free code
+    EXPECT_EQ(l[1]->shortName, "空き番");
+    EXPECT_EQ(l[2]->code, 3);
+    EXPECT_EQ(l[2]->headOfficeId, 5);
+}
+
+TEST_F(CreditCsv, ImportIsAskedFirstAndCancelChangesNothing) {
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({CreditRow{1, 0, "残る", "", "", "", "東京都", "", "", "", 0}})));
+    WriteBytes(csv(), "5,0,x,,y,,,,,,,\r\n");
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDNO);
+    EXPECT_FALSE(db.ImportCreditCsv(CsvPath()));
+    EXPECT_EQ(ReadBytes(Other("CREDIT.LST")), AsString(CreditListBytes({CreditRow{1, 0, "残る", "", "", "", "東京都", "", "", "", 0}})));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "1件のデータでCREDIT.LSTを置き換えます。よろしいですか？");
+}
+
+TEST_F(CreditCsv, UserListRoundTripKeepsCodesAndHeadOffices) {
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({CreditRow{21, 0x40, "自社", "支店", "自社株式会社", "1", "東京都", "", "", "fax", 4097}})));
+    ASSERT_TRUE(db.ExportUserCreditCsv(CsvPath()));
+    std::string text = ReadBytes(csv());
+    EXPECT_EQ(CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n").GetLength(), 102);
+    // Another row without an ID gets a new code.
+    WriteBytes(csv(), text + CString("新会社,,新,,東京都,,,,8,\r\n").str());
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    CCreditDatabase back;
+    ASSERT_TRUE(back.ImportUserCreditCsv(CsvPath()));
+    ASSERT_EQ(back.UserCredits().GetSize(), 2);
+    EXPECT_EQ(back.UserCredits()[0]->code, 21);
+    EXPECT_EQ(back.UserCredits()[0]->headOfficeId, 4097);
+    EXPECT_EQ(back.UserCredits()[0]->flags, 0x40);
+    EXPECT_EQ(back.UserCredits()[1]->shortName, "新");
+    EXPECT_EQ(back.UserCredits()[1]->flags, 8);
+    EXPECT_NE(back.UserCredits()[1]->code, 21);
+    EXPECT_GE(back.UserCredits()[1]->code, 1);
+}
+
+}  // namespace

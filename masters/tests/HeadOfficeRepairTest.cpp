@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "masters/CreditDatabase.h"
+#include "masters/HeadOfficeRepair.h"
+#include "masters/HontenDatabase.h"
+#include "masters/tests/MastersTestSupport.h"
+#include "model/Cust.h"
+
+namespace {
+
+Bytes H(int id, const std::string& name, const std::string& address) {
+    return Bytes().u8(1).i32(id).text(CString(name.c_str()).str()).text(CString(address.c_str()).str()).text("");
+}
+std::vector<uint8_t> HList(const std::vector<Bytes>& recs) {
+    Bytes b;
+    b.i32((int32_t)recs.size());
+    for (const Bytes& r : recs) b.raw(r);
+    return b.b;
+}
+std::vector<int> Ids(CRecList<CHonten>& l) {
+    std::vector<int> out;
+    for (INT_PTR i = 0; i < l.GetSize(); ++i) out.push_back(l[i]->id);
+    return out;
+}
+
+class Repair : public MastersTest {
+protected:
+    CHontenDatabase honten;
+    CCreditDatabase credits;
+};
+
+TEST_F(Repair, MergesRemovesRenumbersAndRepointsEverything) {
+    WriteBytes(Other("HONTEN.LST"), AsString(HList({H(10, "株式会社甲", "東京都"), H(25, "甲", "東京都"), H(40, "乙", "大阪府")})));
+    WriteBytes(Data("UHONTEN.LST"),
+               AsString(HList({H(4097, "乙株式会社", "大阪府北区"), H(4100, "丙", "京都府"), H(4100, "丁", "奈良県"),
+                               H(4099, "名称", "住所"), H(4098, "戊", "")})));
+    CreditRow u{1, 0, "u", "", "", "", "", "", "", "", 10};
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({u})));
+    CreditRow c{5, 0, "c", "", "", "", "東京都", "", "", "", 40};
+    WriteBytes(Other("CREDIT.LST"), AsString(CreditListBytes({c})));
+    WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(0).i32(1).i32(5).u8(0).i32(10).b));
+    credits.LoadIndex();
+
+    CCust cust;
+    cust.Name = "山田太郎";
+    CSaikens* s = new CSaikens;
+    s->credit.headOfficeId = 10;
+    cust.CreditList.Add(s);
+    AppServices().custList->Add(&cust);
+    AppServices().custList->Add(&cust);
+    int edits = 0;
+    auto edit = [&](int index, const CaseTest& affects, const CaseChange& change, CString& name) {
+        name = "山田太郎";
+        if (index == 1) return false;  // held by another PC
+        if (affects(cust)) {
+            change(cust);
+            ++edits;
+        }
+        return true;
+    };
+    CHeadOfficeRepairResult r = RepairHeadOffices(honten, credits, edit);
+    AppServices().custList->RemoveAll();
+
+    // 10 went into 25; 乙 of the main list into the user's 乙株式会社; 戊 has no replacement and stays;
+    // the header row 名称 is gone, so its id 4099 is free for the renumbered 丁.
+    EXPECT_EQ(r.merges, (std::vector<std::pair<int, int>>{{10, 25}, {40, 4097}}));
+    EXPECT_EQ(Ids(honten.Main()), (std::vector<int>{25}));
+    EXPECT_EQ(Ids(honten.User()), (std::vector<int>{4097, 4100, 4099, 4098}));
+    EXPECT_EQ(r.renumbered, (std::vector<std::pair<int, int>>{{4100, 4099}}));
+    EXPECT_EQ(AppServices().dirtyMask & 0x404u, 0u);  // both lists written
+    CHontenDatabase back;
+    back.LoadUserHonten();
+    EXPECT_EQ(Ids(back.User()), (std::vector<int>{4097, 4100, 4099, 4098}));
+
+    EXPECT_EQ(s->credit.headOfficeId, 25);
+    EXPECT_EQ(edits, 1);
+    ASSERT_EQ(r.notChanged.GetSize(), 1);
+    EXPECT_NE(Boxes().back().Find("山田太郎"), -1);
+    CCreditDatabase reread;
+    reread.LoadUserCredits();
+    reread.LoadAllCredits();
+    EXPECT_EQ(reread.UserCredits()[0]->headOfficeId, 25);
+    EXPECT_EQ(reread.Credits()[0]->headOfficeId, 4097);
+    reread.LoadIndex();
+    EXPECT_EQ(reread.FindIndexEntry(5)->headOfficeId, 25);
+}
+
+TEST_F(Repair, ChainsOfMergesEndAtTheLastSurvivor) {
+    EXPECT_EQ(FollowMerges({{10, 25}, {25, 40}}, 10), 40);
+    EXPECT_EQ(FollowMerges({{10, 25}, {25, 40}}, 7), 7);
+    // Two user head offices of one company: the earlier goes when the later has an address.
+    WriteBytes(Other("HONTEN.LST"), AsString(HList({H(1, "他社", "東京都")})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(HList({H(4097, "己", "東京都"), H(4098, "己", "大阪府"), H(4099, "庚", "東京都"), H(4100, "庚", "")})));
+    CHeadOfficeRepairResult r = RepairHeadOffices(honten, credits, [](int, const CaseTest&, const CaseChange&, CString&) { return true; });
+    EXPECT_EQ(r.merges, (std::vector<std::pair<int, int>>{{4100, 4099}, {4097, 4098}}));
+}
+
+}  // namespace

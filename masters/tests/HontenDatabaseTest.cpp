@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
+#include "masters/tests/MastersTestSupport.h"
+
+namespace {
+
+// A version-4 head office as the list files store it.
+Bytes HontenBytes(int id, const std::string& name, const std::string& address = "") {
+    return Bytes().u8(4).i32(id).text(name).text(address).text("").text("").text("").u8(0);
+}
+
+std::vector<uint8_t> HontenList(const std::vector<Bytes>& recs) {
+    Bytes b;
+    b.i32((int32_t)recs.size());
+    for (const Bytes& r : recs) b.raw(r);
+    return b.b;
+}
+
+class Honten : public MastersTest {
+protected:
+    CHontenDatabase db;
+};
+
+TEST_F(Honten, LookupSearchesTheUserListFirstAndIgnoresNoIds) {
+    WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(12, "主"), HontenBytes(0, "零"), HontenBytes(65535, "無")})));
+    WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({HontenBytes(12, "利用者")})));
+    ASSERT_NE(db.FindHonten(12), nullptr);
+    EXPECT_EQ(db.FindHonten(12)->name, "利用者");
+    EXPECT_EQ(db.FindHonten(0), nullptr);
+    EXPECT_EQ(db.FindHonten(65535), nullptr);
+    EXPECT_EQ(db.FindHonten(13), nullptr);
+}
+
+TEST_F(Honten, RoundTripShrinkAndReloadByFileTime) {
+    std::vector<uint8_t> two = HontenList({HontenBytes(1, "一", "東京都"), HontenBytes(2, "二")});
+    WriteBytes(Other("HONTEN.LST"), AsString(two));
+    ASSERT_TRUE(db.LoadHonten());
+    ASSERT_TRUE(db.SaveHonten());
+    EXPECT_EQ(ReadBytes(Other("HONTEN.LST")), AsString(two));
+    db.Main().DeleteAt(1);
+    ASSERT_TRUE(db.SaveHonten());
+    EXPECT_EQ(ReadBytes(Other("HONTEN.LST")), AsString(HontenList({HontenBytes(1, "一", "東京都")})));
+    // Own save: no reload. Another PC's save later: reload.
+    db.FindHonten(1);
+    EXPECT_EQ(db.MainTime(), GetFileTime(Other("HONTEN.LST")) + 3);
+    WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(1, "他PC")})));
+    SetFileTime(Other("HONTEN.LST"), GetFileTime(Other("HONTEN.LST")) + 4);
+    EXPECT_EQ(db.FindHonten(1)->name, "他PC");
+}
+
+TEST_F(Honten, CreditHeadOfficeId) {
+    CCreditDatabase credits;
+    WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(0).i32(1).i32(500).u8(0).i32(33).b));
+    credits.LoadIndex();
+    struct Case {
+        int code, stored, expected;
+    } cases[] = {
+        {(int)0xFFFF0003, 65535, 65535},  // one-case creditor: as stored
+        {500, 7, 7},
+        {500, 65535, 33},  // from the index
+        {501, 65535, 0},
+    };
+    for (const Case& c : cases) {
+        CCredit cr;
+        cr.code = c.code;
+        cr.headOfficeId = c.stored;
+        EXPECT_EQ(GetCreditHontenId(cr, credits), c.expected) << c.code;
+    }
+}
+
+TEST_F(Honten, CsvImports) {
+    std::string csv = dir / "h.csv";
+    WriteBytes(csv, CString("本店ID,名称,郵便番号,住所,代表者名,登録番号\r\n"
+                            "5,甲,１００-０００１,東京都千代田区１,代表,関東(1)第1号\r\n"
+                            "5,重複,,,,\r\n"
+                            "x,番号なし,,,,\r\n")
+                        .str());
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    ASSERT_TRUE(db.ImportHontenCsv(CString(dir.Path("h.csv"))));
+    ASSERT_EQ(db.Main().GetSize(), 1);
+    EXPECT_EQ(db.Main()[0]->postalCode, "100-0001");
+    EXPECT_EQ(db.Main()[0]->address, "東京都千代田区1");
+    EXPECT_EQ(db.Main()[0]->registrationNumber, "関東(1)第1号");
+
+    // User import: the header is skipped, an empty id takes the first id no list uses.
+    CHonten* taken = new CHonten;
+    taken->id = 4097;
+    db.Main().Add(taken);
+    WriteBytes(csv, CString("本店ID,名称,郵便番号,住所,代表者名,登録番号\r\n,新規,,,,\r\n4097,同番号,,,,\r\n").str());
+    CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+    ASSERT_TRUE(db.ImportUserHontenCsv(CString(dir.Path("h.csv"))));
+    ASSERT_EQ(db.User().GetSize(), 2);
+    EXPECT_EQ(db.User()[0]->id, 4098);
+    EXPECT_EQ(db.User()[1]->id, 4097);
+
+    ASSERT_TRUE(db.ExportUserHontenCsv(CString(dir.Path("out.csv"))));
+    EXPECT_EQ(ReadBytes(dir / "out.csv"),
+              CString("本店ID,名称,郵便番号,住所,代表者名,登録番号\r\n4098,新規,,,,\r\n4097,同番号,,,,\r\n").str());
+}
+
+TEST_F(Honten, RemapMovesEachCreditorOnce) {
+    // Old: A=12, B=15. New: A=15, B=20. A creditor of A goes to 15 and stays there.
+    WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(12, "A"), HontenBytes(15, "B")})));
+    CreditRow a{1, 0, "a", "", "", "", "", "", "", "", 12};
+    CreditRow b{2, 0, "b", "", "", "", "", "", "", "", 15};
+    CreditRow c{3, 0, "c", "", "", "", "", "", "", "", 99};
+    WriteBytes(Data("USER.LST"), AsString(CreditListBytes({a, b, c})));
+    CCreditDatabase credits;
+    db.EnsureLoaded();
+    WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(15, "A"), HontenBytes(20, "B")})));
+    RemapUserCreditHeadOffices(db, credits);
+    a.headOffice = 15;
+    b.headOffice = 20;
+    EXPECT_EQ(ReadBytes(Data("USER.LST")), AsString(CreditListBytes({a, b, c})));
+    EXPECT_EQ(db.Main()[1]->id, 20);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include "recalc/HistoryCsv.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "common/Amount.h"
+#include "common/Csv.h"
+#include "common/EraDate.h"
+#include "common/TextConvert.h"
+#include "core/Exception.h"
+#include "core/File.h"
+#include "core/MessageBox.h"
+#include "model/Trade.h"
+
+const char kCsvCannotCreate[] = "ファイルが作成できません";
+const char kCsvCannotWrite[] = "データが書きこめません";
+const char kCsvCannotOpen[] = "ﾌｧｲﾙが開けません";
+const char kCsvUnknownLayout[] = "データ構造がわからないため、インポートできません";
+const char kCsvAdvanceNotReady[] = "この機能は、まだ完成していません";
+
+namespace {
+
+const char kOrdinaryHeader[] = "年月日,借入額,支払額,日数,発生利息,未払残利息計,未払残元本,年利,備考,区分\r\n";
+const char kAdvanceHeader[] =
+    "年月日,借入額,返済額,前取利息,前取期間,日数,制限利息,発生利息,未払残利息,未払残元本,利率,備考\r\n";
+const char* const kKindWords[] = {"借入", "返済", "計算"};
+const int kMaxFields = 20;
+
+CString Quoted(const char* value) {
+    CString v(value);
+    v.Replace("\"", "\"\"");
+    return "\"" + v + "\"";
+}
+
+CString Number(LONGLONG v) {
+    CString s;
+    if (v != 0) s.Format("%lld", (long long)v);
+    return s;
+}
+
+CString DateText(CTime t) { return t.GetTime() > 0 ? FormatDateTime(t.GetTime(), 1) : CString(); }
+
+void AppendLine(CString& out, const std::vector<CString>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += ",";
+        out += Quoted(fields[i]);
+    }
+    out += "\r\n";
+}
+
+std::vector<CString> SplitFields(const CString& line) {
+    CCsvLineParser parser;
+    std::vector<CString> fields;
+    for (int i = 0; i < kMaxFields; ++i) fields.push_back(parser.Next(i == 0 ? line.GetString() : nullptr, ","));
+    return fields;
+}
+
+}  // namespace
+
+CString HistoryCsvText(const CTrade& loan, const CCalcOptions& opt, int firstDay, const CHistoryMode& mode,
+                       bool ceilingApplied, const CAsker& asker) {
+    CTrade copy;
+    copy.CopyFrom(loan);
+    if (firstDay < 0) firstDay = (loan.loanFlags & CTrade::flagFirstDayCounts) ? 1 : 0;
+    CHistoryCalc calc(copy, opt, firstDay, mode);
+    calc.SetAsker(asker);
+    if (!calc.Recalculate(ceilingApplied)) return CString();
+    const bool advance = (loan.loanFlags & CTrade::flagAdvanceInterest) != 0;
+    CString out = advance ? kAdvanceHeader : kOrdinaryHeader;
+    for (INT_PTR k = 0; k < copy.lines.GetSize(); ++k) {
+        const CTorihiki& row = *copy.lines[k];
+        const CHistoryRowResult& r = calc.Rows()[(size_t)k];
+        const bool calcRow = row.kind == CTorihiki::kindEnd;
+        CString remark = row.remark.IsEmpty() ? r.note : row.remark;
+        if (advance) {
+            bool borrowing = row.kind == CTorihiki::kindBorrowing && (row.amount != 0 || row.advanceInterest != 0);
+            AppendLine(out, {DateText(row.date), Number(calcRow ? r.totalBorrowed : row.amount),
+                             Number(calcRow ? r.totalPaid : row.repaymentPart),
+                             Number(calcRow ? r.totalAdvance : row.advanceInterest),
+                             borrowing ? DateText(row.dueDate) : CString(), Number(r.hasPeriod ? r.days : 0),
+                             Number(r.lawful), Number(r.interest), Number(r.unpaid), Number(r.balance),
+                             FormatRate(row.rate), remark});
+            continue;
+        }
+        CString borrowed, paid;
+        if (calcRow) {
+            borrowed = Number(r.totalBorrowed);
+            paid = Number(r.totalPaid);
+        } else if (row.kind == CTorihiki::kindBorrowing) {
+            borrowed = Number(row.amount);
+        } else {
+            paid = Number(row.amount);
+        }
+        CString rate = (r.rateShown && (k > 0 || calcRow)) ? FormatRate(r.rate) : CString();
+        CString kind = row.kind <= CTorihiki::kindEnd ? kKindWords[row.kind] : kKindWords[1];
+        AppendLine(out, {DateText(row.date), borrowed, paid, Number(r.hasPeriod ? r.days : 0), Number(r.interest),
+                         Number(r.unpaid), Number(r.balance), rate, remark, kind});
+    }
+    return out;
+}
+
+bool WriteHistoryCsvFile(const char* path, const CString& text, const CAsker& asker) {
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
+        AskUser(asker, kCsvCannotCreate, MB_OK);
+        return false;
+    }
+    try {
+        file.Write(text.GetString(), (UINT)text.GetLength());
+        file.Close();
+    } catch (CException& e) {
+        AskUser(asker, kCsvCannotWrite, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool ReadHistoryCsvFile(const char* path, CString& text, const CAsker& asker) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+        AskUser(asker, kCsvCannotOpen, MB_OK);
+        return false;
+    }
+    try {
+        ULONGLONG n = file.GetLength();
+        if (n > 256u * 1024 * 1024) {
+            AskUser(asker, "ﾒﾓﾘｰが足りなくて処理できません", MB_OK);
+            return false;
+        }
+        std::string buf((size_t)n, '\0');
+        UINT got = n ? file.Read(buf.data(), (UINT)n) : 0;
+        buf.resize(got);
+        text = CString(std::move(buf));
+    } catch (CException& e) {
+        AskUser(asker, kCsvCannotOpen, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+int ImportHistoryCsv(CTrade& loan, const CString& text, CSaikens* claim, CCust* cust, const CAsker& asker) {
+    if (loan.loanFlags & CTrade::flagAdvanceInterest) {
+        AskUser(asker, kCsvAdvanceNotReady, MB_OK);
+        return -1;
+    }
+    std::vector<CString> lines;
+    for (int start = 0; start <= text.GetLength();) {
+        int lf = text.Find('\n', start);
+        if (lf < 0) {
+            if (start < text.GetLength()) lines.push_back(text.Mid(start));
+            break;
+        }
+        // The field reader drops the line's last character, the CR of a CR LF line.
+        lines.push_back(text.Mid(start, lf - start));
+        start = lf + 1;
+    }
+    if (lines.empty()) {
+        AskUser(asker, kCsvUnknownLayout, MB_OK);
+        return -1;
+    }
+    int colDate = -1, colBorrowed = -1, colPaid = -1, colRate = -1, colRemark = -1, colKind = -1;
+    std::vector<CString> header = SplitFields(lines[0]);
+    for (int i = 0; i < (int)header.size(); ++i) {
+        CString w = RemoveSpaces(header[(size_t)i]);
+        if (w == "年月日" || w == "取引日") colDate = i;
+        else if (w == "借入額") colBorrowed = i;
+        else if (w == "支払額" || w == "返済額") colPaid = i;
+        else if (w == "年利" || w == "利率") colRate = i;
+        else if (w == "備考") colRemark = i;
+        else if (w == "区分") colKind = i;
+    }
+    if (colDate < 0 || colBorrowed < 0 || colPaid < 0 || colRate < 0) {
+        AskUser(asker, kCsvUnknownLayout, MB_OK);
+        return -1;
+    }
+    int added = 0;
+    for (size_t li = 1; li < lines.size(); ++li) {
+        const CString& line = lines[li];
+        if (line.Find(',') < 0) continue;  // blank lines and notes
+        if (RemoveSpaces(line).Find("合計") >= 0) continue;
+        std::vector<CString> f = SplitFields(line);
+        __time64_t t = ParseDateTimeChecked(f[(size_t)colDate]);
+        // A date the reader refused (after its message), or none, gives no row.
+        if (t <= 0) continue;
+        struct tm tm;
+        if (!JapanBreakDown(t, &tm)) continue;
+        auto row = std::make_unique<CTorihiki>();
+        row->date = NoonOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+        double borrowed = std::trunc(ParseDecimal(f[(size_t)colBorrowed]));
+        double paid = std::trunc(ParseDecimal(f[(size_t)colPaid]));
+        if (!(std::fabs(borrowed) <= 2147483647.0) || !(std::fabs(paid) <= 2147483647.0)) {
+            AskUser(asker, kAmountOutOfRange, MB_OK);
+            continue;
+        }
+        CString kindWord = colKind >= 0 ? RemoveSpaces(f[(size_t)colKind]) : CString();
+        if (kindWord == kKindWords[2]) {
+            row->kind = CTorihiki::kindEnd;
+            row->amount = 0;
+        } else if (kindWord == kKindWords[0]) {
+            row->kind = CTorihiki::kindBorrowing;
+            row->amount = (int)borrowed;
+        } else if (kindWord == kKindWords[1]) {
+            row->kind = CTorihiki::kindRepayment;
+            row->amount = (int)paid;
+        } else if (borrowed != 0) {
+            row->kind = CTorihiki::kindBorrowing;
+            row->amount = (int)borrowed;
+        } else {
+            row->kind = CTorihiki::kindRepayment;
+            row->amount = (int)paid;
+        }
+        row->rate = row->contractRate = ParseRateText(f[(size_t)colRate]);
+        if (colRemark >= 0) row->remark = f[(size_t)colRemark];
+        InsertRowInOrder(loan, row.release());
+        ++added;
+    }
+    MarkHistoryChanged(loan, claim, cust, true);
+    return added;
+}

@@ -1,0 +1,237 @@
+// Combined and carried histories. Figures worked by hand in the comments.
+#include <gtest/gtest.h>
+
+#include "core/MessageBox.h"
+#include "model/Saikens.h"
+#include "recalc/CarriedHistory.h"
+#include "recalc/CombinedHistory.h"
+#include "recalc/tests/HistoryTestUtil.h"
+
+namespace {
+
+struct Script {
+    std::vector<CString> texts;
+    std::vector<int> answers;
+    CAsker Asker() {
+        return [this](const CString& t, UINT) {
+            texts.push_back(t);
+            if (answers.empty()) return IDOK;
+            int a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        };
+    }
+};
+
+CTrade* AddLoan(CSaikens& claim) {
+    CTrade* t = new CTrade;
+    claim.loans.Add(t);
+    return t;
+}
+
+TEST(CombinedHistory, MergesInDateOrderAndRecalculatesAsOneLoan) {
+    CSaikens claim;
+    CTrade* a = AddLoan(claim);
+    CTrade* b = AddLoan(claim);
+    a->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 29.2, 50000));
+    a->lines.Add(MakeRow(Noon(2005, 2, 1), 1, 29.2, 10000));
+    a->lines[1]->remainingPrincipal = 40700;
+    b->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 29.2, 60000));
+    b->lines.Add(MakeRow(Noon(2005, 3, 1), 1, 29.2, 10000));
+    b->lines[1]->remainingPrincipal = 52000;
+
+    CCombinedHistory combined{CCalcOptions()};
+    Script s;
+    ASSERT_TRUE(combined.Build(claim, {}, s.Asker()));
+    ASSERT_EQ(4, combined.Trade().lines.GetSize());
+    // Rows of one date keep the loans' order.
+    EXPECT_EQ(50000, combined.Trade().lines[0]->amount);
+    EXPECT_EQ(60000, combined.Trade().lines[1]->amount);
+    EXPECT_EQ(92700, combined.SumOfLoanBalances());
+    EXPECT_EQ(501, combined.overpaymentCode);
+
+    // 再計算: the second borrowing takes the first one's ceiling (20 % of 50,000); then 18 % of
+    // 110,000: 31 days give 1,681 (B 101,681), 28 days 1,404 (B 93,085).
+    s.answers = {IDNO};
+    ASSERT_TRUE(combined.RunCeiling(claim, s.Asker()));
+    EXPECT_EQ(CString(kCombineIgnoreEnteredQuestion), s.texts.back());
+    EXPECT_DOUBLE_EQ(20.0, combined.Trade().lines[1]->rate);
+    EXPECT_EQ(1681, combined.Rows()[2].interest);
+    EXPECT_EQ(1404, combined.Rows()[3].interest);
+    EXPECT_EQ(93085, combined.Trade().remainingPrincipal);
+    EXPECT_EQ(1, combined.Trade().recalcFlag);
+    EXPECT_EQ(0, claim.historySum);
+    EXPECT_EQ(110000, combined.TotalBorrowed());
+    // The loans themselves are untouched.
+    EXPECT_DOUBLE_EQ(29.2, a->lines[1]->rate);
+    EXPECT_EQ(40700, a->lines[1]->remainingPrincipal);
+}
+
+TEST(CombinedHistory, IgnoringEnteredRatesStaysAfterANo) {
+    CSaikens claim;
+    CTrade* a = AddLoan(claim);
+    a->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 10, 50000));
+    a->lines.Add(MakeRow(Noon(2005, 2, 1), 1, 10, 10000));
+    CTrade* b = AddLoan(claim);
+    b->lines.Add(MakeRow(Noon(2005, 3, 1), 1, 10, 10000));
+    CCombinedHistory combined{CCalcOptions()};
+    Script s;
+    ASSERT_TRUE(combined.Build(claim, {}, s.Asker()));
+    s.answers = {IDNO};
+    ASSERT_TRUE(combined.RunCeiling(claim, s.Asker()));
+    EXPECT_DOUBLE_EQ(10.0, combined.Trade().lines[1]->rate);
+    s.answers = {IDYES};
+    ASSERT_TRUE(combined.RunCeiling(claim, s.Asker()));
+    EXPECT_DOUBLE_EQ(20.0, combined.Trade().lines[1]->rate);
+    s.answers = {IDNO};
+    ASSERT_TRUE(combined.RunCeiling(claim, s.Asker()));
+    EXPECT_DOUBLE_EQ(20.0, combined.Trade().lines[1]->rate);
+    EXPECT_DOUBLE_EQ(20.0, combined.Trade().lines[2]->rate);
+}
+
+TEST(CombinedHistory, RefusesMixedTypesAndBorrowingInsideAPrepaidPeriod) {
+    CSaikens claim;
+    AddLoan(claim)->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 18, 1000));
+    AddLoan(claim)->loanFlags = CTrade::flagAdvanceInterest;
+    CCombinedHistory combined{CCalcOptions()};
+    Script s;
+    EXPECT_FALSE(combined.Build(claim, {}, s.Asker()));
+    EXPECT_EQ(CString("取引のタイプが違うため，一本化できません"), s.texts.back());
+    // The selection leaves the second loan out.
+    EXPECT_TRUE(combined.Build(claim, {0}, s.Asker()));
+
+    CSaikens adv;
+    CTrade* x = AddLoan(adv);
+    x->loanFlags = CTrade::flagAdvanceInterest;
+    x->lines.Add(MakeRow(Noon(2005, 1, 10), 0, 18, 100000, Noon(2005, 4, 10), 0, 5000));
+    CTrade* y = AddLoan(adv);
+    y->loanFlags = CTrade::flagAdvanceInterest;
+    y->lines.Add(MakeRow(Noon(2005, 2, 10), 0, 18, 100000, Noon(2005, 5, 10), 0, 5000));
+    EXPECT_FALSE(combined.Build(adv, {}, s.Asker()));
+    EXPECT_EQ(CString("前取り期間中の新規の借入があり，合算できません"), s.texts.back());
+}
+
+TEST(CombinedHistory, OverpaymentRateOfTheDialog) {
+    CCalcOptions opt;
+    opt.extFlags = CCalcOptions::extOverpaymentFrom2006;
+    CCombinedHistory combined(opt);
+    combined.overpaymentCode = 601;
+    EXPECT_DOUBLE_EQ(0.0, combined.GetOverpaymentRate(Noon(2006, 1, 13)));
+    EXPECT_DOUBLE_EQ(6.0, combined.GetOverpaymentRate(Noon(2006, 1, 14)));
+    combined.overpaymentCode = 1;
+    EXPECT_DOUBLE_EQ(0.0, combined.GetOverpaymentRate(Noon(2007, 1, 14)));
+}
+
+class CarriedHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemClock::SetNowForTest([] { return JapanMakeTime(2020, 1, 1, 12, 0, 0); });
+    }
+    void TearDown() override {
+        SystemClock::SetNowForTest(nullptr);
+        for (CTrade* t : loans) delete t;
+    }
+    CTrade* Loan() {
+        loans.push_back(new CTrade);
+        return loans.back();
+    }
+    std::vector<CTrade*> loans;
+};
+
+TEST_F(CarriedHistoryTest, CarriesIntoALoanRunningOnThatDate) {
+    CTrade* one = Loan();
+    one->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 18, 100000));
+    one->lines.Add(MakeRow(Noon(2005, 2, 1), 1, 18, 150000));
+    CTrade* two = Loan();
+    two->lines.Add(MakeRow(Noon(2004, 12, 1), 0, 18, 500000));
+    two->lines.Add(MakeRow(Noon(2005, 6, 1), 1, 18, 10000));
+    CCarriedHistory carried(loans, CCalcOptions());
+    Script s;
+    carried.SetAsker(s.Asker());
+    ASSERT_TRUE(carried.CarryOverpayments());
+    EXPECT_TRUE(s.texts.empty());
+    // Loan 1: 31 days at 18 % on 100,000 = 1,528, B = -48,472, carried out as a borrowing.
+    ASSERT_EQ(3, one->lines.GetSize());
+    EXPECT_EQ(0, one->lines[2]->kind);
+    EXPECT_EQ(48472, one->lines[2]->amount);
+    EXPECT_EQ(Noon(2005, 2, 1), one->lines[2]->date);
+    EXPECT_EQ(CString("過払金48472円を取引2に移動"), one->lines[2]->remark);
+    EXPECT_EQ(0, one->lines[2]->remainingPrincipal);
+    // Loan 2: 30 days of 2004 (36,600) and 32 of 2005 on 500,000 = 7,377.0 + 7,890.4 = 15,267;
+    // B = 466,795; then 120 days = 27,624 unpaid, less 10,000.
+    ASSERT_EQ(3, two->lines.GetSize());
+    EXPECT_EQ(1, two->lines[1]->kind);
+    EXPECT_EQ(48472, two->lines[1]->amount);
+    EXPECT_EQ(CString("取引1の過払金を入金"), two->lines[1]->remark);
+    EXPECT_EQ(466795, two->lines[2]->remainingPrincipal);
+    EXPECT_EQ(17624, two->lines[2]->remainingInterest);
+    EXPECT_EQ(466795, carried.GetTotalBalance());
+    EXPECT_EQ(0, carried.Current());
+
+    // A second press finds nothing new.
+    EXPECT_FALSE(carried.CarryOverpayments());
+    EXPECT_EQ(CString("過払いのある取引はありません"), s.texts.back());
+}
+
+TEST_F(CarriedHistoryTest, CarriesBalanceAndInterestIntoALaterLoan) {
+    CTrade* one = Loan();
+    one->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 18, 100000));
+    one->lines.Add(MakeRow(Noon(2005, 2, 1), 1, 18, 150000));
+    CTrade* two = Loan();
+    two->lines.Add(MakeRow(Noon(2005, 4, 1), 0, 18, 300000));
+    two->lines.Add(MakeRow(Noon(2005, 5, 1), 1, 18, 10000));
+    CCalcOptions opt;
+    opt.flags = CCalcOptions::flagOverpaymentInterest;
+    CCarriedHistory carried(loans, opt);
+    ASSERT_TRUE(carried.CarryOverpayments());
+    // 59 days of 5 % on -48,472 = -391: 48,863 moves on 2005-04-01.
+    ASSERT_EQ(3, one->lines.GetSize());
+    EXPECT_EQ(Noon(2005, 4, 1), one->lines[2]->date);
+    EXPECT_EQ(48863, one->lines[2]->amount);
+    EXPECT_EQ(CString("過払金48472円と未払利息391円を取引2に移動"), one->lines[2]->remark);
+    EXPECT_EQ(0, one->lines[2]->remainingPrincipal);
+    ASSERT_EQ(3, two->lines.GetSize());
+    EXPECT_EQ(48863, two->lines[1]->amount);
+    // 251,137 left; 30 days at 18 % = 3,715; B = 244,852.
+    EXPECT_EQ(244852, two->lines[2]->remainingPrincipal);
+    EXPECT_EQ(244852, carried.GetTotalBalance());
+}
+
+TEST_F(CarriedHistoryTest, TargetsAndFutureRows) {
+    CTrade* one = Loan();
+    one->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 18, 100000));
+    one->lines.Add(MakeRow(Noon(2005, 2, 1), 1, 18, 150000));
+    for (int i = 0; i < 2; ++i) {
+        CTrade* t = Loan();
+        t->lines.Add(MakeRow(Noon(2005, 4 + i, 1), 0, 18, 300000));
+        t->lines.Add(MakeRow(Noon(2005, 6 + i, 1), 1, 18, 10000));
+    }
+    CCarriedHistory carried(loans, CCalcOptions());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(carried.Recalculate(i));
+    int loan = -1, row = -1;
+    ASSERT_TRUE(carried.FindEarliestOverpaidRow(loan, row));
+    EXPECT_EQ(0, loan);
+    EXPECT_EQ(1, row);
+    // Both later loans start after the overpayment: the last one in tab order is taken.
+    EXPECT_EQ(2, carried.FindCarryTarget(0, Noon(2005, 2, 1), loan, row));
+    EXPECT_EQ(2, loan);
+    EXPECT_EQ(0, row);
+    EXPECT_EQ(-1, carried.FindLastBorrowingBefore(1, Noon(2005, 4, 1)));
+    EXPECT_EQ(0, carried.FindLastBorrowingBefore(1, Noon(2005, 4, 2)));
+    // Loan 3 still owes on 2005-06-15 (between its rows): a running target.
+    EXPECT_EQ(1, carried.FindCarryTarget(0, Noon(2005, 6, 15), loan, row));
+    EXPECT_EQ(2, loan);
+    EXPECT_EQ(0, row);
+    // A loan whose only owing row after the date is its last is no later-loan target.
+    CTrade* last = Loan();
+    last->lines.Add(MakeRow(Noon(2005, 9, 1), 0, 18, 300000));
+    CCarriedHistory single({loans[0], last}, CCalcOptions());
+    ASSERT_TRUE(single.Recalculate(1));
+    EXPECT_EQ(0, single.FindCarryTarget(0, Noon(2005, 2, 1), loan, row));
+
+    // An overpaid row after now is never carried.
+    SystemClock::SetNowForTest([] { return JapanMakeTime(2005, 1, 15, 12, 0, 0); });
+    EXPECT_FALSE(carried.FindEarliestOverpaidRow(loan, row));
+}
+
+}  // namespace

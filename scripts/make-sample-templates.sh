@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Makes the sample definition files and RTF skeletons of data/TEMPLATE from the readable table
+# scripts/sample-templates/documents.tsv (UTF-8). The files are written as the program reads them:
+# code page 932 text with CR LF, double-byte characters of the RTF as \'xx escapes.
+# Usage: make-sample-templates.sh [table] [output folder]. Rerunning it gives the same bytes.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+src=${1:-$here/sample-templates/documents.tsv}
+out=${2:-$here/../data/TEMPLATE}
+mkdir -p "$out"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Every file goes into one UTF-8 stream behind a numbered mark, converted once and split by perl:
+# two processes for the whole set.
+n=0
+: > "$work/names"
+while IFS=$'\t' read -r def screen button name kind; do
+  [[ -z "$def" || "$def" == \#* ]] && continue
+  template="${def%.*}.rtf"
+  category="${screen%%/*}"
+  if [[ "$button" == "$name" || "$name" == "標準" ]]; then document="$button"; else document="$button（$name）"; fi
+  select=0
+  [[ "$kind" == creditor ]] && select=1
+  printf '\001%d\n' "$n"
+  printf '"%s","%s","%s","%s",0,0,%s\r\n' "$category" "$document" "$template" "サンプル（書式見本ではありません）" "$select"
+  printf 'T\t%s\n' "$def" >> "$work/names"
+  n=$((n + 1))
+  printf '\001%d\n' "$n"
+  printf '{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ＭＳ 明朝;}{\\f1\\fnil\\fcharset128 ＭＳ ゴシック;}}\r\n'
+  printf '{\\colortbl;\\red0\\green0\\blue255;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}\r\n'
+  printf '\\paperw11906\\paperh16838\\margl1701\\margr1701\\margt1701\\margb1701\\f0\\fs21\r\n'
+  printf '\\pard\\qr 日付の今日\\par\r\n'
+  if [[ "$kind" == creditor ]]; then
+    printf '\\pard\\ql 債権者の会社名　御中\\par\r\n債権者の郵便番号\\par\r\n債権者の住所\\par\r\n'
+  fi
+  printf '\\pard\\qc\\b\\fs32 %s\\b0\\fs21\\par\r\n' "$document"
+  printf '\\pard\\qr 利用者の事務所名\\par\r\n利用者の氏名\\par\r\n'
+  printf '\\pard\\ql 債務者　債務者の氏名\\par\r\n住所　債務者の住所\\par\r\n'
+  if [[ "$kind" == list ]]; then
+    printf '\\pard 債務者の債権者一覧表１\\par\r\n'
+  fi
+  printf '\\pard\\fs16 この文書はサンプルです。裁判所の書式ではありません。\\par\r\n}\r\n'
+  printf 'R\t%s\n' "$template" >> "$work/names"
+  n=$((n + 1))
+done < "$src" > "$work/stream"
+
+iconv -f UTF-8 -t CP932 < "$work/stream" > "$work/stream.cp932"
+LC_ALL=C perl -e '
+  my ($names, $stream, $out) = @ARGV;
+  open my $nf, "<", $names or die; my @files = map { chomp; [split /\t/, $_, 2] } <$nf>;
+  open my $sf, "<:raw", $stream or die; local $/; my $all = <$sf>;
+  my @parts = split /\x01(\d+)\n/, $all; shift @parts;
+  while (@parts) {
+    my ($i, $body) = splice @parts, 0, 2;
+    my ($kind, $name) = @{$files[$i]};
+    # Double-byte characters (lead byte, trail byte) of RTF as two lower-case escapes.
+    $body =~ s/([\x81-\x9f\xe0-\xfc])([\x40-\x7e\x80-\xfc])/sprintf("\\\x27%02x\\\x27%02x", ord $1, ord $2)/ge if $kind eq "R";
+    open my $o, ">:raw", "$out/$name" or die "$out/$name: $!"; print $o $body; close $o;
+  }' "$work/names" "$work/stream.cp932" "$out"
