@@ -3,7 +3,9 @@
 // before the final rename leaves the program byte-identical and no temporary file behind.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +14,9 @@
 #include <memory>
 #include <thread>
 
+#include "core/NamedMutex.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "core/Signature.h"
 #include "download/Installer.h"
 #include "testing/HttpFileServer.h"
@@ -110,7 +115,7 @@ protected:
         t.oldFile = "velto_old";
         t.mutexName = "Veltora Ver 4.0 installer test";
         t.product = "Veltora";
-        t.url = "http://server/velto4/velto";
+        t.url = "http://server/velto4/velto.exe";
         t.publicKey = TheKey().key;
         return t;
     }
@@ -270,7 +275,7 @@ protected:
     }
     CInstallTarget RealTarget(const std::string& prefix = "") {
         CInstallTarget t = Target();
-        t.url = m_server->Url(prefix + "/velto4/velto");
+        t.url = m_server->Url(prefix + "/velto4/velto.exe");
         return t;
     }
     TempFolder m_web;
@@ -296,8 +301,8 @@ bool WaitForFile(const std::string& path) {
 TEST_F(InstallerRealTest, SignedProgramIsPutInPlaceAtomicallyAndStarted) {
     const std::string marker = m_dir / "started";
     const std::string program = "#!/bin/sh\necho \"new $(pwd)\" > started\n" + std::string(200000, '#') + "\n";
-    WriteBytes(m_web / "velto4/velto", program);
-    WriteBytes(m_web / "velto4/velto.sig", TheKey().Sign(program));
+    WriteBytes(m_web / "velto4/velto.exe", program);
+    WriteBytes(m_web / "velto4/velto.exe.sig", TheKey().Sign(program));
     // A reader that finds the program missing or partial at any moment fails the test.
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0}, reads{0};
@@ -328,9 +333,9 @@ TEST_F(InstallerRealTest, FailedTransfersStartTheOldProgram) {
     const std::string program = "#!/bin/sh\necho new > started\n" + std::string(100000, '#') + "\n";
     WriteBytes(m_dir / "velto", oldProgram);
     chmod((m_dir / "velto").c_str(), 0755);
-    WriteBytes(m_web / "velto4/velto", program);
+    WriteBytes(m_web / "velto4/velto.exe", program);
     for (const char* prefix : {"/cut", "/missing"}) {
-        if (std::string(prefix) == "/cut") WriteBytes(m_web / "velto4/velto.sig", TheKey().Sign(program));
+        if (std::string(prefix) == "/cut") WriteBytes(m_web / "velto4/velto.exe.sig", TheKey().Sign(program));
         unlink((m_dir / "started").c_str());
         StartRecorder services;
         CDownloadInstaller installer(RealTarget(prefix), services);
@@ -343,6 +348,75 @@ TEST_F(InstallerRealTest, FailedTransfersStartTheOldProgram) {
         EXPECT_EQ(ReadBytes(m_dir / "started"), "old\n") << prefix;
         for (const std::string& n : Names(m_dir.Native())) EXPECT_TRUE(n == "velto" || n == "started") << n;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The downloader program itself, copied into its own folder: started as velto's version-up does
+// ("-4") while velto's lock is held, it waits, then installs and starts the new program.
+TEST_F(InstallerRealTest, ProgramWaitsForVeltosLockThenInstalls) {
+    const std::string exe = ToNativePath(GetProgramFolder()) + "/download";
+    if (access(exe.c_str(), X_OK) != 0) GTEST_SKIP() << "the download program is not built beside the tests";
+    std::filesystem::copy_file(exe, m_dir / "download");
+    const std::string program = "#!/bin/sh\necho new > started\n";
+    WriteBytes(m_web / "velto4/velto.exe", program);
+    WriteBytes(m_web / "velto4/velto.exe.sig", TheKey().Sign(program));
+    TempFolder config, runtime;
+    chmod(runtime.Native().c_str(), 0700);
+    std::filesystem::create_directories(config / "ZEF");
+    std::string key = ReadBytes(TheKey().dir / "pub.der").substr(12);
+    std::string base64;
+    {
+        static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (size_t i = 0; i < key.size(); i += 3) {
+            unsigned v = (unsigned char)key[i] << 16;
+            if (i + 1 < key.size()) v |= (unsigned char)key[i + 1] << 8;
+            if (i + 2 < key.size()) v |= (unsigned char)key[i + 2];
+            base64 += digits[(v >> 18) & 63];
+            base64 += digits[(v >> 12) & 63];
+            base64 += i + 1 < key.size() ? digits[(v >> 6) & 63] : '=';
+            base64 += i + 2 < key.size() ? digits[v & 63] : '=';
+        }
+    }
+    {
+        CSettingsStore ini(config / "ZEF", "download.ini");
+        ASSERT_TRUE(ini.WriteProfileString("env", "WebServer", (m_server->Url() + "/").c_str()));
+        ASSERT_TRUE(ini.WriteProfileString("env", "PublisherKey", base64.c_str()));
+    }
+    const std::string oldRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_RUNTIME_DIR", runtime.Native().c_str(), 1);
+    auto lock = std::make_unique<CNamedMutex>();
+    ASSERT_TRUE(lock->Create("Veltora Ver 4.0"));
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_CONFIG_HOME", config.Native().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::string self = m_dir / "download", arg = "-4";
+        char* argv[] = {self.data(), arg.data(), nullptr};
+        execv(self.c_str(), argv);
+        _exit(127);
+    }
+    usleep(2500 * 1000);  // past the first check: still waiting
+    EXPECT_EQ(ReadBytes(m_dir / "velto"), m_old);
+    EXPECT_EQ(access((m_web / "requests.log").c_str(), F_OK), -1);
+    lock.reset();
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+    if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+    else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ReadBytes(m_dir / "velto"), program);
+    EXPECT_EQ(ReadBytes(m_dir / "velto_old"), m_old);
+    ASSERT_TRUE(WaitForFile(m_dir / "started"));
+    usleep(50000);
+    EXPECT_EQ(ReadBytes(m_dir / "started"), "new\n");
 }
 
 }  // namespace
