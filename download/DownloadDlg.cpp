@@ -1,6 +1,9 @@
 #include "download/DownloadDlg.h"
 
-#include "core/NamedMutex.h"
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Signature.h"
 
 namespace {
 const bool s_template = AfxRegisterDialogTemplate(
@@ -14,16 +17,55 @@ const bool s_about = AfxRegisterDialogTemplate(
         .DefPushButton(IDOK, "OK", 140, 34, 50, 14));
 
 const CDownloadEdition kEditions[] = {
-    {"CorvanaVer 1.0", "corva.exe", "corva_old.exe", "Corvana", "/corva/corva.exe"},
-    {"CorvanaVer 1.0", "corva.exe", "corva_old.exe", "Corvana", "/corva/corva.exe"},
-    {"Veltora Ver 3.0", "velto.exe", "velto_old.exe", "Veltora", "/velto/velto.exe"},
-    {"Veltora Ver 4.0", "velto.exe", "velto_old.exe", "Veltora", "/velto4/velto.exe"},
-    {"Veltora Ver 4.0", "velto.exe", "velto_old.exe", "Veltora", "/velto5/velto.exe"},
+    {"CorvanaVer 1.0", "corva", "corva_old", "Corvana", "/corva/corva.exe"},
+    {"CorvanaVer 1.0", "corva", "corva_old", "Corvana", "/corva/corva.exe"},
+    {"Veltora Ver 3.0", "velto", "velto_old", "Veltora", "/velto/velto.exe"},
+    {"Veltora Ver 4.0", "velto", "velto_old", "Veltora", "/velto4/velto.exe"},
+    {"Veltora Ver 4.0", "velto", "velto_old", "Veltora", "/velto5/velto.exe"},
 };
 }  // namespace
 
 const CDownloadEdition& DownloadEditionOf(int edition) {
     return edition >= 1 && edition <= 5 ? kEditions[edition - 1] : kEditions[3];
+}
+
+CInstallTarget DownloadTargetOf(int edition) {
+    const CDownloadEdition& e = DownloadEditionOf(edition);
+    CInstallTarget t;
+    t.folder = ToNativePath(GetProgramFolder());
+    t.programFile = e.programFile;
+    t.oldFile = e.oldFile;
+    t.mutexName = e.mutexName;
+    t.product = e.product;
+    CSettingsStore settings(CSettingsStore::DefaultFolder("ZEF"), "download.ini");
+    CString base = settings.GetProfileString("env", "WebServer", "");
+    base.Trim();
+    while (!base.IsEmpty() && base[base.GetLength() - 1] == '/') base.Delete(base.GetLength() - 1);
+    CString lower = base;
+    lower.MakeLower();
+    if ((lower.Find("http://") == 0 && lower.GetLength() > 7) || (lower.Find("https://") == 0 && lower.GetLength() > 8))
+        t.url = std::string(base.GetString()) + e.path;
+    DecodePublicKeyBase64(settings.GetProfileString("env", "PublisherKey", ""), t.publicKey);
+    return t;
+}
+
+// The real system, with the status line and the failure message of this window.
+class CDownloadDlg::CDialogServices : public CInstallerServices {
+public:
+    explicit CDialogServices(CDownloadDlg& dlg) : m_dlg(dlg) {}
+    void SetStatus(const CString& text) override { m_dlg.SetDlgItemText(IDC_STATUS, ShownText(text)); }
+    void ReportFailure() override { AfxMessageBox("ダウンロードに失敗しました", MB_OK); }
+
+private:
+    CDownloadDlg& m_dlg;
+};
+
+// One sentence a line, so that each fits the label.
+CString ShownText(const CString& text) {
+    CString shown = text;
+    int at = shown.Find("。");
+    if (at >= 0 && at + 2 < shown.GetLength()) shown.Insert(at + 2, "\n");
+    return shown;
 }
 
 BEGIN_MESSAGE_MAP(CDownloadDlg, CDialog)
@@ -33,8 +75,15 @@ END_MESSAGE_MAP()
 
 CDownloadDlg::CDownloadDlg(int edition, CWnd* parent) : CDialog(IDD_DOWNLOAD_DIALOG, parent), m_edition(edition) {}
 
+CDownloadDlg::~CDownloadDlg() = default;
+
 BOOL CDownloadDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    if (!m_services) {
+        m_ownServices = std::make_unique<CDialogServices>(*this);
+        m_services = m_ownServices.get();
+    }
+    m_installer = std::make_unique<CDownloadInstaller>(m_hasTarget ? m_target : DownloadTargetOf(m_edition), *m_services);
     SetTimer(kTimer, kFirstWait);
     return TRUE;
 }
@@ -49,6 +98,10 @@ void CDownloadDlg::OnSysCommand(UINT id, LPARAM) {
 void CDownloadDlg::OnTimer(UINT_PTR id) {
     if (id != kTimer) return;
     KillTimer(kTimer);
-    // Wait while the main program still runs; the replacement itself comes with the version-up work.
-    if (CNamedMutex::IsHeld(DownloadEditionOf(m_edition).mutexName)) SetTimer(kTimer, kNextWait);
+    if (!m_installer) return;
+    const unsigned next = m_installer->Step();
+    if (next)
+        SetTimer(kTimer, next);
+    else
+        EndDialog(IDOK);  // the program ends with its window
 }

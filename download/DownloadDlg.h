@@ -1,6 +1,9 @@
 // The downloader's one window: a status line and the cancel button; and its about box.
 #pragma once
 
+#include <memory>
+
+#include "download/Installer.h"
 #include "gui/Dialog.h"
 
 #define IDD_ABOUTBOX 100
@@ -16,8 +19,13 @@ struct CDownloadEdition {
     const char* product;      // the product name of the status line
     const char* path;         // the download path on the web server
 };
+// A status text as the label shows it: a line break after the first sentence.
+CString ShownText(const CString& text);
 // Editions 1 to 5; any other number counts as 4.
 const CDownloadEdition& DownloadEditionOf(int edition);
+// An edition's target in the downloader's own folder, with the web server and the publisher's key
+// of download.ini (section "env", "WebServer" and "PublisherKey") beside velto.ini.
+CInstallTarget DownloadTargetOf(int edition);
 
 class CAboutDlg : public CDialog {
 public:
@@ -27,9 +35,14 @@ public:
 class CDownloadDlg : public CDialog {
 public:
     explicit CDownloadDlg(int edition, CWnd* parent = nullptr);
+    ~CDownloadDlg() override;
     int GetEdition() const { return m_edition; }
+    // Tests put fakes and another folder or server in place.
+    void SetServices(CInstallerServices* services) { m_services = services; }
+    void SetTarget(const CInstallTarget& target) { m_target = target; m_hasTarget = true; }
+    const CDownloadInstaller* Installer() const { return m_installer.get(); }
 
-    static const UINT_PTR kTimer = 100;
+    static constexpr UINT_PTR kTimer = 100;
     static const UINT kFirstWait = 1000;
     static const UINT kNextWait = 3000;
 
@@ -40,5 +53,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    class CDialogServices;
     int m_edition;
+    CInstallerServices* m_services = nullptr;
+    std::unique_ptr<CInstallerServices> m_ownServices;
+    CInstallTarget m_target;
+    bool m_hasTarget = false;
+    std::unique_ptr<CDownloadInstaller> m_installer;
 };

@@ -1,11 +1,15 @@
 // The downloader's window, its about box and the edition chosen on the command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "download/DownloadApp.h"
 #include "download/DownloadDlg.h"
 #include "gui/DC.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
 namespace {
@@ -47,11 +51,11 @@ TEST(Download, EditionsWaitForTheirProgramsLock) {
         const char* product;
         const char* path;
     } cases[] = {
-        {1, "CorvanaVer 1.0", "corva.exe", "corva_old.exe", "Corvana", "/corva/corva.exe"},
-        {2, "CorvanaVer 1.0", "corva.exe", "corva_old.exe", "Corvana", "/corva/corva.exe"},
-        {3, "Veltora Ver 3.0", "velto.exe", "velto_old.exe", "Veltora", "/velto/velto.exe"},
-        {4, "Veltora Ver 4.0", "velto.exe", "velto_old.exe", "Veltora", "/velto4/velto.exe"},
-        {5, "Veltora Ver 4.0", "velto.exe", "velto_old.exe", "Veltora", "/velto5/velto.exe"},
+        {1, "CorvanaVer 1.0", "corva", "corva_old", "Corvana", "/corva/corva.exe"},
+        {2, "CorvanaVer 1.0", "corva", "corva_old", "Corvana", "/corva/corva.exe"},
+        {3, "Veltora Ver 3.0", "velto", "velto_old", "Veltora", "/velto/velto.exe"},
+        {4, "Veltora Ver 4.0", "velto", "velto_old", "Veltora", "/velto4/velto.exe"},
+        {5, "Veltora Ver 4.0", "velto", "velto_old", "Veltora", "/velto5/velto.exe"},
     };
     for (const Case& c : cases) {
         const CDownloadEdition& e = DownloadEditionOf(c.edition);
@@ -105,4 +109,40 @@ TEST(Download, AboutBoxFromTheSystemMenu) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(Driver().DialogsShown(), std::vector<UINT>({IDD_DOWNLOAD_DIALOG, IDD_ABOUTBOX}));
+}
+
+namespace {
+bool WaitFor(const std::string& path) {
+    for (int i = 0; i < 500; ++i) {
+        if (access(path.c_str(), F_OK) == 0) return true;
+        usleep(10000);
+    }
+    return false;
+}
+}  // namespace
+
+TEST(Download, WindowReportsAFailedDownloadAndStartsTheOldProgram) {
+    TempFolder dir;
+    WriteBytes(dir / "velto", "#!/bin/sh\necho old > started\n");
+    chmod((dir / "velto").c_str(), 0755);
+    CInstallTarget target = DownloadTargetOf(4);
+    EXPECT_TRUE(target.url.empty());  // no web server in the test's download.ini
+    target.folder = dir.Native();
+    target.mutexName = "Veltora Ver 4.0 window test";
+    CDownloadDlg dlg(4);
+    dlg.SetTarget(target);
+    Driver().OnDialog(IDD_DOWNLOAD_DIALOG, [&](CDialogDriver& d) {
+        d.Dialog().SendMessage(WM_TIMER, CDownloadDlg::kTimer);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(Driver().LastMessageBoxText(), CString("ダウンロードに失敗しました"));
+    ASSERT_TRUE(WaitFor(dir / "started"));
+    usleep(50000);
+    EXPECT_EQ(ReadBytes(dir / "started"), "old\n");
+    EXPECT_EQ(ReadBytes(dir / "velto"), "#!/bin/sh\necho old > started\n");
+}
+
+TEST(Download, StatusTextsBreakAfterTheFirstSentence) {
+    EXPECT_EQ(ShownText(DownloadingText("Corvana")), CString("Corvanaのプログラム本体をダウンロード中です。\nしばらくお待ちください"));
+    EXPECT_EQ(ShownText(WaitingText("/opt/v/velto")), CString("/opt/v/veltoの終了を待っています・・・"));
 }

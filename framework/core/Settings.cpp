@@ -126,6 +126,9 @@ bool CSettingsStore::NoCaseLess::operator()(const std::string& a, const std::str
 
 CSettingsStore::CSettingsStore(std::string folder) : m_folder(std::move(folder)) {}
 
+CSettingsStore::CSettingsStore(std::string folder, std::string fileName)
+    : m_folder(std::move(folder)), m_fileName(std::move(fileName)) {}
+
 CSettingsStore& CSettingsStore::Instance() {
     static CSettingsStore store(DefaultFolder("ZEF"));
     return store;
@@ -151,7 +154,7 @@ void CSettingsStore::SetFolder(std::string folder) {
     m_stamp = Stamp();
 }
 
-std::string CSettingsStore::GetFilePath() const { return m_folder + "/velto.ini"; }
+std::string CSettingsStore::GetFilePath() const { return m_folder + "/" + m_fileName; }
 
 void CSettingsStore::Reload() {
     std::lock_guard<std::mutex> lock(m_mutex);

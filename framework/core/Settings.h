@@ -17,6 +17,8 @@ class CSettingsStore {
 public:
     // A store over <folder>/velto.ini (native path); the file is read on first use.
     explicit CSettingsStore(std::string folder);
+    // A store over <folder>/<fileName> (another program's own settings file beside velto.ini).
+    CSettingsStore(std::string folder, std::string fileName);
     CSettingsStore(const CSettingsStore&) = delete;
     CSettingsStore& operator=(const CSettingsStore&) = delete;
 
@@ -68,6 +70,7 @@ private:
 
     std::mutex m_mutex;
     std::string m_folder;
+    std::string m_fileName = "velto.ini";
     bool m_loaded = false;
     // Identity of the file as last read or written, to pick up another process's changes.
     struct Stamp {

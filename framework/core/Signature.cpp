@@ -3,6 +3,8 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include <cstring>
+
 bool VerifyDetachedSignature(const std::vector<unsigned char>& publicKey, const void* bytes, size_t size,
                              const std::vector<unsigned char>& signature) {
     if (publicKey.size() != 32 || signature.size() != 64 || (!bytes && size)) return false;
@@ -21,4 +23,13 @@ bool VerifyDetachedSignature(const std::vector<unsigned char>& publicKey, const 
     EVP_PKEY_free(key);
     ERR_clear_error();
     return ok;
+}
+
+bool DecodePublicKeyBase64(const char* text, std::vector<unsigned char>& key) {
+    key.clear();
+    if (!text || std::strlen(text) != 44 || text[43] != '=' || text[42] == '=') return false;
+    unsigned char out[33];
+    if (EVP_DecodeBlock(out, (const unsigned char*)text, 44) != 33) return false;
+    key.assign(out, out + 32);
+    return true;
 }

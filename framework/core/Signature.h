@@ -13,3 +13,6 @@ inline bool VerifyDetachedSignature(const std::vector<unsigned char>& publicKey,
                                     const std::vector<unsigned char>& signature) {
     return VerifyDetachedSignature(publicKey, bytes.data(), bytes.size(), signature);
 }
+
+// Base64 of a 32-byte public key (44 characters) into key; false for anything else.
+bool DecodePublicKeyBase64(const char* text, std::vector<unsigned char>& key);

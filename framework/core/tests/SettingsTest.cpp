@@ -116,6 +116,15 @@ TEST_F(SettingsTest, DamagedLinesAreSkipped) {
     EXPECT_EQ(CString("ok"), s.GetProfileString("pos", "CrLf"));
 }
 
+TEST_F(SettingsTest, AnotherFileBesideVeltoIniKeepsItsOwnValues) {
+    CSettingsStore own(Folder(), "download.ini");
+    EXPECT_EQ(Folder() + "/download.ini", own.GetFilePath());
+    EXPECT_TRUE(own.WriteProfileString("env", "WebServer", "https://example.test"));
+    EXPECT_TRUE(CSettingsStore(Folder()).WriteProfileString("env", "WebServer", "http://other.test"));
+    EXPECT_EQ(CString("https://example.test"), CSettingsStore(Folder(), "download.ini").GetProfileString("env", "WebServer"));
+    EXPECT_EQ(CString("http://other.test"), CSettingsStore(Folder()).GetProfileString("env", "WebServer"));
+}
+
 TEST(SettingsDefaultTest, DefaultFolderFollowsXdgConfigHome) {
     std::string old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
     setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
