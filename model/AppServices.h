@@ -24,6 +24,7 @@
 
 class CCust;
 class CCustLock;
+class CUserEnv;
 
 typedef CTypedPtrArray<CObArray, CCust*> CCustPtrArray;
 
@@ -44,6 +45,9 @@ public:
 class CAppFolders {
 public:
     CString dataFolder;   // DATA folder
+    CString otherFolder;  // OTHER folder: profiles, option texts, maker lists
+    CString templateFolder;
+    CString docFolder;
 };
 
 // This PC as the case log names it.
@@ -99,6 +103,20 @@ public:
     virtual int NewCreditId();
 };
 
+// The current user profile (USER.ENV and its record).
+class CUserProfile {
+public:
+    CUserProfile();
+    virtual ~CUserProfile();
+    CUserProfile(const CUserProfile&) = delete;
+    CUserProfile& operator=(const CUserProfile&) = delete;
+    // The holder of the current slot's record; owned here.
+    CUserEnv& Users() { return *m_users; }
+
+private:
+    CUserEnv* m_users;
+};
+
 class CAppServices : public COptionWords,
                      public CAppFolders,
                      public CWorkstation,
@@ -106,7 +124,8 @@ class CAppServices : public COptionWords,
                      public CDebtorAccess,
                      public CDateWriter,
                      public CPostalDirectory,
-                     public CCreditorIds {
+                     public CCreditorIds,
+                     public CUserProfile {
 public:
     CAppServices();
     virtual ~CAppServices();
@@ -152,3 +171,4 @@ inline CDebtorAccess& DebtorAccess() { return ServicePart<CDebtorAccess>(); }
 inline CDateWriter& DateWriter() { return ServicePart<CDateWriter>(); }
 inline CPostalDirectory& PostalDirectory() { return ServicePart<CPostalDirectory>(); }
 inline CCreditorIds& CreditorIds() { return ServicePart<CCreditorIds>(); }
+inline CUserEnv& UserEnv() { return ServicePart<CUserProfile>().Users(); }
