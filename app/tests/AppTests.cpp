@@ -12,6 +12,7 @@
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "model/Cust.h"
 #include "testing/UiDriver.h"
 
 namespace {
@@ -92,6 +93,20 @@ TEST_F(AppStart, SecondInstanceEndsAtOnceWithoutMessage) {
 TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     CNamedMutex other;
     ASSERT_TRUE(other.Create("Veltora Ver 4.0"));
+    // Two debtors and a sub-folder in DATA, written by the case model.
+    std::system(("mkdir -p '" + m_root + "/prog/DATA/sub'").c_str());
+    auto debtor = [this](const char* rel, int id, const char* name, const char* number, const char* log) {
+        CCust c;
+        c.ID = id;
+        c.Name = name;
+        c.NumberID = number;
+        c.SetStage(1);
+        c.AddLogLine(log);
+        c.filePath = (m_root + "/prog/DATA/" + rel).c_str();
+        ASSERT_TRUE(c.SaveToFile());
+    };
+    debtor("copy.CUS", 0x1A, "山田太郎", "2024-0001", "受任通知を発送");
+    debtor("sub/2B.CUS", 0x2B, "佐藤花子", "2024-0002", "債権調査中");
     CVeltoApp app;
     Args(app, {"velto", "/m"});  // /m skips the single-instance check
     ASSERT_TRUE(app.InitInstance());
@@ -111,11 +126,17 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
         EXPECT_EQ(list.GetColumnText(i), CString(expected[i]));
         EXPECT_EQ(list.GetColumnWidth(i), widths[i]);
     }
-    list.InsertItem(0, "山田太郎");
-    list.SetItemText(0, 1, "2024-0001");
-    list.SetItemText(0, 4, "任意整理");
-    list.SetItemText(0, 7, "受任通知を発送");
-    frame->m_wndStatusBar.SetPaneText(0, "債務者一覧を表示しています");
+    ASSERT_EQ(list.GetItemCount(), 2);
+    int folderRow = list.GetItemText(0, 0) == CString("＋ sub") ? 0 : 1;
+    EXPECT_EQ(list.GetItemText(folderRow, 0), CString("＋ sub"));
+    EXPECT_EQ(list.GetItemText(1 - folderRow, 0), CString("山田太郎"));
+    EXPECT_EQ(list.GetItemText(1 - folderRow, 1), CString(""));  // header-only entry: no number yet
+    EXPECT_NE(list.GetItemText(1 - folderRow, 7).Find("受任通知を発送"), -1);
+    EXPECT_TRUE(PathExists((m_root + "/prog/DATA/1A.CUS").c_str()));  // canonical name
+    view->OnToggleItem(folderRow);  // open the folder: its debtor follows it, one level deeper
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(folderRow + 1, 0), CString("　佐藤花子"));
+    EXPECT_EQ(DebtorAccess().custList->GetSize(), 2);
 
     SetProgramFolderForTest("");
     std::string png = std::string(GetProgramFolder().GetString()) + "/mainframe.png";
