@@ -5,6 +5,7 @@
 
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "core/Numbers.h"
 #include "model/AppServices.h"
 
 namespace {
@@ -165,7 +166,7 @@ int ParseDigits(const char* text) {
 
 float ParseFloat(const char* text) {
     if (!text || !*text) return 0.0f;
-    return (float)std::atof(text);
+    return (float)ParseDoubleClassic(text);
 }
 
 CString FormatRate(double value) {

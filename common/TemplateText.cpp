@@ -11,6 +11,7 @@
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "core/Time.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
@@ -58,28 +59,6 @@ ReadResult ReadWholeFile(const char* path, CString& text) {
         return ReadResult::cannotOpen;
     }
     return ReadResult::ok;
-}
-
-// Writes the data beside the file and then puts it in the file's place, so that a failed write
-// never leaves a half-written file. Throws CFileException.
-void ReplaceFileContents(const char* path, const CString& text) {
-    CString temp = CString(path) + "~new";
-    CFile out(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    try {
-        if (!text.IsEmpty()) out.Write(text.GetString(), (UINT)text.GetLength());
-        out.Flush();
-        out.Close();
-    } catch (const CFileException&) {
-        out.Abort();
-        DeleteFile(temp);
-        throw;
-    }
-    if (std::rename(ToNativePath(temp).c_str(), ToNativePath(path).c_str()) != 0) {
-        int err = errno;
-        DeleteFile(temp);
-        CFileException e(CFileException::OsErrorToCause(err), err, path);
-        throw e;
-    }
 }
 
 // Where the raw bytes of an RTF "\binN" control word at i end (the control word, one space that
@@ -138,9 +117,10 @@ bool IsRunBoundary(const char* p, int len) {
 }  // namespace
 
 bool LoadTextFile(const char* path, CString& text) {
-    text.Empty();
-    switch (ReadWholeFile(path, text)) {
-    case ReadResult::ok: return true;
+    // The caller's text stays as it was unless the whole file was read.
+    CString read;
+    switch (ReadWholeFile(path, read)) {
+    case ReadResult::ok: text = std::move(read); return true;
     case ReadResult::noMemory: AfxMessageBox(kNoMemory, MB_OK); return false;
     case ReadResult::cannotOpen: break;
     }
@@ -156,7 +136,7 @@ bool SaveTextFile(const char* path, const CString& text) {
         bool opened = f.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive, &e);
         if (opened) {
             try {
-                ReplaceFileContents(path, text);
+                ReplaceFileContents(path, text.GetString(), (size_t)text.GetLength());
                 f.Close();
                 if (OptionWords().extFlags & 0x1000) Sleep(2000);
                 return true;
@@ -301,7 +281,8 @@ static void ConvertFile(const char* path, CString (*convert)(const CString&)) {
         return;
     }
     try {
-        ReplaceFileContents(path, convert(text));
+        CString converted = convert(text);
+        ReplaceFileContents(path, converted.GetString(), (size_t)converted.GetLength());
     } catch (const CFileException&) {
         AfxMessageBox(kCannotSave, MB_OK);
     }

@@ -20,7 +20,8 @@ int Shrink(int size) { return Smaller(size, 5); }
 // Wraps the text; draw may be empty (measure only). Returns the y below the last line.
 int Wrap(ITextMeasurer& m, const TextDrawFn* draw, int x, int y, int width, const CString& text) {
     int whole = m.TextWidth(text), height = m.TextHeight(text);
-    if (width >= whole) {
+    // A short text goes out whole, unless it holds line breaks: those lines go out one by one below.
+    if (width >= whole && text.Find('\n') < 0) {
         if (draw) (*draw)(x + 1, -y, text);
         return y + height;
     }

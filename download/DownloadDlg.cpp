@@ -5,7 +5,7 @@
 namespace {
 const bool s_template = AfxRegisterDialogTemplate(
     CDialogTemplate(IDD_DOWNLOAD_DIALOG, "ダウンロード", 260, 62)
-        .LText(IDC_STATUS, "Veltoraのプログラム本体をダウンロード中です。しばらくお待ちください", 10, 10, 240, 20)
+        .LText(IDC_STATUS, "Veltoraのプログラム本体をダウンロード中です。\nしばらくお待ちください", 10, 8, 240, 24)
         .PushButton(IDCANCEL, "中止", 105, 38, 50, 14));
 
 const bool s_about = AfxRegisterDialogTemplate(

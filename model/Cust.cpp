@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 
 #include "core/MessageBox.h"
 
@@ -314,28 +315,131 @@ int CCust::ReloadIfNewer(bool force) {
     return Reload(force, &shown);
 }
 
-int CCust::Reload(bool force, bool* errorShown) {
+namespace {
+
+enum class Snapshot { ok, failed, journal, cannotOpen };
+
+struct FileStamp {
+    off_t size = -1;
+    struct timespec mtime = {0, 0};
+    bool operator==(const FileStamp& o) const {
+        return size == o.size && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const CFile& f) {
+    FileStamp s;
+    struct stat st;
+    if (fstat(f.GetNativeHandle(), &st) == 0) {
+        s.size = st.st_size;
+        s.mtime = st.st_mtim;
+    }
+    return s;
+}
+
+// Reads the whole file while no save is under way: the reader holds the write-in-progress mark
+// shared and checks that size and time did not move; a file that changed is read again. A journal
+// found while the mark is held was left by a save that never finished.
+Snapshot ReadSnapshot(const CString& path, CCust& into, CString& why, CString& nameRead) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        CFile f;
+        CFileException fe;
+        if (!f.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
+            why = fe.GetErrorMessage();
+            return Snapshot::cannotOpen;
+        }
+        bool marked = f.LockContent(false);
+        std::vector<BYTE> image;
+        if (marked) {
+            JournalState j = ReadJournal(ToNativePath(path), image);
+            if (j == JournalState::complete) return Snapshot::journal;
+            if (j == JournalState::incomplete) RemoveJournal(ToNativePath(path));
+        }
+        FileStamp before = StampOf(f);
+        CCust tmp;
+        bool parsed = false;
+        try {
+            CArchive ar(&f, CArchive::load);
+            tmp.Serialize(ar);
+            parsed = true;
+        } catch (const CException& e) {
+            why = ErrorDescription(e);
+            nameRead = tmp.Name;
+        }
+        bool moved = !(StampOf(f) == before);
+        if (marked) f.UnlockContent();
+        f.Abort();
+        if (moved) continue;
+        if (!parsed) return Snapshot::failed;
+        into.CopyFrom(tmp);
+        return Snapshot::ok;
+    }
+    if (why.IsEmpty()) why = CArchiveException(CArchiveException::genericException).GetErrorMessage();
+    return Snapshot::failed;
+}
+
+// Puts back the image of an interrupted save from its journal, through the held file or a file
+// opened for writing here. False when the journal is gone or the file is held elsewhere.
+bool ReplayJournal(const CString& path, CFile* held, std::vector<BYTE>& image) {
+    CFile own;
+    CFile* w = held && held->IsOpen() ? held : nullptr;
+    if (!w) {
+        if (!own.Open(path, CFile::modeWrite | CFile::shareDenyWrite)) return false;
+        w = &own;
+    }
+    if (ReadJournal(ToNativePath(path), image) != JournalState::complete) return false;
+    try {
+        RewriteInPlace(*w, image.data(), image.size());
+    } catch (const CException&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CCust::Reload(bool force, bool* errorShown, CFile* held) {
     *errorShown = false;
     CFileStatus st;
     if (filePath.IsEmpty() || !CFile::GetStatus(filePath, st)) return 0;
     // A header-only entry holds no claims: any use of it needs the whole file.
     if (!force && !IsHeaderOnly() && st.m_mtime <= Modified) return 0;
-    CFile f;
-    if (!f.Open(filePath, CFile::modeRead | CFile::shareDenyNone)) return 0;
     auto tmp = std::make_unique<CCust>();
-    try {
-        CArchive ar(&f, CArchive::load);
-        tmp->Serialize(ar);
-    } catch (const CException& e) {
-        f.Abort();
+    CString why, nameRead;
+    Snapshot got = ReadSnapshot(filePath, *tmp, why, nameRead);
+    if (got == Snapshot::journal) {
+        std::vector<BYTE> image;
+        bool restored = ReplayJournal(filePath, held, image);
+        if (!restored) ReadJournal(ToNativePath(filePath), image);
+        try {
+            CMemFile mem(image.data(), image.size());
+            CArchive ar(&mem, CArchive::load);
+            tmp->Serialize(ar);
+            got = Snapshot::ok;
+        } catch (const CException& e) {
+            why = ErrorDescription(e);
+            got = Snapshot::failed;
+        }
+        if (got == Snapshot::ok) {
+            CString msg;
+            msg.Format(restored ? "債務者[%s]のファイルは保存の途中で中断されていたため、保存しようとしていた内容に復元しました。"
+                                : "債務者[%s]のファイルは保存の途中で中断されています。保存しようとしていた内容を読み込みました。",
+                       (const char*)tmp->Name);
+            AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+            *errorShown = true;
+            CFileStatus now;
+            if (CFile::GetStatus(filePath, now)) tmp->Modified = now.m_mtime + CTimeSpan(3);
+        }
+    }
+    if (got == Snapshot::cannotOpen) return 0;
+    if (got != Snapshot::ok) {
         CString msg;
-        msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)tmp->Name, (const char*)filePath,
-                   (const char*)ErrorDescription(e));
+        msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)nameRead, (const char*)filePath,
+                   (const char*)why);
         AfxMessageBox(msg, MB_OK);
         *errorShown = true;
         return 0;
     }
-    f.Close();
     CString keepPath = filePath;
     CopyFrom(*tmp);
     filePath = keepPath;
@@ -350,15 +454,7 @@ void CCust::WriteThrough(CFile& file) {
         ar.Close();
     }
     const std::vector<BYTE>& data = mem.Data();
-    file.SeekToBegin();
-    size_t done = 0;
-    while (done < data.size()) {
-        UINT chunk = (UINT)std::min<size_t>(data.size() - done, 1u << 30);
-        file.Write(data.data() + done, chunk);
-        done += chunk;
-    }
-    file.SetLength(data.size());
-    file.Flush();
+    RewriteInPlace(file, data.data(), data.size());
     flags &= ~(DWORD)(flagModified | flagNoBackup);
     CFileStatus st;
     if (file.GetStatus(st)) Modified = st.m_mtime + CTimeSpan(3);
@@ -370,7 +466,12 @@ bool CCust::SaveToFile() {
         return false;
     }
     // A header-only entry would write empty lists over the whole case.
-    if (IsHeaderOnly()) return false;
+    if (IsHeaderOnly()) {
+        CString msg;
+        msg.Format("債務者[%s]は内容がすべて読み込まれていないため保存できません。", (const char*)Name);
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     CFile f;
     for (;;) {
         CFileException fe;

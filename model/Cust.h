@@ -213,7 +213,9 @@ public:
 private:
     void SerializeHeaderFields(CArchive& ar);
     // Reload with a report of whether a read error message was already shown.
-    int Reload(bool force, bool* errorShown);
+    // held: the file this process holds for writing, through which a journal left by an interrupted
+    // save is put back.
+    int Reload(bool force, bool* errorShown, CFile* held = nullptr);
     friend class CCustLock;
 };
 

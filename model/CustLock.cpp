@@ -1,5 +1,7 @@
 #include "model/CustLock.h"
 
+#include <cerrno>
+
 #include "core/Paths.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
@@ -63,6 +65,8 @@ CString CCustLock::BackupPath(const CString& path) {
 }
 
 void CCustLock::Forget() {
+    // Released: a later save of the case outside the lock is no longer refused.
+    if (cust) cust->openedReadOnly = false;
     lockedPath.Empty();
     cust = nullptr;
     readOnly = false;
@@ -80,49 +84,92 @@ CCust* CCustLock::Open(int index, bool lock) {
         list->SetAt(index, c);
     }
     bool errorShown = false;
-    c->Reload(lock, &errorShown);
-    if (c->flags & CCust::flagWithdrawn) return nullptr;
-    if (!lock) return c;
-    // Locking a case read only up to its log would later write empty lists over the whole file.
-    if (c->IsHeaderOnly()) {
-        if (!errorShown) ShowReadError(*c);
-        return nullptr;
+    if (!lock) {
+        c->Reload(false, &errorShown);
+        return (c->flags & CCust::flagWithdrawn) ? nullptr : c;
     }
-    if (!Lock(c)) {
+    if (c->flags & CCust::flagWithdrawn) return nullptr;
+    // The file is taken before the case is read, so the locked case is what the file holds.
+    if (!TakeFile(c)) {
         if (!readOnly) {
             cust = nullptr;
             return nullptr;
         }
+        bool reloaded = c->Reload(true, &errorShown) != 0;
+        if (!reloaded || (c->flags & CCust::flagWithdrawn)) {
+            // The copy in memory may be older than the file: it is not shown in its place.
+            if (!reloaded && !errorShown) ShowReadError(*c);
+            Forget();
+            return nullptr;
+        }
+        c->openedReadOnly = true;
+        lockedPath = c->filePath;
+        return c;
     }
+    bool reloaded = c->Reload(true, &errorShown, &file) != 0;
+    // A case that could not be read in full is never locked: Close would write it over the file.
+    if (!reloaded || c->IsHeaderOnly() || (c->flags & CCust::flagWithdrawn)) {
+        file.Close();
+        if (!(c->flags & CCust::flagWithdrawn) && !errorShown) ShowReadError(*c);
+        cust = nullptr;
+        return nullptr;
+    }
+    c->openedReadOnly = false;
     lockedPath = c->filePath;
+    MakeBackup(*c);
     return c;
 }
 
-bool CCustLock::Lock(CCust* c) {
+bool CCustLock::TakeFile(CCust* c) {
     cust = c;
     readOnly = false;
+    CFileException fe;
+    while (!file.Open(c->filePath, kWriteDenyOthers, &fe)) {
+        if (fe.m_cause != CFileException::sharingViolation) {
+            CString msg;
+            msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)c->Name, (const char*)c->filePath,
+                       (const char*)fe.GetErrorMessage());
+            AfxMessageBox(msg, MB_OK);
+            return false;
+        }
+        int answer = askWhenHeld(c->Name);
+        if (answer == answerRetry) continue;
+        if (answer == answerReadOnly) readOnly = true;
+        return false;
+    }
+    return true;
+}
+
+void CCustLock::MakeBackup(const CCust& c) {
+    // The file as it was when editing began; a copy that fails is reported, the lock stays.
+    CString bak = BackupPath(c.filePath);
+    if (CopyFile(c.filePath, bak, FALSE)) return;
+    int err = errno;
+    CFileException fe(CFileException::OsErrorToCause(err), err, bak);
+    CString msg;
+    msg.Format("債務者[%s]のバックアップを作成できませんでした。\n理由：%s", (const char*)c.Name,
+               (const char*)fe.GetErrorMessage());
+    AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CCustLock::Lock(CCust* c) {
     if (c->IsHeaderOnly()) {
         bool errorShown = false;
         c->Reload(true, &errorShown);
         if (c->IsHeaderOnly()) {
             if (!errorShown) ShowReadError(*c);
             cust = nullptr;
+            readOnly = false;
             return false;
         }
     }
-    while (!file.Open(c->filePath, kWriteDenyOthers)) {
-        int answer = askWhenHeld(c->Name);
-        if (answer == answerRetry) continue;
-        if (answer == answerReadOnly) {
-            readOnly = true;
-            c->openedReadOnly = true;
-        }
+    if (!TakeFile(c)) {
+        if (readOnly) c->openedReadOnly = true;
         return false;
     }
     c->openedReadOnly = false;
     lockedPath = c->filePath;
-    // The file as it was when editing began.
-    CopyFile(c->filePath, BackupPath(c->filePath), FALSE);
+    MakeBackup(*c);
     return true;
 }
 
@@ -202,7 +249,12 @@ void CCustLock::SaveKeepingLock() {
 
 void CCustLock::ReplaceCreditorEverywhere(const CString& name, const CString& branch, const CCredit& newCredit) {
     CCust* held = cust;
-    if (!held || readOnly) return;
+    if (!held || readOnly) {
+        AfxMessageBox(held ? "読取専用で開いているため、他の債務者の債権者は変更されていません。"
+                           : "債務者が開かれていないため、他の債務者の債権者は変更されていません。",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     ReplaceCredit(*held, name, branch, newCredit);
     if (file.IsOpen()) {
         if (held->IsModified()) {

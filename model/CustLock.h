@@ -55,6 +55,11 @@ public:
 private:
     // Opens lockedPath again for writing; asks Retry/Cancel while another PC holds it.
     bool Relock();
+    // Opens the case's file for writing with other writers denied, asking while another PC holds
+    // it (readOnly set when the user chose so). False when not taken.
+    bool TakeFile(CCust* c);
+    // Copies the debtor file to its ".BAK" companion; a failure is reported.
+    void MakeBackup(const CCust& c);
     void Forget();
     // Writes the held case after a failed write-back: Retry saves through the case's own save.
     void OfferRetryAfterWriteError(const CString& description);

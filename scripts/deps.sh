@@ -5,11 +5,14 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build ccache make pkg-config
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
   zlib1g-dev libminizip-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  poppler-utils
+  # test peers: the mail and web servers the tests start, the certificates they make
+  python3 openssl
   tzdata
 )
 

@@ -147,3 +147,38 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     EXPECT_EQ(app.ExitInstance(), 0);
     CUiDriver::Pump();
 }
+
+TEST(AppOptions, CondPiecesWithoutEmptyOnes) {
+    struct Case {
+        const char* cond;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"", {}},
+        {"東京都", {"東京都"}},
+        {"東京都,,大阪府,", {"東京都", "大阪府"}},
+        {",神奈川県", {"神奈川県"}},
+    };
+    for (const Case& c : cases) {
+        CStringArray out;
+        SplitCond(c.cond, out);
+        std::vector<std::string> got;
+        for (int i = 0; i < out.GetSize(); ++i) got.push_back((const char*)out[i]);
+        EXPECT_EQ(got, c.pieces) << c.cond;
+    }
+}
+
+TEST_F(AppStart, OptionDefaultsAndStoredValues) {
+    CSettingsStore::Instance().WriteProfileInt("env", "DefPay", -1);
+    CSettingsStore::Instance().WriteProfileString("env", "OnChu", "");
+    CSettingsStore::Instance().WriteProfileInt("env", "PERMISSION", 3);
+    CVeltoApp app;
+    app.ReadFolders();
+    app.ReadOptions();
+    EXPECT_EQ(app.m_nDefPay, 525);
+    EXPECT_EQ(app.m_nKabaraiRate, 501);
+    EXPECT_EQ(app.m_nPermission, 3);
+    EXPECT_EQ(app.m_strOnChu, CString(kDefaultOnChu));
+    EXPECT_EQ(app.m_strOnChu.GetLength(), 303);
+    EXPECT_EQ(app.m_strExclude, CString("処理済"));
+    EXPECT_EQ(app.m_services.otherFolder, GetProgramFolder());
+}

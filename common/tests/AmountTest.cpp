@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/tests/CommonTestSupport.h"
+#include "testing/DecimalComma.h"
 
 TEST(Amount, CommaForm) {
     OptionsGuard guard;
@@ -119,4 +120,20 @@ TEST(Amount, RatesAndSmallNumbers) {
     EXPECT_EQ(CString("①"), CircledNumber(1));
     EXPECT_EQ(CString("⑳"), CircledNumber(20));
     EXPECT_EQ(CString("21"), CircledNumber(21));
+}
+
+// A desktop whose language writes a decimal comma changes no figure.
+TEST(Amount, NumbersUnderADecimalCommaLocale) {
+    OptionsGuard guard;
+    DecimalCommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << comma.Why();
+    EXPECT_EQ(CString("2.500000"), FormatDoubleFixed(2.5));
+    EXPECT_EQ(CString("2.5"), FormatDoubleTrimmed(2.5));
+    EXPECT_EQ(CString("0.125"), FormatDoubleTrimmed(0.125));
+    EXPECT_EQ(CString("3"), FormatDoubleTrimmed(3.0));
+    EXPECT_FLOAT_EQ(1.5f, ParseFloat("1.5"));
+    EXPECT_FLOAT_EQ(2.5f, ParseFloat("2.5%"));
+    EXPECT_DOUBLE_EQ(1234.5, ParseDecimal("1,234.5円"));
+    EXPECT_EQ(CString("1,234.5"), FormatRate(1234.5));
+    EXPECT_EQ(CString("0.0365"), FormatRate(0.0365));
 }

@@ -81,8 +81,9 @@ TEST(MessageTexts, NumbersTooLargeAreRefused) {
 
 TEST(MessageTexts, TemplateFiles) {
     TempFolder tmp;
-    CString text;
+    CString text("kept");
     EXPECT_FALSE(LoadTextFile(tmp.Path("none.rtf"), text));
+    EXPECT_EQ(CString("kept"), text);
     ASSERT_EQ(1u, Boxes().size());
     EXPECT_EQ(CString("ﾃﾝﾌﾟﾚｰﾄが見つかりません。オプション・全般・フォルダで確認してください"), Boxes()[0].text);
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "common/TemplateText.h"
 #include "core/File.h"
@@ -190,7 +193,7 @@ TEST(TemplateText, LoadAndSaveWholeFiles) {
     EXPECT_TRUE(SaveTextFile(path, "short"));
     EXPECT_TRUE(LoadTextFile(path, text));
     EXPECT_EQ(CString("short"), text);
-    EXPECT_FALSE(PathExists(path + "~new"));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(tmp.Native()), {}));
 
     WriteFile(path, "\\'82\\'a0{x}");
     RtfUnescapeFile(path);
@@ -199,4 +202,19 @@ TEST(TemplateText, LoadAndSaveWholeFiles) {
     RtfEscapeFile(path);
     LoadTextFile(path, text);
     EXPECT_EQ(CString("\\'82\\'a0{x}"), text);
+}
+
+// A template reached through a link, or shared with a group, keeps being that file after a save.
+TEST(TemplateText, SaveKeepsLinksAndMode) {
+    TempFolder tmp;
+    WriteBytes(tmp / "real.rtf", "old");
+    chmod((tmp / "real.rtf").c_str(), 0640);
+    std::filesystem::create_symlink("real.rtf", tmp / "link.rtf");
+    ASSERT_TRUE(SaveTextFile(tmp.Path("link.rtf"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp / "link.rtf"));
+    EXPECT_EQ("new", ReadBytes(tmp / "real.rtf"));
+    struct stat st;
+    ASSERT_EQ(0, stat((tmp / "real.rtf").c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(tmp.Native()), {}));
 }

@@ -145,3 +145,23 @@ TEST(TextFit, WrappedShrinkChangesFaceOnlyWhenItShrinks) {
     EXPECT_LT(MeasureTextWrapped(m, 0, 100, "x"), 1000);
     EXPECT_EQ(CString("current"), m.m_face);
 }
+
+TEST(TextFit, AShortTextWithLineBreaksGoesOutLineByLine) {
+    // Size 100: each byte 10 units wide, lines 20 high; the whole text fits the width of 200.
+    FakeMeasurer m;
+    int bottom = DrawTextWrapped(m, m.Drawer(), 0, 100, 200, "ab\r\ncd\nef");
+    ASSERT_EQ(m.drawn.size(), 3u);
+    const char* lines[] = {"ab", "cd", "ef"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m.drawn[i].text, CString(lines[i]));
+        EXPECT_EQ(m.drawn[i].y, -(100 + 20 * i));
+        EXPECT_EQ(m.drawn[i].x, 1);
+    }
+    EXPECT_EQ(bottom, 160);
+    EXPECT_EQ(MeasureTextWrapped(m, 100, 200, "ab\ncd\nef"), 163);
+    // Without a break it still goes out whole.
+    m.drawn.clear();
+    EXPECT_EQ(DrawTextWrapped(m, m.Drawer(), 0, 100, 200, "abcd"), 120);
+    ASSERT_EQ(m.drawn.size(), 1u);
+    EXPECT_EQ(m.drawn[0].text, CString("abcd"));
+}

@@ -5,6 +5,7 @@
 
 #include "download/DownloadApp.h"
 #include "download/DownloadDlg.h"
+#include "gui/DC.h"
 #include "testing/UiDriver.h"
 
 namespace {
@@ -69,7 +70,17 @@ TEST(Download, StartShowsTheWindowWithItsTextsAndCancelEndsIt) {
     app.SetCommandLine(3, argv);
     Driver().OnDialog(IDD_DOWNLOAD_DIALOG, [&](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("ダウンロード"));
-        EXPECT_EQ(d.Text(IDC_STATUS), CString("Veltoraのプログラム本体をダウンロード中です。しばらくお待ちください"));
+        // One sentence a line: each fits the label, which is two lines high.
+        EXPECT_EQ(d.Text(IDC_STATUS), CString("Veltoraのプログラム本体をダウンロード中です。\nしばらくお待ちください"));
+        CRect label;
+        d.Item(IDC_STATUS)->GetClientRect(&label);
+        CDC dc;
+        dc.CreateCompatibleDC();
+        for (const char* line : {"Veltoraのプログラム本体をダウンロード中です。", "しばらくお待ちください"})
+            EXPECT_LE(dc.GetTextExtent(line).cx, label.Width()) << label.Width();
+        EXPECT_GE(label.Height(), 2 * dc.GetTextExtent("あ").cy);
+        CString png = CUiDriver::ScreenshotPath("download.png");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), png.GetString()));
         EXPECT_EQ(d.Text(IDCANCEL), CString("中止"));
         EXPECT_EQ(static_cast<CDownloadDlg&>(d.Dialog()).GetEdition(), 3);
         EXPECT_EQ(AfxGetMainWnd(), &d.Dialog());

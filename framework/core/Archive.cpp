@@ -42,6 +42,7 @@ void CArchive::FillBuffer() {
     m_buf.resize(have + m_bufSize);
     UINT n = m_file->Read(m_buf.data() + have, (UINT)m_bufSize);
     m_buf.resize(have + n);
+    if (m_leftKnown) m_fileLeft = m_fileLeft > n ? m_fileLeft - n : 0;
 }
 
 UINT CArchive::Read(void* buf, UINT count) {
@@ -84,9 +85,14 @@ void CArchive::Write(const void* buf, UINT count) {
 
 ULONGLONG CArchive::BytesLeft() const {
     if (!m_loading) return 0;
-    ULONGLONG len = m_file->GetLength();
-    ULONGLONG pos = m_file->GetPosition();
-    return (m_buf.size() - m_pos) + (len > pos ? len - pos : 0);
+    // Asked of the file system once (a network share answers slowly), then counted down.
+    if (!m_leftKnown) {
+        ULONGLONG len = m_file->GetLength();
+        ULONGLONG pos = m_file->GetPosition();
+        m_fileLeft = len > pos ? len - pos : 0;
+        m_leftKnown = true;
+    }
+    return (m_buf.size() - m_pos) + m_fileLeft;
 }
 
 void CArchive::ThrowGeneric() const {

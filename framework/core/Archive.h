@@ -86,4 +86,7 @@ private:
     size_t m_bufSize;
     std::vector<BYTE> m_buf;
     size_t m_pos = 0;  // loading: next byte in m_buf
+    // Loading: bytes of the file not yet taken into m_buf, asked of the file once only.
+    mutable bool m_leftKnown = false;
+    mutable ULONGLONG m_fileLeft = 0;
 };

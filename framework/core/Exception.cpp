@@ -37,6 +37,15 @@ CString CFileException::GetErrorMessage() const {
         break;
     }
     const char8_t* what = u8"でエラーが発生しました。";
+    // Causes of our own refusals, told apart by the system error kept with them.
+    if (m_cause == lockViolation && m_lOsError == ENOLCK) {
+        what = u8"は共有の保護（ファイルのロック）が使えない場所にあるため開けません。";
+        return FileSubject(m_strFileName) + CodePage::FromUtf8(what);
+    }
+    if (m_cause == accessDenied && m_lOsError == EINVAL) {
+        what = u8"は通常のファイルではないため開けません。";
+        return FileSubject(m_strFileName) + CodePage::FromUtf8(what);
+    }
     switch (m_cause) {
     case fileNotFound: what = u8"が見つかりません。"; break;
     case badPath: what = u8"のパスが正しくありません。"; break;

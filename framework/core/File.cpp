@@ -1,6 +1,7 @@
 #include "core/File.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ namespace {
 // length, so they never touch data: each open holds shared locks on the bytes that describe it,
 // and an opener looks for other holders on the bytes its request conflicts with.
 const off_t kShareBase = (off_t)1 << 62;
-enum ShareByte { kOpenForRead = 0, kOpenForWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
+enum ShareByte { kOpenForRead = 0, kOpenForWrite = 1, kDeniesRead = 2, kDeniesWrite = 3, kWriteInProgress = 4 };
 
 struct ShareRequest {
     bool read = false;
@@ -80,6 +82,14 @@ ShareResult TakeShare(int fd, const ShareRequest& r) {
     return ShareResult::ok;
 }
 
+const int kShareRetries = 6;
+
+unsigned RandomBelow(unsigned limit) {
+    unsigned r = 0;
+    if (getrandom(&r, sizeof r, 0) != (ssize_t)sizeof r) r = (unsigned)getpid() * 2654435761u;
+    return limit ? r % limit : 0;
+}
+
 void FillException(CFileException* error, int cause, int osError, const CString& name) {
     if (!error) return;
     error->m_cause = cause;
@@ -121,86 +131,31 @@ bool GuardExclusive(const char* path, const std::string& native, CFile& guard) {
     return true;
 }
 
-std::string DirOf(const std::string& native) {
-    size_t slash = native.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : native.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& native) {
-    size_t slash = native.rfind('/');
-    return slash == std::string::npos ? native : native.substr(slash + 1);
-}
-
-// Renames without replacing an existing target; returns 0 or an errno value.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // File systems without the flag: a hard link fails on an existing target just the same.
-    if (link(from.c_str(), to.c_str()) != 0) return errno;
-    unlink(from.c_str());
-    return 0;
-}
-
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (w == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        p += w;
-        n -= (size_t)w;
-    }
-    return true;
-}
-
-// Copies the open source into a temporary file beside dst and renames it over dst, so that a
-// failed copy never leaves a half-written target. Keeps the source's last-write time.
+// Copies the open source over dst through one safe replacement, with the source's mode and
+// last-write time.
 bool CopyInto(int srcFd, const struct stat& srcSt, const std::string& dst, bool failIfExists) {
-    std::string tmpl = DirOf(dst) + "/." + BaseOf(dst) + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int out = mkostemp(name.data(), O_CLOEXEC);
-    if (out < 0) return false;
-    std::string tmp = name.data();
-    int err = 0;
-    std::vector<char> buf(65536);
-    if (lseek(srcFd, 0, SEEK_SET) < 0) err = errno;
-    while (err == 0) {
-        ssize_t n = read(srcFd, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-        } else if (n == 0) {
-            break;
-        } else if (!WriteAll(out, buf.data(), (size_t)n)) {
-            err = errno;
-        }
-    }
-    if (err == 0) {
-        fchmod(out, srcSt.st_mode & 07777);
-        struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
-        if (futimens(out, times) != 0 || fsync(out) != 0) err = errno;
-    }
-    if (close(out) != 0 && err == 0 && errno != EINTR) err = errno;
-    if (err == 0) {
-        if (failIfExists) {
-            err = RenameNoReplace(tmp, dst);
-        } else if (rename(tmp.c_str(), dst.c_str()) != 0) {
-            err = errno;
-        }
-    }
-    if (err != 0) {
-        unlink(tmp.c_str());
-        errno = err;
-        return false;
-    }
-    return true;
+    ReplaceOptions options;
+    options.forceMode = (int)(srcSt.st_mode & 07777);
+    options.failIfExists = failIfExists;
+    int err = ReplaceNativeFile(
+        dst,
+        [&](int out) {
+            std::vector<char> buf(65536);
+            off_t pos = 0;
+            for (;;) {
+                ssize_t n = pread(srcFd, buf.data(), buf.size(), pos);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return errno;
+                if (n == 0) break;
+                if (!WriteAllBytes(out, buf.data(), (size_t)n)) return errno;
+                pos += n;
+            }
+            struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
+            return futimens(out, times) == 0 ? 0 : errno;
+        },
+        options);
+    errno = err;
+    return err == 0;
 }
 
 }  // namespace
@@ -232,30 +187,55 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     // A writer opens read-write underneath: shared locks need a readable descriptor.
     int oflags = O_CLOEXEC | O_NOCTTY | (req.write ? O_RDWR : O_RDONLY);
     if (openFlags & modeCreate) oflags |= O_CREAT;
-    int fd = open(native.c_str(), oflags, 0666);
+    // Never wait on a pipe or a device: only regular files are opened.
+    int fd = open(native.c_str(), oflags | O_NONBLOCK, 0666);
     if (fd < 0 && errno == EACCES && req.write && !req.read) {
-        fd = open(native.c_str(), (oflags & ~O_ACCMODE) | O_WRONLY, 0666);
+        fd = open(native.c_str(), (oflags & ~O_ACCMODE) | O_WRONLY | O_NONBLOCK, 0666);
     }
     if (fd < 0) {
         int e = errno;
         int cause = CFileException::OsErrorToCause(e);
         // As on Windows, a missing folder is a bad path and only a missing file is "not found".
         struct stat dirSt;
-        if (e == ENOENT && !(stat(DirOf(native).c_str(), &dirSt) == 0 && S_ISDIR(dirSt.st_mode))) {
+        if (e == ENOENT && !(stat(NativeDirOf(native).c_str(), &dirSt) == 0 && S_ISDIR(dirSt.st_mode))) {
             cause = CFileException::badPath;
         }
         FillException(error, cause, e, m_path);
         return FALSE;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         close(fd);
-        FillException(error, CFileException::accessDenied, EISDIR, m_path);
+        FillException(error, CFileException::accessDenied, e, m_path);
         return FALSE;
     }
-    if (TakeShare(fd, req) == ShareResult::conflict) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ShareResult share = TakeShare(fd, req);
+    // Two openers racing for conflicting modes may each see the other and both back off: the
+    // loser of a few tries with short random waits reports the conflict.
+    for (int attempt = 0; share == ShareResult::conflict && attempt < kShareRetries; ++attempt) {
+        close(fd);
+        usleep((useconds_t)(1000 + RandomBelow(4000u << std::min(attempt, 3))));
+        fd = open(native.c_str(), oflags | O_NONBLOCK, 0666);
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            int e = fd < 0 ? errno : EINVAL;
+            if (fd >= 0) close(fd);
+            FillException(error, CFileException::OsErrorToCause(e), e, m_path);
+            return FALSE;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        share = TakeShare(fd, req);
+    }
+    if (share == ShareResult::conflict) {
         close(fd);
         FillException(error, CFileException::sharingViolation, EBUSY, m_path);
+        return FALSE;
+    }
+    if (share == ShareResult::unsupported) {
+        // Sharing without protection would let two writers mix their saves.
+        close(fd);
+        FillException(error, CFileException::lockViolation, ENOLCK, m_path);
         return FALSE;
     }
     // Truncate only once the sharing check has passed, never under another open's feet.
@@ -290,7 +270,7 @@ UINT CFile::Read(void* buf, UINT count) {
 void CFile::Write(const void* buf, UINT count) {
     if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
     if ((m_flags & 3) == modeRead) CFileException::Throw(CFileException::accessDenied, m_path);
-    if (!WriteAll(m_fd, (const char*)buf, count)) CFileException::ThrowOsError(errno, m_path);
+    if (!WriteAllBytes(m_fd, (const char*)buf, count)) CFileException::ThrowOsError(errno, m_path);
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
@@ -328,6 +308,32 @@ void CFile::SetLength(ULONGLONG newLength) {
 void CFile::Flush() {
     if (m_fd < 0) return;
     if (fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) CFileException::ThrowOsError(errno, m_path);
+}
+
+void CFile::Reserve(ULONGLONG newLength) {
+    if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
+    if (newLength == 0 || newLength > (ULONGLONG)LLONG_MAX) return;
+    int err = FileFaultForTest((size_t)newLength);
+    if (err == 0) err = posix_fallocate(m_fd, 0, (off_t)newLength);
+    // A file system that cannot reserve still gets the write; its errors are caught there.
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL && err != ENOSYS) CFileException::ThrowOsError(err, m_path);
+}
+
+bool CFile::LockContent(bool exclusive) {
+    if (m_fd < 0) return false;
+    struct flock fl = ShareLock(exclusive ? F_WRLCK : F_RDLCK, kWriteInProgress);
+    for (int waited = 0; waited < 5000; waited += 5) {
+        if (fcntl(m_fd, F_OFD_SETLK, &fl) == 0) return true;
+        if (errno != EAGAIN && errno != EACCES) return false;
+        usleep(5000);
+    }
+    return false;
+}
+
+void CFile::UnlockContent() {
+    if (m_fd < 0) return;
+    struct flock fl = ShareLock(F_UNLCK, kWriteInProgress);
+    fcntl(m_fd, F_OFD_SETLK, &fl);
 }
 
 void CFile::Close() {
@@ -615,14 +621,14 @@ BOOL MoveFile(const char* src, const char* dst) {
     // Only the case of the name changes: the target found on disk is the source itself.
     if (lstat(to.c_str(), &dstSt) == 0 && dstSt.st_dev == st.st_dev && dstSt.st_ino == st.st_ino) {
         CString d = dst;
-        to = DirOf(to) + "/" + ToNativeName(d.Mid(PathNameStart(d)));
+        to = NativeDirOf(to) + "/" + ToNativeName(d.Mid(PathNameStart(d)));
         if (to == from) return TRUE;
         if (rename(from.c_str(), to.c_str()) != 0) return FALSE;
         return TRUE;
     }
     CFile guard;
     if (S_ISREG(st.st_mode) && !GuardExclusive(src, from, guard)) return FALSE;
-    int err = RenameNoReplace(from, to);
+    int err = RenameNoReplaceNative(from, to);
     if (err == EXDEV && S_ISREG(st.st_mode)) {
         // Another file system: copy, then remove the source.
         int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);

@@ -56,6 +56,14 @@ public:
     virtual ULONGLONG GetLength() const;
     virtual void SetLength(ULONGLONG newLength);
     virtual void Flush();
+    // Reserves room for newLength bytes without changing the content, so that a full disk fails
+    // before any byte is overwritten. Throws CFileException.
+    void Reserve(ULONGLONG newLength);
+    // The write-in-progress mark, a lock beyond the end of the file: a writer holds it exclusively
+    // while it rewrites the file, a reader shared while it reads the whole file. Waits a few seconds
+    // at most; false when it could not be had (another holder, or a file system without locks).
+    bool LockContent(bool exclusive);
+    void UnlockContent();
     virtual void Close();
     // Closes without throwing.
     virtual void Abort();

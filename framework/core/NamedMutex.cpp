@@ -11,9 +11,11 @@
 
 namespace {
 
-// The user's private runtime folder, or a private folder under /tmp made and checked here.
+// The user's private runtime folder (VELTO_RUNTIME_DIR first, so that tests never meet a running
+// program), or a private folder under /tmp made and checked here.
 std::string LockFolder() {
-    const char* run = getenv("XDG_RUNTIME_DIR");
+    const char* run = getenv("VELTO_RUNTIME_DIR");
+    if (!run || !*run) run = getenv("XDG_RUNTIME_DIR");
     struct stat st;
     if (run && run[0] == '/' && stat(run, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) return run;
     std::string dir = "/tmp/velto-" + std::to_string(getuid());

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/CodePage.h"
+#include "core/SafeFile.h"
 
 namespace {
 
@@ -261,34 +262,44 @@ bool CSettingsStore::Save() {
     }
     if (!MakeFolders(m_folder)) return false;
     std::string path = GetFilePath();
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);  // created with mode 0600
-    if (fd < 0) return false;
-    bool ok = true;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (ok && left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= (size_t)n;
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(name.data(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(name.data());
-        return false;
-    }
+    RemoveStaleReplacementTemps(path);  // left by a writer that was killed
+    ReplaceOptions options;
+    options.forceMode = 0600;  // may hold the mail password
+    int err = ReplaceNativeFile(
+        path, [&](int fd) { return WriteAllBytes(fd, text.data(), text.size()) ? 0 : errno; }, options);
+    if (err != 0) return false;
     m_stamp = StampOf(path);
     return true;
 }
+
+namespace {
+
+// Another process's store may write between this one's read and write: each change is read,
+// made and written under a lock on a file beside the store.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& folder) {
+        if (!MakeFolders(folder)) return;
+        m_fd = open((folder + "/velto.ini.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0) return;
+        struct flock fl;
+        std::memset(&fl, 0, sizeof fl);
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        while (fcntl(m_fd, F_OFD_SETLKW, &fl) != 0 && errno == EINTR) {
+        }
+    }
+    ~StoreLock() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace
 
 const CSettingsStore::Value* CSettingsStore::Find(const char* section, const char* entry) {
     if (!section || !entry) return nullptr;
@@ -301,6 +312,7 @@ const CSettingsStore::Value* CSettingsStore::Find(const char* section, const cha
 
 bool CSettingsStore::Put(const char* section, const char* entry, Value value) {
     if (!section || !*section || !entry || !*entry) return false;
+    StoreLock lock(m_folder);
     Refresh();
     Section& s = m_sections[section];
     auto it = s.find(entry);
@@ -350,6 +362,7 @@ bool CSettingsStore::WriteProfileString(const char* section, const char* entry, 
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!section || !*section) return false;
     if (!entry || !value) {
+        StoreLock lock(m_folder);
         Refresh();
         auto s = m_sections.find(section);
         if (s == m_sections.end()) return true;

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "core/CodePage.h"
+#include "core/Numbers.h"
 
 namespace {
 
@@ -319,6 +320,7 @@ CString& CString::MakeReverse() {
 }
 
 void CString::FormatV(const char* fmt, va_list args) {
+    CClassicLocaleScope classic;  // "%f" writes "." whatever the desktop's locale
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, fmt, copy);

@@ -87,15 +87,48 @@ private:
 };
 
 // The report list: rows of a tree widget without decoration; owner-drawn rows go to DrawItem.
+// A spin button steps from the number its buddy shows, which the user may have typed over.
+class SpinWidget : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    void stepBy(int steps) override {
+        if (auto* buddy = qvariant_cast<QWidget*>(property("velto.buddy")))
+            if (CWnd* b = ControlWnd(buddy)) {
+                long long v = 0;
+                if (ParseInteger(b->GetWindowText(), true, v)) {
+                    int pos = (int)std::clamp<long long>(v, minimum(), maximum());
+                    if (pos != value()) {
+                        Quiet q(this);
+                        setValue(pos);
+                    }
+                }
+            }
+        QSpinBox::stepBy(steps);
+    }
+};
+
 class ListWidget : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
+
+    // Grid lines over the style's own row, so that a selected row keeps its highlight.
+    void DrawGridLines(QPainter* painter, const QRect& row) const {
+        painter->save();
+        painter->setPen(QColor(0xd0, 0xd0, 0xd0));
+        painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+        for (int c = 0; c < columnCount(); ++c) {
+            int x = header()->sectionViewportPosition(c) + header()->sectionSize(c) - 1;
+            painter->drawLine(x, row.top(), x, row.bottom());
+        }
+        painter->restore();
+    }
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         auto* list = dynamic_cast<CListCtrl*>(WndOf(this));
         if (!list || !(ControlStyle(this) & LVS_OWNERDRAWFIXED)) {
             QTreeWidget::drawRow(painter, option, index);
+            if (property("velto.exstyle").toUInt() & LVS_EX_GRIDLINES) DrawGridLines(painter, option.rect);
             return;
         }
         std::unique_ptr<CDC> dc = DCForPainter(painter);
@@ -386,7 +419,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
             break;
         }
         case CtlKind::Spin: {
-            auto* s = new QSpinBox(parent);
+            auto* s = new SpinWidget(parent);
             s->setRange(0, 100);
             s->setProperty("velto.pos", 0);
             QObject::connect(s, &QSpinBox::valueChanged, [s](int v) {
@@ -906,7 +939,7 @@ DWORD CListCtrl::SetExtendedStyle(DWORD exStyle) {
     if (!t) return 0;
     DWORD old = t->property("velto.exstyle").toUInt();
     t->setProperty("velto.exstyle", (uint)exStyle);
-    if (exStyle & LVS_EX_GRIDLINES) t->setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }");
+    t->viewport()->update();
     return old;
 }
 DWORD CListCtrl::GetExtendedStyle() const {
@@ -939,7 +972,12 @@ int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int
     for (int i = 0; i <= n; ++i) {
         t->setColumnWidth(i, widths[i]);
         t->headerItem()->setData(i, kDataRole, aligns[i]);
-        t->headerItem()->setTextAlignment(i, Qt::AlignCenter);
+        // A heading sits as its column's texts do.
+        int fmt = aligns[i] & 3;
+        t->headerItem()->setTextAlignment(i, (fmt == LVCFMT_RIGHT    ? Qt::AlignRight
+                                              : fmt == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft) |
+                                                 Qt::AlignVCenter);
     }
     return col;
 }

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -64,9 +65,16 @@ BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, i
     return CreateFontIndirect(&lf);
 }
 
-BOOL CFont::CreatePointFont(int pointSize, LPCTSTR faceName) {
+static double DeviceUnitsPerLogicalY(const CDC* dc);
+
+BOOL CFont::CreatePointFont(int pointSize, LPCTSTR faceName, CDC* dc) {
     LOGFONT lf{};
     lf.lfHeight = -((pointSize * 96 / 72 + 5) / 10);
+    if (dc) {
+        // Tenths of a point at the context's resolution, in its logical units.
+        double device = pointSize * (double)dc->GetDeviceCaps(LOGPIXELSY) / 720.0;
+        lf.lfHeight = -std::max(1L, (long)std::lround(device / DeviceUnitsPerLogicalY(dc)));
+    }
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     if (faceName) std::strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
@@ -87,9 +95,14 @@ int CFont::GetLogFont(LOGFONT* lf) const {
 
 namespace gui {
 
-QFont QFontFor(const CFont* font) {
+QFont QFontFor(const CFont* font) { return QFontFor(font, 1.0, 1.0); }
+
+QFont QFontFor(const CFont* font, double scaleX, double scaleY) {
     if (!font || !font->IsCreated()) return DialogFont();
-    const LOGFONT& lf = font->Data()->lf;
+    LOGFONT lf = font->Data()->lf;
+    lf.lfHeight = (LONG)std::lround(lf.lfHeight * scaleY);
+    if (lf.lfHeight == 0 && font->Data()->lf.lfHeight != 0) lf.lfHeight = font->Data()->lf.lfHeight < 0 ? -1 : 1;
+    lf.lfWidth = (LONG)std::lround(lf.lfWidth * scaleX);
     QFont f(ToQ(AfxSubstituteFontFace(lf.lfFaceName)));
     int h = lf.lfHeight;
     if (h < 0) {
@@ -136,6 +149,56 @@ struct CDCImpl {
     CFont* font = nullptr;
     CPen* pen = nullptr;
     CBrush* brush = nullptr;
+    struct Mapping {
+        int mode = MM_TEXT;
+        QPoint windowOrg, viewportOrg;
+        QSize windowExt{1, 1}, viewportExt{1, 1};
+    } map;
+    // Device units per logical unit on each axis (negative: the axis runs the other way).
+    double ScaleX() const { return Scale(true); }
+    double ScaleY() const { return Scale(false); }
+    double Scale(bool x) const {
+        double dpi = x ? DpiX() : DpiY();
+        switch (map.mode) {
+            case MM_LOMETRIC: return x ? dpi / 254.0 : -dpi / 254.0;
+            case MM_HIMETRIC: return x ? dpi / 2540.0 : -dpi / 2540.0;
+            case MM_LOENGLISH: return x ? dpi / 100.0 : -dpi / 100.0;
+            case MM_HIENGLISH: return x ? dpi / 1000.0 : -dpi / 1000.0;
+            case MM_TWIPS: return x ? dpi / 1440.0 : -dpi / 1440.0;
+            case MM_ANISOTROPIC:
+            case MM_ISOTROPIC: {
+                double sx = (double)map.viewportExt.width() / map.windowExt.width();
+                double sy = (double)map.viewportExt.height() / map.windowExt.height();
+                if (map.mode == MM_ISOTROPIC) {
+                    // The same scale both ways: the smaller one, each axis keeping its direction.
+                    double m = std::min(std::abs(sx), std::abs(sy));
+                    sx = sx < 0 ? -m : m;
+                    sy = sy < 0 ? -m : m;
+                }
+                return x ? sx : sy;
+            }
+            default: return 1.0;
+        }
+    }
+    double DpiX() const;
+    double DpiY() const;
+    QPointF ToDevice(double x, double y) const {
+        return QPointF((x - map.windowOrg.x()) * ScaleX() + map.viewportOrg.x(),
+                       (y - map.windowOrg.y()) * ScaleY() + map.viewportOrg.y());
+    }
+    QPoint ToDevicePoint(int x, int y) const {
+        QPointF p = ToDevice(x, y);
+        return QPoint((int)std::lround(p.x()), (int)std::lround(p.y()));
+    }
+    // A logical rectangle (either corner order) as a device rectangle whose right and bottom edges are
+    // outside it, as the framework's rectangles are.
+    QRect ToDeviceRect(int l, int t, int r, int b) const {
+        QPoint a = ToDevicePoint(l, t), c = ToDevicePoint(r, b);
+        return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
+                     QSize(std::abs(c.x() - a.x()), std::abs(c.y() - a.y())));
+    }
+    int ToLogicalX(double dx) const { return (int)std::lround(dx / std::abs(ScaleX())); }
+    int ToLogicalY(double dy) const { return (int)std::lround(dy / std::abs(ScaleY())); }
     struct Saved {
         COLORREF textColor, bkColor;
         int bkMode;
@@ -144,6 +207,7 @@ struct CDCImpl {
         CPen* pen;
         CBrush* brush;
         QPoint cur;
+        Mapping map;
     };
     std::vector<Saved> saved;
 };
@@ -161,7 +225,7 @@ public:
 };
 
 void ApplyFont(CDCImpl* d) {
-    if (d->painter) d->painter->setFont(QFontFor(d->font));
+    if (d->painter) d->painter->setFont(QFontFor(d->font, std::abs(d->ScaleX()), std::abs(d->ScaleY())));
 }
 void ApplyPen(CDCImpl* d) {
     if (!d->painter) return;
@@ -174,7 +238,9 @@ void ApplyPen(CDCImpl* d) {
         d->painter->setPen(Qt::NoPen);
         return;
     }
-    QPen qp(QC(p->m_color), std::max(1, p->m_width));
+    // A pen's width is in logical units; 0 or 1 is one device pixel.
+    int width = p->m_width <= 1 ? 1 : std::max(1, (int)std::lround(p->m_width * std::abs(d->ScaleX())));
+    QPen qp(QC(p->m_color), width);
     qp.setStyle(p->m_style == PS_DASH ? Qt::DashLine : p->m_style == PS_DOT ? Qt::DotLine : Qt::SolidLine);
     d->painter->setPen(qp);
 }
@@ -377,6 +443,96 @@ int CDC::GetDeviceCaps(int index) const {
     }
 }
 
+double CDCImpl::DpiX() const {
+    if (printer) return printer->resolution();
+    return 96.0;
+}
+double CDCImpl::DpiY() const { return DpiX(); }
+
+static double DeviceUnitsPerLogicalY(const CDC* dc) { return std::abs(dc->Impl()->ScaleY()); }
+
+namespace {
+CPoint ToCPoint(const QPoint& p) { return CPoint(p.x(), p.y()); }
+CSize ToCSize(const QSize& s) { return CSize(s.width(), s.height()); }
+}  // namespace
+
+int CDC::SetMapMode(int mode) {
+    CDCImpl* d = m_pImpl.get();
+    int old = d->map.mode;
+    if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+    d->map.mode = mode;
+    if (mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) d->map.windowExt = d->map.viewportExt = QSize(1, 1);
+    ApplyAll(d);
+    return old;
+}
+int CDC::GetMapMode() const { return m_pImpl->map.mode; }
+
+CPoint CDC::SetWindowOrg(int x, int y) {
+    CPoint old = ToCPoint(m_pImpl->map.windowOrg);
+    m_pImpl->map.windowOrg = QPoint(x, y);
+    return old;
+}
+CPoint CDC::GetWindowOrg() const { return ToCPoint(m_pImpl->map.windowOrg); }
+CPoint CDC::SetViewportOrg(int x, int y) {
+    CPoint old = ToCPoint(m_pImpl->map.viewportOrg);
+    m_pImpl->map.viewportOrg = QPoint(x, y);
+    return old;
+}
+CPoint CDC::GetViewportOrg() const { return ToCPoint(m_pImpl->map.viewportOrg); }
+
+CSize CDC::SetWindowExt(int cx, int cy) {
+    CDCImpl* d = m_pImpl.get();
+    CSize old = ToCSize(d->map.windowExt);
+    // Only the two extent modes take extents; a zero extent is refused.
+    if ((d->map.mode != MM_ISOTROPIC && d->map.mode != MM_ANISOTROPIC) || cx == 0 || cy == 0) return old;
+    d->map.windowExt = QSize(cx, cy);
+    ApplyAll(d);
+    return old;
+}
+CSize CDC::GetWindowExt() const { return ToCSize(m_pImpl->map.windowExt); }
+CSize CDC::SetViewportExt(int cx, int cy) {
+    CDCImpl* d = m_pImpl.get();
+    CSize old = ToCSize(d->map.viewportExt);
+    if ((d->map.mode != MM_ISOTROPIC && d->map.mode != MM_ANISOTROPIC) || cx == 0 || cy == 0) return old;
+    d->map.viewportExt = QSize(cx, cy);
+    ApplyAll(d);
+    return old;
+}
+CSize CDC::GetViewportExt() const { return ToCSize(m_pImpl->map.viewportExt); }
+
+void CDC::LPtoDP(LPPOINT points, int count) const {
+    for (int i = 0; i < count; ++i) {
+        QPoint p = m_pImpl->ToDevicePoint(points[i].x, points[i].y);
+        points[i].x = p.x(), points[i].y = p.y();
+    }
+}
+void CDC::LPtoDP(LPRECT rect) const {
+    POINT p[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    LPtoDP(p, 2);
+    *rect = RECT{p[0].x, p[0].y, p[1].x, p[1].y};
+}
+void CDC::LPtoDP(LPSIZE size) const {
+    size->cx = (LONG)std::lround(size->cx * std::abs(m_pImpl->ScaleX()));
+    size->cy = (LONG)std::lround(size->cy * std::abs(m_pImpl->ScaleY()));
+}
+void CDC::DPtoLP(LPPOINT points, int count) const {
+    const CDCImpl* d = m_pImpl.get();
+    for (int i = 0; i < count; ++i) {
+        double x = (points[i].x - d->map.viewportOrg.x()) / d->ScaleX() + d->map.windowOrg.x();
+        double y = (points[i].y - d->map.viewportOrg.y()) / d->ScaleY() + d->map.windowOrg.y();
+        points[i].x = (LONG)std::lround(x), points[i].y = (LONG)std::lround(y);
+    }
+}
+void CDC::DPtoLP(LPRECT rect) const {
+    POINT p[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    DPtoLP(p, 2);
+    *rect = RECT{p[0].x, p[0].y, p[1].x, p[1].y};
+}
+void CDC::DPtoLP(LPSIZE size) const {
+    size->cx = (LONG)std::lround(size->cx / std::abs(m_pImpl->ScaleX()));
+    size->cy = (LONG)std::lround(size->cy / std::abs(m_pImpl->ScaleY()));
+}
+
 static void PrepareText(CDCImpl* d) {
     QPainter* p = d->painter;
     p->save();
@@ -396,9 +552,10 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
     PrepareText(d);
     QFontMetrics fm = d->painter->fontMetrics();
     int w = fm.horizontalAdvance(s);
+    QPoint at = d->ToDevicePoint(x, y);
     UINT a = d->textAlign;
-    int left = (a & TA_CENTER) == TA_CENTER ? x - w / 2 : (a & TA_RIGHT) ? x - w : x;
-    int base = (a & TA_BASELINE) == TA_BASELINE ? y : (a & TA_BOTTOM) ? y - fm.descent() : y + fm.ascent();
+    int left = (a & TA_CENTER) == TA_CENTER ? at.x() - w / 2 : (a & TA_RIGHT) ? at.x() - w : at.x();
+    int base = (a & TA_BASELINE) == TA_BASELINE ? at.y() : (a & TA_BOTTOM) ? at.y() - fm.descent() : at.y() + fm.ascent();
     if (d->bkMode == OPAQUE) d->painter->fillRect(QRect(left, base - fm.ascent(), w, fm.height()), QC(d->bkColor));
     d->painter->setBackgroundMode(Qt::TransparentMode);
     d->painter->drawText(QPoint(left, base), s);
@@ -406,32 +563,43 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
     return TRUE;
 }
 
+namespace {
+// Qt's alignment and wrapping flags of a DrawText format.
+int TextFlags(UINT format) {
+    int flags = 0;
+    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    if (format & DT_SINGLELINE)
+        flags |= Qt::TextSingleLine | ((format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop);
+    else
+        flags |= Qt::AlignTop;
+    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+    if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+    return flags;
+}
+}  // namespace
+
 int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
     CDCImpl* d = m_pImpl.get();
     if (!d->painter) return 0;
     QString s = TextOf(text, count);
-    int flags = 0;
-    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-    if (format & DT_SINGLELINE) {
-        flags |= Qt::TextSingleLine;
-        flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-    } else {
-        flags |= Qt::AlignTop;
+    if (!(format & DT_SINGLELINE)) {
         s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        s.replace(QChar('\r'), QChar('\n'));
     }
-    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
-    if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
-    QRect r(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    int flags = TextFlags(format);
+    QRect r = d->ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom);
+    QFontMetrics fm = d->painter->fontMetrics();
     if (format & DT_CALCRECT) {
-        QRect bound = d->painter->fontMetrics().boundingRect(
-            (format & DT_WORDBREAK) ? QRect(r.left(), r.top(), std::max(1, r.width()), 100000) : QRect(r.topLeft(), QSize(0, 0)),
-            flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom), s);
-        rect->right = rect->left + bound.width();
-        rect->bottom = rect->top + bound.height();
-        return bound.height();
+        int measureFlags = flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom);
+        QRect bound = fm.boundingRect((format & DT_WORDBREAK) ? QRect(r.left(), r.top(), std::max(1, r.width()), 100000)
+                                                              : QRect(r.topLeft(), QSize(0, 0)),
+                                      measureFlags, s);
+        int w = d->ToLogicalX(bound.width()), h = d->ToLogicalY(bound.height());
+        rect->right = rect->left + (d->ScaleX() < 0 ? -w : w);
+        rect->bottom = rect->top + (d->ScaleY() < 0 ? -h : h);
+        return h;
     }
-    if (format & DT_END_ELLIPSIS && (format & DT_SINGLELINE))
-        s = d->painter->fontMetrics().elidedText(s, Qt::ElideRight, r.width());
+    if (format & DT_END_ELLIPSIS && (format & DT_SINGLELINE)) s = fm.elidedText(s, Qt::ElideRight, r.width());
     PrepareText(d);
     if (!(format & DT_NOCLIP)) d->painter->setClipRect(r, Qt::IntersectClip);
     QRect used;
@@ -442,26 +610,28 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
     d->painter->setBackgroundMode(Qt::TransparentMode);
     d->painter->drawText(r, flags, s, &used);
     d->painter->restore();
-    return used.height();
+    return d->ToLogicalY(used.height());
 }
 
 CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
     CDCImpl* d = m_pImpl.get();
     QString s = TextOf(text, count);
-    QFontMetrics fm = d->painter ? d->painter->fontMetrics() : QFontMetrics(QFontFor(d->font));
-    return CSize(fm.horizontalAdvance(s), fm.height());
+    QFontMetrics fm = d->painter ? d->painter->fontMetrics()
+                                 : QFontMetrics(QFontFor(d->font, std::abs(d->ScaleX()), std::abs(d->ScaleY())));
+    return CSize(d->ToLogicalX(fm.horizontalAdvance(s)), d->ToLogicalY(fm.height()));
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
     CDCImpl* d = m_pImpl.get();
-    QFontMetrics fm = d->painter ? d->painter->fontMetrics() : QFontMetrics(QFontFor(d->font));
-    tm->tmHeight = fm.height();
-    tm->tmAscent = fm.ascent();
-    tm->tmDescent = fm.descent();
+    QFontMetrics fm = d->painter ? d->painter->fontMetrics()
+                                 : QFontMetrics(QFontFor(d->font, std::abs(d->ScaleX()), std::abs(d->ScaleY())));
+    tm->tmHeight = d->ToLogicalY(fm.height());
+    tm->tmAscent = d->ToLogicalY(fm.ascent());
+    tm->tmDescent = d->ToLogicalY(fm.descent());
     tm->tmInternalLeading = 0;
-    tm->tmExternalLeading = fm.leading();
-    tm->tmAveCharWidth = fm.averageCharWidth();
-    tm->tmMaxCharWidth = fm.maxWidth();
+    tm->tmExternalLeading = d->ToLogicalY(fm.leading());
+    tm->tmAveCharWidth = d->ToLogicalX(fm.averageCharWidth());
+    tm->tmMaxCharWidth = d->ToLogicalX(fm.maxWidth());
     return TRUE;
 }
 
@@ -474,33 +644,44 @@ CPoint CDC::MoveTo(int x, int y) {
 BOOL CDC::LineTo(int x, int y) {
     CDCImpl* d = m_pImpl.get();
     if (!d->painter) return FALSE;
-    d->painter->drawLine(d->cur, QPoint(x, y));
+    d->painter->drawLine(d->ToDevicePoint(d->cur.x(), d->cur.y()), d->ToDevicePoint(x, y));
     d->cur = QPoint(x, y);
     return TRUE;
 }
 
+namespace {
+// The outline of a shape drawn inside a rectangle: Qt's outline covers one pixel more.
+QRect Outline(const QRect& r) { return QRect(r.left(), r.top(), std::max(0, r.width() - 1), std::max(0, r.height() - 1)); }
+}  // namespace
+
 BOOL CDC::Rectangle(int l, int t, int r, int b) {
     CDCImpl* d = m_pImpl.get();
     if (!d->painter) return FALSE;
-    d->painter->drawRect(QRect(l, t, r - l - 1, b - t - 1));
+    d->painter->drawRect(Outline(d->ToDeviceRect(l, t, r, b)));
     return TRUE;
 }
 
 BOOL CDC::Ellipse(int l, int t, int r, int b) {
     CDCImpl* d = m_pImpl.get();
     if (!d->painter) return FALSE;
-    d->painter->drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+    d->painter->drawEllipse(Outline(d->ToDeviceRect(l, t, r, b)));
     return TRUE;
 }
 
+COLORREF CDC::GetPixel(int x, int y) const {
+    QPoint p = m_pImpl->ToDevicePoint(x, y);
+    const QImage* img = m_pImpl->image.get();
+    if (!img || !img->rect().contains(p)) return CLR_INVALID;
+    return ToColorRef(img->pixelColor(p));
+}
 void CDC::FillSolidRect(LPCRECT r, COLORREF color) { FillSolidRect(r->left, r->top, r->right - r->left, r->bottom - r->top, color); }
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
-    if (m_pImpl->painter) m_pImpl->painter->fillRect(QRect(x, y, cx, cy), QC(color));
+    if (m_pImpl->painter) m_pImpl->painter->fillRect(m_pImpl->ToDeviceRect(x, y, x + cx, y + cy), QC(color));
     m_pImpl->bkColor = color;  // as the framework's FillSolidRect leaves it
 }
 void CDC::FillRect(LPCRECT r, CBrush* brush) {
     if (m_pImpl->painter && brush && !brush->m_null)
-        m_pImpl->painter->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), QC(brush->m_color));
+        m_pImpl->painter->fillRect(m_pImpl->ToDeviceRect(r->left, r->top, r->right, r->bottom), QC(brush->m_color));
 }
 void CDC::FrameRect(LPCRECT r, CBrush* brush) {
     if (!m_pImpl->painter || !brush) return;
@@ -508,7 +689,7 @@ void CDC::FrameRect(LPCRECT r, CBrush* brush) {
     p->save();
     p->setPen(QPen(QC(brush->m_color), 1));
     p->setBrush(Qt::NoBrush);
-    p->drawRect(QRect(r->left, r->top, r->right - r->left - 1, r->bottom - r->top - 1));
+    p->drawRect(Outline(m_pImpl->ToDeviceRect(r->left, r->top, r->right, r->bottom)));
     p->restore();
 }
 void CDC::DrawFocusRect(LPCRECT r) {
@@ -517,13 +698,13 @@ void CDC::DrawFocusRect(LPCRECT r) {
     p->save();
     p->setPen(QPen(Qt::black, 1, Qt::DotLine));
     p->setBrush(Qt::NoBrush);
-    p->drawRect(QRect(r->left, r->top, r->right - r->left - 1, r->bottom - r->top - 1));
+    p->drawRect(Outline(m_pImpl->ToDeviceRect(r->left, r->top, r->right, r->bottom)));
     p->restore();
 }
 
 int CDC::SaveDC() {
     CDCImpl* d = m_pImpl.get();
-    d->saved.push_back({d->textColor, d->bkColor, d->bkMode, d->textAlign, d->font, d->pen, d->brush, d->cur});
+    d->saved.push_back({d->textColor, d->bkColor, d->bkMode, d->textAlign, d->font, d->pen, d->brush, d->cur, d->map});
     if (d->painter) d->painter->save();
     return (int)d->saved.size();
 }
@@ -537,13 +718,14 @@ BOOL CDC::RestoreDC(int saved) {
         d->saved.pop_back();
         if (d->painter) d->painter->restore();
         d->textColor = s.textColor, d->bkColor = s.bkColor, d->bkMode = s.bkMode, d->textAlign = s.textAlign;
-        d->font = s.font, d->pen = s.pen, d->brush = s.brush, d->cur = s.cur;
+        d->font = s.font, d->pen = s.pen, d->brush = s.brush, d->cur = s.cur, d->map = s.map;
     }
+    ApplyFont(d);
     return TRUE;
 }
 
 int CDC::IntersectClipRect(int l, int t, int r, int b) {
-    if (m_pImpl->painter) m_pImpl->painter->setClipRect(QRect(l, t, r - l, b - t), Qt::IntersectClip);
+    if (m_pImpl->painter) m_pImpl->painter->setClipRect(m_pImpl->ToDeviceRect(l, t, r, b), Qt::IntersectClip);
     return 1;
 }
 

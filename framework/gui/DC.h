@@ -1,5 +1,5 @@
 // Drawing: CDC over a painter of a window, an image or a printer; fonts, pens and brushes.
-// Colours are 0x00BBGGRR (RGB()). Coordinates are device pixels.
+// Colours are 0x00BBGGRR (RGB()). Coordinates are logical units of the mapping mode (device pixels in MM_TEXT).
 #pragma once
 
 #include <memory>
@@ -53,7 +53,8 @@ public:
                     BYTE pitchAndFamily, LPCTSTR faceName);
     BOOL CreateFontIndirect(const LOGFONT* lf);
     // pointSize in tenths of a point.
-    BOOL CreatePointFont(int pointSize, LPCTSTR faceName);
+    // With a device context the height is in that context's logical units.
+    BOOL CreatePointFont(int pointSize, LPCTSTR faceName, class CDC* dc = nullptr);
     BOOL DeleteObject();
     int GetLogFont(LOGFONT* lf) const;
     BOOL IsCreated() const { return m_created; }
@@ -116,7 +117,16 @@ public:
 #define TA_TOP 0u
 #define TA_BOTTOM 8u
 #define TA_BASELINE 24u
+// Mapping modes: MM_TEXT is device pixels, y down; the metric and English ones and MM_TWIPS have y up.
+#define CLR_INVALID 0xFFFFFFFFu
 #define MM_TEXT 1
+#define MM_LOMETRIC 2    // 0.1 mm
+#define MM_HIMETRIC 3    // 0.01 mm
+#define MM_LOENGLISH 4   // 0.01 inch
+#define MM_HIENGLISH 5   // 0.001 inch
+#define MM_TWIPS 6       // 1/1440 inch
+#define MM_ISOTROPIC 7   // window and viewport extents, the same scale on both axes
+#define MM_ANISOTROPIC 8 // window and viewport extents
 // GetDeviceCaps
 #define HORZSIZE 4
 #define VERTSIZE 6
@@ -181,7 +191,29 @@ public:
     COLORREF SetBkColor(COLORREF color);
     int SetBkMode(int mode);
     UINT SetTextAlign(UINT align);
-    int SetMapMode(int) { return MM_TEXT; }
+    int SetMapMode(int mode);
+    int GetMapMode() const;
+    // Origins: the window's in logical units, the viewport's in device units. Extents count only in
+    // MM_ISOTROPIC and MM_ANISOTROPIC.
+    CPoint SetWindowOrg(int x, int y);
+    CPoint SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
+    CPoint GetWindowOrg() const;
+    CPoint SetViewportOrg(int x, int y);
+    CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
+    CPoint GetViewportOrg() const;
+    CSize SetWindowExt(int cx, int cy);
+    CSize SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
+    CSize GetWindowExt() const;
+    CSize SetViewportExt(int cx, int cy);
+    CSize SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
+    CSize GetViewportExt() const;
+    // Device <-> logical. Sizes convert without origins and keep their sign.
+    void DPtoLP(LPPOINT points, int count = 1) const;
+    void DPtoLP(LPRECT rect) const;
+    void DPtoLP(LPSIZE size) const;
+    void LPtoDP(LPPOINT points, int count = 1) const;
+    void LPtoDP(LPRECT rect) const;
+    void LPtoDP(LPSIZE size) const;
     int GetDeviceCaps(int index) const;
 
     BOOL TextOut(int x, int y, LPCTSTR text, int count = -1);
@@ -202,6 +234,8 @@ public:
     BOOL Rectangle(int l, int t, int r, int b);
     BOOL Rectangle(LPCRECT rect) { return Rectangle(rect->left, rect->top, rect->right, rect->bottom); }
     BOOL Ellipse(int l, int t, int r, int b);
+    // The colour of a device pixel of a memory canvas (CLR_INVALID elsewhere).
+    COLORREF GetPixel(int x, int y) const;
     void FillSolidRect(LPCRECT rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
     void FillRect(LPCRECT rect, CBrush* brush);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <map>
 
 #include "core/CodePage.h"
+#include "core/Numbers.h"
 #include "gui/Controls.h"
 #include "gui/DC.h"
 #include "gui/GuiPrivate.h"
@@ -220,7 +222,9 @@ BOOL CDialog::CreateFromTemplate(BOOL modal) {
         parent = main && main != this ? WidgetOf(main) : nullptr;
     }
     if (parent && !child) parent = parent->window();
-    Qt::WindowFlags flags = child ? Qt::Widget : (Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A dialog's title bar has its close box only; a size grip only where the dialog can be resized.
+    Qt::WindowFlags flags = child ? Qt::Widget
+                                  : (Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* dlg = new DialogWidget(parent, flags);
     if (child) dlg->setWindowFlags(Qt::Widget);  // QDialog makes itself a window otherwise
     dlg->setFont(DialogFont());
@@ -229,6 +233,7 @@ BOOL CDialog::CreateFromTemplate(BOOL modal) {
     dlg->setProperty("velto.kind", (int)CtlKind::Custom);
     dlg->setProperty("velto.style", (uint)tpl->m_style);
     if (modal) dlg->setModal(true);
+    dlg->setSizeGripEnabled(!child && (tpl->m_style & WS_THICKFRAME));
     Attach(this, dlg, true);
 
     int bx, by;
@@ -245,7 +250,14 @@ BOOL CDialog::CreateFromTemplate(BOOL modal) {
         if (it.cx > 0) {
             positioned = true;
             int h = py(it.cy);
-            if (it.kind == CtlKind::ComboBox) h = std::max(h, w->sizeHint().height());  // cy is the drop height
+            if (it.kind == CtlKind::ComboBox) {
+                // cy is the height with the list dropped: the box is one line, the rest is the list's.
+                auto* combo = static_cast<QComboBox*>(w);
+                int box = combo->sizeHint().height();
+                int row = std::max(1, QFontMetrics(combo->font()).height() + 2);
+                combo->setMaxVisibleItems(std::max(5, (h - box) / row));
+                h = box;
+            }
             if (it.kind == CtlKind::Static && !(it.style & SS_CENTERIMAGE)) h = std::max(h, fm.height());
             w->setGeometry(px(it.x), py(it.y), px(it.cx), h);
             w->lower();
@@ -417,8 +429,8 @@ void DDX_Text(CDataExchange* pDX, int nID, double& value) {
         CString s = c->GetWindowText();
         s.Trim();
         errno = 0;
-        char* end = nullptr;
-        double v = s.IsEmpty() ? 0 : std::strtod(s.GetString(), &end);
+        const char* end = nullptr;
+        double v = s.IsEmpty() ? 0 : ParseDoubleClassic(s.GetString(), &end);
         if (s.IsEmpty() || errno != 0 || !end || *end != 0 || !std::isfinite(v)) {
             AfxMessageBox(FrameworkText(reinterpret_cast<const char*>(u8"数値を入力してください。")),
                           MB_OK | MB_ICONEXCLAMATION);

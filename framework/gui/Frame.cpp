@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -44,6 +45,13 @@ QWidget* CentralOf(CWnd* frame) {
     return mw ? mw->centralWidget() : nullptr;
 }
 
+// Runs the update handler of a command (menu item or toolbar button); without one the command is
+// enabled when some object handles it.
+void QueryCommandUI(CWnd* target, CCmdUI& ui) {
+    target->OnCmdMsg(ui.m_nID, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    if (!ui.m_bHandled) ui.m_bEnabled = target->OnCmdMsg(ui.m_nID, 0, nullptr, &ui) != FALSE;
+}
+
 CString Untitled() { return CodePage::FromUtf8(reinterpret_cast<const char*>(u8"無題")); }
 
 }  // namespace
@@ -60,6 +68,14 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, CRect, UINT nID) {
     tb->setProperty("velto.id", (int)nID);
     tb->setProperty("velto.kind", (int)CtlKind::Custom);
     Attach(this, tb, true);
+    // As the menu's items, the buttons follow the command update handlers: checked while the program
+    // runs, a few times a second (an idle pass of the event loop).
+    std::weak_ptr<int> alive = Impl()->alive;
+    auto* idle = new QTimer(tb);
+    QObject::connect(idle, &QTimer::timeout, tb, [this, alive] {
+        if (!alive.expired()) UpdateButtons();
+    });
+    idle->start(200);
     mw->addToolBar(style & CBRS_BOTTOM ? Qt::BottomToolBarArea : Qt::TopToolBarArea, tb);
     if (!(style & WS_VISIBLE)) tb->hide();
     return TRUE;
@@ -108,6 +124,14 @@ UINT CToolBar::GetItemID(int index) const {
     return tb->actions()[index]->data().toUInt();
 }
 
+BOOL CToolBar::IsButtonEnabled(UINT id) const {
+    auto* tb = qobject_cast<QToolBar*>(WidgetOf(this));
+    if (!tb) return FALSE;
+    for (QAction* a : tb->actions())
+        if (!a->isSeparator() && a->data().toUInt() == id) return a->isEnabled();
+    return FALSE;
+}
+
 void CToolBar::UpdateButtons() {
     auto* tb = qobject_cast<QToolBar*>(WidgetOf(this));
     CWnd* frame = GetParent();
@@ -117,8 +141,7 @@ void CToolBar::UpdateButtons() {
         if (!id || a->isSeparator()) continue;
         CCmdUI ui;
         ui.m_nID = id;
-        frame->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
-        if (!ui.m_bHandled) ui.m_bEnabled = frame->OnCmdMsg(id, 0, nullptr, &ui) != FALSE;
+        QueryCommandUI(frame, ui);
         a->setEnabled(ui.m_bEnabled);
         a->setCheckable(ui.m_nCheck != 0);
         a->setChecked(ui.m_nCheck != 0);
@@ -245,9 +268,7 @@ void CFrameWnd::UpdateMenuItems(CMenu* menu) {
         CCmdUI ui;
         ui.m_nID = id;
         ui.m_pMenu = menu;
-        OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
-        // Without an update handler an item is enabled when some object handles its command.
-        if (!ui.m_bHandled) ui.m_bEnabled = OnCmdMsg(id, 0, nullptr, &ui) != FALSE;
+        QueryCommandUI(this, ui);
         menu->EnableMenuItem((UINT)i, MF_BYPOSITION | (ui.m_bEnabled ? MF_ENABLED : MF_GRAYED));
         if (ui.m_bHandled) menu->CheckMenuItem((UINT)i, MF_BYPOSITION | (ui.m_nCheck ? MF_CHECKED : MF_UNCHECKED));
         if (ui.m_bHandled && ui.m_bHasText) menu->ModifyMenu((UINT)i, MF_BYPOSITION | MF_STRING | (menu->GetMenuState(i, MF_BYPOSITION) & (MF_GRAYED | MF_CHECKED)), id, ui.m_strText);

@@ -52,8 +52,10 @@ public:
     BOOL SetButtonText(int index, LPCTSTR text, LPCTSTR tip = nullptr);
     int GetCount() const;
     UINT GetItemID(int index) const;
-    // Runs the command update handlers of the buttons (enable, check).
+    // Runs the command update handlers of the buttons (enable, check); the program does so whenever
+    // it is idle.
     void UpdateButtons();
+    BOOL IsButtonEnabled(UINT id) const;
 };
 
 class CStatusBar : public CWnd {

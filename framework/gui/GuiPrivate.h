@@ -14,6 +14,8 @@ class QTimer;
 class QFont;
 class QPainter;
 class QEvent;
+class QFontMetrics;
+class QMessageBox;
 
 struct CWndImpl {
     CWnd* owner = nullptr;
@@ -60,6 +62,8 @@ LRESULT NotifyParent(QWidget* control, NMHDR* hdr);
 QFont DialogFont();
 void DialogBaseUnits(int& baseX, int& baseY);
 QFont QFontFor(const CFont* font);
+// The font at a scale (device units per logical unit) of a mapping mode.
+QFont QFontFor(const CFont* font, double scaleX, double scaleY);
 // A widget subclass that routes paint, size, mouse, key and close events to its window object.
 QWidget* NewPlainWidget(QWidget* parent);
 // Routes a widget's event to its window object; true when it was consumed. paintByDefault: the
@@ -71,5 +75,14 @@ UINT VirtualKey(int qtKey);
 void FillQMenu(class QMenu* qmenu, CMenu* menu, CWnd* target);
 // A painter-backed CDC for a paint event or an owner-drawn row.
 std::unique_ptr<CDC> DCForPainter(QPainter* painter);
+
+// Message boxes: the Japanese text of a button, the text broken into lines of at most width pixels
+// (never a lone character on a last line), a box made ready to show, the answer of a closed box.
+QString MessageBoxButtonText(int answer);
+QString WrapMessageText(const QString& text, const QFontMetrics& fm, int width);
+int MessageWrapWidth(const QFontMetrics& fm);
+void PrepareMessageBox(QMessageBox& box, const CString& text, const CString& caption, UINT type);
+int MessageBoxAnswerOf(const QMessageBox& box, UINT type);
+int ShowQtMessageBox(const CString& text, const CString& caption, UINT type);
 
 }  // namespace gui

@@ -1,8 +1,14 @@
-// Qt's message box, the handler of AfxMessageBox in the program.
+// Qt's message box, the handler of AfxMessageBox in the program: buttons as on a Japanese desktop,
+// text wrapped without a lone character.
 #include "gui/MessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/CodePage.h"
 
 #include "gui/GuiPrivate.h"
 #include "gui/WinApp.h"
@@ -24,7 +30,9 @@ QMessageBox::StandardButton QtButtonOf(int answer) {
 
 class CQtMessageBox : public CMessageBoxHandler {
 public:
-    int OnMessageBox(const CString& message, const CString& title, UINT type) override;
+    int OnMessageBox(const CString& message, const CString& title, UINT type) override {
+        return gui::ShowQtMessageBox(message, title, type);
+    }
 };
 }  // namespace
 
@@ -33,12 +41,96 @@ CMessageBoxHandler& QtMessageBoxHandler() {
     return box;
 }
 
-int CQtMessageBox::OnMessageBox(const CString& message, const CString& title, UINT type) {
-    QWidget* parent = QApplication::activeWindow();
-    if (!parent) parent = WidgetOf(AfxGetMainWnd());
-    QMessageBox box(parent);
-    box.setWindowTitle(ToQ(title));
-    box.setText(ToQ(message));
+namespace gui {
+
+QString MessageBoxButtonText(int answer) {
+    // As on a Japanese desktop, whatever language the machine speaks.
+    const char* t;
+    switch (answer) {
+        case IDCANCEL: t = reinterpret_cast<const char*>(u8"キャンセル"); break;
+        case IDABORT: t = reinterpret_cast<const char*>(u8"中止(&A)"); break;
+        case IDRETRY: t = reinterpret_cast<const char*>(u8"再試行(&R)"); break;
+        case IDIGNORE: t = reinterpret_cast<const char*>(u8"無視(&I)"); break;
+        case IDYES: t = reinterpret_cast<const char*>(u8"はい(&Y)"); break;
+        case IDNO: t = reinterpret_cast<const char*>(u8"いいえ(&N)"); break;
+        default: t = "OK"; break;
+    }
+    return QString::fromUtf8(t);
+}
+
+namespace {
+bool IsLineStartForbidden(QChar c) {
+    static const QString forbidden = QString::fromUtf8(
+        u8"。、．，.,ー！？!?」』）)】〉》゛゜‐’”ぁぃぅぇぉっゃゅょァィゥェォッャュョヵヶ・：；:;");
+    return forbidden.contains(c);
+}
+bool IsWordChar(QChar c) { return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == '_' || c == '-'); }
+
+// Breaks one paragraph into lines of at most width pixels: never before a character that may not begin a
+// line, not inside a run of ASCII letters when a line can break elsewhere.
+QStringList BreakParagraph(const QString& text, const QFontMetrics& fm, int width) {
+    QStringList lines;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        if (fm.horizontalAdvance(rest) <= width) {
+            lines << rest;
+            break;
+        }
+        int n = 1;
+        while (n < rest.size() && fm.horizontalAdvance(rest.left(n + 1)) <= width) ++n;
+        int cut = n;
+        // Pull back so that the next line does not start with a forbidden character or split a word.
+        while (cut > 1 && cut < rest.size() &&
+               (IsLineStartForbidden(rest[cut]) || (IsWordChar(rest[cut - 1]) && IsWordChar(rest[cut]))))
+            --cut;
+        if (cut <= 1) cut = n;  // nothing better: break where it fills
+        if (rest[cut - 1].isHighSurrogate()) --cut;
+        lines << rest.left(cut);
+        rest = rest.mid(cut);
+        if (rest.startsWith(' ')) rest = rest.mid(1);
+    }
+    return lines;
+}
+
+int VisibleLength(const QString& line) { return line.trimmed().size(); }
+}  // namespace
+
+QString WrapMessageText(const QString& text, const QFontMetrics& fm, int width) {
+    QStringList out;
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString& para : plain.split('\n')) {
+        QStringList lines = BreakParagraph(para, fm, width);
+        // A lone character on the last line: narrow the lines until it has company.
+        const int step = std::max(1, fm.horizontalAdvance(QChar(0x3042)) / 2);
+        for (int w = width - step; lines.size() > 1 && VisibleLength(lines.back()) <= 1 && w > width / 2; w -= step) {
+            QStringList narrower = BreakParagraph(para, fm, w);
+            if (narrower.size() == lines.size() && VisibleLength(narrower.back()) > 1) lines = narrower;
+        }
+        if (lines.isEmpty()) lines << QString();
+        out << lines;
+    }
+    return out.join('\n');
+}
+
+// The width a message box's text wraps at: about thirty full-width characters, narrower on a small
+// screen, and always below the width at which the box would wrap the lines again by itself
+// (half the screen, at most 500 pixels, less the icon and margins).
+int MessageWrapWidth(const QFontMetrics& fm) {
+    int width = fm.horizontalAdvance(QChar(0x3042)) * 30;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        width = std::min(width, std::min(screen->availableGeometry().width() / 2, 500) - 100);
+    return std::max(width, fm.horizontalAdvance(QChar(0x3042)) * 10);
+}
+
+void PrepareMessageBox(QMessageBox& box, const CString& text, const CString& caption, UINT type) {
+    // A message box has a close box and nothing else in its title bar.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                       Qt::MSWindowsFixedSizeDialogHint);
+    box.setWindowTitle(ToQ(caption));
+    box.setTextFormat(Qt::PlainText);
+    QFontMetrics fm(box.font());
+    box.setText(WrapMessageText(ToQ(text), fm, MessageWrapWidth(fm)));
     switch (type & MB_ICONMASK) {
         case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
         case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -46,26 +138,36 @@ int CQtMessageBox::OnMessageBox(const CString& message, const CString& title, UI
         case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
         default: box.setIcon(QMessageBox::NoIcon); break;
     }
-    struct Button {
-        QMessageBox::StandardButton qt;
-        int id;
-    };
-    std::vector<Button> buttons;
-    for (int id : MessageBoxAnswers(type)) buttons.push_back({QtButtonOf(id), id});
     QMessageBox::StandardButtons set;
-    for (const Button& b : buttons) set |= b.qt;
+    for (int id : MessageBoxAnswers(type)) set |= QtButtonOf(id);
     box.setStandardButtons(set);
+    for (int id : MessageBoxAnswers(type))
+        if (QAbstractButton* b = box.button(QtButtonOf(id))) b->setText(MessageBoxButtonText(id));
     box.setDefaultButton(QtButtonOf(MessageBoxDefaultAnswer(type)));
+}
+
+int MessageBoxAnswerOf(const QMessageBox& box, UINT type) {
+    std::vector<int> answers = MessageBoxAnswers(type);
+    QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
+    for (int id : answers)
+        if (QtButtonOf(id) == chosen) return id;
+    // Closed without a button: Cancel where there is one, else the only button.
+    for (int id : answers)
+        if (id == IDCANCEL) return IDCANCEL;
+    return answers.size() == 1 ? answers[0] : IDCANCEL;
+}
+
+int ShowQtMessageBox(const CString& text, const CString& caption, UINT type) {
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent) parent = WidgetOf(AfxGetMainWnd());
+    QMessageBox box(parent);
+    PrepareMessageBox(box, text, caption, type);
     // A wait cursor left on by the caller must not stay over the question.
     bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
     if (busy) QApplication::restoreOverrideCursor();
-    QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
-    for (const Button& b : buttons)
-        if (b.qt == chosen) return b.id;
-    // Closed without a button: Cancel where there is one, else the only button.
-    for (const Button& b : buttons)
-        if (b.id == IDCANCEL) return IDCANCEL;
-    return buttons.size() == 1 ? buttons[0].id : IDCANCEL;
+    return MessageBoxAnswerOf(box, type);
 }
+
+}  // namespace gui

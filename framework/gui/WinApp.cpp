@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -158,11 +160,26 @@ public:
 
 }  // namespace
 
+bool AfxLoadJapaneseQtTexts() {
+    // Qt's own dialogs and menus (file dialogs, an edit's context menu) speak Japanese.
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
+}
+
 int AfxWinMain(int argc, char** argv) {
     static int s_argc;
     s_argc = argc;
     QApplication qapp(s_argc, argv);
     QApplication::setFont(DialogFont());
+    AfxLoadJapaneseQtTexts();
     CWinApp* app = AfxGetApp();
     if (!app) return 1;
     app->SetCommandLine(argc, argv);

@@ -71,6 +71,8 @@ CWinApp* AfxGetApp();
 // Creates the Qt application, installs Qt's message box and runs the application object:
 // InitInstance, Run, ExitInstance.
 int AfxWinMain(int argc, char** argv);
+// Installs Qt's own Japanese texts (qtbase_ja); false when they are not installed. AfxWinMain calls it.
+bool AfxLoadJapaneseQtTexts();
 // High bit set while the key is held (VK_CONTROL, VK_SHIFT).
 short GetKeyState(int virtKey);
 

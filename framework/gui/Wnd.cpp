@@ -15,9 +15,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "core/CodePage.h"
 #include "gui/DC.h"
+#include "gui/Dialog.h"
 #include "gui/GuiPrivate.h"
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
@@ -411,7 +414,30 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     return c ? ControlWnd(c) : nullptr;
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
+namespace {
+// A handler's exception is shown to the user and the program goes on, as a window procedure does.
+LRESULT CallWindowProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CString cause;
+    try {
+        return wnd->WindowProc(message, wParam, lParam);
+    } catch (const CUserException&) {
+        return 0;  // already told
+    } catch (const CException& e) {
+        cause = e.GetErrorMessage();
+    } catch (const std::bad_alloc&) {
+        cause = CMemoryException().GetErrorMessage();
+    } catch (const std::exception& e) {
+        cause = CodePage::FromUtf8(reinterpret_cast<const char*>(u8"予期しないエラーが発生しました。"));
+        if (*e.what()) cause += CString("\n") + e.what();
+    } catch (...) {
+        cause = CodePage::FromUtf8(reinterpret_cast<const char*>(u8"予期しないエラーが発生しました。"));
+    }
+    AfxMessageBox(cause, MB_OK | MB_ICONEXCLAMATION);
+    return message == WM_CREATE ? -1 : 0;
+}
+}  // namespace
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return CallWindowProc(this, message, wParam, lParam); }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_hWnd) return FALSE;
@@ -421,7 +447,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         qApp,
         [alive, this, w, message, wParam, lParam] {
             if (alive.expired() || m_pImpl->widget != w) return;
-            WindowProc(message, wParam, lParam);
+            CallWindowProc(this, message, wParam, lParam);
         },
         Qt::QueuedConnection);
     return TRUE;

@@ -82,6 +82,7 @@ typedef struct HICON__* HICON;
 typedef uintptr_t DWORD_PTR;
 typedef uintptr_t ULONG_PTR;
 typedef POINT* LPPOINT;
+typedef SIZE* LPSIZE;
 
 #define LOWORD(l) ((WORD)(((DWORD)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD)(l)) >> 16) & 0xffff))
@@ -494,7 +495,8 @@ public:
     BOOL KillTimer(UINT_PTR nIDEvent);
 
     // WM_COMMAND and other messages: SendMessage runs the handler now; PostMessage queues it behind
-    // every message posted before it.
+    // every message posted before it. An exception a handler lets escape is shown in a message box
+    // (its cause) and the program goes on.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     testsupport::PinJapanTime();
+    testsupport::UsePrivateRuntimeFolder();
     ::testing::InitGoogleTest(&argc, argv);
     CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
     AfxSetMessageBoxHandler(&boxes);

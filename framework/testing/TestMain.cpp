@@ -8,17 +8,20 @@
 #include <cstdlib>
 
 #include "core/MessageBox.h"
+#include "gui/WinApp.h"
 #include "testing/TestSupport.h"
 #include "testing/UiDriver.h"
 
 int main(int argc, char** argv) {
     testsupport::PinJapanTime();
+    testsupport::UsePrivateRuntimeFolder();
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QFont font("Noto Sans CJK JP");
     font.setPixelSize(12);
     QApplication::setFont(font);
+    AfxLoadJapaneseQtTexts();
     CUiDriver& driver = CUiDriver::Instance();
     AfxSetUiTestHooks(&driver);
     AfxSetMessageBoxHandler(&CMessageBoxDriver::Instance());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPixmap>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "core/CodePage.h"
+#include "core/Paths.h"
 #include "gui/MessageBox.h"
 #include "gui/Controls.h"
 #include "gui/FileDialog.h"
@@ -178,6 +180,10 @@ std::vector<CString> CUiDriver::Leftovers() const {
     return out;
 }
 
+void CUiDriver::ExpectNoLeftovers() const {
+    for (const CString& left : Leftovers()) ADD_FAILURE() << "unused " << U8(left);
+}
+
 void CUiDriver::Pump() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -264,4 +270,10 @@ bool CUiDriver::SaveWindowImage(CWnd* wnd, const char* pngPath) {
     if (!w->isVisible()) w->show();
     Pump();
     return w->grab().save(QString::fromUtf8(pngPath), "PNG");
+}
+
+CString CUiDriver::ScreenshotPath(const char* fileName) {
+    CString folder = GetProgramFolder() + "/screenshots";
+    QDir().mkpath(QString::fromUtf8(folder.GetString()));
+    return folder + "/" + fileName;
 }

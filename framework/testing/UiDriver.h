@@ -56,8 +56,10 @@ public:
     static CUiDriver& Instance();
     // Forgets queued answers and records (each test starts clean).
     void Reset();
-    // Queued answers not used by the end of the test (reported by the test main).
+    // Queued answers not used by the end of the test.
     std::vector<CString> Leftovers() const;
+    // Fails the running test once per queued answer left unused (the test main calls it after each test).
+    void ExpectNoLeftovers() const;
 
     // Message boxes (the message-box driver of framework/testing, which the test main installs):
     // answers are used in order; an MB_OK box needs none.
@@ -85,6 +87,8 @@ public:
 
     // Renders a window (with its children) into a PNG file; false when it cannot.
     static bool SaveWindowImage(CWnd* wnd, const char* pngPath);
+    // The path of a screenshot in the build's screenshot folder (made when missing): <program folder>/screenshots.
+    static CString ScreenshotPath(const char* fileName);
 
     // CUiTestHooks
     INT_PTR OnModalDialog(CDialog& dlg) override;

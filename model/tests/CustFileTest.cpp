@@ -170,12 +170,18 @@ TEST_F(CustFileTest, ShorterSaveTruncatesTheFile) {
 }
 
 TEST_F(CustFileTest, WriteErrorKeepsTheModifiedMark) {
-    if (!PathExists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
+    CString path = SaveFilled();
+    std::vector<BYTE> before = ReadAll(path);
     CCust c;
-    c.filePath = "/dev/full";
+    c.filePath = path;
+    ASSERT_EQ(c.ReloadIfNewer(true), 1);
+    c.Comment = "書けない変更";
     c.SetModified();
+    SetFileFaultForTest([](size_t) { return EIO; });
     EXPECT_THROW(c.SaveToFile(), CFileException);
+    SetFileFaultForTest({});
     EXPECT_TRUE(c.IsModified());
+    EXPECT_EQ(ReadAll(path), before);
 }
 
 TEST_F(CustFileTest, HeaderOnlyAndReadOnlyCasesAreNeverWritten) {

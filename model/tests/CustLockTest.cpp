@@ -176,7 +176,11 @@ TEST_F(CustLockTest, HeldByAnotherUserAsksRetryCancelOrReadOnly) {
     c->Name = "変更してはいけない";
     c->SetModified();
     lock.Close();
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    // The other user still holds the file: a save outside the lock is refused.
+    Ui().AnswerMessageBox(IDCANCEL);
     EXPECT_FALSE(c->SaveToFile());
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
     EXPECT_EQ(ReadAll(Path(0)), before);
 
     // Once the other user has let go, Retry gets the lock.
@@ -288,14 +292,13 @@ TEST_F(CustLockTest, CloseWithoutALock) {
 }
 
 TEST_F(CustLockTest, WriteErrorOnCloseReleasesTheHandleAndKeepsTheEdits) {
-    if (!PathExists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
     CCust* c = lock.Open(0, true);
     ASSERT_NE(c, nullptr);
-    lock.file.Close();
-    ASSERT_TRUE(lock.file.Open("/dev/full", CFile::modeWrite | CFile::shareDenyWrite));
     c->SetModified();
     Ui().AnswerMessageBox(IDCANCEL);
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
     lock.Close();
+    SetFileFaultForTest({});
     EXPECT_FALSE(lock.IsLocked());
     EXPECT_TRUE(c->IsModified());
     ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
@@ -389,5 +392,115 @@ TEST_F(CustLockTest, RelockAfterCreditorReplacementAsksToRetry) {
     EXPECT_EQ(Ui().MessageBoxes()[0].Icon(), (UINT)MB_ICONERROR);
     EXPECT_TRUE(lock.IsLocked());
     EXPECT_EQ(lock.cust, held);
+    lock.Close();
+}
+
+// A forced reload that fails leaves nothing locked, so nothing older is written over the file.
+TEST_F(CustLockTest, AFailedReloadLocksNothingAndWritesNothing) {
+    struct {
+        const char* what;
+        bool removeFile;
+    } cases[] = {{"file damaged after a full load", false}, {"file gone after a full load", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Ui().Reset();
+        CCust* c = lock.Open(0, true);
+        ASSERT_NE(c, nullptr);
+        lock.Close();
+        std::vector<BYTE> good = ReadAll(Path(0));
+        std::vector<BYTE> damaged(good.begin(), good.begin() + good.size() / 2);
+        if (k.removeFile)
+            DeleteFile(Path(0));
+        else
+            WriteAll(Path(0), damaged);
+        int asked = 0;
+        lock.askWhenHeld = [&](const CString&) {
+            ++asked;
+            return (int)CCustLock::answerCancel;
+        };
+        c->SetModified();
+        EXPECT_EQ(lock.Open(0, true), nullptr);
+        EXPECT_FALSE(lock.IsLocked());
+        EXPECT_EQ(lock.cust, nullptr);
+        EXPECT_EQ(asked, 0);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_GE(Ui().LastMessageBoxText().Find("の読み込みエラー:"), 0);
+        lock.Open(1, true);
+        lock.Close();
+        if (k.removeFile)
+            EXPECT_FALSE(PathExists(Path(0)));
+        else
+            EXPECT_EQ(ReadAll(Path(0)), damaged);
+        WriteAll(Path(0), good);
+    }
+}
+
+// Once a read-only open is closed, the case may be saved again outside the lock.
+TEST_F(CustLockTest, TheReadOnlyMarkEndsWithTheLock) {
+    auto other = HoldFile(Path(0));
+    lock.askWhenHeld = [](const CString&) { return (int)CCustLock::answerReadOnly; };
+    CCust* c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->openedReadOnly);
+    lock.Close();
+    EXPECT_FALSE(c->openedReadOnly);
+
+    // Opening another debtor releases a read-only case just the same.
+    c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->openedReadOnly);
+    ASSERT_NE(lock.Open(1, true), nullptr);
+    EXPECT_FALSE(c->openedReadOnly);
+    lock.Close();
+
+    other.reset();
+    c->Comment = "あとから保存";
+    c->SetModified();
+    EXPECT_TRUE(c->SaveToFile());
+    EXPECT_EQ(ReadBack(0)->Comment, "あとから保存");
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+TEST_F(CustLockTest, AHeaderOnlyCaseRefusesToSaveAndSaysWhy) {
+    CCust* entry = app.custList->GetAt(0);
+    ASSERT_TRUE(entry->IsHeaderOnly());
+    std::vector<BYTE> before = ReadAll(Path(0));
+    entry->SetModified();
+    EXPECT_FALSE(entry->SaveToFile());
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "債務者[一郎]は内容がすべて読み込まれていないため保存できません。");
+    EXPECT_EQ(ReadAll(Path(0)), before);
+}
+
+TEST_F(CustLockTest, CreditorReplacementWithoutAWritableCaseSaysTheOthersStay) {
+    CCredit repl;
+    repl.shortName = "プロミス";
+    repl.branchName = "本店";
+    repl.phone = "0120-000-000";
+    std::vector<BYTE> second = ReadAll(Path(1));
+
+    lock.ReplaceCreditorEverywhere("プロミス", "本店", repl);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "債務者が開かれていないため、他の債務者の債権者は変更されていません。");
+
+    auto other = HoldFile(Path(0));
+    lock.askWhenHeld = [](const CString&) { return (int)CCustLock::answerReadOnly; };
+    ASSERT_NE(lock.Open(0, true), nullptr);
+    lock.ReplaceCreditorEverywhere("プロミス", "本店", repl);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "読取専用で開いているため、他の債務者の債権者は変更されていません。");
+    EXPECT_EQ(ReadAll(Path(1)), second);
+    lock.Close();
+}
+
+// A ".BAK" copy that cannot be made is reported; the case stays locked for editing.
+TEST_F(CustLockTest, AFailedBackupIsReported) {
+    ASSERT_TRUE(CreateDirectory(CCustLock::BackupPath(Path(0))));
+    CCust* c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(lock.IsLocked());
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    CString expected = "債務者[一郎]のバックアップを作成できませんでした。\n理由：";
+    EXPECT_EQ(Ui().LastMessageBoxText().Left(expected.GetLength()), expected);
     lock.Close();
 }

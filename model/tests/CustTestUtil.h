@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 #include "model/Cust.h"

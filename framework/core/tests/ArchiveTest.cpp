@@ -350,3 +350,33 @@ TEST_F(ArchiveFileTest, TruncatedFileNamesTheFile) {
 }
 
 }  // namespace
+
+// Reading asks the file for its length once, not at every bounded count or string.
+TEST(ArchiveFileLength, AskedOnceWhileReading) {
+    class CountingFile : public CMemFile {
+    public:
+        using CMemFile::CMemFile;
+        ULONGLONG GetLength() const override {
+            ++asked;
+            return CMemFile::GetLength();
+        }
+        mutable int asked = 0;
+    };
+    CMemFile out;
+    {
+        CArchive ar(&out, CArchive::store);
+        for (int i = 0; i < 3000; ++i) ar << (int)1 << CString("abc");
+        ar.Close();
+    }
+    CountingFile in(out.Data().data(), out.Data().size());
+    CArchive ar(&in, CArchive::load);
+    for (int i = 0; i < 3000; ++i) {
+        EXPECT_EQ(1, ar.ReadCount(10, 4));
+        CString s;
+        ar >> s;
+        ASSERT_EQ(CString("abc"), s);
+    }
+    EXPECT_EQ(0u, ar.BytesLeft());
+    EXPECT_THROW(ar.ReadCount(10, 1), CArchiveException);
+    EXPECT_LE(in.asked, 1);
+}

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -418,3 +419,57 @@ TEST(FileExceptionTest, OsErrorsMapToCauses) {
 }
 
 }  // namespace
+
+// Two processes opening one file for writing at the same moment: exactly one wins, every round.
+TEST_F(FileTest, RacingOpenersNeverBothBackOff) {
+    int neither = 0, both = 0;
+    for (int round = 0; round < 20; ++round) {
+        int go[2], result[2], release[2];
+        ASSERT_EQ(0, pipe(go));
+        ASSERT_EQ(0, pipe(result));
+        ASSERT_EQ(0, pipe(release));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            char b;
+            if (read(go[0], &b, 1) != 1) _exit(2);
+            CFile f;
+            b = f.Open(m_file.c_str(), W | DenyWrite) ? '1' : '0';
+            if (write(result[1], &b, 1) != 1 || read(release[0], &b, 1) != 1) _exit(3);
+            _exit(0);
+        }
+        char b = 'g';
+        ASSERT_EQ(1, write(go[1], &b, 1));
+        CFile f;
+        bool mine = f.Open(m_file.c_str(), W | DenyWrite);
+        ASSERT_EQ(1, read(result[0], &b, 1));
+        bool theirs = b == '1';
+        ASSERT_EQ(1, write(release[1], &b, 1));
+        f.Abort();
+        waitpid(pid, nullptr, 0);
+        for (int fd : {go[0], go[1], result[0], result[1], release[0], release[1]}) close(fd);
+        neither += !mine && !theirs;
+        both += mine && theirs;
+    }
+    EXPECT_EQ(0, neither);
+    EXPECT_EQ(0, both);
+}
+
+// A pipe, a device or a folder named like a data file is refused at once, never waited on.
+TEST_F(FileTest, OnlyRegularFilesOpen) {
+    std::string fifo = m_dir / "fifo.CUS";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    for (const std::string& path : {fifo, std::string("/dev/null"), m_dir.Native()}) {
+        SCOPED_TRACE(path);
+        for (UINT mode : {R | DenyNone, W | DenyWrite}) {
+            CFile f;
+            CFileException e;
+            EXPECT_FALSE(f.Open(path.c_str(), mode, &e));
+            EXPECT_EQ(CFileException::accessDenied, e.m_cause);
+        }
+    }
+    CFileException e;
+    CFile f;
+    EXPECT_FALSE(f.Open(fifo.c_str(), R | DenyNone, &e));
+    EXPECT_GE(e.GetErrorMessage().Find(CodePage::FromUtf8("通常のファイルではない")), 0);
+}

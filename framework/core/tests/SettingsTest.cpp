@@ -2,7 +2,10 @@
 // missing one, names ignore case, and the file is private and replaced whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -95,8 +98,7 @@ TEST_F(SettingsTest, FileIsPrivateReplacedWholeAndSharedWithOtherStores) {
     EXPECT_EQ(3u, c.GetProfileInt("env", "C", 0));
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(Folder())) {
-        (void)e;
-        ++files;
+        files += e.path().filename() != "velto.ini.lock";  // the writers' lock stays
     }
     EXPECT_EQ(1u, files) << "no temporary files are left behind";
 }
@@ -137,3 +139,41 @@ TEST(SettingsDefaultTest, InstanceCanBePointedAtAFolder) {
 }
 
 }  // namespace
+
+// Two processes writing the store at once lose no update; a killed writer's temporary file goes
+// at the next write, a live writer's stays.
+TEST(SettingsStoreProcesses, ConcurrentWritersLoseNothingAndStaleTempsGo) {
+    TempFolder dir;
+    const int kKeys = 100;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        CSettingsStore child(dir.Native());
+        bool ok = true;
+        for (int i = 0; i < kKeys; ++i) ok &= child.WriteProfileInt("child", ("k" + std::to_string(i)).c_str(), i);
+        _exit(ok ? 0 : 1);
+    }
+    CSettingsStore store(dir.Native());
+    for (int i = 0; i < kKeys; ++i) EXPECT_TRUE(store.WriteProfileInt("parent", ("k" + std::to_string(i)).c_str(), i));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    CSettingsStore reader(dir.Native());
+    int lost = 0;
+    for (const char* section : {"parent", "child"})
+        for (int i = 0; i < kKeys; ++i) lost += reader.GetProfileInt(section, ("k" + std::to_string(i)).c_str(), -1) != i;
+    EXPECT_EQ(0, lost);
+
+    std::string stale = dir / ".velto.ini.abc123.tmp", live = dir / ".velto.ini.xyz789.tmp";
+    WriteBytes(stale, "half");
+    WriteBytes(live, "busy");
+    int fd = open(live.c_str(), O_RDWR);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(0, fcntl(fd, F_OFD_SETLK, &fl));
+    EXPECT_TRUE(store.WriteProfileInt("env", "FLAGS", 1));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    close(fd);
+}

@@ -84,3 +84,128 @@ TEST(Draw, PrinterContextWritesPdfPages) {
     EXPECT_EQ(pages, 2u);
     EXPECT_EQ(dc.EndPage(), -1);  // no page open any more
 }
+
+namespace {
+struct MappedPoint {
+    int mode;
+    POINT logical;  // one inch right and one inch down on the page
+};
+}  // namespace
+
+TEST(Draw, MappingModesScaleToTheDeviceResolutionWithYUp) {
+    CDC screen;
+    ASSERT_TRUE(screen.CreateCompatibleDC(nullptr, 400, 400));
+    std::string path = testing::TempDir() + "velto_map_test.pdf";
+    CDC printer;
+    ASSERT_TRUE(printer.CreatePrinterDC(nullptr, path.c_str()));
+    // One inch: 254 tenths of a millimetre, 2540 hundredths, 100 hundredths of an inch, 1000 thousandths,
+    // 1440 twips; y grows upward in all but MM_TEXT.
+    const MappedPoint cases[] = {
+        {MM_LOMETRIC, {254, -254}}, {MM_HIMETRIC, {2540, -2540}}, {MM_LOENGLISH, {100, -100}},
+        {MM_HIENGLISH, {1000, -1000}}, {MM_TWIPS, {1440, -1440}},
+    };
+    for (CDC* dc : {&screen, &printer}) {
+        const int dpi = dc->GetDeviceCaps(LOGPIXELSX);
+        for (const MappedPoint& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << " dpi " << dpi);
+            EXPECT_EQ(dc->SetMapMode(c.mode), MM_TEXT);
+            POINT p = c.logical;
+            dc->LPtoDP(&p);
+            EXPECT_EQ(p.x, dpi);
+            EXPECT_EQ(p.y, dpi);
+            dc->DPtoLP(&p);
+            EXPECT_EQ(p.x, c.logical.x);
+            EXPECT_EQ(p.y, c.logical.y);
+            CSize s(c.logical.x, c.logical.x);
+            dc->LPtoDP(&s);
+            EXPECT_EQ(s.cx, dpi);
+            EXPECT_EQ(dc->SetMapMode(MM_TEXT), c.mode);
+            POINT same{dpi, dpi};
+            dc->LPtoDP(&same);
+            EXPECT_EQ(same.x, dpi);
+        }
+    }
+}
+
+TEST(Draw, ExtentModesUseWindowAndViewportExtentsAndOrigins) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr, 400, 400));
+    // Extents are ignored outside the two extent modes.
+    dc.SetWindowExt(100, 100);
+    EXPECT_EQ(dc.GetWindowExt(), CSize(1, 1));
+
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(200, -50);
+    dc.SetWindowOrg(10, 20);
+    dc.SetViewportOrg(5, 7);
+    POINT p{60, 120};
+    dc.LPtoDP(&p);
+    EXPECT_EQ(p.x, (60 - 10) * 2 + 5);       // 105
+    EXPECT_EQ(p.y, (120 - 20) * -50 / 100 + 7);  // -43
+    dc.DPtoLP(&p);
+    EXPECT_EQ(p.x, 60);
+    EXPECT_EQ(p.y, 120);
+
+    // Isotropic: the smaller scale on both axes (0.5), each keeping its direction.
+    dc.SetMapMode(MM_ISOTROPIC);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(0, 0);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(200, -50);
+    CRect r(0, 0, 60, 120);
+    dc.LPtoDP(&r);
+    EXPECT_EQ(r, CRect(0, 0, 30, -60));
+
+    // Saved and restored with the rest of the context.
+    int saved = dc.SaveDC();
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.RestoreDC(saved);
+    EXPECT_EQ(dc.GetMapMode(), MM_ISOTROPIC);
+}
+
+TEST(Draw, YUpDrawingLandsWhereItsLogicalPlaceIsAndTextStaysUpright) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr, 400, 400));
+    dc.SetMapMode(MM_LOMETRIC);  // 96 dpi canvas: 254 logical units are 96 pixels
+    dc.FillSolidRect(254, -254, 254, -254, RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(350, -350), RGB(255, 0, 0));  // device (132, 132)
+    EXPECT_EQ(dc.GetPixel(200, -200), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(350, 100), CLR_INVALID);  // above the page
+
+    // A 10-point font made for this context is 10 points on it: 3.5 mm, 35 logical units high.
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(100, "ＭＳ ゴシック", &dc));
+    LOGFONT lf;
+    font.GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -35);
+    dc.SelectObject(&font);
+    CSize one = dc.GetTextExtent("あ");
+    EXPECT_GE(one.cx, 32);  // a full-width character is about one em: 35 units
+    EXPECT_LE(one.cx, 38);
+    EXPECT_NEAR(dc.GetTextExtent("ああ").cx, 2 * one.cx, 1);  // each rounded to logical units once
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    EXPECT_EQ(tm.tmHeight, one.cy);
+
+    // Text with its top at y = -600 (device 227) is drawn below that line, the right way up: ink
+    // in the upper half of its line, and none above it.
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(100, -600, CString("■"));
+    auto dark = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y > y1; y -= 2)
+            for (int x = x0; x < x1; x += 2)
+                if (dc.GetPixel(x, y) == RGB(0, 0, 0)) ++n;
+        return n;
+    };
+    EXPECT_GT(dark(100, -600, 100 + one.cx, -600 - one.cy), 10);
+    EXPECT_EQ(dark(100, -500, 100 + one.cx, -598), 0);
+
+    // DT_CALCRECT in y-up units grows the rectangle downward (bottom below top).
+    CRect calc(0, -100, 2000, -100);
+    int h = dc.DrawText("あいう", &calc, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(h, one.cy);
+    EXPECT_EQ(calc.bottom, -100 - one.cy);
+    EXPECT_EQ(calc.right, dc.GetTextExtent("あいう").cx);
+}

@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/Exception.h"
 #include "gui/Frame.h"
 #include "gui/WinApp.h"
 #include "testing/UiDriver.h"
 
 namespace {
 
-enum { IDR_TEST = 300, ID_CMD_A = 32001, ID_CMD_B, ID_CMD_C, ID_CMD_NONE };
+enum { IDR_TEST = 300, ID_CMD_A = 32001, ID_CMD_B, ID_CMD_C, ID_CMD_NONE, ID_CMD_THROW, ID_CMD_THROW_STD };
+bool g_enableC = true;
 
 std::vector<CString> g_trail;
 
@@ -76,6 +78,9 @@ public:
     void OnA() { g_trail.push_back("frame A"); }
     void OnC() { g_trail.push_back("frame C"); }
     void OnUpdateA(CCmdUI* ui) { ui->SetCheck(1); }
+    void OnUpdateC(CCmdUI* ui) { ui->Enable(g_enableC); }
+    void OnThrow() { throw CFileException(CFileException::accessDenied, -1, "/tmp/x.cus"); }
+    void OnThrowStd() { std::vector<int>().at(3); }
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
@@ -84,6 +89,9 @@ BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
     ON_COMMAND(ID_CMD_A, &CTestFrame::OnA)
     ON_COMMAND(ID_CMD_C, &CTestFrame::OnC)
     ON_UPDATE_COMMAND_UI(ID_CMD_A, &CTestFrame::OnUpdateA)
+    ON_UPDATE_COMMAND_UI(ID_CMD_C, &CTestFrame::OnUpdateC)
+    ON_COMMAND(ID_CMD_THROW, &CTestFrame::OnThrow)
+    ON_COMMAND(ID_CMD_THROW_STD, &CTestFrame::OnThrowStd)
 END_MESSAGE_MAP()
 
 }  // namespace
@@ -141,6 +149,51 @@ BEGIN_MESSAGE_MAP(CTestView2, CView)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 }  // namespace
+
+TEST(Frame, ToolbarButtonsFollowTheUpdateHandlersWhenIdle) {
+    g_trail.clear();
+    g_enableC = true;
+    CWinApp app("Veltora");
+    app.AddDocTemplate(new CSingleDocTemplate(IDR_TEST, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+                                              RUNTIME_CLASS(CTestView)));
+    app.OnFileNew();
+    auto* frame = dynamic_cast<CTestFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(CUiDriver::PumpUntil([&] { return frame->m_tools.IsButtonEnabled(ID_CMD_C) == TRUE; }));
+    g_enableC = false;  // as the menu item would be
+    EXPECT_TRUE(CUiDriver::PumpUntil([&] { return frame->m_tools.IsButtonEnabled(ID_CMD_C) == FALSE; }));
+    CMenu* file = frame->GetMenu()->GetSubMenu(0);
+    frame->UpdateMenuItems(file);
+    EXPECT_TRUE(file->GetMenuState(ID_CMD_C, MF_BYCOMMAND) & MF_GRAYED);
+    g_enableC = true;
+    frame->m_tools.UpdateButtons();
+    EXPECT_TRUE(frame->m_tools.IsButtonEnabled(ID_CMD_C));
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    CUiDriver::Pump();
+}
+
+TEST(Frame, AnExceptionFromACommandIsShownAndTheProgramGoesOn) {
+    g_trail.clear();
+    CWinApp app("Veltora");
+    app.AddDocTemplate(new CSingleDocTemplate(IDR_TEST, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+                                              RUNTIME_CLASS(CTestView)));
+    app.OnFileNew();
+    auto* frame = dynamic_cast<CTestFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_CMD_THROW);
+    frame->PostMessage(WM_COMMAND, ID_CMD_THROW_STD);
+    CUiDriver::Pump();
+    ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 2u);
+    const CMessageBoxRecord& file = CUiDriver::Instance().MessageBoxes()[0];
+    EXPECT_EQ(file.text, CFileException(CFileException::accessDenied, -1, "/tmp/x.cus").GetErrorMessage());
+    EXPECT_EQ(file.Icon(), MB_ICONEXCLAMATION);
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[1].text.Left(32), CString("予期しないエラーが発生しました。"));
+    // Still running: the next command is handled.
+    frame->SendMessage(WM_COMMAND, ID_CMD_A);
+    EXPECT_EQ(g_trail, std::vector<CString>({"frame A"}));
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    CUiDriver::Pump();
+}
 
 TEST(Frame, SecondViewOfTheDocumentTakesOverTheFrame) {
     g_trail.clear();

@@ -226,6 +226,26 @@ TEST(Dialog, ModalWithoutScriptFailsInsteadOfWaiting) {
     Driver().Reset();
 }
 
+TEST(Dialog, QueuedAnswersLeftUnusedFailTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CUiDriver::Instance().AnswerMessageBox(IDYES);
+            CUiDriver::Instance().ExpectNoLeftovers();
+        },
+        "unused message box answer 6");
+    Driver().Reset();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CUiDriver::Instance().AnswerFileDialog(CString("/tmp/a.txt"));
+            CUiDriver::Instance().ExpectNoLeftovers();
+        },
+        "unused file dialog answer");
+    Driver().Reset();
+    Driver().AnswerMessageBox(IDNO);
+    EXPECT_EQ(AfxMessageBox("続けますか？", MB_YESNO), IDNO);
+    Driver().ExpectNoLeftovers();  // all used: nothing to report
+}
+
 TEST(Dialog, ModelessChildPlacedOnParentRectangle) {
     CSampleDlg host;
     Driver().OnDialog(IDD_SAMPLE, [](CDialogDriver& d) {
@@ -473,6 +493,26 @@ BEGIN_MESSAGE_MAP(CMoreDlg, CDialog)
     ON_NOTIFY(UDN_DELTAPOS, IDC_SPIN, &CMoreDlg::OnSpin)
 END_MESSAGE_MAP()
 }  // namespace
+
+TEST(Controls, SpinStepsFromWhatItsBuddyShows) {
+    CMoreDlg dlg;
+    Driver().OnDialog(IDD_MORE, [&](CDialogDriver& d) {
+        d.StepSpin(IDC_SPIN, 5);  // 8
+        d.SetText(IDC_COUNT, "3");  // typed over by the user
+        d.StepSpin(IDC_SPIN, 2);
+        EXPECT_EQ(dlg.m_spin.GetPos(), 5);
+        EXPECT_EQ(d.Text(IDC_COUNT), CString("5"));
+        d.SetText(IDC_COUNT, "99");  // beyond the range: from its end
+        d.StepSpin(IDC_SPIN, -1);
+        EXPECT_EQ(dlg.m_spin.GetPos(), 9);
+        d.SetText(IDC_COUNT, "abc");  // no number: from where it was
+        d.StepSpin(IDC_SPIN, -1);
+        EXPECT_EQ(dlg.m_spin.GetPos(), 8);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_events.at(5), CString("spin 3+1"));  // the step starts from the typed 3
+}
 
 TEST(Controls, TreeTabAndSpinNotifyAsTheUserActs) {
     CMoreDlg dlg;

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QPalette>
+#include <QTreeWidget>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,7 +18,9 @@
 #include <functional>
 
 #include "core/CodePage.h"
+#include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "gui/GuiPrivate.h"
 #include "gui/MessageBox.h"
 #include "gui/TestHooks.h"
 #include "gui/WinApp.h"
@@ -143,4 +152,202 @@ TEST(NativeDialog, DialogDestroyedWhileStartingIsNeverShown) {
     CGoneDlg dlg;
     EXPECT_EQ(dlg.DoModal(), -1);
     EXPECT_TRUE(CUiDriver::Instance().DialogsShown().empty());
+}
+
+namespace {
+QString Plain(const QString& buttonText) {
+    QString t = buttonText;
+    return t.remove('&');
+}
+}  // namespace
+
+TEST(NativeMessageBox, ButtonsSpeakJapaneseWhateverTheMachineLanguage) {
+    QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        UINT type;
+        std::vector<std::pair<QMessageBox::StandardButton, const char*>> buttons;
+    } cases[] = {
+        {MB_OK, {{QMessageBox::Ok, "OK"}}},
+        {MB_OKCANCEL, {{QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "キャンセル"}}},
+        {MB_YESNO, {{QMessageBox::Yes, "はい(Y)"}, {QMessageBox::No, "いいえ(N)"}}},
+        {MB_YESNOCANCEL, {{QMessageBox::Yes, "はい(Y)"}, {QMessageBox::No, "いいえ(N)"}, {QMessageBox::Cancel, "キャンセル"}}},
+        {MB_RETRYCANCEL, {{QMessageBox::Retry, "再試行(R)"}, {QMessageBox::Cancel, "キャンセル"}}},
+        {MB_ABORTRETRYIGNORE, {{QMessageBox::Abort, "中止(A)"}, {QMessageBox::Retry, "再試行(R)"}, {QMessageBox::Ignore, "無視(I)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        QMessageBox box;
+        gui::PrepareMessageBox(box, CodePage::FromUtf8("保存しますか"), CString("Veltora"), c.type);
+        EXPECT_EQ(box.buttons().size(), (qsizetype)c.buttons.size());
+        for (const auto& [which, text] : c.buttons) {
+            QAbstractButton* b = box.button(which);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(Plain(b->text()).toStdString(), std::string(text));
+        }
+    }
+    // The keyboard letter is the one shown in brackets.
+    EXPECT_EQ(gui::MessageBoxButtonText(IDYES), QString("はい(&Y)"));
+    QLocale::setDefault(saved);
+}
+
+TEST(NativeMessageBox, TitleBarHasNoMinimiseOrMaximiseAndAScreenshotIsTaken) {
+    CWinApp app("Veltora");
+    QMessageBox box;
+    gui::PrepareMessageBox(box,
+                           CodePage::FromUtf8("債務者ファイルを保存できませんでした。ディスクの空き容量と書き込みの権限を確かめてから、もう一度保存してください。"),
+                           CString("Veltora"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    Qt::WindowFlags f = box.windowFlags();
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+    // Wrapped by the box itself: every line within the width, none a lone character.
+    QFontMetrics fm(box.font());
+    for (const QString& line : box.text().split('\n')) {
+        EXPECT_LE(fm.horizontalAdvance(line), gui::MessageWrapWidth(fm)) << line.toStdString();
+        EXPECT_GT(line.size(), 1) << line.toStdString();
+    }
+    box.show();
+    QApplication::processEvents();
+    CString png = CUiDriver::ScreenshotPath("messagebox.png");
+    EXPECT_TRUE(box.grab().save(QString::fromUtf8(png.GetString()), "PNG")) << png.GetString();
+    box.hide();
+}
+
+TEST(NativeMessageBox, TextWrapsWithoutALoneCharacterOrAForbiddenLineStart) {
+    QFont font("Noto Sans CJK JP");
+    font.setPixelSize(12);
+    QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(QChar(0x3042)) * 10;  // ten full-width characters
+    struct Case {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"あいうえおかきくけこさ", "eleven characters: the last would stand alone"},
+        {"あいうえおかきくけこ。", "a full stop may not begin a line"},
+        {"あいうえおかきくけ、こ", "a comma may not begin a line"},
+        {"あいうえおかきくけこさしすせそたちつてとな", "twenty-one: the last would stand alone"},
+        {"ファイル Veltora.ini を読めません", "an ASCII word stays whole"},
+        {"短い文", "short text stays on one line"},
+        {"一行目\n二行目", "line feeds are kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QString text = QString::fromUtf8(c.text);
+        QString wrapped = gui::WrapMessageText(text, fm, w);
+        QStringList lines = wrapped.split('\n');
+        QString joined;
+        for (const QString& line : lines) {
+            EXPECT_LE(fm.horizontalAdvance(line), w) << line.toStdString();
+            if (lines.size() > 1 && !text.contains('\n')) EXPECT_GT(line.trimmed().size(), 1) << line.toStdString();
+            EXPECT_FALSE(line.startsWith(QString::fromUtf8("。")) || line.startsWith(QString::fromUtf8("、")))
+                << line.toStdString();
+            joined += line;
+        }
+        QString expectedJoined = text;
+        expectedJoined.remove('\n');
+        joined.remove(' ');
+        expectedJoined.remove(' ');
+        EXPECT_EQ(joined.toStdString(), expectedJoined.toStdString());  // no character lost
+        if (text.contains("Veltora.ini")) EXPECT_TRUE(wrapped.contains("Veltora.ini")) << wrapped.toStdString();
+    }
+    EXPECT_EQ(gui::WrapMessageText(QString::fromUtf8("短い文"), fm, w), QString::fromUtf8("短い文"));
+    EXPECT_EQ(gui::WrapMessageText(QString::fromUtf8("一行目\r\n二行目"), fm, w), QString::fromUtf8("一行目\n二行目"));
+}
+
+namespace {
+enum { IDD_LOOK = 9102, IDC_LOOK_ROWS = 1201, IDC_LOOK_KIND, IDD_RESIZABLE = 9103 };
+const bool s_look = AfxRegisterDialogTemplate(
+    CDialogTemplate(IDD_LOOK, "一覧", 220, 150)
+        .ListCtrl(IDC_LOOK_ROWS, 7, 7, 206, 70)
+        .ComboBox(IDC_LOOK_KIND, 7, 84, 100, 80)
+        .DefPushButton(IDOK, "OK", 163, 129, 50, 14));
+const bool s_resizable = AfxRegisterDialogTemplate(
+    CDialogTemplate(IDD_RESIZABLE, "可変", 100, 60, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+        .DefPushButton(IDOK, "OK", 40, 40, 50, 14));
+
+class CLookDlg : public CDialog {
+public:
+    explicit CLookDlg(UINT id = IDD_LOOK) : CDialog(id) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (auto* rows = static_cast<CListCtrl*>(GetDlgItem(IDC_LOOK_ROWS))) {
+            rows->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+            rows->InsertColumn(0, CodePage::FromUtf8("債権者"), LVCFMT_LEFT, 120);
+            rows->InsertColumn(1, CodePage::FromUtf8("残高"), LVCFMT_RIGHT, 90);
+            rows->InsertColumn(2, CodePage::FromUtf8("区分"), LVCFMT_CENTER, 90);
+            const char* names[] = {"アコム", "プロミス", "レイク"};
+            for (int i = 0; i < 3; ++i) {
+                rows->InsertItem(i, CodePage::FromUtf8(names[i]));
+                rows->SetItemText(i, 1, CString::Printf("%d", (i + 1) * 125000));
+                rows->SetItemText(i, 2, CodePage::FromUtf8("無担保"));
+            }
+        }
+        if (auto* kind = static_cast<CComboBox*>(GetDlgItem(IDC_LOOK_KIND))) {
+            for (const char* k : {"任意整理", "個人再生", "破産"}) kind->AddString(CodePage::FromUtf8(k));
+            kind->SetCurSel(0);
+        }
+        return TRUE;
+    }
+};
+}  // namespace
+
+TEST(NativeDialog, GridLinesKeepTheSelectionHeadersAlignAndTheComboIsOneLine) {
+    CLookDlg dlg;
+    CUiDriver::Instance().OnDialog(IDD_LOOK, [&](CDialogDriver& d) {
+        d.SelectRow(IDC_LOOK_ROWS, 1);
+        auto* tree = qobject_cast<QTreeWidget*>(gui::WidgetOf(d.Item(IDC_LOOK_ROWS)));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->headerItem()->textAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        EXPECT_EQ(tree->headerItem()->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_EQ(tree->headerItem()->textAlignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+        CString png = CUiDriver::ScreenshotPath("gridlines-combo.png");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), png.GetString())) << png.GetString();
+
+        // The selected row shows the highlight between its texts; the rows around it do not.
+        QImage img = tree->viewport()->grab().toImage();
+        auto highlighted = [&](int row) {
+            QRect r = tree->visualItemRect(tree->topLevelItem(row));
+            QColor c = img.pixelColor(r.left() + 100, r.center().y());  // past the name, inside column 0
+            QPalette pal = tree->palette();
+            // The style shades its highlight a little: near enough to the palette's colour.
+            auto near = [&](const QColor& h) {
+                return std::abs(c.red() - h.red()) + std::abs(c.green() - h.green()) + std::abs(c.blue() - h.blue()) < 24;
+            };
+            return near(pal.color(QPalette::Active, QPalette::Highlight)) ||
+                   near(pal.color(QPalette::Inactive, QPalette::Highlight));
+        };
+        EXPECT_FALSE(highlighted(0));
+        EXPECT_TRUE(highlighted(1));
+        EXPECT_FALSE(highlighted(2));
+        // Grid lines: the row's bottom edge is drawn.
+        QRect r0 = tree->visualItemRect(tree->topLevelItem(0));
+        EXPECT_EQ(img.pixelColor(r0.left() + 100, r0.bottom()), QColor(0xd0, 0xd0, 0xd0));
+
+        // The combo box is one line high however tall its template; the list shows what the rest holds.
+        auto* combo = qobject_cast<QComboBox*>(gui::WidgetOf(d.Item(IDC_LOOK_KIND)));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->height(), combo->sizeHint().height());
+        EXPECT_LT(combo->height(), 40);
+        EXPECT_GE(combo->maxVisibleItems(), 5);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST(NativeDialog, TitleBarsHaveNoMinimiseOrMaximiseAndOnlyResizableDialogsAGrip) {
+    for (UINT id : {(UINT)IDD_LOOK, (UINT)IDD_RESIZABLE}) {
+        CLookDlg dlg(id);
+        CUiDriver::Instance().OnDialog(id, [&](CDialogDriver& d) {
+            auto* w = qobject_cast<QDialog*>(gui::WidgetOf(&d.Dialog()));
+            ASSERT_NE(w, nullptr);
+            EXPECT_FALSE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+            EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+            EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+            EXPECT_EQ(w->isSizeGripEnabled(), id == IDD_RESIZABLE);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
 }

@@ -1,0 +1,48 @@
+// A blocking TCP client with time-outs, for line protocols such as SMTP. A session can be moved
+// onto TLS (STARTTLS): the server's certificate must verify against the trust store (the file
+// SSL_CERT_FILE names when it is set, else the system's store) and name the host connected to;
+// otherwise the session ends before anything more is sent.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class CTcpClient {
+public:
+    CTcpClient() = default;
+    ~CTcpClient();
+    CTcpClient(const CTcpClient&) = delete;
+    CTcpClient& operator=(const CTcpClient&) = delete;
+
+    // Resolves host and connects to one of its addresses within timeoutMs. False with GetError() set.
+    bool Connect(const char* host, unsigned port, int timeoutMs);
+    // Sends every byte, waiting at most timeoutMs for the peer to take each piece.
+    bool SendAll(const void* data, size_t size, int timeoutMs);
+    bool SendAll(const std::string& data, int timeoutMs) { return SendAll(data.data(), data.size(), timeoutMs); }
+    // Waits up to timeoutMs for data: the count received (> 0), 0 when the peer closed, -1 on an
+    // error or time-out (TimedOut() tells which).
+    int Receive(void* buf, size_t size, int timeoutMs);
+    // Starts TLS on the open connection and verifies the peer against the host given to Connect.
+    bool StartTls(int timeoutMs);
+    bool IsTls() const { return m_ssl != nullptr; }
+    bool IsOpen() const { return m_fd >= 0; }
+    bool TimedOut() const { return m_timedOut; }
+    void Close();
+    // Why the last operation failed (plain ASCII).
+    const std::string& GetError() const { return m_error; }
+
+private:
+    bool Fail(const std::string& why);
+    // Waits until the socket is readable (events POLLIN) or writable (POLLOUT) before deadline.
+    bool WaitFor(short events, long long deadlineMs);
+
+    int m_fd = -1;
+    void* m_ctx = nullptr;  // SSL_CTX
+    void* m_ssl = nullptr;  // SSL
+    std::string m_host;
+    std::string m_error;
+    bool m_timedOut = false;
+};
+
+// The name of this machine, as the greeting of a mail session gives it.
+std::string GetLocalHostName();

@@ -1,0 +1,176 @@
+// Whole-file replacement: links, modes, owners and failures that leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
+#include "core/File.h"
+#include "core/SafeFile.h"
+#include "core/Settings.h"
+#include "testing/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+std::set<std::string> Names(const TempFolder& dir) { return Names(dir.Native()); }
+
+int ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (int)(st.st_mode & 07777) : -1;
+}
+
+int Replace(const std::string& path, const std::string& bytes) {
+    return ReplaceNativeFile(path, [&](int fd) { return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : errno; });
+}
+
+// How the target is set up before it is replaced with "new".
+enum class Setup { plain, absoluteLink, relativeLinkChain, danglingLink, hardLink };
+
+struct LinkCase {
+    const char* what;
+    Setup setup;
+};
+
+const LinkCase kLinkCases[] = {
+    {"plain file", Setup::plain},
+    {"absolute symbolic link", Setup::absoluteLink},
+    {"chain of relative symbolic links", Setup::relativeLinkChain},
+    {"dangling symbolic link creates its target", Setup::danglingLink},
+    {"hard link stays shared", Setup::hardLink},
+};
+
+}  // namespace
+
+class SafeFileLinks : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(SafeFileLinks, ReplacesTheRealFileAndKeepsTheLinks) {
+    TempFolder dir;
+    fs::create_directory(dir / "real");
+    std::string real = dir / "real/case.CUS";
+    std::string path = dir / "case.CUS";
+    switch (GetParam().setup) {
+    case Setup::plain: path = real; WriteBytes(real, "old"); break;
+    case Setup::absoluteLink: WriteBytes(real, "old"); fs::create_symlink(real, path); break;
+    case Setup::relativeLinkChain:
+        WriteBytes(real, "old");
+        fs::create_symlink("real/case.CUS", dir / "middle");
+        fs::create_symlink("middle", path);
+        break;
+    case Setup::danglingLink: fs::create_symlink("real/case.CUS", path); break;
+    case Setup::hardLink: WriteBytes(real, "old"); fs::create_hard_link(real, path); break;
+    }
+    auto before = Names(dir);
+    ASSERT_EQ(0, Replace(path, "new"));
+    EXPECT_EQ("new", ReadBytes(real));
+    EXPECT_EQ("new", ReadBytes(path));
+    if (GetParam().setup != Setup::plain && GetParam().setup != Setup::hardLink) {
+        EXPECT_TRUE(fs::is_symlink(path));
+    }
+    if (GetParam().setup == Setup::hardLink) EXPECT_EQ(2u, fs::hard_link_count(real));
+    EXPECT_EQ(before, Names(dir));
+    EXPECT_EQ(std::set<std::string>{"case.CUS"}, Names(dir / "real"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SafeFileLinks, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST(SafeFile, KeepsTheModeOfTheTarget) {
+    TempFolder dir;
+    std::string path = dir / "list.dat";
+    WriteBytes(path, "old");
+    chmod(path.c_str(), 0640);
+    ASSERT_EQ(0, Replace(path, "new"));
+    EXPECT_EQ(0640, ModeOf(path));
+    chmod(path.c_str(), 0604);
+    ASSERT_EQ(0, Replace(path, "newer"));
+    EXPECT_EQ(0604, ModeOf(path));
+    struct stat st;
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(getuid(), st.st_uid);
+
+    // A new file follows the umask; a forced mode wins over the target's.
+    mode_t mask = umask(022);
+    std::string fresh = dir / "fresh.dat";
+    ASSERT_EQ(0, Replace(fresh, "x"));
+    EXPECT_EQ(0644, ModeOf(fresh));
+    umask(mask);
+    ReplaceOptions priv;
+    priv.forceMode = 0600;
+    ASSERT_EQ(0, ReplaceNativeFile(path, [](int) { return 0; }, priv));
+    EXPECT_EQ(0600, ModeOf(path));
+    EXPECT_EQ("", ReadBytes(path));
+}
+
+TEST(SafeFile, FailureLeavesTheTargetAndNoTemporaryFile) {
+    TempFolder dir;
+    std::string path = dir / "case.CUS";
+    WriteBytes(path, "good");
+    // Part of the content written, then the disk is full.
+    int err = ReplaceNativeFile(path, [](int fd) {
+        WriteAllBytes(fd, "half", 4);
+        return ENOSPC;
+    });
+    EXPECT_EQ(ENOSPC, err);
+    EXPECT_EQ("good", ReadBytes(path));
+    EXPECT_EQ(std::set<std::string>{"case.CUS"}, Names(dir));
+
+    ReplaceOptions once;
+    once.failIfExists = true;
+    EXPECT_EQ(EEXIST, ReplaceNativeFile(path, [](int) { return 0; }, once));
+    fs::create_directory(dir / "folder");
+    EXPECT_EQ(EISDIR, Replace(dir / "folder", "x"));
+    EXPECT_EQ(ENOENT, Replace(dir / "missing/x", "x"));
+    EXPECT_EQ((std::set<std::string>{"case.CUS", "folder"}), Names(dir));
+
+    // The system form reports the cause with the file name.
+    try {
+        ReplaceFileContents(dir.Path("missing/x"), "x", 1);
+        ADD_FAILURE() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(CFileException::badPath, e.m_cause);
+        EXPECT_EQ(dir.Path("missing/x"), e.m_strFileName);
+    }
+}
+
+TEST(SafeFile, TemporaryNamesAreRecognised) {
+    EXPECT_TRUE(IsReplacementTempName(".100.CUS.a1B2c3.tmp"));
+    EXPECT_TRUE(IsReplacementTempName(".velto.ini.zzzzzz.tmp"));
+    EXPECT_FALSE(IsReplacementTempName("100.CUS"));
+    EXPECT_FALSE(IsReplacementTempName("100.tmp"));
+    EXPECT_FALSE(IsReplacementTempName(".100.CUS.tmp"));
+}
+
+TEST(SafeFile, CopyAndSettingsWriteThroughLinksKeepingModes) {
+    TempFolder dir;
+    std::string src = dir / "src.CUS", real = dir / "real.BAK", link = dir / "link.BAK";
+    WriteBytes(src, "case");
+    chmod(src.c_str(), 0640);
+    WriteBytes(real, "old");
+    fs::create_symlink("real.BAK", link);
+    ASSERT_TRUE(CopyFile(dir.Path("src.CUS"), dir.Path("link.BAK"), FALSE));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ("case", ReadBytes(real));
+    EXPECT_EQ(0640, ModeOf(real));
+
+    fs::create_directory(dir / "conf");
+    fs::create_directory(dir / "shared");
+    WriteBytes(dir / "shared/velto.ini", "");
+    fs::create_symlink("../shared/velto.ini", dir / "conf/velto.ini");
+    CSettingsStore store(dir / "conf");
+    ASSERT_TRUE(store.WriteProfileInt("env", "FLAGS", 7));
+    EXPECT_TRUE(fs::is_symlink(dir / "conf/velto.ini"));
+    EXPECT_NE(std::string::npos, ReadBytes(dir / "shared/velto.ini").find("FLAGS=int:7"));
+    EXPECT_EQ(0600, ModeOf(dir / "shared/velto.ini"));
+    EXPECT_EQ(std::set<std::string>{"velto.ini"}, Names(dir / "shared"));
+}

@@ -1,0 +1,116 @@
+// The TCP client against a listening socket of the test itself (the other side is driven by hand).
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/HttpPost.h"
+#include "core/Socket.h"
+
+namespace {
+
+class Listener {
+public:
+    Listener() {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, (sockaddr*)&a, sizeof(a));
+        listen(m_fd, 4);
+        socklen_t len = sizeof(a);
+        getsockname(m_fd, (sockaddr*)&a, &len);
+        m_port = ntohs(a.sin_port);
+    }
+    ~Listener() {
+        if (m_peer >= 0) close(m_peer);
+        if (m_fd >= 0) close(m_fd);
+    }
+    int Accept() { return m_peer = accept(m_fd, nullptr, nullptr); }
+    void ClosePeer() {
+        close(m_peer);
+        m_peer = -1;
+    }
+    void CloseListener() {
+        close(m_fd);
+        m_fd = -1;
+    }
+    unsigned Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_peer = -1;
+    unsigned m_port = 0;
+};
+
+TEST(TcpClient, SendsReceivesAndSeesTheEnd) {
+    Listener server;
+    CTcpClient client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 5000)) << client.GetError();
+    int peer = server.Accept();
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(client.SendAll(std::string("EHLO x\r\n"), 5000));
+    char buf[64] = {0};
+    ASSERT_EQ(read(peer, buf, sizeof(buf)), 8);
+    EXPECT_EQ(std::string(buf, 8), "EHLO x\r\n");
+
+    // Nothing arrives: a time-out, told apart from an error.
+    EXPECT_EQ(client.Receive(buf, sizeof(buf), 100), -1);
+    EXPECT_TRUE(client.TimedOut());
+
+    ASSERT_EQ(write(peer, "220 ok\r\n", 8), 8);
+    EXPECT_EQ(client.Receive(buf, sizeof(buf), 5000), 8);
+    EXPECT_FALSE(client.TimedOut());
+    server.ClosePeer();
+    EXPECT_EQ(client.Receive(buf, sizeof(buf), 5000), 0);
+}
+
+TEST(TcpClient, FailuresCarryTheirCause) {
+    CTcpClient client;
+    unsigned port;
+    {
+        Listener gone;
+        port = gone.Port();
+    }
+    EXPECT_FALSE(client.Connect("127.0.0.1", port, 2000));
+    EXPECT_FALSE(client.GetError().empty());
+    EXPECT_FALSE(client.Connect("", 25, 2000));
+    EXPECT_FALSE(client.Connect("127.0.0.1", 0, 2000));
+    EXPECT_FALSE(client.SendAll(std::string("x"), 100));
+    char buf[4];
+    EXPECT_EQ(client.Receive(buf, sizeof(buf), 100), -1);
+
+    // A peer that never answers the TLS handshake.
+    Listener silent;
+    ASSERT_TRUE(client.Connect("127.0.0.1", silent.Port(), 2000));
+    EXPECT_FALSE(client.StartTls(200));
+    EXPECT_TRUE(client.TimedOut());
+    EXPECT_FALSE(client.IsOpen());
+}
+
+TEST(HttpPost, OnlyHttpAndHttpsAndNoAnswerIsAFailure) {
+    HttpPostReply reply;
+    HttpPostRequest request;
+    request.url = "file:///etc/passwd";
+    EXPECT_FALSE(HttpPost(request, reply));
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_TRUE(reply.body.empty());
+    EXPECT_FALSE(reply.error.empty());
+
+    // A loopback server is reached directly even when the environment names a proxy.
+    Listener closed;
+    const std::string port = std::to_string(closed.Port());
+    request.url = "http://127.0.0.1:" + port + "/x";
+    closed.CloseListener();
+    setenv("http_proxy", "http://127.0.0.1:1", 1);
+    request.connectTimeoutMs = 2000;
+    EXPECT_FALSE(HttpPost(request, reply));
+    unsetenv("http_proxy");
+    EXPECT_NE(reply.error.find("port " + port + " "), std::string::npos) << reply.error;
+}
+
+}  // namespace

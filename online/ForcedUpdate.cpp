@@ -1,0 +1,81 @@
+#include "online/ForcedUpdate.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "common/EraDate.h"
+#include "core/File.h"
+#include "core/FileTime.h"
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+
+bool ReplaceFileWith(const char* target, const std::string& bytes) {
+    const std::string native = ToNativePath(target);
+    std::string temp = native + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    struct stat st;
+    fchmod(fd, stat(native.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += (size_t)n;
+    }
+    const bool ok = done == bytes.size() && fsync(fd) == 0;
+    if (close(fd) != 0 || !ok || std::rename(temp.c_str(), native.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+__time64_t UpdateStampOf(const char* dateText) {
+    const __time64_t t = ParseDateTimeChecked(dateText);
+    struct tm tm;
+    if (t == kEmptyMoment || t == kInvalidMoment || !JapanBreakDown(t, &tm)) return 0;
+    return JapanMakeTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, 58);
+}
+
+void ForceCreditDbUpdate(const CUpdateServer& server, const char* otherFolder) {
+    if (AfxMessageBox("債権者データベースCredit.lstを新しいものに置き換えます。\nサポート係りから指示があった場合のみ実行してください。",
+                      MB_YESNO) != IDYES)
+        return;
+    std::vector<CUpdateRow> rows;
+    switch (FetchUpdateList(server, FolderFilePath(otherFolder, "files.csv"), rows)) {
+    case UpdateListResult::ok: break;
+    case UpdateListResult::notFetched: AfxMessageBox("インターネットに正しく接続できませんでした。", MB_OK); return;
+    case UpdateListResult::unreadable: AfxMessageBox("files.csvが読めないので，処理を中止します。", MB_OK); return;
+    }
+    CString replaced;
+    for (const CUpdateRow& row : rows) {
+        if (row.m_strName.CompareNoCase("Credit.lst") != 0 && row.m_strName.CompareNoCase("Honten.lst") != 0) continue;
+        const CString target = FolderFilePath(otherFolder, row.m_strName);
+        const CString title = row.m_strName.Left(row.m_strName.ReverseFind('.'));
+        // The new list is fetched and verified before anything on disk changes.
+        std::string bytes;
+        if (!server.FetchVerified("/velto4/" + row.m_strName, bytes)) {
+            AfxMessageBox(title + "のダウンロードに失敗しました", MB_OK);
+            return;
+        }
+        const CString old = FolderFilePath(otherFolder, title + ".old");
+        DeleteFile(old);
+        if (PathExists(target)) CopyFile(target, old, FALSE);
+        if (!ReplaceFileWith(target, bytes)) {
+            AfxMessageBox(title + "のダウンロードに失敗しました", MB_OK);
+            return;
+        }
+        if (__time64_t stamp = UpdateStampOf(row.m_strDate)) SetFileModifiedTime(target, stamp);
+        if (!replaced.IsEmpty()) replaced += "と";
+        replaced += row.m_strName;
+    }
+    if (replaced.IsEmpty())
+        AfxMessageBox("更新されたファイルはありません", MB_OK);
+    else
+        AfxMessageBox(replaced + "を更新しました。\nVeltoraを再起動してください。", MB_OK);
+}

@@ -1,0 +1,369 @@
+// files.csv rows, the names a row may replace, and the signature rule for files from the server.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Peer.h"
+#include "core/File.h"
+#include "online/ForcedUpdate.h"
+#include "online/MIMECode.h"
+#include "online/UpdateList.h"
+#include "online/VersionUp.h"
+#include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+TEST(UpdateList, ReadsRowsUpToTheFirstEmptyLine) {
+    TempFolder dir;
+    WriteBytes(dir / "files.csv",
+               "\"VELTO.EXE\",\"4125\",\"\"\r\n"
+               "Credit.lst,,2026/12/01 10:20:30\r\n"
+               "download.exe,7\r\n"
+               "\r\n"
+               "honten.lst,,2026/12/02\r\n");
+    std::vector<CUpdateRow> rows;
+    ASSERT_TRUE(ReadUpdateList(dir.Path("files.csv"), rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].m_strName, "VELTO.EXE");
+    EXPECT_TRUE(IsProgramRow(rows[0]));
+    EXPECT_EQ(RowBuildNumber(rows[0]), 4125);
+    EXPECT_EQ(LocalNameOf(rows[0]), "velto");
+    EXPECT_EQ(rows[1].m_strDate, "2026/12/01 10:20:30");
+    EXPECT_FALSE(IsProgramRow(rows[1]));
+    EXPECT_FALSE(IsProgramFolderRow(rows[1]));
+    EXPECT_EQ(LocalNameOf(rows[1]), "Credit.lst");
+    EXPECT_TRUE(IsProgramFolderRow(rows[2]));
+    EXPECT_FALSE(IsProgramRow(rows[2]));
+    EXPECT_EQ(LocalNameOf(rows[2]), "download");
+    EXPECT_EQ(rows[2].m_strDate, "");
+
+    WriteBytes(dir / "empty.csv", "\r\nvelto.exe,9999\r\n");
+    ASSERT_TRUE(ReadUpdateList(dir.Path("empty.csv"), rows));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(ReadUpdateList(dir.Path("missing.csv"), rows));
+}
+
+TEST(UpdateList, OnlyShippedFilesMayBeReplaced) {
+    const struct {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"velto.exe", true},     {"DOWNLOAD.EXE", true},  {"Credit.lst", true},    {"HONTEN.LST", true},
+        {"COURT.LST", true},     {"USER.LST", false},     {"UHONTEN.LST", false},  {"USER.ENV", false},
+        {"files.csv", false},    {"shorui.csv", false},   {"..\\CREDIT.LST", false}, {"OTHER/CREDIT.LST", false},
+        {"CREDIT.LST ", false},  {"", false},             {"other.exe", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsUpdatableName(c.name), c.ok) << c.name;
+    const struct {
+        const char* build;
+        int n;
+    } builds[] = {{"4125", 4125}, {"41a", 41}, {"", 0}, {"x1", 0}, {"99999999999", 0}};
+    for (const auto& b : builds) EXPECT_EQ(RowBuildNumber({"velto.exe", b.build, ""}), b.n) << b.build;
+}
+
+class UpdateServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!RunQuietly("openssl version")) GTEST_SKIP() << "openssl command not installed";
+        ASSERT_TRUE(RunQuietly("openssl genpkey -algorithm ed25519 -out " + m_dir / "key.pem"));
+        ASSERT_TRUE(RunQuietly("openssl pkey -in " + m_dir / "key.pem" + " -pubout -outform DER -out " + m_dir / "pub.der"));
+        std::string der = ReadBytes(m_dir / "pub.der");
+        ASSERT_EQ(der.size(), 44u);
+        CBase64 codec;
+        m_key = codec.Encode(der.data() + 12, 32);
+    }
+    // Puts a file on the fake server with its signature.
+    void Publish(const std::string& path, const std::string& content) {
+        m_files[path] = content;
+        WriteBytes(m_dir / "data", content);
+        ASSERT_TRUE(RunQuietly("openssl pkeyutl -sign -rawin -inkey " + m_dir / "key.pem" + " -in " + m_dir / "data" +
+                               " -out " + m_dir / "data.sig"));
+        m_files[path + ".sig"] = ReadBytes(m_dir / "data.sig");
+    }
+    CUpdateServer::FetchFunction Fetch() {
+        return [this](const CString& url, std::string& bytes) {
+            m_requests.push_back(url.str());
+            auto it = m_files.find(url.str());
+            if (it == m_files.end()) return false;
+            bytes = it->second;
+            return true;
+        };
+    }
+    TempFolder m_dir;
+    CString m_key;
+    std::map<std::string, std::string> m_files;
+    std::vector<std::string> m_requests;
+};
+
+TEST_F(UpdateServerTest, UsesOnlyFilesWhoseSignatureVerifies) {
+    const std::string base = "https://updates.example.jp";
+    Publish(base + "/velto4/files.csv", "velto.exe,4125\r\n");
+    Publish(base + "/velto4/Credit.lst", "signed list");
+    m_files[base + "/velto4/Honten.lst"] = "unsigned list";
+    CUpdateServer server("https://updates.example.jp/", m_key, Fetch());
+    ASSERT_TRUE(server.IsConfigured());
+    EXPECT_EQ(server.UrlOf("/velto4/files.csv"), "https://updates.example.jp/velto4/files.csv");
+
+    std::string bytes;
+    EXPECT_TRUE(server.FetchVerified("/velto4/files.csv", bytes));
+    EXPECT_EQ(bytes, "velto.exe,4125\r\n");
+    EXPECT_FALSE(server.FetchVerified("/velto4/Honten.lst", bytes));
+    EXPECT_EQ(bytes, "");
+    m_files[base + "/velto4/Credit.lst"] = "tampered list";
+    EXPECT_FALSE(server.FetchVerified("/velto4/Credit.lst", bytes));
+    EXPECT_EQ(bytes, "");
+    // A signature of another file does not serve.
+    m_files[base + "/velto4/Credit.lst"] = "velto.exe,4125\r\n";
+    m_files[base + "/velto4/Credit.lst.sig"] = m_files[base + "/velto4/files.csv.sig"];
+    EXPECT_TRUE(server.FetchVerified("/velto4/Credit.lst", bytes));  // same bytes, same signature
+    m_files[base + "/velto4/Credit.lst"] = "velto.exe,4126\r\n";
+    EXPECT_FALSE(server.FetchVerified("/velto4/Credit.lst", bytes));
+}
+
+TEST_F(UpdateServerTest, WithoutAddressOrKeyNothingIsRequested) {
+    const struct {
+        const char* base;
+        const char* key;
+    } cases[] = {
+        {"", nullptr},  {"ftp://updates.example.jp", nullptr}, {"https://", nullptr}, {"updates.example.jp", nullptr},
+        {"http://updates.example.jp", ""}, {"http://updates.example.jp", "AAAA"},
+        {"http://updates.example.jp", "not base64 at all, but forty-four bytes long"},
+    };
+    for (const auto& c : cases) {
+        CUpdateServer server(c.base, c.key ? c.key : m_key.GetString(), Fetch());
+        EXPECT_FALSE(server.IsConfigured()) << c.base << " " << (c.key ? c.key : "key");
+        std::string bytes;
+        EXPECT_FALSE(server.FetchVerified("/velto4/files.csv", bytes));
+        EXPECT_EQ(server.UrlOf("/velto4/files.csv"), "");
+    }
+    EXPECT_TRUE(m_requests.empty());
+    CUpdateServer plain("http://127.0.0.1:8080", m_key, Fetch());
+    EXPECT_TRUE(plain.IsConfigured());
+    EXPECT_EQ(plain.UrlOf("velto4/files.csv"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UpdateServerTest, UpdateCheckFindsNewerProgramRows) {
+    const std::string base = "http://127.0.0.1:9";
+    Publish(base + "/velto4/files.csv",
+            "velto.exe,4125\r\nCredit.lst,,2026/12/01\r\nVELTO.EXE,4130\r\nvelto.exe,4100\r\n");
+    CUpdateServer server(base.c_str(), m_key, Fetch());
+    const CString copy = m_dir.Path("files.csv");
+    WriteBytes(m_dir / "files.csv", "old copy, longer than the new one to show it is replaced whole\r\n");
+    const struct {
+        int running, skipped;
+        std::vector<int> builds;
+    } cases[] = {
+        {4120, 0, {4125, 4130}},
+        {4125, 0, {4130}},      // the same build is not newer
+        {4120, 4125, {4130}},   // nor a skipped one
+        {4130, 4200, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindNewerBuilds(server, copy, c.running, c.skipped), c.builds) << c.running;
+    EXPECT_EQ(ReadBytes(m_dir / "files.csv"), m_files[base + "/velto4/files.csv"]);
+
+    // Unknown running build: no request at all. A list whose signature fails counts nothing.
+    m_requests.clear();
+    EXPECT_TRUE(FindNewerBuilds(server, copy, 0, 0).empty());
+    EXPECT_TRUE(m_requests.empty());
+    m_files[base + "/velto4/files.csv"] = "velto.exe,9999\r\n";
+    EXPECT_TRUE(FindNewerBuilds(server, copy, 4120, 0).empty());
+}
+
+}  // namespace
+
+namespace {
+
+class ForcedUpdateTest : public UpdateServerTest {
+protected:
+    void SetUp() override {
+        UpdateServerTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(mkdir((m_dir / "OTHER").c_str(), 0755), 0);
+        WriteBytes(m_dir / "OTHER/Credit.lst", "old credit");
+        WriteBytes(m_dir / "OTHER/Honten.lst", "old honten");
+    }
+    CUpdateServer Server() { return CUpdateServer(kBase, m_key, Fetch()); }
+    std::string Other(const char* name) { return ReadBytes(m_dir / (std::string("OTHER/") + name)); }
+    CMessageBoxDriver& Boxes() { return CMessageBoxDriver::Instance(); }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const CMessageBoxRecord& r : Boxes().MessageBoxes()) texts.push_back(r.text.str());
+        return texts;
+    }
+    static constexpr const char* kBase = "http://127.0.0.1:9";
+    const std::string kAsk = "債権者データベースCredit.lstを新しいものに置き換えます。\nサポート係りから指示があった場合のみ実行してください。";
+};
+
+TEST_F(ForcedUpdateTest, ReplacesBothListsWhateverTheirDates) {
+    Publish(std::string(kBase) + "/velto4/files.csv",
+            "velto.exe,4125\r\nCREDIT.LST,,2026/12/01 10:20:30\r\nHonten.lst,,2000/01/01\r\nUSER.LST,,2030/01/01\r\n");
+    Publish(std::string(kBase) + "/velto4/CREDIT.LST", "new credit");
+    Publish(std::string(kBase) + "/velto4/Honten.lst", "new honten");
+    Publish(std::string(kBase) + "/velto4/USER.LST", "never fetched");
+    Boxes().AnswerMessageBox(IDYES);
+    ForceCreditDbUpdate(Server(), m_dir.Path("OTHER"));
+    std::vector<std::string> expected = {kAsk, "CREDIT.LSTとHonten.lstを更新しました。\nVeltoraを再起動してください。"};
+    EXPECT_EQ(Texts(), expected);
+    EXPECT_EQ(Other("Credit.lst"), "new credit");
+    EXPECT_EQ(Other("CREDIT.old"), "old credit");
+    EXPECT_EQ(Other("Honten.lst"), "new honten");
+    EXPECT_EQ(Other("Honten.old"), "old honten");
+    struct stat st;
+    ASSERT_EQ(stat((m_dir / "OTHER/Credit.lst").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1796088058);  // 2026-12-01 10:20:58 in Japan
+    for (const std::string& url : m_requests) EXPECT_EQ(url.find("USER.LST"), std::string::npos) << url;
+}
+
+TEST_F(ForcedUpdateTest, RefusalsAndFailuresLeaveTheListsInPlace) {
+    const std::string list = std::string(kBase) + "/velto4/files.csv";
+    {
+        Boxes().AnswerMessageBox(IDNO);
+        ForceCreditDbUpdate(Server(), m_dir.Path("OTHER"));
+        EXPECT_TRUE(m_requests.empty());
+    }
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* message;
+    } cases[] = {
+        {"no server", [] {}, "インターネットに正しく接続できませんでした。"},
+        {"list not signed",
+         [&] {
+             Publish(list, "Credit.lst,,2026/12/01\r\n");
+             m_files[list] = "Credit.lst,,2026/12/02\r\n";
+         },
+         "files.csvが読めないので，処理を中止します。"},
+        {"list unsigned file",
+         [&] {
+             Publish(list, "Credit.lst,,2026/12/01\r\n");
+             m_files[std::string(kBase) + "/velto4/Credit.lst"] = "unsigned";
+         },
+         "Creditのダウンロードに失敗しました"},
+        {"tampered file",
+         [&] {
+             Publish(list, "Credit.lst,,2026/12/01\r\n");
+             Publish(std::string(kBase) + "/velto4/Credit.lst", "signed");
+             m_files[std::string(kBase) + "/velto4/Credit.lst"] = "tampered";
+         },
+         "Creditのダウンロードに失敗しました"},
+        {"no rows", [&] { Publish(list, "velto.exe,4125\r\n"); }, "更新されたファイルはありません"},
+    };
+    for (const auto& c : cases) {
+        m_files.clear();
+        Boxes().Reset();
+        c.arrange();
+        Boxes().AnswerMessageBox(IDYES);
+        ForceCreditDbUpdate(Server(), m_dir.Path("OTHER"));
+        std::vector<std::string> expected = {kAsk, c.message};
+        EXPECT_EQ(Texts(), expected) << c.what;
+        EXPECT_EQ(Other("Credit.lst"), "old credit") << c.what;
+        EXPECT_EQ(Other("Honten.lst"), "old honten") << c.what;
+        EXPECT_FALSE(PathExists(m_dir.Path("OTHER/Credit.old"))) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Contents(const CVerupItemArray& items) {
+    std::vector<std::string> out;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) out.push_back(items[i]->m_strContent.str());
+    return out;
+}
+
+void DeleteAll(CVerupItemArray& items) {
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items[i];
+    items.RemoveAll();
+}
+
+TEST(VersionUpReply, ReadsTaggedLinesUpToTheFirstEmptyLine) {
+    const CString reply =
+        "<Content>before any release</Content>\r\n"
+        "<result>2</result>\r\n"
+        "<BuildNum>4130</BuildNum>\r\n"
+        "<VersionNum>4.1.30</VersionNum>\r\n"
+        "<UpdateDate>2026/12/01</UpdateDate>\r\n"
+        "<CONTENT>一行目\r\n"
+        "二行目</Content> trailing\r\n"
+        "<buildnum>4128\r\n"
+        "<Content>only</content>\r\n"
+        "\r\n"
+        "<BuildNum>4127</BuildNum>\r\n";
+    int count = -1;
+    CVerupItemArray items;
+    ParseVersionUpReply(reply, count, items);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(items.GetSize(), 2);
+    EXPECT_EQ(items[0]->m_nBuild, 4130);
+    EXPECT_EQ(items[0]->m_strVersion, "4.1.30");
+    const CTime date(items[0]->m_tDate);
+    EXPECT_EQ(date.GetYear() * 10000 + date.GetMonth() * 100 + date.GetDay(), 20261201);
+    EXPECT_EQ(items[0]->m_strContent, "一行目\r\n二行目");
+    EXPECT_EQ(items[1]->m_nBuild, 0);  // no closing tag: no value
+    EXPECT_EQ(items[1]->m_strContent, "only");
+    EXPECT_EQ(items[1]->m_tDate, JapanMakeTime(2000, 1, 1, 0, 0, 0));
+    DeleteAll(items);
+
+    count = -1;
+    ParseVersionUpReply("<BuildNum>1</BuildNum>\n<Content>x", count, items);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(Contents(items), std::vector<std::string>{"x"});
+    DeleteAll(items);
+}
+
+TEST_F(UpdateServerTest, VersionUpQueryAddsNewerMasterLists) {
+    if (!PeersAvailable()) GTEST_SKIP() << "python3 is not installed";
+    ASSERT_EQ(mkdir((m_dir / "OTHER").c_str(), 0755), 0);
+    WriteBytes(m_dir / "OTHER/Credit.lst", "current");
+    WriteBytes(m_dir / "OTHER/Court.lst", "current");
+    WriteBytes(m_dir / "reply", "<result>1</result>\n<BuildNum>4130</BuildNum>\n<Content>新機能</Content>\n");
+    Peer peer(PeerScript("http_peer.py"), {"--report", m_dir / "report", "--reply-file", m_dir / "reply"});
+    const std::string base = "http://127.0.0.1:" + std::to_string(peer.Port());
+    // Credit.lst is newer on the server, Court.lst older, Honten.lst missing here; USER.LST and
+    // a path are never offered.
+    Publish(base + "/velto4/files.csv",
+            "velto.exe,4130\r\nCredit.lst,,2030/01/01\r\nCourt.lst,,2001/01/01\r\nHonten.lst,,2001/01/01\r\n"
+            "USER.LST,,2030/01/01\r\n..\\USER.ENV,,2030/01/01\r\n");
+    CUpdateServer server(base.c_str(), m_key, Fetch());
+    CVerupItemArray items;
+    EXPECT_EQ(QueryVersionUpdates(server, 4125, m_dir.Path("OTHER"), items), 3);
+    std::vector<std::string> expected = {"新機能", "Credit.lstが更新されています。", "Honten.lstが更新されています。"};
+    EXPECT_EQ(Contents(items), expected);
+    EXPECT_EQ(items[0]->m_nBuild, 4130);
+    DeleteAll(items);
+    peer.Wait();
+    auto report = ReadReport(m_dir / "report");
+    EXPECT_EQ(ReportValue(report, "field K"), "31");          // "1"
+    EXPECT_EQ(ReportValue(report, "field B"), "34313235");    // "4125"
+
+    // Build 0 asks to update on another PC and sends nothing.
+    m_requests.clear();
+    EXPECT_EQ(QueryVersionUpdates(server, 0, m_dir.Path("OTHER"), items), -1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "別のパソコンでバージョンアップを実行してください");
+    EXPECT_TRUE(m_requests.empty());
+}
+
+TEST_F(UpdateServerTest, VersionUpQueryWithoutResultFails) {
+    if (!PeersAvailable()) GTEST_SKIP() << "python3 is not installed";
+    WriteBytes(m_dir / "reply", "<BuildNum>4130</BuildNum>\n<Content>x</Content>\n");
+    Peer peer(PeerScript("http_peer.py"), {"--report", m_dir / "report", "--reply-file", m_dir / "reply"});
+    const std::string base = "http://127.0.0.1:" + std::to_string(peer.Port());
+    Publish(base + "/velto4/files.csv", "Credit.lst,,2030/01/01\r\n");
+    CUpdateServer server(base.c_str(), m_key, Fetch());
+    CVerupItemArray items;
+    EXPECT_EQ(QueryVersionUpdates(server, 4125, m_dir.Path("OTHER"), items), -1);
+    DeleteAll(items);
+}
+
+}  // namespace
