@@ -10,6 +10,7 @@
 #include "app/VeltoView.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "model/Env.h"
 #include "gui/Frame.h"
 #include "gui/MessageBox.h"
 
@@ -158,7 +159,25 @@ BOOL CVeltoApp::InitInstance() {
     return TRUE;
 }
 
+void CVeltoApp::SaveDirtyLists() {
+    if (ListFileMarks().dirtyMask & 0x1) UserEnv().SaveUserFile();
+}
+
+void CVeltoApp::SaveProfileUsers() {
+    CUserEnv& users = UserEnv();
+    if (users.namesRead) {
+        for (int i = 0; i < 5; ++i) {
+            CString key;
+            key.Format("user%d", i);
+            WriteProfileString("env", key, users.userNames[i]);
+        }
+    }
+    if (m_bBillRead) WriteProfileInt("env", "BILL", m_nBill);
+}
+
 int CVeltoApp::ExitInstance() {
+    SaveDirtyLists();
+    SaveProfileUsers();
     m_mutex.Release();
     SetAppServices(nullptr);
     return CWinApp::ExitInstance();

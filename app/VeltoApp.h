@@ -25,6 +25,10 @@ public:
     bool MakeFolders();
     // Reads the option values of section "env" that the case model and the helpers consult.
     void ReadOptions();
+    // Writes every list whose dirty bit is set (the lists of later subsystems join here).
+    void SaveDirtyLists();
+    // Writes the user-slot names (only when read in this run) and BILL (only when read at start).
+    void SaveProfileUsers();
 
     // Option values of section "env" (besides the option words kept in the services).
     int m_nPoint = 100, m_nExtraOnly = 0, m_nKabaraiRate = 501, m_nDefaultFee = 525, m_nTreePoint = 12;

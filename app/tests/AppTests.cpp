@@ -13,6 +13,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "model/Cust.h"
+#include "model/Env.h"
 #include "testing/UiDriver.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     ASSERT_TRUE(app.InitInstance());
     auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetWindowText(), CString("無題 - Veltora"));
+    EXPECT_EQ(frame->GetWindowText(), CString("Veltora"));  // the document has an empty title
     CString exitText;
     frame->GetMenu()->GetMenuString(ID_APP_EXIT, exitText, MF_BYCOMMAND);
     EXPECT_EQ(exitText, CString("Veltoraの終了(&X)"));
@@ -181,4 +182,21 @@ TEST_F(AppStart, OptionDefaultsAndStoredValues) {
     EXPECT_EQ(app.m_strOnChu.GetLength(), 303);
     EXPECT_EQ(app.m_strExclude, CString("処理済"));
     EXPECT_EQ(app.m_services.otherFolder, GetProgramFolder());
+}
+
+TEST_F(AppStart, DirtyUserFileIsWrittenAtExitAndUnreadNamesStay) {
+    CSettingsStore::Instance().WriteProfileString("env", "user1", "前の名前");
+    CVeltoApp app;
+    app.ReadFolders();
+    app.ReadOptions();
+    SetAppServices(&app.m_services);
+    UserEnv().env.Name = "見本一郎";
+    app.m_services.dirtyMask = 0x1;
+    app.SaveDirtyLists();
+    app.SaveProfileUsers();
+    SetAppServices(nullptr);
+    EXPECT_EQ(app.m_services.dirtyMask, 0u);
+    EXPECT_TRUE(PathExists((m_root + "/prog/USER.ENV").c_str()));
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "user1", ""), CString("前の名前"));
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("env", "BILL", 0), 1u);
 }
