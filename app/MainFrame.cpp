@@ -1,13 +1,68 @@
 #include "app/MainFrame.h"
 
 #include "app/Resource.h"
+#include "core/Settings.h"
 #include "gui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
+    ON_COMMAND(ID_SHOW_ALL, &CMainFrame::OnShowAll)
+    ON_COMMAND(ID_SHOW_UNPROCESSED, &CMainFrame::OnShowUnprocessedOnly)
+    ON_UPDATE_COMMAND_UI(ID_SHOW_ALL, &CMainFrame::OnUpdateShowAll)
+    ON_UPDATE_COMMAND_UI(ID_SHOW_UNPROCESSED, &CMainFrame::OnUpdateShowUnprocessedOnly)
 END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() {
+    DebtorAccess().custList = &m_debtors.custList;
+    m_debtors.showProgress = [this](const CString& path) {
+        if (m_wndStatusBar.GetSafeHwnd()) m_wndStatusBar.SetPaneText(0, path);
+    };
+}
+
+CMainFrame::~CMainFrame() {
+    if (DebtorAccess().custList == &m_debtors.custList) DebtorAccess().custList = nullptr;
+}
+
+bool CMainFrame::IsUsableRect(int l, int t, int r, int b, const RECT& desk) {
+    return l >= 0 && t >= 0 && r >= 0 && b >= 0 && l <= r && t <= b && r - l >= 100 && b - t >= 100 &&
+           r <= desk.right && b <= desk.bottom;
+}
+
+BOOL CMainFrame::DestroyWindow() {
+    RECT rc;
+    GetWindowRect(&rc);
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileInt("MAIN", "LEFT", rc.left);
+    app->WriteProfileInt("MAIN", "TOP", rc.top);
+    app->WriteProfileInt("MAIN", "RIGHT", rc.right);
+    app->WriteProfileInt("MAIN", "BOTTOM", rc.bottom);
+    return CFrameWnd::DestroyWindow();
+}
+
+void CMainFrame::RebuildDebtorList() {
+    m_debtors.ClearDebtorList();
+    m_debtors.BuildDebtorList(AppFolders().dataFolder, nullptr, false);
+    if (CView* view = GetActiveView()) view->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+}
+
+void CMainFrame::OnShowAll() {
+    if (OptionWords().flags & 0x10) return;
+    OptionWords().flags |= 0x10;
+    AfxGetApp()->WriteProfileInt("env", "FLAGS", (int)OptionWords().flags);
+    RebuildDebtorList();
+}
+
+void CMainFrame::OnShowUnprocessedOnly() {
+    if (!(OptionWords().flags & 0x10)) return;
+    OptionWords().flags &= ~(DWORD)0x10;
+    AfxGetApp()->WriteProfileInt("env", "FLAGS", (int)OptionWords().flags);
+    RebuildDebtorList();
+}
+
+void CMainFrame::OnUpdateShowAll(CCmdUI* ui) { ui->SetCheck((OptionWords().flags & 0x10) ? 1 : 0); }
+void CMainFrame::OnUpdateShowUnprocessedOnly(CCmdUI* ui) { ui->SetCheck((OptionWords().flags & 0x10) ? 0 : 1); }
 
 namespace {
 
@@ -60,10 +115,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT) {
     CWinApp* app = AfxGetApp();
     int l = (int)app->GetProfileInt("MAIN", "LEFT", -1), t = (int)app->GetProfileInt("MAIN", "TOP", -1);
     int r = (int)app->GetProfileInt("MAIN", "RIGHT", -1), b = (int)app->GetProfileInt("MAIN", "BOTTOM", -1);
-    if (l >= 0 && t >= 0 && r - l >= 100 && b - t >= 100)
+    RECT desk;
+    AfxGetDesktopRect(&desk);
+    if (IsUsableRect(l, t, r, b, desk))
         MoveWindow(l, t, r - l, b - t);
     else
-        MoveWindow(16, 16, 1024, 640);
+        MoveWindow(desk.left + 16, desk.top + 16, desk.right - desk.left - 32, desk.bottom - desk.top - 64);
 
     UINT ids[sizeof(kButtons) / sizeof(kButtons[0])];
     for (size_t i = 0; i < sizeof(kButtons) / sizeof(kButtons[0]); ++i) ids[i] = kButtons[i].id;
@@ -74,5 +131,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT) {
     static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
     m_wndStatusBar.SetPaneText(0, "レディ");
+    m_debtors.BuildDebtorList(AppFolders().dataFolder, nullptr, false);
     return 0;
 }

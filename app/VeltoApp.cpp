@@ -10,6 +10,7 @@
 #include "app/VeltoView.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "model/Env.h"
 #include "gui/Frame.h"
 #include "gui/MessageBox.h"
 
@@ -80,8 +81,58 @@ bool CVeltoApp::MakeFolders() {
     return !failed;
 }
 
+const char kDefaultOnChu[] =
+    "会社,組合,ＩＮＣ,協会,市役所,区役所,役場,事務所,社団法人,料金課,センター,金庫,法人,税務署,(株),(有),公庫,（株）,（有）,（財）,(財),（相）,(相),銀行,分室,事業団,監督署,支店,本部,支部,営業所,営業課,営業部,基金,（社）,(社),ショップ,産業,興産,㈱,㈲,ファイナンス,ﾌｧｲﾅﾝｽ,クレジット,ｸﾚｼﾞｯﾄ,信販,リース,ﾘｰｽ,商会";
+
+void SplitCond(const CString& cond, CStringArray& out) {
+    out.RemoveAll();
+    CString rest = cond;
+    for (;;) {
+        int comma = rest.Find(',');
+        CString piece = comma < 0 ? rest : rest.Left(comma);
+        if (!piece.IsEmpty()) out.Add(piece);
+        if (comma < 0) break;
+        rest = rest.Mid(comma + 1);
+    }
+}
+
 void CVeltoApp::ReadOptions() {
+    auto i = [this](const char* key, int def) { return (int)GetProfileInt("env", key, def); };
+    auto t = [this](const char* key, const char* def) { return GetProfileString("env", key, def); };
     m_services.dataFolder = m_strData;
+    m_services.otherFolder = m_strOther;
+    m_services.templateFolder = m_strTemplate;
+    m_services.docFolder = m_strDoc;
+    CString program = GetProgramFolder();
+    m_nPoint = i("POINT", 100);
+    m_strSupport = t("SUPPORT", "support@example.jp");
+    m_strCond = t("COND", "");
+    m_strExclude = t("Exclude", "処理済");
+    m_nExtraOnly = i("ExtraOnly", 0);
+    m_nKabaraiRate = i("KabaraiRate", 501);
+    m_services.kabaraiRate = m_nKabaraiRate;
+    m_nDefaultFee = i("DefaultFee", 525);
+    m_nTreePoint = i("TreePoint", 12);
+    m_nWaitForWord = i("WaitForWord", 3);
+    m_nColWidth = i("ColWidth", 1300);
+    m_nRateKeta = i("RateKeta", 2);
+    m_strCsvOut = t("CsvOut", program);
+    SplitCond(m_strCond, m_aCond);
+    SplitCond(m_strCond, m_services.searchTargets);
+    m_services.searchTargetText = m_strCond;
+    m_nPermission = i("PERMISSION", 255);
+    m_nDefPay = i("DefPay", 525);
+    if (m_nDefPay == -1) m_nDefPay = 525;
+    m_nRate = i("RATE", 1800);
+    m_nBill = i("BILL", 1);
+    m_bBillRead = true;
+    m_strOnChu = t("OnChu", "");
+    if (m_strOnChu.IsEmpty()) m_strOnChu = kDefaultOnChu;
+    m_nViewDay = i("ViewDay", 0);
+    m_nTax = i("tax", 5);
+    m_nBiorhythm = i("BIORHYTHM", 0);
+    m_strBirthday = t("Birthday", "");
+    m_nLeftDay = i("LeftDay", 2);
     m_services.flags = (DWORD)GetProfileInt("env", "FLAGS", 0);
     m_services.extFlags = (DWORD)GetProfileInt("env", "EXTFLAGS", 0);
     m_services.kugiri = GetProfileString("env", "Kugiri", "/");
@@ -111,7 +162,25 @@ BOOL CVeltoApp::InitInstance() {
     return TRUE;
 }
 
+void CVeltoApp::SaveDirtyLists() {
+    if (ListFileMarks().dirtyMask & 0x1) UserEnv().SaveUserFile();
+}
+
+void CVeltoApp::SaveProfileUsers() {
+    CUserEnv& users = UserEnv();
+    if (users.namesRead) {
+        for (int i = 0; i < 5; ++i) {
+            CString key;
+            key.Format("user%d", i);
+            WriteProfileString("env", key, users.userNames[i]);
+        }
+    }
+    if (m_bBillRead) WriteProfileInt("env", "BILL", m_nBill);
+}
+
 int CVeltoApp::ExitInstance() {
+    SaveDirtyLists();
+    SaveProfileUsers();
     m_mutex.Release();
     SetAppServices(nullptr);
     return CWinApp::ExitInstance();

@@ -1,3 +1,19 @@
 #include "app/VeltoDoc.h"
 
+#include "app/VeltoApp.h"
+
 IMPLEMENT_DYNCREATE(CVeltoDoc, CDocument)
+
+BOOL CVeltoDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument()) return FALSE;
+    SetTitle("");
+    return TRUE;
+}
+
+void CVeltoDoc::OnCloseDocument() {
+    if (auto* app = dynamic_cast<CVeltoApp*>(AfxGetApp())) {
+        app->SaveDirtyLists();
+        app->SaveProfileUsers();
+    }
+    CDocument::OnCloseDocument();
+}

@@ -5,4 +5,8 @@
 
 class CVeltoDoc : public CDocument {
     DECLARE_DYNCREATE(CVeltoDoc)
+public:
+    BOOL OnNewDocument() override;
+    // Writes the dirty lists and the profile values before the framework closes the views.
+    void OnCloseDocument() override;
 };

@@ -3,6 +3,10 @@
 #include "core/MessageBox.h"
 #include "core/Time.h"
 #include "model/CustLock.h"
+#include "model/Env.h"
+
+CUserProfile::CUserProfile() : m_users(new CUserEnv) {}
+CUserProfile::~CUserProfile() { delete m_users; }
 
 CAppServices::CAppServices() { custList = &m_ownList; }
 

@@ -24,6 +24,7 @@
 
 class CCust;
 class CCustLock;
+class CUserEnv;
 
 typedef CTypedPtrArray<CObArray, CCust*> CCustPtrArray;
 
@@ -45,7 +46,9 @@ public:
 class CAppFolders {
 public:
     CString dataFolder;   // DATA folder
-    CString otherFolder;  // OTHER folder (the maker's lists)
+    CString otherFolder;  // OTHER folder: profiles, option texts, maker lists
+    CString templateFolder;
+    CString docFolder;
 };
 
 // This PC as the case log names it.
@@ -118,6 +121,20 @@ public:
     virtual void SetStatusText(const char* text);
 };
 
+// The current user profile (USER.ENV and its record).
+class CUserProfile {
+public:
+    CUserProfile();
+    virtual ~CUserProfile();
+    CUserProfile(const CUserProfile&) = delete;
+    CUserProfile& operator=(const CUserProfile&) = delete;
+    // The holder of the current slot's record; owned here.
+    CUserEnv& Users() { return *m_users; }
+
+private:
+    CUserEnv* m_users;
+};
+
 class CAppServices : public COptionWords,
                      public CAppFolders,
                      public CWorkstation,
@@ -127,7 +144,8 @@ class CAppServices : public COptionWords,
                      public CPostalDirectory,
                      public CCreditorIds,
                      public CCreditSearch,
-                     public CStatusText {
+                     public CStatusText,
+                     public CUserProfile {
 public:
     CAppServices();
     virtual ~CAppServices();
@@ -175,3 +193,4 @@ inline CPostalDirectory& PostalDirectory() { return ServicePart<CPostalDirectory
 inline CCreditorIds& CreditorIds() { return ServicePart<CCreditorIds>(); }
 inline CCreditSearch& CreditSearch() { return ServicePart<CCreditSearch>(); }
 inline CStatusText& StatusText() { return ServicePart<CStatusText>(); }
+inline CUserEnv& UserEnv() { return ServicePart<CUserProfile>().Users(); }

@@ -51,11 +51,13 @@ void CCust::SerializeHeader(CArchive& ar) {
     flags = (flags & ~kNeverStored) | flagHeaderOnly | flagNoBackup;
 }
 
-bool CCust::LoadHeader(const char* path, CString* error) {
+bool CCust::LoadHeader(const char* path, CString* error, CString* nameRead, bool* openFailed) {
     CFile f;
     CFileException fe;
+    if (openFailed) *openFailed = false;
     if (!f.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
         if (error) *error = fe.GetErrorMessage();
+        if (openFailed) *openFailed = true;
         return false;
     }
     CCust tmp;
@@ -64,6 +66,7 @@ bool CCust::LoadHeader(const char* path, CString* error) {
         tmp.SerializeHeader(ar);
     } catch (const CException& e) {
         if (error) *error = e.GetErrorMessage();
+        if (nameRead) *nameRead = tmp.Name;
         return false;
     }
     CopyFrom(tmp);

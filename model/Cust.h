@@ -55,8 +55,10 @@ public:
     // Reads fields 1 to 18 only (up to the case log) and marks the case header-only (0x100, 0x80).
     void SerializeHeader(CArchive& ar);
     // Opens the file for reading and reads its header into this case; filePath is set. Returns
-    // false with the error's description in *error when the file cannot be read.
-    bool LoadHeader(const char* path, CString* error = nullptr);
+    // false with the error's description in *error when the file cannot be read; *nameRead gets
+    // the debtor's name as far as it was read, *openFailed tells a file that could not be opened.
+    bool LoadHeader(const char* path, CString* error = nullptr, CString* nameRead = nullptr,
+                    bool* openFailed = nullptr);
     void CopyFrom(const CCust& src);
 
     // The smallest version that holds every field not at its default, never below the held one

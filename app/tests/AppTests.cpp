@@ -12,6 +12,8 @@
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "model/Cust.h"
+#include "model/Env.h"
 #include "testing/UiDriver.h"
 
 namespace {
@@ -92,12 +94,26 @@ TEST_F(AppStart, SecondInstanceEndsAtOnceWithoutMessage) {
 TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     CNamedMutex other;
     ASSERT_TRUE(other.Create("Veltora Ver 4.0"));
+    // Two debtors and a sub-folder in DATA, written by the case model.
+    std::system(("mkdir -p '" + m_root + "/prog/DATA/sub'").c_str());
+    auto debtor = [this](const char* rel, int id, const char* name, const char* number, const char* log) {
+        CCust c;
+        c.ID = id;
+        c.Name = name;
+        c.NumberID = number;
+        c.SetStage(1);
+        c.AddLogLine(log);
+        c.filePath = (m_root + "/prog/DATA/" + rel).c_str();
+        ASSERT_TRUE(c.SaveToFile());
+    };
+    debtor("copy.CUS", 0x1A, "山田太郎", "2024-0001", "受任通知を発送");
+    debtor("sub/2B.CUS", 0x2B, "佐藤花子", "2024-0002", "債権調査中");
     CVeltoApp app;
     Args(app, {"velto", "/m"});  // /m skips the single-instance check
     ASSERT_TRUE(app.InitInstance());
     auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetWindowText(), CString("無題 - Veltora"));
+    EXPECT_EQ(frame->GetWindowText(), CString("Veltora"));  // the document has an empty title
     CString exitText;
     frame->GetMenu()->GetMenuString(ID_APP_EXIT, exitText, MF_BYCOMMAND);
     EXPECT_EQ(exitText, CString("Veltoraの終了(&X)"));
@@ -111,11 +127,17 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
         EXPECT_EQ(list.GetColumnText(i), CString(expected[i]));
         EXPECT_EQ(list.GetColumnWidth(i), widths[i]);
     }
-    list.InsertItem(0, "山田太郎");
-    list.SetItemText(0, 1, "2024-0001");
-    list.SetItemText(0, 4, "任意整理");
-    list.SetItemText(0, 7, "受任通知を発送");
-    frame->m_wndStatusBar.SetPaneText(0, "債務者一覧を表示しています");
+    ASSERT_EQ(list.GetItemCount(), 2);
+    int folderRow = list.GetItemText(0, 0) == CString("＋ sub") ? 0 : 1;
+    EXPECT_EQ(list.GetItemText(folderRow, 0), CString("＋ sub"));
+    EXPECT_EQ(list.GetItemText(1 - folderRow, 0), CString("山田太郎"));
+    EXPECT_EQ(list.GetItemText(1 - folderRow, 1), CString(""));  // header-only entry: no number yet
+    EXPECT_NE(list.GetItemText(1 - folderRow, 7).Find("受任通知を発送"), -1);
+    EXPECT_TRUE(PathExists((m_root + "/prog/DATA/1A.CUS").c_str()));  // canonical name
+    view->OnToggleItem(folderRow);  // open the folder: its debtor follows it, one level deeper
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(folderRow + 1, 0), CString("　佐藤花子"));
+    EXPECT_EQ(DebtorAccess().custList->GetSize(), 2);
 
     SetProgramFolderForTest("");
     std::string png = std::string(GetProgramFolder().GetString()) + "/mainframe.png";
@@ -125,4 +147,56 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(app.ExitInstance(), 0);
     CUiDriver::Pump();
+}
+
+TEST(AppOptions, CondPiecesWithoutEmptyOnes) {
+    struct Case {
+        const char* cond;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"", {}},
+        {"東京都", {"東京都"}},
+        {"東京都,,大阪府,", {"東京都", "大阪府"}},
+        {",神奈川県", {"神奈川県"}},
+    };
+    for (const Case& c : cases) {
+        CStringArray out;
+        SplitCond(c.cond, out);
+        std::vector<std::string> got;
+        for (int i = 0; i < out.GetSize(); ++i) got.push_back((const char*)out[i]);
+        EXPECT_EQ(got, c.pieces) << c.cond;
+    }
+}
+
+TEST_F(AppStart, OptionDefaultsAndStoredValues) {
+    CSettingsStore::Instance().WriteProfileInt("env", "DefPay", -1);
+    CSettingsStore::Instance().WriteProfileString("env", "OnChu", "");
+    CSettingsStore::Instance().WriteProfileInt("env", "PERMISSION", 3);
+    CVeltoApp app;
+    app.ReadFolders();
+    app.ReadOptions();
+    EXPECT_EQ(app.m_nDefPay, 525);
+    EXPECT_EQ(app.m_nKabaraiRate, 501);
+    EXPECT_EQ(app.m_nPermission, 3);
+    EXPECT_EQ(app.m_strOnChu, CString(kDefaultOnChu));
+    EXPECT_EQ(app.m_strOnChu.GetLength(), 303);
+    EXPECT_EQ(app.m_strExclude, CString("処理済"));
+    EXPECT_EQ(app.m_services.otherFolder, GetProgramFolder());
+}
+
+TEST_F(AppStart, DirtyUserFileIsWrittenAtExitAndUnreadNamesStay) {
+    CSettingsStore::Instance().WriteProfileString("env", "user1", "前の名前");
+    CVeltoApp app;
+    app.ReadFolders();
+    app.ReadOptions();
+    SetAppServices(&app.m_services);
+    UserEnv().env.Name = "見本一郎";
+    app.m_services.dirtyMask = 0x1;
+    app.SaveDirtyLists();
+    app.SaveProfileUsers();
+    SetAppServices(nullptr);
+    EXPECT_EQ(app.m_services.dirtyMask, 0u);
+    EXPECT_TRUE(PathExists((m_root + "/prog/USER.ENV").c_str()));
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "user1", ""), CString("前の名前"));
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("env", "BILL", 0), 1u);
 }

@@ -708,3 +708,12 @@ CWnd* AfxGetMainWnd() {
     CWinApp* app = AfxGetApp();
     return app ? app->m_pMainWnd : nullptr;
 }
+
+void AfxGetDesktopRect(LPRECT rect) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect r = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    rect->left = r.left();
+    rect->top = r.top();
+    rect->right = r.left() + r.width();
+    rect->bottom = r.top() + r.height();
+}

@@ -546,3 +546,6 @@ private:
 
 // The window that now has the focus, the application's main window.
 CWnd* AfxGetMainWnd();
+
+// The desktop's rectangle (the primary screen's available area), in screen coordinates.
+void AfxGetDesktopRect(LPRECT rect);

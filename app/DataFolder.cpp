@@ -1,0 +1,272 @@
+#include "app/DataFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "common/PathUtil.h"
+#include "core/File.h"
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "model/Cust.h"
+
+IMPLEMENT_DYNCREATE(CDataFolder, CObject)
+
+namespace {
+
+const char kDone[] = "処理済";
+const char kDeleted[] = "削除済";
+
+bool EndsWithSeparator(const CString& path) {
+    int n = path.GetLength();
+    return n > 0 && path.IsCharBoundary(n - 1) && (path[n - 1] == '\\' || path[n - 1] == '/');
+}
+
+CString WithSeparator(const CString& path) { return EndsWithSeparator(path) ? path : path + "\\"; }
+
+CString Companion(const char* path, const char* ext) {
+    CString folder, title, extension;
+    SplitPath(path, folder, title, extension);
+    return folder + title + ext;
+}
+
+struct Entry {
+    CString name;
+    bool folder;
+    LONGLONG created;
+};
+
+// The folder's entries in listing order; false when it cannot be listed.
+bool ListFolder(const CString& folder, std::vector<Entry>& out) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(ToNativePath(folder), ec), end;
+    if (ec) return false;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        Entry e;
+        e.name = FromNativePath(it->path().filename().string());
+        e.folder = it->is_directory(ec);
+        e.created = 0;
+        struct statx sx;
+        if (e.folder && statx(AT_FDCWD, it->path().c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0)
+            e.created = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_mtime.tv_sec;
+        out.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool NameEndsWithCus(const CString& name) {
+    CString tail = name.GetLength() < 4 ? name : name.Right(4);
+    return tail.CompareNoCase(".CUS") == 0;
+}
+
+// A move that replaces an existing target.
+bool MoveReplacing(const CString& from, const CString& to, int* err = nullptr) {
+    if (std::rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0) return true;
+    if (err) *err = errno;
+    return false;
+}
+
+}  // namespace
+
+CDataFolder::~CDataFolder() { DeleteChildren(); }
+
+void CDataFolder::DeleteChildren() {
+    for (int i = 0; i < children.GetSize(); ++i) delete children[i];
+    children.RemoveAll();
+}
+
+CString CDataFolder::GetPath() const {
+    CString path = name;
+    for (const CDataFolder* p = parent; p; p = p->parent) path = p->name + "\\" + path;
+    return WithSeparator(AppFolders().dataFolder) + path;
+}
+
+CString MakeBakPath(const char* path) { return Companion(path, ".BAK"); }
+CString MakeOrgPath(const char* path) { return Companion(path, ".ORG"); }
+CString MakeTodPath(const char* path) { return Companion(path, ".TOD"); }
+
+CDebtorList::CDebtorList() {
+    headerOnly = (OptionWords().extFlags & 0x10) == 0;
+}
+
+CDebtorList::~CDebtorList() { ClearDebtorList(); }
+
+void CDebtorList::ClearDebtorList() {
+    for (int i = 0; i < custList.GetSize(); ++i) delete custList[i];
+    custList.RemoveAll();
+    for (int i = 0; i < root.GetSize(); ++i) delete root[i];
+    root.RemoveAll();
+}
+
+void CDebtorList::AppendError(const CString& line) {
+    if (!readError.IsEmpty()) readError += "\n";
+    readError += line;
+}
+
+int CDebtorList::ReadDebtorHeader(CCust* record, const char* path) {
+    CString error, name;
+    bool openFailed = false;
+    if (record->LoadHeader(path, &error, &name, &openFailed)) return 0;
+    record->filePath = path;
+    CString line = CString(path);
+    if (openFailed)
+        line += ":" + error.Left(1024);
+    else
+        line += "(債務者名 " + (name.IsEmpty() ? CString("不明") : name) + "):" + error;
+    AppendError(line);
+    return 1;
+}
+
+void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, bool forceFull) {
+    readError.Empty();
+    CDataFolderArray& level = parent ? parent->children : root;
+    for (int i = 0; i < level.GetSize(); ++i) level[i]->unseen = TRUE;
+    const bool showAll = (OptionWords().flags & 0x10) != 0;
+    const bool noMoves = (OptionWords().extFlags & 0x20) != 0;
+    const CString q = WithSeparator(folderPath);
+    auto findNode = [&level](const CString& name) -> CDataFolder* {
+        for (int i = 0; i < level.GetSize(); ++i)
+            if (level[i]->name == name) return level[i];
+        return nullptr;
+    };
+
+    std::vector<Entry> entries;
+    ListFolder(q, entries);
+    for (const Entry& e : entries) {
+        if (e.name == "." || e.name == "..") continue;
+        if (e.folder) {
+            if (!showAll && (e.name == kDone || e.name == kDeleted)) continue;
+            if (CDataFolder* known = findNode(e.name)) {
+                known->unseen = FALSE;
+                continue;
+            }
+            auto* node = new CDataFolder;
+            node->name = e.name;
+            node->isFolder = TRUE;
+            node->parent = parent;
+            node->created = e.created;
+            level.Add(node);
+            continue;
+        }
+        if (!NameEndsWithCus(e.name)) continue;
+        const CString f0 = q + e.name;
+        if (CDataFolder* known = findNode(e.name)) {
+            known->unseen = FALSE;
+            continue;
+        }
+        auto* cust = new CCust;
+        bool ok;
+        try {
+            if (headerOnly && !forceFull) {
+                ok = ReadDebtorHeader(cust, f0) == 0;
+            } else {
+                cust->filePath = f0;
+                if (showProgress) showProgress(f0);
+                ok = cust->ReloadIfNewer(true) != 0;
+            }
+        } catch (...) {
+            ok = false;
+        }
+        const bool duplicate = (cust->flags & CCust::flagWithdrawn) != 0;
+        const bool completed = cust->GetStage() == 7;
+        if (!ok || (!showAll && (duplicate || completed))) {
+            delete cust;
+            continue;
+        }
+        if (!noMoves) {
+            if (duplicate && q.Find(kDeleted) < 0) {
+                // A header-only entry is read in full first: saving it would drop the rest of the case.
+                bool saved = (!cust->IsHeaderOnly() || cust->ReloadIfNewer(true) != 0);
+                if (saved) {
+                    cust->flags &= ~(DWORD)CCust::flagWithdrawn;
+                    cust->SetModified();
+                    saved = cust->SaveToFile();
+                }
+                delete cust;
+                if (saved) MoveDebtorFiles(f0, kDeleted, true);
+                continue;
+            }
+            if (completed && q.Find(kDone) < 0) {
+                delete cust;
+                if (q.Find(kDeleted) < 0) MoveDebtorFiles(f0, kDone, true);
+                continue;
+            }
+        }
+        CString fileName = e.name;
+        CString f1;
+        f1.Format("%s%X.CUS", (const char*)q, (unsigned)cust->ID);
+        if (f0.CompareNoCase(f1) != 0 && !PathExists(f1) && MoveReplacing(f0, f1)) {
+            for (const char* ext : {".BAK", ".TOD"}) {
+                CString from = Companion(f0, ext);
+                CString to;
+                to.Format("%s%X%s", (const char*)q, (unsigned)cust->ID, ext);
+                if (PathExists(from)) MoveReplacing(from, to);
+            }
+            cust->filePath = f1;
+            fileName = GetFileNameWithExt(f1);
+        }
+        auto* node = new CDataFolder;
+        node->name = fileName;
+        node->parent = parent;
+        node->debtorIndex = (int)custList.Add(cust);
+        level.Add(node);
+    }
+    if (parent) parent->contentsRead = TRUE;
+
+    bool removed = false;
+    for (int i = level.GetSize() - 1; i >= 0; --i) {
+        if (!level[i]->unseen) continue;
+        delete level[i];
+        level.RemoveAt(i);
+        removed = true;
+    }
+    if (removed) {
+        for (int i = 0; i < level.GetSize(); ++i) {
+            for (int k = 0; k < custList.GetSize(); ++k) {
+                if (custList[k] && GetFileNameWithExt(custList[k]->filePath).CompareNoCase(level[i]->name) == 0) {
+                    level[i]->debtorIndex = k;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, bool dropFromLists) {
+    CString folder, title, ext;
+    SplitPath(source, folder, title, ext);
+    CString t = WithSeparator(AppFolders().dataFolder) + subFolder;
+    if (EndsWithSeparator(t)) t = t.Left(t.GetLength() - 1);
+    if (!IsDirectory(t) && !EnsureFolder(t)) {
+        CString msg;
+        msg.Format("'%s'フォルダが作成できません。手作業でこのフォルダを作成してください。", (const char*)t);
+        AfxMessageBox(msg, MB_OK);
+        return FALSE;
+    }
+    t = WithSeparator(t);
+    int err = 0;
+    if (!MoveReplacing(source, t + title + (ext.IsEmpty() ? CString() : "." + ext), &err)) {
+        CString msg;
+        msg.Format("ファイルの移動ができません。原因%d", err);
+        AfxMessageBox(msg, MB_OK);
+        return FALSE;
+    }
+    for (const char* c : {".BAK", ".ORG", ".TOD"}) {
+        CString from = Companion(source, c);
+        if (PathExists(from)) MoveReplacing(from, t + title + c);
+    }
+    if (dropFromLists) {
+        // The slot stays (null) so that the debtor indices of the nodes keep pointing right.
+        for (int i = 0; i < custList.GetSize(); ++i) {
+            if (custList[i] && custList[i]->filePath == source) {
+                delete custList[i];
+                custList[i] = nullptr;
+                break;
+            }
+        }
+    }
+    return TRUE;
+}
