@@ -10,6 +10,7 @@
 #include "app/VeltoView.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "model/Env.h"
 #include "gui/Frame.h"
 #include "gui/MessageBox.h"
@@ -150,6 +151,7 @@ BOOL CVeltoApp::InitInstance() {
     SetRegistryKey("ZEF");
     ReadFolders();
     MakeFolders();
+    RemoveStaleTemporaryFiles();
     ReadOptions();
     SetAppServices(&m_services);
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
@@ -160,6 +162,25 @@ BOOL CVeltoApp::InitInstance() {
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     return TRUE;
+}
+
+// A save killed part-way leaves its temporary file beside the target; once its writer is gone it
+// is removed here. A writer still running (another PC) keeps its file locked and it stays.
+void CVeltoApp::RemoveStaleTemporaryFiles() {
+    for (const CString* folder : {&m_strData, &m_strOther, &m_strTemplate}) {
+        std::string root = ToNativePath(*folder);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root, ec)) continue;
+        RemoveStaleReplacementTemps(root);
+        if (folder != &m_strData) continue;
+        // Debtor files also live in sub-folders of DATA.
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 root, std::filesystem::directory_options::skip_permission_denied, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it.depth() > 8) it.disable_recursion_pending();
+            if (it->is_directory(ec) && !it->is_symlink(ec)) RemoveStaleReplacementTemps(it->path().string());
+        }
+    }
 }
 
 void CVeltoApp::SaveDirtyLists() {

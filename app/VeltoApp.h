@@ -27,6 +27,7 @@ public:
     void ReadOptions();
     // Writes every list whose dirty bit is set (the lists of later subsystems join here).
     void SaveDirtyLists();
+    void RemoveStaleTemporaryFiles();
     // Writes the user-slot names (only when read in this run) and BILL (only when read at start).
     void SaveProfileUsers();
 

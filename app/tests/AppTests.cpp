@@ -200,3 +200,17 @@ TEST_F(AppStart, DirtyUserFileIsWrittenAtExitAndUnreadNamesStay) {
     EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "user1", ""), CString("前の名前"));
     EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("env", "BILL", 0), 1u);
 }
+
+TEST_F(AppStart, TemporaryFilesOfKilledSavesAreRemovedAtStart) {
+    CVeltoApp app;
+    app.ReadFolders();
+    ASSERT_TRUE(app.MakeFolders());
+    std::string data = m_root + "/prog/DATA";
+    std::system(("mkdir -p '" + data + "/sub'").c_str());
+    const char* names[] = {"/.00000001.cus.AbC123.tmp", "/sub/.00000002.cus.xYz789.tmp", "/00000003.cus"};
+    for (const char* n : names) std::system(("echo x > '" + data + n + "'").c_str());
+    app.RemoveStaleTemporaryFiles();
+    EXPECT_FALSE(PathExists((data + names[0]).c_str()));
+    EXPECT_FALSE(PathExists((data + names[1]).c_str()));
+    EXPECT_TRUE(PathExists((data + names[2]).c_str()));  // a debtor file is never touched
+}
