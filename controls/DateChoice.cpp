@@ -107,7 +107,7 @@ void CDateChoice::PaintCalendar(CDC& dc) {
     font.CreatePointFont(90, "ＭＳ Ｐゴシック");
     CFont* oldFont = dc.SelectObject(&font);
     CRect area = CalendarRect();
-    DrawFrame3d(dc, area, RGB(128, 128, 128), RGB(255, 255, 255));
+    dc.Draw3dRect(&area, RGB(128, 128, 128), RGB(255, 255, 255));
 
     CCalendarLayout l = CalendarLayout(area);
     CRect header(l.inner.left, l.inner.top, l.inner.right, l.inner.top + l.rowHeight);

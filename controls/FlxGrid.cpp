@@ -37,6 +37,7 @@ CFlxGrid::~CFlxGrid() {
     for (CFlxCellItem* c : cells) delete c;
     cells.clear();
     if (scrollTimerOn && m_hWnd) KillTimer(kScrollTimer);
+    if (dragImage) CImageList::EndDrag();
 }
 
 CFlxCellItem*& CFlxGrid::Slot(int r, int c) {
@@ -216,7 +217,7 @@ void CFlxGrid::DrawItem(LPDRAWITEMSTRUCT dis) {
         CRect frame = cellRect;
         frame.bottom += 1;
         if (c > 0) frame.left -= 1;
-        DrawFrame3d(*dc, frame, 0xC0C0C0, 0);
+        dc->Draw3dRect(&frame, 0xC0C0C0, 0);
     }
     dc->RestoreDC(saved);
 }
@@ -409,7 +410,9 @@ void CFlxGrid::OnMouseMove(UINT flags, CPoint p) {
             CommitSelection();
         }
     }
-    if (dragging) {
+    if (dragging && dragImage) {
+        CImageList::DragShowNolock(FALSE);
+        CImageList::DragMove(p);
         LVHITTESTINFO hit{CPoint(8, p.y), 0, -1, -1};
         CRect client;
         GetClientRect(&client);
@@ -429,6 +432,7 @@ void CFlxGrid::OnMouseMove(UINT flags, CPoint p) {
             SetTimer(kScrollTimer, 100);
             scrollTimerOn = 1;
         }
+        CImageList::DragShowNolock(TRUE);
     } else {
         KillScrollTimer();
     }
@@ -450,6 +454,9 @@ void CFlxGrid::OnLButtonUp(UINT, CPoint) {
 void CFlxGrid::EndDrag() {
     KillScrollTimer();
     dragging = 0;
+    CImageList::DragLeave(this);
+    CImageList::EndDrag();
+    dragImage.reset();
     PostToHost(IDC_FLXGRID_DROP);
     if (highlightedRow >= 0 && highlightedRow < GetItemCount()) {
         SetDropHighlight(highlightedRow, FALSE);
@@ -472,7 +479,7 @@ void CFlxGrid::OnHeaderItemClick(NMHDR* hdr, LRESULT* result) {
     *result = 0;
 }
 
-void CFlxGrid::OnBeginDrag(NMHDR*, LRESULT* result) {
+void CFlxGrid::OnBeginDrag(NMHDR* hdr, LRESULT* result) {
     *result = 0;
     if (!allowDrag) return;
     highlightedRow = -1;
@@ -485,7 +492,53 @@ void CFlxGrid::OnBeginDrag(NMHDR*, LRESULT* result) {
         savedStyle = GetStyle();
         ModifyStyle(LVS_SINGLESEL, 0);
     }
-    if (!draggedRows.empty()) dragging = 1;
+    if (draggedRows.empty()) return;
+    auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+    CPoint at(nm->ptAction), offset;
+    dragImage.reset(CreateDragImage(at, offset));
+    if (!dragImage) {
+        // Without a picture the drag does not start.
+        if (savedStyle) {
+            ModifyStyle(0, LVS_SINGLESEL);
+            savedStyle = 0;
+        }
+        return;
+    }
+    dragImage->BeginDrag(0, offset);
+    CImageList::DragEnter(this, at);
+    dragging = 1;
+}
+
+CImageList* CFlxGrid::CreateDragImage(CPoint cursor, CPoint& offset) {
+    CRect bounds;
+    std::vector<std::pair<int, CRect>> items;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) {
+        CRect r;
+        if (!GetItemRect(i, &r, LVIR_BOUNDS)) continue;
+        items.push_back({i, r});
+        bounds = bounds.IsRectEmpty() ? r : CRect(std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                                                  std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom));
+    }
+    if (items.empty() || bounds.IsRectEmpty()) return nullptr;
+    CDC mem;
+    CBitmap picture;
+    if (!mem.CreateCompatibleDC(nullptr, 1, 1) || !picture.CreateCompatibleBitmap(&mem, bounds.Width(), bounds.Height()))
+        return nullptr;
+    CBitmap* old = mem.SelectObject(&picture);
+    mem.FillSolidRect(0, 0, bounds.Width(), bounds.Height(), GetSysColor(COLOR_WINDOW));
+    for (const auto& [item, r] : items) {
+        DRAWITEMSTRUCT dis{};
+        dis.itemID = (UINT)item;
+        dis.hDC = mem.GetSafeHdc();
+        dis.rcItem = CRect(r.left - bounds.left, r.top - bounds.top, r.right - bounds.left, r.bottom - bounds.top);
+        DrawItem(&dis);
+    }
+    mem.SelectObject(old);
+    auto list = std::make_unique<CImageList>();
+    if (!list->Create(bounds.Width(), bounds.Height(), ILC_COLOR24 | ILC_MASK, 0, 1) || list->Add(&picture, 0x00FF00) < 0)
+        return nullptr;
+    offset = CPoint(cursor.x - bounds.left, cursor.y - bounds.top);
+    return list.release();
 }
 
 void CFlxGrid::SetDropRow(int item) {

@@ -2,11 +2,14 @@
 // cols x rows cells (row 0 the header). User actions reach the host as posted commands.
 #pragma once
 
+#include <memory>
+
 #include <vector>
 
 #include "core/Object.h"
 #include "gui/ControlRouting.h"
 #include "gui/Controls.h"
+#include "gui/ImageList.h"
 #include "gui/DC.h"
 
 class CFlxCellItem : public CObject {
@@ -69,6 +72,9 @@ public:
     CPoint GetClickPoint() const { return clickPoint; }
     int GetDropRow() const { return dropRow; }
     const std::vector<UINT>& GetDraggedRows() const { return draggedRows; }
+    // The selected rows drawn as one picture (window colour behind, green transparent); offset: the
+    // cursor's client point less the picture's top-left. Null when it cannot be made.
+    CImageList* CreateDragImage(CPoint cursor, CPoint& offset);
     UINT GetRowChecked(int r) const { return rowChecked.at((size_t)r); }
 
     int cols = 0;
@@ -95,6 +101,7 @@ public:
     UINT savedStyle = 0;
     int scrollDirection = 0;
     int scrollTimerOn = 0;
+    std::unique_ptr<CImageList> dragImage;
 
     afx_msg void OnLButtonDown(UINT flags, CPoint p);
     afx_msg void OnRButtonDown(UINT flags, CPoint p);

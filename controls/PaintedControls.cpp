@@ -62,7 +62,7 @@ void CStatusBox::OnPaint() {
     dc.SetBkColor(0);
     CSize extent = dc.GetTextExtent(text);
     dc.TextOut(r.left + (r.Width() - extent.cx) / 2, r.top + (r.Height() - extent.cy) / 2, text);
-    DrawFrame3d(dc, r, 0x808080, 0xFFFFFF);
+    dc.Draw3dRect(&r, 0x808080, 0xFFFFFF);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -97,7 +97,7 @@ void CTimeSlider::OnPaint() {
     }
     CRect track(5, 20, W - 4, 36);
     dc.FillSolidRect(&track, 0x404040);
-    DrawFrame3d(dc, track, 0xC0C0C0, 0xFFFFFF);
+    dc.Draw3dRect(&track, 0xC0C0C0, 0xFFFFFF);
     CRect range(SliderStepX(SliderStepOf(startTime), W), 21, SliderStepX(SliderStepOf(endTime), W), 35);
     dc.FillSolidRect(&range, 0x0000FF);
 }

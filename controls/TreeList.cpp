@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "controls/Alignment.h"
+#include "controls/Bitmaps.h"
 #include "controls/Drawing.h"
 #include "controls/TreeDrop.h"
 #include "model/AppServices.h"
@@ -116,33 +117,18 @@ void CTreeListBase::DrawExpandBox(CDC& dc, const CRect& box, bool expanded) cons
     dc.SelectObject(old);
 }
 
+bool CTreeListBase::CreateSmallImages(UINT bitmapId, COLORREF mask) {
+    RegisterControlBitmaps();
+    if (!smallImages.Create(bitmapId, 16, 1, mask)) return false;
+    CSize size = smallImages.GetImageSize();
+    iconWidth = size.cx, iconHeight = size.cy;
+    return true;
+}
+
 void CTreeListBase::DrawImage(CDC& dc, int x, int y, int image, int overlay, bool blended) const {
-    // Our own small pictures: a folder (open or closed) or a sheet; blended rows look washed out.
-    COLORREF folder = blended ? 0xA0D8F0 : 0x30B0E8, sheet = blended ? 0xF0F0F0 : 0xFFFFFF, line = 0x606060;
-    CBrush frame(line);
-    if (image == 0 || image == 1) {
-        CRect tab(x + 1, y + 3, x + 7, y + 5);
-        dc.FillSolidRect(&tab, folder);
-        CRect body(x + 1, y + 5, x + 15, y + 14);
-        dc.FillSolidRect(&body, folder);
-        dc.FrameRect(&body, &frame);
-        if (image == 0) {
-            CRect open(x + 3, y + 8, x + 15, y + 14);
-            dc.FillSolidRect(&open, blended ? 0xC0E8F8 : 0x80D8F8);
-        }
-    } else {
-        CRect page(x + 3, y + 1, x + 13, y + 15);
-        dc.FillSolidRect(&page, sheet);
-        dc.FrameRect(&page, &frame);
-        for (int ly = y + 4; ly < y + 13; ly += 3) {
-            CRect l(x + 5, ly, x + 11, ly + 1);
-            dc.FillSolidRect(&l, image >= 3 ? 0xC08040 : 0x909090);
-        }
-    }
-    if (overlay) {
-        CRect mark(x + 9, y + 9, x + 16, y + 16);
-        dc.FillSolidRect(&mark, overlay == 1 ? 0x0000FF : 0x00A000);
-    }
+    if (!smallImages.IsCreated()) return;
+    UINT style = ILD_TRANSPARENT | INDEXTOOVERLAYMASK(overlay & 0x0F) | (blended ? ILD_BLEND50 : 0u);
+    const_cast<CImageList&>(smallImages).Draw(&dc, image, CPoint(x, y), style);
 }
 
 void CTreeListBase::DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF fill, COLORREF filledText,
@@ -215,6 +201,7 @@ bool CTreeListBase::ArrowKey(UINT key) {
 IMPLEMENT_DYNCREATE(CTreeListView, CListView)
 
 BEGIN_MESSAGE_MAP(CTreeListView, CListView)
+    ON_WM_CREATE()
     ON_WM_LBUTTONDOWN()
     ON_NOTIFY_SELF(LVN_BEGINDRAG, &CTreeListView::OnBeginDrag)
     ON_WM_LBUTTONUP()
@@ -227,6 +214,14 @@ BEGIN_MESSAGE_MAP(CTreeListView, CListView)
 END_MESSAGE_MAP()
 
 CTreeListView::CTreeListView() { m_dwListStyle = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED; }
+
+int CTreeListView::OnCreate(LPCREATESTRUCT) { return CreateSmallImages(IDB_TREE_IMAGES, kTreeImagesMask) ? 0 : -1; }
+
+void CTreeListCtrl::InitImageList() {
+    if (!CreateSmallImages(IDB_TREECTRL_IMAGES, kTreeCtrlImagesMask)) return;
+    smallImages.SetOverlayImage(5, 1);
+    smallImages.SetOverlayImage(6, 2);
+}
 
 CTreeListView::~CTreeListView() {
     if (scrollTimerOn && m_hWnd) KillTimer(kScrollTimer);

@@ -10,6 +10,7 @@
 #include "gui/Controls.h"
 #include "gui/DC.h"
 #include "gui/Frame.h"
+#include "gui/ImageList.h"
 
 // What the view and the control share: the tree over a list, rows and their drawing pieces.
 class CTreeListBase {
@@ -28,6 +29,7 @@ public:
     int iconHeight = 16;
     int currentRow = -1;
     CFont font;
+    CImageList smallImages;
 
 protected:
     virtual CListCtrl& List() const = 0;
@@ -38,7 +40,9 @@ protected:
     // The 9 x 9 plus/minus box of a row.
     CRect ExpandBox(const CRect& rowRect, const CTreeItem* item) const;
     void DrawExpandBox(CDC& dc, const CRect& box, bool expanded) const;
-    // A small image of ours: 0 open folder, 1 closed folder, others a sheet.
+    // Makes smallImages of 16 x 16 images from a bitmap; false when it cannot.
+    bool CreateSmallImages(UINT bitmapId, COLORREF mask);
+    // One image of smallImages with an overlay (0 none), blended with the highlight when asked.
     void DrawImage(CDC& dc, int x, int y, int image, int overlay, bool blended) const;
     // A progress bar cell: the leading number of text is the percentage.
     void DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF fill, COLORREF filledText, COLORREF restText,
@@ -85,6 +89,7 @@ public:
     int scrollDirection = 0;
     int scrollTimerOn = 0;
 
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnLButtonDown(UINT flags, CPoint p);
     afx_msg void OnBeginDrag(NMHDR* hdr, LRESULT* result);
     afx_msg void OnLButtonUp(UINT flags, CPoint p);
@@ -116,7 +121,8 @@ public:
     CTreeListCtrl();
     ~CTreeListCtrl() override;
 
-    void InitImageList() {}
+    // Called by the host once the control exists: the images of bitmap 181, overlays 1 and 2.
+    void InitImageList();
     CTreeItem* InsertItem(const char* text, int unused1, void* record, void* data, BYTE icon, int expanded,
                           int hasChildren, int unused2, CTreeItem* parent);
     int SetItemText(CTreeItem* item, int column, const char* text, int code);

@@ -208,14 +208,37 @@ TEST(FlxGrid, RowDrags) {
         // The first move beyond the drag distance begins the drag; the next ones mark the target.
         UiInput::Mouse(&f.g, MouseAction::Move, CPoint(from.x + 12, from.y), MK_LBUTTON);
         EXPECT_EQ(1, f.g.dragging);
+        EXPECT_TRUE(CImageList::IsDragShown());
         UiInput::Mouse(&f.g, MouseAction::Move, to, MK_LBUTTON);
         EXPECT_EQ(std::vector<UINT>{0}, f.g.GetDraggedRows());
         UiInput::Mouse(&f.g, MouseAction::Release, to);
         EXPECT_EQ(std::vector<UINT>{1251}, f.host.Take());
         EXPECT_EQ(c.dropRow, f.g.GetDropRow());
         EXPECT_EQ(0, f.g.dragging);
+        EXPECT_FALSE(CImageList::IsDragging());
         EXPECT_NE(0u, f.g.GetStyle() & LVS_SINGLESEL);
     }
+}
+
+TEST(FlxGrid, DragImageCoversTheSelectedRows) {
+    Fixture f(1);
+    UiInput::Mouse(&f.g, MouseAction::Click, f.At(2, 0));
+    CRect row;
+    ASSERT_TRUE(f.g.GetItemRect(1, &row, LVIR_BOUNDS));
+    CPoint offset;
+    std::unique_ptr<CImageList> image(f.g.CreateDragImage(CPoint(row.left + 30, row.top + 4), offset));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(1, image->GetImageCount());
+    EXPECT_EQ(CSize(row.Width(), row.Height()), image->GetImageSize());
+    EXPECT_EQ(CPoint(30, 4), offset);
+    // The drag image follows the cursor with that offset.
+    image->BeginDrag(0, offset);
+    CImageList::DragEnter(nullptr, CPoint(200, 100));
+    EXPECT_EQ(CPoint(170, 96), CImageList::GetDragTopLeft());
+    CImageList::EndDrag();
+    // Nothing selected: no image.
+    f.g.SetItemState(1, 0, LVIS_SELECTED);
+    EXPECT_EQ(nullptr, f.g.CreateDragImage(CPoint(0, 0), offset));
 }
 
 TEST(FlxGrid, TimerScrollsWhileDragging) {

@@ -85,6 +85,7 @@ using Rows = std::vector<CString>;
 
 TEST(TreeListView, RowsFollowExpandAndCollapse) {
     ViewFixture f;
+    EXPECT_EQ(5, f.view->smallImages.GetImageCount()) << "made when the view was created";
     EXPECT_EQ((Rows{"東京事務所", "大阪事務所", "未分類の債務者"}), f.Rows());
     f.view->Expand(f.tokyo);
     EXPECT_EQ((Rows{"東京事務所", "山田太郎", "佐藤花子", "鈴木一郎", "個人再生", "大阪事務所", "未分類の債務者"}), f.Rows());
@@ -212,7 +213,12 @@ TEST(TreeListCtrl, CommandsAndMarkedRows) {
     CtrlHost host;
     host.Create(kCtrlHost);
     CTreeListCtrl& t = host.tree;
+    EXPECT_FALSE(t.smallImages.IsCreated());
     t.InitImageList();
+    EXPECT_EQ(8, t.smallImages.GetImageCount());
+    EXPECT_EQ(5, t.smallImages.GetOverlayImage(1));
+    EXPECT_EQ(6, t.smallImages.GetOverlayImage(2));
+    EXPECT_EQ(CSize(16, 16), t.smallImages.GetImageSize());
     t.InsertColumn(0, "予定", LVCFMT_LEFT, 150);
     t.InsertColumn(1, "件数", LVCFMT_RIGHT, 50);
     t.InsertColumn(2, "進捗", LVCFMT_CENTER, 80);

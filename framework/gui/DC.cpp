@@ -137,6 +137,8 @@ struct CDCImpl {
     QPainter* painter = nullptr;
     std::unique_ptr<QPainter> owned;
     std::unique_ptr<QImage> image;
+    QImage* canvas = nullptr;      // the image drawn on: image, a selected bitmap's, a client copy
+    CBitmap* bitmap = nullptr;     // the selected bitmap
     std::unique_ptr<QPrinter> printer;
     bool docStarted = false;
     bool pageStarted = false;
@@ -274,11 +276,23 @@ BOOL CDC::CreateCompatibleDC(CDC*, int width, int height) {
     DeleteDC();
     m_pImpl->image = std::make_unique<QImage>(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     m_pImpl->image->fill(Qt::white);
-    m_pImpl->owned = std::make_unique<QPainter>(m_pImpl->image.get());
-    m_pImpl->painter = m_pImpl->owned.get();
-    ApplyAll(m_pImpl.get());
+    gui::PaintOnImage(this, m_pImpl->image.get());
     return TRUE;
 }
+
+void gui::PaintOnImage(CDC* dc, QImage* target) {
+    CDCImpl* d = dc->Impl();
+    if (d->owned && d->owned->isActive()) d->owned->end();
+    d->owned.reset();
+    d->painter = nullptr;
+    d->canvas = target;
+    if (!target) return;
+    d->owned = std::make_unique<QPainter>(target);
+    d->painter = d->owned.get();
+    ApplyAll(d);
+}
+
+QImage* gui::CanvasOf(const CDC* dc) { return dc && dc->Impl() ? dc->Impl()->canvas : nullptr; }
 
 BOOL CDC::CreatePrinterDC(LPCTSTR printerName, LPCTSTR outputPdf, BOOL landscape) {
     DeleteDC();
@@ -302,6 +316,8 @@ BOOL CDC::DeleteDC() {
         m_pImpl->owned.reset();
     }
     m_pImpl->painter = nullptr;
+    m_pImpl->canvas = nullptr;
+    m_pImpl->bitmap = nullptr;
     m_pImpl->image.reset();
     m_pImpl->printer.reset();
     m_pImpl->docStarted = m_pImpl->pageStarted = false;
@@ -670,7 +686,7 @@ BOOL CDC::Ellipse(int l, int t, int r, int b) {
 
 COLORREF CDC::GetPixel(int x, int y) const {
     QPoint p = m_pImpl->ToDevicePoint(x, y);
-    const QImage* img = m_pImpl->image.get();
+    const QImage* img = m_pImpl->canvas;
     if (!img || !img->rect().contains(p)) return CLR_INVALID;
     return ToColorRef(img->pixelColor(p));
 }
@@ -743,3 +759,112 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {
 CPaintDC::~CPaintDC() = default;
 
 QPainter* gui::PainterOf(CDC* dc) { return dc && dc->Impl() ? dc->Impl()->painter : nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// System colours, frames, edges, copies
+
+COLORREF GetSysColor(int index) {
+    switch (index) {
+        case COLOR_WINDOW: return 0xFFFFFF;
+        case COLOR_WINDOWTEXT: return 0x000000;
+        case COLOR_HIGHLIGHT: return 0xD77800;  // RGB 0,120,215
+        case COLOR_HIGHLIGHTTEXT: return 0xFFFFFF;
+        case COLOR_BTNFACE: return 0xF0F0F0;
+        case COLOR_BTNSHADOW: return 0xA0A0A0;
+        case COLOR_GRAYTEXT: return 0x6D6D6D;
+        case COLOR_BTNTEXT: return 0x000000;
+        case COLOR_BTNHIGHLIGHT: return 0xFFFFFF;
+        case COLOR_3DDKSHADOW: return 0x696969;
+        case COLOR_3DLIGHT: return 0xE3E3E3;
+        default: return 0x000000;
+    }
+}
+
+void CDC::Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight) {
+    Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, topLeft, bottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
+    if (cx <= 0 || cy <= 0) return;
+    COLORREF bk = m_pImpl->bkColor;  // a frame leaves the text background as it was
+    FillSolidRect(x, y, cx - 1, 1, topLeft);
+    FillSolidRect(x, y, 1, cy - 1, topLeft);
+    FillSolidRect(x + cx - 1, y, 1, cy, bottomRight);
+    FillSolidRect(x, y + cy - 1, cx, 1, bottomRight);
+    m_pImpl->bkColor = bk;
+}
+
+BOOL CDC::DrawEdge(LPRECT rect, UINT edge, UINT flags) {
+    CRect r(*rect);
+    // Outer border first, then the inner one inside it.
+    auto border = [&](UINT raised, UINT sunken, COLORREF raisedTL, COLORREF raisedBR, COLORREF sunkenTL,
+                      COLORREF sunkenBR) {
+        if (!(edge & (raised | sunken))) return;
+        COLORREF tl = (edge & raised) ? raisedTL : sunkenTL, br = (edge & raised) ? raisedBR : sunkenBR;
+        COLORREF bk = m_pImpl->bkColor;
+        if (flags & BF_TOP) FillSolidRect(r.left, r.top, r.Width(), 1, tl);
+        if (flags & BF_LEFT) FillSolidRect(r.left, r.top, 1, r.Height(), tl);
+        if (flags & BF_BOTTOM) FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, br);
+        if (flags & BF_RIGHT) FillSolidRect(r.right - 1, r.top, 1, r.Height(), br);
+        m_pImpl->bkColor = bk;
+        if (flags & BF_LEFT) r.left++;
+        if (flags & BF_TOP) r.top++;
+        if (flags & BF_RIGHT) r.right--;
+        if (flags & BF_BOTTOM) r.bottom--;
+    };
+    border(BDR_RAISEDOUTER, BDR_SUNKENOUTER, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW),
+           GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHILIGHT));
+    border(BDR_RAISEDINNER, BDR_SUNKENINNER, GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW),
+           GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    if ((flags & BF_MIDDLE) && r.Width() > 0 && r.Height() > 0) {
+        COLORREF bk = m_pImpl->bkColor;
+        FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
+        m_pImpl->bkColor = bk;
+    }
+    if (flags & BF_ADJUST) *rect = r;
+    return TRUE;
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop) {
+    CDCImpl* d = m_pImpl.get();
+    QImage* from = CanvasOf(src);
+    if (!d->painter || !from || width <= 0 || height <= 0) return FALSE;
+    QRect target = d->ToDeviceRect(x, y, x + width, y + height);
+    QRect source = src->Impl()->ToDeviceRect(xSrc, ySrc, xSrc + width, ySrc + height);
+    QImage piece = from->copy(source);  // a copy: the source may be this context's own canvas
+    QPainter* p = d->painter;
+    p->save();
+    switch (rop) {
+        case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+        case SRCPAINT: p->setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+        case SRCINVERT: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+        default: p->setCompositionMode(QPainter::CompositionMode_Source); break;
+    }
+    p->drawImage(target, piece);
+    p->restore();
+    return TRUE;
+}
+
+int CDC::GetClipBox(LPRECT rect) const {
+    CDCImpl* d = m_pImpl.get();
+    QRect box;
+    if (d->painter && d->painter->hasClipping()) {
+        box = d->painter->clipBoundingRect().toAlignedRect();
+    } else if (d->painter && d->painter->device()) {
+        box = QRect(0, 0, d->painter->device()->width(), d->painter->device()->height());
+    }
+    POINT p[2] = {{box.left(), box.top()}, {box.left() + box.width(), box.top() + box.height()}};
+    DPtoLP(p, 2);
+    *rect = RECT{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x), std::max(p[0].y, p[1].y)};
+    return box.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+    CDCImpl* d = m_pImpl.get();
+    CBitmap* old = d->bitmap;
+    QImage* target = bitmap ? BitmapImage(bitmap) : d->image.get();
+    if (bitmap && !target) return nullptr;
+    PaintOnImage(this, target);
+    d->bitmap = bitmap;
+    return old;
+}

@@ -157,6 +157,49 @@ struct DOCINFO {
     DWORD fwType;
 };
 
+// System colours (GetSysColor): fixed classic values, the same on every desktop.
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_3DFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_3DSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_3DHILIGHT 20
+#define COLOR_3DDKSHADOW 21
+#define COLOR_3DLIGHT 22
+COLORREF GetSysColor(int index);
+
+// DrawEdge borders and sides
+#define BDR_RAISEDOUTER 0x0001u
+#define BDR_SUNKENOUTER 0x0002u
+#define BDR_RAISEDINNER 0x0004u
+#define BDR_SUNKENINNER 0x0008u
+#define EDGE_RAISED (BDR_RAISEDOUTER | BDR_RAISEDINNER)
+#define EDGE_SUNKEN (BDR_SUNKENOUTER | BDR_SUNKENINNER)
+#define EDGE_ETCHED (BDR_SUNKENOUTER | BDR_RAISEDINNER)
+#define EDGE_BUMP (BDR_RAISEDOUTER | BDR_SUNKENINNER)
+#define BF_LEFT 0x0001u
+#define BF_TOP 0x0002u
+#define BF_RIGHT 0x0004u
+#define BF_BOTTOM 0x0008u
+#define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+#define BF_MIDDLE 0x0800u
+#define BF_ADJUST 0x2000u
+// BitBlt raster operations
+#define SRCCOPY 0x00CC0020u
+#define SRCPAINT 0x00EE0086u
+#define SRCAND 0x008800C6u
+#define SRCINVERT 0x00660046u
+// GetClipBox results
+#define NULLREGION 1
+#define SIMPLEREGION 2
+
+class CBitmap;
 struct CDCImpl;
 class CDC {
 public:
@@ -186,6 +229,8 @@ public:
     CFont* SelectObject(CFont* font);
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
+    // On a memory context: draws into the bitmap from now on (null: back to the context's own canvas).
+    CBitmap* SelectObject(CBitmap* bitmap);
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const;
     COLORREF SetBkColor(COLORREF color);
@@ -241,6 +286,15 @@ public:
     void FillRect(LPCRECT rect, CBrush* brush);
     void FrameRect(LPCRECT rect, CBrush* brush);
     void DrawFocusRect(LPCRECT rect);
+    // A one-pixel frame: top and left in one colour, right and bottom (with their corners) in the other.
+    void Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight);
+    void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
+    // Two-pixel button and field edges in the system colours; BF_ADJUST shrinks rect by the edge.
+    BOOL DrawEdge(LPRECT rect, UINT edge, UINT flags);
+    // Copies pixels of src (a memory context or a selected bitmap) to this context.
+    BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop);
+    // The logical bounds of what can be drawn: the clip rectangle, else the whole canvas.
+    int GetClipBox(LPRECT rect) const;
     int SaveDC();
     BOOL RestoreDC(int saved);
     int IntersectClipRect(int l, int t, int r, int b);

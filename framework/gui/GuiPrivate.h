@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/Bitmap.h"
 #include "gui/Dialog.h"
 #include "gui/Wnd.h"
 
@@ -13,6 +14,7 @@ class QString;
 class QTimer;
 class QFont;
 class QPainter;
+class QImage;
 class QEvent;
 class QFontMetrics;
 class QMessageBox;
@@ -79,6 +81,11 @@ void FillQMenu(class QMenu* qmenu, CMenu* menu, CWnd* target);
 std::unique_ptr<CDC> DCForPainter(QPainter* painter);
 // The painter a device context draws with (null when it has none).
 QPainter* PainterOf(CDC* dc);
+// Makes dc draw onto target (null: onto nothing); the image it draws on, when it is one.
+void PaintOnImage(CDC* dc, QImage* target);
+QImage* CanvasOf(const CDC* dc);
+// The picture of a bitmap (null when it has none).
+QImage* BitmapImage(CBitmap* bitmap);
 
 // Message boxes: the Japanese text of a button, the text broken into lines of at most width pixels
 // (never a lone character on a last line), a box made ready to show, the answer of a closed box.

@@ -1,0 +1,89 @@
+#include "controls/Bitmaps.h"
+
+#include <mutex>
+
+#include "controls/PaintedLayout.h"
+#include "gui/Bitmap.h"
+
+void DrawTreePicture(CDC& dc, int x, int y, int image) {
+    // Sheets are a shade off white so that white can be a mask colour.
+    const COLORREF folder = 0x30B0E8, sheet = 0xF8F8F8, line = 0x606060;
+    CBrush frame(line);
+    if (image == 0 || image == 1) {
+        CRect tab(x + 1, y + 3, x + 7, y + 5);
+        dc.FillSolidRect(&tab, folder);
+        CRect body(x + 1, y + 5, x + 15, y + 14);
+        dc.FillSolidRect(&body, folder);
+        dc.FrameRect(&body, &frame);
+        if (image == 0) {
+            CRect open(x + 3, y + 8, x + 15, y + 14);
+            dc.FillSolidRect(&open, 0x80D8F8);
+        }
+    } else if (image == 5 || image == 6) {
+        CRect mark(x + 9, y + 9, x + 16, y + 16);
+        dc.FillSolidRect(&mark, image == 5 ? 0x0000F0 : 0x00A000);
+    } else {
+        CRect page(x + 3, y + 1, x + 13, y + 15);
+        dc.FillSolidRect(&page, sheet);
+        dc.FrameRect(&page, &frame);
+        for (int ly = y + 4; ly < y + 13; ly += 3) {
+            CRect l(x + 5, ly, x + 11, ly + 1);
+            dc.FillSolidRect(&l, image == 3 ? 0xC08040 : image == 4 ? 0x4080C0 : 0x909090);
+        }
+    }
+}
+
+namespace {
+void DrawStrip(CDC& dc, int count, COLORREF mask) {
+    dc.FillSolidRect(0, 0, 16 * count, 16, mask);
+    for (int i = 0; i < count; ++i) DrawTreePicture(dc, 16 * i, 0, i);
+}
+
+void DrawCheckBoxes(CDC& dc) {
+    dc.FillSolidRect(0, 0, 48, 16, kStateImagesMask);
+    for (int i = 1; i <= 2; ++i) {
+        CRect box(16 * i + 2, 2, 16 * i + 15, 15);
+        dc.FillSolidRect(&box, 0xFFFFFF);
+        dc.Draw3dRect(&box, 0x808080, 0xE0E0E0);
+    }
+    // The tick: two strokes inside the second box.
+    CPen pen(PS_SOLID, 2, 0x000000);
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(32 + 5, 8);
+    dc.LineTo(32 + 7, 11);
+    dc.LineTo(32 + 12, 5);
+    dc.SelectObject(old);
+}
+
+void DrawDisplayGlyphs(CDC& dc) {
+    CFont font;
+    font.CreateFont(16, 8, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    const char glyphs[] = "0123456789HR-E,.";
+    struct Row {
+        int top;
+        COLORREF back, text;
+    };
+    for (Row row : {Row{3, 0x008080, 0x00FFFF}, Row{27, 0x000000, 0x00FF00}}) {
+        dc.FillSolidRect(0, row.top, 160, 18, row.back);
+        dc.SetTextColor(row.text);
+        for (const char* g = glyphs; *g; ++g) {
+            CGlyph glyph = NumDispGlyph(*g);
+            CRect cell(glyph.srcX, row.top, glyph.srcX + glyph.width, row.top + 18);
+            dc.DrawText(CString(*g), &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        }
+    }
+    dc.SelectObject(oldFont);
+}
+}  // namespace
+
+void RegisterControlBitmaps() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        AfxRegisterBitmap(IDB_TREE_IMAGES, 80, 16, [](CDC& dc) { DrawStrip(dc, 5, kTreeImagesMask); });
+        AfxRegisterBitmap(IDB_STATE_IMAGES, 48, 16, DrawCheckBoxes);
+        AfxRegisterBitmap(IDB_TREECTRL_IMAGES, 128, 16, [](CDC& dc) { DrawStrip(dc, 8, kTreeCtrlImagesMask); });
+        AfxRegisterBitmap(IDB_NUMDISP, 160, 48, DrawDisplayGlyphs);
+    });
+}
