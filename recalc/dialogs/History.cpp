@@ -4,12 +4,15 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "core/Settings.h"
+#include "gui/FileDialog.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"
 #include "recalc/dialogs/CalcSettingDlg.h"
 #include "recalc/dialogs/HistoryDocuments.h"
+#include "recalc/HistoryCsv.h"
 
 namespace {
 const bool s_template = AfxRegisterDialogTemplate(
@@ -84,6 +87,8 @@ ON_BN_CLICKED(CHistory::IDC_RECALC, &CHistory::OnRecalc)
 ON_BN_CLICKED(CHistory::IDC_DETAIL, &CHistory::OnDetail)
 ON_BN_CLICKED(CHistory::IDC_PRINT, &CHistory::OnPrint)
 ON_BN_CLICKED(CHistory::IDC_ERA, &CHistory::OnEra)
+ON_BN_CLICKED(CHistory::IDC_CSV_OUT, &CHistory::OnCsvExport)
+ON_BN_CLICKED(CHistory::IDC_CSV_IN, &CHistory::OnCsvImport)
 END_MESSAGE_MAP()
 
 void CHistory::DoDataExchange(CDataExchange* pDX) {
@@ -143,6 +148,7 @@ bool CHistory::Recalculate(bool applyCeiling) {
     CHistoryCalc calc(m_loan, CCalcOptions::Current(), m_firstDay);
     calc.SetAsker(Asker());
     const bool ok = calc.Recalculate(applyCeiling);
+    m_ceilingApplied = applyCeiling;
     m_rows = ok ? calc.Rows() : std::vector<CHistoryRowResult>();
     m_totalBorrowed = calc.TotalBorrowed();
     m_totalPaid = calc.TotalPaid();
@@ -348,4 +354,36 @@ void CHistory::OnOK() {
     if (m_firstDay) m_loan.loanFlags |= CTrade::flagFirstDayCounts;
     m_cust.SetModified();
     EndDialog(IDOK);
+}
+
+void CHistory::OnCsvExport() {
+    CSettingsStore& store = CSettingsStore::Instance();
+    const CString folder = store.GetProfileString("env", "CSV_OUT_DIR", "");
+    CFileDialog dlg(FALSE, "CSV", "取引履歴.CSV", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "CSVファイル|*.csv||", this);
+    dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return;
+    const CString path = dlg.GetPathName();
+    const CString chosen = dlg.GetFolderPath();
+    if (chosen != folder) store.WriteProfileString("env", "CSV_OUT_DIR", chosen);
+    // The file holds what the grid shows: the same options, first-day setting and run.
+    const CString text = HistoryCsvText(m_loan, CCalcOptions::Current(), m_firstDay, CHistoryMode(), m_ceilingApplied,
+                                        Asker());
+    if (text.IsEmpty()) return;
+    WriteHistoryCsvFile(path, text, Asker());
+}
+
+void CHistory::OnCsvImport() {
+    if (Advance()) {
+        AfxMessageBox(kCsvAdvanceNotReady);
+        return;
+    }
+    const CString folder = CSettingsStore::Instance().GetProfileString("env", "CsvOut", "");
+    CFileDialog dlg(TRUE, nullptr, "取引履歴.CSV", OFN_HIDEREADONLY,
+                    "CSVファイル(*.csv)|*.csv|すべてのﾌｧｲﾙ(*.*)|*.*||", this);
+    dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return;
+    CString text;
+    if (!ReadHistoryCsvFile(dlg.GetPathName(), text, Asker())) return;
+    if (ImportHistoryCsv(m_loan, text, &m_claim, &m_cust, Asker()) < 0) return;
+    Recalculate(false);
 }

@@ -65,6 +65,8 @@ protected:
     afx_msg void OnDetail();
     afx_msg void OnPrint();
     afx_msg void OnEra();
+    afx_msg void OnCsvExport();
+    afx_msg void OnCsvImport();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -79,6 +81,7 @@ private:
     CSaikens& m_claim;
     CTrade& m_loan;
     int m_firstDay = 0;
+    bool m_ceilingApplied = false;
     LONGLONG m_totalBorrowed = 0, m_totalPaid = 0;
     std::vector<CHistoryRowResult> m_rows;
     CFlxGrid m_grid;

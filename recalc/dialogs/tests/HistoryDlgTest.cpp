@@ -12,6 +12,9 @@
 #include "recalc/dialogs/CalcSettingDlg.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/HistoryDocuments.h"
+#include "recalc/HistoryCsv.h"
+#include "core/Settings.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
 namespace {
@@ -290,4 +293,46 @@ TEST_F(Fixture, SettingsDetailPrintAndOk) {
     });
     EXPECT_EQ(CString("カードローン"), loan->description);
     EXPECT_TRUE(cust.IsModified());
+}
+
+TEST_F(Fixture, CsvExportImportsBackToTheSameFigures) {
+    Overpaid(12);
+    TempFolder tmp;
+    const CString path = tmp.Path("取引履歴.CSV");
+    std::vector<CString> shown;
+    Run([&](CHistory& h, CDialogDriver& d) {
+        d.Click(CHistory::IDC_RECALC);
+        CUiDriver::Instance().AnswerFileDialog(path);
+        d.Click(CHistory::IDC_CSV_OUT);
+        for (int r = 1; r <= 13; ++r) shown.push_back(Cell(h.Grid(), r, 6));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(tmp.Path(), CSettingsStore::Instance().GetProfileString("env", "CSV_OUT_DIR", ""));
+    // Into an empty loan of another claim: the rates of the file are the applied ones of the run.
+    CTrade* second = new CTrade;
+    second->overpaymentRateCode = 501;
+    claim->loans.Add(second);
+    CHistory dlg(cust, *claim, *second);
+    CUiDriver::Instance().OnDialog(CHistory::IDD, [&](CDialogDriver& d) {
+        CUiDriver::Instance().AnswerFileDialog(path);
+        d.Click(CHistory::IDC_CSV_IN);
+        ASSERT_EQ(13, (int)second->lines.GetSize());
+        for (int r = 1; r <= 13; ++r) EXPECT_EQ(shown[(size_t)r - 1], Cell(dlg.Grid(), r, 6)) << r;
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
+    for (int k = 0; k < 13; ++k) {
+        EXPECT_EQ(loan->lines[k]->date, second->lines[k]->date);
+        EXPECT_EQ(loan->lines[k]->kind, second->lines[k]->kind);
+        EXPECT_EQ(loan->lines[k]->amount, second->lines[k]->amount);
+    }
+    // An advance-interest loan refuses the import.
+    second->loanFlags = CTrade::flagAdvanceInterest;
+    CHistory adv(cust, *claim, *second);
+    CUiDriver::Instance().OnDialog(CHistory::IDD, [&](CDialogDriver& d) {
+        d.Click(CHistory::IDC_CSV_IN);
+        EXPECT_EQ(CString(kCsvAdvanceNotReady), CUiDriver::Instance().LastMessageBoxText());
+        d.Click(IDCANCEL);
+    });
+    adv.DoModal();
 }
