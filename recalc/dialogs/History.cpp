@@ -1,0 +1,389 @@
+#include "recalc/dialogs/History.h"
+
+#include <cmath>
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "core/Settings.h"
+#include "gui/FileDialog.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Saikens.h"
+#include "model/Trade.h"
+#include "recalc/dialogs/CalcSettingDlg.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "recalc/HistoryCsv.h"
+
+namespace {
+const bool s_template = AfxRegisterDialogTemplate(
+    CDialogTemplate(CHistory::IDD, "取引履歴", 560, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+        .LText(-1, "説明：", 5, 7, 25, 12)
+        .EditText(CHistory::IDC_DESCRIPTION, 32, 5, 200, 12)
+        .LText(-1, "再計算元本額：", 240, 7, 60, 12)
+        .EditText(CHistory::IDC_PRINCIPAL, 302, 5, 80, 12, ES_RIGHT | ES_READONLY)
+        .CheckBox(CHistory::IDC_ERA, "和暦", 390, 5, 40, 12)
+        .ListCtrl(CHistory::IDC_GRID, 5, 22, 480, 273, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+        .PushButton(CHistory::IDC_ADD, "追加...", 495, 22, 60, 14)
+        .PushButton(CHistory::IDC_CHANGE, "修正...", 495, 40, 60, 14)
+        .PushButton(CHistory::IDC_DELETE, "削除...", 495, 58, 60, 14)
+        .PushButton(CHistory::IDC_DELETE_ALL, "全てを削除...", 495, 76, 60, 14)
+        .PushButton(CHistory::IDC_CALC_SETTING, "計算設定...", 495, 100, 60, 14)
+        .PushButton(CHistory::IDC_RECALC, "再計算", 495, 118, 60, 14)
+        .PushButton(CHistory::IDC_DETAIL, "確認...", 495, 136, 60, 14)
+        .PushButton(CHistory::IDC_PRINT, "印刷...", 495, 160, 60, 14)
+        .PushButton(CHistory::IDC_CSV_OUT, "CSV出力...", 495, 178, 60, 14)
+        .PushButton(CHistory::IDC_CSV_IN, "CSV入力...", 495, 196, 60, 14)
+        .DefPushButton(IDOK, "OK", 495, 263, 60, 14)
+        .PushButton(IDCANCEL, "キャンセル", 495, 281, 60, 14));
+
+enum { alignLeft = 1, alignCentre = 4, alignRight = 7 };
+const COLORREF kRed = RGB(255, 0, 0);
+
+struct CColumn {
+    const char* title;
+    int width;
+    int align;
+};
+const CColumn kOrdinary[] = {
+    {"年月日", 98, alignCentre}, {"借入額", 77, alignRight},    {"支払額", 77, alignRight},
+    {"日数", 44, alignRight},    {"発生利息", 77, alignRight},  {"未払残利息計", 77, alignRight},
+    {"未払残元本", 77, alignRight}, {"年利", 38, alignRight}, {"備考", 1000, alignLeft},
+};
+const CColumn kAdvance[] = {
+    {"年月日", 98, alignCentre},   {"借入額", 77, alignRight},     {"支払額", 77, alignRight},
+    {"前取利息", 77, alignRight},  {"前取期間", 98, alignCentre},  {"日数", 44, alignRight},
+    {"制限利息", 77, alignRight},  {"発生利息", 77, alignRight},   {"未払残利息計", 77, alignRight},
+    {"未払残元本", 77, alignRight}, {"利率", 38, alignRight},      {"備考", 1000, alignLeft},
+};
+
+CString Amount(LONGLONG v) { return FormatAmountInt((int)v); }
+CString DateText(CTime t) { return FormatDateTime(t.GetTime(), 1); }
+
+// Whole yen of an amount text; false when it does not fit.
+bool AmountOfText(const char* text, int& out) {
+    double v = std::trunc(ParseDecimal(text));
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+    out = (int)v;
+    return true;
+}
+}  // namespace
+
+CHistory::CHistory(CCust& cust, CSaikens& claim, CTrade& loan, CWnd* parent)
+    : CDialog(IDD, parent), m_cust(cust), m_claim(claim), m_loan(loan) {
+    (void)s_template;
+    m_firstDay = (loan.loanFlags & CTrade::flagFirstDayCounts) ? 1 : 0;
+    m_description = loan.description;
+    m_principalText = FormatAmountInt(loan.remainingPrincipal);
+    m_era = (OptionWords().flags & 7) == 0 ? 1 : 0;
+}
+
+BEGIN_MESSAGE_MAP(CHistory, CDialog)
+ON_BN_CLICKED(CHistory::IDC_CHANGE, &CHistory::OnChange)
+ON_NM_DBLCLK(CHistory::IDC_GRID, &CHistory::OnGridDblClk)
+ON_BN_CLICKED(CHistory::IDC_DELETE, &CHistory::OnDelete)
+ON_BN_CLICKED(CHistory::IDC_DELETE_ALL, &CHistory::OnDeleteAll)
+ON_BN_CLICKED(CHistory::IDC_CALC_SETTING, &CHistory::OnCalcSetting)
+ON_BN_CLICKED(CHistory::IDC_RECALC, &CHistory::OnRecalc)
+ON_BN_CLICKED(CHistory::IDC_DETAIL, &CHistory::OnDetail)
+ON_BN_CLICKED(CHistory::IDC_PRINT, &CHistory::OnPrint)
+ON_BN_CLICKED(CHistory::IDC_ERA, &CHistory::OnEra)
+ON_BN_CLICKED(CHistory::IDC_CSV_OUT, &CHistory::OnCsvExport)
+ON_BN_CLICKED(CHistory::IDC_CSV_IN, &CHistory::OnCsvImport)
+END_MESSAGE_MAP()
+
+void CHistory::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_GRID, m_grid);
+    DDX_Text(pDX, IDC_DESCRIPTION, m_description);
+    DDX_Text(pDX, IDC_PRINCIPAL, m_principalText);
+    DDX_Check(pDX, IDC_ERA, m_era);
+}
+
+BOOL CHistory::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CString title = "取引履歴 （債務者名 ";
+    title += m_cust.Name;
+    title += "　債権者名　";
+    title += m_claim.credit.shortName;
+    title += "）";
+    SetWindowText(title);
+    BuildGrid();
+    Recalculate(false);
+    HistoryDocuments().ApplyButtonCaptions(*this, IDD);
+    return TRUE;
+}
+
+bool CHistory::Advance() const { return (m_loan.loanFlags & CTrade::flagAdvanceInterest) != 0; }
+
+CAsker CHistory::Asker() const {
+    return [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
+}
+
+void CHistory::BuildGrid() {
+    const CColumn* cols = Advance() ? kAdvance : kOrdinary;
+    const int n = Advance() ? (int)std::size(kAdvance) : (int)std::size(kOrdinary);
+    m_grid.SetBkColor(RGB(128, 128, 128));
+    m_grid.SetSelectionMode(1);
+    m_grid.SetMultiSelect(1);
+    m_grid.SetCols(n);
+    m_grid.SetRows(1);
+    m_grid.SetRow(0);
+    for (int c = 0; c < n; ++c) {
+        m_grid.SetCol(c);
+        m_grid.SetColWidth(c, (UINT)(cols[c].width * 1440 / 92));
+        m_grid.SetCellAlignment(alignCentre);
+        m_grid.SetText(cols[c].title);
+    }
+}
+
+void CHistory::SetCell(int row, int col, const CString& text, int align, bool red) {
+    m_grid.SetRow(row);
+    m_grid.SetCol(col);
+    m_grid.SetCellAlignment(align);
+    m_grid.SetCellForeColor(red ? kRed : 0);
+    m_grid.SetText(text);
+}
+
+bool CHistory::Recalculate(bool applyCeiling) {
+    CHistoryCalc calc(m_loan, CCalcOptions::Current(), m_firstDay);
+    calc.SetAsker(Asker());
+    const bool ok = calc.Recalculate(applyCeiling);
+    m_ceilingApplied = applyCeiling;
+    m_rows = ok ? calc.Rows() : std::vector<CHistoryRowResult>();
+    m_totalBorrowed = calc.TotalBorrowed();
+    m_totalPaid = calc.TotalPaid();
+    if (m_grid.GetSafeHwnd()) FillGrid();
+    return ok;
+}
+
+void CHistory::FillGrid() {
+    const int n = (int)m_loan.lines.GetSize();
+    const bool adv = Advance();
+    const int cols = adv ? (int)std::size(kAdvance) : (int)std::size(kOrdinary);
+    m_grid.SetRedraw(FALSE);
+    if (m_grid.rows < n + 2) m_grid.SetRows(n + 102);
+    for (int r = 1; r < m_grid.rows; ++r) {
+        const int k = r - 1;
+        const CHistoryRowResult* res = k < n && k < (int)m_rows.size() ? &m_rows[(size_t)k] : nullptr;
+        if (!res) {
+            for (int c = 0; c < cols; ++c) SetCell(r, c, CString(), c == 0 ? alignCentre : alignRight);
+            continue;
+        }
+        const CTorihiki& row = *m_loan.lines[k];
+        const bool calcRow = row.kind == CTorihiki::kindEnd;
+        CString borrowed, paid;
+        if (calcRow) {
+            borrowed = Amount(res->totalBorrowed);
+            paid = Amount(res->totalPaid);
+        } else if (row.kind == CTorihiki::kindBorrowing) {
+            borrowed = Amount(row.amount);
+        } else {
+            paid = Amount(row.amount);
+        }
+        CString days, interest, rate;
+        if (res->hasPeriod) days.Format("%lld", (long long)res->days);
+        if (res->interestShown) interest = Amount(res->shownInterest);
+        if (res->rateShown) rate = FormatRate(res->rate);
+        const CString remark = row.remark.IsEmpty() ? res->note : row.remark;
+        int c = 0;
+        SetCell(r, c++, DateText(row.date), alignCentre);
+        SetCell(r, c++, borrowed, alignRight);
+        SetCell(r, c++, paid, alignRight);
+        if (adv) {
+            CString advance, period, lawful;
+            if (calcRow)
+                advance = Amount(res->totalAdvance);
+            else if (row.advanceInterest)
+                advance = Amount(row.advanceInterest);
+            if (row.kind == CTorihiki::kindBorrowing && row.dueDate.GetTime() > 0) period = DateText(row.dueDate);
+            if (res->lawfulShown) lawful = Amount(res->lawful);
+            SetCell(r, c++, advance, alignRight);
+            SetCell(r, c++, period, alignCentre);
+            SetCell(r, c++, days, alignRight);
+            SetCell(r, c++, lawful, alignRight, res->lawfulRed);
+        } else {
+            SetCell(r, c++, days, alignRight);
+        }
+        SetCell(r, c++, interest, alignRight, res->interestRed);
+        SetCell(r, c++, Amount(res->unpaid), alignRight);
+        SetCell(r, c++, Amount(res->balance), alignRight);
+        SetCell(r, c++, rate, alignRight, res->rateRed);
+        SetCell(r, c++, remark, alignLeft);
+    }
+    m_grid.SetRedraw(TRUE);
+    m_grid.Invalidate();
+}
+
+std::vector<int> CHistory::SelectedRows() const {
+    std::vector<int> out;
+    const int n = (int)m_loan.lines.GetSize();
+    for (int i = 0; i < n && i < m_grid.GetItemCount(); ++i)
+        if (m_grid.GetItemState(i, LVIS_SELECTED)) out.push_back(i);
+    return out;
+}
+
+bool CHistory::AddRow(const CKeyedRow& keyed, CTorihiki* changing) {
+    if (!EnterKeyedRow(m_loan, keyed, changing, &m_claim, &m_cust, Asker())) return false;
+    Recalculate(false);
+    return true;
+}
+
+bool CHistory::AddSeparateLoan(const CKeyedRow& keyed, CTorihiki* changing) {
+    if (!EnterSeparateLoanRow(m_claim, m_loan, keyed, changing, &m_cust, Asker())) return false;
+    Recalculate(false);
+    return true;
+}
+
+void CHistory::OnChange() {
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) {
+        AfxMessageBox("修正するﾃﾞｰﾀを選択してください");
+        return;
+    }
+    if (rows.size() > 1) ChangeSelected(rows);
+    // A single row opens the keypad in change mode once the keypads are in.
+}
+
+void CHistory::OnGridDblClk(NMHDR*, LRESULT* result) {
+    OnChange();
+    if (result) *result = 0;
+}
+
+void CHistory::ChangeSelected(const std::vector<int>& rows) {
+    bool sameKind = true;
+    const int kind0 = m_loan.lines[rows[0]]->kind;
+    for (int k : rows) sameKind = sameKind && m_loan.lines[k]->kind == kind0;
+    if (sameKind) {
+        CChangeTori dlg(this);
+        dlg.kind = kind0 == CTorihiki::kindBorrowing ? 0 : 1;
+        if (dlg.DoModal() != IDOK) return;
+        int amount = 0;
+        const bool hasAmount = !dlg.amount.IsEmpty();
+        if (hasAmount && !AmountOfText(dlg.amount, amount)) {
+            AfxMessageBox(kAmountOutOfRange);
+            return;
+        }
+        for (int k : rows) {
+            CTorihiki& row = *m_loan.lines[k];
+            if (!dlg.rate.IsEmpty()) row.rate = row.contractRate = ParseRateText(dlg.rate);
+            if (hasAmount) row.amount = amount;
+            row.kind = (BYTE)(dlg.kind == 0 ? CTorihiki::kindBorrowing : CTorihiki::kindRepayment);
+        }
+    } else {
+        CChangeRate dlg(this);
+        if (dlg.DoModal() != IDOK) return;
+        const double rate = ParseRateText(dlg.rate);
+        for (int k : rows) m_loan.lines[k]->rate = m_loan.lines[k]->contractRate = rate;
+    }
+    Recalculate(false);
+}
+
+void CHistory::OnDelete() {
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    if (AfxMessageBox("削除してもよろしいですか？", MB_YESNO) != IDYES) return;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_loan.lines.DeleteAt(*it);
+    m_grid.ClearSelection();
+    MarkHistoryChanged(m_loan, &m_claim, &m_cust, false);
+    Recalculate(false);
+}
+
+void CHistory::OnDeleteAll() {
+    if (AfxMessageBox("取引履歴を全て消してもよろしいですか？", MB_YESNO) != IDYES) return;
+    m_loan.lines.DeleteAll();
+    MarkHistoryChanged(m_loan, &m_claim, &m_cust, false);
+    m_grid.SetRows(1);
+    Recalculate(false);
+}
+
+void CHistory::OnCalcSetting() {
+    CCalcSetting dlg(this);
+    dlg.Load(OptionWords().flags, m_loan, m_firstDay, CCalcOptions::Current());
+    if (dlg.DoModal() != IDOK) return;
+    dlg.Store(OptionWords().flags, m_loan, m_firstDay);
+    Recalculate(false);
+}
+
+void CHistory::OnRecalc() {
+    UpdateData(TRUE);
+    Recalculate(true);
+    m_cust.SetModified();
+    m_cust.AddLogLine("利息制限法による残元本が計算されました");
+    m_loan.recalcFlag = 1;
+    m_principalText = FormatAmountInt(m_loan.remainingPrincipal);
+    SetDlgItemText(IDC_PRINCIPAL, m_principalText);
+    m_claim.flags |= CSaikens::flagPrincipalLeft;
+}
+
+void CHistory::OnDetail() {
+    CCalcDetail dlg(this);
+    dlg.borrowed = Amount(m_totalBorrowed);
+    dlg.paid = Amount(m_totalPaid);
+    dlg.DoModal();
+}
+
+void CHistory::OnPrint() {
+    UpdateData(TRUE);
+    m_loan.loanFlags &= (BYTE)~CTrade::flagFirstDayCounts;
+    if (m_firstDay) m_loan.loanFlags |= CTrade::flagFirstDayCounts;
+    CSaikens* current = &m_claim;
+    if (m_cust.rememberedClaimRow >= 0 && m_cust.rememberedClaimRow < m_cust.CreditList.GetSize())
+        current = m_cust.CreditList[m_cust.rememberedClaimRow];
+    CHistoryPrintRequest req;
+    req.category = "取引履歴";
+    req.buttonTitle = Advance() ? "利息天引" : "印刷";
+    req.pattern = "取引履歴*.TXT";
+    req.dialogId = IDD;
+    req.controlId = IDC_PRINT;
+    req.data.Format("%s(%.2f)", (const char*)current->credit.shortName,
+                    GetOverpaymentRate(m_loan, CTime(0), CCalcOptions::Current()));
+    HistoryDocuments().CreateDocument(m_cust, m_loan, req);
+    HistoryDocuments().ApplyButtonCaptions(*this, IDD);
+}
+
+void CHistory::OnEra() {
+    DWORD& flags = OptionWords().flags;
+    flags = (flags & ~(DWORD)7) | (IsDlgButtonChecked(IDC_ERA) ? 0u : 1u);
+    Recalculate(false);
+}
+
+void CHistory::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    m_loan.description = m_description;
+    m_loan.loanFlags &= (BYTE)~CTrade::flagFirstDayCounts;
+    if (m_firstDay) m_loan.loanFlags |= CTrade::flagFirstDayCounts;
+    m_cust.SetModified();
+    EndDialog(IDOK);
+}
+
+void CHistory::OnCsvExport() {
+    CSettingsStore& store = CSettingsStore::Instance();
+    const CString folder = store.GetProfileString("env", "CSV_OUT_DIR", "");
+    CFileDialog dlg(FALSE, "CSV", "取引履歴.CSV", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "CSVファイル|*.csv||", this);
+    dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return;
+    const CString path = dlg.GetPathName();
+    const CString chosen = dlg.GetFolderPath();
+    if (chosen != folder) store.WriteProfileString("env", "CSV_OUT_DIR", chosen);
+    // The file holds what the grid shows: the same options, first-day setting and run.
+    const CString text = HistoryCsvText(m_loan, CCalcOptions::Current(), m_firstDay, CHistoryMode(), m_ceilingApplied,
+                                        Asker());
+    if (text.IsEmpty()) return;
+    WriteHistoryCsvFile(path, text, Asker());
+}
+
+void CHistory::OnCsvImport() {
+    if (Advance()) {
+        AfxMessageBox(kCsvAdvanceNotReady);
+        return;
+    }
+    const CString folder = CSettingsStore::Instance().GetProfileString("env", "CsvOut", "");
+    CFileDialog dlg(TRUE, nullptr, "取引履歴.CSV", OFN_HIDEREADONLY,
+                    "CSVファイル(*.csv)|*.csv|すべてのﾌｧｲﾙ(*.*)|*.*||", this);
+    dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return;
+    CString text;
+    if (!ReadHistoryCsvFile(dlg.GetPathName(), text, Asker())) return;
+    if (ImportHistoryCsv(m_loan, text, &m_claim, &m_cust, Asker()) < 0) return;
+    Recalculate(false);
+}
