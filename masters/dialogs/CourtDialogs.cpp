@@ -4,6 +4,7 @@
 
 #include "common/Prefecture.h"
 #include "masters/Masters.h"
+#include "masters/dialogs/PostalLookup.h"
 #include "model/AppServices.h"
 
 namespace {
@@ -132,21 +133,9 @@ int CCourtInfo::SelectedSub() const {
 
 void CCourtInfo::OnPostalFromAddress() {
     UpdateData(TRUE);
-    CString text = m_address + m_building;
-    if (text.IsEmpty()) {
-        AfxMessageBox("入力した住所から郵便番号を求めます。先に住所を記載してください", MB_OK);
-        return;
-    }
-    CPostCodeDirectory& dir = Masters().postCodes;
-    dir.queryAddress = text;
-    dir.FindPostCode();
-    if (dir.resultCode.IsEmpty()) {
-        AfxMessageBox("郵便番号が見つかりませんでした", MB_ICONINFORMATION);
-        return;
-    }
-    m_postalCode = dir.resultCode;
-    EnsurePrefecturePrefix(m_address, dir.resultPrefCity);
-    UpdateData(FALSE);
+    if (PostalCodeFromAddress(m_postalCode, m_address, m_building,
+                              "入力した住所から郵便番号を求めます。先に住所を記載してください", MB_OK))
+        UpdateData(FALSE);
 }
 
 void CCourtInfo::OnAddSub() {

@@ -3,6 +3,7 @@
 #include "common/Prefecture.h"
 #include "common/TextConvert.h"
 #include "masters/Masters.h"
+#include "masters/dialogs/PostalLookup.h"
 #include "masters/dialogs/PrefSet.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -108,22 +109,8 @@ void CCreditForm::NormaliseFields() {
 
 void CCreditForm::OnPostalFromAddress() {
     UpdateData(TRUE);
-    CString text = m_address + m_building;
-    if (text.IsEmpty()) {
-        AfxMessageBox("住所を先に入力してください", MB_ICONWARNING);
-        return;
-    }
-    CPostCodeDirectory& dir = Masters().postCodes;
-    dir.queryAddress = text;
-    dir.FindPostCode();
-    if (dir.resultCode.IsEmpty()) {
-        // Keep what was there: an empty answer would silently lose a code the user may have checked.
-        AfxMessageBox("郵便番号が見つかりませんでした", MB_ICONINFORMATION);
-        return;
-    }
-    m_postalCode = dir.resultCode;
-    EnsurePrefecturePrefix(m_address, dir.resultPrefCity);
-    UpdateData(FALSE);
+    if (PostalCodeFromAddress(m_postalCode, m_address, m_building, "住所を先に入力してください", MB_ICONWARNING))
+        UpdateData(FALSE);
 }
 
 // ---- 204 ----

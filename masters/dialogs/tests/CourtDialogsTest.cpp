@@ -141,6 +141,9 @@ TEST_F(CourtDialogs, CourtInfoDepartments) {
     CUiDriver::Instance().OnDialog(CCourtInfo::IDD, [&](CDialogDriver& d) {
         EXPECT_EQ(dlg.m_grid.GetItemCount(), 1);
         EXPECT_EQ(dlg.m_grid.GetItemText(0, 0), "民事第20部");
+        d.Click(CCourtInfo::IDC_POSTAL_FIND);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+                  "入力した住所から郵便番号を求めます。先に住所を記載してください");
         d.Click(CCourtInfo::IDC_CHANGE);
         EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "修正したい部署を選択状態にしてください");
         d.Click(CCourtInfo::IDC_DELETE_SUB);
