@@ -315,6 +315,12 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
                 l->setSelectionMode(QAbstractItemView::ExtendedSelection);
             else if (style & LBS_MULTIPLESEL)
                 l->setSelectionMode(QAbstractItemView::MultiSelection);
+            if (style & LBS_MULTICOLUMN) {
+                // Items run down a column, then on into the next one to the right.
+                l->setFlow(QListView::TopToBottom);
+                l->setWrapping(true);
+                l->setResizeMode(QListView::Adjust);
+            }
             QObject::connect(l, &QListWidget::itemSelectionChanged, [l] {
                 if (!IsQuiet(l) && (ControlStyle(l) & LBS_NOTIFY)) NotifyCommand(l, LBN_SELCHANGE);
             });
@@ -932,6 +938,16 @@ int CListBox::SetTopIndex(int index) {
     if (!l || index < 0 || index >= l->count()) return LB_ERR;
     l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
     return 0;
+}
+
+void CListBox::SetColumnWidth(int cx) {
+    QListWidget* l = List(this);
+    if (!l || cx <= 0) return;
+    l->setGridSize(QSize(cx, l->fontMetrics().height() + 2));
+}
+int CListBox::GetColumnWidth() const {
+    QListWidget* l = List(this);
+    return l ? l->gridSize().width() : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -106,6 +106,9 @@ public:
     int GetSelItems(int maxItems, int* items) const;
     int GetTopIndex() const;
     int SetTopIndex(int index);
+    // LBS_MULTICOLUMN: the width of each column in pixels.
+    void SetColumnWidth(int cx);
+    int GetColumnWidth() const;
 };
 
 // List control
