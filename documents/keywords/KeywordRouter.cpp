@@ -8,6 +8,7 @@
 #include "common/KeywordCatalogSource.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/KeywordCatalog.h"
+#include "documents/keywords/KeywordFamilies.h"
 #include "model/Cust.h"
 
 int IKeywordFamilies::ReplaceUserKeyword(CReplaceDoc&, const CString&, CString&) { return 1; }
@@ -19,11 +20,6 @@ int IKeywordFamilies::ReplaceDateKeyword(CReplaceDoc&, const CString&, CString&)
 CString IKeywordFamilies::UserTitle() const { return CString(); }
 
 namespace {
-
-IKeywordFamilies& DefaultFamilies() {
-    static IKeywordFamilies families;
-    return families;
-}
 
 enum class Group { user, lawyer, scrivener, debtor, creditor, report, housingLoan, heir, date, rehabDebtor };
 
@@ -141,7 +137,7 @@ void CKeywordRouter::SetFamilies(IKeywordFamilies* families) { m_families = fami
 
 int CKeywordRouter::ResolveKeyword(CReplaceDoc& engine, const CString& keyword, CString& value, CCust* cust) {
     value.Empty();
-    IKeywordFamilies& f = m_families ? *m_families : DefaultFamilies();
+    IKeywordFamilies& f = m_families ? *m_families : DefaultKeywordFamilies();
     const std::string& k = keyword.str();
     for (const Prefix& p : kPrefixes) {
         size_t len = std::strlen(p.text);

@@ -44,5 +44,5 @@ CString HeirKeywordValue(const CCust* cust, const CString& field);
 bool EvaluateSzCall(const CString& call, CString& value, const CCust* cust);
 
 // Installs the catalogue for every reader and the router as the engine's resolver. families may be
-// null (every family answers empty); neither is owned.
+// null (the built-in families); neither is owned.
 void InstallKeywordServices(CReplaceDoc& engine, IKeywordFamilies* families = nullptr);

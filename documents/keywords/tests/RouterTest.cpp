@@ -156,7 +156,8 @@ TEST_F(RouterTest, HeirFieldsAsTypedAndUnknownsEmpty) {
 TEST(KeywordRouterDefaults, UninstalledFamiliesLeaveEveryKeywordEmpty) {
     CDocumentHost host;
     CReplaceDoc engine{host};
-    InstallKeywordServices(engine);
+    IKeywordFamilies stubs;
+    InstallKeywordServices(engine, &stubs);
     CCust cust;
     for (const CString& k : CatalogKeywords(KeywordCatalogSource())) {
         if (k.str().rfind("相続人の", 0) == 0) continue;
