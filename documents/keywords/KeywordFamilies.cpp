@@ -6,6 +6,10 @@ int CKeywordFamilies::ReplaceDateKeyword(CReplaceDoc&, const CString& field, CSt
     return ::ReplaceDateKeyword(field, value, today, period);
 }
 
+int CKeywordFamilies::ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
+    return ::ReplaceDebtorKeyword(engine, field, value, cust, debtorWriters);
+}
+
 CKeywordFamilies& DefaultKeywordFamilies() {
     static CKeywordFamilies families;
     return families;
