@@ -3,6 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "documents/keywords/PersonalKeywords.h"
+#include "model/Cust.h"
+
 int IDebtorWriters::Write(DebtorWriter, CReplaceDoc&, const CString&, CString&, CCust*) { return 1; }
 
 namespace {
@@ -65,6 +68,7 @@ int ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& val
         int result = w.Write(r.writer, engine, passed, value, cust);
         if (r.after == After::returnResult || result == 0) return result;
     }
-    // The case's own fields are answered here as their families are built; the rest stay empty.
+    // The case's own fields; those of families not built yet stay empty.
+    if (cust) ReplacePersonalKeyword(field, value, *cust);
     return 1;
 }
