@@ -7,63 +7,46 @@
 #include "common/TextConvert.h"
 #include "model/Cust.h"
 
-CString SurnameOf(const CString& name) {
-    std::string s;
-    const std::string& in = name.str();
-    // Full-width blank (0x81 0x40) to one byte, stepping over double-byte characters.
-    for (size_t i = 0; i < in.size(); ++i) {
-        unsigned char c = (unsigned char)in[i];
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (lead && i + 1 < in.size()) {
-            if (c == 0x81 && (unsigned char)in[i + 1] == 0x40) s += ' ';
-            else s.append(in, i, 2);
-            ++i;
-        } else {
-            s += (char)c;
-        }
-    }
-    std::vector<size_t> blanks;
-    for (size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = (unsigned char)s[i];
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-            ++i;
-            continue;
-        }
-        if (c == ' ') blanks.push_back(i);
-    }
-    if (blanks.empty()) return name;
-    return CString(s.substr(0, blanks[(blanks.size() - 1) / 2]));
+namespace {
+
+size_t CharLen(const std::string& s, size_t i) {
+    int n = MbCharLen(s.c_str() + i);
+    return n > 0 ? (size_t)n : 1;
 }
 
-namespace {
+// Positions of the half-width blanks that start a character (never a trail byte).
+std::vector<size_t> BlankPositions(const std::string& s) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < s.size(); i += CharLen(s, i))
+        if (s[i] == ' ') out.push_back(i);
+    return out;
+}
 
 // The correspondence address split at its first blank after width conversion: address, building.
 void SplitSendToAddress(const CCust& cust, CString& address, CString& building) {
     CString text = cust.sendToAddress;
     ToHankakuAlnum(text);
     const std::string& s = text.str();
-    size_t blank = std::string::npos;
-    for (size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = (unsigned char)s[i];
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-            ++i;
-            continue;
-        }
-        if (c == ' ') {
-            blank = i;
-            break;
-        }
-    }
-    if (blank == std::string::npos) {
-        address = text;
-        building.Empty();
-    } else {
-        address = CString(s.substr(0, blank));
-        building = CString(s.substr(blank + 1));
-    }
+    std::vector<size_t> blanks = BlankPositions(s);
+    address = blanks.empty() ? text : CString(s.substr(0, blanks[0]));
+    building = blanks.empty() ? CString() : CString(s.substr(blanks[0] + 1));
 }
 
 }  // namespace
+
+CString SurnameOf(const CString& name) {
+    const std::string& in = name.str();
+    std::string s;
+    for (size_t i = 0; i < in.size();) {
+        size_t n = CharLen(in, i);
+        if (n == 2 && in.compare(i, 2, "\x81\x40") == 0) s += ' ';  // full-width blank
+        else s.append(in, i, n);
+        i += n;
+    }
+    std::vector<size_t> blanks = BlankPositions(s);
+    if (blanks.empty()) return name;
+    return CString(s.substr(0, blanks[(blanks.size() - 1) / 2]));
+}
 
 bool ReplacePersonalKeyword(const CString& field, CString& value, const CCust& c) {
     const struct {
