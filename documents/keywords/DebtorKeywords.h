@@ -1,0 +1,38 @@
+// The 債務者の (and 再生債務者の) keywords: one ordered series of tests of the field, which either
+// answers it or hands it to a table writer or sub-resolver.
+#pragma once
+
+#include "core/String.h"
+
+class CCust;
+class CReplaceDoc;
+
+// The table writers and sub-resolvers that debtor fields are handed to.
+enum class DebtorWriter {
+    rehabTables,
+    bankruptcyAsset,
+    bankruptcyClaim,
+    trusteeCreditorList,
+    trusteeInventory,
+    trusteeDate,
+    guarantorTable,
+    liquidationValueTable,
+    userCreditorList,
+    creditorList,
+    settlementProposalList,
+    repaymentProposalList,
+    householdBudget,
+    disposableIncome,
+};
+
+// Writers not installed answer 1 and leave the value empty, so their keywords vanish.
+class IDebtorWriters {
+public:
+    virtual ~IDebtorWriters() = default;
+    virtual int Write(DebtorWriter writer, CReplaceDoc& engine, const CString& field, CString& value, CCust* cust);
+};
+
+// field: the keyword less its group prefix. 1 plain text, 0 a finished table; the writers'
+// results are passed on. writers may be null (every writer answers 1 with nothing).
+int ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust,
+                         IDebtorWriters* writers);
