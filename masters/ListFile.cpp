@@ -1,16 +1,11 @@
 #include "masters/ListFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
-#include "core/Paths.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "model/AppServices.h"
 
 namespace masters {
@@ -40,26 +35,6 @@ CString JoinFolder(const CString& folder, const char* name) {
 
 namespace {
 
-// The file a link points to, so that replacing keeps the link.
-std::string ResolveLinks(const std::string& native) {
-    char buf[PATH_MAX];
-    if (realpath(native.c_str(), buf)) return buf;
-    return native;
-}
-
-bool WriteAll(int fd, const std::vector<BYTE>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += (size_t)n;
-    }
-    return true;
-}
-
 void ShowError(int err, const char* path) {
     CFileException e(CFileException::OsErrorToCause(err), err, path);
     AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION);
@@ -88,39 +63,12 @@ SaveResult ReplaceFile(const char* path, const std::function<bool(std::vector<BY
     }
     std::vector<BYTE> bytes;
     if (!produce(bytes)) return SaveResult::failed;
-    std::string target = ResolveLinks(ToNativePath(path));
-    mode_t mode = 0644;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (report & kReportErrors) ShowError(errno, path);
-        return SaveResult::failed;
-    }
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    int err = ReplaceNativeFile(ToNativePath(path), [&](int fd) {
+        return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : (errno ? errno : EIO);
+    });
+    if (err) {
         if (report & kReportErrors) ShowError(err, path);
         return SaveResult::failed;
-    }
-    // The folder entry too, so the new name survives a crash.
-    std::string folder = target.substr(0, target.find_last_of('/') == std::string::npos ? 0 : target.find_last_of('/'));
-    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     return SaveResult::ok;
 }

@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "model/AppServices.h"
 
@@ -108,11 +109,7 @@ BOOL CEnv::SaveArchive(const char* path) {
             Serialize(ar);
             ar.Close();
         }
-        CFile f;
-        if (!f.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) return FALSE;
-        f.Write(mem.Data().data(), (UINT)mem.Data().size());
-        f.Flush();
-        f.Close();
+        ReplaceFileContents(path, mem.Data().data(), mem.Data().size());
     } catch (const CException&) {
         return FALSE;
     }

@@ -1,9 +1,6 @@
 #include "online/ForcedUpdate.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -13,26 +10,12 @@
 #include "core/FileTime.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 
 bool ReplaceFileWith(const char* target, const std::string& bytes) {
-    const std::string native = ToNativePath(target);
-    std::string temp = native + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    struct stat st;
-    fchmod(fd, stat(native.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += (size_t)n;
-    }
-    const bool ok = done == bytes.size() && fsync(fd) == 0;
-    if (close(fd) != 0 || !ok || std::rename(temp.c_str(), native.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceNativeFile(ToNativePath(target), [&](int fd) {
+               return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : (errno ? errno : EIO);
+           }) == 0;
 }
 
 __time64_t UpdateStampOf(const char* dateText) {

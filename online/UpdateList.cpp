@@ -80,13 +80,7 @@ CString FolderFilePath(const char* folder, const char* name) {
 }
 
 bool DecodePublisherKey(const char* base64, std::vector<BYTE>& key) {
-    key.clear();
-    if (!base64 || std::strlen(base64) != 44) return false;  // 32 bytes: 43 characters and one "="
-    std::vector<BYTE> buf(std::strlen(base64) + 1);
-    CBase64 codec;
-    if (codec.Decode(base64, buf.data()) != 32) return false;
-    key.assign(buf.begin(), buf.begin() + 32);
-    return true;
+    return DecodePublicKeyBase64(base64, key);
 }
 
 CUpdateServer::CUpdateServer(const char* baseUrl, const char* publisherKeyBase64, FetchFunction fetch)

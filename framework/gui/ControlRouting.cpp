@@ -18,15 +18,6 @@ struct Dispatch {
 };
 thread_local Dispatch* t_dispatch = nullptr;
 
-UINT MouseFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-    UINT f = 0;
-    if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) f |= MK_RBUTTON;
-    if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
-    if (mods & Qt::ControlModifier) f |= MK_CONTROL;
-    return f;
-}
-
 // Runs the window's handler; true when the event should stop (handled without Default()).
 bool Run(CWnd* wnd, UINT message, WPARAM wp, LPARAM lp) {
     Dispatch d;
@@ -63,7 +54,7 @@ public:
                 auto* src = static_cast<QWidget*>(parent());
                 QPoint p = src->mapTo(m_control, me->position().toPoint());
                 bool stop = wnd->HasMessageHandler(msg) &&
-                            Run(wnd, msg, MouseFlags(me->modifiers(), me->buttons()), MAKELPARAM(p.x(), p.y()));
+                            Run(wnd, msg, MouseKeyFlags(me->modifiers(), me->buttons()), MAKELPARAM(p.x(), p.y()));
                 TrackDrag(wnd, e->type(), me, p);
                 return stop;
             }

@@ -75,6 +75,8 @@ QWidget* NewPlainWidget(QWidget* parent);
 bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault);
 // The virtual-key code of a Qt key (0 when none).
 UINT VirtualKey(int qtKey);
+// The MK_ flags of a mouse message from Qt's buttons and modifiers.
+UINT MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 // Builds a Qt menu from the model; chosen items send WM_COMMAND to target.
 void FillQMenu(class QMenu* qmenu, CMenu* menu, CWnd* target);
 // A painter-backed CDC for a paint event or an owner-drawn row.

@@ -147,7 +147,7 @@ bool PlainWidget::event(QEvent* e) {
 
 QWidget* NewPlainWidget(QWidget* parent) { return new PlainWidget(parent); }
 
-static UINT KeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+UINT MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
     UINT f = 0;
     if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
     if (buttons & Qt::RightButton) f |= MK_RBUTTON;
@@ -208,7 +208,7 @@ bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault) {
             else if (e->type() == QEvent::MouseButtonDblClick)
                 msg = WM_LBUTTONDBLCLK;
             QPoint p = me->position().toPoint();
-            wnd->SendMessage(msg, KeyFlags(me->modifiers(), me->buttons()), MAKELPARAM(p.x(), p.y()));
+            wnd->SendMessage(msg, MouseKeyFlags(me->modifiers(), me->buttons()), MAKELPARAM(p.x(), p.y()));
             return false;
         }
         case QEvent::KeyPress: {
