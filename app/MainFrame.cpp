@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/AppCommands.h"
 #include "app/Resource.h"
 #include "core/Settings.h"
 #include "gui/WinApp.h"
@@ -133,4 +134,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT) {
     m_wndStatusBar.SetPaneText(0, "レディ");
     m_debtors.BuildDebtorList(AppFolders().dataFolder, nullptr, false);
     return 0;
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return RouteAppCommand(this, nID, nCode, pExtra, pHandlerInfo) ? TRUE : FALSE;
 }

@@ -17,6 +17,8 @@ public:
     // True when a stored MAIN rectangle lies inside the desktop and is at least 100 x 100.
     static bool IsUsableRect(int l, int t, int r, int b, const RECT& desktop);
     BOOL DestroyWindow() override;
+    // After the frame's own handlers, the commands other subsystems registered (app/AppCommands.h).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     afx_msg void OnShowAll();
     afx_msg void OnShowUnprocessedOnly();
     afx_msg void OnUpdateShowAll(CCmdUI* ui);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/AppCommands.h"
 #include "app/CheckRetry.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -154,6 +155,7 @@ BOOL CVeltoApp::InitInstance() {
     RemoveStaleTemporaryFiles();
     ReadOptions();
     SetAppServices(&m_services);
+    RegisterAllAppCommands();
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CVeltoView)));
     m_bStepMode = GetKeyState(VK_CONTROL) < 0;
@@ -185,6 +187,7 @@ void CVeltoApp::RemoveStaleTemporaryFiles() {
 
 void CVeltoApp::SaveDirtyLists() {
     if (ListFileMarks().dirtyMask & 0x1) UserEnv().SaveUserFile();
+    Masters().SaveDirty();
 }
 
 void CVeltoApp::SaveProfileUsers() {

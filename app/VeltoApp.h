@@ -1,7 +1,7 @@
 // The application object of the main program: start-up, folders, single instance.
 #pragma once
 
-#include "common/CommonServices.h"
+#include "masters/Masters.h"
 #include "core/NamedMutex.h"
 #include "gui/WinApp.h"
 
@@ -46,7 +46,7 @@ public:
     BOOL m_bStepMode = FALSE;
 
     // What the case model and the common helpers read of the application.
-    CCommonAppServices m_services;
+    CMasterAppServices m_services;
 
 private:
     CNamedMutex m_mutex;

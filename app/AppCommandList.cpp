@@ -1,0 +1,8 @@
+#include "app/AppCommands.h"
+
+// Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
+void RegisterAllAppCommands() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+}

@@ -1,0 +1,26 @@
+// Menu commands whose handlers live outside the frame, the view and the application class (master
+// lists, documents, mail, updates, options…). The frame asks this table after its own handlers, so
+// each subsystem adds its commands in one registrar without touching the frame's message map.
+#pragma once
+
+#include "gui/Wnd.h"
+
+#include <functional>
+
+struct CAppCommand {
+    std::function<void(CWnd* frame)> run;
+    // Empty: the command is always available.
+    std::function<bool()> enabled;
+};
+
+// A later registration of the same id replaces the earlier one.
+void RegisterAppCommand(UINT id, CAppCommand command);
+void RegisterAppCommand(UINT id, std::function<void(CWnd* frame)> run);
+const CAppCommand* FindAppCommand(UINT id);
+// Handles a command (CN_COMMAND) or its update (CN_UPDATE_COMMAND_UI, extra = CCmdUI*) from the table;
+// false when no handler is registered for the id. With handlerInfo set it only answers whether one is.
+bool RouteAppCommand(CWnd* frame, UINT id, int code, void* extra, void* handlerInfo = nullptr);
+
+// Calls every subsystem's registrar once (app/AppCommandList.cpp). Each registrar is a function
+// `void Register<Name>Commands()` in its own app/Commands<Name>.cpp.
+void RegisterAllAppCommands();

@@ -1,0 +1,12 @@
+// Opening one debtor's case for work: lock the file, run the workflow menu (dialog 187) on it, then
+// save and unlock. Used by the debtor list, the search results and the schedule and billing views.
+#pragma once
+
+#include "core/String.h"
+
+class CWnd;
+
+// openAtCode < 0: the menu opens at the case's stage; otherwise the menu's open-at workflow code
+// (0–4 workflows 0–4, 6 billing) with openAtTab inside that workflow. Returns false when the case
+// could not be opened (the reason has been shown).
+bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode = -1, int openAtTab = 0);
