@@ -38,3 +38,8 @@ bool RouteAppCommand(CWnd* frame, UINT id, int code, void* extra, void* handlerI
     run(frame);
     return true;
 }
+
+CAppHooks& AppHooks() {
+    static CAppHooks hooks;
+    return hooks;
+}

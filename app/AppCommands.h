@@ -24,3 +24,11 @@ bool RouteAppCommand(CWnd* frame, UINT id, int code, void* extra, void* handlerI
 // Calls every subsystem's registrar once (app/AppCommandList.cpp). Each registrar is a function
 // `void Register<Name>Commands()` in its own app/Commands<Name>.cpp.
 void RegisterAllAppCommands();
+
+// Calls the shell makes into later subsystems outside any menu command; empty until a registrar
+// installs one, and the shell then skips the step.
+struct CAppHooks {
+    // The update check of the start-up sequence.
+    std::function<void(CWnd* frame)> checkForNewVersion;
+};
+CAppHooks& AppHooks();
