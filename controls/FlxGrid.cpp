@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "controls/Alignment.h"
+#include "controls/Bitmaps.h"
 #include "controls/Drawing.h"
 #include "core/Exception.h"
 #include "core/Time.h"
@@ -30,6 +31,8 @@ const COLORREF kHighlightText = 0xFFFFFF;
 }  // namespace
 
 CFlxGrid::CFlxGrid() {
+    RegisterControlBitmaps();
+    stateImages.Create(IDB_STATE_IMAGES, 16, 1, kStateImagesMask);
     CreateListFont(font, AppServices().gridPoint);
 }
 
@@ -162,18 +165,8 @@ void CFlxGrid::DrawItem(LPDRAWITEMSTRUCT dis) {
     bool listSelected = (itemSelected && (CWnd::GetFocus() == this || (GetStyle() & LVS_SHOWSELALWAYS))) ||
                         IsDropHighlighted(item);
     CRect rowRect(dis->rcItem);
-    if (checkBoxes && item + 1 < rows) {
-        CRect box(rowRect.left + 2, rowRect.top + (rowRect.Height() - 12) / 2, rowRect.left + 14,
-                  rowRect.top + (rowRect.Height() - 12) / 2 + 12);
-        CBrush frame(RGB(0, 0, 0));
-        dc->FillSolidRect(&box, 0xFFFFFF);
-        dc->FrameRect(&box, &frame);
-        if (rowChecked[(size_t)item + 1]) {
-            dc->MoveTo(box.left + 2, box.top + 6);
-            dc->LineTo(box.left + 5, box.top + 9);
-            dc->LineTo(box.left + 10, box.top + 3);
-        }
-    }
+    if (checkBoxes && item + 1 < rows)
+        stateImages.Draw(dc, rowChecked[(size_t)item + 1] ? 2 : 1, rowRect.TopLeft(), ILD_TRANSPARENT);
     if ((size_t)cols * (size_t)(item + 1) >= cells.size() || cols == 0) {
         dc->RestoreDC(saved);
         return;
@@ -453,6 +446,7 @@ void CFlxGrid::OnLButtonUp(UINT, CPoint) {
 
 void CFlxGrid::EndDrag() {
     KillScrollTimer();
+    ReleaseCapture();
     dragging = 0;
     CImageList::DragLeave(this);
     CImageList::EndDrag();
@@ -506,6 +500,7 @@ void CFlxGrid::OnBeginDrag(NMHDR* hdr, LRESULT* result) {
     }
     dragImage->BeginDrag(0, offset);
     CImageList::DragEnter(this, at);
+    SetCapture();
     dragging = 1;
 }
 

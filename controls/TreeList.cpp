@@ -225,6 +225,7 @@ void CTreeListCtrl::InitImageList() {
 
 CTreeListView::~CTreeListView() {
     if (scrollTimerOn && m_hWnd) KillTimer(kScrollTimer);
+    if (dragImage) CImageList::EndDrag();
 }
 
 CTreeItem* CTreeListView::InsertItem(const char* text, int code, void* record, void* data, int icon, int expanded,
@@ -394,7 +395,7 @@ BOOL CTreeListView::PreTranslateMessage(MSG* msg) {
     return CListView::PreTranslateMessage(msg);
 }
 
-void CTreeListView::OnBeginDrag(NMHDR*, LRESULT* result) {
+void CTreeListView::OnBeginDrag(NMHDR* hdr, LRESULT* result) {
     *result = 0;
     CListCtrl& list = GetListCtrl();
     highlightedRow = -1;
@@ -408,7 +409,50 @@ void CTreeListView::OnBeginDrag(NMHDR*, LRESULT* result) {
         savedStyle = list.GetStyle();
         list.ModifyStyle(LVS_SINGLESEL, 0);
     }
-    if (!draggedRows.empty()) dragging = 1;
+    if (draggedRows.empty()) return;
+    auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+    CPoint at(nm->ptAction), offset;
+    dragImage.reset(CreateDragImage(at, offset));
+    if (!dragImage) return;
+    dragImage->BeginDrag(0, offset);
+    CImageList::DragEnter(this, at);
+    // The list inside the view takes the mouse; its messages reach the view first.
+    GetListCtrl().SetCapture();
+    dragging = 1;
+}
+
+CImageList* CTreeListView::CreateDragImage(CPoint cursor, CPoint& offset) {
+    CListCtrl& list = GetListCtrl();
+    CRect bounds;
+    std::vector<int> rows;
+    for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED)) {
+        CRect r;
+        if (!list.GetItemRect(i, &r, LVIR_BOUNDS)) continue;
+        rows.push_back(i);
+        bounds = bounds.IsRectEmpty() ? r : CRect(std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                                                  std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom));
+    }
+    if (rows.empty() || bounds.IsRectEmpty()) return nullptr;
+    CRect first;
+    list.GetItemRect(rows.front(), &first, LVIR_BOUNDS);
+    CDC mem;
+    CBitmap picture;
+    if (!mem.CreateCompatibleDC(nullptr, 1, 1) || !picture.CreateCompatibleBitmap(&mem, bounds.Width(), bounds.Height()))
+        return nullptr;
+    CBitmap* old = mem.SelectObject(&picture);
+    mem.FillSolidRect(0, 0, bounds.Width(), bounds.Height(), GetSysColor(COLOR_WINDOW));
+    mem.SelectObject(list.GetFont() ? list.GetFont() : &font);
+    mem.SetBkMode(TRANSPARENT);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        CTreeItem* item = ItemOfRow(rows[k]);
+        if (item) mem.TextOut(iconWidth + 4, (int)k * first.Height(), item->texts[0]);
+    }
+    mem.SelectObject(old);
+    auto images = std::make_unique<CImageList>();
+    if (!images->Create(bounds.Width(), bounds.Height(), ILC_COLOR24 | ILC_MASK, 0, 1) || images->Add(&picture, 0xFFFFFF) < 0)
+        return nullptr;
+    offset = CPoint(cursor.x - bounds.left, cursor.y - bounds.top);
+    return images.release();
 }
 
 void CTreeListView::SetDropTarget(int row) {
@@ -425,6 +469,10 @@ void CTreeListView::SetDropTarget(int row) {
 void CTreeListView::OnMouseMove(UINT, CPoint p) {
     if (!allowDrag) return;
     if (dragging) {
+        if (dragImage) {
+            CImageList::DragShowNolock(FALSE);
+            CImageList::DragMove(p);
+        }
         CRect client;
         GetClientRect(&client);
         if (p.y >= client.top && p.y < client.bottom) {
@@ -440,6 +488,7 @@ void CTreeListView::OnMouseMove(UINT, CPoint p) {
             KillTimer(kScrollTimer);
             scrollTimerOn = 0;
         }
+        if (dragImage) CImageList::DragShowNolock(TRUE);
     } else if (scrollTimerOn) {
         KillTimer(kScrollTimer);
         scrollTimerOn = 0;
@@ -449,14 +498,20 @@ void CTreeListView::OnMouseMove(UINT, CPoint p) {
 
 void CTreeListView::OnTimer(UINT_PTR id) {
     if (id != kScrollTimer || !dragging) return;
+    CImageList::DragShowNolock(FALSE);
     GetListCtrl().Scroll(CSize(0, scrollDirection == 1 ? -1 : 1));
     SetDropTarget(scrollDirection == 1 ? dropRow - 1 : dropRow + 1);
+    CImageList::DragShowNolock(TRUE);
 }
 
 void CTreeListView::OnLButtonUp(UINT, CPoint) {
     if (dragging) {
         if (scrollTimerOn) KillTimer(kScrollTimer);
         scrollTimerOn = 0;
+        ReleaseCapture();
+        CImageList::DragLeave(this);
+        CImageList::EndDrag();
+        dragImage.reset();
         dragging = 0;
         if (allowDrag) Drop();
     }

@@ -412,6 +412,7 @@ COLORREF CDC::SetTextColor(COLORREF color) {
     return old;
 }
 COLORREF CDC::GetTextColor() const { return m_pImpl->textColor; }
+COLORREF CDC::GetBkColor() const { return m_pImpl->bkColor; }
 COLORREF CDC::SetBkColor(COLORREF color) {
     COLORREF old = m_pImpl->bkColor;
     m_pImpl->bkColor = color;

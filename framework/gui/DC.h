@@ -233,6 +233,7 @@ public:
     CBitmap* SelectObject(CBitmap* bitmap);
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const;
+    COLORREF GetBkColor() const;
     COLORREF SetBkColor(COLORREF color);
     int SetBkMode(int mode);
     UINT SetTextAlign(UINT align);

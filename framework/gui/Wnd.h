@@ -490,6 +490,10 @@ public:
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
     BOOL IsWindow() const { return m_hWnd != nullptr; }
+    // Mouse capture: every mouse message goes to this window until ReleaseCapture, wherever the
+    // mouse is; the previous capture window (null when none) is returned.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
 
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT elapse, void* timerProc = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
@@ -510,6 +514,8 @@ public:
     // Inside a control's handler: let the control's own processing of the event run too.
     LRESULT Default();
     virtual void PostNcDestroy() {}
+    // Called when a member is tied to a control of a template (DDX_Control), before it is used.
+    virtual void PreSubclassWindow() {}
 
     // Sends a control notification to this window's parent as a control would.
     void NotifyCommand(UINT code);
@@ -543,6 +549,9 @@ private:
     std::unique_ptr<CWndImpl> m_pImpl;
     friend struct CWndImpl;
 };
+
+// Ends the mouse capture of whichever window holds it.
+BOOL ReleaseCapture();
 
 // The window that now has the focus, the application's main window.
 CWnd* AfxGetMainWnd();

@@ -31,6 +31,13 @@ Qt::KeyboardModifiers Mods(UINT flags) {
 void Send(QWidget* top, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
           Qt::KeyboardModifiers mods) {
     QWidget* target = top->childAt(p);
+    // A window that holds the mouse capture gets the mouse wherever it is.
+    if (CWnd* capture = CWnd::GetCapture())
+        if (QWidget* c = WidgetOf(capture)) {
+            p = c->mapFromGlobal(top->mapToGlobal(p));
+            top = c;
+            target = nullptr;
+        }
     // Outside the children a scrolling control's viewport keeps the mouse, as the pressed widget does.
     if (!target) {
         auto* area = qobject_cast<QAbstractScrollArea*>(top);
