@@ -35,6 +35,8 @@ public:
 
     bool eventFilter(QObject*, QEvent* e) override {
         CWnd* wnd = WndOf(m_control);
+        // A template control without a member of its own still lets its dialog see its keys first.
+        if (!wnd && m_kind == Keys && e->type() == QEvent::KeyPress) wnd = ControlWnd(m_control);
         if (!wnd) return false;
         if (CWnd* target = wnd->Impl()->messageTarget) wnd = target;
         if (m_kind == Header) return HeaderEvent(wnd, e);
@@ -61,10 +63,9 @@ public:
             case QEvent::KeyPress: {
                 if (m_kind != Keys) return false;
                 auto* ke = static_cast<QKeyEvent*>(e);
-                UINT vk = VirtualKey(ke->key());
+                UINT vk = VirtualKeyOf(ke);
                 if (!vk) return false;
-                MSG msg{wnd->m_hWnd, WM_KEYDOWN, vk, 1};
-                if (wnd->PreTranslateMessage(&msg)) return true;
+                if (PreTranslateKey(wnd, ke)) return true;
                 if (!wnd->HasMessageHandler(WM_KEYDOWN)) return false;
                 return Run(wnd, WM_KEYDOWN, vk, 1);
             }
@@ -136,6 +137,23 @@ private:
 };
 
 }  // namespace
+
+int g_keyModifiers = -1;
+
+bool PreTranslateKey(CWnd* wnd, const QKeyEvent* e) {
+    MSG msg{nullptr, WM_KEYDOWN, VirtualKeyOf(e), 1};
+    const int outer = g_keyModifiers;
+    g_keyModifiers = (int)e->modifiers();
+    bool taken = false;
+    for (CWnd* w = wnd; w && !taken; w = w->GetParent()) {
+        msg.hwnd = w->m_hWnd;
+        taken = w->PreTranslateMessage(&msg) != FALSE;
+        QWidget* widget = WidgetOf(w);
+        if (!widget || widget->isWindow()) break;
+    }
+    g_keyModifiers = outer;
+    return taken;
+}
 
 void InstallControlRouting(QWidget* control) {
     control->installEventFilter(new Router(control, control, Router::Keys));

@@ -391,7 +391,12 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
                 if (type == BS_DEFPUSHBUTTON) p->setDefault(true);
                 b = p;
             }
-            QObject::connect(b, &QAbstractButton::clicked, [b] { NotifyCommand(b, BN_CLICKED); });
+            QObject::connect(b, &QAbstractButton::clicked, [b] {
+                // A radio button's group has its one checked button before the parent hears of the click.
+                if (qobject_cast<QRadioButton*>(b) && b->group())
+                    for (QAbstractButton* o : b->group()->buttons()) o->setChecked(o == b);
+                NotifyCommand(b, BN_CLICKED);
+            });
             w = b;
             break;
         }

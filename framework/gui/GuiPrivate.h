@@ -18,6 +18,7 @@ class QImage;
 class QEvent;
 class QFontMetrics;
 class QMessageBox;
+class QKeyEvent;
 
 struct CWndImpl {
     CWnd* owner = nullptr;
@@ -75,6 +76,12 @@ QWidget* NewPlainWidget(QWidget* parent);
 bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault);
 // The virtual-key code of a Qt key (0 when none).
 UINT VirtualKey(int qtKey);
+// The same for a key event: the numeric pad's digits, "+", "-", "*", "/" and point have codes of their own.
+UINT VirtualKeyOf(const QKeyEvent* e);
+// The key-down of a key event as the window under the focus sees it: PreTranslateMessage of the
+// window and then of each parent up to its top-level window; true when one of them took it.
+// GetKeyState reads the event's Shift and Ctrl while it runs.
+bool PreTranslateKey(CWnd* wnd, const QKeyEvent* e);
 // The MK_ flags of a mouse message from Qt's buttons and modifiers.
 UINT MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 // Builds a Qt menu from the model; chosen items send WM_COMMAND to target.

@@ -137,7 +137,7 @@ public:
             case QEvent::KeyPress: {
                 auto* ke = static_cast<QKeyEvent*>(e);
                 msg.message = (ke->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-                msg.wParam = VirtualKey(ke->key());
+                msg.wParam = VirtualKeyOf(ke);
                 break;
             }
             case QEvent::MouseButtonPress: {
@@ -197,8 +197,14 @@ int AfxWinMain(int argc, char** argv) {
     return rc;
 }
 
+namespace gui {
+extern int g_keyModifiers;
+}
+
 short GetKeyState(int virtKey) {
-    Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    // While a key event is dispatched its own modifiers count (they are what the user held).
+    Qt::KeyboardModifiers m = gui::g_keyModifiers >= 0 ? Qt::KeyboardModifiers(gui::g_keyModifiers)
+                                                       : QGuiApplication::queryKeyboardModifiers();
     bool down = (virtKey == VK_CONTROL && (m & Qt::ControlModifier)) || (virtKey == VK_SHIFT && (m & Qt::ShiftModifier));
     return down ? (short)0x8000 : 0;
 }

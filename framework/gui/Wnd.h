@@ -152,6 +152,13 @@ typedef SIZE* LPSIZE;
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_NUMPAD0 0x60
+#define VK_MULTIPLY 0x6A
+#define VK_ADD 0x6B
+#define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
+#define VK_OEM_PERIOD 0xBE
 #define VK_F1 0x70
 #define VK_F2 0x71
 #define VK_F3 0x72

@@ -77,8 +77,14 @@ CHistory::CHistory(CCust& cust, CSaikens& claim, CTrade& loan, CWnd* parent)
     m_era = (OptionWords().flags & 7) == 0 ? 1 : 0;
 }
 
+CHistory::~CHistory() {
+    if (m_keypad) m_keypad->DestroyWindow();
+}
+
 BEGIN_MESSAGE_MAP(CHistory, CDialog)
+ON_BN_CLICKED(CHistory::IDC_ADD, &CHistory::OnAdd)
 ON_BN_CLICKED(CHistory::IDC_CHANGE, &CHistory::OnChange)
+ON_WM_SIZE()
 ON_NM_DBLCLK(CHistory::IDC_GRID, &CHistory::OnGridDblClk)
 ON_BN_CLICKED(CHistory::IDC_DELETE, &CHistory::OnDelete)
 ON_BN_CLICKED(CHistory::IDC_DELETE_ALL, &CHistory::OnDeleteAll)
@@ -110,7 +116,37 @@ BOOL CHistory::OnInitDialog() {
     BuildGrid();
     Recalculate(false);
     HistoryDocuments().ApplyButtonCaptions(*this, IDD);
+    // Resizing: the buttons keep their distance from the right edge, the grid takes the rest.
+    m_anchors.Start(*this);
+    m_anchors.Add(IDC_GRID, CResizeAnchors::growWidth | CResizeAnchors::growHeight);
+    for (int id : std::initializer_list<int>{IDC_ADD, IDC_CHANGE, IDC_DELETE, IDC_DELETE_ALL, IDC_CALC_SETTING, IDC_RECALC, IDC_DETAIL, IDC_PRINT,
+                   IDC_CSV_OUT, IDC_CSV_IN, IDOK, IDCANCEL})
+        m_anchors.Add(id, CResizeAnchors::right);
+    m_grip.CreateGrip(this);
     return TRUE;
+}
+
+void CHistory::OnSize(UINT, int cx, int cy) {
+    if (!m_anchors.IsStarted()) return;
+    m_anchors.Apply(cx, cy);
+    // The remark column fills the grid when that makes it wider than 1,000 twips.
+    const int last = m_grid.GetColumnCount() - 1;
+    if (last < 1) return;
+    CRect client;
+    m_grid.GetClientRect(&client);
+    int others = 0;
+    for (int c = 0; c < last; ++c) others += m_grid.GetColumnWidth(c);
+    const int rest = client.Width() - others;
+    if (rest * 15 > 1000) m_grid.SetColWidth(last, (UINT)(rest * 15));
+}
+
+BOOL CHistory::DestroyWindow() {
+    if (m_keypad) {
+        CKeypad* k = m_keypad;
+        m_keypad = nullptr;
+        k->DestroyWindow();
+    }
+    return CDialog::DestroyWindow();
 }
 
 bool CHistory::Advance() const { return (m_loan.loanFlags & CTrade::flagAdvanceInterest) != 0; }
@@ -240,8 +276,63 @@ void CHistory::OnChange() {
         AfxMessageBox("修正するﾃﾞｰﾀを選択してください");
         return;
     }
-    if (rows.size() > 1) ChangeSelected(rows);
-    // A single row opens the keypad in change mode once the keypads are in.
+    if (rows.size() > 1) {
+        ChangeSelected(rows);
+        return;
+    }
+    OpenKeypad(m_loan.lines[rows[0]]);
+}
+
+void CHistory::OnAdd() { OpenKeypad(nullptr); }
+
+void CHistory::OpenKeypad(CTorihiki* changing) {
+    if (m_keypad) {
+        m_keypad->ShowWindow(SW_SHOW);
+        m_keypad->SetFocus();
+        return;
+    }
+    UpdateData(TRUE);
+    CKeypad* keypad = NewKeypad(KeypadVariantOf(m_loan), *this, this);
+    keypad->loan = &m_loan;
+    if (changing) keypad->entry.Preset(*changing, (OptionWords().flags & 0x8) != 0);
+    if (!keypad->Create()) {
+        delete keypad;
+        return;
+    }
+    m_keypad = keypad;
+    m_changing = changing;
+    m_keypad->ShowWindow(SW_SHOW);
+    EnableEditing(false);
+}
+
+void CHistory::EnableEditing(bool enable) {
+    for (int id : std::initializer_list<int>{IDOK, IDC_ADD, IDC_CHANGE, IDC_DELETE, IDC_RECALC, IDC_PRINT, IDC_CSV_OUT})
+        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(enable);
+}
+
+void CHistory::CloseKeypad(CKeypad& keypad) {
+    if (&keypad == m_keypad) m_keypad = nullptr;
+    m_changing = nullptr;
+    keypad.DestroyWindow();
+    EnableEditing(true);
+}
+
+bool CHistory::AddRow(CKeypad& keypad) {
+    if (!AddRow(keypad.entry.ToKeyedRow(), m_changing)) return false;
+    if (m_changing)
+        CloseKeypad(keypad);
+    else
+        keypad.PrepareNextRow();
+    return true;
+}
+
+bool CHistory::AddSeparateLoan(CKeypad& keypad) {
+    if (!AddSeparateLoan(keypad.entry.ToKeyedRow(), m_changing)) return false;
+    if (m_changing)
+        CloseKeypad(keypad);
+    else
+        keypad.PrepareNextRow();
+    return true;
 }
 
 void CHistory::OnGridDblClk(NMHDR*, LRESULT* result) {
