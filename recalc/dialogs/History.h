@@ -87,7 +87,6 @@ private:
     bool Advance() const;
     void BuildGrid();
     void FillGrid();
-    void SetCell(int row, int col, const CString& text, int align, bool red = false);
     void ChangeSelected(const std::vector<int>& rows);
     // Opens the loan's keypad; changing: the row it edits (null for new rows).
     void OpenKeypad(CTorihiki* changing);
