@@ -17,6 +17,7 @@
 #include "documents/engine/TableItem.h"
 
 class CCust;
+class CTrade;
 class CAssignList;
 class CZipReader;
 
@@ -94,6 +95,8 @@ public:
     int m_litigationKind = 0;
     BOOL m_batch = FALSE;
     int m_batchIndex = -1;
+    // The transaction history the history keywords read (a loan of the case, or a what-if copy).
+    CTrade* m_currentHistory = nullptr;
     BOOL m_repairRequest = FALSE;
     int m_shapeId = 1028;
     int m_textBoxId = 65536;
