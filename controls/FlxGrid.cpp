@@ -505,15 +505,8 @@ void CFlxGrid::OnBeginDrag(NMHDR* hdr, LRESULT* result) {
 }
 
 CImageList* CFlxGrid::CreateDragImage(CPoint cursor, CPoint& offset) {
-    CRect bounds;
     std::vector<std::pair<int, CRect>> items;
-    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) {
-        CRect r;
-        if (!GetItemRect(i, &r, LVIR_BOUNDS)) continue;
-        items.push_back({i, r});
-        bounds = bounds.IsRectEmpty() ? r : CRect(std::min(bounds.left, r.left), std::min(bounds.top, r.top),
-                                                  std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom));
-    }
+    const CRect bounds = SelectedRowsBounds(*this, items);
     if (items.empty() || bounds.IsRectEmpty()) return nullptr;
     CDC mem;
     CBitmap picture;

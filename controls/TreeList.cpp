@@ -423,18 +423,10 @@ void CTreeListView::OnBeginDrag(NMHDR* hdr, LRESULT* result) {
 
 CImageList* CTreeListView::CreateDragImage(CPoint cursor, CPoint& offset) {
     CListCtrl& list = GetListCtrl();
-    CRect bounds;
-    std::vector<int> rows;
-    for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED)) {
-        CRect r;
-        if (!list.GetItemRect(i, &r, LVIR_BOUNDS)) continue;
-        rows.push_back(i);
-        bounds = bounds.IsRectEmpty() ? r : CRect(std::min(bounds.left, r.left), std::min(bounds.top, r.top),
-                                                  std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom));
-    }
+    std::vector<std::pair<int, CRect>> rows;
+    const CRect bounds = SelectedRowsBounds(list, rows);
     if (rows.empty() || bounds.IsRectEmpty()) return nullptr;
-    CRect first;
-    list.GetItemRect(rows.front(), &first, LVIR_BOUNDS);
+    const int rowHeight = rows.front().second.Height();
     CDC mem;
     CBitmap picture;
     if (!mem.CreateCompatibleDC(nullptr, 1, 1) || !picture.CreateCompatibleBitmap(&mem, bounds.Width(), bounds.Height()))
@@ -444,8 +436,8 @@ CImageList* CTreeListView::CreateDragImage(CPoint cursor, CPoint& offset) {
     mem.SelectObject(list.GetFont() ? list.GetFont() : &font);
     mem.SetBkMode(TRANSPARENT);
     for (size_t k = 0; k < rows.size(); ++k) {
-        CTreeItem* item = ItemOfRow(rows[k]);
-        if (item) mem.TextOut(iconWidth + 4, (int)k * first.Height(), item->texts[0]);
+        CTreeItem* item = ItemOfRow(rows[k].first);
+        if (item) mem.TextOut(iconWidth + 4, (int)k * rowHeight, item->texts[0]);
     }
     mem.SelectObject(old);
     auto images = std::make_unique<CImageList>();

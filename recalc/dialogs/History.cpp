@@ -55,9 +55,7 @@ CHistory::CHistory(CCust& cust, CSaikens& claim, CTrade& loan, CWnd* parent)
     m_era = (OptionWords().flags & 7) == 0 ? 1 : 0;
 }
 
-CHistory::~CHistory() {
-    if (m_keypad) m_keypad->DestroyWindow();
-}
+CHistory::~CHistory() = default;
 
 BEGIN_MESSAGE_MAP(CHistory, CDialog)
 ON_BN_CLICKED(CHistory::IDC_ADD, &CHistory::OnAdd)
@@ -85,12 +83,7 @@ void CHistory::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CHistory::OnInitDialog() {
     CDialog::OnInitDialog();
-    CString title = "取引履歴 （債務者名 ";
-    title += m_cust.Name;
-    title += "　債権者名　";
-    title += m_claim.credit.shortName;
-    title += "）";
-    SetWindowText(title);
+    SetWindowText(HistoryTitle(m_cust, m_claim, ""));
     BuildGrid();
     Recalculate(false);
     HistoryDocuments().ApplyButtonCaptions(*this, IDD);
@@ -111,11 +104,7 @@ void CHistory::OnSize(UINT, int cx, int cy) {
 }
 
 BOOL CHistory::DestroyWindow() {
-    if (m_keypad) {
-        CKeypad* k = m_keypad;
-        m_keypad = nullptr;
-        k->DestroyWindow();
-    }
+    m_keypad.Destroy();
     return CDialog::DestroyWindow();
 }
 
@@ -177,23 +166,8 @@ void CHistory::OnChange() {
 void CHistory::OnAdd() { OpenKeypad(nullptr); }
 
 void CHistory::OpenKeypad(CTorihiki* changing) {
-    if (m_keypad) {
-        m_keypad->ShowWindow(SW_SHOW);
-        m_keypad->SetFocus();
-        return;
-    }
     UpdateData(TRUE);
-    CKeypad* keypad = NewKeypad(KeypadVariantOf(m_loan), *this, this);
-    keypad->loan = &m_loan;
-    if (changing) keypad->entry.Preset(*changing, (OptionWords().flags & 0x8) != 0);
-    if (!keypad->Create()) {
-        delete keypad;
-        return;
-    }
-    m_keypad = keypad;
-    m_changing = changing;
-    m_keypad->ShowWindow(SW_SHOW);
-    EnableEditing(false);
+    if (m_keypad.Open(KeypadVariantOf(m_loan), *this, this, m_loan, changing, false)) EnableEditing(false);
 }
 
 void CHistory::EnableEditing(bool enable) {
@@ -202,15 +176,13 @@ void CHistory::EnableEditing(bool enable) {
 }
 
 void CHistory::CloseKeypad(CKeypad& keypad) {
-    if (&keypad == m_keypad) m_keypad = nullptr;
-    m_changing = nullptr;
-    keypad.DestroyWindow();
+    m_keypad.Close(keypad);
     EnableEditing(true);
 }
 
 bool CHistory::AddRow(CKeypad& keypad) {
-    if (!AddRow(keypad.entry.ToKeyedRow(), m_changing)) return false;
-    if (m_changing)
+    if (!AddRow(keypad.entry.ToKeyedRow(), m_keypad.Changing())) return false;
+    if (m_keypad.Changing())
         CloseKeypad(keypad);
     else
         keypad.PrepareNextRow();
@@ -218,8 +190,8 @@ bool CHistory::AddRow(CKeypad& keypad) {
 }
 
 bool CHistory::AddSeparateLoan(CKeypad& keypad) {
-    if (!AddSeparateLoan(keypad.entry.ToKeyedRow(), m_changing)) return false;
-    if (m_changing)
+    if (!AddSeparateLoan(keypad.entry.ToKeyedRow(), m_keypad.Changing())) return false;
+    if (m_keypad.Changing())
         CloseKeypad(keypad);
     else
         keypad.PrepareNextRow();

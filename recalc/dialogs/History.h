@@ -50,7 +50,7 @@ public:
     bool AddSeparateLoan(CKeypad& keypad) override;
     void CloseKeypad(CKeypad& keypad) override;
     // The open keypad (null when none).
-    CKeypad* Keypad() const { return m_keypad; }
+    CKeypad* Keypad() const { return m_keypad.Get(); }
     // History indexes of the selected grid rows, ascending.
     std::vector<int> SelectedRows() const;
 
@@ -102,7 +102,6 @@ private:
     std::vector<CHistoryRowResult> m_rows;
     CFlxGrid m_grid;
     CGrippie m_grip;
-    CKeypad* m_keypad = nullptr;
-    CTorihiki* m_changing = nullptr;
+    CKeypadHolder m_keypad;
     CResizeAnchors m_anchors;
 };

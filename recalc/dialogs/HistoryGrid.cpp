@@ -2,6 +2,8 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "model/Cust.h"
+#include "model/Saikens.h"
 #include "model/Trade.h"
 
 namespace {
@@ -125,4 +127,14 @@ void FitHistoryRemarkColumn(CFlxGrid& grid) {
     for (int c = 0; c < last; ++c) others += grid.GetColumnWidth(c);
     const int rest = client.Width() - others;
     if (rest * 15 > 1000) grid.SetColWidth(last, (UINT)(rest * 15));
+}
+
+CString HistoryTitle(const CCust& cust, const CSaikens& claim, const char* suffix) {
+    CString title = "取引履歴 （債務者名 ";
+    title += cust.Name;
+    title += "　債権者名　";
+    title += claim.credit.shortName;
+    title += "）";
+    title += suffix;
+    return title;
 }

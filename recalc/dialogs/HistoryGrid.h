@@ -7,6 +7,8 @@
 #include "controls/FlxGrid.h"
 #include "recalc/HistoryCalc.h"
 
+class CCust;
+class CSaikens;
 class CTrade;
 
 // Grey background, whole-row selection over several rows, the 9 (12 for advance interest) columns.
@@ -23,3 +25,5 @@ void FillHistoryGrid(CFlxGrid& grid, const CTrade& loan, const std::vector<CHist
                      const CHistoryGridStyle& style = CHistoryGridStyle());
 // The remark column widened to the rest of the grid's width when that is more than 1,000 twips.
 void FitHistoryRemarkColumn(CFlxGrid& grid);
+// "取引履歴 （債務者名 <debtor>　債権者名　<creditor>）" and a suffix.
+CString HistoryTitle(const CCust& cust, const CSaikens& claim, const char* suffix);

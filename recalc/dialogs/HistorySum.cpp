@@ -5,6 +5,8 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "gui/Menu.h"
+#include "masters/Masters.h"
+#include "masters/dialogs/CreditDialogs.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
@@ -110,6 +112,7 @@ ON_BN_CLICKED(CHistorySum::IDC_TOTALS, &CHistorySum::OnTotals)
 ON_BN_CLICKED(CHistorySum::IDC_GUARANTOR_SET, &CHistorySum::OnGuarantors)
 ON_BN_CLICKED(CHistorySum::IDC_FIRST_BORROWING, &CHistorySum::OnFirstBorrowing)
 ON_BN_CLICKED(CHistorySum::IDC_NEGOTIATE, &CHistorySum::OnNegotiate)
+ON_BN_CLICKED(CHistorySum::IDC_CREDITOR_EDIT, &CHistorySum::OnCreditorEdit)
 ON_NM_DBLCLK(CHistorySum::IDC_LIST, &CHistorySum::OnListDblClk)
 ON_COMMAND(IDC_FLXGRID_RCLICK, &CHistorySum::OnListRClick)
 ON_WM_SIZE()
@@ -464,4 +467,84 @@ void CHistorySum::OnListRClick() {
         }
         default: break;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changing the creditor
+
+void CHistorySum::OnCreditorEdit() {
+    CCredit& c = m_claim.credit;
+    CViewCredit dlg(this);
+    dlg.m_mode = 1;
+    dlg.m_shortName = c.shortName;
+    dlg.m_branchName = c.branchName;
+    dlg.m_officialName = c.officialName;
+    dlg.m_postalCode = c.postalCode;
+    dlg.m_address = c.address1;
+    dlg.m_building = c.address2;
+    dlg.m_phone = c.phone;
+    dlg.m_fax = c.fax;
+    dlg.m_hontenId = c.headOfficeId;
+    if (CHonten* h = Masters().honten.FindHonten(c.headOfficeId)) {
+        dlg.m_hontenName = h->name;
+        dlg.m_hontenPostal = h->postalCode;
+        dlg.m_hontenAddress = h->address;
+        dlg.m_hontenRep = h->representative;
+    }
+    dlg.m_register = (OptionWords().extFlags & 0x20000) ? 1 : 0;
+    if (dlg.DoModal() != IDOK) return;
+    CCredit before;
+    before.CopyFrom(c);
+    c.shortName = dlg.m_shortName;
+    c.branchName = dlg.m_branchName;
+    c.officialName = dlg.m_officialName;
+    c.postalCode = dlg.m_postalCode;
+    c.address1 = dlg.m_address;
+    c.address2 = dlg.m_building;
+    c.phone = dlg.m_phone;
+    c.fax = dlg.m_fax;
+    c.headOfficeId = dlg.m_hontenId;
+    if (m_cust.GetStage() == 4) m_claim.flags |= CSaikens::flagAddedInBankruptcy;
+    m_cust.SetModified();
+    if (dlg.m_register) RegisterCreditor(before);
+    m_creditor = c.officialName + " " + c.branchName;
+    m_phone = c.phone;
+    m_fax = c.fax;
+    SetDlgItemText(IDC_CREDITOR, m_creditor);
+    SetDlgItemText(IDC_PHONE, m_phone);
+    SetDlgItemText(IDC_FAX, m_fax);
+}
+
+void CHistorySum::RegisterCreditor(const CCredit& before) {
+    const CCredit& c = m_claim.credit;
+    const bool announce = (OptionWords().flags & 0x8000000) != 0;
+    if (announce) AfxMessageBox("これから登録処理を行います");
+    CCreditDatabase& db = Masters().credits;
+    db.ReloadUserCreditsIfChanged();
+    CCredit* entry = nullptr;
+    for (INT_PTR i = 0; i < db.UserCredits().GetSize(); ++i)
+        if (db.UserCredits()[i] && db.UserCredits()[i]->code == c.code) entry = db.UserCredits()[i];
+    if (entry) {
+        entry->CopyFrom(c);
+        if (announce) AfxMessageBox("書き換えができました");
+    } else {
+        if (announce) AfxMessageBox("pSinはNULLです");
+        if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
+        auto* copy = new CCredit;
+        copy->CopyFrom(c);
+        copy->code = db.NewCreditId();
+        db.UserCredits().Add(copy);
+    }
+    if (db.SaveUserCredits() && announce) AfxMessageBox("保存に成功しました");
+    db.BuildCompanyNameMaps();
+    if ((c.shortName != before.shortName || c.officialName != before.officialName) &&
+        AfxMessageBox("債権者の名称または正式名称が変更されています。\n他の支店も同様に変更しますか？", MB_YESNO) == IDYES)
+        db.RenameCompany(before.shortName, c.shortName, c.officialName);
+    const bool changed = c.shortName != before.shortName || c.officialName != before.officialName ||
+                         c.postalCode != before.postalCode || c.address1 != before.address1 ||
+                         c.address2 != before.address2 || c.phone != before.phone || c.fax != before.fax;
+    CCustLock* lock = AppServices().custLock;
+    if (changed && lock && lock->IsCreditorUsedByOtherCase(before.shortName, before.branchName) &&
+        AfxMessageBox("他の債務者に登録されている債権者も同様に書き換えますか？", MB_YESNO) == IDYES)
+        lock->ReplaceCreditorEverywhere(before.shortName, before.branchName, c);
 }

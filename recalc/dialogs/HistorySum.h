@@ -78,6 +78,7 @@ protected:
     afx_msg void OnGuarantors();
     afx_msg void OnFirstBorrowing();
     afx_msg void OnNegotiate();
+    afx_msg void OnCreditorEdit();
     afx_msg void OnListDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnListRClick();
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -95,6 +96,8 @@ private:
     void Carry(const std::vector<int>& selection);
     void SwapLoans(int a, int b);
     void SortLoans();
+    // The changed creditor into the user creditor list, other branches and other cases.
+    void RegisterCreditor(const class CCredit& before);
 
     CCust& m_cust;
     CSaikens& m_claim;

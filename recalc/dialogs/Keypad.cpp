@@ -360,3 +360,39 @@ CKeypad* NewKeypad(CKeypadEntry::Variant variant, CKeypadOwner& owner, CWnd* par
         default: return new CCalculator(owner, parent);
     }
 }
+
+bool CKeypadHolder::Open(CKeypadEntry::Variant variant, CKeypadOwner& owner, CWnd* parent, CTrade& loan,
+                         CTorihiki* changing, bool forCombined) {
+    if (m_keypad) {
+        m_keypad->ShowWindow(SW_SHOW);
+        m_keypad->SetFocus();
+        return false;
+    }
+    CKeypad* keypad = NewKeypad(variant, owner, parent);
+    keypad->loan = &loan;
+    keypad->forCombined = forCombined;
+    // The keypad keeps the year form it reads from FLAGS (bit 0x8: era years).
+    if (changing) keypad->entry.Preset(*changing, (OptionWords().flags & 0x8) != 0);
+    if (!keypad->Create()) {
+        delete keypad;
+        return false;
+    }
+    m_keypad = keypad;
+    m_changing = changing;
+    m_keypad->ShowWindow(SW_SHOW);
+    return true;
+}
+
+void CKeypadHolder::Close(CKeypad& keypad) {
+    if (&keypad == m_keypad) m_keypad = nullptr;
+    m_changing = nullptr;
+    keypad.DestroyWindow();
+}
+
+void CKeypadHolder::Destroy() {
+    if (!m_keypad) return;
+    CKeypad* k = m_keypad;
+    m_keypad = nullptr;
+    m_changing = nullptr;
+    k->DestroyWindow();
+}

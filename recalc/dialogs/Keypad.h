@@ -11,6 +11,7 @@
 
 class CKeypad;
 class CTrade;
+class CTorihiki;
 
 // What a keypad needs of the dialog that opened it.
 class CKeypadOwner {
@@ -125,6 +126,26 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// The one keypad a history dialog keeps open, and the row it changes (null for new rows).
+class CKeypadHolder {
+public:
+    ~CKeypadHolder() { Destroy(); }
+    // Opens a keypad of the variant for loan (filled from changing when set); an open keypad is only
+    // brought forward. True when a new keypad opened.
+    bool Open(CKeypadEntry::Variant variant, CKeypadOwner& owner, CWnd* parent, CTrade& loan, CTorihiki* changing,
+              bool forCombined);
+    // Destroys keypad (the owner's close-keypad step).
+    void Close(CKeypad& keypad);
+    // Destroys the open keypad, if any (the owner's window goes).
+    void Destroy();
+    CKeypad* Get() const { return m_keypad; }
+    CTorihiki* Changing() const { return m_changing; }
+
+private:
+    CKeypad* m_keypad = nullptr;
+    CTorihiki* m_changing = nullptr;
 };
 
 // The keypad of a loan: advance interest, else late damages with agreed dates, else the plain one.

@@ -64,10 +64,6 @@ CSumHistory::CSumHistory(CCust& cust, CSaikens& claim, CWnd* parent)
     (void)s_templates;
 }
 
-CSumHistory::~CSumHistory() {
-    if (m_keypad) m_keypad->DestroyWindow();
-}
-
 BEGIN_MESSAGE_MAP(CSumHistory, CDialog)
 ON_BN_CLICKED(CSumHistory::IDC_CHANGE, &CSumHistory::OnChange)
 ON_NM_DBLCLK(CSumHistory::IDC_GRID, &CSumHistory::OnGridDblClk)
@@ -96,12 +92,7 @@ BOOL CSumHistory::OnInitDialog() {
     if (!m_built) Build();
     m_principalText = FormatAmountInt((int)m_combined.SumOfLoanBalances());
     CDialog::OnInitDialog();
-    CString title = "取引履歴 （債務者名 ";
-    title += m_cust.Name;
-    title += "　債権者名　";
-    title += m_claim.credit.shortName;
-    title += "）一本化試算";
-    SetWindowText(title);
+    SetWindowText(HistoryTitle(m_cust, m_claim, "一本化試算"));
     BuildHistoryGrid(m_grid, Advance());
     Recalculate(false);
     m_anchors.Start(*this);
@@ -129,11 +120,7 @@ bool CSumHistory::Recalculate(bool applyCeiling) {
 }
 
 BOOL CSumHistory::DestroyWindow() {
-    if (m_keypad) {
-        CKeypad* k = m_keypad;
-        m_keypad = nullptr;
-        k->DestroyWindow();
-    }
+    m_keypad.Destroy();
     return CDialog::DestroyWindow();
 }
 
@@ -159,24 +146,8 @@ void CSumHistory::OnChange() {
         Recalculate(false);
         return;
     }
-    if (m_keypad) {
-        m_keypad->ShowWindow(SW_SHOW);
-        m_keypad->SetFocus();
-        return;
-    }
-    CTorihiki* row = trade.lines[rows[0]];
-    CKeypad* keypad = NewKeypad(Advance() ? CKeypadEntry::advance : CKeypadEntry::plain, *this, this);
-    keypad->forCombined = true;
-    keypad->loan = &trade;
-    keypad->entry.Preset(*row, (OptionWords().flags & 0x8) != 0);
-    if (!keypad->Create()) {
-        delete keypad;
-        return;
-    }
-    m_keypad = keypad;
-    m_changing = row;
-    m_keypad->ShowWindow(SW_SHOW);
-    EnableButtons(false);
+    CKeypadEntry::Variant variant = Advance() ? CKeypadEntry::advance : CKeypadEntry::plain;
+    if (m_keypad.Open(variant, *this, this, trade, trade.lines[rows[0]], true)) EnableButtons(false);
 }
 
 void CSumHistory::OnGridDblClk(NMHDR*, LRESULT* result) {
@@ -185,16 +156,15 @@ void CSumHistory::OnGridDblClk(NMHDR*, LRESULT* result) {
 }
 
 bool CSumHistory::AddRow(CKeypad& keypad) {
-    if (!m_combined.EditRow(keypad.entry.ToKeyedRow(), m_changing, &m_claim, &m_cust, BoxAsker())) return false;
+    if (!m_combined.EditRow(keypad.entry.ToKeyedRow(), m_keypad.Changing(), &m_claim, &m_cust, BoxAsker()))
+        return false;
     CloseKeypad(keypad);
     Recalculate(false);
     return true;
 }
 
 void CSumHistory::CloseKeypad(CKeypad& keypad) {
-    if (&keypad == m_keypad) m_keypad = nullptr;
-    m_changing = nullptr;
-    keypad.DestroyWindow();
+    m_keypad.Close(keypad);
     EnableButtons(true);
 }
 

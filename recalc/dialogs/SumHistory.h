@@ -31,7 +31,6 @@ public:
         IDC_PRINCIPAL = 1245,
     };
     CSumHistory(CCust& cust, CSaikens& claim, CWnd* parent = nullptr);
-    ~CSumHistory() override;
 
     // Loan positions to combine; empty: all loans.
     std::vector<int> selection;
@@ -47,7 +46,7 @@ public:
 
     CFlxGrid& Grid() { return m_grid; }
     CCombinedHistory& Combined() { return m_combined; }
-    CKeypad* Keypad() const { return m_keypad; }
+    CKeypad* Keypad() const { return m_keypad.Get(); }
     CString m_principalText;
 
 protected:
@@ -74,8 +73,7 @@ private:
     CFlxGrid m_grid;
     CGrippie m_grip;
     CResizeAnchors m_anchors;
-    CKeypad* m_keypad = nullptr;
-    CTorihiki* m_changing = nullptr;
+    CKeypadHolder m_keypad;
     bool m_built = false;
 };
 

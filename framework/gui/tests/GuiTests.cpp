@@ -671,8 +671,9 @@ TEST(Controls, SizeGripStaysInTheCornerAndResizesTheWindow) {
     UiInput::Mouse(&grip, MouseAction::Press, CPoint(5, 5));
     UiInput::Mouse(&grip, MouseAction::Move, CPoint(-200, -200), MK_LBUTTON);
     UiInput::Mouse(&grip, MouseAction::Release, CPoint(-200, -200));
-    top.GetClientRect(&client);
-    EXPECT_EQ(CSize(350, 220), client.Size());
+    CRect outer;
+    top.GetWindowRect(&outer);
+    EXPECT_EQ(CSize(350, 220), outer.Size()) << "the minimum is the window's outer size";
     AfxSetWindowCursor(&grip, IDC_SIZENWSE);
     EXPECT_EQ(IDC_SIZENWSE, AfxGetWindowCursor(&grip));
     top.DestroyWindow();

@@ -8,6 +8,7 @@
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"
+#include "masters/dialogs/CreditDialogs.h"
 #include "recalc/dialogs/ComakerList.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/HistoryDocuments.h"
@@ -312,4 +313,24 @@ TEST_F(SumsFixture, HistoryResizesAndKeepsItsMinimumSize) {
         d.End(IDCANCEL);
     });
     dlg.DoModal();
+}
+
+TEST_F(SumsFixture, CreditorChangedFromTheDialog) {
+    cust.SetStage(4);
+    claim->credit.code = 77;
+    RunSum([&](CHistorySum&, CDialogDriver& d) {
+        CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& v) {
+            EXPECT_EQ(CString("債権者情報の修正"), v.Caption());
+            EXPECT_EQ(CString("見本信販"), v.Text(CViewCredit::IDC_SHORT));
+            v.SetText(CViewCredit::IDC_PHONE, "03-1111-2222");
+            v.Check(CViewCredit::IDC_REGISTER, false);
+            v.Click(IDOK);
+        });
+        d.Click(CHistorySum::IDC_CREDITOR_EDIT);
+        EXPECT_EQ(CString("03-1111-2222"), d.Text(CHistorySum::IDC_PHONE));
+        d.End(IDCANCEL);
+    });
+    EXPECT_EQ(CString("03-1111-2222"), claim->credit.phone);
+    EXPECT_EQ(77, claim->credit.code);
+    EXPECT_NE(0, claim->flags & 0x10000) << "changed in the bankruptcy stage";
 }
