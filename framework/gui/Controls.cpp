@@ -232,6 +232,27 @@ protected:
     }
 };
 
+// An owner-drawn push button: its class draws the face, pressed while the mouse holds it down.
+class OwnerDrawButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        auto* button = dynamic_cast<CButton*>(WndOf(this));
+        if (!button) return;
+        QPainter painter(this);
+        std::unique_ptr<CDC> dc = DCForPainter(&painter);
+        UINT state = 0;
+        if (isDown()) state |= ODS_SELECTED;
+        if (hasFocus()) state |= ODS_FOCUS;
+        if (!isEnabled()) state |= ODS_DISABLED;
+        DRAWITEMSTRUCT dis = OwnerDrawItem(this, ODT_BUTTON, 0, rect(), state, 0);
+        dis.hDC = dc->GetSafeHdc();
+        button->DrawItem(&dis);
+    }
+};
+
 // The size grip follows its parent's bottom-right corner.
 class GripWidget : public QSizeGrip {
 public:
@@ -386,7 +407,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
                 r->setAutoExclusive(false);
                 b = r;
             } else {
-                auto* p = new QPushButton(text, parent);
+                auto* p = type == BS_OWNERDRAW ? new OwnerDrawButton(text, parent) : new QPushButton(text, parent);
                 p->setAutoDefault(false);
                 if (type == BS_DEFPUSHBUTTON) p->setDefault(true);
                 b = p;

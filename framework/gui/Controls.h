@@ -13,6 +13,8 @@
 #define BST_INDETERMINATE 2
 
 class CDC;
+struct DRAWITEMSTRUCT;
+typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
 // Base of the controls: creation on a parent with a kind.
 class CControlBase : public CWnd {
@@ -37,6 +39,8 @@ public:
     void SetCheck(int check);
     // Clicks as the user does: an auto check box or radio button changes state, the parent is told.
     void Click();
+    // BS_OWNERDRAW push buttons: the whole face, normal or pressed (ODS_SELECTED), is drawn here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
 };
 
 class CEdit : public CControlBase {
@@ -63,14 +67,14 @@ public:
 #define LBS_OWNERDRAWFIXED 0x0010u
 #define LBS_HASSTRINGS 0x0040u
 #define LBS_USETABSTOPS 0x0080u
+#define BS_OWNERDRAW 0x000Bu
+#define ODT_BUTTON 4u
 #define ODT_LISTBOX 2u
 #define ODT_COMBOBOX 3u
 #define ODA_SELECT 0x0002u
 #define ODA_FOCUS 0x0004u
 #define ODS_GRAYED 0x0002u
 #define ODS_COMBOBOXEDIT 0x1000u
-struct DRAWITEMSTRUCT;
-typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 struct MEASUREITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;

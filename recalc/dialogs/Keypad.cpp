@@ -1,6 +1,7 @@
 #include "recalc/dialogs/Keypad.h"
 
 #include "core/Settings.h"
+#include "gui/Bitmap.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "model/Trade.h"
@@ -94,15 +95,15 @@ CDialogTemplate KeypadTemplate(const CKeypadLayout& l) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             t.PushButton(CKeypad::IDC_DIGIT0 + grid[r][c], digitCaptions[grid[r][c]], 5 + c * (keyW + gap),
-                         y + r * (keyH + gap), keyW, keyH);
+                         y + r * (keyH + gap), keyW, keyH, BS_OWNERDRAW);
     const int lastRow = y + 3 * (keyH + gap);
-    t.PushButton(CKeypad::IDC_DIGIT0, digitCaptions[0], 5, lastRow, keyW, keyH)
-        .PushButton(CKeypad::IDC_DOUBLE_ZERO, "００", 5 + (keyW + gap), lastRow, keyW, keyH)
-        .PushButton(CKeypad::IDC_POINT, "．", 5 + 2 * (keyW + gap), lastRow, keyW, keyH);
+    t.PushButton(CKeypad::IDC_DIGIT0, digitCaptions[0], 5, lastRow, keyW, keyH, BS_OWNERDRAW)
+        .PushButton(CKeypad::IDC_DOUBLE_ZERO, "００", 5 + (keyW + gap), lastRow, keyW, keyH, BS_OWNERDRAW)
+        .PushButton(CKeypad::IDC_POINT, "．", 5 + 2 * (keyW + gap), lastRow, keyW, keyH, BS_OWNERDRAW);
     const int x4 = 5 + 3 * (keyW + gap);
-    t.PushButton(CKeypad::IDC_CE, "CE(&*)", x4, y, keyW + 8, keyH)
-        .PushButton(CKeypad::IDC_BACK, "←(&-)", x4, y + (keyH + gap), keyW + 8, keyH)
-        .PushButton(CKeypad::IDC_NEXT, "次(&+)", x4, y + 2 * (keyH + gap), keyW + 8, keyH)
+    t.PushButton(CKeypad::IDC_CE, "CE(&*)", x4, y, keyW + 8, keyH, BS_OWNERDRAW)
+        .PushButton(CKeypad::IDC_BACK, "←(&-)", x4, y + (keyH + gap), keyW + 8, keyH, BS_OWNERDRAW)
+        .PushButton(CKeypad::IDC_NEXT, "次(&+)", x4, y + 2 * (keyH + gap), keyW + 8, keyH, BS_OWNERDRAW)
         .DefPushButton(IDOK, "決定", x4, lastRow, keyW + 8, keyH);
     const int x5 = x4 + keyW + 8 + 10, w5 = 250 - 5 - x5;
     int ry = y;
@@ -125,7 +126,21 @@ CDialogTemplate KeypadTemplate(const CKeypadLayout& l) {
     return t;
 }
 
+// Bitmap 213, our own drawing: the normal face on the left, the pressed one on the right.
+void DrawKeyFaces(CDC& dc) {
+    const int w = CKeyButton::kFaceWidth, h = CKeyButton::kFaceHeight;
+    for (int pressed = 0; pressed < 2; ++pressed) {
+        CRect face(pressed * w, 0, pressed * w + w, h);
+        dc.FillSolidRect(&face, pressed ? 0xC8C8C8 : 0xE8E8E8);
+        CRect edge = face;
+        dc.Draw3dRect(&edge, pressed ? 0x404040 : 0xFFFFFF, pressed ? 0xFFFFFF : 0x404040);
+        edge.DeflateRect(1, 1);
+        dc.Draw3dRect(&edge, pressed ? 0x808080 : 0xF8F8F8, pressed ? 0xF0F0F0 : 0x808080);
+    }
+}
+
 const bool s_templates = [] {
+    AfxRegisterBitmap(CKeyButton::IDB_KEY_FACES, 2 * CKeyButton::kFaceWidth, CKeyButton::kFaceHeight, DrawKeyFaces);
     for (const CKeypadLayout& l : kLayouts) AfxRegisterDialogTemplate(KeypadTemplate(l));
     AfxRegisterDialogTemplate(CDialogTemplate(CEnterComment::IDD, "備考記入", 220, 50)
                                   .LText(-1, "備考：", 5, 9, 25, 10)
@@ -140,6 +155,32 @@ int RateSetting() { return (int)CSettingsStore::Instance().GetProfileInt("env", 
 bool ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
 
 }  // namespace
+
+void CKeyButton::DrawItem(LPDRAWITEMSTRUCT dis) {
+    static CBitmap faces;
+    if (!faces.IsCreated()) faces.LoadBitmap(IDB_KEY_FACES);
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    CRect r(dis->rcItem);
+    const bool pressed = (dis->itemState & ODS_SELECTED) != 0;
+    CDC mem;
+    if (mem.CreateCompatibleDC(dc)) {
+        CBitmap* old = mem.SelectObject(&faces);
+        dc->StretchBlt(r.left, r.top, r.Width(), r.Height(), &mem, pressed ? kFaceWidth : 0, 0, kFaceWidth, kFaceHeight,
+                       SRCCOPY);
+        mem.SelectObject(old);
+    }
+    CString caption = GetWindowText();
+    caption.Replace("&", "");
+    if (pressed) r.OffsetRect(1, 1);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor((dis->itemState & ODS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT) : 0);
+    dc->DrawText(caption, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (dis->itemState & ODS_FOCUS) {
+        CRect focus(dis->rcItem);
+        focus.DeflateRect(3, 3);
+        dc->DrawFocusRect(&focus);
+    }
+}
 
 int CKeypad::DisplayId(int field) { return field > 0 && field < E::fieldCount ? kFieldIds[field] : 0; }
 
@@ -167,6 +208,10 @@ BOOL CKeypad::Create() { return CDialog::Create(m_nIDTemplate, m_pParentWnd); }
 
 void CKeypad::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
+    const int keys[16] = {IDC_DIGIT0,     IDC_DIGIT0 + 1, IDC_DIGIT0 + 2, IDC_DIGIT0 + 3, IDC_DIGIT0 + 4, IDC_DIGIT0 + 5,
+                          IDC_DIGIT0 + 6, IDC_DIGIT0 + 7, IDC_DIGIT0 + 8, IDC_DIGIT0 + 9, IDC_DOUBLE_ZERO, IDC_POINT,
+                          IDC_CE,         IDC_BACK,       IDC_NEXT,       IDOK};
+    for (size_t i = 0; i < 15; ++i) DDX_Control(pDX, keys[i], m_keys[i]);
     for (int f = E::rate; f < E::fieldCount; ++f)
         if (HasField(entry.GetVariant(), f)) DDX_Control(pDX, kFieldIds[f], m_disp[(size_t)f]);
 }

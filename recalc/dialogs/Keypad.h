@@ -25,6 +25,13 @@ public:
     virtual void CloseKeypad(CKeypad& keypad) = 0;
 };
 
+// A key of the keypads: its face from bitmap 213 (normal and pressed), its caption on it.
+class CKeyButton : public CButton {
+public:
+    enum { IDB_KEY_FACES = 213, kFaceWidth = 48, kFaceHeight = 28 };
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+};
+
 class CKeypad : public CDialog {
 public:
     enum {
@@ -97,6 +104,7 @@ private:
     bool Check();
     CKeypadOwner& m_owner;
     std::array<CNumDisp, CKeypadEntry::fieldCount> m_disp;
+    std::array<CKeyButton, 16> m_keys;
 };
 
 class CCalculator : public CKeypad {

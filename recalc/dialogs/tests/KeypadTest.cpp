@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
+#include "gui/Bitmap.h"
 
 namespace {
 
@@ -225,6 +226,11 @@ TEST_F(KeypadFixture, Screenshot) {
         CKeypad& k = *h.Keypad();
         Type(k, {"Tab", "Tab", "2", "0", "2", "0", "Tab", "4", "Tab"});
         EXPECT_TRUE(CUiDriver::SaveWindowImage(&k, CUiDriver::ScreenshotPath("calculator.png")));
+        // The keys wear the faces of bitmap 213.
+        CBitmap faces;
+        ASSERT_TRUE(faces.LoadBitmap(CKeyButton::IDB_KEY_FACES));
+        EXPECT_EQ(faces.GetPixel(10, 10), CUiDriver::WindowPixel(k.GetDlgItem(CKeypad::IDC_DIGIT0 + 7), 6, 5));
+        EXPECT_NE(faces.GetPixel(10, 10), faces.GetPixel(CKeyButton::kFaceWidth + 10, 10)) << "pressed differs";
         CDialogDriver(k).Click(IDCANCEL);
         d.End(IDCANCEL);
     });
