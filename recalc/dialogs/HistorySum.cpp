@@ -449,11 +449,15 @@ void CHistorySum::OnListRClick() {
             // Within this debtor: another claim takes the loan.
             CSelCredit2 pick(this);
             pick.cust = &m_cust;
+            pick.allowOtherDebtor = 1;
             const int remembered = m_cust.rememberedClaimRow;
             const INT_PTR result = pick.DoModal();
             m_cust.rememberedClaimRow = remembered;
-            // Moving to another debtor's claim is not offered yet: it needs both files held at once.
-            if (result != IDOK || pick.otherDebtorIndex >= 0) break;
+            if (result != IDOK) break;
+            if (pick.otherDebtorIndex >= 0) {
+                MoveToOtherDebtor(i, pick.otherDebtorIndex, pick.chosenRow);
+                break;
+            }
             if (pick.chosenRow < 0 || pick.chosenRow >= m_cust.CreditList.GetSize()) break;
             CSaikens* target = m_cust.CreditList[pick.chosenRow];
             if (target == &m_claim) {
@@ -547,4 +551,42 @@ void CHistorySum::RegisterCreditor(const CCredit& before) {
     if (changed && lock && lock->IsCreditorUsedByOtherCase(before.shortName, before.branchName) &&
         AfxMessageBox("他の債務者に登録されている債権者も同様に書き換えますか？", MB_YESNO) == IDYES)
         lock->ReplaceCreditorEverywhere(before.shortName, before.branchName, c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moving a loan to another debtor
+
+void CHistorySum::MoveToOtherDebtor(int i, int debtorIndex, int claimRow) {
+    // Both debtors stay held while the loan changes sides, and this dialog's own case is never let
+    // go, so the claim it shows stays the one in memory.
+    CCustLock other;
+    CCust* target = other.Open(debtorIndex, true);
+    if (!target || other.readOnly || target == &m_cust) {
+        if (target) other.Close();
+        return;
+    }
+    if (claimRow < 0 || claimRow >= target->CreditList.GetSize() || !target->CreditList[claimRow]) {
+        other.Close();
+        return;
+    }
+    CTrade* loan = m_claim.loans[i];
+    target->CreditList[claimRow]->loans.Add(loan);
+    m_claim.loans.RemoveAt(i);
+    target->AddLogLine("取引履歴が他債務者から移管された");
+    target->SetModified();
+    // The receiving side is written first: a failure in between leaves the loan in both files,
+    // never in neither.
+    other.Close();
+    m_cust.AddLogLine("取引履歴を他債務者へ移動");
+    m_cust.SetModified();
+    CCustLock* own = AppServices().custLock;
+    if (own && own->cust == &m_cust && own->file.IsOpen() && !own->readOnly) {
+        try {
+            m_cust.WriteThrough(own->file);
+        } catch (const CException& e) {
+            AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONERROR);
+        }
+    }
+    m_list.ClearSelection();
+    FillList();
 }

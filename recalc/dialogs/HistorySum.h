@@ -96,6 +96,8 @@ private:
     void Carry(const std::vector<int>& selection);
     void SwapLoans(int a, int b);
     void SortLoans();
+    // Loan i goes to claim claimRow of the debtor at debtorIndex of the debtor list.
+    void MoveToOtherDebtor(int i, int debtorIndex, int claimRow);
     // The changed creditor into the user creditor list, other branches and other cases.
     void RegisterCreditor(const class CCredit& before);
 

@@ -4,7 +4,12 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "controls/AccountDlg.h"
+#include "controls/ControlServices.h"
 #include "model/AppServices.h"
+#include "model/CustLock.h"
+#include "model/tests/CustTestUtil.h"
+#include "testing/TempFolder.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"
@@ -333,4 +338,74 @@ TEST_F(SumsFixture, CreditorChangedFromTheDialog) {
     EXPECT_EQ(CString("03-1111-2222"), claim->credit.phone);
     EXPECT_EQ(77, claim->credit.code);
     EXPECT_NE(0, claim->flags & 0x10000) << "changed in the bankruptcy stage";
+}
+
+namespace {
+class CFakeDebtorPicker : public IDebtorPicker {
+public:
+    int PickDebtor(CWnd*) override { return 1; }
+};
+}  // namespace
+
+TEST(HistorySumMove, LoanMovesToAnotherDebtorAndBothFilesAreWritten) {
+    TempFolder dir;
+    CAppServices app;
+    SetAppServices(&app);
+    for (int i = 0; i < 2; ++i) {
+        CCust c;
+        custtest::FillCase(c);
+        c.ID = 0x200 + i;
+        c.Name = i ? "受取　次郎" : "移管　一郎";
+        CString path;
+        path.Format("%X.CUS", c.ID);
+        c.filePath = dir.Path(path);
+        if (i == 0) c.CreditList[0]->loans.Add(Loan({Row(2001, 4, 10, 0, 18, 100000)}, "移管する取引"));
+        ASSERT_TRUE(c.SaveToFile());
+        auto* entry = new CCust;
+        ASSERT_TRUE(entry->LoadHeader(c.filePath));
+        app.custList->Add(entry);
+    }
+    CCustLock own;
+    app.custLock = &own;
+    CCust* mine = own.Open(0, true);
+    ASSERT_NE(nullptr, mine);
+    CSaikens& claim = *mine->CreditList[0];
+    const INT_PTR loansBefore = claim.loans.GetSize();
+    ASSERT_EQ(CString("移管する取引"), claim.loans[loansBefore - 1]->description);
+    CFakeDebtorPicker picker;
+    ControlServices().debtorPicker = &picker;
+    {
+        CHistorySum dlg(*mine, claim);
+        CUiDriver::Instance().OnDialog(CHistorySum::IDD, [&](CDialogDriver& d) {
+            CFlxGrid& g = dlg.List();
+            for (int r = 0; r < g.GetItemCount(); ++r) g.SetItemState(r, 0, LVIS_SELECTED);
+            g.SetItemState((int)loansBefore - 1, LVIS_SELECTED, LVIS_SELECTED);
+            CUiDriver::Instance().OnDialog(CSelCredit2::IDD, [](CDialogDriver& s) {
+                s.Click(CSelCredit2::IDC_OTHER);
+                s.Select(CSelCredit2::IDC_LIST, 0);
+                s.Click(IDOK);
+            });
+            CUiDriver::Instance().AnswerPopupMenu(CHistorySum::ID_MOVE_LOAN);
+            dlg.SendMessage(WM_COMMAND, IDC_FLXGRID_RCLICK);
+            EXPECT_EQ(loansBefore - 1, claim.loans.GetSize());
+            d.End(IDCANCEL);
+        });
+        dlg.DoModal();
+    }
+    ControlServices().debtorPicker = nullptr;
+    // Read back from the files: the loan is in the other debtor's claim only, with both log lines.
+    CCust other, back;
+    other.filePath = app.custList->GetAt(1)->filePath;
+    back.filePath = app.custList->GetAt(0)->filePath;
+    ASSERT_TRUE(other.ReloadIfNewer(true));
+    ASSERT_TRUE(back.ReloadIfNewer(true));
+    const CSaikens& received = *other.CreditList[0];
+    EXPECT_EQ(CString("移管する取引"), received.loans[received.loans.GetSize() - 1]->description);
+    EXPECT_GE(other.caseLog.Find("取引履歴が他債務者から移管された"), 0);
+    EXPECT_EQ(loansBefore - 1, back.CreditList[0]->loans.GetSize());
+    EXPECT_GE(back.caseLog.Find("取引履歴を他債務者へ移動"), 0);
+    own.file.Abort();
+    for (INT_PTR i = 0; i < app.custList->GetSize(); ++i) delete app.custList->GetAt(i);
+    app.custList->RemoveAll();
+    SetAppServices(nullptr);
 }
