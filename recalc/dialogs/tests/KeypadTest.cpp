@@ -6,6 +6,7 @@
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"
+#include "recalc/dialogs/CalcSettingDlg.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "recalc/dialogs/Keypad.h"
@@ -232,6 +233,61 @@ TEST_F(KeypadFixture, Screenshot) {
         EXPECT_EQ(faces.GetPixel(10, 10), CUiDriver::WindowPixel(k.GetDlgItem(CKeypad::IDC_DIGIT0 + 7), 6, 5));
         EXPECT_NE(faces.GetPixel(10, 10), faces.GetPixel(CKeyButton::kFaceWidth + 10, 10)) << "pressed differs";
         CDialogDriver(k).Click(IDCANCEL);
+        d.End(IDCANCEL);
+    });
+}
+
+TEST_F(KeypadFixture, OptionsEscapeAndTheAdvanceKeypad) {
+    Run([&](CHistory& h, CDialogDriver& d) {
+        d.Click(CHistory::IDC_ADD);
+        CKeypad& k = *h.Keypad();
+        CDialogDriver kd(k);
+        EXPECT_FALSE(kd.IsVisible(CKeypad::IDC_SIGN));
+        CUiDriver::Instance().OnDialog(CCalcOption::IDD, [](CDialogDriver& o) {
+            EXPECT_EQ(CString("18.00"), o.Text(CCalcOption::IDC_DEFAULT_RATE));
+            o.SetText(CCalcOption::IDC_DEFAULT_RATE, "15");
+            o.SetText(CCalcOption::IDC_OVERPAY_RATE, "6");
+            o.Check(CCalcOption::IDC_KEEP_MODE);
+            o.Check(CCalcOption::IDC_SIGN_KEY);
+            o.Click(IDOK);
+        });
+        kd.Click(CKeypad::IDC_OPTIONS);
+        EXPECT_EQ(1500u, CSettingsStore::Instance().GetProfileInt("env", "RATE", 0));
+        EXPECT_EQ(601, loan->overpaymentRateCode);
+        EXPECT_NE(0u, OptionWords().flags & 0x200000);
+        EXPECT_TRUE(kd.IsVisible(CKeypad::IDC_SIGN));
+        // Esc closes the keypad as 閉じる does.
+        UiInput::Key(k.GetDlgItem(CKeypad::IDC_NEXT), VK_ESCAPE);
+        EXPECT_EQ(nullptr, h.Keypad());
+        EXPECT_TRUE(d.IsEnabled(CHistory::IDC_ADD));
+        d.End(IDCANCEL);
+    });
+    // The advance keypad: a 借返 row with its prepaid period, then a repayment with the borrowing
+    // displays disabled.
+    loan->loanFlags = CTrade::flagAdvanceInterest;
+    OptionWords().flags = 1;
+    Run([&](CHistory& h, CDialogDriver& d) {
+        d.Click(CHistory::IDC_ADD);
+        CKeypad& k = *h.Keypad();
+        CDialogDriver kd(k);
+        EXPECT_EQ(CString("取引履歴の登録（利息天引）"), k.GetWindowText());
+        EXPECT_EQ(CString("借返(&R)"), kd.Item(CKeypad::IDC_KIND_BORROW)->GetWindowText());
+        Type(k, {"Tab", "Tab", "2", "0", "2", "0", "Tab", "4", "Tab", "1", "Tab", "2", "0", "2", "0", "Tab", "5", "Tab",
+                 "1", "Tab", "1", "0", "0", "0", "0", "0", "Tab", "Tab", "1", "5", "0", "0"});
+        EXPECT_EQ(E::advanceAmount, k.entry.Active());
+        kd.Click(IDOK);
+        // The advance rules may add the period's own rows; the keyed 借返 row is the first.
+        EXPECT_GE(loan->lines.GetSize(), 1);
+        const CTorihiki& row = *loan->lines[0];
+        EXPECT_EQ(100000, row.amount);
+        EXPECT_EQ(1500, row.advanceInterest);
+        EXPECT_EQ(5, row.dueDate.GetMonth());
+        EXPECT_EQ(E::month, k.entry.Active()) << "the history moved it to the month";
+        kd.Check(CKeypad::IDC_KIND_REPAY);
+        EXPECT_FALSE(k.Display(E::amount).IsWindowEnabled());
+        EXPECT_FALSE(k.Display(E::rate).IsWindowEnabled());
+        EXPECT_TRUE(k.Display(E::repayment).IsWindowEnabled());
+        kd.Click(IDCANCEL);
         d.End(IDCANCEL);
     });
 }
