@@ -176,7 +176,9 @@ CArchive& CArchive::operator>>(double& v) {
     return *this;
 }
 
-CArchive& CArchive::operator<<(const CString& s) {
+CArchive& CArchive::operator<<(const CString& s) { return WriteString(stringFilter ? stringFilter(s) : s); }
+
+CArchive& CArchive::WriteString(const CString& s) {
     ULONGLONG n = (ULONGLONG)s.GetLength();
     if (n < 0xFF) {
         *this << (BYTE)n;
