@@ -1,19 +1,10 @@
 // The master lists' menu commands (補助 ▸ 債権者データベース) and the pickers the lists' dialogs need.
 #include "app/AppCommands.h"
-#include "gui/FileDialog.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
 #include "masters/dialogs/ListCommands.h"
-
-namespace {
-// Asks for the postal directory's file when the OTHER folder lacks it.
-CString ChoosePostalFile(const char* filter, const char* defaultExt) {
-    CFileDialog dlg(TRUE, defaultExt, nullptr, OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter,
-                    AfxGetMainWnd());
-    return dlg.DoModal() == IDOK ? dlg.GetPathName() : CString();
-}
-}  // namespace
+#include "masters/dialogs/PostalLookup.h"
 
 void RegisterMasterCommands() {
     for (UINT id : {ID_CREDIT_LST_TO_CSV, ID_HONTEN_LST_TO_CSV, ID_USER_LST_TO_CSV, ID_UHONTEN_LST_TO_CSV,
@@ -22,5 +13,5 @@ void RegisterMasterCommands() {
         RegisterAppCommand(id, [id](CWnd* frame) { RunListCommand(id, frame); });
     RegisterAppCommand(ID_AUTO_FIX_HEAD_OFFICES, [](CWnd* frame) { RunAdjustHeadOffices(frame); });
     CViewCredit::PickHeadOffice() = [](int& id) { return PickHeadOfficeWithDialog(id, AfxGetMainWnd()); };
-    Masters().postCodes.chooseFile = ChoosePostalFile;
+    Masters().postCodes.chooseFile = ChoosePostalDirectoryFile;
 }

@@ -3,6 +3,7 @@
 #include "controls/AddressChoice.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
+#include "masters/dialogs/PostalLookup.h"
 #include "masters/dialogs/tests/DialogTestSupport.h"
 #include "masters/tests/MastersTestSupport.h"
 
@@ -301,6 +302,20 @@ TEST_F(HeadOfficeDialogs, AutoFixShowsTheMainListAndRunsEitherPass) {
     credits.LoadAllCredits();
     ASSERT_EQ(credits.Credits().GetSize(), 1);
     EXPECT_EQ(credits.Credits()[0]->officialName, "甲銀行");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadOfficeDialogs, PostalDirectoryAsksForAMissingFileUntilCancelled) {
+    CPostCodeDirectory directory;
+    directory.chooseFile = ChoosePostalDirectoryFile;
+    CUiDriver::Instance().AnswerFileDialog(CString(Other("elsewhere/PostCode.idx").c_str()));
+    CUiDriver::Instance().AnswerFileDialog(CString());
+    EXPECT_EQ(directory.Open(CString(Other("PostCode.IDX").c_str())), 0);
+    EXPECT_TRUE(CUiDriver::Instance().Leftovers().empty());
+    EXPECT_FALSE(directory.HasIndex());
 }
 
 }  // namespace
