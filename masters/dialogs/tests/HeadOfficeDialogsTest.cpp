@@ -6,6 +6,7 @@
 #include "masters/dialogs/PostalLookup.h"
 #include "masters/dialogs/tests/DialogTestSupport.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "masters/tests/PostCodeFixture.h"
 
 namespace {
 
@@ -316,6 +317,44 @@ TEST_F(HeadOfficeDialogs, PostalDirectoryAsksForAMissingFileUntilCancelled) {
     EXPECT_EQ(directory.Open(CString(Other("PostCode.IDX").c_str())), 0);
     EXPECT_TRUE(CUiDriver::Instance().Leftovers().empty());
     EXPECT_FALSE(directory.HasIndex());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadOfficeDialogs, AddressEntryUsesThePostalDirectory) {
+    postcodetest::WriteDirectory(dir, {{0, "千代田区", {{"", "", "1000000"}, {"千代田", "", "1000001"}, {"丸の内", "", "1000005"}}}});
+    ASSERT_EQ(Masters().postCodes.Open(CString(Other("PostCode.idx").c_str())), 1);
+    CSelHonten dlg;
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.Check(CSelHonten::IDC_MODE_NEW);
+        // Leaving the postal code with no address fills the address; an address already there stays.
+        d.SetText(CSelHonten::IDC_POSTAL, "100-0001");
+        d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CSelHonten::IDC_POSTAL, EN_KILLFOCUS), 0);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "東京都千代田区千代田");
+        d.SetText(CSelHonten::IDC_POSTAL, "100-0005");
+        d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CSelHonten::IDC_POSTAL, EN_KILLFOCUS), 0);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "東京都千代田区千代田");
+        // The code of a typed address, the prefecture put in front.
+        d.SetText(CSelHonten::IDC_ADDRESS, "千代田区丸の内１－１");
+        d.Click(CHontenAddressEntry::IDC_POSTAL_FIND);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_POSTAL), "100-0005");
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "東京都千代田区丸の内１－１");
+        // Candidates of the municipality, then the keypad once a town leaves nothing more to offer.
+        d.SetText(CSelHonten::IDC_ADDRESS, "東京都千代田区");
+        d.Click(CHontenAddressEntry::IDC_CANDIDATES);
+        ASSERT_EQ(dlg.AddressEntry().PopupState(), 1);
+        dlg.AddressEntry().CandidatePopup()->addressText = "東京都千代田区丸の内";
+        d.Dialog().SendMessage(WM_COMMAND, IDC_ADDRESS_CHANGED, 0);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "東京都千代田区丸の内");
+        EXPECT_EQ(dlg.AddressEntry().PopupState(), 2);
+        EXPECT_NE(dlg.AddressEntry().KeypadPopup(), nullptr);
+        d.Dialog().SendMessage(WM_COMMAND, IDC_ADDRESS_CLOSE, 0);
+        EXPECT_EQ(dlg.AddressEntry().PopupState(), 0);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 }  // namespace
