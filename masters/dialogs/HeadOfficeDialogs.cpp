@@ -70,8 +70,6 @@ void EnableItem(CWnd& dlg, int id, BOOL enable) {
     if (CWnd* w = dlg.GetDlgItem(id)) w->EnableWindow(enable);
 }
 
-bool IsUserId(int id) { return id >= CHontenDatabase::kFirstUserId; }
-
 // A user id no head office of either list holds.
 int NewUserHontenId(CHontenDatabase& db) {
     auto has = [](CRecList<CHonten>& list, int id) {
@@ -87,14 +85,16 @@ int NewUserHontenId(CHontenDatabase& db) {
     return id;
 }
 
+bool InUserList(CHontenDatabase& db, const CHonten* h) {
+    for (INT_PTR i = 0; i < db.User().GetSize(); ++i)
+        if (db.User()[i] == h) return true;
+    return false;
+}
+
 // Writes the list that holds the head office.
 void SaveListOf(CHontenDatabase& db, const CHonten* h) {
-    for (INT_PTR i = 0; i < db.User().GetSize(); ++i)
-        if (db.User()[i] == h) {
-            db.SaveUserHonten();
-            return;
-        }
-    db.SaveHonten();
+    if (InUserList(db, h)) db.SaveUserHonten();
+    else db.SaveHonten();
 }
 }  // namespace
 
@@ -434,7 +434,8 @@ void CSelHonten::OnEdit() {
     h->registrationNumber = dlg.m_licence;
     Fill(*h);
     UpdateData(FALSE);
-    AppServices().dirtyMask |= IsUserId(m_hontenId) ? CHontenDatabase::kDirtyUserHonten : CHontenDatabase::kDirtyHonten;
+    // The list that holds the record is written at the next save, whatever its id says.
+    AppServices().dirtyMask |= InUserList(Masters().honten, h) ? CHontenDatabase::kDirtyUserHonten : CHontenDatabase::kDirtyHonten;
 }
 
 void CSelHonten::OnOK() {
@@ -609,6 +610,8 @@ void CAdjustHonten::OnOK() {
     CMasters& m = Masters();
     SetStatus("債権者データベースを読み込んでいます");
     CWaitCursor wait;
+    // The pass reads the list afresh: changes not yet written would be lost.
+    if (AppServices().dirtyMask & CCreditDatabase::kDirtyCredit) m.credits.SaveCreditList();
     m.credits.ClearCredits();
     m.credits.LoadAllCredits();
     CHeadOfficeAdjustHooks hooks;
