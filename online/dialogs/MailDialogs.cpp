@@ -216,8 +216,12 @@ bool CSendMail::Send() {
         if (!m_bAnonymise) {
             paths.push_back(path);
         } else if (IsDebtorFile(path)) {
+            if (copies.Folder().IsEmpty()) {
+                AfxMessageBox("個人情報を消したファイルを作る一時フォルダが作成できません。");
+                return false;
+            }
             CString copy;
-            if (copies.Folder().IsEmpty() || WriteAnonymisedDebtorCopy(path, copies.Folder(), copy) != 0) return false;
+            if (WriteAnonymisedDebtorCopy(path, copies.Folder(), copy) != 0) return false;
             paths.push_back(copy);
         } else {
             // To-do and schedule files have no personal fields to blank: they go as they are, if the user agrees.
