@@ -176,7 +176,10 @@ CArchive& CArchive::operator>>(double& v) {
     return *this;
 }
 
-CArchive& CArchive::operator<<(const CString& s) { return WriteString(stringFilter ? stringFilter(s) : s); }
+CArchive& CArchive::operator<<(const CString& s) {
+    if (stringFilter) return WriteString(stringFilter(s));
+    return WriteString(s);  // no copy on the common path
+}
 
 CArchive& CArchive::WriteString(const CString& s) {
     ULONGLONG n = (ULONGLONG)s.GetLength();
