@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "SignedServer.h"
 #include "core/File.h"
@@ -122,9 +125,18 @@ TEST_F(AutoVersionUp, NewerProgramHandsOverAndStopEndsBeforeTheNextRow) {
     EXPECT_EQ(Run(), AutoVersionUpEnd::listNotFetched);
 }
 
-TEST(Downloader, StartsOnlyAnExistingProgram) {
+TEST(Downloader, StartsTheProgramOfTheFolderWithItsSwitchAndFolder) {
     TempFolder dir;
-    EXPECT_FALSE(StartDownloader(dir.Path()));
+    EXPECT_FALSE(StartDownloader(dir.Path()));  // no downloader there
+    WriteBytes(dir / "download", "#!/bin/sh\necho \"$1 $(pwd)\" > started.tmp\nmv started.tmp started\n");
+    ASSERT_EQ(chmod((dir / "download").c_str(), 0755), 0);
+    ASSERT_TRUE(StartDownloader(dir.Path()));
+    std::string started;
+    for (int i = 0; i < 100 && started.empty(); ++i) {
+        usleep(50 * 1000);
+        started = ReadBytes(dir / "started");
+    }
+    EXPECT_EQ(started, "-4 " + std::filesystem::canonical(dir.Native()).string() + "\n");
 }
 
 }  // namespace
