@@ -197,6 +197,10 @@ int AfxWinMain(int argc, char** argv) {
     return rc;
 }
 
+void AfxPumpWaitingMessages() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
 namespace gui {
 extern int g_keyModifiers;
 }
