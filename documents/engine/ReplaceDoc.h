@@ -17,6 +17,7 @@
 #include "documents/engine/TableItem.h"
 
 class CCust;
+class CSaikens;
 class CAssignList;
 class CZipReader;
 
@@ -26,9 +27,14 @@ struct CDefinitionHeader {
     int fullWidth = 0;
     int verticalDigits = 0;
     BYTE selectCreditors = 0;
+    int fieldCount = 0;  // fields present in the line (empty ones included)
 };
 // Reads a header line (quoted fields allowed; missing fields empty or 0). The one reader of it.
 CDefinitionHeader ReadDefinitionHeader(const char* line);
+
+// A claim's creditor as lists and log lines name it: the company name, or for an individual
+// ("個人") the name kept in the branch field.
+CString CreditorDisplayName(const CSaikens& claim);
 
 // Start of the last occurrence of pattern lying wholly before pos, or -1.
 int FindLast(const CString& text, const char* pattern, int pos);
