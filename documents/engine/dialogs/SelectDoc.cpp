@@ -214,6 +214,8 @@ void CSelectDoc::OnRename() {
     dlg.m_caption = record ? record->caption : dlg.m_former;
     if (dlg.DoModal() != IDOK) return;
     list.Rename(m_dialogId, m_controlId, m_titles, dlg.m_caption);
+    // Saved at once, so that the page and the other PCs show the caption at their next refresh.
+    list.Refresh();
     m_changed = TRUE;
 }
 
