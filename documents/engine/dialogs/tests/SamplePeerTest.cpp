@@ -61,4 +61,41 @@ TEST_F(DialogTest, SamplePeerAcceptanceNoticeOpensInTheOfficeSuite) {
     EXPECT_TRUE(RunProgram({pdftoppm, "-png", "-r", "60", "-singlefile", out + "/" + base + ".pdf", png}, true));
 }
 
+TEST_F(DialogTest, SamplePeerWordAndExcelSamplesOpenInTheOfficeSuite) {
+    std::string office = FindProgramOnPath({"soffice", "libreoffice"});
+    if (office.empty())
+        GTEST_SKIP() << "No office suite (soffice) installed: the samples are not opened. Install "
+                        "libreoffice-writer-nogui and libreoffice-calc-nogui.";
+    const char* source = getenv("VELTO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    session->host.templateFolder = FromNativePath(std::string(source) + "/data/TEMPLATE");
+    struct Case {
+        const char* definition;
+        const char* to;
+        const char* ext;
+    } cases[] = {{"見本_債権者一覧表.TXT", "txt:Text (encoded):UTF8", "txt"},
+                 {"見本_取引履歴.TXT", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
+                 {"見本_取引履歴マクロ.TXT", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        opened.clear();
+        CDocSub doc;
+        doc.definitionFile = c.definition;
+        doc.documentName = "見本";
+        doc.selectMode = CString(c.definition).Find("取引履歴") >= 0 ? 1 : 0;
+        if (doc.selectMode)
+            CUiDriver::Instance().OnDialog(CSelectCredit::IDD, [](CDialogDriver& d) {
+                static_cast<CSelectCredit&>(d.Dialog()).m_list.SetSel(0);
+                d.Click(IDOK);
+            });
+        ASSERT_EQ(CreateOtherDocument(session->engine, &cust, doc), CReplaceDoc::createMade);
+        ASSERT_EQ(opened.size(), 1u);
+        std::string file = ToNativePath(opened[0]), out = dir / "out", profile = dir / "profile";
+        ASSERT_TRUE(Convert(office, file, c.to, out, profile));
+        std::string text = ReadBytes(out + "/" + std::filesystem::path(file).stem().string() + "." + c.ext);
+        EXPECT_NE(text.find(CodePage::ToUtf8("山田太郎")), std::string::npos) << text;
+        EXPECT_EQ(text.find(CodePage::ToUtf8("債務者の氏名")), std::string::npos) << text;
+    }
+}
+
 }  // namespace
