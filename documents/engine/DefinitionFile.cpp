@@ -13,6 +13,21 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 
+std::vector<CString> SplitBars(const CString& text) {
+    std::vector<CString> out;
+    int start = 0;
+    for (;;) {
+        int bar = text.Find('|', start);
+        if (bar < 0) {
+            out.push_back(text.Mid(start));
+            break;
+        }
+        out.push_back(text.Mid(start, bar - start));
+        start = bar + 1;
+    }
+    return out;
+}
+
 CString WithFolderSeparator(const CString& folder) {
     if (folder.IsEmpty() || folder.Right(1) == "\\" || folder.Right(1) == "/") return folder;
     return folder + "\\";
@@ -56,21 +71,6 @@ bool ReadHeaderLine(const CString& path, CDefinitionHeader& header) {
     if (!ok) return false;
     header = ReadDefinitionHeader(line);
     return true;
-}
-
-std::vector<CString> SplitBars(const CString& text) {
-    std::vector<CString> out;
-    int start = 0;
-    for (;;) {
-        int bar = text.Find('|', start);
-        if (bar < 0) {
-            out.push_back(text.Mid(start));
-            break;
-        }
-        out.push_back(text.Mid(start, bar - start));
-        start = bar + 1;
-    }
-    return out;
 }
 
 CString FirstTitle(const CString& titles) {

@@ -12,6 +12,8 @@
 class CAssignList;
 class CGenItem;
 
+// The "|"-separated pieces of a text (titles, patterns), empty ones included.
+std::vector<CString> SplitBars(const CString& text);
 // A folder path with one separator at its end (none added to an empty text).
 CString WithFolderSeparator(const CString& folder);
 

@@ -4,6 +4,7 @@
 #include "documents/engine/AssignList.h"
 #include "documents/engine/DefinitionFile.h"
 #include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/engine/dialogs/GridRows.h"
 #include "gui/FileDialog.h"
 #include "gui/Menu.h"
 #include "model/AppServices.h"
@@ -50,11 +51,16 @@ const bool s_init = AfxRegisterDialogTemplate(
 const int kHiddenButtons[] = {CDocAssign::IDC_UP, CDocAssign::IDC_DOWN, CDocAssign::IDC_EDIT, CDocAssign::IDC_DELETE,
                               CDocAssign::IDC_ADD};
 
-struct CColumn {
-    const char* title;
-    UINT twips;
-};
-const CColumn kColumns[] = {{"場所", 2000}, {"ボタン名", 2000}, {"名称", 2000}, {"定義ファイル", 3000}, {"コメント", 2000}};
+const UINT kFixedColumnsTwips = 2000 + 2000 + 2000 + 3000;
+
+void FillDetail(CGenItemDlg& dlg, const CGenItem& g) {
+    dlg.m_screen = g.screen;
+    dlg.m_button = g.button;
+    dlg.m_name = g.displayName;
+    dlg.m_file = g.definitionFile;
+    dlg.m_pattern = g.pattern;
+    dlg.m_note = g.note;
+}
 
 }  // namespace
 
@@ -86,15 +92,7 @@ BOOL CDocAssign::OnInitDialog() {
     CDialog::OnInitDialog();
     for (int id : kHiddenButtons) GetDlgItem(id)->ShowWindow(SW_HIDE);
     m_grid.SetSelectionMode(1);
-    m_grid.SetCols((int)std::size(kColumns));
-    m_grid.SetRows(1);
-    m_grid.SetRow(0);
-    for (int c = 0; c < (int)std::size(kColumns); ++c) {
-        m_grid.SetCol(c);
-        m_grid.SetColWidth(c, kColumns[c].twips);
-        m_grid.SetCellAlignment(4);
-        m_grid.SetText(kColumns[c].title);
-    }
+    SetGridHeader(m_grid, {{"場所", 2000}, {"ボタン名", 2000}, {"名称", 2000}, {"定義ファイル", 3000}, {"コメント", 2000}});
     if (m_list.GetSize() == 0) {
         if (!m_list.Load()) m_list.SetDefaults();
         m_list.AddMissingDefaults();
@@ -113,13 +111,7 @@ void CDocAssign::FillRows() {
     m_grid.SetRows(m_list.GetSize() + 1);
     for (int i = 0; i < m_list.GetSize(); ++i) {
         const CGenItem* g = m_list.GetAt(i);
-        const CString* texts[] = {&g->screen, &g->button, &g->displayName, &g->definitionFile, &g->note};
-        m_grid.SetRow(i + 1);
-        for (int c = 0; c < 5; ++c) {
-            m_grid.SetCol(c);
-            m_grid.SetCellBackColor(RGB(255, 255, 255));
-            m_grid.SetText(*texts[c]);
-        }
+        SetGridRow(m_grid, i + 1, {g->screen, g->button, g->displayName, g->definitionFile, g->note});
     }
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
@@ -168,12 +160,7 @@ void CDocAssign::OnEdit() {
     if (row < 1) return;
     CGenItem* g = m_list.GetAt(row - 1);
     CGenItemDlg dlg(m_session.host.templateFolder, this);
-    dlg.m_screen = g->screen;
-    dlg.m_button = g->button;
-    dlg.m_name = g->displayName;
-    dlg.m_file = g->definitionFile;
-    dlg.m_pattern = g->pattern;
-    dlg.m_note = g->note;
+    FillDetail(dlg, *g);
     if (dlg.DoModal() != IDOK) return;
     g->screen = dlg.m_screen;
     g->button = dlg.m_button;
@@ -198,12 +185,7 @@ void CDocAssign::OnAdd() {
     if (row < 1) return;
     const CGenItem* g = m_list.GetAt(row - 1);
     CGenItemDlg dlg(m_session.host.templateFolder, this);
-    dlg.m_screen = g->screen;
-    dlg.m_button = g->button;
-    dlg.m_name = g->displayName;
-    dlg.m_file = g->definitionFile;
-    dlg.m_pattern = g->pattern;
-    dlg.m_note = g->note;
+    FillDetail(dlg, *g);
     if (dlg.DoModal() != IDOK) return;
     m_list.InsertAt(row, new CGenItem(dlg.m_screen, dlg.m_button, dlg.m_name, dlg.m_file, dlg.m_pattern, 0, dlg.m_note));
     Changed(row + 1);
@@ -257,9 +239,7 @@ void CDocAssign::OnSize(UINT, int cx, int cy) {
     if (width < 50 || height < 30) return;
     m_grid.MoveWindow(grid.left, grid.top, width, height);
     // The comment column takes the width the others leave when that is more than 1000 twips.
-    int used = 0;
-    for (int c = 0; c < 4; ++c) used += (int)kColumns[c].twips / 15;
-    int rest = width - used - 24;
+    int rest = width - (int)kFixedColumnsTwips / 15 - 24;
     if (rest * 15 > 1000) m_grid.SetColumnWidth(4, rest);
 }
 

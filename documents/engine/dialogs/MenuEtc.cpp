@@ -9,6 +9,7 @@
 #include "core/DesktopOpen.h"
 #include "core/File.h"
 #include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/engine/dialogs/GridRows.h"
 #include "documents/engine/dialogs/SearchDoc.h"
 #include "gui/FileDialog.h"
 #include "gui/Menu.h"
@@ -304,23 +305,11 @@ void CMenuEtcFilter::DoDataExchange(CDataExchange* pDX) {
 BOOL CMenuEtcFilter::OnInitDialog() {
     CDialog::OnInitDialog();
     GetDlgItem(IDC_NOTE)->ShowWindow(SW_HIDE);
-    static const struct {
-        const char* title;
-        UINT twips;
-    } columns[] = {{"作成日", 1605}, {"書類の名称", 2115}, {"ファイル名", 2940}, {"備考", 1000}};
     m_grid.SetBkColor(RGB(128, 128, 128));
     m_grid.SetSelectionMode(1);
     m_grid.SetMultiSelect(1);
-    m_grid.SetCols(4);
-    m_grid.SetRows(1);
-    m_grid.SetRow(0);
-    for (int c = 0; c < 4; ++c) {
-        m_grid.SetCol(c);
-        m_grid.SetColWidth(c, columns[c].twips);
-        m_grid.SetCellAlignment(4);
-        m_grid.SetCellBackColor(RGB(255, 192, 255));
-        m_grid.SetText(columns[c].title);
-    }
+    SetGridHeader(m_grid, {{"作成日", 1605}, {"書類の名称", 2115}, {"ファイル名", 2940}, {"備考", 1000}},
+                  RGB(255, 192, 255));
     FillList();
     return TRUE;
 }
@@ -350,14 +339,9 @@ void CMenuEtcFilter::FillList() {
     m_grid.SetRows((int)n + 1);
     for (int row = 1; row <= (int)n; ++row) {
         const CBunsho* b = RecordOfRow(row);
-        m_grid.SetRow(row);
-        const CString texts[] = {b->madeOn.year > 0 ? FormatDate(b->madeOn) : CString(), b->title, b->fileName, b->note};
-        for (int c = 0; c < 4; ++c) {
-            m_grid.SetCol(c);
-            m_grid.SetCellBackColor(RGB(255, 255, 255));
-            if (c == 0) m_grid.SetCellAlignment(4);
-            m_grid.SetText(texts[c]);
-        }
+        SetGridRow(m_grid, row, {b->madeOn.year > 0 ? FormatDate(b->madeOn) : CString(), b->title, b->fileName, b->note});
+        m_grid.SetCol(0);
+        m_grid.SetCellAlignment(4);
     }
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();

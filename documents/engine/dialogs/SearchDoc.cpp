@@ -5,6 +5,7 @@
 #include "core/SafeFile.h"
 #include "documents/engine/AssignList.h"
 #include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/engine/dialogs/GridRows.h"
 #include "gui/FileDialog.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
@@ -21,8 +22,8 @@ const bool s_list = AfxRegisterDialogTemplate(
         .LText(-1, "下記一覧からダウンロードしたい書類を選択して，インストールボタンを押してください。", 7, 7, 400, 10)
         .LText(-1, "画面の名称：", 7, 23, 50, 10)
         .ComboBox(CDownloadable::IDC_SCREEN, 60, 21, 150, 200)
-        .LText(-1, "ボタンの名称：", 220, 23, 55, 10)
-        .ComboBox(CDownloadable::IDC_BUTTON, 278, 21, 150, 200)
+        .LText(-1, "ボタンの名称：", 220, 23, 70, 10)
+        .ComboBox(CDownloadable::IDC_BUTTON, 293, 21, 150, 200)
         .ListCtrl(CDownloadable::IDC_LIST, 7, 40, 506, 194, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
         .DefPushButton(IDOK, "インストール", 396, 239, 55, 14)
         .PushButton(IDCANCEL, "キャンセル", 458, 239, 55, 14));
@@ -194,22 +195,10 @@ int CDownloadable::RowToItem(int row) const {
 
 BOOL CDownloadable::OnInitDialog() {
     CDialog::OnInitDialog();
-    static const struct {
-        const char* title;
-        UINT twips;
-    } columns[] = {{"書類名", 3000}, {"地域", 1000}, {"アップ日", 1000}, {"対応バージョン", 1000}, {"備考", 4000}};
     m_grid.SetBkColor(RGB(192, 192, 192));
     m_grid.SetSelectionMode(1);
     m_grid.SetMultiSelect(1);
-    m_grid.SetCols(5);
-    m_grid.SetRows(1);
-    m_grid.SetRow(0);
-    for (int c = 0; c < 5; ++c) {
-        m_grid.SetCol(c);
-        m_grid.SetColWidth(c, columns[c].twips);
-        m_grid.SetCellAlignment(4);
-        m_grid.SetText(columns[c].title);
-    }
+    SetGridHeader(m_grid, {{"書類名", 3000}, {"地域", 1000}, {"アップ日", 1000}, {"対応バージョン", 1000}, {"備考", 4000}});
     m_comboScreen.ResetContent();
     const auto& screens = CatalogueScreens();
     for (const CCatalogueScreen& s : screens) m_comboScreen.AddString(s.screen);
@@ -237,15 +226,7 @@ void CDownloadable::FillList() {
     int row = 0;
     for (const CKouho* k : m_arrItems) {
         if (!IsShown(*k)) continue;
-        ++row;
-        const CString* texts[] = {&k->documentName, &k->region, &k->uploaded, &k->version, &k->remark};
-        m_grid.SetRow(row);
-        for (int c = 0; c < 5; ++c) {
-            m_grid.SetCol(c);
-            m_grid.SetCellBackColor(RGB(255, 255, 255));
-            m_grid.SetCellForeColor(RGB(0, 0, 0));
-            m_grid.SetText(*texts[c]);
-        }
+        SetGridRow(m_grid, ++row, {k->documentName, k->region, k->uploaded, k->version, k->remark});
     }
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
@@ -461,13 +442,8 @@ void CSearchDoc::OnDownload() {
 
 void CSearchDoc::OnNamed() {
     std::vector<CString> patterns;
-    for (int start = 0;;) {
-        int bar = m_patterns.Find('|', start);
-        CString p = bar < 0 ? m_patterns.Mid(start) : m_patterns.Mid(start, bar - start);
+    for (const CString& p : SplitBars(m_patterns))
         if (!p.IsEmpty()) patterns.push_back(p);
-        if (bar < 0) break;
-        start = bar + 1;
-    }
     CString filter;
     for (size_t i = 0; i < patterns.size(); ++i) {
         CString label;

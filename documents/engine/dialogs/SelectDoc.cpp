@@ -38,17 +38,7 @@ const bool s_rename = AfxRegisterDialogTemplate(
         .PushButton(IDCANCEL, "キャンセル", 178, 71, 55, 14));
 
 
-std::vector<CString> Titles(const CString& titles) {
-    std::vector<CString> out;
-    int start = 0;
-    for (;;) {
-        int bar = titles.Find('|', start);
-        out.push_back(bar < 0 ? titles.Mid(start) : titles.Mid(start, bar - start));
-        if (bar < 0) break;
-        start = bar + 1;
-    }
-    return out;
-}
+std::vector<CString> Titles(const CString& titles) { return SplitBars(titles); }
 
 bool IsTitleOf(const CString& button, const CString& titles) {
     for (const CString& t : Titles(titles))
