@@ -16,9 +16,26 @@
 namespace {
 const UINT kDocumentAssignmentCommand = 32824;  // 書類の割当表...
 
+// Bytes outside printable ASCII (a Japanese file name) and blanks go into the address %-escaped, as
+// they stand.
+std::string EscapeUrl(const std::string& url) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
 bool FetchUrl(const CString& url, std::string& bytes) {
     HttpGetRequest request;
-    request.url = url.str();
+    request.url = EscapeUrl(url.str());
     request.userAgent = "velto";
     HttpGetResult result;
     return HttpGetToString(request, bytes, result);

@@ -10,7 +10,10 @@
 #include "core/DesktopOpen.h"
 #include "core/File.h"
 #include "documents/engine/dialogs/MenuEtc.h"
+#include "core/HttpGet.h"
+#include "documents/engine/dialogs/SearchDoc.h"
 #include "documents/engine/dialogs/SelectCredit.h"
+#include "testing/HttpFileServer.h"
 #include "model/HensaiPlan.h"
 
 namespace {
@@ -289,6 +292,41 @@ TEST_F(MenuEtcTest, FolderNameSettingMovesTheFolder) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / ("DOC/" + CodePage::ToUtf8("山田太郎"))));
     EXPECT_NE(cust.caseLog.Find("書類の保存先フォルダ名を変更しました"), -1);
+}
+
+TEST_F(MenuEtcTest, DownloadFetchesTemplatesAndListsThem) {
+    if (!HttpFileServer::Available()) GTEST_SKIP() << "python3 is missing: no test web server";
+    TempFolder web;
+    std::filesystem::create_directories(web / "velto4/shorui");
+    WriteBytes(web / "velto4/shorui.csv", CString("闘う書式,fight.TXT,闘う書式,,全国,2024/01/01,,4,,\r\n"
+                                                  "他の画面,other.TXT,破産/破産書類作成,委任状,全国,2024/01/01,,4,,\r\n")
+                                              .str());
+    WriteBytes(web / "velto4/shorui/fight.TXT", CString("闘う書式,反論書,fight.rtf,反論の説明,0,0,0\r\n").str());
+    HttpFileServer server(web.Native());
+    session->fetchVerified = [&](const char* path, std::string& bytes) {
+        HttpGetRequest r;
+        r.url = server.Url(path);
+        HttpGetResult result;
+        return HttpGetToString(r, bytes, result);
+    };
+    menu.request = true;
+    menu.tab = 1;
+    OpenHost();
+    CMenuEtcDoc& p = DocPage();
+    EXPECT_EQ(p.m_categoryList.GetCount(), 0);
+    Ui().OnDialog(CDownloadable::IDD, [](CDialogDriver& d) {
+        auto& list = static_cast<CDownloadable&>(d.Dialog());
+        // Opened on the screen 闘う書式 with no button: the rows without a button.
+        EXPECT_EQ(list.m_strScreenFilter, "闘う書式");
+        ASSERT_EQ(list.m_grid.GetItemCount(), 1);
+        list.m_grid.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        d.Click(IDOK);
+    });
+    CDialogDriver(p).Click(CMenuEtcDoc::IDC_DOWNLOAD);
+    EXPECT_TRUE(PathExists(session->host.templateFolder + "/fight.TXT"));
+    ASSERT_EQ(p.m_categoryList.GetCount(), 1);
+    EXPECT_EQ(p.m_categoryList.GetText(0), "闘う書式");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(MenuEtcTest, SampleTemplatesListedOnTheOtherDocumentsPage) {
