@@ -8,6 +8,7 @@
 #include "core/HttpGet.h"
 #include "documents/engine/dialogs/DocAssign.h"
 #include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/engine/dialogs/EngineHistoryDocuments.h"
 #include "documents/engine/dialogs/MenuEtc.h"
 #include "documents/keywords/KeywordFamilies.h"
 #include "documents/keywords/KeywordRouter.h"
@@ -61,6 +62,8 @@ void RegisterDocumentCommands() {
         };
         session->serverUrl = [](const char* serverPath) { return CUpdateServer::FromSettings(FetchUrl).UrlOf(serverPath); };
         SetDocumentSession(std::move(session));
+        static CEngineHistoryDocuments history;
+        SetHistoryDocuments(&history);
     }
     RegisterAppCommand(kDocumentAssignmentCommand, [](CWnd* frame) { ShowDocumentAssignment(Session(frame), frame); });
     RegisterOtherDocumentsWorkflow();

@@ -18,6 +18,7 @@
 
 class CCust;
 class CSaikens;
+class CTrade;
 class CAssignList;
 class CZipReader;
 
@@ -96,6 +97,9 @@ public:
     int m_outputKind = 0;  // 0 RTF, 1 DOCX, 2 spreadsheet
     int m_minchoFont = 0, m_gothicFont = 0, m_defaultFont = 0;
     std::vector<DWORD> m_colors;
+    // The transaction history the history keywords read while a history window makes its document
+    // (not owned; null outside such a request).
+    CTrade* m_currentTrade = nullptr;
     int m_procedureKind = 0;
     int m_litigationKind = 0;
     BOOL m_batch = FALSE;

@@ -42,6 +42,12 @@ CDocumentSession* DocumentSession() { return Installed().get(); }
 
 void SetDocumentSession(std::unique_ptr<CDocumentSession> session) { Installed() = std::move(session); }
 
+void ApplyButtonCaptions(CButtonNameList& captions, CWnd& page, int dialogId) {
+    captions.Refresh();
+    for (const CButtonName* b : captions.m_records)
+        if (b->dialogId == dialogId && page.GetDlgItem(b->controlId)) page.SetDlgItemText(b->controlId, b->caption);
+}
+
 void InstallDocumentDialogs(CDocumentSession& session) {
     CDocumentHost& host = session.host;
     host.chooseDocument = [&session](CSelectDocRequest& request) { return RunSelectDoc(session, request); };

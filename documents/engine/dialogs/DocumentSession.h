@@ -42,6 +42,10 @@ public:
 CDocumentSession* DocumentSession();
 // Installs a session (owned from then on); null removes it.
 void SetDocumentSession(std::unique_ptr<CDocumentSession> session);
+// Puts the captions the user gave to the buttons of a page (dialog id) on its controls, after
+// taking another PC's newer BUTTON.LST.
+void ApplyButtonCaptions(CButtonNameList& captions, CWnd& page, int dialogId);
+
 // Sets the host's dialogs (document and creditor choice, script questions, download) to this
 // folder's dialogs and the desktop's opener.
 void InstallDocumentDialogs(CDocumentSession& session);

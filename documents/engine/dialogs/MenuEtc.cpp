@@ -207,10 +207,7 @@ void CMenuEtcDoc::LoadTemplates() {
     m_status = "書類の分野を選択してください";
     SetDlgItemText(IDC_STATUS, m_status);
     GetDlgItem(IDC_CREATE)->EnableWindow(FALSE);
-    CButtonNameList& buttons = m_host->Session().buttons;
-    buttons.Refresh();
-    for (const CButtonName* b : buttons.m_records)
-        if (b->dialogId == IDD && GetDlgItem(b->controlId)) SetDlgItemText(b->controlId, b->caption);
+    ApplyButtonCaptions(m_host->Session().buttons, *this, IDD);
 }
 
 void CMenuEtcDoc::OnCategory() {
