@@ -29,19 +29,19 @@ const bool s_list = AfxRegisterDialogTemplate(
         .PushButton(IDCANCEL, "キャンセル", 458, 239, 55, 14));
 
 const bool s_search = AfxRegisterDialogTemplate(
-    CDialogTemplate(CSearchDoc::IDD, "書類の追加", 320, 200)
+    CDialogTemplate(CSearchDoc::IDD, "書類の追加", 320, 216)
         .LText(-1, "追加する書類を選択してください。", 7, 7, 306, 10)
-        .LText(-1, "・希望する書類がない場合は、[ダウンロード]ボタンを押して、弊社HPからダウンロードしてください。", 7, 19,
-               306, 18)
+        .LText(-1, "・希望する書類がない場合は、[ダウンロード]ボタンを押して、弊社HPからダウンロードしてください。", 7, 20,
+               306, 22)
         .LText(-1,
                "・自作した書式を登録する場合等は、[直接指定]ボタンを押して、作成したRTFファイルか定義ファイルを指定して"
                "ください。",
-               7, 38, 306, 18)
-        .ListBox(CSearchDoc::IDC_LIST, 7, 58, 240, 135, LBS_NOTIFY | WS_VSCROLL)
-        .DefPushButton(IDOK, "OK", 255, 58, 58, 14)
-        .PushButton(IDCANCEL, "キャンセル", 255, 76, 58, 14)
-        .PushButton(CSearchDoc::IDC_DOWNLOAD, "ダウンロード", 255, 100, 58, 14)
-        .PushButton(CSearchDoc::IDC_NAMED, "直接指定...", 255, 118, 58, 14));
+               7, 44, 306, 22)
+        .ListBox(CSearchDoc::IDC_LIST, 7, 70, 240, 139, LBS_NOTIFY | WS_VSCROLL)
+        .DefPushButton(IDOK, "OK", 255, 70, 58, 14)
+        .PushButton(IDCANCEL, "キャンセル", 255, 88, 58, 14)
+        .PushButton(CSearchDoc::IDC_DOWNLOAD, "ダウンロード", 255, 112, 58, 14)
+        .PushButton(CSearchDoc::IDC_NAMED, "直接指定...", 255, 130, 58, 14));
 
 
 CString ButtonPreset(const CString& button) { return button.Find("ユーザー定義") >= 0 ? CString("その他") : button; }

@@ -142,6 +142,7 @@ TEST_F(DialogTest, DetailBrowseTakesTheChosenFileName) {
     Ui().AnswerFileDialog(session->host.templateFolder + "/X.TXT");
     Ui().OnDialog(CGenItemDlg::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), "割当の詳細");
+        EXPECT_TRUE(Shot(&d.Dialog(), "genitem.png"));
         d.SetText(CGenItemDlg::IDC_NOTE, "備考の文");
         d.Click(CGenItemDlg::IDC_BROWSE);
         EXPECT_EQ(d.Text(CGenItemDlg::IDC_FILE), "X.TXT");
@@ -164,6 +165,7 @@ TEST_F(DialogTest, InitialisationPicksTheRegionAndRestoresTheBackup) {
         CInitAssign dlg(*session);
         Ui().OnDialog(CInitAssign::IDD, [&](CDialogDriver& d) {
             EXPECT_EQ(d.Caption(), "書類割当の初期化");
+            if (a.region == 5) EXPECT_TRUE(Shot(&d.Dialog(), "initassign.png"));
             EXPECT_EQ(d.Text(CInitAssign::IDC_PROFESSION), "弁護士");
             EXPECT_FALSE(d.IsEnabled(CInitAssign::IDC_RESTORE));  // no ASSIGN.BAK yet
             d.End(IDCANCEL);
@@ -304,6 +306,7 @@ TEST_F(DialogTest, RenamingAButtonKeepsItsFormerCaption) {
                     EXPECT_EQ(r.Caption(), "ボタン名の変更");
                     EXPECT_EQ(r.Text(CRenameButtonName::IDC_FORMER), "受任通知（個人）");
                     r.SetText(CRenameButtonName::IDC_CAPTION, caption);
+                    EXPECT_TRUE(Shot(&r.Dialog(), "renamebutton.png"));
                     r.Click(button);
                 });
                 d.Click(CSelectDoc::IDC_RENAME);
@@ -380,6 +383,7 @@ TEST_F(DialogTest, SeveralChoicesGiveTheChosenTextsWithBlankLines) {
         list.SetSel(2);
         list.NotifyCommand(LBN_SELCHANGE);
         EXPECT_EQ(d.Text(CMultiBox::IDC_RESULT), "ABC（甲）\r\n\r\n丙\r\n\r\n");
+        EXPECT_TRUE(Shot(&d.Dialog(), "multibox.png"));
         d.Click(IDOK);
     });
     ASSERT_EQ(box.DoModal(), IDOK);
@@ -398,6 +402,7 @@ TEST_F(DialogTest, DefinitionEditRewritesTheSameFileAndTheSelectionValue) {
         Template("A.TXT", "共通処理,受任通知A,a.rtf,備考,1,0,0\r\n" + script);
         Ui().OnDialog(CEditDefFile::IDD, [&](CDialogDriver& d) {
             EXPECT_EQ(d.Caption(), "定義ファイルの編集");
+            if (c.written == 3) EXPECT_TRUE(Shot(&d.Dialog(), "editdeffile.png"));
             EXPECT_EQ(d.Text(CEditDefFile::IDC_FILE), "A.TXT");
             EXPECT_TRUE(d.IsChecked(CEditDefFile::IDC_FULL_WIDTH));
             EXPECT_FALSE(d.IsEnabled(CEditDefFile::IDC_WITH_DEBTOR));
