@@ -2,6 +2,7 @@
 
 void RegisterMasterCommands();
 void RegisterOnlineCommands();
+void RegisterDocumentCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
@@ -10,4 +11,5 @@ void RegisterAllAppCommands() {
     done = true;
     RegisterMasterCommands();
     RegisterOnlineCommands();
+    RegisterDocumentCommands();
 }
