@@ -1,0 +1,258 @@
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "masters/Masters.h"
+#include "testing/TempFolder.h"
+#include "workflows/common/ClaimOps.h"
+#include "workflows/common/CreditorListCsv.h"
+#include "workflows/common/MenuComCredit.h"
+#include "workflows/common/SelCredit.h"
+
+namespace {
+
+CSaikens* AddClaim(CCust& cust, int id, const char* name, int heard, int claimed, int recalculated) {
+    auto* c = new CSaikens;
+    c->claimId = id;
+    c->credit.code = id;
+    c->credit.shortName = name;
+    c->credit.officialName = CString("株式会社") + name;
+    c->heardAmount = heard;
+    c->claimedPrincipal = claimed;
+    c->recalculatedPrincipal = recalculated;
+    cust.CreditList.Add(c);
+    return c;
+}
+
+TEST(CreditorListCsv, BytesQuoteEveryFieldAndDoubleInnerQuotes) {
+    CCust cust;
+    CSaikens* a = AddClaim(cust, 5, "あおば", 120000, 0, 0);
+    a->credit.postalCode = "160-0023";
+    a->credit.address1 = "東京都新宿区";
+    a->credit.address2 = "あおばビル";
+    a->credit.phone = "03-0000-0101";
+    a->contactPerson = "担当\"A\"";
+    CSaikens* b = AddClaim(cust, 6, "さくら", 0, 300000, -50000);
+    b->nextNegotiationDate = "5/1";
+    const CString expected =
+        "番号,〒,住所,債権者名,TEL,FAX,担当者名,再計算前債権額,再計算後債権額,次回交渉日,和解書発送日,和解書受領日,債権者口座\r\n"
+        "\" 1\",\"160-0023\",\"東京都新宿区あおばビル\",\"株式会社あおば\",\"03-0000-0101\",\"\",\"担当\"\"A\"\"\",\"約120,000\",\"0\",\"\",\"\",\"\",\"    \"\r\n"
+        "\" 2\",\"\",\"\",\"株式会社さくら\",\"\",\"\",\"\",\"300,000\",\"-50,000\",\"5/1\",\"\",\"\",\"    \"\r\n";
+    EXPECT_EQ(BuildCreditorListCsv(cust), expected);
+}
+
+TEST(CreditorListCsv, ExportThenImportGivesTheSameCreditorsWithNewIds) {
+    CCust cust;
+    CSaikens* a = AddClaim(cust, 5, "あおば", 0, 250000, 1000);
+    a->credit.address1 = "東京都,新宿区";
+    a->contactPerson = "名前に\"引用符\"";
+    a->settlementSentDate = "6/1";
+    AddClaim(cust, -1, "さくら", 0, 0, 0);
+    const CString bytes = BuildCreditorListCsv(cust);
+    CCust other;
+    AddClaim(other, -1, "既存", 0, 0, 0);
+    CString message;
+    ASSERT_TRUE(ReadCreditorListCsv(bytes, other, message)) << message;
+    ASSERT_EQ(other.CreditList.GetSize(), 3);
+    const CSaikens& r = *other.CreditList[1];
+    EXPECT_EQ(r.credit.officialName, "株式会社あおば");
+    EXPECT_EQ(r.credit.address1, "東京都,新宿区");
+    EXPECT_EQ(r.contactPerson, "名前に\"引用符\"");
+    EXPECT_EQ(r.claimedPrincipal, 250000);
+    EXPECT_EQ(r.heardAmount, 1000);
+    EXPECT_EQ(r.settlementSentDate, "6/1");
+    EXPECT_EQ(r.claimId, -2);
+    EXPECT_EQ(r.credit.code, -2);
+    EXPECT_EQ(other.CreditList[2]->claimId, -3);
+    EXPECT_TRUE(other.IsModified());
+}
+
+TEST(CreditorListCsv, ImportReadsMultiLineAddressesAndRefusesWithoutAddingAnything) {
+    struct Case {
+        const char* bytes;
+        bool ok;
+        int added;
+        const char* message;
+    } cases[] = {
+        {"会社名,住所\r\nA社,\"100-0001\r\n 東京都千代田区\n ビル\"\r\n\r\nB社,大阪\r\n", true, 2, ""},
+        {"会社名,TEL\r\nA社,03\r\n", false, 0, "データ構造が分かりません。１行目に項目名を入れてください"},
+        {"会社名,住所\r\nA社,東京\r\nB社,\"閉じない\r\n", false, 0, "3行目の引用符が閉じていません。読み込みを中止しました"},
+        {"", true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        CCust cust;
+        CString message;
+        EXPECT_EQ(ReadCreditorListCsv(c.bytes, cust, message), c.ok);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(cust.CreditList.GetSize(), c.added);
+    }
+    CCust cust;
+    CString message;
+    ASSERT_TRUE(ReadCreditorListCsv("会社名,住所,電話番号,TEL\r\nA社,\"〒１００－０００１\n東京都\n ビル\",x,０３\r\n", cust, message));
+    const CCredit& cr = cust.CreditList[0]->credit;
+    EXPECT_EQ(cr.postalCode, "100-0001");
+    EXPECT_EQ(cr.address1, "東京都");
+    EXPECT_EQ(cr.address2, "ビル");
+    EXPECT_EQ(cr.phone, "03");
+}
+
+TEST(ClaimOps, IdsTotalsAndReferences) {
+    CCust cust;
+    AddClaim(cust, 7, "a", 0, 0, 300000);
+    AddClaim(cust, 7, "b", 0, 0, -50000);
+    AddClaim(cust, -1, "c", 0, 0, 0);
+    EXPECT_TRUE(RepairDuplicateClaimIds(cust));
+    EXPECT_EQ(cust.CreditList[1]->claimId, -2);
+    EXPECT_FALSE(RepairDuplicateClaimIds(cust));
+    const CClaimTotals t = SumClaims(cust);
+    EXPECT_EQ(t.net, 300000);
+    EXPECT_EQ(t.overpaid, -50000);
+    EXPECT_EQ(ClaimIdForCode(cust, 7), -3);
+    EXPECT_EQ(ClaimIdForCode(cust, 8), 8);
+
+    auto* plan = new CHensaiPlan;
+    plan->claimId = 7;
+    cust.PlanList.Add(plan);
+    auto* item = new CItem;
+    item->claimId = 7;
+    cust.Bankruptcy.debtItems.Add(item);
+    auto* sai = new CSaiItem;
+    sai->claimId = 7;
+    cust.Reschedule.claims.Add(sai);
+    auto* plan2 = new CHensaiPlan2;
+    plan2->claimId = 7;
+    cust.Reschedule.plans.Add(plan2);
+    cust.Demand.extendedBilling = 1;
+    auto* billing = new CHensaiPlan;
+    billing->claimId = 7;
+    cust.Demand.plans.Add(billing);
+    auto* account = new CCreditAccount;
+    account->claimId = 7;
+    cust.Demand.creditAccounts.Add(account);
+    auto* fee = new CSuccessFee;
+    fee->claimId = 7;
+    cust.FeeCalc.successFees.Add(fee);
+    ReplaceClaimIdInCase(cust, 7, 70);
+    for (int id : {plan->claimId, item->claimId, sai->claimId, plan2->claimId, billing->claimId, account->claimId,
+                   fee->claimId})
+        EXPECT_EQ(id, 70);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The creditors page on the sample master lists
+
+class CreditorsPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::filesystem::path data = std::filesystem::path(VELTO_DATA_DIR);
+        std::filesystem::create_directories(dir / "OTHER");
+        std::filesystem::create_directories(dir / "DATA");
+        for (const char* f : {"CREDIT.LST", "HONTEN.LST"})
+            std::filesystem::copy_file(data / "OTHER" / f, dir / ("OTHER/" + std::string(f)));
+        for (const char* f : {"USER.LST", "UHONTEN.LST"})
+            std::filesystem::copy_file(data / "DATA" / f, dir / ("DATA/" + std::string(f)));
+        saved = {AppServices().otherFolder, AppServices().dataFolder};
+        AppServices().otherFolder = dir.Path("OTHER");
+        AppServices().dataFolder = dir.Path("DATA");
+        CCreditDatabase& db = Masters().credits;
+        db.ClearCredits();
+        db.ClearUserCredits();
+        ASSERT_TRUE(db.LoadAllCredits());
+        db.LoadUserCredits();
+        db.BuildCompanyNameMaps();
+        menu.cust = &cust;
+        menu.openAt = true;
+        menu.tab = 1;
+        host = OpenHost(menu);
+        page = static_cast<CMenuComCredit*>(host->CurrentPage());
+    }
+    void TearDown() override {
+        host->DestroyWindow();
+        Masters().credits.ClearCredits();
+        Masters().credits.ClearUserCredits();
+        Masters().credits.BuildCompanyNameMaps();
+        AppServices().otherFolder = saved.first;
+        AppServices().dataFolder = saved.second;
+    }
+    void Register(const char* company, const char* branch) {
+        CSelCredit* sel = page->Registration();
+        ASSERT_NE(sel, nullptr);
+        CDialogDriver d(*sel);
+        d.SelectString(CSelCredit::IDC_COMPANY, company);
+        d.SelectString(CSelCredit::IDC_BRANCH, branch);
+        d.Click(IDOK);
+    }
+    TempFolder dir;
+    std::pair<CString, CString> saved;
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuCommon> host;
+    CMenuComCredit* page = nullptr;
+};
+
+TEST_F(CreditorsPage, RegistersFromTheSampleListsWithDistinctIds) {
+    CDialogDriver d(*page);
+    d.Click(CMenuComCredit::IDC_ADD);
+    ASSERT_NE(page->Registration(), nullptr);
+    EXPECT_FALSE(d.IsEnabled(CMenuComCredit::IDC_ADD));
+    CUiDriver::SaveWindowImage(page->Registration(), Shot("selcredit.png"));
+    Register("あおば信販", "新宿支店");
+    Register("あおば信販", "新宿支店");
+    Register("やまびこ商事", "本社");
+    ASSERT_EQ(cust.CreditList.GetSize(), 3);
+    EXPECT_EQ(cust.CreditList[0]->claimId, 1);
+    EXPECT_EQ(cust.CreditList[1]->claimId, -1);
+    EXPECT_EQ(cust.CreditList[2]->claimId, 100001);
+    EXPECT_EQ(cust.CreditList[0]->credit.officialName, "あおば信販株式会社");
+    EXPECT_TRUE(cust.flags & CCust::flagCreditorsEntered);
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_EQ(d.Text(CMenuComCredit::IDC_NET_TOTAL), "0");
+    // Leaving the page closes the registration dialog and gives the buttons back.
+    host->SaveActivePage();
+    EXPECT_EQ(page->Registration(), nullptr);
+    EXPECT_TRUE(d.IsEnabled(CMenuComCredit::IDC_ADD));
+    cust.CreditList[0]->recalculatedPrincipal = 300000;
+    cust.CreditList[1]->recalculatedPrincipal = -50000;
+    page->FillList();
+    EXPECT_EQ(d.Text(CMenuComCredit::IDC_NET_TOTAL), "300,000");
+    EXPECT_EQ(d.Text(CMenuComCredit::IDC_OVERPAID_TOTAL), "-50,000");
+    CUiDriver::SaveWindowImage(page, Shot("comcredit.png"));
+}
+
+TEST_F(CreditorsPage, DeletesTheConfirmedClaimsAndReordersThem) {
+    CDialogDriver d(*page);
+    d.Click(CMenuComCredit::IDC_DELETE);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "削除する債権者が選択されていません");
+    for (const char* n : {"ん社", "あ社", "か社"}) AddClaim(cust, FirstFreeClaimId(cust), n, 0, 0, 0);
+    page->FillList();
+    page->Grid().SetSelRow(3);
+    d.Click(CMenuComCredit::IDC_UP);
+    EXPECT_EQ(cust.CreditList[1]->credit.shortName, "か社");
+    d.Click(CMenuComCredit::IDC_SORT);
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "あ社");
+    EXPECT_EQ(cust.CreditList[2]->credit.shortName, "ん社");
+    for (int i : {0, 2}) page->Grid().SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    d.Click(CMenuComCredit::IDC_DELETE);
+    ASSERT_EQ(cust.CreditList.GetSize(), 2);
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "か社");
+}
+
+TEST_F(CreditorsPage, ExportAndImportThroughThePage) {
+    AddClaim(cust, 1, "あおば", 120000, 0, 0);
+    const CString path = dir.Path("債権者一覧.CSV");
+    CUiDriver::Instance().AnswerFileDialog(path);
+    CUiDriver::Instance().AnswerPopupMenu(CMenuComCredit::IDC_CSV_EXPORT);
+    CDialogDriver d(*page);
+    d.Click(CMenuComCredit::IDC_CSV);
+    CUiDriver::Pump();
+    CUiDriver::Instance().AnswerFileDialog(path);
+    CUiDriver::Instance().AnswerPopupMenu(CMenuComCredit::IDC_CSV_IMPORT);
+    d.Click(CMenuComCredit::IDC_CSV);
+    CUiDriver::Pump();
+    ASSERT_EQ(cust.CreditList.GetSize(), 2);
+    EXPECT_EQ(cust.CreditList[1]->credit.officialName, "株式会社あおば");
+    EXPECT_EQ(cust.CreditList[1]->claimId, -1);
+}
+
+}  // namespace
