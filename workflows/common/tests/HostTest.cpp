@@ -87,8 +87,7 @@ TEST_F(Host, SaveActivePageStoresWithoutDroppingThePage) {
     host->DestroyWindow();
 }
 
-// Keys sent by the driver to an edit do not reach the page yet (see the branch notes).
-TEST_F(Host, DISABLED_FunctionKeysFromAnEditOfAnyPageReachTheMenu) {
+TEST_F(Host, FunctionKeysFromAnEditOfAnyPageReachTheMenu) {
     CCust cust;
     FakeMenu menu;
     menu.cust = &cust;
