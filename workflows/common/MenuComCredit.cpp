@@ -36,8 +36,8 @@ CDialogTemplate PageTemplate() {
         t.PushButton(id, text, x, 4, 40, 13);
         x += 42;
     }
-    t.LText(-1, "※ 右クリックでその他の機能", x + 4, 7, 100, 10);
-    t.RText(-1, "正味債権額：", 262, 7, 44, 10);
+    t.LText(-1, "※ 右クリックでその他の機能", x + 2, 7, 94, 10);
+    t.RText(-1, "正味債権額：", 256, 7, 50, 10);
     t.EditText(P::IDC_NET_TOTAL, 306, 4, 56, 12, ES_RIGHT | ES_READONLY);
     t.RText(-1, "過払額：", 362, 7, 20, 10);
     t.EditText(P::IDC_OVERPAID_TOTAL, 382, 4, 54, 12, ES_RIGHT | ES_READONLY);

@@ -13,7 +13,7 @@ using P = CMenuComCust;
 
 CDialogTemplate PageTemplate() {
     CDialogTemplate t(P::IDD, "", 600, 292, WS_CHILD);
-    CFormColumn a(t, 4, 4, 62, 124);
+    CFormColumn a(t, 4, 4, 88, 98);
     a.Edit("債務者名：", P::IDC_NAME)
         .Edit("よみ：", P::IDC_READING)
         .Edit("受付窓口：", P::IDC_DESK)
@@ -58,12 +58,12 @@ CDialogTemplate PageTemplate() {
         .Edit("勤務先：", P::IDC_OFFICE)
         .Edit("電話番号：", P::IDC_OFFICE_TEL);
 
-    CFormColumn c(t, 402, 4, 70, 120);
+    CFormColumn c(t, 400, 4, 106, 94);
     c.Edit("契約書による過払報酬額：", P::IDC_AGREEMENT)
         .EditButton("振込用口座：", P::IDC_ACCOUNT, P::IDC_ACCOUNT_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
     t.LText(-1, "残高：", c.X(), c.Y() + 2, 68, 10);
-    t.EditText(P::IDC_BALANCE, c.FieldX(), c.Y(), 100, 12, ES_RIGHT | ES_AUTOHSCROLL);
-    t.LText(-1, "円", c.FieldX() + 104, c.Y() + 2, 12, 10);
+    t.EditText(P::IDC_BALANCE, c.FieldX(), c.Y(), 84, 12, ES_RIGHT | ES_AUTOHSCROLL);
+    t.LText(-1, "円", c.FieldX() + 88, c.Y() + 2, 12, 10);
     c.Skip(CFormColumn::kRow)
         .Check("会社の場合", P::IDC_COMPANY)
         .Edit("代表取締役氏名：", P::IDC_PRESIDENT)
@@ -71,11 +71,12 @@ CDialogTemplate PageTemplate() {
         .Check("受任通知はまだ作成しない", P::IDC_NO_NOTICE)
         .Button("書類の送付先指定", P::IDC_SEND_TO, 90);
     t.LText(P::IDC_PHOTO, "", c.X(), c.Y(), 100, 75, SS_SUNKEN);
-    t.PushButton(P::IDC_PHOTO_SET, "画像登録...", c.X() + 104, c.Y(), 50, 13);
-    t.PushButton(P::IDC_PHOTO_CLEAR, "クリア", c.X() + 104, c.Y() + 16, 50, 13);
-    c.Skip(78);
+    t.PushButton(P::IDC_PHOTO_SET, "画像登録...", c.X(), c.Y() + 85, 50, 13);
+    t.PushButton(P::IDC_PHOTO_CLEAR, "クリア", c.X() + 54, c.Y() + 85, 40, 13);
+    c.Skip(101);
     t.LText(P::IDC_REMARKS_LABEL, "備考：", c.X(), c.Y(), 60, 10);
-    t.EditText(P::IDC_REMARKS, c.X(), c.Y() + 12, 190, 60, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
+    t.EditText(P::IDC_REMARKS, c.X(), c.Y() + 12, 190, 288 - c.Y() - 12,
+               ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
     t.PushButton(P::IDC_POPUP_CLOSED, "C", 0, 0, 1, 1);
     t.PushButton(P::IDC_POPUP_CHOSEN, "U", 0, 0, 1, 1);
     t.PushButton(IDOK, "OK", 0, 0, 1, 1);

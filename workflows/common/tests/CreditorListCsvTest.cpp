@@ -194,7 +194,14 @@ TEST_F(CreditorsPage, RegistersFromTheSampleListsWithDistinctIds) {
     d.Click(CMenuComCredit::IDC_ADD);
     ASSERT_NE(page->Registration(), nullptr);
     EXPECT_FALSE(d.IsEnabled(CMenuComCredit::IDC_ADD));
-    CUiDriver::SaveWindowImage(page->Registration(), Shot("selcredit.png"));
+    {
+        CDialogDriver sel(*page->Registration());
+        sel.SelectString(CSelCredit::IDC_COMPANY, "あおば信販");
+        sel.SelectString(CSelCredit::IDC_BRANCH, "新宿支店");
+        EXPECT_TRUE(sel.IsEnabled(IDOK));
+        EXPECT_EQ(sel.Text(CSelCredit::IDC_INFO), "あおば信販株式会社\r\n東京都新宿区西新宿９丁目あおばビル３階\r\n(TEL:03-0000-0101)");
+        CUiDriver::SaveWindowImage(page->Registration(), Shot("selcredit.png"));
+    }
     Register("あおば信販", "新宿支店");
     Register("あおば信販", "新宿支店");
     Register("やまびこ商事", "本社");
@@ -215,7 +222,7 @@ TEST_F(CreditorsPage, RegistersFromTheSampleListsWithDistinctIds) {
     page->FillList();
     EXPECT_EQ(d.Text(CMenuComCredit::IDC_NET_TOTAL), "300,000");
     EXPECT_EQ(d.Text(CMenuComCredit::IDC_OVERPAID_TOTAL), "-50,000");
-    CUiDriver::SaveWindowImage(page, Shot("comcredit.png"));
+    ShotPage(*page, 440, 221, "comcredit.png");
 }
 
 TEST_F(CreditorsPage, DeletesTheConfirmedClaimsAndReordersThem) {
