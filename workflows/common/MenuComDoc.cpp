@@ -52,9 +52,9 @@ const TerasuButton kTerasuButtons[] = {
 };
 
 void MemoControls(CDialogTemplate& t, int y, int width, int height) {
-    t.LText(-1, kMemoLabel, 4, y + 2, width - 40, 10);
-    t.PushButton(CDocumentPage::IDC_MEMO_ADD, kMemoAddMark, width - 34, y, 14, 12);
-    t.PushButton(CDocumentPage::IDC_MEMO_FIND, kMemoFindMark, width - 18, y, 16, 12);
+    t.PushButton(CDocumentPage::IDC_MEMO_ADD, kMemoAddMark, width - 44, y - 14, 16, 12);
+    t.PushButton(CDocumentPage::IDC_MEMO_FIND, kMemoFindMark, width - 26, y - 14, 22, 12);
+    t.LText(-1, kMemoLabel, 4, y + 2, width - 6, 10);
     t.EditText(CDocumentPage::IDC_MEMO, 4, y + 14, width - 6, height - y - 16,
                ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
     t.PushButton(IDOK, "OK", 0, 0, 1, 1);
@@ -66,9 +66,9 @@ CDialogTemplate DocTemplate() {
     CDialogTemplate t(D::IDD, "", 292, 221, WS_CHILD);
     t.PushButton(D::IDC_FEE, "手数料支払確約書", 4, 4, 80, 14);
     t.GroupBox(-1, "債権調査関係", 88, 0, 200, 54);
-    t.LText(-1, "債権調査書等の提出期限：", 94, 12, 90, 10);
-    t.EditText(D::IDC_DEADLINE, 184, 10, 80, 12);
-    t.PushButton(D::IDC_DEADLINE_PICK, kDateMark, 266, 10, 16, 12);
+    t.LText(-1, "債権調査書等の提出期限：", 94, 12, 104, 10);
+    t.EditText(D::IDC_DEADLINE, 198, 10, 68, 12);
+    t.PushButton(D::IDC_DEADLINE_PICK, kDateMark, 268, 10, 16, 12);
     t.PushButton(1393, "受任通知", 94, 26, 60, 12);
     t.PushButton(1394, "取引履歴開示要求書", 156, 26, 72, 12);
     t.PushButton(1395, "債権調査票", 230, 26, 54, 12);
@@ -78,18 +78,17 @@ CDialogTemplate DocTemplate() {
         const char* caption = id == 1401 ? "処理完了へ" : nullptr;
         for (const DocButton& b : kDocButtons)
             if (b.id == id) caption = b.caption;
-        t.PushButton(id, caption, x, y, 70, 13);
-        x += 72;
-        if (x > 220) x = 4, y += 15;
+        t.PushButton(id, caption, x, y, 94, 13);
+        x += 96;
+        if (x > 200) x = 4, y += 15;
     }
-    x = 4, y += 15;
     for (int id = 1402; id <= 1408; ++id) {
         t.PushButton(id, kDocButtons[id - 1402 + 8].caption, x, y, 70, 13);
         x += 72;
         if (x > 220) x = 4, y += 15;
     }
-    t.LText(D::IDC_PROGRESS, "スタティック", 4, y + 16, 284, 10);
-    MemoControls(t, y + 28, 292, 221);
+    t.LText(D::IDC_PROGRESS, "スタティック", 4, y + 16, 240, 10);
+    MemoControls(t, y + 30, 292, 221);
     return t;
 }
 
@@ -102,7 +101,7 @@ CDialogTemplate TerasuTemplate() {
         if (x > 200) x = 4, y += 15;
     }
     t.PushButton(CDocumentPage::IDC_LABELS, "宛名ラベル", x, y, 90, 13);
-    MemoControls(t, y + 20, 292, 221);
+    MemoControls(t, y + 34, 292, 221);
     return t;
 }
 

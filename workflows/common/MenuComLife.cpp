@@ -35,13 +35,13 @@ CDialogTemplate PageTemplate() {
     }
     t.LText(-1,
             "※ この表は、任意整理の分割弁済案作成時の毎月の返済可能額の算定に使います。返済可能額を別な方法で求める場合や、破産・個人再生の場合は入力は不要です。",
-            4, 20, 284, 20);
-    t.LText(-1, "債務者のボーナス月は、夏", 4, 44, 90, 10);
-    t.ComboBox(P::IDC_SUMMER, 94, 42, 40, 100, CBS_DROPDOWNLIST | WS_VSCROLL);
-    t.LText(-1, "と、冬", 136, 44, 24, 10);
-    t.ComboBox(P::IDC_WINTER, 160, 42, 40, 100, CBS_DROPDOWNLIST | WS_VSCROLL);
-    t.LText(-1, "です。", 202, 44, 30, 10);
-    t.ListCtrl(P::IDC_GRID, 4, 58, 284, 159, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
+            4, 20, 284, 30);
+    t.LText(-1, "債務者のボーナス月は、夏", 4, 54, 90, 10);
+    t.ComboBox(P::IDC_SUMMER, 94, 52, 40, 100, CBS_DROPDOWNLIST | WS_VSCROLL);
+    t.LText(-1, "と、冬", 136, 54, 24, 10);
+    t.ComboBox(P::IDC_WINTER, 160, 52, 40, 100, CBS_DROPDOWNLIST | WS_VSCROLL);
+    t.LText(-1, "です。", 202, 54, 30, 10);
+    t.ListCtrl(P::IDC_GRID, 4, 68, 284, 149, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
     t.PushButton(IDOK, "OK", 0, 0, 1, 1);
     t.PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
     return t;
