@@ -283,3 +283,46 @@ TEST_F(DebtorPage, HeirDialogStoresItsNineTextsAndRaisesTheVersion) {
 }
 
 }  // namespace
+
+#include "workflows/common/CustInfo.h"
+
+namespace {
+
+TEST(CustInfo, RefusesAnEmptyNameAndGivesTheFieldsInHalfWidth) {
+    CCustInfo dlg;
+    dlg.m_fields.acceptDate = "令和6年4月1日";
+    dlg.m_fields.staff = "鈴木";
+    CUiDriver::Instance().OnDialog(CCustInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "債務者情報");
+        EXPECT_EQ(d.Text(CMenuComCust::IDC_ACCEPT), "令和6年4月1日");
+        d.Click(IDOK);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "債務者の名前が入力されていません。");
+        d.SetText(CMenuComCust::IDC_NAME, "　");
+        d.SetText(CMenuComCust::IDC_POSTAL, "１００－０００１");
+        d.SetText(CMenuComCust::IDC_ADDRESS, "東京都千代田区１－１");
+        d.SetText(CMenuComCust::IDC_TEL, "０３－１");
+        d.SetText(CMenuComCust::IDC_MOBILE, "０９０");
+        d.SetText(CMenuComCust::IDC_POLICY, "個人再生");
+        d.Check(CMenuComCust::IDC_COMPANY, true);
+        EXPECT_TRUE(d.IsEnabled(CMenuComCust::IDC_PRESIDENT));
+        EXPECT_FALSE(d.IsEnabled(CMenuComCust::IDC_BORN));
+        d.SetText(CMenuComCust::IDC_PRESIDENT, "代表");
+        d.Check(CMenuComCust::IDC_FEMALE, true);
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("custinfo.png")));
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const CDebtorFields& f = dlg.m_fields;
+    EXPECT_EQ(f.name, "　");  // blanks are a name
+    EXPECT_EQ(f.postcode, "100-0001");
+    EXPECT_EQ(f.address1, "東京都千代田区1-1");
+    EXPECT_EQ(f.tel, "03-1");
+    EXPECT_EQ(f.mobile, "０９０");  // not among the half-width fields
+    EXPECT_EQ(f.policy, "個人再生");
+    EXPECT_EQ(f.company, 1);
+    EXPECT_EQ(f.president, "代表");
+    EXPECT_EQ(f.sex, 1);
+    EXPECT_EQ(f.staff, "鈴木");
+}
+
+}  // namespace
