@@ -6,6 +6,7 @@
 #include "workflows/common/CreditorListCsv.h"
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/SelCredit.h"
+#include "masters/dialogs/CreditDialogs.h"
 
 namespace {
 
@@ -260,6 +261,108 @@ TEST_F(CreditorsPage, ExportAndImportThroughThePage) {
     ASSERT_EQ(cust.CreditList.GetSize(), 2);
     EXPECT_EQ(cust.CreditList[1]->credit.officialName, "株式会社あおば");
     EXPECT_EQ(cust.CreditList[1]->claimId, -1);
+}
+
+TEST_F(CreditorsPage, NewCreditorForThisCaseOnlyStaysOutOfTheDatabase) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    const INT_PTR users = Masters().credits.UserCredits().GetSize();
+    CUiDriver::Instance().OnDialog(204, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_OFFICIAL, "株式会社ひとときローン");
+        d.SetText(CCreditForm::IDC_SHORT, "ひとときローン");
+        d.SetText(CCreditForm::IDC_BRANCH, "本店");
+        d.Check(CCreditForm::IDC_REGISTER, false);
+        d.Click(IDOK);
+    });
+    CDialogDriver(*page->Registration()).Click(CSelCredit::IDC_NEW_CREDIT);
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "ひとときローン");
+    EXPECT_EQ(cust.CreditList[0]->claimId, -1);
+    EXPECT_EQ(Masters().credits.UserCredits().GetSize(), users);
+}
+
+TEST_F(CreditorsPage, NewBranchOfACompanyWithoutHeadOfficeMakesAProvisionalOne) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CDialogDriver sel(*page->Registration());
+    sel.Check(CSelCredit::IDC_OFFICES, true);
+    sel.SelectString(CSelCredit::IDC_COMPANY, "架空市役所");
+    int headId = 0;
+    CUiDriver::Instance().OnDialog(204, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CCreditForm::IDC_SHORT), "架空市役所");
+        d.SetText(CCreditForm::IDC_BRANCH, "新支店");
+        d.Click(IDOK);
+        headId = static_cast<CNewCredit&>(d.Dialog()).m_hontenId;
+    });
+    sel.Click(CSelCredit::IDC_NEW_BRANCH);
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().front().text,
+              "仮の本店データを登録しました。\n調停や訴訟を行う場合は、本店データを正しいものに修正してください。");
+    EXPECT_GE(headId, 4097);
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(cust.CreditList[0]->credit.headOfficeId, headId);
+    EXPECT_EQ(cust.CreditList[0]->credit.branchName, "新支店");
+}
+
+TEST_F(CreditorsPage, ARecordWithoutCodeGivesItsIdToTheClaimOnlyAndOpensItsHistory) {
+    auto* nocode = new CCredit;
+    nocode->shortName = "コードなし商事";
+    nocode->branchName = "本店";
+    nocode->officialName = "コードなし商事株式会社";
+    Masters().credits.UserCredits().Add(nocode);
+    Masters().credits.BuildCompanyNameMaps();
+    AddClaim(cust, -1, "既存", 0, 0, 0);
+    CSaikens* opened = nullptr;
+    CommonWorkflowServices().historySum = [&](CCust&, CSaikens& c, const CString&, CWnd*) {
+        opened = &c;
+        return (int)IDCANCEL;
+    };
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CDialogDriver sel(*page->Registration());
+    sel.SelectString(CSelCredit::IDC_COMPANY, "コードなし商事");
+    sel.SelectString(CSelCredit::IDC_BRANCH, "本店");
+    sel.Click(CSelCredit::IDC_WITH_AMOUNTS);
+    CommonWorkflowServices().historySum = nullptr;
+    ASSERT_EQ(cust.CreditList.GetSize(), 2);
+    EXPECT_EQ(cust.CreditList[1]->claimId, -2);
+    EXPECT_EQ(cust.CreditList[1]->credit.code, -2);
+    EXPECT_EQ(nocode->code, 0);  // the database record keeps no per-case id
+    EXPECT_EQ(opened, cust.CreditList[1]);
+    EXPECT_EQ(page->Registration(), nullptr);
+}
+
+TEST_F(CreditorsPage, ReplacingACreditorRewritesTheClaimsReferences) {
+    CSaikens* target = AddClaim(cust, -1, "旧債権者", 0, 0, 0);
+    auto* plan = new CHensaiPlan;
+    plan->claimId = -1;
+    cust.PlanList.Add(plan);
+    page->OpenRegistration(target);
+    EXPECT_FALSE(page->IsAddMode());
+    Register("さくらクレジット", "本社");
+    EXPECT_EQ(page->Registration(), nullptr);
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(target->claimId, 3);
+    EXPECT_EQ(target->previousClaimId, -1);
+    EXPECT_EQ(target->credit.shortName, "さくらクレジット");
+    EXPECT_EQ(plan->claimId, 3);
+}
+
+TEST_F(CreditorsPage, RightClickMenusAndIgnoredDrops) {
+    for (int i = 0; i < 11; ++i) AddClaim(cust, -1 - i, CString::Printf("社%d", i), 0, 0, 0);
+    page->FillList();
+    auto shownMenu = [&](int row) {
+        page->Grid().SetSelRow(row);
+        CUiDriver::Instance().AnswerPopupMenu(0);
+        page->SendMessage(WM_COMMAND, IDC_FLXGRID_RCLICK, 0);
+        return CUiDriver::Instance().PopupMenus().back();
+    };
+    EXPECT_EQ(shownMenu(1), (std::vector<CString>{"担当窓口変更", "住所変更", "上へ", "下へ", "名前で並替", "受任通知済みに", "債権者検索"}));
+    EXPECT_EQ(shownMenu(12), (std::vector<CString>{"名前で並替", "債権者検索"}));
+    page->Grid().dropRow = -1;
+    page->Grid().draggedRows = {0};
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_DROP, 0);
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "社0");
+    page->Grid().dropRow = 3;
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_DROP, 0);
+    EXPECT_EQ(cust.CreditList[3]->credit.shortName, "社0");
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "社1");
 }
 
 }  // namespace

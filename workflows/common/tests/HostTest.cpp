@@ -326,3 +326,19 @@ TEST(CustInfo, RefusesAnEmptyNameAndGivesTheFieldsInHalfWidth) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Host, IsWorkflowZerosRegisteredHost) {
+    CMenuCommon::Register();
+    WorkflowHostFactory factory = FindWorkflowHost(0);
+    ASSERT_TRUE(factory);
+    CCust cust;
+    FakeMenu menu;
+    menu.cust = &cust;
+    std::unique_ptr<CDialog> host = factory(menu);
+    ASSERT_NE(dynamic_cast<CMenuCommon*>(host.get()), nullptr);
+    ASSERT_TRUE(host->Create(CMenuCommon::IDD, menu.MenuWindow()));
+    EXPECT_EQ(dynamic_cast<IWorkflowHost*>(host.get())->CurrentTab(), 0);
+    host->DestroyWindow();
+}
+}  // namespace
