@@ -328,7 +328,7 @@ TEST(CustInfo, RefusesAnEmptyNameAndGivesTheFieldsInHalfWidth) {
 }  // namespace
 
 namespace {
-TEST(Host, IsWorkflowZerosRegisteredHost) {
+TEST(HostRegistration, IsWorkflowZerosHost) {
     CMenuCommon::Register();
     WorkflowHostFactory factory = FindWorkflowHost(0);
     ASSERT_TRUE(factory);
