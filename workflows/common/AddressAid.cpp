@@ -5,6 +5,7 @@
 #include "controls/DateChoice.h"
 #include "core/CodePage.h"
 #include "core/MessageBox.h"
+#include "gui/Controls.h"
 #include "gui/FileDialog.h"
 #include "masters/Masters.h"
 #include "workflows/common/WorkflowServices.h"
@@ -182,4 +183,21 @@ CString BuildMailtoUrl(const CString& address) {
 
 void OpenMailProgram(const CString& address) {
     if (CommonWorkflowServices().openMailUrl) CommonWorkflowServices().openMailUrl(BuildMailtoUrl(address));
+}
+
+void FillPolicyList(CWnd* dlg, int id) {
+    const CString text =
+        CommonWorkflowServices().readHoushinText ? CommonWorkflowServices().readHoushinText() : CString();
+    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
+    if (text.IsEmpty() || !combo) return;
+    combo->ResetContent();
+    int start = 0;
+    for (;;) {
+        const int nl = text.Find('\n', start);
+        CString piece = nl < 0 ? text.Mid(start) : text.Mid(start, nl - start);
+        piece.Trim();
+        if (nl >= 0 || !piece.IsEmpty()) combo->AddString(piece);
+        if (nl < 0) break;
+        start = nl + 1;
+    }
 }

@@ -144,21 +144,8 @@ void CCustInfo::DoDataExchange(CDataExchange* pDX) {
 BOOL CCustInfo::OnInitDialog() {
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(P::IDC_POLICY))) {
         for (const char* p : kPolicies) combo->AddString(p);
-        const CString text =
-            CommonWorkflowServices().readHoushinText ? CommonWorkflowServices().readHoushinText() : CString();
-        if (!text.IsEmpty()) {
-            combo->ResetContent();
-            int start = 0;
-            for (;;) {
-                const int nl = text.Find('\n', start);
-                CString piece = nl < 0 ? text.Mid(start) : text.Mid(start, nl - start);
-                piece.Trim();
-                if (nl >= 0 || !piece.IsEmpty()) combo->AddString(piece);
-                if (nl < 0) break;
-                start = nl + 1;
-            }
-        }
     }
+    FillPolicyList(this, P::IDC_POLICY);
     CAddressAid::EnsureDirectory();
     CDialog::OnInitDialog();
     HideControls(this, {P::IDC_POPUP_CLOSED, P::IDC_POPUP_CHOSEN});

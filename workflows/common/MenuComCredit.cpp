@@ -16,6 +16,7 @@
 #include "model/Cust.h"
 #include "model/CustLock.h"
 #include "workflows/common/ClaimOps.h"
+#include "workflows/common/CreditorEditing.h"
 #include "workflows/common/CreditorListCsv.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/common/SelCredit.h"
@@ -546,27 +547,10 @@ void CMenuComCredit::OnChangeAddress() {
     CCreditDatabase& db = Masters().credits;
     db.EnsureLoaded();
     CViewCredit dlg(this);
-    dlg.m_mode = 1;
-    dlg.m_officialName = cr.officialName, dlg.m_shortName = cr.shortName, dlg.m_branchName = cr.branchName;
-    dlg.m_postalCode = cr.postalCode, dlg.m_address = cr.address1, dlg.m_building = cr.address2;
-    dlg.m_phone = cr.phone, dlg.m_fax = cr.fax;
-    CHontenDatabase& honten = Masters().honten;
-    honten.EnsureLoaded();
-    if (CHonten* h = honten.FindHonten(GetCreditHontenId(cr, db))) {
-        dlg.m_hontenId = h->id, dlg.m_hontenName = h->name, dlg.m_hontenPostal = h->postalCode;
-        dlg.m_hontenAddress = h->address, dlg.m_hontenRep = h->representative;
-    } else {
-        dlg.m_hontenId = 0xFFFF;
-    }
-    dlg.m_register = (OptionWords().extFlags & 0x20000) ? 1 : 0;
-    if (dlg.DoModal() != IDOK) return;
-    const CString oldShort = cr.shortName, oldOfficial = cr.officialName, oldBranch = cr.branchName;
-    const CString oldPostal = cr.postalCode, oldA1 = cr.address1, oldA2 = cr.address2, oldTel = cr.phone,
-                  oldFax = cr.fax;
-    cr.officialName = dlg.m_officialName, cr.shortName = dlg.m_shortName, cr.branchName = dlg.m_branchName;
-    cr.postalCode = dlg.m_postalCode, cr.address1 = dlg.m_address, cr.address2 = dlg.m_building;
-    cr.phone = dlg.m_phone, cr.fax = dlg.m_fax;
-    cr.headOfficeId = dlg.m_hontenId;
+    if (EditCreditorParticulars(dlg, cr) != IDOK) return;
+    CCredit before;
+    before.CopyFrom(cr);
+    TakeCreditorParticulars(dlg, cr);
     if (m_pCust->GetStage() == 4) claim->flags |= CSaikens::flagAddedInBankruptcy;
     if (dlg.m_register) {
         const bool steps = (OptionWords().flags & 0x8000000) != 0;
@@ -588,16 +572,7 @@ void CMenuComCredit::OnChangeAddress() {
         }
         ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
         if (db.SaveUserCredits() && steps) AfxMessageBox("保存に成功しました");
-        if ((oldShort != cr.shortName || oldOfficial != cr.officialName) &&
-            AfxMessageBox("債権者の名称または正式名称が変更されています。\n他の支店も同様に変更しますか？", MB_YESNO) == IDYES)
-            db.RenameCompany(oldShort, cr.shortName, cr.officialName);
-        const bool changed = oldShort != cr.shortName || oldOfficial != cr.officialName || oldTel != cr.phone ||
-                             oldFax != cr.fax || oldPostal != cr.postalCode || oldA1 != cr.address1 ||
-                             oldA2 != cr.address2;
-        CCustLock* lock = DebtorAccess().custLock;
-        if (changed && lock && lock->IsCreditorUsedByOtherCase(oldShort, oldBranch) &&
-            AfxMessageBox("他の債務者に登録されている債権者も同様に書き換えますか？", MB_YESNO) == IDYES)
-            lock->ReplaceCreditorEverywhere(oldShort, oldBranch, cr);
+        PropagateCreditorChange(before, cr);
     }
     m_pCust->SetModified();
     FillList();

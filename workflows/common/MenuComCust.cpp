@@ -117,27 +117,6 @@ CDialogTemplate SendToTemplate() {
 const bool s_registered = AfxRegisterDialogTemplate(PageTemplate()) && AfxRegisterDialogTemplate(SuccessorTemplate()) &&
                           AfxRegisterDialogTemplate(SendToTemplate());
 
-// Fills the policy list from the office's list text: one entry a line, trimmed, empty ones kept
-// except after the last line end.
-void FillPolicyList(CWnd* dlg, int id) {
-    CString text = CommonWorkflowServices().readHoushinText ? CommonWorkflowServices().readHoushinText() : CString();
-    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
-    if (text.IsEmpty() || !combo) return;
-    combo->ResetContent();
-    int start = 0;
-    for (;;) {
-        int nl = text.Find('\n', start);
-        CString piece = nl < 0 ? text.Mid(start) : text.Mid(start, nl - start);
-        piece.Trim();
-        if (nl < 0) {
-            if (!piece.IsEmpty()) combo->AddString(piece);
-            break;
-        }
-        combo->AddString(piece);
-        start = nl + 1;
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

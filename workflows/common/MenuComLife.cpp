@@ -230,14 +230,16 @@ void CMenuComLife::OnTimer(UINT_PTR id) {
     FillGrid();
 }
 
-bool CMenuComLife::EditItem(CRecPay& item, bool income) {
+bool CMenuComLife::EditItem(CRecPay& item, bool income, bool empty) {
     CIncome incomeDlg(this);
     CExpense expenseDlg(this);
     CIncome& dlg = income ? incomeDlg : static_cast<CIncome&>(expenseDlg);
-    dlg.m_name = item.name;
-    dlg.m_monthly = FormatAmountInt(item.monthly);
-    dlg.m_summer = FormatAmountInt(item.summerBonus);
-    dlg.m_winter = FormatAmountInt(item.winterBonus);
+    if (!empty) {
+        dlg.m_name = item.name;
+        dlg.m_monthly = FormatAmountInt(item.monthly);
+        dlg.m_summer = FormatAmountInt(item.summerBonus);
+        dlg.m_winter = FormatAmountInt(item.winterBonus);
+    }
     for (;;) {
         if (dlg.DoModal() != IDOK) return false;
         int m = 0, s = 0, w = 0;
@@ -277,37 +279,18 @@ void CMenuComLife::OnGridDblClk(NMHDR*, LRESULT* result) {
     OnEdit();
 }
 
-void CMenuComLife::OnAddIncome() {
+void CMenuComLife::AddItem(bool income) {
     if (!m_pCust) return;
     auto item = std::make_unique<CRecPay>();
-    item->isIncome = 1;
-    CIncome dlg(this);
-    if (dlg.DoModal() != IDOK) return;
-    item->name = dlg.m_name;
-    if (!ReadItemAmount(dlg.m_monthly, item->monthly) || !ReadItemAmount(dlg.m_summer, item->summerBonus) ||
-        !ReadItemAmount(dlg.m_winter, item->winterBonus)) {
-        AfxMessageBox("金額が大きすぎます。入力し直してください");
-        return;
-    }
+    item->isIncome = income ? 1 : 0;
+    item->monthly = item->summerBonus = item->winterBonus = 0;
+    if (!EditItem(*item, income, true)) return;
     m_pCust->Housekeeping1.Add(item.release());
     Refresh();
 }
 
-void CMenuComLife::OnAddExpense() {
-    if (!m_pCust) return;
-    auto item = std::make_unique<CRecPay>();
-    item->isIncome = 0;
-    CExpense dlg(this);
-    if (dlg.DoModal() != IDOK) return;
-    item->name = dlg.m_name;
-    if (!ReadItemAmount(dlg.m_monthly, item->monthly) || !ReadItemAmount(dlg.m_summer, item->summerBonus) ||
-        !ReadItemAmount(dlg.m_winter, item->winterBonus)) {
-        AfxMessageBox("金額が大きすぎます。入力し直してください");
-        return;
-    }
-    m_pCust->Housekeeping1.Add(item.release());
-    Refresh();
-}
+void CMenuComLife::OnAddIncome() { AddItem(true); }
+void CMenuComLife::OnAddExpense() { AddItem(false); }
 
 void CMenuComLife::OnDelete() {
     if (!m_pCust) return;

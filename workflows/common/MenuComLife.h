@@ -46,7 +46,8 @@ private:
     void Refresh();
     void SetCell(int row, int col, const CString& text, int align, COLORREF back = 0xFFFFFF);
     // Edits an item in dialog 233 or 234; true on OK.
-    bool EditItem(CRecPay& item, bool income);
+    bool EditItem(CRecPay& item, bool income, bool empty = false);
+    void AddItem(bool income);
 
     int m_incomeBlock = 4, m_expenseBlock = 12;
     std::vector<CRecPay*> m_rowItems;

@@ -11,6 +11,7 @@
 #include "model/Cust.h"
 #include "model/CustLock.h"
 #include "workflows/common/ClaimOps.h"
+#include "workflows/common/CreditorEditing.h"
 #include "workflows/common/MenuComCredit.h"
 
 namespace {
@@ -336,22 +337,8 @@ void CSelCredit::OnEdit() {
     if (!m_pChosen) return;
     CCredit& rec = *m_pChosen;
     CCreditDatabase& db = Masters().credits;
-    CHontenDatabase& honten = Masters().honten;
-    honten.EnsureLoaded();
     CViewCredit dlg(this);
-    dlg.m_mode = 1;
-    dlg.m_officialName = rec.officialName, dlg.m_shortName = rec.shortName, dlg.m_branchName = rec.branchName;
-    dlg.m_postalCode = rec.postalCode, dlg.m_address = rec.address1, dlg.m_building = rec.address2;
-    dlg.m_phone = rec.phone, dlg.m_fax = rec.fax;
-    if (CHonten* h = honten.FindHonten(GetCreditHontenId(rec, db))) {
-        dlg.m_hontenId = h->id, dlg.m_hontenName = h->name, dlg.m_hontenPostal = h->postalCode;
-        dlg.m_hontenAddress = h->address, dlg.m_hontenRep = h->representative;
-    } else {
-        dlg.m_hontenId = 0xFFFF;
-    }
-    const int oldHead = dlg.m_hontenId;
-    dlg.m_register = (OptionWords().extFlags & 0x20000) ? 1 : 0;
-    const INT_PTR r = dlg.DoModal();
+    const int r = EditCreditorParticulars(dlg, rec);
     if (r == CViewCredit::IDC_RESULT_DELETE) {
         rec.flags |= 0x2;
         if (m_bFromUser) {
@@ -366,18 +353,10 @@ void CSelCredit::OnEdit() {
         UpdateData(FALSE);
         return;
     }
-    if (r != IDOK) return;
-    const bool same = dlg.m_officialName == rec.officialName && dlg.m_shortName == rec.shortName &&
-                      dlg.m_branchName == rec.branchName && dlg.m_postalCode == rec.postalCode &&
-                      dlg.m_address == rec.address1 && dlg.m_building == rec.address2 && dlg.m_phone == rec.phone &&
-                      dlg.m_fax == rec.fax && dlg.m_hontenId == oldHead;
-    if (same) return;
-    const CString oldShort = rec.shortName, oldOfficial = rec.officialName, oldBranch = rec.branchName;
-    const CString oldTel = rec.phone, oldFax = rec.fax, oldPostal = rec.postalCode, oldA1 = rec.address1,
-                  oldA2 = rec.address2;
-    rec.officialName = dlg.m_officialName, rec.shortName = dlg.m_shortName, rec.branchName = dlg.m_branchName;
-    rec.postalCode = dlg.m_postalCode, rec.address1 = dlg.m_address, rec.address2 = dlg.m_building;
-    rec.phone = dlg.m_phone, rec.fax = dlg.m_fax, rec.headOfficeId = dlg.m_hontenId;
+    if (r != IDOK || !CreditorParticularsChanged(dlg, rec)) return;
+    CCredit before;
+    before.CopyFrom(rec);
+    TakeCreditorParticulars(dlg, rec);
     CMyIndex* entry = db.FindIndexEntry(rec.code);
     if (entry) entry->headOfficeId = dlg.m_hontenId;
     if (!m_bFromUser) {
@@ -395,18 +374,6 @@ void CSelCredit::OnEdit() {
     ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
     db.SaveUserCredits();
     ShowInfo();
-    if (dlg.m_register) {
-        const CCredit& now = *m_pChosen;
-        if ((oldShort != now.shortName || oldOfficial != now.officialName) &&
-            AfxMessageBox("債権者の名称または正式名称が変更されています。\n他の支店も同様に変更しますか？", MB_YESNO) == IDYES)
-            db.RenameCompany(oldShort, now.shortName, now.officialName);
-        const bool changed = oldShort != now.shortName || oldOfficial != now.officialName || oldTel != now.phone ||
-                             oldFax != now.fax || oldPostal != now.postalCode || oldA1 != now.address1 ||
-                             oldA2 != now.address2;
-        CCustLock* lock = DebtorAccess().custLock;
-        if (changed && lock && lock->IsCreditorUsedByOtherCase(oldShort, oldBranch) &&
-            AfxMessageBox("他の債務者に登録されている債権者も同様に書き換えますか？", MB_YESNO) == IDYES)
-            lock->ReplaceCreditorEverywhere(oldShort, oldBranch, now);
-    }
+    if (dlg.m_register) PropagateCreditorChange(before, *m_pChosen);
     UpdateData(FALSE);
 }

@@ -365,4 +365,32 @@ TEST_F(CreditorsPage, RightClickMenusAndIgnoredDrops) {
     EXPECT_EQ(cust.CreditList[0]->credit.shortName, "社1");
 }
 
+TEST_F(CreditorsPage, CorrectingAMakerRecordKeepsTheCorrectionInTheUserList) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CDialogDriver sel(*page->Registration());
+    sel.SelectString(CSelCredit::IDC_COMPANY, "さくらクレジット");
+    sel.SelectString(CSelCredit::IDC_BRANCH, "本社");
+    CCreditDatabase& db = Masters().credits;
+    const INT_PTR users = db.UserCredits().GetSize();
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    sel.Click(CSelCredit::IDC_EDIT);
+    EXPECT_EQ(db.UserCredits().GetSize(), users);  // nothing changed: nothing saved
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CCreditForm::IDC_PHONE), "03-0000-0201");
+        d.SetText(CCreditForm::IDC_PHONE, "03-9999-0201");
+        d.Check(CCreditForm::IDC_REGISTER, false);
+        d.Click(IDOK);
+    });
+    sel.Click(CSelCredit::IDC_EDIT);
+    ASSERT_EQ(db.UserCredits().GetSize(), users + 1);
+    const CCredit& copy = *db.UserCredits()[users];
+    EXPECT_EQ(copy.code, 3);
+    EXPECT_EQ(copy.phone, "03-9999-0201");
+    EXPECT_NE(sel.Text(CSelCredit::IDC_INFO).Find("03-9999-0201"), -1);
+    // The user list is the one registered now.
+    sel.Click(IDOK);
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(cust.CreditList[0]->credit.phone, "03-9999-0201");
+}
+
 }  // namespace

@@ -342,3 +342,19 @@ TEST(HostRegistration, IsWorkflowZerosHost) {
     host->DestroyWindow();
 }
 }  // namespace
+
+namespace {
+TEST(PolicyList, TheOfficeListReplacesTheItems) {
+    CommonWorkflowServices().readHoushinText = [] { return CString(" 任意整理 \n\n破産\n 再生 "); };
+    CCust cust;
+    FakeMenu menu;
+    menu.cust = &cust;
+    auto host = OpenHost(menu);
+    auto* combo = static_cast<CComboBox*>(host->CurrentPage()->GetDlgItem(CMenuComCust::IDC_POLICY));
+    std::vector<CString> items;
+    for (int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetLBText(i));
+    EXPECT_EQ(items, (std::vector<CString>{"任意整理", "", "破産", "再生"}));
+    CommonWorkflowServices().readHoushinText = nullptr;
+    host->DestroyWindow();
+}
+}  // namespace
