@@ -12,37 +12,7 @@ using P = CMenuComCust;  // the same control ids as the debtor page
 
 CDialogTemplate Template() {
     CDialogTemplate t(CCustInfo::IDD, "債務者情報", 600, 270);
-    CFormColumn a(t, 4, 4, 88, 98);
-    a.Edit("債務者名：", P::IDC_NAME)
-        .Edit("よみ：", P::IDC_READING)
-        .Edit("受付窓口：", P::IDC_DESK)
-        .Combo("処理方針：", P::IDC_POLICY)
-        .Edit("受任日：", P::IDC_ACCEPT)
-        .Edit("登録日：", P::IDC_REGISTERED)
-        .Edit("担当：", P::IDC_STAFF)
-        .EditButton("生年月日：", P::IDC_BIRTH, P::IDC_BIRTH_PICK, kDateMark)
-        .Edit("旧姓・通称：", P::IDC_OLD_NAME)
-        .Edit("旧姓よみ：", P::IDC_OLD_NAME_READING);
-    t.LText(-1, "性別：", a.X(), a.Y() + 2, 60, 10);
-    t.RadioButton(P::IDC_MALE, "男", a.FieldX(), a.Y(), 30, 12, WS_GROUP);
-    t.RadioButton(P::IDC_FEMALE, "女", a.FieldX() + 34, a.Y(), 30, 12);
-    a.Skip(CFormColumn::kRow).Edit("聴取担当：", P::IDC_HEARING);
-
-    CFormColumn b(t, 196, 4, 46, 150);
-    b.EditButton("郵便番号：", P::IDC_POSTAL, P::IDC_POSTAL_FIND, kPostalMark)
-        .Edit("管理番号：", P::IDC_NUMBER_ID)
-        .EditButton("住所：", P::IDC_ADDRESS, P::IDC_ADDRESS_POPUP, kListMark)
-        .Edit("", P::IDC_BUILDING)
-        .EditButton("本籍地：", P::IDC_BORN, P::IDC_BORN_POPUP, kListMark)
-        .EditButton("旧住所：", P::IDC_OLD_ADDRESS, P::IDC_OLD_ADDRESS_POPUP, kListMark)
-        .Edit("電話番号：", P::IDC_TEL)
-        .Edit("携帯電話：", P::IDC_MOBILE)
-        .EditButton("Eメール：", P::IDC_EMAIL, P::IDC_MAIL, "メール作成", 42)
-        .Edit("紹介者：", P::IDC_INTRODUCE)
-        .MultiEdit("注意事項：", P::IDC_ATTENTION, 3)
-        .Text("緊急時の連絡先")
-        .Edit("住所：", P::IDC_EMERGENCY_ADDRESS)
-        .Edit("電話番号：", P::IDC_EMERGENCY_TEL);
+    AddDebtorColumns(t, false);
 
     CFormColumn c(t, 400, 4, 106, 94);
     c.Edit("勤務先：", P::IDC_OFFICE)
@@ -117,28 +87,7 @@ void CCustInfo::DoDataExchange(CDataExchange* pDX) {
     };
     for (auto [id, edit] : wrappers) DDX_Control(pDX, id, *edit);
     DDX_Control(pDX, P::IDC_PHOTO, m_photo);
-    const std::pair<int, CString*> texts[] = {
-        {P::IDC_NAME, &f.name},           {P::IDC_DESK, &f.desk},
-        {P::IDC_READING, &f.reading},     {P::IDC_ACCEPT, &f.acceptDate},
-        {P::IDC_REGISTERED, &f.registered}, {P::IDC_STAFF, &f.staff},
-        {P::IDC_BIRTH, &f.birth},         {P::IDC_OLD_NAME, &f.oldName},
-        {P::IDC_OLD_NAME_READING, &f.oldNameReading}, {P::IDC_HEARING, &f.hearingStaff},
-        {P::IDC_POSTAL, &f.postcode},     {P::IDC_NUMBER_ID, &f.numberId},
-        {P::IDC_ADDRESS, &f.address1},    {P::IDC_BUILDING, &f.address2},
-        {P::IDC_BORN, &f.born},           {P::IDC_OLD_ADDRESS, &f.oldAddress},
-        {P::IDC_TEL, &f.tel},             {P::IDC_MOBILE, &f.mobile},
-        {P::IDC_EMAIL, &f.email},         {P::IDC_INTRODUCE, &f.introduce},
-        {P::IDC_ATTENTION, &f.attention}, {P::IDC_EMERGENCY_ADDRESS, &f.emergencyAddress},
-        {P::IDC_EMERGENCY_TEL, &f.emergencyTel}, {P::IDC_OFFICE, &f.office},
-        {P::IDC_OFFICE_TEL, &f.officeTel}, {P::IDC_AGREEMENT, &f.agreement},
-        {P::IDC_PRESIDENT, &f.president}, {P::IDC_REMARKS, &f.remarks},
-    };
-    for (auto [id, text] : texts) DDX_Text(pDX, id, *text);
-    DDX_CBString(pDX, P::IDC_POLICY, f.policy);
-    DDX_Radio(pDX, P::IDC_MALE, f.sex);
-    DDX_Check(pDX, P::IDC_COMPANY, f.company);
-    DDX_Check(pDX, P::IDC_TRUSTEE, f.trustee);
-    DDX_Check(pDX, P::IDC_NO_NOTICE, f.noNoticeYet);
+    ExchangeDebtorFields(pDX, f, false);
 }
 
 BOOL CCustInfo::OnInitDialog() {

@@ -11,8 +11,9 @@ namespace {
 
 using P = CMenuComCust;
 
-CDialogTemplate PageTemplate() {
-    CDialogTemplate t(P::IDD, "", 600, 292, WS_CHILD);
+}  // namespace
+
+void AddDebtorColumns(CDialogTemplate& t, bool page) {
     CFormColumn a(t, 4, 4, 88, 98);
     a.Edit("債務者名：", P::IDC_NAME)
         .Edit("よみ：", P::IDC_READING)
@@ -20,21 +21,21 @@ CDialogTemplate PageTemplate() {
         .Combo("処理方針：", P::IDC_POLICY)
         .Edit("受任日：", P::IDC_ACCEPT)
         .Edit("登録日：", P::IDC_REGISTERED)
-        .Edit("担当：", P::IDC_STAFF)
-        .Edit("担当着任日：", P::IDC_STAFF_START)
-        .EditButton("生年月日：", P::IDC_BIRTH, P::IDC_BIRTH_PICK, kDateMark)
+        .Edit("担当：", P::IDC_STAFF);
+    if (page) a.Edit("担当着任日：", P::IDC_STAFF_START);
+    a.EditButton("生年月日：", P::IDC_BIRTH, P::IDC_BIRTH_PICK, kDateMark)
         .Edit("旧姓・通称：", P::IDC_OLD_NAME)
         .Edit("旧姓よみ：", P::IDC_OLD_NAME_READING);
     t.LText(-1, "性別：", a.X(), a.Y() + 2, 60, 10);
     t.RadioButton(P::IDC_MALE, "男", a.FieldX(), a.Y(), 30, 12, WS_GROUP);
     t.RadioButton(P::IDC_FEMALE, "女", a.FieldX() + 34, a.Y(), 30, 12);
-    a.Skip(CFormColumn::kRow)
-        .Edit("聴取担当：", P::IDC_HEARING)
-        .Combo("債務者一覧用マーク：", P::IDC_MARK, CBS_DROPDOWN, 50)
-        .Edit("事件終了日：", P::IDC_CASE_END)
-        .Edit("辞任日：", P::IDC_RESIGN)
-        .Edit("契約方法：", P::IDC_CONTRACT)
-        .Edit("確認者：", P::IDC_CHECKER);
+    a.Skip(CFormColumn::kRow).Edit("聴取担当：", P::IDC_HEARING);
+    if (page)
+        a.Combo("債務者一覧用マーク：", P::IDC_MARK, CBS_DROPDOWN, 50)
+            .Edit("事件終了日：", P::IDC_CASE_END)
+            .Edit("辞任日：", P::IDC_RESIGN)
+            .Edit("契約方法：", P::IDC_CONTRACT)
+            .Edit("確認者：", P::IDC_CHECKER);
 
     CFormColumn b(t, 196, 4, 46, 150);
     b.EditButton("郵便番号：", P::IDC_POSTAL, P::IDC_POSTAL_FIND, kPostalMark)
@@ -49,14 +50,49 @@ CDialogTemplate PageTemplate() {
         .Edit("紹介者：", P::IDC_INTRODUCE)
         .MultiEdit("注意事項：", P::IDC_ATTENTION, 3)
         .Skip(2);
-    const int heirY = b.Y();
-    b.EditButton("相続人：", P::IDC_HEIR, P::IDC_HEIR_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
-    (void)heirY;
-    b.Text("緊急時の連絡先")
-        .Edit("住所：", P::IDC_EMERGENCY_ADDRESS)
-        .Edit("電話番号：", P::IDC_EMERGENCY_TEL)
-        .Edit("勤務先：", P::IDC_OFFICE)
-        .Edit("電話番号：", P::IDC_OFFICE_TEL);
+    if (page) b.EditButton("相続人：", P::IDC_HEIR, P::IDC_HEIR_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
+    b.Text("緊急時の連絡先").Edit("住所：", P::IDC_EMERGENCY_ADDRESS).Edit("電話番号：", P::IDC_EMERGENCY_TEL);
+    if (page) b.Edit("勤務先：", P::IDC_OFFICE).Edit("電話番号：", P::IDC_OFFICE_TEL);
+}
+
+void ExchangeDebtorFields(CDataExchange* pDX, CDebtorFields& f, bool page) {
+    const std::pair<int, CString*> texts[] = {
+        {P::IDC_NAME, &f.name},           {P::IDC_DESK, &f.desk},
+        {P::IDC_READING, &f.reading},     {P::IDC_ACCEPT, &f.acceptDate},
+        {P::IDC_REGISTERED, &f.registered}, {P::IDC_STAFF, &f.staff},
+        {P::IDC_BIRTH, &f.birth},         {P::IDC_OLD_NAME, &f.oldName},
+        {P::IDC_OLD_NAME_READING, &f.oldNameReading}, {P::IDC_HEARING, &f.hearingStaff},
+        {P::IDC_POSTAL, &f.postcode},     {P::IDC_NUMBER_ID, &f.numberId},
+        {P::IDC_ADDRESS, &f.address1},    {P::IDC_BUILDING, &f.address2},
+        {P::IDC_BORN, &f.born},           {P::IDC_OLD_ADDRESS, &f.oldAddress},
+        {P::IDC_TEL, &f.tel},             {P::IDC_MOBILE, &f.mobile},
+        {P::IDC_EMAIL, &f.email},         {P::IDC_INTRODUCE, &f.introduce},
+        {P::IDC_ATTENTION, &f.attention}, {P::IDC_EMERGENCY_ADDRESS, &f.emergencyAddress},
+        {P::IDC_EMERGENCY_TEL, &f.emergencyTel}, {P::IDC_OFFICE, &f.office},
+        {P::IDC_OFFICE_TEL, &f.officeTel}, {P::IDC_AGREEMENT, &f.agreement},
+        {P::IDC_PRESIDENT, &f.president}, {P::IDC_REMARKS, &f.remarks},
+    };
+    for (auto [id, text] : texts) DDX_Text(pDX, id, *text);
+    DDX_CBString(pDX, P::IDC_POLICY, f.policy);
+    DDX_Radio(pDX, P::IDC_MALE, f.sex);
+    DDX_Check(pDX, P::IDC_COMPANY, f.company);
+    DDX_Check(pDX, P::IDC_TRUSTEE, f.trustee);
+    DDX_Check(pDX, P::IDC_NO_NOTICE, f.noNoticeYet);
+    if (!page) return;
+    const std::pair<int, CString*> pageTexts[] = {
+        {P::IDC_STAFF_START, &f.staffStart}, {P::IDC_HEIR, &f.heirName}, {P::IDC_ACCOUNT, &f.accountText},
+        {P::IDC_BALANCE, &f.balance},        {P::IDC_CASE_END, &f.caseEnd}, {P::IDC_RESIGN, &f.resign},
+        {P::IDC_CONTRACT, &f.contract},      {P::IDC_CHECKER, &f.checker},
+    };
+    for (auto [id, text] : pageTexts) DDX_Text(pDX, id, *text);
+    DDX_CBString(pDX, P::IDC_MARK, f.mark);
+}
+
+namespace {
+
+CDialogTemplate PageTemplate() {
+    CDialogTemplate t(P::IDD, "", 600, 292, WS_CHILD);
+    AddDebtorColumns(t, true);
 
     CFormColumn c(t, 400, 4, 106, 94);
     c.Edit("契約書による過払報酬額：", P::IDC_AGREEMENT)
@@ -171,48 +207,7 @@ void CMenuComCust::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_BALANCE, m_editBalance);
     DDX_Control(pDX, IDC_ATTENTION, m_editAttention);
     DDX_Control(pDX, IDC_PHOTO, m_photo);
-    DDX_Text(pDX, IDC_NAME, f.name);
-    DDX_Text(pDX, IDC_DESK, f.desk);
-    DDX_CBString(pDX, IDC_POLICY, f.policy);
-    DDX_Text(pDX, IDC_READING, f.reading);
-    DDX_Text(pDX, IDC_ACCEPT, f.acceptDate);
-    DDX_Text(pDX, IDC_REGISTERED, f.registered);
-    DDX_Text(pDX, IDC_STAFF, f.staff);
-    DDX_Text(pDX, IDC_STAFF_START, f.staffStart);
-    DDX_Text(pDX, IDC_BIRTH, f.birth);
-    DDX_Text(pDX, IDC_OLD_NAME, f.oldName);
-    DDX_Text(pDX, IDC_OLD_NAME_READING, f.oldNameReading);
-    DDX_Radio(pDX, IDC_MALE, f.sex);
-    DDX_Text(pDX, IDC_HEARING, f.hearingStaff);
-    DDX_CBString(pDX, IDC_MARK, f.mark);
-    DDX_Text(pDX, IDC_POSTAL, f.postcode);
-    DDX_Text(pDX, IDC_NUMBER_ID, f.numberId);
-    DDX_Text(pDX, IDC_ADDRESS, f.address1);
-    DDX_Text(pDX, IDC_BUILDING, f.address2);
-    DDX_Text(pDX, IDC_BORN, f.born);
-    DDX_Text(pDX, IDC_OLD_ADDRESS, f.oldAddress);
-    DDX_Text(pDX, IDC_TEL, f.tel);
-    DDX_Text(pDX, IDC_MOBILE, f.mobile);
-    DDX_Text(pDX, IDC_EMAIL, f.email);
-    DDX_Text(pDX, IDC_INTRODUCE, f.introduce);
-    DDX_Text(pDX, IDC_ATTENTION, f.attention);
-    DDX_Text(pDX, IDC_HEIR, f.heirName);
-    DDX_Text(pDX, IDC_EMERGENCY_ADDRESS, f.emergencyAddress);
-    DDX_Text(pDX, IDC_EMERGENCY_TEL, f.emergencyTel);
-    DDX_Text(pDX, IDC_OFFICE, f.office);
-    DDX_Text(pDX, IDC_OFFICE_TEL, f.officeTel);
-    DDX_Text(pDX, IDC_AGREEMENT, f.agreement);
-    DDX_Text(pDX, IDC_ACCOUNT, f.accountText);
-    DDX_Text(pDX, IDC_BALANCE, f.balance);
-    DDX_Check(pDX, IDC_COMPANY, f.company);
-    DDX_Text(pDX, IDC_PRESIDENT, f.president);
-    DDX_Check(pDX, IDC_TRUSTEE, f.trustee);
-    DDX_Check(pDX, IDC_NO_NOTICE, f.noNoticeYet);
-    DDX_Text(pDX, IDC_REMARKS, f.remarks);
-    DDX_Text(pDX, IDC_CASE_END, f.caseEnd);
-    DDX_Text(pDX, IDC_RESIGN, f.resign);
-    DDX_Text(pDX, IDC_CONTRACT, f.contract);
-    DDX_Text(pDX, IDC_CHECKER, f.checker);
+    ExchangeDebtorFields(pDX, f, true);
 }
 
 BOOL CMenuComCust::OnInitDialog() {

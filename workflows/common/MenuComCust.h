@@ -78,6 +78,11 @@ private:
     CRect m_rcInitial;
 };
 
+// The two columns of debtor fields the page and the new-debtor dialog share (page: with the page's
+// own fields), and their data exchange.
+void AddDebtorColumns(CDialogTemplate& t, bool page);
+void ExchangeDebtorFields(CDataExchange* pDX, CDebtorFields& f, bool page);
+
 // Dialog 196: the heir's nine texts.
 class CSuccessorDlg : public CDialog {
 public:
