@@ -210,6 +210,7 @@ BOOL CMenuComDoc::OnInitDialog() {
     if (m_pCust) {
         const __time64_t t = m_pCust->investigationDeadline.GetTime();
         m_deadline = t > 0 ? FormatDateTime(t, 1) : CString();
+        m_deadlineLoaded = m_deadline;
         m_progress = m_pCust->BuildProgressList();
     }
     return CDocumentPage::OnInitDialog();
@@ -222,7 +223,7 @@ void CMenuComDoc::SaveToCase() {
     // A deadline that cannot be read is reported and the stored one kept.
     if (m_deadline.IsEmpty()) {
         m_pCust->investigationDeadline = CTime(0);
-    } else {
+    } else if (m_deadline != m_deadlineLoaded) {
         const __time64_t t = ParseDateTimeQuiet(m_deadline);
         if (t > 0)
             m_pCust->investigationDeadline = CTime(t);

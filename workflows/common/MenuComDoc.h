@@ -42,6 +42,8 @@ public:
     void StoreBeforeLeaving() override { SaveToCase(); }
 
     CString m_deadline, m_progress;
+    // The deadline as loaded: an unchanged text keeps the stored moment.
+    CString m_deadlineLoaded;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

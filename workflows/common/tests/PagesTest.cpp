@@ -3,6 +3,7 @@
 #include "controls/Prompts.h"
 #include "workflows/common/MenuComDoc.h"
 #include "workflows/common/MenuComLife.h"
+#include "workflows/common/MenuComCust.h"
 
 namespace {
 
@@ -220,6 +221,80 @@ TEST_F(Pages, LegalSupportCentreTitlesAndLabels) {
     CDialogDriver(page).Click(CDocumentPage::IDC_LABELS);
     EXPECT_EQ(source, 4);
     EXPECT_EQ(loads, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pages, UntouchedPagesAndDialogsStoreWhatTheyLoaded) {
+    FillDebtor(cust);
+    cust.caseLog = "一行目\r\n二行目\r\n";
+    cust.investigationDeadline = CTime(2024, 8, 1, 0, 0, 0);
+    cust.MonthOfSummerBonus = 7;
+    cust.MonthOfWinterBonus = 1;
+    auto* income = new CRecPay;
+    income->isIncome = 1;
+    income->name = "給料";
+    income->monthly = 200000;
+    income->summerBonus = 100000;
+    cust.Housekeeping1.Add(income);
+    auto* rent = new CRecPay;
+    rent->name = "住居費";
+    rent->monthly = 80000;
+    cust.Housekeeping1.Add(rent);
+    cust.PayableOnMonth = 120000;
+    cust.PayableOnSummerBonus = 100000;
+    cust.PayableOnWinterBonus = 0;
+    cust.flags |= CCust::flagHouseholdEntered;
+    cust.Successor.name = "相続花子";
+    cust.Successor.address = "東京都";
+    cust.Successor.birthDate = "1980/1/1";
+    const std::vector<BYTE> before = CaseBytes(cust);
+    menu.openAt = true;
+    menu.tab = 2;
+    host = OpenHost(menu);
+    for (int tab : {3, 4, 0, 2}) CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, tab);
+    host->SaveActivePage();
+    EXPECT_EQ(CaseBytes(cust), before);
+    // The heir and addressee dialogs give back what they were given.
+    CSuccessorDlg heir;
+    heir.Load(cust.Successor);
+    CUiDriver::Instance().OnDialog(CSuccessorDlg::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    ASSERT_EQ(heir.DoModal(), IDOK);
+    CSuccessor back;
+    heir.Store(back);
+    EXPECT_EQ(back.name, "相続花子");
+    EXPECT_EQ(back.address, "東京都");
+    EXPECT_EQ(back.birthDate, "1980/1/1");
+    CSendToDlg sendTo;
+    sendTo.m_postal = cust.sendToPostcode;
+    sendTo.m_address = cust.sendToAddress;
+    CUiDriver::Instance().OnDialog(CSendToDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "書類の送付先指定");
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(sendTo.DoModal(), IDOK);
+    EXPECT_EQ(sendTo.m_address, cust.sendToAddress);
+}
+
+TEST_F(Pages, TypedMemoDeadlineAndMonthsReachTheCase) {
+    CMenuComDoc& page = Open<CMenuComDoc>(3);
+    CDialogDriver d(page);
+    d.SetText(CDocumentPage::IDC_MEMO, "メモ");
+    d.SetText(CMenuComDoc::IDC_DEADLINE, "2024/9/30");
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 2);
+    EXPECT_EQ(cust.caseLog, "メモ");
+    EXPECT_EQ(cust.investigationDeadline.GetTime(), ParseDateTimeQuiet("2024/9/30"));
+    // A deadline that cannot be read is reported and the stored one kept.
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 3);
+    CDialogDriver(*host->CurrentPage()).SetText(CMenuComDoc::IDC_DEADLINE, "いつか");
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 4);
+    EXPECT_EQ(cust.investigationDeadline.GetTime(), ParseDateTimeQuiet("2024/9/30"));
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    CDialogDriver(*host->CurrentPage()).SetText(CDocumentPage::IDC_MEMO, "法テラスのメモ");
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 0);
+    EXPECT_EQ(cust.caseLog, "法テラスのメモ");
 }
 
 }  // namespace
