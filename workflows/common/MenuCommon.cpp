@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "recalc/dialogs/History.h"
 #include "model/Cust.h"
@@ -60,6 +61,9 @@ CCommonWorkflowServices& CommonWorkflowServices() {
     static CCommonWorkflowServices services = [] {
         CCommonWorkflowServices s;
         s.historySum = OpenFirstLoanHistory;
+        s.ensureTerasuLoaded = [] {
+            if (Masters().terasu.List().GetSize() == 0) Masters().terasu.Load();
+        };
         return s;
     }();
     return services;

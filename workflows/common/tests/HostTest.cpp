@@ -358,3 +358,76 @@ TEST(PolicyList, TheOfficeListReplacesTheItems) {
     host->DestroyWindow();
 }
 }  // namespace
+
+#include "controls/AccountDlg.h"
+
+namespace {
+
+class DebtorAids : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menu.cust = &cust;
+        host = OpenHost(menu);
+        page = static_cast<CMenuComCust*>(host->CurrentPage());
+    }
+    void TearDown() override { host->DestroyWindow(); }
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuCommon> host;
+    CMenuComCust* page = nullptr;
+};
+
+TEST_F(DebtorAids, PostalLookupNeedsAnAddressAndAPopupLocksTheAidButtons) {
+    CDialogDriver d(*page);
+    d.Click(CMenuComCust::IDC_POSTAL_FIND);
+    ASSERT_FALSE(CUiDriver::Instance().MessageBoxes().empty());
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().back().text, "住所を先に入力してください");
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().back().Icon(), (UINT)MB_ICONWARNING);
+
+    d.SetText(CMenuComCust::IDC_OLD_ADDRESS, "");
+    d.Click(CMenuComCust::IDC_OLD_ADDRESS_POPUP);
+    ASSERT_NE(page->Aid().Mode(), 0);
+    EXPECT_EQ((page->Aid().Mode() - 1) / 2, 2);  // the former address's popup
+    for (int id : {CMenuComCust::IDC_ADDRESS_POPUP, CMenuComCust::IDC_BORN_POPUP, CMenuComCust::IDC_OLD_ADDRESS_POPUP,
+                   CMenuComCust::IDC_POSTAL_FIND, CMenuComCust::IDC_BIRTH_PICK})
+        EXPECT_FALSE(d.IsEnabled(id)) << id;
+    page->SendMessage(WM_COMMAND, CMenuComCust::IDC_POPUP_CLOSED, 0);
+    EXPECT_EQ(page->Aid().Mode(), 0);
+    EXPECT_TRUE(d.IsEnabled(CMenuComCust::IDC_POSTAL_FIND));
+}
+
+TEST_F(DebtorAids, ClosingTheMarkListNamesTheMarkOnTheMenusCheckBox) {
+    CDialogDriver d(*page);
+    CWnd* check = menu.window.GetDlgItem(CMenuComCust::IDC_MENU_MARK);
+    d.Select(CMenuComCust::IDC_MARK, 9);  // ★
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CMenuComCust::IDC_MARK, CBN_CLOSEUP), 0);
+    EXPECT_EQ(check->GetWindowText(), "債務者一覧に★マークを付ける");
+    d.Select(CMenuComCust::IDC_MARK, 0);  // なし
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CMenuComCust::IDC_MARK, CBN_CLOSEUP), 0);
+    EXPECT_EQ(check->GetWindowText(), "債務者一覧に◎マークを付ける");
+}
+
+TEST_F(DebtorAids, TheAccountGoesThroughTheDetailedEditorWhenAsked) {
+    CUiDriver::Instance().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        d.SetText(CAccountSmall::IDC_BANK, "みどり銀行");
+        d.Click(CAccountSmall::IDC_DETAIL);
+    });
+    CUiDriver::Instance().OnDialog(CAccountLarge::IDD, [](CDialogDriver& d) {
+        d.SetText(CAccountLarge::IDC_CUSTOMER, "123");
+        d.Click(IDOK);
+    });
+    CDialogDriver(*page).Click(CMenuComCust::IDC_ACCOUNT_SET);
+    EXPECT_EQ(cust.transferAccount.BankName, "みどり銀行");
+    EXPECT_EQ(cust.transferAccount.ExtraNumber, "123");
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_EQ(CDialogDriver(*page).Text(CMenuComCust::IDC_ACCOUNT), cust.transferAccount.GetDisplayText());
+    // Cancelled: the case keeps its account.
+    CUiDriver::Instance().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        d.SetText(CAccountSmall::IDC_BANK, "別の銀行");
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(*page).Click(CMenuComCust::IDC_ACCOUNT_SET);
+    EXPECT_EQ(cust.transferAccount.BankName, "みどり銀行");
+}
+
+}  // namespace
