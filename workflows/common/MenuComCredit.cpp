@@ -15,6 +15,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
+#include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/ClaimOps.h"
 #include "workflows/common/CreditorEditing.h"
 #include "workflows/common/CreditorListCsv.h"
@@ -364,14 +365,14 @@ void CMenuComCredit::OnPrint() {
 void CMenuComCredit::OnCsv() { PopupAt(GetDlgItem(IDC_CSV), {{IDC_CSV_EXPORT, "出力"}, {IDC_CSV_IMPORT, "入力"}}); }
 
 void CMenuComCredit::OnPrintWord() {
-    if (!m_pCust || !CommonWorkflowServices().createDocument) return;
-    CPageDocumentRequest r;
+    if (!m_pCust) return;
+    CHistoryPrintRequest r;
     r.category = "共通処理/債権者情報";
     r.buttonTitle = "印刷";
     r.pattern = "債権者一覧*.TXT";
     r.dialogId = IDD;
     r.controlId = IDC_PRINT;
-    CommonWorkflowServices().createDocument(*m_pCust, r, this);
+    HistoryDocuments().CreateCaseDocument(*m_pCust, r);
     FillList();
 }
 

@@ -5,6 +5,7 @@
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/AddressAid.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/common/WorkflowServices.h"
@@ -150,8 +151,8 @@ void CDocumentPage::ReloadMemo() {
     if (m_hWnd) UpdateData(FALSE);
 }
 
-void CDocumentPage::MakeDocument(const CPageDocumentRequest& request) {
-    if (m_pCust && CommonWorkflowServices().createDocument) CommonWorkflowServices().createDocument(*m_pCust, request, this);
+void CDocumentPage::MakeDocument(const CHistoryPrintRequest& request) {
+    if (m_pCust) HistoryDocuments().CreateCaseDocument(*m_pCust, request);
     ReloadMemo();
     RefreshButtonCaptions();
 }
@@ -277,13 +278,13 @@ void CMenuComDoc::OnDocument(UINT id) {
         AfxMessageBox("債務者情報で，「まだ受任通知を作成しない」にチェックされています。");
         return;
     }
-    CPageDocumentRequest r;
+    CHistoryPrintRequest r;
     r.category = "共通処理/書類作成";
     r.buttonTitle = m_pCust->FlagCorp ? button->companyTitle : button->personTitle;
     r.pattern = button->pattern;
     r.dialogId = IDD;
     r.controlId = (int)id;
-    r.claimFlag = button->claimFlag;
+    r.creditorFlag = (int)button->claimFlag;
     MakeDocument(r);
 }
 
@@ -339,7 +340,7 @@ void CMenuComTerasu::OnDocument(UINT id) {
         if ((UINT)b.id == id) button = &b;
     if (!button || !m_pCust) return;
     StoreMemo();
-    CPageDocumentRequest r;
+    CHistoryPrintRequest r;
     r.category = "共通処理/法テラス";
     r.buttonTitle = button->title;
     r.pattern = "*.TXT";

@@ -4,7 +4,7 @@
 
 #include "workflows/common/CommonPage.h"
 
-struct CPageDocumentRequest;
+struct CHistoryPrintRequest;
 
 // The memo and the document buttons both document pages share.
 class CDocumentPage : public CCommonPage {
@@ -19,7 +19,7 @@ protected:
     // Controls read; the memo into the case log; the case marked modified.
     virtual void StoreMemo();
     // Makes the documents of a button and reloads the memo.
-    void MakeDocument(const CPageDocumentRequest& request);
+    void MakeDocument(const CHistoryPrintRequest& request);
     void ReloadMemo();
     afx_msg void OnMemoAdd();
     afx_msg void OnMemoFind();

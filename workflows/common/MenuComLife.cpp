@@ -7,6 +7,7 @@
 #include "common/Amount.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
+#include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/FormLayout.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/common/WorkflowServices.h"
@@ -344,15 +345,13 @@ void CMenuComLife::OnPrint() {
     if (!m_pCust) return;
     // The document reads the amounts and months of the case: store them first.
     SaveToCase();
-    if (CommonWorkflowServices().createDocument) {
-        CPageDocumentRequest r;
-        r.category = "共通処理/生活の状況";
-        r.buttonTitle = "印刷";
-        r.pattern = "生活*.TXT";
-        r.dialogId = IDD;
-        r.controlId = IDC_PRINT;
-        CommonWorkflowServices().createDocument(*m_pCust, r, this);
-    }
+    CHistoryPrintRequest r;
+    r.category = "共通処理/生活の状況";
+    r.buttonTitle = "印刷";
+    r.pattern = "生活*.TXT";
+    r.dialogId = IDD;
+    r.controlId = IDC_PRINT;
+    HistoryDocuments().CreateCaseDocument(*m_pCust, r);
     RefreshButtonCaptionsOf(this, IDD);
 }
 

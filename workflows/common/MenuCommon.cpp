@@ -5,6 +5,7 @@
 #include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "recalc/dialogs/History.h"
+#include "recalc/dialogs/HistoryDocuments.h"
 #include "model/Cust.h"
 #include "workflows/common/CommonPage.h"
 #include "workflows/common/MenuComCredit.h"
@@ -247,7 +248,7 @@ bool IsWorkflowFunctionKey(const MSG* msg) {
 }
 
 void RefreshButtonCaptionsOf(CWnd* page, int dialogId) {
-    if (page && CommonWorkflowServices().applyButtonCaptions) CommonWorkflowServices().applyButtonCaptions(*page, dialogId);
+    if (page) HistoryDocuments().ApplyButtonCaptions(*page, (unsigned)dialogId);
 }
 
 void HideControls(CWnd* dlg, std::initializer_list<int> ids) {

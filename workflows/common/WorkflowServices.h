@@ -1,5 +1,6 @@
 // What the common-processing pages need of the shell and of subsystems that land later: each is a
-// hook with a default that runs without them. The application (app/CommandsCommon.cpp) installs
+// hook with a default that runs without them. Documents go through the document-request interface of
+// the history dialogs (recalc/dialogs/HistoryDocuments.h). The application (app/CommandsCommon.cpp) installs
 // the real ones; tests install fakes.
 #pragma once
 
@@ -12,19 +13,6 @@ class CCust;
 class CSaikens;
 class CDialog;
 class CWnd;
-
-// One document request of a page button, as the document engine takes it.
-struct CPageDocumentRequest {
-    CString category;
-    CString buttonTitle;
-    CString pattern;
-    int dialogId = 0;
-    int controlId = 0;
-    DWORD claimFlag = 0;
-    int litigationDefault = 0;
-    int printAtOnce = 0;
-    CString remark;
-};
 
 struct CCommonWorkflowServices {
     // The office's policy list (one entry a line); empty: the template's own items stay.
@@ -50,10 +38,6 @@ struct CCommonWorkflowServices {
     std::function<void(CCust& cust, CWnd* parent)> printCreditorList;
     // The creditor-and-claims dialog of one claim; returns its end code (1826: negotiate).
     std::function<int(CCust& cust, CSaikens& claim, const CString& remarks, CWnd* parent)> historySum;
-    // Makes the documents of a page button (the document engine).
-    std::function<void(CCust& cust, const CPageDocumentRequest& request, CWnd* parent)> createDocument;
-    // Puts the stored button captions of a dialog on its buttons.
-    std::function<void(CWnd& page, int dialogId)> applyButtonCaptions;
     // Writes the option word FLAGS to the settings store after the fee-tab choice changed.
     std::function<void()> saveFlags;
 };

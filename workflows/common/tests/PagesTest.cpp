@@ -1,6 +1,7 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include "controls/Prompts.h"
+#include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/MenuComDoc.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuComCust.h"
@@ -8,19 +9,27 @@
 namespace {
 
 // Records the document requests of the pages; each request prepends a log line as the engine does.
+class RecordingDocuments : public CHistoryDocuments {
+public:
+    void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
+        requests.push_back(r);
+        cust.AddLogLine(r.buttonTitle + "を作成しました");
+    }
+    void ApplyButtonCaptions(CWnd&, unsigned dialogId) override { captions.push_back(dialogId); }
+    std::vector<CHistoryPrintRequest> requests;
+    std::vector<unsigned> captions;
+};
+
 class Pages : public ::testing::Test {
 protected:
     void SetUp() override {
         savedFlags = OptionWords().flags;
-        CommonWorkflowServices().createDocument = [this](CCust& cust, const CPageDocumentRequest& r, CWnd*) {
-            requests.push_back(r);
-            cust.AddLogLine(r.buttonTitle + "を作成しました");
-        };
+        before = SetHistoryDocuments(&docs);
         menu.cust = &cust;
     }
     void TearDown() override {
         if (host) host->DestroyWindow();
-        CommonWorkflowServices().createDocument = nullptr;
+        SetHistoryDocuments(before);
         CommonWorkflowServices().feeDetail = nullptr;
         CommonWorkflowServices().printLabels = nullptr;
         CommonWorkflowServices().ensureTerasuLoaded = nullptr;
@@ -36,7 +45,9 @@ protected:
     CCust cust;
     FakeMenu menu;
     std::unique_ptr<CMenuCommon> host;
-    std::vector<CPageDocumentRequest> requests;
+    RecordingDocuments docs;
+    CHistoryDocuments* before = nullptr;
+    std::vector<CHistoryPrintRequest>& requests = docs.requests;
     DWORD savedFlags = 0;
 };
 
@@ -144,9 +155,10 @@ TEST_F(Pages, DocumentButtonsRequestTheirDocumentsByCompanyFlag) {
         EXPECT_EQ(requests[0].category, "共通処理/書類作成");
         EXPECT_EQ(requests[0].buttonTitle, c.title);
         EXPECT_EQ(requests[0].pattern, c.pattern);
-        EXPECT_EQ(requests[0].claimFlag, c.claimFlag);
-        EXPECT_EQ(requests[0].dialogId, 235);
-        EXPECT_EQ(requests[0].controlId, c.id);
+        EXPECT_EQ((DWORD)requests[0].creditorFlag, c.claimFlag);
+        EXPECT_EQ(requests[0].dialogId, 235u);
+        EXPECT_EQ(requests[0].controlId, (unsigned)c.id);
+        EXPECT_EQ(docs.captions.back(), 235u);
         // The engine's log line shows in the memo.
         EXPECT_EQ(CDialogDriver(page).Text(CDocumentPage::IDC_MEMO), cust.caseLog);
     }
@@ -188,7 +200,7 @@ TEST_F(Pages, ResignationAsksForAReadableDate) {
     const CString date = FormatDate(CDate(2024, 7, 1));
     EXPECT_EQ(cust.Jininbi, date);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].claimFlag, 0x50000000u);
+    EXPECT_EQ((DWORD)requests[0].creditorFlag, 0x50000000u);
     EXPECT_NE(cust.caseLog.Find("辞任日を" + date + "に設定しました。"), -1);
 }
 
