@@ -1,6 +1,7 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include "masters/Masters.h"
+#include "model/CustLock.h"
 #include "testing/TempFolder.h"
 #include "workflows/common/ClaimOps.h"
 #include "workflows/common/CreditorListCsv.h"
@@ -181,6 +182,13 @@ protected:
         d.SelectString(CSelCredit::IDC_COMPANY, company);
         d.SelectString(CSelCredit::IDC_BRANCH, branch);
         d.Click(IDOK);
+    }
+    // あおば信販 新宿支店 registered as the case's first claim.
+    void Register0() {
+        CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+        Register("あおば信販", "新宿支店");
+        page->StoreBeforeLeaving();
+        ASSERT_EQ(cust.CreditList.GetSize(), 1);
     }
     TempFolder dir;
     std::pair<CString, CString> saved;
@@ -391,6 +399,78 @@ TEST_F(CreditorsPage, CorrectingAMakerRecordKeepsTheCorrectionInTheUserList) {
     sel.Click(IDOK);
     ASSERT_EQ(cust.CreditList.GetSize(), 1);
     EXPECT_EQ(cust.CreditList[0]->credit.phone, "03-9999-0201");
+}
+
+TEST_F(CreditorsPage, ChangingTheBranchGivesTheClaimTheBranchsIdAndRewritesItsReferences) {
+    Register0();
+    CSaikens* claim = cust.CreditList[0];
+    auto* plan = new CHensaiPlan;
+    plan->claimId = claim->claimId;
+    cust.PlanList.Add(plan);
+    page->Grid().SetSelRow(1);
+    CUiDriver::Instance().OnDialog(CChangeAddress::IDD, [](CDialogDriver& d) {
+        d.SelectString(CChangeAddress::IDC_BRANCHES, "横浜支店");
+        d.Click(IDOK);
+    });
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_BRANCH, 0);
+    EXPECT_EQ(claim->claimId, 2);
+    EXPECT_EQ(claim->previousClaimId, 1);
+    EXPECT_EQ(claim->credit.branchName, "横浜支店");
+    EXPECT_EQ(plan->claimId, 2);
+}
+
+TEST_F(CreditorsPage, AnAddressChangeIsCarriedIntoTheUserListAndAnotherDebtorsFile) {
+    // Another debtor whose file holds a claim on the same creditor.
+    CCust other;
+    other.ID = 0x2001;
+    other.Name = "他の債務者";
+    other.filePath = dir.Path("DATA/2001.CUS");
+    auto* theirs = new CSaikens;
+    theirs->claimId = 1;
+    theirs->credit.shortName = "あおば信販";
+    theirs->credit.branchName = "新宿支店";
+    other.CreditList.Add(theirs);
+    ASSERT_TRUE(other.SaveToFile());
+    auto* listed = new CCust;
+    ASSERT_TRUE(listed->LoadHeader(other.filePath));
+    CCustPtrArray list;
+    list.Add(listed);
+    CCustPtrArray* savedList = AppServices().custList;
+    AppServices().custList = &list;
+    cust.ID = 0x2002;
+    cust.filePath = dir.Path("DATA/2002.CUS");
+    CCustLock lock;
+    lock.cust = &cust;
+    DebtorAccess().custLock = &lock;
+
+    Register0();
+    page->Grid().SetSelRow(1);
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "債権者情報の修正");
+        d.SetText(CCreditForm::IDC_ADDRESS, "東京都新宿区新宿1-1");
+        d.Check(CCreditForm::IDC_REGISTER, true);
+        d.Click(IDOK);
+    });
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_ADDRESS, 0);
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().back().text, "他の債務者に登録されている債権者も同様に書き換えますか？");
+    EXPECT_EQ(cust.CreditList[0]->credit.address1, "東京都新宿区新宿1-1");
+    bool inUserList = false;
+    for (INT_PTR i = 0; i < Masters().credits.UserCredits().GetSize(); ++i)
+        inUserList = inUserList || Masters().credits.UserCredits()[i]->address1 == "東京都新宿区新宿1-1";
+    EXPECT_TRUE(inUserList);
+    CCust reread;
+    ASSERT_TRUE(reread.LoadHeader(other.filePath));
+    reread.ReloadIfNewer(true);
+    ASSERT_EQ(reread.CreditList.GetSize(), 1);
+    EXPECT_EQ(reread.CreditList[0]->credit.address1, "東京都新宿区新宿1-1");
+
+    lock.Close();
+    lock.cust = nullptr;
+    DebtorAccess().custLock = nullptr;
+    AppServices().custList = savedList;
+    list.RemoveAll();
+    delete listed;
 }
 
 }  // namespace
