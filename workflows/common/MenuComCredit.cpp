@@ -38,12 +38,13 @@ CDialogTemplate PageTemplate() {
         t.PushButton(id, text, x, 4, 40, 13);
         x += 42;
     }
-    t.LText(-1, "※ 右クリックでその他の機能", x + 2, 7, 94, 10);
-    t.RText(-1, "正味債権額：", 256, 7, 50, 10);
-    t.EditText(P::IDC_NET_TOTAL, 306, 4, 56, 12, ES_RIGHT | ES_READONLY);
-    t.RText(-1, "過払額：", 362, 7, 20, 10);
-    t.EditText(P::IDC_OVERPAID_TOTAL, 382, 4, 54, 12, ES_RIGHT | ES_READONLY);
-    t.ListCtrl(P::IDC_GRID, 4, 20, 432, 197, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
+    (void)x;
+    t.LText(-1, "※ 右クリックでその他の機能", 4, 22, 150, 10);
+    t.RText(-1, "正味債権額：", 226, 22, 60, 10);
+    t.EditText(P::IDC_NET_TOTAL, 288, 20, 60, 12, ES_RIGHT | ES_READONLY);
+    t.RText(-1, "過払額：", 350, 22, 32, 10);
+    t.EditText(P::IDC_OVERPAID_TOTAL, 382, 20, 54, 12, ES_RIGHT | ES_READONLY);
+    t.ListCtrl(P::IDC_GRID, 4, 36, 432, 181, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
     const std::pair<int, const char*> hidden[] = {
         {P::IDC_CSV_EXPORT, "CSV出力"}, {P::IDC_CSV_IMPORT, "CSV入力"}, {P::IDC_UP, "↑"}, {P::IDC_DOWN, "↓"},
         {P::IDC_SORT, "S"}, {P::IDC_PRINT_DIRECT, "D"}, {P::IDC_PRINT_WORD, "W"}, {P::IDC_CHANGE_BRANCH, "担当窓口変更"},

@@ -25,9 +25,10 @@ CDialogTemplate Template() {
     t.LText(-1, "会社名：", 6, 21, 36, 10);
     t.ComboBox(S::IDC_COMPANY, 44, 19, 170, 150, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL);
     t.LText(-1, "2.支店名を選んで登録ボタンを押します。", 6, 36, 208, 10);
-    t.LText(-1, "　無い場合は、新規登録または新規支店ボタンを押します。", 6, 46, 208, 10);
-    t.LText(-1, "支店名：", 6, 60, 36, 10);
-    t.ListBox(S::IDC_BRANCH, 44, 58, 170, 68, LBS_NOTIFY | LBS_SORT | WS_VSCROLL);
+    t.LText(-1, "　無い場合は、新規登録または新規支店", 6, 46, 208, 10);
+    t.LText(-1, "　ボタンを押します。", 6, 56, 208, 10);
+    t.LText(-1, "支店名：", 6, 70, 36, 10);
+    t.ListBox(S::IDC_BRANCH, 44, 68, 170, 58, LBS_NOTIFY | LBS_SORT | WS_VSCROLL);
     t.EditText(S::IDC_INFO, 44, 130, 170, 36, ES_MULTILINE | ES_READONLY);
     t.DefPushButton(IDOK, "OK", 220, 19, 54, 14);
     t.PushButton(IDCANCEL, "閉じる", 220, 36, 54, 14);
