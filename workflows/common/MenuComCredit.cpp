@@ -521,6 +521,8 @@ void CMenuComCredit::OnChangeBranch() {
     dlg.m_shortName = claim->credit.shortName;
     dlg.m_pCust = m_pCust;
     const INT_PTR r = dlg.DoModal();
+    // The branch dialog may have read the lists again.
+    if (m_pSelCredit) m_pSelCredit->ListsReloaded();
     if (r == IDOK && dlg.m_pCredit) {
         CCredit* rec = dlg.m_pCredit;
         const int newId = ClaimIdForCode(*m_pCust, rec->code);
@@ -557,6 +559,7 @@ void CMenuComCredit::OnChangeAddress() {
     if (dlg.m_register) {
         const bool steps = (OptionWords().flags & 0x8000000) != 0;
         db.ReloadUserCreditsIfChanged();
+        if (m_pSelCredit) m_pSelCredit->ListsReloaded();
         if (steps) AfxMessageBox("これから登録処理を行います");
         if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
         CCredit* user = nullptr;

@@ -114,6 +114,13 @@ void CSelCredit::FillCompanyList() {
     EndWaitCursor();
 }
 
+void CSelCredit::ListsReloaded() {
+    FillCompanyList();
+    m_info.Empty();
+    SetDlgItemText(IDC_INFO, m_info);
+    EnableControls(this, {IDOK, IDC_WITH_AMOUNTS}, false);
+}
+
 void CSelCredit::OnCategory() {
     UpdateData(TRUE);
     FillCompanyList();

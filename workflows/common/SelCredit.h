@@ -20,6 +20,8 @@ public:
     BOOL Create(CWnd* parent);
 
     void FillCompanyList();
+    // The database lists were read again: no record of theirs is held any longer.
+    void ListsReloaded();
     // The chosen record: one of a database list, or one this dialog made (temporary, flag 0x800000).
     CCredit* Chosen() const { return m_pChosen; }
 

@@ -162,4 +162,24 @@ TEST_F(Guarantors, EditFormKeepsTheTextsAsTypedAndCannotRegister) {
     EXPECT_EQ(dlg.m_texts.relation, "父");
 }
 
+TEST_F(Guarantors, TheSamePersonAddedTwiceIsRegisteredOnce) {
+    CCust cust;
+    auto* claim = new CSaikens;
+    cust.CreditList.Add(claim);
+    CComakerList dlg;
+    dlg.m_pCust = &cust;
+    dlg.m_pClaim = claim;
+    CUiDriver::Instance().OnDialog(CComakerList::IDD, [&](CDialogDriver& d) {
+        for (int i = 0; i < 2; ++i) {
+            CUiDriver::Instance().OnDialog(CComakerDlg::IDD, [](CDialogDriver& f) { TypeNine(f, true); });
+            d.Click(CComakerList::IDC_ADD);
+        }
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(claim->guarantors.GetSize(), 2);
+    EXPECT_EQ(Masters().comakers.List().GetSize(), 1);
+    EXPECT_TRUE(AppServices().dirtyMask & CComakerDatabase::kDirtyComaker);
+}
+
 }  // namespace

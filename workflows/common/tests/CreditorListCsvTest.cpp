@@ -8,6 +8,8 @@
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/SelCredit.h"
 #include "masters/dialogs/CreditDialogs.h"
+#include "controls/Prompts.h"
+#include "masters/dialogs/PrefSet.h"
 
 namespace {
 
@@ -471,6 +473,114 @@ TEST_F(CreditorsPage, AnAddressChangeIsCarriedIntoTheUserListAndAnotherDebtorsFi
     AppServices().custList = savedList;
     list.RemoveAll();
     delete listed;
+}
+
+TEST_F(CreditorsPage, OpeningRepairsDuplicateIdsOnceAndDerivesTheFlags) {
+    host->DestroyWindow();
+    CSaikens* a = AddClaim(cust, 5, "a", 0, 0, 1000);
+    CSaikens* b = AddClaim(cust, 5, "b", 0, 0, 0);
+    CSaikens* c = AddClaim(cust, 5, "c", 0, 0, 0);
+    a->flags = CSaikens::flagPlanSettled;
+    auto* plan = new CHensaiPlan;
+    plan->claimId = 5;
+    plan->state = 3;
+    cust.PlanList.Add(plan);
+    c->flags = CSaikens::flagPlanSettled | CSaikens::flagPlanPending;
+    CUiDriver::Instance().Reset();
+    host = OpenHost(menu);
+    EXPECT_EQ(b->claimId, -1);
+    EXPECT_EQ(c->claimId, -2);
+    ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "内部データに矛盾があり，強制的に修正しました");
+    EXPECT_TRUE(a->flags & CSaikens::flagPrincipalLeft);
+    EXPECT_TRUE(a->flags & CSaikens::flagPlanPending);
+    EXPECT_EQ(c->flags & (CSaikens::flagPlanSettled | CSaikens::flagPlanPending), 0u);
+}
+
+TEST_F(CreditorsPage, SearchSelectsTheFirstClaimWhoseNameHoldsTheText) {
+    for (const char* n : {"あおば信販", "さくらクレジット", "みどり銀行"}) AddClaim(cust, FirstFreeClaimId(cust), n, 0, 0, 0);
+    page->FillList();
+    struct Case {
+        const char* typed;
+        bool ok;
+        int row;
+        const char* message;
+    } cases[] = {{"クレ", true, 2, nullptr}, {"", true, -1, "検索しません"}, {"なし", true, -1, "存在しません"},
+                 {"x", false, -1, "存在しません"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CUiDriver::Instance().Reset();
+        page->Grid().SetSelRow(1);
+        CUiDriver::Instance().OnDialog(CInputBox::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CInputBox::IDC_PROMPT), "検索する業者名の名称の一部を入力してください");
+            d.SetText(CInputBox::IDC_VALUE, c.typed);
+            d.Click(c.ok ? IDOK : IDCANCEL);
+        });
+        page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_SEARCH, 0);
+        if (c.message) EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), c.message);
+        if (c.row > 0) EXPECT_EQ(page->Grid().GetSelRow(), c.row);
+    }
+}
+
+TEST_F(CreditorsPage, ANewCreditorKeptInTheUserListAndADeletedRecordLeavesTheLists) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CCreditDatabase& db = Masters().credits;
+    const INT_PTR users = db.UserCredits().GetSize();
+    CUiDriver::Instance().OnDialog(204, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_OFFICIAL, "株式会社ながいきローン");
+        d.SetText(CCreditForm::IDC_SHORT, "ながいきローン");
+        d.SetText(CCreditForm::IDC_BRANCH, "本店");
+        d.Click(IDOK);
+    });
+    CSelCredit* sel = page->Registration();
+    CDialogDriver(*sel).Click(CSelCredit::IDC_NEW_CREDIT);
+    ASSERT_EQ(db.UserCredits().GetSize(), users + 1);
+    const CCredit& kept = *db.UserCredits()[users];
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(cust.CreditList[0]->claimId, kept.code);
+    EXPECT_GT(kept.code, 0);
+    // The company is offered from now on; its record can be deleted again.
+    CDialogDriver d(*sel);
+    d.SelectString(CSelCredit::IDC_COMPANY, "ながいきローン");
+    d.SelectString(CSelCredit::IDC_BRANCH, "本店");
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& v) {
+        CUiDriver::Instance().AnswerMessageBox(IDYES);
+        v.Click(CCreditForm::IDC_DELETE);
+    });
+    d.Click(CSelCredit::IDC_EDIT);
+    EXPECT_TRUE(kept.flags & 0x2);
+    auto* combo = static_cast<CComboBox*>(sel->GetDlgItem(CSelCredit::IDC_COMPANY));
+    EXPECT_EQ(combo->FindStringExact(-1, "ながいきローン"), -1);
+}
+
+TEST_F(CreditorsPage, NoChosenRecordOutlivesAReloadOfTheLists) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CSelCredit* sel = page->Registration();
+    CDialogDriver d(*sel);
+    d.SelectString(CSelCredit::IDC_COMPANY, "あおば信販");
+    d.SelectString(CSelCredit::IDC_BRANCH, "新宿支店");
+    ASSERT_NE(sel->Chosen(), nullptr);
+    CUiDriver::Instance().OnDialog(CPrefSet::IDD, [](CDialogDriver& p) { p.Click(IDOK); });
+    d.Click(CSelCredit::IDC_PREFS);
+    EXPECT_EQ(sel->Chosen(), nullptr);
+    d.Click(IDCANCEL);
+    Masters().credits.ClearCredits();
+    ASSERT_TRUE(Masters().credits.LoadAllCredits());
+    Masters().credits.BuildCompanyNameMaps();
+    // The page's address change reads USER.LST again while the dialog stays open.
+    Register0();
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    sel = page->Registration();
+    CDialogDriver(*sel).SelectString(CSelCredit::IDC_COMPANY, "あおば信販");
+    CDialogDriver(*sel).SelectString(CSelCredit::IDC_BRANCH, "新宿支店");
+    page->Grid().SetSelRow(1);
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& v) {
+        v.Check(CCreditForm::IDC_REGISTER, true);
+        v.Click(IDOK);
+    });
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_ADDRESS, 0);
+    EXPECT_EQ(sel->Chosen(), nullptr);
+    EXPECT_FALSE(CDialogDriver(*sel).IsEnabled(IDOK));
 }
 
 }  // namespace
