@@ -431,3 +431,26 @@ TEST_F(DebtorAids, TheAccountGoesThroughTheDetailedEditorWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+TEST(HostLayout, PagesGrowWithTheHost) {
+    CCust cust;
+    FakeMenu menu;
+    menu.cust = &cust;
+    auto host = OpenHost(menu);
+    CRect before, page;
+    host->CurrentPage()->GetWindowRect(&before);
+    CRect r;
+    host->GetWindowRect(&r);
+    host->MoveWindow(0, 0, r.Width() + 100, r.Height() + 40);
+    CUiDriver::Pump();
+    host->CurrentPage()->GetWindowRect(&page);
+    EXPECT_EQ(page.Width(), before.Width() + 100);
+    EXPECT_EQ(page.Height(), before.Height() + 40);
+    // The next page takes the grown area too.
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+    host->CurrentPage()->GetWindowRect(&page);
+    EXPECT_EQ(page.Width(), before.Width() + 100);
+    host->DestroyWindow();
+}
+}  // namespace
