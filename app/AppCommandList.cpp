@@ -1,5 +1,6 @@
 #include "app/AppCommands.h"
 
+void RegisterCommonWorkflow();
 void RegisterMasterCommands();
 void RegisterOnlineCommands();
 void RegisterDocumentCommands();
@@ -9,6 +10,7 @@ void RegisterAllAppCommands() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterCommonWorkflow();
     RegisterMasterCommands();
     RegisterOnlineCommands();
     RegisterDocumentCommands();
