@@ -1,13 +1,17 @@
 #include "app/AppCommands.h"
 
+void RegisterCommonWorkflow();
 void RegisterMasterCommands();
 void RegisterOnlineCommands();
+void RegisterDocumentCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterCommonWorkflow();
     RegisterMasterCommands();
     RegisterOnlineCommands();
+    RegisterDocumentCommands();
 }

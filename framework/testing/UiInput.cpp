@@ -70,6 +70,7 @@ int QtKey(UINT vk) {
         case VK_OEM_PERIOD: return Qt::Key_Period;
         default:
             if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return Qt::Key_0 + (int)(vk - VK_NUMPAD0);
+            if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + (int)(vk - VK_F1);
             return (int)vk;
     }
 }

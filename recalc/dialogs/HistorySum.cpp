@@ -13,7 +13,7 @@
 #include "model/Saikens.h"
 #include "model/Trade.h"
 #include "controls/AccountDlg.h"
-#include "recalc/dialogs/ComakerList.h"
+#include "recalc/dialogs/ClaimGuarantors.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/SumHistory.h"
 #include "recalc/dialogs/TradeChoiceDlg.h"
@@ -328,7 +328,7 @@ void CHistorySum::OnTotals() {
 }
 
 void CHistorySum::OnGuarantors() {
-    if (CComakerList* list = ComakerList()) list->Edit(m_cust, m_claim, this);
+    if (IClaimGuarantors* list = ClaimGuarantors()) list->EditClaimGuarantors(m_cust, m_claim, this);
     m_guarantors = m_claim.GetGuarantorSummary();
     SetDlgItemText(IDC_GUARANTORS, m_guarantors);
 }

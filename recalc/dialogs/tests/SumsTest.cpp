@@ -14,7 +14,7 @@
 #include "model/Saikens.h"
 #include "model/Trade.h"
 #include "masters/dialogs/CreditDialogs.h"
-#include "recalc/dialogs/ComakerList.h"
+#include "recalc/dialogs/ClaimGuarantors.h"
 #include "recalc/dialogs/History.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "recalc/dialogs/HistorySum.h"
@@ -58,12 +58,13 @@ public:
     bool keeping = false;
 };
 
-class CFakeComakers : public CComakerList {
+class CFakeComakers : public IClaimGuarantors {
 public:
-    void Edit(CCust&, CSaikens& claim, CWnd*) override {
+    bool EditClaimGuarantors(CCust&, CSaikens& claim, CWnd*) override {
         ++calls;
         claim.guarantors.Add(new CComaker);
         claim.guarantors[claim.guarantors.GetSize() - 1]->name = "保証　一郎";
+        return true;
     }
     int calls = 0;
 };
@@ -122,7 +123,7 @@ TEST_F(SumsFixture, LoanListTotalsSortAndFields) {
     claim->loans.Add(Loan({}, "空"));
     claim->loans[0]->recalcFlag = 1;
     CFakeComakers comakers;
-    CComakerList* oldComakers = SetComakerList(&comakers);
+    IClaimGuarantors* oldComakers = SetClaimGuarantors(&comakers);
     const INT_PTR result = RunSum([&](CHistorySum& s, CDialogDriver& d) {
         EXPECT_EQ(CString("債権者と債権の情報"), d.Caption());
         EXPECT_EQ(CString("見本信販株式会社 本店"), d.Text(CHistorySum::IDC_CREDITOR));
@@ -175,7 +176,7 @@ TEST_F(SumsFixture, LoanListTotalsSortAndFields) {
         d.SetText(CHistorySum::IDC_CLAIMED, "450,000");
         d.Click(CHistorySum::IDC_NEGOTIATE);
     });
-    SetComakerList(oldComakers);
+    SetClaimGuarantors(oldComakers);
     EXPECT_EQ(CHistorySum::ID_NEGOTIATE_RESULT, result);
     EXPECT_EQ(450000, claim->claimedPrincipal);
     EXPECT_EQ(90000, claim->recalculatedPrincipal);
