@@ -508,25 +508,17 @@ CImageList* CFlxGrid::CreateDragImage(CPoint cursor, CPoint& offset) {
     std::vector<std::pair<int, CRect>> items;
     const CRect bounds = SelectedRowsBounds(*this, items);
     if (items.empty() || bounds.IsRectEmpty()) return nullptr;
-    CDC mem;
-    CBitmap picture;
-    if (!mem.CreateCompatibleDC(nullptr, 1, 1) || !picture.CreateCompatibleBitmap(&mem, bounds.Width(), bounds.Height()))
-        return nullptr;
-    CBitmap* old = mem.SelectObject(&picture);
-    mem.FillSolidRect(0, 0, bounds.Width(), bounds.Height(), GetSysColor(COLOR_WINDOW));
-    for (const auto& [item, r] : items) {
-        DRAWITEMSTRUCT dis{};
-        dis.itemID = (UINT)item;
-        dis.hDC = mem.GetSafeHdc();
-        dis.rcItem = CRect(r.left - bounds.left, r.top - bounds.top, r.right - bounds.left, r.bottom - bounds.top);
-        DrawItem(&dis);
-    }
-    mem.SelectObject(old);
-    auto list = std::make_unique<CImageList>();
-    if (!list->Create(bounds.Width(), bounds.Height(), ILC_COLOR24 | ILC_MASK, 0, 1) || list->Add(&picture, 0x00FF00) < 0)
-        return nullptr;
-    offset = CPoint(cursor.x - bounds.left, cursor.y - bounds.top);
-    return list.release();
+    CImageList* image = MakeDragImage(bounds.Size(), 0x00FF00, [&](CDC& mem) {
+        for (const auto& [item, r] : items) {
+            DRAWITEMSTRUCT dis{};
+            dis.itemID = (UINT)item;
+            dis.hDC = mem.GetSafeHdc();
+            dis.rcItem = CRect(r.left - bounds.left, r.top - bounds.top, r.right - bounds.left, r.bottom - bounds.top);
+            DrawItem(&dis);
+        }
+    });
+    if (image) offset = CPoint(cursor.x - bounds.left, cursor.y - bounds.top);
+    return image;
 }
 
 void CFlxGrid::SetDropRow(int item) {

@@ -427,24 +427,14 @@ CImageList* CTreeListView::CreateDragImage(CPoint cursor, CPoint& offset) {
     const CRect bounds = SelectedRowsBounds(list, rows);
     if (rows.empty() || bounds.IsRectEmpty()) return nullptr;
     const int rowHeight = rows.front().second.Height();
-    CDC mem;
-    CBitmap picture;
-    if (!mem.CreateCompatibleDC(nullptr, 1, 1) || !picture.CreateCompatibleBitmap(&mem, bounds.Width(), bounds.Height()))
-        return nullptr;
-    CBitmap* old = mem.SelectObject(&picture);
-    mem.FillSolidRect(0, 0, bounds.Width(), bounds.Height(), GetSysColor(COLOR_WINDOW));
-    mem.SelectObject(list.GetFont() ? list.GetFont() : &font);
-    mem.SetBkMode(TRANSPARENT);
-    for (size_t k = 0; k < rows.size(); ++k) {
-        CTreeItem* item = ItemOfRow(rows[k].first);
-        if (item) mem.TextOut(iconWidth + 4, (int)k * rowHeight, item->texts[0]);
-    }
-    mem.SelectObject(old);
-    auto images = std::make_unique<CImageList>();
-    if (!images->Create(bounds.Width(), bounds.Height(), ILC_COLOR24 | ILC_MASK, 0, 1) || images->Add(&picture, 0xFFFFFF) < 0)
-        return nullptr;
-    offset = CPoint(cursor.x - bounds.left, cursor.y - bounds.top);
-    return images.release();
+    CImageList* image = MakeDragImage(bounds.Size(), 0xFFFFFF, [&](CDC& mem) {
+        mem.SelectObject(list.GetFont() ? list.GetFont() : &font);
+        mem.SetBkMode(TRANSPARENT);
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (CTreeItem* item = ItemOfRow(rows[k].first)) mem.TextOut(iconWidth + 4, (int)k * rowHeight, item->texts[0]);
+    });
+    if (image) offset = CPoint(cursor.x - bounds.left, cursor.y - bounds.top);
+    return image;
 }
 
 void CTreeListView::SetDropTarget(int row) {
