@@ -1,0 +1,59 @@
+#include "app/search/SearchCommand.h"
+
+#include "app/DataFolder.h"
+#include "app/Resource.h"
+#include "app/search/SearchDlg.h"
+#include "app/search/SearchResult.h"
+#include "model/Cust.h"
+
+namespace {
+
+void Rebuild(CDebtorList& debtors, CWnd* frame) {
+    debtors.ClearDebtorList();
+    debtors.BuildDebtorList(AppFolders().dataFolder, nullptr, false);
+    if (frame) frame->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+}
+
+}  // namespace
+
+void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
+    const DWORD flagsAtEntry = OptionWords().flags;
+    CSearch conditions(frame);
+    bool firstPass = true, moved = false;
+    CSearchCondition condition;
+    if (conditions.DoModal() == IDOK) {
+        for (;;) {
+            if (firstPass) {
+                if (conditions.inputs.condition == 19 && !(OptionWords().flags & 0x10)) {
+                    // The completed cases live in the hidden folder: list it for this search only.
+                    OptionWords().flags |= 0x10;
+                    Rebuild(debtors, frame);
+                }
+                debtors.LoadAllDebtors(FALSE);
+                ClearSearchMarks(debtors.loadedList);
+            }
+            if (!condition.Prepare(conditions.inputs)) break;
+            const CSearchCounts counts = RunSearchPass(debtors.loadedList, condition, firstPass);
+            firstPass = false;
+            CSearchResult result(debtors);
+            result.messageText = SearchMessage(condition.Condition(), counts);
+            const INT_PTR code = result.DoModal();
+            if (result.movedFiles) moved = true;
+            if (code == CSearchResult::IDC_NARROW) {
+                ShiftSearchMarks(debtors.loadedList);
+                if (conditions.DoModal() != IDOK) break;
+                continue;
+            }
+            ClearSearchMarks(debtors.loadedList);
+            if (result.selectedIndex >= 0 && result.selectedIndex < debtors.custList.GetSize() &&
+                SearchHooks().selectDebtor)
+                SearchHooks().selectDebtor(frame, debtors.custList[result.selectedIndex]);
+            break;
+        }
+    }
+    if (OptionWords().flags != flagsAtEntry) {
+        OptionWords().flags = flagsAtEntry;
+        Rebuild(debtors, frame);
+    }
+    if ((OptionWords().extFlags & 0x100000) && moved && frame) frame->PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+}
