@@ -1,5 +1,7 @@
 #include "app/search/SearchDlg.h"
 
+#include <algorithm>
+
 #include "controls/DateChoice.h"
 
 const int CSearch::kRadioIds[24] = {1026, 1027, 1028, 1029, 1030, 1031, 1032, 1577, 1578, 1579, 1580, 1582,
@@ -76,6 +78,9 @@ CDialogTemplate MakeTemplate() {
         dateBtn(1641, 254), next();
     t.DefPushButton(IDOK, "検索開始", 150, 404, 56, 14);
     t.PushButton(IDCANCEL, "キャンセル", 212, 404, 56, 14);
+    // The radio buttons form one group only when they follow each other in the template.
+    std::stable_partition(t.m_items.begin() + 1, t.m_items.end(),
+                          [](const CDlgItem& it) { return it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON; });
     return t;
 }
 const bool s_registered = AfxRegisterDialogTemplate(MakeTemplate());

@@ -522,3 +522,148 @@ TEST(SearchOutput, PrintedListReadsBackFromPdf) {
     ASSERT_TRUE(small.CreatePrinterDC(nullptr, (pdf + "2.pdf").c_str()));
     EXPECT_EQ(PrintResult::tooSmall, PrintSearchResult(small, many, list, ctx));
 }
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(WholeListLoad, SearchCommandNarrowsAndWritesTheResultCsv) {
+    Debtor("40.CUS", 0x40, "山田太郎");
+    Debtor("41.CUS", 0x41, "山本次郎");
+    Debtor("42.CUS", 0x42, "川田三郎");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    const CString csv = config.Path("out/result.csv");
+    std::filesystem::create_directories(config / "out");
+
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("債務者検索"), d.Caption());
+        EXPECT_TRUE(d.IsEnabled(1156));
+        EXPECT_FALSE(d.IsEnabled(1093));
+        d.Check(1027);
+        EXPECT_TRUE(d.IsEnabled(1093));
+        EXPECT_FALSE(d.IsEnabled(1156));
+        d.SetText(1093, "山");
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) {
+        auto& r = static_cast<CSearchResult&>(d.Dialog());
+        EXPECT_EQ(CString("2件の債務者が見つかりました。"), d.Text(CSearchResult::IDC_MESSAGE));
+        ASSERT_EQ(2, r.resultList.GetSize());
+        CUiDriver::SaveWindowImage(&r, CUiDriver::ScreenshotPath("searchresult.png"));
+        d.Click(CSearchResult::IDC_NARROW);
+    });
+    // The narrowing pass shows the inputs of the pass before.
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("山"), d.Text(1093));
+        // The radio of the last pass is still shown, but only the reading input is enabled.
+        EXPECT_TRUE(d.IsChecked(1027));
+        EXPECT_FALSE(d.IsEnabled(1093));
+        d.Check(1026);
+        d.Check(1027);
+        d.SetText(1093, "田");
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("1件の債務者が見つかりました。"), d.Text(CSearchResult::IDC_MESSAGE));
+        d.Click(CSearchResult::IDC_CSV);
+    });
+    Ui().OnDialog(CSelectPrintItem::IDD, [](CDialogDriver& d) {
+        auto& s = static_cast<CSelectPrintItem&>(d.Dialog());
+        EXPECT_EQ(75, s.list.GetCount());
+        d.Click(IDOK);  // nothing chosen: stays open
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        s.list.SetSel(2);
+        s.list.SetSel(0);
+        d.Click(IDOK);
+    });
+    Ui().AnswerFileDialog(csv);
+    list.LoadAllDebtors(FALSE);
+    RunDebtorSearch(list, nullptr);
+    std::ifstream in(ToNativePath(csv), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const CString expected = "\"管理番号\",\"氏名\"\r\n\"\",\"山田太郎\"\r\n";
+    EXPECT_EQ(std::string(expected.GetString(), (size_t)expected.GetLength()), ss.str());
+    EXPECT_EQ(CString("\"管理番号\",\"氏名\""), CSettingsStore::Instance().GetProfileString("env", "Result Items", ""));
+    for (int i = 0; i < list.custList.GetSize(); ++i)
+        EXPECT_EQ(0u, (list.custList[i]->flags | list.custList[i]->flags2) & 0x800) << "marks removed";
+
+    // The chooser preselects the items written last time.
+    Ui().OnDialog(CSelectPrintItem::IDD, [](CDialogDriver& d) {
+        auto& s = static_cast<CSelectPrintItem&>(d.Dialog());
+        EXPECT_EQ(2, s.list.GetSelCount());
+        EXPECT_GT(s.list.GetSel(2), 0);
+        d.Click(IDCANCEL);
+    });
+    CSelectPrintItem again;
+    EXPECT_EQ(IDCANCEL, again.DoModal());
+}
+
+TEST_F(WholeListLoad, CsvNeedsThePermissionAndClosingSelectsTheDebtor) {
+    Debtor("50.CUS", 0x50, "山田太郎");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    CSettingsStore::Instance().WriteProfileInt("env", "PERMISSION", 0x3F);
+    CCust* selected = nullptr;
+    CSearchHooks saved = SearchHooks();
+    SearchHooks().selectDebtor = [&](CWnd*, CCust* c) { selected = c; };
+    CString opened;
+    SearchHooks().openCase = [&](CWnd*, const CString& path) {
+        opened = path;
+        return true;
+    };
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        d.Check(1027);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) {
+        auto& r = static_cast<CSearchResult&>(d.Dialog());
+        d.Click(CSearchResult::IDC_CSV);
+        EXPECT_EQ(CString("操作権限がありません"), CUiDriver::Instance().LastMessageBoxText());
+        r.grid.SetSelRow(1);
+        d.DoubleClickRow(CSearchResult::IDC_LIST, 0);
+        d.Click(IDCANCEL);
+    });
+    RunDebtorSearch(list, nullptr);
+    SearchHooks() = saved;
+    ASSERT_NE(nullptr, selected);
+    EXPECT_EQ(CString("山田太郎"), selected->Name);
+    EXPECT_EQ(list.custList[0]->filePath, opened);
+}
+
+TEST(SearchDialogs, DebtorByNameFragmentAndMemoLines) {
+    Cases cs;
+    cs.Add(Case("山田太郎", "ヤマダ"));
+    cs.Add(Case("鈴木花子", "すずき"));
+    CSearchCust pick;
+    pick.debtors = &cs.list;
+    Ui().OnDialog(CSearchCust::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(CString("債務者の選択"), d.Caption());
+        d.SetText(CSearchCust::IDC_FRAGMENT, "やま");  // hiragana does not find a katakana reading
+        d.Click(CSearchCust::IDC_SEARCH);
+        EXPECT_EQ(CString("指定された文字列を名前に含む債務者は登録されていません。"), CUiDriver::Instance().LastMessageBoxText());
+        d.SetText(CSearchCust::IDC_FRAGMENT, "すず");
+        d.Click(CSearchCust::IDC_SEARCH);
+        EXPECT_EQ(1, pick.list.GetCount());
+        d.SetText(CSearchCust::IDC_FRAGMENT, "");
+        d.Click(CSearchCust::IDC_SEARCH);
+        EXPECT_EQ(2, pick.list.GetCount());
+        d.Click(IDOK);  // nothing selected: stays open
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.Select(CSearchCust::IDC_LIST, 1);
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, pick.DoModal());
+    EXPECT_EQ(1, pick.chosenIndex);
+
+    CSearchMemo memo;
+    memo.lines = {"和解案を送付 送付済", "電話あり", "再送付"};
+    Ui().OnDialog(CSearchMemo::IDD, [](CDialogDriver& d) {
+        d.SetText(CSearchMemo::IDC_TEXT, "送付");
+        d.Click(IDOK);
+        EXPECT_EQ(CString("和解案を送付 送付済\r\n再送付\r\n"), d.Text(CSearchMemo::IDC_RESULT));
+        d.SetText(CSearchMemo::IDC_TEXT, "");
+        d.Click(IDOK);
+        EXPECT_EQ(CString("検索用の文字列を入力してください"), CUiDriver::Instance().LastMessageBoxText());
+        EXPECT_EQ(CString("和解案を送付 送付済\r\n再送付\r\n"), d.Text(CSearchMemo::IDC_RESULT));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, memo.DoModal());
+}
