@@ -1,0 +1,152 @@
+// The memo dialogs through the UI driver: headers, creditor information, stock phrases in MEMO.TXT.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/memo/MemoDlg.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "testing/TempFolder.h"
+#include "testing/UiDriver.h"
+
+namespace {
+
+class FixedDates : public CDateWriter {
+public:
+    CString FormatDateTime(LONGLONG, bool) override { return "令和6年5月1日 10:00"; }
+};
+
+class MemoDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services.otherFolder = other.Path();
+        SetAppServices(&services);
+    }
+    void TearDown() override { SetAppServices(nullptr); }
+    std::string FileBytes() {
+        std::ifstream in(other / "MEMO.TXT", std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    TempFolder other;
+    CAppServices services;
+    FixedDates dates;
+    CServiceOverride<CDateWriter> useDates{dates};
+};
+
+CUiDriver& Ui() { return CUiDriver::Instance(); }
+
+}  // namespace
+
+TEST_F(MemoDialogs, PartyChoiceSetsHeaderAndCreditorInformation) {
+    CCust cust;
+    auto* a = new CSaikens;
+    a->credit.shortName = "アコム";
+    a->credit.address1 = "東京都";
+    a->credit.address2 = "千代田区";
+    a->credit.phone = "03-1111";
+    cust.CreditList.Add(a);
+    auto* b = new CSaikens;
+    b->credit.shortName = "プロミス";
+    b->credit.phone = "06-2222";
+    b->credit.fax = "06-3333";
+    b->contactPerson = "佐藤";
+    cust.CreditList.Add(b);
+    CAddMemoDlg dlg;
+    dlg.cust = &cust;
+    Ui().OnDialog(CAddMemoDlg::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(CString("メモの追加"), d.Caption());
+        EXPECT_EQ(3, dlg.party.GetCount());
+        EXPECT_EQ(CString("☆(令和6年5月1日 10:00)"), d.Text(CAddMemoDlg::IDC_MEMO));
+        d.SetText(CAddMemoDlg::IDC_MEMO, "書きかけ");
+        d.Select(CAddMemoDlg::IDC_PARTY, 1);
+        EXPECT_EQ(CString("アコム\r\n東京都千代田区\r\nTEL:03-1111"), d.Text(CAddMemoDlg::IDC_CREDITOR));
+        EXPECT_EQ(CString("☆[アコム](令和6年5月1日 10:00)"), d.Text(CAddMemoDlg::IDC_MEMO));
+        d.Select(CAddMemoDlg::IDC_PARTY, 2);
+        EXPECT_EQ(CString("プロミス\r\n\r\nTEL:06-2222(FAX:06-3333)\r\n担当：佐藤\r\n"), d.Text(CAddMemoDlg::IDC_CREDITOR));
+        d.Select(CAddMemoDlg::IDC_PARTY, 0);
+        EXPECT_EQ(CString(), d.Text(CAddMemoDlg::IDC_CREDITOR));
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(CString("☆(令和6年5月1日 10:00)"), dlg.memo);
+}
+
+TEST_F(MemoDialogs, StockPhrasesArePickedAndNewOnesStored) {
+    WriteBytes(other / "MEMO.TXT", std::string("B\n\nA") + '\0');
+    EXPECT_EQ((std::vector<CString>{"B", "", "A"}), SplitPhrases(ReadMemoText()));
+    EXPECT_EQ((std::vector<CString>{"A"}), SplitPhrases("A\n"));
+    CCust cust;
+    auto pick = [&](const char* typed) {
+        CAddMemoDlg dlg;
+        dlg.cust = &cust;
+        Ui().OnDialog(CAddMemoDlg::IDD, [](CDialogDriver& d) {
+            d.Click(CAddMemoDlg::IDC_PHRASE);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CSelectTeikei2::IDD, [&](CDialogDriver& d) {
+            auto& p = static_cast<CSelectTeikei2&>(d.Dialog());
+            EXPECT_EQ(CString("A"), p.combo.GetLBText(1));  // shown sorted
+            d.SetText(CSelectTeikei2::IDC_PHRASE, typed);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        return dlg.memo;
+    };
+    EXPECT_EQ(CString("☆(令和6年5月1日 10:00)A"), pick("A"));
+    EXPECT_EQ(std::string("B\n\nA") + '\0', FileBytes());  // a known phrase changes nothing
+    pick("C");
+    EXPECT_EQ(std::string("B\n\nA\nC") + '\0', FileBytes());
+
+    // A phrase that would pass 4095 bytes is refused with a message; the file stays.
+    WriteBytes(other / "MEMO.TXT", std::string(4094, 'x') + '\0');
+    pick("AB");
+    EXPECT_EQ(std::string(4094, 'x') + '\0', FileBytes());
+    EXPECT_NE(Ui().LastMessageBoxText().Find("登録できません"), -1);
+}
+
+TEST_F(MemoDialogs, UnwritableMemoFileIsReported) {
+    services.otherFolder = other.Path("missing/folder");
+    CCust cust;
+    CAddMemoDlg dlg;
+    dlg.cust = &cust;
+    Ui().OnDialog(CAddMemoDlg::IDD, [](CDialogDriver& d) {
+        d.Click(CAddMemoDlg::IDC_PHRASE);
+        d.Click(IDCANCEL);
+    });
+    Ui().OnDialog(CSelectTeikei2::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(0, static_cast<CSelectTeikei2&>(d.Dialog()).combo.GetCount());
+        d.SetText(CSelectTeikei2::IDC_PHRASE, "新しい文");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    ASSERT_EQ(1u, Ui().MessageBoxes().size());
+    EXPECT_EQ(CString("MEMO.TXTに書き込めないため、定型文を登録できませんでした。"), Ui().LastMessageBoxText());
+}
+
+TEST_F(MemoDialogs, SmallMemoAndBuiltInSentences) {
+    CAddMemoSmall small;
+    small.memo = "前回";
+    Ui().OnDialog(CAddMemoSmall::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("交渉メモの追加"), d.Caption());
+        EXPECT_EQ(CString("前回"), d.Text(CAddMemoSmall::IDC_MEMO));
+        d.SetText(CAddMemoSmall::IDC_MEMO, "減額に応じる");
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, small.DoModal());
+    EXPECT_EQ(CString("減額に応じる"), small.memo);
+
+    CSelectTeikei teikei;
+    Ui().OnDialog(CSelectTeikei::IDD, [](CDialogDriver& d) {
+        d.Select(CSelectTeikei::IDC_SENTENCE, 13);
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, teikei.DoModal());
+    EXPECT_EQ(CString("この頃失業したため借金の返済ができなくなった。"), teikei.chosen);
+    CSelectTeikei none;
+    Ui().OnDialog(CSelectTeikei::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    ASSERT_EQ(IDOK, none.DoModal());
+    EXPECT_EQ(CString(), none.chosen);
+}
