@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "app/VeltoView.h"
+#include "app/memo/MemoList.h"
 #include "app/search/SearchCommand.h"
 #include "app/search/SearchCust.h"
 #include "app/search/SearchResult.h"
@@ -43,6 +44,9 @@ void RegisterSearchCommands() {
     });
     RegisterAppCommand(ID_BATCH, [](CWnd* frame) {
         if (CDebtorList* d = DebtorsOf(frame)) OnBatchProcessing(*d, frame);
+    });
+    RegisterAppCommand(ID_MEMO_LIST, [](CWnd* frame) {
+        if (CDebtorList* d = DebtorsOf(frame)) OnNegotiationMemoList(*d, frame);
     });
     RegisterAppCommand(ID_DOC_ASSIGN, [](CWnd* frame) { OnDocumentAssignment(frame); });
 }

@@ -1,6 +1,7 @@
 // The memo dialogs through the UI driver: headers, creditor information, stock phrases in MEMO.TXT.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -149,4 +150,122 @@ TEST_F(MemoDialogs, SmallMemoAndBuiltInSentences) {
     Ui().OnDialog(CSelectTeikei::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
     ASSERT_EQ(IDOK, none.DoModal());
     EXPECT_EQ(CString(), none.chosen);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+#include <sys/stat.h>
+
+#include "app/memo/MemoList.h"
+#include "core/Paths.h"
+
+namespace {
+
+LONGLONG At(int y, int m, int d, int h = 12) { return CTime(y, m, d, h, 0, 0).GetTime(); }
+
+struct MemoCase {
+    std::unique_ptr<CCust> c = std::make_unique<CCust>();
+    MemoCase(const char* name, const char* log) {
+        c->Name = name;
+        c->caseLog = log;
+    }
+    MemoCase& Claim(const char* company, const char* next) {
+        auto* s = new CSaikens;
+        s->credit.shortName = company;
+        s->nextNegotiationDate = next;
+        c->CreditList.Add(s);
+        return *this;
+    }
+};
+
+CString Texts(const CHisList& list) {
+    CString s;
+    for (const auto& e : list) s += e->text + "|";
+    return s;
+}
+
+}  // namespace
+
+TEST(MemoList, HeaderLinesNeedTheirLineEnd) {
+    EXPECT_TRUE(MemoHeaderLines("☆(2024年5月1日)").empty());
+    EXPECT_EQ((std::vector<CString>{"☆(2024年5月1日)"}), MemoHeaderLines("☆(2024年5月1日)\r\n"));
+    EXPECT_EQ((std::vector<CString>{"☆[A](x)", "☆(y)"}), MemoHeaderLines("☆[A](x)\r\n本文\r\n☆(y)\r\n"));
+}
+
+TEST(MemoList, RecentMemosTodaysNegotiationsAndUnreadableDates) {
+    const LONGLONG now = At(2024, 5, 20, 12);
+    MemoCase a("甲野",
+               "☆[アコム](2024年5月12日12時00分)\r\n減額交渉\r\n"
+               "☆(2024年5月13日11時00分)\r\n電話\r\n"
+               "☆(いつか)\r\n");
+    a.Claim("アコム", "2024年5月20日").Claim("プロミス", "2024年5月19日").Claim("レイク", "2024年5月25日").Claim("モビット", "").Claim("アイフル", "未定");
+    MemoCase b("乙山", "☆[アイ(フル](2024年5月1日)\r\n");
+    CCustPtrArray list;
+    list.Add(a.c.get());
+    list.Add(b.c.get());
+
+    std::vector<CString> bad;
+    CHisList all = BuildMemoList(list, false, 0, now, bad);
+    SortMemoList(all, true);
+    EXPECT_EQ(CString("甲野:☆(2024年5月13日11時00分)|甲野:☆[アコム](2024年5月12日12時00分)|"), Texts(all));
+    // The date text starts after the FIRST "(", here inside the creditor's name.
+    ASSERT_EQ(2u, bad.size());
+    EXPECT_EQ(0, bad[0].Find("甲野の操作履歴欄(いつか)) ")) << bad[0];
+    EXPECT_EQ(0, bad[1].Find("乙山の操作履歴欄(フル](2024年5月1日)) ")) << bad[1];
+
+    bad.clear();
+    CHisList week = BuildMemoList(list, false, 7, now, bad);
+    // 8 whole days before is left out; 7 days and 23 hours is in.
+    EXPECT_EQ(CString("甲野:☆(2024年5月13日11時00分)|"), Texts(week));
+
+    bad.clear();
+    CHisList today = BuildMemoList(list, true, 0, now, bad);
+    SortMemoList(today, false);
+    EXPECT_EQ(CString("債務者[甲野]の債権者[アコム]:最後の交渉メモ欄 ☆[アコム](2024年5月12日12時00分)|"
+                      "債務者[甲野]の債権者[レイク]:最後の交渉メモ欄記載なし|"),
+              Texts(today));
+    ASSERT_EQ(1u, bad.size());
+}
+
+TEST(MemoList, FileIsPrivateAndUnique) {
+    CHisList entries;
+    entries.push_back(std::make_unique<CHis>(0, "一行目"));
+    entries.push_back(std::make_unique<CHis>(0, "二行目"));
+    const CString first = WriteMemoListFile(entries), second = WriteMemoListFile(entries);
+    ASSERT_FALSE(first.IsEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_NE(first.Find("交渉メモ.txt"), -1);
+    struct stat st;
+    ASSERT_EQ(0, ::stat(ToNativePath(first).c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    std::ifstream in(ToNativePath(first), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const CString expected = "一行目\r\n二行目\r\n";
+    EXPECT_EQ(std::string(expected.GetString(), (size_t)expected.GetLength()), ss.str());
+    for (const CString& p : {first, second}) std::filesystem::remove_all(std::filesystem::path(ToNativePath(p)).parent_path());
+}
+
+TEST(MemoList, OptionDialogKeepsDaysForTodaysNegotiation) {
+    CViewHistoryOption dlg;
+    dlg.days = 5;
+    Ui().OnDialog(CViewHistoryOption::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("交渉メモの表示方法"), d.Caption());
+        EXPECT_TRUE(d.IsChecked(CViewHistoryOption::IDC_RECENT));
+        EXPECT_TRUE(d.IsEnabled(CViewHistoryOption::IDC_DAYS));
+        d.Check(CViewHistoryOption::IDC_RECENT, false);
+        EXPECT_FALSE(d.IsEnabled(CViewHistoryOption::IDC_DAYS));
+        d.Click(CViewHistoryOption::IDC_TODAY);
+    });
+    EXPECT_EQ(CViewHistoryOption::IDC_TODAY, dlg.DoModal());
+    EXPECT_EQ(5, dlg.days);
+
+    CViewHistoryOption ok;
+    ok.days = 5;
+    Ui().OnDialog(CViewHistoryOption::IDD, [](CDialogDriver& d) {
+        d.Check(CViewHistoryOption::IDC_RECENT, false);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(IDOK, ok.DoModal());
+    EXPECT_EQ(0, ok.days);
 }
