@@ -1,5 +1,6 @@
 // Menu commands of the debtor search, the whole-list commands, memos and the small shell
-// dialogs: search 32817, batch window 32816, document assignment 32824.
+// dialogs: search 32817, batch window 32816, memo list 32815, document assignment 32824, reading
+// unification 32855, person-in-charge rename 32905, help pages 32859, 57667, 32857.
 #include "app/AppCommands.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
@@ -10,12 +11,19 @@
 #include "app/search/SearchResult.h"
 #include "app/ShellCommands.h"
 #include "controls/ControlServices.h"
+#include "model/CustLock.h"
 
 namespace {
 
 CDebtorList* DebtorsOf(CWnd* frame) {
     auto* main = dynamic_cast<CMainFrame*>(frame);
     return main ? &main->m_debtors : nullptr;
+}
+
+// The application's debtor lock (one of its own until the application installs one).
+CCustLock& Lock() {
+    static CCustLock own;
+    return DebtorAccess().custLock ? *DebtorAccess().custLock : own;
 }
 
 // Selects the record's row in the debtor list view when that view is the current one.
@@ -45,8 +53,21 @@ void RegisterSearchCommands() {
     RegisterAppCommand(ID_BATCH, [](CWnd* frame) {
         if (CDebtorList* d = DebtorsOf(frame)) OnBatchProcessing(*d, frame);
     });
+    ShellHooks().refreshList = [](CWnd* frame) {
+        if (auto* main = dynamic_cast<CMainFrame*>(frame))
+            if (CView* view = main->GetActiveView()) view->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+    };
     RegisterAppCommand(ID_MEMO_LIST, [](CWnd* frame) {
         if (CDebtorList* d = DebtorsOf(frame)) OnNegotiationMemoList(*d, frame);
     });
     RegisterAppCommand(ID_DOC_ASSIGN, [](CWnd* frame) { OnDocumentAssignment(frame); });
+    RegisterAppCommand(ID_UNIFY_READINGS, [](CWnd* frame) {
+        if (CDebtorList* d = DebtorsOf(frame)) OnUnifyReadings(*d, Lock());
+    });
+    RegisterAppCommand(ID_CHANGE_TANTOU, [](CWnd* frame) {
+        if (CDebtorList* d = DebtorsOf(frame)) OnChangePersonInCharge(*d, Lock(), frame);
+    });
+    RegisterAppCommand(ID_HELP_CONTENTS, [](CWnd*) { OpenHelpPage("/velto4/help/content.htm"); });
+    RegisterAppCommand(ID_HELP_SEARCH, [](CWnd*) { OpenHelpPage("/velto4/help/finder.htm"); });
+    RegisterAppCommand(ID_SUPPORT_PAGE, [](CWnd*) { OpenHelpPage("/velto4/support.htm"); });
 }

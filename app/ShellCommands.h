@@ -7,6 +7,7 @@
 #include "core/String.h"
 #include "model/AppServices.h"
 
+class CCustLock;
 class CDebtorList;
 class CWnd;
 
@@ -19,8 +20,6 @@ struct CShellHooks {
     std::function<void()> saveAssignList;
     // Asks the list view to rebuild its rows (32895).
     std::function<void(CWnd* frame)> refreshList;
-    // The maker's web server for the help pages ("http://..." without a trailing slash).
-    CString helpServer = "https://www.example.jp";
 };
 CShellHooks& ShellHooks();
 
@@ -28,3 +27,14 @@ CShellHooks& ShellHooks();
 void OnBatchProcessing(CDebtorList& debtors, CWnd* frame);
 // 32824 "書類の割当表...".
 void OnDocumentAssignment(CWnd* frame);
+
+// The reading after unification: katakana, then the chosen options.
+CString UnifyReading(const CString& reading, bool hankaku, bool largeKana, bool noSpaces);
+// The reading recorded by the newest unification in the case log; false when there is none.
+bool ReadingBeforeUnification(const CString& caseLog, CString& reading);
+// 32855 "読みの統一...": every case is opened with the lock, changed and saved.
+void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock);
+// 32905 "担当者名を変更...": the first occurrence of the old name becomes the new name.
+void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame);
+// 32859, 57667, 32857: a page of the help server ("HelpServer" in section "env").
+void OpenHelpPage(const char* path);

@@ -10,19 +10,24 @@
 
 extern char** environ;
 
-bool IsOpenableTarget(const CString& target) {
+bool IsHttpUrl(const CString& target) {
     CString lower = target;
     lower.MakeLower();
-    if (lower.Left(7) == "http://" || lower.Left(8) == "https://")
-        return target.FindOneOf(" \t\r\n\"<>") < 0 && target.GetLength() > (lower.Left(5) == "https" ? 8 : 7);
+    const int scheme = lower.Left(7) == "http://" ? 7 : lower.Left(8) == "https://" ? 8 : 0;
+    return scheme && target.GetLength() > scheme && target.FindOneOf(" \t\r\n\"<>") < 0;
+}
+
+bool IsOpenableTarget(const CString& target) {
+    if (IsHttpUrl(target)) return true;
+    CString lower = target;
+    lower.MakeLower();
+    if (lower.Find("://") >= 0) return false;
     return !target.IsEmpty() && PathExists(target) && !IsDirectory(target);
 }
 
 bool OpenWithDesktop(const CString& target) {
     if (!IsOpenableTarget(target)) return false;
-    CString lower = target;
-    lower.MakeLower();
-    const bool url = lower.Left(4) == "http";
+    const bool url = IsHttpUrl(target);
     std::string arg = url ? CodePage::ToUtf8(target) : ToNativePath(target);
     // An argument vector, never a shell line; the opener runs detached.
     char prog[] = "xdg-open";

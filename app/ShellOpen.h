@@ -6,5 +6,7 @@
 
 // False when the target is refused or the opener could not be started.
 bool OpenWithDesktop(const CString& target);
+// An http or https address without spaces, quotes or angle brackets.
+bool IsHttpUrl(const CString& target);
 // Whether a target may reach the desktop opener: an http or https address, or an existing file.
 bool IsOpenableTarget(const CString& target);
