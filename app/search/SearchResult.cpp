@@ -193,7 +193,8 @@ void CSearchResult::CollectResults() {
 
 BOOL CSearchResult::OnInitDialog() {
     CDialog::OnInitDialog();
-    GetWindowRect(&m_initWindow);
+    // Sizes compare client areas: the frame around them does not change.
+    GetClientRect(&m_initWindow);
     struct {
         int id;
         CRect* rect;
@@ -250,7 +251,7 @@ void CSearchResult::FillGrid() {
 void CSearchResult::OnSize(UINT, int, int) {
     if (!m_layoutKnown) return;
     CRect now;
-    GetWindowRect(&now);
+    GetClientRect(&now);
     const int dx = (now.right - now.left) - (m_initWindow.right - m_initWindow.left);
     const int dy = (now.bottom - now.top) - (m_initWindow.bottom - m_initWindow.top);
     struct {

@@ -667,3 +667,108 @@ TEST(SearchDialogs, DebtorByNameFragmentAndMemoLines) {
     });
     EXPECT_EQ(IDCANCEL, memo.DoModal());
 }
+
+#include "testing/UiInput.h"
+
+TEST_F(WholeListLoad, ResultWindowPrintsLabelsAndMovesTheSmallerDuplicate) {
+    Debtor("60.CUS", 0x60, "山田太郎");
+    Debtor("A/60.CUS", 0x60, "山田太郎");
+    {
+        // The copy in A holds more data: the one in DATA is the smaller file.
+        CCust big;
+        big.filePath = data.Path("A/60.CUS");
+        ASSERT_EQ(1, big.ReloadIfNewer(true));
+        big.caseLog = CString("長い記録\r\n") + CString("x");
+        for (int i = 0; i < 200; ++i) big.caseLog += "追加の記録\r\n";
+        ASSERT_TRUE(big.SaveToFile());
+    }
+    Debtor("61.CUS", 0x61, "鈴木花子");
+    services.extFlags |= 0x100000;
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    list.LoadAllDebtors(FALSE);
+    for (int i = 0; i < list.loadedList.GetSize(); ++i) {
+        CCust* c = list.loadedList[i];
+        c->flags |= CCust::flagSearchMark;
+        if (c->Name == "鈴木花子") {
+            c->sendToPostcode = "100-0001";
+            c->sendToAddress = "東京都千代田区 ビル３Ｆ";
+        }
+    }
+    CSearchHooks saved = SearchHooks();
+    std::vector<CString> labels;
+    SearchHooks().printAddressLabels = [&](CWnd*, CCust& addressees) {
+        for (int i = 0; i < addressees.CreditList.GetSize(); ++i) {
+            const CCredit& r = addressees.CreditList[i]->credit;
+            labels.push_back(r.officialName + "|" + r.postalCode + "|" + r.address1 + "|" + r.address2);
+        }
+    };
+    const std::string pdf = testing::TempDir() + "velto_search_result_print.pdf";
+    std::remove(pdf.c_str());
+    SearchHooks().choosePrinter = [&]() {
+        auto dc = std::make_unique<CDC>();
+        dc->CreatePrinterDC(nullptr, pdf.c_str());
+        return dc;
+    };
+    CSearchResult result(list);
+    result.messageText = "3件の債務者が見つかりました。";
+    Ui().AnswerMessageBox(IDYES);
+    Ui().OnDialog(CSearchResult::IDD, [&](CDialogDriver& d) {
+        ASSERT_EQ(3, result.resultList.GetSize());
+        EXPECT_TRUE(UiInput::HasTimer(&result, CSearchResult::kDuplicateTimer));
+        UiInput::FireTimers(&result);
+        EXPECT_EQ(CString("同じ債務者が存在します。データ量が少ないほうを削除済フォルダに移動しますか？"),
+                  CUiDriver::Instance().LastMessageBoxText());
+        EXPECT_TRUE(result.movedFiles);
+        EXPECT_EQ(2, result.resultList.GetSize());
+        EXPECT_EQ(CString("3件の債務者が見つかりました。"), d.Text(CSearchResult::IDC_MESSAGE));
+
+        // Wider by about 300 pixels: the right-hand buttons move, the list widens, 宛名印刷 stays.
+        CRect before, list0, labels0, after, list1, labels1;
+        d.Item(IDCANCEL)->GetWindowRect(&before);
+        d.Item(CSearchResult::IDC_LIST)->GetWindowRect(&list0);
+        d.Item(CSearchResult::IDC_LABELS)->GetWindowRect(&labels0);
+        CRect win, client0, client1;
+        result.GetWindowRect(&win);
+        result.GetClientRect(&client0);
+        result.MoveWindow(win.left, win.top, win.right - win.left + 300, win.bottom - win.top);
+        CUiDriver::Pump();
+        result.GetClientRect(&client1);
+        const int dx = (client1.right - client1.left) - (client0.right - client0.left);
+        EXPECT_GE(dx, 290);
+        d.Item(IDCANCEL)->GetWindowRect(&after);
+        d.Item(CSearchResult::IDC_LIST)->GetWindowRect(&list1);
+        d.Item(CSearchResult::IDC_LABELS)->GetWindowRect(&labels1);
+        EXPECT_EQ(before.left + dx, after.left);
+        EXPECT_EQ(list0.right - list0.left + dx, list1.right - list1.left);
+        EXPECT_EQ(labels0.left, labels1.left);
+
+        d.Click(CSearchResult::IDC_LABELS);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSelectPrintItem::IDD, [](CDialogDriver& d) {
+        auto& s = static_cast<CSelectPrintItem&>(d.Dialog());
+        s.list.SetSel(2);
+        s.list.SetSel(7);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(IDOK, result.DoModal());
+    SearchHooks() = saved;
+    EXPECT_TRUE(std::filesystem::exists(ToNativePath(data.Path("削除済/60.CUS"))));
+    EXPECT_TRUE(std::filesystem::exists(data / "A/60.CUS"));
+    EXPECT_FALSE(std::filesystem::exists(data / "60.CUS"));
+    ASSERT_EQ(2u, labels.size());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), CString("鈴木花子|100-0001|東京都千代田区|ビル３Ｆ")), labels.end());
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+TEST(SearchDialogs, ConditionDialogScreenshot) {
+    CSearch dlg;
+    Ui().OnDialog(CSearch::IDD, [&](CDialogDriver& d) {
+        d.Check(1580);
+        EXPECT_TRUE(d.IsEnabled(1786) && d.IsEnabled(1419) && d.IsEnabled(1788) && d.IsEnabled(1635));
+        EXPECT_TRUE(d.IsEnabled(1892) && d.IsEnabled(1790));  // conditions 22 and 23 stay enabled
+        CUiDriver::SaveWindowImage(&dlg, CUiDriver::ScreenshotPath("search.png"));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+}
