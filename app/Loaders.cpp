@@ -1,6 +1,7 @@
 // Whole-list loads: every folder level that is not excluded is read and every header-only entry is
 // loaded in full, so that list-wide commands (search, memo list, batch window…) see whole cases.
 #include "app/DataFolder.h"
+#include "controls/ChoiceText.h"
 #include "core/MessageBox.h"
 #include "core/Settings.h"
 #include "model/Cust.h"
@@ -15,10 +16,8 @@ const char kDone[] = "処理済";
 void CDebtorList::BuildExclusionList(bool keepEmptyLast) {
     exclusions.RemoveAll();
     const CString text = CSettingsStore::Instance().GetProfileString("env", "Exclude", kDone);
-    int start = 0;
-    for (int comma; (comma = text.Find(',', start)) >= 0; start = comma + 1) exclusions.Add(text.Mid(start, comma - start));
-    CString last = text.Mid(start);
-    if (!last.IsEmpty() || keepEmptyLast) exclusions.Add(last);
+    for (const CString& piece : SplitChoices(text, ',')) exclusions.Add(piece);
+    if (keepEmptyLast && (text.IsEmpty() || text.Right(1) == ",")) exclusions.Add("");
     bool hasDeleted = false;
     for (int i = 0; i < exclusions.GetSize(); ++i)
         if (exclusions[i].Find(kDeleted) >= 0) hasDeleted = true;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "controls/ChoiceText.h"
 #include "core/Exception.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
@@ -71,11 +72,7 @@ bool WriteMemoText(const CString& text) {
 }
 
 std::vector<CString> SplitPhrases(const CString& text) {
-    std::vector<CString> out;
-    int start = 0;
-    for (int lf; (lf = text.Find('\n', start)) >= 0; start = lf + 1) out.push_back(text.Mid(start, lf - start));
-    if (!text.Mid(start).IsEmpty()) out.push_back(text.Mid(start));
-    return out;
+    return SplitChoices(text, '\n');
 }
 
 CString MemoHeader(const CString& company) {

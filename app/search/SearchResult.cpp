@@ -8,6 +8,7 @@
 #include "app/search/SearchOutput.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
+#include "controls/ChoiceText.h"
 #include "controls/DateChoice.h"
 #include "core/Exception.h"
 #include "core/Paths.h"
@@ -90,10 +91,7 @@ void CSelectPrintItem::DoDataExchange(CDataExchange* pDX) {
 BOOL CSelectPrintItem::OnInitDialog() {
     CDialog::OnInitDialog();
     const CString last = Profile().GetProfileString("env", "Result Items", "");
-    std::vector<CString> pieces;
-    int start = 0;
-    for (int comma; (comma = last.Find(',', start)) >= 0; start = comma + 1) pieces.push_back(last.Mid(start, comma - start));
-    if (!last.Mid(start).IsEmpty()) pieces.push_back(last.Mid(start));
+    std::vector<CString> pieces = SplitChoices(last, ',');
     for (CString& p : pieces) {
         if (p.Left(1) == "\"") p = p.Mid(1);
         if (p.Right(1) == "\"") p = p.Left(p.GetLength() - 1);
