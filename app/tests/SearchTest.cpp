@@ -772,3 +772,63 @@ TEST(SearchDialogs, ConditionDialogScreenshot) {
     });
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
 }
+
+TEST_F(WholeListLoad, EndDateSearchListsTheCompletedFolderForTheCommandOnly) {
+    Debtor("70.CUS", 0x70, "進行中");
+    Debtor("処理済/71.CUS", 0x71, "完了");
+    {
+        CCust done;
+        done.filePath = data.Path("処理済/71.CUS");
+        ASSERT_EQ(1, done.ReloadIfNewer(true));
+        done.SetStage(7);
+        done.caseEndDate = "2024年3月31日";
+        ASSERT_TRUE(done.SaveToFile());
+    }
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    ASSERT_EQ(1, list.root.GetSize());  // show-all off: the completed folder is hidden
+    CSettingsStore::Instance().WriteProfileString("env", "Exclude", "");
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        d.Check(1581);
+        d.SetText(1787, "2024年3月1日");
+        d.SetText(1420, "2024年3月31日");
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) {
+        auto& r = static_cast<CSearchResult&>(d.Dialog());
+        EXPECT_EQ(CString("1件の債務者が見つかりました。"), d.Text(CSearchResult::IDC_MESSAGE));
+        ASSERT_EQ(1, r.resultList.GetSize());
+        EXPECT_EQ(CString("完了"), r.resultList[0]->Name);
+        d.Click(CSearchResult::IDC_NARROW);
+    });
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    RunDebtorSearch(list, nullptr);
+    EXPECT_EQ(0u, services.flags & 0x10);
+    EXPECT_EQ(1, list.root.GetSize());
+}
+
+TEST_F(WholeListLoad, ToDoLoadReadsTheClosedRootFolders) {
+    Debtor("A/80.CUS", 0x80, "甲");
+    Debtor("B/81.CUS", 0x81, "乙");
+    Debtor("削除済/82.CUS", 0x82, "丙");
+    services.flags |= 0x10;
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    for (int i = 0; i < list.root.GetSize(); ++i)
+        if (list.root[i]->name == "B") list.root[i]->expanded = TRUE;
+    std::vector<CString> todo;
+    list.loadToDoFiles = [&](const CString& folder) { todo.push_back(folder); };
+    // The to-do view loads the cases first; the to-do load then appends the same walk.
+    list.LoadAllDebtors(FALSE);
+    list.LoadAllDebtorsWithToDo();
+    EXPECT_EQ((std::vector<CString>{"A"}), todo);
+    EXPECT_EQ((std::vector<CString>{"乙", "乙", "甲", "甲"}), LoadedNames());
+}
+
+TEST(SearchOutput, APrinterThatFailsIsReported) {
+    Case a("甲");
+    CCustPtrArray list;
+    list.Add(a.c.get());
+    CItemTextContext ctx;
+    CDC dc;
+    ASSERT_TRUE(dc.CreatePrinterDC(nullptr, "/nonexistent-folder/velto.pdf"));
+    EXPECT_EQ(PrintResult::printerError, PrintSearchResult(dc, {2}, list, ctx));
+}
