@@ -18,13 +18,22 @@ void Rebuild(CDebtorList& debtors, CWnd* frame) {
 
 void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
     const DWORD flagsAtEntry = OptionWords().flags;
-    CSearch conditions(frame);
+    // One set of inputs for the whole command; each pass shows it in a dialog of its own (a dialog
+    // object shown twice would keep its controls bound to the first window's widgets).
+    CSearchInputs inputs;
+    auto askConditions = [&]() {
+        CSearch conditions(frame);
+        conditions.inputs = inputs;
+        const INT_PTR answer = conditions.DoModal();
+        inputs = conditions.inputs;
+        return answer == IDOK;
+    };
     bool firstPass = true, moved = false;
     CSearchCondition condition;
-    if (conditions.DoModal() == IDOK) {
+    if (askConditions()) {
         for (;;) {
             if (firstPass) {
-                if (conditions.inputs.condition == 19 && !(OptionWords().flags & 0x10)) {
+                if (inputs.condition == 19 && !(OptionWords().flags & 0x10)) {
                     // The completed cases live in the hidden folder: list it for this search only.
                     OptionWords().flags |= 0x10;
                     Rebuild(debtors, frame);
@@ -32,7 +41,7 @@ void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
                 debtors.LoadAllDebtors(FALSE);
                 ClearSearchMarks(debtors.loadedList);
             }
-            if (!condition.Prepare(conditions.inputs)) break;
+            if (!condition.Prepare(inputs)) break;
             const CSearchCounts counts = RunSearchPass(debtors.loadedList, condition, firstPass);
             firstPass = false;
             CSearchResult result(debtors);
@@ -41,7 +50,7 @@ void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
             if (result.movedFiles) moved = true;
             if (code == CSearchResult::IDC_NARROW) {
                 ShiftSearchMarks(debtors.loadedList);
-                if (conditions.DoModal() != IDOK) break;
+                if (!askConditions()) break;
                 continue;
             }
             ClearSearchMarks(debtors.loadedList);
