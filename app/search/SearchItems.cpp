@@ -33,7 +33,7 @@ CDate Today() {
 CString Pad(const CString& s) { return " " + s + " "; }
 CString Num(LONGLONG v) {
     CString s;
-    s.Format(" %lld ", v);
+    s.Format(" %lld ", (long long)v);
     return s;
 }
 CString Slashed(int y, int m, int d) {
