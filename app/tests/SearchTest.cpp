@@ -832,3 +832,45 @@ TEST(SearchOutput, APrinterThatFailsIsReported) {
     ASSERT_TRUE(dc.CreatePrinterDC(nullptr, "/nonexistent-folder/velto.pdf"));
     EXPECT_EQ(PrintResult::printerError, PrintSearchResult(dc, {2}, list, ctx));
 }
+
+TEST_F(WholeListLoad, PeriodIsAskedOnceForThePeriodFeeColumn) {
+    Debtor("90.CUS", 0x90, "請求甲");
+    Debtor("91.CUS", 0x91, "請求乙");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    list.LoadAllDebtors(FALSE);
+    for (int i = 0; i < list.loadedList.GetSize(); ++i) {
+        CCust* c = list.loadedList[i];
+        c->flags |= CCust::flagSearchMark;
+        c->Demand.extendedBilling = 1;
+        auto* plan = new CHensaiPlan;
+        plan->startYear = 2024;
+        plan->startMonth = 4;
+        plan->monthAmounts.Add(30000);
+        plan->monthFlags.Add(0);
+        c->Demand.plans.Add(plan);
+    }
+    const CString csv = config.Path("period.csv");
+    CSearchResult result(list);
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) { d.Click(CSearchResult::IDC_CSV); });
+    Ui().OnDialog(CSelectPrintItem::IDD, [](CDialogDriver& d) {
+        auto& s = static_cast<CSelectPrintItem&>(d.Dialog());
+        s.list.SetSel(2);
+        s.list.SetSel(65);
+        d.Click(IDOK);
+    });
+    Ui().AnswerFileDialog(csv);
+    Ui().OnDialog(CDateFromTo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("日付指定"), d.Caption());
+        EXPECT_EQ(CString("集計を行う報酬額は，いつからいつまでですか？"), d.Text(CDateFromTo::IDC_QUESTION));
+        d.SetText(CDateFromTo::IDC_FROM, "2024年4月1日");
+        d.SetText(CDateFromTo::IDC_TO, "2024年4月30日");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(IDOK, result.DoModal());
+    EXPECT_EQ(1u, std::count(Ui().DialogsShown().begin(), Ui().DialogsShown().end(), (UINT)CDateFromTo::IDD));
+    std::ifstream in(ToNativePath(csv), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    // The payment day "末" lies inside the period's last month.
+    EXPECT_NE(ss.str().find("\"30000\""), std::string::npos) << ss.str();
+}
