@@ -193,3 +193,71 @@ TEST(SmallDialogs, FolderNameAndFileProperties) {
     });
     EXPECT_EQ(IDOK, prop.DoModal());
 }
+
+// ---------------------------------------------------------------------------------------------
+
+#include <cstdlib>
+
+#include "app/AppCommands.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "app/search/SearchDlg.h"
+#include "controls/ControlServices.h"
+#include "core/File.h"
+
+TEST(ShellMenu, SearchFromTheMainFrameSelectsTheChosenDebtor) {
+    const std::string root = testing::TempDir() + "velto_app_search_menu";
+    std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "/prog/DATA' '" + root + "/config'").c_str());
+    SetProgramFolderForTest((root + "/prog").c_str());
+    CSettingsStore::Instance().SetFolder(root + "/config");
+    CSettingsStore::Instance().WriteProfileString("env", "SCH", (root + "/home/SCH").c_str());
+    for (int id : {0x31, 0x32}) {
+        CCust c;
+        c.ID = id;
+        c.Name = id == 0x31 ? "山田太郎" : "川田花子";
+        c.SetStage(1);
+        c.filePath = CString((root + "/prog/DATA/").c_str()) + (id == 0x31 ? "31.CUS" : "32.CUS");
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    {
+        CVeltoApp app;
+        char prog[] = "velto", m[] = "/m";
+        char* argv[] = {prog, m};
+        app.SetCommandLine(2, argv);
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_NE(ControlServices().debtorPicker, nullptr);
+        for (UINT id : {ID_SEARCH, ID_MEMO_LIST, ID_BATCH, ID_DOC_ASSIGN, ID_UNIFY_READINGS, ID_CHANGE_TANTOU,
+                        ID_HELP_CONTENTS, ID_HELP_SEARCH, ID_SUPPORT_PAGE})
+            EXPECT_NE(FindAppCommand(id), nullptr) << id;
+        Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+            d.Check(1027);
+            d.SetText(1093, "川田");
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) {
+            auto& r = static_cast<CSearchResult&>(d.Dialog());
+            ASSERT_EQ(1, r.resultList.GetSize());
+            r.grid.SetSelRow(1);
+            d.Click(IDCANCEL);
+        });
+        frame->SendMessage(WM_COMMAND, ID_SEARCH);
+        CUiDriver::Pump();
+        auto* view = dynamic_cast<CVeltoView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        CListCtrl& list = view->GetListCtrl();
+        int selected = -1;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if (list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) selected = i;
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(CString("川田花子"), list.GetItemText(selected, 0));
+        frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+        app.ExitInstance();
+        CUiDriver::Pump();
+    }
+    SetProgramFolderForTest("");
+    CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+}
