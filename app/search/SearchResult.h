@@ -59,6 +59,18 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+class CSearchResult;
+// The result list: Enter opens the selected case (the framework lets the focused control see its
+// keys first, so the list takes Enter before the dialog's default button does).
+class CResultGrid : public CFlxGrid {
+public:
+    explicit CResultGrid(CSearchResult& owner) : m_owner(owner) {}
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+private:
+    CSearchResult& m_owner;
+};
+
 class CSearchResult : public CDialog {
 public:
     enum {
@@ -76,7 +88,7 @@ public:
     CCustPtrArray resultList;
     int selectedIndex = -1;
     bool movedFiles = false;
-    CFlxGrid grid;
+    CResultGrid grid{*this};
     CString messageText;
     CItemTextContext itemContext;
 

@@ -23,6 +23,7 @@
 #include "testing/TempFolder.h"
 #include "testing/TestSupport.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 
 namespace {
 
@@ -605,8 +606,10 @@ TEST_F(WholeListLoad, CsvNeedsThePermissionAndClosingSelectsTheDebtor) {
     CSearchHooks saved = SearchHooks();
     SearchHooks().selectDebtor = [&](CWnd*, CCust* c) { selected = c; };
     CString opened;
+    int opens = 0;
     SearchHooks().openCase = [&](CWnd*, const CString& path) {
         opened = path;
+        ++opens;
         return true;
     };
     Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
@@ -619,6 +622,7 @@ TEST_F(WholeListLoad, CsvNeedsThePermissionAndClosingSelectsTheDebtor) {
         EXPECT_EQ(CString("操作権限がありません"), CUiDriver::Instance().LastMessageBoxText());
         r.grid.SetSelRow(1);
         d.DoubleClickRow(CSearchResult::IDC_LIST, 0);
+        UiInput::Key(&r.grid, VK_RETURN);  // Enter anywhere opens the selected case, too
         d.Click(IDCANCEL);
     });
     RunDebtorSearch(list, nullptr);
@@ -626,6 +630,7 @@ TEST_F(WholeListLoad, CsvNeedsThePermissionAndClosingSelectsTheDebtor) {
     ASSERT_NE(nullptr, selected);
     EXPECT_EQ(CString("山田太郎"), selected->Name);
     EXPECT_EQ(list.custList[0]->filePath, opened);
+    EXPECT_EQ(2, opens);
 }
 
 TEST(SearchDialogs, DebtorByNameFragmentAndMemoLines) {
