@@ -1,12 +1,12 @@
 #include "app/search/SearchOutput.h"
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
 
 #include "app/DCTextMeasurer.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "gui/DC.h"
 #include "model/Cust.h"
 
@@ -50,19 +50,23 @@ CString SearchCsvLine(const std::vector<int>& items, const CCust& cust, CItemTex
 
 CsvWriteResult WriteSearchCsv(const char* path, const std::vector<int>& items, const CCustPtrArray& cases,
                               CItemTextContext& context) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(ToNativePath(path).c_str(), "wb"), &std::fclose);
-    if (!f) return CsvWriteResult::cannotCreate;
-    auto put = [&f](const CString& line) {
-        CString l = line + "\r\n";
-        return std::fwrite(l.GetString(), 1, (size_t)l.GetLength(), f.get()) == (size_t)l.GetLength() &&
-               std::fflush(f.get()) == 0;
-    };
-    if (!put(SearchCsvHeader(items))) return CsvWriteResult::cannotWrite;
-    for (int i = 0; i < cases.GetSize(); ++i) {
-        if (!cases[i]) continue;
-        if (!put(SearchCsvLine(items, *cases[i], context))) return CsvWriteResult::cannotWrite;
-    }
-    return std::fclose(f.release()) == 0 ? CsvWriteResult::ok : CsvWriteResult::cannotWrite;
+    // The file is replaced as a whole: a failed write leaves an earlier file of that name as it was.
+    bool filling = false;
+    const int err = ReplaceNativeFile(ToNativePath(path), [&](int fd) {
+        filling = true;
+        auto put = [fd](const CString& line) {
+            const CString l = line + "\r\n";
+            return WriteAllBytes(fd, l.GetString(), (size_t)l.GetLength());
+        };
+        if (!put(SearchCsvHeader(items))) return errno ? errno : EIO;
+        for (int i = 0; i < cases.GetSize(); ++i) {
+            if (!cases[i]) continue;
+            if (!put(SearchCsvLine(items, *cases[i], context))) return errno ? errno : EIO;
+        }
+        return 0;
+    });
+    if (err == 0) return CsvWriteResult::ok;
+    return filling ? CsvWriteResult::cannotWrite : CsvWriteResult::cannotCreate;
 }
 
 PrintResult PrintSearchResult(CDC& dc, const std::vector<int>& items, const CCustPtrArray& cases,

@@ -15,7 +15,8 @@ CString SearchCsvHeader(const std::vector<int>& items);
 CString SearchCsvLine(const std::vector<int>& items, const CCust& cust, CItemTextContext& context);
 
 enum class CsvWriteResult { ok, cannotCreate, cannotWrite };
-// Writes header and lines (CR LF) into path; the messages are the caller's.
+// Writes header and lines (CR LF) into path, replacing the file as a whole; the messages are the
+// caller's.
 CsvWriteResult WriteSearchCsv(const char* path, const std::vector<int>& items, const CCustPtrArray& cases,
                               CItemTextContext& context);
 

@@ -17,6 +17,7 @@
 #include "app/search/SearchResult.h"
 #include "app/tests/Programs.h"
 #include "core/CodePage.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "gui/DC.h"
 #include "model/Cust.h"
@@ -482,6 +483,14 @@ TEST(SearchOutput, ResultCsvBytes) {
                              "\"\",\"鈴木, 花子\"\r\n";
     EXPECT_EQ(std::string(expected.GetString(), (size_t)expected.GetLength()), ss.str());
     EXPECT_EQ(CsvWriteResult::cannotCreate, WriteSearchCsv(dir.Path("none/result.csv"), {0}, list, ctx));
+    // A failed write leaves the earlier file as it was.
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    EXPECT_EQ(CsvWriteResult::cannotWrite, WriteSearchCsv(dir.Path("result.csv"), {2}, list, ctx));
+    SetFileFaultForTest(nullptr);
+    std::ifstream again(dir / "result.csv", std::ios::binary);
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(ss.str(), kept.str());
 }
 
 TEST(SearchOutput, PrintedListReadsBackFromPdf) {
