@@ -29,12 +29,18 @@ bool OpenWithDesktop(const CString& target) {
     if (!IsOpenableTarget(target)) return false;
     const bool url = IsHttpUrl(target);
     std::string arg = url ? CodePage::ToUtf8(target) : ToNativePath(target);
-    // An argument vector, never a shell line; the opener runs detached.
+    if (!arg.empty() && arg[0] == '-') arg = "./" + arg;  // never read as an option
+    // An argument vector, never a shell line. The opener runs detached (a child that starts it and
+    // ends at once), so no finished process is left behind for this program to collect.
     char prog[] = "xdg-open";
     char* argv[] = {prog, arg.data(), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        pid_t opener;
+        _exit(posix_spawnp(&opener, prog, nullptr, nullptr, argv, environ) == 0 ? 0 : 1);
+    }
     int status = 0;
-    waitpid(pid, &status, WNOHANG);
-    return true;
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

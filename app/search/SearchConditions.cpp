@@ -30,10 +30,7 @@ void ReportBadClaim(const CCust& c, int position) {
     AfxMessageBox(msg, MB_OK);
 }
 
-bool CreationDay(const CCust& c, LONGLONG& day) {
-    day = CalendarDay(c.Created.GetTime());
-    return true;
-}
+LONGLONG CreationDay(const CCust& c) { return CalendarDay(c.Created.GetTime()); }
 
 }  // namespace
 
@@ -230,12 +227,12 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
         if (c.Juninbi.IsEmpty()) {
             // Without both bounds (from alone) either option skips a case without a date.
             if (m_hasFrom && !m_hasTo ? (ext & (0x800000 | 0x10000000)) != 0 : (ext & 0x800000) != 0) return false;
-            CreationDay(c, day);
+            day = CreationDay(c);
         } else {
             LONGLONG t = ParseDateTimeQuiet(c.Juninbi);
             if (t == kInvalidMoment) {
                 if (m_hasFrom && !m_hasTo && (ext & 0x10000000)) return false;
-                CreationDay(c, day);
+                day = CreationDay(c);
             } else if (t == kEmptyMoment) {
                 // Unreadable: before every from-date, and not inside a range that has only an end.
                 if (!m_hasFrom) return false;
