@@ -90,6 +90,7 @@ private:
     void TakeRecord(int index, BOOL filter);
     void ReportLoadFailures();
     std::vector<CString> m_loadFailures;
+    bool m_extraOnly = false;
     std::set<CString> m_reportedFailures;
     void AppendError(const CString& line);
 };

@@ -57,10 +57,7 @@ void CDebtorList::TakeRecord(int index, BOOL filter) {
             return;
         }
     }
-    if (filter) {
-        const bool extraOnly = CSettingsStore::Instance().GetProfileInt("env", "ExtraOnly", 0) != 0;
-        if (!(cust->Demand.extendedBilling != 0 || (!extraOnly && cust->StartHensaiFlag != 0))) return;
-    }
+    if (filter && !(cust->Demand.extendedBilling != 0 || (!m_extraOnly && cust->StartHensaiFlag != 0))) return;
     loadedList.Add(cust);
 }
 
@@ -83,6 +80,7 @@ void CDebtorList::LoadAllInFolder(CDataFolder* node, BOOL filter) {
 void CDebtorList::LoadAllDebtors(BOOL filter) {
     headerOnly = false;
     loadedList.RemoveAll();
+    m_extraOnly = CSettingsStore::Instance().GetProfileInt("env", "ExtraOnly", 0) != 0;
     m_loadFailures.clear();
     BuildExclusionList(false);
     for (int i = 0; i < root.GetSize(); ++i) {
