@@ -23,7 +23,7 @@ public:
 };
 
 // A DATA folder of n debtor files with a few claims each, written once per size.
-const std::string& DataFolder(int n) {
+std::string DataFolder(int n) {
     static std::map<int, std::string> folders;
     auto it = folders.find(n);
     if (it != folders.end()) return it->second;

@@ -89,7 +89,9 @@ TEST_F(MemoDialogs, StockPhrasesArePickedAndNewOnesStored) {
         });
         Ui().OnDialog(CSelectTeikei2::IDD, [&](CDialogDriver& d) {
             auto& p = static_cast<CSelectTeikei2&>(d.Dialog());
-            if (p.phrases.size() == 3) EXPECT_EQ(CString("A"), p.combo.GetLBText(1));  // shown sorted
+            if (p.phrases.size() == 3) {
+                EXPECT_EQ(CString("A"), p.combo.GetLBText(1));  // shown sorted
+            }
             d.SetText(CSelectTeikei2::IDC_PHRASE, typed);
             d.Click(IDOK);
         });
