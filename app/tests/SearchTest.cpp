@@ -782,6 +782,11 @@ TEST(SearchDialogs, ConditionDialogScreenshot) {
         EXPECT_TRUE(d.IsEnabled(1786) && d.IsEnabled(1419) && d.IsEnabled(1788) && d.IsEnabled(1635));
         EXPECT_TRUE(d.IsEnabled(1892) && d.IsEnabled(1790));  // conditions 22 and 23 stay enabled
         CUiDriver::SaveWindowImage(&dlg, CUiDriver::ScreenshotPath("search.png"));
+        // The date button fills its edit from the picker.
+        d.SetText(1786, "2024年5月1日");
+        CUiDriver::Instance().OnDialog(139, [](CDialogDriver& picker) { picker.Click(IDOK); });
+        d.Click(1635);
+        EXPECT_NE(d.Text(1786).Find("5月1日"), -1) << d.Text(1786);
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
