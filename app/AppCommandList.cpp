@@ -1,6 +1,8 @@
 #include "app/AppCommands.h"
 
 void RegisterSearchCommands();
+void RegisterMasterCommands();
+void RegisterOnlineCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
@@ -8,4 +10,6 @@ void RegisterAllAppCommands() {
     if (done) return;
     done = true;
     RegisterSearchCommands();
+    RegisterMasterCommands();
+    RegisterOnlineCommands();
 }
