@@ -1,6 +1,7 @@
 #include "app/AppCommands.h"
 
 void RegisterCommonWorkflow();
+void RegisterSearchCommands();
 void RegisterMasterCommands();
 void RegisterOnlineCommands();
 void RegisterDocumentCommands();
@@ -11,6 +12,7 @@ void RegisterAllAppCommands() {
     if (done) return;
     done = true;
     RegisterCommonWorkflow();
+    RegisterSearchCommands();
     RegisterMasterCommands();
     RegisterOnlineCommands();
     RegisterDocumentCommands();
