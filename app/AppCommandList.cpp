@@ -1,8 +1,11 @@
 #include "app/AppCommands.h"
 
+void RegisterOptionCommands();
+
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterOptionCommands();
 }
