@@ -442,7 +442,11 @@ TEST_F(OptionsDialog, Screenshot) {
     SetProgramFolderForTest("");
     CString png = CUiDriver::ScreenshotPath("options.png");
     SetProgramFolderForTest((dir / "prog").c_str());
-    Run([&png](COptionDlg& dlg) {
+    CString fee = png;
+    fee.Replace("options.png", "options-fee.png");
+    Run([&png, &fee](COptionDlg& dlg) {
+        Open(dlg, kFee);
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, fee)) << fee;
         Open(dlg, kEtc);
         EXPECT_EQ(dlg.GetWindowText(), CString("各種設定"));
         EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, png)) << png;
