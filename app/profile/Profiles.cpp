@@ -3,7 +3,10 @@
 #include "app/AppCommands.h"
 #include "app/profile/UserInfo.h"
 #include "gui/MessageBox.h"
+#include "core/Exception.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/CustLock.h"
 #include "model/Env.h"
 
 namespace {
@@ -87,12 +90,55 @@ void EditUserInformation(CWnd* parent) {
     CUserEnv& users = UserEnv();
     CUserInfo dlg(parent);
     dlg.CopyFrom(users.env);
+    CAccount oldAccount;
+    oldAccount.CopyFrom(users.env.account);
     if (dlg.DoModal() != IDOK) return;
     dlg.CopyTo(users.env);
     users.userNames[users.current] = users.env.Name;
     ListFileMarks().dirtyMask |= 0x1;
     users.env.version = CEnv::kVersion;
     users.SaveUserFile();
+    if (oldAccount.Number.IsEmpty() || oldAccount.Number == users.env.account.Number) return;
+    if (AfxMessageBox("債務者のデータに設定されている入金用の口座情報も変更しますか？", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CarryAccountToDebtors(oldAccount, users.env.account);
+}
+
+namespace {
+bool SameAccount(const CAccount& a, const CAccount& b) {
+    return a.BankName == b.BankName && a.SubName == b.SubName && a.Number == b.Number;
+}
+}  // namespace
+
+int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount) {
+    CCustPtrArray* list = DebtorAccess().custList;
+    CCustLock* lock = DebtorAccess().custLock;
+    if (!list || !lock) return 0;
+    int changed = 0;
+    for (int i = 0; i < (int)list->GetSize(); ++i) {
+        CCust* entry = list->GetAt(i);
+        if (!entry) continue;
+        // The list may hold headers only: the account is read from the whole file first, so that
+        // only the debtors that change are locked.
+        CCust probe;
+        probe.filePath = entry->filePath;
+        try {
+            probe.ReloadIfNewer(true);
+        } catch (const CException&) {
+            continue;
+        }
+        if (!SameAccount(probe.transferAccount, oldAccount)) continue;
+        CCust* cust = lock->Open(i, true);
+        if (!cust) continue;
+        if (!lock->readOnly && SameAccount(cust->transferAccount, oldAccount)) {
+            cust->transferAccount.CopyFrom(newAccount);
+            cust->AddLogLine("入金用の口座情報変更");
+            cust->SetModified();
+            ++changed;
+        }
+        lock->Close();
+    }
+    return changed;
 }
 
 void RegisterProfileCommands() {

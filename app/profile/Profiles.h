@@ -16,4 +16,9 @@ void AddUser(CWnd* parent);
 // 利用者情報: edits the current profile.
 void EditUserInformation(CWnd* parent);
 
+class CAccount;
+// Gives every debtor whose deposit account is the old one (bank, branch and number) the new one,
+// with a line in its log. Returns how many debtors changed.
+int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount);
+
 void RegisterProfileCommands();

@@ -10,7 +10,10 @@
 #include "app/profile/UserInfo.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "controls/AccountDlg.h"
 #include "model/AdminPassword.h"
+#include "model/Cust.h"
+#include "model/CustLock.h"
 #include "model/Env.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
@@ -304,6 +307,56 @@ TEST_F(ProfilesTest, UserInformationFollowsTheProfessionAndStoresHalfWidthNumber
     EXPECT_EQ(saved.SaimuTel, CString("０３９９"));  // kept as typed
     EXPECT_EQ(saved.TourokuNo, CString("第１２３号"));
     EXPECT_EQ(ListFileMarks().dirtyMask & 0x1, 0u);
+}
+
+TEST_F(ProfilesTest, ChangedAccountNumberIsCarriedIntoTheDebtorsThatUsedIt) {
+    WriteSlot(0, "山田一郎", "山田法律事務所");
+    ASSERT_TRUE(UserEnv().LoadUserFile());
+    UserEnv().env.account.BankName = "見本銀行";
+    UserEnv().env.account.SubName = "本店";
+    UserEnv().env.account.Number = "1234567";
+    // Two debtors: one pays into the office's old account, one into another.
+    auto debtor = [this](int id, const char* number) {
+        CCust c;
+        c.ID = id;
+        c.Name = "債務者";
+        c.transferAccount.BankName = "見本銀行";
+        c.transferAccount.SubName = "本店";
+        c.transferAccount.Number = number;
+        c.filePath = FromNativePath(dir / ("prog/DATA/" + std::to_string(id) + ".CUS"));
+        EXPECT_TRUE(c.SaveToFile());
+        auto* header = new CCust;
+        EXPECT_TRUE(header->LoadHeader(c.filePath));
+        app.m_services.custList->Add(header);
+        return c.filePath;
+    };
+    CString same = debtor(1, "1234567");
+    CString other = debtor(2, "7654321");
+    std::string otherBefore = ReadBytes(ToNativePath(other));
+    CCustLock lock;
+    app.m_services.custLock = &lock;
+    Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+        d.Click(CUserInfo::IDC_ACCOUNT);
+        EXPECT_NE(d.Text(CUserInfo::IDC_ACCOUNT_TEXT).Find("9999999"), -1);  // the new one-line text
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CAccountSmall::IDC_NUMBER), CString("1234567"));
+        d.SetText(CAccountSmall::IDC_NUMBER, "9999999");
+        d.Click(IDOK);
+    });
+    Ui().AnswerMessageBox(IDYES);
+    EditUserInformation(nullptr);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("債務者のデータに設定されている入金用の口座情報も変更しますか？"));
+    CCust changed;
+    changed.filePath = same;
+    changed.ReloadIfNewer(true);
+    EXPECT_EQ(changed.transferAccount.Number, CString("9999999"));
+    EXPECT_NE(changed.caseLog.Find("入金用の口座情報変更"), -1);
+    EXPECT_EQ(ReadBytes(ToNativePath(other)), otherBefore);
+    app.m_services.custLock = nullptr;
+    for (int i = 0; i < app.m_services.custList->GetSize(); ++i) delete app.m_services.custList->GetAt(i);
+    app.m_services.custList->RemoveAll();
 }
 
 TEST_F(ProfilesTest, Screenshots) {
