@@ -8,6 +8,7 @@
 #include "app/AppCommands.h"
 #include "app/DebtorRows.h"
 #include "app/VeltoApp.h"
+#include "app/tests/AppFixture.h"
 #include "app/options/OptionDlg.h"
 #include "app/options/OptionPages.h"
 #include "app/options/Permission.h"
@@ -26,35 +27,7 @@ namespace {
 CUiDriver& Ui() { return CUiDriver::Instance(); }
 CSettingsStore& Store() { return CSettingsStore::Instance(); }
 
-// An application over a fresh program folder (OTHER) and settings store.
-class OptionsTest : public ::testing::Test {
-public:
-    void SetUp() override {
-        std::system(("mkdir -p '" + dir / "prog/DATA" + "' '" + dir / "config" + "'").c_str());
-        SetProgramFolderForTest((dir / "prog").c_str());
-        Store().SetFolder(dir / "config");
-        Store().WriteProfileString("env", "SCH", (dir / "sch").c_str());
-        Store().WriteProfileString("env", "SCH_SHARE", (dir / "share").c_str());
-    }
-    void TearDown() override {
-        SetAppServices(nullptr);
-        SetProgramFolderForTest("");
-        Store().SetFolder(CSettingsStore::DefaultFolder());
-    }
-    // Reads the settings as the program does at start.
-    CVeltoApp& Start() {
-        app.ReadFolders();
-        app.ReadOptions();
-        SetAppServices(&app.m_services);
-        return app;
-    }
-    std::string Other(const char* name) const { return dir / ("prog/" + std::string(name)); }
-    bool Exists(const char* name) const { return PathExists(FromNativePath(Other(name))); }
-
-    TempFolder dir;
-    CVeltoApp app;
-};
-
+using OptionsTest = CAppFixture;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "app/AppCommands.h"
 #include "app/VeltoApp.h"
+#include "app/tests/AppFixture.h"
 #include "app/options/Permission.h"
 #include "app/profile/Profiles.h"
 #include "app/profile/UserInfo.h"
@@ -23,25 +24,12 @@ namespace {
 CUiDriver& Ui() { return CUiDriver::Instance(); }
 CSettingsStore& Store() { return CSettingsStore::Instance(); }
 
-class ProfilesTest : public ::testing::Test {
+class ProfilesTest : public CAppFixture {
 public:
     void SetUp() override {
-        std::system(("mkdir -p '" + dir / "prog/DATA" + "' '" + dir / "config" + "'").c_str());
-        SetProgramFolderForTest((dir / "prog").c_str());
-        Store().SetFolder(dir / "config");
-        Store().WriteProfileString("env", "SCH", (dir / "sch").c_str());
-        Store().WriteProfileString("env", "SCH_SHARE", (dir / "share").c_str());
-        app.ReadFolders();
-        app.ReadOptions();
-        SetAppServices(&app.m_services);
+        CAppFixture::SetUp();
+        Start();
     }
-    void TearDown() override {
-        SetAppServices(nullptr);
-        SetProgramFolderForTest("");
-        Store().SetFolder(CSettingsStore::DefaultFolder());
-    }
-    std::string Other(const char* name) const { return dir / ("prog/" + std::string(name)); }
-    bool Exists(const char* name) const { return PathExists(FromNativePath(Other(name))); }
     // Writes a profile file for a slot with a name and an office.
     void WriteSlot(int slot, const char* name, const char* office) {
         CEnv env;
@@ -49,8 +37,6 @@ public:
         env.OfficeName = office;
         ASSERT_TRUE(env.SaveArchive(UserEnv().FilePath(slot)));
     }
-    TempFolder dir;
-    CVeltoApp app;
 };
 
 }  // namespace
