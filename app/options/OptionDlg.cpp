@@ -1,12 +1,20 @@
 #include "app/options/OptionDlg.h"
 
 #include "app/options/OptionPages.h"
+#include "controls/InputEdits.h"
 
 // ---------------------------------------------------------------------------------------------
 // CFieldPage
 
 BOOL CFieldPage::OnInitDialog() {
     CDialog::OnInitDialog();
+    CDataExchange dx(this, FALSE);
+    for (const COptionField& f : m_fields) {
+        if (f.editClass == COptionField::PlainEdit) continue;
+        if (f.editClass == COptionField::NumEdit) m_edits.push_back(std::make_unique<CNumEdit>());
+        else m_edits.push_back(std::make_unique<CZenEdit>());
+        DDX_Control(&dx, f.id, *m_edits.back());
+    }
     for (const COptionField& f : m_fields) {
         if (f.items.empty()) continue;
         if (f.kind == COptionField::MultiList) {

@@ -69,6 +69,8 @@ struct COptionField {
     std::function<void(COptionRecord&, const CString&)> put;
     std::vector<CString> items;  // the items of a list (Pick, ComboEdit, MultiList)
     int lastId;                  // Radio: the last button of the group
+    // An edit that switches the input method (CNumEdit for numbers, CZenEdit for Japanese text).
+    enum EditClass { PlainEdit, NumEdit, ZenEdit } editClass = PlainEdit;
 };
 
 // A page of fields. A field is stored only when its control shows something else than it did
@@ -95,6 +97,7 @@ protected:
 
     std::vector<COptionField> m_fields;
     std::vector<CString> m_loaded;
+    std::vector<std::unique_ptr<CEdit>> m_edits;
 };
 
 class COptionDlg : public CDialog {

@@ -17,7 +17,7 @@ using R = COptionRecord;
 
 const DWORD kMultiEdit = ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL;
 
-CString Num(int v) { return CString::Printf("%d", v); }
+CString NumText(int v) { return CString::Printf("%d", v); }
 
 // The number a text begins with, 0 when none.
 int LeadingNumber(const CString& text) {
@@ -30,7 +30,7 @@ F Text(int id, CString R::*m) {
     return {id, F::Edit, [m](const R& r) { return r.*m; }, [m](R& r, const CString& v) { r.*m = v; }};
 }
 F Number(int id, int R::*m) {
-    return {id, F::Edit, [m](const R& r) { return Num(r.*m); }, [m](R& r, const CString& v) { r.*m = ParseDigits(v); }};
+    return {id, F::Edit, [m](const R& r) { return NumText(r.*m); }, [m](R& r, const CString& v) { r.*m = ParseDigits(v); }};
 }
 F IntCheck(int id, int R::*m) {
     return {id, F::Check, [m](const R& r) { return CString(r.*m ? "1" : "0"); },
@@ -50,9 +50,17 @@ F Ext(int id, DWORD bit, bool whenClear = false) { return Bit(id, &R::extFlags, 
 // A drop-down list of character sizes: shown by the number's leading text, stored as the leading
 // number of the chosen item (0 when none).
 F SizePick(int id, int R::*m, std::vector<CString> items) {
-    F f{id, F::Pick, [m](const R& r) { return r.*m ? Num(r.*m) : CString(); },
+    F f{id, F::Pick, [m](const R& r) { return r.*m ? NumText(r.*m) : CString(); },
         [m](R& r, const CString& v) { r.*m = LeadingNumber(v); }};
     f.items = std::move(items);
+    return f;
+}
+F Num(F f) {
+    f.editClass = F::NumEdit;
+    return f;
+}
+F Zen(F f) {
+    f.editClass = F::ZenEdit;
     return f;
 }
 F Amount(int id, int R::*m) {
@@ -274,9 +282,9 @@ bool COptionDir::OnPageClick(int id) {
 }
 
 COptionAtena::COptionAtena()
-    : CFieldPage(IDD, {{1053, F::Edit, [](const R& r) { return FormatRate(r.point / 10.0); },
-                        [](R& r, const CString& v) { r.point = (int)std::trunc(ParseDecimal(v) * 10 + 1e-9); }},
-                       Text(1054, &R::onChu)}) {}
+    : CFieldPage(IDD, {Num({1053, F::Edit, [](const R& r) { return FormatRate(r.point / 10.0); },
+                            [](R& r, const CString& v) { r.point = (int)std::trunc(ParseDecimal(v) * 10 + 1e-9); }}),
+                       Zen(Text(1054, &R::onChu))}) {}
 
 COptionSupport::COptionSupport()
     : CFieldPage(IDD, {Text(1043, &R::support), Text(1044, &R::smtpServer), Text(1045, &R::mailAddress),
@@ -316,7 +324,7 @@ COptionPref::COptionPref() : CFieldPage(IDD, {}) {
 }
 
 COptionEtc::COptionEtc()
-    : CFieldPage(IDD, {{1026, F::Radio, [](const R& r) { return Num((int)(r.flags & 7)); },
+    : CFieldPage(IDD, {{1026, F::Radio, [](const R& r) { return NumText((int)(r.flags & 7)); },
                         [](R& r, const CString& v) { r.flags = (r.flags & ~7u) | (DWORD)(atoi(v) & 7); }, {}, 1028},
                        Ext(1890, 0x400000), Flag(1038, 0x40, true),
                        SizePick(1710, &R::gridPoint, {"10（小）", "12（標準)", "14（大）"}), Ext(1780, 0x200, true),
@@ -398,9 +406,9 @@ COptionExpenseSamples::COptionExpenseSamples()
 
 COptionRecalc::COptionRecalc()
     : CFieldPage(IDD, {Flag(1055, 0x10000),
-                       {1060, F::Edit,
-                        [](const R& r) { return Num(r.kabaraiRate ? (r.kabaraiRate - 1) / 100 : 0); },
-                        [](R& r, const CString& v) { r.kabaraiRate = ParseDigits(v) * 100 + 1; }},
+                       Num({1060, F::Edit,
+                            [](const R& r) { return NumText(r.kabaraiRate ? (r.kabaraiRate - 1) / 100 : 0); },
+                            [](R& r, const CString& v) { r.kabaraiRate = ParseDigits(v) * 100 + 1; }}),
                        Flag(1056, 0x40000), Ext(1779, 0x100), Ext(1057, 0x4000000), Flag(1058, 0x80000000),
                        Ext(1752, 0x80)}) {}
 
@@ -409,8 +417,8 @@ void COptionRecalc::AfterChange() { Record().flags &= ~0x40000000u; }
 
 COptionCalc::COptionCalc()
     : CFieldPage(IDD, {Flag(1061, 0x200000), Flag(1063, 0x8),
-                       {1062, F::Edit, [](const R& r) { return FormatRate(r.rate / 100.0); },
-                        [](R& r, const CString& v) { r.rate = (int)std::lround(ParseDecimal(v) * 100); }},
+                       Num({1062, F::Edit, [](const R& r) { return FormatRate(r.rate / 100.0); },
+                            [](R& r, const CString& v) { r.rate = (int)std::lround(ParseDecimal(v) * 100); }}),
                        Flag(1064, 0x1000000)}) {}
 
 COptionDemand::COptionDemand()
@@ -421,12 +429,12 @@ COptionFee::COptionFee() : CFieldPage(IDD, {}) {
            [](R& r, const CString& v) { r.retainer = (v == "全体で" ? -1 : 1) * std::abs(r.retainer); }};
     unit.items = {"１社につき", "全体で"};
     m_fields = {Flag(1069, 0x4000000),
-                Amount(1070, &R::feeMinimum),
-                {1071, F::Edit, [](const R& r) { return FormatAmount(std::abs(r.retainer)); },
-                 [](R& r, const CString& v) { r.retainer = (r.retainer < 0 ? -1 : 1) * ParseAmountText(v); }},
+                Num(Amount(1070, &R::feeMinimum)),
+                Num({1071, F::Edit, [](const R& r) { return FormatAmount(std::abs(r.retainer)); },
+                     [](R& r, const CString& v) { r.retainer = (r.retainer < 0 ? -1 : 1) * ParseAmountText(v); }}),
                 unit,
-                Number(1072, &R::feeReduced),
-                Number(1073, &R::feeReturned),
+                Num(Number(1072, &R::feeReduced)),
+                Num(Number(1073, &R::feeReturned)),
                 Flag(1630, 0x80000),
                 Ext(1722, 0x4),
                 Ext(1741, 0x40),
@@ -444,12 +452,12 @@ bool COptionFee::OnPageClick(int id) {
 
 COptionRescheKind::COptionRescheKind() : CFieldPage(IDD, {}) {
     F keta{1863, F::ComboEdit, [](const R& r) { return r.rateKeta; },
-           [](R& r, const CString& v) { r.rateKeta = Num(LeadingNumber(v)); }};
+           [](R& r, const CString& v) { r.rateKeta = NumText(LeadingNumber(v)); }};
     keta.items = {"2", "3", "4", "5"};
     m_fields = {Text(1074, &R::resch), Ext(1841, 0x4000), keta};
 }
 
-COptionSpend::COptionSpend() : CFieldPage(IDD, {Text(1074, &R::spend), Flag(1845, 0x2000000)}) {}
+COptionSpend::COptionSpend() : CFieldPage(IDD, {Zen(Text(1074, &R::spend)), Flag(1845, 0x2000000)}) {}
 
 COptionCust::COptionCust()
     : CFieldPage(IDD, {Text(1074, &R::houshin), Ext(1153, 0x800000), Ext(1896, 0x10000000)}) {}

@@ -99,6 +99,12 @@ void CUserInfo::CopyTo(CEnv& env, bool withAccount) const {
 
 void CUserInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_PROFESSION, m_professionList);
+    // Japanese text opens the input method; postal codes and telephone numbers close it.
+    const int zen[] = {IDC_NAME, IDC_YOMI, IDC_ADDRESS, IDC_BUILDING, IDC_OFFICE, IDC_SHOZOKU, IDC_TOUROKU, IDC_NINTEI};
+    for (int i = 0; i < 8; ++i) DDX_Control(pDX, zen[i], m_zenEdits[i]);
+    DDX_Control(pDX, IDC_POSTCODE, m_postcodeEdit);
+    const int han[] = {IDC_TEL, IDC_FAX, IDC_SAIMU_TEL};
+    for (int i = 0; i < 3; ++i) DDX_Control(pDX, han[i], m_hanEdits[i]);
     DDX_CBStringExact(pDX, IDC_PROFESSION, m_profession);
     DDX_Text(pDX, IDC_NAME, m_name);
     DDX_Text(pDX, IDC_YOMI, m_yomi);

@@ -1,6 +1,7 @@
 // The user-information dialog (250 "利用者情報"): the office and user data of one profile.
 #pragma once
 
+#include "controls/InputEdits.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 #include "model/Account.h"
@@ -45,6 +46,9 @@ public:
         m_saimuTel, m_touroku, m_nintei;
     CAccount m_account;
     CComboBox m_professionList;
+    CZenEdit m_zenEdits[8];
+    CHankakuEdit m_postcodeEdit;
+    CHanEdit m_hanEdits[3];
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -21,6 +21,7 @@
 #include "model/Env.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 
 namespace {
 
@@ -340,6 +341,18 @@ TEST_F(OptionsDialog, TypedValuesReachTheirWords) {
              EXPECT_EQ(t.StoredText("DOC"), CString("/tmp/velto-docs"));
              EXPECT_EQ(AppFolders().docFolder, CString("/tmp/velto-docs"));
          }},
+        {"document folder chosen", kDir,
+         [](CDialogDriver& p) {
+             CString chosen = GetProgramFolder() + "/DATA";
+             WriteBytes(ToNativePath(chosen + "/memo.txt"), "x");
+             UiInput::OnFolderChooser([&chosen](CFolderChooser& c) {
+                 c.Choose(chosen);
+                 c.PressOK();
+             });
+             p.Click(1050);
+             EXPECT_EQ(p.Text(1049), chosen);
+         },
+         [](OptionsDialog& t) { EXPECT_EQ(t.StoredText("DOC"), GetProgramFolder() + "/DATA"); }},
         {"slack days", kToDo, [](CDialogDriver& p) { p.SetText(1702, "5"); },
          [](OptionsDialog& t) { EXPECT_EQ(t.StoredInt("LeftDay"), 5); }},
         {"word processor only", kSpend, [](CDialogDriver& p) { p.Check(1845); },
