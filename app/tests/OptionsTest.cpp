@@ -422,6 +422,28 @@ TEST_F(OptionsDialog, DataFolderChangeSavesDirtyListsFirstAndReadsTheNewFolder) 
     EXPECT_EQ(StoredText("DATA"), FromNativePath(dir / "data2"));
 }
 
+TEST_F(OptionsDialog, OtherFolderChangeWritesIntoTheOldFolderAndReadsTheProfileFromTheNew) {
+    Reset();
+    std::system(("mkdir -p '" + dir / "other2" + "'").c_str());
+    CString other2 = FromNativePath(dir / "other2");
+    CEnv there;
+    there.Name = "別の人";
+    ASSERT_TRUE(there.SaveArchive(other2 + "/USER.ENV"));
+    UserEnv().env.Name = "今の人";
+    app.m_services.dirtyMask = 0x1;  // unsaved: belongs to the old folder
+    Run([&other2](COptionDlg& dlg) {
+        Open(dlg, kWakai).SetText(1074, "調停中");
+        Open(dlg, kDir).SetText(1047, other2);
+    });
+    EXPECT_EQ(ReadBytes(Other("WAKAI.TXT")), std::string("調停中\0", 7));
+    CEnv old;
+    ASSERT_TRUE(old.LoadArchive(FromNativePath(Other("USER.ENV"))));
+    EXPECT_EQ(old.Name, CString("今の人"));
+    EXPECT_EQ(UserEnv().env.Name, CString("別の人"));
+    EXPECT_EQ(AppFolders().otherFolder, other2);
+    EXPECT_EQ(StoredText("OTHER"), other2);
+}
+
 TEST_F(OptionsDialog, Screenshot) {
     Reset();
     // Into the build's screenshot folder, not the test's program folder.

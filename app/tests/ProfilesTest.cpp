@@ -345,6 +345,35 @@ TEST_F(ProfilesTest, ChangedAccountNumberIsCarriedIntoTheDebtorsThatUsedIt) {
     app.m_services.custList->RemoveAll();
 }
 
+namespace {
+// Candidates of the postal-code directory as the popups ask for them.
+class CFakeDirectory : public CPostalDirectory {
+public:
+    CString ListAddressCandidates(const CString& text) override {
+        return text == "東京都" ? CString("千代田区,港区") : CString();
+    }
+};
+}  // namespace
+
+TEST_F(ProfilesTest, AddressCandidatesOpenUnderTheAddressAndCloseAgain) {
+    CFakeDirectory directory;
+    CServiceOverride<CPostalDirectory> use(directory);
+    Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+        d.Click(CUserInfo::IDC_FROM_ADDRESS);  // no address yet
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("住所を先に入力してください"));
+        d.SetText(CUserInfo::IDC_ADDRESS, "東京都");
+        d.Click(CUserInfo::IDC_CANDIDATES);
+        for (int id : {CUserInfo::IDC_CANDIDATES, CUserInfo::IDC_FROM_ADDRESS, CUserInfo::IDC_ACCOUNT})
+            EXPECT_FALSE(d.IsEnabled(id)) << id;
+        d.Dialog().SendMessage(WM_COMMAND, CUserInfo::IDC_POPUP_CLOSED);
+        for (int id : {CUserInfo::IDC_CANDIDATES, CUserInfo::IDC_FROM_ADDRESS, CUserInfo::IDC_ACCOUNT})
+            EXPECT_TRUE(d.IsEnabled(id)) << id;
+        d.Click(IDCANCEL);
+    });
+    EditUserInformation(nullptr);
+    EXPECT_FALSE(Exists("USER.ENV"));
+}
+
 TEST_F(ProfilesTest, Screenshots) {
     SetProgramFolderForTest("");
     CString userInfo = CUiDriver::ScreenshotPath("userinfo.png");
