@@ -4,6 +4,17 @@
 #include "controls/InputEdits.h"
 
 // ---------------------------------------------------------------------------------------------
+// CMyOptionDialog
+
+void CMyOptionDialog::OnOK() {
+    if (m_pParentWnd) m_pParentWnd->PostMessage(WM_COMMAND, IDOK);
+}
+
+void CMyOptionDialog::OnCancel() {
+    if (m_pParentWnd) m_pParentWnd->PostMessage(WM_COMMAND, IDCANCEL);
+}
+
+// ---------------------------------------------------------------------------------------------
 // CFieldPage
 
 BOOL CFieldPage::OnInitDialog() {

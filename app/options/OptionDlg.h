@@ -52,6 +52,12 @@ public:
     virtual void SaveToOptions() {}
     COptionRecord* m_record = nullptr;
     COptionRecord& Record() { return *m_record; }
+
+protected:
+    // Enter and Escape in a page are the options dialog's OK and Cancel (after the page's own
+    // handler has returned, since they destroy the page).
+    void OnOK() override;
+    void OnCancel() override;
 };
 
 // How a control shows a record field. Every value travels as text: an edit's text, "0"/"1" of a

@@ -373,6 +373,21 @@ TEST_F(OptionsDialog, TypedValuesReachTheirWords) {
     }
 }
 
+TEST_F(OptionsDialog, EnterInAPageIsTheDialogsOk) {
+    Reset();
+    Ui().OnDialog(COptionDlg::IDD, [](CDialogDriver& d) {
+        auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+        CDialogDriver page = Open(dlg, kAtena);
+        page.SetText(1053, "12");
+        page.Dialog().SendMessage(WM_COMMAND, IDOK);  // what Enter does in the page
+        EXPECT_FALSE(dlg.IsEnded());  // not while the page's handler runs
+        CUiDriver::Pump();
+        EXPECT_TRUE(dlg.IsEnded());
+    });
+    app.OnOptions(nullptr);
+    EXPECT_EQ(StoredInt("POINT"), 120);
+}
+
 TEST_F(OptionsDialog, ChangedColumnsAskForARestartOnce) {
     Reset();
     Run([](COptionDlg& dlg) {
