@@ -1,5 +1,7 @@
 #include "app/AppCommands.h"
 
+void RegisterMasterCommands();
+void RegisterOnlineCommands();
 void RegisterOptionCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
@@ -7,5 +9,7 @@ void RegisterAllAppCommands() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterMasterCommands();
+    RegisterOnlineCommands();
     RegisterOptionCommands();
 }

@@ -475,3 +475,12 @@ TEST_F(OptionsDialog, Screenshot) {
         EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, png)) << png;
     });
 }
+
+TEST(OptionCommands, AreRegisteredAndWesternAcceptDateStaysDisabled) {
+    RegisterAllAppCommands();
+    for (UINT id : {32812u, 32811u, 32908u, 32912u, 32803u, 32804u, 32805u, 32806u, 32807u, 32808u, 32809u})
+        EXPECT_NE(FindAppCommand(id), nullptr) << id;
+    CCmdUI ui;
+    EXPECT_TRUE(RouteAppCommand(nullptr, 32912, (int)CN_UPDATE_COMMAND_UI, &ui));
+    EXPECT_FALSE(ui.m_bEnabled);
+}
