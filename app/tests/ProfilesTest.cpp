@@ -12,6 +12,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "controls/AccountDlg.h"
+#include "masters/Masters.h"
 #include "model/AdminPassword.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
@@ -29,6 +30,13 @@ public:
     void SetUp() override {
         CAppFixture::SetUp();
         Start();
+        // The user dialog opens the postal-code directory once per run; the test folders have
+        // none, and nobody is asked to find it.
+        CPostCodeDirectory& postCodes = Masters().postCodes;
+        auto chooseFile = postCodes.chooseFile;
+        postCodes.chooseFile = nullptr;
+        postCodes.EnsureOpen();
+        postCodes.chooseFile = chooseFile;
     }
     // Writes a profile file for a slot with a name and an office.
     void WriteSlot(int slot, const char* name, const char* office) {
