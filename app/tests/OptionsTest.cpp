@@ -465,11 +465,19 @@ TEST_F(OptionsDialog, Screenshot) {
     SetProgramFolderForTest("");
     CString png = CUiDriver::ScreenshotPath("options.png");
     SetProgramFolderForTest((dir / "prog").c_str());
-    CString fee = png;
-    fee.Replace("options.png", "options-fee.png");
-    Run([&png, &fee](COptionDlg& dlg) {
-        Open(dlg, kFee);
-        EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, fee)) << fee;
+    auto beside = [&png](const char* name) {
+        CString other = png;
+        other.Replace("options.png", name);
+        return other;
+    };
+    Run([&](COptionDlg& dlg) {
+        // Other pages beside it, for a look at their layout.
+        const std::pair<int, const char*> pages[] = {
+            {kFee, "options-fee.png"}, {kDir, "options-dir.png"}, {kPref, "options-pref.png"}, {kView, "options-view.png"}};
+        for (const auto& [entry, name] : pages) {
+            Open(dlg, entry);
+            EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, beside(name))) << name;
+        }
         Open(dlg, kEtc);
         EXPECT_EQ(dlg.GetWindowText(), CString("各種設定"));
         EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, png)) << png;
