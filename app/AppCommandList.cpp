@@ -2,6 +2,7 @@
 
 void RegisterMasterCommands();
 void RegisterOnlineCommands();
+void RegisterDocumentCommands();
 void RegisterOptionCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
@@ -11,5 +12,6 @@ void RegisterAllAppCommands() {
     done = true;
     RegisterMasterCommands();
     RegisterOnlineCommands();
+    RegisterDocumentCommands();
     RegisterOptionCommands();
 }

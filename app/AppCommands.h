@@ -32,5 +32,7 @@ void RegisterAllAppCommands();
 struct CAppHooks {
     // The update check of the start-up sequence.
     std::function<void(CWnd* frame)> checkForNewVersion;
+    // The start-up step that installs template packages placed in the template folder by hand.
+    std::function<void(CWnd* frame)> installTemplatePackages;
 };
 CAppHooks& AppHooks();

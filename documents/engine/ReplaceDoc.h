@@ -17,6 +17,8 @@
 #include "documents/engine/TableItem.h"
 
 class CCust;
+class CSaikens;
+class CTrade;
 class CAssignList;
 class CZipReader;
 
@@ -26,9 +28,14 @@ struct CDefinitionHeader {
     int fullWidth = 0;
     int verticalDigits = 0;
     BYTE selectCreditors = 0;
+    int fieldCount = 0;  // fields present in the line (empty ones included)
 };
 // Reads a header line (quoted fields allowed; missing fields empty or 0). The one reader of it.
 CDefinitionHeader ReadDefinitionHeader(const char* line);
+
+// A claim's creditor as lists and log lines name it: the company name, or for an individual
+// ("個人") the name kept in the branch field.
+CString CreditorDisplayName(const CSaikens& claim);
 
 // Start of the last occurrence of pattern lying wholly before pos, or -1.
 int FindLast(const CString& text, const char* pattern, int pos);
@@ -90,6 +97,9 @@ public:
     int m_outputKind = 0;  // 0 RTF, 1 DOCX, 2 spreadsheet
     int m_minchoFont = 0, m_gothicFont = 0, m_defaultFont = 0;
     std::vector<DWORD> m_colors;
+    // The transaction history the history keywords read while a history window makes its document
+    // (not owned; null outside such a request).
+    CTrade* m_currentTrade = nullptr;
     int m_procedureKind = 0;
     int m_litigationKind = 0;
     BOOL m_batch = FALSE;
