@@ -5,6 +5,7 @@ void RegisterSearchCommands();
 void RegisterMasterCommands();
 void RegisterOnlineCommands();
 void RegisterDocumentCommands();
+void RegisterOptionCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
@@ -16,4 +17,5 @@ void RegisterAllAppCommands() {
     RegisterMasterCommands();
     RegisterOnlineCommands();
     RegisterDocumentCommands();
+    RegisterOptionCommands();
 }
