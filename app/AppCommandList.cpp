@@ -1,9 +1,11 @@
 #include "app/AppCommands.h"
 
 void RegisterCommonWorkflow();
+void RegisterSearchCommands();
 void RegisterMasterCommands();
 void RegisterOnlineCommands();
 void RegisterDocumentCommands();
+void RegisterOptionCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
@@ -11,7 +13,9 @@ void RegisterAllAppCommands() {
     if (done) return;
     done = true;
     RegisterCommonWorkflow();
+    RegisterSearchCommands();
     RegisterMasterCommands();
     RegisterOnlineCommands();
     RegisterDocumentCommands();
+    RegisterOptionCommands();
 }
