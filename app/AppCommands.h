@@ -30,5 +30,9 @@ void RegisterAllAppCommands();
 struct CAppHooks {
     // The update check of the start-up sequence.
     std::function<void(CWnd* frame)> checkForNewVersion;
+    // The first run's user information (dialog 250) on the current profile record: true when the user
+    // gave a name (the record holds the entries), false on Cancel or an empty name. Empty: a plain
+    // prompt for the user's name stands in.
+    std::function<bool(CWnd* parent)> askFirstRunUser;
 };
 CAppHooks& AppHooks();

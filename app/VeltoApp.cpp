@@ -39,6 +39,7 @@ void RemoveTrailingSeparator(CString& path) {
 CVeltoApp::CVeltoApp() : CWinApp("Veltora") {
     // The debtor lock asks through the application's dialog.
     m_services.askWhenHeld = AskCheckRetry;
+    m_services.custLock = &m_custLock;
 }
 
 void CVeltoApp::ScanCommandLine() {

@@ -1,7 +1,9 @@
 // The application object of the main program: start-up, folders, single instance.
 #pragma once
 
+#include "app/MainFrame.h"
 #include "masters/Masters.h"
+#include "model/CustLock.h"
 #include "core/NamedMutex.h"
 #include "gui/WinApp.h"
 
@@ -46,7 +48,9 @@ public:
     BOOL m_bStepMode = FALSE;
 
     // What the case model and the common helpers read of the application.
-    CMasterAppServices m_services;
+    CShellServices m_services;
+    // The one debtor open for editing.
+    CCustLock m_custLock;
 
 private:
     CNamedMutex m_mutex;

@@ -299,7 +299,8 @@ INT_PTR CDialog::DoModal() {
     // A dialog object that deleted itself on the way leaves no result to read.
     if (alive.expired()) return -1;
     INT_PTR result = m_nModalResult;
-    CWnd::DestroyWindow();
+    // Through the virtual, so that a dialog that stores its state as its window goes sees the close.
+    DestroyWindow();
     m_bModal = FALSE;
     return result;
 }

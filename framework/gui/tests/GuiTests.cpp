@@ -559,3 +559,37 @@ TEST(Window, FolderDialogAnsweredByTheDriver) {
     EXPECT_FALSE(AfxBrowseForFolder(nullptr, "フォルダの選択", folder));  // cancelled: unchanged
     EXPECT_EQ(folder, CString("/tmp/書類"));
 }
+
+namespace {
+// Stores something as its window goes, as a dialog that remembers its rectangle does.
+class ClosingDialog : public CDialog {
+public:
+    explicit ClosingDialog(int* closes) : CDialog(9071), m_closes(closes) {}
+    BOOL DestroyWindow() override {
+        if (GetSafeHwnd()) ++*m_closes;
+        return CDialog::DestroyWindow();
+    }
+    int* m_closes;
+};
+const bool s_closingTemplate =
+    AfxRegisterDialogTemplate(CDialogTemplate(9071, "閉じる確認", 100, 40).DefPushButton(IDOK, "OK", 40, 20, 40, 14));
+}  // namespace
+
+TEST(Dialog, ModalEndRunsTheDialogsOwnDestroyWindow) {
+    int closes = 0;
+    CUiDriver::Instance().OnDialog(9071, [](CDialogDriver& d) { d.Click(IDOK); });
+    ClosingDialog dlg(&closes);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST(App, PostedQuitGivesTheExitCodeOnce) {
+    CWinApp app("quit-test");
+    EXPECT_FALSE(AfxIsQuitPosted());
+    AfxPostQuitMessage(-1);
+    EXPECT_TRUE(AfxIsQuitPosted());
+    EXPECT_EQ(app.Run(), 0);  // no window: nothing runs, and a posted quit never starts the loop
+    EXPECT_EQ(app.ExitInstance(), -1);
+    EXPECT_FALSE(AfxIsQuitPosted());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
