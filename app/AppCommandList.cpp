@@ -1,8 +1,10 @@
 #include "app/AppCommands.h"
+#include "app/ShellWindows.h"
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterShellCommands();
 }

@@ -259,6 +259,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT) {
     static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
     m_wndStatusBar.SetPaneText(0, "レディ");
+    if (!m_wndNavigation.CreateOn(this)) return -1;
+    // In step-by-step mode the list starts from the files' headers only.
+    if (auto* velto = dynamic_cast<CVeltoApp*>(app); velto && velto->m_bStepMode) m_debtors.headerOnly = true;
     m_debtors.BuildDebtorList(AppFolders().dataFolder, nullptr, false);
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/DataFolder.h"
+#include "app/ShellWindows.h"
 #include "gui/Frame.h"
 #include "masters/Masters.h"
 
@@ -13,6 +14,7 @@ public:
     ~CMainFrame() override;
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
+    CNavigationBar m_wndNavigation;
     // The picture of the DATA folder: debtor list (custList), folder tree, read errors.
     CDebtorList m_debtors;
     // The schedules were read in this run (the list view's start-up loads them once).

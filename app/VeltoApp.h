@@ -12,6 +12,12 @@ void SplitCond(const CString& cond, CStringArray& out);
 // The built-in organisation words (OnChu).
 extern const char kDefaultOnChu[];
 
+// A single-document template of the four views; nothing of its own beyond the framework's.
+class CDynamicSingleDocTemplate : public CSingleDocTemplate {
+public:
+    using CSingleDocTemplate::CSingleDocTemplate;
+};
+
 class CVeltoApp : public CWinApp {
 public:
     CVeltoApp();
@@ -27,6 +33,12 @@ public:
     bool MakeFolders();
     // Reads the option values of section "env" that the case model and the helpers consult.
     void ReadOptions();
+    // Shows view 0 (debtor list), 1 (calendar), 2 (progress chart) or 3 (to-do list) in the frame.
+    void SwitchView(int index);
+    // The four templates (owned by the framework once added) and the index of the view shown.
+    CDocTemplate* m_pTemplates[4] = {};
+    int m_nView = 0;
+
     // Writes every list whose dirty bit is set (the lists of later subsystems join here).
     void SaveDirtyLists();
     void RemoveStaleTemporaryFiles();
@@ -54,6 +66,8 @@ public:
 
 private:
     CNamedMutex m_mutex;
+    // Lists let go by SaveProfileUsers (dirty-mask bits): never written again.
+    DWORD m_released = 0;
 };
 
 // The one application object.

@@ -9,6 +9,8 @@
 #include "app/AppCommands.h"
 #include "app/DebtorSort.h"
 #include "app/DlgMenu.h"
+#include "app/ListWriters.h"
+#include "app/ShellWindows.h"
 #include "app/MainFrame.h"
 #include "app/OpenCase.h"
 #include "app/Resource.h"
@@ -686,4 +688,70 @@ TEST_F(Shell, MenuIsPrunedAndUnhandledCommandsAreDisabled) {
     EXPECT_TRUE(state(32878));
     EXPECT_TRUE(state(ID_OPEN_DEBTOR));
     EXPECT_TRUE(state(32845));
+}
+
+TEST_F(Shell, ViewButtonsSwitchTheViewAndBack) {
+    WriteSample();
+    Start();
+    ASSERT_NE(m_frame->m_wndNavigation.GetDlgItem(1000), nullptr);
+    CString caption;
+    m_frame->m_wndNavigation.GetDlgItemText(1004, caption);
+    EXPECT_EQ(caption, CString("進捗管理"));
+    m_frame->m_wndNavigation.SendMessage(WM_COMMAND, 1001);
+    EXPECT_EQ(m_app->m_nView, 1);
+    CView* calendar = m_frame->GetActiveView();
+    EXPECT_NE(dynamic_cast<CScheduleStandInView*>(calendar), nullptr);
+    m_frame->SendMessage(WM_COMMAND, 1001);  // the view shown: nothing new
+    EXPECT_EQ(m_frame->GetActiveView(), calendar);
+    m_frame->SendMessage(WM_COMMAND, 1000);
+    m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+    ASSERT_NE(m_view, nullptr);
+    EXPECT_EQ(m_app->m_nView, 0);
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
+    EXPECT_TRUE(UiInput::HasTimer(m_view, CVeltoView::kStartupTimer));
+    // The start-up steps run again, the schedules are not loaded twice.
+    m_frame->m_bSchedulesLoaded = true;
+    m_app->m_bStepMode = TRUE;
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    for (const auto& box : CUiDriver::Instance().MessageBoxes()) EXPECT_EQ(box.text.Find("スケジュール"), -1);
+    m_app->m_bStepMode = FALSE;
+}
+
+TEST_F(Shell, AboutBoxShowsTheSettingsTexts) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileString("env", "AboutHomePage", "https://office.example.jp/");
+    Start();
+    CUiDriver::Instance().OnDialog(CAboutDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("バージョン情報"));
+        EXPECT_EQ(d.Text(CAboutDlg::IDC_HOMEPAGE), CString("ホームページ：https://office.example.jp/"));
+        EXPECT_FALSE(d.Text(CAboutDlg::IDC_PRODUCT).IsEmpty());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    EXPECT_EQ(CUiDriver::Instance().DialogsShown().back(), (UINT)CAboutDlg::IDD);
+}
+
+TEST(ListWriters, ButtonListHasItsOwnBitAndAFailedWriteOffersRetry) {
+    CAppServices services;
+    SetAppServices(&services);
+    int calls = 0;
+    RegisterListWriter(kDirtyButtonList, "BUTTON.LST", [&] { return ++calls >= 2 ? TRUE : FALSE; });
+    services.dirtyMask = kDirtyButtonList;
+    CUiDriver::Instance().AnswerMessageBox(IDRETRY);
+    SaveDirtyListFiles(0);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(services.dirtyMask, 0u);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("BUTTON.LSTを保存できませんでした。もう一度保存しますか？"));
+
+    // Cancel keeps the bit for the exit's pass; a released list is never written again.
+    calls = -10;
+    services.dirtyMask = kDirtyButtonList;
+    CUiDriver::Instance().AnswerMessageBox(IDCANCEL);
+    SaveDirtyListFiles(0);
+    EXPECT_EQ(services.dirtyMask, kDirtyButtonList);
+    int before = calls;
+    SaveDirtyListFiles(kDirtyButtonList);
+    EXPECT_EQ(calls, before);
+    RegisterListWriter(kDirtyButtonList, "BUTTON.LST", [] { return TRUE; });
+    SetAppServices(nullptr);
 }

@@ -352,6 +352,8 @@ void CFrameWnd::AttachBar(CWnd* bar, DWORD align) {
     auto* mw = qobject_cast<QMainWindow*>(WidgetOf(this));
     QWidget* w = WidgetOf(bar);
     if (!mw || !w) return;
+    // A bar laid out by its template (a dialog bar) keeps the template's size in the dock.
+    if (!w->layout() && w->width() > 0 && w->height() > 0) w->setMinimumSize(w->size());
     auto* dock = new QDockWidget(mw);
     dock->setTitleBarWidget(new QWidget(dock));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);

@@ -1,0 +1,82 @@
+#include "app/ShellWindows.h"
+
+#include "app/AppCommands.h"
+#include "app/VeltoApp.h"
+#include "gui/DC.h"
+#include "gui/WinApp.h"
+
+namespace {
+
+const bool s_templates =
+    AfxRegisterDialogTemplate(CDialogTemplate(CNavigationBar::IDD, "", 60, 200, WS_CHILD)
+                                  .PushButton(1000, "債務者一覧", 4, 4, 52, 40)
+                                  .PushButton(1001, "スケジュール", 4, 48, 52, 40)
+                                  .PushButton(1004, "進捗管理", 4, 92, 52, 40)
+                                  .PushButton(1003, "ToDo", 4, 136, 52, 40)) &&
+    AfxRegisterDialogTemplate(CDialogTemplate(CAboutDlg::IDD, "バージョン情報", 235, 120)
+                                  .LText(CAboutDlg::IDC_PRODUCT, "", 40, 10, 180, 10)
+                                  .LText(-1, "", 40, 24, 180, 10)
+                                  .GroupBox(-1, "サポート情報", 7, 42, 221, 52)
+                                  .LText(1809, "", 14, 54, 205, 10)
+                                  .LText(CAboutDlg::IDC_HOMEPAGE, "", 14, 66, 205, 10)
+                                  .LText(1810, "", 14, 78, 205, 10)
+                                  .DefPushButton(IDOK, "OK", 178, 100, 50, 14));
+
+CString EnvText(const char* key, const char* def) { return AfxGetApp()->GetProfileString("env", key, def); }
+
+const char* const kStandInTitles[4] = {"", "スケジュール", "進捗管理", "ToDo"};
+
+}  // namespace
+
+BOOL CNavigationBar::CreateOn(CFrameWnd* frame) {
+    (void)s_templates;
+    m_pFrame = frame;
+    if (!Create(IDD, frame)) return FALSE;
+    frame->AttachBar(this, CBRS_LEFT);
+    return TRUE;
+}
+
+BOOL CNavigationBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (m_pFrame && m_pFrame->GetSafeHwnd()) {
+        m_pFrame->SendMessage(WM_COMMAND, wParam, lParam);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+IMPLEMENT_DYNCREATE(CScheduleStandInView, CView)
+
+void CScheduleStandInView::OnDraw(CDC* dc) {
+    CRect r;
+    GetClientRect(&r);
+    dc->FillSolidRect(&r, 0xFFFFFF);
+    int index = VeltoApp().m_nView;
+    CString text;
+    text.Format("%s：この画面は準備中です。", kStandInTitles[index >= 1 && index <= 3 ? index : 1]);
+    dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(text, text.GetLength(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+BOOL CAboutDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemText(IDC_PRODUCT, EnvText("AboutProduct", "Veltora 債務整理事件管理システム"));
+    SetDlgItemText(IDC_HOMEPAGE, "ホームページ：" + EnvText("AboutHomePage", "https://www.example.jp/"));
+    SetDlgItemText(1809, "メール：" + EnvText("SUPPORT", "support@example.jp"));
+    SetDlgItemText(1810, "電話：" + EnvText("AboutTel", "（未設定）"));
+    return TRUE;
+}
+
+void RegisterShellCommands() {
+    RegisterAppCommand(ID_APP_ABOUT, [](CWnd*) {
+        CAboutDlg dlg;
+        dlg.DoModal();
+    });
+    const struct {
+        UINT id;
+        int view;
+    } views[] = {{1000, 0}, {1001, 1}, {1004, 2}, {1003, 3}};
+    for (const auto& v : views) {
+        int index = v.view;
+        RegisterAppCommand(v.id, [index](CWnd*) { VeltoApp().SwitchView(index); });
+    }
+}

@@ -1,0 +1,38 @@
+// The frame's smaller windows: the navigation bar (dialog 9) with the four view buttons, the
+// stand-in view of the schedule views, and the about box (dialog 100).
+#pragma once
+
+#include "gui/Dialog.h"
+#include "gui/Frame.h"
+
+// The left bar: buttons 1000 債務者一覧, 1001 スケジュール, 1004 進捗管理, 1003 ToDo. Its commands go to the
+// frame, as a dialog bar's do.
+class CNavigationBar : public CDialog {
+public:
+    enum { IDD = 9, IDW_BAR = 1001 };
+    CNavigationBar() : CDialog(IDD, nullptr) {}
+    // Creates the bar on the frame's left edge; false when it cannot.
+    BOOL CreateOn(CFrameWnd* frame);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CFrameWnd* m_pFrame = nullptr;
+};
+
+// The view of templates 1 to 3 until the schedule subsystem brings its own.
+class CScheduleStandInView : public CView {
+    DECLARE_DYNCREATE(CScheduleStandInView)
+public:
+    void OnDraw(CDC* dc) override;
+};
+
+// Dialog 100 "バージョン情報". The maker's texts are settings of section "env" with neutral defaults.
+class CAboutDlg : public CDialog {
+public:
+    enum { IDD = 100, IDC_PRODUCT = 1807, IDC_HOMEPAGE = 1808 };
+    CAboutDlg() : CDialog(IDD, nullptr) {}
+    BOOL OnInitDialog() override;
+};
+
+// The view commands, the about box and the shell's other commands in the application's table.
+void RegisterShellCommands();
