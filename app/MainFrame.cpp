@@ -25,6 +25,7 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+    if (CSplashWnd::s_pSplash && CSplashWnd::s_pSplash->GetSafeHwnd()) CSplashWnd::s_pSplash->DestroyWindow();
     if (DebtorAccess().custList == &m_debtors.custList) DebtorAccess().custList = nullptr;
 }
 
@@ -260,6 +261,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT) {
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
     m_wndStatusBar.SetPaneText(0, "レディ");
     if (!m_wndNavigation.CreateOn(this)) return -1;
+    CSplashWnd::ShowSplashScreen(this);
     // In step-by-step mode the list starts from the files' headers only.
     if (auto* velto = dynamic_cast<CVeltoApp*>(app); velto && velto->m_bStepMode) m_debtors.headerOnly = true;
     m_debtors.BuildDebtorList(AppFolders().dataFolder, nullptr, false);

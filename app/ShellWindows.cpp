@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/VeltoApp.h"
 #include "gui/DC.h"
+#include "gui/PopupWindows.h"
 #include "gui/WinApp.h"
 
 namespace {
@@ -78,5 +79,86 @@ void RegisterShellCommands() {
     for (const auto& v : views) {
         int index = v.view;
         RegisterAppCommand(v.id, [index](CWnd*) { VeltoApp().SwitchView(index); });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splash
+
+bool CSplashWnd::s_wanted = false;
+CSplashWnd* CSplashWnd::s_pSplash = nullptr;
+
+BEGIN_MESSAGE_MAP(CSplashWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+void CSplashWnd::ShowSplashScreen(CWnd* owner) {
+    if (!s_wanted || s_pSplash) return;
+    auto* splash = new CSplashWnd;
+    s_pSplash = splash;
+    CRect r(0, 0, kWidth, kHeight);
+    if (owner && owner->GetSafeHwnd()) {
+        CRect o;
+        owner->GetWindowRect(&o);
+        r.OffsetRect(o.left + (o.Width() - kWidth) / 2, o.top + (o.Height() - kHeight) / 2);
+    }
+    if (!splash->Create(nullptr, "", WS_POPUP, r, nullptr, 0)) {
+        delete splash;
+        return;
+    }
+    AfxMakePopupWindow(splash);
+    splash->MoveWindow(&r);
+    splash->ShowWindow(SW_SHOW);
+    splash->UpdateWindow();
+}
+
+CSplashWnd::~CSplashWnd() {
+    if (s_pSplash == this) s_pSplash = nullptr;
+}
+
+int CSplashWnd::OnCreate(LPCREATESTRUCT) {
+    SetTimer(kTimer, 750);
+    return 0;
+}
+
+void CSplashWnd::OnPaint() {
+    CPaintDC dc(this);
+    CRect r(0, 0, kWidth, kHeight);
+    dc.FillSolidRect(&r, 0x7A4A1E);  // deep blue
+    CRect band(0, kHeight - 48, kWidth, kHeight);
+    dc.FillSolidRect(&band, 0xF0E8E0);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(0xFFFFFF);
+    CRect title(0, 40, kWidth, 120);
+    CString product = AfxGetApp()->GetProfileString("env", "AboutProduct", "Veltora 債務整理事件管理システム");
+    dc.DrawText(product, product.GetLength(), &title, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SetTextColor(0x404040);
+    CString starting = "起動しています・・・";
+    dc.DrawText(starting, starting.GetLength(), &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void CSplashWnd::OnTimer(UINT_PTR) { HideSplashScreen(); }
+
+void CSplashWnd::HideSplashScreen() {
+    KillTimer(kTimer);
+    DestroyWindow();
+    if (CWnd* main = AfxGetMainWnd()) main->UpdateWindow();
+}
+
+void CSplashWnd::PostNcDestroy() { delete this; }
+
+bool CSplashWnd::PreTranslateAppMessage(const MSG* msg) {
+    if (!s_pSplash || !s_pSplash->GetSafeHwnd()) return false;
+    switch (msg->message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            s_pSplash->HideSplashScreen();
+            return true;
+        default: return false;
     }
 }

@@ -36,3 +36,29 @@ public:
 
 // The view commands, the about box and the shell's other commands in the application's table.
 void RegisterShellCommands();
+
+// The captionless picture shown while the program starts: closed by its 750 ms timer or by the
+// first key or mouse press (the application swallows that press).
+class CSplashWnd : public CWnd {
+public:
+    enum { kWidth = 425, kHeight = 220, kTimer = 1 };
+    // Asked for by the application's start-up.
+    static bool s_wanted;
+    static CSplashWnd* s_pSplash;
+    // Shows the splash over the owner when it is wanted and none exists.
+    static void ShowSplashScreen(CWnd* owner);
+    // Closes the splash for a key or mouse press; true when the press is to be swallowed.
+    static bool PreTranslateAppMessage(const MSG* msg);
+    ~CSplashWnd() override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnPaint();
+    afx_msg void OnTimer(UINT_PTR id);
+    void PostNcDestroy() override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void HideSplashScreen();
+};

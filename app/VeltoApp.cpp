@@ -152,6 +152,7 @@ BOOL CVeltoApp::InitInstance() {
         // Another copy runs: end at once, without a message and without touching the settings.
         if (CNamedMutex::IsHeld(kMutexName) || !m_mutex.Create(kMutexName)) return FALSE;
     }
+    CSplashWnd::s_wanted = true;
     SetRegistryKey("ZEF");
     ReadFolders();
     MakeFolders();
@@ -227,6 +228,12 @@ int CVeltoApp::ExitInstance() {
     m_mutex.Release();
     SetAppServices(nullptr);
     return CWinApp::ExitInstance();
+}
+
+BOOL CVeltoApp::PreTranslateMessage(MSG* msg) {
+    // While the splash shows, the first key or mouse press only closes it.
+    if (CSplashWnd::PreTranslateAppMessage(msg)) return TRUE;
+    return CWinApp::PreTranslateMessage(msg);
 }
 
 CVeltoApp& VeltoApp() { return *static_cast<CVeltoApp*>(AfxGetApp()); }

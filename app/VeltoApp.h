@@ -23,6 +23,7 @@ public:
     CVeltoApp();
     BOOL InitInstance() override;
     int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Command-line switches /m, /s, /x (also with "-").
     void ScanCommandLine();

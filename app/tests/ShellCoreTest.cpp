@@ -755,3 +755,22 @@ TEST(ListWriters, ButtonListHasItsOwnBitAndAFailedWriteOffersRetry) {
     RegisterListWriter(kDirtyButtonList, "BUTTON.LST", [] { return TRUE; });
     SetAppServices(nullptr);
 }
+
+TEST_F(Shell, SplashClosesOnItsTimerOrTheFirstPressWhichItSwallows) {
+    WriteSample();
+    Start();
+    ASSERT_NE(CSplashWnd::s_pSplash, nullptr);
+    MSG click{m_frame->m_hWnd, WM_LBUTTONDOWN, 0, 0};
+    EXPECT_TRUE(m_app->PreTranslateMessage(&click));
+    CUiDriver::Pump();
+    EXPECT_EQ(CSplashWnd::s_pSplash, nullptr);
+    EXPECT_FALSE(m_app->PreTranslateMessage(&click));  // later presses reach their window
+
+    CSplashWnd::ShowSplashScreen(m_frame);
+    ASSERT_NE(CSplashWnd::s_pSplash, nullptr);
+    SetProgramFolderForTest("");
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(CSplashWnd::s_pSplash, CUiDriver::ScreenshotPath("splash.png")));
+    EXPECT_EQ(UiInput::FireTimers(CSplashWnd::s_pSplash), 1);
+    CUiDriver::Pump();
+    EXPECT_EQ(CSplashWnd::s_pSplash, nullptr);
+}
