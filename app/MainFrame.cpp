@@ -256,7 +256,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT) {
     if (!m_wndToolBar.CreateEx(this) || !m_wndToolBar.SetButtons(ids, (int)(sizeof(ids) / sizeof(ids[0]))))
         return -1;
     for (size_t i = 0; i < sizeof(kButtons) / sizeof(kButtons[0]); ++i)
-        m_wndToolBar.SetButtonText((int)i, kButtons[i].text);
+        m_wndToolBar.SetButtonText((int)i, kButtons[i].text, kButtons[i].text);
+    RegisterToolbarPictures();
+    if (!m_imgToolbar.Create(IDB_TOOLBAR, 50, 1, kToolbarFace) || !m_imgToolbarHot.Create(IDB_TOOLBAR_HOT, 50, 1, kToolbarFace) ||
+        !m_imgToolbarDisabled.Create(IDB_TOOLBAR_DISABLED, 50, 1, kToolbarFace) ||
+        !m_wndToolBar.SetImageLists(&m_imgToolbar, &m_imgToolbarHot, &m_imgToolbarDisabled))
+        return -1;
     static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
     m_wndStatusBar.SetPaneText(0, "レディ");

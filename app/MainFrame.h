@@ -15,6 +15,8 @@ public:
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
     CNavigationBar m_wndNavigation;
+    // The toolbar's pictures: normal, under the mouse, disabled.
+    CImageList m_imgToolbar, m_imgToolbarHot, m_imgToolbarDisabled;
     // The picture of the DATA folder: debtor list (custList), folder tree, read errors.
     CDebtorList m_debtors;
     // The schedules were read in this run (the list view's start-up loads them once).

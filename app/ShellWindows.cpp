@@ -2,6 +2,7 @@
 
 #include "app/AppCommands.h"
 #include "app/VeltoApp.h"
+#include "gui/Bitmap.h"
 #include "gui/DC.h"
 #include "gui/PopupWindows.h"
 #include "gui/WinApp.h"
@@ -65,6 +66,35 @@ BOOL CAboutDlg::OnInitDialog() {
     SetDlgItemText(1809, "メール：" + EnvText("SUPPORT", "support@example.jp"));
     SetDlgItemText(1810, "電話：" + EnvText("AboutTel", "（未設定）"));
     return TRUE;
+}
+
+void RegisterToolbarPictures() {
+    // New debtor, negotiation memos, batch, search, alerts, court dates, backup.
+    static const char* const kGlyphs[7] = {"新", "メ", "括", "検", "警", "裁", "保"};
+    const struct {
+        UINT id;
+        COLORREF ink;
+        COLORREF plate;
+    } kinds[] = {{IDB_TOOLBAR, 0x7A4A1E, 0xF4ECE4}, {IDB_TOOLBAR_HOT, 0x0060E0, 0xE0F4FF}, {IDB_TOOLBAR_DISABLED, 0x909090, 0xE4E4E4}};
+    for (const auto& k : kinds) {
+        if (AfxIsBitmapRegistered(k.id)) continue;
+        COLORREF ink = k.ink, plate = k.plate;
+        AfxRegisterBitmap(k.id, 352, 50, [ink, plate](CDC& dc) {
+            dc.FillSolidRect(0, 0, 352, 50, kToolbarFace);
+            CFont font;
+            font.CreateFont(30, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+            CFont* old = dc.SelectObject(&font);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(ink);
+            for (int i = 0; i < 7; ++i) {
+                CRect cell(i * 50 + 6, 6, i * 50 + 44, 44);
+                dc.FillSolidRect(&cell, plate);
+                CString glyph = kGlyphs[i];
+                dc.DrawText(glyph, glyph.GetLength(), &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            }
+            dc.SelectObject(old);
+        });
+    }
 }
 
 void RegisterShellCommands() {

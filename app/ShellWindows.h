@@ -34,6 +34,12 @@ public:
     BOOL OnInitDialog() override;
 };
 
+// The toolbar's pictures: bitmaps 427 (normal), 431 (under the mouse) and 432 (disabled), seven 50 x 50
+// pictures on (204, 204, 204), which stands for the button face.
+enum { IDB_TOOLBAR = 427, IDB_TOOLBAR_HOT = 431, IDB_TOOLBAR_DISABLED = 432 };
+const COLORREF kToolbarFace = 0xCCCCCC;
+void RegisterToolbarPictures();
+
 // The view commands, the about box and the shell's other commands in the application's table.
 void RegisterShellCommands();
 

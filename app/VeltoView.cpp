@@ -373,33 +373,7 @@ void CVeltoView::OnDeleteDebtor() {
     RefreshList();
 }
 
-void CVeltoView::OnChangeStage(UINT id) {
-    int stage = -1;
-    for (const auto& s : kStages)
-        if (s.id == id) stage = s.stage;
-    std::vector<int> rows = SelectedRows();
-    if (rows.empty()) {
-        AfxMessageBox("処理の変更を行う債務者を選択状態にしてください。", MB_OK);
-        return;
-    }
-    CCustLock* lock = DebtorAccess().custLock;
-    if (!lock || stage < 0) return;
-    const int typePos = DisplayPosition(9);
-    for (int row : rows) {
-        CTreeItem* item = ItemOfRow(row);
-        if (!item || item->IsFolder()) continue;
-        auto* node = static_cast<CDataFolder*>(item->data);
-        if (!CaseOf(node)) continue;
-        CCust* c = lock->Open(node->debtorIndex, true);
-        if (!c) continue;
-        c->flags = (c->flags & 0x0FFFFFFF) | 0x80000000u | ((DWORD)stage << 28);
-        lock->Close();
-        if (typePos >= 0) SetItemText(item, typePos, c->GetWorkflowName(), 4, 0);
-    }
-    Invalidate(FALSE);
-}
-
-void CVeltoView::OnCompleteStage() {
+void CVeltoView::ChangeStages(const std::function<void(CCust&)>& change) {
     std::vector<int> rows = SelectedRows();
     if (rows.empty()) {
         AfxMessageBox("処理の変更を行う債務者を選択状態にしてください。", MB_OK);
@@ -413,16 +387,31 @@ void CVeltoView::OnCompleteStage() {
         if (!item || item->IsFolder()) continue;
         auto* node = static_cast<CDataFolder*>(item->data);
         if (!CaseOf(node)) continue;
+        // A deleted case or a refused lock skips the row without a word.
         CCust* c = lock->Open(node->debtorIndex, true);
         if (!c) continue;
-        CString line = c->GetWorkflowName() + "から処理完了に変更";
-        c->flags |= 0xF0000000u;
-        c->AddLogLine(line);
+        change(*c);
         lock->Close();
         if (typePos >= 0) SetItemText(item, typePos, c->GetWorkflowName(), 4, 0);
         if (remarkPos >= 0) SetItemText(item, remarkPos, c->GetLatestLogLine(), 1, 0);
     }
     Invalidate(FALSE);
+}
+
+void CVeltoView::OnChangeStage(UINT id) {
+    int stage = -1;
+    for (const auto& s : kStages)
+        if (s.id == id) stage = s.stage;
+    if (stage < 0) return;
+    ChangeStages([stage](CCust& c) { c.flags = (c.flags & 0x0FFFFFFF) | 0x80000000u | ((DWORD)stage << 28); });
+}
+
+void CVeltoView::OnCompleteStage() {
+    ChangeStages([](CCust& c) {
+        CString line = c.GetWorkflowName() + "から処理完了に変更";
+        c.flags |= 0xF0000000u;
+        c.AddLogLine(line);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

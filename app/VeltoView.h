@@ -3,6 +3,7 @@
 // rest of the start-up one second after it is first shown.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "app/DebtorRows.h"
@@ -71,6 +72,8 @@ protected:
 
 private:
     void AddNodeRow(CDataFolder* node, CTreeItem* parent);
+    // Opens each selected debtor with its lock, changes it, saves it and shows its new stage.
+    void ChangeStages(const std::function<void(CCust&)>& change);
     void FillDebtorRow(CTreeItem* item, const CCust& c);
     void RunStartupSequence();
     void RunMinuteTasks();
