@@ -17,6 +17,7 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "app/WorkflowPlaceholders.h"
+#include "controls/Prompts.h"
 #include "core/DesktopOpen.h"
 #include "core/File.h"
 #include "core/NamedMutex.h"
@@ -773,4 +774,73 @@ TEST_F(Shell, SplashClosesOnItsTimerOrTheFirstPressWhichItSwallows) {
     EXPECT_EQ(UiInput::FireTimers(CSplashWnd::s_pSplash), 1);
     CUiDriver::Pump();
     EXPECT_EQ(CSplashWnd::s_pSplash, nullptr);
+}
+
+TEST_F(Shell, ContextMenusAndNewFolders) {
+    WriteSample();
+    Start();
+    m_view->currentRow = RowOf("安藤一郎");
+    CUiDriver::Instance().AnswerPopupMenu(0);
+    m_view->OnItemRClick(5, 5);
+    ASSERT_FALSE(CUiDriver::Instance().PopupMenus().empty());
+    const std::vector<CString>& items = CUiDriver::Instance().PopupMenus().back();
+    auto has = [&items](const char* text) {
+        for (const CString& i : items)
+            if (i.Find(text) >= 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("詳細..."));
+    EXPECT_TRUE(has("処理終了へ"));
+    EXPECT_TRUE(has("自動バックアップから"));
+    EXPECT_FALSE(has("ルートに移動"));  // a top-level debtor
+    size_t menus = CUiDriver::Instance().PopupMenus().size();
+    m_view->currentRow = RowOf("事務所A");
+    m_view->OnItemRClick(5, 5);  // folders have no menu
+    EXPECT_EQ(CUiDriver::Instance().PopupMenus().size(), menus);
+
+    struct Case {
+        const char* name;
+        const char* message;  // "" when the folder is made
+    } cases[] = {
+        {"a:b", "フォルダ名として使用できない文字が含まれています。"},
+        {"..", "フォルダ名として使用できない文字が含まれています。"},
+        {"x/y", "フォルダ名として使用できない文字が含まれています。"},
+        {"新しい案件", ""},
+        {"事務所A", ""},  // an existing folder keeps its one row
+    };
+    for (const Case& c : cases) {
+        CUiDriver::Instance().OnDialog(CInputBox::IDD, [&c](CDialogDriver& d) {
+            d.SetText(CInputBox::IDC_VALUE, c.name);
+            d.Click(IDOK);
+        });
+        size_t before = CUiDriver::Instance().MessageBoxes().size();
+        m_view->SendMessage(WM_COMMAND, ID_NEW_FOLDER);
+        if (*c.message) {
+            EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString(c.message)) << c.name;
+        } else {
+            EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), before) << c.name;
+            EXPECT_TRUE(IsDirectory(CString(m_data.c_str()) + "/" + c.name)) << c.name;
+        }
+    }
+    int folders = 0;
+    for (int r = 0; r < List().GetItemCount(); ++r)
+        if (m_view->ItemOfRow(r)->texts[0] == "事務所A") ++folders;
+    EXPECT_EQ(folders, 1);
+    EXPECT_GE(RowOf("新しい案件"), 0);
+}
+
+TEST_F(Shell, StageColumnFollowsTheColumnMask) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileInt("pos", "COLUMNS", 0x1 | 0x200 | 0x4000);  // 債務者名, 種別, 備考
+    Start();
+    ASSERT_EQ(List().GetColumnCount(), 3);
+    EXPECT_EQ(m_view->DisplayPosition(9), 1);
+    Select({RowOf("千葉三郎")});
+    m_view->SendMessage(WM_COMMAND, ID_STAGE_COMPLETE);
+    CTreeItem* item = m_view->ItemOfRow(RowOf("千葉三郎"));
+    EXPECT_EQ(item->texts[1], Read("C3.CUS")->GetWorkflowName());
+    EXPECT_NE(item->texts[2].Find("から処理完了に変更"), -1);
+    // A header click sorts by the clicked column whatever its position: 種別 stands at 1 here.
+    m_view->OnHeaderClick(1);
+    EXPECT_EQ(OptionWords().flags & kSortModeMask, 0x5000u);
 }
