@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(CDlgMenu, CDialog)
     ON_COMMAND_RANGE(1026, 1032, &CDlgMenu::OnWorkflowButton)
     ON_BN_CLICKED(CDlgMenu::IDC_HELP, &CDlgMenu::OnHelp)
     ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 CDlgMenu::CDlgMenu(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
@@ -286,6 +287,15 @@ BOOL CDlgMenu::DestroyWindow() {
     DestroyHost();
     AppServices().caseWindowOpen = 0;
     return CDialog::DestroyWindow();
+}
+
+void CDlgMenu::OnGetMinMaxInfo(MINMAXINFO* info) {
+    if (!m_pHost || m_rcInitial.Width() == 0) return;
+    // Never smaller than the template; at most the desktop.
+    info->ptMinTrackSize = {m_rcInitial.Width(), m_rcInitial.Height()};
+    info->ptMaxSize = {m_rcDesktop.Width(), m_rcDesktop.Height()};
+    info->ptMaxTrackSize = info->ptMaxSize;
+    info->ptMaxPosition = {0, 0};
 }
 
 void CDlgMenu::OnSize(UINT, int, int) {

@@ -74,6 +74,7 @@ protected:
     afx_msg void OnWorkflowButton(UINT id);
     afx_msg void OnHelp();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     DECLARE_MESSAGE_MAP()
 
 private:

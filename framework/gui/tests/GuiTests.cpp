@@ -593,3 +593,37 @@ TEST(App, PostedQuitGivesTheExitCodeOnce) {
     EXPECT_FALSE(AfxIsQuitPosted());
     EXPECT_EQ(app.ExitInstance(), 0);
 }
+
+namespace {
+class LimitedDialog : public CDialog {
+public:
+    LimitedDialog() : CDialog(9072) {}
+    void OnGetMinMaxInfo(MINMAXINFO* info) {
+        info->ptMinTrackSize = {300, 200};
+        info->ptMaxTrackSize = {500, 400};
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(LimitedDialog, CDialog)
+    ON_WM_GETMINMAXINFO()
+END_MESSAGE_MAP()
+const bool s_limitedTemplate = AfxRegisterDialogTemplate(
+    CDialogTemplate(9072, "大きさ", 200, 150, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+        .DefPushButton(IDOK, "OK", 140, 120, 50, 14));
+}  // namespace
+
+TEST(Dialog, SizeLimitsComeFromGetMinMaxInfo) {
+    CUiDriver::Instance().OnDialog(9072, [](CDialogDriver& d) {
+        d.Dialog().MoveWindow(0, 0, 50, 50);
+        CRect r;
+        d.Dialog().GetWindowRect(&r);
+        EXPECT_GE(r.Width(), 300);
+        EXPECT_GE(r.Height(), 200);
+        d.Dialog().MoveWindow(0, 0, 900, 900);
+        d.Dialog().GetWindowRect(&r);
+        EXPECT_LE(r.Width(), 520);  // the frame may add its border
+        d.Click(IDOK);
+    });
+    LimitedDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
