@@ -844,3 +844,20 @@ TEST_F(Shell, StageColumnFollowsTheColumnMask) {
     m_view->OnHeaderClick(1);
     EXPECT_EQ(OptionWords().flags & kSortModeMask, 0x5000u);
 }
+
+TEST_F(Shell, ReloadReadsTheDiskAgainAndColumnWidthsAreKept) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileInt("pos", "COL9", 1499);  // 管理番号: 99 pixels
+    CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", 0x25000);
+    Start();
+    EXPECT_EQ(List().GetColumnWidth(1), 99);
+    EXPECT_EQ(Rows(), "千葉三郎,坂本二郎,安藤一郎,事務所A");  // the stored order at the first update
+    Debtor("E5.CUS", 0xE5, "江藤五郎", "えとうごろう", 0, "005");
+    m_view->SendMessage(WM_COMMAND, ID_RELOAD_LIST);
+    EXPECT_EQ(Rows(), "千葉三郎,坂本二郎,江藤五郎,安藤一郎,事務所A");
+    List().SetColumnWidth(2, 100);  // 確認 dragged to 100 pixels
+    m_frame->DestroyWindow();
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COL1", 0), 1500u);
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COL9", 0), 1499u);  // unchanged: not written
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COL2", 12345), 12345u);
+}
