@@ -1,5 +1,6 @@
 #include "app/DlgMenu.h"
 
+#include "app/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -125,14 +126,8 @@ BOOL CDlgMenu::OnInitDialog() {
     m_nListMark = m_pCust && (m_pCust->flags & CCust::flagCheckMark) ? 1 : 0;
     UpdateData(FALSE);
 
-    CWinApp* app = AfxGetApp();
-    int l = (int)app->GetProfileInt("MENU", "LEFT", -1), t = (int)app->GetProfileInt("MENU", "TOP", -1);
-    int r = (int)app->GetProfileInt("MENU", "RIGHT", -1), b = (int)app->GetProfileInt("MENU", "BOTTOM", -1);
-    if (l >= 0 && t >= 0 && r >= 0 && b >= 0 && l <= r && t <= b && r - l >= 100 && b - t >= 100 &&
-        r <= m_rcDesktop.right && b <= m_rcDesktop.bottom)
-        MoveWindow(l, t, r - l, b - t);
-    else
-        MoveWindow(m_rcDesktop.left + 16, m_rcDesktop.top + 16, m_rcDesktop.Width() - 32, m_rcDesktop.Height() - 64);
+    CRect place = StoredWindowRect("MENU", m_rcDesktop);
+    MoveWindow(place.left, place.top, place.Width(), place.Height());
     return TRUE;
 }
 
@@ -275,15 +270,7 @@ void CDlgMenu::OnCancel() {
 }
 
 BOOL CDlgMenu::DestroyWindow() {
-    if (GetSafeHwnd()) {
-        CRect rc;
-        GetWindowRect(&rc);
-        CWinApp* app = AfxGetApp();
-        app->WriteProfileInt("MENU", "LEFT", rc.left);
-        app->WriteProfileInt("MENU", "TOP", rc.top);
-        app->WriteProfileInt("MENU", "RIGHT", rc.right);
-        app->WriteProfileInt("MENU", "BOTTOM", rc.bottom);
-    }
+    if (GetSafeHwnd()) WriteWindowRect("MENU", *this);
     DestroyHost();
     AppServices().caseWindowOpen = 0;
     return CDialog::DestroyWindow();

@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AppCommands.h"
+#include "app/WindowPlacement.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "core/Settings.h"
@@ -29,19 +30,10 @@ CMainFrame::~CMainFrame() {
     if (DebtorAccess().custList == &m_debtors.custList) DebtorAccess().custList = nullptr;
 }
 
-bool CMainFrame::IsUsableRect(int l, int t, int r, int b, const RECT& desk) {
-    return l >= 0 && t >= 0 && r >= 0 && b >= 0 && l <= r && t <= b && r - l >= 100 && b - t >= 100 &&
-           r <= desk.right && b <= desk.bottom;
-}
+bool CMainFrame::IsUsableRect(int l, int t, int r, int b, const RECT& desk) { return IsUsableStoredRect(l, t, r, b, desk); }
 
 BOOL CMainFrame::DestroyWindow() {
-    RECT rc;
-    GetWindowRect(&rc);
-    CWinApp* app = AfxGetApp();
-    app->WriteProfileInt("MAIN", "LEFT", rc.left);
-    app->WriteProfileInt("MAIN", "TOP", rc.top);
-    app->WriteProfileInt("MAIN", "RIGHT", rc.right);
-    app->WriteProfileInt("MAIN", "BOTTOM", rc.bottom);
+    if (GetSafeHwnd()) WriteWindowRect("MAIN", *this);
     return CFrameWnd::DestroyWindow();
 }
 
@@ -242,14 +234,10 @@ const ToolButton kButtons[] = {
 
 int CMainFrame::OnCreate(LPCREATESTRUCT) {
     CWinApp* app = AfxGetApp();
-    int l = (int)app->GetProfileInt("MAIN", "LEFT", -1), t = (int)app->GetProfileInt("MAIN", "TOP", -1);
-    int r = (int)app->GetProfileInt("MAIN", "RIGHT", -1), b = (int)app->GetProfileInt("MAIN", "BOTTOM", -1);
     RECT desk;
     AfxGetDesktopRect(&desk);
-    if (IsUsableRect(l, t, r, b, desk))
-        MoveWindow(l, t, r - l, b - t);
-    else
-        MoveWindow(desk.left + 16, desk.top + 16, desk.right - desk.left - 32, desk.bottom - desk.top - 64);
+    CRect place = StoredWindowRect("MAIN", desk);
+    MoveWindow(place.left, place.top, place.Width(), place.Height());
 
     UINT ids[sizeof(kButtons) / sizeof(kButtons[0])];
     for (size_t i = 0; i < sizeof(kButtons) / sizeof(kButtons[0]); ++i) ids[i] = kButtons[i].id;

@@ -16,6 +16,7 @@
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
+#include "app/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
 #include "controls/Prompts.h"
 #include "core/DesktopOpen.h"
@@ -860,4 +861,27 @@ TEST_F(Shell, ReloadReadsTheDiskAgainAndColumnWidthsAreKept) {
     EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COL1", 0), 1500u);
     EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COL9", 0), 1499u);  // unchanged: not written
     EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COL2", 12345), 12345u);
+}
+
+TEST_F(Shell, StoredMenuRectangleOrTheDesktopDefault) {
+    const RECT desk{0, 0, 1000, 800};
+    struct Case {
+        int l, t, r, b;
+        CRect expected;
+    } cases[] = {
+        {-1, -1, -1, -1, CRect(16, 16, 984, 752)},
+        {0, 0, 99, 500, CRect(16, 16, 984, 752)},
+        {0, 0, 100, 100, CRect(0, 0, 100, 100)},
+        {500, 100, 1001, 700, CRect(16, 16, 984, 752)},
+        {10, 20, 600, 500, CRect(10, 20, 600, 500)},
+    };
+    CVeltoApp app;  // the settings store of the test
+    for (const Case& c : cases) {
+        CSettingsStore::Instance().WriteProfileInt("MENU", "LEFT", c.l);
+        CSettingsStore::Instance().WriteProfileInt("MENU", "TOP", c.t);
+        CSettingsStore::Instance().WriteProfileInt("MENU", "RIGHT", c.r);
+        CSettingsStore::Instance().WriteProfileInt("MENU", "BOTTOM", c.b);
+        CRect got = StoredWindowRect("MENU", desk);
+        EXPECT_TRUE(got == c.expected) << c.l << "," << c.t << "," << c.r << "," << c.b;
+    }
 }
