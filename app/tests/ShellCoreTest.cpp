@@ -885,3 +885,16 @@ TEST_F(Shell, StoredMenuRectangleOrTheDesktopDefault) {
         EXPECT_TRUE(got == c.expected) << c.l << "," << c.t << "," << c.r << "," << c.b;
     }
 }
+
+TEST_F(Shell, CtrlHeldAtStartTurnsOnStepModeAndHeaderOnlyReads) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", 0x10);  // full reads, but for step mode
+    AfxSetKeyHeldForTest(VK_CONTROL, true);
+    Start();
+    AfxSetKeyHeldForTest(VK_CONTROL, false);
+    EXPECT_TRUE(m_app->m_bStepMode);
+    EXPECT_TRUE(m_frame->m_debtors.headerOnly);
+    CCust* c = static_cast<CCust*>(m_view->ItemOfRow(0)->record);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->IsHeaderOnly());
+}

@@ -225,7 +225,22 @@ int AfxWinMain(int argc, char** argv) {
     return rc;
 }
 
+namespace {
+std::map<int, bool>& KeysHeldForTest() {
+    static std::map<int, bool> keys;
+    return keys;
+}
+}  // namespace
+
+void AfxSetKeyHeldForTest(int virtKey, bool held) {
+    if (held)
+        KeysHeldForTest()[virtKey] = true;
+    else
+        KeysHeldForTest().erase(virtKey);
+}
+
 short GetKeyState(int virtKey) {
+    if (KeysHeldForTest().count(virtKey)) return (short)0x8000;
     Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
     bool down = (virtKey == VK_CONTROL && (m & Qt::ControlModifier)) || (virtKey == VK_SHIFT && (m & Qt::ShiftModifier));
     return down ? (short)0x8000 : 0;

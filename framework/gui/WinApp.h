@@ -79,6 +79,8 @@ void AfxPostQuitMessage(int exitCode);
 bool AfxIsQuitPosted();
 // High bit set while the key is held (VK_CONTROL, VK_SHIFT).
 short GetKeyState(int virtKey);
+// Tests hold a key (VK_CONTROL, VK_SHIFT) for GetKeyState as the user would at start.
+void AfxSetKeyHeldForTest(int virtKey, bool held);
 
 // Shows the wait cursor while it lives.
 class CWaitCursor {

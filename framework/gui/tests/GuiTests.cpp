@@ -627,3 +627,12 @@ TEST(Dialog, SizeLimitsComeFromGetMinMaxInfo) {
     LimitedDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
+
+TEST(App, KeysHeldForATestReachGetKeyState) {
+    EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, false);
+    AfxSetKeyHeldForTest(VK_CONTROL, true);
+    EXPECT_TRUE(GetKeyState(VK_CONTROL) < 0);
+    EXPECT_FALSE(GetKeyState(VK_SHIFT) < 0);
+    AfxSetKeyHeldForTest(VK_CONTROL, false);
+    EXPECT_FALSE(GetKeyState(VK_CONTROL) < 0);
+}
