@@ -213,6 +213,7 @@ protected:
         CSettingsStore::Instance().WriteProfileString("env", "SCH", (m_root + "/home/SCH").c_str());
         CSettingsStore::Instance().WriteProfileString("env", "HelpServer", "https://help.example.jp/");
         m_data = m_root + "/prog/DATA";
+        m_hooks = AppHooks();
         std::system(("mkdir -p '" + Native("事務所A") + "'").c_str());
     }
     // The file-system form of a path below DATA (the sources' texts are code page 932).
@@ -224,7 +225,7 @@ protected:
             CUiDriver::Pump();
             m_app.reset();
         }
-        AppHooks() = CAppHooks();
+        AppHooks() = m_hooks;
         SetDesktopOpenerForTest({});
         SetProgramFolderForTest("");
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
@@ -300,6 +301,7 @@ protected:
     bool Exists(const char* rel) { return PathExists(CString(m_data.c_str()) + "/" + rel); }
 
     std::string m_root, m_data;
+    CAppHooks m_hooks;
     std::unique_ptr<CVeltoApp> m_app;
     CMainFrame* m_frame = nullptr;
     CVeltoView* m_view = nullptr;
@@ -685,9 +687,10 @@ TEST_F(Shell, MenuIsPrunedAndUnhandledCommandsAreDisabled) {
         if (!ui.m_bHandled) ui.m_bEnabled = m_frame->OnCmdMsg(id, 0, nullptr, &ui) != FALSE;
         return ui.m_bEnabled;
     };
-    EXPECT_FALSE(state(32878));  // nobody registered the conversion yet
-    RegisterAppCommand(32878, [](CWnd*) {});
-    EXPECT_TRUE(state(32878));
+    EXPECT_FALSE(state(32929));  // nobody handles the folder maintenance yet
+    EXPECT_FALSE(state(39999));
+    RegisterAppCommand(39999, [](CWnd*) {});
+    EXPECT_TRUE(state(39999));
     EXPECT_TRUE(state(ID_OPEN_DEBTOR));
     EXPECT_TRUE(state(32845));
 }

@@ -239,6 +239,10 @@ void AfxSetKeyHeldForTest(int virtKey, bool held) {
         KeysHeldForTest().erase(virtKey);
 }
 
+void AfxPumpWaitingMessages() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
 short GetKeyState(int virtKey) {
     if (KeysHeldForTest().count(virtKey)) return (short)0x8000;
     Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();

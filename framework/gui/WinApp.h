@@ -81,6 +81,8 @@ bool AfxIsQuitPosted();
 short GetKeyState(int virtKey);
 // Tests hold a key (VK_CONTROL, VK_SHIFT) for GetKeyState as the user would at start.
 void AfxSetKeyHeldForTest(int virtKey, bool held);
+// Handles the events already waiting (paint, clicks) while a long task runs on the UI thread.
+void AfxPumpWaitingMessages();
 
 // Shows the wait cursor while it lives.
 class CWaitCursor {
