@@ -715,6 +715,7 @@ TEST_F(Shell, ViewButtonsSwitchTheViewAndBack) {
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
     EXPECT_TRUE(UiInput::HasTimer(m_view, CVeltoView::kStartupTimer));
     // The start-up steps run again, the schedules are not loaded twice.
+    AppHooks().checkForNewVersion = [](CWnd*) {};
     m_frame->m_bSchedulesLoaded = true;
     m_app->m_bStepMode = TRUE;
     m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
