@@ -1,4 +1,5 @@
 #include "app/AppCommands.h"
+#include "app/ShellWindows.h"
 
 void RegisterCommonWorkflow();
 void RegisterSearchCommands();
@@ -12,6 +13,8 @@ void RegisterAllAppCommands() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The shell's own placeholders first: a subsystem's registration replaces them.
+    RegisterShellCommands();
     RegisterCommonWorkflow();
     RegisterSearchCommands();
     RegisterMasterCommands();

@@ -34,5 +34,9 @@ struct CAppHooks {
     std::function<void(CWnd* frame)> checkForNewVersion;
     // The start-up step that installs template packages placed in the template folder by hand.
     std::function<void(CWnd* frame)> installTemplatePackages;
+    // The first run's user information (dialog 250) on the current profile record: true when the user
+    // gave a name (the record holds the entries), false on Cancel or an empty name. Empty: a plain
+    // prompt for the user's name stands in.
+    std::function<bool(CWnd* parent)> askFirstRunUser;
 };
 CAppHooks& AppHooks();

@@ -1,15 +1,15 @@
 #include "controls/ResizeAnchors.h"
 
-#include "gui/WndExtras.h"
-
 void CResizeAnchors::Start(CWnd& dialog) {
     m_dialog = &dialog;
     CRect client;
     dialog.GetClientRect(&client);
     m_start = client.Size();
-    CRect window;
-    dialog.GetWindowRect(&window);
-    AfxSetMinTrackSize(&dialog, window.Size());
+}
+
+void CResizeAnchors::GetMinMaxInfo(MINMAXINFO* info) const {
+    if (!m_dialog) return;
+    info->ptMinTrackSize = POINT{m_start.cx, m_start.cy};
 }
 
 void CResizeAnchors::Add(int id, unsigned how) {

@@ -9,8 +9,10 @@
 class CResizeAnchors {
 public:
     enum : unsigned { right = 1, bottom = 2, growWidth = 4, growHeight = 8 };
-    // Remembers the client size of dialog and makes its window size the smallest it can take.
+    // Remembers the client size of dialog, the smallest it can take.
     void Start(CWnd& dialog);
+    // The dialog's WM_GETMINMAXINFO: the size it was laid out with is the minimum.
+    void GetMinMaxInfo(MINMAXINFO* info) const;
     // A control of the dialog and how it follows; call after Start.
     void Add(int id, unsigned how);
     // Moves the controls for a client area of cx x cy.

@@ -109,12 +109,3 @@ UINT AfxGetWindowCursor(CWnd* wnd) {
         default: return IDC_ARROW;
     }
 }
-
-void AfxSetMinTrackSize(CWnd* wnd, CSize size) {
-    QWidget* w = WidgetOf(wnd);
-    if (!w) return;
-    w = w->window();
-    // The size given is the window's outer size; Qt bounds the inside.
-    const QSize frame = w->frameGeometry().size() - w->geometry().size();
-    w->setMinimumSize(std::max(0, size.cx - frame.width()), std::max(0, size.cy - frame.height()));
-}

@@ -24,6 +24,3 @@ void AfxSetControlColors(CWnd* wnd, COLORREF text, COLORREF back);
 #define HTCLIENT 1
 void AfxSetWindowCursor(CWnd* wnd, UINT cursor);
 UINT AfxGetWindowCursor(CWnd* wnd);
-// The smallest size (pixels, frame included as the window's outer size) the user can shrink the
-// top-level window of wnd to.
-void AfxSetMinTrackSize(CWnd* wnd, CSize size);

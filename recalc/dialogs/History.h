@@ -70,6 +70,7 @@ protected:
     afx_msg void OnAdd();
     afx_msg void OnChange();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info) { m_anchors.GetMinMaxInfo(info); }
     BOOL DestroyWindow() override;
     afx_msg void OnGridDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnDelete();

@@ -116,6 +116,7 @@ ON_BN_CLICKED(CHistorySum::IDC_CREDITOR_EDIT, &CHistorySum::OnCreditorEdit)
 ON_NM_DBLCLK(CHistorySum::IDC_LIST, &CHistorySum::OnListDblClk)
 ON_COMMAND(IDC_FLXGRID_RCLICK, &CHistorySum::OnListRClick)
 ON_WM_SIZE()
+ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 void CHistorySum::DoDataExchange(CDataExchange* pDX) {

@@ -82,6 +82,7 @@ protected:
     afx_msg void OnListDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnListRClick();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info) { m_anchors.GetMinMaxInfo(info); }
     DECLARE_MESSAGE_MAP()
 
 private:

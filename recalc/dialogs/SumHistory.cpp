@@ -73,6 +73,7 @@ ON_BN_CLICKED(CSumHistory::IDC_DETAIL, &CSumHistory::OnDetail)
 ON_BN_CLICKED(CSumHistory::IDC_PRINT, &CSumHistory::OnPrint)
 ON_BN_CLICKED(CSumHistory::IDC_CSV_OUT, &CSumHistory::OnCsvExport)
 ON_WM_SIZE()
+ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 void CSumHistory::DoDataExchange(CDataExchange* pDX) {
@@ -234,6 +235,7 @@ ON_NOTIFY(TCN_SELCHANGE, CSumHistoryYoko::IDC_TABS, &CSumHistoryYoko::OnTabChang
 ON_BN_CLICKED(CSumHistoryYoko::IDC_CARRY, &CSumHistoryYoko::OnCarry)
 ON_BN_CLICKED(CSumHistoryYoko::IDC_PRINT, &CSumHistoryYoko::OnPrint)
 ON_WM_SIZE()
+ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 void CSumHistoryYoko::DoDataExchange(CDataExchange* pDX) {

@@ -61,6 +61,7 @@ protected:
     afx_msg void OnPrint();
     afx_msg void OnCsvExport();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info) { m_anchors.GetMinMaxInfo(info); }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -101,6 +102,7 @@ protected:
     afx_msg void OnCarry();
     afx_msg void OnPrint();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info) { m_anchors.GetMinMaxInfo(info); }
     DECLARE_MESSAGE_MAP()
 
 private:
