@@ -881,6 +881,11 @@ void CReplaceDoc::ShowShellExecuteError(int code) {
 }
 
 int CReplaceDoc::GenerateDocument(CCust* cust, int print, const char* remark) {
+    struct DocumentClock {
+        __time64_t& now;
+        explicit DocumentClock(__time64_t& n) : now(n) { now = SystemClock::Now(); }
+        ~DocumentClock() { now = 0; }
+    } clock(m_documentNow);
     m_shapeId = 1028;
     m_textBoxId = 65536;
     if (!CheckTempDiskSpace()) return 0;
