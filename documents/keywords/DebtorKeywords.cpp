@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "documents/keywords/ClaimKeywords.h"
 #include "documents/keywords/PersonalKeywords.h"
 #include "model/Cust.h"
 
@@ -69,6 +70,6 @@ int ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& val
         if (r.after == After::returnResult || result == 0) return result;
     }
     // The case's own fields; those of families not built yet stay empty.
-    if (cust) ReplacePersonalKeyword(field, value, *cust);
+    if (cust && !ReplacePersonalKeyword(field, value, *cust)) ReplaceClaimKeyword(engine, field, value, *cust);
     return 1;
 }
