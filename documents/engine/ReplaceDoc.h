@@ -20,6 +20,7 @@
 
 class CCust;
 class CAssignList;
+class CTrade;
 class CZipReader;
 
 // The header line of a definition file.
@@ -99,6 +100,8 @@ public:
     // The report period the deposit-list report asks for; zero dates until then, kept for later
     // documents.
     CDate m_periodStart = CDate(0, 0, 0), m_periodEnd = CDate(0, 0, 0);
+    // The history a history window prints; null: the claim's history in use.
+    const CTrade* m_currentHistory = nullptr;
     int m_procedureKind = 0;
     int m_litigationKind = 0;
     BOOL m_batch = FALSE;

@@ -6,6 +6,7 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/TradeTable.h"
 #include "documents/keywords/UserKeywords.h"
 #include "masters/Masters.h"
 #include "model/AppServices.h"
@@ -58,14 +59,17 @@ CString DealingPeriod(const CSaikens& s) {
     return v;
 }
 
-// The history the single-history keywords describe: the one in use, else the first.
-const CTrade* HistoryInUse(const CSaikens& s) {
+// The history the single-history keywords describe: the one a history window prints, else the
+// claim's one in use, else its first.
+const CTrade* HistoryInUse(const CReplaceDoc& engine, const CSaikens& s) {
+    if (engine.m_currentHistory) return engine.m_currentHistory;
     if (s.selectedLoanIndex >= 0 && s.selectedLoanIndex < s.loans.GetSize()) return s.loans[s.selectedLoanIndex];
     return s.loans.GetSize() > 0 ? s.loans[0] : nullptr;
 }
 
 // The summaries over all histories of the claim; false when field is none of them.
-bool HistorySummary(const CString& field, CString& value, const CSaikens& s, __time64_t now) {
+bool HistorySummary(const CReplaceDoc& engine, const CString& field, CString& value, const CSaikens& s) {
+    const __time64_t now = engine.DocumentNow();
     const auto& loans = s.loans;
     auto eachLine = [&](auto&& visit) {
         for (INT_PTR i = 0; i < loans.GetSize(); ++i)
@@ -128,7 +132,7 @@ bool HistorySummary(const CString& field, CString& value, const CSaikens& s, __t
         if (field == "初回借入日") value = first ? FormatDateTime(first->date.GetTime(), 1) : CString(kNoDate);
         else value = first ? FormatAmountInt(first->amount) : CString("　万　　円");
     } else if (field == "取引説明") {
-        const CTrade* t = HistoryInUse(s);
+        const CTrade* t = HistoryInUse(engine, s);
         if (t) value = t->description;
     } else if (field == "取引期間") {
         value = DealingPeriod(s);
@@ -264,8 +268,16 @@ int ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& v
         return 1;
     }
     if (BeginsWith(f, "口座の", rest)) return ReplaceAccountKeyword(rest, value, s.account);
+    static const struct {
+        const char* name;
+        TradeTableVariant variant;
+    } kTables[] = {{"取引履歴", TradeTableVariant::plain},
+                   {"保証取引履歴", TradeTableVariant::guarantor},
+                   {"番付取引履歴", TradeTableVariant::numbered}};
+    for (const auto& table : kTables)
+        if (field == table.name) return WriteTradeTable(engine, HistoryInUse(engine, s), table.variant, value);
     if (!CreditorRecord(field, value, s, *cust, index) && !ClaimAmount(field, value, s, *cust))
-        HistorySummary(field, value, s, engine.DocumentNow());
+        HistorySummary(engine, field, value, s);
 
     // These never meet a field of the chain above: they only add their own keywords.
     if (BeginsWith(f, "訴訟の", rest)) {
