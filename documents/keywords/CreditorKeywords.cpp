@@ -6,6 +6,7 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/CreditorProceedings.h"
 #include "documents/keywords/TradeTable.h"
 #include "documents/keywords/UserKeywords.h"
 #include "masters/Masters.h"
@@ -15,10 +16,12 @@
 #include "model/HensaiPlan.h"
 #include "model/Item.h"
 
-const CHonten* IHeadOfficeFinder::FindHeadOffice(const CSaikens& claim) {
+const CHonten* ICreditorMasters::FindHeadOffice(const CSaikens& claim) {
     CMasters& m = Masters();
     return m.honten.FindHontenOfCredit(claim.credit, m.credits);
 }
+
+const CCourt* ICreditorMasters::FindCourt(int courtId) { return Masters().courts.FindCourt(courtId); }
 
 namespace {
 
@@ -167,7 +170,7 @@ bool ClaimAmount(const CString& field, CString& value, const CSaikens& s, const 
     else if (field == "未払利息額") value = yen(s.unpaidInterest);
     else if (field == "未払残過払利息計") value = yen(-(LONGLONG)s.unpaidInterest);
     else if (field == "振込手数料") value = yen(s.transferFee);
-    else if (field == "訴訟額") value = FormatAmountInt(s.suitTotal);
+    else if (field == "訴訟額") value = FormatAmountInt(s.suitPrincipal);
     else if (field == "貼用印紙代") value = FormatAmountInt(s.stampFee);
     else return false;
     return true;
@@ -248,8 +251,10 @@ int ReplaceHeadOfficeKeyword(const CString& field, CString& value, const CHonten
 }
 
 int ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust,
-                           IHeadOfficeFinder* offices) {
+                           ICreditorMasters* masters) {
     value.Empty();
+    static ICreditorMasters lists;
+    ICreditorMasters& m = masters ? *masters : lists;
     if (!cust) return 0;
     const int index = cust->rememberedClaimRow;
     if (index < 0 || index >= cust->CreditList.GetSize()) return 0;
@@ -258,8 +263,7 @@ int ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& v
     CString rest;
 
     if (BeginsWith(f, "本店の", rest)) {
-        static IHeadOfficeFinder masters;
-        const CHonten* office = (offices ? offices : &masters)->FindHeadOffice(s);
+        const CHonten* office = m.FindHeadOffice(s);
         if (office) return ReplaceHeadOfficeKeyword(rest, value, *office);
         // Without a head-office record the creditor's own record stands in.
         if (rest == "名称") value = s.credit.officialName;
@@ -268,6 +272,18 @@ int ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& v
         return 1;
     }
     if (BeginsWith(f, "口座の", rest)) return ReplaceAccountKeyword(rest, value, s.account);
+    if (BeginsWith(f, "裁判所の", rest)) return ReplaceClaimCourtKeyword(rest, value, s, m.FindCourt(s.courtId));
+    if (BeginsWith(f, "全取引の", rest)) return ReplaceAllTransactionsKeyword(rest, value, s);
+    static const char* const kContracts[] = {"取引１の", "取引２の", "取引３の", "取引４の", "取引５の"};
+    for (int n = 0; n < 5; ++n) {
+        if (!BeginsWith(f, kContracts[n], rest)) continue;
+        if (n < s.lawsuits.GetSize()) return ReplaceContractTransactionKeyword(rest, value, *s.lawsuits[n], s);
+        return 1;
+    }
+    if (BeginsWith(f, "調停の", rest) && ReplaceConciliationKeyword(rest, value, s)) return 1;
+    int result = 1;
+    if (ReplaceSettlementKeyword(engine, field, value, s, *cust, result)) return result;
+    if (ReplaceRehabFilingKeyword(field, value, s, *cust)) return 1;
     static const struct {
         const char* name;
         TradeTableVariant variant;

@@ -23,7 +23,7 @@ int CKeywordFamilies::ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& f
 }
 
 int CKeywordFamilies::ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
-    return ::ReplaceCreditorKeyword(engine, field, value, cust, headOffices);
+    return ::ReplaceCreditorKeyword(engine, field, value, cust, creditorMasters);
 }
 
 CKeywordFamilies& DefaultKeywordFamilies() {

@@ -17,7 +17,7 @@ public:
     CString UserTitle() const override;
 
     IDebtorWriters* debtorWriters = nullptr;   // not owned; null: the stubs
-    IHeadOfficeFinder* headOffices = nullptr;  // not owned; null: the master lists
+    ICreditorMasters* creditorMasters = nullptr;  // not owned; null: the master lists
 };
 
 // The families the router uses when none are installed.

@@ -26,7 +26,7 @@ CTorihiki* Line(int kind, int y, int m, int d, int amount, double rate = 0) {
 
 CString Day(int y, int m, int d) { return FormatDateTime(Noon(y, m, d).GetTime(), 1); }
 
-class FixedOffice : public IHeadOfficeFinder {
+class FixedOffice : public ICreditorMasters {
 public:
     const CHonten* office = nullptr;
     const CHonten* FindHeadOffice(const CSaikens&) override { return office; }
@@ -62,7 +62,7 @@ protected:
         s.unpaidInterest = -500000;
         s.recalculatedPrincipal = 150000;
         s.transferFee = 440;
-        s.suitTotal = 1234567;
+        s.suitPrincipal = 1234567;
         s.stampFee = 13000;
         s.account.BankName = "みなと銀行";
         s.account.SubName = "本店営業部";
