@@ -881,11 +881,19 @@ void CReplaceDoc::ShowShellExecuteError(int code) {
 }
 
 int CReplaceDoc::GenerateDocument(CCust* cust, int print, const char* remark) {
-    struct DocumentClock {
+    // One day for the whole document; a claim a keyword made current holds for this document only.
+    struct DocumentScope {
         __time64_t& now;
-        explicit DocumentClock(__time64_t& n) : now(n) { now = SystemClock::Now(); }
-        ~DocumentClock() { now = 0; }
-    } clock(m_documentNow);
+        CCust* cust;
+        int claimRow;
+        DocumentScope(__time64_t& n, CCust* c) : now(n), cust(c), claimRow(c ? c->rememberedClaimRow : 0) {
+            now = SystemClock::Now();
+        }
+        ~DocumentScope() {
+            now = 0;
+            if (cust) cust->rememberedClaimRow = claimRow;
+        }
+    } scope(m_documentNow, cust);
     m_shapeId = 1028;
     m_textBoxId = 65536;
     if (!CheckTempDiskSpace()) return 0;

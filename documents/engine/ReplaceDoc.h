@@ -100,6 +100,9 @@ public:
     // The report period the deposit-list report asks for; zero dates until then, kept for later
     // documents.
     CDate m_periodStart = CDate(0, 0, 0), m_periodEnd = CDate(0, 0, 0);
+    // The housing-loan entry (by its claim id) a housing-loan sheet prints; 0, or an entry no longer
+    // in the case: the case's first entry, for the one document.
+    int m_homeLoanClaimId = 0;
     // The history a history window prints; null: the claim's history in use.
     const CTrade* m_currentHistory = nullptr;
     int m_procedureKind = 0;

@@ -1,6 +1,7 @@
 #include "documents/keywords/KeywordFamilies.h"
 
 #include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/HousingLoanKeywords.h"
 #include "documents/keywords/UserKeywords.h"
 #include "model/AppServices.h"
 #include "model/Env.h"
@@ -24,6 +25,11 @@ int CKeywordFamilies::ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& f
 
 int CKeywordFamilies::ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
     return ::ReplaceCreditorKeyword(engine, field, value, cust, creditorMasters);
+}
+
+int CKeywordFamilies::ReplaceHousingLoanCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value,
+                                                         CCust* cust) {
+    return ::ReplaceHousingLoanCreditorKeyword(engine, field, value, cust);
 }
 
 CKeywordFamilies& DefaultKeywordFamilies() {

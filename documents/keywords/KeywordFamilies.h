@@ -12,6 +12,8 @@ public:
     int ReplaceUserKeyword(CReplaceDoc& engine, const CString& field, CString& value) override;
     int ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) override;
     int ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) override;
+    int ReplaceHousingLoanCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value,
+                                          CCust* cust) override;
     // Relative to the document's own day and the engine's report period.
     int ReplaceDateKeyword(CReplaceDoc& engine, const CString& field, CString& value) override;
     CString UserTitle() const override;

@@ -196,7 +196,7 @@ TEST_F(CreditorKeywordsTest, EdgeCasesOfTheAmountsAndSummaries) {
     EXPECT_EQ(Field("最終取引翌日"), Day(2003, 3, 4));
 
     // One history of 365 days, then of 400 days.
-    s.loans.RemoveAll();
+    s.loans.DeleteAll();
     auto* t = new CTrade;
     t->lines.Add(Line(1, 2000, 4, 1, 1000));
     t->lines.Add(Line(1, 2001, 4, 1, 1000));
@@ -207,8 +207,8 @@ TEST_F(CreditorKeywordsTest, EdgeCasesOfTheAmountsAndSummaries) {
     EXPECT_EQ(Field("取引期間"), "1年1ヶ月");
 
     // No history at all.
-    s.loans.RemoveAll();
-    s.lawsuits.RemoveAll();
+    s.loans.DeleteAll();
+    s.lawsuits.DeleteAll();
     EXPECT_EQ(Field("取引期間"), "●年");
     EXPECT_EQ(Field("初回借入額"), "　万　　円");
     EXPECT_EQ(Field("初回借入日"), "令和  年  月  日");

@@ -238,7 +238,7 @@ TEST_F(CreditorProceedingsTest, RepaymentTablesInBlocksOfThreeColumns) {
         int lastColumn, lastRow;
     } cases[] = {{36, 16, 6, 6}, {60, 21, 6, 20}, {10, 11, 0, 10}};
     for (const auto& c : cases) {
-        cust.PlanList.RemoveAll();
+        cust.PlanList.DeleteAll();
         CHensaiPlan& p = Plan(2020, 1, {});
         for (int k = 0; k < c.instalments; ++k) p.monthAmounts.Add(10000 + k);
         p.times = c.instalments;

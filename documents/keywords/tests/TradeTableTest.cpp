@@ -182,7 +182,7 @@ TEST_F(TradeTableKeywordTest, EachVariantsShape) {
 
 TEST_F(TradeTableKeywordTest, RedOverpaymentInterestAndTheCaseUntouched) {
     CTrade& t = trade();
-    t.lines.RemoveAll();
+    t.lines.DeleteAll();
     AddLine(t, CTorihiki::kindBorrowing, Noon(2005, 1, 1), 100000, 18);
     AddLine(t, CTorihiki::kindRepayment, Noon(2005, 1, 31), 150000, 18);
     AddLine(t, CTorihiki::kindEnd, Noon(2005, 3, 2), 0, 18);
@@ -205,7 +205,7 @@ TEST_F(TradeTableKeywordTest, RedOverpaymentInterestAndTheCaseUntouched) {
 }
 
 TEST_F(TradeTableKeywordTest, NoHistoryGivesNothing) {
-    cust.CreditList[0]->loans.RemoveAll();
+    cust.CreditList[0]->loans.DeleteAll();
     CString v = "stale";
     EXPECT_EQ(ReplaceCreditorKeyword(engine, "取引履歴", v, &cust), 1);
     EXPECT_EQ(v, "");
