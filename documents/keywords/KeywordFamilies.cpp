@@ -20,7 +20,7 @@ int CKeywordFamilies::ReplaceDateKeyword(CReplaceDoc& engine, const CString& fie
 }
 
 int CKeywordFamilies::ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
-    return ::ReplaceDebtorKeyword(engine, field, value, cust, debtorWriters);
+    return ::ReplaceDebtorKeyword(engine, field, value, cust, debtorWriters, creditorMasters);
 }
 
 int CKeywordFamilies::ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
