@@ -6,6 +6,8 @@
 #include "documents/keywords/BankruptcyKeywords.h"
 #include "documents/keywords/ClaimKeywords.h"
 #include "documents/keywords/PersonalKeywords.h"
+#include "documents/keywords/PlanKeywords.h"
+#include "documents/keywords/RehabClaimKeywords.h"
 #include "model/Cust.h"
 
 int IDebtorWriters::Write(DebtorWriter writer, CReplaceDoc&, const CString& field, CString& value, CCust* cust) {
@@ -79,6 +81,9 @@ int ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& val
     if (ReplacePersonalKeyword(field, value, *cust) || ReplaceClaimKeyword(engine, field, value, *cust) ||
         ReplaceBankruptcyCaseKeyword(field, value, *cust, masters))
         return 1;
-    if (ReplaceDebtItemKeyword(engine, field, value, *cust, result)) return result;
+    if (ReplaceDebtItemKeyword(engine, field, value, *cust, result) ||
+        ReplaceRehabClaimKeyword(engine, field, value, *cust, result) ||
+        ReplacePlanKeyword(engine, field, value, *cust, result))
+        return result;
     return 1;
 }
