@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -377,6 +378,27 @@ void CTrade::GetKeyDates(CKabaraiSosho& out) const {
     out.principal = -remainingPrincipal;
     out.interest = -remainingInterest;
     out.total = -(remainingPrincipal + remainingInterest);
+}
+
+CBillMonth* CCust::FindBillMonth(const CDate& date) const {
+    const auto& bills = Demand.bills;
+    for (INT_PTR i = bills.GetSize() - 1; i >= 0; --i) {
+        CBillMonth* b = bills[i];
+        if (b && b->billMonth.year == date.year && b->billMonth.month == date.month) return b;
+    }
+    return nullptr;
+}
+
+int CBillMonth::GetTotal(int withoutArrears) const {
+    LONGLONG total = 0;
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        const CBill* line = lines[i];
+        if (!line || (withoutArrears == 1 && line->DummyFlag == 1)) continue;
+        total += (LONGLONG)line->Val + line->Fee;
+    }
+    if (total > INT_MAX) return INT_MAX;
+    if (total < INT_MIN) return INT_MIN;
+    return (int)total;
 }
 
 int CHensaiPlan::GetAmountForMonth(int year, int month, BOOL settledOnly) const {

@@ -5,6 +5,7 @@
 
 #include "documents/keywords/BankruptcyKeywords.h"
 #include "documents/keywords/ClaimKeywords.h"
+#include "documents/keywords/FeeKeywords.h"
 #include "documents/keywords/PersonalKeywords.h"
 #include "documents/keywords/PlanKeywords.h"
 #include "documents/keywords/RehabClaimKeywords.h"
@@ -83,7 +84,9 @@ int ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& val
         return 1;
     if (ReplaceDebtItemKeyword(engine, field, value, *cust, result) ||
         ReplaceRehabClaimKeyword(engine, field, value, *cust, result) ||
-        ReplacePlanKeyword(engine, field, value, *cust, result))
+        ReplacePlanKeyword(engine, field, value, *cust, result) ||
+        ReplaceBillingKeyword(engine, field, value, *cust, result))
         return result;
+    ReplaceCostKeyword(field, value, *cust);
     return 1;
 }
