@@ -9,12 +9,18 @@
 #include "documents/keywords/PersonalKeywords.h"
 #include "documents/keywords/PlanKeywords.h"
 #include "documents/keywords/RehabClaimKeywords.h"
+#include "documents/keywords/UserList.h"
 #include "model/Cust.h"
 
-int IDebtorWriters::Write(DebtorWriter writer, CReplaceDoc&, const CString& field, CString& value, CCust* cust) {
+int IDebtorWriters::Write(DebtorWriter writer, CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
     if (writer == DebtorWriter::trusteeDate) return ReplaceTrusteeDateKeyword(field, value, cust);
+    if (writer == DebtorWriter::userCreditorList)
+        return WriteUserCreditorList(engine, field, value, cust,
+                                     [this](const CString& name) { return IsFinancialInstitution(name); });
     return 1;
 }
+
+bool IDebtorWriters::IsFinancialInstitution(const CString&) { return false; }
 
 namespace {
 

@@ -27,11 +27,14 @@ enum class DebtorWriter {
 };
 
 // Writers not installed answer 1 and leave the value empty, so their keywords vanish. The
-// trustee dates are answered here; a real set of writers hands them to this base.
+// trustee dates and the user-defined lists are answered here; a real set of writers hands them to
+// this base.
 class IDebtorWriters {
 public:
     virtual ~IDebtorWriters() = default;
     virtual int Write(DebtorWriter writer, CReplaceDoc& engine, const CString& field, CString& value, CCust* cust);
+    // Whether a formal name is a financial institution; none is until the court-list writers land.
+    virtual bool IsFinancialInstitution(const CString& formalName);
 };
 
 // field: the keyword less its group prefix. 1 plain text, 0 a finished table; the writers'

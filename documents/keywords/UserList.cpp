@@ -1,0 +1,771 @@
+#include "documents/keywords/UserList.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "common/Prefecture.h"
+#include "common/TextConvert.h"
+#include "core/MessageBox.h"
+#include "documents/engine/MyTable.h"
+#include "documents/engine/ReplaceDoc.h"
+#include "masters/Masters.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Extra.h"
+#include "model/HensaiPlan.h"
+#include "model/Item.h"
+#include "model/Person.h"
+#include "model/Resche.h"
+#include "model/StockItem.h"
+#include "model/Successor.h"
+
+namespace {
+
+size_t CharLen(const std::string& s, size_t i) {
+    int n = MbCharLen(s.c_str() + i);
+    return n > 0 ? (size_t)n : 1;
+}
+
+// Border styles 0 to 4 of a definition as table-model codes; any other style draws no line.
+int BorderCode(int style) {
+    static const int kCodes[] = {0, 1, 17, 5, 4};
+    return style >= 0 && style <= 4 ? kCodes[style] : 0;
+}
+
+bool IsConciliationStage(DWORD flags) {
+    DWORD stage = (flags >> 28) & 7;
+    return stage == 2 || stage == 3 || stage == 6;
+}
+
+// "X xor invert".
+bool Xor(bool x, BYTE invert) { return invert ? !x : x; }
+
+const CObject* NextCreditor(CUserListState& st, const CCust& c, CListPosition& pos) {
+    const auto& claims = c.CreditList;
+    while (pos.index < claims.GetSize()) {
+        const int i = pos.index++;
+        const CSaikens* s = claims[i];
+        switch ((UserListRowType)st.rowType) {
+            case UserListRowType::Creditors: {
+                st.currentRowIndex = i;
+                if (st.rowFilter == 0) return s;
+                const CHensaiPlan* plan = c.FindHensaiPlanById(s->claimId);
+                if ((plan && plan->amount < 0) || s->recalculatedPrincipal < 0) return s;
+                break;
+            }
+            case UserListRowType::CreditorsByStage:
+                if (Xor(IsConciliationStage(s->flags), st.invert)) return s;
+                st.currentRowIndex = pos.index;
+                break;
+            default:  // by flags
+                if (st.flagMask != 0 && (s->flags & (DWORD)st.flagMask) != 0) return s;
+                st.currentRowIndex = pos.index;
+                break;
+        }
+    }
+    return nullptr;
+}
+
+bool DebtItemTaken(const CUserListState& st, const CCust& c, const CItem& item) {
+    switch (st.rowFilter) {
+        case 0: return !st.invert;
+        case 1: {
+            if (st.creditKind == 0) return Xor(item.cause == "公租公課", st.invert);
+            if (item.claimClass == 1 && (item.subject == 0 || item.subject == 1)) return false;
+            if (item.claimClass == 0 && item.subject == 3) return false;
+            const CCredit* credit = c.FindCreditBySaikensId(item.claimId);
+            const CString name = credit ? credit->officialName : CString();
+            const bool financial = st.isFinancialInstitution && st.isFinancialInstitution(name);
+            if (st.creditKind == 1) return financial;
+            if (st.creditKind == 2) return !financial;
+            return true;
+        }
+        case 2: return Xor(item.cause == "保証", st.invert);
+        case 3: return Xor(item.cause == "公租公課" || item.cause == "保証", st.invert);
+        case 4: return Xor(!item.guarantorName.IsEmpty(), st.invert);
+        default: return false;
+    }
+}
+
+bool RehabClaimTaken(BYTE filter, BYTE invert, const CSaiItem& claim) {
+    switch (filter) {
+        case 0: return !invert;
+        case 1: return Xor(claim.Kubun == 0, invert);
+        case 2: return Xor(claim.Kubun == 1, invert);
+        case 3: return Xor(claim.Kubun == 2, invert);
+        case 4: return Xor(claim.objectedAmount != 0, invert);
+        default: return false;
+    }
+}
+
+bool TrusteeRowTaken(BYTE filter, const CItem& item) {
+    const bool general = item.claimClass == 0, other = item.claimClass == 1 || item.claimClass == 2;
+    switch (filter) {
+        case 0: return !(other && item.subject == 1);
+        case 1: case 2: case 3: case 4: return general && item.subject == filter - 1;
+        case 5: case 6: return other && item.subject == filter - 5;
+        case 7: return (general && item.subject == 4) || (other && item.subject == 2);
+        case 8: return item.hasLawsuit != 0;
+        case 9: return true;
+        case 10: return general && item.hasLawsuit != 0;
+        case 11: return other && item.hasLawsuit != 0;
+        default: return false;
+    }
+}
+
+bool AssetTaken(BYTE filter, int kind) {
+    static const std::vector<int> kKinds[] = {
+        {2},  {21, 22}, {23}, {13, 14}, {24}, {11, 12}, {15}, {17, 18}, {16},
+        {20}, {3, 5},   {27, 28}, {4}, {29}, {30}, {31}, {25, 26, 255}, {3, 5, 10, 25, 31}};
+    if (filter >= sizeof kKinds / sizeof kKinds[0]) return false;
+    for (int k : kKinds[filter])
+        if (k == kind) return true;
+    return false;
+}
+
+// The text of a column with the field names of one provider. lookup answers a name (false: not
+// one of its fields); tenThousand: the provider knows the "$" prefix; firstPrefixOnly: only one of
+// "*" and "$" is looked for, on the first character.
+using Lookup = std::function<bool(const std::string& name, bool tenThousand, CString& value)>;
+
+CString Expand(const CString& text, bool rowPresent, bool tenThousand, bool firstPrefixOnly, const Lookup& lookup) {
+    const std::string& s = text.str();
+    std::string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t open = i;
+        while (open < s.size() && s[open] != '[') open += CharLen(s, open);
+        out += s.substr(i, open - i);
+        if (open >= s.size()) break;
+        size_t close = open + 1;
+        while (close < s.size() && s[close] != ']') close += CharLen(s, close);
+        if (open + 1 >= s.size() || close >= s.size()) {
+            out += s.substr(open);
+            break;
+        }
+        std::string name = s.substr(open + 1, close - open - 1);
+        bool shortDate = false, manYen = false;
+        auto strip = [&](const char* mark) {
+            const size_t n = std::strlen(mark);
+            if (name.compare(0, n, mark) != 0) return false;
+            name.erase(0, n);
+            return true;
+        };
+        if (strip("*") || strip("＊")) shortDate = true;
+        else if (tenThousand && firstPrefixOnly && (strip("$") || strip("＄"))) manYen = true;
+        if (tenThousand && !firstPrefixOnly && (strip("$") || strip("＄"))) manYen = true;
+        if (rowPresent) {
+            CString v;
+            if (lookup(name, manYen, v)) out += v.str();
+            else out += "[" + name + "]";
+        }
+        if (shortDate) out = ShortEraDate(CString(out)).str();
+        i = close + 1;
+    }
+    return CString(out);
+}
+
+CString Amount(LONGLONG v, bool manYen) { return FormatAmount(manYen ? v / 10000 : v); }
+
+// A month and the payment day of a plan, in the short era form (H30.3.31).
+CString DueDate(int year, int month, const CString& payDay) {
+    CDate d(year, month, 1);
+    CString s = FormatDate(d, 1);
+    if (payDay == "月末") s += IntToTextOrEmpty(d.GetDaysInMonth()) + "日";
+    else s += payDay;
+    return ShortEraDate(s);
+}
+
+}  // namespace
+
+// ---- definitions and pages ----
+
+bool CheckUserListDefinition(const CMyTable& t, CString& reason) {
+    const int columns = t.header.columns;
+    auto narrow = [&](const CMySubTable& part, bool used) { return used && part.rows > 0 && part.columns < columns; };
+    if (t.rowSource > 10) reason = "行の種類が正しくありません";
+    else if (columns <= 0) reason = "見出しの列がありません";
+    else if (narrow(t.footer, true) || narrow(t.item, true) || narrow(t.continuationHeader, t.hasContinuationHeader != 0) ||
+             narrow(t.continuationFooter, t.hasContinuationFooter != 0))
+        reason = "列の数が見出しより少ない部分があります";
+    else if ((int)t.columnWidths.size() < columns) reason = "列幅の数が列の数より少なくなっています";
+    else if (t.itemsPerPage < 0 || t.secondPageSize < 0 || t.minPageItems < 0) reason = "ページの件数が正しくありません";
+    else if (t.itemsPerPage == 0 && (t.secondPageSize != 0 || t.shrinkLastPage != 0))
+        reason = "１ページの件数が０です";
+    else if (t.itemsPerPage > 0 && t.item.rows > 0 && t.header.rows == 0) reason = "見出しの行がありません";
+    else if (t.rowSource == 4 && t.stageOption > 1) reason = "列の種類が正しくありません";
+    else return true;
+    return false;
+}
+
+int UserListPageCount(int rows, int P, int Q, bool fitLastPage) {
+    (void)fitLastPage;
+    if (P <= 0) return 1;
+    if (P < Q) return rows <= P ? 1 : 1 + (rows - P + Q - 1) / Q;
+    int pages = rows == 0 ? 1 : (rows + P - 1) / P;
+    if (Q != 0 && rows % P > Q) ++pages;
+    return pages;
+}
+
+int UserListPageSlots(int k, int pages, int rows, const CMyTable& t) {
+    (void)pages;
+    const int P = t.itemsPerPage, Q = t.secondPageSize, R = t.minPageItems;
+    int S = P;
+    if (P < Q) {
+        if (k > 0) S = Q;
+    } else if (t.shrinkLastPage) {
+        S = (long long)rows > (long long)(k + 1) * P ? P : (rows % P == 0 ? P : rows % P);
+    }
+    if (t.shrinkLastPage && R != 0 && S < R) S = R;
+    return S;
+}
+
+// ---- row sources ----
+
+const CObject* NextUserListRow(CUserListState& st, CListPosition& pos) {
+    const CCust* c = st.listCase;
+    if (!c) return nullptr;
+    switch ((UserListRowType)st.rowType) {
+        case UserListRowType::Creditors:
+        case UserListRowType::CreditorsByStage:
+        case UserListRowType::CreditorsByFlags: return NextCreditor(st, *c, pos);
+        case UserListRowType::DebtItems: {
+            const auto& items = c->Bankruptcy.debtItems;
+            while (pos.index < items.GetSize()) {
+                const CItem* item = items[pos.index++];
+                st.currentRowIndex = pos.index;
+                if (item->excluded == 0 && DebtItemTaken(st, *c, *item)) return item;
+            }
+            return nullptr;
+        }
+        case UserListRowType::RehabClaims: {
+            const auto& claims = c->Reschedule.claims;
+            while (pos.index < claims.GetSize()) {
+                const CSaiItem* claim = claims[pos.index++];
+                st.currentRowIndex = pos.index;
+                if (claim->deleted == 0 && RehabClaimTaken(st.rowFilter, st.invert, *claim)) return claim;
+            }
+            return nullptr;
+        }
+        case UserListRowType::TrusteeClaims: {
+            const auto& items = c->Bankruptcy.debtItems;
+            st.currentRowIndex = pos.index;
+            while (pos.index < items.GetSize()) {
+                const CItem* item = items[pos.index];
+                const CItem* row = nullptr;
+                if (pos.sub == 0) {
+                    row = item;
+                } else if (pos.sub - 1 < item->subItems.GetSize()) {
+                    row = item->subItems[pos.sub - 1];
+                }
+                // Sub-items follow their item (not with filter 9); then the next item.
+                if (row && st.rowFilter != 9 && item->hasSubItems && pos.sub < item->subItems.GetSize()) {
+                    ++pos.sub;
+                } else {
+                    ++pos.index;
+                    pos.sub = 0;
+                }
+                if (row && row->excluded == 0 && TrusteeRowTaken(st.rowFilter, *row)) return row;
+            }
+            return nullptr;
+        }
+        case UserListRowType::BankruptcyAssets: {
+            const auto& assets = c->stockItems;
+            while (pos.index < assets.GetSize()) {
+                const CStockItem2* a = assets[pos.index++];
+                st.currentRowIndex = pos.index;
+                if (!a->isHeading && !a->name.IsEmpty() && AssetTaken(st.rowFilter, a->kind)) return a;
+            }
+            return nullptr;
+        }
+        case UserListRowType::SuccessFees: {
+            const auto& fees = c->FeeCalc.successFees;
+            return pos.index < fees.GetSize() ? fees[pos.index++] : nullptr;
+        }
+        case UserListRowType::CostItems: {
+            const auto& items = c->FeeCalc.costItems;
+            return pos.index < items.GetSize() ? items[pos.index++] : nullptr;
+        }
+        default: return nullptr;  // guarantor and property rows are not listed yet
+    }
+}
+
+int CountUserListRows(CUserListState& st) {
+    CListPosition pos;
+    int n = 0;
+    const int saved = st.currentRowIndex;
+    while (NextUserListRow(st, pos)) ++n;
+    st.currentRowIndex = saved;
+    return n;
+}
+
+// ---- column providers ----
+
+CString GetCreditorColumn(const CUserListState& st, const CString& columnText, const CSaikens& s) {
+    const CCredit& cr = s.credit;
+    const CCust* cust = st.listCase;
+    const CHensaiPlan* plan = cust ? cust->FindHensaiPlanById(s.claimId) : nullptr;
+    return Expand(columnText, true, true, true, [&](const std::string& name, bool man, CString& v) {
+        const CString n(name);
+        auto office = [&]() -> const CHonten& {
+            static const CHonten empty;
+            CMasters& m = Masters();
+            const CHonten* found = m.honten.FindHonten(GetCreditHontenId(cr, m.credits));
+            return found ? *found : empty;
+        };
+        if (n == "会社名") v = cr.shortName;
+        else if (n == "正式名称") v = cr.officialName;
+        else if (n == "支店名") v = cr.branchName;
+        else if (n == "郵便番号") v = cr.postalCode;
+        else if (n == "住所１") v = cr.address1;
+        else if (n == "住所２") v = cr.address2;
+        else if (n == "所在地") v = StripPrefecture(cr.address1);
+        else if (n == "電話番号") v = cr.phone;
+        else if (n == "ＦＡＸ番号") v = cr.fax;
+        else if (n == "本店名") v = office().name;
+        else if (n == "本店住所") v = office().address;
+        else if (n == "代表者名") v = office().representative;
+        else if (n == "本店郵便番号") v = office().postalCode;
+        else if (n == "登録番号") v = office().registrationNumber;
+        else if (n == "担当者名") v = s.contactPerson;
+        else if (n == "聞取り債権額") v = Amount(s.heardAmount, man);
+        else if (n == "債権者主張元本額") v = Amount(s.claimedPrincipal, man);
+        else if (n == "再計算元本額") v = Amount(s.recalculatedPrincipal, man);
+        else if (n == "再計算未払い利息") v = Amount(s.unpaidInterest, man);
+        else if (n == "現在額")
+            v = FormatAmountInt(s.recalculatedPrincipal ? s.recalculatedPrincipal
+                                                        : (s.claimedPrincipal ? s.claimedPrincipal : s.heardAmount));
+        else if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        else if (n == "和解額") v = Amount(plan ? plan->amount : s.recalculatedPrincipal, man);
+        else if (n == "経済的利益")
+            v = Amount((LONGLONG)s.claimedPrincipal - (plan ? plan->amount : s.recalculatedPrincipal), man);
+        else if (n == "和解状況") {
+            static const char* const kStates[] = {"和解未申込", "和解成立", "和解不要", "和解申込中"};
+            if (!plan) v = "和解案未作成";
+            else if (plan->state <= 3) v = kStates[plan->state];
+            else if (plan->state == 4) v = plan->stateText;
+        } else if (n == "判定") v = s.rating;
+        else if (n == "最初の借入日" || n == "最初の借入額") {
+            const CTorihiki* first = nullptr;
+            for (INT_PTR i = 0; i < s.loans.GetSize(); ++i) {
+                const auto& lines = s.loans[i]->lines;  // a history without lines adds nothing
+                if (lines.GetSize() > 0 && (!first || lines[0]->date.GetTime() < first->date.GetTime())) first = lines[0];
+            }
+            if (n == "最初の借入額") {
+                if (first) v = FormatAmountInt(first->amount);
+            } else if (!first) {
+                v = "   年  月";
+            } else {
+                CTime t = first->date;
+                v = AbbreviateEraLetters(FormatDate(CDate(t.GetYear(), t.GetMonth(), t.GetDay()), 1));
+            }
+        } else if (n == "保証人の有無") v = s.guarantors.GetSize() > 0 ? "有" : "無";
+        else if (n == "銀行名") v = s.account.BankName;
+        else if (n == "銀行支店名") {
+            v = s.account.SubName;
+            if (v.GetLength() >= 4 && v.Right(4) == "支店") v = v.Left(v.GetLength() - 4);
+        } else if (n == "口座種別") v = s.account.Kind;
+        else if (n == "口座番号") v = s.account.Number;
+        else if (n == "口座名義") v = s.account.Meigi;
+        else if (n == "弁済方法") v = !plan ? "未定" : (plan->times > 0 ? "分割" : "一括");
+        else if (n == "支払回数") {
+            if (!plan) v = "未定";
+            else if (plan->times <= 0) v = "一括";
+            else v.Format("%d回", plan->times);
+        } else if (n == "初回期日" || n == "最終期日") {
+            if (plan) {
+                long long offset = n == "初回期日" ? 0 : (long long)plan->monthAmounts.GetSize() - 1;
+                long long index = (long long)plan->startYear * 12 + (plan->startMonth - 1) + (offset < 0 ? 0 : offset);
+                v = DueDate((int)(index / 12), (int)(index % 12) + 1, s.payDay);
+            }
+        } else if (n == "初回額") {
+            if (plan && plan->times <= 0) v = FormatAmountInt(plan->downPayment);
+            else if (plan && plan->monthAmounts.GetSize() > 0) v = FormatAmountInt(plan->monthAmounts[0]);
+        } else if (n == "返済期日") v = "毎月 " + s.payDay;
+        else if (n == "返済額") {
+            if (plan && plan->monthAmounts.GetSize() >= 2) v = FormatAmountInt(plan->monthAmounts[1]);
+        } else if (n == "最終額") {
+            if (plan && plan->monthAmounts.GetSize() >= 2) v = FormatAmountInt(plan->monthAmounts[plan->monthAmounts.GetSize() - 1]);
+        } else if (n == "初回借入日付" || n == "当初借入金額" || n == "最後の返済日" || n == "最後の返済額" ||
+                   n == "最後の借入日" || n == "最後の借入額") {
+            const bool earliest = n == "初回借入日付" || n == "当初借入金額";
+            const bool repayment = n == "最後の返済日" || n == "最後の返済額";
+            const CTorihiki* found = nullptr;
+            for (INT_PTR i = 0; i < s.loans.GetSize(); ++i) {
+                const auto& lines = s.loans[i]->lines;
+                for (INT_PTR k = 0; k < lines.GetSize(); ++k) {
+                    const CTorihiki* l = lines[k];
+                    const int kind = earliest ? CTorihiki::kindBorrowing : (repayment ? CTorihiki::kindRepayment : CTorihiki::kindBorrowing);
+                    if (l->kind != kind) continue;
+                    if (earliest ? (!found || l->date.GetTime() < found->date.GetTime())
+                                 : (!found || l->date.GetTime() > found->date.GetTime()))
+                        found = l;
+                }
+            }
+            const bool dateField = n == "初回借入日付" || n == "最後の返済日" || n == "最後の借入日";
+            if (dateField) v = found ? FormatDateTime(found->date.GetTime(), 1) : CString();
+            else v = FormatAmountInt(found ? found->amount : 0);
+        } else if (n == "過払入金日") {
+            CDate d(0, 0, 0);
+            v = ParseDateToCDate(s.overpaymentReceipt, d, false) && d.year > 1900 && d.month && d.day ? FormatDate(d)
+                                                                                                : s.overpaymentReceipt;
+        } else if (n == "受任通知発送日") {
+            if (s.noticeSentAt.GetTime() > 0) v = FormatDateTime(s.noticeSentAt.GetTime(), 1);
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+CString GetTotalColumn(const CUserListState& st, const CString& columnText) {
+    const CCust* c = st.listCase;
+    auto itemTaken = [&](const CItem& i) {
+        bool x;
+        switch (st.rowFilter) {
+            case 0: return !st.invert;
+            case 1: x = i.cause == "公租公課"; break;
+            case 2: x = i.cause != "公租公課"; break;
+            case 3: x = i.cause == "公租公課" || i.cause == "保証"; break;
+            case 4: x = !i.guarantorName.IsEmpty(); break;
+            default: return false;
+        }
+        return Xor(x, st.invert);
+    };
+    auto claimTaken = [&](const CSaiItem& s) { return st.rowFilter <= 3 && RehabClaimTaken(st.rowFilter, st.invert, s); };
+    auto caseSum = [&](bool remaining) {
+        LONGLONG sum = 0;
+        if (!c) return sum;
+        const auto type = (UserListRowType)st.rowType;
+        if (type == UserListRowType::Creditors || type == UserListRowType::CreditorsByStage) {
+            for (INT_PTR i = 0; i < c->CreditList.GetSize(); ++i) {
+                const CSaikens& s = *c->CreditList[i];
+                sum += remaining ? (LONGLONG)s.recalculatedPrincipal + s.unpaidInterest : s.claimedPrincipal;
+            }
+        } else if (type == UserListRowType::DebtItems) {
+            for (INT_PTR i = 0; i < c->Bankruptcy.debtItems.GetSize(); ++i) {
+                const CItem& item = *c->Bankruptcy.debtItems[i];
+                if (item.excluded || !itemTaken(item)) continue;
+                if (remaining) sum += item.currentAmount;
+                else if (const CSaikens* s = c->FindSaikensById(item.claimId)) sum += s->claimedPrincipal;
+            }
+        } else if (type == UserListRowType::RehabClaims) {
+            for (INT_PTR i = 0; i < c->Reschedule.claims.GetSize(); ++i) {
+                const CSaiItem& claim = *c->Reschedule.claims[i];
+                if (claim.deleted || !claimTaken(claim)) continue;
+                if (remaining) sum += claim.Iginashi;
+                else if (const CSaikens* s = c->FindSaikensById(claim.claimId)) sum += s->claimedPrincipal;
+            }
+        }
+        return sum;
+    };
+    return Expand(columnText, true, false, false, [&](const std::string& name, bool, CString& v) {
+        const CString n(name);
+        if (n == "件数") v = IntToTextOrEmpty(st.rowCount);
+        else if (n == "小件数") v = IntToTextOrEmpty(st.pageRowCount);
+        else if (n == "残債務合計") v = FormatAmount(caseSum(true));
+        else if (n == "債権者主張債権額合計") v = FormatAmount(caseSum(false));
+        else if (n == "自由財産合計") v = FormatAmount(st.pageExtensionSum);
+        else if (n == "借入額小計") v = FormatAmount(st.pageBorrowedSum);
+        else if (n == "借入額合計") v = FormatAmount(st.totalBorrowedSum);
+        else if (n == "現在額小計") v = FormatAmount(st.pageCurrentSum);
+        else if (n == "現在額合計") v = FormatAmount(st.totalCurrentSum);
+        else {
+            static const std::string kColumn = CString("列").str();
+            if (name.compare(0, kColumn.size(), kColumn) != 0) return false;
+            size_t i = kColumn.size(), digits = i;
+            long long column = 0;
+            while (i < name.size() && name[i] >= '0' && name[i] <= '9' && column < 100000) column = column * 10 + (name[i++] - '0');
+            if (i == digits) return false;
+            const std::string ending = name.substr(i);
+            const bool page = ending == CString("の小計").str(), total = ending == CString("の累計").str();
+            if (!page && !total) return false;
+            const auto& sums = page ? st.pageColumnSums : st.totalColumnSums;
+            // A column outside the item part: nothing.
+            if (column < (long long)sums.size()) v = FormatAmount(sums[(size_t)column]);
+        }
+        return true;
+    });
+}
+
+CString GetUserListColumn(CUserListState& st, const CString& columnText, const CObject* row) {
+    switch ((UserListRowType)st.rowType) {
+        case UserListRowType::Creditors:
+            return GetCreditorColumn(st, columnText, *static_cast<const CSaikens*>(row));
+        default:
+            // Providers still to come: the names stay in their brackets (nothing for a filler).
+            return Expand(columnText, row != nullptr, true, false, [](const std::string&, bool, CString&) { return false; });
+    }
+}
+
+// ---- cell store and borders ----
+
+void SetCellFromColumn(CReplaceDoc& engine, const CMyCell& cell, const CString& value) {
+    CTableItem& t = engine.m_table;
+    if (cell.hidden) t.HideCell(1);
+    if (cell.mergeWithAbove) t.MergeWithAbove();
+    bool stored = false;
+    if (engine.m_outputKind == 2 && !value.IsEmpty()) {
+        const std::string& s = value.str();
+        bool numeric = true;
+        for (size_t i = 0; i < s.size() && numeric; ++i)
+            numeric = (s[i] >= '0' && s[i] <= '9') || s[i] == ',' || (s[i] == '-' && i == 0);
+        CDate d(0, 0, 0);
+        if (numeric) {
+            t.SetAmount(ParseAmountText(value));
+            stored = true;
+        } else if (ParseDateToCDate(value, d, false) && d.year > 1899 && d.month && d.day) {
+            t.SetDate(d, false);
+            stored = true;
+        }
+    }
+    if (!stored) t.SetText(value);
+    t.SetFontSize(cell.fontSize);
+    int font = -1;
+    if (cell.fontName.IsEmpty()) font = engine.m_defaultFont;
+    else if (cell.fontName == "ＭＳ　明朝") font = engine.m_minchoFont;
+    else if (cell.fontName == "ＭＳ　ゴシック") font = engine.m_gothicFont;
+    if (font >= 0) t.SetFont(font);
+    if (cell.charScale != 100) t.SetCharScale(cell.charScale);
+    if (cell.style & 1) t.SetBold();
+    if (cell.align <= 2) t.SetAlign(cell.align == 0 ? 0 : (cell.align == 1 ? 3 : 1));
+    if (cell.valign <= 2) t.SetVerticalAlign(cell.valign);
+    t.SetLeftPadding(cell.leftPadding);
+    t.SetRightPadding(cell.rightPadding);
+    t.SetVerticalText(cell.verticalText);
+    t.SetBackColor(cell.backColor);
+}
+
+int IsMergedWithLeft(const CMySubTable& part, int column, int row) {
+    if (column <= 0) return 0;
+    const CMyCell* left = part.GetCell(column - 1, row);
+    return left ? left->hidden : 0;
+}
+
+const CMyCell* FindMergeOriginCell(const CMySubTable& part, int column, int row) {
+    while (column > 0 && IsMergedWithLeft(part, column, row)) --column;
+    return part.GetCell(column, row);
+}
+
+namespace {
+
+// Up from the cell while it continues the merge of the cell above.
+const CMyCell* TopOfVerticalMerge(const CMySubTable& part, int column, int row) {
+    const CMyCell* c = part.GetCell(column, row);
+    while (c && c->mergeWithAbove && row > 0) c = part.GetCell(column, --row);
+    return c;
+}
+
+}  // namespace
+
+int GetColumnTopBorder(const CMySubTable& part, int column, int row) {
+    const CMyCell* c = part.GetCell(column, row);
+    if (!c || c->mergeWithAbove) return 0;
+    if (IsMergedWithLeft(part, column, row)) return BorderCode(FindMergeOriginCell(part, column, row)->topBorder);
+    return BorderCode(c->topBorder);
+}
+
+int GetColumnLeftBorder(const CMySubTable& part, int column, int row) {
+    const CMyCell* c = part.GetCell(column, row);
+    if (!c) return 0;
+    if (IsMergedWithLeft(part, column, row))
+        return c->hidden ? 0 : BorderCode(FindMergeOriginCell(part, column, row)->leftBorder);
+    const CMyCell* top = TopOfVerticalMerge(part, column, row);
+    return top ? BorderCode(top->leftBorder) : 0;
+}
+
+int GetColumnBottomBorder(const CMySubTable& part, int column, int row) {
+    const CMyCell* c = part.GetCell(column, row);
+    if (!c || c->mergedBelow) return 0;
+    if (c->hidden) {
+        const CMyCell* below = row + 1 < part.rows ? part.GetCell(column, row + 1) : nullptr;
+        if (below && below->hidden) return 0;
+        const CMyCell* top = TopOfVerticalMerge(part, column, row);
+        return top ? BorderCode(top->bottomBorder) : 0;
+    }
+    if (IsMergedWithLeft(part, column, row)) return BorderCode(FindMergeOriginCell(part, column, row)->bottomBorder);
+    return BorderCode(c->bottomBorder);
+}
+
+int GetColumnRightBorder(const CMySubTable& part, int column, int row) {
+    const CMyCell* c = part.GetCell(column, row);
+    if (!c || c->hidden) return 0;
+    if (IsMergedWithLeft(part, column, row)) return BorderCode(FindMergeOriginCell(part, column, row)->rightBorder);
+    const CMyCell* top = TopOfVerticalMerge(part, column, row);
+    return top ? BorderCode(top->rightBorder) : 0;
+}
+
+// ---- the driver ----
+
+namespace {
+
+void Borders(CTableItem& t, const CMySubTable& part, int column, int row, int top) {
+    t.SetTopBorder(top);
+    t.SetLeftBorder(GetColumnLeftBorder(part, column, row));
+    t.SetBottomBorder(GetColumnBottomBorder(part, column, row));
+    t.SetRightBorder(GetColumnRightBorder(part, column, row));
+}
+
+void Diagonals(CTableItem& t, const CMySubTable& part, int column, int row) {
+    const CMyCell* c = IsMergedWithLeft(part, column, row) ? FindMergeOriginCell(part, column, row) : part.GetCell(column, row);
+    if (c) t.SetDiagonals(c->diagonalUp, c->diagonalDown);
+}
+
+// Header or footer rows: the cell's own text, or the totals.
+void WriteFixedRows(CReplaceDoc& engine, const CMySubTable& part, int columns, int& tableRow, bool footer,
+                    const CUserListState& st) {
+    CTableItem& t = engine.m_table;
+    for (int r = 0; r < part.rows; ++r, ++tableRow) {
+        t.SelectRow(tableRow);
+        t.SelectColumn(0);
+        if ((size_t)r < part.rowHeights.size() && part.rowHeights[(size_t)r] != 0) t.SetRowHeight((int)part.rowHeights[(size_t)r]);
+        for (int c = 0; c < columns; ++c) {
+            t.SelectColumn(c);
+            const CMyCell* cell = part.GetCell(c, r);
+            if (!cell) continue;
+            SetCellFromColumn(engine, *cell, footer ? GetTotalColumn(st, cell->text) : cell->text);
+            t.SetLineSpacing(cell->lineSpacing);
+            Borders(t, part, c, r, GetColumnTopBorder(part, c, r));
+            if (footer) Diagonals(t, part, c, r);
+        }
+    }
+}
+
+}  // namespace
+
+int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& output, CCust* cust,
+                          std::function<bool(const CString&)> isFinancialInstitution) {
+    static const char* const kKeywords[] = {"債権者一覧ユーザー定義１", "債権者一覧ユーザー定義２", "債権者一覧ユーザー定義３",
+                                            "債権者一覧ユーザー定義４", "債権者一覧ユーザー定義５"};
+    int slot = -1;
+    for (int i = 0; i < 5; ++i)
+        if (keyword == kKeywords[i]) slot = i;
+    if (slot < 0) return 1;
+    CMyScript& script = engine.m_script;
+    const CMyTable* def = slot < script.tableCount ? script.tables[slot] : nullptr;
+    CString reason;
+    if (def && !CheckUserListDefinition(*def, reason)) {
+        AfxMessageBox(CString("一覧表の定義「") + script.tableNames[slot] + "」は使えません：" + reason);
+        def = nullptr;
+    }
+    if (!def || !cust) {
+        output = keyword;
+        return 1;
+    }
+    const CMyTable& d = *def;
+    CUserListState st;
+    st.listCase = cust;
+    st.rowType = d.rowSource;
+    st.rowFilter = d.rowFilter;
+    st.invert = d.filterSwitch;
+    st.flagMask = d.stageMask;
+    st.creditKind = script.creditKind;
+    st.isFinancialInstitution = std::move(isFinancialInstitution);
+    const int columns = d.header.columns;
+    st.pageColumnSums.assign((size_t)columns, 0);
+    st.totalColumnSums.assign((size_t)columns, 0);
+    const int N = CountUserListRows(st);
+    const int pages = UserListPageCount(N, d.itemsPerPage, d.secondPageSize, d.shrinkLastPage != 0);
+    const auto type = (UserListRowType)d.rowSource;
+    CListPosition pos;
+    CTableItem& t = engine.m_table;
+    for (int k = 0; k < pages; ++k) {
+        const bool last = k == pages - 1;
+        const int S = d.itemsPerPage > 0 ? UserListPageSlots(k, pages, N, d) : 0;
+        const CMySubTable& header = k > 0 && d.hasContinuationHeader ? d.continuationHeader : d.header;
+        const CMySubTable& footer = d.hasContinuationFooter && !last ? d.continuationFooter : d.footer;
+        const long long rows = (long long)header.rows + (long long)d.item.rows * S + footer.rows;
+        if (rows <= 0 || rows > 32000) break;
+        t.eraDates = (OptionWords().flags & 0x7) == 0 ? 1 : 0;
+        t.StartSheet();
+        t.Reset(engine.m_outputKind);
+        t.SetFont(engine.m_defaultFont);
+        t.Create(columns, (int)rows);
+        t.SetCellGap(d.cellGap);
+        t.SetRowLeft(d.rowLeft);
+        DWORD edge = (DWORD)d.rowLeft;
+        for (int c = 0; c < columns; ++c) t.SetColumnEdge(c, edge += d.columnWidths[(size_t)c]);
+        t.SetFont(engine.m_defaultFont);
+        int tableRow = 0;
+        WriteFixedRows(engine, header, columns, tableRow, false, st);
+        st.pageExtensionSum = 0;
+        for (int i = 0; i < S; ++i) {
+            const CObject* row = NextUserListRow(st, pos);
+            if (type == UserListRowType::CreditorsByFlags && !row) continue;
+            ++st.rowNumber;
+            if (row && type == UserListRowType::SuccessFees && (OptionWords().extFlags & 0x40000)) {
+                const auto* fee = static_cast<const CSuccessFee*>(row);
+                if ((fee->status & 0x7) == 0 && (fee->feeFlags & 0x2) == 0) row = nullptr;
+            }
+            if (row) {
+                ++st.rowCount;
+                ++st.pageRowCount;
+            }
+            // The filler slots of the creditor and debt-item lists print an empty record.
+            std::unique_ptr<CObject> filler;
+            const CObject* object = row;
+            if (!row && (type == UserListRowType::Creditors || type == UserListRowType::CreditorsByStage)) {
+                filler = std::make_unique<CSaikens>();
+                object = filler.get();
+            } else if (!row && type == UserListRowType::DebtItems) {
+                filler = std::make_unique<CItem>();
+                object = filler.get();
+            }
+            for (int r = 0; r < d.item.rows; ++r, ++tableRow) {
+                t.SelectRow(tableRow);
+                t.SelectColumn(0);
+                if ((size_t)r < d.item.rowHeights.size() && d.item.rowHeights[(size_t)r] != 0)
+                    t.SetRowHeight((int)d.item.rowHeights[(size_t)r]);
+                for (int c = 0; c < columns; ++c) {
+                    t.SelectColumn(c);
+                    const CMyCell* cell = d.item.GetCell(c, r);
+                    if (!cell) continue;
+                    const CString value = GetUserListColumn(st, cell->text, object);
+                    SetCellFromColumn(engine, *cell, value);
+                    t.SetLineSpacing(cell->lineSpacing);
+                    if (row) {
+                        const LONGLONG amount = ParseAmountText(value);
+                        st.pageColumnSums[(size_t)c] += amount;
+                        st.totalColumnSums[(size_t)c] += amount;
+                    }
+                    // The first item row takes its top border from the first page's header.
+                    const int top = i == 0 && r == 0
+                                        ? (d.header.rows > 0 ? GetColumnBottomBorder(d.header, c, d.header.rows - 1) : 0)
+                                        : GetColumnTopBorder(d.item, c, r);
+                    Borders(t, d.item, c, r, top);
+                    if (d.rowSource >= 5) Diagonals(t, d.item, c, r);
+                    if (type == UserListRowType::RehabClaims && d.item.bandColor != 0)
+                        t.FillBackColor(i % 2 ? d.item.bandColor : 0);
+                }
+            }
+            if (row && type == UserListRowType::DebtItems) {
+                const auto* item = static_cast<const CItem*>(row);
+                st.pageBorrowedSum += item->initialAmount;
+                st.totalBorrowedSum += item->initialAmount;
+                st.pageCurrentSum += item->currentAmount;
+                st.totalCurrentSum += item->currentAmount;
+            }
+        }
+        WriteFixedRows(engine, footer, columns, tableRow, true, st);
+        t.Write(output, engine.m_outputKind);
+        t.FlushXlsx();
+        if (!last) output += engine.m_outputKind == 0 ? "\\pard \\page\r\n\\pard \\sl-80\\par \r\n" : TablePageBreak(engine.m_outputKind);
+        std::fill(st.pageColumnSums.begin(), st.pageColumnSums.end(), 0);
+        st.pageBorrowedSum = st.pageCurrentSum = 0;
+        st.pageRowCount = 0;
+    }
+    // The creditor-list correction marks are spent; the case changes only when one was set.
+    bool cleared = false;
+    for (INT_PTR i = 0; i < cust->CreditList.GetSize(); ++i) {
+        DWORD& f = cust->CreditList[i]->flags;
+        if (f & 0x000F0000) {
+            f &= ~(DWORD)0x000F0000;
+            cleared = true;
+        }
+    }
+    if (cleared) cust->SetModified();
+    return 0;
+}

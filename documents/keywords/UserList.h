@@ -1,0 +1,92 @@
+// The user-defined creditor lists: a list definition (.TBL) loaded by "#USE_TBL" lays out a
+// table whose item rows come from one of eleven row sources of the case, paged as the definition
+// asks; field names in square brackets in the cells stand for values of the current row.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/AfxTypes.h"
+#include "core/String.h"
+
+class CCust;
+class CMyCell;
+class CMySubTable;
+class CMyTable;
+class CObject;
+class CReplaceDoc;
+class CSaikens;
+
+enum class UserListRowType {
+    Creditors = 0,
+    CreditorsByStage = 1,
+    DebtItems = 2,
+    RehabClaims = 3,
+    CreditorsByFlags = 4,
+    TrusteeClaims = 5,
+    BankruptcyAssets = 6,
+    SuccessFees = 7,
+    CostItems = 8,
+    Guarantors = 9,
+    PropertyItems = 10,
+};
+
+// The state of the list being written; the row sources and column providers read it.
+struct CUserListState {
+    CCust* listCase = nullptr;
+    int rowType = 0;
+    BYTE rowFilter = 0, invert = 0;
+    int flagMask = 0;
+    int creditKind = 0;  // the script's #CREDIT_KIND
+    int rowNumber = 0;      // item slots so far, filler slots included
+    int rowCount = 0;       // rows written so far
+    int pageRowCount = 0;   // rows written on this page
+    std::vector<LONGLONG> pageColumnSums, totalColumnSums;
+    LONGLONG pageBorrowedSum = 0, totalBorrowedSum = 0, pageCurrentSum = 0, totalCurrentSum = 0;
+    LONGLONG pageExtensionSum = 0;
+    int currentRowIndex = 0;
+    // Whether a formal name is a financial institution (the court-list writers know).
+    std::function<bool(const CString& formalName)> isFinancialInstitution;
+};
+
+// A definition the driver can write; false with the reason when it is not.
+bool CheckUserListDefinition(const CMyTable& table, CString& reason);
+// The pages of a list of rows rows: P items per page, Q later-page items.
+int UserListPageCount(int rows, int itemsPerPage, int laterPageItems, bool fitLastPage);
+// The item slots of page k (of pages) for rows rows.
+int UserListPageSlots(int page, int pages, int rows, const CMyTable& table);
+
+// Where a row source stands: the index in its list, and for the trustee claims the sub-item
+// (1-based; 0 the item itself). Two full integers, so no list is too long for them.
+struct CListPosition {
+    int index = 0;
+    int sub = 0;
+};
+
+// The next row of the list's row source from position, or null when it is exhausted. The row
+// objects are the case's records (CSaikens, CItem, CSaiItem, CStockItem2, CSuccessFee, CCostItem).
+const CObject* NextUserListRow(CUserListState& state, CListPosition& position);
+// The rows the list's source yields over the whole case.
+int CountUserListRows(CUserListState& state);
+
+// The text of an item cell for its row (null: a filler row of a type whose filler has no object).
+CString GetUserListColumn(CUserListState& state, const CString& columnText, const CObject* row);
+// The creditor row columns (row type 0) and the footer totals.
+CString GetCreditorColumn(const CUserListState& state, const CString& columnText, const CSaikens& claim);
+CString GetTotalColumn(const CUserListState& state, const CString& columnText);
+
+// The cell store: the value with the definition cell's formatting, into the engine's table.
+void SetCellFromColumn(CReplaceDoc& engine, const CMyCell& cell, const CString& value);
+// Table-model border codes of a part's cell, merges taken into account.
+int GetColumnTopBorder(const CMySubTable& part, int column, int row);
+int GetColumnLeftBorder(const CMySubTable& part, int column, int row);
+int GetColumnBottomBorder(const CMySubTable& part, int column, int row);
+int GetColumnRightBorder(const CMySubTable& part, int column, int row);
+const CMyCell* FindMergeOriginCell(const CMySubTable& part, int column, int row);
+int IsMergedWithLeft(const CMySubTable& part, int column, int row);
+
+// 債権者一覧ユーザー定義１ to ５: 0 with the table appended to output when the slot holds a usable
+// definition; 1 otherwise (output unchanged for another keyword, the keyword's own text for an
+// empty slot or a refused definition). isFinancialInstitution may be empty (none is).
+int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& output, CCust* cust,
+                          std::function<bool(const CString&)> isFinancialInstitution = {});

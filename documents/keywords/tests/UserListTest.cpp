@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include "common/KeywordCatalogSource.h"
+#include "documents/engine/MyTable.h"
+#include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/DebtorKeywords.h"
+#include "documents/keywords/KeywordFamilies.h"
+#include "documents/keywords/UserList.h"
+#include "model/Cust.h"
+#include "model/HensaiPlan.h"
+#include "testing/MessageBoxDriver.h"
+
+namespace {
+
+void Part(CMySubTable& part, int rows, int columns, std::initializer_list<const char*> texts) {
+    part.rows = (short)rows;
+    part.columns = (short)columns;
+    auto it = texts.begin();
+    for (int i = 0; i < rows * columns; ++i) {
+        auto* c = new CMyCell;
+        if (it != texts.end()) c->text = *it++;
+        c->topBorder = c->bottomBorder = c->leftBorder = c->rightBorder = 1;
+        part.cells.push_back(c);
+    }
+    part.rowHeights.assign((size_t)rows, 0);
+}
+
+// A two-column creditor list: number and name, the recalculated principal summed in the footer.
+CMyTable* CreditorList(int perPage) {
+    auto* t = new CMyTable;
+    Part(t->header, 1, 3, {"番号", "会社名", "元本"});
+    Part(t->item, 1, 3, {"[番号]", "[会社名]様", "[$再計算元本額]"});
+    Part(t->footer, 1, 3, {"[件数]件", "[小件数]", "[列2の累計]/[列2の小計]"});
+    t->columnWidths = {500, 3000, 1500};
+    t->itemsPerPage = (short)perPage;
+    return t;
+}
+
+class UserListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 1; i <= 3; ++i) {
+            auto* s = new CSaikens;
+            s->claimId = i;
+            s->credit.shortName = CString("社") + CString(std::to_string(i).c_str());
+            s->recalculatedPrincipal = i * 100000;
+            s->flags = 0x00030000;
+            cust.CreditList.Add(s);
+        }
+    }
+    void Use(CMyTable* t, const char* name = "債権者.TBL") {
+        engine.m_script.tables[engine.m_script.tableCount] = t;
+        engine.m_script.tableNames[engine.m_script.tableCount++] = name;
+    }
+    CString Cell(int c, int r) { return engine.m_table.GetCell(c, r)->text; }
+
+    CDocumentHost host;
+    CReplaceDoc engine{host};
+    CCust cust;
+};
+
+TEST(UserListPagingTest, PagesAndSlots) {
+    const struct {
+        int rows, P, Q, R;
+        bool fit;
+        std::vector<int> slots;
+    } cases[] = {
+        {0, 20, 0, 0, false, {20}},
+        {0, 20, 0, 25, true, {25}},
+        {45, 20, 0, 0, false, {20, 20, 20}},
+        {45, 20, 0, 0, true, {20, 20, 5}},
+        {37, 20, 15, 0, false, {20, 20, 20}},
+        {25, 10, 20, 0, false, {10, 20}},
+        {5, 0, 0, 0, false, {0}},
+    };
+    for (const auto& c : cases) {
+        CMyTable t;
+        t.itemsPerPage = (short)c.P;
+        t.secondPageSize = (short)c.Q;
+        t.minPageItems = (short)c.R;
+        t.shrinkLastPage = c.fit;
+        const int pages = UserListPageCount(c.rows, c.P, c.Q, c.fit);
+        ASSERT_EQ(pages, (int)c.slots.size()) << c.rows << " " << c.P << " " << c.Q;
+        for (int k = 0; k < pages; ++k)
+            if (c.P > 0) EXPECT_EQ(UserListPageSlots(k, pages, c.rows, t), c.slots[(size_t)k]) << c.rows << " page " << k;
+    }
+}
+
+TEST_F(UserListTest, CreditorListOverTwoPagesWithFillerAndTotals) {
+    Use(CreditorList(2));
+    CString out;
+    ASSERT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義１", out, &cust), 0);
+    const int pageBreak = out.Find("\\page");
+    EXPECT_GE(pageBreak, 0);
+    EXPECT_EQ(out.Find("\\page", pageBreak + 1), -1);  // between the pages only
+    // The last page: its one row, a filler slot still numbered, and the totals of both pages.
+    EXPECT_EQ(engine.m_table.rows, 4);
+    EXPECT_EQ(Cell(0, 1), "3");
+    EXPECT_EQ(Cell(1, 1), "社3様");
+    EXPECT_EQ(Cell(2, 1), "30");  // the ten-thousand prefix
+    EXPECT_EQ(Cell(0, 2), "4");
+    EXPECT_EQ(Cell(1, 2), "様");
+    EXPECT_EQ(Cell(0, 3), "3件");
+    EXPECT_EQ(Cell(1, 3), "1");
+    EXPECT_EQ(Cell(2, 3), "60/30");
+    // The correction marks are spent, and the case is to be saved.
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) EXPECT_EQ(cust.CreditList[i]->flags & 0x000F0000, 0u);
+    EXPECT_TRUE(cust.IsModified());
+}
+
+TEST_F(UserListTest, MarksUntouchedLeaveTheCaseUnmodified) {
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) cust.CreditList[i]->flags = 0;
+    Use(CreditorList(5));
+    CString out;
+    ASSERT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義１", out, &cust), 0);
+    EXPECT_FALSE(cust.IsModified());
+}
+
+TEST_F(UserListTest, KeywordsAndSlotsNotHandled) {
+    Use(CreditorList(5));
+    Use(nullptr);  // a file that could not be read
+    CString out = "x";
+    EXPECT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義６", out, &cust), 1);
+    EXPECT_EQ(out, "x");
+    EXPECT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義1", out, &cust), 1);
+    EXPECT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義２", out, &cust), 1);
+    EXPECT_EQ(out, "債権者一覧ユーザー定義２");
+    EXPECT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義３", out, &cust), 1);
+    EXPECT_EQ(out, "債権者一覧ユーザー定義３");
+}
+
+TEST_F(UserListTest, BrokenDefinitionsAreRefusedByName) {
+    struct Break {
+        const char* what;
+        void (*apply)(CMyTable&);
+    };
+    const Break breaks[] = {
+        {"narrow item", [](CMyTable& t) { t.item.columns = 2; }},
+        {"few widths", [](CMyTable& t) { t.columnWidths.pop_back(); }},
+        {"no header rows", [](CMyTable& t) { t.header.rows = 0; }},
+        {"no items per page", [](CMyTable& t) { t.itemsPerPage = 0, t.secondPageSize = 5; }},
+        {"row type", [](CMyTable& t) { t.rowSource = 11; }},
+        {"column family", [](CMyTable& t) { t.rowSource = 4, t.stageOption = 2; }},
+    };
+    for (const Break& b : breaks) {
+        engine.m_script.ClearTables();
+        CMyTable* t = CreditorList(5);
+        b.apply(*t);
+        Use(t, "壊れた.TBL");
+        CMessageBoxDriver::Instance().Reset();
+        CString out;
+        EXPECT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義１", out, &cust), 1) << b.what;
+        EXPECT_EQ(out, "債権者一覧ユーザー定義１") << b.what;
+        EXPECT_GE(CMessageBoxDriver::Instance().LastMessageBoxText().Find("「壊れた.TBL」"), 0) << b.what;
+    }
+}
+
+TEST_F(UserListTest, RowSources) {
+    CUserListState st;
+    st.listCase = &cust;
+    auto rows = [&]() {
+        std::vector<int> ids;
+        CListPosition pos;
+        while (const CObject* o = NextUserListRow(st, pos)) ids.push_back(static_cast<const CSaikens*>(o)->claimId);
+        return ids;
+    };
+    // Overpaid claims only: a negative plan, or without a plan a negative principal.
+    auto* plan = new CHensaiPlan;
+    plan->claimId = 2;
+    plan->amount = -1;
+    cust.PlanList.Add(plan);
+    cust.CreditList[2]->recalculatedPrincipal = -5;
+    st.rowFilter = 1;
+    EXPECT_EQ(rows(), (std::vector<int>{2, 3}));
+    st.rowType = (int)UserListRowType::CreditorsByStage;
+    cust.CreditList[0]->flags = 6u << 28;
+    EXPECT_EQ(rows(), (std::vector<int>{1}));
+    st.invert = 1;
+    EXPECT_EQ(rows(), (std::vector<int>{2, 3}));
+    st.rowType = (int)UserListRowType::CreditorsByFlags;
+    st.flagMask = 0x00020000;
+    EXPECT_EQ(rows(), (std::vector<int>{2, 3}));
+    st.flagMask = 0;
+    EXPECT_EQ(rows(), (std::vector<int>{}));
+}
+
+TEST_F(UserListTest, TrusteeClaimsWalkItemsAndTheirSubItems) {
+    CUserListState st;
+    st.listCase = &cust;
+    st.rowType = (int)UserListRowType::TrusteeClaims;
+    // More than 255 items: the position holds them all.
+    for (int i = 0; i < 300; ++i) {
+        auto* item = new CItem;
+        item->claimId = i;
+        cust.Bankruptcy.debtItems.Add(item);
+    }
+    CItem& parent = *cust.Bankruptcy.debtItems[299];
+    parent.hasSubItems = 1;
+    for (int k = 1; k <= 3; ++k) {
+        auto* sub = new CItem;
+        sub->claimId = 1000 + k;
+        sub->claimClass = k == 2 ? 1 : 0;
+        sub->subject = k == 2 ? 1 : 0;  // a tax under a priority class: not in filter 0
+        parent.subItems.Add(sub);
+    }
+    std::vector<int> ids;
+    CListPosition pos;
+    while (const CObject* o = NextUserListRow(st, pos)) ids.push_back(static_cast<const CItem*>(o)->claimId);
+    ASSERT_EQ(ids.size(), 302u);
+    EXPECT_EQ(ids[299], 299);
+    EXPECT_EQ(ids[300], 1001);
+    EXPECT_EQ(ids[301], 1003);
+    st.rowFilter = 9;
+    EXPECT_EQ(CountUserListRows(st), 300);
+}
+
+TEST(UserListBordersTest, MergedRunsAndColumns) {
+    CMySubTable part;
+    Part(part, 2, 3, {});
+    CMyCell* a = part.GetCell(0, 0);
+    CMyCell* b = part.GetCell(1, 0);
+    CMyCell* c = part.GetCell(2, 0);
+    a->hidden = b->hidden = 1;  // a run of three cells
+    a->topBorder = 2;
+    a->leftBorder = 4;
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(GetColumnTopBorder(part, col, 0), 17) << col;
+    EXPECT_EQ(GetColumnLeftBorder(part, 1, 0), 0);
+    EXPECT_EQ(GetColumnLeftBorder(part, 2, 0), 4);
+    EXPECT_EQ(GetColumnRightBorder(part, 0, 0), 0);
+    EXPECT_EQ(FindMergeOriginCell(part, 2, 0), a);
+    EXPECT_EQ(IsMergedWithLeft(part, 0, 0), 0);
+    (void)c;
+    // A vertical run: the lower cell has no top, takes its sides from the upper one.
+    CMyCell* up = part.GetCell(2, 0);
+    CMyCell* down = part.GetCell(2, 1);
+    up->mergedBelow = 1;
+    up->rightBorder = 3;
+    down->mergeWithAbove = 1;
+    down->rightBorder = 0;
+    EXPECT_EQ(GetColumnBottomBorder(part, 2, 0), 0);
+    EXPECT_EQ(GetColumnTopBorder(part, 2, 1), 0);
+    EXPECT_EQ(GetColumnRightBorder(part, 2, 1), 5);
+    // Styles beyond 4 draw nothing.
+    part.GetCell(0, 1)->bottomBorder = 7;
+    EXPECT_EQ(GetColumnBottomBorder(part, 0, 1), 0);
+}
+
+TEST_F(UserListTest, SpreadsheetCellsTakeNumbersAndDates) {
+    engine.m_outputKind = 2;
+    CMyCell cell;
+    const struct {
+        const char* value;
+        int type;
+    } cases[] = {{"1,234", 1}, {"-", 1}, {"-5", 1}, {"5-", 0}, {"１２３", 0}, {"2020/4/1", 10}, {"", 0}};
+    engine.m_table.Reset(2);
+    engine.m_table.Create(1, 1);
+    engine.m_table.SelectRow(0);
+    engine.m_table.SelectColumn(0);
+    for (const auto& c : cases) {
+        SetCellFromColumn(engine, cell, c.value);
+        const int type = engine.m_table.GetCell(0, 0)->valueType;
+        EXPECT_EQ(type == 0 ? 0 : (type >= 10 ? 10 : 1), c.type) << c.value;
+    }
+}
+
+TEST_F(UserListTest, ColumnTextsExpandByTheRules) {
+    CUserListState st;
+    st.listCase = &cust;
+    st.rowNumber = 7;
+    CSaikens& s = *cust.CreditList[0];
+    s.noticeSentAt = CTime(JapanMakeTime(2020, 4, 1, 12, 0, 0));
+    s.account.SubName = "梅田支店";
+    const std::pair<const char*, const char*> cases[] = {
+        {"[番号]番", "7番"},
+        {"[未知]", "[未知]"},
+        {"[*未知]", "[未知]"},
+        {"[会社名", "[会社名"},
+        {"前[", "前["},
+        {"[銀行支店名]", "梅田"},
+        {"[$再計算元本額]万円", "10万円"},
+        {"[*$再計算元本額]", "[$再計算元本額]"},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(GetCreditorColumn(st, text, s), expected) << text;
+    // The short form of a date, with the literal text before it.
+    EXPECT_EQ(GetCreditorColumn(st, "通知[*受任通知発送日]", s), "通知R2.4.1");
+}
+
+}  // namespace
