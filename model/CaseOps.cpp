@@ -67,7 +67,7 @@ CSaikens* CCust::FindSaikensById(int key) const {
     if (i >= 0) return CreditList[i];
     int code = key < 0 ? key : (key & kLow24);
     for (INT_PTR j = 0; j < CreditList.GetSize(); ++j)
-        if (CreditList[j] && CreditList[j]->credit.code == code) return CreditList[j];
+        if (CreditList[j] && code != 0 && CreditList[j]->credit.code == code) return CreditList[j];
     return nullptr;
 }
 
@@ -79,9 +79,10 @@ CCredit* CCust::FindCreditBySaikensId(int key) const {
     int low = key & kLow24;
     for (INT_PTR i = 0; i < CreditList.GetSize(); ++i)
         if (CreditList[i] && CreditList[i]->claimId == low) return &CreditList[i]->credit;
-    // A claim whose creditor was replaced still answers to its old id.
+    // A claim whose creditor was replaced still answers to its old id (0: never replaced).
     for (INT_PTR i = 0; i < CreditList.GetSize(); ++i)
-        if (CreditList[i] && CreditList[i]->previousClaimId == low) return &CreditList[i]->credit;
+        if (CreditList[i] && CreditList[i]->previousClaimId != 0 && CreditList[i]->previousClaimId == low)
+            return &CreditList[i]->credit;
     return nullptr;
 }
 

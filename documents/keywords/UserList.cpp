@@ -304,41 +304,54 @@ int CountUserListRows(CUserListState& st) {
 
 // ---- column providers ----
 
+namespace {
+
+// The creditor's address fields and its head office's, which several providers share.
+bool CreditorRecordField(const CString& n, const CCredit& cr, CString& v) {
+    if (n == "会社名") v = cr.shortName;
+    else if (n == "正式名称") v = cr.officialName;
+    else if (n == "支店名") v = cr.branchName;
+    else if (n == "郵便番号") v = cr.postalCode;
+    else if (n == "住所１") v = cr.address1;
+    else if (n == "住所２") v = cr.address2;
+    else if (n == "所在地") v = StripPrefecture(cr.address1);
+    else if (n == "電話番号") v = cr.phone;
+    else if (n == "ＦＡＸ番号") v = cr.fax;
+    else if (n == "本店名" || n == "本店住所" || n == "代表者名" || n == "本店郵便番号" || n == "登録番号") {
+        static const CHonten empty;
+        CMasters& m = Masters();
+        const CHonten* found = m.honten.FindHonten(GetCreditHontenId(cr, m.credits));
+        const CHonten& h = found ? *found : empty;
+        v = n == "本店名" ? h.name : n == "本店住所" ? h.address : n == "代表者名" ? h.representative
+            : n == "本店郵便番号" ? h.postalCode : h.registrationNumber;
+    } else return false;
+    return true;
+}
+
+// The claim's amounts as the creditor rows write them.
+bool ClaimAmountField(const CString& n, const CSaikens& s, bool man, CString& v) {
+    if (n == "担当者名") v = s.contactPerson;
+    else if (n == "聞取り債権額") v = Amount(s.heardAmount, man);
+    else if (n == "債権者主張元本額") v = Amount(s.claimedPrincipal, man);
+    else if (n == "再計算元本額") v = Amount(s.recalculatedPrincipal, man);
+    else if (n == "再計算未払い利息") v = Amount(s.unpaidInterest, man);
+    else if (n == "現在額")
+        v = FormatAmountInt(s.recalculatedPrincipal ? s.recalculatedPrincipal
+                                                    : (s.claimedPrincipal ? s.claimedPrincipal : s.heardAmount));
+    else return false;
+    return true;
+}
+
+}  // namespace
+
 CString GetCreditorColumn(const CUserListState& st, const CString& columnText, const CSaikens& s) {
     const CCredit& cr = s.credit;
     const CCust* cust = st.listCase;
     const CHensaiPlan* plan = cust ? cust->FindHensaiPlanById(s.claimId) : nullptr;
     return Expand(columnText, true, true, true, [&](const std::string& name, bool man, CString& v) {
         const CString n(name);
-        auto office = [&]() -> const CHonten& {
-            static const CHonten empty;
-            CMasters& m = Masters();
-            const CHonten* found = m.honten.FindHonten(GetCreditHontenId(cr, m.credits));
-            return found ? *found : empty;
-        };
-        if (n == "会社名") v = cr.shortName;
-        else if (n == "正式名称") v = cr.officialName;
-        else if (n == "支店名") v = cr.branchName;
-        else if (n == "郵便番号") v = cr.postalCode;
-        else if (n == "住所１") v = cr.address1;
-        else if (n == "住所２") v = cr.address2;
-        else if (n == "所在地") v = StripPrefecture(cr.address1);
-        else if (n == "電話番号") v = cr.phone;
-        else if (n == "ＦＡＸ番号") v = cr.fax;
-        else if (n == "本店名") v = office().name;
-        else if (n == "本店住所") v = office().address;
-        else if (n == "代表者名") v = office().representative;
-        else if (n == "本店郵便番号") v = office().postalCode;
-        else if (n == "登録番号") v = office().registrationNumber;
-        else if (n == "担当者名") v = s.contactPerson;
-        else if (n == "聞取り債権額") v = Amount(s.heardAmount, man);
-        else if (n == "債権者主張元本額") v = Amount(s.claimedPrincipal, man);
-        else if (n == "再計算元本額") v = Amount(s.recalculatedPrincipal, man);
-        else if (n == "再計算未払い利息") v = Amount(s.unpaidInterest, man);
-        else if (n == "現在額")
-            v = FormatAmountInt(s.recalculatedPrincipal ? s.recalculatedPrincipal
-                                                        : (s.claimedPrincipal ? s.claimedPrincipal : s.heardAmount));
-        else if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        if (CreditorRecordField(n, cr, v) || ClaimAmountField(n, s, man, v)) return true;
+        if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
         else if (n == "和解額") v = Amount(plan ? plan->amount : s.recalculatedPrincipal, man);
         else if (n == "経済的利益")
             v = Amount((LONGLONG)s.claimedPrincipal - (plan ? plan->amount : s.recalculatedPrincipal), man);
@@ -421,6 +434,225 @@ CString GetCreditorColumn(const CUserListState& st, const CString& columnText, c
     });
 }
 
+CString GetCreditorCaseColumn(const CUserListState& st, const CString& columnText, const CSaikens& s) {
+    static const CCredit noCredit;
+    const CCust* cust = st.listCase;
+    const CCredit* found = cust ? cust->FindCreditBySaikensId(s.claimId) : nullptr;
+    const CCredit& cr = found ? *found : noCredit;
+    return Expand(columnText, true, false, false, [&](const std::string& name, bool, CString& v) {
+        const CString n(name);
+        if (CreditorRecordField(n, cr, v) || ClaimAmountField(n, s, false, v)) return true;
+        const CComaker* g = s.guarantors.GetSize() > 0 ? s.guarantors[0] : nullptr;
+        const char kNone[] = "　　　　　";
+        auto court = [&]() -> const CCourt& {
+            static const CCourt empty;
+            const CCourt* c = s.courtId ? Masters().courts.FindCourt(s.courtId) : nullptr;
+            return c ? *c : empty;
+        };
+        if (n == "当初契約日") {
+            const bool any = s.loans.GetSize() > 0 && s.loans[0]->lines.GetSize() > 0;
+            v = any ? FormatDateTime(s.loans[0]->lines[0]->date.GetTime(), 1) : CString("　・　　・　　");
+        } else if (n == "保証人氏名") v = g ? g->name : CString(kNone);
+        else if (n == "保証人住所") v = g ? g->address : CString(kNone);
+        else if (n == "保証人関係") v = g ? g->relation : CString(kNone);
+        else if (n == "裁判所名") v = court().name;
+        else if (n == "裁判所住所１") v = court().address;
+        else if (n == "裁判所住所２") v = court().building;
+        else if (n == "裁判所郵便番号") v = court().postalCode;
+        else if (n == "裁判所電話番号") v = court().phone;
+        else if (n == "担当部署") v = s.courtSection;
+        else if (n == "事件番号") v = s.caseNumber;
+        else if (n == "再計算の有無") v = (s.flags & 0x10) ? "済み" : "";
+        else if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        else return false;
+        return true;
+    });
+}
+
+void RemoveWordAndSeparators(CString& text, const char* word) {
+    auto removeFirst = [&](const char* w) {
+        if (!w || !*w) return;
+        const int at = text.Find(w);
+        if (at >= 0) text = text.Left(at) + text.Mid(at + (int)std::strlen(w));
+    };
+    removeFirst(word);
+    for (const char* sep : {" ", "　", "，", ",", "・", "･"}) removeFirst(sep);
+}
+
+namespace {
+
+bool Has(const CString& text, const char* word) { return text.Find(word) >= 0; }
+bool HasAny(const CString& text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (Has(text, w)) return true;
+    return false;
+}
+
+CString CauseLetters(const CString& cause) {
+    CString copy = cause, result;
+    auto append = [&](const char* letter) {
+        if (!result.IsEmpty()) result += "･";
+        result += letter;
+    };
+    if (HasAny(copy, {"借入", "住宅ローン"})) {
+        append("A");
+        for (const char* w : {"現金の借入れ", "現金の借入", "借入れ", "借り入れ", "借入", "住宅ローン"}) RemoveWordAndSeparators(copy, w);
+    }
+    if (HasAny(copy, {"購入", "クレジット"})) {
+        append("B");
+        for (const char* w : {"物品購入", "購入", "クレジット"}) RemoveWordAndSeparators(copy, w);
+    }
+    if (Has(copy, "保証")) {
+        append("C");
+        RemoveWordAndSeparators(copy, "保証");
+    }
+    if (!copy.IsEmpty()) append("D");
+    return result;
+}
+
+CString WakayamaLetters(const CString& use) {
+    if (use.IsEmpty()) return CString();
+    static const struct {
+        const char* words[2];
+        const char* code;
+    } kCodes[] = {{{"購入", nullptr}, "ｲ"}, {{"生活費", nullptr}, "ﾛ"}, {{"飲食", "交際"}, "ﾊ"},
+                  {{"返済", nullptr}, "ﾆ"}, {{"保証", nullptr}, "ﾎ"}, {{"住宅", nullptr}, "ﾍ"}};
+    CString result;
+    for (const auto& c : kCodes) {
+        if (!Has(use, c.words[0]) && !(c.words[1] && Has(use, c.words[1]))) continue;
+        if (!result.IsEmpty()) result += "･";
+        result += c.code;
+    }
+    return result.IsEmpty() ? CString("ﾄ") : result;
+}
+
+// The first of the words the text holds gives its code; none gives fallback.
+CString CodeByWords(const CString& text, std::initializer_list<std::pair<std::initializer_list<const char*>, const char*>> codes,
+                    const CString& fallback) {
+    if (text.IsEmpty()) return CString();
+    for (const auto& [words, code] : codes)
+        if (HasAny(text, words)) return code;
+    return fallback;
+}
+
+CString CheckBox(bool on, const char* label) { return CString(on ? "■" : "□") + label; }
+
+}  // namespace
+
+CString GetDebtItemColumn(const CUserListState& st, const CString& columnText, const CItem& item) {
+    static const CCredit noCredit;
+    const CCust* cust = st.listCase;
+    const CCredit* found = cust ? cust->FindCreditBySaikensId(item.claimId) : nullptr;
+    const CCredit& cr = found ? *found : noCredit;
+    const CSaikens* claim = cust ? cust->FindSaikensById(item.claimId) : nullptr;
+    return Expand(columnText, true, false, false, [&](const std::string& name, bool, CString& v) {
+        const CString n(name);
+        if (CreditorRecordField(n, cr, v)) return true;
+        const CString& use = item.purpose;
+        const CString& cause = item.cause;
+        const CString& security = item.security;
+        static const char* const kUses[] = {"購入", "生活費", "事業資金", "接待費", "飲食費", "債務返済", "保証", "名義貸", "遊興費"};
+        static const char* const kLabels[] = {"購入", "生活費", "事業資金", "接待費", "飲食費", "債務返済", "保証", "名義貸し", "遊興費"};
+        if (n == "初回借入日付") v = item.borrowDate;
+        else if (n == "原因") v = cause;
+        else if (n == "当初借入金額") v = FormatAmountInt(item.initialAmount);
+        else if (n == "借入総額") v = FormatAmountInt(item.totalBorrowed);
+        else if (n == "月々の返済額") v = FormatAmountInt(item.monthlyRepayment);
+        else if (n == "最後の返済日") v = item.lastRepaymentDate;
+        else if (n == "最後の借入日") v = item.lastBorrowDate;
+        else if (n == "最後の返済額") v = item.lastRepaymentAmount;
+        else if (n == "最後の借入額") v = item.lastBorrowAmount;
+        else if (n == "現在の金額") v = FormatAmountInt(item.currentAmount);
+        else if (n == "使途") v = use;
+        else if (n == "担保の有無") v = security.IsEmpty() || security == "無" || security == "無し" || security == "なし" ? "無" : "有";
+        else if (n == "担保の種類") {
+            const std::string& t = security.str();
+            if (t.compare(0, CString("有").str().size(), CString("有").str()) == 0) {
+                const int open = security.Find('('), close = security.Find(')');
+                if (open >= 0 && close > open) v = security.Mid(open + 1, close - open - 1);
+            } else if (t.compare(0, CString("無").str().size(), CString("無").str()) != 0) {
+                v = security;
+            }
+        } else if (n == "担保") v = security;
+        else if (n == "原因記号") v = CauseLetters(cause);
+        else if (n == "原因記号名古屋") {
+            v = Has(cause, "保証") ? "Ｄ" : HasAny(cause, {"購入", "クレジット"}) ? "Ｂ" : Has(cause, "借入") ? "Ａ"
+                : HasAny(cause, {"飲酒", "飲食"}) ? CString("Ｃ") : "Ｅ（" + cause + "）";
+        } else if (n == "使途記号") v = CodeByWords(use, {{{"生活費"}, "ア"}, {{"返済"}, "イ"}, {{"購入"}, "ウ"}}, "エ");
+        else if (n == "使途記号名古屋")
+            v = CodeByWords(use, {{{"生活費"}, "ア"}, {{"返済"}, "イ"}, {{"遊興"}, "ウ"}, {{"購入"}, "エ"}, {{"保証"}, "オ"}},
+                            "カ（" + use + "）");
+        else if (n == "使途記号和歌山") v = WakayamaLetters(use);
+        else if (n == "使途番号")
+            v = CodeByWords(use, {{{"生活費"}, "１"}, {{"遊興"}, "２"}, {{"購入"}, "３"}, {{"返済"}, "４"}, {{"保証"}, "５"}}, use);
+        else if (n == "使途番号八王子")
+            v = CodeByWords(use, {{{"生活費"}, "２"}, {{"遊興"}, "１"}, {{"購入"}, "３"}, {{"返済"}, "４"}, {{"保証"}, "５"}}, use);
+        else if (n == "使途番号徳島")
+            v = CodeByWords(use, {{{"生活費"}, "１"}, {{"遊興"}, "２"}, {{"返済"}, "３"}, {{"保証"}, "４"}}, "５");
+        else if (n == "使途番号徳島その他") {
+            if (!use.IsEmpty() && !HasAny(use, {"生活費", "遊興", "返済", "保証"})) v = use;
+        } else if (n == "原因番号")
+            v = CodeByWords(cause, {{{"借入", "貸付"}, "１"}, {{"購入", "クレジット", "立替"}, "２"}, {{"保証"}, "３"}}, "４");
+        else if (n == "原因番号その他") {
+            if (!item.kindText.IsEmpty() && !HasAny(item.kindText, {"借入", "貸付", "保証", "購入", "クレジット", "立替"})) v = item.kindText;
+        } else if (n == "保証人の有無") v = item.guarantorName.IsEmpty() ? "無" : "有";
+        else if (n == "保証人氏名") v = item.GetGuarantorNames();
+        else if (n == "保証人住所") v = item.guarantorAddress;
+        else if (n == "保証人郵便番号") v = item.guarantorPostCode;
+        else if (n == "保証人債権者番号") {
+            if (cust) {
+                const auto& items = cust->Bankruptcy.debtItems;
+                int before = 0;
+                for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+                    if (items[i] == &item) {
+                        v = IntToText(before + 1);
+                        break;
+                    }
+                    if (items[i]->excluded == 0 && items[i]->cause != "公租公課") ++before;
+                }
+            }
+        } else if (n == "保証人の備考") v = item.guarantorRemarks;
+        else if (n == "保証人関係") v = item.guarantorRelation;
+        else if (n == "滞納年度") v = item.fiscalYear;
+        else if (n == "納期限") v = item.dueDate;
+        else if (n == "備考") v = item.remarks;
+        else if (n == "公租公課の種類") v = item.kindText;
+        else if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        else if (n == "差押の有無") v = item.seized ? "有" : "無";
+        else if (n == "受任通知発送日") {
+            if (claim && claim->noticeSentAt.GetTime() > 0) v = FormatDateTime(claim->noticeSentAt.GetTime(), 1);
+        } else if (n == "債権者主張金額") {
+            if (claim) v = FormatAmountInt(claim->claimedPrincipal);
+        } else if (n == "再計算金額") {
+            if (claim) v = FormatAmountInt(claim->recalculatedPrincipal);
+        } else if (n == "□その他") {
+            bool none = true;
+            for (const char* w : kUses) none = none && !Has(use, w);
+            v = CheckBox(!use.IsEmpty() && none, " その他（") + use + "）";
+        } else if (n == "□原因金沢") {
+            v = CheckBox(HasAny(cause, {"借入", "貸付"}), "借　入\r\n") + CheckBox(Has(cause, "保証"), "保　証\r\n") +
+                CheckBox(HasAny(cause, {"購入", "クレジット", "立替"}), "購　入\r\n");
+            v += cause.IsEmpty() || HasAny(cause, {"借入", "貸付", "保証", "購入", "クレジット", "立替"})
+                     ? CString("□その他\r\n（　　　）")
+                     : "■その他\r\n（" + cause + "）";
+        } else if (n == "□保証人無有") v = item.guarantorName.IsEmpty() ? "■無\r\n\r\n□有" : "□無\r\n\r\n■有";
+        else if (n == "■保証人無有") v = item.guarantorName.IsEmpty() ? "■無\r\n□有" : "□無\r\n■有";
+        else if (n == "□保証人有無") v = item.guarantorName.IsEmpty() ? "■無□有" : "□無■有";
+        else if (n == "□差押無有") v = item.seized == 0 ? "■無□有" : "□無■有";
+        else if (n == "□担保無有") v = security == "無" ? "■無□有" : "□無■有";
+        else {
+            for (int k = 0; k < 9; ++k) {
+                if (n == CString("□") + kLabels[k]) {
+                    v = CheckBox(Has(use, kUses[k]), " ") + kLabels[k];
+                    return true;
+                }
+            }
+            return false;
+        }
+        return true;
+    });
+}
+
 CString GetTotalColumn(const CUserListState& st, const CString& columnText) {
     const CCust* c = st.listCase;
     auto itemTaken = [&](const CItem& i) {
@@ -495,10 +727,22 @@ CString GetUserListColumn(CUserListState& st, const CString& columnText, const C
     switch ((UserListRowType)st.rowType) {
         case UserListRowType::Creditors:
             return GetCreditorColumn(st, columnText, *static_cast<const CSaikens*>(row));
-        default:
-            // Providers still to come: the names stay in their brackets (nothing for a filler).
-            return Expand(columnText, row != nullptr, true, false, [](const std::string&, bool, CString&) { return false; });
+        case UserListRowType::CreditorsByStage:
+            return GetCreditorCaseColumn(st, columnText, *static_cast<const CSaikens*>(row));
+        case UserListRowType::DebtItems:
+            return GetDebtItemColumn(st, columnText, *static_cast<const CItem*>(row));
+        case UserListRowType::CreditorsByFlags: {
+            if (st.columnFamily != 0) break;
+            // The debt item of the claim (an empty one when there is none).
+            static const CItem noItem;
+            const CSaikens* claim = static_cast<const CSaikens*>(row);
+            const CItem* item = st.listCase && claim ? st.listCase->Bankruptcy.FindItemById(claim->claimId) : nullptr;
+            return GetDebtItemColumn(st, columnText, item ? *item : noItem);
+        }
+        default: break;
     }
+    // Providers still to come: the names stay in their brackets (nothing for a filler).
+    return Expand(columnText, row != nullptr, true, false, [](const std::string&, bool, CString&) { return false; });
 }
 
 // ---- cell store and borders ----
@@ -662,6 +906,7 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
     st.rowFilter = d.rowFilter;
     st.invert = d.filterSwitch;
     st.flagMask = d.stageMask;
+    st.columnFamily = d.stageOption;
     st.creditKind = script.creditKind;
     st.isFinancialInstitution = std::move(isFinancialInstitution);
     const int columns = d.header.columns;

@@ -15,6 +15,7 @@ class CMySubTable;
 class CMyTable;
 class CObject;
 class CReplaceDoc;
+class CItem;
 class CSaikens;
 
 enum class UserListRowType {
@@ -37,6 +38,7 @@ struct CUserListState {
     int rowType = 0;
     BYTE rowFilter = 0, invert = 0;
     int flagMask = 0;
+    int columnFamily = 0;  // row type 4: 0 debt item columns, 1 rehabilitation claim columns
     int creditKind = 0;  // the script's #CREDIT_KIND
     int rowNumber = 0;      // item slots so far, filler slots included
     int rowCount = 0;       // rows written so far
@@ -74,6 +76,12 @@ CString GetUserListColumn(CUserListState& state, const CString& columnText, cons
 // The creditor row columns (row type 0) and the footer totals.
 CString GetCreditorColumn(const CUserListState& state, const CString& columnText, const CSaikens& claim);
 CString GetTotalColumn(const CUserListState& state, const CString& columnText);
+// The stage-selected creditor columns (row type 1) and the debt item columns (row type 2, and
+// row type 4 with column family 0).
+CString GetCreditorCaseColumn(const CUserListState& state, const CString& columnText, const CSaikens& claim);
+CString GetDebtItemColumn(const CUserListState& state, const CString& columnText, const CItem& item);
+// Removes the first word, then the first of each separator (" ", "　", "，", ",", "・", "･").
+void RemoveWordAndSeparators(CString& text, const char* word);
 
 // The cell store: the value with the definition cell's formatting, into the engine's table.
 void SetCellFromColumn(CReplaceDoc& engine, const CMyCell& cell, const CString& value);

@@ -287,3 +287,62 @@ TEST_F(UserListTest, ColumnTextsExpandByTheRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserListColumnsTest, StageSelectedCreditorColumns) {
+    CCust cust;
+    auto* s = new CSaikens;
+    s->claimId = 9;
+    s->credit.shortName = "甲";
+    s->caseNumber = "令和2年(ノ)第1号";
+    s->flags = 0x10;
+    cust.CreditList.Add(s);
+    CUserListState st;
+    st.listCase = &cust;
+    EXPECT_EQ(GetCreditorCaseColumn(st, "[会社名]/[事件番号]/[再計算の有無]", *s), "甲/令和2年(ノ)第1号/済み");
+    EXPECT_EQ(GetCreditorCaseColumn(st, "[$現在額]", *s), "[$現在額]");
+    EXPECT_EQ(GetCreditorCaseColumn(st, "[裁判所名]", *s), "");
+    // A filler claim of no creditor: the placeholders.
+    CSaikens filler;
+    EXPECT_EQ(GetCreditorCaseColumn(st, "[会社名][保証人氏名]", filler), "　　　　　");
+    EXPECT_EQ(GetCreditorCaseColumn(st, "[当初契約日]", filler), "　・　　・　　");
+}
+
+TEST(UserListColumnsTest, DebtItemCodesAndCheckBoxes) {
+    CCust cust;
+    CUserListState st;
+    st.listCase = &cust;
+    auto* tax = new CItem;
+    tax->cause = "公租公課";
+    auto* gone = new CItem;
+    gone->excluded = 1;
+    auto* plain = new CItem;
+    auto* item = new CItem;
+    for (CItem* i : {tax, gone, plain, item}) cust.Bankruptcy.debtItems.Add(i);
+    auto col = [&](const char* text) { return GetDebtItemColumn(st, text, *item); };
+    item->cause = "借入 保証";
+    EXPECT_EQ(col("[原因記号]"), "A･C");
+    EXPECT_EQ(col("[原因記号名古屋]"), "Ｄ");
+    item->cause = "借入、保証";
+    EXPECT_EQ(col("[原因記号]"), "A･C･D");
+    item->purpose = "生活費と住宅";
+    EXPECT_EQ(col("[使途記号和歌山]"), "ﾛ･ﾍ");
+    item->purpose = "旅行";
+    EXPECT_EQ(col("[使途記号和歌山]"), "ﾄ");
+    EXPECT_EQ(col("[使途番号]"), "旅行");
+    EXPECT_EQ(col("[□その他]"), "■ その他（旅行）");
+    EXPECT_EQ(col("[□生活費]"), "□ 生活費");
+    item->purpose.Empty();
+    EXPECT_EQ(col("[使途記号和歌山]"), "");
+    item->security = "有(抵当権)";
+    EXPECT_EQ(col("[担保の種類]"), "抵当権");
+    item->security = "有（抵当権）";
+    EXPECT_EQ(col("[担保の種類]"), "");
+    item->security.Empty();
+    EXPECT_EQ(col("[□担保無有]/[担保の有無]"), "□無■有/無");
+    // Tax items and deleted items in front do not count.
+    EXPECT_EQ(col("第[保証人債権者番号]号"), "第2号");
+}
+
+}  // namespace
