@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "masters/CsvImport.h"
 #include "masters/ListFile.h"
+#include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 
@@ -63,7 +64,7 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
 
     CAppServices& app = AppServices();
     if (mode == ReadMode::partial && app.searchTargets.IsEmpty()) {
-        CString pref = FindPrefecture(app.officeAddress);
+        CString pref = FindPrefecture(OfficeAddress());
         if (!pref.IsEmpty()) {
             app.searchTargets.Add(pref);
             app.searchTargetText = pref;

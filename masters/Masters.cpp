@@ -1,6 +1,7 @@
 #include "masters/Masters.h"
 
 #include "model/AppServices.h"
+#include "model/Env.h"
 
 void CMasters::SaveDirty() {
     DWORD dirty = AppServices().dirtyMask;
@@ -37,4 +38,9 @@ CString CMasterAppServices::ListAddressCandidates(const CString& text) {
     CPostCodeDirectory& d = Masters().postCodes;
     if (!d.HasIndex()) return text.IsEmpty() ? CString(CPostCodeDirectory::PrefectureCandidates()) : CString();
     return d.ListAddressCandidates(text);
+}
+
+CString OfficeAddress() {
+    const CString& set = CreditSearch().officeAddress;
+    return set.IsEmpty() ? UserEnv().env.Address : set;
 }

@@ -26,6 +26,9 @@ public:
 
 CMasters& Masters();
 
+// The signed-in user's office address: the shell's setting, else the address of the user's USER.ENV.
+CString OfficeAddress();
+
 // The application's services backed by the master databases (the application installs them).
 class CMasterAppServices : public CCommonAppServices {
 public:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/Csv.h"
+#include "core/HttpGet.h"
 #include "core/Settings.h"
 #include "core/Signature.h"
 #include "online/MIMECode.h"
@@ -129,6 +130,13 @@ int CompiledBuildNumber() {
 #endif
 }
 
+namespace {
+int s_testBuild = -1;
+}
+
+int RunningBuildNumber() { return s_testBuild >= 0 ? s_testBuild : CompiledBuildNumber(); }
+void SetRunningBuildNumberForTest(int build) { s_testBuild = build; }
+
 UpdateListResult FetchUpdateList(const CUpdateServer& server, const char* localCopy, std::vector<CUpdateRow>& rows) {
     rows.clear();
     std::string bytes;
@@ -154,4 +162,13 @@ std::vector<int> FindNewerBuilds(const CUpdateServer& server, const char* localC
     for (const CUpdateRow& row : rows)
         if (IsProgramRow(row) && RowBuildNumber(row) > newest) builds.push_back(RowBuildNumber(row));
     return builds;
+}
+
+bool HttpFetch(const CString& url, std::string& bytes) {
+    HttpGetRequest request;
+    request.url = url.str();
+    request.connectTimeoutMs = 30 * 1000;
+    request.totalTimeoutMs = 10 * 60 * 1000;
+    HttpGetResult result;
+    return HttpGetToString(request, bytes, result);
 }

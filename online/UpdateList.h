@@ -60,8 +60,14 @@ private:
     bool m_bConfigured = false;
 };
 
+// The web server's fetch: an HTTP(S) GET afresh, connect within 30 s, the whole file within 10 minutes.
+bool HttpFetch(const CString& url, std::string& bytes);
+
 // The build number compiled into the program (a build option; 0 when none was given).
 int CompiledBuildNumber();
+// The running program's build number: the compiled one unless a test set another (negative: the compiled one).
+int RunningBuildNumber();
+void SetRunningBuildNumberForTest(int build);
 // Where the server keeps the update list.
 extern const char kUpdateListPath[];
 enum class UpdateListResult { ok, notFetched, unreadable };

@@ -177,6 +177,11 @@ CArchive& CArchive::operator>>(double& v) {
 }
 
 CArchive& CArchive::operator<<(const CString& s) {
+    if (stringFilter) return WriteString(stringFilter(s));
+    return WriteString(s);  // no copy on the common path
+}
+
+CArchive& CArchive::WriteString(const CString& s) {
     ULONGLONG n = (ULONGLONG)s.GetLength();
     if (n < 0xFF) {
         *this << (BYTE)n;

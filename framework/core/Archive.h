@@ -4,6 +4,7 @@
 // CArchiveException::endOfFile, an impossible length CArchiveException::genericException.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/Exception.h"
@@ -78,8 +79,13 @@ public:
     void WriteTime(__time64_t t);
     __time64_t ReadTime();
 
+    // Storing: every string is written as this function returns it (none: as it is). Lets a writer
+    // blank every text it does not know to be harmless without a copy of each record's layout.
+    std::function<CString(const CString&)> stringFilter;
+
 private:
     void FillBuffer();
+    CArchive& WriteString(const CString& s);
     CFile* m_file;
     bool m_loading;
     bool m_closed = false;

@@ -197,6 +197,10 @@ int AfxWinMain(int argc, char** argv) {
     return rc;
 }
 
+void AfxPumpWaitingMessages() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
 short GetKeyState(int virtKey) {
     Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
     bool down = (virtKey == VK_CONTROL && (m & Qt::ControlModifier)) || (virtKey == VK_SHIFT && (m & Qt::ShiftModifier));

@@ -75,6 +75,8 @@ int AfxWinMain(int argc, char** argv);
 bool AfxLoadJapaneseQtTexts();
 // High bit set while the key is held (VK_CONTROL, VK_SHIFT).
 short GetKeyState(int virtKey);
+// Handles the events already waiting (paint, clicks) while a long task runs on the UI thread.
+void AfxPumpWaitingMessages();
 
 // Shows the wait cursor while it lives.
 class CWaitCursor {

@@ -255,7 +255,7 @@ CCourt* CSelCourt3::FindByName(const CString& name) {
 }
 
 void CSelCourt3::FillList() {
-    CString pref = FindPrefecture(CreditSearch().officeAddress);
+    CString pref = FindPrefecture(OfficeAddress());
     if (!m_otherPrefs && pref.IsEmpty()) {
         AfxMessageBox("都道府県名が未入力です。補助メニューの利用者情報で、住所は都道府県名から記入してください。");
         m_otherPrefs = 1;

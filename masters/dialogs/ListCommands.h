@@ -16,6 +16,7 @@ enum : UINT {
     ID_CSV_TO_USER_LST = 32888,
     ID_CSV_TO_UHONTEN_LST = 32889,
     ID_CSV_TO_TERASU_LST = 32921,
+    ID_AUTO_FIX_HEAD_OFFICES = 32891,
 };
 
 // The menu text of a conversion command; null for another id.

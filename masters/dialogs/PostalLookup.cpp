@@ -2,6 +2,8 @@
 
 #include "common/Prefecture.h"
 #include "core/MessageBox.h"
+#include "gui/FileDialog.h"
+#include "gui/Wnd.h"
 #include "masters/Masters.h"
 
 bool PostalCodeFromAddress(CString& postalCode, CString& address, const CString& building, const char* emptyMessage,
@@ -22,4 +24,10 @@ bool PostalCodeFromAddress(CString& postalCode, CString& address, const CString&
     postalCode = dir.resultCode;
     EnsurePrefecturePrefix(address, dir.resultPrefCity);
     return true;
+}
+
+CString ChoosePostalDirectoryFile(const char* filter, const char* defaultExt) {
+    CFileDialog dlg(TRUE, defaultExt, nullptr, OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter,
+                    AfxGetMainWnd());
+    return dlg.DoModal() == IDOK ? dlg.GetPathName() : CString();
 }

@@ -8,3 +8,7 @@
 // (the address then begins with its prefecture).
 bool PostalCodeFromAddress(CString& postalCode, CString& address, const CString& building, const char* emptyMessage,
                            UINT emptyIcon);
+
+// Asks for a file of the postal-code directory when the OTHER folder lacks it (the directory's
+// chooseFile); empty when the user cancels.
+CString ChoosePostalDirectoryFile(const char* filter, const char* defaultExt);

@@ -4,6 +4,7 @@
 #include "masters/CreditDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
+#include "model/Env.h"
 
 namespace {
 
@@ -75,6 +76,16 @@ TEST_F(CreditDb, PartialLoadKeepsTheSearchTargetsOnly) {
     ASSERT_EQ(AppServices().searchTargets.GetSize(), 1);
     EXPECT_EQ(AppServices().searchTargets[0], "大阪府");
     EXPECT_EQ(AppServices().searchTargetText, "大阪府");
+
+    // Before the shell has put the office address into the services, the user's USER.ENV gives it.
+    AppServices().officeAddress.Empty();
+    AppServices().searchTargets.RemoveAll();
+    UserEnv().env.Address = "東京都千代田区";
+    CCreditDatabase fromEnv;
+    fromEnv.LoadCreditList();
+    UserEnv().env.Address.Empty();
+    ASSERT_EQ(AppServices().searchTargets.GetSize(), 1);
+    EXPECT_EQ(AppServices().searchTargets[0], "東京都");
 }
 
 TEST_F(CreditDb, SavingAPartialListWritesEveryRecordOnce) {

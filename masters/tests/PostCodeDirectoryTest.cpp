@@ -2,47 +2,11 @@
 
 #include "masters/PostCodeDirectory.h"
 #include "masters/tests/MastersTestSupport.h"
+#include "masters/tests/PostCodeFixture.h"
 
 namespace {
 
-struct Town {
-    const char* town;
-    const char* note;
-    const char* code;
-};
-struct City {
-    int pref;  // index into the prefecture names below
-    const char* name;
-    std::vector<Town> towns;
-};
-
-const char* const kPrefs[] = {"東京都", "広島県", "大阪府"};
-
-// Writes PostCode.IDX and PostCode.dat from the layouts: index entries in the given order.
-void WriteDirectory(const TempFolder& dir, const std::vector<City>& cities, int usedOverride = -1) {
-    Bytes data;
-    Bytes munis;
-    std::vector<int> first(47, 0), count(47, 0);
-    int j = 0;
-    for (int p = 0; p < 3; ++p) {
-        first[(size_t)p] = j;
-        for (const City& c : cities) {
-            if (c.pref != p) continue;
-            munis.text(CString(c.name).str()).i32((int32_t)data.b.size()).i16((int16_t)c.towns.size());
-            for (const Town& t : c.towns) data.text(CString(t.town).str()).text(CString(t.note).str()).text(t.code);
-            ++count[(size_t)p];
-            ++j;
-        }
-    }
-    Bytes idx;
-    idx.i16((int16_t)(usedOverride >= 0 ? usedOverride : j));
-    for (int p = 0; p < 47; ++p)
-        idx.text(p < 3 ? CString(kPrefs[p]).str() : std::string()).i16((int16_t)count[(size_t)p]).i16((int16_t)first[(size_t)p]);
-    idx.raw(munis);
-    for (int k = j; k < 3400; ++k) idx.text("").i32(0).i16(0);
-    WriteBytes(dir / "OTHER/PostCode.idx", AsString(idx.b));
-    WriteBytes(dir / "OTHER/PostCode.dat", AsString(data.b));
-}
+using namespace postcodetest;
 
 const std::vector<City> kCities = {
     {0, "千代田区", {{"", "", "1000000"}, {"千代田", "", "1000001"}, {"丸の内", "次のビルを除く", "1000005"}, {"千代田", "", "1000001"},
@@ -123,6 +87,24 @@ TEST_F(PostCode, AddressToCode) {
     address = "府中市";
     EXPECT_EQ(pc.AddPrefecture(address, pref), 0);
     EXPECT_EQ(address, "府中市");
+}
+
+// Towns that are themselves ranges: a 地割 range answers alone; any other range needs its note too.
+TEST_F(PostCode, TownRanges) {
+    WriteDirectory(dir, {{0, "葛巻町", {{"", "", "0284500"}, {"１地割～３地割", "", "0284501"}, {"４地割～６地割", "", "0284502"}}},
+                         {0, "本郷町", {{"", "", "1130000"}, {"１～３丁目", "５番以下", "1130033"}}}});
+    pc.EnsureOpen();
+    struct Case {
+        const char *address, *code;
+    } cases[] = {
+        {"東京都葛巻町２地割５番", "028-4501"}, {"東京都葛巻町５地割", "028-4502"}, {"東京都葛巻町９地割", "028-4500"},
+        {"東京都本郷町２丁目４番", "113-0033"}, {"東京都本郷町２丁目７番", "113-0000"}, {"東京都本郷町４丁目１番", "113-0000"},
+    };
+    for (const Case& c : cases) {
+        pc.queryAddress = c.address;
+        pc.FindPostCode();
+        EXPECT_EQ(pc.resultCode, c.code) << c.address;
+    }
 }
 
 TEST_F(PostCode, CodeToAddressAndCandidates) {
@@ -251,6 +233,23 @@ TEST(PostNote, NotesAgainstAddressRests) {
         {"３－５～１０", "３－１１", 0},
         {"１０番地を除く", "１０番地", 0},
         {"１０番地を除く", "１１番地", 1},
+        // 6: chome 1 up to the one before 3, then 3-5 to 3-10.
+        {"１～３丁目５～１０番", "２丁目８番", 1},
+        {"１～３丁目５～１０番", "３丁目７番", 1},
+        {"１～３丁目５～１０番", "３丁目１１番", 0},
+        {"１～３丁目５～１０番", "３丁目２番", 0},
+        // 7: two addresses excluded.
+        {"１丁目「２番３号」、４丁目「５番６号」を除く", "２丁目", 1},
+        {"１丁目「２番３号」、４丁目「５番６号」を除く", "１丁目２番３号", 0},
+        {"１丁目「２番３号」、４丁目「５番６号」を除く", "１丁目２番４号", 1},
+        {"１丁目「２番３号」、４丁目「５番６号」を除く", "４丁目５番６号", 0},
+        // 8: 1-1..5, all of chome 2, 3-2..4.
+        {"１丁目「１～５」、３丁目「２～４」", "１丁目３番", 1},
+        {"１丁目「１～５」、３丁目「２～４」", "１丁目６番", 0},
+        {"１丁目「１～５」、３丁目「２～４」", "２丁目９９番", 1},
+        {"１丁目「１～５」、３丁目「２～４」", "３丁目３番", 1},
+        {"１丁目「１～５」、３丁目「２～４」", "３丁目５番", 0},
+        {"１丁目「１～５」、３丁目「２～４」", "４丁目", 0},
     };
     for (const Case& c : cases) {
         CPostCodeDirectory d;

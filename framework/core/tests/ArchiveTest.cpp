@@ -89,6 +89,14 @@ TEST(ArchiveText, CountsBytesNotCharacters) {
     EXPECT_EQ(c, "x");
 }
 
+TEST(ArchiveText, StringFilterChangesOnlyTheTextsWritten) {
+    const Bytes data = Store([&](CArchive& ar) {
+        ar.stringFilter = [](const CString& s) { return s == "keep" ? s : CString(); };
+        ar << CString("keep") << CString("secret") << (DWORD)7 << "name";
+    });
+    EXPECT_EQ(data, (Bytes{0x04, 'k', 'e', 'e', 'p', 0x00, 0x07, 0x00, 0x00, 0x00, 0x00}));
+}
+
 TEST(ArchiveText, WideFormReadsBackAsCp932) {
     // FF FE FF, then the length in units in the same scheme, then UTF-16LE.
     const Bytes shortForm = {0xFF, 0xFE, 0xFF, 0x03, 0x68, 0x88, 'a', 0x00, 0x71, 0xFF};  // 表 a ｱ

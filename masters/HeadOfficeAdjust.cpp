@@ -1,0 +1,294 @@
+#include "masters/HeadOfficeAdjust.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "common/Csv.h"
+#include "common/TextConvert.h"
+#include "masters/CreditDatabase.h"
+#include "masters/HontenDatabase.h"
+
+IMPLEMENT_DYNAMIC(CMeiboMember, CObject)
+
+const char kRosterFileName[] = "日本貸金業協会名簿.TXT";
+
+namespace {
+
+void Status(const CHeadOfficeAdjustHooks& hooks, const CString& text) {
+    if (hooks.status) hooks.status(text);
+}
+
+CHonten* FindMainByName(CRecList<CHonten>& main, const CString& name) {
+    for (INT_PTR i = 0; i < main.GetSize(); ++i)
+        if (main[i]->name == name) return main[i];
+    return nullptr;
+}
+
+// Looked up in the main list only: the holder's own lookup would reload a list this pass is editing.
+CHonten* FindMainById(CRecList<CHonten>& main, int id) {
+    for (INT_PTR i = 0; i < main.GetSize(); ++i)
+        if (main[i]->id == id) return main[i];
+    return nullptr;
+}
+
+int NextMakerId(CRecList<CHonten>& main) {
+    int top = 0;
+    for (INT_PTR i = 0; i < main.GetSize(); ++i)
+        if (main[i]->id <= kMakerHontenIdLimit && main[i]->id > top) top = main[i]->id;
+    return top + 1;
+}
+
+CString JoinAddress(const CString& line1, const CString& line2) {
+    return line2.IsEmpty() ? line1 : line1 + " " + line2;
+}
+
+int LeadingNumber(const CString& text) {
+    const char* p = text.GetString();
+    while (*p == ' ') ++p;
+    int value = 0;
+    std::from_chars(p, p + strlen(p), value);
+    return value;
+}
+}  // namespace
+
+void AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& db, const CHeadOfficeAdjustHooks& hooks) {
+    CRecList<CCredit>& credits = db.Credits();
+    CRecList<CHonten>& main = honten.Main();
+
+    for (INT_PTR i = 0; i < credits.GetSize();) {
+        CString& name = credits[i]->officialName;
+        if (name == "三和ファイナンス株式会社") {
+            name = "株式会社SFコーポレーション";
+        } else if (name == "ディック") {
+            name = "CFJ合同会社";
+        } else if (name == "クォーク") {
+            credits.DeleteAt(i);
+            continue;
+        } else if (name == "ジャックス") {
+            name = "株式会社ジャックス";
+        }
+        ++i;
+    }
+
+    for (INT_PTR i = 0; i < main.GetSize();) {
+        bool used = false;
+        for (INT_PTR c = 0; c < credits.GetSize() && !used; ++c) used = credits[c]->headOfficeId == main[i]->id;
+        if (used) {
+            ++i;
+            continue;
+        }
+        CString text;
+        text.Format("%sは利用されていません。", main[i]->name.GetString());
+        Status(hooks, text);
+        main.DeleteAt(i);
+    }
+
+    Status(hooks, "本店があり，本店IDを入れていない支店を調査");
+    for (INT_PTR h = 0; h < main.GetSize(); ++h)
+        for (INT_PTR i = 0; i < credits.GetSize(); ++i) {
+            CCredit* c = credits[i];
+            if (c->officialName != main[h]->name || c->headOfficeId == main[h]->id) continue;
+            c->headOfficeId = main[h]->id;
+            CString text;
+            text.Format("%s(%s)の本店情報を設定", c->officialName.GetString(), c->branchName.GetString());
+            Status(hooks, text);
+        }
+
+    int next = NextMakerId(main);
+    for (INT_PTR i = 0; i < credits.GetSize();) {
+        CCredit* c = credits[i];
+        if (c->headOfficeId <= kMakerHontenIdLimit) {
+            CHonten* h = FindMainById(main, c->headOfficeId);
+            if (!h || h->name != c->officialName) c->headOfficeId = 0;
+            ++i;
+            continue;
+        }
+        if (CHonten* h = FindMainByName(main, c->officialName)) {
+            c->headOfficeId = h->id;
+            if (h->id < kMakerHontenIdLimit) {
+                ++i;
+                continue;
+            }
+        } else if (!hooks.stillExists || !hooks.stillExists(c->officialName)) {
+            const CString gone = c->officialName;
+            for (INT_PTR k = credits.GetSize() - 1; k >= 0; --k)
+                if (credits[k]->officialName == gone) {
+                    credits.DeleteAt(k);
+                    if (k < i) --i;
+                }
+            continue;
+        }
+        const int old = c->headOfficeId;
+        CString text;
+        text.Format("%sの本店IDを%dから%dに変更", c->officialName.GetString(), old, next);
+        Status(hooks, text);
+        c->headOfficeId = next;
+        CCredit* headBranch = nullptr;
+        for (INT_PTR k = i + 1; k < credits.GetSize(); ++k) {
+            if (credits[k]->headOfficeId != old) continue;
+            credits[k]->headOfficeId = next;
+            if (credits[k]->branchName.Find("本店") >= 0) headBranch = credits[k];
+        }
+        if (CHonten* h = FindMainById(main, old)) {
+            h->id = next;
+        } else {
+            text.Format("%sの本店情報を追加", c->officialName.GetString());
+            Status(hooks, text);
+            auto* h2 = new CHonten;
+            h2->id = next;
+            h2->name = c->officialName;
+            if (headBranch) {
+                h2->address = JoinAddress(headBranch->address1, headBranch->address2);
+                h2->postalCode = headBranch->postalCode;
+            }
+            main.Add(h2);
+        }
+        ++next;
+        ++i;
+    }
+}
+
+void SplitRosterAddress(const CString& address, CString& line1, CString& line2) {
+    int blank = address.Find(' ');
+    if (blank >= 0) {
+        line1 = address.Left(blank);
+        line2 = address.Mid(blank + 1);
+        return;
+    }
+    const char* s = address.GetString();
+    bool afterSingle = false;
+    for (int i = 0; s[i];) {
+        int len = MbCharLen(s + i);
+        if (len == 2 && afterSingle) {
+            line1 = address.Left(i);
+            line2 = address.Mid(i);
+            return;
+        }
+        afterSingle = len == 1;
+        i += len;
+    }
+    line1 = address;
+    line2.Empty();
+}
+
+namespace {
+CString RosterName(const CString& raw) {
+    CString name = raw;
+    ToHankakuAlnum(name);
+    return RemoveSpaces(name);
+}
+}  // namespace
+
+bool ReadRoster(const char* path, CMeiboMemberArray& members) {
+    CCsvFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText)) return false;
+    while (file.ReadLine()) {
+        CString field[7];
+        for (int f = 0; f < 7; ++f) file.GetField(f, field[f]);
+        if (LeadingNumber(field[0]) < 1) continue;
+        auto* m = new CMeiboMember;
+        m->registrationNumber = field[2];
+        m->companyName = RosterName(field[3]);
+        m->postalCode = field[4];
+        CString address = field[5];
+        ToHankakuAlnum(address);
+        SplitRosterAddress(address, m->address1, m->address2);
+        m->phone = field[6];
+        members.Add(m);
+    }
+    // A lender the roster does not list; its name goes through the roster's own spelling rule so
+    // that it meets the head office and creditor written with half-width letters.
+    auto* sf = new CMeiboMember;
+    sf->companyName = RosterName("株式会社ＳＦコーポレーション");
+    members.Add(sf);
+    return true;
+}
+
+void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& db, const CMeiboMemberArray& members) {
+    CRecList<CCredit>& credits = db.Credits();
+    CRecList<CHonten>& main = honten.Main();
+    honten.EnsureLoaded();
+
+    for (INT_PTR h = main.GetSize() - 1; h >= 0; --h) {
+        CString name = main[h]->name;
+        ToHankakuAlnum(name);
+        const CMeiboMember* found = nullptr;
+        for (INT_PTR m = 0; m < members.GetSize() && !found; ++m)
+            if (members[m]->companyName == name) found = members[m];
+        if (found) {
+            main[h]->address = JoinAddress(found->address1, found->address2);
+            main[h]->postalCode = found->postalCode;
+            main[h]->registrationNumber = found->registrationNumber;
+            continue;
+        }
+        const int id = main[h]->id;
+        for (INT_PTR i = credits.GetSize() - 1; i >= 0; --i)
+            if (credits[i]->headOfficeId == id) credits.DeleteAt(i);
+        main.DeleteAt(h);
+    }
+
+    int nextId = NextMakerId(main);
+    unsigned top = 0;
+    for (INT_PTR i = 0; i < credits.GetSize(); ++i) {
+        if ((unsigned)credits[i]->code > top) top = (unsigned)credits[i]->code;
+        ToHankakuAlnum(credits[i]->officialName);
+    }
+    int nextCode = (int)(top + 1);
+
+    for (INT_PTR m = 0; m < members.GetSize(); ++m) {
+        const CMeiboMember& member = *members[m];
+        if (FindMainByName(main, member.companyName)) continue;
+        auto* h = new CHonten;
+        h->id = nextId;
+        h->name = member.companyName;
+        h->registrationNumber = member.registrationNumber;
+        h->postalCode = member.postalCode;
+        h->address = JoinAddress(member.address1, member.address2);
+        main.Add(h);
+        auto* c = new CCredit;
+        c->code = nextCode++;
+        c->headOfficeId = nextId++;
+        c->officialName = member.companyName;
+        c->branchName = "本店";
+        CString shortName = member.companyName;
+        for (const char* form : {"株式会社", "有限会社", "合同会社", "一般社団法人"}) ReplaceFirst(shortName, form, "");
+        c->shortName = shortName;
+        c->postalCode = member.postalCode;
+        c->address1 = member.address1;
+        c->address2 = member.address2;
+        c->phone = member.phone;
+        c->flags = 0;
+        credits.Add(c);
+    }
+
+    for (INT_PTR i = 0; i < credits.GetSize(); ++i) {
+        CCredit* c = credits[i];
+        const CString& n = c->officialName;
+        if (n.Find("銀行") >= 0 || n.Find("金庫") >= 0)
+            c->flags = 16;
+        else if (n.Left(2) == "JA")
+            c->flags = 32;
+        else if (n.Find("役所") >= 0 || n.Find("役場") >= 0)
+            c->flags = 8;
+        else if (c->flags == 0)
+            c->flags = 1;
+    }
+
+    for (INT_PTR i = 0; i < credits.GetSize(); ++i) {
+        CCredit* c = credits[i];
+        if (c->officialName == "SFコーポレーション") {
+            c->officialName = "株式会社SFコーポレーション";
+            c->shortName = "SFコーポレーション";
+        } else if (c->officialName == "CFJ株式会社") {
+            c->officialName = "CFJ合同会社";
+            c->shortName = "CFJ";
+        }
+        if (CHonten* h = FindMainByName(main, c->officialName)) {
+            c->headOfficeId = h->id;
+            if (c->flags == 1) c->flags = 0;
+        }
+    }
+
+    for (INT_PTR i = credits.GetSize() - 1; i >= 0; --i)
+        if (credits[i]->flags == 1) credits.DeleteAt(i);
+}

@@ -1,0 +1,50 @@
+// Maintenance passes over the maker's creditor database and its head offices: the adjustment
+// (creditors attached to head offices by name, unused head offices dropped, ids above 4000
+// renumbered) and the rebuild from the lenders' roster ("日本貸金業協会名簿.TXT" in OTHER).
+#pragma once
+
+#include <functional>
+
+#include "core/Collections.h"
+#include "core/Object.h"
+#include "core/String.h"
+
+class CCreditDatabase;
+class CHontenDatabase;
+
+// One registered lender of the roster.
+class CMeiboMember : public CObject {
+    DECLARE_DYNAMIC(CMeiboMember)
+public:
+    CString registrationNumber;
+    CString companyName;
+    CString postalCode;
+    CString address1;
+    CString address2;
+    CString phone;
+};
+typedef CTypedPtrArray<CObArray, CMeiboMember*> CMeiboMemberArray;
+
+struct CHeadOfficeAdjustHooks {
+    // A progress line for the user (may be empty).
+    std::function<void(const CString&)> status;
+    // "Does this lender still exist?" for a creditor whose head office is unknown; false removes
+    // every creditor of that formal name.
+    std::function<bool(const CString& officialName)> stillExists;
+};
+
+// Ids up to this value are the maker's numbering; above it a creditor's head office is unresolved.
+constexpr int kMakerHontenIdLimit = 4000;
+
+void AdjustHeadOffices(CHontenDatabase& honten, CCreditDatabase& credits, const CHeadOfficeAdjustHooks& hooks);
+
+// The roster's file name in the OTHER folder.
+extern const char kRosterFileName[];
+// Reads the roster's members (header and blank-key lines dropped) and appends the built-in member;
+// false when the file cannot be opened (members then untouched).
+bool ReadRoster(const char* path, CMeiboMemberArray& members);
+// Splits a roster address (already half-width) into its two lines: at the first blank, else
+// before the first double-byte character that follows a single-byte one.
+void SplitRosterAddress(const CString& address, CString& line1, CString& line2);
+// Rebuilds the head offices and the lenders among the creditors from the members.
+void ApplyRoster(CHontenDatabase& honten, CCreditDatabase& credits, const CMeiboMemberArray& members);

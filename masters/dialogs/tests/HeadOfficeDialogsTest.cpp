@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include "controls/AddressChoice.h"
+#include "masters/Masters.h"
+#include "masters/dialogs/HeadOfficeDialogs.h"
+#include "masters/dialogs/PostalLookup.h"
+#include "masters/dialogs/tests/DialogTestSupport.h"
+#include "masters/tests/MastersTestSupport.h"
+#include "masters/tests/PostCodeFixture.h"
+
+namespace {
+
+CHonten* MakeHonten(int id, const char* name, const char* address, const char* rep, const char* postal) {
+    auto* h = new CHonten;
+    h->id = id;
+    h->name = name;
+    h->address = address;
+    h->representative = rep;
+    h->postalCode = postal;
+    return h;
+}
+
+class HeadOfficeDialogs : public MastersTest {
+protected:
+    void SetUp() override {
+        MastersTest::SetUp();
+        CHontenDatabase& db = Masters().honten;
+        db.Main().Add(MakeHonten(1, "甲銀行", "東京都千代田区1-1", "甲野一郎", "100-0001"));
+        db.Main().Add(MakeHonten(2, "乙信販", "大阪府大阪市北区1", "乙野二郎", "530-0001"));
+        db.User().Add(MakeHonten(4097, "丙銀行", "京都府京都市1", "丙野三郎", "600-0001"));
+        ASSERT_TRUE(db.SaveHonten());
+        ASSERT_TRUE(db.SaveUserHonten());
+    }
+    void TearDown() override {
+        Masters().honten.Main().DeleteAll();
+        Masters().honten.User().DeleteAll();
+        Masters().credits.ClearCredits();
+        Masters().credits.ClearUserCredits();
+        MastersTest::TearDown();
+    }
+    static std::vector<CString> Names(CRecList<CHonten>& list) {
+        std::vector<CString> out;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) out.push_back(list[i]->name);
+        return out;
+    }
+};
+
+TEST_F(HeadOfficeDialogs, NoHeadOfficeStartsInModeZeroAndReturnsNone) {
+    for (int start : {0, 65535}) {
+        CSelHonten dlg;
+        dlg.m_hontenId = start;
+        CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), "本店選択");
+            EXPECT_TRUE(d.IsChecked(CSelHonten::IDC_MODE_NONE));
+            EXPECT_FALSE(d.IsEnabled(CSelHonten::IDC_LIST));
+            EXPECT_FALSE(d.IsEnabled(CSelHonten::IDC_NAME));
+            EXPECT_EQ(d.Text(CSelHonten::IDC_NAME), "");
+            EXPECT_FALSE(d.IsVisible(IDC_ADDRESS_CHANGED));
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_hontenId, 65535);
+    }
+}
+
+TEST_F(HeadOfficeDialogs, OpensOnTheCurrentHeadOfficeAndPicksUserEntriesBehindTheMainList) {
+    CSelHonten dlg;
+    dlg.m_hontenId = 2;
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        EXPECT_TRUE(d.IsChecked(CSelHonten::IDC_MODE_SELECT));
+        EXPECT_EQ(d.Text(CSelHonten::IDC_NAME), "乙信販");
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "大阪府大阪市北区1");
+        EXPECT_EQ(d.Text(CSelHonten::IDC_POSTAL), "530-0001");
+        EXPECT_TRUE(d.IsEnabled(CSelHonten::IDC_LIST));
+        EXPECT_TRUE(SaveDialogShot(d, "CSelHonten"));
+        d.Select(CSelHonten::IDC_LIST, 2);  // behind the two main names: the user list's first
+        EXPECT_EQ(d.Text(CSelHonten::IDC_NAME), "丙銀行");
+        EXPECT_EQ(d.Text(CSelHonten::IDC_REP), "丙野三郎");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_hontenId, 4097);
+}
+
+TEST_F(HeadOfficeDialogs, NameSearchListsMatchingNamesAndHidesTheNumber) {
+    CSelHonten dlg;
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.Click(CSelHonten::IDC_SEARCH);
+        EXPECT_TRUE(d.IsChecked(CSelHonten::IDC_MODE_SELECT));
+        EXPECT_EQ(d.Text(CSelHonten::IDC_NAME), "丙銀行");
+        auto* combo = static_cast<CComboBox*>(d.Item(CSelHonten::IDC_LIST));
+        EXPECT_EQ(combo->GetCurSel(), 2);
+        d.Click(IDOK);
+    });
+    CUiDriver::Instance().OnDialog(CSelectOne::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "本店検索");
+        auto* list = static_cast<CListBox*>(d.Item(CSelectOne::IDC_LIST));
+        EXPECT_EQ(list->GetCount(), 0);
+        d.SetText(CSelectOne::IDC_TEXT, "銀行");
+        d.Click(CSelectOne::IDC_SEARCH);
+        ASSERT_EQ(list->GetCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(list->GetText(i).Find('\t'), -1);
+            EXPECT_NE(list->GetText(i).Find("銀行"), -1);
+        }
+        d.Select(CSelectOne::IDC_LIST, list->FindStringExact(-1, "丙銀行"));
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_hontenId, 4097);
+}
+
+TEST_F(HeadOfficeDialogs, OkChecksTheFieldsInOrder) {
+    struct Case {
+        const char *name, *address, *rep, *message;
+    } cases[] = {
+        {"新会社", "", "代表", "本店所在地が未入力です"},
+        {"", "東京都", "代表", "商号（本店名）が不明です"},
+        {"新会社", "東京都", "", "代表取締役が不明です"},
+    };
+    for (const Case& c : cases) {
+        CSelHonten dlg;
+        CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+            d.Check(CSelHonten::IDC_MODE_NEW);
+            EXPECT_TRUE(d.IsEnabled(CHontenAddressEntry::IDC_CANDIDATES));
+            d.SetText(CSelHonten::IDC_NAME, c.name);
+            d.SetText(CSelHonten::IDC_ADDRESS, c.address);
+            d.SetText(CSelHonten::IDC_REP, c.rep);
+            d.Click(IDOK);
+            EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), c.message);
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+}
+
+TEST_F(HeadOfficeDialogs, NewRegistrationTakesAFreeUserIdAndOverwritesOnlyWhenAsked) {
+    CSelHonten dlg;
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.Check(CSelHonten::IDC_MODE_NEW);
+        d.SetText(CSelHonten::IDC_NAME, "丁ファイナンス");
+        d.SetText(CSelHonten::IDC_ADDRESS, "東京都港区芝１－２");
+        d.SetText(CSelHonten::IDC_REP, "丁野四郎");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_hontenId, 4098);
+    CHontenDatabase back;
+    back.LoadUserHonten();
+    ASSERT_EQ(Names(back.User()), (std::vector<CString>{"丙銀行", "丁ファイナンス"}));
+    EXPECT_EQ(back.User()[1]->address, "東京都港区芝1-2");
+
+    // The same name again: No keeps the dialog open, Yes overwrites the main list's record.
+    CSelHonten again;
+    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.Check(CSelHonten::IDC_MODE_NEW);
+        d.SetText(CSelHonten::IDC_NAME, "甲銀行");
+        d.SetText(CSelHonten::IDC_ADDRESS, "東京都中央区1");
+        d.SetText(CSelHonten::IDC_REP, "新代表");
+        d.Click(IDOK);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "[甲銀行]は既に登録されています。上書きしますか？");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(again.m_hontenId, 1);
+    CHontenDatabase main;
+    main.LoadHonten();
+    EXPECT_EQ(main.Main()[0]->representative, "新代表");
+}
+
+TEST_F(HeadOfficeDialogs, SelectModeOffersToRegisterAnUnknownName) {
+    CSelHonten dlg;
+    dlg.m_hontenId = 1;
+    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.SetText(CSelHonten::IDC_NAME, "どこにもない会社");
+        d.Click(IDOK);  // No: the dialog stays, the old company's id is not kept silently
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "[どこにもない会社]は登録されていません。新規登録しますか？");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_hontenId, 4098);
+    CHontenDatabase back;
+    back.LoadUserHonten();
+    EXPECT_EQ(Names(back.User()), (std::vector<CString>{"丙銀行", "どこにもない会社"}));
+}
+
+TEST_F(HeadOfficeDialogs, EditorChangesTheRecordAndMarksItsList) {
+    CSelHonten dlg;
+    dlg.m_hontenId = 4097;
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.Click(CSelHonten::IDC_EDIT);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_REP), "丙野新");
+        d.Click(IDCANCEL);
+    });
+    CUiDriver::Instance().OnDialog(CModifyHonten::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "本店情報の修正");
+        EXPECT_EQ(d.Text(CModifyHonten::IDC_NAME), "丙銀行");
+        d.SetText(CModifyHonten::IDC_REP, "丙野新");
+        d.SetText(CModifyHonten::IDC_LICENCE, "近畿(1)第1号");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(Masters().honten.User()[0]->registrationNumber, "近畿(1)第1号");
+    EXPECT_EQ(AppServices().dirtyMask & 0x404u, 0x400u);
+
+    CSelHonten none;
+    none.m_hontenId = 0;
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.Click(CSelHonten::IDC_EDIT);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "本店が登録されていません");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(none.DoModal(), IDCANCEL);
+}
+
+TEST_F(HeadOfficeDialogs, AddressPopupsOpenAndCloseWithTheirButtons) {
+    CSelHonten dlg;
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.Check(CSelHonten::IDC_MODE_NEW);
+        d.Click(CHontenAddressEntry::IDC_POSTAL_FIND);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "住所を先に入力してください");
+        d.Click(CHontenAddressEntry::IDC_CANDIDATES);
+        // An empty address is offered the prefectures.
+        EXPECT_EQ(dlg.AddressEntry().PopupState(), 1);
+        EXPECT_FALSE(d.IsEnabled(CHontenAddressEntry::IDC_CANDIDATES));
+        EXPECT_FALSE(d.IsEnabled(CHontenAddressEntry::IDC_POSTAL_FIND));
+        CAddressChoice1Dlg* popup = dlg.AddressEntry().CandidatePopup();
+        ASSERT_NE(popup, nullptr);
+        popup->addressText = "東京都";
+        d.Dialog().SendMessage(WM_COMMAND, IDC_ADDRESS_CHANGED, 0);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "東京都");
+        d.Dialog().SendMessage(WM_COMMAND, IDC_ADDRESS_CLOSE, 0);
+        EXPECT_EQ(dlg.AddressEntry().PopupState(), 0);
+        EXPECT_TRUE(d.IsEnabled(CHontenAddressEntry::IDC_CANDIDATES));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(HeadOfficeDialogs, RepairButtonAsksRunsAndReports) {
+    Masters().honten.Main().Add(MakeHonten(10, "株式会社甲銀行", "東京都", "代表", ""));
+    ASSERT_TRUE(Masters().honten.SaveHonten());
+    CSelHonten dlg;
+    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.Click(CSelHonten::IDC_REPAIR);  // declined: nothing runs
+        EXPECT_EQ(Masters().honten.Main().GetSize(), 3);
+        d.Click(CSelHonten::IDC_REPAIR);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "処理完了");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    // 甲銀行 (1) and 株式会社甲銀行 (10) name one company: the smaller id goes into the larger.
+    EXPECT_EQ(dlg.m_repair.merges, (std::vector<std::pair<int, int>>{{1, 10}}));
+    CHontenDatabase back;
+    back.LoadHonten();
+    EXPECT_EQ(Names(back.Main()), (std::vector<CString>{"乙信販", "株式会社甲銀行"}));
+}
+
+class ScriptedAdjust : public CAdjustHonten {
+public:
+    bool shift = false;
+
+protected:
+    bool ShiftHeld() const override { return shift; }
+};
+
+TEST_F(HeadOfficeDialogs, AutoFixShowsTheMainListAndRunsEitherPass) {
+    WriteBytes(Other("CREDIT.LST"),
+               AsString(CreditListBytes({{1, 0, "甲", "本店", "甲銀行", "", "", "", "", "", 1},
+                                         {2, 0, "未知", "本店", "未知の社", "", "", "", "", "", 65535}})));
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        ScriptedAdjust dlg;
+        dlg.shift = shift;
+        if (!shift) CUiDriver::Instance().AnswerMessageBox(IDNO);
+        CUiDriver::Instance().OnDialog(CAdjustHonten::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), "本店情報の自動付加");
+            EXPECT_EQ(d.Text(CAdjustHonten::IDC_STATUS), "開始ボタンを押してください");
+            EXPECT_EQ(d.Item(IDOK)->GetWindowText(), "開始");
+            if (!shift) {
+                auto* grid = static_cast<CFlxGrid*>(d.Item(CAdjustHonten::IDC_GRID));
+                EXPECT_EQ(grid->GetItemCount(), 2);
+                EXPECT_TRUE(SaveDialogShot(d, "CAdjustHonten"));
+            }
+            d.Click(IDOK);
+            if (!shift) EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "未知の社は現在も存在していますか？");
+            else EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "日本貸金業協会名簿.TXTが読めません");
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    // The adjustment dropped 乙信販 (no creditor) and the unknown lender; the roster pass without its
+    // file changed nothing more; both lists were written.
+    CHontenDatabase back;
+    back.LoadHonten();
+    EXPECT_EQ(Names(back.Main()), (std::vector<CString>{"甲銀行"}));
+    CCreditDatabase credits;
+    credits.LoadAllCredits();
+    ASSERT_EQ(credits.Credits().GetSize(), 1);
+    EXPECT_EQ(credits.Credits()[0]->officialName, "甲銀行");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadOfficeDialogs, PostalDirectoryAsksForAMissingFileUntilCancelled) {
+    CPostCodeDirectory directory;
+    directory.chooseFile = ChoosePostalDirectoryFile;
+    CUiDriver::Instance().AnswerFileDialog(CString(Other("elsewhere/PostCode.idx").c_str()));
+    CUiDriver::Instance().AnswerFileDialog(CString());
+    EXPECT_EQ(directory.Open(CString(Other("PostCode.IDX").c_str())), 0);
+    EXPECT_TRUE(CUiDriver::Instance().Leftovers().empty());
+    EXPECT_FALSE(directory.HasIndex());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadOfficeDialogs, AddressEntryUsesThePostalDirectory) {
+    postcodetest::WriteDirectory(dir, {{0, "千代田区", {{"", "", "1000000"}, {"千代田", "", "1000001"}, {"丸の内", "", "1000005"}}}});
+    ASSERT_EQ(Masters().postCodes.Open(CString(Other("PostCode.idx").c_str())), 1);
+    CSelHonten dlg;
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        d.Check(CSelHonten::IDC_MODE_NEW);
+        // Leaving the postal code with no address fills the address; an address already there stays.
+        d.SetText(CSelHonten::IDC_POSTAL, "100-0001");
+        d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CSelHonten::IDC_POSTAL, EN_KILLFOCUS), 0);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "東京都千代田区千代田");
+        d.SetText(CSelHonten::IDC_POSTAL, "100-0005");
+        d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CSelHonten::IDC_POSTAL, EN_KILLFOCUS), 0);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "東京都千代田区千代田");
+        // The code of a typed address, the prefecture put in front.
+        d.SetText(CSelHonten::IDC_ADDRESS, "千代田区丸の内１－１");
+        d.Click(CHontenAddressEntry::IDC_POSTAL_FIND);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_POSTAL), "100-0005");
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "東京都千代田区丸の内１－１");
+        // Candidates of the municipality, then the keypad once a town leaves nothing more to offer.
+        d.SetText(CSelHonten::IDC_ADDRESS, "東京都千代田区");
+        d.Click(CHontenAddressEntry::IDC_CANDIDATES);
+        ASSERT_EQ(dlg.AddressEntry().PopupState(), 1);
+        dlg.AddressEntry().CandidatePopup()->addressText = "東京都千代田区丸の内";
+        d.Dialog().SendMessage(WM_COMMAND, IDC_ADDRESS_CHANGED, 0);
+        EXPECT_EQ(d.Text(CSelHonten::IDC_ADDRESS), "東京都千代田区丸の内");
+        EXPECT_EQ(dlg.AddressEntry().PopupState(), 2);
+        EXPECT_NE(dlg.AddressEntry().KeypadPopup(), nullptr);
+        d.Dialog().SendMessage(WM_COMMAND, IDC_ADDRESS_CLOSE, 0);
+        EXPECT_EQ(dlg.AddressEntry().PopupState(), 0);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "online/AnonymisedCopy.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "common/PathUtil.h"
+#include "core/Archive.h"
+#include "core/File.h"
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "model/Cust.h"
+
+namespace {
+
+// The neutral labels of the fields a reader of the report should still recognise.
+void Label(CCust& c) {
+    c.Name = "匿名";
+    c.Address1 = "住所１";
+    c.Address2 = "住所２";
+    c.Tel = "電話番号";
+    c.Yomi = "よみ";
+    c.Postcode = "郵便番号";
+    c.Birthday = "誕生日";
+    c.Born = "本籍地";
+    c.Attention = "注意事項";
+    c.MobilePhone = "携帯電話番号";
+    c.EMail = "メールアドレス";
+    c.OfficeName = "勤務先名";
+    c.OfficeTel = "勤務先電話";
+    c.OldAddress = "旧住所";
+    c.OldName = "旧姓";
+    c.EmergencyAddress = "緊急時の連絡先住所";
+    c.EmergencyTel = "緊急時の電話番号";
+}
+
+// Texts that may stay: the labels and the creditors' own records (a lender's name and office are
+// not the debtor's data, and the report is useless without them).
+std::set<std::string> AllowedTexts(const CCust& c) {
+    std::set<std::string> allowed = {"匿名",   "住所１",     "住所２",         "電話番号",   "よみ",
+                                     "郵便番号", "誕生日",     "本籍地",         "注意事項",   "携帯電話番号",
+                                     "メールアドレス", "勤務先名", "勤務先電話", "旧住所", "旧姓",
+                                     "緊急時の連絡先住所", "緊急時の電話番号"};
+    for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i) {
+        if (!c.CreditList[i]) continue;
+        const CCredit& k = c.CreditList[i]->credit;
+        for (const CString* s : {&k.shortName, &k.branchName, &k.officialName, &k.postalCode, &k.address1, &k.address2,
+                                 &k.phone, &k.fax})
+            allowed.insert(s->str());
+    }
+    return allowed;
+}
+}  // namespace
+
+bool IsDebtorFile(const char* path) {
+    CString folder, title, ext;
+    SplitPath(path, folder, title, ext);
+    return ext.CompareNoCase("CUS") == 0 || ext.CompareNoCase("BAK") == 0;
+}
+
+CString AnonymisedCopyName(const char* path) {
+    CString folder, title, ext;
+    SplitPath(path, folder, title, ext);
+    CString name;
+    name.Format("%s.%cS%c", title.GetString(), ext.GetLength() > 0 ? ext[0] : '_', ext.GetLength() > 2 ? ext[2] : '_');
+    return name;
+}
+
+int WriteAnonymisedDebtorCopy(const char* path, const char* folder, CString& copyPath) {
+    CString text;
+    CCust cust;
+    try {
+        CFile file;
+        if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+            text.Format("このファイルは開けません。（%s）", path);
+            AfxMessageBox(text);
+            return 1;
+        }
+        CArchive ar(&file, CArchive::load);
+        cust.Serialize(ar);
+    } catch (const CException&) {
+        text.Format("このファイルは開けません。（%s）", path);
+        AfxMessageBox(text);
+        return 1;
+    }
+    Label(cust);
+    const std::set<std::string> allowed = AllowedTexts(cust);
+    const CString target = CString(folder) + "/" + AnonymisedCopyName(path);
+    try {
+        CFile out;
+        if (!out.Open(target, CFile::modeCreate | CFile::modeWrite)) throw CFileException(CFileException::genericException, -1, target);
+        CArchive ar(&out, CArchive::store);
+        ar.stringFilter = [&allowed](const CString& s) { return allowed.count(s.str()) ? s : CString(); };
+        cust.Serialize(ar);
+        ar.Close();
+        out.Close();
+    } catch (const CException&) {
+        text.Format("保存用のファイルが開けません。（%s）", target.GetString());
+        AfxMessageBox(text);
+        return 1;
+    }
+    copyPath = target;
+    return 0;
+}
+
+CString MakePrivateTempFolder() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "velto-mail-XXXXXX").string();
+    // mkdtemp makes the folder with mode 0700.
+    if (!mkdtemp(pattern.data())) return CString();
+    return CString(pattern.c_str());
+}
+
+void RemoveFolderTree(const char* folder) {
+    if (!folder || !*folder) return;
+    std::error_code ec;
+    std::filesystem::remove_all(ToNativePath(folder), ec);
+}

@@ -1,0 +1,18 @@
+// Copies of debtor files for a fault report with the debtor's personal data taken out. Only what is
+// known to be harmless stays: amounts, dates and flags (no text), the creditor records of the claims
+// and the neutral labels. Every other text of the case is emptied, whatever record holds it.
+#pragma once
+
+#include "core/String.h"
+
+// A debtor file that the anonymised copy applies to (".CUS", ".BAK", any letter case).
+bool IsDebtorFile(const char* path);
+// The copy's name for a debtor file: CUS becomes CSS, BAK becomes BSK ("%s.%cS%c" of title and extension).
+CString AnonymisedCopyName(const char* path);
+// Writes the anonymised copy of the debtor file at path into folder; 0 with copyPath set, 1 after a message.
+int WriteAnonymisedDebtorCopy(const char* path, const char* folder, CString& copyPath);
+
+// A new folder only the user may enter (0700) below the system's temporary folder; empty on failure.
+CString MakePrivateTempFolder();
+// Removes the folder and everything in it.
+void RemoveFolderTree(const char* folder);

@@ -1,0 +1,245 @@
+#include "online/dialogs/UpdateDialogs.h"
+
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Time.h"
+#include "gui/WinApp.h"
+#include "masters/Masters.h"
+#include "model/AppServices.h"
+#include "model/Env.h"
+#include "online/ForcedUpdate.h"
+
+namespace {
+const bool s_templates =
+    AfxRegisterDialogTemplate(CDialogTemplate(CCheckUpdate::IDD, "更新版が公開されています")
+                                  .LText(CCheckUpdate::IDC_MESSAGE, "", 0, 0, 0, 0, SS_NOPREFIX)
+                                  .LText(-1, "ヘルプメニューの「自動バージョンアップ」を実行してください。"
+                                             "実行の前には必ずデータのバックアップを取ってください。")
+                                  .CheckBox(CCheckUpdate::IDC_NO_CHECK, "起動時に修正版のチェックを行わない")
+                                  .DefPushButton(IDOK, "OK")) &&
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(CVersionUpDlg::IDD, "バージョンアップ情報", 420, 214)
+            .LText(-1, "バージョンアップすると以下の機能が追加または修正されます。（バージョンアップは無料です）", 7, 7, 406, 10)
+            .EditText(CVersionUpDlg::IDC_TEXT, 7, 20, 406, 166, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+            .PushButton(CVersionUpDlg::IDC_MORE, "もっと情報を見る", 7, 193, 80, 14)
+            .DefPushButton(IDOK, "バージョンアップを行う", 175, 193, 105, 14)
+            .PushButton(IDCANCEL, "今回はバージョンアップを見送る", 283, 193, 130, 14)) &&
+    AfxRegisterDialogTemplate(CDialogTemplate(CDownloading::IDD, "Veltoraの更新", 300, 150)
+                                  .EditText(CDownloading::IDC_LOG, 7, 7, 286, 116, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+                                  .PushButton(IDCANCEL, "中止", 233, 129, 60, 14)) &&
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(CUpdateCheckCreditList::IDD, "債権者データベースの更新確認")
+            .LText(-1, "新しい債権者データベース（Credit.lst，Honten.lst）をダウンロードできます。")
+            .LText(-1, "事務所で独自に債権者データベースを作成していない場合は，ダウンロードをお勧めします。")
+            .LText(-1, "事務所で登録した債権者はUser.lstに保存されているので，ダウンロードしても消えません。")
+            .LText(-1, "現在のファイルはCredit.OLD，Honten.OLDという名前で保存されます。")
+            .CheckBox(CUpdateCheckCreditList::IDC_NEVER, "事務所で作成したCredit.lstがあるので，以後ダウンロードしない")
+            .DefPushButton(IDOK, "ダウンロードを行う")
+            .PushButton(IDCANCEL, "ダウンロードしない"));
+
+const char kTwoBreaks[] = "\r\n\r\n";
+
+CUpdateServer WebServer() { return CUpdateServer::FromSettings(HttpFetch); }
+
+void SaveExtFlags(DWORD flags) {
+    AppServices().extFlags = flags;
+    CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)flags);
+}
+
+// The hand-over to the downloader: the notice, the downloader started, the program closed.
+void HandOver(CDownloading*& progress) {
+    if (progress) progress->Log(kHandOverNotice);
+    UpdateWait(5);
+    if (!StartDownloader(GetProgramFolder())) {
+        if (progress) progress->DestroyWindow();
+        progress = nullptr;
+        AfxMessageBox("ダウンロード用のプログラムを起動できませんでした。", MB_OK);
+        return;
+    }
+    if (progress) progress->DestroyWindow();
+    progress = nullptr;
+    UpdateWait(2);
+    if (CWnd* main = AfxGetMainWnd())
+        main->PostMessage(WM_CLOSE);
+    else
+        AfxMessageBox("Veltoraを手作業で終了させてください", MB_OK);
+}
+}  // namespace
+
+void UpdateWait(int seconds) {
+    for (int slice = 0; slice < seconds * 10; ++slice) {
+        AfxPumpWaitingMessages();
+        Sleep(100);
+    }
+    AfxPumpWaitingMessages();
+}
+
+// ---- 483 ----
+
+CCheckUpdate::CCheckUpdate(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+void CCheckUpdate::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Check(pDX, IDC_NO_CHECK, m_bNoCheck);
+    DDX_Text(pDX, IDC_MESSAGE, m_strMessage);
+}
+
+void CheckForNewVersion(CWnd* frame, bool switchX) {
+    if ((AppServices().extFlags & kExtNoUpdateCheck) || switchX) return;
+    const int running = RunningBuildNumber();
+    if (running == 0) return;
+    const CString copy = FolderFilePath(AppServices().otherFolder, "files.csv");
+    for (int build : FindNewerBuilds(WebServer(), copy, running, UserEnv().env.skippedBuild)) {
+        (void)build;
+        CCheckUpdate dlg(frame);
+        dlg.m_strMessage = "Veltora４の最新版が公開されています。";
+        if (dlg.DoModal() == IDOK && dlg.m_bNoCheck) SaveExtFlags(AppServices().extFlags | kExtNoUpdateCheck);
+    }
+}
+
+// ---- 500 ----
+
+BEGIN_MESSAGE_MAP(CVersionUpDlg, CDialog)
+    ON_BN_CLICKED(CVersionUpDlg::IDC_MORE, &CVersionUpDlg::OnMoreInfo)
+END_MESSAGE_MAP()
+
+CVersionUpDlg::CVersionUpDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+CVersionUpDlg::~CVersionUpDlg() { DeleteItems(); }
+
+void CVersionUpDlg::DeleteItems() {
+    for (INT_PTR i = 0; i < m_items.GetSize(); ++i) delete m_items[i];
+    m_items.RemoveAll();
+}
+
+void CVersionUpDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TEXT, m_strText);
+}
+
+void CVersionUpDlg::QueryUpdates() {
+    DeleteItems();
+    m_nCount = QueryVersionUpdates(WebServer(), RunningBuildNumber(), AppServices().otherFolder, m_items);
+}
+
+BOOL CVersionUpDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    QueryUpdates();
+    if (m_nCount < 0) {
+        m_strText = "更新情報の取得に失敗しました。電話で問い合わせるか，後でやり直してください。";
+    } else if (m_nCount == 0) {
+        m_strText = "現在お使いのバージョンは最新バージョンです。";
+        if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(FALSE);
+        if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->SetWindowText("閉じる");
+    } else {
+        m_strText.Empty();
+        for (INT_PTR i = 0; i < m_items.GetSize() && i < 3; ++i) m_strText += m_items[i]->m_strContent + kTwoBreaks;
+    }
+    UpdateData(FALSE);
+    if (CWnd* more = GetDlgItem(IDC_MORE)) more->EnableWindow(m_nCount > 3);
+    return TRUE;
+}
+
+void CVersionUpDlg::OnMoreInfo() {
+    m_strText.Empty();
+    for (INT_PTR i = 0; i < m_items.GetSize(); ++i) m_strText += m_items[i]->m_strContent + kTwoBreaks;
+    UpdateData(FALSE);
+    if (CWnd* more = GetDlgItem(IDC_MORE)) more->EnableWindow(FALSE);
+}
+
+void CVersionUpDlg::OnCancel() {
+    if (m_items.GetSize() > 0) {
+        UserEnv().env.skippedBuild = m_items[0]->m_nBuild;
+        UserEnv().SaveUserFile();
+    }
+    CDialog::OnCancel();
+}
+
+BOOL CVersionUpDlg::DestroyWindow() {
+    DeleteItems();
+    return CDialog::DestroyWindow();
+}
+
+// ---- 472 ----
+
+CDownloading::CDownloading(CWnd* owner, bool* stopRequest) : CDialog(IDD, owner), m_pOwner(owner), m_pStop(stopRequest) {}
+
+void CDownloading::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_LOG, m_strLog);
+}
+
+void CDownloading::Log(const CString& text) {
+    m_strLog += text;
+    UpdateData(FALSE);
+    UpdateWindow();
+    AfxPumpWaitingMessages();
+}
+
+void CDownloading::OnCancel() {
+    if (m_pStop) *m_pStop = true;
+}
+
+// ---- 495 ----
+
+CUpdateCheckCreditList::CUpdateCheckCreditList(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+void CUpdateCheckCreditList::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Check(pDX, IDC_NEVER, m_bNeverAgain);
+}
+
+void CUpdateCheckCreditList::OnCancel() {
+    UpdateData(TRUE);
+    CDialog::OnCancel();
+}
+
+// ---- commands ----
+
+void OnAutoVersionUp(CWnd* frame) {
+    {
+        CVersionUpDlg offer(frame);
+        if (offer.DoModal() != IDOK || offer.m_nCount <= 0) return;
+    }
+    bool stop = false;
+    CDownloading* progress = new CDownloading(frame, &stop);
+    progress->Create();
+    progress->Log("Veltora４のファイルを更新します。\r\n");
+    const int running = RunningBuildNumber();
+    CString text;
+    text.Format("現在動作中のVeltora４のビルド情報は，%dです。\r\n", running);
+    progress->Log(text);
+    UpdateWait(1);
+
+    CAutoVersionUpHooks hooks;
+    hooks.log = [&](const CString& line) {
+        if (progress) progress->Log(line);
+    };
+    hooks.wait = UpdateWait;
+    hooks.stopRequested = [&] { return stop; };
+    hooks.askCreditList = [&](bool& neverAgain) {
+        CUpdateCheckCreditList dlg(frame);
+        bool download = dlg.DoModal() == IDOK;
+        neverAgain = !download && dlg.m_bNeverAgain;
+        return download;
+    };
+    hooks.saveExtFlags = SaveExtFlags;
+    hooks.beforeHonten = [] { Masters().honten.EnsureLoaded(); };
+    // The remap reads the new list itself, keeping the old ids in memory until every creditor moved.
+    hooks.afterHonten = [] { RemapUserCreditHeadOffices(Masters().honten, Masters().credits); };
+    hooks.handOver = [&] { HandOver(progress); };
+    DWORD flags = AppServices().extFlags;
+    RunAutoVersionUp(WebServer(), GetProgramFolder(), AppServices().otherFolder, running, flags, hooks);
+    if (progress) progress->DestroyWindow();
+}
+
+void OnForceVersionUp(CWnd* frame) {
+    bool stop = false;
+    CDownloading* progress = new CDownloading(frame, &stop);
+    progress->Create();
+    progress->Log("Veltora４のファイルを更新します。\r\n");
+    HandOver(progress);
+}
+
+void OnForceCreditDbUpdate(CWnd*) { ForceCreditDbUpdate(WebServer(), AppServices().otherFolder); }

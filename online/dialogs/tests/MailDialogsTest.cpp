@@ -1,0 +1,230 @@
+// The fault report and the mail account dialogs, sending to an SMTP server started on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/CodePage.h"
+#include "core/Settings.h"
+#include "model/AppServices.h"
+#include "model/Env.h"
+#include "model/tests/CustTestUtil.h"
+#include "online/dialogs/MailDialogs.h"
+#include "online/tests/Peer.h"
+#include "testing/UiDriver.h"
+
+namespace {
+
+std::string Utf8(const CString& s) { return CodePage::ToUtf8(s); }
+
+class MailDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CUiDriver::Instance().Reset();
+        std::filesystem::create_directories(m_dir / "OTHER");
+        std::filesystem::create_directories(m_dir / "tmp");
+        m_savedOther = AppServices().otherFolder;
+        AppServices().otherFolder = m_dir.Path("OTHER");
+        const char* tmp = std::getenv("TMPDIR");
+        m_savedTmp = tmp ? tmp : "";
+        setenv("TMPDIR", (m_dir / "tmp").c_str(), 1);
+        CEnv& env = UserEnv().env;
+        env.OfficeName = "山田法律事務所";
+        env.MailAddress.Empty();
+        env.SmtpServer.Empty();
+        env.SmtpAuth = FALSE;
+        env.SmtpPort.Empty();
+        env.SmtpUser.Empty();
+        UserEnv().SetMailPassword("");
+        AppServices().tantou = "鈴木";
+    }
+    void TearDown() override {
+        AppServices().otherFolder = m_savedOther;
+        if (m_savedTmp.empty()) unsetenv("TMPDIR");
+        else setenv("TMPDIR", m_savedTmp.c_str(), 1);
+        unsetenv("SSL_CERT_FILE");
+    }
+    // A debtor file of a full case, its to-do file when todo is set.
+    CString Debtor(const char* title, bool todo) {
+        CCust c;
+        custtest::FillCase(c);
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            c.Serialize(ar);
+            ar.Close();
+        }
+        WriteBytes(m_dir / (std::string(title) + ".CUS"), std::string(mem.Data().begin(), mem.Data().end()));
+        if (todo) WriteBytes(m_dir / (std::string(title) + ".TOD"), "todo of " + std::string(title));
+        return m_dir.Path((std::string(title) + ".CUS").c_str());
+    }
+    bool TempFolderEmpty() { return std::filesystem::is_empty(m_dir / "tmp"); }
+
+    TempFolder m_dir;
+    CString m_savedOther;
+    std::string m_savedTmp;
+};
+
+TEST_F(MailDialogs, ToDoBoxAddsAndRemovesTheCompanionsThatExist) {
+    CSendMail dlg;
+    dlg.m_arrAttachments.Add(Debtor("1A", true));
+    dlg.m_arrAttachments.Add(Debtor("2B", true));
+    dlg.m_arrAttachments.Add(Debtor("3C", false));
+    const CString a = m_dir.Path("1A.CUS"), b = m_dir.Path("2B.CUS"), c = m_dir.Path("3C.CUS");
+    CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "サポート係りにメールで送信");
+        EXPECT_EQ(d.Text(CSendMail::IDC_SUBJECT), "障害調査報告書");
+        EXPECT_EQ(d.Text(CSendMail::IDC_BODY), "ここに具体的な症状を記入してください。");
+        EXPECT_TRUE(d.IsChecked(CSendMail::IDC_ANONYMISE));
+        EXPECT_EQ(d.Text(CSendMail::IDC_ATTACHMENTS), a + "," + b + "," + c);
+        d.Check(CSendMail::IDC_TODO);
+        EXPECT_EQ(d.Text(CSendMail::IDC_ATTACHMENTS),
+                  a + "," + b + "," + c + "," + m_dir.Path("1A.TOD") + "," + m_dir.Path("2B.TOD"));
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("sendmail.png")));
+        d.Check(CSendMail::IDC_TODO, false);
+        EXPECT_EQ(d.Text(CSendMail::IDC_ATTACHMENTS), a + "," + b + "," + c);
+        d.SetText(CSendMail::IDC_RECIPIENT, "");
+        d.Click(IDOK);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "送信先を指定してください");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(MailDialogs, MissingAccountOpensTheAccountDialogAndThePasswordStaysPrivate) {
+    CSendMail dlg;
+    CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+        d.Click(IDOK);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes().front().text,
+                  "メールアカウント情報が登録されていません。メールアカウント情報を登録してください");
+        d.Click(IDCANCEL);
+    });
+    CUiDriver::Instance().OnDialog(CMailAccountDlg::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "メールアカウント情報");
+        EXPECT_EQ(d.Text(CMailAccountDlg::IDC_PASSWORD), "");
+        d.SetText(CMailAccountDlg::IDC_ADDRESS, "office@example.jp");
+        d.SetText(CMailAccountDlg::IDC_SERVER, "smtp.example.jp");
+        d.Check(CMailAccountDlg::IDC_AUTH);
+        d.SetText(CMailAccountDlg::IDC_ACCOUNT, "office");
+        d.SetText(CMailAccountDlg::IDC_PASSWORD, "secret-pass");
+        d.Check(CMailAccountDlg::IDC_PORT587);
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("mailaccount.png")));
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    const CEnv& env = UserEnv().env;
+    EXPECT_EQ(env.MailAddress, "office@example.jp");
+    EXPECT_EQ(env.SmtpServer, "smtp.example.jp");
+    EXPECT_EQ(env.SmtpPort, "587");
+    EXPECT_TRUE(env.SmtpAuth);
+    EXPECT_EQ(UserEnv().GetMailPassword(), "secret-pass");
+    const std::string saved = ReadBytes((m_dir / "OTHER/USER.ENV"));
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(saved.find("secret-pass"), std::string::npos);
+
+    // Opened again: the stored password is not put on screen; the port box follows the port text.
+    CSendMail again;
+    CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+        d.Click(CSendMail::IDC_ACCOUNT);
+        d.Click(IDCANCEL);
+    });
+    CUiDriver::Instance().OnDialog(CMailAccountDlg::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CMailAccountDlg::IDC_PASSWORD), "");
+        EXPECT_TRUE(d.IsChecked(CMailAccountDlg::IDC_PORT587));
+        d.Check(CMailAccountDlg::IDC_PORT587, false);
+        d.Click(IDOK);
+    });
+    again.DoModal();
+    EXPECT_EQ(UserEnv().env.SmtpPort, "25");
+    EXPECT_EQ(UserEnv().GetMailPassword(), "secret-pass");
+}
+
+TEST_F(MailDialogs, ReadsTheMailProgramsAccount) {
+    std::filesystem::create_directories(m_dir / "home/.thunderbird/abc.default");
+    WriteBytes(m_dir / "home/.thunderbird/profiles.ini", "[General]\nStartWithLastProfile=1\n\n[Profile0]\nName=default\nIsRelative=1\nPath=abc.default\n");
+    WriteBytes(m_dir / "home/.thunderbird/abc.default/prefs.js",
+               "user_pref(\"mail.identity.id1.fullName\", \"X\");\n"
+               "user_pref(\"mail.identity.id1.useremail\", \"me@example.jp\");\n"
+               "user_pref(\"mail.smtpserver.smtp1.hostname\", \"smtp.example.jp\");\n");
+    for (bool found : {true, false}) {
+        CMailAccountDlg dlg;
+        dlg.m_strHome = found ? m_dir.Path("home") : m_dir.Path("nobody");
+        dlg.m_strAddress = "old@example.jp";
+        CUiDriver::Instance().OnDialog(CMailAccountDlg::IDD, [&](CDialogDriver& d) {
+            d.Click(CMailAccountDlg::IDC_READ_SETTINGS);
+            EXPECT_EQ(d.Text(CMailAccountDlg::IDC_ADDRESS), found ? "me@example.jp" : "");
+            EXPECT_EQ(d.Text(CMailAccountDlg::IDC_SERVER), found ? "smtp.example.jp" : "");
+            d.Click(IDCANCEL);
+        });
+        dlg.DoModal();
+    }
+}
+
+class MailSend : public MailDialogs {
+protected:
+    void SetUp() override {
+        MailDialogs::SetUp();
+        if (!PeersAvailable()) GTEST_SKIP() << "python3 with ssl, or the openssl tool, is not installed";
+        ASSERT_TRUE(MakeTestCertificates(m_certs.Native()));
+        setenv("SSL_CERT_FILE", (m_certs / "ca.pem").c_str(), 1);
+        CEnv& env = UserEnv().env;
+        env.MailAddress = "office@example.jp";
+        env.SmtpServer = "127.0.0.1";
+        env.SmtpAuth = TRUE;
+        env.SmtpUser = "office";
+        UserEnv().SetMailPassword("pa ss");
+    }
+    TempFolder m_certs;
+};
+
+TEST_F(MailSend, SendsAnonymisedCopiesAndDeletesThem) {
+    Peer peer(PeerScript("smtp_peer.py"), {"--transcript", m_dir / "transcript", "--message", m_dir / "message",
+                                           "--tls-cert", m_certs / "server.pem", "--tls-key", m_certs / "server.key",
+                                           "--auth", "office:pa ss"});
+    ASSERT_NE(peer.Port(), 0u);
+    UserEnv().env.SmtpPort.Format("%u", peer.Port());
+    CSendMail dlg;
+    dlg.m_arrAttachments.Add(Debtor("1A", true));
+    CUiDriver::Instance().AnswerMessageBox(IDYES);  // the to-do file goes as it is
+    CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+        d.Check(CSendMail::IDC_TODO);
+        d.SetText(CSendMail::IDC_BODY, "一覧が表示されません。");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_TRUE(peer.Wait());
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_TRUE(TempFolderEmpty());
+
+    ASSERT_TRUE(RunQuietly(PythonCommand() + " " + PeerScript("parse_mail.py") + " " + m_dir / "message" + " " +
+                           m_dir / "report"));
+    auto report = ReadReport(m_dir / "report");
+    EXPECT_EQ(ReportValue(report, "defects"), "0");
+    EXPECT_EQ(ReportValue(report, "subject"), Utf8("障害調査報告書"));
+    EXPECT_EQ(ReportValue(report, "from"), Utf8("山田法律事務所　鈴木 <office@example.jp>"));
+    EXPECT_EQ(ReportValue(report, "to"), "support@example.jp");
+    std::vector<std::string> names;
+    for (auto it = report.lower_bound("attachment"); it != report.upper_bound("attachment"); ++it)
+        names.push_back(it->second.substr(0, it->second.find(' ')));
+    EXPECT_EQ(names, (std::vector<std::string>{"1A.CSS", "1A.TOD"}));
+    const std::string copy = ReadBytes(m_dir / "report.att0");
+    EXPECT_EQ(copy.find(CString("山田　太郎").str()), std::string::npos);
+    EXPECT_NE(copy.find(CString("匿名").str()), std::string::npos);
+}
+
+TEST_F(MailSend, AFailedSendKeepsTheDialogAndItsText) {
+    UserEnv().env.SmtpPort = "1";  // nothing listens there
+    CSendMail dlg;
+    dlg.m_arrAttachments.Add(Debtor("1A", false));
+    CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+        d.SetText(CSendMail::IDC_BODY, "保存できません。");
+        d.Click(IDOK);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "送信できません。(Must be connected)");
+        EXPECT_EQ(d.Text(CSendMail::IDC_BODY), "保存できません。");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+}  // namespace

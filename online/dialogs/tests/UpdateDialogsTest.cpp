@@ -1,0 +1,179 @@
+// The update check, the version-up offer and its progress window against servers on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/Settings.h"
+#include "model/AppServices.h"
+#include "model/Env.h"
+#include "online/dialogs/UpdateDialogs.h"
+#include "online/tests/SignedServer.h"
+#include "testing/HttpFileServer.h"
+#include "testing/UiDriver.h"
+
+namespace {
+
+class UpdateDialogs : public SignedServerTest {
+protected:
+    void SetUp() override {
+        SignedServerTest::SetUp();
+        if (IsSkipped()) return;
+        if (!PeersAvailable()) GTEST_SKIP() << "python3 is not installed";
+        CUiDriver::Instance().Reset();
+        std::filesystem::create_directories(m_dir / "OTHER");
+        std::filesystem::create_directories(m_dir / "www/velto4");
+        m_savedOther = AppServices().otherFolder;
+        AppServices().otherFolder = m_dir.Path("OTHER");
+        AppServices().extFlags = 0;
+        UserEnv().env.skippedBuild = 0;
+        SetRunningBuildNumberForTest(4125);
+        SystemClock::SetSleepForTest([](unsigned) {});
+        CSettingsStore::Instance().WriteProfileString("env", "PublisherKey", m_key);
+    }
+    void TearDown() override {
+        AppServices().otherFolder = m_savedOther;
+        SetRunningBuildNumberForTest(-1);
+        SystemClock::SetSleepForTest(nullptr);
+        CSettingsStore::Instance().WriteProfileString("env", "WebServer", "");
+    }
+    // A file of the web server's folder with its signature.
+    void Put(const std::string& path, const std::string& content) {
+        WriteBytes(m_dir / ("www" + path), content);
+        Sign(content, m_dir / ("www" + path + ".sig"));
+    }
+    void UseServer(const std::string& url) { CSettingsStore::Instance().WriteProfileString("env", "WebServer", url.c_str()); }
+    CString m_savedOther;
+};
+
+TEST_F(UpdateDialogs, StartUpCheckTellsOfANewerProgramUntilTurnedOff) {
+    Put("/velto4/files.csv", "VELTO.EXE,4126\r\ncredit.lst,,2030/01/01\r\n");
+    HttpFileServer server((m_dir / "www").c_str());
+    ASSERT_NE(server.Port(), 0u);
+    UseServer(server.Url());
+
+    CheckForNewVersion(nullptr, true);  // started with /x
+    EXPECT_TRUE(CUiDriver::Instance().DialogsShown().empty());
+
+    CUiDriver::Instance().OnDialog(CCheckUpdate::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "更新版が公開されています");
+        EXPECT_EQ(d.Text(CCheckUpdate::IDC_MESSAGE), "Veltora４の最新版が公開されています。");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("checkupdate.png")));
+        d.Check(CCheckUpdate::IDC_NO_CHECK);
+        d.Click(IDOK);
+    });
+    CheckForNewVersion(nullptr, false);
+    EXPECT_EQ(CUiDriver::Instance().DialogsShown().size(), 1u);
+    EXPECT_EQ(AppServices().extFlags & kExtNoUpdateCheck, kExtNoUpdateCheck);
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("env", "EXTFLAGS", 0) & kExtNoUpdateCheck, kExtNoUpdateCheck);
+
+    // Turned off: no request at all.
+    std::filesystem::remove(m_dir / "www/requests.log");
+    CheckForNewVersion(nullptr, false);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "www/requests.log"));
+
+    // A skipped build of the same number stays silent too.
+    AppServices().extFlags = 0;
+    UserEnv().env.skippedBuild = 4126;
+    CheckForNewVersion(nullptr, false);
+    EXPECT_EQ(CUiDriver::Instance().DialogsShown().size(), 1u);
+}
+
+TEST_F(UpdateDialogs, VersionUpOfferShowsThreeReleasesThenAllAndDecliningSkipsTheFirst) {
+    WriteBytes(m_dir / "reply",
+               "<result>4</result>\n"
+               "<BuildNum>4130</BuildNum>\n<VersionNum>4.3.0</VersionNum>\n<Content>債権者一覧の印刷を改善しました。</Content>\n"
+               "<BuildNum>4129</BuildNum>\n<Content>計算書の表示を修正しました。\n二行目です。</Content>\n"
+               "<BuildNum>4128</BuildNum>\n<Content>和解書の書式を追加しました。</Content>\n"
+               "<BuildNum>4127</BuildNum>\n<Content>起動を速くしました。</Content>\n");
+    Peer peer(PeerScript("http_peer.py"), {"--report", m_dir / "report", "--reply-file", m_dir / "reply"});
+    ASSERT_NE(peer.Port(), 0u);
+    UseServer("http://127.0.0.1:" + std::to_string(peer.Port()));
+    CVersionUpDlg dlg;
+    CUiDriver::Instance().OnDialog(CVersionUpDlg::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "バージョンアップ情報");
+        EXPECT_EQ(d.Text(CVersionUpDlg::IDC_TEXT),
+                  "債権者一覧の印刷を改善しました。\r\n\r\n計算書の表示を修正しました。\r\n二行目です。\r\n\r\n"
+                  "和解書の書式を追加しました。\r\n\r\n");
+        EXPECT_TRUE(d.IsEnabled(IDOK));
+        EXPECT_TRUE(d.IsEnabled(CVersionUpDlg::IDC_MORE));
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("versionup.png")));
+        d.Click(CVersionUpDlg::IDC_MORE);
+        EXPECT_NE(d.Text(CVersionUpDlg::IDC_TEXT).Find("起動を速くしました。"), -1);
+        EXPECT_FALSE(d.IsEnabled(CVersionUpDlg::IDC_MORE));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nCount, 4);
+    EXPECT_EQ(UserEnv().env.skippedBuild, 4130);
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "OTHER/USER.ENV"));
+}
+
+TEST_F(UpdateDialogs, VersionUpOfferWhenNothingIsNewerOrTheServerIsMissing) {
+    WriteBytes(m_dir / "reply", "<result>0</result>\n");
+    {
+        Peer peer(PeerScript("http_peer.py"), {"--report", m_dir / "report", "--reply-file", m_dir / "reply"});
+        UseServer("http://127.0.0.1:" + std::to_string(peer.Port()));
+        CVersionUpDlg dlg;
+        CUiDriver::Instance().OnDialog(CVersionUpDlg::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CVersionUpDlg::IDC_TEXT), "現在お使いのバージョンは最新バージョンです。");
+            EXPECT_FALSE(d.IsEnabled(IDOK));
+            EXPECT_EQ(d.Item(IDCANCEL)->GetWindowText(), "閉じる");
+            d.Click(IDCANCEL);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(UserEnv().env.skippedBuild, 0);
+    }
+    UseServer("");
+    CVersionUpDlg none;
+    CUiDriver::Instance().OnDialog(CVersionUpDlg::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CVersionUpDlg::IDC_TEXT),
+                  "更新情報の取得に失敗しました。電話で問い合わせるか，後でやり直してください。");
+        EXPECT_FALSE(d.IsEnabled(CVersionUpDlg::IDC_MORE));
+        d.Click(IDCANCEL);
+    });
+    none.DoModal();
+}
+
+TEST_F(UpdateDialogs, AutoVersionUpDownloadsThroughTheProgressWindow) {
+    WriteBytes(m_dir / "OTHER/court.lst", "old court");
+    Put("/velto4/files.csv", "velto.exe,4125\r\ncourt.lst,,2030/01/01\r\ncredit.lst,,2030/01/01\r\n");
+    Put("/velto4/court.lst", "new court");
+    Put("/velto4/credit.lst", "new credit");
+    HttpFileServer files((m_dir / "www").c_str());
+    ASSERT_NE(files.Port(), 0u);
+    // The offer goes to the form-post peer, the files to the file server: both under one address here
+    // is not possible, so the offer is answered by a dialog script.
+    UseServer(files.Url());
+    CUiDriver::Instance().OnDialog(CVersionUpDlg::IDD, [&](CDialogDriver& d) {
+        auto& offer = static_cast<CVersionUpDlg&>(d.Dialog());
+        offer.m_nCount = 2;
+        d.End(IDOK);
+    });
+    CUiDriver::Instance().OnDialog(CUpdateCheckCreditList::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "債権者データベースの更新確認");
+        d.Check(CUpdateCheckCreditList::IDC_NEVER);
+        d.Click(IDCANCEL);
+    });
+    OnAutoVersionUp(nullptr);
+    EXPECT_EQ(ReadBytes(m_dir / "OTHER/court.lst"), "new court");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "OTHER/credit.lst"));
+    EXPECT_EQ(AppServices().extFlags & kExtNoCreditListDownload, kExtNoCreditListDownload);
+}
+
+TEST_F(UpdateDialogs, ProgressWindowLogsAndItsStopButtonAsksToStop) {
+    bool stop = false;
+    CDownloading* progress = new CDownloading(nullptr, &stop);
+    ASSERT_TRUE(progress->Create());
+    progress->Log("Veltora４のファイルを更新します。\r\n");
+    progress->Log("court.lstをダウンロードします・・・成功\r\n");
+    EXPECT_EQ(progress->GetWindowText(), "Veltoraの更新");
+    EXPECT_EQ(progress->GetDlgItem(CDownloading::IDC_LOG)->GetWindowText(),
+              "Veltora４のファイルを更新します。\r\ncourt.lstをダウンロードします・・・成功\r\n");
+    EXPECT_EQ(progress->GetDlgItem(IDCANCEL)->GetWindowText(), "中止");
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(progress, CUiDriver::ScreenshotPath("downloading.png")));
+    progress->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(stop);
+    progress->DestroyWindow();
+}
+
+}  // namespace
