@@ -19,7 +19,9 @@
 #include "model/Item.h"
 #include "model/Person.h"
 #include "model/Resche.h"
+#include "model/SaiHome.h"
 #include "model/StockItem.h"
+#include "model/SeisanItem.h"
 #include "model/Successor.h"
 
 namespace {
@@ -131,15 +133,22 @@ bool AssetTaken(BYTE filter, int kind) {
 // "*" and "$" is looked for, on the first character.
 using Lookup = std::function<bool(const std::string& name, bool tenThousand, CString& value)>;
 
-CString Expand(const CString& text, bool rowPresent, bool tenThousand, bool firstPrefixOnly, const Lookup& lookup) {
+// tail, when given, may rewrite the literal text after the last reference (only for a real row).
+CString Expand(const CString& text, bool rowPresent, bool tenThousand, bool firstPrefixOnly, const Lookup& lookup,
+               const std::function<void(std::string&)>& tail = {}) {
     const std::string& s = text.str();
     std::string out;
     size_t i = 0;
     while (i < s.size()) {
         size_t open = i;
         while (open < s.size() && s[open] != '[') open += CharLen(s, open);
+        if (open >= s.size()) {
+            std::string rest = s.substr(i);
+            if (tail && rowPresent) tail(rest);
+            out += rest;
+            break;
+        }
         out += s.substr(i, open - i);
-        if (open >= s.size()) break;
         size_t close = open + 1;
         while (close < s.size() && s[close] != ']') close += CharLen(s, close);
         if (open + 1 >= s.size() || close >= s.size()) {
@@ -225,6 +234,53 @@ int UserListPageSlots(int k, int pages, int rows, const CMyTable& t) {
 
 // ---- row sources ----
 
+CUserListState::CUserListState() = default;
+CUserListState::~CUserListState() = default;
+
+void ClearGuarantorRows(CUserListState& st) { st.guarantorRows.clear(); }
+
+void CollectGuarantorRows(CUserListState& st) {
+    ClearGuarantorRows(st);
+    if (!st.listCase) return;
+    auto add = [&](const CItem& item, const CString& number) {
+        if (!item.guarantorName.IsEmpty()) {
+            auto g = std::make_unique<CComaker>();
+            g->name = item.guarantorName;
+            g->reading = item.guarantorReading;
+            g->postalCode = item.guarantorPostCode;
+            g->address = item.guarantorAddress;
+            g->relation = item.guarantorRelation;
+            g->birthday = item.guarantorBirthDate;
+            g->phone = item.guarantorPhone;
+            g->fax = item.guarantorFax;
+            g->remarks = item.guarantorRemarks;
+            g->claimNumber = number;
+            st.guarantorRows.push_back(std::move(g));
+        }
+        for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k) {
+            auto g = std::make_unique<CComaker>();
+            g->CopyFrom(*item.guarantors[k]);
+            g->claimNumber = number;
+            st.guarantorRows.push_back(std::move(g));
+        }
+    };
+    const auto& items = st.listCase->Bankruptcy.debtItems;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        const CItem& item = *items[i];
+        const int n = (int)i + 1;
+        CString number;
+        if (item.hasSubItems) number.Format("%d-1", n);
+        else number.Format("%d", n);
+        add(item, number);
+        if (!item.hasSubItems) continue;
+        for (INT_PTR j = 0; j < item.subItems.GetSize(); ++j) {
+            CString sub;
+            sub.Format("%d-%d", n, (int)j + 2);
+            add(*item.subItems[j], sub);
+        }
+    }
+}
+
 const CObject* NextUserListRow(CUserListState& st, CListPosition& pos) {
     const CCust* c = st.listCase;
     if (!c) return nullptr;
@@ -289,7 +345,20 @@ const CObject* NextUserListRow(CUserListState& st, CListPosition& pos) {
             const auto& items = c->FeeCalc.costItems;
             return pos.index < items.GetSize() ? items[pos.index++] : nullptr;
         }
-        default: return nullptr;  // guarantor and property rows are not listed yet
+        case UserListRowType::Guarantors:
+            return pos.index < (int)st.guarantorRows.size() ? st.guarantorRows[(size_t)pos.index++].get() : nullptr;
+        case UserListRowType::PropertyItems: {
+            const auto& items = c->Reschedule.liquidationItems;
+            while (pos.index < items.GetSize()) {
+                const CSeisanItem* item = items[pos.index++];
+                if (item->kindCode < 16 && item->kindCode != 0 && item->kindCode == st.rowFilter + 1) {
+                    st.currentRowIndex = pos.index;
+                    return item;
+                }
+            }
+            return nullptr;
+        }
+        default: return nullptr;
     }
 }
 
@@ -653,6 +722,212 @@ CString GetDebtItemColumn(const CUserListState& st, const CString& columnText, c
     });
 }
 
+CString GetRehabClaimColumn(const CUserListState& st, const CString& columnText, const CSaiItem* claim, int listPosition,
+                            int rowNumber) {
+    static const CCredit noCredit;
+    const CCust* c = st.listCase;
+    const CCredit* found = claim && c ? c->FindCreditBySaikensId(claim->claimId) : nullptr;
+    const CCredit& cr = found ? *found : noCredit;
+    const CSaiHome* home = nullptr;
+    if (claim && c)
+        for (INT_PTR i = 0; i < c->Reschedule.homeLoans.GetSize() && !home; ++i)
+            if (c->Reschedule.homeLoans[i]->claimId == claim->claimId) home = c->Reschedule.homeLoans[i];
+    auto marks = [&](std::string& rest) {
+        const std::pair<const char*, bool> markers[] = {{"□引直し計算済", (claim->checkFlags & 1) != 0},
+                                                        {"□利息制限法内取引", (claim->checkFlags & 2) != 0},
+                                                        {"□別紙記載のとおり", claim->Kubun != 0}};
+        for (const auto& [marker, on] : markers) {
+            CString text(rest);
+            const int at = text.Find(marker);
+            if (!on || at < 0) continue;
+            rest.replace((size_t)at, CString("□").str().size(), CString("■").str());
+        }
+    };
+    return Expand(columnText, claim != nullptr, false, false, [&](const std::string& name, bool, CString& v) {
+        const CString n(name);
+        if (CreditorRecordField(n, cr, v)) return true;
+        const CSaiItem& s = *claim;
+        const bool secured = s.Kubun == 2, housingSecured = s.Kubun == 1 && s.JutakuBetsujo != 0;
+        const bool all = s.Igiari == s.Val;
+        if (n == "債権の種類") v = s.Kind;
+        else if (n == "債権の金額") v = FormatAmountInt(s.Val);
+        else if (n == "元本額") v = FormatAmountInt(s.Ganpon);
+        else if (n == "未払利息の額") v = FormatAmountInt(s.Songai);
+        else if (n == "以後の債権") v = s.OtherVal;
+        else if (n == "認否") v = s.Ninpi == 0 ? "認否保留" : "";
+        else if (n == "異議額") v = FormatAmountInt(s.Igiari);
+        else if (n == "異議無額") v = FormatAmountInt(s.Iginashi);
+        else if (n == "備考") v = s.Comment;
+        else if (n == "区分") v = s.Kubun == 1 ? "住宅貸付債権" : s.Kubun == 2 ? "別除権付債権" : "";
+        else if (n == "別除権の有無") v = secured ? "有" : "無";
+        else if (n == "別除権見込額") v = secured ? FormatAmountInt(s.Mikomarerugaku) : CString();
+        else if (n == "担保不足見込額") v = secured ? FormatAmount((LONGLONG)s.Val - s.Mikomarerugaku) : CString();
+        else if (n == "抵当見込額") v = housingSecured ? FormatAmountInt(s.Mikomarerugaku) : CString();
+        else if (n == "抵当不足額") v = housingSecured ? FormatAmount((LONGLONG)s.Val - s.Mikomarerugaku) : CString();
+        else if (n == "抵当目的") v = housingSecured ? s.MortgageAim : CString();
+        else if (n == "当初契約日") v = s.Keiyakubi;
+        else if (n == "発生原因") v = s.Cause;
+        else if (n == "発生原因記号") {
+            if (!s.Cause.IsEmpty())
+                v = Has(s.Cause, "借入") || Has(s.Kind, "貸付") ? CString("Ａ")
+                    : Has(s.Cause, "購入") || Has(s.Kind, "クレジット") ? CString("Ｂ")
+                    : Has(s.Cause, "飲") ? CString("Ｃ") : Has(s.Cause, "保証") ? CString("Ｄ") : "Ｅ（" + s.Cause + "）";
+        } else if (n == "別除権の目的") v = s.MortgageAim;
+        else if (n == "債務名義の有無") v = s.enforceableTitle ? "有" : "無";
+        else if (n == "番号") v = IntToTextOrEmpty(listPosition);
+        else if (n == "行番号") v = IntToTextOrEmpty(rowNumber);
+        else if (n == "債権者番号") v = s.CreditNumber;
+        else if (n == "債権番号") v = s.SaikenNumber;
+        else if (n == "原因番号") {
+            const bool h = s.Kubun == 1;
+            v = HasAny(s.Kind, {"借入", "貸付"}) ? (h ? "①" : "１")
+                : HasAny(s.Kind, {"購入", "クレジット", "立替"}) ? (h ? "②" : "２")
+                : Has(s.Kind, "保証") ? (h ? "③" : "３") : (h ? "④" : "４");
+        } else if (n == "債務名義○") v = s.enforceableTitle ? "○" : "";
+        else if (n == "住特条項○") v = s.Kubun == 1 ? "○" : "";
+        else if (n == "異議留保○") v = s.Ninpi == 0 ? "○" : "";
+        else if (n == "異議留保あり□") v = s.Ninpi == 0 ? "■あり" : "□あり";
+        else if (n == "異議留保なし□") v = s.Ninpi == 0 ? "□なし" : "■なし";
+        else if (n == "物件目録番号") v = home ? IntToTextOrEmpty(home->BukkenNumber) : CString();
+        else if (n == "抵当権目録番号") v = home ? IntToTextOrEmpty(home->TeitouNumber) : CString();
+        else if (n == "異議理由") v = s.Igiriyu;
+        else if (n == "□異議全額") v = CheckBox(all, "再生債権の全額につき異議がある。");
+        else if (n == "□異議一部")
+            v = CheckBox(!all, "再生債権のうち金") + (all ? CString("　　　　　　") : FormatAmountInt(s.Igiari)) + "円につき異議がある。";
+        else if (n == "□異議非開示") v = CheckBox(Has(s.Igiriyu, "開示"), "取引履歴の開示がない。");
+        else if (n == "□異議利息") v = CheckBox(Has(s.Igiriyu, "利息"), "利息制限法違反である。");
+        else if (n == "□異議その他") v = HasAny(s.Igiriyu, {"開示", "利息"}) ? CString("□") : "■" + s.Igiriyu;
+        else if (n == "□住宅資金貸付債権") v = CheckBox(Has(s.Kind, "住宅"), "　住宅資金貸付債権");
+        else if (n == "□債務名義あり") v = CheckBox(s.enforceableTitle != 0, "　債務名義あり");
+        else return false;
+        return true;
+    }, marks);
+}
+
+CString GetSuccessFeeColumn(const CUserListState& st, const CString& columnText, const CSuccessFee* fee) {
+    const CCust* c = st.listCase;
+    const CHensaiPlan* plan = fee && c ? c->FindHensaiPlanById(fee->claimId) : nullptr;
+    const CSaikens* claim = fee && c ? c->FindSaikensById(fee->claimId) : nullptr;
+    return Expand(columnText, fee != nullptr, true, false, [&](const std::string& name, bool man, CString& v) {
+        const CString n(name);
+        const int state = fee->status & 0x7;
+        const LONGLONG settled = fee->settledAmount;
+        const INT_PTR months = plan ? plan->monthAmounts.GetSize() : 0;
+        if (n == "債権者名") v = fee->creditorName;
+        else if (n == "当初債務額") v = Amount(fee->initialDebt, man);
+        else if (n == "和解額") v = state == 0 ? CString("0") : Amount(settled, man);
+        else if (n == "債務減少額") v = FormatAmount(settled > 0 ? fee->initialDebt - settled : (LONGLONG)fee->initialDebt);
+        else if (n == "受領過払額") v = state != 0 && settled < 0 ? FormatAmount(settled) : CString("0");
+        else if (n == "過払返還額") v = state != 0 && settled < 0 ? FormatAmount(-settled) : CString("0");
+        else if (n == "一括和解額")
+            v = !plan ? CString("0") : months == 0 ? FormatAmountInt(plan->downPayment)
+                                                  : months == 1 ? FormatAmountInt(plan->monthAmounts[0]) : CString("0");
+        else if (n == "分割和解頭金") v = plan && months >= 2 ? FormatAmountInt(plan->downPayment) : CString("0");
+        else if (n == "振込手数料")
+            v = plan && claim && (months == 1 || plan->downPayment > 0) ? FormatAmountInt(claim->transferFee) : CString("0");
+        else if (n == "債務減少報酬額") v = Amount(fee->reductionFee, man);
+        else if (n == "過払返還報酬額") v = Amount(fee->recoveryFee, man);
+        else if (n == "報酬額") v = Amount((LONGLONG)fee->reductionFee + fee->recoveryFee, man);
+        else if (n == "清算日") v = FormatDate(fee->paymentDate);
+        else if (n == "支払状態") {
+            static const char* const kStates[] = {"未処理", "支払済", "入金済", "分割支払", "時効援用"};
+            if (state <= 4) v = kStates[state];
+        } else if (n == "備考") v = fee->remarks;
+        else if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        else return false;
+        return true;
+    });
+}
+
+CString GetCostItemColumn(const CUserListState& st, const CString& columnText, const CCostItem* cost) {
+    return Expand(columnText, cost != nullptr, true, false, [&](const std::string& name, bool man, CString& v) {
+        const CString n(name);
+        if (n == "項目名") v = cost->name;
+        else if (n == "金額") v = Amount(cost->amount, man);
+        else if (n == "備考") v = cost->remarks;
+        else if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        else return false;
+        return true;
+    });
+}
+
+CString GetGuarantorColumn(const CUserListState& st, const CString& columnText, const CComaker* g) {
+    // "$" is taken off and has no effect: no field here is an amount.
+    return Expand(columnText, g != nullptr, true, false, [&](const std::string& name, bool, CString& v) {
+        const CString n(name);
+        if (n == "氏名") v = g->name;
+        else if (n == "読み") v = g->reading;
+        else if (n == "郵便番号") v = g->postalCode;
+        else if (n == "住所") v = g->address;
+        else if (n == "電話番号") v = g->phone;
+        else if (n == "ファックス番号") v = g->fax;
+        else if (n == "債権番号") v = g->claimNumber;
+        else if (n == "誕生日") v = g->birthday;
+        else if (n == "関係") v = g->relation;
+        else if (n == "備考") v = g->remarks;
+        else if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        else return false;
+        return true;
+    });
+}
+
+CString GetPropertyItemColumn(const CUserListState& st, const CString& columnText, const CSeisanItem* item) {
+    return Expand(columnText, item != nullptr, false, false, [&](const std::string& name, bool, CString& v) {
+        const CString n(name);
+        const CSeisanItem& p = *item;
+        const CString* further[] = {&p.Kouzo,    &p.HouseOwner,  &p.LandPlace, &p.Tiban,    &p.Timoku,    &p.Tiseki,
+                                    &p.LandOwner, &p.MansionName, &p.PartName,  &p.LandMark, &p.LandRight, &p.LandRate};
+        static const struct {
+            const char* names[10];
+            int field;  // 0 name, 1-3 supplements, 4 string 4, 10+k further string k
+        } kFields[] = {
+            {{"金融機関名", "相手名前", "種類", "保険会社名", "車名", "品名", "内容"}, 0},
+            {{"口座種別", "貸付時期", "積立開始時期", "保険種類", "取得時期", "年式", "高価品購入時期", "控除額", "家屋所在", "建物所在"}, 1},
+            {{"口座番号", "回収見込", "証券番号", "担保差入", "購入時期", "家屋番号", "部屋番号"}, 2},
+            {{"回収不能理由", "所有権留保", "家屋種類", "部屋種類"}, 3},
+            {{"床面積", "部屋床面積"}, 4},
+            {{"構造", "部屋構造"}, 11}, {{"家屋所有者", "部屋所有者"}, 12}, {{"所在"}, 13}, {{"地番"}, 14},
+            {{"地目"}, 15}, {{"地積"}, 16}, {{"土地所有者"}, 17}, {{"建物名称"}, 18}, {{"部屋名称"}, 19},
+            {{"土地符号"}, 20}, {{"敷地権種類"}, 21}, {{"敷地権割合"}, 22},
+        };
+        if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        else if (n == "名称") v = p.Name;
+        else if (n == "評価額" || n == "電話加入権") v = FormatAmountInt(p.Price);
+        else if (n == "清算価値") v = FormatAmountInt(p.CleanupPrice);
+        else {
+            for (const auto& f : kFields) {
+                for (const char* candidate : f.names) {
+                    if (!candidate || n != candidate) continue;
+                    const CString* fields[] = {&p.Name, &p.detail1, &p.detail2, &p.detail3, &p.Yukamenseki};
+                    v = f.field <= 4 ? *fields[f.field] : *further[f.field - 11];
+                    return true;
+                }
+            }
+            return false;
+        }
+        return true;
+    });
+}
+
+void ApplyColumnColor(CReplaceDoc& engine, const CMyCell& cell, const CSuccessFee& fee) {
+    bool on = false;
+    for (const CMyColor* c : engine.m_script.colors) {
+        if (c && c->text == cell.text) {
+            on = c->state == 1;
+            break;
+        }
+    }
+    if (!on) return;
+    DWORD colour;
+    switch (fee.status & 0x7) {
+        case 1: colour = 0xFF0000; break;  // blue
+        case 2: case 4: colour = 0xFF; break;  // red
+        case 3: colour = 0xFF00; break;  // green
+        default: return;
+    }
+    engine.m_table.SetTextColor(engine.FindColorIndex(colour));
+}
+
 CString GetTotalColumn(const CUserListState& st, const CString& columnText) {
     const CCust* c = st.listCase;
     auto itemTaken = [&](const CItem& i) {
@@ -732,13 +1007,27 @@ CString GetUserListColumn(CUserListState& st, const CString& columnText, const C
         case UserListRowType::DebtItems:
             return GetDebtItemColumn(st, columnText, *static_cast<const CItem*>(row));
         case UserListRowType::CreditorsByFlags: {
-            if (st.columnFamily != 0) break;
+            if (st.columnFamily == 1) {
+                // The filed claim of the row's creditor (an empty one when there is none).
+                static const CSaiItem noClaim;
+                const CSaikens* creditor = static_cast<const CSaikens*>(row);
+                const CSaiItem* filed = st.listCase && creditor ? st.listCase->FindSaiItemById(creditor->claimId) : nullptr;
+                return GetRehabClaimColumn(st, columnText, filed ? filed : &noClaim, st.currentRowIndex, st.rowNumber);
+            }
             // The debt item of the claim (an empty one when there is none).
             static const CItem noItem;
             const CSaikens* claim = static_cast<const CSaikens*>(row);
             const CItem* item = st.listCase && claim ? st.listCase->Bankruptcy.FindItemById(claim->claimId) : nullptr;
             return GetDebtItemColumn(st, columnText, item ? *item : noItem);
         }
+        case UserListRowType::RehabClaims:
+            return row ? GetRehabClaimColumn(st, columnText, static_cast<const CSaiItem*>(row), st.currentRowIndex, st.rowNumber)
+                       : GetRehabClaimColumn(st, columnText, nullptr, 0, 0);
+        case UserListRowType::SuccessFees: return GetSuccessFeeColumn(st, columnText, static_cast<const CSuccessFee*>(row));
+        case UserListRowType::CostItems: return GetCostItemColumn(st, columnText, static_cast<const CCostItem*>(row));
+        case UserListRowType::Guarantors: return GetGuarantorColumn(st, columnText, static_cast<const CComaker*>(row));
+        case UserListRowType::PropertyItems:
+            return GetPropertyItemColumn(st, columnText, static_cast<const CSeisanItem*>(row));
         default: break;
     }
     // Providers still to come: the names stay in their brackets (nothing for a filler).
@@ -912,6 +1201,7 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
     const int columns = d.header.columns;
     st.pageColumnSums.assign((size_t)columns, 0);
     st.totalColumnSums.assign((size_t)columns, 0);
+    if (d.rowSource == (BYTE)UserListRowType::Guarantors) CollectGuarantorRows(st);
     const int N = CountUserListRows(st);
     const int pages = UserListPageCount(N, d.itemsPerPage, d.secondPageSize, d.shrinkLastPage != 0);
     const auto type = (UserListRowType)d.rowSource;
@@ -969,6 +1259,8 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
                     const CMyCell* cell = d.item.GetCell(c, r);
                     if (!cell) continue;
                     const CString value = GetUserListColumn(st, cell->text, object);
+                    if (row && type == UserListRowType::SuccessFees)
+                        ApplyColumnColor(engine, *cell, *static_cast<const CSuccessFee*>(row));
                     SetCellFromColumn(engine, *cell, value);
                     t.SetLineSpacing(cell->lineSpacing);
                     if (row) {
@@ -1012,5 +1304,6 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
         }
     }
     if (cleared) cust->SetModified();
+    ClearGuarantorRows(st);
     return 0;
 }

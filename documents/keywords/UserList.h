@@ -4,12 +4,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/AfxTypes.h"
 #include "core/String.h"
 
+class CComaker;
+class CCostItem;
 class CCust;
+class CSaiItem;
+class CSeisanItem;
+class CSuccessFee;
 class CMyCell;
 class CMySubTable;
 class CMyTable;
@@ -49,7 +55,17 @@ struct CUserListState {
     int currentRowIndex = 0;
     // Whether a formal name is a financial institution (the court-list writers know).
     std::function<bool(const CString& formalName)> isFinancialInstitution;
+    // The guarantor rows of a guarantor list, gathered when it starts (copies of the case's).
+    std::vector<std::unique_ptr<CComaker>> guarantorRows;
+
+    CUserListState();
+    ~CUserListState();
 };
+
+// The guarantors of the debt items and their sub-items, with the number of the debt each one
+// guarantees; ClearGuarantorRows empties the list.
+void CollectGuarantorRows(CUserListState& state);
+void ClearGuarantorRows(CUserListState& state);
 
 // A definition the driver can write; false with the reason when it is not.
 bool CheckUserListDefinition(const CMyTable& table, CString& reason);
@@ -80,6 +96,19 @@ CString GetTotalColumn(const CUserListState& state, const CString& columnText);
 // row type 4 with column family 0).
 CString GetCreditorCaseColumn(const CUserListState& state, const CString& columnText, const CSaikens& claim);
 CString GetDebtItemColumn(const CUserListState& state, const CString& columnText, const CItem& item);
+// The filed rehabilitation claim columns (row type 3, and row type 4 with column family 1):
+// listPosition the claim's 1-based place in the case's list, rowNumber the slot number.
+CString GetRehabClaimColumn(const CUserListState& state, const CString& columnText, const CSaiItem* claim,
+                            int listPosition, int rowNumber);
+// The success-fee, cost-item, guarantor and property-item columns (row types 7 to 10); the
+// row is null for a filler row.
+CString GetSuccessFeeColumn(const CUserListState& state, const CString& columnText, const CSuccessFee* fee);
+CString GetCostItemColumn(const CUserListState& state, const CString& columnText, const CCostItem* cost);
+CString GetGuarantorColumn(const CUserListState& state, const CString& columnText, const CComaker* guarantor);
+CString GetPropertyItemColumn(const CUserListState& state, const CString& columnText, const CSeisanItem* item);
+// Colours the current table cell by the fee's payment state when a "#COLOR" line switched the
+// cell's column on.
+void ApplyColumnColor(CReplaceDoc& engine, const CMyCell& cell, const CSuccessFee& fee);
 // Removes the first word, then the first of each separator (" ", "　", "，", ",", "・", "･").
 void RemoveWordAndSeparators(CString& text, const char* word);
 

@@ -346,3 +346,164 @@ TEST(UserListColumnsTest, DebtItemCodesAndCheckBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserListColumnsTest, SuccessFeeAndCostItemColumns) {
+    CCust cust;
+    auto* claim = new CSaikens;
+    claim->claimId = 4;
+    claim->transferFee = 440;
+    cust.CreditList.Add(claim);
+    auto* plan = new CHensaiPlan;
+    plan->claimId = 4;
+    plan->monthAmounts.Add(300000);
+    cust.PlanList.Add(plan);
+    CUserListState st;
+    st.listCase = &cust;
+    st.rowNumber = 2;
+    CSuccessFee fee;
+    fee.claimId = 4;
+    fee.initialDebt = 500000;
+    fee.settledAmount = -200000;
+    fee.reductionFee = 123456;
+    fee.recoveryFee = 50000;
+    fee.status = 2;
+    const std::pair<const char*, const char*> cases[] = {
+        {"No.[番号]", "No.2"},
+        {"[$報酬額]", "17"},
+        {"[$報酬額]/[報酬額]", "17/173,456"},
+        {"[受領過払額]", "-200,000"},
+        {"[過払返還額]", "200,000"},
+        {"[一括和解額]/[分割和解頭金]", "300,000/0"},
+        {"[振込手数料]", "440"},
+        {"[支払状態]", "入金済"},
+        {"[債務減少額]", "500,000"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(GetSuccessFeeColumn(st, text, &fee), expected) << text;
+    fee.status = 0;
+    EXPECT_EQ(GetSuccessFeeColumn(st, "[和解額]", &fee), "0");
+    fee.status = 5;
+    EXPECT_EQ(GetSuccessFeeColumn(st, "[支払状態]", &fee), "");
+    EXPECT_EQ(GetSuccessFeeColumn(st, "前[報酬額]後", nullptr), "前後");
+
+    CCostItem cost;
+    cost.name = "交通費";
+    cost.amount = 123456;
+    EXPECT_EQ(GetCostItemColumn(st, "[項目名] [$金額] [金額]", &cost), "交通費 12 123,456");
+}
+
+TEST(UserListColumnsTest, GuarantorRowsCarryTheirDebtNumbers) {
+    CCust cust;
+    for (int i = 0; i < 2; ++i) cust.Bankruptcy.debtItems.Add(new CItem);
+    auto* third = new CItem;
+    third->guarantorName = "保証　一";
+    for (const char* name : {"連帯　二", "連帯　三"}) {
+        auto* g = new CComaker;
+        g->name = name;
+        third->guarantors.Add(g);
+    }
+    cust.Bankruptcy.debtItems.Add(third);
+    CUserListState st;
+    st.listCase = &cust;
+    CollectGuarantorRows(st);
+    ASSERT_EQ(st.guarantorRows.size(), 3u);
+    for (const auto& g : st.guarantorRows) EXPECT_EQ(g->claimNumber, "3");
+    EXPECT_EQ(GetGuarantorColumn(st, "[氏名]([債権番号])", st.guarantorRows[2].get()), "連帯　三(3)");
+
+    // With sub-items: the item is 3-1, its second sub-item 3-3.
+    third->hasSubItems = 1;
+    third->subItems.Add(new CItem);
+    auto* second = new CItem;
+    auto* co = new CComaker;
+    co->name = "副　保証";
+    second->guarantors.Add(co);
+    third->subItems.Add(second);
+    CollectGuarantorRows(st);
+    ASSERT_EQ(st.guarantorRows.size(), 4u);
+    EXPECT_EQ(st.guarantorRows[0]->claimNumber, "3-1");
+    EXPECT_EQ(st.guarantorRows[3]->claimNumber, "3-3");
+    EXPECT_EQ(st.guarantorRows[3]->name, "副　保証");
+    ClearGuarantorRows(st);
+    EXPECT_TRUE(st.guarantorRows.empty());
+}
+
+TEST(UserListColumnsTest, PropertyItemsOfOneCategory) {
+    CCust cust;
+    auto add = [&](BYTE kind, const char* name) {
+        auto* i = new CSeisanItem;
+        i->kindCode = kind;
+        i->Name = name;
+        i->detail2 = "101号";
+        i->Price = 1234567;
+        cust.Reschedule.liquidationItems.Add(i);
+        return i;
+    };
+    add(0x1A, "不動産");
+    add(10, "自宅");
+    add(3, "預金");
+    add(10, "別荘");
+    CUserListState st;
+    st.listCase = &cust;
+    st.rowType = (int)UserListRowType::PropertyItems;
+    st.rowFilter = 9;
+    EXPECT_EQ(CountUserListRows(st), 2);
+    CListPosition pos;
+    const auto* first = static_cast<const CSeisanItem*>(NextUserListRow(st, pos));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetPropertyItemColumn(st, "[名称]:[家屋番号]/[部屋番号]:[評価額]", first), "自宅:101号/101号:1,234,567");
+    st.rowFilter = 5;
+    EXPECT_EQ(CountUserListRows(st), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserListColumnsTest, RehabClaimColumns) {
+    CCust cust;
+    auto* creditor = new CSaikens;
+    creditor->claimId = 7;
+    creditor->credit.officialName = "株式会社甲";
+    cust.CreditList.Add(creditor);
+    auto* home = new CSaiHome;
+    home->claimId = 7;
+    home->BukkenNumber = 2;
+    cust.Reschedule.homeLoans.Add(home);
+    CUserListState st;
+    st.listCase = &cust;
+    CSaiItem claim;
+    claim.claimId = 7;
+    claim.Kind = "貸付金";
+    claim.Val = 400000;
+    claim.Igiari = 400000;
+    claim.Cause = "借入";
+    claim.checkFlags = 1;
+    claim.Keiyakubi = "平成20年4月1日";
+    auto col = [&](const char* text) { return GetRehabClaimColumn(st, text, &claim, 3, 5); };
+    const std::pair<const char*, const char*> cases[] = {
+        {"[正式名称]", "株式会社甲"},
+        {"[番号]-[行番号]", "3-5"},
+        {"[認否]", "認否保留"},
+        {"[区分]/[別除権の有無]", "/無"},
+        {"[発生原因記号]", "Ａ"},
+        {"[原因番号]", "１"},
+        {"[物件目録番号]/[抵当権目録番号]", "2/"},
+        {"[□異議全額]", "■再生債権の全額につき異議がある。"},
+        {"[□異議一部]", "□再生債権のうち金　　　　　　円につき異議がある。"},
+        {"[□異議その他]", "■"},
+        {"[*未知]", "[未知]"},
+        // The markers after the last reference are checked; those before it are not.
+        {"□引直し計算済[番号]□引直し計算済□別紙記載のとおり", "□引直し計算済3■引直し計算済□別紙記載のとおり"},
+        {"契約日[*当初契約日]", "契約H20.4.1日"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(col(text), expected) << text;
+    claim.Igiari = 200000;
+    claim.Ninpi = 1;
+    EXPECT_EQ(col("[□異議一部]"), "■再生債権のうち金200,000円につき異議がある。");
+    claim.Kubun = 1;
+    EXPECT_EQ(col("[原因番号]"), "①");
+    EXPECT_EQ(GetRehabClaimColumn(st, "前[正式名称]後", nullptr, 0, 0), "前後");
+}
+
+}  // namespace
