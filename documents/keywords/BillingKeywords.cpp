@@ -57,69 +57,15 @@ CString FeeScheduleInWords(const CHensaiPlan& p) {
 }
 
 int WriteInvoiceTable(CReplaceDoc& engine, const CBillMonth* bill, CString& value) {
-    const INT_PTR lines = bill ? bill->lines.GetSize() : 0;
-    if (lines + 2 > 32000) return 1;
-    CTableItem& t = engine.m_table;
-    PrepareKeywordTable(engine, 4, 2 + (int)lines);
-    t.SetCellGap(99);
-    t.SetRowLeft(-99);
-    const DWORD edges[] = {2076, 4251, 6427, 8603};
-    for (int c = 0; c < 4; ++c) t.SetColumnEdge(c, edges[c]);
-    const char* heads[] = {"債権者名", "返済額", "振込手数料", "備考"};
-    for (int c = 0; c < 4; ++c) {
-        PutText(t, c, 0, heads[c], CCellStyle{20, 3});
-        t.SetBold();
-    }
+    std::vector<CRemittanceLine> lines;
     LONGLONG total = 0;
-    for (INT_PTR i = 0; i < lines; ++i) {
+    for (INT_PTR i = 0; bill && i < bill->lines.GetSize(); ++i) {
         const CBill& line = *bill->lines[i];
-        const int r = (int)i + 1;
-        PutText(t, 0, r, line.Name, CCellStyle{20, 0});
-        PutAmount(t, 1, r, line.Val, CCellStyle{20, 1});
-        PutAmount(t, 2, r, line.Fee, CCellStyle{20, 1});
-        PutText(t, 3, r, "", CCellStyle{20, 0});
+        lines.push_back({line.Name, line.Val, true, line.Fee, CString()});
         total += (LONGLONG)line.Val + line.Fee;
     }
-    const int r = (int)lines + 1;
-    PutText(t, 0, r, "合計", CCellStyle{20, 3});
-    PutAmount(t, 1, r, total, CCellStyle{20, 1});
-    PutText(t, 2, r, "", CCellStyle{20, 0});
-    PutText(t, 3, r, "", CCellStyle{20, 0});
     value.Empty();
-    return FinishKeywordTable(engine, value);
-}
-
-int WriteFeeTable(CReplaceDoc& engine, const CHensaiPlan& p, CString& value) {
-    const INT_PTR months = p.monthAmounts.GetSize();
-    if (months + 3 > 32000) return 1;
-    CTableItem& t = engine.m_table;
-    PrepareKeywordTable(engine, 2, 3 + (int)months);
-    t.SetCellGap(99);
-    t.SetRowLeft(180);
-    t.SetColumnEdge(0, 1530);
-    t.SetColumnEdge(1, 2987);
-    PutText(t, 0, 0, "お支払日", CCellStyle{18, 3, 1, 1, 1, 17});
-    t.SetRowHeight(-731);
-    t.SetShading(20);
-    PutText(t, 1, 0, UserEnv().env.Name, CCellStyle{18, 3, 1, 17, 1, 1});
-    t.SetShading(20);
-    PutText(t, 0, 1, "残高(円)", CCellStyle{18, 3, 1, 1, 1, 17});
-    t.SetRowHeight(-283);
-    PutAmount(t, 1, 1, p.amount, CCellStyle{18, 1, 1, 17, 1, 1});
-    PutText(t, 0, 2, "返済回数(回)", CCellStyle{18, 3, 1, 1, 4, 17});
-    t.SetRowHeight(-283);
-    PutText(t, 1, 2, IntToTextOrEmpty(p.times), CCellStyle{18, 3, 1, 17, 4, 1});
-    for (INT_PTR k = 0; k < months; ++k) {
-        int y, m;
-        PlanMonth(p, k, y, m);
-        CDate day(y, m, 1);
-        day.day = (short)day.GetDaysInMonth();
-        const int r = 3 + (int)k, top = k == 0 ? 4 : 1;
-        PutText(t, 0, r, ShortEraDate(FormatDate(day)), CCellStyle{18, 3, top, 1, 1, 17});
-        t.SetRowHeight(-283);
-        PutAmount(t, 1, r, p.monthAmounts[k], CCellStyle{18, 1, top, 17, 1, 1});
-    }
-    return FinishKeywordTable(engine, value);
+    return WriteRemittanceTable(engine, lines, total, value);
 }
 
 int WriteLedger(CReplaceDoc& engine, const CCust& cust, bool shaded, CString& value) {
@@ -241,7 +187,7 @@ bool ReplaceBillingKeyword(CReplaceDoc& engine, const CString& field, CString& v
                 value = DownPaymentText(p) + "　金 " + FormatAmountInt(p.downPayment) + " 円";
             }
         } else if (rest == "支払表") {
-            result = WriteFeeTable(engine, p, value);
+            result = WritePaymentScheduleTable(engine, p, UserEnv().env.Name, value);
         }
     } else if (field == "報酬返済１") {
         value = FeeScheduleInWords(p);

@@ -52,72 +52,21 @@ LONGLONG AgencyTotal(const CCust& cust) {
 }
 
 int WriteAgencyTable(CReplaceDoc& engine, const CCust& cust, CString& value) {
-    std::vector<const CHensaiPlan*> plans;
-    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
-        if (cust.PlanList[i]->remittedByOffice) plans.push_back(cust.PlanList[i]);
-    CTableItem& t = engine.m_table;
-    PrepareKeywordTable(engine, 4, 2 + (int)plans.size());
-    t.SetCellGap(99);
-    t.SetRowLeft(-99);
-    const DWORD edges[] = {2076, 4251, 6427, 8603};
-    for (int c = 0; c < 4; ++c) t.SetColumnEdge(c, edges[c]);
-    const char* heads[] = {"債権者名", "返済額", "振込手数料", "備考"};
-    for (int c = 0; c < 4; ++c) {
-        PutText(t, c, 0, heads[c], CCellStyle{20, 3});
-        t.SetBold();
+    std::vector<CRemittanceLine> lines;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan& p = *cust.PlanList[i];
+        if (!p.remittedByOffice) continue;
+        const int amount = MonthAmount(p, cust);
+        lines.push_back({ShortName(cust, p.claimId), amount, amount > 0, TransferFee(cust, p.claimId), StateText(p)});
     }
-    const CCellStyle left{20, 0}, right{20, 1};
-    int r = 1;
-    for (const CHensaiPlan* p : plans) {
-        const int amount = MonthAmount(*p, cust);
-        PutText(t, 0, r, ShortName(cust, p->claimId), left);
-        PutAmount(t, 1, r, amount, right);
-        if (amount > 0) PutAmount(t, 2, r, TransferFee(cust, p->claimId), right);
-        else PutText(t, 2, r, "", right);
-        PutText(t, 3, r, StateText(*p), left);
-        ++r;
-    }
-    PutText(t, 0, r, "合計", CCellStyle{20, 3});
-    PutAmount(t, 1, r, AgencyTotal(cust), right);
-    PutText(t, 2, r, "", left);
-    PutText(t, 3, r, "", left);
-    return FinishKeywordTable(engine, value);
+    return WriteRemittanceTable(engine, lines, AgencyTotal(cust), value);
 }
 
 int WriteLastPlanTable(CReplaceDoc& engine, const CCust& cust, CString& value) {
     if (cust.PlanList.GetSize() == 0) return 1;
     const CHensaiPlan& p = *cust.PlanList[cust.PlanList.GetSize() - 1];
-    const INT_PTR months = p.monthAmounts.GetSize();
-    if (months + 3 > 32000) return 1;
-    CTableItem& t = engine.m_table;
-    PrepareKeywordTable(engine, 2, 3 + (int)months);
-    t.SetCellGap(99);
-    t.SetRowLeft(180);
-    t.SetColumnEdge(0, 1530);
-    t.SetColumnEdge(1, 2987);
     const CCredit* credit = cust.FindCreditBySaikensId(p.claimId);
-    PutText(t, 0, 0, "お支払日", CCellStyle{18, 3, 1, 1, 1, 17});
-    t.SetRowHeight(-731);
-    t.SetShading(20);
-    PutText(t, 1, 0, credit ? credit->officialName : CString(), CCellStyle{18, 3, 1, 17, 1, 1});
-    t.SetShading(20);
-    PutText(t, 0, 1, "残高(円)", CCellStyle{18, 3, 1, 1, 1, 17});
-    t.SetRowHeight(-283);
-    PutAmount(t, 1, 1, p.amount, CCellStyle{18, 1, 1, 17, 1, 1});
-    PutText(t, 0, 2, "返済回数(回)", CCellStyle{18, 3, 1, 1, 4, 17});
-    t.SetRowHeight(-283);
-    PutText(t, 1, 2, IntToTextOrEmpty(p.times), CCellStyle{18, 3, 1, 17, 4, 1});
-    for (INT_PTR k = 0; k < months; ++k) {
-        const long long index = (long long)p.startYear * 12 + (p.startMonth - 1) + k;
-        CDate day((int)(index / 12), (int)(index % 12) + 1, 1);
-        day.day = (short)day.GetDaysInMonth();
-        const int r = 3 + (int)k, top = k == 0 ? 4 : 1;
-        // The date in the short form of its own era (H30.3.31, R2.1.31).
-        PutText(t, 0, r, ShortEraDate(FormatDate(day)), CCellStyle{18, 3, top, 1, 1, 17});
-        t.SetRowHeight(-283);
-        PutAmount(t, 1, r, p.monthAmounts[k], CCellStyle{18, 1, top, 17, 1, 1});
-    }
-    return FinishKeywordTable(engine, value);
+    return WritePaymentScheduleTable(engine, p, credit ? credit->officialName : CString(), value);
 }
 
 }  // namespace
