@@ -6,6 +6,7 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/KeywordText.h"
 #include "documents/keywords/CreditorKeywords.h"
 #include "documents/keywords/KeywordTable.h"
 #include "documents/keywords/UserKeywords.h"
@@ -127,13 +128,6 @@ void TaxField(const CString& sub, CString& value, const CItem* item, const CCust
     }
 }
 
-bool BeginsWith(const CString& s, const char* prefix, CString& rest) {
-    size_t n = std::strlen(prefix);
-    if (s.str().compare(0, n, prefix) != 0) return false;
-    rest = CString(s.str().substr(n));
-    return true;
-}
-
 // A labour claim of a trustee case: a live item of a priority or estate class with subject 0.
 bool IsLabourClaim(const CItem& item) { return !Deleted(item) && item.claimClass != 0 && item.subject == 0; }
 
@@ -141,7 +135,7 @@ bool IsLabourClaim(const CItem& item) { return !Deleted(item) && item.claimClass
 
 bool ReplaceTaxItemKeyword(const CString& rest, const char* taxName, CString& value, const CCust& cust) {
     CString sub;
-    if (!BeginsWith(rest, (std::string(taxName) + "の").c_str(), sub)) return false;
+    if (!TakePrefix(rest, (std::string(taxName) + "の").c_str(), sub)) return false;
     const CItem* found = nullptr;
     const auto& items = cust.Bankruptcy.debtItems;
     for (INT_PTR i = 0; i < items.GetSize() && !found; ++i)
@@ -183,17 +177,17 @@ bool ReplaceDebtItemKeyword(CReplaceDoc& engine, const CString& field, CString& 
         result = WriteCreditorTotal(engine, cust, value);
     } else if (field == "借入経過") {
         value = BorrowingHistory(cust);
-    } else if (BeginsWith(field, "最後借入の", rest)) {
+    } else if (TakePrefix(field, "最後借入の", rest)) {
         LatestField(rest, value, cust, false);
-    } else if (BeginsWith(field, "最後返済の", rest)) {
+    } else if (TakePrefix(field, "最後返済の", rest)) {
         LatestField(rest, value, cust, true);
-    } else if (BeginsWith(field, "滞納税金の", rest)) {
+    } else if (TakePrefix(field, "滞納税金の", rest)) {
         static const char* const kTaxes[] = {"所得税", "住民税",         "固定資産税", "事業税",
                                              "国民健康保険料", "社会保険料", "自動車税",   "相続税"};
         for (const char* tax : kTaxes)
             if (ReplaceTaxItemKeyword(rest, tax, value, cust)) return true;
         CString sub;
-        if (BeginsWith(rest, "その他の", sub)) TaxField(sub, value, cust.Bankruptcy.FindOtherTaxItem(), cust);
+        if (TakePrefix(rest, "その他の", sub)) TaxField(sub, value, cust.Bankruptcy.FindOtherTaxItem(), cust);
     } else {
         return false;
     }
@@ -230,7 +224,7 @@ bool ReplaceBankruptcyCaseKeyword(const CString& field, CString& value, const CC
     else if (field == "免責決定日") value = dateOr(x.dischargeDate, "");
     else if (field == "免責意見申述期間") value = x.dischargeOpinionPeriod;
     else if (field == "免責確定日") value = x.dischargeFinalDate;
-    else if (BeginsWith(field, "裁判所の", rest)) {
+    else if (TakePrefix(field, "裁判所の", rest)) {
         if (rest == "担当部署") {
             value = x.courtSection;
         } else {
@@ -246,7 +240,7 @@ bool ReplaceBankruptcyCaseKeyword(const CString& field, CString& value, const CC
 
 int ReplaceTrusteeDateKeyword(const CString& field, CString& value, const CCust* cust) {
     CString sub;
-    if (!cust || !BeginsWith(field, "管財の", sub)) return 1;
+    if (!cust || !TakePrefix(field, "管財の", sub)) return 1;
     const auto& items = cust->Bankruptcy.debtItems;
     const CItem* first = nullptr;
     for (INT_PTR i = 0; i < items.GetSize() && !first; ++i)

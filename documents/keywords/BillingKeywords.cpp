@@ -4,6 +4,7 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/KeywordText.h"
 #include "documents/keywords/FeeKeywords.h"
 #include "documents/keywords/KeywordTable.h"
 #include "model/AppServices.h"
@@ -117,13 +118,6 @@ int WriteLedger(CReplaceDoc& engine, const CCust& cust, bool shaded, CString& va
     return 0;
 }
 
-bool BeginsWith(const CString& s, const char* prefix, CString& rest) {
-    size_t n = std::strlen(prefix);
-    if (s.str().compare(0, n, prefix) != 0) return false;
-    rest = CString(s.str().substr(n));
-    return true;
-}
-
 }  // namespace
 
 bool ReplaceBillingKeyword(CReplaceDoc& engine, const CString& field, CString& value, const CCust& cust,
@@ -174,7 +168,7 @@ bool ReplaceBillingKeyword(CReplaceDoc& engine, const CString& field, CString& v
         } else {
             value = DownPaymentText(p) + "　金" + FormatAmountInt(p.downPayment) + "円";
         }
-    } else if (BeginsWith(field, "手数料の", rest)) {
+    } else if (TakePrefix(field, "手数料の", rest)) {
         if (rest == "総額") {
             value = FormatAmountInt(p.amount);
         } else if (rest == "支払方法") {
@@ -205,7 +199,7 @@ bool ReplaceBillingKeyword(CReplaceDoc& engine, const CString& field, CString& v
         if (balance > 0) value += "の金" + FormatAmount(balance) + "円";
     } else if (field == "連絡期限") {
         value = FormatDate(d.alertDate);
-    } else if (BeginsWith(field, "入金の", rest)) {
+    } else if (TakePrefix(field, "入金の", rest)) {
         if (d.receipts.GetSize() > 0) {
             const CObvention& r = *d.receipts[d.receipts.GetSize() - 1];
             if (rest == "日付") value = FormatDate(r.Date);

@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "documents/keywords/FeeKeywords.h"
+#include "documents/keywords/KeywordText.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 
@@ -77,20 +78,13 @@ void ItemField(const CString& sub, CString& value, const CCostItem* item, bool w
     else if (sub == "金額" && withAmount) value = FormatAmountInt(item->amount);
 }
 
-bool BeginsRest(const CString& field, const char* prefix, CString& rest) {
-    size_t n = std::strlen(prefix);
-    if (field.str().compare(0, n, prefix) != 0) return false;
-    rest = CString(field.str().substr(n));
-    return true;
-}
-
 // The named cost items (報酬交通費の …): the first item whose name begins with the word.
 bool NamedItem(const CString& rest, CString& value, const Items& items) {
     static const char* const kNamed[] = {"書類作成費用", "基本報酬", "高額オプション", "事務手数料",
                                          "完済口座",     "交通費",   "調査費",         "破産申立費用"};
     for (const char* word : kNamed) {
         CString sub;
-        if (!BeginsRest(rest, (std::string(word) + "の").c_str(), sub)) continue;
+        if (!TakePrefix(rest, (std::string(word) + "の").c_str(), sub)) continue;
         ItemField(sub, value, items.First([&](const CCostItem& i) { return Begins(i.name, word); }), true);
         return true;
     }
@@ -101,7 +95,7 @@ bool NamedItem(const CString& rest, CString& value, const Items& items) {
 bool Numbered(const CString& field, const char* prefix, int max, int& n, CString& rest) {
     static const char* const kDigits[] = {"１", "２", "３", "４", "５", "６", "７", "８", "９", "１０"};
     for (int k = max; k >= 1; --k) {  // １０ before １
-        if (BeginsRest(field, (std::string(prefix) + kDigits[k - 1] + "の").c_str(), rest)) {
+        if (TakePrefix(field, (std::string(prefix) + kDigits[k - 1] + "の").c_str(), rest)) {
             n = k;
             return true;
         }
@@ -147,17 +141,17 @@ bool ReplaceCostKeyword(const CString& field, CString& value, const CCust& cust)
             else return false;
             return true;
         }));
-    } else if (BeginsRest(field, "成功報酬の", rest)) {
+    } else if (TakePrefix(field, "成功報酬の", rest)) {
         ItemField(rest, value, items.Last([](const CCostItem& i) { return Contains(i.name, "成功報酬"); }), false);
-    } else if (BeginsRest(field, "訴訟費の", rest)) {
+    } else if (TakePrefix(field, "訴訟費の", rest)) {
         ItemField(rest, value, items.Last([](const CCostItem& i) { return Begins(i.name, "訴訟費用"); }), false);
-    } else if (BeginsRest(field, "報酬引の", rest)) {
+    } else if (TakePrefix(field, "報酬引の", rest)) {
         ItemField(rest, value, items.Last([](const CCostItem& i) { return Begins(i.name, "値引"); }), false);
     } else if (Numbered(field, "報酬一般", 5, n, rest)) {
         ItemField(rest, value, items.Nth(IsGeneral, n - 1), true);
     } else if (Numbered(field, "報酬その他", 10, n, rest)) {
         ItemField(rest, value, items.Nth(IsOther, n - 1), true);
-    } else if (BeginsRest(field, "報酬", rest) && NamedItem(rest, value, items)) {
+    } else if (TakePrefix(field, "報酬", rest) && NamedItem(rest, value, items)) {
     } else if (field == "請求一般合計１" || field == "請求その他合計１") {
         auto general = [](const CCostItem& i, LONGLONG& v) {
             const CString& nm = i.name;

@@ -6,6 +6,7 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/KeywordText.h"
 #include "documents/keywords/CreditorProceedings.h"
 #include "documents/keywords/TradeTable.h"
 #include "documents/keywords/UserKeywords.h"
@@ -26,13 +27,6 @@ const CCourt* ICreditorMasters::FindCourt(int courtId) { return Masters().courts
 namespace {
 
 const char kNoDate[] = "令和  年  月  日";
-
-bool BeginsWith(const std::string& s, const char* prefix, CString& rest) {
-    size_t n = std::strlen(prefix);
-    if (s.compare(0, n, prefix) != 0) return false;
-    rest = CString(s.substr(n));
-    return true;
-}
 
 // The start of the running values of the history summaries: a result still equal to it means the
 // claim has no line.
@@ -259,10 +253,9 @@ int ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& v
     const int index = cust->rememberedClaimRow;
     if (index < 0 || index >= cust->CreditList.GetSize()) return 0;
     const CSaikens& s = *cust->CreditList[index];
-    const std::string& f = field.str();
     CString rest;
 
-    if (BeginsWith(f, "本店の", rest)) {
+    if (TakePrefix(field, "本店の", rest)) {
         const CHonten* office = m.FindHeadOffice(s);
         if (office) return ReplaceHeadOfficeKeyword(rest, value, *office);
         // Without a head-office record the creditor's own record stands in.
@@ -271,16 +264,16 @@ int ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& v
         else if (rest == "住所") value = s.credit.address1 + s.credit.address2;
         return 1;
     }
-    if (BeginsWith(f, "口座の", rest)) return ReplaceAccountKeyword(rest, value, s.account);
-    if (BeginsWith(f, "裁判所の", rest)) return ReplaceClaimCourtKeyword(rest, value, s, m.FindCourt(s.courtId));
-    if (BeginsWith(f, "全取引の", rest)) return ReplaceAllTransactionsKeyword(rest, value, s);
+    if (TakePrefix(field, "口座の", rest)) return ReplaceAccountKeyword(rest, value, s.account);
+    if (TakePrefix(field, "裁判所の", rest)) return ReplaceClaimCourtKeyword(rest, value, s, m.FindCourt(s.courtId));
+    if (TakePrefix(field, "全取引の", rest)) return ReplaceAllTransactionsKeyword(rest, value, s);
     static const char* const kContracts[] = {"取引１の", "取引２の", "取引３の", "取引４の", "取引５の"};
     for (int n = 0; n < 5; ++n) {
-        if (!BeginsWith(f, kContracts[n], rest)) continue;
+        if (!TakePrefix(field, kContracts[n], rest)) continue;
         if (n < s.lawsuits.GetSize()) return ReplaceContractTransactionKeyword(rest, value, *s.lawsuits[n], s);
         return 1;
     }
-    if (BeginsWith(f, "調停の", rest) && ReplaceConciliationKeyword(rest, value, s)) return 1;
+    if (TakePrefix(field, "調停の", rest) && ReplaceConciliationKeyword(rest, value, s)) return 1;
     int result = 1;
     if (ReplaceSettlementKeyword(engine, field, value, s, *cust, result)) return result;
     if (ReplaceRehabFilingKeyword(field, value, s, *cust)) return 1;
@@ -296,7 +289,7 @@ int ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& v
         HistorySummary(engine, field, value, s);
 
     // These never meet a field of the chain above: they only add their own keywords.
-    if (BeginsWith(f, "訴訟の", rest)) {
+    if (TakePrefix(field, "訴訟の", rest)) {
         LawsuitField(rest, value, s, *cust);
     } else if (field == "破産債権者番号") {
         const auto& items = cust->Bankruptcy.debtItems;
@@ -309,7 +302,7 @@ int ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& v
     } else {
         static const char* const kGuarantors[] = {"保証人１の", "保証人２の", "保証人３の"};
         for (int g = 0; g < 3; ++g) {
-            if (!BeginsWith(f, kGuarantors[g], rest)) continue;
+            if (!TakePrefix(field, kGuarantors[g], rest)) continue;
             if (g < s.guarantors.GetSize()) GuarantorField(rest, value, *s.guarantors[g]);
             return 1;
         }

@@ -7,6 +7,7 @@
 #include "common/EraDate.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/KeywordTable.h"
+#include "documents/keywords/KeywordText.h"
 #include "documents/keywords/UserKeywords.h"
 #include "model/Cust.h"
 #include "model/HensaiPlan.h"
@@ -74,9 +75,9 @@ int WriteLastPlanTable(CReplaceDoc& engine, const CCust& cust, CString& value) {
 bool ReplacePlanKeyword(CReplaceDoc& engine, const CString& field, CString& value, const CCust& cust, int& result) {
     result = 1;
     const auto& plans = cust.PlanList;
-    static const char kAccount[] = "入金口座の";
-    if (field.str().compare(0, sizeof kAccount - 1, kAccount) == 0) {
-        result = ReplaceAccountKeyword(CString(field.str().substr(sizeof kAccount - 1)), value, cust.transferAccount);
+    CString rest;
+    if (TakePrefix(field, "入金口座の", rest)) {
+        result = ReplaceAccountKeyword(rest, value, cust.transferAccount);
         return true;
     }
     if (field == "返済可能月額") value = FormatYen(cust.PayableOnMonth);

@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/Prefecture.h"
+#include "documents/keywords/KeywordText.h"
 #include "model/Account.h"
 #include "model/Env.h"
 #include "model/MasterRecords.h"
@@ -38,10 +39,8 @@ int ReplaceUserKeyword(const CString& field, CString& value, const CEnv& env, in
         value = a.BankName + " " + a.SubName + " " + a.Kind + " " + a.Number + " " + a.Meigi + "(" + a.Yomi + ")";
         return 1;
     }
-    static const char kAccount[] = "口座の";
-    const std::string& s = field.str();
-    if (s.compare(0, sizeof kAccount - 1, kAccount) == 0)
-        return ReplaceAccountKeyword(CString(s.substr(sizeof kAccount - 1)), value, a);
+    CString rest;
+    if (TakePrefix(field, "口座の", rest)) return ReplaceAccountKeyword(rest, value, a);
     if (field == "登録番号") value = env.TourokuNo;
     else if (field == "認定番号") value = env.NinteiNo;
     else if (field == "都道府県") value = FindPrefecture(env.Address);
