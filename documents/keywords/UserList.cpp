@@ -804,6 +804,55 @@ CString GetRehabClaimColumn(const CUserListState& st, const CString& columnText,
     }, marks);
 }
 
+CString GetBankruptcyAssetColumn(const CUserListState& st, const CString& columnText, const CStockItem2* asset) {
+    // A filler row reads an empty asset.
+    static const CStockItem2 empty;
+    const CStockItem2& a = asset ? *asset : empty;
+    return Expand(columnText, true, false, false, [&](const std::string& name, bool, CString& v) {
+        const CString n(name);
+        auto mark = [](int flag, const char* label) { return CString(flag ? "■" : "□") + label; };
+        if (n == "項目名") v = a.name;
+        else if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        else if (n == "簿価") v = FormatAmount(a.bookValue.amount);
+        else if (n == "評価額") v = FormatAmount(a.appraisedValue.amount);
+        else if (n == "換価額") v = FormatAmount(a.realisationValue.amount);
+        else if (n == "備考") v = a.remarks;
+        else if (n == "郵便番号") v = a.postCode;
+        else if (n == "住所１") v = a.address1;
+        else if (n == "住所２") v = a.address2;
+        else if (n == "会社名") v = a.companyName;
+        else if (n == "支店名") v = a.branchName;
+        else if (n == "電話番号") v = a.phone;
+        else if (n == "FAX番号") v = a.fax;
+        else if (n == "自由財産額") v = FormatAmount(a.freePropertyAmount.amount);
+        else if (n == "拡張申立") v = mark(a.expansionRequest, "");
+        else if (n == "証拠■") v = mark(a.hasEvidence, " 有");
+        else if (n == "追加１") v = a.extraInfo1;
+        else if (n == "追加２") v = a.extraInfo2;
+        else if (n == "追加３") v = a.extraInfo3;
+        else if (n == "値１") v = FormatAmount(a.extraValue1.amount);
+        else if (n == "値２") v = FormatAmount(a.extraValue2.amount);
+        else if (n == "値３") v = FormatAmount(a.extraValue3.amount);
+        else if (n == "フラグ１■") v = mark(a.extraFlag1, " 有");
+        else if (n == "フラグ２■") v = mark(a.extraFlag2, " 有");
+        else if (n == "□１") v = mark(a.extraFlag1, "");
+        else if (n == "有価証券種類") {
+            switch (a.kind) {
+                case 3: v = "株式（上場）"; break;
+                case 31: v = "株式（非上場）"; break;
+                case 5: v = "ゴルフ会員権"; break;
+                case 25: v = "出資金"; break;
+                case 10: v = "その他：（会員権）"; break;
+                default: v = "□株式(上場)\r\n□株式(非上場)\r\n□ゴルフ会員権 □出資金\r\n□その他(:　　　）";
+            }
+        } else if (n == "有価証券会社名") {
+            if (a.kind == 3 || a.kind == 5 || a.kind == 10 || a.kind == 25) v = a.companyName;
+            else if (a.kind == 31) v = a.name;
+        } else return false;
+        return true;
+    });
+}
+
 CString GetSuccessFeeColumn(const CUserListState& st, const CString& columnText, const CSuccessFee* fee) {
     const CCust* c = st.listCase;
     const CHensaiPlan* plan = fee && c ? c->FindHensaiPlanById(fee->claimId) : nullptr;
@@ -1023,6 +1072,8 @@ CString GetUserListColumn(CUserListState& st, const CString& columnText, const C
         case UserListRowType::RehabClaims:
             return row ? GetRehabClaimColumn(st, columnText, static_cast<const CSaiItem*>(row), st.currentRowIndex, st.rowNumber)
                        : GetRehabClaimColumn(st, columnText, nullptr, 0, 0);
+        case UserListRowType::BankruptcyAssets:
+            return GetBankruptcyAssetColumn(st, columnText, static_cast<const CStockItem2*>(row));
         case UserListRowType::SuccessFees: return GetSuccessFeeColumn(st, columnText, static_cast<const CSuccessFee*>(row));
         case UserListRowType::CostItems: return GetCostItemColumn(st, columnText, static_cast<const CCostItem*>(row));
         case UserListRowType::Guarantors: return GetGuarantorColumn(st, columnText, static_cast<const CComaker*>(row));
@@ -1276,6 +1327,8 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
                     if (d.rowSource >= 5) Diagonals(t, d.item, c, r);
                     if (type == UserListRowType::RehabClaims && d.item.bandColor != 0)
                         t.FillBackColor(i % 2 ? d.item.bandColor : 0);
+                    if (row && type == UserListRowType::BankruptcyAssets && cell->text == "[拡張申立]")
+                        st.pageExtensionSum += static_cast<const CStockItem2*>(row)->freePropertyAmount.amount;
                 }
             }
             if (row && type == UserListRowType::DebtItems) {

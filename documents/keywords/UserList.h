@@ -15,6 +15,7 @@ class CCostItem;
 class CCust;
 class CSaiItem;
 class CSeisanItem;
+class CStockItem2;
 class CSuccessFee;
 class CMyCell;
 class CMySubTable;
@@ -100,6 +101,8 @@ CString GetDebtItemColumn(const CUserListState& state, const CString& columnText
 // listPosition the claim's 1-based place in the case's list, rowNumber the slot number.
 CString GetRehabClaimColumn(const CUserListState& state, const CString& columnText, const CSaiItem* claim,
                             int listPosition, int rowNumber);
+// The bankruptcy asset columns (row type 6); a filler row reads an empty asset.
+CString GetBankruptcyAssetColumn(const CUserListState& state, const CString& columnText, const CStockItem2* asset);
 // The success-fee, cost-item, guarantor and property-item columns (row types 7 to 10); the
 // row is null for a filler row.
 CString GetSuccessFeeColumn(const CUserListState& state, const CString& columnText, const CSuccessFee* fee);

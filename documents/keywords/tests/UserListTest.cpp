@@ -8,6 +8,11 @@
 #include "documents/keywords/UserList.h"
 #include "model/Cust.h"
 #include "model/HensaiPlan.h"
+#include "model/Resche.h"
+#include "model/SaiHome.h"
+#include "model/SeisanItem.h"
+#include "model/StockItem.h"
+#include "model/Successor.h"
 #include "testing/MessageBoxDriver.h"
 
 namespace {
@@ -81,8 +86,9 @@ TEST(UserListPagingTest, PagesAndSlots) {
         t.shrinkLastPage = c.fit;
         const int pages = UserListPageCount(c.rows, c.P, c.Q, c.fit);
         ASSERT_EQ(pages, (int)c.slots.size()) << c.rows << " " << c.P << " " << c.Q;
-        for (int k = 0; k < pages; ++k)
-            if (c.P > 0) EXPECT_EQ(UserListPageSlots(k, pages, c.rows, t), c.slots[(size_t)k]) << c.rows << " page " << k;
+        for (int k = 0; k < pages && c.P > 0; ++k) {
+            EXPECT_EQ(UserListPageSlots(k, pages, c.rows, t), c.slots[(size_t)k]) << c.rows << " page " << k;
+        }
     }
 }
 
@@ -504,6 +510,26 @@ TEST(UserListColumnsTest, RehabClaimColumns) {
     claim.Kubun = 1;
     EXPECT_EQ(col("[原因番号]"), "①");
     EXPECT_EQ(GetRehabClaimColumn(st, "前[正式名称]後", nullptr, 0, 0), "前後");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserListColumnsTest, BankruptcyAssetColumns) {
+    CUserListState st;
+    // A filler row: an empty asset.
+    EXPECT_EQ(GetBankruptcyAssetColumn(st, "[拡張申立][証拠■]/[自由財産額]/[項目名]", nullptr), "□□ 有/0/");
+    EXPECT_EQ(GetBankruptcyAssetColumn(st, "[ＦＡＸ番号]", nullptr), "[ＦＡＸ番号]");
+    CStockItem2 shares;
+    shares.kind = 31;
+    shares.name = "甲社株式";
+    shares.companyName = "証券会社";
+    shares.expansionRequest = 1;
+    EXPECT_EQ(GetBankruptcyAssetColumn(st, "[有価証券種類]:[有価証券会社名]:[拡張申立]", &shares), "株式（非上場）:甲社株式:■");
+    shares.kind = 2;
+    EXPECT_EQ(GetBankruptcyAssetColumn(st, "[有価証券種類]", &shares),
+              "□株式(上場)\r\n□株式(非上場)\r\n□ゴルフ会員権 □出資金\r\n□その他(:　　　）");
 }
 
 }  // namespace
