@@ -1,5 +1,6 @@
 #include "documents/keywords/UserList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -853,6 +854,225 @@ CString GetBankruptcyAssetColumn(const CUserListState& st, const CString& column
     });
 }
 
+namespace {
+
+CString KindDigit(const CItem& i) {
+    if (i.claimClass == 0) {
+        static const char* const kDigits[] = {"１", "２", "３", "４", "６"};
+        return i.subject >= 0 && i.subject <= 4 ? CString(kDigits[i.subject]) : CString();
+    }
+    return i.subject == 0 ? "５" : "６";
+}
+
+CString UseLetters(const CString& use) {
+    static const std::pair<const char*, const char*> kLetters[] = {{"生活費", "ア"}, {"返済", "イ"}, {"遊興", "ウ"},
+                                                                   {"購入", "エ"},   {"保証", "オ"}, {"事業資金", "カ"}};
+    CString v;
+    for (const auto& [word, letter] : kLetters)
+        if (Has(use, word)) v += CString(letter) + " ";
+    if (v.IsEmpty() && !use.IsEmpty()) v = "キ ";
+    return v;
+}
+
+// "○" when the flag is set, "△" when the sub-items disagree with the item, else nothing.
+CString CheckMark(const CItem& item, int CItem::*flag) {
+    const bool on = item.*flag != 0;
+    if (item.hasSubItems)
+        for (INT_PTR k = 0; k < item.subItems.GetSize(); ++k)
+            if ((item.subItems[k]->*flag != 0) != on) return "△";
+    return on ? "○" : "";
+}
+
+CString GuarantorList(const CItem& item) {
+    CString v = "保証人：" + item.guarantorName;
+    for (INT_PTR k = 0; k < item.guarantors.GetSize(); ++k) v += "，" + item.guarantors[k]->name;
+    return v;
+}
+
+// Whole months from an unpaid-wage entry to the base date.
+int MonthsBefore(const CDate& base, const CDate& entry) {
+    int months = (base.year - entry.year) * 12 + base.month - entry.month;
+    if (base.day < entry.day) --months;
+    return months;
+}
+
+}  // namespace
+
+CString FormatGuarantorClaimText(const CCust* cust, const CItem& item) {
+    if (!(item.claimClass == 0 && item.subject == 4)) return item.hasGuarantor ? GuarantorList(item) : CString();
+    CString v = "６：";
+    static const char kWord[] = "将来の求償権";
+    const int at = item.kindText.Find(kWord);
+    if (at < 0) return v + item.kindText;
+    const int end = at + (int)std::strlen(kWord);
+    v += item.kindText.Left(end);
+    const CCredit* credit = cust ? cust->FindCreditBySaikensId(item.claimId) : nullptr;
+    const CString creditor = credit ? credit->officialName : CString();
+    int written = 0, number = 0;
+    for (INT_PTR i = 0; cust && i < cust->Bankruptcy.debtItems.GetSize(); ++i) {
+        const CItem& other = *cust->Bankruptcy.debtItems[i];
+        if (other.excluded == 1) continue;
+        ++number;
+        if (!other.hasGuarantor) continue;
+        auto write = [&]() {
+            v += written++ == 0 ? "（" : "，";
+            v += IntToText(number) + "番";
+        };
+        if (other.guarantorName == creditor) write();
+        for (INT_PTR k = 0; k < other.guarantors.GetSize(); ++k)
+            if (other.guarantors[k]->name == creditor) write();
+    }
+    if (written > 0) v += "保証人）";
+    return v + item.kindText.Mid(end);
+}
+
+CString GetTrusteeClaimColumn(const CUserListState& st, const CString& columnText, const CItem* item) {
+    static const CCredit noCredit;
+    const CCust* c = st.listCase;
+    const CCredit* found = item && c ? c->FindCreditBySaikensId(item->claimId) : nullptr;
+    const CCredit& cr = found ? *found : noCredit;
+    return Expand(columnText, item != nullptr, false, false, [&](const std::string& name, bool, CString& v) {
+        const CString n(name);
+        if (CreditorRecordField(n, cr, v)) return true;
+        const CItem& i = *item;
+        auto withSubs = [&](int CItem::*field) {
+            LONGLONG sum = i.*field;
+            if (i.hasSubItems)
+                for (INT_PTR k = 0; k < i.subItems.GetSize(); ++k) sum += i.subItems[k]->*field;
+            return FormatAmount(sum);
+        };
+        const bool tax = i.claimClass != 0 && i.subject == 1;
+        CDate base(0, 0, 0);
+        const bool hasBase = !i.referenceDate.IsEmpty() && ParseDateToCDate(i.referenceDate, base, false) && base.year != 0;
+        auto wages = [&](auto taken) {
+            LONGLONG sum = 0;
+            for (INT_PTR k = 0; k < i.unpaidWages.GetSize(); ++k)
+                if (taken(MonthsBefore(base, i.unpaidWages[k]->periodStart))) sum += i.unpaidWages[k]->amount;
+            return FormatAmount(sum);
+        };
+        if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
+        else if (n == "債権者番号") {
+            int before = 0;
+            bool met = false;
+            if (c) {
+                for (INT_PTR k = 0; k < c->Bankruptcy.debtItems.GetSize() && !met; ++k) {
+                    const CItem* top = c->Bankruptcy.debtItems[k];
+                    std::vector<const CItem*> walk{top};
+                    if (top->hasSubItems)
+                        for (INT_PTR j = 0; j < top->subItems.GetSize(); ++j) walk.push_back(top->subItems[j]);
+                    for (const CItem* w : walk) {
+                        if (w == &i) {
+                            met = true;
+                            break;
+                        }
+                        if (w->claimClass == 0) ++before;
+                    }
+                }
+            }
+            v = IntToText(before + 1);
+        } else if (n == "初回借入日付") v = i.borrowDate;
+        else if (n == "受任通知発送日") {
+            const CSaikens* claim = c ? c->FindSaikensById(i.claimId) : nullptr;
+            if (claim && claim->noticeSentAt.GetTime() > 0) v = FormatDateTime(claim->noticeSentAt.GetTime(), 1);
+        } else if (n == "原因") v = i.cause;
+        else if (n == "当初借入金額") v = FormatAmountInt(i.initialAmount);
+        else if (n == "当初借入金額合計") v = withSubs(&CItem::initialAmount);
+        else if (n == "借入総額") v = FormatAmountInt(i.totalBorrowed);
+        else if (n == "借入総額合計") v = withSubs(&CItem::totalBorrowed);
+        else if (n == "月々の返済額") v = FormatAmountInt(i.monthlyRepayment);
+        else if (n == "最後の返済日") v = i.lastRepaymentDate;
+        else if (n == "最後の借入日") v = i.lastBorrowDate;
+        else if (n == "最後の返済額") v = i.lastRepaymentAmount;
+        else if (n == "最後の借入額") v = i.lastBorrowAmount;
+        else if (n == "現在の金額") v = FormatAmountInt(i.currentAmount);
+        else if (n == "現在の金額合計") v = withSubs(&CItem::currentAmount);
+        else if (n == "使途") v = i.purpose;
+        else if (n == "債権分類") {
+            if (i.claimClass == 0) v = "一般債権";
+            else if (i.claimClass == 1) v = i.estatePart == 0 ? "優先債権" : i.priorityPart == 0 ? "財団債権" : "優先債権・財団債権";
+            else if (i.claimClass == 2) v = "財団債権";
+        } else if (n == "科目") v = i.GetKindText(true);
+        else if (n == "種類番号大阪") v = KindDigit(i);
+        else if (n == "種類番号大阪列挙") {
+            v = KindDigit(i);
+            if (i.hasSubItems)
+                for (INT_PTR k = 0; k < i.subItems.GetSize(); ++k) v += "，" + KindDigit(*i.subItems[k]);
+        } else if (n == "使途記号名古屋") {
+            v = UseLetters(i.purpose);
+            if (i.hasSubItems)
+                for (INT_PTR k = 0; k < i.subItems.GetSize(); ++k) v += UseLetters(i.subItems[k]->purpose);
+        } else if (n == "保証人○") v = CheckMark(i, &CItem::hasGuarantor);
+        else if (n == "別除権○") v = CheckMark(i, &CItem::separateSatisfaction);
+        else if (n == "訴訟○") v = CheckMark(i, &CItem::hasLawsuit);
+        else if (n == "調査票○") v = CheckMark(i, &CItem::investigationForm);
+        else if (n == "契約書○") v = CheckMark(i, &CItem::contractDocuments);
+        else if (n == "求償権○") v = CheckMark(i, &CItem::futureIndemnity);
+        else if (n == "証明○") v = CheckMark(i, &CItem::balanceCertificate);
+        else if (n == "返却○") v = CheckMark(i, &CItem::leaseReturned);
+        else if (n == "手形番号" || n == "識別名") v = i.detailText1;
+        else if (n == "裏書関係" || n == "保管場所") v = i.detailText2;
+        else if (n == "支払期日") v = i.dueDate;
+        else if (n == "財団納付期限") v = tax ? i.dueDate : CString();
+        else if (n == "優先納付期限") v = tax ? i.detailText1 : CString();
+        else if (n == "名称") v = i.kindText;
+        else if (n == "事件名") v = i.lawsuit.caseName;
+        else if (n == "裁判所") v = i.lawsuit.court.name;
+        else if (n == "事件番号") v = i.lawsuit.caseNumber;
+        else if (n == "訴訟内容") v = i.lawsuit.content;
+        else if (n == "訴訟進捗") v = i.lawsuit.progress;
+        else if (n == "優先債権額") v = FormatAmountInt(i.claimClass == 1 ? i.priorityPart : 0);
+        else if (n == "財団債権額") v = FormatAmountInt(i.claimClass == 1 || i.claimClass == 2 ? i.estatePart : 0);
+        else if (n == "基準日") v = i.referenceDate;
+        else if (n == "解雇日") v = i.dismissalDate;
+        else if (n == "給与締日") v = i.closingDay;
+        else if (n == "未払給与合計") {
+            LONGLONG sum = 0;
+            for (INT_PTR k = 0; k < i.unpaidWages.GetSize(); ++k) sum += i.unpaidWages[k]->amount;
+            v = FormatAmount(sum);
+        } else if (n == "給与未払開始") {
+            if (i.unpaidWages.GetSize() > 0) v = FormatDate(i.unpaidWages[0]->periodStart);
+        } else if (n == "退職金") v = FormatAmountInt(i.retirementAllowance);
+        else if (n == "解雇予告手当") v = FormatAmountInt(i.dismissalNoticeAllowance);
+        else if (n == "未払０" || n == "未払１" || n == "未払２" || n == "未払３") {
+            const int want = n == "未払０" ? 0 : n == "未払１" ? 1 : n == "未払２" ? 2 : 3;
+            for (INT_PTR k = 0; hasBase && k < i.unpaidWages.GetSize(); ++k) {
+                if (MonthsBefore(base, i.unpaidWages[k]->periodStart) == want) {
+                    v = FormatAmountInt(i.unpaidWages[k]->amount);
+                    break;
+                }
+            }
+        } else if (n == "財団給与") {
+            if (hasBase) v = wages([](int m) { return m <= 3; });
+        } else if (n == "優先給与") {
+            if (hasBase) v = wages([](int m) { return m > 3; });
+        } else if (n == "財団退職金") {
+            if (i.basicWage != 0) v = FormatAmount(std::min<LONGLONG>(3LL * i.basicWage, i.retirementAllowance));
+        } else if (n == "優先退職金") {
+            const LONGLONG rest = (LONGLONG)i.retirementAllowance - 3LL * i.basicWage;
+            if (i.basicWage != 0) v = rest > 0 ? FormatAmount(rest) : CString("0");
+        } else if (n == "保証人氏名") v = i.GetGuarantorNames();
+        else if (n == "保証人住所") v = i.guarantorAddress;
+        else if (n == "保証人関係") v = i.guarantorRelation;
+        else if (n == "大阪地裁備考") {
+            if ((i.claimClass == 0 && i.subject == 4) || (i.claimClass != 0 && i.subject == 2)) v = i.kindText;
+            v += i.creditorRelation;
+            if (!i.guarantorName.IsEmpty()) v += i.guarantorName + "(" + i.guarantorRelation + ")";
+        } else if (n == "備考") v = i.remarks;
+        else if (n == "債権者一覧備考" || n == "債権者一覧備考列挙") {
+            v = i.remarks;
+            if (!i.remarks.IsEmpty()) v += "\r\n";
+            v += FormatGuarantorClaimText(c, i);
+            if (n == "債権者一覧備考列挙" && i.hasSubItems) {
+                for (INT_PTR k = 0; k < i.subItems.GetSize(); ++k)
+                    v += i.subItems[k]->remarks + FormatGuarantorClaimText(c, *i.subItems[k]);
+            } else if (i.hasGuarantor) {
+                v += GuarantorList(i);
+            }
+        } else return false;
+        return true;
+    });
+}
+
 CString GetSuccessFeeColumn(const CUserListState& st, const CString& columnText, const CSuccessFee* fee) {
     const CCust* c = st.listCase;
     const CHensaiPlan* plan = fee && c ? c->FindHensaiPlanById(fee->claimId) : nullptr;
@@ -1072,6 +1292,7 @@ CString GetUserListColumn(CUserListState& st, const CString& columnText, const C
         case UserListRowType::RehabClaims:
             return row ? GetRehabClaimColumn(st, columnText, static_cast<const CSaiItem*>(row), st.currentRowIndex, st.rowNumber)
                        : GetRehabClaimColumn(st, columnText, nullptr, 0, 0);
+        case UserListRowType::TrusteeClaims: return GetTrusteeClaimColumn(st, columnText, static_cast<const CItem*>(row));
         case UserListRowType::BankruptcyAssets:
             return GetBankruptcyAssetColumn(st, columnText, static_cast<const CStockItem2*>(row));
         case UserListRowType::SuccessFees: return GetSuccessFeeColumn(st, columnText, static_cast<const CSuccessFee*>(row));

@@ -101,6 +101,10 @@ CString GetDebtItemColumn(const CUserListState& state, const CString& columnText
 // listPosition the claim's 1-based place in the case's list, rowNumber the slot number.
 CString GetRehabClaimColumn(const CUserListState& state, const CString& columnText, const CSaiItem* claim,
                             int listPosition, int rowNumber);
+// The bankruptcy claim columns (row type 5), and the guarantor and future-indemnity text of one
+// debt item that their remark fields use.
+CString GetTrusteeClaimColumn(const CUserListState& state, const CString& columnText, const CItem* item);
+CString FormatGuarantorClaimText(const CCust* cust, const CItem& item);
 // The bankruptcy asset columns (row type 6); a filler row reads an empty asset.
 CString GetBankruptcyAssetColumn(const CUserListState& state, const CString& columnText, const CStockItem2* asset);
 // The success-fee, cost-item, guarantor and property-item columns (row types 7 to 10); the

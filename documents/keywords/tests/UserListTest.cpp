@@ -8,6 +8,7 @@
 #include "documents/keywords/UserList.h"
 #include "model/Cust.h"
 #include "model/HensaiPlan.h"
+#include "model/Item.h"
 #include "model/Resche.h"
 #include "model/SaiHome.h"
 #include "model/SeisanItem.h"
@@ -530,6 +531,71 @@ TEST(UserListColumnsTest, BankruptcyAssetColumns) {
     shares.kind = 2;
     EXPECT_EQ(GetBankruptcyAssetColumn(st, "[有価証券種類]", &shares),
               "□株式(上場)\r\n□株式(非上場)\r\n□ゴルフ会員権 □出資金\r\n□その他(:　　　）");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserListColumnsTest, TrusteeClaimColumns) {
+    CCust cust;
+    CUserListState st;
+    st.listCase = &cust;
+    auto* loan = new CItem;
+    loan->purpose = "生活費と返済";
+    loan->hasGuarantor = 1;
+    loan->hasSubItems = 1;
+    auto* bill = new CItem;
+    bill->subject = 1;
+    auto* lease = new CItem;
+    lease->subject = 3;
+    lease->hasGuarantor = 1;
+    loan->subItems.Add(bill);
+    loan->subItems.Add(lease);
+    auto* tax = new CItem;
+    tax->claimClass = 1;
+    tax->subject = 1;
+    tax->estatePart = 100;
+    tax->priorityPart = 200;
+    cust.Bankruptcy.debtItems.Add(loan);
+    cust.Bankruptcy.debtItems.Add(tax);
+    auto col = [&](const char* text, const CItem* item) { return GetTrusteeClaimColumn(st, text, item); };
+    EXPECT_EQ(col("[種類番号大阪列挙]", loan), "１，２，４");
+    EXPECT_EQ(col("[使途記号名古屋]", loan), "ア イ ");
+    EXPECT_EQ(col("[保証人○]", loan), "△");
+    EXPECT_EQ(col("[債権分類]", tax), "優先債権・財団債権");
+    EXPECT_EQ(col("[債権者番号]", lease), "3");
+    EXPECT_EQ(col("[債権者番号]", tax), "4");  // after every general item
+    EXPECT_EQ(col("前[番号]", nullptr), "前");
+
+    auto* labour = new CItem;
+    labour->claimClass = 1;
+    labour->referenceDate = "2020/6/15";
+    labour->basicWage = 300000;
+    labour->retirementAllowance = 800000;
+    for (auto [date, amount] : {std::pair{CDate(2020, 5, 25), 250000}, std::pair{CDate(2020, 2, 15), 270000}}) {
+        auto* w = new CMibarai;
+        w->periodStart = date;
+        w->amount = amount;
+        labour->unpaidWages.Add(w);
+    }
+    cust.Bankruptcy.debtItems.Add(labour);
+    EXPECT_EQ(col("[未払０]/[財団給与]/[優先給与]", labour), "250,000/250,000/270,000");
+    EXPECT_EQ(col("[優先退職金]/[財団退職金]", labour), "0/800,000");
+
+    // A future indemnity claim of a creditor that guarantees the third item.
+    auto* s = new CSaikens;
+    s->claimId = 77;
+    s->credit.officialName = "保証会社";
+    cust.CreditList.Add(s);
+    labour->hasGuarantor = 1;
+    labour->guarantorName = "保証会社";
+    auto* future = new CItem;
+    future->claimId = 77;
+    future->subject = 4;
+    future->kindText = "将来の求償権";
+    cust.Bankruptcy.debtItems.Add(future);
+    EXPECT_EQ(FormatGuarantorClaimText(&cust, *future), "６：将来の求償権（3番保証人）");
 }
 
 }  // namespace
