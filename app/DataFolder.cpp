@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <unordered_map>
 
 #include "common/PathUtil.h"
 #include "core/File.h"
@@ -127,10 +129,13 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     const bool showAll = (OptionWords().flags & 0x10) != 0;
     const bool noMoves = (OptionWords().extFlags & 0x20) != 0;
     const CString q = WithSeparator(folderPath);
-    auto findNode = [&level](const CString& name) -> CDataFolder* {
-        for (int i = 0; i < level.GetSize(); ++i)
-            if (level[i]->name == name) return level[i];
-        return nullptr;
+    // Known nodes by name: a refresh of a large level must not compare every entry with every node.
+    std::unordered_map<std::string, CDataFolder*> known;
+    known.reserve((size_t)level.GetSize());
+    for (int i = 0; i < level.GetSize(); ++i) known.emplace(std::string(level[i]->name.GetString()), level[i]);
+    auto findNode = [&known](const CString& name) -> CDataFolder* {
+        auto it = known.find(std::string(name.GetString()));
+        return it == known.end() ? nullptr : it->second;
     };
 
     std::vector<Entry> entries;
@@ -149,6 +154,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             node->parent = parent;
             node->created = e.created;
             level.Add(node);
+            known.emplace(std::string(node->name.GetString()), node);
             continue;
         }
         if (!NameEndsWithCus(e.name)) continue;
@@ -213,6 +219,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         node->parent = parent;
         node->debtorIndex = (int)custList.Add(cust);
         level.Add(node);
+        known.emplace(std::string(node->name.GetString()), node);
     }
     if (parent) parent->contentsRead = TRUE;
 
@@ -224,13 +231,19 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         removed = true;
     }
     if (removed) {
+        // The first record of each file name (ignoring case) gives the node its index.
+        std::unordered_map<std::string, int> first;
+        for (int k = 0; k < custList.GetSize(); ++k) {
+            if (!custList[k]) continue;
+            CString key = GetFileNameWithExt(custList[k]->filePath);
+            key.MakeUpper();
+            first.emplace(std::string(key.GetString()), k);
+        }
         for (int i = 0; i < level.GetSize(); ++i) {
-            for (int k = 0; k < custList.GetSize(); ++k) {
-                if (custList[k] && GetFileNameWithExt(custList[k]->filePath).CompareNoCase(level[i]->name) == 0) {
-                    level[i]->debtorIndex = k;
-                    break;
-                }
-            }
+            CString key = level[i]->name;
+            key.MakeUpper();
+            auto it = first.find(std::string(key.GetString()));
+            if (it != first.end()) level[i]->debtorIndex = it->second;
         }
     }
 }

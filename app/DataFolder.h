@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "core/Collections.h"
 #include "core/Object.h"
@@ -58,13 +60,37 @@ public:
     // Moves a debtor file with its companions into subFolder of DATA ("" for DATA itself).
     BOOL MoveDebtorFiles(const char* source, const char* subFolder, bool dropFromLists);
 
+    // Whole-list loads (app/Loaders.cpp): every folder level not excluded is read, every header-only
+    // entry loaded in full, and loadedList points to the records reached, in tree order. filter
+    // takes only the cases of the batch window (extended billing, or billing by the plan while
+    // the setting ExtraOnly is 0). Ends the header-only mode for the rest of the run.
+    void LoadAllDebtors(BOOL filter);
+    // Adds the to-do files of the root folders not shown open and completes their subtrees.
+    void LoadAllDebtorsWithToDo();
+    void LoadAllInFolder(CDataFolder* node, BOOL filter);
+    // True when a non-empty entry of the exclusion list occurs in the name.
+    bool IsExcludedFolder(const CString& name) const;
+    // The exclusion list of one load, from the setting Exclude; "削除済" always joins it.
+    void BuildExclusionList(bool keepEmptyLast);
+
     CCustPtrArray custList;
     CDataFolderArray root;
+    // Not owning: the records of custList the last whole-list load reached.
+    CCustPtrArray loadedList;
+    CStringArray exclusions;
+    // Reads the to-do files of a folder given relative to DATA (the schedule part installs it).
+    std::function<void(const CString& folder)> loadToDoFiles;
     CString readError;
     bool headerOnly = true;
     // Progress of full reads: the path being read (the frame shows it in its status bar).
     std::function<void(const CString&)> showProgress;
 
 private:
+    // Loads a header-only entry in full; a failure leaves it out of loadedList and is reported once.
+    void TakeRecord(int index, BOOL filter);
+    void ReportLoadFailures();
+    std::vector<CString> m_loadFailures;
+    bool m_extraOnly = false;
+    std::set<CString> m_reportedFailures;
     void AppendError(const CString& line);
 };

@@ -1,6 +1,7 @@
 // The application object of the main program: start-up, folders, single instance.
 #pragma once
 
+#include "app/options/OptionTexts.h"
 #include "masters/Masters.h"
 #include "core/NamedMutex.h"
 #include "gui/WinApp.h"
@@ -45,6 +46,13 @@ public:
 
     // What the case model and the common helpers read of the application.
     CMasterAppServices m_services;
+
+    // The option text files of the OTHER folder (app/options).
+    COptionTexts m_texts;
+    // True when the name takes 御中 (organisation words OnChu).
+    BOOL IsOrganisationName(const CString& name) const;
+    // Command 32812: the options dialog, applied on OK.
+    void OnOptions(CWnd* frame);
 
 private:
     CNamedMutex m_mutex;

@@ -58,3 +58,7 @@ LC_ALL=C perl -e '
     $body =~ s/([\x81-\x9f\xe0-\xfc])([\x40-\x7e\x80-\xfc])/sprintf("\\\x27%02x\\\x27%02x", ord $1, ord $2)/ge if $kind eq "R";
     open my $o, ">:raw", "$out/$name" or die "$out/$name: $!"; print $o $body; close $o;
   }' "$work/names" "$work/stream.cp932" "$out"
+
+# The proper samples (an acceptance notice, a Word creditor list, Excel transaction histories and a
+# user table layout) from their readable sources.
+python3 "$here/sample-templates/make-proper-samples.py" "$(dirname "$src")/proper" "$out"

@@ -9,6 +9,7 @@
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/Time.h"
+#include "documents/engine/DefinitionFile.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
@@ -160,10 +161,6 @@ const char* const kRegions[][2] = {
     {"Q", "福岡県 佐賀県 長崎県 大分県 熊本県 宮崎県 鹿児島県 沖縄県"},
 };
 
-CString WithSeparator(const CString& folder) {
-    if (folder.IsEmpty() || folder.Right(1) == "\\" || folder.Right(1) == "/") return folder;
-    return folder + "\\";
-}
 
 LONGLONG FileTime(const CString& path) {
     CFileStatus st;
@@ -194,6 +191,27 @@ const std::vector<CDefaultAssignment>& DefaultAssignments() {
     return rows;
 }
 
+const char* RegionName(int region) {
+    static const char* const names[kRegionCount] = {"北海道", "東北", "関東", "甲信越・北陸", "東海",
+                                                    "関西", "中国", "四国", "九州・沖縄"};
+    return region >= 0 && region < kRegionCount ? names[region] : "";
+}
+
+int RegionIndexOfAddress(const char* address) {
+    CString a(address);
+    for (int r = 0; r < kRegionCount; ++r)
+        for (const CString& name : Split(kRegions[r][1], ' '))
+            if (!name.IsEmpty() && a.Find(name) >= 0) return r;
+    return -1;
+}
+
+CString RegionalDefaultName(int region, const char* profession) {
+    if (region < 0 || region >= kRegionCount) return CString();
+    CString name;
+    name.Format("%c%cASSGN.ORG", kRegions[region][0][0], CString(profession) == "弁護士" ? 'B' : 'S');
+    return name;
+}
+
 char RegionLetterOf(const char* prefecture) {
     CString p(prefecture);
     if (p.IsEmpty()) return 0;
@@ -215,7 +233,7 @@ void CAssignList::Clear() {
     m_items.clear();
 }
 
-CString CAssignList::GetPath() const { return WithSeparator(m_host.otherFolder) + "ASSIGN.LST"; }
+CString CAssignList::GetPath() const { return WithFolderSeparator(m_host.otherFolder) + "ASSIGN.LST"; }
 
 bool CAssignList::Load() {
     CString path = GetPath();
@@ -285,7 +303,7 @@ bool CAssignList::CopyRegionalDefaults() {
     if (!letter) return false;
     CString name;
     name.Format("%c%cASSGN.ORG", letter, m_host.profession == "弁護士" ? 'B' : 'S');
-    CString folder = WithSeparator(m_host.otherFolder);
+    CString folder = WithFolderSeparator(m_host.otherFolder);
     CopyFile(folder + name, GetPath(), FALSE);
     return Load();
 }
@@ -627,7 +645,7 @@ void CAssignList::InstallUdcFiles(const char* forcedScreen, const char* forcedBu
         for (const auto& e : std::filesystem::directory_iterator(native, ec)) {
             std::string n = e.path().filename().string();
             if (n.size() > 4 && CString(n.substr(n.size() - 4).c_str()).CompareNoCase(".UDC") == 0 && e.is_regular_file())
-                packages.push_back(WithSeparator(folder) + FromNativePath(n));
+                packages.push_back(WithFolderSeparator(folder) + FromNativePath(n));
         }
     }
     for (const CString& p : packages)

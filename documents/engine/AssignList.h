@@ -3,6 +3,7 @@
 // definition files and templates, and the choice of a document for a button.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "core/Collections.h"
@@ -34,6 +35,13 @@ struct CDefaultAssignment {
 const std::vector<CDefaultAssignment>& DefaultAssignments();
 // The region letter (D H T R C K N S Q) of an address, 0 when no prefecture is found.
 char RegionLetterOf(const char* prefecture);
+// The nine regions in table order (北海道 … 九州・沖縄).
+constexpr int kRegionCount = 9;
+const char* RegionName(int region);
+// The region of the first prefecture name (in region-table order) that the address contains; -1 when none.
+int RegionIndexOfAddress(const char* address);
+// The regional default file of a region for a profession ("?BASSGN.ORG" for 弁護士, "?SASSGN.ORG" otherwise).
+CString RegionalDefaultName(int region, const char* profession);
 
 class CAssignList {
 public:
@@ -51,6 +59,7 @@ public:
     void Add(CGenItem* item) { m_items.push_back(item); }
     void InsertAt(int i, CGenItem* item) { m_items.insert(m_items.begin() + i, item); }
     void RemoveAt(int i);
+    void Swap(int a, int b) { std::swap(m_items.at((size_t)a), m_items.at((size_t)b)); }
     void Clear();
 
     CString GetPath() const;

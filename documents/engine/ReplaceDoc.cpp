@@ -34,11 +34,6 @@ bool EndsNoCase(const CString& s, const char* tail) {
     return s.GetLength() >= n && s.Right(n).CompareNoCase(tail) == 0;
 }
 
-CString DisplayName(const CSaikens& s) {
-    if (s.credit.shortName == "個人") return s.credit.branchName;
-    return s.credit.shortName;
-}
-
 CString LogLine(const CString& name, const char* titles, const CString& documentName) {
     return name + "宛てに" + titles + "(" + documentName + ")を作成しました";
 }
@@ -46,6 +41,11 @@ CString LogLine(const CString& name, const char* titles, const CString& document
 }  // namespace
 
 // ---------------------------------------------------------------- free helpers
+
+CString CreditorDisplayName(const CSaikens& s) {
+    if (s.credit.shortName == "個人") return s.credit.branchName;
+    return s.credit.shortName;
+}
 
 CDefinitionHeader ReadDefinitionHeader(const char* line) {
     CDefinitionHeader h;
@@ -64,6 +64,18 @@ CDefinitionHeader ReadDefinitionHeader(const char* line) {
     h.fullWidth = atoi(fields[4]);
     h.verticalDigits = atoi(fields[5]);
     h.selectCreditors = (BYTE)(atoi(fields[6]) & 0xFF);
+    // Commas and quotes are single-byte and never trail bytes, so a byte scan counts the fields.
+    bool quoted = false;
+    int commas = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') break;
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) ++commas;
+    }
+    CString trimmed = text;
+    trimmed.TrimRight("\r\n");
+    h.fieldCount = trimmed.IsEmpty() ? 0 : commas + 1;
     return h;
 }
 
@@ -927,7 +939,7 @@ bool CReplaceDoc::MakeForClaim(CCust* cust, int index, int print, DWORD claimFla
     if (!GenerateDocument(cust, print, s->credit.shortName)) return false;
     s->flags |= claimFlag;
     bool debtor = (s->flags & kTemporaryClaim) != 0;
-    cust->AddLogLine(LogLine(debtor ? CString() : DisplayName(*s), titles, m_script.documentName));
+    cust->AddLogLine(LogLine(debtor ? CString() : CreditorDisplayName(*s), titles, m_script.documentName));
     if (stampNotice) s->noticeSentAt = CTime(SystemClock::Now());
     return true;
 }
@@ -971,7 +983,7 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
         CStringArray names;
         std::vector<int> claimOf;
         auto add = [&](int i) {
-            names.Add(DisplayName(*cust->CreditList[i]));
+            names.Add(CreditorDisplayName(*cust->CreditList[i]));
             claimOf.push_back(i);
         };
         if (m_procedureKind == 1) {
@@ -1038,7 +1050,7 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
     for (INT_PTR i = 0; i < cust->CreditList.GetSize(); ++i) {
         DWORD stage = cust->CreditList[i]->flags & kStageMask;
         if (stage == 0x20000000 || stage == 0x30000000 || stage == 0x40000000 || stage == 0x60000000) {
-            names.Add(DisplayName(*cust->CreditList[i]));
+            names.Add(CreditorDisplayName(*cust->CreditList[i]));
             claimOf.push_back((int)i);
         }
     }

@@ -19,6 +19,8 @@
 #include "model/Date.h"
 
 class CCust;
+class CSaikens;
+class CTrade;
 class CAssignList;
 class CTrade;
 class CZipReader;
@@ -29,9 +31,14 @@ struct CDefinitionHeader {
     int fullWidth = 0;
     int verticalDigits = 0;
     BYTE selectCreditors = 0;
+    int fieldCount = 0;  // fields present in the line (empty ones included)
 };
 // Reads a header line (quoted fields allowed; missing fields empty or 0). The one reader of it.
 CDefinitionHeader ReadDefinitionHeader(const char* line);
+
+// A claim's creditor as lists and log lines name it: the company name, or for an individual
+// ("個人") the name kept in the branch field.
+CString CreditorDisplayName(const CSaikens& claim);
 
 // Start of the last occurrence of pattern lying wholly before pos, or -1.
 int FindLast(const CString& text, const char* pattern, int pos);
@@ -103,8 +110,9 @@ public:
     // The housing-loan entry (by its claim id) a housing-loan sheet prints; 0, or an entry no longer
     // in the case: the case's first entry, for the one document.
     int m_homeLoanClaimId = 0;
-    // The history a history window prints; null: the claim's history in use.
-    const CTrade* m_currentHistory = nullptr;
+    // The transaction history the history keywords read while a history window makes its document
+    // (not owned; null outside such a request).
+    CTrade* m_currentTrade = nullptr;
     int m_procedureKind = 0;
     int m_litigationKind = 0;
     BOOL m_batch = FALSE;

@@ -59,7 +59,7 @@ CString DealingPeriod(const CSaikens& s) {
 // The history the single-history keywords describe: the one a history window prints, else the
 // claim's one in use, else its first.
 const CTrade* HistoryInUse(const CReplaceDoc& engine, const CSaikens& s) {
-    if (engine.m_currentHistory) return engine.m_currentHistory;
+    if (engine.m_currentTrade) return engine.m_currentTrade;
     if (s.selectedLoanIndex >= 0 && s.selectedLoanIndex < s.loans.GetSize()) return s.loans[s.selectedLoanIndex];
     return s.loans.GetSize() > 0 ? s.loans[0] : nullptr;
 }

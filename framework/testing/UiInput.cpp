@@ -54,7 +54,9 @@ int QtKey(UINT vk) {
         case VK_HOME: return Qt::Key_Home;
         case VK_END: return Qt::Key_End;
         case VK_DELETE: return Qt::Key_Delete;
-        default: return (int)vk;
+        default:
+            if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + (int)(vk - VK_F1);
+            return (int)vk;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "recalc/dialogs/HistoryDocuments.h"
 
 void CHistoryDocuments::CreateDocument(CCust&, CTrade&, const CHistoryPrintRequest&) {}
+void CHistoryDocuments::CreateCaseDocument(CCust&, const CHistoryPrintRequest&) {}
 void CHistoryDocuments::ApplyButtonCaptions(CWnd&, unsigned) {}
 
 namespace {

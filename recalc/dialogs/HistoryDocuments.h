@@ -1,4 +1,4 @@
-// What the history dialogs need of the document engine: printing the current transaction history
+// What the history dialogs and the case pages need of the document engine: printing the current transaction history
 // and the user's button captions. The engine installs its provider; until then nothing is printed.
 #pragma once
 
@@ -25,6 +25,8 @@ public:
     virtual ~CHistoryDocuments() = default;
     // Makes loan the current transaction history and creates the documents of the request.
     virtual void CreateDocument(CCust& cust, CTrade& loan, const CHistoryPrintRequest& request);
+    // Creates the documents of a page button that works on the case (no loan of its own).
+    virtual void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request);
     // Puts the stored captions on the dialog's buttons.
     virtual void ApplyButtonCaptions(CWnd& dialog, unsigned dialogId);
 };

@@ -7,6 +7,7 @@
 
 #include "core/Paths.h"
 #include "documents/engine/AssignList.h"
+#include "documents/engine/MyTable.h"
 
 namespace {
 
@@ -53,7 +54,50 @@ TEST(SampleSet, RerunningTheScriptChangesNothing) {
         EXPECT_EQ(ReadBytes(e.path().string()), ReadBytes(SourceDir() + "/data/TEMPLATE/" + name)) << name;
         ++compared;
     }
-    EXPECT_EQ(compared, 2 * (int)DefaultAssignments().size());
+    // Every file of data/TEMPLATE but its README is made by the script.
+    int kept = 0;
+    for (const auto& e : std::filesystem::directory_iterator(SourceDir() + "/data/TEMPLATE"))
+        kept += e.path().filename() != "README.txt";
+    EXPECT_EQ(compared, kept);
+    EXPECT_GT(compared, 2 * (int)DefaultAssignments().size());
+}
+
+TEST_F(EngineTest, ProperSamplesFillInEveryKind) {
+    ASSERT_FALSE(SourceDir().empty());
+    host.templateFolder = FromNativePath(SourceDir() + "/data/TEMPLATE");
+    struct Case {
+        const char* definition;
+        const char* extension;
+    } cases[] = {{"見本_受任通知.TXT", "rtf"},       {"見本_債権者一覧表.TXT", "docx"}, {"見本_取引履歴.TXT", "xlsx"},
+                 {"見本_取引履歴マクロ.TXT", "xlsm"}, {"見本_ユーザー定義一覧.TXT", "rtf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        opened.clear();
+        ASSERT_EQ(engine.LoadDefinitionFile(c.definition, nullptr), 1);
+        EXPECT_EQ(engine.m_script.templateName.Mid(engine.m_script.templateName.ReverseFind('.') + 1), c.extension);
+        ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
+        ASSERT_EQ(opened.size(), 1u);
+        std::string text;
+        if (CString(c.extension) == "rtf") {
+            text = ReadOut(opened[0]);
+            EXPECT_NE(text.find(RtfEscape("山田太郎").str()), std::string::npos);
+            EXPECT_EQ(text.find(RtfEscape("債務者の氏名").str()), std::string::npos);
+        } else {
+            for (const auto& m : Unzip(opened[0])) text += m.second;
+            EXPECT_NE(text.find(U8("山田太郎")), std::string::npos);
+            EXPECT_EQ(text.find(U8("債務者の氏名")), std::string::npos);
+        }
+    }
+    // The layout named by #USE_TBL reads as a header row and an item row of four cells.
+    CString path = host.templateFolder + "/見本_ユーザー定義一覧.TBL";
+    std::unique_ptr<CMyTable> table(LoadTableLayout(path));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->header.rows, 1);
+    EXPECT_EQ(table->header.columns, 4);
+    EXPECT_EQ(table->item.rows, 1);
+    EXPECT_EQ(table->item.GetCell(1, 0)->text, "債権者の会社名");
+    EXPECT_EQ(table->columnWidths.size(), 4u);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "gui/MessageBox.h"
 #include "gui/WinApp.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 
 namespace {
 
@@ -558,4 +559,29 @@ TEST(Window, FolderDialogAnsweredByTheDriver) {
     EXPECT_EQ(folder, CString("/tmp/書類"));
     EXPECT_FALSE(AfxBrowseForFolder(nullptr, "フォルダの選択", folder));  // cancelled: unchanged
     EXPECT_EQ(folder, CString("/tmp/書類"));
+}
+
+namespace {
+class KeyRecordingDlg : public CDialog {
+public:
+    KeyRecordingDlg() : CDialog(9601, nullptr) {}
+    std::vector<UINT> keys;
+
+protected:
+    afx_msg void OnKeyDown(UINT key, UINT, UINT) { keys.push_back(key); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(KeyRecordingDlg, CDialog)
+    ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(Window, FunctionKeysInAnEditReachTheDialog) {
+    AfxRegisterDialogTemplate(CDialogTemplate(9601, "キー").EditText(1001).PushButton(IDCANCEL, "閉じる"));
+    KeyRecordingDlg dlg;
+    ASSERT_TRUE(dlg.Create(9601, nullptr));
+    UiInput::Key(dlg.GetDlgItem(1001), VK_F2);
+    UiInput::Key(dlg.GetDlgItem(1001), VK_F8);
+    EXPECT_EQ(dlg.keys, (std::vector<UINT>{VK_F2, VK_F8}));
+    dlg.DestroyWindow();
 }

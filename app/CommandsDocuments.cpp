@@ -1,0 +1,71 @@
+// The document engine joins the program: its session over the application's folders, the keyword
+// services, the web server for the template catalogue, the main menu's "書類の割当表...", workflow 6
+// of the workflow menu, and the template packages looked for at start-up.
+#include <memory>
+#include <string>
+
+#include "app/AppCommands.h"
+#include "core/HttpGet.h"
+#include "documents/engine/dialogs/DocAssign.h"
+#include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/engine/dialogs/EngineHistoryDocuments.h"
+#include "documents/engine/dialogs/MenuEtc.h"
+#include "documents/keywords/KeywordFamilies.h"
+#include "documents/keywords/KeywordRouter.h"
+#include "online/UpdateList.h"
+
+namespace {
+const UINT kDocumentAssignmentCommand = 32824;  // 書類の割当表...
+
+// Bytes outside printable ASCII (a Japanese file name) and blanks go into the address %-escaped, as
+// they stand.
+std::string EscapeUrl(const std::string& url) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
+bool FetchUrl(const CString& url, std::string& bytes) {
+    HttpGetRequest request;
+    request.url = EscapeUrl(url.str());
+    request.userAgent = "velto";
+    HttpGetResult result;
+    return HttpGetToString(request, bytes, result);
+}
+
+CDocumentSession& Session(CWnd* frame) {
+    CDocumentSession& session = *DocumentSession();
+    if (frame) session.mainWindow = frame;
+    session.RefreshHost();
+    return session;
+}
+}  // namespace
+
+void RegisterDocumentCommands() {
+    if (!DocumentSession()) {
+        auto session = std::make_unique<CDocumentSession>();
+        InstallDocumentDialogs(*session);
+        static CKeywordFamilies families;
+        InstallKeywordServices(session->engine, &families);
+        // Catalogue files are used only when their signature verifies with the publisher's key.
+        session->fetchVerified = [](const char* serverPath, std::string& bytes) {
+            return CUpdateServer::FromSettings(FetchUrl).FetchVerified(serverPath, bytes);
+        };
+        session->serverUrl = [](const char* serverPath) { return CUpdateServer::FromSettings(FetchUrl).UrlOf(serverPath); };
+        SetDocumentSession(std::move(session));
+        static CEngineHistoryDocuments history;
+        SetHistoryDocuments(&history);
+    }
+    RegisterAppCommand(kDocumentAssignmentCommand, [](CWnd* frame) { ShowDocumentAssignment(Session(frame), frame); });
+    RegisterOtherDocumentsWorkflow();
+    AppHooks().installTemplatePackages = [](CWnd* frame) { Session(frame).assign.InstallUdcFiles(nullptr, nullptr); };
+}

@@ -1,0 +1,121 @@
+// Whole-list loads: every folder level that is not excluded is read and every header-only entry is
+// loaded in full, so that list-wide commands (search, memo list, batch window…) see whole cases.
+#include "app/DataFolder.h"
+#include "controls/ChoiceText.h"
+#include "core/MessageBox.h"
+#include "core/Settings.h"
+#include "model/Cust.h"
+
+namespace {
+
+const char kDeleted[] = "削除済";
+const char kDone[] = "処理済";
+
+}  // namespace
+
+void CDebtorList::BuildExclusionList(bool keepEmptyLast) {
+    exclusions.RemoveAll();
+    const CString text = CSettingsStore::Instance().GetProfileString("env", "Exclude", kDone);
+    for (const CString& piece : SplitChoices(text, ',')) exclusions.Add(piece);
+    if (keepEmptyLast && (text.IsEmpty() || text.Right(1) == ",")) exclusions.Add("");
+    bool hasDeleted = false;
+    for (int i = 0; i < exclusions.GetSize(); ++i)
+        if (exclusions[i].Find(kDeleted) >= 0) hasDeleted = true;
+    if (!hasDeleted) exclusions.Add(kDeleted);
+    if (OptionWords().flags & 0x10) {
+        for (int i = (int)exclusions.GetSize() - 1; i >= 0; --i)
+            if (exclusions[i].Find(kDone) >= 0) exclusions.RemoveAt(i);
+    }
+}
+
+bool CDebtorList::IsExcludedFolder(const CString& name) const {
+    for (int i = 0; i < exclusions.GetSize(); ++i)
+        if (!exclusions[i].IsEmpty() && name.Find(exclusions[i]) >= 0) return true;
+    return false;
+}
+
+void CDebtorList::TakeRecord(int index, BOOL filter) {
+    if (index < 0 || index >= custList.GetSize()) return;
+    CCust* cust = custList[index];
+    if (!cust) return;
+    if (cust->IsHeaderOnly()) {
+        if (showProgress) {
+            CString text;
+            text.Format("Reload:　%s(%s)", (const char*)cust->Name, (const char*)cust->filePath);
+            showProgress(text);
+        }
+        bool ok;
+        try {
+            ok = cust->ReloadIfNewer(true) != 0 && !cust->IsHeaderOnly();
+        } catch (...) {
+            ok = false;
+        }
+        // A case known only by its head would be searched and listed with most of its data
+        // missing: it is left out of this load.
+        if (!ok) {
+            m_loadFailures.push_back(cust->filePath);
+            return;
+        }
+    }
+    if (filter && !(cust->Demand.extendedBilling != 0 || (!m_extraOnly && cust->StartHensaiFlag != 0))) return;
+    loadedList.Add(cust);
+}
+
+void CDebtorList::LoadAllInFolder(CDataFolder* node, BOOL filter) {
+    for (int i = 0; i < node->children.GetSize(); ++i) {
+        CDataFolder* child = node->children[i];
+        if (child->isFolder) {
+            if (IsExcludedFolder(child->name)) continue;
+            if (!child->expanded) {
+                child->expanded = TRUE;
+                BuildDebtorList(child->GetPath(), child, false);
+            }
+            LoadAllInFolder(child, filter);
+        } else {
+            TakeRecord(child->debtorIndex, filter);
+        }
+    }
+}
+
+void CDebtorList::LoadAllDebtors(BOOL filter) {
+    headerOnly = false;
+    loadedList.RemoveAll();
+    m_extraOnly = CSettingsStore::Instance().GetProfileInt("env", "ExtraOnly", 0) != 0;
+    m_loadFailures.clear();
+    BuildExclusionList(false);
+    for (int i = 0; i < root.GetSize(); ++i) {
+        CDataFolder* node = root[i];
+        if (node->isFolder) {
+            if (IsExcludedFolder(node->name)) continue;
+            if (!node->contentsRead) BuildDebtorList(node->GetPath(), node, false);
+            LoadAllInFolder(node, filter);
+        } else {
+            TakeRecord(node->debtorIndex, filter);
+        }
+    }
+    exclusions.RemoveAll();
+    if (showProgress) showProgress("");
+    ReportLoadFailures();
+}
+
+void CDebtorList::LoadAllDebtorsWithToDo() {
+    BuildExclusionList(true);
+    for (int i = 0; i < root.GetSize(); ++i) {
+        CDataFolder* node = root[i];
+        if (!node->isFolder || IsExcludedFolder(node->name)) continue;
+        if (!node->expanded && loadToDoFiles) loadToDoFiles(node->name);
+        LoadAllInFolder(node, FALSE);
+    }
+    exclusions.RemoveAll();
+    ReportLoadFailures();
+}
+
+void CDebtorList::ReportLoadFailures() {
+    // Each unreadable file is named once per run, not at every list-wide command.
+    CString report;
+    for (const CString& path : m_loadFailures)
+        if (m_reportedFailures.insert(path).second) report += "\n" + path;
+    m_loadFailures.clear();
+    if (!report.IsEmpty())
+        AfxMessageBox("次の債務者ファイルが読み込めないため、処理の対象から外しました。" + report, MB_OK | MB_ICONEXCLAMATION);
+}

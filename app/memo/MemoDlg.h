@@ -1,0 +1,76 @@
+// The memo dialogs of the workflow pages: a dated memo about the debtor or a creditor (236), one
+// line of negotiation memo (285), a stock phrase picked or typed (460) and one of fifteen built-in
+// sentences for a bankruptcy narrative (333).
+#pragma once
+
+#include <vector>
+
+#include "controls/InputEdits.h"
+#include "gui/Controls.h"
+#include "gui/Dialog.h"
+
+class CCust;
+
+// The stock phrases of MEMO.TXT (OTHER folder): the text before its NUL byte, at most 4095 bytes.
+CString ReadMemoText();
+// Writes the text and one NUL byte; false when the file cannot be written.
+bool WriteMemoText(const CString& text);
+const int kMaxMemoText = 4095;
+// The phrases of a stock-phrase text: each piece before a "\n", and the rest when not empty.
+std::vector<CString> SplitPhrases(const CString& text);
+// "☆(%s)" with the current date and time, or "☆[%s](%s)" for a creditor company.
+CString MemoHeader(const CString& company = CString());
+
+class CSelectTeikei2 : public CDialog {
+public:
+    enum { IDD = 460, IDC_PHRASE = 1087 };
+    explicit CSelectTeikei2(CWnd* parent = nullptr);
+    std::vector<CString> phrases;
+    CString chosen;
+    CComboBox combo;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+};
+
+class CAddMemoDlg : public CDialog {
+public:
+    enum { IDD = 236, IDC_PARTY = 1087, IDC_CREDITOR = 1413, IDC_MEMO = 1084, IDC_PHRASE = 1127 };
+    explicit CAddMemoDlg(CWnd* parent = nullptr);
+    CCust* cust = nullptr;
+    CComboBox party;
+    CString creditorInfo;
+    CString memo;
+    CZenEdit memoEdit;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnPartyChange();
+    afx_msg void OnStockPhrase();
+    DECLARE_MESSAGE_MAP()
+};
+
+class CAddMemoSmall : public CDialog {
+public:
+    enum { IDD = 285, IDC_MEMO = 1084 };
+    explicit CAddMemoSmall(CWnd* parent = nullptr);
+    CString memo;
+    CZenEdit memoEdit;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+class CSelectTeikei : public CDialog {
+public:
+    enum { IDD = 333, IDC_SENTENCE = 1087 };
+    explicit CSelectTeikei(CWnd* parent = nullptr);
+    static const char* const kSentences[15];
+    CString chosen;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+};

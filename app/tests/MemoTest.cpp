@@ -1,0 +1,273 @@
+// The memo dialogs through the UI driver: headers, creditor information, stock phrases in MEMO.TXT.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/memo/MemoDlg.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "testing/TempFolder.h"
+#include "testing/UiDriver.h"
+
+namespace {
+
+class FixedDates : public CDateWriter {
+public:
+    CString FormatDateTime(LONGLONG, bool) override { return "令和6年5月1日 10:00"; }
+};
+
+class MemoDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services.otherFolder = other.Path();
+        SetAppServices(&services);
+    }
+    void TearDown() override { SetAppServices(nullptr); }
+    std::string FileBytes() {
+        std::ifstream in(other / "MEMO.TXT", std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    TempFolder other;
+    CAppServices services;
+    FixedDates dates;
+    CServiceOverride<CDateWriter> useDates{dates};
+};
+
+CUiDriver& Ui() { return CUiDriver::Instance(); }
+
+}  // namespace
+
+TEST_F(MemoDialogs, PartyChoiceSetsHeaderAndCreditorInformation) {
+    CCust cust;
+    auto* a = new CSaikens;
+    a->credit.shortName = "アコム";
+    a->credit.address1 = "東京都";
+    a->credit.address2 = "千代田区";
+    a->credit.phone = "03-1111";
+    cust.CreditList.Add(a);
+    auto* b = new CSaikens;
+    b->credit.shortName = "プロミス";
+    b->credit.phone = "06-2222";
+    b->credit.fax = "06-3333";
+    b->contactPerson = "佐藤";
+    cust.CreditList.Add(b);
+    CAddMemoDlg dlg;
+    dlg.cust = &cust;
+    Ui().OnDialog(CAddMemoDlg::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(CString("メモの追加"), d.Caption());
+        EXPECT_EQ(3, dlg.party.GetCount());
+        EXPECT_EQ(CString("☆(令和6年5月1日 10:00)"), d.Text(CAddMemoDlg::IDC_MEMO));
+        d.SetText(CAddMemoDlg::IDC_MEMO, "書きかけ");
+        d.Select(CAddMemoDlg::IDC_PARTY, 1);
+        EXPECT_EQ(CString("アコム\r\n東京都千代田区\r\nTEL:03-1111"), d.Text(CAddMemoDlg::IDC_CREDITOR));
+        EXPECT_EQ(CString("☆[アコム](令和6年5月1日 10:00)"), d.Text(CAddMemoDlg::IDC_MEMO));
+        d.Select(CAddMemoDlg::IDC_PARTY, 2);
+        EXPECT_EQ(CString("プロミス\r\n\r\nTEL:06-2222(FAX:06-3333)\r\n担当：佐藤\r\n"), d.Text(CAddMemoDlg::IDC_CREDITOR));
+        d.Select(CAddMemoDlg::IDC_PARTY, 0);
+        EXPECT_EQ(CString(), d.Text(CAddMemoDlg::IDC_CREDITOR));
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(CString("☆(令和6年5月1日 10:00)"), dlg.memo);
+}
+
+TEST_F(MemoDialogs, StockPhrasesArePickedAndNewOnesStored) {
+    WriteBytes(other / "MEMO.TXT", std::string("B\n\nA") + '\0');
+    EXPECT_EQ((std::vector<CString>{"B", "", "A"}), SplitPhrases(ReadMemoText()));
+    EXPECT_EQ((std::vector<CString>{"A"}), SplitPhrases("A\n"));
+    CCust cust;
+    auto pick = [&](const char* typed) {
+        CAddMemoDlg dlg;
+        dlg.cust = &cust;
+        Ui().OnDialog(CAddMemoDlg::IDD, [](CDialogDriver& d) {
+            d.Click(CAddMemoDlg::IDC_PHRASE);
+            d.Click(IDOK);
+        });
+        Ui().OnDialog(CSelectTeikei2::IDD, [&](CDialogDriver& d) {
+            auto& p = static_cast<CSelectTeikei2&>(d.Dialog());
+            if (p.phrases.size() == 3) {
+                EXPECT_EQ(CString("A"), p.combo.GetLBText(1));  // shown sorted
+            }
+            d.SetText(CSelectTeikei2::IDC_PHRASE, typed);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        return dlg.memo;
+    };
+    EXPECT_EQ(CString("☆(令和6年5月1日 10:00)A"), pick("A"));
+    EXPECT_EQ(std::string("B\n\nA") + '\0', FileBytes());  // a known phrase changes nothing
+    pick("C");
+    EXPECT_EQ(std::string("B\n\nA\nC") + '\0', FileBytes());
+
+    // A phrase that would pass 4095 bytes is refused with a message; the file stays.
+    WriteBytes(other / "MEMO.TXT", std::string(4094, 'x') + '\0');
+    pick("AB");
+    EXPECT_EQ(std::string(4094, 'x') + '\0', FileBytes());
+    EXPECT_NE(Ui().LastMessageBoxText().Find("登録できません"), -1);
+}
+
+TEST_F(MemoDialogs, UnwritableMemoFileIsReported) {
+    services.otherFolder = other.Path("missing/folder");
+    CCust cust;
+    CAddMemoDlg dlg;
+    dlg.cust = &cust;
+    Ui().OnDialog(CAddMemoDlg::IDD, [](CDialogDriver& d) {
+        d.Click(CAddMemoDlg::IDC_PHRASE);
+        d.Click(IDCANCEL);
+    });
+    Ui().OnDialog(CSelectTeikei2::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(0, static_cast<CSelectTeikei2&>(d.Dialog()).combo.GetCount());
+        d.SetText(CSelectTeikei2::IDC_PHRASE, "新しい文");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    ASSERT_EQ(1u, Ui().MessageBoxes().size());
+    EXPECT_EQ(CString("MEMO.TXTに書き込めないため、定型文を登録できませんでした。"), Ui().LastMessageBoxText());
+}
+
+TEST_F(MemoDialogs, SmallMemoAndBuiltInSentences) {
+    CAddMemoSmall small;
+    small.memo = "前回";
+    Ui().OnDialog(CAddMemoSmall::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("交渉メモの追加"), d.Caption());
+        EXPECT_EQ(CString("前回"), d.Text(CAddMemoSmall::IDC_MEMO));
+        d.SetText(CAddMemoSmall::IDC_MEMO, "減額に応じる");
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, small.DoModal());
+    EXPECT_EQ(CString("減額に応じる"), small.memo);
+
+    CSelectTeikei teikei;
+    Ui().OnDialog(CSelectTeikei::IDD, [](CDialogDriver& d) {
+        d.Select(CSelectTeikei::IDC_SENTENCE, 13);
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, teikei.DoModal());
+    EXPECT_EQ(CString("この頃失業したため借金の返済ができなくなった。"), teikei.chosen);
+    CSelectTeikei none;
+    Ui().OnDialog(CSelectTeikei::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    ASSERT_EQ(IDOK, none.DoModal());
+    EXPECT_EQ(CString(), none.chosen);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+#include <sys/stat.h>
+
+#include "app/memo/MemoList.h"
+#include "core/Paths.h"
+
+namespace {
+
+LONGLONG At(int y, int m, int d, int h = 12) { return CTime(y, m, d, h, 0, 0).GetTime(); }
+
+struct MemoCase {
+    std::unique_ptr<CCust> c = std::make_unique<CCust>();
+    MemoCase(const char* name, const char* log) {
+        c->Name = name;
+        c->caseLog = log;
+    }
+    MemoCase& Claim(const char* company, const char* next) {
+        auto* s = new CSaikens;
+        s->credit.shortName = company;
+        s->nextNegotiationDate = next;
+        c->CreditList.Add(s);
+        return *this;
+    }
+};
+
+CString Texts(const CHisList& list) {
+    CString s;
+    for (const auto& e : list) s += e->text + "|";
+    return s;
+}
+
+}  // namespace
+
+TEST(MemoList, HeaderLinesNeedTheirLineEnd) {
+    EXPECT_TRUE(MemoHeaderLines("☆(2024年5月1日)").empty());
+    EXPECT_EQ((std::vector<CString>{"☆(2024年5月1日)"}), MemoHeaderLines("☆(2024年5月1日)\r\n"));
+    EXPECT_EQ((std::vector<CString>{"☆[A](x)", "☆(y)"}), MemoHeaderLines("☆[A](x)\r\n本文\r\n☆(y)\r\n"));
+}
+
+TEST(MemoList, RecentMemosTodaysNegotiationsAndUnreadableDates) {
+    const LONGLONG now = At(2024, 5, 20, 12);
+    MemoCase a("甲野",
+               "☆[アコム](2024年5月12日12時00分)\r\n減額交渉\r\n"
+               "☆(2024年5月13日11時00分)\r\n電話\r\n"
+               "☆(いつか)\r\n");
+    a.Claim("アコム", "2024年5月20日").Claim("プロミス", "2024年5月19日").Claim("レイク", "2024年5月25日").Claim("モビット", "").Claim("アイフル", "未定");
+    MemoCase b("乙山", "☆[アイ(フル](2024年5月1日)\r\n");
+    CCustPtrArray list;
+    list.Add(a.c.get());
+    list.Add(b.c.get());
+
+    std::vector<CString> bad;
+    CHisList all = BuildMemoList(list, false, 0, now, bad);
+    SortMemoList(all, true);
+    EXPECT_EQ(CString("甲野:☆(2024年5月13日11時00分)|甲野:☆[アコム](2024年5月12日12時00分)|"), Texts(all));
+    // The date text starts after the FIRST "(", here inside the creditor's name.
+    ASSERT_EQ(2u, bad.size());
+    EXPECT_EQ(0, bad[0].Find("甲野の操作履歴欄(いつか)) ")) << bad[0];
+    EXPECT_EQ(0, bad[1].Find("乙山の操作履歴欄(フル](2024年5月1日)) ")) << bad[1];
+
+    bad.clear();
+    CHisList week = BuildMemoList(list, false, 7, now, bad);
+    // 8 whole days before is left out; 7 days and 23 hours is in.
+    EXPECT_EQ(CString("甲野:☆(2024年5月13日11時00分)|"), Texts(week));
+
+    bad.clear();
+    CHisList today = BuildMemoList(list, true, 0, now, bad);
+    SortMemoList(today, false);
+    EXPECT_EQ(CString("債務者[甲野]の債権者[アコム]:最後の交渉メモ欄 ☆[アコム](2024年5月12日12時00分)|"
+                      "債務者[甲野]の債権者[レイク]:最後の交渉メモ欄記載なし|"),
+              Texts(today));
+    ASSERT_EQ(1u, bad.size());
+}
+
+TEST(MemoList, FileIsPrivateAndUnique) {
+    CHisList entries;
+    entries.push_back(std::make_unique<CHis>(0, "一行目"));
+    entries.push_back(std::make_unique<CHis>(0, "二行目"));
+    const CString first = WriteMemoListFile(entries), second = WriteMemoListFile(entries);
+    ASSERT_FALSE(first.IsEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_NE(first.Find("交渉メモ.txt"), -1);
+    struct stat st;
+    ASSERT_EQ(0, ::stat(ToNativePath(first).c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    std::ifstream in(ToNativePath(first), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const CString expected = "一行目\r\n二行目\r\n";
+    EXPECT_EQ(std::string(expected.GetString(), (size_t)expected.GetLength()), ss.str());
+    for (const CString& p : {first, second}) std::filesystem::remove_all(std::filesystem::path(ToNativePath(p)).parent_path());
+}
+
+TEST(MemoList, OptionDialogKeepsDaysForTodaysNegotiation) {
+    CViewHistoryOption dlg;
+    dlg.days = 5;
+    Ui().OnDialog(CViewHistoryOption::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("交渉メモの表示方法"), d.Caption());
+        EXPECT_TRUE(d.IsChecked(CViewHistoryOption::IDC_RECENT));
+        EXPECT_TRUE(d.IsEnabled(CViewHistoryOption::IDC_DAYS));
+        d.Check(CViewHistoryOption::IDC_RECENT, false);
+        EXPECT_FALSE(d.IsEnabled(CViewHistoryOption::IDC_DAYS));
+        d.Click(CViewHistoryOption::IDC_TODAY);
+    });
+    EXPECT_EQ(CViewHistoryOption::IDC_TODAY, dlg.DoModal());
+    EXPECT_EQ(5, dlg.days);
+
+    CViewHistoryOption ok;
+    ok.days = 5;
+    Ui().OnDialog(CViewHistoryOption::IDD, [](CDialogDriver& d) {
+        d.Check(CViewHistoryOption::IDC_RECENT, false);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(IDOK, ok.DoModal());
+    EXPECT_EQ(0, ok.days);
+}

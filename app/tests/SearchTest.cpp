@@ -1,0 +1,895 @@
+// The debtor search: conditions and narrowing as tables of cases, whole-list loads, the output
+// items, the result CSV's bytes, the printed list, and the dialogs through the UI driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/DataFolder.h"
+#include "app/search/SearchCommand.h"
+#include "app/search/SearchConditions.h"
+#include "app/search/SearchCust.h"
+#include "app/search/SearchDlg.h"
+#include "app/search/SearchItems.h"
+#include "app/search/SearchOutput.h"
+#include "app/search/SearchResult.h"
+#include "app/tests/Programs.h"
+#include "core/CodePage.h"
+#include "core/SafeFile.h"
+#include "core/Settings.h"
+#include "gui/DC.h"
+#include "model/Cust.h"
+#include "testing/TempFolder.h"
+#include "testing/TestSupport.h"
+#include "testing/UiDriver.h"
+#include "testing/UiInput.h"
+
+namespace {
+
+CUiDriver& Ui() { return CUiDriver::Instance(); }
+
+LONGLONG Local(int y, int m, int d, int h = 12) { return CTime(y, m, d, h, 0, 0).GetTime(); }
+
+// A case in memory with the fields the tests set.
+struct Case {
+    std::unique_ptr<CCust> c = std::make_unique<CCust>();
+    Case(const char* name, const char* yomi = "") {
+        c->Name = name;
+        c->Yomi = yomi;
+        c->Created = CTime(Local(2024, 4, 1));
+    }
+    Case& Claim(const char* shortName, int recalculated = 100, int claimed = 100, int planState = -1, int planAmount = 0) {
+        auto* s = new CSaikens;
+        s->claimId = (int)c->CreditList.GetSize() + 1;
+        s->credit.shortName = shortName;
+        s->recalculatedPrincipal = recalculated;
+        s->claimedPrincipal = claimed;
+        c->CreditList.Add(s);
+        if (planState >= 0) {
+            auto* p = new CHensaiPlan;
+            p->claimId = s->claimId;
+            p->state = (BYTE)planState;
+            p->amount = planAmount;
+            c->PlanList.Add(p);
+        }
+        return *this;
+    }
+};
+
+struct Cases {
+    std::vector<Case> all;
+    CCustPtrArray list;
+    void Add(Case&& c) {
+        list.Add(c.c.get());
+        all.push_back(std::move(c));
+    }
+};
+
+// The names a condition accepts, in list order.
+CString Accepted(const CCustPtrArray& list, const CSearchInputs& in) {
+    CSearchCondition cond;
+    if (!cond.Prepare(in)) return "(ended)";
+    CString names;
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (cond.Test(*list[i])) names += (names.IsEmpty() ? "" : ",") + list[i]->Name;
+    return names;
+}
+
+}  // namespace
+
+TEST(SearchConditions, EachConditionAcceptsItsCases) {
+    Cases cs;
+    {
+        Case a("山田太郎", "やまだ たろう");
+        a.c->OldName = "旧山田";
+        a.c->staffInCharge = "田中";
+        a.c->Address1 = "東京都千代田区";
+        a.c->Introduce = "紹 介 者A";
+        a.c->NumberID = "A-001";
+        a.c->Houshin = "任意整理";
+        a.c->transferAccount.Number = "1234567";
+        a.c->Attention = "電話不可";
+        a.c->Counter = "本店窓口";
+        a.c->Juninbi = "2024年5月10日";
+        a.c->ChoushuTantou = "佐 藤";
+        a.c->Birthday = "1980年1月2日";
+        a.Claim("アコム", -50, 10, 1, -50).Claim("プロミス", 0, 0, 0);
+        a.c->CreditList[0]->payDay = "25";
+        a.c->CreditList[0]->noticeSentAt = CTime(Local(2024, 5, 12, 9));
+        a.c->CreditList[1]->settlementSentDate = "2024年6月1日";
+        cs.Add(std::move(a));
+    }
+    {
+        Case b("山 田花子", "ﾔﾏﾀﾞﾊﾅｺ");
+        b.c->Address2 = "大阪市";
+        b.c->Counter = "支店";
+        b.c->Created = CTime(Local(2024, 5, 20, 9));  // no acceptance date: the registration date counts
+        b.c->caseEndDate = "2024年7月1日";
+        b.Claim("レイク", 30, 40, 4).Claim("アイフル", 20, -5);
+        b.c->PlanList[0]->stateText = "過払金返還";
+        b.c->CreditList[0]->payDay = "25日";
+        cs.Add(std::move(b));
+    }
+    cs.Add(Case("鈴木一郎"));  // no reading, no claims
+
+    auto in = [](int condition, std::function<void(CSearchInputs&)> set = {}) {
+        CSearchInputs i;
+        i.condition = condition;
+        if (set) set(i);
+        return i;
+    };
+    struct {
+        const char* what;
+        CSearchInputs inputs;
+        const char* accepted;
+    } cases[] = {
+        {"empty reading: every case with a reading", in(0), "山田太郎,山 田花子"},
+        {"reading in hiragana finds katakana and half width", in(0, [](auto& i) { i.reading = "や ま だ"; }), "山田太郎,山 田花子"},
+        {"empty name: every case", in(1), "山田太郎,山 田花子,鈴木一郎"},
+        {"name without spaces", in(1, [](auto& i) { i.name = "山田"; }), "山田太郎,山 田花子"},
+        {"former name", in(1, [](auto& i) { i.name = "旧山"; }), "山田太郎"},
+        {"creditor: never a case without claims", in(2), "山田太郎,山 田花子"},
+        {"creditor short name", in(2, [](auto& i) { i.creditor = "レイ"; }), "山 田花子"},
+        {"person in charge", in(3, [](auto& i) { i.person = "田中"; }), "山田太郎"},
+        {"notice date: same calendar day", in(4, [](auto& i) { i.noticeDate = "2024年5月12日"; }), "山田太郎"},
+        {"notice date empty ends the search", in(4), "(ended)"},
+        {"data: remarks and all the texts", in(5, [](auto& i) { i.data = "大阪"; }), "山 田花子"},
+        {"data empty ends the search", in(5), "(ended)"},
+        {"policy", in(6, [](auto& i) { i.policy = "任意"; }), "山田太郎"},
+        {"account number", in(7, [](auto& i) { i.account = "345"; }), "山田太郎"},
+        {"attention", in(8, [](auto& i) { i.attention = "電話"; }), "山田太郎"},
+        {"overpayment: recalculated below 0", in(9, [](auto& i) { i.overpayChoice = 0; }), "山田太郎"},
+        {"overpayment in the other state text", in(9, [](auto& i) { i.overpayChoice = 1; }), "山 田花子"},
+        {"creditor-claimed below 0", in(9, [](auto& i) { i.overpayChoice = 7; }), "山 田花子"},
+        {"acceptance from a day: calendar days", in(10, [](auto& i) { i.acceptFrom = "2024年5月10日"; }), "山田太郎,山 田花子"},
+        {"acceptance range", in(10, [](auto& i) { i.acceptFrom = "2024年5月1日"; i.acceptTo = "2024年5月15日"; }), "山田太郎"},
+        {"a to-date alone applies", in(10, [](auto& i) { i.acceptTo = "2024年5月15日"; }), "山田太郎,鈴木一郎"},
+        {"desk with the dates", in(10, [](auto& i) { i.acceptFrom = "2024年1月1日"; i.desk = "支店"; }), "山 田花子"},
+        {"address 1 or 2", in(11, [](auto& i) { i.address = "大阪"; }), "山 田花子"},
+        {"recalculation done", in(12, [](auto& i) { i.recalcChoice = 0; }), "山 田花子"},
+        {"recalculation not done, also without claims", in(12, [](auto& i) { i.recalcChoice = 1; }), "山田太郎,鈴木一郎"},
+        {"introducer without spaces", in(13, [](auto& i) { i.introducer = "介者"; }), "山田太郎"},
+        {"repayment start month without a year ends", in(14, [](auto& i) { i.repayFrom = "5月"; }), "(ended)"},
+        {"claim state settled", in(15, [](auto& i) { i.claimStateChoice = 3; }), "山田太郎"},
+        {"claim state not calculated", in(15, [](auto& i) { i.claimStateChoice = 1; }), "山田太郎"},
+        {"management number", in(16, [](auto& i) { i.number = "A-0"; }), "山田太郎"},
+        {"other settlement text", in(17, [](auto& i) { i.otherSettlement = "返還"; }), "山 田花子"},
+        {"payment day equals, 25 is not 25日", in(18, [](auto& i) { i.payDay = "25"; }), "山田太郎"},
+        {"end date range", in(19, [](auto& i) { i.endFrom = "2024年7月1日"; i.endTo = "2024年7月1日"; }), "山 田花子"},
+        {"settlement document sent, not received", in(20, [](auto& i) { i.docSent = "2024年5月1日"; }), "山田太郎"},
+        {"birthday in the same year", in(21, [](auto& i) { i.birthday = "1980年1月2日"; }), "山田太郎"},
+        {"birthday of another year", in(21, [](auto& i) { i.birthday = "1981年1月2日"; }), ""},
+        {"interviewer without spaces", in(22, [](auto& i) { i.interviewer = "佐藤"; }), "山田太郎"},
+        {"registration to a day includes that day", in(23, [](auto& i) { i.registeredTo = "2024年5月20日"; }), "山田太郎,山 田花子,鈴木一郎"},
+        {"registration from a day", in(23, [](auto& i) { i.registeredFrom = "2024年5月20日"; }), "山 田花子"},
+        {"registration without dates ends", in(23), "(ended)"},
+    };
+    for (auto& c : cases) EXPECT_EQ(CString(c.accepted), Accepted(cs.list, c.inputs)) << c.what;
+    ASSERT_EQ(1u, Ui().MessageBoxes().size());
+    EXPECT_EQ(CString("返済開始年月が正しくありません"), Ui().LastMessageBoxText());
+}
+
+TEST(SearchConditions, AcceptanceDateOptionsSkipCasesWithoutADate) {
+    Cases cs;
+    Case early("朝登録");
+    early.c->Created = CTime(Local(2024, 5, 10, 9));
+    cs.Add(std::move(early));
+    Case late("夕登録");
+    late.c->Created = CTime(Local(2024, 5, 10, 13));
+    cs.Add(std::move(late));
+    CAppServices services;
+    SetAppServices(&services);
+    CSearchInputs in;
+    in.condition = 10;
+    in.acceptFrom = "2024年5月10日";
+    // The from-date compares whole days, so a case registered in the morning of that day counts.
+    EXPECT_EQ(CString("朝登録,夕登録"), Accepted(cs.list, in));
+    for (DWORD bit : {0x800000u, 0x10000000u}) {
+        services.extFlags = bit;
+        EXPECT_EQ(CString(), Accepted(cs.list, in)) << bit;
+    }
+    in.acceptTo = "2024年5月31日";
+    services.extFlags = 0x10000000;
+    EXPECT_EQ(CString("朝登録,夕登録"), Accepted(cs.list, in));
+    SetAppServices(nullptr);
+}
+
+TEST(SearchConditions, DamagedClaimsAndUnreadableEndDatesAreReported) {
+    Cases cs;
+    Case a("甲");
+    a.c->CreditList.Add(nullptr);
+    a.c->caseEndDate = "いつか";
+    cs.Add(std::move(a));
+    CSearchInputs in;
+    in.condition = 2;
+    EXPECT_EQ(CString(), Accepted(cs.list, in));
+    in.condition = 19;
+    EXPECT_EQ(CString(), Accepted(cs.list, in));
+    ASSERT_EQ(2u, Ui().MessageBoxes().size());
+    EXPECT_EQ(CString("債務者甲の0番目の債権者の登録が不良です。"), Ui().MessageBoxes()[0].text);
+    EXPECT_EQ(CString("甲の事件終了日が読めません。設定し直してください"), Ui().MessageBoxes()[1].text);
+}
+
+TEST(SearchPasses, NarrowingKeepsThePreviousPassExceptForEveryCaseConditions) {
+    Cases cs;
+    const char* names[] = {"山田一", "山田二", "山本三", "川田四"};
+    const char* numbers[] = {"A1", "B2", "A3", "A4"};
+    for (int i = 0; i < 4; ++i) {
+        Case c(names[i]);
+        c.c->NumberID = numbers[i];
+        c.c->staffInCharge = i % 2 ? "田中" : "佐藤";
+        cs.Add(std::move(c));
+    }
+    struct Pass {
+        int condition;
+        const char* text;
+        int found;
+        const char* marked;
+    };
+    auto run = [&](std::vector<Pass> passes) {
+        ClearSearchMarks(cs.list);
+        bool first = true;
+        for (const Pass& p : passes) {
+            if (!first) ShiftSearchMarks(cs.list);
+            CSearchInputs in;
+            in.condition = p.condition;
+            (p.condition == 1 ? in.name : p.condition == 3 ? in.person : in.number) = p.text;
+            CSearchCondition cond;
+            ASSERT_TRUE(cond.Prepare(in));
+            CSearchCounts counts = RunSearchPass(cs.list, cond, first);
+            first = false;
+            CString marked;
+            for (int i = 0; i < cs.list.GetSize(); ++i)
+                if (cs.list[i]->flags & CCust::flagSearchMark) marked += (marked.IsEmpty() ? "" : ",") + cs.list[i]->Name;
+            EXPECT_EQ(p.found, counts.found) << p.text;
+            EXPECT_EQ(CString(p.marked), marked) << p.text;
+        }
+    };
+    run({{1, "山", 3, "山田一,山田二,山本三"}, {1, "田", 2, "山田一,山田二"}, {3, "佐藤", 1, "山田一"}});
+    // Condition 16 looks at every case again, whatever the pass before found.
+    run({{1, "山本", 1, "山本三"}, {16, "A", 3, "山田一,山本三,川田四"}});
+    EXPECT_EQ(CString("3件の債務者が見つかりました。"), SearchMessage(1, {3, 0}));
+    EXPECT_EQ(CString("2件の債務者が見つかりました（5の債権者が該当しました）"), SearchMessage(15, {2, 5}));
+    ClearSearchMarks(cs.list);
+    for (int i = 0; i < cs.list.GetSize(); ++i) EXPECT_EQ(0u, (cs.list[i]->flags | cs.list[i]->flags2) & 0x800);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class WholeListLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services.dataFolder = data.Path();
+        SetAppServices(&services);
+        CSettingsStore::Instance().SetFolder(config.Native());
+    }
+    void TearDown() override {
+        SetAppServices(nullptr);
+        CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+    }
+    void Debtor(const std::string& rel, int id, const char* name) {
+        std::filesystem::create_directories(std::filesystem::path(ToNativePath(data.Path(rel.c_str()))).parent_path());
+        CCust c;
+        c.ID = id;
+        c.Name = name;
+        c.SetStage(1);
+        c.Comment = "全体読み込み";
+        c.filePath = data.Path(rel.c_str());
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    std::vector<CString> LoadedNames() {
+        std::vector<CString> out;
+        for (int i = 0; i < list.loadedList.GetSize(); ++i) out.push_back(list.loadedList[i]->Name);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    TempFolder data, config;
+    CAppServices services;
+    CDebtorList list;
+};
+
+}  // namespace
+
+TEST_F(WholeListLoad, ReadsEveryFolderExceptTheExcludedOnes) {
+    Debtor("10.CUS", 0x10, "直下");
+    Debtor("A/11.CUS", 0x11, "フォルダA");
+    Debtor("A/B/12.CUS", 0x12, "フォルダB");
+    Debtor("Old削除済Cases/13.CUS", 0x13, "削除済の中");
+    Debtor("古い/14.CUS", 0x14, "除外");
+    CSettingsStore::Instance().WriteProfileString("env", "Exclude", "古い,,X");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    list.LoadAllDebtors(FALSE);
+    EXPECT_EQ((std::vector<CString>{"フォルダA", "フォルダB", "直下"}), LoadedNames());
+    for (int i = 0; i < list.loadedList.GetSize(); ++i) {
+        EXPECT_FALSE(list.loadedList[i]->IsHeaderOnly());
+        EXPECT_EQ(CString("全体読み込み"), list.loadedList[i]->Comment);
+    }
+    EXPECT_FALSE(list.headerOnly);
+    // A second load reads nothing new and gives the same list.
+    list.LoadAllDebtors(FALSE);
+    EXPECT_EQ(3, list.loadedList.GetSize());
+
+    list.BuildExclusionList(false);
+    EXPECT_EQ(4, list.exclusions.GetSize());  // 古い, the empty entry, X, 削除済
+    EXPECT_FALSE(list.IsExcludedFolder("普通"));
+    CSettingsStore::Instance().WriteProfileString("env", "Exclude", "A,");
+    list.BuildExclusionList(false);
+    EXPECT_EQ(2, list.exclusions.GetSize());
+    list.BuildExclusionList(true);
+    EXPECT_EQ(3, list.exclusions.GetSize());
+    CSettingsStore::Instance().WriteProfileString("env", "Exclude", "処理済,処理済2");
+    services.flags |= 0x10;
+    list.BuildExclusionList(false);
+    ASSERT_EQ(1, list.exclusions.GetSize());
+    EXPECT_EQ(CString("削除済"), list.exclusions[0]);
+}
+
+TEST_F(WholeListLoad, AFileThatCannotBeLoadedInFullIsLeftOutAndReportedOnce) {
+    Debtor("20.CUS", 0x20, "読める");
+    Debtor("21.CUS", 0x21, "消える");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    std::filesystem::remove(data / "21.CUS");
+    list.LoadAllDebtors(FALSE);
+    EXPECT_EQ((std::vector<CString>{"読める"}), LoadedNames());
+    ASSERT_EQ(1u, Ui().MessageBoxes().size());
+    EXPECT_NE(Ui().LastMessageBoxText().Find("処理の対象から外しました"), -1);
+    EXPECT_NE(Ui().LastMessageBoxText().Find("21.CUS"), -1);
+    list.LoadAllDebtors(FALSE);
+    EXPECT_EQ(1u, Ui().MessageBoxes().size());  // not named again
+}
+
+TEST_F(WholeListLoad, BatchFilterTakesOnlyBillingCases) {
+    Debtor("30.CUS", 0x30, "拡張");
+    Debtor("31.CUS", 0x31, "計画");
+    Debtor("32.CUS", 0x32, "なし");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    list.LoadAllDebtors(FALSE);
+    for (int i = 0; i < list.loadedList.GetSize(); ++i) {
+        CCust* c = list.loadedList[i];
+        if (c->Name == "拡張") c->Demand.extendedBilling = 1;
+        if (c->Name == "計画") c->StartHensaiFlag = 1;
+    }
+    list.LoadAllDebtors(TRUE);
+    EXPECT_EQ((std::vector<CString>{"拡張", "計画"}), LoadedNames());
+    CSettingsStore::Instance().WriteProfileInt("env", "ExtraOnly", 1);
+    list.LoadAllDebtors(TRUE);
+    EXPECT_EQ((std::vector<CString>{"拡張"}), LoadedNames());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(SearchItems, TextsOfTheOutputItems) {
+    Case a("山田\"太郎\"", "やまだ");
+    a.c->ID = 0x1A2B;
+    a.c->NumberID = " A-1 ";
+    a.c->Created = CTime(Local(2024, 4, 5));
+    a.c->flags |= CCust::flagCheckMark;
+    a.c->SetStage(4);
+    a.Claim("アコム", -30, 10, 1).Claim("プロミス", 0, 0);
+    a.c->CreditList[0]->settlementReceivedDate = "R6.5.1";
+    auto* g = new CComaker;
+    g->name = "保証一";
+    a.c->CreditList[1]->guarantors.Add(g);
+    CItemTextContext ctx;
+    struct {
+        const char* item;
+        const char* text;
+    } cases[] = {
+        {"管理番号", "  A-1  "},
+        {"氏名", " 山田\"太郎\" "},
+        {"登録日", " 2024/4/5 "},
+        {"種別", " 破産 "},
+        {"処理段階", " 破産処理 "},
+        {"保証人", " <保証一> "},
+        {"債権者数", " 2 "},
+        {"債権者", " <アコム><プロミス> "},
+        {"再計算元本額", " -30 "},
+        {"過払債権者数", " 1 "},
+        {"和解未成立", " 1 "},
+        {"和解状況", " [アコム:和解成立(受領日:R6.5.1)][プロミス:和解案なし] "},
+        {"請求計算合計額", " 0 "},
+        {"請求入金報酬額", "  "},
+        {"入金済", " 　 "},
+        {"入金総額", " "},
+        {"最終請求年月", "  "},
+        {"ID", " 00001A2B "},
+        {"確認", " ◎ "},
+        {"知らない項目", ""},
+    };
+    for (auto& c : cases) {
+        CString text;
+        EXPECT_EQ(1, GetItemText(c.item, text, a.c.get(), ctx));
+        EXPECT_EQ(CString(c.text), text) << c.item;
+    }
+    CString text = "x";
+    EXPECT_EQ(0, GetItemText("氏名", text, nullptr, ctx));
+    EXPECT_EQ(CString(), text);
+    EXPECT_EQ(CString("管理番号"), CString(kSearchItemNames[0]));
+    EXPECT_EQ(CString("確認"), CString(kSearchItemNames[74]));
+    EXPECT_EQ(CString(), CString(kSearchItemNames[75]));
+}
+
+TEST(SearchItems, BillingTotalsAndThePeriodAskedOnce) {
+    Case a("請求");
+    a.c->Demand.extendedBilling = 1;
+    a.c->Demand.PayDay = "末";
+    auto cost = [&](const char* name, int amount) {
+        auto* item = new CCostItem;
+        item->name = name;
+        item->amount = amount;
+        a.c->FeeCalc.costItems.Add(item);
+    };
+    cost("報酬", 100000);
+    cost("着手金", 30000);
+    cost("値引き", -5000);
+    auto* plan = new CHensaiPlan;
+    plan->startYear = 2024;
+    plan->startMonth = 1;
+    for (int m = 0; m < 4; ++m) {
+        plan->monthAmounts.Add(10000 * (m + 1));
+        plan->monthFlags.Add(m == 0 ? 0x3 : 0);
+    }
+    a.c->Demand.plans.Add(plan);
+    CItemTextContext ctx;
+    int asked = 0;
+    ctx.askPeriod = [&](CDate& from, CDate& to) {
+        ++asked;
+        from = CDate(2024, 2, 1);
+        to = CDate(2024, 3, 31);
+        return true;
+    };
+    struct {
+        const char* item;
+        const char* text;
+    } cases[] = {
+        {"請求計算合計額", " 65000 "}, {"報酬支払残回数", " 3 "}, {"次回報酬請求額", " 20000 "},
+        {"期間報酬請求額", " 50000 "}, {"最終請求年月", " 2024年 4月 "}, {"毎月支払日", " 末 "},
+    };
+    for (auto& c : cases) {
+        CString text;
+        GetItemText(c.item, text, a.c.get(), ctx);
+        EXPECT_EQ(CString(c.text), text) << c.item;
+    }
+    CString again;
+    GetItemText("期間報酬請求額", again, a.c.get(), ctx);
+    EXPECT_EQ(1, asked);
+    COptionWords options;
+    options.extFlags = 0x4;  // the retainer is not a deposit: it adds
+    CServiceOverride<COptionWords> use(options);
+    GetItemText("請求計算合計額", again, a.c.get(), ctx);
+    EXPECT_EQ(CString(" 125000 "), again);
+}
+
+TEST(SearchOutput, ResultCsvBytes) {
+    Case a("山田\"太郎\"", "やまだ");
+    a.c->NumberID = "  A-1 ";
+    Case b("鈴木, 花子");
+    CCustPtrArray list;
+    list.Add(a.c.get());
+    list.Add(nullptr);
+    list.Add(b.c.get());
+    TempFolder dir;
+    CItemTextContext ctx;
+    ASSERT_EQ(CsvWriteResult::ok, WriteSearchCsv(dir.Path("result.csv"), {0, 2}, list, ctx));
+    std::ifstream in(dir / "result.csv", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const CString expected = "\"管理番号\",\"氏名\"\r\n"
+                             "\"A-1\",\"山田\"\"太郎\"\"\"\r\n"
+                             "\"\",\"鈴木, 花子\"\r\n";
+    EXPECT_EQ(std::string(expected.GetString(), (size_t)expected.GetLength()), ss.str());
+    EXPECT_EQ(CsvWriteResult::cannotCreate, WriteSearchCsv(dir.Path("none/result.csv"), {0}, list, ctx));
+    // A failed write leaves the earlier file as it was.
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    EXPECT_EQ(CsvWriteResult::cannotWrite, WriteSearchCsv(dir.Path("result.csv"), {2}, list, ctx));
+    SetFileFaultForTest(nullptr);
+    std::ifstream again(dir / "result.csv", std::ios::binary);
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(ss.str(), kept.str());
+}
+
+TEST(SearchOutput, PrintedListReadsBackFromPdf) {
+    std::vector<Case> cases;
+    CCustPtrArray list;
+    for (int i = 0; i < 60; ++i) {
+        Case c(i % 2 ? "債務者乙" : "債務者甲");
+        c.c->NumberID.Format("K%02d", i);
+        list.Add(c.c.get());
+        cases.push_back(std::move(c));
+    }
+    const std::string pdf = testing::TempDir() + "velto_search_print.pdf";
+    std::remove(pdf.c_str());
+    CItemTextContext ctx;
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreatePrinterDC(nullptr, pdf.c_str()));
+        EXPECT_EQ(PrintResult::printed, PrintSearchResult(dc, {0, 2}, list, ctx));
+    }
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (!OnPath("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the printed text is not read back";
+    const std::string txt = pdf + ".txt";
+    ASSERT_TRUE(RunProgram({"pdftotext", "-layout", pdf, txt}));
+    std::ifstream in(txt);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    EXPECT_NE(text.find(CodePage::ToUtf8("債務者甲")), std::string::npos) << text;
+    // Sixty rows take more than one page, each with its header row.
+    EXPECT_NE(text.find('\f'), std::string::npos);
+    size_t headers = 0;
+    for (size_t p = 0; (p = text.find(CodePage::ToUtf8("管理番号"), p)) != std::string::npos; ++p) ++headers;
+    EXPECT_GE(headers, 2u);
+
+    // Every item at once cannot shrink below the smallest font: nothing is printed.
+    for (int i = 0; i < 3000; ++i) cases[0].c->Name += "長";
+    std::vector<int> many(200, 2);
+    CDC small;
+    ASSERT_TRUE(small.CreatePrinterDC(nullptr, (pdf + "2.pdf").c_str()));
+    EXPECT_EQ(PrintResult::tooSmall, PrintSearchResult(small, many, list, ctx));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(WholeListLoad, SearchCommandNarrowsAndWritesTheResultCsv) {
+    Debtor("40.CUS", 0x40, "山田太郎");
+    Debtor("41.CUS", 0x41, "山本次郎");
+    Debtor("42.CUS", 0x42, "川田三郎");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    const CString csv = config.Path("out/result.csv");
+    std::filesystem::create_directories(config / "out");
+
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("債務者検索"), d.Caption());
+        EXPECT_TRUE(d.IsEnabled(1156));
+        EXPECT_FALSE(d.IsEnabled(1093));
+        d.Check(1027);
+        EXPECT_TRUE(d.IsEnabled(1093));
+        EXPECT_FALSE(d.IsEnabled(1156));
+        d.SetText(1093, "山");
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) {
+        auto& r = static_cast<CSearchResult&>(d.Dialog());
+        EXPECT_EQ(CString("2件の債務者が見つかりました。"), d.Text(CSearchResult::IDC_MESSAGE));
+        ASSERT_EQ(2, r.resultList.GetSize());
+        CUiDriver::SaveWindowImage(&r, CUiDriver::ScreenshotPath("searchresult.png"));
+        d.Click(CSearchResult::IDC_NARROW);
+    });
+    // The narrowing pass shows the inputs of the pass before.
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("山"), d.Text(1093));
+        // The radio of the last pass is still shown, but only the reading input is enabled.
+        EXPECT_TRUE(d.IsChecked(1027));
+        EXPECT_FALSE(d.IsEnabled(1093));
+        d.Check(1026);
+        d.Check(1027);
+        d.SetText(1093, "田");
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("1件の債務者が見つかりました。"), d.Text(CSearchResult::IDC_MESSAGE));
+        d.Click(CSearchResult::IDC_CSV);
+    });
+    Ui().OnDialog(CSelectPrintItem::IDD, [](CDialogDriver& d) {
+        auto& s = static_cast<CSelectPrintItem&>(d.Dialog());
+        EXPECT_EQ(75, s.list.GetCount());
+        d.Click(IDOK);  // nothing chosen: stays open
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        s.list.SetSel(2);
+        s.list.SetSel(0);
+        d.Click(IDOK);
+    });
+    Ui().AnswerFileDialog(csv);
+    list.LoadAllDebtors(FALSE);
+    RunDebtorSearch(list, nullptr);
+    std::ifstream in(ToNativePath(csv), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const CString expected = "\"管理番号\",\"氏名\"\r\n\"\",\"山田太郎\"\r\n";
+    EXPECT_EQ(std::string(expected.GetString(), (size_t)expected.GetLength()), ss.str());
+    EXPECT_EQ(CString("\"管理番号\",\"氏名\""), CSettingsStore::Instance().GetProfileString("env", "Result Items", ""));
+    for (int i = 0; i < list.custList.GetSize(); ++i)
+        EXPECT_EQ(0u, (list.custList[i]->flags | list.custList[i]->flags2) & 0x800) << "marks removed";
+
+    // The chooser preselects the items written last time.
+    Ui().OnDialog(CSelectPrintItem::IDD, [](CDialogDriver& d) {
+        auto& s = static_cast<CSelectPrintItem&>(d.Dialog());
+        EXPECT_EQ(2, s.list.GetSelCount());
+        EXPECT_GT(s.list.GetSel(2), 0);
+        d.Click(IDCANCEL);
+    });
+    CSelectPrintItem again;
+    EXPECT_EQ(IDCANCEL, again.DoModal());
+}
+
+TEST_F(WholeListLoad, CsvNeedsThePermissionAndClosingSelectsTheDebtor) {
+    Debtor("50.CUS", 0x50, "山田太郎");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    CSettingsStore::Instance().WriteProfileInt("env", "PERMISSION", 0x3F);
+    CCust* selected = nullptr;
+    CSearchHooks saved = SearchHooks();
+    SearchHooks().selectDebtor = [&](CWnd*, CCust* c) { selected = c; };
+    CString opened;
+    int opens = 0;
+    SearchHooks().openCase = [&](CWnd*, const CString& path) {
+        opened = path;
+        ++opens;
+        return true;
+    };
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        d.Check(1027);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) {
+        auto& r = static_cast<CSearchResult&>(d.Dialog());
+        d.Click(CSearchResult::IDC_CSV);
+        EXPECT_EQ(CString("操作権限がありません"), CUiDriver::Instance().LastMessageBoxText());
+        r.grid.SetSelRow(1);
+        d.DoubleClickRow(CSearchResult::IDC_LIST, 0);
+        UiInput::Key(&r.grid, VK_RETURN);  // Enter anywhere opens the selected case, too
+        d.Click(IDCANCEL);
+    });
+    RunDebtorSearch(list, nullptr);
+    SearchHooks() = saved;
+    ASSERT_NE(nullptr, selected);
+    EXPECT_EQ(CString("山田太郎"), selected->Name);
+    EXPECT_EQ(list.custList[0]->filePath, opened);
+    EXPECT_EQ(2, opens);
+}
+
+TEST(SearchDialogs, DebtorByNameFragmentAndMemoLines) {
+    Cases cs;
+    cs.Add(Case("山田太郎", "ヤマダ"));
+    cs.Add(Case("鈴木花子", "すずき"));
+    CSearchCust pick;
+    pick.debtors = &cs.list;
+    Ui().OnDialog(CSearchCust::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(CString("債務者の選択"), d.Caption());
+        d.SetText(CSearchCust::IDC_FRAGMENT, "やま");  // hiragana does not find a katakana reading
+        d.Click(CSearchCust::IDC_SEARCH);
+        EXPECT_EQ(CString("指定された文字列を名前に含む債務者は登録されていません。"), CUiDriver::Instance().LastMessageBoxText());
+        d.SetText(CSearchCust::IDC_FRAGMENT, "すず");
+        d.Click(CSearchCust::IDC_SEARCH);
+        EXPECT_EQ(1, pick.list.GetCount());
+        d.SetText(CSearchCust::IDC_FRAGMENT, "");
+        d.Click(CSearchCust::IDC_SEARCH);
+        EXPECT_EQ(2, pick.list.GetCount());
+        d.Click(IDOK);  // nothing selected: stays open
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.Select(CSearchCust::IDC_LIST, 1);
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, pick.DoModal());
+    EXPECT_EQ(1, pick.chosenIndex);
+
+    CSearchMemo memo;
+    memo.lines = {"和解案を送付 送付済", "電話あり", "再送付"};
+    Ui().OnDialog(CSearchMemo::IDD, [](CDialogDriver& d) {
+        d.SetText(CSearchMemo::IDC_TEXT, "送付");
+        d.Click(IDOK);
+        EXPECT_EQ(CString("和解案を送付 送付済\r\n再送付\r\n"), d.Text(CSearchMemo::IDC_RESULT));
+        d.SetText(CSearchMemo::IDC_TEXT, "");
+        d.Click(IDOK);
+        EXPECT_EQ(CString("検索用の文字列を入力してください"), CUiDriver::Instance().LastMessageBoxText());
+        EXPECT_EQ(CString("和解案を送付 送付済\r\n再送付\r\n"), d.Text(CSearchMemo::IDC_RESULT));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, memo.DoModal());
+}
+
+#include "testing/UiInput.h"
+
+TEST_F(WholeListLoad, ResultWindowPrintsLabelsAndMovesTheSmallerDuplicate) {
+    Debtor("60.CUS", 0x60, "山田太郎");
+    Debtor("A/60.CUS", 0x60, "山田太郎");
+    {
+        // The copy in A holds more data: the one in DATA is the smaller file.
+        CCust big;
+        big.filePath = data.Path("A/60.CUS");
+        ASSERT_EQ(1, big.ReloadIfNewer(true));
+        big.caseLog = CString("長い記録\r\n") + CString("x");
+        for (int i = 0; i < 200; ++i) big.caseLog += "追加の記録\r\n";
+        ASSERT_TRUE(big.SaveToFile());
+    }
+    Debtor("61.CUS", 0x61, "鈴木花子");
+    services.extFlags |= 0x100000;
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    list.LoadAllDebtors(FALSE);
+    for (int i = 0; i < list.loadedList.GetSize(); ++i) {
+        CCust* c = list.loadedList[i];
+        c->flags |= CCust::flagSearchMark;
+        if (c->Name == "鈴木花子") {
+            c->sendToPostcode = "100-0001";
+            c->sendToAddress = "東京都千代田区 ビル３Ｆ";
+        }
+    }
+    CSearchHooks saved = SearchHooks();
+    std::vector<CString> labels;
+    SearchHooks().printAddressLabels = [&](CWnd*, CCust& addressees) {
+        for (int i = 0; i < addressees.CreditList.GetSize(); ++i) {
+            const CCredit& r = addressees.CreditList[i]->credit;
+            labels.push_back(r.officialName + "|" + r.postalCode + "|" + r.address1 + "|" + r.address2);
+        }
+    };
+    const std::string pdf = testing::TempDir() + "velto_search_result_print.pdf";
+    std::remove(pdf.c_str());
+    SearchHooks().choosePrinter = [&]() {
+        auto dc = std::make_unique<CDC>();
+        dc->CreatePrinterDC(nullptr, pdf.c_str());
+        return dc;
+    };
+    CSearchResult result(list);
+    result.messageText = "3件の債務者が見つかりました。";
+    Ui().AnswerMessageBox(IDYES);
+    Ui().OnDialog(CSearchResult::IDD, [&](CDialogDriver& d) {
+        ASSERT_EQ(3, result.resultList.GetSize());
+        EXPECT_TRUE(UiInput::HasTimer(&result, CSearchResult::kDuplicateTimer));
+        UiInput::FireTimers(&result);
+        EXPECT_EQ(CString("同じ債務者が存在します。データ量が少ないほうを削除済フォルダに移動しますか？"),
+                  CUiDriver::Instance().LastMessageBoxText());
+        EXPECT_TRUE(result.movedFiles);
+        EXPECT_EQ(2, result.resultList.GetSize());
+        EXPECT_EQ(CString("3件の債務者が見つかりました。"), d.Text(CSearchResult::IDC_MESSAGE));
+
+        // Wider by about 300 pixels: the right-hand buttons move, the list widens, 宛名印刷 stays.
+        CRect before, list0, labels0, after, list1, labels1;
+        d.Item(IDCANCEL)->GetWindowRect(&before);
+        d.Item(CSearchResult::IDC_LIST)->GetWindowRect(&list0);
+        d.Item(CSearchResult::IDC_LABELS)->GetWindowRect(&labels0);
+        CRect win, client0, client1;
+        result.GetWindowRect(&win);
+        result.GetClientRect(&client0);
+        result.MoveWindow(win.left, win.top, win.right - win.left + 300, win.bottom - win.top);
+        CUiDriver::Pump();
+        result.GetClientRect(&client1);
+        const int dx = (client1.right - client1.left) - (client0.right - client0.left);
+        EXPECT_GE(dx, 290);
+        d.Item(IDCANCEL)->GetWindowRect(&after);
+        d.Item(CSearchResult::IDC_LIST)->GetWindowRect(&list1);
+        d.Item(CSearchResult::IDC_LABELS)->GetWindowRect(&labels1);
+        EXPECT_EQ(before.left + dx, after.left);
+        EXPECT_EQ(list0.right - list0.left + dx, list1.right - list1.left);
+        EXPECT_EQ(labels0.left, labels1.left);
+
+        d.Click(CSearchResult::IDC_LABELS);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSelectPrintItem::IDD, [](CDialogDriver& d) {
+        auto& s = static_cast<CSelectPrintItem&>(d.Dialog());
+        s.list.SetSel(2);
+        s.list.SetSel(7);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(IDOK, result.DoModal());
+    SearchHooks() = saved;
+    EXPECT_TRUE(std::filesystem::exists(ToNativePath(data.Path("削除済/60.CUS"))));
+    EXPECT_TRUE(std::filesystem::exists(data / "A/60.CUS"));
+    EXPECT_FALSE(std::filesystem::exists(data / "60.CUS"));
+    ASSERT_EQ(2u, labels.size());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), CString("鈴木花子|100-0001|東京都千代田区|ビル３Ｆ")), labels.end());
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+TEST(SearchDialogs, ConditionDialogScreenshot) {
+    CSearch dlg;
+    Ui().OnDialog(CSearch::IDD, [&](CDialogDriver& d) {
+        d.Check(1580);
+        EXPECT_TRUE(d.IsEnabled(1786) && d.IsEnabled(1419) && d.IsEnabled(1788) && d.IsEnabled(1635));
+        EXPECT_TRUE(d.IsEnabled(1892) && d.IsEnabled(1790));  // conditions 22 and 23 stay enabled
+        CUiDriver::SaveWindowImage(&dlg, CUiDriver::ScreenshotPath("search.png"));
+        // The date button fills its edit from the picker.
+        d.SetText(1786, "2024年5月1日");
+        CUiDriver::Instance().OnDialog(139, [](CDialogDriver& picker) { picker.Click(IDOK); });
+        d.Click(1635);
+        EXPECT_NE(d.Text(1786).Find("5月1日"), -1) << d.Text(1786);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+}
+
+TEST_F(WholeListLoad, EndDateSearchListsTheCompletedFolderForTheCommandOnly) {
+    Debtor("70.CUS", 0x70, "進行中");
+    Debtor("処理済/71.CUS", 0x71, "完了");
+    {
+        CCust done;
+        done.filePath = data.Path("処理済/71.CUS");
+        ASSERT_EQ(1, done.ReloadIfNewer(true));
+        done.SetStage(7);
+        done.caseEndDate = "2024年3月31日";
+        ASSERT_TRUE(done.SaveToFile());
+    }
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    ASSERT_EQ(1, list.root.GetSize());  // show-all off: the completed folder is hidden
+    CSettingsStore::Instance().WriteProfileString("env", "Exclude", "");
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) {
+        d.Check(1581);
+        d.SetText(1787, "2024年3月1日");
+        d.SetText(1420, "2024年3月31日");
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) {
+        auto& r = static_cast<CSearchResult&>(d.Dialog());
+        EXPECT_EQ(CString("1件の債務者が見つかりました。"), d.Text(CSearchResult::IDC_MESSAGE));
+        ASSERT_EQ(1, r.resultList.GetSize());
+        EXPECT_EQ(CString("完了"), r.resultList[0]->Name);
+        d.Click(CSearchResult::IDC_NARROW);
+    });
+    Ui().OnDialog(CSearch::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    RunDebtorSearch(list, nullptr);
+    EXPECT_EQ(0u, services.flags & 0x10);
+    EXPECT_EQ(1, list.root.GetSize());
+}
+
+TEST_F(WholeListLoad, ToDoLoadReadsTheClosedRootFolders) {
+    Debtor("A/80.CUS", 0x80, "甲");
+    Debtor("B/81.CUS", 0x81, "乙");
+    Debtor("削除済/82.CUS", 0x82, "丙");
+    services.flags |= 0x10;
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    for (int i = 0; i < list.root.GetSize(); ++i)
+        if (list.root[i]->name == "B") list.root[i]->expanded = TRUE;
+    std::vector<CString> todo;
+    list.loadToDoFiles = [&](const CString& folder) { todo.push_back(folder); };
+    // The to-do view loads the cases first; the to-do load then appends the same walk.
+    list.LoadAllDebtors(FALSE);
+    list.LoadAllDebtorsWithToDo();
+    EXPECT_EQ((std::vector<CString>{"A"}), todo);
+    EXPECT_EQ((std::vector<CString>{"乙", "乙", "甲", "甲"}), LoadedNames());
+}
+
+TEST(SearchOutput, APrinterThatFailsIsReported) {
+    Case a("甲");
+    CCustPtrArray list;
+    list.Add(a.c.get());
+    CItemTextContext ctx;
+    CDC dc;
+    ASSERT_TRUE(dc.CreatePrinterDC(nullptr, "/nonexistent-folder/velto.pdf"));
+    EXPECT_EQ(PrintResult::printerError, PrintSearchResult(dc, {2}, list, ctx));
+}
+
+TEST_F(WholeListLoad, PeriodIsAskedOnceForThePeriodFeeColumn) {
+    Debtor("90.CUS", 0x90, "請求甲");
+    Debtor("91.CUS", 0x91, "請求乙");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    list.LoadAllDebtors(FALSE);
+    for (int i = 0; i < list.loadedList.GetSize(); ++i) {
+        CCust* c = list.loadedList[i];
+        c->flags |= CCust::flagSearchMark;
+        c->Demand.extendedBilling = 1;
+        auto* plan = new CHensaiPlan;
+        plan->startYear = 2024;
+        plan->startMonth = 4;
+        plan->monthAmounts.Add(30000);
+        plan->monthFlags.Add(0);
+        c->Demand.plans.Add(plan);
+    }
+    const CString csv = config.Path("period.csv");
+    CSearchResult result(list);
+    Ui().OnDialog(CSearchResult::IDD, [](CDialogDriver& d) { d.Click(CSearchResult::IDC_CSV); });
+    Ui().OnDialog(CSelectPrintItem::IDD, [](CDialogDriver& d) {
+        auto& s = static_cast<CSelectPrintItem&>(d.Dialog());
+        s.list.SetSel(2);
+        s.list.SetSel(65);
+        d.Click(IDOK);
+    });
+    Ui().AnswerFileDialog(csv);
+    Ui().OnDialog(CDateFromTo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(CString("日付指定"), d.Caption());
+        EXPECT_EQ(CString("集計を行う報酬額は，いつからいつまでですか？"), d.Text(CDateFromTo::IDC_QUESTION));
+        d.SetText(CDateFromTo::IDC_FROM, "2024年4月1日");
+        d.SetText(CDateFromTo::IDC_TO, "2024年4月30日");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(IDOK, result.DoModal());
+    EXPECT_EQ(1u, std::count(Ui().DialogsShown().begin(), Ui().DialogsShown().end(), (UINT)CDateFromTo::IDD));
+    std::ifstream in(ToNativePath(csv), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    // The payment day "末" lies inside the period's last month.
+    EXPECT_NE(ss.str().find("\"30000\""), std::string::npos) << ss.str();
+}

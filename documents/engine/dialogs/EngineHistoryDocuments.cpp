@@ -1,0 +1,20 @@
+#include "documents/engine/dialogs/EngineHistoryDocuments.h"
+
+#include "documents/engine/dialogs/DocumentSession.h"
+
+void CEngineHistoryDocuments::CreateDocument(CCust& cust, CTrade& loan, const CHistoryPrintRequest& request) {
+    CDocumentSession* session = DocumentSession();
+    if (!session) return;
+    session->RefreshHost();
+    CReplaceDoc& engine = session->engine;
+    engine.m_currentTrade = &loan;
+    engine.CreateDocument(request.category, request.buttonTitle, request.pattern, &cust, (int)request.dialogId,
+                          (int)request.controlId, (DWORD)request.creditorFlag, request.litigationDefault,
+                          request.direct ? 1 : 0, request.data);
+    // The loan belongs to the window: the engine keeps no pointer to it afterwards.
+    engine.m_currentTrade = nullptr;
+}
+
+void CEngineHistoryDocuments::ApplyButtonCaptions(CWnd& dialog, unsigned dialogId) {
+    if (CDocumentSession* session = DocumentSession()) ::ApplyButtonCaptions(session->buttons, dialog, (int)dialogId);
+}

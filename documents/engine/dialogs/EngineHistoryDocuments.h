@@ -1,0 +1,11 @@
+// The document engine as the transaction-history windows reach it: their print requests and the
+// captions of their document buttons, through the installed document session (nothing without one).
+#pragma once
+
+#include "recalc/dialogs/HistoryDocuments.h"
+
+class CEngineHistoryDocuments : public CHistoryDocuments {
+public:
+    void CreateDocument(CCust& cust, CTrade& loan, const CHistoryPrintRequest& request) override;
+    void ApplyButtonCaptions(CWnd& dialog, unsigned dialogId) override;
+};

@@ -1,0 +1,124 @@
+#include "core/DesktopOpen.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Paths.h"
+
+extern char** environ;
+
+namespace {
+
+bool IsWebAddress(const CString& path) {
+    CString lower = path;
+    lower.MakeLower();
+    return lower.Left(7) == "http://" || lower.Left(8) == "https://";
+}
+
+bool HasScheme(const CString& path) {
+    int colon = path.Find(':');
+    if (colon <= 1) return false;  // "C:" is a drive, not a scheme
+    for (int i = 0; i < colon; ++i) {
+        char c = path[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+              c == '.'))
+            return false;
+    }
+    return true;
+}
+
+std::string OfficeSuite() { return FindProgramOnPath({"soffice", "libreoffice"}); }
+
+}  // namespace
+
+std::string FindProgramOnPath(const std::vector<std::string>& names) {
+    const char* env = getenv("PATH");
+    std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    for (const std::string& name : names) {
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t end = path.find(':', start);
+            std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!dir.empty()) {
+                std::string full = dir + "/" + name;
+                if (access(full.c_str(), X_OK) == 0) return full;
+            }
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    return std::string();
+}
+
+bool RunProgram(const std::vector<std::string>& argv, bool wait) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The started program never writes into our terminal or reads from it.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    if (!wait) {
+        // Openers (xdg-open, gio) end at once after handing the file on: their code tells whether
+        // that worked. A program that keeps running was started.
+        int status = 0;
+        for (int i = 0; i < 20; ++i) {
+            pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (r < 0) return true;
+            usleep(50 * 1000);
+        }
+        return true;  // still running: the program itself was started
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int DesktopOpen(const CString& path, DesktopVerb verb) {
+    if (path.IsEmpty()) return 2;
+    if (IsWebAddress(path)) {
+        if (verb != DesktopVerb::open) return 31;
+        std::string opener = FindProgramOnPath({"xdg-open", "gio"});
+        if (opener.empty()) return 31;
+        std::vector<std::string> argv = {opener};
+        if (opener.size() >= 4 && opener.compare(opener.size() - 4, 4, "/gio") == 0) argv.push_back("open");
+        argv.push_back(path.str());
+        return RunProgram(argv, false) ? 42 : 31;
+    }
+    if (HasScheme(path)) return 31;
+    std::string native = ToNativePath(path);
+    struct stat st;
+    if (stat(native.c_str(), &st) != 0) return 2;
+    if (verb == DesktopVerb::print) {
+        std::string office = OfficeSuite();
+        if (office.empty()) return 31;
+        return RunProgram({office, "--headless", "-p", native}, true) ? 42 : 29;
+    }
+    std::string opener = FindProgramOnPath({"xdg-open", "gio"});
+    if (!opener.empty()) {
+        std::vector<std::string> argv = {opener};
+        if (opener.size() >= 4 && opener.compare(opener.size() - 4, 4, "/gio") == 0) argv.push_back("open");
+        argv.push_back(native);
+        if (RunProgram(argv, false)) return 42;
+    }
+    // Without a desktop association a document still opens in the office suite.
+    if (verb == DesktopVerb::open && S_ISREG(st.st_mode)) {
+        std::string office = OfficeSuite();
+        if (!office.empty() && RunProgram({office, native}, false)) return 42;
+    }
+    return 31;
+}

@@ -1,0 +1,22 @@
+// The desktop's opener: a file or folder handed to the program the desktop associates with it, and
+// documents printed through the office suite. Programs are started with an argument vector, never
+// through a shell line. Results follow the shell's convention: above 32 done; 2 no such file; 31 no
+// program for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/String.h"
+
+enum class DesktopVerb { open, print, explore };
+
+// Opens (returns once the program started), prints (returns after the printing program ended) or
+// shows a folder. Only http(s) addresses are passed on as URLs; other schemes give 31.
+int DesktopOpen(const CString& path, DesktopVerb verb);
+
+// The first of the names that is an executable on PATH, empty when none is.
+std::string FindProgramOnPath(const std::vector<std::string>& names);
+// Starts argv[0] (looked up on PATH) with the arguments; waits for it when wait is set. False when
+// it could not be started, or (waiting) did not end with code 0.
+bool RunProgram(const std::vector<std::string>& argv, bool wait);

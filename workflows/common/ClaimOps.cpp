@@ -1,0 +1,118 @@
+#include "workflows/common/ClaimOps.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/NameCompare.h"
+#include "model/Cust.h"
+#include "model/Daifuku.h"
+#include "model/Item.h"
+#include "model/Person.h"
+
+int FirstFreeClaimId(const CCust& cust) {
+    for (int id = -1;; --id)
+        if (!cust.FindSaikensById(id)) return id;
+}
+
+int ClaimIdForCode(const CCust& cust, int code) {
+    if (code != 0 && !cust.FindSaikensById(code)) return code;
+    return FirstFreeClaimId(cust);
+}
+
+namespace {
+template <class List, class F>
+void ForEach(List& list, F f) {
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i]) f(*list[i]);
+}
+void Swap(int& field, int oldId, int newId) {
+    if (field == oldId) field = newId;
+}
+}  // namespace
+
+void ReplaceClaimIdInCase(CCust& cust, int oldId, int newId) {
+    ForEach(cust.PlanList, [&](CHensaiPlan& p) { Swap(p.claimId, oldId, newId); });
+    ForEach(cust.Bankruptcy.debtItems, [&](CItem& i) { Swap(i.claimId, oldId, newId); });
+    ForEach(cust.Reschedule.claims, [&](CSaiItem& s) { Swap(s.claimId, oldId, newId); });
+    ForEach(cust.Reschedule.plans, [&](CHensaiPlan2& p) { Swap(p.claimId, oldId, newId); });
+    if (cust.Demand.extendedBilling) {
+        ForEach(cust.Demand.plans, [&](CHensaiPlan& p) { Swap(p.claimId, oldId, newId); });
+        ForEach(cust.Demand.creditAccounts, [&](CCreditAccount& a) { Swap(a.claimId, oldId, newId); });
+    }
+    ForEach(cust.FeeCalc.successFees, [&](CSuccessFee& f) { Swap(f.claimId, oldId, newId); });
+}
+
+bool RepairDuplicateClaimIds(CCust& cust) {
+    bool changed = false;
+    auto& list = cust.CreditList;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        for (INT_PTR j = i + 1; j < list.GetSize(); ++j)
+            if (list[j]->claimId == list[i]->claimId) {
+                list[j]->claimId = FirstFreeClaimId(cust);
+                changed = true;
+            }
+    return changed;
+}
+
+void UpdateDerivedClaimFlags(CCust& cust) {
+    ForEach(cust.CreditList, [&](CSaikens& c) {
+        if (c.recalculatedPrincipal != 0) c.flags |= CSaikens::flagPrincipalLeft;
+        const DWORD planBits = CSaikens::flagPlanPending | CSaikens::flagPlanSettled | CSaikens::flagPlanMade;
+        if (CHensaiPlan* plan = cust.FindHensaiPlanById(c.claimId)) {
+            switch (plan->state) {
+                case 0: c.flags &= ~(DWORD)CSaikens::flagPlanSettled; break;
+                case 1: c.flags |= CSaikens::flagPlanSettled; break;
+                case 3: c.flags |= CSaikens::flagPlanPending; break;
+                default: c.flags |= CSaikens::flagPlanMade; break;
+            }
+        } else {
+            c.flags &= ~planBits;
+        }
+        if (cust.Demand.extendedBilling) {
+            ForEach(cust.Demand.plans, [&](CHensaiPlan& p) {
+                if (p.claimId != c.claimId) return;
+                for (INT_PTR m = 0; m < p.monthFlags.GetSize(); ++m)
+                    if (p.monthFlags[m] & 0x2) c.flags |= CSaikens::flagRemitMarked;
+            });
+        }
+    });
+}
+
+CString ClaimListName(const CSaikens& claim) {
+    CString name = claim.credit.shortName == "個人" ? claim.credit.officialName : claim.credit.shortName;
+    if (!claim.remarks.IsEmpty()) name += "　　(" + claim.remarks + ")";
+    return name;
+}
+
+CClaimTotals SumClaims(const CCust& cust) {
+    CClaimTotals t;
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) {
+        const CSaikens& c = *cust.CreditList[i];
+        t.heard += c.heardAmount;
+        t.claimed += c.claimedPrincipal;
+        t.recalculated += c.recalculatedPrincipal;
+        if (c.recalculatedPrincipal >= 1)
+            t.net += c.recalculatedPrincipal;
+        else
+            t.overpaid += c.recalculatedPrincipal;
+    }
+    return t;
+}
+
+void SortClaimsByName(CCust& cust) {
+    std::vector<CSaikens*> v;
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) v.push_back(cust.CreditList[i]);
+    std::stable_sort(v.begin(), v.end(), [](const CSaikens* a, const CSaikens* b) {
+        return CompareNamesForSort(a->credit.shortName, b->credit.shortName) < 0;
+    });
+    for (size_t i = 0; i < v.size(); ++i) cust.CreditList.SetAt((INT_PTR)i, v[i]);
+}
+
+bool MoveClaim(CCust& cust, int from, int to) {
+    auto& list = cust.CreditList;
+    if (from < 0 || to < 0 || from >= list.GetSize() || to >= list.GetSize()) return false;
+    CSaikens* c = list[from];
+    list.RemoveAt(from);
+    list.InsertAt(to, c);
+    return true;
+}

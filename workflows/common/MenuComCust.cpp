@@ -1,0 +1,459 @@
+#include "workflows/common/MenuComCust.h"
+
+#include "common/TextConvert.h"
+#include "controls/AccountDlg.h"
+#include "model/Cust.h"
+#include "workflows/common/FormLayout.h"
+#include "workflows/common/MenuCommon.h"
+#include "workflows/common/WorkflowServices.h"
+
+namespace {
+
+using P = CMenuComCust;
+
+}  // namespace
+
+void AddDebtorColumns(CDialogTemplate& t, bool page) {
+    CFormColumn a(t, 4, 4, 88, 98);
+    a.Edit("債務者名：", P::IDC_NAME)
+        .Edit("よみ：", P::IDC_READING)
+        .Edit("受付窓口：", P::IDC_DESK)
+        .Combo("処理方針：", P::IDC_POLICY)
+        .Edit("受任日：", P::IDC_ACCEPT)
+        .Edit("登録日：", P::IDC_REGISTERED)
+        .Edit("担当：", P::IDC_STAFF);
+    if (page) a.Edit("担当着任日：", P::IDC_STAFF_START);
+    a.EditButton("生年月日：", P::IDC_BIRTH, P::IDC_BIRTH_PICK, kDateMark)
+        .Edit("旧姓・通称：", P::IDC_OLD_NAME)
+        .Edit("旧姓よみ：", P::IDC_OLD_NAME_READING);
+    t.LText(-1, "性別：", a.X(), a.Y() + 2, 60, 10);
+    t.RadioButton(P::IDC_MALE, "男", a.FieldX(), a.Y(), 30, 12, WS_GROUP);
+    t.RadioButton(P::IDC_FEMALE, "女", a.FieldX() + 34, a.Y(), 30, 12);
+    a.Skip(CFormColumn::kRow).Edit("聴取担当：", P::IDC_HEARING);
+    if (page)
+        a.Combo("債務者一覧用マーク：", P::IDC_MARK, CBS_DROPDOWN, 50)
+            .Edit("事件終了日：", P::IDC_CASE_END)
+            .Edit("辞任日：", P::IDC_RESIGN)
+            .Edit("契約方法：", P::IDC_CONTRACT)
+            .Edit("確認者：", P::IDC_CHECKER);
+
+    CFormColumn b(t, 196, 4, 46, 150);
+    b.EditButton("郵便番号：", P::IDC_POSTAL, P::IDC_POSTAL_FIND, kPostalMark)
+        .Edit("管理番号：", P::IDC_NUMBER_ID)
+        .EditButton("住所：", P::IDC_ADDRESS, P::IDC_ADDRESS_POPUP, kListMark)
+        .Edit("", P::IDC_BUILDING)
+        .EditButton("本籍地：", P::IDC_BORN, P::IDC_BORN_POPUP, kListMark)
+        .EditButton("旧住所：", P::IDC_OLD_ADDRESS, P::IDC_OLD_ADDRESS_POPUP, kListMark)
+        .Edit("電話番号：", P::IDC_TEL)
+        .Edit("携帯電話：", P::IDC_MOBILE)
+        .EditButton("Eメール：", P::IDC_EMAIL, P::IDC_MAIL, "メール作成", 42)
+        .Edit("紹介者：", P::IDC_INTRODUCE)
+        .MultiEdit("注意事項：", P::IDC_ATTENTION, 3)
+        .Skip(2);
+    if (page) b.EditButton("相続人：", P::IDC_HEIR, P::IDC_HEIR_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
+    b.Text("緊急時の連絡先").Edit("住所：", P::IDC_EMERGENCY_ADDRESS).Edit("電話番号：", P::IDC_EMERGENCY_TEL);
+    if (page) b.Edit("勤務先：", P::IDC_OFFICE).Edit("電話番号：", P::IDC_OFFICE_TEL);
+}
+
+void ExchangeDebtorFields(CDataExchange* pDX, CDebtorFields& f, bool page) {
+    const std::pair<int, CString*> texts[] = {
+        {P::IDC_NAME, &f.name},           {P::IDC_DESK, &f.desk},
+        {P::IDC_READING, &f.reading},     {P::IDC_ACCEPT, &f.acceptDate},
+        {P::IDC_REGISTERED, &f.registered}, {P::IDC_STAFF, &f.staff},
+        {P::IDC_BIRTH, &f.birth},         {P::IDC_OLD_NAME, &f.oldName},
+        {P::IDC_OLD_NAME_READING, &f.oldNameReading}, {P::IDC_HEARING, &f.hearingStaff},
+        {P::IDC_POSTAL, &f.postcode},     {P::IDC_NUMBER_ID, &f.numberId},
+        {P::IDC_ADDRESS, &f.address1},    {P::IDC_BUILDING, &f.address2},
+        {P::IDC_BORN, &f.born},           {P::IDC_OLD_ADDRESS, &f.oldAddress},
+        {P::IDC_TEL, &f.tel},             {P::IDC_MOBILE, &f.mobile},
+        {P::IDC_EMAIL, &f.email},         {P::IDC_INTRODUCE, &f.introduce},
+        {P::IDC_ATTENTION, &f.attention}, {P::IDC_EMERGENCY_ADDRESS, &f.emergencyAddress},
+        {P::IDC_EMERGENCY_TEL, &f.emergencyTel}, {P::IDC_OFFICE, &f.office},
+        {P::IDC_OFFICE_TEL, &f.officeTel}, {P::IDC_AGREEMENT, &f.agreement},
+        {P::IDC_PRESIDENT, &f.president}, {P::IDC_REMARKS, &f.remarks},
+    };
+    for (auto [id, text] : texts) DDX_Text(pDX, id, *text);
+    DDX_CBString(pDX, P::IDC_POLICY, f.policy);
+    DDX_Radio(pDX, P::IDC_MALE, f.sex);
+    DDX_Check(pDX, P::IDC_COMPANY, f.company);
+    DDX_Check(pDX, P::IDC_TRUSTEE, f.trustee);
+    DDX_Check(pDX, P::IDC_NO_NOTICE, f.noNoticeYet);
+    if (!page) return;
+    const std::pair<int, CString*> pageTexts[] = {
+        {P::IDC_STAFF_START, &f.staffStart}, {P::IDC_HEIR, &f.heirName}, {P::IDC_ACCOUNT, &f.accountText},
+        {P::IDC_BALANCE, &f.balance},        {P::IDC_CASE_END, &f.caseEnd}, {P::IDC_RESIGN, &f.resign},
+        {P::IDC_CONTRACT, &f.contract},      {P::IDC_CHECKER, &f.checker},
+    };
+    for (auto [id, text] : pageTexts) DDX_Text(pDX, id, *text);
+    DDX_CBString(pDX, P::IDC_MARK, f.mark);
+}
+
+namespace {
+
+CDialogTemplate PageTemplate() {
+    CDialogTemplate t(P::IDD, "", 600, 292, WS_CHILD);
+    AddDebtorColumns(t, true);
+
+    CFormColumn c(t, 400, 4, 106, 94);
+    c.Edit("契約書による過払報酬額：", P::IDC_AGREEMENT)
+        .EditButton("振込用口座：", P::IDC_ACCOUNT, P::IDC_ACCOUNT_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
+    t.LText(-1, "残高：", c.X(), c.Y() + 2, 68, 10);
+    t.EditText(P::IDC_BALANCE, c.FieldX(), c.Y(), 84, 12, ES_RIGHT | ES_AUTOHSCROLL);
+    t.LText(-1, "円", c.FieldX() + 88, c.Y() + 2, 12, 10);
+    c.Skip(CFormColumn::kRow)
+        .Check("会社の場合", P::IDC_COMPANY)
+        .Edit("代表取締役氏名：", P::IDC_PRESIDENT)
+        .Check("破産管財事件（破産管財用のデータを作成する）", P::IDC_TRUSTEE)
+        .Check("受任通知はまだ作成しない", P::IDC_NO_NOTICE)
+        .Button("書類の送付先指定", P::IDC_SEND_TO, 90);
+    t.LText(P::IDC_PHOTO, "", c.X(), c.Y(), 100, 75, SS_SUNKEN);
+    t.PushButton(P::IDC_PHOTO_SET, "画像登録...", c.X(), c.Y() + 85, 50, 13);
+    t.PushButton(P::IDC_PHOTO_CLEAR, "クリア", c.X() + 54, c.Y() + 85, 40, 13);
+    c.Skip(101);
+    t.LText(P::IDC_REMARKS_LABEL, "備考：", c.X(), c.Y(), 60, 10);
+    t.EditText(P::IDC_REMARKS, c.X(), c.Y() + 12, 190, 288 - c.Y() - 12,
+               ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
+    t.PushButton(P::IDC_POPUP_CLOSED, "C", 0, 0, 1, 1);
+    t.PushButton(P::IDC_POPUP_CHOSEN, "U", 0, 0, 1, 1);
+    t.PushButton(IDOK, "OK", 0, 0, 1, 1);
+    t.PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
+    return t;
+}
+
+CDialogTemplate SuccessorTemplate() {
+    using S = CSuccessorDlg;
+    CDialogTemplate t(S::IDD, "相続人の情報", 250, 178);
+    CFormColumn a(t, 6, 6, 50, 186);
+    a.Edit("氏名：", S::IDC_NAME)
+        .Edit("ふりがな：", S::IDC_READING)
+        .EditButton("郵便番号：", S::IDC_POSTAL, S::IDC_POSTAL_FIND, kPostalMark)
+        .EditButton("住所：", S::IDC_ADDRESS, S::IDC_ADDRESS_POPUP, kListMark)
+        .EditButton("生年月日：", S::IDC_BIRTH, S::IDC_BIRTH_PICK, kDateMark)
+        .EditButton("相続日：", S::IDC_INHERITED, S::IDC_INHERITED_PICK, kDateMark)
+        .Edit("電話番号：", S::IDC_TEL)
+        .Edit("携帯電話：", S::IDC_MOBILE)
+        .MultiEdit("備考：", S::IDC_REMARKS, 2);
+    t.DefPushButton(IDOK, "OK", 136, 158, 50, 14);
+    t.PushButton(IDCANCEL, "キャンセル", 192, 158, 50, 14);
+    t.PushButton(CMenuComCust::IDC_POPUP_CHOSEN, "U", 0, 0, 1, 1);
+    t.PushButton(CMenuComCust::IDC_POPUP_CLOSED, "C", 0, 0, 1, 1);
+    return t;
+}
+
+CDialogTemplate SendToTemplate() {
+    CDialogTemplate t(CSendToDlg::IDD, "書類の送付先指定", 250, 80);
+    t.LText(-1, "書類の送付先が，現住所と違う場合は，以下に送付先を記載してください。", 6, 6, 238, 10);
+    CFormColumn a(t, 6, 22, 44, 194);
+    a.Edit("郵便番号：", CSendToDlg::IDC_POSTAL).Edit("住所：", CSendToDlg::IDC_ADDRESS);
+    t.DefPushButton(IDOK, "OK", 136, 60, 50, 14);
+    t.PushButton(IDCANCEL, "キャンセル", 192, 60, 50, 14);
+    return t;
+}
+
+const bool s_registered = AfxRegisterDialogTemplate(PageTemplate()) && AfxRegisterDialogTemplate(SuccessorTemplate()) &&
+                          AfxRegisterDialogTemplate(SendToTemplate());
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CMenuComCust, CCommonPage)
+    ON_BN_CLICKED(CMenuComCust::IDC_POSTAL_FIND, &CMenuComCust::OnPostalFind)
+    ON_EN_KILLFOCUS(CMenuComCust::IDC_POSTAL, &CMenuComCust::OnPostalKillFocus)
+    ON_BN_CLICKED(CMenuComCust::IDC_ADDRESS_POPUP, &CMenuComCust::OnAddressPopup)
+    ON_BN_CLICKED(CMenuComCust::IDC_BORN_POPUP, &CMenuComCust::OnBornPopup)
+    ON_BN_CLICKED(CMenuComCust::IDC_OLD_ADDRESS_POPUP, &CMenuComCust::OnOldAddressPopup)
+    ON_BN_CLICKED(CMenuComCust::IDC_POPUP_CHOSEN, &CMenuComCust::OnPopupChosen)
+    ON_BN_CLICKED(CMenuComCust::IDC_POPUP_CLOSED, &CMenuComCust::OnPopupClosed)
+    ON_BN_CLICKED(CMenuComCust::IDC_BIRTH_PICK, &CMenuComCust::OnBirthPick)
+    ON_BN_CLICKED(CMenuComCust::IDC_ACCOUNT_SET, &CMenuComCust::OnAccount)
+    ON_BN_CLICKED(CMenuComCust::IDC_HEIR_SET, &CMenuComCust::OnHeir)
+    ON_BN_CLICKED(CMenuComCust::IDC_PHOTO_SET, &CMenuComCust::OnPhoto)
+    ON_BN_CLICKED(CMenuComCust::IDC_PHOTO_CLEAR, &CMenuComCust::OnPhotoClear)
+    ON_BN_CLICKED(CMenuComCust::IDC_MAIL, &CMenuComCust::OnMail)
+    ON_BN_CLICKED(CMenuComCust::IDC_COMPANY, &CMenuComCust::OnCompany)
+    ON_CONTROL(CBN_CLOSEUP, CMenuComCust::IDC_MARK, &CMenuComCust::OnMarkCloseUp)
+    ON_BN_CLICKED(CMenuComCust::IDC_SEND_TO, &CMenuComCust::OnSendTo)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CMenuComCust::CMenuComCust(CMenuCommon* host) : CCommonPage(IDD, host) {
+    (void)s_registered;
+    m_aid = std::make_unique<CAddressAid>(
+        *this, IDC_POSTAL,
+        std::vector<CAddressAid::Field>{{IDC_ADDRESS, IDC_ADDRESS_POPUP}, {IDC_BORN, IDC_BORN_POPUP},
+                                        {IDC_OLD_ADDRESS, IDC_OLD_ADDRESS_POPUP}},
+        std::vector<int>{IDC_ADDRESS_POPUP, IDC_BORN_POPUP, IDC_OLD_ADDRESS_POPUP, IDC_POSTAL_FIND, IDC_BIRTH_PICK});
+}
+
+CMenuComCust::~CMenuComCust() = default;
+
+void CMenuComCust::DoDataExchange(CDataExchange* pDX) {
+    CCommonPage::DoDataExchange(pDX);
+    CDebtorFields& f = m_fields;
+    DDX_Control(pDX, IDC_NAME, m_editName);
+    DDX_Control(pDX, IDC_READING, m_editReading);
+    DDX_Control(pDX, IDC_STAFF, m_editStaff);
+    DDX_Control(pDX, IDC_OLD_NAME, m_editOldName);
+    DDX_Control(pDX, IDC_OLD_NAME_READING, m_editOldNameReading);
+    DDX_Control(pDX, IDC_ADDRESS, m_editAddress);
+    DDX_Control(pDX, IDC_BUILDING, m_editBuilding);
+    DDX_Control(pDX, IDC_BORN, m_editBorn);
+    DDX_Control(pDX, IDC_OLD_ADDRESS, m_editOldAddress);
+    DDX_Control(pDX, IDC_REMARKS, m_editRemarks);
+    DDX_Control(pDX, IDC_POSTAL, m_editPostal);
+    DDX_Control(pDX, IDC_TEL, m_editTel);
+    DDX_Control(pDX, IDC_EMAIL, m_editEmail);
+    DDX_Control(pDX, IDC_BALANCE, m_editBalance);
+    DDX_Control(pDX, IDC_ATTENTION, m_editAttention);
+    DDX_Control(pDX, IDC_PHOTO, m_photo);
+    ExchangeDebtorFields(pDX, f, true);
+}
+
+BOOL CMenuComCust::OnInitDialog() {
+    CCommonPage::OnInitDialog();
+    GetWindowRect(&m_rcInitial);
+    HideControls(this, {IDC_POPUP_CLOSED, IDC_POPUP_CHOSEN, IDOK, IDCANCEL});
+    FillPolicyList(this, IDC_POLICY);
+    if (auto* marks = static_cast<CComboBox*>(GetDlgItem(IDC_MARK)))
+        for (const char* m : kListMarks) marks->AddString(m);
+    CAddressAid::EnsureDirectory();
+    if (m_pCust) m_fields.Load(*m_pCust);
+    m_editAttention.SetTextColor(0x0000FF);
+    m_editAttention.SetBackColor(0xFFFFFF);
+    if (!m_fields.photo.IsEmpty()) m_photo.LoadPicture(m_fields.photo);
+    if (m_fields.mark.IsEmpty()) m_fields.mark = kListMarks[0];
+    UpdateData(FALSE);
+    UpdateData(TRUE);
+    EnableByCompany();
+    return TRUE;
+}
+
+BOOL CMenuComCust::DestroyWindow() {
+    m_aid->ClosePopup();
+    return CCommonPage::DestroyWindow();
+}
+
+void CMenuComCust::SaveToCase() {
+    if (!m_pCust) return;
+    if (m_hWnd) UpdateData(TRUE);
+    m_fields.ToHalfWidth();
+    m_fields.Store(*m_pCust);
+    if (m_hWnd) UpdateData(FALSE);
+}
+
+void CMenuComCust::EnableByCompany() {
+    const bool company = IsDlgButtonChecked(IDC_COMPANY) != 0;
+    EnableControls(this, {IDC_PRESIDENT}, company);
+    EnableControls(this, {IDC_BORN, IDC_BIRTH}, !company);
+}
+
+void CMenuComCust::OnPostalFind() { m_aid->FindPostCode(); }
+void CMenuComCust::OnPostalKillFocus() { m_aid->PostalKillFocus(); }
+void CMenuComCust::OnAddressPopup() { m_aid->OpenPopup(0); }
+void CMenuComCust::OnBornPopup() { m_aid->OpenPopup(1); }
+void CMenuComCust::OnOldAddressPopup() { m_aid->OpenPopup(2); }
+void CMenuComCust::OnPopupChosen() { m_aid->OnChosen(); }
+void CMenuComCust::OnPopupClosed() { m_aid->ClosePopup(); }
+
+void CMenuComCust::OnBirthPick() {
+    UpdateData(TRUE);
+    if (PickDateText(this, m_fields.birth)) UpdateData(FALSE);
+}
+
+void CMenuComCust::OnAccount() {
+    if (!m_pCust) return;
+    UpdateData(TRUE);
+    CAccount copy;
+    copy.CopyFrom(m_pCust->transferAccount);
+    CAccountSmall small(this);
+    small.account = &copy;
+    INT_PTR r = small.DoModal();
+    if (r == CAccountSmall::IDC_DETAIL) {
+        CAccountLarge large(this);
+        large.account = &copy;
+        r = large.DoModal();
+    }
+    if (r != IDOK) return;
+    m_pCust->transferAccount.CopyFrom(copy);
+    m_pCust->SetModified();
+    m_fields.accountText = m_pCust->transferAccount.GetDisplayText();
+    UpdateData(FALSE);
+}
+
+void CMenuComCust::OnHeir() {
+    if (!m_pCust) return;
+    UpdateData(TRUE);
+    CSuccessorDlg dlg(this);
+    dlg.Load(m_pCust->Successor);
+    if (dlg.DoModal() != IDOK) return;
+    dlg.Store(m_pCust->Successor);
+    if (m_pCust->version <= 8) m_pCust->version = 9;
+    m_pCust->SetModified();
+    m_fields.heirName = m_pCust->Successor.name;
+    UpdateData(FALSE);
+}
+
+void CMenuComCust::OnPhoto() {
+    UpdateData(TRUE);
+    CString path;
+    if (!ChoosePhotoFile(this, path)) return;
+    m_fields.photo = path;
+    m_photo.LoadPicture(path);
+    m_photo.Invalidate();
+    UpdateData(FALSE);
+}
+
+void CMenuComCust::OnPhotoClear() {
+    m_fields.photo.Empty();
+    m_photo.LoadPicture("");
+    m_photo.Invalidate();
+    if (m_pCust) m_pCust->SetModified();
+}
+
+void CMenuComCust::OnMail() {
+    UpdateData(TRUE);
+    OpenMailProgram(m_fields.email);
+}
+
+void CMenuComCust::OnCompany() {
+    UpdateData(TRUE);
+    EnableByCompany();
+}
+
+void CMenuComCust::OnMarkCloseUp() {
+    CString mark;
+    if (auto* marks = static_cast<CComboBox*>(GetDlgItem(IDC_MARK))) {
+        int sel = marks->GetCurSel();
+        if (sel > 0) mark = marks->GetLBText(sel);
+    }
+    if (mark.IsEmpty()) mark = "◎";
+    if (m_pHost)
+        if (CWnd* check = m_pHost->Menu().MenuWindow()->GetDlgItem(IDC_MENU_MARK))
+            check->SetWindowText(CString::Printf("債務者一覧に%sマークを付ける", mark.GetString()));
+}
+
+void CMenuComCust::OnSendTo() {
+    UpdateData(TRUE);
+    CSendToDlg dlg(this);
+    dlg.m_postal = m_fields.sendToPostcode;
+    dlg.m_address = m_fields.sendToAddress;
+    if (dlg.DoModal() != IDOK) return;
+    m_fields.sendToPostcode = dlg.m_postal;
+    m_fields.sendToAddress = dlg.m_address;
+}
+
+void CMenuComCust::OnSize(UINT, int, int) {
+    if (m_rcInitial.right == m_rcInitial.left) return;
+    CRect now;
+    GetWindowRect(&now);
+    CWnd* photo = GetDlgItem(IDC_PHOTO);
+    CWnd* set = GetDlgItem(IDC_PHOTO_SET);
+    CWnd* clear = GetDlgItem(IDC_PHOTO_CLEAR);
+    CWnd* label = GetDlgItem(IDC_REMARKS_LABEL);
+    CWnd* remarks = GetDlgItem(IDC_REMARKS);
+    if (!photo || !set || !clear || !label || !remarks) return;
+    const int w0 = m_rcInitial.Width();
+    const int dW = now.Width() - w0;
+    CRect rp, rs, rc;
+    photo->GetWindowRect(&rp);
+    ScreenToClient(&rp);
+    set->GetWindowRect(&rs);
+    clear->GetWindowRect(&rc);
+    if (dW > rp.Width()) {
+        photo->MoveWindow(w0 - 8, 8, dW, 3 * dW / 4);
+        set->MoveWindow(w0 - 8, 8 + 3 * dW / 4 + 16, rs.Width(), rs.Height());
+        clear->MoveWindow(w0 - 8 + rs.Width() + 4, 8 + 3 * dW / 4 + 16, rc.Width(), rc.Height());
+        photo->GetWindowRect(&rp);
+        ScreenToClient(&rp);
+    }
+    set->GetWindowRect(&rs);
+    ScreenToClient(&rs);
+    CRect client;
+    GetClientRect(&client);
+    CRect rl;
+    label->GetWindowRect(&rl);
+    label->MoveWindow(rp.left, rs.bottom + 4, rl.Width(), rl.Height());
+    const int top = rs.bottom + 22;
+    remarks->MoveWindow(rp.left, top, std::max(rp.Width(), 20), std::max((int)client.bottom - 8 - top, 20));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSuccessorDlg, CDialog)
+    ON_BN_CLICKED(CSuccessorDlg::IDC_POSTAL_FIND, &CSuccessorDlg::OnPostalFind)
+    ON_EN_KILLFOCUS(CSuccessorDlg::IDC_POSTAL, &CSuccessorDlg::OnPostalKillFocus)
+    ON_BN_CLICKED(CSuccessorDlg::IDC_ADDRESS_POPUP, &CSuccessorDlg::OnAddressPopup)
+    ON_BN_CLICKED(CMenuComCust::IDC_POPUP_CHOSEN, &CSuccessorDlg::OnPopupChosen)
+    ON_BN_CLICKED(CMenuComCust::IDC_POPUP_CLOSED, &CSuccessorDlg::OnPopupClosed)
+    ON_BN_CLICKED(CSuccessorDlg::IDC_BIRTH_PICK, &CSuccessorDlg::OnBirthPick)
+    ON_BN_CLICKED(CSuccessorDlg::IDC_INHERITED_PICK, &CSuccessorDlg::OnInheritedPick)
+END_MESSAGE_MAP()
+
+CSuccessorDlg::CSuccessorDlg(CWnd* parent) : CDialog(IDD, parent) {
+    (void)s_registered;
+    m_aid = std::make_unique<CAddressAid>(*this, IDC_POSTAL,
+                                          std::vector<CAddressAid::Field>{{IDC_ADDRESS, IDC_ADDRESS_POPUP}},
+                                          std::vector<int>{IDC_ADDRESS_POPUP, IDC_POSTAL_FIND});
+}
+
+CSuccessorDlg::~CSuccessorDlg() = default;
+
+void CSuccessorDlg::Load(const CSuccessor& h) {
+    m_name = h.name, m_reading = h.reading, m_postal = h.postCode, m_address = h.address, m_tel = h.phone;
+    m_mobile = h.mobile, m_birth = h.birthDate, m_inherited = h.inheritanceDate, m_remarks = h.remarks;
+}
+
+void CSuccessorDlg::Store(CSuccessor& h) const {
+    h.name = m_name, h.reading = m_reading, h.postCode = m_postal, h.address = m_address, h.phone = m_tel;
+    h.mobile = m_mobile, h.birthDate = m_birth, h.inheritanceDate = m_inherited, h.remarks = m_remarks;
+}
+
+void CSuccessorDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_NAME, m_name);
+    DDX_Text(pDX, IDC_READING, m_reading);
+    DDX_Text(pDX, IDC_POSTAL, m_postal);
+    DDX_Text(pDX, IDC_ADDRESS, m_address);
+    DDX_Text(pDX, IDC_BIRTH, m_birth);
+    DDX_Text(pDX, IDC_INHERITED, m_inherited);
+    DDX_Text(pDX, IDC_TEL, m_tel);
+    DDX_Text(pDX, IDC_MOBILE, m_mobile);
+    DDX_Text(pDX, IDC_REMARKS, m_remarks);
+}
+
+BOOL CSuccessorDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    HideControls(this, {CMenuComCust::IDC_POPUP_CHOSEN, CMenuComCust::IDC_POPUP_CLOSED});
+    CAddressAid::EnsureDirectory();
+    return TRUE;
+}
+
+BOOL CSuccessorDlg::DestroyWindow() {
+    m_aid->ClosePopup();
+    return CDialog::DestroyWindow();
+}
+
+void CSuccessorDlg::OnPostalFind() { m_aid->FindPostCode(); }
+void CSuccessorDlg::OnPostalKillFocus() { m_aid->PostalKillFocus(); }
+void CSuccessorDlg::OnAddressPopup() { m_aid->OpenPopup(0); }
+void CSuccessorDlg::OnPopupChosen() { m_aid->OnChosen(); }
+void CSuccessorDlg::OnPopupClosed() { m_aid->ClosePopup(); }
+void CSuccessorDlg::OnBirthPick() {
+    UpdateData(TRUE);
+    if (PickDateText(this, m_birth)) UpdateData(FALSE);
+}
+void CSuccessorDlg::OnInheritedPick() {
+    UpdateData(TRUE);
+    if (PickDateText(this, m_inherited)) UpdateData(FALSE);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CSendToDlg::CSendToDlg(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+
+void CSendToDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_POSTAL, m_postal);
+    DDX_Text(pDX, IDC_ADDRESS, m_address);
+}

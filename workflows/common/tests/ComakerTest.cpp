@@ -1,0 +1,185 @@
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "masters/Masters.h"
+#include "model/Item.h"
+#include "testing/TempFolder.h"
+#include "workflows/common/ComakerDialogs.h"
+
+namespace {
+
+const std::pair<int, const char*> kNineTexts[] = {
+    {CComakerForm::IDC_NAME, "保証一郎"},     {CComakerForm::IDC_READING, "ほしょう"},
+    {CComakerForm::IDC_POSTAL, "１００－０００１"}, {CComakerForm::IDC_ADDRESS, "東京都千代田区１－１"},
+    {CComakerForm::IDC_RELATION, "父"},        {CComakerForm::IDC_BIRTH, "1950/1/1"},
+    {CComakerForm::IDC_TEL, "03-1"},          {CComakerForm::IDC_FAX, "03-2"},
+    {CComakerForm::IDC_REMARK, "連帯保証"},
+};
+
+class Guarantors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "DATA");
+        saved = AppServices().dataFolder;
+        AppServices().dataFolder = dir.Path("DATA");
+        Masters().comakers.EnsureLoaded();
+        Masters().comakers.List().DeleteAll();
+    }
+    void TearDown() override {
+        Masters().comakers.List().DeleteAll();
+        AppServices().dataFolder = saved;
+    }
+    // Fills the form as the user would; optionally registers the person in the database.
+    static void TypeNine(CDialogDriver& d, bool registerIt, const char* name = "保証一郎") {
+        for (auto [id, text] : kNineTexts) d.SetText(id, text);
+        d.SetText(CComakerForm::IDC_NAME, name);
+        d.Check(CComakerForm::IDC_REGISTER, registerIt);
+        d.Click(IDOK);
+    }
+    TempFolder dir;
+    CString saved;
+};
+
+TEST_F(Guarantors, ItemModeFillsTheOwnGuarantorFirstAndMovesTheFirstEntryUpOnDelete) {
+    CCust cust;
+    CItem item;
+    CComakerList dlg;
+    dlg.m_pCust = &cust;
+    dlg.m_itemMode = true;
+    dlg.m_pItem = &item;
+    CUiDriver::Instance().OnDialog(CComakerList::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "保証人一覧");
+        EXPECT_EQ(dlg.Grid().rows, 2);  // the header and the own guarantor's row, empty
+        for (const char* name : {"保証一郎", "保証二郎", "保証三郎"}) {
+            CUiDriver::Instance().OnDialog(CComakerDlg::IDD, [name](CDialogDriver& f) {
+                EXPECT_EQ(f.Caption(), "保証人の情報");
+                TypeNine(f, true, name);
+            });
+            d.Click(CComakerList::IDC_ADD);
+        }
+        EXPECT_EQ(item.guarantorName, "保証一郎");
+        EXPECT_EQ(item.guarantorPostCode, "100-0001");
+        EXPECT_EQ(item.guarantorAddress, "東京都千代田区1-1");
+        EXPECT_EQ(item.guarantorRelation, "父");
+        EXPECT_EQ(item.guarantorReading, "ほしょう");
+        EXPECT_EQ(item.guarantorBirthDate, "1950/1/1");
+        EXPECT_EQ(item.guarantorPhone, "03-1");
+        EXPECT_EQ(item.guarantorFax, "03-2");
+        EXPECT_EQ(item.guarantorRemarks, "連帯保証");
+        ASSERT_EQ(item.guarantors.GetSize(), 2);
+        EXPECT_EQ(dlg.Grid().rows, 4);
+        CUiDriver::SaveWindowImage(&d.Dialog(), Shot("comakerlist.png"));
+        dlg.Grid().SetSelRow(1);
+        CUiDriver::Instance().AnswerMessageBox(IDYES);
+        d.Click(CComakerList::IDC_DELETE);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "保証一郎を削除してもよろしいですか？");
+        EXPECT_EQ(item.guarantorName, "保証二郎");
+        EXPECT_EQ(item.guarantors.GetSize(), 1);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(cust.IsModified());
+    // Three people with distinct names: three entries numbered after the largest.
+    ASSERT_EQ(Masters().comakers.List().GetSize(), 3);
+    EXPECT_EQ(Masters().comakers.List()[2]->id, 3);
+}
+
+TEST_F(Guarantors, ClaimModeEditsTheRowsGuarantorInPlace) {
+    CCust cust;
+    auto* claim = new CSaikens;
+    cust.CreditList.Add(claim);
+    auto* g = new CComaker;
+    g->name = "旧名";
+    claim->guarantors.Add(g);
+    CComakerList dlg;
+    dlg.m_pCust = &cust;
+    dlg.m_pClaim = claim;
+    CUiDriver::Instance().OnDialog(CComakerList::IDD, [&](CDialogDriver& d) {
+        dlg.Grid().SetSelRow(1);
+        CUiDriver::Instance().OnDialog(CComakerDlg::IDD, [](CDialogDriver& f) {
+            EXPECT_EQ(f.Text(CComakerForm::IDC_NAME), "旧名");
+            TypeNine(f, false);
+        });
+        d.Click(CComakerList::IDC_MODIFY);
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
+    const CGuarantorTexts t = CGuarantorTexts::From(*g);
+    EXPECT_EQ(t.name, "保証一郎");
+    EXPECT_EQ(t.address, "東京都千代田区1-1");
+    EXPECT_EQ(t.remark, "連帯保証");
+    EXPECT_EQ(Masters().comakers.List().GetSize(), 0);
+    EXPECT_TRUE(cust.IsModified());
+}
+
+TEST_F(Guarantors, PickerListsAPersonOnceAndActsOnTheEntryWithTheSameAddress) {
+    CCust cust;
+    for (int i = 0; i < 2; ++i) {
+        auto* claim = new CSaikens;
+        auto* g = new CComaker;
+        g->name = "同名";
+        g->address = "東京";
+        claim->guarantors.Add(g);
+        cust.CreditList.Add(claim);
+    }
+    CComaker2 same, other;
+    same.name = other.name = "同名";
+    same.address = "東京";
+    other.address = "大阪";
+    Masters().comakers.Add(other);
+    Masters().comakers.Add(same);
+    auto candidates = CComakerDlg::GatherCandidates(&cust);
+    ASSERT_EQ(candidates.size(), 2u);  // the claims' person and the namesake in 大阪
+    EXPECT_EQ(candidates[1]->address, "大阪");
+
+    CSelectComaker picker;
+    picker.m_candidates = &candidates;
+    picker.m_pCust = &cust;
+    CUiDriver::Instance().OnDialog(CSelectComaker::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "保証人の選択");
+        d.Click(CSelectComaker::IDC_DELETE);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "削除したい保証人を一覧から選択してください");
+        d.Select(CSelectComaker::IDC_LIST, 0);
+        d.Click(CSelectComaker::IDC_DELETE);
+        d.Click(IDOK);
+    });
+    picker.DoModal();
+    // The entry in 東京 went; the namesake in 大阪 stays.
+    ASSERT_EQ(Masters().comakers.List().GetSize(), 1);
+    EXPECT_EQ(Masters().comakers.List()[0]->address, "大阪");
+    EXPECT_EQ(candidates.size(), 1u);
+}
+
+TEST_F(Guarantors, EditFormKeepsTheTextsAsTypedAndCannotRegister) {
+    CComakerEdit dlg;
+    CUiDriver::Instance().OnDialog(CComakerEdit::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "保証人の修正");
+        EXPECT_FALSE(d.IsEnabled(CComakerForm::IDC_REGISTER));
+        for (auto [id, text] : kNineTexts) d.SetText(id, text);
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_texts.postcode, "１００－０００１");
+    EXPECT_EQ(dlg.m_texts.relation, "父");
+}
+
+TEST_F(Guarantors, TheSamePersonAddedTwiceIsRegisteredOnce) {
+    CCust cust;
+    auto* claim = new CSaikens;
+    cust.CreditList.Add(claim);
+    CComakerList dlg;
+    dlg.m_pCust = &cust;
+    dlg.m_pClaim = claim;
+    CUiDriver::Instance().OnDialog(CComakerList::IDD, [&](CDialogDriver& d) {
+        for (int i = 0; i < 2; ++i) {
+            CUiDriver::Instance().OnDialog(CComakerDlg::IDD, [](CDialogDriver& f) { TypeNine(f, true); });
+            d.Click(CComakerList::IDC_ADD);
+        }
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(claim->guarantors.GetSize(), 2);
+    EXPECT_EQ(Masters().comakers.List().GetSize(), 1);
+    EXPECT_TRUE(AppServices().dirtyMask & CComakerDatabase::kDirtyComaker);
+}
+
+}  // namespace

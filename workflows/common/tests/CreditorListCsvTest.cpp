@@ -1,0 +1,586 @@
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "masters/Masters.h"
+#include "model/CustLock.h"
+#include "testing/TempFolder.h"
+#include "workflows/common/ClaimOps.h"
+#include "workflows/common/CreditorListCsv.h"
+#include "workflows/common/MenuComCredit.h"
+#include "workflows/common/SelCredit.h"
+#include "masters/dialogs/CreditDialogs.h"
+#include "controls/Prompts.h"
+#include "masters/dialogs/PrefSet.h"
+
+namespace {
+
+CSaikens* AddClaim(CCust& cust, int id, const char* name, int heard, int claimed, int recalculated) {
+    auto* c = new CSaikens;
+    c->claimId = id;
+    c->credit.code = id;
+    c->credit.shortName = name;
+    c->credit.officialName = CString("株式会社") + name;
+    c->heardAmount = heard;
+    c->claimedPrincipal = claimed;
+    c->recalculatedPrincipal = recalculated;
+    cust.CreditList.Add(c);
+    return c;
+}
+
+TEST(CreditorListCsv, BytesQuoteEveryFieldAndDoubleInnerQuotes) {
+    CCust cust;
+    CSaikens* a = AddClaim(cust, 5, "あおば", 120000, 0, 0);
+    a->credit.postalCode = "160-0023";
+    a->credit.address1 = "東京都新宿区";
+    a->credit.address2 = "あおばビル";
+    a->credit.phone = "03-0000-0101";
+    a->contactPerson = "担当\"A\"";
+    CSaikens* b = AddClaim(cust, 6, "さくら", 0, 300000, -50000);
+    b->nextNegotiationDate = "5/1";
+    const CString expected =
+        "番号,〒,住所,債権者名,TEL,FAX,担当者名,再計算前債権額,再計算後債権額,次回交渉日,和解書発送日,和解書受領日,債権者口座\r\n"
+        "\" 1\",\"160-0023\",\"東京都新宿区あおばビル\",\"株式会社あおば\",\"03-0000-0101\",\"\",\"担当\"\"A\"\"\",\"約120,000\",\"0\",\"\",\"\",\"\",\"    \"\r\n"
+        "\" 2\",\"\",\"\",\"株式会社さくら\",\"\",\"\",\"\",\"300,000\",\"-50,000\",\"5/1\",\"\",\"\",\"    \"\r\n";
+    EXPECT_EQ(BuildCreditorListCsv(cust), expected);
+}
+
+TEST(CreditorListCsv, ExportThenImportGivesTheSameCreditorsWithNewIds) {
+    CCust cust;
+    CSaikens* a = AddClaim(cust, 5, "あおば", 0, 250000, 1000);
+    a->credit.address1 = "東京都,新宿区";
+    a->contactPerson = "名前に\"引用符\"";
+    a->settlementSentDate = "6/1";
+    AddClaim(cust, -1, "さくら", 0, 0, 0);
+    const CString bytes = BuildCreditorListCsv(cust);
+    CCust other;
+    AddClaim(other, -1, "既存", 0, 0, 0);
+    CString message;
+    ASSERT_TRUE(ReadCreditorListCsv(bytes, other, message)) << message;
+    ASSERT_EQ(other.CreditList.GetSize(), 3);
+    const CSaikens& r = *other.CreditList[1];
+    EXPECT_EQ(r.credit.officialName, "株式会社あおば");
+    EXPECT_EQ(r.credit.address1, "東京都,新宿区");
+    EXPECT_EQ(r.contactPerson, "名前に\"引用符\"");
+    EXPECT_EQ(r.claimedPrincipal, 250000);
+    EXPECT_EQ(r.heardAmount, 1000);
+    EXPECT_EQ(r.settlementSentDate, "6/1");
+    EXPECT_EQ(r.claimId, -2);
+    EXPECT_EQ(r.credit.code, -2);
+    EXPECT_EQ(other.CreditList[2]->claimId, -3);
+    EXPECT_TRUE(other.IsModified());
+}
+
+TEST(CreditorListCsv, ImportReadsMultiLineAddressesAndRefusesWithoutAddingAnything) {
+    struct Case {
+        const char* bytes;
+        bool ok;
+        int added;
+        const char* message;
+    } cases[] = {
+        {"会社名,住所\r\nA社,\"100-0001\r\n 東京都千代田区\n ビル\"\r\n\r\nB社,大阪\r\n", true, 2, ""},
+        {"会社名,TEL\r\nA社,03\r\n", false, 0, "データ構造が分かりません。１行目に項目名を入れてください"},
+        {"会社名,住所\r\nA社,東京\r\nB社,\"閉じない\r\n", false, 0, "3行目の引用符が閉じていません。読み込みを中止しました"},
+        {"", true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        CCust cust;
+        CString message;
+        EXPECT_EQ(ReadCreditorListCsv(c.bytes, cust, message), c.ok);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(cust.CreditList.GetSize(), c.added);
+    }
+    CCust cust;
+    CString message;
+    ASSERT_TRUE(ReadCreditorListCsv("会社名,住所,電話番号,TEL\r\nA社,\"〒１００－０００１\n東京都\n ビル\",x,０３\r\n", cust, message));
+    const CCredit& cr = cust.CreditList[0]->credit;
+    EXPECT_EQ(cr.postalCode, "100-0001");
+    EXPECT_EQ(cr.address1, "東京都");
+    EXPECT_EQ(cr.address2, "ビル");
+    EXPECT_EQ(cr.phone, "03");
+}
+
+TEST(ClaimOps, IdsTotalsAndReferences) {
+    CCust cust;
+    AddClaim(cust, 7, "a", 0, 0, 300000);
+    AddClaim(cust, 7, "b", 0, 0, -50000);
+    AddClaim(cust, -1, "c", 0, 0, 0);
+    EXPECT_TRUE(RepairDuplicateClaimIds(cust));
+    EXPECT_EQ(cust.CreditList[1]->claimId, -2);
+    EXPECT_FALSE(RepairDuplicateClaimIds(cust));
+    const CClaimTotals t = SumClaims(cust);
+    EXPECT_EQ(t.net, 300000);
+    EXPECT_EQ(t.overpaid, -50000);
+    EXPECT_EQ(ClaimIdForCode(cust, 7), -3);
+    EXPECT_EQ(ClaimIdForCode(cust, 8), 8);
+
+    auto* plan = new CHensaiPlan;
+    plan->claimId = 7;
+    cust.PlanList.Add(plan);
+    auto* item = new CItem;
+    item->claimId = 7;
+    cust.Bankruptcy.debtItems.Add(item);
+    auto* sai = new CSaiItem;
+    sai->claimId = 7;
+    cust.Reschedule.claims.Add(sai);
+    auto* plan2 = new CHensaiPlan2;
+    plan2->claimId = 7;
+    cust.Reschedule.plans.Add(plan2);
+    cust.Demand.extendedBilling = 1;
+    auto* billing = new CHensaiPlan;
+    billing->claimId = 7;
+    cust.Demand.plans.Add(billing);
+    auto* account = new CCreditAccount;
+    account->claimId = 7;
+    cust.Demand.creditAccounts.Add(account);
+    auto* fee = new CSuccessFee;
+    fee->claimId = 7;
+    cust.FeeCalc.successFees.Add(fee);
+    ReplaceClaimIdInCase(cust, 7, 70);
+    for (int id : {plan->claimId, item->claimId, sai->claimId, plan2->claimId, billing->claimId, account->claimId,
+                   fee->claimId})
+        EXPECT_EQ(id, 70);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The creditors page on the sample master lists
+
+class CreditorsPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::filesystem::path data = std::filesystem::path(VELTO_DATA_DIR);
+        std::filesystem::create_directories(dir / "OTHER");
+        std::filesystem::create_directories(dir / "DATA");
+        for (const char* f : {"CREDIT.LST", "HONTEN.LST"})
+            std::filesystem::copy_file(data / "OTHER" / f, dir / ("OTHER/" + std::string(f)));
+        for (const char* f : {"USER.LST", "UHONTEN.LST"})
+            std::filesystem::copy_file(data / "DATA" / f, dir / ("DATA/" + std::string(f)));
+        saved = {AppServices().otherFolder, AppServices().dataFolder};
+        AppServices().otherFolder = dir.Path("OTHER");
+        AppServices().dataFolder = dir.Path("DATA");
+        CCreditDatabase& db = Masters().credits;
+        db.ClearCredits();
+        db.ClearUserCredits();
+        ASSERT_TRUE(db.LoadAllCredits());
+        db.LoadUserCredits();
+        db.BuildCompanyNameMaps();
+        menu.cust = &cust;
+        menu.openAt = true;
+        menu.tab = 1;
+        host = OpenHost(menu);
+        page = static_cast<CMenuComCredit*>(host->CurrentPage());
+    }
+    void TearDown() override {
+        host->DestroyWindow();
+        Masters().credits.ClearCredits();
+        Masters().credits.ClearUserCredits();
+        Masters().credits.BuildCompanyNameMaps();
+        AppServices().otherFolder = saved.first;
+        AppServices().dataFolder = saved.second;
+    }
+    void Register(const char* company, const char* branch) {
+        CSelCredit* sel = page->Registration();
+        ASSERT_NE(sel, nullptr);
+        CDialogDriver d(*sel);
+        d.SelectString(CSelCredit::IDC_COMPANY, company);
+        d.SelectString(CSelCredit::IDC_BRANCH, branch);
+        d.Click(IDOK);
+    }
+    // あおば信販 新宿支店 registered as the case's first claim.
+    void Register0() {
+        CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+        Register("あおば信販", "新宿支店");
+        page->StoreBeforeLeaving();
+        ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    }
+    TempFolder dir;
+    std::pair<CString, CString> saved;
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuCommon> host;
+    CMenuComCredit* page = nullptr;
+};
+
+TEST_F(CreditorsPage, RegistersFromTheSampleListsWithDistinctIds) {
+    CDialogDriver d(*page);
+    d.Click(CMenuComCredit::IDC_ADD);
+    ASSERT_NE(page->Registration(), nullptr);
+    EXPECT_FALSE(d.IsEnabled(CMenuComCredit::IDC_ADD));
+    {
+        CDialogDriver sel(*page->Registration());
+        sel.SelectString(CSelCredit::IDC_COMPANY, "あおば信販");
+        sel.SelectString(CSelCredit::IDC_BRANCH, "新宿支店");
+        EXPECT_TRUE(sel.IsEnabled(IDOK));
+        EXPECT_EQ(sel.Text(CSelCredit::IDC_INFO), "あおば信販株式会社\r\n東京都新宿区西新宿９丁目あおばビル３階\r\n(TEL:03-0000-0101)");
+        CUiDriver::SaveWindowImage(page->Registration(), Shot("selcredit.png"));
+    }
+    Register("あおば信販", "新宿支店");
+    Register("あおば信販", "新宿支店");
+    Register("やまびこ商事", "本社");
+    ASSERT_EQ(cust.CreditList.GetSize(), 3);
+    EXPECT_EQ(cust.CreditList[0]->claimId, 1);
+    EXPECT_EQ(cust.CreditList[1]->claimId, -1);
+    EXPECT_EQ(cust.CreditList[2]->claimId, 100001);
+    EXPECT_EQ(cust.CreditList[0]->credit.officialName, "あおば信販株式会社");
+    EXPECT_TRUE(cust.flags & CCust::flagCreditorsEntered);
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_EQ(d.Text(CMenuComCredit::IDC_NET_TOTAL), "0");
+    // Leaving the page closes the registration dialog and gives the buttons back.
+    host->SaveActivePage();
+    EXPECT_EQ(page->Registration(), nullptr);
+    EXPECT_TRUE(d.IsEnabled(CMenuComCredit::IDC_ADD));
+    cust.CreditList[0]->recalculatedPrincipal = 300000;
+    cust.CreditList[1]->recalculatedPrincipal = -50000;
+    page->FillList();
+    EXPECT_EQ(d.Text(CMenuComCredit::IDC_NET_TOTAL), "300,000");
+    EXPECT_EQ(d.Text(CMenuComCredit::IDC_OVERPAID_TOTAL), "-50,000");
+    ShotPage(*page, 440, 221, "comcredit.png");
+}
+
+TEST_F(CreditorsPage, DeletesTheConfirmedClaimsAndReordersThem) {
+    CDialogDriver d(*page);
+    d.Click(CMenuComCredit::IDC_DELETE);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "削除する債権者が選択されていません");
+    for (const char* n : {"ん社", "あ社", "か社"}) AddClaim(cust, FirstFreeClaimId(cust), n, 0, 0, 0);
+    page->FillList();
+    page->Grid().SetSelRow(3);
+    d.Click(CMenuComCredit::IDC_UP);
+    EXPECT_EQ(cust.CreditList[1]->credit.shortName, "か社");
+    d.Click(CMenuComCredit::IDC_SORT);
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "あ社");
+    EXPECT_EQ(cust.CreditList[2]->credit.shortName, "ん社");
+    for (int i : {0, 2}) page->Grid().SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CUiDriver::Instance().AnswerMessageBox(IDNO);
+    d.Click(CMenuComCredit::IDC_DELETE);
+    ASSERT_EQ(cust.CreditList.GetSize(), 2);
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "か社");
+}
+
+TEST_F(CreditorsPage, ExportAndImportThroughThePage) {
+    AddClaim(cust, 1, "あおば", 120000, 0, 0);
+    const CString path = dir.Path("債権者一覧.CSV");
+    CUiDriver::Instance().AnswerFileDialog(path);
+    CUiDriver::Instance().AnswerPopupMenu(CMenuComCredit::IDC_CSV_EXPORT);
+    CDialogDriver d(*page);
+    d.Click(CMenuComCredit::IDC_CSV);
+    CUiDriver::Pump();
+    CUiDriver::Instance().AnswerFileDialog(path);
+    CUiDriver::Instance().AnswerPopupMenu(CMenuComCredit::IDC_CSV_IMPORT);
+    d.Click(CMenuComCredit::IDC_CSV);
+    CUiDriver::Pump();
+    ASSERT_EQ(cust.CreditList.GetSize(), 2);
+    EXPECT_EQ(cust.CreditList[1]->credit.officialName, "株式会社あおば");
+    EXPECT_EQ(cust.CreditList[1]->claimId, -1);
+}
+
+TEST_F(CreditorsPage, NewCreditorForThisCaseOnlyStaysOutOfTheDatabase) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    const INT_PTR users = Masters().credits.UserCredits().GetSize();
+    CUiDriver::Instance().OnDialog(204, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_OFFICIAL, "株式会社ひとときローン");
+        d.SetText(CCreditForm::IDC_SHORT, "ひとときローン");
+        d.SetText(CCreditForm::IDC_BRANCH, "本店");
+        d.Check(CCreditForm::IDC_REGISTER, false);
+        d.Click(IDOK);
+    });
+    CDialogDriver(*page->Registration()).Click(CSelCredit::IDC_NEW_CREDIT);
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "ひとときローン");
+    EXPECT_EQ(cust.CreditList[0]->claimId, -1);
+    EXPECT_EQ(Masters().credits.UserCredits().GetSize(), users);
+}
+
+TEST_F(CreditorsPage, NewBranchOfACompanyWithoutHeadOfficeMakesAProvisionalOne) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CDialogDriver sel(*page->Registration());
+    sel.Check(CSelCredit::IDC_OFFICES, true);
+    sel.SelectString(CSelCredit::IDC_COMPANY, "架空市役所");
+    int headId = 0;
+    CUiDriver::Instance().OnDialog(204, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CCreditForm::IDC_SHORT), "架空市役所");
+        d.SetText(CCreditForm::IDC_BRANCH, "新支店");
+        d.Click(IDOK);
+        headId = static_cast<CNewCredit&>(d.Dialog()).m_hontenId;
+    });
+    sel.Click(CSelCredit::IDC_NEW_BRANCH);
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().front().text,
+              "仮の本店データを登録しました。\n調停や訴訟を行う場合は、本店データを正しいものに修正してください。");
+    EXPECT_GE(headId, 4097);
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(cust.CreditList[0]->credit.headOfficeId, headId);
+    EXPECT_EQ(cust.CreditList[0]->credit.branchName, "新支店");
+}
+
+TEST_F(CreditorsPage, ARecordWithoutCodeGivesItsIdToTheClaimOnlyAndOpensItsHistory) {
+    auto* nocode = new CCredit;
+    nocode->shortName = "コードなし商事";
+    nocode->branchName = "本店";
+    nocode->officialName = "コードなし商事株式会社";
+    Masters().credits.UserCredits().Add(nocode);
+    Masters().credits.BuildCompanyNameMaps();
+    AddClaim(cust, -1, "既存", 0, 0, 0);
+    CSaikens* opened = nullptr;
+    CommonWorkflowServices().historySum = [&](CCust&, CSaikens& c, const CString&, CWnd*) {
+        opened = &c;
+        return (int)IDCANCEL;
+    };
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CDialogDriver sel(*page->Registration());
+    sel.SelectString(CSelCredit::IDC_COMPANY, "コードなし商事");
+    sel.SelectString(CSelCredit::IDC_BRANCH, "本店");
+    sel.Click(CSelCredit::IDC_WITH_AMOUNTS);
+    CommonWorkflowServices().historySum = nullptr;
+    ASSERT_EQ(cust.CreditList.GetSize(), 2);
+    EXPECT_EQ(cust.CreditList[1]->claimId, -2);
+    EXPECT_EQ(cust.CreditList[1]->credit.code, -2);
+    EXPECT_EQ(nocode->code, 0);  // the database record keeps no per-case id
+    EXPECT_EQ(opened, cust.CreditList[1]);
+    EXPECT_EQ(page->Registration(), nullptr);
+}
+
+TEST_F(CreditorsPage, ReplacingACreditorRewritesTheClaimsReferences) {
+    CSaikens* target = AddClaim(cust, -1, "旧債権者", 0, 0, 0);
+    auto* plan = new CHensaiPlan;
+    plan->claimId = -1;
+    cust.PlanList.Add(plan);
+    page->OpenRegistration(target);
+    EXPECT_FALSE(page->IsAddMode());
+    Register("さくらクレジット", "本社");
+    EXPECT_EQ(page->Registration(), nullptr);
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(target->claimId, 3);
+    EXPECT_EQ(target->previousClaimId, -1);
+    EXPECT_EQ(target->credit.shortName, "さくらクレジット");
+    EXPECT_EQ(plan->claimId, 3);
+}
+
+TEST_F(CreditorsPage, RightClickMenusAndIgnoredDrops) {
+    for (int i = 0; i < 11; ++i) AddClaim(cust, -1 - i, CString::Printf("社%d", i), 0, 0, 0);
+    page->FillList();
+    auto shownMenu = [&](int row) {
+        page->Grid().SetSelRow(row);
+        CUiDriver::Instance().AnswerPopupMenu(0);
+        page->SendMessage(WM_COMMAND, IDC_FLXGRID_RCLICK, 0);
+        return CUiDriver::Instance().PopupMenus().back();
+    };
+    EXPECT_EQ(shownMenu(1), (std::vector<CString>{"担当窓口変更", "住所変更", "上へ", "下へ", "名前で並替", "受任通知済みに", "債権者検索"}));
+    EXPECT_EQ(shownMenu(12), (std::vector<CString>{"名前で並替", "債権者検索"}));
+    page->Grid().dropRow = -1;
+    page->Grid().draggedRows = {0};
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_DROP, 0);
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "社0");
+    page->Grid().dropRow = 3;
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_DROP, 0);
+    EXPECT_EQ(cust.CreditList[3]->credit.shortName, "社0");
+    EXPECT_EQ(cust.CreditList[0]->credit.shortName, "社1");
+}
+
+TEST_F(CreditorsPage, CorrectingAMakerRecordKeepsTheCorrectionInTheUserList) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CDialogDriver sel(*page->Registration());
+    sel.SelectString(CSelCredit::IDC_COMPANY, "さくらクレジット");
+    sel.SelectString(CSelCredit::IDC_BRANCH, "本社");
+    CCreditDatabase& db = Masters().credits;
+    const INT_PTR users = db.UserCredits().GetSize();
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    sel.Click(CSelCredit::IDC_EDIT);
+    EXPECT_EQ(db.UserCredits().GetSize(), users);  // nothing changed: nothing saved
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CCreditForm::IDC_PHONE), "03-0000-0201");
+        d.SetText(CCreditForm::IDC_PHONE, "03-9999-0201");
+        d.Check(CCreditForm::IDC_REGISTER, false);
+        d.Click(IDOK);
+    });
+    sel.Click(CSelCredit::IDC_EDIT);
+    ASSERT_EQ(db.UserCredits().GetSize(), users + 1);
+    const CCredit& copy = *db.UserCredits()[users];
+    EXPECT_EQ(copy.code, 3);
+    EXPECT_EQ(copy.phone, "03-9999-0201");
+    EXPECT_NE(sel.Text(CSelCredit::IDC_INFO).Find("03-9999-0201"), -1);
+    // The user list is the one registered now.
+    sel.Click(IDOK);
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(cust.CreditList[0]->credit.phone, "03-9999-0201");
+}
+
+TEST_F(CreditorsPage, ChangingTheBranchGivesTheClaimTheBranchsIdAndRewritesItsReferences) {
+    Register0();
+    CSaikens* claim = cust.CreditList[0];
+    auto* plan = new CHensaiPlan;
+    plan->claimId = claim->claimId;
+    cust.PlanList.Add(plan);
+    page->Grid().SetSelRow(1);
+    CUiDriver::Instance().OnDialog(CChangeAddress::IDD, [](CDialogDriver& d) {
+        d.SelectString(CChangeAddress::IDC_BRANCHES, "横浜支店");
+        d.Click(IDOK);
+    });
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_BRANCH, 0);
+    EXPECT_EQ(claim->claimId, 2);
+    EXPECT_EQ(claim->previousClaimId, 1);
+    EXPECT_EQ(claim->credit.branchName, "横浜支店");
+    EXPECT_EQ(plan->claimId, 2);
+}
+
+TEST_F(CreditorsPage, AnAddressChangeIsCarriedIntoTheUserListAndAnotherDebtorsFile) {
+    // Another debtor whose file holds a claim on the same creditor.
+    CCust other;
+    other.ID = 0x2001;
+    other.Name = "他の債務者";
+    other.filePath = dir.Path("DATA/2001.CUS");
+    auto* theirs = new CSaikens;
+    theirs->claimId = 1;
+    theirs->credit.shortName = "あおば信販";
+    theirs->credit.branchName = "新宿支店";
+    other.CreditList.Add(theirs);
+    ASSERT_TRUE(other.SaveToFile());
+    auto* listed = new CCust;
+    ASSERT_TRUE(listed->LoadHeader(other.filePath));
+    CCustPtrArray list;
+    list.Add(listed);
+    CCustPtrArray* savedList = AppServices().custList;
+    AppServices().custList = &list;
+    cust.ID = 0x2002;
+    cust.filePath = dir.Path("DATA/2002.CUS");
+    CCustLock lock;
+    lock.cust = &cust;
+    DebtorAccess().custLock = &lock;
+
+    Register0();
+    page->Grid().SetSelRow(1);
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "債権者情報の修正");
+        d.SetText(CCreditForm::IDC_ADDRESS, "東京都新宿区新宿1-1");
+        d.Check(CCreditForm::IDC_REGISTER, true);
+        d.Click(IDOK);
+    });
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_ADDRESS, 0);
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().back().text, "他の債務者に登録されている債権者も同様に書き換えますか？");
+    EXPECT_EQ(cust.CreditList[0]->credit.address1, "東京都新宿区新宿1-1");
+    bool inUserList = false;
+    for (INT_PTR i = 0; i < Masters().credits.UserCredits().GetSize(); ++i)
+        inUserList = inUserList || Masters().credits.UserCredits()[i]->address1 == "東京都新宿区新宿1-1";
+    EXPECT_TRUE(inUserList);
+    CCust reread;
+    ASSERT_TRUE(reread.LoadHeader(other.filePath));
+    reread.ReloadIfNewer(true);
+    ASSERT_EQ(reread.CreditList.GetSize(), 1);
+    EXPECT_EQ(reread.CreditList[0]->credit.address1, "東京都新宿区新宿1-1");
+
+    lock.Close();
+    lock.cust = nullptr;
+    DebtorAccess().custLock = nullptr;
+    AppServices().custList = savedList;
+    list.RemoveAll();
+    delete listed;
+}
+
+TEST_F(CreditorsPage, OpeningRepairsDuplicateIdsOnceAndDerivesTheFlags) {
+    host->DestroyWindow();
+    CSaikens* a = AddClaim(cust, 5, "a", 0, 0, 1000);
+    CSaikens* b = AddClaim(cust, 5, "b", 0, 0, 0);
+    CSaikens* c = AddClaim(cust, 5, "c", 0, 0, 0);
+    a->flags = CSaikens::flagPlanSettled;
+    auto* plan = new CHensaiPlan;
+    plan->claimId = 5;
+    plan->state = 3;
+    cust.PlanList.Add(plan);
+    c->flags = CSaikens::flagPlanSettled | CSaikens::flagPlanPending;
+    CUiDriver::Instance().Reset();
+    host = OpenHost(menu);
+    EXPECT_EQ(b->claimId, -1);
+    EXPECT_EQ(c->claimId, -2);
+    ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "内部データに矛盾があり，強制的に修正しました");
+    EXPECT_TRUE(a->flags & CSaikens::flagPrincipalLeft);
+    EXPECT_TRUE(a->flags & CSaikens::flagPlanPending);
+    EXPECT_EQ(c->flags & (CSaikens::flagPlanSettled | CSaikens::flagPlanPending), 0u);
+}
+
+TEST_F(CreditorsPage, SearchSelectsTheFirstClaimWhoseNameHoldsTheText) {
+    for (const char* n : {"あおば信販", "さくらクレジット", "みどり銀行"}) AddClaim(cust, FirstFreeClaimId(cust), n, 0, 0, 0);
+    page->FillList();
+    struct Case {
+        const char* typed;
+        bool ok;
+        int row;
+        const char* message;
+    } cases[] = {{"クレ", true, 2, nullptr}, {"", true, -1, "検索しません"}, {"なし", true, -1, "存在しません"},
+                 {"x", false, -1, "存在しません"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CUiDriver::Instance().Reset();
+        page->Grid().SetSelRow(1);
+        CUiDriver::Instance().OnDialog(CInputBox::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CInputBox::IDC_PROMPT), "検索する業者名の名称の一部を入力してください");
+            d.SetText(CInputBox::IDC_VALUE, c.typed);
+            d.Click(c.ok ? IDOK : IDCANCEL);
+        });
+        page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_SEARCH, 0);
+        if (c.message) EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), c.message);
+        if (c.row > 0) EXPECT_EQ(page->Grid().GetSelRow(), c.row);
+    }
+}
+
+TEST_F(CreditorsPage, ANewCreditorKeptInTheUserListAndADeletedRecordLeavesTheLists) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CCreditDatabase& db = Masters().credits;
+    const INT_PTR users = db.UserCredits().GetSize();
+    CUiDriver::Instance().OnDialog(204, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_OFFICIAL, "株式会社ながいきローン");
+        d.SetText(CCreditForm::IDC_SHORT, "ながいきローン");
+        d.SetText(CCreditForm::IDC_BRANCH, "本店");
+        d.Click(IDOK);
+    });
+    CSelCredit* sel = page->Registration();
+    CDialogDriver(*sel).Click(CSelCredit::IDC_NEW_CREDIT);
+    ASSERT_EQ(db.UserCredits().GetSize(), users + 1);
+    const CCredit& kept = *db.UserCredits()[users];
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(cust.CreditList[0]->claimId, kept.code);
+    EXPECT_GT(kept.code, 0);
+    // The company is offered from now on; its record can be deleted again.
+    CDialogDriver d(*sel);
+    d.SelectString(CSelCredit::IDC_COMPANY, "ながいきローン");
+    d.SelectString(CSelCredit::IDC_BRANCH, "本店");
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& v) {
+        CUiDriver::Instance().AnswerMessageBox(IDYES);
+        v.Click(CCreditForm::IDC_DELETE);
+    });
+    d.Click(CSelCredit::IDC_EDIT);
+    EXPECT_TRUE(kept.flags & 0x2);
+    auto* combo = static_cast<CComboBox*>(sel->GetDlgItem(CSelCredit::IDC_COMPANY));
+    EXPECT_EQ(combo->FindStringExact(-1, "ながいきローン"), -1);
+}
+
+TEST_F(CreditorsPage, NoChosenRecordOutlivesAReloadOfTheLists) {
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CSelCredit* sel = page->Registration();
+    CDialogDriver d(*sel);
+    d.SelectString(CSelCredit::IDC_COMPANY, "あおば信販");
+    d.SelectString(CSelCredit::IDC_BRANCH, "新宿支店");
+    ASSERT_NE(sel->Chosen(), nullptr);
+    CUiDriver::Instance().OnDialog(CPrefSet::IDD, [](CDialogDriver& p) { p.Click(IDOK); });
+    d.Click(CSelCredit::IDC_PREFS);
+    EXPECT_EQ(sel->Chosen(), nullptr);
+    d.Click(IDCANCEL);
+    Masters().credits.ClearCredits();
+    ASSERT_TRUE(Masters().credits.LoadAllCredits());
+    Masters().credits.BuildCompanyNameMaps();
+    // The page's address change reads USER.LST again while the dialog stays open.
+    Register0();
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    sel = page->Registration();
+    CDialogDriver(*sel).SelectString(CSelCredit::IDC_COMPANY, "あおば信販");
+    CDialogDriver(*sel).SelectString(CSelCredit::IDC_BRANCH, "新宿支店");
+    page->Grid().SetSelRow(1);
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& v) {
+        v.Check(CCreditForm::IDC_REGISTER, true);
+        v.Click(IDOK);
+    });
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_ADDRESS, 0);
+    EXPECT_EQ(sel->Chosen(), nullptr);
+    EXPECT_FALSE(CDialogDriver(*sel).IsEnabled(IDOK));
+}
+
+}  // namespace

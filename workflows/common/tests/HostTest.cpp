@@ -1,0 +1,456 @@
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "testing/UiInput.h"
+#include "workflows/common/MenuComCust.h"
+#include "workflows/common/MenuComDoc.h"
+#include "workflows/common/MenuComLife.h"
+
+namespace {
+
+class Host : public ::testing::Test {
+protected:
+    void SetUp() override { savedFlags = OptionWords().flags; }
+    void TearDown() override { OptionWords().flags = savedFlags; }
+    DWORD savedFlags = 0;
+};
+
+TEST_F(Host, OpensAtTheRequestedTabOnlyWhenItIsShownAndTheMenuStarts) {
+    struct Case {
+        bool feeTab, request, initialising;
+        int tab, expectTab, expectTemplate, expectTabs;
+    } cases[] = {
+        {false, false, true, 3, 0, 190, 5}, {false, true, true, 3, 3, 235, 5}, {false, true, false, 3, 0, 190, 5},
+        {false, true, true, 5, 0, 190, 5},  {true, true, true, 5, 5, 266, 6},  {true, true, true, 2, 2, 231, 6},
+        {false, true, true, -1, 0, 190, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fee " << c.feeTab << " tab " << c.tab << " init " << c.initialising);
+        OptionWords().flags = c.feeTab ? CMenuCommon::kFlagFeeTab : 0;
+        CCust cust;
+        FakeMenu menu;
+        menu.cust = &cust;
+        menu.openAt = c.request;
+        menu.initialising = c.initialising;
+        menu.tab = c.tab;
+        auto host = OpenHost(menu);
+        EXPECT_EQ(host->CurrentTab(), c.expectTab);
+        ASSERT_NE(host->CurrentPage(), nullptr);
+        EXPECT_EQ(host->CurrentPage()->GetTemplateId(), (UINT)c.expectTemplate);
+        EXPECT_EQ(host->TabCount(), c.expectTabs);
+        host->DestroyWindow();
+    }
+}
+
+TEST_F(Host, StoresThePageThatGoesAsItsTabSays) {
+    OptionWords().flags = CMenuCommon::kFlagFeeTab;
+    struct Case {
+        int from;
+        bool modified;
+        DWORD flagsSet;
+    } cases[] = {{0, true, 0}, {1, false, 0}, {2, true, CCust::flagHouseholdEntered}, {3, true, 0}, {4, true, 0},
+                 {5, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        CCust cust;
+        cust.caseLog = "古いメモ\r\n";
+        FakeMenu menu;
+        menu.cust = &cust;
+        menu.openAt = true;
+        menu.tab = c.from;
+        auto host = OpenHost(menu);
+        ASSERT_EQ(host->CurrentTab(), c.from);
+        cust.flags &= ~(DWORD)CCust::flagModified;
+        // Selecting the current tab again stores nothing.
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, c.from);
+        EXPECT_FALSE(cust.IsModified());
+        if (c.from == 4) host->CurrentPage()->SetDlgItemText(CDocumentPage::IDC_MEMO, "新しいメモ");
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, c.from == 0 ? 1 : 0);
+        EXPECT_EQ(cust.IsModified(), c.modified);
+        EXPECT_EQ(cust.flags & c.flagsSet, c.flagsSet);
+        if (c.from == 4) EXPECT_EQ(cust.caseLog, "新しいメモ");
+        EXPECT_NE(host->CurrentTab(), c.from);
+        host->DestroyWindow();
+    }
+}
+
+TEST_F(Host, SaveActivePageStoresWithoutDroppingThePage) {
+    CCust cust;
+    FakeMenu menu;
+    menu.cust = &cust;
+    auto host = OpenHost(menu);
+    CDialog* page = host->CurrentPage();
+    page->SetDlgItemText(CMenuComCust::IDC_NAME, "新しい名前");
+    host->SaveActivePage();
+    EXPECT_EQ(cust.Name, "新しい名前");
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_EQ(host->CurrentPage(), page);
+    host->DestroyWindow();
+}
+
+TEST_F(Host, FunctionKeysFromAnEditOfAnyPageReachTheMenu) {
+    CCust cust;
+    FakeMenu menu;
+    menu.cust = &cust;
+    auto host = OpenHost(menu);
+    CWnd* edit = host->CurrentPage()->GetDlgItem(CMenuComCust::IDC_NAME);
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    UiInput::Key(edit, VK_F2);
+    UiInput::Key(edit, VK_F9);
+    EXPECT_EQ(menu.keys, std::vector<UINT>{VK_F2});
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 3);
+    CWnd* memo = host->CurrentPage()->GetDlgItem(CDocumentPage::IDC_MEMO);
+    memo->SetFocus();
+    UiInput::Key(memo, VK_F5);
+    EXPECT_EQ(menu.keys, (std::vector<UINT>{VK_F2, VK_F5}));
+    host->DestroyWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Debtor page
+
+class DebtorPage : public Host {
+protected:
+    CMenuComCust& Open(CCust& cust) {
+        menu.cust = &cust;
+        host = OpenHost(menu);
+        return *static_cast<CMenuComCust*>(host->CurrentPage());
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        Host::TearDown();
+    }
+    FakeMenu menu;
+    std::unique_ptr<CMenuCommon> host;
+};
+
+TEST_F(DebtorPage, UntouchedStoresEveryFieldBackAsItWas) {
+    CCust before, cust;
+    FillDebtor(before);
+    FillDebtor(cust);
+    CMenuComCust& page = Open(cust);
+    page.SaveToCase();
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_EQ(CaseBytes(cust), CaseBytes(before));
+    ShotPage(page, 600, 292, "comcust.png");
+}
+
+TEST_F(DebtorPage, EachTypedFieldReachesItsCaseField) {
+    using P = CMenuComCust;
+    struct Case {
+        int id;
+        const char* typed;
+        CString CCust::*field;
+        const char* stored;
+    } cases[] = {
+        {P::IDC_NAME, "田中一郎", &CCust::Name, "田中一郎"},
+        {P::IDC_DESK, "支店", &CCust::Counter, "支店"},
+        {P::IDC_POLICY, "破産処理（同廃）", &CCust::Houshin, "破産処理（同廃）"},
+        {P::IDC_READING, "たなか", &CCust::Yomi, "たなか"},
+        {P::IDC_ACCEPT, "令和6年5月1日", &CCust::Juninbi, "令和6年5月1日"},
+        {P::IDC_STAFF, "佐々木", &CCust::staffInCharge, "佐々木"},
+        {P::IDC_STAFF_START, "令和6年6月1日", &CCust::staffStartDate, "令和6年6月1日"},
+        {P::IDC_BIRTH, "１９７０年１月２日", &CCust::Birthday, "1970年1月2日"},
+        {P::IDC_OLD_NAME, "旧姓", &CCust::OldName, "旧姓"},
+        {P::IDC_OLD_NAME_READING, "きゅうせい", &CCust::oldNameYomi, "きゅうせい"},
+        {P::IDC_HEARING, "聴取者", &CCust::ChoushuTantou, "聴取者"},
+        {P::IDC_POSTAL, "１００－０００２", &CCust::Postcode, "100-0002"},
+        {P::IDC_NUMBER_ID, "B-7", &CCust::NumberID, "B-7"},
+        {P::IDC_ADDRESS, "東京都中央区銀座１－２", &CCust::Address1, "東京都中央区銀座1-2"},
+        {P::IDC_BUILDING, "銀座ビル３Ｆ", &CCust::Address2, "銀座ビル3F"},
+        {P::IDC_BORN, "京都府京都市１番", &CCust::Born, "京都府京都市1番"},
+        {P::IDC_OLD_ADDRESS, "旧住所１", &CCust::OldAddress, "旧住所１"},
+        {P::IDC_TEL, "０３－１１１１－２２２２", &CCust::Tel, "03-1111-2222"},
+        {P::IDC_MOBILE, "080-1", &CCust::MobilePhone, "080-1"},
+        {P::IDC_EMAIL, "a@b.jp", &CCust::EMail, "a@b.jp"},
+        {P::IDC_INTRODUCE, "紹介", &CCust::Introduce, "紹介"},
+        {P::IDC_ATTENTION, "注意", &CCust::Attention, "注意"},
+        {P::IDC_EMERGENCY_ADDRESS, "緊急住所", &CCust::EmergencyAddress, "緊急住所"},
+        {P::IDC_EMERGENCY_TEL, "1", &CCust::EmergencyTel, "1"},
+        {P::IDC_OFFICE, "勤務先", &CCust::OfficeName, "勤務先"},
+        {P::IDC_OFFICE_TEL, "2", &CCust::OfficeTel, "2"},
+        {P::IDC_AGREEMENT, "25%", &CCust::Agreement, "25%"},
+        {P::IDC_REMARKS, "備考", &CCust::Comment, "備考"},
+        {P::IDC_CASE_END, "終了", &CCust::caseEndDate, "終了"},
+        {P::IDC_RESIGN, "辞任", &CCust::Jininbi, "辞任"},
+        {P::IDC_CONTRACT, "郵送", &CCust::KeiyakuMethod, "郵送"},
+        {P::IDC_CHECKER, "確認", &CCust::checker, "確認"},
+        {P::IDC_MARK, "★", &CCust::CheckMark, "★"},
+    };
+    CCust cust;
+    CMenuComCust& page = Open(cust);
+    CDialogDriver d(page);
+    for (const Case& c : cases) d.SetText(c.id, c.typed);
+    d.SetText(P::IDC_BALANCE, "1,500,000");
+    d.Check(P::IDC_COMPANY, true);
+    d.SetText(P::IDC_PRESIDENT, "代表者");
+    d.Check(P::IDC_TRUSTEE, true);
+    d.Check(P::IDC_NO_NOTICE, true);
+    d.Check(P::IDC_FEMALE, true);
+    d.SetText(P::IDC_REGISTERED, "2024/5/6");
+    page.SaveToCase();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(cust.*c.field, c.stored);
+    }
+    EXPECT_EQ(cust.depositBalance, 1500000);
+    EXPECT_EQ(cust.FlagCorp, 1);
+    EXPECT_EQ(cust.PresidentName, "代表者");
+    EXPECT_EQ(cust.FlagCorva, 1);
+    EXPECT_TRUE(cust.flags2 & CCust::flag2NoNoticeYet);
+    EXPECT_TRUE(cust.flags & CCust::flagCheckMark);
+    EXPECT_EQ(cust.Sex, "女");
+    EXPECT_EQ(cust.Created.GetTime(), ParseDateTimeQuiet("2024/5/6"));
+    EXPECT_EQ(cust.version, CCust::kVersion);
+}
+
+TEST_F(DebtorPage, AnUnknownSexStaysAndBadDatesAndAmountsKeepTheStoredValue) {
+    CCust cust;
+    cust.Sex = "不明";
+    cust.depositBalance = 77;
+    cust.Created = CTime(2024, 1, 1, 0, 0, 0);
+    CMenuComCust& page = Open(cust);
+    CDialogDriver d(page);
+    EXPECT_FALSE(d.IsChecked(CMenuComCust::IDC_MALE));
+    EXPECT_FALSE(d.IsChecked(CMenuComCust::IDC_FEMALE));
+    d.SetText(CMenuComCust::IDC_BALANCE, "99999999999");
+    d.SetText(CMenuComCust::IDC_REGISTERED, "あいうえお");
+    page.SaveToCase();
+    EXPECT_EQ(cust.Sex, "不明");
+    EXPECT_EQ(cust.depositBalance, 77);
+    EXPECT_EQ(cust.Created.GetTime(), CTime(2024, 1, 1, 0, 0, 0).GetTime());
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 2u);
+}
+
+TEST_F(DebtorPage, MarkNoneClearsTheBitAndAnEmptyAcceptanceDateComesFromTheClaims) {
+    CCust cust;
+    cust.flags |= CCust::flagCheckMark;
+    cust.CheckMark = "";
+    for (int day : {20, 10}) {
+        auto* c = new CSaikens;
+        c->flags = CSaikens::flagNoticeSent;
+        c->noticeSentAt = CTime(2024, 3, day, 10, 0, 0);
+        cust.CreditList.Add(c);
+    }
+    CMenuComCust& page = Open(cust);
+    CDialogDriver d(page);
+    EXPECT_EQ(d.Text(CMenuComCust::IDC_MARK), "◎");
+    EXPECT_EQ(d.Text(CMenuComCust::IDC_ACCEPT), FormatDateTime(CTime(2024, 3, 10, 10, 0, 0).GetTime(), 1));
+    d.SetText(CMenuComCust::IDC_MARK, "なし");
+    page.SaveToCase();
+    EXPECT_FALSE(cust.flags & CCust::flagCheckMark);
+    EXPECT_EQ(cust.CheckMark, "");
+}
+
+TEST_F(DebtorPage, MailIsOnePercentEncodedUrl) {
+    CString opened;
+    CommonWorkflowServices().openMailUrl = [&](const CString& url) { opened = url; };
+    CCust cust;
+    cust.EMail = "a b&c@例.jp";
+    CMenuComCust& page = Open(cust);
+    CDialogDriver(page).Click(CMenuComCust::IDC_MAIL);
+    CommonWorkflowServices().openMailUrl = nullptr;
+    EXPECT_EQ(opened, "mailto:a%20b%26c@%E4%BE%8B.jp");
+}
+
+TEST_F(DebtorPage, HeirDialogStoresItsNineTextsAndRaisesTheVersion) {
+    CCust cust;
+    cust.version = 8;
+    CMenuComCust& page = Open(cust);
+    CUiDriver::Instance().OnDialog(CSuccessorDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "相続人の情報");
+        const std::pair<int, const char*> texts[] = {
+            {CSuccessorDlg::IDC_NAME, "相続花子"}, {CSuccessorDlg::IDC_READING, "そうぞく"},
+            {CSuccessorDlg::IDC_POSTAL, "100-0001"}, {CSuccessorDlg::IDC_ADDRESS, "東京都"},
+            {CSuccessorDlg::IDC_BIRTH, "1980/1/1"}, {CSuccessorDlg::IDC_INHERITED, "2024/1/1"},
+            {CSuccessorDlg::IDC_TEL, "03"}, {CSuccessorDlg::IDC_MOBILE, "090"}, {CSuccessorDlg::IDC_REMARKS, "長女"}};
+        for (auto [id, t] : texts) d.SetText(id, t);
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuComCust::IDC_HEIR_SET);
+    const CSuccessor& h = cust.Successor;
+    EXPECT_EQ(h.name, "相続花子");
+    EXPECT_EQ(h.reading, "そうぞく");
+    EXPECT_EQ(h.postCode, "100-0001");
+    EXPECT_EQ(h.address, "東京都");
+    EXPECT_EQ(h.birthDate, "1980/1/1");
+    EXPECT_EQ(h.inheritanceDate, "2024/1/1");
+    EXPECT_EQ(h.phone, "03");
+    EXPECT_EQ(h.mobile, "090");
+    EXPECT_EQ(h.remarks, "長女");
+    EXPECT_EQ(cust.version, 9);
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuComCust::IDC_HEIR), "相続花子");
+}
+
+}  // namespace
+
+#include "workflows/common/CustInfo.h"
+
+namespace {
+
+TEST(CustInfo, RefusesAnEmptyNameAndGivesTheFieldsInHalfWidth) {
+    CCustInfo dlg;
+    dlg.m_fields.acceptDate = "令和6年4月1日";
+    dlg.m_fields.staff = "鈴木";
+    CUiDriver::Instance().OnDialog(CCustInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "債務者情報");
+        EXPECT_EQ(d.Text(CMenuComCust::IDC_ACCEPT), "令和6年4月1日");
+        d.Click(IDOK);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "債務者の名前が入力されていません。");
+        d.SetText(CMenuComCust::IDC_NAME, "　");
+        d.SetText(CMenuComCust::IDC_POSTAL, "１００－０００１");
+        d.SetText(CMenuComCust::IDC_ADDRESS, "東京都千代田区１－１");
+        d.SetText(CMenuComCust::IDC_TEL, "０３－１");
+        d.SetText(CMenuComCust::IDC_MOBILE, "０９０");
+        d.SetText(CMenuComCust::IDC_POLICY, "個人再生");
+        d.Check(CMenuComCust::IDC_COMPANY, true);
+        EXPECT_TRUE(d.IsEnabled(CMenuComCust::IDC_PRESIDENT));
+        EXPECT_FALSE(d.IsEnabled(CMenuComCust::IDC_BORN));
+        d.SetText(CMenuComCust::IDC_PRESIDENT, "代表");
+        d.Check(CMenuComCust::IDC_FEMALE, true);
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("custinfo.png")));
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const CDebtorFields& f = dlg.m_fields;
+    EXPECT_EQ(f.name, "　");  // blanks are a name
+    EXPECT_EQ(f.postcode, "100-0001");
+    EXPECT_EQ(f.address1, "東京都千代田区1-1");
+    EXPECT_EQ(f.tel, "03-1");
+    EXPECT_EQ(f.mobile, "０９０");  // not among the half-width fields
+    EXPECT_EQ(f.policy, "個人再生");
+    EXPECT_EQ(f.company, 1);
+    EXPECT_EQ(f.president, "代表");
+    EXPECT_EQ(f.sex, 1);
+    EXPECT_EQ(f.staff, "鈴木");
+}
+
+}  // namespace
+
+namespace {
+TEST(HostRegistration, IsWorkflowZerosHost) {
+    CMenuCommon::Register();
+    WorkflowHostFactory factory = FindWorkflowHost(0);
+    ASSERT_TRUE(factory);
+    CCust cust;
+    FakeMenu menu;
+    menu.cust = &cust;
+    std::unique_ptr<CDialog> host = factory(menu);
+    ASSERT_NE(dynamic_cast<CMenuCommon*>(host.get()), nullptr);
+    ASSERT_TRUE(host->Create(CMenuCommon::IDD, menu.MenuWindow()));
+    EXPECT_EQ(dynamic_cast<IWorkflowHost*>(host.get())->CurrentTab(), 0);
+    host->DestroyWindow();
+}
+}  // namespace
+
+namespace {
+TEST(PolicyList, TheOfficeListReplacesTheItems) {
+    CommonWorkflowServices().readHoushinText = [] { return CString(" 任意整理 \n\n破産\n 再生 "); };
+    CCust cust;
+    FakeMenu menu;
+    menu.cust = &cust;
+    auto host = OpenHost(menu);
+    auto* combo = static_cast<CComboBox*>(host->CurrentPage()->GetDlgItem(CMenuComCust::IDC_POLICY));
+    std::vector<CString> items;
+    for (int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetLBText(i));
+    EXPECT_EQ(items, (std::vector<CString>{"任意整理", "", "破産", "再生"}));
+    CommonWorkflowServices().readHoushinText = nullptr;
+    host->DestroyWindow();
+}
+}  // namespace
+
+#include "controls/AccountDlg.h"
+
+namespace {
+
+class DebtorAids : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menu.cust = &cust;
+        host = OpenHost(menu);
+        page = static_cast<CMenuComCust*>(host->CurrentPage());
+    }
+    void TearDown() override { host->DestroyWindow(); }
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuCommon> host;
+    CMenuComCust* page = nullptr;
+};
+
+TEST_F(DebtorAids, PostalLookupNeedsAnAddressAndAPopupLocksTheAidButtons) {
+    CDialogDriver d(*page);
+    d.Click(CMenuComCust::IDC_POSTAL_FIND);
+    ASSERT_FALSE(CUiDriver::Instance().MessageBoxes().empty());
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().back().text, "住所を先に入力してください");
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().back().Icon(), (UINT)MB_ICONWARNING);
+
+    d.SetText(CMenuComCust::IDC_OLD_ADDRESS, "");
+    d.Click(CMenuComCust::IDC_OLD_ADDRESS_POPUP);
+    ASSERT_NE(page->Aid().Mode(), 0);
+    EXPECT_EQ((page->Aid().Mode() - 1) / 2, 2);  // the former address's popup
+    for (int id : {CMenuComCust::IDC_ADDRESS_POPUP, CMenuComCust::IDC_BORN_POPUP, CMenuComCust::IDC_OLD_ADDRESS_POPUP,
+                   CMenuComCust::IDC_POSTAL_FIND, CMenuComCust::IDC_BIRTH_PICK})
+        EXPECT_FALSE(d.IsEnabled(id)) << id;
+    page->SendMessage(WM_COMMAND, CMenuComCust::IDC_POPUP_CLOSED, 0);
+    EXPECT_EQ(page->Aid().Mode(), 0);
+    EXPECT_TRUE(d.IsEnabled(CMenuComCust::IDC_POSTAL_FIND));
+}
+
+TEST_F(DebtorAids, ClosingTheMarkListNamesTheMarkOnTheMenusCheckBox) {
+    CDialogDriver d(*page);
+    CWnd* check = menu.window.GetDlgItem(CMenuComCust::IDC_MENU_MARK);
+    d.Select(CMenuComCust::IDC_MARK, 9);  // ★
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CMenuComCust::IDC_MARK, CBN_CLOSEUP), 0);
+    EXPECT_EQ(check->GetWindowText(), "債務者一覧に★マークを付ける");
+    d.Select(CMenuComCust::IDC_MARK, 0);  // なし
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CMenuComCust::IDC_MARK, CBN_CLOSEUP), 0);
+    EXPECT_EQ(check->GetWindowText(), "債務者一覧に◎マークを付ける");
+}
+
+TEST_F(DebtorAids, TheAccountGoesThroughTheDetailedEditorWhenAsked) {
+    CUiDriver::Instance().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        d.SetText(CAccountSmall::IDC_BANK, "みどり銀行");
+        d.Click(CAccountSmall::IDC_DETAIL);
+    });
+    CUiDriver::Instance().OnDialog(CAccountLarge::IDD, [](CDialogDriver& d) {
+        d.SetText(CAccountLarge::IDC_CUSTOMER, "123");
+        d.Click(IDOK);
+    });
+    CDialogDriver(*page).Click(CMenuComCust::IDC_ACCOUNT_SET);
+    EXPECT_EQ(cust.transferAccount.BankName, "みどり銀行");
+    EXPECT_EQ(cust.transferAccount.ExtraNumber, "123");
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_EQ(CDialogDriver(*page).Text(CMenuComCust::IDC_ACCOUNT), cust.transferAccount.GetDisplayText());
+    // Cancelled: the case keeps its account.
+    CUiDriver::Instance().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        d.SetText(CAccountSmall::IDC_BANK, "別の銀行");
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(*page).Click(CMenuComCust::IDC_ACCOUNT_SET);
+    EXPECT_EQ(cust.transferAccount.BankName, "みどり銀行");
+}
+
+}  // namespace
+
+namespace {
+TEST(HostLayout, PagesGrowWithTheHost) {
+    CCust cust;
+    FakeMenu menu;
+    menu.cust = &cust;
+    auto host = OpenHost(menu);
+    CRect before, page;
+    host->CurrentPage()->GetWindowRect(&before);
+    CRect r;
+    host->GetWindowRect(&r);
+    host->MoveWindow(0, 0, r.Width() + 100, r.Height() + 40);
+    CUiDriver::Pump();
+    host->CurrentPage()->GetWindowRect(&page);
+    EXPECT_EQ(page.Width(), before.Width() + 100);
+    EXPECT_EQ(page.Height(), before.Height() + 40);
+    // The next page takes the grown area too.
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+    host->CurrentPage()->GetWindowRect(&page);
+    EXPECT_EQ(page.Width(), before.Width() + 100);
+    host->DestroyWindow();
+}
+}  // namespace

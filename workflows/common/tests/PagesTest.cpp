@@ -1,0 +1,312 @@
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "controls/Prompts.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "workflows/common/MenuComDoc.h"
+#include "workflows/common/MenuComLife.h"
+#include "workflows/common/MenuComCust.h"
+
+namespace {
+
+// Records the document requests of the pages; each request prepends a log line as the engine does.
+class RecordingDocuments : public CHistoryDocuments {
+public:
+    void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
+        requests.push_back(r);
+        cust.AddLogLine(r.buttonTitle + "を作成しました");
+    }
+    void ApplyButtonCaptions(CWnd&, unsigned dialogId) override { captions.push_back(dialogId); }
+    std::vector<CHistoryPrintRequest> requests;
+    std::vector<unsigned> captions;
+};
+
+class Pages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedFlags = OptionWords().flags;
+        before = SetHistoryDocuments(&docs);
+        menu.cust = &cust;
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        SetHistoryDocuments(before);
+        CommonWorkflowServices().feeDetail = nullptr;
+        CommonWorkflowServices().printLabels = nullptr;
+        CommonWorkflowServices().ensureTerasuLoaded = nullptr;
+        OptionWords().flags = savedFlags;
+    }
+    template <class Page>
+    Page& Open(int tab) {
+        menu.openAt = true;
+        menu.tab = tab;
+        host = OpenHost(menu);
+        return *static_cast<Page*>(host->CurrentPage());
+    }
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuCommon> host;
+    RecordingDocuments docs;
+    CHistoryDocuments* before = nullptr;
+    std::vector<CHistoryPrintRequest>& requests = docs.requests;
+    DWORD savedFlags = 0;
+};
+
+int ItemCount(const CCust& c, int income) {
+    int n = 0;
+    for (INT_PTR i = 0; i < c.Housekeeping1.GetSize(); ++i) n += c.Housekeeping1[i]->isIncome == income;
+    return n;
+}
+
+TEST_F(Pages, HouseholdSeedsANewCaseAndStoresTheAmountsOfTheListAsItIs) {
+    CMenuComLife& page = Open<CMenuComLife>(2);
+    EXPECT_EQ(ItemCount(cust, 1), 2);
+    EXPECT_EQ(ItemCount(cust, 0), 16);
+    EXPECT_EQ(page.Grid().rows, 24);
+    EXPECT_EQ(page.ExpenseRow(), 8);
+    EXPECT_FALSE(cust.IsModified());
+
+    // Amounts as typed: commas, a minus sign, a fraction dropped.
+    CUiDriver::Instance().OnDialog(CIncome::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "収入の詳細");
+        d.SetText(CIncome::IDC_NAME, "年金");
+        d.SetText(CIncome::IDC_MONTHLY, "120,000.7");
+        d.SetText(CIncome::IDC_SUMMER, "-5");
+        d.SetText(CIncome::IDC_WINTER, "0");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuComLife::IDC_ADD_INCOME);
+    CRecPay* added = cust.Housekeeping1[cust.Housekeeping1.GetSize() - 1];
+    EXPECT_EQ(added->name, "年金");
+    EXPECT_EQ(added->monthly, 120000);
+    EXPECT_EQ(added->summerBonus, -5);
+
+    // Stored at once, before the refresh timer: the amounts come from the list.
+    cust.Housekeeping1[2]->monthly = 50000;  // the first expense item
+    CDialogDriver(page).Select(CMenuComLife::IDC_SUMMER, 3);
+    CDialogDriver(page).Select(CMenuComLife::IDC_WINTER, 0);
+    page.SaveToCase();
+    EXPECT_EQ(cust.PayableOnMonth, 70000);
+    EXPECT_EQ(cust.PayableOnSummerBonus, -5);
+    EXPECT_EQ(cust.MonthOfSummerBonus, 6);
+    EXPECT_EQ(cust.MonthOfWinterBonus, 0);
+    EXPECT_TRUE(cust.flags & CCust::flagHouseholdEntered);
+    EXPECT_TRUE(cust.IsModified());
+}
+
+TEST_F(Pages, HouseholdEditsAndDeletesTheItemTheRowShows) {
+    for (const char* name : {"給料", "給料"}) {
+        auto* p = new CRecPay;
+        p->isIncome = 1;
+        p->name = name;
+        cust.Housekeeping1.Add(p);
+    }
+    CRecPay* second = cust.Housekeeping1[1];
+    CMenuComLife& page = Open<CMenuComLife>(2);
+    page.Grid().SetSelRow(5);
+    CUiDriver::Instance().OnDialog(CIncome::IDD, [](CDialogDriver& d) {
+        d.SetText(CIncome::IDC_MONTHLY, "7");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuComLife::IDC_EDIT);
+    EXPECT_EQ(second->monthly, 7);
+    EXPECT_EQ(cust.Housekeeping1[0]->monthly, 0);
+    page.Grid().SetSelRow(4);
+    CDialogDriver(page).Click(CMenuComLife::IDC_DELETE);
+    ASSERT_EQ(cust.Housekeeping1.GetSize(), 1);
+    EXPECT_EQ(cust.Housekeeping1[0], second);
+    // The grid is refilled before the next command: the deleted row shows nothing to delete.
+    page.Grid().SetSelRow(5);
+    CDialogDriver(page).Click(CMenuComLife::IDC_DELETE);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "削除項目が見つかりません");
+    page.Grid().SetSelRow(2);
+    CDialogDriver(page).Click(CMenuComLife::IDC_DELETE);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "固定項目は削除できません");
+    CDialogDriver(page).Click(CMenuComLife::IDC_PRINT);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].category, "共通処理/生活の状況");
+    EXPECT_EQ(requests[0].pattern, "生活*.TXT");
+    EXPECT_TRUE(cust.flags & CCust::flagHouseholdEntered);  // stored before the document
+    ShotPage(page, 292, 221, "comlife.png");
+}
+
+TEST_F(Pages, DocumentButtonsRequestTheirDocumentsByCompanyFlag) {
+    struct Case {
+        int company;
+        int id;
+        const char* title;
+        const char* pattern;
+        DWORD claimFlag;
+    } cases[] = {
+        {1, 1393, "受任通知（会社）", "受任通知*.TXT", 2},
+        {0, 1393, "受任通知（個人）", "受任通知*.TXT", 2},
+        {0, 1394, "取引履歴開示要求書（個人）", "取引履歴開示*.TXT", 8},
+        {1, 1395, "債権調査票", "債権調査*.TXT", 0},
+        {1, 1397, "債権者への連絡（会社）", "債権者へ*.TXT", 0},
+        {0, 1400, "委任状受託契約書", "*契約*.TXT", 0},
+        {0, 1408, "ユーザー定義７", "*.TXT", 0},
+    };
+    CMenuComDoc& page = Open<CMenuComDoc>(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        requests.clear();
+        cust.FlagCorp = c.company;
+        CDialogDriver(page).Click(c.id);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].category, "共通処理/書類作成");
+        EXPECT_EQ(requests[0].buttonTitle, c.title);
+        EXPECT_EQ(requests[0].pattern, c.pattern);
+        EXPECT_EQ((DWORD)requests[0].creditorFlag, c.claimFlag);
+        EXPECT_EQ(requests[0].dialogId, 235u);
+        EXPECT_EQ(requests[0].controlId, (unsigned)c.id);
+        EXPECT_EQ(docs.captions.back(), 235u);
+        // The engine's log line shows in the memo.
+        EXPECT_EQ(CDialogDriver(page).Text(CDocumentPage::IDC_MEMO), cust.caseLog);
+    }
+    ShotPage(page, 292, 221, "comdoc.png");
+}
+
+TEST_F(Pages, NoNoticeYetStopsTheNoticeAndTheHistoryRequestOnly) {
+    cust.flags2 |= CCust::flag2NoNoticeYet;
+    CMenuComDoc& page = Open<CMenuComDoc>(3);
+    CDialogDriver(page).SetText(CDocumentPage::IDC_MEMO, "手で書いたメモ");
+    for (int id : {1393, 1394}) {
+        CDialogDriver(page).Click(id);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "債務者情報で，「まだ受任通知を作成しない」にチェックされています。");
+    }
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(cust.caseLog, "手で書いたメモ");
+    CDialogDriver(page).Click(1395);
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(Pages, ResignationAsksForAReadableDate) {
+    cust.Jininbi = "";
+    CMenuComDoc& page = Open<CMenuComDoc>(3);
+    // Cancelled: nothing.
+    CUiDriver::Instance().OnDialog(CInputBox::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CDialogDriver(page).Click(1398);
+    EXPECT_TRUE(requests.empty());
+    // An unreadable date is asked for again; no log line and no document with an empty date.
+    CUiDriver::Instance().OnDialog(CInputBox::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CInputBox::IDC_PROMPT), "辞任日を入力してください");
+        d.SetText(CInputBox::IDC_VALUE, "あした");
+        d.Click(IDOK);
+    });
+    CUiDriver::Instance().OnDialog(CInputBox::IDD, [](CDialogDriver& d) {
+        d.SetText(CInputBox::IDC_VALUE, "2024/7/1");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(1398);
+    const CString date = FormatDate(CDate(2024, 7, 1));
+    EXPECT_EQ(cust.Jininbi, date);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ((DWORD)requests[0].creditorFlag, 0x50000000u);
+    EXPECT_NE(cust.caseLog.Find("辞任日を" + date + "に設定しました。"), -1);
+}
+
+TEST_F(Pages, CloseCaseAndFeeUndertaking) {
+    cust.SetStage(1);
+    CMenuComDoc& page = Open<CMenuComDoc>(3);
+    CDialogDriver(page).Click(CMenuComDoc::IDC_CLOSE_CASE);
+    EXPECT_EQ(cust.GetStage(), 7);
+    EXPECT_EQ(cust.GetLatestLogLine().Find("任意整理から処理完了に変更") >= 0, true);
+    OptionWords().flags = 0;
+    CommonWorkflowServices().feeDetail = [](CCust&, bool& addTab, CWnd*) {
+        EXPECT_FALSE(addTab);
+        addTab = true;
+    };
+    CDialogDriver(page).Click(CMenuComDoc::IDC_FEE);
+    EXPECT_TRUE(OptionWords().flags & CMenuCommon::kFlagFeeTab);
+}
+
+TEST_F(Pages, LegalSupportCentreTitlesAndLabels) {
+    CMenuComTerasu& page = Open<CMenuComTerasu>(4);
+    CDialogDriver(page).Click(CMenuComTerasu::IDC_INSTALMENTS);
+    CDialogDriver(page).Click(CMenuComTerasu::IDC_APPLICATION);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].buttonTitle, "償還月額について");
+    EXPECT_EQ(requests[1].buttonTitle, "法律相談援助申込書");
+    EXPECT_EQ(requests[0].category, "共通処理/法テラス");
+    int loads = 0, source = -1;
+    CommonWorkflowServices().ensureTerasuLoaded = [&] { ++loads; };
+    CommonWorkflowServices().printLabels = [&](CCust&, int s, CWnd*) { source = s; };
+    CDialogDriver(page).Click(CDocumentPage::IDC_LABELS);
+    EXPECT_EQ(source, 4);
+    EXPECT_EQ(loads, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pages, UntouchedPagesAndDialogsStoreWhatTheyLoaded) {
+    FillDebtor(cust);
+    cust.caseLog = "一行目\r\n二行目\r\n";
+    cust.investigationDeadline = CTime(2024, 8, 1, 0, 0, 0);
+    cust.MonthOfSummerBonus = 7;
+    cust.MonthOfWinterBonus = 1;
+    auto* income = new CRecPay;
+    income->isIncome = 1;
+    income->name = "給料";
+    income->monthly = 200000;
+    income->summerBonus = 100000;
+    cust.Housekeeping1.Add(income);
+    auto* rent = new CRecPay;
+    rent->name = "住居費";
+    rent->monthly = 80000;
+    cust.Housekeeping1.Add(rent);
+    cust.PayableOnMonth = 120000;
+    cust.PayableOnSummerBonus = 100000;
+    cust.PayableOnWinterBonus = 0;
+    cust.flags |= CCust::flagHouseholdEntered;
+    cust.Successor.name = "相続花子";
+    cust.Successor.address = "東京都";
+    cust.Successor.birthDate = "1980/1/1";
+    const std::vector<BYTE> before = CaseBytes(cust);
+    menu.openAt = true;
+    menu.tab = 2;
+    host = OpenHost(menu);
+    for (int tab : {3, 4, 0, 2}) CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, tab);
+    host->SaveActivePage();
+    EXPECT_EQ(CaseBytes(cust), before);
+    // The heir and addressee dialogs give back what they were given.
+    CSuccessorDlg heir;
+    heir.Load(cust.Successor);
+    CUiDriver::Instance().OnDialog(CSuccessorDlg::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    ASSERT_EQ(heir.DoModal(), IDOK);
+    CSuccessor back;
+    heir.Store(back);
+    EXPECT_EQ(back.name, "相続花子");
+    EXPECT_EQ(back.address, "東京都");
+    EXPECT_EQ(back.birthDate, "1980/1/1");
+    CSendToDlg sendTo;
+    sendTo.m_postal = cust.sendToPostcode;
+    sendTo.m_address = cust.sendToAddress;
+    CUiDriver::Instance().OnDialog(CSendToDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "書類の送付先指定");
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(sendTo.DoModal(), IDOK);
+    EXPECT_EQ(sendTo.m_address, cust.sendToAddress);
+}
+
+TEST_F(Pages, TypedMemoDeadlineAndMonthsReachTheCase) {
+    CMenuComDoc& page = Open<CMenuComDoc>(3);
+    CDialogDriver d(page);
+    d.SetText(CDocumentPage::IDC_MEMO, "メモ");
+    d.SetText(CMenuComDoc::IDC_DEADLINE, "2024/9/30");
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 2);
+    EXPECT_EQ(cust.caseLog, "メモ");
+    EXPECT_EQ(cust.investigationDeadline.GetTime(), ParseDateTimeQuiet("2024/9/30"));
+    // A deadline that cannot be read is reported and the stored one kept.
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 3);
+    CDialogDriver(*host->CurrentPage()).SetText(CMenuComDoc::IDC_DEADLINE, "いつか");
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 4);
+    EXPECT_EQ(cust.investigationDeadline.GetTime(), ParseDateTimeQuiet("2024/9/30"));
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    CDialogDriver(*host->CurrentPage()).SetText(CDocumentPage::IDC_MEMO, "法テラスのメモ");
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 0);
+    EXPECT_EQ(cust.caseLog, "法テラスのメモ");
+}
+
+}  // namespace
