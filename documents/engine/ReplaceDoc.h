@@ -22,7 +22,6 @@ class CCust;
 class CSaikens;
 class CTrade;
 class CAssignList;
-class CTrade;
 class CZipReader;
 
 // The header line of a definition file.
