@@ -754,6 +754,7 @@ void CVeltoView::RunStartupSequence() {
     announce("更新版のチェックを行います");
     if (AppHooks().checkForNewVersion) AppHooks().checkForNewVersion(frame ? (CWnd*)frame : this);
     announce("Veltora外でインストールされた書類がないか調べます");
+    if (AppHooks().installTemplatePackages) AppHooks().installTemplatePackages(frame ? (CWnd*)frame : this);
     announce("起動時の処理が正常に終わりました");
 }
 

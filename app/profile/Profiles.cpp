@@ -141,7 +141,15 @@ int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount
     return changed;
 }
 
+bool AskFirstRunUser(CWnd* parent) {
+    CUserInfo dlg(parent);
+    if (dlg.DoModal() != IDOK || dlg.m_name.IsEmpty()) return false;
+    dlg.CopyTo(UserEnv().env, false);
+    return true;
+}
+
 void RegisterProfileCommands() {
+    AppHooks().askFirstRunUser = AskFirstRunUser;
     for (int slot = 0; slot < 5; ++slot) {
         RegisterAppCommand(kFirstSlotCommand + slot, [slot](CWnd*) { SwitchUserSlot(slot); });
         RegisterAppCommandUpdate(kFirstSlotCommand + slot, [slot](CCmdUI* ui) { UpdateUserSlot(ui, slot); });

@@ -15,6 +15,9 @@ void UpdateUserSlot(CCmdUI* ui, int slot);
 void AddUser(CWnd* parent);
 // 利用者情報: edits the current profile.
 void EditUserInformation(CWnd* parent);
+// The first run's user information on the current record: nothing copied in, everything but the
+// account copied back on OK. True when the user gave a name.
+bool AskFirstRunUser(CWnd* parent);
 
 class CAccount;
 // Gives every debtor whose deposit account is the old one (bank, branch and number) the new one,

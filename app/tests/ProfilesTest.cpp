@@ -400,3 +400,17 @@ TEST_F(ProfilesTest, Screenshots) {
     });
     RunOperationRestriction(nullptr);
 }
+
+TEST_F(ProfilesTest, FirstRunTakesTheUserFromDialog250AndNeedsAName) {
+    Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    EXPECT_FALSE(AskFirstRunUser(nullptr));
+    Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) { d.Click(IDOK); });  // no name typed
+    EXPECT_FALSE(AskFirstRunUser(nullptr));
+    Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+        d.SetText(CUserInfo::IDC_NAME, "山田一郎");
+        d.SetText(CUserInfo::IDC_OFFICE, "山田法律事務所");
+        d.Click(IDOK);
+    });
+    EXPECT_TRUE(AskFirstRunUser(nullptr));
+    EXPECT_EQ(UserEnv().env.Name, CString("山田一郎"));
+}
