@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "masters/BankDatabase.h"
+#include "masters/PostCodeDirectory.h"
 #include "masters/tests/MastersTestSupport.h"
 
 namespace {
@@ -83,6 +84,45 @@ TEST_F(ShippedData, ListsAreWholeInCodeOrderWithTransferNamesInTheTransferCharac
         if (!db.FindBankByCode(s->bankCode)) ++bad;
     }
     EXPECT_EQ(bad, 0);
+}
+
+// The whole-country postal directory, found where the program looks for it.
+TEST_F(ShippedData, PostalDirectoryAnswersBothWays) {
+    CPostCodeDirectory pc;
+    pc.chooseFile = [](const char*, const char*) { return CString(); };
+    pc.EnsureOpen();
+    ASSERT_TRUE(pc.HasIndex());
+    ASSERT_TRUE(pc.HasData());
+    EXPECT_GT(pc.Header().used, 1800);
+    EXPECT_EQ(pc.FindAddress("100-0001"), "東京都千代田区千代田");
+    EXPECT_EQ(pc.FindAddress("0600042"), "北海道札幌市中央区大通西");
+    EXPECT_EQ(pc.FindAddress("9071801"), "沖縄県八重山郡与那国町与那国");
+    // A business code keeps its town and names its office.
+    EXPECT_EQ(pc.FindAddress("0018501"), "北海道札幌市北区北二十九条西（学校法人　創成学園　札幌創成高等学校）");
+    EXPECT_EQ(pc.FindAddress("1000099"), "");
+    struct Query {
+        const char* address;
+        const char* code;
+        const char* prefCity;
+    } queries[] = {
+        {"東京都千代田区千代田１－１", "100-0001", "東京都千代田区"},
+        {"千代田区千代田１－１", "100-0001", "東京都千代田区"},
+        {"東京都千代田区永田町１－７－１", "100-0014", "東京都千代田区"},
+        {"東京都千代田区", "100-0000", "東京都千代田区"},
+        {"府中市宮西町１", "", ""},
+        {"東京都府中市宮西町１", "183-0022", "東京都府中市"},
+        {"広島県府中市府中町", "726-0005", "広島県府中市"},
+        {"北海道札幌市北区北二十九条西２丁目", "001-0029", "北海道札幌市北区"},
+    };
+    for (const Query& q : queries) {
+        pc.queryAddress = q.address;
+        pc.FindPostCode();
+        EXPECT_EQ(pc.resultCode, q.code) << q.address;
+        EXPECT_EQ(pc.resultPrefCity, q.prefCity) << q.address;
+    }
+    CString cities = pc.ListAddressCandidates("東京都");
+    EXPECT_EQ(cities.Left(9), "千代田区,");
+    EXPECT_GE(pc.ListAddressCandidates("東京都千代田区").Find("丸の内"), 0);
 }
 
 }  // namespace
