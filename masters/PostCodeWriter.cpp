@@ -4,6 +4,7 @@
 #include "core/Archive.h"
 #include "core/File.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -208,7 +209,12 @@ void SplitPostTown(const CString& text, CString& town, CString& note) {
     }
 }
 
-bool ReadNationalPostalCsv(const char* path, std::vector<CPostRow>& rows, CString* error) {
+namespace {
+
+// Hands the first `columns` fields of every non-empty line to row; false (with the reason) when the
+// file cannot be opened or a line has fewer than `needed` fields.
+bool ReadFields(const char* path, int columns, int needed, CString* error,
+                const std::function<void(const std::vector<CString>&)>& row) {
     CStdioFile file;
     CFileException e;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText, &e)) {
@@ -216,60 +222,50 @@ bool ReadNationalPostalCsv(const char* path, std::vector<CPostRow>& rows, CStrin
         return false;
     }
     CString line;
+    for (int lineNo = 1; file.ReadString(line); ++lineNo) {
+        if (line.IsEmpty()) continue;
+        int fields = CountOf(line, ",") + 1;
+        if (fields < needed) {
+            if (error) error->Format("%s, line %d: %d columns instead of %d", path, lineNo, fields, columns);
+            return false;
+        }
+        row(SplitCsv(line, columns));
+    }
+    file.Close();
+    return true;
+}
+
+}  // namespace
+
+bool ReadNationalPostalCsv(const char* path, std::vector<CPostRow>& rows, CString* error) {
     CPostRow pending;
     CString pendingTown;
     bool open = false;  // a town whose parentheses continue on the next row
-    int lineNo = 0;
     auto flush = [&] {
         CPostRow r = pending;
         SplitPostTown(pendingTown, r.town, r.note);
         rows.push_back(r);
         open = false;
     };
-    while (file.ReadString(line)) {
-        ++lineNo;
-        if (line.IsEmpty()) continue;
-        std::vector<CString> f = SplitCsv(line, 15);
-        if (CountOf(line, ",") < 8) {
-            if (error) error->Format("%s, line %d: %d columns instead of 15", path, lineNo, (int)f.size());
-            return false;
-        }
+    bool ok = ReadFields(path, 15, 9, error, [&](const std::vector<CString>& f) {
         const CString& code = f[2];
         if (open && code == pending.code && pending.prefecture == f[6] && pending.municipality == f[7]) {
             pendingTown += f[8];
             if (CountOf(pendingTown, "（") <= CountOf(pendingTown, "）")) flush();
-            continue;
+            return;
         }
         if (open) flush();  // never closed: kept as it stands
         pending = CPostRow{code, f[6], f[7], CString(), CString()};
         pendingTown = f[8];
         open = CountOf(pendingTown, "（") > CountOf(pendingTown, "）");
         if (!open) flush();
-    }
-    if (open) flush();
-    file.Close();
-    return true;
+    });
+    if (ok && open) flush();
+    return ok;
 }
 
 bool ReadPostRowFile(const char* path, std::vector<CPostRow>& rows, CString* error) {
-    CStdioFile file;
-    CFileException e;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText, &e)) {
-        if (error) *error = CString("cannot open ") + path;
-        return false;
-    }
-    CString line;
-    int lineNo = 0;
-    while (file.ReadString(line)) {
-        ++lineNo;
-        if (line.IsEmpty()) continue;
-        std::vector<CString> f = SplitCsv(line, 5);
-        if (CountOf(line, ",") < 3) {
-            if (error) error->Format("%s, line %d: %d columns instead of 5", path, lineNo, (int)f.size());
-            return false;
-        }
+    return ReadFields(path, 5, 4, error, [&](const std::vector<CString>& f) {
         rows.push_back(CPostRow{f[0], f[1], f[2], f[3], f[4]});
-    }
-    file.Close();
-    return true;
+    });
 }
