@@ -1,19 +1,24 @@
 #include "app/AppCommands.h"
+#include "app/ShellWindows.h"
 
 void RegisterCommonWorkflow();
 void RegisterSearchCommands();
 void RegisterMasterCommands();
 void RegisterOnlineCommands();
 void RegisterDocumentCommands();
+void RegisterOptionCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The shell's own placeholders first: a subsystem's registration replaces them.
+    RegisterShellCommands();
     RegisterCommonWorkflow();
     RegisterSearchCommands();
     RegisterMasterCommands();
     RegisterOnlineCommands();
     RegisterDocumentCommands();
+    RegisterOptionCommands();
 }

@@ -7,7 +7,13 @@ std::map<UINT, CAppCommand>& Table() {
     static std::map<UINT, CAppCommand> table;
     return table;
 }
+std::map<UINT, std::function<void(CCmdUI*)>>& Updates() {
+    static std::map<UINT, std::function<void(CCmdUI*)>> updates;
+    return updates;
+}
 }  // namespace
+
+void RegisterAppCommandUpdate(UINT id, std::function<void(CCmdUI* ui)> update) { Updates()[id] = std::move(update); }
 
 void RegisterAppCommand(UINT id, CAppCommand command) { Table()[id] = std::move(command); }
 
@@ -28,6 +34,8 @@ bool RouteAppCommand(CWnd* frame, UINT id, int code, void* extra, void* handlerI
     if (code == (int)CN_UPDATE_COMMAND_UI) {
         if (auto* ui = static_cast<CCmdUI*>(extra)) {
             ui->Enable(!command->enabled || command->enabled());
+            auto update = Updates().find(id);
+            if (update != Updates().end() && update->second) update->second(ui);
             ui->m_bHandled = true;
         }
         return true;

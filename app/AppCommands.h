@@ -17,6 +17,8 @@ struct CAppCommand {
 void RegisterAppCommand(UINT id, CAppCommand command);
 void RegisterAppCommand(UINT id, std::function<void(CWnd* frame)> run);
 const CAppCommand* FindAppCommand(UINT id);
+// Also sets a command's menu text or check mark when its menu is shown (after its enabled state).
+void RegisterAppCommandUpdate(UINT id, std::function<void(CCmdUI* ui)> update);
 // Handles a command (CN_COMMAND) or its update (CN_UPDATE_COMMAND_UI, extra = CCmdUI*) from the table;
 // false when no handler is registered for the id. With handlerInfo set it only answers whether one is.
 bool RouteAppCommand(CWnd* frame, UINT id, int code, void* extra, void* handlerInfo = nullptr);
@@ -32,5 +34,9 @@ struct CAppHooks {
     std::function<void(CWnd* frame)> checkForNewVersion;
     // The start-up step that installs template packages placed in the template folder by hand.
     std::function<void(CWnd* frame)> installTemplatePackages;
+    // The first run's user information (dialog 250) on the current profile record: true when the user
+    // gave a name (the record holds the entries), false on Cancel or an empty name. Empty: a plain
+    // prompt for the user's name stands in.
+    std::function<bool(CWnd* parent)> askFirstRunUser;
 };
 CAppHooks& AppHooks();

@@ -31,14 +31,7 @@ void SelectDebtorRow(CWnd* frame, CCust* record) {
     auto* main = dynamic_cast<CMainFrame*>(frame);
     auto* view = main ? dynamic_cast<CVeltoView*>(main->GetActiveView()) : nullptr;
     if (!view) return;
-    const auto& rows = view->Rows();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].cust != record) continue;
-        CListCtrl& list = view->GetListCtrl();
-        list.SetItemState((int)i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        list.EnsureVisible((int)i, FALSE);
-        return;
-    }
+    view->SelectDebtor(record);
 }
 
 }  // namespace

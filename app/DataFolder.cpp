@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -140,6 +141,9 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
 
     std::vector<Entry> entries;
     ListFolder(q, entries);
+    // By name, as the office's file server lists a folder; the file system's own order is arbitrary.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.name.CompareNoCase(b.name) < 0; });
     for (const Entry& e : entries) {
         if (e.name == "." || e.name == "..") continue;
         if (e.folder) {

@@ -1,7 +1,9 @@
 #include "app/MainFrame.h"
 
 #include "app/AppCommands.h"
+#include "app/WindowPlacement.h"
 #include "app/Resource.h"
+#include "app/VeltoApp.h"
 #include "core/Settings.h"
 #include "gui/WinApp.h"
 
@@ -13,6 +15,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_SHOW_UNPROCESSED, &CMainFrame::OnShowUnprocessedOnly)
     ON_UPDATE_COMMAND_UI(ID_SHOW_ALL, &CMainFrame::OnUpdateShowAll)
     ON_UPDATE_COMMAND_UI(ID_SHOW_UNPROCESSED, &CMainFrame::OnUpdateShowUnprocessedOnly)
+    ON_WM_INITMENU()
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -23,22 +26,14 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+    if (CSplashWnd::s_pSplash && CSplashWnd::s_pSplash->GetSafeHwnd()) CSplashWnd::s_pSplash->DestroyWindow();
     if (DebtorAccess().custList == &m_debtors.custList) DebtorAccess().custList = nullptr;
 }
 
-bool CMainFrame::IsUsableRect(int l, int t, int r, int b, const RECT& desk) {
-    return l >= 0 && t >= 0 && r >= 0 && b >= 0 && l <= r && t <= b && r - l >= 100 && b - t >= 100 &&
-           r <= desk.right && b <= desk.bottom;
-}
+bool CMainFrame::IsUsableRect(int l, int t, int r, int b, const RECT& desk) { return IsUsableStoredRect(l, t, r, b, desk); }
 
 BOOL CMainFrame::DestroyWindow() {
-    RECT rc;
-    GetWindowRect(&rc);
-    CWinApp* app = AfxGetApp();
-    app->WriteProfileInt("MAIN", "LEFT", rc.left);
-    app->WriteProfileInt("MAIN", "TOP", rc.top);
-    app->WriteProfileInt("MAIN", "RIGHT", rc.right);
-    app->WriteProfileInt("MAIN", "BOTTOM", rc.bottom);
+    if (GetSafeHwnd()) WriteWindowRect("MAIN", *this);
     return CFrameWnd::DestroyWindow();
 }
 
@@ -67,38 +62,163 @@ void CMainFrame::OnUpdateShowUnprocessedOnly(CCmdUI* ui) { ui->SetCheck((OptionW
 
 namespace {
 
-void BuildMainMenu(CMenu& bar) {
-    CMenu file;
-    file.CreatePopupMenu();
-    file.AppendMenu(MF_STRING, ID_BACKUP, "バックアップ(&B)...");
-    file.AppendMenu(MF_SEPARATOR);
-    file.AppendMenu(MF_STRING, ID_APP_EXIT, "Veltoraの終了(&X)");
-    CMenu edit;
-    edit.CreatePopupMenu();
-    edit.AppendMenu(MF_STRING, ID_VIEW_NEWDEBTOR, "債務者新規追加...");
-    CMenu view;
-    view.CreatePopupMenu();
-    view.AppendMenu(MF_STRING, ID_SHOW_ALL, "すべてを表示");
-    view.AppendMenu(MF_STRING, ID_SHOW_UNPROCESSED, "未処理の債務者のみ");
-    view.AppendMenu(MF_SEPARATOR);
-    view.AppendMenu(MF_STRING, ID_RELOAD_LIST, "最新の状態に更新");
-    CMenu tools;
-    tools.CreatePopupMenu();
-    tools.AppendMenu(MF_STRING, ID_SEARCH, "債務者検索(&F)...");
-    tools.AppendMenu(MF_STRING, ID_MEMO_LIST, "交渉メモ一覧...");
-    tools.AppendMenu(MF_STRING, ID_BATCH, "一括処理...");
-    tools.AppendMenu(MF_STRING, ID_ALERT_LIST, "アラート一覧...");
-    tools.AppendMenu(MF_STRING, ID_COURT_DATES, "裁判日程一覧...");
-    CMenu help;
-    help.CreatePopupMenu();
-    help.AppendMenu(MF_STRING, ID_APP_ABOUT, "Veltoraのバージョン情報...");
-    bar.AppendMenu(MF_POPUP, (UINT_PTR)&file, "ファイル(&F)");
-    bar.AppendMenu(MF_POPUP, (UINT_PTR)&edit, "編集(&E)");
-    bar.AppendMenu(MF_POPUP, (UINT_PTR)&view, "表示(&V)");
-    bar.AppendMenu(MF_POPUP, (UINT_PTR)&tools, "補助(&T)");
-    bar.AppendMenu(MF_POPUP, (UINT_PTR)&help, "ヘルプ(&H)");
+struct MenuEntry {
+    int depth;         // 0 the bar, 1 a drop-down, 2 and 3 sub-menus
+    UINT id;           // 0 a separator, 1 a sub-menu
+    const char* text;
+};
+const UINT kSub = 1;
+// The main menu, top to bottom.
+const MenuEntry kMainMenu[] = {
+    {0, kSub, "ファイル(&F)"},
+    {1, kSub, "インポート"},
+    {2, 32937, "債務者を"},
+    {2, 32902, "メモ欄へ定型文を"},
+    {2, 32916, "入出金履歴を大福帳へ"},
+    {1, kSub, "エクスポート..."},
+    {2, 32896, "形式１"},
+    {2, 32914, "形式２"},
+    {2, 32919, "形式３"},
+    {1, 32907, "XML出力..."},
+    {1, 0, nullptr},
+    {1, ID_BACKUP, "バックアップ(&B)..."},
+    {1, 0, nullptr},
+    {1, ID_APP_EXIT, "Veltoraの終了(&X)"},
+    {0, kSub, "編集(&E)"},
+    {1, 32788, "債務者詳細..."},
+    {1, ID_VIEW_NEWDEBTOR, "債務者新規追加..."},
+    {1, 32789, "債務者削除..."},
+    {1, kSub, "処理変更"},
+    {2, 32837, "共通処理へ"},
+    {2, 32838, "任意整理へ"},
+    {2, 32839, "個人再生へ"},
+    {2, 32840, "破産処理へ"},
+    {2, 32842, "処理完了へ"},
+    {1, 0, nullptr},
+    {1, 32862, "新規フォルダ..."},
+    {1, 32864, "ルートに移動"},
+    {1, 32861, "プロパティ..."},
+    {1, 32792, "サポートに送信..."},
+    {1, kSub, "データ復活"},
+    {2, 32793, "自動バックアップから"},
+    {2, 32794, "バックアップファイルから"},
+    {1, 0, nullptr},
+    {1, 57667, "検索..."},
+    {1, ID_ALERT_LIST, "アラート一覧..."},
+    {0, kSub, "表示(&V)"},
+    {1, ID_SHOW_ALL, "すべてを表示"},
+    {1, ID_SHOW_UNPROCESSED, "未処理の債務者のみ"},
+    {1, 0, nullptr},
+    {1, kSub, "並び替え"},
+    {2, kSub, "読み順に"},
+    {3, 32845, "あいうえお順"},
+    {3, 32873, "逆順"},
+    {2, kSub, "名前順に"},
+    {3, 32866, "漢字コード順に"},
+    {3, 32922, "漢字コードの逆順に"},
+    {2, kSub, "管理番号順に"},
+    {3, 32846, "小さい順に"},
+    {3, 32924, "大きい順に"},
+    {2, kSub, "担当者名で"},
+    {3, 32848, "あいうえお順に"},
+    {3, 32926, "逆順に"},
+    {2, kSub, "登録日順に"},
+    {3, 32875, "古い順"},
+    {3, 32849, "新しい順"},
+    {2, 32850, "更新日付順に"},
+    {2, kSub, "処理段階で"},
+    {3, 32851, "共通処理を上に"},
+    {3, 32928, "共通処理を下に"},
+    {2, kSub, "受任日順に"},
+    {3, 32871, "新しい順"},
+    {3, 32852, "古い順"},
+    {2, 0, nullptr},
+    {2, 32915, "並替しない"},
+    {2, 32911, "条件指定"},
+    {1, 0, nullptr},
+    {1, ID_RELOAD_LIST, "最新の状態に更新"},
+    {0, kSub, "補助(&H)"},
+    {1, ID_SEARCH, "債務者検索(&F)..."},
+    {1, ID_MEMO_LIST, "交渉メモ一覧..."},
+    {1, ID_BATCH, "一括処理..."},
+    {1, 32824, "書類の割当表..."},
+    {1, ID_COURT_DATES, "裁判日程一覧..."},
+    {1, 32910, "入金一覧表"},
+    {1, 32897, "WEBサーバーに送信..."},
+    {1, 32899, "MySQLサーバーに接続..."},
+    {1, 32904, "MySQL管理者機能..."},
+    {1, 32917, "SQLログ出力モード"},
+    {1, 0, nullptr},
+    {1, 32803, "利用者情報(&U)..."},
+    {1, kSub, "利用者切替"},
+    {2, 32804, "なし"},
+    {2, 32805, "なし"},
+    {2, 32806, "なし"},
+    {2, 32807, "なし"},
+    {2, 32808, "なし"},
+    {2, 0, nullptr},
+    {2, 32809, "追加(&A)..."},
+    {1, 0, nullptr},
+    {1, 32812, "オプション(&O)..."},
+    {1, 32811, "操作制限..."},
+    {1, 32908, "担当者設定..."},
+    {1, 32905, "担当者名を変更..."},
+    {1, 32855, "読みの統一..."},
+    {1, 32912, "受任日を西暦に..."},
+    {1, kSub, "債権者データベース"},
+    {2, 32878, "CREDIT.LST →  CSVファイル"},
+    {2, 32880, "HONTEN.LST → CSVファイル"},
+    {2, 32881, "USER.LST → CSVファイル"},
+    {2, 32882, "UHONTEN.LST → CSVファイル"},
+    {2, 32884, "CSVファイル → CREDIT.LST"},
+    {2, 32886, "CSVファイル → HONTEN.LST"},
+    {2, 32888, "CSVファイル → USER.LST"},
+    {2, 32889, "CSVファイル → UHONTEN.LST"},
+    {2, 32921, "CSVファイル → TERASU.LST"},
+    {2, 0, nullptr},
+    {2, 32891, "債権者DBの本店情報を自動修正..."},
+    {1, kSub, "その他"},
+    {2, 32929, "画像の保存先フォルダの変更..."},
+    {2, 32932, "書類の保存先フォルダの結合..."},
+    {2, 32934, "サポート操作"},
+    {0, kSub, "ヘルプ(&?)"},
+    {1, 32859, "目次..."},
+    {1, 32857, "サポート..."},
+    {1, 0, nullptr},
+    {1, 32858, "自動バージョンアップ.."},
+    {1, 32936, "債権者データベースの強制更新..."},
+    {1, 32938, "Veltoraの強制バージョンアップ..."},
+    {1, 0, nullptr},
+    {1, ID_APP_ABOUT, "Veltoraのバージョン情報..."},
+};
+
+// Appends the entries from index i at depth into menu; returns the index after them.
+size_t AppendEntries(CMenu& menu, size_t i, int depth) {
+    const size_t n = sizeof(kMainMenu) / sizeof(kMainMenu[0]);
+    while (i < n && kMainMenu[i].depth == depth) {
+        const MenuEntry& e = kMainMenu[i];
+        if (e.id == kSub) {
+            CMenu sub;
+            sub.CreatePopupMenu();
+            size_t next = AppendEntries(sub, i + 1, depth + 1);
+            menu.AppendMenu(MF_POPUP, (UINT_PTR)&sub, e.text);
+            i = next;
+        } else {
+            if (e.id == 0)
+                menu.AppendMenu(MF_SEPARATOR);
+            else
+                menu.AppendMenu(MF_STRING, e.id, e.text);
+            ++i;
+        }
+    }
+    return i;
 }
+
+void BuildMainMenu(CMenu& bar) { AppendEntries(bar, 0, 0); }
 const bool s_menu = AfxRegisterMenu(IDR_MAINFRAME, BuildMainMenu);
+
+// Commands of the menu that run nothing in this program.
+const UINT kNothingCommands[] = {32797, 32798, 32799, 32822};
 
 struct ToolButton {
     UINT id;
@@ -114,29 +234,64 @@ const ToolButton kButtons[] = {
 
 int CMainFrame::OnCreate(LPCREATESTRUCT) {
     CWinApp* app = AfxGetApp();
-    int l = (int)app->GetProfileInt("MAIN", "LEFT", -1), t = (int)app->GetProfileInt("MAIN", "TOP", -1);
-    int r = (int)app->GetProfileInt("MAIN", "RIGHT", -1), b = (int)app->GetProfileInt("MAIN", "BOTTOM", -1);
     RECT desk;
     AfxGetDesktopRect(&desk);
-    if (IsUsableRect(l, t, r, b, desk))
-        MoveWindow(l, t, r - l, b - t);
-    else
-        MoveWindow(desk.left + 16, desk.top + 16, desk.right - desk.left - 32, desk.bottom - desk.top - 64);
+    CRect place = StoredWindowRect("MAIN", desk);
+    MoveWindow(place.left, place.top, place.Width(), place.Height());
 
     UINT ids[sizeof(kButtons) / sizeof(kButtons[0])];
     for (size_t i = 0; i < sizeof(kButtons) / sizeof(kButtons[0]); ++i) ids[i] = kButtons[i].id;
     if (!m_wndToolBar.CreateEx(this) || !m_wndToolBar.SetButtons(ids, (int)(sizeof(ids) / sizeof(ids[0]))))
         return -1;
     for (size_t i = 0; i < sizeof(kButtons) / sizeof(kButtons[0]); ++i)
-        m_wndToolBar.SetButtonText((int)i, kButtons[i].text);
+        m_wndToolBar.SetButtonText((int)i, kButtons[i].text, kButtons[i].text);
+    RegisterToolbarPictures();
+    if (!m_imgToolbar.Create(IDB_TOOLBAR, 50, 1, kToolbarFace) || !m_imgToolbarHot.Create(IDB_TOOLBAR_HOT, 50, 1, kToolbarFace) ||
+        !m_imgToolbarDisabled.Create(IDB_TOOLBAR_DISABLED, 50, 1, kToolbarFace) ||
+        !m_wndToolBar.SetImageLists(&m_imgToolbar, &m_imgToolbarHot, &m_imgToolbarDisabled))
+        return -1;
     static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
     m_wndStatusBar.SetPaneText(0, "レディ");
+    if (!m_wndNavigation.CreateOn(this)) return -1;
+    CSplashWnd::ShowSplashScreen(this);
+    // In step-by-step mode the list starts from the files' headers only.
+    if (auto* velto = dynamic_cast<CVeltoApp*>(app); velto && velto->m_bStepMode) m_debtors.headerOnly = true;
     m_debtors.BuildDebtorList(AppFolders().dataFolder, nullptr, false);
     return 0;
 }
 
+void CMainFrame::OnNothing() {}
+
+void CMainFrame::PruneMenu(CMenu& menu, bool switchS, bool switchX) {
+    if (!switchS) menu.DeleteMenu(32897, MF_BYCOMMAND);
+    for (UINT id : {32899u, 32904u, 32917u}) menu.DeleteMenu(id, MF_BYCOMMAND);
+    if (!switchX) menu.DeleteMenu(32907, MF_BYCOMMAND);
+}
+
+void CMainFrame::OnInitMenu(CMenu* menu) {
+    auto* app = dynamic_cast<CVeltoApp*>(AfxGetApp());
+    if (menu) PruneMenu(*menu, app && app->m_bSwitchS, app && app->m_bSwitchX);
+}
+
+BOOL CMainFrame::MoveDebtorFiles(const char* path, const char* subFolder, int, BOOL dropFromLists) {
+    return m_debtors.MoveDebtorFiles(path, subFolder, dropFromLists != FALSE);
+}
+
+void CShellServices::SetStatusText(const char* text) {
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (!frame || !frame->m_wndStatusBar.GetSafeHwnd()) return;
+    frame->m_wndStatusBar.SetPaneText(0, text ? text : "");
+    frame->m_wndStatusBar.UpdateWindow();
+}
+
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    for (UINT id : kNothingCommands) {
+        if (id != nID || (nCode != 0 && nCode != (int)CN_UPDATE_COMMAND_UI)) continue;
+        if (nCode == 0 && !pHandlerInfo) OnNothing();
+        if (nCode == (int)CN_UPDATE_COMMAND_UI) return FALSE;
+        return TRUE;
+    }
     if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return RouteAppCommand(this, nID, nCode, pExtra, pHandlerInfo) ? TRUE : FALSE;
 }

@@ -1,8 +1,11 @@
-// The main frame: menu, toolbar, status bar and the debtor list view.
+// The main frame: menu, toolbar, status bar, navigation bar and the debtor list view; it owns the
+// picture of the DATA folder.
 #pragma once
 
 #include "app/DataFolder.h"
+#include "app/ShellWindows.h"
 #include "gui/Frame.h"
+#include "masters/Masters.h"
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -11,8 +14,13 @@ public:
     ~CMainFrame() override;
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
+    CNavigationBar m_wndNavigation;
+    // The toolbar's pictures: normal, under the mouse, disabled.
+    CImageList m_imgToolbar, m_imgToolbarHot, m_imgToolbarDisabled;
     // The picture of the DATA folder: debtor list (custList), folder tree, read errors.
     CDebtorList m_debtors;
+    // The schedules were read in this run (the list view's start-up loads them once).
+    bool m_bSchedulesLoaded = false;
 
     // True when a stored MAIN rectangle lies inside the desktop and is at least 100 x 100.
     static bool IsUsableRect(int l, int t, int r, int b, const RECT& desktop);
@@ -23,10 +31,23 @@ public:
     afx_msg void OnShowUnprocessedOnly();
     afx_msg void OnUpdateShowAll(CCmdUI* ui);
     afx_msg void OnUpdateShowUnprocessedOnly(CCmdUI* ui);
+    afx_msg void OnInitMenu(CMenu* menu);
+    afx_msg void OnNothing();
     // Rebuilds the debtor list from DATA and asks the view to redraw.
     void RebuildDebtorList();
+    // Moves a debtor file and its companions into a sub-folder of DATA ("" for DATA itself);
+    // dropFromLists also takes its case out of the debtor list.
+    BOOL MoveDebtorFiles(const char* path, const char* subFolder, int unused, BOOL dropFromLists);
+    // Removes the commands this run does not offer (the /s and /x switches keep theirs).
+    static void PruneMenu(CMenu& menu, bool switchS, bool switchX);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     DECLARE_MESSAGE_MAP()
+};
+
+// The application's services with the main frame's status bar behind the status text.
+class CShellServices : public CMasterAppServices {
+public:
+    void SetStatusText(const char* text) override;
 };

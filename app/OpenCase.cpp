@@ -1,4 +1,70 @@
 #include "app/OpenCase.h"
 
-// Filled in with the workflow menu.
-bool OpenDebtorCase(CWnd*, const CString&, int, int) { return false; }
+#include "app/DlgMenu.h"
+#include "core/Exception.h"
+#include "core/MessageBox.h"
+#include "masters/Masters.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/CustLock.h"
+#include "model/Env.h"
+
+bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab) {
+    CCustLock* lock = DebtorAccess().custLock;
+    CCustPtrArray* list = DebtorAccess().custList;
+    if (!lock || !list || listIndex < 0 || listIndex >= list->GetSize()) return false;
+    lock->listIndex = listIndex;
+    CCust* c = lock->Open(listIndex, true);
+    if (!c) return false;
+    if (c->IsHeaderOnly()) {
+        AfxMessageBox("仮読み込みしかできていません", MB_OK);
+        lock->Close();
+        return false;
+    }
+    StatusText().SetStatusText(c->Name + "の処理開始");
+    // A case without its own account takes the office's account of the current user.
+    if (c->transferAccount.BankName.IsEmpty() && c->transferAccount.SubName.IsEmpty())
+        c->transferAccount.CopyFrom(UserEnv().env.account);
+    {
+        CDlgMenu menu(parent);
+        menu.m_pCust = c;
+        menu.m_nListMark = (c->flags & CCust::flagCheckMark) ? 1 : 0;
+        menu.m_bReadOnly = lock->readOnly ? 1 : 0;
+        if (openAtCode >= 0) {
+            menu.m_bOpenAt = 1;
+            menu.m_nOpenAtCode = openAtCode;
+            menu.m_nOpenAtTab = openAtTab;
+        }
+        try {
+            menu.DoModal();
+        } catch (const CException& e) {
+            AfxMessageBox("処理でエラーが発生しました。詳しくはサポートまで電話してください", MB_OK);
+            AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONERROR);
+        }
+    }
+    // A case shown read-only is never written; the lock knows and only lets go.
+    lock->Close();
+    StatusText().SetStatusText("");
+    if (ListFileMarks().dirtyMask & 0x800) Masters().credits.SaveIndex();
+    if (ListFileMarks().dirtyMask & 0x200) Masters().credits.SaveUserCredits();
+    return true;
+}
+
+bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode, int openAtTab) {
+    CCustPtrArray* list = DebtorAccess().custList;
+    if (!list) return false;
+    for (int i = 0; i < list->GetSize(); ++i) {
+        CCust* c = (*list)[i];
+        if (c && c->filePath.CompareNoCase(path) == 0) return OpenDebtorCaseAt(parent, i, openAtCode, openAtTab);
+    }
+    // A debtor outside the folders read so far (search results reach every folder): its entry joins
+    // the list so that the lock can hold it.
+    auto* c = new CCust;
+    if (!c->LoadHeader(path)) {
+        delete c;
+        AfxMessageBox("'" + path + "'が読み込めません", MB_OK);
+        return false;
+    }
+    int index = (int)list->Add(c);
+    return OpenDebtorCaseAt(parent, index, openAtCode, openAtTab);
+}

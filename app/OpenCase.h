@@ -10,3 +10,6 @@ class CWnd;
 // (0–4 workflows 0–4, 6 billing) with openAtTab inside that workflow. Returns false when the case
 // could not be opened (the reason has been shown).
 bool OpenDebtorCase(CWnd* parent, const CString& path, int openAtCode = -1, int openAtTab = 0);
+
+// The same for the entry at listIndex of the debtor list; false when it was not opened.
+bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode = -1, int openAtTab = 0);

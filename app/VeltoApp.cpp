@@ -5,10 +5,12 @@
 
 #include "app/AppCommands.h"
 #include "app/CheckRetry.h"
+#include "app/ListWriters.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
 #include "app/VeltoDoc.h"
 #include "app/VeltoView.h"
+#include "app/ShellWindows.h"
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
@@ -39,6 +41,7 @@ void RemoveTrailingSeparator(CString& path) {
 CVeltoApp::CVeltoApp() : CWinApp("Veltora") {
     // The debtor lock asks through the application's dialog.
     m_services.askWhenHeld = AskCheckRetry;
+    m_services.custLock = &m_custLock;
 }
 
 void CVeltoApp::ScanCommandLine() {
@@ -149,6 +152,7 @@ BOOL CVeltoApp::InitInstance() {
         // Another copy runs: end at once, without a message and without touching the settings.
         if (CNamedMutex::IsHeld(kMutexName) || !m_mutex.Create(kMutexName)) return FALSE;
     }
+    CSplashWnd::s_wanted = true;
     SetRegistryKey("ZEF");
     ReadFolders();
     MakeFolders();
@@ -156,13 +160,21 @@ BOOL CVeltoApp::InitInstance() {
     ReadOptions();
     SetAppServices(&m_services);
     RegisterAllAppCommands();
-    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
-                                          RUNTIME_CLASS(CVeltoView)));
-    m_bStepMode = GetKeyState(VK_CONTROL) < 0;
+    m_pTemplates[0] = new CDynamicSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
+                                                    RUNTIME_CLASS(CVeltoView));
+    AddDocTemplate(m_pTemplates[0]);
+    // Ctrl held at this moment: the start-up announces each of its steps.
+    if (GetKeyState(VK_CONTROL) < 0) m_bStepMode = TRUE;
     OnFileNew();
     if (!m_pMainWnd) return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
+    // The calendar, progress chart and to-do list (stand-ins until the schedule subsystem lands).
+    for (int i = 1; i < 4; ++i) {
+        m_pTemplates[i] = new CDynamicSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
+                                                        RUNTIME_CLASS(CScheduleStandInView));
+        AddDocTemplate(m_pTemplates[i]);
+    }
     return TRUE;
 }
 
@@ -185,12 +197,20 @@ void CVeltoApp::RemoveStaleTemporaryFiles() {
     }
 }
 
-void CVeltoApp::SaveDirtyLists() {
-    if (ListFileMarks().dirtyMask & 0x1) UserEnv().SaveUserFile();
-    Masters().SaveDirty();
-}
+void CVeltoApp::SaveDirtyLists() { SaveDirtyListFiles(m_released); }
 
 void CVeltoApp::SaveProfileUsers() {
+    // The creditor lists are let go at the end; one whose changes could not be written is kept, so
+    // the exit's second pass can still write it.
+    const DWORD dirty = ListFileMarks().dirtyMask;
+    if (!(dirty & 0x2) && !(m_released & 0x2)) {
+        Masters().credits.ClearCredits();
+        m_released |= 0x2;
+    }
+    if (!(dirty & 0x200) && !(m_released & 0x200)) {
+        Masters().credits.ClearUserCredits();
+        m_released |= 0x200;
+    }
     CUserEnv& users = UserEnv();
     if (users.namesRead) {
         for (int i = 0; i < 5; ++i) {
@@ -210,4 +230,48 @@ int CVeltoApp::ExitInstance() {
     return CWinApp::ExitInstance();
 }
 
+BOOL CVeltoApp::PreTranslateMessage(MSG* msg) {
+    // While the splash shows, the first key or mouse press only closes it.
+    if (CSplashWnd::PreTranslateAppMessage(msg)) return TRUE;
+    return CWinApp::PreTranslateMessage(msg);
+}
+
 CVeltoApp& VeltoApp() { return *static_cast<CVeltoApp*>(AfxGetApp()); }
+
+void CVeltoApp::SwitchView(int index) {
+    if (index == m_nView || index < 0 || index > 3 || !m_pTemplates[index]) return;
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    if (!frame) return;
+    CDocTemplate* tpl = m_pTemplates[index];
+    if (CView* old = frame->GetActiveView()) {
+        frame->SetActiveView(nullptr);
+        old->DestroyWindow();
+    }
+    m_pMainWnd = nullptr;
+    POSITION pos = tpl->GetFirstDocPosition();
+    CDocument* doc = pos ? tpl->GetNextDoc(pos) : nullptr;
+    const bool fresh = doc == nullptr;
+    if (fresh) doc = tpl->CreateNewDocument();
+    if (!doc) {
+        AfxMessageBox("ドキュメントを作成できません。", MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        CCreateContext ctx;
+        ctx.m_pNewViewClass = tpl->m_pViewClass;
+        ctx.m_pCurrentDoc = doc;
+        ctx.m_pNewDocTemplate = tpl;
+        ctx.m_pCurrentFrame = frame;
+        bool ok = frame->CreateView(&ctx) != nullptr;
+        if (ok && fresh) {
+            tpl->SetDefaultTitle(doc);
+            ok = doc->OnNewDocument() != FALSE;
+        }
+        if (ok) {
+            m_nView = index;
+            m_pMainWnd = frame;
+            tpl->InitialUpdateFrame(frame, doc, TRUE);
+            frame->RecalcLayout();
+        }
+    }
+    m_nView = index;
+    m_pMainWnd = frame;
+}

@@ -1,7 +1,10 @@
 // The application object of the main program: start-up, folders, single instance.
 #pragma once
 
+#include "app/options/OptionTexts.h"
+#include "app/MainFrame.h"
 #include "masters/Masters.h"
+#include "model/CustLock.h"
 #include "core/NamedMutex.h"
 #include "gui/WinApp.h"
 
@@ -10,11 +13,18 @@ void SplitCond(const CString& cond, CStringArray& out);
 // The built-in organisation words (OnChu).
 extern const char kDefaultOnChu[];
 
+// A single-document template of the four views; nothing of its own beyond the framework's.
+class CDynamicSingleDocTemplate : public CSingleDocTemplate {
+public:
+    using CSingleDocTemplate::CSingleDocTemplate;
+};
+
 class CVeltoApp : public CWinApp {
 public:
     CVeltoApp();
     BOOL InitInstance() override;
     int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Command-line switches /m, /s, /x (also with "-").
     void ScanCommandLine();
@@ -25,6 +35,12 @@ public:
     bool MakeFolders();
     // Reads the option values of section "env" that the case model and the helpers consult.
     void ReadOptions();
+    // Shows view 0 (debtor list), 1 (calendar), 2 (progress chart) or 3 (to-do list) in the frame.
+    void SwitchView(int index);
+    // The four templates (owned by the framework once added) and the index of the view shown.
+    CDocTemplate* m_pTemplates[4] = {};
+    int m_nView = 0;
+
     // Writes every list whose dirty bit is set (the lists of later subsystems join here).
     void SaveDirtyLists();
     void RemoveStaleTemporaryFiles();
@@ -46,10 +62,21 @@ public:
     BOOL m_bStepMode = FALSE;
 
     // What the case model and the common helpers read of the application.
-    CMasterAppServices m_services;
+    CShellServices m_services;
+    // The one debtor open for editing.
+    CCustLock m_custLock;
+
+    // The option text files of the OTHER folder (app/options).
+    COptionTexts m_texts;
+    // True when the name takes 御中 (organisation words OnChu).
+    BOOL IsOrganisationName(const CString& name) const;
+    // Command 32812: the options dialog, applied on OK.
+    void OnOptions(CWnd* frame);
 
 private:
     CNamedMutex m_mutex;
+    // Lists let go by SaveProfileUsers (dirty-mask bits): never written again.
+    DWORD m_released = 0;
 };
 
 // The one application object.

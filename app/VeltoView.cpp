@@ -1,78 +1,221 @@
 #include "app/VeltoView.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app/AppCommands.h"
 #include "app/MainFrame.h"
+#include "app/NewDebtor.h"
+#include "app/OpenCase.h"
 #include "app/Resource.h"
+#include "app/SortCond.h"
+#include "app/VeltoApp.h"
+#include "common/EraDate.h"
+#include "common/PathUtil.h"
+#include "controls/Prompts.h"
+#include "core/File.h"
+#include "core/Paths.h"
+#include "core/Time.h"
+#include "gui/Menu.h"
+#include "gui/MessageBox.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/CustLock.h"
+#include "model/Env.h"
 
-IMPLEMENT_DYNCREATE(CVeltoView, CListView)
+IMPLEMENT_DYNCREATE(CVeltoView, CTreeListView)
 
-BEGIN_MESSAGE_MAP(CVeltoView, CListView)
+BEGIN_MESSAGE_MAP(CVeltoView, CTreeListView)
     ON_COMMAND(ID_RELOAD_LIST, &CVeltoView::OnReloadList)
     ON_COMMAND(ID_REDRAW_LIST, &CVeltoView::OnRedrawList)
-    ON_NOTIFY_REFLECT(NM_DBLCLK, &CVeltoView::OnDblClick)
+    ON_COMMAND(ID_OPEN_DEBTOR, &CVeltoView::OnOpenCurrent)
+    ON_COMMAND(ID_VIEW_NEWDEBTOR, &CVeltoView::OnNewDebtor)
+    ON_COMMAND(ID_DELETE_DEBTOR, &CVeltoView::OnDeleteDebtor)
+    ON_COMMAND_RANGE(ID_STAGE_COMMON, ID_STAGE_BANKRUPTCY, &CVeltoView::OnChangeStage)
+    ON_COMMAND(ID_STAGE_COMPLETE, &CVeltoView::OnCompleteStage)
+    ON_COMMAND(ID_NO_SORT, &CVeltoView::OnNoSort)
+    ON_UPDATE_COMMAND_UI(ID_NO_SORT, &CVeltoView::OnUpdateNoSort)
+    ON_COMMAND(ID_SORT_CONDITION, &CVeltoView::OnSortCondition)
+    ON_COMMAND(ID_MOVE_TO_ROOT, &CVeltoView::OnMoveToRoot)
+    ON_UPDATE_COMMAND_UI(ID_MOVE_TO_ROOT, &CVeltoView::OnUpdateMoveToRoot)
+    ON_COMMAND(ID_NEW_FOLDER, &CVeltoView::OnNewFolder)
+    ON_WM_TIMER()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+namespace {
+
+const char kDeletedFolder[] = "削除済";
+
+// The menu's sort commands: mode set, key and direction, and whether the item carries a check mark.
+struct SortCommand {
+    UINT id;
+    DWORD mode;
+    bool checked;
+};
+const SortCommand kSortCommands[] = {
+    {32845, 0x1000, true},   {32873, 0x25000, true}, {32866, 0x23000, true}, {32922, 0xa000, false},
+    {32846, 0x8000, true},   {32924, 0x28000, false}, {32848, 0x2000, true}, {32926, 0x9000, false},
+    {32875, 0x26000, true},  {32849, 0x3000, true},  {32850, 0x4000, true},  {32851, 0x5000, true},
+    {32928, 0xb000, false},  {32871, 0x24000, true}, {32852, 0x22000, true},
+};
+const SortCommand* FindSortCommand(UINT id) {
+    for (const SortCommand& c : kSortCommands)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+const struct {
+    UINT id;
+    int stage;
+} kStages[] = {{ID_STAGE_COMMON, 0}, {ID_STAGE_UNFORCED, 1}, {ID_STAGE_RESCHEDULE, 6}, {ID_STAGE_BANKRUPTCY, 4}};
+
+CString WithSeparator(const CString& path) {
+    if (!path.IsEmpty() && (path.Right(1) == "\\" || path.Right(1) == "/") && path.IsCharBoundary(path.GetLength() - 1))
+        return path;
+    return path + "\\";
+}
+
+// Moves without replacing an existing file; errno on failure.
+bool MoveNoReplace(const CString& from, const CString& to, int* err) {
+    std::string src = ToNativePath(from), dst = ToNativePath(to);
+    if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (err) *err = errno;
+    return false;
+}
+
+void SetStatus(const char* text) { StatusText().SetStatusText(text); }
+
+int DebtorIcon(const CCust& c) { return c.Sex == "男" ? 1 : 4; }
+
+}  // namespace
+
+CVeltoView::CVeltoView() = default;
+
+CVeltoView::~CVeltoView() = default;
 
 CDebtorList* CVeltoView::Debtors() {
     auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
     return frame ? &frame->m_debtors : nullptr;
 }
 
+CCust* CVeltoView::CaseOf(const CDataFolder* node) {
+    CDebtorList* d = Debtors();
+    if (!d || !node || node->isFolder || node->debtorIndex < 0 || node->debtorIndex >= d->custList.GetSize())
+        return nullptr;
+    return d->custList[node->debtorIndex];
+}
+
+int CVeltoView::DisplayPosition(int column) const {
+    for (size_t i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i] == column) return (int)i;
+    return -1;
+}
+
+UINT CVeltoView::MsToNextMinute() {
+    __time64_t now = SystemClock::Now();
+    if (now <= 0) return 61000;
+    // Japan keeps no daylight saving and its offset is whole hours: the local second is the UTC one.
+    int second = (int)(now % 60);
+    return (UINT)(60000 - second * 1000);
+}
+
 void CVeltoView::OnInitialUpdate() {
+    CTreeListView::OnInitialUpdate();
     CListCtrl& list = GetListCtrl();
-    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     CWinApp* app = AfxGetApp();
     m_columnMask = (int)app->GetProfileInt("pos", "COLUMNS", kDefaultColumnMask) & 0x7FFF;
     m_shown.clear();
+    while (list.GetColumnCount() > 0) list.DeleteColumn(0);
     for (int k = 0; k < 15; ++k) {
         if (!(m_columnMask & (1 << k))) continue;
         const CDebtorColumn& c = kDebtorColumns[k];
         int width = (int)app->GetProfileInt("pos", c.key, c.width * 15) / 15;
         int shown = (int)m_shown.size();
-        list.InsertColumn(shown, c.caption, c.align == 4 ? LVCFMT_CENTER : LVCFMT_LEFT, width, shown);
+        list.InsertColumn(shown, c.caption, LVCFMT_CENTER, width, shown);
         m_shown.push_back(k);
     }
+    ApplyStoredSort(nullptr);
     RefreshList();
+    allowDrag = 1;
+    SetTimer(kStartupTimer, 1000);
+    SetTimer(kMinuteTimer, MsToNextMinute());
+    m_bMinuteArmed = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+void CVeltoView::FillDebtorRow(CTreeItem* item, const CCust& c) {
+    item->icon = DebtorIcon(c);
+    item->backColor = c.GetListRowColor();
+    for (size_t pos = 0; pos < m_shown.size(); ++pos) {
+        int k = m_shown[pos];
+        SetItemText(item, (int)pos, GetDebtorCellText(c, k), kDebtorColumns[k].align, 0);
+    }
+}
+
+void CVeltoView::AddNodeRow(CDataFolder* node, CTreeItem* parent) {
+    if (node->isFolder) {
+        CTreeItem* item = InsertItem(node->name, 1, nullptr, node, 0, node->expanded ? 1 : 0, 0xFFFFFF, 0, parent);
+        if (node->expanded)
+            for (int i = 0; i < node->children.GetSize(); ++i) AddNodeRow(node->children[i], item);
+        return;
+    }
+    CCust* c = CaseOf(node);
+    if (!c) return;  // a debtor that left the list (moved or deleted)
+    int k0 = m_shown.empty() ? 0 : m_shown[0];
+    CTreeItem* item = InsertItem(GetDebtorCellText(*c, k0), kDebtorColumns[k0].align, c, node, DebtorIcon(*c), 0,
+                                 c->GetListRowColor(), 0, parent);
+    FillDebtorRow(item, *c);
 }
 
 void CVeltoView::RefreshList() {
-    CDebtorList* debtors = Debtors();
+    CWaitCursor wait;
     CListCtrl& list = GetListCtrl();
     list.DeleteAllItems();
-    m_rows.clear();
-    if (!debtors) return;
-    OrderTopFolders(debtors->root);
-    UpdateNodeNames(debtors->root, debtors->custList);
-    m_rows = BuildDebtorRows(debtors->root, debtors->custList, m_columnMask);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const CDebtorRow& row = m_rows[i];
-        CString first = row.cells.empty() ? CString() : row.cells[0];
-        CString indent;
-        for (int d = 0; d < row.depth; ++d) indent += "　";
-        if (!row.cust) first = indent + (row.node->expanded ? "－ " : "＋ ") + first;
-        else first = indent + first;
-        int item = list.InsertItem((int)i, first, row.icon);
-        for (size_t c = 1; c < row.cells.size(); ++c) list.SetItemText(item, (int)c, row.cells[c]);
+    for (CTreeItem* t : topItems) DeleteItemTree(t);
+    topItems.clear();
+    currentRow = -1;
+    CDebtorList* debtors = Debtors();
+    if (debtors) {
+        OrderTopFolders(debtors->root);
+        UpdateNodeNames(debtors->root, debtors->custList);
+        SetStatus("描画中です・・・");
+        for (int i = 0; i < debtors->root.GetSize(); ++i) AddNodeRow(debtors->root[i], nullptr);
+        SetStatus("");
     }
+    Invalidate(FALSE);
 }
 
-void CVeltoView::OnToggleItem(int row) {
-    if (row < 0 || row >= (int)m_rows.size() || m_rows[row].cust) return;
-    CDataFolder* folder = m_rows[row].node;
+void CVeltoView::OnToggleItem(CTreeItem* item) {
+    if (!item || !item->IsFolder()) return;
+    auto* folder = static_cast<CDataFolder*>(item->data);
+    CDebtorList* debtors = Debtors();
+    if (!folder || !debtors) return;
     if (folder->expanded) {
         folder->expanded = FALSE;
-    } else if (CDebtorList* debtors = Debtors()) {
+    } else {
+        CWaitCursor wait;
         debtors->BuildDebtorList(folder->GetPath(), folder, false);
+        ApplyStoredSort(folder);
         folder->expanded = TRUE;
     }
     RefreshList();
-}
-
-void CVeltoView::OnDblClick(NMHDR*, LRESULT* result) {
-    int row = GetListCtrl().GetNextItem(-1, LVNI_SELECTED);
-    if (row >= 0 && row < (int)m_rows.size() && !m_rows[row].cust) OnToggleItem(row);
-    if (result) *result = 0;
+    // The toggled folder stays where the user's eye is.
+    for (int row = 0; row < GetListCtrl().GetItemCount(); ++row) {
+        if (ItemOfRow(row) && ItemOfRow(row)->data == folder) {
+            SelectRow(row);
+            currentRow = row;
+            break;
+        }
+    }
 }
 
 void CVeltoView::OnReloadList() {
@@ -80,12 +223,553 @@ void CVeltoView::OnReloadList() {
         debtors->ClearDebtorList();
         debtors->BuildDebtorList(AppFolders().dataFolder, nullptr, false);
     }
-    RefreshList();
+    DWORD mode = OptionWords().flags & kSortModeMask;
+    const SortCommand* command = nullptr;
+    for (const SortCommand& c : kSortCommands)
+        if (c.mode == mode) command = &c;
+    if (command)
+        RunSortCommand(command->id);
+    else
+        RefreshList();
 }
 
 void CVeltoView::OnRedrawList() { RefreshList(); }
 
+std::vector<int> CVeltoView::SelectedRows() const {
+    std::vector<int> rows;
+    CListCtrl& list = GetListCtrl();
+    for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED)) rows.push_back(i);
+    return rows;
+}
+
+void CVeltoView::DropRows(const std::vector<UINT>& rows, int target) {
+    draggedRows = rows;
+    dropRow = target;
+    highlightedRow = -1;
+    Drop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening, adding, deleting, stages
+
+void CVeltoView::OpenItem(CTreeItem* item) {
+    if (!item) return;
+    if (item->IsFolder()) {
+        OnToggleItem(item);
+        return;
+    }
+    auto* node = static_cast<CDataFolder*>(item->data);
+    if (!CaseOf(node)) return;
+    if (!OpenDebtorCaseAt(this, node->debtorIndex)) return;
+    if (CCust* c = CaseOf(node)) {
+        FillDebtorRow(item, *c);
+        Invalidate(FALSE);
+    }
+}
+
+void CVeltoView::OnOpenCurrent() {
+    if (CTreeItem* item = currentRow >= 0 ? ItemOfRow(currentRow) : nullptr) OpenItem(item);
+}
+
+void CVeltoView::OnNewDebtor() {
+    CDebtorList* debtors = Debtors();
+    if (!debtors) return;
+    CNewDebtorValues presets, values;
+    const __time64_t opened = SystemClock::Now();
+    CString today = FormatDateTime(opened, 1);
+    if (!(OptionWords().extFlags & 0x800000)) presets.controls[1153] = today;
+    presets.controls[1186] = today;
+    presets.controls[1127] = OptionWords().tantou;
+    if (!RunNewDebtorDialog(this, presets, values)) return;
+
+    auto* c = new CCust;
+    FillNewDebtor(*c, values, SystemClock::Now());
+    // The file is created exclusively: a registration in the same second elsewhere takes the next id.
+    CString data = WithSeparator(AppFolders().dataFolder);
+    bool created = false;
+    for (int attempt = 0; attempt < 1000 && !created; ++attempt) {
+        c->filePath.Format("%s%x.cus", (const char*)data, (unsigned)c->ID);
+        int fd = ::open(ToNativePath(c->filePath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            created = true;
+        } else if (errno == EEXIST) {
+            c->ID = (int)((DWORD)c->ID + 1);
+        } else {
+            break;
+        }
+    }
+    if (!created || !c->SaveToFile()) {
+        if (created) std::remove(ToNativePath(c->filePath).c_str());
+        if (!created) AfxMessageBox("'" + c->filePath + "'が作成できません", MB_OK);
+        delete c;
+        return;
+    }
+    auto* node = new CDataFolder;
+    node->name = GetFileNameWithExt(c->filePath);
+    node->debtorIndex = (int)debtors->custList.Add(c);
+    debtors->root.InsertAt(0, node);
+    RefreshList();
+}
+
+bool CVeltoView::DetachNode(CDataFolder* node) {
+    CDebtorList* debtors = Debtors();
+    if (!debtors || !node) return false;
+    CDataFolderArray& level = node->parent ? node->parent->children : debtors->root;
+    for (int i = 0; i < level.GetSize(); ++i) {
+        if (level[i] != node) continue;
+        level.RemoveAt(i);
+        return true;
+    }
+    return false;
+}
+
+void CVeltoView::OnDeleteDebtor() {
+    CDebtorList* debtors = Debtors();
+    std::vector<int> rows = SelectedRows();
+    if (rows.empty() || !debtors) {
+        AfxMessageBox("削除する債務者が選択されていません", MB_OK);
+        return;
+    }
+    std::vector<CDataFolder*> toMove, toDelete;
+    for (int row : rows) {
+        CTreeItem* item = ItemOfRow(row);
+        if (!item || item->IsFolder()) continue;  // folders are neither moved nor deleted here
+        auto* node = static_cast<CDataFolder*>(item->data);
+        CCust* c = CaseOf(node);
+        if (!c) continue;
+        bool forGood = c->filePath.Find(kDeletedFolder) >= 0;
+        CString question;
+        question.Format(forGood ? "債務者'%s'のデータを完全に削除してもよろしいですか？"
+                                : "債務者'%s'のデータを'削除済'フォルダに移動してもよろしいですか？",
+                        (const char*)item->texts[0]);
+        if (AfxMessageBox(question, MB_YESNO) != IDYES) continue;
+        (forGood ? toDelete : toMove).push_back(node);
+    }
+    for (auto it = toMove.rbegin(); it != toMove.rend(); ++it) {
+        CDataFolder* node = *it;
+        CCust* c = CaseOf(node);
+        if (!c) continue;
+        CString path = c->filePath;
+        if (!debtors->MoveDebtorFiles(path, kDeletedFolder, true)) continue;
+        // The case left the list: its node goes too, so no node points at an empty slot.
+        if (DetachNode(node)) delete node;
+    }
+    for (CDataFolder* node : toDelete) {
+        CCust* c = CaseOf(node);
+        if (!c) continue;
+        CString path = c->filePath;
+        if (std::remove(ToNativePath(path).c_str()) != 0) {
+            AfxMessageBox("'" + path + "'が削除できませんでした", MB_OK);
+            continue;
+        }
+        // Its backup, original and to-do companions would otherwise bring the case back.
+        for (const CString& companion : {MakeBakPath(path), MakeOrgPath(path), MakeTodPath(path)})
+            if (PathExists(companion)) std::remove(ToNativePath(companion).c_str());
+        delete debtors->custList[node->debtorIndex];
+        debtors->custList[node->debtorIndex] = nullptr;
+        if (DetachNode(node)) delete node;
+    }
+    RefreshList();
+}
+
+void CVeltoView::ChangeStages(const std::function<void(CCust&)>& change) {
+    std::vector<int> rows = SelectedRows();
+    if (rows.empty()) {
+        AfxMessageBox("処理の変更を行う債務者を選択状態にしてください。", MB_OK);
+        return;
+    }
+    CCustLock* lock = DebtorAccess().custLock;
+    if (!lock) return;
+    const int typePos = DisplayPosition(9), remarkPos = DisplayPosition(14);
+    for (int row : rows) {
+        CTreeItem* item = ItemOfRow(row);
+        if (!item || item->IsFolder()) continue;
+        auto* node = static_cast<CDataFolder*>(item->data);
+        if (!CaseOf(node)) continue;
+        // A deleted case or a refused lock skips the row without a word.
+        CCust* c = lock->Open(node->debtorIndex, true);
+        if (!c) continue;
+        change(*c);
+        lock->Close();
+        if (typePos >= 0) SetItemText(item, typePos, c->GetWorkflowName(), 4, 0);
+        if (remarkPos >= 0) SetItemText(item, remarkPos, c->GetLatestLogLine(), 1, 0);
+    }
+    Invalidate(FALSE);
+}
+
+void CVeltoView::OnChangeStage(UINT id) {
+    int stage = -1;
+    for (const auto& s : kStages)
+        if (s.id == id) stage = s.stage;
+    if (stage < 0) return;
+    ChangeStages([stage](CCust& c) { c.flags = (c.flags & 0x0FFFFFFF) | 0x80000000u | ((DWORD)stage << 28); });
+}
+
+void CVeltoView::OnCompleteStage() {
+    ChangeStages([](CCust& c) {
+        CString line = c.GetWorkflowName() + "から処理完了に変更";
+        c.flags |= 0xF0000000u;
+        c.AddLogLine(line);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+void CVeltoView::SortAll(DebtorSortKey key, int direction) {
+    CDebtorList* debtors = Debtors();
+    if (!debtors) return;
+    CWaitCursor wait;
+    if (key == sortAcceptance) PrepareAcceptanceKeys(debtors->custList, OptionWords().extFlags);
+    SortDebtorNodes(debtors->root, debtors->custList, key, direction, OptionWords().extFlags);
+}
+
+void CVeltoView::ApplyStoredSort(CDataFolder* folder) {
+    DebtorSortKey key;
+    int direction;
+    if (!FindSortMode(OptionWords().flags & kSortModeMask, key, direction)) return;
+    if (!folder) {
+        SortAll(key, direction);
+        return;
+    }
+    CDebtorList* debtors = Debtors();
+    if (!debtors) return;
+    if (key == sortAcceptance) PrepareAcceptanceKeys(debtors->custList, OptionWords().extFlags);
+    SortDebtorNodes(folder->children, debtors->custList, key, direction, OptionWords().extFlags);
+}
+
+void CVeltoView::SetSortMode(DWORD mode, bool write) {
+    OptionWords().flags = (OptionWords().flags & ~kSortModeMask) | mode;
+    if (write) AfxGetApp()->WriteProfileInt("env", "FLAGS", (int)OptionWords().flags);
+}
+
+void CVeltoView::RunSortCommand(UINT id) {
+    const SortCommand* command = FindSortCommand(id);
+    if (!command) return;
+    DebtorSortKey key;
+    int direction;
+    if (!FindSortMode(command->mode, key, direction)) return;
+    SortAll(key, direction);
+    RefreshList();
+    // The oldest-registration order is kept for this run only.
+    SetSortMode(command->mode, id != 32875);
+}
+
+BOOL CVeltoView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    if (const SortCommand* command = FindSortCommand(nID)) {
+        if (nCode == 0) {
+            if (!pHandlerInfo) RunSortCommand(nID);
+            return TRUE;
+        }
+        if (nCode == (int)CN_UPDATE_COMMAND_UI) {
+            if (!command->checked) return FALSE;
+            if (auto* ui = static_cast<CCmdUI*>(pExtra)) {
+                ui->Enable(TRUE);
+                ui->SetCheck((OptionWords().flags & kSortModeMask) == command->mode ? 1 : 0);
+                ui->m_bHandled = true;
+            }
+            return TRUE;
+        }
+    }
+    return CTreeListView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CVeltoView::OnNoSort() {
+    RefreshList();
+    SetSortMode(0, true);
+}
+
+void CVeltoView::OnUpdateNoSort(CCmdUI* ui) { ui->SetCheck((OptionWords().flags & kSortModeMask) == 0 ? 1 : 0); }
+
+void CVeltoView::OnHeaderClick(int position) {
+    if (position < 0 || position >= (int)m_shown.size()) return;
+    DebtorSortKey key;
+    int direction;
+    DWORD mode = HeaderSortMode(m_shown[position], OptionWords().flags & kSortModeMask, key, direction);
+    if (!mode) return;
+    SortAll(key, direction);
+    SetSortMode(mode, false);
+    RefreshList();
+}
+
+void CVeltoView::OnSortCondition() {
+    CSortCond dlg(this);
+    if (dlg.DoModal() != IDOK) return;
+    // The least important criterion first: each later stable sort keeps the earlier order on ties.
+    for (int i = 2; i >= 0; --i) {
+        int index = dlg.m_nItem[i];
+        if (index <= 0 || index > 8) continue;
+        DebtorSortKey key = (DebtorSortKey)(index - 1);
+        SortAll(key, DirectionFor(key, dlg.m_nOrder[i] == 0));
+    }
+    RefreshList();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Context menus, folders, moves
+
+void CVeltoView::OnItemRClick(int x, int y) {
+    CTreeItem* item = currentRow >= 0 ? ItemOfRow(currentRow) : nullptr;
+    if (!item || item->IsFolder()) return;
+    auto* node = static_cast<CDataFolder*>(item->data);
+    CMenu stages, restore, menu;
+    stages.CreatePopupMenu();
+    stages.AppendMenu(MF_STRING, ID_STAGE_COMMON, "共通処理へ");
+    stages.AppendMenu(MF_STRING, ID_STAGE_UNFORCED, "任意整理へ");
+    stages.AppendMenu(MF_STRING, ID_STAGE_RESCHEDULE, "個人再生へ");
+    stages.AppendMenu(MF_STRING, ID_STAGE_BANKRUPTCY, "破産処理へ");
+    stages.AppendMenu(MF_STRING, ID_STAGE_COMPLETE, "処理終了へ");
+    restore.CreatePopupMenu();
+    restore.AppendMenu(MF_STRING, ID_RESTORE_AUTO, "自動バックアップから");
+    restore.AppendMenu(MF_STRING, ID_RESTORE_FILE, "バックアップファイルから");
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_OPEN_DEBTOR, "詳細...");
+    menu.AppendMenu(MF_STRING, ID_DELETE_DEBTOR, "削除...");
+    menu.AppendMenu(MF_STRING, ID_VIEW_NEWDEBTOR, "新規債務者...");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_POPUP, (UINT_PTR)&stages, "処理段階変更");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_SEND_SUPPORT, "サポートに送信...");
+    menu.AppendMenu(MF_STRING, ID_FILE_PROPERTY, "ファイルのプロパティ...");
+    if (node && node->parent) menu.AppendMenu(MF_STRING, ID_MOVE_TO_ROOT, "ルートに移動");
+    menu.AppendMenu(MF_POPUP, (UINT_PTR)&restore, "データを戻す");
+    CPoint p(x, y);
+    ClientToScreen(&p);
+    menu.TrackPopupMenu(TPM_LEFTALIGN, p.x, p.y, GetParentFrame() ? (CWnd*)GetParentFrame() : this);
+}
+
+void CVeltoView::OnBlankRClick(int x, int y) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_NEW_FOLDER, "新規フォルダ...");
+    CPoint p(x, y);
+    ClientToScreen(&p);
+    menu.TrackPopupMenu(TPM_LEFTALIGN, p.x, p.y, GetParentFrame() ? (CWnd*)GetParentFrame() : this);
+}
+
+int CVeltoView::CanMoveItem(int source, int target, int ask) {
+    if (target < 0) return 3;
+    CTreeItem* s = ItemOfRow(source);
+    CTreeItem* t = ItemOfRow(target);
+    if (!s || !t) return 1;
+    auto* sn = static_cast<CDataFolder*>(s->data);
+    auto* tn = static_cast<CDataFolder*>(t->data);
+    if (!sn || !tn) return 1;
+    if (sn->parent == tn->parent && !tn->isFolder) return 1;  // no reordering inside a folder
+    if (!sn->isFolder) return 0;
+    if (ask) AfxMessageBox("フォルダは移動できません", MB_OK);
+    return 2;
+}
+
+int CVeltoView::MoveDebtorFile(const char* oldPath, const char* newPath) {
+    int err = 0;
+    if (!MoveNoReplace(oldPath, newPath, &err)) {
+        errno = err;
+        return 0;
+    }
+    CString oldFolder, oldTitle, newFolder, newTitle, ext;
+    SplitPath(oldPath, oldFolder, oldTitle, ext);
+    SplitPath(newPath, newFolder, newTitle, ext);
+    for (const char* companion : {".BAK", ".ORG", ".TOD"}) {
+        CString from = oldFolder + oldTitle + companion;
+        if (PathExists(from)) MoveNoReplace(from, newFolder + newTitle + companion, nullptr);
+    }
+    return 1;
+}
+
+void CVeltoView::OnMoveItem(int source, int target) {
+    CDebtorList* debtors = Debtors();
+    CTreeItem* s = ItemOfRow(source);
+    CTreeItem* t = ItemOfRow(target);
+    if (!debtors || !s || !t || s->IsFolder()) return;
+    auto* sn = static_cast<CDataFolder*>(s->data);
+    auto* tn = static_cast<CDataFolder*>(t->data);
+    CCust* c = CaseOf(sn);
+    if (!sn || !tn || !c) return;
+    const CString oldPath = sn->GetPath();
+    CDataFolder* oldParent = sn->parent;
+    CDataFolderArray& oldLevel = oldParent ? oldParent->children : debtors->root;
+    int oldIndex = -1;
+    for (int i = 0; i < oldLevel.GetSize(); ++i)
+        if (oldLevel[i] == sn) oldIndex = i;
+    if (oldIndex < 0) return;
+
+    if (tn->isFolder) {
+        oldLevel.RemoveAt(oldIndex);
+        tn->children.InsertAt(0, sn);
+        sn->parent = tn;
+    } else {
+        CDataFolderArray& level = tn->parent ? tn->parent->children : debtors->root;
+        int at = -1;
+        for (int i = 0; i < level.GetSize(); ++i)
+            if (level[i] == tn) at = i;
+        if (at < 0) {
+            AfxMessageBox("計算間違い", MB_OK);
+            return;
+        }
+        oldLevel.RemoveAt(oldIndex);
+        if (&level == &oldLevel && oldIndex < at) --at;
+        level.InsertAt(at, sn);
+        sn->parent = tn->parent;
+    }
+    const CString newPath = sn->GetPath();
+    if (MoveDebtorFile(oldPath, newPath)) {
+        c->filePath = newPath;
+    } else {
+        CString msg;
+        msg.Format("ファイルの移動ができません。原因%d", errno);
+        AfxMessageBox(msg, MB_OK);
+        // The debtor stays where its files are.
+        DetachNode(sn);
+        sn->parent = oldParent;
+        oldLevel.InsertAt(std::min(oldIndex, (int)oldLevel.GetSize()), sn);
+    }
+    // The rows follow the model once the drop has finished with them.
+    PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+}
+
+void CVeltoView::OnUpdateMoveToRoot(CCmdUI* ui) {
+    std::vector<int> rows = SelectedRows();
+    bool all = !rows.empty();
+    for (int row : rows) {
+        CTreeItem* item = ItemOfRow(row);
+        auto* node = item ? static_cast<CDataFolder*>(item->data) : nullptr;
+        if (!node || !node->parent) all = false;
+    }
+    ui->Enable(all);
+}
+
+void CVeltoView::OnMoveToRoot() {
+    CDebtorList* debtors = Debtors();
+    CCustLock* lock = DebtorAccess().custLock;
+    if (!debtors || !lock) return;
+    std::vector<CDataFolder*> nodes;
+    for (int row : SelectedRows()) {
+        CTreeItem* item = ItemOfRow(row);
+        if (item && !item->IsFolder()) nodes.push_back(static_cast<CDataFolder*>(item->data));
+    }
+    for (CDataFolder* node : nodes) {
+        if (!node || !node->parent || !CaseOf(node)) continue;
+        CCust* c = lock->Open(node->debtorIndex, false);
+        if (!c) continue;
+        CString oldPath = c->filePath;
+        if (!debtors->MoveDebtorFiles(oldPath, "", false)) continue;  // reported; the debtor stays
+        DetachNode(node);
+        node->parent = nullptr;
+        debtors->root.InsertAt(0, node);
+        c->filePath = WithSeparator(AppFolders().dataFolder) + GetFileNameWithExt(oldPath);
+    }
+    RefreshList();
+}
+
+void CVeltoView::OnNewFolder() {
+    CDebtorList* debtors = Debtors();
+    if (!debtors) return;
+    CInputBox box(this);
+    box.promptText = "作成するフォルダの名前を入力してください。";
+    if (box.DoModal() != IDOK) return;
+    CString name = box.valueText;
+    CString path = WithSeparator(AppFolders().dataFolder) + name;
+    // Only one plain name directly below DATA: no separators, drive letters, "." or "..".
+    if (name.Find(':') >= 0 || name.Find('\\') >= 0 || !IsSinglePathComponent(name) ||
+        !IsInsideFolder(AppFolders().dataFolder, path)) {
+        AfxMessageBox("フォルダ名として使用できない文字が含まれています。", MB_OK);
+        return;
+    }
+    if (!IsDirectory(path) && !EnsureFolder(path)) {
+        AfxMessageBox("フォルダが作成できません", MB_OK);
+        return;
+    }
+    for (int i = 0; i < debtors->root.GetSize(); ++i)
+        if (debtors->root[i]->isFolder && debtors->root[i]->name.CompareNoCase(name) == 0) {
+            RefreshList();
+            return;
+        }
+    auto* node = new CDataFolder;
+    node->name = name;
+    node->isFolder = TRUE;
+    debtors->root.Add(node);
+    RefreshList();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers and close
+
+void CVeltoView::OnTimer(UINT_PTR id) {
+    if (id == kStartupTimer)
+        RunStartupSequence();
+    else if (id == kMinuteTimer)
+        RunMinuteTasks();
+    else
+        CTreeListView::OnTimer(id);
+}
+
+void CVeltoView::RunStartupSequence() {
+    KillTimer(kStartupTimer);
+    CVeltoApp& app = VeltoApp();
+    const bool step = app.m_bStepMode != FALSE;
+    auto announce = [step](const char* text) {
+        if (step) AfxMessageBox(text, MB_OK);
+    };
+    CDebtorList* debtors = Debtors();
+    if (debtors && !debtors->readError.IsEmpty()) AfxMessageBox(debtors->readError, MB_OK);
+    announce("ステップ・バイ・ステップモードで起動します。");
+    announce("利用者情報を読み込みます");
+    CUserEnv& users = UserEnv();
+    if (users.LoadUserFile()) {
+        for (int i = 0; i < 5; ++i) {
+            CString key;
+            key.Format("user%d", i);
+            users.userNames[i] = app.GetProfileString("env", key, "");
+        }
+        users.current = (int)app.GetProfileInt("env", "select", 0);
+        users.namesRead = true;
+    } else {
+        bool given;
+        if (AppHooks().askFirstRunUser) {
+            given = AppHooks().askFirstRunUser(this);
+        } else {
+            CInputBox box(this);
+            box.promptText = "はじめて起動しました。利用者の氏名を入力してください。";
+            given = box.DoModal() == IDOK && !box.valueText.IsEmpty();
+            if (given) users.env.Name = box.valueText;
+        }
+        if (!given || users.env.Name.IsEmpty()) {
+            // Nothing more starts (no update check, nothing installed): the program ends with -1.
+            AfxPostQuitMessage(-1);
+            return;
+        }
+        users.env.version = 8;
+        users.SaveUserFile();
+    }
+    announce("ToDoリストを読み込みます");
+    auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+    if (frame && !frame->m_bSchedulesLoaded) {
+        announce("自分専用のスケジュールを読み込みます。");
+        announce("共有するのスケジュールを読み込みます。");
+        frame->m_bSchedulesLoaded = true;
+    }
+    announce("ToDoリストの生成規則を読み込みます");
+    announce("更新版のチェックを行います");
+    if (AppHooks().checkForNewVersion) AppHooks().checkForNewVersion(frame ? (CWnd*)frame : this);
+    announce("Veltora外でインストールされた書類がないか調べます");
+    if (AppHooks().installTemplatePackages) AppHooks().installTemplatePackages(frame ? (CWnd*)frame : this);
+    announce("起動時の処理が正常に終わりました");
+}
+
+void CVeltoView::RunMinuteTasks() {
+    KillTimer(kMinuteTimer);
+    m_bMinuteArmed = false;
+    // The alarm rules and alarm checks join here with the schedule subsystem; they never run in
+    // step-by-step mode or while no case window is open.
+    SetTimer(kMinuteTimer, MsToNextMinute());
+    m_bMinuteArmed = true;
+}
+
 void CVeltoView::OnDestroy() {
+    if (m_bMinuteArmed) KillTimer(kMinuteTimer);
+    m_bMinuteArmed = false;
     CWinApp* app = AfxGetApp();
     CListCtrl& list = GetListCtrl();
     for (size_t i = 0; i < m_shown.size() && (int)i < list.GetColumnCount(); ++i) {
@@ -94,5 +778,17 @@ void CVeltoView::OnDestroy() {
         if (width != (int)app->GetProfileInt("pos", c.key, c.width * 15) / 15)
             app->WriteProfileInt("pos", c.key, width * 15);
     }
-    CListView::OnDestroy();
+    CTreeListView::OnDestroy();
+}
+
+bool CVeltoView::SelectDebtor(const CCust* record) {
+    CListCtrl& list = GetListCtrl();
+    for (int row = 0, n = list.GetItemCount(); row < n; ++row) {
+        CTreeItem* item = ItemOfRow(row);
+        if (!item || item->record != record) continue;
+        SelectRow(row);
+        list.EnsureVisible(row, FALSE);
+        return true;
+    }
+    return false;
 }

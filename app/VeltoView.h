@@ -1,36 +1,88 @@
-// The debtor list view: one row per folder and per debtor of the main frame's debtor list.
-// Until the tree-list control is connected, folder depth shows as an indent of the first cell.
+// The debtor list view: a tree list with one row per folder and per debtor of the main frame's
+// picture of the DATA folder. It opens, adds, deletes and moves debtors, sorts them and runs the
+// rest of the start-up one second after it is first shown.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "app/DebtorRows.h"
-#include "gui/Frame.h"
+#include "app/DebtorSort.h"
+#include "controls/TreeList.h"
 
 class CDebtorList;
 
-class CVeltoView : public CListView {
+class CVeltoView : public CTreeListView {
     DECLARE_DYNCREATE(CVeltoView)
 public:
+    CVeltoView();
+    ~CVeltoView() override;
     void OnInitialUpdate() override;
     static const int kDefaultColumns = kDefaultColumnMask;
+    enum { kStartupTimer = 1000, kMinuteTimer = 4097 };
 
     // Rebuilds every row from the main frame's debtor list.
     void RefreshList();
-    // Opens or closes the folder of a row (re-reading it from disk when opening).
-    void OnToggleItem(int row);
-    const std::vector<CDebtorRow>& Rows() const { return m_rows; }
+    // Selects and shows the row of a debtor record; false when no row shows it.
+    bool SelectDebtor(const CCust* record);
+    void OnToggleItem(CTreeItem* item) override;
+    void OpenItem(CTreeItem* item) override;
+    void OnItemRClick(int x, int y) override;
+    void OnBlankRClick(int x, int y) override;
+    int CanMoveItem(int source, int target, int ask) override;
+    void OnMoveItem(int source, int target) override;
+    void OnHeaderClick(int position) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+
+    // Moves a debtor file to a new path (never over an existing file) with its companions; 1 when
+    // the debtor file moved.
+    static int MoveDebtorFile(const char* oldPath, const char* newPath);
+    // Sorts by the stored mode: the whole list (folder null) or one folder's children.
+    void ApplyStoredSort(CDataFolder* folder);
+    void SortAll(DebtorSortKey key, int direction);
+    // Display position of a column of the table; -1 when it is not shown.
+    int DisplayPosition(int column) const;
+    // Milliseconds from now to the next full minute of Japan time.
+    static UINT MsToNextMinute();
+    // The rows selected, ascending.
+    std::vector<int> SelectedRows() const;
+    // A drag of rows dropped at a row, as the mouse does it.
+    void DropRows(const std::vector<UINT>& rows, int target);
+
+    afx_msg void OnReloadList();
+    afx_msg void OnRedrawList();
+    afx_msg void OnOpenCurrent();
+    afx_msg void OnNewDebtor();
+    afx_msg void OnDeleteDebtor();
+    afx_msg void OnChangeStage(UINT id);
+    afx_msg void OnCompleteStage();
+    afx_msg void OnNoSort();
+    afx_msg void OnUpdateNoSort(CCmdUI* ui);
+    afx_msg void OnSortCondition();
+    afx_msg void OnMoveToRoot();
+    afx_msg void OnUpdateMoveToRoot(CCmdUI* ui);
+    afx_msg void OnNewFolder();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnDestroy();
+
     int m_columnMask = kDefaultColumnMask;
+    bool m_bMinuteArmed = false;
 
 protected:
     CDebtorList* Debtors();
-    afx_msg void OnReloadList();
-    afx_msg void OnRedrawList();
-    afx_msg void OnDblClick(NMHDR* nm, LRESULT* result);
-    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::vector<CDebtorRow> m_rows;
+    void AddNodeRow(CDataFolder* node, CTreeItem* parent);
+    // Opens each selected debtor with its lock, changes it, saves it and shows its new stage.
+    void ChangeStages(const std::function<void(CCust&)>& change);
+    void FillDebtorRow(CTreeItem* item, const CCust& c);
+    void RunStartupSequence();
+    void RunMinuteTasks();
+    void SetSortMode(DWORD mode, bool write);
+    void RunSortCommand(UINT id);
+    CCust* CaseOf(const CDataFolder* node);
+    // Takes a node out of its parent's children (or the root level); false when it was not there.
+    bool DetachNode(CDataFolder* node);
     std::vector<int> m_shown;  // column table index of each display position
 };

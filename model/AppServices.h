@@ -76,6 +76,8 @@ public:
     std::function<int(const CString& name)> askWhenHeld;
     // askWhenHeld; without one installed, a Retry/Cancel message box with the same sentence.
     int AskWhenHeld(const CString& name) const;
+    // 1 while a workflow menu or the batch window is open (the list view's minute timer reads it).
+    int caseWindowOpen = 0;
 };
 
 // Moments as text.

@@ -5,16 +5,13 @@
 #include "core/MessageBox.h"
 #include "core/SafeFile.h"
 #include "core/Settings.h"
+#include "model/AdminPassword.h"
 #include "model/AppServices.h"
 
 IMPLEMENT_SERIAL(CEnv, CObject, 1)
 
-namespace {
-// Built-in default of the administrator password; the office changes it in the restriction dialog.
-const char kDefaultAdminPassword[] = "velto-admin-pass";
-}  // namespace
-
-CEnv::CEnv() : adminPassword(kDefaultAdminPassword) {}
+// The office changes the default in the restriction dialog; it is hashed at the first save.
+CEnv::CEnv() : adminPassword(DefaultAdminPassword()) {}
 
 void CEnv::CopyFrom(const CEnv& s) {
     version = s.version;
@@ -146,6 +143,11 @@ BOOL CUserEnv::LoadUserFile() {
 BOOL CUserEnv::SaveUserFile() {
     if (env.version < CEnv::kVersion) env.version = CEnv::kVersion;
     env.SmtpPasswordField.Empty();
+    // A clear administrator password (new record, older file) never reaches the file.
+    if (!IsAdminPasswordHash(env.adminPassword)) {
+        CString hash = HashAdminPassword(env.adminPassword);
+        if (!hash.IsEmpty()) env.adminPassword = hash;
+    }
     CString path = FilePath(current);
     if (!env.SaveArchive(path)) {
         CString msg;

@@ -125,18 +125,19 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     ASSERT_EQ(list.GetColumnCount(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(list.GetColumnText(i), CString(expected[i]));
-        EXPECT_EQ(list.GetColumnWidth(i), widths[i]);
+        if (i < 7) EXPECT_EQ(list.GetColumnWidth(i), widths[i]);  // the last one fills the window
     }
     ASSERT_EQ(list.GetItemCount(), 2);
-    int folderRow = list.GetItemText(0, 0) == CString("＋ sub") ? 0 : 1;
-    EXPECT_EQ(list.GetItemText(folderRow, 0), CString("＋ sub"));
+    int folderRow = list.GetItemText(0, 0) == CString("sub") ? 0 : 1;
+    EXPECT_EQ(list.GetItemText(folderRow, 0), CString("sub"));
     EXPECT_EQ(list.GetItemText(1 - folderRow, 0), CString("山田太郎"));
     EXPECT_EQ(list.GetItemText(1 - folderRow, 1), CString(""));  // header-only entry: no number yet
     EXPECT_NE(list.GetItemText(1 - folderRow, 7).Find("受任通知を発送"), -1);
     EXPECT_TRUE(PathExists((m_root + "/prog/DATA/1A.CUS").c_str()));  // canonical name
-    view->OnToggleItem(folderRow);  // open the folder: its debtor follows it, one level deeper
+    view->OnToggleItem(view->ItemOfRow(folderRow));  // open the folder: its debtor follows it, one level deeper
     ASSERT_EQ(list.GetItemCount(), 3);
-    EXPECT_EQ(list.GetItemText(folderRow + 1, 0), CString("　佐藤花子"));
+    EXPECT_EQ(list.GetItemText(folderRow + 1, 0), CString("佐藤花子"));
+    EXPECT_EQ(view->ItemOfRow(folderRow + 1)->level, 2);
     EXPECT_EQ(DebtorAccess().custList->GetSize(), 2);
 
     SetProgramFolderForTest("");

@@ -5,6 +5,7 @@
 
 #include "core/Paths.h"
 #include "model/Cust.h"
+#include "model/Saikens.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ struct Sample {
 
 const Sample kSamples[] = {
     {"", 0x1001, "見本一郎", "みほんいちろう", "男", 1, "2026-001", "田中", "受任通知を発送した"},
-    {"", 0x1002, "見本花子", "みほんはなこ", "女", 2, "2026-002", "鈴木", "債権調査票が揃った"},
-    {"", 0x1003, "試験次郎", "しけんじろう", "男", 3, "2026-003", "田中", "再生申立書を作成中"},
-    {"支店", 0x1004, "例題三郎", "れいだいさぶろう", "男", 1, "2026-004", "佐藤", "初回面談を行った"},
+    {"", 0x1002, "見本花子", "みほんはなこ", "女", 4, "2026-002", "鈴木", "債権調査票が揃った"},
+    {"", 0x1003, "試験次郎", "しけんじろう", "男", 6, "2026-003", "田中", "再生申立書を作成中"},
+    {"支店", 0x1004, "例題三郎", "れいだいさぶろう", "男", 0, "2026-004", "佐藤", "初回面談を行った"},
     {"処理済", 0x1005, "完了桜子", "かんりょうさくらこ", "女", 7, "2025-099", "鈴木", "和解により終了"},
 };
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
         c.staffInCharge = s.staff;
         c.SetStage(s.stage);
         c.AddLogLine(s.log);
+        // One claim, so that every workflow of the workflow menu can be opened.
+        c.CreditList.Add(new CSaikens);
         c.Created = CTime(1767225600);  // 2026-01-01
         c.filePath.Format("%s/%X.CUS", (const char*)folder, s.id);
         c.SetModified();

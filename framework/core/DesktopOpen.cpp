@@ -8,17 +8,20 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
+#include "core/CodePage.h"
 #include "core/Paths.h"
 
 extern char** environ;
 
 namespace {
 
-bool IsWebAddress(const CString& path) {
-    CString lower = path;
-    lower.MakeLower();
-    return lower.Left(7) == "http://" || lower.Left(8) == "https://";
+bool IsWebAddress(const CString& path) { return IsWebUrl(path.GetString()); }
+
+std::function<bool(const CString&)>& TestOpener() {
+    static std::function<bool(const CString&)> opener;
+    return opener;
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
@@ -118,11 +121,12 @@ int DesktopOpen(const CString& path, DesktopVerb verb) {
         if (opener.empty()) return 31;
         std::vector<std::string> argv = {opener};
         if (opener.size() >= 4 && opener.compare(opener.size() - 4, 4, "/gio") == 0) argv.push_back("open");
-        argv.push_back(path.str());
+        argv.push_back(CodePage::ToUtf8(path));
         return RunProgram(argv, false) ? 42 : 31;
     }
     if (HasScheme(path)) return 31;
     std::string native = ToNativePath(path);
+    if (!native.empty() && native[0] == '-') native = "./" + native;  // never read as an option
     struct stat st;
     if (stat(native.c_str(), &st) != 0) return 2;
     if (verb == DesktopVerb::print) {
@@ -143,4 +147,19 @@ int DesktopOpen(const CString& path, DesktopVerb verb) {
         if (!office.empty() && RunProgram({office, native}, false)) return 42;
     }
     return 31;
+}
+
+bool IsWebUrl(const char* url) {
+    if (!url) return false;
+    const size_t scheme = strncasecmp(url, "http://", 7) == 0 ? 7 : strncasecmp(url, "https://", 8) == 0 ? 8 : 0;
+    if (!scheme || !url[scheme]) return false;
+    return strpbrk(url, " \t\r\n\"<>") == nullptr;
+}
+
+void SetDesktopOpenerForTest(std::function<bool(const CString&)> opener) { TestOpener() = std::move(opener); }
+
+bool OpenUrlInDesktop(const char* url) {
+    if (!IsWebUrl(url)) return false;
+    if (TestOpener()) return TestOpener()(url);
+    return DesktopOpen(url, DesktopVerb::open) > 32;
 }

@@ -4,6 +4,7 @@
 // program for it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,13 @@ std::string FindProgramOnPath(const std::vector<std::string>& names);
 // Starts argv[0] (looked up on PATH) with the arguments; waits for it when wait is set. False when
 // it could not be started, or (waiting) did not end with code 0.
 bool RunProgram(const std::vector<std::string>& argv, bool wait);
+
+// True for an http:// or https:// address (letters without case) with no blank, quote or angle
+// bracket in it.
+bool IsWebUrl(const char* url);
+// Hands a web address to the desktop's browser; false when the address is not http(s) or no
+// opener could be started.
+bool OpenUrlInDesktop(const char* url);
+// Tests record the web addresses instead of starting the desktop's opener; an empty function
+// restores it.
+void SetDesktopOpenerForTest(std::function<bool(const CString& url)> opener);

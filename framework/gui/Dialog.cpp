@@ -276,6 +276,19 @@ BOOL CDialog::CreateFromTemplate(BOOL modal) {
     return TRUE;
 }
 
+// Asks the dialog for the limits of its size (WM_GETMINMAXINFO) once it is initialised; a resizable
+// dialog then cannot be dragged below the minimum or above the maximum it gave.
+void CDialog::ApplySizeLimits() {
+    QWidget* w = WidgetOf(this);
+    if (!w) return;
+    MINMAXINFO info{};
+    SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&info);
+    if (info.ptMinTrackSize.x > 0 && info.ptMinTrackSize.y > 0)
+        w->setMinimumSize(info.ptMinTrackSize.x, info.ptMinTrackSize.y);
+    if (info.ptMaxTrackSize.x > 0 && info.ptMaxTrackSize.y > 0)
+        w->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
+}
+
 INT_PTR CDialog::DoModal() {
     m_bModal = TRUE;
     m_bEnded = FALSE;
@@ -286,6 +299,7 @@ INT_PTR CDialog::DoModal() {
     OnInitDialog();
     // A dialog that destroyed itself while starting is neither shown nor driven.
     if (alive.expired()) return -1;
+    if (m_hWnd) ApplySizeLimits();
     bool gone = !m_hWnd;
     if (CUiTestHooks* hooks = AfxGetUiTestHooks()) {
         if (!gone && !m_bEnded) {
@@ -299,7 +313,8 @@ INT_PTR CDialog::DoModal() {
     // A dialog object that deleted itself on the way leaves no result to read.
     if (alive.expired()) return -1;
     INT_PTR result = m_nModalResult;
-    CWnd::DestroyWindow();
+    // Through the virtual, so that a dialog that stores its state as its window goes sees the close.
+    DestroyWindow();
     m_bModal = FALSE;
     return result;
 }

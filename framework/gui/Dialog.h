@@ -187,6 +187,9 @@ protected:
     UINT m_nIDTemplate = 0;
     CWnd* m_pParentWnd = nullptr;
 
+    // Applies the limits the dialog gives for WM_GETMINMAXINFO (done after OnInitDialog).
+    void ApplySizeLimits();
+
 private:
     BOOL CreateFromTemplate(BOOL modal);
     BOOL m_bModal = FALSE;

@@ -10,6 +10,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QImage>
+#include <QPixmap>
+#include <QIcon>
 
 #include <algorithm>
 
@@ -110,6 +113,44 @@ BOOL CToolBar::SetButtonText(int index, LPCTSTR text, LPCTSTR tip) {
     QAction* a = tb->actions()[index];
     a->setText(ToQ(text));
     if (tip) a->setToolTip(ToQ(tip));
+    return TRUE;
+}
+
+BOOL CToolBar::SetImageLists(const CImageList* normal, const CImageList* hot, const CImageList* disabled) {
+    auto* tb = qobject_cast<QToolBar*>(WidgetOf(this));
+    if (!tb || !normal || !normal->IsCreated()) return FALSE;
+    CSize size = normal->GetImageSize();
+    int image = 0;
+    for (QAction* a : tb->actions()) {
+        if (a->isSeparator()) continue;
+        QIcon icon;
+        QImage n = gui::ImageListImage(*normal, image);
+        if (!n.isNull()) icon.addPixmap(QPixmap::fromImage(n), QIcon::Normal);
+        if (hot) {
+            QImage h = gui::ImageListImage(*hot, image);
+            if (!h.isNull()) icon.addPixmap(QPixmap::fromImage(h), QIcon::Active);
+        }
+        if (disabled) {
+            QImage d = gui::ImageListImage(*disabled, image);
+            if (!d.isNull()) icon.addPixmap(QPixmap::fromImage(d), QIcon::Disabled);
+        }
+        a->setIcon(icon);
+        ++image;
+    }
+    tb->setIconSize(QSize(size.cx, size.cy));
+    tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    return TRUE;
+}
+
+BOOL CToolBar::GetButtonPicture(int index, CBitmap& out) const {
+    auto* tb = qobject_cast<QToolBar*>(WidgetOf(this));
+    if (!tb || index < 0 || index >= tb->actions().size()) return FALSE;
+    QIcon icon = tb->actions()[index]->icon();
+    if (icon.isNull()) return FALSE;
+    QSize size = tb->iconSize();
+    QImage image = icon.pixmap(size).toImage();
+    if (!out.CreateCompatibleBitmap(nullptr, size.width(), size.height())) return FALSE;
+    *gui::BitmapImage(&out) = image.convertToFormat(QImage::Format_ARGB32);
     return TRUE;
 }
 
@@ -352,6 +393,8 @@ void CFrameWnd::AttachBar(CWnd* bar, DWORD align) {
     auto* mw = qobject_cast<QMainWindow*>(WidgetOf(this));
     QWidget* w = WidgetOf(bar);
     if (!mw || !w) return;
+    // A bar laid out by its template (a dialog bar) keeps the template's size in the dock.
+    if (!w->layout() && w->width() > 0 && w->height() > 0) w->setMinimumSize(w->size());
     auto* dock = new QDockWidget(mw);
     dock->setTitleBarWidget(new QWidget(dock));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);

@@ -6,6 +6,7 @@
 #include "core/Collections.h"
 #include "gui/Controls.h"
 #include "gui/Menu.h"
+#include "gui/ImageList.h"
 #include "gui/Wnd.h"
 
 class CDocument;
@@ -56,6 +57,11 @@ public:
     // it is idle.
     void UpdateButtons();
     BOOL IsButtonEnabled(UINT id) const;
+    // Pictures of the buttons in order, from image lists of the same size: normal, under the mouse
+    // (hot) and disabled; the caption shows under the picture. hot and disabled may be null.
+    BOOL SetImageLists(const CImageList* normal, const CImageList* hot, const CImageList* disabled);
+    // The button's picture as shown (normal state); an empty bitmap when it has none.
+    BOOL GetButtonPicture(int index, CBitmap& out) const;
 };
 
 class CStatusBar : public CWnd {

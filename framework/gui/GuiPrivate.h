@@ -15,6 +15,7 @@ class QTimer;
 class QFont;
 class QPainter;
 class QImage;
+class CImageList;
 class QEvent;
 class QFontMetrics;
 class QMessageBox;
@@ -88,6 +89,8 @@ void PaintOnImage(CDC* dc, QImage* target);
 QImage* CanvasOf(const CDC* dc);
 // The picture of a bitmap (null when it has none).
 QImage* BitmapImage(CBitmap* bitmap);
+// One image of an image list (a null image outside the list).
+QImage ImageListImage(const CImageList& list, int index);
 
 // Message boxes: the Japanese text of a button, the text broken into lines of at most width pixels
 // (never a lone character on a last line), a box made ready to show, the answer of a closed box.

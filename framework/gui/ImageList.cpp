@@ -242,3 +242,11 @@ CPoint CImageList::GetDragTopLeft() {
     QPoint p = DragScreenTopLeft();
     return CPoint(p.x(), p.y());
 }
+
+namespace gui {
+QImage ImageListImage(const CImageList& list, int index) {
+    const CImageListData* d = list.Data();
+    if (!d || index < 0 || index >= (int)d->images.size()) return QImage();
+    return d->images[(size_t)index];
+}
+}  // namespace gui

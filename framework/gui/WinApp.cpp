@@ -61,8 +61,36 @@ void CWinApp::SetCommandLine(int argc, char** argv) {
 
 CString CWinApp::GetProgramFolder() const { return ::GetProgramFolder(); }
 
+namespace {
+bool s_quitPosted = false;
+int s_quitCode = 0;
+bool s_inRun = false;
+}  // namespace
+
+void AfxPostQuitMessage(int exitCode) {
+    s_quitPosted = true;
+    s_quitCode = exitCode;
+    // Only the running main loop is asked to end: outside it the request would end every later
+    // nested loop (modal dialogs, message boxes) at once.
+    if (s_inRun) QCoreApplication::exit(exitCode);
+}
+
+bool AfxIsQuitPosted() { return s_quitPosted; }
+
+int CWinApp::ExitInstance() {
+    int code = s_quitPosted ? s_quitCode : 0;
+    s_quitPosted = false;
+    s_quitCode = 0;
+    return code;
+}
+
 int CWinApp::Run() {
-    if (m_pMainWnd && m_pMainWnd->m_hWnd) QApplication::exec();
+    // A quit posted before the loop starts ends the program at once.
+    if (m_pMainWnd && m_pMainWnd->m_hWnd && !s_quitPosted) {
+        s_inRun = true;
+        QApplication::exec();
+        s_inRun = false;
+    }
     return 0;
 }
 
@@ -197,11 +225,26 @@ int AfxWinMain(int argc, char** argv) {
     return rc;
 }
 
+namespace {
+std::map<int, bool>& KeysHeldForTest() {
+    static std::map<int, bool> keys;
+    return keys;
+}
+}  // namespace
+
+void AfxSetKeyHeldForTest(int virtKey, bool held) {
+    if (held)
+        KeysHeldForTest()[virtKey] = true;
+    else
+        KeysHeldForTest().erase(virtKey);
+}
+
 void AfxPumpWaitingMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
 short GetKeyState(int virtKey) {
+    if (KeysHeldForTest().count(virtKey)) return (short)0x8000;
     Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
     bool down = (virtKey == VK_CONTROL && (m & Qt::ControlModifier)) || (virtKey == VK_SHIFT && (m & Qt::ShiftModifier));
     return down ? (short)0x8000 : 0;

@@ -18,7 +18,8 @@ public:
     ~CWinApp() override;
 
     virtual BOOL InitInstance() { return TRUE; }
-    virtual int ExitInstance() { return 0; }
+    // The exit code of a posted quit (AfxPostQuitMessage), else 0; forgets the posted quit.
+    virtual int ExitInstance();
     // Runs the message loop until the main window is closed.
     virtual int Run();
     // Sees keyboard and mouse-button messages before their window does; TRUE swallows them.
@@ -73,8 +74,13 @@ CWinApp* AfxGetApp();
 int AfxWinMain(int argc, char** argv);
 // Installs Qt's own Japanese texts (qtbase_ja); false when they are not installed. AfxWinMain calls it.
 bool AfxLoadJapaneseQtTexts();
+// Ends the message loop (or keeps it from starting) with an exit code that ExitInstance returns.
+void AfxPostQuitMessage(int exitCode);
+bool AfxIsQuitPosted();
 // High bit set while the key is held (VK_CONTROL, VK_SHIFT).
 short GetKeyState(int virtKey);
+// Tests hold a key (VK_CONTROL, VK_SHIFT) for GetKeyState as the user would at start.
+void AfxSetKeyHeldForTest(int virtKey, bool held);
 // Handles the events already waiting (paint, clicks) while a long task runs on the UI thread.
 void AfxPumpWaitingMessages();
 

@@ -526,6 +526,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
                 FromHandle((HWND)wParam), CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
             break;
         case AfxSig_v_menu: (this->*AfxMsgFn<void (CCmdTarget::*)(CMenu*)>(e->pfn))((CMenu*)wParam); break;
+        case AfxSig_v_mmi: (this->*AfxMsgFn<void (CCmdTarget::*)(MINMAXINFO*)>(e->pfn))((MINMAXINFO*)lParam); break;
         case AfxSig_v_ul: (this->*AfxMsgFn<void (CCmdTarget::*)(UINT, LPARAM)>(e->pfn))((UINT)wParam, lParam); break;
         case AfxSig_v_upt:
             (this->*AfxMsgFn<void (CCmdTarget::*)(UINT, CPoint)>(e->pfn))(

@@ -97,6 +97,15 @@ typedef SIZE* LPSIZE;
 #define WM_SIZE 0x0005
 #define WM_SETFOCUS 0x0007
 #define WM_KILLFOCUS 0x0008
+#define WM_GETMINMAXINFO 0x0024
+// The limits of a window's size that WM_GETMINMAXINFO asks for (0 in a field: no limit).
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
 #define WM_SETTEXT 0x000C
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
@@ -285,6 +294,7 @@ enum AfxSig {
     AfxSig_v_upt,     // void (UINT, CPoint)
     AfxSig_v_uuu,     // void (UINT, UINT, UINT)
     AfxSig_v_w,       // void (CWnd*)
+    AfxSig_v_mmi,     // void (MINMAXINFO*)
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -367,6 +377,8 @@ inline To AfxMsgFn(AFX_PMSG p) {
 #define ON_WM_SIZE() {WM_SIZE, 0, 0, 0, AfxSig_v_uii, AFX_MSG_CAST_(void (ThisClass::*)(UINT, int, int), &ThisClass::OnSize)},
 #define ON_WM_CONTEXTMENU() \
     {WM_CONTEXTMENU, 0, 0, 0, AfxSig_v_wpt, AFX_MSG_CAST_(void (ThisClass::*)(CWnd*, CPoint), &ThisClass::OnContextMenu)},
+#define ON_WM_GETMINMAXINFO() \
+    {WM_GETMINMAXINFO, 0, 0, 0, AfxSig_v_mmi, AFX_MSG_CAST_(void (ThisClass::*)(MINMAXINFO*), &ThisClass::OnGetMinMaxInfo)},
 #define ON_WM_INITMENU() {WM_INITMENU, 0, 0, 0, AfxSig_v_menu, AFX_MSG_CAST_(void (ThisClass::*)(CMenu*), &ThisClass::OnInitMenu)},
 #define ON_WM_SYSCOMMAND() \
     {WM_SYSCOMMAND, 0, 0, 0, AfxSig_v_ul, AFX_MSG_CAST_(void (ThisClass::*)(UINT, LPARAM), &ThisClass::OnSysCommand)},

@@ -127,8 +127,10 @@ TEST(Env, SlotFileNames) {
 }
 
 TEST_F(EnvFiles, VersionEightFileBecomesNineAndKeepsTheSkippedBuild) {
+    // An administrator password already kept as a hash is written back as it is.
+    const char* stored = "$pbkdf2-sha256$1$00$00";
     Bytes file = PersonalHead(8);
-    file.i32(0).time(0).raw(NewRecordTail(8, "x"));
+    file.i32(0).time(0).raw(NewRecordTail(8, stored));
     WriteBytes(dir / "USER2.ENV", std::string(file.b.begin(), file.b.end()));
     CUserEnv users;
     users.current = 2;
@@ -139,7 +141,7 @@ TEST_F(EnvFiles, VersionEightFileBecomesNineAndKeepsTheSkippedBuild) {
     ASSERT_TRUE(users.SaveUserFile());
     EXPECT_EQ(services.dirtyMask, 0x4u);
     Bytes want = PersonalHead(9);
-    want.i32(0).time(0).raw(NewRecordTail(8, "x")).i32(77).i32(0).i32(0).i32(0);
+    want.i32(0).time(0).raw(NewRecordTail(8, stored)).i32(77).i32(0).i32(0).i32(0);
     EXPECT_EQ(FileBytes("USER2.ENV"), want.b);
     CUserEnv again;
     again.current = 2;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "gui/Bitmap.h"
 #include "gui/Frame.h"
 #include "gui/WinApp.h"
 #include "testing/UiDriver.h"
@@ -238,5 +239,39 @@ TEST(Frame, SecondViewOfTheDocumentTakesOverTheFrame) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_NE(std::find(g_trail.begin(), g_trail.end(), CString("view destroyed")), g_trail.end());
     EXPECT_NE(std::find(g_trail.begin(), g_trail.end(), CString("view2 destroyed")), g_trail.end());
+    CUiDriver::Pump();
+}
+
+TEST(Frame, ToolbarShowsPicturesFromImageLists) {
+    g_trail.clear();
+    CWinApp app("Veltora");
+    app.AddDocTemplate(new CSingleDocTemplate(IDR_TEST, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+                                              RUNTIME_CLASS(CTestView)));
+    app.OnFileNew();
+    auto* frame = dynamic_cast<CTestFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    // Two 8 x 8 pictures side by side: red, then blue with a grey (masked) corner.
+    AfxRegisterBitmap(9701, 16, 8, [](CDC& dc) {
+        dc.FillSolidRect(0, 0, 8, 8, 0x0000FF);
+        dc.FillSolidRect(8, 0, 8, 8, 0xFF0000);
+        dc.FillSolidRect(8, 0, 2, 2, 0xCCCCCC);
+    });
+    CImageList normal;
+    ASSERT_TRUE(normal.Create(9701, 8, 1, 0xCCCCCC));
+    CBitmap empty;
+    EXPECT_FALSE(frame->m_tools.GetButtonPicture(0, empty));  // no pictures yet
+    ASSERT_TRUE(frame->m_tools.SetImageLists(&normal, nullptr, nullptr));
+    int buttons = 0;
+    for (int i = 0; i < frame->m_tools.GetCount(); ++i) {
+        if (frame->m_tools.GetItemID(i) == ID_SEPARATOR) continue;
+        CBitmap picture;
+        ASSERT_TRUE(frame->m_tools.GetButtonPicture(i, picture));
+        EXPECT_EQ(picture.GetBitmapDimension(), CSize(8, 8));
+        EXPECT_EQ(picture.GetPixel(4, 4) & 0xFFFFFF, buttons == 0 ? 0x0000FFu : 0xFF0000u);
+        if (++buttons == 2) break;
+    }
+    EXPECT_EQ(buttons, 2);
+    EXPECT_FALSE(frame->m_tools.SetImageLists(nullptr, nullptr, nullptr));
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
     CUiDriver::Pump();
 }

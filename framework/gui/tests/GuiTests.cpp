@@ -585,3 +585,80 @@ TEST(Window, FunctionKeysInAnEditReachTheDialog) {
     EXPECT_EQ(dlg.keys, (std::vector<UINT>{VK_F2, VK_F8}));
     dlg.DestroyWindow();
 }
+
+namespace {
+// Stores something as its window goes, as a dialog that remembers its rectangle does.
+class ClosingDialog : public CDialog {
+public:
+    explicit ClosingDialog(int* closes) : CDialog(9071), m_closes(closes) {}
+    BOOL DestroyWindow() override {
+        if (GetSafeHwnd()) ++*m_closes;
+        return CDialog::DestroyWindow();
+    }
+    int* m_closes;
+};
+const bool s_closingTemplate =
+    AfxRegisterDialogTemplate(CDialogTemplate(9071, "閉じる確認", 100, 40).DefPushButton(IDOK, "OK", 40, 20, 40, 14));
+}  // namespace
+
+TEST(Dialog, ModalEndRunsTheDialogsOwnDestroyWindow) {
+    int closes = 0;
+    CUiDriver::Instance().OnDialog(9071, [](CDialogDriver& d) { d.Click(IDOK); });
+    ClosingDialog dlg(&closes);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST(App, PostedQuitGivesTheExitCodeOnce) {
+    CWinApp app("quit-test");
+    EXPECT_FALSE(AfxIsQuitPosted());
+    AfxPostQuitMessage(-1);
+    EXPECT_TRUE(AfxIsQuitPosted());
+    EXPECT_EQ(app.Run(), 0);  // no window: nothing runs, and a posted quit never starts the loop
+    EXPECT_EQ(app.ExitInstance(), -1);
+    EXPECT_FALSE(AfxIsQuitPosted());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+namespace {
+class LimitedDialog : public CDialog {
+public:
+    LimitedDialog() : CDialog(9072) {}
+    void OnGetMinMaxInfo(MINMAXINFO* info) {
+        info->ptMinTrackSize = {300, 200};
+        info->ptMaxTrackSize = {500, 400};
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(LimitedDialog, CDialog)
+    ON_WM_GETMINMAXINFO()
+END_MESSAGE_MAP()
+const bool s_limitedTemplate = AfxRegisterDialogTemplate(
+    CDialogTemplate(9072, "大きさ", 200, 150, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+        .DefPushButton(IDOK, "OK", 140, 120, 50, 14));
+}  // namespace
+
+TEST(Dialog, SizeLimitsComeFromGetMinMaxInfo) {
+    CUiDriver::Instance().OnDialog(9072, [](CDialogDriver& d) {
+        d.Dialog().MoveWindow(0, 0, 50, 50);
+        CRect r;
+        d.Dialog().GetWindowRect(&r);
+        EXPECT_GE(r.Width(), 300);
+        EXPECT_GE(r.Height(), 200);
+        d.Dialog().MoveWindow(0, 0, 900, 900);
+        d.Dialog().GetWindowRect(&r);
+        EXPECT_LE(r.Width(), 520);  // the frame may add its border
+        d.Click(IDOK);
+    });
+    LimitedDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST(App, KeysHeldForATestReachGetKeyState) {
+    EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, false);
+    AfxSetKeyHeldForTest(VK_CONTROL, true);
+    EXPECT_TRUE(GetKeyState(VK_CONTROL) < 0);
+    EXPECT_FALSE(GetKeyState(VK_SHIFT) < 0);
+    AfxSetKeyHeldForTest(VK_CONTROL, false);
+    EXPECT_FALSE(GetKeyState(VK_CONTROL) < 0);
+}

@@ -1,0 +1,83 @@
+#include "app/ListWriters.h"
+
+#include <map>
+#include <string>
+
+#include "core/MessageBox.h"
+#include "core/String.h"
+#include "masters/Masters.h"
+#include "model/AppServices.h"
+#include "model/Env.h"
+
+namespace {
+
+struct Writer {
+    std::string file;
+    std::function<BOOL()> save;
+};
+
+std::map<DWORD, Writer>& Registered() {
+    static std::map<DWORD, Writer> writers;
+    return writers;
+}
+
+struct Row {
+    DWORD bit;
+    const char* file;
+    std::function<BOOL()> save;  // empty: a registered writer
+};
+
+BOOL SaveCourtLists() {
+    CCourtDatabase& courts = Masters().courts;
+    BOOL ok = TRUE;
+    if (courts.courtsPending && !courts.SaveCourts()) ok = FALSE;
+    if (courts.subsPending && !courts.SaveCourtSubs()) ok = FALSE;
+    return ok;
+}
+
+}  // namespace
+
+void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save) {
+    Registered()[bit] = Writer{fileName ? fileName : "", std::move(save)};
+}
+
+void SaveDirtyListFiles(DWORD released) {
+    const Row rows[] = {
+        {0x1, "USER.ENV", [] { return UserEnv().SaveUserFile(); }},
+        {0x2, "CREDIT.LST", [] { return Masters().credits.SaveCreditList(); }},
+        {0x800, "CREDIT.IDX", [] { return Masters().credits.SaveIndex(); }},
+        {0x200, "USER.LST", [] { return Masters().credits.SaveUserCredits(); }},
+        {0x4, "HONTEN.LST", [] { return Masters().honten.SaveHonten(); }},
+        {0x400, "UHONTEN.LST", [] { return Masters().honten.SaveUserHonten(); }},
+        {0x10, "Remit.LST", {}},
+        {0x20, "COURT.LST", SaveCourtLists},
+        {0x40, "ASSIGN.LST", {}},
+        {0x80, "ALART.LST", {}},
+        {0x100, "COMAKER.LST", [] { return Masters().comakers.Save(); }},
+        {kDirtyButtonList, "BUTTON.LST", {}},
+    };
+    DWORD& mask = ListFileMarks().dirtyMask;
+    for (const Row& row : rows) {
+        if (!(mask & row.bit) || (released & row.bit)) continue;
+        std::function<BOOL()> save = row.save;
+        CString file = row.file;
+        if (!save) {
+            auto it = Registered().find(row.bit);
+            if (it == Registered().end()) continue;
+            save = it->second.save;
+            if (!it->second.file.empty()) file = it->second.file.c_str();
+        }
+        for (;;) {
+            BOOL ok = save();
+            // Writers that keep no bit of their own (the court lists, BUTTON.LST) clear it here.
+            if (ok && (row.bit == 0x20 || row.bit == kDirtyButtonList)) {
+                if (row.bit != 0x20 || (!Masters().courts.courtsPending && !Masters().courts.subsPending))
+                    mask &= ~row.bit;
+            }
+            if (ok || !(mask & row.bit)) break;
+            CString msg;
+            msg.Format("%sを保存できませんでした。もう一度保存しますか？", (const char*)file);
+            if (AfxMessageBox(msg, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) break;
+        }
+    }
+}

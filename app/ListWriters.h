@@ -1,0 +1,18 @@
+// The writers of the shared list files, in the order the document's close and the exit write them.
+// Each list has a bit of the dirty mask; editors set it, the writer clears it after a good write.
+#pragma once
+
+#include <functional>
+
+#include "core/AfxTypes.h"
+
+// BUTTON.LST has a bit of its own, apart from USER.LST's 0x200.
+const DWORD kDirtyButtonList = 0x1000;
+
+// Lists of later subsystems (Remit.LST 0x10, ASSIGN.LST 0x40, ALART.LST 0x80, BUTTON.LST) join here;
+// save returns FALSE after reporting a failure. A later registration of a bit replaces the earlier.
+void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save);
+
+// Writes every list whose bit is set, in order, re-reading the mask after each write. A write that
+// fails keeps its bit and offers Retry/Cancel. Lists in `released` are never written again.
+void SaveDirtyListFiles(DWORD released);

@@ -1,0 +1,26 @@
+#include "app/WindowPlacement.h"
+
+#include "gui/WinApp.h"
+
+bool IsUsableStoredRect(int l, int t, int r, int b, const RECT& desk) {
+    return l >= 0 && t >= 0 && r >= 0 && b >= 0 && l <= r && t <= b && r - l >= 100 && b - t >= 100 &&
+           r <= desk.right && b <= desk.bottom;
+}
+
+CRect StoredWindowRect(const char* section, const RECT& desk) {
+    CWinApp* app = AfxGetApp();
+    int l = (int)app->GetProfileInt(section, "LEFT", -1), t = (int)app->GetProfileInt(section, "TOP", -1);
+    int r = (int)app->GetProfileInt(section, "RIGHT", -1), b = (int)app->GetProfileInt(section, "BOTTOM", -1);
+    if (IsUsableStoredRect(l, t, r, b, desk)) return CRect(l, t, r, b);
+    return CRect(desk.left + 16, desk.top + 16, desk.right - 16, desk.bottom - 48);
+}
+
+void WriteWindowRect(const char* section, const CWnd& wnd) {
+    CRect rc;
+    wnd.GetWindowRect(&rc);
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileInt(section, "LEFT", rc.left);
+    app->WriteProfileInt(section, "TOP", rc.top);
+    app->WriteProfileInt(section, "RIGHT", rc.right);
+    app->WriteProfileInt(section, "BOTTOM", rc.bottom);
+}

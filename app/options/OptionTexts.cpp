@@ -1,0 +1,114 @@
+#include "app/options/OptionTexts.h"
+
+#include "app/VeltoApp.h"
+#include "controls/Prompts.h"
+#include "core/Exception.h"
+#include "core/File.h"
+#include "core/SafeFile.h"
+#include "model/AppServices.h"
+
+const char COptionTexts::kDefaultResch[] = "貸付金\r\n借入金\r\n立替金\r\n保証債務履行請求権\r\n公租公課\r\n";
+const char COptionTexts::kDefaultIncome[] = "給料（本　人）,給料（配偶者）";
+const char COptionTexts::kDefaultExpense[] =
+    "住居費,駐車場代,食費,電気代,ガス代,水道代,電話代,新聞代,保険掛金,月賦代金,医療費,被服代,教育費,交際費,遊興費,その他";
+const char COptionTexts::kDefaultHoushin[] =
+    "任意整理（一括）\r\n任意整理（分割）\r\n破産処理（同廃）\r\n破産処理（少管）\r\n破産処理（未定）\r\n個人再生\r\n過払いのみ\r\nヤミ金処理\r\n";
+
+namespace {
+CString OtherPath(const char* fileName) { return AppFolders().otherFolder + "\\" + fileName; }
+
+// The text of an option file: the bytes up to the first NUL, at most 4096 bytes.
+bool ReadOptionFile(const char* fileName, CString& text) {
+    CFile f;
+    if (!f.Open(OtherPath(fileName), CFile::modeRead | CFile::shareExclusive)) return false;
+    char buf[4096];
+    UINT n = 0;
+    try {
+        n = f.Read(buf, sizeof buf);
+    } catch (const CException&) {
+        n = 0;
+    }
+    f.Close();
+    UINT len = 0;
+    while (len < n && buf[len] != '\0') ++len;
+    text = CString(buf, (int)len);
+    return true;
+}
+
+BOOL ReadInto(const char* fileName, CString& member, const char* def) {
+    member = def;
+    CString text;
+    if (!ReadOptionFile(fileName, text)) return FALSE;
+    member = text;
+    return TRUE;
+}
+}  // namespace
+
+BOOL COptionTexts::ReadSpendText() { return ReadInto("SPEND.TXT", spendText, ""); }
+BOOL COptionTexts::ReadReschText() { return ReadInto("RESCH.TXT", reschText, kDefaultResch); }
+BOOL COptionTexts::ReadMemoText() { return ReadInto("MEMO.TXT", memoText, ""); }
+BOOL COptionTexts::ReadFeeText() { return ReadInto("FEE.TXT", feeText, ""); }
+BOOL COptionTexts::ReadHoushinText() { return ReadInto("Houshin.TXT", houshinText, kDefaultHoushin); }
+BOOL COptionTexts::ReadWakaiText() { return ReadInto("WAKAI.TXT", wakaiText, ""); }
+
+BOOL COptionTexts::ReadExpenseText() {
+    expenseRead = true;
+    incomeItems = kDefaultIncome;
+    expenseItems = kDefaultExpense;
+    CString text;
+    if (!ReadOptionFile("EXPENSE.TXT", text)) return FALSE;
+    int bar = text.Find('|');
+    if (bar >= 0) {
+        incomeItems = text.Left(bar);
+        expenseItems = text.Mid(bar + 1);
+    } else {
+        expenseItems = text;
+    }
+    return TRUE;
+}
+
+const CString& COptionTexts::IncomeItems() {
+    if (!expenseRead) ReadExpenseText();
+    return incomeItems;
+}
+
+const CString& COptionTexts::ExpenseItems() {
+    if (!expenseRead) ReadExpenseText();
+    return expenseItems;
+}
+
+BOOL COptionTexts::WriteTextFile(const char* fileName, const CString& text) {
+    if (text.GetLength() > kMaxText) return FALSE;
+    try {
+        ReplaceFileContents(OtherPath(fileName), (const char*)text, (size_t)text.GetLength() + 1);
+    } catch (const CException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL COptionTexts::WriteExpenseText() { return WriteTextFile("EXPENSE.TXT", incomeItems + "|" + expenseItems); }
+
+bool IsOrganisationName(const CString& name, const CString& words) {
+    if (name.Find("裁判所") >= 0) return true;
+    CString rest = words;
+    for (;;) {
+        int comma = rest.Find(',');
+        CString word = comma < 0 ? rest : rest.Left(comma);
+        // An empty word would match every name: two commas in a row or one at an end mean nothing.
+        if (!word.IsEmpty() && name.Find(word) >= 0) return true;
+        if (comma < 0) return false;
+        rest = rest.Mid(comma + 1);
+    }
+}
+
+BOOL CVeltoApp::IsOrganisationName(const CString& name) const { return ::IsOrganisationName(name, m_strOnChu); }
+
+void SetOperatorName(CWnd* parent) {
+    CInputBox box(parent);
+    box.promptText = "このPCを主に操作する人の名前を入力してください";
+    box.valueText = OptionWords().tantou;
+    if (box.DoModal() != IDOK) return;
+    OptionWords().tantou = box.valueText;
+    AfxGetApp()->WriteProfileString("env", "Tantou", box.valueText);
+}

@@ -1,0 +1,44 @@
+// The pick lists the office adapts, kept as small texts in the OTHER folder (SPEND.TXT, RESCH.TXT,
+// MEMO.TXT, FEE.TXT, EXPENSE.TXT, Houshin.TXT, WAKAI.TXT), and the organisation-name test.
+#pragma once
+
+#include "core/String.h"
+
+class CWnd;
+
+class COptionTexts {
+public:
+    // Each reader sets its text to the built-in default and then to the file's text (up to the
+    // first NUL, at most 4096 bytes); false when the file cannot be opened.
+    BOOL ReadSpendText();
+    BOOL ReadReschText();
+    BOOL ReadMemoText();
+    BOOL ReadFeeText();
+    BOOL ReadHoushinText();
+    BOOL ReadWakaiText();
+    // EXPENSE.TXT: the income items before "|", the expense items after it.
+    BOOL ReadExpenseText();
+    // Writes EXPENSE.TXT from the two lists; false (file unchanged) when the text would not fit.
+    BOOL WriteExpenseText();
+    // The household budget's default items; EXPENSE.TXT is read on the first call of the run.
+    const CString& IncomeItems();
+    const CString& ExpenseItems();
+    // Writes one option text file (text and one NUL); false when it is too long or cannot be written.
+    static BOOL WriteTextFile(const char* fileName, const CString& text);
+
+    CString spendText, reschText, memoText, feeText, incomeItems, expenseItems, houshinText, wakaiText;
+    bool expenseRead = false;
+
+    static const char kDefaultResch[];
+    static const char kDefaultIncome[];
+    static const char kDefaultExpense[];
+    static const char kDefaultHoushin[];
+    static const int kMaxText = 4095;
+};
+
+// True when the name is an organisation's (it takes 御中): it contains "裁判所" or one of the
+// comma-separated words. Empty words are ignored.
+bool IsOrganisationName(const CString& name, const CString& words);
+
+// Command 32908: asks for the name of the PC's main operator and keeps it as "Tantou".
+void SetOperatorName(CWnd* parent);

@@ -1,0 +1,242 @@
+#include "app/options/OptionsApply.h"
+
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "common/Amount.h"
+#include "gui/MessageBox.h"
+#include "masters/Masters.h"
+#include "model/Env.h"
+
+namespace {
+bool IsPort587(const CString& port) { return atoi(port) == 587; }
+
+// Writes one option text that the pages changed; a text that does not fit is reported, not cut.
+void WriteChangedText(const char* fileName, const CString& before, const CString& now) {
+    if (before == now) return;
+    if (now.GetLength() > COptionTexts::kMaxText) {
+        CString msg;
+        msg.Format("%sは4095バイトを超えるため保存できませんでした。", fileName);
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // A file that cannot be written is skipped: the text stays changed for this run.
+    COptionTexts::WriteTextFile(fileName, now);
+}
+
+// Every list changed since it was read goes to the folder it came from.
+void SaveDirtyListsBeforeFolderChange() {
+    if (ListFileMarks().dirtyMask & 0x1) UserEnv().SaveUserFile();
+    Masters().SaveDirty();
+}
+}  // namespace
+
+void FillOptionRecord(CVeltoApp& app, COptionRecord& r) {
+    CMasterAppServices& s = app.m_services;
+    const CEnv& env = UserEnv().env;
+    COptionTexts& t = app.m_texts;
+    t.ReadSpendText();
+    t.ReadReschText();
+    t.ReadMemoText();
+    t.ReadFeeText();
+    t.ReadExpenseText();
+    t.ReadHoushinText();
+    t.ReadWakaiText();
+    r.data = app.m_strData;
+    r.templ = app.m_strTemplate;
+    r.other = app.m_strOther;
+    r.doc = app.m_strDoc;
+    r.sch = app.m_strSch;
+    r.schShare = app.m_strSchShare;
+    r.flags = s.flags;
+    r.extFlags = s.extFlags;
+    r.support = app.m_strSupport;
+    r.mailAddress = env.MailAddress;
+    r.smtpServer = env.SmtpServer;
+    r.smtpUser = env.SmtpUser;
+    r.smtpPassword.Empty();
+    r.smtpAuth = env.SmtpAuth ? 1 : 0;
+    r.port587 = IsPort587(env.SmtpPort);
+    r.point = app.m_nPoint;
+    r.onChu = app.m_strOnChu;
+    r.kabaraiRate = app.m_nKabaraiRate;
+    r.rate = app.m_nRate;
+    r.defaultFee = app.m_nDefaultFee;
+    r.tax = app.m_nTax;
+    r.feeMinimum = env.feeMinimum;
+    r.retainer = env.retainer;
+    r.feeReduced = env.feeRateReduced;
+    r.feeReturned = env.feeRateReturned;
+    r.spend = t.spendText;
+    r.resch = t.reschText;
+    r.wakai = t.wakaiText;
+    r.fee = t.feeText;
+    r.income = t.incomeItems;
+    r.expense = t.expenseItems;
+    r.houshin = t.houshinText;
+    r.exclude = app.m_strExclude;
+    r.extraOnly = app.m_nExtraOnly;
+    r.biorhythm = app.m_nBiorhythm;
+    r.birthday = app.m_strBirthday;
+    r.leftDay = app.m_nLeftDay;
+    r.cond = app.m_strCond;
+    r.viewPoint = s.viewPoint;
+    r.treePoint = app.m_nTreePoint;
+    r.gridPoint = s.gridPoint;
+    r.rateKeta = app.m_nRateKeta ? CString::Printf("%d", app.m_nRateKeta) : CString();
+}
+
+void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptionRecord& r, CWnd* frame) {
+    CMasterAppServices& s = app.m_services;
+    // Option words: the pages own only the bits of their controls; the rest stays as it was.
+    s.flags = r.flags;
+    s.extFlags = (s.extFlags & ~kPageExtFlags) | (r.extFlags & kPageExtFlags);
+
+    // Mail and fee values of the current profile.
+    CEnv& env = UserEnv().env;
+    bool envChanged = false;
+    auto setText = [&envChanged](CString& field, const CString& value) {
+        if (field != value) field = value, envChanged = true;
+    };
+    auto setInt = [&envChanged](auto& field, int value) {
+        if ((int)field != value) field = value, envChanged = true;
+    };
+    app.m_strSupport = r.support;
+    setText(env.MailAddress, r.mailAddress);
+    setText(env.SmtpServer, r.smtpServer);
+    setText(env.SmtpUser, r.smtpUser);
+    setInt(env.SmtpAuth, r.smtpAuth);
+    if (IsPort587(env.SmtpPort) != (r.port587 != 0)) setText(env.SmtpPort, r.port587 ? "587" : "25");
+    // The mail password stays in the user's private settings; an empty entry keeps it.
+    if (!r.smtpPassword.IsEmpty()) UserEnv().SetMailPassword(r.smtpPassword);
+    setInt(env.feeMinimum, r.feeMinimum);
+    setInt(env.retainer, r.retainer);
+    setInt(env.feeRateReduced, r.feeReduced);
+    setInt(env.feeRateReturned, r.feeReturned);
+    if (envChanged) {
+        if (env.version < CEnv::kVersion) env.version = CEnv::kVersion;
+        UserEnv().SaveUserFile();
+    }
+    app.m_nPoint = r.point;
+    app.m_strOnChu = r.onChu;
+    app.m_nKabaraiRate = r.kabaraiRate;
+    s.kabaraiRate = r.kabaraiRate;
+    app.m_nRate = r.rate;
+    app.m_nDefaultFee = r.defaultFee;
+    app.m_nTax = r.tax;
+
+    // Option texts, written into the OTHER folder in effect before any folder change.
+    COptionTexts& t = app.m_texts;
+    t.spendText = r.spend;
+    t.reschText = r.resch;
+    t.feeText = r.fee;
+    t.houshinText = r.houshin;
+    t.wakaiText = r.wakai;
+    t.incomeItems = r.income;
+    t.expenseItems = r.expense;
+    t.expenseRead = true;
+    WriteChangedText("SPEND.TXT", before.spend, r.spend);
+    WriteChangedText("RESCH.TXT", before.resch, r.resch);
+    WriteChangedText("FEE.TXT", before.fee, r.fee);
+    if (before.income != r.income || before.expense != r.expense) {
+        if ((r.income + "|" + r.expense).GetLength() > COptionTexts::kMaxText)
+            WriteChangedText("EXPENSE.TXT", CString(), r.income + "|" + r.expense);
+        else
+            t.WriteExpenseText();
+    }
+    WriteChangedText("Houshin.TXT", before.houshin, r.houshin);
+    WriteChangedText("WAKAI.TXT", before.wakai, r.wakai);
+
+    app.m_strExclude = r.exclude;
+    app.m_nExtraOnly = r.extraOnly;
+    app.m_nBiorhythm = r.biorhythm;
+    app.m_strBirthday = r.birthday;
+    app.m_nLeftDay = r.leftDay;
+    app.m_strCond = r.cond;
+    // Empty pieces (",," or a comma at an end) name no prefecture.
+    SplitCond(r.cond, app.m_aCond);
+    SplitCond(r.cond, s.searchTargets);
+    s.searchTargetText = r.cond;
+    s.viewPoint = r.viewPoint;
+    app.m_nTreePoint = r.treePoint;
+    s.gridPoint = r.gridPoint;
+    app.m_nRateKeta = (int)ParseDecimal(r.rateKeta);
+
+    auto wi = [&app](const char* key, int v) { app.WriteProfileInt("env", key, v); };
+    auto ws = [&app](const char* key, const CString& v) { app.WriteProfileString("env", key, v); };
+    wi("FLAGS", (int)s.flags);
+    wi("EXTFLAGS", (int)s.extFlags);
+    wi("POINT", app.m_nPoint);
+    wi("DefPay", app.m_nDefPay);
+    ws("SUPPORT", app.m_strSupport);
+    ws("OnChu", app.m_strOnChu);
+    ws("Exclude", app.m_strExclude);
+    wi("ExtraOnly", app.m_nExtraOnly);
+    wi("BIORHYTHM", app.m_nBiorhythm);
+    ws("Birthday", app.m_strBirthday);
+    wi("LeftDay", app.m_nLeftDay);
+    ws("COND", app.m_strCond);
+    wi("KabaraiRate", app.m_nKabaraiRate);
+    wi("DefaultFee", app.m_nDefaultFee);
+    wi("ViewPoint", s.viewPoint);
+    wi("TreePoint", app.m_nTreePoint);
+    wi("GridPoint", s.gridPoint);
+    wi("RATE", app.m_nRate);
+    wi("RateKeta", app.m_nRateKeta);
+    wi("tax", app.m_nTax);
+
+    // Folders. Lists are written into the folder they came from before it changes and read from
+    // the new one after.
+    CMasters& m = Masters();
+    if (r.data != app.m_strData) {
+        SaveDirtyListsBeforeFolderChange();
+        app.m_strData = r.data;
+        s.dataFolder = r.data;
+        m.credits.ClearUserCredits();
+        m.credits.Index().entries.DeleteAll();
+        m.honten.User().DeleteAll();
+        m.credits.LoadUserCredits();
+        if (m.credits.CheckIndexFile()) m.credits.LoadIndex();
+        m.honten.LoadUserHonten();
+        m.credits.BuildCompanyNameMaps();
+        if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->RebuildDebtorList();
+    }
+    if (r.other != app.m_strOther) {
+        SaveDirtyListsBeforeFolderChange();
+        app.m_strOther = r.other;
+        s.otherFolder = r.other;
+        UserEnv().LoadUserFile();
+        m.credits.ClearCredits();
+        m.honten.Main().DeleteAll();
+        bool courtsLoaded = !m.courts.Courts().IsEmpty();
+        m.courts.Courts().DeleteAll();
+        m.courts.ClearSubList();
+        if (courtsLoaded) {
+            m.courts.LoadCourts();
+            m.courts.LoadCourtSubs();
+        }
+        // The next reads of the option texts come from the new folder.
+        t.expenseRead = false;
+    }
+    app.m_strTemplate = r.templ;
+    s.templateFolder = r.templ;
+    app.m_strDoc = r.doc;
+    s.docFolder = r.doc;
+    app.m_strSch = r.sch;
+    app.m_strSchShare = r.schShare;
+    ws("DATA", app.m_strData);
+    ws("OTHER", app.m_strOther);
+    ws("TEMPLATE", app.m_strTemplate);
+    ws("DOC", app.m_strDoc);
+    ws("SCH", app.m_strSch);
+    ws("SCH_SHARE", app.m_strSchShare);
+    if (frame && frame->GetSafeHwnd()) frame->SendMessage(WM_COMMAND, ID_REDRAW_LIST, 0);
+}
+
+void CVeltoApp::OnOptions(CWnd* frame) {
+    COptionDlg dlg(frame);
+    FillOptionRecord(*this, dlg.m_record);
+    COptionRecord before = dlg.m_record;
+    if (dlg.DoModal() != IDOK) return;
+    ApplyOptionRecord(*this, before, dlg.m_record, frame);
+}

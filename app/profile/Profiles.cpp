@@ -1,0 +1,160 @@
+#include "app/profile/Profiles.h"
+
+#include "app/AppCommands.h"
+#include "app/profile/UserInfo.h"
+#include "gui/MessageBox.h"
+#include "core/Exception.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/CustLock.h"
+#include "model/Env.h"
+
+namespace {
+const UINT kFirstSlotCommand = 32804;
+const UINT kAddUserCommand = 32809;
+const UINT kUserInfoCommand = 32803;
+
+// Unsaved changes belong to the profile they were made in.
+void SaveCurrentIfDirty() {
+    if (ListFileMarks().dirtyMask & 0x1) UserEnv().SaveUserFile();
+}
+}  // namespace
+
+bool SwitchUserSlot(int slot) {
+    if (slot < 0 || slot > 4) return false;
+    CUserEnv& users = UserEnv();
+    SaveCurrentIfDirty();
+    const int previous = users.current;
+    CEnv kept;
+    kept.CopyFrom(users.env);
+    users.current = slot;
+    if (users.LoadUserFile()) return true;
+    if (slot != 0) users.userNames[slot].Empty();
+    users.current = 0;
+    // A failed read may have left part of the other file in the record: slot 0 is read anew, and
+    // when even that fails the record is slot 0's as it was, or a new one.
+    if (slot == 0 || !users.LoadUserFile()) {
+        if (previous == 0) {
+            users.env.CopyFrom(kept);
+        } else {
+            CEnv fresh;
+            users.env.CopyFrom(fresh);
+        }
+    }
+    ListFileMarks().dirtyMask &= ~(DWORD)0x1;
+    return false;
+}
+
+void UpdateUserSlot(CCmdUI* ui, int slot) {
+    CUserEnv& users = UserEnv();
+    if (users.userNames[slot].IsEmpty()) {
+        // A slot not seen yet: its name comes from its file, read into a record of its own.
+        CEnv other;
+        if (other.LoadArchive(users.FilePath(slot))) users.userNames[slot] = other.Name;
+    }
+    if (!users.userNames[slot].IsEmpty()) {
+        ui->SetText(users.userNames[slot]);
+        ui->SetCheck(slot == users.current);
+        ui->Enable(TRUE);
+        return;
+    }
+    if (slot != 0) ui->SetText("なし");
+    ui->SetCheck(0);
+    ui->Enable(FALSE);
+}
+
+void AddUser(CWnd* parent) {
+    CUserEnv& users = UserEnv();
+    int slot = -1;
+    for (int i = 1; i < 5 && slot < 0; ++i)
+        if (users.userNames[i].IsEmpty()) slot = i;
+    if (slot < 0) {
+        AfxMessageBox("５名までしか登録できません。", MB_OK);
+        return;
+    }
+    CUserInfo dlg(parent);
+    dlg.CopyFrom(users.env, false);
+    if (dlg.DoModal() != IDOK) return;
+    SaveCurrentIfDirty();
+    // Every other setting, the mail password among them, is the adding user's.
+    CString mailPassword = users.GetMailPassword();
+    dlg.CopyTo(users.env);
+    users.userNames[slot] = dlg.m_name;
+    users.current = slot;
+    if (!mailPassword.IsEmpty()) users.SetMailPassword(mailPassword);
+    ListFileMarks().dirtyMask |= 0x1;
+    users.SaveUserFile();
+}
+
+void EditUserInformation(CWnd* parent) {
+    CUserEnv& users = UserEnv();
+    CUserInfo dlg(parent);
+    dlg.CopyFrom(users.env);
+    CAccount oldAccount;
+    oldAccount.CopyFrom(users.env.account);
+    if (dlg.DoModal() != IDOK) return;
+    dlg.CopyTo(users.env);
+    users.userNames[users.current] = users.env.Name;
+    ListFileMarks().dirtyMask |= 0x1;
+    users.env.version = CEnv::kVersion;
+    users.SaveUserFile();
+    if (oldAccount.Number.IsEmpty() || oldAccount.Number == users.env.account.Number) return;
+    if (AfxMessageBox("債務者のデータに設定されている入金用の口座情報も変更しますか？", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CarryAccountToDebtors(oldAccount, users.env.account);
+}
+
+namespace {
+bool SameAccount(const CAccount& a, const CAccount& b) {
+    return a.BankName == b.BankName && a.SubName == b.SubName && a.Number == b.Number;
+}
+}  // namespace
+
+int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount) {
+    CCustPtrArray* list = DebtorAccess().custList;
+    CCustLock* lock = DebtorAccess().custLock;
+    if (!list || !lock) return 0;
+    int changed = 0;
+    for (int i = 0; i < (int)list->GetSize(); ++i) {
+        CCust* entry = list->GetAt(i);
+        if (!entry) continue;
+        // The list may hold headers only: the account is read from the whole file first, so that
+        // only the debtors that change are locked.
+        CCust probe;
+        probe.filePath = entry->filePath;
+        try {
+            probe.ReloadIfNewer(true);
+        } catch (const CException&) {
+            continue;
+        }
+        if (!SameAccount(probe.transferAccount, oldAccount)) continue;
+        CCust* cust = lock->Open(i, true);
+        if (!cust) continue;
+        if (!lock->readOnly && SameAccount(cust->transferAccount, oldAccount)) {
+            cust->transferAccount.CopyFrom(newAccount);
+            cust->AddLogLine("入金用の口座情報変更");
+            cust->SetModified();
+            ++changed;
+        }
+        lock->Close();
+    }
+    return changed;
+}
+
+bool AskFirstRunUser(CWnd* parent) {
+    CUserInfo dlg(parent);
+    if (dlg.DoModal() != IDOK || dlg.m_name.IsEmpty()) return false;
+    dlg.CopyTo(UserEnv().env, false);
+    return true;
+}
+
+void RegisterProfileCommands() {
+    AppHooks().askFirstRunUser = AskFirstRunUser;
+    for (int slot = 0; slot < 5; ++slot) {
+        RegisterAppCommand(kFirstSlotCommand + slot, [slot](CWnd*) { SwitchUserSlot(slot); });
+        RegisterAppCommandUpdate(kFirstSlotCommand + slot, [slot](CCmdUI* ui) { UpdateUserSlot(ui, slot); });
+    }
+    RegisterAppCommand(kAddUserCommand, CAppCommand{[](CWnd* frame) { AddUser(frame); },
+                                                    [] { return !UserEnv().env.Name.IsEmpty(); }});
+    RegisterAppCommand(kUserInfoCommand, [](CWnd* frame) { EditUserInformation(frame); });
+}

@@ -1,0 +1,494 @@
+// Options, option texts, organisation names, the operation restriction and the user profiles,
+// driven as the user does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/AppCommands.h"
+#include "app/DebtorRows.h"
+#include "app/VeltoApp.h"
+#include "app/tests/AppFixture.h"
+#include "app/options/OptionDlg.h"
+#include "app/options/OptionPages.h"
+#include "app/options/Permission.h"
+#include "app/profile/Profiles.h"
+#include "app/profile/UserInfo.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "masters/Masters.h"
+#include "model/AdminPassword.h"
+#include "model/Env.h"
+#include "testing/TempFolder.h"
+#include "testing/UiDriver.h"
+#include "testing/UiInput.h"
+
+namespace {
+
+CUiDriver& Ui() { return CUiDriver::Instance(); }
+CSettingsStore& Store() { return CSettingsStore::Instance(); }
+
+using OptionsTest = CAppFixture;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Option texts
+
+TEST_F(OptionsTest, OptionTextReadersKeepDefaultsAndReadUpToTheNul) {
+    Start();
+    COptionTexts& t = app.m_texts;
+    EXPECT_FALSE(t.ReadReschText());  // missing: the five built-in kinds
+    EXPECT_EQ(t.reschText, CString(COptionTexts::kDefaultResch));
+    EXPECT_EQ(t.reschText.GetLength(), 54);
+    EXPECT_EQ(CString(COptionTexts::kDefaultHoushin).GetLength(), 124);
+    WriteBytes(Other("RESCH.TXT"), std::string("\0", 1));  // present but empty
+    EXPECT_TRUE(t.ReadReschText());
+    EXPECT_EQ(t.reschText, CString());
+    WriteBytes(Other("SPEND.TXT"), std::string("食費\0残り", 10));
+    EXPECT_TRUE(t.ReadSpendText());
+    EXPECT_EQ(t.spendText, CString("食費"));
+    WriteBytes(Other("FEE.TXT"), std::string(5000, 'a'));  // no NUL: the first 4096 bytes
+    EXPECT_TRUE(t.ReadFeeText());
+    EXPECT_EQ(t.feeText.GetLength(), 4096);
+}
+
+TEST_F(OptionsTest, ExpenseTextSplitsAtTheBarAndIsReadOnFirstUse) {
+    Start();
+    struct Case {
+        std::string file;
+        const char* income;
+        const char* expense;
+    } cases[] = {
+        {std::string("食費,家賃\0", 10), COptionTexts::kDefaultIncome, "食費,家賃"},
+        {std::string("|食費\0", 6), "", "食費"},
+        {std::string("年金|食費\0", 10), "年金", "食費"},
+        {std::string("\0", 1), COptionTexts::kDefaultIncome, ""},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Other("EXPENSE.TXT"), c.file);
+        COptionTexts t;
+        // The household budget asks first: the file is read then, not left empty.
+        EXPECT_EQ(t.IncomeItems(), CString(c.income)) << c.file;
+        EXPECT_EQ(t.ExpenseItems(), CString(c.expense)) << c.file;
+    }
+    COptionTexts t;
+    t.incomeItems = "給料";
+    t.expenseItems = "食費";
+    ASSERT_TRUE(t.WriteExpenseText());
+    EXPECT_EQ(ReadBytes(Other("EXPENSE.TXT")), std::string("給料|食費\0", 10));
+    t.expenseItems = CString(std::string(4095, 'x').c_str());  // with "給料|" past 4095 bytes
+    EXPECT_FALSE(t.WriteExpenseText());
+    EXPECT_EQ(ReadBytes(Other("EXPENSE.TXT")), std::string("給料|食費\0", 10));
+}
+
+TEST(OptionTexts, OrganisationNames) {
+    struct Case {
+        const char* name;
+        const char* words;
+        bool organisation;
+    } cases[] = {
+        {"東京地方裁判所", "", true},  // courts without looking at the words
+        {"株式会社アイ", kDefaultOnChu, true},
+        {"ABC信販", kDefaultOnChu, true},
+        {"山田太郎", kDefaultOnChu, false},
+        {"山田太郎", "会社,", false},  // a comma at the end names no word
+        {"山田太郎", ",会社", false},
+        {"山田太郎", "会社,,組合", false},
+        {"山田組合", "会社,,組合", true},
+        {"山田太郎", "", false},
+        // A match never starts in the second byte of a character (圭 is 0x8C 0x5C).
+        {"圭子", "\\", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsOrganisationName(c.name, c.words), c.organisation) << c.name << " / " << c.words;
+}
+
+TEST_F(OptionsTest, OperatorNamePromptKeepsTheNameOnCancel) {
+    Start();
+    Store().WriteProfileString("env", "Tantou", "佐藤");
+    app.ReadOptions();
+    Ui().OnDialog(161, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(1084), CString("佐藤"));
+        d.SetText(1084, "鈴木");
+        d.Click(IDCANCEL);
+    });
+    SetOperatorName(nullptr);
+    EXPECT_EQ(Store().GetProfileString("env", "Tantou", ""), CString("佐藤"));
+    Ui().OnDialog(161, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(1082), CString("このPCを主に操作する人の名前を入力してください"));
+        d.SetText(1084, "鈴木");
+        d.Click(IDOK);
+    });
+    SetOperatorName(nullptr);
+    EXPECT_EQ(Store().GetProfileString("env", "Tantou", ""), CString("鈴木"));
+    EXPECT_EQ(OptionWords().tantou, CString("鈴木"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The options dialog
+
+namespace {
+enum Entry {
+    kDir = 1, kAtena = 2, kSupport = 3, kPref = 4, kEtc = 5, kExpense = 7, kRecalc = 9, kCalc = 10, kDemand = 12,
+    kFee = 13, kResche = 15, kSpend = 17, kIkkatsu = 19, kView = 21, kBio = 23, kToDo = 25, kCust = 27, kWakai = 28,
+};
+
+const DWORD kStartFlags = 0x40000000 | 0x1;
+const DWORD kStartExt = 0x80000 | 0x1 | 0x8;
+
+class OptionsDialog : public OptionsTest {
+public:
+    // Values that a careless page would change: a size not in the list, a rate never set, the
+    // history screen's calculation bit and EXTFLAGS bits no page shows.
+    void Reset() {
+        for (const char* f : {"USER.ENV", "SPEND.TXT", "RESCH.TXT", "FEE.TXT", "EXPENSE.TXT", "Houshin.TXT", "WAKAI.TXT"})
+            std::remove(Other(f).c_str());
+        Store().WriteProfileInt("env", "GridPoint", 11);
+        Store().WriteProfileInt("env", "KabaraiRate", 0);
+        Store().WriteProfileInt("env", "FLAGS", (int)kStartFlags);
+        Store().WriteProfileInt("env", "EXTFLAGS", (int)kStartExt);
+        Store().WriteProfileString("env", "COND", "東京都,,大阪府,");
+        Store().WriteProfileString("pos", "COLUMNS", nullptr);
+        Start();
+        CEnv fresh;
+        UserEnv().env.CopyFrom(fresh);
+        app.m_services.dirtyMask = 0;
+        Ui().Reset();
+    }
+    // Runs the options dialog: script gets the dialog, then OK (or Cancel).
+    void Run(const std::function<void(COptionDlg&)>& script, bool ok = true) {
+        Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+            auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+            script(dlg);
+            d.Click(ok ? IDOK : IDCANCEL);
+        });
+        app.OnOptions(nullptr);
+    }
+    static CDialogDriver Open(COptionDlg& dlg, int entry) {
+        dlg.m_tree.SelectItem(dlg.m_items[entry]);
+        EXPECT_EQ(dlg.m_current, entry);
+        return CDialogDriver(*dlg.m_page);
+    }
+    static void SelectListItem(CDialogDriver& page, int id, int index, bool on = true) {
+        static_cast<CListBox*>(page.Item(id))->SetSel(index, on);
+    }
+    int StoredInt(const char* key) { return (int)Store().GetProfileInt("env", key, -12345); }
+    CString StoredText(const char* key) { return Store().GetProfileString("env", key, "(none)"); }
+};
+}  // namespace
+
+TEST_F(OptionsDialog, UntouchedPagesChangeNothing) {
+    Reset();
+    Run([](COptionDlg& dlg) {
+        for (size_t i = 0; i < COptionDlg::Entries().size(); ++i) dlg.m_tree.SelectItem(dlg.m_items[i]);
+    });
+    EXPECT_EQ(StoredInt("GridPoint"), 11);
+    EXPECT_EQ(StoredInt("KabaraiRate"), 0);
+    EXPECT_EQ((DWORD)StoredInt("FLAGS"), kStartFlags);
+    EXPECT_EQ((DWORD)StoredInt("EXTFLAGS"), kStartExt);  // bits of no page are kept
+    EXPECT_EQ(StoredText("COND"), CString("東京都,,大阪府,"));
+    EXPECT_EQ(app.m_aCond.GetSize(), 2);  // empty pieces name no prefecture
+    EXPECT_EQ(app.m_services.searchTargets.GetSize(), 2);
+    for (const char* f : {"USER.ENV", "SPEND.TXT", "RESCH.TXT", "FEE.TXT", "EXPENSE.TXT", "Houshin.TXT", "WAKAI.TXT"})
+        EXPECT_FALSE(Exists(f)) << f;
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    EXPECT_FALSE(Store().HasEntry("pos", "COLUMNS"));
+}
+
+TEST_F(OptionsDialog, GroupEntryShowsItsFirstPageAndCancelKeepsEverything) {
+    Reset();
+    Run(
+        [](COptionDlg& dlg) {
+            EXPECT_EQ(dlg.m_current, (int)kDir);  // the first page with a page
+            EXPECT_EQ(dlg.m_page->GetTemplateId(), (UINT)COptionDir::IDD);
+            dlg.m_tree.SelectItem(dlg.m_items[0]);  // the group "全般": its first page stays
+            EXPECT_EQ(dlg.m_current, (int)kDir);
+            CDialogDriver recalc = Open(dlg, kRecalc);
+            recalc.SetText(1060, "7");
+            CDialogDriver atena = Open(dlg, kAtena);
+            atena.SetText(1053, "12");
+        },
+        false);
+    EXPECT_EQ(StoredInt("KabaraiRate"), 0);
+    EXPECT_EQ(StoredInt("POINT"), -12345);
+    EXPECT_EQ(app.m_nPoint, 100);
+}
+
+TEST_F(OptionsDialog, TypedValuesReachTheirWords) {
+    struct Case {
+        const char* what;
+        int entry;
+        std::function<void(CDialogDriver&)> act;
+        std::function<void(OptionsDialog&)> check;
+    };
+    const Case cases[] = {
+        {"POINT 9.99", kAtena,
+         [](CDialogDriver& p) {
+             EXPECT_EQ(p.Text(1053), CString("10"));
+             p.SetText(1053, "9.99");
+         },
+         [](OptionsDialog& t) { EXPECT_EQ(t.StoredInt("POINT"), 99); }},
+        {"KabaraiRate 6", kRecalc,
+         [](CDialogDriver& p) {
+             EXPECT_EQ(p.Text(1060), CString("0"));
+             p.SetText(1060, "6");
+         },
+         [](OptionsDialog& t) {
+             EXPECT_EQ(t.StoredInt("KabaraiRate"), 601);
+             EXPECT_EQ(t.app.m_services.kabaraiRate, 601);
+             EXPECT_EQ((DWORD)t.StoredInt("FLAGS"), 0x1u);  // the history screen's bit goes with a change
+         }},
+        {"RATE 29.2", kCalc,
+         [](CDialogDriver& p) {
+             EXPECT_EQ(p.Text(1062), CString("18"));
+             p.SetText(1062, "29.2");
+         },
+         [](OptionsDialog& t) { EXPECT_EQ(t.StoredInt("RATE"), 2920); }},
+        {"retainer for the whole case", kFee,
+         [](CDialogDriver& p) {
+             EXPECT_EQ(p.Text(1071), CString("50,000"));
+             p.SetText(1071, "30,000");
+             p.SelectString(1087, "全体で");
+         },
+         [](OptionsDialog& t) {
+             EXPECT_EQ(UserEnv().env.retainer, -30000);
+             EXPECT_TRUE(t.Exists("USER.ENV"));
+         }},
+        {"overpayment fees only", kFee,
+         [](CDialogDriver& p) {
+             EXPECT_TRUE(p.IsEnabled(1072));
+             p.Check(1630);
+             EXPECT_FALSE(p.IsEnabled(1072));
+             p.SetText(1073, "25");
+         },
+         [](OptionsDialog& t) {
+             EXPECT_EQ((DWORD)t.StoredInt("FLAGS"), kStartFlags | 0x80000);
+             EXPECT_EQ(UserEnv().env.feeRateReturned, 25);
+         }},
+        {"two-digit years", kEtc, [](CDialogDriver& p) { p.Check(1028); },
+         [](OptionsDialog& t) { EXPECT_EQ((DWORD)t.StoredInt("FLAGS"), 0x40000002u); }},
+        {"input method left alone", kEtc,
+         [](CDialogDriver& p) {
+             EXPECT_TRUE(p.IsChecked(1038));
+             p.Check(1038, false);
+         },
+         [](OptionsDialog& t) { EXPECT_EQ((DWORD)t.StoredInt("FLAGS"), kStartFlags | 0x40); }},
+        {"no update check", kEtc,
+         [](CDialogDriver& p) {
+             EXPECT_TRUE(p.IsChecked(1780));
+             p.Check(1780, false);
+         },
+         [](OptionsDialog& t) { EXPECT_EQ((DWORD)t.StoredInt("EXTFLAGS"), kStartExt | 0x200); }},
+        {"grid size", kEtc, [](CDialogDriver& p) { p.Select(1710, 2); },
+         [](OptionsDialog& t) {
+             EXPECT_EQ(t.StoredInt("GridPoint"), 14);
+             EXPECT_EQ(OptionWords().gridPoint, 14);
+         }},
+        {"one prefecture", kPref,
+         [](CDialogDriver& p) {
+             auto* list = static_cast<CListBox*>(p.Item(COptionPref::IDC_PREFS));
+             EXPECT_EQ(list->GetCount(), 48);
+             EXPECT_TRUE(list->GetSel(13) && list->GetSel(28));  // 東京都, 大阪府
+             SelectListItem(p, COptionPref::IDC_PREFS, 28, false);
+         },
+         [](OptionsDialog& t) {
+             EXPECT_EQ(t.StoredText("COND"), CString("東京都"));
+             EXPECT_EQ(CreditSearch().searchTargets.GetSize(), 1);
+         }},
+        {"no prefecture", kPref,
+         [](CDialogDriver& p) {
+             SelectListItem(p, COptionPref::IDC_PREFS, 13, false);
+             SelectListItem(p, COptionPref::IDC_PREFS, 28, false);
+         },
+         [](OptionsDialog& t) { EXPECT_EQ(t.StoredText("COND"), CString("")); }},
+        {"transfer fee", kDemand, [](CDialogDriver& p) { p.SetText(1065, "600"); },
+         [](OptionsDialog& t) { EXPECT_EQ(t.StoredInt("DefaultFee"), 600); }},
+        {"claim kinds and decimals", kResche,
+         [](CDialogDriver& p) {
+             EXPECT_EQ(p.Text(1863), CString("2"));
+             p.SetText(1074, "貸付金\r\n立替金\r\n");
+             p.SetText(1863, "3");
+         },
+         [](OptionsDialog& t) {
+             EXPECT_EQ(ReadBytes(t.Other("RESCH.TXT")), std::string("貸付金\r\n立替金\r\n\0", 17));
+             EXPECT_EQ(t.StoredInt("RateKeta"), 3);
+             EXPECT_FALSE(t.Exists("SPEND.TXT"));  // texts left as they were are not written
+         }},
+        {"income items", kExpense, [](CDialogDriver& p) { p.SetText(1757, "年金"); },
+         [](OptionsDialog& t) {
+             EXPECT_EQ(ReadBytes(t.Other("EXPENSE.TXT")),
+                       "年金|" + std::string(COptionTexts::kDefaultExpense) + std::string(1, '\0'));
+         }},
+        {"mail password", kSupport,
+         [](CDialogDriver& p) {
+             EXPECT_FALSE(p.IsEnabled(1049));
+             p.Check(1046);
+             EXPECT_TRUE(p.IsEnabled(1049));
+             EXPECT_EQ(p.Text(1049), CString(""));
+             p.SetText(1049, "s3cret-mail");
+         },
+         [](OptionsDialog& t) {
+             EXPECT_EQ(UserEnv().GetMailPassword(), CString("s3cret-mail"));
+             EXPECT_TRUE(UserEnv().env.SmtpAuth);
+             EXPECT_EQ(ReadBytes(t.Other("USER.ENV")).find("s3cret"), std::string::npos);
+         }},
+        {"batch exclusions", kIkkatsu, [](CDialogDriver& p) { p.SetText(1626, "処理済,削除済"); },
+         [](OptionsDialog& t) { EXPECT_EQ(t.StoredText("Exclude"), CString("処理済,削除済")); }},
+        {"no automatic acceptance date", kCust, [](CDialogDriver& p) { p.Check(1153); },
+         [](OptionsDialog& t) { EXPECT_EQ((DWORD)t.StoredInt("EXTFLAGS"), kStartExt | 0x800000); }},
+        {"document folder", kDir, [](CDialogDriver& p) { p.SetText(1049, "/tmp/velto-docs"); },
+         [](OptionsDialog& t) {
+             EXPECT_EQ(t.StoredText("DOC"), CString("/tmp/velto-docs"));
+             EXPECT_EQ(AppFolders().docFolder, CString("/tmp/velto-docs"));
+         }},
+        {"document folder chosen", kDir,
+         [](CDialogDriver& p) {
+             CString chosen = GetProgramFolder() + "/DATA";
+             WriteBytes(ToNativePath(chosen + "/memo.txt"), "x");
+             UiInput::OnFolderChooser([&chosen](CFolderChooser& c) {
+                 c.Choose(chosen);
+                 c.PressOK();
+             });
+             p.Click(1050);
+             EXPECT_EQ(p.Text(1049), chosen);
+         },
+         [](OptionsDialog& t) { EXPECT_EQ(t.StoredText("DOC"), GetProgramFolder() + "/DATA"); }},
+        {"slack days", kToDo, [](CDialogDriver& p) { p.SetText(1702, "5"); },
+         [](OptionsDialog& t) { EXPECT_EQ(t.StoredInt("LeftDay"), 5); }},
+        {"word processor only", kSpend, [](CDialogDriver& p) { p.Check(1845); },
+         [](OptionsDialog& t) { EXPECT_EQ((DWORD)t.StoredInt("FLAGS"), kStartFlags | 0x2000000); }},
+        {"settlement states", kWakai, [](CDialogDriver& p) { p.SetText(1074, "調停中"); },
+         [](OptionsDialog& t) { EXPECT_EQ(ReadBytes(t.Other("WAKAI.TXT")), std::string("調停中\0", 7)); }},
+        {"grid lines", kView, [](CDialogDriver& p) { p.Check(1853); },
+         [](OptionsDialog& t) { EXPECT_EQ((DWORD)t.StoredInt("EXTFLAGS"), kStartExt | 0x8000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Run([&](COptionDlg& dlg) {
+            CDialogDriver page = Open(dlg, c.entry);
+            c.act(page);
+        });
+        c.check(*this);
+    }
+}
+
+TEST_F(OptionsDialog, EnterInAPageIsTheDialogsOk) {
+    Reset();
+    Ui().OnDialog(COptionDlg::IDD, [](CDialogDriver& d) {
+        auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+        CDialogDriver page = Open(dlg, kAtena);
+        page.SetText(1053, "12");
+        page.Dialog().SendMessage(WM_COMMAND, IDOK);  // what Enter does in the page
+        EXPECT_FALSE(dlg.IsEnded());  // not while the page's handler runs
+        CUiDriver::Pump();
+        EXPECT_TRUE(dlg.IsEnded());
+    });
+    app.OnOptions(nullptr);
+    EXPECT_EQ(StoredInt("POINT"), 120);
+}
+
+TEST_F(OptionsDialog, ChangedColumnsAskForARestartOnce) {
+    Reset();
+    Run([](COptionDlg& dlg) {
+        CDialogDriver page = Open(dlg, kView);
+        auto* list = static_cast<CListBox*>(page.Item(COptionVeltoView::IDC_COLUMNS));
+        EXPECT_EQ(list->GetCount(), 15);
+        EXPECT_FALSE(list->GetSel(1));
+        SelectListItem(page, COptionVeltoView::IDC_COLUMNS, 1);  // 読み
+        Open(dlg, kEtc);
+        Open(dlg, kView);  // shown again: nothing more to tell
+    });
+    EXPECT_EQ(Store().GetProfileInt("pos", "COLUMNS", 0), (UINT)(kDefaultColumnMask | 0x2));
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("Veltora再起動後に表示項目を変更します。"));
+}
+
+TEST_F(OptionsDialog, BirthdayThatIsNoDateTurnsTheBiorhythmOff) {
+    Reset();
+    Run([](COptionDlg& dlg) {
+        CDialogDriver page = Open(dlg, kBio);
+        EXPECT_FALSE(page.IsEnabled(1161));
+        page.Check(1667);
+        EXPECT_TRUE(page.IsEnabled(1161));
+        page.SetText(1161, "いつか");
+    });
+    ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("日付の指定が不正です"));
+    EXPECT_EQ(Ui().MessageBoxes()[1].text, CString("誕生日の記載が不正確です"));
+    EXPECT_EQ(StoredInt("BIORHYTHM"), 0);
+    EXPECT_EQ(StoredText("Birthday"), CString("いつか"));
+}
+
+TEST_F(OptionsDialog, DataFolderChangeSavesDirtyListsFirstAndReadsTheNewFolder) {
+    Reset();
+    std::system(("mkdir -p '" + dir / "data2" + "'").c_str());
+    CCreditDatabase& credits = Masters().credits;
+    credits.ClearUserCredits();
+    auto* own = new CCredit;
+    own->shortName = "見本信販";
+    credits.UserCredits().Add(own);
+    app.m_services.dirtyMask = CCreditDatabase::kDirtyUser;
+    Run([this](COptionDlg& dlg) { Open(dlg, kDir).SetText(1041, FromNativePath(dir / "data2")); });
+    EXPECT_TRUE(PathExists(FromNativePath(dir / "prog/DATA/USER.LST")));  // written where it came from
+    EXPECT_EQ(app.m_services.dirtyMask, 0u);
+    EXPECT_EQ(credits.UserCredits().GetSize(), 0);  // the new folder has none
+    EXPECT_EQ(AppFolders().dataFolder, FromNativePath(dir / "data2"));
+    EXPECT_EQ(StoredText("DATA"), FromNativePath(dir / "data2"));
+}
+
+TEST_F(OptionsDialog, OtherFolderChangeWritesIntoTheOldFolderAndReadsTheProfileFromTheNew) {
+    Reset();
+    std::system(("mkdir -p '" + dir / "other2" + "'").c_str());
+    CString other2 = FromNativePath(dir / "other2");
+    CEnv there;
+    there.Name = "別の人";
+    ASSERT_TRUE(there.SaveArchive(other2 + "/USER.ENV"));
+    UserEnv().env.Name = "今の人";
+    app.m_services.dirtyMask = 0x1;  // unsaved: belongs to the old folder
+    Run([&other2](COptionDlg& dlg) {
+        Open(dlg, kWakai).SetText(1074, "調停中");
+        Open(dlg, kDir).SetText(1047, other2);
+    });
+    EXPECT_EQ(ReadBytes(Other("WAKAI.TXT")), std::string("調停中\0", 7));
+    CEnv old;
+    ASSERT_TRUE(old.LoadArchive(FromNativePath(Other("USER.ENV"))));
+    EXPECT_EQ(old.Name, CString("今の人"));
+    EXPECT_EQ(UserEnv().env.Name, CString("別の人"));
+    EXPECT_EQ(AppFolders().otherFolder, other2);
+    EXPECT_EQ(StoredText("OTHER"), other2);
+}
+
+TEST_F(OptionsDialog, Screenshot) {
+    Reset();
+    // Into the build's screenshot folder, not the test's program folder.
+    SetProgramFolderForTest("");
+    CString png = CUiDriver::ScreenshotPath("options.png");
+    SetProgramFolderForTest((dir / "prog").c_str());
+    auto beside = [&png](const char* name) {
+        CString other = png;
+        other.Replace("options.png", name);
+        return other;
+    };
+    Run([&](COptionDlg& dlg) {
+        // Other pages beside it, for a look at their layout.
+        const std::pair<int, const char*> pages[] = {
+            {kFee, "options-fee.png"}, {kDir, "options-dir.png"}, {kPref, "options-pref.png"}, {kView, "options-view.png"}};
+        for (const auto& [entry, name] : pages) {
+            Open(dlg, entry);
+            EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, beside(name))) << name;
+        }
+        Open(dlg, kEtc);
+        EXPECT_EQ(dlg.GetWindowText(), CString("各種設定"));
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, png)) << png;
+    });
+}
+
+TEST(OptionCommands, AreRegisteredAndWesternAcceptDateStaysDisabled) {
+    RegisterAllAppCommands();
+    for (UINT id : {32812u, 32811u, 32908u, 32912u, 32803u, 32804u, 32805u, 32806u, 32807u, 32808u, 32809u})
+        EXPECT_NE(FindAppCommand(id), nullptr) << id;
+    CCmdUI ui;
+    EXPECT_TRUE(RouteAppCommand(nullptr, 32912, (int)CN_UPDATE_COMMAND_UI, &ui));
+    EXPECT_FALSE(ui.m_bEnabled);
+}

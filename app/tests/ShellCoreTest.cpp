@@ -1,0 +1,904 @@
+// The debtor list view, the workflow menu and the frame's menu through the UI test driver, on a
+// small DATA folder written by the case model; the sort orders directly.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/AppCommands.h"
+#include "app/DebtorSort.h"
+#include "app/DlgMenu.h"
+#include "app/ListWriters.h"
+#include "app/ShellWindows.h"
+#include "app/MainFrame.h"
+#include "app/OpenCase.h"
+#include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "app/WindowPlacement.h"
+#include "app/WorkflowPlaceholders.h"
+#include "controls/Prompts.h"
+#include "core/DesktopOpen.h"
+#include "core/File.h"
+#include "core/NamedMutex.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "gui/Menu.h"
+#include "gui/WinApp.h"
+#include "model/Cust.h"
+#include "model/Env.h"
+#include "model/Saikens.h"
+#include "testing/UiDriver.h"
+#include "testing/UiInput.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Sort orders, without windows
+
+struct SortFixture {
+    CCustPtrArray list;
+    CDataFolderArray root;
+    ~SortFixture() {
+        for (int i = 0; i < list.GetSize(); ++i) delete list[i];
+        for (int i = 0; i < root.GetSize(); ++i) delete root[i];
+    }
+    CCust* Debtor(const char* name, CDataFolder* parent = nullptr) {
+        auto* c = new CCust;
+        c->Name = name;
+        auto* node = new CDataFolder;
+        node->name = name;
+        node->parent = parent;
+        node->debtorIndex = (int)list.Add(c);
+        (parent ? parent->children : root).Add(node);
+        return c;
+    }
+    CDataFolder* Folder(const char* name, bool expanded) {
+        auto* node = new CDataFolder;
+        node->name = name;
+        node->isFolder = TRUE;
+        node->expanded = expanded;
+        root.Add(node);
+        return node;
+    }
+    // Names in node order (folders as "[name]", their shown children after them).
+    std::string Order(const CDataFolderArray& level) const {
+        std::string out;
+        for (int i = 0; i < level.GetSize(); ++i) {
+            if (!out.empty()) out += ",";
+            if (level[i]->isFolder) {
+                out += "[" + std::string(level[i]->name) + "]";
+                if (level[i]->children.GetSize()) out += "(" + Order(level[i]->children) + ")";
+            } else {
+                out += (const char*)list[level[i]->debtorIndex]->Name;
+            }
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(DebtorSort, KeysAndDirectionsAsTheMenuNamesThem) {
+    struct Case {
+        DWORD mode;
+        const char* expected;
+    } cases[] = {
+        {0x1000, "あ,い,ん"},   // あいうえお順
+        {0x25000, "ん,い,あ"},  // 逆順
+        {0x23000, "あ,い,ん"},  // 漢字コード順に (names equal readings here)
+        {0xa000, "ん,い,あ"},
+        {0x3000, "ん,あ,い"},   // 新しい順: newest registration first
+        {0x26000, "い,あ,ん"},  // 古い順
+        {0x5000, "い,ん,あ"},   // 共通処理を上に
+        {0xb000, "あ,ん,い"},   // 共通処理を下に
+    };
+    for (const Case& c : cases) {
+        SortFixture f;
+        const char* names[] = {"い", "ん", "あ"};
+        const LONGLONG created[] = {100, 300, 200};
+        const int stages[] = {0, 1, 4};
+        for (int i = 0; i < 3; ++i) {
+            CCust* d = f.Debtor(names[i]);
+            d->Yomi = names[i];
+            d->Created = CTime(created[i]);
+            d->SetStage(stages[i]);
+        }
+        DebtorSortKey key;
+        int dir;
+        ASSERT_TRUE(FindSortMode(c.mode, key, dir));
+        SortDebtorNodes(f.root, f.list, key, dir, 0);
+        EXPECT_EQ(f.Order(f.root), c.expected) << std::hex << c.mode;
+    }
+}
+
+TEST(DebtorSort, ManagementNumbersAsTextOrAsNumbers) {
+    for (bool numeric : {false, true}) {
+        SortFixture f;
+        for (const char* n : {"10", "9", "A12", "100"}) f.Debtor(n)->NumberID = n;
+        SortDebtorNodes(f.root, f.list, sortNumber, 0, numeric ? 0x2000000 : 0);
+        EXPECT_EQ(f.Order(f.root), numeric ? "A12,9,10,100" : "10,100,9,A12");
+    }
+}
+
+TEST(DebtorSort, FoldersSplitRunsAndCollapsedFoldersStayUnsorted) {
+    SortFixture f;
+    f.Debtor("う");
+    f.Debtor("あ");
+    CDataFolder* open = f.Folder("open", true);
+    f.Debtor("え");
+    f.Debtor("い");
+    CDataFolder* shut = f.Folder("shut", false);
+    f.Debtor("ん", open);
+    f.Debtor("か", open);
+    f.Debtor("そ", shut);
+    f.Debtor("さ", shut);
+    SortDebtorNodes(f.root, f.list, sortName, 0, 0);
+    EXPECT_EQ(f.Order(f.root), "あ,う,[open](か,ん),い,え,[shut](そ,さ)");
+}
+
+TEST(DebtorSort, EqualKeysKeepTheirOrderSoCriteriaCombine) {
+    SortFixture f;
+    struct {
+        const char* name;
+        const char* staff;
+        LONGLONG created;
+    } rows[] = {{"a", "田中", 1}, {"b", "佐藤", 2}, {"c", "田中", 3}, {"d", "佐藤", 4}};
+    for (auto& r : rows) {
+        CCust* c = f.Debtor(r.name);
+        c->staffInCharge = r.staff;
+        c->Created = CTime(r.created);
+    }
+    // Second criterion first, then the first: persons ascending, newest registration first within.
+    SortDebtorNodes(f.root, f.list, sortRegistration, DirectionFor(sortRegistration, false), 0);
+    SortDebtorNodes(f.root, f.list, sortPerson, DirectionFor(sortPerson, true), 0);
+    EXPECT_EQ(f.Order(f.root), "d,b,c,a");  // 佐藤 before 田中 in code order
+}
+
+TEST(DebtorSort, AcceptanceDateFallsBackToRegistration) {
+    CCustPtrArray list;
+    CCust withDate, without;
+    withDate.Juninbi = "2024/04/01";
+    without.Created = CTime(1000);
+    list.Add(&withDate);
+    list.Add(&without);
+    PrepareAcceptanceKeys(list, 0);
+    EXPECT_GT(withDate.sortKey, 0);
+    EXPECT_EQ(without.sortKey, 1000);
+    PrepareAcceptanceKeys(list, 0x800000);  // no automatic acceptance date: the oldest
+    EXPECT_EQ(without.sortKey, 0);
+    list.RemoveAll();
+}
+
+TEST(DebtorSort, HeaderClicksReverseOnTheSecondClick) {
+    struct Case {
+        int column;
+        DWORD current;
+        DWORD mode;
+        int direction;
+    } cases[] = {
+        {0, 0, 0x23000, 0},       {0, 0x23000, 0xa000, 1}, {2, 0, 0x8000, 0},     {2, 0x8000, 0x28000, 1},
+        {6, 0x1000, 0x2000, 0},   {6, 0x2000, 0x9000, 1},  {9, 0, 0x5000, 0},     {9, 0x5000, 0xb000, 1},
+        {10, 0, 0x24000, 0},      {10, 0x24000, 0x22000, 1}, {10, 0x22000, 0x24000, 0}, {14, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DebtorSortKey key;
+        int dir = -1;
+        EXPECT_EQ(HeaderSortMode(c.column, c.current, key, dir), c.mode) << c.column << " " << c.current;
+        if (c.mode) EXPECT_EQ(dir, c.direction);
+    }
+}
+
+TEST(DlgMenuRules, StartingWorkflowFromStageAndOpenAtCode) {
+    const int stageWorkflow[8] = {0, 1, 2, 0, 4, 0, 3, 0};
+    for (int s = 0; s < 8; ++s) EXPECT_EQ(CDlgMenu::WorkflowOfStage(s), stageWorkflow[s]) << s;
+    const int codeWorkflow[8] = {0, 1, 2, 3, 4, 0, 5, 0};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(CDlgMenu::WorkflowOfOpenAtCode(c), codeWorkflow[c]) << c;
+    EXPECT_EQ(CDlgMenu::WorkflowOfOpenAtCode(-3), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The running program on a small DATA folder
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = testing::TempDir() + "velto_shell_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("rm -rf '" + m_root + "' && mkdir -p '" + m_root + "/prog/DATA' '" + m_root + "/config'").c_str());
+        SetProgramFolderForTest((m_root + "/prog").c_str());
+        CSettingsStore::Instance().SetFolder(m_root + "/config");
+        CSettingsStore::Instance().WriteProfileString("env", "SCH", (m_root + "/home/SCH").c_str());
+        CSettingsStore::Instance().WriteProfileString("env", "HelpServer", "https://help.example.jp/");
+        m_data = m_root + "/prog/DATA";
+        m_hooks = AppHooks();
+        std::system(("mkdir -p '" + Native("事務所A") + "'").c_str());
+    }
+    // The file-system form of a path below DATA (the sources' texts are code page 932).
+    std::string Native(const char* rel) { return ToNativePath(CString(m_data.c_str()) + "/" + rel); }
+    void TearDown() override {
+        if (m_app) {
+            if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+            m_app->ExitInstance();
+            CUiDriver::Pump();
+            m_app.reset();
+        }
+        AppHooks() = m_hooks;
+        SetDesktopOpenerForTest({});
+        SetProgramFolderForTest("");
+        CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+    }
+    void Debtor(const char* rel, int id, const char* name, const char* yomi, int stage, const char* number,
+                int claims = 1, LONGLONG created = 1700000000) {
+        CCust c;
+        c.ID = id;
+        c.Name = name;
+        c.Yomi = yomi;
+        c.Sex = "男";
+        c.NumberID = number;
+        c.SetStage(stage);
+        c.Created = CTime(created);
+        for (int i = 0; i < claims; ++i) c.CreditList.Add(new CSaikens);
+        c.AddLogLine("受任通知を発送");
+        c.filePath = (m_data + "/" + rel).c_str();
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    // The sample: three debtors at the top, one in the folder 事務所A; USER.ENV exists.
+    void WriteSample() {
+        Debtor("A1.CUS", 0xA1, "安藤一郎", "あんどういちろう", 1, "003");
+        Debtor("B2.CUS", 0xB2, "坂本二郎", "さかもとじろう", 4, "001", 1, 1700000500);
+        Debtor("C3.CUS", 0xC3, "千葉三郎", "ちばさぶろう", 0, "002", 0, 1700000300);
+        Debtor("事務所A/D4.CUS", 0xD4, "土屋四郎", "つちやしろう", 6, "004");
+        SetAppServices(nullptr);
+        UserEnv().env.Name = "見本一郎";
+        UserEnv().current = 0;
+        CString other = (m_root + "/prog").c_str();
+        CAppFolders saved = AppFolders();
+        AppFolders().otherFolder = other;
+        ASSERT_TRUE(UserEnv().SaveUserFile());
+        AppFolders() = saved;
+    }
+    void Start() {
+        m_app = std::make_unique<CVeltoApp>();
+        char prog[] = "velto", m[] = "/m";
+        char* argv[] = {prog, m};
+        m_app->SetCommandLine(2, argv);
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+        ASSERT_NE(m_frame, nullptr);
+        m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    CListCtrl& List() { return m_view->GetListCtrl(); }
+    // Row texts of the first column, top to bottom.
+    std::string Rows() {
+        std::string out;
+        for (int r = 0; r < List().GetItemCount(); ++r) {
+            if (r) out += ",";
+            CTreeItem* item = m_view->ItemOfRow(r);
+            out += (const char*)item->texts[0];
+            if (item->level > 1) out += "^";
+        }
+        return out;
+    }
+    int RowOf(const char* text) {
+        for (int r = 0; r < List().GetItemCount(); ++r)
+            if (m_view->ItemOfRow(r)->texts[0] == text) return r;
+        return -1;
+    }
+    void Select(std::initializer_list<int> rows) {
+        for (int r = 0; r < List().GetItemCount(); ++r) List().SetItemState(r, 0, LVIS_SELECTED);
+        for (int r : rows) List().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    std::unique_ptr<CCust> Read(const std::string& rel) {
+        auto c = std::make_unique<CCust>();
+        c->filePath = (m_data + "/" + rel).c_str();
+        c->ReloadIfNewer(true);
+        return c;
+    }
+    bool Exists(const char* rel) { return PathExists(CString(m_data.c_str()) + "/" + rel); }
+
+    std::string m_root, m_data;
+    CAppHooks m_hooks;
+    std::unique_ptr<CVeltoApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    CVeltoView* m_view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Shell, ListShowsFoldersAndDebtorsAndOpensAFolder) {
+    WriteSample();
+    Start();
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
+    EXPECT_EQ(m_view->ItemOfRow(3)->icon, 0);
+    EXPECT_NE(m_view->ItemOfRow(0)->icon, 0);
+    m_view->OpenItem(m_view->ItemOfRow(3));  // a folder row opens instead of locking anything
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
+    EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+
+    SetProgramFolderForTest("");
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(m_frame, CUiDriver::ScreenshotPath("mainframe.png")));
+    m_view->OnToggleItem(m_view->ItemOfRow(3));
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
+}
+
+TEST_F(Shell, OpeningRunsTheMenuAtTheStageAndStoresThePage) {
+    WriteSample();
+    Start();
+    // 安藤 is in voluntary settlement: the menu opens there; its second tab is stored on Esc.
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [](CDialogDriver& d) {
+        auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+        EXPECT_EQ(d.Caption(), CString("処理メニュー（安藤一郎)"));
+        EXPECT_EQ(menu.m_nWorkflow, 1);
+        EXPECT_TRUE(d.IsChecked(1027));
+        EXPECT_EQ(DebtorAccess().caseWindowOpen, 1);
+        auto* host = dynamic_cast<CPlaceholderHost*>(menu.m_pHost.get());
+        ASSERT_NE(host, nullptr);
+        host->ShowTab(1);
+        CDialog* page = host->CurrentPage();
+        ASSERT_NE(page, nullptr);
+        page->CheckDlgButton(1538, 1);
+        page->CheckRadioButton(1026, 1027, 1027);
+        d.Check(CDlgMenu::IDC_LISTMARK);
+        SetProgramFolderForTest("");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&menu, CUiDriver::ScreenshotPath("dlgmenu.png")));
+        menu.OnCancel();
+    });
+    int row = RowOf("安藤一郎");
+    m_view->OpenItem(m_view->ItemOfRow(row));
+    EXPECT_EQ(DebtorAccess().caseWindowOpen, 0);
+    EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
+    auto saved = Read("A1.CUS");
+    EXPECT_EQ(saved->StartHensaiFlag, 1);
+    EXPECT_EQ(saved->HensaiWakaiOnlyFlag, 1);
+    EXPECT_TRUE(saved->flags & CCust::flagCheckMark);
+    // The row shows the mark from the case.
+    EXPECT_EQ(m_view->ItemOfRow(row)->texts[2], CString("◎"));
+    EXPECT_GT(CSettingsStore::Instance().GetProfileInt("MENU", "RIGHT", -1), 0u);
+}
+
+TEST_F(Shell, PermissionFallbackAndFunctionKeys) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileInt("env", "PERMISSION", 255 & ~0x08);
+    Start();
+    std::vector<CString> opened;
+    SetDesktopOpenerForTest([&](const CString& url) {
+        opened.push_back(url);
+        return true;
+    });
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [](CDialogDriver& d) {
+        auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+        // A bankruptcy case without permission opens at common processing, silently.
+        EXPECT_EQ(menu.m_nWorkflow, 0);
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+        MSG f6{nullptr, WM_KEYDOWN, VK_F6, 0};
+        EXPECT_TRUE(menu.PreTranslateMessage(&f6));
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("利用者権限が無いため切り替えることはできません"));
+        EXPECT_EQ(menu.m_nWorkflow, 0);
+        MSG f7{nullptr, WM_KEYDOWN, VK_F7, 0};
+        menu.PreTranslateMessage(&f7);
+        EXPECT_EQ(menu.m_nWorkflow, 5);
+        EXPECT_TRUE(d.IsChecked(1031));
+        MSG f1{nullptr, WM_KEYDOWN, VK_F1, 0};
+        menu.PreTranslateMessage(&f1);
+        d.Click(IDOK);
+    });
+    m_view->OpenItem(m_view->ItemOfRow(RowOf("坂本二郎")));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], CString("https://help.example.jp/velto4/help/demand.htm"));
+
+    // Without claims only 共通処理, 請求入金 and その他 are offered, by button or key.
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [](CDialogDriver& d) {
+        auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+        for (int id = 1027; id <= 1030; ++id) EXPECT_FALSE(d.IsEnabled(id)) << id;
+        EXPECT_TRUE(d.IsEnabled(1031));
+        MSG f3{nullptr, WM_KEYDOWN, VK_F3, 0};
+        EXPECT_TRUE(menu.PreTranslateMessage(&f3));
+        EXPECT_EQ(menu.m_nWorkflow, 0);
+        d.Click(IDOK);
+    });
+    m_view->OpenItem(m_view->ItemOfRow(RowOf("千葉三郎")));
+}
+
+TEST_F(Shell, OpenAtCodeAndTabAndTheDepositPage) {
+    WriteSample();
+    Start();
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [](CDialogDriver& d) {
+        auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+        EXPECT_EQ(menu.m_nWorkflow, 5);
+        auto* host = dynamic_cast<IWorkflowHost*>(menu.m_pHost.get());
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->CurrentTab(), 1);
+        host->CurrentPage()->SetDlgItemText(1421, "12,345");
+        d.Click(IDOK);
+    });
+    CString path = (m_data + "/A1.CUS").c_str();
+    EXPECT_TRUE(OpenDebtorCase(m_view, path, 6, 1));
+    EXPECT_EQ(Read("A1.CUS")->Demand.Azukarikin, 12345);
+}
+
+TEST_F(Shell, NewDebtorIsRegisteredFirstWithItsOwnFile) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileString("env", "Tantou", "佐藤");
+    Start();
+    CUiDriver::Instance().OnDialog(404, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(1127), CString("佐藤"));
+        EXPECT_FALSE(d.Text(1153).IsEmpty());
+        d.SetText(1093, "新規太郎");
+        d.SetText(1156, "しんきたろう");
+        d.Check(1737);
+        d.Check(1830);
+        d.Click(IDOK);
+    });
+    m_view->OnNewDebtor();
+    EXPECT_EQ(m_view->ItemOfRow(0)->texts[0], CString("新規太郎"));
+    CCust* c = static_cast<CCust*>(m_view->ItemOfRow(0)->record);
+    ASSERT_NE(c, nullptr);
+    CString expected;
+    expected.Format("%x.cus", (unsigned)c->ID);
+    EXPECT_NE(c->filePath.Find(expected), -1) << c->filePath;
+    CCust back;
+    back.filePath = c->filePath;
+    ASSERT_TRUE(back.ReloadIfNewer(true));
+    EXPECT_EQ(back.Name, CString("新規太郎"));
+    EXPECT_EQ(back.Sex, CString("女"));
+    EXPECT_EQ(back.staffInCharge, CString("佐藤"));
+    EXPECT_TRUE(back.flags2 & CCust::flag2NoNoticeYet);
+    EXPECT_NE(back.GetLatestLogLine().Find("債務者登録されました"), -1);
+
+    // A second registration in the same second never replaces the first one's file.
+    CUiDriver::Instance().OnDialog(404, [](CDialogDriver& d) {
+        d.SetText(1093, "同時花子");
+        d.Click(IDOK);
+    });
+    std::string clash = m_data + "/" + std::to_string(0);
+    // Pretend every id of the next ten seconds is taken already.
+    __time64_t now = SystemClock::Now();
+    for (int i = -2; i < 10; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%llx.cus", (unsigned long long)(DWORD)(now + i));
+        std::string p = m_data + name;
+        if (!PathExists(p.c_str())) std::system(("echo taken > '" + p + "'").c_str());
+    }
+    m_view->OnNewDebtor();
+    CCust* second = static_cast<CCust*>(m_view->ItemOfRow(0)->record);
+    EXPECT_EQ(second->Name, CString("同時花子"));
+    CCust reread;
+    reread.filePath = second->filePath;
+    EXPECT_TRUE(reread.ReloadIfNewer(true));
+    EXPECT_EQ(reread.Name, CString("同時花子"));
+}
+
+TEST_F(Shell, DeleteMovesThenRemovesWithCompanions) {
+    WriteSample();
+    Start();
+    Select({RowOf("千葉三郎")});
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    m_view->OnDeleteDebtor();
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              CString("債務者'千葉三郎'のデータを'削除済'フォルダに移動してもよろしいですか？"));
+    EXPECT_TRUE(Exists("削除済/C3.CUS"));
+    EXPECT_FALSE(Exists("C3.CUS"));
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,事務所A");
+
+    // Shown again with every folder, it is deleted for good, companions included.
+    std::system(("echo bak > '" + Native("削除済/C3.BAK") + "'; echo tod > '" + Native("削除済/C3.TOD") + "'").c_str());
+    m_frame->OnShowAll();
+    CUiDriver::Pump();
+    int folder = RowOf("削除済");
+    ASSERT_GE(folder, 0);
+    m_view->OnToggleItem(m_view->ItemOfRow(folder));
+    Select({RowOf("千葉三郎")});
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    m_view->OnDeleteDebtor();
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("債務者'千葉三郎'のデータを完全に削除してもよろしいですか？"));
+    for (const char* f : {"削除済/C3.CUS", "削除済/C3.BAK", "削除済/C3.TOD"}) EXPECT_FALSE(Exists(f)) << f;
+    EXPECT_EQ(RowOf("千葉三郎"), -1);
+
+    Select({});
+    m_view->OnDeleteDebtor();
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("削除する債務者が選択されていません"));
+}
+
+TEST_F(Shell, StageCommandsWriteEverySelectedCase) {
+    WriteSample();
+    Start();
+    Select({RowOf("安藤一郎"), RowOf("千葉三郎")});
+    m_view->SendMessage(WM_COMMAND, ID_STAGE_BANKRUPTCY);
+    EXPECT_EQ(Read("A1.CUS")->GetStage(), 4);
+    EXPECT_EQ(Read("C3.CUS")->GetStage(), 4);
+    EXPECT_EQ(m_view->ItemOfRow(RowOf("安藤一郎"))->texts[4], Read("A1.CUS")->GetWorkflowName());
+
+    Select({RowOf("安藤一郎")});
+    CString before = Read("A1.CUS")->GetWorkflowName();
+    m_view->SendMessage(WM_COMMAND, ID_STAGE_COMPLETE);
+    auto done = Read("A1.CUS");
+    EXPECT_EQ(done->GetStage(), 7);
+    EXPECT_EQ(done->GetLatestLogLine().Find(before + "から処理完了に変更") >= 0, true) << done->GetLatestLogLine();
+
+    Select({});
+    m_view->SendMessage(WM_COMMAND, ID_STAGE_COMMON);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("処理の変更を行う債務者を選択状態にしてください。"));
+}
+
+TEST_F(Shell, SortCommandsAndHeaderClicks) {
+    WriteSample();
+    Start();
+    struct Step {
+        UINT command;   // a menu command, or 0 for a header click
+        int header;     // display position clicked
+        const char* rows;
+        DWORD mode;
+        bool written;
+    } steps[] = {
+        {32845, 0, "安藤一郎,坂本二郎,千葉三郎,事務所A", 0x1000, true},
+        {32873, 0, "千葉三郎,坂本二郎,安藤一郎,事務所A", 0x25000, true},
+        {32849, 0, "坂本二郎,千葉三郎,安藤一郎,事務所A", 0x3000, true},
+        {32875, 0, "安藤一郎,千葉三郎,坂本二郎,事務所A", 0x26000, false},
+        {0, 4, "千葉三郎,安藤一郎,坂本二郎,事務所A", 0x5000, false},   // 種別: common processing on top
+        {0, 4, "坂本二郎,安藤一郎,千葉三郎,事務所A", 0xb000, false},
+        {ID_NO_SORT, 0, "坂本二郎,安藤一郎,千葉三郎,事務所A", 0, true},
+    };
+    DWORD lastWritten = CSettingsStore::Instance().GetProfileInt("env", "FLAGS", 0);
+    for (const Step& s : steps) {
+        if (s.command)
+            m_view->SendMessage(WM_COMMAND, s.command);
+        else
+            m_view->OnHeaderClick(s.header);
+        EXPECT_EQ(Rows(), s.rows) << s.command << "/" << s.header;
+        EXPECT_EQ(OptionWords().flags & kSortModeMask, s.mode);
+        DWORD stored = CSettingsStore::Instance().GetProfileInt("env", "FLAGS", 0);
+        if (s.written) lastWritten = OptionWords().flags;
+        EXPECT_EQ(stored, lastWritten) << s.command;
+    }
+    // The menu's check mark follows the mode.
+    m_view->SendMessage(WM_COMMAND, 32871);
+    CCmdUI ui;
+    ui.m_nID = 32871;
+    m_frame->OnCmdMsg(32871, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    CCmdUI other;
+    other.m_nID = 32852;
+    m_frame->OnCmdMsg(32852, (int)CN_UPDATE_COMMAND_UI, &other, nullptr);
+    EXPECT_EQ(other.m_nCheck, 0);
+
+    // The condition dialog: readings descending.
+    CUiDriver::Instance().OnDialog(489, [](CDialogDriver& d) {
+        d.Select(1818, 1);  // 読み
+        d.Check(1820);      // 降順
+        d.Click(IDOK);
+    });
+    m_view->SendMessage(WM_COMMAND, ID_SORT_CONDITION);
+    EXPECT_EQ(Rows(), "千葉三郎,坂本二郎,安藤一郎,事務所A");
+}
+
+TEST_F(Shell, DraggingDebtorsMovesTheirFiles) {
+    WriteSample();
+    std::system(("echo b > '" + m_data + "/A1.BAK'; echo t > '" + m_data + "/A1.TOD'").c_str());
+    Start();
+    int folder = RowOf("事務所A");
+    m_view->DropRows({(UINT)RowOf("安藤一郎")}, folder);
+    CUiDriver::Pump();
+    EXPECT_TRUE(Exists("事務所A/A1.CUS"));
+    EXPECT_TRUE(Exists("事務所A/A1.BAK"));
+    EXPECT_TRUE(Exists("事務所A/A1.TOD"));
+    EXPECT_FALSE(Exists("A1.CUS"));
+    m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
+    EXPECT_EQ(Rows(), "坂本二郎,千葉三郎,事務所A,安藤一郎^,土屋四郎^");
+
+    // A folder never moves; a debtor dropped on a debtor of the same folder stays.
+    EXPECT_EQ(m_view->CanMoveItem(RowOf("事務所A"), RowOf("土屋四郎"), 1), 2);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("フォルダは移動できません"));
+    EXPECT_EQ(m_view->CanMoveItem(RowOf("坂本二郎"), RowOf("千葉三郎"), 1), 1);
+    EXPECT_EQ(m_view->CanMoveItem(RowOf("坂本二郎"), -1, 1), 3);
+
+    // A file of the same name in the target: reported, and the debtor stays where its files are.
+    std::system(("cp '" + m_data + "/B2.CUS' '" + Native("事務所A") + "/B2.CUS'").c_str());
+    m_view->DropRows({(UINT)RowOf("坂本二郎")}, RowOf("土屋四郎"));
+    CUiDriver::Pump();
+    EXPECT_NE(CUiDriver::Instance().LastMessageBoxText().Find("ファイルの移動ができません。"), -1);
+    EXPECT_TRUE(Exists("B2.CUS"));
+    EXPECT_EQ(Rows(), "坂本二郎,千葉三郎,事務所A,安藤一郎^,土屋四郎^");
+
+    // Back to the top level from the menu.
+    Select({RowOf("安藤一郎")});
+    CCmdUI ui;
+    ui.m_nID = ID_MOVE_TO_ROOT;
+    m_frame->OnCmdMsg(ID_MOVE_TO_ROOT, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.m_bEnabled);
+    m_view->SendMessage(WM_COMMAND, ID_MOVE_TO_ROOT);
+    EXPECT_TRUE(Exists("A1.CUS"));
+    EXPECT_TRUE(Exists("A1.TOD"));
+    EXPECT_EQ(RowOf("安藤一郎"), 0);
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
+}
+
+TEST_F(Shell, StartupSequenceFirstRunCancelledEndsBeforeTheUpdateCheck) {
+    WriteSample();
+    std::remove((m_root + "/prog/USER.ENV").c_str());
+    bool checked = false;
+    AppHooks().checkForNewVersion = [&](CWnd*) { checked = true; };
+    AppHooks().askFirstRunUser = [](CWnd*) { return false; };
+    Start();
+    EXPECT_TRUE(UiInput::HasTimer(m_view, CVeltoView::kStartupTimer));
+    EXPECT_TRUE(UiInput::HasTimer(m_view, CVeltoView::kMinuteTimer));
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    EXPECT_TRUE(AfxIsQuitPosted());
+    EXPECT_FALSE(checked);
+    EXPECT_FALSE(UiInput::HasTimer(m_view, CVeltoView::kStartupTimer));
+    m_frame->DestroyWindow();
+    EXPECT_EQ(m_app->ExitInstance(), -1);
+    EXPECT_FALSE(PathExists((m_root + "/prog/USER.ENV").c_str()));
+    m_app.reset();
+}
+
+TEST_F(Shell, StartupSequenceInStepModeAnnouncesEachStep) {
+    WriteSample();
+    bool checked = false;
+    AppHooks().checkForNewVersion = [&](CWnd*) { checked = true; };
+    CSettingsStore::Instance().WriteProfileString("env", "user2", "二番");
+    Start();
+    m_app->m_bStepMode = TRUE;
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    std::vector<CString> texts;
+    for (const auto& box : CUiDriver::Instance().MessageBoxes()) texts.push_back(box.text);
+    const char* expected[] = {"ステップ・バイ・ステップモードで起動します。", "利用者情報を読み込みます", "ToDoリストを読み込みます",
+                              "自分専用のスケジュールを読み込みます。", "共有するのスケジュールを読み込みます。",
+                              "ToDoリストの生成規則を読み込みます", "更新版のチェックを行います",
+                              "Veltora外でインストールされた書類がないか調べます", "起動時の処理が正常に終わりました"};
+    ASSERT_EQ(texts.size(), sizeof(expected) / sizeof(expected[0]));
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], CString(expected[i])) << i;
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(UserEnv().userNames[2], CString("二番"));
+    EXPECT_TRUE(UserEnv().namesRead);
+    EXPECT_FALSE(AfxIsQuitPosted());
+}
+
+TEST_F(Shell, MinuteTimerKeepsToTheMinute) {
+    UINT ms = CVeltoView::MsToNextMinute();
+    EXPECT_GT(ms, 0u);
+    EXPECT_LE(ms, 60000u);
+    EXPECT_EQ(ms % 1000, 0u);
+}
+
+TEST_F(Shell, MenuIsPrunedAndUnhandledCommandsAreDisabled) {
+    WriteSample();
+    Start();
+    CMenu* bar = m_frame->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    m_frame->SendMessage(WM_INITMENU, (WPARAM)bar, 0);
+    int pos;
+    for (UINT id : {32897u, 32899u, 32904u, 32917u, 32907u}) EXPECT_EQ(bar->FindCommand(id, &pos), nullptr) << id;
+    for (UINT id : {32845u, 32911u, 32864u, 57664u, 32891u}) EXPECT_NE(bar->FindCommand(id, &pos), nullptr) << id;
+    CMenu full;
+    full.LoadMenu(IDR_MAINFRAME);
+    CMainFrame::PruneMenu(full, true, true);
+    EXPECT_NE(full.FindCommand(32897, &pos), nullptr);
+    EXPECT_NE(full.FindCommand(32907, &pos), nullptr);
+    EXPECT_EQ(full.FindCommand(32899, &pos), nullptr);
+
+    auto state = [this](UINT id) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        m_frame->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        if (!ui.m_bHandled) ui.m_bEnabled = m_frame->OnCmdMsg(id, 0, nullptr, &ui) != FALSE;
+        return ui.m_bEnabled;
+    };
+    EXPECT_FALSE(state(32929));  // nobody handles the folder maintenance yet
+    EXPECT_FALSE(state(39999));
+    RegisterAppCommand(39999, [](CWnd*) {});
+    EXPECT_TRUE(state(39999));
+    EXPECT_TRUE(state(ID_OPEN_DEBTOR));
+    EXPECT_TRUE(state(32845));
+}
+
+TEST_F(Shell, ViewButtonsSwitchTheViewAndBack) {
+    WriteSample();
+    Start();
+    ASSERT_NE(m_frame->m_wndNavigation.GetDlgItem(1000), nullptr);
+    CString caption;
+    m_frame->m_wndNavigation.GetDlgItemText(1004, caption);
+    EXPECT_EQ(caption, CString("進捗管理"));
+    m_frame->m_wndNavigation.SendMessage(WM_COMMAND, 1001);
+    EXPECT_EQ(m_app->m_nView, 1);
+    CView* calendar = m_frame->GetActiveView();
+    EXPECT_NE(dynamic_cast<CScheduleStandInView*>(calendar), nullptr);
+    m_frame->SendMessage(WM_COMMAND, 1001);  // the view shown: nothing new
+    EXPECT_EQ(m_frame->GetActiveView(), calendar);
+    m_frame->SendMessage(WM_COMMAND, 1000);
+    m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+    ASSERT_NE(m_view, nullptr);
+    EXPECT_EQ(m_app->m_nView, 0);
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
+    EXPECT_TRUE(UiInput::HasTimer(m_view, CVeltoView::kStartupTimer));
+    // The start-up steps run again, the schedules are not loaded twice.
+    AppHooks().checkForNewVersion = [](CWnd*) {};
+    m_frame->m_bSchedulesLoaded = true;
+    m_app->m_bStepMode = TRUE;
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    for (const auto& box : CUiDriver::Instance().MessageBoxes()) EXPECT_EQ(box.text.Find("スケジュール"), -1);
+    m_app->m_bStepMode = FALSE;
+}
+
+TEST_F(Shell, AboutBoxShowsTheSettingsTexts) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileString("env", "AboutHomePage", "https://office.example.jp/");
+    Start();
+    CUiDriver::Instance().OnDialog(CAboutDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("バージョン情報"));
+        EXPECT_EQ(d.Text(CAboutDlg::IDC_HOMEPAGE), CString("ホームページ：https://office.example.jp/"));
+        EXPECT_FALSE(d.Text(CAboutDlg::IDC_PRODUCT).IsEmpty());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    EXPECT_EQ(CUiDriver::Instance().DialogsShown().back(), (UINT)CAboutDlg::IDD);
+}
+
+TEST(ListWriters, ButtonListHasItsOwnBitAndAFailedWriteOffersRetry) {
+    CAppServices services;
+    SetAppServices(&services);
+    int calls = 0;
+    RegisterListWriter(kDirtyButtonList, "BUTTON.LST", [&] { return ++calls >= 2 ? TRUE : FALSE; });
+    services.dirtyMask = kDirtyButtonList;
+    CUiDriver::Instance().AnswerMessageBox(IDRETRY);
+    SaveDirtyListFiles(0);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(services.dirtyMask, 0u);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("BUTTON.LSTを保存できませんでした。もう一度保存しますか？"));
+
+    // Cancel keeps the bit for the exit's pass; a released list is never written again.
+    calls = -10;
+    services.dirtyMask = kDirtyButtonList;
+    CUiDriver::Instance().AnswerMessageBox(IDCANCEL);
+    SaveDirtyListFiles(0);
+    EXPECT_EQ(services.dirtyMask, kDirtyButtonList);
+    int before = calls;
+    SaveDirtyListFiles(kDirtyButtonList);
+    EXPECT_EQ(calls, before);
+    RegisterListWriter(kDirtyButtonList, "BUTTON.LST", [] { return TRUE; });
+    SetAppServices(nullptr);
+}
+
+TEST_F(Shell, SplashClosesOnItsTimerOrTheFirstPressWhichItSwallows) {
+    WriteSample();
+    Start();
+    ASSERT_NE(CSplashWnd::s_pSplash, nullptr);
+    MSG click{m_frame->m_hWnd, WM_LBUTTONDOWN, 0, 0};
+    EXPECT_TRUE(m_app->PreTranslateMessage(&click));
+    CUiDriver::Pump();
+    EXPECT_EQ(CSplashWnd::s_pSplash, nullptr);
+    EXPECT_FALSE(m_app->PreTranslateMessage(&click));  // later presses reach their window
+
+    CSplashWnd::ShowSplashScreen(m_frame);
+    ASSERT_NE(CSplashWnd::s_pSplash, nullptr);
+    SetProgramFolderForTest("");
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(CSplashWnd::s_pSplash, CUiDriver::ScreenshotPath("splash.png")));
+    EXPECT_EQ(UiInput::FireTimers(CSplashWnd::s_pSplash), 1);
+    CUiDriver::Pump();
+    EXPECT_EQ(CSplashWnd::s_pSplash, nullptr);
+}
+
+TEST_F(Shell, ContextMenusAndNewFolders) {
+    WriteSample();
+    Start();
+    m_view->currentRow = RowOf("安藤一郎");
+    CUiDriver::Instance().AnswerPopupMenu(0);
+    m_view->OnItemRClick(5, 5);
+    ASSERT_FALSE(CUiDriver::Instance().PopupMenus().empty());
+    const std::vector<CString>& items = CUiDriver::Instance().PopupMenus().back();
+    auto has = [&items](const char* text) {
+        for (const CString& i : items)
+            if (i.Find(text) >= 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("詳細..."));
+    EXPECT_TRUE(has("処理終了へ"));
+    EXPECT_TRUE(has("自動バックアップから"));
+    EXPECT_FALSE(has("ルートに移動"));  // a top-level debtor
+    size_t menus = CUiDriver::Instance().PopupMenus().size();
+    m_view->currentRow = RowOf("事務所A");
+    m_view->OnItemRClick(5, 5);  // folders have no menu
+    EXPECT_EQ(CUiDriver::Instance().PopupMenus().size(), menus);
+
+    struct Case {
+        const char* name;
+        const char* message;  // "" when the folder is made
+    } cases[] = {
+        {"a:b", "フォルダ名として使用できない文字が含まれています。"},
+        {"..", "フォルダ名として使用できない文字が含まれています。"},
+        {"x/y", "フォルダ名として使用できない文字が含まれています。"},
+        {"新しい案件", ""},
+        {"事務所A", ""},  // an existing folder keeps its one row
+    };
+    for (const Case& c : cases) {
+        CUiDriver::Instance().OnDialog(CInputBox::IDD, [&c](CDialogDriver& d) {
+            d.SetText(CInputBox::IDC_VALUE, c.name);
+            d.Click(IDOK);
+        });
+        size_t before = CUiDriver::Instance().MessageBoxes().size();
+        m_view->SendMessage(WM_COMMAND, ID_NEW_FOLDER);
+        if (*c.message) {
+            EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString(c.message)) << c.name;
+        } else {
+            EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), before) << c.name;
+            EXPECT_TRUE(IsDirectory(CString(m_data.c_str()) + "/" + c.name)) << c.name;
+        }
+    }
+    int folders = 0;
+    for (int r = 0; r < List().GetItemCount(); ++r)
+        if (m_view->ItemOfRow(r)->texts[0] == "事務所A") ++folders;
+    EXPECT_EQ(folders, 1);
+    EXPECT_GE(RowOf("新しい案件"), 0);
+}
+
+TEST_F(Shell, StageColumnFollowsTheColumnMask) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileInt("pos", "COLUMNS", 0x1 | 0x200 | 0x4000);  // 債務者名, 種別, 備考
+    Start();
+    ASSERT_EQ(List().GetColumnCount(), 3);
+    EXPECT_EQ(m_view->DisplayPosition(9), 1);
+    Select({RowOf("千葉三郎")});
+    m_view->SendMessage(WM_COMMAND, ID_STAGE_COMPLETE);
+    CTreeItem* item = m_view->ItemOfRow(RowOf("千葉三郎"));
+    EXPECT_EQ(item->texts[1], Read("C3.CUS")->GetWorkflowName());
+    EXPECT_NE(item->texts[2].Find("から処理完了に変更"), -1);
+    // A header click sorts by the clicked column whatever its position: 種別 stands at 1 here.
+    m_view->OnHeaderClick(1);
+    EXPECT_EQ(OptionWords().flags & kSortModeMask, 0x5000u);
+}
+
+TEST_F(Shell, ReloadReadsTheDiskAgainAndColumnWidthsAreKept) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileInt("pos", "COL9", 1499);  // 管理番号: 99 pixels
+    CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", 0x25000);
+    Start();
+    EXPECT_EQ(List().GetColumnWidth(1), 99);
+    EXPECT_EQ(Rows(), "千葉三郎,坂本二郎,安藤一郎,事務所A");  // the stored order at the first update
+    Debtor("E5.CUS", 0xE5, "江藤五郎", "えとうごろう", 0, "005");
+    m_view->SendMessage(WM_COMMAND, ID_RELOAD_LIST);
+    EXPECT_EQ(Rows(), "千葉三郎,坂本二郎,江藤五郎,安藤一郎,事務所A");
+    List().SetColumnWidth(2, 100);  // 確認 dragged to 100 pixels
+    m_frame->DestroyWindow();
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COL1", 0), 1500u);
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COL9", 0), 1499u);  // unchanged: not written
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COL2", 12345), 12345u);
+}
+
+TEST_F(Shell, StoredMenuRectangleOrTheDesktopDefault) {
+    const RECT desk{0, 0, 1000, 800};
+    struct Case {
+        int l, t, r, b;
+        CRect expected;
+    } cases[] = {
+        {-1, -1, -1, -1, CRect(16, 16, 984, 752)},
+        {0, 0, 99, 500, CRect(16, 16, 984, 752)},
+        {0, 0, 100, 100, CRect(0, 0, 100, 100)},
+        {500, 100, 1001, 700, CRect(16, 16, 984, 752)},
+        {10, 20, 600, 500, CRect(10, 20, 600, 500)},
+    };
+    CVeltoApp app;  // the settings store of the test
+    for (const Case& c : cases) {
+        CSettingsStore::Instance().WriteProfileInt("MENU", "LEFT", c.l);
+        CSettingsStore::Instance().WriteProfileInt("MENU", "TOP", c.t);
+        CSettingsStore::Instance().WriteProfileInt("MENU", "RIGHT", c.r);
+        CSettingsStore::Instance().WriteProfileInt("MENU", "BOTTOM", c.b);
+        CRect got = StoredWindowRect("MENU", desk);
+        EXPECT_TRUE(got == c.expected) << c.l << "," << c.t << "," << c.r << "," << c.b;
+    }
+}
+
+TEST_F(Shell, CtrlHeldAtStartTurnsOnStepModeAndHeaderOnlyReads) {
+    WriteSample();
+    CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", 0x10);  // full reads, but for step mode
+    AfxSetKeyHeldForTest(VK_CONTROL, true);
+    Start();
+    AfxSetKeyHeldForTest(VK_CONTROL, false);
+    EXPECT_TRUE(m_app->m_bStepMode);
+    EXPECT_TRUE(m_frame->m_debtors.headerOnly);
+    CCust* c = static_cast<CCust*>(m_view->ItemOfRow(0)->record);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->IsHeaderOnly());
+}
