@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/AppCommands.h"
+#include "app/VeltoApp.h"
 #include "app/memo/MemoDlg.h"
 #include "app/search/SearchCust.h"
 #include "core/CodePage.h"
@@ -22,32 +23,10 @@
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/common/WorkflowServices.h"
+#include "workflows/common/tests/CommonTestSupport.h"
 #include "workflows/menu/WorkflowMenu.h"
 
 namespace {
-
-class Menu : public IWorkflowMenu {
-public:
-    Menu() {
-        static const bool reg = AfxRegisterDialogTemplate(CDialogTemplate(9188, "業務メニュー", 620, 320));
-        (void)reg;
-        window.Create(9188, nullptr);
-    }
-    ~Menu() override {
-        if (window.m_hWnd) window.DestroyWindow();
-    }
-    CCust* GetCase() const override { return cust; }
-    bool IsReadOnly() const override { return false; }
-    bool IsInitialising() const override { return true; }
-    bool HasOpenAtRequest() const override { return true; }
-    int OpenAtTab() const override { return tab; }
-    BOOL HandleFunctionKey(MSG*) override { return FALSE; }
-    CWnd* MenuWindow() override { return &window; }
-
-    CCust* cust = nullptr;
-    int tab = 0;
-    CDialog window;
-};
 
 class CommonWiring : public ::testing::Test {
 protected:
@@ -77,6 +56,9 @@ protected:
 TEST_F(CommonWiring, EveryLandedHookIsInstalled) {
     RegisterAllAppCommands();
     CCommonWorkflowServices& s = CommonWorkflowServices();
+    EXPECT_TRUE(s.readHoushinText);
+    EXPECT_TRUE(s.incomeItemsText);
+    EXPECT_TRUE(s.expenseItemsText);
     EXPECT_TRUE(s.openMailUrl);
     EXPECT_TRUE(s.addMemo);
     EXPECT_TRUE(s.searchMemo);
@@ -107,6 +89,22 @@ TEST_F(CommonWiring, EveryLandedHookIsInstalled) {
     s.searchMemo({"和解成立", "受任通知", "再和解"}, nullptr);
     EXPECT_TRUE(CUiDriver::Instance().DialogsShown().size() >= 3u);
 
+    // The policy list from the OTHER folder's file, read afresh; the household items as the
+    // application holds them.
+    {
+        CVeltoApp app;
+        WriteBytes(dir / "OTHER/Houshin.TXT", CString("任意整理\r\n破産").str() + '\0');
+        EXPECT_EQ(s.readHoushinText(), "任意整理\r\n破産");
+        WriteBytes(dir / "OTHER/Houshin.TXT", CString("個人再生").str() + '\0');
+        EXPECT_EQ(s.readHoushinText(), "個人再生");
+        EXPECT_EQ(app.m_texts.houshinText, "個人再生");
+        app.m_texts.expenseRead = true;
+        app.m_texts.incomeItems = "給料";
+        app.m_texts.expenseItems = "食費,家賃";
+        EXPECT_EQ(s.incomeItemsText(), "給料");
+        EXPECT_EQ(s.expenseItemsText(), "食費,家賃");
+    }
+
     // The fee-tab choice is kept in the settings store.
     const DWORD before = OptionWords().flags;
     OptionWords().flags = 0x4000000;
@@ -131,8 +129,9 @@ TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {
     CCust cust;
     cust.ID = 0x3001;
     cust.Name = "山田太郎";
-    Menu menu;
+    FakeMenu menu;
     menu.cust = &cust;
+    menu.openAt = true;
     menu.tab = 2;
     std::unique_ptr<CDialog> host = FindWorkflowHost(0)(menu);
     ASSERT_TRUE(host->Create(CMenuCommon::IDD, menu.MenuWindow()));
