@@ -86,9 +86,6 @@ bool CVeltoApp::MakeFolders() {
     return !failed;
 }
 
-const char kDefaultOnChu[] =
-    "会社,組合,ＩＮＣ,協会,市役所,区役所,役場,事務所,社団法人,料金課,センター,金庫,法人,税務署,(株),(有),公庫,（株）,（有）,（財）,(財),（相）,(相),銀行,分室,事業団,監督署,支店,本部,支部,営業所,営業課,営業部,基金,（社）,(社),ショップ,産業,興産,㈱,㈲,ファイナンス,ﾌｧｲﾅﾝｽ,クレジット,ｸﾚｼﾞｯﾄ,信販,リース,ﾘｰｽ,商会";
-
 void SplitCond(const CString& cond, CStringArray& out) {
     out.RemoveAll();
     CString rest = cond;
@@ -133,8 +130,10 @@ void CVeltoApp::ReadOptions() {
     m_bBillRead = true;
     m_strOnChu = t("OnChu", "");
     if (m_strOnChu.IsEmpty()) m_strOnChu = kDefaultOnChu;
+    m_services.onChu = m_strOnChu;
     m_nViewDay = i("ViewDay", 0);
-    m_nTax = i("tax", 5);
+    m_nTax = i("tax", 10);
+    m_services.tax = m_nTax;
     m_nBiorhythm = i("BIORHYTHM", 0);
     m_strBirthday = t("Birthday", "");
     m_nLeftDay = i("LeftDay", 2);

@@ -60,14 +60,16 @@ CString FormatAmount(LONGLONG amount) {
 
 CString FormatAmountInt(int amount) { return FormatAmount((LONGLONG)amount); }
 
-CString FormatYen(int amount) {
-    if (OptionWords().moneyFormat & 0x8) return FormatAmountInt(amount) + "円";
+CString FormatYen(int amount) { return FormatYenLong(amount); }
+
+CString FormatYenLong(LONGLONG amount) {
+    if (OptionWords().moneyFormat & 0x8) return FormatAmount(amount) + "円";
     CString s;
     if (amount < 0) s = "-";
     ULONGLONG rest = Magnitude(amount);
     bool written = false;
     if (rest >= 100000000ULL) {
-        s.AppendFormat("%d億", (int)(rest / 100000000ULL));
+        s.AppendFormat("%llu億", rest / 100000000ULL);
         rest %= 100000000ULL;
         written = true;
     }

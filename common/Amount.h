@@ -11,6 +11,8 @@ CString FormatAmountInt(int amount);
 // The amount followed by 円: in the fixed 億/万 form that ParseAmountText reads back, or
 // FormatAmountInt's text while a document script chose a money format.
 CString FormatYen(int amount);
+// FormatYen of a sum that may pass the 32-bit range.
+CString FormatYenLong(LONGLONG amount);
 // The yen sign (the single byte 0x5C) when withSign, then FormatAmountInt's text.
 CString FormatAmountWithYenSign(int amount, int withSign);
 

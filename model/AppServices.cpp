@@ -5,6 +5,20 @@
 #include "model/CustLock.h"
 #include "model/Env.h"
 
+const char kDefaultOnChu[] =
+    "会社,組合,ＩＮＣ,協会,市役所,区役所,役場,事務所,社団法人,料金課,センター,金庫,法人,税務署,(株),(有),公庫,（株）,（有）,（財）,(財),（相）,(相),銀行,分室,事業団,監督署,支店,本部,支部,営業所,営業課,営業部,基金,（社）,(社),ショップ,産業,興産,㈱,㈲,ファイナンス,ﾌｧｲﾅﾝｽ,クレジット,ｸﾚｼﾞｯﾄ,信販,リース,ﾘｰｽ,商会";
+
+bool COptionWords::IsOrganisationName(const CString& name) const {
+    CString rest = onChu;
+    for (;;) {
+        int comma = rest.Find(',');
+        CString word = comma < 0 ? rest : rest.Left(comma);
+        if (!word.IsEmpty() && name.Find(word) >= 0) return true;
+        if (comma < 0) return false;
+        rest = rest.Mid(comma + 1);
+    }
+}
+
 CUserProfile::CUserProfile() : m_users(new CUserEnv) {}
 CUserProfile::~CUserProfile() { delete m_users; }
 

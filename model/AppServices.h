@@ -28,6 +28,9 @@ class CUserEnv;
 
 typedef CTypedPtrArray<CObArray, CCust*> CCustPtrArray;
 
+// The built-in organisation words (OnChu).
+extern const char kDefaultOnChu[];
+
 // Option words of section "env".
 class COptionWords {
 public:
@@ -40,6 +43,11 @@ public:
     CString tantou;       // PC operator name
     int moneyFormat = 0;  // document money-format setting (0: none)
     int dateFormat = 0;   // document date-format setting (0: none)
+    int tax = 10;         // tax: consumption-tax rate in percent (0: none)
+    CString onChu = kDefaultOnChu;  // OnChu: comma-separated words that mark an organisation's name
+
+    // True when name holds one of the organisation words (addressed 御中 rather than 様).
+    bool IsOrganisationName(const CString& name) const;
 };
 
 // The folders of the office's files, without a trailing separator.

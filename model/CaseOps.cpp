@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -66,7 +67,7 @@ CSaikens* CCust::FindSaikensById(int key) const {
     if (i >= 0) return CreditList[i];
     int code = key < 0 ? key : (key & kLow24);
     for (INT_PTR j = 0; j < CreditList.GetSize(); ++j)
-        if (CreditList[j] && CreditList[j]->credit.code == code) return CreditList[j];
+        if (CreditList[j] && code != 0 && CreditList[j]->credit.code == code) return CreditList[j];
     return nullptr;
 }
 
@@ -78,9 +79,10 @@ CCredit* CCust::FindCreditBySaikensId(int key) const {
     int low = key & kLow24;
     for (INT_PTR i = 0; i < CreditList.GetSize(); ++i)
         if (CreditList[i] && CreditList[i]->claimId == low) return &CreditList[i]->credit;
-    // A claim whose creditor was replaced still answers to its old id.
+    // A claim whose creditor was replaced still answers to its old id (0: never replaced).
     for (INT_PTR i = 0; i < CreditList.GetSize(); ++i)
-        if (CreditList[i] && CreditList[i]->previousClaimId == low) return &CreditList[i]->credit;
+        if (CreditList[i] && CreditList[i]->previousClaimId != 0 && CreditList[i]->previousClaimId == low)
+            return &CreditList[i]->credit;
     return nullptr;
 }
 
@@ -377,6 +379,27 @@ void CTrade::GetKeyDates(CKabaraiSosho& out) const {
     out.principal = -remainingPrincipal;
     out.interest = -remainingInterest;
     out.total = -(remainingPrincipal + remainingInterest);
+}
+
+CBillMonth* CCust::FindBillMonth(const CDate& date) const {
+    const auto& bills = Demand.bills;
+    for (INT_PTR i = bills.GetSize() - 1; i >= 0; --i) {
+        CBillMonth* b = bills[i];
+        if (b && b->billMonth.year == date.year && b->billMonth.month == date.month) return b;
+    }
+    return nullptr;
+}
+
+int CBillMonth::GetTotal(int withoutArrears) const {
+    LONGLONG total = 0;
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        const CBill* line = lines[i];
+        if (!line || (withoutArrears == 1 && line->DummyFlag == 1)) continue;
+        total += (LONGLONG)line->Val + line->Fee;
+    }
+    if (total > INT_MAX) return INT_MAX;
+    if (total < INT_MIN) return INT_MIN;
+    return (int)total;
 }
 
 int CHensaiPlan::GetAmountForMonth(int year, int month, BOOL settledOnly) const {

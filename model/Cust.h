@@ -24,6 +24,7 @@
 class CException;
 class CItem;
 class CSaiItem;
+class CBillMonth;
 
 class CCust : public CObject {
     DECLARE_SERIAL(CCust)
@@ -96,6 +97,8 @@ public:
     CHensaiPlan* FindHensaiPlanById(int key) const;
     int FindItemIndexById(int key) const;
     CSaiItem* FindSaiItemById(int key) const;
+    // The invoice of the year and month of date, searching from the newest; null when none.
+    CBillMonth* FindBillMonth(const CDate& date) const;
 
     void AddLogLine(const char* text);
     CString GetLatestLogLine() const;

@@ -42,6 +42,9 @@ public:
 
     enum : BYTE { kPaid = 0x4 };
     bool IsPaid() const { return (state & kPaid) != 0; }
+    // Amount plus transfer fee over the lines, without the carried-over arrears lines when
+    // withoutArrears is 1; summed in 64 bits and held to the int range.
+    int GetTotal(int withoutArrears) const;
     static constexpr int kMinDiskSize = 38;
 
     BYTE version = 1;

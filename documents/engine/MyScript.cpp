@@ -90,6 +90,7 @@ void CMyScript::ClearTables() {
         delete t;
         t = nullptr;
     }
+    for (CString& n : tableNames) n.Empty();
     tableCount = 0;
 }
 
@@ -630,6 +631,7 @@ void CMyScript::UseTable() {
     NextArgument(name);
     if (tableCount >= kTableSlots) return;  // five slots; a further layout is ignored
     int slot = tableCount++;
+    tableNames[slot] = name;
     CString path;
     if (!MakePathInFolder(templateFolder, name, path)) {
         AfxMessageBox(CString("表定義ファイル「") + name + "」はテンプレートフォルダの外にあるため読み込めません");

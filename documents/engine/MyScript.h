@@ -101,6 +101,7 @@ public:
     CString checkText;
     int checkOn = 0;
     CMyTable* tables[kTableSlots] = {};
+    CString tableNames[kTableSlots];  // the file each slot was loaded from
     int tableCount = 0;
     CString lastAnswer;
     CTableOptions tableOptions;

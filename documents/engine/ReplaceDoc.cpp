@@ -893,6 +893,19 @@ void CReplaceDoc::ShowShellExecuteError(int code) {
 }
 
 int CReplaceDoc::GenerateDocument(CCust* cust, int print, const char* remark) {
+    // One day for the whole document; a claim a keyword made current holds for this document only.
+    struct DocumentScope {
+        __time64_t& now;
+        CCust* cust;
+        int claimRow;
+        DocumentScope(__time64_t& n, CCust* c) : now(n), cust(c), claimRow(c ? c->rememberedClaimRow : 0) {
+            now = SystemClock::Now();
+        }
+        ~DocumentScope() {
+            now = 0;
+            if (cust) cust->rememberedClaimRow = claimRow;
+        }
+    } scope(m_documentNow, cust);
     m_shapeId = 1028;
     m_textBoxId = 65536;
     if (!CheckTempDiskSpace()) return 0;

@@ -12,9 +12,11 @@
 #include "core/Collections.h"
 #include "core/Object.h"
 #include "core/String.h"
+#include "core/Time.h"
 #include "documents/engine/DocumentHost.h"
 #include "documents/engine/MyScript.h"
 #include "documents/engine/TableItem.h"
+#include "model/Date.h"
 
 class CCust;
 class CSaikens;
@@ -97,6 +99,16 @@ public:
     int m_outputKind = 0;  // 0 RTF, 1 DOCX, 2 spreadsheet
     int m_minchoFont = 0, m_gothicFont = 0, m_defaultFont = 0;
     std::vector<DWORD> m_colors;
+    // The moment every "today" of the document being made is read from, fixed when the document
+    // starts so that one document never holds two dates; 0 outside a document (the clock's own).
+    __time64_t m_documentNow = 0;
+    __time64_t DocumentNow() const { return m_documentNow ? m_documentNow : SystemClock::Now(); }
+    // The report period the deposit-list report asks for; zero dates until then, kept for later
+    // documents.
+    CDate m_periodStart = CDate(0, 0, 0), m_periodEnd = CDate(0, 0, 0);
+    // The housing-loan entry (by its claim id) a housing-loan sheet prints; 0, or an entry no longer
+    // in the case: the case's first entry, for the one document.
+    int m_homeLoanClaimId = 0;
     // The transaction history the history keywords read while a history window makes its document
     // (not owned; null outside such a request).
     CTrade* m_currentTrade = nullptr;

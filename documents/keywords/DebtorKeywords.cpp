@@ -3,10 +3,24 @@
 #include <cstring>
 #include <string>
 
+#include "documents/keywords/BankruptcyKeywords.h"
+#include "documents/keywords/ClaimKeywords.h"
+#include "documents/keywords/FeeKeywords.h"
 #include "documents/keywords/PersonalKeywords.h"
+#include "documents/keywords/PlanKeywords.h"
+#include "documents/keywords/RehabClaimKeywords.h"
+#include "documents/keywords/UserList.h"
 #include "model/Cust.h"
 
-int IDebtorWriters::Write(DebtorWriter, CReplaceDoc&, const CString&, CString&, CCust*) { return 1; }
+int IDebtorWriters::Write(DebtorWriter writer, CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
+    if (writer == DebtorWriter::trusteeDate) return ReplaceTrusteeDateKeyword(field, value, cust);
+    if (writer == DebtorWriter::userCreditorList)
+        return WriteUserCreditorList(engine, field, value, cust,
+                                     [this](const CString& name) { return IsFinancialInstitution(name); });
+    return 1;
+}
+
+bool IDebtorWriters::IsFinancialInstitution(const CString&) { return false; }
 
 namespace {
 
@@ -56,7 +70,7 @@ const Rule kHandOvers[] = {
 }  // namespace
 
 int ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust,
-                         IDebtorWriters* writers) {
+                         IDebtorWriters* writers, ICreditorMasters* masters) {
     static IDebtorWriters stubs;
     IDebtorWriters& w = writers ? *writers : stubs;
     const std::string& f = field.str();
@@ -69,6 +83,16 @@ int ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& val
         if (r.after == After::returnResult || result == 0) return result;
     }
     // The case's own fields; those of families not built yet stay empty.
-    if (cust) ReplacePersonalKeyword(field, value, *cust);
+    if (!cust) return 1;
+    int result = 1;
+    if (ReplacePersonalKeyword(field, value, *cust) || ReplaceClaimKeyword(engine, field, value, *cust) ||
+        ReplaceBankruptcyCaseKeyword(field, value, *cust, masters))
+        return 1;
+    if (ReplaceDebtItemKeyword(engine, field, value, *cust, result) ||
+        ReplaceRehabClaimKeyword(engine, field, value, *cust, result) ||
+        ReplacePlanKeyword(engine, field, value, *cust, result) ||
+        ReplaceBillingKeyword(engine, field, value, *cust, result))
+        return result;
+    ReplaceCostKeyword(field, value, *cust);
     return 1;
 }

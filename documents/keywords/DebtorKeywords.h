@@ -6,6 +6,7 @@
 
 class CCust;
 class CReplaceDoc;
+class ICreditorMasters;
 
 // The table writers and sub-resolvers that debtor fields are handed to.
 enum class DebtorWriter {
@@ -25,14 +26,18 @@ enum class DebtorWriter {
     disposableIncome,
 };
 
-// Writers not installed answer 1 and leave the value empty, so their keywords vanish.
+// Writers not installed answer 1 and leave the value empty, so their keywords vanish. The
+// trustee dates and the user-defined lists are answered here; a real set of writers hands them to
+// this base.
 class IDebtorWriters {
 public:
     virtual ~IDebtorWriters() = default;
     virtual int Write(DebtorWriter writer, CReplaceDoc& engine, const CString& field, CString& value, CCust* cust);
+    // Whether a formal name is a financial institution; none is until the court-list writers land.
+    virtual bool IsFinancialInstitution(const CString& formalName);
 };
 
 // field: the keyword less its group prefix. 1 plain text, 0 a finished table; the writers'
-// results are passed on. writers may be null (every writer answers 1 with nothing).
+// results are passed on. writers may be null (the base writers); masters null: the master lists.
 int ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust,
-                         IDebtorWriters* writers);
+                         IDebtorWriters* writers, ICreditorMasters* masters = nullptr);

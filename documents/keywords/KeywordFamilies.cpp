@@ -1,13 +1,35 @@
 #include "documents/keywords/KeywordFamilies.h"
 
-int CKeywordFamilies::ReplaceDateKeyword(CReplaceDoc&, const CString& field, CString& value) {
+#include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/HousingLoanKeywords.h"
+#include "documents/keywords/UserKeywords.h"
+#include "model/AppServices.h"
+#include "model/Env.h"
+
+int CKeywordFamilies::ReplaceUserKeyword(CReplaceDoc&, const CString& field, CString& value) {
+    return ::ReplaceUserKeyword(field, value, UserEnv().env, OptionWords().tax);
+}
+
+CString CKeywordFamilies::UserTitle() const { return UserEnv().env.Shokushu; }
+
+int CKeywordFamilies::ReplaceDateKeyword(CReplaceDoc& engine, const CString& field, CString& value) {
     CDate today;
-    today.SetToday();
-    return ::ReplaceDateKeyword(field, value, today, period);
+    struct tm t = {};
+    if (JapanBreakDown(engine.DocumentNow(), &t)) today = CDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return ::ReplaceDateKeyword(field, value, today, CReportPeriod{engine.m_periodStart, engine.m_periodEnd});
 }
 
 int CKeywordFamilies::ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
-    return ::ReplaceDebtorKeyword(engine, field, value, cust, debtorWriters);
+    return ::ReplaceDebtorKeyword(engine, field, value, cust, debtorWriters, creditorMasters);
+}
+
+int CKeywordFamilies::ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
+    return ::ReplaceCreditorKeyword(engine, field, value, cust, creditorMasters);
+}
+
+int CKeywordFamilies::ReplaceHousingLoanCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value,
+                                                         CCust* cust) {
+    return ::ReplaceHousingLoanCreditorKeyword(engine, field, value, cust);
 }
 
 CKeywordFamilies& DefaultKeywordFamilies() {
