@@ -35,8 +35,11 @@ public:
 
     bool eventFilter(QObject*, QEvent* e) override {
         CWnd* wnd = WndOf(m_control);
+        if (wnd)
+            if (CWnd* target = wnd->Impl()->messageTarget) wnd = target;
+        // A key reaches the windows around the control even when no object is tied to the control.
+        if (e->type() == QEvent::KeyPress && m_kind == Keys) return KeyEvent(wnd, static_cast<QKeyEvent*>(e));
         if (!wnd) return false;
-        if (CWnd* target = wnd->Impl()->messageTarget) wnd = target;
         if (m_kind == Header) return HeaderEvent(wnd, e);
         switch (e->type()) {
             case QEvent::MouseButtonPress:
@@ -58,16 +61,6 @@ public:
                 TrackDrag(wnd, e->type(), me, p);
                 return stop;
             }
-            case QEvent::KeyPress: {
-                if (m_kind != Keys) return false;
-                auto* ke = static_cast<QKeyEvent*>(e);
-                UINT vk = VirtualKey(ke->key());
-                if (!vk) return false;
-                MSG msg{wnd->m_hWnd, WM_KEYDOWN, vk, 1};
-                if (wnd->PreTranslateMessage(&msg)) return true;
-                if (!wnd->HasMessageHandler(WM_KEYDOWN)) return false;
-                return Run(wnd, WM_KEYDOWN, vk, 1);
-            }
             case QEvent::Paint:
                 // A control class that paints itself replaces the control's own painting.
                 if (m_kind != Keys || !wnd->HasMessageHandler(WM_PAINT)) return false;
@@ -84,6 +77,23 @@ public:
     }
 
 private:
+    // As the message loop does: the control's window sees the key first, then each window it sits
+    // in up to its dialog or frame (a dialog's PreTranslateMessage sees its controls' keys); then
+    // the control's own WM_KEYDOWN.
+    bool KeyEvent(CWnd* wnd, QKeyEvent* ke) {
+        UINT vk = VirtualKey(ke->key());
+        if (!vk) return false;
+        MSG msg{wnd ? wnd->m_hWnd : nullptr, WM_KEYDOWN, vk, 1};
+        if (wnd && wnd->PreTranslateMessage(&msg)) return true;
+        for (QWidget* p = m_control->isWindow() ? nullptr : m_control->parentWidget(); p;
+             p = p->isWindow() ? nullptr : p->parentWidget()) {
+            CWnd* outer = WndOf(p);
+            if (outer && outer != wnd && outer->Impl()->widget == p && outer->PreTranslateMessage(&msg)) return true;
+        }
+        if (!wnd || !wnd->HasMessageHandler(WM_KEYDOWN)) return false;
+        return Run(wnd, WM_KEYDOWN, vk, 1);
+    }
+
     // A list row pressed and moved further than the drag distance begins a drag (LVN_BEGINDRAG),
     // told to the list itself first, then to its parent.
     void TrackDrag(CWnd* wnd, QEvent::Type type, QMouseEvent* me, QPoint p) {

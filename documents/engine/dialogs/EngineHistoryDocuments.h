@@ -7,5 +7,7 @@
 class CEngineHistoryDocuments : public CHistoryDocuments {
 public:
     void CreateDocument(CCust& cust, CTrade& loan, const CHistoryPrintRequest& request) override;
+    // A page's document button: the case alone, no current transaction history.
+    void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) override;
     void ApplyButtonCaptions(CWnd& dialog, unsigned dialogId) override;
 };
