@@ -149,6 +149,46 @@ void BM_BankLookups(benchmark::State& st) {
 }
 BENCHMARK(BM_BankLookups)->Unit(benchmark::kMicrosecond);
 
+// The lists shipped in data/OTHER: the whole-country postal directory and the national bank lists.
+CPostCodeDirectory& ShippedDirectory() {
+    static CPostCodeDirectory* d = [] {
+        auto* dir = new CPostCodeDirectory;
+        dir->Open(FromNativePath(std::string(VELTO_SHIPPED_OTHER) + "/PostCode.IDX"));
+        return dir;
+    }();
+    return *d;
+}
+
+// 港区 has the most towns of any municipality; the address names one near its end.
+void BM_ShippedPostalAddressToCode(benchmark::State& st) {
+    CPostCodeDirectory& d = ShippedDirectory();
+    for (auto _ : st) {
+        d.queryAddress = "東京都港区台場２－４－８";
+        benchmark::DoNotOptimize(d.FindPostCode());
+    }
+}
+BENCHMARK(BM_ShippedPostalAddressToCode)->Unit(benchmark::kMicrosecond);
+
+// Prefix 100 names ten municipalities; 100-1701 lies in the last of them.
+void BM_ShippedPostalCodeToAddress(benchmark::State& st) {
+    CPostCodeDirectory& d = ShippedDirectory();
+    for (auto _ : st) benchmark::DoNotOptimize(d.FindAddress("1002101"));
+}
+BENCHMARK(BM_ShippedPostalCodeToAddress)->Unit(benchmark::kMicrosecond);
+
+void BM_ShippedBankLookups(benchmark::State& st) {
+    CString saved = AppServices().otherFolder;
+    AppServices().otherFolder = FromNativePath(VELTO_SHIPPED_OTHER);
+    CBankDatabase db;
+    db.Load();
+    AppServices().otherFolder = saved;
+    for (auto _ : st) {
+        CGinkou* g = db.FindBank(CString("ゆうちょ"));
+        benchmark::DoNotOptimize(db.FindBranch(g ? g->code : 0, CString("九九八")));
+    }
+}
+BENCHMARK(BM_ShippedBankLookups)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -8,16 +8,20 @@
 const char kDefaultOnChu[] =
     "会社,組合,ＩＮＣ,協会,市役所,区役所,役場,事務所,社団法人,料金課,センター,金庫,法人,税務署,(株),(有),公庫,（株）,（有）,（財）,(財),（相）,(相),銀行,分室,事業団,監督署,支店,本部,支部,営業所,営業課,営業部,基金,（社）,(社),ショップ,産業,興産,㈱,㈲,ファイナンス,ﾌｧｲﾅﾝｽ,クレジット,ｸﾚｼﾞｯﾄ,信販,リース,ﾘｰｽ,商会";
 
-bool COptionWords::IsOrganisationName(const CString& name) const {
-    CString rest = onChu;
+bool IsOrganisationName(const CString& name, const CString& words) {
+    if (name.Find("裁判所") >= 0) return true;
+    CString rest = words;
     for (;;) {
         int comma = rest.Find(',');
         CString word = comma < 0 ? rest : rest.Left(comma);
+        // An empty word would match every name: two commas in a row or one at an end mean nothing.
         if (!word.IsEmpty() && name.Find(word) >= 0) return true;
         if (comma < 0) return false;
         rest = rest.Mid(comma + 1);
     }
 }
+
+bool COptionWords::IsOrganisationName(const CString& name) const { return ::IsOrganisationName(name, onChu); }
 
 CUserProfile::CUserProfile() : m_users(new CUserEnv) {}
 CUserProfile::~CUserProfile() { delete m_users; }

@@ -30,6 +30,9 @@ typedef CTypedPtrArray<CObArray, CCust*> CCustPtrArray;
 
 // The built-in organisation words (OnChu).
 extern const char kDefaultOnChu[];
+// True when the name holds 裁判所 or one of the comma-separated organisation words (empty words
+// ignored): such a name is addressed 御中 rather than 様.
+bool IsOrganisationName(const CString& name, const CString& words);
 
 // Option words of section "env".
 class COptionWords {

@@ -89,19 +89,6 @@ BOOL COptionTexts::WriteTextFile(const char* fileName, const CString& text) {
 
 BOOL COptionTexts::WriteExpenseText() { return WriteTextFile("EXPENSE.TXT", incomeItems + "|" + expenseItems); }
 
-bool IsOrganisationName(const CString& name, const CString& words) {
-    if (name.Find("裁判所") >= 0) return true;
-    CString rest = words;
-    for (;;) {
-        int comma = rest.Find(',');
-        CString word = comma < 0 ? rest : rest.Left(comma);
-        // An empty word would match every name: two commas in a row or one at an end mean nothing.
-        if (!word.IsEmpty() && name.Find(word) >= 0) return true;
-        if (comma < 0) return false;
-        rest = rest.Mid(comma + 1);
-    }
-}
-
 BOOL CVeltoApp::IsOrganisationName(const CString& name) const { return ::IsOrganisationName(name, m_strOnChu); }
 
 void SetOperatorName(CWnd* parent) {

@@ -1,6 +1,8 @@
 // The pick lists the office adapts, kept as small texts in the OTHER folder (SPEND.TXT, RESCH.TXT,
-// MEMO.TXT, FEE.TXT, EXPENSE.TXT, Houshin.TXT, WAKAI.TXT), and the organisation-name test.
+// MEMO.TXT, FEE.TXT, EXPENSE.TXT, Houshin.TXT, WAKAI.TXT).
 #pragma once
+
+#include "model/AppServices.h"
 
 #include "core/String.h"
 
@@ -36,9 +38,7 @@ public:
     static const int kMaxText = 4095;
 };
 
-// True when the name is an organisation's (it takes 御中): it contains "裁判所" or one of the
-// comma-separated words. Empty words are ignored.
-bool IsOrganisationName(const CString& name, const CString& words);
+// The organisation-name test itself is model/AppServices.h's IsOrganisationName.
 
 // Command 32908: asks for the name of the PC's main operator and keeps it as "Tantou".
 void SetOperatorName(CWnd* parent);

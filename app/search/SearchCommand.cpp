@@ -18,22 +18,13 @@ void Rebuild(CDebtorList& debtors, CWnd* frame) {
 
 void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
     const DWORD flagsAtEntry = OptionWords().flags;
-    // One set of inputs for the whole command; each pass shows it in a dialog of its own (a dialog
-    // object shown twice would keep its controls bound to the first window's widgets).
-    CSearchInputs inputs;
-    auto askConditions = [&]() {
-        CSearch conditions(frame);
-        conditions.inputs = inputs;
-        const INT_PTR answer = conditions.DoModal();
-        inputs = conditions.inputs;
-        return answer == IDOK;
-    };
+    CSearch conditions(frame);
     bool firstPass = true, moved = false;
     CSearchCondition condition;
-    if (askConditions()) {
+    if (conditions.DoModal() == IDOK) {
         for (;;) {
             if (firstPass) {
-                if (inputs.condition == 19 && !(OptionWords().flags & 0x10)) {
+                if (conditions.inputs.condition == 19 && !(OptionWords().flags & 0x10)) {
                     // The completed cases live in the hidden folder: list it for this search only.
                     OptionWords().flags |= 0x10;
                     Rebuild(debtors, frame);
@@ -41,7 +32,7 @@ void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
                 debtors.LoadAllDebtors(FALSE);
                 ClearSearchMarks(debtors.loadedList);
             }
-            if (!condition.Prepare(inputs)) break;
+            if (!condition.Prepare(conditions.inputs)) break;
             const CSearchCounts counts = RunSearchPass(debtors.loadedList, condition, firstPass);
             firstPass = false;
             CSearchResult result(debtors);
@@ -50,7 +41,7 @@ void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
             if (result.movedFiles) moved = true;
             if (code == CSearchResult::IDC_NARROW) {
                 ShiftSearchMarks(debtors.loadedList);
-                if (!askConditions()) break;
+                if (conditions.DoModal() != IDOK) break;
                 continue;
             }
             ClearSearchMarks(debtors.loadedList);

@@ -173,14 +173,6 @@ void CSearchResult::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_MESSAGE, messageText);
 }
 
-BOOL CResultGrid::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
-        m_owner.OpenSelected();
-        return TRUE;
-    }
-    return CFlxGrid::PreTranslateMessage(msg);
-}
-
 BOOL CSearchResult::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
         OpenSelected();

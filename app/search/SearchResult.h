@@ -59,18 +59,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CSearchResult;
-// The result list: Enter opens the selected case (the framework lets the focused control see its
-// keys first, so the list takes Enter before the dialog's default button does).
-class CResultGrid : public CFlxGrid {
-public:
-    explicit CResultGrid(CSearchResult& owner) : m_owner(owner) {}
-    BOOL PreTranslateMessage(MSG* msg) override;
-
-private:
-    CSearchResult& m_owner;
-};
-
 class CSearchResult : public CDialog {
 public:
     enum {
@@ -88,7 +76,7 @@ public:
     CCustPtrArray resultList;
     int selectedIndex = -1;
     bool movedFiles = false;
-    CResultGrid grid{*this};
+    CFlxGrid grid;
     CString messageText;
     CItemTextContext itemContext;
 
@@ -101,6 +89,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // Enter anywhere in the dialog, the result list among it, opens the selected case.
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
     void OnOK() override;

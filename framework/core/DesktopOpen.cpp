@@ -24,6 +24,28 @@ std::function<bool(const CString&)>& TestOpener() {
     return opener;
 }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// A "mailto:" address whose every byte outside the plain address characters is %-escaped: nothing in
+// it can read as an option, a second argument or another scheme.
+bool IsMailAddress(const CString& path) {
+    CString lower = path.Left(7);
+    lower.MakeLower();
+    if (lower != "mailto:" || path.GetLength() == 7) return false;
+    for (int i = 7; i < path.GetLength(); ++i) {
+        char c = path[i];
+        if (c == '%') {
+            if (i + 2 >= path.GetLength() || !IsHexDigit(path[i + 1]) || !IsHexDigit(path[i + 2])) return false;
+            i += 2;
+            continue;
+        }
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '@';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 bool HasScheme(const CString& path) {
     int colon = path.Find(':');
     if (colon <= 1) return false;  // "C:" is a drive, not a scheme
@@ -93,7 +115,7 @@ bool RunProgram(const std::vector<std::string>& argv, bool wait) {
 
 int DesktopOpen(const CString& path, DesktopVerb verb) {
     if (path.IsEmpty()) return 2;
-    if (IsWebAddress(path)) {
+    if (IsWebAddress(path) || IsMailAddress(path)) {
         if (verb != DesktopVerb::open) return 31;
         std::string opener = FindProgramOnPath({"xdg-open", "gio"});
         if (opener.empty()) return 31;

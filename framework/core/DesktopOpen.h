@@ -13,7 +13,8 @@
 enum class DesktopVerb { open, print, explore };
 
 // Opens (returns once the program started), prints (returns after the printing program ended) or
-// shows a folder. Only http(s) addresses are passed on as URLs; other schemes give 31.
+// shows a folder. Only http(s) addresses and fully %-escaped "mailto:" addresses are passed on as
+// URLs; other schemes give 31.
 int DesktopOpen(const CString& path, DesktopVerb verb);
 
 // The first of the names that is an executable on PATH, empty when none is.

@@ -35,10 +35,11 @@ public:
 
     bool eventFilter(QObject*, QEvent* e) override {
         CWnd* wnd = WndOf(m_control);
-        // A template control without a member of its own still lets its dialog see its keys first.
-        if (!wnd && m_kind == Keys && e->type() == QEvent::KeyPress) wnd = ControlWnd(m_control);
+        if (wnd)
+            if (CWnd* target = wnd->Impl()->messageTarget) wnd = target;
+        // A key reaches the windows around the control even when no object is tied to the control.
+        if (e->type() == QEvent::KeyPress && m_kind == Keys) return KeyEvent(wnd, static_cast<QKeyEvent*>(e));
         if (!wnd) return false;
-        if (CWnd* target = wnd->Impl()->messageTarget) wnd = target;
         if (m_kind == Header) return HeaderEvent(wnd, e);
         switch (e->type()) {
             case QEvent::MouseButtonPress:
@@ -60,15 +61,6 @@ public:
                 TrackDrag(wnd, e->type(), me, p);
                 return stop;
             }
-            case QEvent::KeyPress: {
-                if (m_kind != Keys) return false;
-                auto* ke = static_cast<QKeyEvent*>(e);
-                UINT vk = VirtualKeyOf(ke);
-                if (!vk) return false;
-                if (PreTranslateKey(wnd, ke)) return true;
-                if (!wnd->HasMessageHandler(WM_KEYDOWN)) return false;
-                return Run(wnd, WM_KEYDOWN, vk, 1);
-            }
             case QEvent::Paint:
                 // A control class that paints itself replaces the control's own painting.
                 if (m_kind != Keys || !wnd->HasMessageHandler(WM_PAINT)) return false;
@@ -85,6 +77,17 @@ public:
     }
 
 private:
+    // As the message loop does: the control's window sees the key first, then each window it sits
+    // in up to its dialog or frame (a dialog's PreTranslateMessage sees its controls' keys); then
+    // the control's own WM_KEYDOWN.
+    bool KeyEvent(CWnd* wnd, QKeyEvent* ke) {
+        UINT vk = VirtualKeyOf(ke);
+        if (!vk) return false;
+        if (PreTranslateKey(m_control, wnd, ke)) return true;
+        if (!wnd || !wnd->HasMessageHandler(WM_KEYDOWN)) return false;
+        return Run(wnd, WM_KEYDOWN, vk, 1);
+    }
+
     // A list row pressed and moved further than the drag distance begins a drag (LVN_BEGINDRAG),
     // told to the list itself first, then to its parent.
     void TrackDrag(CWnd* wnd, QEvent::Type type, QMouseEvent* me, QPoint p) {
@@ -140,16 +143,19 @@ private:
 
 int g_keyModifiers = -1;
 
-bool PreTranslateKey(CWnd* wnd, const QKeyEvent* e) {
-    MSG msg{nullptr, WM_KEYDOWN, VirtualKeyOf(e), 1};
+bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e) {
+    MSG msg{wnd ? wnd->m_hWnd : nullptr, WM_KEYDOWN, VirtualKeyOf(e), 1};
     const int outer = g_keyModifiers;
     g_keyModifiers = (int)e->modifiers();
-    bool taken = false;
-    for (CWnd* w = wnd; w && !taken; w = w->GetParent()) {
-        msg.hwnd = w->m_hWnd;
-        taken = w->PreTranslateMessage(&msg) != FALSE;
-        QWidget* widget = WidgetOf(w);
-        if (!widget || widget->isWindow()) break;
+    bool taken = wnd && wnd->PreTranslateMessage(&msg);
+    // Then every window around the control up to its top-level window (a dialog sees its
+    // controls' keys first).
+    for (QWidget* p = control->isWindow() ? nullptr : control->parentWidget(); p && !taken;
+         p = p->isWindow() ? nullptr : p->parentWidget()) {
+        CWnd* around = WndOf(p);
+        if (!around || around == wnd || around->Impl()->widget != p) continue;
+        msg.hwnd = around->m_hWnd;
+        taken = around->PreTranslateMessage(&msg) != FALSE;
     }
     g_keyModifiers = outer;
     return taken;

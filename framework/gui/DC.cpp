@@ -10,7 +10,9 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,22 +24,53 @@ using namespace gui;
 // ---------------------------------------------------------------------------------------------
 // Fonts
 
-CString AfxSubstituteFontFace(const char* face) {
+namespace {
+
+struct CFaceStandIn {
+    const char* face;      // UTF-8
+    const char* standIn;
+    // The classic faces draw their characters over the whole cell (no internal leading) and their
+    // half-width characters half the em wide: a cell height or average width asked of them is
+    // met by the stand-in's em, whatever the stand-in's own line spacing.
+    bool cellIsEm;
+};
+
+const char* const kSerifStandIn = "Noto Serif CJK JP";
+const char* const kSansStandIn = "Noto Sans CJK JP";
+
+const CFaceStandIn kStandIns[] = {
+    {reinterpret_cast<const char*>(u8"ＭＳ 明朝"), kSerifStandIn, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ Ｐ明朝"), kSerifStandIn, true},
+    {"MS Mincho", kSerifStandIn, true},
+    {"MS PMincho", kSerifStandIn, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ　明朝"), kSerifStandIn, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ　Ｐ明朝"), kSerifStandIn, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ ゴシック"), kSansStandIn, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ Ｐゴシック"), kSansStandIn, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ ＵＩ ゴシック"), kSansStandIn, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ　ゴシック"), kSansStandIn, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ　Ｐゴシック"), kSansStandIn, true},
+    {"MS Gothic", kSansStandIn, true},
+    {"MS PGothic", kSansStandIn, true},
+    {"MS UI Gothic", kSansStandIn, true},
+    {reinterpret_cast<const char*>(u8"メイリオ"), kSansStandIn, false},
+    {"Meiryo", kSansStandIn, false},
+    {"MS Shell Dlg", kSansStandIn, true},
+    {"MS Shell Dlg 2", kSansStandIn, true},
+};
+
+const CFaceStandIn* StandInOf(const char* face) {
     std::string f = CodePage::ToUtf8(CString(face ? face : ""));
-    static const char* const kSerif[] = {
-        reinterpret_cast<const char*>(u8"ＭＳ 明朝"), reinterpret_cast<const char*>(u8"ＭＳ Ｐ明朝"),
-        "MS Mincho", "MS PMincho", reinterpret_cast<const char*>(u8"ＭＳ　明朝"),
-        reinterpret_cast<const char*>(u8"ＭＳ　Ｐ明朝")};
-    static const char* const kSans[] = {
-        reinterpret_cast<const char*>(u8"ＭＳ ゴシック"), reinterpret_cast<const char*>(u8"ＭＳ Ｐゴシック"),
-        reinterpret_cast<const char*>(u8"ＭＳ ＵＩ ゴシック"), reinterpret_cast<const char*>(u8"ＭＳ　ゴシック"),
-        reinterpret_cast<const char*>(u8"ＭＳ　Ｐゴシック"), "MS Gothic", "MS PGothic", "MS UI Gothic",
-        reinterpret_cast<const char*>(u8"メイリオ"), "Meiryo", "MS Shell Dlg", "MS Shell Dlg 2"};
-    for (const char* s : kSerif)
-        if (f == s) return CString("Noto Serif CJK JP");
-    for (const char* s : kSans)
-        if (f == s) return CString("Noto Sans CJK JP");
-    if (f.empty()) return CString("Noto Sans CJK JP");
+    for (const CFaceStandIn& s : kStandIns)
+        if (f == s.face) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+CString AfxSubstituteFontFace(const char* face) {
+    if (const CFaceStandIn* s = StandInOf(face)) return CString(s->standIn);
+    if (!face || !*face) return CString(kSansStandIn);
     return CString(face);
 }
 
@@ -104,9 +137,11 @@ QFont QFontFor(const CFont* font, double scaleX, double scaleY) {
     if (lf.lfHeight == 0 && font->Data()->lf.lfHeight != 0) lf.lfHeight = font->Data()->lf.lfHeight < 0 ? -1 : 1;
     lf.lfWidth = (LONG)std::lround(lf.lfWidth * scaleX);
     QFont f(ToQ(AfxSubstituteFontFace(lf.lfFaceName)));
+    const CFaceStandIn* standIn = StandInOf(lf.lfFaceName);
+    const bool cellIsEm = standIn && standIn->cellIsEm;
     int h = lf.lfHeight;
-    if (h < 0) {
-        f.setPixelSize(-h);
+    if (h < 0 || (h > 0 && cellIsEm)) {
+        f.setPixelSize(std::abs(h));
     } else if (h > 0) {
         // A positive height is the cell height: scale the em so the line fits it.
         f.setPixelSize(h);
@@ -122,7 +157,7 @@ QFont QFontFor(const CFont* font, double scaleX, double scaleY) {
     f.setStrikeOut(lf.lfStrikeOut);
     if (lf.lfWidth > 0) {
         QFontMetrics fm(f);
-        int avg = fm.averageCharWidth();
+        int avg = cellIsEm ? std::max(1, f.pixelSize() / 2) : fm.averageCharWidth();
         if (avg > 0) f.setStretch(std::clamp(lf.lfWidth * 100 / avg, 1, 4000));
     }
     return f;

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -61,6 +62,9 @@ QWidget* WidgetOf(const CWnd* wnd) { return wnd && wnd->Impl() ? wnd->Impl()->wi
 
 void Attach(CWnd* wnd, QWidget* widget, bool owns) {
     CWndImpl* impl = wnd->Impl();
+    // Rebinding lets go of the previous widget first: it no longer routes to this object, and the
+    // timers that lived on it stop.
+    if (impl->widget && impl->widget != widget) Detach(wnd);
     impl->widget = widget;
     impl->ownsWidget = owns;
     wnd->m_hWnd = reinterpret_cast<HWND>(impl);
@@ -81,6 +85,10 @@ void Detach(CWnd* wnd) {
     if (!impl->widget) return;
     if (WndOf(impl->widget) == wnd) impl->widget->setProperty(kWndProp, QVariant());
     impl->widget = nullptr;
+    for (auto& [id, t] : impl->timers) {
+        t->stop();
+        t->deleteLater();
+    }
     impl->timers.clear();
     wnd->m_hWnd = nullptr;
 }
@@ -232,7 +240,7 @@ bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault) {
         case QEvent::KeyPress: {
             auto* ke = static_cast<QKeyEvent*>(e);
             UINT vk = VirtualKeyOf(ke);
-            if (vk && PreTranslateKey(wnd, ke)) return true;
+            if (vk && PreTranslateKey(self, wnd, ke)) return true;
             if (vk && HasHandler(wnd, WM_KEYDOWN)) {
                 wnd->SendMessage(WM_KEYDOWN, vk, 1);
                 return true;
@@ -397,8 +405,21 @@ BOOL CWnd::DestroyWindow() {
     SendMessage(WM_DESTROY);
     if (alive.expired()) return TRUE;
     for (auto& [id, t] : m_pImpl->timers) t->stop();
-    m_pImpl->timers.clear();
     bool owns = m_pImpl->ownsWidget;
+    // The windows inside go with it: a child window object that made its widget is destroyed (its
+    // WM_DESTROY after this one's), an object only tied to a control (DDX_Control) lets go of it.
+    // Shown again, the same objects bind to the new window's controls, never to these.
+    QList<QPointer<QWidget>> children;
+    for (QWidget* child : w->findChildren<QWidget*>()) children.append(child);
+    for (const QPointer<QWidget>& child : children) {
+        CWnd* bound = child ? WndOf(child) : nullptr;
+        if (!bound || bound == this || bound->Impl()->widget != child) continue;
+        if (bound->Impl()->ownsWidget)
+            bound->DestroyWindow();
+        else
+            Detach(bound);
+    }
+    if (alive.expired()) return TRUE;
     Detach(this);
     if (owns) {
         w->hide();

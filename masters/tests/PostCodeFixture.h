@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "masters/PostCodeWriter.h"
 #include "masters/tests/MastersTestSupport.h"
 
 namespace postcodetest {
@@ -22,30 +23,25 @@ struct City {
 
 const char* const kPrefs[] = {"東京都", "広島県", "大阪府"};
 
-// Writes PostCode.IDX and PostCode.dat from the layouts: index entries in the given order.
+// Writes PostCode.idx and PostCode.dat with the system's own writer: the three prefectures above,
+// then 44 unused entries; municipalities in the given order. usedOverride patches the stored count
+// of municipality entries afterwards (a damaged index).
 inline void WriteDirectory(const TempFolder& dir, const std::vector<City>& cities, int usedOverride = -1) {
-    Bytes data;
-    Bytes munis;
-    std::vector<int> first(47, 0), count(47, 0);
-    int j = 0;
-    for (int p = 0; p < 3; ++p) {
-        first[(size_t)p] = j;
-        for (const City& c : cities) {
-            if (c.pref != p) continue;
-            munis.text(CString(c.name).str()).i32((int32_t)data.b.size()).i16((int16_t)c.towns.size());
-            for (const Town& t : c.towns) data.text(CString(t.town).str()).text(CString(t.note).str()).text(t.code);
-            ++count[(size_t)p];
-            ++j;
-        }
+    std::vector<CString> prefs(47);
+    for (int p = 0; p < 3; ++p) prefs[(size_t)p] = kPrefs[p];
+    CPostCodeWriter writer(prefs);
+    for (const City& c : cities) {
+        writer.AddMunicipality(kPrefs[c.pref], c.name);
+        for (const Town& t : c.towns) writer.Add(CPostRow{t.code, kPrefs[c.pref], c.name, t.town, t.note});
     }
-    Bytes idx;
-    idx.i16((int16_t)(usedOverride >= 0 ? usedOverride : j));
-    for (int p = 0; p < 47; ++p)
-        idx.text(p < 3 ? CString(kPrefs[p]).str() : std::string()).i16((int16_t)count[(size_t)p]).i16((int16_t)first[(size_t)p]);
-    idx.raw(munis);
-    for (int k = j; k < 3400; ++k) idx.text("").i32(0).i16(0);
-    WriteBytes(dir / "OTHER/PostCode.idx", AsString(idx.b));
-    WriteBytes(dir / "OTHER/PostCode.dat", AsString(data.b));
+    CString error;
+    ASSERT_TRUE(writer.Write(FromNativePath(dir / "OTHER/PostCode.idx"), &error)) << error;
+    if (usedOverride >= 0) {
+        std::string idx = ReadBytes(dir / "OTHER/PostCode.idx");
+        idx[0] = (char)(usedOverride & 0xFF);
+        idx[1] = (char)((usedOverride >> 8) & 0xFF);
+        WriteBytes(dir / "OTHER/PostCode.idx", idx);
+    }
 }
 
 }  // namespace postcodetest

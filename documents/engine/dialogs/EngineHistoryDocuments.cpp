@@ -2,17 +2,27 @@
 
 #include "documents/engine/dialogs/DocumentSession.h"
 
-void CEngineHistoryDocuments::CreateDocument(CCust& cust, CTrade& loan, const CHistoryPrintRequest& request) {
+namespace {
+void Create(CCust& cust, CTrade* loan, const CHistoryPrintRequest& request) {
     CDocumentSession* session = DocumentSession();
     if (!session) return;
     session->RefreshHost();
     CReplaceDoc& engine = session->engine;
-    engine.m_currentTrade = &loan;
+    engine.m_currentTrade = loan;
     engine.CreateDocument(request.category, request.buttonTitle, request.pattern, &cust, (int)request.dialogId,
                           (int)request.controlId, (DWORD)request.creditorFlag, request.litigationDefault,
                           request.direct ? 1 : 0, request.data);
     // The loan belongs to the window: the engine keeps no pointer to it afterwards.
     engine.m_currentTrade = nullptr;
+}
+}  // namespace
+
+void CEngineHistoryDocuments::CreateDocument(CCust& cust, CTrade& loan, const CHistoryPrintRequest& request) {
+    Create(cust, &loan, request);
+}
+
+void CEngineHistoryDocuments::CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
+    Create(cust, nullptr, request);
 }
 
 void CEngineHistoryDocuments::ApplyButtonCaptions(CWnd& dialog, unsigned dialogId) {

@@ -1,0 +1,156 @@
+// The common-processing workflow as the program wires it: the hooks its pages call are set, and a
+// page's document button reaches the one document engine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/AppCommands.h"
+#include "app/VeltoApp.h"
+#include "app/memo/MemoDlg.h"
+#include "app/search/SearchCust.h"
+#include "core/CodePage.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/engine/dialogs/EngineHistoryDocuments.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "testing/TempFolder.h"
+#include "testing/UiDriver.h"
+#include "workflows/common/MenuComLife.h"
+#include "workflows/common/MenuCommon.h"
+#include "workflows/common/WorkflowServices.h"
+#include "workflows/common/tests/CommonTestSupport.h"
+#include "workflows/menu/WorkflowMenu.h"
+
+namespace {
+
+class CommonWiring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* f : {"TEMPLATE", "DOC", "OTHER", "DATA"}) std::filesystem::create_directories(dir / f);
+        folders.templateFolder = dir.Path("TEMPLATE");
+        folders.docFolder = dir.Path("DOC");
+        folders.otherFolder = dir.Path("OTHER");
+        folders.dataFolder = dir.Path("DATA");
+        CUiDriver::Instance().Reset();
+    }
+    void TearDown() override { CUiDriver::Instance().Reset(); }
+    void CopySample(const char* name) {
+        const char* source = std::getenv("VELTO_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        const std::string file = CodePage::ToUtf8(CString(name));
+        std::filesystem::copy_file(std::string(source) + "/data/TEMPLATE/" + file, dir / ("TEMPLATE/" + file));
+    }
+
+    TempFolder dir;
+    CAppFolders folders;
+    COptionWords words;
+    CServiceOverride<CAppFolders> useFolders{folders};
+    CServiceOverride<COptionWords> useWords{words};
+};
+
+TEST_F(CommonWiring, EveryLandedHookIsInstalled) {
+    RegisterAllAppCommands();
+    CCommonWorkflowServices& s = CommonWorkflowServices();
+    EXPECT_TRUE(s.readHoushinText);
+    EXPECT_TRUE(s.incomeItemsText);
+    EXPECT_TRUE(s.expenseItemsText);
+    EXPECT_TRUE(s.openMailUrl);
+    EXPECT_TRUE(s.addMemo);
+    EXPECT_TRUE(s.searchMemo);
+    EXPECT_TRUE(s.saveFlags);
+    EXPECT_TRUE(s.historySum);
+    EXPECT_TRUE(s.ensureTerasuLoaded);
+    EXPECT_TRUE((bool)FindWorkflowHost(0));
+    EXPECT_NE(dynamic_cast<CEngineHistoryDocuments*>(&HistoryDocuments()), nullptr);
+
+    // The memo dialogs are the shell's: the line composed in 236 comes back; 238 searches the lines.
+    CCust cust;
+    CUiDriver::Instance().OnDialog(CAddMemoDlg::IDD, [](CDialogDriver& d) {
+        d.SetText(CAddMemoDlg::IDC_MEMO, "電話あり");
+        d.Click(IDOK);
+    });
+    CString text;
+    ASSERT_TRUE(s.addMemo(cust, nullptr, text));
+    EXPECT_EQ(text, "電話あり");
+    CUiDriver::Instance().OnDialog(CAddMemoDlg::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    EXPECT_FALSE(s.addMemo(cust, nullptr, text));
+
+    CUiDriver::Instance().OnDialog(CSearchMemo::IDD, [](CDialogDriver& d) {
+        d.SetText(CSearchMemo::IDC_TEXT, "和解");
+        d.Click(IDOK);
+        EXPECT_EQ(d.Text(CSearchMemo::IDC_RESULT), "和解成立\r\n再和解\r\n");
+        d.Click(IDCANCEL);
+    });
+    s.searchMemo({"和解成立", "受任通知", "再和解"}, nullptr);
+    EXPECT_TRUE(CUiDriver::Instance().DialogsShown().size() >= 3u);
+
+    // The policy list from the OTHER folder's file, read afresh; the household items as the
+    // application holds them.
+    {
+        CVeltoApp app;
+        WriteBytes(dir / "OTHER/Houshin.TXT", CString("任意整理\r\n破産").str() + '\0');
+        EXPECT_EQ(s.readHoushinText(), "任意整理\r\n破産");
+        WriteBytes(dir / "OTHER/Houshin.TXT", CString("個人再生").str() + '\0');
+        EXPECT_EQ(s.readHoushinText(), "個人再生");
+        EXPECT_EQ(app.m_texts.houshinText, "個人再生");
+        app.m_texts.expenseRead = true;
+        app.m_texts.incomeItems = "給料";
+        app.m_texts.expenseItems = "食費,家賃";
+        EXPECT_EQ(s.incomeItemsText(), "給料");
+        EXPECT_EQ(s.expenseItemsText(), "食費,家賃");
+    }
+
+    // The fee-tab choice is kept in the settings store.
+    const DWORD before = OptionWords().flags;
+    OptionWords().flags = 0x4000000;
+    s.saveFlags();
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("env", "FLAGS", 0), 0x4000000u);
+    OptionWords().flags = before;
+}
+
+TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {
+    RegisterAllAppCommands();
+    CopySample("共通処理_生活の状況_印刷_調停用.TXT");
+    CopySample("共通処理_生活の状況_印刷_調停用.rtf");
+    CDocumentSession* session = DocumentSession();
+    ASSERT_NE(session, nullptr);
+    std::vector<CString> opened;
+    auto shellBefore = session->host.shellExecute;
+    session->host.shellExecute = [&](const CString& path, bool) {
+        opened.push_back(path);
+        return 42;
+    };
+
+    CCust cust;
+    cust.ID = 0x3001;
+    cust.Name = "山田太郎";
+    FakeMenu menu;
+    menu.cust = &cust;
+    menu.openAt = true;
+    menu.tab = 2;
+    std::unique_ptr<CDialog> host = FindWorkflowHost(0)(menu);
+    ASSERT_TRUE(host->Create(CMenuCommon::IDD, menu.MenuWindow()));
+    auto* page = dynamic_cast<CMenuComLife*>(static_cast<CMenuCommon&>(*host).CurrentPage());
+    ASSERT_NE(page, nullptr);
+    CUiDriver::Instance().OnDialog(159, [](CDialogDriver& d) {  // 書類の選択: the one sample document
+        EXPECT_EQ(d.Caption(), "書類の選択");
+        d.Click(IDOK);
+    });
+    CDialogDriver(*page).Click(CMenuComLife::IDC_PRINT);
+    host->DestroyWindow();
+    session->host.shellExecute = shellBefore;
+
+    const std::string made = dir / ("DOC/00003001/" + CodePage::ToUtf8("共通処理_生活の状況_印刷_調停用.rtf"));
+    ASSERT_TRUE(std::filesystem::exists(made)) << CUiDriver::Instance().LastMessageBoxText();
+    EXPECT_GT(std::filesystem::file_size(made), 0u);
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(cust.documentsMade.GetSize(), 1);
+    EXPECT_EQ(cust.documentsMade[0]->title, "印刷（調停用）");
+}
+
+}  // namespace
