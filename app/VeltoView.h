@@ -62,6 +62,7 @@ public:
     afx_msg void OnMoveToRoot();
     afx_msg void OnUpdateMoveToRoot(CCmdUI* ui);
     afx_msg void OnNewFolder();
+    afx_msg void OnFileProperty();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
 
