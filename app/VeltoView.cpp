@@ -803,3 +803,17 @@ bool CVeltoView::SelectDebtor(const CCust* record) {
     }
     return false;
 }
+
+bool CVeltoView::SelectedCaseFiles(CStringArray& files) {
+    for (int row : SelectedRows()) {
+        CTreeItem* item = ItemOfRow(row);
+        if (!item) continue;
+        if (item->IsFolder()) {
+            AfxMessageBox("フォルダは送信できません", MB_OK);
+            files.RemoveAll();
+            return false;
+        }
+        if (auto* node = static_cast<CDataFolder*>(item->data)) files.Add(node->GetPath());
+    }
+    return true;
+}

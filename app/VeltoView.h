@@ -25,6 +25,9 @@ public:
     void RefreshList();
     // Selects and shows the row of a debtor record; false when no row shows it.
     bool SelectDebtor(const CCust* record);
+    // The selected debtors' case files in row order, for the support mail; false (after saying so)
+    // when a folder row is among them.
+    bool SelectedCaseFiles(CStringArray& files);
     void OnToggleItem(CTreeItem* item) override;
     void OpenItem(CTreeItem* item) override;
     void OnItemRClick(int x, int y) override;

@@ -19,6 +19,7 @@
 #include "app/VeltoView.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
+#include "online/dialogs/MailDialogs.h"
 #include "controls/Prompts.h"
 #include "core/DesktopOpen.h"
 #include "core/File.h"
@@ -856,6 +857,25 @@ TEST_F(Shell, FilePropertiesShowTheSelectedDebtorsFile) {
     EXPECT_EQ(missing.fileName, CString("nothing.CUS"));
     EXPECT_EQ(missing.size, CString("ファイル情報にアクセスできません"));
     EXPECT_EQ(missing.created, CString("不明"));
+}
+
+TEST_F(Shell, SupportMailTakesTheSelectedCaseFilesAndRefusesFolders) {
+    WriteSample();
+    Start();
+    Select({RowOf("千葉三郎")});
+    CString attachments;
+    CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+        attachments = d.Text(CSendMail::IDC_ATTACHMENTS);
+        d.Click(IDCANCEL);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32792);
+    EXPECT_NE(attachments.Find("C3.CUS"), -1) << attachments.GetString();
+
+    Select({RowOf("千葉三郎"), RowOf("事務所A")});
+    size_t dialogs = CUiDriver::Instance().DialogsShown().size();
+    m_frame->SendMessage(WM_COMMAND, 32792);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("フォルダは送信できません"));
+    EXPECT_EQ(CUiDriver::Instance().DialogsShown().size(), dialogs);
 }
 
 TEST_F(Shell, StageColumnFollowsTheColumnMask) {
