@@ -83,6 +83,7 @@ void CDlgMenu::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgMenu::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_grip.CreateGrip(this);
     GetWindowRect(&m_rcInitial);
     if (CWnd* area = GetDlgItem(IDC_PAGEAREA)) {
         area->GetWindowRect(&m_rcPage);

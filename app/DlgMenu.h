@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Time.h"
+#include "controls/PaintedControls.h"
 #include "gui/Dialog.h"
 #include "workflows/menu/WorkflowMenu.h"
 
@@ -69,6 +70,8 @@ public:
     std::unique_ptr<CDialog> m_pHost;
 
     CRect m_rcClose, m_rcPage, m_rcDesktop, m_rcInitial;
+    // Kept in the bottom-right corner; dragging it resizes the menu.
+    CGrippie m_grip;
 
 protected:
     afx_msg void OnWorkflowButton(UINT id);
