@@ -9,6 +9,7 @@
 #include "common/KeywordCatalogSource.h"
 #include "common/TemplateText.h"
 #include "core/CodePage.h"
+#include "core/DesktopOpen.h"
 #include "core/Paths.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/engine/Zip.h"
@@ -131,6 +132,53 @@ TEST_F(AllKeywordsDocumentTest, DocxAndXlsxLeaveNoKeywordAndEscapeValues) {
         std::string plainQuote = awkward;
         plainQuote.replace(plainQuote.find("&quot;"), 6, "\"");
         EXPECT_TRUE(!quoteAsIs || xml.find(plainQuote) != std::string::npos) << f.ext;
+    }
+}
+
+// The office suite opens the three filled documents: no marked keyword is left and the awkward
+// value reads as typed. Runs on its own (label "peer"); skips without an office suite.
+class AllKeywordsPeerTest : public AllKeywordsDocumentTest {};
+
+TEST_F(AllKeywordsPeerTest, OfficeSuiteOpensTheFilledDocuments) {
+    const std::string office = FindProgramOnPath({"soffice", "libreoffice"});
+    if (office.empty())
+        GTEST_SKIP() << "No office suite (soffice) installed: the filled documents are not opened. "
+                        "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
+    WriteBytes(ToNativePath(host.templateFolder + "/all.rtf"), AllKeywordsRtf(keywords).str());
+    ASSERT_TRUE(WritePackage(host.templateFolder + "/all.docx", AllKeywordsDocx(keywords)));
+    ASSERT_TRUE(WritePackage(host.templateFolder + "/all.xlsx", AllKeywordsXlsx(keywords)));
+    const std::string out = dir / "out", profile = dir / "profile";
+    struct Format {
+        const char* ext;
+        const char* to;
+        const char* converted;
+    } formats[] = {{"rtf", "txt:Text (encoded):UTF8", "txt"},
+                   {"docx", "txt:Text (encoded):UTF8", "txt"},
+                   {"xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"}};
+    const std::string open = CodePage::ToUtf8(kKeywordOpen), close = CodePage::ToUtf8(kKeywordClose);
+    for (const Format& f : formats) {
+        const std::string file = ToNativePath(Fill(f.ext));
+        ASSERT_FALSE(file.empty()) << f.ext;
+        ASSERT_TRUE(RunProgram({office, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", f.to,
+                                "--outdir", out, file},
+                               true))
+            << f.ext;
+        const std::string text = ReadBytes(out + "/" + fs::path(file).stem().string() + "." + f.converted);
+        ASSERT_FALSE(text.empty()) << f.ext;
+        int left = 0;
+        for (const CString& k : keywords) {
+            if (std::string(f.ext) == "xlsx" && TableKeywords().count(k)) continue;
+            if (text.find(open + CodePage::ToUtf8(k) + close) != std::string::npos) {
+                ADD_FAILURE() << f.ext << ": " << CodePage::ToUtf8(k);
+                if (++left > 20) break;
+            }
+        }
+        EXPECT_NE(text.find(CodePage::ToUtf8("東京都 & < > ")), std::string::npos) << f.ext;
+        EXPECT_NE(text.find(CodePage::ToUtf8("{ } \\ 終")), std::string::npos) << f.ext;
+        EXPECT_NE(text.find(CodePage::ToUtf8(cust.Name)), std::string::npos) << f.ext;
+        fs::copy_file(out + "/" + fs::path(file).stem().string() + "." + f.converted,
+                      OutputFolder() / (std::string("all-keywords.") + f.ext + "." + f.converted),
+                      fs::copy_options::overwrite_existing);
     }
 }
 
