@@ -94,6 +94,8 @@ std::vector<std::pair<std::string, std::string>> AllKeywordsXlsx(const std::vect
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
         "<Override PartName=\"/xl/sharedStrings.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>";
     const std::string workbookRels =
@@ -102,7 +104,9 @@ std::vector<std::pair<std::string, std::string>> AllKeywordsXlsx(const std::vect
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-        "Target=\"sharedStrings.xml\"/></Relationships>";
+        "Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>";
     const char* const ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     return {{"[Content_Types].xml", types},
             {"_rels/.rels", Rels("officeDocument", "xl/workbook.xml")},
@@ -112,6 +116,13 @@ std::vector<std::pair<std::string, std::string>> AllKeywordsXlsx(const std::vect
             {"xl/_rels/workbook.xml.rels", workbookRels},
             {"xl/sharedStrings.xml", std::string(kXmlHead) + "<sst " + ns + " count=\"" + count +
                                          "\" uniqueCount=\"" + count + "\">" + strings + "</sst>"},
+            {"xl/styles.xml",
+             std::string(kXmlHead) + "<styleSheet " + ns +
+                 "><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+                 "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills><borders count=\"1\">"
+                 "<border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs count=\"1\">"
+                 "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\">"
+                 "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs></styleSheet>"},
             {"xl/worksheets/sheet1.xml",
              std::string(kXmlHead) + "<worksheet " + ns + "><sheetData>" + rows + "</sheetData></worksheet>"}};
 }
