@@ -1,7 +1,9 @@
 // The online services' menu commands (support mail, version-up, forced updates) and the start-up
 // update check.
 #include "app/AppCommands.h"
+#include "app/MainFrame.h"
 #include "app/VeltoApp.h"
+#include "app/VeltoView.h"
 #include "core/MessageBox.h"
 #include "online/dialogs/MailDialogs.h"
 #include "online/dialogs/UpdateDialogs.h"
@@ -14,6 +16,11 @@ enum : UINT {
 };
 
 void RegisterOnlineCommands() {
+    SelectedDebtorFilesForMail() = [](CStringArray& files) {
+        auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        auto* view = frame ? dynamic_cast<CVeltoView*>(frame->GetActiveView()) : nullptr;
+        return view ? view->SelectedCaseFiles(files) : true;
+    };
     RegisterAppCommand(ID_SEND_TO_SUPPORT, [](CWnd* frame) {
         CStringArray files;
         if (SelectedDebtorFilesForMail() && !SelectedDebtorFilesForMail()(files)) return;

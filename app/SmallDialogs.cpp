@@ -1,5 +1,9 @@
 #include "app/SmallDialogs.h"
 
+#include "common/Amount.h"
+#include "common/PathUtil.h"
+#include "core/File.h"
+
 namespace {
 
 const bool s_registered =
@@ -75,6 +79,29 @@ void CCreateFolder::DoDataExchange(CDataExchange* pDX) {
 }
 
 CFileProperty::CFileProperty(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+
+void CFileProperty::FillFrom(const CString& path) {
+    CString folder, title, extension;
+    SplitPath(path, folder, title, extension);
+    fileName.Format("%s.%s", title.GetString(), extension.GetString());
+    location = folder;
+    CFileStatus status;
+    if (!CFile::GetStatus(path, status)) {
+        size = "ファイル情報にアクセスできません";
+        created = modified = accessed = "不明";
+        return;
+    }
+    size.Format("%sバイト", FormatAmount((LONGLONG)status.m_size).GetString());
+    auto moment = [](const CTime& t) {
+        CString text;
+        text.Format("%d年%d月%d日 %02d:%02d:%02d", t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(),
+                    t.GetSecond());
+        return text;
+    };
+    created = moment(status.m_ctime);
+    modified = moment(status.m_mtime);
+    accessed = moment(status.m_atime);
+}
 
 void CFileProperty::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

@@ -41,6 +41,8 @@ public:
     enum { IDD = 437, IDC_NAME = 1696, IDC_PLACE = 1697, IDC_SIZE = 1698, IDC_CREATED = 1699, IDC_MODIFIED = 1092, IDC_ACCESSED = 1701 };
     explicit CFileProperty(CWnd* parent = nullptr);
     CString fileName, location, size, created, modified, accessed;
+    // Fills the six texts from a debtor file's full path and its file status.
+    void FillFrom(const CString& path);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

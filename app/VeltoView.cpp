@@ -13,6 +13,7 @@
 #include "app/NewDebtor.h"
 #include "app/OpenCase.h"
 #include "app/Resource.h"
+#include "app/SmallDialogs.h"
 #include "app/SortCond.h"
 #include "app/VeltoApp.h"
 #include "common/EraDate.h"
@@ -45,6 +46,7 @@ BEGIN_MESSAGE_MAP(CVeltoView, CTreeListView)
     ON_COMMAND(ID_MOVE_TO_ROOT, &CVeltoView::OnMoveToRoot)
     ON_UPDATE_COMMAND_UI(ID_MOVE_TO_ROOT, &CVeltoView::OnUpdateMoveToRoot)
     ON_COMMAND(ID_NEW_FOLDER, &CVeltoView::OnNewFolder)
+    ON_COMMAND(ID_FILE_PROPERTY, &CVeltoView::OnFileProperty)
     ON_WM_TIMER()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -663,13 +665,22 @@ void CVeltoView::OnMoveToRoot() {
     RefreshList();
 }
 
+void CVeltoView::OnFileProperty() {
+    std::vector<int> rows = SelectedRows();
+    CTreeItem* item = rows.empty() ? nullptr : ItemOfRow(rows.front());
+    auto* node = item ? static_cast<CDataFolder*>(item->data) : nullptr;
+    if (!node) return;
+    CFileProperty dlg(this);
+    dlg.FillFrom(node->GetPath());
+    dlg.DoModal();
+}
+
 void CVeltoView::OnNewFolder() {
     CDebtorList* debtors = Debtors();
     if (!debtors) return;
-    CInputBox box(this);
-    box.promptText = "作成するフォルダの名前を入力してください。";
+    CCreateFolder box(this);
     if (box.DoModal() != IDOK) return;
-    CString name = box.valueText;
+    CString name = box.folderName;
     CString path = WithSeparator(AppFolders().dataFolder) + name;
     // Only one plain name directly below DATA: no separators, drive letters, "." or "..".
     if (name.Find(':') >= 0 || name.Find('\\') >= 0 || !IsSinglePathComponent(name) ||
@@ -791,4 +802,18 @@ bool CVeltoView::SelectDebtor(const CCust* record) {
         return true;
     }
     return false;
+}
+
+bool CVeltoView::SelectedCaseFiles(CStringArray& files) {
+    for (int row : SelectedRows()) {
+        CTreeItem* item = ItemOfRow(row);
+        if (!item) continue;
+        if (item->IsFolder()) {
+            AfxMessageBox("フォルダは送信できません", MB_OK);
+            files.RemoveAll();
+            return false;
+        }
+        if (auto* node = static_cast<CDataFolder*>(item->data)) files.Add(node->GetPath());
+    }
+    return true;
 }

@@ -25,6 +25,9 @@ public:
     void RefreshList();
     // Selects and shows the row of a debtor record; false when no row shows it.
     bool SelectDebtor(const CCust* record);
+    // The selected debtors' case files in row order, for the support mail; false (after saying so)
+    // when a folder row is among them.
+    bool SelectedCaseFiles(CStringArray& files);
     void OnToggleItem(CTreeItem* item) override;
     void OpenItem(CTreeItem* item) override;
     void OnItemRClick(int x, int y) override;
@@ -62,6 +65,7 @@ public:
     afx_msg void OnMoveToRoot();
     afx_msg void OnUpdateMoveToRoot(CCmdUI* ui);
     afx_msg void OnNewFolder();
+    afx_msg void OnFileProperty();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
 

@@ -11,6 +11,7 @@
 #include "app/DlgMenu.h"
 #include "app/ListWriters.h"
 #include "app/ShellWindows.h"
+#include "app/SmallDialogs.h"
 #include "app/MainFrame.h"
 #include "app/OpenCase.h"
 #include "app/Resource.h"
@@ -18,6 +19,7 @@
 #include "app/VeltoView.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
+#include "online/dialogs/MailDialogs.h"
 #include "controls/Prompts.h"
 #include "core/DesktopOpen.h"
 #include "core/File.h"
@@ -814,8 +816,10 @@ TEST_F(Shell, ContextMenusAndNewFolders) {
         {"事務所A", ""},  // an existing folder keeps its one row
     };
     for (const Case& c : cases) {
-        CUiDriver::Instance().OnDialog(CInputBox::IDD, [&c](CDialogDriver& d) {
-            d.SetText(CInputBox::IDC_VALUE, c.name);
+        CUiDriver::Instance().OnDialog(CCreateFolder::IDD, [&c](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), "フォルダの作成");
+            EXPECT_EQ(d.Text(CCreateFolder::IDC_NAME), CString(""));
+            d.SetText(CCreateFolder::IDC_NAME, c.name);
             d.Click(IDOK);
         });
         size_t before = CUiDriver::Instance().MessageBoxes().size();
@@ -832,6 +836,46 @@ TEST_F(Shell, ContextMenusAndNewFolders) {
         if (m_view->ItemOfRow(r)->texts[0] == "事務所A") ++folders;
     EXPECT_EQ(folders, 1);
     EXPECT_GE(RowOf("新しい案件"), 0);
+}
+
+TEST_F(Shell, FilePropertiesShowTheSelectedDebtorsFile) {
+    WriteSample();
+    Start();
+    Select({RowOf("千葉三郎")});
+    CUiDriver::Instance().OnDialog(CFileProperty::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "ファイルのプロパティ");
+        EXPECT_EQ(d.Text(CFileProperty::IDC_NAME), CString("C3.CUS"));
+        EXPECT_NE(d.Text(CFileProperty::IDC_SIZE).Find("バイト"), -1);
+        EXPECT_NE(d.Text(CFileProperty::IDC_MODIFIED).Find("年"), -1);
+        d.Click(IDOK);
+    });
+    m_view->SendMessage(WM_COMMAND, ID_FILE_PROPERTY);
+    EXPECT_TRUE(CUiDriver::Instance().Leftovers().empty());
+
+    CFileProperty missing;
+    missing.FillFrom(CString(m_data.c_str()) + "/nothing.CUS");
+    EXPECT_EQ(missing.fileName, CString("nothing.CUS"));
+    EXPECT_EQ(missing.size, CString("ファイル情報にアクセスできません"));
+    EXPECT_EQ(missing.created, CString("不明"));
+}
+
+TEST_F(Shell, SupportMailTakesTheSelectedCaseFilesAndRefusesFolders) {
+    WriteSample();
+    Start();
+    Select({RowOf("千葉三郎")});
+    CString attachments;
+    CUiDriver::Instance().OnDialog(CSendMail::IDD, [&](CDialogDriver& d) {
+        attachments = d.Text(CSendMail::IDC_ATTACHMENTS);
+        d.Click(IDCANCEL);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32792);
+    EXPECT_NE(attachments.Find("C3.CUS"), -1) << attachments.GetString();
+
+    Select({RowOf("千葉三郎"), RowOf("事務所A")});
+    size_t dialogs = CUiDriver::Instance().DialogsShown().size();
+    m_frame->SendMessage(WM_COMMAND, 32792);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("フォルダは送信できません"));
+    EXPECT_EQ(CUiDriver::Instance().DialogsShown().size(), dialogs);
 }
 
 TEST_F(Shell, StageColumnFollowsTheColumnMask) {
