@@ -47,18 +47,8 @@ std::string Member(const CString& path, const char* name) {
 class AllKeywordsDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(dir / "TEMPLATE");
-        fs::create_directories(dir / "DOC");
-        host.templateFolder = dir.Path("TEMPLATE");
-        host.docFolder = dir.Path("DOC");
-        host.otherFolder = dir.Path("TEMPLATE");
-        host.shellExecute = [&](const CString& path, bool) {
-            opened.push_back(path);
-            return 42;
-        };
         SetAppServices(&services);
-        UserEnv().env.Name = "弁護　一郎";
-        UserEnv().env.Shokushu = "弁護士";
+        PrepareHost(host, dir, opened);
         FillUser(UserEnv().env);
         SystemClock::SetNowForTest([] { return JapanMakeTime(2020, 1, 31, 23, 0, 0); });
         InstallKeywordServices(engine, &families);

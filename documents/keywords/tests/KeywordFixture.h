@@ -2,11 +2,15 @@
 // history, one housing-loan entry and dates: an empty keyword can only come from the keyword itself.
 #pragma once
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/Time.h"
+#include "documents/engine/DocumentHost.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/Item.h"
@@ -254,4 +258,21 @@ inline const std::set<CString>& TableKeywords() {
         "債務者の当月振込代行明細１", "債務者の入出金履１",   "債務者の入出金履歴",
     };
     return tables;
+}
+
+// A host over the TEMPLATE and DOC folders of root whose opened documents are collected, and a
+// signed-in 弁護士.
+template <class Folder>
+void PrepareHost(CDocumentHost& host, Folder& root, std::vector<CString>& opened) {
+    std::filesystem::create_directories(root / "TEMPLATE");
+    std::filesystem::create_directories(root / "DOC");
+    host.templateFolder = root.Path("TEMPLATE");
+    host.docFolder = root.Path("DOC");
+    host.otherFolder = root.Path("TEMPLATE");
+    host.shellExecute = [&opened](const CString& path, bool) {
+        opened.push_back(path);
+        return 42;
+    };
+    UserEnv().env.Name = "弁護　一郎";
+    UserEnv().env.Shokushu = "弁護士";
 }
