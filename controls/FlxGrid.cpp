@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "controls/Alignment.h"
+#include "controls/Bitmaps.h"
 #include "controls/Drawing.h"
 #include "core/Exception.h"
 #include "core/Time.h"
@@ -30,6 +31,8 @@ const COLORREF kHighlightText = 0xFFFFFF;
 }  // namespace
 
 CFlxGrid::CFlxGrid() {
+    RegisterControlBitmaps();
+    stateImages.Create(IDB_STATE_IMAGES, 16, 1, kStateImagesMask);
     CreateListFont(font, AppServices().gridPoint);
 }
 
@@ -162,18 +165,8 @@ void CFlxGrid::DrawItem(LPDRAWITEMSTRUCT dis) {
     bool listSelected = (itemSelected && (CWnd::GetFocus() == this || (GetStyle() & LVS_SHOWSELALWAYS))) ||
                         IsDropHighlighted(item);
     CRect rowRect(dis->rcItem);
-    if (checkBoxes && item + 1 < rows) {
-        CRect box(rowRect.left + 2, rowRect.top + (rowRect.Height() - 12) / 2, rowRect.left + 14,
-                  rowRect.top + (rowRect.Height() - 12) / 2 + 12);
-        CBrush frame(RGB(0, 0, 0));
-        dc->FillSolidRect(&box, 0xFFFFFF);
-        dc->FrameRect(&box, &frame);
-        if (rowChecked[(size_t)item + 1]) {
-            dc->MoveTo(box.left + 2, box.top + 6);
-            dc->LineTo(box.left + 5, box.top + 9);
-            dc->LineTo(box.left + 10, box.top + 3);
-        }
-    }
+    if (checkBoxes && item + 1 < rows)
+        stateImages.Draw(dc, rowChecked[(size_t)item + 1] ? 2 : 1, rowRect.TopLeft(), ILD_TRANSPARENT);
     if ((size_t)cols * (size_t)(item + 1) >= cells.size() || cols == 0) {
         dc->RestoreDC(saved);
         return;
@@ -453,6 +446,7 @@ void CFlxGrid::OnLButtonUp(UINT, CPoint) {
 
 void CFlxGrid::EndDrag() {
     KillScrollTimer();
+    ReleaseCapture();
     dragging = 0;
     CImageList::DragLeave(this);
     CImageList::EndDrag();
@@ -506,39 +500,25 @@ void CFlxGrid::OnBeginDrag(NMHDR* hdr, LRESULT* result) {
     }
     dragImage->BeginDrag(0, offset);
     CImageList::DragEnter(this, at);
+    SetCapture();
     dragging = 1;
 }
 
 CImageList* CFlxGrid::CreateDragImage(CPoint cursor, CPoint& offset) {
-    CRect bounds;
     std::vector<std::pair<int, CRect>> items;
-    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) {
-        CRect r;
-        if (!GetItemRect(i, &r, LVIR_BOUNDS)) continue;
-        items.push_back({i, r});
-        bounds = bounds.IsRectEmpty() ? r : CRect(std::min(bounds.left, r.left), std::min(bounds.top, r.top),
-                                                  std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom));
-    }
+    const CRect bounds = SelectedRowsBounds(*this, items);
     if (items.empty() || bounds.IsRectEmpty()) return nullptr;
-    CDC mem;
-    CBitmap picture;
-    if (!mem.CreateCompatibleDC(nullptr, 1, 1) || !picture.CreateCompatibleBitmap(&mem, bounds.Width(), bounds.Height()))
-        return nullptr;
-    CBitmap* old = mem.SelectObject(&picture);
-    mem.FillSolidRect(0, 0, bounds.Width(), bounds.Height(), GetSysColor(COLOR_WINDOW));
-    for (const auto& [item, r] : items) {
-        DRAWITEMSTRUCT dis{};
-        dis.itemID = (UINT)item;
-        dis.hDC = mem.GetSafeHdc();
-        dis.rcItem = CRect(r.left - bounds.left, r.top - bounds.top, r.right - bounds.left, r.bottom - bounds.top);
-        DrawItem(&dis);
-    }
-    mem.SelectObject(old);
-    auto list = std::make_unique<CImageList>();
-    if (!list->Create(bounds.Width(), bounds.Height(), ILC_COLOR24 | ILC_MASK, 0, 1) || list->Add(&picture, 0x00FF00) < 0)
-        return nullptr;
-    offset = CPoint(cursor.x - bounds.left, cursor.y - bounds.top);
-    return list.release();
+    CImageList* image = MakeDragImage(bounds.Size(), 0x00FF00, [&](CDC& mem) {
+        for (const auto& [item, r] : items) {
+            DRAWITEMSTRUCT dis{};
+            dis.itemID = (UINT)item;
+            dis.hDC = mem.GetSafeHdc();
+            dis.rcItem = CRect(r.left - bounds.left, r.top - bounds.top, r.right - bounds.left, r.bottom - bounds.top);
+            DrawItem(&dis);
+        }
+    });
+    if (image) offset = CPoint(cursor.x - bounds.left, cursor.y - bounds.top);
+    return image;
 }
 
 void CFlxGrid::SetDropRow(int item) {

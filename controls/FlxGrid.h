@@ -91,6 +91,8 @@ public:
     CPoint clickPoint;
     int allCellsCreated = 0;
     CFont font;
+    // Bitmap 174: image 1 an empty box, image 2 a ticked box.
+    CImageList stateImages;
     int mouseSelecting = 0;
     int allowDrag = 0;
     std::vector<UINT> draggedRows;

@@ -1,6 +1,11 @@
 #include "controls/PaintedControls.h"
 
+#include "controls/Bitmaps.h"
+#include "controls/ControlServices.h"
 #include "controls/Drawing.h"
+#include "gui/ControlRouting.h"
+#include "gui/WinApp.h"
+#include "gui/WndExtras.h"
 #include "model/Cust.h"
 
 void CComboColorPicker::FillColors() {
@@ -11,6 +16,56 @@ void CComboColorPicker::FillColors() {
         if (i < 0) break;
         SetItemData(i, (DWORD_PTR)c);
     }
+}
+
+BOOL CComboColorPicker::Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+    if (!CComboBox::Create(style | CBS_OWNERDRAWFIXED, rect, parent, nID)) return FALSE;
+    FillColors();
+    return TRUE;
+}
+
+void CComboColorPicker::PreSubclassWindow() { FillColors(); }
+
+void CComboColorPicker::DrawItem(LPDRAWITEMSTRUCT dis) {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    COLORREF oldText = dc->GetTextColor(), oldBack = dc->GetBkColor();
+    CRect r(dis->rcItem);
+    if (dis->itemAction & ODA_FOCUS) {
+        dc->DrawFocusRect(&r);
+    } else if (dis->itemAction & ODA_DRAWENTIRE) {
+        if (dis->itemState & ODS_FOCUS)
+            dc->DrawFocusRect(&r);
+        else
+            dc->FillSolidRect(&r, dc->GetBkColor());
+    }
+    if ((int)dis->itemID >= 0) {
+        CRect swatch = r;
+        swatch.DeflateRect(2, 2);
+        dc->FillSolidRect(&swatch, (COLORREF)dis->itemData);
+        CBrush black(0);
+        dc->FrameRect(&swatch, &black);
+    }
+    dc->SetTextColor(oldText);
+    dc->SetBkColor(oldBack);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BOOL CGrippie::CreateGrip(CWnd* parent) {
+    parentWnd = parent;
+    if (!parent) return FALSE;
+    CRect client;
+    parent->GetClientRect(&client);
+    CRect r(client.right - 11, client.bottom - 11, client.right, client.bottom);
+    if (!Create(WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, r, parent, 0)) return FALSE;
+    OnSetCursor(this, HTCLIENT, WM_MOUSEMOVE);
+    return TRUE;
+}
+
+BOOL CGrippie::OnSetCursor(CWnd* wnd, UINT hitTest, UINT) {
+    if (wnd != this || hitTest != HTCLIENT) return FALSE;
+    AfxSetWindowCursor(this, IDC_SIZENWSE);
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,6 +162,7 @@ void CTimeSlider::OnLButtonDown(UINT, CPoint p) {
     GetClientRect(&client);
     if (!CRect(6, 20, client.Width() - 5, 36).PtInRect(p)) return;
     startTime = SliderStepTime(startTime, SliderStepAt(p.x, client.Width()));
+    SetCapture();
     dragging = 1;
     if (startEdit) startEdit->SetWindowText(FormatHourMinute(startTime));
 }
@@ -130,6 +186,7 @@ void CTimeSlider::OnMouseMove(UINT, CPoint p) {
 void CTimeSlider::OnLButtonUp(UINT, CPoint p) {
     if (!dragging) return;
     DragTo(p);
+    ReleaseCapture();
     dragging = 0;
     if (endEdit) endEdit->SetWindowText(FormatHourMinute(endTime));
 }
@@ -141,6 +198,11 @@ BEGIN_MESSAGE_MAP(CNumDisp, CStatic)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
+CNumDisp::CNumDisp() {
+    RegisterControlBitmaps();
+    digits.LoadBitmap(IDB_NUMDISP);
+}
+
 void CNumDisp::OnPaint() {
     CPaintDC dc(this);
     CRect r;
@@ -148,20 +210,17 @@ void CNumDisp::OnPaint() {
     CRect inner = r;
     inner.DeflateRect(1, 1);
     dc.FillSolidRect(&inner, active ? 0 : 0x008080);
-    // Our own glyph row: each character in its cell of the display font, at the glyph positions.
-    CFont font;
-    font.CreateFont(16, 8, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
-    dc.SelectObject(&font);
-    dc.SetTextColor(active ? 0x00FF00 : 0x00FFFF);
-    dc.SetBkMode(TRANSPARENT);
+    CDC glyphs;
+    if (!glyphs.CreateCompatibleDC(&dc)) return;
+    CBitmap* old = glyphs.SelectObject(&digits);
+    const int row = active ? 27 : 3;
     std::vector<int> xs = NumDispGlyphX(text, r.right - 2);
     int top = r.top + (r.Height() - 18) / 2;
-    for (int i = 0; i < text.GetLength(); ++i) {
+    for (int i = text.GetLength() - 1; i >= 0; --i) {
         CGlyph g = NumDispGlyph(text[i]);
-        if (!g.width) continue;
-        CRect cell(xs[(size_t)i], top, xs[(size_t)i] + g.width, top + 18);
-        dc.DrawText(text.Mid(i, 1), &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        if (g.width) dc.BitBlt(xs[(size_t)i], top, g.width, 18, &glyphs, g.srcX, row, SRCCOPY);
     }
+    glyphs.SelectObject(old);
 }
 
 void CNumDisp::OnLButtonDown(UINT, CPoint) {
@@ -170,4 +229,101 @@ void CNumDisp::OnLButtonDown(UINT, CPoint) {
         owner->PostMessage(WM_COMMAND, IDC_NUMDISP_CLICK, 0);
     }
     Default();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CMyListBox, CListBox)
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+CMyListBox::~CMyListBox() { DeleteEntries(); }
+
+int CMyListBox::AddEntry(CMyListItem* entry) {
+    entries.push_back(entry);
+    int i = AddString(entry->text);
+    if (i >= 0) SetItemData(i, (DWORD_PTR)(entries.size() - 1));
+    return i;
+}
+
+void CMyListBox::DeleteEntries() {
+    if (IsWindow()) ResetContent();
+    for (CMyListItem* e : entries) delete e;
+    entries.clear();
+}
+
+void CMyListBox::MeasureItem(LPMEASUREITEMSTRUCT mis) { mis->itemHeight = 16; }
+
+void CMyListBox::DrawTime(CDC* dc, __time64_t moment, int x, int y) {
+    if (!timeImages) return;
+    CTime t(moment);
+    int h = t.GetHour(), m = t.GetMinute();
+    const int images[5] = {h / 10, h % 10, 10, m / 10, m % 10};
+    for (int i = 0; i < 5; ++i) timeImages->Draw(dc, images[i], CPoint(x + 5 * i, y), ILD_TRANSPARENT);
+}
+
+void CMyListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    CRect r(dis->rcItem);
+    size_t index = (size_t)dis->itemData;
+    if ((int)dis->itemID < 0 || index >= entries.size()) {
+        if (dis->itemAction & ODA_FOCUS) dc->DrawFocusRect(&r);
+        return;
+    }
+    CFont font;
+    font.CreateFont(10, 5, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    CFont* oldFont = dc->SelectObject(&font);
+    const CMyListItem& e = *entries[index];
+    int textLeft = r.left;
+    if (iconImages && e.icon >= 0) textLeft += 16;
+    const int timeLeft = textLeft;
+    const bool twoTimes = (e.startTime || e.endTime) && e.startTime != e.endTime;
+    const bool timedStart = !e.allDay && e.startTime && CTime(e.startTime).GetHour() != 0;
+    if ((timeImages && twoTimes) || timedStart) textLeft += 25;
+    textLeft += 2;
+    const bool highlighted = (dis->itemState & ODS_SELECTED) && focusMark;
+    dc->FillSolidRect(&r, highlighted ? GetSysColor(COLOR_HIGHLIGHT) : e.backColor);
+    if (dis->itemAction & ODA_FOCUS) dc->DrawFocusRect(&r);
+    COLORREF oldText = dc->SetTextColor(highlighted                      ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                        : (dis->itemState & ODS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT)
+                                                                          : e.textColor);
+    int oldMode = dc->SetBkMode(TRANSPARENT);
+    if (iconImages && e.icon >= 0) iconImages->Draw(dc, e.icon, r.TopLeft(), ILD_TRANSPARENT);
+    if (timeImages) {
+        if (twoTimes) {
+            if (e.startTime) DrawTime(dc, e.startTime, timeLeft, r.top);
+            if (e.endTime) DrawTime(dc, e.endTime, timeLeft, r.top + 8);
+        } else if (timedStart) {
+            DrawTime(dc, e.startTime, timeLeft, r.top);
+        }
+    }
+    CRect textRect(textLeft, r.top, r.right, r.bottom);
+    dc->DrawText(e.text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    dc->SetTextColor(oldText);
+    dc->SetBkMode(oldMode);
+    dc->SelectObject(oldFont);
+}
+
+void CMyListBox::OnSetFocus(CWnd*) {
+    Default();
+    focusMark = 1;
+    if (label) label->Invalidate();
+    Invalidate();
+}
+
+void CMyListBox::OnKillFocus(CWnd*) {
+    Default();
+    focusMark = 0;
+    if (label) label->Invalidate();
+    Invalidate();
+}
+
+void CMyListBox::OnLButtonDblClk(UINT, CPoint) {
+    int sel = GetCurSel();
+    size_t index = sel >= 0 ? (size_t)GetItemData(sel) : entries.size();
+    int scheduleId = index < entries.size() ? entries[index]->scheduleId : -1;
+    if (IScheduleSelection* s = ControlServices().schedule) s->SetSelection(scheduleId, GetDlgCtrlID());
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, scheduleId < 0 ? ID_SCHEDULE_NEW : ID_SCHEDULE_EDIT, 0);
 }

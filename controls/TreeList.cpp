@@ -225,6 +225,7 @@ void CTreeListCtrl::InitImageList() {
 
 CTreeListView::~CTreeListView() {
     if (scrollTimerOn && m_hWnd) KillTimer(kScrollTimer);
+    if (dragImage) CImageList::EndDrag();
 }
 
 CTreeItem* CTreeListView::InsertItem(const char* text, int code, void* record, void* data, int icon, int expanded,
@@ -394,7 +395,7 @@ BOOL CTreeListView::PreTranslateMessage(MSG* msg) {
     return CListView::PreTranslateMessage(msg);
 }
 
-void CTreeListView::OnBeginDrag(NMHDR*, LRESULT* result) {
+void CTreeListView::OnBeginDrag(NMHDR* hdr, LRESULT* result) {
     *result = 0;
     CListCtrl& list = GetListCtrl();
     highlightedRow = -1;
@@ -408,7 +409,32 @@ void CTreeListView::OnBeginDrag(NMHDR*, LRESULT* result) {
         savedStyle = list.GetStyle();
         list.ModifyStyle(LVS_SINGLESEL, 0);
     }
-    if (!draggedRows.empty()) dragging = 1;
+    if (draggedRows.empty()) return;
+    auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+    CPoint at(nm->ptAction), offset;
+    dragImage.reset(CreateDragImage(at, offset));
+    if (!dragImage) return;
+    dragImage->BeginDrag(0, offset);
+    CImageList::DragEnter(this, at);
+    // The list inside the view takes the mouse; its messages reach the view first.
+    GetListCtrl().SetCapture();
+    dragging = 1;
+}
+
+CImageList* CTreeListView::CreateDragImage(CPoint cursor, CPoint& offset) {
+    CListCtrl& list = GetListCtrl();
+    std::vector<std::pair<int, CRect>> rows;
+    const CRect bounds = SelectedRowsBounds(list, rows);
+    if (rows.empty() || bounds.IsRectEmpty()) return nullptr;
+    const int rowHeight = rows.front().second.Height();
+    CImageList* image = MakeDragImage(bounds.Size(), 0xFFFFFF, [&](CDC& mem) {
+        mem.SelectObject(list.GetFont() ? list.GetFont() : &font);
+        mem.SetBkMode(TRANSPARENT);
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (CTreeItem* item = ItemOfRow(rows[k].first)) mem.TextOut(iconWidth + 4, (int)k * rowHeight, item->texts[0]);
+    });
+    if (image) offset = CPoint(cursor.x - bounds.left, cursor.y - bounds.top);
+    return image;
 }
 
 void CTreeListView::SetDropTarget(int row) {
@@ -425,6 +451,10 @@ void CTreeListView::SetDropTarget(int row) {
 void CTreeListView::OnMouseMove(UINT, CPoint p) {
     if (!allowDrag) return;
     if (dragging) {
+        if (dragImage) {
+            CImageList::DragShowNolock(FALSE);
+            CImageList::DragMove(p);
+        }
         CRect client;
         GetClientRect(&client);
         if (p.y >= client.top && p.y < client.bottom) {
@@ -440,6 +470,7 @@ void CTreeListView::OnMouseMove(UINT, CPoint p) {
             KillTimer(kScrollTimer);
             scrollTimerOn = 0;
         }
+        if (dragImage) CImageList::DragShowNolock(TRUE);
     } else if (scrollTimerOn) {
         KillTimer(kScrollTimer);
         scrollTimerOn = 0;
@@ -449,14 +480,20 @@ void CTreeListView::OnMouseMove(UINT, CPoint p) {
 
 void CTreeListView::OnTimer(UINT_PTR id) {
     if (id != kScrollTimer || !dragging) return;
+    CImageList::DragShowNolock(FALSE);
     GetListCtrl().Scroll(CSize(0, scrollDirection == 1 ? -1 : 1));
     SetDropTarget(scrollDirection == 1 ? dropRow - 1 : dropRow + 1);
+    CImageList::DragShowNolock(TRUE);
 }
 
 void CTreeListView::OnLButtonUp(UINT, CPoint) {
     if (dragging) {
         if (scrollTimerOn) KillTimer(kScrollTimer);
         scrollTimerOn = 0;
+        ReleaseCapture();
+        CImageList::DragLeave(this);
+        CImageList::EndDrag();
+        dragImage.reset();
         dragging = 0;
         if (allowDrag) Drop();
     }

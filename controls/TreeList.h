@@ -3,6 +3,8 @@
 // branches are in the list; every visible row's item data is its CTreeItem.
 #pragma once
 
+#include <memory>
+
 #include <vector>
 
 #include "controls/TreeItem.h"
@@ -88,6 +90,11 @@ public:
     int allowDrag = 0;
     int scrollDirection = 0;
     int scrollTimerOn = 0;
+    std::unique_ptr<CImageList> dragImage;
+
+    // The selected rows' column-0 texts on the window colour (white transparent), one row height
+    // apart; offset: the cursor's distance from the picture's top-left. Null without selected rows.
+    CImageList* CreateDragImage(CPoint cursor, CPoint& offset);
 
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnLButtonDown(UINT flags, CPoint p);

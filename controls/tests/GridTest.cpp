@@ -1,6 +1,7 @@
 // The table control: cell model, header, selection by mouse and keys, notifications and row drags.
 #include <gtest/gtest.h>
 
+#include "controls/Bitmaps.h"
 #include "controls/FlxGrid.h"
 #include "controls/tests/GuiTestSupport.h"
 #include "core/Exception.h"
@@ -274,4 +275,30 @@ TEST(FlxGrid, Screenshot) {
     f.g.Invalidate();
     CUiDriver::Pump();
     EXPECT_TRUE(CUiDriver::SaveWindowImage(&f.host, ScreenshotPath("flxgrid.png")));
+}
+
+TEST(FlxGrid, CheckBoxesComeFromTheStateBitmap) {
+    Fixture f(1);
+    f.g.SetCheckBoxes(1);
+    CBitmap boxes;
+    ASSERT_TRUE(boxes.LoadBitmap(IDB_STATE_IMAGES));
+    CRect row;
+    ASSERT_TRUE(f.g.GetItemRect(1, &row, LVIR_BOUNDS));
+    // A click on the box ticks it; image 1 (empty) and image 2 (ticked) are drawn over the row's corner.
+    for (int checked : {0, 1}) {
+        SCOPED_TRACE(checked);
+        if (checked) UiInput::Mouse(&f.g, MouseAction::Click, CPoint(row.left + 6, row.top + 6));
+        EXPECT_EQ((UINT)checked, f.g.GetRowChecked(2));
+        f.g.Invalidate();
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < 16 && y < row.Height(); ++y)
+            for (int x = 0; x < 16; ++x) {
+                COLORREF want = boxes.GetPixel(16 * (checked ? 2 : 1) + x, y);
+                if (want == kStateImagesMask) continue;
+                ++drawn;
+                differing += want != CUiDriver::WindowPixel(&f.g, row.left + x, row.top + y);
+            }
+        EXPECT_GT(drawn, 100);
+        EXPECT_EQ(0, differing);
+    }
 }

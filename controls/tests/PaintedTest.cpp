@@ -3,7 +3,11 @@
 
 #include <fstream>
 
+#include "controls/Bitmaps.h"
+#include "controls/ControlServices.h"
 #include "controls/PaintedControls.h"
+#include "gui/WinApp.h"
+#include "gui/WndExtras.h"
 #include "controls/tests/GuiTestSupport.h"
 #include "testing/TempFolder.h"
 #include "testing/UiInput.h"
@@ -17,7 +21,7 @@ const bool s_host = AfxRegisterDialogTemplate(CDialogTemplate(kPaintedHost, "予
                                                   .EditText(2003, 50, 40, 40, 12)
                                                   .LText(2004, "", 100, 40, 60, 20)
                                                   .LText(2005, "", 170, 40, 60, 40)
-                                                  .ComboBox(2006, 5, 60, 60, 12)
+                                                  .ComboBox(2006, 5, 60, 60, 12, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED)
                                                   .LText(2007, "", 240, 40, 50, 20));
 
 class PaintedHost : public CRecordingHost {
@@ -96,4 +100,164 @@ TEST(PaintedControls, DisplayClickPictureAndColours) {
     host.status.Invalidate();
     CUiDriver::Pump();
     EXPECT_TRUE(CUiDriver::SaveWindowImage(&host, ScreenshotPath("painted.png")));
+}
+
+TEST(PaintedControls, ColourPickerFillsOnceAndDrawsSwatches) {
+    PaintedHost host;
+    host.Create(kPaintedHost);
+    // Tied to the template's combo: the colours are there already, and a later fill adds nothing.
+    EXPECT_EQ(21, host.colors.GetCount());
+    host.colors.FillColors();
+    EXPECT_EQ(21, host.colors.GetCount());
+    EXPECT_EQ((DWORD_PTR)0x606060, host.colors.GetItemData(20));
+    CComboColorPicker made;
+    ASSERT_TRUE(made.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 80, 20), &host, 2100));
+    EXPECT_EQ(21, made.GetCount());
+
+    struct Case {
+        const char* what;
+        int item;
+        UINT action, state;
+        COLORREF edge;  // the pixel at the item's corner
+    } cases[] = {
+        {"whole item, no focus", 3, ODA_DRAWENTIRE, 0, 0xABCDEF},
+        {"whole item with focus", 3, ODA_DRAWENTIRE, ODS_FOCUS, CLR_INVALID},
+        {"no item", -1, ODA_DRAWENTIRE, 0, 0xABCDEF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr, 30, 20));
+        dc.SetBkColor(0xABCDEF);
+        dc.SetTextColor(0x123456);
+        DRAWITEMSTRUCT dis{};
+        dis.itemID = (UINT)c.item;
+        dis.itemAction = c.action;
+        dis.itemState = c.state;
+        dis.hDC = dc.GetSafeHdc();
+        dis.rcItem = RECT{0, 0, 30, 20};
+        dis.itemData = c.item >= 0 ? PickerColors()[(size_t)c.item] : 0;
+        host.colors.DrawItem(&dis);
+        if (c.edge != CLR_INVALID) EXPECT_EQ(c.edge, dc.GetPixel(0, 0));
+        if (c.item >= 0) {
+            EXPECT_EQ(0u, dc.GetPixel(2, 2)) << "black frame 2 pixels in";
+            EXPECT_EQ(PickerColors()[(size_t)c.item], dc.GetPixel(15, 10));
+        } else {
+            EXPECT_EQ(0xABCDEFu, dc.GetPixel(15, 10));
+        }
+        EXPECT_EQ(0xABCDEFu, dc.SetBkColor(0)) << "colours restored";
+        EXPECT_EQ(0x123456u, dc.SetTextColor(0));
+    }
+    host.colors.SetCurSel(10);
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(&host, ScreenshotPath("colorpicker.png")));
+}
+
+TEST(PaintedControls, GripSitsInTheCornerAndResizesItsWindow) {
+    PaintedHost host;
+    host.Create(kPaintedHost);
+    CGrippie grip;
+    EXPECT_FALSE(grip.CreateGrip(nullptr));
+    ASSERT_TRUE(grip.CreateGrip(&host));
+    EXPECT_EQ(&host, grip.parentWnd);
+    auto gripRect = [&] {
+        CRect r;
+        grip.GetWindowRect(&r);
+        host.ScreenToClient(&r);
+        return r;
+    };
+    CRect client;
+    host.GetClientRect(&client);
+    EXPECT_EQ(CRect(client.right - 11, client.bottom - 11, client.right, client.bottom), gripRect());
+    EXPECT_EQ(IDC_SIZENWSE, AfxGetWindowCursor(&grip));
+    UiInput::Mouse(&grip, MouseAction::Press, CPoint(5, 5));
+    UiInput::Mouse(&grip, MouseAction::Move, CPoint(45, 25), MK_LBUTTON);
+    UiInput::Mouse(&grip, MouseAction::Release, CPoint(45, 25));
+    CRect grown;
+    host.GetClientRect(&grown);
+    EXPECT_EQ(CSize(client.Width() + 40, client.Height() + 20), grown.Size());
+    EXPECT_EQ(CRect(grown.right - 11, grown.bottom - 11, grown.right, grown.bottom), gripRect());
+}
+
+TEST(PaintedControls, DisplayCopiesItsGlyphsFromTheBitmap) {
+    PaintedHost host;
+    host.Create(kPaintedHost);
+    CBitmap glyphs;
+    ASSERT_TRUE(glyphs.LoadBitmap(IDB_NUMDISP));
+    CRect r;
+    host.disp.GetClientRect(&r);
+    const int top = (r.Height() - 18) / 2;
+    for (int active : {0, 1}) {
+        SCOPED_TRACE(active);
+        host.disp.active = active;
+        host.disp.text = "-1,234.5";
+        const int row = active ? 27 : 3;
+        // The last glyph "5" sits 2 pixels from the right edge; "," is 5 wide at 142.
+        std::vector<int> xs = NumDispGlyphX(host.disp.text, r.right - 2);
+        struct Cell {
+            int x, srcX, width;
+        } cells[] = {{xs[7], 51, 10}, {xs[2], 142, 5}, {xs[0], 121, 10}};
+        int differing = 0;
+        for (const Cell& c : cells)
+            for (int dy = 0; dy < 18; ++dy)
+                for (int dx = 0; dx < c.width; ++dx)
+                    differing += glyphs.GetPixel(c.srcX + dx, row + dy) !=
+                                 CUiDriver::WindowPixel(&host.disp, c.x + dx, top + dy);
+        EXPECT_EQ(0, differing);
+        EXPECT_EQ(active ? 0u : 0x008080u, CUiDriver::WindowPixel(&host.disp, 3, top + 9)) << "the background";
+    }
+}
+
+namespace {
+class FakeSchedule : public IScheduleSelection {
+public:
+    void SetSelection(int scheduleId, int dayCellId) override { calls.push_back({scheduleId, dayCellId}); }
+    std::vector<std::pair<int, int>> calls;
+};
+}  // namespace
+
+TEST(MyListBox, EntriesDrawnAndDoubleClicksAskForTheSchedule) {
+    PaintedHost host;
+    host.Create(kPaintedHost);
+    CWinApp app("velto");
+    app.m_pMainWnd = &host;
+    FakeSchedule schedule;
+    ControlServices().schedule = &schedule;
+    CImageList times;
+    ASSERT_TRUE(times.Create(5, 7, ILC_COLOR24, 11, 1));
+    {
+        CMyListBox list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                                CRect(10, 10, 150, 90), &host, 3001));
+        list.timeImages = &times;
+        auto* meeting = new CMyListItem;
+        meeting->text = "債権者面談";
+        meeting->startTime = JapanMakeTime(2020, 3, 5, 10, 0, 0);
+        meeting->endTime = JapanMakeTime(2020, 3, 5, 11, 30, 0);
+        meeting->backColor = 0xCCFFCC;
+        meeting->scheduleId = 17;
+        auto* holiday = new CMyListItem;
+        holiday->text = "休業日";
+        holiday->allDay = 1;
+        holiday->backColor = 0x99FFFF;
+        holiday->scheduleId = 18;
+        EXPECT_EQ(0, list.AddEntry(meeting));
+        EXPECT_EQ(1, list.AddEntry(holiday));
+        EXPECT_EQ(1u, list.GetItemData(1));
+        CRect row;
+        ASSERT_EQ(0, list.GetItemRect(1, &row));
+        EXPECT_EQ(16, row.Height());
+        // Each row is painted in its entry's own colour.
+        EXPECT_EQ(0x99FFFFu, CUiDriver::WindowPixel(&list, row.right - 4, row.top + 2));
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&list, ScreenshotPath("daycell.png")));
+
+        host.Take();
+        list.SetCurSel(-1);
+        UiInput::Mouse(&list, MouseAction::DoubleClick, CPoint(5, 70));
+        list.SetCurSel(1);
+        UiInput::Mouse(&list, MouseAction::DoubleClick, CPoint(row.left + 5, row.top + 5));
+        EXPECT_EQ((std::vector<UINT>{ID_SCHEDULE_NEW, ID_SCHEDULE_EDIT}), host.Take());
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{-1, 3001}, {18, 3001}}), schedule.calls);
+    }
+    ControlServices().schedule = nullptr;
+    app.m_pMainWnd = nullptr;
 }

@@ -257,3 +257,32 @@ TEST(TreeListCtrl, CommandsAndMarkedRows) {
     EXPECT_EQ(2, t.GetItemCount());
     EXPECT_EQ(CString("打合せ"), t.GetItemText(1, 0));
 }
+
+TEST(TreeListView, DragImageShowsTheDraggedTextsAndFollowsTheCursor) {
+    ViewFixture f;
+    CListCtrl& list = f.view->GetListCtrl();
+    CPoint from = f.RowPoint(1);
+    UiInput::Mouse(&list, MouseAction::Press, from);
+    UiInput::Mouse(&list, MouseAction::Move, CPoint(from.x + 12, from.y), MK_LBUTTON);
+    ASSERT_EQ(1, f.view->dragging);
+    ASSERT_TRUE(f.view->dragImage);
+    CRect row;
+    list.GetItemRect(1, &row, LVIR_BOUNDS);
+    EXPECT_EQ(CSize(row.Width(), row.Height()), f.view->dragImage->GetImageSize());
+    EXPECT_TRUE(CImageList::IsDragging());
+    EXPECT_EQ(&list, CWnd::GetCapture());
+    // The picture keeps the cursor's offset from the row's corner as the mouse moves on.
+    CPoint to = f.RowPoint(2);
+    UiInput::Mouse(&list, MouseAction::Move, to, MK_LBUTTON);
+    CPoint topLeft(to.x - (from.x - row.left), to.y - (from.y - row.top));
+    list.ClientToScreen(&topLeft);
+    EXPECT_EQ(topLeft, CImageList::GetDragTopLeft());
+    UiInput::Mouse(&list, MouseAction::Release, to);
+    EXPECT_FALSE(CImageList::IsDragging());
+    EXPECT_FALSE(f.view->dragImage);
+    EXPECT_EQ(nullptr, CWnd::GetCapture());
+    // Without selected rows there is no picture.
+    for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, LVIS_SELECTED);
+    CPoint offset;
+    EXPECT_EQ(nullptr, f.view->CreateDragImage(CPoint(0, 0), offset));
+}

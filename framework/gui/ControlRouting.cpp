@@ -81,15 +81,9 @@ private:
     // in up to its dialog or frame (a dialog's PreTranslateMessage sees its controls' keys); then
     // the control's own WM_KEYDOWN.
     bool KeyEvent(CWnd* wnd, QKeyEvent* ke) {
-        UINT vk = VirtualKey(ke->key());
+        UINT vk = VirtualKeyOf(ke);
         if (!vk) return false;
-        MSG msg{wnd ? wnd->m_hWnd : nullptr, WM_KEYDOWN, vk, 1};
-        if (wnd && wnd->PreTranslateMessage(&msg)) return true;
-        for (QWidget* p = m_control->isWindow() ? nullptr : m_control->parentWidget(); p;
-             p = p->isWindow() ? nullptr : p->parentWidget()) {
-            CWnd* outer = WndOf(p);
-            if (outer && outer != wnd && outer->Impl()->widget == p && outer->PreTranslateMessage(&msg)) return true;
-        }
+        if (PreTranslateKey(m_control, wnd, ke)) return true;
         if (!wnd || !wnd->HasMessageHandler(WM_KEYDOWN)) return false;
         return Run(wnd, WM_KEYDOWN, vk, 1);
     }
@@ -146,6 +140,26 @@ private:
 };
 
 }  // namespace
+
+int g_keyModifiers = -1;
+
+bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e) {
+    MSG msg{wnd ? wnd->m_hWnd : nullptr, WM_KEYDOWN, VirtualKeyOf(e), 1};
+    const int outer = g_keyModifiers;
+    g_keyModifiers = (int)e->modifiers();
+    bool taken = wnd && wnd->PreTranslateMessage(&msg);
+    // Then every window around the control up to its top-level window (a dialog sees its
+    // controls' keys first).
+    for (QWidget* p = control->isWindow() ? nullptr : control->parentWidget(); p && !taken;
+         p = p->isWindow() ? nullptr : p->parentWidget()) {
+        CWnd* around = WndOf(p);
+        if (!around || around == wnd || around->Impl()->widget != p) continue;
+        msg.hwnd = around->m_hWnd;
+        taken = around->PreTranslateMessage(&msg) != FALSE;
+    }
+    g_keyModifiers = outer;
+    return taken;
+}
 
 void InstallControlRouting(QWidget* control) {
     control->installEventFilter(new Router(control, control, Router::Keys));

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -17,6 +18,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -146,6 +152,122 @@ protected:
         dis.rcItem = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         dis.itemData = (uintptr_t)topLevelItem(index.row())->data(0, kDataRole).toULongLong();
         list->DrawItem(&dis);
+    }
+};
+
+// Items of owner-drawn combo and list boxes go to the control's DrawItem and MeasureItem.
+DRAWITEMSTRUCT OwnerDrawItem(QWidget* control, UINT type, int item, QRect r, UINT state, uintptr_t data) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = type;
+    dis.CtlID = (UINT)ControlId(control);
+    dis.itemID = (UINT)item;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = state;
+    dis.hwndItem = WndOf(control) ? WndOf(control)->m_hWnd : nullptr;
+    dis.rcItem = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    dis.itemData = data;
+    return dis;
+}
+
+void CallDrawItem(CWnd* wnd, DRAWITEMSTRUCT* dis) {
+    if (auto* combo = dynamic_cast<CComboBox*>(wnd)) combo->DrawItem(dis);
+    else if (auto* list = dynamic_cast<CListBox*>(wnd)) list->DrawItem(dis);
+}
+
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(QWidget* control, UINT type) : QStyledItemDelegate(control), m_control(control), m_type(type) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        CWnd* wnd = WndOf(m_control);
+        if (!wnd) return QStyledItemDelegate::paint(painter, option, index);
+        UINT state = 0;
+        if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+        if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+        if (!(option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
+        std::unique_ptr<CDC> dc = DCForPainter(painter);
+        DRAWITEMSTRUCT dis = OwnerDrawItem(m_control, m_type, index.row(), option.rect, state,
+                                           (uintptr_t)index.data(kDataRole).toULongLong());
+        dis.hDC = dc->GetSafeHdc();
+        CallDrawItem(wnd, &dis);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        MEASUREITEMSTRUCT mis{m_type, (UINT)ControlId(m_control), (UINT)index.row(), (UINT)size.width(),
+                              (UINT)size.height(), (uintptr_t)index.data(kDataRole).toULongLong()};
+        CWnd* wnd = WndOf(m_control);
+        if (auto* combo = dynamic_cast<CComboBox*>(wnd)) combo->MeasureItem(&mis);
+        else if (auto* list = dynamic_cast<CListBox*>(wnd)) list->MeasureItem(&mis);
+        return QSize((int)mis.itemWidth, (int)mis.itemHeight);
+    }
+
+private:
+    QWidget* m_control;
+    UINT m_type;
+};
+
+// An owner-drawn combo box also draws its selected item in the closed box itself.
+class ComboWidget : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (!(ControlStyle(this) & CBS_OWNERDRAWFIXED) || isEditable()) return QComboBox::paintEvent(e);
+        QStylePainter painter(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        opt.currentText.clear();
+        opt.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        CWnd* wnd = WndOf(this);
+        if (!wnd) return;
+        std::unique_ptr<CDC> dc = DCForPainter(&painter);
+        int cur = currentIndex();
+        UINT state = ODS_COMBOBOXEDIT | (hasFocus() ? ODS_FOCUS | ODS_SELECTED : 0);
+        DRAWITEMSTRUCT dis = OwnerDrawItem(this, ODT_COMBOBOX, cur, edit, state,
+                                           cur >= 0 ? (uintptr_t)itemData(cur, kDataRole).toULongLong() : 0);
+        dis.hDC = dc->GetSafeHdc();
+        CallDrawItem(wnd, &dis);
+    }
+};
+
+// An owner-drawn push button: its class draws the face, pressed while the mouse holds it down.
+class OwnerDrawButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        auto* button = dynamic_cast<CButton*>(WndOf(this));
+        if (!button) return;
+        QPainter painter(this);
+        std::unique_ptr<CDC> dc = DCForPainter(&painter);
+        UINT state = 0;
+        if (isDown()) state |= ODS_SELECTED;
+        if (hasFocus()) state |= ODS_FOCUS;
+        if (!isEnabled()) state |= ODS_DISABLED;
+        DRAWITEMSTRUCT dis = OwnerDrawItem(this, ODT_BUTTON, 0, rect(), state, 0);
+        dis.hDC = dc->GetSafeHdc();
+        button->DrawItem(&dis);
+    }
+};
+
+// The size grip follows its parent's bottom-right corner.
+class GripWidget : public QSizeGrip {
+public:
+    explicit GripWidget(QWidget* parent) : QSizeGrip(parent) {
+        parent->installEventFilter(this);
+        // A dialog's own grip would sit under this one.
+        if (auto* dlg = qobject_cast<QDialog*>(parent)) dlg->setSizeGripEnabled(false);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == parentWidget() && e->type() == QEvent::Resize) PlaceInCorner();
+        return QSizeGrip::eventFilter(o, e);
+    }
+    void PlaceInCorner() {
+        QWidget* p = parentWidget();
+        setGeometry(p->width() - width(), p->height() - height(), width(), height());
     }
 };
 
@@ -285,17 +407,23 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
                 r->setAutoExclusive(false);
                 b = r;
             } else {
-                auto* p = new QPushButton(text, parent);
+                auto* p = type == BS_OWNERDRAW ? new OwnerDrawButton(text, parent) : new QPushButton(text, parent);
                 p->setAutoDefault(false);
                 if (type == BS_DEFPUSHBUTTON) p->setDefault(true);
                 b = p;
             }
-            QObject::connect(b, &QAbstractButton::clicked, [b] { NotifyCommand(b, BN_CLICKED); });
+            QObject::connect(b, &QAbstractButton::clicked, [b] {
+                // A radio button's group has its one checked button before the parent hears of the click.
+                if (qobject_cast<QRadioButton*>(b) && b->group())
+                    for (QAbstractButton* o : b->group()->buttons()) o->setChecked(o == b);
+                NotifyCommand(b, BN_CLICKED);
+            });
             w = b;
             break;
         }
         case CtlKind::ComboBox: {
-            auto* c = new QComboBox(parent);
+            auto* c = new ComboWidget(parent);
+            if (style & CBS_OWNERDRAWFIXED) c->setItemDelegate(new OwnerDrawDelegate(c, ODT_COMBOBOX));
             UINT type = style & 3;
             c->setEditable(type == CBS_DROPDOWN || type == CBS_SIMPLE);
             c->setMaxVisibleItems(20);
@@ -311,6 +439,10 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
         }
         case CtlKind::ListBox: {
             auto* l = new QListWidget(parent);
+            if (style & LBS_OWNERDRAWFIXED) {
+                l->setItemDelegate(new OwnerDrawDelegate(l, ODT_LISTBOX));
+                l->setUniformItemSizes(true);
+            }
             if (style & LBS_EXTENDEDSEL)
                 l->setSelectionMode(QAbstractItemView::ExtendedSelection);
             else if (style & LBS_MULTIPLESEL)
@@ -450,6 +582,12 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
             break;
         }
         case CtlKind::Custom: w = NewPlainWidget(parent); break;
+        case CtlKind::ScrollBar:
+            if (style & SBS_SIZEGRIP)
+                w = new GripWidget(parent);
+            else
+                w = new QScrollBar(style & SBS_VERT ? Qt::Vertical : Qt::Horizontal, parent);
+            break;
     }
     w->setProperty("velto.id", item.id);
     w->setProperty("velto.kind", (int)item.kind);
@@ -502,6 +640,7 @@ CWnd* ControlWnd(QWidget* control) {
         case CtlKind::Progress: wrapper = std::make_unique<CProgressCtrl>(); break;
         case CtlKind::Spin: wrapper = std::make_unique<CSpinButtonCtrl>(); break;
         case CtlKind::Custom: wrapper = std::make_unique<CWnd>(); break;
+        case CtlKind::ScrollBar: wrapper = std::make_unique<CScrollBar>(); break;
     }
     Attach(wrapper.get(), control, false);
     CWnd* result = wrapper.get();
@@ -525,6 +664,7 @@ void DDX_Control(CDataExchange* pDX, int nID, CWnd& control) {
             Detach(old);
     }
     Attach(&control, w, false);
+    control.PreSubclassWindow();
 }
 
 BOOL CControlBase::CreateControl(CtlKind kind, DWORD style, const RECT& rect, CWnd* parent, UINT nID,
@@ -535,6 +675,7 @@ BOOL CControlBase::CreateControl(CtlKind kind, DWORD style, const RECT& rect, CW
     QWidget* w = CreateControlWidget(item, pw);
     w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     Attach(this, w, true);
+    if (auto* grip = dynamic_cast<GripWidget*>(w)) grip->resize(rect.right - rect.left, rect.bottom - rect.top);
     if (style & WS_VISIBLE) w->show();
     return TRUE;
 }
@@ -948,6 +1089,22 @@ void CListBox::SetColumnWidth(int cx) {
 int CListBox::GetColumnWidth() const {
     QListWidget* l = List(this);
     return l ? l->gridSize().width() : 0;
+}
+
+int CListBox::GetItemRect(int index, LPRECT rect) const {
+    QListWidget* l = List(this);
+    if (!l || index < 0 || index >= l->count()) return LB_ERR;
+    QRect r = l->visualItemRect(l->item(index));
+    QPoint tl = l->viewport()->mapTo(l, r.topLeft());
+    *rect = RECT{tl.x(), tl.y(), tl.x() + r.width(), tl.y() + r.height()};
+    return 0;
+}
+
+int CListBox::ItemFromPoint(CPoint p) const {
+    QListWidget* l = List(this);
+    if (!l) return -1;
+    QListWidgetItem* it = l->itemAt(l->viewport()->mapFrom(l, QPoint(p.x, p.y)));
+    return it ? l->row(it) : -1;
 }
 
 // ---------------------------------------------------------------------------------------------

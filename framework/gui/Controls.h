@@ -13,6 +13,8 @@
 #define BST_INDETERMINATE 2
 
 class CDC;
+struct DRAWITEMSTRUCT;
+typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
 // Base of the controls: creation on a parent with a kind.
 class CControlBase : public CWnd {
@@ -37,6 +39,8 @@ public:
     void SetCheck(int check);
     // Clicks as the user does: an auto check box or radio button changes state, the parent is told.
     void Click();
+    // BS_OWNERDRAW push buttons: the whole face, normal or pressed (ODS_SELECTED), is drawn here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
 };
 
 class CEdit : public CControlBase {
@@ -55,6 +59,31 @@ public:
     void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
     int GetLineCount() const;
 };
+
+// Owner-drawn combo and list boxes: the control's class paints each item (DrawItem) and gives the
+// items' height (MeasureItem); the item's data travels with it.
+#define CBS_OWNERDRAWFIXED 0x0010u
+#define CBS_HASSTRINGS 0x0200u
+#define LBS_OWNERDRAWFIXED 0x0010u
+#define LBS_HASSTRINGS 0x0040u
+#define LBS_USETABSTOPS 0x0080u
+#define BS_OWNERDRAW 0x000Bu
+#define ODT_BUTTON 4u
+#define ODT_LISTBOX 2u
+#define ODT_COMBOBOX 3u
+#define ODA_SELECT 0x0002u
+#define ODA_FOCUS 0x0004u
+#define ODS_GRAYED 0x0002u
+#define ODS_COMBOBOXEDIT 0x1000u
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    uintptr_t itemData;
+};
+typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
 
 class CComboBox : public CControlBase {
 public:
@@ -78,6 +107,9 @@ public:
     DWORD_PTR GetItemData(int index) const;
     BOOL LimitText(int maxBytes);
     int SetDroppedWidth(UINT) { return 0; }
+    // CBS_OWNERDRAWFIXED: each item of the list and the selected item in the closed box.
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
 };
 
 class CListBox : public CControlBase {
@@ -109,6 +141,24 @@ public:
     // LBS_MULTICOLUMN: the width of each column in pixels.
     void SetColumnWidth(int cx);
     int GetColumnWidth() const;
+    // The rectangle of an item in client coordinates; the item under a client point (-1 none).
+    int GetItemRect(int index, LPRECT rect) const;
+    int ItemFromPoint(CPoint p) const;
+    // LBS_OWNERDRAWFIXED: each item is painted here, MeasureItem gives the fixed height.
+    virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
+};
+
+// Scroll bars; with SBS_SIZEGRIP a size grip that resizes the top-level window it sits in and
+// stays in its parent's bottom-right corner whenever the parent changes size.
+#define SBS_HORZ 0x0000u
+#define SBS_VERT 0x0001u
+#define SBS_SIZEGRIP 0x0010u
+class CScrollBar : public CControlBase {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
+        return CreateControl(CtlKind::ScrollBar, style, rect, parent, nID);
+    }
 };
 
 // List control

@@ -447,6 +447,7 @@ COLORREF CDC::SetTextColor(COLORREF color) {
     return old;
 }
 COLORREF CDC::GetTextColor() const { return m_pImpl->textColor; }
+COLORREF CDC::GetBkColor() const { return m_pImpl->bkColor; }
 COLORREF CDC::SetBkColor(COLORREF color) {
     COLORREF old = m_pImpl->bkColor;
     m_pImpl->bkColor = color;
@@ -861,11 +862,16 @@ BOOL CDC::DrawEdge(LPRECT rect, UINT edge, UINT flags) {
 }
 
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop) {
+    return StretchBlt(x, y, width, height, src, xSrc, ySrc, width, height, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                     DWORD rop) {
     CDCImpl* d = m_pImpl.get();
     QImage* from = CanvasOf(src);
-    if (!d->painter || !from || width <= 0 || height <= 0) return FALSE;
+    if (!d->painter || !from || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
     QRect target = d->ToDeviceRect(x, y, x + width, y + height);
-    QRect source = src->Impl()->ToDeviceRect(xSrc, ySrc, xSrc + width, ySrc + height);
+    QRect source = src->Impl()->ToDeviceRect(xSrc, ySrc, xSrc + srcWidth, ySrc + srcHeight);
     QImage piece = from->copy(source);  // a copy: the source may be this context's own canvas
     QPainter* p = d->painter;
     p->save();

@@ -233,6 +233,7 @@ public:
     CBitmap* SelectObject(CBitmap* bitmap);
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const;
+    COLORREF GetBkColor() const;
     COLORREF SetBkColor(COLORREF color);
     int SetBkMode(int mode);
     UINT SetTextAlign(UINT align);
@@ -293,6 +294,9 @@ public:
     BOOL DrawEdge(LPRECT rect, UINT edge, UINT flags);
     // Copies pixels of src (a memory context or a selected bitmap) to this context.
     BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop);
+    // The source rectangle scaled into the target one.
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                    DWORD rop);
     // The logical bounds of what can be drawn: the clip rectangle, else the whole canvas.
     int GetClipBox(LPRECT rect) const;
     int SaveDC();

@@ -60,7 +60,7 @@
 #define DS_MODALFRAME 0x80u
 #define DS_CENTER 0x0800u
 
-enum class CtlKind { Static, Edit, Button, ComboBox, ListBox, ListCtrl, TreeCtrl, TabCtrl, Progress, Spin, Custom };
+enum class CtlKind { Static, Edit, Button, ComboBox, ListBox, ListCtrl, TreeCtrl, TabCtrl, Progress, Spin, Custom, ScrollBar };
 
 // One control of a template. Positions are dialog units; cx == 0 lets the layer place the control.
 struct CDlgItem {

@@ -19,6 +19,7 @@ class CImageList;
 class QEvent;
 class QFontMetrics;
 class QMessageBox;
+class QKeyEvent;
 
 struct CWndImpl {
     CWnd* owner = nullptr;
@@ -76,6 +77,12 @@ QWidget* NewPlainWidget(QWidget* parent);
 bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault);
 // The virtual-key code of a Qt key (0 when none).
 UINT VirtualKey(int qtKey);
+// The same for a key event: the numeric pad's digits, "+", "-", "*", "/" and point have codes of their own.
+UINT VirtualKeyOf(const QKeyEvent* e);
+// The key-down of a key event on control (its window object wnd, may be null): PreTranslateMessage
+// of wnd and then of each window around the control up to its top-level window; true when one of
+// them took it. GetKeyState reads the event's Shift and Ctrl while it runs.
+bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e);
 // The MK_ flags of a mouse message from Qt's buttons and modifiers.
 UINT MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 // Builds a Qt menu from the model; chosen items send WM_COMMAND to target.

@@ -165,7 +165,7 @@ public:
             case QEvent::KeyPress: {
                 auto* ke = static_cast<QKeyEvent*>(e);
                 msg.message = (ke->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-                msg.wParam = VirtualKey(ke->key());
+                msg.wParam = VirtualKeyOf(ke);
                 break;
             }
             case QEvent::MouseButtonPress: {
@@ -243,9 +243,15 @@ void AfxPumpWaitingMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
+namespace gui {
+extern int g_keyModifiers;
+}
+
 short GetKeyState(int virtKey) {
     if (KeysHeldForTest().count(virtKey)) return (short)0x8000;
-    Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    // While a key event is dispatched its own modifiers count (they are what the user held).
+    Qt::KeyboardModifiers m = gui::g_keyModifiers >= 0 ? Qt::KeyboardModifiers(gui::g_keyModifiers)
+                                                       : QGuiApplication::queryKeyboardModifiers();
     bool down = (virtKey == VK_CONTROL && (m & Qt::ControlModifier)) || (virtKey == VK_SHIFT && (m & Qt::ShiftModifier));
     return down ? (short)0x8000 : 0;
 }

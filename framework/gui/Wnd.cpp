@@ -190,6 +190,24 @@ UINT VirtualKey(int qtKey) {
     }
 }
 
+UINT VirtualKeyOf(const QKeyEvent* e) {
+    const int k = e->key();
+    if (e->modifiers() & Qt::KeypadModifier) {
+        if (k >= Qt::Key_0 && k <= Qt::Key_9) return VK_NUMPAD0 + (UINT)(k - Qt::Key_0);
+        switch (k) {
+            case Qt::Key_Plus: return VK_ADD;
+            case Qt::Key_Minus: return VK_SUBTRACT;
+            case Qt::Key_Asterisk: return VK_MULTIPLY;
+            case Qt::Key_Slash: return VK_DIVIDE;
+            case Qt::Key_Period:
+            case Qt::Key_Comma: return VK_DECIMAL;
+            default: break;
+        }
+    }
+    if (k == Qt::Key_Period) return VK_OEM_PERIOD;
+    return VirtualKey(k);
+}
+
 bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault) {
     CWnd* wnd = WndOf(self);
     if (!wnd) return false;
@@ -221,7 +239,8 @@ bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault) {
         }
         case QEvent::KeyPress: {
             auto* ke = static_cast<QKeyEvent*>(e);
-            UINT vk = VirtualKey(ke->key());
+            UINT vk = VirtualKeyOf(ke);
+            if (vk && PreTranslateKey(self, wnd, ke)) return true;
             if (vk && HasHandler(wnd, WM_KEYDOWN)) {
                 wnd->SendMessage(WM_KEYDOWN, vk, 1);
                 return true;

@@ -161,6 +161,13 @@ struct MINMAXINFO {
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_NUMPAD0 0x60
+#define VK_MULTIPLY 0x6A
+#define VK_ADD 0x6B
+#define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
+#define VK_OEM_PERIOD 0xBE
 #define VK_F1 0x70
 #define VK_F2 0x71
 #define VK_F3 0x72
@@ -502,6 +509,10 @@ public:
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
     BOOL IsWindow() const { return m_hWnd != nullptr; }
+    // Mouse capture: every mouse message goes to this window until ReleaseCapture, wherever the
+    // mouse is; the previous capture window (null when none) is returned.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
 
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT elapse, void* timerProc = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
@@ -522,6 +533,8 @@ public:
     // Inside a control's handler: let the control's own processing of the event run too.
     LRESULT Default();
     virtual void PostNcDestroy() {}
+    // Called when a member is tied to a control of a template (DDX_Control), before it is used.
+    virtual void PreSubclassWindow() {}
 
     // Sends a control notification to this window's parent as a control would.
     void NotifyCommand(UINT code);
@@ -555,6 +568,9 @@ private:
     std::unique_ptr<CWndImpl> m_pImpl;
     friend struct CWndImpl;
 };
+
+// Ends the mouse capture of whichever window holds it.
+BOOL ReleaseCapture();
 
 // The window that now has the focus, the application's main window.
 CWnd* AfxGetMainWnd();

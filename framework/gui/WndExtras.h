@@ -14,3 +14,13 @@ BOOL AfxImmGetOpenStatus(CWnd* wnd);
 void AfxImmSetOpenStatus(CWnd* wnd, BOOL open);
 // Text and background colours of an edit (or any control).
 void AfxSetControlColors(CWnd* wnd, COLORREF text, COLORREF back);
+
+// Cursors a window shows while the mouse is over it.
+#define IDC_ARROW 32512u
+#define IDC_SIZENWSE 32642u
+#define IDC_SIZENESW 32643u
+#define IDC_SIZEWE 32644u
+#define IDC_SIZENS 32645u
+#define HTCLIENT 1
+void AfxSetWindowCursor(CWnd* wnd, UINT cursor);
+UINT AfxGetWindowCursor(CWnd* wnd);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPixmap>
@@ -271,6 +272,17 @@ bool CUiDriver::SaveWindowImage(CWnd* wnd, const char* pngPath) {
     if (!w->isVisible()) w->show();
     Pump();
     return w->grab().save(QString::fromUtf8(pngPath), "PNG");
+}
+
+COLORREF CUiDriver::WindowPixel(CWnd* wnd, int x, int y) {
+    QWidget* w = gui::WidgetOf(wnd);
+    if (!w) return 0xFFFFFFFFu;
+    if (!w->isVisible()) w->show();
+    Pump();
+    QImage image = w->grab().toImage();
+    if (!image.valid(x, y)) return 0xFFFFFFFFu;
+    QRgb c = image.pixel(x, y);
+    return (COLORREF)(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16));
 }
 
 CString CUiDriver::ScreenshotPath(const char* fileName) {

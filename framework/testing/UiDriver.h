@@ -87,6 +87,8 @@ public:
 
     // Renders a window (with its children) into a PNG file; false when it cannot.
     static bool SaveWindowImage(CWnd* wnd, const char* pngPath);
+    // The colour of a client pixel as the window paints itself now (CLR_INVALID outside).
+    static COLORREF WindowPixel(CWnd* wnd, int x, int y);
     // The path of a screenshot in the build's screenshot folder (made when missing): <program folder>/screenshots.
     static CString ScreenshotPath(const char* fileName);
 

@@ -31,6 +31,13 @@ Qt::KeyboardModifiers Mods(UINT flags) {
 void Send(QWidget* top, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
           Qt::KeyboardModifiers mods) {
     QWidget* target = top->childAt(p);
+    // A window that holds the mouse capture gets the mouse wherever it is.
+    if (CWnd* capture = CWnd::GetCapture())
+        if (QWidget* c = WidgetOf(capture)) {
+            p = c->mapFromGlobal(top->mapToGlobal(p));
+            top = c;
+            target = nullptr;
+        }
     // Outside the children a scrolling control's viewport keeps the mouse, as the pressed widget does.
     if (!target) {
         auto* area = qobject_cast<QAbstractScrollArea*>(top);
@@ -54,7 +61,15 @@ int QtKey(UINT vk) {
         case VK_HOME: return Qt::Key_Home;
         case VK_END: return Qt::Key_End;
         case VK_DELETE: return Qt::Key_Delete;
+        case VK_BACK: return Qt::Key_Backspace;
+        case VK_ADD: return Qt::Key_Plus;
+        case VK_SUBTRACT: return Qt::Key_Minus;
+        case VK_MULTIPLY: return Qt::Key_Asterisk;
+        case VK_DIVIDE: return Qt::Key_Slash;
+        case VK_DECIMAL:
+        case VK_OEM_PERIOD: return Qt::Key_Period;
         default:
+            if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return Qt::Key_0 + (int)(vk - VK_NUMPAD0);
             if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + (int)(vk - VK_F1);
             return (int)vk;
     }
@@ -99,9 +114,12 @@ void Key(CWnd* wnd, UINT vk, UINT keyFlags) {
     QWidget* w = WidgetOf(wnd);
     if (!w) return;
     w->setFocus();
-    QKeyEvent press(QEvent::KeyPress, QtKey(vk), Mods(keyFlags));
+    Qt::KeyboardModifiers mods = Mods(keyFlags);
+    // The numeric pad's keys carry the keypad modifier, as a real keyboard sends them.
+    if ((vk >= VK_NUMPAD0 && vk <= VK_DIVIDE)) mods |= Qt::KeypadModifier;
+    QKeyEvent press(QEvent::KeyPress, QtKey(vk), mods);
     QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, QtKey(vk), Mods(keyFlags));
+    QKeyEvent release(QEvent::KeyRelease, QtKey(vk), mods);
     QApplication::sendEvent(w, &release);
 }
 

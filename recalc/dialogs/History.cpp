@@ -12,6 +12,7 @@
 #include "model/Trade.h"
 #include "recalc/dialogs/CalcSettingDlg.h"
 #include "recalc/dialogs/HistoryDocuments.h"
+#include "recalc/dialogs/HistoryGrid.h"
 #include "recalc/HistoryCsv.h"
 
 namespace {
@@ -36,29 +37,6 @@ const bool s_template = AfxRegisterDialogTemplate(
         .DefPushButton(IDOK, "OK", 495, 263, 60, 14)
         .PushButton(IDCANCEL, "キャンセル", 495, 281, 60, 14));
 
-enum { alignLeft = 1, alignCentre = 4, alignRight = 7 };
-const COLORREF kRed = RGB(255, 0, 0);
-
-struct CColumn {
-    const char* title;
-    int width;
-    int align;
-};
-const CColumn kOrdinary[] = {
-    {"年月日", 98, alignCentre}, {"借入額", 77, alignRight},    {"支払額", 77, alignRight},
-    {"日数", 44, alignRight},    {"発生利息", 77, alignRight},  {"未払残利息計", 77, alignRight},
-    {"未払残元本", 77, alignRight}, {"年利", 38, alignRight}, {"備考", 1000, alignLeft},
-};
-const CColumn kAdvance[] = {
-    {"年月日", 98, alignCentre},   {"借入額", 77, alignRight},     {"支払額", 77, alignRight},
-    {"前取利息", 77, alignRight},  {"前取期間", 98, alignCentre},  {"日数", 44, alignRight},
-    {"制限利息", 77, alignRight},  {"発生利息", 77, alignRight},   {"未払残利息計", 77, alignRight},
-    {"未払残元本", 77, alignRight}, {"利率", 38, alignRight},      {"備考", 1000, alignLeft},
-};
-
-CString Amount(LONGLONG v) { return FormatAmountInt((int)v); }
-CString DateText(CTime t) { return FormatDateTime(t.GetTime(), 1); }
-
 // Whole yen of an amount text; false when it does not fit.
 bool AmountOfText(const char* text, int& out) {
     double v = std::trunc(ParseDecimal(text));
@@ -77,8 +55,13 @@ CHistory::CHistory(CCust& cust, CSaikens& claim, CTrade& loan, CWnd* parent)
     m_era = (OptionWords().flags & 7) == 0 ? 1 : 0;
 }
 
+CHistory::~CHistory() = default;
+
 BEGIN_MESSAGE_MAP(CHistory, CDialog)
+ON_BN_CLICKED(CHistory::IDC_ADD, &CHistory::OnAdd)
 ON_BN_CLICKED(CHistory::IDC_CHANGE, &CHistory::OnChange)
+ON_WM_SIZE()
+ON_WM_GETMINMAXINFO()
 ON_NM_DBLCLK(CHistory::IDC_GRID, &CHistory::OnGridDblClk)
 ON_BN_CLICKED(CHistory::IDC_DELETE, &CHistory::OnDelete)
 ON_BN_CLICKED(CHistory::IDC_DELETE_ALL, &CHistory::OnDeleteAll)
@@ -101,16 +84,29 @@ void CHistory::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CHistory::OnInitDialog() {
     CDialog::OnInitDialog();
-    CString title = "取引履歴 （債務者名 ";
-    title += m_cust.Name;
-    title += "　債権者名　";
-    title += m_claim.credit.shortName;
-    title += "）";
-    SetWindowText(title);
+    SetWindowText(HistoryTitle(m_cust, m_claim, ""));
     BuildGrid();
     Recalculate(false);
     HistoryDocuments().ApplyButtonCaptions(*this, IDD);
+    // Resizing: the buttons keep their distance from the right edge, the grid takes the rest.
+    m_anchors.Start(*this);
+    m_anchors.Add(IDC_GRID, CResizeAnchors::growWidth | CResizeAnchors::growHeight);
+    for (int id : std::initializer_list<int>{IDC_ADD, IDC_CHANGE, IDC_DELETE, IDC_DELETE_ALL, IDC_CALC_SETTING, IDC_RECALC, IDC_DETAIL, IDC_PRINT,
+                   IDC_CSV_OUT, IDC_CSV_IN, IDOK, IDCANCEL})
+        m_anchors.Add(id, CResizeAnchors::right);
+    m_grip.CreateGrip(this);
     return TRUE;
+}
+
+void CHistory::OnSize(UINT, int cx, int cy) {
+    if (!m_anchors.IsStarted()) return;
+    m_anchors.Apply(cx, cy);
+    FitHistoryRemarkColumn(m_grid);
+}
+
+BOOL CHistory::DestroyWindow() {
+    m_keypad.Destroy();
+    return CDialog::DestroyWindow();
 }
 
 bool CHistory::Advance() const { return (m_loan.loanFlags & CTrade::flagAdvanceInterest) != 0; }
@@ -119,30 +115,7 @@ CAsker CHistory::Asker() const {
     return [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
 }
 
-void CHistory::BuildGrid() {
-    const CColumn* cols = Advance() ? kAdvance : kOrdinary;
-    const int n = Advance() ? (int)std::size(kAdvance) : (int)std::size(kOrdinary);
-    m_grid.SetBkColor(RGB(128, 128, 128));
-    m_grid.SetSelectionMode(1);
-    m_grid.SetMultiSelect(1);
-    m_grid.SetCols(n);
-    m_grid.SetRows(1);
-    m_grid.SetRow(0);
-    for (int c = 0; c < n; ++c) {
-        m_grid.SetCol(c);
-        m_grid.SetColWidth(c, (UINT)(cols[c].width * 1440 / 92));
-        m_grid.SetCellAlignment(alignCentre);
-        m_grid.SetText(cols[c].title);
-    }
-}
-
-void CHistory::SetCell(int row, int col, const CString& text, int align, bool red) {
-    m_grid.SetRow(row);
-    m_grid.SetCol(col);
-    m_grid.SetCellAlignment(align);
-    m_grid.SetCellForeColor(red ? kRed : 0);
-    m_grid.SetText(text);
-}
+void CHistory::BuildGrid() { BuildHistoryGrid(m_grid, Advance()); }
 
 bool CHistory::Recalculate(bool applyCeiling) {
     CHistoryCalc calc(m_loan, CCalcOptions::Current(), m_firstDay);
@@ -156,63 +129,7 @@ bool CHistory::Recalculate(bool applyCeiling) {
     return ok;
 }
 
-void CHistory::FillGrid() {
-    const int n = (int)m_loan.lines.GetSize();
-    const bool adv = Advance();
-    const int cols = adv ? (int)std::size(kAdvance) : (int)std::size(kOrdinary);
-    m_grid.SetRedraw(FALSE);
-    if (m_grid.rows < n + 2) m_grid.SetRows(n + 102);
-    for (int r = 1; r < m_grid.rows; ++r) {
-        const int k = r - 1;
-        const CHistoryRowResult* res = k < n && k < (int)m_rows.size() ? &m_rows[(size_t)k] : nullptr;
-        if (!res) {
-            for (int c = 0; c < cols; ++c) SetCell(r, c, CString(), c == 0 ? alignCentre : alignRight);
-            continue;
-        }
-        const CTorihiki& row = *m_loan.lines[k];
-        const bool calcRow = row.kind == CTorihiki::kindEnd;
-        CString borrowed, paid;
-        if (calcRow) {
-            borrowed = Amount(res->totalBorrowed);
-            paid = Amount(res->totalPaid);
-        } else if (row.kind == CTorihiki::kindBorrowing) {
-            borrowed = Amount(row.amount);
-        } else {
-            paid = Amount(row.amount);
-        }
-        CString days, interest, rate;
-        if (res->hasPeriod) days.Format("%lld", (long long)res->days);
-        if (res->interestShown) interest = Amount(res->shownInterest);
-        if (res->rateShown) rate = FormatRate(res->rate);
-        const CString remark = row.remark.IsEmpty() ? res->note : row.remark;
-        int c = 0;
-        SetCell(r, c++, DateText(row.date), alignCentre);
-        SetCell(r, c++, borrowed, alignRight);
-        SetCell(r, c++, paid, alignRight);
-        if (adv) {
-            CString advance, period, lawful;
-            if (calcRow)
-                advance = Amount(res->totalAdvance);
-            else if (row.advanceInterest)
-                advance = Amount(row.advanceInterest);
-            if (row.kind == CTorihiki::kindBorrowing && row.dueDate.GetTime() > 0) period = DateText(row.dueDate);
-            if (res->lawfulShown) lawful = Amount(res->lawful);
-            SetCell(r, c++, advance, alignRight);
-            SetCell(r, c++, period, alignCentre);
-            SetCell(r, c++, days, alignRight);
-            SetCell(r, c++, lawful, alignRight, res->lawfulRed);
-        } else {
-            SetCell(r, c++, days, alignRight);
-        }
-        SetCell(r, c++, interest, alignRight, res->interestRed);
-        SetCell(r, c++, Amount(res->unpaid), alignRight);
-        SetCell(r, c++, Amount(res->balance), alignRight);
-        SetCell(r, c++, rate, alignRight, res->rateRed);
-        SetCell(r, c++, remark, alignLeft);
-    }
-    m_grid.SetRedraw(TRUE);
-    m_grid.Invalidate();
-}
+void CHistory::FillGrid() { FillHistoryGrid(m_grid, m_loan, m_rows); }
 
 std::vector<int> CHistory::SelectedRows() const {
     std::vector<int> out;
@@ -240,8 +157,46 @@ void CHistory::OnChange() {
         AfxMessageBox("修正するﾃﾞｰﾀを選択してください");
         return;
     }
-    if (rows.size() > 1) ChangeSelected(rows);
-    // A single row opens the keypad in change mode once the keypads are in.
+    if (rows.size() > 1) {
+        ChangeSelected(rows);
+        return;
+    }
+    OpenKeypad(m_loan.lines[rows[0]]);
+}
+
+void CHistory::OnAdd() { OpenKeypad(nullptr); }
+
+void CHistory::OpenKeypad(CTorihiki* changing) {
+    UpdateData(TRUE);
+    if (m_keypad.Open(KeypadVariantOf(m_loan), *this, this, m_loan, changing, false)) EnableEditing(false);
+}
+
+void CHistory::EnableEditing(bool enable) {
+    for (int id : std::initializer_list<int>{IDOK, IDC_ADD, IDC_CHANGE, IDC_DELETE, IDC_RECALC, IDC_PRINT, IDC_CSV_OUT})
+        if (CWnd* w = GetDlgItem(id)) w->EnableWindow(enable);
+}
+
+void CHistory::CloseKeypad(CKeypad& keypad) {
+    m_keypad.Close(keypad);
+    EnableEditing(true);
+}
+
+bool CHistory::AddRow(CKeypad& keypad) {
+    if (!AddRow(keypad.entry.ToKeyedRow(), m_keypad.Changing())) return false;
+    if (m_keypad.Changing())
+        CloseKeypad(keypad);
+    else
+        keypad.PrepareNextRow();
+    return true;
+}
+
+bool CHistory::AddSeparateLoan(CKeypad& keypad) {
+    if (!AddSeparateLoan(keypad.entry.ToKeyedRow(), m_keypad.Changing())) return false;
+    if (m_keypad.Changing())
+        CloseKeypad(keypad);
+    else
+        keypad.PrepareNextRow();
+    return true;
 }
 
 void CHistory::OnGridDblClk(NMHDR*, LRESULT* result) {
@@ -317,8 +272,8 @@ void CHistory::OnRecalc() {
 
 void CHistory::OnDetail() {
     CCalcDetail dlg(this);
-    dlg.borrowed = Amount(m_totalBorrowed);
-    dlg.paid = Amount(m_totalPaid);
+    dlg.borrowed = FormatAmountInt((int)m_totalBorrowed);
+    dlg.paid = FormatAmountInt((int)m_totalPaid);
     dlg.DoModal();
 }
 

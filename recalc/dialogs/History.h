@@ -5,15 +5,18 @@
 #include <vector>
 
 #include "controls/FlxGrid.h"
+#include "controls/PaintedControls.h"
+#include "controls/ResizeAnchors.h"
 #include "gui/Dialog.h"
 #include "recalc/HistoryCalc.h"
 #include "recalc/HistoryEntry.h"
+#include "recalc/dialogs/Keypad.h"
 
 class CCust;
 class CSaikens;
 class CTrade;
 
-class CHistory : public CDialog {
+class CHistory : public CDialog, public CKeypadOwner {
 public:
     enum {
         IDD = 211,
@@ -33,6 +36,7 @@ public:
         IDC_PRINCIPAL = 1245,
     };
     CHistory(CCust& cust, CSaikens& claim, CTrade& loan, CWnd* parent = nullptr);
+    ~CHistory() override;
 
     // Recomputes the loan (with the statutory ceiling on request) and refills the grid.
     bool Recalculate(bool applyCeiling);
@@ -40,6 +44,13 @@ public:
     bool AddRow(const CKeyedRow& keyed, CTorihiki* changing = nullptr);
     // 別口登録: the row goes to another ordinary loan of the claim.
     bool AddSeparateLoan(const CKeyedRow& keyed, CTorihiki* changing = nullptr);
+    // The keypad's row: added (the keypad then prepares the next one) or the row being changed
+    // changed (the keypad is then closed); false when refused.
+    bool AddRow(CKeypad& keypad) override;
+    bool AddSeparateLoan(CKeypad& keypad) override;
+    void CloseKeypad(CKeypad& keypad) override;
+    // The open keypad (null when none).
+    CKeypad* Keypad() const { return m_keypad.Get(); }
     // History indexes of the selected grid rows, ascending.
     std::vector<int> SelectedRows() const;
 
@@ -56,7 +67,11 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    afx_msg void OnAdd();
     afx_msg void OnChange();
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info) { m_anchors.GetMinMaxInfo(info); }
+    BOOL DestroyWindow() override;
     afx_msg void OnGridDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnDelete();
     afx_msg void OnDeleteAll();
@@ -73,8 +88,10 @@ private:
     bool Advance() const;
     void BuildGrid();
     void FillGrid();
-    void SetCell(int row, int col, const CString& text, int align, bool red = false);
     void ChangeSelected(const std::vector<int>& rows);
+    // Opens the loan's keypad; changing: the row it edits (null for new rows).
+    void OpenKeypad(CTorihiki* changing);
+    void EnableEditing(bool enable);
     CAsker Asker() const;
 
     CCust& m_cust;
@@ -85,4 +102,7 @@ private:
     LONGLONG m_totalBorrowed = 0, m_totalPaid = 0;
     std::vector<CHistoryRowResult> m_rows;
     CFlxGrid m_grid;
+    CGrippie m_grip;
+    CKeypadHolder m_keypad;
+    CResizeAnchors m_anchors;
 };

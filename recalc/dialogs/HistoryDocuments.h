@@ -29,6 +29,9 @@ public:
     virtual void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request);
     // Puts the stored captions on the dialog's buttons.
     virtual void ApplyButtonCaptions(CWnd& dialog, unsigned dialogId);
+    // Between these the document chosen for the first request serves the following ones.
+    virtual void BeginKeepFirstChoice() {}
+    virtual void EndKeepFirstChoice() {}
 };
 
 // The installed provider (a default that does nothing when none is).

@@ -1,5 +1,7 @@
 #include "workflows/common/ComakerDialogs.h"
 
+#include "recalc/dialogs/ClaimGuarantors.h"
+
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "masters/Masters.h"
@@ -472,7 +474,7 @@ void CComakerList::OnDelete() {
 }
 
 namespace {
-class CComakerListProvider : public IGuarantorList {
+class CComakerListProvider : public IGuarantorList, public IClaimGuarantors {
 public:
     bool EditClaimGuarantors(CCust& cust, CSaikens& claim, CWnd* parent) override {
         CComakerList dlg(parent);
@@ -494,3 +496,9 @@ IGuarantorList& GuarantorList() {
     static CComakerListProvider provider;
     return provider;
 }
+
+// The creditor-and-claims dialog reaches the claim's guarantor list through its own interface.
+static const bool s_claimGuarantors = [] {
+    SetClaimGuarantors(static_cast<CComakerListProvider*>(&GuarantorList()));
+    return true;
+}();

@@ -4,7 +4,7 @@
 
 #include "masters/Masters.h"
 #include "model/AppServices.h"
-#include "recalc/dialogs/History.h"
+#include "recalc/dialogs/HistorySum.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "model/Cust.h"
 #include "workflows/common/CommonPage.h"
@@ -40,28 +40,17 @@ const bool s_feeTemplate = AfxRegisterDialogTemplate(CDialogTemplate(266, "", 29
 }  // namespace
 
 namespace {
-// Until the creditor-and-claims dialog lands, a claim opens the transaction history of its first
-// loan; a claim without loans gets one, kept only when rows were entered into it.
-int OpenFirstLoanHistory(CCust& cust, CSaikens& claim, const CString&, CWnd* parent) {
-    if (claim.loans.GetSize() > 0 && claim.loans[0]) {
-        CHistory dlg(cust, claim, *claim.loans[0], parent);
-        return (int)dlg.DoModal();
-    }
-    auto loan = std::make_unique<CTrade>();
-    CHistory dlg(cust, claim, *loan, parent);
-    const int result = (int)dlg.DoModal();
-    if (loan->lines.GetSize() > 0) {
-        claim.loans.Add(loan.release());
-        cust.SetModified();
-    }
-    return result;
+// A claim's details: the creditor-and-claims dialog.
+int OpenHistorySum(CCust& cust, CSaikens& claim, const CString&, CWnd* parent) {
+    CHistorySum dlg(cust, claim, parent);
+    return (int)dlg.DoModal();
 }
 }  // namespace
 
 CCommonWorkflowServices& CommonWorkflowServices() {
     static CCommonWorkflowServices services = [] {
         CCommonWorkflowServices s;
-        s.historySum = OpenFirstLoanHistory;
+        s.historySum = OpenHistorySum;
         s.ensureTerasuLoaded = [] {
             if (Masters().terasu.List().GetSize() == 0) Masters().terasu.Load();
         };

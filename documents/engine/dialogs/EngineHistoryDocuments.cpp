@@ -28,3 +28,17 @@ void CEngineHistoryDocuments::CreateCaseDocument(CCust& cust, const CHistoryPrin
 void CEngineHistoryDocuments::ApplyButtonCaptions(CWnd& dialog, unsigned dialogId) {
     if (CDocumentSession* session = DocumentSession()) ::ApplyButtonCaptions(session->buttons, dialog, (int)dialogId);
 }
+
+void CEngineHistoryDocuments::BeginKeepFirstChoice() {
+    if (CDocumentSession* session = DocumentSession()) {
+        session->engine.m_batch = TRUE;
+        session->engine.m_batchIndex = -1;
+    }
+}
+
+void CEngineHistoryDocuments::EndKeepFirstChoice() {
+    if (CDocumentSession* session = DocumentSession()) {
+        session->engine.m_batch = FALSE;
+        session->engine.m_batchIndex = -1;
+    }
+}

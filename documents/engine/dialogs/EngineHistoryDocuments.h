@@ -10,4 +10,7 @@ public:
     // A page's document button: the case alone, no current transaction history.
     void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) override;
     void ApplyButtonCaptions(CWnd& dialog, unsigned dialogId) override;
+    // The engine's batch mode: the document chosen for the first request serves the following ones.
+    void BeginKeepFirstChoice() override;
+    void EndKeepFirstChoice() override;
 };

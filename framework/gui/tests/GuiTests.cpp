@@ -561,6 +561,118 @@ TEST(Window, FolderDialogAnsweredByTheDriver) {
     EXPECT_EQ(folder, CString("/tmp/書類"));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Mouse capture, owner-drawn list and combo boxes, the size grip.
+
+#include "gui/WndExtras.h"
+#include "testing/UiInput.h"
+
+namespace {
+class CMouseRecorder : public CWnd {
+public:
+    std::vector<CPoint> moves;
+    void OnMouseMove(UINT, CPoint p) { moves.push_back(p); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMouseRecorder, CWnd)
+    ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
+class CDrawnList : public CListBox {
+public:
+    std::vector<std::pair<UINT, uintptr_t>> drawn;  // item, data
+    void DrawItem(LPDRAWITEMSTRUCT dis) override {
+        EXPECT_EQ((UINT)ODT_LISTBOX, dis->CtlType);
+        EXPECT_EQ(12, CRect(dis->rcItem).Height());
+        drawn.push_back({dis->itemID, dis->itemData});
+    }
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) override { mis->itemHeight = 12; }
+};
+class CDrawnCombo : public CComboBox {
+public:
+    std::vector<UINT> states;
+    void DrawItem(LPDRAWITEMSTRUCT dis) override {
+        if (dis->itemState & ODS_COMBOBOXEDIT) states.push_back(dis->itemID);
+    }
+};
+}  // namespace
+
+TEST(Window, CaptureTakesTheMouseFromOtherWindows) {
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "host", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CMouseRecorder a, b;
+    ASSERT_TRUE(a.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 60), &host, 1));
+    ASSERT_TRUE(b.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(150, 10, 250, 60), &host, 2));
+    EXPECT_EQ(nullptr, CWnd::GetCapture());
+    EXPECT_EQ(nullptr, a.SetCapture());
+    EXPECT_EQ(&a, CWnd::GetCapture());
+    // Over b the captured window gets the move, in its own client coordinates.
+    UiInput::Mouse(&b, MouseAction::Move, CPoint(5, 5), MK_LBUTTON);
+    EXPECT_TRUE(b.moves.empty());
+    EXPECT_EQ(std::vector<CPoint>{CPoint(145, 5)}, a.moves);
+    ReleaseCapture();
+    EXPECT_EQ(nullptr, CWnd::GetCapture());
+    UiInput::Mouse(&b, MouseAction::Move, CPoint(6, 6), MK_LBUTTON);
+    EXPECT_EQ(std::vector<CPoint>{CPoint(6, 6)}, b.moves);
+    // A destroyed window never stays the capture.
+    b.SetCapture();
+    b.DestroyWindow();
+    EXPECT_EQ(nullptr, CWnd::GetCapture());
+    host.DestroyWindow();
+}
+
+TEST(Controls, OwnerDrawnItemsAreDrawnByTheControlClass) {
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "host", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CDrawnList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(0, 0, 120, 100), &host, 5));
+    for (int i = 0; i < 3; ++i) list.SetItemData(list.AddString(""), (DWORD_PTR)(40 + i));
+    CDrawnCombo combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, CRect(130, 0, 250, 24), &host, 6));
+    combo.AddString("");
+    combo.AddString("");
+    combo.SetCurSel(1);
+    ASSERT_TRUE(CUiDriver::SaveWindowImage(&host, CUiDriver::ScreenshotPath("ownerdraw.png")));
+    using Drawn = std::vector<std::pair<UINT, uintptr_t>>;
+    ASSERT_GE(list.drawn.size(), 3u);
+    EXPECT_EQ((Drawn{{0, 40}, {1, 41}, {2, 42}}), Drawn(list.drawn.begin(), list.drawn.begin() + 3));
+    CRect r;
+    ASSERT_EQ(0, list.GetItemRect(1, &r));
+    EXPECT_EQ(12, r.Height());
+    EXPECT_EQ(1, list.ItemFromPoint(CPoint(r.left + 3, r.top + 3)));
+    EXPECT_EQ(-1, list.ItemFromPoint(CPoint(5, 95)));
+    ASSERT_FALSE(combo.states.empty());
+    EXPECT_EQ(1u, combo.states.back()) << "the closed box shows the selected item";
+    host.DestroyWindow();
+}
+
+TEST(Controls, SizeGripStaysInTheCornerAndResizesTheWindow) {
+    CWnd top;
+    ASSERT_TRUE(top.Create(nullptr, "top", WS_VISIBLE | WS_THICKFRAME, CRect(0, 0, 300, 200), nullptr, 0));
+    CScrollBar grip;
+    ASSERT_TRUE(grip.Create(WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, CRect(289, 189, 300, 200), &top, 0));
+    auto gripRect = [&] {
+        CRect r;
+        grip.GetWindowRect(&r);
+        top.ScreenToClient(&r);
+        return r;
+    };
+    EXPECT_EQ(CRect(289, 189, 300, 200), gripRect());
+    top.MoveWindow(0, 0, 400, 250);
+    EXPECT_EQ(CRect(389, 239, 400, 250), gripRect());
+    // Dragged by the mouse: the window follows.
+    UiInput::Mouse(&grip, MouseAction::Press, CPoint(5, 5));
+    UiInput::Mouse(&grip, MouseAction::Move, CPoint(35, 25), MK_LBUTTON);
+    UiInput::Mouse(&grip, MouseAction::Release, CPoint(35, 25));
+    CRect client;
+    top.GetClientRect(&client);
+    EXPECT_EQ(CSize(430, 270), client.Size());
+    EXPECT_EQ(CRect(419, 259, 430, 270), gripRect());
+    AfxSetWindowCursor(&grip, IDC_SIZENWSE);
+    EXPECT_EQ(IDC_SIZENWSE, AfxGetWindowCursor(&grip));
+    top.DestroyWindow();
+}
+
 namespace {
 class KeyRecordingDlg : public CDialog {
 public:

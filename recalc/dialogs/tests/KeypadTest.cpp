@@ -1,0 +1,293 @@
+// The keypad windows: key sequences typed on the keyboard and on the keys, rows handed to the
+// history, change mode, remarks and the window's picture.
+#include <gtest/gtest.h>
+
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Saikens.h"
+#include "model/Trade.h"
+#include "recalc/dialogs/CalcSettingDlg.h"
+#include "recalc/dialogs/History.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "recalc/dialogs/Keypad.h"
+#include "core/Settings.h"
+#include "testing/UiDriver.h"
+#include "testing/UiInput.h"
+#include "gui/Bitmap.h"
+
+namespace {
+
+using E = CKeypadEntry;
+
+struct KeypadFixture : testing::Test {
+    CCust cust;
+    CSaikens* claim = new CSaikens;
+    CTrade* loan = new CTrade;
+    COptionWords saved;
+    CHistoryDocuments* docsBefore = nullptr;
+    CHistoryDocuments quietDocs;
+
+    void SetUp() override {
+        saved = OptionWords();
+        OptionWords().flags = 1;  // western dates, automatic switch to 返済
+        OptionWords().extFlags = 0;
+        CSettingsStore::Instance().WriteProfileInt("env", "RATE", 1800);
+        cust.Name = "見本　太郎";
+        claim->credit.shortName = "見本信販";
+        claim->loans.Add(loan);
+        cust.CreditList.Add(claim);
+        docsBefore = SetHistoryDocuments(&quietDocs);
+    }
+    void TearDown() override {
+        SetHistoryDocuments(docsBefore);
+        OptionWords() = saved;
+    }
+    INT_PTR Run(const std::function<void(CHistory&, CDialogDriver&)>& script) {
+        CHistory dlg(cust, *claim, *loan);
+        CUiDriver::Instance().OnDialog(CHistory::IDD, [&](CDialogDriver& d) { script(dlg, d); });
+        return dlg.DoModal();
+    }
+};
+
+// Keys as typed: digits, "." and names of the other keys; "S-" holds Shift.
+void Type(CKeypad& k, std::initializer_list<const char*> keys) {
+    CWnd* at = k.GetDlgItem(CKeypad::IDC_NEXT);
+    for (const char* key : keys) {
+        CString s(key);
+        UINT flags = 0;
+        if (s.Left(2) == "S-") flags = MK_SHIFT, s = s.Mid(2);
+        UINT vk = 0;
+        if (s == "Tab") vk = VK_TAB;
+        else if (s == "BS") vk = VK_BACK;
+        else if (s == "Del") vk = VK_DELETE;
+        else if (s == "KP+") vk = VK_ADD;
+        else if (s == "KP.") vk = VK_DECIMAL;
+        else if (s.Left(2) == "KP") vk = VK_NUMPAD0 + (UINT)(s[2] - '0');
+        else if (s == ".") vk = VK_OEM_PERIOD;
+        else vk = (UINT)s[0];
+        UiInput::Key(at, vk, flags);
+    }
+}
+
+CString Shown(CKeypad& k, int field) { return k.Display(field).text; }
+
+}  // namespace
+
+// Each case starts a keypad for a new row, sets the active field as the user would reach it and
+// types; the displays then show the texts. Figures as the key grammar has them.
+TEST_F(KeypadFixture, KeySequencesOnTheKeyboard) {
+    struct Case {
+        const char* what;
+        BYTE loanFlags;
+        DWORD flags;  // FLAGS (0x8: era years)
+        std::initializer_list<const char*> keys;
+        int field;
+        const char* shown;
+        int active;
+    };
+    const Case cases[] = {
+        {"Tab from no field goes to the rate of a borrowing", 0, 1, {"Tab"}, E::rate, "18.00", E::rate},
+        {"a fresh rate is replaced by the digits", 0, 1, {"Tab", "2", "9", ".", "2"}, E::rate, "29.2", E::rate},
+        {"back-space over the point", 0, 1, {"Tab", "2", "9", ".", "2", "BS"}, E::rate, "29.", E::rate},
+        {"back-space over the whole part", 0, 1, {"Tab", "2", "9", ".", "2", "BS", "BS", "BS"}, E::rate, "2", E::rate},
+        {"point twice sets it once", 0, 1, {"Tab", "5", "KP.", ".", "2"}, E::rate, "5.2", E::rate},
+        {"a point on a fresh 18.00 does nothing", 0, 1, {"Tab", ".", "5"}, E::rate, "5", E::rate},
+        {"a fresh point clears the rate", CTrade::flagAdvanceInterest, 1, {"Tab", ".", "5"}, E::rate, "0.5", E::rate},
+        {"era year keeps two digits", 0, 1 | 0x8, {"Tab", "Tab", "2", "3", "4"}, E::year, "H34", E::year},
+        {"CE keeps the era letter", 0, 1 | 0x8, {"Tab", "Tab", "2", "Del", "1"}, E::year, "H1", E::year},
+        {"Reiwa of the late-damages keypad", CTrade::flagLateDamages, 1 | 0x8, {"Tab", "Tab", "2", "3", "4"}, E::year,
+         "R34", E::year},
+        {"western year keeps four digits", 0, 1, {"Tab", "Tab", "2", "0", "1", "9", "5"}, E::year, "0195", E::year},
+        {"numpad digits and numpad plus", 0, 1, {"KP+", "KP+", "KP2", "KP0", "KP2", "KP0", "KP+", "KP1", "KP1"},
+         E::month, "11", E::month},
+        {"Shift+Tab goes back", 0, 1, {"Tab", "Tab", "Tab", "S-Tab"}, E::year, "2000", E::year},
+        {"the largest amount", 0, 1,
+         {"S-Tab", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9"}, E::amount, "999,999,999", E::amount},
+        {"back-space on an amount", 0, 1,
+         {"S-Tab", "9", "9", "9", "9", "9", "9", "9", "9", "9", "BS"}, E::amount, "99,999,999", E::amount},
+        {"agreed date copied from the transaction date", CTrade::flagLateDamages, 1,
+         {"Tab", "Tab", "2", "0", "2", "0", "Tab", "4", "Tab", "1", "0", "Tab"}, E::year2, "2020", E::year2},
+        {"advance keypad starts at 18", CTrade::flagAdvanceInterest, 1, {"Tab"}, E::rate, "18", E::rate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loan->loanFlags = c.loanFlags;
+        OptionWords().flags = c.flags;
+        Run([&](CHistory& h, CDialogDriver& d) {
+            d.Click(CHistory::IDC_ADD);
+            ASSERT_NE(nullptr, h.Keypad());
+            CKeypad& k = *h.Keypad();
+            Type(k, c.keys);
+            EXPECT_EQ(CString(c.shown), Shown(k, c.field));
+            EXPECT_EQ(c.active, k.entry.Active());
+            EXPECT_EQ(1, k.Display(c.active).active) << "the active field's display is highlighted";
+            EXPECT_EQ(c.active == E::rate, k.GetDlgItem(CKeypad::IDC_POINT)->IsWindowEnabled() != FALSE);
+            CDialogDriver(k).Click(IDCANCEL);
+            EXPECT_EQ(nullptr, h.Keypad());
+            d.End(IDCANCEL);
+        });
+    }
+}
+
+TEST_F(KeypadFixture, RowsKeyedOneAfterAnother) {
+    Run([&](CHistory& h, CDialogDriver& d) {
+        d.Click(CHistory::IDC_ADD);
+        CKeypad& k = *h.Keypad();
+        EXPECT_EQ(CString("取引履歴の登録"), k.GetWindowText());
+        EXPECT_FALSE(d.IsEnabled(CHistory::IDC_ADD));
+        EXPECT_FALSE(d.IsEnabled(IDOK));
+        CDialogDriver kd(k);
+        EXPECT_EQ(CString("借入金額："), kd.Text(CKeypad::IDC_AMOUNT_LABEL));
+        // A borrowing of 500,000 at 18 % on 2020-04-01, typed on the keys.
+        kd.Click(CKeypad::IDC_NEXT);  // rate
+        kd.Click(CKeypad::IDC_NEXT);  // year
+        for (int id : {2, 0, 2, 0}) kd.Click(CKeypad::IDC_DIGIT0 + id);
+        kd.Click(CKeypad::IDC_NEXT);
+        kd.Click(CKeypad::IDC_DIGIT0 + 4);
+        kd.Click(CKeypad::IDC_NEXT);
+        kd.Click(CKeypad::IDC_DIGIT0 + 1);
+        kd.Click(CKeypad::IDC_NEXT);
+        kd.Click(CKeypad::IDC_DIGIT0 + 5);
+        kd.Click(CKeypad::IDC_DOUBLE_ZERO);
+        kd.Click(CKeypad::IDC_DOUBLE_ZERO);
+        kd.Click(CKeypad::IDC_DIGIT0);
+        EXPECT_EQ(CString("500,000"), Shown(k, E::amount));
+        kd.Click(IDOK);
+        ASSERT_EQ(1, loan->lines.GetSize());
+        EXPECT_EQ(500000, loan->lines[0]->amount);
+        EXPECT_EQ(CTorihiki::kindBorrowing, loan->lines[0]->kind);
+        EXPECT_EQ(18.0, loan->lines[0]->rate);
+        // Ready for the next row: on the month, now a repayment.
+        EXPECT_EQ(E::month, k.entry.Active());
+        EXPECT_EQ(1, k.entry.Kind());
+        EXPECT_EQ(CString("返済金額："), kd.Text(CKeypad::IDC_AMOUNT_LABEL));
+        Type(k, {"5", "Tab", "Tab", "2", "0", "0", "0", "0"});
+        kd.Click(IDOK);
+        ASSERT_EQ(2, loan->lines.GetSize());
+        EXPECT_EQ(20000, loan->lines[1]->amount);
+        EXPECT_EQ(5, loan->lines[1]->date.GetMonth());
+        // A December row lands on the year next.
+        Type(k, {"1", "2", "Tab", "Tab", "Tab", "0"});
+        kd.Click(IDOK);
+        EXPECT_EQ(E::year, k.entry.Active());
+        // The keypad's own check: a calculation row with an amount.
+        kd.Check(CKeypad::IDC_KIND_CALC);
+        EXPECT_EQ(2, k.entry.Kind());
+        Type(k, {"Tab", "Tab", "Tab", "5"});
+        EXPECT_EQ(E::amount, k.entry.Active());
+        EXPECT_EQ(CString("5"), Shown(k, E::amount));
+        kd.Click(IDOK);
+        EXPECT_EQ(CString("[計算]の時は金額は、0にしてください"), CUiDriver::Instance().LastMessageBoxText());
+        EXPECT_EQ(3, loan->lines.GetSize());
+        kd.Click(IDCANCEL);
+        EXPECT_TRUE(d.IsEnabled(CHistory::IDC_ADD));
+        d.End(IDOK);
+    });
+}
+
+TEST_F(KeypadFixture, ChangeModeEditsOneRowAndCloses) {
+    CTorihiki* row = new CTorihiki;
+    row->date = NoonOf(2005, 6, 10);
+    row->kind = CTorihiki::kindBorrowing;
+    row->rate = row->contractRate = 29.2;
+    row->amount = 300000;
+    loan->lines.Add(row);
+    OptionWords().flags = 1 | 0x8;  // the keypad shows era years
+    Run([&](CHistory& h, CDialogDriver& d) {
+        h.Grid().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        d.Click(CHistory::IDC_CHANGE);
+        ASSERT_NE(nullptr, h.Keypad());
+        CKeypad& k = *h.Keypad();
+        EXPECT_EQ(CString("H17"), Shown(k, E::year));
+        EXPECT_EQ(CString("29.2"), Shown(k, E::rate));
+        EXPECT_EQ(E::rate, k.entry.Active());
+        // 備考記入 through its small dialog.
+        CUiDriver::Instance().OnDialog(CEnterComment::IDD, [](CDialogDriver& c) {
+            EXPECT_EQ(CString("備考記入"), c.Caption());
+            c.SetText(CEnterComment::IDC_COMMENT_TEXT, "店頭で借入");
+            c.Click(IDOK);
+        });
+        CDialogDriver kd(k);
+        kd.Click(CKeypad::IDC_COMMENT);
+        EXPECT_EQ(CString("店頭で借入"), kd.Text(CKeypad::IDC_REMARK));
+        Type(k, {"1", "8"});
+        kd.Click(IDOK);
+        EXPECT_EQ(nullptr, h.Keypad()) << "a changed row closes the keypad";
+        ASSERT_EQ(1, loan->lines.GetSize());
+        EXPECT_EQ(18.0, loan->lines[0]->rate);
+        EXPECT_EQ(CString("店頭で借入"), loan->lines[0]->remark);
+        EXPECT_EQ(2005, loan->lines[0]->date.GetYear());
+        d.End(IDOK);
+    });
+}
+
+TEST_F(KeypadFixture, Screenshot) {
+    Run([&](CHistory& h, CDialogDriver& d) {
+        d.Click(CHistory::IDC_ADD);
+        CKeypad& k = *h.Keypad();
+        Type(k, {"Tab", "Tab", "2", "0", "2", "0", "Tab", "4", "Tab"});
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&k, CUiDriver::ScreenshotPath("calculator.png")));
+        // The keys wear the faces of bitmap 213.
+        CBitmap faces;
+        ASSERT_TRUE(faces.LoadBitmap(CKeyButton::IDB_KEY_FACES));
+        EXPECT_EQ(faces.GetPixel(10, 10), CUiDriver::WindowPixel(k.GetDlgItem(CKeypad::IDC_DIGIT0 + 7), 6, 5));
+        EXPECT_NE(faces.GetPixel(10, 10), faces.GetPixel(CKeyButton::kFaceWidth + 10, 10)) << "pressed differs";
+        CDialogDriver(k).Click(IDCANCEL);
+        d.End(IDCANCEL);
+    });
+}
+
+TEST_F(KeypadFixture, OptionsEscapeAndTheAdvanceKeypad) {
+    Run([&](CHistory& h, CDialogDriver& d) {
+        d.Click(CHistory::IDC_ADD);
+        CKeypad& k = *h.Keypad();
+        CDialogDriver kd(k);
+        EXPECT_FALSE(kd.IsVisible(CKeypad::IDC_SIGN));
+        CUiDriver::Instance().OnDialog(CCalcOption::IDD, [](CDialogDriver& o) {
+            EXPECT_EQ(CString("18.00"), o.Text(CCalcOption::IDC_DEFAULT_RATE));
+            o.SetText(CCalcOption::IDC_DEFAULT_RATE, "15");
+            o.SetText(CCalcOption::IDC_OVERPAY_RATE, "6");
+            o.Check(CCalcOption::IDC_KEEP_MODE);
+            o.Check(CCalcOption::IDC_SIGN_KEY);
+            o.Click(IDOK);
+        });
+        kd.Click(CKeypad::IDC_OPTIONS);
+        EXPECT_EQ(1500u, CSettingsStore::Instance().GetProfileInt("env", "RATE", 0));
+        EXPECT_EQ(601, loan->overpaymentRateCode);
+        EXPECT_NE(0u, OptionWords().flags & 0x200000);
+        EXPECT_TRUE(kd.IsVisible(CKeypad::IDC_SIGN));
+        // Esc closes the keypad as 閉じる does.
+        UiInput::Key(k.GetDlgItem(CKeypad::IDC_NEXT), VK_ESCAPE);
+        EXPECT_EQ(nullptr, h.Keypad());
+        EXPECT_TRUE(d.IsEnabled(CHistory::IDC_ADD));
+        d.End(IDCANCEL);
+    });
+    // The advance keypad: a 借返 row with its prepaid period, then a repayment with the borrowing
+    // displays disabled.
+    loan->loanFlags = CTrade::flagAdvanceInterest;
+    OptionWords().flags = 1;
+    Run([&](CHistory& h, CDialogDriver& d) {
+        d.Click(CHistory::IDC_ADD);
+        CKeypad& k = *h.Keypad();
+        CDialogDriver kd(k);
+        EXPECT_EQ(CString("取引履歴の登録（利息天引）"), k.GetWindowText());
+        EXPECT_EQ(CString("借返(&R)"), kd.Item(CKeypad::IDC_KIND_BORROW)->GetWindowText());
+        Type(k, {"Tab", "Tab", "2", "0", "2", "0", "Tab", "4", "Tab", "1", "Tab", "2", "0", "2", "0", "Tab", "5", "Tab",
+                 "1", "Tab", "1", "0", "0", "0", "0", "0", "Tab", "Tab", "1", "5", "0", "0"});
+        EXPECT_EQ(E::advanceAmount, k.entry.Active());
+        kd.Click(IDOK);
+        // The advance rules may add the period's own rows; the keyed 借返 row is the first.
+        EXPECT_GE(loan->lines.GetSize(), 1);
+        const CTorihiki& row = *loan->lines[0];
+        EXPECT_EQ(100000, row.amount);
+        EXPECT_EQ(1500, row.advanceInterest);
+        EXPECT_EQ(5, row.dueDate.GetMonth());
+        EXPECT_EQ(E::month, k.entry.Active()) << "the history moved it to the month";
+        kd.Check(CKeypad::IDC_KIND_REPAY);
+        EXPECT_FALSE(k.Display(E::amount).IsWindowEnabled());
+        EXPECT_FALSE(k.Display(E::rate).IsWindowEnabled());
+        EXPECT_TRUE(k.Display(E::repayment).IsWindowEnabled());
+        kd.Click(IDCANCEL);
+        d.End(IDCANCEL);
+    });
+}
