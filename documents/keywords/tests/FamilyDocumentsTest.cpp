@@ -24,6 +24,7 @@
 #include "model/Resche.h"
 #include "model/SaiHome.h"
 #include "testing/TempFolder.h"
+#include "KeywordFixture.h"
 
 namespace {
 
@@ -107,18 +108,8 @@ void Cells(CMySubTable& part, std::initializer_list<const char*> texts) {
 class FamilyDocumentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir / "TEMPLATE");
-        std::filesystem::create_directories(dir / "DOC");
-        host.templateFolder = dir.Path("TEMPLATE");
-        host.docFolder = dir.Path("DOC");
-        host.otherFolder = dir.Path("TEMPLATE");
-        host.shellExecute = [&](const CString& path, bool) {
-            opened.push_back(path);
-            return 42;
-        };
         SetAppServices(&services);
-        UserEnv().env.Name = "弁護　一郎";
-        UserEnv().env.Shokushu = "弁護士";
+        PrepareHost(host, dir, opened);
         InstallKeywordServices(engine, &families);
         SystemClock::SetNowForTest([] { return JapanMakeTime(2020, 1, 31, 23, 0, 0); });
         cust = FixtureCase();
