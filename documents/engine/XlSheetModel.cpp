@@ -39,9 +39,19 @@ bool Is(const CString& tag, const char* name) {
     return c == '>' || c == ' ' || c == '/' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The first markup text from pos on. The parsers only ever stand just after a tag or at the start,
+// so pos is on a character boundary, and a pattern starting with '<' cannot match inside a double-byte
+// character ('<' and '>' are never trail bytes): a plain byte search from pos finds what
+// CString::Find would, without walking the characters from the start of the part on every call.
+int FindMarkup(const CString& text, const char* what, int pos) {
+    if (pos < 0) pos = 0;
+    size_t at = text.str().find(what, (size_t)pos);
+    return at == std::string::npos ? -1 : (int)at;
+}
+
 // Text from pos up to the closing tag (excluded); pos moves past it.
 CString ReadUntil(const CString& text, int& pos, const char* close) {
-    int end = text.Find(close, pos);
+    int end = FindMarkup(text, close, pos);
     if (end < 0) {
         CString rest = text.Mid(pos);
         pos = text.GetLength();
@@ -68,7 +78,7 @@ int ColumnOf(const CString& ref) {
 }  // namespace
 
 CString XmlNextTag(const CString& text, int& pos) {
-    int start = text.Find('<', pos);
+    int start = FindMarkup(text, "<", pos);
     if (start < 0) {
         pos = text.GetLength();
         return CString();
@@ -388,7 +398,7 @@ int CXlSheetModel::ParseSharedStrings(const CString& text) {
         if (Is(tag, "sst")) continue;
         if (tag == "<si>") {
             int start = pos;
-            int end = text.Find("</si>", pos);
+            int end = FindMarkup(text, "</si>", pos);
             if (end < 0) end = text.GetLength();
             CXlShareItem item;
             item.raw = text.Mid(start, end - start);
