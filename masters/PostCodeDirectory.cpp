@@ -1,6 +1,8 @@
 #include "masters/PostCodeDirectory.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
@@ -36,19 +38,29 @@ const char* const kEquivalent[][5] = {
     {"５", "五"}, {"６", "六"}, {"７", "七"}, {"８", "八"}, {"９", "九"}, {"０", "〇"},
 };
 
-bool Equivalent(const CString& a, const CString& b) {
-    if (a == b) return true;
-    for (const auto& cls : kEquivalent) {
-        bool ina = false, inb = false;
-        for (const char* c : cls) {
-            if (!c) break;
-            ina = ina || a == c;
-            inb = inb || b == c;
-        }
-        if (ina && inb) return true;
-    }
-    return false;
+// Class of each double-byte character in kEquivalent (index + 1), 0 for the others; built once.
+// No character belongs to two classes.
+unsigned char EquivalenceClass(unsigned char lead, unsigned char trail) {
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t{};
+        for (size_t k = 0; k < std::size(kEquivalent); ++k)
+            for (const char* c : kEquivalent[k])
+                if (c) t[(size_t)(unsigned char)c[0] << 8 | (unsigned char)c[1]] = (unsigned char)(k + 1);
+        return t;
+    }();
+    return table[(size_t)lead << 8 | trail];
 }
+
+// Whether the characters a (length al) and b (length bl) are the same or of one class.
+bool Equivalent(const char* a, int al, const char* b, int bl) {
+    if (al == bl && std::memcmp(a, b, (size_t)al) == 0) return true;
+    if (al != 2 || bl != 2) return false;
+    unsigned char ca = EquivalenceClass((unsigned char)a[0], (unsigned char)a[1]);
+    return ca != 0 && ca == EquivalenceClass((unsigned char)b[0], (unsigned char)b[1]);
+}
+
+// Byte length of the character at p (a lead byte at the end of the text counts alone).
+int CharLength(const char* p) { return IsSjisLeadByte((unsigned char)p[0]) && p[1] ? 2 : 1; }
 
 const char* const kKanjiNumerals[] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "百", "千"};
 
@@ -249,22 +261,19 @@ CString CPostCodeDirectory::FormatCode(const char* code) {
 }
 
 int CPostCodeDirectory::Match(const char* text, const char* pattern) {
-    CString t(text), p(pattern);
-    if (StartsWith(t, "大字")) t = t.Mid(4);
-    int result = 0, ti = 0, pi = 0;
-    while (pi < p.GetLength()) {
-        int pl = p.CharLengthAt(pi);
-        if (ti >= t.GetLength()) return 0;
-        int tl = t.CharLengthAt(ti);
-        CString c1 = p.Mid(pi, pl), c2 = t.Mid(ti, tl);
-        if (!Equivalent(c1, c2)) {
-            const char* pr = p.GetString() + pi;
-            const char* tr = t.GetString() + ti;
-            if (!(IsNumber(pr) && IsNumber(tr) && ParseNumber(pr) == ParseNumber(tr))) return 0;
-        }
+    // Called for every town record of a municipality: works on the texts in place.
+    const char* t = text ? text : "";
+    const char* p = pattern ? pattern : "";
+    if (StartsWith(t, "大字")) t += 4;
+    int result = 0;
+    while (*p) {
+        int pl = CharLength(p);
+        if (!*t) return 0;
+        int tl = CharLength(t);
+        if (!Equivalent(p, pl, t, tl) && !(IsNumber(p) && IsNumber(t) && ParseNumber(p) == ParseNumber(t))) return 0;
         result += pl;
-        pi += pl;
-        ti += tl;
+        p += pl;
+        t += tl;
     }
     return result;
 }

@@ -52,7 +52,10 @@ TEST(PostCodeText, FullWidthCodeAndNumbers) {
         const char* pattern;
         int result;
     } matches[] = {{"自由ケ丘１", "自由が丘", 8}, {"自由ヶ丘", "自由ケ丘", 8}, {"３丁目", "三丁目", 6},
-                   {"大字青木", "青木", 4},   {"青", "青木", 0},       {"青木", "", 0}, {"白木", "青木", 0}};
+                   {"大字青木", "青木", 4},   {"青", "青木", 0},       {"青木", "", 0}, {"白木", "青木", 0},
+                   // classes apart, a number of another value, half against full width, a lone lead byte last
+                   {"ノ谷", "の谷", 4},       {"ヶ谷", "の谷", 0},     {"二丁目", "一丁目", 0}, {"a", "ａ", 0},
+                   {"が丘", "ヵ丘", 4},       {"青\x82", "青\x82", 3}};
     for (const M& m : matches) EXPECT_EQ(CPostCodeDirectory::Match(m.text, m.pattern), m.result) << m.text;
 }
 
