@@ -211,6 +211,25 @@ TEST(SheetModel, SheetKeepsOtherMarkupWithItsTextAndEmptyRowsWithHeights) {
         << out;
 }
 
+TEST(SheetModel, SharedStringsWithDoubleByteTextSplitAtTheirOwnTags) {
+    // 表 and ソ end in the byte of '\\'; the parser searches bytes from its position.
+    CString in = "<?xml version=\"1.0\"?><sst count=\"3\"><si><t>債権者一覧表</t></si>"
+                 "<si><r><t>ソ</t></r><t>表</t></si><si><t>a</t></si></sst>";
+    CXlSheetModel m;
+    ASSERT_EQ(m.ParseSharedStrings(in), 1);
+    ASSERT_EQ(m.strings.size(), 3u);
+    EXPECT_TRUE(m.strings[0].isPlain);
+    EXPECT_EQ(m.strings[0].plain, "債権者一覧表");
+    EXPECT_FALSE(m.strings[1].isPlain);
+    EXPECT_EQ(m.strings[1].raw, "<r><t>ソ</t></r><t>表</t>");
+    EXPECT_EQ(m.strings[2].plain, "a");
+    int pos = 0;
+    CString tags[] = {XmlNextTag("表<x>", pos), XmlNextTag("表<x>", pos)};
+    EXPECT_EQ(tags[0], "<x>");
+    EXPECT_TRUE(tags[1].IsEmpty());
+    EXPECT_EQ(pos, 5);
+}
+
 // ---------------------------------------------------------------- end to end
 
 TEST_F(EngineTest, XlsxTableIsWrittenAtTheKeywordCellWithMergesAndStyles) {
