@@ -13,6 +13,11 @@ using namespace masters;
 
 CString CComakerDatabase::Path() const { return AppServices().dataFolder + "\\COMAKER.LST"; }
 
+void CComakerDatabase::Forget() {
+    m_file.list.RemoveAll();
+    m_loaded = false;
+}
+
 BOOL CComakerDatabase::EnsureLoaded() {
     if (m_loaded) return TRUE;
     CRecList<CComaker2> added;  // records of this run before the first read

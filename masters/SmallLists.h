@@ -15,6 +15,9 @@ public:
     CString Path() const;
     // Reads COMAKER.LST once (first use), so that a save keeps what earlier runs registered.
     BOOL EnsureLoaded();
+    // Drops what was read, so that the next use reads COMAKER.LST of the DATA folder then current.
+    // The caller saves a changed list first.
+    void Forget();
     // Writes the list; records another PC added since it was read join by name and address.
     BOOL Save();
     BOOL Contains(const char* name, const char* address) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/PathUtil.h"
 #include "masters/BankDatabase.h"
 #include "masters/SmallLists.h"
 #include "masters/tests/MastersTestSupport.h"
@@ -106,6 +107,18 @@ TEST_F(SmallLists, GuarantorsAreReadOnFirstUseAndMerged) {
     CComakerDatabase c;
     c.EnsureLoaded();
     EXPECT_EQ(c.List().GetSize(), 3);
+
+    // Another DATA folder: its own list, never the first folder's guarantors.
+    AppServices().dataFolder = dir.Path("DATA2");
+    ASSERT_TRUE(EnsureFolder(AppServices().dataFolder));
+    c.Forget();
+    c.EnsureLoaded();
+    EXPECT_EQ(c.List().GetSize(), 0);
+    ASSERT_NE(c.Add(other), nullptr);
+    ASSERT_TRUE(c.Save());
+    CComakerDatabase d;
+    d.EnsureLoaded();
+    EXPECT_EQ(d.List().GetSize(), 1);
 }
 
 }  // namespace
