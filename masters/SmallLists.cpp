@@ -14,7 +14,7 @@ using namespace masters;
 CString CComakerDatabase::Path() const { return AppServices().dataFolder + "\\COMAKER.LST"; }
 
 void CComakerDatabase::Forget() {
-    m_file.list.RemoveAll();
+    m_file.list.DeleteAll();
     m_loaded = false;
 }
 
