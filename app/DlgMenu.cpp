@@ -1,5 +1,6 @@
 #include "app/DlgMenu.h"
 
+#include "app/ShellCommands.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
 #include "common/Amount.h"
@@ -70,9 +71,7 @@ int CDlgMenu::WorkflowOfStage(int stage) {
 }
 
 CString CDlgMenu::HelpUrl(int workflow) {
-    CString server = AfxGetApp()->GetProfileString("env", "HelpServer", "https://www.example.jp");
-    while (!server.IsEmpty() && server.Right(1) == "/") server = server.Left(server.GetLength() - 1);
-    return server + kHelpPages[workflow < 0 || workflow >= kWorkflows ? 0 : workflow];
+    return HelpPageUrl(kHelpPages[workflow < 0 || workflow >= kWorkflows ? 0 : workflow]);
 }
 
 void CDlgMenu::DoDataExchange(CDataExchange* pDX) {

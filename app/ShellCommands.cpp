@@ -114,11 +114,15 @@ void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame) 
     if (ShellHooks().refreshList) ShellHooks().refreshList(frame);
 }
 
-void OpenHelpPage(const char* path) {
+CString HelpPageUrl(const char* path) {
     CString server = CSettingsStore::Instance().GetProfileString("env", "HelpServer", "https://www.example.jp");
-    if (server.Right(1) == "/") server = server.Left(server.GetLength() - 1);
+    while (!server.IsEmpty() && server.Right(1) == "/") server = server.Left(server.GetLength() - 1);
+    return server + path;
+}
+
+void OpenHelpPage(const char* path) {
     // Only an http(s) address reaches the desktop opener.
-    const CString url = server + path;
+    const CString url = HelpPageUrl(path);
     if (!IsHttpUrl(url)) return;
     if (SearchHooks().openWithDesktop) SearchHooks().openWithDesktop(url);
 }

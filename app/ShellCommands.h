@@ -33,3 +33,5 @@ void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock);
 void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame);
 // 32859, 57667, 32857: a page of the help server ("HelpServer" in section "env").
 void OpenHelpPage(const char* path);
+// The address of a help page on the help server (setting env/HelpServer).
+CString HelpPageUrl(const char* path);

@@ -10,20 +10,11 @@
 #include "core/Paths.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/engine/Zip.h"
-#include "core/MessageBox.h"
+#include "bench/NoMessageBoxes.h"
 
 #include <cstdio>
 
 namespace {
-
-// No message box may appear during a benchmark: one is printed and stops the run.
-class Hooks : public CMessageBoxHandler {
-public:
-    int OnMessageBox(const CString& text, const CString&, UINT) override {
-        fprintf(stderr, "message box: %s\n", CodePage::ToUtf8(text).c_str());
-        abort();
-    }
-};
 
 class Catalog : public IKeywordCatalogSource {
 public:
@@ -80,8 +71,7 @@ struct Fixture {
         host.templateFolder = FromNativePath((root / "T").string());
         host.docFolder = FromNativePath((root / "D").string());
         host.shellExecute = [](const CString&, bool) { return 42; };
-        static Hooks hooks;
-        AfxSetMessageBoxHandler(&hooks);
+        CBenchMessageBoxes::Install();
         SetKeywordCatalogSource(&catalog);
         engine.SetResolver(&resolver);
         Write("b.rtf", CString("{\\rtf1{\\fonttbl{\\f1 ") + RtfEscape("ＭＳ 明朝") + ";}}" + RtfEscape("債務者の氏名") +

@@ -9,7 +9,7 @@
 
 #include "common/KeywordCatalogSource.h"
 #include "core/CodePage.h"
-#include "core/MessageBox.h"
+#include "bench/NoMessageBoxes.h"
 #include "core/Paths.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/AllKeywordsTemplate.h"
@@ -18,15 +18,6 @@
 #include "model/AppServices.h"
 
 namespace {
-
-// No message box may appear during a benchmark: one is printed and stops the run.
-class Hooks : public CMessageBoxHandler {
-public:
-    int OnMessageBox(const CString& text, const CString&, UINT) override {
-        fprintf(stderr, "message box: %s\n", CodePage::ToUtf8(text).c_str());
-        abort();
-    }
-};
 
 struct Fixture {
     Fixture() {
@@ -38,8 +29,7 @@ struct Fixture {
         host.docFolder = FromNativePath((root / "D").string());
         host.otherFolder = host.templateFolder;
         host.shellExecute = [](const CString&, bool) { return 42; };
-        static Hooks hooks;
-        AfxSetMessageBoxHandler(&hooks);
+        CBenchMessageBoxes::Install();
         SetAppServices(&services);
         UserEnv().env.Name = "弁護　一郎";
         UserEnv().env.Shokushu = "弁護士";

@@ -1,13 +1,10 @@
 #include "app/memo/MemoDlg.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
+#include "app/options/OptionTexts.h"
 #include "controls/ChoiceText.h"
-#include "core/Exception.h"
-#include "core/Paths.h"
-#include "core/SafeFile.h"
 #include "core/Time.h"
 #include "gui/MessageBox.h"
 #include "model/AppServices.h"
@@ -45,31 +42,15 @@ const bool s_registered =
                                   .ComboBox(CSelectTeikei::IDC_SENTENCE, 45, 7, 278, 160)
                                   .DefPushButton(IDOK, "OK", 271, 29, 52, 14));
 
-CString MemoPath() { return AppFolders().otherFolder + "\\MEMO.TXT"; }
-
 }  // namespace
 
 CString ReadMemoText() {
-    std::ifstream in(ToNativePath(MemoPath()), std::ios::binary);
-    std::string bytes;
-    char buf[kMaxMemoText + 1];
-    in.read(buf, kMaxMemoText);
-    bytes.assign(buf, (size_t)in.gcount());
-    const size_t nul = bytes.find('\0');
-    if (nul != std::string::npos) bytes.resize(nul);
-    return CString(bytes.c_str()).LeftWhole(kMaxMemoText);
+    CString text;
+    COptionTexts::ReadTextFile("MEMO.TXT", text);
+    return text.LeftWhole(kMaxMemoText);
 }
 
-bool WriteMemoText(const CString& text) {
-    std::string bytes(text.GetString(), (size_t)text.GetLength());
-    bytes.push_back('\0');
-    try {
-        ReplaceFileContents(MemoPath(), bytes.data(), bytes.size());
-    } catch (const CException&) {
-        return false;
-    }
-    return true;
-}
+bool WriteMemoText(const CString& text) { return COptionTexts::WriteTextFile("MEMO.TXT", text) != FALSE; }
 
 std::vector<CString> SplitPhrases(const CString& text) {
     return SplitChoices(text, '\n');

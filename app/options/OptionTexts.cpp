@@ -87,6 +87,8 @@ BOOL COptionTexts::WriteTextFile(const char* fileName, const CString& text) {
     return TRUE;
 }
 
+BOOL COptionTexts::ReadTextFile(const char* fileName, CString& text) { return ReadOptionFile(fileName, text); }
+
 BOOL COptionTexts::WriteExpenseText() { return WriteTextFile("EXPENSE.TXT", incomeItems + "|" + expenseItems); }
 
 BOOL CVeltoApp::IsOrganisationName(const CString& name) const { return ::IsOrganisationName(name, m_strOnChu); }

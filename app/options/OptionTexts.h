@@ -27,6 +27,9 @@ public:
     const CString& ExpenseItems();
     // Writes one option text file (text and one NUL); false when it is too long or cannot be written.
     static BOOL WriteTextFile(const char* fileName, const CString& text);
+    // The text of an option file of OTHER: the bytes before its first NUL, at most 4096 bytes; false
+    // when the file cannot be opened.
+    static BOOL ReadTextFile(const char* fileName, CString& text);
 
     CString spendText, reschText, memoText, feeText, incomeItems, expenseItems, houshinText, wakaiText;
     bool expenseRead = false;
