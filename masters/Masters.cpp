@@ -3,20 +3,6 @@
 #include "model/AppServices.h"
 #include "model/Env.h"
 
-void CMasters::SaveDirty() {
-    DWORD dirty = AppServices().dirtyMask;
-    if (dirty & CCreditDatabase::kDirtyCredit) credits.SaveCreditList();
-    if (dirty & CCreditDatabase::kDirtyUser) credits.SaveUserCredits();
-    if (dirty & CCreditDatabase::kDirtyIndex) credits.SaveIndex();
-    if (dirty & CHontenDatabase::kDirtyHonten) honten.SaveHonten();
-    if (dirty & CHontenDatabase::kDirtyUserHonten) honten.SaveUserHonten();
-    if (dirty & CCourtDatabase::kDirtyCourt) {
-        if (courts.courtsPending) courts.SaveCourts();
-        if (courts.subsPending) courts.SaveCourtSubs();
-    }
-    if (dirty & CComakerDatabase::kDirtyComaker) comakers.Save();
-}
-
 CMasters& Masters() {
     static CMasters m;
     return m;

@@ -19,9 +19,6 @@ public:
     CGappeiList gappei;
     CTerasuDatabase terasu;
     CPostCodeDirectory postCodes;
-
-    // Writes every list whose dirty bit is set (closing the document, exit).
-    void SaveDirty();
 };
 
 CMasters& Masters();

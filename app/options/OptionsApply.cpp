@@ -24,11 +24,9 @@ void WriteChangedText(const char* fileName, const CString& before, const CString
     COptionTexts::WriteTextFile(fileName, now);
 }
 
-// Every list changed since it was read goes to the folder it came from.
-void SaveDirtyListsBeforeFolderChange() {
-    if (ListFileMarks().dirtyMask & 0x1) UserEnv().SaveUserFile();
-    Masters().SaveDirty();
-}
+// Every list changed since it was read goes to the folder it came from, through the same ordered
+// writers the exit uses.
+void SaveDirtyListsBeforeFolderChange() { VeltoApp().SaveDirtyLists(); }
 }  // namespace
 
 void FillOptionRecord(CVeltoApp& app, COptionRecord& r) {
