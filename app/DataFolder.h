@@ -13,6 +13,7 @@
 #include "model/AppServices.h"
 
 class CCust;
+class CWnd;
 class CDataFolder;
 typedef CTypedPtrArray<CObArray, CDataFolder*> CDataFolderArray;
 
@@ -63,8 +64,10 @@ public:
     // Whole-list loads (app/Loaders.cpp): every folder level not excluded is read, every header-only
     // entry loaded in full, and loadedList points to the records reached, in tree order. filter
     // takes only the cases of the batch window (extended billing, or billing by the plan while
-    // the setting ExtraOnly is 0). Ends the header-only mode for the rest of the run.
-    void LoadAllDebtors(BOOL filter);
+    // the setting ExtraOnly is 0). Ends the header-only mode for the rest of the run. With a
+    // progressOwner the load shows its progress window over it; false when the user stopped it
+    // with 中止 (loadedList then holds the cases read so far).
+    bool LoadAllDebtors(BOOL filter);
     // Adds the to-do files of the root folders not shown open and completes their subtrees.
     void LoadAllDebtorsWithToDo();
     void LoadAllInFolder(CDataFolder* node, BOOL filter);
@@ -84,10 +87,17 @@ public:
     bool headerOnly = true;
     // Progress of full reads: the path being read (the frame shows it in its status bar).
     std::function<void(const CString&)> showProgress;
+    // The window long loads show their progress window over (the frame); none without it.
+    CWnd* progressOwner = nullptr;
 
 private:
     // Loads a header-only entry in full; a failure leaves it out of loadedList and is reported once.
     void TakeRecord(int index, BOOL filter);
+    // One more record of a whole-list load reached; false once the user stopped the load.
+    bool StepLoad();
+    class CProgressWnd* m_progress = nullptr;
+    int m_reached = 0;
+    bool m_stopped = false;
     void ReportLoadFailures();
     std::vector<CString> m_loadFailures;
     bool m_extraOnly = false;

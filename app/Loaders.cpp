@@ -1,6 +1,10 @@
 // Whole-list loads: every folder level that is not excluded is read and every header-only entry is
 // loaded in full, so that list-wide commands (search, memo list, batch window…) see whole cases.
 #include "app/DataFolder.h"
+
+#include <memory>
+
+#include "controls/ProgressWnd.h"
 #include "controls/ChoiceText.h"
 #include "core/MessageBox.h"
 #include "core/Settings.h"
@@ -34,8 +38,14 @@ bool CDebtorList::IsExcludedFolder(const CString& name) const {
     return false;
 }
 
+bool CDebtorList::StepLoad() {
+    ++m_reached;
+    if (m_progress && !m_progress->Step(m_reached, (int)custList.GetSize())) m_stopped = true;
+    return !m_stopped;
+}
+
 void CDebtorList::TakeRecord(int index, BOOL filter) {
-    if (index < 0 || index >= custList.GetSize()) return;
+    if (index < 0 || index >= custList.GetSize() || !StepLoad()) return;
     CCust* cust = custList[index];
     if (!cust) return;
     if (cust->IsHeaderOnly()) {
@@ -62,7 +72,7 @@ void CDebtorList::TakeRecord(int index, BOOL filter) {
 }
 
 void CDebtorList::LoadAllInFolder(CDataFolder* node, BOOL filter) {
-    for (int i = 0; i < node->children.GetSize(); ++i) {
+    for (int i = 0; i < node->children.GetSize() && !m_stopped; ++i) {
         CDataFolder* child = node->children[i];
         if (child->isFolder) {
             if (IsExcludedFolder(child->name)) continue;
@@ -77,13 +87,19 @@ void CDebtorList::LoadAllInFolder(CDataFolder* node, BOOL filter) {
     }
 }
 
-void CDebtorList::LoadAllDebtors(BOOL filter) {
+bool CDebtorList::LoadAllDebtors(BOOL filter) {
+    std::unique_ptr<CProgressWnd> progress;
+    if (progressOwner && progressOwner->GetSafeHwnd())
+        progress = std::make_unique<CProgressWnd>(progressOwner, "債務者のデータを読み込んでいます...", (int)custList.GetSize());
+    m_progress = progress.get();
+    m_reached = 0;
+    m_stopped = false;
     headerOnly = false;
     loadedList.RemoveAll();
     m_extraOnly = CSettingsStore::Instance().GetProfileInt("env", "ExtraOnly", 0) != 0;
     m_loadFailures.clear();
     BuildExclusionList(false);
-    for (int i = 0; i < root.GetSize(); ++i) {
+    for (int i = 0; i < root.GetSize() && !m_stopped; ++i) {
         CDataFolder* node = root[i];
         if (node->isFolder) {
             if (IsExcludedFolder(node->name)) continue;
@@ -95,7 +111,10 @@ void CDebtorList::LoadAllDebtors(BOOL filter) {
     }
     exclusions.RemoveAll();
     if (showProgress) showProgress("");
+    m_progress = nullptr;
+    progress.reset();
     ReportLoadFailures();
+    return !m_stopped;
 }
 
 void CDebtorList::LoadAllDebtorsWithToDo() {

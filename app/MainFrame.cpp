@@ -1,9 +1,12 @@
 #include "app/MainFrame.h"
 
+#include <time.h>
+
 #include "app/AppCommands.h"
 #include "app/WindowPlacement.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
+#include "controls/Bitmaps.h"
 #include "core/Settings.h"
 #include "gui/WinApp.h"
 
@@ -20,8 +23,17 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
     DebtorAccess().custList = &m_debtors.custList;
+    m_debtors.progressOwner = this;
     m_debtors.showProgress = [this](const CString& path) {
-        if (m_wndStatusBar.GetSafeHwnd()) m_wndStatusBar.SetPaneText(0, path);
+        if (!m_wndStatusBar.GetSafeHwnd()) return;
+        // Each file's name is set; the bar is repainted at once at most every 50 ms, which the
+        // eye cannot tell from every file and which no longer costs a large office seconds.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long ms = (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+        const bool repaint = path.IsEmpty() || ms - m_lastProgressPaintMs >= 50;
+        if (repaint) m_lastProgressPaintMs = ms;
+        m_wndStatusBar.SetPaneText(0, path, repaint ? TRUE : FALSE);
     };
 }
 
@@ -66,130 +78,131 @@ struct MenuEntry {
     int depth;         // 0 the bar, 1 a drop-down, 2 and 3 sub-menus
     UINT id;           // 0 a separator, 1 a sub-menu
     const char* text;
+    const char* prompt;  // the status bar's text while the item is under the mouse
 };
 const UINT kSub = 1;
 // The main menu, top to bottom.
 const MenuEntry kMainMenu[] = {
-    {0, kSub, "ファイル(&F)"},
-    {1, kSub, "インポート"},
-    {2, 32937, "債務者を"},
-    {2, 32902, "メモ欄へ定型文を"},
-    {2, 32916, "入出金履歴を大福帳へ"},
-    {1, kSub, "エクスポート..."},
-    {2, 32896, "形式１"},
-    {2, 32914, "形式２"},
-    {2, 32919, "形式３"},
-    {1, 32907, "XML出力..."},
-    {1, 0, nullptr},
-    {1, ID_BACKUP, "バックアップ(&B)..."},
-    {1, 0, nullptr},
-    {1, ID_APP_EXIT, "Veltoraの終了(&X)"},
-    {0, kSub, "編集(&E)"},
-    {1, 32788, "債務者詳細..."},
-    {1, ID_VIEW_NEWDEBTOR, "債務者新規追加..."},
-    {1, 32789, "債務者削除..."},
-    {1, kSub, "処理変更"},
-    {2, 32837, "共通処理へ"},
-    {2, 32838, "任意整理へ"},
-    {2, 32839, "個人再生へ"},
-    {2, 32840, "破産処理へ"},
-    {2, 32842, "処理完了へ"},
-    {1, 0, nullptr},
-    {1, 32862, "新規フォルダ..."},
-    {1, 32864, "ルートに移動"},
-    {1, 32861, "プロパティ..."},
-    {1, 32792, "サポートに送信..."},
-    {1, kSub, "データ復活"},
-    {2, 32793, "自動バックアップから"},
-    {2, 32794, "バックアップファイルから"},
-    {1, 0, nullptr},
-    {1, 57667, "検索..."},
-    {1, ID_ALERT_LIST, "アラート一覧..."},
-    {0, kSub, "表示(&V)"},
-    {1, ID_SHOW_ALL, "すべてを表示"},
-    {1, ID_SHOW_UNPROCESSED, "未処理の債務者のみ"},
-    {1, 0, nullptr},
-    {1, kSub, "並び替え"},
-    {2, kSub, "読み順に"},
-    {3, 32845, "あいうえお順"},
-    {3, 32873, "逆順"},
-    {2, kSub, "名前順に"},
-    {3, 32866, "漢字コード順に"},
-    {3, 32922, "漢字コードの逆順に"},
-    {2, kSub, "管理番号順に"},
-    {3, 32846, "小さい順に"},
-    {3, 32924, "大きい順に"},
-    {2, kSub, "担当者名で"},
-    {3, 32848, "あいうえお順に"},
-    {3, 32926, "逆順に"},
-    {2, kSub, "登録日順に"},
-    {3, 32875, "古い順"},
-    {3, 32849, "新しい順"},
-    {2, 32850, "更新日付順に"},
-    {2, kSub, "処理段階で"},
-    {3, 32851, "共通処理を上に"},
-    {3, 32928, "共通処理を下に"},
-    {2, kSub, "受任日順に"},
-    {3, 32871, "新しい順"},
-    {3, 32852, "古い順"},
-    {2, 0, nullptr},
-    {2, 32915, "並替しない"},
-    {2, 32911, "条件指定"},
-    {1, 0, nullptr},
-    {1, ID_RELOAD_LIST, "最新の状態に更新"},
-    {0, kSub, "補助(&H)"},
-    {1, ID_SEARCH, "債務者検索(&F)..."},
-    {1, ID_MEMO_LIST, "交渉メモ一覧..."},
-    {1, ID_BATCH, "一括処理..."},
-    {1, 32824, "書類の割当表..."},
-    {1, ID_COURT_DATES, "裁判日程一覧..."},
-    {1, 32910, "入金一覧表"},
-    {1, 32897, "WEBサーバーに送信..."},
-    {1, 32899, "MySQLサーバーに接続..."},
-    {1, 32904, "MySQL管理者機能..."},
-    {1, 32917, "SQLログ出力モード"},
-    {1, 0, nullptr},
-    {1, 32803, "利用者情報(&U)..."},
-    {1, kSub, "利用者切替"},
-    {2, 32804, "なし"},
-    {2, 32805, "なし"},
-    {2, 32806, "なし"},
-    {2, 32807, "なし"},
-    {2, 32808, "なし"},
-    {2, 0, nullptr},
-    {2, 32809, "追加(&A)..."},
-    {1, 0, nullptr},
-    {1, 32812, "オプション(&O)..."},
-    {1, 32811, "操作制限..."},
-    {1, 32908, "担当者設定..."},
-    {1, 32905, "担当者名を変更..."},
-    {1, 32855, "読みの統一..."},
-    {1, 32912, "受任日を西暦に..."},
-    {1, kSub, "債権者データベース"},
-    {2, 32878, "CREDIT.LST →  CSVファイル"},
-    {2, 32880, "HONTEN.LST → CSVファイル"},
-    {2, 32881, "USER.LST → CSVファイル"},
-    {2, 32882, "UHONTEN.LST → CSVファイル"},
-    {2, 32884, "CSVファイル → CREDIT.LST"},
-    {2, 32886, "CSVファイル → HONTEN.LST"},
-    {2, 32888, "CSVファイル → USER.LST"},
-    {2, 32889, "CSVファイル → UHONTEN.LST"},
-    {2, 32921, "CSVファイル → TERASU.LST"},
-    {2, 0, nullptr},
-    {2, 32891, "債権者DBの本店情報を自動修正..."},
-    {1, kSub, "その他"},
-    {2, 32929, "画像の保存先フォルダの変更..."},
-    {2, 32932, "書類の保存先フォルダの結合..."},
-    {2, 32934, "サポート操作"},
-    {0, kSub, "ヘルプ(&?)"},
-    {1, 32859, "目次..."},
-    {1, 32857, "サポート..."},
-    {1, 0, nullptr},
-    {1, 32858, "自動バージョンアップ.."},
-    {1, 32936, "債権者データベースの強制更新..."},
-    {1, 32938, "Veltoraの強制バージョンアップ..."},
-    {1, 0, nullptr},
-    {1, ID_APP_ABOUT, "Veltoraのバージョン情報..."},
+    {0, kSub, "ファイル(&F)", nullptr},
+    {1, kSub, "インポート", nullptr},
+    {2, 32937, "債務者を", "CSVファイルから債務者を取り込みます"},
+    {2, 32902, "メモ欄へ定型文を", "テキストファイルの定型文をメモ欄へ取り込みます"},
+    {2, 32916, "入出金履歴を大福帳へ", "入出金履歴を大福帳へ取り込みます"},
+    {1, kSub, "エクスポート...", nullptr},
+    {2, 32896, "形式１", "債務者の一覧を形式１でCSVファイルに書き出します"},
+    {2, 32914, "形式２", "債務者の一覧を形式２でCSVファイルに書き出します"},
+    {2, 32919, "形式３", "債務者の一覧を形式３でCSVファイルに書き出します"},
+    {1, 32907, "XML出力...", "債務者のデータをXMLファイルに書き出します"},
+    {1, 0, nullptr, nullptr},
+    {1, ID_BACKUP, "バックアップ(&B)...", "データフォルダをバックアップします"},
+    {1, 0, nullptr, nullptr},
+    {1, ID_APP_EXIT, "Veltoraの終了(&X)", "プログラムを終了します"},
+    {0, kSub, "編集(&E)", nullptr},
+    {1, 32788, "債務者詳細...", "選択した債務者の処理メニューを開きます"},
+    {1, ID_VIEW_NEWDEBTOR, "債務者新規追加...", "債務者を新規に登録します"},
+    {1, 32789, "債務者削除...", "選択した債務者を削除済フォルダへ移します"},
+    {1, kSub, "処理変更", nullptr},
+    {2, 32837, "共通処理へ", "選択した債務者を共通処理へ移します"},
+    {2, 32838, "任意整理へ", "選択した債務者を任意整理へ移します"},
+    {2, 32839, "個人再生へ", "選択した債務者を個人再生へ移します"},
+    {2, 32840, "破産処理へ", "選択した債務者を破産処理へ移します"},
+    {2, 32842, "処理完了へ", "選択した債務者を処理完了へ移します"},
+    {1, 0, nullptr, nullptr},
+    {1, 32862, "新規フォルダ...", "債務者を分類するフォルダを作ります"},
+    {1, 32864, "ルートに移動", "選択した債務者をルートフォルダへ移します"},
+    {1, 32861, "プロパティ...", "選択した債務者ファイルのプロパティを表示します"},
+    {1, 32792, "サポートに送信...", "選択した債務者のデータをサポートに送ります"},
+    {1, kSub, "データ復活", nullptr},
+    {2, 32793, "自動バックアップから", "自動バックアップから債務者のデータを戻します"},
+    {2, 32794, "バックアップファイルから", "バックアップファイルから債務者のデータを戻します"},
+    {1, 0, nullptr, nullptr},
+    {1, 57667, "検索...", "ヘルプの中からキーワードを検索します"},
+    {1, ID_ALERT_LIST, "アラート一覧...", "期限の迫った処理を一覧にします"},
+    {0, kSub, "表示(&V)", nullptr},
+    {1, ID_SHOW_ALL, "すべてを表示", "処理済を含むすべての債務者を表示します"},
+    {1, ID_SHOW_UNPROCESSED, "未処理の債務者のみ", "未処理の債務者だけを表示します"},
+    {1, 0, nullptr, nullptr},
+    {1, kSub, "並び替え", nullptr},
+    {2, kSub, "読み順に", nullptr},
+    {3, 32845, "あいうえお順", "読みのあいうえお順に並べます"},
+    {3, 32873, "逆順", "読みのあいうえお順の逆に並べます"},
+    {2, kSub, "名前順に", nullptr},
+    {3, 32866, "漢字コード順に", "名前の漢字コード順に並べます"},
+    {3, 32922, "漢字コードの逆順に", "名前の漢字コードの逆順に並べます"},
+    {2, kSub, "管理番号順に", nullptr},
+    {3, 32846, "小さい順に", "管理番号の小さい順に並べます"},
+    {3, 32924, "大きい順に", "管理番号の大きい順に並べます"},
+    {2, kSub, "担当者名で", nullptr},
+    {3, 32848, "あいうえお順に", "担当者名のあいうえお順に並べます"},
+    {3, 32926, "逆順に", "担当者名のあいうえお順の逆に並べます"},
+    {2, kSub, "登録日順に", nullptr},
+    {3, 32875, "古い順", "登録日の古い順に並べます"},
+    {3, 32849, "新しい順", "登録日の新しい順に並べます"},
+    {2, 32850, "更新日付順に", "更新日付の新しい順に並べます"},
+    {2, kSub, "処理段階で", nullptr},
+    {3, 32851, "共通処理を上に", "共通処理の債務者を上に並べます"},
+    {3, 32928, "共通処理を下に", "共通処理の債務者を下に並べます"},
+    {2, kSub, "受任日順に", nullptr},
+    {3, 32871, "新しい順", "受任日の新しい順に並べます"},
+    {3, 32852, "古い順", "受任日の古い順に並べます"},
+    {2, 0, nullptr, nullptr},
+    {2, 32915, "並替しない", "並べ替えをしません"},
+    {2, 32911, "条件指定", "並べ替えの条件を指定します"},
+    {1, 0, nullptr, nullptr},
+    {1, ID_RELOAD_LIST, "最新の状態に更新", "債務者一覧をデータフォルダから読み直します"},
+    {0, kSub, "補助(&H)", nullptr},
+    {1, ID_SEARCH, "債務者検索(&F)...", "条件を指定して債務者を検索します"},
+    {1, ID_MEMO_LIST, "交渉メモ一覧...", "交渉メモを一覧にします"},
+    {1, ID_BATCH, "一括処理...", "債務者の一括処理を行います"},
+    {1, 32824, "書類の割当表...", "書類の割当表を表示します"},
+    {1, ID_COURT_DATES, "裁判日程一覧...", "裁判日程を一覧にします"},
+    {1, 32910, "入金一覧表", "入金の一覧表を作ります"},
+    {1, 32897, "WEBサーバーに送信...", "データをWEBサーバーに送ります"},
+    {1, 32899, "MySQLサーバーに接続...", "MySQLサーバーに接続します"},
+    {1, 32904, "MySQL管理者機能...", "MySQLの管理者機能を使います"},
+    {1, 32917, "SQLログ出力モード", "SQLのログを出力します"},
+    {1, 0, nullptr, nullptr},
+    {1, 32803, "利用者情報(&U)...", "事務所と利用者の情報を設定します"},
+    {1, kSub, "利用者切替", nullptr},
+    {2, 32804, "なし", "利用者を切り替えます"},
+    {2, 32805, "なし", "利用者を切り替えます"},
+    {2, 32806, "なし", "利用者を切り替えます"},
+    {2, 32807, "なし", "利用者を切り替えます"},
+    {2, 32808, "なし", "利用者を切り替えます"},
+    {2, 0, nullptr, nullptr},
+    {2, 32809, "追加(&A)...", "利用者を追加します"},
+    {1, 0, nullptr, nullptr},
+    {1, 32812, "オプション(&O)...", "各種設定を変更します"},
+    {1, 32811, "操作制限...", "利用者ごとの操作を制限します"},
+    {1, 32908, "担当者設定...", "担当者を設定します"},
+    {1, 32905, "担当者名を変更...", "担当者名を一括して変更します"},
+    {1, 32855, "読みの統一...", "債務者の読みを統一します"},
+    {1, 32912, "受任日を西暦に...", "受任日を西暦に直します"},
+    {1, kSub, "債権者データベース", nullptr},
+    {2, 32878, "CREDIT.LST →  CSVファイル", "CREDIT.LSTをCSVファイルに書き出します"},
+    {2, 32880, "HONTEN.LST → CSVファイル", "HONTEN.LSTをCSVファイルに書き出します"},
+    {2, 32881, "USER.LST → CSVファイル", "USER.LSTをCSVファイルに書き出します"},
+    {2, 32882, "UHONTEN.LST → CSVファイル", "UHONTEN.LSTをCSVファイルに書き出します"},
+    {2, 32884, "CSVファイル → CREDIT.LST", "CSVファイルからCREDIT.LSTを作ります"},
+    {2, 32886, "CSVファイル → HONTEN.LST", "CSVファイルからHONTEN.LSTを作ります"},
+    {2, 32888, "CSVファイル → USER.LST", "CSVファイルからUSER.LSTを作ります"},
+    {2, 32889, "CSVファイル → UHONTEN.LST", "CSVファイルからUHONTEN.LSTを作ります"},
+    {2, 32921, "CSVファイル → TERASU.LST", "CSVファイルからTERASU.LSTを作ります"},
+    {2, 0, nullptr, nullptr},
+    {2, 32891, "債権者DBの本店情報を自動修正...", "債権者データベースの本店情報を自動で直します"},
+    {1, kSub, "その他", nullptr},
+    {2, 32929, "画像の保存先フォルダの変更...", "画像を保存するフォルダを変更します"},
+    {2, 32932, "書類の保存先フォルダの結合...", "書類を保存するフォルダを結合します"},
+    {2, 32934, "サポート操作", "サポートの指示で使う操作です"},
+    {0, kSub, "ヘルプ(&?)", nullptr},
+    {1, 32859, "目次...", "ヘルプの目次を表示します"},
+    {1, 32857, "サポート...", "サポートのホームページを開きます"},
+    {1, 0, nullptr, nullptr},
+    {1, 32858, "自動バージョンアップ..", "新しい版があれば自動で更新します"},
+    {1, 32936, "債権者データベースの強制更新...", "債権者データベースを最新のものに更新します"},
+    {1, 32938, "Veltoraの強制バージョンアップ...", "プログラムを最新の版に更新します"},
+    {1, 0, nullptr, nullptr},
+    {1, ID_APP_ABOUT, "Veltoraのバージョン情報...", "プログラムの版と著作権を表示します"},
 };
 
 // Appends the entries from index i at depth into menu; returns the index after them.
@@ -215,6 +228,12 @@ size_t AppendEntries(CMenu& menu, size_t i, int depth) {
 }
 
 void BuildMainMenu(CMenu& bar) { AppendEntries(bar, 0, 0); }
+
+// The commands' prompts: the string of each command id, as the frame's GetMessageString reads it.
+void RegisterCommandPrompts() {
+    for (const MenuEntry& e : kMainMenu)
+        if (e.prompt) AfxRegisterString(e.id, e.prompt);
+}
 const bool s_menu = AfxRegisterMenu(IDR_MAINFRAME, BuildMainMenu);
 
 // Commands of the menu that run nothing in this program.
@@ -246,13 +265,15 @@ int CMainFrame::OnCreate(LPCREATESTRUCT) {
     for (size_t i = 0; i < sizeof(kButtons) / sizeof(kButtons[0]); ++i)
         m_wndToolBar.SetButtonText((int)i, kButtons[i].text, kButtons[i].text);
     RegisterToolbarPictures();
+    RegisterControlBitmaps();  // the pictures of the buttons beside fields
     if (!m_imgToolbar.Create(IDB_TOOLBAR, 50, 1, kToolbarFace) || !m_imgToolbarHot.Create(IDB_TOOLBAR_HOT, 50, 1, kToolbarFace) ||
         !m_imgToolbarDisabled.Create(IDB_TOOLBAR_DISABLED, 50, 1, kToolbarFace) ||
         !m_wndToolBar.SetImageLists(&m_imgToolbar, &m_imgToolbarHot, &m_imgToolbarDisabled))
         return -1;
     static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
-    m_wndStatusBar.SetPaneText(0, "レディ");
+    RegisterCommandPrompts();
+    SetMessageText((UINT)AFX_IDS_IDLEMESSAGE);
     if (!m_wndNavigation.CreateOn(this)) return -1;
     CSplashWnd::ShowSplashScreen(this);
     // In step-by-step mode the list starts from the files' headers only.

@@ -21,6 +21,8 @@ public:
     CDebtorList m_debtors;
     // The schedules were read in this run (the list view's start-up loads them once).
     bool m_bSchedulesLoaded = false;
+    // When the status bar last showed the progress of a load (monotonic milliseconds).
+    long long m_lastProgressPaintMs = 0;
 
     // True when a stored MAIN rectangle lies inside the desktop and is at least 100 x 100.
     static bool IsUsableRect(int l, int t, int r, int b, const RECT& desktop);

@@ -23,7 +23,10 @@ void OnBatchProcessing(CDebtorList& debtors, CWnd* frame) {
     if (debtors.custList.GetSize() > 300 &&
         AfxMessageBox("表示されるまで時間がかかる場合があります。\n一括処理を実行しますか？", MB_YESNO) != IDYES)
         return;
-    debtors.LoadAllDebtors(TRUE);
+    if (!debtors.LoadAllDebtors(TRUE)) {
+        debtors.loadedList.RemoveAll();
+        return;
+    }
     if (ShellHooks().runBatchWindow) ShellHooks().runBatchWindow(frame, debtors.loadedList);
     debtors.loadedList.RemoveAll();
 }
@@ -68,7 +71,7 @@ void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock) {
     const INT_PTR answer = dlg.DoModal();
     if (answer != IDOK && answer != CYomiOption::IDC_UNDO) return;
     CWaitCursor wait;
-    debtors.LoadAllDebtors(FALSE);
+    if (!debtors.LoadAllDebtors(FALSE)) return;
     for (int i = 0; i < debtors.custList.GetSize(); ++i) {
         CCust* c = lock.Open(i, true);
         if (!c) continue;
@@ -104,7 +107,7 @@ void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame) 
     }
     CWaitCursor wait;
     // Cases in folders not read yet would keep the old name: every folder is read first.
-    debtors.LoadAllDebtors(FALSE);
+    if (!debtors.LoadAllDebtors(FALSE)) return;
     for (int i = 0; i < debtors.custList.GetSize(); ++i) {
         CCust* c = lock.Open(i, true);
         if (!c) continue;

@@ -30,17 +30,27 @@ const char* const kStandInTitles[4] = {"", "スケジュール", "進捗管理",
 
 }  // namespace
 
+const int CNavigationBar::kViewButtons[4] = {1000, 1001, 1004, 1003};
+
 BOOL CNavigationBar::CreateOn(CFrameWnd* frame) {
     (void)s_templates;
     m_pFrame = frame;
     if (!Create(IDD, frame)) return FALSE;
     frame->AttachBar(this, CBRS_LEFT);
+    ShowActiveView(VeltoApp().m_nView);
     return TRUE;
+}
+
+void CNavigationBar::ShowActiveView(int view) {
+    for (int i = 0; i < 4; ++i)
+        if (auto* b = dynamic_cast<CButton*>(GetDlgItem(kViewButtons[i]))) b->SetCheck(i == view ? BST_CHECKED : BST_UNCHECKED);
 }
 
 BOOL CNavigationBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (m_pFrame && m_pFrame->GetSafeHwnd()) {
         m_pFrame->SendMessage(WM_COMMAND, wParam, lParam);
+        // A click on the view already shown leaves its button pressed.
+        if (GetSafeHwnd()) ShowActiveView(VeltoApp().m_nView);
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
@@ -68,31 +78,56 @@ BOOL CAboutDlg::OnInitDialog() {
     return TRUE;
 }
 
+namespace {
+
+// 一括処理 has no picture in the icon theme: our own, a stack of three sheets with a tick.
+void DrawBatchPicture(CDC& dc, int x, int y) {
+    CPen outline(PS_SOLID, 1, RGB(85, 87, 83));
+    CPen* oldPen = dc.SelectObject(&outline);
+    for (int i = 2; i >= 0; --i) {
+        CRect sheet(x + 3 + i * 4, y + 2 + i * 3, x + 21 + i * 4, y + 23 + i * 3);
+        dc.FillSolidRect(&sheet, i == 0 ? RGB(255, 255, 255) : RGB(238, 238, 236));
+        dc.MoveTo(sheet.left, sheet.top);
+        dc.LineTo(sheet.right - 1, sheet.top);
+        dc.LineTo(sheet.right - 1, sheet.bottom - 1);
+        dc.LineTo(sheet.left, sheet.bottom - 1);
+        dc.LineTo(sheet.left, sheet.top);
+    }
+    CPen lines(PS_SOLID, 1, RGB(136, 138, 133));
+    dc.SelectObject(&lines);
+    for (int row = 0; row < 4; ++row) {
+        dc.MoveTo(x + 6, y + 7 + row * 4);
+        dc.LineTo(x + 18, y + 7 + row * 4);
+    }
+    CPen tick(PS_SOLID, 3, RGB(78, 154, 6));
+    dc.SelectObject(&tick);
+    dc.MoveTo(x + 15, y + 22);
+    dc.LineTo(x + 20, y + 27);
+    dc.LineTo(x + 29, y + 15);
+    dc.SelectObject(oldPen);
+}
+
+}  // namespace
+
+const char* const kToolbarPictureNames[kToolbarButtons] = {
+    "contact-new", "accessories-text-editor", nullptr, "edit-find", "dialog-warning", "x-office-calendar", "media-floppy"};
+
 void RegisterToolbarPictures() {
-    // New debtor, negotiation memos, batch, search, alerts, court dates, backup.
-    static const char* const kGlyphs[7] = {"新", "メ", "括", "検", "警", "裁", "保"};
     const struct {
         UINT id;
-        COLORREF ink;
-        COLORREF plate;
-    } kinds[] = {{IDB_TOOLBAR, 0x7A4A1E, 0xF4ECE4}, {IDB_TOOLBAR_HOT, 0x0060E0, 0xE0F4FF}, {IDB_TOOLBAR_DISABLED, 0x909090, 0xE4E4E4}};
+        UINT state;
+    } kinds[] = {{IDB_TOOLBAR, PICTURE_NORMAL}, {IDB_TOOLBAR_HOT, PICTURE_HOT}, {IDB_TOOLBAR_DISABLED, PICTURE_DISABLED}};
     for (const auto& k : kinds) {
         if (AfxIsBitmapRegistered(k.id)) continue;
-        COLORREF ink = k.ink, plate = k.plate;
-        AfxRegisterBitmap(k.id, 352, 50, [ink, plate](CDC& dc) {
-            dc.FillSolidRect(0, 0, 352, 50, kToolbarFace);
-            CFont font;
-            font.CreateFont(30, 0, 0, 0, FW_BOLD, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
-            CFont* old = dc.SelectObject(&font);
-            dc.SetBkMode(TRANSPARENT);
-            dc.SetTextColor(ink);
-            for (int i = 0; i < 7; ++i) {
-                CRect cell(i * 50 + 6, 6, i * 50 + 44, 44);
-                dc.FillSolidRect(&cell, plate);
-                CString glyph = kGlyphs[i];
-                dc.DrawText(glyph, glyph.GetLength(), &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        UINT state = k.state;
+        AfxRegisterBitmap(k.id, 352, kToolbarCell, [state](CDC& dc) {
+            dc.FillSolidRect(0, 0, 352, kToolbarCell, kToolbarFace);
+            for (int i = 0; i < kToolbarButtons; ++i) {
+                int x = i * kToolbarCell + kToolbarInset, y = kToolbarInset;
+                if (!kToolbarPictureNames[i] || !AfxDrawThemePicture(dc, kToolbarPictureNames[i], 32, x, y))
+                    DrawBatchPicture(dc, x, y);
             }
-            dc.SelectObject(old);
+            AfxApplyPictureState(dc, CRect(0, 0, 352, kToolbarCell), state, kToolbarFace);
         });
     }
 }

@@ -14,6 +14,10 @@ public:
     // Creates the bar on the frame's left edge; false when it cannot.
     BOOL CreateOn(CFrameWnd* frame);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The button of the view shown stays pressed; the others are raised.
+    void ShowActiveView(int view);
+    // The button of each view, in view order.
+    static const int kViewButtons[4];
 
 private:
     CFrameWnd* m_pFrame = nullptr;
@@ -35,9 +39,12 @@ public:
 };
 
 // The toolbar's pictures: bitmaps 427 (normal), 431 (under the mouse) and 432 (disabled), seven 50 x 50
-// pictures on (204, 204, 204), which stands for the button face.
+// cells on (204, 204, 204), which stands for the button face; each cell holds its 32 x 32 picture of
+// the icon theme (kToolbarPictureNames; null: our own drawing) kToolbarInset pixels from its corner.
 enum { IDB_TOOLBAR = 427, IDB_TOOLBAR_HOT = 431, IDB_TOOLBAR_DISABLED = 432 };
+enum { kToolbarButtons = 7, kToolbarCell = 50, kToolbarInset = 9 };
 const COLORREF kToolbarFace = 0xCCCCCC;
+extern const char* const kToolbarPictureNames[kToolbarButtons];
 void RegisterToolbarPictures();
 
 // The view commands, the about box and the shell's other commands in the application's table.

@@ -1,5 +1,7 @@
 #include "app/VeltoApp.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -168,6 +170,12 @@ BOOL CVeltoApp::InitInstance() {
     if (!m_pMainWnd) return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
+    // The start benchmark (bench/StartBench.cpp) times the start up to this line: the window with
+    // the debtor list has been painted.
+    if (getenv("VELTO_STARTUP_PROBE")) {
+        fputs("painted\n", stdout);
+        fflush(stdout);
+    }
     // The calendar, progress chart and to-do list (stand-ins until the schedule subsystem lands).
     for (int i = 1; i < 4; ++i) {
         m_pTemplates[i] = new CDynamicSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
@@ -273,4 +281,5 @@ void CVeltoApp::SwitchView(int index) {
     }
     m_nView = index;
     m_pMainWnd = frame;
+    if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->m_wndNavigation.ShowActiveView(m_nView);
 }

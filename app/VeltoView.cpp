@@ -190,7 +190,9 @@ void CVeltoView::RefreshList() {
         OrderTopFolders(debtors->root);
         UpdateNodeNames(debtors->root, debtors->custList);
         SetStatus("描画中です・・・");
+        list.SetRedraw(FALSE);
         for (int i = 0; i < debtors->root.GetSize(); ++i) AddNodeRow(debtors->root[i], nullptr);
+        list.SetRedraw(TRUE);
         SetStatus("");
     }
     Invalidate(FALSE);

@@ -3,8 +3,8 @@
 #include "gui/WinApp.h"
 
 bool IsUsableStoredRect(int l, int t, int r, int b, const RECT& desk) {
-    return l >= 0 && t >= 0 && r >= 0 && b >= 0 && l <= r && t <= b && r - l >= 100 && b - t >= 100 &&
-           r <= desk.right && b <= desk.bottom;
+    return l >= desk.left && t >= desk.top && l <= r && t <= b && r - l >= 100 && b - t >= 100 && r <= desk.right &&
+           b <= desk.bottom;
 }
 
 CRect StoredWindowRect(const char* section, const RECT& desk) {
@@ -12,6 +12,9 @@ CRect StoredWindowRect(const char* section, const RECT& desk) {
     int l = (int)app->GetProfileInt(section, "LEFT", -1), t = (int)app->GetProfileInt(section, "TOP", -1);
     int r = (int)app->GetProfileInt(section, "RIGHT", -1), b = (int)app->GetProfileInt(section, "BOTTOM", -1);
     if (IsUsableStoredRect(l, t, r, b, desk)) return CRect(l, t, r, b);
+    // A place on another screen stays there; one outside every screen comes back onto the desktop.
+    for (const CRect& screen : AfxGetScreenRects())
+        if (IsUsableStoredRect(l, t, r, b, screen)) return CRect(l, t, r, b);
     return CRect(desk.left + 16, desk.top + 16, desk.right - 16, desk.bottom - 48);
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/PaintedLayout.h"
 #include "gui/Bitmap.h"
+#include "gui/Controls.h"
 
 void DrawTreePicture(CDC& dc, int x, int y, int image) {
     // Sheets are a shade off white so that white can be a mask colour.
@@ -78,9 +79,56 @@ void DrawDisplayGlyphs(CDC& dc) {
 }
 }  // namespace
 
+namespace {
+
+// 〒: two bars and a stem, in the post's red.
+void DrawPostalMark(CDC& dc) {
+    const COLORREF red = RGB(204, 0, 0);
+    dc.FillSolidRect(3, 2, 10, 2, red);
+    dc.FillSolidRect(3, 6, 10, 2, red);
+    dc.FillSolidRect(7, 6, 2, 8, red);
+}
+
+// ▼: a drop-down arrow.
+void DrawListArrow(CDC& dc) {
+    for (int row = 0; row < 5; ++row) dc.FillSolidRect(4 + row, 6 + row, 9 - 2 * row, 1, RGB(46, 52, 54));
+}
+
+}  // namespace
+
+void DrawEmptyPictureBox(CDC& dc, const CRect& r) {
+    dc.FillSolidRect(&r, RGB(246, 246, 244));
+    CBrush edge(RGB(186, 189, 182));
+    CRect frame = r;
+    dc.FrameRect(&frame, &edge);
+    AfxDrawThemePicture(dc, "camera-photo", 32, r.left + (r.Width() - 32) / 2, r.top + (r.Height() - 32) / 2);
+}
+
 void RegisterControlBitmaps() {
     static std::once_flag once;
     std::call_once(once, [] {
+        const struct {
+            UINT id;
+            const char* caption;
+            const char* picture;  // of the icon theme; null: our own drawing
+            void (*draw)(CDC&);
+        } buttons[] = {
+            {IDB_DATE_BUTTON, ">>", "x-office-calendar", nullptr},
+            {IDB_POSTAL_BUTTON, "〒", nullptr, DrawPostalMark},
+            {IDB_LIST_BUTTON, "▼", nullptr, DrawListArrow},
+            {IDB_MEMO_ADD, "＋", "list-add", nullptr},
+            {IDB_MEMO_FIND, "検索", "edit-find", nullptr},
+        };
+        for (const auto& b : buttons) {
+            const char* picture = b.picture;
+            void (*draw)(CDC&) = b.draw;
+            AfxRegisterBitmap(b.id, 16, 16, [picture, draw](CDC& dc) {
+                dc.FillSolidRect(0, 0, 16, 16, kButtonPictureMask);
+                if (picture) AfxDrawThemePicture(dc, picture, 16, 0, 0);
+                if (draw) draw(dc);
+            });
+            AfxRegisterButtonPicture(b.caption, b.id, kButtonPictureMask);
+        }
         AfxRegisterBitmap(IDB_TREE_IMAGES, 80, 16, [](CDC& dc) { DrawStrip(dc, 5, kTreeImagesMask); });
         AfxRegisterBitmap(IDB_STATE_IMAGES, 48, 16, DrawCheckBoxes);
         AfxRegisterBitmap(IDB_TREECTRL_IMAGES, 128, 16, [](CDC& dc) { DrawStrip(dc, 8, kTreeCtrlImagesMask); });

@@ -92,10 +92,7 @@ void CImageBox::OnPaint() {
         picture.Draw(dc, CRect(0, 0, size.cx, size.cy));
         return;
     }
-    dc.MoveTo(0, 0);
-    dc.LineTo(client.right, client.bottom);
-    dc.MoveTo(0, client.bottom);
-    dc.LineTo(client.right, 0);
+    DrawEmptyPictureBox(dc, client);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -36,6 +36,14 @@ CTreeItem* CTreeListBase::ItemOfRow(int row) const {
     return reinterpret_cast<CTreeItem*>(List().GetItemData(row));
 }
 
+int CTreeListBase::GetItemRow(const CTreeItem* item) const {
+    if (!item) return -1;
+    const int count = List().GetItemCount();
+    for (int guess : {m_rowHint, m_rowHint + 1, count - 1})
+        if (guess >= 0 && guess < count && ItemOfRow(guess) == item) return m_rowHint = guess;
+    return m_rowHint = TreeItemRow(topItems, item);
+}
+
 void CTreeListBase::AddItem(CTreeItem* item, CTreeItem* parent) {
     item->parent = parent;
     item->level = parent ? parent->level + 1 : 1;

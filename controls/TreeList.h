@@ -20,7 +20,9 @@ public:
     CTreeListBase();
     virtual ~CTreeListBase();
 
-    int GetItemRow(const CTreeItem* item) const { return TreeItemRow(topItems, item); }
+    // The row showing item (-1 when hidden). The row found last and the last row are looked at
+    // first: filling a row's columns right after adding it must not walk the whole tree each time.
+    int GetItemRow(const CTreeItem* item) const;
     int FindRowByData(const void* data) const { return TreeRowByData(topItems, data); }
     CTreeItem* ItemOfRow(int row) const;
     // Deletes the item's descendants depth first, then the item.
@@ -34,6 +36,7 @@ public:
     CImageList smallImages;
 
 protected:
+    mutable int m_rowHint = -1;
     virtual CListCtrl& List() const = 0;
     // Adds item under parent (null: top level) and its list row when visible.
     void AddItem(CTreeItem* item, CTreeItem* parent);

@@ -11,6 +11,8 @@ PACKAGES=(
   libreoffice-writer-nogui libreoffice-calc-nogui
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  # toolbar and button pictures (public domain)
+  tango-icon-theme
   poppler-utils
   # test peers: the mail and web servers the tests start, the certificates they make
   python3 openssl

@@ -201,7 +201,10 @@ void OnNegotiationMemoList(CDebtorList& debtors, CWnd*) {
 
     CWaitCursor wait;
     const LONGLONG now = CTime::GetCurrentTime().GetTime();
-    debtors.LoadAllDebtors(FALSE);
+    if (!debtors.LoadAllDebtors(FALSE)) {
+        debtors.loadedList.RemoveAll();
+        return;
+    }
     std::vector<CString> bad;
     CHisList entries = BuildMemoList(debtors.loadedList, answer == CViewHistoryOption::IDC_TODAY, dlg.days, now, bad);
     SortMemoList(entries, dlg.newestFirst != 0);

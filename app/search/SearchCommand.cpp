@@ -29,8 +29,9 @@ void RunDebtorSearch(CDebtorList& debtors, CWnd* frame) {
                     OptionWords().flags |= 0x10;
                     Rebuild(debtors, frame);
                 }
-                debtors.LoadAllDebtors(FALSE);
+                const bool whole = debtors.LoadAllDebtors(FALSE);
                 ClearSearchMarks(debtors.loadedList);
+                if (!whole) break;  // 中止: no search over part of the office
             }
             if (!condition.Prepare(conditions.inputs)) break;
             const CSearchCounts counts = RunSearchPass(debtors.loadedList, condition, firstPass);

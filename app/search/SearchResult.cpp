@@ -1,5 +1,7 @@
 #include "app/search/SearchResult.h"
 
+#include <unordered_set>
+
 #include <sys/stat.h>
 
 #include "app/DataFolder.h"
@@ -217,10 +219,10 @@ BOOL CSearchResult::OnInitDialog() {
     }
     CollectResults();
     if (OptionWords().extFlags & 0x100000) {
+        // One pass over the ids: comparing every pair took seconds in a large office.
         bool duplicate = false;
-        for (int i = 0; i < resultList.GetSize() && !duplicate; ++i)
-            for (int j = i + 1; j < resultList.GetSize() && !duplicate; ++j)
-                duplicate = resultList[i]->ID == resultList[j]->ID;
+        std::unordered_set<int> ids;
+        for (int i = 0; i < resultList.GetSize() && !duplicate; ++i) duplicate = !ids.insert(resultList[i]->ID).second;
         if (duplicate) SetTimer(kDuplicateTimer, 1000);
     }
     FillGrid();

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,7 +30,9 @@
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "gui/Bitmap.h"
 #include "gui/Menu.h"
+#include "gui/Picture.h"
 #include "gui/WinApp.h"
 #include "model/Cust.h"
 #include "model/Env.h"
@@ -322,7 +328,11 @@ TEST_F(Shell, ListShowsFoldersAndDebtorsAndOpensAFolder) {
     EXPECT_FALSE(DebtorAccess().custLock->IsLocked());
 
     SetProgramFolderForTest("");
+    // The picture with Num Lock on, as most keyboards start: the NUM pane shows.
+    AfxSetKeyToggled(VK_NUMLOCK, true);
+    m_frame->m_wndStatusBar.UpdatePanes();
     EXPECT_TRUE(CUiDriver::SaveWindowImage(m_frame, CUiDriver::ScreenshotPath("mainframe.png")));
+    AfxSetKeyToggled(VK_NUMLOCK, false);
     m_view->OnToggleItem(m_view->ItemOfRow(3));
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
 }
@@ -704,8 +714,16 @@ TEST_F(Shell, ViewButtonsSwitchTheViewAndBack) {
     CString caption;
     m_frame->m_wndNavigation.GetDlgItemText(1004, caption);
     EXPECT_EQ(caption, CString("進捗管理"));
+    auto pressed = [this] {
+        std::string out;
+        for (int id : CNavigationBar::kViewButtons)
+            out += static_cast<CButton*>(m_frame->m_wndNavigation.GetDlgItem(id))->GetCheck() == BST_CHECKED ? "1" : "0";
+        return out;
+    };
+    EXPECT_EQ(pressed(), "1000");  // 債務者一覧 shown
     m_frame->m_wndNavigation.SendMessage(WM_COMMAND, 1001);
     EXPECT_EQ(m_app->m_nView, 1);
+    EXPECT_EQ(pressed(), "0100");
     CView* calendar = m_frame->GetActiveView();
     EXPECT_NE(dynamic_cast<CScheduleStandInView*>(calendar), nullptr);
     m_frame->SendMessage(WM_COMMAND, 1001);  // the view shown: nothing new
@@ -714,6 +732,7 @@ TEST_F(Shell, ViewButtonsSwitchTheViewAndBack) {
     m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
     ASSERT_NE(m_view, nullptr);
     EXPECT_EQ(m_app->m_nView, 0);
+    EXPECT_EQ(pressed(), "1000");
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
     EXPECT_TRUE(UiInput::HasTimer(m_view, CVeltoView::kStartupTimer));
     // The start-up steps run again, the schedules are not loaded twice.
@@ -945,4 +964,206 @@ TEST_F(Shell, CtrlHeldAtStartTurnsOnStepModeAndHeaderOnlyReads) {
     CCust* c = static_cast<CCust*>(m_view->ItemOfRow(0)->record);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->IsHeaderOnly());
+}
+
+TEST_F(Shell, StatusBarShowsPromptsAndTheLockKeys) {
+    WriteSample();
+    Start();
+    CStatusBar& bar = m_frame->m_wndStatusBar;
+    ASSERT_EQ(bar.GetCount(), 4);
+    EXPECT_EQ(bar.GetItemID(1), (UINT)ID_INDICATOR_CAPS);
+    EXPECT_EQ(bar.GetItemID(2), (UINT)ID_INDICATOR_NUM);
+    EXPECT_EQ(bar.GetItemID(3), (UINT)ID_INDICATOR_SCRL);
+    EXPECT_EQ(bar.GetPaneText(0), CString("レディ"));
+
+    // A pane shows its name while its lock key is on and is blank while it is off.
+    struct Case {
+        bool caps, num, scroll;
+        const char* texts;
+    } cases[] = {
+        {false, false, false, "||"},
+        {true, false, false, "CAP||"},
+        {false, true, true, "|NUM|SCRL"},
+        {true, true, true, "CAP|NUM|SCRL"},
+    };
+    for (const Case& c : cases) {
+        AfxSetKeyToggled(VK_CAPITAL, c.caps);
+        AfxSetKeyToggled(VK_NUMLOCK, c.num);
+        AfxSetKeyToggled(VK_SCROLL, c.scroll);
+        bar.UpdatePanes();
+        std::string shown = std::string(bar.GetPaneText(1)) + "|" + std::string(bar.GetPaneText(2)) + "|" +
+                            std::string(bar.GetPaneText(3));
+        EXPECT_EQ(shown, c.texts);
+        EXPECT_EQ(bar.IsPaneOn(1), c.caps);
+    }
+    for (int vk : {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL}) AfxSetKeyToggled(vk, false);
+
+    // The item under the mouse, in a menu or on the toolbar, shows its prompt; leaving shows レディ again.
+    CString prompt;
+    m_frame->GetMessageString(ID_SEARCH, prompt);
+    EXPECT_EQ(prompt, CString("条件を指定して債務者を検索します"));
+    struct Hover {
+        UINT id;
+        const char* prompt;
+    } hovers[] = {
+        {ID_RELOAD_LIST, "債務者一覧をデータフォルダから読み直します"},
+        {32845, "読みのあいうえお順に並べます"},  // three menus deep
+        {ID_VIEW_NEWDEBTOR, "債務者を新規に登録します"},
+    };
+    for (const Hover& h : hovers) {
+        ASSERT_TRUE(UiInput::HoverCommand(m_frame, h.id)) << h.id;
+        EXPECT_EQ(bar.GetPaneText(0), CString(h.prompt)) << h.id;
+        UiInput::LeaveMenusAndBars(m_frame);
+        EXPECT_EQ(bar.GetPaneText(0), CString("レディ"));
+    }
+    // Every command of the menu has its prompt.
+    CMenu menu;
+    menu.LoadMenu(IDR_MAINFRAME);
+    std::string missing;
+    std::function<void(CMenu&)> walk = [&](CMenu& m) {
+        for (int i = 0; i < m.GetMenuItemCount(); ++i) {
+            if (CMenu* sub = m.GetSubMenu(i)) {
+                walk(*sub);
+                continue;
+            }
+            UINT id = m.GetMenuItemID(i);
+            if (id == 0 || id == (UINT)-1) continue;
+            m_frame->GetMessageString(id, prompt);
+            if (prompt.IsEmpty()) missing += std::to_string(id) + " ";
+        }
+    };
+    walk(menu);
+    EXPECT_EQ(missing, "");
+}
+
+// The main window and the workflow menu come back where and as large as they were closed, under a
+// window manager that frames them; a place off every screen comes back onto the desktop.
+TEST_F(Shell, WindowPlacesSurviveSaveAndRestore) {
+    AfxSetFrameMarginsForTest(5, 24, 5, 5);
+    WriteSample();
+    auto store = [](const char* section, const CRect& r) {
+        CSettingsStore::Instance().WriteProfileInt(section, "LEFT", r.left);
+        CSettingsStore::Instance().WriteProfileInt(section, "TOP", r.top);
+        CSettingsStore::Instance().WriteProfileInt(section, "RIGHT", r.right);
+        CSettingsStore::Instance().WriteProfileInt(section, "BOTTOM", r.bottom);
+    };
+    auto stored = [](const char* section) {
+        auto& s = CSettingsStore::Instance();
+        return CRect((int)s.GetProfileInt(section, "LEFT", 0), (int)s.GetProfileInt(section, "TOP", 0),
+                     (int)s.GetProfileInt(section, "RIGHT", 0), (int)s.GetProfileInt(section, "BOTTOM", 0));
+    };
+    auto restart = [this] {
+        if (m_app) {
+            m_app->m_pMainWnd->DestroyWindow();
+            m_app->ExitInstance();
+            CUiDriver::Pump();
+            m_app.reset();
+        }
+        Start();
+    };
+    const CRect place(40, 30, 700, 520);
+    store("MAIN", place);
+    store("MENU", CRect(60, 50, 660, 500));
+    for (int start = 0; start < 3; ++start) {
+        restart();
+        CRect now;
+        m_frame->GetWindowRect(&now);
+        EXPECT_TRUE(now == place) << "start " << start << ": " << now.left << "," << now.top << "," << now.right << ","
+                                  << now.bottom;
+        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [](CDialogDriver& d) {
+            CRect menu;
+            d.Dialog().GetWindowRect(&menu);
+            EXPECT_TRUE(menu == CRect(60, 50, 660, 500))
+                << menu.left << "," << menu.top << "," << menu.right << "," << menu.bottom;
+            static_cast<CDlgMenu&>(d.Dialog()).OnCancel();
+        });
+        m_view->OpenItem(m_view->ItemOfRow(RowOf("安藤一郎")));
+        EXPECT_TRUE(stored("MENU") == CRect(60, 50, 660, 500)) << "after open " << start;
+    }
+    restart();
+    EXPECT_TRUE(stored("MAIN") == place);
+
+    // MoveWindow and GetWindowRect agree on a top-level window.
+    m_frame->MoveWindow(20, 20, 500, 400);
+    CRect moved;
+    m_frame->GetWindowRect(&moved);
+    EXPECT_TRUE(moved == CRect(20, 20, 520, 420));
+    CRect client;
+    m_frame->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 500 - 10);
+    EXPECT_EQ(client.Height(), 400 - 29);
+
+    store("MAIN", CRect(5000, 4000, 5600, 4500));
+    restart();
+    RECT desk;
+    AfxGetDesktopRect(&desk);
+    CRect back;
+    m_frame->GetWindowRect(&back);
+    EXPECT_TRUE(back.left >= desk.left && back.top >= desk.top && back.right <= desk.right && back.bottom <= desk.bottom)
+        << back.left << "," << back.top << "," << back.right << "," << back.bottom;
+    AfxSetFrameMarginsForTest(0, 0, 0, 0);
+}
+
+// The toolbar shows the icon theme's pictures (our own where it has none) pixel for pixel, a lighter
+// one under the mouse and a grey one while disabled.
+TEST_F(Shell, ToolbarShowsThePicturesOfTheIconTheme) {
+    WriteSample();
+    Start();
+    CToolBar& bar = m_frame->m_wndToolBar;
+    ASSERT_EQ(bar.GetCount(), (int)kToolbarButtons);
+    std::string differences;
+    for (int i = 0; i < kToolbarButtons; ++i) {
+        CBitmap shown;
+        ASSERT_TRUE(bar.GetButtonPicture(i, shown)) << i;
+        EXPECT_TRUE(shown.GetBitmapDimension() == CSize(kToolbarCell, kToolbarCell)) << i;
+        const char* name = kToolbarPictureNames[i];
+        if (!name) continue;
+        const CString file = AfxThemePictureFile(name, 32);
+        ASSERT_FALSE(file.IsEmpty()) << name;
+        std::ifstream in((const char*)file, std::ios::binary);
+        std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CPicture picture;
+        ASSERT_TRUE(picture.Load(bytes)) << name;
+        ASSERT_EQ(picture.Width(), 32);
+        // The file over the button face, as a user sees it on the button.
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr, 1, 1);
+        CBitmap expected;
+        expected.CreateCompatibleBitmap(&dc, 32, 32);
+        CBitmap* old = dc.SelectObject(&expected);
+        dc.FillSolidRect(0, 0, 32, 32, kToolbarFace);
+        picture.Draw(dc, CRect(0, 0, 32, 32));
+        dc.SelectObject(old);
+        int drawn = 0, wrong = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                COLORREF want = expected.GetPixel(x, y);
+                if (want == kToolbarFace) continue;
+                ++drawn;
+                if (shown.GetPixel(kToolbarInset + x, kToolbarInset + y) != want) ++wrong;
+            }
+        EXPECT_GT(drawn, 200) << name;
+        if (wrong) differences += std::string(name) + ":" + std::to_string(wrong) + " ";
+    }
+    EXPECT_EQ(differences, "");
+
+    CBitmap normal, hot, disabled;
+    ASSERT_TRUE(normal.LoadBitmap(IDB_TOOLBAR));
+    ASSERT_TRUE(hot.LoadBitmap(IDB_TOOLBAR_HOT));
+    ASSERT_TRUE(disabled.LoadBitmap(IDB_TOOLBAR_DISABLED));
+    int lighter = 0, grey = 0, pixels = 0;
+    for (int y = 0; y < kToolbarCell; ++y)
+        for (int x = 0; x < 352; ++x) {
+            COLORREF n = normal.GetPixel(x, y);
+            if (n == kToolbarFace) {
+                EXPECT_EQ(hot.GetPixel(x, y), kToolbarFace);
+                continue;
+            }
+            ++pixels;
+            COLORREF h = hot.GetPixel(x, y), d = disabled.GetPixel(x, y);
+            if (GetRValue(h) >= GetRValue(n) && GetGValue(h) >= GetGValue(n) && GetBValue(h) >= GetBValue(n)) ++lighter;
+            if (std::abs(GetRValue(d) - GetGValue(d)) <= 1 && std::abs(GetGValue(d) - GetBValue(d)) <= 1) ++grey;
+        }
+    EXPECT_EQ(lighter, pixels);
+    EXPECT_EQ(grey, pixels);
 }

@@ -6,10 +6,12 @@
 #include "controls/Bitmaps.h"
 #include "controls/ControlServices.h"
 #include "controls/PaintedControls.h"
+#include "controls/ProgressWnd.h"
 #include "gui/WinApp.h"
 #include "gui/WndExtras.h"
 #include "controls/tests/GuiTestSupport.h"
 #include "testing/TempFolder.h"
+#include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
 namespace {
@@ -89,6 +91,14 @@ TEST(PaintedControls, DisplayClickPictureAndColours) {
     EXPECT_FALSE(host.image.LoadPicture(tmp.Path()));  // a folder
     std::ofstream(tmp / "text.png") << "not a picture";
     EXPECT_FALSE(host.image.LoadPicture(tmp.Path("text.png")));
+    // Without a picture the box shows a light face with a camera in the middle, not a grey cross.
+    {
+        CRect box;
+        host.image.GetClientRect(&box);
+        EXPECT_EQ(RGB(246, 246, 244), CUiDriver::WindowPixel(&host.image, box.Width() / 4, box.Height() / 4)) << "no cross";
+        EXPECT_EQ(RGB(246, 246, 244), CUiDriver::WindowPixel(&host.image, 2, box.Height() / 2));
+        EXPECT_NE(RGB(246, 246, 244), CUiDriver::WindowPixel(&host.image, box.Width() / 2, box.Height() / 2)) << "the camera";
+    }
     CString shot = ScreenshotPath("flxgrid.png");
     if (host.image.LoadPicture(shot)) EXPECT_FALSE(host.image.picture.IsEmpty());
 
@@ -260,4 +270,34 @@ TEST(MyListBox, EntriesDrawnAndDoubleClicksAskForTheSchedule) {
     }
     ControlServices().schedule = nullptr;
     app.m_pMainWnd = nullptr;
+}
+
+// Long work: its window shows once the work has lasted a moment, keeps its owner disabled, moves
+// its bar, and 中止 stops the work; the owner takes input again when the work ends.
+TEST(ProgressWindow, ShowsAfterAMomentAndStopsOnCancel) {
+    PaintedHost owner;
+    ASSERT_TRUE(owner.Create(kPaintedHost));
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    int shownAt = -1;
+    int step = 0;
+    CProgressWnd::s_onShownForTest = [&](CProgressWnd& w) {
+        shownAt = step;
+        EXPECT_EQ(w.GetDlgItem(CProgressWnd::IDC_TEXT)->GetWindowText(), CString("債務者のデータを読み込んでいます..."));
+        EXPECT_EQ(w.GetDlgItem(IDCANCEL)->GetWindowText(), CString("中止"));
+        EXPECT_FALSE(owner.IsWindowEnabled());
+    };
+    {
+        CProgressWnd progress(&owner, "債務者のデータを読み込んでいます...", 10);
+        for (step = 1; step <= 3; ++step) EXPECT_TRUE(progress.Step(step));
+        EXPECT_EQ(shownAt, 1);
+        EXPECT_EQ(static_cast<CProgressCtrl*>(progress.GetDlgItem(CProgressWnd::IDC_BAR))->GetPos(), 3);
+        static_cast<CButton*>(progress.GetDlgItem(IDCANCEL))->Click();
+        EXPECT_FALSE(progress.Step(4));
+        EXPECT_TRUE(progress.Cancelled());
+    }
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    CProgressWnd::s_onShownForTest = nullptr;
+    CProgressWnd::s_showAfterMs = showAfter;
+    owner.DestroyWindow();
 }

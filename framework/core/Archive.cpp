@@ -7,10 +7,22 @@
 
 namespace {
 const DWORD kLongTimeMarker = 0x8000000A;
+
+// The buffer of the last loading archive, kept for the next: a list build opens thousands of files
+// one after the other, and a fresh buffer for each cost more than reading the file.
+std::vector<BYTE>& SpareLoadBuffer() {
+    thread_local std::vector<BYTE> spare;
+    return spare;
 }
+}  // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufSize)
-    : m_file(file), m_loading((mode & load) != 0), m_bufSize(bufSize > 0 ? (size_t)bufSize : 4096) {}
+    : m_file(file), m_loading((mode & load) != 0), m_bufSize(bufSize > 0 ? (size_t)bufSize : 4096) {
+    if (m_loading) {
+        m_buf.swap(SpareLoadBuffer());
+        m_buf.clear();
+    }
+}
 
 CArchive::~CArchive() {
     if (!m_closed && !m_loading) {
@@ -19,6 +31,11 @@ CArchive::~CArchive() {
         } catch (...) {
             // A destructor must not throw; callers that care call Close() and see the error.
         }
+    }
+    // Only an ordinary buffer is kept: one grown for a large file goes back to the system.
+    if (m_loading && m_buf.capacity() <= 4 * m_bufSize && m_buf.capacity() > SpareLoadBuffer().capacity()) {
+        m_buf.clear();
+        m_buf.swap(SpareLoadBuffer());
     }
 }
 

@@ -21,6 +21,16 @@ struct BITMAP {
 void AfxRegisterBitmap(UINT id, int width, int height, std::function<void(CDC& dc)> paint);
 BOOL AfxIsBitmapRegistered(UINT id);
 
+// Pictures of the desktop icon theme built into the program, by the theme's name ("edit-find") and
+// size in pixels (16 or 32): drawn with their own transparency at (x, y); false when not built in.
+BOOL AfxDrawThemePicture(CDC& dc, const char* name, int size, int x, int y);
+// The installed file a built-in picture was made from (tests compare the two); empty when none.
+CString AfxThemePictureFile(const char* name, int size);
+// The looks of a picture: as drawn, under the mouse (lighter), disabled (grey and faint).
+enum { PICTURE_NORMAL = 0, PICTURE_HOT = 1, PICTURE_DISABLED = 2 };
+// Gives the pixels of rect on dc's canvas the look of state; pixels of colour face stay as they are.
+void AfxApplyPictureState(CDC& dc, const CRect& rect, UINT state, COLORREF face);
+
 struct CBitmapData;
 class CBitmap {
 public:

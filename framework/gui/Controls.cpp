@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,11 +31,19 @@
 #include <QValidator>
 #include <QVariant>
 
+#include <map>
+#include <string>
+
+#include "gui/Bitmap.h"
 #include "gui/ControlRouting.h"
 #include "gui/DC.h"
 #include "gui/GuiPrivate.h"
 
 using namespace gui;
+
+namespace {
+void ShowRegisteredPicture(QAbstractButton* b, const CString& caption);
+}  // namespace
 
 namespace {
 
@@ -410,6 +420,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
                 auto* p = type == BS_OWNERDRAW ? new OwnerDrawButton(text, parent) : new QPushButton(text, parent);
                 p->setAutoDefault(false);
                 if (type == BS_DEFPUSHBUTTON) p->setDefault(true);
+                if (style & (BS_BITMAP | BS_ICON)) ShowRegisteredPicture(p, item.caption);
                 b = p;
             }
             QObject::connect(b, &QAbstractButton::clicked, [b] {
@@ -696,7 +707,13 @@ void CWnd::SetWindowText(LPCTSTR text) {
         s.Replace("\r\n", "\n");
         pe->setPlainText(ToQ(s));
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->setText(ToQ(s));
+        if (b->property("velto.picture").toBool()) {
+            // A picture button keeps its caption as its tooltip.
+            b->setProperty("velto.caption", ToQ(s));
+            b->setToolTip(ToQ(StripMnemonic(s)));
+        } else {
+            b->setText(ToQ(s));
+        }
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(ToQ(s));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -718,7 +735,7 @@ void CWnd::GetWindowText(CString& text) const {
         text = FromQ(pe->toPlainText());
         text.Replace("\n", "\r\n");
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        text = FromQ(b->text());
+        text = FromQ(b->property("velto.picture").toBool() ? b->property("velto.caption").toString() : b->text());
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         text = FromQ(g->title());
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -764,6 +781,73 @@ void CButton::SetCheck(int check) {
     }
     b->setCheckable(true);
     b->setChecked(check == BST_CHECKED);
+}
+
+namespace {
+
+struct ButtonPicture {
+    UINT bitmapId;
+    COLORREF mask;
+};
+std::map<std::string, ButtonPicture>& ButtonPictures() {
+    static std::map<std::string, ButtonPicture> pictures;
+    return pictures;
+}
+
+bool ShowPicture(QAbstractButton* b, const CBitmap& bitmap, COLORREF mask) {
+    QImage* picture = gui::BitmapImage(const_cast<CBitmap*>(&bitmap));
+    if (!b || !picture) return false;
+    QImage image = picture->convertToFormat(QImage::Format_ARGB32);
+    if (mask != 0xFFFFFFFFu) {
+        const QRgb key = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask)) & 0xFFFFFF;
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+        }
+    }
+    if (!b->property("velto.picture").toBool()) {
+        b->setProperty("velto.caption", b->text());
+        if (b->toolTip().isEmpty()) b->setToolTip(ToQ(StripMnemonic(FromQ(b->text()))));
+    }
+    b->setText(QString());
+    b->setIcon(QIcon(QPixmap::fromImage(image)));
+    b->setIconSize(image.size());
+    b->setProperty("velto.picture", true);
+    return true;
+}
+
+// A BS_BITMAP / BS_ICON push button made from a template shows the picture registered for its caption.
+void ShowRegisteredPicture(QAbstractButton* b, const CString& caption) {
+    auto it = ButtonPictures().find(std::string((const char*)caption));
+    if (it == ButtonPictures().end()) return;
+    CBitmap bitmap;
+    if (bitmap.LoadBitmap(it->second.bitmapId)) ShowPicture(b, bitmap, it->second.mask);
+}
+
+}  // namespace
+
+void AfxRegisterButtonPicture(const char* caption, UINT bitmapId, COLORREF mask) {
+    ButtonPictures()[caption ? caption : ""] = ButtonPicture{bitmapId, mask};
+}
+
+BOOL CButton::SetBitmap(const CBitmap& bitmap, COLORREF mask) {
+    return ShowPicture(qobject_cast<QAbstractButton*>(WidgetOf(this)), bitmap, mask) ? TRUE : FALSE;
+}
+
+BOOL CButton::SetBitmap(UINT bitmapId, COLORREF mask) {
+    CBitmap bitmap;
+    return bitmap.LoadBitmap(bitmapId) && SetBitmap(bitmap, mask);
+}
+
+BOOL CButton::HasBitmap() const {
+    QWidget* w = WidgetOf(this);
+    return w && w->property("velto.picture").toBool();
+}
+
+CString CButton::GetToolTip() const {
+    QWidget* w = WidgetOf(this);
+    return w ? FromQ(w->toolTip()) : CString();
 }
 
 void CButton::Click() {
@@ -1204,9 +1288,10 @@ int CListCtrl::InsertItem(int item, LPCTSTR text, int) {
     auto* it = new QTreeWidgetItem();
     it->setText(0, ToQ(text));
     if (GetExtendedStyle() & LVS_EX_CHECKBOXES) it->setCheckState(0, Qt::Unchecked);
+    // Aligned before it joins the list: each change of a listed row is a change the view repaints.
+    for (int c = 0; c < t->columnCount(); ++c) ApplyAlignment(t, it, c);
     Quiet q(t);
     t->insertTopLevelItem(item, it);
-    for (int c = 0; c < t->columnCount(); ++c) ApplyAlignment(t, it, c);
     return item;
 }
 BOOL CListCtrl::DeleteItem(int item) {

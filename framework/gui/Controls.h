@@ -12,8 +12,16 @@
 #define BST_CHECKED 1
 #define BST_INDETERMINATE 2
 
+#define BS_ICON 0x0040u
+#define BS_BITMAP 0x0080u
+
 class CDC;
+class CBitmap;
 struct DRAWITEMSTRUCT;
+
+// Push buttons of style BS_BITMAP or BS_ICON whose template caption is caption show the picture of
+// bitmap id (pixels of colour mask transparent) from their creation on, the caption as tooltip.
+void AfxRegisterButtonPicture(const char* caption, UINT bitmapId, COLORREF mask = 0xFFFFFFFFu);
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
 // Base of the controls: creation on a parent with a kind.
@@ -41,6 +49,13 @@ public:
     void Click();
     // BS_OWNERDRAW push buttons: the whole face, normal or pressed (ODS_SELECTED), is drawn here.
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+    // A picture button (BS_BITMAP, BS_ICON): the picture shows in place of the caption, which
+    // becomes the button's tooltip; pixels of colour mask are transparent (0xFFFFFFFF: none).
+    BOOL SetBitmap(const CBitmap& bitmap, COLORREF mask = 0xFFFFFFFFu);
+    // Loads registered bitmap id onto the button (false when none is registered).
+    BOOL SetBitmap(UINT bitmapId, COLORREF mask = 0xFFFFFFFFu);
+    BOOL HasBitmap() const;
+    CString GetToolTip() const;
 };
 
 class CEdit : public CControlBase {

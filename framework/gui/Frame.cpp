@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QIcon>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -57,6 +58,65 @@ void QueryCommandUI(CWnd* target, CCmdUI& ui) {
 
 CString Untitled() { return CodePage::FromUtf8(reinterpret_cast<const char*>(u8"無題")); }
 
+// Keeps the lock keys' states from the keyboard's own events: on X11 each key event carries the
+// lock state (Lock is the Caps Lock bit, Mod2 the Num Lock bit); a press of a lock key turns it over.
+class LockKeyWatcher : public QObject {
+public:
+    static void Install() {
+        static LockKeyWatcher* watcher = nullptr;
+        if (watcher || !QCoreApplication::instance()) return;
+        watcher = new LockKeyWatcher(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watcher);
+    }
+
+protected:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || e->spontaneous() == false) return QObject::eventFilter(o, e);
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->isAutoRepeat()) return false;
+        const int lockKeys[3][2] = {{Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL}};
+        for (const auto& lk : lockKeys)
+            if (k->key() == lk[0]) {
+                AfxSetKeyToggled(lk[1], !(GetKeyState(lk[1]) & 1));
+                return false;
+            }
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            AfxSetKeyToggled(VK_CAPITAL, (k->nativeModifiers() & 0x02) != 0);
+            AfxSetKeyToggled(VK_NUMLOCK, (k->nativeModifiers() & 0x10) != 0);
+        }
+        return false;
+    }
+};
+
+// Shows the idle text again when the mouse leaves the toolbar.
+class PromptReset : public QObject {
+public:
+    PromptReset(QObject* parent, CFrameWnd* frame) : QObject(parent), m_frame(frame), m_alive(frame->Impl()->alive) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Leave && !m_alive.expired()) m_frame->SetMessageText((UINT)AFX_IDS_IDLEMESSAGE);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    CFrameWnd* m_frame;
+    std::weak_ptr<int> m_alive;
+};
+
+// The text an indicator pane shows when on.
+CString IndicatorText(UINT id) {
+    CString text = AfxLoadString(id);
+    if (!text.IsEmpty()) return text;
+    switch (id) {
+        case ID_INDICATOR_CAPS: return "CAP";
+        case ID_INDICATOR_NUM: return "NUM";
+        case ID_INDICATOR_SCRL: return "SCRL";
+        default: return CString();
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -89,6 +149,11 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
     if (!tb) return FALSE;
     tb->clear();
     CWnd* frame = GetParent();
+    auto* frameWnd = dynamic_cast<CFrameWnd*>(frame);
+    if (frameWnd && !tb->property("velto.prompts").isValid()) {
+        tb->setProperty("velto.prompts", true);
+        tb->installEventFilter(new PromptReset(tb, frameWnd));
+    }
     for (int i = 0; i < count; ++i) {
         if (ids[i] == ID_SEPARATOR) {
             tb->addSeparator()->setData(0u);
@@ -102,6 +167,10 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
             QObject::connect(a, &QAction::triggered, [frame, alive, id] {
                 if (!alive.expired()) frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
             });
+            if (frameWnd)
+                QObject::connect(a, &QAction::hovered, [frameWnd, alive, id] {
+                    if (!alive.expired()) frameWnd->SetMessageText(id);
+                });
         }
     }
     return TRUE;
@@ -197,6 +266,15 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD, UINT nID) {
     sb->setProperty("velto.kind", (int)CtlKind::Custom);
     Attach(this, sb, true);
     mw->setStatusBar(sb);
+    LockKeyWatcher::Install();
+    // The indicators follow the keyboard as the toolbar's buttons follow the commands: checked
+    // whenever the program is idle.
+    std::weak_ptr<int> alive = Impl()->alive;
+    auto* idle = new QTimer(sb);
+    QObject::connect(idle, &QTimer::timeout, sb, [this, alive] {
+        if (!alive.expired()) UpdatePanes();
+    });
+    idle->start(200);
     return TRUE;
 }
 
@@ -208,13 +286,48 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
         auto* l = new QLabel(sb);
         l->setObjectName(QString("pane%1").arg(i));
         l->setProperty("velto.pane", i);
-        if (ids[i] == ID_SEPARATOR)
+        l->setProperty("velto.paneId", (uint)ids[i]);
+        if (ids[i] == ID_SEPARATOR) {
             sb->addWidget(l, 1);
-        else
+        } else {
+            // An indicator keeps the width of its text whether it shows it or not.
+            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            l->setAlignment(Qt::AlignCenter);
             sb->addPermanentWidget(l);
-        l->setMinimumWidth(ids[i] == ID_SEPARATOR ? 0 : 40);
+            l->setMinimumWidth(std::max(40, l->fontMetrics().horizontalAdvance(ToQ(IndicatorText(ids[i]))) + 12));
+        }
     }
+    UpdatePanes();
     return TRUE;
+}
+
+UINT CStatusBar::GetItemID(int index) const {
+    QWidget* sb = WidgetOf(this);
+    QLabel* l = sb ? sb->findChild<QLabel*>(QString("pane%1").arg(index)) : nullptr;
+    return l ? l->property("velto.paneId").toUInt() : 0;
+}
+
+void CStatusBar::UpdatePanes() {
+    QWidget* sb = WidgetOf(this);
+    CWnd* frame = GetParent();
+    if (!sb || !frame) return;
+    for (QLabel* l : sb->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        UINT id = l->property("velto.paneId").toUInt();
+        if (!id) continue;
+        CCmdUI ui;
+        ui.m_nID = id;
+        frame->OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        bool on = ui.m_bHandled && ui.m_bEnabled;
+        QString text = on ? ToQ(IndicatorText(id)) : QString();
+        if (l->text() != text) l->setText(text);
+        l->setProperty("velto.on", on);
+    }
+}
+
+BOOL CStatusBar::IsPaneOn(int index) const {
+    QWidget* sb = WidgetOf(this);
+    QLabel* l = sb ? sb->findChild<QLabel*>(QString("pane%1").arg(index)) : nullptr;
+    return l && l->property("velto.on").toBool();
 }
 
 static QLabel* Pane(QWidget* sb, int index) {
@@ -246,7 +359,38 @@ IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CLOSE()
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui) {
+    int vk = ui->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL : ui->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK : VK_SCROLL;
+    ui->Enable((GetKeyState(vk) & 1) != 0);
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
+    rMessage = AfxLoadString(nID);
+    int nl = rMessage.Find('\n');
+    if (nl >= 0) rMessage = rMessage.Left(nl);
+}
+
+CStatusBar* CFrameWnd::GetMessageBar() const {
+    QWidget* w = WidgetOf(this);
+    QStatusBar* sb = w ? w->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return sb ? dynamic_cast<CStatusBar*>(WndOf(sb)) : nullptr;
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR text) {
+    if (CStatusBar* bar = GetMessageBar()) bar->SetPaneText(0, text ? text : "");
+}
+
+void CFrameWnd::SetMessageText(UINT nID) {
+    CString text;
+    GetMessageString(nID, text);
+    if (text.IsEmpty() && nID == AFX_IDS_IDLEMESSAGE) text = CodePage::FromUtf8(reinterpret_cast<const char*>(u8"レディ"));
+    SetMessageText(text);
+}
 
 CFrameWnd::CFrameWnd() = default;
 CFrameWnd::~CFrameWnd() {

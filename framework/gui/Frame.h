@@ -15,6 +15,7 @@ class CFrameWnd;
 class CDocTemplate;
 
 #define ID_SEPARATOR 0
+#define AFX_IDS_IDLEMESSAGE 0xE001
 #define ID_INDICATOR_CAPS 0xE701
 #define ID_INDICATOR_NUM 0xE702
 #define ID_INDICATOR_SCRL 0xE703
@@ -71,6 +72,13 @@ public:
     BOOL SetPaneText(int index, LPCTSTR text, BOOL update = TRUE);
     CString GetPaneText(int index) const;
     int GetCount() const;
+    UINT GetItemID(int index) const;
+    // Indicator panes (CAP, NUM, SCRL and any other id) show their text (the string of their id)
+    // while the frame's update handler enables them and stay blank otherwise; the program runs this
+    // whenever it is idle.
+    void UpdatePanes();
+    // Whether an indicator pane shows its text now.
+    BOOL IsPaneOn(int index) const;
 };
 
 class CFrameWnd : public CWnd {
@@ -102,6 +110,17 @@ public:
 
     // Toolbars, status bars and side bars created on this frame place themselves here.
     void AttachBar(CWnd* bar, DWORD align);
+
+    // The prompt of a command for the status bar: the string of its id up to the first "\n".
+    virtual void GetMessageString(UINT nID, CString& rMessage) const;
+    // Pane 0 of the frame's status bar: a text, or the prompt of a command id (AFX_IDS_IDLEMESSAGE:
+    // the idle text "レディ" unless a string is registered for it).
+    void SetMessageText(LPCTSTR text);
+    void SetMessageText(UINT nID);
+    // The status bar created on this frame (null when none).
+    CStatusBar* GetMessageBar() const;
+    // Default update of the key indicators: on while the lock key is on.
+    afx_msg void OnUpdateKeyIndicator(CCmdUI* ui);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -184,7 +184,20 @@ namespace gui {
 
 void FillQMenu(QMenu* qmenu, CMenu* menu, CWnd* target) {
     qmenu->clear();
-    if (auto* frame = dynamic_cast<CFrameWnd*>(target)) frame->UpdateMenuItems(menu);
+    if (auto* frame = dynamic_cast<CFrameWnd*>(target)) {
+        frame->UpdateMenuItems(menu);
+        // The status bar shows the prompt of the item under the mouse, the idle text once the menu closes.
+        if (!qmenu->property("velto.prompts").isValid()) {
+            qmenu->setProperty("velto.prompts", true);
+            std::weak_ptr<int> alive = frame->Impl()->alive;
+            QObject::connect(qmenu, &QMenu::hovered, [frame, alive](QAction* a) {
+                if (!alive.expired()) frame->SetMessageText(a->menu() ? 0u : a->data().toUInt());
+            });
+            QObject::connect(qmenu, &QMenu::aboutToHide, [frame, alive] {
+                if (!alive.expired()) frame->SetMessageText((UINT)AFX_IDS_IDLEMESSAGE);
+            });
+        }
+    }
     for (const CMenu::Item& it : menu->Items()) {
         if (it.flags & MF_SEPARATOR) {
             qmenu->addSeparator();

@@ -247,7 +247,20 @@ namespace gui {
 extern int g_keyModifiers;
 }
 
+namespace {
+std::map<int, bool>& KeysToggled() {
+    static std::map<int, bool> keys;
+    return keys;
+}
+}  // namespace
+
+void AfxSetKeyToggled(int virtKey, bool on) { KeysToggled()[virtKey] = on; }
+
 short GetKeyState(int virtKey) {
+    if (virtKey == VK_CAPITAL || virtKey == VK_NUMLOCK || virtKey == VK_SCROLL) {
+        auto it = KeysToggled().find(virtKey);
+        return it != KeysToggled().end() && it->second ? (short)1 : 0;
+    }
     if (KeysHeldForTest().count(virtKey)) return (short)0x8000;
     // While a key event is dispatched its own modifiers count (they are what the user held).
     Qt::KeyboardModifiers m = gui::g_keyModifiers >= 0 ? Qt::KeyboardModifiers(gui::g_keyModifiers)

@@ -77,8 +77,12 @@ bool AfxLoadJapaneseQtTexts();
 // Ends the message loop (or keeps it from starting) with an exit code that ExitInstance returns.
 void AfxPostQuitMessage(int exitCode);
 bool AfxIsQuitPosted();
-// High bit set while the key is held (VK_CONTROL, VK_SHIFT).
+// High bit set while the key is held (VK_CONTROL, VK_SHIFT); low bit set while a lock key
+// (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL) is on.
 short GetKeyState(int virtKey);
+// Sets the on/off state of a lock key as the keyboard last reported it (the program's key events
+// keep it; tests set it as the user's keyboard would).
+void AfxSetKeyToggled(int virtKey, bool on);
 // Tests hold a key (VK_CONTROL, VK_SHIFT) for GetKeyState as the user would at start.
 void AfxSetKeyHeldForTest(int virtKey, bool held);
 // Handles the events already waiting (paint, clicks) while a long task runs on the UI thread.

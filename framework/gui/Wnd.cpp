@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -633,12 +634,104 @@ BOOL CWnd::IsWindowVisible() const {
     return w && !w->isHidden();
 }
 
+namespace {
+
+QMargins& AssumedFrameMargins() {
+    static QMargins margins;
+    return margins;
+}
+
+bool DrawsNoFrame(const QWidget* w) {
+    Qt::WindowFlags f = w->windowFlags();
+    return (f & Qt::FramelessWindowHint) || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+           w->windowType() == Qt::SplashScreen;
+}
+
+// The frame around a top-level window once the window manager has drawn it (null before).
+QMargins DrawnFrameMargins(const QWidget* w) {
+    QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// The frame of a top-level window: as drawn, or, before the window manager has drawn it, the
+// frame it drew last (it draws every window's frame alike).
+QMargins FrameMargins(const QWidget* w) {
+    if (DrawsNoFrame(w)) return QMargins();
+    QMargins drawn = DrawnFrameMargins(w);
+    if (!drawn.isNull()) {
+        AssumedFrameMargins() = drawn;
+        return drawn;
+    }
+    return AssumedFrameMargins();
+}
+
+// Puts a window placed before it had its frame back to the outer rectangle asked for, once the
+// window manager has framed it with other margins than were assumed.
+class OuterRectKeeper : public QObject {
+public:
+    OuterRectKeeper(QWidget* w, QRect outer, QMargins assumed) : QObject(w), m_outer(outer), m_assumed(assumed) {
+        w->installEventFilter(this);
+        // Some window managers frame a window without moving it: look once more a moment after it shows.
+        QTimer::singleShot(0, this, [this] { Check(); });
+    }
+    void Reset(QRect outer, QMargins assumed) { m_outer = outer, m_assumed = assumed; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] { Check(); });
+        return false;
+    }
+
+private:
+    void Check() {
+        auto* w = static_cast<QWidget*>(parent());
+        if (!w->isVisible()) return;
+        QMargins drawn = DrawnFrameMargins(w);
+        if (drawn.isNull()) {
+            if (++m_looks > 20) deleteLater();
+            else QTimer::singleShot(50, this, [this] { Check(); });
+            return;
+        }
+        AssumedFrameMargins() = drawn;
+        if (drawn != m_assumed && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            w->resize(m_outer.width() - drawn.left() - drawn.right(), m_outer.height() - drawn.top() - drawn.bottom());
+            w->move(m_outer.topLeft());
+        }
+        w->removeEventFilter(this);
+        deleteLater();
+    }
+    QRect m_outer;
+    QMargins m_assumed;
+    int m_looks = 0;
+};
+
+}  // namespace
+
+void AfxSetFrameMarginsForTest(int left, int top, int right, int bottom) {
+    AssumedFrameMargins() = QMargins(left, top, right, bottom);
+}
+
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
     QWidget* w = WidgetOf(this);
     if (!w) return;
     if (w->isWindow()) {
+        // Top-level windows are placed by their outer rectangle, frame included, as GetWindowRect
+        // gives it: a saved place restores to the same place and size.
+        QMargins m = FrameMargins(w);
         w->move(x, y);
-        w->resize(width, height);
+        w->resize(std::max(1, width - m.left() - m.right()), std::max(1, height - m.top() - m.bottom()));
+        if (!DrawsNoFrame(w) && DrawnFrameMargins(w).isNull()) {
+            QRect outer(x, y, width, height);
+            // The keeper has no meta-object of its own: found by its C++ type, not by findChild.
+            OuterRectKeeper* keeper = nullptr;
+            for (QObject* child : w->children())
+                if ((keeper = dynamic_cast<OuterRectKeeper*>(child))) break;
+            if (keeper)
+                keeper->Reset(outer, m);
+            else
+                new OuterRectKeeper(w, outer, m);
+        }
     } else {
         w->setGeometry(x, y, width, height);
     }
@@ -653,7 +746,13 @@ void CWnd::GetWindowRect(LPRECT rect) const {
         *rect = RECT{0, 0, 0, 0};
         return;
     }
-    QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QRect g;
+    if (w->isWindow()) {
+        QMargins m = FrameMargins(w);
+        g = QRect(w->frameGeometry().topLeft(), w->size().grownBy(m));
+    } else {
+        g = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    }
     *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 void CWnd::GetClientRect(LPRECT rect) const {
@@ -748,6 +847,19 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
 CWnd* AfxGetMainWnd() {
     CWinApp* app = AfxGetApp();
     return app ? app->m_pMainWnd : nullptr;
+}
+
+std::vector<CRect> AfxGetScreenRects() {
+    std::vector<CRect> rects;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    auto add = [&rects](QScreen* s) {
+        QRect g = s->geometry();
+        rects.emplace_back(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+    };
+    if (primary) add(primary);
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != primary) add(s);
+    return rects;
 }
 
 void AfxGetDesktopRect(LPRECT rect) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <memory>
+#include <vector>
 
 #include "core/AfxTypes.h"
 #include "core/Object.h"
@@ -148,6 +149,9 @@ struct MINMAXINFO {
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
+#define VK_CAPITAL 0x14
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
 #define VK_CONTROL 0x11
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
@@ -577,3 +581,8 @@ CWnd* AfxGetMainWnd();
 
 // The desktop's rectangle (the primary screen's available area), in screen coordinates.
 void AfxGetDesktopRect(LPRECT rect);
+// The rectangles of every screen, the primary one first.
+std::vector<CRect> AfxGetScreenRects();
+// The frame a window manager draws around top-level windows (left, top, right, bottom), as the
+// window-manager would: tests stand in for one, where the headless screen draws no frames.
+void AfxSetFrameMarginsForTest(int left, int top, int right, int bottom);

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -150,6 +153,38 @@ bool HasTimer(CWnd* wnd, UINT_PTR id) {
 }
 
 }  // namespace UiInput
+
+bool UiInput::HoverCommand(CWnd* frame, UINT id) {
+    QWidget* w = WidgetOf(frame);
+    if (!w) return false;
+    // Menus are filled as they open: open each of the bar's menus once, as the user would.
+    QMenuBar* bar = w->findChild<QMenuBar*>();
+    if (bar)
+        for (QMenu* m : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) emit m->aboutToShow();
+    for (QMenu* m : w->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (!a->menu() && !a->isSeparator() && a->data().toUInt() == id) {
+                a->hover();
+                return true;
+            }
+    for (QToolBar* tb : w->findChildren<QToolBar*>())
+        for (QAction* a : tb->actions())
+            if (!a->isSeparator() && a->data().toUInt() == id) {
+                a->hover();
+                return true;
+            }
+    return false;
+}
+
+void UiInput::LeaveMenusAndBars(CWnd* frame) {
+    QWidget* w = WidgetOf(frame);
+    if (!w) return;
+    for (QMenu* m : w->findChildren<QMenu*>()) emit m->aboutToHide();
+    for (QToolBar* tb : w->findChildren<QToolBar*>()) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(tb, &leave);
+    }
+}
 
 void UiInput::Deactivate(CWnd* wnd) {
     QWidget* w = WidgetOf(wnd);

@@ -24,6 +24,11 @@ bool HasTimer(CWnd* wnd, UINT_PTR id);
 void OnFolderChooser(std::function<void(CFolderChooser&)> script);
 // Another window becomes active: the window that was active (wnd) is told it lost activation.
 void Deactivate(CWnd* wnd);
+// The mouse rests on the menu item (of the window's menu bar, at any depth) or the toolbar button
+// of command id; false when there is none.
+bool HoverCommand(CWnd* frame, UINT id);
+// The open menus close and the mouse leaves the toolbars.
+void LeaveMenusAndBars(CWnd* frame);
 }  // namespace UiInput
 
 // A Qt application on the offscreen platform for programs without the test main (benchmarks).

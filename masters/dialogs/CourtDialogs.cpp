@@ -19,7 +19,7 @@ const bool s_templates =
         CDialogTemplate(CCourtInfo::IDD, "裁判所情報")
             .RText(-1, "名称：").EditText(CCourtInfo::IDC_NAME)
             .RText(-1, "郵便番号：").EditText(CCourtInfo::IDC_POSTAL)
-            .PushButton(CCourtInfo::IDC_POSTAL_FIND, "〒")
+            .PushButton(CCourtInfo::IDC_POSTAL_FIND, "〒", 0, 0, 0, 0, BS_BITMAP)
             .RText(-1, "住所：").EditText(CCourtInfo::IDC_ADDRESS)
             .EditText(CCourtInfo::IDC_BUILDING)
             .RText(-1, "代表電話番号：").EditText(CCourtInfo::IDC_PHONE)

@@ -27,7 +27,7 @@ CDialogTemplate CreditFormTemplate(UINT id, bool editable) {
         .RText(-1, "会社名（略称）：").EditText(CCreditForm::IDC_SHORT, 0, 0, 0, 0, edit)
         .RText(-1, "支店名：").EditText(CCreditForm::IDC_BRANCH, 0, 0, 0, 0, edit)
         .RText(-1, "郵便番号：").EditText(CCreditForm::IDC_POSTAL, 0, 0, 0, 0, edit)
-        .PushButton(CCreditForm::IDC_POSTAL_FIND, "〒", 0, 0, 0, 0, field)
+        .PushButton(CCreditForm::IDC_POSTAL_FIND, "〒", 0, 0, 0, 0, field | BS_BITMAP)
         .RText(-1, "住所：").EditText(CCreditForm::IDC_ADDRESS, 0, 0, 0, 0, edit)
         .RText(-1, "（建物名）：").EditText(CCreditForm::IDC_BUILDING, 0, 0, 0, 0, edit)
         .RText(-1, "電話番号：").EditText(CCreditForm::IDC_PHONE, 0, 0, 0, 0, edit)

@@ -10,11 +10,11 @@
 #include "model/AppServices.h"
 
 namespace {
-// Buttons 1095 and 1171 carry pictures in the original layout; here their captions say the same.
+// Button 1095 shows the postal picture (its caption "〒" the tooltip); 1171 says 住所候補 in words.
 CDialogTemplate& AddressFields(CDialogTemplate& t, DWORD editStyle, DWORD buttonStyle) {
     return t.RText(-1, "会社名：").EditText(CSelHonten::IDC_NAME, 0, 0, 0, 0, editStyle)
         .RText(-1, "郵便番号：").EditText(CSelHonten::IDC_POSTAL, 0, 0, 0, 0, editStyle)
-        .PushButton(CHontenAddressEntry::IDC_POSTAL_FIND, "〒", 0, 0, 0, 0, buttonStyle)
+        .PushButton(CHontenAddressEntry::IDC_POSTAL_FIND, "〒", 0, 0, 0, 0, buttonStyle | BS_BITMAP)
         .RText(-1, "住所：").EditText(CSelHonten::IDC_ADDRESS, 0, 0, 0, 0, editStyle)
         .PushButton(CHontenAddressEntry::IDC_CANDIDATES, "住所候補", 0, 0, 0, 0, buttonStyle)
         .RText(-1, "代表者名：").EditText(CSelHonten::IDC_REP, 0, 0, 0, 0, editStyle);

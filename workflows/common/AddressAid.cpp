@@ -16,6 +16,12 @@ const char kDateMark[] = ">>";
 const char kMemoAddMark[] = "＋";
 const char kMemoFindMark[] = "検索";
 
+bool IsPictureMark(const char* caption) {
+    for (const char* mark : {kPostalMark, kListMark, kDateMark, kMemoAddMark, kMemoFindMark})
+        if (caption && CString(caption) == mark) return true;
+    return false;
+}
+
 CAddressAid::CAddressAid(CDialog& dlg, int postalId, std::vector<Field> fields, std::vector<int> lockIds)
     : m_dlg(dlg), m_postalId(postalId), m_fields(std::move(fields)), m_lockIds(std::move(lockIds)) {}
 

@@ -1,7 +1,11 @@
 // Rows of labelled fields for the templates of this workflow, in dialog units.
 #pragma once
 
+#include "gui/Controls.h"
 #include "gui/Dialog.h"
+
+// True for the marks that stand for a button's picture (kPostalMark, kListMark, ...).
+bool IsPictureMark(const char* caption);
 
 class CFormColumn {
 public:
@@ -15,12 +19,13 @@ public:
         m_y += kRow;
         return *this;
     }
-    // An edit with a small button after it.
+    // An edit with a small button after it; a button captioned with a mark shows its picture.
     CFormColumn& EditButton(const char* label, int id, int buttonId, const char* caption, int buttonWidth = 14,
                             DWORD style = ES_AUTOHSCROLL) {
         Label(label);
         m_t.EditText(id, FieldX(), m_y, m_fw - buttonWidth - 2, 12, style);
-        m_t.PushButton(buttonId, caption, FieldX() + m_fw - buttonWidth, m_y, buttonWidth, 12);
+        m_t.PushButton(buttonId, caption, FieldX() + m_fw - buttonWidth, m_y, buttonWidth, 12,
+                       IsPictureMark(caption) ? BS_BITMAP : 0);
         m_y += kRow;
         return *this;
     }

@@ -53,8 +53,8 @@ const TerasuButton kTerasuButtons[] = {
 };
 
 void MemoControls(CDialogTemplate& t, int y, int width, int height) {
-    t.PushButton(CDocumentPage::IDC_MEMO_ADD, kMemoAddMark, width - 44, y - 14, 16, 12);
-    t.PushButton(CDocumentPage::IDC_MEMO_FIND, kMemoFindMark, width - 26, y - 14, 22, 12);
+    t.PushButton(CDocumentPage::IDC_MEMO_ADD, kMemoAddMark, width - 44, y - 14, 16, 12, BS_BITMAP);
+    t.PushButton(CDocumentPage::IDC_MEMO_FIND, kMemoFindMark, width - 26, y - 14, 22, 12, BS_BITMAP);
     t.LText(-1, kMemoLabel, 4, y + 2, width - 6, 10);
     t.EditText(CDocumentPage::IDC_MEMO, 4, y + 14, width - 6, height - y - 16,
                ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
@@ -69,7 +69,7 @@ CDialogTemplate DocTemplate() {
     t.GroupBox(-1, "債権調査関係", 88, 0, 200, 54);
     t.LText(-1, "債権調査書等の提出期限：", 94, 12, 104, 10);
     t.EditText(D::IDC_DEADLINE, 198, 10, 68, 12);
-    t.PushButton(D::IDC_DEADLINE_PICK, kDateMark, 268, 10, 16, 12);
+    t.PushButton(D::IDC_DEADLINE_PICK, kDateMark, 268, 10, 16, 12, BS_BITMAP);
     t.PushButton(1393, "受任通知", 94, 26, 60, 12);
     t.PushButton(1394, "取引履歴開示要求書", 156, 26, 72, 12);
     t.PushButton(1395, "債権調査票", 230, 26, 54, 12);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "gui/Bitmap.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 #include "testing/UiDriver.h"
@@ -196,3 +197,35 @@ TEST(DialogKeys, TheDialogAndThePagesAroundAControlSeeItsKeysFirst) {
 }
 
 }  // namespace
+
+// A BS_BITMAP push button whose caption has a registered picture shows the picture, its caption as
+// the tooltip and as its window text; without the style the same caption stays words.
+TEST(PictureButtons, ShowTheirPictureWithTheCaptionAsTooltip) {
+    enum { IDD_PICTURES = 3950, IDC_PICTURE = 3951, IDC_WORDS = 3952, IDB_MARK = 3953 };
+    const COLORREF mask = RGB(239, 239, 239), ink = RGB(200, 0, 0);
+    AfxRegisterBitmap(IDB_MARK, 16, 16, [=](CDC& dc) {
+        dc.FillSolidRect(0, 0, 16, 16, mask);
+        dc.FillSolidRect(4, 4, 8, 8, ink);
+    });
+    AfxRegisterButtonPicture("〒", IDB_MARK, mask);
+    AfxRegisterDialogTemplate(CDialogTemplate(IDD_PICTURES, "絵", 120, 40)
+                                  .PushButton(IDC_PICTURE, "〒", 5, 5, 16, 14, BS_BITMAP)
+                                  .PushButton(IDC_WORDS, "〒", 30, 5, 30, 14));
+    CDialog dlg(IDD_PICTURES, nullptr);
+    ASSERT_TRUE(dlg.Create(IDD_PICTURES, nullptr));
+    auto* picture = dynamic_cast<CButton*>(dlg.GetDlgItem(IDC_PICTURE));
+    auto* words = dynamic_cast<CButton*>(dlg.GetDlgItem(IDC_WORDS));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(words, nullptr);
+    EXPECT_TRUE(picture->HasBitmap());
+    EXPECT_FALSE(words->HasBitmap());
+    EXPECT_EQ(picture->GetToolTip(), CString("〒"));
+    EXPECT_EQ(picture->GetWindowText(), CString("〒"));
+    CRect r;
+    picture->GetClientRect(&r);
+    EXPECT_EQ(CUiDriver::WindowPixel(picture, r.Width() / 2, r.Height() / 2), ink);
+    picture->SetWindowText("郵便番号");
+    EXPECT_EQ(picture->GetToolTip(), CString("郵便番号"));
+    EXPECT_TRUE(picture->HasBitmap());
+    dlg.DestroyWindow();
+}

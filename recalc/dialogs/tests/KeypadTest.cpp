@@ -2,6 +2,10 @@
 // history, change mode, remarks and the window's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -290,4 +294,46 @@ TEST_F(KeypadFixture, OptionsEscapeAndTheAdvanceKeypad) {
         kd.Click(IDCANCEL);
         d.End(IDCANCEL);
     });
+}
+
+// No key or button of a keypad lies over another: 閉じる once hid under オプション... on the keypads
+// whose right column is longer than the keys.
+TEST_F(KeypadFixture, ButtonsDoNotOverlap) {
+    auto check = [&](UINT idd, const char* shot) {
+        Run([&](CHistory& h, CDialogDriver& d) {
+            d.Click(CHistory::IDC_ADD);
+            CKeypad& k = *h.Keypad();
+            const CDialogTemplate* tpl = AfxFindDialogTemplate(idd);
+            ASSERT_NE(tpl, nullptr);
+            std::vector<std::pair<int, CRect>> buttons;
+            for (const CDlgItem& it : tpl->m_items) {
+                if (it.kind != CtlKind::Button) continue;
+                CWnd* b = k.GetDlgItem(it.id);
+                ASSERT_NE(b, nullptr) << it.id;
+                CRect r;
+                b->GetWindowRect(&r);
+                buttons.emplace_back(it.id, r);
+            }
+            std::string overlaps;
+            for (size_t i = 0; i < buttons.size(); ++i)
+                for (size_t j = i + 1; j < buttons.size(); ++j) {
+                    const CRect &a = buttons[i].second, &b = buttons[j].second;
+                    if (std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                        std::max(a.top, b.top) < std::min(a.bottom, b.bottom))
+                        overlaps += std::to_string(buttons[i].first) + "/" + std::to_string(buttons[j].first) + " ";
+                }
+            EXPECT_EQ("", overlaps) << "keypad " << idd;
+            CRect client, close;
+            k.GetClientRect(&client);
+            k.GetDlgItem(IDCANCEL)->GetWindowRect(&close);
+            k.ScreenToClient(&close);
+            EXPECT_LE(close.bottom, client.bottom) << "閉じる inside the window";
+            if (shot) EXPECT_TRUE(CUiDriver::SaveWindowImage(&k, CUiDriver::ScreenshotPath(shot)));
+            CDialogDriver(k).Click(IDCANCEL);
+            d.End(IDCANCEL);
+        });
+    };
+    check(CCalculator::IDD, "keypad.png");
+    loan->loanFlags = CTrade::flagAdvanceInterest;
+    check(CCalc2::IDD, nullptr);
 }
