@@ -48,6 +48,8 @@ void CProgressWnd::ShowNow() {
     if (m_pOwner && m_pOwner->GetSafeHwnd() && m_pOwner->IsWindowEnabled()) {
         m_pOwner->EnableWindow(FALSE);
         m_bOwnerDisabled = true;
+        // A window of its own: it takes 中止 though its owner takes nothing.
+        EnableWindow(TRUE);
     }
     UpdateWindow();
 }

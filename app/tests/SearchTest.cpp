@@ -15,7 +15,9 @@
 #include "app/search/SearchItems.h"
 #include "app/search/SearchOutput.h"
 #include "app/search/SearchResult.h"
+#include "app/ShellWindows.h"
 #include "app/tests/Programs.h"
+#include "controls/ProgressWnd.h"
 #include "core/CodePage.h"
 #include "core/SafeFile.h"
 #include "core/Settings.h"
@@ -326,6 +328,34 @@ TEST_F(WholeListLoad, ReadsEveryFolderExceptTheExcludedOnes) {
     list.BuildExclusionList(false);
     ASSERT_EQ(1, list.exclusions.GetSize());
     EXPECT_EQ(CString("削除済"), list.exclusions[0]);
+}
+
+// 中止 in the progress window of a whole-list load ends the load; the search then searches nothing.
+TEST_F(WholeListLoad, StoppedWithCancelTheLoadEndsEarly) {
+    Debtor("30.CUS", 0x30, "一");
+    Debtor("31.CUS", 0x31, "二");
+    Debtor("32.CUS", 0x32, "三");
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    CAboutDlg owner;
+    ASSERT_TRUE(owner.Create(CAboutDlg::IDD, nullptr));
+    list.progressOwner = &owner;
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    int shown = 0;
+    CProgressWnd::s_onShownForTest = [&shown](CProgressWnd& w) {
+        ++shown;
+        static_cast<CButton*>(w.GetDlgItem(IDCANCEL))->Click();
+    };
+    EXPECT_FALSE(list.LoadAllDebtors(FALSE));
+    EXPECT_EQ(1, shown);
+    EXPECT_EQ(0, list.loadedList.GetSize());
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    CProgressWnd::s_onShownForTest = nullptr;
+    EXPECT_TRUE(list.LoadAllDebtors(FALSE));
+    EXPECT_EQ((std::vector<CString>{"一", "三", "二"}), LoadedNames());
+    CProgressWnd::s_showAfterMs = showAfter;
+    list.progressOwner = nullptr;
+    owner.DestroyWindow();
 }
 
 TEST_F(WholeListLoad, AFileThatCannotBeLoadedInFullIsLeftOutAndReportedOnce) {

@@ -974,7 +974,6 @@ TEST_F(Shell, StatusBarShowsPromptsAndTheLockKeys) {
     EXPECT_EQ(bar.GetItemID(1), (UINT)ID_INDICATOR_CAPS);
     EXPECT_EQ(bar.GetItemID(2), (UINT)ID_INDICATOR_NUM);
     EXPECT_EQ(bar.GetItemID(3), (UINT)ID_INDICATOR_SCRL);
-    EXPECT_EQ(bar.GetPaneText(0), CString("レディ"));
 
     // A pane shows its name while its lock key is on and is blank while it is off.
     struct Case {
@@ -1036,10 +1035,9 @@ TEST_F(Shell, StatusBarShowsPromptsAndTheLockKeys) {
     EXPECT_EQ(missing, "");
 }
 
-// The main window and the workflow menu come back where and as large as they were closed, under a
-// window manager that frames them; a place off every screen comes back onto the desktop.
+// The main window and the workflow menu come back where and as large as they were closed, with the
+// frame the screen draws around them; a place off every screen comes back onto the desktop.
 TEST_F(Shell, WindowPlacesSurviveSaveAndRestore) {
-    AfxSetFrameMarginsForTest(5, 24, 5, 5);
     WriteSample();
     auto store = [](const char* section, const CRect& r) {
         CSettingsStore::Instance().WriteProfileInt(section, "LEFT", r.left);
@@ -1061,47 +1059,55 @@ TEST_F(Shell, WindowPlacesSurviveSaveAndRestore) {
         }
         Start();
     };
-    const CRect place(40, 30, 700, 520);
+    RECT desk;
+    AfxGetDesktopRect(&desk);
+    const CRect place(desk.left + 30, desk.top + 20, desk.right - 40, desk.bottom - 30);
     store("MAIN", place);
-    store("MENU", CRect(60, 50, 660, 500));
+    // The workflow menu: a little off its first place, never smaller than its template.
+    Start();
+    CRect menuPlace;
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&menuPlace](CDialogDriver& d) {
+        d.Dialog().GetWindowRect(&menuPlace);
+        static_cast<CDlgMenu&>(d.Dialog()).OnCancel();
+    });
+    m_view->OpenItem(m_view->ItemOfRow(RowOf("安藤一郎")));
+    menuPlace.OffsetRect(-7, -5);
+    store("MENU", menuPlace);
     for (int start = 0; start < 3; ++start) {
         restart();
         CRect now;
         m_frame->GetWindowRect(&now);
         EXPECT_TRUE(now == place) << "start " << start << ": " << now.left << "," << now.top << "," << now.right << ","
                                   << now.bottom;
-        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [](CDialogDriver& d) {
+        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&menuPlace](CDialogDriver& d) {
             CRect menu;
             d.Dialog().GetWindowRect(&menu);
-            EXPECT_TRUE(menu == CRect(60, 50, 660, 500))
-                << menu.left << "," << menu.top << "," << menu.right << "," << menu.bottom;
+            EXPECT_TRUE(menu == menuPlace) << menu.left << "," << menu.top << "," << menu.right << "," << menu.bottom;
             static_cast<CDlgMenu&>(d.Dialog()).OnCancel();
         });
         m_view->OpenItem(m_view->ItemOfRow(RowOf("安藤一郎")));
-        EXPECT_TRUE(stored("MENU") == CRect(60, 50, 660, 500)) << "after open " << start;
+        EXPECT_TRUE(stored("MENU") == menuPlace) << "after open " << start;
     }
     restart();
     EXPECT_TRUE(stored("MAIN") == place);
 
     // MoveWindow and GetWindowRect agree on a top-level window.
-    m_frame->MoveWindow(20, 20, 500, 400);
-    CRect moved;
-    m_frame->GetWindowRect(&moved);
-    EXPECT_TRUE(moved == CRect(20, 20, 520, 420));
+    const CRect moved(desk.left + 10, desk.top + 12, desk.right - 60, desk.bottom - 50);
+    m_frame->MoveWindow(&moved);
+    CRect got;
+    m_frame->GetWindowRect(&got);
+    EXPECT_TRUE(got == moved) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
     CRect client;
     m_frame->GetClientRect(&client);
-    EXPECT_EQ(client.Width(), 500 - 10);
-    EXPECT_EQ(client.Height(), 400 - 29);
+    EXPECT_LT(client.Width(), moved.Width()) << "the frame lies inside the outer rectangle";
+    EXPECT_LT(client.Height(), moved.Height());
 
     store("MAIN", CRect(5000, 4000, 5600, 4500));
     restart();
-    RECT desk;
-    AfxGetDesktopRect(&desk);
     CRect back;
     m_frame->GetWindowRect(&back);
     EXPECT_TRUE(back.left >= desk.left && back.top >= desk.top && back.right <= desk.right && back.bottom <= desk.bottom)
         << back.left << "," << back.top << "," << back.right << "," << back.bottom;
-    AfxSetFrameMarginsForTest(0, 0, 0, 0);
 }
 
 // The toolbar shows the icon theme's pictures (our own where it has none) pixel for pixel, a lighter

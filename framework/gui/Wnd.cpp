@@ -675,6 +675,29 @@ public:
         QTimer::singleShot(0, this, [this] { Check(); });
     }
     void Reset(QRect outer, QMargins assumed) { m_outer = outer, m_assumed = assumed; }
+    // Once the window has its frame: the outer rectangle asked for, with the frame it really has.
+    void Check() {
+        auto* w = static_cast<QWidget*>(parent());
+        if (m_done || !w->isVisible()) return;
+        QMargins drawn = DrawnFrameMargins(w);
+        if (drawn.isNull()) {
+            if (++m_looks > 20) Finish(w);
+            else QTimer::singleShot(50, this, [this] { Check(); });
+            return;
+        }
+        AssumedFrameMargins() = drawn;
+        if (drawn != m_assumed && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            w->resize(m_outer.width() - drawn.left() - drawn.right(), m_outer.height() - drawn.top() - drawn.bottom());
+            w->move(m_outer.topLeft());
+        }
+        Finish(w);
+    }
+    // The keeper of a window, if it still waits for the frame.
+    static OuterRectKeeper* Of(const QWidget* w) {
+        for (QObject* child : w->children())
+            if (auto* keeper = dynamic_cast<OuterRectKeeper*>(child); keeper && !keeper->m_done) return keeper;
+        return nullptr;
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -684,26 +707,15 @@ protected:
     }
 
 private:
-    void Check() {
-        auto* w = static_cast<QWidget*>(parent());
-        if (!w->isVisible()) return;
-        QMargins drawn = DrawnFrameMargins(w);
-        if (drawn.isNull()) {
-            if (++m_looks > 20) deleteLater();
-            else QTimer::singleShot(50, this, [this] { Check(); });
-            return;
-        }
-        AssumedFrameMargins() = drawn;
-        if (drawn != m_assumed && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-            w->resize(m_outer.width() - drawn.left() - drawn.right(), m_outer.height() - drawn.top() - drawn.bottom());
-            w->move(m_outer.topLeft());
-        }
+    void Finish(QWidget* w) {
+        m_done = true;
         w->removeEventFilter(this);
         deleteLater();
     }
     QRect m_outer;
     QMargins m_assumed;
     int m_looks = 0;
+    bool m_done = false;
 };
 
 }  // namespace
@@ -723,11 +735,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
         w->resize(std::max(1, width - m.left() - m.right()), std::max(1, height - m.top() - m.bottom()));
         if (!DrawsNoFrame(w) && DrawnFrameMargins(w).isNull()) {
             QRect outer(x, y, width, height);
-            // The keeper has no meta-object of its own: found by its C++ type, not by findChild.
-            OuterRectKeeper* keeper = nullptr;
-            for (QObject* child : w->children())
-                if ((keeper = dynamic_cast<OuterRectKeeper*>(child))) break;
-            if (keeper)
+            if (OuterRectKeeper* keeper = OuterRectKeeper::Of(w))
                 keeper->Reset(outer, m);
             else
                 new OuterRectKeeper(w, outer, m);
@@ -748,6 +756,8 @@ void CWnd::GetWindowRect(LPRECT rect) const {
     }
     QRect g;
     if (w->isWindow()) {
+        // A window placed before it had its frame takes its place now if it has the frame.
+        if (OuterRectKeeper* keeper = OuterRectKeeper::Of(w)) keeper->Check();
         QMargins m = FrameMargins(w);
         g = QRect(w->frameGeometry().topLeft(), w->size().grownBy(m));
     } else {
@@ -757,6 +767,8 @@ void CWnd::GetWindowRect(LPRECT rect) const {
 }
 void CWnd::GetClientRect(LPRECT rect) const {
     QWidget* w = WidgetOf(this);
+    if (w && w->isWindow())
+        if (OuterRectKeeper* keeper = OuterRectKeeper::Of(w)) keeper->Check();
     *rect = w ? RECT{0, 0, w->width(), w->height()} : RECT{0, 0, 0, 0};
 }
 void CWnd::ScreenToClient(POINT* p) const {

@@ -657,17 +657,28 @@ TEST(Controls, SizeGripStaysInTheCornerAndResizesTheWindow) {
         top.ScreenToClient(&r);
         return r;
     };
+    auto corner = [&] {
+        CRect client;
+        top.GetClientRect(&client);
+        return CRect(client.right - 11, client.bottom - 11, client.right, client.bottom);
+    };
     EXPECT_EQ(CRect(289, 189, 300, 200), gripRect());
+    // MoveWindow places the outer rectangle, frame included, as GetWindowRect gives it.
     top.MoveWindow(0, 0, 400, 250);
-    EXPECT_EQ(CRect(389, 239, 400, 250), gripRect());
+    CRect outer;
+    top.GetWindowRect(&outer);
+    EXPECT_EQ(CRect(0, 0, 400, 250), outer);
+    EXPECT_EQ(corner(), gripRect());
+    CRect before;
+    top.GetClientRect(&before);
     // Dragged by the mouse: the window follows.
     UiInput::Mouse(&grip, MouseAction::Press, CPoint(5, 5));
     UiInput::Mouse(&grip, MouseAction::Move, CPoint(35, 25), MK_LBUTTON);
     UiInput::Mouse(&grip, MouseAction::Release, CPoint(35, 25));
     CRect client;
     top.GetClientRect(&client);
-    EXPECT_EQ(CSize(430, 270), client.Size());
-    EXPECT_EQ(CRect(419, 259, 430, 270), gripRect());
+    EXPECT_EQ(CSize(before.Width() + 30, before.Height() + 20), client.Size());
+    EXPECT_EQ(corner(), gripRect());
     AfxSetWindowCursor(&grip, IDC_SIZENWSE);
     EXPECT_EQ(IDC_SIZENWSE, AfxGetWindowCursor(&grip));
     top.DestroyWindow();
