@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "common/PathUtil.h"
+#include "controls/ProgressWnd.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -144,7 +146,14 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     // By name, as the office's file server lists a folder; the file system's own order is arbitrary.
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.name.CompareNoCase(b.name) < 0; });
+    // A rebuild of the shown list reads every head again: its progress shows over the frame (not at
+    // the start, before the frame shows, nor inside a whole-list load, which shows its own).
+    std::unique_ptr<CProgressWnd> progress;
+    if (!parent && !m_progress && progressOwner && progressOwner->GetSafeHwnd() && progressOwner->IsWindowVisible())
+        progress = std::make_unique<CProgressWnd>(progressOwner, "債務者一覧を読み込んでいます...", (int)entries.size(), false);
+    int reached = 0;
     for (const Entry& e : entries) {
+        if (progress) progress->Step(++reached);
         if (e.name == "." || e.name == "..") continue;
         if (e.folder) {
             if (!showAll && (e.name == kDone || e.name == kDeleted)) continue;

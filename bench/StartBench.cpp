@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +58,9 @@ std::string ConfigFor(const std::string& data, const std::string& name) {
     return (root / "xdg").string();
 }
 
-// Seconds from the fork to the program's report of its first painted list.
-double StartOnce(const std::string& xdg) {
+// Seconds from the fork to the program's report of its first painted list; cpu: the processor
+// seconds the program used by then (a figure the machine's load does not inflate).
+double StartOnce(const std::string& xdg, double& cpu) {
     int out[2];
     if (pipe(out) != 0) return -1;
     timespec begin{}, end{};
@@ -82,7 +84,10 @@ double StartOnce(const std::string& xdg) {
     double seconds = (double)(end.tv_sec - begin.tv_sec) + (double)(end.tv_nsec - begin.tv_nsec) / 1e9;
     close(out[0]);
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    struct rusage use {};
+    wait4(pid, nullptr, 0, &use);
+    cpu = (double)use.ru_utime.tv_sec + (double)use.ru_stime.tv_sec +
+          ((double)use.ru_utime.tv_usec + (double)use.ru_stime.tv_usec) / 1e6;
     return seen.find("painted") == std::string::npos ? -1 : seconds;
 }
 
@@ -90,14 +95,20 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     const int n = (int)state.range(0);
     const std::string data = n == 0 ? SampleFolder() : DataFolder(n);
     const std::string xdg = ConfigFor(data, n == 0 ? "sample" : std::to_string(n));
+    double cpuTotal = 0;
+    int runs = 0;
     for (auto _ : state) {
-        double s = StartOnce(xdg);
+        double cpu = 0;
+        double s = StartOnce(xdg, cpu);
         if (s < 0) {
             state.SkipWithError("the program did not report its first paint");
             break;
         }
         state.SetIterationTime(s);
+        cpuTotal += cpu;
+        ++runs;
     }
+    if (runs) state.counters["program_cpu_ms"] = cpuTotal * 1000 / runs;
 }
 BENCHMARK(BM_StartToFirstPaint)->Arg(0)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -26,8 +26,9 @@ void RegisterTemplate() {
 int CProgressWnd::s_showAfterMs = 300;
 std::function<void(CProgressWnd&)> CProgressWnd::s_onShownForTest;
 
-CProgressWnd::CProgressWnd(CWnd* owner, const char* text, int total)
-    : CDialog(IDD, owner), m_pOwner(owner), m_text(text), m_total(total), m_startMs(NowMs()), m_lastPumpMs(m_startMs) {
+CProgressWnd::CProgressWnd(CWnd* owner, const char* text, int total, bool canStop)
+    : CDialog(IDD, owner), m_pOwner(owner), m_text(text), m_total(total), m_startMs(NowMs()), m_lastPumpMs(m_startMs),
+      m_bCanStop(canStop) {
     RegisterTemplate();
 }
 
@@ -41,6 +42,8 @@ void CProgressWnd::ShowNow() {
     m_bShown = true;
     if (!Create(IDD, m_pOwner)) return;
     SetDlgItemText(IDC_TEXT, m_text);
+    if (!m_bCanStop)
+        if (CWnd* stop = GetDlgItem(IDCANCEL)) stop->ShowWindow(SW_HIDE);
     if (auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_BAR))) bar->SetRange32(0, m_total > 0 ? m_total : 1);
     CenterWindow(m_pOwner);
     ShowWindow(SW_SHOW);
@@ -77,7 +80,9 @@ bool CProgressWnd::Step(int done, int total) {
 void CProgressWnd::Pump() { AfxPumpWaitingMessages(); }
 
 void CProgressWnd::OnCancel() {
-    // 中止 ends the work; the window goes when the work has stopped.
+    // 中止 ends the work; the window goes when the work has stopped. Esc does nothing to work
+    // that cannot stop.
+    if (!m_bCanStop) return;
     m_bCancelled = true;
     if (CWnd* stop = GetDlgItem(IDCANCEL)) stop->EnableWindow(FALSE);
 }

@@ -15,7 +15,8 @@ public:
     // (press 中止 as the user would).
     static int s_showAfterMs;
     static std::function<void(CProgressWnd&)> s_onShownForTest;
-    CProgressWnd(CWnd* owner, const char* text, int total);
+    // canStop false: work that must run to its end (a list rebuild) shows no 中止.
+    CProgressWnd(CWnd* owner, const char* text, int total, bool canStop = true);
     ~CProgressWnd() override;
     // The work reached done of total (total may grow); false once 中止 was pressed. Cheap enough to
     // call for every item: it looks at the clock and pumps events only now and then.
@@ -34,6 +35,7 @@ private:
     bool m_bCancelled = false;
     bool m_bShown = false;
     bool m_bOwnerDisabled = false;
+    bool m_bCanStop = true;
 };
 
 // The steps of long work in the layers below the windows: a step callback that a progress
