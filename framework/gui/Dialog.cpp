@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include <cerrno>
@@ -101,23 +102,53 @@ const CDialogTemplate* AfxFindDialogTemplate(UINT id) {
     auto it = Templates().find(id);
     return it == Templates().end() ? nullptr : &it->second;
 }
+std::vector<UINT> gui::DialogTemplateIds() {
+    std::vector<UINT> ids;
+    for (const auto& [id, tpl] : Templates()) ids.push_back(id);
+    return ids;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Dialog font and units
 
 namespace gui {
 
+namespace {
+// The look of the dialog controls: a check box or radio button keeps its caption as close to its
+// box as the layouts assume (a wider gap pushes the caption against the next control).
+class DialogStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+}  // namespace
+
+void ApplyDialogLook() {
+    QApplication::setStyle(new DialogStyle);
+    QApplication::setFont(DialogFont());
+}
+
 QFont DialogFont() {
-    QFont f(ToQ(AfxSubstituteFontFace("MS UI Gothic")));
+    QFont f = FaceFont("MS UI Gothic");
     f.setPixelSize(12);
     return f;
 }
 
-// The base units of the classic 9-point dialog face, so that dialog-unit positions keep their
-// proportions whatever font stands in for it.
+// The dialog base units of the dialog font, as a dialog measures them: the average width of the
+// Latin letters (rounded) and the cell height. Dialog units are quarters and eighths of these, so
+// positions follow the font the controls are drawn in.
 void DialogBaseUnits(int& baseX, int& baseY) {
-    baseX = 6;
-    baseY = 13;
+    static int s_x = 0, s_y = 0;
+    if (!s_x) {
+        QFontMetrics fm(DialogFont());
+        const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        s_x = std::max(1, (letters / 26 + 1) / 2);
+        s_y = std::max(1, fm.ascent() + fm.descent());
+    }
+    baseX = s_x;
+    baseY = s_y;
 }
 
 }  // namespace gui
@@ -263,11 +294,13 @@ BOOL CDialog::CreateFromTemplate(BOOL modal) {
             w->lower();
         }
     }
-    // Group boxes stay behind the controls drawn on them.
-    for (const CDlgItem& it : tpl->m_items)
-        if (it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_GROUPBOX)
-            if (QWidget* g = FindControl(dlg, it.id)) g->lower();
-    GroupRadioButtons(dlg, tpl->m_items);
+    // Group boxes stay behind the controls drawn on them. Their ids are shared (-1, as every label's),
+    // so they are found by their place in the template, never by id.
+    for (size_t i = 0; i < tpl->m_items.size(); ++i) {
+        const CDlgItem& it = tpl->m_items[i];
+        if (it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_GROUPBOX) widgets[i]->lower();
+    }
+    GroupRadioButtons(dlg, tpl->m_items, widgets);
     if (!positioned) AutoLayout(dlg, *tpl, widgets);
     if (tpl->m_cx > 0)
         dlg->resize(px(tpl->m_cx), py(tpl->m_cy));
