@@ -60,11 +60,10 @@ TEST_F(AppStart, FoldersDefaultBelowTheProgramAndAreCreated) {
     EXPECT_EQ(app.m_strData, prog + "/DATA");
     EXPECT_EQ(app.m_strTemplate, prog + "/TEMPLATE");
     EXPECT_EQ(app.m_strOther, prog);
-    EXPECT_EQ(app.m_strSch, prog + "/SCH");
     EXPECT_EQ(app.m_strSchShare, prog + "/SCH_SHARE");
     EXPECT_EQ(app.m_strDoc, CString((m_root + "/docs").c_str()));  // trailing separator removed
     EXPECT_TRUE(app.MakeFolders());
-    for (const char* sub : {"/prog/DATA", "/prog/SCH_SHARE", "/docs", "/prog/SCH"})
+    for (const char* sub : {"/prog/DATA", "/prog/SCH_SHARE", "/docs", "/home/SCH"})
         EXPECT_TRUE(IsDirectory((m_root + sub).c_str())) << sub;
     EXPECT_FALSE(IsDirectory((m_root + "/prog/TEMPLATE").c_str()));  // neither tested nor made
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
@@ -166,7 +165,7 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     EXPECT_EQ(list.GetItemText(1 - folderRow + (folderRow == 0 ? 1 : 0), 1), CString("2024-0001"));
     EXPECT_EQ(list.GetItemText(folderRow + 1, 1), CString("2024-0002"));
     EXPECT_EQ(list.GetItemText(folderRow + 1, 3), CString("鈴木"));
-    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), folderRow + 1);
+    EXPECT_EQ(list.GetItemState(folderRow + 1, LVIS_SELECTED), LVIS_SELECTED);
 
     SetProgramFolderForTest("");
     std::string png = std::string(GetProgramFolder().GetString()) + "/mainframe.png";

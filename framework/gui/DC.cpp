@@ -1,6 +1,7 @@
 // CDC over QPainter: windows, images and printers.
 #include "gui/DC.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -420,6 +421,13 @@ int CDC::StartPage() {
     CDCImpl* d = m_pImpl.get();
     if (!d->docStarted || d->pageStarted) return -1;
     if (d->pages == 0) {
+        // A file that cannot be written is a failed start, told to the caller (not a painter that
+        // would not begin).
+        const QString file = d->printer->outputFileName();
+        if (!file.isEmpty()) {
+            QFile probe(file);
+            if (!probe.open(QIODevice::WriteOnly)) return -1;
+        }
         d->owned = std::make_unique<QPainter>();
         if (!d->owned->begin(d->printer.get())) {
             d->owned.reset();
