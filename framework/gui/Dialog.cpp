@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -195,8 +196,14 @@ bool IsField(const CDlgItem& it) {
            it.kind == CtlKind::Progress;
 }
 
+bool IsGroupBoxItem(const CDlgItem& it) {
+    return it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
 // Rows for templates without positions: a label beside the field after it, other controls on
-// rows of their own, push buttons together in a row at the bottom.
+// rows of their own, push buttons together in a row at the bottom. A group box frames the rows
+// that follow it, up to the next group box or the end: it spans them, with room for its title
+// above and its edge around them.
 void AutoLayout(QWidget* dlg, const CDialogTemplate& tpl, const std::vector<QWidget*>& widgets) {
     auto* outer = new QVBoxLayout(dlg);
     auto* grid = new QGridLayout();
@@ -205,23 +212,45 @@ void AutoLayout(QWidget* dlg, const CDialogTemplate& tpl, const std::vector<QWid
     outer->addLayout(grid);
     outer->addStretch(1);
     outer->addLayout(buttons);
-    int row = 0;
     const auto& items = tpl.m_items;
+    const bool framed = std::any_of(items.begin(), items.end(), IsGroupBoxItem);
+    // With frames, columns 0 and 3 hold the frames' edges; the controls use columns 1 and 2.
+    const int first = framed ? 1 : 0;
+    const int span = framed ? 4 : 2;
+    if (framed) {
+        grid->setColumnMinimumWidth(0, 8);
+        grid->setColumnMinimumWidth(3, 8);
+    }
+    int row = 0;
+    QWidget* group = nullptr;
+    int groupRow = 0;
+    auto closeGroup = [&] {
+        if (!group) return;
+        grid->setRowMinimumHeight(row++, 4);
+        grid->addWidget(group, groupRow, 0, row - groupRow, span);
+        group = nullptr;
+    };
     for (size_t i = 0; i < items.size(); ++i) {
         QWidget* w = widgets[i];
         // Without a given rectangle a label takes the width of its text; wrapping would make Qt
         // guess a narrow width and break a one-line message.
         if (auto* label = qobject_cast<QLabel*>(w)) label->setWordWrap(false);
-        if (IsPushButton(items[i])) {
+        if (IsGroupBoxItem(items[i])) {
+            closeGroup();
+            group = w;
+            groupRow = row;
+            grid->setRowMinimumHeight(row++, QFontMetrics(w->font()).height() + 2);
+        } else if (IsPushButton(items[i])) {
             buttons->addWidget(w);
         } else if (items[i].kind == CtlKind::Static && i + 1 < items.size() && IsField(items[i + 1])) {
-            grid->addWidget(w, row, 0);
-            grid->addWidget(widgets[i + 1], row, 1);
+            grid->addWidget(w, row, first);
+            grid->addWidget(widgets[i + 1], row, first + 1);
             ++row, ++i;
         } else {
-            grid->addWidget(w, row++, 0, 1, 2);
+            grid->addWidget(w, row++, first, 1, 2);
         }
     }
+    closeGroup();
 }
 
 }  // namespace
