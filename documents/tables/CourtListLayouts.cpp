@@ -580,11 +580,11 @@ CListLayout CourtListA() {
     l.emptySlot = EmptySlotOf(l.record, false);
     for (int last = 0; last < 2; ++last) {
         std::vector<CCellOp>& band = last ? l.lastPageFooter : l.footer;
-        band = {Hidden(0), Hidden(1), Hidden(2),
-                Fixed(0, 3, "", kLeft, {(short)(last ? 0 : 1), 0, 0, 0}),
-                Fixed(0, 4, last ? "現在額合計①＋②" : "現在額計①", kCentre, {1, 1, 1, 1}),
-                Op(0, 5, last ? C::grandSumCurrentYen : C::pageSumCurrentYen, nullptr, kRight, {1, 1, 1, 1}),
-                Fixed(0, 6, "", kRight, {-1, -1, -1, -1})};
+        const CCellOp lead = Fixed(0, 3, "", kLeft, {(short)(last ? 0 : 1), 0, 0, 0});
+        const CCellOp label = Fixed(0, 4, last ? "現在額合計①＋②" : "現在額計①", kCentre, {1, 1, 1, 1});
+        const CCellOp sum = Op(0, 5, last ? C::grandSumCurrentYen : C::pageSumCurrentYen, nullptr, kRight, {1, 1, 1, 1});
+        const CCellOp tail = Fixed(0, 6, "", kRight, {-1, -1, -1, -1});
+        band = {Hidden(0), Hidden(1), Hidden(2), lead, label, sum, tail};
     }
     return l;
 }
@@ -952,7 +952,8 @@ CListLayout CourtListL() {
         count.after = "社（人）";
         CCellOp sum = Op(0, 5, last ? C::grandSumCurrentYen : C::pageSumCurrentYen,
                          last ? "現在の残高合計　　" : "現在の残高小計　　", kRight, one);
-        (last ? l.lastPageFooter : l.footer) = {Hidden(0), count, Hidden(2), Hidden(3), Hidden(4), sum};
+        std::vector<CCellOp>& band = last ? l.lastPageFooter : l.footer;
+        band = {Hidden(0), count, Hidden(2), Hidden(3), Hidden(4), sum};
     }
     return l;
 }
@@ -1138,8 +1139,9 @@ CListLayout CourtListO() {
     for (int lastPage = 0; lastPage < 2; ++lastPage) {
         CCellOp sum = Op(0, 4, lastPage ? C::grandSumCurrentYen : C::pageSumCurrentYen,
                          lastPage ? "合　計　" : "小　計　", kRight, {17, 17, 17, 17});
-        (lastPage ? l.lastPageFooter : l.footer) = {
-            Hidden(0), Hidden(1), Hidden(2), Fixed(0, 3, "", kRight, {(short)(lastPage ? 0 : 17), 0, 0, 17}), sum};
+        const CCellOp blank = Fixed(0, 3, "", kRight, {(short)(lastPage ? 0 : 17), 0, 0, 17});
+        std::vector<CCellOp>& band = lastPage ? l.lastPageFooter : l.footer;
+        band = {Hidden(0), Hidden(1), Hidden(2), blank, sum};
     }
     return l;
 }
