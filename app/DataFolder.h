@@ -89,6 +89,9 @@ public:
     std::function<void(const CString&)> showProgress;
     // The window long loads show their progress window over (the frame); none without it.
     CWnd* progressOwner = nullptr;
+    // Told after a load that read in full cases the list knew only by their heads (a search does):
+    // their rows can show all that was read.
+    std::function<void()> casesRead;
 
 private:
     // Loads a header-only entry in full; a failure leaves it out of loadedList and is reported once.
@@ -100,6 +103,8 @@ private:
     bool m_stopped = false;
     void ReportLoadFailures();
     std::vector<CString> m_loadFailures;
+    bool m_readInFull = false;
+    void TellCasesRead();
     bool m_extraOnly = false;
     std::set<CString> m_reportedFailures;
     void AppendError(const CString& line);

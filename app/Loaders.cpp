@@ -66,6 +66,7 @@ void CDebtorList::TakeRecord(int index, BOOL filter) {
             m_loadFailures.push_back(cust->filePath);
             return;
         }
+        m_readInFull = true;
     }
     if (filter && !(cust->Demand.extendedBilling != 0 || (!m_extraOnly && cust->StartHensaiFlag != 0))) return;
     loadedList.Add(cust);
@@ -114,7 +115,14 @@ bool CDebtorList::LoadAllDebtors(BOOL filter) {
     m_progress = nullptr;
     progress.reset();
     ReportLoadFailures();
+    TellCasesRead();
     return !m_stopped;
+}
+
+void CDebtorList::TellCasesRead() {
+    const bool read = m_readInFull;
+    m_readInFull = false;
+    if (read && casesRead) casesRead();
 }
 
 void CDebtorList::LoadAllDebtorsWithToDo() {
@@ -127,6 +135,7 @@ void CDebtorList::LoadAllDebtorsWithToDo() {
     }
     exclusions.RemoveAll();
     ReportLoadFailures();
+    TellCasesRead();
 }
 
 void CDebtorList::ReportLoadFailures() {

@@ -6,6 +6,7 @@
 #include "app/WindowPlacement.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
+#include "app/VeltoView.h"
 #include "controls/Bitmaps.h"
 #include "core/Settings.h"
 #include "gui/WinApp.h"
@@ -34,6 +35,9 @@ CMainFrame::CMainFrame() {
         const bool repaint = path.IsEmpty() || ms - m_lastProgressPaintMs >= 50;
         if (repaint) m_lastProgressPaintMs = ms;
         m_wndStatusBar.SetPaneText(0, path, repaint ? TRUE : FALSE);
+    };
+    m_debtors.casesRead = [this] {
+        if (auto* view = dynamic_cast<CVeltoView*>(GetActiveView())) view->RefreshCaseRows();
     };
 }
 
