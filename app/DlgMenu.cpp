@@ -30,7 +30,7 @@ void RegisterHere() {
             .CheckBox(CDlgMenu::IDC_LISTMARK, "債務者一覧に◎マークを付ける", 7, 25, 200, 12)
             .DefPushButton(IDOK, "閉じる", 322, 23, 45, 15)
             .LText(CDlgMenu::IDC_PAGEAREA, "", 7, 42, 360, 313)
-            .PushButton(IDCANCEL, "ESC", 260, 341, 10, 10));
+            .PushButton(IDCANCEL, "ESC", 260, 341, 1, 1));  // hidden: Escape closes the menu
 }
 }  // namespace
 
