@@ -89,7 +89,7 @@ BEGIN_MESSAGE_MAP(CMenuUnfAcc, CSettlementPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuUnfAcc::CMenuUnfAcc(CMenuUnforced* host) : CSettlementPage(IDD, host) { (void)s_registered; }
+CMenuUnfAcc::CMenuUnfAcc(CSettlementHost* host) : CSettlementPage(IDD, host) { (void)s_registered; }
 
 void CMenuUnfAcc::DoDataExchange(CDataExchange* pDX) {
     CSettlementPage::DoDataExchange(pDX);

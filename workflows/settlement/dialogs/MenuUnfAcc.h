@@ -12,7 +12,7 @@ class CMenuUnfAcc : public CSettlementPage {
 public:
     enum { IDD = 277, IDC_LIST = 1075, IDC_BILL = 1538, IDC_ALL = 1026, IDC_SETTLED = 1027, IDC_EDIT = 1130 };
     enum { kRefreshTimer = 4098 };
-    explicit CMenuUnfAcc(CMenuUnforced* host);
+    explicit CMenuUnfAcc(CSettlementHost* host);
 
     void SaveToCase() override;
     void FillList();

@@ -12,11 +12,11 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "workflows/common/CommonPage.h"
-#include "workflows/common/WorkflowServices.h"
 #include "workflows/settlement/SettlementServices.h"
 #include "workflows/settlement/SettlementState.h"
 #include "workflows/settlement/dialogs/MenuUnfAcc.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
+#include "workflows/settlement/dialogs/PlanInfo.h"
 #include "workflows/settlement/dialogs/ProposalDialogs.h"
 
 namespace {
@@ -76,7 +76,7 @@ BEGIN_MESSAGE_MAP(CMenuUnfPlan, CSettlementPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuUnfPlan::CMenuUnfPlan(CMenuUnforced* host) : CSettlementPage(IDD, host) { (void)s_registered; }
+CMenuUnfPlan::CMenuUnfPlan(CSettlementHost* host) : CSettlementPage(IDD, host) { (void)s_registered; }
 
 void CMenuUnfPlan::DoDataExchange(CDataExchange* pDX) {
     CSettlementPage::DoDataExchange(pDX);
@@ -86,7 +86,7 @@ void CMenuUnfPlan::DoDataExchange(CDataExchange* pDX) {
 CSettlementEnv CMenuUnfPlan::Env() const {
     CSettlementEnv env;
     env.extFlags = OptionWords().extFlags;
-    env.defPay = OptionWords().defPay;
+    env.defPay = SettlementDefPay();
     env.today = Today();
     env.ask = [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
     CWnd* self = const_cast<CMenuUnfPlan*>(this);
@@ -192,7 +192,7 @@ void CMenuUnfPlan::LayoutAndFill() {
     m_grid.SetRows(m_table.rows);
     if (signature != m_shownSignature) {
         m_shownSignature = signature;
-        const int width = std::clamp(OptionWords().colWidth, 500, 3000);
+        const int width = std::clamp(SettlementColWidth(), 500, 3000);
         for (int c = 0; c < m_table.cols; ++c) m_grid.SetColWidth(c, c == 0 ? 1500u : (UINT)width);
     }
     for (int r = 0; r < m_table.rows; ++r)
@@ -575,7 +575,8 @@ void CMenuUnfPlan::OpenPlanInfo(int col) {
     if (!plan) return;
     CSaikens* claim = ClaimOrReselect(*plan);
     if (!claim) return;
-    if (CommonWorkflowServices().planInfo) CommonWorkflowServices().planInfo(*m_pCust, *claim, this);
+    CPlanInfo dlg(*m_pCust, *claim, this);
+    dlg.DoModal();
     LayoutAndFill();
 }
 
@@ -663,10 +664,7 @@ void CMenuUnfPlan::SaveToCase() {
     LONGLONG pixels = 0;
     for (int c = CProposalTable::colFirstPlan; c < CProposalTable::colFirstPlan + n; ++c) pixels += m_grid.GetColumnWidth(c);
     const int twips = (int)(pixels * 15 / n);
-    if (twips != OptionWords().colWidth) {
-        OptionWords().colWidth = twips;
-        if (SettlementServices().saveColWidth) SettlementServices().saveColWidth(twips);
-    }
+    if (twips != SettlementColWidth() && SettlementServices().saveColWidth) SettlementServices().saveColWidth(twips);
 }
 
 void CMenuUnfPlan::OnSize(UINT, int, int) {

@@ -14,7 +14,7 @@ public:
         IDC_DIRECT = 1246, IDC_WORD = 1247, IDC_CSV = 1248, IDC_RIGHT = 1249, IDC_LEFT = 1250, IDC_HEADER = 1754,
         IDC_DELETE = 1078,
     };
-    explicit CMenuUnfPlan(CMenuUnforced* host);
+    explicit CMenuUnfPlan(CSettlementHost* host);
 
     void SaveToCase() override;
     bool InstalmentLayout() const { return m_bInstalment; }

@@ -9,22 +9,25 @@
 
 namespace {
 
-const char* const kTabCaptions[CMenuUnforced::kTabCount] = {"返済案", "振込方法"};
+bool RegisterHostTemplate(UINT id) {
+    return AfxRegisterDialogTemplate(CDialogTemplate(id, "", 304, 249, WS_CHILD)
+                                         .TabCtrl(CSettlementHost::IDC_TAB, 0, 0, 304, 249)
+                                         .LText(CSettlementHost::IDC_PAGE_AREA, "", 6, 19, 292, 221)
+                                         .PushButton(IDOK, "OK", 0, 0, 1, 1)
+                                         .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+}
 
-const bool s_registered = AfxRegisterDialogTemplate(
-    CDialogTemplate(CMenuUnforced::IDD, "", 304, 249, WS_CHILD)
-        .TabCtrl(CMenuUnforced::IDC_TAB, 0, 0, 304, 249)
-        .LText(CMenuUnforced::IDC_PAGE_AREA, "", 6, 19, 292, 221)
-        .PushButton(IDOK, "OK", 0, 0, 1, 1)
-        .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+const bool s_registered = RegisterHostTemplate(CMenuUnforced::IDD) && RegisterHostTemplate(270);
 
 }  // namespace
 
 // ---- CSettlementPage ----
 
-CSettlementPage::CSettlementPage(UINT idd, CMenuUnforced* host) : CDialog(idd, host), m_pHost(host) {
+CSettlementPage::CSettlementPage(UINT idd, CSettlementHost* host) : CDialog(idd, host), m_pHost(host) {
     if (host) m_pCust = host->GetCase();
 }
+
+bool CSettlementPage::IsReadOnly() const { return m_pHost && m_pHost->Menu().IsReadOnly(); }
 
 BOOL CSettlementPage::OnInitDialog() {
     if (m_pHost) m_pCust = m_pHost->GetCase();
@@ -36,18 +39,24 @@ BOOL CSettlementPage::PreTranslateMessage(MSG* msg) {
     return CDialog::PreTranslateMessage(msg);
 }
 
-// ---- CMenuUnforced ----
+// ---- CSettlementHost ----
 
-BEGIN_MESSAGE_MAP(CMenuUnforced, CDialog)
-    ON_NOTIFY(TCN_SELCHANGE, CMenuUnforced::IDC_TAB, &CMenuUnforced::OnTabChange)
+BEGIN_MESSAGE_MAP(CSettlementHost, CDialog)
+    ON_NOTIFY(TCN_SELCHANGE, CSettlementHost::IDC_TAB, &CSettlementHost::OnTabChange)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuUnforced::CMenuUnforced(IWorkflowMenu& menu) : CDialog(IDD, menu.MenuWindow()), m_menu(menu) {
+CSettlementHost::CSettlementHost(IWorkflowMenu& menu, UINT idd, std::vector<Tab> tabs)
+    : CDialog(idd, menu.MenuWindow()), m_menu(menu), m_tabs(std::move(tabs)) {
     (void)s_registered;
 }
 
-CMenuUnforced::~CMenuUnforced() { DeletePage(); }
+CSettlementHost::~CSettlementHost() { DeletePage(); }
+
+CMenuUnforced::CMenuUnforced(IWorkflowMenu& menu)
+    : CSettlementHost(menu, IDD,
+                      {{"返済案", CMenuUnfPlan::IDD, [](CSettlementHost* h) { return new CMenuUnfPlan(h); }},
+                       {"振込方法", CMenuUnfAcc::IDD, [](CSettlementHost* h) { return new CMenuUnfAcc(h); }}}) {}
 
 void CMenuUnforced::Register() {
     RegisterWorkflowHost(1, [](IWorkflowMenu& menu) -> std::unique_ptr<CDialog> {
@@ -55,24 +64,24 @@ void CMenuUnforced::Register() {
     });
 }
 
-void CMenuUnforced::DoDataExchange(CDataExchange* pDX) {
+void CSettlementHost::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TAB, m_tab);
 }
 
-BOOL CMenuUnforced::OnInitDialog() {
+BOOL CSettlementHost::OnInitDialog() {
     CDialog::OnInitDialog();
     m_pCust = m_menu.GetCase();
     int requested = 0;
     if (m_menu.HasOpenAtRequest()) requested = m_menu.OpenAtTab();
-    if (requested < 0 || requested >= kTabCount) requested = 0;
+    if (requested < 0 || requested >= (int)m_tabs.size()) requested = 0;
     m_nCurrentTab = m_menu.IsInitialising() ? requested : 0;
     GetWindowRect(&m_rcInitial);
     m_tab.GetWindowRect(&m_rcTab);
     ScreenToClient(&m_rcTab);
     m_rcPage = PageArea();
     HideControls(this, {IDC_PAGE_AREA, IDOK, IDCANCEL});
-    for (int i = 0; i < kTabCount; ++i) m_tab.InsertItem(i, kTabCaptions[i]);
+    for (size_t i = 0; i < m_tabs.size(); ++i) m_tab.InsertItem((int)i, m_tabs[i].caption);
     CreatePage(m_nCurrentTab);
     // A requested tab is reached also when the menu is past its first page.
     m_tab.SetCurSel(requested);
@@ -81,7 +90,7 @@ BOOL CMenuUnforced::OnInitDialog() {
     return TRUE;
 }
 
-CRect CMenuUnforced::PageArea() const {
+CRect CSettlementHost::PageArea() const {
     CRect r;
     if (CWnd* area = GetDlgItem(IDC_PAGE_AREA)) {
         area->GetWindowRect(&r);
@@ -90,12 +99,11 @@ CRect CMenuUnforced::PageArea() const {
     return r;
 }
 
-void CMenuUnforced::CreatePage(int tab) {
-    CSettlementPage* page = nullptr;
-    if (tab == 0) page = new CMenuUnfPlan(this);
-    if (tab == 1) page = new CMenuUnfAcc(this);
+void CSettlementHost::CreatePage(int tab) {
+    if (tab < 0 || tab >= (int)m_tabs.size()) return;
+    CSettlementPage* page = m_tabs[(size_t)tab].make(this);
     if (!page) return;
-    if (!page->Create(tab == 0 ? CMenuUnfPlan::IDD : CMenuUnfAcc::IDD, this)) {
+    if (!page->Create(m_tabs[(size_t)tab].pageId, this)) {
         delete page;
         return;
     }
@@ -104,7 +112,7 @@ void CMenuUnforced::CreatePage(int tab) {
     m_pPage->ShowWindow(SW_SHOW);
 }
 
-void CMenuUnforced::DeletePage() {
+void CSettlementHost::DeletePage() {
     if (!m_pPage) return;
     CDialog* page = m_pPage;
     m_pPage = nullptr;
@@ -112,11 +120,11 @@ void CMenuUnforced::DeletePage() {
     delete page;
 }
 
-void CMenuUnforced::SaveActivePage() {
+void CSettlementHost::SaveActivePage() {
     if (m_pPage && m_pPage->GetSafeHwnd()) m_pPage->SaveToCase();
 }
 
-void CMenuUnforced::OnTabChange(NMHDR*, LRESULT* result) {
+void CSettlementHost::OnTabChange(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
     const int selected = m_tab.GetCurSel();
     if (selected < 0 || selected == m_nCurrentTab) return;
@@ -126,13 +134,13 @@ void CMenuUnforced::OnTabChange(NMHDR*, LRESULT* result) {
     CreatePage(selected);
 }
 
-BOOL CMenuUnforced::DestroyWindow() {
+BOOL CSettlementHost::DestroyWindow() {
     // The menu stored the page just before.
     DeletePage();
     return CDialog::DestroyWindow();
 }
 
-void CMenuUnforced::OnSize(UINT, int, int) {
+void CSettlementHost::OnSize(UINT, int, int) {
     if (m_rcInitial.Width() == 0 || !m_tab.m_hWnd) return;
     CRect now;
     GetWindowRect(&now);
@@ -143,7 +151,7 @@ void CMenuUnforced::OnSize(UINT, int, int) {
     if (m_pPage && m_pPage->m_hWnd) m_pPage->MoveWindow(page);
 }
 
-BOOL CMenuUnforced::PreTranslateMessage(MSG* msg) {
+BOOL CSettlementHost::PreTranslateMessage(MSG* msg) {
     if (IsWorkflowFunctionKey(msg)) return ForwardFunctionKey(msg);
     return CDialog::PreTranslateMessage(msg);
 }

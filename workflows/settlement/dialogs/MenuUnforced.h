@@ -1,22 +1,28 @@
-// The tab host of workflow 1 (voluntary settlement): 返済案 (the proposal page) and 振込方法 (the
-// remittance page), one page at a time, each stored into the case before it goes.
+// The tab hosts of workflows 1 (voluntary settlement: 返済案, 振込方法) and 2 (litigation: 訴訟の状況,
+// 書類作成): one page at a time, each stored into the case before it goes.
 #pragma once
+
+#include <functional>
+#include <vector>
 
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 #include "workflows/menu/WorkflowMenu.h"
 
 class CCust;
-class CMenuUnforced;
+class CSettlementHost;
 
-// A page of the settlement host: Enter and Esc do nothing, F1 to F8 go up to the workflow menu.
+// A page of the settlement and litigation hosts: Enter and Esc do nothing, F1 to F8 go up to the
+// workflow menu.
 class CSettlementPage : public CDialog {
 public:
-    CSettlementPage(UINT idd, CMenuUnforced* host);
+    CSettlementPage(UINT idd, CSettlementHost* host);
     // Stores the page into the case before the host lets it go.
     virtual void SaveToCase() {}
+    // Whether the workflow menu shows the case read-only.
+    bool IsReadOnly() const;
 
-    CMenuUnforced* m_pHost;
+    CSettlementHost* m_pHost;
     CCust* m_pCust = nullptr;
 
 protected:
@@ -26,13 +32,17 @@ protected:
     void OnCancel() override {}
 };
 
-class CMenuUnforced : public CDialog, public IWorkflowHost {
+class CSettlementHost : public CDialog, public IWorkflowHost {
 public:
-    enum { IDD = 275, IDC_TAB = 1151, IDC_PAGE_AREA = 1149 };
-    enum { kTabCount = 2 };
+    enum { IDC_TAB = 1151, IDC_PAGE_AREA = 1149 };
+    struct Tab {
+        const char* caption;
+        UINT pageId;
+        std::function<CSettlementPage*(CSettlementHost*)> make;
+    };
 
-    explicit CMenuUnforced(IWorkflowMenu& menu);
-    ~CMenuUnforced() override;
+    CSettlementHost(IWorkflowMenu& menu, UINT idd, std::vector<Tab> tabs);
+    ~CSettlementHost() override;
     BOOL DestroyWindow() override;
 
     // IWorkflowHost
@@ -43,8 +53,6 @@ public:
     CCust* GetCase() const { return m_pCust; }
     IWorkflowMenu& Menu() const { return m_menu; }
     BOOL ForwardFunctionKey(MSG* msg) { return m_menu.HandleFunctionKey(msg); }
-
-    static void Register();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -62,9 +70,17 @@ private:
     CRect PageArea() const;
 
     IWorkflowMenu& m_menu;
+    std::vector<Tab> m_tabs;
     CCust* m_pCust = nullptr;
     int m_nCurrentTab = 0;
     CSettlementPage* m_pPage = nullptr;
     CRect m_rcInitial, m_rcTab, m_rcPage;
     CTabCtrl m_tab;
+};
+
+class CMenuUnforced : public CSettlementHost {
+public:
+    enum { IDD = 275 };
+    explicit CMenuUnforced(IWorkflowMenu& menu);
+    static void Register();
 };

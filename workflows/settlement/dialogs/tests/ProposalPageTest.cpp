@@ -6,6 +6,7 @@
 #include "workflows/settlement/dialogs/MenuUnfPlan.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
+#include "workflows/settlement/dialogs/PlanInfo.h"
 #include "workflows/settlement/dialogs/ProposalDialogs.h"
 
 namespace {
@@ -21,13 +22,9 @@ protected:
         cust.Name = "見本一郎";
         AddClaim(1, "甲社", 300000);
         AddClaim(2, "乙社", 700000);
-        CommonWorkflowServices().planInfo = [this](CCust&, CSaikens& claim, CWnd*) {
-            planInfoFor.push_back(claim.credit.shortName);
-        };
     }
     void TearDown() override {
         if (host) host->DestroyWindow();
-        CommonWorkflowServices().planInfo = nullptr;
         SettlementServices().readWakaiText = nullptr;
         OptionWords().extFlags = savedExt;
     }
@@ -62,7 +59,6 @@ protected:
     CCust cust;
     FakeMenu menu;
     std::unique_ptr<CMenuUnforced> host;
-    std::vector<CString> planInfoFor;
     DWORD savedExt = 0;
 };
 
@@ -116,8 +112,11 @@ TEST_F(ProposalPage, InstalmentProposalToSettlementWithStateGuardsAndTabs) {
     EXPECT_EQ(Cell(page, 13, 3), "9,000");
 
     // The memo row opens the negotiation status of its creditor.
+    Ui().OnDialog(CPlanInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CPlanInfo::IDC_COMPANY), "乙社");
+        d.Click(IDCANCEL);
+    });
     page.OnGridDoubleClick(1, 3);
-    EXPECT_EQ(planInfoFor, std::vector<CString>{"乙社"});
 
     // The remittance tab: billing may start once the proposal page was shown.
     CDialogDriver(*host).SelectTab(CMenuUnforced::IDC_TAB, 1);
