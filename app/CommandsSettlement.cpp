@@ -51,6 +51,7 @@ void RegisterSettlementWorkflow() {
     };
     s.defPay = [] { return App() ? App()->m_nDefPay : 525; };
     s.colWidth = [] { return App() ? App()->m_nColWidth : 1300; };
+    s.csvFolder = [] { return App() ? App()->m_strCsvOut : CString(); };
     s.saveColWidth = [](int twips) {
         if (App()) App()->m_nColWidth = twips;
         CSettingsStore::Instance().WriteProfileInt("env", "ColWidth", twips);

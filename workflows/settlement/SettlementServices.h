@@ -28,6 +28,8 @@ struct CSettlementServices {
     std::function<int()> colWidth;
     // Keeps a new column width as the option ColWidth and writes it to the settings store.
     std::function<void(int twips)> saveColWidth;
+    // The folder where CSV files are saved first (the option CsvOut).
+    std::function<CString()> csvFolder;
     // The court-date log of a claim (dialog 452), modal.
     std::function<void(CCust& cust, CSaikens& claim, CWnd* parent)> courtLog;
 };

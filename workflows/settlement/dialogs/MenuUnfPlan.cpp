@@ -6,6 +6,10 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "controls/Prompts.h"
+#include "core/SafeFile.h"
+#include "gui/FileDialog.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "workflows/settlement/ProposalCsv.h"
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
 #include "gui/WinApp.h"
@@ -71,6 +75,9 @@ BEGIN_MESSAGE_MAP(CMenuUnfPlan, CSettlementPage)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_LEFT, &CMenuUnfPlan::OnMoveLeft)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_HEADER, &CMenuUnfPlan::OnHeaderClick)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_DELETE, &CMenuUnfPlan::DeleteProposal)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_PRINT_ALL, &CMenuUnfPlan::OnPrintAll)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_WORD, &CMenuUnfPlan::OnWordProcessorOutput)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_CSV, &CMenuUnfPlan::ExportCsv)
     ON_BN_CLICKED(IDC_FLXGRID_RCLICK, &CMenuUnfPlan::OnRightClick)
     ON_NOTIFY(NM_DBLCLK, CMenuUnfPlan::IDC_LIST, &CMenuUnfPlan::OnGridDblClk)
     ON_WM_SIZE()
@@ -648,6 +655,52 @@ void CMenuUnfPlan::DeleteProposal() {
     m_pCust->SetModified();
     m_bInstalment = m_bInstalment && CSettlementCalc::AnyInstalments(*m_pCust);
     LayoutAndFill();
+}
+
+// ---- outputs of the whole proposal ----
+
+void CMenuUnfPlan::OnPrintAll() {
+    if (!m_pCust) return;
+    for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i)
+        if (!m_pCust->FindSaikensById(m_pCust->PlanList[i]->claimId)) {
+            AfxMessageBox("債権者名が不明になっている債権者があります。選択して指定し直してください。");
+            return;
+        }
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, IDC_WORD, "ワープロ出力");
+    menu.AppendMenu(MF_STRING, IDC_DIRECT, "直接印刷");
+    menu.AppendMenu(MF_STRING, IDC_CSV, "CSV出力");
+    CRect r;
+    if (CWnd* button = GetDlgItem(IDC_PRINT_ALL)) button->GetWindowRect(&r);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, r.left, r.bottom, this);
+}
+
+void CMenuUnfPlan::OnWordProcessorOutput() {
+    if (!m_pCust) return;
+    CHistoryPrintRequest r;
+    r.category = "任意整理/和解案";
+    r.buttonTitle = "全体返済案";
+    r.pattern = "和解*.TXT";
+    r.dialogId = IDD;
+    r.controlId = IDC_PRINT_ALL;
+    HistoryDocuments().CreateCaseDocument(*m_pCust, r);
+    ApplyButtonCaptions();
+}
+
+void CMenuUnfPlan::ExportCsv() {
+    if (!m_pCust) return;
+    CFileDialog dlg(FALSE, "CSV", "和解案全体.CSV", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "CSVファイル(*.CSV)||", this);
+    const CString folder = SettlementServices().csvFolder ? SettlementServices().csvFolder() : CString();
+    if (!folder.IsEmpty()) dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return;
+    const CString bytes = ProposalCsvText(*m_pCust, m_table);
+    // Written whole or not at all: a failed write leaves the earlier file as it was.
+    try {
+        ReplaceFileContents(dlg.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
+    } catch (CFileException&) {
+        AfxMessageBox("ファイルが作成できません");
+    }
 }
 
 // ---- storing and resizing ----
