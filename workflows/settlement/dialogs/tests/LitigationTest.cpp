@@ -139,6 +139,8 @@ TEST_F(Litigation, ArbDetailOkStoresKindCourtAndHistory) {
     cust.caseLog = "乙社と電話\r\n丙社へ送付\r\n";
     Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
         EXPECT_EQ(d.Text(CArbDetail::IDC_HISTORY), "乙社と電話\r\n");
+        SetProgramFolderForTest("");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("arbdetail.png")));
         EXPECT_FALSE(d.IsEnabled(CArbDetail::IDC_RECORDS));
         d.SetText(CArbDetail::IDC_COURT, "東京簡易裁判所");
         d.SetText(CArbDetail::IDC_KIND, "支払督促");

@@ -47,12 +47,17 @@ protected:
         p->times = times;
         cust.PlanList.Add(p);
     }
-    CMenuUnfPlan& Open(int tab = 0) {
+    void OpenHost(int tab) {
         menu.openAt = tab != 0;
         menu.tab = tab;
         host = std::make_unique<CMenuUnforced>(menu);
         EXPECT_TRUE(host->Create(CMenuUnforced::IDD, menu.MenuWindow()));
-        return *static_cast<CMenuUnfPlan*>(host->CurrentPage());
+    }
+    CMenuUnfPlan& Open() {
+        OpenHost(0);
+        auto* page = dynamic_cast<CMenuUnfPlan*>(host->CurrentPage());
+        EXPECT_NE(page, nullptr);
+        return *page;
     }
     CString Cell(CMenuUnfPlan& page, int row, int col) { return page.Table().At(row, col).text; }
 
@@ -141,7 +146,7 @@ TEST_F(ProposalPage, BillingNeedsTheProposalAndClearingKeepsTheMoneyHeld) {
     cust.Demand.receipts.Add(new CObvention);
     cust.Demand.Azukarikin = 5000;
     cust.StartHensaiFlag = 1;
-    Open(1);
+    OpenHost(1);
     auto* acc = dynamic_cast<CMenuUnfAcc*>(host->CurrentPage());
     ASSERT_NE(acc, nullptr);
     CDialogDriver d(*acc);
