@@ -87,7 +87,7 @@ TEST_F(Litigation, StatusListAndTheDocumentsTab) {
     EXPECT_EQ(Cell(page, 3, 1), "(辞任)");
     EXPECT_EQ(Cell(page, 3, 3), "");
     SetProgramFolderForTest("");
-    ShotPage(page, 292, 221, "arbcourt.png");
+    ShotPage(page, "arbcourt.png");
     page.OpenRow(0);
     EXPECT_EQ(Ui().LastMessageBoxText(), "訴訟（調停）の状態を見たい債権者が選択されていません");
 

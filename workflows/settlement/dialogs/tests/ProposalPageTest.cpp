@@ -87,7 +87,7 @@ TEST_F(ProposalPage, InstalmentProposalToSettlementWithStateGuardsAndTabs) {
     EXPECT_EQ(Cell(page, 4, 1), "27,000");
     EXPECT_EQ(page.Grid().rows, page.Table().rows);
     SetProgramFolderForTest("");
-    ShotPage(page, 292, 221, "unfplan.png");
+    ShotPage(page, "unfplan.png");
 
     // 和解成立 for 甲社: its log line, then the guards refuse the amount editors.
     Ui().OnDialog(CWakai::IDD, [](CDialogDriver& d) {
@@ -132,7 +132,7 @@ TEST_F(ProposalPage, InstalmentProposalToSettlementWithStateGuardsAndTabs) {
     accDriver.Check(CMenuUnfAcc::IDC_BILL);
     EXPECT_TRUE(accDriver.IsEnabled(CMenuUnfAcc::IDC_SETTLED));
     accDriver.Check(CMenuUnfAcc::IDC_SETTLED);
-    ShotPage(*acc, 292, 221, "unfacc.png");
+    ShotPage(*acc, "unfacc.png");
     host->SaveActivePage();
     EXPECT_EQ(cust.StartHensaiFlag, 1);
     EXPECT_EQ(cust.HensaiWakaiOnlyFlag, 1);
