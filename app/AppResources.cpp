@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "workflows/common/CommonWorkflowResources.h"
+#include "workflows/settlement/dialogs/SettlementResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
 
@@ -27,6 +28,7 @@ void RegisterAppResources() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterCommonWorkflowResources();
+        RegisterSettlementResources();
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
         RegisterCheckRetryResources();
