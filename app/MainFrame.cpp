@@ -238,7 +238,11 @@ void RegisterCommandPrompts() {
     for (const MenuEntry& e : kMainMenu)
         if (e.prompt) AfxRegisterString(e.id, e.prompt);
 }
-const bool s_menu = AfxRegisterMenu(IDR_MAINFRAME, BuildMainMenu);
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_menu = AfxRegisterMenu(IDR_MAINFRAME, BuildMainMenu);
+}
+}  // namespace
 
 // Commands of the menu that run nothing in this program.
 const UINT kNothingCommands[] = {32797, 32798, 32799, 32822};
@@ -320,3 +324,5 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return RouteAppCommand(this, nID, nCode, pExtra, pHandlerInfo) ? TRUE : FALSE;
 }
+
+void RegisterMainFrameResources() { RegisterHere(); }

@@ -22,8 +22,12 @@
 
 namespace {
 const char kMutexName[] = "Veltora Ver 4.0";
-const bool s_docString =
-    AfxRegisterString(IDR_MAINFRAME, "Veltora\n\nvelto\n債務者ファイル (*.cus)\n.cus\n債務者データ\n債務者データ");
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_docString =
+        AfxRegisterString(IDR_MAINFRAME, "Veltora\n\nvelto\n債務者ファイル (*.cus)\n.cus\n債務者データ\n債務者データ");
+}
+}  // namespace
 
 // Makes a folder and the folders above it.
 bool MakeFolderPath(const CString& path) {
@@ -154,7 +158,6 @@ void CVeltoApp::ReadOptions() {
     m_nPermission = i("PERMISSION", 255);
     m_nDefPay = i("DefPay", 525);
     if (m_nDefPay == -1) m_nDefPay = 525;
-    m_nRate = i("RATE", 1800);
     m_nBill = i("BILL", 1);
     m_bBillRead = true;
     m_strOnChu = t("OnChu", "");
@@ -310,3 +313,5 @@ void CVeltoApp::SwitchView(int index) {
     m_pMainWnd = frame;
     if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->m_wndNavigation.ShowActiveView(m_nView);
 }
+
+void RegisterVeltoAppResources() { RegisterHere(); }

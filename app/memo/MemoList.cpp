@@ -12,6 +12,7 @@
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
+#include "core/PrivateFile.h"
 #include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "core/Time.h"
@@ -21,16 +22,20 @@
 
 namespace {
 
-const bool s_registered = AfxRegisterDialogTemplate(
-    CDialogTemplate(CViewHistoryOption::IDD, "交渉メモの表示方法", 186, 80)
-        .CheckBox(CViewHistoryOption::IDC_NEWEST, "新しい順に表示", 7, 7, 110, 10)
-        .CheckBox(CViewHistoryOption::IDC_RECENT, "最近書き込みした交渉メモ", 7, 22, 110, 10)
-        .EditText(CViewHistoryOption::IDC_DAYS, 20, 35, 30, 12, ES_NUMBER | WS_DISABLED)
-        .Spin(CViewHistoryOption::IDC_SPIN, 50, 35, 10, 12, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY)
-        .LText(-1, "日以内", 64, 37, 30, 8)
-        .DefPushButton(IDOK, "OK", 129, 7, 50, 14)
-        .PushButton(IDCANCEL, "キャンセル", 129, 25, 50, 14)
-        .PushButton(CViewHistoryOption::IDC_TODAY, "今日の交渉", 129, 59, 50, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
+        CDialogTemplate(CViewHistoryOption::IDD, "交渉メモの表示方法", 186, 80)
+            .CheckBox(CViewHistoryOption::IDC_NEWEST, "新しい順に表示", 7, 7, 110, 10)
+            .CheckBox(CViewHistoryOption::IDC_RECENT, "最近書き込みした交渉メモ", 7, 22, 110, 10)
+            .EditText(CViewHistoryOption::IDC_DAYS, 20, 35, 30, 12, ES_NUMBER | WS_DISABLED)
+            .Spin(CViewHistoryOption::IDC_SPIN, 50, 35, 10, 12, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY)
+            .LText(-1, "日以内", 64, 37, 30, 8)
+            .DefPushButton(IDOK, "OK", 129, 7, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 129, 25, 50, 14)
+            .PushButton(CViewHistoryOption::IDC_TODAY, "今日の交渉", 129, 59, 50, 14));
+}
+}  // namespace
 
 const char kMemoFileName[] = "交渉メモ.txt";
 
@@ -72,7 +77,7 @@ BEGIN_MESSAGE_MAP(CViewHistoryOption, CDialog)
     ON_BN_CLICKED(CViewHistoryOption::IDC_TODAY, &CViewHistoryOption::OnToday)
 END_MESSAGE_MAP()
 
-CViewHistoryOption::CViewHistoryOption(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CViewHistoryOption::CViewHistoryOption(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CViewHistoryOption::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -167,21 +172,13 @@ void SortMemoList(CHisList& e, bool newestFirst) {
 }
 
 CString WriteMemoListFile(const CHisList& entries) {
-    // A private folder of its own: other users of the machine can neither read nor replace the file.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/velto-memo-XXXXXX";
-    if (!mkdtemp(folder.data())) return CString();
-    const std::string native = folder + "/" + ToNativePath(kMemoFileName);
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return CString();
     std::string bytes;
     for (const auto& e : entries) {
         bytes.append(e->text.GetString(), (size_t)e->text.GetLength());
         bytes += "\r\n";
     }
-    const bool ok = WriteAllBytes(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok) return CString();
-    return FromNativePath(native);
+    // A private folder of its own: other users of the machine can neither read nor replace the file.
+    return WritePrivateTempFile("velto-memo", kMemoFileName, bytes);
 }
 
 void OnNegotiationMemoList(CDebtorList& debtors, CWnd*) {
@@ -223,3 +220,5 @@ void OnNegotiationMemoList(CDebtorList& debtors, CWnd*) {
     }
     if (SearchHooks().openWithDesktop) SearchHooks().openWithDesktop(path);
 }
+
+void RegisterMemoListResources() { RegisterHere(); }
