@@ -1,4 +1,5 @@
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/BillingUtil.h"
 
 #include <climits>
 #include <memory>
@@ -14,8 +15,6 @@ constexpr DWORD kRetainerReceived = 0x10000;  // CCust::flags2
 constexpr int kMissingClaimFee = 525;
 constexpr int kCompletedStage = 7;
 
-bool FitsInt(LONGLONG v) { return v >= INT_MIN && v <= INT_MAX; }
-int ClampInt(LONGLONG v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v; }
 
 LONGLONG AmountDue(const CBillMonth& bill) {
     LONGLONG total = 0;
@@ -57,7 +56,7 @@ LONGLONG PlannedAmount(const CCust& cust, const CRecList<CHensaiPlan>& plans, co
     return sum;
 }
 
-void AddClamped(int& field, LONGLONG delta) { field = ClampInt((LONGLONG)field + delta); }
+void AddClamped(int& field, LONGLONG delta) { field = ClampToInt((LONGLONG)field + delta); }
 
 // Places a ledger line after the lines of its own date.
 void InsertByDate(CCust& cust, CDaifuku* line) {
@@ -137,7 +136,7 @@ int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
     due = GetDueDate(d, month);
     if (d.extendedBilling == 0) {
         if (cust.StartHensaiFlag == 0) return 0;
-        return ClampInt(PlannedAmount(cust, cust.PlanList, month));
+        return ClampToInt(PlannedAmount(cust, cust.PlanList, month));
     }
     LONGLONG sum = PlannedAmount(cust, d.plans, month);
     for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
@@ -156,7 +155,7 @@ int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
             balance = -diff;
         }
     }
-    return ClampInt(sum);
+    return ClampToInt(sum);
 }
 
 CBillMonth* CreateMonthlyBill(CCust& cust, const CDate& issued, const CDate& month, CInvoiceCounter& counter) {

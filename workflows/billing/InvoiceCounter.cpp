@@ -1,4 +1,5 @@
 #include "workflows/billing/InvoiceCounter.h"
+#include "workflows/billing/BillingUtil.h"
 
 #include <climits>
 #include <string>
@@ -33,10 +34,7 @@ bool LeadingNumber(const std::string& text, LONGLONG& value) {
 }  // namespace
 
 CInvoiceCounter::CInvoiceCounter(const CString& otherFolder, int nextNumber) : next(nextNumber) {
-    m_path = otherFolder;
-    if (!m_path.IsEmpty() && m_path[m_path.GetLength() - 1] != '\\' && m_path[m_path.GetLength() - 1] != '/')
-        m_path += "\\";
-    m_path += "BILL.TXT";
+    m_path = OtherFilePath(otherFolder, "BILL.TXT");
 }
 
 bool CInvoiceCounter::Next(int& number) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 #include "core/Time.h"
 #include "testing/MessageBoxDriver.h"
@@ -12,6 +14,17 @@
 #include "workflows/billing/BillingEngine.h"
 
 namespace billingtest {
+
+// Compares bytes with a file of tests/data; VELTO_UPDATE_GOLDEN=1 rewrites the file instead.
+inline void ExpectGolden(const char* name, const std::string& bytes) {
+    const char* dir = std::getenv("VELTO_TEST_DATA");
+    std::string path = std::string(dir ? dir : "data") + "/" + name;
+    if (const char* update = std::getenv("VELTO_UPDATE_GOLDEN"); update && *update == '1') {
+        WriteBytes(path, bytes);
+        return;
+    }
+    EXPECT_EQ(ReadBytes(path), bytes) << "golden file " << name;
+}
 
 // 2024-03-15 12:00 in Japan.
 constexpr __time64_t kNow = 1710471600;
