@@ -12,6 +12,7 @@
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 #include "workflows/billing/BillingEngine.h"
+#include "workflows/billing/BillingUtil.h"
 
 namespace billingtest {
 
@@ -53,7 +54,7 @@ protected:
         for (int a : amounts) {
             p->monthAmounts.Add(a);
             p->monthFlags.Add(0);
-            p->amount += a;
+            p->amount = ClampToInt((LONGLONG)p->amount + a);
         }
         cust.Demand.plans.Add(p);
         return p;
