@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/Prefecture.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/ClaimKeywords.h"
 #include "documents/keywords/CreditorKeywords.h"
@@ -24,8 +26,21 @@ constexpr DWORD kRecalculated = 0x10;
 constexpr int kMaxRows = 32000;
 
 struct CListSums {
-    LONGLONG claimed = 0, recalculated = 0, owed = 0, overpaid = 0, suggested = 0, current = 0;
+    LONGLONG claimed = 0, recalculated = 0, owed = 0, overpaid = 0, suggested = 0, current = 0, borrowed = 0;
     int active = 0;
+
+    void Add(const CListRecord& r) {
+        if (r.item) {
+            current += r.item->currentAmount;
+            borrowed += r.item->totalBorrowed;
+        }
+        if (!r.claim) return;
+        claimed += r.claim->claimedPrincipal;
+        recalculated += r.claim->recalculatedPrincipal;
+        if (r.claim->recalculatedPrincipal > 0) owed += r.claim->recalculatedPrincipal;
+        else overpaid -= r.claim->recalculatedPrincipal;
+        suggested += SuggestedMonthlyPayment(r.claim->recalculatedPrincipal);
+    }
 };
 
 // What a composer gives a cell: a text, an amount, a number or a moment (each by its setter), or
@@ -56,6 +71,24 @@ const CCredit& CreditOf(const CCust& cust, const CListRecord& r) {
 }
 
 CString AddressLines(const CCredit& c) { return c.address1 + c.address2; }
+
+// The clauses of a debt in one cell: cause letter, use, guarantor, security, seizure, last repayment.
+CString DetailsClauses(const CItem& item) {
+    const CString& cause = item.cause;
+    const char* letter = cause.Find("借") >= 0       ? "Ａ )"
+                         : cause.Find("購入") >= 0   ? "Ｂ )"
+                         : cause.Find("保証") >= 0   ? "Ｃ )"
+                                                     : "Ｄ )";
+    CString s = CString("①原因（ ") + letter + "　②使途（" + item.purpose + "）";
+    s += "\t③保証人　";
+    s += item.guarantorName.IsEmpty() ? CString("無") : "有（" + item.guarantorName + "）";
+    s += "\r\n④担保　";
+    s += item.security.IsEmpty() || item.security.Left(2) == "無" ? CString("無") : "有（" + item.security + "）";
+    s += "\t⑤差押等　無・有（　　　　　　　　　　）";
+    s += "\r\n⑥最終返済日（";
+    s += item.lastRepaymentDate.IsEmpty() ? CString("一度も返済していない）") : item.lastRepaymentDate + "）";
+    return s;
+}
 
 CCellValue ComposeRecord(const CCellOp& op, CListContext& ctx, const CListRecord& r) {
     static const CItem noItem;
@@ -102,6 +135,43 @@ CCellValue ComposeRecord(const CCellOp& op, CListContext& ctx, const CListRecord
                                                      : "保証人：有\r\n保証人氏名：" + item.guarantorName);
         case Content::guarantorMark: return Text(item.guarantorName.IsEmpty() ? "無" : "有");
         case Content::dateRange: return Text(item.borrowDate + "\r\n～\r\n" + item.lastRepaymentDate);
+        case Content::causeCode: return Text(CauseCode(item.cause));
+        case Content::guaranteeRole: return Text(item.cause.Find("保証") >= 0 ? "保証債務" : "主たる債務者");
+        case Content::useOrCause: return Text(item.purpose.IsEmpty() ? item.cause : item.purpose);
+        case Content::postalMark: return Text("〒" + credit.postalCode);
+        case Content::postalSpaceAddress: return Text(credit.postalCode + " " + AddressLines(credit));
+        case Content::strippedAddress:
+            return Text(credit.postalCode + " " + StripPrefecture(credit.address1) + credit.address2);
+        case Content::causeLettersA: return Text(CourtFormCode(item.cause, CodeForm::causeA));
+        case Content::useLettersA: return Text(CourtFormCode(item.purpose, CodeForm::useA));
+        case Content::causeLetterB: return Text(CourtFormCode(item.cause, CodeForm::causeB));
+        case Content::useDigitB: return Text(CourtFormCode(item.purpose, CodeForm::useB));
+        case Content::strippedAddressLines: return Text(StripPrefecture(credit.address1) + credit.address2);
+        case Content::prefectureOfAddress: {
+            const CString rest = StripPrefecture(credit.address1);
+            return Text(credit.address1.Left(credit.address1.GetLength() - rest.GetLength()));
+        }
+        case Content::postalBlock:
+            return Text("〒" + credit.postalCode + "\r\n" + credit.address1 + "\r\n" + credit.address2);
+        case Content::addressNameBlock:
+            return Text("〒" + credit.postalCode + "\r\n" + AddressLines(credit) + "\r\n" + (op.param ? op.param : "") +
+                        credit.officialName + "\r\nTEL " + credit.phone);
+        case Content::taxName: return Text(item.kindText);
+        case Content::currentComma: return Text(FormatAmountInt(item.currentAmount));
+        case Content::initialComma: return Text(FormatAmountInt(item.initialAmount));
+        case Content::firstDateForm: return Text(item.borrowDate + "\r\n～\r\n　　年　　月　　日");
+        case Content::detailsClauses: return Text(DetailsClauses(item));
+        case Content::guarantorMarkNumber: return Text(item.guarantorName.IsEmpty() ? "無" : "有\r\n(№  )");
+        case Content::guarantorWithName:
+            return Text(item.guarantorName.IsEmpty() ? CString("無") : "有(" + item.guarantorName + ")");
+        case Content::debtKind: {
+            const CString& c = item.cause;
+            if (c.Find("現金") >= 0 || c.Find("借入") >= 0 || c.Find("貸金") >= 0) return Text("貸金");
+            return Text(c.Find("保証") >= 0 ? "（　　　）の保証債務" : "その他（　　　）");
+        }
+        case Content::initialAmount: return Amount(item.initialAmount);
+        case Content::currentAmount: return Amount(item.currentAmount);
+        case Content::totalBorrowedAmount: return Amount(item.totalBorrowed);
         default: break;
     }
     if (!r.claim) return Text("");
@@ -151,8 +221,27 @@ CCellValue ComposeRecord(const CCellOp& op, CListContext& ctx, const CListRecord
     }
 }
 
-CCellValue ComposeFooter(const CCellOp& op, const CListSums& sums) {
+struct CPageState {
+    long long page = 0, pages = 1, listed = 0, listedSoFar = 0;
+    bool last = true;
+};
+
+CCellValue ComposeFooter(const CCellOp& op, const CListSums& sums, const CListSums& page, const CPageState& at) {
+    const bool lastPage = at.last;
+    CString s;
     switch (op.content) {
+        case Content::pageCaption:
+            s.Format("（%lld枚中%lld枚目）", at.pages, at.page + 1);
+            return Text(s);
+        case Content::listedCountText: s.Format("%lld", at.listed); return Text(s);
+        case Content::listedSoFarText: s.Format("%lld", at.listedSoFar); return Text(s);
+        case Content::pageSumCurrentComma: return Text(FormatAmount(page.current));
+        case Content::grandSumCurrentComma: return Text(FormatAmount(sums.current));
+        case Content::pageSumCurrentYen: return Text(FormatYenLong(page.current));
+        case Content::pageSumBorrowedAmount: return Amount(page.borrowed);
+        case Content::grandSumCurrentYen: return lastPage ? Text(FormatYenLong(sums.current)) : Text("");
+        case Content::grandSumBorrowedAmount: return lastPage ? Amount(sums.borrowed) : Text("");
+        case Content::lastPageText: return Text(lastPage && op.text ? op.text : "");
         case Content::activeCountText: return Text(IntToTextOrEmpty(sums.active));
         case Content::sumClaimedAmount: return Amount(sums.claimed);
         case Content::sumRecalculatedAmount: return Amount(sums.recalculated);
@@ -175,7 +264,8 @@ void Apply(CTableItem& t, const CCellOp& op, int baseRow, bool firstRecord, cons
             case CCellValue::number: t.SetInt((int)value->value); break;
             case CCellValue::moment: t.SetTime(value->value); break;
             case CCellValue::text: {
-                const bool fallback = op.content == Content::lastRepayment || op.content == Content::lastRepaymentLetters;
+                const bool fallback = op.content == Content::lastRepayment || op.content == Content::lastRepaymentLetters ||
+                                      op.content == Content::lastPageText;
                 CString s = fallback || !op.text ? CString() : CString(op.text);
                 s += value->s;
                 if (op.after) s += op.after;
@@ -192,7 +282,9 @@ void Apply(CTableItem& t, const CCellOp& op, int baseRow, bool firstRecord, cons
     if (op.bottom >= 0) t.SetBottomBorder(op.bottom);
     if (op.right >= 0) t.SetRightBorder(op.right);
     if (op.diagonal) t.SetDiagonals(op.diagonal, 0);
+    if (op.valign >= 0) t.SetVerticalAlign(op.valign);
     if (op.hidden) t.HideCell(1);
+    if (op.merge) t.MergeWithAbove();
     if (op.leftPadding >= 0) t.SetLeftPadding(op.leftPadding);
     if (op.rightPadding >= 0) t.SetRightPadding(op.rightPadding);
     if (op.lineSpacing) t.SetLineSpacing(op.lineSpacing);
@@ -205,7 +297,53 @@ bool Listed(RowFilter filter, const CSaikens& s) {
     return filter == RowFilter::all || (filter == RowFilter::specifiedConciliation && IsSpecifiedConciliation(s));
 }
 
+bool Listed(RowFilter filter, const CItem& item) {
+    const bool charge = item.cause == "公租公課", guarantee = item.cause == "保証";
+    switch (filter) {
+        case RowFilter::causeLacksGuarantee: return item.cause.Find("保証") < 0;
+        case RowFilter::publicCharge: return charge;
+        case RowFilter::notPublicCharge: return !charge;
+        case RowFilter::ordinary: return !charge && !guarantee;
+        case RowFilter::guarantee: return guarantee;
+        default: return true;
+    }
+}
+
 }  // namespace
+
+CString CauseCode(const CString& cause) { return CourtFormCode(cause, CodeForm::cause6); }
+
+CString CourtFormCode(const CString& text, CodeForm form) {
+    struct Code {
+        const char* word;
+        const char* code;
+    };
+    // Single-code forms take the first word the text holds; the letter lists of form A join every one.
+    static const Code cause6[] = {{"借入", "１"}, {"購入", "２"}, {"保証", "３"}};
+    static const Code causeA[] = {{"借入", "Ａ　"}, {"購入", "Ｂ　"}, {"保証", "Ｃ　"}};
+    static const Code useA[] = {{"生活", "ア　"}, {"返済", "イ　"}, {"購入", "ウ　"}};
+    static const Code causeB[] = {{"借入", "Ａ"}, {"購入", "Ｂ"}, {"保証", "Ｃ"}};
+    static const Code useB[] = {{"遊興", "１"}, {"生活", "２"}, {"弁済", "３"}, {"返済", "３"}, {"保証", "４"}};
+    auto first = [&text](const Code* codes, size_t n) -> CString {
+        for (size_t k = 0; k < n; ++k)
+            if (text.Find(codes[k].word) >= 0) return codes[k].code;
+        return text;
+    };
+    auto all = [&text](const Code* codes, const char* none) {
+        CString out;
+        for (size_t k = 0; k < 3; ++k)
+            if (text.Find(codes[k].word) >= 0) out += codes[k].code;
+        return out.IsEmpty() ? CString(none) : out;
+    };
+    switch (form) {
+        case CodeForm::cause6: return first(cause6, std::size(cause6));
+        case CodeForm::causeA: return all(causeA, "Ｄ");
+        case CodeForm::useA: return all(useA, "エ");
+        case CodeForm::causeB: return first(causeB, std::size(causeB));
+        case CodeForm::useB: return first(useB, std::size(useB));
+    }
+    return text;
+}
 
 CString ComposeAddressText(const CCredit& c) {
     CString s = c.postalCode + "\r\n" + c.address1;
@@ -254,14 +392,23 @@ std::vector<CListRecord> CollectListRecords(const CListLayout& layout, const CCu
             const CSaikens* s = cust.CreditList[i];
             if (s && Listed(layout.filter, *s)) out.push_back({s, nullptr, (int)i + 1});
         }
+    } else if (layout.source == RowSource::debtItemPositions) {
+        const auto& items = cust.Bankruptcy.debtItems;
+        for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+            const CItem* item = items[i];
+            const bool blank = !item || item->excluded != 0;
+            out.push_back({nullptr, blank ? nullptr : item, (int)i + 1, blank});
+        }
     } else {
         // The user lists' walk of the debt items: excluded items are passed over.
         CUserListState state;
         state.listCase = const_cast<CCust*>(&cust);
         state.rowType = (int)UserListRowType::DebtItems;
         CListPosition position;
-        while (const CObject* row = NextUserListRow(state, position))
-            out.push_back({nullptr, static_cast<const CItem*>(row), position.index});
+        while (const CObject* row = NextUserListRow(state, position)) {
+            const CItem* item = static_cast<const CItem*>(row);
+            if (Listed(layout.filter, *item)) out.push_back({nullptr, item, position.index});
+        }
     }
     if (layout.numbering == Numbering::running)
         for (size_t k = 0; k < out.size(); ++k) out[k].number = (int)k + 1;
@@ -270,33 +417,62 @@ std::vector<CListRecord> CollectListRecords(const CListLayout& layout, const CCu
 
 TableResult WriteListLayout(const CListLayout& layout, CListContext& ctx, CString& value) {
     const std::vector<CListRecord> records = CollectListRecords(layout, ctx.cust);
-    const long long rows = layout.headerRows + (long long)records.size() + layout.footerRows;
-    if (rows > kMaxRows) return TableResult::text;
+    const long long n = (long long)records.size();
+    const long long per = layout.recordsPerPage;
+    const long long slots = per > 0 ? per : std::max<long long>(n, layout.minSlots);
+    const long long rows = layout.headerRows + slots * layout.rowsPerRecord + layout.footerRows;
+    if (rows + layout.lastPageRows > kMaxRows) return TableResult::text;
     CListSums sums;
     sums.active = ctx.cust.Bankruptcy.CountActiveItems();
+    long long listed = 0;
     for (const CListRecord& r : records) {
-        if (r.item) sums.current += r.item->currentAmount;
-        if (!r.claim) continue;
-        sums.claimed += r.claim->claimedPrincipal;
-        sums.recalculated += r.claim->recalculatedPrincipal;
-        if (r.claim->recalculatedPrincipal > 0) sums.owed += r.claim->recalculatedPrincipal;
-        else sums.overpaid -= r.claim->recalculatedPrincipal;
-        sums.suggested += SuggestedMonthlyPayment(r.claim->recalculatedPrincipal);
+        sums.Add(r);
+        if (!r.blank) ++listed;
     }
+    const long long pages = per > 0 ? (n + per - 1) / per : 1;
     CTableItem& t = ctx.engine.m_table;
-    StartTablePage(ctx.engine, layout.geometry, (int)rows, layout.defaults);
-    for (const CCellOp& op : layout.header) Apply(t, op, 0, false, nullptr);
-    int row = layout.headerRows;
-    for (size_t k = 0; k < records.size(); ++k, ++row) {
-        for (const CCellOp& op : layout.record) {
-            const CCellValue v = op.content == Content::none ? CCellValue{} : ComposeRecord(op, ctx, records[k]);
-            Apply(t, op, row, k == 0, op.content == Content::none ? nullptr : &v);
+    CListSums page;
+    CPageState at;
+    at.pages = pages;
+    at.listed = listed;
+    auto band = [&](const std::vector<CCellOp>& ops, int row) {
+        for (const CCellOp& op : ops) {
+            const CCellValue v = ComposeFooter(op, sums, page, at);
+            Apply(t, op, row, false, op.content == Content::none ? nullptr : &v);
         }
+    };
+    for (long long p = 0; p < pages; ++p) {
+        at.page = p;
+        at.last = p == pages - 1;
+        page = CListSums();
+        StartTablePage(ctx.engine, layout.geometry, (int)rows + (at.last ? layout.lastPageRows : 0), layout.defaults);
+        band(layout.header, 0);
+        for (long long k = 0; k < slots; ++k) {
+            const int row = layout.headerRows + (int)k * layout.rowsPerRecord;
+            const long long index = per > 0 ? p * slots + k : k;
+            if (index >= n) {
+                for (const CCellOp& op : layout.emptySlot) Apply(t, op, row, k == 0, nullptr);
+                continue;
+            }
+            const CListRecord& r = records[(size_t)index];
+            if (r.blank) continue;
+            page.Add(r);
+            ++at.listedSoFar;
+            for (const CCellOp& op : layout.record) {
+                const CCellValue v = op.content == Content::none ? CCellValue{} : ComposeRecord(op, ctx, r);
+                Apply(t, op, row, k == 0, op.content == Content::none ? nullptr : &v);
+            }
+        }
+        const int footer = layout.headerRows + (int)slots * layout.rowsPerRecord;
+        band(layout.footer, footer);
+        if (at.last) band(layout.lastPageFooter, footer + layout.footerRows);
+        FinishTablePage(ctx.engine, value);
+        if (!at.last) AppendPageBreak(ctx.engine, value, layout.rtfPageBreak);
     }
-    for (const CCellOp& op : layout.footer) {
-        const CCellValue v = ComposeFooter(op, sums);
-        Apply(t, op, row, false, op.content == Content::none ? nullptr : &v);
+    if (!layout.trailer.empty()) {
+        StartTablePage(ctx.engine, layout.trailerGeometry, 1, layout.defaults);
+        band(layout.trailer, 0);
+        FinishTablePage(ctx.engine, value);
     }
-    FinishTablePage(ctx.engine, value);
     return TableResult::table;
 }

@@ -72,7 +72,7 @@ inline void MakeF25(CCust& c, int n = 25) {
         const char* cause = k == 5 ? "保証" : k == 7 ? "公租公課" : k == 12 ? "物品購入" : "借入";
         CItem& item = AddItem(c, k, cause, k * 10000);
         item.initialAmount = k * 20000;
-        if (k == 7) item.fiscalYear = "所得税";
+        if (k == 7) item.kindText = "所得税";
         if (k == 3) item.excluded = 1;
     }
 }
@@ -164,6 +164,11 @@ protected:
         std::string s = engine.m_table.GetCell(column, row)->text.str();
         for (size_t at; (at = s.find("\r\n")) != std::string::npos;) s.erase(at, 1);
         return CString(s.c_str());
+    }
+
+    // Whether a dump (UTF-8) holds a text of the system's code page.
+    static bool Has(const std::string& dump, const char* text) {
+        return dump.find(CodePage::ToUtf8(CString(text))) != std::string::npos;
     }
 
     // Compares with tests/data/<file>; VELTO_UPDATE_GOLDEN=1 rewrites the file instead.
