@@ -188,3 +188,51 @@ CString BuildAlertListLine(const CCust& cust, const CString& alertText, const CD
                 (const char*)QuotedField(alertText), days, (const char*)QuotedField(days > 0 ? cust.Demand.PayDay : CString()));
     return line;
 }
+
+bool RequireAlertSet(const CDemand& d) {
+    if (d.alertSet != 0) return true;
+    AfxMessageBox("アラートは設定されていません。\n通常の滞納関係は自動で設定されます。", MB_OK);
+    return false;
+}
+
+bool ClearAlert(CDemand& d, const CString& nowText, CString& logLine) {
+    if (!RequireAlertSet(d)) return false;
+    d.alertSet = 0;
+    logLine.Format("%sにアラートを解除\r\n", (const char*)nowText);
+    return true;
+}
+
+void RecordPromise(CCust& cust, const CString& nowText, const CString& dateText, const CDate* date,
+                   const CString& memo, int choice) {
+    CDemand& d = cust.Demand;
+    CString line;
+    line.Format("★[債務者](%s)", (const char*)nowText);
+    if (!dateText.IsEmpty()) {
+        line += dateText + "まで";
+        if (date) d.alertDate = *date;
+    }
+    line += memo;
+    d.alertMessage = memo;
+    if (choice == 0) {
+        line += "支払う。";
+        d.alertKind = CDemand::kAlertDemand;
+    } else {
+        line += "連絡する。";
+        d.alertKind = CDemand::kAlertNotice;
+    }
+    d.alertSet = 1;
+    cust.caseLog = line + "\r\n" + cust.caseLog;
+    cust.SetModified();
+}
+
+bool SetResignationNotice(CDemand& d, const CPenaltyRuleList& list, const CDate& today) {
+    for (INT_PTR i = 0; i < list.rules.GetSize(); ++i) {
+        const CPenaltyRule* r = list.rules[i];
+        if (!r || r->Kind != CDemand::kAlertResignation) continue;
+        d.alertDate = today.AddDays(r->Days > 0 ? r->Days : 0);
+        d.alertKind = CDemand::kAlertResignation;
+        d.alertSet = 1;
+        return true;
+    }
+    return false;
+}

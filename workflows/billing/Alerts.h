@@ -48,6 +48,20 @@ int GetAlertText(CDemand& demand, const CPenaltyRuleList& rules, CString& text, 
 // The largest number of days an unpaid invoice is past its due date; 0 when none is.
 int GetOverdueDays(const CDemand& demand, const CDate& today);
 
+// The alert page's commands. Clearing or changing with no alert set shows
+// "アラートは設定されていません。\n通常の滞納関係は自動で設定されます。" and returns false.
+// Clearing gives the log line "<now>にアラートを解除\r\n" for the page to put before its log text.
+bool ClearAlert(CDemand& demand, const CString& nowText, CString& logLine);
+bool RequireAlertSet(const CDemand& demand);
+// What the debtor promised: pay (choice 0, kind 2) or get in touch (choice 1, kind 1) by the date
+// text (read into the alert date when it reads as a date; date is then that date), with the memo.
+// The line "★[債務者](<now>)<date>まで<memo>支払う。" becomes the newest line of the case log.
+void RecordPromise(CCust& cust, const CString& nowText, const CString& dateText, const CDate* date,
+                   const CString& memo, int choice);
+// The resignation warning: the alert waits the first kind-3 rule's days from today. False without
+// such a rule (the alert is not changed).
+bool SetResignationNotice(CDemand& demand, const CPenaltyRuleList& rules, const CDate& today);
+
 // The alert list export: the header line, then one line per listed case (each ends with CR LF).
 extern const char kAlertListHeader[];
 CString BuildAlertListLine(const CCust& cust, const CString& alertText, const CDate& today);

@@ -291,6 +291,33 @@ int BuildBillingPattern(CCust& cust) {
     return added;
 }
 
+bool IsCopyOfFeePlan(const CHensaiPlan& plan, const CHensaiPlan& fee) {
+    if (plan.amount != fee.amount || plan.downPayment != fee.downPayment || plan.times != fee.times ||
+        plan.monthAmounts.GetSize() != fee.monthAmounts.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < plan.monthAmounts.GetSize(); ++i)
+        if (plan.monthAmounts[i] != fee.monthAmounts[i]) return false;
+    return true;
+}
+
+bool RetieBillingPlan(CDemand& d, CHensaiPlan& plan, int newId) {
+    const int oldId = plan.claimId;
+    if (newId == oldId) return false;
+    if (!HasPlanFor(d, newId)) {
+        plan.claimId = newId;
+        return false;
+    }
+    for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
+        if (d.plans[i] && d.plans[i] != &plan && d.plans[i]->claimId == newId) d.plans.DeleteAt(i);
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId == oldId) d.plans[i]->claimId = newId;
+    for (INT_PTR i = d.creditAccounts.GetSize() - 1; i >= 0; --i)
+        if (d.creditAccounts[i] && d.creditAccounts[i]->claimId == newId) d.creditAccounts.DeleteAt(i);
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+        if (d.creditAccounts[i] && d.creditAccounts[i]->claimId == oldId) d.creditAccounts[i]->claimId = newId;
+    return true;
+}
+
 CString PayTermsAfterCount(CPayTerms& t) {
     if (t.count <= 0) return "回数は、1以上にしてください";
     const LONGLONG rest = (LONGLONG)t.total - t.down;

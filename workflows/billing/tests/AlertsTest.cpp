@@ -115,6 +115,34 @@ TEST_F(AlertsTest, ContactPromiseAndResignation) {
     EXPECT_EQ(Text(3, 0), "特にありません");
 }
 
+TEST_F(AlertsTest, PageCommands) {
+    CString line;
+    EXPECT_FALSE(ClearAlert(cust.Demand, "T", line));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+              "アラートは設定されていません。\n通常の滞納関係は自動で設定されます。");
+    cust.caseLog = "(前)に受任\r\n";
+    const CDate promised(2024, 3, 20);
+    RecordPromise(cust, "令和6年3月15日 12:00", "令和6年3月20日", &promised, "5万円", 0);
+    EXPECT_EQ(cust.caseLog, "★[債務者](令和6年3月15日 12:00)令和6年3月20日まで5万円支払う。\r\n(前)に受任\r\n");
+    EXPECT_EQ(cust.Demand.alertKind, CDemand::kAlertDemand);
+    EXPECT_TRUE(cust.Demand.alertDate.IsEqual(promised));
+    EXPECT_EQ(cust.Demand.alertMessage, "5万円");
+    EXPECT_EQ(cust.Demand.alertSet, 1);
+    RecordPromise(cust, "N", "", nullptr, "電話", 1);
+    EXPECT_EQ(cust.Demand.alertKind, CDemand::kAlertNotice);
+    EXPECT_TRUE(cust.Demand.alertDate.IsEqual(promised)) << "no date text: the date stays";
+    EXPECT_EQ(cust.caseLog.Left(cust.caseLog.Find("\r\n")), "★[債務者](N)電話連絡する。");
+    ASSERT_TRUE(ClearAlert(cust.Demand, "令和6年3月15日 12:00", line));
+    EXPECT_EQ(line, "令和6年3月15日 12:00にアラートを解除\r\n");
+    EXPECT_EQ(cust.Demand.alertSet, 0);
+
+    ASSERT_TRUE(SetResignationNotice(cust.Demand, rules, CDate(2024, 3, 15)));
+    EXPECT_TRUE(cust.Demand.alertDate.IsEqual(CDate(2024, 3, 25)));
+    EXPECT_EQ(Text(3, 1), "（辞任予告の反応待ち）");
+    CPenaltyRuleList none;
+    EXPECT_FALSE(SetResignationNotice(cust.Demand, none, CDate(2024, 3, 15)));
+}
+
 TEST_F(AlertsTest, AlertListCsv) {
     CCust other;
     cust.NumberID = "A-001";

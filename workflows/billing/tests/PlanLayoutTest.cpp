@@ -188,6 +188,33 @@ TEST_F(PlanLayoutTest, BillingPatternFromRehabilitation) {
     EXPECT_EQ(Amounts(*p), (std::vector<int>{30000, 30000, 30000}));
 }
 
+TEST_F(PlanLayoutTest, RetieAndDuplicateFee) {
+    CHensaiPlan* gone = Plan(9, 2024, 1, {1000, 1000});
+    Plan(5, 2024, 1, {3000});
+    GetCreditAccount(cust, 9).collectedAmount = 1000;
+    GetCreditAccount(cust, 5).collectedAmount = 7;
+    EXPECT_FALSE(RetieBillingPlan(cust.Demand, *gone, 6)) << "nobody carries 6: the plan simply takes it";
+    EXPECT_EQ(gone->claimId, 6);
+    gone->claimId = 9;
+    EXPECT_TRUE(RetieBillingPlan(cust.Demand, *gone, 5));
+    ASSERT_EQ(cust.Demand.plans.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.plans[0], gone);
+    EXPECT_EQ(gone->claimId, 5);
+    ASSERT_EQ(cust.Demand.creditAccounts.GetSize(), 1);
+    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 1000) << "the collected money follows the plan";
+
+    CHensaiPlan& fee = cust.Demand.feePlan;
+    fee.amount = 2000;
+    fee.times = 2;
+    for (int a : {1000, 1000}) fee.monthAmounts.Add(a);
+    CHensaiPlan copy;
+    copy.CopyFrom(fee);
+    copy.claimId = 5;
+    EXPECT_TRUE(IsCopyOfFeePlan(copy, fee));
+    copy.monthAmounts[1] = 999;
+    EXPECT_FALSE(IsCopyOfFeePlan(copy, fee));
+}
+
 TEST_F(PlanLayoutTest, QuickSetupRules) {
     CPayTerms t{300000, 50000, 0, 3};
     EXPECT_TRUE(PayTermsAfterCount(t).IsEmpty());
