@@ -191,9 +191,10 @@ bool IsPushButton(const CDlgItem& it) {
     UINT t = it.style & BS_TYPEMASK;
     return it.kind == CtlKind::Button && (t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON);
 }
+// A one-line field that stands beside its label; a multi-line edit takes a row of its own below it.
 bool IsField(const CDlgItem& it) {
-    return it.kind == CtlKind::Edit || it.kind == CtlKind::ComboBox || it.kind == CtlKind::Spin ||
-           it.kind == CtlKind::Progress;
+    return (it.kind == CtlKind::Edit && !(it.style & ES_MULTILINE)) || it.kind == CtlKind::ComboBox ||
+           it.kind == CtlKind::Spin || it.kind == CtlKind::Progress;
 }
 
 bool IsGroupBoxItem(const CDlgItem& it) {
