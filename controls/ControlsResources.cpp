@@ -6,6 +6,7 @@ void RegisterAccountDlgResources();
 void RegisterAddressChoiceResources();
 void RegisterDateChoiceResources();
 void RegisterPromptsResources();
+void RegisterProgressWndResources();
 
 void RegisterControlsResources() {
     static std::once_flag once;
@@ -14,5 +15,6 @@ void RegisterControlsResources() {
         RegisterAddressChoiceResources();
         RegisterDateChoiceResources();
         RegisterPromptsResources();
+        RegisterProgressWndResources();
     });
 }

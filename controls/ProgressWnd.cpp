@@ -12,7 +12,10 @@ long long NowMs() {
     return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
-void RegisterTemplate() {
+}  // namespace
+
+// Once, whether the controls' registrar or the first progress window comes first.
+void RegisterProgressWndResources() {
     static const bool registered =
         AfxRegisterDialogTemplate(CDialogTemplate(CProgressWnd::IDD, "処理中", 220, 62)
                                       .LText(CProgressWnd::IDC_TEXT, "", 8, 8, 204, 10, SS_NOPREFIX)
@@ -21,15 +24,13 @@ void RegisterTemplate() {
     (void)registered;
 }
 
-}  // namespace
-
 int CProgressWnd::s_showAfterMs = 300;
 std::function<void(CProgressWnd&)> CProgressWnd::s_onShownForTest;
 
 CProgressWnd::CProgressWnd(CWnd* owner, const char* text, int total, bool canStop)
     : CDialog(IDD, owner), m_pOwner(owner), m_text(text), m_total(total), m_startMs(NowMs()), m_lastPumpMs(m_startMs),
       m_bCanStop(canStop) {
-    RegisterTemplate();
+    RegisterProgressWndResources();
 }
 
 CProgressWnd::~CProgressWnd() {

@@ -390,6 +390,15 @@ CBillMonth* CCust::FindBillMonth(const CDate& date) const {
     return nullptr;
 }
 
+CSendPlan* CCust::FindRemittance(int claimId, int year, int month) const {
+    const auto& list = Demand.remittances;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CSendPlan* r = list[i];
+        if (r && r->claimId == claimId && r->planMonth.year == year && r->planMonth.month == month) return r;
+    }
+    return nullptr;
+}
+
 int CBillMonth::GetTotal(int withoutArrears) const {
     LONGLONG total = 0;
     for (INT_PTR i = 0; i < lines.GetSize(); ++i) {

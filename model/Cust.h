@@ -99,6 +99,8 @@ public:
     CSaiItem* FindSaiItemById(int key) const;
     // The invoice of the year and month of date, searching from the newest; null when none.
     CBillMonth* FindBillMonth(const CDate& date) const;
+    // The first remittance of a claim (0: the office's fee) for a year and month; null when none.
+    CSendPlan* FindRemittance(int claimId, int year, int month) const;
 
     void AddLogLine(const char* text);
     CString GetLatestLogLine() const;

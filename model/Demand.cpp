@@ -82,9 +82,9 @@ void CDemand::CopyFrom(const CDemand& s) {
     alertKind = s.alertKind;
     ledger.CopyFrom(s.ledger);
     alertMessage = s.alertMessage;
-    spareText1 = s.spareText1;
-    spareText2 = s.spareText2;
-    spareText3 = s.spareText3;
+    subAccountName = s.subAccountName;
+    downPaymentText = s.downPaymentText;
+    instalmentStartText = s.instalmentStartText;
 }
 
 void CDemand::Serialize(CArchive& ar) {
@@ -108,6 +108,6 @@ void CDemand::Serialize(CArchive& ar) {
     creditAccounts.SerializeList(ar, kNoLimit, CCreditAccount::kMinDiskSize);
     SerializeFields(ar, alertSet, alertDate, alertKind);
     ledger.SerializeList(ar, kNoLimit, CDaifuku::kMinDiskSize);
-    if (ver >= 2) SerializeFields(ar, alertMessage, spareText1, spareText2, spareText3);
+    if (ver >= 2) SerializeFields(ar, alertMessage, subAccountName, downPaymentText, instalmentStartText);
     version = kVersion;
 }

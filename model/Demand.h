@@ -94,7 +94,7 @@ public:
     CRecList<CDaifuku> ledger;  // in date order
     // version 2
     CString alertMessage;
-    CString spareText1;
-    CString spareText2;
-    CString spareText3;
+    CString subAccountName;
+    CString downPaymentText;
+    CString instalmentStartText;
 };

@@ -14,9 +14,10 @@
 namespace {
 
 const CHensaiPlan& FeePlan(const CCust& cust) { return cust.Demand.feePlan; }
-// The fee plan's two texts: when and how the down payment is made, and when the payments start.
-const CString& DownPaymentText(const CHensaiPlan& p) { return p.stateText; }
-const CString& StartText(const CHensaiPlan& p) { return p.planText; }
+// The fee plan's two texts, kept by the billing data: when the down payment is made, and when the
+// monthly payments start.
+const CString& DownPaymentText(const CDemand& d) { return d.downPaymentText; }
+const CString& StartText(const CDemand& d) { return d.instalmentStartText; }
 
 CString Yen(LONGLONG v) { return FormatAmount(v) + "円"; }
 
@@ -151,7 +152,7 @@ bool ReplaceBillingKeyword(CReplaceDoc& engine, const CString& field, CString& v
     else if (field == "報酬総額") value = Yen(p.amount);
     else if (field == "報酬頭金") value = Yen(p.downPayment);
     else if (field == "報酬支払回数") value = IntToTextOrEmpty(p.times);
-    else if (field == "報酬支払開始") value = StartText(p);
+    else if (field == "報酬支払開始") value = StartText(d);
     else if (field == "報酬支払終了") {
         int y, m;
         PlanMonth(p, (long long)p.monthAmounts.GetSize() - 1, y, m);
@@ -159,14 +160,14 @@ bool ReplaceBillingKeyword(CReplaceDoc& engine, const CString& field, CString& v
     } else if (field == "報酬支払方法") {
         if (p.monthlyPayment != 0 || p.summerBonusPayment != 0 || p.winterBonusPayment != 0) {
             if (p.downPayment != 0)
-                value += DownPaymentText(p) + "　金" + FormatAmountInt(p.downPayment) + "円（頭金として）\r\n";
-            value += StartText(p) + "から月々　金" + FormatAmountInt(p.monthlyPayment) + "円（全" +
+                value += DownPaymentText(d) + "　金" + FormatAmountInt(p.downPayment) + "円（頭金として）\r\n";
+            value += StartText(d) + "から月々　金" + FormatAmountInt(p.monthlyPayment) + "円（全" +
                      CString(std::to_string(p.times)) + "回）";
             if (p.summerBonusPayment != 0 || p.winterBonusPayment != 0)
                 value += "\r\nボーナス時加算額　夏　金" + FormatAmountInt(p.summerBonusPayment) + "円　冬　金" +
                          FormatAmountInt(p.winterBonusPayment) + "円";
         } else {
-            value = DownPaymentText(p) + "　金" + FormatAmountInt(p.downPayment) + "円";
+            value = DownPaymentText(d) + "　金" + FormatAmountInt(p.downPayment) + "円";
         }
     } else if (TakePrefix(field, "手数料の", rest)) {
         if (rest == "総額") {
@@ -174,11 +175,11 @@ bool ReplaceBillingKeyword(CReplaceDoc& engine, const CString& field, CString& v
         } else if (rest == "支払方法") {
             if (p.monthlyPayment != 0) {
                 if (p.downPayment != 0)
-                    value += DownPaymentText(p) + "　金 " + FormatAmountInt(p.downPayment) + " 円（頭金として）\r\n\t";
+                    value += DownPaymentText(d) + "　金 " + FormatAmountInt(p.downPayment) + " 円（頭金として）\r\n\t";
                 value += FormatDate(CDate(p.startYear, p.startMonth, 1), 1) + "から月々 金 " +
                          FormatAmountInt(p.monthlyPayment) + "円 （全" + IntToTextOrEmpty(p.times) + "回）";
             } else {
-                value = DownPaymentText(p) + "　金 " + FormatAmountInt(p.downPayment) + " 円";
+                value = DownPaymentText(d) + "　金 " + FormatAmountInt(p.downPayment) + " 円";
             }
         } else if (rest == "支払表") {
             result = WritePaymentScheduleTable(engine, p, UserEnv().env.Name, value);

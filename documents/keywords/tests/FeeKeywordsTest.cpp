@@ -97,8 +97,8 @@ TEST_F(FeeKeywordsTest, FeePlanInWords) {
     p.times = 10;
     p.summerBonusPayment = 10000;
     p.winterBonusPayment = 20000;
-    p.stateText = "契約時";
-    p.planText = "令和2年11月";
+    cust.Demand.downPaymentText = "契約時";
+    cust.Demand.instalmentStartText = "令和2年11月";
     EXPECT_EQ(Field("報酬支払方法"), "契約時　金50,000円（頭金として）\r\n令和2年11月から月々　金30,000円（全10回）\r\n"
                                     "ボーナス時加算額　夏　金10,000円　冬　金20,000円");
     EXPECT_EQ(Field("報酬月額"), "30,000円");

@@ -60,9 +60,9 @@ inline void FillCase(CCust& c) {
     c.Reschedule.regionFormerName = Distinct(38);
     c.Demand.PayDay = Distinct(39);
     c.Demand.alertMessage = Distinct(40);
-    c.Demand.spareText1 = Distinct(41);
-    c.Demand.spareText2 = Distinct(42);
-    c.Demand.spareText3 = Distinct(43);
+    c.Demand.subAccountName = Distinct(41);
+    c.Demand.downPaymentText = Distinct(42);
+    c.Demand.instalmentStartText = Distinct(43);
     c.Successor.name = Distinct(44);
     c.Successor.reading = Distinct(45);
     c.Successor.postCode = Distinct(46);

@@ -1,0 +1,83 @@
+// The bulk window's rows over many debtors and a large bank transfer file.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/NoMessageBoxes.h"
+#include "workflows/billing/BillingEngine.h"
+
+namespace {
+
+// A debtor of three years of monthly invoices, every other one paid.
+std::unique_ptr<CCust> Debtor(int id) {
+    auto c = std::make_unique<CCust>();
+    c->ID = id;
+    c->Demand.extendedBilling = 1;
+    auto* plan = new CHensaiPlan;
+    plan->startYear = 2022;
+    plan->startMonth = 1;
+    for (int m = 0; m < 40; ++m) {
+        plan->monthAmounts.Add(30000);
+        plan->monthFlags.Add(1);
+    }
+    c->Demand.plans.Add(plan);
+    for (int m = 0; m < 36; ++m) {
+        auto* b = new CBillMonth;
+        b->billMonth = CDate(2022 + m / 12, m % 12 + 1, 1);
+        b->PayLimit = CDate(2022 + m / 12, m % 12 + 1, 27);
+        b->state = (m % 2) ? CBillMonth::kPaid : 0;
+        auto* line = new CBill;
+        line->Val = 30000;
+        b->lines.Add(line);
+        c->Demand.bills.Add(b);
+    }
+    return c;
+}
+
+void BM_FillRows(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    std::vector<std::unique_ptr<CCust>> debtors;
+    for (int i = 0; i < state.range(0); ++i) debtors.push_back(Debtor(i + 1));
+    const CDate today(2024, 12, 15);
+    for (auto _ : state) {
+        // The month of the last invoice and the month after it: one found, one computed.
+        for (const auto& d : debtors) {
+            benchmark::DoNotOptimize(FillRow(*d, CDate(2024, 12, 1), today));
+            benchmark::DoNotOptimize(FillRow(*d, CDate(2025, 1, 1), today));
+        }
+    }
+}
+BENCHMARK(BM_FillRows)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TransferFile(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    CAccount office;
+    office.BankCode = "9";
+    office.SubCode = "12";
+    office.Number = "765432";
+    office.Yomi = "ｼﾞﾑｼｮ";
+    office.ExtraNumber = "1";
+    std::vector<std::unique_ptr<CAccount>> accounts;
+    std::vector<CTransferPayee> payees;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto a = std::make_unique<CAccount>();
+        a->BankCode = "5";
+        a->SubCode = "1";
+        a->Number.Format("%07d", i);
+        a->Yomi = "ﾄｳｻﾞｲﾌｧｲﾅﾝｽ ｶﾌﾞｼｷｶﾞｲｼｬ";
+        payees.push_back({a.get(), 10000 + i});
+        accounts.push_back(std::move(a));
+    }
+    auto master = [](int bank, int branch) { return CString(branch < 0 ? "ﾄｳｻﾞｲ" : "ﾎﾝﾃﾝ"); };
+    for (auto _ : state) {
+        CString bytes, problems;
+        benchmark::DoNotOptimize(BuildTransferFile(office, 4, 1, payees, master, bytes, problems));
+        benchmark::DoNotOptimize(bytes.GetLength());
+    }
+}
+BENCHMARK(BM_TransferFile)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

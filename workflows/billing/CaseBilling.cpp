@@ -1,0 +1,646 @@
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/BillingUtil.h"
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "common/EraDate.h"
+#include "core/MessageBox.h"
+
+namespace {
+
+constexpr DWORD kClaimRepaying = 0x100;       // CSaikens: instalments are being paid
+constexpr DWORD kRetainerReceived = 0x10000;  // CCust::flags2
+constexpr int kMissingClaimFee = 525;
+constexpr int kCompletedStage = 7;
+
+
+LONGLONG AmountDue(const CBillMonth& bill) {
+    LONGLONG total = 0;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
+        const CBill* line = bill.lines[i];
+        if (line && line->DummyFlag != 1) total += (LONGLONG)line->Val + line->Fee;
+    }
+    return total;
+}
+
+// Year, month and day compared in that order.
+int CompareDates(const CDate& a, const CDate& b) {
+    if (a.year != b.year) return a.year < b.year ? -1 : 1;
+    if (a.month != b.month) return a.month < b.month ? -1 : 1;
+    if (a.day != b.day) return a.day < b.day ? -1 : 1;
+    return 0;
+}
+
+bool MonthNotLater(const CDate& a, const CDate& limit) {
+    return a.year < limit.year || (a.year == limit.year && a.month <= limit.month);
+}
+
+// The index of the month in both of the plan's tables, -1 when either does not cover it.
+int StatusIndex(const CHensaiPlan& plan, int year, int month) {
+    int i = PlanMonthIndex(plan, year, month);
+    return i >= 0 && i < plan.monthFlags.GetSize() ? i : -1;
+}
+
+// Instalments (with their fees) of the plans for a month.
+LONGLONG PlannedAmount(const CCust& cust, const CRecList<CHensaiPlan>& plans, const CDate& month) {
+    LONGLONG sum = 0;
+    for (INT_PTR i = 0; i < plans.GetSize(); ++i) {
+        const CHensaiPlan* p = plans[i];
+        if (!p) continue;
+        int idx = PlanMonthIndex(*p, month.year, month.month);
+        if (idx < 0 || p->monthAmounts[idx] <= 0) continue;
+        sum += (LONGLONG)p->monthAmounts[idx] + GetPlanFee(cust, p->claimId);
+    }
+    return sum;
+}
+
+void AddClamped(int& field, LONGLONG delta) { field = ClampToInt((LONGLONG)field + delta); }
+
+// Places a ledger line after the lines of its own date.
+void InsertByDate(CCust& cust, CDaifuku* line) {
+    auto& ledger = cust.Demand.ledger;
+    INT_PTR at = ledger.GetSize();
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        if (ledger[i] && CompareDates(ledger[i]->Date, line->Date) > 0) {
+            at = i;
+            break;
+        }
+    }
+    ledger.InsertAt(at, line);
+    cust.SetModified();
+    NumberLedgerLinesPerDay(cust.Demand);
+}
+
+std::vector<CString> SplitVouchers(const CString& text) {
+    std::vector<CString> parts;
+    int start = 0;
+    const std::string& s = text.str();
+    while (start <= (int)s.size()) {
+        size_t comma = s.find(',', (size_t)start);
+        size_t end = comma == std::string::npos ? s.size() : comma;
+        if (end > (size_t)start) parts.emplace_back(s.substr((size_t)start, end - (size_t)start));
+        if (comma == std::string::npos) break;
+        start = (int)comma + 1;
+    }
+    return parts;
+}
+
+bool Contains(const std::vector<CString>& list, const CString& v) {
+    for (const CString& s : list)
+        if (s == v) return true;
+    return false;
+}
+
+bool IsReceiptLine(const CDaifuku& line, const CObvention& r) {
+    return line.Kind == CDaifuku::kDeposit && line.Date.IsEqual(r.Date) && line.Val == r.Val &&
+           line.kindText == "返済原資";
+}
+
+}  // namespace
+
+int PlanMonthIndex(const CHensaiPlan& plan, int year, int month) {
+    LONGLONG i = ((LONGLONG)year - plan.startYear) * 12 + month - plan.startMonth;
+    return i >= 0 && i < plan.monthAmounts.GetSize() ? (int)i : -1;
+}
+
+CDate GetDueDate(const CDemand& demand, const CDate& month) {
+    CDate due(month.year, month.month, 1);
+    int last = due.GetDaysInMonth();
+    int day = 0;
+    CString text = demand.PayDay;
+    text.Trim();
+    if (text != "末") {
+        for (int i = 0; i < text.GetLength() && text[i] >= '0' && text[i] <= '9' && day <= 31; ++i)
+            day = day * 10 + (text[i] - '0');
+    }
+    due.day = (short)(day <= 0 || day > last ? last : day);
+    return due;
+}
+
+int GetPlanFee(const CCust& cust, int claimId) {
+    if (claimId == 0) return 0;
+    const CSaikens* claim = cust.FindSaikensById(claimId);
+    return claim ? claim->transferFee : kMissingClaimFee;
+}
+
+CString GetPlanPayeeName(const CCust& cust, int claimId) {
+    if (claimId == 0) return "債務整理の報酬";
+    const CSaikens* claim = cust.FindSaikensById(claimId);
+    return claim ? claim->credit.shortName : CString("不明");
+}
+
+int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
+    const CDemand& d = cust.Demand;
+    due = GetDueDate(d, month);
+    if (d.extendedBilling == 0) {
+        if (cust.StartHensaiFlag == 0) return 0;
+        return ClampToInt(PlannedAmount(cust, cust.PlanList, month));
+    }
+    LONGLONG sum = PlannedAmount(cust, d.plans, month);
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
+        const CDaifuku* l = d.ledger[i];
+        if (l && l->TatekaeFlag && !l->TenkiFlag) sum += l->Val;
+    }
+    LONGLONG balance = d.Azukarikin;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        const CBillMonth* b = d.bills[i];
+        if (!b || b->IsPaid() || !MonthNotLater(b->billMonth, month)) continue;
+        LONGLONG diff = AmountDue(*b) - balance;
+        if (diff > 0) {
+            sum += diff;
+            balance = 0;
+        } else {
+            balance = -diff;
+        }
+    }
+    return ClampToInt(sum);
+}
+
+CBillMonth* CreateMonthlyBill(CCust& cust, const CDate& issued, const CDate& month, CInvoiceCounter& counter) {
+    CDemand& d = cust.Demand;
+    if (cust.GetStage() == kCompletedStage || cust.FindBillMonth(month)) return nullptr;
+    if (d.feeBillingFlag && !d.hasFeePlan) {
+        AfxMessageBox("債務整理の報酬の請求方法が指定されていません。オプションの手数料明細で，指定してください。", MB_OK);
+        return nullptr;
+    }
+    // The number is drawn before anything is known to be billed: an empty invoice still uses one.
+    int number = 0;
+    if (!counter.Next(number)) return nullptr;
+
+    auto bill = std::make_unique<CBillMonth>();
+    bill->Number = FormatInvoiceNumber(number);
+    bill->TimeStamp = issued;
+    bill->billMonth = month;
+    bill->PayLimit = GetDueDate(d, month);
+    bill->caseId = cust.ID;
+    bill->state = 0;
+    bill->Name = FormatDate(CDate(month.year, month.month, 1), 1) + "分";
+
+    LONGLONG total = 0;
+    std::vector<std::pair<CHensaiPlan*, int>> billedMonths;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        if (!p) continue;
+        int idx = PlanMonthIndex(*p, month.year, month.month);
+        if (idx < 0 || p->monthAmounts[idx] <= 0) continue;
+        auto* line = new CBill;
+        line->Name = GetPlanPayeeName(cust, p->claimId);
+        line->Val = p->monthAmounts[idx];
+        line->Fee = GetPlanFee(cust, p->claimId);
+        bill->lines.Add(line);
+        billedMonths.emplace_back(p, idx);
+        total += (LONGLONG)line->Val + line->Fee;
+    }
+    std::vector<CDaifuku*> advances;
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
+        CDaifuku* l = d.ledger[i];
+        if (!l || !l->TatekaeFlag || l->TenkiFlag) continue;
+        auto* line = new CBill;
+        line->Name = l->Comment;
+        line->Val = l->Val;
+        line->Comment = "立替分";
+        bill->lines.Add(line);
+        advances.push_back(l);
+        total += l->Val;
+    }
+    if (total == 0) return nullptr;
+
+    LONGLONG balance = d.Azukarikin;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        const CBillMonth* older = d.bills[i];
+        if (!older || older->IsPaid()) continue;
+        LONGLONG diff = AmountDue(*older) - balance;
+        if (diff <= 0) {
+            balance = -diff;
+            continue;
+        }
+        balance = 0;
+        if (!FitsInt(diff)) {
+            total = (LONGLONG)INT_MAX + 1;  // refused below
+            break;
+        }
+        auto* line = new CBill;
+        line->Name = older->Name + "未納分";
+        line->Val = (int)diff;
+        line->DummyFlag = 1;
+        bill->lines.Add(line);
+        total += diff;
+    }
+    if (!FitsInt(total) || !FitsInt(AmountDue(*bill))) {
+        AfxMessageBox("請求額が大きすぎるため、請求書を作成できません。", MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    bill->Val = (int)total;
+    for (auto& [plan, idx] : billedMonths)
+        if (idx < plan->monthFlags.GetSize()) plan->monthFlags[idx] = (BYTE)(plan->monthFlags[idx] | kMonthBilled);
+    for (CDaifuku* l : advances) l->TenkiFlag = 1;
+    CBillMonth* made = bill.release();
+    d.bills.Add(made);
+    cust.SetModified();
+    return made;
+}
+
+int CreateMissingBills(CCust& cust, CInvoiceCounter& counter) {
+    const CDemand& d = cust.Demand;
+    int startYear = 9999, startMonth = 12;
+    bool any = false;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        if (!p || !(p->claimId == 0 || p->remittedByOffice)) continue;
+        if (cust.HensaiWakaiOnlyFlag && p->state != CHensaiPlan::stateSettled) continue;
+        if (p->amount == 0) continue;
+        if (p->startYear < startYear || (p->startYear == startYear && p->startMonth < startMonth)) {
+            startYear = p->startYear;
+            startMonth = p->startMonth;
+        }
+        any = true;
+    }
+    if (!any || startMonth < 1 || startMonth > 12) return 0;
+    CDate today;
+    today.SetToday();
+    CDate issued(today.month == 1 ? today.year - 1 : today.year, today.month == 1 ? 12 : today.month - 1, 1);
+    issued.day = (short)std::min<int>(today.day, issued.GetDaysInMonth());
+    int made = 0;
+    for (CDate m(startYear, startMonth, 1); CompareDates(m, issued) <= 0;) {
+        if (!cust.FindBillMonth(m) && CreateMonthlyBill(cust, issued, m, counter)) ++made;
+        if (m.month == 12) {
+            m.year++;
+            m.month = 1;
+        } else {
+            m.month++;
+        }
+    }
+    return made;
+}
+
+bool HasAmountDue(const CCust& cust, int year, int month) {
+    const CDemand& d = cust.Demand;
+    LONGLONG sum = 0;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        int idx = p ? PlanMonthIndex(*p, year, month) : -1;
+        if (idx >= 0) sum += p->monthAmounts[idx];
+    }
+    if (sum != 0) return true;
+    CDate limit(year, month, 1);
+    LONGLONG balance = d.Azukarikin;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        const CBillMonth* b = d.bills[i];
+        if (!b || b->IsPaid() || !MonthNotLater(b->billMonth, limit)) continue;
+        LONGLONG diff = AmountDue(*b) - balance;
+        if (diff < 0) {
+            balance = -diff;
+        } else {
+            sum += diff;
+            balance = 0;
+        }
+    }
+    return sum != 0;
+}
+
+int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content) {
+    CDemand& d = cust.Demand;
+    LONGLONG available = (LONGLONG)d.Azukarikin + amount;
+    if (!FitsInt(available)) {
+        AfxMessageBox("預り金が大きすぎるため、入金を記録できません。", MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    const bool supplied = !content.IsEmpty();
+    CString text = content, vouchers;
+    CDate earliest(2100, 12, 31);
+    int settled = 0;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        CBillMonth* b = d.bills[i];
+        if (!b || b->IsPaid()) continue;
+        LONGLONG due = AmountDue(*b);
+        if (available < due) break;
+        b->state |= CBillMonth::kPaid;
+        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+            CHensaiPlan* p = d.plans[k];
+            int idx = p ? StatusIndex(*p, b->billMonth.year, b->billMonth.month) : -1;
+            // Only the instalments this invoice billed are collected by it.
+            if (idx < 0 || !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] <= 0) continue;
+            p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | kMonthCollected);
+            AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount, p->monthAmounts[idx]);
+            if (CSaikens* claim = cust.FindSaikensById(p->claimId); claim && p->claimId != 0)
+                claim->flags |= kClaimRepaying;
+        }
+        available -= due;
+        if (!supplied && text.Find(b->Name) < 0) {
+            if (!text.IsEmpty()) text += ",";
+            text += b->Name;
+        }
+        if (!vouchers.IsEmpty()) vouchers += ",";
+        vouchers += b->Number;
+        if (CompareDates(b->PayLimit, earliest) < 0) earliest = b->PayLimit;
+        ++settled;
+    }
+    if (amount != 0) {
+        auto* r = new CObvention;
+        r->Date = date;
+        r->Val = amount;
+        r->Method = method;
+        r->ProcessTime = CTime(SystemClock::Now());
+        r->Name = text;
+        r->Number = vouchers;
+        if (settled > 0) {
+            int delay = date.GetDayNumber() - earliest.GetDayNumber();
+            r->Delay = (short)(delay > SHRT_MAX ? SHRT_MAX : delay < SHRT_MIN ? SHRT_MIN : delay);
+        }
+        r->Comment = note;
+        d.receipts.Add(r);
+        auto* line = new CDaifuku;
+        line->Kind = CDaifuku::kDeposit;
+        line->Date = date;
+        line->Val = amount;
+        line->Comment.Format("%s(%s)", (const char*)text, (const char*)vouchers);
+        line->kindText = "返済原資";
+        line->Aite = "債務者";
+        line->Account = method;
+        d.ledger.Add(line);
+        NumberLedgerLinesPerDay(d);
+        d.Azukarikin = (int)available;
+        cust.SetModified();
+        return settled > 0 ? 1 : 0;
+    }
+    if (settled == 0) return 0;
+    // The newest receipt and its own ledger line are amended: a line added since may stand last.
+    if (d.receipts.GetSize() > 0 && d.receipts[d.receipts.GetSize() - 1]) {
+        CObvention* r = d.receipts[d.receipts.GetSize() - 1];
+        INT_PTR line = FindReceiptLedgerLine(cust, *r);
+        if (!text.IsEmpty()) r->Name += "," + text;
+        if (!vouchers.IsEmpty()) r->Number += "," + vouchers;
+        if (line >= 0) {
+            CString part;
+            part.Format(",%s(%s)", (const char*)text, (const char*)vouchers);
+            d.ledger[line]->Comment += part;
+        }
+    }
+    d.Azukarikin = (int)available;
+    cust.SetModified();
+    return 1;
+}
+
+INT_PTR FindReceiptLedgerLine(const CCust& cust, const CObvention& receipt) {
+    const CDemand& d = cust.Demand;
+    // Receipts and their lines are appended in the same order, so the k-th receipt of a date and
+    // amount owns the k-th line of that date and amount.
+    int rank = 0;
+    for (INT_PTR i = 0; i < d.receipts.GetSize() && d.receipts[i] != &receipt; ++i) {
+        const CObvention* r = d.receipts[i];
+        if (r && r->Date.IsEqual(receipt.Date) && r->Val == receipt.Val) ++rank;
+    }
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
+        const CDaifuku* l = d.ledger[i];
+        if (l && IsReceiptLine(*l, receipt) && rank-- == 0) return i;
+    }
+    return -1;
+}
+
+INT_PTR FindReceiptOfLedgerLine(const CCust& cust, INT_PTR ledgerIndex) {
+    const CDemand& d = cust.Demand;
+    if (ledgerIndex < 0 || ledgerIndex >= d.ledger.GetSize() || !d.ledger[ledgerIndex]) return -1;
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) {
+        const CObvention* r = d.receipts[i];
+        if (r && IsReceiptLine(*d.ledger[ledgerIndex], *r) && FindReceiptLedgerLine(cust, *r) == ledgerIndex) return i;
+    }
+    return -1;
+}
+
+bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
+    CDemand& d = cust.Demand;
+    if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
+    CObvention* receipt = d.receipts[receiptIndex];
+    // An invoice reopened and settled again belongs to the later receipt that names it.
+    std::vector<CString> vouchers;
+    for (const CString& v : SplitVouchers(receipt->Number)) {
+        bool later = false;
+        for (INT_PTR i = receiptIndex + 1; i < d.receipts.GetSize() && !later; ++i)
+            later = d.receipts[i] && Contains(SplitVouchers(d.receipts[i]->Number), v);
+        if (!later) vouchers.push_back(v);
+    }
+    std::vector<CBillMonth*> reopened;
+    LONGLONG dues = 0;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        CBillMonth* b = d.bills[i];
+        if (b && b->IsPaid() && Contains(vouchers, b->Number)) {
+            reopened.push_back(b);
+            dues += AmountDue(*b);
+        }
+    }
+    LONGLONG held = (LONGLONG)d.Azukarikin - receipt->Val + dues;
+    if (!FitsInt(held)) {
+        AfxMessageBox("預り金が大きすぎるため、入金を取り消せません。", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    CString remitted;
+    for (CBillMonth* b : reopened) {
+        b->state &= (BYTE)~CBillMonth::kPaid;
+        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+            CHensaiPlan* p = d.plans[k];
+            int idx = p ? StatusIndex(*p, b->billMonth.year, b->billMonth.month) : -1;
+            if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected)) continue;
+            p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
+            if (p->monthAmounts[idx] > 0)
+                AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount, -(LONGLONG)p->monthAmounts[idx]);
+            if (p->monthFlags[idx] & kMonthRemitted) {
+                CString item;
+                item.Format("%d年%d月 %s\n", b->billMonth.year, b->billMonth.month,
+                            (const char*)GetPlanPayeeName(cust, p->claimId));
+                remitted += item;
+            }
+        }
+    }
+    d.Azukarikin = (int)held;
+    INT_PTR line = FindReceiptLedgerLine(cust, *receipt);
+    if (line >= 0) {
+        d.ledger.DeleteAt(line);
+        NumberLedgerLinesPerDay(d);
+    }
+    CString log;
+    log.Format("%d円の入金を取り消ししました。", receipt->Val);
+    d.receipts.DeleteAt(receiptIndex);
+    cust.AddLogLine(log);
+    cust.SetModified();
+    if (!remitted.IsEmpty())
+        AfxMessageBox("取り消した入金の次の月は既に送金済みです。送金を確認してください。\n" + remitted,
+                      MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+bool AddLedgerDeposit(CCust& cust, const CDate& date, int amount, const CString& comment, BYTE account,
+                      const CString& title, const CString& counterparty) {
+    LONGLONG held = (LONGLONG)cust.Demand.Azukarikin + amount;
+    if (!FitsInt(held)) {
+        AfxMessageBox("預り金が大きすぎるため、入金を記録できません。", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    auto* line = new CDaifuku;
+    line->Kind = CDaifuku::kDeposit;
+    line->Date = date;
+    line->Val = amount;
+    line->Comment = comment;
+    line->Account = account;
+    line->kindText = title;
+    line->Aite = counterparty;
+    cust.Demand.Azukarikin = (int)held;
+    if (title == "着手金" || title == "手付金") cust.flags2 |= kRetainerReceived;
+    InsertByDate(cust, line);
+    return true;
+}
+
+void AddLedgerWithdrawal(CCust& cust, const CDate& date, int amount, const CString& comment, BYTE account,
+                         int advance, const CString& title, const CString& counterparty) {
+    auto* line = new CDaifuku;
+    line->Kind = CDaifuku::kWithdrawal;
+    line->Date = date;
+    line->Val = amount;
+    line->Comment = comment;
+    line->Account = account;
+    line->TatekaeFlag = advance;
+    line->kindText = title;
+    line->Aite = counterparty;
+    InsertByDate(cust, line);
+}
+
+void AddLedgerTransfer(CCust& cust, const CDate& date, int amount, const CString& comment, bool intoAccount) {
+    auto* line = new CDaifuku;
+    line->Kind = intoAccount ? CDaifuku::kToBank : CDaifuku::kFromBank;
+    line->Date = date;
+    line->Val = amount;
+    line->Comment = comment;
+    line->Account = CDaifuku::kCash;
+    line->kindText = intoAccount ? "預け入れ" : "引き出し";
+    InsertByDate(cust, line);
+}
+
+void SortLedger(CCust& cust) {
+    auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        for (INT_PTR j = i + 1; j < ledger.GetSize(); ++j) {
+            CDaifuku* a = ledger[i];
+            CDaifuku* b = ledger[j];
+            if (!a || !b) continue;
+            int c = CompareDates(b->Date, a->Date);
+            if (c < 0 || (c == 0 && b->MyOrder < a->MyOrder)) {
+                ledger.SetAt(i, b);
+                ledger.SetAt(j, a);
+            }
+        }
+    }
+    NumberLedgerLinesPerDay(cust.Demand);
+    cust.SetModified();
+}
+
+bool DeleteLedgerEntry(CCust& cust, const CString& comment) {
+    auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        if (!ledger[i] || ledger[i]->Comment != comment) continue;
+        CDate date = ledger[i]->Date;
+        ledger.DeleteAt(i);
+        if (i < ledger.GetSize() && ledger[i] && ledger[i]->Comment == "振込手数料" && ledger[i]->Date.IsEqual(date))
+            ledger.DeleteAt(i);
+        NumberLedgerLinesPerDay(cust.Demand);
+        cust.SetModified();
+        return true;
+    }
+    return false;
+}
+
+void NumberLedgerLinesPerDay(CDemand& demand) {
+    auto& ledger = demand.ledger;
+    for (INT_PTR i = 1; i < ledger.GetSize(); ++i) {
+        CDaifuku* prev = ledger[i - 1];
+        CDaifuku* cur = ledger[i];
+        if (prev && cur && cur->Date.IsEqual(prev->Date)) cur->MyOrder = prev->MyOrder + 1;
+    }
+}
+
+CCreditAccount* FindCreditAccount(const CCust& cust, int claimId) {
+    const auto& list = cust.Demand.creditAccounts;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i] && list[i]->claimId == claimId) return list[i];
+    return nullptr;
+}
+
+CCreditAccount& GetCreditAccount(CCust& cust, int claimId) {
+    if (CCreditAccount* found = FindCreditAccount(cust, claimId)) return *found;
+    auto* account = new CCreditAccount;
+    account->claimId = claimId;
+    cust.Demand.creditAccounts.Add(account);
+    cust.SetModified();
+    return *account;
+}
+
+namespace {
+
+// Remittances of one plan's collected, unremitted months that its collected amount covers.
+void RemitPlan(CCust& cust, CHensaiPlan& plan, bool markRemitted) {
+    CDemand& d = cust.Demand;
+    int year = plan.startYear, month = plan.startMonth;
+    INT_PTR count = std::min(plan.monthAmounts.GetSize(), plan.monthFlags.GetSize());
+    for (INT_PTR i = 0; i < count; ++i) {
+        if (i > 0) {
+            if (month == 12) {
+                ++year;
+                month = 1;
+            } else {
+                ++month;
+            }
+        }
+        BYTE flags = plan.monthFlags[i];
+        int amount = plan.monthAmounts[i];
+        if (!(flags & kMonthCollected) || (flags & kMonthRemitted) || amount <= 0) continue;
+        if (cust.FindRemittance(plan.claimId, year, month)) continue;
+        CCreditAccount& account = GetCreditAccount(cust, plan.claimId);
+        if (amount > account.collectedAmount) continue;
+        auto* r = new CSendPlan;
+        r->claimId = plan.claimId;
+        r->planMonth = CDate(year, month, 0);
+        r->Val = amount;
+        const CSaikens* claim = plan.claimId != 0 ? cust.FindSaikensById(plan.claimId) : nullptr;
+        r->Fee = claim ? claim->transferFee : 0;
+        d.remittances.Add(r);
+        account.collectedAmount -= amount;
+        if (markRemitted) plan.monthFlags[i] = (BYTE)(flags | kMonthRemitted);
+        cust.SetModified();
+    }
+}
+
+}  // namespace
+
+void BuildRemittances(CCust& cust) {
+    CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId != 0 && d.plans[i]->state == CHensaiPlan::stateSettled)
+            RemitPlan(cust, *d.plans[i], false);
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId == 0) RemitPlan(cust, *d.plans[i], true);
+
+    // A cancelled receipt can leave a creditor's collected money below zero while remittances made
+    // from it are still unsent: those are taken back, newest first.
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        if (!d.plans[i]) continue;
+        const int claimId = d.plans[i]->claimId;
+        CCreditAccount* account = FindCreditAccount(cust, claimId);
+        while (account && account->collectedAmount < 0) {
+            INT_PTR newest = -1;
+            for (INT_PTR k = d.remittances.GetSize() - 1; k >= 0 && newest < 0; --k)
+                if (d.remittances[k] && d.remittances[k]->claimId == claimId && !d.remittances[k]->IsSent()) newest = k;
+            if (newest < 0) break;
+            const CSendPlan* r = d.remittances[newest];
+            AddClamped(account->collectedAmount, r->Val);
+            if (claimId == 0) {
+                for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+                    CHensaiPlan* p = d.plans[k];
+                    int idx = p && p->claimId == 0 ? StatusIndex(*p, r->planMonth.year, r->planMonth.month) : -1;
+                    if (idx >= 0) p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
+                }
+            }
+            d.remittances.DeleteAt(newest);
+            cust.SetModified();
+        }
+    }
+}

@@ -1,0 +1,218 @@
+#include "workflows/billing/DepositReconcile.h"
+
+#include <climits>
+
+#include "common/TextConvert.h"
+
+const char kDepositPosted[] = "処理済み";
+
+namespace {
+
+constexpr int kFieldCount = 20;
+constexpr int kNumberChars = 7;
+
+// Removes blanks (half and full width) at both ends.
+CString TrimBlanks(CString text) {
+    for (;;) {
+        int before = text.GetLength();
+        text.Trim();
+        while (text.GetLength() >= 2 && text.Right(2) == "　" &&
+               text.LeftWhole(text.GetLength() - 2).GetLength() == text.GetLength() - 2)
+            text = text.Left(text.GetLength() - 2);
+        while (text.GetLength() >= 2 && text.Left(2) == "　") text = text.Mid(2);
+        if (text.GetLength() == before) return text;
+    }
+}
+
+// The last n whole characters.
+CString LastChars(const CString& text, int n) {
+    std::vector<int> starts;
+    for (int i = 0; i < text.GetLength();) {
+        starts.push_back(i);
+        int len = MbCharLen(text.GetString() + i);
+        i += len > 0 ? len : 1;
+    }
+    if ((int)starts.size() <= n) return text;
+    return text.Mid(starts[starts.size() - (size_t)n]);
+}
+
+bool AllDigits(const CString& s) {
+    if (s.IsEmpty()) return false;
+    for (int i = 0; i < s.GetLength(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+CString NumberKey(const CString& raw) {
+    CString s = TrimBlanks(raw);
+    ToHankaku(s);
+    s = LastChars(TrimBlanks(s), kNumberChars);
+    if (AllDigits(s)) {
+        int i = 0;
+        while (i + 1 < s.GetLength() && s[i] == '0') ++i;
+        s = s.Mid(i);
+    }
+    return s;
+}
+
+// The leading digits of an amount text, -1 beyond the int range.
+LONGLONG LeadingAmount(const CString& text) {
+    CString s = TrimBlanks(text);
+    int i = 0;
+    if (i < s.GetLength() && (s[i] == '+')) ++i;
+    LONGLONG v = 0;
+    for (; i < s.GetLength() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > INT_MAX) return -1;
+    }
+    return v;
+}
+
+// Splits the statement into lines without their ends.
+std::vector<CString> Lines(const CString& text) {
+    std::vector<CString> lines;
+    const std::string& s = text.str();
+    size_t start = 0;
+    while (start < s.size()) {
+        size_t end = s.find('\n', start);
+        size_t next = end == std::string::npos ? s.size() : end + 1;
+        if (end == std::string::npos) end = s.size();
+        size_t stop = end;
+        if (stop > start && s[stop - 1] == '\r') --stop;
+        lines.emplace_back(s.substr(start, stop - start));
+        start = next;
+    }
+    return lines;
+}
+
+bool SameRecord(const CFbVirtDataRecord& a, const CFbVirtDataRecord& b) {
+    for (int i = 0; i < kFieldCount; ++i)
+        if (a.field[i] != b.field[i]) return false;
+    return true;
+}
+
+bool NeedsQuotes(const CString& s) { return s.FindOneOf(",\"\r\n") >= 0; }
+
+CString KeshikomiField(const CString& s) {
+    if (!NeedsQuotes(s)) return s;
+    CString q = s;
+    q.Replace("\"", "\"\"");
+    return "\"" + q + "\"";
+}
+
+}  // namespace
+
+bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list, CString& error) {
+    std::vector<CString> lines = Lines(text);
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const size_t firstLine = li;
+        std::vector<CString> fields;
+        const std::string* line = &lines[li].str();
+        size_t pos = 0;
+        bool more = !line->empty();
+        while (more && fields.size() < (size_t)kFieldCount) {
+            CString field;
+            if ((*line)[pos] == '"') {
+                // A quoted field may hold commas and line ends; a doubled quote stands for one.
+                ++pos;
+                std::string value;
+                for (;;) {
+                    size_t q = line->find('"', pos);
+                    if (q == std::string::npos) {
+                        value.append(*line, pos, std::string::npos);
+                        if (++li >= lines.size()) {
+                            error.Format("%d行目の引用符が閉じていません。", (int)firstLine + 1);
+                            return false;
+                        }
+                        value += "\r\n";
+                        line = &lines[li].str();
+                        pos = 0;
+                        continue;
+                    }
+                    value.append(*line, pos, q - pos);
+                    if (q + 1 < line->size() && (*line)[q + 1] == '"') {
+                        value += '"';
+                        pos = q + 2;
+                        continue;
+                    }
+                    pos = q + 1;
+                    break;
+                }
+                field = value;
+                size_t comma = line->find(',', pos);
+                pos = comma == std::string::npos ? line->size() : comma + 1;
+                more = comma != std::string::npos;
+            } else {
+                size_t comma = line->find(',', pos);
+                field = line->substr(pos, (comma == std::string::npos ? line->size() : comma) - pos);
+                pos = comma == std::string::npos ? line->size() : comma + 1;
+                more = comma != std::string::npos;
+            }
+            fields.push_back(field);
+        }
+        if (fields.empty() || LeadingAmount(fields[0]) != 2 || TrimBlanks(fields[0]).IsEmpty()) continue;
+        auto record = std::make_unique<CFbVirtDataRecord>();
+        for (size_t i = 0; i < fields.size(); ++i) record->field[i] = fields[i];
+        record->field[13] = LastChars(TrimBlanks(record->field[13]), kNumberChars);
+        record->field[14] = TrimBlanks(record->field[14]);
+        bool listed = false;
+        for (INT_PTR i = 0; i < list.GetSize() && !listed; ++i) listed = list[i] && SameRecord(*list[i], *record);
+        if (!listed) list.Add(record.release());
+    }
+    return true;
+}
+
+bool MatchesManagementNumber(const CString& numberId, const CString& payerCode) {
+    CString a = NumberKey(numberId), b = NumberKey(payerCode);
+    return !a.IsEmpty() && a == b;
+}
+
+CString BuildKeshikomiLine(const CFbVirtDataRecord& r) {
+    CString line;
+    line.Format("%s,%s,%s,%s,%s,%s,%d", (const char*)KeshikomiField(r.field[0]), (const char*)KeshikomiField(r.field[2]),
+                (const char*)KeshikomiField(r.field[6]), (const char*)KeshikomiField(r.field[13]),
+                (const char*)KeshikomiField(r.field[14]), (const char*)KeshikomiField(r.status), (int)r.done);
+    return line;
+}
+
+CString BuildKeshikomiFile(const CRecList<CFbVirtDataRecord>& list) {
+    CString out;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i]) out += BuildKeshikomiLine(*list[i]) + "\r\n";
+    return out;
+}
+
+int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets) {
+    int posted = 0;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CFbVirtDataRecord* r = list[i];
+        if (!r || r->status == kDepositPosted) continue;  // a deposit is posted once
+        r->done = 1;
+        LONGLONG amount = LeadingAmount(r->field[6]);
+        if (TrimBlanks(r->field[4]) == "2") {
+            r->status = "出金のため対象外";
+        } else if (r->field[13].IsEmpty()) {
+            r->status = "管理番号がありません";
+        } else if (amount == 0) {
+            r->status = "金額が０円です";
+        } else if (amount < 0) {
+            r->status = "金額が大きすぎます";
+        } else {
+            std::vector<size_t> matches;
+            for (size_t k = 0; k < targets.numberIds.size(); ++k)
+                if (MatchesManagementNumber(targets.numberIds[k], r->field[13])) matches.push_back(k);
+            if (matches.empty()) {
+                r->status = "該当する債務者が見つかりません";
+            } else if (matches.size() > 1) {
+                r->status = "複数該当";
+            } else if (!targets.post || !targets.post(matches[0], (int)amount)) {
+                r->status = "ロック中";
+            } else {
+                r->status = kDepositPosted;
+                r->done = 0;
+                ++posted;
+            }
+        }
+    }
+    return posted;
+}

@@ -1,0 +1,210 @@
+#include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/BillingUtil.h"
+
+#include <climits>
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "core/MessageBox.h"
+
+namespace {
+
+LONGLONG Due(const CBillMonth& b) {
+    LONGLONG s = 0;
+    for (INT_PTR i = 0; i < b.lines.GetSize(); ++i)
+        if (b.lines[i] && b.lines[i]->DummyFlag != 1) s += (LONGLONG)b.lines[i]->Val + b.lines[i]->Fee;
+    return s;
+}
+
+
+CString MonthText(const CDate& m) { return FormatDate(CDate(m.year, m.month, 1), 1); }
+
+void NextMonth(CDate& m) {
+    if (m.month == 12) {
+        ++m.year;
+        m.month = 1;
+    } else {
+        ++m.month;
+    }
+}
+
+// After a line change: the total follows the lines, and a paid invoice's changed due is paid from
+// the money held so that nothing appears or vanishes.
+void AfterLineChange(CCust& cust, CBillMonth& bill, LONGLONG dueBefore) {
+    LONGLONG total = 0;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+        if (bill.lines[i]) total += (LONGLONG)bill.lines[i]->Val + bill.lines[i]->Fee;
+    bill.Val = ClampToInt(total);
+    if (bill.IsPaid()) cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin - (Due(bill) - dueBefore));
+    cust.SetModified();
+}
+
+}  // namespace
+
+bool DeleteInvoice(CCust& cust, INT_PTR index) {
+    CDemand& d = cust.Demand;
+    if (index < 0 || index >= d.bills.GetSize() || !d.bills[index]) return false;
+    CBillMonth* bill = d.bills[index];
+    if (bill->IsPaid()) {
+        AfxMessageBox("入金済みの請求書は削除できません。先に入金を取り消してください。", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        CHensaiPlan* p = d.plans[k];
+        int idx = p ? PlanMonthIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
+        if (idx >= 0 && idx < p->monthFlags.GetSize()) p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthBilled);
+    }
+    // Its advances are billed again: each advance line frees one ledger advance of the same text and amount.
+    for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i) {
+        const CBill* line = bill->lines[i];
+        if (!line || line->DummyFlag == 1 || line->Comment != "立替分") continue;
+        for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
+            CDaifuku* l = d.ledger[k];
+            if (l && l->TatekaeFlag && l->TenkiFlag && l->Comment == line->Name && l->Val == line->Val) {
+                l->TenkiFlag = 0;
+                break;
+            }
+        }
+    }
+    d.bills.DeleteAt(index);
+    cust.SetModified();
+    return true;
+}
+
+int MarkInvoicesPaid(CCust& cust, const std::vector<INT_PTR>& indexes) {
+    if (indexes.empty()) {
+        AfxMessageBox("修正するﾃﾞｰﾀを選択してください", MB_OK);
+        return 0;
+    }
+    std::vector<CBillMonth*> bills;
+    for (INT_PTR i : indexes)
+        if (i >= 0 && i < cust.Demand.bills.GetSize() && cust.Demand.bills[i]) bills.push_back(cust.Demand.bills[i]);
+    int posted = 0;
+    for (CBillMonth* b : bills) {
+        if (b->IsPaid()) continue;  // a second receipt would only raise the deposit
+        LONGLONG due = Due(*b);
+        if (due > INT_MAX) continue;
+        PostReceipt(cust, b->PayLimit, (int)due, CObvention::kOther, "強制的に入金へ", "");
+        ++posted;
+    }
+    return posted;
+}
+
+int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE method, const CString& remark,
+                           CInvoiceCounter& counter) {
+    CDemand& d = cust.Demand;
+    CDate today;
+    today.SetToday();
+    bool open = false;
+    for (INT_PTR i = 0; i < d.bills.GetSize() && !open; ++i) open = d.bills[i] && !d.bills[i]->IsPaid();
+    if (!open) CreateMonthlyBill(cust, date, CDate(today.year, today.month, 1), counter);
+    int result = PostReceipt(cust, date, amount, method, remark, "");
+    if (!result || d.Azukarikin <= 0) return result;
+    CDate month(today.year, today.month, 1);
+    NextMonth(month);
+    auto amountWithoutDeposit = [&](const CDate& m) {
+        const int held = d.Azukarikin;
+        d.Azukarikin = 0;
+        CDate due;
+        int a = GetMonthlyBillAmount(cust, m, due);
+        d.Azukarikin = held;
+        return a;
+    };
+    for (int a = amountWithoutDeposit(month), guard = 0; a > 0 && d.Azukarikin >= a && guard < 1200; ++guard) {
+        // Stops when no invoice is made (nothing planned, a refusal), never posting a receipt for nothing.
+        if (!CreateMonthlyBill(cust, today, month, counter)) break;
+        CDate due;
+        if (GetMonthlyBillAmount(cust, month, due) == 0) break;
+        PostReceipt(cust, date, 0, method, remark, "");
+        NextMonth(month);
+        a = amountWithoutDeposit(month);
+    }
+    return result;
+}
+
+void AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment) {
+    const LONGLONG before = Due(bill);
+    auto* line = new CBill;
+    line->Name = name;
+    line->Val = amount;
+    line->Fee = fee;
+    line->Comment = comment;
+    bill.lines.Add(line);
+    AfterLineChange(cust, bill, before);
+}
+
+bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString& name, int amount, int fee,
+                     const CString& comment) {
+    if (index < 0 || index >= bill.lines.GetSize() || !bill.lines[index]) return false;
+    CBill* line = bill.lines[index];
+    if (line->DummyFlag == 1) {
+        AfxMessageBox("ダミーの請求項目は訂正できません。", MB_OK);
+        return false;
+    }
+    const LONGLONG before = Due(bill);
+    line->Name = name;
+    line->Val = amount;
+    line->Fee = fee;
+    line->Comment = comment;
+    AfterLineChange(cust, bill, before);
+    return true;
+}
+
+void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
+    if (index < 0 || index >= bill.lines.GetSize()) return;
+    const LONGLONG before = Due(bill);
+    bill.lines.DeleteAt(index);
+    AfterLineChange(cust, bill, before);
+}
+
+CString ComposeReceiptRemark(const CCust& cust, int amount) {
+    const CDemand& d = cust.Demand;
+    const LONGLONG held = d.Azukarikin, paid = amount;
+    LONGLONG open = 0;
+    const CBillMonth* latest = nullptr;
+    CString names;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        const CBillMonth* b = d.bills[i];
+        if (!b || b->IsPaid()) continue;
+        open += Due(*b);
+        if (!names.IsEmpty()) names += ",";
+        names += b->Name;
+        if (!latest || latest->billMonth.IsBefore(b->billMonth)) latest = b;
+    }
+    if (paid + held < open) {
+        return MonthText(latest->billMonth) + "分迄\\" + FormatAmount(open - held) + "の内金として(残金\\" +
+               FormatAmount(open - paid - held) + ")";
+    }
+    CString remark = names;
+    LONGLONG rest = paid + held - open;
+    if (rest <= 0) return remark;
+    CDate today;
+    today.SetToday();
+    CDate start(today.year, today.month, 1);
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        if (!p) continue;
+        CDate first(p->startYear, p->startMonth, 1);
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) {
+            if (!(p->monthFlags[k] & kMonthBilled)) break;
+            NextMonth(first);
+            if (k + 1 == p->monthFlags.GetSize()) first = CDate(p->startYear, p->startMonth, 1);
+        }
+        if (first.IsBefore(start)) start = first;
+    }
+    CString list;
+    // At most a hundred years of months: a list longer than that says nothing more.
+    for (int n = 0; n < 1200 && rest > 0; ++n, NextMonth(start)) {
+        CDate due;
+        const LONGLONG bill = GetMonthlyBillAmount(cust, start, due);
+        if (bill <= 0) break;
+        if (!list.IsEmpty()) list += ",";
+        if (bill > rest) {
+            list += MonthText(start) + "分の一部として";
+            break;
+        }
+        list += MonthText(start) + "分";
+        rest -= bill;
+    }
+    return remark + list;
+}

@@ -1,0 +1,219 @@
+#include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/BillingUtil.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+
+CDaifuku* LineAt(CCust& cust, INT_PTR index) {
+    auto& ledger = cust.Demand.ledger;
+    return index >= 0 && index < ledger.GetSize() ? ledger[index] : nullptr;
+}
+
+// Reads "name(year-month)"; false when the text is not a remittance's.
+bool ParseRemittanceText(const CString& text, CString& name, int& year, int& month) {
+    int open = text.Find('(');
+    if (open <= 0) return false;
+    int dash = text.Find('-', open + 1);
+    int close = dash < 0 ? -1 : text.Find(')', dash + 1);
+    if (dash < 0 || close < 0) return false;
+    name = text.Left(open);
+    year = atoi(text.Mid(open + 1, dash - open - 1));
+    month = atoi(text.Mid(dash + 1, close - dash - 1));
+    return year != 0 && month != 0;
+}
+
+CString PlanCreditorName(const CCust& cust, int claimId) {
+    if (claimId == 0) return "債務整理の報酬";
+    const CCredit* credit = cust.FindCreditBySaikensId(claimId);
+    return credit ? credit->shortName : CString();
+}
+
+void SetRemitted(CCust& cust, int claimId, int year, int month, bool on) {
+    auto& plans = cust.Demand.plans;
+    for (INT_PTR i = 0; i < plans.GetSize(); ++i) {
+        CHensaiPlan* p = plans[i];
+        if (!p || p->claimId != claimId) continue;
+        int idx = PlanMonthIndex(*p, year, month);
+        if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
+        p->monthFlags[idx] = (BYTE)(on ? p->monthFlags[idx] | kMonthRemitted : p->monthFlags[idx] & ~kMonthRemitted);
+    }
+}
+
+}  // namespace
+
+bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
+    CDaifuku* line = LineAt(cust, index);
+    if (!line) return false;
+    CDemand& d = cust.Demand;
+    if (line->Kind == CDaifuku::kDeposit) {
+        INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
+        if (receipt >= 0) return CancelReceipt(cust, receipt);  // removes the line with the receipt
+        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - line->Val);
+    } else if (line->Kind == CDaifuku::kWithdrawal) {
+        CString name;
+        int year = 0, month = 0;
+        if (ParseRemittanceText(line->Comment, name, year, month) && !name.IsEmpty()) {
+            for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+                CHensaiPlan* p = d.plans[i];
+                if (!p || PlanCreditorName(cust, p->claimId) != name) continue;
+                int idx = PlanMonthIndex(*p, year, month);
+                if (idx >= 0 && idx < p->monthFlags.GetSize()) {
+                    p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
+                    if (CSendPlan* r = cust.FindRemittance(p->claimId, year, month)) r->Status &= (BYTE)~1;
+                    const CDaifuku* next = LineAt(cust, index + 1);
+                    if (next && next->Comment == "振込手数料") d.ledger.DeleteAt(index + 1);
+                }
+                break;
+            }
+        }
+    }
+    d.ledger.DeleteAt(index);
+    NumberLedgerLinesPerDay(d);
+    cust.SetModified();
+    return true;
+}
+
+bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
+    CDaifuku* line = LineAt(cust, index);
+    if (!line) return false;
+    CDemand& d = cust.Demand;
+    switch (line->Kind) {
+    case CDaifuku::kDeposit: {
+        const LONGLONG diff = (LONGLONG)v.Val - line->Val;
+        const LONGLONG held = (LONGLONG)d.Azukarikin + diff;
+        if (held > INT_MAX || held < INT_MIN) return false;
+        INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
+        if (receipt >= 0) {
+            d.receipts[receipt]->Val = v.Val;
+            d.receipts[receipt]->Date = v.Date;
+        }
+        d.Azukarikin = (int)held;
+        line->Val = v.Val;
+        line->Date = v.Date;
+        line->Comment = v.Comment;
+        line->Account = v.Account;
+        line->Aite = v.Aite;
+        line->kindText = v.kindText;
+        break;
+    }
+    case CDaifuku::kWithdrawal:
+        line->Val = v.Val;
+        line->TatekaeFlag = v.TatekaeFlag;
+        line->Date = v.Date;
+        line->Comment = v.Comment;
+        line->Account = v.Account;
+        line->Aite = v.Aite;
+        break;
+    default: {
+        const bool into = v.Kind == CDaifuku::kToBank;
+        line->Date = v.Date;
+        line->Comment = v.Comment;
+        line->Val = v.Val;
+        line->Kind = into ? CDaifuku::kToBank : CDaifuku::kFromBank;
+        line->kindText = into ? "預け入れ" : "引き出し";
+        break;
+    }
+    }
+    SortLedger(cust);
+    cust.SetModified();
+    return true;
+}
+
+void SetLedgerMark(CCust& cust, INT_PTR index, bool billedMark, bool on) {
+    CDaifuku* line = LineAt(cust, index);
+    if (!line) return;
+    (billedMark ? line->TenkiFlag : line->Liquidation) = on ? 1 : 0;
+    cust.SetModified();
+}
+
+bool MoveLedgerLineWithinDay(CCust& cust, INT_PTR index, bool up) {
+    CDaifuku* line = LineAt(cust, index);
+    const INT_PTR other = up ? index - 1 : index + 1;
+    CDaifuku* neighbour = LineAt(cust, other);
+    if (!line || !neighbour || !line->Date.IsEqual(neighbour->Date)) return false;
+    if (line->MyOrder == neighbour->MyOrder) NumberLedgerLinesPerDay(cust.Demand);
+    std::swap(line->MyOrder, neighbour->MyOrder);
+    cust.Demand.ledger.SetAt(index, neighbour);
+    cust.Demand.ledger.SetAt(other, line);
+    cust.SetModified();
+    return true;
+}
+
+CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month) {
+    CString text;
+    // A creditor whose claim is gone keeps a readable text that the ledger can still parse.
+    CString name = claimId == 0 ? CString("債務整理の報酬") : PlanCreditorName(cust, claimId);
+    if (name.IsEmpty()) name = "不明";
+    text.Format("%s(%d-%d)", (const char*)name, year, month);
+    return text;
+}
+
+bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today) {
+    CSendPlan* r = cust.FindRemittance(claimId, year, month);
+    if (!r) return false;
+    if (!r->IsSent()) {
+        MarkRemittanceSent(cust, *r, today);
+    } else {
+        r->Status &= (BYTE)~1;
+        DeleteLedgerEntry(cust, RemittanceLedgerText(cust, claimId, year, month));
+        SetRemitted(cust, claimId, year, month, false);
+    }
+    cust.SetModified();
+    return true;
+}
+
+void MarkRemittanceSent(CCust& cust, CSendPlan& r, const CDate& date) {
+    if (r.IsSent()) return;
+    const int claimId = r.claimId, year = r.planMonth.year, month = r.planMonth.month;
+    r.Status |= 1;
+    CString name = claimId == 0 ? CString("事務所") : PlanCreditorName(cust, claimId);
+    AddLedgerWithdrawal(cust, date, r.Val, RemittanceLedgerText(cust, claimId, year, month), CDaifuku::kBank, 0,
+                        claimId == 0 ? "売上高" : "返済", name);
+    if (r.Fee != 0) AddLedgerWithdrawal(cust, date, r.Fee, "振込手数料", CDaifuku::kBank, 0, "支払手数料", "銀行");
+    SetRemitted(cust, claimId, year, month, true);
+    cust.SetModified();
+}
+
+int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today) {
+    int flipped = 0;
+    auto& plans = cust.Demand.plans;
+    for (INT_PTR i = 0; i < plans.GetSize(); ++i)
+        if (plans[i] && FlipRemittance(cust, plans[i]->claimId, year, month, today)) ++flipped;
+    return flipped;
+}
+
+void RebuildClaimRemittances(CCust& cust, int claimId) {
+    CDemand& d = cust.Demand;
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i)
+        if (d.remittances[i] && d.remittances[i]->claimId == claimId) d.remittances.DeleteAt(i);
+    const CSaikens* claim = claimId != 0 ? cust.FindSaikensById(claimId) : nullptr;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        if (!p || p->claimId != claimId) continue;
+        int year = p->startYear, month = p->startMonth;
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            if (p->monthFlags[k] & kMonthCollected) {
+                auto* r = new CSendPlan;
+                r->claimId = claimId;
+                r->planMonth = CDate(year, month, 0);
+                r->Val = p->monthAmounts[k];
+                r->Status = (p->monthFlags[k] & kMonthRemitted) ? 1 : 0;
+                r->Fee = claim ? claim->transferFee : 0;
+                d.remittances.Add(r);
+            }
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
+    cust.SetModified();
+}
+
+void CorrectCollected(CCust& cust, int claimId, int amount) {
+    GetCreditAccount(cust, claimId).collectedAmount = amount;
+    cust.SetModified();
+}

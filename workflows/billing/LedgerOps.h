@@ -1,0 +1,35 @@
+// What the cash ledger and remittance pages do to the money of a case: deleting, correcting, marking
+// and reordering ledger lines; remittances marked sent or not sent with their ledger lines,
+// rebuilt per creditor, and the collected amount corrected.
+#pragma once
+
+#include "workflows/billing/CaseBilling.h"
+
+// Deletes a ledger line. A receipt's line cancels the receipt; a plain deposit lowers the money
+// held; a remittance line takes the remittance back to not sent (and its fee line of that date),
+// never touching the money held.
+bool DeleteLedgerLine(CCust& cust, INT_PTR index);
+// Corrects a line from values (date, amount, text, account, counterparty; the account title of a
+// deposit; the advance mark of a payment; the direction of a transfer through its kind). A deposit's
+// changed amount moves the money held; a receipt's line moves its receipt with it. The ledger is
+// sorted again.
+bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& values);
+// The billed (TenkiFlag) or settled (Liquidation) mark of a payment line.
+void SetLedgerMark(CCust& cust, INT_PTR index, bool billedMark, bool on);
+// Swaps a line with its neighbour of the same date; false when there is none.
+bool MoveLedgerLineWithinDay(CCust& cust, INT_PTR index, bool up);
+
+// The ledger text of a remittance: "name(year-month)", "債務整理の報酬(year-month)" for the fee.
+CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month);
+// Marks a remittance sent: its ledger lines (and its transfer fee's) dated on date, its plan month
+// remitted. Nothing when it is already sent.
+void MarkRemittanceSent(CCust& cust, CSendPlan& remittance, const CDate& date);
+// Flips the sent mark of the remittance of a claim and month: sent writes its ledger lines dated
+// today, not sent deletes them. False when there is no such remittance.
+bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today);
+// The same for every plan's remittance of the month, in plan order; returns how many flipped.
+int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today);
+// Makes a claim's remittances again from its plans' collected months.
+void RebuildClaimRemittances(CCust& cust, int claimId);
+// Sets the money collected for a claim and not yet remitted.
+void CorrectCollected(CCust& cust, int claimId, int amount);

@@ -1,0 +1,385 @@
+#include "workflows/billing/PlanLayout.h"
+#include "workflows/billing/BillingUtil.h"
+
+#include <climits>
+
+namespace {
+
+
+// Calendar month (1-12) of entry i.
+int MonthOf(const CHensaiPlan& plan, LONGLONG i) {
+    LONGLONG m = (LONGLONG)plan.startMonth - 1 + i;
+    return (int)(((m % 12) + 12) % 12) + 1;
+}
+
+void Clear(CHensaiPlan& plan) {
+    plan.monthAmounts.RemoveAll();
+    plan.monthFlags.RemoveAll();
+}
+
+void Append(CHensaiPlan& plan, LONGLONG amount) {
+    plan.monthAmounts.Add(ClampToInt(amount));
+    plan.monthFlags.Add(0);
+}
+
+void RemoveLast(CHensaiPlan& plan) {
+    INT_PTR n = plan.monthAmounts.GetSize();
+    plan.monthAmounts.RemoveAt(n - 1);
+    if (plan.monthFlags.GetSize() >= n) plan.monthFlags.RemoveAt(n - 1);
+}
+
+bool AnyPositiveRegular(const CHensaiPlan& plan, int summer, int winter) {
+    for (int m = 1; m <= 12; ++m)
+        if (RegularAmount(plan, m, summer, winter) > 0) return true;
+    return false;
+}
+
+LONGLONG Sum(const CHensaiPlan& plan) {
+    LONGLONG s = 0;
+    for (INT_PTR i = 0; i < plan.monthAmounts.GetSize(); ++i) s += plan.monthAmounts[i];
+    return s;
+}
+
+}  // namespace
+
+LONGLONG RegularAmount(const CHensaiPlan& plan, int month, int summer, int winter) {
+    LONGLONG v = plan.monthlyPayment;
+    if (month == summer) v += plan.summerBonusPayment;
+    if (month == winter) v += plan.winterBonusPayment;
+    return v;
+}
+
+void LayoutFromAmounts(CHensaiPlan& plan, int summer, int winter) {
+    LONGLONG rest = (LONGLONG)plan.amount - plan.downPayment;
+    Clear(plan);
+    if (plan.monthlyPayment != 0 || plan.summerBonusPayment != 0 || plan.winterBonusPayment != 0) {
+        // A month that is both bonus months takes the summer addition only.
+        const int winterOnly = winter == summer ? 0 : winter;
+        if (rest <= 0 || !AnyPositiveRegular(plan, summer, winterOnly)) {
+            plan.times = 0;
+            return;
+        }
+        for (LONGLONG i = 0; rest > 0; ++i) {
+            if (plan.monthAmounts.GetSize() >= CHensaiPlan::kMaxMonths) {
+                Clear(plan);  // more months than any plan holds: nothing sensible to lay out
+                break;
+            }
+            LONGLONG regular = RegularAmount(plan, MonthOf(plan, i), summer, winterOnly);
+            if (regular < 0) regular = 0;
+            Append(plan, rest < regular ? rest : regular);
+            rest = rest > regular ? rest - regular : 0;
+        }
+        plan.times = (int)plan.monthAmounts.GetSize();
+        return;
+    }
+    if (rest <= 0) return;
+    const LONGLONG n = plan.times > 0 ? plan.times : 5;
+    const LONGLONG base = rest / n;
+    Append(plan, rest - (n - 1) * base);
+    for (LONGLONG left = base * (n - 1); left >= 1 && base > 0; left -= base) Append(plan, base);
+}
+
+void LayoutFromCount(CHensaiPlan& plan, int count, int summer, int winter) {
+    if (count <= 0) return;
+    if (count > CHensaiPlan::kMaxMonths) count = CHensaiPlan::kMaxMonths;
+    plan.times = count;
+    LONGLONG summers = 0, winters = 0;
+    for (int i = 0; i < count; ++i) {
+        int m = MonthOf(plan, i);
+        if (m == summer)
+            ++summers;
+        else if (m == winter)
+            ++winters;
+    }
+    const LONGLONG f = (LONGLONG)plan.amount - summers * plan.summerBonusPayment - winters * plan.winterBonusPayment -
+                       plan.downPayment;
+    Clear(plan);
+    if (f <= 0) return;
+    const LONGLONG base = f / count;
+    const LONGLONG first = f - (LONGLONG)(count - 1) * base;
+    for (int i = 0; i < count; ++i) {
+        int m = MonthOf(plan, i);
+        LONGLONG v = i == 0 ? first : base;
+        if (m == summer)
+            v += plan.summerBonusPayment;
+        else if (m == winter)
+            v += plan.winterBonusPayment;
+        Append(plan, v);
+    }
+}
+
+void RebalanceAfterChange(CHensaiPlan& plan, int entry, int difference, int summer, int winter) {
+    const INT_PTR n = plan.monthAmounts.GetSize();
+    if (entry < 0 || entry >= n || difference == 0) return;
+    plan.monthAmounts[entry] = ClampToInt((LONGLONG)plan.monthAmounts[entry] + difference);
+    const LONGLONG d = difference;
+    if (d < 0) {
+        const INT_PTR last = plan.monthAmounts.GetSize() - 1;
+        const LONGLONG f = plan.monthAmounts[last];
+        const LONGLONG h = RegularAmount(plan, MonthOf(plan, last), summer, winter);
+        // Without a positive regular amount nothing else can take the rest: the last month does.
+        if (!AnyPositiveRegular(plan, summer, winter) || h >= f - d || last == entry) {
+            plan.monthAmounts[last] = ClampToInt(f - d);
+            return;
+        }
+        plan.monthAmounts[last] = ClampToInt(h);
+        LONGLONG rest = f - d - h;
+        for (LONGLONG i = last + 1;; ++i) {
+            LONGLONG regular = RegularAmount(plan, MonthOf(plan, i), summer, winter);
+            if (regular < 0) regular = 0;
+            if (regular >= rest || plan.monthAmounts.GetSize() >= CHensaiPlan::kMaxMonths) break;
+            Append(plan, regular);
+            ++plan.times;
+            rest -= regular;
+        }
+        Append(plan, rest);
+        ++plan.times;
+        return;
+    }
+    LONGLONG excess = d;
+    // Months after the changed one give back the excess, the last first.
+    while (plan.monthAmounts.GetSize() - 1 > entry && plan.monthAmounts[plan.monthAmounts.GetSize() - 1] <= excess) {
+        excess -= plan.monthAmounts[plan.monthAmounts.GetSize() - 1];
+        RemoveLast(plan);
+        --plan.times;
+    }
+    const INT_PTR last = plan.monthAmounts.GetSize() - 1;
+    LONGLONG v = plan.monthAmounts[last] - excess;
+    plan.monthAmounts[last] = ClampToInt(v < 0 ? 0 : v);
+}
+
+void ChangePlanTotal(CHensaiPlan& plan, int newTotal) {
+    const LONGLONG g = newTotal, s = Sum(plan);
+    if (g == s) return;
+    if (g <= 0) {
+        Clear(plan);
+        plan.times = 0;
+        return;
+    }
+    const INT_PTR n = plan.monthAmounts.GetSize();
+    if (n == 0) {
+        Append(plan, g);
+        return;
+    }
+    if (n == 1) {
+        plan.monthAmounts[0] = ClampToInt(g);
+        return;
+    }
+    const LONGLONG r = plan.monthAmounts[n - 2];
+    if (g > s) {
+        LONGLONG rise = g - s;
+        LONGLONG lastValue = plan.monthAmounts[n - 1];
+        if (lastValue < r) {
+            LONGLONG step = r - lastValue < rise ? r - lastValue : rise;
+            plan.monthAmounts[n - 1] = ClampToInt(lastValue + step);
+            rise -= step;
+        }
+        // A regular amount of 0 or less cannot be repeated: the rest is one more month.
+        while (r > 0 && rise > r && plan.monthAmounts.GetSize() < CHensaiPlan::kMaxMonths) {
+            Append(plan, r);
+            ++plan.times;
+            rise -= r;
+        }
+        if (rise > 0) {
+            Append(plan, rise);
+            ++plan.times;
+        }
+        return;
+    }
+    LONGLONG cut = s - g;
+    while (plan.monthAmounts.GetSize() > 1 && plan.monthAmounts[plan.monthAmounts.GetSize() - 1] <= cut) {
+        cut -= plan.monthAmounts[plan.monthAmounts.GetSize() - 1];
+        RemoveLast(plan);
+        --plan.times;
+    }
+    const INT_PTR last = plan.monthAmounts.GetSize() - 1;
+    plan.monthAmounts[last] = ClampToInt(plan.monthAmounts[last] - cut);
+}
+
+namespace {
+
+bool HasPlanFor(const CDemand& d, int claimId) {
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId == claimId) return true;
+    return false;
+}
+
+CDate ThisMonth() {
+    CDate today;
+    today.SetToday();
+    return today;
+}
+
+}  // namespace
+
+int BuildBillingPattern(CCust& cust) {
+    CDemand& d = cust.Demand;
+    int added = 0;
+    const CResche& resche = cust.Reschedule;
+    if (resche.plans.GetSize() > 0 && (resche.planOptions & 1)) {
+        for (INT_PTR i = 0; i < resche.plans.GetSize(); ++i) {
+            const CHensaiPlan2* item = resche.plans[i];
+            if (!item || HasPlanFor(d, item->claimId)) continue;
+            auto* p = new CHensaiPlan;
+            p->claimId = item->claimId;
+            p->startYear = resche.startYear;
+            p->startMonth = resche.startMonth + item->StartOffset;
+            while (p->startMonth > 12) {
+                p->startMonth -= 12;
+                ++p->startYear;
+            }
+            p->amount = item->Credit;
+            p->monthlyPayment = item->RepayOnMonth;
+            p->summerBonusPayment = p->winterBonusPayment = item->RepayOnBonus;
+            for (INT_PTR k = 0; k < item->amounts.GetSize(); ++k) {
+                LONGLONG v = item->amounts[k];
+                if (k < item->bonusAmounts.GetSize()) v += item->bonusAmounts[k];
+                Append(*p, v);
+            }
+            p->times = (int)p->monthAmounts.GetSize();
+            d.plans.Add(p);
+            ++added;
+        }
+        if (added) cust.SetModified();
+        return added;
+    }
+    if (cust.StartHensaiFlag) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+            const CHensaiPlan* src = cust.PlanList[i];
+            if (!src) continue;
+            if (cust.HensaiWakaiOnlyFlag && src->state != CHensaiPlan::stateSettled) continue;
+            if (src->state == CHensaiPlan::stateNotNeeded || !src->remittedByOffice || HasPlanFor(d, src->claimId)) continue;
+            auto* p = new CHensaiPlan;
+            p->CopyFrom(*src);
+            if (p->downPayment != 0) {
+                if (p->monthAmounts.GetSize() > 0) {
+                    p->monthAmounts.InsertAt(0, p->downPayment);
+                    p->monthFlags.InsertAt(0, (BYTE)0);
+                    if (--p->startMonth < 1) {
+                        p->startMonth = 12;
+                        --p->startYear;
+                    }
+                    ++p->times;
+                } else {
+                    const CDate now = ThisMonth();
+                    Append(*p, p->downPayment);
+                    p->startYear = now.year;
+                    p->startMonth = now.month;
+                    p->times = 1;
+                }
+                p->downPayment = 0;
+            }
+            d.plans.Add(p);
+            ++added;
+        }
+    }
+    if (!HasPlanFor(d, 0)) {
+        auto* p = new CHensaiPlan;
+        p->CopyFrom(d.feePlan);
+        p->claimId = 0;
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) p->monthFlags[k] = 0;
+        if (p->amount == 0) {
+            const CDate now = ThisMonth();
+            p->startYear = now.year;
+            p->startMonth = now.month;
+            p->times = 0;
+        }
+        d.plans.Add(p);
+        ++added;
+    }
+    if (added) cust.SetModified();
+    return added;
+}
+
+bool IsCopyOfFeePlan(const CHensaiPlan& plan, const CHensaiPlan& fee) {
+    if (plan.amount != fee.amount || plan.downPayment != fee.downPayment || plan.times != fee.times ||
+        plan.monthAmounts.GetSize() != fee.monthAmounts.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < plan.monthAmounts.GetSize(); ++i)
+        if (plan.monthAmounts[i] != fee.monthAmounts[i]) return false;
+    return true;
+}
+
+bool RetieBillingPlan(CDemand& d, CHensaiPlan& plan, int newId) {
+    const int oldId = plan.claimId;
+    if (newId == oldId) return false;
+    if (!HasPlanFor(d, newId)) {
+        plan.claimId = newId;
+        return false;
+    }
+    for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
+        if (d.plans[i] && d.plans[i] != &plan && d.plans[i]->claimId == newId) d.plans.DeleteAt(i);
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId == oldId) d.plans[i]->claimId = newId;
+    for (INT_PTR i = d.creditAccounts.GetSize() - 1; i >= 0; --i)
+        if (d.creditAccounts[i] && d.creditAccounts[i]->claimId == newId) d.creditAccounts.DeleteAt(i);
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+        if (d.creditAccounts[i] && d.creditAccounts[i]->claimId == oldId) d.creditAccounts[i]->claimId = newId;
+    return true;
+}
+
+CString PayTermsAfterCount(CPayTerms& t) {
+    if (t.count <= 0) return "回数は、1以上にしてください";
+    const LONGLONG rest = (LONGLONG)t.total - t.down;
+    if (rest <= 0) {
+        t.down = t.total;
+    } else {
+        t.monthly = ClampToInt(rest / t.count);
+        t.down = ClampToInt((LONGLONG)t.total - (LONGLONG)t.monthly * t.count);
+    }
+    return CString();
+}
+
+CString PayTermsAfterMonthly(CPayTerms& t) {
+    if (t.monthly <= 0) return "月々の支払額の指定が間違っています。";
+    const LONGLONG rest = (LONGLONG)t.total - t.down;
+    if (rest <= 0) {
+        t.down = t.total;
+    } else {
+        t.count = ClampToInt(rest / t.monthly);
+        t.down = ClampToInt((LONGLONG)t.total - (LONGLONG)t.count * t.monthly);
+    }
+    return CString();
+}
+
+void PayTermsAfterDown(CPayTerms& t) {
+    const LONGLONG rest = (LONGLONG)t.total - t.down;
+    if (rest <= 0) return;
+    if (t.monthly <= 0) {
+        t.monthly = ClampToInt(rest);
+        t.count = 1;
+        return;
+    }
+    LONGLONG n = rest / t.monthly;
+    if (n < 1) n = 1;
+    t.count = ClampToInt(n);
+    t.monthly = ClampToInt(rest / n);
+}
+
+CString CheckPayTerms(const CPayTerms& t, bool startDateRead) {
+    if ((LONGLONG)t.total != (LONGLONG)t.down + (LONGLONG)t.count * t.monthly) return "支払総額が一致しません";
+    if (!startDateRead) return "返済開始日を入力してください";
+    return CString();
+}
+
+void ApplyPayTerms(CDemand& d, const CPayTerms& t, const CString& downDateText, const CString& startText,
+                   const CDate& start) {
+    CHensaiPlan& p = d.feePlan;
+    p.monthlyPayment = t.monthly;
+    p.downPayment = t.down;
+    p.times = t.count;
+    p.amount = t.total;
+    Clear(p);
+    d.downPaymentText = downDateText;
+    d.instalmentStartText = startText;
+    if (start.IsEmpty() || start.month < 1 || start.month > 12) {
+        const CDate now = ThisMonth();
+        p.startYear = now.month == 12 ? now.year + 1 : now.year;
+        p.startMonth = now.month == 12 ? 1 : now.month + 1;
+    } else {
+        p.startYear = start.year;
+        p.startMonth = start.month;
+    }
+    for (int i = 0; i < t.count && i < CHensaiPlan::kMaxMonths; ++i) Append(p, t.monthly);
+    d.hasFeePlan = 1;
+}

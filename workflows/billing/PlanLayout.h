@@ -1,0 +1,47 @@
+// The month tables of fee and billing plans: laid out from amounts or a count, rebalanced after
+// one month changes, resized to a new total; the billing pattern built from the case's plans; the
+// quick fee set-up's rules.
+#pragma once
+
+#include "model/Cust.h"
+
+// The regular amount of a calendar month: the monthly amount plus the bonus addition of that month.
+LONGLONG RegularAmount(const CHensaiPlan& plan, int month, int summerMonth, int winterMonth);
+// Spreads the total less the down payment over the months at the regular amounts, or, without any
+// amount, in Times (default 5) equal parts.
+void LayoutFromAmounts(CHensaiPlan& plan, int summerMonth, int winterMonth);
+// Spreads it over count months, the bonus additions on their months.
+void LayoutFromCount(CHensaiPlan& plan, int count, int summerMonth, int winterMonth);
+// After entry k changed by difference, the end of the table takes the opposite change so that the
+// total stays.
+void RebalanceAfterChange(CHensaiPlan& plan, int entry, int difference, int summerMonth, int winterMonth);
+// Grows or shrinks the table from its end to a new total.
+void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
+
+// Adds the billing plans that are missing: rehabilitation items forwarded by the office, else the
+// forwarded settlement plans (their down payment as a first month), and the office's fee plan.
+// Existing plans are never changed. Returns how many were added.
+int BuildBillingPattern(CCust& cust);
+
+// True when a creditor plan repeats the fee plan (same total, down payment, count and months): the
+// fee entered twice by mistake.
+bool IsCopyOfFeePlan(const CHensaiPlan& plan, const CHensaiPlan& feePlan);
+// Ties a billing plan whose claim is gone to another claim: when no plan carries newId the plan's id
+// simply changes (false); otherwise the plans and collected amounts of newId give way to those of
+// oldId, which take newId (true: invoices already issued must be corrected by hand).
+bool RetieBillingPlan(CDemand& demand, CHensaiPlan& plan, int newId);
+
+// The quick fee set-up: total, down payment, monthly amount and count kept consistent as the
+// user leaves each field. A non-empty result is the message of a refused value.
+struct CPayTerms {
+    int total = 0, down = 0, monthly = 0, count = 0;
+};
+CString PayTermsAfterCount(CPayTerms& t);
+CString PayTermsAfterMonthly(CPayTerms& t);
+void PayTermsAfterDown(CPayTerms& t);
+// The OK check: empty when the terms may be taken.
+CString CheckPayTerms(const CPayTerms& t, bool startDateRead);
+// Takes the terms into the case's fee plan: count entries of the monthly amount from the start
+// month (the month after today's when start is empty).
+void ApplyPayTerms(CDemand& demand, const CPayTerms& t, const CString& downDateText, const CString& startText,
+                   const CDate& start);

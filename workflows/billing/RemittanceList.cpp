@@ -1,0 +1,119 @@
+#include "workflows/billing/RemittanceList.h"
+
+#include <algorithm>
+
+#include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/TransferFile.h"
+
+namespace {
+
+const char kAllPayDays[] = "すべて";
+
+bool SameAccount(const CAccount& a, const CAccount& b) {
+    return a.BankName == b.BankName && a.SubName == b.SubName && a.Number == b.Number;
+}
+
+CSoukinList* NewItem(const char* name, CCust& cust, CSendPlan& entry, LONGLONG amount, const char* remark) {
+    auto* item = new CSoukinList;
+    item->name = name;
+    item->debtorName = cust.Name;
+    item->account.Meigi = "売上";
+    item->amount = amount;
+    item->remark = remark;
+    item->cust = &cust;
+    item->entry = &entry;
+    return item;
+}
+
+}  // namespace
+
+void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& office, const CString& filter,
+                         CRecList<CSoukinList>& rows) {
+    rows.DeleteAll();
+    const bool all = filter == kAllPayDays;
+    auto* revenue = new CSoukinList;
+    revenue->name = "売上";
+    revenue->account.CopyFrom(office);
+    rows.Add(revenue);
+    for (CCust* cust : debtors) {
+        if (!cust || !cust->Demand.extendedBilling) continue;
+        auto& history = cust->Demand.remittances;
+        for (INT_PTR i = 0; i < history.GetSize(); ++i) {
+            CSendPlan* e = history[i];
+            if (!e || e->IsSent() || (LONGLONG)e->Val + e->Fee == 0) continue;
+            if (e->claimId == 0) {
+                if (!all) continue;
+                revenue->items.Add(NewItem("売上", *cust, *e, (LONGLONG)e->Val + e->Fee, "報酬"));
+                revenue->amount += (LONGLONG)e->Val + e->Fee;
+                continue;
+            }
+            const CSaikens* claim = cust->FindSaikensById(e->claimId);
+            if (!claim || (!all && claim->payDay != filter)) continue;
+            auto* item = new CSoukinList;
+            item->name = claim->credit.shortName;
+            item->debtorName = cust->Name;
+            item->numberId = cust->NumberID;
+            item->account.CopyFrom(claim->account);
+            item->amount = e->Val;
+            item->remark = e->Comment;
+            item->cust = cust;
+            item->entry = e;
+            CSoukinList* row = nullptr;
+            for (INT_PTR r = 1; r < rows.GetSize() && !row; ++r)
+                if (SameAccount(rows[r]->account, claim->account)) row = rows[r];
+            if (!row) {
+                row = new CSoukinList;
+                row->name = claim->credit.shortName;
+                row->account.CopyFrom(claim->account);
+                rows.Add(row);
+            }
+            row->items.Add(item);
+            row->amount += e->Val;
+            if (e->Fee != 0) {
+                CSoukinList* fee = NewItem("売上", *cust, *e, e->Fee, "振込手数料");
+                fee->transferFee = true;
+                revenue->items.Add(fee);
+                revenue->amount += e->Fee;
+            }
+        }
+    }
+    if (!all) rows.DeleteAt(0);
+}
+
+std::vector<CString> CollectRemittancePayDays(const CRecList<CSoukinList>& rows) {
+    std::vector<CString> days;
+    for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
+        for (INT_PTR i = 0; i < rows[r]->items.GetSize(); ++i) {
+            const CSoukinList* item = rows[r]->items[i];
+            if (!item->cust || !item->entry || item->entry->claimId == 0 || item->transferFee) continue;
+            const CSaikens* claim = item->cust->FindSaikensById(item->entry->claimId);
+            if (claim && std::find(days.begin(), days.end(), claim->payDay) == days.end()) days.push_back(claim->payDay);
+        }
+    }
+    return days;
+}
+
+std::vector<CCust*> BookRemittanceRow(CSoukinList& row, const CDate& date) {
+    std::vector<CCust*> changed;
+    for (INT_PTR i = 0; i < row.items.GetSize(); ++i) {
+        CSoukinList* item = row.items[i];
+        // A transfer fee is booked with its creditor's entry, never a second time through the revenue row.
+        if (!item->cust || !item->entry || item->transferFee || item->entry->IsSent()) continue;
+        MarkRemittanceSent(*item->cust, *item->entry, date);
+        if (std::find(changed.begin(), changed.end(), item->cust) == changed.end()) changed.push_back(item->cust);
+    }
+    return changed;
+}
+
+std::vector<CTransferPayee> TransferPayeesOf(const CRecList<CSoukinList>& rows) {
+    std::vector<CTransferPayee> payees;
+    for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
+        const CSoukinList* row = rows[r];
+        if (row->name == "売上" || row->items.GetSize() == 0) continue;
+        CTransferPayee p;
+        p.account = &row->account;
+        p.amount = row->amount > 0x7FFFFFFF ? 0x7FFFFFFF : (int)row->amount;
+        payees.push_back(p);
+    }
+    return payees;
+}

@@ -1,0 +1,41 @@
+// The bulk remittance page's list: the pending remittances of every extended debtor grouped by the
+// creditor's bank account (row 0: the office's own revenue), and a row recorded as remitted.
+#pragma once
+
+#include <vector>
+
+#include "model/Cust.h"
+#include "model/RecordList.h"
+#include "workflows/billing/TransferFile.h"
+
+// One row of the page, or one item of a row.
+class CSoukinList : public CObject {
+public:
+    CSoukinList() = default;
+    CSoukinList(const CSoukinList&) = delete;
+    CSoukinList& operator=(const CSoukinList&) = delete;
+
+    CString name;
+    CString debtorName;
+    CString numberId;
+    CAccount account;
+    LONGLONG amount = 0;
+    CString remark;
+    CRecList<CSoukinList> items;  // of a row
+    // Of an item: borrowed from the bulk list.
+    CCust* cust = nullptr;
+    CSendPlan* entry = nullptr;
+    bool transferFee = false;  // the fee collected with a creditor's entry, booked with that entry
+};
+
+// Fills rows (emptied first). filter "すべて" keeps row 0 and every pay day; any other text keeps
+// only the creditors of that pay day.
+void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& office, const CString& filter,
+                         CRecList<CSoukinList>& rows);
+// The distinct pay days of the creditors listed, in the order met.
+std::vector<CString> CollectRemittancePayDays(const CRecList<CSoukinList>& rows);
+// Records a row as remitted on date: each entry sent with its ledger lines. Returns the cases
+// changed, each once, for the caller to write under their locks.
+std::vector<CCust*> BookRemittanceRow(CSoukinList& row, const CDate& date);
+// The transfer file's payees: each creditor row's account and amount (row 0 makes none).
+std::vector<CTransferPayee> TransferPayeesOf(const CRecList<CSoukinList>& rows);

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
+#include "workflows/billing/InvoiceCounter.h"
+
+namespace {
+
+struct CounterCase {
+    const char* name;
+    bool exists;
+    std::string before;
+    int counter;
+    int number;
+    std::string after;
+};
+
+TEST(InvoiceCounterTest, NumbersFollowTheFileAndTheCounter) {
+    using namespace std::string_literals;
+    const CounterCase cases[] = {
+        {"file ahead", true, "120\0"s, 50, 121, "121\0"s},
+        {"counter ahead", true, "120\0"s, 130, 130, "130\0"s},
+        {"no file", false, "", 1, 1, "1\0"s},
+        {"empty file", true, "", 7, 7, "7\0"s},
+        {"bytes after the zero kept", true, "99\0XYZ"s, 1, 100, "100\0XYZ"s},
+        {"shorter number", true, "5\0abcdef"s, 1000, 1000, "1000\0abcdef"s},
+        {"no zero byte", true, "41", 1, 42, "42\0"s},
+        {"garbage", true, "abc\0"s, 3, 3, "3\0"s},
+    };
+    for (const CounterCase& c : cases) {
+        TempFolder folder;
+        if (c.exists) WriteBytes(folder / "BILL.TXT", c.before);
+        CInvoiceCounter counter(folder.Path(), c.counter);
+        int number = 0;
+        ASSERT_TRUE(counter.Next(number)) << c.name;
+        EXPECT_EQ(number, c.number) << c.name;
+        EXPECT_EQ(counter.next, c.number + 1) << c.name;
+        EXPECT_EQ(ReadBytes(folder / "BILL.TXT"), c.after) << c.name;
+    }
+}
+
+TEST(InvoiceCounterTest, FailuresShowTheCauseAndIssueNothing) {
+    TempFolder folder;
+    CInvoiceCounter missing(folder.Path("no-such-folder"), 5);
+    int number = 0;
+    EXPECT_FALSE(missing.Next(number));
+    EXPECT_EQ(missing.next, 5);
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_NE(CMessageBoxDriver::Instance().LastMessageBoxText().Find("BILL.TXT"), -1);
+
+    WriteBytes(folder / "BILL.TXT", std::string("99999999999\0", 12));
+    CInvoiceCounter huge(folder.Path(), 5);
+    EXPECT_FALSE(huge.Next(number));
+    EXPECT_EQ(huge.next, 5);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+              "BILL.TXT の伝票番号が大きすぎるため、伝票番号を発行できません。");
+}
+
+TEST(InvoiceCounterTest, TwoProcessesNeverDrawOneNumber) {
+    TempFolder folder;
+    constexpr int kDraws = 40;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        CInvoiceCounter counter(folder.Path(), 1);
+        for (int i = 0; i < kDraws; ++i) {
+            int number = -1;
+            if (!counter.Next(number)) number = -1;
+            if (write(fds[1], &number, sizeof number) != (ssize_t)sizeof number) break;
+        }
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::set<int> seen;
+    CInvoiceCounter counter(folder.Path(), 1);
+    for (int i = 0; i < kDraws; ++i) {
+        int number = 0;
+        ASSERT_TRUE(counter.Next(number));
+        EXPECT_TRUE(seen.insert(number).second) << number;
+    }
+    int number = 0;
+    int fromChild = 0;
+    while (read(fds[0], &number, sizeof number) == (ssize_t)sizeof number) {
+        EXPECT_GT(number, 0);
+        EXPECT_TRUE(seen.insert(number).second) << number << " drawn twice";
+        ++fromChild;
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(fromChild, kDraws);
+    EXPECT_EQ(seen.size(), 2u * kDraws);
+    EXPECT_EQ(std::stoi(ReadBytes(folder / "BILL.TXT")), *seen.rbegin());
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "workflows/billing/tests/BillingTestUtil.h"
+
+using namespace billingtest;
+
+namespace {
+
+using InvoiceOpsTest = BillingFixture;
+
+TEST_F(InvoiceOpsTest, DeleteOnlyOpenInvoices) {
+    CHensaiPlan* fee = Plan(0, 2024, 1, {5000, 5000});
+    AddLedgerWithdrawal(cust, CDate(2024, 1, 10), 800, "郵券代", CDaifuku::kPostage, 1, "立替金", "");
+    Bill(2024, 1);
+    Bill(2024, 2);
+    const LONGLONG inv = Invariant();
+    PostReceipt(cust, CDate(2024, 1, 31), 5800, 0, "", "");
+    EXPECT_FALSE(DeleteInvoice(cust, 0));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+              "入金済みの請求書は削除できません。先に入金を取り消してください。");
+    EXPECT_EQ(cust.Demand.bills.GetSize(), 2);
+
+    // An open invoice with an advance: its month and its advance are billed again.
+    AddLedgerWithdrawal(cust, CDate(2024, 2, 10), 300, "謄本代", CDaifuku::kCash, 1, "立替金", "");
+    cust.Demand.bills.DeleteAt(1);
+    fee->monthFlags[1] = 0;
+    ASSERT_EQ(Bill(2024, 2)->lines.GetSize(), 2);
+    EXPECT_EQ(cust.Demand.ledger[2]->TenkiFlag, 1);
+    EXPECT_TRUE(DeleteInvoice(cust, 1));
+    EXPECT_EQ(fee->monthFlags[1], 0);
+    EXPECT_EQ(cust.Demand.ledger[2]->TenkiFlag, 0);
+    EXPECT_EQ(cust.Demand.ledger[0]->TenkiFlag, 1) << "the paid invoice's advance stays billed";
+    ASSERT_NE(Bill(2024, 2), nullptr);
+    EXPECT_EQ(cust.Demand.bills[1]->GetTotal(1), 5300);
+    EXPECT_EQ(Invariant(), inv);
+}
+
+TEST_F(InvoiceOpsTest, MarkPaidSkipsPaidInvoices) {
+    Plan(0, 2024, 1, {5000, 6000});
+    Bill(2024, 1);
+    Bill(2024, 2);
+    const LONGLONG inv = Invariant();
+    EXPECT_EQ(MarkInvoicesPaid(cust, {}), 0);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "修正するﾃﾞｰﾀを選択してください");
+    EXPECT_EQ(MarkInvoicesPaid(cust, {0, 1}), 2);
+    EXPECT_EQ(MarkInvoicesPaid(cust, {0}), 0);
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 2);
+    EXPECT_EQ(cust.Demand.receipts[0]->Comment, "強制的に入金へ");
+    EXPECT_EQ(cust.Demand.receipts[0]->Method, CObvention::kOther);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(Invariant(), inv);
+}
+
+TEST_F(InvoiceOpsTest, PayingAheadWhileTheDepositCovers) {
+    cust.Demand.extendedBilling = 1;
+    Plan(0, 2024, 3, {5000, 5000, 5000, 0, 5000});
+    const LONGLONG inv = Invariant();
+    EXPECT_EQ(PostReceiptPayingAhead(cust, CDate(2024, 3, 15), 18000, 0, "", counter), 1);
+    // March made and paid, then April and May ahead; June bills nothing, so it stops there.
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(cust.Demand.bills[i]->IsPaid()) << i;
+    EXPECT_EQ(cust.Demand.Azukarikin, 3000);
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(Invariant(), inv);
+}
+
+TEST_F(InvoiceOpsTest, PayingAheadStopsWhenNoInvoiceIsMade) {
+    cust.Demand.extendedBilling = 1;
+    Plan(0, 2024, 3, {5000, 5000, 5000});
+    ASSERT_NE(Bill(2024, 3), nullptr);
+    CInvoiceCounter broken(folder.Path("missing"), 1);
+    EXPECT_EQ(PostReceiptPayingAhead(cust, CDate(2024, 3, 15), 18000, 0, "", broken), 1);
+    EXPECT_EQ(cust.Demand.bills.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.Azukarikin, 13000);
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+}
+
+TEST_F(InvoiceOpsTest, LinesOfAnInvoice) {
+    Plan(0, 2024, 1, {5000});
+    CBillMonth* b = Bill(2024, 1);
+    const LONGLONG inv = Invariant();
+    AddInvoiceLine(cust, *b, "追加費用", 1000, 440, "");
+    EXPECT_EQ(b->Val, 6440);
+    PostReceipt(cust, CDate(2024, 1, 31), 6440, 0, "", "");
+    ASSERT_TRUE(EditInvoiceLine(cust, *b, 1, "追加費用", 2000, 440, "訂正"));
+    EXPECT_EQ(b->Val, 7440);
+    EXPECT_EQ(cust.Demand.Azukarikin, -1000) << "the paid invoice's rise is owed from the deposit";
+    DeleteInvoiceLine(cust, *b, 1);
+    EXPECT_EQ(b->Val, 5000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 1440);
+    EXPECT_EQ(Invariant(), inv);
+
+    auto* arrears = new CBill;
+    arrears->DummyFlag = 1;
+    arrears->Val = 300;
+    b->lines.Add(arrears);
+    EXPECT_FALSE(EditInvoiceLine(cust, *b, 1, "x", 1, 1, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "ダミーの請求項目は訂正できません。");
+    DeleteInvoiceLine(cust, *b, 1);
+    EXPECT_EQ(b->Val, 5000);
+    EXPECT_EQ(Invariant(), inv);
+}
+
+TEST_F(InvoiceOpsTest, ReceiptRemark) {
+    cust.Demand.extendedBilling = 1;
+    Plan(0, 2019, 10, {30000, 30000});
+    Bill(2019, 10);
+    Bill(2019, 11);
+    EXPECT_EQ(ComposeReceiptRemark(cust, 50000), "令和元年11月分迄\\60,000の内金として(残金\\10,000)");
+    EXPECT_EQ(ComposeReceiptRemark(cust, 60000), "令和元年10月分,令和元年11月分");
+    // The month list follows the names without a separator; each month asks what it would bill.
+    EXPECT_EQ(ComposeReceiptRemark(cust, 70000), "令和元年10月分,令和元年11月分令和元年10月分の一部として");
+
+    cust.Demand.ClearLists();
+    Plan(0, 2024, 2, {30000, 20000, 20000, 20000});
+    EXPECT_EQ(ComposeReceiptRemark(cust, 45000), "令和6年2月分,令和6年3月分の一部として");
+    EXPECT_EQ(ComposeReceiptRemark(cust, 200000), "令和6年2月分,令和6年3月分,令和6年4月分,令和6年5月分")
+        << "the list ends at the first month with nothing to bill";
+    cust.Demand.ClearLists();
+    EXPECT_EQ(ComposeReceiptRemark(cust, 0), "");
+}
+
+}  // namespace

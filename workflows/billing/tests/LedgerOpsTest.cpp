@@ -1,0 +1,139 @@
+#include "workflows/billing/tests/BillingTestUtil.h"
+
+using namespace billingtest;
+
+namespace {
+
+class LedgerOpsTest : public BillingFixture {
+protected:
+    void SetUp() override {
+        BillingFixture::SetUp();
+        Claim(5, "東西ファイナンス", 440);
+        fee = Plan(0, 2019, 11, {20000});
+        creditor = Plan(5, 2019, 11, {30000});
+        Bill(2019, 11);
+        inv = Invariant();
+        PostReceipt(cust, CDate(2019, 11, 30), 50440, CObvention::kTransfer, "", "");
+        BuildRemittances(cust);
+    }
+    CString Comments() const {
+        CString s;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) s += cust.Demand.ledger[i]->Comment + "|";
+        return s;
+    }
+    CHensaiPlan* fee = nullptr;
+    CHensaiPlan* creditor = nullptr;
+    LONGLONG inv = 0;
+    const CDate today{2024, 3, 15};
+};
+
+TEST_F(LedgerOpsTest, RemittanceSentAndBack) {
+    ASSERT_EQ(cust.Demand.remittances.GetSize(), 2);
+    ASSERT_TRUE(FlipRemittance(cust, 5, 2019, 11, today));
+    ASSERT_EQ(cust.Demand.ledger.GetSize(), 3);
+    const CDaifuku* sent = cust.Demand.ledger[1];
+    EXPECT_EQ(sent->Comment, "東西ファイナンス(2019-11)");
+    EXPECT_EQ(sent->Val, 30000);
+    EXPECT_EQ(sent->kindText, "返済");
+    EXPECT_EQ(sent->Aite, "東西ファイナンス");
+    EXPECT_EQ(sent->Account, CDaifuku::kBank);
+    EXPECT_TRUE(sent->Date.IsEqual(today));
+    EXPECT_EQ(cust.Demand.ledger[2]->Comment, "振込手数料");
+    EXPECT_EQ(cust.Demand.ledger[2]->Val, 440);
+    EXPECT_EQ(cust.Demand.ledger[2]->kindText, "支払手数料");
+    EXPECT_EQ(creditor->monthFlags[0] & kMonthRemitted, kMonthRemitted);
+    EXPECT_TRUE(cust.FindRemittance(5, 2019, 11)->IsSent());
+
+    ASSERT_TRUE(FlipRemittance(cust, 5, 2019, 11, today));
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), 1);
+    EXPECT_EQ(creditor->monthFlags[0] & kMonthRemitted, 0);
+    EXPECT_FALSE(cust.FindRemittance(5, 2019, 11)->IsSent());
+
+    EXPECT_EQ(FlipRemittanceMonth(cust, 2019, 11, today), 2);
+    EXPECT_EQ(Comments(), "令和元年11月分(00000001)|債務整理の報酬(2019-11)|東西ファイナンス(2019-11)|振込手数料|");
+    EXPECT_EQ(cust.Demand.ledger[1]->kindText, "売上高");
+    EXPECT_EQ(cust.Demand.ledger[1]->Aite, "事務所");
+    EXPECT_FALSE(FlipRemittance(cust, 5, 2019, 12, today));
+    EXPECT_EQ(Invariant(), inv);
+}
+
+TEST_F(LedgerOpsTest, DeletingLines) {
+    FlipRemittance(cust, 5, 2019, 11, today);
+    ASSERT_TRUE(AddLedgerDeposit(cust, CDate(2024, 3, 1), 1000, "預り", CDaifuku::kCash, "預り金", "債務者"));
+    EXPECT_EQ(Comments(), "令和元年11月分(00000001)|預り|東西ファイナンス(2019-11)|振込手数料|");
+    EXPECT_EQ(cust.Demand.Azukarikin, 1000);
+
+    // A remittance line: the remittance goes back to not sent, its fee line goes, the deposit stays.
+    ASSERT_TRUE(DeleteLedgerLine(cust, 2));
+    EXPECT_EQ(Comments(), "令和元年11月分(00000001)|預り|");
+    EXPECT_FALSE(cust.FindRemittance(5, 2019, 11)->IsSent());
+    EXPECT_EQ(creditor->monthFlags[0] & kMonthRemitted, 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 1000);
+    EXPECT_EQ(Invariant(), inv);
+
+    // A plain deposit lowers the money held.
+    ASSERT_TRUE(DeleteLedgerLine(cust, 1));
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(Invariant(), inv);
+
+    // A receipt's line cancels the receipt.
+    ASSERT_TRUE(DeleteLedgerLine(cust, 0));
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+    EXPECT_FALSE(cust.Demand.bills[0]->IsPaid());
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), 0);
+    EXPECT_EQ(Invariant(), inv);
+    EXPECT_FALSE(DeleteLedgerLine(cust, 0));
+}
+
+TEST_F(LedgerOpsTest, CorrectingLines) {
+    ASSERT_TRUE(AddLedgerDeposit(cust, CDate(2024, 3, 1), 1000, "預り", CDaifuku::kCash, "預り金", "債務者"));
+    CDaifuku v;
+    v.CopyFrom(*cust.Demand.ledger[1]);
+    v.Val = 1500;
+    v.Date = CDate(2019, 1, 1);
+    ASSERT_TRUE(CorrectLedgerLine(cust, 1, v));
+    EXPECT_EQ(cust.Demand.Azukarikin, 1500);
+    EXPECT_EQ(Comments(), "預り|令和元年11月分(00000001)|") << "sorted by date again";
+    EXPECT_EQ(Invariant(), inv);
+
+    v.CopyFrom(*cust.Demand.ledger[1]);
+    v.Val = 60000;
+    ASSERT_TRUE(CorrectLedgerLine(cust, 1, v));
+    EXPECT_EQ(cust.Demand.receipts[0]->Val, 60000) << "the receipt follows its line";
+    EXPECT_EQ(FindReceiptOfLedgerLine(cust, 1), 0);
+    EXPECT_EQ(Invariant(), inv);
+
+    AddLedgerTransfer(cust, CDate(2024, 3, 2), 500, "引出", false);
+    v.CopyFrom(*cust.Demand.ledger[2]);
+    v.Kind = CDaifuku::kToBank;
+    ASSERT_TRUE(CorrectLedgerLine(cust, 2, v));
+    EXPECT_EQ(cust.Demand.ledger[2]->kindText, "預け入れ");
+}
+
+TEST_F(LedgerOpsTest, MarksOrderAndRebuild) {
+    AddLedgerWithdrawal(cust, CDate(2019, 11, 30), 100, "A", 0, 1, "", "");
+    AddLedgerWithdrawal(cust, CDate(2019, 11, 30), 200, "B", 0, 1, "", "");
+    EXPECT_EQ(Comments(), "令和元年11月分(00000001)|A|B|");
+    EXPECT_TRUE(MoveLedgerLineWithinDay(cust, 2, true));
+    EXPECT_EQ(Comments(), "令和元年11月分(00000001)|B|A|");
+    EXPECT_EQ(cust.Demand.ledger[1]->MyOrder, 1);
+    EXPECT_EQ(cust.Demand.ledger[2]->MyOrder, 2);
+    SortLedger(cust);
+    EXPECT_EQ(Comments(), "令和元年11月分(00000001)|B|A|") << "the order survives a sort";
+    EXPECT_FALSE(MoveLedgerLineWithinDay(cust, 2, false));
+    SetLedgerMark(cust, 1, true, true);
+    SetLedgerMark(cust, 1, false, true);
+    EXPECT_EQ(cust.Demand.ledger[1]->TenkiFlag, 1);
+    EXPECT_EQ(cust.Demand.ledger[1]->Liquidation, 1);
+
+    cust.Demand.remittances.DeleteAll();
+    creditor->monthFlags[0] |= kMonthRemitted;
+    RebuildClaimRemittances(cust, 5);
+    ASSERT_EQ(cust.Demand.remittances.GetSize(), 1);
+    EXPECT_TRUE(cust.Demand.remittances[0]->IsSent());
+    EXPECT_EQ(cust.Demand.remittances[0]->Fee, 440);
+    CorrectCollected(cust, 5, 1234);
+    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 1234);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "workflows/billing/tests/BillingTestUtil.h"
+
+using namespace billingtest;
+
+namespace {
+
+class RemittanceListTest : public BillingFixture {
+protected:
+    static CSaikens* AddClaim(CCust& c, int id, const char* name, const char* payDay, const char* number, int fee) {
+        auto* s = new CSaikens;
+        s->claimId = id;
+        s->credit.shortName = name;
+        s->payDay = payDay;
+        s->transferFee = fee;
+        s->account.BankName = "東西銀行";
+        s->account.SubName = "本店";
+        s->account.Number = number;
+        s->account.Yomi = "ﾄｳｻﾞｲ";
+        c.CreditList.Add(s);
+        return s;
+    }
+    static CSendPlan* Entry(CCust& c, int claimId, int year, int month, int val, int fee) {
+        auto* e = new CSendPlan;
+        e->claimId = claimId;
+        e->planMonth = CDate(year, month, 0);
+        e->Val = val;
+        e->Fee = fee;
+        c.Demand.remittances.Add(e);
+        auto* p = new CHensaiPlan;
+        p->claimId = claimId;
+        p->startYear = year;
+        p->startMonth = month;
+        p->monthAmounts.Add(val);
+        p->monthFlags.Add(kMonthBilled | kMonthCollected);
+        c.Demand.plans.Add(p);
+        return e;
+    }
+};
+
+TEST_F(RemittanceListTest, GroupedByAccountAndBooked) {
+    CCust a, b, plain;
+    a.Name = "山田太郎";
+    a.NumberID = "A-1";
+    b.Name = "鈴木一郎";
+    a.Demand.extendedBilling = b.Demand.extendedBilling = 1;
+    AddClaim(a, 1, "東西ファイナンス", "25日", "1234567", 440);
+    AddClaim(b, 7, "東西ファイナンス", "25日", "1234567", 0);
+    AddClaim(b, 8, "南北信販", "月末", "7654321", 440);
+    Entry(a, 1, 2024, 2, 30000, 440);
+    Entry(a, 0, 2024, 2, 20000, 0);
+    Entry(b, 7, 2024, 2, 10000, 0);
+    Entry(b, 8, 2024, 2, 5000, 440)->Status = 1;  // already sent
+    Entry(b, 8, 2024, 3, 5000, 440);
+    Entry(plain, 1, 2024, 2, 99999, 0);
+    CAccount office;
+    office.BankName = "事務所銀行";
+    CRecList<CSoukinList> rows;
+    BuildRemittanceList({&a, &b, &plain}, office, "すべて", rows);
+    ASSERT_EQ(rows.GetSize(), 3);
+    EXPECT_EQ(rows[0]->name, "売上");
+    EXPECT_EQ(rows[0]->account.BankName, "事務所銀行");
+    EXPECT_EQ(rows[0]->amount, 20000 + 440 + 440);
+    EXPECT_EQ(rows[0]->items.GetSize(), 3);
+    EXPECT_EQ(rows[1]->name, "東西ファイナンス");
+    EXPECT_EQ(rows[1]->amount, 40000) << "one account, two debtors";
+    EXPECT_EQ(rows[1]->items.GetSize(), 2);
+    EXPECT_EQ(rows[1]->items[0]->numberId, "A-1");
+    EXPECT_EQ(rows[2]->amount, 5000);
+    EXPECT_EQ(CollectRemittancePayDays(rows), (std::vector<CString>{"25日", "月末"}));
+    std::vector<CTransferPayee> payees = TransferPayeesOf(rows);
+    ASSERT_EQ(payees.size(), 2u);
+    EXPECT_EQ(payees[0].amount, 40000);
+
+    BuildRemittanceList({&a, &b}, office, "月末", rows);
+    ASSERT_EQ(rows.GetSize(), 1);
+    EXPECT_EQ(rows[0]->name, "南北信販");
+
+    BuildRemittanceList({&a, &b}, office, "すべて", rows);
+    std::vector<CCust*> changed = BookRemittanceRow(*rows[1], CDate(2024, 3, 25));
+    EXPECT_EQ(changed, (std::vector<CCust*>{&a, &b}));
+    ASSERT_EQ(a.Demand.ledger.GetSize(), 2);
+    EXPECT_EQ(a.Demand.ledger[0]->Comment, "東西ファイナンス(2024-2)");
+    EXPECT_EQ(a.Demand.ledger[1]->Comment, "振込手数料");
+    EXPECT_TRUE(a.Demand.remittances[0]->IsSent());
+    EXPECT_EQ(a.Demand.plans[0]->monthFlags[0] & kMonthRemitted, kMonthRemitted);
+
+    // The revenue row books the office's fee; the transfer fees were booked with their creditors.
+    changed = BookRemittanceRow(*rows[0], CDate(2024, 3, 25));
+    EXPECT_EQ(changed, (std::vector<CCust*>{&a}));
+    ASSERT_EQ(a.Demand.ledger.GetSize(), 3);
+    EXPECT_EQ(a.Demand.ledger[2]->Comment, "債務整理の報酬(2024-2)");
+    BuildRemittanceList({&a, &b}, office, "すべて", rows);
+    ASSERT_EQ(rows.GetSize(), 2) << "what was booked is no longer listed";
+    EXPECT_EQ(rows[0]->amount, 440);
+}
+
+}  // namespace

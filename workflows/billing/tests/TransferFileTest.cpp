@@ -1,0 +1,136 @@
+#include "workflows/billing/tests/BillingTestUtil.h"
+
+#include <vector>
+
+using namespace billingtest;
+
+namespace {
+
+class TransferFileTest : public BillingFixture {
+protected:
+    static void Fill(CAccount& a, const char* bank, const char* branch, const char* kind, const char* number,
+                     const char* yomi, const char* extra = "") {
+        a.BankCode = bank;
+        a.SubCode = branch;
+        a.Kind = kind;
+        a.Number = number;
+        a.Yomi = yomi;
+        a.ExtraNumber = extra;
+    }
+    static CString Master(int bank, int branch) {
+        if (bank == 5 && branch < 0) return "ﾄｳｻﾞｲ";
+        if (bank == 5 && branch == 1) return "ﾎﾝﾃﾝ";
+        if (bank == 9 && branch < 0) return "ﾅﾝﾎﾞｸｷﾞﾝｺｳ";
+        return "";
+    }
+    CAccount office;
+};
+
+TEST_F(TransferFileTest, FieldWriters) {
+    CFbDataRecord r;
+    r.AppendText(5, "AB");
+    r.AppendText(3, "ABCDEF");
+    r.AppendDigits(4, "5");
+    r.AppendDigits(3, "12345");
+    r.AppendNumber(4, 0);
+    r.AppendNumber(6, 1234);
+    EXPECT_EQ(r.GetPosition(), 25);
+    EXPECT_EQ(r.Output().Left(25), "AB   ABC00051230000001234");
+    EXPECT_EQ(r.Output().GetLength(), 122);
+    EXPECT_EQ(r.Output().Right(2), "\r\n");
+}
+
+TEST_F(TransferFileTest, NamesAreFilteredBeforeTheyAreCut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ｶ)ﾄｳｻﾞｲﾌｧｲﾅﾝｽ", "ｶ)ﾄｳｻﾞｲﾌｱｲﾅﾝｽ"},
+        {"ｷｬｯｼｭ･ｻｰﾋﾞｽ", "ｷﾔﾂｼﾕ ｻ-ﾋﾞｽ"},
+        {"abc 123.", "ABC 123."},
+        {"ＡＢＣ　東西", "ABC   "},
+        {"ヤマダ　タロウ", "ﾔﾏﾀﾞ ﾀﾛｳ"},
+        {"A/B\\C&D", "A B C D"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ZenginText(in), out) << in;
+}
+
+TEST_F(TransferFileTest, FileOfPayees) {
+    Fill(office, "0009", "12", "当座", "765432", "ｼﾞﾑｼｮ", "1234567890");
+    office.SubYomi = "ｴｷﾏｴ";
+    CAccount a, b, c;
+    Fill(a, "5", "1", "普通", "12345678", "ﾄｳｻﾞｲﾌｧｲﾅﾝｽ ﾄﾘﾃﾞｼｮｳｲｰｼﾞｰﾎﾞﾝﾊﾞﾝｺﾞｳﾒ", "42");
+    Fill(b, "0005", "001", "普通", "1", "ﾆｼｷﾀ");
+    Fill(c, "0005", "001", "普通", "2", "ｾﾞﾛ");
+    std::vector<CTransferPayee> payees = {{&a, 30000}, {&c, 0}, {&b, 12345}};
+    a.Number = "1234567";
+    CString bytes, problems;
+    ASSERT_TRUE(BuildTransferFile(office, 4, 1, payees, Master, bytes, problems)) << problems;
+    ASSERT_EQ(bytes.GetLength(), 5 * 122) << "header, two payees (the row of 0 yen is left out), trailer, end";
+    EXPECT_EQ(bytes.Mid(0, 4), "1210");
+    EXPECT_EQ(bytes.Mid(54, 4), "0401");
+    EXPECT_EQ(bytes.Mid(58, 4), "0009");
+    EXPECT_EQ(bytes.Mid(62, 15).TrimRight(), "ﾅﾝﾎﾞｸｷﾞﾝｺｳ") << "an empty reading comes from the bank master";
+    EXPECT_EQ(bytes.Mid(80, 15).TrimRight(), "ｴｷﾏｴ");
+    EXPECT_EQ(bytes.Mid(95, 8), "20765432");
+    EXPECT_EQ(bytes.Mid(122 + 1, 4), "0005");
+    EXPECT_EQ(bytes.Mid(3 * 122, 20), "8000002000000042345 ");
+    ExpectGolden("transfer_payees.txt", bytes.str());
+}
+
+TEST_F(TransferFileTest, EmptyFile) {
+    Fill(office, "9", "12", "普通", "765432", "ｼﾞﾑｼｮ", "1");
+    CString bytes, problems;
+    ASSERT_TRUE(BuildTransferFile(office, 12, 25, {}, Master, bytes, problems));
+    EXPECT_EQ(bytes.GetLength(), 366);
+    ExpectGolden("transfer_empty.txt", bytes.str());
+
+    TempFolder folder;
+    CFbHeaderRecord header;
+    CRecList<CFbDataRecord> data;
+    CFbTrailerRecord trailer;
+    CFbEndRecord end;
+    ASSERT_TRUE(WriteTransferFile(folder.Path("transfer.txt"), header, data, trailer, end));
+    EXPECT_EQ(ReadBytes(folder / "transfer.txt").size(), 366u);
+    EXPECT_FALSE(WriteTransferFile(folder.Path("none/transfer.txt"), header, data, trailer, end));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "ファイルが作成できません");
+}
+
+TEST_F(TransferFileTest, RowsThatCannotBeWrittenRefuseTheFile) {
+    Fill(office, "9", "12", "普通", "765432", "ｼﾞﾑｼｮ", "");
+    CAccount a, b, ok;
+    Fill(a, "12345", "1", "普通", "12345678", "ﾄｳｻﾞｲ");
+    Fill(b, "5", "A1", "普通", "123", "ﾆｼｷﾀ", "9-9");
+    Fill(ok, "5", "1", "普通", "123", "ﾖｼ");
+    std::vector<CTransferPayee> payees = {{&a, 1000}, {&ok, 1000}, {&b, 1000}, {&ok, -5}, {nullptr, 10}};
+    CString bytes, problems;
+    EXPECT_FALSE(BuildTransferFile(office, 4, 1, payees, Master, bytes, problems));
+    EXPECT_TRUE(bytes.IsEmpty());
+    ExpectGolden("transfer_refused.txt", problems.str());
+    EXPECT_EQ(problems,
+              "依頼人: 顧客コード\r\n"
+              "1行目(ﾄｳｻﾞｲ): 銀行コード、口座番号\r\n"
+              "3行目(ﾆｼｷﾀ): 支店コード、顧客コード\r\n"
+              "4行目(ﾖｼ): 金額\r\n"
+              "5行目: 口座\r\n");
+}
+
+TEST_F(TransferFileTest, ProposedDate) {
+    struct Case {
+        CDate today;
+        const char* filter;
+        CDate proposed;
+    };
+    const Case cases[] = {
+        {CDate(2019, 3, 10), "月末", CDate(2019, 4, 1)},      // the 31st is a Sunday
+        {CDate(2024, 1, 1), "1日", CDate(2024, 1, 4)},        // 1 to 3 January are holidays
+        {CDate(2024, 5, 2), "25日", CDate(2024, 5, 27)},      // the 25th is a Saturday
+        {CDate(2024, 3, 15), "すべて", CDate(2024, 3, 18)},   // the first business day after today
+        {CDate(2024, 12, 2), "31日", CDate(2025, 1, 6)},      // never 31 December
+        {CDate(2024, 2, 1), "30日", CDate(2024, 2, 29)},      // past the month's end: its last day
+        {CDate(2024, 4, 1), "１０日", CDate(2024, 4, 10)},
+    };
+    for (const Case& c : cases) {
+        CDate d = ProposeTransferDate(c.today, c.filter);
+        EXPECT_TRUE(d.IsEqual(c.proposed)) << c.filter << " " << d.year << "/" << d.month << "/" << d.day;
+    }
+}
+
+}  // namespace
