@@ -188,7 +188,8 @@ void CCustLock::Close() {
             } catch (const CException& e) {
                 AfxMessageBox(ErrorDescription(e), MB_OK | MB_ICONERROR);
             }
-            if (!saved) ShowNotSaved(*cust);
+            // A case kept aside in a side file has been reported already.
+            if (!saved && cust->IsModified()) ShowNotSaved(*cust);
         } else {
             AfxMessageBox("ロックされていません", MB_OK);
         }
@@ -220,7 +221,7 @@ void CCustLock::OfferRetryAfterWriteError(const CString& description) {
             return;
         }
         try {
-            if (!cust->SaveToFile()) ShowNotSaved(*cust);
+            if (!cust->SaveToFile() && cust->IsModified()) ShowNotSaved(*cust);
             return;
         } catch (const CException& e) {
             why = ErrorDescription(e);
