@@ -12,6 +12,7 @@
 #include "documents/engine/dialogs/MenuEtc.h"
 #include "documents/keywords/KeywordFamilies.h"
 #include "documents/keywords/KeywordRouter.h"
+#include "documents/tables/TableWriters.h"
 #include "online/UpdateList.h"
 
 namespace {
@@ -55,7 +56,7 @@ void RegisterDocumentCommands() {
         auto session = std::make_unique<CDocumentSession>();
         InstallDocumentDialogs(*session);
         static CKeywordFamilies families;
-        InstallKeywordServices(session->engine, &families);
+        InstallTableWriters(session->engine, &families);
         // Catalogue files are used only when their signature verifies with the publisher's key.
         session->fetchVerified = [](const char* serverPath, std::string& bytes) {
             return CUpdateServer::FromSettings(FetchUrl).FetchVerified(serverPath, bytes);

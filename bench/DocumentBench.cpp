@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/KeywordCatalogSource.h"
 #include "common/TemplateText.h"
@@ -142,6 +144,21 @@ void BM_PrepareLargeRtf(benchmark::State& state) {
     SetKeywordCatalogSource(nullptr);
 }
 BENCHMARK(BM_PrepareLargeRtf)->Unit(benchmark::kMillisecond);
+
+// A DOCX of N members (N - 1 of them empty, as the hostile package had) opened and filled.
+void BM_DocxManyMembers(benchmark::State& state) {
+    Fixture f;
+    const int members = (int)state.range(0);
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (int i = 1; i < members; ++i) parts.push_back({"word/empty" + std::to_string(i) + ".xml", ""});
+    parts.push_back({"word/document.xml", "<w:document><w:body><w:p><w:r><w:t>" + CodePage::ToUtf8("債務者の氏名") +
+                                              "</w:t></w:r></w:p></w:body></w:document>"});
+    f.Zip("many.docx", parts);
+    f.Write("m.TXT", "c,d,many.docx\r\n");
+    for (auto _ : state) f.Make("m.TXT");
+    state.SetComplexityN(members);
+}
+BENCHMARK(BM_DocxManyMembers)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

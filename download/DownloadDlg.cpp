@@ -29,7 +29,7 @@ const CDownloadEdition& DownloadEditionOf(int edition) {
     return edition >= 1 && edition <= 5 ? kEditions[edition - 1] : kEditions[3];
 }
 
-CInstallTarget DownloadTargetOf(int edition) {
+CInstallTarget DownloadTargetOf(int edition, long long minimumBuild) {
     const CDownloadEdition& e = DownloadEditionOf(edition);
     CInstallTarget t;
     t.folder = ToNativePath(GetProgramFolder());
@@ -41,10 +41,9 @@ CInstallTarget DownloadTargetOf(int edition) {
     CString base = settings.GetProfileString("env", "WebServer", "");
     base.Trim();
     while (!base.IsEmpty() && base[base.GetLength() - 1] == '/') base.Delete(base.GetLength() - 1);
-    CString lower = base;
-    lower.MakeLower();
-    if ((lower.Find("http://") == 0 && lower.GetLength() > 7) || (lower.Find("https://") == 0 && lower.GetLength() > 8))
-        t.url = std::string(base.GetString()) + e.path;
+    if (IsTrustedUpdateUrl(base)) t.url = std::string(base.GetString()) + e.path;
+    t.signedName = e.path + 1;
+    t.minimumBuild = minimumBuild;
     DecodePublicKeyBase64(settings.GetProfileString("env", "PublisherKey", ""), t.publicKey);
     return t;
 }
@@ -73,7 +72,8 @@ BEGIN_MESSAGE_MAP(CDownloadDlg, CDialog)
     ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
-CDownloadDlg::CDownloadDlg(int edition, CWnd* parent) : CDialog(IDD_DOWNLOAD_DIALOG, parent), m_edition(edition) {}
+CDownloadDlg::CDownloadDlg(int edition, CWnd* parent, long long minimumBuild)
+    : CDialog(IDD_DOWNLOAD_DIALOG, parent), m_minimumBuild(minimumBuild), m_edition(edition) {}
 
 CDownloadDlg::~CDownloadDlg() = default;
 
@@ -83,7 +83,7 @@ BOOL CDownloadDlg::OnInitDialog() {
         m_ownServices = std::make_unique<CDialogServices>(*this);
         m_services = m_ownServices.get();
     }
-    m_installer = std::make_unique<CDownloadInstaller>(m_hasTarget ? m_target : DownloadTargetOf(m_edition), *m_services);
+    m_installer = std::make_unique<CDownloadInstaller>(m_hasTarget ? m_target : DownloadTargetOf(m_edition, m_minimumBuild), *m_services);
     SetTimer(kTimer, kFirstWait);
     return TRUE;
 }

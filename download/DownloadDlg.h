@@ -24,8 +24,10 @@ CString ShownText(const CString& text);
 // Editions 1 to 5; any other number counts as 4.
 const CDownloadEdition& DownloadEditionOf(int edition);
 // An edition's target in the downloader's own folder, with the web server and the publisher's key
-// of download.ini (section "env", "WebServer" and "PublisherKey") beside velto.ini.
-CInstallTarget DownloadTargetOf(int edition);
+// of download.ini (section "env", "WebServer" and "PublisherKey") beside velto.ini. The server is
+// used only over https (plain http only to 127.0.0.1); minimumBuild is the running program's build:
+// an older program is refused.
+CInstallTarget DownloadTargetOf(int edition, long long minimumBuild = 0);
 
 class CAboutDlg : public CDialog {
 public:
@@ -34,7 +36,7 @@ public:
 
 class CDownloadDlg : public CDialog {
 public:
-    explicit CDownloadDlg(int edition, CWnd* parent = nullptr);
+    explicit CDownloadDlg(int edition, CWnd* parent = nullptr, long long minimumBuild = 0);
     ~CDownloadDlg() override;
     int GetEdition() const { return m_edition; }
     // Tests put fakes and another folder or server in place.
@@ -54,6 +56,7 @@ protected:
 
 private:
     class CDialogServices;
+    long long m_minimumBuild = 0;
     int m_edition;
     CInstallerServices* m_services = nullptr;
     std::unique_ptr<CInstallerServices> m_ownServices;

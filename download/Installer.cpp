@@ -190,11 +190,12 @@ bool CDownloadInstaller::BeginDownload() {
 void CDownloadInstaller::Download() {
     auto keepGoing = [this] { return !m_abort.load(); };
     std::string bytes, signature;
+    CSignedFacts facts;
     bool ok = m_services.Fetch(m_target.url, m_newFile, kMaxProgramBytes, keepGoing) && !m_abort &&
               m_services.Fetch(m_target.url + ".sig", m_sigFile, 1024, keepGoing) && !m_abort &&
               ReadAll(m_newFile, bytes) && ReadAll(m_sigFile, signature) &&
-              VerifyDetachedSignature(m_target.publicKey, bytes,
-                                      std::vector<unsigned char>(signature.begin(), signature.end()));
+              VerifySignedFile(m_target.publicKey, m_target.signedName, bytes, signature, &facts) &&
+              facts.build >= m_target.minimumBuild;
     if (ok) {
         struct stat st;
         mode_t mode = stat(ProgramPath().c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;

@@ -37,6 +37,8 @@ struct CInstallTarget {
     std::string mutexName;
     CString product;          // name in the status line
     std::string url;          // the program's URL; its signature is at url + ".sig"
+    std::string signedName;   // the name the signature must be for ("velto4/velto.exe")
+    long long minimumBuild = 0;  // the running program's build: an older one is refused
     std::vector<unsigned char> publicKey;
 };
 

@@ -106,13 +106,15 @@ bool StartDownloader(const char* programFolder) {
     const std::string folder = ToNativePath(programFolder);
     const std::string program = folder + "/download";
     if (access(program.c_str(), X_OK) != 0) return false;
+    // The running build goes along, so that the downloader refuses an older program.
+    const std::string build = "-b" + std::to_string(RunningBuildNumber());
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
         // A second child runs the downloader so that it outlives this program without a zombie.
         if (fork() != 0) _exit(0);
         if (chdir(folder.c_str()) != 0) _exit(127);
-        const char* argv[] = {"download", "-4", nullptr};
+        const char* argv[] = {"download", "-4", build.c_str(), nullptr};
         execv(program.c_str(), const_cast<char* const*>(argv));
         _exit(127);
     }

@@ -88,11 +88,7 @@ CUpdateServer::CUpdateServer(const char* baseUrl, const char* publisherKeyBase64
     : m_strBase(baseUrl), m_fetch(std::move(fetch)) {
     m_strBase.Trim();
     while (!m_strBase.IsEmpty() && m_strBase[m_strBase.GetLength() - 1] == '/') m_strBase.Delete(m_strBase.GetLength() - 1);
-    CString lower = m_strBase;
-    lower.MakeLower();
-    const bool http = (lower.Find("http://") == 0 && lower.GetLength() > 7) ||
-                      (lower.Find("https://") == 0 && lower.GetLength() > 8);
-    m_bConfigured = http && m_fetch && DecodePublisherKey(publisherKeyBase64, m_key);
+    m_bConfigured = IsTrustedUpdateUrl(m_strBase) && m_fetch && DecodePublisherKey(publisherKeyBase64, m_key);
 }
 
 CUpdateServer CUpdateServer::FromSettings(FetchFunction fetch) {
@@ -106,7 +102,7 @@ CString CUpdateServer::UrlOf(const char* serverPath) const {
     return m_strBase + serverPath;
 }
 
-bool CUpdateServer::FetchVerified(const char* serverPath, std::string& bytes, bool* fetched) const {
+bool CUpdateServer::FetchVerified(const char* serverPath, std::string& bytes, bool* fetched, long long* build) const {
     bytes.clear();
     if (fetched) *fetched = false;
     const CString url = UrlOf(serverPath);
@@ -114,8 +110,11 @@ bool CUpdateServer::FetchVerified(const char* serverPath, std::string& bytes, bo
     std::string content, signature;
     if (!m_fetch(url, content) || !m_fetch(url + ".sig", signature)) return false;
     if (fetched) *fetched = true;
-    if (!VerifyDetachedSignature(m_key, content, std::vector<unsigned char>(signature.begin(), signature.end())))
-        return false;
+    CSignedFacts facts;
+    if (!VerifySignedFile(m_key, std::string(serverPath + 1), content, signature, &facts)) return false;
+    // A program older than the one running is never installed, however validly it was signed.
+    if (EndsWithNoCase(CString(serverPath), ".exe") && facts.build < RunningBuildNumber()) return false;
+    if (build) *build = facts.build;
     bytes = std::move(content);
     return true;
 }

@@ -45,13 +45,17 @@ public:
     // From env/WebServer and env/PublisherKey of the settings store.
     static CUpdateServer FromSettings(FetchFunction fetch);
 
-    // False without an http(s) address or a valid key: then nothing is requested.
+    // False without an https address (plain http only to 127.0.0.1) or a valid key: then nothing
+    // is requested.
     bool IsConfigured() const { return m_bConfigured; }
     // The base URL followed by the server path (which starts with "/"); empty when not configured.
     CString UrlOf(const char* serverPath) const;
-    // The file and its signature; true with bytes only when the signature verifies. *fetched (when
-    // given) tells whether both arrived, so that false with *fetched set means a bad signature.
-    bool FetchVerified(const char* serverPath, std::string& bytes, bool* fetched = nullptr) const;
+    // The file and its signature; true with bytes only when the signature verifies for this very
+    // path (below the base URL), the length of bytes and, for a program (".exe"), a build no older
+    // than the running one. *fetched (when given) tells whether both arrived, so that false with
+    // *fetched set means a bad signature; *build receives the build the file was signed for.
+    bool FetchVerified(const char* serverPath, std::string& bytes, bool* fetched = nullptr,
+                       long long* build = nullptr) const;
 
 private:
     CString m_strBase;

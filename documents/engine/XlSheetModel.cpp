@@ -39,15 +39,9 @@ bool Is(const CString& tag, const char* name) {
     return c == '>' || c == ' ' || c == '/' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The first markup text from pos on. The parsers only ever stand just after a tag or at the start,
-// so pos is on a character boundary, and a pattern starting with '<' cannot match inside a double-byte
-// character ('<' and '>' are never trail bytes): a plain byte search from pos finds what
-// CString::Find would, without walking the characters from the start of the part on every call.
-int FindMarkup(const CString& text, const char* what, int pos) {
-    if (pos < 0) pos = 0;
-    size_t at = text.str().find(what, (size_t)pos);
-    return at == std::string::npos ? -1 : (int)at;
-}
+// The first markup text from pos on: the parsers search from their position, never from the start
+// of the part.
+int FindMarkup(const CString& text, const char* what, int pos) { return text.Find(what, pos < 0 ? 0 : pos); }
 
 // Text from pos up to the closing tag (excluded); pos moves past it.
 CString ReadUntil(const CString& text, int& pos, const char* close) {

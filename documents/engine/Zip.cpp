@@ -14,10 +14,11 @@ namespace {
 const int kDataError = UNZ_BADZIPFILE;
 }
 
-bool CZipReader::Open(const char* path) {
+bool CZipReader::Open(const char* path) { return OpenNative(ToNativePath(path)); }
+
+bool CZipReader::OpenNative(const std::string& nativePath) {
     Close();
-    std::string native = ToNativePath(path);
-    unzFile z = unzOpen64(native.c_str());
+    unzFile z = unzOpen64(nativePath.c_str());
     if (!z) return false;
     m_zip = z;
     unz_global_info64 gi;
@@ -26,18 +27,29 @@ bool CZipReader::Open(const char* path) {
         return false;
     }
     int rc = unzGoToFirstFile(z);
+    std::vector<char> name;
     while (rc == UNZ_OK) {
-        unz_file_info64 info;
-        char name[1024];
-        if (unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            Close();
-            return false;
-        }
         if ((int)m_members.size() >= kMaxMembers) {
             Close();
             return false;
         }
-        m_members.push_back({std::string(name), (unsigned long long)info.uncompressed_size});
+        // The library copies at most the buffer's size and ends the name only when it fits: ask
+        // for the name's length first, then read it into room for the name and its end.
+        unz_file_info64 info;
+        unz64_file_pos at;
+        if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzGetFilePos64(z, &at) != UNZ_OK) {
+            Close();
+            return false;
+        }
+        name.assign((size_t)info.size_filename + 1, '\0');
+        if (unzGetCurrentFileInfo64(z, &info, name.data(), (uLong)name.size(), nullptr, 0, nullptr, 0) != UNZ_OK) {
+            Close();
+            return false;
+        }
+        m_members.push_back({std::string(name.data(), (size_t)info.size_filename),
+                             (unsigned long long)info.uncompressed_size});
+        m_positions.push_back({(unsigned long long)at.pos_in_zip_directory, (unsigned long long)at.num_of_file});
         rc = unzGoToNextFile(z);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE) {
@@ -51,6 +63,7 @@ void CZipReader::Close() {
     if (m_zip) unzClose((unzFile)m_zip);
     m_zip = nullptr;
     m_members.clear();
+    m_positions.clear();
 }
 
 int CZipReader::Read(int index, std::string& content) {
@@ -59,11 +72,13 @@ int CZipReader::Read(int index, std::string& content) {
     unzFile z = (unzFile)m_zip;
     unsigned long long size = m_members[(size_t)index].size;
     if (size > kMaxMemberSize) return kDataError;
-    int rc = unzGoToFirstFile(z);
-    for (int i = 0; rc == UNZ_OK && i < index; ++i) rc = unzGoToNextFile(z);
+    // Straight to the member's entry, noted while listing: no walk of the package per member.
+    unz64_file_pos at;
+    at.pos_in_zip_directory = (ZPOS64_T)m_positions[(size_t)index].directoryOffset;
+    at.num_of_file = (ZPOS64_T)m_positions[(size_t)index].number;
+    int rc = unzGoToFilePos64(z, &at);
     if (rc != UNZ_OK) return rc;
     rc = unzOpenCurrentFile(z);
-    if (rc != UNZ_OK) return rc;
     content.resize((size_t)size);
     size_t got = 0;
     while (got < size) {
@@ -92,9 +107,11 @@ int CZipReader::Read(int index, std::string& content) {
 
 CZipWriter::~CZipWriter() { Abandon(); }
 
-bool CZipWriter::Create(const char* path) {
+bool CZipWriter::Create(const char* path) { return CreateNative(ToNativePath(path)); }
+
+bool CZipWriter::CreateNative(const std::string& nativePath) {
     Abandon();
-    m_targetNative = ToNativePath(path);
+    m_targetNative = nativePath;
     std::string tmpl = m_targetNative + ".tmp-XXXXXX";
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return false;

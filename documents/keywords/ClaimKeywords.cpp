@@ -9,13 +9,14 @@
 #include "model/Extra.h"
 #include "model/Resche.h"
 
-namespace {
-
-// A claim under specific conciliation (特定調停) at a stage where it is before a court.
-bool IsConciliation(const CSaikens& s) {
+bool IsSpecifiedConciliation(const CSaikens& s) {
     DWORD stage = (s.flags >> 28) & 7;
     return (s.flags & 0x08000000) != 0 && (stage == 2 || stage == 3 || stage == 6);
 }
+
+namespace {
+
+bool IsConciliation(const CSaikens& s) { return IsSpecifiedConciliation(s); }
 
 enum class Courts { same, other, none };
 

@@ -63,8 +63,7 @@ int WriteRepaymentTable(CReplaceDoc& engine, const CHensaiPlan& plan, bool secon
                                        {426, 1701, 2576, 3103, 4379, 5252, 5779, 7067, 7940}};
     const int size = second ? 16 : 18;
     CTableItem& t = engine.m_table;
-    t.SetDefaultFontSize(size);
-    PrepareKeywordTable(engine, 9, (int)perBlock + 1);
+    PrepareKeywordTable(engine, 9, (int)perBlock + 1, CTableDefaults{size});
     t.SetCellGap(99);
     t.SetRowLeft(-99);
     for (int c = 0; c < 9; ++c) t.SetColumnEdge(c, kEdges[second ? 1 : 0][c]);
@@ -86,7 +85,6 @@ int WriteRepaymentTable(CReplaceDoc& engine, const CHensaiPlan& plan, bool secon
         cell(block * 3 + 1, row, PlanMonth(plan.startYear, plan.startMonth, k), 3);
         cell(block * 3 + 2, row, amount, 1);
     }
-    t.SetDefaultFontSize(24);
     return FinishKeywordTable(engine, value);
 }
 

@@ -6,8 +6,12 @@
 #include "model/AppServices.h"
 #include "model/HensaiPlan.h"
 
-void PrepareKeywordTable(CReplaceDoc& engine, int columns, int rows) {
+void PrepareKeywordTable(CReplaceDoc& engine, int columns, int rows, const CTableDefaults& defaults) {
     CTableItem& t = engine.m_table;
+    t.SetDefaultFontSize(defaults.size);
+    t.SetDefaultLeftPadding(defaults.leftPadding);
+    t.SetDefaultRightPadding(defaults.rightPadding);
+    t.tabStop = defaults.tabStop ? 3681 : 0;
     t.eraDates = (OptionWords().flags & 0x7) == 0 ? 1 : 0;
     t.StartSheet();
     t.Reset(engine.m_outputKind);

@@ -11,9 +11,18 @@ class CReplaceDoc;
 class CTableItem;
 class CHensaiPlan;
 
+// The table-wide defaults a layout starts from: cell size (half points), the paddings a content
+// setter gives a cell (twips) and the tab stop. Set for every table, so none inherits the last one's.
+struct CTableDefaults {
+    int size = 24;
+    int leftPadding = 0, rightPadding = 0;
+    bool tabStop = false;
+};
+
 // Starts the engine's table model afresh for the running output kind and the document font,
-// dates in the era form when the date-output option asks for it, and creates the grid.
-void PrepareKeywordTable(CReplaceDoc& engine, int columns, int rows);
+// dates in the era form when the date-output option asks for it, the layout's defaults, and
+// creates the grid.
+void PrepareKeywordTable(CReplaceDoc& engine, int columns, int rows, const CTableDefaults& defaults = {});
 // Writes the table into value for the running output kind; returns 0 (a table value).
 int FinishKeywordTable(CReplaceDoc& engine, CString& value);
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/Settings.h"
 #include "download/DownloadApp.h"
 #include "download/DownloadDlg.h"
 #include "gui/DC.h"
@@ -40,6 +41,34 @@ TEST(Download, EditionFromTheCommandLine) {
         for (const CString& a : c.args) joined += a + " ";
         EXPECT_EQ(CDownloadApp::ParseEdition(c.args), c.edition) << joined;
     }
+}
+
+// velto passes its own build; the downloader refuses anything older.
+TEST(Download, RunningBuildFromTheCommandLine) {
+    EXPECT_EQ(CDownloadApp::ParseMinimumBuild(Args({"download", "-4"})), 0);
+    EXPECT_EQ(CDownloadApp::ParseMinimumBuild(Args({"download", "-4", "-b4125"})), 4125);
+    EXPECT_EQ(CDownloadApp::ParseMinimumBuild(Args({"download", "/b12", "-4"})), 12);
+    EXPECT_EQ(CDownloadApp::ParseMinimumBuild(Args({"download", "-b", "-bx1", "-b1234567890"})), 0);
+}
+
+// Only https, or plain http to the loopback, is ever used.
+TEST(Download, ServerAddressMustBeHttps) {
+    CSettingsStore settings(CSettingsStore::DefaultFolder("ZEF"), "download.ini");
+    const CString saved = settings.GetProfileString("env", "WebServer", "");
+    struct Case {
+        const char* base;
+        std::string url;
+    } cases[] = {{"http://updates.example.jp", ""},
+                 {"https://updates.example.jp/", "https://updates.example.jp/velto4/velto.exe"},
+                 {"http://127.0.0.1:8080", "http://127.0.0.1:8080/velto4/velto.exe"}};
+    for (const Case& c : cases) {
+        settings.WriteProfileString("env", "WebServer", c.base);
+        CInstallTarget t = DownloadTargetOf(4, 4125);
+        EXPECT_EQ(t.url, c.url) << c.base;
+        EXPECT_EQ(t.signedName, "velto4/velto.exe");
+        EXPECT_EQ(t.minimumBuild, 4125);
+    }
+    settings.WriteProfileString("env", "WebServer", saved);
 }
 
 TEST(Download, EditionsWaitForTheirProgramsLock) {

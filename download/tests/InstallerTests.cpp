@@ -20,6 +20,7 @@
 #include "core/Signature.h"
 #include "download/Installer.h"
 #include "testing/HttpFileServer.h"
+#include "testing/SignedFiles.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -39,13 +40,9 @@ struct Publisher {
         ok = ok && pub.size() == 44;  // the key is the last 32 bytes of its DER form
         if (ok) key.assign(pub.end() - 32, pub.end());
     }
-    // The 64-byte signature of bytes, as the server keeps it.
-    std::string Sign(const std::string& bytes) const {
-        WriteBytes(dir / "in", bytes);
-        if (!Run("openssl pkeyutl -sign -rawin -inkey " + (dir / "key.pem") + " -in " + (dir / "in") + " -out " +
-                 (dir / "sig")))
-            return std::string();
-        return ReadBytes(dir / "sig");
+    // The signature file of bytes published as name for build, as scripts/sign-update writes it.
+    std::string Sign(const std::string& bytes, const std::string& name = "velto4/velto.exe", long long build = 4125) const {
+        return SignedByTool(dir / "key.pem", name, bytes, build);
     }
 };
 
@@ -116,6 +113,8 @@ protected:
         t.mutexName = "Veltora Ver 4.0 installer test";
         t.product = "Veltora";
         t.url = "http://server/velto4/velto.exe";
+        t.signedName = "velto4/velto.exe";
+        t.minimumBuild = 4125;
         t.publicKey = TheKey().key;
         return t;
     }
@@ -177,6 +176,10 @@ TEST_F(InstallerTest, EveryBadDownloadLeavesTheOldProgramAndStartsIt) {
         {"wrong key", m_new, good, true, true, other.key},
         {"not found", "", "", false, false, TheKey().key},
         {"no key", m_new, good, true, true, {}},
+        // Signed by the publisher, but for another file or an older build than the running one.
+        {"signed for another name", m_new, TheKey().Sign(m_new, "velto4/download.exe"), true, true, TheKey().key},
+        {"signed for another edition", m_new, TheKey().Sign(m_new, "velto/velto.exe"), true, true, TheKey().key},
+        {"older build", m_new, TheKey().Sign(m_new, "velto4/velto.exe", 4124), true, true, TheKey().key},
     };
     for (const Case& c : cases) {
         FakeServices fake;

@@ -11,11 +11,18 @@
 namespace {
 
 bool IsLead(char c) { return IsSjisLeadByte((unsigned char)c); }
+// A lead byte takes the next byte only where that byte can be a trail byte (0x40-0x7E, 0x80-0xFC),
+// as the code page converter does: a lead byte before a quote, a comma or a line end stands alone,
+// so a stray lead byte never swallows the markup after it.
+bool IsTrail(char c) {
+    unsigned char b = (unsigned char)c;
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 bool InSet(const std::string& s, size_t i, size_t len, const char* set) {
     // Whole-character membership: the character at i (len bytes) must appear as a whole character in set.
     for (const char* p = set; *p;) {
-        size_t l = (IsLead(*p) && p[1]) ? 2 : 1;
+        size_t l = (IsLead(*p) && IsTrail(p[1])) ? 2 : 1;
         if (l == len && std::memcmp(p, s.data() + i, len) == 0) return true;
         p += l;
     }
@@ -26,14 +33,18 @@ bool InSet(const std::string& s, size_t i, size_t len, const char* set) {
 
 int CString::CharLengthAt(int i) const {
     if (i < 0 || i >= GetLength()) return 0;
-    return (IsLead(m_s[(size_t)i]) && i + 1 < GetLength()) ? 2 : 1;
+    return (IsLead(m_s[(size_t)i]) && i + 1 < GetLength() && IsTrail(m_s[(size_t)i + 1])) ? 2
+                                                                                                            : 1;
 }
 
 bool CString::IsCharBoundary(int i) const {
     if (i <= 0 || i >= GetLength()) return i == 0 || i == GetLength();
-    int p = 0;
-    while (p < i) p += CharLengthAt(p);
-    return p == i;
+    // A byte that cannot lead a character is followed by a character start, and every lead-range
+    // byte is also a trail byte, so only the run of lead-range bytes just before i decides: after
+    // an odd run, i is the second byte of a pair when it can be one.
+    int run = 0;
+    for (int j = i - 1; j >= 0 && IsLead(m_s[(size_t)j]); --j) ++run;
+    return run % 2 == 0 || !IsTrail(m_s[(size_t)i]);
 }
 
 char* CString::GetBuffer(int minLength) {
@@ -144,10 +155,20 @@ CString CString::Tokenize(const char* delims, int& start) const {
     return Mid(b, i - b);
 }
 
+namespace {
+// The first character start at or after i.
+int BoundaryFrom(const CString& s, int i) {
+    if (i <= 0) return 0;
+    if (i >= s.GetLength()) return s.GetLength();
+    return s.IsCharBoundary(i) ? i : i + 1;
+}
+}  // namespace
+
+// The searches establish the first character start once, then move forward character by
+// character, so a loop of searches that each start after the last match stays linear.
 int CString::Find(char ch, int start) const {
-    if (start < 0) start = 0;
-    for (int i = 0; i < GetLength(); i += CharLengthAt(i)) {
-        if (i >= start && CharLengthAt(i) == 1 && m_s[(size_t)i] == ch) return i;
+    for (int i = BoundaryFrom(*this, start); i < GetLength(); i += CharLengthAt(i)) {
+        if (m_s[(size_t)i] == ch && CharLengthAt(i) == 1) return i;
     }
     return -1;
 }
@@ -158,20 +179,19 @@ int CString::Find(const char* sub, int start) const {
     if (start < 0) start = 0;
     if (start > GetLength()) return -1;
     if (n == 0) return start;
-    for (int i = 0; i < GetLength(); i += CharLengthAt(i)) {
-        if (i < start) continue;
+    for (int i = BoundaryFrom(*this, start); i < GetLength(); i += CharLengthAt(i)) {
         if ((size_t)i + n > m_s.size()) break;
-        if (std::memcmp(m_s.data() + i, sub, n) == 0) return i;
+        if (m_s[(size_t)i] == sub[0] && std::memcmp(m_s.data() + i, sub, n) == 0) return i;
     }
     return -1;
 }
 
 int CString::ReverseFind(char ch) const {
-    int found = -1;
-    for (int i = 0; i < GetLength(); i += CharLengthAt(i)) {
-        if (CharLengthAt(i) == 1 && m_s[(size_t)i] == ch) found = i;
+    // From the end: each byte equal to ch counts only where it starts a one-byte character.
+    for (int i = GetLength() - 1; i >= 0; --i) {
+        if (m_s[(size_t)i] == ch && IsCharBoundary(i) && CharLengthAt(i) == 1) return i;
     }
-    return found;
+    return -1;
 }
 
 int CString::FindOneOf(const char* set) const {

@@ -1,5 +1,6 @@
-// A web server's files held in memory, each published with its Ed25519 signature made by the
-// openssl tool under a key made for the test: the fetch of CUpdateServer for engine tests.
+// A web server's files held in memory, each published with the signature file that
+// scripts/sign-update writes under a key made for the test: the fetch of CUpdateServer for engine
+// tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "Peer.h"
 #include "online/MIMECode.h"
 #include "online/UpdateList.h"
+#include "testing/SignedFiles.h"
 #include "testing/TempFolder.h"
 
 class SignedServerTest : public ::testing::Test {
@@ -24,17 +26,17 @@ protected:
         CBase64 codec;
         m_key = codec.Encode(der.data() + 12, 32);
     }
-    // Signs content into the file sig (raw 64 bytes).
-    void Sign(const std::string& content, const std::string& sig) {
-        WriteBytes(m_dir / "data", content);
-        ASSERT_TRUE(RunQuietly("openssl pkeyutl -sign -rawin -inkey " + m_dir / "key.pem" + " -in " + m_dir / "data" +
-                               " -out " + sig));
+    // The path of a URL below its server ("velto4/files.csv").
+    static std::string NameOf(const std::string& url) {
+        size_t host = url.find("://");
+        size_t path = url.find('/', host == std::string::npos ? 0 : host + 3);
+        return path == std::string::npos ? std::string() : url.substr(path + 1);
     }
-    // Puts a file on the fake server with its signature.
-    void Publish(const std::string& path, const std::string& content) {
-        m_files[path] = content;
-        Sign(content, m_dir / "data.sig");
-        m_files[path + ".sig"] = ReadBytes(m_dir / "data.sig");
+    // Puts a file on the fake server with its signature file, signed for its own path and build.
+    void Publish(const std::string& url, const std::string& content, long long build = 0) {
+        m_files[url] = content;
+        m_files[url + ".sig"] = SignedByTool(m_dir / "key.pem", NameOf(url), content, build);
+        ASSERT_FALSE(m_files[url + ".sig"].empty()) << "scripts/sign-update failed";
     }
     CUpdateServer::FetchFunction Fetch() {
         return [this](const CString& url, std::string& bytes) {

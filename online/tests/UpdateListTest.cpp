@@ -87,12 +87,41 @@ TEST_F(UpdateServerTest, UsesOnlyFilesWhoseSignatureVerifies) {
     m_files[base + "/velto4/Credit.lst"] = "tampered list";
     EXPECT_FALSE(server.FetchVerified("/velto4/Credit.lst", bytes));
     EXPECT_EQ(bytes, "");
-    // A signature of another file does not serve.
+    // A file the publisher signed for another name does not serve under this one, even whole.
     m_files[base + "/velto4/Credit.lst"] = "velto.exe,4125\r\n";
     m_files[base + "/velto4/Credit.lst.sig"] = m_files[base + "/velto4/files.csv.sig"];
-    EXPECT_TRUE(server.FetchVerified("/velto4/Credit.lst", bytes));  // same bytes, same signature
-    m_files[base + "/velto4/Credit.lst"] = "velto.exe,4126\r\n";
+    bool fetched = false;
+    EXPECT_FALSE(server.FetchVerified("/velto4/Credit.lst", bytes, &fetched));
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(bytes, "");
+    Publish(base + "/velto4/GINKOU.CSV", "the bank list");
+    m_files[base + "/velto4/Credit.lst"] = m_files[base + "/velto4/GINKOU.CSV"];
+    m_files[base + "/velto4/Credit.lst.sig"] = m_files[base + "/velto4/GINKOU.CSV.sig"];
     EXPECT_FALSE(server.FetchVerified("/velto4/Credit.lst", bytes));
+    EXPECT_TRUE(server.FetchVerified("/velto4/GINKOU.CSV", bytes));
+}
+
+// A program signed for an older build than the running one is refused, however valid its
+// signature; a list carries no such rule.
+TEST_F(UpdateServerTest, OlderProgramIsRefused) {
+    const std::string base = "https://updates.example.jp";
+    Publish(base + "/velto4/download.exe", "old downloader", 4100);
+    Publish(base + "/velto4/download2.exe", "new downloader", 4125);
+    Publish(base + "/velto4/CREDIT.LST", "list", 4100);
+    CUpdateServer server(base.c_str(), m_key, Fetch());
+    SetRunningBuildNumberForTest(4125);
+    std::string bytes;
+    bool fetched = false;
+    long long build = 0;
+    EXPECT_FALSE(server.FetchVerified("/velto4/download.exe", bytes, &fetched));
+    EXPECT_TRUE(fetched);
+    EXPECT_TRUE(server.FetchVerified("/velto4/download2.exe", bytes, nullptr, &build));
+    EXPECT_EQ(build, 4125);
+    EXPECT_TRUE(server.FetchVerified("/velto4/CREDIT.LST", bytes, nullptr, &build));
+    EXPECT_EQ(build, 4100);
+    SetRunningBuildNumberForTest(4100);
+    EXPECT_TRUE(server.FetchVerified("/velto4/download.exe", bytes));
+    SetRunningBuildNumberForTest(-1);
 }
 
 TEST_F(UpdateServerTest, WithoutAddressOrKeyNothingIsRequested) {
@@ -101,8 +130,9 @@ TEST_F(UpdateServerTest, WithoutAddressOrKeyNothingIsRequested) {
         const char* key;
     } cases[] = {
         {"", nullptr},  {"ftp://updates.example.jp", nullptr}, {"https://", nullptr}, {"updates.example.jp", nullptr},
-        {"http://updates.example.jp", ""}, {"http://updates.example.jp", "AAAA"},
-        {"http://updates.example.jp", "not base64 at all, but forty-four bytes long"},
+        {"https://updates.example.jp", ""}, {"https://updates.example.jp", "AAAA"},
+        {"https://updates.example.jp", "not base64 at all, but forty-four bytes long"},
+        {"http://updates.example.jp", nullptr},  // plain http only to the loopback
     };
     for (const auto& c : cases) {
         CUpdateServer server(c.base, c.key ? c.key : m_key.GetString(), Fetch());

@@ -9,10 +9,23 @@
 #include "model/Item.h"
 #include "model/Person.h"
 
-int FirstFreeClaimId(const CCust& cust) {
-    for (int id = -1;; --id)
-        if (!cust.FindSaikensById(id)) return id;
+// A negative id is taken by a claim that has it as its id or as its creditor's code.
+CFreeClaimIds::CFreeClaimIds(const CCust& cust) {
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) {
+        const CSaikens* c = cust.CreditList[i];
+        if (!c) continue;
+        if (c->claimId < 0) m_taken.insert(c->claimId);
+        if (c->credit.code < 0) m_taken.insert(c->credit.code);
+    }
 }
+
+int CFreeClaimIds::Take() {
+    while (m_taken.count(m_next)) --m_next;
+    m_taken.insert(m_next);
+    return m_next--;
+}
+
+int FirstFreeClaimId(const CCust& cust) { return CFreeClaimIds(cust).Take(); }
 
 int ClaimIdForCode(const CCust& cust, int code) {
     if (code != 0 && !cust.FindSaikensById(code)) return code;

@@ -2,6 +2,8 @@
 // their references, derived flags, totals, the list's names and order.
 #pragma once
 
+#include <unordered_set>
+
 #include "core/AfxTypes.h"
 #include "core/String.h"
 
@@ -10,6 +12,17 @@ class CSaikens;
 
 // The first of -1, -2, -3, ... that no claim of the case has as its id.
 int FirstFreeClaimId(const CCust& cust);
+// The free ids of a case in that order, each taken as it is handed out: one look at the claims
+// however many new claims are given ids (an import of thousands of rows stays linear).
+class CFreeClaimIds {
+public:
+    explicit CFreeClaimIds(const CCust& cust);
+    int Take();
+
+private:
+    std::unordered_set<int> m_taken;
+    int m_next = -1;
+};
 // Rewrites every reference to claim id oldId into newId (plans, bankruptcy debt items,
 // rehabilitation claims and schedules, billing plans and collected amounts, success fees).
 void ReplaceClaimIdInCase(CCust& cust, int oldId, int newId);

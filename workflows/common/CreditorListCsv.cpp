@@ -191,8 +191,9 @@ bool ReadCreditorListCsv(const CString& bytes, CCust& cust, CString& message) {
         claims.push_back(std::move(claim));
     }
 
+    CFreeClaimIds ids(cust);
     for (auto& c : claims) {
-        c->claimId = FirstFreeClaimId(cust);
+        c->claimId = ids.Take();
         c->credit.code = c->claimId;
         cust.CreditList.Add(c.release());
     }

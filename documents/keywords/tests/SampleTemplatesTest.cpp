@@ -60,7 +60,7 @@ std::string RtfText(const std::string& rtf) {
 // The text of an Office package: every XML member with its tags dropped.
 std::string PackageText(const fs::path& path) {
     CZipReader zip;
-    if (!zip.Open(CodePage::FromUtf8(path.string()).GetString())) return std::string();
+    if (!zip.OpenNative(path.string())) return std::string();
     std::string text;
     for (int i = 0; i < (int)zip.Members().size(); ++i) {
         if (zip.Members()[i].name.find(".xml") == std::string::npos) continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/CodePage.h"
 #include "core/String.h"
@@ -178,6 +179,42 @@ TEST(CStringEdit, CharacterWalking) {
     const CString cut("a\x95");
     EXPECT_EQ(cut.CharLengthAt(1), 1);
     EXPECT_EQ(cut.Find('\\'), -1);
+}
+
+// A 2 MB text of ASCII, "\\" and double-byte characters whose bytes look like "\\", "{" or lead
+// bytes (亜 88 9F is two lead-range bytes): loops of searches agree with one walk of the characters.
+TEST(CStringSearch, SearchLoopsOverALargeTextAgreeWithOneWalk) {
+    const char* const pieces[] = {"a", "\\", "{", "\x95\x5C", "\x83\x5C", "\x88\x9F", "\x95\x7B", "\x81\x81", "xy\\{"};
+    std::string text;
+    unsigned seed = 12345;
+    while (text.size() < 2u * 1024 * 1024) {
+        seed = seed * 1103515245u + 12345u;
+        text += pieces[(seed >> 16) % 9];
+    }
+    const CString s(text);
+    std::vector<bool> boundary(text.size() + 1, false);
+    std::vector<int> slashes, pairs;
+    for (size_t i = 0; i < text.size();) {
+        boundary[i] = true;
+        size_t len = IsSjisLeadByte((unsigned char)text[i]) && i + 1 < text.size() && (unsigned char)text[i + 1] >= 0x40 && (unsigned char)text[i + 1] != 0x7F && (unsigned char)text[i + 1] <= 0xFC ? 2 : 1;
+        if (len == 1 && text[i] == '\\') {
+            slashes.push_back((int)i);
+            if (i + 1 < text.size() && text[i + 1] == '{') pairs.push_back((int)i);
+        }
+        i += len;
+    }
+    boundary[text.size()] = true;
+
+    std::vector<int> found;
+    for (int at = s.Find('\\'); at >= 0; at = s.Find('\\', at + 1)) found.push_back(at);
+    EXPECT_EQ(found, slashes);
+    found.clear();
+    for (int at = s.Find("\\{"); at >= 0; at = s.Find("\\{", at + 1)) found.push_back(at);
+    EXPECT_EQ(found, pairs);
+    EXPECT_EQ(s.ReverseFind('\\'), slashes.back());
+    int wrong = 0;
+    for (int i = 0; i <= s.GetLength(); ++i) wrong += s.IsCharBoundary(i) != boundary[(size_t)i];
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(CStringCompare, OperatorsAgainstLiterals) {

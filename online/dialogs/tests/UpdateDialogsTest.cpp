@@ -39,7 +39,7 @@ protected:
     // A file of the web server's folder with its signature.
     void Put(const std::string& path, const std::string& content) {
         WriteBytes(m_dir / ("www" + path), content);
-        Sign(content, m_dir / ("www" + path + ".sig"));
+        WriteBytes(m_dir / ("www" + path + ".sig"), SignedByTool(m_dir / "key.pem", path.substr(1), content, 4126));
     }
     void UseServer(const std::string& url) { CSettingsStore::Instance().WriteProfileString("env", "WebServer", url.c_str()); }
     CString m_savedOther;

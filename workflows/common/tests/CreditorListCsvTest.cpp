@@ -1,5 +1,6 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include "common/Csv.h"
 #include "masters/Masters.h"
 #include "model/CustLock.h"
 #include "testing/TempFolder.h"
@@ -97,6 +98,84 @@ TEST(CreditorListCsv, ImportReadsMultiLineAddressesAndRefusesWithoutAddingAnythi
     EXPECT_EQ(cr.address1, "東京都");
     EXPECT_EQ(cr.address2, "ビル");
     EXPECT_EQ(cr.phone, "03");
+}
+
+// A lead byte just before a closing quote (住所,社名 / "\x93",): the quote closes the field, and
+// the reader's own continuation marker never becomes a text.
+TEST(CreditorListCsv, LeadByteBeforeAQuoteEndsNoField) {
+    const CString bytes("\x8f\x5a\x8f\x8a\x2c\x8e\xd0\x96\xbc\x0a\x22\x93\x22\x2c");
+    CCust cust;
+    CString message;
+    ASSERT_TRUE(ReadCreditorListCsv(bytes, cust, message)) << message;
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(cust.CreditList[0]->credit.address1, "\x93");
+    EXPECT_EQ(cust.CreditList[0]->credit.officialName, "");
+}
+
+// Every case's export imports back: as many claims, the same texts. The texts are drawn from the
+// pieces that trouble a CSV reader: quotes, commas, line ends, stray lead bytes, trail bytes that
+// look like "\" or "{", spaces.
+TEST(CreditorListCsv, EveryExportImportsBackWithTheSameTexts) {
+    const char* const pieces[] = {"あ", "表", "ソ", "府", "\"", ",", "\x93", "\x81", "a", " ", "\\", "{", "〒", "\"\""};
+    const char* const lineEnd[] = {"\n"};
+    unsigned seed = 7;
+    auto next = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto text = [&](bool lines) {
+        CString t;
+        for (unsigned k = next(8); k > 0; --k) t += (lines && next(6) == 0) ? lineEnd[0] : pieces[next(14)];
+        return t;
+    };
+    for (int round = 0; round < 300; ++round) {
+        CCust cust;
+        int count = (int)next(5);
+        for (int i = 0; i < count; ++i) {
+            CSaikens* c = AddClaim(cust, i + 1, "", 0, 0, 0);
+            c->credit.officialName = text(true);
+            c->credit.address1 = text(false);
+            c->credit.address2 = text(false);
+            c->credit.postalCode = next(2) ? "160-0023" : "";
+            c->credit.phone = next(2) ? "03-0000-0101" : "";
+            c->contactPerson = text(true);
+            c->nextNegotiationDate = text(false);
+            c->settlementSentDate = text(false);
+            c->settlementReceivedDate = text(false);
+        }
+        const CString bytes = BuildCreditorListCsv(cust);
+        SCOPED_TRACE(bytes);
+        CCust back;
+        CString message;
+        ASSERT_TRUE(ReadCreditorListCsv(bytes, back, message)) << message;
+        ASSERT_EQ(back.CreditList.GetSize(), count);
+        for (int i = 0; i < count; ++i) {
+            const CSaikens& a = *cust.CreditList[i];
+            const CSaikens& b = *back.CreditList[i];
+            EXPECT_EQ(b.credit.officialName, a.credit.officialName);
+            EXPECT_EQ(b.credit.address1 + b.credit.address2, a.credit.address1 + a.credit.address2);
+            EXPECT_EQ(b.credit.postalCode, a.credit.postalCode);
+            EXPECT_EQ(b.credit.phone, a.credit.phone);
+            EXPECT_EQ(b.contactPerson, a.contactPerson);
+            EXPECT_EQ(b.nextNegotiationDate, a.nextNegotiationDate);
+            EXPECT_EQ(b.settlementSentDate, a.settlementSentDate);
+            EXPECT_EQ(b.settlementReceivedDate, a.settlementReceivedDate);
+            EXPECT_NE(b.credit.officialName, kCsvContinueNextLine);
+        }
+    }
+}
+
+// New ids go to -1 downwards past every id and every creditor code the case already uses.
+TEST(ClaimOps, FreeIdsSkipUsedIdsAndCodes) {
+    CCust cust;
+    AddClaim(cust, -1, "a", 0, 0, 0);
+    AddClaim(cust, 5, "b", 0, 0, 0)->credit.code = -3;
+    AddClaim(cust, -4, "c", 0, 0, 0);
+    EXPECT_EQ(FirstFreeClaimId(cust), -2);
+    CFreeClaimIds ids(cust);
+    EXPECT_EQ(ids.Take(), -2);
+    EXPECT_EQ(ids.Take(), -5);
+    EXPECT_EQ(ids.Take(), -6);
 }
 
 TEST(ClaimOps, IdsTotalsAndReferences) {

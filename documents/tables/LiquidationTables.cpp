@@ -1,0 +1,448 @@
+#include "documents/tables/LiquidationTables.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "common/Amount.h"
+#include "documents/engine/ReplaceDoc.h"
+#include "model/Cust.h"
+#include "model/Resche.h"
+#include "model/SeisanItem.h"
+
+namespace {
+
+const char* const kNamesA[] = {"現金", "預貯金", "貸付金（回収見込額）", "積立金等", "退職金見込額", "保険解約返戻金",
+                               "有価証券（時価）", "電話加入権", "自動車・二輪車（時価）", "高価品等（時価）",
+                               "不動産（時価）", "敷金（返戻金）", "その他"};
+const char* const kNamesB[] = {"現金", "預貯金", "貸付金・売掛金", "積立金等", "退職金見込額(1/4～1/8)", "保険解約返戻金",
+                               "有価証券（時価）", "電話加入権", "自動車・二輪車（時価）", "高価品等（時価）",
+                               "不動産（時価・査定額）", "敷金（返戻金）", "その他", "過払金債権", "相続"};
+const char* const kNamesC[] = {"現金", "預貯金", "金銭債権(回収見込額)", "積立金等", "退職金見込額", "保険解約返戻金",
+                               "有価証券（時価）", "電話加入権", "自動車・二輪車（時価）", "高価品等（時価）",
+                               "不動産（時価）", "敷金（返戻金）", "その他", "過払金債権"};
+
+// The notes of the layouts by kind; null: none.
+const char* const kNotesValue[15] = {
+    nullptr,
+    "※相殺等により控除される残額を記載する。",
+    "※回収見込額を記載する。",
+    "※積立金等を担保とした貸付金がある場合は，その金額を控除した残額を記載する。",
+    "※見込額の８分の１を記載する。",
+    nullptr, nullptr, nullptr,
+    "※所有権が留保されている場合は，時価からローン残額を控除したものを記載する。",
+    nullptr,
+    "※不動産の時価から担保権の被担保債権額を控除した残額を記載する。",
+};
+const char* const kNotes1[15] = {
+    nullptr,
+    kNotesValue[1],
+    kNotesValue[2],
+    kNotesValue[3],
+    kNotesValue[4],
+    "※相殺される額等を控除した残額を記載する。",
+    nullptr, nullptr,
+    kNotesValue[8],
+    "※時価が２０万円以上のものを記載する。",
+    kNotesValue[10],
+    "※原状回復費用,未払賃料及び明渡費用(転居に伴う費用を含む)を控除した額を記載する。",
+};
+const char* const kNotes3[15] = {
+    "※20万円超過部分の現金を記載する。", kNotesValue[1], kNotesValue[2], kNotesValue[3], kNotesValue[4], nullptr, nullptr,
+    nullptr, kNotesValue[8], nullptr, kNotesValue[10],
+};
+const char* const kNotes2[15] = {
+    nullptr,
+    "相殺等により控除される残額",
+    "回収見込額",
+    "積立金等を担保とした貸付金がある場合は，その金額を控除する。",
+    "見込額の8分の1。2年以内に退職予定の場合は見込額の4分の1。",
+    nullptr, nullptr, nullptr,
+    "所有権が留保されている場合は時価からローン残額を控除する。",
+    nullptr,
+    "不動産の時価から担保権の被担保債権額を控除する。",
+    "現状回復の見込額(一律60万円)を控除する。",
+    nullptr,
+    "未回収の場合は回収費用として一律30万円を控除する。回収済・和解済がある場合は実費または30万円を控除する。",
+};
+
+enum class Closing { none, total, totalAndPlan };
+enum class BoxForm { value, numbered, second };
+
+// One liquidation-value layout as parameters.
+struct CLiquidationLayout {
+    const char* keyword;
+    int columns;
+    DWORD edges[9];
+    int cellGap, rowLeft;
+    bool gothic;
+    int size, lineSpacing, rowHeight, padding;
+    const char* header6;
+    int arrow[4];
+    // Minimum lines per kind; -1 beyond the layout's lists (then: "その他", 0 lines, no note).
+    int minimum[15];
+    const char* const* notes;
+    BoxForm box;
+    Closing closing;
+    bool numberedBorders;  // 清算価１ and ３: the first column closes the block only where it ends
+    bool fourColumns;      // 清算価４'s own rows
+};
+
+const CLiquidationLayout kLayouts[] = {
+    {"清算価値", 9, {360, 720, 3600, 4320, 5580, 6300, 7560, 7920, 9828}, 56, 0, false, 20, 0, 0, 0, "清算価値",
+     {-56, 198, 664, 198}, {0, 2, 2, 4, 0, 1, 1, 0, 3, 1, 2, 0, 2, -1, -1}, kNotesValue, BoxForm::value,
+     Closing::total, false, false},
+    {"清算価１", 9, {360, 720, 3600, 4320, 5580, 6300, 7560, 7920, 9828}, 56, 0, false, 20, -260, 0, 0, "清算価値",
+     {-56, 130, 664, 130}, {0, 4, 3, 4, 0, 4, 4, 0, 3, 3, 3, 0, 3, -1, -1}, kNotes1, BoxForm::numbered,
+     Closing::totalAndPlan, true, false},
+    {"清算価２", 9, {331, 715, 3187, 3775, 5287, 5893, 7251, 7611, 9724}, 56, -10, false, 21, -240, -283, 0, "評価額",
+     {-56, 198, 550, 198}, {0, 4, 3, 2, 0, 4, 2, 0, 3, 3, 3, 0, 2, 4, -1}, kNotes2, BoxForm::second, Closing::none,
+     false, false},
+    {"清算価３", 9, {360, 720, 3600, 4320, 5580, 6300, 7560, 7920, 9828}, 56, 0, false, 20, -260, 0, 0, "清算価値",
+     {-56, 130, 664, 130}, {1, 4, 3, 4, 0, 4, 4, 0, 3, 3, 3, 0, 3, -1, -1}, kNotes3, BoxForm::numbered, Closing::total,
+     true, false},
+    {"清算価４", 8, {244, 522, 2563, 2994, 4559, 5132, 6283, 7474}, 0, 0, true, 16, -200, 204, 1, nullptr,
+     {0, 85, 567, 85}, {0, 6, 3, 2, 0, 4, 3, 0, 3, 3, 3, 0, 5, 0, 0}, nullptr, BoxForm::value, Closing::none, false,
+     true},
+};
+
+constexpr int kLeft = 0, kRight = 1, kCentre = 3;
+
+// The page stores a category as 0xF0 + kind (0xFD and 0xFE for kinds 13 and 14); older files as
+// 0x10 + kind. Every byte from 0x10 up is a category, its kind the low four bits.
+bool IsCategory(const CSeisanItem* item) { return item && item->kindCode >= 0x10; }
+bool IsDetail(const CSeisanItem* item) { return item && item->kindCode < 0x10; }
+
+// How one cell is formatted; 15 leaves a side unchanged.
+struct CLiquidationCell {
+    int align = kLeft;
+    int top = 15, left = 15, bottom = 15, right = 15;
+    bool keepSize = false, noSpacing = false, noHeight = false;
+};
+
+CLiquidationCell Borders(int align, int top, int left, int bottom, int right) {
+    CLiquidationCell c;
+    c.align = align;
+    c.top = top;
+    c.left = left;
+    c.bottom = bottom;
+    c.right = right;
+    return c;
+}
+
+// The number of lines a note takes at width bytes a line.
+int NoteLines(const char* note, int width) {
+    const int bytes = (int)CString(note).GetLength();
+    return (bytes + width - 1) / width;
+}
+
+// The table being filled: every cell gets the layout's size, line spacing and row height.
+class CLiquidationWriter {
+public:
+    CLiquidationWriter(CReplaceDoc& engine, const CLiquidationLayout& layout, const CCust& cust)
+        : m_engine(engine), m_t(engine.m_table), m_l(layout), m_items(cust.Reschedule.liquidationItems), m_cust(cust) {}
+
+    void Write(CString& value);
+
+private:
+    using Cell = CLiquidationCell;
+    void Put(int column, int row, const CString& text, const Cell& c);
+    void PutAmount(int column, int row, LONGLONG amount, const Cell& c);
+    void Format(const Cell& c);
+    bool Known(int kind) const { return kind < 15 && m_l.minimum[kind] >= 0; }
+    int Minimum(int kind) const { return Known(kind) ? m_l.minimum[kind] : 0; }
+    const char* Note(int kind) const { return m_l.notes && Known(kind) ? m_l.notes[kind] : nullptr; }
+    const char* Name(int kind) const { return Known(kind) ? LiquidationItemNames(m_list, kind) : "その他"; }
+    void CategoryRow(int row, int number, const CSeisanItem& item, int n);
+    void FourColumnCategoryRow(int row, int number, const CSeisanItem& item, int n);
+    void NoteCell(int row, int kind);
+    void DetailRow(int row, const CSeisanItem* detail, bool last, bool overpaidSecond);
+    void FourColumnDetailRow(int row, const CSeisanItem* detail, bool last);
+    void TotalRow(int row, const char* label, LONGLONG amount, bool plan);
+
+    CReplaceDoc& m_engine;
+    CTableItem& m_t;
+    const CLiquidationLayout& m_l;
+    const CRecList<CSeisanItem>& m_items;
+    const CCust& m_cust;
+    int m_list = 0;  // names: 0 A, 1 B, 2 C
+};
+
+void CLiquidationWriter::Format(const Cell& c) {
+    m_t.SetAlign(c.align);
+    if (!c.keepSize) m_t.SetFontSize(m_l.size);
+    if (m_l.lineSpacing && !c.noSpacing) m_t.SetLineSpacing(m_l.lineSpacing);
+    if (m_l.rowHeight && !c.noHeight) m_t.SetRowHeight(m_l.rowHeight);
+    m_t.SetBorders(c.top, c.left, c.bottom, c.right);
+}
+
+void CLiquidationWriter::Put(int column, int row, const CString& text, const Cell& c) {
+    m_t.SelectRow(row);
+    m_t.SelectColumn(column);
+    m_t.SetText(text);
+    Format(c);
+}
+
+void CLiquidationWriter::PutAmount(int column, int row, LONGLONG amount, const Cell& c) {
+    m_t.SelectRow(row);
+    m_t.SelectColumn(column);
+    m_t.SetAmount(amount);
+    Format(c);
+}
+
+void CLiquidationWriter::NoteCell(int row, int kind) {
+    const char* note = Note(kind);
+    Cell c = Borders(kLeft, 0, 15, 0, 0);
+    if (m_l.box == BoxForm::second && !note) c.keepSize = true;
+    Put(7, row, note ? note : "", c);
+    if (m_l.box != BoxForm::value || note) m_t.SetLineSpacing(-240);
+    if (!note) return;
+    switch (m_l.box) {
+        case BoxForm::value: m_t.SetTextBox(-56, 0, 1844, 240 * NoteLines(note, 18) + 200, 0, 0); break;
+        case BoxForm::numbered: {
+            const int top = 24 * (kind == 5 ? 13 : kind == 9 ? 10 : 0);
+            m_t.SetTextBox(-56, top, 1844, top + 240 * NoteLines(note, 18) + 80, 0, 0);
+            break;
+        }
+        case BoxForm::second: {
+            const int top = (kind == 3 || kind == 10 || kind == 13) ? -283 : 0;
+            m_t.SetFontSize(19);
+            m_t.SetTextBox(-56, top, 2067, top + 283 * NoteLines(note, 22), 1, 1);
+            m_t.SetArrowText("←");
+            break;
+        }
+    }
+}
+
+void CLiquidationWriter::CategoryRow(int row, int number, const CSeisanItem& item, int n) {
+    const int kind = item.SeisanKind();
+    const bool lines = n > 0 || Minimum(kind) > 0;
+    Put(0, row, IntToTextOrEmpty(number), Borders(kRight, 1, 1, m_l.numberedBorders && n > 0 ? 0 : 1, 1));
+    Put(1, row, Name(kind), Borders(kLeft, 1, 1, 0, 1));
+    m_t.HideCell(1);
+    Put(2, row, "", Borders(kLeft, 1, 1, 0, 1));
+    Put(3, row, lines ? "合計" : "", Borders(kCentre, 1, 1, 1, 1));
+    if (!lines) m_t.HideCell(1);
+    if (lines) {
+        PutAmount(4, row, item.Price, Borders(kRight, 1, 1, 1, 1));
+    } else {
+        CString text = FormatAmountInt(item.Price);
+        if (kind == 7) text += "本";
+        Put(4, row, text, Borders(kRight, 1, 1, 1, 1));
+    }
+    Put(5, row, "", Borders(kCentre, 0, 15, 0, 15));
+    m_t.SetArrowShape(m_l.arrow[0], m_l.arrow[1], m_l.arrow[2], m_l.arrow[3]);
+    PutAmount(6, row, item.CleanupPrice, Borders(kRight, 17, 17, 17, 17));
+    NoteCell(row, kind);
+    Cell last = Borders(kCentre, 0, 0, 0, 0);
+    if (m_l.box == BoxForm::second) last.noSpacing = last.noHeight = true;
+    Put(8, row, "", last);
+}
+
+void CLiquidationWriter::FourColumnCategoryRow(int row, int number, const CSeisanItem& item, int n) {
+    const int kind = item.SeisanKind();
+    const int z = n == 0 ? 1 : 0;
+    Put(0, row, IntToTextOrEmpty(number), Borders(kRight, 1, 1, z, 1));
+    Put(1, row, Name(kind), Borders(kLeft, 1, 1, z, 1));
+    m_t.HideCell(1);
+    Put(2, row, "", Borders(kLeft, 1, 1, z, 1));
+    if (n > 0 || Minimum(kind) > 0) Put(3, row, "合計", Borders(kCentre, 17, 17, 17, 17));
+    else Put(3, row, "", Borders(kCentre, 1, 1, 1, 17));
+    PutAmount(4, row, item.Price, Borders(kRight, 17, 17, 17, 17));
+    Put(5, row, "", Borders(kCentre, 0, 15, 0, 15));
+    m_t.SetArrowShape(m_l.arrow[0], m_l.arrow[1], m_l.arrow[2], m_l.arrow[3]);
+    if (kind == 9 || kind == 10) {
+        Put(6, row, "控除不可", Borders(kCentre, 17, 17, 17, 17));
+    } else {
+        PutAmount(6, row, (LONGLONG)item.Price - item.CleanupPrice, Borders(kRight, 17, 17, 17, 17));
+        if (m_engine.m_colors.size() > 7) m_t.SetBackColor((int)m_engine.m_colors[7]);
+    }
+    PutAmount(7, row, item.CleanupPrice, Borders(kRight, 17, 17, 17, 17));
+}
+
+void CLiquidationWriter::DetailRow(int row, const CSeisanItem* d, bool last, bool overpaidSecond) {
+    const int end = last ? 1 : 0;
+    const bool numbered = m_l.numberedBorders && d;
+    Put(0, row, "", Borders(kRight, 0, 1, numbered ? end : 0, 1));
+    Put(1, row, "", Borders(kLeft, 0, 1, 15, 1));
+    m_t.SelectRow(row);
+    m_t.SelectColumn(2);
+    m_t.SetText(d ? d->Name : CString());
+    if (m_l.box == BoxForm::second && d) {
+        // The cell above keeps its own bottom line.
+        m_t.GetCell(2, row)->top = 1;
+        Format(Borders(kLeft, 15, 1, 1, 1));
+    } else {
+        Format(Borders(kLeft, 1, 1, 1, 1));
+    }
+    Put(3, row, "", Borders(kCentre, 15, 1, numbered ? end : 0, 1));
+    if (d && !(d->Name.IsEmpty() && d->Price == 0)) PutAmount(4, row, d->Price, Borders(kRight, 1, 1, 1, 1));
+    else Put(4, row, "", Borders(kRight, 1, 1, 1, 1));
+    Put(5, row, "", Borders(kCentre, 0, 15, 0, 0));
+    Put(6, row, "", Borders(kRight, 15, 0, 0, 0));
+    Put(7, row, "", Borders(kCentre, 0, 0, 0, 0));
+    Put(8, row, "", Borders(kCentre, 0, 0, 0, 0));
+    if (overpaidSecond) {
+        for (int c = 5; c <= 7; ++c) {
+            m_t.SelectColumn(c);
+            m_t.HideCell(1);
+        }
+        Put(8, row, "(控除額　　　　　円)", Borders(kLeft, 0, 0, 0, 0));
+    }
+}
+
+void CLiquidationWriter::FourColumnDetailRow(int row, const CSeisanItem* d, bool last) {
+    if (!d) {
+        Put(0, row, "", Borders(kRight, 0, 1, 15, 1));
+        Put(1, row, "", Borders(kLeft, 0, 1, 15, 1));
+        Put(2, row, "", Borders(kLeft, 1, 1, 1, 1));
+        Put(3, row, "", Borders(kCentre, 15, 1, 15, 1));
+        Put(4, row, "", Borders(kRight, 1, 1, 1, 1));
+    } else {
+        const int end = last ? 1 : 0;
+        Put(0, row, "", Borders(kRight, 0, 1, end, 1));
+        Put(1, row, "", Borders(kLeft, 0, 1, end, 1));
+        Put(2, row, d->Name, Borders(kLeft, 1, 1, 1, 1));
+        Put(3, row, "", Borders(kCentre, 15, 1, end, 1));
+        if (!(d->Name.IsEmpty() && d->Price == 0)) PutAmount(4, row, d->Price, Borders(kRight, 15, 1, 1, 1));
+        else Put(4, row, "", Borders(kRight, 15, 1, 1, 1));
+    }
+    Put(5, row, "", Borders(kCentre, 0, 15, 0, 0));
+    Put(6, row, "", Borders(kRight, 15, 0, 0, 0));
+    Put(7, row, "", Borders(kCentre, 15, 0, 0, 0));
+}
+
+void CLiquidationWriter::TotalRow(int row, const char* label, LONGLONG amount, bool plan) {
+    const int aligns[4] = {kRight, kLeft, kLeft, kCentre};
+    for (int c = 0; c < 4; ++c) Put(c, row, "", Borders(aligns[c], 0, 0, 0, 0));
+    const int align = m_l.closing == Closing::total && !m_l.numberedBorders ? kLeft : kCentre;
+    Put(4, row, label, Borders(align, 17, 17, 17, 17));
+    m_t.HideCell(1);
+    Put(5, row, "", Borders(align, 17, 17, 17, 17));
+    PutAmount(6, row, amount, Borders(kRight, 17, 17, 17, 17));
+    Put(7, row, "", Borders(kCentre, 0, 15, 0, 0));
+    Cell last = Borders(kCentre, 0, 0, 0, 0);
+    last.noSpacing = m_l.numberedBorders && !plan;
+    Put(8, row, "", last);
+}
+
+void CLiquidationWriter::Write(CString& value) {
+    const INT_PTR count = m_items.GetSize();
+    if (!m_l.fourColumns && m_l.box == BoxForm::second) {
+        m_list = 0;
+        for (INT_PTR i = 0; i < count; ++i)
+            if (m_items[i] && m_items[i]->kindCode == CSeisanItem::kMarkerA) m_list = 2;
+    } else if (m_l.fourColumns) {
+        m_list = 1;
+    }
+    // Each category's block: its row, the details directly behind it, and pad rows while the lines of
+    // its kind anywhere after it (n) stay below the layout's minimum. The table holds the rows
+    // written: lines of the kind further down reduce the pads without adding rows of their own.
+    std::vector<int> lines((size_t)count, 0);
+    long long rows = 1;
+    for (INT_PTR i = 0; i < count; ++i) {
+        if (!IsCategory(m_items[i])) continue;
+        const int kind = m_items[i]->SeisanKind();
+        int n = 0, run = 0;
+        bool inRun = true;
+        for (INT_PTR j = i + 1; j < count; ++j) {
+            const bool same = m_items[j] && m_items[j]->SeisanKind() == kind;
+            if (same) ++n;
+            inRun = inRun && same && IsDetail(m_items[j]);
+            if (inRun) ++run;
+        }
+        lines[(size_t)i] = n;
+        rows += 1 + run + std::max(0, Minimum(kind) - n);
+    }
+    const int closingRows[] = {0, 2, 4};
+    rows += closingRows[(int)m_l.closing];
+    if (rows > 32000) return;
+
+    CTableDefaults defaults;
+    defaults.leftPadding = defaults.rightPadding = m_l.padding;
+    StartTablePage(m_engine, CTableGeometry{m_l.cellGap, m_l.rowLeft, m_l.edges, m_l.columns}, (int)rows, defaults);
+    if (m_l.gothic) {
+        // The whole table is set in the document's Gothic face.
+        m_t.defaultFont = 0;
+        m_t.SetFont(m_engine.m_gothicFont);
+        for (CCellItem* c : m_t.cells) c->font = (short)m_engine.m_gothicFont;
+    }
+    if (m_l.fourColumns) {
+        const int bg = m_engine.m_colors.size() > 7 ? (int)m_engine.m_colors[7] : -1;
+        Put(0, 0, "", Borders(kRight, 0, 0, 1, 1));
+        Put(1, 0, "項　目", Borders(kCentre, 1, 1, 1, 1));
+        m_t.HideCell(1);
+        Put(2, 0, "", Borders(kCentre, 1, 1, 1, 1));
+        Put(3, 0, "", Borders(kCentre, 0, 1, 1, 17));
+        Put(4, 0, "評価額", Borders(kCentre, 17, 17, 17, 17));
+        if (bg >= 0) m_t.SetBackColor(bg);
+        Put(5, 0, "", Borders(kCentre, 0, 17, 0, 17));
+        Put(6, 0, "控除相当額", Borders(kCentre, 17, 17, 17, 17));
+        if (bg >= 0) m_t.SetBackColor(bg);
+        Put(7, 0, "清算価値加算額", Borders(kCentre, 17, 17, 17, 17));
+        if (bg >= 0) m_t.SetBackColor(bg);
+    } else {
+        for (int c = 0; c < m_l.columns; ++c)
+            Put(c, 0, c == 6 ? m_l.header6 : "", Borders(c == 0 ? kRight : kCentre, 0, 0, 0, 0));
+    }
+    int row = 1, number = 0;
+    LONGLONG total = 0;
+    for (INT_PTR i = 0; i < count;) {
+        const CSeisanItem* item = m_items[i];
+        if (!IsCategory(item)) {
+            ++i;
+            continue;
+        }
+        const int kind = item->SeisanKind(), n = lines[(size_t)i];
+        total += item->CleanupPrice;
+        if (m_l.fourColumns) FourColumnCategoryRow(row, ++number, *item, n);
+        else CategoryRow(row, ++number, *item, n);
+        ++row;
+        INT_PTR j = i + 1;
+        int written = 0;
+        for (; j < count && IsDetail(m_items[j]) && m_items[j]->SeisanKind() == kind; ++j) {
+            const bool last = j == count - 1;
+            ++written;
+            if (m_l.fourColumns) FourColumnDetailRow(row, m_items[j], last);
+            else DetailRow(row, m_items[j], last, m_l.box == BoxForm::second && kind == 13 && written == 2);
+            ++row;
+        }
+        for (int pad = n; pad < Minimum(kind); ++pad, ++row) {
+            if (m_l.fourColumns) FourColumnDetailRow(row, nullptr, false);
+            else DetailRow(row, nullptr, false, false);
+        }
+        i = j;
+    }
+    if (m_l.closing != Closing::none) {
+        const int aligns[9] = {kRight, kLeft, kLeft, kCentre, kRight, kCentre, kRight, kCentre, kCentre};
+        for (int c = 0; c < 9; ++c) Put(c, row, "", Borders(aligns[c], c < 5 ? 1 : 0, 0, 0, 0));
+        TotalRow(row + 1, "清算価値の総額", total, false);
+        row += 2;
+    }
+    if (m_l.closing == Closing::totalAndPlan) {
+        for (int c = 0; c < 9; ++c) {
+            const bool framed = c >= 4 && c <= 6;
+            Put(c, row, "", Borders(kLeft, framed ? 17 : 0, 0, framed ? 17 : 0, 0));
+        }
+        TotalRow(row + 1, "計画弁済総額", m_cust.Reschedule.RealPay, true);
+    }
+    FinishTablePage(m_engine, value);
+}
+
+}  // namespace
+
+const char* LiquidationItemNames(int list, int kind) {
+    const char* const* names = list == 1 ? kNamesB : list == 2 ? kNamesC : kNamesA;
+    const int n = list == 1 ? (int)std::size(kNamesB) : list == 2 ? (int)std::size(kNamesC) : (int)std::size(kNamesA);
+    return kind >= 0 && kind < n ? names[kind] : "その他";
+}
+
+TableResult WriteLiquidationValueTable(CReplaceDoc& engine, const CString& name, CString& value, CCust* cust) {
+    for (const CLiquidationLayout& layout : kLayouts) {
+        if (name != layout.keyword) continue;
+        value.Empty();
+        if (!cust) return TableResult::table;
+        CLiquidationWriter(engine, layout, *cust).Write(value);
+        return TableResult::table;
+    }
+    return TableResult::notMine;
+}

@@ -1,0 +1,31 @@
+#include "documents/tables/TableWriters.h"
+
+#include "documents/keywords/KeywordFamilies.h"
+#include "documents/keywords/KeywordRouter.h"
+#include "documents/tables/DebtLists.h"
+#include "documents/tables/LiquidationTables.h"
+
+bool IsFinancialInstitution(const CString& name) {
+    static const char* const kWords[] = {"銀行", "信用金庫", "JAバンク", "保証協会", "債権回収", "基金協会", "金融公庫"};
+    for (const char* word : kWords)
+        if (name.Find(word) >= 0) return true;
+    return false;
+}
+
+int CTableWriters::Write(DebtorWriter writer, CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
+    switch (writer) {
+        case DebtorWriter::creditorList: return ToResolverResult(WriteCreditorList(engine, field, value, cust, masters));
+        case DebtorWriter::liquidationValueTable:
+            return ToResolverResult(WriteLiquidationValueTable(engine, field, value, cust));
+        default: return IDebtorWriters::Write(writer, engine, field, value, cust);
+    }
+}
+
+bool CTableWriters::IsFinancialInstitution(const CString& formalName) { return ::IsFinancialInstitution(formalName); }
+
+void InstallTableWriters(CReplaceDoc& engine, CKeywordFamilies* families) {
+    static CTableWriters writers;
+    CKeywordFamilies& f = families ? *families : DefaultKeywordFamilies();
+    f.debtorWriters = &writers;
+    InstallKeywordServices(engine, &f);
+}

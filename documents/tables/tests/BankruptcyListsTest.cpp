@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "TablesFixture.h"
+
+namespace {
+
+using namespace tables_test;
+
+TEST_F(TablesTest, BankruptcyListsMatchTheirGoldenDumps) {
+    MakeF25(cust);
+    cust.Bankruptcy.debtItems[4]->guarantorName = "保証太郎";
+    cust.Bankruptcy.debtItems[5]->security = "無し";
+    cust.Bankruptcy.debtItems[6]->security = "土地";
+    const char* names[] = {"債権者一覧表Ｅ", "債権者一覧表Ｆ", "債権者一覧表Ｇ", "債権者一覧表Ｈ", "債権者一覧表Ｉ", "債権者一覧表Ｊ"};
+    const char* files[] = {"E", "F", "G", "H", "I", "J"};
+    for (int k = 0; k < 6; ++k) ExpectGolden(std::string("F25-court-list-") + files[k] + ".txt", Dump(names[k]));
+}
+
+TEST_F(TablesTest, EmptyCaseGivesTheFormsOfEAndFOnly) {
+    CString value;
+    Dump("債権者一覧表Ｅ");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("table 5x10"), std::string::npos);
+    EXPECT_EQ(Cell(0, 0), "公租公課合計　0庁");
+    EXPECT_EQ(Cell(1, 0), "現在の滞納額合計　0円");
+    Dump("債権者一覧表Ｆ");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Cell(0, 0), "債権者合計　0人");
+    for (const char* name : {"債権者一覧表Ｇ", "債権者一覧表Ｈ", "債権者一覧表Ｉ", "債権者一覧表Ｊ"}) {
+        EXPECT_EQ(Write(name, value), TableResult::table);
+        EXPECT_EQ(value, "");
+        EXPECT_TRUE(pages.empty());
+    }
+}
+
+TEST_F(TablesTest, PublicChargesListGrowsPastNine) {
+    for (int count : {9, 10}) {
+        cust.Bankruptcy.debtItems.DeleteAll();
+        for (int k = 0; k < count; ++k) AddItem(cust, 1, "公租公課", 1000).kindText = "住民税";
+        Dump("債権者一覧表Ｅ");
+        EXPECT_NE(pages[0].find(count == 9 ? "table 5x10" : "table 5x11"), std::string::npos) << count;
+    }
+}
+
+TEST_F(TablesTest, DetailsClausesOfListF) {
+    CItem& a = AddItem(cust, 1, "借入・保証", 1000);
+    a.security = "無し";
+    CItem& b = AddItem(cust, 1, "物品購入", 1000);
+    b.security = "土地";
+    b.lastRepaymentDate = "令和5年1月5日";
+    b.guarantorName = "山田";
+    Dump("債権者一覧表Ｆ");
+    EXPECT_EQ(pages.size(), 2u);  // one page and the totals
+    const std::string details = pages[0];
+    EXPECT_TRUE(Has(details, "①原因（ Ａ )　②使途（）\t③保証人　無\\n④担保　無\t⑤差押等　無・有（　　　　　　　　　　）\\n⑥最終返済日（一度も返済していない）"));
+    EXPECT_TRUE(Has(details, "①原因（ Ｂ )　②使途（）\t③保証人　有（山田）\\n④担保　有（土地）"));
+    EXPECT_TRUE(Has(details, "⑥最終返済日（令和5年1月5日）"));
+}
+
+TEST_F(TablesTest, ListFPagesAndTotals) {
+    for (int k = 0; k < 6; ++k) AddItem(cust, 1, "借入", 1000);
+    CString value;
+    Write("債権者一覧表Ｆ", value);
+    ASSERT_EQ(pages.size(), 3u);
+    int breaks = 0;
+    for (int at = 0; (at = value.Find("\\pard\\page\\par", at)) >= 0; ++at) ++breaks;
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(Cell(0, 0), "債権者合計　6人");
+}
+
+TEST_F(TablesTest, GuaranteeFamilySortsTheCauses) {
+    AddItem(cust, 1, "連帯保証", 1000);
+    AddItem(cust, 1, "保証", 2000);
+    for (int k = 0; k < 8; ++k) AddItem(cust, 1, "借入", 100);
+    Dump("債権者一覧表Ｇ");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(Cell(0, 1), "9");
+    EXPECT_EQ(Cell(5, 9), "100円");
+    Dump("債権者一覧表Ｈ");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Cell(3, 1), "2,000\n円");
+}
+
+TEST_F(TablesTest, ListJCaptionsAndTotals) {
+    for (int k = 0; k < 12; ++k) AddItem(cust, 1, "借入", 1000);
+    Dump("債権者一覧表Ｊ");
+    ASSERT_EQ(pages.size(), 3u);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE(Has(pages[p], ("（3枚中" + std::to_string(p + 1) + "枚目）").c_str()));
+        EXPECT_TRUE(Has(pages[p], "\"債権者数　合計　12名\""));
+    }
+    EXPECT_EQ(Cell(2, 18), "(債権者数　小計 12名");
+    EXPECT_EQ(Cell(8, 18), "(小計　2,000円)");
+    EXPECT_EQ(Cell(8, 20), "残債務合計　12,000円");
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "TablesFixture.h"
+
+namespace {
+
+using namespace tables_test;
+
+// Court lists 1 to 5 for the small case, for F25 and with every debt item excluded.
+TEST_F(TablesTest, CourtListsMatchTheirGoldenDumps) {
+    const char* names[] = {"債権者一覧表１", "債権者一覧表２", "債権者一覧表３", "債権者一覧表４", "債権者一覧表５"};
+    MakeSmallCase(cust);
+    for (int k = 0; k < 5; ++k) ExpectGolden("small-court-list-" + std::to_string(k + 1) + ".txt", Dump(names[k]));
+    for (INT_PTR i = 0; i < cust.Bankruptcy.debtItems.GetSize(); ++i) cust.Bankruptcy.debtItems[i]->excluded = 1;
+    for (int k = 1; k < 5; ++k) ExpectGolden("excluded-court-list-" + std::to_string(k + 1) + ".txt", Dump(names[k]));
+}
+
+TEST_F(TablesTest, CourtList2ForF25MatchesItsGoldenDump) {
+    MakeF25(cust);
+    ExpectGolden("F25-court-list-2.txt", Dump("債権者一覧表２"));
+}
+
+TEST_F(TablesTest, CourtListsNumberByListPositionAndKeepBlankRecords) {
+    MakeSmallCase(cust);
+    Dump("債権者一覧表２");
+    ASSERT_EQ(engine.m_table.rows, 5);  // header, three listed items, total
+    EXPECT_EQ(Cell(0, 1), "1");
+    EXPECT_EQ(Cell(0, 2), "3");
+    EXPECT_EQ(Cell(0, 3), "4");
+    EXPECT_EQ(Cell(1, 3), "");  // an item of no claim: a blank creditor
+    EXPECT_EQ(Cell(2, 3), "\n");
+    EXPECT_EQ(Cell(7, 1), "令和6年3月27日");
+    EXPECT_EQ(Cell(7, 2), "□一度も弁済していない");
+    EXPECT_EQ(Cell(3, 4), "債権者合計　3人（社）");
+    EXPECT_EQ(Cell(8, 4), "現在の残金額合計　1億0052万5000円");
+    Dump("債権者一覧表５");
+    EXPECT_EQ(Cell(1, 1), "〒160-0022 東京都新宿区新宿1-1\n新宿ビル3階\nアコム株式会社");
+    EXPECT_EQ(Cell(1, 3), "〒 \n");
+    EXPECT_EQ(Cell(7, 1), "有");
+    EXPECT_EQ(Cell(7, 2), "無");
+}
+
+TEST_F(TablesTest, EveryItemExcludedLeavesHeaderAndTotal) {
+    MakeSmallCase(cust);
+    for (INT_PTR i = 0; i < cust.Bankruptcy.debtItems.GetSize(); ++i) cust.Bankruptcy.debtItems[i]->excluded = 1;
+    for (const char* name : {"債権者一覧表２", "債権者一覧表４"}) {
+        Dump(name);
+        ASSERT_EQ(engine.m_table.rows, 2);
+        EXPECT_EQ(Cell(3, 1), "債権者合計　人（社）");
+    }
+}
+
+TEST_F(TablesTest, OverpaidClaimLowersTheTotalOfList1) {
+    MakeSmallCase(cust);
+    Dump("債権者一覧表１");
+    EXPECT_EQ(Cell(6, 1), "-120,000");
+    EXPECT_EQ(Cell(3, 1), "東京都新宿区新宿1-1新宿ビル3階");
+    EXPECT_EQ(Cell(1, 4), "合　計");
+    EXPECT_EQ(Cell(5, 4), "1,300,000");
+    EXPECT_EQ(Cell(6, 4), "280,000");
+    cust.CreditList.DeleteAll();
+    Dump("債権者一覧表１");
+    ASSERT_EQ(engine.m_table.rows, 2);
+    EXPECT_EQ(Cell(5, 1), "0");
+}
+
+// The spreadsheet and DOCX forms of a list are written without a word of RTF.
+TEST_F(TablesTest, ListsInDocxCarryNoRtf) {
+    MakeF25(cust);
+    engine.m_outputKind = 1;
+    CString value;
+    ASSERT_EQ(Write("債権者一覧表３", value), TableResult::table);
+    EXPECT_EQ(value.Find("\\pard"), -1);
+    EXPECT_EQ(value.Left(7), "<w:tbl>");
+}
+
+}  // namespace
