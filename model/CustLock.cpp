@@ -5,6 +5,7 @@
 #include "core/Paths.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
+#include "model/CaseFiles.h"
 #include "model/Cust.h"
 
 namespace {
@@ -56,12 +57,6 @@ CCustLock::CCustLock() {
 CCustLock::~CCustLock() {
     // The application closes the lock before it ends; here the file is only released.
     file.Abort();
-}
-
-CString CCustLock::BackupPath(const CString& path) {
-    int dot = path.ReverseFind('.');
-    CString stem = dot >= PathNameStart(path) ? path.Left(dot) : path;
-    return stem + ".BAK";
 }
 
 void CCustLock::Forget() {
@@ -142,7 +137,7 @@ bool CCustLock::TakeFile(CCust* c) {
 
 void CCustLock::MakeBackup(const CCust& c) {
     // The file as it was when editing began; a copy that fails is reported, the lock stays.
-    CString bak = BackupPath(c.filePath);
+    CString bak = MakeBakPath(c.filePath);
     if (CopyFile(c.filePath, bak, FALSE)) return;
     int err = errno;
     CFileException fe(CFileException::OsErrorToCause(err), err, bak);
