@@ -14,6 +14,7 @@
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/AllKeywordsTemplate.h"
 #include "documents/keywords/KeywordFamilies.h"
+#include "documents/tables/TableWriters.h"
 #include "documents/keywords/tests/KeywordFixture.h"
 #include "model/AppServices.h"
 
@@ -34,7 +35,7 @@ struct Fixture {
         UserEnv().env.Name = "弁護　一郎";
         UserEnv().env.Shokushu = "弁護士";
         FillUser(UserEnv().env);
-        InstallKeywordServices(engine, &families);
+        InstallTableWriters(engine, &families);
         FillCase(cust);
         // 99 further creditors, each with its own history.
         for (int i = 2; i <= 100; ++i) {

@@ -363,9 +363,13 @@ bool CReplaceDoc::FillText(CString& text, CCust* cust, int /*protectFrom*/) {
         }
         if (hit->table) {
             if (!hit->placed) {
-                // The table stands before the paragraph that held the keyword.
-                size_t para = out.rfind("<w:p ");
-                out.insert(para == std::string::npos ? 0 : para, hit->value.str());
+                // The table stands before the paragraph that held the keyword, whether that
+                // paragraph has attributes or not; never before the document's own head.
+                const size_t plain = out.rfind("<w:p>"), attributed = out.rfind("<w:p ");
+                const size_t para = plain == std::string::npos        ? attributed
+                                    : attributed == std::string::npos ? plain
+                                                                      : std::max(plain, attributed);
+                out.insert(para == std::string::npos ? out.size() : para, hit->value.str());
                 hit->placed = true;
             } else {
                 out += hit->search;

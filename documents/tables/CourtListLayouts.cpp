@@ -580,11 +580,11 @@ CListLayout CourtListA() {
     l.emptySlot = EmptySlotOf(l.record, false);
     for (int last = 0; last < 2; ++last) {
         std::vector<CCellOp>& band = last ? l.lastPageFooter : l.footer;
-        band = {Hidden(0), Hidden(1), Hidden(2),
-                Fixed(0, 3, "", kLeft, {(short)(last ? 0 : 1), 0, 0, 0}),
-                Fixed(0, 4, last ? "現在額合計①＋②" : "現在額計①", kCentre, {1, 1, 1, 1}),
-                Op(0, 5, last ? C::grandSumCurrentYen : C::pageSumCurrentYen, nullptr, kRight, {1, 1, 1, 1}),
-                Fixed(0, 6, "", kRight, {-1, -1, -1, -1})};
+        const CCellOp lead = Fixed(0, 3, "", kLeft, {(short)(last ? 0 : 1), 0, 0, 0});
+        const CCellOp label = Fixed(0, 4, last ? "現在額合計①＋②" : "現在額計①", kCentre, {1, 1, 1, 1});
+        const CCellOp sum = Op(0, 5, last ? C::grandSumCurrentYen : C::pageSumCurrentYen, nullptr, kRight, {1, 1, 1, 1});
+        const CCellOp tail = Fixed(0, 6, "", kRight, {-1, -1, -1, -1});
+        band = {Hidden(0), Hidden(1), Hidden(2), lead, label, sum, tail};
     }
     return l;
 }
@@ -858,6 +858,294 @@ CListLayout CourtListJ() {
     return l;
 }
 
+// 債権者一覧表Ｋ: one table, three rows a debt, the principal debtor and the guarantor marked.
+CListLayout CourtListK() {
+    static const DWORD edges[] = {434, 4694, 6825, 8601, 10289};
+    CListLayout l = Layout("債権者一覧表Ｋ", RowSource::debtItems, RowFilter::all, Numbering::listPosition);
+    l.geometry = {99, -99, edges, 5};
+    l.defaults.size = 20;
+    l.defaults.leftPadding = l.defaults.rightPadding = 28;
+    l.headerRows = 2;
+    l.rowsPerRecord = 3;
+    l.footerRows = 1;
+    const std::array<short, 4> one = {1, 1, 1, 1}, keep = {-1, -1, -1, -1};
+    l.header = {Fixed(0, 0, "番号", kCentre, one),         Fixed(0, 1, "債　権　者　名", kCentre, one),
+                Fixed(0, 2, "借入年月日", kCentre, one),   Fixed(0, 3, "主債務者または連帯保証人", kCentre, one),
+                Fixed(0, 4, "備　　考", kCentre, one),     Merged(1, 0, kCentre, one),
+                Fixed(1, 1, "住所(または所在地)", kCentre, one), Fixed(1, 2, "借入金額", kCentre, one),
+                Fixed(1, 3, "残債務額", kCentre, one),     Merged(1, 4, kCentre, one)};
+    l.header[3].scale = 66;
+    CCellOp initial = Op(2, 2, C::initialComma, nullptr, kRight, keep);
+    initial.after = "\r\n円";
+    CCellOp current = Op(2, 3, C::currentComma, nullptr, kRight, keep);
+    current.after = "\r\n円";
+    l.record = {Op(0, 0, C::numberText, nullptr, kCentre, one), Op(0, 1, C::nameAndTel, nullptr, kLeft, one),
+                Op(0, 2, C::dateKanji, nullptr, kCentre, keep),  Fixed(0, 3, "主", kLeft, {1, 1, 5, 1}),
+                Op(0, 4, C::remarks, nullptr, kLeft, one),       Merged(1, 0, -1, keep),
+                Merged(1, 1, -1, keep),                          Merged(1, 2, -1, keep),
+                Op(1, 3, C::guarantor, "保 ", -1, {5, 1, 1, 1}), Merged(1, 4, -1, keep),
+                Merged(2, 0, -1, keep),                          Op(2, 1, C::postalAddressLines, nullptr, kLeft, keep),
+                initial,                                         current,
+                Merged(2, 4, -1, keep)};
+    CCellOp total = Op(0, 3, C::sumCurrentComma, nullptr, kRight, {1, 1, 1, 0});
+    total.after = "円";
+    l.footer = {Hidden(0), Fixed(0, 1, "", -1, {1, 0, 0, 0}), Fixed(0, 2, "総残債務額", kRight, {1, 0, 0, 1}), total,
+                Fixed(0, 4, "", -1, {1, 1, 0, 0})};
+    return l;
+}
+
+// 債権者一覧表Ｌ: five debts a page, three rows each, cause letters, page and grand totals.
+CListLayout CourtListL() {
+    static const DWORD edges[] = {1080, 5040, 7560, 9360, 11700, 14092};
+    CListLayout l = Layout("債権者一覧表Ｌ", RowSource::debtItems, RowFilter::all, Numbering::running);
+    l.geometry = {99, -108, edges, 6};
+    l.defaults.size = 24;
+    l.headerRows = 2;
+    l.rowsPerRecord = 3;
+    l.footerRows = 1;
+    l.lastPageRows = 1;
+    l.recordsPerPage = 5;
+    l.rtfPageBreak = "\\pard\\page\\par";
+    const std::array<short, 4> one = {1, 1, 1, 1}, top = {1, 1, 6, 1}, bottom = {6, 1, 1, 1};
+    l.header = {Fixed(0, 0, "番号", kCentre, one),
+                Fixed(0, 1, "債　　　権　　　者　　　名", kCentre, top),
+                Fixed(0, 2, "借入れ（購入）年月日", kCentre, top),
+                Fixed(0, 3, "原　　因", kCentre, top),
+                Fixed(0, 4, "最後の返済日", kCentre, one),
+                Fixed(0, 5, "現在の残高", kCentre, one),
+                Merged(1, 0, kCentre, one),
+                Fixed(1, 1, "債　　権　　者　　住　　所", kCentre, bottom),
+                Fixed(1, 2, "借入れ（購入）総額", kCentre, bottom),
+                Fixed(1, 3, "使　　途", kCentre, bottom),
+                Merged(1, 4, kCentre, one),
+                Merged(1, 5, kCentre, one)};
+    for (CCellOp& op : l.header) op.valign = 2;
+    const std::array<short, 4> keep = {-1, -1, -1, -1};
+    CCellOp borrowed = Op(1, 2, C::totalBorrowedComma, nullptr, kRight, {0, 1, 6, 1});
+    borrowed.after = "円";
+    CCellOp use = Op(1, 3, C::use, nullptr, kCentre, bottom);
+    use.valign = 2;
+    CCellOp current = Op(0, 5, C::currentComma, nullptr, kRight, one);
+    current.after = "円";
+    l.record = {Op(0, 0, C::numberText, nullptr, kCentre, one),
+                Op(0, 1, C::officialName, nullptr, kLeft, top),
+                Op(0, 2, C::dateText, nullptr, kCentre, {1, 1, 0, 1}),
+                Op(0, 3, C::causeLetterL, nullptr, kCentre, top),
+                Op(0, 4, C::lastRepayment, nullptr, kCentre, one),
+                current,
+                Hidden(0, 1),
+                Op(1, 1, C::postalSpaceAddressMark, nullptr, kLeft, bottom),
+                borrowed,
+                use,
+                Merged(1, 4, kCentre, keep),
+                Merged(1, 5, kRight, keep),
+                Hidden(0, 2),
+                Merged(2, 1, kLeft, keep),
+                Fixed(2, 2, "", kCentre, bottom),
+                Merged(2, 3, kCentre, keep),
+                Merged(2, 4, kCentre, keep),
+                Merged(2, 5, kRight, keep)};
+    l.emptySlot = EmptySlotOf(l.record, false);
+    for (int last = 0; last < 2; ++last) {
+        CCellOp count = Op(0, 1, last ? C::listedCountText : C::pageCountText,
+                           last ? "債権者合計　　　　" : "債権者小計　　　　", kRight, one);
+        count.after = "社（人）";
+        CCellOp sum = Op(0, 5, last ? C::grandSumCurrentYen : C::pageSumCurrentYen,
+                         last ? "現在の残高合計　　" : "現在の残高小計　　", kRight, one);
+        std::vector<CCellOp>& band = last ? l.lastPageFooter : l.footer;
+        band = {Hidden(0), count, Hidden(2), Hidden(3), Hidden(4), sum};
+    }
+    return l;
+}
+
+// 債権者一覧表Ｎ: one row a debt and a total row.
+CListLayout CourtListN() {
+    static const DWORD edges[] = {540, 2700, 7380, 9000, 11160, 12780, 14660};
+    CListLayout l = Layout("債権者一覧表Ｎ", RowSource::debtItems, RowFilter::all, Numbering::listPosition);
+    l.geometry = {99, -108, edges, 7};
+    l.defaults.size = 21;
+    l.footerRows = 1;
+    l.header = HeaderRow({"番号", "債権者名", "〒番号　　      　住        所", "電話番号", "債権の種類\r\n借入年月日",
+                          "現在の金額", "使　途"},
+                         0);
+    l.header[2].align = kLeft;
+    l.record = {Cell(0, C::numberText, kCentre, 0), Cell(1, C::officialName, kLeft, 0),
+                Cell(2, C::addressText, kLeft, 0),  Cell(3, C::phone, kLeft, 0),
+                Cell(4, C::causeAndDate, kCentre, 0), Cell(5, C::currentComma, kRight, 0),
+                Cell(6, C::use, kCentre, 0)};
+    const std::array<short, 4> line = {1, 0, 0, 0};
+    CCellOp total = Op(0, 6, C::sumCurrentYen, "計", kLeft, line);
+    CCellOp hidden5 = Op(0, 5, C::none, nullptr, -1, line);
+    hidden5.hidden = 1;
+    l.footer = {Hidden(0), Hidden(1), Hidden(2), Hidden(3), Fixed(0, 4, "", -1, line), hidden5, total};
+    return l;
+}
+
+// 債権者一覧表Ｍ: ten debts a page, two rows each, use codes, page and running totals.
+CListLayout CourtListM() {
+    static const DWORD edges[] = {540, 4860, 7380, 8640, 9720, 11700, 13806, 15794};
+    CListLayout l = Layout("債権者一覧表Ｍ", RowSource::debtItems, RowFilter::all, Numbering::running);
+    l.geometry = {99, -108, edges, 8};
+    l.defaults.size = 20;
+    l.headerRows = 2;
+    l.rowsPerRecord = 2;
+    l.footerRows = 2;
+    l.recordsPerPage = 10;
+    l.rtfPageBreak = "\\pard\\page\\par";
+    const std::array<short, 4> one = {1, 1, 1, 1}, top = {1, 1, 6, 1}, bottom = {6, 1, 1, 1};
+    l.header = {Fixed(0, 0, "番号", kCentre, one),
+                Fixed(0, 1, "債権者 の住所又は所在地", kCentre, top),
+                Fixed(0, 2, "最初の借入等の年月日", kCentre, top),
+                Fixed(0, 3, "使　　途", kCentre, one),
+                Fixed(0, 4, "保証人", kCentre, one),
+                Fixed(0, 5, "備　　　　考", kCentre, one),
+                Fixed(0, 6, "当初の借入等の金額", kCentre, top),
+                Fixed(0, 7, "現在の残高", kCentre, top),
+                Merged(1, 0, kCentre, one),
+                Fixed(1, 1, "債権者 の住所又は会社名", kCentre, bottom),
+                Fixed(1, 2, "最後の借入等の年月日", kCentre, bottom),
+                Merged(1, 3, kCentre, bottom),
+                Merged(1, 4, kCentre, one),
+                Merged(1, 5, kCentre, one),
+                Fixed(1, 6, "最後の借入等の金額", kCentre, bottom),
+                Fixed(1, 7, "裁判所調査欄", kCentre, bottom)};
+    for (short c : {1, 2, 6, 7}) l.header[c].valign = 2;
+    l.header[8].valign = 2;
+    const std::array<short, 4> keep = {-1, -1, -1, -1};
+    CCellOp initial = Op(0, 6, C::initialComma, nullptr, kRight, top);
+    initial.after = "円";
+    CCellOp current = Op(0, 7, C::currentComma, nullptr, kRight, top);
+    current.after = "円";
+    CCellOp number = Op(0, 0, C::numberText, nullptr, kCentre, one);
+    number.valign = 0;
+    CCellOp codes = Op(0, 3, C::useCodesM, nullptr, kCentre, one);
+    codes.valign = 0;
+    l.record = {number,
+                Op(0, 1, C::addressLines, nullptr, kLeft, top),
+                Op(0, 2, C::dateText, nullptr, kCentre, top),
+                codes,
+                Op(0, 4, C::guarantor, nullptr, kCentre, one),
+                Op(0, 5, C::remarksOrUse, nullptr, kCentre, one),
+                initial,
+                current,
+                Merged(1, 0, kCentre, keep),
+                Op(1, 1, C::officialName, nullptr, kLeft, bottom),
+                Op(1, 2, C::lastRepayment, nullptr, kCentre, bottom),
+                Merged(1, 3, kCentre, keep),
+                Merged(1, 4, kCentre, keep),
+                Merged(1, 5, kCentre, keep),
+                Fixed(1, 6, "円", kRight, bottom),
+                Fixed(1, 7, "円", kRight, bottom)};
+    for (CCellOp& op : l.record)
+        if (!op.merge && op.column != 0 && op.column != 4 && op.column != 5) op.lineSpacing = -320;
+    l.emptySlot = EmptySlotOf(l.record, false);
+    for (short r = 0; r < 2; ++r) {
+        for (short c = 0; c < 5; ++c) l.footer.push_back(Hidden(c, r));
+        CCellOp blank = Fixed(r, 5, "", kRight, {(short)(r == 0 ? 1 : 0), 0, 0, 1});
+        CCellOp label = Fixed(r, 6, r == 0 ? "小　　　計" : "合　　　計", kCentre, one);
+        CCellOp sum = Op(r, 7, r == 0 ? C::pageSumCurrentYen : C::runningSumCurrentYen, nullptr, kRight, one);
+        for (CCellOp* op : {&blank, &label, &sum}) op->lineSpacing = -320;
+        l.footer.insert(l.footer.end(), {blank, label, sum});
+    }
+    return l;
+}
+
+// 債権者一覧表Ｏ: seven debts a page, four rows each of fixed heights, page and grand totals.
+CListLayout CourtListO() {
+    static const DWORD edges[] = {416, 3590, 4818, 6664, 9788};
+    CListLayout l = Layout("債権者一覧表Ｏ", RowSource::debtItems, RowFilter::all, Numbering::listPosition);
+    l.geometry = {0, -15, edges, 5};
+    l.defaults.size = 18;
+    l.headerRows = 4;
+    l.rowsPerRecord = 4;
+    l.footerRows = 1;
+    l.lastPageRows = 1;
+    l.recordsPerPage = 7;
+    l.rtfPageBreak = "\\pard\\page\\par";
+    const short heights[4] = {-454, -227, -227, -454};
+    auto start = [](CCellOp op) {
+        op.vstart = 1;
+        return op;
+    };
+    const std::array<short, 4> keep = {-1, -1, -1, -1};
+    l.header = {
+        start(Fixed(0, 0, "番号", kCentre, {17, 17, 17, 1})),
+        start(Fixed(0, 1, "債権者の 住所又は所在地", kCentre, {17, 1, 17, 1})),
+        start(Fixed(0, 2, "最初の借入日\r\n最初の借入額", kCentre, {17, 1, 17, 1})),
+        start(Fixed(0, 3, "使　　途", kCentre, {17, 1, 17, 1})),
+        Fixed(0, 4, "保証人・主債務者・名義貸しの相手", kCentre, {17, 1, 5, 17}),
+        Merged(1, 0, kCentre, {17, 17, 17, 1}),
+        Merged(1, 1, kCentre, {17, 1, 5, 1}),
+        Merged(1, 2, kCentre, {17, 1, 5, 1}),
+        Merged(1, 3, kCentre, keep),
+        start(Fixed(1, 4, "購入した商品名", kCentre, {5, 1, 17, 17})),
+        Merged(2, 0, kCentre, {17, 17, 17, 1}),
+        start(Fixed(2, 1, "債権者の 氏名又は会社名", kCentre, {5, 1, 17, 1})),
+        start(Fixed(2, 2, "最後の借入日\r\n最後の借入額", kCentre, {5, 1, 17, 1})),
+        Merged(2, 3, kCentre, keep),
+        Merged(2, 4, kCentre, {5, 1, 17, 17}),
+        Merged(3, 0, kCentre, {17, 17, 17, 1}),
+        Merged(3, 1, kCentre, {5, 1, 17, 1}),
+        Merged(3, 2, kCentre, {17, 1, 17, 1}),
+        Merged(3, 3, kCentre, {17, 1, 17, 1}),
+        Fixed(3, 4, "現在の残高", kCentre, {17, 17, 17, 17}),
+    };
+    l.header[2].lineSpacing = l.header[12].lineSpacing = -240;
+    CCellOp number = start(Op(0, 0, C::numberText, nullptr, kCentre, {17, 17, 17, 1}));
+    number.valign = 0;
+    CCellOp address = start(Op(0, 1, C::postalAddressLines, nullptr, kLeft, {17, 1, 17, 1}));
+    CCellOp first = start(Op(0, 2, C::dateAndInitial, nullptr, kRight, {17, 1, 17, 1}));
+    CCellOp last = start(Op(2, 2, C::lastRepaymentOrBlank, nullptr, kRight, {5, 1, 17, 1}));
+    for (CCellOp* op : {&address, &first, &last}) op->lineSpacing = -240;
+    CCellOp current = Op(3, 4, C::currentComma, nullptr, kRight, {17, 17, 17, 17});
+    current.after = "円";
+    l.record = {number,
+                address,
+                first,
+                start(Op(0, 3, C::useOrChecklist, nullptr, kCentre, {17, 1, 17, 1})),
+                Op(0, 4, C::guarantor, nullptr, kCentre, {17, 1, 5, 17}),
+                Merged(1, 0, kCentre, keep),
+                Merged(1, 1, kLeft, {17, 1, 5, 1}),
+                Merged(1, 2, kRight, {17, 1, 5, 1}),
+                Merged(1, 3, kCentre, keep),
+                start(Fixed(1, 4, "", kCentre, {5, 1, 17, 17})),
+                Merged(2, 0, kCentre, keep),
+                start(Op(2, 1, C::officialName, nullptr, kCentre, {5, 1, 17, 1})),
+                last,
+                Merged(2, 3, kCentre, keep),
+                Merged(2, 4, kCentre, {5, 1, 17, 17}),
+                Merged(3, 0, kCentre, keep),
+                Merged(3, 1, kCentre, {5, 1, 17, 1}),
+                Merged(3, 2, kRight, {17, 1, 17, 1}),
+                Merged(3, 3, kCentre, {17, 1, 17, 1}),
+                current};
+    l.emptySlot = EmptySlotOf(l.record, false);
+    for (CCellOp& op : l.emptySlot) {
+        if (op.row == 0 && op.column == 1) op.text = "〒";
+        if ((op.row == 0 || op.row == 2) && op.column == 2) op.text = "　・　・　\r\n円";
+        if (op.row == 0 && op.column == 3) {
+            op.text = "□ 生活費\r\n□ 遊興費・物品購入\r\n□ 保証・名義貸し\r\n□ 債務の返済\r\n□ その他(     )";
+            op.align = kLeft;
+            op.lineSpacing = -240;
+        }
+        if (op.row == 3 && op.column == 4) op.text = "円";
+    }
+    for (short r = 0; r < 4; ++r) {
+        l.header[(size_t)(r * 5)].rowHeight = heights[r];
+        for (std::vector<CCellOp>* band : {&l.record, &l.emptySlot})
+            for (CCellOp& op : *band)
+                if (op.row == r && op.column == 0) op.rowHeight = heights[r];
+    }
+    for (int lastPage = 0; lastPage < 2; ++lastPage) {
+        CCellOp sum = Op(0, 4, lastPage ? C::grandSumCurrentYen : C::pageSumCurrentYen,
+                         lastPage ? "合　計　" : "小　計　", kRight, {17, 17, 17, 17});
+        const CCellOp blank = Fixed(0, 3, "", kRight, {(short)(lastPage ? 0 : 17), 0, 0, 17});
+        std::vector<CCellOp>& band = lastPage ? l.lastPageFooter : l.footer;
+        band = {Hidden(0), Hidden(1), Hidden(2), blank, sum};
+    }
+    return l;
+}
+
 const std::vector<CListLayout>& Layouts() {
     static const std::vector<CListLayout> layouts = {
         DebtListTable(), DebtListConciliation(), DebtListRecalculated(true), DebtListRecalculated(false),
@@ -865,7 +1153,8 @@ const std::vector<CListLayout>& Layouts() {
         CourtList5(),    CourtList6(),           CourtList7(),              CourtList8(),
         CourtList9(),    CourtListA(),           CourtListB(),              CourtListE(),
         CourtListF(),    CourtListG(),           CourtListH(),              CourtListI(),
-        CourtListJ(),
+        CourtListJ(),    CourtListK(),           CourtListL(),              CourtListN(),
+        CourtListM(),    CourtListO(),
     };
     return layouts;
 }

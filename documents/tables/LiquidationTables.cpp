@@ -428,7 +428,207 @@ void CLiquidationWriter::Write(CString& value) {
     FinishTablePage(m_engine, value);
 }
 
+
+// 清算価５: eleven fixed lines with their entries, the thresholds of the court, and footnotes.
+struct CSheetLine {
+    const char* caption;
+    int kind;  // -1: the miscellaneous kinds
+    int minimum;  // -1: no entry rows
+    const char* note1;
+    const char* note2;
+};
+
+const CSheetLine kSheetLines[] = {
+    {"現金", 0, -1, nullptr, nullptr},
+    {"預金・貯金*1", 1, 4, "*1 相殺等により控除される残額を金額欄に記載する。", nullptr},
+    {"退職金見込額", 4, -1, nullptr, nullptr},
+    {"貸付金・売掛金等*3", 2, 2, "*3 回収見込額を金額欄に記載する。", nullptr},
+    {"積立金等*4", 3, 2, "*4 積立金を担保した貸付金がある場合は，その金額を控除した残額を", "　金額欄に記載する"},
+    {"保険解約返戻金", 5, 3, nullptr, nullptr},
+    {"有価証券(評価額)", 6, 2, nullptr, nullptr},
+    {"自動車・バイク(評価額)*5", 8, 2, "*5 所有権が留保されている場合は，時価からローン残高を控除した残額を", "　金額欄に記載する"},
+    {"高価品等(評価額)", 9, 2, nullptr, nullptr},
+    {"不動産(評価額)*6", 10, 2, "*6 不動産に抵当権が設定されている場合は，評価額から被担保債権残",
+     "額(ローン残額)を控除した残額を金額欄に記載する。"},
+    {"その他", -1, 3, nullptr, nullptr},
+};
+
+bool IsMiscDetail(const CSeisanItem* item) {
+    if (!IsDetail(item)) return false;
+    const int kind = item->SeisanKind();
+    return kind == 7 || kind >= 11;
+}
+
+class CFixedSheetWriter {
+public:
+    CFixedSheetWriter(CReplaceDoc& engine, const CCust& cust)
+        : m_engine(engine), m_t(engine.m_table), m_cust(cust), m_items(cust.Reschedule.liquidationItems) {}
+
+    void Write(CString& value) {
+        long long rows = 1 + 2;
+        for (const CSheetLine& line : kSheetLines) rows += 2 + (line.minimum < 0 ? 0 : std::max(Entries(line), line.minimum));
+        if (rows > 32000) return;
+        static const DWORD edges[] = {306, 612, 2482, 2992, 4579, 4885, 6075, 6755, 8115, 10280};
+        StartTablePage(m_engine, CTableGeometry{28, 0, edges, 10}, (int)rows);
+        for (CCellItem* c : m_t.cells) c->top = c->left = c->bottom = c->right = 0;
+        for (int c = 0; c < 10; ++c)
+            Put(c, 0, c == 4 ? "金　額" : c == 8 ? "清 算 価 値" : "", c == 0 ? kRight : kCentre, 20, 0, 0, 0, 0);
+        int row = 1;
+        LONGLONG total = 0;
+        for (int k = 0; k < 11; ++k) total += Line(row, k);
+        for (int c = 0; c < 10; ++c) {
+            const bool keepTop = c == 4 || c == 7 || c == 8;
+            Put(c, row, "", c == 0 ? kRight : kCentre, 20, keepTop ? 15 : 0, 0, 0, 0);
+        }
+        ++row;
+        for (int c = 0; c < 4; ++c) Put(c, row, "", c == 0 ? kRight : kCentre, 20, 0, 0, 0, 0);
+        Put(4, row, "清算価値の総額", kCentre, 20, 17, 17, 17, 17);
+        m_t.HideCell(1);
+        Put(5, row, "", kCentre, 20, 17, 17, 17, 17);
+        m_t.HideCell(1);
+        Put(6, row, "", kCentre, 20, 17, 17, 17, 17);
+        Put(7, row, "", kRight, 20, 17, 17, 17, 0);
+        PutAmount(8, row, total, kCentre, 17, 0, 17, 17);
+        Put(9, row, "円", kLeft, 16, 0, 17, 0, 0);
+        FinishTablePage(m_engine, value);
+    }
+
+private:
+    int Entries(const CSheetLine& line) const {
+        if (line.kind < 0) return CountMiscPropertyItems(m_cust);
+        int count = 0;
+        FindPropertyItemsOfKind(m_cust, line.kind, count);
+        return count;
+    }
+    void Put(int column, int row, const CString& text, int align, int size, int top, int left, int bottom, int right) {
+        m_t.SelectRow(row);
+        m_t.SelectColumn(column);
+        m_t.SetText(text);
+        Format(align, size, top, left, bottom, right);
+    }
+    void PutAmount(int column, int row, LONGLONG amount, int align, int top, int left, int bottom, int right) {
+        m_t.SelectRow(row);
+        m_t.SelectColumn(column);
+        m_t.SetAmount(amount);
+        Format(align, 20, top, left, bottom, right);
+    }
+    void Format(int align, int size, int top, int left, int bottom, int right) {
+        m_t.SetAlign(align);
+        m_t.SetFontSize(size);
+        m_t.SetLineSpacing(-240);
+        m_t.SetBorders(top, left, bottom, right);
+    }
+    // Writes line k from row on and returns its value.
+    LONGLONG Line(int& row, int k) {
+        const CSheetLine& line = kSheetLines[k];
+        Put(0, row, IntToTextOrEmpty(k + 1), kRight, 20, 15, 15, 15, 15);
+        Put(1, row, line.caption, kLeft, 20, 15, 15, 15, 15);
+        m_t.HideCell(1);
+        Put(2, row, "", kLeft, 20, 15, 15, 15, 15);
+        m_t.HideCell(1);
+        Put(3, row, "", kLeft, 20, 15, 15, 15, 15);
+        const bool misc = line.kind < 0;
+        for (int c = 4; c < 10; ++c)
+            Put(c, row, k == 3 && c == 9 ? "(4分の1)の金額を記載する。" : "", misc ? kRight : kLeft, misc ? 20 : 16, 15, 0, 0, 0);
+        ++row;
+        LONGLONG amount = 0, value = 0;
+        if (line.minimum < 0) {
+            int count = 0;
+            const int at = FindPropertyItemsOfKind(m_cust, line.kind, count);
+            const CSeisanItem* category = at >= 0 ? m_items[at] : nullptr;
+            if (category && line.kind == 0) {
+                amount = category->Price;
+                value = amount >= 990000 ? amount - 990000 : 0;
+            } else if (category) {
+                amount = category->Price;
+                value = category->CleanupPrice > 200000 ? category->CleanupPrice : 0;
+            }
+        } else {
+            const int rows = std::max(Entries(line), line.minimum);
+            int count = 0;
+            int index = misc ? FindFirstMiscPropertyItem(m_cust) : FindPropertyItemsOfKind(m_cust, line.kind, count);
+            if (!misc && index >= 0) ++index;
+            for (int e = 0; e < rows; ++e, ++row) {
+                const CSeisanItem* item = nullptr;
+                if (misc) {
+                    if (index >= 0) item = m_items[index];
+                    if (index >= 0) index = FindNextMiscPropertyItem(m_cust, index);
+                } else if (index >= 0 && index < (int)m_items.GetSize()) {
+                    const CSeisanItem* at = m_items[index++];
+                    if (IsDetail(at) && at->SeisanKind() == line.kind) item = at;
+                }
+                const LONGLONG entry = item ? item->CleanupPrice : 0;
+                amount += entry;
+                Put(0, row, "", kRight, 20, 0, 0, 0, 0);
+                Put(1, row, "", kRight, 20, 0, 0, 0, 0);
+                Put(2, row, item ? item->Name : CString(), kLeft, 20, 1, 1, 1, 1);
+                Put(3, row, "", kRight, 20, 0, 1, 0, 1);
+                PutAmount(4, row, entry, kRight, 1, 1, 1, 1);
+                Put(5, row, "", kRight, 20, 0, 1, 0, 0);
+                const char* note = e == 0 ? line.note1 : e == 1 ? line.note2 : nullptr;
+                Put(6, row, note ? note : "", kLeft, 16, 15, 15, 15, 15);
+                m_t.HideCell(1);
+                for (int c = 7; c <= 8; ++c) {
+                    Put(c, row, "", kLeft, 16, 15, 15, 15, 15);
+                    m_t.HideCell(1);
+                }
+                Put(9, row, "", kLeft, 16, 15, 15, 15, 15);
+            }
+            const bool threshold = line.kind == 1 || line.kind == 5 || line.kind == 8;
+            value = threshold ? (amount > 200000 ? amount : 0) : amount;
+        }
+        const bool retirement = line.kind == 4;
+        Put(0, row, "", kRight, 20, 0, 0, 0, 0);
+        Put(1, row, "", kRight, 20, 0, 0, 0, 0);
+        Put(2, row, "", kRight, 20, 15, 0, 0, 0);
+        Put(3, row, "合計", kRight, 20, 0, 0, 0, 0);
+        PutAmount(4, row, amount, kRight, 17, 17, 17, 17);
+        Put(5, row, "円", kCentre, 16, 0, 17, 0, 0);
+        Put(6, row, "", kCentre, 16, 0, 0, 0, 0);
+        m_t.SetArrowShape(10, 120, 1170, 120);
+        Put(7, row, retirement ? "*2" : "", kLeft, 20, 17, 17, 17, 0);
+        PutAmount(8, row, value, kRight, 17, 0, 17, 17);
+        Put(9, row, retirement ? "*2 退職金見込額の8分の1" : "", retirement || misc ? kCentre : kLeft, 16, 0, 17, 0, 0);
+        ++row;
+        return value;
+    }
+
+    CReplaceDoc& m_engine;
+    CTableItem& m_t;
+    const CCust& m_cust;
+    const CRecList<CSeisanItem>& m_items;
+};
+
 }  // namespace
+
+int FindPropertyItemsOfKind(const CCust& cust, int kind, int& count) {
+    const auto& items = cust.Reschedule.liquidationItems;
+    count = 0;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        if (!IsCategory(items[i]) || items[i]->SeisanKind() != kind) continue;
+        for (INT_PTR j = i + 1; j < items.GetSize(); ++j)
+            if (items[j] && items[j]->SeisanKind() == kind) ++count;
+        return (int)i;
+    }
+    return -1;
+}
+
+int CountMiscPropertyItems(const CCust& cust) {
+    const auto& items = cust.Reschedule.liquidationItems;
+    int n = 0;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+        if (IsMiscDetail(items[i])) ++n;
+    return n;
+}
+
+int FindFirstMiscPropertyItem(const CCust& cust) { return FindNextMiscPropertyItem(cust, -1); }
+
+int FindNextMiscPropertyItem(const CCust& cust, int index) {
+    const auto& items = cust.Reschedule.liquidationItems;
+    for (INT_PTR i = index + 1; i < items.GetSize(); ++i)
+        if (IsMiscDetail(items[i])) return (int)i;
+    return -1;
+}
 
 const char* LiquidationItemNames(int list, int kind) {
     const char* const* names = list == 1 ? kNamesB : list == 2 ? kNamesC : kNamesA;
@@ -437,6 +637,12 @@ const char* LiquidationItemNames(int list, int kind) {
 }
 
 TableResult WriteLiquidationValueTable(CReplaceDoc& engine, const CString& name, CString& value, CCust* cust) {
+    if (name == "清算価５") {
+        value.Empty();
+        static const CCust none;
+        CFixedSheetWriter(engine, cust ? *cust : none).Write(value);
+        return TableResult::table;
+    }
     for (const CLiquidationLayout& layout : kLayouts) {
         if (name != layout.keyword) continue;
         value.Empty();

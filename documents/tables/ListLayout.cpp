@@ -49,6 +49,7 @@ struct CCellValue {
     enum Kind { text, amount, number, moment } kind = text;
     CString s;
     LONGLONG value = 0;
+    int align = -1, lineSpacing = 0;  // set by a content whose form depends on its text
 };
 
 CCellValue Text(const CString& s) { return CCellValue{CCellValue::text, s, 0}; }
@@ -71,6 +72,8 @@ const CCredit& CreditOf(const CCust& cust, const CListRecord& r) {
 }
 
 CString AddressLines(const CCredit& c) { return c.address1 + c.address2; }
+
+const char* const kUseChecklist = "□ 生活費\r\n□ 遊興費・物品購入\r\n□ 保証・名義貸し\r\n□ 債務の返済\r\n□ その他(     )";
 
 // The clauses of a debt in one cell: cause letter, use, guarantor, security, seizure, last repayment.
 CString DetailsClauses(const CItem& item) {
@@ -164,6 +167,34 @@ CCellValue ComposeRecord(const CCellOp& op, CListContext& ctx, const CListRecord
         case Content::guarantorMarkNumber: return Text(item.guarantorName.IsEmpty() ? "無" : "有\r\n(№  )");
         case Content::guarantorWithName:
             return Text(item.guarantorName.IsEmpty() ? CString("無") : "有(" + item.guarantorName + ")");
+        case Content::nameAndTel: return Text(credit.officialName + "\r\n　　℡" + credit.phone);
+        case Content::dateKanji: return Text(AbbreviateEraKanji(item.borrowDate));
+        case Content::postalAddressLines: return Text("〒" + credit.postalCode + "\r\n" + AddressLines(credit));
+        case Content::postalSpaceAddressMark: return Text("〒" + credit.postalCode + " " + AddressLines(credit));
+        case Content::totalBorrowedComma: return Text(FormatAmountInt(item.totalBorrowed));
+        case Content::causeLetterL: {
+            const CString& c = item.cause;
+            if (c.Find("現金") >= 0 || c.Find("借入") >= 0) return Text("Ａ");
+            if (c.Find("物品") >= 0 || c.Find("購入") >= 0) return Text("Ｂ");
+            if (c.Find("保証") >= 0) return Text("Ｃ");
+            return Text("Ｄ（" + c + "）");
+        }
+        case Content::causeAndDate: return Text(item.cause + "\r\n" + item.borrowDate);
+        case Content::useCodesM: return Text(UseCodes(item.purpose));
+        case Content::remarksOrUse: return Text(UseCodes(item.purpose) == "６" ? item.purpose : item.remarks);
+        case Content::dateAndInitial:
+            return Text(AbbreviateEraLetters(item.borrowDate) + "\r\n" + FormatAmountInt(item.initialAmount) + "円");
+        case Content::lastRepaymentOrBlank:
+            return Text((item.lastRepaymentDate.IsEmpty() ? CString("　・　・　")
+                                                          : AbbreviateEraLetters(item.lastRepaymentDate)) +
+                        "\r\n円");
+        case Content::useOrChecklist: {
+            if (!item.purpose.IsEmpty()) return Text(item.purpose);
+            CCellValue v = Text(kUseChecklist);
+            v.align = 0;
+            v.lineSpacing = -240;
+            return v;
+        }
         case Content::debtKind: {
             const CString& c = item.cause;
             if (c.Find("現金") >= 0 || c.Find("借入") >= 0 || c.Find("貸金") >= 0) return Text("貸金");
@@ -222,8 +253,9 @@ CCellValue ComposeRecord(const CCellOp& op, CListContext& ctx, const CListRecord
 }
 
 struct CPageState {
-    long long page = 0, pages = 1, listed = 0, listedSoFar = 0;
+    long long page = 0, pages = 1, listed = 0, listedSoFar = 0, onPage = 0;
     bool last = true;
+    LONGLONG runningCurrent = 0;
 };
 
 CCellValue ComposeFooter(const CCellOp& op, const CListSums& sums, const CListSums& page, const CPageState& at) {
@@ -237,6 +269,9 @@ CCellValue ComposeFooter(const CCellOp& op, const CListSums& sums, const CListSu
         case Content::listedSoFarText: s.Format("%lld", at.listedSoFar); return Text(s);
         case Content::pageSumCurrentComma: return Text(FormatAmount(page.current));
         case Content::grandSumCurrentComma: return Text(FormatAmount(sums.current));
+        case Content::sumCurrentComma: return Text(FormatAmount(sums.current));
+        case Content::pageCountText: return Text(IntToTextOrEmpty((int)at.onPage));
+        case Content::runningSumCurrentYen: return Text(FormatYenLong(at.runningCurrent));
         case Content::pageSumCurrentYen: return Text(FormatYenLong(page.current));
         case Content::pageSumBorrowedAmount: return Amount(page.borrowed);
         case Content::grandSumCurrentYen: return lastPage ? Text(FormatYenLong(sums.current)) : Text("");
@@ -264,6 +299,12 @@ void Apply(CTableItem& t, const CCellOp& op, int baseRow, bool firstRecord, cons
             case CCellValue::number: t.SetInt((int)value->value); break;
             case CCellValue::moment: t.SetTime(value->value); break;
             case CCellValue::text: {
+                if (value->align >= 0) {
+                    t.SetText(value->s);
+                    t.SetAlign(value->align);
+                    if (value->lineSpacing) t.SetLineSpacing(value->lineSpacing);
+                    break;
+                }
                 const bool fallback = op.content == Content::lastRepayment || op.content == Content::lastRepaymentLetters ||
                                       op.content == Content::lastPageText;
                 CString s = fallback || !op.text ? CString() : CString(op.text);
@@ -274,7 +315,7 @@ void Apply(CTableItem& t, const CCellOp& op, int baseRow, bool firstRecord, cons
             }
         }
     }
-    if (op.align >= 0) t.SetAlign(op.align);
+    if (op.align >= 0 && !(value && value->align >= 0)) t.SetAlign(op.align);
     if (op.size) t.SetFontSize(op.size);
     const int top = firstRecord && op.firstTop >= 0 ? op.firstTop : op.top;
     if (top >= 0) t.SetTopBorder(top);
@@ -288,6 +329,8 @@ void Apply(CTableItem& t, const CCellOp& op, int baseRow, bool firstRecord, cons
     if (op.leftPadding >= 0) t.SetLeftPadding(op.leftPadding);
     if (op.rightPadding >= 0) t.SetRightPadding(op.rightPadding);
     if (op.lineSpacing) t.SetLineSpacing(op.lineSpacing);
+    if (op.scale) t.SetCharScale(op.scale);
+    if (op.vstart) t.StartVerticalMerge();
     if (op.bold) t.SetBold();
     if (op.shading) t.SetShading(op.shading);
     if (op.rowHeight) t.SetRowHeight(op.rowHeight);
@@ -310,6 +353,17 @@ bool Listed(RowFilter filter, const CItem& item) {
 }
 
 }  // namespace
+
+CString UseCodes(const CString& use) {
+    static const char* const words[][2] = {{"遊興費", "１"}, {"生活費", "２"}, {"債務の返済", "３"}, {"保証", "４"}, {"購入費", "５"}};
+    CString codes;
+    for (const auto& w : words) {
+        if (use.Find(w[0]) < 0) continue;
+        if (!codes.IsEmpty()) codes += " ";
+        codes += w[1];
+    }
+    return codes.IsEmpty() ? CString("６") : codes;
+}
 
 CString CauseCode(const CString& cause) { return CourtFormCode(cause, CodeForm::cause6); }
 
@@ -445,6 +499,7 @@ TableResult WriteListLayout(const CListLayout& layout, CListContext& ctx, CStrin
         at.page = p;
         at.last = p == pages - 1;
         page = CListSums();
+        at.onPage = 0;
         StartTablePage(ctx.engine, layout.geometry, (int)rows + (at.last ? layout.lastPageRows : 0), layout.defaults);
         band(layout.header, 0);
         for (long long k = 0; k < slots; ++k) {
@@ -458,12 +513,14 @@ TableResult WriteListLayout(const CListLayout& layout, CListContext& ctx, CStrin
             if (r.blank) continue;
             page.Add(r);
             ++at.listedSoFar;
+            ++at.onPage;
             for (const CCellOp& op : layout.record) {
                 const CCellValue v = op.content == Content::none ? CCellValue{} : ComposeRecord(op, ctx, r);
                 Apply(t, op, row, k == 0, op.content == Content::none ? nullptr : &v);
             }
         }
         const int footer = layout.headerRows + (int)slots * layout.rowsPerRecord;
+        at.runningCurrent += page.current;
         band(layout.footer, footer);
         if (at.last) band(layout.lastPageFooter, footer + layout.footerRows);
         FinishTablePage(ctx.engine, value);

@@ -108,6 +108,18 @@ enum class Content {
     guarantorMarkNumber,   // "無", or "有" with a blank number
     guarantorWithName,     // "無", or "有(name)"
     debtKind,              // "貸金", "（　　　）の保証債務" or "その他（　　　）"
+    nameAndTel,            // official name, a line break, "　　℡" and the telephone number
+    dateKanji,             // the first date in short era kanji
+    postalAddressLines,    // "〒", postal code, a line break and the address lines
+    postalSpaceAddressMark,  // "〒", postal code, a blank and the address lines
+    totalBorrowedComma,
+    causeLetterL,          // "Ａ" 現金/借入, "Ｂ" 物品/購入, "Ｃ" 保証, else "Ｄ（cause）"
+    causeAndDate,          // the cause, a line break, the first date
+    useCodesM,             // the codes of the use words, or "６"
+    remarksOrUse,          // the remarks, or the use when its code is "６"
+    dateAndInitial,        // short first date, a line break, the initial amount and "円"
+    lastRepaymentOrBlank,  // short last repayment date or "　・　・　", a line break and "円"
+    useOrChecklist,        // the use centred, or the check list of uses left-aligned
     initialAmount,         // amount cells
     currentAmount,
     totalBorrowedAmount,
@@ -129,6 +141,9 @@ enum class Content {
     listedSoFarText,         // the records listed on this and the earlier pages
     pageSumCurrentComma,     // comma groups of the page's current amounts
     grandSumCurrentComma,
+    sumCurrentComma,         // comma groups of every listed current amount
+    pageCountText,           // the records on this page, empty for none
+    runningSumCurrentYen,    // the unit text of the current amounts of this and the earlier pages
     // letter codes of the court forms
     causeLettersA,  // "Ａ　", "Ｂ　", "Ｃ　" for each of 借入, 購入, 保証 the cause holds; "Ｄ" for none
     useLettersA,    // "ア　", "イ　", "ウ　" for 生活, 返済, 購入 in the use; "エ" for none
@@ -158,6 +173,8 @@ struct CCellOp {
     BYTE merge = 0;     // continues the vertical span of the cell above
     signed char valign = -1;
     const char* param = nullptr;  // a text the content itself uses (a label)
+    short scale = 0;    // character scale in percent
+    BYTE vstart = 0;    // starts a vertical span
 };
 
 struct CListLayout {
@@ -214,6 +231,9 @@ CString ComposeAddressText(const CCredit& credit);
 enum class CodeForm { cause6, causeA, useA, causeB, useB };
 CString CourtFormCode(const CString& text, CodeForm form);
 CString CauseCode(const CString& cause);
+// The use codes of layout Ｍ: "１" 遊興費, "２" 生活費, "３" 債務の返済, "４" 保証, "５" 購入費, joined by a
+// blank; "６" for none.
+CString UseCodes(const CString& use);
 // The earliest borrowing line before now, read loan by loan (a loan's reading stops at its first
 // borrowing line that is not earlier); 0 when none.
 __time64_t EarliestBorrowingBefore(const CSaikens& claim, __time64_t now);

@@ -3,6 +3,7 @@
 #include "documents/keywords/KeywordFamilies.h"
 #include "documents/keywords/KeywordRouter.h"
 #include "documents/tables/DebtLists.h"
+#include "documents/tables/GuarantorTables.h"
 #include "documents/tables/LiquidationTables.h"
 
 bool IsFinancialInstitution(const CString& name) {
@@ -15,6 +16,7 @@ bool IsFinancialInstitution(const CString& name) {
 int CTableWriters::Write(DebtorWriter writer, CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
     switch (writer) {
         case DebtorWriter::creditorList: return ToResolverResult(WriteCreditorList(engine, field, value, cust, masters));
+        case DebtorWriter::guarantorTable: return ToResolverResult(WriteGuarantorTable(engine, field, value, cust));
         case DebtorWriter::liquidationValueTable:
             return ToResolverResult(WriteLiquidationValueTable(engine, field, value, cust));
         default: return IDebtorWriters::Write(writer, engine, field, value, cust);

@@ -95,3 +95,73 @@ TEST_F(TablesTest, ListJCaptionsAndTotals) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tables_test;
+
+TEST_F(TablesTest, ListsKToOMatchTheirGoldenDumps) {
+    MakeF25(cust);
+    cust.Bankruptcy.debtItems[0]->purpose = "生活費と遊興費";
+    cust.Bankruptcy.debtItems[1]->purpose = "事業資金";
+    cust.Bankruptcy.debtItems[1]->remarks = "備考の文";
+    cust.Bankruptcy.debtItems[3]->lastRepaymentDate = "令和6年3月27日";
+    const char* names[] = {"債権者一覧表Ｋ", "債権者一覧表Ｌ", "債権者一覧表Ｎ", "債権者一覧表Ｍ", "債権者一覧表Ｏ"};
+    const char* files[] = {"K", "L", "N", "M", "O"};
+    for (int k = 0; k < 5; ++k) ExpectGolden(std::string("F25-court-list-") + files[k] + ".txt", Dump(names[k]));
+}
+
+TEST_F(TablesTest, ListsKToOPaging) {
+    struct Case {
+        const char* name;
+        int items;
+        int pages;
+        int firstRows, lastRows;
+    } cases[] = {
+        {"債権者一覧表Ｌ", 5, 1, 19, 19}, {"債権者一覧表Ｌ", 6, 2, 18, 19}, {"債権者一覧表Ｍ", 11, 2, 24, 24},
+        {"債権者一覧表Ｏ", 8, 2, 33, 34}, {"債権者一覧表Ｏ", 0, 0, 0, 0},   {"債権者一覧表Ｋ", 0, 1, 3, 3},
+        {"債権者一覧表Ｎ", 0, 1, 2, 2},
+    };
+    for (const Case& c : cases) {
+        cust.Bankruptcy.debtItems.DeleteAll();
+        for (int k = 0; k < c.items; ++k) AddItem(cust, 1, "借入", 1000);
+        Dump(c.name);
+        ASSERT_EQ((int)pages.size(), c.pages) << CodePage::ToUtf8(c.name) << " " << c.items;
+        if (!c.pages) continue;
+        EXPECT_TRUE(pages.front().find("x" + std::to_string(c.firstRows) + " ") != std::string::npos);
+        EXPECT_EQ(engine.m_table.rows, c.lastRows);
+    }
+}
+
+TEST_F(TablesTest, ListsKToOTexts) {
+    AddItem(cust, 1, "借入", 1000);
+    AddItem(cust, 1, "借入", 2000).excluded = 1;
+    AddItem(cust, 1, "購入（保証）", 3000).purpose = "保証債務の返済";
+    AddItem(cust, 1, "立替金", 4000);
+    Dump("債権者一覧表Ｋ");
+    EXPECT_EQ(Cell(0, 5), "3");
+    EXPECT_EQ(Cell(3, 11), "8,000円");
+    Dump("債権者一覧表Ｌ");
+    EXPECT_EQ(Cell(0, 5), "2");
+    EXPECT_EQ(Cell(3, 5), "Ｂ");
+    EXPECT_EQ(Cell(3, 8), "Ｄ（立替金）");
+    EXPECT_EQ(Cell(1, 17), "債権者小計　　　　3社（人）");
+    EXPECT_EQ(Cell(1, 18), "債権者合計　　　　3社（人）");
+    Dump("債権者一覧表Ｍ");
+    EXPECT_EQ(Cell(3, 4), "３ ４");
+    EXPECT_EQ(Cell(3, 2), "６");
+    Dump("債権者一覧表Ｏ");
+    EXPECT_EQ(engine.m_table.GetCell(3, 4)->align, 0);
+    EXPECT_EQ(Cell(3, 4).Left(9), "□ 生活費");
+    EXPECT_EQ(Cell(2, 6), "　・　・　\n円");
+}
+
+TEST_F(TablesTest, ListMRunsItsTotalOverThePages) {
+    for (int k = 0; k < 12; ++k) AddItem(cust, 1, "借入", 1000);
+    Dump("債権者一覧表Ｍ");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(Cell(7, 22), "2000円");
+    EXPECT_EQ(Cell(7, 23), "1万2000円");
+}
+
+}  // namespace

@@ -125,3 +125,64 @@ TEST_F(LiquidationTest, OtherNamesAreNotTheWriters) {
 }
 
 }  // namespace
+
+namespace {
+
+class FixedSheetTest : public LiquidationTest {
+protected:
+    // The value of sheet line k (0-based): the amount in column 8 of its sum row.
+    CString LineValue(int k) {
+        int row = -1, seen = -1;
+        for (int r = 0; r < engine.m_table.rows; ++r)
+            if (Cell(3, r) == "合計" && ++seen == k) row = r;
+        return row < 0 ? CString("?") : Cell(8, row);
+    }
+};
+
+TEST_F(FixedSheetTest, EmptyCaseGivesEveryLineWithItsMinimum) {
+    ExpectGolden("liquidation-5-empty.txt", DumpOf("清算価５"));
+    // Header, 11 caption and sum rows, 4 + 2 + 2 + 3 + 2 + 2 + 2 + 2 + 3 entries, closing and total.
+    EXPECT_EQ(engine.m_table.rows, 1 + 22 + 22 + 2);
+    EXPECT_EQ(Cell(8, engine.m_table.rows - 1), "0");
+}
+
+TEST_F(FixedSheetTest, Thresholds) {
+    struct Case {
+        int cash, deposits, retirementValue;
+        const char* cashValue;
+        const char* depositValue;
+        const char* retirement;
+    } cases[] = {
+        {990000, 200000, 200000, "0", "0", "0"},
+        {1000000, 200001, 200001, "10,000", "200,001", "200,001"},
+    };
+    for (const Case& c : cases) {
+        cust.Reschedule.liquidationItems.DeleteAll();
+        Add(0xF0, "", c.cash, 0);
+        Add(0xF1, "", 0, 0);
+        Add(0x01, "普通預金", 0, c.deposits);
+        Add(0xF4, "", 4000000, c.retirementValue);
+        DumpOf("清算価５");
+        EXPECT_EQ(LineValue(0), c.cashValue) << c.cash;
+        EXPECT_EQ(LineValue(1), c.depositValue) << c.deposits;
+        EXPECT_EQ(LineValue(2), c.retirement) << c.retirementValue;
+    }
+}
+
+TEST_F(FixedSheetTest, MiscellaneousLineTakesDetailsOnly) {
+    Add(0xF7, "", 2, 0);
+    Add(0xFB, "", 100000, 100000);
+    for (int k = 0; k < 5; ++k) Add(k < 3 ? 0x0C : 0x0D, "その他の財産", 0, 1000 * (k + 1));
+    Add(0x0E, "相続分", 0, 500);
+    EXPECT_EQ(CountMiscPropertyItems(cust), 6);
+    int count = 0;
+    EXPECT_EQ(FindPropertyItemsOfKind(cust, 7, count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(FindFirstMiscPropertyItem(cust), 2);
+    EXPECT_EQ(FindNextMiscPropertyItem(cust, 7), -1);
+    DumpOf("清算価５");
+    EXPECT_EQ(LineValue(10), "15,500");
+    ExpectGolden("liquidation-5.txt", pages.back());
+}
+
+}  // namespace

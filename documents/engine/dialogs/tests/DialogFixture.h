@@ -14,6 +14,7 @@
 #include "core/Paths.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "documents/keywords/KeywordFamilies.h"
+#include "documents/tables/TableWriters.h"
 #include "documents/keywords/KeywordRouter.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -34,7 +35,7 @@ protected:
         UserEnv().env.Address = "大阪府大阪市北区梅田1-1";
         session = std::make_unique<CDocumentSession>();
         InstallDocumentDialogs(*session);
-        InstallKeywordServices(session->engine, &families);
+        InstallTableWriters(session->engine, &families);
         session->host.shellExecute = [this](const CString& path, bool print) {
             opened.push_back(path);
             printed.push_back(print);
