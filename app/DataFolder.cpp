@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "core/File.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "model/Cust.h"
 
 IMPLEMENT_DYNCREATE(CDataFolder, CObject)
@@ -30,12 +33,6 @@ bool EndsWithSeparator(const CString& path) {
 }
 
 CString WithSeparator(const CString& path) { return EndsWithSeparator(path) ? path : path + "\\"; }
-
-CString Companion(const char* path, const char* ext) {
-    CString folder, title, extension;
-    SplitPath(path, folder, title, extension);
-    return folder + title + ext;
-}
 
 struct Entry {
     CString name;
@@ -67,11 +64,23 @@ bool NameEndsWithCus(const CString& name) {
     return tail.CompareNoCase(".CUS") == 0;
 }
 
-// A move that replaces an existing target.
-bool MoveReplacing(const CString& from, const CString& to, int* err = nullptr) {
-    if (std::rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0) return true;
-    if (err) *err = errno;
-    return false;
+// A move that never replaces an existing target; 0 or an errno value.
+int MoveNoReplace(const CString& from, const CString& to) {
+    return RenameNoReplaceNative(ToNativePath(from), ToNativePath(to));
+}
+
+// The title of the n-th try for a free name: a case's hexadecimal id counts up as a new case's
+// does; any other title takes a number.
+CString NthFreeTitle(const CString& title, int n) {
+    if (n == 0) return title;
+    bool hex = title.GetLength() >= 1 && title.GetLength() <= 8;
+    for (int i = 0; hex && i < title.GetLength(); ++i) hex = std::isxdigit((unsigned char)title[i]) != 0;
+    CString s;
+    if (hex)
+        s.Format("%X", (unsigned)(std::strtoul(title, nullptr, 16) + (unsigned)n));
+    else
+        s.Format("%s_%d", (const char*)title, n);
+    return s;
 }
 
 }  // namespace
@@ -88,10 +97,6 @@ CString CDataFolder::GetPath() const {
     for (const CDataFolder* p = parent; p; p = p->parent) path = p->name + "\\" + path;
     return WithSeparator(AppFolders().dataFolder) + path;
 }
-
-CString MakeBakPath(const char* path) { return Companion(path, ".BAK"); }
-CString MakeOrgPath(const char* path) { return Companion(path, ".ORG"); }
-CString MakeTodPath(const char* path) { return Companion(path, ".TOD"); }
 
 CDebtorList::CDebtorList() {
     headerOnly = (OptionWords().extFlags & 0x10) == 0;
@@ -217,12 +222,13 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         CString fileName = e.name;
         CString f1;
         f1.Format("%s%X.CUS", (const char*)q, (unsigned)cust->ID);
-        if (f0.CompareNoCase(f1) != 0 && !PathExists(f1) && MoveReplacing(f0, f1)) {
+        // A save that never finished goes along with the rename, never stays behind under the old name.
+        if (f0.CompareNoCase(f1) != 0 && !PathExists(f1) && RepairBeforeMove(f0) && MoveNoReplace(f0, f1) == 0) {
             for (const char* ext : {".BAK", ".TOD"}) {
-                CString from = Companion(f0, ext);
+                CString from = CompanionPath(f0, ext);
                 CString to;
                 to.Format("%s%X%s", (const char*)q, (unsigned)cust->ID, ext);
-                if (PathExists(from)) MoveReplacing(from, to);
+                if (PathExists(from)) MoveNoReplace(from, to);
             }
             cust->filePath = f1;
             fileName = GetFileNameWithExt(f1);
@@ -261,7 +267,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     }
 }
 
-BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, bool dropFromLists) {
+BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, bool dropFromLists, CString* movedTo) {
     CString folder, title, ext;
     SplitPath(source, folder, title, ext);
     CString t = WithSeparator(AppFolders().dataFolder) + subFolder;
@@ -273,17 +279,24 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
         return FALSE;
     }
     t = WithSeparator(t);
-    int err = 0;
-    if (!MoveReplacing(source, t + title + (ext.IsEmpty() ? CString() : "." + ext), &err)) {
+    const CString dotExt = ext.IsEmpty() ? CString() : "." + ext;
+    int err = RepairBeforeMove(source) ? EEXIST : errno;
+    CString name;
+    for (int n = 0; n < 1000 && err == EEXIST; ++n) {
+        name = NthFreeTitle(title, n);
+        err = MoveNoReplace(source, t + name + dotExt);
+    }
+    if (err != 0) {
         CString msg;
         msg.Format("ファイルの移動ができません。原因%d", err);
         AfxMessageBox(msg, MB_OK);
         return FALSE;
     }
     for (const char* c : {".BAK", ".ORG", ".TOD"}) {
-        CString from = Companion(source, c);
-        if (PathExists(from)) MoveReplacing(from, t + title + c);
+        CString from = CompanionPath(source, c);
+        if (PathExists(from)) MoveNoReplace(from, t + name + c);
     }
+    if (movedTo) *movedTo = t + name + dotExt;
     if (dropFromLists) {
         // The slot stays (null) so that the debtor indices of the nodes keep pointing right.
         for (int i = 0; i < custList.GetSize(); ++i) {

@@ -11,6 +11,7 @@
 #include "core/Object.h"
 #include "core/String.h"
 #include "model/AppServices.h"
+#include "model/CaseFiles.h"
 
 class CCust;
 class CWnd;
@@ -40,10 +41,6 @@ public:
     int debtorIndex = -1;
 };
 
-// Companions of a debtor file: same folder and title.
-CString MakeBakPath(const char* path);
-CString MakeOrgPath(const char* path);
-CString MakeTodPath(const char* path);
 
 class CDebtorList {
 public:
@@ -58,8 +55,10 @@ public:
     void ClearDebtorList();
     // Header-only read of one debtor file; 0 on success, 1 with a line in the read-error text.
     int ReadDebtorHeader(CCust* record, const char* path);
-    // Moves a debtor file with its companions into subFolder of DATA ("" for DATA itself).
-    BOOL MoveDebtorFiles(const char* source, const char* subFolder, bool dropFromLists);
+    // Moves a debtor file with its companions into subFolder of DATA ("" for DATA itself), never
+    // over a file: a name taken there gives the next free one, as a new case takes the next id
+    // (*movedTo: the new path). A save that never finished is put back first.
+    BOOL MoveDebtorFiles(const char* source, const char* subFolder, bool dropFromLists, CString* movedTo = nullptr);
 
     // Whole-list loads (app/Loaders.cpp): every folder level not excluded is read, every header-only
     // entry loaded in full, and loadedList points to the records reached, in tree order. filter

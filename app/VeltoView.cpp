@@ -390,9 +390,11 @@ void CVeltoView::OnDeleteDebtor() {
             AfxMessageBox("'" + path + "'が削除できませんでした", MB_OK);
             continue;
         }
-        // Its backup, original and to-do companions would otherwise bring the case back.
+        // Its backup, original and to-do companions would otherwise bring the case back; a journal
+        // left by a save that never finished would land on the next file of that name.
         for (const CString& companion : {MakeBakPath(path), MakeOrgPath(path), MakeTodPath(path)})
             if (PathExists(companion)) std::remove(ToNativePath(companion).c_str());
+        RemoveJournalWith(path);
         delete debtors->custList[node->debtorIndex];
         debtors->custList[node->debtorIndex] = nullptr;
         if (DetachNode(node)) delete node;
@@ -591,6 +593,8 @@ int CVeltoView::CanMoveItem(int source, int target, int ask) {
 
 int CVeltoView::MoveDebtorFile(const char* oldPath, const char* newPath) {
     int err = 0;
+    // A save that never finished is put back first: its journal must not stay under the old name.
+    if (!RepairBeforeMove(oldPath)) return 0;
     if (!MoveNoReplace(oldPath, newPath, &err)) {
         errno = err;
         return 0;
@@ -680,12 +684,13 @@ void CVeltoView::OnMoveToRoot() {
         if (!node || !node->parent || !CaseOf(node)) continue;
         CCust* c = lock->Open(node->debtorIndex, false);
         if (!c) continue;
-        CString oldPath = c->filePath;
-        if (!debtors->MoveDebtorFiles(oldPath, "", false)) continue;  // reported; the debtor stays
+        CString oldPath = c->filePath, newPath;
+        if (!debtors->MoveDebtorFiles(oldPath, "", false, &newPath)) continue;  // reported; the debtor stays
         DetachNode(node);
         node->parent = nullptr;
+        node->name = GetFileNameWithExt(newPath);
         debtors->root.InsertAt(0, node);
-        c->filePath = WithSeparator(AppFolders().dataFolder) + GetFileNameWithExt(oldPath);
+        c->filePath = newPath;
     }
     RefreshList();
 }

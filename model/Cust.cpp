@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -320,7 +321,7 @@ int CCust::ReloadIfNewer(bool force) {
 
 namespace {
 
-enum class Snapshot { ok, failed, journal, cannotOpen };
+enum class Snapshot { ok, failed, journal, cannotOpen, cancelled };
 
 struct FileStamp {
     off_t size = -1;
@@ -340,10 +341,50 @@ FileStamp StampOf(const CFile& f) {
     return s;
 }
 
+// The case's id in a debtor file's first bytes (after the version byte): binds a save's journal
+// to the case it was written for.
+uint64_t CaseTagOf(const BYTE* p, size_t n) {
+    if (n < 5) return 0;
+    return (1ull << 32) | ((uint64_t)p[1] | (uint64_t)p[2] << 8 | (uint64_t)p[3] << 16 | (uint64_t)p[4] << 24);
+}
+
+// Asked while another PC keeps the file's write-in-progress mark past the wait.
+bool AskRetryWhileBusy(const CString& path) {
+    CString msg;
+    msg.Format("ファイル%sは他のPCで保存中です。しばらく待って[再試行]を選んでください。", (const char*)path);
+    return AfxMessageBox(msg, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+}
+
+RewriteBinding CaseBinding(const CString& path) {
+    RewriteBinding b;
+    b.tagOf = CaseTagOf;
+    b.retryWhenBusy = [path] { return AskRetryWhileBusy(path); };
+    return b;
+}
+
+void ReportJournalKept(const CString& path, const std::string& keptAs, bool foreign) {
+    CString msg;
+    if (keptAs.empty()) {
+        msg.Format(foreign ? "ファイル%sに残っていた保存の途中の記録は別のファイルのものです。ファイルは変更していません。"
+                           : "ファイル%sに残っていた保存の途中の記録は壊れています。",
+                   (const char*)path);
+    } else {
+        msg.Format(foreign ? "ファイル%sに残っていた保存の途中の記録は別のファイルのものです。記録は%sとして残し、ファイルは変更していません。"
+                           : "ファイル%sに残っていた保存の途中の記録は壊れています。記録は%sとして残しました。",
+                   (const char*)path, (const char*)FromNativePath(keptAs));
+    }
+    AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+}
+
 // Reads the whole file while no save is under way: the reader holds the write-in-progress mark
 // shared and checks that size and time did not move; a file that changed is read again. A journal
-// found while the mark is held was left by a save that never finished.
-Snapshot ReadSnapshot(const CString& path, CCust& into, CString& why, CString& nameRead) {
+// found while the mark is held was left by a save that never finished: one that fits the file is
+// reported (journal), one written over another file is kept aside, a damaged one is removed when
+// the file reads whole and kept aside otherwise. seen: the file as read.
+Snapshot ReadSnapshot(const CString& path, CCust& into, CString& why, CString& nameRead, FileIdentity& seen,
+                      bool& shown) {
+    const std::string native = ToNativePath(path);
+    const RewriteBinding binding = CaseBinding(path);
     for (int attempt = 0; attempt < 4; ++attempt) {
         CFile f;
         CFileException fe;
@@ -351,14 +392,30 @@ Snapshot ReadSnapshot(const CString& path, CCust& into, CString& why, CString& n
             why = fe.GetErrorMessage();
             return Snapshot::cannotOpen;
         }
-        bool marked = f.LockContent(false);
-        std::vector<BYTE> image;
+        CFile::Mark mark = f.LockContent(false);
+        // Never read past a save under way.
+        while (mark == CFile::Mark::busy) {
+            if (!AskRetryWhileBusy(path)) {
+                shown = true;
+                return Snapshot::cancelled;
+            }
+            mark = f.LockContent(false);
+        }
+        const bool marked = mark == CFile::Mark::held;
+        bool damaged = false;
         if (marked) {
-            JournalState j = ReadJournal(ToNativePath(path), image);
-            if (j == JournalState::complete) return Snapshot::journal;
-            if (j == JournalState::incomplete) RemoveJournal(ToNativePath(path));
+            std::vector<BYTE> image;
+            JournalCheck j = CheckJournal(f.GetNativeHandle(), native, binding, image);
+            if (j == JournalCheck::fits) return Snapshot::journal;
+            if (j == JournalCheck::foreign) {
+                ReportJournalKept(path, KeepJournalAside(native), true);
+                shown = true;
+            }
+            damaged = j == JournalCheck::damaged;
         }
         FileStamp before = StampOf(f);
+        FileIdentity identity;
+        bool known = IdentityOfOpenFile(f.GetNativeHandle(), identity);
         CCust tmp;
         bool parsed = false;
         try {
@@ -370,33 +427,58 @@ Snapshot ReadSnapshot(const CString& path, CCust& into, CString& why, CString& n
             nameRead = tmp.Name;
         }
         bool moved = !(StampOf(f) == before);
+        if (damaged && !moved) {
+            // The only copy of that save goes only when the file beside it is whole.
+            if (parsed) {
+                RemoveJournal(native);
+            } else {
+                ReportJournalKept(path, KeepJournalAside(native), false);
+                shown = true;
+            }
+        }
         if (marked) f.UnlockContent();
         f.Abort();
         if (moved) continue;
         if (!parsed) return Snapshot::failed;
         into.CopyFrom(tmp);
+        seen = known ? identity : FileIdentity{};
         return Snapshot::ok;
     }
     if (why.IsEmpty()) why = CArchiveException(CArchiveException::genericException).GetErrorMessage();
     return Snapshot::failed;
 }
 
+enum class PutBack { restored, readAgain, notHere };
+
 // Puts back the image of an interrupted save from its journal, through the held file or a file
-// opened for writing here. False when the journal is gone or the file is held elsewhere.
-bool ReplayJournal(const CString& path, CFile* held, std::vector<BYTE>& image) {
+// opened for writing here, when the journal fits the file. notHere when the file is held
+// elsewhere or cannot be written; readAgain when the journal went (another PC put it back) or no
+// longer fits.
+PutBack PutBackJournal(const CString& path, CFile* held, std::vector<BYTE>& image) {
     CFile own;
     CFile* w = held && held->IsOpen() ? held : nullptr;
     if (!w) {
-        if (!own.Open(path, CFile::modeWrite | CFile::shareDenyWrite)) return false;
+        if (!own.Open(path, CFile::modeWrite | CFile::shareDenyWrite)) return PutBack::notHere;
         w = &own;
     }
-    if (ReadJournal(ToNativePath(path), image) != JournalState::complete) return false;
     try {
-        RewriteInPlace(*w, image.data(), image.size());
+        return ReplayJournal(*w, image, CaseBinding(path)) == JournalCheck::fits ? PutBack::restored
+                                                                                 : PutBack::readAgain;
     } catch (const CException&) {
-        return false;
+        return PutBack::notHere;
     }
-    return true;
+}
+
+// The image of a journal that fits the file, read without writing; empty when there is none.
+bool ReadFittingJournal(const CString& path, std::vector<BYTE>& image, FileIdentity& seen) {
+    CFile f;
+    if (!f.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    CFile::Mark mark = f.LockContent(false);
+    bool fits = mark != CFile::Mark::busy &&
+                CheckJournal(f.GetNativeHandle(), ToNativePath(path), CaseBinding(path), image) == JournalCheck::fits;
+    if (fits && !IdentityOfOpenFile(f.GetNativeHandle(), seen)) seen = FileIdentity{};
+    if (mark == CFile::Mark::held) f.UnlockContent();
+    return fits;
 }
 
 }  // namespace
@@ -409,11 +491,22 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
     if (!force && !IsHeaderOnly() && st.m_mtime <= Modified) return 0;
     auto tmp = std::make_unique<CCust>();
     CString why, nameRead;
-    Snapshot got = ReadSnapshot(filePath, *tmp, why, nameRead);
-    if (got == Snapshot::journal) {
+    FileIdentity seen;
+    Snapshot got = Snapshot::failed;
+    bool restored = false;
+    for (int round = 0; round < 4; ++round) {
+        got = ReadSnapshot(filePath, *tmp, why, nameRead, seen, *errorShown);
+        if (got != Snapshot::journal) break;
         std::vector<BYTE> image;
-        bool restored = ReplayJournal(filePath, held, image);
-        if (!restored) ReadJournal(ToNativePath(filePath), image);
+        PutBack put = PutBackJournal(filePath, held, image);
+        if (put == PutBack::restored) {
+            restored = true;
+            continue;  // read again from the file, whole now
+        }
+        // Another PC may have put it back meanwhile: the file is read again.
+        if (put == PutBack::readAgain) continue;
+        // The file is held elsewhere: what the interrupted save meant is read from its journal.
+        if (!ReadFittingJournal(filePath, image, seen)) continue;
         try {
             CMemFile mem(image.data(), image.size());
             CArchive ar(&mem, CArchive::load);
@@ -425,16 +518,27 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
         }
         if (got == Snapshot::ok) {
             CString msg;
-            msg.Format(restored ? "債務者[%s]のファイルは保存の途中で中断されていたため、保存しようとしていた内容に復元しました。"
-                                : "債務者[%s]のファイルは保存の途中で中断されています。保存しようとしていた内容を読み込みました。",
+            msg.Format("債務者[%s]のファイルは保存の途中で中断されています。保存しようとしていた内容を読み込みました。",
                        (const char*)tmp->Name);
             AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
             *errorShown = true;
             CFileStatus now;
             if (CFile::GetStatus(filePath, now)) tmp->Modified = now.m_mtime + CTimeSpan(3);
         }
+        break;
     }
-    if (got == Snapshot::cannotOpen) return 0;
+    if (got == Snapshot::journal) {
+        got = Snapshot::failed;
+        why = CArchiveException(CArchiveException::genericException).GetErrorMessage();
+    }
+    if (restored && got == Snapshot::ok) {
+        CString msg;
+        msg.Format("債務者[%s]のファイルは保存の途中で中断されていたため、保存しようとしていた内容に復元しました。",
+                   (const char*)tmp->Name);
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+        *errorShown = true;
+    }
+    if (got == Snapshot::cannotOpen || got == Snapshot::cancelled) return 0;
     if (got != Snapshot::ok) {
         CString msg;
         msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)nameRead, (const char*)filePath,
@@ -446,10 +550,11 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
     CString keepPath = filePath;
     CopyFrom(*tmp);
     filePath = keepPath;
+    fileSeen = seen;
     return 1;
 }
 
-void CCust::WriteThrough(CFile& file) {
+bool CCust::WriteThrough(CFile& file) {
     CMemFile mem;
     {
         CArchive ar(&mem, CArchive::store);
@@ -457,10 +562,59 @@ void CCust::WriteThrough(CFile& file) {
         ar.Close();
     }
     const std::vector<BYTE>& data = mem.Data();
-    RewriteInPlace(file, data.data(), data.size());
+    const FileIdentity expected = fileSeen;
+    FileIdentity after = fileSeen;
+    RewriteBinding binding = CaseBinding(file.GetFilePath());
+    binding.expected = &expected;
+    binding.after = &after;
+    bool written = false;
+    try {
+        written = RewriteInPlace(file, data.data(), data.size(), binding);
+    } catch (...) {
+        fileSeen = after;
+        throw;
+    }
+    if (!written) {
+        KeepChangesAside(data);
+        return false;
+    }
+    fileSeen = after;
     flags &= ~(DWORD)(flagModified | flagNoBackup);
     CFileStatus st;
     if (file.GetStatus(st)) Modified = st.m_mtime + CTimeSpan(3);
+    return true;
+}
+
+void CCust::KeepChangesAside(const std::vector<BYTE>& data) {
+    CString folder = filePath.Left(PathNameStart(filePath));
+    CString name = filePath.Mid(PathNameStart(filePath));
+    int dot = name.ReverseFind('.');
+    CString stem = folder + (dot >= 0 ? name.Left(dot) : name) + "." + CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S");
+    CString side;
+    int err = EEXIST;
+    for (int n = 1; n < 100 && err == EEXIST; ++n) {
+        side = stem;
+        if (n > 1) side.AppendFormat("-%d", n);
+        side += ".SAV";
+        ReplaceOptions options;
+        options.failIfExists = true;
+        err = ReplaceNativeFile(
+            ToNativePath(side), [&](int fd) { return WriteAllBytes(fd, data.data(), data.size()) ? 0 : errno; },
+            options);
+    }
+    CString msg;
+    if (err == 0) {
+        // The changes are safe in the side file; the case is read again from its file when next opened.
+        flags &= ~(DWORD)flagModified;
+        msg.Format("債務者[%s]のファイルは、このPCが読み書きした後に他で変更されたか置き換えられたため、上書きしませんでした。"
+                   "変更は%sに保存しました。",
+                   (const char*)Name, (const char*)side);
+    } else {
+        msg.Format("債務者[%s]のファイルは、このPCが読み書きした後に他で変更されたか置き換えられたため、上書きしませんでした。"
+                   "変更は保存されていません。",
+                   (const char*)Name);
+    }
+    AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CCust::SaveToFile() {
@@ -489,7 +643,8 @@ bool CCust::SaveToFile() {
         msg.Format("ファイルの保存に失敗しました（原因:%s）", (const char*)fe.GetErrorMessage());
         if (AfxMessageBox(msg, MB_RETRYCANCEL) != IDRETRY) return false;
     }
-    WriteThrough(f);  // errors reach the caller; the file object closes the handle
+    // Errors reach the caller; the file object closes the handle.
+    bool written = WriteThrough(f);
     f.Close();
-    return true;
+    return written;
 }

@@ -7,6 +7,7 @@
 
 #include "core/Archive.h"
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "core/Object.h"
 #include "core/String.h"
 #include "core/Time.h"
@@ -87,8 +88,10 @@ public:
     bool SaveToFile();
     // Serializes the whole case into memory, then writes it through `file` from offset 0, truncates
     // it to the new length and flushes. Clears the modified mark and takes Modified from the file time
-    // (+3 s) only when all of that succeeded. File and archive errors propagate.
-    void WriteThrough(CFile& file);
+    // (+3 s) only when all of that succeeded. File and archive errors propagate. When the file is no
+    // longer the one this PC last read or wrote (fileSeen), nothing is written: the case goes to a
+    // side file "<title>.<yyyymmdd-hhmmss>.SAV" beside it, the user is told which, and false returns.
+    bool WriteThrough(CFile& file);
 
     // --- case operations ---
     CSaikens* FindSaikensById(int key) const;
@@ -207,6 +210,9 @@ public:
     // Set while the case is shown read-only because another PC holds it; such a case is never
     // written. Not copied.
     bool openedReadOnly = false;
+    // The file as this PC last read or wrote it; unknown for a case not read from its file yet.
+    // Not copied.
+    FileIdentity fileSeen;
 
     // Bounds on the lists of a case read from a file.
     static constexpr int kMaxClaims = 100000;
@@ -217,6 +223,7 @@ public:
 
 private:
     void SerializeHeaderFields(CArchive& ar);
+    void KeepChangesAside(const std::vector<BYTE>& data);
     // Reload with a report of whether a read error message was already shown.
     // held: the file this process holds for writing, through which a journal left by an interrupted
     // save is put back.

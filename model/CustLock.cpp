@@ -5,6 +5,7 @@
 #include "core/Paths.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
+#include "model/CaseFiles.h"
 #include "model/Cust.h"
 
 namespace {
@@ -56,12 +57,6 @@ CCustLock::CCustLock() {
 CCustLock::~CCustLock() {
     // The application closes the lock before it ends; here the file is only released.
     file.Abort();
-}
-
-CString CCustLock::BackupPath(const CString& path) {
-    int dot = path.ReverseFind('.');
-    CString stem = dot >= PathNameStart(path) ? path.Left(dot) : path;
-    return stem + ".BAK";
 }
 
 void CCustLock::Forget() {
@@ -142,7 +137,7 @@ bool CCustLock::TakeFile(CCust* c) {
 
 void CCustLock::MakeBackup(const CCust& c) {
     // The file as it was when editing began; a copy that fails is reported, the lock stays.
-    CString bak = BackupPath(c.filePath);
+    CString bak = MakeBakPath(c.filePath);
     if (CopyFile(c.filePath, bak, FALSE)) return;
     int err = errno;
     CFileException fe(CFileException::OsErrorToCause(err), err, bak);
@@ -188,7 +183,8 @@ void CCustLock::Close() {
             } catch (const CException& e) {
                 AfxMessageBox(ErrorDescription(e), MB_OK | MB_ICONERROR);
             }
-            if (!saved) ShowNotSaved(*cust);
+            // A case kept aside in a side file has been reported already.
+            if (!saved && cust->IsModified()) ShowNotSaved(*cust);
         } else {
             AfxMessageBox("ロックされていません", MB_OK);
         }
@@ -220,7 +216,7 @@ void CCustLock::OfferRetryAfterWriteError(const CString& description) {
             return;
         }
         try {
-            if (!cust->SaveToFile()) ShowNotSaved(*cust);
+            if (!cust->SaveToFile() && cust->IsModified()) ShowNotSaved(*cust);
             return;
         } catch (const CException& e) {
             why = ErrorDescription(e);

@@ -39,8 +39,6 @@ public:
     int FindCustListIndex(const CCust* cust) const;
 
     bool IsLocked() const { return file.IsOpen(); }
-    // The ".BAK" companion of a debtor file: same folder and title.
-    static CString BackupPath(const CString& path);
 
     int listIndex = -1;
     CFile file;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/DataFolder.h"
+#include "app/VeltoView.h"
 #include "common/PathUtil.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "model/Cust.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
@@ -213,4 +216,89 @@ TEST(CompanionPaths, SameFolderAndTitle) {
     EXPECT_EQ(MakeBakPath("D:\\DATA\\sub\\0001abcd.CUS"), CString("D:\\DATA\\sub\\0001abcd.BAK"));
     EXPECT_EQ(MakeOrgPath("D:\\DATA\\0001abcd.CUS"), CString("D:\\DATA\\0001abcd.ORG"));
     EXPECT_EQ(MakeTodPath("/data/1A.CUS"), CString("/data/1A.TOD"));
+}
+
+namespace {
+
+// A save of the case at rel killed after its journal went to disk: the file still holds the old
+// case, the journal the one named newName.
+void LeaveJournal(const TempFolder& data, const std::string& rel, const char* newName) {
+    CCust c;
+    c.filePath = data.Path(rel.c_str());
+    ASSERT_EQ(c.ReloadIfNewer(true), 1);
+    c.Name = newName;
+    c.SetModified();
+    auto left = std::make_shared<int>(4);  // the reservation, the journal's two writes, the overwrite
+    SetFileFaultForTest([left](size_t) { return --*left == 0 ? EIO : 0; });
+    EXPECT_THROW(c.SaveToFile(), CFileException);
+    SetFileFaultForTest({});
+    ASSERT_TRUE(std::filesystem::exists(JournalPathOf(ToNativePath(c.filePath))));
+}
+
+CString NameIn(const CString& path) {
+    CCust c;
+    c.filePath = path;
+    return c.ReloadIfNewer(true) == 1 ? c.Name : CString("(unreadable)");
+}
+
+bool JournalBeside(const CString& path) { return std::filesystem::exists(JournalPathOf(ToNativePath(path))); }
+
+}  // namespace
+
+// Every way a case file moves puts back a save that never finished first, so no journal stays
+// behind to land on the next file of that name.
+TEST_F(DebtorListBuild, ACaseWithAJournalIsRepairedBeforeItMoves) {
+    enum Mover { toDone, toRoot, dragged, listRename };
+    const struct {
+        const char* what;
+        Mover mover;
+        const char* from;
+        const char* to;
+    } kCases[] = {
+        {"filed into a sub-folder", toDone, "1ABCD.CUS", "処理済/1ABCD.CUS"},
+        {"moved back to the root", toRoot, "sub/1ABCD.CUS", "1ABCD.CUS"},
+        {"dragged into a folder", dragged, "1ABCD.CUS", "sub/1ABCD.CUS"},
+        {"renamed to its id by the list", listRename, "other name.CUS", "1ABCD.CUS"},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(data.Native());
+        std::filesystem::create_directories(Native("sub"));
+        Debtor(k.from, 0x1abcd, "旧");
+        LeaveJournal(data, k.from, "新");
+        const CString from = data.Path(k.from), to = data.Path(k.to);
+        Ui().Reset();
+        switch (k.mover) {
+        case toDone: EXPECT_TRUE(list.MoveDebtorFiles(from, "処理済", false)); break;
+        case toRoot: EXPECT_TRUE(list.MoveDebtorFiles(from, "", false)); break;
+        case dragged: EXPECT_EQ(CVeltoView::MoveDebtorFile(from, to), 1); break;
+        case listRename: list.BuildDebtorList(data.Path(), nullptr, false); break;
+        }
+        EXPECT_FALSE(PathExists(from));
+        EXPECT_EQ(NameIn(to), CString("新"));
+        EXPECT_FALSE(JournalBeside(from));
+        EXPECT_FALSE(JournalBeside(to));
+        // The next case given the old name reads as itself.
+        Debtor(k.from, 0x2222, "次");
+        EXPECT_EQ(NameIn(from), CString("次"));
+        list.ClearDebtorList();
+    }
+}
+
+// A move never replaces a file: a second case with the same id takes the next free name, as a new
+// case would.
+TEST_F(DebtorListBuild, AMoveNeverReplacesASameNamedFile) {
+    Debtor("処理済/1ABCD.CUS", 0x1abcd, "先");
+    Debtor("処理済/1ABCE.CUS", 0x1abce, "隣");
+    Debtor("1ABCD.CUS", 0x1abcd, "後");
+    WriteBytes(Native("1ABCD.BAK"), "bak");
+    CString moved;
+    EXPECT_TRUE(list.MoveDebtorFiles(data.Path("1ABCD.CUS"), "処理済", false, &moved));
+    EXPECT_EQ(moved, data.Path() + "\\処理済\\1ABCF.CUS");
+    EXPECT_EQ(NameIn(data.Path("処理済/1ABCD.CUS")), CString("先"));
+    EXPECT_EQ(NameIn(data.Path("処理済/1ABCE.CUS")), CString("隣"));
+    EXPECT_EQ(NameIn(moved), CString("後"));
+    EXPECT_TRUE(Exists("処理済/1ABCF.BAK"));
+    EXPECT_FALSE(Exists("1ABCD.CUS"));
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
 }

@@ -498,7 +498,9 @@ TEST_F(Shell, DeleteMovesThenRemovesWithCompanions) {
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,事務所A");
 
     // Shown again with every folder, it is deleted for good, companions included.
-    std::system(("echo bak > '" + Native("削除済/C3.BAK") + "'; echo tod > '" + Native("削除済/C3.TOD") + "'").c_str());
+    std::system(("echo bak > '" + Native("削除済/C3.BAK") + "'; echo tod > '" + Native("削除済/C3.TOD") +
+                 "'; echo journal > '" + Native("削除済/.C3.CUS.jnl") + "'")
+                    .c_str());
     m_frame->OnShowAll();
     CUiDriver::Pump();
     int folder = RowOf("削除済");
@@ -508,7 +510,8 @@ TEST_F(Shell, DeleteMovesThenRemovesWithCompanions) {
     CUiDriver::Instance().AnswerMessageBox(IDYES);
     m_view->OnDeleteDebtor();
     EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("債務者'千葉三郎'のデータを完全に削除してもよろしいですか？"));
-    for (const char* f : {"削除済/C3.CUS", "削除済/C3.BAK", "削除済/C3.TOD"}) EXPECT_FALSE(Exists(f)) << f;
+    for (const char* f : {"削除済/C3.CUS", "削除済/C3.BAK", "削除済/C3.TOD", "削除済/.C3.CUS.jnl"})
+        EXPECT_FALSE(Exists(f)) << f;
     EXPECT_EQ(RowOf("千葉三郎"), -1);
 
     Select({});

@@ -319,15 +319,15 @@ void CFile::Reserve(ULONGLONG newLength) {
     if (err != 0 && err != EOPNOTSUPP && err != EINVAL && err != ENOSYS) CFileException::ThrowOsError(err, m_path);
 }
 
-bool CFile::LockContent(bool exclusive) {
-    if (m_fd < 0) return false;
+CFile::Mark CFile::LockContent(bool exclusive) {
+    if (m_fd < 0) return Mark::unsupported;
     struct flock fl = ShareLock(exclusive ? F_WRLCK : F_RDLCK, kWriteInProgress);
     for (int waited = 0; waited < 5000; waited += 5) {
-        if (fcntl(m_fd, F_OFD_SETLK, &fl) == 0) return true;
-        if (errno != EAGAIN && errno != EACCES) return false;
+        if (fcntl(m_fd, F_OFD_SETLK, &fl) == 0) return Mark::held;
+        if (errno != EAGAIN && errno != EACCES) return Mark::unsupported;
         usleep(5000);
     }
-    return false;
+    return Mark::busy;
 }
 
 void CFile::UnlockContent() {

@@ -61,8 +61,9 @@ public:
     void Reserve(ULONGLONG newLength);
     // The write-in-progress mark, a lock beyond the end of the file: a writer holds it exclusively
     // while it rewrites the file, a reader shared while it reads the whole file. Waits a few seconds
-    // at most; false when it could not be had (another holder, or a file system without locks).
-    bool LockContent(bool exclusive);
+    // at most: busy when another holder kept it, unsupported on a file system without locks.
+    enum class Mark { held, busy, unsupported };
+    Mark LockContent(bool exclusive);
     void UnlockContent();
     virtual void Close();
     // Closes without throwing.

@@ -22,11 +22,23 @@ namespace {
 
 const char kTempSuffix[] = ".tmp";
 const char kJournalSuffix[] = ".jnl";
-const char kJournalMagic[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '2'};
-const size_t kJournalHeader = 8 + 8 + 8;
+const char kJournalMagic[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '3'};
+// magic, image length, image checksum, old length, tag, block count, checksum of the fields
+// before it and of the block checksums; then the block checksums of the old file, then the image.
+const size_t kJournalHeader = 7 * 8;
+// Blocks of the old file a journal keeps checksums of: an overwrite cut short by a kill leaves
+// whole pages of the new image, so every block of the file is either old or new.
+const size_t kJournalBlock = 4096;
+// The bytes a file's identity takes a checksum of.
+const size_t kIdentityHead = 4096;
 
 std::function<int(size_t)>& FaultHook() {
     static std::function<int(size_t)> hook;
+    return hook;
+}
+
+std::function<void(const std::string&)>& TempCreatedHook() {
+    static std::function<void(const std::string&)> hook;
     return hook;
 }
 
@@ -77,6 +89,8 @@ int ResolveLinks(const std::string& native, std::string& real) {
 
 // Creates a new file named .<base>.XXXXXX.tmp beside target and holds it with a write lock for as
 // long as it is open, so that a cleaner can tell a live writer's file from one left by a crash.
+// Creation and lock count as one step: a name whose lock another process took first, or which a
+// cleaner removed before the lock was had, is given up for another name.
 int CreateTemp(const std::string& target, int mode, std::string& name) {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -92,11 +106,22 @@ int CreateTemp(const std::string& target, int mode, std::string& name) {
             if (errno == EEXIST) continue;
             return -errno;
         }
+        if (TempCreatedHook()) TempCreatedHook()(name);
         struct flock fl;
         std::memset(&fl, 0, sizeof fl);
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
-        fcntl(fd, F_OFD_SETLK, &fl);  // advisory only: a file system without locks still works
+        if (fcntl(fd, F_OFD_SETLK, &fl) != 0 && (errno == EAGAIN || errno == EACCES)) {
+            close(fd);  // a cleaner holds it and removes it
+            continue;
+        }
+        // A file system without locks still works; a name a cleaner removed before the lock is not ours.
+        struct stat mine, named;
+        if (fstat(fd, &mine) != 0 || lstat(name.c_str(), &named) != 0 || mine.st_dev != named.st_dev ||
+            mine.st_ino != named.st_ino) {
+            close(fd);
+            continue;
+        }
         return fd;
     }
     return -EEXIST;
@@ -171,6 +196,10 @@ int RenameNoReplaceNative(const std::string& from, const std::string& to) {
 }
 
 void SetFileFaultForTest(std::function<int(size_t bytes)> fault) { FaultHook() = std::move(fault); }
+
+void SetTempCreatedHookForTest(std::function<void(const std::string& name)> hook) {
+    TempCreatedHook() = std::move(hook);
+}
 
 int FileFaultForTest(size_t bytes) {
     const auto& hook = FaultHook();
@@ -278,83 +307,334 @@ void RemoveStaleReplacementTemps(const std::string& native) {
         std::memset(&fl, 0, sizeof fl);
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
-        // Taken only when the writer that held it is gone.
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_OFD_SETLK, &fl) == 0) unlink(path.c_str());
+        // Taken only when the writer that held it is gone, and removed only while the name is still that file.
+        struct stat named;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_OFD_SETLK, &fl) == 0 &&
+            lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            unlink(path.c_str());
         close(fd);
     }
     closedir(d);
 }
 
-std::string JournalPathOf(const std::string& native) {
-    return NativeDirOf(native) + "/." + NativeBaseOf(native) + kJournalSuffix;
-}
+namespace {
 
-void RewriteInPlace(CFile& file, const void* data, size_t size) {
-    const CString path = file.GetFilePath();
-    const std::string native = ToNativePath(path);
-    const std::string journal = JournalPathOf(native);
-    // Readers wait for the whole rewrite; a file system without locks still gets the journal.
-    bool marked = file.LockContent(true);
-    try {
-        file.Reserve(size);
-        BYTE head[kJournalHeader];
-        std::memcpy(head, kJournalMagic, 8);
-        PutLE(head + 8, size, 8);
-        PutLE(head + 16, Checksum((const BYTE*)data, size), 8);
-        ReplaceOptions options;
-        options.forceMode = 0600;
-        int err = ReplaceNativeFile(
-            journal,
-            [&](int fd) {
-                if (!WriteAllBytes(fd, head, sizeof head) || !WriteAllBytes(fd, data, size)) return errno;
-                return 0;
-            },
-            options);
-        if (err != 0) CFileException::ThrowOsError(err, path);
-        file.SeekToBegin();
-        const BYTE* p = (const BYTE*)data;
-        for (size_t done = 0; done < size;) {
-            UINT chunk = (UINT)std::min<size_t>(size - done, 1u << 30);
-            file.Write(p + done, chunk);
-            done += chunk;
+bool ReadAllAt(int fd, BYTE* p, size_t n, off_t off) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = pread(fd, p + got, n - got, off + (off_t)got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            if (r == 0) errno = EIO;
+            return false;
         }
-        file.SetLength(size);
-        file.Flush();
-        unlink(journal.c_str());
-    } catch (...) {
-        if (marked) file.UnlockContent();
-        throw;
+        got += (size_t)r;
     }
-    if (marked) file.UnlockContent();
+    return true;
 }
 
-JournalState ReadJournal(const std::string& native, std::vector<BYTE>& image) {
-    image.clear();
+// A descriptor that reads the open file fd (a writer's may be write-only); -1 on failure.
+int ReadableDescriptor(int fd, bool& own) {
+    own = false;
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0 && (fl & O_ACCMODE) != O_WRONLY) return fd;
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    int r = open(proc.c_str(), O_RDONLY | O_CLOEXEC);
+    own = r >= 0;
+    return r;
+}
+
+// The whole content of an open file and its status; false with errno set on a read error.
+bool ReadWhole(int fd, std::vector<BYTE>& out, struct stat& st) {
+    bool own = false;
+    int r = ReadableDescriptor(fd, own);
+    if (r < 0) return false;
+    bool ok = fstat(r, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        out.resize((size_t)st.st_size);
+        ok = ReadAllAt(r, out.data(), out.size(), 0);
+    }
+    int err = errno;
+    if (own) close(r);
+    errno = err;
+    return ok;
+}
+
+void IdentityFrom(const struct stat& st, const BYTE* head, size_t size, FileIdentity& id) {
+    id.known = true;
+    id.dev = (uint64_t)st.st_dev;
+    id.ino = (uint64_t)st.st_ino;
+    id.size = (int64_t)st.st_size;
+    id.mtimeSec = (int64_t)st.st_mtim.tv_sec;
+    id.mtimeNsec = (int64_t)st.st_mtim.tv_nsec;
+    id.headSum = Checksum(head, std::min(size, kIdentityHead));
+}
+
+// An identity that no file has: the next write against it goes elsewhere.
+void UnknownButChanged(FileIdentity& id) {
+    id = FileIdentity{};
+    id.known = true;
+}
+
+// True when the name now refers to the open file.
+bool NameIsFile(const std::string& native, int fd) {
+    struct stat named, open;
+    return stat(native.c_str(), &named) == 0 && fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
+// Holds the write-in-progress mark exclusively; false on a file system without locks. Throws a
+// sharing violation when another process keeps it and the caller does not wait again.
+bool TakeWriteMark(CFile& file, const std::function<bool()>& retryWhenBusy) {
+    for (;;) {
+        CFile::Mark m = file.LockContent(true);
+        if (m == CFile::Mark::held) return true;
+        if (m == CFile::Mark::unsupported) return false;
+        if (!retryWhenBusy || !retryWhenBusy()) {
+            CFileException::Throw(CFileException::sharingViolation, file.GetFilePath());
+        }
+    }
+}
+
+struct MarkHolder {
+    CFile& file;
+    bool held;
+    ~MarkHolder() {
+        if (held) file.UnlockContent();
+    }
+};
+
+struct Journal {
+    std::vector<BYTE> image;
+    uint64_t oldLength = 0;
+    uint64_t tag = 0;
+    std::vector<uint64_t> oldBlocks;
+};
+
+JournalState LoadJournal(const std::string& native, Journal& j) {
     std::string journal = JournalPathOf(native);
     int fd = open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return JournalState::none;
     struct stat st;
     BYTE head[kJournalHeader];
     JournalState state = JournalState::incomplete;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, head, sizeof head, 0) == (ssize_t)sizeof head &&
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAllAt(fd, head, sizeof head, 0) &&
         std::memcmp(head, kJournalMagic, 8) == 0) {
         uint64_t length = GetLE(head + 8, 8);
-        if ((uint64_t)st.st_size == kJournalHeader + length) {
-            image.resize((size_t)length);
-            size_t got = 0;
-            while (got < image.size()) {
-                ssize_t n = pread(fd, image.data() + got, image.size() - got, (off_t)(kJournalHeader + got));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                got += (size_t)n;
-            }
-            if (got == image.size() && Checksum(image.data(), image.size()) == GetLE(head + 16, 8)) {
-                state = JournalState::complete;
+        uint64_t oldLength = GetLE(head + 24, 8);
+        uint64_t blocks = GetLE(head + 40, 8);
+        uint64_t size = (uint64_t)st.st_size;
+        // Every count is checked against the journal's own size before anything is allocated.
+        if (blocks == (oldLength + kJournalBlock - 1) / kJournalBlock && blocks <= size / 8 && length <= size &&
+            size == kJournalHeader + 8 * blocks + length) {
+            std::vector<BYTE> sums((size_t)(8 * blocks));
+            j.image.resize((size_t)length);
+            if (ReadAllAt(fd, sums.data(), sums.size(), (off_t)kJournalHeader) &&
+                ReadAllAt(fd, j.image.data(), j.image.size(), (off_t)(kJournalHeader + sums.size()))) {
+                std::vector<BYTE> meta(head + 8, head + 48);
+                meta.insert(meta.end(), sums.begin(), sums.end());
+                if (Checksum(meta.data(), meta.size()) == GetLE(head + 48, 8) &&
+                    Checksum(j.image.data(), j.image.size()) == GetLE(head + 16, 8)) {
+                    state = JournalState::complete;
+                    j.oldLength = oldLength;
+                    j.tag = GetLE(head + 32, 8);
+                    j.oldBlocks.resize((size_t)blocks);
+                    for (size_t b = 0; b < blocks; ++b) j.oldBlocks[b] = GetLE(sums.data() + 8 * b, 8);
+                }
             }
         }
     }
     close(fd);
-    if (state != JournalState::complete) image.clear();
+    if (state != JournalState::complete) j = Journal{};
+    return state;
+}
+
+bool AllZero(const BYTE* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (p[i]) return false;
+    return true;
+}
+
+uint64_t TagOf(const RewriteBinding& binding, const BYTE* p, size_t n) {
+    return binding.tagOf ? binding.tagOf(p, n) : 0;
+}
+
+// True when the file's bytes are those the journal was written over, its image, or what an
+// overwrite cut short leaves between the two (each block old or new, the length of either or the
+// reserved length), and the file carries the journal's tag.
+bool JournalFitsFile(const Journal& j, const std::vector<BYTE>& cur, const RewriteBinding& binding) {
+    const size_t L = cur.size(), N = j.image.size(), O = (size_t)j.oldLength;
+    if (L != O && L != N && L != std::max(O, N)) return false;
+    if (TagOf(binding, cur.data(), L) != j.tag) return false;
+    for (size_t s = 0; s < L; s += kJournalBlock) {
+        const size_t e = std::min(s + kJournalBlock, L);
+        // The tail of the image's last block may still hold old bytes: the put-back cuts it off.
+        bool isNew = s < N && std::memcmp(cur.data() + s, j.image.data() + s, std::min(e, N) - s) == 0;
+        bool isOld;
+        if (s < O) {
+            size_t oe = std::min(s + kJournalBlock, O);
+            isOld = oe <= e && Checksum(cur.data() + s, oe - s) == j.oldBlocks[s / kJournalBlock] &&
+                    AllZero(cur.data() + oe, e - oe);
+        } else {
+            isOld = AllZero(cur.data() + s, e - s);  // room reserved beyond the old end
+        }
+        if (!isNew && !isOld) return false;
+    }
+    return true;
+}
+
+// Writes the image over the file from offset 0, cuts it to length and flushes.
+void OverwriteWhole(CFile& file, const BYTE* p, size_t size) {
+    file.SeekToBegin();
+    for (size_t done = 0; done < size;) {
+        UINT chunk = (UINT)std::min<size_t>(size - done, 1u << 30);
+        file.Write(p + done, chunk);
+        done += chunk;
+    }
+    file.SetLength(size);
+    file.Flush();
+}
+
+void IdentityAfterWrite(CFile& file, const BYTE* p, size_t size, FileIdentity* after) {
+    if (!after) return;
+    struct stat st;
+    if (fstat(file.GetNativeHandle(), &st) == 0)
+        IdentityFrom(st, p, size, *after);
+    else
+        UnknownButChanged(*after);
+}
+
+void IdentityAfterFailure(CFile& file, FileIdentity* after) {
+    if (!after) return;
+    if (!IdentityOfOpenFile(file.GetNativeHandle(), *after)) UnknownButChanged(*after);
+}
+
+}  // namespace
+
+std::string JournalPathOf(const std::string& native) {
+    return NativeDirOf(native) + "/." + NativeBaseOf(native) + kJournalSuffix;
+}
+
+bool IdentityOfOpenFile(int fd, FileIdentity& id) {
+    bool own = false;
+    int r = ReadableDescriptor(fd, own);
+    if (r < 0) return false;
+    struct stat st;
+    BYTE head[kIdentityHead];
+    bool ok = fstat(r, &st) == 0;
+    size_t n = ok ? std::min((size_t)st.st_size, kIdentityHead) : 0;
+    ok = ok && ReadAllAt(r, head, n, 0);
+    if (own) close(r);
+    if (ok) IdentityFrom(st, head, n, id);
+    return ok;
+}
+
+bool RewriteInPlace(CFile& file, const void* data, size_t size, const RewriteBinding& binding) {
+    const CString path = file.GetFilePath();
+    const std::string native = ToNativePath(path);
+    const std::string journal = JournalPathOf(native);
+    const BYTE* image = (const BYTE*)data;
+    // Readers wait for the whole rewrite; a file system without locks still gets the journal.
+    MarkHolder mark{file, TakeWriteMark(file, binding.retryWhenBusy)};
+    std::vector<BYTE> old;
+    struct stat st;
+    if (!ReadWhole(file.GetNativeHandle(), old, st)) CFileException::ThrowOsError(errno, path);
+    if (binding.expected && binding.expected->known) {
+        FileIdentity now;
+        IdentityFrom(st, old.data(), old.size(), now);
+        // Another PC wrote or replaced the file since this one last read or wrote it.
+        if (!(now == *binding.expected) || !NameIsFile(native, file.GetNativeHandle())) return false;
+    }
+    try {
+        file.Reserve(size);
+        const uint64_t blocks = (old.size() + kJournalBlock - 1) / kJournalBlock;
+        std::vector<BYTE> head(kJournalHeader + 8 * blocks);
+        std::memcpy(head.data(), kJournalMagic, 8);
+        PutLE(&head[8], size, 8);
+        PutLE(&head[16], Checksum(image, size), 8);
+        PutLE(&head[24], old.size(), 8);
+        PutLE(&head[32], TagOf(binding, image, size), 8);
+        PutLE(&head[40], blocks, 8);
+        for (uint64_t b = 0; b < blocks; ++b) {
+            size_t s = (size_t)b * kJournalBlock;
+            PutLE(&head[kJournalHeader + 8 * b], Checksum(old.data() + s, std::min(kJournalBlock, old.size() - s)), 8);
+        }
+        std::vector<BYTE> meta(head.begin() + 8, head.begin() + 48);
+        meta.insert(meta.end(), head.begin() + kJournalHeader, head.end());
+        PutLE(&head[48], Checksum(meta.data(), meta.size()), 8);
+        ReplaceOptions options;
+        options.forceMode = 0600;
+        int err = ReplaceNativeFile(
+            journal,
+            [&](int fd) {
+                if (!WriteAllBytes(fd, head.data(), head.size()) || !WriteAllBytes(fd, image, size)) return errno;
+                return 0;
+            },
+            options);
+        if (err != 0) CFileException::ThrowOsError(err, path);
+        OverwriteWhole(file, image, size);
+        unlink(journal.c_str());
+    } catch (...) {
+        IdentityAfterFailure(file, binding.after);
+        throw;
+    }
+    IdentityAfterWrite(file, image, size, binding.after);
+    return true;
+}
+
+JournalCheck CheckJournal(int fd, const std::string& native, const RewriteBinding& binding,
+                          std::vector<BYTE>& image) {
+    image.clear();
+    Journal j;
+    JournalState state = LoadJournal(native, j);
+    if (state == JournalState::none) return JournalCheck::none;
+    if (state == JournalState::incomplete) return JournalCheck::damaged;
+    std::vector<BYTE> cur;
+    struct stat st;
+    if (!ReadWhole(fd, cur, st)) return JournalCheck::unreadable;
+    if (!JournalFitsFile(j, cur, binding)) return JournalCheck::foreign;
+    image = std::move(j.image);
+    return JournalCheck::fits;
+}
+
+JournalCheck ReplayJournal(CFile& file, std::vector<BYTE>& image, const RewriteBinding& binding) {
+    const CString path = file.GetFilePath();
+    const std::string native = ToNativePath(path);
+    MarkHolder mark{file, TakeWriteMark(file, binding.retryWhenBusy)};
+    JournalCheck check = CheckJournal(file.GetNativeHandle(), native, binding, image);
+    if (check != JournalCheck::fits) return check;
+    try {
+        file.Reserve(image.size());
+        OverwriteWhole(file, image.data(), image.size());
+    } catch (...) {
+        IdentityAfterFailure(file, binding.after);
+        throw;
+    }
+    RemoveJournal(native);
+    IdentityAfterWrite(file, image.data(), image.size(), binding.after);
+    return JournalCheck::fits;
+}
+
+std::string KeepJournalAside(const std::string& native) {
+    std::string from = JournalPathOf(native);
+    std::string stem = NativeDirOf(native) + "/" + NativeBaseOf(native) + "." +
+                       std::string(CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S").GetString());
+    for (int n = 1; n < 1000; ++n) {
+        std::string to = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + kJournalSuffix;
+        int err = RenameNoReplaceNative(from, to);
+        if (err == 0) {
+            FlushFolderOf(native);
+            return to;
+        }
+        if (err != EEXIST) return std::string();
+    }
+    return std::string();
+}
+
+JournalState ReadJournal(const std::string& native, std::vector<BYTE>& image) {
+    Journal j;
+    JournalState state = LoadJournal(native, j);
+    image = std::move(j.image);
     return state;
 }
 

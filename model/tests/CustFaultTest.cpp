@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
 
+#include "core/CodePage.h"
 #include "model/AppServices.h"
 #include "model/CustLock.h"
 #include "model/tests/CustTestUtil.h"
@@ -223,5 +225,263 @@ TEST_F(CustFaultTest, AnIncompleteJournalIsIgnoredAndRemoved) {
     WriteBytes(journal, "VELTOJN1 cut short");
     EXPECT_EQ(VersionOf(path), 1);
     EXPECT_FALSE(PathExists(journal.c_str()));
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+// ---- a journal bound to the file it was written over ----
+
+namespace {
+
+// Files in the folder whose names start with prefix and end with suffix.
+std::vector<std::string> FilesLike(const TempFolder& dir, const std::string& prefix, const std::string& suffix) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Native())) {
+        std::string n = e.path().filename().string();
+        if (n.size() >= prefix.size() + suffix.size() && n.compare(0, prefix.size(), prefix) == 0 &&
+            n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(n);
+    }
+    return out;
+}
+
+bool AnyBoxHas(const char* text) {
+    for (const auto& box : Ui().MessageBoxes())
+        if (box.text.Find(text) >= 0) return true;
+    return false;
+}
+
+}  // namespace
+
+class CustJournalTest : public CustFaultTest {
+protected:
+    // A save of the given version killed after its journal was written, before the file changed.
+    void LeaveJournal(int version) {
+        CCust c;
+        c.filePath = path;
+        ASSERT_EQ(c.ReloadIfNewer(true), 1);
+        MakeVersion(c, version, kLines);
+        c.SetModified();
+        FailOnce(4, EIO);
+        EXPECT_THROW(c.SaveToFile(), CFileException);
+        SetFileFaultForTest({});
+        ASSERT_TRUE(PathExists(JournalPathOf(ToNativePath(path)).c_str()));
+        Ui().Reset();
+    }
+    // The bytes of a case saved under another name.
+    std::vector<BYTE> OtherFile(int id, int version) {
+        CCust o;
+        FillCase(o);
+        if (id) o.ID = id;
+        MakeVersion(o, version, kLines);
+        o.filePath = dir.Path("other.CUS");
+        EXPECT_TRUE(o.SaveToFile());
+        std::vector<BYTE> bytes = ReadAll(o.filePath);
+        std::remove(ToNativePath(o.filePath).c_str());
+        return bytes;
+    }
+    std::string Journal() const { return JournalPathOf(ToNativePath(path)); }
+};
+
+// What lies at the case's name when it is read again decides: the file the journal was written
+// over (untouched or cut short) gets the save back; any other file is left alone and the journal
+// kept aside under a name the user is told.
+TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
+    enum Then { nothing, overwriteCutShort, otherCaseCopiedOver, olderCopyOfTheCasePutBack };
+    const struct {
+        const char* what;
+        Then then;
+        int expect;
+    } kCases[] = {
+        {"the save was killed before the overwrite", nothing, 2},
+        {"the overwrite was cut short after a page", overwriteCutShort, 2},
+        {"another case was copied over the file", otherCaseCopiedOver, 7},
+        {"an older copy of the same case was put back", olderCopyOfTheCasePutBack, 9},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.what);
+        std::vector<BYTE> other;
+        if (k.then == otherCaseCopiedOver) other = OtherFile(0x77, 7);
+        if (k.then == olderCopyOfTheCasePutBack) other = OtherFile(0, 9);
+        LeaveJournal(2);
+        if (!other.empty()) WriteAll(path, other);
+        if (k.then == overwriteCutShort) {
+            std::vector<BYTE> image, file = ReadAll(path);
+            ASSERT_EQ(ReadJournal(ToNativePath(path), image), JournalState::complete);
+            std::copy(image.begin(), image.begin() + 4096, file.begin());
+            WriteAll(path, file);
+        }
+        EXPECT_EQ(VersionOf(path), k.expect);
+        EXPECT_FALSE(PathExists(Journal().c_str()));
+        std::vector<std::string> kept = FilesLike(dir, "5E1A2B3C.CUS.", ".jnl");
+        if (k.expect == 2) {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_TRUE(AnyBoxHas("保存しようとしていた内容に復元しました"));
+        } else {
+            EXPECT_EQ(ReadAll(path), other) << "the file is left alone";
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_TRUE(AnyBoxHas("別のファイルのものです"));
+            EXPECT_TRUE(AnyBoxHas(kept[0].c_str())) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+            std::remove((dir / kept[0]).c_str());
+        }
+        // The next case for this test starts from version 1 again.
+        CCust c;
+        c.filePath = path;
+        ASSERT_EQ(c.ReloadIfNewer(true), 1);
+        MakeVersion(c, 1, kLines);
+        ASSERT_TRUE(c.SaveToFile());
+    }
+}
+
+// A damaged journal is the only copy of that save: it goes only when the file beside it is whole.
+TEST_F(CustJournalTest, ADamagedJournalBesideATornFileIsKeptAndReported) {
+    std::vector<BYTE> file = ReadAll(path);
+    file.resize(file.size() / 2);
+    WriteAll(path, file);
+    WriteBytes(Journal(), "VELTOJN3 cut short by a crash");
+    EXPECT_EQ(VersionOf(path), -1);
+    EXPECT_FALSE(PathExists(Journal().c_str()));
+    std::vector<std::string> kept = FilesLike(dir, "5E1A2B3C.CUS.", ".jnl");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(AnyBoxHas("保存の途中の記録は壊れています"));
+    EXPECT_TRUE(AnyBoxHas(kept[0].c_str()));
+    EXPECT_TRUE(AnyBoxHas("の読み込みエラー"));
+}
+
+// Two PCs read one journal at once: one puts it back, the other finds it gone and reads again.
+TEST_F(CustJournalTest, TwoReadersOfOneJournalBothReadTheSave) {
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        LeaveJournal(2);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t pids[2];
+        for (pid_t& pid : pids) {
+            pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                char b;
+                if (read(go[0], &b, 1) != 1) _exit(3);
+                Ui().Reset();
+                int v = VersionOf(path);
+                _exit(v == 2 && !AnyBoxHas("読み込みエラー") ? 0 : 1);
+            }
+        }
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        for (pid_t pid : pids) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        close(go[0]);
+        close(go[1]);
+        EXPECT_FALSE(PathExists(Journal().c_str()));
+        EXPECT_EQ(VersionOf(path), 2);
+        CCust c;
+        c.filePath = path;
+        ASSERT_EQ(c.ReloadIfNewer(true), 1);
+        MakeVersion(c, 1, kLines);
+        ASSERT_TRUE(c.SaveToFile());
+    }
+}
+
+// ---- a lock that was lost ----
+
+// The holder's locks dropped (a file server restarted), another PC saved: the holder's write finds
+// a file it never read, writes nothing over it and keeps its changes beside it.
+TEST_F(CustJournalTest, AWriteAfterTheLocksWereDroppedNeverOverwritesAnotherSave) {
+    enum How { closeAfterInPlaceSave, keepLockAfterInPlaceSave, closeAfterReplacement };
+    const struct {
+        const char* what;
+        How how;
+    } kCases[] = {
+        {"close after the other PC saved in place", closeAfterInPlaceSave},
+        {"periodic save after the other PC saved in place", keepLockAfterInPlaceSave},
+        {"close after the file was replaced by a copy of itself", closeAfterReplacement},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.what);
+        Ui().Reset();
+        CCust* c = lock.Open(0, true);
+        ASSERT_NE(c, nullptr);
+        MakeVersion(*c, 2, kLines);
+        c->SetModified();
+        struct flock fl = {};
+        fl.l_type = F_UNLCK;
+        fl.l_whence = SEEK_SET;
+        ASSERT_EQ(fcntl(lock.file.GetNativeHandle(), F_OFD_SETLK, &fl), 0);
+        int expect = 1;
+        if (k.how == closeAfterReplacement) {
+            std::vector<BYTE> same = ReadAll(path);
+            ReplaceFileContents(path, same.data(), same.size());
+        } else {
+            CCust other;
+            other.filePath = path;
+            ASSERT_EQ(other.ReloadIfNewer(true), 1);
+            MakeVersion(other, 3, kLines);
+            other.SetModified();
+            ASSERT_TRUE(other.SaveToFile());
+            expect = 3;
+        }
+        if (k.how == keepLockAfterInPlaceSave) {
+            app.flags = 0x1000000;
+            lock.SaveKeepingLock();
+            app.flags = 0;
+            lock.file.Abort();
+            lock.cust = nullptr;
+        } else {
+            lock.Close();
+        }
+        EXPECT_EQ(VersionOf(path), expect);
+        std::vector<std::string> side = FilesLike(dir, "5E1A2B3C.", ".SAV");
+        ASSERT_EQ(side.size(), 1u);
+        EXPECT_EQ(VersionOf(FromNativePath(dir / side[0])), 2) << "the changes are kept";
+        CString told;
+        told.Format("債務者[%s]のファイルは、このPCが読み書きした後に他で変更されたか置き換えられたため、上書きしませんでした。変更は%sに保存しました。",
+                    (const char*)c->Name, (const char*)FromNativePath(dir / side[0]));
+        EXPECT_EQ(BoxTexts(), std::vector<CString>{told});
+        std::remove((dir / side[0]).c_str());
+        CCust reset;
+        reset.filePath = path;
+        ASSERT_EQ(reset.ReloadIfNewer(true), 1);
+        MakeVersion(reset, 1, kLines);
+        ASSERT_TRUE(reset.SaveToFile());
+    }
+}
+
+// A save under way elsewhere keeps its mark past the wait: neither a write nor a read goes past it.
+TEST_F(CustJournalTest, NothingIsWrittenOrReadPastAnotherSavesMark) {
+    CCust* c = lock.Open(0, true);
+    ASSERT_NE(c, nullptr);
+    MakeVersion(*c, 2, kLines);
+    c->SetModified();
+    // Another PC's save under way: its descriptor holds the mark (the lock byte beyond the share bytes).
+    int other = open(ToNativePath(path).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock mark = {};
+    mark.l_type = F_WRLCK;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = ((off_t)1 << 62) + 4;
+    mark.l_len = 1;
+    ASSERT_EQ(fcntl(other, F_OFD_SETLK, &mark), 0);
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDCANCEL);  // the wait for the mark
+    Ui().AnswerMessageBox(IDCANCEL);  // the offer to save again
+    lock.Close();
+    std::vector<CString> boxes = BoxTexts();
+    ASSERT_GE(boxes.size(), 1u);
+    CString asked;
+    asked.Format("ファイル%sは他のPCで保存中です。しばらく待って[再試行]を選んでください。", (const char*)path);
+    EXPECT_EQ(boxes[0], asked);
+    EXPECT_TRUE(c->IsModified());
+
+    CCust reader;
+    reader.filePath = path;
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDCANCEL);
+    EXPECT_EQ(reader.ReloadIfNewer(true), 0);
+    EXPECT_EQ(BoxTexts(), std::vector<CString>{asked}) << "no read error after a cancel";
+    close(other);
+    Ui().Reset();
+    EXPECT_EQ(VersionOf(path), 1);
     EXPECT_TRUE(Ui().MessageBoxes().empty());
 }

@@ -6,6 +6,7 @@
 
 #include "core/CodePage.h"
 #include "model/AppServices.h"
+#include "model/CaseFiles.h"
 #include "model/CustLock.h"
 #include "model/tests/CustTestUtil.h"
 
@@ -94,8 +95,8 @@ TEST_F(CustLockTest, OpenLoadsInFullHoldsTheFileAndKeepsABackup) {
     EXPECT_EQ(c->CreditList.GetSize(), 2);
     EXPECT_TRUE(lock.IsLocked());
     EXPECT_EQ(lock.lockedPath, Path(0));
-    EXPECT_EQ(CCustLock::BackupPath(Path(0)), dir.Path("100.BAK"));
-    EXPECT_EQ(ReadAll(CCustLock::BackupPath(Path(0))), atLock);
+    EXPECT_EQ(MakeBakPath(Path(0)), dir.Path("100.BAK"));
+    EXPECT_EQ(ReadAll(MakeBakPath(Path(0))), atLock);
     // Another writer is kept out while readers still get the data.
     CFile other;
     CFileException fe;
@@ -143,7 +144,7 @@ TEST_F(CustLockTest, OpenWithoutLockAndWithdrawnCases) {
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(c->IsHeaderOnly());
     EXPECT_FALSE(lock.IsLocked());
-    EXPECT_FALSE(PathExists(CCustLock::BackupPath(Path(2))));
+    EXPECT_FALSE(PathExists(MakeBakPath(Path(2))));
 
     auto w = ReadBack(2);
     w->flags |= CCust::flagWithdrawn;
@@ -251,7 +252,7 @@ TEST_F(CustLockTest, AHeaderOnlyCaseThatCannotBeReadIsNeverLocked) {
     ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
     EXPECT_GE(Ui().LastMessageBoxText().Find("の読み込みエラー:"), 0);
     EXPECT_EQ(ReadAll(Path(0)), damaged);
-    EXPECT_FALSE(PathExists(CCustLock::BackupPath(Path(0))));
+    EXPECT_FALSE(PathExists(MakeBakPath(Path(0))));
     EXPECT_TRUE(app.custList->GetAt(0)->IsHeaderOnly());
 
     // A file that vanished is reported too.
@@ -495,7 +496,7 @@ TEST_F(CustLockTest, CreditorReplacementWithoutAWritableCaseSaysTheOthersStay) {
 
 // A ".BAK" copy that cannot be made is reported; the case stays locked for editing.
 TEST_F(CustLockTest, AFailedBackupIsReported) {
-    ASSERT_TRUE(CreateDirectory(CCustLock::BackupPath(Path(0))));
+    ASSERT_TRUE(CreateDirectory(MakeBakPath(Path(0))));
     CCust* c = lock.Open(0, true);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(lock.IsLocked());

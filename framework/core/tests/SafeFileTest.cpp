@@ -174,3 +174,25 @@ TEST(SafeFile, CopyAndSettingsWriteThroughLinksKeepingModes) {
     EXPECT_EQ(0600, ModeOf(dir / "shared/velto.ini"));
     EXPECT_EQ(std::set<std::string>{"velto.ini"}, Names(dir / "shared"));
 }
+
+// A clean-up running between a writer's creation of its temporary file and its lock takes that
+// file; the writer then works under another name, and a clean-up during the write takes nothing.
+TEST(SafeFile, ACleanUpNeverTakesALiveWritersTemporaryFile) {
+    TempFolder dir;
+    std::string path = dir / "case.CUS";
+    WriteBytes(path, "old");
+    int created = 0;
+    SetTempCreatedHookForTest([&](const std::string&) {
+        if (++created == 1) RemoveStaleReplacementTemps(dir.Native());
+    });
+    int err = ReplaceNativeFile(path, [&](int fd) {
+        RemoveStaleReplacementTemps(dir.Native());
+        RemoveStaleReplacementTemps(path);
+        return WriteAllBytes(fd, "new", 3) ? 0 : errno;
+    });
+    SetTempCreatedHookForTest({});
+    EXPECT_EQ(0, err);
+    EXPECT_EQ(2, created);
+    EXPECT_EQ("new", ReadBytes(path));
+    EXPECT_EQ(std::set<std::string>{"case.CUS"}, Names(dir));
+}

@@ -1,0 +1,20 @@
+// The files around a debtor file "%X.CUS": its companions (same folder and title) and the journal
+// of a save that never finished, which must go wherever the case goes.
+#pragma once
+
+#include "core/String.h"
+
+// A companion of a debtor file: same folder and title, the extension ext (with its period).
+CString CompanionPath(const char* path, const char* ext);
+CString MakeBakPath(const char* path);
+CString MakeOrgPath(const char* path);
+CString MakeTodPath(const char* path);
+
+// Before a debtor file is moved or renamed: a save that never finished is put back (or its
+// journal kept aside when it belongs to another file), reporting as a read does. True when no
+// journal is left beside the file; false with errno EBUSY when one stays (the file is held
+// elsewhere or could not be written), so that the move does not leave it behind.
+bool RepairBeforeMove(const char* path);
+
+// Removes the journal of a debtor file that is deleted with it.
+void RemoveJournalWith(const char* path);
