@@ -75,3 +75,30 @@ TEST_F(TablesTest, ListsInDocxCarryNoRtf) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tables_test;
+
+TEST_F(TablesTest, SimpleCreditorListAmounts) {
+    Dump("債権者一覧簡易");
+    ASSERT_EQ(engine.m_table.rows, 2);
+    EXPECT_EQ(Cell(3, 1), "0");
+    CSaikens& a = AddClaim(cust, 1, "アコム");
+    a.claimedPrincipal = 300000;
+    a.recalculatedPrincipal = -50000;
+    a.heardAmount = 400000;
+    CSaikens& b = AddClaim(cust, 2, "プロミス");
+    b.heardAmount = 400000;
+    CSaikens& c = AddClaim(cust, 3, "過払い");
+    c.claimedPrincipal = -20000;
+    c.recalculatedPrincipal = -50000;
+    ExpectGolden("simple-creditor-list.txt", Dump("債権者一覧簡易"));
+    EXPECT_EQ(Cell(3, 1), "300,000");
+    EXPECT_EQ(Cell(3, 2), "400,000");
+    EXPECT_EQ(Cell(3, 3), "-20,000");
+    EXPECT_EQ(Cell(1, 4), "合　計");
+    EXPECT_EQ(Cell(3, 4), "680,000");
+}
+
+}  // namespace
