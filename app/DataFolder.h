@@ -84,12 +84,17 @@ public:
     bool headerOnly = true;
     // Progress of full reads: the path being read (the frame shows it in its status bar).
     std::function<void(const CString&)> showProgress;
+    // Told after a load that read in full cases the list knew only by their heads (a search does):
+    // their rows can show all that was read.
+    std::function<void()> casesRead;
 
 private:
     // Loads a header-only entry in full; a failure leaves it out of loadedList and is reported once.
     void TakeRecord(int index, BOOL filter);
     void ReportLoadFailures();
     std::vector<CString> m_loadFailures;
+    bool m_readInFull = false;
+    void TellCasesRead();
     bool m_extraOnly = false;
     std::set<CString> m_reportedFailures;
     void AppendError(const CString& line);

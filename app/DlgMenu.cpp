@@ -28,7 +28,7 @@ const bool s_registered = AfxRegisterDialogTemplate(
         .CheckBox(CDlgMenu::IDC_LISTMARK, "債務者一覧に◎マークを付ける", 7, 25, 200, 12)
         .DefPushButton(IDOK, "閉じる", 322, 23, 45, 15)
         .LText(CDlgMenu::IDC_PAGEAREA, "", 7, 42, 360, 313)
-        .PushButton(IDCANCEL, "ESC", 260, 341, 10, 10));
+        .PushButton(IDCANCEL, "ESC", 260, 341, 1, 1));  // hidden: Escape closes the menu
 
 // Workflows 1 to 6 need these bits of PERMISSION.
 const DWORD kPermissionBits[CDlgMenu::kWorkflows] = {0, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20};

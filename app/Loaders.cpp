@@ -56,6 +56,7 @@ void CDebtorList::TakeRecord(int index, BOOL filter) {
             m_loadFailures.push_back(cust->filePath);
             return;
         }
+        m_readInFull = true;
     }
     if (filter && !(cust->Demand.extendedBilling != 0 || (!m_extraOnly && cust->StartHensaiFlag != 0))) return;
     loadedList.Add(cust);
@@ -96,6 +97,13 @@ void CDebtorList::LoadAllDebtors(BOOL filter) {
     exclusions.RemoveAll();
     if (showProgress) showProgress("");
     ReportLoadFailures();
+    TellCasesRead();
+}
+
+void CDebtorList::TellCasesRead() {
+    const bool read = m_readInFull;
+    m_readInFull = false;
+    if (read && casesRead) casesRead();
 }
 
 void CDebtorList::LoadAllDebtorsWithToDo() {
@@ -108,6 +116,7 @@ void CDebtorList::LoadAllDebtorsWithToDo() {
     }
     exclusions.RemoveAll();
     ReportLoadFailures();
+    TellCasesRead();
 }
 
 void CDebtorList::ReportLoadFailures() {

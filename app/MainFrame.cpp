@@ -4,6 +4,7 @@
 #include "app/WindowPlacement.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
+#include "app/VeltoView.h"
 #include "core/Settings.h"
 #include "gui/WinApp.h"
 
@@ -22,6 +23,9 @@ CMainFrame::CMainFrame() {
     DebtorAccess().custList = &m_debtors.custList;
     m_debtors.showProgress = [this](const CString& path) {
         if (m_wndStatusBar.GetSafeHwnd()) m_wndStatusBar.SetPaneText(0, path);
+    };
+    m_debtors.casesRead = [this] {
+        if (auto* view = dynamic_cast<CVeltoView*>(GetActiveView())) view->RefreshCaseRows();
     };
 }
 

@@ -58,6 +58,29 @@ void CVeltoApp::ScanCommandLine() {
     }
 }
 
+namespace {
+
+// The schedule folder's old default, a Windows drive path.
+const char kOldScheduleFolder[] = "C:\\SCH";
+
+// A folder in one form: a path of this system (starting with "/") has "/" between all its names,
+// also where an older run joined a name with "\" ("/opt/velto/bin\DATA"). A trail byte 0x5C of a
+// double-byte character is no separator. Windows paths a user typed stay as typed.
+CString ShownFolder(const CString& path) {
+    if (path.IsEmpty() || path[0] != '/') return path;
+    std::string out(path.GetString());
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (IsSjisLeadByte((unsigned char)out[i]) && i + 1 < out.size()) {
+            ++i;
+            continue;
+        }
+        if (out[i] == '\\') out[i] = '/';
+    }
+    return CString(out.c_str());
+}
+
+}  // namespace
+
 void CVeltoApp::ReadFolders() {
     CString program = GetProgramFolder();
     RemoveTrailingSeparator(program);
@@ -65,13 +88,17 @@ void CVeltoApp::ReadFolders() {
         CString v = GetProfileString("env", key, "");
         return v.IsEmpty() ? def : v;
     };
-    m_strOther = read("OTHER", program);
-    m_strData = read("DATA", program + "\\DATA");
-    m_strTemplate = read("TEMPLATE", program + "\\TEMPLATE");
-    m_strDoc = read("DOC", program + "\\DOC");
+    // Folders below the program folder are shown in the form of this system ("/"); the schedule
+    // folder that stood on drive C lies beside DATA, where the program keeps its other folders.
+    m_strOther = ShownFolder(read("OTHER", program));
+    m_strData = ShownFolder(read("DATA", program + "/DATA"));
+    m_strTemplate = ShownFolder(read("TEMPLATE", program + "/TEMPLATE"));
+    m_strDoc = ShownFolder(read("DOC", program + "/DOC"));
     // An empty stored text stays empty for the two schedule folders.
-    m_strSch = GetProfileString("env", "SCH", "C:\\SCH");
-    m_strSchShare = GetProfileString("env", "SCH_SHARE", program + "\\SCH_SHARE");
+    m_strSch = GetProfileString("env", "SCH", program + "/SCH");
+    if (m_strSch.CompareNoCase(kOldScheduleFolder) == 0) m_strSch = program + "/SCH";
+    m_strSch = ShownFolder(m_strSch);
+    m_strSchShare = ShownFolder(GetProfileString("env", "SCH_SHARE", program + "/SCH_SHARE"));
     RemoveTrailingSeparator(m_strData);
     RemoveTrailingSeparator(m_strDoc);
 }

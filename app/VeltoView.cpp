@@ -1,5 +1,7 @@
 #include "app/VeltoView.h"
 
+#include <functional>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdio.h>
@@ -193,6 +195,27 @@ void CVeltoView::RefreshList() {
         for (int i = 0; i < debtors->root.GetSize(); ++i) AddNodeRow(debtors->root[i], nullptr);
         SetStatus("");
     }
+    Invalidate(FALSE);
+}
+
+void CVeltoView::RefreshCaseRows() {
+    CListCtrl& list = GetListCtrl();
+    int row = 0;
+    // Rows in display order; an item inside a collapsed folder has no row but keeps its texts.
+    std::function<void(CTreeItem*, bool)> refresh = [&](CTreeItem* item, bool shown) {
+        const int at = shown ? row++ : -1;
+        if (!item->IsFolder())
+            if (CCust* c = CaseOf(static_cast<CDataFolder*>(item->data))) {
+                item->icon = DebtorIcon(*c);
+                item->backColor = c->GetListRowColor();
+                for (size_t pos = 0; pos < m_shown.size(); ++pos) {
+                    item->texts[pos] = GetDebtorCellText(*c, m_shown[pos]);
+                    if (at >= 0) list.SetItemText(at, (int)pos, item->texts[pos]);
+                }
+            }
+        for (CTreeItem* child : item->children) refresh(child, shown && item->expanded);
+    };
+    for (CTreeItem* t : topItems) refresh(t, true);
     Invalidate(FALSE);
 }
 

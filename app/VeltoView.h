@@ -23,6 +23,9 @@ public:
 
     // Rebuilds every row from the main frame's debtor list.
     void RefreshList();
+    // Fills the rows of the cases again from their records, in place (the selection and the
+    // scrolling stay): a load that read cases in full gives them what the heads lacked.
+    void RefreshCaseRows();
     // Selects and shows the row of a debtor record; false when no row shows it.
     bool SelectDebtor(const CCust* record);
     // The selected debtors' case files in row order, for the support mail; false (after saying so)

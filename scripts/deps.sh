@@ -15,6 +15,8 @@ PACKAGES=(
   # test peers: the mail and web servers the tests start, the certificates they make
   python3 openssl
   tzdata
+  # Japanese faces with the metrics the dialog layouts were made for (Noto stays as the fallback)
+  fonts-ipafont-gothic fonts-ipafont-mincho
 )
 
 missing=()

@@ -51,7 +51,8 @@ struct Column {
     const char* header;
     UINT width;
 };
-const Column kColumns[7] = {{"管理番号", 500}, {"債務者名", 1200}, {"よみ", 1000}, {"担当者", 1000},
+// 管理番号 is as wide as its header in the list font (four characters and the cell margins).
+const Column kColumns[7] = {{"管理番号", 900}, {"債務者名", 1200}, {"よみ", 1000}, {"担当者", 1000},
                             {"住所", 2500},    {"電話番号", 1000}, {"備考", 1500}};
 
 CSettingsStore& Profile() { return CSettingsStore::Instance(); }
@@ -262,7 +263,8 @@ void CSearchResult::OnSize(UINT, int, int) {
                                      m_initList.bottom - m_initList.top + dy);
     // The address column takes the free width (twips, 15 per pixel).
     const int listWidth = m_initList.right - m_initList.left + dx;
-    const int free = (listWidth - 6) * 15 - (500 + 1200 + 1000 + 1000 + 1000);
+    const int free = (listWidth - 6) * 15 -
+                     (int)(kColumns[0].width + kColumns[1].width + kColumns[2].width + kColumns[3].width + kColumns[5].width);
     if (free > 1000) grid.SetColWidth(4, (UINT)free);
 }
 

@@ -56,16 +56,33 @@ TEST_F(AppStart, FoldersDefaultBelowTheProgramAndAreCreated) {
     CSettingsStore::Instance().WriteProfileString("env", "DOC", (m_root + "/docs\\").c_str());
     app.ReadFolders();
     CString prog = GetProgramFolder();
-    EXPECT_EQ(app.m_strData, prog + "\\DATA");
-    EXPECT_EQ(app.m_strTemplate, prog + "\\TEMPLATE");
+    // One form of path on screen: "/" throughout, the schedule folder beside DATA.
+    EXPECT_EQ(app.m_strData, prog + "/DATA");
+    EXPECT_EQ(app.m_strTemplate, prog + "/TEMPLATE");
     EXPECT_EQ(app.m_strOther, prog);
-    EXPECT_EQ(app.m_strSchShare, prog + "\\SCH_SHARE");
+    EXPECT_EQ(app.m_strSchShare, prog + "/SCH_SHARE");
     EXPECT_EQ(app.m_strDoc, CString((m_root + "/docs").c_str()));  // trailing separator removed
     EXPECT_TRUE(app.MakeFolders());
     for (const char* sub : {"/prog/DATA", "/prog/SCH_SHARE", "/docs", "/home/SCH"})
         EXPECT_TRUE(IsDirectory((m_root + sub).c_str())) << sub;
     EXPECT_FALSE(IsDirectory((m_root + "/prog/TEMPLATE").c_str()));  // neither tested nor made
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+}
+
+TEST_F(AppStart, FoldersStoredByOlderRunsAreShownInOneForm) {
+    CString prog = GetProgramFolder();
+    CSettingsStore::Instance().WriteProfileString("env", "DATA", prog + "\\DATA");
+    CSettingsStore::Instance().WriteProfileString("env", "TEMPLATE", prog + "\\表\\TEMPLATE");
+    CSettingsStore::Instance().WriteProfileString("env", "SCH", "C:\\SCH");
+    CSettingsStore::Instance().WriteProfileString("env", "DOC", "D:\\文書");
+    CVeltoApp app;
+    app.ReadFolders();
+    EXPECT_EQ(app.m_strData, prog + "/DATA");
+    // 表 ends in the byte 0x5C: it stays one character.
+    EXPECT_EQ(app.m_strTemplate, prog + "/表/TEMPLATE");
+    EXPECT_EQ(app.m_strSch, prog + "/SCH");
+    // A Windows folder the user chose stays as typed.
+    EXPECT_EQ(app.m_strDoc, CString("D:\\文書"));
 }
 
 TEST_F(AppStart, FolderThatCannotBeMadeIsReportedOnce) {
@@ -101,6 +118,7 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
         c.ID = id;
         c.Name = name;
         c.NumberID = number;
+        c.staffInCharge = "鈴木";
         c.SetStage(1);
         c.AddLogLine(log);
         c.filePath = (m_root + "/prog/DATA/" + rel).c_str();
@@ -139,6 +157,15 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     EXPECT_EQ(list.GetItemText(folderRow + 1, 0), CString("佐藤花子"));
     EXPECT_EQ(view->ItemOfRow(folderRow + 1)->level, 2);
     EXPECT_EQ(DebtorAccess().custList->GetSize(), 2);
+    // A whole-list load (as a search makes) reads each case in full: its row shows what was read,
+    // without 最新の状態に更新, and the selection stays.
+    view->SelectRow(folderRow + 1);
+    frame->m_debtors.LoadAllDebtors(FALSE);
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(1 - folderRow + (folderRow == 0 ? 1 : 0), 1), CString("2024-0001"));
+    EXPECT_EQ(list.GetItemText(folderRow + 1, 1), CString("2024-0002"));
+    EXPECT_EQ(list.GetItemText(folderRow + 1, 3), CString("鈴木"));
+    EXPECT_EQ(list.GetItemState(folderRow + 1, LVIS_SELECTED), LVIS_SELECTED);
 
     SetProgramFolderForTest("");
     std::string png = std::string(GetProgramFolder().GetString()) + "/mainframe.png";

@@ -473,11 +473,16 @@ TEST_F(OptionsDialog, Screenshot) {
     Run([&](COptionDlg& dlg) {
         // Other pages beside it, for a look at their layout.
         const std::pair<int, const char*> pages[] = {
-            {kFee, "options-fee.png"}, {kDir, "options-dir.png"}, {kPref, "options-pref.png"}, {kView, "options-view.png"}};
+            {kFee, "options-fee.png"},   {kDir, "options-dir.png"},   {kPref, "options-pref.png"},
+            {kView, "options-view.png"}, {kAtena, "options-atena.png"}};
         for (const auto& [entry, name] : pages) {
             Open(dlg, entry);
             EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, beside(name))) << name;
         }
+        // The organisation words' box stands below its long label across the page, not squeezed beside it.
+        CRect words;
+        Open(dlg, kAtena).Item(1054)->GetWindowRect(&words);
+        EXPECT_GT(words.Width(), 300);
         Open(dlg, kEtc);
         EXPECT_EQ(dlg.GetWindowText(), CString("各種設定"));
         EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, png)) << png;

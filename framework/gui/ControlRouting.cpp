@@ -61,11 +61,15 @@ public:
                 TrackDrag(wnd, e->type(), me, p);
                 return stop;
             }
-            case QEvent::Paint:
-                // A control class that paints itself replaces the control's own painting.
-                if (m_kind != Keys || !wnd->HasMessageHandler(WM_PAINT)) return false;
-                wnd->SendMessage(WM_PAINT);
+            case QEvent::Paint: {
+                // A control class that paints itself replaces the control's own painting. Only the
+                // control's own window paints here: the window its messages go to (the view around
+                // a list) has a widget of its own, which cannot be painted inside this event.
+                CWnd* own = WndOf(m_control);
+                if (m_kind != Keys || !own || !own->HasMessageHandler(WM_PAINT)) return false;
+                own->SendMessage(WM_PAINT);
                 return true;
+            }
             case QEvent::FocusIn:
                 if (m_kind == Keys && wnd->HasMessageHandler(WM_SETFOCUS)) Run(wnd, WM_SETFOCUS, 0, 0);
                 return false;

@@ -272,6 +272,17 @@ public:
 };
 
 // A tab strip with a page area below it, as a tab control.
+// A check box or radio button takes the mouse over its whole rectangle, not only over its box and
+// label: a click beside a short caption still toggles it, as the user expects.
+template <class Base>
+class WholeRect : public Base {
+public:
+    WholeRect(const QString& text, QWidget* parent) : Base(text, parent) {}
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 class TabHost : public QWidget {
 public:
     explicit TabHost(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {}
@@ -393,17 +404,20 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
             UINT type = style & BS_TYPEMASK;
             QString text = ToQ(item.caption);
             if (type == BS_GROUPBOX) {
+                // A group box is a frame only: the mouse goes to what lies in it or behind it.
                 auto* g = new QGroupBox(text, parent);
+                g->setAttribute(Qt::WA_TransparentForMouseEvents);
+                g->setFocusPolicy(Qt::NoFocus);
                 w = g;
                 break;
             }
             QAbstractButton* b;
             if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
-                auto* c = new QCheckBox(text, parent);
+                auto* c = new WholeRect<QCheckBox>(text, parent);
                 c->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
                 b = c;
             } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
-                auto* r = new QRadioButton(text, parent);
+                auto* r = new WholeRect<QRadioButton>(text, parent);
                 r->setAutoExclusive(false);
                 b = r;
             } else {
@@ -597,9 +611,10 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
     return w;
 }
 
-void GroupRadioButtons(QWidget* dialog, const std::vector<CDlgItem>& items) {
+void GroupRadioButtons(QWidget* dialog, const std::vector<CDlgItem>& items, const std::vector<QWidget*>& widgets) {
     QButtonGroup* group = nullptr;
-    for (const CDlgItem& it : items) {
+    for (size_t i = 0; i < items.size() && i < widgets.size(); ++i) {
+        const CDlgItem& it = items[i];
         UINT type = it.style & BS_TYPEMASK;
         bool radio = it.kind == CtlKind::Button && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
         if (!radio) {
@@ -610,7 +625,7 @@ void GroupRadioButtons(QWidget* dialog, const std::vector<CDlgItem>& items) {
             group = new QButtonGroup(dialog);
             group->setExclusive(false);
         }
-        if (auto* b = qobject_cast<QAbstractButton*>(FindControl(dialog, it.id))) {
+        if (auto* b = qobject_cast<QAbstractButton*>(widgets[i])) {
             group->addButton(b);
             // One checked button per group, as the auto radio buttons keep it.
             QObject::connect(b, &QAbstractButton::clicked, [group, b] {
@@ -674,6 +689,7 @@ BOOL CControlBase::CreateControl(CtlKind kind, DWORD style, const RECT& rect, CW
     CDlgItem item{kind, (int)nID, CString(caption), style, 0, 0, 0, 0};
     QWidget* w = CreateControlWidget(item, pw);
     w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (kind == CtlKind::Button && (style & BS_TYPEMASK) == BS_GROUPBOX) w->lower();
     Attach(this, w, true);
     if (auto* grip = dynamic_cast<GripWidget*>(w)) grip->resize(rect.right - rect.left, rect.bottom - rect.top);
     if (style & WS_VISIBLE) w->show();

@@ -1,7 +1,9 @@
 // CDC over QPainter: windows, images and printers.
 #include "gui/DC.h"
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPageLayout>
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -33,30 +37,39 @@ struct CFaceStandIn {
     // half-width characters half the em wide: a cell height or average width asked of them is
     // met by the stand-in's em, whatever the stand-in's own line spacing.
     bool cellIsEm;
+    // Whether the face's characters have widths of their own (the "P" and UI faces): an average
+    // width asked of it is its real average, not half the em.
+    bool proportional;
 };
 
-const char* const kSerifStandIn = "Noto Serif CJK JP";
-const char* const kSansStandIn = "Noto Sans CJK JP";
+// The IPA faces share the metrics of the Windows Japanese faces the layouts were made for; Noto
+// stands in when they are not installed, and for characters they lack.
+const char* const kGothic = "IPAGothic";
+const char* const kPGothic = "IPAPGothic";
+const char* const kMincho = "IPAMincho";
+const char* const kPMincho = "IPAPMincho";
+const char* const kSerifFallback = "Noto Serif CJK JP";
+const char* const kSansFallback = "Noto Sans CJK JP";
 
 const CFaceStandIn kStandIns[] = {
-    {reinterpret_cast<const char*>(u8"ＭＳ 明朝"), kSerifStandIn, true},
-    {reinterpret_cast<const char*>(u8"ＭＳ Ｐ明朝"), kSerifStandIn, true},
-    {"MS Mincho", kSerifStandIn, true},
-    {"MS PMincho", kSerifStandIn, true},
-    {reinterpret_cast<const char*>(u8"ＭＳ　明朝"), kSerifStandIn, true},
-    {reinterpret_cast<const char*>(u8"ＭＳ　Ｐ明朝"), kSerifStandIn, true},
-    {reinterpret_cast<const char*>(u8"ＭＳ ゴシック"), kSansStandIn, true},
-    {reinterpret_cast<const char*>(u8"ＭＳ Ｐゴシック"), kSansStandIn, true},
-    {reinterpret_cast<const char*>(u8"ＭＳ ＵＩ ゴシック"), kSansStandIn, true},
-    {reinterpret_cast<const char*>(u8"ＭＳ　ゴシック"), kSansStandIn, true},
-    {reinterpret_cast<const char*>(u8"ＭＳ　Ｐゴシック"), kSansStandIn, true},
-    {"MS Gothic", kSansStandIn, true},
-    {"MS PGothic", kSansStandIn, true},
-    {"MS UI Gothic", kSansStandIn, true},
-    {reinterpret_cast<const char*>(u8"メイリオ"), kSansStandIn, false},
-    {"Meiryo", kSansStandIn, false},
-    {"MS Shell Dlg", kSansStandIn, true},
-    {"MS Shell Dlg 2", kSansStandIn, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ 明朝"), kMincho, true, false},
+    {reinterpret_cast<const char*>(u8"ＭＳ Ｐ明朝"), kPMincho, true, true},
+    {"MS Mincho", kMincho, true, false},
+    {"MS PMincho", kPMincho, true, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ　明朝"), kMincho, true, false},
+    {reinterpret_cast<const char*>(u8"ＭＳ　Ｐ明朝"), kPMincho, true, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ ゴシック"), kGothic, true, false},
+    {reinterpret_cast<const char*>(u8"ＭＳ Ｐゴシック"), kPGothic, true, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ ＵＩ ゴシック"), kPGothic, true, true},
+    {reinterpret_cast<const char*>(u8"ＭＳ　ゴシック"), kGothic, true, false},
+    {reinterpret_cast<const char*>(u8"ＭＳ　Ｐゴシック"), kPGothic, true, true},
+    {"MS Gothic", kGothic, true, false},
+    {"MS PGothic", kPGothic, true, true},
+    {"MS UI Gothic", kPGothic, true, true},
+    {reinterpret_cast<const char*>(u8"メイリオ"), kSansFallback, false, true},
+    {"Meiryo", kSansFallback, false, true},
+    {"MS Shell Dlg", kPGothic, true, true},
+    {"MS Shell Dlg 2", kPGothic, true, true},
 };
 
 const CFaceStandIn* StandInOf(const char* face) {
@@ -66,13 +79,37 @@ const CFaceStandIn* StandInOf(const char* face) {
     return nullptr;
 }
 
+bool IsMincho(const char* standIn) { return standIn == kMincho || standIn == kPMincho; }
+
+bool Installed(const char* family) {
+    static std::map<std::string, bool> known;
+    auto it = known.find(family);
+    if (it == known.end()) it = known.emplace(family, QFontDatabase::hasFamily(QString::fromUtf8(family))).first;
+    return it->second;
+}
+
 }  // namespace
 
 CString AfxSubstituteFontFace(const char* face) {
-    if (const CFaceStandIn* s = StandInOf(face)) return CString(s->standIn);
-    if (!face || !*face) return CString(kSansStandIn);
+    if (const CFaceStandIn* s = StandInOf(face)) {
+        if (Installed(s->standIn)) return CString(s->standIn);
+        return CString(IsMincho(s->standIn) ? kSerifFallback : kSansFallback);
+    }
+    if (!face || !*face) return CString(Installed(kPGothic) ? kPGothic : kSansFallback);
     return CString(face);
 }
+
+namespace gui {
+// The font of a face name as the system gives it: its stand-in first, then Noto for what it lacks.
+QFont FaceFont(const char* face) {
+    const CFaceStandIn* s = StandInOf(face);
+    QString primary = ToQ(AfxSubstituteFontFace(face));
+    QFont f(primary);
+    QString fallback = QString::fromUtf8(s && IsMincho(s->standIn) ? kSerifFallback : kSansFallback);
+    if (primary != fallback) f.setFamilies({primary, fallback});
+    return f;
+}
+}  // namespace gui
 
 struct CFontData {
     LOGFONT lf{};
@@ -136,9 +173,10 @@ QFont QFontFor(const CFont* font, double scaleX, double scaleY) {
     lf.lfHeight = (LONG)std::lround(lf.lfHeight * scaleY);
     if (lf.lfHeight == 0 && font->Data()->lf.lfHeight != 0) lf.lfHeight = font->Data()->lf.lfHeight < 0 ? -1 : 1;
     lf.lfWidth = (LONG)std::lround(lf.lfWidth * scaleX);
-    QFont f(ToQ(AfxSubstituteFontFace(lf.lfFaceName)));
+    QFont f = FaceFont(lf.lfFaceName);
     const CFaceStandIn* standIn = StandInOf(lf.lfFaceName);
     const bool cellIsEm = standIn && standIn->cellIsEm;
+    const bool proportional = !standIn || standIn->proportional;
     int h = lf.lfHeight;
     if (h < 0 || (h > 0 && cellIsEm)) {
         f.setPixelSize(std::abs(h));
@@ -157,7 +195,7 @@ QFont QFontFor(const CFont* font, double scaleX, double scaleY) {
     f.setStrikeOut(lf.lfStrikeOut);
     if (lf.lfWidth > 0) {
         QFontMetrics fm(f);
-        int avg = cellIsEm ? std::max(1, f.pixelSize() / 2) : fm.averageCharWidth();
+        int avg = cellIsEm && !proportional ? std::max(1, f.pixelSize() / 2) : fm.averageCharWidth();
         if (avg > 0) f.setStretch(std::clamp(lf.lfWidth * 100 / avg, 1, 4000));
     }
     return f;
@@ -383,6 +421,13 @@ int CDC::StartPage() {
     CDCImpl* d = m_pImpl.get();
     if (!d->docStarted || d->pageStarted) return -1;
     if (d->pages == 0) {
+        // A file that cannot be written is a failed start, told to the caller (not a painter that
+        // would not begin).
+        const QString file = d->printer->outputFileName();
+        if (!file.isEmpty()) {
+            QFile probe(file);
+            if (!probe.open(QIODevice::WriteOnly)) return -1;
+        }
         d->owned = std::make_unique<QPainter>();
         if (!d->owned->begin(d->printer.get())) {
             d->owned.reset();

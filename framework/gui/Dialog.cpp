@@ -9,8 +9,10 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -101,23 +103,53 @@ const CDialogTemplate* AfxFindDialogTemplate(UINT id) {
     auto it = Templates().find(id);
     return it == Templates().end() ? nullptr : &it->second;
 }
+std::vector<UINT> gui::DialogTemplateIds() {
+    std::vector<UINT> ids;
+    for (const auto& [id, tpl] : Templates()) ids.push_back(id);
+    return ids;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Dialog font and units
 
 namespace gui {
 
+namespace {
+// The look of the dialog controls: a check box or radio button keeps its caption as close to its
+// box as the layouts assume (a wider gap pushes the caption against the next control).
+class DialogStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+}  // namespace
+
+void ApplyDialogLook() {
+    QApplication::setStyle(new DialogStyle);
+    QApplication::setFont(DialogFont());
+}
+
 QFont DialogFont() {
-    QFont f(ToQ(AfxSubstituteFontFace("MS UI Gothic")));
+    QFont f = FaceFont("MS UI Gothic");
     f.setPixelSize(12);
     return f;
 }
 
-// The base units of the classic 9-point dialog face, so that dialog-unit positions keep their
-// proportions whatever font stands in for it.
+// The dialog base units of the dialog font, as a dialog measures them: the average width of the
+// Latin letters (rounded) and the cell height. Dialog units are quarters and eighths of these, so
+// positions follow the font the controls are drawn in.
 void DialogBaseUnits(int& baseX, int& baseY) {
-    baseX = 6;
-    baseY = 13;
+    static int s_x = 0, s_y = 0;
+    if (!s_x) {
+        QFontMetrics fm(DialogFont());
+        const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        s_x = std::max(1, (letters / 26 + 1) / 2);
+        s_y = std::max(1, fm.ascent() + fm.descent());
+    }
+    baseX = s_x;
+    baseY = s_y;
 }
 
 }  // namespace gui
@@ -159,13 +191,20 @@ bool IsPushButton(const CDlgItem& it) {
     UINT t = it.style & BS_TYPEMASK;
     return it.kind == CtlKind::Button && (t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON);
 }
+// A one-line field that stands beside its label; a multi-line edit takes a row of its own below it.
 bool IsField(const CDlgItem& it) {
-    return it.kind == CtlKind::Edit || it.kind == CtlKind::ComboBox || it.kind == CtlKind::Spin ||
-           it.kind == CtlKind::Progress;
+    return (it.kind == CtlKind::Edit && !(it.style & ES_MULTILINE)) || it.kind == CtlKind::ComboBox ||
+           it.kind == CtlKind::Spin || it.kind == CtlKind::Progress;
+}
+
+bool IsGroupBoxItem(const CDlgItem& it) {
+    return it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
 // Rows for templates without positions: a label beside the field after it, other controls on
-// rows of their own, push buttons together in a row at the bottom.
+// rows of their own, push buttons together in a row at the bottom. A group box frames the rows
+// that follow it, up to the next group box or the end: it spans them, with room for its title
+// above and its edge around them.
 void AutoLayout(QWidget* dlg, const CDialogTemplate& tpl, const std::vector<QWidget*>& widgets) {
     auto* outer = new QVBoxLayout(dlg);
     auto* grid = new QGridLayout();
@@ -174,23 +213,45 @@ void AutoLayout(QWidget* dlg, const CDialogTemplate& tpl, const std::vector<QWid
     outer->addLayout(grid);
     outer->addStretch(1);
     outer->addLayout(buttons);
-    int row = 0;
     const auto& items = tpl.m_items;
+    const bool framed = std::any_of(items.begin(), items.end(), IsGroupBoxItem);
+    // With frames, columns 0 and 3 hold the frames' edges; the controls use columns 1 and 2.
+    const int first = framed ? 1 : 0;
+    const int span = framed ? 4 : 2;
+    if (framed) {
+        grid->setColumnMinimumWidth(0, 8);
+        grid->setColumnMinimumWidth(3, 8);
+    }
+    int row = 0;
+    QWidget* group = nullptr;
+    int groupRow = 0;
+    auto closeGroup = [&] {
+        if (!group) return;
+        grid->setRowMinimumHeight(row++, 4);
+        grid->addWidget(group, groupRow, 0, row - groupRow, span);
+        group = nullptr;
+    };
     for (size_t i = 0; i < items.size(); ++i) {
         QWidget* w = widgets[i];
         // Without a given rectangle a label takes the width of its text; wrapping would make Qt
         // guess a narrow width and break a one-line message.
         if (auto* label = qobject_cast<QLabel*>(w)) label->setWordWrap(false);
-        if (IsPushButton(items[i])) {
+        if (IsGroupBoxItem(items[i])) {
+            closeGroup();
+            group = w;
+            groupRow = row;
+            grid->setRowMinimumHeight(row++, QFontMetrics(w->font()).height() + 2);
+        } else if (IsPushButton(items[i])) {
             buttons->addWidget(w);
         } else if (items[i].kind == CtlKind::Static && i + 1 < items.size() && IsField(items[i + 1])) {
-            grid->addWidget(w, row, 0);
-            grid->addWidget(widgets[i + 1], row, 1);
+            grid->addWidget(w, row, first);
+            grid->addWidget(widgets[i + 1], row, first + 1);
             ++row, ++i;
         } else {
-            grid->addWidget(w, row++, 0, 1, 2);
+            grid->addWidget(w, row++, first, 1, 2);
         }
     }
+    closeGroup();
 }
 
 }  // namespace
@@ -263,11 +324,13 @@ BOOL CDialog::CreateFromTemplate(BOOL modal) {
             w->lower();
         }
     }
-    // Group boxes stay behind the controls drawn on them.
-    for (const CDlgItem& it : tpl->m_items)
-        if (it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_GROUPBOX)
-            if (QWidget* g = FindControl(dlg, it.id)) g->lower();
-    GroupRadioButtons(dlg, tpl->m_items);
+    // Group boxes stay behind the controls drawn on them. Their ids are shared (-1, as every label's),
+    // so they are found by their place in the template, never by id.
+    for (size_t i = 0; i < tpl->m_items.size(); ++i) {
+        const CDlgItem& it = tpl->m_items[i];
+        if (it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_GROUPBOX) widgets[i]->lower();
+    }
+    GroupRadioButtons(dlg, tpl->m_items, widgets);
     if (!positioned) AutoLayout(dlg, *tpl, widgets);
     if (tpl->m_cx > 0)
         dlg->resize(px(tpl->m_cx), py(tpl->m_cy));

@@ -57,15 +57,22 @@ DWORD ControlStyle(const QWidget* widget);
 QWidget* FindControl(const QWidget* parent, int id);
 // The window object of a control: the tied member, or a wrapper of the kind's class kept by parent.
 CWnd* ControlWnd(QWidget* control);
+// The ids of every registered dialog template, in ascending order.
+std::vector<UINT> DialogTemplateIds();
 // Makes a control widget for a template item (geometry set by the caller) and wires its notifications.
 QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent);
 // Radio groups of a dialog: consecutive radio buttons, a WS_GROUP one starting a new group.
-void GroupRadioButtons(QWidget* dialog, const std::vector<CDlgItem>& items);
+// widgets[i] is the control made for items[i] (ids are not unique: every label may be -1).
+void GroupRadioButtons(QWidget* dialog, const std::vector<CDlgItem>& items, const std::vector<QWidget*>& widgets);
 // Sends a control notification (WM_COMMAND code) or a WM_NOTIFY header to the control's parent.
 void NotifyCommand(QWidget* control, UINT code);
 LRESULT NotifyParent(QWidget* control, NMHDR* hdr);
 // The dialog font (the Windows dialog face's stand-in) and its dialog base units.
 QFont DialogFont();
+// The application's style and font for dialogs (the program and the GUI tests both use it).
+void ApplyDialogLook();
+// A face as the system names it ("ＭＳ ゴシック", UTF-8 or code page 932): its stand-in with Noto behind.
+QFont FaceFont(const char* face);
 void DialogBaseUnits(int& baseX, int& baseY);
 QFont QFontFor(const CFont* font);
 // The font at a scale (device units per logical unit) of a mapping mode.

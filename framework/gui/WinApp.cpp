@@ -206,7 +206,7 @@ int AfxWinMain(int argc, char** argv) {
     static int s_argc;
     s_argc = argc;
     QApplication qapp(s_argc, argv);
-    QApplication::setFont(DialogFont());
+    ApplyDialogLook();
     AfxLoadJapaneseQtTexts();
     CWinApp* app = AfxGetApp();
     if (!app) return 1;

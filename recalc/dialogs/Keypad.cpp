@@ -1,5 +1,7 @@
 #include "recalc/dialogs/Keypad.h"
 
+#include <algorithm>
+
 #include "core/Settings.h"
 #include "gui/Bitmap.h"
 #include "gui/WinApp.h"
@@ -121,8 +123,12 @@ CDialogTemplate KeypadTemplate(const CKeypadLayout& l) {
         ry += 16;
     }
     t.PushButton(CKeypad::IDC_OPTIONS, "オプション...", x5, ry, w5, 14);
-    t.PushButton(IDCANCEL, "閉じる", x5, lastRow + keyH - 14, w5, 14);
-    t.m_cy = lastRow + keyH + 6;
+    ry += 16;
+    // 閉じる closes the column level with the keys' last row, below オプション... when the column is
+    // longer than the keys.
+    const int closeY = std::max(ry, lastRow + keyH - 14);
+    t.PushButton(IDCANCEL, "閉じる", x5, closeY, w5, 14);
+    t.m_cy = std::max(lastRow + keyH, closeY + 14) + 6;
     return t;
 }
 

@@ -16,11 +16,11 @@ const bool s_table = AfxRegisterDialogTemplate(
         .PushButton(CDocAssign::IDC_INIT, "割当初期化...", 385, 7, 65, 14)
         .DefPushButton(IDOK, "閉じる", 455, 7, 58, 14)
         .ListCtrl(CDocAssign::IDC_GRID, 7, 26, 506, 247, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
-        .PushButton(CDocAssign::IDC_UP, "上", 0, 0, 10, 10)
-        .PushButton(CDocAssign::IDC_DOWN, "下", 0, 0, 10, 10)
-        .PushButton(CDocAssign::IDC_EDIT, "編", 0, 0, 10, 10)
-        .PushButton(CDocAssign::IDC_DELETE, "削", 0, 0, 10, 10)
-        .PushButton(CDocAssign::IDC_ADD, "追", 0, 0, 10, 10));
+        .PushButton(CDocAssign::IDC_UP, "上", 0, 0, 1, 1)
+        .PushButton(CDocAssign::IDC_DOWN, "下", 0, 0, 1, 1)
+        .PushButton(CDocAssign::IDC_EDIT, "編", 0, 0, 1, 1)
+        .PushButton(CDocAssign::IDC_DELETE, "削", 0, 0, 1, 1)
+        .PushButton(CDocAssign::IDC_ADD, "追", 0, 0, 1, 1));
 
 const bool s_item = AfxRegisterDialogTemplate(
     CDialogTemplate(CGenItemDlg::IDD, "割当の詳細", 300, 130)

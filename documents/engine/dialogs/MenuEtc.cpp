@@ -41,7 +41,7 @@ const bool s_filter = AfxRegisterDialogTemplate(
         .PushButton(CMenuEtcFilter::IDC_SYNC, "フォルダの状態に合わせる", 273, 7, 100, 14)
         .PushButton(CMenuEtcFilter::IDC_REFRESH, "再表示", 380, 7, 50, 14)
         .PushButton(CMenuEtcFilter::IDC_SETTING, "設定", 433, 7, 50, 14)
-        .PushButton(CMenuEtcFilter::IDC_NOTE, "U", 540, 7, 8, 8)
+        .PushButton(CMenuEtcFilter::IDC_NOTE, "U", 540, 7, 1, 1)  // hidden: its command is in the pop-up menu
         .ListCtrl(CMenuEtcFilter::IDC_GRID, 7, 26, 538, 265, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED));
 
 const bool s_folder = AfxRegisterDialogTemplate(

@@ -8,11 +8,16 @@
 
 #include "gui/DC.h"
 
-TEST(Draw, WindowsJapaneseFacesMapToNotoCjk) {
-    EXPECT_EQ(AfxSubstituteFontFace("ＭＳ ゴシック"), CString("Noto Sans CJK JP"));
-    EXPECT_EQ(AfxSubstituteFontFace("ＭＳ Ｐゴシック"), CString("Noto Sans CJK JP"));
-    EXPECT_EQ(AfxSubstituteFontFace("ＭＳ 明朝"), CString("Noto Serif CJK JP"));
-    EXPECT_EQ(AfxSubstituteFontFace("ＭＳ Ｐ明朝"), CString("Noto Serif CJK JP"));
+TEST(Draw, WindowsJapaneseFacesMapToTheIpaFacesOfTheSameMetrics) {
+    // The IPA faces come with the build's packages; the layouts were made for these metrics.
+    EXPECT_EQ(AfxSubstituteFontFace("ＭＳ ゴシック"), CString("IPAGothic"));
+    EXPECT_EQ(AfxSubstituteFontFace("ＭＳ Ｐゴシック"), CString("IPAPGothic"));
+    EXPECT_EQ(AfxSubstituteFontFace("ＭＳ ＵＩ ゴシック"), CString("IPAPGothic"));
+    EXPECT_EQ(AfxSubstituteFontFace("MS UI Gothic"), CString("IPAPGothic"));
+    EXPECT_EQ(AfxSubstituteFontFace("ＭＳ 明朝"), CString("IPAMincho"));
+    EXPECT_EQ(AfxSubstituteFontFace("ＭＳ Ｐ明朝"), CString("IPAPMincho"));
+    // Faces of their own line spacing stay with Noto; unknown faces are asked for by name.
+    EXPECT_EQ(AfxSubstituteFontFace("メイリオ"), CString("Noto Sans CJK JP"));
     EXPECT_EQ(AfxSubstituteFontFace("DejaVu Sans"), CString("DejaVu Sans"));
 }
 

@@ -115,8 +115,8 @@ inline std::vector<BYTE> CaseBytes(CCust& c) {
 
 inline CString Shot(const char* name) { return CUiDriver::ScreenshotPath(name); }
 // A page shown whole (its template's size in dialog units) and saved as a screenshot.
-inline void ShotPage(CWnd& page, int dluWidth, int dluHeight, const char* name) {
-    page.MoveWindow(0, 0, dluWidth * 6 / 4, dluHeight * 13 / 8);
+// The page at the size its template gives (in the dialog font's units).
+inline void ShotPage(CWnd& page, const char* name) {
     CUiDriver::Pump();
     EXPECT_TRUE(CUiDriver::SaveWindowImage(&page, Shot(name)));
 }

@@ -312,7 +312,7 @@ TEST_F(CreditorsPage, RegistersFromTheSampleListsWithDistinctIds) {
     page->FillList();
     EXPECT_EQ(d.Text(CMenuComCredit::IDC_NET_TOTAL), "300,000");
     EXPECT_EQ(d.Text(CMenuComCredit::IDC_OVERPAID_TOTAL), "-50,000");
-    ShotPage(*page, 440, 221, "comcredit.png");
+    ShotPage(*page, "comcredit.png");
 }
 
 TEST_F(CreditorsPage, DeletesTheConfirmedClaimsAndReordersThem) {

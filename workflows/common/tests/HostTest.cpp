@@ -132,7 +132,7 @@ TEST_F(DebtorPage, UntouchedStoresEveryFieldBackAsItWas) {
     page.SaveToCase();
     EXPECT_TRUE(cust.IsModified());
     EXPECT_EQ(CaseBytes(cust), CaseBytes(before));
-    ShotPage(page, 600, 292, "comcust.png");
+    ShotPage(page, "comcust.png");
 }
 
 TEST_F(DebtorPage, EachTypedFieldReachesItsCaseField) {

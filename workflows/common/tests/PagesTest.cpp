@@ -126,7 +126,7 @@ TEST_F(Pages, HouseholdEditsAndDeletesTheItemTheRowShows) {
     EXPECT_EQ(requests[0].category, "共通処理/生活の状況");
     EXPECT_EQ(requests[0].pattern, "生活*.TXT");
     EXPECT_TRUE(cust.flags & CCust::flagHouseholdEntered);  // stored before the document
-    ShotPage(page, 292, 221, "comlife.png");
+    ShotPage(page, "comlife.png");
 }
 
 TEST_F(Pages, DocumentButtonsRequestTheirDocumentsByCompanyFlag) {
@@ -162,7 +162,7 @@ TEST_F(Pages, DocumentButtonsRequestTheirDocumentsByCompanyFlag) {
         // The engine's log line shows in the memo.
         EXPECT_EQ(CDialogDriver(page).Text(CDocumentPage::IDC_MEMO), cust.caseLog);
     }
-    ShotPage(page, 292, 221, "comdoc.png");
+    ShotPage(page, "comdoc.png");
 }
 
 TEST_F(Pages, NoNoticeYetStopsTheNoticeAndTheHistoryRequestOnly) {

@@ -1,0 +1,280 @@
+#include "testing/DialogWalk.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "core/CodePage.h"
+#include "gui/GuiPrivate.h"
+#include "testing/UiDriver.h"
+
+using namespace gui;
+
+namespace {
+
+// A template's dialog, built without the class that normally drives it.
+class CWalkedDialog : public CDialog {
+public:
+    explicit CWalkedDialog(UINT id) : CDialog(id, nullptr) {}
+};
+
+struct Built {
+    std::unique_ptr<CWalkedDialog> dlg;
+    QWidget* widget = nullptr;
+    CString title;
+};
+
+Built Build(UINT id) {
+    Built b;
+    b.dlg = std::make_unique<CWalkedDialog>(id);
+    if (!b.dlg->Create(id, nullptr)) return b;
+    b.widget = WidgetOf(b.dlg.get());
+    if (!b.widget) return b;
+    b.widget->show();
+    CUiDriver::Pump();
+    if (const CDialogTemplate* tpl = AfxFindDialogTemplate(id)) b.title = tpl->m_caption;
+    return b;
+}
+
+// The template's controls that are shown: the dialog's own children that carry a control id.
+std::vector<QWidget*> Controls(QWidget* dlg) {
+    std::vector<QWidget*> out;
+    for (QObject* o : dlg->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->property("velto.id").isValid() || w->isHidden()) continue;
+        // A control the template gives no size (a dialog unit or less) is placed by its dialog
+        // class when it opens, not by the template.
+        if (w->width() <= 2 || w->height() <= 2) continue;
+        out.push_back(w);
+    }
+    return out;
+}
+
+QString CaptionOf(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    return QString();
+}
+
+CLayoutFault Fault(UINT id, const CString& title, const QWidget* w, const QString& what) {
+    CLayoutFault f;
+    f.dialog = id;
+    f.title = title;
+    f.control = ControlId(w);
+    f.caption = FromQ(CaptionOf(w));
+    f.fault = what.toStdString();
+    return f;
+}
+
+QString Describe(const QWidget* w) {
+    if (!w) return QStringLiteral("nothing");
+    QString kind = QString::fromLatin1(w->metaObject()->className());
+    if (!w->property("velto.id").isValid()) return kind;
+    QString text = CaptionOf(w);
+    return QStringLiteral("%1 id %2%3").arg(kind).arg(ControlId(w)).arg(text.isEmpty() ? QString() : " \"" + text + "\"");
+}
+
+// Records the first widget a mouse press is delivered to, and keeps the press from doing anything.
+class PressCatcher : public QObject {
+public:
+    QWidget* hit = nullptr;
+    bool seen = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
+            return false;
+        if (!o->isWidgetType()) return false;  // the window hands it on to the widget under the mouse
+        if (t != QEvent::MouseButtonRelease && !seen) {
+            seen = true;
+            hit = static_cast<QWidget*>(o);
+        }
+        return true;
+    }
+};
+
+bool IsGroupBox(const QWidget* w) { return qobject_cast<const QGroupBox*>(w) != nullptr; }
+// A static text without SS_NOTIFY lets the mouse through to what lies behind it.
+bool LetsMouseThrough(const QWidget* w) {
+    return IsGroupBox(w) || (ControlKind(w) == CtlKind::Static && !(ControlStyle(w) & SS_NOTIFY));
+}
+// An up-down control and an edit: it stands against the edit's right edge, as its buddy.
+bool Buddies(const QWidget* a, const QWidget* b) {
+    return (ControlKind(a) == CtlKind::Spin && ControlKind(b) == CtlKind::Edit) ||
+           (ControlKind(b) == CtlKind::Spin && ControlKind(a) == CtlKind::Edit);
+}
+bool Frames(const QWidget* w) { return IsGroupBox(w) || ControlKind(w) == CtlKind::TabCtrl; }
+
+QString Plain(QString text) {
+    // What the button draws: "&&" is one ampersand, a single "&" marks the mnemonic.
+    text.replace(QLatin1String("&&"), QChar(0x1));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0x1), QLatin1Char('&'));
+    return text;
+}
+
+// Whether the text fits the rectangle in the widget's font: on one line when it is one, wrapped
+// within it when the control wraps.
+QString FitFault(const QWidget* w, const QString& text, const QRect& rect, bool wraps) {
+    QFontMetrics fm(w->font());
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (wraps ? Qt::TextWordWrap : 0);
+    QRect need = fm.boundingRect(QRect(0, 0, rect.width(), 100000), flags, text);
+    if (need.width() <= rect.width() && need.height() <= rect.height()) return QString();
+    return QStringLiteral("%1text %2x%3 px, room %4x%5")
+        .arg(wraps ? QStringLiteral("wrapped ") : QString())
+        .arg(need.width())
+        .arg(need.height())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+QString CaptionFault(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull()) return QString();
+        QRect r = l->contentsRect();
+        int m = l->margin();
+        r.adjust(m, m, -m, -m);
+        return FitFault(w, l->text(), r, l->wordWrap());
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        if (g->title().isEmpty()) return QString();
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        opt.lineWidth = 1;
+        QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        QRect room = g->rect().adjusted(0, 0, 0, 0);
+        if (label.right() > room.right() - 4)
+            return QStringLiteral("title %1 px wide, room %2").arg(label.width()).arg(room.width() - 4 - label.left());
+        return QString();
+    }
+    auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || b->text().isEmpty() || !b->icon().isNull()) return QString();
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    QStyle::SubElement contents = qobject_cast<const QCheckBox*>(b)      ? QStyle::SE_CheckBoxContents
+                                  : qobject_cast<const QRadioButton*>(b) ? QStyle::SE_RadioButtonContents
+                                                                         : QStyle::SE_PushButtonContents;
+    QRect r = b->style()->subElementRect(contents, &opt, b);
+    return FitFault(w, Plain(b->text()), r, false);
+}
+
+}  // namespace
+
+namespace DialogWalk {
+
+std::vector<CLayoutFault> HitTest(UINT dialogId) {
+    std::vector<CLayoutFault> faults;
+    Built b = Build(dialogId);
+    if (!b.widget) return faults;
+    QWidget* top = b.widget->window();
+    QWindow* window = top->windowHandle();
+    if (!window) return faults;
+    PressCatcher catcher;
+    qApp->installEventFilter(&catcher);
+    for (QWidget* c : Controls(b.widget)) {
+        if (LetsMouseThrough(c)) continue;
+        QRect r = c->rect();
+        if (r.width() <= 0 || r.height() <= 0) continue;
+        QPoint at = c->mapTo(top, r.center());
+        catcher.hit = nullptr;
+        catcher.seen = false;
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        QWidget* hit = catcher.hit;
+        if (hit == c || (hit && c->isAncestorOf(hit))) continue;
+        faults.push_back(Fault(dialogId, b.title, c, QStringLiteral("press at the centre reaches %1").arg(Describe(hit))));
+    }
+    qApp->removeEventFilter(&catcher);
+    b.dlg->DestroyWindow();
+    CUiDriver::Pump();
+    return faults;
+}
+
+std::vector<CLayoutFault> Measure(UINT dialogId) {
+    std::vector<CLayoutFault> faults;
+    Built b = Build(dialogId);
+    if (!b.widget) return faults;
+    std::vector<QWidget*> controls = Controls(b.widget);
+    for (QWidget* c : controls) {
+        QString fault = CaptionFault(c);
+        if (!fault.isEmpty()) faults.push_back(Fault(dialogId, b.title, c, fault));
+    }
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            QWidget* x = controls[i];
+            QWidget* y = controls[j];
+            if (Frames(x) || Frames(y) || Buddies(x, y)) continue;
+            QRect common = x->geometry().intersected(y->geometry());
+            if (common.isEmpty()) continue;
+            faults.push_back(Fault(dialogId, b.title, x,
+                                   QStringLiteral("overlaps %1 by %2x%3 px")
+                                       .arg(Describe(y))
+                                       .arg(common.width())
+                                       .arg(common.height())));
+        }
+    // A group box must still frame what lies inside it: one shrunk to its title frames nothing.
+    for (QWidget* g : controls) {
+        if (!IsGroupBox(g)) continue;
+        QFontMetrics fm(g->font());
+        if (g->height() < fm.height() * 2)
+            faults.push_back(Fault(dialogId, b.title, g, QStringLiteral("group frame only %1 px high").arg(g->height())));
+    }
+    b.dlg->DestroyWindow();
+    CUiDriver::Pump();
+    return faults;
+}
+
+namespace {
+std::vector<CLayoutFault> All(std::vector<CLayoutFault> (*check)(UINT)) {
+    std::vector<CLayoutFault> faults;
+    for (UINT id : DialogTemplateIds()) {
+        std::vector<CLayoutFault> f = check(id);
+        faults.insert(faults.end(), f.begin(), f.end());
+    }
+    return faults;
+}
+}  // namespace
+
+size_t TemplateCount() { return DialogTemplateIds().size(); }
+
+std::vector<CLayoutFault> HitTestAll() { return All(&HitTest); }
+std::vector<CLayoutFault> MeasureAll() { return All(&Measure); }
+
+std::string FaultTable(const std::vector<CLayoutFault>& faults) {
+    if (faults.empty()) return "(none)\n";
+    std::string out = "dialog | title | control | caption | fault\n";
+    for (const CLayoutFault& f : faults) {
+        char head[32];
+        std::snprintf(head, sizeof head, "%u", f.dialog);
+        out += std::string(head) + " | " + CodePage::ToUtf8(f.title) + " | " + std::to_string(f.control) + " | " +
+               CodePage::ToUtf8(f.caption) + " | " + f.fault + "\n";
+    }
+    return out;
+}
+
+bool Screenshot(UINT dialogId, const char* fileName) {
+    Built b = Build(dialogId);
+    if (!b.widget) return false;
+    bool ok = CUiDriver::SaveWindowImage(b.dlg.get(), CUiDriver::ScreenshotPath(fileName).GetString());
+    b.dlg->DestroyWindow();
+    CUiDriver::Pump();
+    return ok;
+}
+
+}  // namespace DialogWalk

@@ -1,0 +1,37 @@
+// Checks over every registered dialog template, each dialog built as the layer builds it: where a
+// real mouse press at each visible control's centre lands, whether each caption fits its
+// rectangle in the font it is drawn in, and which controls overlap. Each check gives its failures,
+// one row per control; FaultTable prints them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/String.h"
+#include "gui/Dialog.h"
+
+struct CLayoutFault {
+    UINT dialog = 0;
+    CString title;
+    int control = 0;
+    CString caption;
+    std::string fault;  // UTF-8
+};
+
+namespace DialogWalk {
+// A press at the centre of each visible control must reach the control (or a child of it).
+std::vector<CLayoutFault> HitTest(UINT dialogId);
+// Every static text, button, check box and radio button caption must fit its rectangle (a caption
+// that needs several lines must wrap within it); no two controls overlap, except a group box or a
+// tab control and what it frames.
+std::vector<CLayoutFault> Measure(UINT dialogId);
+// How many templates are registered.
+size_t TemplateCount();
+// Both over every registered template.
+std::vector<CLayoutFault> HitTestAll();
+std::vector<CLayoutFault> MeasureAll();
+// The failures as a table of UTF-8 text lines ("(none)" when empty).
+std::string FaultTable(const std::vector<CLayoutFault>& faults);
+// Builds the template's dialog and saves its picture into the build's screenshot folder.
+bool Screenshot(UINT dialogId, const char* fileName);
+}  // namespace DialogWalk
