@@ -7,6 +7,7 @@ void RegisterMasterCommands();
 void RegisterOnlineCommands();
 void RegisterDocumentCommands();
 void RegisterOptionCommands();
+void RegisterSettlementWorkflow();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
@@ -21,4 +22,5 @@ void RegisterAllAppCommands() {
     RegisterOnlineCommands();
     RegisterDocumentCommands();
     RegisterOptionCommands();
+    RegisterSettlementWorkflow();
 }

@@ -197,14 +197,10 @@ void CDlgMenu::SaveCurrentPage(int index) {
         page->GetDlgItemText(id, t);
         return t;
     };
-    if (host && (index == 0 || index == 4)) {
+    if (host && (index == 0 || index == 1 || index == 2 || index == 4)) {
         host->SaveActivePage();
     } else if (page && page->GetSafeHwnd()) {
-        if (index == 1 && tab == 1) {
-            c->StartHensaiFlag = page->IsDlgButtonChecked(1538) ? 1 : 0;
-            if (c->StartHensaiFlag) c->HensaiWakaiOnlyFlag = page->IsDlgButtonChecked(1027) ? 1 : 0;
-            c->SetModified();
-        } else if ((index == 2 && tab == 1) || (index == 3 && tab == 6) || (index == 5 && tab == 5)) {
+        if ((index == 3 && tab == 6) || (index == 5 && tab == 5)) {
             c->Comment = text(1412);
             c->SetModified();
         } else if (index == 3 && tab == 3) {

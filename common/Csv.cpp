@@ -89,6 +89,12 @@ CString CsvField(const char* value) {
     return "\"" + v + "\"";
 }
 
+CString CsvQuotedField(const char* value) {
+    CString v(value);
+    v.Replace("\"", "\"\"");
+    return "\"" + v + "\"";
+}
+
 CString CsvRow(const CStringArray& fields) {
     CString row;
     for (INT_PTR i = 0; i < fields.GetSize(); ++i) {

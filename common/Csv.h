@@ -42,5 +42,7 @@ CString ParseCsvLine(const char* text, const char* delimiters);
 // A field for a CSV export: quoted (with doubled quotes) when it holds a comma, a quote, a line
 // break or leading or trailing spaces.
 CString CsvField(const char* value);
+// A field quoted always, inner quotes doubled: for exports whose cells carry comma groups or names.
+CString CsvQuotedField(const char* value);
 // Fields joined with commas, each written by CsvField (no line end).
 CString CsvRow(const CStringArray& fields);

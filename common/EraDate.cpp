@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "common/Amount.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
@@ -457,6 +458,35 @@ CString FormatCTimeDate(__time64_t moment) {
     int y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
     if (DateStyle() == 0) return EraDateText(y, m, d, false, 3);
     return WesternDateText(y, m, d, false, false);
+}
+
+bool ParsePlanYear(const char* text, int& year) {
+    const char* t = text ? text : "";
+    while (*t == ' ') ++t;
+    struct Prefix {
+        const char* text;
+        int offset;
+    };
+    static const Prefix kPrefixes[] = {{"令和", 2018}, {"R", 2018}, {"r", 2018}, {"平成", 1988},
+                                       {"H", 1988},    {"h", 1988}, {"昭和", 1925}, {"'", 2000}};
+    LONGLONG value = -1;
+    for (const Prefix& p : kPrefixes) {
+        if (StartsWith(t, p.text)) {
+            const char* rest = t + strlen(p.text);
+            while (*rest == ' ') ++rest;
+            if (!*rest) return false;
+            value = (LONGLONG)ParseDigits(rest) + p.offset;
+            break;
+        }
+    }
+    if (value < 0) {
+        if (!*t) return false;
+        value = ParseDigits(t);
+        if (value < 100) value += 2018;
+    }
+    if (value < 1970 || value > 2100) return false;
+    year = (int)value;
+    return true;
 }
 
 CString FormatEraYear(int year) {

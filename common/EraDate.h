@@ -40,6 +40,11 @@ CDate ParseDateQuietToCDate(const char* text);
 // "h:m:s" on 2007-01-01 (local), or the invalid moment.
 __time64_t ParseTimeOfDay(const char* text);
 
+// The start year of a repayment plan as typed: 令和n / Rn / rn, 平成n / Hn / hn (元 counts as 1), the
+// forms FormatEraYear writes (昭和n, 'nn), or a western year, where a number below 100 is a 令和 year.
+// False for a result outside 1970..2100 (year is then unchanged).
+bool ParsePlanYear(const char* text, int& year);
+
 // Age in whole years today from a birth-date text, or the empty text.
 CString AgeFromDateText(const char* text);
 

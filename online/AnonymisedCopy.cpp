@@ -11,6 +11,7 @@
 #include "core/File.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
+#include "core/PrivateFile.h"
 #include "model/Cust.h"
 
 namespace {
@@ -105,13 +106,7 @@ int WriteAnonymisedDebtorCopy(const char* path, const char* folder, CString& cop
     return 0;
 }
 
-CString MakePrivateTempFolder() {
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "velto-mail-XXXXXX").string();
-    // mkdtemp makes the folder with mode 0700.
-    if (!mkdtemp(pattern.data())) return CString();
-    return CString(pattern.c_str());
-}
+CString MakePrivateTempFolder() { return MakePrivateFolder("velto-mail"); }
 
 void RemoveFolderTree(const char* folder) {
     if (!folder || !*folder) return;

@@ -12,6 +12,7 @@
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
+#include "core/PrivateFile.h"
 #include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "core/Time.h"
@@ -167,21 +168,13 @@ void SortMemoList(CHisList& e, bool newestFirst) {
 }
 
 CString WriteMemoListFile(const CHisList& entries) {
-    // A private folder of its own: other users of the machine can neither read nor replace the file.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/velto-memo-XXXXXX";
-    if (!mkdtemp(folder.data())) return CString();
-    const std::string native = folder + "/" + ToNativePath(kMemoFileName);
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return CString();
     std::string bytes;
     for (const auto& e : entries) {
         bytes.append(e->text.GetString(), (size_t)e->text.GetLength());
         bytes += "\r\n";
     }
-    const bool ok = WriteAllBytes(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok) return CString();
-    return FromNativePath(native);
+    // A private folder of its own: other users of the machine can neither read nor replace the file.
+    return WritePrivateTempFile("velto-memo", kMemoFileName, bytes);
 }
 
 void OnNegotiationMemoList(CDebtorList& debtors, CWnd*) {

@@ -19,6 +19,7 @@
 #include "app/VeltoView.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
+#include "workflows/settlement/dialogs/MenuUnforced.h"
 #include "online/dialogs/MailDialogs.h"
 #include "controls/Prompts.h"
 #include "core/DesktopOpen.h"
@@ -337,9 +338,9 @@ TEST_F(Shell, OpeningRunsTheMenuAtTheStageAndStoresThePage) {
         EXPECT_EQ(menu.m_nWorkflow, 1);
         EXPECT_TRUE(d.IsChecked(1027));
         EXPECT_EQ(DebtorAccess().caseWindowOpen, 1);
-        auto* host = dynamic_cast<CPlaceholderHost*>(menu.m_pHost.get());
+        auto* host = dynamic_cast<CMenuUnforced*>(menu.m_pHost.get());
         ASSERT_NE(host, nullptr);
-        host->ShowTab(1);
+        CDialogDriver(*host).SelectTab(CMenuUnforced::IDC_TAB, 1);
         CDialog* page = host->CurrentPage();
         ASSERT_NE(page, nullptr);
         page->CheckDlgButton(1538, 1);

@@ -6,6 +6,8 @@
 #include "core/Paths.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
+#include "workflows/settlement/SettlementCalc.h"
+#include "workflows/settlement/SuitTotals.h"
 
 namespace {
 
@@ -29,6 +31,42 @@ const Sample kSamples[] = {
     {"処理済", 0x1005, "完了桜子", "かんりょうさくらこ", "女", 7, "2025-099", "鈴木", "和解により終了"},
 };
 
+CSaikens* NewClaim(int id, const char* shortName, const char* officialName, int heard, int recalculated) {
+    auto* c = new CSaikens;
+    c->claimId = id;
+    c->credit.shortName = shortName;
+    c->credit.officialName = officialName;
+    c->heardAmount = heard;
+    c->claimedPrincipal = heard;
+    c->recalculatedPrincipal = recalculated;
+    return c;
+}
+
+// The voluntary-settlement sample: three claims, the third overpaid and sued on, and an instalment
+// proposal for the two that are owed.
+void AddSettlementSample(CCust& c) {
+    c.CreditList.Add(NewClaim(1, "甲信販", "甲信販株式会社", 900000, 812000));
+    c.CreditList.Add(NewClaim(2, "乙カード", "株式会社乙カード", 500000, 451000));
+    CSaikens* overpaid = NewClaim(3, "丙ファイナンス", "丙ファイナンス株式会社", 300000, -320000);
+    overpaid->flags = (DWORD)6 << CSaikens::procedureShift;
+    overpaid->caseName = "不当利得返還請求事件";
+    overpaid->caseNumber = "令和8年(ワ)第123号";
+    overpaid->filedAt = CTime(1770000000);
+    auto* rec = new CKabaraiSosho;
+    rec->principal = 300000;
+    rec->interest = 20000;
+    rec->total = 320000;
+    rec->contractNumber = "K-001";
+    overpaid->lawsuits.Add(rec);
+    RecomputeSuitTotals(*overpaid);
+    c.CreditList.Add(overpaid);
+    CSettlementEnv env;
+    env.today = CDate(2026, 1, 10);
+    env.ask = [](const CString&, UINT) { return 1; };
+    CSettlementCalc(c, env).MakeProposal(false, true, {});
+    c.flags |= CCust::flagPlanProposalMade;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +88,10 @@ int main(int argc, char** argv) {
         c.SetStage(s.stage);
         c.AddLogLine(s.log);
         // One claim, so that every workflow of the workflow menu can be opened.
-        c.CreditList.Add(new CSaikens);
+        if (s.id == 0x1001)
+            AddSettlementSample(c);
+        else
+            c.CreditList.Add(new CSaikens);
         c.Created = CTime(1767225600);  // 2026-01-01
         c.filePath.Format("%s/%X.CUS", (const char*)folder, s.id);
         c.SetModified();

@@ -15,11 +15,7 @@ const char kHeader[] =
     "番号,〒,住所,債権者名,TEL,FAX,担当者名,再計算前債権額,再計算後債権額,次回交渉日,和解書発送日,和解書受領日,債権者口座";
 
 // Quoted always: amounts carry comma groups, and names may hold quotes or commas.
-CString Quoted(const CString& value) {
-    CString v = value;
-    v.Replace("\"", "\"\"");
-    return "\"" + v + "\"";
-}
+CString Quoted(const CString& value) { return CsvQuotedField(value); }
 
 CString ClaimedText(const CSaikens& c) {
     if (c.claimedPrincipal != 0) return FormatAmountInt(c.claimedPrincipal);

@@ -1,0 +1,59 @@
+// Workflows 1 and 2: the voluntary-settlement host and the hooks its pages reach the shell through.
+#include "app/VeltoApp.h"
+#include "app/memo/MemoDlg.h"
+#include "app/options/OptionTexts.h"
+#include "core/Settings.h"
+#include "model/AppServices.h"
+#include "workflows/settlement/SettlementServices.h"
+#include "gui/WinApp.h"
+#include "workflows/common/WorkflowServices.h"
+#include "workflows/settlement/dialogs/ArbDetail.h"
+#include "workflows/settlement/dialogs/MenuArbit.h"
+#include "workflows/settlement/dialogs/MenuUnforced.h"
+#include "workflows/settlement/dialogs/PlanInfo.h"
+
+namespace {
+CVeltoApp* App() { return dynamic_cast<CVeltoApp*>(AfxGetApp()); }
+}  // namespace
+
+void RegisterSettlementWorkflow() {
+    CMenuUnforced::Register();
+    CMenuArbit::Register();
+    CSettlementServices& s = SettlementServices();
+    // WAKAI.TXT is read again each time the state dialog opens.
+    s.readWakaiText = [] {
+        COptionTexts texts;
+        texts.ReadWakaiText();
+        return texts.wakaiText;
+    };
+    s.addMemoSmall = [](CString& text, CWnd* parent) {
+        CAddMemoSmall dlg(parent);
+        dlg.memo = text;
+        if (dlg.DoModal() != IDOK) return false;
+        text = dlg.memo;
+        return true;
+    };
+    // The negotiation status after 債権者と交渉 on the creditors page.
+    CommonWorkflowServices().planInfo = [](CCust& cust, CSaikens& claim, CWnd* parent) {
+        CPlanInfo dlg(cust, claim, parent);
+        dlg.DoModal();
+    };
+    CMenuArbCourt::ArbDetail() = [](CCust& cust, CSaikens& claim, CWnd*) {
+        CArbDetail dlg(cust, claim);
+        CMenuArbCourt::CArbDetailResult r;
+        r.code = dlg.DoModal();
+        r.nextHearingText = dlg.m_strHearing;
+        r.memo = dlg.m_strMemo;
+        return r;
+    };
+    s.saveExtFlags = [] {
+        CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)OptionWords().extFlags);
+    };
+    s.defPay = [] { return App() ? App()->m_nDefPay : 525; };
+    s.colWidth = [] { return App() ? App()->m_nColWidth : 1300; };
+    s.csvFolder = [] { return App() ? App()->m_strCsvOut : CString(); };
+    s.saveColWidth = [](int twips) {
+        if (App()) App()->m_nColWidth = twips;
+        CSettingsStore::Instance().WriteProfileInt("env", "ColWidth", twips);
+    };
+}

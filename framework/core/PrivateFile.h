@@ -1,0 +1,13 @@
+// Files that only this user may read: a fresh folder of mode 0700 in the temporary folder, and a file
+// of mode 0600 written whole inside one, for texts handed to a desktop program.
+#pragma once
+
+#include <string>
+
+#include "core/String.h"
+
+// A new folder "<temp>/<prefix>-XXXXXX" (mode 0700); empty when it cannot be made.
+CString MakePrivateFolder(const char* prefix);
+// Writes bytes to a new file fileName (system text, mapped to the native form) in a new private folder,
+// flushed to disk; its path, or empty when any step failed.
+CString WritePrivateTempFile(const char* prefix, const char* fileName, const std::string& bytes);

@@ -1,0 +1,669 @@
+#include "workflows/settlement/SettlementCalc.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "common/Amount.h"
+#include "core/MessageBox.h"
+
+namespace {
+
+const char kNotInitialised[] = "[%s]の状態が和解未成立でないため初期化しませんでした";
+const char kDividendPrompt[] = "配当総額を入力してください";
+const char kSignCheck[] = "月々の返済額の符号を確認してください";
+const char kInterestPrompt[] =
+    "毎月の発生利息が月々の返済額を超えています。新しい月々の返済額を入力してください";
+const char kTooManyRepayments[] = "返済回数が多すぎます";
+const char kTotalTooSmall[] = "月々の返済可能額が少なすぎます。\n後で月々の返済可能額を修正してください";
+const char kMustBePositive[] = "金額は，正の値にしてください。";
+const char kMustBeNegative[] = "金額は，負の値にしてください。";
+const char kUnchanged[] = "金額が変更されていません";
+const char kLastMonth[] = "最終回は変更できません";
+const char kCannotChange[] = "変更できません";
+const char kSetMonthly[] = "月々の返済額を設定してください";
+
+int ToInt(LONGLONG v) { return (int)std::clamp<LONGLONG>(v, INT_MIN, INT_MAX); }
+LONGLONG Abs(LONGLONG v) { return v < 0 ? -v : v; }
+// trunc(a × r / div) in double precision, in that order.
+LONGLONG Interest(LONGLONG a, double r, double div) { return (LONGLONG)((double)a * r / div); }
+int NextMonth(int m) { return m >= 12 ? 1 : m + 1; }
+
+int Size(const CHensaiPlan& p) { return (int)p.monthAmounts.GetSize(); }
+void ClearMonths(CHensaiPlan& p) {
+    p.monthAmounts.RemoveAll();
+    p.monthFlags.RemoveAll();
+}
+// Appends one entry with its flag byte; false when the schedule is already at its bound.
+bool Append(CHensaiPlan& p, LONGLONG amount) {
+    if (Size(p) >= CSettlementCalc::kMaxEntries) return false;
+    p.monthAmounts.Add(ToInt(amount));
+    p.monthFlags.Add(0);
+    return true;
+}
+void RemoveLast(CHensaiPlan& p) {
+    int n = Size(p);
+    if (n <= 0) return;
+    p.monthAmounts.RemoveAt(n - 1);
+    if (p.monthFlags.GetSize() >= n) p.monthFlags.RemoveAt(n - 1);
+}
+void TruncateAfter(CHensaiPlan& p, int k) {
+    while (Size(p) > k + 1) RemoveLast(p);
+}
+int& Last(CHensaiPlan& p) { return p.monthAmounts[Size(p) - 1]; }
+
+}  // namespace
+
+CSettlementCalc::CSettlementCalc(CCust& cust, const CSettlementEnv& env)
+    : m_cust(cust), m_env(env), m_instalment(AnyInstalments(cust)) {}
+
+bool CSettlementCalc::AnyInstalments(const CCust& cust) {
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (cust.PlanList[i] && cust.PlanList[i]->times >= 1) return true;
+    return false;
+}
+
+LONGLONG CSettlementCalc::RoundThousands(LONGLONG x) { return (x + 500) / 1000 * 1000; }
+
+LONGLONG CSettlementCalc::RoundHundreds(LONGLONG x) { return x >= 0 ? (x + 50) / 100 * 100 : (x - 50) / 100 * 100; }
+
+int CSettlementCalc::EntryMonth(int startMonth, int k) { return (int)(((LONGLONG)startMonth - 1 + k) % 12 + 12) % 12 + 1; }
+
+CHensaiPlan* CSettlementCalc::Plan(int index) const {
+    if (index < 0 || index >= m_cust.PlanList.GetSize()) return nullptr;
+    return m_cust.PlanList[index];
+}
+
+CSaikens* CSettlementCalc::ClaimOf(const CHensaiPlan& plan) const { return m_cust.FindSaikensById(plan.claimId); }
+
+void CSettlementCalc::Tell(const CString& text) const {
+    if (m_env.ask)
+        m_env.ask(text, MB_OK | MB_ICONEXCLAMATION);
+    else
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CSettlementCalc::Bounded(CHensaiPlan& plan, const std::function<bool()>& body) {
+    CHensaiPlan before;
+    before.CopyFrom(plan);
+    if (body()) return true;
+    plan.CopyFrom(before);
+    Tell(kTooManyRepayments);
+    return false;
+}
+
+// ---- initial proposal ----
+
+void CSettlementCalc::ResetClaimForProposal(CSaikens& claim) const {
+    claim.flags &= ~(DWORD)(CSaikens::flagPlanPending | CSaikens::flagPlanSettled);
+    claim.settlementSentDate.Empty();
+    claim.settlementReceivedDate.Empty();
+    claim.overpaymentReceipt.Empty();
+}
+
+CHensaiPlan* CSettlementCalc::CreatePlan(CSaikens& claim) {
+    auto* plan = new CHensaiPlan;
+    plan->claimId = claim.claimId;
+    plan->remittedByOffice = (m_env.extFlags & extAgencyDefault) ? 1 : 0;
+    plan->state = CHensaiPlan::stateNotSettled;
+    plan->times = 0;
+    plan->startYear = m_env.today.GetYear();
+    plan->startMonth = m_env.today.GetMonth();
+    ResetClaimForProposal(claim);
+    claim.flags |= CSaikens::flagPlanMade;
+    m_cust.PlanList.Add(plan);
+    m_cust.SetModified();
+    return plan;
+}
+
+void CSettlementCalc::LumpSumProposal(CHensaiPlan& plan, CSaikens& claim) {
+    plan.amount = claim.recalculatedPrincipal;
+    ClearMonths(plan);
+    plan.times = 0;
+    plan.downPayment = (plan.amount > 0 || HasOverpaid()) ? plan.amount : 0;
+    plan.state = CHensaiPlan::stateNotSettled;
+    ResetClaimForProposal(claim);
+}
+
+void CSettlementCalc::InstalmentProposal(CHensaiPlan& plan, CSaikens& claim, bool allCreditors) {
+    int y = m_env.today.GetYear(), m = m_env.today.GetMonth();
+    if (m >= 12) {
+        m = 1;
+        ++y;
+    } else {
+        ++m;
+    }
+    plan.startYear = y;
+    plan.startMonth = m;
+    plan.amount = claim.recalculatedPrincipal;
+    plan.state = CHensaiPlan::stateNotSettled;
+    ResetClaimForProposal(claim);
+    plan.downPayment = 0;
+    plan.remittedByOffice = (m_env.extFlags & extAgencyDefault) ? 1 : 0;
+    claim.transferFee = m_env.defPay;
+    if (!HasOverpaid()) {
+        if (allCreditors && plan.amount <= 0) {
+            plan.state = CHensaiPlan::stateNotNeeded;
+            plan.times = 0;
+            plan.monthlyPayment = plan.summerBonusPayment = plan.winterBonusPayment = 0;
+            ClearMonths(plan);
+            return;
+        }
+        if (!allCreditors && plan.amount < 0) return;
+    }
+    Bounded(plan, [&] { return DoInstalment(plan); });
+}
+
+bool CSettlementCalc::DoInstalment(CHensaiPlan& plan) {
+    const LONGLONG basis = plan.amount;
+    const double r = plan.rate;
+    LONGLONG v = Abs(basis) / 36;
+    // A basis below 36 yen gives no step to add interest on.
+    if (r != 0 && v != 0) v += Interest(basis - basis % v, r, 2400);
+    LONGLONG w = RoundThousands(v);
+    if (w == 0) w = 1000;
+    w = basis < 0 ? -Abs(w) : Abs(w);
+    plan.monthlyPayment = ToInt(w);
+    plan.summerBonusPayment = plan.winterBonusPayment = 0;
+    ClearMonths(plan);
+    LONGLONG b = basis;
+    int n = 0;
+    while (Abs(b) > Abs(w)) {
+        if (!Append(plan, w)) return false;
+        if (r != 0 && b - w > 0) b += Interest(b, r, 1200);
+        ++n;
+        b -= w;
+    }
+    if (Abs(b) > 0) {
+        if (!Append(plan, b)) return false;
+        plan.times = n + 1;
+    }
+    return true;
+}
+
+void CSettlementCalc::MakeClaimIdsDistinct() {
+    auto& list = m_cust.CreditList;
+    auto taken = [&](int id) {
+        for (INT_PTR k = 0; k < list.GetSize(); ++k)
+            if (list[k] && list[k]->claimId == id) return true;
+        return false;
+    };
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        if (!list[i]) continue;
+        for (INT_PTR j = i + 1; j < list.GetSize(); ++j) {
+            if (!list[j] || list[j]->claimId != list[i]->claimId) continue;
+            int id = -1;
+            while (taken(id)) --id;
+            list[j]->claimId = id;
+            m_cust.SetModified();
+        }
+    }
+}
+
+void CSettlementCalc::DeleteOrphanPlans() {
+    for (INT_PTR i = m_cust.PlanList.GetSize() - 1; i >= 0; --i) {
+        CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || !ClaimOf(*p)) {
+            m_cust.PlanList.DeleteAt(i);
+            m_cust.SetModified();
+        }
+    }
+}
+
+bool CSettlementCalc::MakeProposal(bool selectedOnly, bool instalments, const std::vector<int>& claimIndexes) {
+    auto planFor = [&](CSaikens& claim) -> CHensaiPlan* {
+        CHensaiPlan* plan = m_cust.FindHensaiPlanById(claim.claimId);
+        if (!plan) {
+            plan = CreatePlan(claim);
+            claim.transferFee = m_env.defPay;
+        }
+        if (plan->state != CHensaiPlan::stateNotSettled) {
+            CString msg;
+            msg.Format(kNotInitialised, (const char*)claim.credit.shortName);
+            Tell(msg);
+            return nullptr;
+        }
+        return plan;
+    };
+    if (selectedOnly) {
+        std::vector<int> order(claimIndexes);
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        for (int index : order) {
+            if (index < 0 || index >= m_cust.CreditList.GetSize() || !m_cust.CreditList[index]) continue;
+            CSaikens& claim = *m_cust.CreditList[index];
+            CHensaiPlan* plan = planFor(claim);
+            if (!plan) continue;
+            if (instalments)
+                InstalmentProposal(*plan, claim, false);
+            else
+                LumpSumProposal(*plan, claim);
+        }
+    } else {
+        MakeClaimIdsDistinct();
+        DeleteOrphanPlans();
+        if (!instalments) {
+            CString text;
+            if (!m_env.input || !m_env.input(kDividendPrompt, text)) return false;
+            int total = ParseAmountText(text);
+            if (total <= 0) return false;
+            SplitDividend(total);
+        } else {
+            for (INT_PTR i = 0; i < m_cust.CreditList.GetSize(); ++i) {
+                if (!m_cust.CreditList[i]) continue;
+                CSaikens& claim = *m_cust.CreditList[i];
+                if (CHensaiPlan* plan = planFor(claim)) InstalmentProposal(*plan, claim, true);
+            }
+        }
+    }
+    m_cust.SetModified();
+    m_instalment = AnyInstalments(m_cust);
+    return true;
+}
+
+// ---- dividends ----
+
+void CSettlementCalc::SplitDividend(int total) {
+    m_instalment = false;
+    for (INT_PTR i = 0; i < m_cust.CreditList.GetSize(); ++i) {
+        CSaikens* claim = m_cust.CreditList[i];
+        if (!claim || m_cust.FindHensaiPlanById(claim->claimId)) continue;
+        CHensaiPlan* plan = CreatePlan(*claim);
+        plan->amount = claim->recalculatedPrincipal;
+        plan->downPayment = 0;
+    }
+    LONGLONG T = 0;
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        if (p->amount > 0) {
+            if (CSaikens* c = ClaimOf(*p)) p->amount = c->recalculatedPrincipal;
+            if (p->amount > 0) T += p->amount;
+        } else {
+            if (!HasOverpaid()) p->state = CHensaiPlan::stateNotNeeded;
+            p->monthlyPayment = p->summerBonusPayment = p->winterBonusPayment = 0;
+        }
+    }
+    m_cust.SetModified();
+    if (T == 0) return;
+    int last = -1;
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i)
+        if (m_cust.PlanList[i] && m_cust.PlanList[i]->state == CHensaiPlan::stateNotSettled) last = (int)i;
+    LONGLONG given = 0;
+    for (int i = 0; i <= last; ++i) {
+        CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        ClearMonths(*p);
+        p->times = 0;
+        LONGLONG share = i == last ? total - given : (LONGLONG)((double)p->amount * total / (double)T);
+        p->downPayment = ToInt(share);
+        given += share;
+    }
+}
+
+void CSettlementCalc::ResplitDividends() {
+    // Only plans still open count: settled plans keep their dividends out of the shared total.
+    LONGLONG A = 0, T = 0;
+    int last = -1;
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        A += p->downPayment;
+        T += p->amount;
+        last = (int)i;
+    }
+    if (T == 0) return;
+    LONGLONG given = 0;
+    for (int i = 0; i <= last; ++i) {
+        CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        ClearMonths(*p);
+        p->times = 0;
+        LONGLONG share = i == last ? A - given : (LONGLONG)((double)p->amount * (double)A / (double)T);
+        p->downPayment = ToInt(share);
+        given += share;
+    }
+    m_cust.SetModified();
+}
+
+// ---- schedules ----
+
+void CSettlementCalc::RebuildSchedule(int index) {
+    CHensaiPlan* plan = Plan(index);
+    if (!plan) return;
+    if (plan->amount > 0 && plan->monthlyPayment < 0) {
+        Tell(kSignCheck);
+        return;
+    }
+    Bounded(*plan, [&] { return DoRebuild(*plan); });
+    m_cust.SetModified();
+}
+
+bool CSettlementCalc::DoRebuild(CHensaiPlan& plan) {
+    if (plan.amount < 0 && plan.monthlyPayment > 0) plan.monthlyPayment = -plan.monthlyPayment;
+    LONGLONG d = (LONGLONG)plan.amount - plan.downPayment;
+    if (plan.summerBonusPayment > d) plan.summerBonusPayment = 0;
+    if (plan.winterBonusPayment > d) plan.winterBonusPayment = 0;
+    if (d == 0) plan.monthlyPayment = 0;
+    ClearMonths(plan);
+    if (plan.amount < 0 && !HasOverpaid()) return true;
+    const double r = plan.rate;
+    if (d > 0) {
+        LONGLONG e = Interest(d, r, 1200);
+        while (e > plan.monthlyPayment) {
+            CString text = FormatAmountInt(ToInt(e));
+            if (!m_env.input || !m_env.input(kInterestPrompt, text)) return true;  // left without months
+            plan.monthlyPayment = ParseAmountText(text);
+        }
+    }
+    if (plan.monthlyPayment == 0 && plan.summerBonusPayment == 0 && plan.winterBonusPayment == 0) {
+        LONGLONG w = RoundThousands(d / 36);
+        if (w == 0) w = d > 0 ? 1000 : -1000;
+        plan.monthlyPayment = ToInt(w);
+    }
+    int m = plan.startMonth, n = 0;
+    while (Abs(d) > 0) {
+        LONGLONG h = plan.monthlyPayment;
+        if (plan.monthlyPayment == 0 && plan.summerBonusPayment != 0 && plan.winterBonusPayment != 0) h = 1000;
+        if (m == m_cust.MonthOfSummerBonus) h += plan.summerBonusPayment;
+        if (m == m_cust.MonthOfWinterBonus) h += plan.winterBonusPayment;
+        LONGLONG pay = Abs(h) <= Abs(d) ? h : d;
+        if (!Append(plan, pay)) return false;
+        m = NextMonth(m);
+        if (r != 0 && Abs(d - pay) > 0) d += Interest(d, r, 1200);
+        d -= pay;
+        ++n;
+    }
+    plan.times = n;
+    if (n > 1) m_instalment = true;
+    return true;
+}
+
+void CSettlementCalc::SetRepaymentCount(int index, int count) {
+    CHensaiPlan* plan = Plan(index);
+    if (!plan || count < 0) return;
+    if (count > kMaxEntries) {
+        Tell(kTooManyRepayments);
+        return;
+    }
+    Bounded(*plan, [&] { return DoRepaymentCount(*plan, count); });
+    m_cust.SetModified();
+}
+
+bool CSettlementCalc::DoRepaymentCount(CHensaiPlan& plan, int c) {
+    const double r = plan.rate;
+    if (c == 0) {
+        ClearMonths(plan);
+        plan.monthlyPayment = plan.summerBonusPayment = plan.winterBonusPayment = 0;
+        plan.downPayment = plan.amount;
+        plan.times = 0;
+        return true;
+    }
+    if (plan.summerBonusPayment != 0 && plan.winterBonusPayment != 0) {
+        int ds = m_cust.MonthOfSummerBonus - plan.startMonth;
+        if (ds < 0) ds += 12;
+        int dw = m_cust.MonthOfWinterBonus - plan.startMonth;
+        if (dw < 0) dw += 12;
+        LONGLONG ns = (c - ds) / 12, nw = (c - dw) / 12;
+        LONGLONG g = ((LONGLONG)plan.amount - plan.downPayment - ns * plan.summerBonusPayment -
+                      nw * plan.winterBonusPayment) / c;
+        if (r != 0) g += (LONGLONG)((double)c * (double)g * r / 2400);
+        g = g < 0 ? 0 : (g + 50) / 100 * 100;
+        ClearMonths(plan);
+        plan.monthlyPayment = ToInt(g);
+        LONGLONG d = (LONGLONG)plan.amount - plan.downPayment;
+        int m = plan.startMonth;
+        while (d > 0) {
+            LONGLONG h = g;
+            if (m == m_cust.MonthOfSummerBonus) h += plan.summerBonusPayment;
+            if (m == m_cust.MonthOfWinterBonus) h += plan.winterBonusPayment;
+            LONGLONG pay = std::min(h, d);
+            if (!Append(plan, pay)) return false;
+            m = NextMonth(m);
+            if (r != 0 && d - pay > 0) d += Interest(d, r, 1200);
+            d -= pay;
+        }
+        plan.times = Size(plan);
+        return true;
+    }
+    LONGLONG d = (LONGLONG)plan.amount - plan.downPayment;
+    LONGLONG g = d / c;
+    if (r != 0) g += (LONGLONG)((double)g * c * r / 2400);
+    g = RoundHundreds(g);
+    if (g == 0) {
+        Tell(kTooManyRepayments);
+        return true;
+    }
+    ClearMonths(plan);
+    plan.monthlyPayment = ToInt(g);
+    plan.summerBonusPayment = plan.winterBonusPayment = 0;
+    int count = c;
+    for (int i = 0; i <= c - 2; ++i) {
+        if (!Append(plan, g)) return false;
+        if (r != 0 && d - g > 0) d += Interest(d, r, 1200);
+        d -= g;
+        if (Abs(d) < Abs(g)) {
+            count = i + 2;
+            break;
+        }
+    }
+    if (!Append(plan, d)) return false;
+    plan.times = count;
+    return true;
+}
+
+// ---- spreading totals ----
+
+int CSettlementCalc::TransferFeeOf(const CHensaiPlan& plan) const {
+    if (!plan.remittedByOffice || plan.monthlyPayment <= 0) return 0;
+    const CSaikens* c = ClaimOf(plan);
+    return c ? c->transferFee : 0;
+}
+
+void CSettlementCalc::SpreadMonthlyTotal(int total) {
+    LONGLONG B = 0, D = total;
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p) continue;
+        if (p->state == CHensaiPlan::stateNotSettled)
+            B += (LONGLONG)p->amount - p->downPayment;
+        else
+            D -= p->monthlyPayment;
+        D -= TransferFeeOf(*p);
+    }
+    if (B == 0) return;  // nothing left to pay by instalments: the shares are undefined
+    if (D < 1000) {
+        Tell(kTotalTooSmall);
+        // Four years of the whole remaining basis as the fallback.
+        D = std::max<LONGLONG>(RoundThousands(B / 48), 1000);
+    }
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)D / (double)B));
+        p->monthlyPayment = ToInt(w == 0 ? 1000 : w);
+        RebuildSchedule((int)i);
+    }
+    m_cust.flags |= CCust::flagPlanProposalMade;
+    m_cust.SetModified();
+}
+
+void CSettlementCalc::SpreadBonusTotal(bool winter, int total) {
+    LONGLONG B = 0, A = total;
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        const CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p) continue;
+        if (p->state == CHensaiPlan::stateNotSettled)
+            B += (LONGLONG)p->amount - p->downPayment;
+        else
+            A -= winter ? p->winterBonusPayment : p->summerBonusPayment;
+    }
+    if (B == 0) return;
+    for (INT_PTR i = 0; i < m_cust.PlanList.GetSize(); ++i) {
+        CHensaiPlan* p = m_cust.PlanList[i];
+        if (!p || p->state != CHensaiPlan::stateNotSettled) continue;
+        LONGLONG w = RoundThousands((LONGLONG)((double)p->amount * (double)A / (double)B));
+        (winter ? p->winterBonusPayment : p->summerBonusPayment) = ToInt(w == 0 ? 1000 : w);
+        RebuildSchedule((int)i);
+    }
+    m_cust.flags |= CCust::flagPlanProposalMade;
+    m_cust.SetModified();
+}
+
+// ---- month changes ----
+
+int CSettlementCalc::StandardPayment(const CHensaiPlan& plan, int entry) const {
+    int m = EntryMonth(plan.startMonth, entry);
+    LONGLONG s = plan.monthlyPayment;
+    if (m == m_cust.MonthOfSummerBonus) s += plan.summerBonusPayment;
+    if (m == m_cust.MonthOfWinterBonus) s += plan.winterBonusPayment;
+    return ToInt(s);
+}
+
+bool CSettlementCalc::ChangeMonthAmount(int index, int month, int amount, bool laterMonths) {
+    CHensaiPlan* plan = Plan(index);
+    if (!plan) return false;
+    if (laterMonths) {
+        if (plan->amount > 0 && amount <= 0) {
+            Tell(kMustBePositive);
+            return false;
+        }
+        if (plan->amount < 0 && amount >= 0) {
+            Tell(kMustBeNegative);
+            return false;
+        }
+    }
+    if (month < 0 || month >= Size(*plan)) {
+        Tell(kCannotChange);
+        return false;
+    }
+    const LONGLONG old = plan->monthAmounts[month];
+    if (!laterMonths && amount == old) {
+        Tell(kUnchanged);
+        return false;
+    }
+    if (month == Size(*plan) - 1) {
+        Tell(kLastMonth);
+        return false;
+    }
+    const LONGLONG delta = amount - old;
+    bool ok = Bounded(*plan, [&] {
+        if (!DoAdjust(*plan, month, delta)) return false;
+        if (laterMonths) {
+            for (int k = month + 1; k < Size(*plan) - 1; ++k)
+                if (!DoAdjust(*plan, k, delta)) return false;
+            while (Size(*plan) > 0 && Abs(amount) < Abs(Last(*plan))) {
+                int rest = Last(*plan) - amount;
+                Last(*plan) = amount;
+                if (!Append(*plan, rest)) return false;
+                ++plan->times;
+            }
+        }
+        return DoReconcile(*plan);
+    });
+    m_cust.SetModified();
+    return ok;
+}
+
+void CSettlementCalc::AdjustMonthAmount(int index, int month, int delta) {
+    CHensaiPlan* plan = Plan(index);
+    if (!plan || month < 0 || month >= Size(*plan)) return;
+    Bounded(*plan, [&] { return DoAdjust(*plan, month, delta); });
+    m_cust.SetModified();
+}
+
+bool CSettlementCalc::DoAdjust(CHensaiPlan& plan, int month, LONGLONG delta) {
+    plan.monthAmounts[month] = ToInt(plan.monthAmounts[month] + delta);
+    if (plan.amount > 0 && delta <= 0) {
+        LONGLONG L = Last(plan);
+        LONGLONG S = StandardPayment(plan, Size(plan) - 1);
+        if (S < L - delta) {
+            Last(plan) = ToInt(S);
+            LONGLONG c = L - delta - S;
+            for (;;) {
+                LONGLONG l = StandardPayment(plan, Size(plan));
+                if (l >= c) {
+                    if (!Append(plan, c)) return false;
+                    ++plan.times;
+                    break;
+                }
+                if (!Append(plan, l)) return false;
+                ++plan.times;
+                c -= l;
+            }
+        } else {
+            Last(plan) = ToInt(L - delta);
+        }
+    } else if (plan.amount > 0 || delta < 0) {
+        // Take the change back from the end, removing entries it uses up.
+        const bool positive = plan.amount > 0;
+        while (Size(plan) > 0) {
+            LONGLONG E = Last(plan);
+            if (positive ? delta < E : Abs(delta) < Abs(E)) {
+                Last(plan) = ToInt(E - delta);
+                break;
+            }
+            RemoveLast(plan);
+            --plan.times;
+            delta -= E;
+        }
+    } else {
+        LONGLONG M = plan.monthlyPayment, L = Last(plan), V = L - delta;
+        if (Abs(M) < Abs(V)) {
+            Last(plan) = ToInt(M);
+            LONGLONG c = L - delta - M;
+            while (Abs(M) < Abs(c)) {
+                if (!Append(plan, M)) return false;
+                ++plan.times;
+                c -= M;
+            }
+            if (!Append(plan, c)) return false;
+            ++plan.times;
+        } else {
+            Last(plan) = ToInt(V);
+        }
+    }
+    return true;
+}
+
+void CSettlementCalc::ReconcileInterest(int index) {
+    CHensaiPlan* plan = Plan(index);
+    if (!plan) return;
+    Bounded(*plan, [&] { return DoReconcile(*plan); });
+    m_cust.SetModified();
+}
+
+bool CSettlementCalc::DoReconcile(CHensaiPlan& plan) {
+    const double r = plan.rate;
+    if (r == 0) return true;
+    if (plan.monthlyPayment <= 0) {
+        Tell(kSetMonthly);
+        return true;
+    }
+    LONGLONG d = (LONGLONG)plan.amount - plan.downPayment;
+    for (int k = 0; k < Size(plan); ++k) {
+        if (d <= 0) {
+            plan.times = k;
+            return true;
+        }
+        d = d + Interest(d, r, 1200) - plan.monthAmounts[k];
+        if (d < 0) {
+            plan.monthAmounts[k] = ToInt(plan.monthAmounts[k] + d);
+            TruncateAfter(plan, k);
+            plan.times = k + 1;
+            return true;
+        }
+    }
+    while (d > 0) {
+        d += Interest(d, r, 1200);
+        if (plan.monthlyPayment < d) {
+            if (!Append(plan, plan.monthlyPayment)) return false;
+            d -= plan.monthlyPayment;
+        } else {
+            if (!Append(plan, d)) return false;
+            d = 0;
+        }
+    }
+    plan.times = Size(plan);
+    return true;
+}

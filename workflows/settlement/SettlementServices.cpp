@@ -1,0 +1,6 @@
+#include "workflows/settlement/SettlementServices.h"
+
+CSettlementServices& SettlementServices() {
+    static CSettlementServices services;
+    return services;
+}

@@ -1,0 +1,41 @@
+// What the settlement pages need of the application and of subsystems that land later: hooks with
+// defaults that run without them. app/CommandsSettlement.cpp installs the real ones; tests install
+// fakes.
+#pragma once
+
+#include <functional>
+
+#include "core/String.h"
+
+class CCust;
+class CSaikens;
+class CHensaiPlan;
+class CWnd;
+
+struct CSettlementServices {
+    // The extra state names of WAKAI.TXT (lines separated by CR LF); empty when none.
+    std::function<CString()> readWakaiText;
+    // The small memo dialog (dialog 285) opened with text; true with the edited text on OK.
+    std::function<bool(CString& text, CWnd* parent)> addMemoSmall;
+    // The remittance settings of one creditor (dialog 282 of billing): true after OK, with the plan's
+    // transfer agency and the claim's fee and pay day stored. Empty: the page's own small dialog.
+    std::function<bool(CCust& cust, CHensaiPlan& plan, CSaikens& claim, CWnd* parent)> remitInfo;
+    // Writes the option word EXTFLAGS to the settings store.
+    std::function<void()> saveExtFlags;
+    // The options DefPay (default transfer fee) and ColWidth (creditor column width of the proposal
+    // table in twips); 525 and 1300 when not installed.
+    std::function<int()> defPay;
+    std::function<int()> colWidth;
+    // Keeps a new column width as the option ColWidth and writes it to the settings store.
+    std::function<void(int twips)> saveColWidth;
+    // The folder where CSV files are saved first (the option CsvOut).
+    std::function<CString()> csvFolder;
+    // The court-date log of a claim (dialog 452), modal.
+    std::function<void(CCust& cust, CSaikens& claim, CWnd* parent)> courtLog;
+};
+
+// The installed hooks; never null.
+CSettlementServices& SettlementServices();
+
+inline int SettlementDefPay() { return SettlementServices().defPay ? SettlementServices().defPay() : 525; }
+inline int SettlementColWidth() { return SettlementServices().colWidth ? SettlementServices().colWidth() : 1300; }

@@ -1,0 +1,729 @@
+#include "workflows/settlement/dialogs/MenuUnfPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "controls/Prompts.h"
+#include "core/SafeFile.h"
+#include "gui/FileDialog.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "workflows/settlement/ProposalCsv.h"
+#include "gui/Menu.h"
+#include "gui/MessageBox.h"
+#include "gui/WinApp.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "workflows/common/CommonPage.h"
+#include "workflows/settlement/SettlementServices.h"
+#include "workflows/settlement/SettlementState.h"
+#include "workflows/settlement/dialogs/MenuUnfAcc.h"
+#include "workflows/settlement/dialogs/PlanCellEditors.h"
+#include "workflows/settlement/dialogs/PlanInfo.h"
+#include "workflows/settlement/dialogs/ProposalDialogs.h"
+
+namespace {
+
+const char kNote[] =
+    "※ 任意整理を行う場合は、この表を使って、返済方法を指定します。変更したいセルをダブルクリックしてください。"
+    "なお、和解申込書等は、個別印刷を使います。";
+
+const bool s_registered = AfxRegisterDialogTemplate(
+    CDialogTemplate(CMenuUnfPlan::IDD, "", 292, 221, WS_CHILD)
+        .PushButton(CMenuUnfPlan::IDC_MAKE, "返済案作成", 7, 7, 55, 14)
+        .PushButton(CMenuUnfPlan::IDC_PRINT_ONE, "個別印刷", 65, 7, 50, 14)
+        .PushButton(CMenuUnfPlan::IDC_PRINT_ALL, "全体印刷", 118, 7, 50, 14)
+        .PushButton(CMenuUnfPlan::IDC_REFRESH, "再表示", 171, 7, 45, 14)
+        .LText(-1, kNote, 7, 24, 278, 26)
+        .ListCtrl(CMenuUnfPlan::IDC_LIST, 7, 52, 278, 162, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+        .PushButton(CMenuUnfPlan::IDC_DIRECT, "D", 0, 0, 1, 1)
+        .PushButton(CMenuUnfPlan::IDC_WORD, "W", 0, 0, 1, 1)
+        .PushButton(CMenuUnfPlan::IDC_CSV, "C", 0, 0, 1, 1)
+        .PushButton(CMenuUnfPlan::IDC_RIGHT, "R", 0, 0, 1, 1)
+        .PushButton(CMenuUnfPlan::IDC_LEFT, "L", 0, 0, 1, 1)
+        .PushButton(CMenuUnfPlan::IDC_HEADER, "H", 0, 0, 1, 1)
+        .PushButton(CMenuUnfPlan::IDC_DELETE, "削", 0, 0, 1, 1)
+        .PushButton(IDOK, "OK", 0, 0, 1, 1)
+        .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+
+int GridAlign(int align) {
+    switch (align) {
+        case CProposalCell::alignLeft: return 1;
+        case CProposalCell::alignRight: return 7;
+        default: return 4;
+    }
+}
+
+int TruncatedDecimal(const CString& text) {
+    double v = std::trunc(ParseDecimal(text));
+    return (int)std::clamp(v, -2147483648.0, 2147483647.0);
+}
+
+CDate Today() {
+    CDate d;
+    d.SetToday();
+    return d;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMenuUnfPlan, CSettlementPage)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_MAKE, &CMenuUnfPlan::OnMakeProposal)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_REFRESH, &CMenuUnfPlan::OnRefresh)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_RIGHT, &CMenuUnfPlan::OnMoveRight)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_LEFT, &CMenuUnfPlan::OnMoveLeft)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_HEADER, &CMenuUnfPlan::OnHeaderClick)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_DELETE, &CMenuUnfPlan::DeleteProposal)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_PRINT_ALL, &CMenuUnfPlan::OnPrintAll)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_WORD, &CMenuUnfPlan::OnWordProcessorOutput)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_CSV, &CMenuUnfPlan::ExportCsv)
+    ON_BN_CLICKED(IDC_FLXGRID_RCLICK, &CMenuUnfPlan::OnRightClick)
+    ON_NOTIFY(NM_DBLCLK, CMenuUnfPlan::IDC_LIST, &CMenuUnfPlan::OnGridDblClk)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CMenuUnfPlan::CMenuUnfPlan(CSettlementHost* host) : CSettlementPage(IDD, host) { (void)s_registered; }
+
+void CMenuUnfPlan::DoDataExchange(CDataExchange* pDX) {
+    CSettlementPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LIST, m_grid);
+}
+
+CSettlementEnv CMenuUnfPlan::Env() const {
+    CSettlementEnv env;
+    env.extFlags = OptionWords().extFlags;
+    env.defPay = SettlementDefPay();
+    env.today = Today();
+    env.ask = [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
+    CWnd* self = const_cast<CMenuUnfPlan*>(this);
+    env.input = [self](const CString& prompt, CString& amount) {
+        CInputNum dlg(self);
+        dlg.promptText = prompt;
+        dlg.valueText = amount;
+        if (dlg.DoModal() != IDOK) return false;
+        amount = dlg.valueText;
+        return true;
+    };
+    return env;
+}
+
+template <class Op>
+void CMenuUnfPlan::Calc(Op op) {
+    if (!m_pCust) return;
+    CSettlementCalc calc(*m_pCust, Env());
+    calc.SetInstalmentLayout(m_bInstalment);
+    op(calc);
+    m_bInstalment = calc.InstalmentLayout();
+}
+
+BOOL CMenuUnfPlan::OnInitDialog() {
+    CSettlementPage::OnInitDialog();
+    HideControls(this, {IDC_DIRECT, IDC_WORD, IDC_CSV, IDC_RIGHT, IDC_LEFT, IDC_HEADER, IDC_DELETE, IDOK, IDCANCEL});
+    GetWindowRect(&m_rcInitial);
+    m_grid.GetWindowRect(&m_rcList);
+    ScreenToClient(&m_rcList);
+    m_grid.SetBkColor(RGB(128, 128, 128));
+    if (m_pCust) {
+        RepairOnOpening();
+        m_bInstalment = CSettlementCalc::AnyInstalments(*m_pCust);
+        LayoutAndFill();
+        m_pCust->flags |= CCust::flagPlanProposalMade;
+    }
+    ApplyButtonCaptions();
+    return TRUE;
+}
+
+void CMenuUnfPlan::RepairOnOpening() {
+    CCust& cust = *m_pCust;
+    // A schedule beyond any real plan is offered for deletion by name rather than dropped unseen.
+    for (INT_PTR i = cust.PlanList.GetSize() - 1; i >= 0; --i) {
+        CHensaiPlan& p = *cust.PlanList[i];
+        if (p.times <= CSettlementCalc::kMaxEntries) continue;
+        const CSaikens* c = cust.FindSaikensById(p.claimId);
+        CString q;
+        q.Format("%sの返済回数が%d回を超えています。\nこの和解案を削除しますか？",
+                 c ? (const char*)c->credit.shortName : "不明", CSettlementCalc::kMaxEntries);
+        if (AfxMessageBox(q, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            cust.PlanList.DeleteAt(i);
+            cust.SetModified();
+        }
+    }
+    const INT_PTR plans = cust.PlanList.GetSize(), claims = cust.CreditList.GetSize();
+    if (plans < claims && plans > 0)
+        AfxMessageBox("債権者が追加されています。返済案作成ボタンを押して，全体または追加された債権者の返済案を初期化してください。");
+    if (plans > claims) {
+        if (AfxMessageBox("債権者が削除されています。\n削除した債権者の和解案を削除しますか", MB_YESNO | MB_ICONQUESTION) ==
+            IDYES) {
+            auto taken = [&](int id) {
+                for (INT_PTR k = 0; k < cust.PlanList.GetSize(); ++k)
+                    if (cust.PlanList[k]->claimId == id) return true;
+                return false;
+            };
+            for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+                for (INT_PTR j = i + 1; j < cust.PlanList.GetSize(); ++j) {
+                    if (cust.PlanList[j]->claimId != cust.PlanList[i]->claimId) continue;
+                    int id = (int)cust.PlanList.GetSize() + 1;
+                    while (taken(id)) ++id;
+                    cust.PlanList[j]->claimId = id;
+                }
+            for (INT_PTR i = cust.PlanList.GetSize() - 1; i >= 0; --i)
+                if (!cust.FindSaikensById(cust.PlanList[i]->claimId)) cust.PlanList.DeleteAt(i);
+        } else {
+            for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+                const CHensaiPlan& p = *cust.PlanList[i];
+                if (cust.FindSaikensById(p.claimId)) continue;
+                auto* c = new CSaikens;
+                c->claimId = p.claimId;
+                LONGLONG sum = p.downPayment;
+                for (INT_PTR k = 0; k < p.monthAmounts.GetSize(); ++k) sum += p.monthAmounts[k];
+                c->claimedPrincipal = (int)std::clamp<LONGLONG>(sum, INT_MIN, INT_MAX);
+                c->flags = 0x10000006;
+                cust.CreditList.Add(c);
+            }
+        }
+        cust.SetModified();
+    }
+}
+
+void CMenuUnfPlan::ApplyButtonCaptions() { RefreshButtonCaptionsOf(this, IDD); }
+
+void CMenuUnfPlan::LayoutAndFill() {
+    if (!m_pCust || !m_grid.m_hWnd) return;
+    CWaitCursor wait;
+    if (PrepareProposalPlans(*m_pCust, Today())) m_pCust->SetModified();
+    m_table = BuildProposalTable(*m_pCust, m_bInstalment);
+    m_grid.SetRedraw(FALSE);
+    const CString signature = CString::Printf("%d:%d:%d", m_bInstalment ? 1 : 0, m_table.cols, m_table.rows);
+    m_grid.SetCols(m_table.cols);
+    m_grid.SetRows(m_table.rows);
+    if (signature != m_shownSignature) {
+        m_shownSignature = signature;
+        const int width = std::clamp(SettlementColWidth(), 500, 3000);
+        for (int c = 0; c < m_table.cols; ++c) m_grid.SetColWidth(c, c == 0 ? 1500u : (UINT)width);
+    }
+    for (int r = 0; r < m_table.rows; ++r)
+        for (int c = 0; c < m_table.cols; ++c) {
+            const CProposalCell& cell = m_table.At(r, c);
+            m_grid.SetRow(r);
+            m_grid.SetCol(c);
+            m_grid.SetCellAlignment(GridAlign(cell.align));
+            m_grid.SetCellBackColor(cell.back);
+            m_grid.SetCellForeColor(cell.fore);
+            m_grid.SetText(cell.text);
+        }
+    m_grid.SetRedraw(TRUE);
+    m_grid.Invalidate();
+}
+
+void CMenuUnfPlan::OnRefresh() { LayoutAndFill(); }
+
+CHensaiPlan* CMenuUnfPlan::PlanOfColumn(int col) const {
+    if (!m_pCust) return nullptr;
+    const int i = PlanIndexOfColumn(col);
+    if (i < 0 || i >= m_pCust->PlanList.GetSize()) return nullptr;
+    return m_pCust->PlanList[i];
+}
+
+bool CMenuUnfPlan::Editable(const CHensaiPlan& plan, Guard guard) {
+    if (plan.state == CHensaiPlan::stateSettled) {
+        AfxMessageBox("和解成立なので変更できません");
+        return false;
+    }
+    if (plan.state == CHensaiPlan::statePending) {
+        AfxMessageBox("和解申込中につき変更できません");
+        return false;
+    }
+    if (plan.state == CHensaiPlan::stateNotNeeded && guard != Guard::amount && guard != Guard::monthly) return false;
+    const bool overpaid = plan.amount < 0 && !(OptionWords().extFlags & CSettlementCalc::extOverpaidTakePart);
+    if (overpaid) {
+        const char* refusal = guard == Guard::monthly ? "過払案件は，変更できません"
+                              : guard == Guard::count ? "過払案件は，回数を指定できません"
+                              : guard == Guard::month ? "過払案件は，金額を変更できません"
+                                                      : nullptr;
+        if (refusal) {
+            AfxMessageBox(refusal);
+            return false;
+        }
+    }
+    return true;
+}
+
+CSaikens* CMenuUnfPlan::ClaimOrReselect(CHensaiPlan& plan) {
+    if (CSaikens* c = m_pCust->FindSaikensById(plan.claimId)) return c;
+    if (AfxMessageBox("債権者が不明です。債権者を選択しなおしますか？", MB_YESNO | MB_ICONQUESTION) != IDYES) return nullptr;
+    if (!ReselectPlanClaim(*m_pCust, plan, this)) return nullptr;
+    m_pCust->AddLogLine("不明な債権者を再選択");
+    LayoutAndFill();
+    return m_pCust->FindSaikensById(plan.claimId);
+}
+
+void CMenuUnfPlan::OnGridDblClk(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    OnGridDoubleClick(m_grid.GetSelRow(), m_grid.GetSelCol());
+}
+
+void CMenuUnfPlan::OnGridDoubleClick(int row, int col) {
+    if (!m_pCust || row <= 0) return;
+    const bool creditor = PlanOfColumn(col) != nullptr;
+    const bool summary = col == 0 || col == 1;
+    if (!creditor && !summary) return;
+    if (!m_bInstalment) {
+        switch (row) {
+            case 1:
+            case 5:
+                if (creditor) OpenPlanInfo(col);
+                break;
+            case 2: EditState(col); break;
+            case 3:
+                if (creditor) EditClaimAmount(col);
+                break;
+            case 4:
+                if (creditor) EditDownPayment(col);
+                break;
+            default: break;
+        }
+    } else if (row >= CProposalTable::rowFirstMonth) {
+        if (creditor) EditMonthAmount(col, row);
+    } else {
+        switch (row) {
+            case 1:
+            case 11:
+                if (creditor) OpenPlanInfo(col);
+                break;
+            case 2: EditState(col); break;
+            case 3:
+                if (creditor) EditClaimAmount(col);
+                break;
+            case 4: EditMonthly(col); break;
+            case 5: EditSummerBonus(col); break;
+            case 6: EditWinterBonus(col); break;
+            case 7:
+                if (creditor) EditRepaymentCount(col);
+                break;
+            case 8:
+                if (creditor)
+                    EditRemittance(col);
+                else
+                    EditPayDays();
+                break;
+            case 9:
+                if (creditor) EditDownPayment(col);
+                break;
+            case 10:
+                if (creditor) EditRate(col);
+                break;
+            case 12: EditStartMonth(col); break;
+            default: break;
+        }
+    }
+    if (m_grid.m_hWnd && row < m_grid.rows && col < m_grid.cols) {
+        m_grid.SetSelRow(row);
+        m_grid.SetSelCol(col);
+    }
+}
+
+// ---- the state ----
+
+void CMenuUnfPlan::EditState(int col) {
+    CCust& cust = *m_pCust;
+    const bool autoDates = (OptionWords().extFlags & 0x800) != 0;
+    CWakai dlg(this);
+    if (SettlementServices().readWakaiText) dlg.m_wakaiText = SettlementServices().readWakaiText();
+    if (CHensaiPlan* plan = PlanOfColumn(col)) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+            if (cust.PlanList[i] == plan || cust.PlanList[i]->claimId != plan->claimId) continue;
+            if (AfxMessageBox("債権者が二重に登録されています。債権者を選択しなおしますか？", MB_YESNO | MB_ICONQUESTION) ==
+                IDYES) {
+                if (ReselectPlanClaim(cust, *plan, this)) cust.AddLogLine("二重登録を解消");
+                LayoutAndFill();
+                return;
+            }
+            break;
+        }
+        dlg.m_nState = plan->state;
+        dlg.m_strText = plan->stateText;
+        if (dlg.DoModal() != IDOK) {
+            LayoutAndFill();
+            return;
+        }
+        CSaikens* claim = cust.FindSaikensById(plan->claimId);
+        if (!claim) {
+            if (AfxMessageBox("債権者が不明です。選択し直してください", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+            if (!ReselectPlanClaim(cust, *plan, this)) return;
+            claim = cust.FindSaikensById(plan->claimId);
+        }
+        if (dlg.m_nState >= 0) ApplyPlanState(cust, *plan, *claim, dlg.m_nState, dlg.m_strText, false, autoDates, Today());
+        LayoutAndFill();
+        return;
+    }
+    dlg.m_nState = -1;
+    if (dlg.DoModal() != IDOK) {
+        LayoutAndFill();
+        return;
+    }
+    if (dlg.m_nState < 0) return;
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+        CHensaiPlan& plan = *cust.PlanList[i];
+        CSaikens* claim = cust.FindSaikensById(plan.claimId);
+        if (!claim) {
+            if (AfxMessageBox("債権者が不明です。選択し直してください", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+            if (!ReselectPlanClaim(cust, plan, this)) return;
+            claim = cust.FindSaikensById(plan.claimId);
+        }
+        ApplyPlanState(cust, plan, *claim, dlg.m_nState, dlg.m_strText, true, autoDates, Today());
+    }
+    LayoutAndFill();
+}
+
+// ---- plan editors ----
+
+void CMenuUnfPlan::EditClaimAmount(int col) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    if (!plan || !Editable(*plan, Guard::amount)) return;
+    CSaikens* claim = ClaimOrReselect(*plan);
+    if (!claim) return;
+    CPlanCredit dlg(this);
+    dlg.m_strHeard = FormatAmountInt(claim->heardAmount);
+    dlg.m_strClaimed = FormatAmountInt(claim->claimedPrincipal);
+    dlg.m_strRecalculated = FormatAmountInt(claim->recalculatedPrincipal);
+    dlg.m_strNew = FormatAmountInt(plan->amount);
+    if (dlg.DoModal() == IDOK) {
+        const int amount = TruncatedDecimal(dlg.m_strNew);
+        if (amount != plan->amount) {
+            plan->amount = amount;
+            m_pCust->AddLogLine(CString::Printf("%sの債権額が変更", (const char*)claim->credit.officialName));
+            m_pCust->SetModified();
+            const int index = PlanIndexOfColumn(col);
+            Calc([&](CSettlementCalc& c) {
+                if (m_bInstalment)
+                    c.RebuildSchedule(index);
+                else
+                    c.ResplitDividends();
+            });
+        }
+    }
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::EditMonthly(int col) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    if (!plan) {
+        LONGLONG sum = 0;
+        for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
+            const CHensaiPlan& p = *m_pCust->PlanList[i];
+            sum += p.monthlyPayment + PlanTransferFee(*m_pCust, p, p.monthlyPayment);
+        }
+        CRepayMonth dlg(this);
+        dlg.m_strTitle = "月々の返済額合計の変更";
+        dlg.m_strPrompt = "月々の返済額合計の予定額を入力してください";
+        dlg.m_strCurrent = dlg.m_strNew = FormatAmount(sum);
+        if (dlg.DoModal() == IDOK) {
+            const int total = TruncatedDecimal(dlg.m_strNew);
+            Calc([&](CSettlementCalc& c) { c.SpreadMonthlyTotal(total); });
+        }
+        LayoutAndFill();
+        return;
+    }
+    if (!Editable(*plan, Guard::monthly)) return;
+    CRepayMonth dlg(this);
+    dlg.m_strTitle = "月々の返済額の変更";
+    dlg.m_strPrompt = "月々の返済額を入力してください";
+    dlg.m_strCurrent = dlg.m_strNew = FormatAmountInt(plan->monthlyPayment);
+    if (dlg.DoModal() == IDOK) {
+        plan->monthlyPayment = TruncatedDecimal(dlg.m_strNew);
+        const int index = PlanIndexOfColumn(col);
+        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+    }
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::EditBonus(int col, bool winter) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    CRepayMonth dlg(this);
+    if (!plan) {
+        dlg.m_strTitle = winter ? "冬期ボーナス時の返済額合計の変更" : "夏期ボーナス時の返済額合計の変更";
+        dlg.m_strPrompt = winter ? "冬期ボーナス時の返済額合計の予定額を入力してください"
+                                 : "夏期ボーナス時の返済額合計の予定額を入力してください";
+        dlg.m_strCurrent = dlg.m_strNew =
+            FormatAmountInt(winter ? m_pCust->PayableOnWinterBonus : m_pCust->PayableOnSummerBonus);
+        if (dlg.DoModal() == IDOK) {
+            const int total = TruncatedDecimal(dlg.m_strNew);
+            Calc([&](CSettlementCalc& c) { c.SpreadBonusTotal(winter, total); });
+        }
+        LayoutAndFill();
+        return;
+    }
+    if (!Editable(*plan, Guard::addOn)) return;
+    int& addOn = winter ? plan->winterBonusPayment : plan->summerBonusPayment;
+    dlg.m_strTitle = winter ? "冬期ボーナス時の加算額" : "夏期ボーナス時の加算額";
+    dlg.m_strPrompt = winter ? "冬期ボーナス時に返済額に加算する額を指定してください。"
+                             : "夏期ボーナス時に返済額に加算する額を指定してください。";
+    dlg.m_strCurrent = dlg.m_strNew = FormatAmountInt(addOn);
+    if (dlg.DoModal() == IDOK) {
+        addOn = TruncatedDecimal(dlg.m_strNew);
+        const int index = PlanIndexOfColumn(col);
+        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+    }
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::EditDownPayment(int col) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    if (!plan || !Editable(*plan, Guard::addOn)) return;
+    CRepayMonth dlg(this);
+    dlg.m_strTitle = "頭金の変更";
+    dlg.m_strPrompt = "頭金として返済する金額を指定してください。";
+    dlg.m_strCurrent = dlg.m_strNew = FormatAmountInt(plan->downPayment);
+    if (dlg.DoModal() == IDOK) {
+        plan->downPayment = TruncatedDecimal(dlg.m_strNew);
+        const int index = PlanIndexOfColumn(col);
+        Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+    }
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::EditRepaymentCount(int col) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    if (!plan || !Editable(*plan, Guard::count)) return;
+    CRepayTimes dlg(this);
+    dlg.m_nTimes = plan->times;
+    if (dlg.DoModal() == IDOK) {
+        const int index = PlanIndexOfColumn(col), count = dlg.m_nTimes;
+        Calc([&](CSettlementCalc& c) {
+            c.SetRepaymentCount(index, count);
+            c.SetInstalmentLayout(CSettlementCalc::AnyInstalments(*m_pCust));
+        });
+    }
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::EditRate(int col) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    if (!plan) return;
+    CFutureRate dlg(this);
+    dlg.m_strRate.Format("%.2f", plan->rate);
+    if (dlg.DoModal() == IDOK) {
+        CString text = dlg.m_strRate;
+        text.Trim();
+        plan->rate = ParseDecimal(text);
+        m_pCust->SetModified();
+        if (plan->amount > 0 && (LONGLONG)(plan->rate / 1200 * plan->amount) > plan->monthlyPayment) {
+            AfxMessageBox("毎月の返済額以上の利息が発生してしまいます。利率を下げてください");
+        } else {
+            const int index = PlanIndexOfColumn(col);
+            Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
+        }
+    }
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::EditStartMonth(int col) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    if (plan && !Editable(*plan, Guard::addOn)) return;
+    const CHensaiPlan* shown = plan ? plan : (m_pCust->PlanList.GetSize() ? m_pCust->PlanList[0] : nullptr);
+    if (!shown) return;
+    CPlanYYMM dlg(this);
+    dlg.m_strYear = FormatEraYear(shown->startYear);
+    dlg.m_strMonth.Format("%d", shown->startMonth);
+    if (dlg.DoModal() == IDOK) {
+        int year = shown->startYear;
+        if (!ParsePlanYear(dlg.m_strYear, year)) AfxMessageBox("年の指定に誤りがあります");
+        const int month = std::clamp(ParseDigits(dlg.m_strMonth), 1, 12);
+        for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
+            CHensaiPlan& p = *m_pCust->PlanList[i];
+            if (plan ? &p != plan : p.state != CHensaiPlan::stateNotSettled) continue;
+            p.startYear = year;
+            p.startMonth = month;
+        }
+        m_pCust->SetModified();
+    }
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::EditMonthAmount(int col, int row) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    if (!plan || !Editable(*plan, Guard::month)) return;
+    const int month = (row - CProposalTable::rowFirstMonth) - (PlanStartIndex(*plan) - m_table.firstMonth);
+    if (month < 0 || month >= plan->monthAmounts.GetSize() || month >= plan->times) {
+        AfxMessageBox("変更できません");
+        return;
+    }
+    CPlanMoney dlg(this);
+    dlg.m_strAmount = FormatAmountInt(plan->monthAmounts[month]);
+    if (dlg.DoModal() != IDOK) return;
+    const int amount = TruncatedDecimal(dlg.m_strAmount);
+    const int index = PlanIndexOfColumn(col);
+    bool changed = false;
+    Calc([&](CSettlementCalc& c) { changed = c.ChangeMonthAmount(index, month, amount, dlg.m_bLater != 0); });
+    if (changed) LayoutAndFill();
+}
+
+void CMenuUnfPlan::EditRemittance(int col) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    if (!plan) return;
+    CSaikens* claim = ClaimOrReselect(*plan);
+    if (!claim) return;
+    ::EditRemittance(*m_pCust, *plan, *claim, this);
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::EditPayDays() {
+    CPayDayDialog dlg(this);
+    if (dlg.DoModal() == IDOK) {
+        for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i) m_pCust->CreditList[i]->payDay = dlg.m_strPayDay;
+        m_pCust->SetModified();
+    }
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::OpenPlanInfo(int col) {
+    CHensaiPlan* plan = PlanOfColumn(col);
+    if (!plan) return;
+    CSaikens* claim = ClaimOrReselect(*plan);
+    if (!claim) return;
+    CPlanInfo dlg(*m_pCust, *claim, this);
+    dlg.DoModal();
+    LayoutAndFill();
+}
+
+// ---- the initial proposal ----
+
+void CMenuUnfPlan::OnMakeProposal() {
+    if (!m_pCust) return;
+    CInitReschePlan dlg(this);
+    for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i) dlg.m_names.push_back(m_pCust->CreditList[i]->credit.shortName);
+    if (dlg.DoModal() != IDOK) return;
+    if (dlg.m_nTarget == 1 && dlg.m_nSelected == 0) return;
+    bool redraw = true;
+    Calc([&](CSettlementCalc& c) { redraw = c.MakeProposal(dlg.m_nTarget == 1, dlg.m_nKind == 1, dlg.m_selected); });
+    if (redraw) LayoutAndFill();
+}
+
+// ---- columns ----
+
+void CMenuUnfPlan::OnHeaderClick() {
+    if (PlanOfColumn(m_grid.GetSelCol())) OpenPlanInfo(m_grid.GetSelCol());
+}
+
+void CMenuUnfPlan::OnRightClick() {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, IDC_RIGHT, "右へ");
+    menu.AppendMenu(MF_STRING, IDC_LEFT, "左へ");
+    menu.AppendMenu(MF_STRING, IDC_DELETE, "削除");
+    CPoint p = m_grid.GetClickPoint();
+    m_grid.ClientToScreen(&p);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, this);
+}
+
+void CMenuUnfPlan::OnMoveRight() {
+    const int i = PlanIndexOfColumn(m_grid.GetSelCol());
+    const int n = m_pCust ? (int)m_pCust->PlanList.GetSize() : 0;
+    if (n < 2 || i < 0 || i >= n - 1) return;
+    CHensaiPlan* p = m_pCust->PlanList[i];
+    m_pCust->PlanList[i] = m_pCust->PlanList[i + 1];
+    m_pCust->PlanList[i + 1] = p;
+    m_pCust->SetModified();
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::OnMoveLeft() {
+    const int i = PlanIndexOfColumn(m_grid.GetSelCol());
+    const int n = m_pCust ? (int)m_pCust->PlanList.GetSize() : 0;
+    if (i < 1 || i >= n) return;
+    CHensaiPlan* p = m_pCust->PlanList[i];
+    m_pCust->PlanList[i] = m_pCust->PlanList[i - 1];
+    m_pCust->PlanList[i - 1] = p;
+    m_pCust->SetModified();
+    LayoutAndFill();
+}
+
+void CMenuUnfPlan::DeleteProposal() {
+    CHensaiPlan* plan = PlanOfColumn(m_grid.GetSelCol());
+    if (!plan) return;
+    CSaikens* claim = ClaimOrReselect(*plan);
+    if (!claim) return;
+    CString q;
+    q.Format("%sの和解案を削除してもよろしいですか？", (const char*)claim->credit.shortName);
+    if (AfxMessageBox(q, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i)
+        if (m_pCust->PlanList[i] == plan) {
+            m_pCust->PlanList.DeleteAt(i);
+            break;
+        }
+    m_pCust->SetModified();
+    m_bInstalment = m_bInstalment && CSettlementCalc::AnyInstalments(*m_pCust);
+    LayoutAndFill();
+}
+
+// ---- outputs of the whole proposal ----
+
+void CMenuUnfPlan::OnPrintAll() {
+    if (!m_pCust) return;
+    for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i)
+        if (!m_pCust->FindSaikensById(m_pCust->PlanList[i]->claimId)) {
+            AfxMessageBox("債権者名が不明になっている債権者があります。選択して指定し直してください。");
+            return;
+        }
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, IDC_WORD, "ワープロ出力");
+    menu.AppendMenu(MF_STRING, IDC_DIRECT, "直接印刷");
+    menu.AppendMenu(MF_STRING, IDC_CSV, "CSV出力");
+    CRect r;
+    if (CWnd* button = GetDlgItem(IDC_PRINT_ALL)) button->GetWindowRect(&r);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, r.left, r.bottom, this);
+}
+
+void CMenuUnfPlan::OnWordProcessorOutput() {
+    if (!m_pCust) return;
+    CHistoryPrintRequest r;
+    r.category = "任意整理/和解案";
+    r.buttonTitle = "全体返済案";
+    r.pattern = "和解*.TXT";
+    r.dialogId = IDD;
+    r.controlId = IDC_PRINT_ALL;
+    HistoryDocuments().CreateCaseDocument(*m_pCust, r);
+    ApplyButtonCaptions();
+}
+
+void CMenuUnfPlan::ExportCsv() {
+    if (!m_pCust) return;
+    CFileDialog dlg(FALSE, "CSV", "和解案全体.CSV", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "CSVファイル(*.CSV)||", this);
+    const CString folder = SettlementServices().csvFolder ? SettlementServices().csvFolder() : CString();
+    if (!folder.IsEmpty()) dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK) return;
+    const CString bytes = ProposalCsvText(*m_pCust, m_table);
+    // Written whole or not at all: a failed write leaves the earlier file as it was.
+    try {
+        ReplaceFileContents(dlg.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
+    } catch (CFileException&) {
+        AfxMessageBox("ファイルが作成できません");
+    }
+}
+
+// ---- storing and resizing ----
+
+void CMenuUnfPlan::SaveToCase() {
+    if (!m_pCust) return;
+    bool allOffered = m_pCust->CreditList.GetSize() > 0;
+    for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i)
+        allOffered = allOffered && (m_pCust->CreditList[i]->flags & CSaikens::flagPlanPending);
+    if (allOffered) m_pCust->flags |= 0x20;
+    m_pCust->SetModified();
+    const int n = (int)m_pCust->PlanList.GetSize();
+    if (n == 0 || !m_grid.m_hWnd || !m_bInstalment) return;
+    LONGLONG pixels = 0;
+    for (int c = CProposalTable::colFirstPlan; c < CProposalTable::colFirstPlan + n; ++c) pixels += m_grid.GetColumnWidth(c);
+    const int twips = (int)(pixels * 15 / n);
+    if (twips != SettlementColWidth() && SettlementServices().saveColWidth) SettlementServices().saveColWidth(twips);
+}
+
+void CMenuUnfPlan::OnSize(UINT, int, int) {
+    if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
+    CRect now;
+    GetWindowRect(&now);
+    m_grid.MoveWindow(m_rcList.left, m_rcList.top, m_rcList.Width() + now.Width() - m_rcInitial.Width(),
+                      m_rcList.Height() + now.Height() - m_rcInitial.Height());
+}

@@ -1,0 +1,211 @@
+// The litigation host, the lawsuit list and the lawsuit-state dialog on a small case.
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "masters/Masters.h"
+#include "testing/TempFolder.h"
+#include "workflows/settlement/dialogs/ArbDetail.h"
+#include "workflows/settlement/dialogs/KabaraiDetail.h"
+#include "workflows/settlement/dialogs/MenuArbit.h"
+
+namespace {
+
+CUiDriver& Ui() { return CUiDriver::Instance(); }
+
+class Litigation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOther = AppFolders().otherFolder;
+        savedOffice = CreditSearch().officeAddress;
+        AppFolders().otherFolder = folder.Path();
+        CreditSearch().officeAddress = "東京都千代田区";
+        CRecList<CCourt>& courts = Masters().courts.Courts();
+        courts.DeleteAll();
+        AddCourt(1, "東京地方裁判所", "東京都千代田区霞が関");
+        AddCourt(2, "東京簡易裁判所", "東京都千代田区霞が関");
+        AddCourt(3, "大阪地方裁判所", "大阪府大阪市北区");
+        menu.cust = &cust;
+        CSaikens& a = AddClaim(1, "甲社", 6);
+        a.courtId = 1;
+        a.caseNumber = "令和8年(ワ)第1号";
+        a.filedAt = CTime(2026, 4, 1, 10, 0, 0);
+        a.answerDeadline = "R8.5.1";
+        auto* loan = new CTrade;
+        loan->loanId = 0;
+        a.loans.Add(loan);
+        AddClaim(2, "乙社", 1);
+        AddClaim(3, "丙社", 5).courtId = 3;
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        Masters().courts.Courts().DeleteAll();
+        AppFolders().otherFolder = savedOther;
+        CreditSearch().officeAddress = savedOffice;
+        CMenuArbCourt::ArbDetail() = nullptr;
+    }
+    void AddCourt(int id, const char* name, const char* address) {
+        auto* c = new CCourt;
+        c->id = id;
+        c->name = name;
+        c->address = address;
+        Masters().courts.Courts().Add(c);
+    }
+    CSaikens& AddClaim(int id, const char* name, int kind) {
+        auto* c = new CSaikens;
+        c->claimId = id;
+        c->credit.shortName = name;
+        c->flags = (DWORD)kind << CSaikens::procedureShift;
+        cust.CreditList.Add(c);
+        return *c;
+    }
+    CMenuArbCourt& Open() {
+        host = std::make_unique<CMenuArbit>(menu);
+        EXPECT_TRUE(host->Create(CMenuArbit::IDD, menu.MenuWindow()));
+        return *static_cast<CMenuArbCourt*>(host->CurrentPage());
+    }
+    CString Cell(CMenuArbCourt& page, int row, int col) {
+        page.m_grid.SetRow(row);
+        page.m_grid.SetCol(col);
+        return page.m_grid.GetText();
+    }
+
+    TempFolder folder;
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuArbit> host;
+    CString savedOther, savedOffice;
+};
+
+TEST_F(Litigation, StatusListAndTheDocumentsTab) {
+    CMenuArbCourt& page = Open();
+    EXPECT_EQ(page.m_grid.rows, 4);
+    EXPECT_EQ(Cell(page, 1, 1), "過払訴訟");
+    EXPECT_EQ(Cell(page, 1, 2), "東京地方裁判所 令和8年(ワ)第1号");
+    EXPECT_EQ(Cell(page, 1, 4), "R8.5.1");
+    EXPECT_FALSE(Cell(page, 1, 3).IsEmpty());
+    EXPECT_EQ(Cell(page, 2, 1), "返済案なし");
+    EXPECT_EQ(Cell(page, 2, 2), " ------ ");
+    EXPECT_EQ(Cell(page, 3, 1), "(辞任)");
+    EXPECT_EQ(Cell(page, 3, 3), "");
+    SetProgramFolderForTest("");
+    ShotPage(page, "arbcourt.png");
+    page.OpenRow(0);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "訴訟（調停）の状態を見たい債権者が選択されていません");
+
+    // The documents tab stores its memo when it is left.
+    CDialogDriver(*host).SelectTab(CSettlementHost::IDC_TAB, 1);
+    auto* doc = dynamic_cast<CMenuArbDoc*>(host->CurrentPage());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_strStatus, "甲社：訴訟が行われていません。\r\n\r\n\r\n");
+    CDialogDriver(*doc).SetText(CMenuArbDoc::IDC_MEMO, "打合せ済み\r\n");
+    CDialogDriver(*host).SelectTab(CSettlementHost::IDC_TAB, 0);
+    EXPECT_EQ(cust.caseLog, "打合せ済み\r\n");
+    EXPECT_TRUE(cust.IsModified());
+}
+
+TEST_F(Litigation, ArbDetailBuildsRecordsRefusesBadDatesAndEndsTheLawsuit) {
+    CSaikens& claim = *cust.CreditList[0];
+    Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "訴訟の状態");
+        EXPECT_EQ(d.Text(CArbDetail::IDC_OPPONENT), "甲社");
+        EXPECT_EQ(d.Text(CArbDetail::IDC_COURT), "東京地方裁判所");
+        EXPECT_TRUE(d.IsEnabled(CArbDetail::IDC_RECORDS));
+        auto* courts = static_cast<CComboBox*>(d.Item(CArbDetail::IDC_COURT));
+        EXPECT_EQ(courts->GetCount(), 2);  // the office's prefecture only
+        // A filing date that cannot be read keeps the dialog open.
+        d.SetText(CArbDetail::IDC_FILED, "あいう");
+        d.Click(IDOK);
+        EXPECT_TRUE(d.Dialog().GetSafeHwnd() != nullptr);
+        Ui().AnswerMessageBox(IDYES);
+        d.Click(CArbDetail::IDC_END);
+        EXPECT_EQ(d.Text(CArbDetail::IDC_COURT), "");
+        d.Click(IDCANCEL);
+    });
+    CArbDetail dlg(cust, claim);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    // The record built from the loan and the end of the lawsuit stay after Cancel.
+    EXPECT_EQ(claim.lawsuits.GetSize(), 1);
+    EXPECT_EQ(claim.stampFee, 1000);
+    EXPECT_EQ(claim.courtId, 0);
+    EXPECT_EQ(claim.flags & CSaikens::procedureMask, 0u);
+    EXPECT_EQ(claim.caseNumber, "令和8年(ワ)第1号");
+    EXPECT_TRUE(cust.IsModified());
+    bool refused = false;
+    for (const auto& box : Ui().MessageBoxes()) refused = refused || box.text.Find("日付の指定が不正です") >= 0;
+    EXPECT_TRUE(refused);
+}
+
+TEST_F(Litigation, ArbDetailOkStoresKindCourtAndHistory) {
+    CSaikens& claim = *cust.CreditList[1];
+    cust.caseLog = "乙社と電話\r\n丙社へ送付\r\n";
+    Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CArbDetail::IDC_HISTORY), "乙社と電話\r\n");
+        SetProgramFolderForTest("");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("arbdetail.png")));
+        EXPECT_FALSE(d.IsEnabled(CArbDetail::IDC_RECORDS));
+        d.SetText(CArbDetail::IDC_COURT, "東京簡易裁判所");
+        d.SetText(CArbDetail::IDC_KIND, "支払督促");
+        d.SetText(CArbDetail::IDC_HEARING, "2026/6/1 10:30");
+        d.SetText(CArbDetail::IDC_MEMO, "第1回");
+        d.Click(IDOK);
+    });
+    CArbDetail dlg(cust, claim);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(claim.courtId, 2);
+    EXPECT_EQ(claim.caseName, "支払督促");
+    EXPECT_EQ((claim.flags & CSaikens::procedureMask) >> CSaikens::procedureShift, 4u);
+    EXPECT_NE(claim.hearingAt.GetTime(), -1);
+    EXPECT_EQ(claim.courtMemo, "第1回");
+
+    // A court name that finds no court keeps the dialog open.
+    Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+        d.SetText(CArbDetail::IDC_COURT, "どこにもない裁判所");
+        d.Click(IDOK);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "裁判所が見つかりません。");
+        d.Click(IDCANCEL);
+    });
+    CArbDetail again(cust, claim);
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+}
+
+TEST_F(Litigation, AMovedHearingIsArchivedInTheCourtLog) {
+    CSaikens& claim = *cust.CreditList[0];
+    claim.hearingAt = CTime(2026, 5, 1, 10, 0, 0);
+    claim.briefDeadline = "R8.4.20";
+    CMenuArbCourt::ArbDetail() = [](CCust&, CSaikens& c, CWnd*) {
+        c.hearingAt = CTime(2026, 6, 1, 10, 0, 0);
+        CMenuArbCourt::CArbDetailResult r;
+        r.code = IDOK;
+        r.nextHearingText = "R8.6.1 10:00";
+        r.memo = "延期";
+        return r;
+    };
+    CMenuArbCourt& page = Open();
+    page.OpenRow(1);
+    ASSERT_EQ(claim.courtLog.GetSize(), 1);
+    EXPECT_EQ(claim.courtLog[0]->hearingAt.GetTime(), CTime(2026, 5, 1, 10, 0, 0).GetTime());
+    EXPECT_EQ(claim.courtLog[0]->briefDeadline, "R8.4.20");
+    EXPECT_EQ(claim.courtLog[0]->content, "延期");
+    page.OpenRow(1);  // the same date again archives nothing
+    EXPECT_EQ(claim.courtLog.GetSize(), 1);
+}
+
+TEST(SuitAmount, QuoteAlternatesBetweenTheTwoTotals) {
+    CSogakuDetail dlg;
+    dlg.m_principal = 300000;
+    dlg.m_consolidated = 450000;
+    dlg.m_strOverpaid = "300,000";
+    dlg.m_strDamages = "30000";
+    dlg.Recompute();
+    Ui().OnDialog(CSogakuDetail::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CSogakuDetail::IDC_SUIT), "330,000");
+        d.Click(CSogakuDetail::IDC_QUOTE);
+        EXPECT_EQ(d.Text(CSogakuDetail::IDC_OVERPAID), "450,000");
+        EXPECT_EQ(d.Text(CSogakuDetail::IDC_SUIT), "480,000");
+        d.Click(CSogakuDetail::IDC_QUOTE);
+        EXPECT_EQ(d.Text(CSogakuDetail::IDC_OVERPAID), "300,000");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+}  // namespace

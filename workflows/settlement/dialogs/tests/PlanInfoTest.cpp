@@ -1,0 +1,114 @@
+// The negotiation status and the lawsuit details of a debt item.
+#include <gtest/gtest.h>
+
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Item.h"
+#include "testing/UiDriver.h"
+#include "workflows/settlement/SettlementServices.h"
+#include "workflows/settlement/dialogs/PlanInfo.h"
+#include "workflows/settlement/dialogs/SoshoDlg.h"
+
+namespace {
+
+CUiDriver& Ui() { return CUiDriver::Instance(); }
+
+class PlanInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedExt = OptionWords().extFlags;
+        OptionWords().extFlags = 0;
+        claim.credit.shortName = "甲社";
+        claim.credit.phone = "03-1111-2222";
+        claim.nextNegotiationDate = "R8.6.1";
+        cust.caseLog = "甲社と電話\r\n乙社に送付\r\n甲社から入金\r\n甲社の途中";
+        SettlementServices().saveExtFlags = [this] { ++extSaved; };
+    }
+    void TearDown() override {
+        OptionWords().extFlags = savedExt;
+        SettlementServices().saveExtFlags = nullptr;
+        SettlementServices().addMemoSmall = nullptr;
+    }
+    CCust cust;
+    CSaikens claim;
+    DWORD savedExt = 0;
+    int extSaved = 0;
+};
+
+TEST_F(PlanInfoTest, HistoryTakesTheCreditorsCompleteLines) {
+    EXPECT_EQ(CPlanInfo::BuildHistory(cust.caseLog, "甲社"), "甲社と電話\r\n甲社から入金\r\n");
+    EXPECT_EQ(CPlanInfo::BuildHistory(cust.caseLog, ""), "甲社と電話\r\n乙社に送付\r\n甲社から入金\r\n");
+}
+
+TEST_F(PlanInfoTest, OkStoresTheFieldsAndTheAutoDatesOption) {
+    Ui().OnDialog(CPlanInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "交渉状況");
+        EXPECT_EQ(d.Text(CPlanInfo::IDC_TEL), "03-1111-2222");
+        EXPECT_EQ(d.Text(CPlanInfo::IDC_HISTORY), "甲社と電話\r\n甲社から入金\r\n");
+        d.SetText(CPlanInfo::IDC_COMPANY, "書き換え");
+        d.SetText(CPlanInfo::IDC_PERSON, "鈴木");
+        d.SetText(CPlanInfo::IDC_SENT, "R8.5.1");
+        d.Check(CPlanInfo::IDC_AUTO_DATES);
+        d.Click(IDOK);
+    });
+    CPlanInfo dlg(cust, claim);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(claim.contactPerson, "鈴木");
+    EXPECT_EQ(claim.settlementSentDate, "R8.5.1");
+    EXPECT_EQ(claim.credit.shortName, "甲社");  // the company name is never written back
+    EXPECT_TRUE(OptionWords().extFlags & 0x800);
+    EXPECT_EQ(extSaved, 1);
+    EXPECT_TRUE(cust.IsModified());
+}
+
+TEST_F(PlanInfoTest, AddingAMemoKeepsItAndWhatWasTyped) {
+    SettlementServices().addMemoSmall = [](CString& text, CWnd*) {
+        EXPECT_EQ(text.Left(8), "☆[甲社]");
+        text += " 減額に応じる";
+        return true;
+    };
+    Ui().OnDialog(CPlanInfo::IDD, [](CDialogDriver& d) {
+        d.SetText(CPlanInfo::IDC_NEXT, "R8.7.1");
+        d.Click(CPlanInfo::IDC_ADD_MEMO);
+    });
+    CPlanInfo dlg(cust, claim);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(cust.caseLog.Left(8), "☆[甲社]");
+    EXPECT_NE(cust.caseLog.Find("減額に応じる\r\n甲社と電話"), -1);
+    EXPECT_EQ(claim.nextNegotiationDate, "R8.7.1");
+}
+
+TEST_F(PlanInfoTest, CancelStoresNothing) {
+    Ui().OnDialog(CPlanInfo::IDD, [](CDialogDriver& d) {
+        d.SetText(CPlanInfo::IDC_PERSON, "鈴木");
+        d.Click(IDCANCEL);
+    });
+    CPlanInfo dlg(cust, claim);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(claim.contactPerson.IsEmpty());
+    EXPECT_FALSE(cust.IsModified());
+}
+
+TEST(SoshoDlgTest, ShowsTheRecordAndHandsTheTextsBack) {
+    CSosho sosho;
+    sosho.caseName = "貸金返還請求事件";
+    sosho.opponent.shortName = "甲社";
+    sosho.court.name = "東京地方裁判所";
+    sosho.caseNumber = "令和8年(ワ)第1号";
+    Ui().OnDialog(CSoshoDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "訴訟詳細");
+        EXPECT_EQ(d.Text(CSoshoDlg::IDC_OPPONENT), "甲社");
+        EXPECT_EQ(d.Text(CSoshoDlg::IDC_COURT), "東京地方裁判所");
+        EXPECT_EQ(d.Text(CSoshoDlg::IDC_CASE_NUMBER), "令和8年(ワ)第1号");
+        d.SetText(CSoshoDlg::IDC_PROGRESS, "第1回期日");
+        d.Click(IDOK);
+    });
+    CSoshoDlg dlg;
+    dlg.m_pSosho = &sosho;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strProgress, "第1回期日");
+    EXPECT_EQ(dlg.m_strCaseName, "貸金返還請求事件");
+    EXPECT_TRUE(sosho.progress.IsEmpty());  // the caller copies the texts back
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The settlement host and its pages through the UI test driver, on a small case.
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "workflows/settlement/SettlementServices.h"
+#include "workflows/settlement/dialogs/MenuUnfAcc.h"
+#include "workflows/settlement/dialogs/MenuUnfPlan.h"
+#include "workflows/settlement/dialogs/MenuUnforced.h"
+#include "workflows/settlement/dialogs/PlanCellEditors.h"
+#include "workflows/settlement/dialogs/PlanInfo.h"
+#include "workflows/settlement/dialogs/ProposalDialogs.h"
+
+namespace {
+
+CUiDriver& Ui() { return CUiDriver::Instance(); }
+
+class ProposalPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedExt = OptionWords().extFlags;
+        OptionWords().extFlags = 0;
+        menu.cust = &cust;
+        cust.Name = "見本一郎";
+        AddClaim(1, "甲社", 300000);
+        AddClaim(2, "乙社", 700000);
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        SettlementServices().readWakaiText = nullptr;
+        OptionWords().extFlags = savedExt;
+    }
+    CSaikens& AddClaim(int id, const char* name, int amount) {
+        auto* c = new CSaikens;
+        c->claimId = id;
+        c->credit.shortName = name;
+        c->credit.officialName = CString("株式会社") + name;
+        c->recalculatedPrincipal = amount;
+        cust.CreditList.Add(c);
+        return *c;
+    }
+    void AddPlan(int id, int times = 0) {
+        auto* p = new CHensaiPlan;
+        p->claimId = id;
+        p->amount = 1000;
+        p->startYear = 2026;
+        p->startMonth = 6;
+        for (int i = 0; i < times; ++i) p->monthAmounts.Add(1), p->monthFlags.Add(0);
+        p->times = times;
+        cust.PlanList.Add(p);
+    }
+    void OpenHost(int tab) {
+        menu.openAt = tab != 0;
+        menu.tab = tab;
+        host = std::make_unique<CMenuUnforced>(menu);
+        EXPECT_TRUE(host->Create(CMenuUnforced::IDD, menu.MenuWindow()));
+    }
+    CMenuUnfPlan& Open() {
+        OpenHost(0);
+        auto* page = dynamic_cast<CMenuUnfPlan*>(host->CurrentPage());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    CString Cell(CMenuUnfPlan& page, int row, int col) { return page.Table().At(row, col).text; }
+
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuUnforced> host;
+    DWORD savedExt = 0;
+};
+
+TEST_F(ProposalPage, InstalmentProposalToSettlementWithStateGuardsAndTabs) {
+    CMenuUnfPlan& page = Open();
+    EXPECT_FALSE(page.InstalmentLayout());
+    EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
+
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "弁済案の初期化");
+        EXPECT_FALSE(d.IsEnabled(CInitReschePlan::IDC_LIST));
+        d.Check(CInitReschePlan::IDC_INSTALMENTS);
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_TRUE(page.InstalmentLayout());
+    ASSERT_EQ(cust.PlanList.GetSize(), 2);
+    EXPECT_EQ(Cell(page, 0, 2), "甲社");
+    EXPECT_EQ(Cell(page, 4, 2), "8,000");
+    EXPECT_EQ(Cell(page, 4, 3), "19,000");
+    EXPECT_EQ(Cell(page, 4, 1), "27,000");
+    EXPECT_EQ(page.Grid().rows, page.Table().rows);
+    SetProgramFolderForTest("");
+    ShotPage(page, "unfplan.png");
+
+    // 和解成立 for 甲社: its log line, then the guards refuse the amount editors.
+    Ui().OnDialog(CWakai::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "和解状態の選択");
+        EXPECT_FALSE(d.IsEnabled(CWakai::IDC_TEXT));
+        d.Check(CWakai::IDC_STATE0 + 1);
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(2, 2);
+    EXPECT_EQ(cust.PlanList[0]->state, 1);
+    EXPECT_EQ(Cell(page, 2, 2), "和解成立");
+    EXPECT_NE(cust.caseLog.Find("株式会社甲社との間で和解成立"), -1);
+    EXPECT_TRUE(cust.CreditList[0]->flags & CSaikens::flagPlanSettled);
+    page.OnGridDoubleClick(4, 2);
+    page.OnGridDoubleClick(13, 2);
+    EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "和解成立なので変更できません");
+
+    // A month of 乙社 changed: the tail takes the difference.
+    Ui().OnDialog(CPlanMoney::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CPlanMoney::IDC_AMOUNT), "19,000");
+        d.SetText(CPlanMoney::IDC_AMOUNT, "9000");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(13, 3);
+    EXPECT_EQ(cust.PlanList[1]->monthAmounts[0], 9000);
+    EXPECT_EQ(Cell(page, 13, 3), "9,000");
+
+    // The memo row opens the negotiation status of its creditor.
+    Ui().OnDialog(CPlanInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CPlanInfo::IDC_COMPANY), "乙社");
+        d.Click(IDCANCEL);
+    });
+    page.OnGridDoubleClick(1, 3);
+
+    // The remittance tab: billing may start once the proposal page was shown.
+    CDialogDriver(*host).SelectTab(CMenuUnforced::IDC_TAB, 1);
+    auto* acc = dynamic_cast<CMenuUnfAcc*>(host->CurrentPage());
+    ASSERT_NE(acc, nullptr);
+    CDialogDriver accDriver(*acc);
+    EXPECT_FALSE(accDriver.IsEnabled(CMenuUnfAcc::IDC_SETTLED));
+    accDriver.Check(CMenuUnfAcc::IDC_BILL);
+    EXPECT_TRUE(accDriver.IsEnabled(CMenuUnfAcc::IDC_SETTLED));
+    accDriver.Check(CMenuUnfAcc::IDC_SETTLED);
+    ShotPage(*acc, "unfacc.png");
+    host->SaveActivePage();
+    EXPECT_EQ(cust.StartHensaiFlag, 1);
+    EXPECT_EQ(cust.HensaiWakaiOnlyFlag, 1);
+    EXPECT_TRUE(cust.IsModified());
+}
+
+TEST_F(ProposalPage, BillingNeedsTheProposalAndClearingKeepsTheMoneyHeld) {
+    auto* remit = new CHensaiPlan;
+    remit->claimId = 1;
+    cust.Demand.plans.Add(remit);
+    cust.Demand.receipts.Add(new CObvention);
+    cust.Demand.Azukarikin = 5000;
+    cust.StartHensaiFlag = 1;
+    OpenHost(1);
+    auto* acc = dynamic_cast<CMenuUnfAcc*>(host->CurrentPage());
+    ASSERT_NE(acc, nullptr);
+    CDialogDriver d(*acc);
+    Ui().AnswerMessageBox(IDYES);
+    d.Check(CMenuUnfAcc::IDC_BILL, false);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "請求予定をクリアしますか？");
+    EXPECT_EQ(cust.Demand.plans.GetSize(), 0);
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.Azukarikin, 5000);
+    d.Check(CMenuUnfAcc::IDC_BILL);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "返済案を先に作成してください");
+    EXPECT_FALSE(d.IsChecked(CMenuUnfAcc::IDC_BILL));
+}
+
+TEST_F(ProposalPage, OpeningRepairs) {
+    {
+        SCOPED_TRACE("added creditor");
+        AddPlan(1);
+        AddClaim(3, "丙社", 1);
+        Open();
+        EXPECT_EQ(Ui().LastMessageBoxText(),
+                  "債権者が追加されています。返済案作成ボタンを押して，全体または追加された債権者の返済案を初期化してください。");
+        host->DestroyWindow();
+        host.reset();
+    }
+    {
+        SCOPED_TRACE("removed creditor, kept");
+        cust.PlanList.DeleteAll();
+        cust.CreditList.DeleteAt(2);
+        AddPlan(1, 2);
+        AddPlan(2);
+        AddPlan(7, 3);
+        Ui().AnswerMessageBox(IDNO);
+        CMenuUnfPlan& page = Open();
+        EXPECT_EQ(Ui().LastMessageBoxText(), "債権者が削除されています。\n削除した債権者の和解案を削除しますか");
+        ASSERT_EQ(cust.CreditList.GetSize(), 3);
+        EXPECT_EQ(cust.CreditList[2]->claimId, 7);
+        EXPECT_EQ(cust.CreditList[2]->claimedPrincipal, 3);
+        EXPECT_EQ(cust.CreditList[2]->flags, 0x10000006u);
+        EXPECT_EQ(Cell(page, 0, 4), "");
+        host->DestroyWindow();
+        host.reset();
+    }
+    {
+        SCOPED_TRACE("removed creditors, deleted; an overlong plan offered by name");
+        cust.CreditList.DeleteAt(2);
+        cust.PlanList.DeleteAll();
+        AddPlan(1, 1001);
+        AddPlan(1);
+        AddPlan(8);
+        AddPlan(9);
+        Ui().AnswerMessageBox(IDNO);   // keep the long plan
+        Ui().AnswerMessageBox(IDYES);  // delete the orphans
+        Open();
+        EXPECT_EQ(Ui().MessageBoxes().back().text, "債権者が削除されています。\n削除した債権者の和解案を削除しますか");
+        EXPECT_NE(Ui().MessageBoxes()[Ui().MessageBoxes().size() - 2].text.Find("甲社の返済回数が1000回を超えています"), -1);
+        ASSERT_EQ(cust.PlanList.GetSize(), 1);  // the duplicate of 甲社 got a free id and went with the orphans
+        EXPECT_EQ(cust.PlanList[0]->times, 1001);
+    }
+}
+
+}  // namespace

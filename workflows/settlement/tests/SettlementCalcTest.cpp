@@ -1,0 +1,583 @@
+// The proposal arithmetic on small cases worked by hand (an independent reference computed the
+// schedules with future interest).
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <numeric>
+#include <vector>
+
+#include "common/EraDate.h"
+#include "core/MessageBox.h"
+#include "workflows/settlement/SettlementCalc.h"
+
+namespace {
+
+std::vector<int> Months(const CHensaiPlan& p) {
+    std::vector<int> v;
+    for (INT_PTR i = 0; i < p.monthAmounts.GetSize(); ++i) v.push_back(p.monthAmounts[i]);
+    return v;
+}
+std::vector<int> Repeat(int n, int value, std::vector<int> tail = {}) {
+    std::vector<int> v((size_t)n, value);
+    v.insert(v.end(), tail.begin(), tail.end());
+    return v;
+}
+long long Sum(const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0LL); }
+
+class SettlementCalcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.today = CDate(2026, 5, 15);
+        env.ask = [this](const CString& text, UINT) {
+            messages.push_back(text);
+            return IDOK;
+        };
+        env.input = [this](const CString& prompt, CString& amount) {
+            prompts.push_back(prompt);
+            prompted.push_back(amount);
+            if (answers.empty()) return false;
+            amount = answers.front();
+            answers.pop_front();
+            return !amount.IsEmpty();
+        };
+        cust.MonthOfSummerBonus = 7;
+        cust.MonthOfWinterBonus = 12;
+    }
+    CSaikens& AddClaim(int id, const char* name, int recalculated) {
+        auto* c = new CSaikens;
+        c->claimId = id;
+        c->credit.shortName = name;
+        c->recalculatedPrincipal = recalculated;
+        c->settlementSentDate = "R8.1.1";
+        c->flags = CSaikens::flagPlanPending | CSaikens::flagPlanSettled;
+        cust.CreditList.Add(c);
+        return *c;
+    }
+    CHensaiPlan& AddPlan(int claimId, int basis, int state = 0) {
+        auto* p = new CHensaiPlan;
+        p->claimId = claimId;
+        p->amount = basis;
+        p->state = (BYTE)state;
+        p->startYear = 2026;
+        p->startMonth = 6;
+        cust.PlanList.Add(p);
+        return *p;
+    }
+    CHensaiPlan& PlanAt(int i) { return *cust.PlanList[i]; }
+    CSettlementCalc Calc() { return CSettlementCalc(cust, env); }
+
+    CCust cust;
+    CSettlementEnv env;
+    std::vector<CString> messages, prompts, prompted;
+    std::deque<CString> answers;  // an empty text answers Cancel
+};
+
+// ---- initial proposal ----
+
+struct ProposalCase {
+    const char* name;
+    int basis;
+    double rate;
+    DWORD ext;
+    int monthly;
+    std::vector<int> months;
+    int times;
+    int state;
+};
+
+TEST_F(SettlementCalcTest, InstalmentProposalsForAllCreditors) {
+    const std::vector<ProposalCase> cases = {
+        {"1,000,000", 1000000, 0, 0, 28000, Repeat(35, 28000, {20000}), 36, 0},
+        {"exact multiple", 1008000, 0, 0, 28000, Repeat(36, 28000), 36, 0},
+        {"below 18,000", 17999, 0, 0, 1000, Repeat(17, 1000, {999}), 18, 0},
+        {"500,000 at 5%", 500000, 5, 0, 15000, {}, 36, 0},
+        {"30 at 5%", 30, 5, 0, 1000, {30}, 1, 0},
+        {"overpaid taking part", -120000, 0, 0x10000, -3000, Repeat(40, -3000), 40, 0},
+        {"overpaid not taking part", -120000, 0, 0, 0, {}, 0, 2},
+    };
+    for (const ProposalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        env.extFlags = c.ext | 0x2;
+        env.defPay = 440;
+        CSaikens& claim = AddClaim(7, "甲社", c.basis);
+        CHensaiPlan& plan = AddPlan(7, 0);
+        plan.rate = c.rate;
+        plan.times = 3;
+        CSettlementCalc calc = Calc();
+        EXPECT_TRUE(calc.MakeProposal(false, true, {}));
+        EXPECT_EQ(plan.state, c.state);
+        EXPECT_EQ(plan.amount, c.basis);
+        EXPECT_EQ(plan.monthlyPayment, c.monthly);
+        EXPECT_EQ(plan.times, c.times);
+        EXPECT_EQ(plan.startYear, 2026);
+        EXPECT_EQ(plan.startMonth, 6);
+        EXPECT_EQ(plan.remittedByOffice, 1);
+        EXPECT_EQ(claim.transferFee, 440);
+        EXPECT_EQ(claim.flags & 0x60u, 0u);
+        EXPECT_TRUE(claim.settlementSentDate.IsEmpty());
+        EXPECT_EQ(plan.monthFlags.GetSize(), plan.monthAmounts.GetSize());
+        if (c.rate == 0 || c.basis == 30) {
+            EXPECT_EQ(Months(plan), c.months);
+        } else {
+            // The balance grows by a month's interest while it is above the instalment.
+            std::vector<int> m = Months(plan);
+            ASSERT_EQ(m.size(), 36u);
+            EXPECT_EQ(m.front(), 15000);
+            EXPECT_EQ(m.back(), 14357);
+            EXPECT_EQ(Sum(m), 539357);
+        }
+        EXPECT_EQ(calc.InstalmentLayout(), c.times > 0);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SettlementCalcTest, ProposalInDecemberStartsInJanuaryOfNextYear) {
+    env.today = CDate(2026, 12, 3);
+    AddClaim(1, "甲", 100000);
+    Calc().MakeProposal(false, true, {});
+    ASSERT_EQ(cust.PlanList.GetSize(), 1);
+    EXPECT_EQ(PlanAt(0).startYear, 2027);
+    EXPECT_EQ(PlanAt(0).startMonth, 1);
+    // A new plan marks the claim as in preparation.
+    EXPECT_TRUE(cust.CreditList[0]->flags & CSaikens::flagPlanMade);
+    EXPECT_TRUE(cust.IsModified());
+}
+
+TEST_F(SettlementCalcTest, SettledPlansAreNotInitialised) {
+    AddClaim(1, "甲社", 100000);
+    AddClaim(2, "乙社", 200000);
+    AddPlan(1, 50000, 1).downPayment = 50000;
+    AddPlan(2, 60000, 3);
+    Calc().MakeProposal(false, true, {});
+    EXPECT_EQ(messages, (std::vector<CString>{"[甲社]の状態が和解未成立でないため初期化しませんでした",
+                                               "[乙社]の状態が和解未成立でないため初期化しませんでした"}));
+    EXPECT_EQ(PlanAt(0).amount, 50000);
+    EXPECT_EQ(PlanAt(0).downPayment, 50000);
+    EXPECT_EQ(PlanAt(1).amount, 60000);
+    // A dividend split over settled plans only finds nothing to share.
+    messages.clear();
+    Calc().SplitDividend(100000);
+    EXPECT_EQ(PlanAt(0).downPayment, 50000);
+    EXPECT_EQ(PlanAt(1).downPayment, 0);
+}
+
+TEST_F(SettlementCalcTest, SelectedCreditorsLumpSumAndInstalments) {
+    env.extFlags = 0;
+    AddClaim(1, "甲", 300000);
+    AddClaim(2, "乙", -50000);
+    AddClaim(3, "丙", 0);
+    CHensaiPlan& p2 = AddPlan(2, 10);
+    p2.monthlyPayment = 4000;
+    p2.monthAmounts.Add(10);
+    p2.monthFlags.Add(0);
+    p2.times = 1;
+    // Lump sum for claims 0 and 1 (indexes given out of order): the overpaid claim pays nothing.
+    Calc().MakeProposal(true, false, {1, 0});
+    ASSERT_EQ(cust.PlanList.GetSize(), 2);
+    EXPECT_EQ(PlanAt(0).amount, -50000);
+    EXPECT_EQ(PlanAt(0).downPayment, 0);
+    EXPECT_EQ(PlanAt(0).monthlyPayment, 4000);  // kept
+    EXPECT_EQ(PlanAt(0).times, 0);
+    EXPECT_EQ(PlanAt(0).monthAmounts.GetSize(), 0);
+    EXPECT_EQ(PlanAt(1).claimId, 1);
+    EXPECT_EQ(PlanAt(1).downPayment, 300000);
+    // Instalments for selected creditors: a negative basis keeps its plan's schedule untouched.
+    PlanAt(0).monthlyPayment = 1234;
+    Calc().MakeProposal(true, true, {1, 2});
+    EXPECT_EQ(PlanAt(0).monthlyPayment, 1234);
+    EXPECT_EQ(PlanAt(0).state, 0);
+    ASSERT_EQ(cust.PlanList.GetSize(), 3);
+    // A basis of 0 goes on: nothing is appended and the count stays.
+    EXPECT_EQ(PlanAt(2).claimId, 3);
+    EXPECT_EQ(PlanAt(2).monthlyPayment, 1000);
+    EXPECT_EQ(PlanAt(2).monthAmounts.GetSize(), 0);
+    // The overpaid claim with 0x10000 takes part with its lump sum.
+    env.extFlags = 0x10000;
+    Calc().MakeProposal(true, false, {1});
+    EXPECT_EQ(PlanAt(0).downPayment, -50000);
+}
+
+TEST_F(SettlementCalcTest, AllCreditorsRepairsIdsAndSplitsTheDividend) {
+    AddClaim(5, "甲", 300000);
+    AddClaim(5, "乙", 700000);
+    AddClaim(-1, "丙", 0);
+    AddPlan(99, 1000);  // orphan
+    answers.push_back("100,000");
+    EXPECT_TRUE(Calc().MakeProposal(false, false, {}));
+    EXPECT_EQ(prompts, std::vector<CString>{"配当総額を入力してください"});
+    EXPECT_EQ(cust.CreditList[1]->claimId, -2);  // -1 was taken
+    ASSERT_EQ(cust.PlanList.GetSize(), 3);
+    EXPECT_EQ(PlanAt(0).claimId, 5);
+    EXPECT_EQ(PlanAt(0).downPayment, 30000);
+    EXPECT_EQ(PlanAt(1).claimId, -2);
+    EXPECT_EQ(PlanAt(1).downPayment, 70000);
+    EXPECT_EQ(PlanAt(2).state, 2);  // nothing owed
+    // A cancelled or non-positive total ends without a change to show.
+    answers.push_back("");
+    EXPECT_FALSE(Calc().MakeProposal(false, false, {}));
+    answers.push_back("-5");
+    EXPECT_FALSE(Calc().MakeProposal(false, false, {}));
+    EXPECT_EQ(PlanAt(0).downPayment, 30000);
+}
+
+TEST_F(SettlementCalcTest, DividendSplitGivesTheRemainderToTheLastPlan) {
+    for (int i = 1; i <= 3; ++i) AddClaim(i, "債権者", 100000);
+    CSettlementCalc calc = Calc();
+    calc.SetInstalmentLayout(true);
+    calc.SplitDividend(100000);
+    EXPECT_FALSE(calc.InstalmentLayout());
+    ASSERT_EQ(cust.PlanList.GetSize(), 3);
+    EXPECT_EQ(PlanAt(0).downPayment, 33333);
+    EXPECT_EQ(PlanAt(1).downPayment, 33333);
+    EXPECT_EQ(PlanAt(2).downPayment, 33334);
+    EXPECT_EQ(PlanAt(2).times, 0);
+}
+
+// ---- rebuilding and fixed counts ----
+
+TEST_F(SettlementCalcTest, RebuildWithAddOnsDownPaymentAndSignChecks) {
+    AddClaim(1, "甲", 100000);
+    CHensaiPlan& p = AddPlan(1, 100000);
+    p.monthlyPayment = 10000;
+    p.summerBonusPayment = p.winterBonusPayment = 5000;
+    CSettlementCalc calc = Calc();
+    calc.RebuildSchedule(0);
+    // June start: July and December carry the add-ons.
+    EXPECT_EQ(Months(p), (std::vector<int>{10000, 15000, 10000, 10000, 10000, 10000, 15000, 10000, 10000}));
+    EXPECT_EQ(p.times, 9);
+    EXPECT_TRUE(calc.InstalmentLayout());
+
+    // Monthly and add-ons 0: a 36th of what the down payment leaves, to thousands.
+    p.monthlyPayment = p.summerBonusPayment = p.winterBonusPayment = 0;
+    p.downPayment = 40000;
+    calc.RebuildSchedule(0);
+    EXPECT_EQ(p.monthlyPayment, 2000);
+    EXPECT_EQ(Months(p), Repeat(30, 2000));
+
+    // An add-on above what is left becomes 0; only add-ons: 1,000 a month besides them.
+    p.downPayment = 90000;
+    p.monthlyPayment = 0;
+    p.summerBonusPayment = 4000;
+    p.winterBonusPayment = 20000;
+    calc.RebuildSchedule(0);
+    EXPECT_EQ(p.winterBonusPayment, 0);
+    EXPECT_EQ(p.monthlyPayment, 0);
+    EXPECT_EQ(p.times, 26);  // 4,000 each July, nothing in the other months
+    EXPECT_EQ(Sum(Months(p)), 10000);
+
+    p.monthlyPayment = -1000;
+    std::vector<int> before = Months(p);
+    calc.RebuildSchedule(0);
+    EXPECT_EQ(messages.back(), "月々の返済額の符号を確認してください");
+    EXPECT_EQ(Months(p), before);
+}
+
+TEST_F(SettlementCalcTest, RebuildAsksForAMonthlyAmountAboveTheInterest) {
+    AddClaim(1, "甲", 1200000);
+    CHensaiPlan& p = AddPlan(1, 1200000);
+    p.rate = 12;
+    p.monthlyPayment = 10000;
+    answers.push_back("11000");  // still below the month's interest of 12,000
+    answers.push_back("50,000");
+    Calc().RebuildSchedule(0);
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0], "毎月の発生利息が月々の返済額を超えています。新しい月々の返済額を入力してください");
+    EXPECT_EQ(prompted[0], "12,000");
+    EXPECT_EQ(p.monthlyPayment, 50000);
+    EXPECT_EQ(p.monthAmounts[0], 50000);
+    EXPECT_EQ((int)p.monthAmounts.GetSize(), p.times);
+    // Cancel leaves the plan without months.
+    p.monthlyPayment = 100;
+    Calc().RebuildSchedule(0);
+    EXPECT_EQ(p.monthAmounts.GetSize(), 0);
+}
+
+TEST_F(SettlementCalcTest, RebuildThatCannotEndIsRefusedAndTheScheduleKept) {
+    AddClaim(1, "甲", 100000);
+    CHensaiPlan& p = AddPlan(1, 100000);
+    p.monthlyPayment = 28000;
+    Calc().RebuildSchedule(0);
+    std::vector<int> before = Months(p);
+    // Only a summer add-on, and the case has no summer month: no month ever pays anything.
+    cust.MonthOfSummerBonus = 0;
+    p.monthlyPayment = 0;
+    p.summerBonusPayment = 5000;
+    Calc().RebuildSchedule(0);
+    EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+    EXPECT_EQ(Months(p), before);
+    EXPECT_EQ(p.monthlyPayment, 0);
+    EXPECT_EQ(p.summerBonusPayment, 5000);
+}
+
+struct CountCase {
+    const char* name;
+    int basis, down, count;
+    double rate;
+    int monthly;
+    std::vector<int> months;
+    int times;
+};
+
+TEST_F(SettlementCalcTest, FixedRepaymentCounts) {
+    const std::vector<CountCase> cases = {
+        {"10,000 in 3", 10000, 0, 3, 0, 3300, {3300, 3300, 3400}, 3},
+        {"ends early", 1050, 0, 7, 0, 200, {200, 200, 200, 200, 200, 50}, 6},
+        {"with a rate", 120000, 0, 12, 6, 10300, Repeat(11, 10300, {10587}), 12},
+        {"after a down payment", 130000, 10000, 4, 0, 30000, Repeat(4, 30000), 4},
+        {"lump sum", 50000, 0, 0, 0, 0, {}, 0},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cust.CreditList.DeleteAll();
+        cust.PlanList.DeleteAll();
+        AddClaim(1, "甲", c.basis);
+        CHensaiPlan& p = AddPlan(1, c.basis);
+        p.downPayment = c.down;
+        p.rate = c.rate;
+        p.monthlyPayment = 1;
+        Calc().SetRepaymentCount(0, c.count);
+        EXPECT_EQ(p.monthlyPayment, c.monthly);
+        EXPECT_EQ(Months(p), c.months);
+        EXPECT_EQ(p.times, c.times);
+        if (c.count == 0) {
+            EXPECT_EQ(p.downPayment, c.basis);
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SettlementCalcTest, FixedCountWithBothAddOns) {
+    AddClaim(1, "甲", 100000);
+    CHensaiPlan& p = AddPlan(1, 100000);
+    p.summerBonusPayment = p.winterBonusPayment = 5000;
+    Calc().SetRepaymentCount(0, 10);
+    EXPECT_EQ(p.monthlyPayment, 10000);
+    EXPECT_EQ(Months(p), (std::vector<int>{10000, 15000, 10000, 10000, 10000, 10000, 15000, 10000, 10000}));
+    EXPECT_EQ(p.times, 9);
+}
+
+TEST_F(SettlementCalcTest, FixedCountRefusals) {
+    AddClaim(1, "甲", 1000);
+    CHensaiPlan& p = AddPlan(1, 1000);
+    p.monthAmounts.Add(1000);
+    p.monthFlags.Add(0);
+    p.times = 1;
+    Calc().SetRepaymentCount(0, 30);    // 33 a month rounds to 0
+    Calc().SetRepaymentCount(0, 1001);  // beyond any schedule
+    EXPECT_EQ(messages, (std::vector<CString>{"返済回数が多すぎます", "返済回数が多すぎます"}));
+    EXPECT_EQ(Months(p), std::vector<int>{1000});
+    EXPECT_EQ(p.times, 1);
+}
+
+// ---- spreading totals ----
+
+TEST_F(SettlementCalcTest, MonthlyTotalSpreadByBasisAfterFees) {
+    AddClaim(1, "甲", 300000).transferFee = 525;
+    AddClaim(2, "乙", 700000).transferFee = 525;
+    AddClaim(3, "丙", 90000);
+    AddPlan(1, 300000).monthlyPayment = 5000;
+    AddPlan(2, 700000).monthlyPayment = 5000;
+    CHensaiPlan& settled = AddPlan(3, 90000, 1);
+    settled.monthlyPayment = 3000;
+
+    Calc().SpreadMonthlyTotal(33000);  // no fees: 30,000 left for the open plans
+    EXPECT_EQ(PlanAt(0).monthlyPayment, 9000);
+    EXPECT_EQ(PlanAt(1).monthlyPayment, 21000);
+    EXPECT_EQ(PlanAt(0).times, 34);
+    EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
+
+    PlanAt(0).remittedByOffice = PlanAt(1).remittedByOffice = 1;
+    Calc().SpreadMonthlyTotal(33000);  // 28,950 after two fees of 525
+    EXPECT_EQ(PlanAt(0).monthlyPayment, 9000);
+    EXPECT_EQ(PlanAt(1).monthlyPayment, 20000);
+    EXPECT_TRUE(messages.empty());
+
+    // Too little: the message, then four years of the open bases as the total (21,000).
+    PlanAt(0).remittedByOffice = PlanAt(1).remittedByOffice = 0;
+    Calc().SpreadMonthlyTotal(3500);
+    EXPECT_EQ(messages, std::vector<CString>{"月々の返済可能額が少なすぎます。\n後で月々の返済可能額を修正してください"});
+    EXPECT_EQ(PlanAt(0).monthlyPayment, 6000);
+    EXPECT_EQ(PlanAt(1).monthlyPayment, 15000);
+    EXPECT_EQ(settled.monthlyPayment, 3000);
+}
+
+TEST_F(SettlementCalcTest, NothingLeftToSpreadChangesNothing) {
+    AddClaim(1, "甲", 300000);
+    CHensaiPlan& p = AddPlan(1, 300000);
+    p.downPayment = 300000;
+    p.monthlyPayment = 7000;
+    Calc().SpreadMonthlyTotal(30000);
+    Calc().SpreadBonusTotal(true, 30000);
+    EXPECT_EQ(p.monthlyPayment, 7000);
+    EXPECT_EQ(p.winterBonusPayment, 0);
+    EXPECT_FALSE(cust.flags & CCust::flagPlanProposalMade);
+}
+
+TEST_F(SettlementCalcTest, BonusTotalsSpreadByBasis) {
+    AddClaim(1, "甲", 300000);
+    AddClaim(2, "乙", 700000);
+    AddClaim(3, "丙", 100000);
+    AddPlan(1, 300000).monthlyPayment = 9000;
+    AddPlan(2, 700000).monthlyPayment = 21000;
+    AddPlan(3, 100000, 1).summerBonusPayment = 10000;
+    Calc().SpreadBonusTotal(false, 110000);
+    EXPECT_EQ(PlanAt(0).summerBonusPayment, 30000);
+    EXPECT_EQ(PlanAt(1).summerBonusPayment, 70000);
+    EXPECT_EQ(PlanAt(0).monthAmounts[1], 39000);  // July
+    Calc().SpreadBonusTotal(true, 1000);
+    EXPECT_EQ(PlanAt(0).winterBonusPayment, 1000);  // 300 rounds to 0, which becomes 1,000
+    EXPECT_EQ(PlanAt(1).winterBonusPayment, 1000);
+}
+
+TEST_F(SettlementCalcTest, DividendsResplitOverOpenPlansOnly) {
+    AddClaim(1, "甲", 0);
+    AddClaim(2, "乙", 0);
+    AddClaim(3, "丙", 0);
+    AddPlan(1, 400000).downPayment = 30000;
+    AddPlan(2, 600000).downPayment = 70000;
+    AddPlan(3, 500000, 1).downPayment = 99999;
+    Calc().ResplitDividends();
+    EXPECT_EQ(PlanAt(0).downPayment, 40000);
+    EXPECT_EQ(PlanAt(1).downPayment, 60000);
+    EXPECT_EQ(PlanAt(2).downPayment, 99999);
+}
+
+// ---- month changes ----
+
+class MonthChangeTest : public SettlementCalcTest {
+protected:
+    void SetUp() override {
+        SettlementCalcTest::SetUp();
+        cust.MonthOfSummerBonus = cust.MonthOfWinterBonus = 0;
+        AddClaim(1, "甲", 1000000);
+        CHensaiPlan& p = AddPlan(1, 1000000);
+        p.monthlyPayment = 28000;
+        Calc().RebuildSchedule(0);
+        ASSERT_EQ(Months(p), Repeat(35, 28000, {20000}));
+    }
+};
+
+TEST_F(MonthChangeTest, OneMonthBothWays) {
+    struct Case {
+        int amount;
+        std::vector<int> tail;  // from entry 34 on
+        int times;
+    } cases[] = {
+        {23000, {28000, 25000}, 36},
+        {18000, {28000, 28000, 2000}, 37},
+        {53000, {23000}, 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        CHensaiPlan& p = PlanAt(0);
+        Calc().RebuildSchedule(0);
+        EXPECT_TRUE(Calc().ChangeMonthAmount(0, 2, c.amount, false));
+        std::vector<int> m = Months(p);
+        EXPECT_EQ(m[2], c.amount);
+        EXPECT_EQ(std::vector<int>(m.begin() + 34, m.end()), c.tail);
+        EXPECT_EQ(p.times, c.times);
+        EXPECT_EQ(Sum(m), 1000000);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MonthChangeTest, LaterMonthsSplitTheTailIntoTheNewAmount) {
+    CHensaiPlan& p = PlanAt(0);
+    EXPECT_TRUE(Calc().ChangeMonthAmount(0, 33, 10000, true));
+    std::vector<int> m = Months(p);
+    EXPECT_EQ(m, Repeat(33, 28000, Repeat(7, 10000, {6000})));
+    EXPECT_EQ(p.times, 41);
+    EXPECT_EQ(p.monthFlags.GetSize(), 41);
+}
+
+TEST_F(MonthChangeTest, Refusals) {
+    CHensaiPlan& p = PlanAt(0);
+    EXPECT_FALSE(Calc().ChangeMonthAmount(0, 35, 1000, false));
+    EXPECT_FALSE(Calc().ChangeMonthAmount(0, 3, 28000, false));
+    EXPECT_FALSE(Calc().ChangeMonthAmount(0, 3, 0, true));
+    EXPECT_FALSE(Calc().ChangeMonthAmount(0, 36, 1000, false));
+    EXPECT_EQ(messages, (std::vector<CString>{"最終回は変更できません", "金額が変更されていません",
+                                               "金額は，正の値にしてください。", "変更できません"}));
+    EXPECT_EQ(Months(p), Repeat(35, 28000, {20000}));
+    // Unchanged with the later-months choice is no refusal: the later months are rebalanced.
+    messages.clear();
+    EXPECT_TRUE(Calc().ChangeMonthAmount(0, 3, 28000, true));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SettlementCalcTest, NegativeScheduleMonthChanges) {
+    env.extFlags = 0x10000;
+    AddClaim(1, "甲", -120000);
+    CHensaiPlan& p = AddPlan(1, -120000);
+    p.monthlyPayment = -3000;
+    Calc().RebuildSchedule(0);
+    ASSERT_EQ(Months(p), Repeat(40, -3000));
+    Calc().AdjustMonthAmount(0, 0, -2000);  // more now, less at the end
+    EXPECT_EQ(p.monthAmounts[0], -5000);
+    EXPECT_EQ(p.monthAmounts[39], -1000);
+    Calc().AdjustMonthAmount(0, 1, -2000);  // uses the last entry up
+    EXPECT_EQ(p.monthAmounts.GetSize(), 39);
+    EXPECT_EQ(p.monthAmounts[38], -2000);
+    Calc().AdjustMonthAmount(0, 2, 2500);  // less now: the tail grows in entries of the monthly amount
+    EXPECT_EQ(p.monthAmounts[38], -3000);
+    EXPECT_EQ(p.monthAmounts[39], -1500);
+    EXPECT_EQ(Sum(Months(p)), -120000);
+    EXPECT_FALSE(Calc().ChangeMonthAmount(0, 1, 100, true));
+    EXPECT_EQ(messages, std::vector<CString>{"金額は，負の値にしてください。"});
+}
+
+TEST_F(SettlementCalcTest, ReconcileInterest) {
+    AddClaim(1, "甲", 100000);
+    CHensaiPlan& p = AddPlan(1, 100000);
+    p.rate = 12;
+    p.monthlyPayment = 10000;
+    for (int i = 0; i < 10; ++i) p.monthAmounts.Add(10000), p.monthFlags.Add(0);
+    Calc().ReconcileInterest(0);  // interest makes the schedule longer
+    EXPECT_EQ(Months(p), Repeat(10, 10000, {5894}));
+    EXPECT_EQ(p.times, 11);
+
+    p.monthlyPayment = 20000;
+    p.monthAmounts.RemoveAll();
+    p.monthFlags.RemoveAll();
+    for (int i = 0; i < 8; ++i) p.monthAmounts.Add(20000), p.monthFlags.Add(0);
+    Calc().ReconcileInterest(0);  // the balance is paid off early: the rest is removed
+    EXPECT_EQ(Months(p), Repeat(5, 20000, {3110}));
+    EXPECT_EQ(p.times, 6);
+
+    p.monthlyPayment = 0;
+    Calc().ReconcileInterest(0);
+    EXPECT_EQ(messages, std::vector<CString>{"月々の返済額を設定してください"});
+    // Interest as large as the instalment never ends: refused, the schedule kept.
+    messages.clear();
+    p.amount = 2000000;
+    p.monthlyPayment = 10000;
+    Calc().ReconcileInterest(0);
+    EXPECT_EQ(messages, std::vector<CString>{"返済回数が多すぎます"});
+    EXPECT_EQ(Months(p), Repeat(5, 20000, {3110}));
+}
+
+// ---- plan years ----
+
+TEST(PlanYearTest, ReadsEraAndWesternForms) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int year;
+    } cases[] = {
+        {"R3", true, 2021},    {"r3", true, 2021},     {"令和3", true, 2021},  {"令和元", true, 2019},
+        {"3", true, 2021},     {"H30", true, 2018},    {"h30", true, 2018},    {"平成31", true, 2019},
+        {"令和 8", true, 2026}, {"'26", true, 2026},    {"2026", true, 2026},   {"1965", false, 0},
+        {"2101", false, 0},    {"2100", true, 2100},   {"", false, 0},         {"H5", true, 1993},
+        {"R", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int year = 0;
+        EXPECT_EQ(ParsePlanYear(c.text, year), c.ok);
+        EXPECT_EQ(year, c.year);
+    }
+}
+
+}  // namespace
