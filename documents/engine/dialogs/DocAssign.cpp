@@ -51,7 +51,10 @@ const bool s_init = AfxRegisterDialogTemplate(
 const int kHiddenButtons[] = {CDocAssign::IDC_UP, CDocAssign::IDC_DOWN, CDocAssign::IDC_EDIT, CDocAssign::IDC_DELETE,
                               CDocAssign::IDC_ADD};
 
-const UINT kFixedColumnsTwips = 2000 + 2000 + 2000 + 3000;
+// Wide enough for the longest button and document names ("取引履歴開示要求書（個人）") and most
+// definition file names; the comment column takes what is left.
+const UINT kPlaceTwips = 2000, kButtonTwips = 2700, kNameTwips = 2700, kFileTwips = 4500;
+const UINT kFixedColumnsTwips = kPlaceTwips + kButtonTwips + kNameTwips + kFileTwips;
 
 void FillDetail(CGenItemDlg& dlg, const CGenItem& g) {
     dlg.m_screen = g.screen;
@@ -92,7 +95,11 @@ BOOL CDocAssign::OnInitDialog() {
     CDialog::OnInitDialog();
     for (int id : kHiddenButtons) GetDlgItem(id)->ShowWindow(SW_HIDE);
     m_grid.SetSelectionMode(1);
-    SetGridHeader(m_grid, {{"場所", 2000}, {"ボタン名", 2000}, {"名称", 2000}, {"定義ファイル", 3000}, {"コメント", 2000}});
+    SetGridHeader(m_grid, {{"場所", kPlaceTwips},
+                           {"ボタン名", kButtonTwips},
+                           {"名称", kNameTwips},
+                           {"定義ファイル", kFileTwips},
+                           {"コメント", 2000}});
     if (m_list.GetSize() == 0) {
         if (!m_list.Load()) m_list.SetDefaults();
         m_list.AddMissingDefaults();

@@ -198,7 +198,7 @@ BOOL CDownloadable::OnInitDialog() {
     m_grid.SetBkColor(RGB(192, 192, 192));
     m_grid.SetSelectionMode(1);
     m_grid.SetMultiSelect(1);
-    SetGridHeader(m_grid, {{"書類名", 3000}, {"地域", 1000}, {"アップ日", 1000}, {"対応バージョン", 1000}, {"備考", 4000}});
+    SetGridHeader(m_grid, {{"書類名", 3000}, {"地域", 1000}, {"アップ日", 1300}, {"対応バージョン", 1500}, {"備考", 4000}});
     m_comboScreen.ResetContent();
     const auto& screens = CatalogueScreens();
     for (const CCatalogueScreen& s : screens) m_comboScreen.AddString(s.screen);
