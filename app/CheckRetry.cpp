@@ -1,17 +1,21 @@
 #include "app/CheckRetry.h"
 
 namespace {
-const bool s_registered = AfxRegisterDialogTemplate(
-    CDialogTemplate(CCheckRetry::IDD, "確認")
-        .LText(-1, "債務者")
-        .LText(CCheckRetry::IDC_NAME, "")
-        .LText(-1, "は，ネットワーク上の他のユーザーが処理中です。")
-        .DefPushButton(IDOK, "再試行")
-        .PushButton(IDCANCEL, "キャンセル")
-        .PushButton(CCheckRetry::IDC_READONLY, "読取専用で開く"));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
+        CDialogTemplate(CCheckRetry::IDD, "確認")
+            .LText(-1, "債務者")
+            .LText(CCheckRetry::IDC_NAME, "")
+            .LText(-1, "は，ネットワーク上の他のユーザーが処理中です。")
+            .DefPushButton(IDOK, "再試行")
+            .PushButton(IDCANCEL, "キャンセル")
+            .PushButton(CCheckRetry::IDC_READONLY, "読取専用で開く"));
+}
+}  // namespace
 }  // namespace
 
-CCheckRetry::CCheckRetry(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+CCheckRetry::CCheckRetry(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CCheckRetry::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -29,3 +33,5 @@ int AskCheckRetry(const CString& name) {
     dlg.m_name = name;
     return (int)dlg.DoModal();
 }
+
+void RegisterCheckRetryResources() { RegisterHere(); }

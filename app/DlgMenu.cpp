@@ -15,20 +15,24 @@
 
 namespace {
 
-const bool s_registered = AfxRegisterDialogTemplate(
-    CDialogTemplate(CDlgMenu::IDD, "処理メニュー", 374, 362, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
-        .RadioButton(1026, "共通処理", 5, 7, 44, 12, WS_GROUP)
-        .RadioButton(1027, "任意整理", 50, 7, 44, 12)
-        .RadioButton(1028, "訴訟処理", 95, 7, 44, 12)
-        .RadioButton(1029, "個人再生", 140, 7, 44, 12)
-        .RadioButton(1030, "破産処理", 185, 7, 44, 12)
-        .RadioButton(1031, "請求入金", 230, 7, 44, 12)
-        .RadioButton(1032, "その他", 275, 7, 40, 12)
-        .PushButton(CDlgMenu::IDC_HELP, "ヘルプ", 322, 5, 45, 15)
-        .CheckBox(CDlgMenu::IDC_LISTMARK, "債務者一覧に◎マークを付ける", 7, 25, 200, 12)
-        .DefPushButton(IDOK, "閉じる", 322, 23, 45, 15)
-        .LText(CDlgMenu::IDC_PAGEAREA, "", 7, 42, 360, 313)
-        .PushButton(IDCANCEL, "ESC", 260, 341, 1, 1));  // hidden: Escape closes the menu
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
+        CDialogTemplate(CDlgMenu::IDD, "処理メニュー", 374, 362, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+            .RadioButton(1026, "共通処理", 5, 7, 44, 12, WS_GROUP)
+            .RadioButton(1027, "任意整理", 50, 7, 44, 12)
+            .RadioButton(1028, "訴訟処理", 95, 7, 44, 12)
+            .RadioButton(1029, "個人再生", 140, 7, 44, 12)
+            .RadioButton(1030, "破産処理", 185, 7, 44, 12)
+            .RadioButton(1031, "請求入金", 230, 7, 44, 12)
+            .RadioButton(1032, "その他", 275, 7, 40, 12)
+            .PushButton(CDlgMenu::IDC_HELP, "ヘルプ", 322, 5, 45, 15)
+            .CheckBox(CDlgMenu::IDC_LISTMARK, "債務者一覧に◎マークを付ける", 7, 25, 200, 12)
+            .DefPushButton(IDOK, "閉じる", 322, 23, 45, 15)
+            .LText(CDlgMenu::IDC_PAGEAREA, "", 7, 42, 360, 313)
+            .PushButton(IDCANCEL, "ESC", 260, 341, 1, 1));  // hidden: Escape closes the menu
+}
+}  // namespace
 
 // Workflows 1 to 6 need these bits of PERMISSION.
 const DWORD kPermissionBits[CDlgMenu::kWorkflows] = {0, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20};
@@ -51,7 +55,7 @@ BEGIN_MESSAGE_MAP(CDlgMenu, CDialog)
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
-CDlgMenu::CDlgMenu(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CDlgMenu::CDlgMenu(CWnd*) : CDialog(IDD, nullptr) {}
 
 CDlgMenu::~CDlgMenu() { DestroyHost(); }
 
@@ -298,3 +302,5 @@ void CDlgMenu::OnSize(UINT, int, int) {
     m_pHost->MoveWindow(&area);
     m_pHost->ShowWindow(SW_SHOW);
 }
+
+void RegisterDlgMenuResources() { RegisterHere(); }

@@ -219,7 +219,11 @@ size_t AppendEntries(CMenu& menu, size_t i, int depth) {
 }
 
 void BuildMainMenu(CMenu& bar) { AppendEntries(bar, 0, 0); }
-const bool s_menu = AfxRegisterMenu(IDR_MAINFRAME, BuildMainMenu);
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_menu = AfxRegisterMenu(IDR_MAINFRAME, BuildMainMenu);
+}
+}  // namespace
 
 // Commands of the menu that run nothing in this program.
 const UINT kNothingCommands[] = {32797, 32798, 32799, 32822};
@@ -299,3 +303,5 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return RouteAppCommand(this, nID, nCode, pExtra, pHandlerInfo) ? TRUE : FALSE;
 }
+
+void RegisterMainFrameResources() { RegisterHere(); }

@@ -1,6 +1,7 @@
 #include "app/NewDebtor.h"
 
 #include "gui/Dialog.h"
+#include "gui/DialogTemplates.h"
 #include "model/Cust.h"
 
 namespace {
@@ -30,11 +31,15 @@ const int kRadios[] = {1736, 1737};
 class CPlainNewDebtorForm : public CDialog {
 public:
     enum { IDD = 404 };
+    // 404 is the common workflow's debtor dialog (CCustInfo) as well: the key names this form.
+    static constexpr const char* kTemplateKey = "plain";
     CPlainNewDebtorForm(const CNewDebtorValues& presets, CNewDebtorValues& values)
-        : CDialog(IDD, nullptr), m_presets(presets), m_values(values) {}
+        : CDialog(IDD, nullptr), m_presets(presets), m_values(values) {
+        AfxSetDialogTemplateKey(this, kTemplateKey);
+    }
 
     static void EnsureTemplate() {
-        if (AfxFindDialogTemplate(IDD)) return;
+        if (AfxFindDialogTemplate(IDD, kTemplateKey)) return;
         CDialogTemplate t(IDD, "債務者情報", 330, 330);
         int y = 7;
         for (size_t i = 0; i < sizeof(kEdits) / sizeof(kEdits[0]); ++i) {
@@ -52,7 +57,7 @@ public:
         t.CheckBox(1197, "破産管財事件（破産管財用のデータを作成する）", 7, y, 250, 10);
         y += 18;
         t.DefPushButton(IDOK, "OK", 213, y, 50, 14).PushButton(IDCANCEL, "キャンセル", 270, y, 50, 14);
-        AfxRegisterDialogTemplate(t);
+        AfxRegisterDialogTemplate(t, kTemplateKey);
     }
 
     BOOL OnInitDialog() override {

@@ -9,20 +9,24 @@
 
 namespace {
 
-const bool s_templates =
-    AfxRegisterDialogTemplate(CDialogTemplate(CNavigationBar::IDD, "", 60, 200, WS_CHILD)
-                                  .PushButton(1000, "債務者一覧", 4, 4, 52, 40)
-                                  .PushButton(1001, "スケジュール", 4, 48, 52, 40)
-                                  .PushButton(1004, "進捗管理", 4, 92, 52, 40)
-                                  .PushButton(1003, "ToDo", 4, 136, 52, 40)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CAboutDlg::IDD, "バージョン情報", 235, 120)
-                                  .LText(CAboutDlg::IDC_PRODUCT, "", 40, 10, 180, 10)
-                                  .LText(-1, "", 40, 24, 180, 10)
-                                  .GroupBox(-1, "サポート情報", 7, 42, 221, 52)
-                                  .LText(1809, "", 14, 54, 205, 10)
-                                  .LText(CAboutDlg::IDC_HOMEPAGE, "", 14, 66, 205, 10)
-                                  .LText(1810, "", 14, 78, 205, 10)
-                                  .DefPushButton(IDOK, "OK", 178, 100, 50, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates =
+        AfxRegisterDialogTemplate(CDialogTemplate(CNavigationBar::IDD, "", 60, 200, WS_CHILD)
+                                      .PushButton(1000, "債務者一覧", 4, 4, 52, 40)
+                                      .PushButton(1001, "スケジュール", 4, 48, 52, 40)
+                                      .PushButton(1004, "進捗管理", 4, 92, 52, 40)
+                                      .PushButton(1003, "ToDo", 4, 136, 52, 40)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CAboutDlg::IDD, "バージョン情報", 235, 120)
+                                      .LText(CAboutDlg::IDC_PRODUCT, "", 40, 10, 180, 10)
+                                      .LText(-1, "", 40, 24, 180, 10)
+                                      .GroupBox(-1, "サポート情報", 7, 42, 221, 52)
+                                      .LText(1809, "", 14, 54, 205, 10)
+                                      .LText(CAboutDlg::IDC_HOMEPAGE, "", 14, 66, 205, 10)
+                                      .LText(1810, "", 14, 78, 205, 10)
+                                      .DefPushButton(IDOK, "OK", 178, 100, 50, 14));
+}
+}  // namespace
 
 CString EnvText(const char* key, const char* def) { return AfxGetApp()->GetProfileString("env", key, def); }
 
@@ -31,7 +35,6 @@ const char* const kStandInTitles[4] = {"", "スケジュール", "進捗管理",
 }  // namespace
 
 BOOL CNavigationBar::CreateOn(CFrameWnd* frame) {
-    (void)s_templates;
     m_pFrame = frame;
     if (!Create(IDD, frame)) return FALSE;
     frame->AttachBar(this, CBRS_LEFT);
@@ -192,3 +195,5 @@ bool CSplashWnd::PreTranslateAppMessage(const MSG* msg) {
         default: return false;
     }
 }
+
+void RegisterShellWindowsResources() { RegisterHere(); }

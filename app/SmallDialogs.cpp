@@ -6,44 +6,48 @@
 
 namespace {
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(CDialogTemplate(CYomiOption::IDD, "債務者の読みの統一", 200, 110)
-                                  .LText(-1, "債務者の読みをカタカナに変換します。", 7, 7, 186, 8)
-                                  .LText(-1, "必要なら以下のオプションを指定してください。", 7, 19, 186, 8)
-                                  .CheckBox(CYomiOption::IDC_HANKAKU, "半角カタカナに", 14, 33, 120, 10)
-                                  .CheckBox(CYomiOption::IDC_LARGE, "ョ，ッ等をヨ，ツ等に変換", 14, 46, 120, 10)
-                                  .CheckBox(CYomiOption::IDC_NOSPACE, "スペースを取り除く", 14, 59, 120, 10)
-                                  .CheckBox(CYomiOption::IDC_HIRAGANA, "全角ひらがなに", 14, 72, 120, 10, WS_DISABLED)
-                                  .DefPushButton(IDOK, "変換開始", 7, 89, 58, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 71, 89, 58, 14)
-                                  .PushButton(CYomiOption::IDC_UNDO, "元に戻す", 135, 89, 58, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CChangeTantou::IDD, "担当者名の変更", 230, 82)
-                                  .LText(-1, "スタッフの退社等で，担当者名を一括で変更する場合に使います。", 7, 7, 216, 16)
-                                  .LText(-1, "以前のスタッフの名称：", 7, 28, 90, 8)
-                                  .EditText(CChangeTantou::IDC_OLD, 100, 26, 123, 12)
-                                  .LText(-1, "新しいのスタッフの名称：", 7, 44, 90, 8)
-                                  .EditText(CChangeTantou::IDC_NEW, 100, 42, 123, 12)
-                                  .DefPushButton(IDOK, "OK", 115, 61, 52, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 171, 61, 52, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CCreateFolder::IDD, "フォルダの作成", 200, 50)
-                                  .LText(-1, "フォルダ名：", 7, 9, 46, 8)
-                                  .EditText(CCreateFolder::IDC_NAME, 55, 7, 138, 12)
-                                  .DefPushButton(IDOK, "OK", 85, 29, 52, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 141, 29, 52, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CFileProperty::IDD, "ファイルのプロパティ", 240, 120)
-                                  .LText(-1, "ファイル名：", 7, 9, 60, 8)
-                                  .EditText(CFileProperty::IDC_NAME, 70, 7, 163, 12, ES_READONLY | ES_AUTOHSCROLL)
-                                  .LText(-1, "場所：", 7, 25, 60, 8)
-                                  .EditText(CFileProperty::IDC_PLACE, 70, 23, 163, 12, ES_READONLY | ES_AUTOHSCROLL)
-                                  .LText(-1, "サイズ：", 7, 41, 60, 8)
-                                  .LText(CFileProperty::IDC_SIZE, "", 70, 41, 163, 8)
-                                  .LText(-1, "作成日時：", 7, 55, 60, 8)
-                                  .LText(CFileProperty::IDC_CREATED, "", 70, 55, 163, 8)
-                                  .LText(-1, "更新日時：", 7, 69, 60, 8)
-                                  .LText(CFileProperty::IDC_MODIFIED, "", 70, 69, 163, 8)
-                                  .LText(-1, "アクセス日時：", 7, 83, 60, 8)
-                                  .LText(CFileProperty::IDC_ACCESSED, "", 70, 83, 163, 8)
-                                  .DefPushButton(IDOK, "OK", 181, 99, 52, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(CDialogTemplate(CYomiOption::IDD, "債務者の読みの統一", 200, 110)
+                                      .LText(-1, "債務者の読みをカタカナに変換します。", 7, 7, 186, 8)
+                                      .LText(-1, "必要なら以下のオプションを指定してください。", 7, 19, 186, 8)
+                                      .CheckBox(CYomiOption::IDC_HANKAKU, "半角カタカナに", 14, 33, 120, 10)
+                                      .CheckBox(CYomiOption::IDC_LARGE, "ョ，ッ等をヨ，ツ等に変換", 14, 46, 120, 10)
+                                      .CheckBox(CYomiOption::IDC_NOSPACE, "スペースを取り除く", 14, 59, 120, 10)
+                                      .CheckBox(CYomiOption::IDC_HIRAGANA, "全角ひらがなに", 14, 72, 120, 10, WS_DISABLED)
+                                      .DefPushButton(IDOK, "変換開始", 7, 89, 58, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 71, 89, 58, 14)
+                                      .PushButton(CYomiOption::IDC_UNDO, "元に戻す", 135, 89, 58, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CChangeTantou::IDD, "担当者名の変更", 230, 82)
+                                      .LText(-1, "スタッフの退社等で，担当者名を一括で変更する場合に使います。", 7, 7, 216, 16)
+                                      .LText(-1, "以前のスタッフの名称：", 7, 28, 90, 8)
+                                      .EditText(CChangeTantou::IDC_OLD, 100, 26, 123, 12)
+                                      .LText(-1, "新しいのスタッフの名称：", 7, 44, 90, 8)
+                                      .EditText(CChangeTantou::IDC_NEW, 100, 42, 123, 12)
+                                      .DefPushButton(IDOK, "OK", 115, 61, 52, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 171, 61, 52, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CCreateFolder::IDD, "フォルダの作成", 200, 50)
+                                      .LText(-1, "フォルダ名：", 7, 9, 46, 8)
+                                      .EditText(CCreateFolder::IDC_NAME, 55, 7, 138, 12)
+                                      .DefPushButton(IDOK, "OK", 85, 29, 52, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 141, 29, 52, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CFileProperty::IDD, "ファイルのプロパティ", 240, 120)
+                                      .LText(-1, "ファイル名：", 7, 9, 60, 8)
+                                      .EditText(CFileProperty::IDC_NAME, 70, 7, 163, 12, ES_READONLY | ES_AUTOHSCROLL)
+                                      .LText(-1, "場所：", 7, 25, 60, 8)
+                                      .EditText(CFileProperty::IDC_PLACE, 70, 23, 163, 12, ES_READONLY | ES_AUTOHSCROLL)
+                                      .LText(-1, "サイズ：", 7, 41, 60, 8)
+                                      .LText(CFileProperty::IDC_SIZE, "", 70, 41, 163, 8)
+                                      .LText(-1, "作成日時：", 7, 55, 60, 8)
+                                      .LText(CFileProperty::IDC_CREATED, "", 70, 55, 163, 8)
+                                      .LText(-1, "更新日時：", 7, 69, 60, 8)
+                                      .LText(CFileProperty::IDC_MODIFIED, "", 70, 69, 163, 8)
+                                      .LText(-1, "アクセス日時：", 7, 83, 60, 8)
+                                      .LText(CFileProperty::IDC_ACCESSED, "", 70, 83, 163, 8)
+                                      .DefPushButton(IDOK, "OK", 181, 99, 52, 14));
+}
+}  // namespace
 
 }  // namespace
 
@@ -51,7 +55,7 @@ BEGIN_MESSAGE_MAP(CYomiOption, CDialog)
     ON_BN_CLICKED(CYomiOption::IDC_UNDO, &CYomiOption::OnUndo)
 END_MESSAGE_MAP()
 
-CYomiOption::CYomiOption(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CYomiOption::CYomiOption(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CYomiOption::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -63,7 +67,7 @@ void CYomiOption::DoDataExchange(CDataExchange* pDX) {
 
 void CYomiOption::OnUndo() { EndDialog(IDC_UNDO); }
 
-CChangeTantou::CChangeTantou(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CChangeTantou::CChangeTantou(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CChangeTantou::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -71,14 +75,14 @@ void CChangeTantou::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NEW, newName);
 }
 
-CCreateFolder::CCreateFolder(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CCreateFolder::CCreateFolder(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CCreateFolder::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, folderName);
 }
 
-CFileProperty::CFileProperty(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CFileProperty::CFileProperty(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CFileProperty::FillFrom(const CString& path) {
     CString folder, title, extension;
@@ -112,3 +116,5 @@ void CFileProperty::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_MODIFIED, modified);
     DDX_Text(pDX, IDC_ACCESSED, accessed);
 }
+
+void RegisterSmallDialogsResources() { RegisterHere(); }

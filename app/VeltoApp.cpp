@@ -20,8 +20,12 @@
 
 namespace {
 const char kMutexName[] = "Veltora Ver 4.0";
-const bool s_docString =
-    AfxRegisterString(IDR_MAINFRAME, "Veltora\n\nvelto\n債務者ファイル (*.cus)\n.cus\n債務者データ\n債務者データ");
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_docString =
+        AfxRegisterString(IDR_MAINFRAME, "Veltora\n\nvelto\n債務者ファイル (*.cus)\n.cus\n債務者データ\n債務者データ");
+}
+}  // namespace
 
 // Makes a folder and the folders above it.
 bool MakeFolderPath(const CString& path) {
@@ -152,7 +156,6 @@ void CVeltoApp::ReadOptions() {
     m_nPermission = i("PERMISSION", 255);
     m_nDefPay = i("DefPay", 525);
     if (m_nDefPay == -1) m_nDefPay = 525;
-    m_nRate = i("RATE", 1800);
     m_nBill = i("BILL", 1);
     m_bBillRead = true;
     m_strOnChu = t("OnChu", "");
@@ -301,3 +304,5 @@ void CVeltoApp::SwitchView(int index) {
     m_nView = index;
     m_pMainWnd = frame;
 }
+
+void RegisterVeltoAppResources() { RegisterHere(); }

@@ -9,51 +9,55 @@
 
 namespace {
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(CDialogTemplate(CAccountSmall::IDD, "口座情報", 213, 104)
-                                  .LText(-1, "銀行名：", 7, 9, 40, 8)
-                                  .EditText(CAccountSmall::IDC_BANK, 50, 7, 100, 12)
-                                  .LText(-1, "支店名：", 7, 24, 40, 8)
-                                  .EditText(CAccountSmall::IDC_BRANCH, 50, 22, 100, 12)
-                                  .LText(-1, "口座種別：", 7, 39, 40, 8)
-                                  .ComboBox(CAccountSmall::IDC_KIND, 50, 37, 100, 12, CBS_DROPDOWN)
-                                  .LText(-1, "口座番号：", 7, 54, 40, 8)
-                                  .EditText(CAccountSmall::IDC_NUMBER, 50, 52, 100, 12)
-                                  .LText(-1, "口座名義：", 7, 69, 40, 8)
-                                  .EditText(CAccountSmall::IDC_HOLDER, 50, 67, 100, 12)
-                                  .LText(-1, "読み：", 7, 84, 40, 8)
-                                  .EditText(CAccountSmall::IDC_READING, 50, 82, 100, 12)
-                                  .DefPushButton(IDOK, "OK", 156, 7, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 156, 24, 50, 14)
-                                  .PushButton(CAccountSmall::IDC_DETAIL, "詳細設定...", 156, 41, 50, 14)
-                                  .PushButton(CAccountSmall::IDC_SEARCH, "検索", 156, 82, 50, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CAccountLarge::IDD, "口座情報（詳細）", 277, 135)
-                                  .LText(-1, "銀行名：", 7, 9, 40, 8)
-                                  .ComboBox(CAccountSmall::IDC_BANK, 50, 7, 100, 12, CBS_DROPDOWNLIST | CBS_SORT)
-                                  .LText(-1, "銀行コード：", 156, 9, 48, 8)
-                                  .EditText(CAccountLarge::IDC_BANK_CODE, 206, 7, 40, 12)
-                                  .LText(-1, "支店名：", 7, 24, 40, 8)
-                                  .ComboBox(CAccountSmall::IDC_BRANCH, 50, 22, 100, 12, CBS_DROPDOWNLIST | CBS_SORT)
-                                  .LText(-1, "支店コード：", 156, 24, 48, 8)
-                                  .EditText(CAccountLarge::IDC_BRANCH_CODE, 206, 22, 40, 12)
-                                  .LText(-1, "口座種別：", 7, 39, 40, 8)
-                                  .ComboBox(CAccountSmall::IDC_KIND, 50, 37, 100, 12, CBS_DROPDOWN)
-                                  .LText(-1, "口座番号：", 7, 54, 40, 8)
-                                  .EditText(CAccountSmall::IDC_NUMBER, 50, 52, 100, 12)
-                                  .LText(-1, "口座名義：", 7, 69, 40, 8)
-                                  .EditText(CAccountSmall::IDC_HOLDER, 50, 67, 100, 12)
-                                  .LText(-1, "読み：", 7, 84, 40, 8)
-                                  .EditText(CAccountSmall::IDC_READING, 50, 82, 100, 12)
-                                  .LText(-1, "顧客コード：", 7, 99, 48, 8)
-                                  .EditText(CAccountLarge::IDC_CUSTOMER, 58, 97, 92, 12)
-                                  .DefPushButton(IDOK, "OK", 164, 114, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 220, 114, 50, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CSelCredit2::IDD, "債権者の選択", 187, 170)
-                                  .LText(-1, "相手方の債権者を選択してください：", 7, 7, 173, 8)
-                                  .ListBox(CSelCredit2::IDC_LIST, 7, 18, 173, 124, LBS_NOTIFY)
-                                  .DefPushButton(IDOK, "OK", 7, 149, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 62, 149, 50, 14)
-                                  .PushButton(CSelCredit2::IDC_OTHER, "他の債務者", 120, 149, 60, 14, WS_DISABLED));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(CDialogTemplate(CAccountSmall::IDD, "口座情報", 213, 104)
+                                      .LText(-1, "銀行名：", 7, 9, 40, 8)
+                                      .EditText(CAccountSmall::IDC_BANK, 50, 7, 100, 12)
+                                      .LText(-1, "支店名：", 7, 24, 40, 8)
+                                      .EditText(CAccountSmall::IDC_BRANCH, 50, 22, 100, 12)
+                                      .LText(-1, "口座種別：", 7, 39, 40, 8)
+                                      .ComboBox(CAccountSmall::IDC_KIND, 50, 37, 100, 12, CBS_DROPDOWN)
+                                      .LText(-1, "口座番号：", 7, 54, 40, 8)
+                                      .EditText(CAccountSmall::IDC_NUMBER, 50, 52, 100, 12)
+                                      .LText(-1, "口座名義：", 7, 69, 40, 8)
+                                      .EditText(CAccountSmall::IDC_HOLDER, 50, 67, 100, 12)
+                                      .LText(-1, "読み：", 7, 84, 40, 8)
+                                      .EditText(CAccountSmall::IDC_READING, 50, 82, 100, 12)
+                                      .DefPushButton(IDOK, "OK", 156, 7, 50, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 156, 24, 50, 14)
+                                      .PushButton(CAccountSmall::IDC_DETAIL, "詳細設定...", 156, 41, 50, 14)
+                                      .PushButton(CAccountSmall::IDC_SEARCH, "検索", 156, 82, 50, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CAccountLarge::IDD, "口座情報（詳細）", 277, 135)
+                                      .LText(-1, "銀行名：", 7, 9, 40, 8)
+                                      .ComboBox(CAccountSmall::IDC_BANK, 50, 7, 100, 12, CBS_DROPDOWNLIST | CBS_SORT)
+                                      .LText(-1, "銀行コード：", 156, 9, 48, 8)
+                                      .EditText(CAccountLarge::IDC_BANK_CODE, 206, 7, 40, 12)
+                                      .LText(-1, "支店名：", 7, 24, 40, 8)
+                                      .ComboBox(CAccountSmall::IDC_BRANCH, 50, 22, 100, 12, CBS_DROPDOWNLIST | CBS_SORT)
+                                      .LText(-1, "支店コード：", 156, 24, 48, 8)
+                                      .EditText(CAccountLarge::IDC_BRANCH_CODE, 206, 22, 40, 12)
+                                      .LText(-1, "口座種別：", 7, 39, 40, 8)
+                                      .ComboBox(CAccountSmall::IDC_KIND, 50, 37, 100, 12, CBS_DROPDOWN)
+                                      .LText(-1, "口座番号：", 7, 54, 40, 8)
+                                      .EditText(CAccountSmall::IDC_NUMBER, 50, 52, 100, 12)
+                                      .LText(-1, "口座名義：", 7, 69, 40, 8)
+                                      .EditText(CAccountSmall::IDC_HOLDER, 50, 67, 100, 12)
+                                      .LText(-1, "読み：", 7, 84, 40, 8)
+                                      .EditText(CAccountSmall::IDC_READING, 50, 82, 100, 12)
+                                      .LText(-1, "顧客コード：", 7, 99, 48, 8)
+                                      .EditText(CAccountLarge::IDC_CUSTOMER, 58, 97, 92, 12)
+                                      .DefPushButton(IDOK, "OK", 164, 114, 50, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 220, 114, 50, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CSelCredit2::IDD, "債権者の選択", 187, 170)
+                                      .LText(-1, "相手方の債権者を選択してください：", 7, 7, 173, 8)
+                                      .ListBox(CSelCredit2::IDC_LIST, 7, 18, 173, 124, LBS_NOTIFY)
+                                      .DefPushButton(IDOK, "OK", 7, 149, 50, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 62, 149, 50, 14)
+                                      .PushButton(CSelCredit2::IDC_OTHER, "他の債務者", 120, 149, 60, 14, WS_DISABLED));
+}
+}  // namespace
 
 void FillKinds(CWnd* dlg) {
     auto* kind = static_cast<CComboBox*>(dlg->GetDlgItem(CAccountSmall::IDC_KIND));
@@ -88,7 +92,7 @@ BEGIN_MESSAGE_MAP(CAccountSmall, CDialog)
     ON_BN_CLICKED(CAccountSmall::IDC_SEARCH, &CAccountSmall::OnSearch)
 END_MESSAGE_MAP()
 
-CAccountSmall::CAccountSmall(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CAccountSmall::CAccountSmall(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CAccountSmall::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -169,7 +173,7 @@ BEGIN_MESSAGE_MAP(CAccountLarge, CDialog)
     ON_EN_KILLFOCUS(CAccountLarge::IDC_BRANCH_CODE, &CAccountLarge::OnBranchCodeKillFocus)
 END_MESSAGE_MAP()
 
-CAccountLarge::CAccountLarge(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CAccountLarge::CAccountLarge(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CAccountLarge::ShowName(CComboBox& combo, const CString& name) {
     int row = combo.FindStringExact(-1, name);
@@ -305,7 +309,7 @@ BEGIN_MESSAGE_MAP(CSelCredit2, CDialog)
     ON_BN_CLICKED(CSelCredit2::IDC_OTHER, &CSelCredit2::OnOtherDebtor)
 END_MESSAGE_MAP()
 
-CSelCredit2::CSelCredit2(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CSelCredit2::CSelCredit2(CWnd*) : CDialog(IDD, nullptr) {}
 CSelCredit2::~CSelCredit2() = default;
 
 void CSelCredit2::DoDataExchange(CDataExchange* pDX) {
@@ -351,3 +355,5 @@ void CSelCredit2::OnOtherDebtor() {
     if (cust && cust->IsHeaderOnly()) cust->ReloadIfNewer(false);
     FillClaims();
 }
+
+void RegisterAccountDlgResources() { RegisterHere(); }

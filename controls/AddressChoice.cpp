@@ -28,10 +28,14 @@ CDialogTemplate KeypadTemplate() {
     return t;
 }
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(CDialogTemplate(CAddressChoice1Dlg::IDD, "", 187, 95, WS_POPUP)
-                                  .ListBox(CAddressChoice1Dlg::IDC_LIST, 0, 0, 187, 93, LBS_NOTIFY)) &&
-    AfxRegisterDialogTemplate(KeypadTemplate());
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(CDialogTemplate(CAddressChoice1Dlg::IDD, "", 187, 95, WS_POPUP)
+                                      .ListBox(CAddressChoice1Dlg::IDC_LIST, 0, 0, 187, 93, LBS_NOTIFY)) &&
+        AfxRegisterDialogTemplate(KeypadTemplate());
+}
+}  // namespace
 
 void PostToHost(CWnd* host, UINT id) {
     if (host && host->m_hWnd) host->PostMessage(WM_COMMAND, id, 0);
@@ -72,7 +76,7 @@ BEGIN_MESSAGE_MAP(CAddressChoice1Dlg, CDialog)
     ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
-CAddressChoice1Dlg::CAddressChoice1Dlg(CWnd* host) : CDialog(IDD, host), ownerWnd(host) { (void)s_registered; }
+CAddressChoice1Dlg::CAddressChoice1Dlg(CWnd* host) : CDialog(IDD, host), ownerWnd(host) {}
 
 void CAddressChoice1Dlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -121,7 +125,7 @@ BEGIN_MESSAGE_MAP(CAddressChoice2Dlg, CDialog)
     ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
-CAddressChoice2Dlg::CAddressChoice2Dlg(CWnd* host) : CDialog(IDD, host), ownerWnd(host) { (void)s_registered; }
+CAddressChoice2Dlg::CAddressChoice2Dlg(CWnd* host) : CDialog(IDD, host), ownerWnd(host) {}
 
 BOOL CAddressChoice2Dlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -145,3 +149,5 @@ void CAddressChoice2Dlg::OnOK() { OnClose1164(); }
 void CAddressChoice2Dlg::OnActivate(UINT state, UINT, UINT) {
     if (LOWORD(state) == WA_INACTIVE) PostToHost(ownerWnd, IDC_ADDRESS_CLOSE);
 }
+
+void RegisterAddressChoiceResources() { RegisterHere(); }

@@ -31,8 +31,12 @@ CDialogTemplate DateTemplate(UINT id, int cy, int buttonsY) {
     return t;
 }
 
-const bool s_registered = AfxRegisterDialogTemplate(DateTemplate(CDateChoice::IDD, 157, 136)) &&
-                          AfxRegisterDialogTemplate(DateTemplate(CDateChoice1::IDD, 178, 156));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(DateTemplate(CDateChoice::IDD, 157, 136)) &&
+                              AfxRegisterDialogTemplate(DateTemplate(CDateChoice1::IDD, 178, 156));
+}
+}  // namespace
 
 CDate Today() {
     CDate d;
@@ -53,7 +57,6 @@ END_MESSAGE_MAP()
 CDateChoice::CDateChoice(CWnd* unused) : CDateChoice(IDD, unused) {}
 
 CDateChoice::CDateChoice(UINT idd, CWnd*) : CDialog(idd, nullptr) {
-    (void)s_registered;
     CDate today = Today();
     year = today.GetYear();
     monthIndex = today.GetMonth() - 1;
@@ -207,3 +210,5 @@ void CDateChoice1::OnOK() {
     dateText = text + time;
     CDialog::OnOK();
 }
+
+void RegisterDateChoiceResources() { RegisterHere(); }

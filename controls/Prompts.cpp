@@ -7,48 +7,51 @@
 
 namespace {
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(CDialogTemplate(CInputBox::IDD, "入力", 243, 66)
-                                  .LText(CInputBox::IDC_PROMPT, "", 7, 7, 175, 21)
-                                  .LText(-1, "値：", 7, 37, 16, 8)
-                                  .EditText(CInputBox::IDC_VALUE, 25, 35, 141, 12, ES_AUTOHSCROLL)
-                                  .DefPushButton(IDOK, "OK", 189, 7, 47, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 189, 25, 47, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CInputNum::IDD, "入力", 209, 55)
-                                  .LText(CInputBox::IDC_PROMPT, "", 7, 7, 132, 18)
-                                  .EditText(CInputNum::IDC_VALUE, 87, 31, 52, 12, ES_RIGHT | ES_AUTOHSCROLL)
-                                  .DefPushButton(IDOK, "OK", 155, 7, 47, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 155, 25, 47, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CInputSelect::IDD, "入力", 207, 58)
-                                  .LText(CInputSelect::IDC_PROMPT, "", 7, 7, 140, 20)
-                                  .ComboBox(CInputSelect::IDC_VALUE, 7, 33, 140, 12, CBS_DROPDOWN)
-                                  .DefPushButton(IDOK, "OK", 153, 7, 47, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 153, 25, 47, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CSelectBox::IDD, "選択", 187, 64)
-                                  .LText(CSelectBox::IDC_PROMPT, "", 7, 7, 120, 24)
-                                  .ComboBox(CSelectBox::IDC_LIST, 7, 37, 120, 12, CBS_DROPDOWNLIST)
-                                  .DefPushButton(IDOK, "OK", 133, 7, 47, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 133, 25, 47, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CSelectKouho::IDD, "選択", 227, 94)
-                                  .LText(-1, "以下の一覧から選択してください。", 7, 7, 160, 8)
-                                  .ListBox(CSelectKouho::IDC_LIST, 7, 18, 160, 69, LBS_NOTIFY)
-                                  .DefPushButton(IDOK, "OK", 173, 7, 47, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 173, 25, 47, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CProcess::IDD, "処理中...", 238, 52)
-                                  .CText(CProcess::IDC_MESSAGE, "", 7, 9, 224, 8)
-                                  .Progress(CProcess::IDC_PROGRESS, 7, 27, 224, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CRefreshDlg::IDD, "更新処理中", 209, 61)
-                                  .LText(-1,
-                                         "このフォルダに保存されている文書や画像をVeltoraに登録します。\r\n"
-                                         "しばらくお待ちください。",
-                                         7, 7, 195, 20)
-                                  .Progress(CRefreshDlg::IDC_PROGRESS, 7, 36, 195, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(CDialogTemplate(CInputBox::IDD, "入力", 243, 66)
+                                      .LText(CInputBox::IDC_PROMPT, "", 7, 7, 175, 21)
+                                      .LText(-1, "値：", 7, 37, 16, 8)
+                                      .EditText(CInputBox::IDC_VALUE, 25, 35, 141, 12, ES_AUTOHSCROLL)
+                                      .DefPushButton(IDOK, "OK", 189, 7, 47, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 189, 25, 47, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CInputNum::IDD, "入力", 209, 55)
+                                      .LText(CInputBox::IDC_PROMPT, "", 7, 7, 132, 18)
+                                      .EditText(CInputNum::IDC_VALUE, 87, 31, 52, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                      .DefPushButton(IDOK, "OK", 155, 7, 47, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 155, 25, 47, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CInputSelect::IDD, "入力", 207, 58)
+                                      .LText(CInputSelect::IDC_PROMPT, "", 7, 7, 140, 20)
+                                      .ComboBox(CInputSelect::IDC_VALUE, 7, 33, 140, 12, CBS_DROPDOWN)
+                                      .DefPushButton(IDOK, "OK", 153, 7, 47, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 153, 25, 47, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CSelectBox::IDD, "選択", 187, 64)
+                                      .LText(CSelectBox::IDC_PROMPT, "", 7, 7, 120, 24)
+                                      .ComboBox(CSelectBox::IDC_LIST, 7, 37, 120, 12, CBS_DROPDOWNLIST)
+                                      .DefPushButton(IDOK, "OK", 133, 7, 47, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 133, 25, 47, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CSelectKouho::IDD, "選択", 227, 94)
+                                      .LText(-1, "以下の一覧から選択してください。", 7, 7, 160, 8)
+                                      .ListBox(CSelectKouho::IDC_LIST, 7, 18, 160, 69, LBS_NOTIFY)
+                                      .DefPushButton(IDOK, "OK", 173, 7, 47, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 173, 25, 47, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CProcess::IDD, "処理中...", 238, 52)
+                                      .CText(CProcess::IDC_MESSAGE, "", 7, 9, 224, 8)
+                                      .Progress(CProcess::IDC_PROGRESS, 7, 27, 224, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CRefreshDlg::IDD, "更新処理中", 209, 61)
+                                      .LText(-1,
+                                             "このフォルダに保存されている文書や画像をVeltoraに登録します。\r\n"
+                                             "しばらくお待ちください。",
+                                             7, 7, 195, 20)
+                                      .Progress(CRefreshDlg::IDC_PROGRESS, 7, 36, 195, 14));
+}
+}  // namespace
 
 }  // namespace
 
 CInputBox::CInputBox(CWnd* parent) : CInputBox(IDD, IDC_VALUE, parent) {}
 CInputBox::CInputBox(UINT idd, int valueId, CWnd*) : CDialog(idd, nullptr), m_valueId(valueId) {
-    (void)s_registered;
 }
 
 void CInputBox::DoDataExchange(CDataExchange* pDX) {
@@ -173,3 +176,5 @@ BOOL CRefreshDlg::OnInitDialog() {
     CenterWindow(AfxGetMainWnd());
     return TRUE;
 }
+
+void RegisterPromptsResources() { RegisterHere(); }

@@ -6,15 +6,15 @@
 #include "core/Signature.h"
 
 namespace {
-const bool s_template = AfxRegisterDialogTemplate(
-    CDialogTemplate(IDD_DOWNLOAD_DIALOG, "ダウンロード", 260, 62)
-        .LText(IDC_STATUS, "Veltoraのプログラム本体をダウンロード中です。\nしばらくお待ちください", 10, 8, 240, 24)
-        .PushButton(IDCANCEL, "中止", 105, 38, 50, 14));
-
-const bool s_about = AfxRegisterDialogTemplate(
-    CDialogTemplate(IDD_ABOUTBOX, "バージョン情報", 200, 55)
-        .LText(-1, "Veltoraダウンローダー  Version 1.0.3", 10, 10, 180, 10)
-        .DefPushButton(IDOK, "OK", 140, 34, 50, 14));
+void RegisterHere() {
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(IDD_DOWNLOAD_DIALOG, "ダウンロード", 260, 62)
+            .LText(IDC_STATUS, "Veltoraのプログラム本体をダウンロード中です。\nしばらくお待ちください", 10, 8, 240, 24)
+            .PushButton(IDCANCEL, "中止", 105, 38, 50, 14));
+    AfxRegisterDialogTemplate(CDialogTemplate(IDD_ABOUTBOX, "バージョン情報", 200, 55)
+                                  .LText(-1, "Veltoraダウンローダー  Version 1.0.3", 10, 10, 180, 10)
+                                  .DefPushButton(IDOK, "OK", 140, 34, 50, 14));
+}
 
 const CDownloadEdition kEditions[] = {
     {"CorvanaVer 1.0", "corva", "corva_old", "Corvana", "/corva/corva.exe"},
@@ -105,3 +105,5 @@ void CDownloadDlg::OnTimer(UINT_PTR id) {
     else
         EndDialog(IDOK);  // the program ends with its window
 }
+
+void RegisterDownloadDlgResources() { RegisterHere(); }

@@ -1,5 +1,9 @@
 #include "download/DownloadApp.h"
+#include "download/DownloadResources.h"
 
 static CDownloadApp theApp;
 
-int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
+int main(int argc, char** argv) {
+    RegisterDownloadResources();
+    return AfxWinMain(argc, argv);
+}

@@ -3,6 +3,7 @@
 #include "core/MessageBox.h"
 
 const char kNoOverpaidLoan[] = "過払いのある取引はありません";
+const char kCarryNotSettled[] = "過払金の移動が同じ状態を繰り返すため，計算を打ち切りました。\n精算されていない取引：";
 
 CCarriedHistory::CCarriedHistory(std::vector<CTrade*> loans, const CCalcOptions& opt)
     : m_loans(std::move(loans)), m_opt(opt) {}
@@ -106,15 +107,21 @@ CTorihiki* CCarriedHistory::InsertAfter(int loan, int row, int kind, CTime date,
 bool CCarriedHistory::CarryOverpayments() {
     for (int i = (int)m_loans.size() - 1; i >= 0; --i)
         if (!Recalculate(i)) return false;
-    bool any = false;
-    // Every pass marks one row handled. Two loans that both carried out on one date can still pass a
-    // few yen back and forth (each repayment goes in before the other's carried borrowing): the bound
-    // ends that.
+    bool any = false, settled = false;
+    // Every pass marks one row handled. Two loans that both carried out on one date can pass a few
+    // yen back and forth for ever (each repayment goes in before the other's carried borrowing):
+    // the carrying stops when a pass would start from a state it started from before, and the
+    // bound ends anything else; the user is told which loans were left overpaid.
     size_t bound = 64;
     for (const CTrade* t : m_loans) bound += 2 * (size_t)t->lines.GetSize();
+    std::set<std::vector<LONGLONG>> seen;
     for (size_t pass = 0; pass < bound; ++pass) {
         int f = 0, g = 0;
-        if (!FindEarliestOverpaidRow(f, g)) break;
+        if (!FindEarliestOverpaidRow(f, g)) {
+            settled = true;
+            break;
+        }
+        if (!seen.insert(PassState(f, g)).second) break;
         any = true;
         CTorihiki& G = *m_loans[(size_t)f]->lines[g];
         m_handled.insert(&G);
@@ -161,5 +168,46 @@ bool CCarriedHistory::CarryOverpayments() {
         AskUser(m_asker, kNoOverpaidLoan, MB_OK);
         return false;
     }
+    if (!settled) {
+        CString text = kCarryNotSettled;
+        std::vector<int> open = UnsettledLoans();
+        for (size_t i = 0; i < open.size(); ++i) text.AppendFormat("%s取引%d", i ? "，" : "", open[i] + 1);
+        AskUser(m_asker, text, MB_OK);
+    }
     return Recalculate(0);
+}
+
+std::vector<LONGLONG> CCarriedHistory::PassState(int loan, int row) const {
+    // Where the pass starts (loan, date and overpaid amounts of its row), how many overpaid rows are
+    // left to carry, and every loan's end balances. A pass that only marks a row handled leaves one
+    // row fewer, so it never looks like a repeat.
+    const CTime now = CTime::GetCurrentTime();
+    const CTorihiki& r = *m_loans[(size_t)loan]->lines[row];
+    LONGLONG open = 0;
+    for (const CTrade* t : m_loans)
+        for (INT_PTR k = 0; k < t->lines.GetSize(); ++k)
+            open += !IsHandled(t->lines[k]) && t->lines[k]->remainingPrincipal < 0 && t->lines[k]->date < now;
+    std::vector<LONGLONG> state = {loan, r.date.GetTime(), r.remainingPrincipal, r.remainingInterest, open};
+    for (const CTrade* t : m_loans) {
+        const INT_PTR n = t->lines.GetSize();
+        state.push_back(n ? t->lines[n - 1]->remainingPrincipal : 0);
+        state.push_back(n ? t->lines[n - 1]->remainingInterest : 0);
+    }
+    return state;
+}
+
+std::vector<int> CCarriedHistory::UnsettledLoans() const {
+    const CTime now = CTime::GetCurrentTime();
+    std::vector<int> open;
+    for (int i = 0; i < (int)m_loans.size(); ++i) {
+        const CTrade& t = *m_loans[(size_t)i];
+        for (INT_PTR k = 0; k < t.lines.GetSize(); ++k) {
+            const CTorihiki* r = t.lines[k];
+            if (!IsHandled(r) && r->remainingPrincipal < 0 && r->date < now) {
+                open.push_back(i);
+                break;
+            }
+        }
+    }
+    return open;
 }

@@ -10,6 +10,8 @@
 #include "recalc/HistoryCalc.h"
 
 extern const char kNoOverpaidLoan[];
+// Told when carrying stops with overpayments left: the loans follow ("取引1，取引2").
+extern const char kCarryNotSettled[];
 
 class CCarriedHistory {
 public:
@@ -41,6 +43,10 @@ private:
     int Balance(int loan, int row) const { return m_loans[(size_t)loan]->lines[row]->remainingPrincipal; }
     CTorihiki* InsertAfter(int loan, int row, int kind, CTime date, const CTorihiki& rates, int amount,
                            const CString& remark);
+    // What a pass starting at the overpaid row sees; a repeat means the carrying goes round in a circle.
+    std::vector<LONGLONG> PassState(int loan, int row) const;
+    // The loans that still hold an overpaid row not carried.
+    std::vector<int> UnsettledLoans() const;
 
     std::vector<CTrade*> m_loans;
     CCalcOptions m_opt;

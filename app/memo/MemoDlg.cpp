@@ -12,35 +12,39 @@
 
 namespace {
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(CDialogTemplate(CAddMemoDlg::IDD, "メモの追加", 280, 200)
-                                  .LText(-1, "相手：", 7, 9, 30, 8)
-                                  .ComboBox(CAddMemoDlg::IDC_PARTY, 40, 7, 233, 100)
-                                  .LText(-1, "債権者の情報：", 7, 25, 80, 8)
-                                  .EditText(CAddMemoDlg::IDC_CREDITOR, 7, 35, 266, 40,
-                                            ES_MULTILINE | ES_READONLY | WS_VSCROLL)
-                                  .LText(-1, "メモ：", 7, 80, 40, 8)
-                                  .EditText(CAddMemoDlg::IDC_MEMO, 7, 90, 266, 80,
-                                            ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL)
-                                  .PushButton(CAddMemoDlg::IDC_PHRASE, "定型文の挿入", 7, 178, 70, 14)
-                                  .DefPushButton(IDOK, "追加", 163, 178, 52, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 221, 178, 52, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CAddMemoSmall::IDD, "交渉メモの追加", 260, 90)
-                                  .LText(-1, "債権者との交渉内容を記入してください。", 7, 7, 246, 8)
-                                  .EditText(CAddMemoSmall::IDC_MEMO, 7, 19, 246, 44,
-                                            ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL)
-                                  .DefPushButton(IDOK, "OK", 143, 69, 52, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 201, 69, 52, 14)) &&
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CSelectTeikei2::IDD, "定型文の挿入", 260, 80)
-            .LText(-1, "一覧から選択してください。（ない場合は入力してください。入力した文は定型文として登録されます。）",
-                   7, 7, 246, 18)
-            .ComboBox(CSelectTeikei2::IDC_PHRASE, 7, 30, 246, 120, CBS_DROPDOWN | CBS_SORT)
-            .DefPushButton(IDOK, "OK", 201, 59, 52, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CSelectTeikei::IDD, "定型文の挿入", 330, 50)
-                                  .LText(-1, "定型文：", 7, 9, 36, 8)
-                                  .ComboBox(CSelectTeikei::IDC_SENTENCE, 45, 7, 278, 160)
-                                  .DefPushButton(IDOK, "OK", 271, 29, 52, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(CDialogTemplate(CAddMemoDlg::IDD, "メモの追加", 280, 200)
+                                      .LText(-1, "相手：", 7, 9, 30, 8)
+                                      .ComboBox(CAddMemoDlg::IDC_PARTY, 40, 7, 233, 100)
+                                      .LText(-1, "債権者の情報：", 7, 25, 80, 8)
+                                      .EditText(CAddMemoDlg::IDC_CREDITOR, 7, 35, 266, 40,
+                                                ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+                                      .LText(-1, "メモ：", 7, 80, 40, 8)
+                                      .EditText(CAddMemoDlg::IDC_MEMO, 7, 90, 266, 80,
+                                                ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL)
+                                      .PushButton(CAddMemoDlg::IDC_PHRASE, "定型文の挿入", 7, 178, 70, 14)
+                                      .DefPushButton(IDOK, "追加", 163, 178, 52, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 221, 178, 52, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CAddMemoSmall::IDD, "交渉メモの追加", 260, 90)
+                                      .LText(-1, "債権者との交渉内容を記入してください。", 7, 7, 246, 8)
+                                      .EditText(CAddMemoSmall::IDC_MEMO, 7, 19, 246, 44,
+                                                ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL)
+                                      .DefPushButton(IDOK, "OK", 143, 69, 52, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 201, 69, 52, 14)) &&
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CSelectTeikei2::IDD, "定型文の挿入", 260, 80)
+                .LText(-1, "一覧から選択してください。（ない場合は入力してください。入力した文は定型文として登録されます。）",
+                       7, 7, 246, 18)
+                .ComboBox(CSelectTeikei2::IDC_PHRASE, 7, 30, 246, 120, CBS_DROPDOWN | CBS_SORT)
+                .DefPushButton(IDOK, "OK", 201, 59, 52, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CSelectTeikei::IDD, "定型文の挿入", 330, 50)
+                                      .LText(-1, "定型文：", 7, 9, 36, 8)
+                                      .ComboBox(CSelectTeikei::IDC_SENTENCE, 45, 7, 278, 160)
+                                      .DefPushButton(IDOK, "OK", 271, 29, 52, 14));
+}
+}  // namespace
 
 }  // namespace
 
@@ -63,7 +67,7 @@ CString MemoHeader(const CString& company) {
 
 // ---------------------------------------------------------------------------------------------
 
-CSelectTeikei2::CSelectTeikei2(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CSelectTeikei2::CSelectTeikei2(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CSelectTeikei2::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -88,7 +92,7 @@ BEGIN_MESSAGE_MAP(CAddMemoDlg, CDialog)
     ON_BN_CLICKED(CAddMemoDlg::IDC_PHRASE, &CAddMemoDlg::OnStockPhrase)
 END_MESSAGE_MAP()
 
-CAddMemoDlg::CAddMemoDlg(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CAddMemoDlg::CAddMemoDlg(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CAddMemoDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -149,7 +153,7 @@ void CAddMemoDlg::OnStockPhrase() {
 
 // ---------------------------------------------------------------------------------------------
 
-CAddMemoSmall::CAddMemoSmall(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CAddMemoSmall::CAddMemoSmall(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CAddMemoSmall::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -177,7 +181,7 @@ const char* const CSelectTeikei::kSentences[15] = {
     "この頃に業者と相談して借金の返済額を減らしてもらった。",
 };
 
-CSelectTeikei::CSelectTeikei(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CSelectTeikei::CSelectTeikei(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CSelectTeikei::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -194,3 +198,5 @@ BOOL CSelectTeikei::OnInitDialog() {
     for (const char* s : kSentences) combo->AddString(s);
     return TRUE;
 }
+
+void RegisterMemoDlgResources() { RegisterHere(); }

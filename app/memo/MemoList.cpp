@@ -22,16 +22,20 @@
 
 namespace {
 
-const bool s_registered = AfxRegisterDialogTemplate(
-    CDialogTemplate(CViewHistoryOption::IDD, "交渉メモの表示方法", 186, 80)
-        .CheckBox(CViewHistoryOption::IDC_NEWEST, "新しい順に表示", 7, 7, 110, 10)
-        .CheckBox(CViewHistoryOption::IDC_RECENT, "最近書き込みした交渉メモ", 7, 22, 110, 10)
-        .EditText(CViewHistoryOption::IDC_DAYS, 20, 35, 30, 12, ES_NUMBER | WS_DISABLED)
-        .Spin(CViewHistoryOption::IDC_SPIN, 50, 35, 10, 12, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY)
-        .LText(-1, "日以内", 64, 37, 30, 8)
-        .DefPushButton(IDOK, "OK", 129, 7, 50, 14)
-        .PushButton(IDCANCEL, "キャンセル", 129, 25, 50, 14)
-        .PushButton(CViewHistoryOption::IDC_TODAY, "今日の交渉", 129, 59, 50, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
+        CDialogTemplate(CViewHistoryOption::IDD, "交渉メモの表示方法", 186, 80)
+            .CheckBox(CViewHistoryOption::IDC_NEWEST, "新しい順に表示", 7, 7, 110, 10)
+            .CheckBox(CViewHistoryOption::IDC_RECENT, "最近書き込みした交渉メモ", 7, 22, 110, 10)
+            .EditText(CViewHistoryOption::IDC_DAYS, 20, 35, 30, 12, ES_NUMBER | WS_DISABLED)
+            .Spin(CViewHistoryOption::IDC_SPIN, 50, 35, 10, 12, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY)
+            .LText(-1, "日以内", 64, 37, 30, 8)
+            .DefPushButton(IDOK, "OK", 129, 7, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 129, 25, 50, 14)
+            .PushButton(CViewHistoryOption::IDC_TODAY, "今日の交渉", 129, 59, 50, 14));
+}
+}  // namespace
 
 const char kMemoFileName[] = "交渉メモ.txt";
 
@@ -73,7 +77,7 @@ BEGIN_MESSAGE_MAP(CViewHistoryOption, CDialog)
     ON_BN_CLICKED(CViewHistoryOption::IDC_TODAY, &CViewHistoryOption::OnToday)
 END_MESSAGE_MAP()
 
-CViewHistoryOption::CViewHistoryOption(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CViewHistoryOption::CViewHistoryOption(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CViewHistoryOption::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -213,3 +217,5 @@ void OnNegotiationMemoList(CDebtorList& debtors, CWnd*) {
     }
     if (SearchHooks().openWithDesktop) SearchHooks().openWithDesktop(path);
 }
+
+void RegisterMemoListResources() { RegisterHere(); }

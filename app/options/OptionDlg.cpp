@@ -149,13 +149,17 @@ void CFieldPage::Enable(int id, bool on) {
 // COptionDlg
 
 namespace {
-const bool s_template = AfxRegisterDialogTemplate(
-    CDialogTemplate(COptionDlg::IDD, "各種設定", 470, 300)
-        .TreeCtrl(COptionDlg::IDC_TREE, 7, 7, 120, 265,
-                  TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS)
-        .LText(COptionDlg::IDC_PAGE_AREA, "", 134, 7, 329, 265)
-        .DefPushButton(IDOK, "OK", 352, 279, 52, 14)
-        .PushButton(IDCANCEL, "キャンセル", 411, 279, 52, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
+        CDialogTemplate(COptionDlg::IDD, "各種設定", 470, 300)
+            .TreeCtrl(COptionDlg::IDC_TREE, 7, 7, 120, 265,
+                      TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS)
+            .LText(COptionDlg::IDC_PAGE_AREA, "", 134, 7, 329, 265)
+            .DefPushButton(IDOK, "OK", 352, 279, 52, 14)
+            .PushButton(IDCANCEL, "キャンセル", 411, 279, 52, 14));
+}
+}  // namespace
 
 template <class Page>
 std::function<CMyOptionDialog*()> Make() {
@@ -282,3 +286,5 @@ BOOL COptionDlg::DestroyWindow() {
     ClosePage();
     return CDialog::DestroyWindow();
 }
+
+void RegisterOptionDlgResources() { RegisterHere(); }

@@ -72,178 +72,182 @@ F Amount(int id, int R::*m) {
 // Templates. Pages are child dialogs laid out in rows.
 CDialogTemplate Page(UINT id) { return CDialogTemplate(id, "", 329, 265, WS_CHILD); }
 
-const bool s_templates[] = {
-    AfxRegisterDialogTemplate(
-        Page(COptionDir::IDD)
-            .LText(-1, "債務者データ(.CUS）を置かれているフォルダ：", 7, 7, 310, 9)
-            .EditText(1041, 7, 18, 255, 13)
-            .PushButton(1042, "参照...", 266, 17, 50, 14)
-            .LText(-1, "文書の雛型（*.RTF）や定義ファイル（*.TXT,*.TBL）が置かれているフォルダ：", 7, 40, 310, 9)
-            .EditText(1045, 7, 51, 255, 13)
-            .PushButton(1046, "参照...", 266, 50, 50, 14)
-            .LText(-1, "各種設定ファイル（*.LST,*.ENV）が置かれているフォルダ：", 7, 73, 310, 9)
-            .EditText(1047, 7, 84, 255, 13)
-            .PushButton(1048, "参照...", 266, 83, 50, 14)
-            .LText(-1, "生成した文書を保存するフォルダのルート：", 7, 106, 310, 9)
-            .EditText(1049, 7, 117, 255, 13)
-            .PushButton(1050, "参照...", 266, 116, 50, 14)
-            .LText(-1, "スケジュールデータ（共有しないデータ）", 7, 139, 310, 9)
-            .EditText(1051, 7, 150, 255, 13)
-            .PushButton(1052, "参照...", 266, 149, 50, 14)
-            .LText(-1, "スケジュールデータ（共有するデータ）", 7, 172, 310, 9)
-            .EditText(1053, 7, 183, 255, 13)
-            .PushButton(1054, "参照...", 266, 182, 50, 14)),
-    AfxRegisterDialogTemplate(
-        Page(COptionAtena::IDD)
-            .LText(-1, "文字サイズ：（ポイント）")
-            .EditText(1053)
-            .LText(-1, "以下に含まれる文字列が、宛名に含まれている場合は、'御中'を付けます。（半角カンマ','で候補を区切ります。）")
-            .EditText(1054, 0, 0, 0, 0, kMultiEdit)),
-    AfxRegisterDialogTemplate(
-        Page(COptionSupport::IDD)
-            .LText(-1, "あなたの電子メールの情報")
-            .LText(-1, "送信先メールアドレス：（サポート係）")
-            .EditText(1043)
-            .LText(-1, "SMTPサーバー名：")
-            .EditText(1044)
-            .LText(-1, "メールアドレス：")
-            .EditText(1045)
-            .CheckBox(1046, "メール送信にはSMTP_AUTH認証が必要")
-            .LText(-1, "認証用アカウント：")
-            .EditText(1047)
-            .LText(-1, "認証用パスワード：")
-            .EditText(1049, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_PASSWORD)
-            .CheckBox(1050, "代替ポート587を使う（OP25B対策）")),
-    AfxRegisterDialogTemplate(
-        Page(COptionPref::IDD)
-            .LText(-1, "債権者データベースには，全国の金融機関や役所が登録されています。\nこの中から頻繁に使用する都道府県を選択してください。\n（他府県ボタンを押して，一時的に他府県の金融機関もリストに表示させることができますので，\nよく使うものだけを選択してください。）")
-            .ListBox(COptionPref::IDC_PREFS, 0, 0, 0, 0, LBS_NOTIFY | LBS_MULTIPLESEL | LBS_MULTICOLUMN)),
-    AfxRegisterDialogTemplate(
-        Page(COptionEtc::IDD)
-            .LText(-1, "日付の出力方法を選択してください。")
-            .RadioButton(1026, "和暦", 0, 0, 0, 0, WS_GROUP)
-            .RadioButton(1027, "西暦")
-            .RadioButton(1028, "西暦下２桁")
-            .CheckBox(1890, "区切りに'/'を使う")
-            .LText(-1, "IME制御　※ 特殊なIMEを使う場合はオフにしてください。")
-            .CheckBox(1038, "漢字入力モードの状態を自動切替")
-            .LText(-1, "一般的な表の文字の大きさ：（ピクセル）")
-            .ComboBox(1710)
-            .CheckBox(1780, "起動時に最新バージョンがあるか確認して，あれば通知する。")
-            .CheckBox(1814, "操作履歴に操作担当者の情報を残す")
-            .CheckBox(1831, "遅延書込対策（文書作成時，ワードの起動に少し間を置く）")
-            .CheckBox(1857, "過払案件も分割弁済に表示する")
-            .CheckBox(1862, "「債権者データベースに登録」を初期状態でチェック")),
-    AfxRegisterDialogTemplate(
-        Page(COptionVeltoView::IDD)
-            .CheckBox(1706, "Veltora３と同じように処理内容で色分けをする")
-            .CheckBox(1853, "罫線を付ける")
-            .LText(-1, "文字の大きさ：（ピクセル）")
-            .ComboBox(1708)
-            .CheckBox(1709, "起動時に債務者データを完全に読み込む")
-            .CheckBox(1713, "Veltora３と混在させる（処理済・削除済フォルダに自動移動しない）")
-            .CheckBox(1836, "起動時のローカルでの並び替えをしない（Veltora５のみ)")
-            .CheckBox(1880, "債務者検索の時に，債務者の二重登録を調べる")
-            .CheckBox(1881, "管理番号を数値と見做して並び替え")
-            .LText(-1, "表示項目：")
-            .ListBox(COptionVeltoView::IDC_COLUMNS, 0, 0, 0, 0, LBS_NOTIFY | LBS_MULTIPLESEL | LBS_MULTICOLUMN)),
-    AfxRegisterDialogTemplate(
-        Page(COptionBio::IDD)
-            .CheckBox(1667, "カレンダーにバイオリズムを表示する")
-            .LText(-1, "誕生日：")
-            .EditText(1161)
-            .PushButton(1172, "日付選択...")
-            .CheckBox(1887, "答弁書・準備書面提出期限も表示する")),
-    AfxRegisterDialogTemplate(
-        Page(COptionToDo::IDD)
-            .LText(-1, "残り納期が")
-            .EditText(1702, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_NUMBER)
-            .Spin(1021, 0, 0, 0, 0, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY)
-            .LText(-1, "日以下になったら余裕なしと判断する")),
-    AfxRegisterDialogTemplate(
-        Page(COptionIkkatsu::IDD)
-            .LText(-1, "一括処理の対象外のフォルダ名（複数ある場合は、半角のカンマ','で区切ってください）")
-            .EditText(1626)
-            .CheckBox(1627, "拡張された入出金管理を使う債務者のみ対象にする")),
-    AfxRegisterDialogTemplate(
-        Page(COptionExpenseSamples::IDD)
-            .LText(-1, "収入項目（半角の，で区切ってください）")
-            .EditText(1757, 0, 0, 0, 0, kMultiEdit)
-            .LText(-1, "支出項目（半角の，で区切ってください）")
-            .EditText(1758, 0, 0, 0, 0, kMultiEdit)),
-    AfxRegisterDialogTemplate(
-        Page(COptionRecalc::IDD)
-            .LText(-1, "過払時の利息の処理")
-            .CheckBox(1055, "過払利息を計算する（推奨）")
-            .LText(-1, "過払利率の初期値：（％）")
-            .EditText(1060)
-            .CheckBox(1056, "元本組入れをしない（未払利息累増のみ）")
-            .CheckBox(1779, "H18.1.13までは過払利息は0%")
-            .LText(-1, "計算方法")
-            .CheckBox(1057, "入力した利率と制限利率の低い方を採用（推奨）")
-            .CheckBox(1058, "初日算入ありの計算は、初回借入のみ初日算入")
-            .CheckBox(1752, "年末をまたぐ場合の利息計算で，年毎に分けないで計算する")),
-    AfxRegisterDialogTemplate(
-        Page(COptionCalc::IDD)
-            .LText(-1, "入力画面")
-            .CheckBox(1061, "借入の登録後、自動的に返済に切り替えない（借入なら借入を連続的に入力）")
-            .CheckBox(1063, "和暦で入力")
-            .LText(-1, "借入時の利率の初期値：（％）")
-            .EditText(1062)
-            .LText(-1, "入力後")
-            .CheckBox(1064, "取引履歴の画面を閉じた時や処理メニューを切り替えた時に保存を実行")),
-    AfxRegisterDialogTemplate(
-        Page(COptionDemand::IDD)
-            .LText(-1, "債務者への請求関係")
-            .CheckBox(1670, "原則的に振込代行を行う。")
-            .LText(-1, "振込手数料の初期値：（円・税込）")
-            .EditText(1065)
-            .LText(-1, "消費税率：（％）")
-            .EditText(1066)
-            .CheckBox(1067, "請求書作成時、預かり金を差し引かない")
-            .LText(-1, "※ 債務者毎に高度な請求・入金管理を行いたい場合は、行いたい債務者の処理面メニュー・[請求・入金]画面を開き、\n'拡張された請求＆入金管理を利用する'にチェックを入れてください。")),
-    AfxRegisterDialogTemplate(
-        Page(COptionFee::IDD)
-            .CheckBox(1069, "Veltoraの成功報酬計算機能を使う")
-            .LText(-1, "成功報酬の最低額：（円）")
-            .EditText(1070)
-            .LText(-1, "着手金の初期値：（円）")
-            .EditText(1071)
-            .LText(-1, "着手金の単位：")
-            .ComboBox(1087)
-            .LText(-1, "成功報酬の割合　減額した債務額に対して：（％）")
-            .EditText(1072)
-            .LText(-1, "返還された過払金に対して：（％）")
-            .EditText(1073)
-            .CheckBox(1630, "過払返還のみ成功報酬を計算する")
-            .CheckBox(1722, "着手金を預かり金として処理しない")
-            .CheckBox(1741, "1円未満は切り捨て")
-            .LText(-1, "追加の請求項目：")
-            .EditText(1756)
-            .CheckBox(1866, "未処理の債権者は，報酬計算に反映しない")),
-    AfxRegisterDialogTemplate(
-        Page(COptionRescheKind::IDD)
-            .LText(-1, "個人再生の債権の種類の選択候補")
-            .EditText(1074, 0, 0, 0, 0, kMultiEdit)
-            .CheckBox(1841, "清算価値から99万円を控除")
-            .LText(-1, "弁済割合の小数点以下の桁数：")
-            .ComboBox(1863, 0, 0, 0, 0, CBS_DROPDOWN)),
-    AfxRegisterDialogTemplate(
-        Page(COptionSpend::IDD)
-            .LText(-1, "破産の債権情報の使途欄の選択候補")
-            .EditText(1074, 0, 0, 0, 0, kMultiEdit)
-            .CheckBox(1845, "直接印刷を表示しない（ワープロ出力のみ）")),
-    AfxRegisterDialogTemplate(
-        Page(COptionCust::IDD)
-            .LText(-1, "処理方針の選択項目")
-            .EditText(1074, 0, 0, 0, 0, kMultiEdit)
-            .CheckBox(1153, "自動で受任日を入れない。")
-            .CheckBox(1896, "債務者検索（受任日）で，受任日未入力の場合検索対象としない")),
-    AfxRegisterDialogTemplate(
-        Page(COptionWakaiOther::IDD)
-            .LText(-1, "和解の状態のその他の候補")
-            .EditText(1074, 0, 0, 0, 0, kMultiEdit)),
-};
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates[] = {
+        AfxRegisterDialogTemplate(
+            Page(COptionDir::IDD)
+                .LText(-1, "債務者データ(.CUS）を置かれているフォルダ：", 7, 7, 310, 9)
+                .EditText(1041, 7, 18, 255, 13)
+                .PushButton(1042, "参照...", 266, 17, 50, 14)
+                .LText(-1, "文書の雛型（*.RTF）や定義ファイル（*.TXT,*.TBL）が置かれているフォルダ：", 7, 40, 310, 9)
+                .EditText(1045, 7, 51, 255, 13)
+                .PushButton(1046, "参照...", 266, 50, 50, 14)
+                .LText(-1, "各種設定ファイル（*.LST,*.ENV）が置かれているフォルダ：", 7, 73, 310, 9)
+                .EditText(1047, 7, 84, 255, 13)
+                .PushButton(1048, "参照...", 266, 83, 50, 14)
+                .LText(-1, "生成した文書を保存するフォルダのルート：", 7, 106, 310, 9)
+                .EditText(1049, 7, 117, 255, 13)
+                .PushButton(1050, "参照...", 266, 116, 50, 14)
+                .LText(-1, "スケジュールデータ（共有しないデータ）", 7, 139, 310, 9)
+                .EditText(1051, 7, 150, 255, 13)
+                .PushButton(1052, "参照...", 266, 149, 50, 14)
+                .LText(-1, "スケジュールデータ（共有するデータ）", 7, 172, 310, 9)
+                .EditText(1053, 7, 183, 255, 13)
+                .PushButton(1054, "参照...", 266, 182, 50, 14)),
+        AfxRegisterDialogTemplate(
+            Page(COptionAtena::IDD)
+                .LText(-1, "文字サイズ：（ポイント）")
+                .EditText(1053)
+                .LText(-1, "以下に含まれる文字列が、宛名に含まれている場合は、'御中'を付けます。（半角カンマ','で候補を区切ります。）")
+                .EditText(1054, 0, 0, 0, 0, kMultiEdit)),
+        AfxRegisterDialogTemplate(
+            Page(COptionSupport::IDD)
+                .LText(-1, "あなたの電子メールの情報")
+                .LText(-1, "送信先メールアドレス：（サポート係）")
+                .EditText(1043)
+                .LText(-1, "SMTPサーバー名：")
+                .EditText(1044)
+                .LText(-1, "メールアドレス：")
+                .EditText(1045)
+                .CheckBox(1046, "メール送信にはSMTP_AUTH認証が必要")
+                .LText(-1, "認証用アカウント：")
+                .EditText(1047)
+                .LText(-1, "認証用パスワード：")
+                .EditText(1049, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_PASSWORD)
+                .CheckBox(1050, "代替ポート587を使う（OP25B対策）")),
+        AfxRegisterDialogTemplate(
+            Page(COptionPref::IDD)
+                .LText(-1, "債権者データベースには，全国の金融機関や役所が登録されています。\nこの中から頻繁に使用する都道府県を選択してください。\n（他府県ボタンを押して，一時的に他府県の金融機関もリストに表示させることができますので，\nよく使うものだけを選択してください。）")
+                .ListBox(COptionPref::IDC_PREFS, 0, 0, 0, 0, LBS_NOTIFY | LBS_MULTIPLESEL | LBS_MULTICOLUMN)),
+        AfxRegisterDialogTemplate(
+            Page(COptionEtc::IDD)
+                .LText(-1, "日付の出力方法を選択してください。")
+                .RadioButton(1026, "和暦", 0, 0, 0, 0, WS_GROUP)
+                .RadioButton(1027, "西暦")
+                .RadioButton(1028, "西暦下２桁")
+                .CheckBox(1890, "区切りに'/'を使う")
+                .LText(-1, "IME制御　※ 特殊なIMEを使う場合はオフにしてください。")
+                .CheckBox(1038, "漢字入力モードの状態を自動切替")
+                .LText(-1, "一般的な表の文字の大きさ：（ピクセル）")
+                .ComboBox(1710)
+                .CheckBox(1780, "起動時に最新バージョンがあるか確認して，あれば通知する。")
+                .CheckBox(1814, "操作履歴に操作担当者の情報を残す")
+                .CheckBox(1831, "遅延書込対策（文書作成時，ワードの起動に少し間を置く）")
+                .CheckBox(1857, "過払案件も分割弁済に表示する")
+                .CheckBox(1862, "「債権者データベースに登録」を初期状態でチェック")),
+        AfxRegisterDialogTemplate(
+            Page(COptionVeltoView::IDD)
+                .CheckBox(1706, "Veltora３と同じように処理内容で色分けをする")
+                .CheckBox(1853, "罫線を付ける")
+                .LText(-1, "文字の大きさ：（ピクセル）")
+                .ComboBox(1708)
+                .CheckBox(1709, "起動時に債務者データを完全に読み込む")
+                .CheckBox(1713, "Veltora３と混在させる（処理済・削除済フォルダに自動移動しない）")
+                .CheckBox(1836, "起動時のローカルでの並び替えをしない（Veltora５のみ)")
+                .CheckBox(1880, "債務者検索の時に，債務者の二重登録を調べる")
+                .CheckBox(1881, "管理番号を数値と見做して並び替え")
+                .LText(-1, "表示項目：")
+                .ListBox(COptionVeltoView::IDC_COLUMNS, 0, 0, 0, 0, LBS_NOTIFY | LBS_MULTIPLESEL | LBS_MULTICOLUMN)),
+        AfxRegisterDialogTemplate(
+            Page(COptionBio::IDD)
+                .CheckBox(1667, "カレンダーにバイオリズムを表示する")
+                .LText(-1, "誕生日：")
+                .EditText(1161)
+                .PushButton(1172, "日付選択...")
+                .CheckBox(1887, "答弁書・準備書面提出期限も表示する")),
+        AfxRegisterDialogTemplate(
+            Page(COptionToDo::IDD)
+                .LText(-1, "残り納期が")
+                .EditText(1702, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_NUMBER)
+                .Spin(1021, 0, 0, 0, 0, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY)
+                .LText(-1, "日以下になったら余裕なしと判断する")),
+        AfxRegisterDialogTemplate(
+            Page(COptionIkkatsu::IDD)
+                .LText(-1, "一括処理の対象外のフォルダ名（複数ある場合は、半角のカンマ','で区切ってください）")
+                .EditText(1626)
+                .CheckBox(1627, "拡張された入出金管理を使う債務者のみ対象にする")),
+        AfxRegisterDialogTemplate(
+            Page(COptionExpenseSamples::IDD)
+                .LText(-1, "収入項目（半角の，で区切ってください）")
+                .EditText(1757, 0, 0, 0, 0, kMultiEdit)
+                .LText(-1, "支出項目（半角の，で区切ってください）")
+                .EditText(1758, 0, 0, 0, 0, kMultiEdit)),
+        AfxRegisterDialogTemplate(
+            Page(COptionRecalc::IDD)
+                .LText(-1, "過払時の利息の処理")
+                .CheckBox(1055, "過払利息を計算する（推奨）")
+                .LText(-1, "過払利率の初期値：（％）")
+                .EditText(1060)
+                .CheckBox(1056, "元本組入れをしない（未払利息累増のみ）")
+                .CheckBox(1779, "H18.1.13までは過払利息は0%")
+                .LText(-1, "計算方法")
+                .CheckBox(1057, "入力した利率と制限利率の低い方を採用（推奨）")
+                .CheckBox(1058, "初日算入ありの計算は、初回借入のみ初日算入")
+                .CheckBox(1752, "年末をまたぐ場合の利息計算で，年毎に分けないで計算する")),
+        AfxRegisterDialogTemplate(
+            Page(COptionCalc::IDD)
+                .LText(-1, "入力画面")
+                .CheckBox(1061, "借入の登録後、自動的に返済に切り替えない（借入なら借入を連続的に入力）")
+                .CheckBox(1063, "和暦で入力")
+                .LText(-1, "借入時の利率の初期値：（％）")
+                .EditText(1062)
+                .LText(-1, "入力後")
+                .CheckBox(1064, "取引履歴の画面を閉じた時や処理メニューを切り替えた時に保存を実行")),
+        AfxRegisterDialogTemplate(
+            Page(COptionDemand::IDD)
+                .LText(-1, "債務者への請求関係")
+                .CheckBox(1670, "原則的に振込代行を行う。")
+                .LText(-1, "振込手数料の初期値：（円・税込）")
+                .EditText(1065)
+                .LText(-1, "消費税率：（％）")
+                .EditText(1066)
+                .CheckBox(1067, "請求書作成時、預かり金を差し引かない")
+                .LText(-1, "※ 債務者毎に高度な請求・入金管理を行いたい場合は、行いたい債務者の処理面メニュー・[請求・入金]画面を開き、\n'拡張された請求＆入金管理を利用する'にチェックを入れてください。")),
+        AfxRegisterDialogTemplate(
+            Page(COptionFee::IDD)
+                .CheckBox(1069, "Veltoraの成功報酬計算機能を使う")
+                .LText(-1, "成功報酬の最低額：（円）")
+                .EditText(1070)
+                .LText(-1, "着手金の初期値：（円）")
+                .EditText(1071)
+                .LText(-1, "着手金の単位：")
+                .ComboBox(1087)
+                .LText(-1, "成功報酬の割合　減額した債務額に対して：（％）")
+                .EditText(1072)
+                .LText(-1, "返還された過払金に対して：（％）")
+                .EditText(1073)
+                .CheckBox(1630, "過払返還のみ成功報酬を計算する")
+                .CheckBox(1722, "着手金を預かり金として処理しない")
+                .CheckBox(1741, "1円未満は切り捨て")
+                .LText(-1, "追加の請求項目：")
+                .EditText(1756)
+                .CheckBox(1866, "未処理の債権者は，報酬計算に反映しない")),
+        AfxRegisterDialogTemplate(
+            Page(COptionRescheKind::IDD)
+                .LText(-1, "個人再生の債権の種類の選択候補")
+                .EditText(1074, 0, 0, 0, 0, kMultiEdit)
+                .CheckBox(1841, "清算価値から99万円を控除")
+                .LText(-1, "弁済割合の小数点以下の桁数：")
+                .ComboBox(1863, 0, 0, 0, 0, CBS_DROPDOWN)),
+        AfxRegisterDialogTemplate(
+            Page(COptionSpend::IDD)
+                .LText(-1, "破産の債権情報の使途欄の選択候補")
+                .EditText(1074, 0, 0, 0, 0, kMultiEdit)
+                .CheckBox(1845, "直接印刷を表示しない（ワープロ出力のみ）")),
+        AfxRegisterDialogTemplate(
+            Page(COptionCust::IDD)
+                .LText(-1, "処理方針の選択項目")
+                .EditText(1074, 0, 0, 0, 0, kMultiEdit)
+                .CheckBox(1153, "自動で受任日を入れない。")
+                .CheckBox(1896, "債務者検索（受任日）で，受任日未入力の場合検索対象としない")),
+        AfxRegisterDialogTemplate(
+            Page(COptionWakaiOther::IDD)
+                .LText(-1, "和解の状態のその他の候補")
+                .EditText(1074, 0, 0, 0, 0, kMultiEdit)),
+    };
+}
+}  // namespace
 
 const char* const kColumnNames[] = {"債務者名", "読み", "管理番号", "受付窓口", "処理方針", "確認", "担当者", "担当着任日",
                                     "聴取担当", "種別", "受任日", "登録日", "締切日", "契約方法", "備考"};
@@ -463,3 +467,5 @@ COptionCust::COptionCust()
     : CFieldPage(IDD, {Text(1074, &R::houshin), Ext(1153, 0x800000), Ext(1896, 0x10000000)}) {}
 
 COptionWakaiOther::COptionWakaiOther() : CFieldPage(IDD, {Text(1074, &R::wakai)}) {}
+
+void RegisterOptionPagesResources() { RegisterHere(); }

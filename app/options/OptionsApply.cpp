@@ -58,7 +58,8 @@ void FillOptionRecord(CVeltoApp& app, COptionRecord& r) {
     r.point = app.m_nPoint;
     r.onChu = app.m_strOnChu;
     r.kabaraiRate = app.m_nKabaraiRate;
-    r.rate = app.m_nRate;
+    // RATE lives in the settings store alone: the keypad's options change it there too.
+    r.rate = (int)app.GetProfileInt("env", "RATE", 1800);
     r.defaultFee = app.m_nDefaultFee;
     r.tax = app.m_nTax;
     r.feeMinimum = env.feeMinimum;
@@ -119,7 +120,6 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     app.m_strOnChu = r.onChu;
     app.m_nKabaraiRate = r.kabaraiRate;
     s.kabaraiRate = r.kabaraiRate;
-    app.m_nRate = r.rate;
     app.m_nDefaultFee = r.defaultFee;
     app.m_nTax = r.tax;
 
@@ -179,7 +179,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     wi("ViewPoint", s.viewPoint);
     wi("TreePoint", app.m_nTreePoint);
     wi("GridPoint", s.gridPoint);
-    wi("RATE", app.m_nRate);
+    wi("RATE", r.rate);
     wi("RateKeta", app.m_nRateKeta);
     wi("tax", app.m_nTax);
 

@@ -6,32 +6,36 @@
 #include "model/Env.h"
 
 namespace {
-const bool s_check = AfxRegisterDialogTemplate(
-    CDialogTemplate(CCheckPermission::IDD, "管理者の確認")
-        .LText(-1, "このPCで操作できる機能を指定します。")
-        .LText(-1, "パスワードを入力してください。")
-        .LText(-1, "パスワード：")
-        .EditText(CCheckPermission::IDC_PASSWORD, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_PASSWORD)
-        .DefPushButton(IDOK, "OK")
-        .PushButton(IDCANCEL, "キャンセル"));
 
-const bool s_permission = AfxRegisterDialogTemplate(
-    CDialogTemplate(CPermissionDlg::IDD, "操作制限")
-        .LText(-1, "このPCで，共通処理以外で開くことができる処理メニューを指定してください。")
-        .CheckBox(1686, "任意整理")
-        .CheckBox(1687, "訴訟処理")
-        .CheckBox(1688, "個人再生")
-        .CheckBox(1689, "破産処理")
-        .CheckBox(1691, "請求＆入金")
-        .CheckBox(1692, "その他")
-        .CheckBox(CPermissionDlg::IDC_CSV, "エクスポート・検索結果のCSV出力")
-        .CheckBox(CPermissionDlg::IDC_BACKUP, "バックアップ")
-        .CheckBox(CPermissionDlg::IDC_FORCE_OPEN, "強制的に開く（Veltora５のみ）")
-        .LText(-1, "パスワードを変更する場合は，下記に新しいパスワードを入力してください。")
-        .LText(-1, "パスワード：")
-        .EditText(CPermissionDlg::IDC_PASSWORD, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_PASSWORD)
-        .DefPushButton(IDOK, "OK")
-        .PushButton(IDCANCEL, "キャンセル"));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_check = AfxRegisterDialogTemplate(
+        CDialogTemplate(CCheckPermission::IDD, "管理者の確認")
+            .LText(-1, "このPCで操作できる機能を指定します。")
+            .LText(-1, "パスワードを入力してください。")
+            .LText(-1, "パスワード：")
+            .EditText(CCheckPermission::IDC_PASSWORD, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_PASSWORD)
+            .DefPushButton(IDOK, "OK")
+            .PushButton(IDCANCEL, "キャンセル"));
+    [[maybe_unused]] const bool s_permission = AfxRegisterDialogTemplate(
+        CDialogTemplate(CPermissionDlg::IDD, "操作制限")
+            .LText(-1, "このPCで，共通処理以外で開くことができる処理メニューを指定してください。")
+            .CheckBox(1686, "任意整理")
+            .CheckBox(1687, "訴訟処理")
+            .CheckBox(1688, "個人再生")
+            .CheckBox(1689, "破産処理")
+            .CheckBox(1691, "請求＆入金")
+            .CheckBox(1692, "その他")
+            .CheckBox(CPermissionDlg::IDC_CSV, "エクスポート・検索結果のCSV出力")
+            .CheckBox(CPermissionDlg::IDC_BACKUP, "バックアップ")
+            .CheckBox(CPermissionDlg::IDC_FORCE_OPEN, "強制的に開く（Veltora５のみ）")
+            .LText(-1, "パスワードを変更する場合は，下記に新しいパスワードを入力してください。")
+            .LText(-1, "パスワード：")
+            .EditText(CPermissionDlg::IDC_PASSWORD, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_PASSWORD)
+            .DefPushButton(IDOK, "OK")
+            .PushButton(IDCANCEL, "キャンセル"));
+}
+}  // namespace
 }  // namespace
 
 void CCheckPermission::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, IDC_PASSWORD, m_password); }
@@ -82,3 +86,5 @@ void RunOperationRestriction(CWnd* parent) {
     env.version = CEnv::kVersion;
     UserEnv().SaveUserFile();
 }
+
+void RegisterPermissionResources() { RegisterHere(); }

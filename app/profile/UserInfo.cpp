@@ -9,43 +9,47 @@
 #include "model/Env.h"
 
 namespace {
-const bool s_template = AfxRegisterDialogTemplate(
-    CDialogTemplate(CUserInfo::IDD, "利用者情報", 300, 290)
-        .LText(-1, "職種：", 7, 9, 80, 9)
-        .ComboBox(CUserInfo::IDC_PROFESSION, 90, 7, 90, 60)
-        .LText(-1, "氏名：", 7, 25, 80, 9)
-        .EditText(CUserInfo::IDC_NAME, 90, 23, 200, 13)
-        .LText(-1, "読み：", 7, 41, 80, 9)
-        .EditText(CUserInfo::IDC_YOMI, 90, 39, 200, 13)
-        .LText(-1, "郵便番号：", 7, 57, 80, 9)
-        .EditText(CUserInfo::IDC_POSTCODE, 90, 55, 60, 13)
-        .PushButton(CUserInfo::IDC_FROM_ADDRESS, "〒検索", 155, 54, 40, 14)
-        .LText(-1, "住所：", 7, 73, 80, 9)
-        .EditText(CUserInfo::IDC_ADDRESS, 90, 71, 155, 13)
-        .PushButton(CUserInfo::IDC_CANDIDATES, "候補", 250, 70, 40, 14)
-        .LText(-1, "建物名：", 7, 89, 80, 9)
-        .EditText(CUserInfo::IDC_BUILDING, 90, 87, 200, 13)
-        .LText(-1, "事務所名：", 7, 105, 80, 9)
-        .EditText(CUserInfo::IDC_OFFICE, 90, 103, 200, 13)
-        .LText(-1, "所属：", 7, 121, 80, 9)
-        .EditText(CUserInfo::IDC_SHOZOKU, 90, 119, 200, 13)
-        .LText(-1, "代表電話番号：", 7, 137, 80, 9)
-        .EditText(CUserInfo::IDC_TEL, 90, 135, 100, 13)
-        .LText(-1, "FAX番号：", 7, 153, 80, 9)
-        .EditText(CUserInfo::IDC_FAX, 90, 151, 100, 13)
-        .LText(-1, "債務整理担当者電話：", 7, 169, 80, 9)
-        .EditText(CUserInfo::IDC_SAIMU_TEL, 90, 167, 100, 13)
-        .LText(CUserInfo::IDC_TOUROKU_LABEL, "登録番号：", 7, 185, 80, 9)
-        .EditText(CUserInfo::IDC_TOUROKU, 90, 183, 100, 13)
-        .LText(CUserInfo::IDC_NINTEI_LABEL, "認定番号：", 7, 201, 80, 9)
-        .EditText(CUserInfo::IDC_NINTEI, 90, 199, 100, 13)
-        .GroupBox(-1, "報酬手数料等振込先口座情報", 7, 217, 286, 38)
-        .EditText(CUserInfo::IDC_ACCOUNT_TEXT, 14, 232, 220, 13, ES_AUTOHSCROLL | ES_READONLY)
-        .PushButton(CUserInfo::IDC_ACCOUNT, "設定...", 240, 231, 46, 14)
-        .PushButton(CUserInfo::IDC_POPUP_CHOSE, "U", 0, 0, 1, 1, WS_DISABLED)
-        .PushButton(CUserInfo::IDC_POPUP_CLOSED, "C", 0, 0, 1, 1, WS_DISABLED)
-        .DefPushButton(IDOK, "OK", 184, 266, 52, 14)
-        .PushButton(IDCANCEL, "キャンセル", 241, 266, 52, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
+        CDialogTemplate(CUserInfo::IDD, "利用者情報", 300, 290)
+            .LText(-1, "職種：", 7, 9, 80, 9)
+            .ComboBox(CUserInfo::IDC_PROFESSION, 90, 7, 90, 60)
+            .LText(-1, "氏名：", 7, 25, 80, 9)
+            .EditText(CUserInfo::IDC_NAME, 90, 23, 200, 13)
+            .LText(-1, "読み：", 7, 41, 80, 9)
+            .EditText(CUserInfo::IDC_YOMI, 90, 39, 200, 13)
+            .LText(-1, "郵便番号：", 7, 57, 80, 9)
+            .EditText(CUserInfo::IDC_POSTCODE, 90, 55, 60, 13)
+            .PushButton(CUserInfo::IDC_FROM_ADDRESS, "〒検索", 155, 54, 40, 14)
+            .LText(-1, "住所：", 7, 73, 80, 9)
+            .EditText(CUserInfo::IDC_ADDRESS, 90, 71, 155, 13)
+            .PushButton(CUserInfo::IDC_CANDIDATES, "候補", 250, 70, 40, 14)
+            .LText(-1, "建物名：", 7, 89, 80, 9)
+            .EditText(CUserInfo::IDC_BUILDING, 90, 87, 200, 13)
+            .LText(-1, "事務所名：", 7, 105, 80, 9)
+            .EditText(CUserInfo::IDC_OFFICE, 90, 103, 200, 13)
+            .LText(-1, "所属：", 7, 121, 80, 9)
+            .EditText(CUserInfo::IDC_SHOZOKU, 90, 119, 200, 13)
+            .LText(-1, "代表電話番号：", 7, 137, 80, 9)
+            .EditText(CUserInfo::IDC_TEL, 90, 135, 100, 13)
+            .LText(-1, "FAX番号：", 7, 153, 80, 9)
+            .EditText(CUserInfo::IDC_FAX, 90, 151, 100, 13)
+            .LText(-1, "債務整理担当者電話：", 7, 169, 80, 9)
+            .EditText(CUserInfo::IDC_SAIMU_TEL, 90, 167, 100, 13)
+            .LText(CUserInfo::IDC_TOUROKU_LABEL, "登録番号：", 7, 185, 80, 9)
+            .EditText(CUserInfo::IDC_TOUROKU, 90, 183, 100, 13)
+            .LText(CUserInfo::IDC_NINTEI_LABEL, "認定番号：", 7, 201, 80, 9)
+            .EditText(CUserInfo::IDC_NINTEI, 90, 199, 100, 13)
+            .GroupBox(-1, "報酬手数料等振込先口座情報", 7, 217, 286, 38)
+            .EditText(CUserInfo::IDC_ACCOUNT_TEXT, 14, 232, 220, 13, ES_AUTOHSCROLL | ES_READONLY)
+            .PushButton(CUserInfo::IDC_ACCOUNT, "設定...", 240, 231, 46, 14)
+            .PushButton(CUserInfo::IDC_POPUP_CHOSE, "U", 0, 0, 1, 1, WS_DISABLED)
+            .PushButton(CUserInfo::IDC_POPUP_CLOSED, "C", 0, 0, 1, 1, WS_DISABLED)
+            .DefPushButton(IDOK, "OK", 184, 266, 52, 14)
+            .PushButton(IDCANCEL, "キャンセル", 241, 266, 52, 14));
+}
+}  // namespace
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CUserInfo, CDialog)
@@ -244,3 +248,5 @@ void CUserInfo::OnOK() {
     for (CString* s : {&m_address, &m_building, &m_office, &m_tel, &m_fax, &m_postcode}) ToHankakuAlnum(*s);
     EndDialog(IDOK);
 }
+
+void RegisterUserInfoResources() { RegisterHere(); }

@@ -8,26 +8,30 @@ namespace {
 
 bool Contains(const CString& text, const CString& pattern) { return ContainsText(text, pattern); }
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CSearchCust::IDD, "債務者の選択", 263, 227)
-            .LText(-1, "１．債務者の氏名の一部を入力して、検索ボタンを押してください。", 7, 7, 249, 8)
-            .LText(-1, "氏名の一部：", 14, 22, 50, 8)
-            .EditText(CSearchCust::IDC_FRAGMENT, 66, 20, 120, 12)
-            .PushButton(CSearchCust::IDC_SEARCH, "検索", 192, 19, 50, 14)
-            .LText(-1, "※ 入力した文字列が氏名に含まれる債務者が一覧表示されます。", 14, 37, 242, 8)
-            .LText(-1, "２．希望の債務者を選択してください。", 7, 52, 249, 8)
-            .ListBox(CSearchCust::IDC_LIST, 14, 64, 242, 136, LBS_NOTIFY)
-            .DefPushButton(IDOK, "OK", 146, 206, 50, 14)
-            .PushButton(IDCANCEL, "キャンセル", 206, 206, 50, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CSearchMemo::IDD, "メモ内の検索", 285, 169)
-                                  .LText(-1, "メモ内から以下に指定した文字列を含む行を表示します。", 7, 7, 271, 8)
-                                  .LText(-1, "検索する文字列：", 7, 22, 64, 8)
-                                  .EditText(CSearchMemo::IDC_TEXT, 73, 20, 140, 12)
-                                  .DefPushButton(IDOK, "検索開始", 221, 19, 57, 14)
-                                  .EditText(CSearchMemo::IDC_RESULT, 7, 38, 271, 106,
-                                            ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_READONLY)
-                                  .PushButton(IDCANCEL, "キャンセル", 221, 149, 57, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CSearchCust::IDD, "債務者の選択", 263, 227)
+                .LText(-1, "１．債務者の氏名の一部を入力して、検索ボタンを押してください。", 7, 7, 249, 8)
+                .LText(-1, "氏名の一部：", 14, 22, 50, 8)
+                .EditText(CSearchCust::IDC_FRAGMENT, 66, 20, 120, 12)
+                .PushButton(CSearchCust::IDC_SEARCH, "検索", 192, 19, 50, 14)
+                .LText(-1, "※ 入力した文字列が氏名に含まれる債務者が一覧表示されます。", 14, 37, 242, 8)
+                .LText(-1, "２．希望の債務者を選択してください。", 7, 52, 249, 8)
+                .ListBox(CSearchCust::IDC_LIST, 14, 64, 242, 136, LBS_NOTIFY)
+                .DefPushButton(IDOK, "OK", 146, 206, 50, 14)
+                .PushButton(IDCANCEL, "キャンセル", 206, 206, 50, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CSearchMemo::IDD, "メモ内の検索", 285, 169)
+                                      .LText(-1, "メモ内から以下に指定した文字列を含む行を表示します。", 7, 7, 271, 8)
+                                      .LText(-1, "検索する文字列：", 7, 22, 64, 8)
+                                      .EditText(CSearchMemo::IDC_TEXT, 73, 20, 140, 12)
+                                      .DefPushButton(IDOK, "検索開始", 221, 19, 57, 14)
+                                      .EditText(CSearchMemo::IDC_RESULT, 7, 38, 271, 106,
+                                                ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_READONLY)
+                                      .PushButton(IDCANCEL, "キャンセル", 221, 149, 57, 14));
+}
+}  // namespace
 
 }  // namespace
 
@@ -36,7 +40,7 @@ BEGIN_MESSAGE_MAP(CSearchCust, CDialog)
     ON_LBN_DBLCLK(CSearchCust::IDC_LIST, &CSearchCust::OnDblClkList)
 END_MESSAGE_MAP()
 
-CSearchCust::CSearchCust() : CDialog(IDD, nullptr) { (void)s_registered; }
+CSearchCust::CSearchCust() : CDialog(IDD, nullptr) {}
 
 void CSearchCust::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -72,7 +76,7 @@ int CSearchCustPicker::PickDebtor(CWnd*) {
     return dlg.DoModal() == IDOK ? dlg.chosenIndex : -1;
 }
 
-CSearchMemo::CSearchMemo(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CSearchMemo::CSearchMemo(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CSearchMemo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -91,3 +95,5 @@ void CSearchMemo::OnOK() {
         if (line.Find(searchText) >= 0) resultText += line + "\r\n";
     UpdateData(FALSE);
 }
+
+void RegisterSearchCustResources() { RegisterHere(); }

@@ -84,7 +84,11 @@ CDialogTemplate MakeTemplate() {
                           [](const CDlgItem& it) { return it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON; });
     return t;
 }
-const bool s_registered = AfxRegisterDialogTemplate(MakeTemplate());
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(MakeTemplate());
+}
+}  // namespace
 
 void Fill(CComboBox& combo, std::initializer_list<const char*> items) {
     combo.ResetContent();
@@ -97,7 +101,7 @@ BEGIN_MESSAGE_MAP(CSearch, CDialog)
     ON_CONTROL_RANGE(BN_CLICKED, 1026, 1895, &CSearch::OnButton)
 END_MESSAGE_MAP()
 
-CSearch::CSearch(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CSearch::CSearch(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CSearch::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -188,3 +192,5 @@ void CSearch::OnPickDate(int buttonId) {
     UpdateData(TRUE);
     UpdateData(FALSE);
 }
+
+void RegisterSearchDlgResources() { RegisterHere(); }

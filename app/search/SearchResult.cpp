@@ -22,30 +22,34 @@
 
 namespace {
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(CDialogTemplate(CSearchResult::IDD, "検索結果", 381, 294,
-                                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
-                                  .LText(CSearchResult::IDC_MESSAGE, "", 7, 7, 250, 10)
-                                  .ListCtrl(CSearchResult::IDC_LIST, 7, 22, 300, 265,
-                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_SINGLESEL)
-                                  .PushButton(CSearchResult::IDC_CSV, "CSV出力...", 314, 22, 60, 14)
-                                  .PushButton(IDOK, "印刷...", 314, 40, 60, 14)
-                                  .PushButton(CSearchResult::IDC_NARROW, "さらに絞る", 314, 58, 60, 14)
-                                  .PushButton(IDCANCEL, "閉じる", 314, 76, 60, 14)
-                                  .PushButton(CSearchResult::IDC_LABELS, "宛名印刷", 262, 5, 45, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CSelectPrintItem::IDD, "出力項目の選択", 186, 198)
-                                  .LText(-1, "一覧に出力する項目を選んでください。", 7, 7, 172, 8)
-                                  .ListBox(CSelectPrintItem::IDC_LIST, 7, 18, 118, 173, LBS_NOTIFY | LBS_MULTIPLESEL)
-                                  .DefPushButton(IDOK, "開始", 131, 18, 48, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 131, 36, 48, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CDateFromTo::IDD, "日付指定", 217, 68)
-                                  .LText(CDateFromTo::IDC_QUESTION, "", 7, 7, 203, 16)
-                                  .EditText(CDateFromTo::IDC_FROM, 7, 28, 70, 12)
-                                  .PushButton(CDateFromTo::IDC_PICK_FROM, "...", 79, 28, 12, 12)
-                                  .LText(-1, "から", 95, 30, 18, 8)
-                                  .EditText(CDateFromTo::IDC_TO, 115, 28, 70, 12)
-                                  .PushButton(CDateFromTo::IDC_PICK_TO, "...", 187, 28, 12, 12)
-                                  .DefPushButton(IDOK, "OK", 160, 47, 50, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(CDialogTemplate(CSearchResult::IDD, "検索結果", 381, 294,
+                                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+                                      .LText(CSearchResult::IDC_MESSAGE, "", 7, 7, 250, 10)
+                                      .ListCtrl(CSearchResult::IDC_LIST, 7, 22, 300, 265,
+                                                LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_SINGLESEL)
+                                      .PushButton(CSearchResult::IDC_CSV, "CSV出力...", 314, 22, 60, 14)
+                                      .PushButton(IDOK, "印刷...", 314, 40, 60, 14)
+                                      .PushButton(CSearchResult::IDC_NARROW, "さらに絞る", 314, 58, 60, 14)
+                                      .PushButton(IDCANCEL, "閉じる", 314, 76, 60, 14)
+                                      .PushButton(CSearchResult::IDC_LABELS, "宛名印刷", 262, 5, 45, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CSelectPrintItem::IDD, "出力項目の選択", 186, 198)
+                                      .LText(-1, "一覧に出力する項目を選んでください。", 7, 7, 172, 8)
+                                      .ListBox(CSelectPrintItem::IDC_LIST, 7, 18, 118, 173, LBS_NOTIFY | LBS_MULTIPLESEL)
+                                      .DefPushButton(IDOK, "開始", 131, 18, 48, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 131, 36, 48, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CDateFromTo::IDD, "日付指定", 217, 68)
+                                      .LText(CDateFromTo::IDC_QUESTION, "", 7, 7, 203, 16)
+                                      .EditText(CDateFromTo::IDC_FROM, 7, 28, 70, 12)
+                                      .PushButton(CDateFromTo::IDC_PICK_FROM, "...", 79, 28, 12, 12)
+                                      .LText(-1, "から", 95, 30, 18, 8)
+                                      .EditText(CDateFromTo::IDC_TO, 115, 28, 70, 12)
+                                      .PushButton(CDateFromTo::IDC_PICK_TO, "...", 187, 28, 12, 12)
+                                      .DefPushButton(IDOK, "OK", 160, 47, 50, 14));
+}
+}  // namespace
 
 struct Column {
     const char* header;
@@ -82,7 +86,7 @@ CSearchHooks& SearchHooks() {
 
 // ---------------------------------------------------------------------------------------------
 
-CSelectPrintItem::CSelectPrintItem(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CSelectPrintItem::CSelectPrintItem(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CSelectPrintItem::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -123,7 +127,7 @@ BEGIN_MESSAGE_MAP(CDateFromTo, CDialog)
     ON_BN_CLICKED(CDateFromTo::IDC_PICK_TO, &CDateFromTo::OnPickToDate)
 END_MESSAGE_MAP()
 
-CDateFromTo::CDateFromTo(CWnd*) : CDialog(IDD, nullptr) { (void)s_registered; }
+CDateFromTo::CDateFromTo(CWnd*) : CDialog(IDD, nullptr) {}
 
 void CDateFromTo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -155,7 +159,6 @@ BEGIN_MESSAGE_MAP(CSearchResult, CDialog)
 END_MESSAGE_MAP()
 
 CSearchResult::CSearchResult(CDebtorList& debtors) : CDialog(IDD, nullptr), m_debtors(debtors) {
-    (void)s_registered;
     itemContext.askPeriod = [this](CDate& from, CDate& to) {
         CDateFromTo dlg(this);
         dlg.question = "集計を行う報酬額は，いつからいつまでですか？";
@@ -418,3 +421,5 @@ void CSearchResult::OnAddressLabels() {
     }
     if (SearchHooks().printAddressLabels) SearchHooks().printAddressLabels(this, addressees);
 }
+
+void RegisterSearchResultResources() { RegisterHere(); }

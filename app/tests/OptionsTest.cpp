@@ -214,6 +214,15 @@ TEST_F(OptionsDialog, GroupEntryShowsItsFirstPageAndCancelKeepsEverything) {
     EXPECT_EQ(app.m_nPoint, 100);
 }
 
+// The keypad's options change RATE while the program runs: the options dialog shows that rate, and
+// its OK keeps it rather than writing back a copy read at start.
+TEST_F(OptionsDialog, RateChangedByTheKeypadIsTheOneTheOptionsShow) {
+    Reset();
+    Store().WriteProfileInt("env", "RATE", 1500);  // as the keypad's オプション... leaves it
+    Run([](COptionDlg& dlg) { EXPECT_EQ(Open(dlg, kCalc).Text(1062), CString("15")); });
+    EXPECT_EQ(StoredInt("RATE"), 1500);
+}
+
 TEST_F(OptionsDialog, TypedValuesReachTheirWords) {
     struct Case {
         const char* what;

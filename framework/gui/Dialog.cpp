@@ -1,5 +1,6 @@
 // Dialog templates, CDialog over QDialog, and data exchange.
 #include "gui/Dialog.h"
+#include "gui/DialogTemplates.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -91,21 +92,57 @@ CDialogTemplate& CDialogTemplate::Custom(int id, int x, int y, int cx, int cy, D
     return Add(CtlKind::Custom, id, "", s, x, y, cx, cy);
 }
 
-static std::map<UINT, CDialogTemplate>& Templates() {
-    static std::map<UINT, CDialogTemplate> templates;
+namespace {
+std::map<std::pair<UINT, std::string>, CDialogTemplate>& Templates() {
+    static std::map<std::pair<UINT, std::string>, CDialogTemplate> templates;
     return templates;
 }
-bool AfxRegisterDialogTemplate(const CDialogTemplate& tpl) {
-    Templates().insert_or_assign(tpl.m_id, tpl);
-    return true;
+std::vector<CString>& DoubleTemplates() {
+    static std::vector<CString> doubles;
+    return doubles;
 }
-const CDialogTemplate* AfxFindDialogTemplate(UINT id) {
-    auto it = Templates().find(id);
+// The key of each dialog that opens a keyed template (few: those whose id another dialog shares).
+std::map<const CDialog*, std::string>& DialogKeys() {
+    static std::map<const CDialog*, std::string> keys;
+    return keys;
+}
+const char* KeyOf(const CDialog* dialog) {
+    auto it = DialogKeys().find(dialog);
+    return it == DialogKeys().end() ? "" : it->second.c_str();
+}
+}  // namespace
+
+bool AfxRegisterDialogTemplate(const CDialogTemplate& tpl) { return AfxRegisterDialogTemplate(tpl, ""); }
+bool AfxRegisterDialogTemplate(const CDialogTemplate& tpl, const char* key) {
+    const std::string k = key ? key : "";
+    if (Templates().insert_or_assign({tpl.m_id, k}, tpl).second) return true;
+    CString name;
+    name.Format("%u", tpl.m_id);
+    if (!k.empty()) name += CString("/") + k.c_str();
+    DoubleTemplates().push_back(name);
+    return false;
+}
+const CDialogTemplate* AfxFindDialogTemplate(UINT id) { return AfxFindDialogTemplate(id, ""); }
+const CDialogTemplate* AfxFindDialogTemplate(UINT id, const char* key) {
+    auto it = Templates().find({id, std::string(key ? key : "")});
     return it == Templates().end() ? nullptr : &it->second;
+}
+void AfxSetDialogTemplateKey(CDialog* dialog, const char* key) {
+    if (key && *key)
+        DialogKeys()[dialog] = key;
+    else
+        DialogKeys().erase(dialog);
+}
+std::vector<CString> AfxDoubleDialogTemplates() { return DoubleTemplates(); }
+std::vector<std::pair<UINT, CString>> AfxRegisteredDialogTemplates() {
+    std::vector<std::pair<UINT, CString>> out;
+    for (const auto& [k, t] : Templates()) out.push_back({k.first, CString(k.second.c_str())});
+    return out;
 }
 std::vector<UINT> gui::DialogTemplateIds() {
     std::vector<UINT> ids;
-    for (const auto& [id, tpl] : Templates()) ids.push_back(id);
+    for (const auto& [key, tpl] : Templates())
+        if (ids.empty() || ids.back() != key.first) ids.push_back(key.first);
     return ids;
 }
 
@@ -269,11 +306,12 @@ END_MESSAGE_MAP()
 CDialog::CDialog() = default;
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 CDialog::~CDialog() {
+    DialogKeys().erase(this);
     if (m_hWnd) CWnd::DestroyWindow();
 }
 
 BOOL CDialog::CreateFromTemplate(BOOL modal) {
-    const CDialogTemplate* tpl = AfxFindDialogTemplate(m_nIDTemplate);
+    const CDialogTemplate* tpl = AfxFindDialogTemplate(m_nIDTemplate, KeyOf(this));
     ASSERT(tpl && "dialog template not registered");
     if (!tpl) return FALSE;
     bool child = !modal && (tpl->m_style & WS_CHILD);
@@ -532,7 +570,8 @@ void DDX_Check(CDataExchange* pDX, int nID, int& value) {
 void DDX_Radio(CDataExchange* pDX, int nID, int& value) {
     QWidget* dlg = WidgetOf(pDX->m_pDlgWnd);
     pDX->PrepareCtrl(nID);
-    const CDialogTemplate* tpl = AfxFindDialogTemplate(ControlId(dlg));
+    const CDialogTemplate* tpl =
+        AfxFindDialogTemplate(ControlId(dlg), KeyOf(dynamic_cast<const CDialog*>(pDX->m_pDlgWnd)));
     // The group: the radio buttons that follow nID in the template up to the next group start.
     std::vector<int> ids;
     if (tpl) {

@@ -16,6 +16,10 @@
 #include "testing/TestSupport.h"
 #include "testing/UiDriver.h"
 
+// A GUI test executable registers the templates of the libraries it tests by defining this with
+// calls to their registrars (tests/Resources.cpp), as the program's main does.
+__attribute__((weak)) void RegisterResourcesForTests() {}
+
 namespace {
 
 std::atomic<int> g_qtWarnings{0};
@@ -58,6 +62,7 @@ int main(int argc, char** argv) {
     CUiDriver& driver = CUiDriver::Instance();
     AfxSetUiTestHooks(&driver);
     AfxSetMessageBoxHandler(&CMessageBoxDriver::Instance());
+    RegisterResourcesForTests();
     testsupport::WatchDriver([&driver] { driver.Reset(); }, [&driver] { return driver.Leftovers(); });
     int rc = RUN_ALL_TESTS();
     AfxSetMessageBoxHandler(nullptr);

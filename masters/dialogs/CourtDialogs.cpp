@@ -8,38 +8,42 @@
 #include "model/AppServices.h"
 
 namespace {
-const bool s_templates =
-    AfxRegisterDialogTemplate(CDialogTemplate(CCourtSubInfo::IDD, "裁判所の部署")
-                                  .RText(-1, "部署名：").EditText(CCourtSubInfo::IDC_NAME)
-                                  .RText(-1, "電話番号：").EditText(CCourtSubInfo::IDC_PHONE)
-                                  .RText(-1, "FAX番号：").EditText(CCourtSubInfo::IDC_FAX)
-                                  .DefPushButton(IDOK, "OK")
-                                  .PushButton(IDCANCEL, "キャンセル")) &&
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CCourtInfo::IDD, "裁判所情報")
-            .RText(-1, "名称：").EditText(CCourtInfo::IDC_NAME)
-            .RText(-1, "郵便番号：").EditText(CCourtInfo::IDC_POSTAL)
-            .PushButton(CCourtInfo::IDC_POSTAL_FIND, "〒")
-            .RText(-1, "住所：").EditText(CCourtInfo::IDC_ADDRESS)
-            .EditText(CCourtInfo::IDC_BUILDING)
-            .RText(-1, "代表電話番号：").EditText(CCourtInfo::IDC_PHONE)
-            .ListCtrl(CCourtInfo::IDC_GRID, 0, 0, 0, 0,
-                      LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_SINGLESEL)
-            .PushButton(CCourtInfo::IDC_ADD, "追加...")
-            .PushButton(CCourtInfo::IDC_CHANGE, "修正...")
-            .PushButton(CCourtInfo::IDC_DELETE_SUB, "部署削除...")
-            .PushButton(CCourtInfo::IDC_DELETE_COURT, "裁判所を削除", 0, 0, 0, 0, WS_DISABLED)
-            .DefPushButton(IDOK, "OK")
-            .PushButton(IDCANCEL, "キャンセル")) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CSelCourt3::IDD, "裁判所の選択")
-                                  .ComboBox(CSelCourt3::IDC_COURTS, 0, 0, 0, 0, CBS_DROPDOWNLIST | CBS_SORT)
-                                  .CheckBox(CSelCourt3::IDC_OTHER_PREFS, "他府県")
-                                  .EditText(CSelCourt3::IDC_INFO, 0, 0, 0, 0, ES_MULTILINE | ES_READONLY)
-                                  .RText(-1, "担当部署名：").EditText(CSelCourt3::IDC_DEPARTMENT)
-                                  .PushButton(CSelCourt3::IDC_ADD, "追加...")
-                                  .PushButton(CSelCourt3::IDC_CHANGE, "修正...")
-                                  .DefPushButton(IDOK, "OK")
-                                  .PushButton(IDCANCEL, "キャンセル"));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates =
+        AfxRegisterDialogTemplate(CDialogTemplate(CCourtSubInfo::IDD, "裁判所の部署")
+                                      .RText(-1, "部署名：").EditText(CCourtSubInfo::IDC_NAME)
+                                      .RText(-1, "電話番号：").EditText(CCourtSubInfo::IDC_PHONE)
+                                      .RText(-1, "FAX番号：").EditText(CCourtSubInfo::IDC_FAX)
+                                      .DefPushButton(IDOK, "OK")
+                                      .PushButton(IDCANCEL, "キャンセル")) &&
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CCourtInfo::IDD, "裁判所情報")
+                .RText(-1, "名称：").EditText(CCourtInfo::IDC_NAME)
+                .RText(-1, "郵便番号：").EditText(CCourtInfo::IDC_POSTAL)
+                .PushButton(CCourtInfo::IDC_POSTAL_FIND, "〒")
+                .RText(-1, "住所：").EditText(CCourtInfo::IDC_ADDRESS)
+                .EditText(CCourtInfo::IDC_BUILDING)
+                .RText(-1, "代表電話番号：").EditText(CCourtInfo::IDC_PHONE)
+                .ListCtrl(CCourtInfo::IDC_GRID, 0, 0, 0, 0,
+                          LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_SINGLESEL)
+                .PushButton(CCourtInfo::IDC_ADD, "追加...")
+                .PushButton(CCourtInfo::IDC_CHANGE, "修正...")
+                .PushButton(CCourtInfo::IDC_DELETE_SUB, "部署削除...")
+                .PushButton(CCourtInfo::IDC_DELETE_COURT, "裁判所を削除", 0, 0, 0, 0, WS_DISABLED)
+                .DefPushButton(IDOK, "OK")
+                .PushButton(IDCANCEL, "キャンセル")) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CSelCourt3::IDD, "裁判所の選択")
+                                      .ComboBox(CSelCourt3::IDC_COURTS, 0, 0, 0, 0, CBS_DROPDOWNLIST | CBS_SORT)
+                                      .CheckBox(CSelCourt3::IDC_OTHER_PREFS, "他府県")
+                                      .EditText(CSelCourt3::IDC_INFO, 0, 0, 0, 0, ES_MULTILINE | ES_READONLY)
+                                      .RText(-1, "担当部署名：").EditText(CSelCourt3::IDC_DEPARTMENT)
+                                      .PushButton(CSelCourt3::IDC_ADD, "追加...")
+                                      .PushButton(CSelCourt3::IDC_CHANGE, "修正...")
+                                      .DefPushButton(IDOK, "OK")
+                                      .PushButton(IDCANCEL, "キャンセル"));
+}
+}  // namespace
 
 const char kNoName[] = "名前なしの裁判所は登録できません";
 }  // namespace
@@ -372,3 +376,5 @@ void CSelCourt3::OnOK() {
     m_courtId = c->id;
     EndDialog(IDOK);
 }
+
+void RegisterCourtDialogsResources() { RegisterHere(); }

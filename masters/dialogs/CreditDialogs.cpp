@@ -47,20 +47,24 @@ CDialogTemplate CreditFormTemplate(UINT id, bool editable) {
         .PushButton(IDCANCEL, "キャンセル");
 }
 
-const bool s_templates = AfxRegisterDialogTemplate(CreditFormTemplate(CNewCredit::IDD, true)) &&
-                         AfxRegisterDialogTemplate(CreditFormTemplate(CViewCredit::IDD, false)) &&
-                         AfxRegisterDialogTemplate(
-                             CDialogTemplate(CChangeAddress::IDD, "担当窓口の変更")
-                                 .RText(-1, "会社名：")
-                                 .EditText(CChangeAddress::IDC_NAME, 0, 0, 0, 0, ES_READONLY | ES_AUTOHSCROLL)
-                                 .RText(-1, "支店名：")
-                                 .ListBox(CChangeAddress::IDC_BRANCHES, 0, 0, 0, 0, LBS_NOTIFY | LBS_SORT)
-                                 .LText(CChangeAddress::IDC_INFO, "", 0, 0, 0, 0, SS_NOPREFIX)
-                                 .PushButton(CChangeAddress::IDC_OTHER_PREFS, "他府県...")
-                                 .PushButton(CChangeAddress::IDC_NEW_BRANCH, "新規支店...")
-                                 .PushButton(CChangeAddress::IDC_OTHER_COMPANY, "別の会社...")
-                                 .DefPushButton(IDOK, "OK")
-                                 .PushButton(IDCANCEL, "キャンセル"));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates = AfxRegisterDialogTemplate(CreditFormTemplate(CNewCredit::IDD, true)) &&
+                             AfxRegisterDialogTemplate(CreditFormTemplate(CViewCredit::IDD, false)) &&
+                             AfxRegisterDialogTemplate(
+                                 CDialogTemplate(CChangeAddress::IDD, "担当窓口の変更")
+                                     .RText(-1, "会社名：")
+                                     .EditText(CChangeAddress::IDC_NAME, 0, 0, 0, 0, ES_READONLY | ES_AUTOHSCROLL)
+                                     .RText(-1, "支店名：")
+                                     .ListBox(CChangeAddress::IDC_BRANCHES, 0, 0, 0, 0, LBS_NOTIFY | LBS_SORT)
+                                     .LText(CChangeAddress::IDC_INFO, "", 0, 0, 0, 0, SS_NOPREFIX)
+                                     .PushButton(CChangeAddress::IDC_OTHER_PREFS, "他府県...")
+                                     .PushButton(CChangeAddress::IDC_NEW_BRANCH, "新規支店...")
+                                     .PushButton(CChangeAddress::IDC_OTHER_COMPANY, "別の会社...")
+                                     .DefPushButton(IDOK, "OK")
+                                     .PushButton(IDCANCEL, "キャンセル"));
+}
+}  // namespace
 
 void FillHonten(CCreditForm& form, const CHonten* h) {
     form.m_hontenName = h ? h->name : CString();
@@ -363,3 +367,5 @@ void CChangeAddress::OnOtherCompany() {
     ResetChoice();
     EndDialog(IDC_OTHER_COMPANY);
 }
+
+void RegisterCreditDialogsResources() { RegisterHere(); }

@@ -48,21 +48,25 @@ CDialogTemplate ModifyHontenTemplate() {
     return t;
 }
 
-const bool s_templates =
-    AfxRegisterDialogTemplate(SelHontenTemplate()) && AfxRegisterDialogTemplate(ModifyHontenTemplate()) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CSelectOne::IDD, "本店検索")
-                                  .RText(-1, "社名の一部：").EditText(CSelectOne::IDC_TEXT)
-                                  .PushButton(CSelectOne::IDC_SEARCH, "検索実行")
-                                  .ListBox(CSelectOne::IDC_LIST, 0, 0, 0, 0, LBS_NOTIFY | LBS_SORT | WS_VSCROLL)
-                                  .DefPushButton(IDOK, "OK")
-                                  .PushButton(IDCANCEL, "キャンセル")) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CAdjustHonten::IDD, "本店情報の自動付加", 480, 262)
-                                  .LText(-1, "債権者データベースの本店情報を調整します", 7, 7, 300, 10)
-                                  .ListCtrl(CAdjustHonten::IDC_GRID, 7, 20, 466, 200,
-                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
-                                  .LText(CAdjustHonten::IDC_STATUS, "スタティック", 7, 225, 466, 10, SS_NOPREFIX)
-                                  .DefPushButton(IDOK, "開始", 330, 241, 70, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 403, 241, 70, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates =
+        AfxRegisterDialogTemplate(SelHontenTemplate()) && AfxRegisterDialogTemplate(ModifyHontenTemplate()) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CSelectOne::IDD, "本店検索")
+                                      .RText(-1, "社名の一部：").EditText(CSelectOne::IDC_TEXT)
+                                      .PushButton(CSelectOne::IDC_SEARCH, "検索実行")
+                                      .ListBox(CSelectOne::IDC_LIST, 0, 0, 0, 0, LBS_NOTIFY | LBS_SORT | WS_VSCROLL)
+                                      .DefPushButton(IDOK, "OK")
+                                      .PushButton(IDCANCEL, "キャンセル")) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CAdjustHonten::IDD, "本店情報の自動付加", 480, 262)
+                                      .LText(-1, "債権者データベースの本店情報を調整します", 7, 7, 300, 10)
+                                      .ListCtrl(CAdjustHonten::IDC_GRID, 7, 20, 466, 200,
+                                                LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+                                      .LText(CAdjustHonten::IDC_STATUS, "スタティック", 7, 225, 466, 10, SS_NOPREFIX)
+                                      .DefPushButton(IDOK, "開始", 330, 241, 70, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 403, 241, 70, 14));
+}
+}  // namespace
 
 const char kAlreadyRegistered[] = "[%s]は既に登録されています。上書きしますか？";
 
@@ -644,3 +648,5 @@ void RunAdjustHeadOffices(CWnd* owner) {
     CAdjustHonten dlg(owner);
     dlg.DoModal();
 }
+
+void RegisterHeadOfficeDialogsResources() { RegisterHere(); }

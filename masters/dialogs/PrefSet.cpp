@@ -13,13 +13,17 @@ const char* const kNames[] = {
 constexpr int kCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 constexpr int kMaxSelected = 50;
 
-const bool s_template = AfxRegisterDialogTemplate(
-    CDialogTemplate(CPrefSet::IDD, "検索対象の変更")
-        .LText(-1, "債権者の検索を他府県も対象にします。")
-        .LText(-1, "検索に含める都道府県を選択してください。")
-        .ListBox(CPrefSet::IDC_LIST, 0, 0, 0, 0, LBS_NOTIFY | LBS_MULTIPLESEL | LBS_MULTICOLUMN)
-        .DefPushButton(IDOK, "OK")
-        .PushButton(IDCANCEL, "キャンセル"));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
+        CDialogTemplate(CPrefSet::IDD, "検索対象の変更")
+            .LText(-1, "債権者の検索を他府県も対象にします。")
+            .LText(-1, "検索に含める都道府県を選択してください。")
+            .ListBox(CPrefSet::IDC_LIST, 0, 0, 0, 0, LBS_NOTIFY | LBS_MULTIPLESEL | LBS_MULTICOLUMN)
+            .DefPushButton(IDOK, "OK")
+            .PushButton(IDCANCEL, "キャンセル"));
+}
+}  // namespace
 }  // namespace
 
 CPrefSet::CPrefSet(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -63,3 +67,5 @@ void CPrefSet::OnOK() {
     for (int i = 0; i < n; ++i) targets.Add(m_list.GetText(items[i]));
     CDialog::OnOK();
 }
+
+void RegisterPrefSetResources() { RegisterHere(); }

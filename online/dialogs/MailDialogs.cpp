@@ -17,38 +17,42 @@
 #include "online/SMTP.h"
 
 namespace {
-const bool s_templates =
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CMailAccountDlg::IDD, "メールアカウント情報")
-            .LText(-1, "サポート係りへの報告はメールで送信します。プロバイダから届いたアカウント情報を記入してください。")
-            .LText(-1, "ファイアウォールをお使いの場合は，このプログラムのメール送信を許可してください。")
-            .RText(-1, "メールアドレス：").EditText(CMailAccountDlg::IDC_ADDRESS)
-            .LText(-1, "※ 半角英数字で記入してください。")
-            .RText(-1, "送信メールサーバー名：（SMTPサーバー名）").EditText(CMailAccountDlg::IDC_SERVER)
-            .LText(-1, "※ 一般にはsmtp.またはmail.で始まります。")
-            .PushButton(CMailAccountDlg::IDC_READ_SETTINGS, "OLの設定を読む")
-            .GroupBox(-1, "送信でエラーで出る場合は，下記の情報も記入してください。")
-            .CheckBox(CMailAccountDlg::IDC_AUTH, "メール送信にはSMTP_AUTH認証が必要")
-            .RText(-1, "認証用アカウント：").EditText(CMailAccountDlg::IDC_ACCOUNT)
-            .RText(-1, "認証用パスワード：").EditText(CMailAccountDlg::IDC_PASSWORD, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_PASSWORD)
-            .LText(CMailAccountDlg::IDC_PASSWORD_NOTE, "")
-            .CheckBox(CMailAccountDlg::IDC_PORT587, "代替ポート587を使う（OP25B対策）")
-            .DefPushButton(IDOK, "OK")
-            .PushButton(IDCANCEL, "キャンセル")) &&
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CSendMail::IDD, "サポート係りにメールで送信")
-            .RText(-1, "送信先：").ComboBox(CSendMail::IDC_RECIPIENT, 0, 0, 0, 0, CBS_DROPDOWN)
-            .RText(-1, "件名：").EditText(CSendMail::IDC_SUBJECT)
-            .LText(-1, "具体的な症状を下記に記入してください。")
-            .EditText(CSendMail::IDC_BODY, 0, 0, 0, 0, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL)
-            .CheckBox(CSendMail::IDC_ANONYMISE, "債務者データ内の個人情報を消して送信")
-            .CheckBox(CSendMail::IDC_TODO, "ToDoファイルも添付する")
-            .CheckBox(CSendMail::IDC_BACKUP, "自動バックアップファイルも添付（データ復旧依頼）")
-            .RText(-1, "添付ファイル：")
-            .EditText(CSendMail::IDC_ATTACHMENTS, 0, 0, 0, 0, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
-            .PushButton(CSendMail::IDC_ACCOUNT, "アカウント情報...")
-            .DefPushButton(IDOK, "送信")
-            .PushButton(IDCANCEL, "キャンセル"));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates =
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CMailAccountDlg::IDD, "メールアカウント情報")
+                .LText(-1, "サポート係りへの報告はメールで送信します。プロバイダから届いたアカウント情報を記入してください。")
+                .LText(-1, "ファイアウォールをお使いの場合は，このプログラムのメール送信を許可してください。")
+                .RText(-1, "メールアドレス：").EditText(CMailAccountDlg::IDC_ADDRESS)
+                .LText(-1, "※ 半角英数字で記入してください。")
+                .RText(-1, "送信メールサーバー名：（SMTPサーバー名）").EditText(CMailAccountDlg::IDC_SERVER)
+                .LText(-1, "※ 一般にはsmtp.またはmail.で始まります。")
+                .PushButton(CMailAccountDlg::IDC_READ_SETTINGS, "OLの設定を読む")
+                .GroupBox(-1, "送信でエラーで出る場合は，下記の情報も記入してください。")
+                .CheckBox(CMailAccountDlg::IDC_AUTH, "メール送信にはSMTP_AUTH認証が必要")
+                .RText(-1, "認証用アカウント：").EditText(CMailAccountDlg::IDC_ACCOUNT)
+                .RText(-1, "認証用パスワード：").EditText(CMailAccountDlg::IDC_PASSWORD, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_PASSWORD)
+                .LText(CMailAccountDlg::IDC_PASSWORD_NOTE, "")
+                .CheckBox(CMailAccountDlg::IDC_PORT587, "代替ポート587を使う（OP25B対策）")
+                .DefPushButton(IDOK, "OK")
+                .PushButton(IDCANCEL, "キャンセル")) &&
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CSendMail::IDD, "サポート係りにメールで送信")
+                .RText(-1, "送信先：").ComboBox(CSendMail::IDC_RECIPIENT, 0, 0, 0, 0, CBS_DROPDOWN)
+                .RText(-1, "件名：").EditText(CSendMail::IDC_SUBJECT)
+                .LText(-1, "具体的な症状を下記に記入してください。")
+                .EditText(CSendMail::IDC_BODY, 0, 0, 0, 0, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL)
+                .CheckBox(CSendMail::IDC_ANONYMISE, "債務者データ内の個人情報を消して送信")
+                .CheckBox(CSendMail::IDC_TODO, "ToDoファイルも添付する")
+                .CheckBox(CSendMail::IDC_BACKUP, "自動バックアップファイルも添付（データ復旧依頼）")
+                .RText(-1, "添付ファイル：")
+                .EditText(CSendMail::IDC_ATTACHMENTS, 0, 0, 0, 0, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+                .PushButton(CSendMail::IDC_ACCOUNT, "アカウント情報...")
+                .DefPushButton(IDOK, "送信")
+                .PushButton(IDCANCEL, "キャンセル"));
+}
+}  // namespace
 
 CString SupportAddress() { return CSettingsStore::Instance().GetProfileString("env", "SUPPORT", "support@example.jp"); }
 
@@ -283,3 +287,5 @@ std::function<bool(CStringArray& files)>& SelectedDebtorFilesForMail() {
     static std::function<bool(CStringArray&)> provider;
     return provider;
 }
+
+void RegisterMailDialogsResources() { RegisterHere(); }

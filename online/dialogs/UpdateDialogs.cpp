@@ -11,32 +11,36 @@
 #include "online/ForcedUpdate.h"
 
 namespace {
-const bool s_templates =
-    AfxRegisterDialogTemplate(CDialogTemplate(CCheckUpdate::IDD, "更新版が公開されています")
-                                  .LText(CCheckUpdate::IDC_MESSAGE, "", 0, 0, 0, 0, SS_NOPREFIX)
-                                  .LText(-1, "ヘルプメニューの「自動バージョンアップ」を実行してください。"
-                                             "実行の前には必ずデータのバックアップを取ってください。")
-                                  .CheckBox(CCheckUpdate::IDC_NO_CHECK, "起動時に修正版のチェックを行わない")
-                                  .DefPushButton(IDOK, "OK")) &&
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CVersionUpDlg::IDD, "バージョンアップ情報", 420, 214)
-            .LText(-1, "バージョンアップすると以下の機能が追加または修正されます。（バージョンアップは無料です）", 7, 7, 406, 10)
-            .EditText(CVersionUpDlg::IDC_TEXT, 7, 20, 406, 166, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
-            .PushButton(CVersionUpDlg::IDC_MORE, "もっと情報を見る", 7, 193, 80, 14)
-            .DefPushButton(IDOK, "バージョンアップを行う", 175, 193, 105, 14)
-            .PushButton(IDCANCEL, "今回はバージョンアップを見送る", 283, 193, 130, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CDownloading::IDD, "Veltoraの更新", 300, 150)
-                                  .EditText(CDownloading::IDC_LOG, 7, 7, 286, 116, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
-                                  .PushButton(IDCANCEL, "中止", 233, 129, 60, 14)) &&
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CUpdateCheckCreditList::IDD, "債権者データベースの更新確認")
-            .LText(-1, "新しい債権者データベース（Credit.lst，Honten.lst）をダウンロードできます。")
-            .LText(-1, "事務所で独自に債権者データベースを作成していない場合は，ダウンロードをお勧めします。")
-            .LText(-1, "事務所で登録した債権者はUser.lstに保存されているので，ダウンロードしても消えません。")
-            .LText(-1, "現在のファイルはCredit.OLD，Honten.OLDという名前で保存されます。")
-            .CheckBox(CUpdateCheckCreditList::IDC_NEVER, "事務所で作成したCredit.lstがあるので，以後ダウンロードしない")
-            .DefPushButton(IDOK, "ダウンロードを行う")
-            .PushButton(IDCANCEL, "ダウンロードしない"));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates =
+        AfxRegisterDialogTemplate(CDialogTemplate(CCheckUpdate::IDD, "更新版が公開されています")
+                                      .LText(CCheckUpdate::IDC_MESSAGE, "", 0, 0, 0, 0, SS_NOPREFIX)
+                                      .LText(-1, "ヘルプメニューの「自動バージョンアップ」を実行してください。"
+                                                 "実行の前には必ずデータのバックアップを取ってください。")
+                                      .CheckBox(CCheckUpdate::IDC_NO_CHECK, "起動時に修正版のチェックを行わない")
+                                      .DefPushButton(IDOK, "OK")) &&
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CVersionUpDlg::IDD, "バージョンアップ情報", 420, 214)
+                .LText(-1, "バージョンアップすると以下の機能が追加または修正されます。（バージョンアップは無料です）", 7, 7, 406, 10)
+                .EditText(CVersionUpDlg::IDC_TEXT, 7, 20, 406, 166, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+                .PushButton(CVersionUpDlg::IDC_MORE, "もっと情報を見る", 7, 193, 80, 14)
+                .DefPushButton(IDOK, "バージョンアップを行う", 175, 193, 105, 14)
+                .PushButton(IDCANCEL, "今回はバージョンアップを見送る", 283, 193, 130, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CDownloading::IDD, "Veltoraの更新", 300, 150)
+                                      .EditText(CDownloading::IDC_LOG, 7, 7, 286, 116, ES_MULTILINE | ES_READONLY | WS_VSCROLL)
+                                      .PushButton(IDCANCEL, "中止", 233, 129, 60, 14)) &&
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CUpdateCheckCreditList::IDD, "債権者データベースの更新確認")
+                .LText(-1, "新しい債権者データベース（Credit.lst，Honten.lst）をダウンロードできます。")
+                .LText(-1, "事務所で独自に債権者データベースを作成していない場合は，ダウンロードをお勧めします。")
+                .LText(-1, "事務所で登録した債権者はUser.lstに保存されているので，ダウンロードしても消えません。")
+                .LText(-1, "現在のファイルはCredit.OLD，Honten.OLDという名前で保存されます。")
+                .CheckBox(CUpdateCheckCreditList::IDC_NEVER, "事務所で作成したCredit.lstがあるので，以後ダウンロードしない")
+                .DefPushButton(IDOK, "ダウンロードを行う")
+                .PushButton(IDCANCEL, "ダウンロードしない"));
+}
+}  // namespace
 
 const char kTwoBreaks[] = "\r\n\r\n";
 
@@ -243,3 +247,5 @@ void OnForceVersionUp(CWnd* frame) {
 }
 
 void OnForceCreditDbUpdate(CWnd*) { ForceCreditDbUpdate(WebServer(), AppServices().otherFolder); }
+
+void RegisterUpdateDialogsResources() { RegisterHere(); }

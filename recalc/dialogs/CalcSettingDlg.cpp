@@ -5,52 +5,13 @@
 #include "model/Trade.h"
 
 namespace {
-const bool s_templates = [] {
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CCalcSetting::IDD, "再計算の計算方法", 300, 210)
-            .CheckBox(CCalcSetting::IDC_FIRSTDAY, "初日算入あり", 10, 8, 200, 12)
-            .RadioButton(CCalcSetting::IDC_FIRSTDAY_EACH, "借入毎に初日算入をする（追加借入を前提としない契約の場合）", 20, 22,
-                         270, 12, WS_GROUP)
-            .RadioButton(CCalcSetting::IDC_FIRSTDAY_FIRST, "初回借入のみ初日参入（返済途中での追加借入を前提とした契約）", 20,
-                         36, 270, 12)
-            .RadioButton(CCalcSetting::IDC_CEILING_EACH, "追加借入時の未払残元本から（追加借入を前提としない契約の場合）", 10,
-                         56, 280, 12, WS_GROUP)
-            .RadioButton(CCalcSetting::IDC_CEILING_SERIES, "一連の取引で、上限利率が低いほう（返済途中での追加借入を前提として契約）",
-                         10, 70, 280, 12)
-            .LText(-1, "過払時の利率：", 10, 92, 60, 12)
-            .ComboBox(CCalcSetting::IDC_OVERPAY_RATE, 72, 90, 50, 60)
-            .RadioButton(CCalcSetting::IDC_COMPOUND, "複利（借入時と同じ計算）", 20, 110, 270, 12, WS_GROUP)
-            .RadioButton(CCalcSetting::IDC_SIMPLE, "単利（発生利息は、未払残利息計に累計するだけ）", 20, 124, 270, 12)
-            .CheckBox(CCalcSetting::IDC_DAMAGES, "遅延損害金を計算する", 10, 146, 200, 12)
-            .DefPushButton(IDOK, "OK", 180, 186, 50, 14)
-            .PushButton(IDCANCEL, "キャンセル", 240, 186, 50, 14));
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CCalcOption::IDD, "取引履歴入力の方法", 280, 140)
-            .RadioButton(CCalcOption::IDC_AUTO_REPAY, "借入の次は、自動的に返済入力モードにする", 10, 8, 260, 12, WS_GROUP)
-            .RadioButton(CCalcOption::IDC_KEEP_MODE, "入力モードの切替をしない（借入だけまとめて入力する人向き）", 10, 22, 260,
-                         12)
-            .LText(-1, "借入時の利率の初期値", 10, 44, 100, 12)
-            .EditText(CCalcOption::IDC_DEFAULT_RATE, 120, 42, 50, 12, ES_RIGHT | ES_AUTOHSCROLL)
-            .LText(-1, "過払時の利率", 10, 62, 100, 12)
-            .EditText(CCalcOption::IDC_OVERPAY_RATE, 120, 60, 50, 12, ES_RIGHT | ES_AUTOHSCROLL)
-            .CheckBox(CCalcOption::IDC_SIGN_KEY, "「+/-」ボタンを表示する（実験的な機能）", 10, 82, 260, 12)
-            .DefPushButton(IDOK, "OK", 160, 118, 50, 14)
-            .PushButton(IDCANCEL, "キャンセル", 220, 118, 50, 14));
-    AfxRegisterDialogTemplate(CDialogTemplate(CCalcDetail::IDD, "取引履歴の計算結果の詳細", 180, 70)
-                                  .LText(-1, "借入総額：", 10, 10, 50, 12)
-                                  .EditText(CCalcDetail::IDC_BORROWED, 62, 8, 100, 12, ES_RIGHT | ES_READONLY)
-                                  .LText(-1, "返済総額：", 10, 28, 50, 12)
-                                  .EditText(CCalcDetail::IDC_PAID, 62, 26, 100, 12, ES_RIGHT | ES_READONLY)
-                                  .DefPushButton(IDOK, "OK", 120, 50, 50, 14));
-    return true;
-}();
 
 const char* const kRateChoices[] = {"なし", "5%", "6%"};
 }  // namespace
 
 // ---- CCalcSetting ----
 
-CCalcSetting::CCalcSetting(CWnd* parent) : CDialog(IDD, parent) { (void)s_templates; }
+CCalcSetting::CCalcSetting(CWnd* parent) : CDialog(IDD, parent) {}
 
 BEGIN_MESSAGE_MAP(CCalcSetting, CDialog)
 ON_BN_CLICKED(CCalcSetting::IDC_FIRSTDAY, &CCalcSetting::OnFirstDay)
@@ -105,7 +66,7 @@ void CCalcSetting::OnRateChanged() {
 
 // ---- CCalcOption ----
 
-CCalcOption::CCalcOption(CWnd* parent) : CDialog(IDD, parent) { (void)s_templates; }
+CCalcOption::CCalcOption(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CCalcOption::Load(DWORD flags, int rateSetting, int code, bool signKeyShown) {
     keepMode = (flags & CCalcOptions::flagNoAutoRepayment) ? 1 : 0;
@@ -132,7 +93,7 @@ void CCalcOption::DoDataExchange(CDataExchange* pDX) {
 
 // ---- CCalcDetail ----
 
-CCalcDetail::CCalcDetail(CWnd* parent) : CDialog(IDD, parent) { (void)s_templates; }
+CCalcDetail::CCalcDetail(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CCalcDetail::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -143,35 +104,78 @@ void CCalcDetail::DoDataExchange(CDataExchange* pDX) {
 // ---- CChangeRate, CChangeTori ----
 
 namespace {
-const bool s_changeTemplates = [] {
-    AfxRegisterDialogTemplate(CDialogTemplate(CChangeRate::IDD, "利率の変更", 180, 70)
-                                  .LText(-1, "選択した範囲の利率を変更します。", 10, 8, 160, 12)
-                                  .LText(-1, "新しい利率：", 10, 28, 50, 12)
-                                  .EditText(CChangeRate::IDC_RATE, 62, 26, 60, 12, ES_RIGHT | ES_AUTOHSCROLL)
-                                  .DefPushButton(IDOK, "OK", 60, 50, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 120, 50, 50, 14));
-    AfxRegisterDialogTemplate(CDialogTemplate(CChangeTori::IDD, "取引の変更", 180, 100)
-                                  .LText(-1, "選択した範囲の取引を変更します。", 10, 8, 160, 12)
-                                  .RadioButton(CChangeTori::IDC_BORROWING, "借入", 10, 24, 50, 12, WS_GROUP)
-                                  .RadioButton(CChangeTori::IDC_REPAYMENT, "返済", 62, 24, 50, 12)
-                                  .LText(-1, "利率：", 10, 44, 40, 12)
-                                  .EditText(CChangeTori::IDC_RATE, 52, 42, 60, 12, ES_RIGHT | ES_AUTOHSCROLL)
-                                  .LText(-1, "金額：", 10, 62, 40, 12)
-                                  .EditText(CChangeTori::IDC_AMOUNT, 52, 60, 80, 12, ES_RIGHT | ES_AUTOHSCROLL)
-                                  .DefPushButton(IDOK, "OK", 60, 80, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 120, 80, 50, 14));
-    return true;
-}();
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates = [] {
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CCalcSetting::IDD, "再計算の計算方法", 300, 210)
+                .CheckBox(CCalcSetting::IDC_FIRSTDAY, "初日算入あり", 10, 8, 200, 12)
+                .RadioButton(CCalcSetting::IDC_FIRSTDAY_EACH, "借入毎に初日算入をする（追加借入を前提としない契約の場合）", 20, 22,
+                             270, 12, WS_GROUP)
+                .RadioButton(CCalcSetting::IDC_FIRSTDAY_FIRST, "初回借入のみ初日参入（返済途中での追加借入を前提とした契約）", 20,
+                             36, 270, 12)
+                .RadioButton(CCalcSetting::IDC_CEILING_EACH, "追加借入時の未払残元本から（追加借入を前提としない契約の場合）", 10,
+                             56, 280, 12, WS_GROUP)
+                .RadioButton(CCalcSetting::IDC_CEILING_SERIES, "一連の取引で、上限利率が低いほう（返済途中での追加借入を前提として契約）",
+                             10, 70, 280, 12)
+                .LText(-1, "過払時の利率：", 10, 92, 60, 12)
+                .ComboBox(CCalcSetting::IDC_OVERPAY_RATE, 72, 90, 50, 60)
+                .RadioButton(CCalcSetting::IDC_COMPOUND, "複利（借入時と同じ計算）", 20, 110, 270, 12, WS_GROUP)
+                .RadioButton(CCalcSetting::IDC_SIMPLE, "単利（発生利息は、未払残利息計に累計するだけ）", 20, 124, 270, 12)
+                .CheckBox(CCalcSetting::IDC_DAMAGES, "遅延損害金を計算する", 10, 146, 200, 12)
+                .DefPushButton(IDOK, "OK", 180, 186, 50, 14)
+                .PushButton(IDCANCEL, "キャンセル", 240, 186, 50, 14));
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CCalcOption::IDD, "取引履歴入力の方法", 280, 140)
+                .RadioButton(CCalcOption::IDC_AUTO_REPAY, "借入の次は、自動的に返済入力モードにする", 10, 8, 260, 12, WS_GROUP)
+                .RadioButton(CCalcOption::IDC_KEEP_MODE, "入力モードの切替をしない（借入だけまとめて入力する人向き）", 10, 22, 260,
+                             12)
+                .LText(-1, "借入時の利率の初期値", 10, 44, 100, 12)
+                .EditText(CCalcOption::IDC_DEFAULT_RATE, 120, 42, 50, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                .LText(-1, "過払時の利率", 10, 62, 100, 12)
+                .EditText(CCalcOption::IDC_OVERPAY_RATE, 120, 60, 50, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                .CheckBox(CCalcOption::IDC_SIGN_KEY, "「+/-」ボタンを表示する（実験的な機能）", 10, 82, 260, 12)
+                .DefPushButton(IDOK, "OK", 160, 118, 50, 14)
+                .PushButton(IDCANCEL, "キャンセル", 220, 118, 50, 14));
+        AfxRegisterDialogTemplate(CDialogTemplate(CCalcDetail::IDD, "取引履歴の計算結果の詳細", 180, 70)
+                                      .LText(-1, "借入総額：", 10, 10, 50, 12)
+                                      .EditText(CCalcDetail::IDC_BORROWED, 62, 8, 100, 12, ES_RIGHT | ES_READONLY)
+                                      .LText(-1, "返済総額：", 10, 28, 50, 12)
+                                      .EditText(CCalcDetail::IDC_PAID, 62, 26, 100, 12, ES_RIGHT | ES_READONLY)
+                                      .DefPushButton(IDOK, "OK", 120, 50, 50, 14));
+        return true;
+    }();
+    [[maybe_unused]] const bool s_changeTemplates = [] {
+        AfxRegisterDialogTemplate(CDialogTemplate(CChangeRate::IDD, "利率の変更", 180, 70)
+                                      .LText(-1, "選択した範囲の利率を変更します。", 10, 8, 160, 12)
+                                      .LText(-1, "新しい利率：", 10, 28, 50, 12)
+                                      .EditText(CChangeRate::IDC_RATE, 62, 26, 60, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                      .DefPushButton(IDOK, "OK", 60, 50, 50, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 120, 50, 50, 14));
+        AfxRegisterDialogTemplate(CDialogTemplate(CChangeTori::IDD, "取引の変更", 180, 100)
+                                      .LText(-1, "選択した範囲の取引を変更します。", 10, 8, 160, 12)
+                                      .RadioButton(CChangeTori::IDC_BORROWING, "借入", 10, 24, 50, 12, WS_GROUP)
+                                      .RadioButton(CChangeTori::IDC_REPAYMENT, "返済", 62, 24, 50, 12)
+                                      .LText(-1, "利率：", 10, 44, 40, 12)
+                                      .EditText(CChangeTori::IDC_RATE, 52, 42, 60, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                      .LText(-1, "金額：", 10, 62, 40, 12)
+                                      .EditText(CChangeTori::IDC_AMOUNT, 52, 60, 80, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                      .DefPushButton(IDOK, "OK", 60, 80, 50, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 120, 80, 50, 14));
+        return true;
+    }();
+}
+}  // namespace
 }  // namespace
 
-CChangeRate::CChangeRate(CWnd* parent) : CDialog(IDD, parent) { (void)s_changeTemplates; }
+CChangeRate::CChangeRate(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CChangeRate::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_RATE, rate);
 }
 
-CChangeTori::CChangeTori(CWnd* parent) : CDialog(IDD, parent) { (void)s_changeTemplates; }
+CChangeTori::CChangeTori(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CChangeTori::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -179,3 +183,5 @@ void CChangeTori::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_RATE, rate);
     DDX_Text(pDX, IDC_AMOUNT, amount);
 }
+
+void RegisterCalcSettingDlgResources() { RegisterHere(); }

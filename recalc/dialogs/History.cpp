@@ -16,26 +16,30 @@
 #include "recalc/HistoryCsv.h"
 
 namespace {
-const bool s_template = AfxRegisterDialogTemplate(
-    CDialogTemplate(CHistory::IDD, "取引履歴", 560, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
-        .LText(-1, "説明：", 5, 7, 25, 12)
-        .EditText(CHistory::IDC_DESCRIPTION, 32, 5, 200, 12)
-        .LText(-1, "再計算元本額：", 240, 7, 60, 12)
-        .EditText(CHistory::IDC_PRINCIPAL, 302, 5, 80, 12, ES_RIGHT | ES_READONLY)
-        .CheckBox(CHistory::IDC_ERA, "和暦", 390, 5, 40, 12)
-        .ListCtrl(CHistory::IDC_GRID, 5, 22, 480, 273, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
-        .PushButton(CHistory::IDC_ADD, "追加...", 495, 22, 60, 14)
-        .PushButton(CHistory::IDC_CHANGE, "修正...", 495, 40, 60, 14)
-        .PushButton(CHistory::IDC_DELETE, "削除...", 495, 58, 60, 14)
-        .PushButton(CHistory::IDC_DELETE_ALL, "全てを削除...", 495, 76, 60, 14)
-        .PushButton(CHistory::IDC_CALC_SETTING, "計算設定...", 495, 100, 60, 14)
-        .PushButton(CHistory::IDC_RECALC, "再計算", 495, 118, 60, 14)
-        .PushButton(CHistory::IDC_DETAIL, "確認...", 495, 136, 60, 14)
-        .PushButton(CHistory::IDC_PRINT, "印刷...", 495, 160, 60, 14)
-        .PushButton(CHistory::IDC_CSV_OUT, "CSV出力...", 495, 178, 60, 14)
-        .PushButton(CHistory::IDC_CSV_IN, "CSV入力...", 495, 196, 60, 14)
-        .DefPushButton(IDOK, "OK", 495, 263, 60, 14)
-        .PushButton(IDCANCEL, "キャンセル", 495, 281, 60, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
+        CDialogTemplate(CHistory::IDD, "取引履歴", 560, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+            .LText(-1, "説明：", 5, 7, 25, 12)
+            .EditText(CHistory::IDC_DESCRIPTION, 32, 5, 200, 12)
+            .LText(-1, "再計算元本額：", 240, 7, 60, 12)
+            .EditText(CHistory::IDC_PRINCIPAL, 302, 5, 80, 12, ES_RIGHT | ES_READONLY)
+            .CheckBox(CHistory::IDC_ERA, "和暦", 390, 5, 40, 12)
+            .ListCtrl(CHistory::IDC_GRID, 5, 22, 480, 273, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+            .PushButton(CHistory::IDC_ADD, "追加...", 495, 22, 60, 14)
+            .PushButton(CHistory::IDC_CHANGE, "修正...", 495, 40, 60, 14)
+            .PushButton(CHistory::IDC_DELETE, "削除...", 495, 58, 60, 14)
+            .PushButton(CHistory::IDC_DELETE_ALL, "全てを削除...", 495, 76, 60, 14)
+            .PushButton(CHistory::IDC_CALC_SETTING, "計算設定...", 495, 100, 60, 14)
+            .PushButton(CHistory::IDC_RECALC, "再計算", 495, 118, 60, 14)
+            .PushButton(CHistory::IDC_DETAIL, "確認...", 495, 136, 60, 14)
+            .PushButton(CHistory::IDC_PRINT, "印刷...", 495, 160, 60, 14)
+            .PushButton(CHistory::IDC_CSV_OUT, "CSV出力...", 495, 178, 60, 14)
+            .PushButton(CHistory::IDC_CSV_IN, "CSV入力...", 495, 196, 60, 14)
+            .DefPushButton(IDOK, "OK", 495, 263, 60, 14)
+            .PushButton(IDCANCEL, "キャンセル", 495, 281, 60, 14));
+}
+}  // namespace
 
 // Whole yen of an amount text; false when it does not fit.
 bool AmountOfText(const char* text, int& out) {
@@ -48,7 +52,6 @@ bool AmountOfText(const char* text, int& out) {
 
 CHistory::CHistory(CCust& cust, CSaikens& claim, CTrade& loan, CWnd* parent)
     : CDialog(IDD, parent), m_cust(cust), m_claim(claim), m_loan(loan) {
-    (void)s_template;
     m_firstDay = (loan.loanFlags & CTrade::flagFirstDayCounts) ? 1 : 0;
     m_description = loan.description;
     m_principalText = FormatAmountInt(loan.remainingPrincipal);
@@ -342,3 +345,5 @@ void CHistory::OnCsvImport() {
     if (ImportHistoryCsv(m_loan, text, &m_claim, &m_cust, Asker()) < 0) return;
     Recalculate(false);
 }
+
+void RegisterHistoryResources() { RegisterHere(); }

@@ -20,52 +20,56 @@
 
 namespace {
 
-const bool s_template = AfxRegisterDialogTemplate(
-    CDialogTemplate(CHistorySum::IDD, "債権者と債権の情報", 420, 330, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
-        .LText(-1, "債権者名：", 5, 7, 60, 10)
-        .EditText(CHistorySum::IDC_CREDITOR, 68, 5, 250, 12, ES_AUTOHSCROLL | ES_READONLY)
-        .LText(-1, "電話番号：", 5, 22, 60, 10)
-        .EditText(CHistorySum::IDC_PHONE, 68, 20, 90, 12, ES_AUTOHSCROLL | ES_READONLY)
-        .LText(-1, "FAX番号：", 165, 22, 40, 10)
-        .EditText(CHistorySum::IDC_FAX, 207, 20, 90, 12, ES_AUTOHSCROLL | ES_READONLY)
-        .PushButton(CHistorySum::IDC_CREDITOR_EDIT, "修正...", 302, 19, 45, 14)
-        .LText(-1, "担当者：", 5, 37, 60, 10)
-        .EditText(CHistorySum::IDC_CONTACT, 68, 35, 90, 12)
-        .LText(-1, "会員番号：", 165, 37, 40, 10)
-        .EditText(CHistorySum::IDC_MEMBER, 207, 35, 90, 12)
-        .LText(-1, "カード番号：", 5, 52, 60, 10)
-        .EditText(CHistorySum::IDC_CARD, 68, 50, 90, 12)
-        .LText(-1, "判定：", 165, 52, 40, 10)
-        .ComboBox(CHistorySum::IDC_RATING, 207, 50, 40, 60, CBS_DROPDOWN)
-        .LText(-1, "状況指定：", 252, 52, 40, 10)
-        .EditText(CHistorySum::IDC_STATUS, 294, 50, 60, 12)
-        .LText(-1, "聞き取り債権額合計：", 5, 69, 90, 10)
-        .EditText(CHistorySum::IDC_HEARD, 98, 67, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
-        .LText(-1, "債権者主張元本額：", 175, 69, 80, 10)
-        .EditText(CHistorySum::IDC_CLAIMED, 258, 67, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
-        .LText(-1, "再計算元本額：", 5, 84, 90, 10)
-        .EditText(CHistorySum::IDC_RECALCULATED, 98, 82, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
-        .LText(-1, "未払利息：", 175, 84, 80, 10)
-        .EditText(CHistorySum::IDC_UNPAID, 258, 82, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
-        .PushButton(CHistorySum::IDC_TOTALS, "合計記入", 334, 81, 45, 14)
-        .GroupBox(-1, "連帯保証人", 5, 98, 200, 28)
-        .EditText(CHistorySum::IDC_GUARANTORS, 12, 109, 130, 12, ES_AUTOHSCROLL | ES_READONLY)
-        .PushButton(CHistorySum::IDC_GUARANTOR_SET, "設定...", 148, 108, 50, 14)
-        .LText(-1, "契約日：", 212, 112, 35, 10)
-        .EditText(CHistorySum::IDC_CONTRACT, 250, 110, 70, 12)
-        .PushButton(CHistorySum::IDC_FIRST_BORROWING, "初回借入日", 325, 109, 54, 14)
-        .LText(-1, "備考：", 5, 133, 30, 10)
-        .EditText(CHistorySum::IDC_REMARKS, 38, 131, 341, 24, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN)
-        .ListCtrl(CHistorySum::IDC_LIST, 5, 160, 340, 165,
-                  LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
-        .PushButton(CHistorySum::IDC_DETAIL, "詳細...", 350, 160, 65, 14)
-        .PushButton(CHistorySum::IDC_ADD_LOAN, "別口追加...", 350, 177, 65, 14)
-        .PushButton(CHistorySum::IDC_DELETE, "削除...", 350, 194, 65, 14)
-        .PushButton(CHistorySum::IDC_COMBINE, "一本化試算...", 350, 218, 65, 14)
-        .PushButton(CHistorySum::IDC_CARRY, "横飛ばし計算", 350, 235, 65, 14)
-        .PushButton(CHistorySum::IDC_NEGOTIATE, "債権者と交渉", 350, 259, 65, 14)
-        .DefPushButton(IDOK, "OK", 350, 294, 65, 14)
-        .PushButton(IDCANCEL, "キャンセル", 350, 311, 65, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
+        CDialogTemplate(CHistorySum::IDD, "債権者と債権の情報", 420, 330, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+            .LText(-1, "債権者名：", 5, 7, 60, 10)
+            .EditText(CHistorySum::IDC_CREDITOR, 68, 5, 250, 12, ES_AUTOHSCROLL | ES_READONLY)
+            .LText(-1, "電話番号：", 5, 22, 60, 10)
+            .EditText(CHistorySum::IDC_PHONE, 68, 20, 90, 12, ES_AUTOHSCROLL | ES_READONLY)
+            .LText(-1, "FAX番号：", 165, 22, 40, 10)
+            .EditText(CHistorySum::IDC_FAX, 207, 20, 90, 12, ES_AUTOHSCROLL | ES_READONLY)
+            .PushButton(CHistorySum::IDC_CREDITOR_EDIT, "修正...", 302, 19, 45, 14)
+            .LText(-1, "担当者：", 5, 37, 60, 10)
+            .EditText(CHistorySum::IDC_CONTACT, 68, 35, 90, 12)
+            .LText(-1, "会員番号：", 165, 37, 40, 10)
+            .EditText(CHistorySum::IDC_MEMBER, 207, 35, 90, 12)
+            .LText(-1, "カード番号：", 5, 52, 60, 10)
+            .EditText(CHistorySum::IDC_CARD, 68, 50, 90, 12)
+            .LText(-1, "判定：", 165, 52, 40, 10)
+            .ComboBox(CHistorySum::IDC_RATING, 207, 50, 40, 60, CBS_DROPDOWN)
+            .LText(-1, "状況指定：", 252, 52, 40, 10)
+            .EditText(CHistorySum::IDC_STATUS, 294, 50, 60, 12)
+            .LText(-1, "聞き取り債権額合計：", 5, 69, 90, 10)
+            .EditText(CHistorySum::IDC_HEARD, 98, 67, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+            .LText(-1, "債権者主張元本額：", 175, 69, 80, 10)
+            .EditText(CHistorySum::IDC_CLAIMED, 258, 67, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+            .LText(-1, "再計算元本額：", 5, 84, 90, 10)
+            .EditText(CHistorySum::IDC_RECALCULATED, 98, 82, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+            .LText(-1, "未払利息：", 175, 84, 80, 10)
+            .EditText(CHistorySum::IDC_UNPAID, 258, 82, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+            .PushButton(CHistorySum::IDC_TOTALS, "合計記入", 334, 81, 45, 14)
+            .GroupBox(-1, "連帯保証人", 5, 98, 200, 28)
+            .EditText(CHistorySum::IDC_GUARANTORS, 12, 109, 130, 12, ES_AUTOHSCROLL | ES_READONLY)
+            .PushButton(CHistorySum::IDC_GUARANTOR_SET, "設定...", 148, 108, 50, 14)
+            .LText(-1, "契約日：", 212, 112, 35, 10)
+            .EditText(CHistorySum::IDC_CONTRACT, 250, 110, 70, 12)
+            .PushButton(CHistorySum::IDC_FIRST_BORROWING, "初回借入日", 325, 109, 54, 14)
+            .LText(-1, "備考：", 5, 133, 30, 10)
+            .EditText(CHistorySum::IDC_REMARKS, 38, 131, 341, 24, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN)
+            .ListCtrl(CHistorySum::IDC_LIST, 5, 160, 340, 165,
+                      LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+            .PushButton(CHistorySum::IDC_DETAIL, "詳細...", 350, 160, 65, 14)
+            .PushButton(CHistorySum::IDC_ADD_LOAN, "別口追加...", 350, 177, 65, 14)
+            .PushButton(CHistorySum::IDC_DELETE, "削除...", 350, 194, 65, 14)
+            .PushButton(CHistorySum::IDC_COMBINE, "一本化試算...", 350, 218, 65, 14)
+            .PushButton(CHistorySum::IDC_CARRY, "横飛ばし計算", 350, 235, 65, 14)
+            .PushButton(CHistorySum::IDC_NEGOTIATE, "債権者と交渉", 350, 259, 65, 14)
+            .DefPushButton(IDOK, "OK", 350, 294, 65, 14)
+            .PushButton(IDCANCEL, "キャンセル", 350, 311, 65, 14));
+}
+}  // namespace
 
 const COLORREF kGrey = RGB(128, 128, 128), kPink = RGB(255, 220, 220), kYellow = RGB(255, 255, 0);
 
@@ -83,7 +87,6 @@ int LoanLastBalance(const CTrade& loan) {
 
 CHistorySum::CHistorySum(CCust& cust, CSaikens& claim, CWnd* parent)
     : CDialog(IDD, parent), m_cust(cust), m_claim(claim) {
-    (void)s_template;
     const CCredit& c = claim.credit;
     m_creditor = c.officialName + " " + c.branchName;
     m_phone = c.phone;
@@ -591,3 +594,5 @@ void CHistorySum::MoveToOtherDebtor(int i, int debtorIndex, int claimRow) {
     m_list.ClearSelection();
     FillList();
 }
+
+void RegisterHistorySumResources() { RegisterHere(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gui/DialogTemplates.h"
+
 #include "core/Settings.h"
 #include "gui/Bitmap.h"
 #include "gui/WinApp.h"
@@ -145,16 +147,22 @@ void DrawKeyFaces(CDC& dc) {
     }
 }
 
-const bool s_templates = [] {
-    AfxRegisterBitmap(CKeyButton::IDB_KEY_FACES, 2 * CKeyButton::kFaceWidth, CKeyButton::kFaceHeight, DrawKeyFaces);
-    for (const CKeypadLayout& l : kLayouts) AfxRegisterDialogTemplate(KeypadTemplate(l));
-    AfxRegisterDialogTemplate(CDialogTemplate(CEnterComment::IDD, "備考記入", 220, 50)
-                                  .LText(-1, "備考：", 5, 9, 25, 10)
-                                  .EditText(CEnterComment::IDC_COMMENT_TEXT, 32, 7, 183, 12)
-                                  .DefPushButton(IDOK, "OK", 105, 30, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 160, 30, 55, 14));
-    return true;
-}();
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates = [] {
+        AfxRegisterBitmap(CKeyButton::IDB_KEY_FACES, 2 * CKeyButton::kFaceWidth, CKeyButton::kFaceHeight, DrawKeyFaces);
+        // The agreed-date variant shares its id with the head-office search: its key names it.
+        for (const CKeypadLayout& l : kLayouts)
+            AfxRegisterDialogTemplate(KeypadTemplate(l), l.variant == E::agreedDate ? CCalc1::kTemplateKey : "");
+        AfxRegisterDialogTemplate(CDialogTemplate(CEnterComment::IDD, "備考記入", 220, 50)
+                                      .LText(-1, "備考：", 5, 9, 25, 10)
+                                      .EditText(CEnterComment::IDC_COMMENT_TEXT, 32, 7, 183, 12)
+                                      .DefPushButton(IDOK, "OK", 105, 30, 50, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 160, 30, 55, 14));
+        return true;
+    }();
+}
+}  // namespace
 
 int RateSetting() { return (int)CSettingsStore::Instance().GetProfileInt("env", "RATE", 1800); }
 
@@ -192,11 +200,12 @@ int CKeypad::DisplayId(int field) { return field > 0 && field < E::fieldCount ? 
 
 CKeypad::CKeypad(UINT idd, CKeypadEntry::Variant variant, CKeypadOwner& owner, CWnd* parent)
     : CDialog(idd, parent), entry(variant), m_owner(owner) {
-    (void)s_templates;
 }
 
 CCalculator::CCalculator(CKeypadOwner& owner, CWnd* parent) : CKeypad(IDD, E::plain, owner, parent) {}
-CCalc1::CCalc1(CKeypadOwner& owner, CWnd* parent) : CKeypad(IDD, E::agreedDate, owner, parent) {}
+CCalc1::CCalc1(CKeypadOwner& owner, CWnd* parent) : CKeypad(IDD, E::agreedDate, owner, parent) {
+    AfxSetDialogTemplateKey(this, kTemplateKey);
+}
 CCalc2::CCalc2(CKeypadOwner& owner, CWnd* parent) : CKeypad(IDD, E::advance, owner, parent) {}
 
 BEGIN_MESSAGE_MAP(CKeypad, CDialog)
@@ -391,7 +400,7 @@ void CKeypad::PostNcDestroy() { delete this; }
 
 // ---------------------------------------------------------------------------------------------
 
-CEnterComment::CEnterComment(CWnd* parent) : CDialog(IDD, parent) { (void)s_templates; }
+CEnterComment::CEnterComment(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CEnterComment::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -447,3 +456,5 @@ void CKeypadHolder::Destroy() {
     m_changing = nullptr;
     k->DestroyWindow();
 }
+
+void RegisterKeypadResources() { RegisterHere(); }

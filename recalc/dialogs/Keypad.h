@@ -116,6 +116,8 @@ public:
 class CCalc1 : public CKeypad {
 public:
     enum { IDD = 207 };
+    // 207 is the head-office search's id as well: the key names this template.
+    static constexpr const char* kTemplateKey = "keypad";
     CCalc1(CKeypadOwner& owner, CWnd* parent);
 };
 

@@ -16,30 +16,34 @@ namespace {
 
 const DWORD kResizable = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 
-const bool s_templates = [] {
-    AfxRegisterDialogTemplate(CDialogTemplate(CSumHistory::IDD, "取引履歴（一本化した場合）", 560, 300, kResizable)
-                                  .LText(-1, "再計算元本額：", 240, 7, 60, 12)
-                                  .EditText(CSumHistory::IDC_PRINCIPAL, 302, 5, 80, 12, ES_RIGHT | ES_READONLY)
-                                  .ListCtrl(CSumHistory::IDC_GRID, 5, 22, 480, 273,
-                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
-                                  .PushButton(CSumHistory::IDC_CHANGE, "修正...", 495, 22, 60, 14)
-                                  .PushButton(CSumHistory::IDC_CALC_SETTING, "計算設定...", 495, 46, 60, 14)
-                                  .PushButton(CSumHistory::IDC_RECALC, "再計算", 495, 64, 60, 14)
-                                  .PushButton(CSumHistory::IDC_DETAIL, "確認...", 495, 82, 60, 14)
-                                  .PushButton(CSumHistory::IDC_PRINT, "印刷...", 495, 106, 60, 14)
-                                  .PushButton(CSumHistory::IDC_CSV_OUT, "CSV出力...", 495, 124, 60, 14)
-                                  .PushButton(IDCANCEL, "閉じる", 495, 281, 60, 14));
-    AfxRegisterDialogTemplate(CDialogTemplate(CSumHistoryYoko::IDD, "取引履歴（横飛ばし計算をした場合）", 560, 300, kResizable)
-                                  .LText(-1, "再計算元本額：", 240, 7, 60, 12)
-                                  .EditText(CSumHistoryYoko::IDC_PRINCIPAL, 302, 5, 80, 12, ES_RIGHT | ES_READONLY)
-                                  .TabCtrl(CSumHistoryYoko::IDC_TABS, 5, 22, 480, 14)
-                                  .ListCtrl(CSumHistoryYoko::IDC_GRID, 5, 38, 480, 257,
-                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
-                                  .PushButton(CSumHistoryYoko::IDC_CARRY, "横飛ばし計算", 495, 22, 60, 14)
-                                  .PushButton(CSumHistoryYoko::IDC_PRINT, "印刷...", 495, 46, 60, 14)
-                                  .PushButton(IDCANCEL, "閉じる", 495, 281, 60, 14));
-    return true;
-}();
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates = [] {
+        AfxRegisterDialogTemplate(CDialogTemplate(CSumHistory::IDD, "取引履歴（一本化した場合）", 560, 300, kResizable)
+                                      .LText(-1, "再計算元本額：", 240, 7, 60, 12)
+                                      .EditText(CSumHistory::IDC_PRINCIPAL, 302, 5, 80, 12, ES_RIGHT | ES_READONLY)
+                                      .ListCtrl(CSumHistory::IDC_GRID, 5, 22, 480, 273,
+                                                LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+                                      .PushButton(CSumHistory::IDC_CHANGE, "修正...", 495, 22, 60, 14)
+                                      .PushButton(CSumHistory::IDC_CALC_SETTING, "計算設定...", 495, 46, 60, 14)
+                                      .PushButton(CSumHistory::IDC_RECALC, "再計算", 495, 64, 60, 14)
+                                      .PushButton(CSumHistory::IDC_DETAIL, "確認...", 495, 82, 60, 14)
+                                      .PushButton(CSumHistory::IDC_PRINT, "印刷...", 495, 106, 60, 14)
+                                      .PushButton(CSumHistory::IDC_CSV_OUT, "CSV出力...", 495, 124, 60, 14)
+                                      .PushButton(IDCANCEL, "閉じる", 495, 281, 60, 14));
+        AfxRegisterDialogTemplate(CDialogTemplate(CSumHistoryYoko::IDD, "取引履歴（横飛ばし計算をした場合）", 560, 300, kResizable)
+                                      .LText(-1, "再計算元本額：", 240, 7, 60, 12)
+                                      .EditText(CSumHistoryYoko::IDC_PRINCIPAL, 302, 5, 80, 12, ES_RIGHT | ES_READONLY)
+                                      .TabCtrl(CSumHistoryYoko::IDC_TABS, 5, 22, 480, 14)
+                                      .ListCtrl(CSumHistoryYoko::IDC_GRID, 5, 38, 480, 257,
+                                                LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+                                      .PushButton(CSumHistoryYoko::IDC_CARRY, "横飛ばし計算", 495, 22, 60, 14)
+                                      .PushButton(CSumHistoryYoko::IDC_PRINT, "印刷...", 495, 46, 60, 14)
+                                      .PushButton(IDCANCEL, "閉じる", 495, 281, 60, 14));
+        return true;
+    }();
+}
+}  // namespace
 
 CAsker BoxAsker() {
     return [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
@@ -61,7 +65,6 @@ CString CurrentCreditorName(const CCust& cust, const CSaikens* fallback) {
 
 CSumHistory::CSumHistory(CCust& cust, CSaikens& claim, CWnd* parent)
     : CDialog(IDD, parent), m_cust(cust), m_claim(claim), m_combined(CCalcOptions::Current()) {
-    (void)s_templates;
 }
 
 BEGIN_MESSAGE_MAP(CSumHistory, CDialog)
@@ -227,7 +230,6 @@ void CSumHistory::OnCsvExport() {
 // CSumHistoryYoko
 
 CSumHistoryYoko::CSumHistoryYoko(CCust& cust, CWnd* parent) : CDialog(IDD, parent), m_cust(cust) {
-    (void)s_templates;
 }
 
 BEGIN_MESSAGE_MAP(CSumHistoryYoko, CDialog)
@@ -328,3 +330,5 @@ void CSumHistoryYoko::OnPrint() {
     }
     HistoryDocuments().EndKeepFirstChoice();
 }
+
+void RegisterSumHistoryResources() { RegisterHere(); }

@@ -6,27 +6,30 @@
 #include "model/Trade.h"
 
 namespace {
-const bool s_templates = [] {
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CSelectTrade::IDD, "取引履歴の選択", 330, 170)
-            .LText(-1, "過払訴訟の対象となっている取引履歴をダブルクリックしてください。", 5, 5, 320, 12)
-            .LText(-1, "借入一覧：", 5, 20, 100, 12)
-            .ListCtrl(CSelectTrade::IDC_LIST, 5, 34, 320, 110,
-                      LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_SINGLESEL)
-            .DefPushButton(IDOK, "OK", 210, 150, 55, 14)
-            .PushButton(IDCANCEL, "キャンセル", 270, 150, 55, 14));
-    AfxRegisterDialogTemplate(CDialogTemplate(CHistoryType::IDD, "借入の種類の選択", 200, 80)
-                                  .GroupBox(-1, "利息の扱い", 5, 5, 190, 46)
-                                  .RadioButton(CHistoryType::IDC_ORDINARY, "利息後払い（通常）", 12, 18, 170, 12, WS_GROUP)
-                                  .RadioButton(CHistoryType::IDC_ADVANCE, "利息先払い（商工ローン等）", 12, 32, 170, 12)
-                                  .DefPushButton(IDOK, "OK", 80, 58, 55, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 140, 58, 55, 14));
-    return true;
-}();
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_templates = [] {
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CSelectTrade::IDD, "取引履歴の選択", 330, 170)
+                .LText(-1, "過払訴訟の対象となっている取引履歴をダブルクリックしてください。", 5, 5, 320, 12)
+                .LText(-1, "借入一覧：", 5, 20, 100, 12)
+                .ListCtrl(CSelectTrade::IDC_LIST, 5, 34, 320, 110,
+                          LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_SINGLESEL)
+                .DefPushButton(IDOK, "OK", 210, 150, 55, 14)
+                .PushButton(IDCANCEL, "キャンセル", 270, 150, 55, 14));
+        AfxRegisterDialogTemplate(CDialogTemplate(CHistoryType::IDD, "借入の種類の選択", 200, 80)
+                                      .GroupBox(-1, "利息の扱い", 5, 5, 190, 46)
+                                      .RadioButton(CHistoryType::IDC_ORDINARY, "利息後払い（通常）", 12, 18, 170, 12, WS_GROUP)
+                                      .RadioButton(CHistoryType::IDC_ADVANCE, "利息先払い（商工ローン等）", 12, 32, 170, 12)
+                                      .DefPushButton(IDOK, "OK", 80, 58, 55, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 140, 58, 55, 14));
+        return true;
+    }();
+}
+}  // namespace
 }  // namespace
 
 CSelectTrade::CSelectTrade(CSaikens& claim, CWnd* parent) : CDialog(IDD, parent), m_claim(claim) {
-    (void)s_templates;
 }
 
 BEGIN_MESSAGE_MAP(CSelectTrade, CDialog)
@@ -89,9 +92,11 @@ void CSelectTrade::OnDblClk(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
 }
 
-CHistoryType::CHistoryType(CWnd* parent) : CDialog(IDD, parent) { (void)s_templates; }
+CHistoryType::CHistoryType(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CHistoryType::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_ORDINARY, type);
 }
+
+void RegisterTradeChoiceDlgResources() { RegisterHere(); }

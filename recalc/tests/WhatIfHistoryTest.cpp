@@ -235,3 +235,32 @@ TEST_F(CarriedHistoryTest, TargetsAndFutureRows) {
 }
 
 }  // namespace
+
+// Three loans that overpay on one date pass the overpayment round and round (each repayment goes in
+// before the other's carried borrowing). The carrying stops once a pass would start where one
+// started before, and the user learns which loans were left overpaid.
+TEST_F(CarriedHistoryTest, OverpaymentsGoingRoundStopAndTheLoansAreNamed) {
+    CTrade* one = Loan();
+    one->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 18, 50000));
+    one->lines.Add(MakeRow(Noon(2005, 2, 1), 1, 18, 55000));
+    CTrade* two = Loan();
+    two->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 18, 50000));
+    two->lines.Add(MakeRow(Noon(2005, 2, 1), 1, 18, 150000));
+    two->lines.Add(MakeRow(Noon(2005, 4, 1), 0, 18, 200000));
+    CTrade* three = Loan();
+    three->lines.Add(MakeRow(Noon(2005, 1, 1), 0, 18, 200000));
+    three->lines.Add(MakeRow(Noon(2005, 2, 1), 1, 18, 100000));
+    three->lines.Add(MakeRow(Noon(2005, 3, 1), 1, 18, 10000));
+    three->lines.Add(MakeRow(Noon(2005, 4, 1), 1, 18, 100000));
+    CCarriedHistory carried(loans, CCalcOptions());
+    Script s;
+    carried.SetAsker(s.Asker());
+    EXPECT_TRUE(carried.CarryOverpayments());
+    ASSERT_EQ(1u, s.texts.size());
+    EXPECT_EQ(CString("過払金の移動が同じ状態を繰り返すため，計算を打ち切りました。\n精算されていない取引：取引3"),
+              s.texts[0]);
+    // A few rows, where the bound on passes alone had grown loans 2 and 3 to 85 rows each.
+    EXPECT_EQ(3, one->lines.GetSize());
+    EXPECT_EQ(7, two->lines.GetSize());
+    EXPECT_EQ(7, three->lines.GetSize());
+}

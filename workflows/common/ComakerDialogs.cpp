@@ -58,9 +58,6 @@ CDialogTemplate ListTemplate() {
     return t;
 }
 
-const bool s_registered = AfxRegisterDialogTemplate(FormTemplate(CComakerDlg::IDD, "保証人の情報", true)) &&
-                          AfxRegisterDialogTemplate(FormTemplate(CComakerEdit::IDD, "保証人の修正", false)) &&
-                          AfxRegisterDialogTemplate(PickerTemplate()) && AfxRegisterDialogTemplate(ListTemplate());
 
 }  // namespace
 
@@ -102,7 +99,6 @@ BEGIN_MESSAGE_MAP(CComakerForm, CDialog)
 END_MESSAGE_MAP()
 
 CComakerForm::CComakerForm(UINT idd, CWnd* parent) : CDialog(idd, parent) {
-    (void)s_registered;
     m_aid = std::make_unique<CAddressAid>(*this, IDC_POSTAL,
                                           std::vector<CAddressAid::Field>{{IDC_ADDRESS, IDC_ADDRESS_POPUP}},
                                           std::vector<int>{IDC_ADDRESS_POPUP, IDC_POSTAL_FIND});
@@ -227,7 +223,7 @@ BEGIN_MESSAGE_MAP(CSelectComaker, CDialog)
     ON_BN_CLICKED(CSelectComaker::IDC_MODIFY, &CSelectComaker::OnModify)
 END_MESSAGE_MAP()
 
-CSelectComaker::CSelectComaker(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+CSelectComaker::CSelectComaker(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CSelectComaker::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -332,7 +328,7 @@ BEGIN_MESSAGE_MAP(CComakerList, CDialog)
     ON_NOTIFY(NM_DBLCLK, CComakerList::IDC_GRID, &CComakerList::OnGridDblClk)
 END_MESSAGE_MAP()
 
-CComakerList::CComakerList(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+CComakerList::CComakerList(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CComakerList::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -498,7 +494,16 @@ IGuarantorList& GuarantorList() {
 }
 
 // The creditor-and-claims dialog reaches the claim's guarantor list through its own interface.
-static const bool s_claimGuarantors = [] {
-    SetClaimGuarantors(static_cast<CComakerListProvider*>(&GuarantorList()));
-    return true;
-}();
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(FormTemplate(CComakerDlg::IDD, "保証人の情報", true)) &&
+                              AfxRegisterDialogTemplate(FormTemplate(CComakerEdit::IDD, "保証人の修正", false)) &&
+                              AfxRegisterDialogTemplate(PickerTemplate()) && AfxRegisterDialogTemplate(ListTemplate());
+    [[maybe_unused]] const bool s_claimGuarantors = [] {
+        SetClaimGuarantors(static_cast<CComakerListProvider*>(&GuarantorList()));
+        return true;
+    }();
+}
+}  // namespace
+
+void RegisterComakerDialogsResources() { RegisterHere(); }

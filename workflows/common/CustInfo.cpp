@@ -34,7 +34,11 @@ CDialogTemplate Template() {
     t.PushButton(P::IDC_POPUP_CHOSEN, "U", 0, 0, 1, 1);
     return t;
 }
-const bool s_registered = AfxRegisterDialogTemplate(Template());
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(Template());
+}
+}  // namespace
 
 const char* const kPolicies[] = {"任意整理（一括）", "任意整理（分割）", "破産処理（同廃）", "破産処理（少管)",
                                  "破産処理（未定）", "個人再生",         "過払いのみ",       "ヤミ金処理"};
@@ -57,7 +61,6 @@ BEGIN_MESSAGE_MAP(CCustInfo, CDialog)
 END_MESSAGE_MAP()
 
 CCustInfo::CCustInfo(CWnd* parent) : CDialog(IDD, parent) {
-    (void)s_registered;
     m_aid = std::make_unique<CAddressAid>(
         *this, P::IDC_POSTAL,
         std::vector<CAddressAid::Field>{{P::IDC_ADDRESS, P::IDC_ADDRESS_POPUP}, {P::IDC_BORN, P::IDC_BORN_POPUP},
@@ -158,3 +161,5 @@ void CCustInfo::OnCompany() {
     UpdateData(TRUE);
     EnableByCompany();
 }
+
+void RegisterCustInfoResources() { RegisterHere(); }

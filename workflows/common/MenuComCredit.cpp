@@ -53,7 +53,11 @@ CDialogTemplate PageTemplate() {
     for (auto [id, text] : hidden) t.PushButton(id, text, 0, 0, 1, 1);
     return t;
 }
-const bool s_registered = AfxRegisterDialogTemplate(PageTemplate());
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(PageTemplate());
+}
+}  // namespace
 
 struct Column {
     const char* title;
@@ -97,7 +101,7 @@ BEGIN_MESSAGE_MAP(CMenuComCredit, CCommonPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuComCredit::CMenuComCredit(CMenuCommon* host) : CCommonPage(IDD, host) { (void)s_registered; }
+CMenuComCredit::CMenuComCredit(CMenuCommon* host) : CCommonPage(IDD, host) {}
 
 CMenuComCredit::~CMenuComCredit() {
     if (m_pSelCredit && m_pSelCredit->m_hWnd) m_pSelCredit->DestroyWindow();
@@ -597,3 +601,5 @@ void CMenuComCredit::OnSize(UINT, int, int) {
     m_grid.SetColWidth(1, (UINT)twips);
     m_grid.SetColumnWidth(1, twips / 15);
 }
+
+void RegisterMenuComCreditResources() { RegisterHere(); }

@@ -150,8 +150,12 @@ CDialogTemplate SendToTemplate() {
     return t;
 }
 
-const bool s_registered = AfxRegisterDialogTemplate(PageTemplate()) && AfxRegisterDialogTemplate(SuccessorTemplate()) &&
-                          AfxRegisterDialogTemplate(SendToTemplate());
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(PageTemplate()) && AfxRegisterDialogTemplate(SuccessorTemplate()) &&
+                              AfxRegisterDialogTemplate(SendToTemplate());
+}
+}  // namespace
 
 }  // namespace
 
@@ -178,7 +182,6 @@ BEGIN_MESSAGE_MAP(CMenuComCust, CCommonPage)
 END_MESSAGE_MAP()
 
 CMenuComCust::CMenuComCust(CMenuCommon* host) : CCommonPage(IDD, host) {
-    (void)s_registered;
     m_aid = std::make_unique<CAddressAid>(
         *this, IDC_POSTAL,
         std::vector<CAddressAid::Field>{{IDC_ADDRESS, IDC_ADDRESS_POPUP}, {IDC_BORN, IDC_BORN_POPUP},
@@ -391,7 +394,6 @@ BEGIN_MESSAGE_MAP(CSuccessorDlg, CDialog)
 END_MESSAGE_MAP()
 
 CSuccessorDlg::CSuccessorDlg(CWnd* parent) : CDialog(IDD, parent) {
-    (void)s_registered;
     m_aid = std::make_unique<CAddressAid>(*this, IDC_POSTAL,
                                           std::vector<CAddressAid::Field>{{IDC_ADDRESS, IDC_ADDRESS_POPUP}},
                                           std::vector<int>{IDC_ADDRESS_POPUP, IDC_POSTAL_FIND});
@@ -450,10 +452,12 @@ void CSuccessorDlg::OnInheritedPick() {
 
 // ---------------------------------------------------------------------------------------------
 
-CSendToDlg::CSendToDlg(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+CSendToDlg::CSendToDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CSendToDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_POSTAL, m_postal);
     DDX_Text(pDX, IDC_ADDRESS, m_address);
 }
+
+void RegisterMenuComCustResources() { RegisterHere(); }

@@ -106,7 +106,11 @@ CDialogTemplate TerasuTemplate() {
     return t;
 }
 
-const bool s_registered = AfxRegisterDialogTemplate(DocTemplate()) && AfxRegisterDialogTemplate(TerasuTemplate());
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(DocTemplate()) && AfxRegisterDialogTemplate(TerasuTemplate());
+}
+}  // namespace
 
 }  // namespace
 
@@ -118,7 +122,7 @@ BEGIN_MESSAGE_MAP(CDocumentPage, CCommonPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CDocumentPage::CDocumentPage(UINT idd, CMenuCommon* host) : CCommonPage(idd, host) { (void)s_registered; }
+CDocumentPage::CDocumentPage(UINT idd, CMenuCommon* host) : CCommonPage(idd, host) {}
 
 BOOL CDocumentPage::OnInitDialog() {
     if (m_pHost) m_pCust = m_pHost->GetCase();
@@ -354,3 +358,5 @@ void CMenuComTerasu::OnLabels() {
     if (CommonWorkflowServices().ensureTerasuLoaded) CommonWorkflowServices().ensureTerasuLoaded();
     if (CommonWorkflowServices().printLabels) CommonWorkflowServices().printLabels(*m_pCust, 4, this);
 }
+
+void RegisterMenuComDocResources() { RegisterHere(); }

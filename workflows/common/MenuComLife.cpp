@@ -65,9 +65,13 @@ CDialogTemplate ItemTemplate(UINT id, const char* caption, const char* tail) {
     return t;
 }
 
-const bool s_registered = AfxRegisterDialogTemplate(PageTemplate()) &&
-                          AfxRegisterDialogTemplate(ItemTemplate(CIncome::IDD, "収入の詳細", "の収入は、")) &&
-                          AfxRegisterDialogTemplate(ItemTemplate(CExpense::IDD, "支出の詳細", "の支出は、"));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(PageTemplate()) &&
+                              AfxRegisterDialogTemplate(ItemTemplate(CIncome::IDD, "収入の詳細", "の収入は、")) &&
+                              AfxRegisterDialogTemplate(ItemTemplate(CExpense::IDD, "支出の詳細", "の支出は、"));
+}
+}  // namespace
 
 void AppendItems(CCust& cust, const CString& text, int income) {
     int start = 0;
@@ -127,7 +131,7 @@ BEGIN_MESSAGE_MAP(CMenuComLife, CCommonPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuComLife::CMenuComLife(CMenuCommon* host) : CCommonPage(IDD, host) { (void)s_registered; }
+CMenuComLife::CMenuComLife(CMenuCommon* host) : CCommonPage(IDD, host) {}
 
 void CMenuComLife::DoDataExchange(CDataExchange* pDX) {
     CCommonPage::DoDataExchange(pDX);
@@ -374,7 +378,7 @@ void CMenuComLife::OnSize(UINT, int, int) {
 
 // ---------------------------------------------------------------------------------------------
 
-CIncome::CIncome(CWnd* parent, UINT idd) : CDialog(idd, parent) { (void)s_registered; }
+CIncome::CIncome(CWnd* parent, UINT idd) : CDialog(idd, parent) {}
 
 void CIncome::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -390,3 +394,5 @@ BOOL CIncome::OnInitDialog() {
             combo->AddString(n);
     return CDialog::OnInitDialog();
 }
+
+void RegisterMenuComLifeResources() { RegisterHere(); }

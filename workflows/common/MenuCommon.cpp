@@ -19,12 +19,6 @@ namespace {
 const char* const kTabCaptions[CMenuCommon::kTabCount] = {"債務者情報", "債権者情報", "生活の状況",
                                                           "書類作成",   "法テラス",   "報酬計算"};
 
-const bool s_registered = AfxRegisterDialogTemplate(
-    CDialogTemplate(CMenuCommon::IDD, "", 304, 249, WS_CHILD)
-        .TabCtrl(CMenuCommon::IDC_TAB, 0, 0, 304, 249)
-        .LText(CMenuCommon::IDC_PAGE_AREA, "", 6, 19, 292, 221)
-        .PushButton(IDOK, "OK", 0, 0, 1, 1)
-        .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
 
 // The fee tab's page until the fee subsystem brings its own: an empty page.
 class CEmptyFeePage : public CDialog {
@@ -35,7 +29,17 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
 };
-const bool s_feeTemplate = AfxRegisterDialogTemplate(CDialogTemplate(266, "", 292, 221, WS_CHILD));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
+        CDialogTemplate(CMenuCommon::IDD, "", 304, 249, WS_CHILD)
+            .TabCtrl(CMenuCommon::IDC_TAB, 0, 0, 304, 249)
+            .LText(CMenuCommon::IDC_PAGE_AREA, "", 6, 19, 292, 221)
+            .PushButton(IDOK, "OK", 0, 0, 1, 1)
+            .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+    [[maybe_unused]] const bool s_feeTemplate = AfxRegisterDialogTemplate(CDialogTemplate(266, "", 292, 221, WS_CHILD));
+}
+}  // namespace
 
 }  // namespace
 
@@ -73,8 +77,6 @@ BEGIN_MESSAGE_MAP(CMenuCommon, CDialog)
 END_MESSAGE_MAP()
 
 CMenuCommon::CMenuCommon(IWorkflowMenu& menu) : CDialog(IDD, menu.MenuWindow()), m_menu(menu) {
-    (void)s_registered;
-    (void)s_feeTemplate;
 }
 
 CMenuCommon::~CMenuCommon() { DeletePage(); }
@@ -249,3 +251,5 @@ void EnableControls(CWnd* dlg, std::initializer_list<int> ids, bool enable) {
     for (int id : ids)
         if (CWnd* w = dlg->GetDlgItem(id)) w->EnableWindow(enable);
 }
+
+void RegisterMenuCommonResources() { RegisterHere(); }

@@ -43,7 +43,11 @@ CDialogTemplate Template() {
     t.CheckBox(S::IDC_JA, "JAバンク", 126, 186, 60, 12);
     return t;
 }
-const bool s_registered = AfxRegisterDialogTemplate(Template());
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(Template());
+}
+}  // namespace
 
 bool IsLive(const CCredit& c) { return (c.flags & 0x3) == 0; }
 
@@ -62,7 +66,7 @@ BEGIN_MESSAGE_MAP(CSelCredit, CDialog)
     ON_BN_CLICKED(CSelCredit::IDC_EDIT, &CSelCredit::OnEdit)
 END_MESSAGE_MAP()
 
-CSelCredit::CSelCredit(CMenuComCredit* owner) : CDialog(IDD, owner), m_pOwner(owner) { (void)s_registered; }
+CSelCredit::CSelCredit(CMenuComCredit* owner) : CDialog(IDD, owner), m_pOwner(owner) {}
 
 BOOL CSelCredit::Create(CWnd* parent) { return CDialog::Create(IDD, parent); }
 
@@ -385,3 +389,5 @@ void CSelCredit::OnEdit() {
     if (dlg.m_register) PropagateCreditorChange(before, *m_pChosen);
     UpdateData(FALSE);
 }
+
+void RegisterSelCreditResources() { RegisterHere(); }

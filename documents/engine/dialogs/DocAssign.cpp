@@ -10,43 +10,47 @@
 #include "model/AppServices.h"
 
 namespace {
-const bool s_table = AfxRegisterDialogTemplate(
-    CDialogTemplate(CDocAssign::IDD, "書類の割当表", 520, 280, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
-        .LText(CDocAssign::IDC_NOTE, "変更したい行をダブルクリックまたは右クリックしてください。", 7, 9, 300, 10)
-        .PushButton(CDocAssign::IDC_INIT, "割当初期化...", 385, 7, 65, 14)
-        .DefPushButton(IDOK, "閉じる", 455, 7, 58, 14)
-        .ListCtrl(CDocAssign::IDC_GRID, 7, 26, 506, 247, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
-        .PushButton(CDocAssign::IDC_UP, "上", 0, 0, 1, 1)
-        .PushButton(CDocAssign::IDC_DOWN, "下", 0, 0, 1, 1)
-        .PushButton(CDocAssign::IDC_EDIT, "編", 0, 0, 1, 1)
-        .PushButton(CDocAssign::IDC_DELETE, "削", 0, 0, 1, 1)
-        .PushButton(CDocAssign::IDC_ADD, "追", 0, 0, 1, 1));
 
-const bool s_item = AfxRegisterDialogTemplate(
-    CDialogTemplate(CGenItemDlg::IDD, "割当の詳細", 300, 130)
-        .LText(-1, "画面：", 7, 9, 90, 10)
-        .EditText(CGenItemDlg::IDC_SCREEN, 100, 7, 193, 12, ES_READONLY | ES_AUTOHSCROLL)
-        .LText(-1, "ボタン名：", 7, 27, 90, 10)
-        .EditText(CGenItemDlg::IDC_BUTTON, 100, 25, 193, 12)
-        .LText(-1, "表示名：", 7, 45, 90, 10)
-        .EditText(CGenItemDlg::IDC_NAME, 100, 43, 193, 12)
-        .LText(-1, "割り当てられた書類名：", 7, 63, 90, 10)
-        .EditText(CGenItemDlg::IDC_FILE, 100, 61, 145, 12)
-        .PushButton(CGenItemDlg::IDC_BROWSE, "参照...", 248, 60, 45, 14)
-        .LText(-1, "備考：", 7, 81, 90, 10)
-        .EditText(CGenItemDlg::IDC_NOTE, 100, 79, 193, 12)
-        .DefPushButton(IDOK, "OK", 180, 109, 55, 14)
-        .PushButton(IDCANCEL, "キャンセル", 238, 109, 55, 14));
 
-const bool s_init = AfxRegisterDialogTemplate(
-    CDialogTemplate(CInitAssign::IDD, "書類割当の初期化", 330, 64)
-        .LText(CInitAssign::IDC_PROFESSION, "", 7, 11, 40, 10)
-        .LText(-1, "の", 48, 11, 12, 10)
-        .ComboBox(CInitAssign::IDC_REGION, 62, 8, 80, 120)
-        .LText(-1, "用に初期化します。", 146, 11, 80, 10)
-        .PushButton(CInitAssign::IDC_INIT, "初期化", 262, 7, 60, 14)
-        .LText(-1, "初期化をする前に戻します。", 7, 37, 200, 10)
-        .PushButton(CInitAssign::IDC_RESTORE, "戻す", 262, 33, 60, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_table = AfxRegisterDialogTemplate(
+        CDialogTemplate(CDocAssign::IDD, "書類の割当表", 520, 280, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+            .LText(CDocAssign::IDC_NOTE, "変更したい行をダブルクリックまたは右クリックしてください。", 7, 9, 300, 10)
+            .PushButton(CDocAssign::IDC_INIT, "割当初期化...", 385, 7, 65, 14)
+            .DefPushButton(IDOK, "閉じる", 455, 7, 58, 14)
+            .ListCtrl(CDocAssign::IDC_GRID, 7, 26, 506, 247, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+            .PushButton(CDocAssign::IDC_UP, "上", 0, 0, 1, 1)
+            .PushButton(CDocAssign::IDC_DOWN, "下", 0, 0, 1, 1)
+            .PushButton(CDocAssign::IDC_EDIT, "編", 0, 0, 1, 1)
+            .PushButton(CDocAssign::IDC_DELETE, "削", 0, 0, 1, 1)
+            .PushButton(CDocAssign::IDC_ADD, "追", 0, 0, 1, 1));
+    [[maybe_unused]] const bool s_item = AfxRegisterDialogTemplate(
+        CDialogTemplate(CGenItemDlg::IDD, "割当の詳細", 300, 130)
+            .LText(-1, "画面：", 7, 9, 90, 10)
+            .EditText(CGenItemDlg::IDC_SCREEN, 100, 7, 193, 12, ES_READONLY | ES_AUTOHSCROLL)
+            .LText(-1, "ボタン名：", 7, 27, 90, 10)
+            .EditText(CGenItemDlg::IDC_BUTTON, 100, 25, 193, 12)
+            .LText(-1, "表示名：", 7, 45, 90, 10)
+            .EditText(CGenItemDlg::IDC_NAME, 100, 43, 193, 12)
+            .LText(-1, "割り当てられた書類名：", 7, 63, 90, 10)
+            .EditText(CGenItemDlg::IDC_FILE, 100, 61, 145, 12)
+            .PushButton(CGenItemDlg::IDC_BROWSE, "参照...", 248, 60, 45, 14)
+            .LText(-1, "備考：", 7, 81, 90, 10)
+            .EditText(CGenItemDlg::IDC_NOTE, 100, 79, 193, 12)
+            .DefPushButton(IDOK, "OK", 180, 109, 55, 14)
+            .PushButton(IDCANCEL, "キャンセル", 238, 109, 55, 14));
+    [[maybe_unused]] const bool s_init = AfxRegisterDialogTemplate(
+        CDialogTemplate(CInitAssign::IDD, "書類割当の初期化", 330, 64)
+            .LText(CInitAssign::IDC_PROFESSION, "", 7, 11, 40, 10)
+            .LText(-1, "の", 48, 11, 12, 10)
+            .ComboBox(CInitAssign::IDC_REGION, 62, 8, 80, 120)
+            .LText(-1, "用に初期化します。", 146, 11, 80, 10)
+            .PushButton(CInitAssign::IDC_INIT, "初期化", 262, 7, 60, 14)
+            .LText(-1, "初期化をする前に戻します。", 7, 37, 200, 10)
+            .PushButton(CInitAssign::IDC_RESTORE, "戻す", 262, 33, 60, 14));
+}
+}  // namespace
 
 const int kHiddenButtons[] = {CDocAssign::IDC_UP, CDocAssign::IDC_DOWN, CDocAssign::IDC_EDIT, CDocAssign::IDC_DELETE,
                               CDocAssign::IDC_ADD};
@@ -83,7 +87,6 @@ END_MESSAGE_MAP()
 
 CDocAssign::CDocAssign(CDocumentSession& session, CWnd* parent)
     : CDialog(IDD, parent), m_session(session), m_list(session.assign) {
-    (void)s_table;
 }
 
 void CDocAssign::DoDataExchange(CDataExchange* pDX) {
@@ -258,7 +261,6 @@ END_MESSAGE_MAP()
 
 CGenItemDlg::CGenItemDlg(const CString& templateFolder, CWnd* parent)
     : CDialog(IDD, parent), m_templateFolder(templateFolder) {
-    (void)s_item;
 }
 
 void CGenItemDlg::DoDataExchange(CDataExchange* pDX) {
@@ -288,7 +290,6 @@ ON_BN_CLICKED(CInitAssign::IDC_RESTORE, &CInitAssign::OnRestore)
 END_MESSAGE_MAP()
 
 CInitAssign::CInitAssign(CDocumentSession& session, CWnd* parent) : CDialog(IDD, parent), m_session(session) {
-    (void)s_init;
 }
 
 void CInitAssign::DoDataExchange(CDataExchange* pDX) {
@@ -350,3 +351,5 @@ void ShowDocumentAssignment(CDocumentSession& session, CWnd* parent) {
     dlg.DoModal();
     if (AppServices().dirtyMask & CAssignList::kDirtyBit) session.assign.Save();
 }
+
+void RegisterDocAssignResources() { RegisterHere(); }

@@ -1,51 +1,55 @@
 #include "documents/engine/dialogs/EditDefFile.h"
 
 namespace {
-const bool s_def = AfxRegisterDialogTemplate(
-    CDialogTemplate(CEditDefFile::IDD, "定義ファイルの編集", 320, 236)
-        .LText(-1, "定義ファイル名：", 7, 9, 78, 10)
-        .EditText(CEditDefFile::IDC_FILE, 86, 7, 227, 12, ES_READONLY | ES_AUTOHSCROLL)
-        .LText(-1, "大分類名：", 7, 27, 78, 10)
-        .EditText(CEditDefFile::IDC_CATEGORY, 86, 25, 227, 12)
-        .LText(-1, "※ [その他][その他の書類]で利用します", 86, 39, 227, 10)
-        .LText(-1, "書類名：", 7, 55, 78, 10)
-        .EditText(CEditDefFile::IDC_NAME, 86, 53, 227, 12)
-        .LText(-1, "※ 類似の書類を区別する時に利用します。", 86, 67, 227, 10)
-        .LText(-1, "雛型のファイル名：", 7, 83, 78, 10)
-        .EditText(CEditDefFile::IDC_TEMPLATE, 86, 81, 227, 12)
-        .LText(-1, "備考：", 7, 101, 78, 10)
-        .EditText(CEditDefFile::IDC_REMARK, 86, 99, 227, 12)
-        .CheckBox(CEditDefFile::IDC_FULL_WIDTH, "入力した値を強制的に全角文字に変換する", 7, 121, 306, 12)
-        .CheckBox(CEditDefFile::IDC_VERTICAL, "入力した数字を縦書き用の全角文字に変換する", 7, 137, 306, 12)
-        .CheckBox(CEditDefFile::IDC_CHOOSE, "対象の債権者を選択させる（", 7, 153, 130, 12)
-        .CheckBox(CEditDefFile::IDC_WITH_DEBTOR, "債務者・管財人を入れる）", 140, 153, 130, 12)
-        .PushButton(CEditDefFile::IDC_SCRIPT, "スクリプト...", 7, 215, 70, 14)
-        .DefPushButton(IDOK, "OK", 200, 215, 55, 14)
-        .PushButton(IDCANCEL, "キャンセル", 258, 215, 55, 14));
 
-const bool s_script = AfxRegisterDialogTemplate(
-    CDialogTemplate(CEditScript::IDD, "スクリプトの編集", 320, 220, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
-        .EditText(CEditScript::IDC_TEXT, 7, 7, 306, 186,
-                  ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL)
-        .PushButton(CEditScript::IDC_WIZARD, "ウィザード...", 7, 199, 70, 14)
-        .DefPushButton(IDOK, "OK", 200, 199, 55, 14)
-        .PushButton(IDCANCEL, "キャンセル", 258, 199, 55, 14));
 
-const bool s_add = AfxRegisterDialogTemplate(
-    CDialogTemplate(CAddScript::IDD, "スクリプトの追加", 300, 190)
-        .LText(-1, "命令：", 7, 9, 70, 10)
-        .ComboBox(CAddScript::IDC_COMMAND, 80, 7, 140, 120)
-        .LText(CAddScript::IDC_LABEL1, "置換用の文字列：", 7, 29, 70, 10)
-        .EditText(CAddScript::IDC_ARG1, 80, 27, 213, 12)
-        .LText(CAddScript::IDC_LABEL2, "質問文章：", 7, 47, 70, 10)
-        .EditText(CAddScript::IDC_ARG2, 80, 45, 213, 12)
-        .LText(CAddScript::IDC_LABEL3, "初期値：", 7, 65, 70, 10)
-        .EditText(CAddScript::IDC_ARG3, 80, 63, 213, 12)
-        .LText(CAddScript::IDC_LABEL4, "", 7, 83, 70, 10)
-        .EditText(CAddScript::IDC_ARG4, 80, 81, 213, 12)
-        .EditText(CAddScript::IDC_DESCRIPTION, 7, 101, 286, 62, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL)
-        .DefPushButton(IDOK, "OK", 180, 169, 55, 14)
-        .PushButton(IDCANCEL, "キャンセル", 238, 169, 55, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_def = AfxRegisterDialogTemplate(
+        CDialogTemplate(CEditDefFile::IDD, "定義ファイルの編集", 320, 236)
+            .LText(-1, "定義ファイル名：", 7, 9, 78, 10)
+            .EditText(CEditDefFile::IDC_FILE, 86, 7, 227, 12, ES_READONLY | ES_AUTOHSCROLL)
+            .LText(-1, "大分類名：", 7, 27, 78, 10)
+            .EditText(CEditDefFile::IDC_CATEGORY, 86, 25, 227, 12)
+            .LText(-1, "※ [その他][その他の書類]で利用します", 86, 39, 227, 10)
+            .LText(-1, "書類名：", 7, 55, 78, 10)
+            .EditText(CEditDefFile::IDC_NAME, 86, 53, 227, 12)
+            .LText(-1, "※ 類似の書類を区別する時に利用します。", 86, 67, 227, 10)
+            .LText(-1, "雛型のファイル名：", 7, 83, 78, 10)
+            .EditText(CEditDefFile::IDC_TEMPLATE, 86, 81, 227, 12)
+            .LText(-1, "備考：", 7, 101, 78, 10)
+            .EditText(CEditDefFile::IDC_REMARK, 86, 99, 227, 12)
+            .CheckBox(CEditDefFile::IDC_FULL_WIDTH, "入力した値を強制的に全角文字に変換する", 7, 121, 306, 12)
+            .CheckBox(CEditDefFile::IDC_VERTICAL, "入力した数字を縦書き用の全角文字に変換する", 7, 137, 306, 12)
+            .CheckBox(CEditDefFile::IDC_CHOOSE, "対象の債権者を選択させる（", 7, 153, 130, 12)
+            .CheckBox(CEditDefFile::IDC_WITH_DEBTOR, "債務者・管財人を入れる）", 140, 153, 130, 12)
+            .PushButton(CEditDefFile::IDC_SCRIPT, "スクリプト...", 7, 215, 70, 14)
+            .DefPushButton(IDOK, "OK", 200, 215, 55, 14)
+            .PushButton(IDCANCEL, "キャンセル", 258, 215, 55, 14));
+    [[maybe_unused]] const bool s_script = AfxRegisterDialogTemplate(
+        CDialogTemplate(CEditScript::IDD, "スクリプトの編集", 320, 220, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
+            .EditText(CEditScript::IDC_TEXT, 7, 7, 306, 186,
+                      ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL)
+            .PushButton(CEditScript::IDC_WIZARD, "ウィザード...", 7, 199, 70, 14)
+            .DefPushButton(IDOK, "OK", 200, 199, 55, 14)
+            .PushButton(IDCANCEL, "キャンセル", 258, 199, 55, 14));
+    [[maybe_unused]] const bool s_add = AfxRegisterDialogTemplate(
+        CDialogTemplate(CAddScript::IDD, "スクリプトの追加", 300, 190)
+            .LText(-1, "命令：", 7, 9, 70, 10)
+            .ComboBox(CAddScript::IDC_COMMAND, 80, 7, 140, 120)
+            .LText(CAddScript::IDC_LABEL1, "置換用の文字列：", 7, 29, 70, 10)
+            .EditText(CAddScript::IDC_ARG1, 80, 27, 213, 12)
+            .LText(CAddScript::IDC_LABEL2, "質問文章：", 7, 47, 70, 10)
+            .EditText(CAddScript::IDC_ARG2, 80, 45, 213, 12)
+            .LText(CAddScript::IDC_LABEL3, "初期値：", 7, 65, 70, 10)
+            .EditText(CAddScript::IDC_ARG3, 80, 63, 213, 12)
+            .LText(CAddScript::IDC_LABEL4, "", 7, 83, 70, 10)
+            .EditText(CAddScript::IDC_ARG4, 80, 81, 213, 12)
+            .EditText(CAddScript::IDC_DESCRIPTION, 7, 101, 286, 62, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL)
+            .DefPushButton(IDOK, "OK", 180, 169, 55, 14)
+            .PushButton(IDCANCEL, "キャンセル", 238, 169, 55, 14));
+}
+}  // namespace
 
 const CScriptCommandRow kRows[] = {
     {"単純入力", "#INPUT_STR", {"置換用の文字列", "質問文章", "初期値", nullptr},
@@ -109,7 +113,7 @@ ON_BN_CLICKED(CEditDefFile::IDC_CHOOSE, &CEditDefFile::OnChoose)
 ON_BN_CLICKED(CEditDefFile::IDC_SCRIPT, &CEditDefFile::OnScript)
 END_MESSAGE_MAP()
 
-CEditDefFile::CEditDefFile(CWnd* parent) : CDialog(IDD, parent) { (void)s_def; }
+CEditDefFile::CEditDefFile(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CEditDefFile::SetFrom(const CDefinitionText& t) {
     m_script = t.script;
@@ -171,7 +175,7 @@ BEGIN_MESSAGE_MAP(CEditScript, CDialog)
 ON_BN_CLICKED(CEditScript::IDC_WIZARD, &CEditScript::OnWizard)
 END_MESSAGE_MAP()
 
-CEditScript::CEditScript(CWnd* parent) : CDialog(IDD, parent) { (void)s_script; }
+CEditScript::CEditScript(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CEditScript::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -193,7 +197,7 @@ BEGIN_MESSAGE_MAP(CAddScript, CDialog)
 ON_CBN_SELCHANGE(CAddScript::IDC_COMMAND, &CAddScript::OnCommandChosen)
 END_MESSAGE_MAP()
 
-CAddScript::CAddScript(CWnd* parent) : CDialog(IDD, parent) { (void)s_add; }
+CAddScript::CAddScript(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CAddScript::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -243,3 +247,5 @@ void CAddScript::OnOK() {
     m_line = ScriptCommandLine(kRows[m_row], m_args);
     EndDialog(IDOK);
 }
+
+void RegisterEditDefFileResources() { RegisterHere(); }

@@ -17,41 +17,45 @@
 #include "model/Cust.h"
 
 namespace {
-const bool s_host = AfxRegisterDialogTemplate(
-    CDialogTemplate(CMenuEtc::IDD, "その他", 560, 320, WS_CHILD)
-        .TabCtrl(CMenuEtc::IDC_TAB, 0, 0, 560, 320)
-        .Add(CtlKind::Static, CMenuEtc::IDC_FRAME, "", 0, 4, 18, 552, 298));
 
-const bool s_doc = AfxRegisterDialogTemplate(
-    CDialogTemplate(CMenuEtcDoc::IDD, "その他の書類", 552, 298, WS_CHILD)
-        .LText(-1, "書類の分野：", 7, 7, 120, 10)
-        .ListBox(CMenuEtcDoc::IDC_CATEGORIES, 7, 19, 150, 240, LBS_NOTIFY | WS_VSCROLL)
-        .LText(-1, "書類：", 165, 7, 120, 10)
-        .ListBox(CMenuEtcDoc::IDC_DOCUMENTS, 165, 19, 300, 240, LBS_NOTIFY | WS_VSCROLL)
-        .PushButton(CMenuEtcDoc::IDC_CREATE, "作成...", 475, 19, 70, 16)
-        .PushButton(CMenuEtcDoc::IDC_DOWNLOAD, "ダウンロード...", 475, 41, 70, 16)
-        .EditText(CMenuEtcDoc::IDC_STATUS, 7, 266, 538, 24, ES_MULTILINE | ES_READONLY));
 
-const bool s_filter = AfxRegisterDialogTemplate(
-    CDialogTemplate(CMenuEtcFilter::IDD, "以前作成した文書", 552, 298, WS_CHILD)
-        .PushButton(CMenuEtcFilter::IDC_OPEN, "開く...", 7, 7, 50, 14)
-        .PushButton(CMenuEtcFilter::IDC_DELETE, "削除...", 60, 7, 50, 14)
-        .PushButton(CMenuEtcFilter::IDC_ADD, "追加...", 113, 7, 50, 14)
-        .PushButton(CMenuEtcFilter::IDC_EXPLORE, "書類保存用フォルダを開く", 170, 7, 100, 14)
-        .PushButton(CMenuEtcFilter::IDC_SYNC, "フォルダの状態に合わせる", 273, 7, 100, 14)
-        .PushButton(CMenuEtcFilter::IDC_REFRESH, "再表示", 380, 7, 50, 14)
-        .PushButton(CMenuEtcFilter::IDC_SETTING, "設定", 433, 7, 50, 14)
-        .PushButton(CMenuEtcFilter::IDC_NOTE, "U", 540, 7, 1, 1)  // hidden: its command is in the pop-up menu
-        .ListCtrl(CMenuEtcFilter::IDC_GRID, 7, 26, 538, 265, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED));
 
-const bool s_folder = AfxRegisterDialogTemplate(
-    CDialogTemplate(CUserDocFolderDlg::IDD, "この債務者の書類を保存するフォルダ名の設定", 260, 70)
-        .LText(-1, "現在利用中のフォルダ名：", 7, 9, 95, 10)
-        .EditText(CUserDocFolderDlg::IDC_CURRENT, 105, 7, 148, 12, ES_READONLY | ES_AUTOHSCROLL)
-        .LText(-1, "新しいフォルダ名：", 7, 27, 95, 10)
-        .EditText(CUserDocFolderDlg::IDC_NEW, 105, 25, 148, 12)
-        .DefPushButton(IDOK, "OK", 140, 49, 55, 14)
-        .PushButton(IDCANCEL, "キャンセル", 198, 49, 55, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_host = AfxRegisterDialogTemplate(
+        CDialogTemplate(CMenuEtc::IDD, "その他", 560, 320, WS_CHILD)
+            .TabCtrl(CMenuEtc::IDC_TAB, 0, 0, 560, 320)
+            .Add(CtlKind::Static, CMenuEtc::IDC_FRAME, "", 0, 4, 18, 552, 298));
+    [[maybe_unused]] const bool s_doc = AfxRegisterDialogTemplate(
+        CDialogTemplate(CMenuEtcDoc::IDD, "その他の書類", 552, 298, WS_CHILD)
+            .LText(-1, "書類の分野：", 7, 7, 120, 10)
+            .ListBox(CMenuEtcDoc::IDC_CATEGORIES, 7, 19, 150, 240, LBS_NOTIFY | WS_VSCROLL)
+            .LText(-1, "書類：", 165, 7, 120, 10)
+            .ListBox(CMenuEtcDoc::IDC_DOCUMENTS, 165, 19, 300, 240, LBS_NOTIFY | WS_VSCROLL)
+            .PushButton(CMenuEtcDoc::IDC_CREATE, "作成...", 475, 19, 70, 16)
+            .PushButton(CMenuEtcDoc::IDC_DOWNLOAD, "ダウンロード...", 475, 41, 70, 16)
+            .EditText(CMenuEtcDoc::IDC_STATUS, 7, 266, 538, 24, ES_MULTILINE | ES_READONLY));
+    [[maybe_unused]] const bool s_filter = AfxRegisterDialogTemplate(
+        CDialogTemplate(CMenuEtcFilter::IDD, "以前作成した文書", 552, 298, WS_CHILD)
+            .PushButton(CMenuEtcFilter::IDC_OPEN, "開く...", 7, 7, 50, 14)
+            .PushButton(CMenuEtcFilter::IDC_DELETE, "削除...", 60, 7, 50, 14)
+            .PushButton(CMenuEtcFilter::IDC_ADD, "追加...", 113, 7, 50, 14)
+            .PushButton(CMenuEtcFilter::IDC_EXPLORE, "書類保存用フォルダを開く", 170, 7, 100, 14)
+            .PushButton(CMenuEtcFilter::IDC_SYNC, "フォルダの状態に合わせる", 273, 7, 100, 14)
+            .PushButton(CMenuEtcFilter::IDC_REFRESH, "再表示", 380, 7, 50, 14)
+            .PushButton(CMenuEtcFilter::IDC_SETTING, "設定", 433, 7, 50, 14)
+            .PushButton(CMenuEtcFilter::IDC_NOTE, "U", 540, 7, 1, 1)  // hidden: its command is in the pop-up menu
+            .ListCtrl(CMenuEtcFilter::IDC_GRID, 7, 26, 538, 265, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED));
+    [[maybe_unused]] const bool s_folder = AfxRegisterDialogTemplate(
+        CDialogTemplate(CUserDocFolderDlg::IDD, "この債務者の書類を保存するフォルダ名の設定", 260, 70)
+            .LText(-1, "現在利用中のフォルダ名：", 7, 9, 95, 10)
+            .EditText(CUserDocFolderDlg::IDC_CURRENT, 105, 7, 148, 12, ES_READONLY | ES_AUTOHSCROLL)
+            .LText(-1, "新しいフォルダ名：", 7, 27, 95, 10)
+            .EditText(CUserDocFolderDlg::IDC_NEW, 105, 25, 148, 12)
+            .DefPushButton(IDOK, "OK", 140, 49, 55, 14)
+            .PushButton(IDCANCEL, "キャンセル", 198, 49, 55, 14));
+}
+}  // namespace
 
 // The system's reason a folder could not be renamed, in the user's words.
 const char* RenameErrorText(int err) {
@@ -95,7 +99,6 @@ END_MESSAGE_MAP()
 
 CMenuEtc::CMenuEtc(IWorkflowMenu& menu, CDocumentSession& session)
     : CDialog(IDD, menu.MenuWindow()), m_menu(menu), m_session(session) {
-    (void)s_host;
 }
 
 CMenuEtc::~CMenuEtc() {
@@ -180,7 +183,7 @@ ON_BN_CLICKED(CMenuEtcDoc::IDC_DOWNLOAD, &CMenuEtcDoc::OnDownloadTemplates)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuEtcDoc::CMenuEtcDoc(CMenuEtc* host, CCust* cust) : CMenuEtcPage(IDD, host), m_cust(cust) { (void)s_doc; }
+CMenuEtcDoc::CMenuEtcDoc(CMenuEtc* host, CCust* cust) : CMenuEtcPage(IDD, host), m_cust(cust) {}
 
 CMenuEtcDoc::~CMenuEtcDoc() { DeleteCategories(m_categories); }
 
@@ -290,8 +293,6 @@ ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CMenuEtcFilter::CMenuEtcFilter(CMenuEtc* host, CCust* cust) : CMenuEtcPage(IDD, host), m_cust(cust) {
-    (void)s_filter;
-    (void)s_folder;
 }
 
 void CMenuEtcFilter::DoDataExchange(CDataExchange* pDX) {
@@ -489,7 +490,7 @@ void CMenuEtcFilter::OnSize(UINT, int cx, int cy) {
 
 // ---------------------------------------------------------------------------------------------
 
-CUserDocFolderDlg::CUserDocFolderDlg(CWnd* parent) : CDialog(IDD, parent) { (void)s_folder; }
+CUserDocFolderDlg::CUserDocFolderDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CUserDocFolderDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -506,3 +507,5 @@ void RegisterOtherDocumentsWorkflow() {
         return std::make_unique<CMenuEtc>(menu, *session);
     });
 }
+
+void RegisterMenuEtcResources() { RegisterHere(); }

@@ -11,37 +11,41 @@
 #include "model/AppServices.h"
 
 namespace {
-const bool s_connect = AfxRegisterDialogTemplate(
-    CDialogTemplate(CConnectShorui::IDD, "追加・変更された書式の確認", 240, 70)
-        .LText(-1, "インターネットに接続し，Veltora用に追加・変更された書式の情報を取得しています。しばらくお待ちください。",
-               7, 7, 226, 36)
-        .PushButton(CConnectShorui::IDC_STOP, "中止", 93, 49, 55, 14));
 
-const bool s_list = AfxRegisterDialogTemplate(
-    CDialogTemplate(CDownloadable::IDD, "ダウンロード可能な書類の一覧", 520, 260)
-        .LText(-1, "下記一覧からダウンロードしたい書類を選択して，インストールボタンを押してください。", 7, 7, 400, 10)
-        .LText(-1, "画面の名称：", 7, 23, 50, 10)
-        .ComboBox(CDownloadable::IDC_SCREEN, 60, 21, 150, 200)
-        .LText(-1, "ボタンの名称：", 220, 23, 70, 10)
-        .ComboBox(CDownloadable::IDC_BUTTON, 293, 21, 150, 200)
-        .ListCtrl(CDownloadable::IDC_LIST, 7, 40, 506, 194, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
-        .DefPushButton(IDOK, "インストール", 396, 239, 55, 14)
-        .PushButton(IDCANCEL, "キャンセル", 458, 239, 55, 14));
 
-const bool s_search = AfxRegisterDialogTemplate(
-    CDialogTemplate(CSearchDoc::IDD, "書類の追加", 320, 216)
-        .LText(-1, "追加する書類を選択してください。", 7, 7, 306, 10)
-        .LText(-1, "・希望する書類がない場合は、[ダウンロード]ボタンを押して、弊社HPからダウンロードしてください。", 7, 20,
-               306, 22)
-        .LText(-1,
-               "・自作した書式を登録する場合等は、[直接指定]ボタンを押して、作成したRTFファイルか定義ファイルを指定して"
-               "ください。",
-               7, 44, 306, 22)
-        .ListBox(CSearchDoc::IDC_LIST, 7, 70, 240, 139, LBS_NOTIFY | WS_VSCROLL)
-        .DefPushButton(IDOK, "OK", 255, 70, 58, 14)
-        .PushButton(IDCANCEL, "キャンセル", 255, 88, 58, 14)
-        .PushButton(CSearchDoc::IDC_DOWNLOAD, "ダウンロード", 255, 112, 58, 14)
-        .PushButton(CSearchDoc::IDC_NAMED, "直接指定...", 255, 130, 58, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_connect = AfxRegisterDialogTemplate(
+        CDialogTemplate(CConnectShorui::IDD, "追加・変更された書式の確認", 240, 70)
+            .LText(-1, "インターネットに接続し，Veltora用に追加・変更された書式の情報を取得しています。しばらくお待ちください。",
+                   7, 7, 226, 36)
+            .PushButton(CConnectShorui::IDC_STOP, "中止", 93, 49, 55, 14));
+    [[maybe_unused]] const bool s_list = AfxRegisterDialogTemplate(
+        CDialogTemplate(CDownloadable::IDD, "ダウンロード可能な書類の一覧", 520, 260)
+            .LText(-1, "下記一覧からダウンロードしたい書類を選択して，インストールボタンを押してください。", 7, 7, 400, 10)
+            .LText(-1, "画面の名称：", 7, 23, 50, 10)
+            .ComboBox(CDownloadable::IDC_SCREEN, 60, 21, 150, 200)
+            .LText(-1, "ボタンの名称：", 220, 23, 70, 10)
+            .ComboBox(CDownloadable::IDC_BUTTON, 293, 21, 150, 200)
+            .ListCtrl(CDownloadable::IDC_LIST, 7, 40, 506, 194, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+            .DefPushButton(IDOK, "インストール", 396, 239, 55, 14)
+            .PushButton(IDCANCEL, "キャンセル", 458, 239, 55, 14));
+    [[maybe_unused]] const bool s_search = AfxRegisterDialogTemplate(
+        CDialogTemplate(CSearchDoc::IDD, "書類の追加", 320, 216)
+            .LText(-1, "追加する書類を選択してください。", 7, 7, 306, 10)
+            .LText(-1, "・希望する書類がない場合は、[ダウンロード]ボタンを押して、弊社HPからダウンロードしてください。", 7, 20,
+                   306, 22)
+            .LText(-1,
+                   "・自作した書式を登録する場合等は、[直接指定]ボタンを押して、作成したRTFファイルか定義ファイルを指定して"
+                   "ください。",
+                   7, 44, 306, 22)
+            .ListBox(CSearchDoc::IDC_LIST, 7, 70, 240, 139, LBS_NOTIFY | WS_VSCROLL)
+            .DefPushButton(IDOK, "OK", 255, 70, 58, 14)
+            .PushButton(IDCANCEL, "キャンセル", 255, 88, 58, 14)
+            .PushButton(CSearchDoc::IDC_DOWNLOAD, "ダウンロード", 255, 112, 58, 14)
+            .PushButton(CSearchDoc::IDC_NAMED, "直接指定...", 255, 130, 58, 14));
+}
+}  // namespace
 
 
 CString ButtonPreset(const CString& button) { return button.Find("ユーザー定義") >= 0 ? CString("その他") : button; }
@@ -140,7 +144,7 @@ BEGIN_MESSAGE_MAP(CConnectShorui, CDialog)
 ON_BN_CLICKED(CConnectShorui::IDC_STOP, &CConnectShorui::OnStop)
 END_MESSAGE_MAP()
 
-CConnectShorui::CConnectShorui(CWnd* owner) : CDialog(IDD, owner), m_owner(owner) { (void)s_connect; }
+CConnectShorui::CConnectShorui(CWnd* owner) : CDialog(IDD, owner), m_owner(owner) {}
 
 BOOL CConnectShorui::Create() {
     if (!CDialog::Create(IDD, m_owner)) return FALSE;
@@ -162,7 +166,6 @@ ON_NM_DBLCLK(CDownloadable::IDC_LIST, &CDownloadable::OnRowDoubleClick)
 END_MESSAGE_MAP()
 
 CDownloadable::CDownloadable(CDocumentSession& session, CWnd* parent) : CDialog(IDD, parent), m_session(session) {
-    (void)s_list;
 }
 
 CDownloadable::~CDownloadable() { DeleteRows(m_arrItems); }
@@ -377,7 +380,6 @@ ON_LBN_DBLCLK(CSearchDoc::IDC_LIST, &CSearchDoc::OnOK)
 END_MESSAGE_MAP()
 
 CSearchDoc::CSearchDoc(CDocumentSession& session, CWnd* parent) : CDialog(IDD, parent), m_session(session) {
-    (void)s_search;
 }
 
 void CSearchDoc::DoDataExchange(CDataExchange* pDX) {
@@ -462,3 +464,5 @@ void CSearchDoc::OnNamed() {
     FillList();
     EndDialog(IDOK);
 }
+
+void RegisterSearchDocResources() { RegisterHere(); }

@@ -4,22 +4,26 @@
 #include "controls/ChoiceText.h"
 
 namespace {
-const bool s_credit = AfxRegisterDialogTemplate(
-    CDialogTemplate(CSelectCredit::IDD, "書類を作成する債権者の選択", 260, 200)
-        .LText(-1, "書類を作成する債権者を選択してください（複数選択可）", 7, 7, 246, 10)
-        .ListBox(CSelectCredit::IDC_LIST, 7, 20, 246, 130, LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL)
-        .CheckBox(CSelectCredit::IDC_PRINT, "直ぐに印刷（編集しない）", 7, 156, 130, 12)
-        .PushButton(CSelectCredit::IDC_ALL, "全てを選択", 7, 178, 60, 14)
-        .DefPushButton(IDOK, "OK", 135, 178, 55, 14)
-        .PushButton(IDCANCEL, "キャンセル", 197, 178, 55, 14));
 
-const bool s_multi = AfxRegisterDialogTemplate(
-    CDialogTemplate(CMultiBox::IDD, "選択（複数可）", 260, 220)
-        .LText(CMultiBox::IDC_PROMPT, "", 7, 7, 246, 20)
-        .ListBox(CMultiBox::IDC_LIST, 7, 30, 246, 90, LBS_NOTIFY | LBS_MULTIPLESEL | WS_VSCROLL)
-        .EditText(CMultiBox::IDC_RESULT, 7, 126, 246, 68, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL)
-        .DefPushButton(IDOK, "OK", 135, 200, 55, 14)
-        .PushButton(IDCANCEL, "キャンセル", 197, 200, 55, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_credit = AfxRegisterDialogTemplate(
+        CDialogTemplate(CSelectCredit::IDD, "書類を作成する債権者の選択", 260, 200)
+            .LText(-1, "書類を作成する債権者を選択してください（複数選択可）", 7, 7, 246, 10)
+            .ListBox(CSelectCredit::IDC_LIST, 7, 20, 246, 130, LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL)
+            .CheckBox(CSelectCredit::IDC_PRINT, "直ぐに印刷（編集しない）", 7, 156, 130, 12)
+            .PushButton(CSelectCredit::IDC_ALL, "全てを選択", 7, 178, 60, 14)
+            .DefPushButton(IDOK, "OK", 135, 178, 55, 14)
+            .PushButton(IDCANCEL, "キャンセル", 197, 178, 55, 14));
+    [[maybe_unused]] const bool s_multi = AfxRegisterDialogTemplate(
+        CDialogTemplate(CMultiBox::IDD, "選択（複数可）", 260, 220)
+            .LText(CMultiBox::IDC_PROMPT, "", 7, 7, 246, 20)
+            .ListBox(CMultiBox::IDC_LIST, 7, 30, 246, 90, LBS_NOTIFY | LBS_MULTIPLESEL | WS_VSCROLL)
+            .EditText(CMultiBox::IDC_RESULT, 7, 126, 246, 68, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL)
+            .DefPushButton(IDOK, "OK", 135, 200, 55, 14)
+            .PushButton(IDCANCEL, "キャンセル", 197, 200, 55, 14));
+}
+}  // namespace
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -28,7 +32,7 @@ BEGIN_MESSAGE_MAP(CSelectCredit, CDialog)
 ON_BN_CLICKED(CSelectCredit::IDC_ALL, &CSelectCredit::OnAll)
 END_MESSAGE_MAP()
 
-CSelectCredit::CSelectCredit(CWnd* parent) : CDialog(IDD, parent) { (void)s_credit; }
+CSelectCredit::CSelectCredit(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CSelectCredit::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -72,7 +76,7 @@ BEGIN_MESSAGE_MAP(CMultiBox, CDialog)
 ON_LBN_SELCHANGE(CMultiBox::IDC_LIST, &CMultiBox::OnSelChange)
 END_MESSAGE_MAP()
 
-CMultiBox::CMultiBox(CWnd* parent) : CDialog(IDD, parent) { (void)s_multi; }
+CMultiBox::CMultiBox(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CMultiBox::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -104,3 +108,5 @@ void CMultiBox::OnSelChange() {
     m_result = result;
     SetDlgItemText(IDC_RESULT, m_result);
 }
+
+void RegisterSelectCreditResources() { RegisterHere(); }

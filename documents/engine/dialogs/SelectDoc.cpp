@@ -9,33 +9,37 @@
 #include "model/AppServices.h"
 
 namespace {
-const bool s_select = AfxRegisterDialogTemplate(
-    CDialogTemplate(CSelectDoc::IDD, "書類の選択", 300, 200)
-        .LText(-1, "作成する書類を選択してください：", 7, 7, 200, 10)
-        .ListBox(CSelectDoc::IDC_LIST, 7, 20, 210, 130, LBS_NOTIFY | WS_VSCROLL)
-        .DefPushButton(IDOK, "OK", 225, 20, 55, 14)
-        .PushButton(CSelectDoc::IDC_MORE, "↓", 281, 20, 12, 14)
-        .PushButton(IDCANCEL, "キャンセル", 225, 38, 68, 14)
-        .PushButton(CSelectDoc::IDC_NEW, "新規登録...", 225, 62, 68, 14)
-        .PushButton(CSelectDoc::IDC_TEMPLATE, "雛型を修正...", 225, 80, 68, 14)
-        .PushButton(CSelectDoc::IDC_DEFINITION, "定義ﾌｧｲﾙ修正", 225, 98, 68, 14)
-        .PushButton(CSelectDoc::IDC_RENAME, "ボタン名を変更...", 225, 116, 68, 14)
-        .PushButton(CSelectDoc::IDC_DELETE, "削除...", 225, 134, 68, 14)
-        .CheckBox(CSelectDoc::IDC_PICK_SINGLE, "登録されている書類がひとつの場合は、この画面を出さない。", 7, 156, 286,
-                  12)
-        .LText(-1, "（表示したい場合は、CTRLキーを押しながらボタンをクリックします。）", 17, 170, 276, 10)
-        .PushButton(CSelectDoc::IDC_RESEARCH, "R", 285, 184, 8, 10));
 
-const bool s_rename = AfxRegisterDialogTemplate(
-    CDialogTemplate(CRenameButtonName::IDD, "ボタン名の変更", 240, 92)
-        .LText(-1, "元のボタン名：", 7, 9, 60, 10)
-        .EditText(CRenameButtonName::IDC_FORMER, 70, 7, 163, 12, ES_READONLY | ES_AUTOHSCROLL)
-        .LText(-1, "新しいボタン名：", 7, 27, 60, 10)
-        .EditText(CRenameButtonName::IDC_CAPTION, 70, 25, 163, 12)
-        .LText(-1, "※ 書類を作成するためのボタン名を好きな名称に変更できます。わかりやすい名前を指定してください。", 7,
-               43, 226, 20)
-        .DefPushButton(IDOK, "OK", 120, 71, 55, 14)
-        .PushButton(IDCANCEL, "キャンセル", 178, 71, 55, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_select = AfxRegisterDialogTemplate(
+        CDialogTemplate(CSelectDoc::IDD, "書類の選択", 300, 200)
+            .LText(-1, "作成する書類を選択してください：", 7, 7, 200, 10)
+            .ListBox(CSelectDoc::IDC_LIST, 7, 20, 210, 130, LBS_NOTIFY | WS_VSCROLL)
+            .DefPushButton(IDOK, "OK", 225, 20, 55, 14)
+            .PushButton(CSelectDoc::IDC_MORE, "↓", 281, 20, 12, 14)
+            .PushButton(IDCANCEL, "キャンセル", 225, 38, 68, 14)
+            .PushButton(CSelectDoc::IDC_NEW, "新規登録...", 225, 62, 68, 14)
+            .PushButton(CSelectDoc::IDC_TEMPLATE, "雛型を修正...", 225, 80, 68, 14)
+            .PushButton(CSelectDoc::IDC_DEFINITION, "定義ﾌｧｲﾙ修正", 225, 98, 68, 14)
+            .PushButton(CSelectDoc::IDC_RENAME, "ボタン名を変更...", 225, 116, 68, 14)
+            .PushButton(CSelectDoc::IDC_DELETE, "削除...", 225, 134, 68, 14)
+            .CheckBox(CSelectDoc::IDC_PICK_SINGLE, "登録されている書類がひとつの場合は、この画面を出さない。", 7, 156, 286,
+                      12)
+            .LText(-1, "（表示したい場合は、CTRLキーを押しながらボタンをクリックします。）", 17, 170, 276, 10)
+            .PushButton(CSelectDoc::IDC_RESEARCH, "R", 285, 184, 8, 10));
+    [[maybe_unused]] const bool s_rename = AfxRegisterDialogTemplate(
+        CDialogTemplate(CRenameButtonName::IDD, "ボタン名の変更", 240, 92)
+            .LText(-1, "元のボタン名：", 7, 9, 60, 10)
+            .EditText(CRenameButtonName::IDC_FORMER, 70, 7, 163, 12, ES_READONLY | ES_AUTOHSCROLL)
+            .LText(-1, "新しいボタン名：", 7, 27, 60, 10)
+            .EditText(CRenameButtonName::IDC_CAPTION, 70, 25, 163, 12)
+            .LText(-1, "※ 書類を作成するためのボタン名を好きな名称に変更できます。わかりやすい名前を指定してください。", 7,
+                   43, 226, 20)
+            .DefPushButton(IDOK, "OK", 120, 71, 55, 14)
+            .PushButton(IDCANCEL, "キャンセル", 178, 71, 55, 14));
+}
+}  // namespace
 
 
 std::vector<CString> Titles(const CString& titles) { return SplitBars(titles); }
@@ -60,7 +64,6 @@ ON_LBN_DBLCLK(CSelectDoc::IDC_LIST, &CSelectDoc::OnOK)
 END_MESSAGE_MAP()
 
 CSelectDoc::CSelectDoc(CDocumentSession& session, CWnd* parent) : CDialog(IDD, parent), m_session(session) {
-    (void)s_select;
 }
 
 void CSelectDoc::DoDataExchange(CDataExchange* pDX) {
@@ -256,7 +259,7 @@ int RunSelectDoc(CDocumentSession& session, CSelectDocRequest& request) {
 
 // ---------------------------------------------------------------------------------------------
 
-CRenameButtonName::CRenameButtonName(CWnd* parent) : CDialog(IDD, parent) { (void)s_rename; }
+CRenameButtonName::CRenameButtonName(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CRenameButtonName::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -291,3 +294,5 @@ bool EditDefinitionFile(CDocumentSession& session, int assignment, CString& docu
     documentName = text.header.documentName;
     return true;
 }
+
+void RegisterSelectDocResources() { RegisterHere(); }

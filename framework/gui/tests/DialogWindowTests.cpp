@@ -6,6 +6,7 @@
 
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "gui/DialogTemplates.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
@@ -196,3 +197,30 @@ TEST(DialogKeys, TheDialogAndThePagesAroundAControlSeeItsKeysFirst) {
 }
 
 }  // namespace
+
+// An id is registered once; where two dialogs share one, the key tells their templates apart.
+TEST(DialogTemplates, ASecondRegistrationOfAnIdIsAFault) {
+    const std::vector<CString> before = AfxDoubleDialogTemplates();
+    EXPECT_TRUE(AfxRegisterDialogTemplate(CDialogTemplate(9801, "first", 100, 40)));
+    EXPECT_TRUE(AfxRegisterDialogTemplate(CDialogTemplate(9801, "keyed", 100, 40), "other"));
+    EXPECT_EQ(AfxDoubleDialogTemplates(), before);
+    EXPECT_EQ(AfxFindDialogTemplate(9801)->m_caption, CString("first"));
+    EXPECT_EQ(AfxFindDialogTemplate(9801, "other")->m_caption, CString("keyed"));
+    EXPECT_EQ(AfxFindDialogTemplate(9801, "none"), nullptr);
+
+    EXPECT_FALSE(AfxRegisterDialogTemplate(CDialogTemplate(9801, "second", 100, 40)));
+    std::vector<CString> expected = before;
+    expected.push_back("9801");
+    EXPECT_EQ(AfxDoubleDialogTemplates(), expected);
+
+    // A dialog given the key opens the keyed template.
+    CDialog keyed(9801);
+    AfxSetDialogTemplateKey(&keyed, "other");
+    CString caption;
+    CUiDriver::Instance().OnDialog(9801, [&](CDialogDriver& d) {
+        caption = d.Caption();
+        d.End(IDCANCEL);
+    });
+    keyed.DoModal();
+    EXPECT_EQ(caption, CString("keyed"));
+}

@@ -9,47 +9,51 @@
 
 namespace {
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CKabaraiDetail::IDD, "不当利得返還訴訟の詳細", 240, 160)
-            .LText(-1, "初回借入日：", 7, 9, 60, 8)
-            .EditText(CKabaraiDetail::IDC_FIRST, 70, 7, 80, 12)
-            .PushButton(CKabaraiDetail::IDC_PICK_FIRST, "...", 152, 7, 14, 12)
-            .LText(-1, "最後の借入日：", 7, 25, 60, 8)
-            .EditText(CKabaraiDetail::IDC_LAST_BORROWING, 70, 23, 80, 12)
-            .PushButton(CKabaraiDetail::IDC_PICK_LAST_BORROWING, "...", 152, 23, 14, 12)
-            .LText(-1, "最後の返済日：", 7, 41, 60, 8)
-            .EditText(CKabaraiDetail::IDC_LAST_REPAYMENT, 70, 39, 80, 12)
-            .PushButton(CKabaraiDetail::IDC_PICK_LAST_REPAYMENT, "...", 152, 39, 14, 12)
-            .LText(-1, "過払い発生日：", 7, 57, 60, 8)
-            .EditText(CKabaraiDetail::IDC_OVERPAID, 70, 55, 80, 12)
-            .PushButton(CKabaraiDetail::IDC_PICK_OVERPAID, "...", 152, 55, 14, 12)
-            .LText(-1, "元金：", 7, 75, 60, 8)
-            .EditText(CKabaraiDetail::IDC_PRINCIPAL, 70, 73, 80, 12, ES_RIGHT | ES_AUTOHSCROLL)
-            .LText(-1, "利息：", 7, 91, 60, 8)
-            .EditText(CKabaraiDetail::IDC_INTEREST, 70, 89, 80, 12, ES_RIGHT | ES_AUTOHSCROLL)
-            .LText(-1, "元金＋利息：", 7, 107, 60, 8)
-            .EditText(CKabaraiDetail::IDC_TOTAL, 70, 105, 80, 12, ES_RIGHT | ES_READONLY)
-            .LText(-1, "契約番号：", 7, 123, 60, 8)
-            .EditText(CKabaraiDetail::IDC_CONTRACT, 70, 121, 100, 12)
-            .PushButton(CKabaraiDetail::IDC_AUTO, "自動記入", 70, 139, 50, 14)
-            .DefPushButton(IDOK, "OK", 183, 7, 50, 14)
-            .PushButton(IDCANCEL, "キャンセル", 183, 25, 50, 14)) &&
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CSogakuDetail::IDD, "訴額の詳細", 260, 110)
-            .LText(-1, "過払額：", 7, 9, 80, 8)
-            .EditText(CSogakuDetail::IDC_OVERPAID, 90, 7, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
-            .PushButton(CSogakuDetail::IDC_QUOTE, "一本化試算の値を引用", 90, 21, 90, 14)
-            .LText(-1, "弁護士費用相当損害金：", 7, 41, 80, 8)
-            .EditText(CSogakuDetail::IDC_DAMAGES, 90, 39, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
-            .LText(-1, "円（請求する場合のみ記載）", 163, 41, 90, 8)
-            .LText(-1, "慰謝料：", 7, 57, 80, 8)
-            .EditText(CSogakuDetail::IDC_CONSOLATION, 90, 55, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
-            .LText(-1, "円（請求する場合のみ記載）", 163, 57, 90, 8)
-            .LText(-1, "訴額：", 7, 73, 80, 8)
-            .EditText(CSogakuDetail::IDC_SUIT, 90, 71, 70, 12, ES_RIGHT | ES_READONLY)
-            .DefPushButton(IDOK, "OK", 146, 89, 50, 14)
-            .PushButton(IDCANCEL, "キャンセル", 203, 89, 50, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CKabaraiDetail::IDD, "不当利得返還訴訟の詳細", 240, 160)
+                .LText(-1, "初回借入日：", 7, 9, 60, 8)
+                .EditText(CKabaraiDetail::IDC_FIRST, 70, 7, 80, 12)
+                .PushButton(CKabaraiDetail::IDC_PICK_FIRST, "...", 152, 7, 14, 12)
+                .LText(-1, "最後の借入日：", 7, 25, 60, 8)
+                .EditText(CKabaraiDetail::IDC_LAST_BORROWING, 70, 23, 80, 12)
+                .PushButton(CKabaraiDetail::IDC_PICK_LAST_BORROWING, "...", 152, 23, 14, 12)
+                .LText(-1, "最後の返済日：", 7, 41, 60, 8)
+                .EditText(CKabaraiDetail::IDC_LAST_REPAYMENT, 70, 39, 80, 12)
+                .PushButton(CKabaraiDetail::IDC_PICK_LAST_REPAYMENT, "...", 152, 39, 14, 12)
+                .LText(-1, "過払い発生日：", 7, 57, 60, 8)
+                .EditText(CKabaraiDetail::IDC_OVERPAID, 70, 55, 80, 12)
+                .PushButton(CKabaraiDetail::IDC_PICK_OVERPAID, "...", 152, 55, 14, 12)
+                .LText(-1, "元金：", 7, 75, 60, 8)
+                .EditText(CKabaraiDetail::IDC_PRINCIPAL, 70, 73, 80, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                .LText(-1, "利息：", 7, 91, 60, 8)
+                .EditText(CKabaraiDetail::IDC_INTEREST, 70, 89, 80, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                .LText(-1, "元金＋利息：", 7, 107, 60, 8)
+                .EditText(CKabaraiDetail::IDC_TOTAL, 70, 105, 80, 12, ES_RIGHT | ES_READONLY)
+                .LText(-1, "契約番号：", 7, 123, 60, 8)
+                .EditText(CKabaraiDetail::IDC_CONTRACT, 70, 121, 100, 12)
+                .PushButton(CKabaraiDetail::IDC_AUTO, "自動記入", 70, 139, 50, 14)
+                .DefPushButton(IDOK, "OK", 183, 7, 50, 14)
+                .PushButton(IDCANCEL, "キャンセル", 183, 25, 50, 14)) &&
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CSogakuDetail::IDD, "訴額の詳細", 260, 110)
+                .LText(-1, "過払額：", 7, 9, 80, 8)
+                .EditText(CSogakuDetail::IDC_OVERPAID, 90, 7, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                .PushButton(CSogakuDetail::IDC_QUOTE, "一本化試算の値を引用", 90, 21, 90, 14)
+                .LText(-1, "弁護士費用相当損害金：", 7, 41, 80, 8)
+                .EditText(CSogakuDetail::IDC_DAMAGES, 90, 39, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                .LText(-1, "円（請求する場合のみ記載）", 163, 41, 90, 8)
+                .LText(-1, "慰謝料：", 7, 57, 80, 8)
+                .EditText(CSogakuDetail::IDC_CONSOLATION, 90, 55, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                .LText(-1, "円（請求する場合のみ記載）", 163, 57, 90, 8)
+                .LText(-1, "訴額：", 7, 73, 80, 8)
+                .EditText(CSogakuDetail::IDC_SUIT, 90, 71, 70, 12, ES_RIGHT | ES_READONLY)
+                .DefPushButton(IDOK, "OK", 146, 89, 50, 14)
+                .PushButton(IDCANCEL, "キャンセル", 203, 89, 50, 14));
+}
+}  // namespace
 
 bool MomentSet(const CTime& t) { return t.GetTime() != -1 && t.GetTime() != 0; }
 CString DateText(const CTime& t) { return MomentSet(t) ? FormatCTimeDate(t.GetTime()) : CString(); }
@@ -69,7 +73,6 @@ BEGIN_MESSAGE_MAP(CKabaraiDetail, CDialog)
 END_MESSAGE_MAP()
 
 CKabaraiDetail::CKabaraiDetail(CSaikens& claim, int index) : CDialog(IDD, nullptr), m_claim(claim), m_index(index) {
-    (void)s_registered;
 }
 
 void CKabaraiDetail::DoDataExchange(CDataExchange* pDX) {
@@ -195,7 +198,7 @@ BEGIN_MESSAGE_MAP(CSogakuDetail, CDialog)
     ON_BN_CLICKED(CSogakuDetail::IDC_QUOTE, &CSogakuDetail::OnQuote)
 END_MESSAGE_MAP()
 
-CSogakuDetail::CSogakuDetail() : CDialog(IDD, nullptr) { (void)s_registered; }
+CSogakuDetail::CSogakuDetail() : CDialog(IDD, nullptr) {}
 
 void CSogakuDetail::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -228,3 +231,5 @@ void CSogakuDetail::OnQuote() {
     m_toggle = 1 - m_toggle;
     UpdateData(FALSE);
 }
+
+void RegisterKabaraiDetailResources() { RegisterHere(); }

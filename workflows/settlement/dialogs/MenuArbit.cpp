@@ -74,7 +74,11 @@ bool RegisterTemplates() {
         .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
     return AfxRegisterDialogTemplate(court) && AfxRegisterDialogTemplate(doc);
 }
-const bool s_registered = RegisterTemplates();
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = RegisterTemplates();
+}
+}  // namespace
 
 CString MomentText(const CTime& t) {
     const LONGLONG v = t.GetTime();
@@ -89,7 +93,6 @@ CMenuArbit::CMenuArbit(IWorkflowMenu& menu)
     : CSettlementHost(menu, IDD,
                       {{"訴訟の状況", CMenuArbCourt::IDD, [](CSettlementHost* h) { return new CMenuArbCourt(h); }},
                        {"書類作成", CMenuArbDoc::IDD, [](CSettlementHost* h) { return new CMenuArbDoc(h); }}}) {
-    (void)s_registered;
 }
 
 void CMenuArbit::Register() {
@@ -112,7 +115,7 @@ BEGIN_MESSAGE_MAP(CMenuArbCourt, CSettlementPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuArbCourt::CMenuArbCourt(CSettlementHost* host) : CSettlementPage(IDD, host) { (void)s_registered; }
+CMenuArbCourt::CMenuArbCourt(CSettlementHost* host) : CSettlementPage(IDD, host) {}
 
 void CMenuArbCourt::DoDataExchange(CDataExchange* pDX) {
     CSettlementPage::DoDataExchange(pDX);
@@ -234,7 +237,7 @@ BEGIN_MESSAGE_MAP(CMenuArbDoc, CSettlementPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuArbDoc::CMenuArbDoc(CSettlementHost* host) : CSettlementPage(IDD, host) { (void)s_registered; }
+CMenuArbDoc::CMenuArbDoc(CSettlementHost* host) : CSettlementPage(IDD, host) {}
 
 void CMenuArbDoc::DoDataExchange(CDataExchange* pDX) {
     CSettlementPage::DoDataExchange(pDX);
@@ -326,3 +329,5 @@ void CMenuArbDoc::OnSize(UINT, int, int) {
     if (CWnd* s = GetDlgItem(IDC_STATUS)) s->MoveWindow(m_rcStatus.left + dW, m_rcStatus.top, m_rcStatus.Width(), m_rcStatus.Height());
     if (CWnd* m = GetDlgItem(IDC_MEMO)) m->MoveWindow(m_rcMemo.left, m_rcMemo.top, m_rcMemo.Width() + dW, m_rcMemo.Height() + dH);
 }
+
+void RegisterMenuArbitResources() { RegisterHere(); }

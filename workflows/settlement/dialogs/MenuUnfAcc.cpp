@@ -34,32 +34,35 @@ protected:
     }
 };
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CMenuUnfAcc::IDD, "", 292, 221, WS_CHILD)
-            .ListCtrl(CMenuUnfAcc::IDC_LIST, 7, 7, 278, 150, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
-            .CheckBox(CMenuUnfAcc::IDC_BILL, "返済計画案に従って、請求を開始する", 7, 163, 200, 10)
-            .RadioButton(CMenuUnfAcc::IDC_ALL, "和解が成立していなくても請求する。", 17, 177, 200, 10, WS_GROUP)
-            .RadioButton(CMenuUnfAcc::IDC_SETTLED, "和解が成立した分のみ請求する。", 17, 190, 200, 10)
-            .PushButton(CMenuUnfAcc::IDC_EDIT, "修正...", 235, 163, 50, 14)
-            .PushButton(IDOK, "OK", 0, 0, 1, 1)
-            .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1)) &&
-    (AfxFindDialogTemplate(CRemitSettings::IDD) ||
-     AfxRegisterDialogTemplate(CDialogTemplate(CRemitSettings::IDD, "振込方法", 220, 80)
-                                   .CheckBox(CRemitSettings::IDC_AGENCY, "振込代行する", 7, 9, 100, 10)
-                                   .LText(-1, "振込手数料：", 7, 28, 50, 8)
-                                   .EditText(CRemitSettings::IDC_FEE, 60, 26, 60, 12, ES_RIGHT | ES_AUTOHSCROLL)
-                                   .LText(-1, "円", 123, 28, 10, 8)
-                                   .LText(-1, "支払日：", 7, 46, 50, 8)
-                                   .EditText(CRemitSettings::IDC_PAYDAY, 60, 44, 60, 12)
-                                   .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
-                                   .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14)));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CMenuUnfAcc::IDD, "", 292, 221, WS_CHILD)
+                .ListCtrl(CMenuUnfAcc::IDC_LIST, 7, 7, 278, 150, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+                .CheckBox(CMenuUnfAcc::IDC_BILL, "返済計画案に従って、請求を開始する", 7, 163, 200, 10)
+                .RadioButton(CMenuUnfAcc::IDC_ALL, "和解が成立していなくても請求する。", 17, 177, 200, 10, WS_GROUP)
+                .RadioButton(CMenuUnfAcc::IDC_SETTLED, "和解が成立した分のみ請求する。", 17, 190, 200, 10)
+                .PushButton(CMenuUnfAcc::IDC_EDIT, "修正...", 235, 163, 50, 14)
+                .PushButton(IDOK, "OK", 0, 0, 1, 1)
+                .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1)) &&
+        (AfxFindDialogTemplate(CRemitSettings::IDD) ||
+         AfxRegisterDialogTemplate(CDialogTemplate(CRemitSettings::IDD, "振込方法", 220, 80)
+                                       .CheckBox(CRemitSettings::IDC_AGENCY, "振込代行する", 7, 9, 100, 10)
+                                       .LText(-1, "振込手数料：", 7, 28, 50, 8)
+                                       .EditText(CRemitSettings::IDC_FEE, 60, 26, 60, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                       .LText(-1, "円", 123, 28, 10, 8)
+                                       .LText(-1, "支払日：", 7, 46, 50, 8)
+                                       .EditText(CRemitSettings::IDC_PAYDAY, 60, 44, 60, 12)
+                                       .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
+                                       .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14)));
+}
+}  // namespace
 
 }  // namespace
 
 bool EditRemittance(CCust& cust, CHensaiPlan& plan, CSaikens& claim, CWnd* parent) {
     if (SettlementServices().remitInfo) return SettlementServices().remitInfo(cust, plan, claim, parent);
-    (void)s_registered;
     CRemitSettings dlg(parent);
     dlg.agency = plan.remittedByOffice ? 1 : 0;
     dlg.fee = FormatAmountInt(claim.transferFee);
@@ -89,7 +92,7 @@ BEGIN_MESSAGE_MAP(CMenuUnfAcc, CSettlementPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuUnfAcc::CMenuUnfAcc(CSettlementHost* host) : CSettlementPage(IDD, host) { (void)s_registered; }
+CMenuUnfAcc::CMenuUnfAcc(CSettlementHost* host) : CSettlementPage(IDD, host) {}
 
 void CMenuUnfAcc::DoDataExchange(CDataExchange* pDX) {
     CSettlementPage::DoDataExchange(pDX);
@@ -223,3 +226,5 @@ void CMenuUnfAcc::OnSize(UINT, int, int) {
     const int twips = (w - 6) * 15 - (500 + 3500 + 1000 + 3500);
     if (twips > 2000) m_grid.SetColWidth(1, (UINT)twips);
 }
+
+void RegisterMenuUnfAccResources() { RegisterHere(); }

@@ -29,23 +29,27 @@ const char kNote[] =
     "※ 任意整理を行う場合は、この表を使って、返済方法を指定します。変更したいセルをダブルクリックしてください。"
     "なお、和解申込書等は、個別印刷を使います。";
 
-const bool s_registered = AfxRegisterDialogTemplate(
-    CDialogTemplate(CMenuUnfPlan::IDD, "", 292, 221, WS_CHILD)
-        .PushButton(CMenuUnfPlan::IDC_MAKE, "返済案作成", 7, 7, 55, 14)
-        .PushButton(CMenuUnfPlan::IDC_PRINT_ONE, "個別印刷", 65, 7, 50, 14)
-        .PushButton(CMenuUnfPlan::IDC_PRINT_ALL, "全体印刷", 118, 7, 50, 14)
-        .PushButton(CMenuUnfPlan::IDC_REFRESH, "再表示", 171, 7, 45, 14)
-        .LText(-1, kNote, 7, 24, 278, 26)
-        .ListCtrl(CMenuUnfPlan::IDC_LIST, 7, 52, 278, 162, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
-        .PushButton(CMenuUnfPlan::IDC_DIRECT, "D", 0, 0, 1, 1)
-        .PushButton(CMenuUnfPlan::IDC_WORD, "W", 0, 0, 1, 1)
-        .PushButton(CMenuUnfPlan::IDC_CSV, "C", 0, 0, 1, 1)
-        .PushButton(CMenuUnfPlan::IDC_RIGHT, "R", 0, 0, 1, 1)
-        .PushButton(CMenuUnfPlan::IDC_LEFT, "L", 0, 0, 1, 1)
-        .PushButton(CMenuUnfPlan::IDC_HEADER, "H", 0, 0, 1, 1)
-        .PushButton(CMenuUnfPlan::IDC_DELETE, "削", 0, 0, 1, 1)
-        .PushButton(IDOK, "OK", 0, 0, 1, 1)
-        .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
+        CDialogTemplate(CMenuUnfPlan::IDD, "", 292, 221, WS_CHILD)
+            .PushButton(CMenuUnfPlan::IDC_MAKE, "返済案作成", 7, 7, 55, 14)
+            .PushButton(CMenuUnfPlan::IDC_PRINT_ONE, "個別印刷", 65, 7, 50, 14)
+            .PushButton(CMenuUnfPlan::IDC_PRINT_ALL, "全体印刷", 118, 7, 50, 14)
+            .PushButton(CMenuUnfPlan::IDC_REFRESH, "再表示", 171, 7, 45, 14)
+            .LText(-1, kNote, 7, 24, 278, 26)
+            .ListCtrl(CMenuUnfPlan::IDC_LIST, 7, 52, 278, 162, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
+            .PushButton(CMenuUnfPlan::IDC_DIRECT, "D", 0, 0, 1, 1)
+            .PushButton(CMenuUnfPlan::IDC_WORD, "W", 0, 0, 1, 1)
+            .PushButton(CMenuUnfPlan::IDC_CSV, "C", 0, 0, 1, 1)
+            .PushButton(CMenuUnfPlan::IDC_RIGHT, "R", 0, 0, 1, 1)
+            .PushButton(CMenuUnfPlan::IDC_LEFT, "L", 0, 0, 1, 1)
+            .PushButton(CMenuUnfPlan::IDC_HEADER, "H", 0, 0, 1, 1)
+            .PushButton(CMenuUnfPlan::IDC_DELETE, "削", 0, 0, 1, 1)
+            .PushButton(IDOK, "OK", 0, 0, 1, 1)
+            .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+}
+}  // namespace
 
 int GridAlign(int align) {
     switch (align) {
@@ -83,7 +87,7 @@ BEGIN_MESSAGE_MAP(CMenuUnfPlan, CSettlementPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuUnfPlan::CMenuUnfPlan(CSettlementHost* host) : CSettlementPage(IDD, host) { (void)s_registered; }
+CMenuUnfPlan::CMenuUnfPlan(CSettlementHost* host) : CSettlementPage(IDD, host) {}
 
 void CMenuUnfPlan::DoDataExchange(CDataExchange* pDX) {
     CSettlementPage::DoDataExchange(pDX);
@@ -727,3 +731,5 @@ void CMenuUnfPlan::OnSize(UINT, int, int) {
     m_grid.MoveWindow(m_rcList.left, m_rcList.top, m_rcList.Width() + now.Width() - m_rcInitial.Width(),
                       m_rcList.Height() + now.Height() - m_rcInitial.Height());
 }
+
+void RegisterMenuUnfPlanResources() { RegisterHere(); }

@@ -17,7 +17,11 @@ bool RegisterHostTemplate(UINT id) {
                                          .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
 }
 
-const bool s_registered = RegisterHostTemplate(CMenuUnforced::IDD) && RegisterHostTemplate(270);
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = RegisterHostTemplate(CMenuUnforced::IDD) && RegisterHostTemplate(270);
+}
+}  // namespace
 
 }  // namespace
 
@@ -48,7 +52,6 @@ END_MESSAGE_MAP()
 
 CSettlementHost::CSettlementHost(IWorkflowMenu& menu, UINT idd, std::vector<Tab> tabs)
     : CDialog(idd, menu.MenuWindow()), m_menu(menu), m_tabs(std::move(tabs)) {
-    (void)s_registered;
 }
 
 CSettlementHost::~CSettlementHost() { DeletePage(); }
@@ -155,3 +158,5 @@ BOOL CSettlementHost::PreTranslateMessage(MSG* msg) {
     if (IsWorkflowFunctionKey(msg)) return ForwardFunctionKey(msg);
     return CDialog::PreTranslateMessage(msg);
 }
+
+void RegisterMenuUnforcedResources() { RegisterHere(); }

@@ -2,45 +2,49 @@
 
 namespace {
 
-const bool s_registered =
-    AfxRegisterDialogTemplate(CDialogTemplate(CRepayMonth::IDD, "月々の支払額", 220, 80)
-                                  .LText(CRepayMonth::IDC_PROMPT, "月々の返済額を入力してください。", 7, 7, 150, 18)
-                                  .LText(-1, "現在の金額：", 7, 31, 50, 8)
-                                  .EditText(CRepayMonth::IDC_CURRENT, 60, 29, 70, 12, ES_RIGHT | ES_READONLY)
-                                  .LText(-1, "円", 133, 31, 10, 8)
-                                  .LText(CRepayMonth::IDC_NEW_LABEL, "", 7, 50, 50, 8)
-                                  .EditText(CRepayMonth::IDC_NEW, 60, 48, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
-                                  .LText(-1, "円", 133, 50, 10, 8)
-                                  .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14)) &&
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CRepayTimes::IDD, "返済回数の指定", 220, 70)
-            .LText(-1, "返済回数を指定して、毎月の返済額を決定します。なお、ボーナス時加算は行いません。", 7, 7,
-                   150, 26)
-            .LText(-1, "新しい返済回数：", 7, 42, 62, 8)
-            .EditText(CRepayTimes::IDC_TIMES, 72, 40, 40, 12, ES_RIGHT | ES_NUMBER)
-            .LText(-1, "回", 115, 42, 10, 8)
-            .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
-            .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CPlanYYMM::IDD, "返済開始年月の指定", 220, 60)
-                                  .LText(-1, "返済開始年月を指定してください。", 7, 7, 150, 8)
-                                  .EditText(CPlanYYMM::IDC_YEAR, 7, 24, 50, 12, ES_RIGHT | ES_NUMBER | ES_AUTOHSCROLL)
-                                  .LText(-1, "年", 60, 26, 10, 8)
-                                  .ComboBox(CPlanYYMM::IDC_MONTH, 72, 24, 30, 120, CBS_DROPDOWNLIST)
-                                  .LText(-1, "月から", 105, 26, 30, 8)
-                                  .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14)) &&
-    AfxRegisterDialogTemplate(CDialogTemplate(CPlanMoney::IDD, "返済額の変更", 220, 60)
-                                  .LText(-1, "この月の返済額：", 7, 9, 62, 8)
-                                  .EditText(CPlanMoney::IDC_AMOUNT, 72, 7, 60, 12, ES_RIGHT | ES_AUTOHSCROLL)
-                                  .LText(-1, "円", 135, 9, 10, 8)
-                                  .CheckBox(CPlanMoney::IDC_LATER, "この月以降も、同じように変更", 7, 30, 140, 10)
-                                  .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
-                                  .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered =
+        AfxRegisterDialogTemplate(CDialogTemplate(CRepayMonth::IDD, "月々の支払額", 220, 80)
+                                      .LText(CRepayMonth::IDC_PROMPT, "月々の返済額を入力してください。", 7, 7, 150, 18)
+                                      .LText(-1, "現在の金額：", 7, 31, 50, 8)
+                                      .EditText(CRepayMonth::IDC_CURRENT, 60, 29, 70, 12, ES_RIGHT | ES_READONLY)
+                                      .LText(-1, "円", 133, 31, 10, 8)
+                                      .LText(CRepayMonth::IDC_NEW_LABEL, "", 7, 50, 50, 8)
+                                      .EditText(CRepayMonth::IDC_NEW, 60, 48, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                      .LText(-1, "円", 133, 50, 10, 8)
+                                      .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14)) &&
+        AfxRegisterDialogTemplate(
+            CDialogTemplate(CRepayTimes::IDD, "返済回数の指定", 220, 70)
+                .LText(-1, "返済回数を指定して、毎月の返済額を決定します。なお、ボーナス時加算は行いません。", 7, 7,
+                       150, 26)
+                .LText(-1, "新しい返済回数：", 7, 42, 62, 8)
+                .EditText(CRepayTimes::IDC_TIMES, 72, 40, 40, 12, ES_RIGHT | ES_NUMBER)
+                .LText(-1, "回", 115, 42, 10, 8)
+                .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
+                .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CPlanYYMM::IDD, "返済開始年月の指定", 220, 60)
+                                      .LText(-1, "返済開始年月を指定してください。", 7, 7, 150, 8)
+                                      .EditText(CPlanYYMM::IDC_YEAR, 7, 24, 50, 12, ES_RIGHT | ES_NUMBER | ES_AUTOHSCROLL)
+                                      .LText(-1, "年", 60, 26, 10, 8)
+                                      .ComboBox(CPlanYYMM::IDC_MONTH, 72, 24, 30, 120, CBS_DROPDOWNLIST)
+                                      .LText(-1, "月から", 105, 26, 30, 8)
+                                      .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14)) &&
+        AfxRegisterDialogTemplate(CDialogTemplate(CPlanMoney::IDD, "返済額の変更", 220, 60)
+                                      .LText(-1, "この月の返済額：", 7, 9, 62, 8)
+                                      .EditText(CPlanMoney::IDC_AMOUNT, 72, 7, 60, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                      .LText(-1, "円", 135, 9, 10, 8)
+                                      .CheckBox(CPlanMoney::IDC_LATER, "この月以降も、同じように変更", 7, 30, 140, 10)
+                                      .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
+                                      .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14));
+}
+}  // namespace
 
 }  // namespace
 
-CRepayMonth::CRepayMonth(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+CRepayMonth::CRepayMonth(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CRepayMonth::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -56,14 +60,14 @@ BOOL CRepayMonth::OnInitDialog() {
     return CDialog::OnInitDialog();
 }
 
-CRepayTimes::CRepayTimes(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+CRepayTimes::CRepayTimes(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CRepayTimes::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_TIMES, m_nTimes);
 }
 
-CPlanYYMM::CPlanYYMM(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+CPlanYYMM::CPlanYYMM(CWnd* parent) : CDialog(IDD, parent) {}
 
 BOOL CPlanYYMM::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -84,10 +88,12 @@ void CPlanYYMM::DoDataExchange(CDataExchange* pDX) {
     DDX_CBString(pDX, IDC_MONTH, m_strMonth);
 }
 
-CPlanMoney::CPlanMoney(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+CPlanMoney::CPlanMoney(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CPlanMoney::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
     DDX_Check(pDX, IDC_LATER, m_bLater);
 }
+
+void RegisterPlanCellEditorsResources() { RegisterHere(); }

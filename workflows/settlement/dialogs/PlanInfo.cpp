@@ -13,36 +13,40 @@
 
 namespace {
 
-const bool s_registered = AfxRegisterDialogTemplate(
-    CDialogTemplate(CPlanInfo::IDD, "交渉状況", 330, 290)
-        .GroupBox(-1, "債権者の情報", 7, 7, 258, 68)
-        .LText(-1, "会社名：", 14, 20, 45, 8)
-        .EditText(CPlanInfo::IDC_COMPANY, 62, 18, 195, 12, ES_READONLY | ES_AUTOHSCROLL)
-        .LText(-1, "電話番号：", 14, 36, 45, 8)
-        .EditText(CPlanInfo::IDC_TEL, 62, 34, 75, 12)
-        .LText(-1, "FAX番号：", 142, 36, 40, 8)
-        .EditText(CPlanInfo::IDC_FAX, 182, 34, 75, 12)
-        .LText(-1, "担当者：", 14, 52, 45, 8)
-        .EditText(CPlanInfo::IDC_PERSON, 62, 50, 195, 12)
-        .LText(-1, "交渉する時の注意事項等：", 7, 80, 120, 8)
-        .EditText(CPlanInfo::IDC_NOTES, 7, 90, 258, 30, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN)
-        .LText(-1, "交渉履歴：", 7, 125, 60, 8)
-        .LText(-1, "交渉内容を記入する場合は→", 120, 125, 110, 8)
-        .PushButton(CPlanInfo::IDC_ADD_MEMO, "記入", 232, 122, 33, 13)
-        .EditText(CPlanInfo::IDC_HISTORY, 7, 137, 258, 70, ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL)
-        .LText(-1, "次回交渉日：", 7, 214, 60, 8)
-        .EditText(CPlanInfo::IDC_NEXT, 70, 212, 80, 12)
-        .PushButton(CPlanInfo::IDC_PICK_DATE, "...", 152, 212, 14, 12)
-        .LText(-1, "和解書発送日：", 7, 230, 60, 8)
-        .EditText(CPlanInfo::IDC_SENT, 70, 228, 80, 12)
-        .LText(-1, "和解書受領日：", 160, 230, 60, 8)
-        .EditText(CPlanInfo::IDC_RECEIVED, 222, 228, 80, 12)
-        .CheckBox(CPlanInfo::IDC_AUTO_DATES, "和解書作成・和解成立時に発送日・受領日を自動記入する", 7, 246, 250, 10)
-        .LText(-1, "過払金の入金日：", 7, 264, 62, 8)
-        .EditText(CPlanInfo::IDC_RECEIPT, 70, 262, 80, 12)
-        .DefPushButton(IDOK, "OK", 273, 7, 50, 14)
-        .PushButton(IDCANCEL, "キャンセル", 273, 25, 50, 14)
-        .PushButton(CPlanInfo::IDC_EDITOR, "メモ帳...", 273, 137, 50, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
+        CDialogTemplate(CPlanInfo::IDD, "交渉状況", 330, 290)
+            .GroupBox(-1, "債権者の情報", 7, 7, 258, 68)
+            .LText(-1, "会社名：", 14, 20, 45, 8)
+            .EditText(CPlanInfo::IDC_COMPANY, 62, 18, 195, 12, ES_READONLY | ES_AUTOHSCROLL)
+            .LText(-1, "電話番号：", 14, 36, 45, 8)
+            .EditText(CPlanInfo::IDC_TEL, 62, 34, 75, 12)
+            .LText(-1, "FAX番号：", 142, 36, 40, 8)
+            .EditText(CPlanInfo::IDC_FAX, 182, 34, 75, 12)
+            .LText(-1, "担当者：", 14, 52, 45, 8)
+            .EditText(CPlanInfo::IDC_PERSON, 62, 50, 195, 12)
+            .LText(-1, "交渉する時の注意事項等：", 7, 80, 120, 8)
+            .EditText(CPlanInfo::IDC_NOTES, 7, 90, 258, 30, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN)
+            .LText(-1, "交渉履歴：", 7, 125, 60, 8)
+            .LText(-1, "交渉内容を記入する場合は→", 120, 125, 110, 8)
+            .PushButton(CPlanInfo::IDC_ADD_MEMO, "記入", 232, 122, 33, 13)
+            .EditText(CPlanInfo::IDC_HISTORY, 7, 137, 258, 70, ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL)
+            .LText(-1, "次回交渉日：", 7, 214, 60, 8)
+            .EditText(CPlanInfo::IDC_NEXT, 70, 212, 80, 12)
+            .PushButton(CPlanInfo::IDC_PICK_DATE, "...", 152, 212, 14, 12)
+            .LText(-1, "和解書発送日：", 7, 230, 60, 8)
+            .EditText(CPlanInfo::IDC_SENT, 70, 228, 80, 12)
+            .LText(-1, "和解書受領日：", 160, 230, 60, 8)
+            .EditText(CPlanInfo::IDC_RECEIVED, 222, 228, 80, 12)
+            .CheckBox(CPlanInfo::IDC_AUTO_DATES, "和解書作成・和解成立時に発送日・受領日を自動記入する", 7, 246, 250, 10)
+            .LText(-1, "過払金の入金日：", 7, 264, 62, 8)
+            .EditText(CPlanInfo::IDC_RECEIPT, 70, 262, 80, 12)
+            .DefPushButton(IDOK, "OK", 273, 7, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 273, 25, 50, 14)
+            .PushButton(CPlanInfo::IDC_EDITOR, "メモ帳...", 273, 137, 50, 14));
+}
+}  // namespace
 
 const DWORD kAutoDates = 0x800;
 
@@ -56,7 +60,6 @@ END_MESSAGE_MAP()
 
 CPlanInfo::CPlanInfo(CCust& cust, CSaikens& claim, CWnd* parent)
     : CDialog(IDD, parent), m_cust(cust), m_claim(claim) {
-    (void)s_registered;
 }
 
 CString CPlanInfo::BuildHistory(const CString& caseLog, const CString& shortName) {
@@ -147,3 +150,5 @@ void CPlanInfo::OnEditor() {
     }
     DesktopOpen(path, DesktopVerb::open);
 }
+
+void RegisterPlanInfoResources() { RegisterHere(); }

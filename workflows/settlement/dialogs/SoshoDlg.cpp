@@ -7,25 +7,29 @@
 
 namespace {
 
-const bool s_registered = AfxRegisterDialogTemplate(
-    CDialogTemplate(CSoshoDlg::IDD, "訴訟詳細", 300, 210)
-        .LText(-1, "事件名：", 7, 9, 55, 8)
-        .EditText(CSoshoDlg::IDC_CASE_NAME, 65, 7, 170, 12)
-        .LText(-1, "相手方：", 7, 25, 55, 8)
-        .EditText(CSoshoDlg::IDC_OPPONENT, 65, 23, 170, 12, ES_READONLY | ES_AUTOHSCROLL)
-        .PushButton(CSoshoDlg::IDC_OPPONENT_DETAIL, "詳細...", 240, 22, 50, 14)
-        .LText(-1, "管轄裁判所：", 7, 41, 55, 8)
-        .EditText(CSoshoDlg::IDC_COURT, 65, 39, 170, 12, ES_READONLY | ES_AUTOHSCROLL)
-        .PushButton(CSoshoDlg::IDC_COURT_DETAIL, "詳細...", 240, 38, 50, 14)
-        .LText(-1, "事件番号：", 7, 57, 55, 8)
-        .EditText(CSoshoDlg::IDC_CASE_NUMBER, 65, 55, 170, 12)
-        .LText(-1, "訴訟の内容：", 7, 73, 55, 8)
-        .EditText(CSoshoDlg::IDC_CONTENT, 65, 71, 225, 50, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN)
-        .LText(-1, "進捗状況：", 7, 128, 55, 8)
-        .EditText(CSoshoDlg::IDC_PROGRESS, 65, 126, 225, 12)
-        .LText(-1, "備考：", 7, 144, 55, 8)
-        .EditText(CSoshoDlg::IDC_REMARKS, 65, 142, 225, 12)
-        .DefPushButton(IDOK, "閉じる", 240, 189, 50, 14));
+namespace {
+void RegisterHere() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
+        CDialogTemplate(CSoshoDlg::IDD, "訴訟詳細", 300, 210)
+            .LText(-1, "事件名：", 7, 9, 55, 8)
+            .EditText(CSoshoDlg::IDC_CASE_NAME, 65, 7, 170, 12)
+            .LText(-1, "相手方：", 7, 25, 55, 8)
+            .EditText(CSoshoDlg::IDC_OPPONENT, 65, 23, 170, 12, ES_READONLY | ES_AUTOHSCROLL)
+            .PushButton(CSoshoDlg::IDC_OPPONENT_DETAIL, "詳細...", 240, 22, 50, 14)
+            .LText(-1, "管轄裁判所：", 7, 41, 55, 8)
+            .EditText(CSoshoDlg::IDC_COURT, 65, 39, 170, 12, ES_READONLY | ES_AUTOHSCROLL)
+            .PushButton(CSoshoDlg::IDC_COURT_DETAIL, "詳細...", 240, 38, 50, 14)
+            .LText(-1, "事件番号：", 7, 57, 55, 8)
+            .EditText(CSoshoDlg::IDC_CASE_NUMBER, 65, 55, 170, 12)
+            .LText(-1, "訴訟の内容：", 7, 73, 55, 8)
+            .EditText(CSoshoDlg::IDC_CONTENT, 65, 71, 225, 50, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN)
+            .LText(-1, "進捗状況：", 7, 128, 55, 8)
+            .EditText(CSoshoDlg::IDC_PROGRESS, 65, 126, 225, 12)
+            .LText(-1, "備考：", 7, 144, 55, 8)
+            .EditText(CSoshoDlg::IDC_REMARKS, 65, 142, 225, 12)
+            .DefPushButton(IDOK, "閉じる", 240, 189, 50, 14));
+}
+}  // namespace
 
 }  // namespace
 
@@ -34,7 +38,7 @@ BEGIN_MESSAGE_MAP(CSoshoDlg, CDialog)
     ON_BN_CLICKED(CSoshoDlg::IDC_COURT_DETAIL, &CSoshoDlg::OnCourtDetail)
 END_MESSAGE_MAP()
 
-CSoshoDlg::CSoshoDlg(CWnd* parent) : CDialog(IDD, parent) { (void)s_registered; }
+CSoshoDlg::CSoshoDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CSoshoDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -90,3 +94,5 @@ void CSoshoDlg::OnCourtDetail() {
     m_strCourt = court.name;
     UpdateData(FALSE);
 }
+
+void RegisterSoshoDlgResources() { RegisterHere(); }

@@ -1,0 +1,51 @@
+#include "app/AppResources.h"
+
+#include <mutex>
+
+#include "workflows/common/CommonWorkflowResources.h"
+#include "workflows/settlement/dialogs/SettlementResources.h"
+#include "documents/engine/dialogs/DocumentDialogsResources.h"
+#include "online/dialogs/OnlineDialogsResources.h"
+
+void RegisterCheckRetryResources();
+void RegisterDlgMenuResources();
+void RegisterMainFrameResources();
+void RegisterMemoDlgResources();
+void RegisterMemoListResources();
+void RegisterOptionDlgResources();
+void RegisterOptionPagesResources();
+void RegisterPermissionResources();
+void RegisterSearchCustResources();
+void RegisterSearchDlgResources();
+void RegisterSearchResultResources();
+void RegisterShellWindowsResources();
+void RegisterSmallDialogsResources();
+void RegisterSortCondResources();
+void RegisterUserInfoResources();
+void RegisterVeltoAppResources();
+
+void RegisterAppResources() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterCommonWorkflowResources();
+        RegisterSettlementResources();
+        RegisterDocumentDialogsResources();
+        RegisterOnlineDialogsResources();
+        RegisterCheckRetryResources();
+        RegisterDlgMenuResources();
+        RegisterMainFrameResources();
+        RegisterMemoDlgResources();
+        RegisterMemoListResources();
+        RegisterOptionDlgResources();
+        RegisterOptionPagesResources();
+        RegisterPermissionResources();
+        RegisterSearchCustResources();
+        RegisterSearchDlgResources();
+        RegisterSearchResultResources();
+        RegisterShellWindowsResources();
+        RegisterSmallDialogsResources();
+        RegisterSortCondResources();
+        RegisterUserInfoResources();
+        RegisterVeltoAppResources();
+    });
+}

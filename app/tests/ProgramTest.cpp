@@ -1,0 +1,94 @@
+// An executable linked as velto is (the application library and nothing named by the test), with
+// the resources registered by the program's own registrar: what the program can open, not what a
+// test that names a class happens to pull in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "app/AppResources.h"
+#include "gui/Dialog.h"
+#include "gui/DialogTemplates.h"
+#include "model/Cust.h"
+#include "recalc/dialogs/HistorySum.h"
+#include "testing/UiDriver.h"
+#include "workflows/common/ComakerDialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Dialog ids ("IDD = n") of the program's sources, with the file that declares each.
+std::map<UINT, std::string> DeclaredDialogIds() {
+    std::map<UINT, std::string> ids;
+    const char* root = std::getenv("VELTO_SOURCE_DIR");
+    if (!root) return ids;
+    const std::regex idd(R"(\bIDD\s*=\s*(\d+))");
+    for (const char* folder : {"app", "controls", "masters", "recalc", "documents", "online", "workflows", "schedule",
+                               "printing", "exchange", "tables"}) {
+        const fs::path base = fs::path(root) / folder;
+        if (!fs::exists(base)) continue;
+        for (const auto& e : fs::recursive_directory_iterator(base)) {
+            const std::string path = e.path().string();
+            if (!e.is_regular_file() || path.find("/tests/") != std::string::npos) continue;
+            if (e.path().extension() != ".h" && e.path().extension() != ".cpp") continue;
+            std::ifstream in(path);
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string s = text.str();
+            for (std::sregex_iterator m(s.begin(), s.end(), idd), end; m != end; ++m)
+                ids.emplace((UINT)std::stoul((*m)[1].str()), fs::relative(e.path(), root).string());
+        }
+    }
+    return ids;
+}
+
+TEST(Program, EveryDialogTemplateIsRegisteredAndOnlyOnce) {
+    RegisterAppResources();
+    EXPECT_EQ(AfxDoubleDialogTemplates(), std::vector<CString>());
+    std::set<UINT> registered;
+    for (const auto& [id, key] : AfxRegisteredDialogTemplates()) registered.insert(id);
+    const std::map<UINT, std::string> declared = DeclaredDialogIds();
+    ASSERT_GT(declared.size(), 50u) << "VELTO_SOURCE_DIR does not lead to the sources";
+    std::vector<std::string> missing;
+    for (const auto& [id, file] : declared)
+        if (!registered.count(id)) missing.push_back(std::to_string(id) + " (" + file + ")");
+    EXPECT_EQ(missing, std::vector<std::string>());
+    // Both dialogs that carry 207 and 404 have their own template.
+    EXPECT_NE(AfxFindDialogTemplate(207), nullptr);
+    EXPECT_NE(AfxFindDialogTemplate(207, "keypad"), nullptr);
+    EXPECT_NE(AfxFindDialogTemplate(404), nullptr);
+}
+
+// 設定... beside the guarantors of 債権者と債権の情報 opens the guarantor list.
+TEST(Program, GuarantorListOpensFromTheClaimDialog) {
+    RegisterAppResources();
+    CCust cust;
+    cust.Name = "見本　太郎";
+    auto* claim = new CSaikens;
+    claim->credit.shortName = "見本信販";
+    cust.CreditList.Add(claim);
+    CString listCaption;
+    CUiDriver& driver = CUiDriver::Instance();
+    driver.OnDialog(CHistorySum::IDD, [](CDialogDriver& d) {
+        d.Click(CHistorySum::IDC_GUARANTOR_SET);
+        d.Click(IDCANCEL);
+    });
+    driver.OnDialog(CComakerList::IDD, [&](CDialogDriver& d) {
+        listCaption = d.Caption();
+        d.Click(IDCANCEL);
+    });
+    CHistorySum dlg(cust, *claim);
+    dlg.DoModal();
+    const std::vector<UINT>& shown = driver.DialogsShown();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), (UINT)CComakerList::IDD), shown.end());
+    EXPECT_EQ(listCaption, CString("保証人一覧"));
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+// Registers the settlement workflow's pages and dialogs: dialog templates are registered by these
+// explicit calls, never by static initialisers, which the linker drops with an object file nothing
+// refers to.
+#pragma once
+
+// Once per process; later calls do nothing.
+void RegisterSettlementResources();
