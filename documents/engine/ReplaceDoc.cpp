@@ -442,7 +442,16 @@ bool CReplaceDoc::PrepareOutput(CCust* cust, CString& folder, CString& outPath) 
     return true;
 }
 
+void CReplaceDoc::RunDeferredCaseChanges(CCust* cust) {
+    std::vector<std::function<void(CCust&)>> changes;
+    changes.swap(m_deferred);
+    if (cust)
+        for (auto& change : changes) change(*cust);
+}
+
 int CReplaceDoc::FinishDocument(CCust* cust, int print, const char* remark, const CString& outPath) {
+    // The document is stored: the changes its keywords asked for now hold.
+    RunDeferredCaseChanges(cust);
     if (cust) {
         CBunsho* b = new CBunsho;
         b->version = 1;
@@ -477,6 +486,7 @@ bool CReplaceDoc::PrepareRtf(const CString& path, CString& text) {
 }
 
 int CReplaceDoc::FillRtfTemplate(CCust* cust, int print, const char* remark) {
+    DropDeferredCaseChanges();
     m_outputKind = 0;
     CString path, text;
     if (!TemplatePath(path)) return 0;
@@ -608,6 +618,7 @@ int CReplaceDoc::WritePackage(CZipReader* templateZip, const CString& outPath, b
 }
 
 int CReplaceDoc::FillDocxTemplate(CCust* cust, int print, const char* remark) {
+    DropDeferredCaseChanges();
     m_outputKind = 1;
     CString path, folder, outPath;
     if (!TemplatePath(path)) return 0;
@@ -677,6 +688,7 @@ bool CReplaceDoc::FindKeywordCell(int& slot, int& row, int& column) const {
 }
 
 int CReplaceDoc::FillXlsxTemplate(CCust* cust, int print, const char* remark) {
+    DropDeferredCaseChanges();
     m_outputKind = 2;
     m_table.ResetPages();
     CString path, folder, outPath;

@@ -4,6 +4,7 @@
 // table writers fill.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,6 +91,11 @@ public:
 
     // --- keywords ---
     int ResolveKeyword(const CString& keyword, CString& value, CCust* cust);
+    // A change of the case a keyword asks for: made once the document has been stored, dropped when
+    // the document fails or is cancelled.
+    void DeferCaseChange(std::function<void(CCust&)> change) { m_deferred.push_back(std::move(change)); }
+    void RunDeferredCaseChanges(CCust* cust);
+    void DropDeferredCaseChanges() { m_deferred.clear(); }
     const CString& GetCurrentKeyword() const { return m_currentKeyword; }
 
     // --- state read by the keyword and table subsystems ---
@@ -157,4 +163,5 @@ private:
     CString m_currentKeyword;
     bool m_scriptCancelled = false;
     std::map<std::string, Prepared> m_prepared;
+    std::vector<std::function<void(CCust&)>> m_deferred;
 };

@@ -211,6 +211,19 @@ bool CheckUserListDefinition(const CMyTable& t, CString& reason) {
     return false;
 }
 
+bool ClearCorrectionMarks(CCust& cust) {
+    bool cleared = false;
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) {
+        DWORD& f = cust.CreditList[i]->flags;
+        if (f & 0x000F0000) {
+            f &= ~(DWORD)0x000F0000;
+            cleared = true;
+        }
+    }
+    if (cleared) cust.SetModified();
+    return cleared;
+}
+
 int UserListPageCount(int rows, int P, int Q, bool fitLastPage) {
     (void)fitLastPage;
     if (P <= 0) return 1;
@@ -1568,16 +1581,8 @@ int WriteUserCreditorList(CReplaceDoc& engine, const CString& keyword, CString& 
         st.pageBorrowedSum = st.pageCurrentSum = 0;
         st.pageRowCount = 0;
     }
-    // The creditor-list correction marks are spent; the case changes only when one was set.
-    bool cleared = false;
-    for (INT_PTR i = 0; i < cust->CreditList.GetSize(); ++i) {
-        DWORD& f = cust->CreditList[i]->flags;
-        if (f & 0x000F0000) {
-            f &= ~(DWORD)0x000F0000;
-            cleared = true;
-        }
-    }
-    if (cleared) cust->SetModified();
+    // The creditor-list correction marks are spent once the document has been stored.
+    engine.DeferCaseChange([](CCust& c) { ClearCorrectionMarks(c); });
     ClearGuarantorRows(st);
     return 0;
 }

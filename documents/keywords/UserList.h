@@ -68,6 +68,10 @@ struct CUserListState {
 void CollectGuarantorRows(CUserListState& state);
 void ClearGuarantorRows(CUserListState& state);
 
+// Clears the creditor-list correction marks of every claim; the case is marked modified only when
+// one was set. True when one was cleared.
+bool ClearCorrectionMarks(CCust& cust);
+
 // A definition the driver can write; false with the reason when it is not.
 bool CheckUserListDefinition(const CMyTable& table, CString& reason);
 // The pages of a list of rows rows: P items per page, Q later-page items.

@@ -1146,6 +1146,21 @@ CListLayout CourtListO() {
     return l;
 }
 
+// 債権者一覧簡易: every claim with its amount and a total.
+CListLayout SimpleCreditorList() {
+    static const DWORD edges[] = {567, 3402, 7088, 8648};
+    CListLayout l = Layout("債権者一覧簡易");
+    l.geometry = {99, -99, edges, 4};
+    l.defaults.size = 20;
+    l.footerRows = 1;
+    l.header = HeaderRow({"番号", "債権者名", "住所", "債権額"}, 20);
+    l.record = {Cell(0, C::number, kCentre, 20), Cell(1, C::officialName, kLeft, 20), Cell(2, C::addressLines, kLeft, 20),
+                Cell(3, C::claimAmount, kRight, 20)};
+    l.footer = HeaderRow({"", "合　計", ""}, 20);
+    l.footer.push_back(Cell(3, C::sumClaimAmount, kRight, 20));
+    return l;
+}
+
 const std::vector<CListLayout>& Layouts() {
     static const std::vector<CListLayout> layouts = {
         DebtListTable(), DebtListConciliation(), DebtListRecalculated(true), DebtListRecalculated(false),
@@ -1154,7 +1169,7 @@ const std::vector<CListLayout>& Layouts() {
         CourtList9(),    CourtListA(),           CourtListB(),              CourtListE(),
         CourtListF(),    CourtListG(),           CourtListH(),              CourtListI(),
         CourtListJ(),    CourtListK(),           CourtListL(),              CourtListN(),
-        CourtListM(),    CourtListO(),
+        CourtListM(),    CourtListO(),           SimpleCreditorList(),
     };
     return layouts;
 }

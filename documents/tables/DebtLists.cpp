@@ -1,12 +1,16 @@
 #include "documents/tables/DebtLists.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/UserList.h"
 #include "documents/tables/ListLayout.h"
 #include "model/Cust.h"
+#include "model/Extra.h"
+#include "model/Item.h"
 #include "model/Saikens.h"
 
 namespace {
@@ -85,6 +89,68 @@ TableResult WriteFixedDebtList(CReplaceDoc& engine, const CCust& cust, CString& 
     return TableResult::table;
 }
 
+constexpr DWORD kCorrectionMarks = 0x000F0000, kAddressChanged = 0x10000, kCreditorAdded = 0x20000,
+                kCreditorReplaced = 0x80000;
+
+// What the correction sheet says of a marked claim: added, or the creditor number of the filed list
+// (the first active debt item of the claim, by its second id when the creditor was replaced) with
+// what changed.
+CString CorrectionRemark(const CCust& cust, const CSaikens& s) {
+    if (s.flags & kCreditorAdded) return "債権者を追加";
+    const auto& items = cust.Bankruptcy.debtItems;
+    const int id = (s.flags & kCreditorReplaced) ? s.previousClaimId : s.claimId;
+    INT_PTR number = items.GetSize() + 1;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+        if (items[i] && items[i]->excluded == 0 && items[i]->claimId == id) {
+            number = i + 1;
+            break;
+        }
+    const char* what = (s.flags & kAddressChanged) ? "住所" : (s.flags & kCreditorReplaced) ? "債権者" : "債権額";
+    CString remark;
+    remark.Format("債権者番号%lld番の%sを変更", (long long)number, what);
+    return remark;
+}
+
+// 債権者名簿訂正: the claims with a correction mark; the marks are cleared once the document has
+// been stored.
+TableResult WriteCorrectionSheet(CReplaceDoc& engine, CCust& cust, CString& value) {
+    static const DWORD edges[] = {1641, 2727, 5670, 7088, 10348};
+    std::vector<const CSaikens*> marked;
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
+        if (cust.CreditList[i] && (cust.CreditList[i]->flags & kCorrectionMarks)) marked.push_back(cust.CreditList[i]);
+    if (marked.size() + 1 > 32000) return TableResult::text;
+    CTableItem& t = engine.m_table;
+    StartTablePage(engine, CTableGeometry{99, -99, edges, 5}, (int)marked.size() + 1, CTableDefaults{20});
+    auto put = [&t](int c, int r, const CString& text, int align) {
+        t.SelectRow(r);
+        t.SelectColumn(c);
+        t.SetText(text);
+        t.SetAlign(align);
+        t.SetFontSize(20);
+    };
+    const char* heads[] = {"債権者名", "〒", "住所", "債権額（円）", "備考"};
+    for (int c = 0; c < 5; ++c) {
+        put(c, 0, heads[c], 3);
+        t.SetBold();
+    }
+    int r = 1;
+    for (const CSaikens* s : marked) {
+        put(0, r, s->credit.officialName, 0);
+        put(1, r, s->credit.postalCode, 0);
+        put(2, r, s->credit.address1 + s->credit.address2, 0);
+        t.SelectColumn(3);
+        t.SetAmount(std::max<LONGLONG>({s->heardAmount, s->claimedPrincipal,
+                                        (LONGLONG)s->recalculatedPrincipal + s->unpaidInterest}));
+        t.SetAlign(1);
+        t.SetFontSize(20);
+        put(4, r, CorrectionRemark(cust, *s), 0);
+        ++r;
+    }
+    FinishTablePage(engine, value);
+    engine.DeferCaseChange([](CCust& c) { ClearCorrectionMarks(c); });
+    return TableResult::table;
+}
+
 }  // namespace
 
 const char* const* CreditorListNames(int& count) {
@@ -102,6 +168,7 @@ TableResult WriteCreditorList(CReplaceDoc& engine, const CString& name, CString&
         }
     if (!matched || !cust) return TableResult::notMine;
     if (name == "債務一覧２") return WriteFixedDebtList(engine, *cust, value);
+    if (name == "債権者名簿訂正") return WriteCorrectionSheet(engine, *cust, value);
     if (const CListLayout* layout = FindListLayout(name)) {
         CListContext context{engine, *cust, masters};
         return WriteListLayout(*layout, context, value);

@@ -25,8 +25,14 @@ constexpr DWORD kRecalculated = 0x10;
 // The row count the table model can hold.
 constexpr int kMaxRows = 32000;
 
+// The amount of a claim in the simple list: the larger principal (signed), the heard amount when that is 0.
+LONGLONG ClaimAmount(const CSaikens& s) {
+    const int larger = std::max(s.claimedPrincipal, s.recalculatedPrincipal);
+    return larger != 0 ? larger : s.heardAmount;
+}
+
 struct CListSums {
-    LONGLONG claimed = 0, recalculated = 0, owed = 0, overpaid = 0, suggested = 0, current = 0, borrowed = 0;
+    LONGLONG claimed = 0, claimAmounts = 0, recalculated = 0, owed = 0, overpaid = 0, suggested = 0, current = 0, borrowed = 0;
     int active = 0;
 
     void Add(const CListRecord& r) {
@@ -36,6 +42,7 @@ struct CListSums {
         }
         if (!r.claim) return;
         claimed += r.claim->claimedPrincipal;
+        claimAmounts += ClaimAmount(*r.claim);
         recalculated += r.claim->recalculatedPrincipal;
         if (r.claim->recalculatedPrincipal > 0) owed += r.claim->recalculatedPrincipal;
         else overpaid -= r.claim->recalculatedPrincipal;
@@ -211,6 +218,7 @@ CCellValue ComposeRecord(const CCellOp& op, CListContext& ctx, const CListRecord
         case Content::caseNumber: return Text(s.caseNumber);
         case Content::claimedAmount: return Amount(s.claimedPrincipal);
         case Content::recalculatedAmount: return Amount(s.recalculatedPrincipal);
+        case Content::claimAmount: return Amount(ClaimAmount(s));
         case Content::recalculatedOwed: return s.recalculatedPrincipal > 0 ? Amount(s.recalculatedPrincipal) : Text("");
         case Content::recalculatedOverpaid:
             return s.recalculatedPrincipal < 0 ? Amount(-(LONGLONG)s.recalculatedPrincipal) : Text("");
@@ -279,6 +287,7 @@ CCellValue ComposeFooter(const CCellOp& op, const CListSums& sums, const CListSu
         case Content::lastPageText: return Text(lastPage && op.text ? op.text : "");
         case Content::activeCountText: return Text(IntToTextOrEmpty(sums.active));
         case Content::sumClaimedAmount: return Amount(sums.claimed);
+        case Content::sumClaimAmount: return Amount(sums.claimAmounts);
         case Content::sumRecalculatedAmount: return Amount(sums.recalculated);
         case Content::sumRecalculatedOwed: return Amount(sums.owed);
         case Content::sumRecalculatedOverpaid: return Amount(sums.overpaid);

@@ -64,6 +64,7 @@ enum class Content {
     claimedAmount,       // amount cell
     recalculatedAmount,  // amount cell, negative with its sign
     recalculatedOwed,    // amount cell when above 0, else empty
+    claimAmount,         // amount cell: the larger of the claimed and recalculated principal, else heard
     recalculatedOverpaid,  // amount cell of the magnitude when below 0, else empty
     earliestBorrowing,   // the month of the earliest borrowing, short era letters (empty when not past)
     earliestBorrowingDate,  // date cell of the earliest borrowing read loan by loan, empty when none
@@ -131,6 +132,7 @@ enum class Content {
     sumRecalculatedOverpaid,
     sumSuggestedMonthly,
     sumCurrentYen,
+    sumClaimAmount,
     pageSumCurrentYen,
     pageSumBorrowedAmount,
     grandSumCurrentYen,     // on the last page only

@@ -110,7 +110,9 @@ TEST_F(UserListTest, CreditorListOverTwoPagesWithFillerAndTotals) {
     EXPECT_EQ(Cell(0, 3), "3件");
     EXPECT_EQ(Cell(1, 3), "1");
     EXPECT_EQ(Cell(2, 3), "60/30");
-    // The correction marks are spent, and the case is to be saved.
+    // The correction marks are spent once the document is stored, and the case is to be saved.
+    EXPECT_FALSE(cust.IsModified());
+    engine.RunDeferredCaseChanges(&cust);
     for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) EXPECT_EQ(cust.CreditList[i]->flags & 0x000F0000, 0u);
     EXPECT_TRUE(cust.IsModified());
 }
@@ -120,6 +122,7 @@ TEST_F(UserListTest, MarksUntouchedLeaveTheCaseUnmodified) {
     Use(CreditorList(5));
     CString out;
     ASSERT_EQ(WriteUserCreditorList(engine, "債権者一覧ユーザー定義１", out, &cust), 0);
+    engine.RunDeferredCaseChanges(&cust);
     EXPECT_FALSE(cust.IsModified());
 }
 

@@ -75,3 +75,79 @@ TEST_F(TablesTest, ListsInDocxCarryNoRtf) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tables_test;
+
+TEST_F(TablesTest, SimpleCreditorListAmounts) {
+    Dump("債権者一覧簡易");
+    ASSERT_EQ(engine.m_table.rows, 2);
+    EXPECT_EQ(Cell(3, 1), "0");
+    CSaikens& a = AddClaim(cust, 1, "アコム");
+    a.claimedPrincipal = 300000;
+    a.recalculatedPrincipal = -50000;
+    a.heardAmount = 400000;
+    CSaikens& b = AddClaim(cust, 2, "プロミス");
+    b.heardAmount = 400000;
+    CSaikens& c = AddClaim(cust, 3, "過払い");
+    c.claimedPrincipal = -20000;
+    c.recalculatedPrincipal = -50000;
+    ExpectGolden("simple-creditor-list.txt", Dump("債権者一覧簡易"));
+    EXPECT_EQ(Cell(3, 1), "300,000");
+    EXPECT_EQ(Cell(3, 2), "400,000");
+    EXPECT_EQ(Cell(3, 3), "-20,000");
+    EXPECT_EQ(Cell(1, 4), "合　計");
+    EXPECT_EQ(Cell(3, 4), "680,000");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tables_test;
+
+TEST_F(TablesTest, CorrectionSheetRemarksAndDeferredClearing) {
+    CSaikens& a = AddClaim(cust, 1, "アコム");
+    a.heardAmount = 400000;
+    a.claimedPrincipal = 300000;
+    a.unpaidInterest = 20000;
+    a.flags = 0x10000 | 0x20000;
+    CSaikens& b = AddClaim(cust, 2, "新債権者");
+    b.previousClaimId = 9;
+    b.recalculatedPrincipal = 390000;
+    b.unpaidInterest = 20000;
+    b.heardAmount = 400000;
+    b.flags = 0x80000;
+    CSaikens& c = AddClaim(cust, 3, "プロミス");
+    c.flags = 0x40000;
+    AddClaim(cust, 4, "印なし");
+    AddItem(cust, 3, "借入", 1000).excluded = 1;
+    AddItem(cust, 1, "借入", 1000);
+    AddItem(cust, 3, "借入", 1000);
+    AddItem(cust, 9, "借入", 1000);
+    Dump("債権者名簿訂正");
+    ASSERT_EQ(engine.m_table.rows, 4);
+    EXPECT_EQ(Cell(4, 1), "債権者を追加");
+    EXPECT_EQ(Cell(3, 1), "400,000");
+    EXPECT_EQ(Cell(4, 2), "債権者番号4番の債権者を変更");
+    EXPECT_EQ(Cell(3, 2), "410,000");
+    EXPECT_EQ(Cell(4, 3), "債権者番号3番の債権額を変更");
+    // The marks stay until the document is stored.
+    EXPECT_EQ(a.flags & 0x000F0000, 0x30000u);
+    EXPECT_FALSE(cust.IsModified());
+    engine.DropDeferredCaseChanges();
+    engine.RunDeferredCaseChanges(&cust);
+    EXPECT_EQ(a.flags & 0x000F0000, 0x30000u);
+    Dump("債権者名簿訂正");
+    engine.RunDeferredCaseChanges(&cust);
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) EXPECT_EQ(cust.CreditList[i]->flags & 0x000F0000, 0u);
+    EXPECT_TRUE(cust.IsModified());
+    cust.flags = 0;
+    Dump("債権者名簿訂正");
+    EXPECT_EQ(engine.m_table.rows, 1);
+    engine.RunDeferredCaseChanges(&cust);
+    EXPECT_FALSE(cust.IsModified());
+}
+
+}  // namespace
