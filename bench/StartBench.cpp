@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/AppResources.h"
 #include "app/DataFolder.h"
 #include "app/search/SearchConditions.h"
 #include "app/search/SearchResult.h"
@@ -144,6 +145,7 @@ BENCHMARK(BM_SearchEveryDebtor)->Arg(10000)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv) {
     CHeadlessApplication app(argc, argv);
+    RegisterAppResources();  // the search result window opens from its template
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
