@@ -382,6 +382,16 @@ void CMenuUnfPlan::EditState(int col) {
 
 // ---- plan editors ----
 
+bool CMenuUnfPlan::AskAmount(const char* title, const char* prompt, const CString& current, int& amount) {
+    CRepayMonth dlg(this);
+    dlg.m_strTitle = title;
+    dlg.m_strPrompt = prompt;
+    dlg.m_strCurrent = dlg.m_strNew = current;
+    if (dlg.DoModal() != IDOK) return false;
+    amount = TruncatedDecimal(dlg.m_strNew);
+    return true;
+}
+
 void CMenuUnfPlan::EditClaimAmount(int col) {
     CHensaiPlan* plan = PlanOfColumn(col);
     if (!plan || !Editable(*plan, Guard::amount)) return;
@@ -418,24 +428,16 @@ void CMenuUnfPlan::EditMonthly(int col) {
             const CHensaiPlan& p = *m_pCust->PlanList[i];
             sum += p.monthlyPayment + PlanTransferFee(*m_pCust, p, p.monthlyPayment);
         }
-        CRepayMonth dlg(this);
-        dlg.m_strTitle = "月々の返済額合計の変更";
-        dlg.m_strPrompt = "月々の返済額合計の予定額を入力してください";
-        dlg.m_strCurrent = dlg.m_strNew = FormatAmount(sum);
-        if (dlg.DoModal() == IDOK) {
-            const int total = TruncatedDecimal(dlg.m_strNew);
+        int total = 0;
+        if (AskAmount("月々の返済額合計の変更", "月々の返済額合計の予定額を入力してください", FormatAmount(sum), total)) {
             Calc([&](CSettlementCalc& c) { c.SpreadMonthlyTotal(total); });
         }
         LayoutAndFill();
         return;
     }
     if (!Editable(*plan, Guard::monthly)) return;
-    CRepayMonth dlg(this);
-    dlg.m_strTitle = "月々の返済額の変更";
-    dlg.m_strPrompt = "月々の返済額を入力してください";
-    dlg.m_strCurrent = dlg.m_strNew = FormatAmountInt(plan->monthlyPayment);
-    if (dlg.DoModal() == IDOK) {
-        plan->monthlyPayment = TruncatedDecimal(dlg.m_strNew);
+    if (AskAmount("月々の返済額の変更", "月々の返済額を入力してください", FormatAmountInt(plan->monthlyPayment),
+                  plan->monthlyPayment)) {
         const int index = PlanIndexOfColumn(col);
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
@@ -444,15 +446,13 @@ void CMenuUnfPlan::EditMonthly(int col) {
 
 void CMenuUnfPlan::EditBonus(int col, bool winter) {
     CHensaiPlan* plan = PlanOfColumn(col);
-    CRepayMonth dlg(this);
     if (!plan) {
-        dlg.m_strTitle = winter ? "冬期ボーナス時の返済額合計の変更" : "夏期ボーナス時の返済額合計の変更";
-        dlg.m_strPrompt = winter ? "冬期ボーナス時の返済額合計の予定額を入力してください"
-                                 : "夏期ボーナス時の返済額合計の予定額を入力してください";
-        dlg.m_strCurrent = dlg.m_strNew =
-            FormatAmountInt(winter ? m_pCust->PayableOnWinterBonus : m_pCust->PayableOnSummerBonus);
-        if (dlg.DoModal() == IDOK) {
-            const int total = TruncatedDecimal(dlg.m_strNew);
+        int total = 0;
+        if (AskAmount(winter ? "冬期ボーナス時の返済額合計の変更" : "夏期ボーナス時の返済額合計の変更",
+                      winter ? "冬期ボーナス時の返済額合計の予定額を入力してください"
+                             : "夏期ボーナス時の返済額合計の予定額を入力してください",
+                      FormatAmountInt(winter ? m_pCust->PayableOnWinterBonus : m_pCust->PayableOnSummerBonus),
+                      total)) {
             Calc([&](CSettlementCalc& c) { c.SpreadBonusTotal(winter, total); });
         }
         LayoutAndFill();
@@ -460,12 +460,10 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
     }
     if (!Editable(*plan, Guard::addOn)) return;
     int& addOn = winter ? plan->winterBonusPayment : plan->summerBonusPayment;
-    dlg.m_strTitle = winter ? "冬期ボーナス時の加算額" : "夏期ボーナス時の加算額";
-    dlg.m_strPrompt = winter ? "冬期ボーナス時に返済額に加算する額を指定してください。"
-                             : "夏期ボーナス時に返済額に加算する額を指定してください。";
-    dlg.m_strCurrent = dlg.m_strNew = FormatAmountInt(addOn);
-    if (dlg.DoModal() == IDOK) {
-        addOn = TruncatedDecimal(dlg.m_strNew);
+    if (AskAmount(winter ? "冬期ボーナス時の加算額" : "夏期ボーナス時の加算額",
+                  winter ? "冬期ボーナス時に返済額に加算する額を指定してください。"
+                         : "夏期ボーナス時に返済額に加算する額を指定してください。",
+                  FormatAmountInt(addOn), addOn)) {
         const int index = PlanIndexOfColumn(col);
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }
@@ -475,12 +473,8 @@ void CMenuUnfPlan::EditBonus(int col, bool winter) {
 void CMenuUnfPlan::EditDownPayment(int col) {
     CHensaiPlan* plan = PlanOfColumn(col);
     if (!plan || !Editable(*plan, Guard::addOn)) return;
-    CRepayMonth dlg(this);
-    dlg.m_strTitle = "頭金の変更";
-    dlg.m_strPrompt = "頭金として返済する金額を指定してください。";
-    dlg.m_strCurrent = dlg.m_strNew = FormatAmountInt(plan->downPayment);
-    if (dlg.DoModal() == IDOK) {
-        plan->downPayment = TruncatedDecimal(dlg.m_strNew);
+    if (AskAmount("頭金の変更", "頭金として返済する金額を指定してください。", FormatAmountInt(plan->downPayment),
+                  plan->downPayment)) {
         const int index = PlanIndexOfColumn(col);
         Calc([&](CSettlementCalc& c) { c.RebuildSchedule(index); });
     }

@@ -68,6 +68,8 @@ private:
     // The plan's claim; a missing one is offered for re-selection first. Null when declined.
     CSaikens* ClaimOrReselect(CHensaiPlan& plan);
     CSettlementEnv Env() const;
+    // Asks for an amount in the amount editor, showing the current one; false on Cancel.
+    bool AskAmount(const char* title, const char* prompt, const CString& current, int& amount);
     // Runs an engine operation and takes over the layout it leaves.
     template <class Op>
     void Calc(Op op);
