@@ -2,7 +2,7 @@
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterCheckRetryTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CCheckRetry::IDD, "確認")
             .LText(-1, "債務者")
@@ -34,4 +34,4 @@ int AskCheckRetry(const CString& name) {
     return (int)dlg.DoModal();
 }
 
-void RegisterCheckRetryResources() { RegisterHere(); }
+void RegisterCheckRetryResources() { RegisterCheckRetryTemplates(); }

@@ -24,9 +24,6 @@ IMPLEMENT_DYNCREATE(CDataFolder, CObject)
 
 namespace {
 
-const char kDone[] = "処理済";
-const char kDeleted[] = "削除済";
-
 bool EndsWithSeparator(const CString& path) {
     int n = path.GetLength();
     return n > 0 && path.IsCharBoundary(n - 1) && (path[n - 1] == '\\' || path[n - 1] == '/');
@@ -161,7 +158,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         if (progress) progress->Step(++reached);
         if (e.name == "." || e.name == "..") continue;
         if (e.folder) {
-            if (!showAll && (e.name == kDone || e.name == kDeleted)) continue;
+            if (!showAll && (e.name == kDoneFolder || e.name == kDeletedFolder)) continue;
             if (CDataFolder* known = findNode(e.name)) {
                 known->unseen = FALSE;
                 continue;
@@ -201,7 +198,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             continue;
         }
         if (!noMoves) {
-            if (duplicate && q.Find(kDeleted) < 0) {
+            if (duplicate && q.Find(kDeletedFolder) < 0) {
                 // A header-only entry is read in full first: saving it would drop the rest of the case.
                 bool saved = (!cust->IsHeaderOnly() || cust->ReloadIfNewer(true) != 0);
                 if (saved) {
@@ -210,12 +207,12 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
                     saved = cust->SaveToFile();
                 }
                 delete cust;
-                if (saved) MoveDebtorFiles(f0, kDeleted, true);
+                if (saved) MoveDebtorFiles(f0, kDeletedFolder, true);
                 continue;
             }
-            if (completed && q.Find(kDone) < 0) {
+            if (completed && q.Find(kDoneFolder) < 0) {
                 delete cust;
-                if (q.Find(kDeleted) < 0) MoveDebtorFiles(f0, kDone, true);
+                if (q.Find(kDeletedFolder) < 0) MoveDebtorFiles(f0, kDoneFolder, true);
                 continue;
             }
         }

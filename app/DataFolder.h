@@ -13,6 +13,10 @@
 #include "model/AppServices.h"
 #include "model/CaseFiles.h"
 
+// The folders finished and deleted cases move to, inside the data folder.
+constexpr char kDoneFolder[] = "処理済";
+constexpr char kDeletedFolder[] = "削除済";
+
 class CCust;
 class CWnd;
 class CDataFolder;
@@ -40,7 +44,6 @@ public:
     LONGLONG created = 0;
     int debtorIndex = -1;
 };
-
 
 class CDebtorList {
 public:

@@ -16,7 +16,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterDlgMenuTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CDlgMenu::IDD, "処理メニュー", 374, 362, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
             .RadioButton(1026, "共通処理", 5, 7, 44, 12, WS_GROUP)
@@ -303,4 +303,4 @@ void CDlgMenu::OnSize(UINT, int, int) {
     m_pHost->ShowWindow(SW_SHOW);
 }
 
-void RegisterDlgMenuResources() { RegisterHere(); }
+void RegisterDlgMenuResources() { RegisterDlgMenuTemplates(); }

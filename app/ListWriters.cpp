@@ -16,7 +16,7 @@ struct Writer {
     std::function<BOOL()> save;
 };
 
-std::map<DWORD, Writer>& Registered() {
+std::map<DWORD, Writer>& RegisteredListWriters() {
     static std::map<DWORD, Writer> writers;
     return writers;
 }
@@ -38,7 +38,7 @@ BOOL SaveCourtLists() {
 }  // namespace
 
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save) {
-    Registered()[bit] = Writer{fileName ? fileName : "", std::move(save)};
+    RegisteredListWriters()[bit] = Writer{fileName ? fileName : "", std::move(save)};
 }
 
 void SaveDirtyListFiles(DWORD released) {
@@ -62,8 +62,8 @@ void SaveDirtyListFiles(DWORD released) {
         std::function<BOOL()> save = row.save;
         CString file = row.file;
         if (!save) {
-            auto it = Registered().find(row.bit);
-            if (it == Registered().end()) continue;
+            auto it = RegisteredListWriters().find(row.bit);
+            if (it == RegisteredListWriters().end()) continue;
             save = it->second.save;
             if (!it->second.file.empty()) file = it->second.file.c_str();
         }

@@ -12,23 +12,20 @@
 
 namespace {
 
-const char kDeleted[] = "削除済";
-const char kDone[] = "処理済";
-
 }  // namespace
 
 void CDebtorList::BuildExclusionList(bool keepEmptyLast) {
     exclusions.RemoveAll();
-    const CString text = CSettingsStore::Instance().GetProfileString("env", "Exclude", kDone);
+    const CString text = CSettingsStore::Instance().GetProfileString("env", "Exclude", kDoneFolder);
     for (const CString& piece : SplitChoices(text, ',')) exclusions.Add(piece);
     if (keepEmptyLast && (text.IsEmpty() || text.Right(1) == ",")) exclusions.Add("");
     bool hasDeleted = false;
     for (int i = 0; i < exclusions.GetSize(); ++i)
-        if (exclusions[i].Find(kDeleted) >= 0) hasDeleted = true;
-    if (!hasDeleted) exclusions.Add(kDeleted);
+        if (exclusions[i].Find(kDeletedFolder) >= 0) hasDeleted = true;
+    if (!hasDeleted) exclusions.Add(kDeletedFolder);
     if (OptionWords().flags & 0x10) {
         for (int i = (int)exclusions.GetSize() - 1; i >= 0; --i)
-            if (exclusions[i].Find(kDone) >= 0) exclusions.RemoveAt(i);
+            if (exclusions[i].Find(kDoneFolder) >= 0) exclusions.RemoveAt(i);
     }
 }
 

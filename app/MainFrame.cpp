@@ -9,6 +9,7 @@
 #include "app/VeltoView.h"
 #include "controls/Bitmaps.h"
 #include "core/Settings.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -50,6 +51,8 @@ bool CMainFrame::IsUsableRect(int l, int t, int r, int b, const RECT& desk) { re
 
 BOOL CMainFrame::DestroyWindow() {
     if (GetSafeHwnd()) WriteWindowRect("MAIN", *this);
+    // Document dialogs opened later (a new main window, tests) must not take this one as their owner.
+    if (CDocumentSession* session = DocumentSession(); session && session->mainWindow == this) session->mainWindow = nullptr;
     return CFrameWnd::DestroyWindow();
 }
 
@@ -239,7 +242,7 @@ void RegisterCommandPrompts() {
         if (e.prompt) AfxRegisterString(e.id, e.prompt);
 }
 namespace {
-void RegisterHere() {
+void RegisterMainFrameTemplates() {
     [[maybe_unused]] const bool s_menu = AfxRegisterMenu(IDR_MAINFRAME, BuildMainMenu);
 }
 }  // namespace
@@ -325,4 +328,4 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     return RouteAppCommand(this, nID, nCode, pExtra, pHandlerInfo) ? TRUE : FALSE;
 }
 
-void RegisterMainFrameResources() { RegisterHere(); }
+void RegisterMainFrameResources() { RegisterMainFrameTemplates(); }

@@ -6,7 +6,7 @@
 
 namespace {
 
-NewDebtorDialog& Registered() {
+NewDebtorDialog& RegisteredNewDebtorDialog() {
     static NewDebtorDialog dialog;
     return dialog;
 }
@@ -93,10 +93,10 @@ CString CNewDebtorValues::Get(int id) const {
     return it == controls.end() ? CString() : it->second;
 }
 
-void RegisterNewDebtorDialog(NewDebtorDialog dialog) { Registered() = std::move(dialog); }
+void RegisterNewDebtorDialog(NewDebtorDialog dialog) { RegisteredNewDebtorDialog() = std::move(dialog); }
 
 bool RunNewDebtorDialog(CWnd* parent, const CNewDebtorValues& presets, CNewDebtorValues& values) {
-    if (Registered()) return Registered()(parent, presets, values);
+    if (RegisteredNewDebtorDialog()) return RegisteredNewDebtorDialog()(parent, presets, values);
     CPlainNewDebtorForm::EnsureTemplate();
     CPlainNewDebtorForm form(presets, values);
     return form.DoModal() == IDOK;

@@ -10,7 +10,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterShellWindowsTemplates() {
     [[maybe_unused]] const bool s_templates =
         AfxRegisterDialogTemplate(CDialogTemplate(CNavigationBar::IDD, "", 60, 200, WS_CHILD)
                                       .PushButton(1000, "債務者一覧", 4, 4, 52, 40)
@@ -231,4 +231,4 @@ bool CSplashWnd::PreTranslateAppMessage(const MSG* msg) {
     }
 }
 
-void RegisterShellWindowsResources() { RegisterHere(); }
+void RegisterShellWindowsResources() { RegisterShellWindowsTemplates(); }

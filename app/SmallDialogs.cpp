@@ -7,7 +7,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterSmallDialogsTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(CDialogTemplate(CYomiOption::IDD, "債務者の読みの統一", 200, 110)
                                       .LText(-1, "債務者の読みをカタカナに変換します。", 7, 7, 186, 8)
@@ -117,4 +117,4 @@ void CFileProperty::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_ACCESSED, accessed);
 }
 
-void RegisterSmallDialogsResources() { RegisterHere(); }
+void RegisterSmallDialogsResources() { RegisterSmallDialogsTemplates(); }

@@ -9,7 +9,7 @@ const int kAscending[3] = {1819, 1822, 1825};
 const char* const kItems[] = {"(なし)", "読み", "名前", "管理番号", "担当者", "登録日", "更新日", "処理段階", "受任日"};
 
 namespace {
-void RegisterHere() {
+void RegisterSortCondTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CSortCond::IDD, "並び替え", 230, 130)
             .LText(-1, "最優先される項目", 7, 9, 80, 8)
@@ -50,4 +50,4 @@ void CSortCond::DoDataExchange(CDataExchange* pDX) {
     }
 }
 
-void RegisterSortCondResources() { RegisterHere(); }
+void RegisterSortCondResources() { RegisterSortCondTemplates(); }

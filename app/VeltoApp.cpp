@@ -23,7 +23,7 @@
 namespace {
 const char kMutexName[] = "Veltora Ver 4.0";
 namespace {
-void RegisterHere() {
+void RegisterVeltoAppTemplates() {
     [[maybe_unused]] const bool s_docString =
         AfxRegisterString(IDR_MAINFRAME, "Veltora\n\nvelto\n債務者ファイル (*.cus)\n.cus\n債務者データ\n債務者データ");
 }
@@ -314,4 +314,4 @@ void CVeltoApp::SwitchView(int index) {
     if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->m_wndNavigation.ShowActiveView(m_nView);
 }
 
-void RegisterVeltoAppResources() { RegisterHere(); }
+void RegisterVeltoAppResources() { RegisterVeltoAppTemplates(); }

@@ -55,8 +55,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const char kDeletedFolder[] = "削除済";
-
 // The menu's sort commands: mode set, key and direction, and whether the item carries a check mark.
 struct SortCommand {
     UINT id;

@@ -10,7 +10,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterAccountDlgTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(CDialogTemplate(CAccountSmall::IDD, "口座情報", 213, 104)
                                       .LText(-1, "銀行名：", 7, 9, 40, 8)
@@ -356,4 +356,4 @@ void CSelCredit2::OnOtherDebtor() {
     FillClaims();
 }
 
-void RegisterAccountDlgResources() { RegisterHere(); }
+void RegisterAccountDlgResources() { RegisterAccountDlgTemplates(); }

@@ -29,7 +29,7 @@ CDialogTemplate KeypadTemplate() {
 }
 
 namespace {
-void RegisterHere() {
+void RegisterAddressChoiceTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(CDialogTemplate(CAddressChoice1Dlg::IDD, "", 187, 95, WS_POPUP)
                                       .ListBox(CAddressChoice1Dlg::IDC_LIST, 0, 0, 187, 93, LBS_NOTIFY)) &&
@@ -150,4 +150,4 @@ void CAddressChoice2Dlg::OnActivate(UINT state, UINT, UINT) {
     if (LOWORD(state) == WA_INACTIVE) PostToHost(ownerWnd, IDC_ADDRESS_CLOSE);
 }
 
-void RegisterAddressChoiceResources() { RegisterHere(); }
+void RegisterAddressChoiceResources() { RegisterAddressChoiceTemplates(); }

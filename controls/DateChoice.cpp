@@ -32,7 +32,7 @@ CDialogTemplate DateTemplate(UINT id, int cy, int buttonsY) {
 }
 
 namespace {
-void RegisterHere() {
+void RegisterDateChoiceTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(DateTemplate(CDateChoice::IDD, 157, 136)) &&
                               AfxRegisterDialogTemplate(DateTemplate(CDateChoice1::IDD, 178, 156));
 }
@@ -211,4 +211,4 @@ void CDateChoice1::OnOK() {
     CDialog::OnOK();
 }
 
-void RegisterDateChoiceResources() { RegisterHere(); }
+void RegisterDateChoiceResources() { RegisterDateChoiceTemplates(); }

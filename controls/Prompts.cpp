@@ -8,7 +8,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterPromptsTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(CDialogTemplate(CInputBox::IDD, "入力", 243, 66)
                                       .LText(CInputBox::IDC_PROMPT, "", 7, 7, 175, 21)
@@ -177,4 +177,4 @@ BOOL CRefreshDlg::OnInitDialog() {
     return TRUE;
 }
 
-void RegisterPromptsResources() { RegisterHere(); }
+void RegisterPromptsResources() { RegisterPromptsTemplates(); }

@@ -6,7 +6,7 @@
 #include "core/Signature.h"
 
 namespace {
-void RegisterHere() {
+void RegisterDownloadDlgTemplates() {
     AfxRegisterDialogTemplate(
         CDialogTemplate(IDD_DOWNLOAD_DIALOG, "ダウンロード", 260, 62)
             .LText(IDC_STATUS, "Veltoraのプログラム本体をダウンロード中です。\nしばらくお待ちください", 10, 8, 240, 24)
@@ -106,4 +106,4 @@ void CDownloadDlg::OnTimer(UINT_PTR id) {
         EndDialog(IDOK);  // the program ends with its window
 }
 
-void RegisterDownloadDlgResources() { RegisterHere(); }
+void RegisterDownloadDlgResources() { RegisterDownloadDlgTemplates(); }

@@ -4,7 +4,7 @@ IMPLEMENT_SERIAL(CResche, CObject, 1)
 
 namespace {
 
-constexpr int kNoLimit = 0x7FFFFFFF;
+constexpr int kPersonsNoLimit = 0x7FFFFFFF;
 
 }  // namespace
 
@@ -99,18 +99,18 @@ void CResche::Serialize(CArchive& ar) {
         version = ver;
     }
     SerializeFields(ar, flags);
-    persons.SerializeList(ar, kNoLimit, CPerson::kMinDiskSize);
+    persons.SerializeList(ar, kPersonsNoLimit, CPerson::kMinDiskSize);
     SerializeFields(ar, IncomeTwoYear, IncomeTax, CityTax, InsureTax, RealIncome, TotalCost, Payable, TotalPay);
-    claims.SerializeList(ar, kNoLimit, CSaiItem::kMinDiskSize);
+    claims.SerializeList(ar, kPersonsNoLimit, CSaiItem::kMinDiskSize);
     SerializeFields(ar, Number, CreditSum, RealPay, Moushitate, PayLimit, HensaiRate);
     if (ver >= 2) {
-        plans.SerializeList(ar, kNoLimit, CHensaiPlan2::kMinDiskSize);
+        plans.SerializeList(ar, kPersonsNoLimit, CHensaiPlan2::kMinDiskSize);
         SerializeFields(ar, startYear, startMonth, BonusOfSummer, BonusOfWinter, Interval);
     }
-    if (ver >= 3) liquidationItems.SerializeList(ar, kNoLimit, CSeisanItem::kMinDiskSize);
+    if (ver >= 3) liquidationItems.SerializeList(ar, kPersonsNoLimit, CSeisanItem::kMinDiskSize);
     if (ver >= 4) SerializeFields(ar, Shougaku, Hasu, HasuFirst);
     if (ver >= 5) {
-        homeLoans.SerializeList(ar, kNoLimit, CSaiHome::kMinDiskSize);
+        homeLoans.SerializeList(ar, kPersonsNoLimit, CSaiHome::kMinDiskSize);
         SerializeFields(ar, RescheType);
     }
     if (ver >= 6) SerializeFields(ar, KaishiKettei, NinkaKettei);

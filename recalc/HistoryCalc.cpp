@@ -14,7 +14,7 @@ const char kBorrowingInAdvancePeriod[] = "前取り期間中は新規の借入�
 
 namespace {
 
-const LONGLONG kDay = 86400;
+const LONGLONG kSecondsPerDay = 86400;
 
 // A time of 23:00 belongs to the next day; every date is held at noon.
 CTime RepairDate(CTime t) {
@@ -176,31 +176,31 @@ bool CHistoryCalc::RunOrdinary(bool applyCeiling) {
             if (firstDayOn) {
                 if (m_opt.flags & CCalcOptions::flagFirstLoanOnly) {
                     if (pendingFirstDay && firstLoan) {
-                        span += kDay;
+                        span += kSecondsPerDay;
                         inc = true;
                         pendingFirstDay = firstLoan = false;
                     }
                 } else {
                     if (pendingFirstDay) {
-                        span += kDay;
+                        span += kSecondsPerDay;
                         inc = true;
                         pendingFirstDay = false;
                     }
-                    if (row.kind == CTorihiki::kindBorrowing && span >= kDay) {
-                        span -= kDay;
+                    if (row.kind == CTorihiki::kindBorrowing && span >= kSecondsPerDay) {
+                        span -= kSecondsPerDay;
                         exc = true;
-                    } else if (k + 1 < n && lines[k + 1]->kind == CTorihiki::kindBorrowing && span >= kDay) {
+                    } else if (k + 1 < n && lines[k + 1]->kind == CTorihiki::kindBorrowing && span >= kSecondsPerDay) {
                         CTime next = lines[k + 1]->date;
                         if (m_mode.repairDates) next = RepairDate(next);
                         if (SameDay(next, row.date)) {
-                            span -= kDay;
+                            span -= kSecondsPerDay;
                             exc = true;
                         }
                     }
                 }
             }
             res.hasPeriod = res.interestShown = true;
-            res.days = span / kDay;
+            res.days = span / kSecondsPerDay;
             const double r = row.rate;
             if (B > 0) {
                 I = CalcPeriodInterest64((int)B, inc, r, prev, row.date, exc, m_opt);
@@ -324,7 +324,7 @@ bool CHistoryCalc::RunAdvance(bool applyCeiling) {
         m_totalAdvance += P;
         if (k > 0) {
             res.hasPeriod = true;
-            res.days = (row.date.GetTime() - lines[k - 1]->date.GetTime()) / kDay + (FirstDayOn() && k == 1 ? 1 : 0);
+            res.days = (row.date.GetTime() - lines[k - 1]->date.GetTime()) / kSecondsPerDay + (FirstDayOn() && k == 1 ? 1 : 0);
         }
         if (applyCeiling && (A != 0 || P != 0)) {
             LONGLONG base = A - P - R + B;

@@ -19,7 +19,7 @@ bool IsEra(const CString& t) { return !t.IsEmpty() && (t[0] == 'H' || t[0] == 'R
 
 CString Keep(const CString& s, int n) { return s.GetLength() > n ? s.Right(n) : s; }
 
-int DaysInMonth(int y, int m) {
+int KeypadDaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (m < 1 || m > 12) return 0;
     bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -279,7 +279,7 @@ bool CKeypadEntry::Validate(CString& message) {
             return false;
         }
         // 31 February is refused, not taken as 3 March.
-        if (dd < 1 || dd > DaysInMonth(yy, mm)) {
+        if (dd < 1 || dd > KeypadDaysInMonth(yy, mm)) {
             message = CString(prefix) + "日を正しく入力してください";
             return false;
         }

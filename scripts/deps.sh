@@ -13,6 +13,8 @@ PACKAGES=(
   fonts-noto-cjk
   # toolbar and button pictures (public domain)
   tango-icon-theme
+  # linker: mold (lld is the fallback the build finds where mold is missing)
+  mold
   poppler-utils
   # test peers: the mail and web servers the tests start, the certificates they make
   python3 openssl

@@ -13,7 +13,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterMemoDlgTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(CDialogTemplate(CAddMemoDlg::IDD, "メモの追加", 280, 200)
                                       .LText(-1, "相手：", 7, 9, 30, 8)
@@ -199,4 +199,4 @@ BOOL CSelectTeikei::OnInitDialog() {
     return TRUE;
 }
 
-void RegisterMemoDlgResources() { RegisterHere(); }
+void RegisterMemoDlgResources() { RegisterMemoDlgTemplates(); }

@@ -23,7 +23,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterMemoListTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CViewHistoryOption::IDD, "交渉メモの表示方法", 186, 80)
             .CheckBox(CViewHistoryOption::IDC_NEWEST, "新しい順に表示", 7, 7, 110, 10)
@@ -221,4 +221,4 @@ void OnNegotiationMemoList(CDebtorList& debtors, CWnd*) {
     if (SearchHooks().openWithDesktop) SearchHooks().openWithDesktop(path);
 }
 
-void RegisterMemoListResources() { RegisterHere(); }
+void RegisterMemoListResources() { RegisterMemoListTemplates(); }

@@ -150,7 +150,7 @@ void CFieldPage::Enable(int id, bool on) {
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterOptionDlgTemplates() {
     [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
         CDialogTemplate(COptionDlg::IDD, "各種設定", 470, 300)
             .TreeCtrl(COptionDlg::IDC_TREE, 7, 7, 120, 265,
@@ -287,4 +287,4 @@ BOOL COptionDlg::DestroyWindow() {
     return CDialog::DestroyWindow();
 }
 
-void RegisterOptionDlgResources() { RegisterHere(); }
+void RegisterOptionDlgResources() { RegisterOptionDlgTemplates(); }

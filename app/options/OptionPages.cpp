@@ -73,7 +73,7 @@ F Amount(int id, int R::*m) {
 CDialogTemplate Page(UINT id) { return CDialogTemplate(id, "", 329, 265, WS_CHILD); }
 
 namespace {
-void RegisterHere() {
+void RegisterOptionPagesTemplates() {
     [[maybe_unused]] const bool s_templates[] = {
         AfxRegisterDialogTemplate(
             Page(COptionDir::IDD)
@@ -468,4 +468,4 @@ COptionCust::COptionCust()
 
 COptionWakaiOther::COptionWakaiOther() : CFieldPage(IDD, {Text(1074, &R::wakai)}) {}
 
-void RegisterOptionPagesResources() { RegisterHere(); }
+void RegisterOptionPagesResources() { RegisterOptionPagesTemplates(); }

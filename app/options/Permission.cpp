@@ -8,7 +8,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterPermissionTemplates() {
     [[maybe_unused]] const bool s_check = AfxRegisterDialogTemplate(
         CDialogTemplate(CCheckPermission::IDD, "管理者の確認")
             .LText(-1, "このPCで操作できる機能を指定します。")
@@ -87,4 +87,4 @@ void RunOperationRestriction(CWnd* parent) {
     UserEnv().SaveUserFile();
 }
 
-void RegisterPermissionResources() { RegisterHere(); }
+void RegisterPermissionResources() { RegisterPermissionTemplates(); }

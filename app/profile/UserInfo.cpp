@@ -10,7 +10,7 @@
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterUserInfoTemplates() {
     [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
         CDialogTemplate(CUserInfo::IDD, "利用者情報", 300, 290)
             .LText(-1, "職種：", 7, 9, 80, 9)
@@ -249,4 +249,4 @@ void CUserInfo::OnOK() {
     EndDialog(IDOK);
 }
 
-void RegisterUserInfoResources() { RegisterHere(); }
+void RegisterUserInfoResources() { RegisterUserInfoTemplates(); }

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool Contains(const CString& text, const CString& pattern) { return ContainsText(text, pattern); }
-
 CString Katakana(const CString& text) {
     CString s = RemoveSpaces(text);
     ToKatakana(s);
@@ -145,12 +143,12 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
     auto plan = [&c](const CSaikens* s) { return c.FindHensaiPlanById(s->claimId); };
     switch (in.condition) {
     case 0:
-        return (!c.Yomi.IsEmpty() && Contains(Katakana(c.Yomi), m_pattern)) ||
-               (!c.oldNameYomi.IsEmpty() && Contains(Katakana(c.oldNameYomi), m_pattern));
+        return (!c.Yomi.IsEmpty() && ContainsText(Katakana(c.Yomi), m_pattern)) ||
+               (!c.oldNameYomi.IsEmpty() && ContainsText(Katakana(c.oldNameYomi), m_pattern));
     case 1: {
         CString name = RemoveSpaces(c.Name);
-        if (!name.IsEmpty() && Contains(name, m_pattern)) return true;
-        return Contains(RemoveSpaces(c.OldName), m_pattern);
+        if (!name.IsEmpty() && ContainsText(name, m_pattern)) return true;
+        return ContainsText(RemoveSpaces(c.OldName), m_pattern);
     }
     case 2:
         for (int i = 0; i < n; ++i) {
@@ -159,11 +157,11 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
                 ReportBadClaim(c, i);
                 return false;
             }
-            if (Contains(s->credit.shortName, in.creditor) || Contains(s->credit.officialName, in.creditor)) return true;
+            if (ContainsText(s->credit.shortName, in.creditor) || ContainsText(s->credit.officialName, in.creditor)) return true;
         }
         return false;
     case 3:
-        return Contains(c.staffInCharge, in.person);
+        return ContainsText(c.staffInCharge, in.person);
     case 4:
         for (int i = 0; i < n; ++i)
             if (claims[i] && claims[i]->noticeSentAt.GetTime() > 0 &&
@@ -178,24 +176,24 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
                                    &c.Attention,   &c.Agreement,     &c.Counter,      &c.staffInCharge,
                                    &c.caseLog,     &c.ChoushuTantou, &c.Bankruptcy.trusteeName};
         for (const CString* f : fields)
-            if (Contains(*f, in.data)) return true;
+            if (ContainsText(*f, in.data)) return true;
         for (int i = 0; i < n; ++i) {
             const CSaikens* s = claims[i];
             if (!s) continue;
             for (int g = 0; g < s->guarantors.GetSize(); ++g) {
                 const CComaker* m = s->guarantors[g];
-                if (m && (Contains(m->name, in.data) || Contains(m->reading, in.data))) return true;
+                if (m && (ContainsText(m->name, in.data) || ContainsText(m->reading, in.data))) return true;
             }
-            if (Contains(s->caseNumber, in.data)) return true;
+            if (ContainsText(s->caseNumber, in.data)) return true;
         }
         return false;
     }
     case 6:
-        return Contains(c.Houshin, in.policy);
+        return ContainsText(c.Houshin, in.policy);
     case 7:
-        return Contains(c.transferAccount.Number, in.account);
+        return ContainsText(c.transferAccount.Number, in.account);
     case 8:
-        return Contains(c.Attention, in.attention);
+        return ContainsText(c.Attention, in.attention);
     case 9:
         for (int i = 0; i < n; ++i) {
             const CSaikens* s = claims[i];
@@ -221,7 +219,7 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
         }
         return false;
     case 10: {
-        if (!Contains(c.Counter, in.desk)) return false;
+        if (!ContainsText(c.Counter, in.desk)) return false;
         const DWORD ext = OptionWords().extFlags;
         LONGLONG day;
         if (c.Juninbi.IsEmpty()) {
@@ -244,7 +242,7 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
         return (!m_hasFrom || day >= m_from) && (!m_hasTo || day <= m_to);
     }
     case 11:
-        return Contains(c.Address1, in.address) || Contains(c.Address2, in.address);
+        return ContainsText(c.Address1, in.address) || ContainsText(c.Address2, in.address);
     case 12: {
         bool done = n > 0;
         for (int i = 0; i < n && done; ++i)
@@ -252,7 +250,7 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
         return in.recalcChoice == 1 ? !done : done;
     }
     case 13:
-        return Contains(RemoveSpaces(c.Introduce), m_pattern);
+        return ContainsText(RemoveSpaces(c.Introduce), m_pattern);
     case 14:
         for (int i = 0; i < c.PlanList.GetSize(); ++i) {
             const CHensaiPlan* p = c.PlanList[i];
@@ -279,11 +277,11 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
         return count > 0;
     }
     case 16:
-        return Contains(c.NumberID, in.number);
+        return ContainsText(c.NumberID, in.number);
     case 17:
         for (int i = 0; i < n; ++i) {
             const CHensaiPlan* p = claims[i] ? plan(claims[i]) : nullptr;
-            if (p && Contains(p->stateText, in.otherSettlement)) return true;
+            if (p && ContainsText(p->stateText, in.otherSettlement)) return true;
         }
         return false;
     case 18:
@@ -319,7 +317,7 @@ bool CSearchCondition::Test(const CCust& c, int* counted) const {
         return ParseDateToCDate(c.Birthday, d, false) && d.GetYear() != 0 && d.IsEqual(m_birthday);
     }
     case 22:
-        return Contains(RemoveSpaces(c.ChoushuTantou), m_pattern);
+        return ContainsText(RemoveSpaces(c.ChoushuTantou), m_pattern);
     case 23: {
         const LONGLONG day = CalendarDay(c.Created.GetTime());
         return (!m_hasFrom || day >= m_from) && (!m_hasTo || day <= m_to);

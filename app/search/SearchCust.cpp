@@ -5,11 +5,7 @@
 #include "model/Cust.h"
 
 namespace {
-
-bool Contains(const CString& text, const CString& pattern) { return ContainsText(text, pattern); }
-
-namespace {
-void RegisterHere() {
+void RegisterSearchCustTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(
             CDialogTemplate(CSearchCust::IDD, "債務者の選択", 263, 227)
@@ -31,7 +27,6 @@ void RegisterHere() {
                                                 ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_READONLY)
                                       .PushButton(IDCANCEL, "キャンセル", 221, 149, 57, 14));
 }
-}  // namespace
 
 }  // namespace
 
@@ -56,7 +51,7 @@ void CSearchCust::OnSearchButton() {
     const CCustPtrArray* all = debtors ? debtors : DebtorAccess().custList;
     for (int i = 0; all && i < all->GetSize(); ++i) {
         const CCust* c = (*all)[i];
-        if (!c || !(Contains(c->Name, fragment) || Contains(c->Yomi, fragment))) continue;
+        if (!c || !(ContainsText(c->Name, fragment) || ContainsText(c->Yomi, fragment))) continue;
         foundNames.push_back(c->Name);
         foundIndexes.push_back((UINT)i);
         list.AddString(c->Name);
@@ -96,4 +91,4 @@ void CSearchMemo::OnOK() {
     UpdateData(FALSE);
 }
 
-void RegisterSearchCustResources() { RegisterHere(); }
+void RegisterSearchCustResources() { RegisterSearchCustTemplates(); }

@@ -85,7 +85,7 @@ CDialogTemplate MakeTemplate() {
     return t;
 }
 namespace {
-void RegisterHere() {
+void RegisterSearchDlgTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(MakeTemplate());
 }
 }  // namespace
@@ -193,4 +193,4 @@ void CSearch::OnPickDate(int buttonId) {
     UpdateData(FALSE);
 }
 
-void RegisterSearchDlgResources() { RegisterHere(); }
+void RegisterSearchDlgResources() { RegisterSearchDlgTemplates(); }

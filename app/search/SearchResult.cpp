@@ -25,7 +25,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterSearchResultTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(CDialogTemplate(CSearchResult::IDD, "検索結果", 381, 294,
                                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
@@ -424,4 +424,4 @@ void CSearchResult::OnAddressLabels() {
     if (SearchHooks().printAddressLabels) SearchHooks().printAddressLabels(this, addressees);
 }
 
-void RegisterSearchResultResources() { RegisterHere(); }
+void RegisterSearchResultResources() { RegisterSearchResultTemplates(); }

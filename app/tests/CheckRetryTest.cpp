@@ -13,7 +13,6 @@
 #include "testing/UiDriver.h"
 
 namespace {
-CUiDriver& Ui() { return CUiDriver::Instance(); }
 }  // namespace
 
 // Dialog 461 as the user sees it, and the code each button ends it with.

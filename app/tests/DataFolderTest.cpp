@@ -17,7 +17,7 @@
 
 namespace {
 
-CMessageBoxDriver& Ui() { return CMessageBoxDriver::Instance(); }
+CMessageBoxDriver& Boxes() { return CMessageBoxDriver::Instance(); }
 
 class DebtorListBuild : public ::testing::Test {
 protected:
@@ -199,17 +199,17 @@ TEST_F(DebtorListBuild, MovesCarryCompanionsAndReplace) {
     list.custList[0] = nullptr;
     EXPECT_TRUE(list.MoveDebtorFiles(moved, "", false));
     EXPECT_TRUE(PathExists(data.Path() + "\\" + GetFileNameWithExt(src)));
-    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    EXPECT_TRUE(Boxes().MessageBoxes().empty());
 }
 
 TEST_F(DebtorListBuild, FailedMoveIsReportedAndMovesNothing) {
     WriteBytes(data / "blocker", "x");
     EXPECT_FALSE(list.MoveDebtorFiles(data.Path("9.CUS"), "blocker", false));
-    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-    EXPECT_EQ(Ui().LastMessageBoxText(),
+    ASSERT_EQ(Boxes().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Boxes().LastMessageBoxText(),
               CString("'") + data.Path() + "\\blocker'フォルダが作成できません。手作業でこのフォルダを作成してください。");
     EXPECT_FALSE(list.MoveDebtorFiles(data.Path("9.CUS"), "", false));
-    EXPECT_EQ(Ui().LastMessageBoxText(), CString("ファイルの移動ができません。原因2"));
+    EXPECT_EQ(Boxes().LastMessageBoxText(), CString("ファイルの移動ができません。原因2"));
 }
 
 TEST(CompanionPaths, SameFolderAndTitle) {
@@ -267,7 +267,7 @@ TEST_F(DebtorListBuild, ACaseWithAJournalIsRepairedBeforeItMoves) {
         Debtor(k.from, 0x1abcd, "旧");
         LeaveJournal(data, k.from, "新");
         const CString from = data.Path(k.from), to = data.Path(k.to);
-        Ui().Reset();
+        Boxes().Reset();
         switch (k.mover) {
         case toDone: EXPECT_TRUE(list.MoveDebtorFiles(from, "処理済", false)); break;
         case toRoot: EXPECT_TRUE(list.MoveDebtorFiles(from, "", false)); break;
@@ -300,5 +300,5 @@ TEST_F(DebtorListBuild, AMoveNeverReplacesASameNamedFile) {
     EXPECT_EQ(NameIn(moved), CString("後"));
     EXPECT_TRUE(Exists("処理済/1ABCF.BAK"));
     EXPECT_FALSE(Exists("1ABCD.CUS"));
-    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    EXPECT_TRUE(Boxes().MessageBoxes().empty());
 }

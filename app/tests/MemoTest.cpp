@@ -37,8 +37,6 @@ protected:
     CServiceOverride<CDateWriter> useDates{dates};
 };
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-
 }  // namespace
 
 TEST_F(MemoDialogs, PartyChoiceSetsHeaderAndCreditorInformation) {

@@ -25,9 +25,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-CSettingsStore& Store() { return CSettingsStore::Instance(); }
-
 using OptionsTest = CAppFixture;
 
 }  // namespace
@@ -105,7 +102,7 @@ TEST(OptionTexts, OrganisationNames) {
 
 TEST_F(OptionsTest, OperatorNamePromptKeepsTheNameOnCancel) {
     Start();
-    Store().WriteProfileString("env", "Tantou", "佐藤");
+    CSettingsStore::Instance().WriteProfileString("env", "Tantou", "佐藤");
     app.ReadOptions();
     Ui().OnDialog(161, [](CDialogDriver& d) {
         EXPECT_EQ(d.Text(1084), CString("佐藤"));
@@ -113,14 +110,14 @@ TEST_F(OptionsTest, OperatorNamePromptKeepsTheNameOnCancel) {
         d.Click(IDCANCEL);
     });
     SetOperatorName(nullptr);
-    EXPECT_EQ(Store().GetProfileString("env", "Tantou", ""), CString("佐藤"));
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "Tantou", ""), CString("佐藤"));
     Ui().OnDialog(161, [](CDialogDriver& d) {
         EXPECT_EQ(d.Text(1082), CString("このPCを主に操作する人の名前を入力してください"));
         d.SetText(1084, "鈴木");
         d.Click(IDOK);
     });
     SetOperatorName(nullptr);
-    EXPECT_EQ(Store().GetProfileString("env", "Tantou", ""), CString("鈴木"));
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "Tantou", ""), CString("鈴木"));
     EXPECT_EQ(OptionWords().tantou, CString("鈴木"));
 }
 
@@ -143,12 +140,12 @@ public:
     void Reset() {
         for (const char* f : {"USER.ENV", "SPEND.TXT", "RESCH.TXT", "FEE.TXT", "EXPENSE.TXT", "Houshin.TXT", "WAKAI.TXT"})
             std::remove(Other(f).c_str());
-        Store().WriteProfileInt("env", "GridPoint", 11);
-        Store().WriteProfileInt("env", "KabaraiRate", 0);
-        Store().WriteProfileInt("env", "FLAGS", (int)kStartFlags);
-        Store().WriteProfileInt("env", "EXTFLAGS", (int)kStartExt);
-        Store().WriteProfileString("env", "COND", "東京都,,大阪府,");
-        Store().WriteProfileString("pos", "COLUMNS", nullptr);
+        CSettingsStore::Instance().WriteProfileInt("env", "GridPoint", 11);
+        CSettingsStore::Instance().WriteProfileInt("env", "KabaraiRate", 0);
+        CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", (int)kStartFlags);
+        CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)kStartExt);
+        CSettingsStore::Instance().WriteProfileString("env", "COND", "東京都,,大阪府,");
+        CSettingsStore::Instance().WriteProfileString("pos", "COLUMNS", nullptr);
         Start();
         CEnv fresh;
         UserEnv().env.CopyFrom(fresh);
@@ -172,8 +169,8 @@ public:
     static void SelectListItem(CDialogDriver& page, int id, int index, bool on = true) {
         static_cast<CListBox*>(page.Item(id))->SetSel(index, on);
     }
-    int StoredInt(const char* key) { return (int)Store().GetProfileInt("env", key, -12345); }
-    CString StoredText(const char* key) { return Store().GetProfileString("env", key, "(none)"); }
+    int StoredInt(const char* key) { return (int)CSettingsStore::Instance().GetProfileInt("env", key, -12345); }
+    CString StoredText(const char* key) { return CSettingsStore::Instance().GetProfileString("env", key, "(none)"); }
 };
 }  // namespace
 
@@ -192,7 +189,7 @@ TEST_F(OptionsDialog, UntouchedPagesChangeNothing) {
     for (const char* f : {"USER.ENV", "SPEND.TXT", "RESCH.TXT", "FEE.TXT", "EXPENSE.TXT", "Houshin.TXT", "WAKAI.TXT"})
         EXPECT_FALSE(Exists(f)) << f;
     EXPECT_TRUE(Ui().MessageBoxes().empty());
-    EXPECT_FALSE(Store().HasEntry("pos", "COLUMNS"));
+    EXPECT_FALSE(CSettingsStore::Instance().HasEntry("pos", "COLUMNS"));
 }
 
 TEST_F(OptionsDialog, GroupEntryShowsItsFirstPageAndCancelKeepsEverything) {
@@ -218,7 +215,7 @@ TEST_F(OptionsDialog, GroupEntryShowsItsFirstPageAndCancelKeepsEverything) {
 // its OK keeps it rather than writing back a copy read at start.
 TEST_F(OptionsDialog, RateChangedByTheKeypadIsTheOneTheOptionsShow) {
     Reset();
-    Store().WriteProfileInt("env", "RATE", 1500);  // as the keypad's オプション... leaves it
+    CSettingsStore::Instance().WriteProfileInt("env", "RATE", 1500);  // as the keypad's オプション... leaves it
     Run([](COptionDlg& dlg) { EXPECT_EQ(Open(dlg, kCalc).Text(1062), CString("15")); });
     EXPECT_EQ(StoredInt("RATE"), 1500);
 }
@@ -408,7 +405,7 @@ TEST_F(OptionsDialog, ChangedColumnsAskForARestartOnce) {
         Open(dlg, kEtc);
         Open(dlg, kView);  // shown again: nothing more to tell
     });
-    EXPECT_EQ(Store().GetProfileInt("pos", "COLUMNS", 0), (UINT)(kDefaultColumnMask | 0x2));
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("pos", "COLUMNS", 0), (UINT)(kDefaultColumnMask | 0x2));
     ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
     EXPECT_EQ(Ui().LastMessageBoxText(), CString("Veltora再起動後に表示項目を変更します。"));
 }

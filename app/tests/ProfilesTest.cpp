@@ -22,9 +22,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-CSettingsStore& Store() { return CSettingsStore::Instance(); }
-
 class ProfilesTest : public CAppFixture {
 public:
     void SetUp() override {
@@ -77,7 +74,7 @@ TEST(AdminPassword, OnlyASaltedHashIsKept) {
 }
 
 TEST_F(ProfilesTest, NewProfileTakesTheDefaultFromTheSettingAndStoresItHashed) {
-    Store().WriteProfileString("env", "DefaultAdminPassword", "office-secret-01");
+    CSettingsStore::Instance().WriteProfileString("env", "DefaultAdminPassword", "office-secret-01");
     CEnv fresh;
     UserEnv().env.CopyFrom(fresh);
     EXPECT_TRUE(CheckAdminPassword(UserEnv().env.adminPassword, "office-secret-01"));
@@ -132,7 +129,7 @@ TEST_F(ProfilesTest, RestrictionDialogStoresTheMaskItShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app.m_nPermission = 255;
-        Store().WriteProfileInt("env", "PERMISSION", 255);
+        CSettingsStore::Instance().WriteProfileInt("env", "PERMISSION", 255);
         EnterPassword("velto-admin-pass");
         Ui().OnDialog(CPermissionDlg::IDD, [&c](CDialogDriver& d) {
             for (int id : {1686, 1687, 1688, 1689, 1691, 1692, 1762, 1763}) EXPECT_TRUE(d.IsChecked(id)) << id;
@@ -144,7 +141,7 @@ TEST_F(ProfilesTest, RestrictionDialogStoresTheMaskItShows) {
         });
         RunOperationRestriction(nullptr);
         EXPECT_EQ(app.m_nPermission, c.mask);
-        EXPECT_EQ((int)Store().GetProfileInt("env", "PERMISSION", -1), c.mask);
+        EXPECT_EQ((int)CSettingsStore::Instance().GetProfileInt("env", "PERMISSION", -1), c.mask);
         EXPECT_FALSE(Exists("USER.ENV"));  // no new password: the profile is not written
         EXPECT_TRUE(Ui().MessageBoxes().empty());
     }

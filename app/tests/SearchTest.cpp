@@ -30,8 +30,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-
 LONGLONG Local(int y, int m, int d, int h = 12) { return CTime(y, m, d, h, 0, 0).GetTime(); }
 
 // A case in memory with the fields the tests set.

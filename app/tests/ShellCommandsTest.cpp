@@ -18,8 +18,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-
 class ShellCommands : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -9,7 +9,7 @@
 namespace {
 
 const UINT kEditsHost = 30002;
-const bool s_host = AfxRegisterDialogTemplate(CDialogTemplate(kEditsHost, "入力欄")
+const bool s_editsHost = AfxRegisterDialogTemplate(CDialogTemplate(kEditsHost, "入力欄")
                                                   .EditText(1001)
                                                   .EditText(1002)
                                                   .EditText(1003)
@@ -18,7 +18,7 @@ const bool s_host = AfxRegisterDialogTemplate(CDialogTemplate(kEditsHost, "入�
 
 class EditsHost : public CRecordingHost {
 public:
-    EditsHost() : CRecordingHost(kEditsHost) { (void)s_host; }
+    EditsHost() : CRecordingHost(kEditsHost) { (void)s_editsHost; }
     void DoDataExchange(CDataExchange* pDX) override {
         CDialog::DoDataExchange(pDX);
         DDX_Control(pDX, 1001, num);

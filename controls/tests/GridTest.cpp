@@ -10,14 +10,14 @@
 namespace {
 
 const UINT kHostId = 30001;
-const bool s_host = AfxRegisterDialogTemplate(
+const bool s_gridHost = AfxRegisterDialogTemplate(
     CDialogTemplate(kHostId, "債権者一覧", 330, 170)
         .ListCtrl(1075, 5, 5, 320, 140, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_SINGLESEL)
         .PushButton(IDCANCEL, "閉じる", 270, 150, 55, 14));
 
 class GridHost : public CRecordingHost {
 public:
-    GridHost() : CRecordingHost(kHostId) { (void)s_host; }
+    GridHost() : CRecordingHost(kHostId) { (void)s_gridHost; }
     void DoDataExchange(CDataExchange* pDX) override {
         CDialog::DoDataExchange(pDX);
         DDX_Control(pDX, 1075, grid);

@@ -17,7 +17,7 @@
 namespace {
 
 const UINT kPaintedHost = 30006;
-const bool s_host = AfxRegisterDialogTemplate(CDialogTemplate(kPaintedHost, "予定の時間", 300, 120)
+const bool s_paintedHost = AfxRegisterDialogTemplate(CDialogTemplate(kPaintedHost, "予定の時間", 300, 120)
                                                   .LText(2001, "", 5, 5, 263, 24)
                                                   .EditText(2002, 5, 40, 40, 12)
                                                   .EditText(2003, 50, 40, 40, 12)
@@ -28,7 +28,7 @@ const bool s_host = AfxRegisterDialogTemplate(CDialogTemplate(kPaintedHost, "予
 
 class PaintedHost : public CRecordingHost {
 public:
-    PaintedHost() : CRecordingHost(kPaintedHost) { (void)s_host; }
+    PaintedHost() : CRecordingHost(kPaintedHost) { (void)s_paintedHost; }
     void DoDataExchange(CDataExchange* pDX) override {
         CDialog::DoDataExchange(pDX);
         DDX_Control(pDX, 2001, slider);

@@ -10,7 +10,7 @@ void CButtonName::Serialize(CArchive& ar) {
 }
 
 namespace {
-LONGLONG FileTime(const CString& path) {
+LONGLONG ButtonFileTime(const CString& path) {
     CFileStatus st;
     return CFile::GetStatus(path, st) ? (LONGLONG)st.m_mtime.GetTime() : 0;
 }
@@ -54,7 +54,7 @@ BOOL CButtonNameList::Load() {
     file.Close();
     Clear();
     m_records = read;
-    m_fileTime = FileTime(path);
+    m_fileTime = ButtonFileTime(path);
     return TRUE;
 }
 
@@ -81,14 +81,14 @@ BOOL CButtonNameList::Save() {
         AfxMessageBox(e.GetErrorMessage());
         return FALSE;
     }
-    m_fileTime = FileTime(path) + 3;
+    m_fileTime = ButtonFileTime(path) + 3;
     m_dirty = false;
     return TRUE;
 }
 
 void CButtonNameList::Refresh() {
     if (m_dirty) Save();
-    LONGLONG t = FileTime(GetPath());
+    LONGLONG t = ButtonFileTime(GetPath());
     if (t != 0 && t > m_fileTime) Load();
 }
 

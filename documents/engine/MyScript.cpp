@@ -22,7 +22,7 @@ void TrimLeadingBlanks(CString& s) {
     if (i) s = s.Mid(i);
 }
 
-bool StartsNoCase(const CString& s, const char* word) {
+bool CommandStartsNoCase(const CString& s, const char* word) {
     size_t n = strlen(word);
     return (size_t)s.GetLength() >= n && s.Left((int)n).CompareNoCase(word) == 0;
 }
@@ -49,7 +49,7 @@ CString TakeQuoted(CString& s) {
 }
 
 // Splits at every "|", keeping the piece after the last one.
-CStringArray SplitBars(const CString& s) {
+CStringArray SplitChoices(const CString& s) {
     CStringArray parts;
     int start = 0;
     for (int i = 0; i <= s.GetLength();) {
@@ -119,7 +119,7 @@ BOOL CMyScript::ExecuteLine(const char* line) {
     TrimLeadingBlanks(m_line);
     int cmd = cNone;
     for (int i = 0; i < cNone; ++i) {
-        if (StartsNoCase(m_line, kCommands[i])) {
+        if (CommandStartsNoCase(m_line, kCommands[i])) {
             cmd = i;
             m_line = m_line.Mid((int)strlen(kCommands[i]));
             break;
@@ -498,7 +498,7 @@ bool CMyScript::Question(int kind) {
     } else if (kind == cInputNum) {
         ok = questions.inputNumber && questions.inputNumber(prompt, initial, answer);
     } else if (kind == cSelect) {
-        CStringArray choices = SplitBars(initial);
+        CStringArray choices = SplitChoices(initial);
         for (INT_PTR i = 0; i < choices.GetSize(); ++i) UnescapeNewlines(choices[i]);
         int index = -1;
         ok = questions.select && questions.select(prompt, choices, index) && index >= 0 && index < choices.GetSize();
@@ -525,7 +525,7 @@ bool CMyScript::SelectReplace() {
         if (valueLists.GetSize() > 1000) break;
     }
     if (Skipped(key)) return true;
-    CStringArray choices = SplitBars(answers);
+    CStringArray choices = SplitChoices(answers);
     for (INT_PTR i = 0; i < choices.GetSize(); ++i) UnescapeNewlines(choices[i]);
     int index = -1;
     if (!questions.select || !questions.select(prompt, choices, index) || index < 0 || index >= choices.GetSize())

@@ -26,6 +26,9 @@ void PrepareKeywordTable(CReplaceDoc& engine, int columns, int rows, const CTabl
 // Writes the table into value for the running output kind; returns 0 (a table value).
 int FinishKeywordTable(CReplaceDoc& engine, CString& value);
 
+// Cell alignments as the table model stores them.
+constexpr int kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 3;
+
 // How one cell is set: font size (half points), alignment, and the border codes of its four sides
 // (-1 keeps the table model's default).
 struct CCellStyle {

@@ -8,15 +8,13 @@ namespace {
 
 using C = Content;
 
-constexpr signed char kLeft = 0, kRight = 1, kCentre = 3;
-
 // A header row of texts in one size and alignment; borders -1 keep the defaults.
 std::vector<CCellOp> HeaderRow(std::initializer_list<const char*> texts, short size, bool bold = false,
                                short top = -1, short bottom = -1) {
     std::vector<CCellOp> ops;
     short column = 0;
     for (const char* text : texts) {
-        CCellOp op{.row = 0, .column = column++, .content = C::text, .text = text, .align = kCentre, .size = size};
+        CCellOp op{.row = 0, .column = column++, .content = C::text, .text = text, .align = kAlignCentre, .size = size};
         op.top = top;
         op.bottom = bottom;
         op.bold = bold;
@@ -86,9 +84,9 @@ CListLayout DebtListTable() {
         {"業者名", "支店名", "年　月", "金額", "約", "（月額）", "調停申立分"},
         {"", "（営業所）", "", "（借増）", "（万円）", "（円）", "は簡裁名も"},
     };
-    const signed char aligns[3][7] = {{kCentre, kCentre, kCentre, kCentre, kCentre, kCentre, kCentre},
-                                      {kCentre, kCentre, kCentre, kCentre, kLeft, kCentre, kLeft},
-                                      {kLeft, kCentre, kLeft, kRight, kRight, kRight, kLeft}};
+    const signed char aligns[3][7] = {{kAlignCentre, kAlignCentre, kAlignCentre, kAlignCentre, kAlignCentre, kAlignCentre, kAlignCentre},
+                                      {kAlignCentre, kAlignCentre, kAlignCentre, kAlignCentre, kAlignLeft, kAlignCentre, kAlignLeft},
+                                      {kAlignLeft, kAlignCentre, kAlignLeft, kAlignRight, kAlignRight, kAlignRight, kAlignLeft}};
     for (short r = 0; r < 3; ++r) {
         for (short c = 0; c < 7; ++c) {
             CCellOp op{.row = r, .column = c, .content = C::text, .text = rows[r][c], .align = aligns[r][c]};
@@ -97,10 +95,10 @@ CListLayout DebtListTable() {
             l.header.push_back(op);
         }
     }
-    l.record = {Cell(0, C::companyName, kLeft, 0),         Cell(1, C::branchName, kLeft, 0),
-                Cell(2, C::earliestBorrowing, kCentre, 0), Cell(3, C::borrowedTenThousands, kRight, 0),
-                Cell(4, C::balanceTenThousands, kRight, 0), Cell(5, C::planMonthly, kRight, 0),
-                Cell(6, C::conciliationRemarks, kCentre, 0)};
+    l.record = {Cell(0, C::companyName, kAlignLeft, 0),         Cell(1, C::branchName, kAlignLeft, 0),
+                Cell(2, C::earliestBorrowing, kAlignCentre, 0), Cell(3, C::borrowedTenThousands, kAlignRight, 0),
+                Cell(4, C::balanceTenThousands, kAlignRight, 0), Cell(5, C::planMonthly, kAlignRight, 0),
+                Cell(6, C::conciliationRemarks, kAlignCentre, 0)};
     l.record[5].rightPadding = 4;
     return l;
 }
@@ -112,8 +110,8 @@ CListLayout DebtListConciliation() {
     l.geometry = {99, -108, edges, 3};
     l.defaults.size = 21;
     l.header = HeaderRow({"事件番号", "相 手 方 （会 社） 名\r\n電話番号", "相  手  方  所  在  地\r\n（借り受けた本支店）"}, 0);
-    l.record = {Cell(0, C::caseNumber, kLeft, 0), Cell(1, C::nameAndPhone, kLeft, 0),
-                Cell(2, C::addressAndBranch, kLeft, 0)};
+    l.record = {Cell(0, C::caseNumber, kAlignLeft, 0), Cell(1, C::nameAndPhone, kAlignLeft, 0),
+                Cell(2, C::addressAndBranch, kAlignLeft, 0)};
     return l;
 }
 
@@ -133,21 +131,21 @@ CListLayout DebtListRecalculated(bool withDate) {
         signed char align;
     };
     std::vector<Column> columns = {
-        {"", 16, 0, C::number, (signed char)(withDate ? kRight : kCentre)},
-        {"債権者名", 20, 0, C::officialName, kLeft},
-        {"債権者開示の\r\n初回借入日", 16, -180, C::earliestBorrowingDate, kCentre},
-        {"債権者請求債務額\r\n(遅延損害金含む)", 16, -180, C::claimedAmount, kRight},
-        {"引き直し\r\n再計算債務額\r\n(残高有)", 16, -180, C::recalculatedOwed, kRight},
-        {"引き直し\r\n再計算元本額\r\n(過払金)", 16, -180, C::recalculatedOverpaid, kRight},
-        {"和解済額", 20, 0, C::settlementState, kCentre},
-        {"月額支払予定額\r\n(36回分割)", 16, -180, C::suggestedMonthly, kRight},
-        {"備考", 16, 0, C::text, kLeft},
+        {"", 16, 0, C::number, (signed char)(withDate ? kAlignRight : kAlignCentre)},
+        {"債権者名", 20, 0, C::officialName, kAlignLeft},
+        {"債権者開示の\r\n初回借入日", 16, -180, C::earliestBorrowingDate, kAlignCentre},
+        {"債権者請求債務額\r\n(遅延損害金含む)", 16, -180, C::claimedAmount, kAlignRight},
+        {"引き直し\r\n再計算債務額\r\n(残高有)", 16, -180, C::recalculatedOwed, kAlignRight},
+        {"引き直し\r\n再計算元本額\r\n(過払金)", 16, -180, C::recalculatedOverpaid, kAlignRight},
+        {"和解済額", 20, 0, C::settlementState, kAlignCentre},
+        {"月額支払予定額\r\n(36回分割)", 16, -180, C::suggestedMonthly, kAlignRight},
+        {"備考", 16, 0, C::text, kAlignLeft},
     };
     if (!withDate) columns.erase(columns.begin() + 2);
     const short state = n - 3, monthly = n - 2, last = n - 1;
     for (short c = 0; c < n; ++c) {
         const Column& col = columns[c];
-        CCellOp head{.column = c, .content = C::text, .text = col.head, .align = kCentre, .size = col.headSize};
+        CCellOp head{.column = c, .content = C::text, .text = col.head, .align = kAlignCentre, .size = col.headSize};
         head.top = 17;
         head.left = c == 0 || c == 1 ? 17 : c == monthly ? 4 : 1;
         head.bottom = 17;
@@ -164,33 +162,33 @@ CListLayout DebtListRecalculated(bool withDate) {
         rec.left = c == 0 || c == 1 ? 17 : c == monthly ? 4 : 1;
         rec.bottom = 1;
         rec.right = c == 0 || c == last ? 17 : c == state ? 4 : 1;
-        if (col.align == kRight && c != 0) rec.rightPadding = 40;
+        if (col.align == kAlignRight && c != 0) rec.rightPadding = 40;
         if (c == 0 || c == monthly) rec.shading = 5;
         if (c == 0) rec.rowHeight = 240;
         l.record.push_back(rec);
 
-        CCellOp foot{.column = c, .content = C::text, .text = "", .align = kRight, .size = 20};
+        CCellOp foot{.column = c, .content = C::text, .text = "", .align = kAlignRight, .size = 20};
         foot.top = 17;
         foot.bottom = 17;
         const short amountsFrom = withDate ? 3 : 2;
         if (c == 0) {
             foot.text = "合計";
-            foot.align = kCentre;
+            foot.align = kAlignCentre;
             foot.left = foot.right = 17;
             foot.rowHeight = 240;
         } else if (c < amountsFrom) {
             foot.left = c == 1 ? 17 : 1;
             foot.right = 1;
-            foot.align = kLeft;
+            foot.align = kAlignLeft;
         } else if (c == state) {
             foot.left = 1;
             foot.right = 4;
             foot.diagonal = 1;
-            foot.align = kLeft;
+            foot.align = kAlignLeft;
         } else if (c == last) {
             foot.left = 1;
             foot.right = 17;
-            foot.align = kLeft;
+            foot.align = kAlignLeft;
         } else {
             static const Content sums[] = {C::sumClaimedAmount, C::sumRecalculatedOwed, C::sumRecalculatedOverpaid};
             foot.content = c == monthly ? C::sumSuggestedMonthly : sums[c - amountsFrom];
@@ -215,12 +213,12 @@ CListLayout CourtList1() {
     l.defaults.size = 20;
     l.footerRows = 1;
     l.header = HeaderRow({"番号", "債権者名", "郵便番号", "住所", "電話番号", "主張元本額", "再計算元本額"}, 20);
-    l.record = {Cell(0, C::number, kCentre, 20),       Cell(1, C::officialName, kLeft, 20),
-                Cell(2, C::postalCode, kLeft, 20),     Cell(3, C::addressLines, kLeft, 20),
-                Cell(4, C::phone, kLeft, 20),          Cell(5, C::claimedAmount, kRight, 20),
-                Cell(6, C::recalculatedAmount, kRight, 20)};
-    l.footer = {CCellOp{.column = 1, .content = C::text, .text = "合　計", .align = kCentre, .size = 20},
-                Cell(5, C::sumClaimedAmount, kRight, 20), Cell(6, C::sumRecalculatedAmount, kRight, 20)};
+    l.record = {Cell(0, C::number, kAlignCentre, 20),       Cell(1, C::officialName, kAlignLeft, 20),
+                Cell(2, C::postalCode, kAlignLeft, 20),     Cell(3, C::addressLines, kAlignLeft, 20),
+                Cell(4, C::phone, kAlignLeft, 20),          Cell(5, C::claimedAmount, kAlignRight, 20),
+                Cell(6, C::recalculatedAmount, kAlignRight, 20)};
+    l.footer = {CCellOp{.column = 1, .content = C::text, .text = "合　計", .align = kAlignCentre, .size = 20},
+                Cell(5, C::sumClaimedAmount, kAlignRight, 20), Cell(6, C::sumRecalculatedAmount, kAlignRight, 20)};
     return l;
 }
 
@@ -230,12 +228,12 @@ std::vector<CCellOp> CountAndSumFooter(short countColumn, short sumColumn) {
     std::vector<CCellOp> ops;
     for (short c = 0; c < countColumn; ++c) ops.push_back(Hidden(c));
     CCellOp count{.column = countColumn, .content = C::activeCountText, .text = "債権者合計　", .after = "人（社）",
-                  .align = kLeft, .size = 40};
+                  .align = kAlignLeft, .size = 40};
     count.bold = 1;
     ops.push_back(count);
     for (short c = countColumn + 1; c < sumColumn; ++c) ops.push_back(Hidden(c));
     ops.push_back(CCellOp{.column = sumColumn, .content = C::sumCurrentYen, .text = "現在の残金額合計　",
-                          .align = kCentre, .size = 30});
+                          .align = kAlignCentre, .size = 30});
     return ops;
 }
 
@@ -247,11 +245,11 @@ CListLayout CourtList2() {
     l.header = HeaderRow({"番号", "債権者名", "債権者住所", "借入/購入年月日", "借入総額", "原因", "使途", "最後の弁済日",
                           "現在の残元金利息合計"},
                          20, true);
-    l.record = {Cell(0, C::numberText, kCentre, 18), Cell(1, C::officialName, kLeft, 18),
-                Cell(2, C::addressText, kLeft, 18),  Cell(3, C::dateText, kCentre, 18),
-                Cell(4, C::initialYen, kRight, 18),  Cell(5, C::cause, kCentre, 18),
-                Cell(6, C::use, kCentre, 18),        Cell(7, C::lastRepayment, kCentre, 18),
-                Cell(8, C::currentYen, kRight, 18)};
+    l.record = {Cell(0, C::numberText, kAlignCentre, 18), Cell(1, C::officialName, kAlignLeft, 18),
+                Cell(2, C::addressText, kAlignLeft, 18),  Cell(3, C::dateText, kAlignCentre, 18),
+                Cell(4, C::initialYen, kAlignRight, 18),  Cell(5, C::cause, kAlignCentre, 18),
+                Cell(6, C::use, kAlignCentre, 18),        Cell(7, C::lastRepayment, kAlignCentre, 18),
+                Cell(8, C::currentYen, kAlignRight, 18)};
     l.record[7].text = "□一度も弁済していない";
     l.footer = CountAndSumFooter(3, 8);
     return l;
@@ -266,11 +264,11 @@ CListLayout CourtList3() {
                           "金　　　額", "最後の弁済日", "現在の金額"},
                          20, false, 17, 17);
     l.header[0].left = l.header[0].right = 17;
-    l.record = {Cell(0, C::numberText, kCentre, 18), Cell(1, C::officialName, kLeft, 18),
-                Cell(2, C::addressText, kLeft, 18),  Cell(3, C::dateLetters, kCentre, 18),
-                Cell(4, C::cause, kCentre, 18),      Cell(5, C::use, kCentre, 18),
-                Cell(6, C::guarantor, kRight, 18),   Cell(7, C::initialYen, kRight, 18),
-                Cell(8, C::lastRepaymentLetters, kCentre, 18), Cell(9, C::currentYen, kRight, 18)};
+    l.record = {Cell(0, C::numberText, kAlignCentre, 18), Cell(1, C::officialName, kAlignLeft, 18),
+                Cell(2, C::addressText, kAlignLeft, 18),  Cell(3, C::dateLetters, kAlignCentre, 18),
+                Cell(4, C::cause, kAlignCentre, 18),      Cell(5, C::use, kAlignCentre, 18),
+                Cell(6, C::guarantor, kAlignRight, 18),   Cell(7, C::initialYen, kAlignRight, 18),
+                Cell(8, C::lastRepaymentLetters, kAlignCentre, 18), Cell(9, C::currentYen, kAlignRight, 18)};
     l.record[0].left = l.record[0].right = 17;
     l.record[8].text = "一度も弁済していない";
     l.record[9].right = 17;
@@ -280,10 +278,10 @@ CListLayout CourtList3() {
     blank.left = 0;
     blank.bottom = 0;
     l.footer.push_back(blank);
-    CCellOp total{.column = 8, .content = C::text, .text = "総　計", .align = kCentre, .size = 18,
+    CCellOp total{.column = 8, .content = C::text, .text = "総　計", .align = kAlignCentre, .size = 18,
                   .top = 17, .left = 17, .bottom = 17, .right = 17};
     l.footer.push_back(total);
-    CCellOp sum{.column = 9, .content = C::sumCurrentYen, .align = kRight, .size = 18,
+    CCellOp sum{.column = 9, .content = C::sumCurrentYen, .align = kAlignRight, .size = 18,
                 .top = 17, .left = 17, .bottom = 17, .right = 17};
     l.footer.push_back(sum);
     return l;
@@ -297,10 +295,10 @@ CListLayout CourtList4() {
     l.header = HeaderRow({"番号", "債　権　者　名", "債　権　者　住　所", "取　引　内　容", "使　　途", "保証人の有無",
                           "現在の残元金・利息等合計", "備考"},
                          20);
-    l.record = {Cell(0, C::numberText, kCentre, 18),    Cell(1, C::officialName, kLeft, 18),
-                Cell(2, C::addressText, kLeft, 18),     Cell(3, C::dealDetails, kLeft, 18),
-                Cell(4, C::use, kLeft, 18),             Cell(5, C::guarantorDetails, kLeft, 18),
-                Cell(6, C::currentYen, kRight, 18),     Cell(7, C::remarks, kLeft, 18)};
+    l.record = {Cell(0, C::numberText, kAlignCentre, 18),    Cell(1, C::officialName, kAlignLeft, 18),
+                Cell(2, C::addressText, kAlignLeft, 18),     Cell(3, C::dealDetails, kAlignLeft, 18),
+                Cell(4, C::use, kAlignLeft, 18),             Cell(5, C::guarantorDetails, kAlignLeft, 18),
+                Cell(6, C::currentYen, kAlignRight, 18),     Cell(7, C::remarks, kAlignLeft, 18)};
     l.footer = CountAndSumFooter(3, 7);
     return l;
 }
@@ -314,22 +312,21 @@ CListLayout CourtList5() {
                           "現在の金額\r\n（利息・損害金を含む）", "備考\r\n（使途など）", "保証人\r\nの\r\n有無",
                           "担保\r\nの\r\n有無"},
                          20);
-    l.record = {Cell(0, C::numberText, kCentre, 18),       Cell(1, C::postalAddressName, kLeft, 18),
-                Cell(2, C::dateRange, kCentre, 18),        Cell(3, C::cause, kCentre, 18),
-                Cell(4, C::totalBorrowedYen, kRight, 18),  Cell(5, C::currentYen, kRight, 18),
-                Cell(6, C::use, kCentre, 18),              Cell(7, C::guarantorMark, kCentre, 18),
-                Cell(8, C::security, kCentre, 18)};
+    l.record = {Cell(0, C::numberText, kAlignCentre, 18),       Cell(1, C::postalAddressName, kAlignLeft, 18),
+                Cell(2, C::dateRange, kAlignCentre, 18),        Cell(3, C::cause, kAlignCentre, 18),
+                Cell(4, C::totalBorrowedYen, kAlignRight, 18),  Cell(5, C::currentYen, kAlignRight, 18),
+                Cell(6, C::use, kAlignCentre, 18),              Cell(7, C::guarantorMark, kAlignCentre, 18),
+                Cell(8, C::security, kAlignCentre, 18)};
     for (short c = 0; c < 3; ++c) l.footer.push_back(Hidden(c));
-    CCellOp lead{.column = 3, .content = C::text, .text = "", .align = kLeft, .size = 30};
+    CCellOp lead{.column = 3, .content = C::text, .text = "", .align = kAlignLeft, .size = 30};
     lead.bold = 1;
     l.footer.push_back(lead);
-    l.footer.push_back(CCellOp{.column = 4, .content = C::text, .text = "合　計　額", .align = kCentre, .size = 30});
-    l.footer.push_back(Cell(5, C::sumCurrentYen, kRight, 30));
+    l.footer.push_back(CCellOp{.column = 4, .content = C::text, .text = "合　計　額", .align = kAlignCentre, .size = 30});
+    l.footer.push_back(Cell(5, C::sumCurrentYen, kAlignRight, 30));
     for (short c = 6; c < 9; ++c)
-        l.footer.push_back(CCellOp{.column = c, .content = C::text, .text = "", .align = kCentre, .size = 30});
+        l.footer.push_back(CCellOp{.column = c, .content = C::text, .text = "", .align = kAlignCentre, .size = 30});
     return l;
 }
-
 
 // 債権者一覧表６: three rows per item with dotted inner lines.
 CListLayout CourtList6() {
@@ -349,34 +346,34 @@ CListLayout CourtList6() {
     for (short c = 0; c < 6; ++c) {
         const short outerLeft = c == 0 ? 17 : 1, outerRight = c == 5 ? 17 : 1;
         const short firstBottom = c < 2 ? 5 : 0;
-        l.header.push_back(Fixed(0, c, texts[c][0], kCentre, {17, outerLeft, firstBottom, outerRight}));
-        l.header.push_back(Fixed(1, c, texts[c][1], kCentre, {firstBottom, outerLeft, 0, outerRight}));
-        l.header.push_back(Fixed(2, c, texts[c][2], kCentre, {0, outerLeft, 0, outerRight}));
-        l.header.push_back(Fixed(3, c, texts[c][3], kCentre, {0, outerLeft, 17, outerRight}));
+        l.header.push_back(Fixed(0, c, texts[c][0], kAlignCentre, {17, outerLeft, firstBottom, outerRight}));
+        l.header.push_back(Fixed(1, c, texts[c][1], kAlignCentre, {firstBottom, outerLeft, 0, outerRight}));
+        l.header.push_back(Fixed(2, c, texts[c][2], kAlignCentre, {0, outerLeft, 0, outerRight}));
+        l.header.push_back(Fixed(3, c, texts[c][3], kAlignCentre, {0, outerLeft, 17, outerRight}));
     }
     l.record = {
-        Op(0, 0, C::postalMark, nullptr, kLeft, {17, 17, 0, 1}),
-        Op(0, 1, C::dateText, nullptr, kCentre, {17, 1, 0, 1}),
-        Fixed(0, 2, "", kCentre, {17, 1, 0, 1}),
-        Fixed(0, 3, "", kCentre, {17, 1, 0, 1}),
-        Op(0, 4, C::use, nullptr, kLeft, {17, 1, 0, 1}),
-        Fixed(0, 5, "有", kCentre, {17, 1, 0, 17}),
-        Op(1, 0, C::addressLines, nullptr, kLeft, {0, 17, 5, 1}),
-        Fixed(1, 1, "", kCentre, {0, 1, 5, 1}),
-        Op(1, 2, C::causeCode, nullptr, kCentre, {0, 1, 0, 1}),
-        Fixed(1, 3, "", kCentre, {0, 1, 0, 1}),
-        Fixed(1, 4, "", kCentre, {0, 1, 0, 1}),
-        Fixed(1, 5, "・", kCentre, {0, 1, 0, 17}),
-        Op(2, 0, C::officialName, nullptr, kLeft, {5, 17, 17, 1}),
-        Op(2, 1, C::totalBorrowedAmount, nullptr, kRight, {5, 1, 17, 1}),
-        Fixed(2, 2, "", kLeft, {0, 1, 17, 1}),
-        Op(2, 3, C::currentAmount, nullptr, kRight, {0, 1, 17, 1}),
-        Fixed(2, 4, "", kLeft, {0, 1, 17, 1}),
-        Fixed(2, 5, "無", kCentre, {0, 1, 17, 17}),
+        Op(0, 0, C::postalMark, nullptr, kAlignLeft, {17, 17, 0, 1}),
+        Op(0, 1, C::dateText, nullptr, kAlignCentre, {17, 1, 0, 1}),
+        Fixed(0, 2, "", kAlignCentre, {17, 1, 0, 1}),
+        Fixed(0, 3, "", kAlignCentre, {17, 1, 0, 1}),
+        Op(0, 4, C::use, nullptr, kAlignLeft, {17, 1, 0, 1}),
+        Fixed(0, 5, "有", kAlignCentre, {17, 1, 0, 17}),
+        Op(1, 0, C::addressLines, nullptr, kAlignLeft, {0, 17, 5, 1}),
+        Fixed(1, 1, "", kAlignCentre, {0, 1, 5, 1}),
+        Op(1, 2, C::causeCode, nullptr, kAlignCentre, {0, 1, 0, 1}),
+        Fixed(1, 3, "", kAlignCentre, {0, 1, 0, 1}),
+        Fixed(1, 4, "", kAlignCentre, {0, 1, 0, 1}),
+        Fixed(1, 5, "・", kAlignCentre, {0, 1, 0, 17}),
+        Op(2, 0, C::officialName, nullptr, kAlignLeft, {5, 17, 17, 1}),
+        Op(2, 1, C::totalBorrowedAmount, nullptr, kAlignRight, {5, 1, 17, 1}),
+        Fixed(2, 2, "", kAlignLeft, {0, 1, 17, 1}),
+        Op(2, 3, C::currentAmount, nullptr, kAlignRight, {0, 1, 17, 1}),
+        Fixed(2, 4, "", kAlignLeft, {0, 1, 17, 1}),
+        Fixed(2, 5, "無", kAlignCentre, {0, 1, 17, 17}),
     };
-    CCellOp count = Op(0, 1, C::activeCountText, "債権者合計 ", kCentre, {17, 17, 17, 1}, 24);
+    CCellOp count = Op(0, 1, C::activeCountText, "債権者合計 ", kAlignCentre, {17, 17, 17, 1}, 24);
     count.after = "人（社）";
-    CCellOp sum = Op(0, 5, C::sumCurrentYen, "現在の残金合計 ", kRight, {17, 1, 17, 17}, 24);
+    CCellOp sum = Op(0, 5, C::sumCurrentYen, "現在の残金合計 ", kAlignRight, {17, 1, 17, 17}, 24);
     l.footer = {Hidden(0), count, Hidden(2), Hidden(3), Hidden(4), sum};
     return l;
 }
@@ -394,23 +391,23 @@ CListLayout CourtList7() {
                             "当該債務と申立人との関係", "借入・購入の額", "支　払　残　高"};
     for (short c = 0; c < 8; ++c) {
         const short left = c == 0 ? 17 : 1;
-        l.header.push_back(Fixed(0, c, heads[c], kCentre, {17, left, (short)(c == 5 ? 5 : 0), (short)(c == 7 ? 17 : 1)}));
+        l.header.push_back(Fixed(0, c, heads[c], kAlignCentre, {17, left, (short)(c == 5 ? 5 : 0), (short)(c == 7 ? 17 : 1)}));
     }
     for (short c = 0; c < 8; ++c) {
         const short left = c == 0 ? 17 : 1;
-        if (c == 3) l.header.push_back(Fixed(1, c, "購入の年月日", kCentre, {0, 1, 1, 1}));
-        else if (c == 5) l.header.push_back(Fixed(1, c, "主たる債務者名", kCentre, {5, 1, 1, 1}));
-        else l.header.push_back(Merged(1, c, kCentre, {0, left, 1, 1}));
+        if (c == 3) l.header.push_back(Fixed(1, c, "購入の年月日", kAlignCentre, {0, 1, 1, 1}));
+        else if (c == 5) l.header.push_back(Fixed(1, c, "主たる債務者名", kAlignCentre, {5, 1, 1, 1}));
+        else l.header.push_back(Merged(1, c, kAlignCentre, {0, left, 1, 1}));
     }
     l.record = {
-        Fixed(0, 0, "", kCentre, {1, 17, 0, 1}),
-        Op(0, 1, C::officialName, nullptr, kLeft, {1, 1, 5, 1}),
-        Op(0, 2, C::postalSpaceAddress, nullptr, kLeft, {1, 1, 5, 1}),
-        Op(0, 3, C::dateLetters, nullptr, kCentre, {1, 1, 0, 1}),
-        Op(0, 4, C::use, nullptr, kCentre, {1, 1, 0, 1}),
-        Op(0, 5, C::guaranteeRole, nullptr, kCentre, {1, 1, 5, 1}),
-        Op(0, 6, C::initialAmount, nullptr, kRight, {1, 1, 5, 1}),
-        Op(0, 7, C::currentAmount, nullptr, kRight, {1, 1, 5, 1}),
+        Fixed(0, 0, "", kAlignCentre, {1, 17, 0, 1}),
+        Op(0, 1, C::officialName, nullptr, kAlignLeft, {1, 1, 5, 1}),
+        Op(0, 2, C::postalSpaceAddress, nullptr, kAlignLeft, {1, 1, 5, 1}),
+        Op(0, 3, C::dateLetters, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Op(0, 4, C::use, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Op(0, 5, C::guaranteeRole, nullptr, kAlignCentre, {1, 1, 5, 1}),
+        Op(0, 6, C::initialAmount, nullptr, kAlignRight, {1, 1, 5, 1}),
+        Op(0, 7, C::currentAmount, nullptr, kAlignRight, {1, 1, 5, 1}),
         Merged(1, 0, -1, {0, 17, 1, 1}),
         Fixed(1, 1, "", -1, {5, 1, 1, 1}),
         Fixed(1, 2, "", -1, {5, 1, 1, 1}),
@@ -422,8 +419,8 @@ CListLayout CourtList7() {
     };
     for (short c = 0; c < 5; ++c) l.footer.push_back(Hidden(c));
     l.footer.push_back(Fixed(0, 5, "", -1, {17, 0, 0, 17}));
-    l.footer.push_back(Fixed(0, 6, "合　計", kCentre, {17, 17, 17, 1}));
-    l.footer.push_back(Op(0, 7, C::sumCurrentYen, nullptr, kRight, {17, 1, 17, 17}));
+    l.footer.push_back(Fixed(0, 6, "合　計", kAlignCentre, {17, 17, 17, 1}));
+    l.footer.push_back(Op(0, 7, C::sumCurrentYen, nullptr, kAlignRight, {17, 1, 17, 17}));
     return l;
 }
 
@@ -438,42 +435,42 @@ CListLayout CourtList8() {
     l.footerRows = 1;
     l.recordsPerPage = 10;
     l.header = {
-        Fixed(0, 0, "", kCentre, {1, 1, 0, 1}),
-        Fixed(0, 1, "債権者（住所・氏名）", kCentre, {1, 1, 0, 1}),
-        Fixed(0, 2, "借入/購入年月日", kCentre, {1, 1, 6, 1}, 16),
-        Fixed(0, 3, "使　　途", kCentre, {1, 1, 0, 1}),
-        Fixed(0, 4, "保証人の氏名", kCentre, {1, 1, 0, 1}, 16),
-        Fixed(0, 5, "最後の借入日", kCentre, {1, 1, 6, 1}, 16),
-        Fixed(0, 6, "現在の残元金", kCentre, {1, 1, 0, 1}),
-        Merged(1, 0, kCentre, {0, 1, 1, 1}),
-        Merged(1, 1, kCentre, {0, 1, 1, 1}),
-        Fixed(1, 2, "借入購入額", kCentre, {6, 1, 1, 1}),
-        Merged(1, 3, kCentre, {0, 1, 1, 1}),
-        Fixed(1, 4, "（関係）", kCentre, {0, 1, 1, 1}),
-        Fixed(1, 5, "金  額", kCentre, {6, 1, 1, 1}),
-        Fixed(1, 6, "利息合計", kCentre, {0, 1, 1, 1}),
+        Fixed(0, 0, "", kAlignCentre, {1, 1, 0, 1}),
+        Fixed(0, 1, "債権者（住所・氏名）", kAlignCentre, {1, 1, 0, 1}),
+        Fixed(0, 2, "借入/購入年月日", kAlignCentre, {1, 1, 6, 1}, 16),
+        Fixed(0, 3, "使　　途", kAlignCentre, {1, 1, 0, 1}),
+        Fixed(0, 4, "保証人の氏名", kAlignCentre, {1, 1, 0, 1}, 16),
+        Fixed(0, 5, "最後の借入日", kAlignCentre, {1, 1, 6, 1}, 16),
+        Fixed(0, 6, "現在の残元金", kAlignCentre, {1, 1, 0, 1}),
+        Merged(1, 0, kAlignCentre, {0, 1, 1, 1}),
+        Merged(1, 1, kAlignCentre, {0, 1, 1, 1}),
+        Fixed(1, 2, "借入購入額", kAlignCentre, {6, 1, 1, 1}),
+        Merged(1, 3, kAlignCentre, {0, 1, 1, 1}),
+        Fixed(1, 4, "（関係）", kAlignCentre, {0, 1, 1, 1}),
+        Fixed(1, 5, "金  額", kAlignCentre, {6, 1, 1, 1}),
+        Fixed(1, 6, "利息合計", kAlignCentre, {0, 1, 1, 1}),
     };
     // The slot of an item; an empty slot has the same frame and fixed texts.
     l.record = {
-        Op(0, 0, C::numberText, nullptr, kCentre, {1, 1, 0, 1}),
-        Op(0, 1, C::strippedAddress, nullptr, kLeft, {1, 1, 6, 1}),
-        Op(0, 2, C::dateLetters, nullptr, kLeft, {1, 1, 6, 1}),
-        Op(0, 3, C::useOrCause, nullptr, kCentre, {1, 1, 0, 1}),
-        Op(0, 4, C::guarantor, nullptr, kCentre, {1, 1, 0, 1}),
-        Fixed(0, 5, "H  ・  ・  ", kCentre, {1, 1, 6, 1}),
-        Fixed(0, 6, "", kRight, {1, 1, 6, 1}),
+        Op(0, 0, C::numberText, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Op(0, 1, C::strippedAddress, nullptr, kAlignLeft, {1, 1, 6, 1}),
+        Op(0, 2, C::dateLetters, nullptr, kAlignLeft, {1, 1, 6, 1}),
+        Op(0, 3, C::useOrCause, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Op(0, 4, C::guarantor, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Fixed(0, 5, "H  ・  ・  ", kAlignCentre, {1, 1, 6, 1}),
+        Fixed(0, 6, "", kAlignRight, {1, 1, 6, 1}),
         Merged(1, 0, -1, {0, 1, 1, 1}),
-        Op(1, 1, C::officialName, nullptr, kLeft, {6, 1, 1, 1}),
-        Op(1, 2, C::initialYen, nullptr, kLeft, {6, 1, 1, 1}),
+        Op(1, 1, C::officialName, nullptr, kAlignLeft, {6, 1, 1, 1}),
+        Op(1, 2, C::initialYen, nullptr, kAlignLeft, {6, 1, 1, 1}),
         Merged(1, 3, -1, {0, 1, 1, 1}),
-        Fixed(1, 4, "（　　）", kCentre, {0, 1, 1, 1}),
-        Fixed(1, 5, "円", kRight, {6, 1, 1, 1}),
-        Op(1, 6, C::currentAmount, nullptr, kRight, {6, 1, 1, 1}),
+        Fixed(1, 4, "（　　）", kAlignCentre, {0, 1, 1, 1}),
+        Fixed(1, 5, "円", kAlignRight, {6, 1, 1, 1}),
+        Op(1, 6, C::currentAmount, nullptr, kAlignRight, {6, 1, 1, 1}),
     };
     l.emptySlot = EmptySlotOf(l.record, true);
-    l.footer = {Hidden(0), Hidden(1), Hidden(2), Fixed(0, 3, "備　考", kLeft, {1, 1, 1, 1}),
-                Fixed(0, 4, "小計", kCentre, {-1, -1, -1, -1}), Hidden(5),
-                Op(0, 6, C::pageSumCurrentYen, nullptr, kRight, {-1, -1, -1, -1})};
+    l.footer = {Hidden(0), Hidden(1), Hidden(2), Fixed(0, 3, "備　考", kAlignLeft, {1, 1, 1, 1}),
+                Fixed(0, 4, "小計", kAlignCentre, {-1, -1, -1, -1}), Hidden(5),
+                Op(0, 6, C::pageSumCurrentYen, nullptr, kAlignRight, {-1, -1, -1, -1})};
     return l;
 }
 
@@ -490,30 +487,30 @@ CListLayout CourtList9() {
     const char* heads[9] = {"番号", "債権者名", "債権者住所", "借入(最初)購入年月日", "原　　因", "借入総額(円)", "残金（円）",
                             "使　　　途", "備考"};
     for (short c = 0; c < 9; ++c)
-        l.header.push_back(Fixed(0, c, heads[c], kCentre, {1, 1, (short)(c == 3 ? 6 : 0), 1}));
+        l.header.push_back(Fixed(0, c, heads[c], kAlignCentre, {1, 1, (short)(c == 3 ? 6 : 0), 1}));
     for (short c = 0; c < 9; ++c) {
-        if (c == 3) l.header.push_back(Fixed(1, c, "借入(最後)年　月　日", kCentre, {6, 1, 1, 1}));
-        else l.header.push_back(Merged(1, c, kCentre, {0, 1, 1, 1}));
+        if (c == 3) l.header.push_back(Fixed(1, c, "借入(最後)年　月　日", kAlignCentre, {6, 1, 1, 1}));
+        else l.header.push_back(Merged(1, c, kAlignCentre, {0, 1, 1, 1}));
     }
     l.record = {
-        Op(0, 0, C::numberText, nullptr, kCentre, {1, 1, 0, 1}),
-        Op(0, 1, C::officialName, nullptr, kLeft, {1, 1, 0, 1}),
-        Op(0, 2, C::strippedAddress, nullptr, kLeft, {1, 1, 0, 1}),
-        Op(0, 3, C::dateLetters, nullptr, kCentre, {1, 1, 6, 1}),
-        Op(0, 4, C::cause, nullptr, kCentre, {1, 1, 0, 1}),
-        Op(0, 5, C::totalBorrowedAmount, nullptr, kRight, {1, 1, 0, 1}),
-        Op(0, 6, C::currentAmount, nullptr, kRight, {1, 1, 0, 1}),
-        Op(0, 7, C::use, nullptr, kCentre, {1, 1, 0, 1}),
-        Fixed(0, 8, "", kCentre, {1, 1, 0, 1}),
-        Merged(1, 0, kCentre, {0, 1, 1, 1}),
-        Merged(1, 1, kLeft, {0, 1, 1, 1}),
-        Merged(1, 2, kLeft, {0, 1, 1, 1}),
-        Fixed(1, 3, "H  ・　・　", kCentre, {6, 1, 1, 1}),
-        Merged(1, 4, kCentre, {0, 1, 1, 1}),
-        Merged(1, 5, kRight, {0, 1, 1, 1}),
-        Merged(1, 6, kRight, {0, 1, 1, 1}),
-        Merged(1, 7, kCentre, {0, 1, 1, 1}),
-        Merged(1, 8, kCentre, {0, 1, 1, 1}),
+        Op(0, 0, C::numberText, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Op(0, 1, C::officialName, nullptr, kAlignLeft, {1, 1, 0, 1}),
+        Op(0, 2, C::strippedAddress, nullptr, kAlignLeft, {1, 1, 0, 1}),
+        Op(0, 3, C::dateLetters, nullptr, kAlignCentre, {1, 1, 6, 1}),
+        Op(0, 4, C::cause, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Op(0, 5, C::totalBorrowedAmount, nullptr, kAlignRight, {1, 1, 0, 1}),
+        Op(0, 6, C::currentAmount, nullptr, kAlignRight, {1, 1, 0, 1}),
+        Op(0, 7, C::use, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Fixed(0, 8, "", kAlignCentre, {1, 1, 0, 1}),
+        Merged(1, 0, kAlignCentre, {0, 1, 1, 1}),
+        Merged(1, 1, kAlignLeft, {0, 1, 1, 1}),
+        Merged(1, 2, kAlignLeft, {0, 1, 1, 1}),
+        Fixed(1, 3, "H  ・　・　", kAlignCentre, {6, 1, 1, 1}),
+        Merged(1, 4, kAlignCentre, {0, 1, 1, 1}),
+        Merged(1, 5, kAlignRight, {0, 1, 1, 1}),
+        Merged(1, 6, kAlignRight, {0, 1, 1, 1}),
+        Merged(1, 7, kAlignCentre, {0, 1, 1, 1}),
+        Merged(1, 8, kAlignCentre, {0, 1, 1, 1}),
     };
     l.emptySlot = EmptySlotOf(l.record, false);
     for (short r = 0; r < 2; ++r) {
@@ -521,14 +518,14 @@ CListLayout CourtList9() {
         l.footer.push_back(Hidden(0, r));
         l.footer.push_back(Hidden(1, r));
         l.footer.push_back(Hidden(2, r));
-        l.footer.push_back(Fixed(r, 3, "", kLeft, {edge, 0, 0, 0}));
-        l.footer.push_back(Fixed(r, 4, r == 0 ? "合　計　額" : "総合計額", kCentre, {1, 1, 1, 1}));
-        l.footer.push_back(Op(r, 5, r == 0 ? C::pageSumBorrowedAmount : C::grandSumBorrowedAmount, nullptr, kRight,
+        l.footer.push_back(Fixed(r, 3, "", kAlignLeft, {edge, 0, 0, 0}));
+        l.footer.push_back(Fixed(r, 4, r == 0 ? "合　計　額" : "総合計額", kAlignCentre, {1, 1, 1, 1}));
+        l.footer.push_back(Op(r, 5, r == 0 ? C::pageSumBorrowedAmount : C::grandSumBorrowedAmount, nullptr, kAlignRight,
                               {1, 1, 1, 1}));
-        l.footer.push_back(Op(r, 6, r == 0 ? C::pageSumCurrentYen : C::grandSumCurrentYen, nullptr, kRight,
+        l.footer.push_back(Op(r, 6, r == 0 ? C::pageSumCurrentYen : C::grandSumCurrentYen, nullptr, kAlignRight,
                               {-1, -1, -1, -1}));
         l.footer.push_back(Hidden(7, r));
-        l.footer.push_back(Fixed(r, 8, "", kLeft, {edge, 0, 0, 0}));
+        l.footer.push_back(Fixed(r, 8, "", kAlignLeft, {edge, 0, 0, 0}));
     }
     return l;
 }
@@ -546,44 +543,44 @@ CListLayout CourtListA() {
     l.lastPageRows = 1;
     l.recordsPerPage = 8;
     l.header = {
-        Fixed(0, 0, "番号", kCentre, {1, 1, 0, 1}),
-        Fixed(0, 1, "債　　権　　者　　名", kCentre, {1, 1, 1, 1}),
-        Fixed(0, 2, "当初借入（契約）日", kCentre, {1, 1, 1, 1}),
-        Fixed(0, 3, "原因（複数選択可）", kCentre, {1, 1, 1, 1}),
-        Fixed(0, 4, "原因使途説明", kCentre, {1, 1, 0, 1}),
-        Fixed(0, 5, "現　在　額", kCentre, {1, 1, 0, 1}),
-        Fixed(0, 6, "備　　考", kCentre, {1, 1, 0, 1}),
-        Merged(1, 0, kCentre, {0, 1, 1, 1}),
-        Fixed(1, 1, "住　　　　　　　　所", kCentre, {1, 1, 1, 1}),
-        Fixed(1, 2, "当初借入（利用）額", kCentre, {1, 1, 1, 1}),
-        Fixed(1, 3, "使途（複数選択可）", kCentre, {1, 1, 1, 1}),
-        Merged(1, 4, kCentre, {0, 1, 1, 1}),
-        Merged(1, 5, kCentre, {0, 1, 1, 1}),
-        Merged(1, 6, kCentre, {0, 1, 1, 1}),
+        Fixed(0, 0, "番号", kAlignCentre, {1, 1, 0, 1}),
+        Fixed(0, 1, "債　　権　　者　　名", kAlignCentre, {1, 1, 1, 1}),
+        Fixed(0, 2, "当初借入（契約）日", kAlignCentre, {1, 1, 1, 1}),
+        Fixed(0, 3, "原因（複数選択可）", kAlignCentre, {1, 1, 1, 1}),
+        Fixed(0, 4, "原因使途説明", kAlignCentre, {1, 1, 0, 1}),
+        Fixed(0, 5, "現　在　額", kAlignCentre, {1, 1, 0, 1}),
+        Fixed(0, 6, "備　　考", kAlignCentre, {1, 1, 0, 1}),
+        Merged(1, 0, kAlignCentre, {0, 1, 1, 1}),
+        Fixed(1, 1, "住　　　　　　　　所", kAlignCentre, {1, 1, 1, 1}),
+        Fixed(1, 2, "当初借入（利用）額", kAlignCentre, {1, 1, 1, 1}),
+        Fixed(1, 3, "使途（複数選択可）", kAlignCentre, {1, 1, 1, 1}),
+        Merged(1, 4, kAlignCentre, {0, 1, 1, 1}),
+        Merged(1, 5, kAlignCentre, {0, 1, 1, 1}),
+        Merged(1, 6, kAlignCentre, {0, 1, 1, 1}),
     };
     l.record = {
-        Op(0, 0, C::numberText, nullptr, kCentre, {1, 1, 0, 1}),
-        Op(0, 1, C::officialName, nullptr, kLeft, {1, 1, 5, 1}),
-        Op(0, 2, C::dateLetters, nullptr, kLeft, {1, 1, 5, 1}),
-        Op(0, 3, C::causeLettersA, nullptr, kCentre, {1, 1, 5, 1}),
-        Op(0, 4, C::use, nullptr, kCentre, {1, 1, 0, 1}),
-        Op(0, 5, C::currentYen, nullptr, kRight, {1, 1, 0, 1}),
-        Fixed(0, 6, "", kRight, {1, 1, 0, 1}),
-        Merged(1, 0, kCentre, {0, 1, 1, 1}),
-        Op(1, 1, C::strippedAddress, nullptr, kLeft, {5, 1, 1, 1}),
-        Fixed(1, 2, "円", kRight, {5, 1, 1, 1}),
-        Op(1, 3, C::useLettersA, nullptr, kCentre, {5, 1, 1, 1}),
-        Merged(1, 4, kCentre, {0, 1, 1, 1}),
-        Merged(1, 5, kRight, {0, 1, 1, 1}),
-        Merged(1, 6, kRight, {1, 1, 1, 1}),
+        Op(0, 0, C::numberText, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Op(0, 1, C::officialName, nullptr, kAlignLeft, {1, 1, 5, 1}),
+        Op(0, 2, C::dateLetters, nullptr, kAlignLeft, {1, 1, 5, 1}),
+        Op(0, 3, C::causeLettersA, nullptr, kAlignCentre, {1, 1, 5, 1}),
+        Op(0, 4, C::use, nullptr, kAlignCentre, {1, 1, 0, 1}),
+        Op(0, 5, C::currentYen, nullptr, kAlignRight, {1, 1, 0, 1}),
+        Fixed(0, 6, "", kAlignRight, {1, 1, 0, 1}),
+        Merged(1, 0, kAlignCentre, {0, 1, 1, 1}),
+        Op(1, 1, C::strippedAddress, nullptr, kAlignLeft, {5, 1, 1, 1}),
+        Fixed(1, 2, "円", kAlignRight, {5, 1, 1, 1}),
+        Op(1, 3, C::useLettersA, nullptr, kAlignCentre, {5, 1, 1, 1}),
+        Merged(1, 4, kAlignCentre, {0, 1, 1, 1}),
+        Merged(1, 5, kAlignRight, {0, 1, 1, 1}),
+        Merged(1, 6, kAlignRight, {1, 1, 1, 1}),
     };
     l.emptySlot = EmptySlotOf(l.record, false);
     for (int last = 0; last < 2; ++last) {
         std::vector<CCellOp>& band = last ? l.lastPageFooter : l.footer;
-        const CCellOp lead = Fixed(0, 3, "", kLeft, {(short)(last ? 0 : 1), 0, 0, 0});
-        const CCellOp label = Fixed(0, 4, last ? "現在額合計①＋②" : "現在額計①", kCentre, {1, 1, 1, 1});
-        const CCellOp sum = Op(0, 5, last ? C::grandSumCurrentYen : C::pageSumCurrentYen, nullptr, kRight, {1, 1, 1, 1});
-        const CCellOp tail = Fixed(0, 6, "", kRight, {-1, -1, -1, -1});
+        const CCellOp lead = Fixed(0, 3, "", kAlignLeft, {(short)(last ? 0 : 1), 0, 0, 0});
+        const CCellOp label = Fixed(0, 4, last ? "現在額合計①＋②" : "現在額計①", kAlignCentre, {1, 1, 1, 1});
+        const CCellOp sum = Op(0, 5, last ? C::grandSumCurrentYen : C::pageSumCurrentYen, nullptr, kAlignRight, {1, 1, 1, 1});
+        const CCellOp tail = Fixed(0, 6, "", kAlignRight, {-1, -1, -1, -1});
         band = {Hidden(0), Hidden(1), Hidden(2), lead, label, sum, tail};
     }
     return l;
@@ -601,19 +598,19 @@ CListLayout CourtListB() {
     const Content contents[10] = {C::numberText,   C::officialName, C::postalCode, C::strippedAddressLines,
                                   C::dateLetters,  C::causeLetterB, C::initialYen, C::currentYen,
                                   C::useDigitB,    C::security};
-    const signed char aligns[10] = {kCentre, kLeft, kLeft, kLeft, kLeft, kCentre, kRight, kRight, kCentre, kCentre};
+    const signed char aligns[10] = {kAlignCentre, kAlignLeft, kAlignLeft, kAlignLeft, kAlignLeft, kAlignCentre, kAlignRight, kAlignRight, kAlignCentre, kAlignCentre};
     for (short c = 0; c < 10; ++c) {
         l.record.push_back(Cell(c, contents[c], aligns[c], 18));
         l.emptySlot.push_back(CCellOp{.column = c, .content = C::text, .text = "", .align = aligns[c], .size = 18});
     }
     for (short r = 0; r < 2; ++r) {
         for (short c = 0; c < 6; ++c) l.footer.push_back(Hidden(c, r));
-        l.footer.push_back(Fixed(r, 6, "", kLeft, {(short)(r == 0 ? 1 : 0), 0, 0, 0}, 18));
-        l.footer.push_back(r == 0 ? Fixed(0, 7, "計", kLeft, {1, 1, 0, 1}, 18)
-                                  : Op(1, 7, C::pageSumCurrentYen, nullptr, kRight, {0, 1, 1, 1}, 18));
+        l.footer.push_back(Fixed(r, 6, "", kAlignLeft, {(short)(r == 0 ? 1 : 0), 0, 0, 0}, 18));
+        l.footer.push_back(r == 0 ? Fixed(0, 7, "計", kAlignLeft, {1, 1, 0, 1}, 18)
+                                  : Op(1, 7, C::pageSumCurrentYen, nullptr, kAlignRight, {0, 1, 1, 1}, 18));
         l.footer.push_back(Hidden(8, r));
-        l.footer.push_back(r == 0 ? Op(0, 9, C::lastPageText, "総合計", kLeft, {1, 0, 1, 1}, 18)
-                                  : Op(1, 9, C::grandSumCurrentYen, nullptr, kRight, {0, 1, 1, 1}, 18));
+        l.footer.push_back(r == 0 ? Op(0, 9, C::lastPageText, "総合計", kAlignLeft, {1, 0, 1, 1}, 18)
+                                  : Op(1, 9, C::grandSumCurrentYen, nullptr, kAlignRight, {0, 1, 1, 1}, 18));
     }
     return l;
 }
@@ -622,11 +619,11 @@ CListLayout CourtListB() {
 void TotalsTable(CListLayout& l, const char* count, const char* after, const char* sum, short height) {
     static const DWORD edges[] = {4395, 10080};
     l.trailerGeometry = {99, 900, edges, 2};
-    CCellOp c = Op(0, 0, C::listedCountText, count, kLeft, {17, 17, 17, 0}, 24);
+    CCellOp c = Op(0, 0, C::listedCountText, count, kAlignLeft, {17, 17, 17, 0}, 24);
     c.after = after;
     c.bold = 1;
     c.rowHeight = height;
-    CCellOp a = Op(0, 1, C::sumCurrentYen, sum, kRight, {17, 0, 17, 17}, 24);
+    CCellOp a = Op(0, 1, C::sumCurrentYen, sum, kAlignRight, {17, 0, 17, 17}, 24);
     a.bold = 1;
     l.trailer = {c, a};
 }
@@ -637,16 +634,16 @@ CListLayout CourtListE() {
     CListLayout l = Layout("債権者一覧表Ｅ", RowSource::debtItems, RowFilter::publicCharge, Numbering::listPosition);
     l.geometry = {99, 900, edges, 5};
     l.minSlots = 9;
-    l.header = {Fixed(0, 0, "番号", kCentre, {17, 17, 17, 1}, 21), Fixed(0, 1, "債権者名", kCentre, {17, 1, 17, 1}, 24),
-                Fixed(0, 2, "債権者住所（送達場所）", kCentre, {17, 1, 17, 1}, 24),
-                Fixed(0, 3, "種　別", kCentre, {17, 1, 17, 1}, 24),
-                Fixed(0, 4, "現在の滞納額", kCentre, {17, 1, 17, 17}, 24)};
+    l.header = {Fixed(0, 0, "番号", kAlignCentre, {17, 17, 17, 1}, 21), Fixed(0, 1, "債権者名", kAlignCentre, {17, 1, 17, 1}, 24),
+                Fixed(0, 2, "債権者住所（送達場所）", kAlignCentre, {17, 1, 17, 1}, 24),
+                Fixed(0, 3, "種　別", kAlignCentre, {17, 1, 17, 1}, 24),
+                Fixed(0, 4, "現在の滞納額", kAlignCentre, {17, 1, 17, 17}, 24)};
     for (short c = 1; c < 5; ++c) l.header[c].bold = 1;
     l.header[0].rowHeight = 617;
     const Content contents[5] = {C::numberText, C::officialName, C::postalBlock, C::taxName, C::currentComma};
-    const signed char aligns[5] = {kCentre, kLeft, kLeft, kCentre, kRight};
+    const signed char aligns[5] = {kAlignCentre, kAlignLeft, kAlignLeft, kAlignCentre, kAlignRight};
     const char* blanks[5] = {"", "", "〒\r\n\r\n", "", ""};
-    const signed char blankAligns[5] = {kCentre, kLeft, kLeft, kCentre, kCentre};
+    const signed char blankAligns[5] = {kAlignCentre, kAlignLeft, kAlignLeft, kAlignCentre, kAlignCentre};
     for (short c = 0; c < 5; ++c) {
         const std::array<short, 4> b = {1, (short)(c == 0 ? 17 : 1), 1, (short)(c == 4 ? 17 : 1)};
         CCellOp rec = Op(0, c, contents[c], nullptr, aligns[c], b, 24);
@@ -670,28 +667,28 @@ CListLayout CourtListF() {
     l.rowsPerRecord = 2;
     l.recordsPerPage = 5;
     l.rtfPageBreak = "\\pard\\page\\par";
-    l.header = {Fixed(0, 0, "番号", kCentre, {17, 17, 17, 1}, 21), Fixed(0, 1, "債権者名", kCentre, {17, 1, 17, 1}, 24),
-                Fixed(0, 2, "債権者住所（送達場所）", kCentre, {17, 1, 17, 1}, 24),
-                Fixed(0, 3, "借入時期", kCentre, {17, 1, 17, 1}, 24),
-                Fixed(0, 4, "現在の残高\r\n（元利合計）", kCentre, {17, 1, 17, 17}, 24)};
+    l.header = {Fixed(0, 0, "番号", kAlignCentre, {17, 17, 17, 1}, 21), Fixed(0, 1, "債権者名", kAlignCentre, {17, 1, 17, 1}, 24),
+                Fixed(0, 2, "債権者住所（送達場所）", kAlignCentre, {17, 1, 17, 1}, 24),
+                Fixed(0, 3, "借入時期", kAlignCentre, {17, 1, 17, 1}, 24),
+                Fixed(0, 4, "現在の残高\r\n（元利合計）", kAlignCentre, {17, 1, 17, 17}, 24)};
     for (CCellOp& op : l.header) op.valign = 0;
     l.header[0].rowHeight = 617;
-    CCellOp current = Op(0, 4, C::currentComma, nullptr, kRight, {1, 1, 5, 17}, 21);
+    CCellOp current = Op(0, 4, C::currentComma, nullptr, kAlignRight, {1, 1, 5, 17}, 21);
     current.after = "円";
-    CCellOp number = Merged(1, 0, kCentre, {1, 17, 17, 1});
+    CCellOp number = Merged(1, 0, kAlignCentre, {1, 17, 17, 1});
     number.content = C::text;
     number.text = "";
     number.size = 21;
-    l.record = {Op(0, 0, C::numberText, nullptr, kCentre, {1, 17, 5, 1}, 21),
-                Op(0, 1, C::officialName, nullptr, kLeft, {1, 1, 5, 1}, 21),
-                Op(0, 2, C::postalBlock, nullptr, kLeft, {1, 1, 5, 1}, 21),
-                Op(0, 3, C::firstDateForm, nullptr, kCentre, {1, 1, 5, 1}, 16),
+    l.record = {Op(0, 0, C::numberText, nullptr, kAlignCentre, {1, 17, 5, 1}, 21),
+                Op(0, 1, C::officialName, nullptr, kAlignLeft, {1, 1, 5, 1}, 21),
+                Op(0, 2, C::postalBlock, nullptr, kAlignLeft, {1, 1, 5, 1}, 21),
+                Op(0, 3, C::firstDateForm, nullptr, kAlignCentre, {1, 1, 5, 1}, 16),
                 current,
                 number,
                 Hidden(1, 1),
                 Hidden(2, 1),
                 Hidden(3, 1),
-                Op(1, 4, C::detailsClauses, nullptr, kLeft, {5, 1, 17, 17}, 21)};
+                Op(1, 4, C::detailsClauses, nullptr, kAlignLeft, {5, 1, 17, 17}, 21)};
     TotalsTable(l, "債権者合計　", "人", "現在の残金額合計　", 982);
     return l;
 }
@@ -712,7 +709,7 @@ CListLayout CourtListGHI(const char* keyword, RowFilter filter, int columns, con
     const bool g = columns == 6;
     const bool guarantees = filter == RowFilter::guarantee;
     for (short c = 0; c <= last; ++c) {
-        CCellOp head = Fixed(0, c, c == 0 ? "" : heads[c - 1], kCentre,
+        CCellOp head = Fixed(0, c, c == 0 ? "" : heads[c - 1], kAlignCentre,
                              {17, (short)(c == 0 ? 17 : 1), 1, (short)(c == last ? 17 : 1)});
         head.valign = 2;
         l.header.push_back(head);
@@ -720,29 +717,29 @@ CListLayout CourtListGHI(const char* keyword, RowFilter filter, int columns, con
     auto borders = [last](short c) -> std::array<short, 4> {
         return {1, (short)(c == 0 ? 17 : 1), 1, (short)(c == last ? 17 : 1)};
     };
-    CCellOp address = Op(0, 1, C::addressNameBlock, nullptr, kLeft, borders(1));
+    CCellOp address = Op(0, 1, C::addressNameBlock, nullptr, kAlignLeft, borders(1));
     address.param = nameLabel;
     address.lineSpacing = -320;
-    CCellOp amount = Op(0, 3, C::currentComma, nullptr, kRight, borders(3));
+    CCellOp amount = Op(0, 3, C::currentComma, nullptr, kAlignRight, borders(3));
     amount.after = "\r\n円";
-    l.record = {Op(0, 0, C::numberText, nullptr, kCentre, borders(0)), address,
-                Op(0, 2, C::dateText, nullptr, kCentre, borders(2)), amount};
-    CCellOp blankAddress = Fixed(0, 1, "〒\r\n\r\n\r\n", kLeft, borders(1));
+    l.record = {Op(0, 0, C::numberText, nullptr, kAlignCentre, borders(0)), address,
+                Op(0, 2, C::dateText, nullptr, kAlignCentre, borders(2)), amount};
+    CCellOp blankAddress = Fixed(0, 1, "〒\r\n\r\n\r\n", kAlignLeft, borders(1));
     blankAddress.lineSpacing = -320;
-    l.emptySlot = {Fixed(0, 0, "", kCentre, borders(0)), blankAddress,
-                   Fixed(0, 2, g ? "\r\n～\r\n" : "", kCentre, borders(2)), Fixed(0, 3, "", kRight, borders(3))};
+    l.emptySlot = {Fixed(0, 0, "", kAlignCentre, borders(0)), blankAddress,
+                   Fixed(0, 2, g ? "\r\n～\r\n" : "", kAlignCentre, borders(2)), Fixed(0, 3, "", kAlignRight, borders(3))};
     if (g) {
-        l.record.push_back(Op(0, 4, C::use, nullptr, kCentre, borders(4)));
-        l.record.push_back(Op(0, 5, C::guarantorMarkNumber, nullptr, kCentre, borders(5)));
+        l.record.push_back(Op(0, 4, C::use, nullptr, kAlignCentre, borders(4)));
+        l.record.push_back(Op(0, 5, C::guarantorMarkNumber, nullptr, kAlignCentre, borders(5)));
     } else if (guarantees) {
-        l.record.push_back(Fixed(0, 4, "〒   -\r\n\r\n(氏名)\r\nTEL    -   -", kLeft, borders(4)));
+        l.record.push_back(Fixed(0, 4, "〒   -\r\n\r\n(氏名)\r\nTEL    -   -", kAlignLeft, borders(4)));
     } else {
-        l.record.push_back(Op(0, 4, C::taxName, nullptr, kCentre, borders(4)));
+        l.record.push_back(Op(0, 4, C::taxName, nullptr, kAlignCentre, borders(4)));
     }
-    for (short c = 4; c <= last; ++c) l.emptySlot.push_back(Fixed(0, c, "", kCentre, borders(c)));
-    l.footer.push_back(Fixed(0, 0, "頁計", kCentre, {1, 17, 17, 1}));
+    for (short c = 4; c <= last; ++c) l.emptySlot.push_back(Fixed(0, c, "", kAlignCentre, borders(c)));
+    l.footer.push_back(Fixed(0, 0, "頁計", kAlignCentre, {1, 17, 17, 1}));
     for (short c = 1; c < last; ++c) l.footer.push_back(Hidden(c));
-    CCellOp total = Op(0, last, C::pageSumCurrentComma, nullptr, kRight, {1, 1, 17, 17});
+    CCellOp total = Op(0, last, C::pageSumCurrentComma, nullptr, kAlignRight, {1, 1, 17, 17});
     total.after = "円";
     l.footer.push_back(total);
     return l;
@@ -776,8 +773,8 @@ CListLayout CourtListJ() {
     l.rtfPageBreak = "\\pard\\page\\par";
     const std::array<short, 4> none = {0, 0, 0, 0};
     for (short c = 0; c < 10; ++c) {
-        if (c == 6) l.header.push_back(Fixed(0, 6, "※借り入れた順に整理して記載してください。", kLeft, none));
-        else if (c == 9) l.header.push_back(Op(0, 9, C::pageCaption, nullptr, kRight, none));
+        if (c == 6) l.header.push_back(Fixed(0, 6, "※借り入れた順に整理して記載してください。", kAlignLeft, none));
+        else if (c == 9) l.header.push_back(Op(0, 9, C::pageCaption, nullptr, kAlignRight, none));
         else l.header.push_back(Op(0, c, C::none, nullptr, -1, none));
         if (c != 6 && c != 9) l.header.back().hidden = 1;
     }
@@ -785,49 +782,49 @@ CListLayout CourtListJ() {
                               "最後の弁済年月", "現在の残高", "使途(購入品)"};
     const std::array<short, 4> row1[10] = {{1, 1, 1, 1}, {1, 1, 5, 5}, {1, 5, 5, 1}, {1, 1, 1, 1}, {1, 1, 1, 1},
                                           {1, 1, 5, 1}, {1, 1, 5, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
-    for (short c = 0; c < 10; ++c) l.header.push_back(Fixed(1, c, heads1[c], kCentre, row1[c]));
+    for (short c = 0; c < 10; ++c) l.header.push_back(Fixed(1, c, heads1[c], kAlignCentre, row1[c]));
     for (short c = 0; c < 10; ++c) {
         if (c == 1) l.header.push_back(Hidden(1, 2));
-        else if (c == 2) l.header.push_back(Fixed(2, 2, "債権者の氏名", kLeft, {5, 1, 1, 1}));
-        else if (c == 5) l.header.push_back(Fixed(2, 5, "最初の借入額", kCentre, {5, 1, 1, 1}));
-        else if (c == 6) l.header.push_back(Fixed(2, 6, "最後の借入額", kCentre, {5, 1, 1, 1}));
-        else l.header.push_back(Merged(2, c, kCentre, {-1, -1, -1, -1}));
+        else if (c == 2) l.header.push_back(Fixed(2, 2, "債権者の氏名", kAlignLeft, {5, 1, 1, 1}));
+        else if (c == 5) l.header.push_back(Fixed(2, 5, "最初の借入額", kAlignCentre, {5, 1, 1, 1}));
+        else if (c == 6) l.header.push_back(Fixed(2, 6, "最後の借入額", kAlignCentre, {5, 1, 1, 1}));
+        else l.header.push_back(Merged(2, c, kAlignCentre, {-1, -1, -1, -1}));
     }
     const std::array<short, 4> one = {1, 1, 1, 1}, keep = {-1, -1, -1, -1};
-    CCellOp current = Op(0, 8, C::currentComma, nullptr, kRight, one);
+    CCellOp current = Op(0, 8, C::currentComma, nullptr, kAlignRight, one);
     current.after = "\r\n円";
-    CCellOp initial = Op(1, 5, C::initialComma, "円\r\n", kRight, {5, 1, 1, 1});
+    CCellOp initial = Op(1, 5, C::initialComma, "円\r\n", kAlignRight, {5, 1, 1, 1});
     l.record = {
-        Op(0, 0, C::numberText, nullptr, kCentre, one),
-        Op(0, 1, C::postalMark, nullptr, kLeft, {1, 1, 5, 5}),
-        Op(0, 2, C::prefectureOfAddress, nullptr, kLeft, {1, 5, 5, 5}),
-        Op(0, 3, C::debtKind, nullptr, kCentre, one),
-        Op(0, 4, C::guarantorWithName, nullptr, kCentre, one),
-        Op(0, 5, C::dateText, nullptr, kCentre, {1, 1, 5, 1}),
-        Fixed(0, 6, "  年  月", kCentre, {1, 1, 5, 1}),
-        Op(0, 7, C::lastRepayment, nullptr, kCentre, {1, 1, 5, 1}),
+        Op(0, 0, C::numberText, nullptr, kAlignCentre, one),
+        Op(0, 1, C::postalMark, nullptr, kAlignLeft, {1, 1, 5, 5}),
+        Op(0, 2, C::prefectureOfAddress, nullptr, kAlignLeft, {1, 5, 5, 5}),
+        Op(0, 3, C::debtKind, nullptr, kAlignCentre, one),
+        Op(0, 4, C::guarantorWithName, nullptr, kAlignCentre, one),
+        Op(0, 5, C::dateText, nullptr, kAlignCentre, {1, 1, 5, 1}),
+        Fixed(0, 6, "  年  月", kAlignCentre, {1, 1, 5, 1}),
+        Op(0, 7, C::lastRepayment, nullptr, kAlignCentre, {1, 1, 5, 1}),
         current,
-        Fixed(0, 9, "1　2　3　4\r\n5(       )", kCentre, one),
-        Merged(1, 0, kCentre, keep),
+        Fixed(0, 9, "1　2　3　4\r\n5(       )", kAlignCentre, one),
+        Merged(1, 0, kAlignCentre, keep),
         Hidden(1, 1),
-        Op(1, 2, C::strippedAddressLines, nullptr, kLeft, {5, 1, 5, 1}),
-        Merged(1, 3, kCentre, keep),
-        Merged(1, 4, kCentre, keep),
+        Op(1, 2, C::strippedAddressLines, nullptr, kAlignLeft, {5, 1, 5, 1}),
+        Merged(1, 3, kAlignCentre, keep),
+        Merged(1, 4, kAlignCentre, keep),
         initial,
-        Fixed(1, 6, "円\r\n", kRight, {5, 1, 1, 1}),
-        Fixed(1, 7, "□一度も弁済していない", kCentre, {5, 1, 1, 1}),
-        Merged(1, 8, kRight, keep),
-        Merged(1, 9, kCentre, keep),
-        Merged(2, 0, kCentre, keep),
+        Fixed(1, 6, "円\r\n", kAlignRight, {5, 1, 1, 1}),
+        Fixed(1, 7, "□一度も弁済していない", kAlignCentre, {5, 1, 1, 1}),
+        Merged(1, 8, kAlignRight, keep),
+        Merged(1, 9, kAlignCentre, keep),
+        Merged(2, 0, kAlignCentre, keep),
         Hidden(1, 2),
-        Op(2, 2, C::officialName, nullptr, kLeft, {5, 1, 1, 1}),
-        Merged(2, 3, kCentre, keep),
-        Merged(2, 4, kCentre, keep),
-        Merged(2, 5, kRight, keep),
-        Merged(2, 6, kRight, keep),
-        Merged(2, 7, kCentre, keep),
-        Merged(2, 8, kRight, keep),
-        Merged(2, 9, kCentre, keep),
+        Op(2, 2, C::officialName, nullptr, kAlignLeft, {5, 1, 1, 1}),
+        Merged(2, 3, kAlignCentre, keep),
+        Merged(2, 4, kAlignCentre, keep),
+        Merged(2, 5, kAlignRight, keep),
+        Merged(2, 6, kAlignRight, keep),
+        Merged(2, 7, kAlignCentre, keep),
+        Merged(2, 8, kAlignRight, keep),
+        Merged(2, 9, kAlignCentre, keep),
     };
     l.emptySlot = EmptySlotOf(l.record, false);
     // Rows 18 to 20: three wide cells and the last column in each.
@@ -835,26 +832,26 @@ CListLayout CourtListJ() {
         for (short c : {0, 1, 3, 4, 6, 7}) l.footer.push_back(Hidden(c, r));
     }
     const std::array<short, 4> line = {1, 0, 0, 0}, none4 = {0, 0, 0, 0};
-    CCellOp count = Op(0, 2, C::listedSoFarText, "(債権者数　小計 ", kLeft, line);
+    CCellOp count = Op(0, 2, C::listedSoFarText, "(債権者数　小計 ", kAlignLeft, line);
     count.after = "名";
-    CCellOp sub = Op(0, 8, C::pageSumCurrentComma, "(小計　", kRight, line);
+    CCellOp sub = Op(0, 8, C::pageSumCurrentComma, "(小計　", kAlignRight, line);
     sub.after = "円)";
     l.footer.push_back(count);
-    l.footer.push_back(Fixed(0, 5, "", kCentre, line));
+    l.footer.push_back(Fixed(0, 5, "", kAlignCentre, line));
     l.footer.push_back(sub);
-    l.footer.push_back(Fixed(0, 9, "", kRight, line));
-    l.footer.push_back(Fixed(1, 2, "", kLeft, none4));
-    l.footer.push_back(Fixed(1, 5, "", kCentre, none4));
-    l.footer.push_back(Fixed(1, 8, "", kRight, none4));
-    l.footer.push_back(Fixed(1, 9, "", kRight, none4));
-    CCellOp total = Op(2, 2, C::listedCountText, "債権者数　合計　", kLeft, {1, 1, 1, 1});
+    l.footer.push_back(Fixed(0, 9, "", kAlignRight, line));
+    l.footer.push_back(Fixed(1, 2, "", kAlignLeft, none4));
+    l.footer.push_back(Fixed(1, 5, "", kAlignCentre, none4));
+    l.footer.push_back(Fixed(1, 8, "", kAlignRight, none4));
+    l.footer.push_back(Fixed(1, 9, "", kAlignRight, none4));
+    CCellOp total = Op(2, 2, C::listedCountText, "債権者数　合計　", kAlignLeft, {1, 1, 1, 1});
     total.after = "名";
-    CCellOp grand = Op(2, 8, C::grandSumCurrentComma, "残債務合計　", kRight, {1, 1, 1, 1});
+    CCellOp grand = Op(2, 8, C::grandSumCurrentComma, "残債務合計　", kAlignRight, {1, 1, 1, 1});
     grand.after = "円";
     l.footer.push_back(total);
-    l.footer.push_back(Fixed(2, 5, "", kCentre, {0, 1, 0, 1}));
+    l.footer.push_back(Fixed(2, 5, "", kAlignCentre, {0, 1, 0, 1}));
     l.footer.push_back(grand);
-    l.footer.push_back(Fixed(2, 9, "", kRight, {0, 1, 0, 0}));
+    l.footer.push_back(Fixed(2, 9, "", kAlignRight, {0, 1, 0, 0}));
     return l;
 }
 
@@ -869,27 +866,27 @@ CListLayout CourtListK() {
     l.rowsPerRecord = 3;
     l.footerRows = 1;
     const std::array<short, 4> one = {1, 1, 1, 1}, keep = {-1, -1, -1, -1};
-    l.header = {Fixed(0, 0, "番号", kCentre, one),         Fixed(0, 1, "債　権　者　名", kCentre, one),
-                Fixed(0, 2, "借入年月日", kCentre, one),   Fixed(0, 3, "主債務者または連帯保証人", kCentre, one),
-                Fixed(0, 4, "備　　考", kCentre, one),     Merged(1, 0, kCentre, one),
-                Fixed(1, 1, "住所(または所在地)", kCentre, one), Fixed(1, 2, "借入金額", kCentre, one),
-                Fixed(1, 3, "残債務額", kCentre, one),     Merged(1, 4, kCentre, one)};
+    l.header = {Fixed(0, 0, "番号", kAlignCentre, one),         Fixed(0, 1, "債　権　者　名", kAlignCentre, one),
+                Fixed(0, 2, "借入年月日", kAlignCentre, one),   Fixed(0, 3, "主債務者または連帯保証人", kAlignCentre, one),
+                Fixed(0, 4, "備　　考", kAlignCentre, one),     Merged(1, 0, kAlignCentre, one),
+                Fixed(1, 1, "住所(または所在地)", kAlignCentre, one), Fixed(1, 2, "借入金額", kAlignCentre, one),
+                Fixed(1, 3, "残債務額", kAlignCentre, one),     Merged(1, 4, kAlignCentre, one)};
     l.header[3].scale = 66;
-    CCellOp initial = Op(2, 2, C::initialComma, nullptr, kRight, keep);
+    CCellOp initial = Op(2, 2, C::initialComma, nullptr, kAlignRight, keep);
     initial.after = "\r\n円";
-    CCellOp current = Op(2, 3, C::currentComma, nullptr, kRight, keep);
+    CCellOp current = Op(2, 3, C::currentComma, nullptr, kAlignRight, keep);
     current.after = "\r\n円";
-    l.record = {Op(0, 0, C::numberText, nullptr, kCentre, one), Op(0, 1, C::nameAndTel, nullptr, kLeft, one),
-                Op(0, 2, C::dateKanji, nullptr, kCentre, keep),  Fixed(0, 3, "主", kLeft, {1, 1, 5, 1}),
-                Op(0, 4, C::remarks, nullptr, kLeft, one),       Merged(1, 0, -1, keep),
+    l.record = {Op(0, 0, C::numberText, nullptr, kAlignCentre, one), Op(0, 1, C::nameAndTel, nullptr, kAlignLeft, one),
+                Op(0, 2, C::dateKanji, nullptr, kAlignCentre, keep),  Fixed(0, 3, "主", kAlignLeft, {1, 1, 5, 1}),
+                Op(0, 4, C::remarks, nullptr, kAlignLeft, one),       Merged(1, 0, -1, keep),
                 Merged(1, 1, -1, keep),                          Merged(1, 2, -1, keep),
                 Op(1, 3, C::guarantor, "保 ", -1, {5, 1, 1, 1}), Merged(1, 4, -1, keep),
-                Merged(2, 0, -1, keep),                          Op(2, 1, C::postalAddressLines, nullptr, kLeft, keep),
+                Merged(2, 0, -1, keep),                          Op(2, 1, C::postalAddressLines, nullptr, kAlignLeft, keep),
                 initial,                                         current,
                 Merged(2, 4, -1, keep)};
-    CCellOp total = Op(0, 3, C::sumCurrentComma, nullptr, kRight, {1, 1, 1, 0});
+    CCellOp total = Op(0, 3, C::sumCurrentComma, nullptr, kAlignRight, {1, 1, 1, 0});
     total.after = "円";
-    l.footer = {Hidden(0), Fixed(0, 1, "", -1, {1, 0, 0, 0}), Fixed(0, 2, "総残債務額", kRight, {1, 0, 0, 1}), total,
+    l.footer = {Hidden(0), Fixed(0, 1, "", -1, {1, 0, 0, 0}), Fixed(0, 2, "総残債務額", kAlignRight, {1, 0, 0, 1}), total,
                 Fixed(0, 4, "", -1, {1, 1, 0, 0})};
     return l;
 }
@@ -907,51 +904,51 @@ CListLayout CourtListL() {
     l.recordsPerPage = 5;
     l.rtfPageBreak = "\\pard\\page\\par";
     const std::array<short, 4> one = {1, 1, 1, 1}, top = {1, 1, 6, 1}, bottom = {6, 1, 1, 1};
-    l.header = {Fixed(0, 0, "番号", kCentre, one),
-                Fixed(0, 1, "債　　　権　　　者　　　名", kCentre, top),
-                Fixed(0, 2, "借入れ（購入）年月日", kCentre, top),
-                Fixed(0, 3, "原　　因", kCentre, top),
-                Fixed(0, 4, "最後の返済日", kCentre, one),
-                Fixed(0, 5, "現在の残高", kCentre, one),
-                Merged(1, 0, kCentre, one),
-                Fixed(1, 1, "債　　権　　者　　住　　所", kCentre, bottom),
-                Fixed(1, 2, "借入れ（購入）総額", kCentre, bottom),
-                Fixed(1, 3, "使　　途", kCentre, bottom),
-                Merged(1, 4, kCentre, one),
-                Merged(1, 5, kCentre, one)};
+    l.header = {Fixed(0, 0, "番号", kAlignCentre, one),
+                Fixed(0, 1, "債　　　権　　　者　　　名", kAlignCentre, top),
+                Fixed(0, 2, "借入れ（購入）年月日", kAlignCentre, top),
+                Fixed(0, 3, "原　　因", kAlignCentre, top),
+                Fixed(0, 4, "最後の返済日", kAlignCentre, one),
+                Fixed(0, 5, "現在の残高", kAlignCentre, one),
+                Merged(1, 0, kAlignCentre, one),
+                Fixed(1, 1, "債　　権　　者　　住　　所", kAlignCentre, bottom),
+                Fixed(1, 2, "借入れ（購入）総額", kAlignCentre, bottom),
+                Fixed(1, 3, "使　　途", kAlignCentre, bottom),
+                Merged(1, 4, kAlignCentre, one),
+                Merged(1, 5, kAlignCentre, one)};
     for (CCellOp& op : l.header) op.valign = 2;
     const std::array<short, 4> keep = {-1, -1, -1, -1};
-    CCellOp borrowed = Op(1, 2, C::totalBorrowedComma, nullptr, kRight, {0, 1, 6, 1});
+    CCellOp borrowed = Op(1, 2, C::totalBorrowedComma, nullptr, kAlignRight, {0, 1, 6, 1});
     borrowed.after = "円";
-    CCellOp use = Op(1, 3, C::use, nullptr, kCentre, bottom);
+    CCellOp use = Op(1, 3, C::use, nullptr, kAlignCentre, bottom);
     use.valign = 2;
-    CCellOp current = Op(0, 5, C::currentComma, nullptr, kRight, one);
+    CCellOp current = Op(0, 5, C::currentComma, nullptr, kAlignRight, one);
     current.after = "円";
-    l.record = {Op(0, 0, C::numberText, nullptr, kCentre, one),
-                Op(0, 1, C::officialName, nullptr, kLeft, top),
-                Op(0, 2, C::dateText, nullptr, kCentre, {1, 1, 0, 1}),
-                Op(0, 3, C::causeLetterL, nullptr, kCentre, top),
-                Op(0, 4, C::lastRepayment, nullptr, kCentre, one),
+    l.record = {Op(0, 0, C::numberText, nullptr, kAlignCentre, one),
+                Op(0, 1, C::officialName, nullptr, kAlignLeft, top),
+                Op(0, 2, C::dateText, nullptr, kAlignCentre, {1, 1, 0, 1}),
+                Op(0, 3, C::causeLetterL, nullptr, kAlignCentre, top),
+                Op(0, 4, C::lastRepayment, nullptr, kAlignCentre, one),
                 current,
                 Hidden(0, 1),
-                Op(1, 1, C::postalSpaceAddressMark, nullptr, kLeft, bottom),
+                Op(1, 1, C::postalSpaceAddressMark, nullptr, kAlignLeft, bottom),
                 borrowed,
                 use,
-                Merged(1, 4, kCentre, keep),
-                Merged(1, 5, kRight, keep),
+                Merged(1, 4, kAlignCentre, keep),
+                Merged(1, 5, kAlignRight, keep),
                 Hidden(0, 2),
-                Merged(2, 1, kLeft, keep),
-                Fixed(2, 2, "", kCentre, bottom),
-                Merged(2, 3, kCentre, keep),
-                Merged(2, 4, kCentre, keep),
-                Merged(2, 5, kRight, keep)};
+                Merged(2, 1, kAlignLeft, keep),
+                Fixed(2, 2, "", kAlignCentre, bottom),
+                Merged(2, 3, kAlignCentre, keep),
+                Merged(2, 4, kAlignCentre, keep),
+                Merged(2, 5, kAlignRight, keep)};
     l.emptySlot = EmptySlotOf(l.record, false);
     for (int last = 0; last < 2; ++last) {
         CCellOp count = Op(0, 1, last ? C::listedCountText : C::pageCountText,
-                           last ? "債権者合計　　　　" : "債権者小計　　　　", kRight, one);
+                           last ? "債権者合計　　　　" : "債権者小計　　　　", kAlignRight, one);
         count.after = "社（人）";
         CCellOp sum = Op(0, 5, last ? C::grandSumCurrentYen : C::pageSumCurrentYen,
-                         last ? "現在の残高合計　　" : "現在の残高小計　　", kRight, one);
+                         last ? "現在の残高合計　　" : "現在の残高小計　　", kAlignRight, one);
         std::vector<CCellOp>& band = last ? l.lastPageFooter : l.footer;
         band = {Hidden(0), count, Hidden(2), Hidden(3), Hidden(4), sum};
     }
@@ -968,13 +965,13 @@ CListLayout CourtListN() {
     l.header = HeaderRow({"番号", "債権者名", "〒番号　　      　住        所", "電話番号", "債権の種類\r\n借入年月日",
                           "現在の金額", "使　途"},
                          0);
-    l.header[2].align = kLeft;
-    l.record = {Cell(0, C::numberText, kCentre, 0), Cell(1, C::officialName, kLeft, 0),
-                Cell(2, C::addressText, kLeft, 0),  Cell(3, C::phone, kLeft, 0),
-                Cell(4, C::causeAndDate, kCentre, 0), Cell(5, C::currentComma, kRight, 0),
-                Cell(6, C::use, kCentre, 0)};
+    l.header[2].align = kAlignLeft;
+    l.record = {Cell(0, C::numberText, kAlignCentre, 0), Cell(1, C::officialName, kAlignLeft, 0),
+                Cell(2, C::addressText, kAlignLeft, 0),  Cell(3, C::phone, kAlignLeft, 0),
+                Cell(4, C::causeAndDate, kAlignCentre, 0), Cell(5, C::currentComma, kAlignRight, 0),
+                Cell(6, C::use, kAlignCentre, 0)};
     const std::array<short, 4> line = {1, 0, 0, 0};
-    CCellOp total = Op(0, 6, C::sumCurrentYen, "計", kLeft, line);
+    CCellOp total = Op(0, 6, C::sumCurrentYen, "計", kAlignLeft, line);
     CCellOp hidden5 = Op(0, 5, C::none, nullptr, -1, line);
     hidden5.hidden = 1;
     l.footer = {Hidden(0), Hidden(1), Hidden(2), Hidden(3), Fixed(0, 4, "", -1, line), hidden5, total};
@@ -993,57 +990,57 @@ CListLayout CourtListM() {
     l.recordsPerPage = 10;
     l.rtfPageBreak = "\\pard\\page\\par";
     const std::array<short, 4> one = {1, 1, 1, 1}, top = {1, 1, 6, 1}, bottom = {6, 1, 1, 1};
-    l.header = {Fixed(0, 0, "番号", kCentre, one),
-                Fixed(0, 1, "債権者 の住所又は所在地", kCentre, top),
-                Fixed(0, 2, "最初の借入等の年月日", kCentre, top),
-                Fixed(0, 3, "使　　途", kCentre, one),
-                Fixed(0, 4, "保証人", kCentre, one),
-                Fixed(0, 5, "備　　　　考", kCentre, one),
-                Fixed(0, 6, "当初の借入等の金額", kCentre, top),
-                Fixed(0, 7, "現在の残高", kCentre, top),
-                Merged(1, 0, kCentre, one),
-                Fixed(1, 1, "債権者 の住所又は会社名", kCentre, bottom),
-                Fixed(1, 2, "最後の借入等の年月日", kCentre, bottom),
-                Merged(1, 3, kCentre, bottom),
-                Merged(1, 4, kCentre, one),
-                Merged(1, 5, kCentre, one),
-                Fixed(1, 6, "最後の借入等の金額", kCentre, bottom),
-                Fixed(1, 7, "裁判所調査欄", kCentre, bottom)};
+    l.header = {Fixed(0, 0, "番号", kAlignCentre, one),
+                Fixed(0, 1, "債権者 の住所又は所在地", kAlignCentre, top),
+                Fixed(0, 2, "最初の借入等の年月日", kAlignCentre, top),
+                Fixed(0, 3, "使　　途", kAlignCentre, one),
+                Fixed(0, 4, "保証人", kAlignCentre, one),
+                Fixed(0, 5, "備　　　　考", kAlignCentre, one),
+                Fixed(0, 6, "当初の借入等の金額", kAlignCentre, top),
+                Fixed(0, 7, "現在の残高", kAlignCentre, top),
+                Merged(1, 0, kAlignCentre, one),
+                Fixed(1, 1, "債権者 の住所又は会社名", kAlignCentre, bottom),
+                Fixed(1, 2, "最後の借入等の年月日", kAlignCentre, bottom),
+                Merged(1, 3, kAlignCentre, bottom),
+                Merged(1, 4, kAlignCentre, one),
+                Merged(1, 5, kAlignCentre, one),
+                Fixed(1, 6, "最後の借入等の金額", kAlignCentre, bottom),
+                Fixed(1, 7, "裁判所調査欄", kAlignCentre, bottom)};
     for (short c : {1, 2, 6, 7}) l.header[c].valign = 2;
     l.header[8].valign = 2;
     const std::array<short, 4> keep = {-1, -1, -1, -1};
-    CCellOp initial = Op(0, 6, C::initialComma, nullptr, kRight, top);
+    CCellOp initial = Op(0, 6, C::initialComma, nullptr, kAlignRight, top);
     initial.after = "円";
-    CCellOp current = Op(0, 7, C::currentComma, nullptr, kRight, top);
+    CCellOp current = Op(0, 7, C::currentComma, nullptr, kAlignRight, top);
     current.after = "円";
-    CCellOp number = Op(0, 0, C::numberText, nullptr, kCentre, one);
+    CCellOp number = Op(0, 0, C::numberText, nullptr, kAlignCentre, one);
     number.valign = 0;
-    CCellOp codes = Op(0, 3, C::useCodesM, nullptr, kCentre, one);
+    CCellOp codes = Op(0, 3, C::useCodesM, nullptr, kAlignCentre, one);
     codes.valign = 0;
     l.record = {number,
-                Op(0, 1, C::addressLines, nullptr, kLeft, top),
-                Op(0, 2, C::dateText, nullptr, kCentre, top),
+                Op(0, 1, C::addressLines, nullptr, kAlignLeft, top),
+                Op(0, 2, C::dateText, nullptr, kAlignCentre, top),
                 codes,
-                Op(0, 4, C::guarantor, nullptr, kCentre, one),
-                Op(0, 5, C::remarksOrUse, nullptr, kCentre, one),
+                Op(0, 4, C::guarantor, nullptr, kAlignCentre, one),
+                Op(0, 5, C::remarksOrUse, nullptr, kAlignCentre, one),
                 initial,
                 current,
-                Merged(1, 0, kCentre, keep),
-                Op(1, 1, C::officialName, nullptr, kLeft, bottom),
-                Op(1, 2, C::lastRepayment, nullptr, kCentre, bottom),
-                Merged(1, 3, kCentre, keep),
-                Merged(1, 4, kCentre, keep),
-                Merged(1, 5, kCentre, keep),
-                Fixed(1, 6, "円", kRight, bottom),
-                Fixed(1, 7, "円", kRight, bottom)};
+                Merged(1, 0, kAlignCentre, keep),
+                Op(1, 1, C::officialName, nullptr, kAlignLeft, bottom),
+                Op(1, 2, C::lastRepayment, nullptr, kAlignCentre, bottom),
+                Merged(1, 3, kAlignCentre, keep),
+                Merged(1, 4, kAlignCentre, keep),
+                Merged(1, 5, kAlignCentre, keep),
+                Fixed(1, 6, "円", kAlignRight, bottom),
+                Fixed(1, 7, "円", kAlignRight, bottom)};
     for (CCellOp& op : l.record)
         if (!op.merge && op.column != 0 && op.column != 4 && op.column != 5) op.lineSpacing = -320;
     l.emptySlot = EmptySlotOf(l.record, false);
     for (short r = 0; r < 2; ++r) {
         for (short c = 0; c < 5; ++c) l.footer.push_back(Hidden(c, r));
-        CCellOp blank = Fixed(r, 5, "", kRight, {(short)(r == 0 ? 1 : 0), 0, 0, 1});
-        CCellOp label = Fixed(r, 6, r == 0 ? "小　　　計" : "合　　　計", kCentre, one);
-        CCellOp sum = Op(r, 7, r == 0 ? C::pageSumCurrentYen : C::runningSumCurrentYen, nullptr, kRight, one);
+        CCellOp blank = Fixed(r, 5, "", kAlignRight, {(short)(r == 0 ? 1 : 0), 0, 0, 1});
+        CCellOp label = Fixed(r, 6, r == 0 ? "小　　　計" : "合　　　計", kAlignCentre, one);
+        CCellOp sum = Op(r, 7, r == 0 ? C::pageSumCurrentYen : C::runningSumCurrentYen, nullptr, kAlignRight, one);
         for (CCellOp* op : {&blank, &label, &sum}) op->lineSpacing = -320;
         l.footer.insert(l.footer.end(), {blank, label, sum});
     }
@@ -1069,55 +1066,55 @@ CListLayout CourtListO() {
     };
     const std::array<short, 4> keep = {-1, -1, -1, -1};
     l.header = {
-        start(Fixed(0, 0, "番号", kCentre, {17, 17, 17, 1})),
-        start(Fixed(0, 1, "債権者の 住所又は所在地", kCentre, {17, 1, 17, 1})),
-        start(Fixed(0, 2, "最初の借入日\r\n最初の借入額", kCentre, {17, 1, 17, 1})),
-        start(Fixed(0, 3, "使　　途", kCentre, {17, 1, 17, 1})),
-        Fixed(0, 4, "保証人・主債務者・名義貸しの相手", kCentre, {17, 1, 5, 17}),
-        Merged(1, 0, kCentre, {17, 17, 17, 1}),
-        Merged(1, 1, kCentre, {17, 1, 5, 1}),
-        Merged(1, 2, kCentre, {17, 1, 5, 1}),
-        Merged(1, 3, kCentre, keep),
-        start(Fixed(1, 4, "購入した商品名", kCentre, {5, 1, 17, 17})),
-        Merged(2, 0, kCentre, {17, 17, 17, 1}),
-        start(Fixed(2, 1, "債権者の 氏名又は会社名", kCentre, {5, 1, 17, 1})),
-        start(Fixed(2, 2, "最後の借入日\r\n最後の借入額", kCentre, {5, 1, 17, 1})),
-        Merged(2, 3, kCentre, keep),
-        Merged(2, 4, kCentre, {5, 1, 17, 17}),
-        Merged(3, 0, kCentre, {17, 17, 17, 1}),
-        Merged(3, 1, kCentre, {5, 1, 17, 1}),
-        Merged(3, 2, kCentre, {17, 1, 17, 1}),
-        Merged(3, 3, kCentre, {17, 1, 17, 1}),
-        Fixed(3, 4, "現在の残高", kCentre, {17, 17, 17, 17}),
+        start(Fixed(0, 0, "番号", kAlignCentre, {17, 17, 17, 1})),
+        start(Fixed(0, 1, "債権者の 住所又は所在地", kAlignCentre, {17, 1, 17, 1})),
+        start(Fixed(0, 2, "最初の借入日\r\n最初の借入額", kAlignCentre, {17, 1, 17, 1})),
+        start(Fixed(0, 3, "使　　途", kAlignCentre, {17, 1, 17, 1})),
+        Fixed(0, 4, "保証人・主債務者・名義貸しの相手", kAlignCentre, {17, 1, 5, 17}),
+        Merged(1, 0, kAlignCentre, {17, 17, 17, 1}),
+        Merged(1, 1, kAlignCentre, {17, 1, 5, 1}),
+        Merged(1, 2, kAlignCentre, {17, 1, 5, 1}),
+        Merged(1, 3, kAlignCentre, keep),
+        start(Fixed(1, 4, "購入した商品名", kAlignCentre, {5, 1, 17, 17})),
+        Merged(2, 0, kAlignCentre, {17, 17, 17, 1}),
+        start(Fixed(2, 1, "債権者の 氏名又は会社名", kAlignCentre, {5, 1, 17, 1})),
+        start(Fixed(2, 2, "最後の借入日\r\n最後の借入額", kAlignCentre, {5, 1, 17, 1})),
+        Merged(2, 3, kAlignCentre, keep),
+        Merged(2, 4, kAlignCentre, {5, 1, 17, 17}),
+        Merged(3, 0, kAlignCentre, {17, 17, 17, 1}),
+        Merged(3, 1, kAlignCentre, {5, 1, 17, 1}),
+        Merged(3, 2, kAlignCentre, {17, 1, 17, 1}),
+        Merged(3, 3, kAlignCentre, {17, 1, 17, 1}),
+        Fixed(3, 4, "現在の残高", kAlignCentre, {17, 17, 17, 17}),
     };
     l.header[2].lineSpacing = l.header[12].lineSpacing = -240;
-    CCellOp number = start(Op(0, 0, C::numberText, nullptr, kCentre, {17, 17, 17, 1}));
+    CCellOp number = start(Op(0, 0, C::numberText, nullptr, kAlignCentre, {17, 17, 17, 1}));
     number.valign = 0;
-    CCellOp address = start(Op(0, 1, C::postalAddressLines, nullptr, kLeft, {17, 1, 17, 1}));
-    CCellOp first = start(Op(0, 2, C::dateAndInitial, nullptr, kRight, {17, 1, 17, 1}));
-    CCellOp last = start(Op(2, 2, C::lastRepaymentOrBlank, nullptr, kRight, {5, 1, 17, 1}));
+    CCellOp address = start(Op(0, 1, C::postalAddressLines, nullptr, kAlignLeft, {17, 1, 17, 1}));
+    CCellOp first = start(Op(0, 2, C::dateAndInitial, nullptr, kAlignRight, {17, 1, 17, 1}));
+    CCellOp last = start(Op(2, 2, C::lastRepaymentOrBlank, nullptr, kAlignRight, {5, 1, 17, 1}));
     for (CCellOp* op : {&address, &first, &last}) op->lineSpacing = -240;
-    CCellOp current = Op(3, 4, C::currentComma, nullptr, kRight, {17, 17, 17, 17});
+    CCellOp current = Op(3, 4, C::currentComma, nullptr, kAlignRight, {17, 17, 17, 17});
     current.after = "円";
     l.record = {number,
                 address,
                 first,
-                start(Op(0, 3, C::useOrChecklist, nullptr, kCentre, {17, 1, 17, 1})),
-                Op(0, 4, C::guarantor, nullptr, kCentre, {17, 1, 5, 17}),
-                Merged(1, 0, kCentre, keep),
-                Merged(1, 1, kLeft, {17, 1, 5, 1}),
-                Merged(1, 2, kRight, {17, 1, 5, 1}),
-                Merged(1, 3, kCentre, keep),
-                start(Fixed(1, 4, "", kCentre, {5, 1, 17, 17})),
-                Merged(2, 0, kCentre, keep),
-                start(Op(2, 1, C::officialName, nullptr, kCentre, {5, 1, 17, 1})),
+                start(Op(0, 3, C::useOrChecklist, nullptr, kAlignCentre, {17, 1, 17, 1})),
+                Op(0, 4, C::guarantor, nullptr, kAlignCentre, {17, 1, 5, 17}),
+                Merged(1, 0, kAlignCentre, keep),
+                Merged(1, 1, kAlignLeft, {17, 1, 5, 1}),
+                Merged(1, 2, kAlignRight, {17, 1, 5, 1}),
+                Merged(1, 3, kAlignCentre, keep),
+                start(Fixed(1, 4, "", kAlignCentre, {5, 1, 17, 17})),
+                Merged(2, 0, kAlignCentre, keep),
+                start(Op(2, 1, C::officialName, nullptr, kAlignCentre, {5, 1, 17, 1})),
                 last,
-                Merged(2, 3, kCentre, keep),
-                Merged(2, 4, kCentre, {5, 1, 17, 17}),
-                Merged(3, 0, kCentre, keep),
-                Merged(3, 1, kCentre, {5, 1, 17, 1}),
-                Merged(3, 2, kRight, {17, 1, 17, 1}),
-                Merged(3, 3, kCentre, {17, 1, 17, 1}),
+                Merged(2, 3, kAlignCentre, keep),
+                Merged(2, 4, kAlignCentre, {5, 1, 17, 17}),
+                Merged(3, 0, kAlignCentre, keep),
+                Merged(3, 1, kAlignCentre, {5, 1, 17, 1}),
+                Merged(3, 2, kAlignRight, {17, 1, 17, 1}),
+                Merged(3, 3, kAlignCentre, {17, 1, 17, 1}),
                 current};
     l.emptySlot = EmptySlotOf(l.record, false);
     for (CCellOp& op : l.emptySlot) {
@@ -1125,7 +1122,7 @@ CListLayout CourtListO() {
         if ((op.row == 0 || op.row == 2) && op.column == 2) op.text = "　・　・　\r\n円";
         if (op.row == 0 && op.column == 3) {
             op.text = "□ 生活費\r\n□ 遊興費・物品購入\r\n□ 保証・名義貸し\r\n□ 債務の返済\r\n□ その他(     )";
-            op.align = kLeft;
+            op.align = kAlignLeft;
             op.lineSpacing = -240;
         }
         if (op.row == 3 && op.column == 4) op.text = "円";
@@ -1138,8 +1135,8 @@ CListLayout CourtListO() {
     }
     for (int lastPage = 0; lastPage < 2; ++lastPage) {
         CCellOp sum = Op(0, 4, lastPage ? C::grandSumCurrentYen : C::pageSumCurrentYen,
-                         lastPage ? "合　計　" : "小　計　", kRight, {17, 17, 17, 17});
-        const CCellOp blank = Fixed(0, 3, "", kRight, {(short)(lastPage ? 0 : 17), 0, 0, 17});
+                         lastPage ? "合　計　" : "小　計　", kAlignRight, {17, 17, 17, 17});
+        const CCellOp blank = Fixed(0, 3, "", kAlignRight, {(short)(lastPage ? 0 : 17), 0, 0, 17});
         std::vector<CCellOp>& band = lastPage ? l.lastPageFooter : l.footer;
         band = {Hidden(0), Hidden(1), Hidden(2), blank, sum};
     }
@@ -1154,10 +1151,10 @@ CListLayout SimpleCreditorList() {
     l.defaults.size = 20;
     l.footerRows = 1;
     l.header = HeaderRow({"番号", "債権者名", "住所", "債権額"}, 20);
-    l.record = {Cell(0, C::number, kCentre, 20), Cell(1, C::officialName, kLeft, 20), Cell(2, C::addressLines, kLeft, 20),
-                Cell(3, C::claimAmount, kRight, 20)};
+    l.record = {Cell(0, C::number, kAlignCentre, 20), Cell(1, C::officialName, kAlignLeft, 20), Cell(2, C::addressLines, kAlignLeft, 20),
+                Cell(3, C::claimAmount, kAlignRight, 20)};
     l.footer = HeaderRow({"", "合　計", ""}, 20);
-    l.footer.push_back(Cell(3, C::sumClaimAmount, kRight, 20));
+    l.footer.push_back(Cell(3, C::sumClaimAmount, kAlignRight, 20));
     return l;
 }
 

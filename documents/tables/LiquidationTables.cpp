@@ -105,8 +105,6 @@ const CLiquidationLayout kLayouts[] = {
      true},
 };
 
-constexpr int kLeft = 0, kRight = 1, kCentre = 3;
-
 // The page stores a category as 0xF0 + kind (0xFD and 0xFE for kinds 13 and 14); older files as
 // 0x10 + kind. Every byte from 0x10 up is a category, its kind the low four bits.
 bool IsCategory(const CSeisanItem* item) { return item && item->kindCode >= 0x10; }
@@ -114,7 +112,7 @@ bool IsDetail(const CSeisanItem* item) { return item && item->kindCode < 0x10; }
 
 // How one cell is formatted; 15 leaves a side unchanged.
 struct CLiquidationCell {
-    int align = kLeft;
+    int align = kAlignLeft;
     int top = 15, left = 15, bottom = 15, right = 15;
     bool keepSize = false, noSpacing = false, noHeight = false;
 };
@@ -191,7 +189,7 @@ void CLiquidationWriter::PutAmount(int column, int row, LONGLONG amount, const C
 
 void CLiquidationWriter::NoteCell(int row, int kind) {
     const char* note = Note(kind);
-    Cell c = Borders(kLeft, 0, 15, 0, 0);
+    Cell c = Borders(kAlignLeft, 0, 15, 0, 0);
     if (m_l.box == BoxForm::second && !note) c.keepSize = true;
     Put(7, row, note ? note : "", c);
     if (m_l.box != BoxForm::value || note) m_t.SetLineSpacing(-240);
@@ -216,24 +214,24 @@ void CLiquidationWriter::NoteCell(int row, int kind) {
 void CLiquidationWriter::CategoryRow(int row, int number, const CSeisanItem& item, int n) {
     const int kind = item.SeisanKind();
     const bool lines = n > 0 || Minimum(kind) > 0;
-    Put(0, row, IntToTextOrEmpty(number), Borders(kRight, 1, 1, m_l.numberedBorders && n > 0 ? 0 : 1, 1));
-    Put(1, row, Name(kind), Borders(kLeft, 1, 1, 0, 1));
+    Put(0, row, IntToTextOrEmpty(number), Borders(kAlignRight, 1, 1, m_l.numberedBorders && n > 0 ? 0 : 1, 1));
+    Put(1, row, Name(kind), Borders(kAlignLeft, 1, 1, 0, 1));
     m_t.HideCell(1);
-    Put(2, row, "", Borders(kLeft, 1, 1, 0, 1));
-    Put(3, row, lines ? "合計" : "", Borders(kCentre, 1, 1, 1, 1));
+    Put(2, row, "", Borders(kAlignLeft, 1, 1, 0, 1));
+    Put(3, row, lines ? "合計" : "", Borders(kAlignCentre, 1, 1, 1, 1));
     if (!lines) m_t.HideCell(1);
     if (lines) {
-        PutAmount(4, row, item.Price, Borders(kRight, 1, 1, 1, 1));
+        PutAmount(4, row, item.Price, Borders(kAlignRight, 1, 1, 1, 1));
     } else {
         CString text = FormatAmountInt(item.Price);
         if (kind == 7) text += "本";
-        Put(4, row, text, Borders(kRight, 1, 1, 1, 1));
+        Put(4, row, text, Borders(kAlignRight, 1, 1, 1, 1));
     }
-    Put(5, row, "", Borders(kCentre, 0, 15, 0, 15));
+    Put(5, row, "", Borders(kAlignCentre, 0, 15, 0, 15));
     m_t.SetArrowShape(m_l.arrow[0], m_l.arrow[1], m_l.arrow[2], m_l.arrow[3]);
-    PutAmount(6, row, item.CleanupPrice, Borders(kRight, 17, 17, 17, 17));
+    PutAmount(6, row, item.CleanupPrice, Borders(kAlignRight, 17, 17, 17, 17));
     NoteCell(row, kind);
-    Cell last = Borders(kCentre, 0, 0, 0, 0);
+    Cell last = Borders(kAlignCentre, 0, 0, 0, 0);
     if (m_l.box == BoxForm::second) last.noSpacing = last.noHeight = true;
     Put(8, row, "", last);
 }
@@ -241,86 +239,86 @@ void CLiquidationWriter::CategoryRow(int row, int number, const CSeisanItem& ite
 void CLiquidationWriter::FourColumnCategoryRow(int row, int number, const CSeisanItem& item, int n) {
     const int kind = item.SeisanKind();
     const int z = n == 0 ? 1 : 0;
-    Put(0, row, IntToTextOrEmpty(number), Borders(kRight, 1, 1, z, 1));
-    Put(1, row, Name(kind), Borders(kLeft, 1, 1, z, 1));
+    Put(0, row, IntToTextOrEmpty(number), Borders(kAlignRight, 1, 1, z, 1));
+    Put(1, row, Name(kind), Borders(kAlignLeft, 1, 1, z, 1));
     m_t.HideCell(1);
-    Put(2, row, "", Borders(kLeft, 1, 1, z, 1));
-    if (n > 0 || Minimum(kind) > 0) Put(3, row, "合計", Borders(kCentre, 17, 17, 17, 17));
-    else Put(3, row, "", Borders(kCentre, 1, 1, 1, 17));
-    PutAmount(4, row, item.Price, Borders(kRight, 17, 17, 17, 17));
-    Put(5, row, "", Borders(kCentre, 0, 15, 0, 15));
+    Put(2, row, "", Borders(kAlignLeft, 1, 1, z, 1));
+    if (n > 0 || Minimum(kind) > 0) Put(3, row, "合計", Borders(kAlignCentre, 17, 17, 17, 17));
+    else Put(3, row, "", Borders(kAlignCentre, 1, 1, 1, 17));
+    PutAmount(4, row, item.Price, Borders(kAlignRight, 17, 17, 17, 17));
+    Put(5, row, "", Borders(kAlignCentre, 0, 15, 0, 15));
     m_t.SetArrowShape(m_l.arrow[0], m_l.arrow[1], m_l.arrow[2], m_l.arrow[3]);
     if (kind == 9 || kind == 10) {
-        Put(6, row, "控除不可", Borders(kCentre, 17, 17, 17, 17));
+        Put(6, row, "控除不可", Borders(kAlignCentre, 17, 17, 17, 17));
     } else {
-        PutAmount(6, row, (LONGLONG)item.Price - item.CleanupPrice, Borders(kRight, 17, 17, 17, 17));
+        PutAmount(6, row, (LONGLONG)item.Price - item.CleanupPrice, Borders(kAlignRight, 17, 17, 17, 17));
         if (m_engine.m_colors.size() > 7) m_t.SetBackColor((int)m_engine.m_colors[7]);
     }
-    PutAmount(7, row, item.CleanupPrice, Borders(kRight, 17, 17, 17, 17));
+    PutAmount(7, row, item.CleanupPrice, Borders(kAlignRight, 17, 17, 17, 17));
 }
 
 void CLiquidationWriter::DetailRow(int row, const CSeisanItem* d, bool last, bool overpaidSecond) {
     const int end = last ? 1 : 0;
     const bool numbered = m_l.numberedBorders && d;
-    Put(0, row, "", Borders(kRight, 0, 1, numbered ? end : 0, 1));
-    Put(1, row, "", Borders(kLeft, 0, 1, 15, 1));
+    Put(0, row, "", Borders(kAlignRight, 0, 1, numbered ? end : 0, 1));
+    Put(1, row, "", Borders(kAlignLeft, 0, 1, 15, 1));
     m_t.SelectRow(row);
     m_t.SelectColumn(2);
     m_t.SetText(d ? d->Name : CString());
     if (m_l.box == BoxForm::second && d) {
         // The cell above keeps its own bottom line.
         m_t.GetCell(2, row)->top = 1;
-        Format(Borders(kLeft, 15, 1, 1, 1));
+        Format(Borders(kAlignLeft, 15, 1, 1, 1));
     } else {
-        Format(Borders(kLeft, 1, 1, 1, 1));
+        Format(Borders(kAlignLeft, 1, 1, 1, 1));
     }
-    Put(3, row, "", Borders(kCentre, 15, 1, numbered ? end : 0, 1));
-    if (d && !(d->Name.IsEmpty() && d->Price == 0)) PutAmount(4, row, d->Price, Borders(kRight, 1, 1, 1, 1));
-    else Put(4, row, "", Borders(kRight, 1, 1, 1, 1));
-    Put(5, row, "", Borders(kCentre, 0, 15, 0, 0));
-    Put(6, row, "", Borders(kRight, 15, 0, 0, 0));
-    Put(7, row, "", Borders(kCentre, 0, 0, 0, 0));
-    Put(8, row, "", Borders(kCentre, 0, 0, 0, 0));
+    Put(3, row, "", Borders(kAlignCentre, 15, 1, numbered ? end : 0, 1));
+    if (d && !(d->Name.IsEmpty() && d->Price == 0)) PutAmount(4, row, d->Price, Borders(kAlignRight, 1, 1, 1, 1));
+    else Put(4, row, "", Borders(kAlignRight, 1, 1, 1, 1));
+    Put(5, row, "", Borders(kAlignCentre, 0, 15, 0, 0));
+    Put(6, row, "", Borders(kAlignRight, 15, 0, 0, 0));
+    Put(7, row, "", Borders(kAlignCentre, 0, 0, 0, 0));
+    Put(8, row, "", Borders(kAlignCentre, 0, 0, 0, 0));
     if (overpaidSecond) {
         for (int c = 5; c <= 7; ++c) {
             m_t.SelectColumn(c);
             m_t.HideCell(1);
         }
-        Put(8, row, "(控除額　　　　　円)", Borders(kLeft, 0, 0, 0, 0));
+        Put(8, row, "(控除額　　　　　円)", Borders(kAlignLeft, 0, 0, 0, 0));
     }
 }
 
 void CLiquidationWriter::FourColumnDetailRow(int row, const CSeisanItem* d, bool last) {
     if (!d) {
-        Put(0, row, "", Borders(kRight, 0, 1, 15, 1));
-        Put(1, row, "", Borders(kLeft, 0, 1, 15, 1));
-        Put(2, row, "", Borders(kLeft, 1, 1, 1, 1));
-        Put(3, row, "", Borders(kCentre, 15, 1, 15, 1));
-        Put(4, row, "", Borders(kRight, 1, 1, 1, 1));
+        Put(0, row, "", Borders(kAlignRight, 0, 1, 15, 1));
+        Put(1, row, "", Borders(kAlignLeft, 0, 1, 15, 1));
+        Put(2, row, "", Borders(kAlignLeft, 1, 1, 1, 1));
+        Put(3, row, "", Borders(kAlignCentre, 15, 1, 15, 1));
+        Put(4, row, "", Borders(kAlignRight, 1, 1, 1, 1));
     } else {
         const int end = last ? 1 : 0;
-        Put(0, row, "", Borders(kRight, 0, 1, end, 1));
-        Put(1, row, "", Borders(kLeft, 0, 1, end, 1));
-        Put(2, row, d->Name, Borders(kLeft, 1, 1, 1, 1));
-        Put(3, row, "", Borders(kCentre, 15, 1, end, 1));
-        if (!(d->Name.IsEmpty() && d->Price == 0)) PutAmount(4, row, d->Price, Borders(kRight, 15, 1, 1, 1));
-        else Put(4, row, "", Borders(kRight, 15, 1, 1, 1));
+        Put(0, row, "", Borders(kAlignRight, 0, 1, end, 1));
+        Put(1, row, "", Borders(kAlignLeft, 0, 1, end, 1));
+        Put(2, row, d->Name, Borders(kAlignLeft, 1, 1, 1, 1));
+        Put(3, row, "", Borders(kAlignCentre, 15, 1, end, 1));
+        if (!(d->Name.IsEmpty() && d->Price == 0)) PutAmount(4, row, d->Price, Borders(kAlignRight, 15, 1, 1, 1));
+        else Put(4, row, "", Borders(kAlignRight, 15, 1, 1, 1));
     }
-    Put(5, row, "", Borders(kCentre, 0, 15, 0, 0));
-    Put(6, row, "", Borders(kRight, 15, 0, 0, 0));
-    Put(7, row, "", Borders(kCentre, 15, 0, 0, 0));
+    Put(5, row, "", Borders(kAlignCentre, 0, 15, 0, 0));
+    Put(6, row, "", Borders(kAlignRight, 15, 0, 0, 0));
+    Put(7, row, "", Borders(kAlignCentre, 15, 0, 0, 0));
 }
 
 void CLiquidationWriter::TotalRow(int row, const char* label, LONGLONG amount, bool plan) {
-    const int aligns[4] = {kRight, kLeft, kLeft, kCentre};
+    const int aligns[4] = {kAlignRight, kAlignLeft, kAlignLeft, kAlignCentre};
     for (int c = 0; c < 4; ++c) Put(c, row, "", Borders(aligns[c], 0, 0, 0, 0));
-    const int align = m_l.closing == Closing::total && !m_l.numberedBorders ? kLeft : kCentre;
+    const int align = m_l.closing == Closing::total && !m_l.numberedBorders ? kAlignLeft : kAlignCentre;
     Put(4, row, label, Borders(align, 17, 17, 17, 17));
     m_t.HideCell(1);
     Put(5, row, "", Borders(align, 17, 17, 17, 17));
-    PutAmount(6, row, amount, Borders(kRight, 17, 17, 17, 17));
-    Put(7, row, "", Borders(kCentre, 0, 15, 0, 0));
-    Cell last = Borders(kCentre, 0, 0, 0, 0);
+    PutAmount(6, row, amount, Borders(kAlignRight, 17, 17, 17, 17));
+    Put(7, row, "", Borders(kAlignCentre, 0, 15, 0, 0));
+    Cell last = Borders(kAlignCentre, 0, 0, 0, 0);
     last.noSpacing = m_l.numberedBorders && !plan;
     Put(8, row, "", last);
 }
@@ -368,21 +366,21 @@ void CLiquidationWriter::Write(CString& value) {
     }
     if (m_l.fourColumns) {
         const int bg = m_engine.m_colors.size() > 7 ? (int)m_engine.m_colors[7] : -1;
-        Put(0, 0, "", Borders(kRight, 0, 0, 1, 1));
-        Put(1, 0, "項　目", Borders(kCentre, 1, 1, 1, 1));
+        Put(0, 0, "", Borders(kAlignRight, 0, 0, 1, 1));
+        Put(1, 0, "項　目", Borders(kAlignCentre, 1, 1, 1, 1));
         m_t.HideCell(1);
-        Put(2, 0, "", Borders(kCentre, 1, 1, 1, 1));
-        Put(3, 0, "", Borders(kCentre, 0, 1, 1, 17));
-        Put(4, 0, "評価額", Borders(kCentre, 17, 17, 17, 17));
+        Put(2, 0, "", Borders(kAlignCentre, 1, 1, 1, 1));
+        Put(3, 0, "", Borders(kAlignCentre, 0, 1, 1, 17));
+        Put(4, 0, "評価額", Borders(kAlignCentre, 17, 17, 17, 17));
         if (bg >= 0) m_t.SetBackColor(bg);
-        Put(5, 0, "", Borders(kCentre, 0, 17, 0, 17));
-        Put(6, 0, "控除相当額", Borders(kCentre, 17, 17, 17, 17));
+        Put(5, 0, "", Borders(kAlignCentre, 0, 17, 0, 17));
+        Put(6, 0, "控除相当額", Borders(kAlignCentre, 17, 17, 17, 17));
         if (bg >= 0) m_t.SetBackColor(bg);
-        Put(7, 0, "清算価値加算額", Borders(kCentre, 17, 17, 17, 17));
+        Put(7, 0, "清算価値加算額", Borders(kAlignCentre, 17, 17, 17, 17));
         if (bg >= 0) m_t.SetBackColor(bg);
     } else {
         for (int c = 0; c < m_l.columns; ++c)
-            Put(c, 0, c == 6 ? m_l.header6 : "", Borders(c == 0 ? kRight : kCentre, 0, 0, 0, 0));
+            Put(c, 0, c == 6 ? m_l.header6 : "", Borders(c == 0 ? kAlignRight : kAlignCentre, 0, 0, 0, 0));
     }
     int row = 1, number = 0;
     LONGLONG total = 0;
@@ -413,7 +411,7 @@ void CLiquidationWriter::Write(CString& value) {
         i = j;
     }
     if (m_l.closing != Closing::none) {
-        const int aligns[9] = {kRight, kLeft, kLeft, kCentre, kRight, kCentre, kRight, kCentre, kCentre};
+        const int aligns[9] = {kAlignRight, kAlignLeft, kAlignLeft, kAlignCentre, kAlignRight, kAlignCentre, kAlignRight, kAlignCentre, kAlignCentre};
         for (int c = 0; c < 9; ++c) Put(c, row, "", Borders(aligns[c], c < 5 ? 1 : 0, 0, 0, 0));
         TotalRow(row + 1, "清算価値の総額", total, false);
         row += 2;
@@ -421,13 +419,12 @@ void CLiquidationWriter::Write(CString& value) {
     if (m_l.closing == Closing::totalAndPlan) {
         for (int c = 0; c < 9; ++c) {
             const bool framed = c >= 4 && c <= 6;
-            Put(c, row, "", Borders(kLeft, framed ? 17 : 0, 0, framed ? 17 : 0, 0));
+            Put(c, row, "", Borders(kAlignLeft, framed ? 17 : 0, 0, framed ? 17 : 0, 0));
         }
         TotalRow(row + 1, "計画弁済総額", m_cust.Reschedule.RealPay, true);
     }
     FinishTablePage(m_engine, value);
 }
-
 
 // 清算価５: eleven fixed lines with their entries, the thresholds of the court, and footnotes.
 struct CSheetLine {
@@ -472,24 +469,24 @@ public:
         StartTablePage(m_engine, CTableGeometry{28, 0, edges, 10}, (int)rows);
         for (CCellItem* c : m_t.cells) c->top = c->left = c->bottom = c->right = 0;
         for (int c = 0; c < 10; ++c)
-            Put(c, 0, c == 4 ? "金　額" : c == 8 ? "清 算 価 値" : "", c == 0 ? kRight : kCentre, 20, 0, 0, 0, 0);
+            Put(c, 0, c == 4 ? "金　額" : c == 8 ? "清 算 価 値" : "", c == 0 ? kAlignRight : kAlignCentre, 20, 0, 0, 0, 0);
         int row = 1;
         LONGLONG total = 0;
         for (int k = 0; k < 11; ++k) total += Line(row, k);
         for (int c = 0; c < 10; ++c) {
             const bool keepTop = c == 4 || c == 7 || c == 8;
-            Put(c, row, "", c == 0 ? kRight : kCentre, 20, keepTop ? 15 : 0, 0, 0, 0);
+            Put(c, row, "", c == 0 ? kAlignRight : kAlignCentre, 20, keepTop ? 15 : 0, 0, 0, 0);
         }
         ++row;
-        for (int c = 0; c < 4; ++c) Put(c, row, "", c == 0 ? kRight : kCentre, 20, 0, 0, 0, 0);
-        Put(4, row, "清算価値の総額", kCentre, 20, 17, 17, 17, 17);
+        for (int c = 0; c < 4; ++c) Put(c, row, "", c == 0 ? kAlignRight : kAlignCentre, 20, 0, 0, 0, 0);
+        Put(4, row, "清算価値の総額", kAlignCentre, 20, 17, 17, 17, 17);
         m_t.HideCell(1);
-        Put(5, row, "", kCentre, 20, 17, 17, 17, 17);
+        Put(5, row, "", kAlignCentre, 20, 17, 17, 17, 17);
         m_t.HideCell(1);
-        Put(6, row, "", kCentre, 20, 17, 17, 17, 17);
-        Put(7, row, "", kRight, 20, 17, 17, 17, 0);
-        PutAmount(8, row, total, kCentre, 17, 0, 17, 17);
-        Put(9, row, "円", kLeft, 16, 0, 17, 0, 0);
+        Put(6, row, "", kAlignCentre, 20, 17, 17, 17, 17);
+        Put(7, row, "", kAlignRight, 20, 17, 17, 17, 0);
+        PutAmount(8, row, total, kAlignCentre, 17, 0, 17, 17);
+        Put(9, row, "円", kAlignLeft, 16, 0, 17, 0, 0);
         FinishTablePage(m_engine, value);
     }
 
@@ -521,15 +518,15 @@ private:
     // Writes line k from row on and returns its value.
     LONGLONG Line(int& row, int k) {
         const CSheetLine& line = kSheetLines[k];
-        Put(0, row, IntToTextOrEmpty(k + 1), kRight, 20, 15, 15, 15, 15);
-        Put(1, row, line.caption, kLeft, 20, 15, 15, 15, 15);
+        Put(0, row, IntToTextOrEmpty(k + 1), kAlignRight, 20, 15, 15, 15, 15);
+        Put(1, row, line.caption, kAlignLeft, 20, 15, 15, 15, 15);
         m_t.HideCell(1);
-        Put(2, row, "", kLeft, 20, 15, 15, 15, 15);
+        Put(2, row, "", kAlignLeft, 20, 15, 15, 15, 15);
         m_t.HideCell(1);
-        Put(3, row, "", kLeft, 20, 15, 15, 15, 15);
+        Put(3, row, "", kAlignLeft, 20, 15, 15, 15, 15);
         const bool misc = line.kind < 0;
         for (int c = 4; c < 10; ++c)
-            Put(c, row, k == 3 && c == 9 ? "(4分の1)の金額を記載する。" : "", misc ? kRight : kLeft, misc ? 20 : 16, 15, 0, 0, 0);
+            Put(c, row, k == 3 && c == 9 ? "(4分の1)の金額を記載する。" : "", misc ? kAlignRight : kAlignLeft, misc ? 20 : 16, 15, 0, 0, 0);
         ++row;
         LONGLONG amount = 0, value = 0;
         if (line.minimum < 0) {
@@ -559,36 +556,36 @@ private:
                 }
                 const LONGLONG entry = item ? item->CleanupPrice : 0;
                 amount += entry;
-                Put(0, row, "", kRight, 20, 0, 0, 0, 0);
-                Put(1, row, "", kRight, 20, 0, 0, 0, 0);
-                Put(2, row, item ? item->Name : CString(), kLeft, 20, 1, 1, 1, 1);
-                Put(3, row, "", kRight, 20, 0, 1, 0, 1);
-                PutAmount(4, row, entry, kRight, 1, 1, 1, 1);
-                Put(5, row, "", kRight, 20, 0, 1, 0, 0);
+                Put(0, row, "", kAlignRight, 20, 0, 0, 0, 0);
+                Put(1, row, "", kAlignRight, 20, 0, 0, 0, 0);
+                Put(2, row, item ? item->Name : CString(), kAlignLeft, 20, 1, 1, 1, 1);
+                Put(3, row, "", kAlignRight, 20, 0, 1, 0, 1);
+                PutAmount(4, row, entry, kAlignRight, 1, 1, 1, 1);
+                Put(5, row, "", kAlignRight, 20, 0, 1, 0, 0);
                 const char* note = e == 0 ? line.note1 : e == 1 ? line.note2 : nullptr;
-                Put(6, row, note ? note : "", kLeft, 16, 15, 15, 15, 15);
+                Put(6, row, note ? note : "", kAlignLeft, 16, 15, 15, 15, 15);
                 m_t.HideCell(1);
                 for (int c = 7; c <= 8; ++c) {
-                    Put(c, row, "", kLeft, 16, 15, 15, 15, 15);
+                    Put(c, row, "", kAlignLeft, 16, 15, 15, 15, 15);
                     m_t.HideCell(1);
                 }
-                Put(9, row, "", kLeft, 16, 15, 15, 15, 15);
+                Put(9, row, "", kAlignLeft, 16, 15, 15, 15, 15);
             }
             const bool threshold = line.kind == 1 || line.kind == 5 || line.kind == 8;
             value = threshold ? (amount > 200000 ? amount : 0) : amount;
         }
         const bool retirement = line.kind == 4;
-        Put(0, row, "", kRight, 20, 0, 0, 0, 0);
-        Put(1, row, "", kRight, 20, 0, 0, 0, 0);
-        Put(2, row, "", kRight, 20, 15, 0, 0, 0);
-        Put(3, row, "合計", kRight, 20, 0, 0, 0, 0);
-        PutAmount(4, row, amount, kRight, 17, 17, 17, 17);
-        Put(5, row, "円", kCentre, 16, 0, 17, 0, 0);
-        Put(6, row, "", kCentre, 16, 0, 0, 0, 0);
+        Put(0, row, "", kAlignRight, 20, 0, 0, 0, 0);
+        Put(1, row, "", kAlignRight, 20, 0, 0, 0, 0);
+        Put(2, row, "", kAlignRight, 20, 15, 0, 0, 0);
+        Put(3, row, "合計", kAlignRight, 20, 0, 0, 0, 0);
+        PutAmount(4, row, amount, kAlignRight, 17, 17, 17, 17);
+        Put(5, row, "円", kAlignCentre, 16, 0, 17, 0, 0);
+        Put(6, row, "", kAlignCentre, 16, 0, 0, 0, 0);
         m_t.SetArrowShape(10, 120, 1170, 120);
-        Put(7, row, retirement ? "*2" : "", kLeft, 20, 17, 17, 17, 0);
-        PutAmount(8, row, value, kRight, 17, 0, 17, 17);
-        Put(9, row, retirement ? "*2 退職金見込額の8分の1" : "", retirement || misc ? kCentre : kLeft, 16, 0, 17, 0, 0);
+        Put(7, row, retirement ? "*2" : "", kAlignLeft, 20, 17, 17, 17, 0);
+        PutAmount(8, row, value, kAlignRight, 17, 0, 17, 17);
+        Put(9, row, retirement ? "*2 退職金見込額の8分の1" : "", retirement || misc ? kAlignCentre : kAlignLeft, 16, 0, 17, 0, 0);
         ++row;
         return value;
     }

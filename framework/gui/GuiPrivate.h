@@ -10,6 +10,7 @@
 #include "gui/Wnd.h"
 
 class QWidget;
+class QMenu;
 class QString;
 class QTimer;
 class QFont;
@@ -93,7 +94,7 @@ bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e);
 // The MK_ flags of a mouse message from Qt's buttons and modifiers.
 UINT MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 // Builds a Qt menu from the model; chosen items send WM_COMMAND to target.
-void FillQMenu(class QMenu* qmenu, CMenu* menu, CWnd* target);
+void FillQMenu(QMenu* qmenu, CMenu* menu, CWnd* target);
 // A painter-backed CDC for a paint event or an owner-drawn row.
 std::unique_ptr<CDC> DCForPainter(QPainter* painter);
 // The painter a device context draws with (null when it has none).

@@ -110,3 +110,6 @@ private:
     std::deque<UINT> m_menuAnswers;
     std::vector<std::vector<CString>> m_menus;
 };
+
+// The driver every GUI test talks to.
+inline CUiDriver& Ui() { return CUiDriver::Instance(); }

@@ -9,7 +9,7 @@
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterCourtDialogsTemplates() {
     [[maybe_unused]] const bool s_templates =
         AfxRegisterDialogTemplate(CDialogTemplate(CCourtSubInfo::IDD, "裁判所の部署")
                                       .RText(-1, "部署名：").EditText(CCourtSubInfo::IDC_NAME)
@@ -377,4 +377,4 @@ void CSelCourt3::OnOK() {
     EndDialog(IDOK);
 }
 
-void RegisterCourtDialogsResources() { RegisterHere(); }
+void RegisterCourtDialogsResources() { RegisterCourtDialogsTemplates(); }

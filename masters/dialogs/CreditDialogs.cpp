@@ -48,7 +48,7 @@ CDialogTemplate CreditFormTemplate(UINT id, bool editable) {
 }
 
 namespace {
-void RegisterHere() {
+void RegisterCreditDialogsTemplates() {
     [[maybe_unused]] const bool s_templates = AfxRegisterDialogTemplate(CreditFormTemplate(CNewCredit::IDD, true)) &&
                              AfxRegisterDialogTemplate(CreditFormTemplate(CViewCredit::IDD, false)) &&
                              AfxRegisterDialogTemplate(
@@ -368,4 +368,4 @@ void CChangeAddress::OnOtherCompany() {
     EndDialog(IDC_OTHER_COMPANY);
 }
 
-void RegisterCreditDialogsResources() { RegisterHere(); }
+void RegisterCreditDialogsResources() { RegisterCreditDialogsTemplates(); }

@@ -49,7 +49,7 @@ CDialogTemplate ModifyHontenTemplate() {
 }
 
 namespace {
-void RegisterHere() {
+void RegisterHeadOfficeDialogsTemplates() {
     [[maybe_unused]] const bool s_templates =
         AfxRegisterDialogTemplate(SelHontenTemplate()) && AfxRegisterDialogTemplate(ModifyHontenTemplate()) &&
         AfxRegisterDialogTemplate(CDialogTemplate(CSelectOne::IDD, "本店検索")
@@ -649,4 +649,4 @@ void RunAdjustHeadOffices(CWnd* owner) {
     dlg.DoModal();
 }
 
-void RegisterHeadOfficeDialogsResources() { RegisterHere(); }
+void RegisterHeadOfficeDialogsResources() { RegisterHeadOfficeDialogsTemplates(); }

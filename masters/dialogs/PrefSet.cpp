@@ -14,7 +14,7 @@ constexpr int kCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 constexpr int kMaxSelected = 50;
 
 namespace {
-void RegisterHere() {
+void RegisterPrefSetTemplates() {
     [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
         CDialogTemplate(CPrefSet::IDD, "検索対象の変更")
             .LText(-1, "債権者の検索を他府県も対象にします。")
@@ -68,4 +68,4 @@ void CPrefSet::OnOK() {
     CDialog::OnOK();
 }
 
-void RegisterPrefSetResources() { RegisterHere(); }
+void RegisterPrefSetResources() { RegisterPrefSetTemplates(); }

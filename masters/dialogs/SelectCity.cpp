@@ -2,7 +2,7 @@
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterSelectCityTemplates() {
     [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
         CDialogTemplate(CSelectCity::IDD, "曖昧な住所の解決", 270, 79)
             .LText(-1, "この市には、複数の区分が存在しています。\n合併前の住所を教えてください。")
@@ -33,4 +33,4 @@ void CSelectCity::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, 1087, m_selected);
 }
 
-void RegisterSelectCityResources() { RegisterHere(); }
+void RegisterSelectCityResources() { RegisterSelectCityTemplates(); }

@@ -39,7 +39,7 @@ Bytes DefaultItemBytes() { return bkbytes::ItemBytes(9, bkbytes::Item()); }
 
 Bytes DefaultStockItem2Bytes() { return bkbytes::StockItem2Bytes(2, 0, 0, "", 0, ""); }
 
-struct DefaultForm {
+struct BankruptcyDefaultForm {
     const char* name;
     std::function<std::vector<uint8_t>()> store;
     Bytes expected;
@@ -54,7 +54,7 @@ std::function<std::vector<uint8_t>()> StoreDefault() {
 }
 
 TEST(BankruptcyRecords, DefaultFormsArePinned) {
-    const DefaultForm cases[] = {
+    const BankruptcyDefaultForm cases[] = {
         {"CExtra", StoreDefault<CExtra>(), DefaultExtraBytes()},
         {"CItem", StoreDefault<CItem>(), DefaultItemBytes()},
         {"CSosho", StoreDefault<CSosho>(), bkbytes::DefaultSosho()},
@@ -67,7 +67,7 @@ TEST(BankruptcyRecords, DefaultFormsArePinned) {
          Bytes().u8(2).text("").i32(0).i32(0).i32(0).i32(0).date(0, 0, 0).u8(0).text("").i32(0).i32(0).i32(0).i32(0).i32(0).texts(3)},
         {"CCostItem", StoreDefault<CCostItem>(), Bytes().u8(2).text("").i32(0).text("").u8(0)},
     };
-    for (const DefaultForm& c : cases) EXPECT_EQ(c.store(), c.expected.b) << c.name;
+    for (const BankruptcyDefaultForm& c : cases) EXPECT_EQ(c.store(), c.expected.b) << c.name;
 }
 
 TEST(Extra, NewRecordHasTheTemplates) {

@@ -10,7 +10,7 @@ using Blob = std::vector<uint8_t>;
 
 namespace {
 
-rb::Date D(int y, int m, int d) { return rb::Date{(int16_t)y, (int16_t)m, (int16_t)d, 1}; }
+using rb::D;
 
 rb::Daifuku FilledDaifuku(int v, int s) {
     rb::Daifuku d;

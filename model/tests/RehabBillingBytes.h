@@ -18,6 +18,7 @@ struct Date {
     int16_t y = 0, m = 0, d = 0;
     uint8_t ver = 1;
 };
+inline Date D(int y, int m, int d) { return Date{(int16_t)y, (int16_t)m, (int16_t)d, 1}; }
 inline void Put(Bytes& o, const Date& d) { o.u8(d.ver).i16(d.y).i16(d.m).i16(d.d); }
 
 template <class T, class F>

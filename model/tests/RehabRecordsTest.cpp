@@ -14,7 +14,7 @@ namespace {
 
 // ---- filled fixtures: every field of the given version set, seed varies the values ----
 
-rb::Date D(int y, int m, int d) { return rb::Date{(int16_t)y, (int16_t)m, (int16_t)d, 1}; }
+using rb::D;
 
 rb::Person FilledPerson(int s) {
     rb::Person p;

@@ -18,7 +18,7 @@
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterMailDialogsTemplates() {
     [[maybe_unused]] const bool s_templates =
         AfxRegisterDialogTemplate(
             CDialogTemplate(CMailAccountDlg::IDD, "メールアカウント情報")
@@ -288,4 +288,4 @@ std::function<bool(CStringArray& files)>& SelectedDebtorFilesForMail() {
     return provider;
 }
 
-void RegisterMailDialogsResources() { RegisterHere(); }
+void RegisterMailDialogsResources() { RegisterMailDialogsTemplates(); }

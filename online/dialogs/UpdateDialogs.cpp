@@ -12,7 +12,7 @@
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterUpdateDialogsTemplates() {
     [[maybe_unused]] const bool s_templates =
         AfxRegisterDialogTemplate(CDialogTemplate(CCheckUpdate::IDD, "更新版が公開されています")
                                       .LText(CCheckUpdate::IDC_MESSAGE, "", 0, 0, 0, 0, SS_NOPREFIX)
@@ -248,4 +248,4 @@ void OnForceVersionUp(CWnd* frame) {
 
 void OnForceCreditDbUpdate(CWnd*) { ForceCreditDbUpdate(WebServer(), AppServices().otherFolder); }
 
-void RegisterUpdateDialogsResources() { RegisterHere(); }
+void RegisterUpdateDialogsResources() { RegisterUpdateDialogsTemplates(); }

@@ -105,7 +105,7 @@ void CCalcDetail::DoDataExchange(CDataExchange* pDX) {
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterCalcSettingDlgTemplates() {
     [[maybe_unused]] const bool s_templates = [] {
         AfxRegisterDialogTemplate(
             CDialogTemplate(CCalcSetting::IDD, "再計算の計算方法", 300, 210)
@@ -184,4 +184,4 @@ void CChangeTori::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_AMOUNT, amount);
 }
 
-void RegisterCalcSettingDlgResources() { RegisterHere(); }
+void RegisterCalcSettingDlgResources() { RegisterCalcSettingDlgTemplates(); }

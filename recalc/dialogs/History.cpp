@@ -17,7 +17,7 @@
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterHistoryTemplates() {
     [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
         CDialogTemplate(CHistory::IDD, "取引履歴", 560, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
             .LText(-1, "説明：", 5, 7, 25, 12)
@@ -346,4 +346,4 @@ void CHistory::OnCsvImport() {
     Recalculate(false);
 }
 
-void RegisterHistoryResources() { RegisterHere(); }
+void RegisterHistoryResources() { RegisterHistoryTemplates(); }

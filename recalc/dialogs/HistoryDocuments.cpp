@@ -6,13 +6,13 @@ void CHistoryDocuments::ApplyButtonCaptions(CWnd&, unsigned) {}
 
 namespace {
 CHistoryDocuments s_default;
-CHistoryDocuments* s_provider = nullptr;
+CHistoryDocuments* s_historyDocumentsProvider = nullptr;
 }  // namespace
 
-CHistoryDocuments& HistoryDocuments() { return s_provider ? *s_provider : s_default; }
+CHistoryDocuments& HistoryDocuments() { return s_historyDocumentsProvider ? *s_historyDocumentsProvider : s_default; }
 
 CHistoryDocuments* SetHistoryDocuments(CHistoryDocuments* provider) {
-    CHistoryDocuments* before = s_provider;
-    s_provider = provider;
+    CHistoryDocuments* before = s_historyDocumentsProvider;
+    s_historyDocumentsProvider = provider;
     return before;
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-enum { alignLeft = 1, alignCentre = 4, alignRight = 7 };
 const COLORREF kRed = RGB(255, 0, 0);
 
 struct CColumn {

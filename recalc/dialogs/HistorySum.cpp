@@ -21,7 +21,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterHistorySumTemplates() {
     [[maybe_unused]] const bool s_template = AfxRegisterDialogTemplate(
         CDialogTemplate(CHistorySum::IDD, "債権者と債権の情報", 420, 330, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
             .LText(-1, "債権者名：", 5, 7, 60, 10)
@@ -595,4 +595,4 @@ void CHistorySum::MoveToOtherDebtor(int i, int debtorIndex, int claimRow) {
     FillList();
 }
 
-void RegisterHistorySumResources() { RegisterHere(); }
+void RegisterHistorySumResources() { RegisterHistorySumTemplates(); }

@@ -148,7 +148,7 @@ void DrawKeyFaces(CDC& dc) {
 }
 
 namespace {
-void RegisterHere() {
+void RegisterKeypadTemplates() {
     [[maybe_unused]] const bool s_templates = [] {
         AfxRegisterBitmap(CKeyButton::IDB_KEY_FACES, 2 * CKeyButton::kFaceWidth, CKeyButton::kFaceHeight, DrawKeyFaces);
         // The agreed-date variant shares its id with the head-office search: its key names it.
@@ -457,4 +457,4 @@ void CKeypadHolder::Destroy() {
     k->DestroyWindow();
 }
 
-void RegisterKeypadResources() { RegisterHere(); }
+void RegisterKeypadResources() { RegisterKeypadTemplates(); }

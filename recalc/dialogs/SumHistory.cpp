@@ -17,7 +17,7 @@ namespace {
 const DWORD kResizable = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 
 namespace {
-void RegisterHere() {
+void RegisterSumHistoryTemplates() {
     [[maybe_unused]] const bool s_templates = [] {
         AfxRegisterDialogTemplate(CDialogTemplate(CSumHistory::IDD, "取引履歴（一本化した場合）", 560, 300, kResizable)
                                       .LText(-1, "再計算元本額：", 240, 7, 60, 12)
@@ -331,4 +331,4 @@ void CSumHistoryYoko::OnPrint() {
     HistoryDocuments().EndKeepFirstChoice();
 }
 
-void RegisterSumHistoryResources() { RegisterHere(); }
+void RegisterSumHistoryResources() { RegisterSumHistoryTemplates(); }

@@ -7,7 +7,7 @@
 
 namespace {
 namespace {
-void RegisterHere() {
+void RegisterTradeChoiceDlgTemplates() {
     [[maybe_unused]] const bool s_templates = [] {
         AfxRegisterDialogTemplate(
             CDialogTemplate(CSelectTrade::IDD, "取引履歴の選択", 330, 170)
@@ -99,4 +99,4 @@ void CHistoryType::DoDataExchange(CDataExchange* pDX) {
     DDX_Radio(pDX, IDC_ORDINARY, type);
 }
 
-void RegisterTradeChoiceDlgResources() { RegisterHere(); }
+void RegisterTradeChoiceDlgResources() { RegisterTradeChoiceDlgTemplates(); }

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum { alignCentre = 4, alignLeft = 1 };
-
 CDialogTemplate FormTemplate(UINT id, const char* caption, bool pick) {
     using F = CComakerForm;
     CDialogTemplate t(id, caption, 260, 200);
@@ -57,7 +55,6 @@ CDialogTemplate ListTemplate() {
     t.PushButton(IDCANCEL, "キャンセル", 282, 130, 52, 14);
     return t;
 }
-
 
 }  // namespace
 
@@ -495,7 +492,7 @@ IGuarantorList& GuarantorList() {
 
 // The creditor-and-claims dialog reaches the claim's guarantor list through its own interface.
 namespace {
-void RegisterHere() {
+void RegisterComakerDialogsTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(FormTemplate(CComakerDlg::IDD, "保証人の情報", true)) &&
                               AfxRegisterDialogTemplate(FormTemplate(CComakerEdit::IDD, "保証人の修正", false)) &&
                               AfxRegisterDialogTemplate(PickerTemplate()) && AfxRegisterDialogTemplate(ListTemplate());
@@ -506,4 +503,4 @@ void RegisterHere() {
 }
 }  // namespace
 
-void RegisterComakerDialogsResources() { RegisterHere(); }
+void RegisterComakerDialogsResources() { RegisterComakerDialogsTemplates(); }

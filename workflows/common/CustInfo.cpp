@@ -8,34 +8,34 @@
 
 namespace {
 
-using P = CMenuComCust;  // the same control ids as the debtor page
+using InfoP = CMenuComCust;  // the same control ids as the debtor page
 
 CDialogTemplate Template() {
     CDialogTemplate t(CCustInfo::IDD, "債務者情報", 600, 270);
     AddDebtorColumns(t, false);
 
     CFormColumn c(t, 400, 4, 106, 94);
-    c.Edit("勤務先：", P::IDC_OFFICE)
-        .Edit("電話番号：", P::IDC_OFFICE_TEL)
-        .Edit("契約書による過払報酬額：", P::IDC_AGREEMENT)
-        .Check("会社の場合", P::IDC_COMPANY)
-        .Edit("代表取締役氏名：", P::IDC_PRESIDENT)
-        .Check("破産管財事件（破産管財用のデータを作成する）", P::IDC_TRUSTEE)
-        .Check("受任通知をまだ作成しない", P::IDC_NO_NOTICE);
-    t.LText(P::IDC_PHOTO, "", c.X(), c.Y(), 80, 60, SS_SUNKEN);
-    t.PushButton(P::IDC_PHOTO_SET, "画像登録...", c.X() + 84, c.Y(), 50, 13);
-    t.PushButton(P::IDC_PHOTO_CLEAR, "クリア", c.X() + 84, c.Y() + 16, 50, 13);
+    c.Edit("勤務先：", InfoP::IDC_OFFICE)
+        .Edit("電話番号：", InfoP::IDC_OFFICE_TEL)
+        .Edit("契約書による過払報酬額：", InfoP::IDC_AGREEMENT)
+        .Check("会社の場合", InfoP::IDC_COMPANY)
+        .Edit("代表取締役氏名：", InfoP::IDC_PRESIDENT)
+        .Check("破産管財事件（破産管財用のデータを作成する）", InfoP::IDC_TRUSTEE)
+        .Check("受任通知をまだ作成しない", InfoP::IDC_NO_NOTICE);
+    t.LText(InfoP::IDC_PHOTO, "", c.X(), c.Y(), 80, 60, SS_SUNKEN);
+    t.PushButton(InfoP::IDC_PHOTO_SET, "画像登録...", c.X() + 84, c.Y(), 50, 13);
+    t.PushButton(InfoP::IDC_PHOTO_CLEAR, "クリア", c.X() + 84, c.Y() + 16, 50, 13);
     c.Skip(64);
     t.LText(-1, "備考：", c.X(), c.Y(), 60, 10);
-    t.EditText(P::IDC_REMARKS, c.X(), c.Y() + 12, 196, 40, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
+    t.EditText(InfoP::IDC_REMARKS, c.X(), c.Y() + 12, 196, 40, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
     t.DefPushButton(IDOK, "OK", 486, 250, 50, 14);
     t.PushButton(IDCANCEL, "キャンセル", 542, 250, 54, 14);
-    t.PushButton(P::IDC_POPUP_CLOSED, "C", 0, 0, 1, 1);
-    t.PushButton(P::IDC_POPUP_CHOSEN, "U", 0, 0, 1, 1);
+    t.PushButton(InfoP::IDC_POPUP_CLOSED, "C", 0, 0, 1, 1);
+    t.PushButton(InfoP::IDC_POPUP_CHOSEN, "U", 0, 0, 1, 1);
     return t;
 }
 namespace {
-void RegisterHere() {
+void RegisterCustInfoTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(Template());
 }
 }  // namespace
@@ -62,11 +62,11 @@ END_MESSAGE_MAP()
 
 CCustInfo::CCustInfo(CWnd* parent) : CDialog(IDD, parent) {
     m_aid = std::make_unique<CAddressAid>(
-        *this, P::IDC_POSTAL,
-        std::vector<CAddressAid::Field>{{P::IDC_ADDRESS, P::IDC_ADDRESS_POPUP}, {P::IDC_BORN, P::IDC_BORN_POPUP},
-                                        {P::IDC_OLD_ADDRESS, P::IDC_OLD_ADDRESS_POPUP}},
-        std::vector<int>{P::IDC_ADDRESS_POPUP, P::IDC_BORN_POPUP, P::IDC_OLD_ADDRESS_POPUP, P::IDC_POSTAL_FIND,
-                         P::IDC_BIRTH_PICK});
+        *this, InfoP::IDC_POSTAL,
+        std::vector<CAddressAid::Field>{{InfoP::IDC_ADDRESS, InfoP::IDC_ADDRESS_POPUP}, {InfoP::IDC_BORN, InfoP::IDC_BORN_POPUP},
+                                        {InfoP::IDC_OLD_ADDRESS, InfoP::IDC_OLD_ADDRESS_POPUP}},
+        std::vector<int>{InfoP::IDC_ADDRESS_POPUP, InfoP::IDC_BORN_POPUP, InfoP::IDC_OLD_ADDRESS_POPUP, InfoP::IDC_POSTAL_FIND,
+                         InfoP::IDC_BIRTH_PICK});
 }
 
 CCustInfo::~CCustInfo() = default;
@@ -80,27 +80,27 @@ void CCustInfo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     CDebtorFields& f = m_fields;
     const std::pair<int, CEdit*> wrappers[] = {
-        {P::IDC_NAME, &m_editName},           {P::IDC_DESK, &m_editDesk},         {P::IDC_STAFF, &m_editStaff},
-        {P::IDC_READING, &m_editReading},     {P::IDC_BIRTH, &m_editBirth},       {P::IDC_OLD_NAME, &m_editOldName},
-        {P::IDC_OLD_NAME_READING, &m_editOldReading}, {P::IDC_ADDRESS, &m_editAddress},
-        {P::IDC_BUILDING, &m_editBuilding},   {P::IDC_BORN, &m_editBorn},         {P::IDC_OLD_ADDRESS, &m_editOldAddress},
-        {P::IDC_INTRODUCE, &m_editIntroduce}, {P::IDC_REMARKS, &m_editRemarks},   {P::IDC_PRESIDENT, &m_editPresident},
-        {P::IDC_POSTAL, &m_editPostal},       {P::IDC_TEL, &m_editTel},           {P::IDC_EMAIL, &m_editEmail},
-        {P::IDC_ATTENTION, &m_editAttention},
+        {InfoP::IDC_NAME, &m_editName},           {InfoP::IDC_DESK, &m_editDesk},         {InfoP::IDC_STAFF, &m_editStaff},
+        {InfoP::IDC_READING, &m_editReading},     {InfoP::IDC_BIRTH, &m_editBirth},       {InfoP::IDC_OLD_NAME, &m_editOldName},
+        {InfoP::IDC_OLD_NAME_READING, &m_editOldReading}, {InfoP::IDC_ADDRESS, &m_editAddress},
+        {InfoP::IDC_BUILDING, &m_editBuilding},   {InfoP::IDC_BORN, &m_editBorn},         {InfoP::IDC_OLD_ADDRESS, &m_editOldAddress},
+        {InfoP::IDC_INTRODUCE, &m_editIntroduce}, {InfoP::IDC_REMARKS, &m_editRemarks},   {InfoP::IDC_PRESIDENT, &m_editPresident},
+        {InfoP::IDC_POSTAL, &m_editPostal},       {InfoP::IDC_TEL, &m_editTel},           {InfoP::IDC_EMAIL, &m_editEmail},
+        {InfoP::IDC_ATTENTION, &m_editAttention},
     };
     for (auto [id, edit] : wrappers) DDX_Control(pDX, id, *edit);
-    DDX_Control(pDX, P::IDC_PHOTO, m_photo);
+    DDX_Control(pDX, InfoP::IDC_PHOTO, m_photo);
     ExchangeDebtorFields(pDX, f, false);
 }
 
 BOOL CCustInfo::OnInitDialog() {
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(P::IDC_POLICY))) {
+    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(InfoP::IDC_POLICY))) {
         for (const char* p : kPolicies) combo->AddString(p);
     }
-    FillPolicyList(this, P::IDC_POLICY);
+    FillPolicyList(this, InfoP::IDC_POLICY);
     CAddressAid::EnsureDirectory();
     CDialog::OnInitDialog();
-    HideControls(this, {P::IDC_POPUP_CLOSED, P::IDC_POPUP_CHOSEN});
+    HideControls(this, {InfoP::IDC_POPUP_CLOSED, InfoP::IDC_POPUP_CHOSEN});
     if (!m_fields.photo.IsEmpty()) m_photo.LoadPicture(m_fields.photo);
     m_editAttention.SetTextColor(0x0000FF);
     m_editAttention.SetBackColor(0xFFFFFF);
@@ -119,9 +119,9 @@ void CCustInfo::OnOK() {
 }
 
 void CCustInfo::EnableByCompany() {
-    const bool company = IsDlgButtonChecked(P::IDC_COMPANY) != 0;
-    EnableControls(this, {P::IDC_PRESIDENT}, company);
-    EnableControls(this, {P::IDC_BORN, P::IDC_BIRTH}, !company);
+    const bool company = IsDlgButtonChecked(InfoP::IDC_COMPANY) != 0;
+    EnableControls(this, {InfoP::IDC_PRESIDENT}, company);
+    EnableControls(this, {InfoP::IDC_BORN, InfoP::IDC_BIRTH}, !company);
 }
 
 void CCustInfo::OnPostalFind() { m_aid->FindPostCode(); }
@@ -162,4 +162,4 @@ void CCustInfo::OnCompany() {
     EnableByCompany();
 }
 
-void RegisterCustInfoResources() { RegisterHere(); }
+void RegisterCustInfoResources() { RegisterCustInfoTemplates(); }

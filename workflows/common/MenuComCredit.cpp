@@ -25,37 +25,34 @@
 
 namespace {
 
-using P = CMenuComCredit;
-enum { alignLeft = 1, alignCentre = 4, alignRight = 7 };
-const DWORD kTemporary = 0x800000;
-
-CDialogTemplate PageTemplate() {
-    CDialogTemplate t(P::IDD, "", 440, 221, WS_CHILD);
+using CreditP = CMenuComCredit;
+CDialogTemplate CreditPageTemplate() {
+    CDialogTemplate t(CreditP::IDD, "", 440, 221, WS_CHILD);
     int x = 4;
     for (auto [id, text] : std::initializer_list<std::pair<int, const char*>>{
-             {P::IDC_DETAIL, "詳細..."}, {P::IDC_ADD, "追加..."}, {P::IDC_DELETE, "削除"}, {P::IDC_PRINT, "印刷"},
-             {P::IDC_CSV, "CSV"}, {P::IDC_REDRAW, "再描画"}}) {
+             {CreditP::IDC_DETAIL, "詳細..."}, {CreditP::IDC_ADD, "追加..."}, {CreditP::IDC_DELETE, "削除"}, {CreditP::IDC_PRINT, "印刷"},
+             {CreditP::IDC_CSV, "CSV"}, {CreditP::IDC_REDRAW, "再描画"}}) {
         t.PushButton(id, text, x, 4, 40, 13);
         x += 42;
     }
     (void)x;
     t.LText(-1, "※ 右クリックでその他の機能", 4, 22, 150, 10);
     t.RText(-1, "正味債権額：", 226, 22, 60, 10);
-    t.EditText(P::IDC_NET_TOTAL, 288, 20, 60, 12, ES_RIGHT | ES_READONLY);
+    t.EditText(CreditP::IDC_NET_TOTAL, 288, 20, 60, 12, ES_RIGHT | ES_READONLY);
     t.RText(-1, "過払額：", 350, 22, 32, 10);
-    t.EditText(P::IDC_OVERPAID_TOTAL, 382, 20, 54, 12, ES_RIGHT | ES_READONLY);
-    t.ListCtrl(P::IDC_GRID, 4, 36, 432, 181, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
+    t.EditText(CreditP::IDC_OVERPAID_TOTAL, 382, 20, 54, 12, ES_RIGHT | ES_READONLY);
+    t.ListCtrl(CreditP::IDC_GRID, 4, 36, 432, 181, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
     const std::pair<int, const char*> hidden[] = {
-        {P::IDC_CSV_EXPORT, "CSV出力"}, {P::IDC_CSV_IMPORT, "CSV入力"}, {P::IDC_UP, "↑"}, {P::IDC_DOWN, "↓"},
-        {P::IDC_SORT, "S"}, {P::IDC_PRINT_DIRECT, "D"}, {P::IDC_PRINT_WORD, "W"}, {P::IDC_CHANGE_BRANCH, "担当窓口変更"},
-        {P::IDC_CHANGE_ADDRESS, "住所変更"}, {P::IDC_MARK_SENT, "J"}, {P::IDC_SEARCH, "検索..."}, {P::IDC_DROP, "D"},
+        {CreditP::IDC_CSV_EXPORT, "CSV出力"}, {CreditP::IDC_CSV_IMPORT, "CSV入力"}, {CreditP::IDC_UP, "↑"}, {CreditP::IDC_DOWN, "↓"},
+        {CreditP::IDC_SORT, "S"}, {CreditP::IDC_PRINT_DIRECT, "D"}, {CreditP::IDC_PRINT_WORD, "W"}, {CreditP::IDC_CHANGE_BRANCH, "担当窓口変更"},
+        {CreditP::IDC_CHANGE_ADDRESS, "住所変更"}, {CreditP::IDC_MARK_SENT, "J"}, {CreditP::IDC_SEARCH, "検索..."}, {CreditP::IDC_DROP, "D"},
         {IDOK, "OK"}, {IDCANCEL, "キャンセル"}};
     for (auto [id, text] : hidden) t.PushButton(id, text, 0, 0, 1, 1);
     return t;
 }
 namespace {
-void RegisterHere() {
-    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(PageTemplate());
+void RegisterMenuComCreditTemplates() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(CreditPageTemplate());
 }
 }  // namespace
 
@@ -71,7 +68,7 @@ const Column kColumns[10] = {{"番号", 1000, alignCentre},          {"債権者
                              {"和解書受領日", 1500, alignLeft},      {"過払金入金日", 1500, alignLeft}};
 
 void DeleteIfTemporary(CCredit* record) {
-    if (record && (record->flags & kTemporary)) delete record;
+    if (record && (record->flags & CSelCredit::kTemporary)) delete record;
 }
 
 }  // namespace
@@ -602,4 +599,4 @@ void CMenuComCredit::OnSize(UINT, int, int) {
     m_grid.SetColumnWidth(1, twips / 15);
 }
 
-void RegisterMenuComCreditResources() { RegisterHere(); }
+void RegisterMenuComCreditResources() { RegisterMenuComCreditTemplates(); }

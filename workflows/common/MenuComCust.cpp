@@ -9,112 +9,112 @@
 
 namespace {
 
-using P = CMenuComCust;
+using CustP = CMenuComCust;
 
 }  // namespace
 
 void AddDebtorColumns(CDialogTemplate& t, bool page) {
     CFormColumn a(t, 4, 4, 88, 98);
-    a.Edit("債務者名：", P::IDC_NAME)
-        .Edit("よみ：", P::IDC_READING)
-        .Edit("受付窓口：", P::IDC_DESK)
-        .Combo("処理方針：", P::IDC_POLICY)
-        .Edit("受任日：", P::IDC_ACCEPT)
-        .Edit("登録日：", P::IDC_REGISTERED)
-        .Edit("担当：", P::IDC_STAFF);
-    if (page) a.Edit("担当着任日：", P::IDC_STAFF_START);
-    a.EditButton("生年月日：", P::IDC_BIRTH, P::IDC_BIRTH_PICK, kDateMark)
-        .Edit("旧姓・通称：", P::IDC_OLD_NAME)
-        .Edit("旧姓よみ：", P::IDC_OLD_NAME_READING);
+    a.Edit("債務者名：", CustP::IDC_NAME)
+        .Edit("よみ：", CustP::IDC_READING)
+        .Edit("受付窓口：", CustP::IDC_DESK)
+        .Combo("処理方針：", CustP::IDC_POLICY)
+        .Edit("受任日：", CustP::IDC_ACCEPT)
+        .Edit("登録日：", CustP::IDC_REGISTERED)
+        .Edit("担当：", CustP::IDC_STAFF);
+    if (page) a.Edit("担当着任日：", CustP::IDC_STAFF_START);
+    a.EditButton("生年月日：", CustP::IDC_BIRTH, CustP::IDC_BIRTH_PICK, kDateMark)
+        .Edit("旧姓・通称：", CustP::IDC_OLD_NAME)
+        .Edit("旧姓よみ：", CustP::IDC_OLD_NAME_READING);
     t.LText(-1, "性別：", a.X(), a.Y() + 2, 60, 10);
-    t.RadioButton(P::IDC_MALE, "男", a.FieldX(), a.Y(), 30, 12, WS_GROUP);
-    t.RadioButton(P::IDC_FEMALE, "女", a.FieldX() + 34, a.Y(), 30, 12);
-    a.Skip(CFormColumn::kRow).Edit("聴取担当：", P::IDC_HEARING);
+    t.RadioButton(CustP::IDC_MALE, "男", a.FieldX(), a.Y(), 30, 12, WS_GROUP);
+    t.RadioButton(CustP::IDC_FEMALE, "女", a.FieldX() + 34, a.Y(), 30, 12);
+    a.Skip(CFormColumn::kRow).Edit("聴取担当：", CustP::IDC_HEARING);
     if (page)
-        a.Combo("債務者一覧用マーク：", P::IDC_MARK, CBS_DROPDOWN, 50)
-            .Edit("事件終了日：", P::IDC_CASE_END)
-            .Edit("辞任日：", P::IDC_RESIGN)
-            .Edit("契約方法：", P::IDC_CONTRACT)
-            .Edit("確認者：", P::IDC_CHECKER);
+        a.Combo("債務者一覧用マーク：", CustP::IDC_MARK, CBS_DROPDOWN, 50)
+            .Edit("事件終了日：", CustP::IDC_CASE_END)
+            .Edit("辞任日：", CustP::IDC_RESIGN)
+            .Edit("契約方法：", CustP::IDC_CONTRACT)
+            .Edit("確認者：", CustP::IDC_CHECKER);
 
     CFormColumn b(t, 196, 4, 46, 150);
-    b.EditButton("郵便番号：", P::IDC_POSTAL, P::IDC_POSTAL_FIND, kPostalMark)
-        .Edit("管理番号：", P::IDC_NUMBER_ID)
-        .EditButton("住所：", P::IDC_ADDRESS, P::IDC_ADDRESS_POPUP, kListMark)
-        .Edit("", P::IDC_BUILDING)
-        .EditButton("本籍地：", P::IDC_BORN, P::IDC_BORN_POPUP, kListMark)
-        .EditButton("旧住所：", P::IDC_OLD_ADDRESS, P::IDC_OLD_ADDRESS_POPUP, kListMark)
-        .Edit("電話番号：", P::IDC_TEL)
-        .Edit("携帯電話：", P::IDC_MOBILE)
-        .EditButton("Eメール：", P::IDC_EMAIL, P::IDC_MAIL, "メール作成", 42)
-        .Edit("紹介者：", P::IDC_INTRODUCE)
-        .MultiEdit("注意事項：", P::IDC_ATTENTION, 3)
+    b.EditButton("郵便番号：", CustP::IDC_POSTAL, CustP::IDC_POSTAL_FIND, kPostalMark)
+        .Edit("管理番号：", CustP::IDC_NUMBER_ID)
+        .EditButton("住所：", CustP::IDC_ADDRESS, CustP::IDC_ADDRESS_POPUP, kListMark)
+        .Edit("", CustP::IDC_BUILDING)
+        .EditButton("本籍地：", CustP::IDC_BORN, CustP::IDC_BORN_POPUP, kListMark)
+        .EditButton("旧住所：", CustP::IDC_OLD_ADDRESS, CustP::IDC_OLD_ADDRESS_POPUP, kListMark)
+        .Edit("電話番号：", CustP::IDC_TEL)
+        .Edit("携帯電話：", CustP::IDC_MOBILE)
+        .EditButton("Eメール：", CustP::IDC_EMAIL, CustP::IDC_MAIL, "メール作成", 42)
+        .Edit("紹介者：", CustP::IDC_INTRODUCE)
+        .MultiEdit("注意事項：", CustP::IDC_ATTENTION, 3)
         .Skip(2);
-    if (page) b.EditButton("相続人：", P::IDC_HEIR, P::IDC_HEIR_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
-    b.Text("緊急時の連絡先").Edit("住所：", P::IDC_EMERGENCY_ADDRESS).Edit("電話番号：", P::IDC_EMERGENCY_TEL);
-    if (page) b.Edit("勤務先：", P::IDC_OFFICE).Edit("電話番号：", P::IDC_OFFICE_TEL);
+    if (page) b.EditButton("相続人：", CustP::IDC_HEIR, CustP::IDC_HEIR_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
+    b.Text("緊急時の連絡先").Edit("住所：", CustP::IDC_EMERGENCY_ADDRESS).Edit("電話番号：", CustP::IDC_EMERGENCY_TEL);
+    if (page) b.Edit("勤務先：", CustP::IDC_OFFICE).Edit("電話番号：", CustP::IDC_OFFICE_TEL);
 }
 
 void ExchangeDebtorFields(CDataExchange* pDX, CDebtorFields& f, bool page) {
     const std::pair<int, CString*> texts[] = {
-        {P::IDC_NAME, &f.name},           {P::IDC_DESK, &f.desk},
-        {P::IDC_READING, &f.reading},     {P::IDC_ACCEPT, &f.acceptDate},
-        {P::IDC_REGISTERED, &f.registered}, {P::IDC_STAFF, &f.staff},
-        {P::IDC_BIRTH, &f.birth},         {P::IDC_OLD_NAME, &f.oldName},
-        {P::IDC_OLD_NAME_READING, &f.oldNameReading}, {P::IDC_HEARING, &f.hearingStaff},
-        {P::IDC_POSTAL, &f.postcode},     {P::IDC_NUMBER_ID, &f.numberId},
-        {P::IDC_ADDRESS, &f.address1},    {P::IDC_BUILDING, &f.address2},
-        {P::IDC_BORN, &f.born},           {P::IDC_OLD_ADDRESS, &f.oldAddress},
-        {P::IDC_TEL, &f.tel},             {P::IDC_MOBILE, &f.mobile},
-        {P::IDC_EMAIL, &f.email},         {P::IDC_INTRODUCE, &f.introduce},
-        {P::IDC_ATTENTION, &f.attention}, {P::IDC_EMERGENCY_ADDRESS, &f.emergencyAddress},
-        {P::IDC_EMERGENCY_TEL, &f.emergencyTel}, {P::IDC_OFFICE, &f.office},
-        {P::IDC_OFFICE_TEL, &f.officeTel}, {P::IDC_AGREEMENT, &f.agreement},
-        {P::IDC_PRESIDENT, &f.president}, {P::IDC_REMARKS, &f.remarks},
+        {CustP::IDC_NAME, &f.name},           {CustP::IDC_DESK, &f.desk},
+        {CustP::IDC_READING, &f.reading},     {CustP::IDC_ACCEPT, &f.acceptDate},
+        {CustP::IDC_REGISTERED, &f.registered}, {CustP::IDC_STAFF, &f.staff},
+        {CustP::IDC_BIRTH, &f.birth},         {CustP::IDC_OLD_NAME, &f.oldName},
+        {CustP::IDC_OLD_NAME_READING, &f.oldNameReading}, {CustP::IDC_HEARING, &f.hearingStaff},
+        {CustP::IDC_POSTAL, &f.postcode},     {CustP::IDC_NUMBER_ID, &f.numberId},
+        {CustP::IDC_ADDRESS, &f.address1},    {CustP::IDC_BUILDING, &f.address2},
+        {CustP::IDC_BORN, &f.born},           {CustP::IDC_OLD_ADDRESS, &f.oldAddress},
+        {CustP::IDC_TEL, &f.tel},             {CustP::IDC_MOBILE, &f.mobile},
+        {CustP::IDC_EMAIL, &f.email},         {CustP::IDC_INTRODUCE, &f.introduce},
+        {CustP::IDC_ATTENTION, &f.attention}, {CustP::IDC_EMERGENCY_ADDRESS, &f.emergencyAddress},
+        {CustP::IDC_EMERGENCY_TEL, &f.emergencyTel}, {CustP::IDC_OFFICE, &f.office},
+        {CustP::IDC_OFFICE_TEL, &f.officeTel}, {CustP::IDC_AGREEMENT, &f.agreement},
+        {CustP::IDC_PRESIDENT, &f.president}, {CustP::IDC_REMARKS, &f.remarks},
     };
     for (auto [id, text] : texts) DDX_Text(pDX, id, *text);
-    DDX_CBString(pDX, P::IDC_POLICY, f.policy);
-    DDX_Radio(pDX, P::IDC_MALE, f.sex);
-    DDX_Check(pDX, P::IDC_COMPANY, f.company);
-    DDX_Check(pDX, P::IDC_TRUSTEE, f.trustee);
-    DDX_Check(pDX, P::IDC_NO_NOTICE, f.noNoticeYet);
+    DDX_CBString(pDX, CustP::IDC_POLICY, f.policy);
+    DDX_Radio(pDX, CustP::IDC_MALE, f.sex);
+    DDX_Check(pDX, CustP::IDC_COMPANY, f.company);
+    DDX_Check(pDX, CustP::IDC_TRUSTEE, f.trustee);
+    DDX_Check(pDX, CustP::IDC_NO_NOTICE, f.noNoticeYet);
     if (!page) return;
     const std::pair<int, CString*> pageTexts[] = {
-        {P::IDC_STAFF_START, &f.staffStart}, {P::IDC_HEIR, &f.heirName}, {P::IDC_ACCOUNT, &f.accountText},
-        {P::IDC_BALANCE, &f.balance},        {P::IDC_CASE_END, &f.caseEnd}, {P::IDC_RESIGN, &f.resign},
-        {P::IDC_CONTRACT, &f.contract},      {P::IDC_CHECKER, &f.checker},
+        {CustP::IDC_STAFF_START, &f.staffStart}, {CustP::IDC_HEIR, &f.heirName}, {CustP::IDC_ACCOUNT, &f.accountText},
+        {CustP::IDC_BALANCE, &f.balance},        {CustP::IDC_CASE_END, &f.caseEnd}, {CustP::IDC_RESIGN, &f.resign},
+        {CustP::IDC_CONTRACT, &f.contract},      {CustP::IDC_CHECKER, &f.checker},
     };
     for (auto [id, text] : pageTexts) DDX_Text(pDX, id, *text);
-    DDX_CBString(pDX, P::IDC_MARK, f.mark);
+    DDX_CBString(pDX, CustP::IDC_MARK, f.mark);
 }
 
 namespace {
 
-CDialogTemplate PageTemplate() {
-    CDialogTemplate t(P::IDD, "", 600, 292, WS_CHILD);
+CDialogTemplate CustPageTemplate() {
+    CDialogTemplate t(CustP::IDD, "", 600, 292, WS_CHILD);
     AddDebtorColumns(t, true);
 
     CFormColumn c(t, 400, 4, 106, 94);
-    c.Edit("契約書による過払報酬額：", P::IDC_AGREEMENT)
-        .EditButton("振込用口座：", P::IDC_ACCOUNT, P::IDC_ACCOUNT_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
+    c.Edit("契約書による過払報酬額：", CustP::IDC_AGREEMENT)
+        .EditButton("振込用口座：", CustP::IDC_ACCOUNT, CustP::IDC_ACCOUNT_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
     t.LText(-1, "残高：", c.X(), c.Y() + 2, 68, 10);
-    t.EditText(P::IDC_BALANCE, c.FieldX(), c.Y(), 84, 12, ES_RIGHT | ES_AUTOHSCROLL);
+    t.EditText(CustP::IDC_BALANCE, c.FieldX(), c.Y(), 84, 12, ES_RIGHT | ES_AUTOHSCROLL);
     t.LText(-1, "円", c.FieldX() + 88, c.Y() + 2, 12, 10);
     c.Skip(CFormColumn::kRow)
-        .Check("会社の場合", P::IDC_COMPANY)
-        .Edit("代表取締役氏名：", P::IDC_PRESIDENT)
-        .Check("破産管財事件（破産管財用のデータを作成する）", P::IDC_TRUSTEE)
-        .Check("受任通知はまだ作成しない", P::IDC_NO_NOTICE)
-        .Button("書類の送付先指定", P::IDC_SEND_TO, 90);
-    t.LText(P::IDC_PHOTO, "", c.X(), c.Y(), 100, 75, SS_SUNKEN);
-    t.PushButton(P::IDC_PHOTO_SET, "画像登録...", c.X(), c.Y() + 85, 50, 13);
-    t.PushButton(P::IDC_PHOTO_CLEAR, "クリア", c.X() + 54, c.Y() + 85, 40, 13);
+        .Check("会社の場合", CustP::IDC_COMPANY)
+        .Edit("代表取締役氏名：", CustP::IDC_PRESIDENT)
+        .Check("破産管財事件（破産管財用のデータを作成する）", CustP::IDC_TRUSTEE)
+        .Check("受任通知はまだ作成しない", CustP::IDC_NO_NOTICE)
+        .Button("書類の送付先指定", CustP::IDC_SEND_TO, 90);
+    t.LText(CustP::IDC_PHOTO, "", c.X(), c.Y(), 100, 75, SS_SUNKEN);
+    t.PushButton(CustP::IDC_PHOTO_SET, "画像登録...", c.X(), c.Y() + 85, 50, 13);
+    t.PushButton(CustP::IDC_PHOTO_CLEAR, "クリア", c.X() + 54, c.Y() + 85, 40, 13);
     c.Skip(101);
-    t.LText(P::IDC_REMARKS_LABEL, "備考：", c.X(), c.Y(), 60, 10);
-    t.EditText(P::IDC_REMARKS, c.X(), c.Y() + 12, 190, 288 - c.Y() - 12,
+    t.LText(CustP::IDC_REMARKS_LABEL, "備考：", c.X(), c.Y(), 60, 10);
+    t.EditText(CustP::IDC_REMARKS, c.X(), c.Y() + 12, 190, 288 - c.Y() - 12,
                ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
-    t.PushButton(P::IDC_POPUP_CLOSED, "C", 0, 0, 1, 1);
-    t.PushButton(P::IDC_POPUP_CHOSEN, "U", 0, 0, 1, 1);
+    t.PushButton(CustP::IDC_POPUP_CLOSED, "C", 0, 0, 1, 1);
+    t.PushButton(CustP::IDC_POPUP_CHOSEN, "U", 0, 0, 1, 1);
     t.PushButton(IDOK, "OK", 0, 0, 1, 1);
     t.PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
     return t;
@@ -151,8 +151,8 @@ CDialogTemplate SendToTemplate() {
 }
 
 namespace {
-void RegisterHere() {
-    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(PageTemplate()) && AfxRegisterDialogTemplate(SuccessorTemplate()) &&
+void RegisterMenuComCustTemplates() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(CustPageTemplate()) && AfxRegisterDialogTemplate(SuccessorTemplate()) &&
                               AfxRegisterDialogTemplate(SendToTemplate());
 }
 }  // namespace
@@ -460,4 +460,4 @@ void CSendToDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_ADDRESS, m_address);
 }
 
-void RegisterMenuComCustResources() { RegisterHere(); }
+void RegisterMenuComCustResources() { RegisterMenuComCustTemplates(); }

@@ -107,7 +107,7 @@ CDialogTemplate TerasuTemplate() {
 }
 
 namespace {
-void RegisterHere() {
+void RegisterMenuComDocTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(DocTemplate()) && AfxRegisterDialogTemplate(TerasuTemplate());
 }
 }  // namespace
@@ -359,4 +359,4 @@ void CMenuComTerasu::OnLabels() {
     if (CommonWorkflowServices().printLabels) CommonWorkflowServices().printLabels(*m_pCust, 4, this);
 }
 
-void RegisterMenuComDocResources() { RegisterHere(); }
+void RegisterMenuComDocResources() { RegisterMenuComDocTemplates(); }

@@ -14,23 +14,22 @@
 
 namespace {
 
-using P = CMenuComLife;
-enum { alignLeft = 1, alignCentre = 4, alignRight = 7 };
+using LifeP = CMenuComLife;
 const char kDefaultIncome[] = "給料（本　人）,給料（配偶者）";
 const char kDefaultExpense[] =
     "住居費,駐車場代,食費,電気代,ガス代,水道代,電話代,新聞代,保険掛金,月賦代金,医療費,被服代,教育費,交際費,遊興費,その他";
 const char* const kSummer[] = {"なし", "4月", "5月", "6月", "7月", "8月", "9月"};
 const char* const kWinter[] = {"なし", "10月", "11月", "12月", "1月", "2月", "3月"};
 
-CDialogTemplate PageTemplate() {
-    CDialogTemplate t(P::IDD, "", 292, 221, WS_CHILD);
+CDialogTemplate LifePageTemplate() {
+    CDialogTemplate t(LifeP::IDD, "", 292, 221, WS_CHILD);
     int x = 4;
-    for (auto [id, text] : std::initializer_list<std::pair<int, const char*>>{{P::IDC_EDIT, "修正"},
-                                                                              {P::IDC_ADD_INCOME, "収入項目追加"},
-                                                                              {P::IDC_ADD_EXPENSE, "支出項目追加"},
-                                                                              {P::IDC_DELETE, "削除"},
-                                                                              {P::IDC_PRINT, "印刷"}}) {
-        const int w = id == P::IDC_ADD_INCOME || id == P::IDC_ADD_EXPENSE ? 56 : 36;
+    for (auto [id, text] : std::initializer_list<std::pair<int, const char*>>{{LifeP::IDC_EDIT, "修正"},
+                                                                              {LifeP::IDC_ADD_INCOME, "収入項目追加"},
+                                                                              {LifeP::IDC_ADD_EXPENSE, "支出項目追加"},
+                                                                              {LifeP::IDC_DELETE, "削除"},
+                                                                              {LifeP::IDC_PRINT, "印刷"}}) {
+        const int w = id == LifeP::IDC_ADD_INCOME || id == LifeP::IDC_ADD_EXPENSE ? 56 : 36;
         t.PushButton(id, text, x, 4, w, 13);
         x += w + 2;
     }
@@ -38,11 +37,11 @@ CDialogTemplate PageTemplate() {
             "※ この表は、任意整理の分割弁済案作成時の毎月の返済可能額の算定に使います。返済可能額を別な方法で求める場合や、破産・個人再生の場合は入力は不要です。",
             4, 20, 284, 30);
     t.LText(-1, "債務者のボーナス月は、夏", 4, 54, 90, 10);
-    t.ComboBox(P::IDC_SUMMER, 94, 52, 40, 100, CBS_DROPDOWNLIST | WS_VSCROLL);
+    t.ComboBox(LifeP::IDC_SUMMER, 94, 52, 40, 100, CBS_DROPDOWNLIST | WS_VSCROLL);
     t.LText(-1, "と、冬", 136, 54, 24, 10);
-    t.ComboBox(P::IDC_WINTER, 160, 52, 40, 100, CBS_DROPDOWNLIST | WS_VSCROLL);
+    t.ComboBox(LifeP::IDC_WINTER, 160, 52, 40, 100, CBS_DROPDOWNLIST | WS_VSCROLL);
     t.LText(-1, "です。", 202, 54, 30, 10);
-    t.ListCtrl(P::IDC_GRID, 4, 68, 284, 149, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
+    t.ListCtrl(LifeP::IDC_GRID, 4, 68, 284, 149, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
     t.PushButton(IDOK, "OK", 0, 0, 1, 1);
     t.PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
     return t;
@@ -66,8 +65,8 @@ CDialogTemplate ItemTemplate(UINT id, const char* caption, const char* tail) {
 }
 
 namespace {
-void RegisterHere() {
-    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(PageTemplate()) &&
+void RegisterMenuComLifeTemplates() {
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(LifePageTemplate()) &&
                               AfxRegisterDialogTemplate(ItemTemplate(CIncome::IDD, "収入の詳細", "の収入は、")) &&
                               AfxRegisterDialogTemplate(ItemTemplate(CExpense::IDD, "支出の詳細", "の支出は、"));
 }
@@ -395,4 +394,4 @@ BOOL CIncome::OnInitDialog() {
     return CDialog::OnInitDialog();
 }
 
-void RegisterMenuComLifeResources() { RegisterHere(); }
+void RegisterMenuComLifeResources() { RegisterMenuComLifeTemplates(); }

@@ -19,7 +19,6 @@ namespace {
 const char* const kTabCaptions[CMenuCommon::kTabCount] = {"債務者情報", "債権者情報", "生活の状況",
                                                           "書類作成",   "法テラス",   "報酬計算"};
 
-
 // The fee tab's page until the fee subsystem brings its own: an empty page.
 class CEmptyFeePage : public CDialog {
 public:
@@ -30,7 +29,7 @@ protected:
     void OnCancel() override {}
 };
 namespace {
-void RegisterHere() {
+void RegisterMenuCommonTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CMenuCommon::IDD, "", 304, 249, WS_CHILD)
             .TabCtrl(CMenuCommon::IDC_TAB, 0, 0, 304, 249)
@@ -252,4 +251,4 @@ void EnableControls(CWnd* dlg, std::initializer_list<int> ids, bool enable) {
         if (CWnd* w = dlg->GetDlgItem(id)) w->EnableWindow(enable);
 }
 
-void RegisterMenuCommonResources() { RegisterHere(); }
+void RegisterMenuCommonResources() { RegisterMenuCommonTemplates(); }

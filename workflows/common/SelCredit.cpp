@@ -16,8 +16,6 @@
 
 namespace {
 
-const DWORD kTemporary = 0x800000;
-
 CDialogTemplate Template() {
     using S = CSelCredit;
     CDialogTemplate t(S::IDD, "債権者の登録", 280, 214, WS_POPUP | WS_CAPTION | WS_SYSMENU);
@@ -44,7 +42,7 @@ CDialogTemplate Template() {
     return t;
 }
 namespace {
-void RegisterHere() {
+void RegisterSelCreditTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(Template());
 }
 }  // namespace
@@ -194,7 +192,7 @@ CCredit* CSelCredit::ForRegistration(CCredit* record) {
     auto* copy = new CCredit;
     copy->CopyFrom(*record);
     copy->code = m_pCust ? FirstFreeClaimId(*m_pCust) : -1;
-    copy->flags |= kTemporary;
+    copy->flags |= CSelCredit::kTemporary;
     return copy;
 }
 
@@ -255,7 +253,7 @@ CCredit* CSelCredit::MakeNewRecord(const CNewCredit& dlg, const char* duplicateM
         }
     }
     if (!keep) {
-        rec->flags = kTemporary;
+        rec->flags = CSelCredit::kTemporary;
         rec->code = m_pCust ? FirstFreeClaimId(*m_pCust) : -1;
         return rec;
     }
@@ -390,4 +388,4 @@ void CSelCredit::OnEdit() {
     UpdateData(FALSE);
 }
 
-void RegisterSelCreditResources() { RegisterHere(); }
+void RegisterSelCreditResources() { RegisterSelCreditTemplates(); }

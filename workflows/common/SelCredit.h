@@ -22,7 +22,9 @@ public:
     void FillCompanyList();
     // The database lists were read again: no record of theirs is held any longer.
     void ListsReloaded();
-    // The chosen record: one of a database list, or one this dialog made (temporary, flag 0x800000).
+    // Flags a record this dialog made itself; whoever takes it from Chosen() deletes it.
+    static constexpr DWORD kTemporary = 0x800000;
+    // The chosen record: one of a database list, or one this dialog made (temporary, kTemporary).
     CCredit* Chosen() const { return m_pChosen; }
 
     CCust* m_pCust = nullptr;

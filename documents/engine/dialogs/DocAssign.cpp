@@ -11,9 +11,8 @@
 
 namespace {
 
-
 namespace {
-void RegisterHere() {
+void RegisterDocAssignTemplates() {
     [[maybe_unused]] const bool s_table = AfxRegisterDialogTemplate(
         CDialogTemplate(CDocAssign::IDD, "書類の割当表", 520, 280, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
             .LText(CDocAssign::IDC_NOTE, "変更したい行をダブルクリックまたは右クリックしてください。", 7, 9, 300, 10)
@@ -352,4 +351,4 @@ void ShowDocumentAssignment(CDocumentSession& session, CWnd* parent) {
     if (AppServices().dirtyMask & CAssignList::kDirtyBit) session.assign.Save();
 }
 
-void RegisterDocAssignResources() { RegisterHere(); }
+void RegisterDocAssignResources() { RegisterDocAssignTemplates(); }

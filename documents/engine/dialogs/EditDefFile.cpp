@@ -2,9 +2,8 @@
 
 namespace {
 
-
 namespace {
-void RegisterHere() {
+void RegisterEditDefFileTemplates() {
     [[maybe_unused]] const bool s_def = AfxRegisterDialogTemplate(
         CDialogTemplate(CEditDefFile::IDD, "定義ファイルの編集", 320, 236)
             .LText(-1, "定義ファイル名：", 7, 9, 78, 10)
@@ -248,4 +247,4 @@ void CAddScript::OnOK() {
     EndDialog(IDOK);
 }
 
-void RegisterEditDefFileResources() { RegisterHere(); }
+void RegisterEditDefFileResources() { RegisterEditDefFileTemplates(); }

@@ -18,10 +18,8 @@
 
 namespace {
 
-
-
 namespace {
-void RegisterHere() {
+void RegisterMenuEtcTemplates() {
     [[maybe_unused]] const bool s_host = AfxRegisterDialogTemplate(
         CDialogTemplate(CMenuEtc::IDD, "その他", 560, 320, WS_CHILD)
             .TabCtrl(CMenuEtc::IDC_TAB, 0, 0, 560, 320)
@@ -74,7 +72,6 @@ const char* RenameErrorText(int err) {
 bool IsFunctionKey(const MSG* msg) {
     return msg && msg->message == WM_KEYDOWN && msg->wParam >= VK_F1 && msg->wParam <= VK_F8;
 }
-
 
 void MoveControl(CWnd* parent, int id, int x, int y, int cx, int cy) {
     if (CWnd* w = parent->GetDlgItem(id)) w->MoveWindow(x, y, cx, cy);
@@ -508,4 +505,4 @@ void RegisterOtherDocumentsWorkflow() {
     });
 }
 
-void RegisterMenuEtcResources() { RegisterHere(); }
+void RegisterMenuEtcResources() { RegisterMenuEtcTemplates(); }

@@ -12,9 +12,8 @@
 
 namespace {
 
-
 namespace {
-void RegisterHere() {
+void RegisterSearchDocTemplates() {
     [[maybe_unused]] const bool s_connect = AfxRegisterDialogTemplate(
         CDialogTemplate(CConnectShorui::IDD, "追加・変更された書式の確認", 240, 70)
             .LText(-1, "インターネットに接続し，Veltora用に追加・変更された書式の情報を取得しています。しばらくお待ちください。",
@@ -46,7 +45,6 @@ void RegisterHere() {
             .PushButton(CSearchDoc::IDC_NAMED, "直接指定...", 255, 130, 58, 14));
 }
 }  // namespace
-
 
 CString ButtonPreset(const CString& button) { return button.Find("ユーザー定義") >= 0 ? CString("その他") : button; }
 
@@ -465,4 +463,4 @@ void CSearchDoc::OnNamed() {
     EndDialog(IDOK);
 }
 
-void RegisterSearchDocResources() { RegisterHere(); }
+void RegisterSearchDocResources() { RegisterSearchDocTemplates(); }

@@ -6,7 +6,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterSelectCreditTemplates() {
     [[maybe_unused]] const bool s_credit = AfxRegisterDialogTemplate(
         CDialogTemplate(CSelectCredit::IDD, "書類を作成する債権者の選択", 260, 200)
             .LText(-1, "書類を作成する債権者を選択してください（複数選択可）", 7, 7, 246, 10)
@@ -109,4 +109,4 @@ void CMultiBox::OnSelChange() {
     SetDlgItemText(IDC_RESULT, m_result);
 }
 
-void RegisterSelectCreditResources() { RegisterHere(); }
+void RegisterSelectCreditResources() { RegisterSelectCreditTemplates(); }

@@ -11,7 +11,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterSelectDocTemplates() {
     [[maybe_unused]] const bool s_select = AfxRegisterDialogTemplate(
         CDialogTemplate(CSelectDoc::IDD, "書類の選択", 300, 200)
             .LText(-1, "作成する書類を選択してください：", 7, 7, 200, 10)
@@ -40,7 +40,6 @@ void RegisterHere() {
             .PushButton(IDCANCEL, "キャンセル", 178, 71, 55, 14));
 }
 }  // namespace
-
 
 std::vector<CString> Titles(const CString& titles) { return SplitBars(titles); }
 
@@ -295,4 +294,4 @@ bool EditDefinitionFile(CDocumentSession& session, int assignment, CString& docu
     return true;
 }
 
-void RegisterSelectDocResources() { RegisterHere(); }
+void RegisterSelectDocResources() { RegisterSelectDocTemplates(); }

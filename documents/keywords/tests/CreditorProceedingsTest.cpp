@@ -13,8 +13,8 @@
 
 namespace {
 
-__time64_t Noon(int y, int m, int d) { return JapanMakeTime(y, m, d, 12, 0, 0); }
-CString Day(int y, int m, int d) { return FormatDateTime(Noon(y, m, d), 1); }
+__time64_t NoonTime(int y, int m, int d) { return JapanMakeTime(y, m, d, 12, 0, 0); }
+CString ProceedingsDay(int y, int m, int d) { return FormatDateTime(NoonTime(y, m, d), 1); }
 CString Month(int y, int m) { return FormatDate(CDate(y, m, 1), 1); }
 
 class Courts : public ICreditorMasters {
@@ -67,7 +67,7 @@ TEST_F(CreditorProceedingsTest, CourtAndConciliation) {
     s.courtClerkFax = "06-0000-9999";
     Check({{"裁判所の名称", ""}, {"裁判所の担当部署", "民事第３係"}, {"裁判所のファックス番号", "06-0000-9999"}});
     s.courtId = 7;
-    s.filedAt = CTime(Noon(2020, 3, 31));
+    s.filedAt = CTime(NoonTime(2020, 3, 31));
     s.hearingAt = CTime(JapanMakeTime(2020, 5, 20, 13, 30, 0));
     s.caseName = "特定調停事件";
     s.answerByDebtor = 1;
@@ -77,8 +77,8 @@ TEST_F(CreditorProceedingsTest, CourtAndConciliation) {
         {"裁判所の名称", "大阪簡易裁判所"},
         {"裁判所の電話番号", "06-6363-1281"},
         {"調停の事件番号", "追って、裁判所からの呼出状にて通知されます。"},
-        {"調停の申立日", Day(2020, 3, 31)},
-        {"調停の申立翌日", Day(2020, 4, 1)},
+        {"調停の申立日", ProceedingsDay(2020, 3, 31)},
+        {"調停の申立翌日", ProceedingsDay(2020, 4, 1)},
         {"調停の審尋期日", FormatDateTime(JapanMakeTime(2020, 5, 20, 13, 30, 0))},
         {"調停の口頭弁論期日", FormatDateTime(JapanMakeTime(2020, 5, 20, 13, 30, 0))},
         {"調停の訴訟形態", "本人訴訟"},
@@ -120,10 +120,10 @@ TEST_F(CreditorProceedingsTest, LawsuitContracts) {
     int loanId = 1;
     for (const auto& r : rows) {
         auto* c = new CKabaraiSosho;
-        c->firstBorrowingAt = CTime(Noon(2000, 1, 5));
-        c->lastBorrowingAt = CTime(Noon(2009, 8, 1));
-        c->lastRepaymentAt = CTime(Noon(2009, 9, 30));
-        c->overpaidSince = CTime(Noon(r.since[0], r.since[1], r.since[2]));
+        c->firstBorrowingAt = CTime(NoonTime(2000, 1, 5));
+        c->lastBorrowingAt = CTime(NoonTime(2009, 8, 1));
+        c->lastRepaymentAt = CTime(NoonTime(2009, 9, 30));
+        c->overpaidSince = CTime(NoonTime(r.since[0], r.since[1], r.since[2]));
         c->principal = r.principal;
         c->interest = r.interest;
         c->total = r.principal + r.interest;
@@ -139,12 +139,12 @@ TEST_F(CreditorProceedingsTest, LawsuitContracts) {
     s.suitInterest = -11645;
     s.suitTotal = 93355;
     Check({
-        {"取引１の初回取引日", Day(2000, 1, 5)},
-        {"取引１の最終取引日", Day(2009, 9, 30)},
-        {"取引１の最終取引翌日", Day(2009, 10, 1)},
+        {"取引１の初回取引日", ProceedingsDay(2000, 1, 5)},
+        {"取引１の最終取引日", ProceedingsDay(2009, 9, 30)},
+        {"取引１の最終取引翌日", ProceedingsDay(2009, 10, 1)},
         {"取引１の過払状態翌日", "4月1日"},
         {"取引２の過払状態翌日", "同月16日"},
-        {"取引３の過払状態翌日", Day(2011, 1, 1)},
+        {"取引３の過払状態翌日", ProceedingsDay(2011, 1, 1)},
         {"取引１の利息額", "-12,345"},
         {"取引１の利息絶対値", "12,345"},
         {"取引２の取引説明", "カードローン"},
@@ -221,7 +221,7 @@ TEST_F(CreditorProceedingsTest, InstalmentSentenceAndRefundSchedule) {
     claim().overpaymentReceipt = "2020/3/31";
     EXPECT_EQ(Field("過払金入金欄"), "2020/3/31");
     EXPECT_EQ(Field("過払金入金日"), FormatDate(CDate(2020, 3, 31)));
-    EXPECT_EQ(Field("過払金入金翌日"), Day(2020, 4, 1));
+    EXPECT_EQ(Field("過払金入金翌日"), ProceedingsDay(2020, 4, 1));
     p.monthAmounts[1] = -20000;
     EXPECT_EQ(Field("過払金入金予定"), FormatDate(CDate(2020, 3, 31)) + "限り\t金\t70,000円\r\n" + Month(2020, 12) +
                                            "末日限り\t金\t30,000円\r\n" + Month(2021, 1) + "末日限り\t金\t20,000円\r\n" +

@@ -28,7 +28,7 @@
 
 namespace {
 
-CTime Noon(int y, int m, int d) { return CTime(JapanMakeTime(y, m, d, 12, 0, 0)); }
+CTime FamilyNoon(int y, int m, int d) { return CTime(JapanMakeTime(y, m, d, 12, 0, 0)); }
 
 // The fixture case as the debtor file would hold it.
 std::unique_ptr<CCust> FixtureCase() {
@@ -46,7 +46,7 @@ std::unique_ptr<CCust> FixtureCase() {
         for (auto [kind, d, amount] : {std::tuple{0, 1, 500000}, std::tuple{1, 31, 10000}}) {
             auto* l = new CTorihiki;
             l->kind = (BYTE)kind;
-            l->date = Noon(2005, 1, d);
+            l->date = FamilyNoon(2005, 1, d);
             l->amount = amount;
             l->rate = 29.2;
             t->lines.Add(l);

@@ -10,7 +10,7 @@
 
 namespace {
 
-CTime Noon(int y, int m, int d) { return CTime(JapanMakeTime(y, m, d, 12, 0, 0)); }
+CTime TradeNoon(int y, int m, int d) { return CTime(JapanMakeTime(y, m, d, 12, 0, 0)); }
 
 void AddLine(CTrade& t, int kind, CTime when, int amount, double rate = 29.2) {
     auto* l = new CTorihiki;
@@ -26,9 +26,9 @@ void AddLine(CTrade& t, int kind, CTime when, int amount, double rate = 29.2) {
 // Borrowing 500,000 on 1 January 2005 at 29.2 %, repayments of 10,000 and 100,000 thirty days
 // apart each: 500,000 x 29.2 % x 30 / 365 = 12,000 yen of interest per period.
 void Simple(CTrade& t) {
-    AddLine(t, CTorihiki::kindBorrowing, Noon(2005, 1, 1), 500000);
-    AddLine(t, CTorihiki::kindRepayment, Noon(2005, 1, 31), 10000);
-    AddLine(t, CTorihiki::kindRepayment, Noon(2005, 3, 2), 100000);
+    AddLine(t, CTorihiki::kindBorrowing, TradeNoon(2005, 1, 1), 500000);
+    AddLine(t, CTorihiki::kindRepayment, TradeNoon(2005, 1, 31), 10000);
+    AddLine(t, CTorihiki::kindRepayment, TradeNoon(2005, 3, 2), 100000);
 }
 
 struct Expected {
@@ -71,9 +71,9 @@ TEST(TradeTableTest, NormalLayoutFigures) {
 
 TEST(TradeTableTest, OverpaymentInterestOnlyWithTheOption) {
     CTrade t;
-    AddLine(t, CTorihiki::kindBorrowing, Noon(2005, 1, 1), 100000, 18);
-    AddLine(t, CTorihiki::kindRepayment, Noon(2005, 1, 31), 150000, 18);
-    AddLine(t, CTorihiki::kindEnd, Noon(2005, 3, 2), 0, 18);
+    AddLine(t, CTorihiki::kindBorrowing, TradeNoon(2005, 1, 1), 100000, 18);
+    AddLine(t, CTorihiki::kindRepayment, TradeNoon(2005, 1, 31), 150000, 18);
+    AddLine(t, CTorihiki::kindEnd, TradeNoon(2005, 3, 2), 0, 18);
     CCalcOptions o;
     // 100,000 x 18 % x 30 / 365 = 1,479; the repayment overpays by 48,521.
     CTradeTable table = ComputeTradeTable(t, o);
@@ -96,14 +96,14 @@ TEST(TradeTableTest, OverpaymentInterestOnlyWithTheOption) {
 TEST(TradeTableTest, AdvanceInterestLayout) {
     CTrade t;
     t.loanFlags = CTrade::flagAdvanceInterest;
-    AddLine(t, CTorihiki::kindBorrowing, Noon(2005, 1, 1), 300000);
+    AddLine(t, CTorihiki::kindBorrowing, TradeNoon(2005, 1, 1), 300000);
     t.lines[0]->advanceInterest = 9000;
-    t.lines[0]->dueDate = Noon(2005, 1, 31);
-    AddLine(t, CTorihiki::kindEnd, Noon(2005, 1, 31), 0);
+    t.lines[0]->dueDate = TradeNoon(2005, 1, 31);
+    AddLine(t, CTorihiki::kindEnd, TradeNoon(2005, 1, 31), 0);
     CTradeTable table = ComputeTradeTable(t, CCalcOptions());
     ASSERT_EQ(table.rows.size(), 2u);
     const CTradeTableRow& first = table.rows[0];
-    EXPECT_EQ(first.advanceUntil, Noon(2005, 1, 31).GetTime());
+    EXPECT_EQ(first.advanceUntil, TradeNoon(2005, 1, 31).GetTime());
     EXPECT_EQ(first.ceilingInterest, 6984);  // 291,000 x 29.2 % x 30 / 365
     EXPECT_EQ(first.principal, 297984);      // 9,000 paid ahead less the 6,984 allowed
     EXPECT_EQ(first.unpaidInterest, 0);
@@ -117,7 +117,7 @@ TEST(TradeTableTest, AdvanceInterestLayout) {
     // A calculation point as the first line has no period before it.
     CTrade lone;
     lone.loanFlags = CTrade::flagAdvanceInterest;
-    AddLine(lone, CTorihiki::kindEnd, Noon(2005, 1, 31), 0);
+    AddLine(lone, CTorihiki::kindEnd, TradeNoon(2005, 1, 31), 0);
     CTradeTable single = ComputeTradeTable(lone, CCalcOptions());
     EXPECT_EQ(single.rows[0].interest, 0);
 }
@@ -183,9 +183,9 @@ TEST_F(TradeTableKeywordTest, EachVariantsShape) {
 TEST_F(TradeTableKeywordTest, RedOverpaymentInterestAndTheCaseUntouched) {
     CTrade& t = trade();
     t.lines.DeleteAll();
-    AddLine(t, CTorihiki::kindBorrowing, Noon(2005, 1, 1), 100000, 18);
-    AddLine(t, CTorihiki::kindRepayment, Noon(2005, 1, 31), 150000, 18);
-    AddLine(t, CTorihiki::kindEnd, Noon(2005, 3, 2), 0, 18);
+    AddLine(t, CTorihiki::kindBorrowing, TradeNoon(2005, 1, 1), 100000, 18);
+    AddLine(t, CTorihiki::kindRepayment, TradeNoon(2005, 1, 31), 150000, 18);
+    AddLine(t, CTorihiki::kindEnd, TradeNoon(2005, 3, 2), 0, 18);
     CAppServices services;
     services.flags = CCalcOptions::flagOverpaymentInterest;
     SetAppServices(&services);

@@ -16,7 +16,7 @@ enum { IDD_FRAMED = 9061, IDC_NOTICE = 1001, IDC_CLAIM, IDC_DUE, IDC_ONE, IDC_TW
 
 // As the document dialog has it: labels and the group box all -1, the frame declared last, over
 // the buttons it frames.
-const bool s_template = AfxRegisterDialogTemplate(CDialogTemplate(IDD_FRAMED, "書類作成", 200, 120)
+const bool s_groupBoxTemplate = AfxRegisterDialogTemplate(CDialogTemplate(IDD_FRAMED, "書類作成", 200, 120)
                                                       .LText(-1, "提出期限", 7, 7, 40, 8)
                                                       .EditText(IDC_DUE, 50, 5, 60, 12)
                                                       .PushButton(IDC_NOTICE, "受任通知", 14, 34, 70, 14)
@@ -29,7 +29,7 @@ const bool s_template = AfxRegisterDialogTemplate(CDialogTemplate(IDD_FRAMED, "�
 
 class CFramedDlg : public CDialog {
 public:
-    CFramedDlg() : CDialog(IDD_FRAMED) { (void)s_template; }
+    CFramedDlg() : CDialog(IDD_FRAMED) { (void)s_groupBoxTemplate; }
     int notices = 0;
 
 protected:

@@ -25,7 +25,7 @@
 
 namespace {
 
-CTorihiki* Row(int y, int m, int d, int kind, double rate, int amount, int balance = 0, int unpaid = 0) {
+CTorihiki* SumsRow(int y, int m, int d, int kind, double rate, int amount, int balance = 0, int unpaid = 0) {
     auto* r = new CTorihiki;
     r->date = NoonOf(y, m, d);
     r->kind = (BYTE)kind;
@@ -102,7 +102,7 @@ struct SumsFixture : testing::Test {
     }
 };
 
-CString Cell(CFlxGrid& g, int r, int c) {
+CString SumsCell(CFlxGrid& g, int r, int c) {
     g.SetRow(r), g.SetCol(c);
     return g.GetText();
 }
@@ -118,8 +118,8 @@ void RightClickRow(CFlxGrid& g, int item, UINT command) {
 }  // namespace
 
 TEST_F(SumsFixture, LoanListTotalsSortAndFields) {
-    claim->loans.Add(Loan({Row(2001, 7, 10, 0, 18, 300000), Row(2002, 1, 10, 1, 18, 50000, 120000, 3000)}, "二口目"));
-    claim->loans.Add(Loan({Row(1998, 4, 1, 0, 18, 100000), Row(1999, 4, 1, 1, 18, 150000, -30000, -500)}, "一口目"));
+    claim->loans.Add(Loan({SumsRow(2001, 7, 10, 0, 18, 300000), SumsRow(2002, 1, 10, 1, 18, 50000, 120000, 3000)}, "二口目"));
+    claim->loans.Add(Loan({SumsRow(1998, 4, 1, 0, 18, 100000), SumsRow(1999, 4, 1, 1, 18, 150000, -30000, -500)}, "一口目"));
     claim->loans.Add(Loan({}, "空"));
     claim->loans[0]->recalcFlag = 1;
     CFakeComakers comakers;
@@ -130,10 +130,10 @@ TEST_F(SumsFixture, LoanListTotalsSortAndFields) {
         EXPECT_EQ(CString("山田"), d.Text(CHistorySum::IDC_CONTACT));
         CFlxGrid& g = s.List();
         EXPECT_EQ(4, g.GetItemCount());
-        EXPECT_EQ(FormatDateTime(NoonOf(2001, 7, 10).GetTime(), 1), Cell(g, 1, 1));
-        EXPECT_EQ(CString("120,000"), Cell(g, 1, 2));
-        EXPECT_EQ(CString("-30,000"), Cell(g, 2, 2));
-        EXPECT_EQ(CString("一口目"), Cell(g, 2, 3));
+        EXPECT_EQ(FormatDateTime(NoonOf(2001, 7, 10).GetTime(), 1), SumsCell(g, 1, 1));
+        EXPECT_EQ(CString("120,000"), SumsCell(g, 1, 2));
+        EXPECT_EQ(CString("-30,000"), SumsCell(g, 2, 2));
+        EXPECT_EQ(CString("一口目"), SumsCell(g, 2, 3));
         g.SetRow(1), g.SetCol(0);
         EXPECT_EQ(RGB(255, 255, 255), g.GetCell()->backColor) << "recalculated";
         g.SetRow(2);
@@ -184,7 +184,7 @@ TEST_F(SumsFixture, LoanListTotalsSortAndFields) {
 }
 
 TEST_F(SumsFixture, DetailOpensTheOnlyLoanWithTheCaseRate) {
-    claim->loans.Add(Loan({Row(2001, 4, 10, 0, 18, 100000)}));
+    claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 18, 100000)}));
     RunSum([&](CHistorySum&, CDialogDriver& d) {
         CUiDriver::Instance().OnDialog(CHistory::IDD, [&](CDialogDriver& h) {
             EXPECT_EQ(601, OptionWords().kabaraiRate) << "the history computes with the case's rate";
@@ -219,8 +219,8 @@ TEST_F(SumsFixture, DetailOpensTheOnlyLoanWithTheCaseRate) {
 TEST_F(SumsFixture, CombinedHistoryMergesInDateOrderAndRecalculates) {
     // Loan 1: 500,000 on 2001-04-10; loan 2: 100,000 the same day and a repayment; own balances
     // 400,000 and 50,000 as last recalculated on their own.
-    claim->loans.Add(Loan({Row(2001, 4, 10, 0, 29.2, 500000), Row(2002, 4, 10, 1, 29.2, 20000, 400000)}));
-    claim->loans.Add(Loan({Row(2001, 4, 10, 0, 29.2, 100000), Row(2001, 5, 10, 1, 29.2, 10000, 50000)}));
+    claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 500000), SumsRow(2002, 4, 10, 1, 29.2, 20000, 400000)}));
+    claim->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 29.2, 100000), SumsRow(2001, 5, 10, 1, 29.2, 10000, 50000)}));
     RunSum([&](CHistorySum&, CDialogDriver& d) {
         CUiDriver::Instance().OnDialog(CSumHistory::IDD, [&](CDialogDriver& c) {
             auto& sum = static_cast<CSumHistory&>(c.Dialog());
@@ -228,16 +228,16 @@ TEST_F(SumsFixture, CombinedHistoryMergesInDateOrderAndRecalculates) {
             EXPECT_EQ(CString("450,000"), c.Text(CSumHistory::IDC_PRINCIPAL));
             CFlxGrid& g = sum.Grid();
             // Equal dates keep the loans' order: 500,000 first.
-            EXPECT_EQ(CString("500,000"), Cell(g, 1, 1));
-            EXPECT_EQ(CString("100,000"), Cell(g, 2, 1));
-            EXPECT_EQ(CString("10,000"), Cell(g, 3, 2));
-            EXPECT_EQ(CString("20,000"), Cell(g, 4, 2));
+            EXPECT_EQ(CString("500,000"), SumsCell(g, 1, 1));
+            EXPECT_EQ(CString("100,000"), SumsCell(g, 2, 1));
+            EXPECT_EQ(CString("10,000"), SumsCell(g, 3, 2));
+            EXPECT_EQ(CString("20,000"), SumsCell(g, 4, 2));
             // 600,000 at 29.2 % for 30 days (480 yen a day), then 10,000 paid: interest 14,400 unpaid.
-            EXPECT_EQ(CString("14,400"), Cell(g, 3, 4));
+            EXPECT_EQ(CString("14,400"), SumsCell(g, 3, 4));
             // 再計算 with the ceiling, entered rates kept: 600,000 is at least 100,000, so 18 %.
             CUiDriver::Instance().AnswerMessageBox(IDNO);
             c.Click(CSumHistory::IDC_RECALC);
-            EXPECT_EQ(CString("18"), Cell(g, 2, 7));
+            EXPECT_EQ(CString("18"), SumsCell(g, 2, 7));
             EXPECT_EQ(FormatAmountInt(sum.Combined().Trade().remainingPrincipal), c.Text(CSumHistory::IDC_PRINCIPAL));
             c.Click(CSumHistory::IDC_PRINT);
             c.Click(IDCANCEL);
@@ -254,8 +254,8 @@ TEST_F(SumsFixture, CombinedHistoryMergesInDateOrderAndRecalculates) {
 TEST_F(SumsFixture, CarriedRecalculationMovesTheOverpayment) {
     // Loan 1: 100,000 at 18 % for 365 days (18,000 interest), then 150,000 paid: overpaid by 32,000 on
     // 2002-01-10, while loan 2 (200,000 from 2001-06-01) still owes.
-    claim->loans.Add(Loan({Row(2001, 1, 10, 0, 18, 100000), Row(2002, 1, 10, 1, 18, 150000)}));
-    claim->loans.Add(Loan({Row(2001, 6, 1, 0, 18, 200000), Row(2003, 1, 1, 1, 18, 10000)}));
+    claim->loans.Add(Loan({SumsRow(2001, 1, 10, 0, 18, 100000), SumsRow(2002, 1, 10, 1, 18, 150000)}));
+    claim->loans.Add(Loan({SumsRow(2001, 6, 1, 0, 18, 200000), SumsRow(2003, 1, 1, 1, 18, 10000)}));
     RunSum([&](CHistorySum&, CDialogDriver& d) {
         CUiDriver::Instance().OnDialog(CSumHistoryYoko::IDD, [&](CDialogDriver& c) {
             auto& yoko = static_cast<CSumHistoryYoko&>(c.Dialog());
@@ -290,7 +290,7 @@ TEST_F(SumsFixture, CarriedRecalculationMovesTheOverpayment) {
 }
 
 TEST_F(SumsFixture, HistoryResizesAndKeepsItsMinimumSize) {
-    CTrade* loan = Loan({Row(2001, 4, 10, 0, 18, 100000)});
+    CTrade* loan = Loan({SumsRow(2001, 4, 10, 0, 18, 100000)});
     claim->loans.Add(loan);
     CHistory dlg(cust, *claim, *loan);
     CUiDriver::Instance().OnDialog(CHistory::IDD, [&](CDialogDriver& d) {
@@ -360,7 +360,7 @@ TEST(HistorySumMove, LoanMovesToAnotherDebtorAndBothFilesAreWritten) {
         CString path;
         path.Format("%X.CUS", c.ID);
         c.filePath = dir.Path(path);
-        if (i == 0) c.CreditList[0]->loans.Add(Loan({Row(2001, 4, 10, 0, 18, 100000)}, "移管する取引"));
+        if (i == 0) c.CreditList[0]->loans.Add(Loan({SumsRow(2001, 4, 10, 0, 18, 100000)}, "移管する取引"));
         ASSERT_TRUE(c.SaveToFile());
         auto* entry = new CCust;
         ASSERT_TRUE(entry->LoadHeader(c.filePath));

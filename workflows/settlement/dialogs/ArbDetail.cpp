@@ -20,10 +20,8 @@
 
 namespace {
 
-enum { alignLeft = 1, alignCentre = 4, alignRight = 7 };
-
 namespace {
-void RegisterHere() {
+void RegisterArbDetailTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CArbDetail::IDD, "訴訟の状態", 520, 330)
             .LText(-1, "相手方（債権者名）：", 7, 9, 70, 8)
@@ -94,8 +92,6 @@ void RegisterHere() {
 }  // namespace
 
 const int kKindOfIndex[5] = {0, 1, 2, 3, 6};
-
-bool MomentSet(const CTime& t) { return t.GetTime() != -1 && t.GetTime() != 0; }
 
 // A date text as the claim keeps it: not set when empty, else the moment read; false for a text that
 // cannot be read (the dialog then stays open rather than storing nothing).
@@ -642,4 +638,4 @@ void CArbDetail::OnStampCalc() {
     UpdateData(FALSE);
 }
 
-void RegisterArbDetailResources() { RegisterHere(); }
+void RegisterArbDetailResources() { RegisterArbDetailTemplates(); }

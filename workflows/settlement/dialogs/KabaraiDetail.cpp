@@ -10,7 +10,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterKabaraiDetailTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(
             CDialogTemplate(CKabaraiDetail::IDD, "不当利得返還訴訟の詳細", 240, 160)
@@ -55,7 +55,6 @@ void RegisterHere() {
 }
 }  // namespace
 
-bool MomentSet(const CTime& t) { return t.GetTime() != -1 && t.GetTime() != 0; }
 CString DateText(const CTime& t) { return MomentSet(t) ? FormatCTimeDate(t.GetTime()) : CString(); }
 
 }  // namespace
@@ -232,4 +231,4 @@ void CSogakuDetail::OnQuote() {
     UpdateData(FALSE);
 }
 
-void RegisterKabaraiDetailResources() { RegisterHere(); }
+void RegisterKabaraiDetailResources() { RegisterKabaraiDetailTemplates(); }

@@ -2,9 +2,13 @@
 // suit (訴額の詳細) from which the stamp fee is computed.
 #pragma once
 
+#include "core/Time.h"
 #include "gui/Dialog.h"
 
 class CSaikens;
+
+// Whether a date of the claim was ever set (unset dates are stored as 0 or -1).
+inline bool MomentSet(const CTime& t) { return t.GetTime() != -1 && t.GetTime() != 0; }
 
 class CKabaraiDetail : public CDialog {
 public:

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum { alignLeft = 1, alignCentre = 4 };
-
 struct Column {
     const char* title;
     int twips;
@@ -75,7 +73,7 @@ bool RegisterTemplates() {
     return AfxRegisterDialogTemplate(court) && AfxRegisterDialogTemplate(doc);
 }
 namespace {
-void RegisterHere() {
+void RegisterMenuArbitTemplates() {
     [[maybe_unused]] const bool s_registered = RegisterTemplates();
 }
 }  // namespace
@@ -330,4 +328,4 @@ void CMenuArbDoc::OnSize(UINT, int, int) {
     if (CWnd* m = GetDlgItem(IDC_MEMO)) m->MoveWindow(m_rcMemo.left, m_rcMemo.top, m_rcMemo.Width() + dW, m_rcMemo.Height() + dH);
 }
 
-void RegisterMenuArbitResources() { RegisterHere(); }
+void RegisterMenuArbitResources() { RegisterMenuArbitTemplates(); }

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum { alignLeft = 1, alignCentre = 4 };
-
 struct Column {
     const char* title;
     int twips;
@@ -35,7 +33,7 @@ protected:
 };
 
 namespace {
-void RegisterHere() {
+void RegisterMenuUnfAccTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(
             CDialogTemplate(CMenuUnfAcc::IDD, "", 292, 221, WS_CHILD)
@@ -227,4 +225,4 @@ void CMenuUnfAcc::OnSize(UINT, int, int) {
     if (twips > 2000) m_grid.SetColWidth(1, (UINT)twips);
 }
 
-void RegisterMenuUnfAccResources() { RegisterHere(); }
+void RegisterMenuUnfAccResources() { RegisterMenuUnfAccTemplates(); }

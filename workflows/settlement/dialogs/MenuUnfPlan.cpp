@@ -30,7 +30,7 @@ const char kNote[] =
     "なお、和解申込書等は、個別印刷を使います。";
 
 namespace {
-void RegisterHere() {
+void RegisterMenuUnfPlanTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CMenuUnfPlan::IDD, "", 292, 221, WS_CHILD)
             .PushButton(CMenuUnfPlan::IDC_MAKE, "返済案作成", 7, 7, 55, 14)
@@ -726,4 +726,4 @@ void CMenuUnfPlan::OnSize(UINT, int, int) {
                       m_rcList.Height() + now.Height() - m_rcInitial.Height());
 }
 
-void RegisterMenuUnfPlanResources() { RegisterHere(); }
+void RegisterMenuUnfPlanResources() { RegisterMenuUnfPlanTemplates(); }

@@ -3,7 +3,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterPlanCellEditorsTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(CDialogTemplate(CRepayMonth::IDD, "月々の支払額", 220, 80)
                                       .LText(CRepayMonth::IDC_PROMPT, "月々の返済額を入力してください。", 7, 7, 150, 18)
@@ -96,4 +96,4 @@ void CPlanMoney::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_LATER, m_bLater);
 }
 
-void RegisterPlanCellEditorsResources() { RegisterHere(); }
+void RegisterPlanCellEditorsResources() { RegisterPlanCellEditorsTemplates(); }

@@ -14,7 +14,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterPlanInfoTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CPlanInfo::IDD, "交渉状況", 330, 290)
             .GroupBox(-1, "債権者の情報", 7, 7, 258, 68)
@@ -151,4 +151,4 @@ void CPlanInfo::OnEditor() {
     DesktopOpen(path, DesktopVerb::open);
 }
 
-void RegisterPlanInfoResources() { RegisterHere(); }
+void RegisterPlanInfoResources() { RegisterPlanInfoTemplates(); }

@@ -7,7 +7,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterProposalDialogsTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(
             CDialogTemplate(CInitReschePlan::IDD, "弁済案の初期化", 250, 170)
@@ -177,4 +177,4 @@ BOOL CWakai::OnInitDialog() {
 
 void CWakai::OnState(UINT id) { m_combo.EnableWindow(id == IDC_OTHER); }
 
-void RegisterProposalDialogsResources() { RegisterHere(); }
+void RegisterProposalDialogsResources() { RegisterProposalDialogsTemplates(); }

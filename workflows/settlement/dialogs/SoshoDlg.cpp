@@ -8,7 +8,7 @@
 namespace {
 
 namespace {
-void RegisterHere() {
+void RegisterSoshoDlgTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
         CDialogTemplate(CSoshoDlg::IDD, "訴訟詳細", 300, 210)
             .LText(-1, "事件名：", 7, 9, 55, 8)
@@ -95,4 +95,4 @@ void CSoshoDlg::OnCourtDetail() {
     UpdateData(FALSE);
 }
 
-void RegisterSoshoDlgResources() { RegisterHere(); }
+void RegisterSoshoDlgResources() { RegisterSoshoDlgTemplates(); }

@@ -11,8 +11,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-
 class CatalogueTest : public DialogTest {
 protected:
     void SetUp() override {

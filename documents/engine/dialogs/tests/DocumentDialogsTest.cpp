@@ -14,8 +14,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-
 // Three assignments of one button, in list order.
 void ThreeAssignments(CAssignList& list) {
     list.Clear();

@@ -18,8 +18,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-
 const bool s_menuTemplate = AfxRegisterDialogTemplate(CDialogTemplate(60187, "業務メニュー", 600, 360));
 
 class FakeMenu : public IWorkflowMenu {

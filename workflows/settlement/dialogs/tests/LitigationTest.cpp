@@ -9,8 +9,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-
 class Litigation : public ::testing::Test {
 protected:
     void SetUp() override {

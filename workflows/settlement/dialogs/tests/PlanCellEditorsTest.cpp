@@ -6,8 +6,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-
 TEST(PlanCellEditors, RepayMonthShowsItsMembersAndReturnsTheNewAmount) {
     CRepayMonth dlg;
     dlg.m_strTitle = "月々の返済額の変更";

@@ -11,8 +11,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
-
 class PlanInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,42 @@
+# Build speed: compiler cache, linker, split debug info, unity batches, the sanitizer build. Included by the
+# top CMakeLists.txt before any target is made, so every library and test executable gets it.
+# Figures and how they were measured: bench/README.md, section "Build".
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# Linker: mold, else lld, else the system's. The many test executables make linking a large share.
+option(VELTO_FAST_LINKER "Link with mold or lld where installed" ON)
+if(VELTO_FAST_LINKER)
+  find_program(VELTO_MOLD mold)
+  find_program(VELTO_LLD ld.lld)
+  if(VELTO_MOLD)
+    add_link_options(-fuse-ld=mold)
+    message(STATUS "Linking with mold")
+  elseif(VELTO_LLD)
+    add_link_options(-fuse-ld=lld)
+    message(STATUS "Linking with lld")
+  endif()
+endif()
+
+# Debug information stays in .dwo files beside the objects: the linker no longer copies it.
+option(VELTO_SPLIT_DWARF "Split debug information (RelWithDebInfo)" ON)
+if(VELTO_SPLIT_DWARF AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  add_compile_options(-gsplit-dwarf)
+endif()
+
+option(VELTO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VELTO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Unity builds: the sources of a target are compiled in batches, so the standard library, GoogleTest
+# and their debug information are compiled once per batch instead of once per file. Names in
+# anonymous namespaces and static functions must therefore differ between the files of one target
+# (rename a clash; a target with many keeps UNITY_BUILD OFF). Applies to every target made below.
+option(VELTO_UNITY "Compile the sources of each target in batches" ON)
+set(CMAKE_UNITY_BUILD ${VELTO_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
