@@ -36,7 +36,12 @@ endif()
 # Unity builds: the sources of a target are compiled in batches, so the standard library, GoogleTest
 # and their debug information are compiled once per batch instead of once per file. Names in
 # anonymous namespaces and static functions must therefore differ between the files of one target
-# (rename a clash; a target with many keeps UNITY_BUILD OFF). Applies to every target made below.
+# (share or rename a clashing name). Applies to every target made below.
 option(VELTO_UNITY "Compile the sources of each target in batches" ON)
 set(CMAKE_UNITY_BUILD ${VELTO_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+if(VELTO_UNITY)
+  # A batch includes its files like headers, so GCC warns about every test fixture in an anonymous
+  # namespace; each file on its own is fine.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
