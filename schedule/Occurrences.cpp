@@ -56,6 +56,7 @@ std::vector<CScheduleItem*> CollectDayItems(CScheduleStore& store, __time64_t da
     }
     std::unordered_set<int> used;
     bool usedKnown = false;
+    int from = 0;
     for (size_t i = items.size(); i-- > 0;) {
         CScheduleItem* x = items[i];
         if (LocalDayOf(x->m_tStart) == day) {
@@ -71,7 +72,7 @@ std::vector<CScheduleItem*> CollectDayItems(CScheduleStore& store, __time64_t da
             used = store.UsedIds();
             usedKnown = true;
         }
-        CScheduleItem* o = MakeOccurrence(*x, day, CScheduleStore::NewIdAmong(used));
+        CScheduleItem* o = MakeOccurrence(*x, day, CScheduleStore::NewIdAmong(used, from));
         used.insert(o->m_nID);
         store.Append(o);
         onDay.insert(x->m_nID);

@@ -79,6 +79,14 @@ int CScheduleStore::NewIdAmong(const std::unordered_set<int>& used) {
     return id;
 }
 
+int CScheduleStore::NewIdAmong(const std::unordered_set<int>& used, int& from) {
+    int id = (int)(int32_t)SystemClock::Now();
+    if (from > id) id = from;
+    while (used.count(id)) ++id;
+    from = id + 1;
+    return id;
+}
+
 int CScheduleStore::NewId() const { return NewIdAmong(UsedIds()); }
 
 void CScheduleStore::RenumberDuplicates() {

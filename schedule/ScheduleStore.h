@@ -32,6 +32,9 @@ public:
     int NewId() const;
     // The same rule over a set of the ids in use, for callers that make many items at once.
     static int NewIdAmong(const std::unordered_set<int>& used);
+    // The same, continuing a run: every id from the current time to `from` is known to be taken,
+    // so a caller making thousands of items does not test them all again; `from` moves on.
+    static int NewIdAmong(const std::unordered_set<int>& used, int& from);
     std::unordered_set<int> UsedIds() const;
     // Gives every later holder of an id a new one; items whose source id named the old id follow.
     void RenumberDuplicates();
