@@ -4,19 +4,25 @@
 
 IMPLEMENT_SERIAL(CScheduleItem, CObject, 1)
 
+namespace {
+// The schedule files always carry the 12-byte form of a moment (marker, then 64-bit seconds), which
+// every reader of them understands; the archive's own writer uses the short form where it fits.
+void WriteLongTime(CArchive& ar, __time64_t t) { ar << (DWORD)0x8000000A << (LONGLONG)t; }
+}  // namespace
+
 CScheduleItem::CScheduleItem() : m_crText(kWindowTextColour), m_crBack(kWindowColour) {}
 
 void CScheduleItem::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion << m_strTitle << m_nID << m_nSourceID << m_dwFlags;
-        ar.WriteTime(m_tStart);
-        ar.WriteTime(m_tEnd);
+        WriteLongTime(ar, m_tStart);
+        WriteLongTime(ar, m_tEnd);
         ar << m_nDebtorID << m_nClaimID << m_nAlarmLead << m_strSound << m_nRepeat << m_nRepeatWeekday
            << m_strMemo << m_nCaseMarker << m_nOwnerDebtorID << m_nReserved1 << (DWORD)m_crText
            << (DWORD)m_crBack << m_rcNote.left << m_rcNote.top << m_rcNote.right << m_rcNote.bottom
            << m_nReserved2 << m_nReserved3 << m_nReserved4 << m_strReserved1 << m_strReserved2
            << m_strReserved3;
-        if (m_nVersion >= 2) ar.WriteTime(m_tRepeatEnd);
+        if (m_nVersion >= 2) WriteLongTime(ar, m_tRepeatEnd);
         return;
     }
     DWORD text = 0, back = 0;

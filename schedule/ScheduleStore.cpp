@@ -129,7 +129,6 @@ std::vector<BYTE> CScheduleStore::FileImage(const std::vector<CScheduleItem*>& i
     CMemFile mem;
     {
         CArchive ar(&mem, CArchive::store);
-        ar.longTimes = true;
         int count = 0;
         for (const CScheduleItem* item : items)
             if (shared ? item->IsShared() : item->IsLocal()) ++count;

@@ -270,7 +270,7 @@ CArchive& CArchive::operator>>(CString& s) {
 }
 
 void CArchive::WriteTime(__time64_t t) {
-    if (!longTimes && t >= INT32_MIN && t <= INT32_MAX && (DWORD)(int32_t)t != kLongTimeMarker) {
+    if (t >= INT32_MIN && t <= INT32_MAX && (DWORD)(int32_t)t != kLongTimeMarker) {
         *this << (DWORD)(int32_t)t;
     } else {
         *this << kLongTimeMarker << (ULONGLONG)t;

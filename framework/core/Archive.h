@@ -75,11 +75,8 @@ public:
     CArchive& operator>>(CString& s);
     CArchive& operator>>(CTime& t);
 
-    // Moment helpers for records whose in-memory value is a plain 64-bit count. The short 4-byte
-    // form is written where it suffices unless longTimes asks for the 12-byte form always (files
-    // whose other writers expect the marker); both forms are read.
+    // Moment helpers for records whose in-memory value is a plain 64-bit count.
     void WriteTime(__time64_t t);
-    bool longTimes = false;
     __time64_t ReadTime();
 
     // Storing: every string is written as this function returns it (none: as it is). Lets a writer
