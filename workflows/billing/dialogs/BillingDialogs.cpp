@@ -4,7 +4,9 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
-#include "gui/MessageBox.h"
+#include "gui/Menu.h"
+#include "gui/WinApp.h"
+#include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/dialogs/BillingPage.h"

@@ -1,10 +1,12 @@
 // The tab host the billing pages live in, and what every billing page shares.
 #pragma once
 
-#include "workflows/settlement/dialogs/MenuUnforced.h"
+#include <vector>
 
-using CBillingTabHost = CSettlementHost;
-using CBillingTabPage = CSettlementPage;
+#include "workflows/common/WorkflowTabHost.h"
+
+using CBillingTabHost = CWorkflowTabHost;
+using CBillingTabPage = CWorkflowTabPage;
 
 class CFlxGrid;
 

@@ -2,7 +2,9 @@
 
 #include "common/EraDate.h"
 #include "core/Time.h"
-#include "gui/MessageBox.h"
+#include "gui/Menu.h"
+#include "gui/WinApp.h"
+#include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "workflows/billing/Alerts.h"
 #include "workflows/billing/dialogs/BillingServices.h"

@@ -5,7 +5,9 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
-#include "gui/MessageBox.h"
+#include "gui/Menu.h"
+#include "gui/WinApp.h"
+#include "core/MessageBox.h"
 #include "gui/WinApp.h"
 #include "model/Cust.h"
 #include "workflows/billing/BillingUtil.h"
@@ -104,7 +106,7 @@ BOOL CMenuDemandDemand::OnInitDialog() {
     CBillingTabPage::OnInitDialog();
     HideControls(this, {IDC_DETAIL, IDC_MARK_PAID, IDOK, IDCANCEL});
     GetWindowRect(&m_rcInitial);
-    for (int id : {IDC_CURRENT_GROUP, IDC_CURRENT, IDC_HISTORY_GROUP, IDC_HISTORY, IDC_DELETE, IDC_HINT, 1414, 1415,
+    for (int id : std::initializer_list<int>{IDC_CURRENT_GROUP, IDC_CURRENT, IDC_HISTORY_GROUP, IDC_HISTORY, IDC_DELETE, IDC_HINT, 1414, 1415,
                    1416, 1417, 1418, 1419, IDC_CREATE, IDC_CREATE_NEXT, IDC_MARK_BILLED, IDC_RECEIPT}) {
         CRect r;
         if (CWnd* w = GetDlgItem(id)) {

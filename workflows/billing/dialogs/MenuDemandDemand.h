@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/FlxGrid.h"
+#include "model/Date.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 
 class CMenuDemandDemand : public CBillingTabPage {
