@@ -8,8 +8,7 @@
 #include "schedule/CaseDates.h"
 #include "schedule/ScheduleHost.h"
 
-namespace {
-void RegisterCourtView() {
+void RegisterCourtViewResources() {
     static std::once_flag once;
     std::call_once(once, [] {
         AfxRegisterDialogTemplate(
@@ -22,6 +21,8 @@ void RegisterCourtView() {
                 .PushButton(CCourtView::IDC_EXPORT, "CSV出力", 334, 7, 50, 14));
     });
 }
+
+namespace {
 
 struct Column {
     const char* header;
@@ -37,7 +38,7 @@ BEGIN_MESSAGE_MAP(CCourtView, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CCourtView::CCourtView(CWnd* parent) : CDialog(IDD, parent) { RegisterCourtView(); }
+CCourtView::CCourtView(CWnd* parent) : CDialog(IDD, parent) { RegisterCourtViewResources(); }
 
 void CCourtView::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

@@ -31,5 +31,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+void RegisterCourtViewResources();
+
 // Command 32828.
 void OnCourtDateList(CWnd* parent);

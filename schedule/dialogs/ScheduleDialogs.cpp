@@ -59,11 +59,14 @@ void RegisterRepeatDialog() {
 int WeekdayOf(__time64_t t) { return YmdOf(LocalDayOf(t)).weekday; }
 }  // namespace
 
+void RegisterCourtViewResources();
+
 void RegisterScheduleResources() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterItemDialog();
         RegisterRepeatDialog();
+        RegisterCourtViewResources();
     });
 }
 
