@@ -220,6 +220,8 @@ TEST_F(RehabPlanTest, RebuildUnderTheGeneralRule) {
          {}, 36},
         {"every 2 months", 100000, 10000, 0, 2, 0, 0, false, {20000, 0, 20000, 0, 20000, 0, 20000, 0, 20000}, {}, 5},
         {"from the total", 100000, 999, 0, 1, 0, 0, true, Repeat(35, 2800, {2000}), {}, 36},
+        {"from the total over five years", 100000, 999, 0, 1, 0, CResche::kOptFiveYears, true, Repeat(58, 1700, {1400}),
+         {}, 59},
         {"from the total, every 3 months", 100000, 999, 0, 3, 0, 0, true, [] {
              std::vector<int> v;
              for (int k = 0; k < 11; ++k) v.insert(v.end(), {8400, 0, 0});
@@ -288,6 +290,8 @@ TEST_F(RehabPlanTest, RebuildUnderTheSmallClaimRule) {
         {"total below one payment", 5000, 2000, 0, 0, {5000}, 1, 2, 1},
         {"lump sum under 36,000", 35999, 1000, 0, CResche::kOptLumpUnderThousand, {35999}, 1, 0, 1},
         {"36,000 follows the general rule", 36000, 1000, 0, CResche::kOptLumpUnderThousand, Repeat(36, 1000), 36, 0, 0},
+        {"lump sum under 60,000 over five years", 59999, 1000, 0,
+         CResche::kOptLumpUnderThousand | CResche::kOptFiveYears, {59999}, 1, 0, 1},
         {"5,000 a month follows the general rule", 10000, 5000, 0, 0, {5000, 5000}, 2, 0, 0},
     };
     for (const Case& c : cases) {
