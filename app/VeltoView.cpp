@@ -812,9 +812,12 @@ void CVeltoView::RunStartupSequence() {
 void CVeltoView::RunMinuteTasks() {
     KillTimer(kMinuteTimer);
     m_bMinuteArmed = false;
-    // The alarm scan and the shared schedule's check never run in step-by-step mode.
+    // The alert rules first, then the alarm scan and the shared schedule's check; none of them runs
+    // in step-by-step mode, the two schedule steps only while a case window is open.
+    CVeltoApp& app = VeltoApp();
+    if (!app.m_bStepMode && app.m_alertRules.rules.GetSize() == 0) app.m_alertRules.EnsurePresent(AppFolders().otherFolder);
     auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
-    if (frame && !VeltoApp().m_bStepMode && DebtorAccess().caseWindowOpen) {
+    if (frame && !app.m_bStepMode && DebtorAccess().caseWindowOpen) {
         frame->CheckAlarms();
         frame->CheckSharedSchedule();
     }
