@@ -41,6 +41,11 @@ void RegisterScheduleCommands() {
             if (list.GetAt(i) == cust) return OpenDebtorCaseAt(frame, (int)i, workflow);
         return false;
     };
+    // The month calendar's minute step: the payment-alert rules, when none are loaded yet.
+    host.minuteStep = [] {
+        CVeltoApp& app = VeltoApp();
+        if (app.m_alertRules.rules.GetSize() == 0) app.m_alertRules.EnsurePresent(AppFolders().otherFolder);
+    };
     host.schFolder = [] { return VeltoApp().m_strSch; };
     host.shareFolder = [] { return VeltoApp().m_strSchShare; };
     host.birthday = [] { return VeltoApp().m_strBirthday; };
