@@ -4,8 +4,10 @@
 
 #include "workflows/common/CommonWorkflowResources.h"
 #include "workflows/settlement/dialogs/SettlementResources.h"
+#include "workflows/billing/dialogs/BillingResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
+#include "schedule/dialogs/ScheduleDialogs.h"
 
 void RegisterCheckRetryResources();
 void RegisterDlgMenuResources();
@@ -29,8 +31,10 @@ void RegisterAppResources() {
     std::call_once(once, [] {
         RegisterCommonWorkflowResources();
         RegisterSettlementResources();
+        RegisterBillingResources();
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
+        RegisterScheduleResources();
         RegisterCheckRetryResources();
         RegisterDlgMenuResources();
         RegisterMainFrameResources();

@@ -53,6 +53,8 @@ BOOL CMainFrame::DestroyWindow() {
     if (GetSafeHwnd()) WriteWindowRect("MAIN", *this);
     // Document dialogs opened later (a new main window, tests) must not take this one as their owner.
     if (CDocumentSession* session = DocumentSession(); session && session->mainWindow == this) session->mainWindow = nullptr;
+    // The notes are top-level windows of their own: they go with the frame; nothing is saved.
+    m_schedule.DestroyAllNotes();
     return CFrameWnd::DestroyWindow();
 }
 

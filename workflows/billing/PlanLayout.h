@@ -15,6 +15,9 @@ void LayoutFromCount(CHensaiPlan& plan, int count, int summerMonth, int winterMo
 // After entry k changed by difference, the end of the table takes the opposite change so that the
 // total stays.
 void RebalanceAfterChange(CHensaiPlan& plan, int entry, int difference, int summerMonth, int winterMonth);
+// Caps the table at amount from its end: a last entry above it becomes the amount and the excess
+// follows as a new last entry, until no entry at the end exceeds it.
+void CapPlanAt(CHensaiPlan& plan, int amount);
 // Grows or shrinks the table from its end to a new total.
 void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 
@@ -22,6 +25,10 @@ void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 // forwarded settlement plans (their down payment as a first month), and the office's fee plan.
 // Existing plans are never changed. Returns how many were added.
 int BuildBillingPattern(CCust& cust);
+
+// Lays a billing plan out from a rehabilitation plan item: its claim, the plan's start moved by the
+// item's offset, the item's amounts and one entry per item month (both month tables added).
+void FillPlanFromRehabItem(CHensaiPlan& plan, const CResche& resche, const CHensaiPlan2& item);
 
 // True when a creditor plan repeats the fee plan (same total, down payment, count and months): the
 // fee entered twice by mistake.

@@ -1,0 +1,33 @@
+#include "workflows/billing/dialogs/BillingResources.h"
+
+#include <mutex>
+
+#include "workflows/settlement/dialogs/SettlementResources.h"
+
+void RegisterAlartListResources();
+void RegisterBillingDialogsResources();
+void RegisterFeeDetailResources();
+void RegisterMenuComFeeResources();
+void RegisterMenuDemandResources();
+void RegisterMenuDemandAlartResources();
+void RegisterMenuDemandDemandResources();
+void RegisterMenuDemandListsResources();
+void RegisterMenuDemandRealResources();
+void RegisterRemitInfoResources();
+
+void RegisterBillingResources() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterSettlementResources();
+        RegisterAlartListResources();
+        RegisterBillingDialogsResources();
+        RegisterFeeDetailResources();
+        RegisterMenuComFeeResources();
+        RegisterMenuDemandResources();
+        RegisterMenuDemandAlartResources();
+        RegisterMenuDemandDemandResources();
+        RegisterMenuDemandListsResources();
+        RegisterMenuDemandRealResources();
+        RegisterRemitInfoResources();
+    });
+}
