@@ -18,7 +18,6 @@
 
 namespace {
 
-CVeltoApp* App() { return dynamic_cast<CVeltoApp*>(AfxGetApp()); }
 int s_nextBill = 1;
 
 // 32818: every debtor loaded in full, checked, listed; the loaded list is emptied after.
@@ -41,25 +40,25 @@ void RegisterBillingCommands() {
     CMenuDemand::Register();
     InstallBillingHooks();
     CBillingServices& s = BillingServices();
-    s.nextBill = [] { return App() ? App()->m_nBill : s_nextBill; };
+    s.nextBill = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_nBill : s_nextBill; };
     s.setNextBill = [](int next) {
-        if (App())
-            App()->m_nBill = next;
+        if (RunningVeltoApp())
+            RunningVeltoApp()->m_nBill = next;
         else
             s_nextBill = next;
     };
     s.alertRules = []() -> CPenaltyRuleList& {
         static CPenaltyRuleList own;
-        CPenaltyRuleList& rules = App() ? App()->m_alertRules : own;
+        CPenaltyRuleList& rules = RunningVeltoApp() ? RunningVeltoApp()->m_alertRules : own;
         rules.EnsurePresent(AppFolders().otherFolder);
         return rules;
     };
-    s.csvFolder = [] { return App() ? App()->m_strCsvOut : CString(); };
+    s.csvFolder = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strCsvOut : CString(); };
     s.openCaseAtAlerts = [](CCust& cust, CWnd* parent) {
         OpenDebtorCase(parent, cust.filePath, 6, 5);
         // The list shows the case as the menu left it.
         cust.ReloadIfNewer(false);
     };
-    RegisterListWriter(0x80, "ALART.LST", [] { return App() ? App()->m_alertRules.Save(AppFolders().otherFolder) : TRUE; });
+    RegisterListWriter(0x80, "ALART.LST", [] { return RunningVeltoApp() ? RunningVeltoApp()->m_alertRules.Save(AppFolders().otherFolder) : TRUE; });
     RegisterAppCommand(ID_ALERT_LIST, OnAlertList);
 }

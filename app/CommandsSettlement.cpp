@@ -13,7 +13,6 @@
 #include "workflows/settlement/dialogs/PlanInfo.h"
 
 namespace {
-CVeltoApp* App() { return dynamic_cast<CVeltoApp*>(AfxGetApp()); }
 }  // namespace
 
 void RegisterSettlementWorkflow() {
@@ -49,11 +48,11 @@ void RegisterSettlementWorkflow() {
     s.saveExtFlags = [] {
         CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)OptionWords().extFlags);
     };
-    s.defPay = [] { return App() ? App()->m_nDefPay : 525; };
-    s.colWidth = [] { return App() ? App()->m_nColWidth : 1300; };
-    s.csvFolder = [] { return App() ? App()->m_strCsvOut : CString(); };
+    s.defPay = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_nDefPay : 525; };
+    s.colWidth = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_nColWidth : 1300; };
+    s.csvFolder = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strCsvOut : CString(); };
     s.saveColWidth = [](int twips) {
-        if (App()) App()->m_nColWidth = twips;
+        if (RunningVeltoApp()) RunningVeltoApp()->m_nColWidth = twips;
         CSettingsStore::Instance().WriteProfileInt("env", "ColWidth", twips);
     };
 }

@@ -80,5 +80,8 @@ private:
     DWORD m_released = 0;
 };
 
+// The running program (null in tests that run without one).
+inline CVeltoApp* RunningVeltoApp() { return dynamic_cast<CVeltoApp*>(AfxGetApp()); }
+
 // The one application object.
 CVeltoApp& VeltoApp();

@@ -11,6 +11,9 @@ class CCust;
 class CBillMonth;
 class CDate;
 
+// Today as a date of the billing records.
+CDate TodayDate();
+
 class CBillDlg : public CDialog {
 public:
     enum { IDD = 375, IDC_NAME = 1093, IDC_AMOUNT = 1085, IDC_FEE = 1065, IDC_COMMENT = 1183 };

@@ -1,4 +1,5 @@
 #include "workflows/billing/dialogs/MenuDemandAlart.h"
+#include "workflows/billing/dialogs/BillingDialogs.h"
 
 #include "common/EraDate.h"
 #include "core/Time.h"
@@ -12,12 +13,6 @@
 #include "workflows/common/CommonPage.h"
 
 namespace {
-
-CDate Today() {
-    CDate d;
-    d.SetToday();
-    return d;
-}
 
 CString NowText() { return FormatDateTime(SystemClock::Now()); }
 
@@ -114,7 +109,7 @@ BOOL CMenuDemandAlart::OnInitDialog() {
     if (m_pCust) {
         m_strLog = m_pCust->caseLog;
         m_strName = m_pCust->Name;
-        const int days = GetOverdueDays(m_pCust->Demand, Today());
+        const int days = GetOverdueDays(m_pCust->Demand, TodayDate());
         if (days > 0)
             m_strDays.Format("%d日", days);
         else
@@ -202,7 +197,7 @@ void CMenuDemandAlart::OnModifyAlert() {
 void CMenuDemandAlart::OnResignationNotice() {
     if (!m_pCust) return;
     UpdateData(TRUE);
-    if (SetResignationNotice(m_pCust->Demand, BillingAlertRules(), Today())) {
+    if (SetResignationNotice(m_pCust->Demand, BillingAlertRules(), TodayDate())) {
         m_pCust->SetModified();
         UpdateData(FALSE);
         UpdateAlertDisplay();
@@ -223,7 +218,7 @@ void CMenuDemandAlart::OnAddMemo() {
     CAddMemoCust dlg(this);
     const CPenaltyRule* rule = FirstRule(rules, r == 1 ? d.alertKind : CDemand::kAlertNotice);
     if (rule) {
-        dlg.m_strDate = FormatDate(Today().AddDays(rule->Days));
+        dlg.m_strDate = FormatDate(TodayDate().AddDays(rule->Days));
         dlg.m_nChoice = r == 1 ? (d.alertKind == CDemand::kAlertNotice ? 1 : 0) : 1;
     }
     if (dlg.DoModal() != IDOK) return;

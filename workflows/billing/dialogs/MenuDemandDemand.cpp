@@ -29,12 +29,6 @@ const char kCategory[] = "請求入金/今月請求";
 
 CString Yen(LONGLONG v) { return FormatAmountInt(ClampToInt(v)); }
 
-CDate Today() {
-    CDate d;
-    d.SetToday();
-    return d;
-}
-
 CDate MonthOf(const CDate& d) { return CDate(d.year, d.month, 1); }
 
 }  // namespace
@@ -147,7 +141,7 @@ void CMenuDemandDemand::FillHistoryList() {
     CWaitCursor wait;
     m_history.SetRedraw(FALSE);
     const CDemand& d = m_pCust->Demand;
-    const CDate today = Today();
+    const CDate today = TodayDate();
     m_history.SetRows((int)d.bills.GetSize() + 1);
     for (int row = 1; row <= d.bills.GetSize(); ++row) {
         const CBillMonth& b = *d.bills[BillIndexOfRow(row)];
@@ -173,7 +167,7 @@ void CMenuDemandDemand::FillCurrentBill() {
     CWaitCursor wait;
     m_current.SetRedraw(FALSE);
     const CDemand& d = m_pCust->Demand;
-    const CDate today = Today();
+    const CDate today = TodayDate();
     struct Row {
         CString name;
         LONGLONG amount = 0;
@@ -263,7 +257,7 @@ bool CMenuDemandDemand::EnsureBill(const CDate& issued, const CDate& month) {
 void CMenuDemandDemand::OnCreateBill() {
     if (!m_pCust) return;
     UpdateData(TRUE);
-    const CDate today = Today();
+    const CDate today = TodayDate();
     if (!EnsureBill(today, MonthOf(today))) {
         AfxMessageBox("今月の請求はありません");
         return;
@@ -278,7 +272,7 @@ void CMenuDemandDemand::OnCreateBill() {
 void CMenuDemandDemand::OnCreateNextBill() {
     if (!m_pCust) return;
     UpdateData(TRUE);
-    const CDate today = Today();
+    const CDate today = TodayDate();
     CDate target(today.month == 12 ? today.year + 1 : today.year, today.month == 12 ? 1 : today.month + 1, 1);
     target.day = (short)std::min<int>(today.day, target.GetDaysInMonth());
     if (!EnsureBill(target, MonthOf(target))) {
@@ -295,7 +289,7 @@ void CMenuDemandDemand::OnCreateNextBill() {
 void CMenuDemandDemand::OnMarkBilled() {
     if (!m_pCust) return;
     UpdateData(TRUE);
-    const CDate today = Today();
+    const CDate today = TodayDate();
     if (!EnsureBill(today, MonthOf(today))) {
         AfxMessageBox("今月の請求はありません");
         return;
@@ -310,7 +304,7 @@ void CMenuDemandDemand::OnReceipt() {
     CDemand& d = m_pCust->Demand;
     CReceiptsDlg dlg(this);
     dlg.m_pCust = m_pCust;
-    dlg.m_strDate = FormatDate(Today());
+    dlg.m_strDate = FormatDate(TodayDate());
     dlg.m_strAmount = m_strAmount;
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
         if (d.bills[i] && !d.bills[i]->IsPaid()) {
@@ -338,7 +332,7 @@ void CMenuDemandDemand::OnReceipt() {
         }
         m_pCust->SetModified();
         if (dlg.m_bReceiptDoc) {
-            m_pCust->receiptDate = Today();
+            m_pCust->receiptDate = TodayDate();
             RequestBillingDocument(*m_pCust, kCategory, "領収書", "領収書*.TXT", IDD, IDC_RECEIPT);
         }
         m_strDeposit = FormatAmountInt(d.Azukarikin);
@@ -447,4 +441,10 @@ void CMenuDemandDemand::OnSize(UINT, int, int) {
         const int last = (c.Width() - used) * 15;
         if (last > 2000) g->SetColWidth(g->cols - 1, (UINT)last);
     }
+}
+
+CDate TodayDate() {
+    CDate d;
+    d.SetToday();
+    return d;
 }

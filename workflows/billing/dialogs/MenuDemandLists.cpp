@@ -1,4 +1,5 @@
 #include "workflows/billing/dialogs/MenuDemandLists.h"
+#include "workflows/billing/dialogs/BillingDialogs.h"
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -23,12 +24,6 @@ const CGridColumn kReceiptColumns[5] = {{"入金日", 1300, kAlignCentre}, {"入
 const CGridColumn kSendColumns[5] = {{"対象月", 1300, kAlignCentre}, {"送金先", 2500, kAlignLeft},
                                      {"金額", 1300, kAlignRight},    {"振込手数料", 1300, kAlignRight},
                                      {"状態", 1000, kAlignCentre}};
-
-CDate Today() {
-    CDate d;
-    d.SetToday();
-    return d;
-}
 
 void RegisterListTemplate(UINT id) {
     AfxRegisterDialogTemplate(CDialogTemplate(id, "", 292, 221, WS_CHILD)
@@ -200,6 +195,6 @@ void CMenuDemandSend::FillGrid() {
 void CMenuDemandSend::OnRowDoubleClick(int row) {
     if (!m_pCust || row < 1 || row > m_pCust->Demand.remittances.GetSize()) return;
     const CSendPlan& s = *m_pCust->Demand.remittances[row - 1];
-    if (FlipRemittance(*m_pCust, s.claimId, s.planMonth.year, s.planMonth.month, Today())) m_pCust->SetModified();
+    if (FlipRemittance(*m_pCust, s.claimId, s.planMonth.year, s.planMonth.month, TodayDate())) m_pCust->SetModified();
     RefreshLater();
 }

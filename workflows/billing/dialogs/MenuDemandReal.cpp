@@ -29,12 +29,6 @@ enum : COLORREF {
     kRemitted = 0xB2B2B2,
 };
 
-CDate Today() {
-    CDate d;
-    d.SetToday();
-    return d;
-}
-
 // A typed amount as whole yen, cut toward zero; what does not read is 0.
 int TypedYen(const CString& text) {
     const double v = std::trunc(ParseDecimal(text));
@@ -125,7 +119,7 @@ CHensaiPlan* CMenuDemandReal::PlanOfColumn(int col) const {
 void CMenuDemandReal::SetupGrid() {
     if (!m_pCust || !m_grid.m_hWnd) return;
     CDemand& d = m_pCust->Demand;
-    const CDate today = Today();
+    const CDate today = TodayDate();
     if (d.plans.GetSize() > 0 && (d.plans[0]->startYear == 0 || d.plans[0]->startMonth == 0)) {
         d.plans[0]->startYear = today.year;
         d.plans[0]->startMonth = today.month;

@@ -14,7 +14,6 @@
 
 namespace billingpages {
 
-inline CUiDriver& Ui() { return CUiDriver::Instance(); }
 
 constexpr __time64_t kNow = 1710471600;  // 2024-03-15 12:00 JST
 
