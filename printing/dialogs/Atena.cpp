@@ -14,6 +14,12 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "printing/dialogs/PrinterChooser.h"
+#include "common/TemplateText.h"
+#include "documents/engine/DocumentHost.h"
+#include "documents/engine/ReplaceDoc.h"
+#include "printing/DebtorLabels.h"
+#include "printing/LabelRtf.h"
+#include "printing/LabelTemplate.h"
 
 namespace {
 
@@ -350,9 +356,134 @@ void CAtena::PrintLabelsDirect() {
                  });
 }
 
-void CAtena::WriteRtfLabels() {}
+void CAtena::WriteRtfLabels() {
+    const std::vector<int> selected = SelectedPositions();
+    const CLabel* sheet = ChosenSheet();
+    if (selected.empty() || !sheet) return;
+    CString path;
+    {
+        CWaitCursor wait;
+        LabelDrawOptions options = DrawOptions();
+        options.printBranch = m_bPrintBranch != 0;
+        options.printRepresentative = m_bPrintRepresentative != 0;
+        m_rtf = BuildLabelRtf(*sheet, m_addressees.ResolveSelection(selected), m_nCopies, m_nStartRow, m_nStartColumn,
+                              options);
+        path = LabelDocumentPath(AppFolders().docFolder);
+        if (!SaveTextFile(path, m_rtf)) return;
+    }
+    if (PrintingHooks().pause) PrintingHooks().pause(2);
+    const int code = PrintingHooks().openDocument ? PrintingHooks().openDocument(path) : 31;
+    if (code <= 32) {
+        CString msg;
+        msg.Format("ワードの起動に失敗しました。(%d)", code);
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
 
-int CAtena::PrintViaTemplate(const CString&) { return 0; }
+bool RunLabelTemplates(const CString& templateFile, const std::vector<LabelFields>& labels, bool debtors) {
+    CDocumentHost host;
+    host.templateFolder = AppFolders().templateFolder;
+    host.docFolder = AppFolders().docFolder;
+    host.otherFolder = AppFolders().otherFolder;
+    CReplaceDoc doc(host);
+    LabelTemplateRun run;
+    run.doc = &doc;
+    run.templateFolder = host.templateFolder;
+    run.docFolder = host.docFolder;
+    run.waitForWord = PrintingHooks().waitForWord ? PrintingHooks().waitForWord() : 3;
+    run.debtorLabels = debtors;
+    run.isOrganisation = [](const CString& name) { return OptionWords().IsOrganisationName(name); };
+    run.print = PrintingHooks().printDocument;
+    run.pause = PrintingHooks().pause;
+    bool ok = false;
+    for (const LabelFields& f : labels) {
+        CWaitCursor wait;
+        ok = FillLabelTemplate(run, templateFile, f);
+        if (!ok) break;
+    }
+    return ok;
+}
+
+int CAtena::PrintViaTemplate(const CString& templateFile) {
+    const std::vector<int> selected = SelectedPositions();
+    if (selected.empty()) return 0;
+    // Every addressee gets one document: the copies and the start place do not apply.
+    std::vector<LabelFields> labels;
+    for (const LabelEntry& e : m_addressees.ResolveSelection(selected))
+        for (const LabelFields& f : e) labels.push_back(f);
+    return RunLabelTemplates(templateFile, labels, false) ? 1 : 0;
+}
+
+// ---- CAtenaCust ----
+
+CAtenaCust::CAtenaCust(CWnd* parent) : CLabelSheetDialog(IDD, parent) {}
+
+BEGIN_MESSAGE_MAP(CAtenaCust, CLabelSheetDialog)
+ON_BN_CLICKED(CAtenaCust::IDC_TARGET_ALL, &CAtenaCust::OnTargetAll)
+ON_BN_CLICKED(CAtenaCust::IDC_TARGET_NOT_ISSUED, &CAtenaCust::OnTargetNotIssued)
+ON_BN_CLICKED(CAtenaCust::IDC_TARGET_IN_ARREARS, &CAtenaCust::OnTargetInArrears)
+END_MESSAGE_MAP()
+
+BOOL CAtenaCust::OnInitDialog() {
+    CLabelSheetDialog::OnInitDialog();
+    CheckRadioButton(IDC_TARGET_ALL, IDC_TARGET_IN_ARREARS, IDC_TARGET_ALL + m_nTarget);
+    FillDestinationList();
+    return TRUE;
+}
+
+void CAtenaCust::FillDestinationList() {
+    m_list.ResetContent();
+    m_listed.clear();
+    const CDate today = PrintingHooks().today ? PrintingHooks().today() : CDate();
+    const CCustPtrArray* all = DebtorAccess().custList;
+    if (!all) return;
+    for (int i = 0; i < all->GetSize(); ++i) {
+        const CCust* cust = (*all)[i];
+        if (!cust || !IsDebtorListed(*cust, m_nTarget, m_month, today)) continue;
+        m_list.AddString(cust->Name);
+        m_listed.push_back(cust);
+    }
+}
+
+void CAtenaCust::OnTargetAll() {
+    m_nTarget = kTargetAll;
+    FillDestinationList();
+}
+void CAtenaCust::OnTargetNotIssued() {
+    m_nTarget = kTargetNotIssued;
+    FillDestinationList();
+}
+void CAtenaCust::OnTargetInArrears() {
+    m_nTarget = kTargetInArrears;
+    FillDestinationList();
+}
+
+void CAtenaCust::OnOK() {
+    if (!ReadControls()) return;
+    const CLabel* sheet = ChosenSheet();
+    if (sheet && m_sheetBox.GetCurSel() >= 0) {
+        if (sheet->outputMode == CLabel::outputDirect) {
+            PrintLabelsDirect();
+        } else {
+            std::vector<LabelFields> labels;
+            for (int p : SelectedPositions())
+                if (p < (int)m_listed.size()) labels.push_back(DebtorOwnLabelFields(*m_listed[(size_t)p]));
+            RunLabelTemplates(sheet->templateFile, labels, true);
+        }
+    }
+    EndDialog(IDOK);
+}
+
+void CAtenaCust::PrintLabelsDirect() {
+    std::vector<LabelEntry> entries;
+    for (int p : SelectedPositions())
+        if (p < (int)m_listed.size()) entries.push_back({DebtorOwnLabelFields(*m_listed[(size_t)p])});
+    if (entries.empty()) return;
+    const LabelDrawOptions options = DrawOptions();
+    PrintOnSheet(entries, [&](IPrintPage& page, int x, int y, int w, int h, const LabelFields& f) {
+        DrawDebtorLabel(page, x, y, w, h, f, options);
+    });
+}
 
 // ---- templates ----
 
@@ -417,6 +548,31 @@ void RegisterTemplates() {
             .CheckBox(CAtena::IDC_WORD_DOCUMENT, "ワード文書にする", 218, 172, 100, 12)
             .DefPushButton(IDOK, "OK", 210, 228, 50, 14)
             .PushButton(IDCANCEL, "キャンセル", 270, 228, 50, 14));
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(CAtenaCust::IDD, "宛名印刷", 330, 240)
+            .LText(-1, "使用する用紙：", 10, 10, 60, 12)
+            .ComboBox(CAtenaCust::IDC_SHEET, 72, 8, 150, 80)
+            .PushButton(CAtenaCust::IDC_DETAILS, "詳細...", 228, 7, 45, 14)
+            .PushButton(CAtenaCust::IDC_REGISTER, "用紙登録...", 10, 26, 60, 14)
+            .PushButton(CAtenaCust::IDC_DELETE, "用紙定義削除", 75, 26, 65, 14)
+            .LText(-1, "宛先：", 10, 46, 40, 12)
+            .ListBox(CAtenaCust::IDC_LIST, 10, 58, 200, 130, LBS_NOTIFY | LBS_MULTIPLESEL | WS_VSCROLL)
+            .PushButton(CAtenaCust::IDC_SELECT_ALL, "全て選択", 10, 190, 60, 14)
+            .GroupBox(-1, "対象", 218, 46, 100, 50)
+            .RadioButton(CAtenaCust::IDC_TARGET_ALL, "全て", 226, 58, 80, 12, WS_GROUP)
+            .RadioButton(CAtenaCust::IDC_TARGET_NOT_ISSUED, "未発行", 226, 70, 80, 12)
+            .RadioButton(CAtenaCust::IDC_TARGET_IN_ARREARS, "滞納", 226, 82, 80, 12)
+            .LText(-1, "印刷開始行：", 218, 104, 55, 12)
+            .EditText(CAtenaCust::IDC_START_ROW, 275, 102, 25, 12)
+            .LText(-1, "段目の", 302, 104, 28, 12)
+            .EditText(CAtenaCust::IDC_START_COLUMN, 218, 120, 25, 12)
+            .LText(-1, "列目のシールから", 246, 122, 80, 12)
+            .LText(-1, "個数：", 218, 140, 30, 12)
+            .EditText(CAtenaCust::IDC_COPIES, 250, 138, 25, 12)
+            .LText(-1, "枚づつ", 278, 140, 30, 12)
+            .ComboBox(CAtenaCust::IDC_ORDER, 218, 156, 80, 60)
+            .DefPushButton(IDOK, "印刷開始", 210, 218, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 270, 218, 50, 14));
 }
 
 }  // namespace

@@ -144,4 +144,35 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The debtor labels of the bulk window's invoice page for its billing month.
+class CAtenaCust : public CLabelSheetDialog {
+public:
+    enum {
+        IDD = 382,
+        IDC_TARGET_ALL = 1026,  // radio group: 全て / 未発行 / 滞納
+        IDC_TARGET_NOT_ISSUED = 1027,
+        IDC_TARGET_IN_ARREARS = 1028,
+    };
+    explicit CAtenaCust(CWnd* parent = nullptr);
+
+    CDate m_month;  // the bulk page's billing month
+    int m_nTarget = 0;
+    // The debtors of the destination list: line k stands for entry k (not owned).
+    std::vector<const CCust*> m_listed;
+
+    void FillDestinationList();
+    void PrintLabelsDirect();
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnTargetAll();
+    afx_msg void OnTargetNotIssued();
+    afx_msg void OnTargetInArrears();
+    DECLARE_MESSAGE_MAP()
+};
+
+// Prints each label through the template; false when a document failed (the rest are not printed).
+bool RunLabelTemplates(const CString& templateFile, const std::vector<LabelFields>& labels, bool debtors);
+
 void RegisterPrintingDialogsResources();

@@ -1,5 +1,8 @@
 #include "printing/dialogs/PrinterChooser.h"
 
+#include <unistd.h>
+
+#include "core/DesktopOpen.h"
 #include "core/MessageBox.h"
 #include "core/Settings.h"
 #include "gui/PrintDialog.h"
@@ -48,6 +51,14 @@ CPrintingHooks& PrintingHooks() {
         h.labelPointSize = [] { return (int)CSettingsStore::Instance().GetProfileInt("env", "POINT", 100); };
         h.waitForWord = [] { return (int)CSettingsStore::Instance().GetProfileInt("env", "WaitForWord", 3); };
         h.setWaitForWord = [](int seconds) { CSettingsStore::Instance().WriteProfileInt("env", "WaitForWord", seconds); };
+        h.openDocument = [](const CString& path) { return DesktopOpen(path, DesktopVerb::open); };
+        h.printDocument = [](const CString& path, int seconds) { return DesktopPrintWithin(path, seconds); };
+        h.pause = [](int seconds) { sleep((unsigned)(seconds > 0 ? seconds : 0)); };
+        h.today = [] {
+            CDate d;
+            d.SetToday();
+            return d;
+        };
         return h;
     }();
     return hooks;

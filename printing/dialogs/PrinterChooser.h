@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gui/DC.h"
+#include "model/Date.h"
 
 class CWnd;
 
@@ -19,6 +20,13 @@ struct CPrintingHooks {
     std::function<int()> labelPointSize;
     std::function<int()> waitForWord;
     std::function<void(int)> setWaitForWord;
+    // The word processor: opens a document (shell code, above 32 done), prints one waiting at most
+    // the seconds (DesktopPrintWithin's codes); pauses between documents.
+    std::function<int(const CString& path)> openDocument;
+    std::function<int(const CString& path, int seconds)> printDocument;
+    std::function<void(int seconds)> pause;
+    // Today's date (Japan time).
+    std::function<CDate()> today;
 };
 // Defaults read and write the settings store (section "env").
 CPrintingHooks& PrintingHooks();

@@ -6,6 +6,11 @@
 #include "gui/PrintPageDC.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Item.h"
+#include "printing/dialogs/DirectPrintouts.h"
+
+#include <fstream>
+#include <iterator>
 #include "printing/CreditorList.h"
 #include "printing/dialogs/Atena.h"
 #include "printing/dialogs/PrinterChooser.h"
@@ -238,4 +243,111 @@ TEST_F(PrintingDialogs, CommonCreditorListIntoPdf) {
     EXPECT_TRUE(FindWord(words, "1,000,000"));
     EXPECT_TRUE(FindWord(words, "300,000"));
     EXPECT_TRUE(FindWord(words, "債権者2"));
+}
+
+TEST_F(PrintingDialogs, WordDocumentOfFiveLabels) {
+    WriteSheets(1);
+    CCust cust;
+    for (int k = 1; k <= 5; ++k) AddClaim(cust, k);
+    CString opened;
+    PrintingHooks().openDocument = [&](const CString& path) {
+        opened = path;
+        return 42;
+    };
+    std::vector<int> pauses;
+    PrintingHooks().pause = [&](int s) { pauses.push_back(s); };
+    Ui().OnDialog(CAtena::IDD, [](CDialogDriver& d) {
+        for (int i = 0; i < 5; ++i) List(d)->SetSel(i, TRUE);
+        d.Check(CAtena::IDC_WORD_DOCUMENT);
+        d.Click(IDOK);
+    });
+    CAtena dlg;
+    dlg.m_pCust = &cust;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    PrintingHooks().openDocument = nullptr;
+    PrintingHooks().pause = nullptr;
+    EXPECT_EQ(opened, dir.Path() + "\\ATENA.RTF");
+    EXPECT_EQ(pauses, std::vector<int>({2}));
+    std::ifstream in(dir / "ATENA.RTF", std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(ToNativePath(PrintoutPath("atena.rtf")), std::ios::binary) << rtf;
+    for (int k = 1; k <= 5; ++k) EXPECT_NE(rtf.find(CString::Printf("100-%04d", k).GetString()), std::string::npos);
+    size_t rows = 0;
+    for (size_t at = rtf.find("\\row "); at != std::string::npos; at = rtf.find("\\row ", at + 1)) ++rows;
+    EXPECT_EQ(rows, 3u);
+    EXPECT_TRUE(Ui().PrintDialogsShown().empty());
+}
+
+TEST_F(PrintingDialogs, DebtorLabelsThreeCopies) {
+    WriteSheets(1);
+    CCust debtors[3];
+    CCustPtrArray list;
+    for (int k = 0; k < 3; ++k) {
+        debtors[k].Name.Format("債務者%d", k + 1);
+        debtors[k].Postcode.Format("200-%04d", k + 1);
+        debtors[k].Address1 = "横浜市中区";
+        debtors[k].sendToPostcode = "999-9999";  // the delivery address is not used here
+        list.Add(&debtors[k]);
+    }
+    CDebtorAccess access;
+    access.custList = &list;
+    CServiceOverride<CDebtorAccess> useAccess(access);
+    const CString pdf = PrintoutPath("debtor-labels.pdf");
+    Ui().AnswerPrintDialog(pdf);
+    Ui().OnDialog(CAtenaCust::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "宛名印刷");
+        EXPECT_EQ(List(d)->GetCount(), 3);
+        d.Check(CAtenaCust::IDC_TARGET_IN_ARREARS);
+        EXPECT_EQ(List(d)->GetCount(), 0);
+        d.Check(CAtenaCust::IDC_TARGET_ALL);
+        d.Click(CAtenaCust::IDC_SELECT_ALL);
+        d.SetText(CAtenaCust::IDC_COPIES, "3");
+        CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("atenacust.png"));
+        d.Click(IDOK);
+    });
+    CAtenaCust dlg;
+    dlg.m_month = CDate(2026, 12, 1);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    if (!HavePdfPeer()) GTEST_SKIP() << "pdftotext is not installed";
+    const auto words = ReadPdfWords(pdf);
+    int labels = 0;
+    for (const PdfWord& w : words) labels += w.text.Find("200-000") == 0;
+    EXPECT_EQ(labels, 9);
+    EXPECT_FALSE(FindWord(words, "999-9999"));
+    EXPECT_TRUE(FindWord(words, "債務者1"));
+}
+
+TEST_F(PrintingDialogs, CourtListsIntoPdf) {
+    CCust cust;
+    cust.Name = "甲野太郎";
+    for (int i = 1; i <= 30; ++i) {
+        AddClaim(cust, i);
+        auto* item = new CItem;
+        item->claimId = i;
+        item->currentAmount = 10000 * i;
+        item->totalBorrowed = 20000 * i;
+        item->cause = "現金の借入れ";
+        item->excluded = i == 2 || i == 5;
+        cust.Bankruptcy.debtItems.Add(item);
+    }
+    const struct {
+        CourtListLayout layout;
+        const char* file;
+    } layouts[] = {{CourtListLayout::tokyo, "court-tokyo.pdf"},
+                   {CourtListLayout::osaka, "court-osaka.pdf"},
+                   {CourtListLayout::yokohama, "court-yokohama.pdf"}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.file);
+        cust.flags = 0;
+        const CString pdf = PrintoutPath(l.file);
+        Ui().AnswerPrintDialog(pdf);
+        PrintCourtCreditorListOfCase(cust, l.layout, nullptr);
+        EXPECT_EQ(cust.flags & 0x1000u, 0x1000u);
+        EXPECT_TRUE(cust.IsModified());
+        if (!HavePdfPeer()) continue;
+        const auto words = ReadPdfWords(pdf);
+        EXPECT_TRUE(FindWord(words, "債権者30"));
+        EXPECT_FALSE(FindWord(words, "債権者2"));
+        EXPECT_FALSE(FindWord(words, "債権者5"));
+    }
 }
