@@ -8,6 +8,7 @@
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
 #include "printing/dialogs/Atena.h"
+#include "schedule/dialogs/ScheduleDialogs.h"
 
 void RegisterCheckRetryResources();
 void RegisterDlgMenuResources();
@@ -35,6 +36,7 @@ void RegisterAppResources() {
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
         RegisterPrintingDialogsResources();
+        RegisterScheduleResources();
         RegisterCheckRetryResources();
         RegisterDlgMenuResources();
         RegisterMainFrameResources();
