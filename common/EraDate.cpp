@@ -504,6 +504,19 @@ CString FormatEraYear(int year) {
     return s;
 }
 
+const EraInfo& EraAtMonthEnd(int year, int month) {
+    return EraOf(year, month, CDate(year, month, 1).GetDaysInMonth(), kEraCount);
+}
+
+CString FormatEraYear(int year, int month) {
+    if (DateStyle() != 0 || month < 1 || month > 12) return FormatEraYear(year);
+    // April 2019 is still 平成, May 2019 令和.
+    const EraInfo& era = EraAtMonthEnd(year, month);
+    CString s;
+    s.Format("%s%2d", era.name, year - era.offset);
+    return s;
+}
+
 CString AbbreviateEraLetters(const char* text) { return AbbreviateWith(text, "R", "H", "S"); }
 
 CString AbbreviateEraKanji(const char* text) { return AbbreviateWith(text, "令", "平", "昭"); }
