@@ -48,7 +48,7 @@ int WriteAgencyTable(CReplaceDoc& engine, const CCust& cust, CString& value) {
         const CHensaiPlan& p = *cust.PlanList[i];
         if (!p.remittedByOffice) continue;
         const int amount = MonthAmount(p, cust);
-        lines.push_back({ShortName(cust, p.claimId), amount, amount > 0, TransferFee(cust, p.claimId), PlanStateText(p)});
+        lines.push_back({ShortName(cust, p.claimId), amount, amount > 0, TransferFee(cust, p.claimId), ListedPlanStateText(p)});
     }
     return WriteRemittanceTable(engine, lines, AgencyTotal(cust), value);
 }
@@ -108,7 +108,7 @@ bool ReplacePlanKeyword(CReplaceDoc& engine, const CString& field, CString& valu
     return true;
 }
 
-CString PlanStateText(const CHensaiPlan& p) {
+CString ListedPlanStateText(const CHensaiPlan& p) {
     switch (p.state) {
         case CHensaiPlan::stateSettled: return "和解成立";
         case CHensaiPlan::stateNotNeeded: return "和解不要";

@@ -13,4 +13,4 @@ bool ReplacePlanKeyword(CReplaceDoc& engine, const CString& field, CString& valu
 
 // A settlement plan's state as the lists show it: 和解成立, 和解不要, 和解申込中, the plan's own text,
 // or empty while unsettled.
-CString PlanStateText(const CHensaiPlan& plan);
+CString ListedPlanStateText(const CHensaiPlan& plan);

@@ -262,7 +262,7 @@ GridColumn PlanColumn(const CCust& cust, const CHensaiPlan& p, int earliest, boo
     GridColumn g;
     g.claim = cust.FindSaikensById(p.claimId);
     if (g.claim) g.name = g.claim->credit.shortName;
-    g.state = PlanStateText(p);
+    g.state = ListedPlanStateText(p);
     g.settled = p.amount;
     g.monthly = p.monthlyPayment;
     g.summer = p.summerBonusPayment;
