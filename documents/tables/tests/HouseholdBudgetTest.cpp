@@ -80,7 +80,7 @@ TEST_F(HouseholdBudgetTest, RowsAndSums) {
     EXPECT_EQ(Cell(1, 2), "0");
 
     // Only expenses: the separating row follows the totals at once.
-    cust.Housekeeping1.RemoveAll();
+    cust.Housekeeping1.DeleteAll();
     AddItem(cust.Housekeeping1, false, "食費", 40000);
     const std::string dump = DumpOf("家計状況");
     EXPECT_FALSE(Has(dump, "収入明細"));

@@ -127,8 +127,8 @@ TEST_F(ProposalListsTest, PagesAndColumnsFollowThePlanCount) {
         {12, "和解案一覧表２", {12, 2}},     {12, "和解案一覧表３", {12, 4}}, {22, "和解案一覧表３", {12, 12, 3}},
     };
     for (const Case& c : cases) {
-        cust.PlanList.RemoveAll();
-        cust.CreditList.RemoveAll();
+        cust.PlanList.DeleteAll();
+        cust.CreditList.DeleteAll();
         for (int k = 1; k <= c.plans; ++k) AddPlan(cust, k);
         std::vector<int> columns;
         SetTablePageObserver([&](const CTableItem& t) { columns.push_back(t.columns); });
