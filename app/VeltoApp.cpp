@@ -150,7 +150,7 @@ void CVeltoApp::ReadOptions() {
     m_nTreePoint = i("TreePoint", 12);
     m_nWaitForWord = i("WaitForWord", 3);
     m_nColWidth = i("ColWidth", 1300);
-    m_nRateKeta = i("RateKeta", 2);
+    m_services.rateKeta = i("RateKeta", 2);
     m_strCsvOut = t("CsvOut", program);
     SplitCond(m_strCond, m_aCond);
     SplitCond(m_strCond, m_services.searchTargets);

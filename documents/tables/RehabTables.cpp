@@ -21,19 +21,9 @@ const char kAlternatePrefix[] = "再生小額隔月の";
 
 // The groups of whole names, in the resolver's order.
 using Group = const CRehabKeyword* (*)();
-const Group kWholeNameGroups[] = {RehabRepaymentKeywords};
+const Group kWholeNameGroups[] = {RehabClaimKeywords, RehabRepaymentKeywords, RehabPatternKeywords, RehabCaseKeywords};
 
 }  // namespace
-
-// The property lists and the pattern members come with their writers; until then no name is theirs.
-const CRehabKeyword* RehabPropertyKeywords() {
-    static const CRehabKeyword kNone[] = {{nullptr, nullptr, 0}};
-    return kNone;
-}
-const CRehabKeyword* RehabPatternMembers() {
-    static const CRehabKeyword kNone[] = {{nullptr, nullptr, 0}};
-    return kNone;
-}
 
 std::vector<CString> RehabKeywordNames() {
     std::vector<CString> names;

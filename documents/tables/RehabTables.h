@@ -9,6 +9,7 @@
 #include "documents/tables/TableFrame.h"
 
 class CCust;
+class CDate;
 class CReplaceDoc;
 class CResche;
 
@@ -32,8 +33,18 @@ struct CRehabKeyword {
 
 // The keyword groups in the resolver's order; each ends with {nullptr}.
 const CRehabKeyword* RehabPropertyKeywords();     // after "再生財産の"
+const CRehabKeyword* RehabClaimKeywords();        // claim totals and the secured-claim lists
 const CRehabKeyword* RehabRepaymentKeywords();    // the repayment figures and clauses
 const CRehabKeyword* RehabPatternMembers();       // after "再生小額毎月の" / "再生小額隔月の"
+const CRehabKeyword* RehabPatternKeywords();      // intervals, bonuses, the method clauses
+const CRehabKeyword* RehabCaseKeywords();         // case figures, rates, dates, commissioner
+
+// Property list layout k (0 預金一覧１ ... 15 不動産一覧２) of the case into the engine's table model.
+void WriteRehabPropertyTable(CReplaceDoc& engine, const CCust& cust, int layout);
+// A rate with 2 to 10 decimals (fewer asked give 2, more give 10).
+CString FormatRehabRate(double rate, int decimals);
+// A procedure date by the date style, or the blank form for an unset one.
+CString RehabDateText(const CDate& date);
 
 // Names of every group (the prefix families with their prefix), for the catalogue checks.
 std::vector<CString> RehabKeywordNames();

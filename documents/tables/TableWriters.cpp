@@ -3,6 +3,7 @@
 #include "documents/keywords/KeywordFamilies.h"
 #include "documents/keywords/KeywordRouter.h"
 #include "documents/tables/DebtLists.h"
+#include "documents/tables/DisposableIncome.h"
 #include "documents/tables/GuarantorTables.h"
 #include "documents/tables/HouseholdBudget.h"
 #include "documents/tables/LiquidationTables.h"
@@ -25,6 +26,7 @@ int CTableWriters::Write(DebtorWriter writer, CReplaceDoc& engine, const CString
         case DebtorWriter::rehabTables: return ToResolverResult(WriteRehabTables(engine, field, value, cust));
         case DebtorWriter::settlementProposalList:
             return ToResolverResult(WriteSettlementProposalList(engine, field, value, cust));
+        case DebtorWriter::disposableIncome: return ToResolverResult(WriteDisposableIncome(engine, field, value, cust));
         case DebtorWriter::householdBudget: return ToResolverResult(WriteHouseholdBudget(engine, field, value, cust));
         case DebtorWriter::repaymentProposalList:
             return ToResolverResult(WriteRepaymentProposalList(engine, field, value, cust));

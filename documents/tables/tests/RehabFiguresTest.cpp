@@ -270,3 +270,35 @@ TEST(RehabClauses, SmallClaimRule) {
 }
 
 }  // namespace
+
+#include <algorithm>
+
+#include "documents/keywords/KeywordCatalog.h"
+
+namespace {
+
+// Every rehabilitation keyword of the catalogue has a writer here, but the repayment lists and
+// tables and the inventories that are still to come.
+TEST(RehabCatalog, EveryCatalogueNameIsKnown) {
+    const std::vector<CString> known = RehabKeywordNames();
+    const std::vector<CString> later = {"再生返済一覧",   "再生返済詳細１", "再生返済詳細２", "再生返済詳細３",
+                                        "再生返済詳細４", "再生返済詳細５", "再生返済詳細６", "再生返済詳細７",
+                                        "再生返済詳細８", "再生返済詳細９", "再生返済詳細Ａ", "再生振込先一覧",
+                                        "再生返済表",     "再生債権一覧表", "再生物件目録",   "再生抵当権目録"};
+    std::vector<CString> path(10);
+    int checked = 0;
+    for (const KeywordCatalogEntry* e = KeywordCatalog; e->name; ++e) {
+        path[(size_t)e->level] = e->name;
+        if (!e->isKeyword || e->level < 1 || path[0] != "債務者") continue;
+        CString rest = path[1];
+        for (int k = 2; k <= e->level; ++k) rest += "の" + path[(size_t)k];
+        const CString head = rest.Left(4);
+        if (head != "再生" && head != "住特" && head != "別除") continue;
+        ++checked;
+        if (std::find(later.begin(), later.end(), rest) != later.end()) continue;
+        EXPECT_NE(std::find(known.begin(), known.end(), rest), known.end()) << CodePage::ToUtf8(rest);
+    }
+    EXPECT_GT(checked, 100);
+}
+
+}  // namespace
