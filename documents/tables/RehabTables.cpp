@@ -21,7 +21,9 @@ const char kAlternatePrefix[] = "再生小額隔月の";
 
 // The groups of whole names, in the resolver's order.
 using Group = const CRehabKeyword* (*)();
-const Group kWholeNameGroups[] = {RehabClaimKeywords, RehabRepaymentKeywords, RehabPatternKeywords, RehabCaseKeywords};
+const Group kWholeNameGroups[] = {RehabClaimKeywords,         RehabRepaymentKeywords, RehabPatternKeywords,
+                                  RehabListKeywords,          RehabCreditorTableKeywords, RehabCaseKeywords,
+                                  RehabInventoryKeywords};
 
 }  // namespace
 

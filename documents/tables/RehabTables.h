@@ -37,7 +37,10 @@ const CRehabKeyword* RehabClaimKeywords();        // claim totals and the secure
 const CRehabKeyword* RehabRepaymentKeywords();    // the repayment figures and clauses
 const CRehabKeyword* RehabPatternMembers();       // after "再生小額毎月の" / "再生小額隔月の"
 const CRehabKeyword* RehabPatternKeywords();      // intervals, bonuses, the method clauses
+const CRehabKeyword* RehabListKeywords();         // the repayment list and its variants
+const CRehabKeyword* RehabCreditorTableKeywords(); // transfer list, repayment table, claim list
 const CRehabKeyword* RehabCaseKeywords();         // case figures, rates, dates, commissioner
+const CRehabKeyword* RehabInventoryKeywords();    // the property and mortgage inventories
 
 // Property list layout k (0 預金一覧１ ... 15 不動産一覧２) of the case into the engine's table model.
 void WriteRehabPropertyTable(CReplaceDoc& engine, const CCust& cust, int layout);

@@ -277,14 +277,12 @@ TEST(RehabClauses, SmallClaimRule) {
 
 namespace {
 
-// Every rehabilitation keyword of the catalogue has a writer here, but the repayment lists and
-// tables and the inventories that are still to come.
+// Every rehabilitation keyword of the catalogue has a writer here, but the repayment detail tables
+// that are still to come.
 TEST(RehabCatalog, EveryCatalogueNameIsKnown) {
     const std::vector<CString> known = RehabKeywordNames();
-    const std::vector<CString> later = {"再生返済一覧",   "再生返済詳細１", "再生返済詳細２", "再生返済詳細３",
-                                        "再生返済詳細４", "再生返済詳細５", "再生返済詳細６", "再生返済詳細７",
-                                        "再生返済詳細８", "再生返済詳細９", "再生返済詳細Ａ", "再生振込先一覧",
-                                        "再生返済表",     "再生債権一覧表", "再生物件目録",   "再生抵当権目録"};
+    const std::vector<CString> later = {"再生返済詳細１", "再生返済詳細２", "再生返済詳細３", "再生返済詳細６",
+                                        "再生返済詳細７", "再生返済詳細８", "再生返済詳細９"};
     std::vector<CString> path(10);
     int checked = 0;
     for (const KeywordCatalogEntry* e = KeywordCatalog; e->name; ++e) {
