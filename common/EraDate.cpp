@@ -1,4 +1,5 @@
 #include "common/EraDate.h"
+#include "common/EraMonth.h"
 
 #include <climits>
 #include <cstring>

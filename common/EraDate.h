@@ -17,8 +17,6 @@ struct EraInfo {
 // 令和, 平成, 昭和, 大正, 明治 in that order.
 const EraInfo* EraTable();
 int EraCount();
-// The era in force on the last day of a month.
-const EraInfo& EraAtMonthEnd(int year, int month);
 
 // ---- Readers ----
 const __time64_t kInvalidMoment = -1;
@@ -57,9 +55,6 @@ CString FormatDateTime(__time64_t moment, int dateOnly = 0);
 CString FormatCTimeDate(__time64_t moment);
 // Era year for plan tables ("平成 1"), or the western year.
 CString FormatEraYear(int year);
-// The same for one month: in the era style the era in force on the month's last day (2019-04
-// "平成31", 2019-05 "令和 1"); the western styles as above.
-CString FormatEraYear(int year, int month);
 // Short forms: 令和2年5月1日 -> R2・5・1, 令2・5・1, R2.5.1.
 CString AbbreviateEraLetters(const char* text);
 CString AbbreviateEraKanji(const char* text);

@@ -206,15 +206,6 @@ int CResche::CountActiveSaiItems() const {
     return n;
 }
 
-int CResche::CountActiveClaimsBefore(int n) const {
-    int active = 0;
-    for (INT_PTR i = 0; i < claims.GetSize() && i < n; ++i) {
-        const CSaiItem* item = claims.GetAt(i);
-        if (item && item->deleted == 0) ++active;
-    }
-    return active;
-}
-
 CHensaiPlan2* CResche::FindHensaiPlan2ById(int key) const {
     for (INT_PTR i = 0; i < plans.GetSize(); ++i) {
         CHensaiPlan2* plan = plans.GetAt(i);

@@ -44,8 +44,6 @@ public:
     int FindSaiItemIndexForPlan(int planIndex) const;
     // Claims not marked deleted.
     int CountActiveSaiItems() const;
-    // The same among the first n claims of the list.
-    int CountActiveClaimsBefore(int n) const;
     // The schedule whose id matches the key on the low 24 bits (a negative key matches whole).
     CHensaiPlan2* FindHensaiPlan2ById(int key) const;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/EraDate.h"
+#include "common/EraMonth.h"
 #include "common/tests/CommonTestSupport.h"
 #include "model/AppServices.h"
 

@@ -6,6 +6,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/EraMonth.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/PlanKeywords.h"
 #include "model/Cust.h"

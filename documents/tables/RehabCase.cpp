@@ -6,7 +6,6 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "documents/tables/RehabTables.h"
-#include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Person.h"
 #include "model/Resche.h"
@@ -58,8 +57,8 @@ TableResult Figures(CRehabCall& c) {
         case filedSecured: return Amount(c, FiledSum(r, [](const CSaiItem& k) { return k.JutakuBetsujo != 0; }));
         case caseNumber: return Text(c, r.Number);
         case procedure: return Text(c, r.RescheType ? "小規模個人再生" : "給与所得者等再生");
-        case repaymentRate: return Text(c, FormatRehabRate(r.HensaiRate, OptionWords().rateKeta));
-        case exemptionRate: return Text(c, FormatRehabRate(100 - r.HensaiRate, OptionWords().rateKeta));
+        case repaymentRate: return Text(c, FormatRehabRate(r.HensaiRate, RehabRateDecimals()));
+        case exemptionRate: return Text(c, FormatRehabRate(100 - r.HensaiRate, RehabRateDecimals()));
         case repaymentRate5: return Text(c, CString::Printf("%.5f", r.HensaiRate));
         case exemptionRate5: return Text(c, CString::Printf("%.5f", 100 - r.HensaiRate));
         case planTotal: return Amount(c, r.RealPay);
@@ -104,6 +103,16 @@ TableResult Commissioner(CRehabCall& c) {
 }
 
 }  // namespace
+
+namespace {
+int& RateDecimals() {
+    static int decimals = 2;
+    return decimals;
+}
+}  // namespace
+
+int RehabRateDecimals() { return RateDecimals(); }
+void SetRehabRateDecimals(int decimals) { RateDecimals() = decimals; }
 
 CString FormatRehabRate(double rate, int decimals) {
     // Fixed formats only: 2 to 10 decimals.

@@ -9,6 +9,14 @@
 #include "model/Person.h"
 #include "model/Resche.h"
 
+int CountActiveClaimsBefore(const CCust& cust, int n) {
+    const auto& claims = cust.Reschedule.claims;
+    int active = 0;
+    for (INT_PTR i = 0; i < claims.GetSize() && i < n; ++i)
+        if (claims[i] && claims[i]->deleted == 0) ++active;
+    return active;
+}
+
 namespace {
 
 using Sum = LONGLONG;
@@ -132,7 +140,7 @@ TableResult SecuredList(CRehabCall& c) {
         t.SetLineSpacing(-240);
         t.MergeWithAbove();
         t.SelectColumn(1);
-        const int number = !claim ? 0 : l.a3 ? c.resche.CountActiveClaimsBefore(position.index) : state.currentRowIndex;
+        const int number = !claim ? 0 : l.a3 ? CountActiveClaimsBefore(c.cust, position.index) : state.currentRowIndex;
         t.SetText(claim ? IntToTextOrEmpty(number) : CString());
         cell(1, row, centre, l.size, 1, 1, 17, 1);
         t.SelectColumn(2);

@@ -5,6 +5,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/EraMonth.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/tables/RehabTables.h"
 #include "model/Credit.h"

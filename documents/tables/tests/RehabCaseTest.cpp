@@ -12,7 +12,7 @@ using namespace tables_test;
 class RehabCaseTest : public TablesTest {
 protected:
     void TearDown() override {
-        OptionWords().rateKeta = 2;
+        SetRehabRateDecimals(2);
         TablesTest::TearDown();
     }
     CString Text(const char* name) {
@@ -76,7 +76,7 @@ TEST_F(RehabCaseTest, RatesFollowTheDecimalsOption) {
         {0, "20.00", "80.00"}, {2, "20.00", "80.00"}, {3, "20.000", "80.000"}, {12, "20.0000000000", "80.0000000000"},
     };
     for (const Case& k : cases) {
-        OptionWords().rateKeta = k.keta;
+        SetRehabRateDecimals(k.keta);
         EXPECT_EQ(Text("再生弁済率"), k.repayment) << k.keta;
         EXPECT_EQ(Text("再生免除率"), k.exemption) << k.keta;
         EXPECT_EQ(Text("再生弁率１"), "20.00000");
