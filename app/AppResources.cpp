@@ -7,6 +7,7 @@
 #include "workflows/billing/dialogs/BillingResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
+#include "schedule/dialogs/ScheduleDialogs.h"
 
 void RegisterCheckRetryResources();
 void RegisterDlgMenuResources();
@@ -33,6 +34,7 @@ void RegisterAppResources() {
         RegisterBillingResources();
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
+        RegisterScheduleResources();
         RegisterCheckRetryResources();
         RegisterDlgMenuResources();
         RegisterMainFrameResources();
