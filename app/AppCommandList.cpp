@@ -8,6 +8,7 @@ void RegisterOnlineCommands();
 void RegisterDocumentCommands();
 void RegisterOptionCommands();
 void RegisterSettlementWorkflow();
+void RegisterRehabilitationWorkflow();
 void RegisterBillingCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
@@ -24,5 +25,6 @@ void RegisterAllAppCommands() {
     RegisterDocumentCommands();
     RegisterOptionCommands();
     RegisterSettlementWorkflow();
+    RegisterRehabilitationWorkflow();
     RegisterBillingCommands();
 }
