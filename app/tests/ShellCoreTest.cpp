@@ -458,6 +458,7 @@ TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
         CCust& c = *menu.m_pCust;
         // Tab 2 (the liquidation value): the minimum follows the liquidation total, nothing else.
         CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 2);
+        c.flags &= ~(DWORD)CCust::flagModified;  // leaving the steps page stored them
         menu.SaveCurrentPage(3);
         EXPECT_EQ(c.Reschedule.PayLimit, 1200000);
         EXPECT_EQ(c.Reschedule.RealPay, 1200000);

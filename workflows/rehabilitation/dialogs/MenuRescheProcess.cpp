@@ -30,8 +30,8 @@ constexpr int kDecisionButton = 1167;
 void RegisterProcessTemplate() {
     CDialogTemplate t(CMenuRescheProcess::IDD, "", 292, 221, WS_CHILD);
     t.LText(-1, "予定日や決定日を入力しておいてください。", 7, 4, 180, 10);
-    t.LText(-1, "今日の日付：", 190, 4, 45, 10);
-    t.LText(CMenuRescheProcess::IDC_TODAY, "", 235, 4, 55, 10);
+    t.LText(-1, "今日の日付：", 188, 4, 45, 10);
+    t.LText(CMenuRescheProcess::IDC_TODAY, "", 236, 4, 54, 10);
     for (int i = 0; i < CMenuRescheProcess::kSteps; ++i) {
         const CMenuRescheProcess::Step& s = CMenuRescheProcess::kStepTable[i];
         const int y = 18 + i * 15;

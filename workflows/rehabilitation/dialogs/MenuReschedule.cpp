@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"
 
@@ -19,7 +20,7 @@ CMenuReschedule::CMenuReschedule(IWorkflowMenu& menu)
     : CWorkflowTabHost(menu, IDD,
                       {PageTab<CMenuRescheProcess>("スケジュール"), SimpleTab("債権者情報", 292),
                        PageTab<CRescheCleanUp>("財産・清算価値"), PageTab<CMenuRescheCalc>("可処分所得計算"),
-                       SimpleTab("弁済計画案", 290), SimpleTab("住宅資金特別条項", 296),
+                       PageTab<CMenuReschePlan>("弁済計画案"), SimpleTab("住宅資金特別条項", 296),
                        PageTab<CMenuRescheDoc>("書類作成")}) {}
 
 void CMenuReschedule::Register() {

@@ -92,6 +92,5 @@ void RegisterRehabPagesResources() {
                                   .PushButton(IDOK, "OK", 0, 0, 1, 1)
                                   .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
     RegisterSimplePageTemplate(292, "債権者情報の一覧は準備中です。");
-    RegisterSimplePageTemplate(290, "弁済計画案の画面は準備中です。");
     RegisterSimplePageTemplate(296, "住宅資金特別条項の画面は準備中です。");
 }
