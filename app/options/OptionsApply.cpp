@@ -221,8 +221,17 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     s.templateFolder = r.templ;
     app.m_strDoc = r.doc;
     s.docFolder = r.doc;
+    // A schedule folder that changes takes its schedule along: saved into the old folder, loaded
+    // from the new one.
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    const bool schChanged = r.sch != app.m_strSch, shareChanged = r.schShare != app.m_strSchShare;
+    if (main && schChanged) main->SaveLocalSchedule();
+    if (main && shareChanged) main->SaveSharedSchedule();
     app.m_strSch = r.sch;
     app.m_strSchShare = r.schShare;
+    if (main && schChanged) main->LoadLocalSchedule();
+    if (main && shareChanged) main->LoadSharedSchedule();
+    if (main && (schChanged || shareChanged)) main->BuildTodaySchedule();
     ws("DATA", app.m_strData);
     ws("OTHER", app.m_strOther);
     ws("TEMPLATE", app.m_strTemplate);
