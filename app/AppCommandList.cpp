@@ -8,6 +8,7 @@ void RegisterOnlineCommands();
 void RegisterDocumentCommands();
 void RegisterOptionCommands();
 void RegisterSettlementWorkflow();
+void RegisterRehabilitationWorkflow();
 void RegisterScheduleCommands();
 void RegisterBillingCommands();
 
@@ -25,6 +26,7 @@ void RegisterAllAppCommands() {
     RegisterDocumentCommands();
     RegisterOptionCommands();
     RegisterSettlementWorkflow();
+    RegisterRehabilitationWorkflow();
     RegisterScheduleCommands();
     RegisterBillingCommands();
 }

@@ -4,6 +4,7 @@
 
 #include "workflows/common/CommonWorkflowResources.h"
 #include "workflows/settlement/dialogs/SettlementResources.h"
+#include "workflows/rehabilitation/dialogs/RehabResources.h"
 #include "workflows/billing/dialogs/BillingResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
@@ -31,6 +32,7 @@ void RegisterAppResources() {
     std::call_once(once, [] {
         RegisterCommonWorkflowResources();
         RegisterSettlementResources();
+        RegisterRehabResources();
         RegisterBillingResources();
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
