@@ -417,14 +417,14 @@ TEST_F(ToDoTest, CompletionConditionsOfEveryKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         cust.SetStage((int)c.stage);
-        cust.CreditList.RemoveAll();
+        cust.CreditList.DeleteAll();
         if (c.withClaims) {
             cust.CreditList.Add(Claim(31, "甲", 0x20000002).release());
             cust.CreditList.Add(Claim(32, "乙", 0x60000042).release());
         }
         EXPECT_EQ(c.rule.Holds(cust, c.creditorId), c.holds);
     }
-    cust.CreditList.RemoveAll();
+    cust.CreditList.DeleteAll();
 
     // Through the tree: the first holding condition marks the leaf done at the current time.
     CToDoList stage;
