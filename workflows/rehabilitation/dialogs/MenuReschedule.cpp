@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
 #include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"

@@ -50,30 +50,6 @@ void CMenuRescheCalc::SaveToCase() {
     m_pCust->SetModified();
 }
 
-// ---- CMenuRescheDoc ----
-
-CMenuRescheDoc::CMenuRescheDoc(CWorkflowTabHost* host) : CWorkflowTabPage(IDD, host) {}
-
-void CMenuRescheDoc::DoDataExchange(CDataExchange* pDX) {
-    CWorkflowTabPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_MEMO, m_strMemo);
-}
-
-BOOL CMenuRescheDoc::OnInitDialog() {
-    if (m_pHost) m_pCust = m_pHost->GetCase();
-    if (m_pCust) m_strMemo = m_pCust->Comment;
-    CWorkflowTabPage::OnInitDialog();
-    HideControls(this, {IDOK, IDCANCEL});
-    return TRUE;
-}
-
-void CMenuRescheDoc::SaveToCase() {
-    if (!m_pCust || !m_hWnd) return;
-    UpdateData(TRUE);
-    m_pCust->Comment = m_strMemo;
-    m_pCust->SetModified();
-}
-
 // ---- CRescheSimplePage ----
 
 CRescheSimplePage::CRescheSimplePage(UINT idd, CWorkflowTabHost* host) : CWorkflowTabPage(idd, host) {}
@@ -83,12 +59,6 @@ void RegisterRehabPagesResources() {
     AfxRegisterDialogTemplate(CDialogTemplate(CMenuRescheCalc::IDD, "", 292, 221, WS_CHILD)
                                   .LText(-1, "申立予定日：", 10, 12, 60, 10)
                                   .EditText(CMenuRescheCalc::IDC_PETITION_DATE, 75, 10, 90, 12)
-                                  .PushButton(IDOK, "OK", 0, 0, 1, 1)
-                                  .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
-    AfxRegisterDialogTemplate(CDialogTemplate(CMenuRescheDoc::IDD, "", 292, 221, WS_CHILD)
-                                  .LText(-1, "メモ：", 10, 10, 40, 10)
-                                  .EditText(CMenuRescheDoc::IDC_MEMO, 10, 22, 270, 150,
-                                            ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN)
                                   .PushButton(IDOK, "OK", 0, 0, 1, 1)
                                   .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
     RegisterSimplePageTemplate(292, "債権者情報の一覧は準備中です。");

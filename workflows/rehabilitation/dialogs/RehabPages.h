@@ -1,6 +1,5 @@
 // The pages of workflow 3 that store a little of the case when they are left: the liquidation value
-// (the minimum repayment follows it), the disposable income (the petition date) and the documents
-// (the case memo).
+// (the minimum repayment follows it), and the disposable income (the petition date).
 #pragma once
 
 #include "workflows/common/WorkflowTabHost.h"
@@ -20,19 +19,6 @@ public:
     void SaveToCase() override;
 
     CString m_strMoushitate;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-};
-
-class CMenuRescheDoc : public CWorkflowTabPage {
-public:
-    enum { IDD = 294, IDC_MEMO = 1412 };
-    explicit CMenuRescheDoc(CWorkflowTabHost* host);
-    void SaveToCase() override;
-
-    CString m_strMemo;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

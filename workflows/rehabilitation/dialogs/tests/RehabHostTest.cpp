@@ -5,6 +5,7 @@
 #include "model/AppServices.h"
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
 TEST_F(RehabHost, SevenTabsInOrderAndTheRequestedTabOpens) {
     menu.openAt = true;
     menu.tab = 6;
-    cust.Comment = "面談メモ";
+    cust.caseLog = "面談メモ";
     Open();
     EXPECT_EQ(host->CurrentTab(), 6);
     EXPECT_EQ(Page().Text(CMenuRescheDoc::IDC_MEMO), CString("面談メモ"));
@@ -157,7 +158,7 @@ TEST_F(RehabHost, LeavingEachPageRunsItsOwnStore) {
     // The documents page: the memo.
     Page().SetText(CMenuRescheDoc::IDC_MEMO, "再生委員に連絡済み");
     ShowTab(4);
-    EXPECT_EQ(cust.Comment, CString("再生委員に連絡済み"));
+    EXPECT_EQ(cust.caseLog, CString("再生委員に連絡済み"));
 }
 
 TEST_F(RehabHost, AnUnreadablePetitionDateIsToldAndKept) {
