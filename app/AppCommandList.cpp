@@ -8,6 +8,8 @@ void RegisterOnlineCommands();
 void RegisterDocumentCommands();
 void RegisterOptionCommands();
 void RegisterSettlementWorkflow();
+void RegisterPrintingCommands();
+void RegisterRehabilitationWorkflow();
 void RegisterScheduleCommands();
 void RegisterBillingCommands();
 
@@ -25,6 +27,8 @@ void RegisterAllAppCommands() {
     RegisterDocumentCommands();
     RegisterOptionCommands();
     RegisterSettlementWorkflow();
+    RegisterPrintingCommands();
+    RegisterRehabilitationWorkflow();
     RegisterScheduleCommands();
     RegisterBillingCommands();
 }

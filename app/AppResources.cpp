@@ -4,9 +4,11 @@
 
 #include "workflows/common/CommonWorkflowResources.h"
 #include "workflows/settlement/dialogs/SettlementResources.h"
+#include "workflows/rehabilitation/dialogs/RehabResources.h"
 #include "workflows/billing/dialogs/BillingResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
+#include "printing/dialogs/Atena.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 
 void RegisterCheckRetryResources();
@@ -31,9 +33,11 @@ void RegisterAppResources() {
     std::call_once(once, [] {
         RegisterCommonWorkflowResources();
         RegisterSettlementResources();
+        RegisterRehabResources();
         RegisterBillingResources();
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
+        RegisterPrintingDialogsResources();
         RegisterScheduleResources();
         RegisterCheckRetryResources();
         RegisterDlgMenuResources();

@@ -6,6 +6,7 @@
 #include "common/Amount.h"
 #include "gui/MessageBox.h"
 #include "masters/Masters.h"
+#include "documents/tables/RehabTables.h"
 #include "model/Env.h"
 
 namespace {
@@ -159,6 +160,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     app.m_nTreePoint = r.treePoint;
     s.gridPoint = r.gridPoint;
     app.m_nRateKeta = (int)ParseDecimal(r.rateKeta);
+    SetRehabRateDecimals(app.m_nRateKeta);
 
     auto wi = [&app](const char* key, int v) { app.WriteProfileInt("env", key, v); };
     auto ws = [&app](const char* key, const CString& v) { app.WriteProfileString("env", key, v); };

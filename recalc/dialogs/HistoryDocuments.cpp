@@ -2,6 +2,10 @@
 
 void CHistoryDocuments::CreateDocument(CCust&, CTrade&, const CHistoryPrintRequest&) {}
 void CHistoryDocuments::CreateCaseDocument(CCust&, const CHistoryPrintRequest&) {}
+int CHistoryDocuments::MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
+    CreateCaseDocument(cust, request);
+    return 0;
+}
 void CHistoryDocuments::ApplyButtonCaptions(CWnd&, unsigned) {}
 
 namespace {

@@ -230,6 +230,41 @@ void RunSide(const CString& folder, const char* who, int rounds) {
             usleep(1000);
             EditScheduleItem(s, ui);
         }
+        // Every third round also makes an item that is closed as a note and then deleted.
+        if (i % 3 != 0) continue;
+        ui.runItemDialog = [&](CScheduleItemValues& v) {
+            v.title.Format("%s %d temporary", who, i);
+            v.shared = TRUE;
+            v.sticky = TRUE;
+            v.startText = "11:00";
+            v.endText = "12:00";
+            return true;
+        };
+        while (!NewScheduleItem(s, At(2024, 3, 2), ui)) usleep(1000);
+        CString temporary;
+        temporary.Format("%s %d temporary", who, i);
+        int id = 0;
+        for (CScheduleItem* item : s.Items())
+            if (item->m_strTitle == temporary) id = item->m_nID;
+        for (;;) {
+            CMessageBoxDriver::Instance().Reset();
+            StoreNoteClosed(s, id, CNoteRect{0, 0, 200, 100}, true);
+            if (CMessageBoxDriver::Instance().MessageBoxes().empty()) break;
+            usleep(1000);
+        }
+        s.m_nCurScheduleId = id;
+        // The other side may hold the file: then an OK box says so before any question is asked,
+        // so the answer is given only to the question.
+        const auto answerTheQuestion = [](const CString& text) {
+            if (text.Find("を削除してもよろしいですか") >= 0) CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        };
+        for (;;) {
+            CMessageBoxDriver::Instance().Reset();
+            CMessageBoxDriver::Instance().OnEachMessageBox(answerTheQuestion);
+            if (DeleteScheduleItem(s, ui)) break;
+            usleep(1000);
+        }
+        CMessageBoxDriver::Instance().OnEachMessageBox({});
     }
 }
 }  // namespace

@@ -3,17 +3,18 @@
 #include "documents/engine/dialogs/DocumentSession.h"
 
 namespace {
-void Create(CCust& cust, CTrade* loan, const CHistoryPrintRequest& request) {
+int Create(CCust& cust, CTrade* loan, const CHistoryPrintRequest& request) {
     CDocumentSession* session = DocumentSession();
-    if (!session) return;
+    if (!session) return 0;
     session->RefreshHost();
     CReplaceDoc& engine = session->engine;
     engine.m_currentTrade = loan;
-    engine.CreateDocument(request.category, request.buttonTitle, request.pattern, &cust, (int)request.dialogId,
+    const int made = engine.CreateDocument(request.category, request.buttonTitle, request.pattern, &cust, (int)request.dialogId,
                           (int)request.controlId, (DWORD)request.creditorFlag, request.litigationDefault,
                           request.direct ? 1 : 0, request.data);
     // The loan belongs to the window: the engine keeps no pointer to it afterwards.
     engine.m_currentTrade = nullptr;
+    return made;
 }
 }  // namespace
 
@@ -23,6 +24,10 @@ void CEngineHistoryDocuments::CreateDocument(CCust& cust, CTrade& loan, const CH
 
 void CEngineHistoryDocuments::CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
     Create(cust, nullptr, request);
+}
+
+int CEngineHistoryDocuments::MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
+    return Create(cust, nullptr, request);
 }
 
 void CEngineHistoryDocuments::ApplyButtonCaptions(CWnd& dialog, unsigned dialogId) {
