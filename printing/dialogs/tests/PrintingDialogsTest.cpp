@@ -20,7 +20,6 @@
 
 namespace {
 
-CUiDriver& Ui() { return CUiDriver::Instance(); }
 
 class PrintingDialogs : public ::testing::Test {
 protected:
