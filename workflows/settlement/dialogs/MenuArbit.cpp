@@ -90,9 +90,9 @@ CString MomentText(const CTime& t) {
 // ---- CMenuArbit ----
 
 CMenuArbit::CMenuArbit(IWorkflowMenu& menu)
-    : CSettlementHost(menu, IDD,
-                      {{"訴訟の状況", CMenuArbCourt::IDD, [](CSettlementHost* h) { return new CMenuArbCourt(h); }},
-                       {"書類作成", CMenuArbDoc::IDD, [](CSettlementHost* h) { return new CMenuArbDoc(h); }}}) {
+    : CWorkflowTabHost(menu, IDD,
+                      {{"訴訟の状況", CMenuArbCourt::IDD, [](CWorkflowTabHost* h) { return new CMenuArbCourt(h); }},
+                       {"書類作成", CMenuArbDoc::IDD, [](CWorkflowTabHost* h) { return new CMenuArbDoc(h); }}}) {
 }
 
 void CMenuArbit::Register() {
@@ -108,22 +108,22 @@ std::function<CMenuArbCourt::CArbDetailResult(CCust&, CSaikens&, CWnd*)>& CMenuA
     return open;
 }
 
-BEGIN_MESSAGE_MAP(CMenuArbCourt, CSettlementPage)
+BEGIN_MESSAGE_MAP(CMenuArbCourt, CWorkflowTabPage)
     ON_BN_CLICKED(CMenuArbCourt::IDC_REDRAW, &CMenuArbCourt::FillList)
     ON_NOTIFY(NM_DBLCLK, CMenuArbCourt::IDC_LIST, &CMenuArbCourt::OnListDblClk)
     ON_WM_TIMER()
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuArbCourt::CMenuArbCourt(CSettlementHost* host) : CSettlementPage(IDD, host) {}
+CMenuArbCourt::CMenuArbCourt(CWorkflowTabHost* host) : CWorkflowTabPage(IDD, host) {}
 
 void CMenuArbCourt::DoDataExchange(CDataExchange* pDX) {
-    CSettlementPage::DoDataExchange(pDX);
+    CWorkflowTabPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_LIST, m_grid);
 }
 
 BOOL CMenuArbCourt::OnInitDialog() {
-    CSettlementPage::OnInitDialog();
+    CWorkflowTabPage::OnInitDialog();
     HideControls(this, {IDOK, IDCANCEL});
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcList);
@@ -226,7 +226,7 @@ void CMenuArbCourt::OnSize(UINT, int, int) {
 
 // ---- CMenuArbDoc ----
 
-BEGIN_MESSAGE_MAP(CMenuArbDoc, CSettlementPage)
+BEGIN_MESSAGE_MAP(CMenuArbDoc, CWorkflowTabPage)
     ON_COMMAND_RANGE(1396, 1408, &CMenuArbDoc::OnDocument)
     ON_COMMAND_RANGE(1510, 1530, &CMenuArbDoc::OnDocument)
     ON_COMMAND_RANGE(1728, 1730, &CMenuArbDoc::OnDocument)
@@ -237,10 +237,10 @@ BEGIN_MESSAGE_MAP(CMenuArbDoc, CSettlementPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuArbDoc::CMenuArbDoc(CSettlementHost* host) : CSettlementPage(IDD, host) {}
+CMenuArbDoc::CMenuArbDoc(CWorkflowTabHost* host) : CWorkflowTabPage(IDD, host) {}
 
 void CMenuArbDoc::DoDataExchange(CDataExchange* pDX) {
-    CSettlementPage::DoDataExchange(pDX);
+    CWorkflowTabPage::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_STATUS, m_strStatus);
     DDX_Text(pDX, IDC_MEMO, m_strMemo);
 }
@@ -251,7 +251,7 @@ BOOL CMenuArbDoc::OnInitDialog() {
         m_strStatus = LitigationStatusText(*m_pCust);
         m_strMemo = m_pCust->caseLog;
     }
-    CSettlementPage::OnInitDialog();
+    CWorkflowTabPage::OnInitDialog();
     HideControls(this, {IDOK, IDCANCEL});
     GetWindowRect(&m_rcInitial);
     for (auto [id, rect] : {std::pair<int, CRect*>{IDC_STATUS, &m_rcStatus}, {IDC_MEMO, &m_rcMemo}})

@@ -7,18 +7,18 @@
 
 class CSaikens;
 
-class CMenuArbit : public CSettlementHost {
+class CMenuArbit : public CWorkflowTabHost {
 public:
     enum { IDD = 270 };
     explicit CMenuArbit(IWorkflowMenu& menu);
     static void Register();
 };
 
-class CMenuArbCourt : public CSettlementPage {
+class CMenuArbCourt : public CWorkflowTabPage {
 public:
     enum { IDD = 271, IDC_LIST = 1075, IDC_REDRAW = 1495, IDC_CHANGE = 1092 };
     enum { kRefreshTimer = 4098 };
-    explicit CMenuArbCourt(CSettlementHost* host);
+    explicit CMenuArbCourt(CWorkflowTabHost* host);
 
     afx_msg void FillList();
     // Opens the lawsuit state of the claim of a list row (1 = the first claim).
@@ -46,10 +46,10 @@ private:
     CRect m_rcInitial, m_rcList;
 };
 
-class CMenuArbDoc : public CSettlementPage {
+class CMenuArbDoc : public CWorkflowTabPage {
 public:
     enum { IDD = 273, IDC_STATUS = 1143, IDC_MEMO = 1412, IDC_MEMO_ADD = 1410, IDC_MEMO_FIND = 1411, IDC_LABELS = 1146 };
-    explicit CMenuArbDoc(CSettlementHost* host);
+    explicit CMenuArbDoc(CWorkflowTabHost* host);
 
     void SaveToCase() override;
     afx_msg void OnDocument(UINT id);

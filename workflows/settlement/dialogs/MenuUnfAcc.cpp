@@ -84,7 +84,7 @@ bool ReselectPlanClaim(CCust& cust, CHensaiPlan& plan, CWnd* parent) {
     return true;
 }
 
-BEGIN_MESSAGE_MAP(CMenuUnfAcc, CSettlementPage)
+BEGIN_MESSAGE_MAP(CMenuUnfAcc, CWorkflowTabPage)
     ON_BN_CLICKED(CMenuUnfAcc::IDC_EDIT, &CMenuUnfAcc::OnEditRemittance)
     ON_BN_CLICKED(CMenuUnfAcc::IDC_BILL, &CMenuUnfAcc::OnBillByPlan)
     ON_NOTIFY(NM_DBLCLK, CMenuUnfAcc::IDC_LIST, &CMenuUnfAcc::OnGridDblClk)
@@ -92,10 +92,10 @@ BEGIN_MESSAGE_MAP(CMenuUnfAcc, CSettlementPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuUnfAcc::CMenuUnfAcc(CSettlementHost* host) : CSettlementPage(IDD, host) {}
+CMenuUnfAcc::CMenuUnfAcc(CWorkflowTabHost* host) : CWorkflowTabPage(IDD, host) {}
 
 void CMenuUnfAcc::DoDataExchange(CDataExchange* pDX) {
-    CSettlementPage::DoDataExchange(pDX);
+    CWorkflowTabPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_LIST, m_grid);
     DDX_Check(pDX, IDC_BILL, m_bBill);
     DDX_Radio(pDX, IDC_ALL, m_nRadio);
@@ -106,7 +106,7 @@ BOOL CMenuUnfAcc::OnInitDialog() {
         m_bBill = m_pCust->StartHensaiFlag ? 1 : 0;
         if (m_bBill) m_nRadio = m_pCust->HensaiWakaiOnlyFlag ? 1 : 0;
     }
-    CSettlementPage::OnInitDialog();
+    CWorkflowTabPage::OnInitDialog();
     HideControls(this, {IDOK, IDCANCEL});
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcList);

@@ -8,11 +8,11 @@
 class CHensaiPlan;
 class CSaikens;
 
-class CMenuUnfAcc : public CSettlementPage {
+class CMenuUnfAcc : public CWorkflowTabPage {
 public:
     enum { IDD = 277, IDC_LIST = 1075, IDC_BILL = 1538, IDC_ALL = 1026, IDC_SETTLED = 1027, IDC_EDIT = 1130 };
     enum { kRefreshTimer = 4098 };
-    explicit CMenuUnfAcc(CSettlementHost* host);
+    explicit CMenuUnfAcc(CWorkflowTabHost* host);
 
     void SaveToCase() override;
     void FillList();

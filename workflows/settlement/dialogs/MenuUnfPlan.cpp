@@ -72,7 +72,7 @@ CDate Today() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CMenuUnfPlan, CSettlementPage)
+BEGIN_MESSAGE_MAP(CMenuUnfPlan, CWorkflowTabPage)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_MAKE, &CMenuUnfPlan::OnMakeProposal)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_REFRESH, &CMenuUnfPlan::OnRefresh)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_RIGHT, &CMenuUnfPlan::OnMoveRight)
@@ -87,10 +87,10 @@ BEGIN_MESSAGE_MAP(CMenuUnfPlan, CSettlementPage)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CMenuUnfPlan::CMenuUnfPlan(CSettlementHost* host) : CSettlementPage(IDD, host) {}
+CMenuUnfPlan::CMenuUnfPlan(CWorkflowTabHost* host) : CWorkflowTabPage(IDD, host) {}
 
 void CMenuUnfPlan::DoDataExchange(CDataExchange* pDX) {
-    CSettlementPage::DoDataExchange(pDX);
+    CWorkflowTabPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_LIST, m_grid);
 }
 
@@ -122,7 +122,7 @@ void CMenuUnfPlan::Calc(Op op) {
 }
 
 BOOL CMenuUnfPlan::OnInitDialog() {
-    CSettlementPage::OnInitDialog();
+    CWorkflowTabPage::OnInitDialog();
     HideControls(this, {IDC_DIRECT, IDC_WORD, IDC_CSV, IDC_RIGHT, IDC_LEFT, IDC_HEADER, IDC_DELETE, IDOK, IDCANCEL});
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcList);

@@ -7,14 +7,14 @@
 #include "workflows/settlement/SettlementCalc.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 
-class CMenuUnfPlan : public CSettlementPage {
+class CMenuUnfPlan : public CWorkflowTabPage {
 public:
     enum {
         IDD = 276, IDC_LIST = 1075, IDC_MAKE = 1535, IDC_PRINT_ONE = 1240, IDC_PRINT_ALL = 1536, IDC_REFRESH = 1751,
         IDC_DIRECT = 1246, IDC_WORD = 1247, IDC_CSV = 1248, IDC_RIGHT = 1249, IDC_LEFT = 1250, IDC_HEADER = 1754,
         IDC_DELETE = 1078,
     };
-    explicit CMenuUnfPlan(CSettlementHost* host);
+    explicit CMenuUnfPlan(CWorkflowTabHost* host);
 
     void SaveToCase() override;
     bool InstalmentLayout() const { return m_bInstalment; }

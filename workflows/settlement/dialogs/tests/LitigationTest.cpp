@@ -92,12 +92,12 @@ TEST_F(Litigation, StatusListAndTheDocumentsTab) {
     EXPECT_EQ(Ui().LastMessageBoxText(), "訴訟（調停）の状態を見たい債権者が選択されていません");
 
     // The documents tab stores its memo when it is left.
-    CDialogDriver(*host).SelectTab(CSettlementHost::IDC_TAB, 1);
+    CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 1);
     auto* doc = dynamic_cast<CMenuArbDoc*>(host->CurrentPage());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->m_strStatus, "甲社：訴訟が行われていません。\r\n\r\n\r\n");
     CDialogDriver(*doc).SetText(CMenuArbDoc::IDC_MEMO, "打合せ済み\r\n");
-    CDialogDriver(*host).SelectTab(CSettlementHost::IDC_TAB, 0);
+    CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
     EXPECT_EQ(cust.caseLog, "打合せ済み\r\n");
     EXPECT_TRUE(cust.IsModified());
 }
