@@ -1,7 +1,7 @@
 #include "recalc/dialogs/HistoryDocuments.h"
 
 void CHistoryDocuments::CreateDocument(CCust&, CTrade&, const CHistoryPrintRequest&) {}
-void CHistoryDocuments::CreateCaseDocument(CCust&, const CHistoryPrintRequest&) {}
+int CHistoryDocuments::CreateCaseDocument(CCust&, const CHistoryPrintRequest&) { return 0; }
 void CHistoryDocuments::ApplyButtonCaptions(CWnd&, unsigned) {}
 
 namespace {

@@ -10,6 +10,7 @@
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "model/Cust.h"
+#include "workflows/bankruptcy/BankruptcyItems.h"
 
 namespace {
 
@@ -46,43 +47,23 @@ void CopyGuarantors(const CSaikens& claim, CItem& item) {
 void AddItemFromClaim(CCust& cust, int claimIndex) {
     if (claimIndex < 0 || claimIndex >= (int)cust.CreditList.GetSize()) return;
     const CSaikens& claim = *cust.CreditList[claimIndex];
-    LONGLONG sumBorrowed = 0, current = 0;
-    int firstAmount = 0, lastBorrowAmount = 0, lastPayAmount = 0;
-    __time64_t firstDate = 0, lastBorrowDate = 0;
-    for (INT_PTR t = 0; t < claim.loans.GetSize(); ++t) {
-        const CTrade& loan = *claim.loans[t];
-        for (INT_PTR l = 0; l < loan.lines.GetSize(); ++l) {
-            const CTorihiki& line = *loan.lines[l];
-            if (line.kind == CTorihiki::kindBorrowing) {
-                sumBorrowed += line.amount;
-                if (firstAmount == 0) {
-                    firstDate = line.date.GetTime();
-                    firstAmount = line.amount;
-                }
-                lastBorrowAmount = line.amount;
-                lastBorrowDate = line.date.GetTime();
-            } else if (line.kind == CTorihiki::kindRepayment) {
-                lastPayAmount = (loan.loanFlags & CTrade::flagAdvanceInterest) ? line.repaymentPart : line.amount;
-            }
-        }
-        current += (LONGLONG)loan.remainingPrincipal + loan.remainingInterest;
-    }
+    const CClaimHistory h = WalkClaimHistory(claim);
     auto* item = new CItem;
     item->claimId = claim.claimId;
     item->cause = "借入";
     item->security = "無";
     item->claimClass = 0;
     item->subject = 0;
-    if (firstAmount != 0) {
-        item->initialAmount = firstAmount;
-        item->currentAmount = ClampToInt(current);
-        if (lastBorrowAmount != 0) {
-            item->lastBorrowDate = FormatDateTime(lastBorrowDate, 1);
-            item->lastBorrowAmount = FormatAmountInt(lastBorrowAmount);
+    if (h.firstAmount != 0) {
+        item->initialAmount = h.firstAmount;
+        item->currentAmount = ClampToInt(h.current);
+        if (h.lastBorrowAmount != 0) {
+            item->lastBorrowDate = FormatDateTime(h.lastBorrowDate, 1);
+            item->lastBorrowAmount = FormatAmountInt(h.lastBorrowAmount);
         }
-        if (lastPayAmount != 0) item->lastRepaymentAmount = FormatAmountInt(lastPayAmount);
-        item->borrowDate = FormatDateTime(firstDate, 1);
-        item->totalBorrowed = ClampToInt(sumBorrowed);
+        if (h.lastPayAmount != 0) item->lastRepaymentAmount = FormatAmountInt(h.lastPayAmount);
+        item->borrowDate = FormatDateTime(h.firstDate, 1);
+        item->totalBorrowed = ClampToInt(h.totalBorrowed);
     } else {
         const LONGLONG withInterest = (LONGLONG)claim.recalculatedPrincipal + claim.unpaidInterest;
         const LONGLONG largest = std::max({(LONGLONG)claim.heardAmount, (LONGLONG)claim.claimedPrincipal, withInterest});
@@ -334,6 +315,9 @@ CString CExtra::*const kTrusteeFields[10] = {
     &CExtra::trusteeMail,   &CExtra::trusteeRemarks,
 };
 }  // namespace
+
+CString& TrusteeField(CExtra& extra, int index) { return extra.*kTrusteeFields[index]; }
+const CString& TrusteeField(const CExtra& extra, int index) { return extra.*kTrusteeFields[index]; }
 
 CString BuildTrusteeClipboardText(const CExtra& extra) {
     CString text;

@@ -53,6 +53,9 @@ std::vector<CCreditorListRow> BuildCreditorListRows(const CCust& cust);
 
 // ---- trustee data ----
 
+// The ten trustee fields in the order of the dialog and the clipboard line (0 名前 … 9 備考).
+CString& TrusteeField(CExtra& extra, int index);
+const CString& TrusteeField(const CExtra& extra, int index);
 // The ten trustee fields joined by TAB (no quotes, no line end).
 CString BuildTrusteeClipboardText(const CExtra& extra);
 // Splits at TAB into the ten fields as they stand; missing fields become empty.

@@ -3,17 +3,19 @@
 #include "documents/engine/dialogs/DocumentSession.h"
 
 namespace {
-void Create(CCust& cust, CTrade* loan, const CHistoryPrintRequest& request) {
+int Create(CCust& cust, CTrade* loan, const CHistoryPrintRequest& request) {
     CDocumentSession* session = DocumentSession();
-    if (!session) return;
+    if (!session) return 0;
     session->RefreshHost();
     CReplaceDoc& engine = session->engine;
     engine.m_currentTrade = loan;
-    engine.CreateDocument(request.category, request.buttonTitle, request.pattern, &cust, (int)request.dialogId,
-                          (int)request.controlId, (DWORD)request.creditorFlag, request.litigationDefault,
-                          request.direct ? 1 : 0, request.data);
+    const int result =
+        engine.CreateDocument(request.category, request.buttonTitle, request.pattern, &cust, (int)request.dialogId,
+                              (int)request.controlId, (DWORD)request.creditorFlag, request.litigationDefault,
+                              request.direct ? 1 : 0, request.data);
     // The loan belongs to the window: the engine keeps no pointer to it afterwards.
     engine.m_currentTrade = nullptr;
+    return result;
 }
 }  // namespace
 
@@ -21,8 +23,8 @@ void CEngineHistoryDocuments::CreateDocument(CCust& cust, CTrade& loan, const CH
     Create(cust, &loan, request);
 }
 
-void CEngineHistoryDocuments::CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
-    Create(cust, nullptr, request);
+int CEngineHistoryDocuments::CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
+    return Create(cust, nullptr, request);
 }
 
 void CEngineHistoryDocuments::ApplyButtonCaptions(CWnd& dialog, unsigned dialogId) {
