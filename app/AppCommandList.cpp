@@ -8,6 +8,7 @@ void RegisterOnlineCommands();
 void RegisterDocumentCommands();
 void RegisterOptionCommands();
 void RegisterSettlementWorkflow();
+void RegisterBankruptcyWorkflow();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
@@ -23,4 +24,5 @@ void RegisterAllAppCommands() {
     RegisterDocumentCommands();
     RegisterOptionCommands();
     RegisterSettlementWorkflow();
+    RegisterBankruptcyWorkflow();
 }

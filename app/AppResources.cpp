@@ -4,6 +4,7 @@
 
 #include "workflows/common/CommonWorkflowResources.h"
 #include "workflows/settlement/dialogs/SettlementResources.h"
+#include "workflows/bankruptcy/dialogs/BankruptcyResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
 
@@ -29,6 +30,7 @@ void RegisterAppResources() {
     std::call_once(once, [] {
         RegisterCommonWorkflowResources();
         RegisterSettlementResources();
+        RegisterBankruptcyResources();
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
         RegisterCheckRetryResources();

@@ -39,7 +39,7 @@ void AddPageControls(CDialogTemplate& t, UINT pageId) {
 const std::vector<UINT>& WorkflowPageIds(int workflow) {
     static const std::vector<UINT> kPages[7] = {
         {190, 200, 231, 235, 265, 266}, {276, 277}, {271, 273}, {291, 292, 295, 293, 290, 296, 294},
-        {325, 326, 330, 327, 328, 329}, {362, 363, 364, 365, 366, 367}, {378, 377},
+        {}, {362, 363, 364, 365, 366, 367}, {378, 377},  // workflow 4 has its own host
     };
     static const std::vector<UINT> kNone;
     return workflow >= 0 && workflow < 7 ? kPages[workflow] : kNone;

@@ -4,12 +4,14 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "core/CodePage.h"
+#include "gui/GuiPrivate.h"
+
+using namespace gui;
 
 BOOL AfxSetClipboardText(const CString& text) {
     QClipboard* board = QGuiApplication::clipboard();
     if (!board) return FALSE;
-    board->setText(QString::fromStdString(ToUtf8(text)));
+    board->setText(ToQ(text));
     return TRUE;
 }
 
@@ -18,6 +20,6 @@ BOOL AfxGetClipboardText(CString& text) {
     if (!board) return FALSE;
     const QMimeData* data = board->mimeData();
     if (!data || !data->hasText()) return FALSE;
-    text = FromUtf8(board->text().toStdString());
+    text = FromQ(board->text());
     return TRUE;
 }

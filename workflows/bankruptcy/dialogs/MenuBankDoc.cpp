@@ -4,6 +4,7 @@
 #include "masters/Masters.h"
 #include "masters/dialogs/CourtDialogs.h"
 #include "model/AppServices.h"
+#include "model/Env.h"
 #include "model/Cust.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/bankruptcy/BankruptcyDocuments.h"

@@ -1,5 +1,7 @@
 #include "workflows/bankruptcy/dialogs/MenuBankProcess.h"
 
+#include <cstring>
+
 #include "common/EraDate.h"
 #include "controls/DateChoice.h"
 #include "core/MessageBox.h"
