@@ -61,6 +61,13 @@ struct BankHost {
     std::unique_ptr<CMenuBankraptcy> host;
 };
 
+// The host widened so that a page's whole list shows, then the page saved as a screenshot.
+inline void ShotWide(BankHost& h, CWnd& page, const char* name) {
+    h.host->MoveWindow(0, 0, 1180, 560);
+    SetProgramFolderForTest("");
+    ShotPage(page, name);
+}
+
 inline CString GridCell(CFlxGrid& grid, int row, int col) {
     grid.SetRow(row);
     grid.SetCol(col);
