@@ -9,6 +9,7 @@ void RegisterDocumentCommands();
 void RegisterOptionCommands();
 void RegisterSettlementWorkflow();
 void RegisterBankruptcyWorkflow();
+void RegisterBillingCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
@@ -25,4 +26,5 @@ void RegisterAllAppCommands() {
     RegisterOptionCommands();
     RegisterSettlementWorkflow();
     RegisterBankruptcyWorkflow();
+    RegisterBillingCommands();
 }

@@ -5,6 +5,7 @@
 #include "workflows/common/CommonWorkflowResources.h"
 #include "workflows/settlement/dialogs/SettlementResources.h"
 #include "workflows/bankruptcy/dialogs/BankruptcyResources.h"
+#include "workflows/billing/dialogs/BillingResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
 
@@ -31,6 +32,7 @@ void RegisterAppResources() {
         RegisterCommonWorkflowResources();
         RegisterSettlementResources();
         RegisterBankruptcyResources();
+        RegisterBillingResources();
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
         RegisterCheckRetryResources();

@@ -201,18 +201,15 @@ void CDlgMenu::SaveCurrentPage(int index) {
         page->GetDlgItemText(id, t);
         return t;
     };
-    if (host && (index == 0 || index == 1 || index == 2 || index == 4)) {
+    if (host && (index == 0 || index == 1 || index == 2 || index == 4 || index == 5)) {
         host->SaveActivePage();
     } else if (page && page->GetSafeHwnd()) {
-        if ((index == 3 && tab == 6) || (index == 5 && tab == 5)) {
+        if (index == 3 && tab == 6) {
             c->Comment = text(1412);
             c->SetModified();
         } else if (index == 3 && tab == 3) {
             CDate date;
             if (ParseDateToCDate(text(1527), date, true)) c->Reschedule.Moushitate = date;
-            c->SetModified();
-        } else if (index == 5 && tab == 1) {
-            c->Demand.Azukarikin = ParseAmountText(text(1421));
             c->SetModified();
         }
     }

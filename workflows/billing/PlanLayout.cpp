@@ -212,6 +212,27 @@ CDate ThisMonth() {
 
 }  // namespace
 
+void FillPlanFromRehabItem(CHensaiPlan& p, const CResche& resche, const CHensaiPlan2& item) {
+    Clear(p);
+    p.claimId = item.claimId;
+    p.startYear = resche.startYear;
+    p.startMonth = resche.startMonth + item.StartOffset;
+    while (p.startMonth > 12) {
+        p.startMonth -= 12;
+        ++p.startYear;
+    }
+    p.amount = item.Credit;
+    p.monthlyPayment = item.RepayOnMonth;
+    p.summerBonusPayment = p.winterBonusPayment = item.RepayOnBonus;
+    p.downPayment = 0;
+    for (INT_PTR k = 0; k < item.amounts.GetSize(); ++k) {
+        LONGLONG v = item.amounts[k];
+        if (k < item.bonusAmounts.GetSize()) v += item.bonusAmounts[k];
+        Append(p, v);
+    }
+    p.times = (int)p.monthAmounts.GetSize();
+}
+
 int BuildBillingPattern(CCust& cust) {
     CDemand& d = cust.Demand;
     int added = 0;
@@ -221,22 +242,7 @@ int BuildBillingPattern(CCust& cust) {
             const CHensaiPlan2* item = resche.plans[i];
             if (!item || HasPlanFor(d, item->claimId)) continue;
             auto* p = new CHensaiPlan;
-            p->claimId = item->claimId;
-            p->startYear = resche.startYear;
-            p->startMonth = resche.startMonth + item->StartOffset;
-            while (p->startMonth > 12) {
-                p->startMonth -= 12;
-                ++p->startYear;
-            }
-            p->amount = item->Credit;
-            p->monthlyPayment = item->RepayOnMonth;
-            p->summerBonusPayment = p->winterBonusPayment = item->RepayOnBonus;
-            for (INT_PTR k = 0; k < item->amounts.GetSize(); ++k) {
-                LONGLONG v = item->amounts[k];
-                if (k < item->bonusAmounts.GetSize()) v += item->bonusAmounts[k];
-                Append(*p, v);
-            }
-            p->times = (int)p->monthAmounts.GetSize();
+            FillPlanFromRehabItem(*p, resche, *item);
             d.plans.Add(p);
             ++added;
         }

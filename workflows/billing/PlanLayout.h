@@ -23,6 +23,10 @@ void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 // Existing plans are never changed. Returns how many were added.
 int BuildBillingPattern(CCust& cust);
 
+// Lays a billing plan out from a rehabilitation plan item: its claim, the plan's start moved by the
+// item's offset, the item's amounts and one entry per item month (both month tables added).
+void FillPlanFromRehabItem(CHensaiPlan& plan, const CResche& resche, const CHensaiPlan2& item);
+
 // True when a creditor plan repeats the fee plan (same total, down payment, count and months): the
 // fee entered twice by mistake.
 bool IsCopyOfFeePlan(const CHensaiPlan& plan, const CHensaiPlan& feePlan);

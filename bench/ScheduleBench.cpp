@@ -1,0 +1,91 @@
+// The schedule's heavy paths: a month of day collections over a large schedule, the case dates of
+// many debtors, and share.sch of 5,000 items loaded and saved.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bench/NoMessageBoxes.h"
+#include "core/Paths.h"
+#include "schedule/CaseDates.h"
+#include "schedule/MonthSheet.h"
+#include "schedule/Occurrences.h"
+#include "schedule/ScheduleDays.h"
+
+namespace {
+CScheduleItem* Item(int i, DWORD flags) {
+    auto* item = new CScheduleItem;
+    item->m_nID = 1000 + i;
+    item->m_strTitle = "打合せ";
+    item->m_strMemo = "債務者の面談、資料の確認";
+    item->m_tStart = JapanMakeTime(2023, 1 + i % 12, 1 + i % 28, 9 + i % 8, 0, 0);
+    item->m_tEnd = item->m_tStart + 3600;
+    item->m_dwFlags = flags;
+    item->m_nAlarmLead = -1;
+    // Every tenth item repeats, the kinds in turn.
+    if (i % 10 == 0) item->m_nRepeat = (BYTE)(1 + (i / 10) % 5);
+    return item;
+}
+
+void Fill(CScheduleStore& store, DWORD flags) {
+    for (int i = 0; i < 5000; ++i) store.Append(Item(i, flags));
+}
+}  // namespace
+
+// The 42 days of one calendar page over 5,000 items, 500 of them repeating (occurrences made fresh).
+static void BM_CollectMonth(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CScheduleStore store;
+        Fill(store, 0);
+        state.ResumeTiming();
+        const int64_t start = GridStartDay(2024, 3);
+        for (int d = 0; d < 42; ++d) benchmark::DoNotOptimize(CollectDayItems(store, MidnightOf(start + d)));
+    }
+}
+BENCHMARK(BM_CollectMonth)->Unit(benchmark::kMillisecond);
+
+static void BM_AddCaseDates(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    std::vector<std::unique_ptr<CCust>> debtors;
+    for (int i = 0; i < 10000; ++i) {
+        auto c = std::make_unique<CCust>();
+        c->ID = i + 1;
+        c->Name = "債務者";
+        c->SetStage(i % 2 ? 4 : 6);
+        c->Bankruptcy.petitionDate = CTime(JapanMakeTime(2024, 3, 1 + i % 28, 10, 0, 0));
+        c->Reschedule.Kaitousho = CDate(2024, 4, 1 + i % 28);
+        auto* claim = new CSaikens;
+        claim->flags = 6u << CSaikens::procedureShift;
+        claim->hearingAt = CTime(JapanMakeTime(2024, 5, 1 + i % 28, 13, 0, 0));
+        c->CreditList.Add(claim);
+        debtors.push_back(std::move(c));
+    }
+    auto courts = [](int) { return CString("東京地方裁判所"); };
+    for (auto _ : state) {
+        CScheduleStore store;
+        std::vector<const CCust*> list;
+        for (const auto& c : debtors) list.push_back(c.get());
+        ReplaceAllCaseDates(store, list, true, courts);
+        benchmark::DoNotOptimize(store.Items().size());
+    }
+}
+BENCHMARK(BM_AddCaseDates)->Unit(benchmark::kMillisecond);
+
+static void BM_SharedLoadSave(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velto-schedule-bench";
+    std::filesystem::create_directories(dir);
+    CScheduleStore store;
+    store.m_strShareFolder = FromNativePath(dir.string());
+    Fill(store, CScheduleItem::flagShared);
+    store.SaveShared();
+    for (auto _ : state) {
+        store.LoadShared();
+        store.SaveShared();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SharedLoadSave)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,85 @@
+#include "schedule/Alarms.h"
+
+#include <sys/stat.h>
+
+#include "common/Amount.h"
+#include "core/Paths.h"
+#include "schedule/Occurrences.h"
+#include "schedule/ScheduleDays.h"
+
+CString AlarmLeadText(int lead) {
+    CString text;
+    if (lead > 0 && lead % 60 == 0)
+        text.Format("%d時間前", lead / 60);
+    else
+        text.Format("%d分前", lead);
+    return text;
+}
+
+int AlarmLeadFromText(const char* text) {
+    const int number = ParseDigits(text);
+    return CString(text).Find("時間前") >= 0 ? number * 60 : number;
+}
+
+namespace {
+int64_t MinuteNumber(__time64_t t) {
+    const int64_t local = t + 9 * 3600;
+    return local / 60 - ((local % 60 != 0 && local < 0) ? 1 : 0);
+}
+}  // namespace
+
+bool IsAlarmMinute(const CScheduleItem& item, __time64_t now) {
+    if (item.m_nAlarmLead == -1) return false;
+    const __time64_t alarm = item.m_tStart - (__time64_t)item.m_nAlarmLead * 60;
+    return MinuteNumber(alarm) == MinuteNumber(now);
+}
+
+std::vector<CScheduleItem*> DueAlarms(CScheduleStore& store, __time64_t now) {
+    const int64_t today = LocalDayOf(now);
+    CollectDayItems(store, MidnightOf(today));
+    CollectDayItems(store, MidnightOf(today + 1));
+    std::vector<CScheduleItem*> due;
+    for (CScheduleItem* item : store.Items())
+        if (IsAlarmMinute(*item, now)) due.push_back(item);
+    return due;
+}
+
+CNoteRect DefaultNotePlacement(const CNoteRect& desktop, int n) {
+    int rows = (desktop.bottom - desktop.top) / 100;
+    if (rows < 1) rows = 1;
+    CNoteRect r;
+    r.right = desktop.right - (n / rows) * 200;
+    r.left = r.right - 200;
+    r.top = (n % rows) * 100;
+    r.bottom = r.top + 100;
+    return r;
+}
+
+std::vector<std::unique_ptr<CScheduleItem>> BuildTodayItems(const CScheduleStore& store, __time64_t now) {
+    const int64_t today = LocalDayOf(now);
+    std::vector<std::unique_ptr<CScheduleItem>> list;
+    std::unordered_set<int> onDay;
+    for (const CScheduleItem* item : store.Items())
+        if (LocalDayOf(item->m_tStart) == today && item->m_nSourceID) onDay.insert(item->m_nSourceID);
+    std::unordered_set<int> used = store.UsedIds();
+    for (const CScheduleItem* item : store.Items()) {
+        if (LocalDayOf(item->m_tStart) == today) {
+            auto copy = std::make_unique<CScheduleItem>();
+            copy->CopyFrom(*item);
+            list.push_back(std::move(copy));
+        } else if (!item->IsOccurrence() && item->m_nRepeat && !onDay.count(item->m_nID) &&
+                   RecursOnDay(*item, today)) {
+            const int id = CScheduleStore::NewIdAmong(used);
+            used.insert(id);
+            list.emplace_back(MakeOccurrence(*item, today, id));
+        }
+    }
+    return list;
+}
+
+bool IsPlayableSound(const CString& path) {
+    if (path.GetLength() < 5) return false;
+    if (path.Right(4).CompareNoCase(".wav") != 0) return false;
+    struct stat st;
+    return stat(ToNativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}

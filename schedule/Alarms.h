@@ -1,0 +1,30 @@
+// The minute alarm scan's rules and the sticky notes' default places.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "schedule/ScheduleStore.h"
+
+// "%d時間前" for a lead that is a whole number of hours, else "%d分前".
+CString AlarmLeadText(int lead);
+// Every digit of the text as one number; hours when the text says "時間前".
+int AlarmLeadFromText(const char* text);
+
+// True when the item's alarm (start less its lead) falls in the minute of now.
+bool IsAlarmMinute(const CScheduleItem& item, __time64_t now);
+
+// The items whose alarm rings in now's minute, list order. Today's and tomorrow's occurrences of
+// the repeating items are made first, so that a series rings on every day it recurs.
+std::vector<CScheduleItem*> DueAlarms(CScheduleStore& store, __time64_t now);
+
+// A note's place when its item has none: columns of 200 x 100 from the desktop's top right
+// corner downwards, then the next column to the left.
+CNoteRect DefaultNotePlacement(const CNoteRect& desktop, int openNotes);
+
+// Copies of today's items and of today's occurrences of the repeating items.
+std::vector<std::unique_ptr<CScheduleItem>> BuildTodayItems(const CScheduleStore& store, __time64_t now);
+
+// Only an existing regular ".wav" file is played: a stored path from a shared file must not make
+// the program open a device or a pipe.
+bool IsPlayableSound(const CString& path);

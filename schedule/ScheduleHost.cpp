@@ -1,0 +1,6 @@
+#include "schedule/ScheduleHost.h"
+
+CScheduleHost& ScheduleHost() {
+    static CScheduleHost host;
+    return host;
+}

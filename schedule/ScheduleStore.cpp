@@ -1,0 +1,346 @@
+#include "schedule/ScheduleStore.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/CodePage.h"
+#include "core/MessageBox.h"
+
+const char kLocalFolderMessage[] =
+    "補助・オプション・全般・フォルダの「スケジュールデータ（共有しないデータ）」の設定を行ってください。\n"
+    "フォルダがない場合は手作業で作成してください";
+const char kSharedFolderMessage[] =
+    "補助・オプション・全般・フォルダの「スケジュールデータ（共有するデータ）」の設定を行ってください。\n"
+    "フォルダがない場合は手作業で作成してください";
+
+namespace {
+// A file of a few million items is not a schedule: refuse it before allocating.
+constexpr int kMaxItems = 10000000;
+constexpr UINT kLockMode = CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary;
+
+// True when the text ends with a path separator that is not the trail byte of a double-byte character.
+bool EndsWithSeparator(const CString& text) {
+    const char* p = text;
+    const char* last = nullptr;
+    while (*p) {
+        last = p;
+        p += (IsSjisLeadByte((unsigned char)*p) && p[1]) ? 2 : 1;
+    }
+    return last && p - last == 1 && (*last == '\\' || *last == '/');
+}
+
+bool IsBadPath(const CFileException& e) { return e.m_cause == CFileException::badPath; }
+}  // namespace
+
+CScheduleStore::~CScheduleStore() {
+    Clear();
+    if (m_lockFile.IsOpen()) m_lockFile.Abort();
+}
+
+void CScheduleStore::Append(CScheduleItem* item) { m_items.push_back(item); }
+
+void CScheduleStore::DeleteWhere(const std::function<bool(const CScheduleItem&)>& drop) {
+    for (size_t i = m_items.size(); i-- > 0;) {
+        if (!drop(*m_items[i])) continue;
+        delete m_items[i];
+        m_items.erase(m_items.begin() + (ptrdiff_t)i);
+    }
+}
+
+bool CScheduleStore::Detach(CScheduleItem* item) {
+    auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it == m_items.end()) return false;
+    m_items.erase(it);
+    return true;
+}
+
+void CScheduleStore::Clear() {
+    for (CScheduleItem* item : m_items) delete item;
+    m_items.clear();
+}
+
+CScheduleItem* CScheduleStore::Find(int id) const {
+    for (CScheduleItem* item : m_items)
+        if (item->m_nID == id) return item;
+    return nullptr;
+}
+
+std::unordered_set<int> CScheduleStore::UsedIds() const {
+    std::unordered_set<int> used;
+    used.reserve(m_items.size() * 2);
+    for (const CScheduleItem* item : m_items) used.insert(item->m_nID);
+    return used;
+}
+
+int CScheduleStore::NewIdAmong(const std::unordered_set<int>& used) {
+    int id = (int)(int32_t)SystemClock::Now();
+    while (used.count(id)) ++id;
+    return id;
+}
+
+int CScheduleStore::NewIdAmong(const std::unordered_set<int>& used, int& from) {
+    int id = (int)(int32_t)SystemClock::Now();
+    if (from > id) id = from;
+    while (used.count(id)) ++id;
+    from = id + 1;
+    return id;
+}
+
+int CScheduleStore::NewId() const { return NewIdAmong(UsedIds()); }
+
+void CScheduleStore::RenumberDuplicates() {
+    std::unordered_set<int> seen;
+    std::unordered_set<int> used = UsedIds();
+    for (size_t j = 0; j < m_items.size(); ++j) {
+        const int old = m_items[j]->m_nID;
+        if (seen.insert(old).second) continue;
+        const int fresh = NewIdAmong(used);
+        used.insert(fresh);
+        for (CScheduleItem* item : m_items)
+            if (item->m_nSourceID == old) item->m_nSourceID = fresh;
+        m_items[j]->m_nID = fresh;
+        seen.insert(fresh);
+    }
+}
+
+CString CScheduleStore::FilePath(const CString& folder, const char* name) {
+    CString path = folder;
+    if (!path.IsEmpty() && !EndsWithSeparator(path)) path += "/";
+    return path + name;
+}
+
+void CScheduleStore::InsertSorted(std::vector<CScheduleItem*>& items, CScheduleItem* item) {
+    auto later = [&](const CScheduleItem* other) { return other->m_tStart > item->m_tStart; };
+    // In a list still in order the first later item is found by halving; after appends, by walking.
+    auto byStart = [](const CScheduleItem* a, const CScheduleItem* b) { return a->m_tStart < b->m_tStart; };
+    if (!items.empty() && item->m_tStart >= items.back()->m_tStart) {
+        items.push_back(item);
+        return;
+    }
+    if (std::is_sorted(items.begin(), items.end(), byStart)) {
+        items.insert(std::upper_bound(items.begin(), items.end(), item, byStart), item);
+        return;
+    }
+    items.insert(std::find_if(items.begin(), items.end(), later), item);
+}
+
+std::vector<BYTE> CScheduleStore::FileImage(const std::vector<CScheduleItem*>& items, bool shared) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        int count = 0;
+        for (const CScheduleItem* item : items)
+            if (shared ? item->IsShared() : item->IsLocal()) ++count;
+        ar << count;
+        for (CScheduleItem* item : items)
+            if (shared ? item->IsShared() : item->IsLocal()) item->Serialize(ar);
+        ar.Close();
+    }
+    return mem.Detach();
+}
+
+void CScheduleStore::ReadImage(const std::vector<BYTE>& bytes, std::vector<CScheduleItem*>& items,
+                               const char* fileName) {
+    CMemFile mem;
+    mem.Write(bytes.data(), (UINT)bytes.size());
+    mem.SeekToBegin();
+    CArchive ar(&mem, CArchive::load);
+    try {
+        const int count = ar.ReadCount(kMaxItems, CScheduleItem::kMinDiskSize);
+        for (int i = 0; i < count; ++i) {
+            auto* item = new CScheduleItem;
+            try {
+                item->Serialize(ar);
+            } catch (...) {
+                delete item;
+                throw;
+            }
+            InsertSorted(items, item);
+        }
+    } catch (const CArchiveException& e) {
+        throw CArchiveException(e.m_cause, fileName);
+    }
+}
+
+bool CScheduleStore::ReadFile(const CString& path, const char* badPathMessage, std::vector<BYTE>& bytes,
+                              FileIdentity* id) {
+    CFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, &fe)) {
+        if (fe.m_cause == CFileException::fileNotFound) return false;
+        AfxMessageBox(IsBadPath(fe) ? CString(badPathMessage) : fe.GetErrorMessage(), MB_OK);
+        return false;
+    }
+    try {
+        // Wait for a writer of another PC to finish its rewrite.
+        const bool marked = file.LockContent(false) == CFile::Mark::held;
+        const ULONGLONG length = file.GetLength();
+        bytes.resize((size_t)length);
+        if (length) file.SeekToBegin();
+        UINT got = length ? file.Read(bytes.data(), (UINT)length) : 0;
+        bytes.resize(got);
+        if (id) IdentityOfOpenFile(file.GetNativeHandle(), *id);
+        if (marked) file.UnlockContent();
+        file.Close();
+    } catch (const CException& e) {
+        file.Abort();
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void CScheduleStore::ReadInto(const std::vector<BYTE>& bytes, const CString& path) {
+    try {
+        ReadImage(bytes, m_items, path);
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CScheduleStore::LoadLocal() {
+    DeleteWhere([](const CScheduleItem& item) { return (item.m_dwFlags & CScheduleItem::flagShared) == 0; });
+    std::vector<BYTE> bytes;
+    if (ReadFile(LocalPath(), kLocalFolderMessage, bytes, nullptr)) ReadInto(bytes, LocalPath());
+}
+
+void CScheduleStore::ReadSharedFile() {
+    std::vector<BYTE> bytes;
+    FileIdentity seen;
+    if (!ReadFile(SharedPath(), kSharedFolderMessage, bytes, &seen)) return;
+    DeleteWhere([](const CScheduleItem& item) { return (item.m_dwFlags & CScheduleItem::flagShared) != 0; });
+    m_sharedSeen = seen;
+    ReadInto(bytes, SharedPath());
+    SetKeptTime();
+}
+
+void CScheduleStore::LoadShared() {
+    DeleteWhere([](const CScheduleItem& item) { return (item.m_dwFlags & CScheduleItem::flagShared) != 0; });
+    m_sharedSeen = FileIdentity();
+    ReadSharedFile();
+    RenumberDuplicates();
+}
+
+void CScheduleStore::SetKeptTime() {
+    CFileStatus status;
+    if (CFile::GetStatus(SharedPath(), status)) m_tKept = status.m_mtime.GetTime() + 3;
+}
+
+bool CScheduleStore::CopyToBak(const CString& path, const CString& bak) {
+    if (!PathExists(path)) return true;
+    if (CopyFile(path, bak, FALSE)) return true;
+    const int err = errno;
+    CFileException fe(CFileException::OsErrorToCause(err), err, bak);
+    CString msg;
+    msg.Format("スケジュールのバックアップ（%s）を作成できませんでした。\n理由：%s", (const char*)bak,
+               (const char*)fe.GetErrorMessage());
+    AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool CScheduleStore::SaveLocal() {
+    const CString path = LocalPath();
+    std::vector<BYTE> image = FileImage(m_items, false);
+    CopyToBak(path, LocalBakPath());
+    try {
+        ReplaceFileContents(path, image.data(), image.size());
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool CScheduleStore::SaveShared() {
+    const CString path = SharedPath();
+    std::vector<BYTE> image = FileImage(m_items, true);
+    CFile own;
+    CFile* file = &m_lockFile;
+    if (!m_lockFile.IsOpen()) {
+        CFileException fe;
+        if (!own.Open(path, kLockMode | CFile::modeCreate | CFile::modeNoTruncate, &fe)) {
+            AfxMessageBox(IsBadPath(fe) ? CString(kSharedFolderMessage) : fe.GetErrorMessage(), MB_OK);
+            return false;
+        }
+        file = &own;
+    }
+    CopyToBak(path, SharedBakPath());
+    FileIdentity after;
+    RewriteBinding binding;
+    binding.after = &after;
+    try {
+        RewriteInPlace(*file, image.data(), image.size(), binding);
+    } catch (const CException& e) {
+        if (own.IsOpen()) own.Abort();
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        return false;
+    }
+    if (own.IsOpen()) own.Close();
+    m_sharedSeen = after;
+    SetKeptTime();
+    return true;
+}
+
+bool CScheduleStore::LockShared() {
+    m_bLockBusy = false;
+    if (m_lockFile.IsOpen()) return true;
+    const CString path = SharedPath();
+    CFileException fe;
+    if (!m_lockFile.Open(path, kLockMode, &fe)) {
+        if (IsBadPath(fe)) {
+            AfxMessageBox(kSharedFolderMessage, MB_OK);
+            return false;
+        }
+        if (fe.m_cause != CFileException::fileNotFound) {
+            m_bLockBusy = true;
+            return false;
+        }
+        // The first shared item: the empty schedule is made under the lock.
+        if (!m_lockFile.Open(path, kLockMode | CFile::modeCreate | CFile::modeNoTruncate, &fe)) {
+            if (IsBadPath(fe))
+                AfxMessageBox(kSharedFolderMessage, MB_OK);
+            else
+                m_bLockBusy = fe.m_cause == CFileException::sharingViolation;
+            return false;
+        }
+        try {
+            if (m_lockFile.GetLength() == 0) {
+                const std::vector<BYTE> empty = FileImage({}, true);
+                m_lockFile.Write(empty.data(), (UINT)empty.size());
+                m_lockFile.Flush();
+            }
+        } catch (const CException& e) {
+            m_lockFile.Abort();
+            AfxMessageBox(e.GetErrorMessage(), MB_OK);
+            return false;
+        }
+    }
+    // Another PC may have written between this PC's last look and the lock.
+    FileIdentity now;
+    if (IdentityOfOpenFile(m_lockFile.GetNativeHandle(), now) && !(now == m_sharedSeen)) LoadShared();
+    return true;
+}
+
+void CScheduleStore::ReleaseShared() {
+    if (!m_lockFile.IsOpen()) {
+        AfxMessageBox("ロックされていません", MB_OK);
+        return;
+    }
+    m_lockFile.Close();
+}
+
+bool CScheduleStore::CheckShared() {
+    CFileStatus status;
+    if (!CFile::GetStatus(SharedPath(), status)) return false;
+    // The modification time alone misses a write of another PC within this PC's 3 seconds: the
+    // identity of the file (size, time to the nanosecond, first bytes) decides.
+    CFile file;
+    if (!file.Open(SharedPath(), CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
+    FileIdentity now;
+    const bool known = IdentityOfOpenFile(file.GetNativeHandle(), now);
+    file.Close();
+    if (known ? now == m_sharedSeen : status.m_mtime.GetTime() <= m_tKept) return false;
+    LoadShared();
+    return true;
+}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "schedule/Alarms.h"
+#include "schedule/tests/ScheduleTestUtil.h"
+#include "testing/TempFolder.h"
+
+TEST(Alarms, LeadTextBothWays) {
+    struct {
+        int lead;
+        const char* text;
+    } cases[] = {{0, "0分前"}, {5, "5分前"}, {60, "1時間前"}, {90, "90分前"}, {120, "2時間前"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(AlarmLeadText(c.lead), CString(c.text));
+        EXPECT_EQ(AlarmLeadFromText(c.text), c.lead);
+    }
+    EXPECT_EQ(AlarmLeadFromText("９０分前"), 90);
+}
+
+TEST(Alarms, AlarmMinutes) {
+    CScheduleItem item;
+    item.m_tStart = At(2024, 3, 6, 0, 30);
+    item.m_nAlarmLead = 60;
+    EXPECT_TRUE(IsAlarmMinute(item, At(2024, 3, 5, 23, 30) + 59));
+    EXPECT_FALSE(IsAlarmMinute(item, At(2024, 3, 5, 23, 31)));
+    item.m_nAlarmLead = 0;
+    EXPECT_TRUE(IsAlarmMinute(item, At(2024, 3, 6, 0, 30)));
+    item.m_nAlarmLead = -1;
+    EXPECT_FALSE(IsAlarmMinute(item, At(2024, 3, 6, 0, 30)));
+}
+
+TEST(Alarms, RepeatingItemsRingOnEveryDayTheyRecur) {
+    CScheduleStore store;
+    CScheduleItem* series = MakeItem(1, "night", At(2024, 3, 1, 0, 30), At(2024, 3, 1, 1), 0, 1);
+    series->m_nAlarmLead = 60;
+    series->m_tRepeatEnd = At(2024, 3, 10);
+    store.Append(series);
+    auto due = DueAlarms(store, At(2024, 3, 5, 23, 30));
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0]->m_tStart, At(2024, 3, 6, 0, 30));
+    EXPECT_TRUE(due[0]->IsOccurrence());
+    // Ended series: the night before the end rings no more.
+    EXPECT_TRUE(DueAlarms(store, At(2024, 3, 9, 23, 30)).empty());
+}
+
+TEST(Alarms, NotesFillColumnsFromTheTopRight) {
+    const CNoteRect desktop{0, 0, 1920, 1080};
+    const CNoteRect first = DefaultNotePlacement(desktop, 0);
+    EXPECT_EQ(first, (CNoteRect{1720, 0, 1920, 100}));
+    EXPECT_EQ(DefaultNotePlacement(desktop, 1), (CNoteRect{1720, 100, 1920, 200}));
+    // The eleventh note opens in the second column.
+    EXPECT_EQ(DefaultNotePlacement(desktop, 10), (CNoteRect{1520, 0, 1720, 100}));
+}
+
+TEST(Alarms, TodayListHoldsTodaysItemsAndOccurrences) {
+    CScheduleStore store;
+    store.Append(MakeItem(1, "series", At(2024, 3, 1, 9), At(2024, 3, 1, 10), 0, 1));
+    store.Append(MakeItem(2, "today", At(2024, 3, 5, 13), At(2024, 3, 5, 14)));
+    store.Append(MakeItem(3, "tomorrow", At(2024, 3, 6, 13), At(2024, 3, 6, 14)));
+    auto today = BuildTodayItems(store, At(2024, 3, 5, 8));
+    ASSERT_EQ(today.size(), 2u);
+    EXPECT_EQ(today[0]->m_tStart, At(2024, 3, 5, 9));
+    EXPECT_EQ(today[1]->m_strTitle, CString("today"));
+    EXPECT_EQ(store.Items().size(), 3u);
+}
+
+TEST(Alarms, OnlyExistingWavFilesPlay) {
+    TempFolder dir;
+    WriteBytes(dir / "ring.wav", "RIFF");
+    WriteBytes(dir / "ring.mp3", "ID3");
+    EXPECT_TRUE(IsPlayableSound(dir.Path("ring.wav")));
+    EXPECT_FALSE(IsPlayableSound(dir.Path("ring.mp3")));
+    EXPECT_FALSE(IsPlayableSound(dir.Path("gone.wav")));
+    EXPECT_FALSE(IsPlayableSound(dir.Path()));
+    EXPECT_FALSE(IsPlayableSound("/dev/zero.wav"));
+}

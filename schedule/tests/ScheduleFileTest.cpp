@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/File.h"
+#include "schedule/ScheduleEdit.h"
+#include "schedule/ScheduleStore.h"
+#include "schedule/tests/ScheduleTestUtil.h"
+#include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
+
+namespace {
+std::string ReadAll(const std::string& native) {
+    std::ifstream in(native, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<BYTE> ToVec(const std::string& s) { return std::vector<BYTE>(s.begin(), s.end()); }
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    int count;
+    const char* firstTitle;
+    int64_t firstStart;
+    int64_t repeatEnd;
+};
+
+class ScheduleFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CMessageBoxDriver::Instance().Reset();
+        store.m_strSchFolder = dir.Path("SCH");
+        store.m_strShareFolder = dir.Path("SHARE");
+        std::filesystem::create_directories(dir / "SCH");
+        std::filesystem::create_directories(dir / "SHARE");
+    }
+    TempFolder dir;
+    CScheduleStore store;
+};
+}  // namespace
+
+TEST_F(ScheduleFileTest, ReadsTheFileFormsAndWritesEachItemBackInItsVersion) {
+    const int64_t t1 = At(2024, 3, 5, 10), t2 = At(2024, 3, 5, 11), re = At(2024, 3, 20);
+    const std::string title300(300, 'a');
+    const FileCase cases[] = {
+        {"count 0", Bytes().u32(0).s, 0, "", 0, 0},
+        {"v1", Bytes().u32(1).item(1, "朝会", 7, 0, 0, t1, t2).s, 1, "朝会", t1, 0},
+        {"v2 with repeat end", Bytes().u32(1).item(2, "朝会", 7, 0, 0, t1, t2, false, re, 1).s, 1, "朝会", t1, re},
+        {"legacy 4-byte times", Bytes().u32(1).item(1, "x", 7, 0, 0, t1, t2, true).s, 1, "x", t1, 0},
+        {"300-byte title", Bytes().u32(1).item(1, title300, 7, 0, 0, t1, t2).s, 1, title300.c_str(), t1, 0},
+        {"old tail after the counted items", Bytes().u32(1).item(1, "x", 7, 0, 0, t1, t2).s + std::string(40, '\x7f'),
+         1, "x", t1, 0},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CScheduleItem*> items;
+        CScheduleStore::ReadImage(ToVec(c.bytes), items, "local.sch");
+        ASSERT_EQ((int)items.size(), c.count);
+        if (c.count) {
+            EXPECT_EQ(items[0]->m_strTitle, CString(c.firstTitle));
+            EXPECT_EQ(items[0]->m_tStart, c.firstStart);
+            EXPECT_EQ(items[0]->m_tRepeatEnd, c.repeatEnd);
+            // Written back: always the 12-byte time form, the version as read.
+            std::vector<BYTE> out = CScheduleStore::FileImage(items, false);
+            Bytes want;
+            want.u32(1).item(items[0]->m_nVersion, c.firstTitle, 7, 0, 0, t1, t2, false, c.repeatEnd,
+                             items[0]->m_nRepeat);
+            EXPECT_EQ(std::string(out.begin(), out.end()), want.s);
+        }
+        for (auto* item : items) delete item;
+    }
+}
+
+TEST_F(ScheduleFileTest, LongTitleUsesTheSixteenBitLengthPrefix) {
+    std::vector<CScheduleItem*> items{MakeItem(1, std::string(300, 'b').c_str(), 0, 0)};
+    std::vector<BYTE> out = CScheduleStore::FileImage(items, false);
+    ASSERT_GT(out.size(), 8u);
+    EXPECT_EQ(out[5], 0xFF);
+    EXPECT_EQ(out[6] | (out[7] << 8), 300);
+    delete items[0];
+}
+
+TEST_F(ScheduleFileTest, DamagedFileKeepsTheItemsReadBefore) {
+    Bytes b;
+    b.u32(2).item(1, "x", 7, 0, 0, At(2024, 1, 1), At(2024, 1, 1));
+    b.s += "\x01\xF0" + std::string(100, 'x');  // a title longer than what is left
+    std::vector<CScheduleItem*> items;
+    EXPECT_THROW(CScheduleStore::ReadImage(ToVec(b.s), items, "share.sch"), CArchiveException);
+    ASSERT_EQ(items.size(), 1u);
+    delete items[0];
+}
+
+TEST_F(ScheduleFileTest, EachFileGetsItsOwnItemsAndTheBakIsTheLastSave) {
+    store.Append(MakeItem(1, "private", At(2024, 3, 1), At(2024, 3, 1)));
+    store.Append(MakeItem(2, "shared sticky", At(2024, 3, 2), At(2024, 3, 2),
+                          CScheduleItem::flagShared | CScheduleItem::flagSticky));
+    store.Append(MakeItem(3, "occurrence", At(2024, 3, 3), At(2024, 3, 3), CScheduleItem::flagOccurrence));
+    store.Append(MakeItem(4, "case", At(2024, 3, 3), At(2024, 3, 3), CScheduleItem::flagCaseDate));
+    store.Append(MakeItem(5, "shared occurrence", At(2024, 3, 3), At(2024, 3, 3),
+                          CScheduleItem::flagShared | CScheduleItem::flagOccurrence));
+    ASSERT_TRUE(store.SaveLocal());
+    ASSERT_TRUE(store.SaveShared());
+    const std::string firstLocal = ReadAll(dir / "SCH/local.sch");
+    store.Find(1)->m_strTitle = "renamed";
+    ASSERT_TRUE(store.SaveLocal());
+    EXPECT_EQ(ReadAll(dir / "SCH/local.bak"), firstLocal);
+
+    CScheduleStore other;
+    other.m_strSchFolder = store.m_strSchFolder;
+    other.m_strShareFolder = store.m_strShareFolder;
+    other.LoadLocal();
+    other.LoadShared();
+    ASSERT_EQ(other.Items().size(), 2u);
+    EXPECT_EQ(other.Find(1)->m_strTitle, CString("renamed"));
+    EXPECT_EQ(other.Find(2)->m_dwFlags, (DWORD)(CScheduleItem::flagShared | CScheduleItem::flagSticky));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}
+
+TEST_F(ScheduleFileTest, DuplicateSharedIdsAreRenumberedWithTheirOccurrences) {
+    const int64_t t = At(2024, 3, 1, 9);
+    WriteBytes(dir / "SHARE/share.sch", Bytes()
+                                            .u32(3)
+                                            .item(1, "first", 50, 0, 0x10, t, t)
+                                            .item(1, "second", 50, 0, 0x10, t + 60, t + 60)
+                                            .item(1, "edited", 51, 50, 0x10, t + 120, t + 120)
+                                            .s);
+    store.LoadShared();
+    ASSERT_EQ(store.Items().size(), 3u);
+    CScheduleItem* first = store.Items()[0];
+    CScheduleItem* second = store.Items()[1];
+    EXPECT_EQ(first->m_strTitle, CString("first"));
+    EXPECT_EQ(first->m_nID, 50);
+    EXPECT_NE(second->m_nID, 50);
+    // The item that named the duplicated id follows the item renumbered last.
+    EXPECT_EQ(store.Items()[2]->m_nSourceID, second->m_nID);
+}
+
+TEST_F(ScheduleFileTest, EqualStartsKeepTheirFileOrderAfterItemsAlreadyThere) {
+    const int64_t t = At(2024, 3, 1, 9);
+    store.Append(MakeItem(1, "before", t, t));
+    WriteBytes(dir / "SCH/local.sch",
+               Bytes().u32(3).item(1, "b", 2, 0, 0, t, t).item(1, "c", 3, 0, 0, t, t).item(1, "a", 4, 0, 0, t - 60, t).s);
+    // The private load drops the private item first: keep a shared one to see the order against.
+    store.Items()[0]->m_dwFlags = CScheduleItem::flagShared;
+    store.LoadLocal();
+    ASSERT_EQ(store.Items().size(), 4u);
+    EXPECT_EQ(store.Items()[0]->m_strTitle, CString("a"));
+    EXPECT_EQ(store.Items()[1]->m_strTitle, CString("before"));
+    EXPECT_EQ(store.Items()[2]->m_strTitle, CString("b"));
+    EXPECT_EQ(store.Items()[3]->m_strTitle, CString("c"));
+}
+
+TEST_F(ScheduleFileTest, MissingFilesAndFolders) {
+    store.LoadLocal();
+    store.LoadShared();
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    // The lock makes the missing shared file, empty, under the lock.
+    ASSERT_TRUE(store.LockShared());
+    EXPECT_TRUE(store.IsSharedLocked());
+    store.ReleaseShared();
+    EXPECT_EQ(ReadAll(dir / "SHARE/share.sch"), std::string(4, '\0'));
+
+    store.m_strSchFolder = dir.Path("nowhere");
+    store.m_strShareFolder = dir.Path("nowhere");
+    store.LoadLocal();
+    store.LoadShared();
+    EXPECT_FALSE(store.LockShared());
+    const auto& boxes = CMessageBoxDriver::Instance().MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, CString(kLocalFolderMessage));
+    EXPECT_EQ(boxes[1].text, CString(kSharedFolderMessage));
+    EXPECT_EQ(boxes[2].text, CString(kSharedFolderMessage));
+    store.ReleaseShared();
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString("ロックされていません"));
+}
+
+TEST_F(ScheduleFileTest, ChangesOfAnotherWriterAreNoticedEvenWithinThreeSeconds) {
+    store.LoadShared();
+    CScheduleStore other;
+    other.m_strShareFolder = store.m_strShareFolder;
+    other.LoadShared();
+    ASSERT_TRUE(other.LockShared());
+    other.Append(MakeItem(9, "theirs", At(2024, 3, 1), At(2024, 3, 1), CScheduleItem::flagShared));
+    ASSERT_TRUE(other.SaveShared());
+    other.ReleaseShared();
+    EXPECT_TRUE(store.CheckShared());
+    ASSERT_NE(store.Find(9), nullptr);
+    EXPECT_FALSE(store.CheckShared());
+    // A lock held elsewhere keeps this side out.
+    ASSERT_TRUE(other.LockShared());
+    EXPECT_FALSE(store.LockShared());
+    EXPECT_TRUE(store.m_bLockBusy);
+    other.ReleaseShared();
+}
+
+namespace {
+// One side of the two-process test: adds, edits and deletes shared items through the commands.
+void RunSide(const CString& folder, const char* who, int rounds) {
+    CScheduleStore s;
+    s.m_strSchFolder = folder;
+    s.m_strShareFolder = folder;
+    s.LoadShared();
+    for (int i = 0; i < rounds; ++i) {
+        CScheduleUi ui;
+        ui.runItemDialog = [&](CScheduleItemValues& v) {
+            v.title.Format("%s %d", who, i);
+            v.shared = TRUE;
+            v.startText = "9:00";
+            v.endText = "10:00";
+            return true;
+        };
+        while (!NewScheduleItem(s, At(2024, 3, 1), ui)) usleep(1000);
+        // Edit the item just made: its title gains a mark.
+        CString title;
+        title.Format("%s %d", who, i);
+        for (CScheduleItem* item : s.Items())
+            if (item->m_strTitle == title) s.m_nCurScheduleId = item->m_nID;
+        ui.runItemDialog = [&](CScheduleItemValues& v) {
+            v.title += " edited";
+            return true;
+        };
+        CMessageBoxDriver::Instance().Reset();
+        EditScheduleItem(s, ui);
+        while (CMessageBoxDriver::Instance().LastMessageBoxText() == CString("他のユーザーが共有のスケジュールを操作中です")) {
+            CMessageBoxDriver::Instance().Reset();
+            usleep(1000);
+            EditScheduleItem(s, ui);
+        }
+    }
+}
+}  // namespace
+
+TEST_F(ScheduleFileTest, TwoProcessesOnOneSharedFileLoseNothing) {
+    const CString folder = dir.Path("SHARE");
+    const int rounds = 15;
+    pid_t child = fork();
+    if (child == 0) {
+        RunSide(folder, "child", rounds);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    RunSide(folder, "parent", rounds);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    CScheduleStore check;
+    check.m_strShareFolder = folder;
+    check.LoadShared();
+    ASSERT_EQ((int)check.Items().size(), 2 * rounds);
+    int edited = 0;
+    for (const CScheduleItem* item : check.Items())
+        if (item->m_strTitle.Find(" edited") > 0) ++edited;
+    EXPECT_EQ(edited, 2 * rounds);
+}

@@ -1,0 +1,299 @@
+#include "workflows/billing/dialogs/BillingDialogs.h"
+
+#include <cmath>
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "gui/Menu.h"
+#include "gui/WinApp.h"
+#include "core/MessageBox.h"
+#include "model/Cust.h"
+#include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/dialogs/BillingPage.h"
+#include "workflows/common/AddressAid.h"
+
+namespace {
+
+const CGridColumn kLineColumns[5] = {
+    {"項目", 2000, kAlignLeft}, {"金額", 1500, kAlignRight}, {"振込手数料", 1500, kAlignRight},
+    {"合計", 1500, kAlignRight}, {"備考", 3500, kAlignLeft}};
+
+// A typed amount as whole yen, cut toward zero; what does not read is 0.
+int TypedYen(const CString& text) {
+    const double v = std::trunc(ParseDecimal(text));
+    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
+    return (int)v;
+}
+
+}  // namespace
+
+bool ReadBilledMonth(const CString& text, CDate& month) {
+    CDate read;
+    // The field shows a month without a day: that month's first day is meant.
+    const CString withDay = text + (text.Right(2) == "月" ? "1日" : "/1");
+    if (ParseDateToCDate(text, read, false) || ParseDateToCDate(withDay, read, false)) {
+        month = CDate(read.year, read.month, 1);
+        return true;
+    }
+    return ParseDateToCDate(text, month, true);
+}
+
+void RegisterBillingDialogsResources() {
+    AfxRegisterDialogTemplate(CDialogTemplate(CBillDlg::IDD, "請求項目の詳細", 220, 92)
+                                  .LText(-1, "適要：", 7, 9, 40, 8)
+                                  .EditText(CBillDlg::IDC_NAME, 50, 7, 110, 12)
+                                  .LText(-1, "金額：", 7, 27, 40, 8)
+                                  .EditText(CBillDlg::IDC_AMOUNT, 50, 25, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                  .LText(-1, "円", 123, 27, 10, 8)
+                                  .LText(-1, "手数料：", 7, 45, 40, 8)
+                                  .EditText(CBillDlg::IDC_FEE, 50, 43, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                  .LText(-1, "円", 123, 45, 10, 8)
+                                  .LText(-1, "備考：", 7, 63, 40, 8)
+                                  .EditText(CBillDlg::IDC_COMMENT, 50, 61, 110, 12)
+                                  .DefPushButton(IDOK, "OK", 165, 7, 50, 14)
+                                  .PushButton(IDCANCEL, "キャンセル", 165, 25, 50, 14));
+    AfxRegisterDialogTemplate(CDialogTemplate(CBillMonthDlg::IDD, "請求書の明細", 330, 230)
+                                  .LText(-1, "伝票番号：", 7, 9, 45, 8)
+                                  .EditText(CBillMonthDlg::IDC_NUMBER, 55, 7, 80, 12)
+                                  .LText(-1, "表示名：", 145, 9, 40, 8)
+                                  .EditText(CBillMonthDlg::IDC_NAME, 190, 7, 80, 12)
+                                  .LText(-1, "処理日：", 7, 27, 45, 8)
+                                  .EditText(CBillMonthDlg::IDC_ISSUED, 55, 25, 80, 12)
+                                  .LText(-1, "対象月：", 145, 27, 40, 8)
+                                  .EditText(CBillMonthDlg::IDC_MONTH, 190, 25, 70, 12)
+                                  .LText(-1, "分", 263, 27, 10, 8)
+                                  .LText(-1, "支払期限：", 7, 45, 45, 8)
+                                  .EditText(CBillMonthDlg::IDC_DUE, 55, 43, 80, 12)
+                                  .LText(-1, "請求額：", 145, 45, 40, 8)
+                                  .EditText(CBillMonthDlg::IDC_TOTAL, 190, 43, 70, 12, ES_RIGHT | ES_READONLY)
+                                  .LText(-1, "円", 263, 45, 10, 8)
+                                  .LText(-1, "備考：", 7, 63, 45, 8)
+                                  .EditText(CBillMonthDlg::IDC_COMMENT, 55, 61, 205, 12)
+                                  .LText(-1, "状態：", 7, 81, 45, 8)
+                                  .CheckBox(CBillMonthDlg::IDC_PAID, "入金済み", 55, 80, 80, 10)
+                                  .ListCtrl(CBillMonthDlg::IDC_LINES, 7, 97, 316, 105,
+                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+                                  .PushButton(CBillMonthDlg::IDC_ADD, "A", 0, 0, 1, 1)
+                                  .PushButton(CBillMonthDlg::IDC_EDIT, "E", 0, 0, 1, 1)
+                                  .PushButton(CBillMonthDlg::IDC_DELETE, "D", 0, 0, 1, 1)
+                                  .DefPushButton(IDOK, "OK", 215, 209, 50, 14)
+                                  .PushButton(IDCANCEL, "キャンセル", 273, 209, 50, 14));
+    AfxRegisterDialogTemplate(CDialogTemplate(CReceiptsDlg::IDD, "入金処理", 230, 116)
+                                  .LText(-1, "入金日：", 7, 9, 40, 8)
+                                  .EditText(CReceiptsDlg::IDC_DATE, 50, 7, 90, 12)
+                                  .PushButton(CReceiptsDlg::IDC_PICK, "...", 143, 7, 16, 12)
+                                  .LText(-1, "入金額：", 7, 27, 40, 8)
+                                  .EditText(CReceiptsDlg::IDC_AMOUNT, 50, 25, 90, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                  .LText(-1, "円", 143, 27, 10, 8)
+                                  .GroupBox(-1, "入金方法", 7, 42, 153, 24)
+                                  .RadioButton(CReceiptsDlg::IDC_BROUGHT, "持参", 15, 52, 50, 10, WS_GROUP)
+                                  .RadioButton(CReceiptsDlg::IDC_TRANSFER, "振込", 75, 52, 50, 10)
+                                  .LText(-1, "備考：", 7, 75, 40, 8)
+                                  .EditText(CReceiptsDlg::IDC_REMARK, 50, 73, 173, 12)
+                                  .CheckBox(CReceiptsDlg::IDC_RECEIPT_DOC, "領収書を作成する", 50, 93, 100, 10)
+                                  .DefPushButton(IDOK, "OK", 173, 7, 50, 14));
+    AfxRegisterDialogTemplate(CDialogTemplate(CChangeCredit::IDD, "請求総額の変更", 220, 70)
+                                  .LText(-1, "新しい請求総額：", 7, 9, 70, 8)
+                                  .EditText(CChangeCredit::IDC_TOTAL, 80, 7, 70, 12, ES_RIGHT | ES_AUTOHSCROLL)
+                                  .LText(-1, "円", 153, 9, 10, 8)
+                                  .LText(-1, "振込手数料合計：", 7, 27, 70, 8)
+                                  .EditText(CChangeCredit::IDC_FEES, 80, 25, 70, 12, ES_RIGHT | ES_READONLY)
+                                  .LText(-1, "円", 153, 27, 10, 8)
+                                  .LText(-1, "※ 振込手数料合計は，自動で計算されます。", 7, 47, 200, 8)
+                                  .DefPushButton(IDOK, "OK", 165, 7, 50, 14));
+    AfxRegisterDialogTemplate(CDialogTemplate(CRescheFrom::IDD, "請求パターンの初期化", 220, 70)
+                                  .LText(-1, "請求パターンの初期値として，どちらを使いますか？", 7, 7, 200, 8)
+                                  .RadioButton(CRescheFrom::IDC_SETTLEMENT, "任意整理の返済案", 17, 22, 120, 10, WS_GROUP)
+                                  .RadioButton(CRescheFrom::IDC_REHABILITATION, "個人再生の返済案", 17, 36, 120, 10)
+                                  .DefPushButton(IDOK, "OK", 110, 51, 50, 14)
+                                  .PushButton(IDCANCEL, "キャンセル", 163, 51, 50, 14));
+}
+
+// ---- CBillDlg ----
+
+CBillDlg::CBillDlg(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CBillDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_NAME, m_strName);
+    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
+    DDX_Text(pDX, IDC_FEE, m_strFee);
+    DDX_Text(pDX, IDC_COMMENT, m_strComment);
+}
+
+// ---- CBillMonthDlg ----
+
+BEGIN_MESSAGE_MAP(CBillMonthDlg, CDialog)
+    ON_BN_CLICKED(CBillMonthDlg::IDC_ADD, &CBillMonthDlg::OnAddLine)
+    ON_BN_CLICKED(CBillMonthDlg::IDC_EDIT, &CBillMonthDlg::OnEditLine)
+    ON_BN_CLICKED(CBillMonthDlg::IDC_DELETE, &CBillMonthDlg::OnDeleteLine)
+    ON_BN_CLICKED(IDC_FLXGRID_RCLICK, &CBillMonthDlg::OnRclickLines)
+    ON_NOTIFY(NM_DBLCLK, CBillMonthDlg::IDC_LINES, &CBillMonthDlg::OnDblclkLines)
+END_MESSAGE_MAP()
+
+CBillMonthDlg::CBillMonthDlg(CCust& cust, CBillMonth& bill, CWnd* parent)
+    : CDialog(IDD, parent), m_cust(cust), m_bill(bill) {}
+
+void CBillMonthDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LINES, m_grid);
+    DDX_Text(pDX, IDC_NUMBER, m_strNumber);
+    DDX_Text(pDX, IDC_NAME, m_strName);
+    DDX_Text(pDX, IDC_ISSUED, m_strIssued);
+    DDX_Text(pDX, IDC_MONTH, m_strMonth);
+    DDX_Text(pDX, IDC_DUE, m_strDue);
+    DDX_Text(pDX, IDC_TOTAL, m_strTotal);
+    DDX_Text(pDX, IDC_COMMENT, m_strComment);
+    DDX_Check(pDX, IDC_PAID, m_bPaid);
+}
+
+BOOL CBillMonthDlg::OnInitDialog() {
+    m_strNumber = m_bill.Number;
+    m_strName = m_bill.Name;
+    m_strIssued = FormatDate(m_bill.TimeStamp);
+    m_strMonth = FormatDate(m_bill.billMonth, 1);
+    m_strDue = FormatDate(m_bill.PayLimit);
+    m_strTotal = FormatAmountInt(m_bill.Val);
+    m_strComment = m_bill.Comment;
+    m_bPaid = m_bill.IsPaid() ? 1 : 0;
+    CDialog::OnInitDialog();
+    for (int id : {IDC_ADD, IDC_EDIT, IDC_DELETE})
+        if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+    SetupGridColumns(m_grid, kLineColumns, 5, (int)m_bill.lines.GetSize() + 1);
+    FillLines();
+    return TRUE;
+}
+
+void CBillMonthDlg::FillLines() {
+    if (!m_grid.m_hWnd) return;
+    CWaitCursor wait;
+    m_grid.SetRedraw(FALSE);
+    m_grid.SetRows((int)m_bill.lines.GetSize() + 1);
+    for (INT_PTR i = 0; i < m_bill.lines.GetSize(); ++i) {
+        const CBill& l = *m_bill.lines[i];
+        const COLORREF back = l.DummyFlag ? RGB(212, 212, 212) : RGB(255, 255, 255);
+        const int row = (int)i + 1;
+        SetGridCell(m_grid, row, 0, l.Name, kAlignLeft, back);
+        SetGridCell(m_grid, row, 1, FormatAmountInt(l.Val), kAlignRight, back);
+        SetGridCell(m_grid, row, 2, FormatAmountInt(l.Fee), kAlignRight, back);
+        SetGridCell(m_grid, row, 3, FormatAmountInt((int)std::clamp<LONGLONG>((LONGLONG)l.Val + l.Fee, INT_MIN, INT_MAX)),
+                    kAlignRight, back);
+        SetGridCell(m_grid, row, 4, l.Comment, kAlignLeft, back);
+    }
+    m_grid.SetRedraw(TRUE);
+    m_grid.Invalidate();
+}
+
+void CBillMonthDlg::OnAddLine() {
+    CBillDlg dlg(this);
+    if (dlg.DoModal() != IDOK) return;
+    AddInvoiceLine(m_cust, m_bill, dlg.m_strName, TypedYen(dlg.m_strAmount), TypedYen(dlg.m_strFee), dlg.m_strComment);
+    FillLines();
+}
+
+void CBillMonthDlg::OnEditLine() {
+    const int row = m_grid.GetSelRow();
+    if (row < 1 || row > m_bill.lines.GetSize()) return;
+    CBill& line = *m_bill.lines[row - 1];
+    if (line.DummyFlag == 1) {
+        AfxMessageBox("ダミーの請求項目は訂正できません。");
+        return;
+    }
+    CBillDlg dlg(this);
+    dlg.m_strName = line.Name;
+    dlg.m_strAmount = FormatAmountInt(line.Val);
+    dlg.m_strFee = FormatAmountInt(line.Fee);
+    dlg.m_strComment = line.Comment;
+    if (dlg.DoModal() != IDOK) return;
+    EditInvoiceLine(m_cust, m_bill, row - 1, dlg.m_strName, TypedYen(dlg.m_strAmount), TypedYen(dlg.m_strFee),
+                    dlg.m_strComment);
+    FillLines();
+}
+
+void CBillMonthDlg::OnDeleteLine() {
+    const int row = m_grid.GetSelRow();
+    if (row < 1 || row > m_bill.lines.GetSize()) return;
+    CString q;
+    q.Format("%sを削除してもよろしいですか？", m_bill.lines[row - 1]->Name.GetString());
+    if (AfxMessageBox(q, MB_YESNO) != IDYES) return;
+    DeleteInvoiceLine(m_cust, m_bill, row - 1);
+    FillLines();
+}
+
+void CBillMonthDlg::OnRclickLines() {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, IDC_ADD, "追加...");
+    menu.AppendMenu(MF_STRING, IDC_EDIT, "修正...");
+    menu.AppendMenu(MF_STRING, IDC_DELETE, "削除...");
+    CPoint p = m_grid.GetClickPoint();
+    m_grid.ClientToScreen(&p);
+    menu.TrackPopupMenu(TPM_LEFTALIGN, p.x, p.y, this);
+}
+
+void CBillMonthDlg::OnDblclkLines(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    OnEditLine();
+}
+
+void CBillMonthDlg::OnOK() {
+    UpdateData(TRUE);
+    m_bill.Number = m_strNumber;
+    m_bill.Name = m_strName;
+    m_bill.Comment = m_strComment;
+    ReadBilledMonth(m_strMonth, m_bill.billMonth);
+    ParseDateToCDate(m_strIssued, m_bill.TimeStamp, true);
+    ParseDateToCDate(m_strDue, m_bill.PayLimit, true);
+    if (m_bPaid) m_bill.state |= CBillMonth::kPaid;
+    m_cust.SetModified();
+    CDialog::OnOK();
+}
+
+// ---- CReceiptsDlg ----
+
+BEGIN_MESSAGE_MAP(CReceiptsDlg, CDialog)
+    ON_BN_CLICKED(CReceiptsDlg::IDC_PICK, &CReceiptsDlg::OnDateButton)
+    ON_EN_KILLFOCUS(CReceiptsDlg::IDC_AMOUNT, &CReceiptsDlg::OnKillfocusAmount)
+END_MESSAGE_MAP()
+
+CReceiptsDlg::CReceiptsDlg(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CReceiptsDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_DATE, m_strDate);
+    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
+    DDX_Radio(pDX, IDC_BROUGHT, m_nMethod);
+    DDX_Text(pDX, IDC_REMARK, m_strRemark);
+    DDX_Check(pDX, IDC_RECEIPT_DOC, m_bReceiptDoc);
+}
+
+void CReceiptsDlg::OnDateButton() {
+    UpdateData(TRUE);
+    if (PickDateText(this, m_strDate)) UpdateData(FALSE);
+}
+
+void CReceiptsDlg::OnKillfocusAmount() {
+    UpdateData(TRUE);
+    if (!m_pCust) return;
+    m_strRemark = ComposeReceiptRemark(*m_pCust, ParseAmountText(m_strAmount));
+    UpdateData(FALSE);
+}
+
+// ---- CChangeCredit ----
+
+CChangeCredit::CChangeCredit(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CChangeCredit::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TOTAL, m_strTotal);
+    DDX_Text(pDX, IDC_FEES, m_strFees);
+}
+
+// ---- CRescheFrom ----
+
+CRescheFrom::CRescheFrom(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CRescheFrom::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Radio(pDX, IDC_SETTLEMENT, m_nChoice);
+}

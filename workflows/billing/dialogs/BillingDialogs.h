@@ -1,0 +1,115 @@
+// The small dialogs of the invoice and schedule pages: an invoice and its lines, one line, a
+// payment of the client, a plan's new total, and the choice of plan that seeds a billing plan.
+#pragma once
+
+#include "controls/FlxGrid.h"
+#include "controls/InputEdits.h"
+#include "gui/Controls.h"
+#include "gui/Dialog.h"
+
+class CCust;
+class CBillMonth;
+class CDate;
+
+class CBillDlg : public CDialog {
+public:
+    enum { IDD = 375, IDC_NAME = 1093, IDC_AMOUNT = 1085, IDC_FEE = 1065, IDC_COMMENT = 1183 };
+    explicit CBillDlg(CWnd* parent = nullptr);
+    CString m_strName, m_strAmount, m_strFee, m_strComment;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+class CBillMonthDlg : public CDialog {
+public:
+    enum {
+        IDD = 370,
+        IDC_LINES = 1075,
+        IDC_NUMBER = 1222,
+        IDC_NAME = 1093,
+        IDC_ISSUED = 1022,
+        IDC_MONTH = 1424,
+        IDC_DUE = 1115,
+        IDC_TOTAL = 1607,
+        IDC_COMMENT = 1183,
+        IDC_PAID = 1429,
+        IDC_ADD = 1076,
+        IDC_EDIT = 1130,
+        IDC_DELETE = 1078,
+    };
+    CBillMonthDlg(CCust& cust, CBillMonth& bill, CWnd* parent = nullptr);
+    void FillLines();
+    CFlxGrid& Lines() { return m_grid; }
+
+    afx_msg void OnAddLine();
+    afx_msg void OnEditLine();
+    afx_msg void OnDeleteLine();
+    afx_msg void OnRclickLines();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnDblclkLines(NMHDR* hdr, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CCust& m_cust;
+    CBillMonth& m_bill;
+    CFlxGrid m_grid;
+    CString m_strNumber, m_strName, m_strIssued, m_strMonth, m_strDue, m_strTotal, m_strComment;
+    int m_bPaid = 0;
+};
+
+class CReceiptsDlg : public CDialog {
+public:
+    enum {
+        IDD = 373,
+        IDC_DATE = 1023,
+        IDC_PICK = 1007,
+        IDC_AMOUNT = 1085,
+        IDC_BROUGHT = 1026,
+        IDC_TRANSFER = 1027,
+        IDC_REMARK = 1433,
+        IDC_RECEIPT_DOC = 1090,
+    };
+    explicit CReceiptsDlg(CWnd* parent = nullptr);
+
+    CCust* m_pCust = nullptr;
+    CString m_strDate, m_strAmount, m_strRemark;
+    int m_nMethod = 0;
+    int m_bReceiptDoc = 0;
+
+    afx_msg void OnDateButton();
+    afx_msg void OnKillfocusAmount();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CChangeCredit : public CDialog {
+public:
+    enum { IDD = 372, IDC_TOTAL = 1478, IDC_FEES = 1065 };
+    explicit CChangeCredit(CWnd* parent = nullptr);
+    CString m_strTotal, m_strFees;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// Which repayment plans seed a billing plan: 0 the settlement's, 1 the rehabilitation's.
+class CRescheFrom : public CDialog {
+public:
+    enum { IDD = 487, IDC_SETTLEMENT = 1813, IDC_REHABILITATION = 1814 };
+    explicit CRescheFrom(CWnd* parent = nullptr);
+    int m_nChoice = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// The billed month as typed (with or without a day) into month, day 1; a text that does not read
+// shows the date message and leaves month as it was.
+bool ReadBilledMonth(const CString& text, CDate& month);

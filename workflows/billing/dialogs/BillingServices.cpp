@@ -1,0 +1,30 @@
+#include "workflows/billing/dialogs/BillingServices.h"
+
+#include "model/AppServices.h"
+#include "workflows/billing/Alerts.h"
+
+namespace {
+int s_nextBill = 1;
+}  // namespace
+
+CBillingServices& BillingServices() {
+    static CBillingServices s;
+    return s;
+}
+
+CAppInvoiceCounter::CAppInvoiceCounter()
+    : m_counter(AppFolders().otherFolder, BillingServices().nextBill ? BillingServices().nextBill() : s_nextBill) {}
+
+CAppInvoiceCounter::~CAppInvoiceCounter() {
+    if (BillingServices().setNextBill)
+        BillingServices().setNextBill(m_counter.next);
+    else
+        s_nextBill = m_counter.next;
+}
+
+CPenaltyRuleList& BillingAlertRules() {
+    if (BillingServices().alertRules) return BillingServices().alertRules();
+    static CPenaltyRuleList rules;
+    rules.EnsurePresent(AppFolders().otherFolder);
+    return rules;
+}

@@ -1,0 +1,205 @@
+#include "workflows/billing/dialogs/MenuDemandLists.h"
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "core/MessageBox.h"
+#include "core/Settings.h"
+#include "gui/WinApp.h"
+#include "model/Cust.h"
+#include "workflows/billing/BillingUtil.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/LedgerOps.h"
+#include "workflows/common/CommonPage.h"
+
+namespace {
+
+const CGridColumn kLedgerColumns[9] = {
+    {"日付", 1300, kAlignCentre}, {"摘要", 2500, kAlignLeft},  {"入金", 1200, kAlignRight},
+    {"出金", 1200, kAlignRight},  {"残高", 1200, kAlignRight}, {"口座", 800, kAlignCentre},
+    {"立替", 600, kAlignCentre},  {"相手先", 1800, kAlignLeft}, {"科目", 1500, kAlignLeft}};
+const CGridColumn kReceiptColumns[5] = {{"入金日", 1300, kAlignCentre}, {"入金額", 1300, kAlignRight},
+                                        {"方法", 800, kAlignCentre},    {"伝票番号", 1800, kAlignLeft},
+                                        {"備考", 3500, kAlignLeft}};
+const CGridColumn kSendColumns[5] = {{"対象月", 1300, kAlignCentre}, {"送金先", 2500, kAlignLeft},
+                                     {"金額", 1300, kAlignRight},    {"振込手数料", 1300, kAlignRight},
+                                     {"状態", 1000, kAlignCentre}};
+
+CDate Today() {
+    CDate d;
+    d.SetToday();
+    return d;
+}
+
+void RegisterListTemplate(UINT id) {
+    AfxRegisterDialogTemplate(CDialogTemplate(id, "", 292, 221, WS_CHILD)
+                                  .ListCtrl(CBillingListPage::IDC_GRID, 4, 4, 284, 213,
+                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+                                  .PushButton(IDOK, "OK", 0, 0, 1, 1)
+                                  .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+}
+
+const char* MethodText(BYTE m) { return m == 0 ? "持参" : m == 1 ? "振込" : "その他"; }
+
+}  // namespace
+
+void RegisterMenuDemandListsResources() {
+    RegisterListTemplate(CMenuDemandHistory::IDD);
+    RegisterListTemplate(CMenuDemandReceipt::IDD);
+    RegisterListTemplate(CMenuDemandSend::IDD);
+}
+
+// ---- CBillingListPage ----
+
+BEGIN_MESSAGE_MAP(CBillingListPage, CBillingTabPage)
+    ON_NOTIFY(NM_DBLCLK, CBillingListPage::IDC_GRID, &CBillingListPage::OnGridDblClk)
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CBillingListPage::CBillingListPage(UINT idd, CBillingTabHost* host) : CBillingTabPage(idd, host) {}
+
+void CBillingListPage::DoDataExchange(CDataExchange* pDX) {
+    CBillingTabPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_GRID, m_grid);
+}
+
+BOOL CBillingListPage::OnInitDialog() {
+    CBillingTabPage::OnInitDialog();
+    HideControls(this, {IDOK, IDCANCEL});
+    GetWindowRect(&m_rcInitial);
+    m_grid.GetWindowRect(&m_rcGrid);
+    ScreenToClient(&m_rcGrid);
+    FillGrid();
+    return TRUE;
+}
+
+void CBillingListPage::OnGridDblClk(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    const int row = m_grid.GetSelRow();
+    if (row >= 1 && row < m_grid.rows) OnRowDoubleClick(row);
+}
+
+void CBillingListPage::OnTimer(UINT_PTR id) {
+    if (id != kRefreshTimer) return;
+    KillTimer(kRefreshTimer);
+    FillGrid();
+}
+
+void CBillingListPage::OnSize(UINT, int, int) {
+    if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
+    CRect now;
+    GetWindowRect(&now);
+    m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, m_rcGrid.Width() + now.Width() - m_rcInitial.Width(),
+                      m_rcGrid.Height() + now.Height() - m_rcInitial.Height());
+}
+
+// ---- CMenuDemandHistory ----
+
+CMenuDemandHistory::CMenuDemandHistory(CBillingTabHost* host) : CBillingListPage(IDD, host) {}
+
+void CMenuDemandHistory::FillGrid() {
+    if (!m_pCust || !m_grid.m_hWnd) return;
+    CWaitCursor wait;
+    m_grid.SetRedraw(FALSE);
+    const auto& ledger = m_pCust->Demand.ledger;
+    CGridColumn columns[9];
+    CSettingsStore& store = CSettingsStore::Instance();
+    for (int c = 0; c < 9; ++c) {
+        columns[c] = kLedgerColumns[c];
+        CString key;
+        key.Format("Col%d", c);
+        const int w = store.GetProfileInt("daifuku_col", key, columns[c].twips);
+        if (w > 0 && w < 30000) columns[c].twips = w;
+    }
+    SetupGridColumns(m_grid, columns, 9, (int)ledger.GetSize() + 1);
+    LONGLONG balance = 0;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        const CDaifuku& l = *ledger[i];
+        const bool in = l.Kind == CDaifuku::kDeposit;
+        const bool out = l.Kind == CDaifuku::kWithdrawal;
+        if (in) balance += l.Val;
+        if (out) balance -= l.Val;
+        const int row = (int)i + 1;
+        const COLORREF back = l.TatekaeFlag ? RGB(255, 255, 192) : RGB(255, 255, 255);
+        CString kindText = l.Kind == CDaifuku::kFromBank ? "引き出し" : l.Kind == CDaifuku::kToBank ? "預け入れ" : "";
+        SetGridCell(m_grid, row, 0, FormatDate(l.Date), kAlignCentre, back);
+        SetGridCell(m_grid, row, 1, kindText.IsEmpty() ? l.Comment : kindText + " " + l.Comment, kAlignLeft, back);
+        SetGridCell(m_grid, row, 2, in ? FormatAmountInt(l.Val) : CString(), kAlignRight, back);
+        SetGridCell(m_grid, row, 3, out ? FormatAmountInt(l.Val) : CString(), kAlignRight, back);
+        SetGridCell(m_grid, row, 4, FormatAmountInt(ClampToInt(balance)), kAlignRight, back);
+        SetGridCell(m_grid, row, 5, l.Account == CDaifuku::kBank ? "口座" : "現金", kAlignCentre, back);
+        SetGridCell(m_grid, row, 6, l.TatekaeFlag ? "○" : "", kAlignCentre, back);
+        SetGridCell(m_grid, row, 7, l.Aite, kAlignLeft, back);
+        SetGridCell(m_grid, row, 8, l.kindText, kAlignLeft, back);
+    }
+    m_grid.SetRedraw(TRUE);
+    m_grid.Invalidate();
+}
+
+void CMenuDemandHistory::SaveColumnWidths() {
+    if (!m_grid.m_hWnd) return;
+    CSettingsStore& store = CSettingsStore::Instance();
+    for (int c = 0; c < m_grid.cols && c < 9; ++c) {
+        CString key;
+        key.Format("Col%d", c);
+        store.WriteProfileInt("daifuku_col", key, (int)m_grid.colWidths[(size_t)c]);
+    }
+}
+
+// ---- CMenuDemandReceipt ----
+
+CMenuDemandReceipt::CMenuDemandReceipt(CBillingTabHost* host) : CBillingListPage(IDD, host) {}
+
+void CMenuDemandReceipt::FillGrid() {
+    if (!m_pCust || !m_grid.m_hWnd) return;
+    const auto& receipts = m_pCust->Demand.receipts;
+    SetupGridColumns(m_grid, kReceiptColumns, 5, (int)receipts.GetSize() + 1);
+    for (INT_PTR i = 0; i < receipts.GetSize(); ++i) {
+        const CObvention& r = *receipts[i];
+        const int row = (int)i + 1;
+        SetGridCell(m_grid, row, 0, FormatDate(r.Date), kAlignCentre, RGB(255, 255, 255));
+        SetGridCell(m_grid, row, 1, FormatAmountInt(r.Val), kAlignRight, RGB(255, 255, 255));
+        SetGridCell(m_grid, row, 2, MethodText(r.Method), kAlignCentre, RGB(255, 255, 255));
+        SetGridCell(m_grid, row, 3, r.Number, kAlignLeft, RGB(255, 255, 255));
+        SetGridCell(m_grid, row, 4, r.Comment, kAlignLeft, RGB(255, 255, 255));
+    }
+    m_grid.Invalidate();
+}
+
+void CMenuDemandReceipt::OnRowDoubleClick(int row) {
+    if (!m_pCust || row < 1 || row > m_pCust->Demand.receipts.GetSize()) return;
+    const CObvention& r = *m_pCust->Demand.receipts[row - 1];
+    CString q;
+    q.Format("%sの入金%s円を取り消しますか？", FormatDate(r.Date).GetString(), FormatAmountInt(r.Val).GetString());
+    if (AfxMessageBox(q, MB_YESNO) != IDYES) return;
+    if (CancelReceipt(*m_pCust, row - 1)) m_pCust->SetModified();
+    RefreshLater();
+}
+
+// ---- CMenuDemandSend ----
+
+CMenuDemandSend::CMenuDemandSend(CBillingTabHost* host) : CBillingListPage(IDD, host) {}
+
+void CMenuDemandSend::FillGrid() {
+    if (!m_pCust || !m_grid.m_hWnd) return;
+    const auto& list = m_pCust->Demand.remittances;
+    SetupGridColumns(m_grid, kSendColumns, 5, (int)list.GetSize() + 1);
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        const CSendPlan& s = *list[i];
+        const int row = (int)i + 1;
+        const COLORREF back = s.IsSent() ? RGB(178, 178, 178) : RGB(255, 255, 255);
+        SetGridCell(m_grid, row, 0, FormatDate(s.planMonth, 1), kAlignCentre, back);
+        SetGridCell(m_grid, row, 1, GetPlanPayeeName(*m_pCust, s.claimId), kAlignLeft, back);
+        SetGridCell(m_grid, row, 2, FormatAmountInt(s.Val), kAlignRight, back);
+        SetGridCell(m_grid, row, 3, FormatAmountInt(s.Fee), kAlignRight, back);
+        SetGridCell(m_grid, row, 4, s.IsSent() ? "送金済" : "未送金", kAlignCentre, back);
+    }
+    m_grid.Invalidate();
+}
+
+void CMenuDemandSend::OnRowDoubleClick(int row) {
+    if (!m_pCust || row < 1 || row > m_pCust->Demand.remittances.GetSize()) return;
+    const CSendPlan& s = *m_pCust->Demand.remittances[row - 1];
+    if (FlipRemittance(*m_pCust, s.claimId, s.planMonth.year, s.planMonth.month, Today())) m_pCust->SetModified();
+    RefreshLater();
+}

@@ -1,0 +1,364 @@
+// The billing host and its invoice, schedule and alert pages through the UI test driver.
+#include "workflows/billing/dialogs/tests/BillingTestSupport.h"
+
+#include "workflows/billing/dialogs/BillingDialogs.h"
+#include "workflows/billing/dialogs/MenuDemandAlart.h"
+#include "workflows/billing/dialogs/MenuDemandDemand.h"
+#include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/settlement/dialogs/PlanCellEditors.h"
+
+using namespace billingpages;
+
+namespace {
+
+CString Text(CWnd& page, int id) {
+    CString t;
+    page.GetDlgItemText(id, t);
+    return t;
+}
+
+}  // namespace
+
+TEST_F(BillingPages, PreviewShowsPlansAdvancesAndArrearsBeforeTheInvoiceExists) {
+    Claim(1, "甲社", 440);
+    Plan(0, 2024, 3, {10000, 10000});
+    Plan(1, 2024, 3, {20000});
+    Plan(9, 2024, 3, {5000});  // its claim is gone
+    auto* advance = new CDaifuku;
+    advance->Kind = CDaifuku::kWithdrawal;
+    advance->Date = CDate(2024, 3, 1);
+    advance->Val = 3000;
+    advance->Comment = "印紙代";
+    advance->TatekaeFlag = 1;
+    cust.Demand.ledger.Add(advance);
+    cust.Demand.extendedBilling = 1;
+    cust.Demand.PayDay = "末";
+
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    CFlxGrid& g = page.CurrentGrid();
+    // Nothing billed before this month: no invoice was made on opening, the preview stands.
+    EXPECT_EQ(cust.Demand.bills.GetSize(), 0);
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_STATE), "請求書未作成");
+    ASSERT_EQ(g.rows, 6);
+    EXPECT_EQ(Cell(g, 1, 0), "債務整理の報酬");
+    EXPECT_EQ(Cell(g, 2, 0), "甲社");
+    EXPECT_EQ(Cell(g, 2, 2), "440");
+    EXPECT_EQ(Cell(g, 2, 3), "20,440");
+    EXPECT_EQ(Cell(g, 3, 0), "不明");
+    EXPECT_EQ(Cell(g, 3, 2), "525");
+    EXPECT_EQ(Cell(g, 4, 0), "印紙代");
+    EXPECT_EQ(Cell(g, 4, 4), "立替分");
+    EXPECT_EQ(Cell(g, 5, 0), "合　計");
+    EXPECT_EQ(Cell(g, 5, 1), "38,000");
+    EXPECT_EQ(Cell(g, 5, 2), "965");
+    EXPECT_EQ(Cell(g, 5, 3), "38,965");
+    EXPECT_EQ(Back(g, 5, 0), RGB(255, 255, 0));
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_AMOUNT), "38,965");
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_DUE), FormatDate(CDate(2024, 3, 31)));
+}
+
+TEST_F(BillingPages, EmptyCaseShowsNothingToBill) {
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    EXPECT_EQ(page.CurrentGrid().rows, 2);
+    EXPECT_EQ(Cell(page.CurrentGrid(), 1, 3), "0");
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_STATE), "請求なし");
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_AMOUNT), "0");
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_CREATE);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "今月の請求はありません");
+    EXPECT_TRUE(docs.requests.empty());
+}
+
+TEST_F(BillingPages, ArrearsRowsTakeTheDepositOldestFirst) {
+    struct Case {
+        int deposit;
+        std::vector<CString> rows;  // arrears rows' amounts
+    };
+    const Case cases[] = {{0, {"10,000", "10,000"}}, {10000, {"0", "10,000"}}, {15000, {"5,000"}}, {25000, {}}};
+    for (const Case& c : cases) {
+        CCust one;
+        for (int m : {1, 2}) {
+            auto* b = new CBillMonth;
+            b->billMonth = CDate(2024, m, 1);
+            b->PayLimit = CDate(2024, m, 28);
+            b->Name.Format("%d月分", m);
+            auto* line = new CBill;
+            line->Name = "債務整理の報酬";
+            line->Val = 10000;
+            b->lines.Add(line);
+            b->Val = 10000;
+            one.Demand.bills.Add(b);
+        }
+        one.Demand.Azukarikin = c.deposit;
+        menu.cust = &one;
+        CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+        CFlxGrid& g = page.CurrentGrid();
+        ASSERT_EQ(g.rows, (int)c.rows.size() + 2) << c.deposit;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(Cell(g, (int)i + 1, 1), c.rows[i]) << c.deposit;
+            EXPECT_EQ(Back(g, (int)i + 1, 0), RGB(212, 212, 212));
+        }
+        // The overdue invoices are marked in the list (row 1 the newest).
+        EXPECT_EQ(Cell(page.HistoryGrid(), 1, 1), "2月分");
+        EXPECT_EQ(Back(page.HistoryGrid(), 1, 0), RGB(255, 192, 255));
+        host->DestroyWindow();
+        host.reset();
+    }
+    menu.cust = &cust;
+}
+
+TEST_F(BillingPages, InvoiceCreatedPrintedAndPaidAheadThroughTheReceiptDialog) {
+    Claim(1, "甲社", 440);
+    Plan(0, 2024, 3, {10000, 10000, 10000});
+    Plan(1, 2024, 3, {20000, 20000, 20000});
+    cust.Demand.extendedBilling = 1;
+    cust.Demand.PayDay = "27";
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_CREATE);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 1);
+    const CBillMonth& bill = *cust.Demand.bills[0];
+    EXPECT_EQ(bill.Number, "00000001");
+    EXPECT_EQ(bill.GetTotal(1), 30440);
+    EXPECT_TRUE(bill.PayLimit.IsEqual(CDate(2024, 3, 27)));
+    EXPECT_EQ(nextBill, 2);
+    ASSERT_EQ(docs.requests.size(), 1u);
+    EXPECT_EQ(docs.requests[0], "請求入金/今月請求|請求書|支払*.txt");
+    EXPECT_TRUE(docs.dates[0].IsEqual(CDate(2024, 3, 15)));
+    EXPECT_EQ(Cell(page.HistoryGrid(), 1, 0), "00000001");
+    EXPECT_EQ(Cell(page.CurrentGrid(), 3, 0), "合　計");
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_STATE), "請求書未作成");  // the texts wait for a receipt
+
+    // A bad date first: the dialog comes back with what was typed; then 70,000 pays March and
+    // April and keeps the rest.
+    Ui().OnDialog(CReceiptsDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "入金処理");
+        EXPECT_EQ(d.Text(CReceiptsDlg::IDC_AMOUNT), "30,440");
+        d.SetText(CReceiptsDlg::IDC_DATE, "ああ");
+        d.SetText(CReceiptsDlg::IDC_AMOUNT, "70000");
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CReceiptsDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CReceiptsDlg::IDC_AMOUNT), "70000");
+        d.SetText(CReceiptsDlg::IDC_DATE, "2024/3/20");
+        d.Check(CReceiptsDlg::IDC_RECEIPT_DOC);
+        d.Click(IDOK);
+    });
+    cust.Demand.alertSet = 1;
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_RECEIPT);
+    const auto& boxes = Ui().MessageBoxes();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[boxes.size() - 2].text, "日付の指定が不正です");
+    EXPECT_EQ(boxes.back().text, "日付を入力しなおしてください");
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 2);
+    EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
+    EXPECT_TRUE(cust.Demand.bills[1]->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, 70000 - 2 * 30440);
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_DEPOSIT), "9,120");
+    EXPECT_EQ(cust.Demand.alertSet, 0);
+    EXPECT_NE(cust.caseLog.Find("70000円入金処理されました。"), -1);
+    EXPECT_EQ(docs.requests.back(), "請求入金/今月請求|領収書|領収書*.TXT");
+    EXPECT_TRUE(cust.IsModified());
+    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return page.HistoryGrid().rows == 3 && Cell(page.HistoryGrid(), 1, 1) == cust.Demand.bills[1]->Name; }, 3000));
+    EXPECT_EQ(Back(page.HistoryGrid(), 1, 0), RGB(192, 192, 255));
+
+    // The deposit typed on the page reaches the case through the menu's store.
+    CDialogDriver(page).SetText(CMenuDemandDemand::IDC_DEPOSIT, "12,345");
+    host->SaveActivePage();
+    EXPECT_EQ(cust.Demand.Azukarikin, 12345);
+}
+
+TEST_F(BillingPages, NextMonthsInvoiceOnTheLastDayOfJanuary) {
+    now = 1706626800;  // 2024-01-31 00:00 JST
+    Plan(0, 2024, 1, {10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_CREATE_NEXT);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 1);
+    EXPECT_TRUE(cust.Demand.bills[0]->billMonth.IsEqual(CDate(2024, 2, 1)));
+    EXPECT_TRUE(cust.Demand.bills[0]->TimeStamp.IsEqual(CDate(2024, 2, 29)));
+    EXPECT_TRUE(docs.dates.back().IsEqual(CDate(2024, 2, 29)));
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_CREATE_NEXT);
+    EXPECT_EQ(cust.Demand.bills.GetSize(), 1);
+    EXPECT_EQ(docs.requests.size(), 2u);  // the existing invoice is printed again
+}
+
+TEST_F(BillingPages, HistoryCommandsDeleteMarkPaidAndOpenTheDetail) {
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    // January and February were made on opening.
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 2);
+    CFlxGrid& list = page.HistoryGrid();
+
+    page.OnMarkPaid();
+    EXPECT_EQ(Ui().LastMessageBoxText(), "修正するﾃﾞｰﾀを選択してください");
+
+    list.SetSelRow(2);  // January
+    Ui().AnswerPopupMenu(CMenuDemandDemand::IDC_MARK_PAID);
+    page.OnRclickHistory();
+    CUiDriver::Pump();
+    ASSERT_EQ(Ui().PopupMenus().back().size(), 3u);
+    EXPECT_EQ(Ui().PopupMenus().back()[0], "詳細");
+    EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
+
+    // The detail dialog edits lines at once; the header waits for OK.
+    Ui().OnDialog(CBillMonthDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "請求書の明細");
+        EXPECT_EQ(d.Text(CBillMonthDlg::IDC_MONTH), FormatDate(CDate(2024, 2, 1), 1));
+        Ui().OnDialog(CBillDlg::IDD, [](CDialogDriver& line) {
+            line.SetText(CBillDlg::IDC_NAME, "郵送料");
+            line.SetText(CBillDlg::IDC_AMOUNT, "1,000");
+            line.SetText(CBillDlg::IDC_FEE, "440");
+            line.Click(IDOK);
+        });
+        d.Click(CBillMonthDlg::IDC_ADD);
+        d.SetText(CBillMonthDlg::IDC_COMMENT, "変更");
+        d.Click(IDCANCEL);
+    });
+    list.SetSelRow(1);
+    const int before = cust.Demand.bills[1]->Val;
+    page.OnBillDetail();
+    EXPECT_EQ(cust.Demand.bills[1]->Val, before + 1440);
+    EXPECT_EQ(cust.Demand.bills[1]->Comment, "");
+
+    const CString name = cust.Demand.bills[1]->Name;
+    Ui().AnswerMessageBox(IDYES);
+    page.OnDeleteBill();
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 1);
+    EXPECT_EQ(Ui().MessageBoxes().back().text, name + "を削除してもよろしいですか？");
+    EXPECT_EQ(cust.Demand.plans[0]->monthFlags[1] & 1, 0);
+}
+
+TEST_F(BillingPages, ScheduleGridShowsFeesTotalsAndStates) {
+    Claim(1, "甲社", 525);
+    Plan(1, 2020, 4, {30000, 30000, 0});
+    Plan(0, 2020, 5, {10000});
+    cust.Demand.plans[0]->monthFlags[0] = 1 | 2;
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    CFlxGrid& g = page.Grid();
+    ASSERT_EQ(g.cols, 4);
+    ASSERT_EQ(g.rows, 5);
+    EXPECT_EQ(Cell(g, 0, 0), "債権者名");
+    EXPECT_EQ(Cell(g, 0, 2), "甲社");
+    EXPECT_EQ(Cell(g, 0, 3), "報酬");
+    EXPECT_EQ(Cell(g, 1, 2), "61,050");
+    EXPECT_EQ(Cell(g, 1, 1), "71,050");
+    EXPECT_EQ(Cell(g, 2, 2), "30,525");
+    EXPECT_EQ(Back(g, 2, 2), (COLORREF)0xFFCAFF);
+    EXPECT_EQ(Cell(g, 4, 2), "0");
+    EXPECT_EQ(Cell(g, 2, 3), "");
+    EXPECT_EQ(Cell(g, 3, 1), "40,525");
+    EXPECT_EQ(Cell(g, 2, 0), CString::Printf("1(%s年 4月)", FormatEraYear(2020).GetString()));
+    EXPECT_EQ(cust.Demand.plans[0]->amount, 61050);
+    EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
+}
+
+TEST_F(BillingPages, ScheduleTotalChangesFromTheEnd) {
+    struct Case {
+        const char* total;
+        std::vector<int> entries;
+    };
+    const Case cases[] = {{"240", {100, 100, 40}}, {"350", {100, 100, 100, 50}}, {"180", {100, 80}}};
+    Claim(1, "甲社");
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    for (const Case& c : cases) {
+        cust.Demand.plans.DeleteAll();
+        Plan(1, 2024, 3, {100, 100, 30}, 0);
+        page.SetupGrid();
+        page.FillGrid();
+        Ui().OnDialog(CChangeCredit::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CChangeCredit::IDC_TOTAL), "230");
+            d.SetText(CChangeCredit::IDC_TOTAL, c.total);
+            d.Click(IDOK);
+        });
+        page.OnGridDoubleClick(1, 2);
+        const CHensaiPlan& p = *cust.Demand.plans[0];
+        std::vector<int> got(p.monthAmounts.GetData(), p.monthAmounts.GetData() + p.monthAmounts.GetSize());
+        EXPECT_EQ(got, c.entries) << c.total;
+    }
+    EXPECT_NE(cust.caseLog.Find("請求総額を230円から180円に変更"), -1);
+}
+
+TEST_F(BillingPages, ScheduleRefusesCorrectionsWithoutExtendedBillingAndClearsOnSwitchOff) {
+    Claim(1, "甲社");
+    Plan(1, 2024, 3, {100});
+    auto* bill = new CBillMonth;
+    cust.Demand.bills.Add(bill);
+    cust.Demand.Azukarikin = 500;
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    page.OnGridDoubleClick(2, 2);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "拡張された請求＆入金が利用可能になっていません");
+
+    CDialogDriver(page).Check(CMenuDemandReal::IDC_EXTENDED);
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Check(CMenuDemandReal::IDC_EXTENDED, false);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "拡張された請求＆入金関係のデータをクリアしますか？");
+    EXPECT_EQ(cust.Demand.plans.GetSize(), 0);
+    EXPECT_EQ(cust.Demand.bills.GetSize(), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_TRUE(cust.IsModified());
+
+    CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, "２５");
+    cust.version = 11;
+    host->SaveActivePage();
+    EXPECT_EQ(cust.Demand.PayDay, "25");
+    EXPECT_EQ(cust.Demand.extendedBilling, 0);
+    EXPECT_EQ(cust.version, 12);
+}
+
+TEST_F(BillingPages, ScheduleStartYearAsTyped) {
+    Claim(1, "甲社");
+    Plan(1, 2024, 3, {100});
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    struct Case {
+        const char* year;
+        const char* month;
+        int wantYear, wantMonth;
+        const char* message;
+    };
+    const Case cases[] = {{"令和7", "4", 2025, 4, nullptr}, {"H30", "12", 2018, 12, nullptr},
+                          {"1960", "2", 2018, 2, "年の指定に誤りがあります"}};
+    for (const Case& c : cases) {
+        Ui().OnDialog(CPlanYYMM::IDD, [&](CDialogDriver& d) {
+            d.SetText(CPlanYYMM::IDC_YEAR, c.year);
+            d.SelectString(CPlanYYMM::IDC_MONTH, c.month);
+            d.Click(IDOK);
+        });
+        const size_t boxes = Ui().MessageBoxes().size();
+        page.SetPlanStart(*cust.Demand.plans[0]);
+        EXPECT_EQ(cust.Demand.plans[0]->startYear, c.wantYear) << c.year;
+        EXPECT_EQ(cust.Demand.plans[0]->startMonth, c.wantMonth) << c.year;
+        if (c.message) EXPECT_EQ(Ui().LastMessageBoxText(), c.message);
+        else EXPECT_EQ(Ui().MessageBoxes().size(), boxes);
+    }
+}
+
+TEST_F(BillingPages, AlertPageRecordsAPromiseAndKeepsTheLogOnLeaving) {
+    cust.caseLog = "古い行\r\n";
+    CMenuDemandAlart& page = Open<CMenuDemandAlart>(5);
+    EXPECT_EQ(Text(page, CMenuDemandAlart::IDC_DAYS), "なし");
+    page.OnClearAlert();
+    EXPECT_EQ(Ui().LastMessageBoxText(), "アラートは設定されていません。\n通常の滞納関係は自動で設定されます。");
+
+    Ui().OnDialog(CAddMemoCust::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "メモの追加");
+        EXPECT_EQ(d.Text(CAddMemoCust::IDC_DATE), FormatDate(CDate(2024, 3, 22)));
+        d.SetText(CAddMemoCust::IDC_MEMO, "3万円");
+        d.Select(CAddMemoCust::IDC_CHOICE, 0);
+        d.Click(IDOK);
+    });
+    page.OnAddMemo();
+    EXPECT_EQ(cust.Demand.alertSet, 1);
+    EXPECT_EQ(cust.Demand.alertKind, CDemand::kAlertDemand);
+    EXPECT_TRUE(cust.Demand.alertDate.IsEqual(CDate(2024, 3, 22)));
+    EXPECT_EQ(page.Status().text, FormatDate(CDate(2024, 3, 22)) + "までに3万円支払う");
+    EXPECT_EQ(cust.caseLog.Find("★[債務者]("), 0);
+
+    CDialogDriver(page).SetText(CMenuDemandAlart::IDC_LOG, "書き換えた記録");
+    CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
+    EXPECT_EQ(cust.caseLog, "書き換えた記録");
+    EXPECT_EQ(host->CurrentTab(), 0);
+}

@@ -1,0 +1,109 @@
+// A billing case on a fixed clock (2024-03-15 12:00 in Japan), a temporary OTHER folder for the
+// invoice numbers, the workflow menu stand-in and a recorder of the documents requested.
+#pragma once
+
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "controls/FlxGrid.h"
+#include "core/Time.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "testing/TempFolder.h"
+#include "workflows/billing/BillingEngine.h"
+#include "workflows/billing/dialogs/BillingServices.h"
+#include "workflows/billing/dialogs/MenuDemand.h"
+
+namespace billingpages {
+
+inline CUiDriver& Ui() { return CUiDriver::Instance(); }
+
+constexpr __time64_t kNow = 1710471600;  // 2024-03-15 12:00 JST
+
+class RecordedDocuments : public CHistoryDocuments {
+public:
+    void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
+        requests.push_back(r.category + "|" + r.buttonTitle + "|" + r.pattern);
+        dates.push_back(cust.receiptDate);
+    }
+    std::vector<CString> requests;
+    std::vector<CDate> dates;
+};
+
+class BillingPages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemClock::SetNowForTest([this] { return now; });
+        savedOther = AppFolders().otherFolder;
+        AppFolders().otherFolder = folder.Path();
+        BillingServices().nextBill = [this] { return nextBill; };
+        BillingServices().setNextBill = [this](int n) { nextBill = n; };
+        before = SetHistoryDocuments(&docs);
+        menu.cust = &cust;
+        cust.Name = "見本一郎";
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        host.reset();
+        SetHistoryDocuments(before);
+        BillingServices() = CBillingServices();
+        AppFolders().otherFolder = savedOther;
+        SystemClock::SetNowForTest({});
+    }
+    CSaikens* Claim(int id, const char* name, int fee = 525) {
+        auto* s = new CSaikens;
+        s->claimId = id;
+        s->credit.shortName = name;
+        s->credit.officialName = CString("株式会社") + name;
+        s->transferFee = fee;
+        cust.CreditList.Add(s);
+        return s;
+    }
+    CHensaiPlan* Plan(int claimId, int year, int month, std::initializer_list<int> amounts, int byOffice = 1) {
+        auto* p = new CHensaiPlan;
+        p->claimId = claimId;
+        p->startYear = year;
+        p->startMonth = month;
+        p->state = CHensaiPlan::stateSettled;
+        p->remittedByOffice = byOffice;
+        for (int a : amounts) {
+            p->monthAmounts.Add(a);
+            p->monthFlags.Add(0);
+            p->amount += a;
+        }
+        p->times = (int)p->monthAmounts.GetSize();
+        cust.Demand.plans.Add(p);
+        return p;
+    }
+    // Opens workflow 5's host at a tab as the menu does.
+    template <class Page>
+    Page& Open(int tab) {
+        menu.openAt = tab != 0;
+        menu.tab = tab;
+        host = std::make_unique<CMenuDemand>(menu);
+        EXPECT_TRUE(host->Create(CMenuDemand::IDD, menu.MenuWindow()));
+        auto* page = dynamic_cast<Page*>(host->CurrentPage());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    static CString Cell(CFlxGrid& g, int row, int col) {
+        g.SetRow(row);
+        g.SetCol(col);
+        return g.GetText();
+    }
+    static COLORREF Back(CFlxGrid& g, int row, int col) {
+        g.SetRow(row);
+        g.SetCol(col);
+        return g.GetCell()->backColor;
+    }
+
+    __time64_t now = kNow;
+    TempFolder folder;
+    int nextBill = 1;
+    RecordedDocuments docs;
+    CHistoryDocuments* before = nullptr;
+    CString savedOther;
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuDemand> host;
+};
+
+}  // namespace billingpages
