@@ -88,7 +88,7 @@ const std::vector<Spec> kWork = {
     {Amount(1532, &CItem::basicWage), "基本給", 80},
     {Amount(1533, &CItem::retirementAllowance), "退職金", 80},
     {Amount(1534, &CItem::dismissalNoticeAllowance), "解雇予告手当", 80},
-    {Text(1183, &CItem::remarks), "備考", 200},
+    {Text(1183, &CItem::remarks), "備考", 100},
 };
 
 const char* const kTaxNames[] = {"所得税", "相続税", "贈与税", "住民税（市区町村税）", "個人事業税", "法人税",
