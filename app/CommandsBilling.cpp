@@ -11,6 +11,7 @@ int s_nextBill = 1;
 
 void RegisterBillingCommands() {
     CMenuDemand::Register();
+    InstallBillingHooks();
     CBillingServices& s = BillingServices();
     s.nextBill = [] { return App() ? App()->m_nBill : s_nextBill; };
     s.setNextBill = [](int next) {

@@ -12,6 +12,7 @@
 #include "model/Cust.h"
 #include "model/CustLock.h"
 #include "model/AppServices.h"
+#include "workflows/rehabilitation/RehabPlan.h"
 
 namespace {
 
@@ -210,7 +211,11 @@ void CDlgMenu::SaveCurrentPage(int index) {
         } else if (index == 3 && tab == 3) {
             CDate date;
             if (ParseDateToCDate(text(1527), date, true)) c->Reschedule.Moushitate = date;
+            UpdateMinimumRepayment(c->Reschedule, OptionWords().extFlags);
             c->SetModified();
+        } else if (index == 3 && tab == 2) {
+            // The liquidation value may have changed: the minimum follows it.
+            UpdateMinimumRepayment(c->Reschedule, OptionWords().extFlags);
         }
     }
     if (m_nListMark)

@@ -47,12 +47,13 @@ public:
     void CopyFrom(const CSeisanItem& src);
     void Serialize(CArchive& ar) override;
 
-    // kindCode: 16 + category for a category line, the category alone for a detail line,
-    // 0xFD / 0xFE for the markers that pick a category-name list.
-    enum { kCategoryLine = 0x10, kMarkerA = 0xFD, kMarkerB = 0xFE };
+    // kindCode: 0xF0 + category for a category line (older files wrote 0x10 + category: every
+    // byte from 0x10 up is a category line), the category alone (0 to 14) for a detail line. The
+    // category lines 0xFD (13) and 0xFE (14) also pick the list the category names come from.
+    enum { kCategoryLine = 0x10, kCategoryBase = 0xF0, kMarkerA = 0xFD, kMarkerB = 0xFE };
     int SeisanKind() const { return kindCode & 0x0F; }
-    bool IsCategoryLine() const { return kindCode >= 0x10 && kindCode <= 0x1E; }
-    bool IsDetailLine() const { return kindCode <= 0x0E; }
+    bool IsCategoryLine() const { return kindCode >= kCategoryLine; }
+    bool IsDetailLine() const { return kindCode < kCategoryLine; }
     bool IsMarker() const { return kindCode == kMarkerA || kindCode == kMarkerB; }
 
     static constexpr BYTE kVersion = 3;

@@ -433,6 +433,52 @@ TEST_F(Shell, OpenAtCodeAndTabAndTheDepositPage) {
     EXPECT_EQ(Read("A1.CUS")->Demand.Azukarikin, 12345);
 }
 
+TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
+    WriteSample();
+    {
+        CCust c;
+        c.ID = 0xE5;
+        c.Name = "江藤五郎";
+        c.SetStage(6);
+        c.CreditList.Add(new CSaikens);
+        c.Reschedule.RescheType = 0;
+        c.Reschedule.CreditSum = 3000000;  // band value 1,000,000
+        auto* category = new CSeisanItem(0xF1);
+        category->CleanupPrice = 1200000;
+        c.Reschedule.liquidationItems.Add(category);
+        c.filePath = (m_data + "/E5.CUS").c_str();
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    Start();
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [](CDialogDriver& d) {
+        auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+        EXPECT_EQ(menu.m_nWorkflow, 3);
+        auto* host = dynamic_cast<CPlaceholderHost*>(menu.m_pHost.get());
+        ASSERT_NE(host, nullptr);
+        CCust& c = *menu.m_pCust;
+        // Tab 2 (the liquidation value): the minimum follows the liquidation total, nothing else.
+        host->ShowTab(2);
+        menu.SaveCurrentPage(3);
+        EXPECT_EQ(c.Reschedule.PayLimit, 1200000);
+        EXPECT_EQ(c.Reschedule.RealPay, 1200000);
+        EXPECT_FALSE(c.flags & CCust::flagModified);
+        // Tab 3 (the disposable income): the petition date is stored, then the minimum follows the
+        // disposable-income minimum of a wage earner.
+        c.Reschedule.TotalPay = 1500000;
+        host->ShowTab(3);
+        host->CurrentPage()->SetDlgItemText(1527, "2026/7/1");
+        menu.SaveCurrentPage(3);
+        EXPECT_EQ(c.Reschedule.Moushitate.GetYear(), 2026);
+        EXPECT_EQ(c.Reschedule.PayLimit, 1500000);
+        EXPECT_EQ(c.Reschedule.RealPay, 1500000);
+        EXPECT_TRUE(c.flags & CCust::flagModified);
+        menu.OnCancel();
+    });
+    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/E5.CUS").c_str()));
+    auto saved = Read("E5.CUS");
+    EXPECT_EQ(saved->Reschedule.PayLimit, 1500000);
+}
+
 TEST_F(Shell, NewDebtorIsRegisteredFirstWithItsOwnFile) {
     WriteSample();
     CSettingsStore::Instance().WriteProfileString("env", "Tantou", "佐藤");

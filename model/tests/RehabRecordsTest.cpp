@@ -356,15 +356,21 @@ TEST(RehabRecords, SeisanItemVersionsAndMortgages) {
     copy.mortgages[0]->Name = item.mortgages[0]->Name;
     EXPECT_EQ(rb::Store(copy), prefill);
 
-    // Bit 4 alone tells a category line from a detail line of the same category.
-    CSeisanItem category(0x10 + 10), detail(10), marker(0xFE);
+    // Every byte from 0x10 up is a category line (0xF0 + index as written now, 0x10 + index in
+    // older files); the low four bits are the category of both kinds of line.
+    CSeisanItem category(0xF0 + 10), older(0x10 + 10), detail(10), marker(0xFE);
     EXPECT_TRUE(category.IsCategoryLine());
     EXPECT_FALSE(category.IsDetailLine());
+    EXPECT_TRUE(older.IsCategoryLine());
     EXPECT_TRUE(detail.IsDetailLine());
     EXPECT_FALSE(detail.IsCategoryLine());
     EXPECT_EQ(category.SeisanKind(), detail.SeisanKind());
+    EXPECT_EQ(older.SeisanKind(), detail.SeisanKind());
+    // The categories 13 and 14 that pick the name list are category lines too.
     EXPECT_TRUE(marker.IsMarker());
-    EXPECT_FALSE(marker.IsCategoryLine() || marker.IsDetailLine());
+    EXPECT_TRUE(marker.IsCategoryLine());
+    EXPECT_EQ(marker.SeisanKind(), 14);
+    EXPECT_FALSE(marker.IsDetailLine());
 }
 
 TEST(RehabRecords, SaiHomeVersionsAndCopy) {

@@ -148,6 +148,19 @@ void RebalanceAfterChange(CHensaiPlan& plan, int entry, int difference, int summ
     plan.monthAmounts[last] = ClampToInt(v < 0 ? 0 : v);
 }
 
+void CapPlanAt(CHensaiPlan& plan, int amount) {
+    // An amount of 0 or less would split forever.
+    if (amount <= 0) return;
+    for (int guard = 0; guard < CHensaiPlan::kMaxMonths && plan.monthAmounts.GetSize() > 0; ++guard) {
+        const INT_PTR last = plan.monthAmounts.GetSize() - 1;
+        const int v = plan.monthAmounts[last];
+        if (v <= amount) break;
+        plan.monthAmounts[last] = amount;
+        Append(plan, (LONGLONG)v - amount);
+        ++plan.times;
+    }
+}
+
 void ChangePlanTotal(CHensaiPlan& plan, int newTotal) {
     const LONGLONG g = newTotal, s = Sum(plan);
     if (g == s) return;

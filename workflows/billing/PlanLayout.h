@@ -15,6 +15,9 @@ void LayoutFromCount(CHensaiPlan& plan, int count, int summerMonth, int winterMo
 // After entry k changed by difference, the end of the table takes the opposite change so that the
 // total stays.
 void RebalanceAfterChange(CHensaiPlan& plan, int entry, int difference, int summerMonth, int winterMonth);
+// Caps the table at amount from its end: a last entry above it becomes the amount and the excess
+// follows as a new last entry, until no entry at the end exceeds it.
+void CapPlanAt(CHensaiPlan& plan, int amount);
 // Grows or shrinks the table from its end to a new total.
 void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 

@@ -20,15 +20,6 @@ const char* const kTabCaptions[CMenuCommon::kTabCount] = {"債務者情報", "�
                                                           "書類作成",   "法テラス",   "報酬計算"};
 
 
-// The fee tab's page until the fee subsystem brings its own: an empty page.
-class CEmptyFeePage : public CDialog {
-public:
-    explicit CEmptyFeePage(CWnd* host) : CDialog(266, host) {}
-
-protected:
-    void OnOK() override {}
-    void OnCancel() override {}
-};
 namespace {
 void RegisterHere() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
@@ -37,7 +28,6 @@ void RegisterHere() {
             .LText(CMenuCommon::IDC_PAGE_AREA, "", 6, 19, 292, 221)
             .PushButton(IDOK, "OK", 0, 0, 1, 1)
             .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
-    [[maybe_unused]] const bool s_feeTemplate = AfxRegisterDialogTemplate(CDialogTemplate(266, "", 292, 221, WS_CHILD));
 }
 }  // namespace
 
@@ -136,7 +126,7 @@ void CMenuCommon::CreatePage(int tab) {
         case 4: page = new CMenuComTerasu(this); break;
         case kFeeTab:
             if (CommonFeePageFactory() && m_pCust) page = CommonFeePageFactory()(*m_pCust, this);
-            if (!page) page = new CEmptyFeePage(this);
+            if (!page) return;
             break;
         default: return;
     }

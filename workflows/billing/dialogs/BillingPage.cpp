@@ -41,12 +41,13 @@ std::vector<int> SelectedGridRows(CFlxGrid& grid) {
 void RefreshBillingButtonNames(CWnd& page, unsigned dialogId) { RefreshButtonCaptionsOf(&page, (int)dialogId); }
 
 void RequestBillingDocument(CCust& cust, const char* category, const char* title, const char* pattern,
-                            unsigned dialogId, unsigned controlId) {
+                            unsigned dialogId, unsigned controlId, int creditorFlag) {
     CHistoryPrintRequest r;
     r.category = category;
     r.buttonTitle = title;
     r.pattern = pattern;
     r.dialogId = dialogId;
     r.controlId = controlId;
+    r.creditorFlag = creditorFlag;
     HistoryDocuments().CreateCaseDocument(cust, r);
 }

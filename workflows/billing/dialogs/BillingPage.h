@@ -26,4 +26,4 @@ std::vector<int> SelectedGridRows(CFlxGrid& grid);
 void RefreshBillingButtonNames(CWnd& page, unsigned dialogId);
 // Creates a case document of a page button through the document engine.
 void RequestBillingDocument(CCust& cust, const char* category, const char* title, const char* pattern,
-                            unsigned dialogId, unsigned controlId);
+                            unsigned dialogId, unsigned controlId, int creditorFlag = 0);

@@ -5,21 +5,27 @@
 #include "workflows/settlement/dialogs/SettlementResources.h"
 
 void RegisterBillingDialogsResources();
+void RegisterFeeDetailResources();
+void RegisterMenuComFeeResources();
 void RegisterMenuDemandResources();
 void RegisterMenuDemandAlartResources();
 void RegisterMenuDemandDemandResources();
 void RegisterMenuDemandListsResources();
 void RegisterMenuDemandRealResources();
+void RegisterRemitInfoResources();
 
 void RegisterBillingResources() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterSettlementResources();
         RegisterBillingDialogsResources();
+        RegisterFeeDetailResources();
+        RegisterMenuComFeeResources();
         RegisterMenuDemandResources();
         RegisterMenuDemandAlartResources();
         RegisterMenuDemandDemandResources();
         RegisterMenuDemandListsResources();
         RegisterMenuDemandRealResources();
+        RegisterRemitInfoResources();
     });
 }

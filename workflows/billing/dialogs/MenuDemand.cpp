@@ -2,10 +2,17 @@
 
 #include <memory>
 
+#include "workflows/billing/dialogs/BillingServices.h"
+#include "workflows/billing/dialogs/FeeDetail.h"
+#include "workflows/billing/dialogs/MenuComFee.h"
 #include "workflows/billing/dialogs/MenuDemandAlart.h"
 #include "workflows/billing/dialogs/MenuDemandDemand.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/billing/dialogs/RemitInfo.h"
+#include "workflows/settlement/SettlementServices.h"
+#include "workflows/common/MenuCommon.h"
+#include "workflows/common/WorkflowServices.h"
 
 void RegisterMenuDemandResources() { RegisterWorkflowTabHostTemplate(CMenuDemand::IDD); }
 
@@ -28,4 +35,14 @@ void CMenuDemand::Register() {
     RegisterWorkflowHost(5, [](IWorkflowMenu& menu) -> std::unique_ptr<CDialog> {
         return std::make_unique<CMenuDemand>(menu);
     });
+}
+
+void InstallBillingHooks() {
+    CommonFeePageFactory() = [](CCust& cust, CWnd* host) -> CDialog* {
+        auto* common = dynamic_cast<CMenuCommon*>(host);
+        return common ? new CMenuComFee(cust, common) : nullptr;
+    };
+    CommonWorkflowServices().feeDetail = OpenFeeDetailFromDocuments;
+    BillingServices().feeDetail = OpenFeeDetailFromSchedule;
+    SettlementServices().remitInfo = EditRemitInfo;
 }

@@ -11,3 +11,8 @@ public:
     // Makes the host the workflow menu's workflow 5.
     static void Register();
 };
+
+// Hands the billing subsystem's windows to the workflows that wait for them: the fee tab and the fee
+// payment plan dialog of the common workflow, the schedule page's fee plan editor and the settlement
+// pages' remittance settings.
+void InstallBillingHooks();

@@ -375,6 +375,7 @@ void CMenuDemandReal::EditPlanMonth(int col, int row) {
                 }
                 RebalancePlan(*plan, (int)j, diff);
             }
+            CapPlanAt(*plan, amount);
         }
     }
     m_pCust->SetModified();

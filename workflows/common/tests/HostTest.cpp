@@ -7,10 +7,27 @@
 
 namespace {
 
+// The fee tab's page belongs to the billing subsystem: a bare page of its template stands in.
+class CBareFeePage : public CDialog {
+public:
+    explicit CBareFeePage(CWnd* host) : CDialog(266, host) {}
+
+protected:
+    void OnOK() override {}
+    void OnCancel() override {}
+};
+
 class Host : public ::testing::Test {
 protected:
-    void SetUp() override { savedFlags = OptionWords().flags; }
-    void TearDown() override { OptionWords().flags = savedFlags; }
+    void SetUp() override {
+        savedFlags = OptionWords().flags;
+        if (!AfxFindDialogTemplate(266)) AfxRegisterDialogTemplate(CDialogTemplate(266, "", 292, 221, WS_CHILD));
+        CommonFeePageFactory() = [](CCust&, CWnd* host) -> CDialog* { return new CBareFeePage(host); };
+    }
+    void TearDown() override {
+        OptionWords().flags = savedFlags;
+        CommonFeePageFactory() = nullptr;
+    }
     DWORD savedFlags = 0;
 };
 

@@ -17,23 +17,6 @@ struct Column {
 };
 const Column kColumns[5] = {{"番号", 500}, {"債権者名", 2500}, {"債権者の口座", 3500}, {"振込代行", 1000}, {"入金用の口座", 3500}};
 
-// The small remittance dialog used until the billing subsystem installs its own.
-class CRemitSettings : public CDialog {
-public:
-    enum { IDD = 282, IDC_AGENCY = 1539, IDC_FEE = 1540, IDC_PAYDAY = 1547 };
-    explicit CRemitSettings(CWnd* parent) : CDialog(IDD, parent) {}
-    int agency = 0;
-    CString fee, payDay;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override {
-        CDialog::DoDataExchange(pDX);
-        DDX_Check(pDX, IDC_AGENCY, agency);
-        DDX_Text(pDX, IDC_FEE, fee);
-        DDX_Text(pDX, IDC_PAYDAY, payDay);
-    }
-};
-
 namespace {
 void RegisterHere() {
     [[maybe_unused]] const bool s_registered =
@@ -45,34 +28,15 @@ void RegisterHere() {
                 .RadioButton(CMenuUnfAcc::IDC_SETTLED, "和解が成立した分のみ請求する。", 17, 190, 200, 10)
                 .PushButton(CMenuUnfAcc::IDC_EDIT, "修正...", 235, 163, 50, 14)
                 .PushButton(IDOK, "OK", 0, 0, 1, 1)
-                .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1)) &&
-        (AfxFindDialogTemplate(CRemitSettings::IDD) ||
-         AfxRegisterDialogTemplate(CDialogTemplate(CRemitSettings::IDD, "振込方法", 220, 80)
-                                       .CheckBox(CRemitSettings::IDC_AGENCY, "振込代行する", 7, 9, 100, 10)
-                                       .LText(-1, "振込手数料：", 7, 28, 50, 8)
-                                       .EditText(CRemitSettings::IDC_FEE, 60, 26, 60, 12, ES_RIGHT | ES_AUTOHSCROLL)
-                                       .LText(-1, "円", 123, 28, 10, 8)
-                                       .LText(-1, "支払日：", 7, 46, 50, 8)
-                                       .EditText(CRemitSettings::IDC_PAYDAY, 60, 44, 60, 12)
-                                       .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
-                                       .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14)));
+                .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
 }
 }  // namespace
 
 }  // namespace
 
 bool EditRemittance(CCust& cust, CHensaiPlan& plan, CSaikens& claim, CWnd* parent) {
-    if (SettlementServices().remitInfo) return SettlementServices().remitInfo(cust, plan, claim, parent);
-    CRemitSettings dlg(parent);
-    dlg.agency = plan.remittedByOffice ? 1 : 0;
-    dlg.fee = FormatAmountInt(claim.transferFee);
-    dlg.payDay = claim.payDay;
-    if (dlg.DoModal() != IDOK) return false;
-    plan.remittedByOffice = dlg.agency;
-    claim.transferFee = ParseAmountText(dlg.fee);
-    claim.payDay = dlg.payDay;
-    cust.SetModified();
-    return true;
+    // The dialog belongs to the billing subsystem, which installs it.
+    return SettlementServices().remitInfo && SettlementServices().remitInfo(cust, plan, claim, parent);
 }
 
 bool ReselectPlanClaim(CCust& cust, CHensaiPlan& plan, CWnd* parent) {

@@ -1,0 +1,301 @@
+// The fee tab of the common workflow and the fee payment plan dialog through the UI test driver.
+#include "workflows/billing/dialogs/tests/BillingTestSupport.h"
+
+#include "controls/AccountDlg.h"
+#include "controls/Prompts.h"
+#include "workflows/billing/Fees.h"
+#include "workflows/billing/dialogs/FeeDetail.h"
+#include "workflows/billing/dialogs/MenuComFee.h"
+#include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/billing/dialogs/RemitInfo.h"
+#include "workflows/settlement/SettlementServices.h"
+#include "workflows/settlement/dialogs/PlanCellEditors.h"
+
+using namespace billingpages;
+
+namespace {
+
+class FeePages : public BillingPages {
+protected:
+    void SetUp() override {
+        BillingPages::SetUp();
+        savedFlags = OptionWords().flags;
+        savedExt = OptionWords().extFlags;
+        OptionWords().flags = CMenuCommon::kFlagFeeTab;
+        OptionWords().extFlags = 0;
+        InstallBillingHooks();
+    }
+    void TearDown() override {
+        if (common) common->DestroyWindow();
+        common.reset();
+        CommonFeePageFactory() = nullptr;
+        CommonWorkflowServices().feeDetail = nullptr;
+        SettlementServices().remitInfo = nullptr;
+        OptionWords().flags = savedFlags;
+        OptionWords().extFlags = savedExt;
+        BillingPages::TearDown();
+    }
+    CMenuComFee& OpenFeeTab() {
+        menu.openAt = true;
+        menu.tab = CMenuCommon::kFeeTab;
+        common = OpenHost(menu);
+        auto* page = dynamic_cast<CMenuComFee*>(common->CurrentPage());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    std::vector<int> Months() const {
+        const CHensaiPlan& p = cust.Demand.feePlan;
+        return std::vector<int>(p.monthAmounts.GetData(), p.monthAmounts.GetData() + p.monthAmounts.GetSize());
+    }
+
+    std::unique_ptr<CMenuCommon> common;
+    DWORD savedFlags = 0, savedExt = 0;
+};
+
+}  // namespace
+
+TEST_F(FeePages, FeeTabBuildsFeesFromTheClaimsOnFirstOpening) {
+    CSaikens* a = Claim(1, "甲社");
+    a->heardAmount = 500000;
+    a->recalculatedPrincipal = 300000;
+    CSaikens* b = Claim(2, "乙社");
+    b->heardAmount = 200000;
+    b->recalculatedPrincipal = -100000;  // an overpayment returned to the client
+    Ui().AnswerMessageBox(IDYES);
+    CMenuComFee& page = OpenFeeTab();
+    EXPECT_EQ(Ui().MessageBoxes().back().text,
+              "現在の設定が消され，現在の和解状況から成功報酬等が再度作り直されます。よろしいですか？");
+    ASSERT_EQ(cust.FeeCalc.successFees.GetSize(), 2);
+    CFlxGrid& fees = page.FeeGrid();
+    ASSERT_EQ(fees.rows, 5);
+    EXPECT_EQ(Cell(fees, 0, 3), "報酬額");
+    EXPECT_EQ(Cell(fees, 1, 0), "株式会社甲社");
+    // Unprocessed fees show their amounts in parentheses and count in no sum.
+    EXPECT_EQ(Cell(fees, 1, 1), "(500,000)");
+    EXPECT_EQ(Cell(fees, 1, 3), "");
+    EXPECT_EQ(Cell(fees, 4, 0), "合計");
+    EXPECT_EQ(Back(fees, 4, 0), (COLORREF)0x80C0C0);
+    CFlxGrid& costs = page.CostGrid();
+    EXPECT_EQ(Cell(costs, 1, 0), "債務整理手続費用一式");
+    EXPECT_EQ(Cell(costs, 3, 0), "前受金");
+    EXPECT_EQ(Cell(costs, 3, 1), "-100,000");  // 50,000 for each of two creditors
+    EXPECT_EQ(Cell(costs, costs.rows - 1, 0), "合計");
+    EXPECT_GE(cust.version, 11);
+
+    // Settled with 乙社: its fee counts; the reduction fee is raised to the minimum.
+    Ui().OnDialog(CSuccessFeeDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "成功報酬の明細");
+        EXPECT_EQ(d.Text(CSuccessFeeDlg::IDC_NAME), "株式会社乙社");
+        EXPECT_FALSE(d.IsEnabled(CSuccessFeeDlg::IDC_OVERPAYMENT_CASE));
+        d.Select(CSuccessFeeDlg::IDC_STATE, 2);
+        d.Click(IDOK);
+    });
+    fees.SetSelRow(2);
+    page.EditSuccessFee();
+    const CSuccessFee& f = *cust.FeeCalc.successFees[1];
+    EXPECT_EQ(f.status, 2);
+    EXPECT_EQ(f.recoveryFee, 20000);  // 100,000 x 20 %
+    EXPECT_EQ(f.reductionFee, 40000);  // 200,000 x 20 %
+    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Cell(page.FeeGrid(), 2, 3) == "60,000"; }, 3000));
+    EXPECT_EQ(Cell(page.FeeGrid(), 4, 3), "60,000");
+    EXPECT_TRUE(cust.IsModified());
+
+    // The blank row edits nothing; Edit on the cost grid's blank row adds an item.
+    fees.SetSelRow(3);
+    page.EditSuccessFee();
+    const INT_PTR items = cust.FeeCalc.costItems.GetSize();
+    Ui().OnDialog(CCostItemDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "請求項目の詳細");
+        d.SetText(CCostItemDlg::IDC_NAME, "交通費");
+        d.SetText(CCostItemDlg::IDC_AMOUNT, "3,000");
+        d.Click(IDOK);
+    });
+    page.CostGrid().SetSelRow((int)items + 1);
+    page.EditCostItem();
+    ASSERT_EQ(cust.FeeCalc.costItems.GetSize(), items + 1);
+    EXPECT_EQ(cust.FeeCalc.costItems[items]->amount, 3000);
+
+    Ui().AnswerMessageBox(IDYES);
+    page.CostGrid().SetSelRow((int)items + 1);
+    page.DeleteCostItem();
+    EXPECT_EQ(Ui().LastMessageBoxText(), "[交通費]を削除してもよろしいですか？");
+    EXPECT_EQ(cust.FeeCalc.costItems.GetSize(), items);
+}
+
+TEST_F(FeePages, RateDialogRefusesRatesAbove100AndCopiesToEveryFee) {
+    Claim(1, "甲社")->heardAmount = 100000;
+    Ui().AnswerMessageBox(IDYES);
+    CMenuComFee& page = OpenFeeTab();
+    Ui().OnDialog(CSetRate::IDD, [](CDialogDriver& d) {
+        EXPECT_FALSE(d.IsEnabled(CSetRate::IDC_FIXED));
+        d.SetText(CSetRate::IDC_REDUCTION, "150");
+        d.Click(IDOK);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "0 から 100 までの整数を入力してください。");
+        d.SetText(CSetRate::IDC_REDUCTION, "30");
+        Ui().AnswerMessageBox(IDYES);
+        d.Click(IDOK);
+    });
+    page.OnSetRates();
+    EXPECT_EQ(cust.FeeCalc.reductionFeeRate, 30);
+    EXPECT_EQ(cust.FeeCalc.successFees[0]->ownReductionFeeRate, 30);
+}
+
+TEST_F(FeePages, FeePlanLaysOutFromAmountsCountAndMonthEdits) {
+    CFeeDetail dlg(cust);
+    Ui().OnDialog(CFeeDetail::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "報酬の支払方法の明細");
+        CFeeDetail& fee = static_cast<CFeeDetail&>(d.Dialog());
+        // Start: the month after this one.
+        EXPECT_EQ(cust.Demand.feePlan.startMonth, 4);
+        Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& in) {
+            in.SetText(CInputNum::IDC_VALUE, "100,000");
+            in.Click(IDOK);
+        });
+        fee.EditRow(CFeeDetail::rowFee);
+        EXPECT_EQ(Months(), (std::vector<int>{20000, 20000, 20000, 20000, 20000}));
+        Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& m) {
+            EXPECT_EQ(m.Caption(), "月々の支払額の変更");
+            m.SetText(CRepayMonth::IDC_NEW, "30000");
+            m.Click(IDOK);
+        });
+        fee.EditRow(CFeeDetail::rowMonthly);
+        EXPECT_EQ(Months(), (std::vector<int>{30000, 30000, 30000, 10000}));
+        EXPECT_EQ(Cell(fee.Grid(), CFeeDetail::rowFirstMonth, 0), CString::Printf("%s年4月", FormatEraYear(2024).GetString()));
+
+        // Lowering the first month moves the rest to the end.
+        Ui().OnDialog(CPlanMoney::IDD, [](CDialogDriver& m) {
+            m.SetText(CPlanMoney::IDC_AMOUNT, "25000");
+            m.Click(IDOK);
+        });
+        fee.EditRow(CFeeDetail::rowFirstMonth);
+        EXPECT_EQ(Months(), (std::vector<int>{25000, 30000, 30000, 15000}));
+        Ui().OnDialog(CPlanMoney::IDD, [](CDialogDriver& m) {
+            m.SetText(CPlanMoney::IDC_AMOUNT, "1");
+            m.Click(IDOK);
+        });
+        fee.EditRow(CFeeDetail::rowFirstMonth + 3);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "最終回は変更できません");
+
+        Ui().OnDialog(CRepayTimes::IDD, [](CDialogDriver& t) {
+            t.SetText(CRepayTimes::IDC_TIMES, "3");
+            t.Click(IDOK);
+        });
+        fee.EditRow(CFeeDetail::rowCount);
+        EXPECT_EQ(Months(), (std::vector<int>{33334, 33333, 33333}));
+        // A count of 0: everything at once, and no month table left behind.
+        Ui().OnDialog(CRepayTimes::IDD, [](CDialogDriver& t) {
+            t.SetText(CRepayTimes::IDC_TIMES, "0");
+            t.Click(IDOK);
+        });
+        fee.EditRow(CFeeDetail::rowCount);
+        EXPECT_TRUE(Months().empty());
+        EXPECT_EQ(cust.Demand.feePlan.downPayment, 100000);
+        EXPECT_EQ(cust.Demand.hasFeePlan, 1);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(FeePages, QuickSetupKeepsTheTermsConsistent) {
+    CFeeDetail dlg(cust);
+    Ui().OnDialog(CFeeDetail::IDD, [&](CDialogDriver& d) {
+        Ui().OnDialog(CPayDialog::IDD, [](CDialogDriver& p) {
+            EXPECT_EQ(p.Text(CPayDialog::IDC_TOTAL), "300000");
+            p.SetText(CPayDialog::IDC_DOWN, "50000");
+            p.SetText(CPayDialog::IDC_COUNT, "3");
+            static_cast<CPayDialog&>(p.Dialog()).OnKillfocusCount();
+            EXPECT_EQ(p.Text(CPayDialog::IDC_MONTHLY), "83,333");
+            EXPECT_EQ(p.Text(CPayDialog::IDC_DOWN), "50,001");
+            p.Click(IDOK);
+            EXPECT_EQ(Ui().LastMessageBoxText(), "返済開始日を入力してください");
+            p.SetText(CPayDialog::IDC_START, "2024/5/10");
+            p.Click(IDOK);
+        });
+        d.Click(CFeeDetail::IDC_QUICK);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    const CHensaiPlan& p = cust.Demand.feePlan;
+    EXPECT_EQ(p.amount, 300000);
+    EXPECT_EQ(p.downPayment, 50001);
+    EXPECT_EQ(Months(), (std::vector<int>{83333, 83333, 83333}));
+    EXPECT_EQ(p.startMonth, 5);
+    EXPECT_EQ(cust.Demand.hasFeePlan, 1);
+    EXPECT_EQ(cust.Demand.instalmentStartText, "2024/5/10");
+}
+
+TEST_F(FeePages, DocumentsButtonKeepsTheFeeTabBoxAndPrintsThePledge) {
+    bool addTab = true;
+    Ui().OnDialog(CFeeDetail::IDD, [](CDialogDriver& d) {
+        EXPECT_TRUE(d.IsChecked(CFeeDetail::IDC_FEE_TAB));
+        d.Click(CFeeDetail::IDC_PRINT);
+        d.Check(CFeeDetail::IDC_FEE_TAB, false);
+        d.Click(IDOK);
+    });
+    CommonWorkflowServices().feeDetail(cust, addTab, menu.MenuWindow());
+    EXPECT_FALSE(addTab);
+    ASSERT_EQ(docs.requests.size(), 1u);
+    EXPECT_EQ(docs.requests[0], "共通処理/書類作成|手数料支払確約書|手数料*.TXT");
+}
+
+TEST_F(FeePages, ScheduleFeeColumnReplacesTheFeePlanAfterTheDialog) {
+    Claim(1, "甲社");
+    Plan(0, 2024, 3, {10000});
+    Plan(1, 2024, 3, {20000});
+    cust.Demand.extendedBilling = 1;
+    cust.Demand.feePlan.amount = 60000;
+    cust.Demand.feePlan.startYear = 2024;
+    cust.Demand.feePlan.startMonth = 4;
+    cust.Demand.feePlan.times = 2;
+    for (int i = 0; i < 2; ++i) cust.Demand.feePlan.monthAmounts.Add(30000), cust.Demand.feePlan.monthFlags.Add(0);
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    Ui().AnswerMessageBox(IDYES);
+    Ui().OnDialog(CFeeDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    page.OnGridDoubleClick(0, 2);
+    EXPECT_EQ(Ui().MessageBoxes().back().text, "現在の報酬の請求方法を変更してもよろしいですか？");
+    ASSERT_EQ(cust.Demand.plans.GetSize(), 2);
+    EXPECT_EQ(cust.Demand.plans[0]->claimId, 1);
+    EXPECT_EQ(cust.Demand.plans[1]->claimId, 0);
+    EXPECT_EQ(cust.Demand.plans[1]->amount, 60000);
+    EXPECT_EQ(Cell(page.Grid(), 0, 3), "報酬");
+}
+
+TEST_F(FeePages, RemittanceSettingsWorkOnCopiesAndNeedThePayingAccountForAgency) {
+    CSaikens* claim = Claim(1, "甲社", 440);
+    claim->payDay = "月末";
+    CHensaiPlan* plan = Plan(1, 2024, 3, {1000}, 0);
+    cust.flags &= ~(DWORD)CCust::flagModified;
+    // Cancel after editing the creditor's account changes nothing.
+    Ui().OnDialog(CRemitInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "債権者の口座情報");
+        EXPECT_FALSE(d.IsEnabled(CRemitInfo::IDC_FEE));
+        EXPECT_EQ(d.Text(CRemitInfo::IDC_FEE), "440");
+        Ui().OnDialog(CAccountSmall::IDD, [](CDialogDriver& a) {
+            a.SetText(CAccountSmall::IDC_BANK, "みどり銀行");
+            a.Click(IDOK);
+        });
+        d.Click(CRemitInfo::IDC_CREDITOR_EDIT);
+        EXPECT_NE(d.Text(CRemitInfo::IDC_CREDITOR).Find("みどり銀行"), -1);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_FALSE(SettlementServices().remitInfo(cust, *plan, *claim, menu.MenuWindow()));
+    EXPECT_EQ(claim->account.BankName, "");
+    EXPECT_FALSE(cust.IsModified());
+
+    // Agency without the debtor's paying account is refused; without agency it closes.
+    Ui().OnDialog(CRemitInfo::IDD, [](CDialogDriver& d) {
+        d.Check(CRemitInfo::IDC_AGENCY);
+        EXPECT_TRUE(d.IsEnabled(CRemitInfo::IDC_FEE));
+        d.SetText(CRemitInfo::IDC_FEE, "660");
+        d.Click(IDOK);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "債務者が振込む口座の情報が正しくありません");
+        d.Check(CRemitInfo::IDC_AGENCY, false);
+        d.SetText(CRemitInfo::IDC_PAYDAY, "25日");
+        d.Click(IDOK);
+    });
+    EXPECT_TRUE(SettlementServices().remitInfo(cust, *plan, *claim, menu.MenuWindow()));
+    EXPECT_EQ(plan->remittedByOffice, 0);
+    EXPECT_EQ(claim->transferFee, 660);
+    EXPECT_EQ(claim->payDay, "25日");
+    EXPECT_TRUE(cust.IsModified());
+}

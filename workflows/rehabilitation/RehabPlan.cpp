@@ -1,0 +1,707 @@
+#include "workflows/rehabilitation/RehabPlan.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "core/MessageBox.h"
+#include "workflows/rehabilitation/Liquidation.h"
+
+namespace {
+
+const char kNoPaymentEntered[] = "月々の返済可能額が入力されていないため計算できません";
+const char kTooManyPayments[] = "返済回数が多すぎます";
+const char kNoAcknowledgement[] = "先に債権者情報で，各債権の債権認否を行ってください。";
+const char kTooLarge[] = "金額が大きすぎるため計算できません";
+const char kCannotChange[] = "変更できません";
+
+bool FitsInt(LONGLONG v) { return v >= INT_MIN && v <= INT_MAX; }
+
+}  // namespace
+
+int RehabAsk(const CAsker& ask, const CString& text, UINT type) {
+    if (ask) return ask(text, type);
+    return AfxMessageBox(text, type);
+}
+
+bool IsActiveClaim(const CSaiItem& claim) { return claim.deleted == 0 && claim.Kubun != 1; }
+
+LONGLONG AcknowledgedSum(const CResche& r) {
+    LONGLONG s = 0;
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (c && IsActiveClaim(*c)) s += c->Iginashi;
+    }
+    return s;
+}
+
+int ClaimBaseAmount(const CResche& r) {
+    LONGLONG s = 0;
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (!c || c->deleted) continue;
+        if (c->Kubun == 0)
+            s += c->Val;
+        else if (c->Kubun == 2)
+            s += (LONGLONG)c->Val - c->Mikomarerugaku;
+    }
+    return (int)std::clamp<LONGLONG>(s, INT_MIN, INT_MAX);
+}
+
+void UpdateMinimumRepayment(CResche& r, DWORD extFlags) {
+    const LONGLONG b = r.CreditSum;
+    LONGLONG m;
+    if (b <= 1000000)
+        m = b;
+    else if (b <= 5000000)
+        m = 1000000;
+    else if (b <= 15000000)
+        m = (b + 4) / 5;
+    else if (b <= 30000000)
+        m = 3000000;
+    else
+        m = (b + 9) / 10;
+    if (r.RescheType == 0 && m < r.TotalPay) m = r.TotalPay;
+    const LONGLONG liquidation = LiquidationTotal(r, extFlags);
+    if (m < liquidation) m = liquidation;
+    r.PayLimit = (int)m;  // every candidate is an int32 or a fifth or tenth of one
+    if (r.RealPay < r.PayLimit) r.RealPay = r.PayLimit;
+}
+
+double ComputeRepaymentRatio(const CResche& r, const CAsker& ask) {
+    const double s = (double)AcknowledgedSum(r);
+    if (s > 50000000.0) RehabAsk(ask, "債権額の合計が５０００万円を超えています", MB_OK | MB_ICONEXCLAMATION);
+    if (s == 0) return 0;
+    const double minimum = r.PayLimit;
+    const double ratio = std::ceil(minimum * 100 / s * 100) / 100;
+    if (minimum > s * ratio / 100) return ratio + 0.01;
+    return ratio;
+}
+
+// ---- the plan page's operations ----
+
+struct CRehabPlanCalc::Schedule {
+    std::vector<int> months, bonus;
+    int length = 0;
+    int offset = 0;
+    int smallClaim = 0;
+};
+
+CRehabPlanCalc::CRehabPlanCalc(CCust& cust, const CRehabEnv& env) : m_cust(cust), m_env(env) {}
+
+void CRehabPlanCalc::Tell(const CString& text) const { RehabAsk(m_env.ask, text, MB_OK | MB_ICONEXCLAMATION); }
+
+CHensaiPlan2* CRehabPlanCalc::Plan(int index) const { return R().plans.GetAt(index); }
+
+int CRehabPlanCalc::PlanMonths() const { return (R().planOptions & CResche::kOptFiveYears) ? 60 : 36; }
+
+int CRehabPlanCalc::MonthAt(int offset) const {
+    int m = R().startMonth;
+    if (m < 1 || m > 12) m = 1;
+    return (int)(((LONGLONG)m - 1 + offset) % 12 + 12) % 12 + 1;
+}
+
+bool CRehabPlanCalc::IsBonusMonth(int month) const {
+    return month == R().BonusOfSummer || month == R().BonusOfWinter;
+}
+
+int CRehabPlanCalc::Unit() const { return R().Hasu > 0 ? R().Hasu : 1; }
+
+LONGLONG CRehabPlanCalc::RoundToUnit(LONGLONG v, bool down) const {
+    const LONGLONG u = Unit();
+    if (down) return v - v % u;
+    const LONGLONG x = v + u - 1;
+    return x - x % u;
+}
+
+bool CRehabPlanCalc::BuildInitialPlan() {
+    CResche& r = R();
+    int month = m_env.today.GetMonth() + 5, year = m_env.today.GetYear();
+    if (month > 12) {
+        month -= 12;
+        ++year;
+    }
+    r.startYear = (short)year;
+    r.startMonth = (short)month;
+    r.Interval = 1;
+    m_cust.SetModified();
+
+    const LONGLONG s = AcknowledgedSum(r);
+    if (r.claims.IsEmpty() || s == 0) {
+        Tell(kNoAcknowledgement);
+        return false;
+    }
+    if (!(r.HensaiRate > 0)) {
+        Tell("先に書類作成の各種設定で，弁済割合を計算してください");
+        return false;
+    }
+    // Every claim's total first, so that a refused figure leaves the old schedules in place.
+    std::vector<std::pair<int, int>> totals;  // claim id, total
+    LONGLONG sum = 0;
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (!c || !IsActiveClaim(*c)) continue;
+        const double x = (double)c->Iginashi * r.HensaiRate;
+        const double X = std::ceil(x);
+        if (!std::isfinite(X) || std::fabs(X) > 9.0e15) {
+            Tell(kTooLarge);
+            return false;
+        }
+        const double t = std::ceil(((double)(LONGLONG)X - 1) / 100.0);
+        if (!FitsInt((LONGLONG)t)) {
+            Tell(kTooLarge);
+            return false;
+        }
+        totals.emplace_back(c->claimId, (int)t);
+        sum += (LONGLONG)t;
+    }
+    if (!FitsInt(sum)) {
+        Tell(kTooLarge);
+        return false;
+    }
+    r.plans.DeleteAll();
+    for (const auto& [id, total] : totals) {
+        CHensaiPlan2* p = nullptr;
+        for (INT_PTR k = 0; k < r.plans.GetSize(); ++k)
+            if (r.plans[k]->claimId == id) p = r.plans[k];
+        if (!p) {
+            p = new CHensaiPlan2;
+            p->claimId = id;
+            r.plans.Add(p);
+        }
+        p->Credit = total;
+    }
+    r.RealPay = (int)sum;
+    if (r.Hasu == 0) r.Hasu = 1;
+    const LONGLONG n = PlanMonths(), u = Unit();
+    for (INT_PTR k = 0; k < r.plans.GetSize(); ++k) {
+        CHensaiPlan2& p = *r.plans[k];
+        // Rounded up before the unit: truncating would leave a payment of a few yen after month N.
+        const LONGLONG q = p.Credit > 0 ? ((LONGLONG)p.Credit + n - 1) / n : 0;
+        const LONGLONG inst = RoundToUnit(q, false);
+        p.RepayOnMonth = (int)inst;
+        p.RepayOnBonus = 0;
+        p.Shougaku = 0;
+        p.StartOffset = 0;
+        p.amounts.RemoveAll();
+        p.bonusAmounts.RemoveAll();
+        LONGLONG rest = p.Credit;
+        int count = 0;
+        while (inst > 0 && rest >= inst) {
+            p.amounts.Add((int)inst);
+            p.bonusAmounts.Add(0);
+            rest -= inst;
+            ++count;
+        }
+        if (rest > 0) {
+            const LONGLONG part = rest % u;
+            if (r.HasuFirst && count > 0) {
+                p.amounts[0] += (int)part;
+                if (rest - part != 0) {
+                    p.amounts.Add((int)(rest - part));
+                    p.bonusAmounts.Add(0);
+                    ++count;
+                }
+            } else {
+                p.amounts.Add((int)rest);
+                p.bonusAmounts.Add(0);
+                ++count;
+            }
+        }
+        p.RepayTimes = count;
+    }
+    r.flags &= ~(DWORD)CResche::kRateChanged;
+    return true;
+}
+
+bool CRehabPlanCalc::BuildSchedule(const CHensaiPlan2& plan, bool fromTotal, int frequency, bool smallClaim,
+                                   Schedule& s) const {
+    const CResche& r = R();
+    const LONGLONG total = plan.Credit, inst = plan.RepayOnMonth, bo = plan.RepayOnBonus;
+    const LONGLONG n = PlanMonths();
+    const LONGLONG f = frequency >= 1 ? frequency : 1;
+    const bool down = (r.planOptions & CResche::kOptRoundDown) != 0;
+    const bool first = r.HasuFirst != 0;
+    s = Schedule();
+    auto onePayment = [&] {
+        s.months.assign(1, (int)total);
+        s.bonus.assign(1, 0);
+        s.length = 1;
+    };
+
+    if (smallClaim) {
+        if (r.planOptions & CResche::kOptLumpUnderThousand) {
+            if (total < ((r.planOptions & CResche::kOptFiveYears) ? 60000 : 36000)) {
+                s.smallClaim = 1;
+                onePayment();
+                return true;
+            }
+        } else if (inst < 5000) {
+            s.smallClaim = 1;
+            if (12 * inst < 5000) {
+                onePayment();
+                if (!(r.planOptions & CResche::kOptKeepStartMonth)) s.offset = 1;
+                return true;
+            }
+            LONGLONG h = 12;
+            for (int c : {2, 3, 4, 6, 12})
+                if (c * inst >= 5000) {
+                    h = c;
+                    break;
+                }
+            const LONGLONG g = h * inst;
+            if (!(r.planOptions & CResche::kOptKeepStartMonth)) s.offset = (int)h - 1;
+            if (g > INT_MAX) {
+                Tell(kTooLarge);
+                return false;
+            }
+            if (total > 0 && total < g) {  // nothing to carry the rest: the whole total at once
+                onePayment();
+                return true;
+            }
+            LONGLONG rest = total;
+            size_t lastPayment = 0;
+            while (rest >= g) {
+                lastPayment = s.months.size();
+                s.months.push_back((int)g);
+                s.bonus.push_back(0);
+                rest -= g;
+                ++s.length;
+                if (rest < g) {
+                    if (rest > 0) s.months[first ? 0 : lastPayment] += (int)rest;
+                    break;
+                }
+                for (LONGLONG k = 1; k < h; ++k) {
+                    s.months.push_back(0);
+                    s.bonus.push_back(0);
+                }
+                if ((int)s.months.size() > kMaxEntries) {
+                    Tell(kTooManyPayments);
+                    return false;
+                }
+            }
+            return true;
+        }
+    }
+
+    LONGLONG p;
+    if (r.planOptions & CResche::kOptRecalcEachTime) {
+        const LONGLONG k = std::max<LONGLONG>(1, n / f);
+        p = RoundToUnit((total + k - 1) / k, down);
+    } else if (fromTotal) {
+        p = f * RoundToUnit((total + n - 1) / n, down);
+    } else {
+        p = f * inst;
+    }
+    if (!FitsInt(p)) {
+        Tell(kTooLarge);
+        return false;
+    }
+    if (p < 0 || (p == 0 && bo <= 0)) {
+        Tell(kNoPaymentEntered);
+        return false;
+    }
+    LONGLONG rest = total;
+    int month = MonthAt(0);
+    auto next = [](int m) { return m >= 12 ? 1 : m + 1; };
+    while (rest > 0) {
+        if (rest >= p) {
+            s.months.push_back((int)p);
+            rest -= p;
+            if (bo > 0 && IsBonusMonth(month)) {
+                const LONGLONG b = std::min(rest, bo);
+                s.bonus.push_back((int)b);
+                rest -= b;
+            } else {
+                s.bonus.push_back(0);
+            }
+            ++s.length;
+        } else {
+            // The last, short payment. Without an earlier payment it stands alone.
+            if (s.months.empty()) {
+                s.months.push_back((int)rest);
+                s.bonus.push_back(0);
+                ++s.length;
+            } else if (first && down) {
+                s.months.front() += (int)rest;
+            } else if (first) {
+                s.months.insert(s.months.begin(), (int)rest);
+                s.bonus.insert(s.bonus.begin(), 0);
+                ++s.length;
+            } else if (down && f == 1) {
+                s.months.back() += (int)rest;
+            } else {
+                s.months.push_back((int)rest);
+                s.bonus.push_back(0);
+                ++s.length;
+            }
+            rest = 0;
+        }
+        month = next(month);
+        for (LONGLONG k = 1; rest > 0 && k < f; ++k) {
+            s.months.push_back(0);
+            if (bo > 0 && IsBonusMonth(month)) {
+                const LONGLONG b = rest > bo ? bo : rest;
+                s.bonus.push_back((int)b);
+                rest -= b;
+            } else {
+                s.bonus.push_back(0);
+            }
+            month = next(month);
+        }
+        if ((int)s.months.size() > kMaxEntries) {
+            Tell(kTooManyPayments);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CRehabPlanCalc::Commit(CHensaiPlan2& plan, const Schedule& s) {
+    plan.amounts.RemoveAll();
+    plan.bonusAmounts.RemoveAll();
+    for (int v : s.months) plan.amounts.Add(v);
+    for (int v : s.bonus) plan.bonusAmounts.Add(v);
+    plan.RepayTimes = s.length;
+    plan.StartOffset = s.offset;
+    plan.Shougaku = s.smallClaim;
+    m_cust.SetModified();
+}
+
+bool CRehabPlanCalc::Rebuild(CHensaiPlan2& plan, bool fromTotal, int frequency, bool smallClaim) {
+    if (plan.RepayOnMonth == 0 && plan.RepayOnBonus == 0) {
+        if (plan.Credit != 0) Tell(kNoPaymentEntered);
+        return false;
+    }
+    Schedule s;
+    if (!BuildSchedule(plan, fromTotal, frequency, smallClaim, s)) return false;
+    Commit(plan, s);
+    return true;
+}
+
+void CRehabPlanCalc::RecalcClaimSchedule(int index, bool fromTotal) {
+    if (index < 0) {
+        RebuildAll(fromTotal);
+        return;
+    }
+    Rebuild(*Plan(index), fromTotal, R().Interval, R().Shougaku != 0);
+}
+
+void CRehabPlanCalc::RebuildAll(bool fromTotal) {
+    CResche& r = R();
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (!c || !IsActiveClaim(*c)) continue;
+        if (CHensaiPlan2* p = r.FindHensaiPlan2ById(c->claimId)) Rebuild(*p, fromTotal, r.Interval, r.Shougaku != 0);
+    }
+}
+
+void CRehabPlanCalc::SpreadTotal(bool bonus, int total) {
+    CResche& r = R();
+    const LONGLONG s = AcknowledgedSum(r);
+    if (s == 0) {
+        Tell(kNoAcknowledgement);
+        return;
+    }
+    // Shares first: a refused one changes nothing.
+    std::vector<std::pair<CHensaiPlan2*, int>> shares;
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem* c = r.claims[i];
+        if (!c || !IsActiveClaim(*c)) continue;
+        CHensaiPlan2* p = r.FindHensaiPlan2ById(c->claimId);
+        if (!p) continue;
+        const double part = std::trunc((double)c->Iginashi * total / (double)s);
+        if (!std::isfinite(part) || !FitsInt((LONGLONG)part)) {
+            Tell(kTooLarge);
+            return;
+        }
+        const LONGLONG v = RoundToUnit((LONGLONG)part, false);
+        if (!FitsInt(v)) {
+            Tell(kTooLarge);
+            return;
+        }
+        shares.emplace_back(p, (int)v);
+    }
+    for (auto& [p, v] : shares) (bonus ? p->RepayOnBonus : p->RepayOnMonth) = v;
+    m_cust.SetModified();
+    RebuildAll(false);
+}
+
+void CRehabPlanCalc::SetClaimValue(int index, bool bonus, int value) {
+    if (index < 0) {
+        SpreadTotal(bonus, value);
+        return;
+    }
+    CHensaiPlan2& p = *Plan(index);
+    (bonus ? p.RepayOnBonus : p.RepayOnMonth) = value;
+    m_cust.SetModified();
+    Rebuild(p, false, R().Interval, R().Shougaku != 0);
+}
+
+void CRehabPlanCalc::SetClaimTotal(int index, int total) {
+    if (index < 0) {
+        Tell("全体の返済総額はここでは変更できません。個別の債権者の返済総額は変更できます。");
+        return;
+    }
+    CHensaiPlan2& p = *Plan(index);
+    p.Credit = total;
+    m_cust.SetModified();
+    Rebuild(p, false, R().Interval, R().Shougaku != 0);
+}
+
+void CRehabPlanCalc::ChangeFrequency(int index, int months) {
+    CResche& r = R();
+    if (months < 1) months = 1;
+    if (index < 0) {
+        r.Interval = (short)months;
+        m_cust.SetModified();
+        RebuildAll(true);
+        return;
+    }
+    CHensaiPlan2& p = *Plan(index);
+    if (!Rebuild(p, false, months, false)) return;
+    if (!(r.planOptions & CResche::kOptKeepStartMonth)) p.StartOffset = months - 1;
+    p.Shougaku = r.Shougaku;
+}
+
+void CRehabPlanCalc::ChangeStart(int index, const char* yearText, const char* monthText) {
+    CResche& r = R();
+    int year = r.startYear;
+    if (!ParsePlanYear(yearText, year)) {
+        Tell("年の指定に誤りがあります");
+        year = r.startYear;
+    }
+    int month = ParseDigits(monthText ? monthText : "");
+    if (month <= 0) month = 1;
+    if (month > 12) month = 12;
+    if (index >= 0) {
+        CHensaiPlan2& p = *Plan(index);
+        const LONGLONG offset = ((LONGLONG)year - r.startYear) * 12 + month - r.startMonth;
+        if (offset < 0) {
+            Tell("全体の返済開始よりも前に設定できません");
+            return;
+        }
+        p.StartOffset = (int)offset;
+        m_cust.SetModified();
+        return;
+    }
+    r.startYear = (short)year;
+    r.startMonth = (short)month;
+    m_cust.SetModified();
+    RebuildAll(false);
+}
+
+bool CRehabPlanCalc::AdjustEntry(CHensaiPlan2& p, int c, LONGLONG d) {
+    const CResche& r = R();
+    std::vector<int> a(p.amounts.begin(), p.amounts.end());
+    int length = p.RepayTimes;
+    if (c < 0 || c >= (int)a.size()) {
+        Tell(kCannotChange);
+        return false;
+    }
+    if (!FitsInt(a[(size_t)c] + d)) {
+        Tell(kTooLarge);
+        return false;
+    }
+    a[(size_t)c] += (int)d;
+    const LONGLONG inst = p.RepayOnMonth, bo = p.RepayOnBonus;
+    auto bonusTimes = [&](LONGLONG calMonth) {
+        return (calMonth == r.BonusOfSummer ? 1 : 0) + (calMonth == r.BonusOfWinter ? 1 : 0);
+    };
+    auto calendarMonth = [&](LONGLONG k) {  // entry k's month; k may run past the end
+        return (((LONGLONG)r.startMonth + p.StartOffset + k - 1) % 12 + 12) % 12 + 1;
+    };
+    if (d <= 0) {
+        const LONGLONG last = a.back();
+        const LONGLONG want = last - d;
+        const LONGLONG f = inst * std::max<LONGLONG>(1, r.Interval) + bo * bonusTimes(calendarMonth((LONGLONG)a.size() - 1));
+        if (f < want) {
+            a.back() = (int)f;
+            LONGLONG g = want - f;
+            for (;;) {
+                const LONGLONG l = inst + bo * bonusTimes(calendarMonth((LONGLONG)a.size()));
+                if (l <= 0) {
+                    Tell(kNoPaymentEntered);
+                    return false;
+                }
+                if (!(l < g)) break;
+                a.push_back((int)l);
+                ++length;
+                g -= l;
+                if ((int)a.size() > kMaxEntries) {
+                    Tell(kTooManyPayments);
+                    return false;
+                }
+            }
+            a.push_back((int)g);
+            ++length;
+        } else {
+            if (!FitsInt(want)) {
+                Tell(kTooLarge);
+                return false;
+            }
+            a.back() = (int)want;
+        }
+    } else {
+        LONGLONG later = 0;
+        for (size_t k = (size_t)c + 1; k < a.size(); ++k) later += a[k];
+        if (later < d) {  // the later entries together pay less than the raise
+            Tell(kCannotChange);
+            return false;
+        }
+        LONGLONG rest = d;
+        while (rest > 0 && (int)a.size() - 1 > c && a.back() <= rest) {
+            rest -= a.back();
+            a.pop_back();
+            --length;
+        }
+        a.back() -= (int)rest;
+    }
+    if ((int)a.size() > kMaxEntries) {
+        Tell(kTooManyPayments);
+        return false;
+    }
+    p.amounts.RemoveAll();
+    for (int v : a) p.amounts.Add(v);
+    p.RepayTimes = length;
+    return true;
+}
+
+bool CRehabPlanCalc::AdjustScheduleEntry(int index, int entry, int diff) {
+    CHensaiPlan2& p = *Plan(index);
+    if (!AdjustEntry(p, entry, diff)) return false;
+    m_cust.SetModified();
+    return true;
+}
+
+bool CRehabPlanCalc::ChangeMonthAmount(int index, int c, int v, bool laterMonths) {
+    if (index < 0) {
+        Tell(kCannotChange);
+        return false;
+    }
+    CHensaiPlan2& p = *Plan(index);
+    const int count = (int)p.amounts.GetSize();
+    if (c < 0 || c >= count || v < 0 || (v == 0 && laterMonths)) {
+        Tell(kCannotChange);
+        return false;
+    }
+    const LONGLONG d = (LONGLONG)v - p.amounts[c];
+    if (d == 0 && !laterMonths) {
+        Tell("金額が変更されていません");
+        return false;
+    }
+    if (c == count - 1) {
+        if (RehabAsk(m_env.ask, "最終回を変更すると，返済対象額（総額）が変更されます。変更しますか？",
+                     MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+        if (!FitsInt((LONGLONG)p.Credit + d)) {
+            Tell(kTooLarge);
+            return false;
+        }
+        p.amounts[c] = v;
+        p.Credit += (int)d;
+        m_cust.SetModified();
+        return true;
+    }
+    // Worked on a copy: a refused step leaves the schedule as it was.
+    CHensaiPlan2 work;
+    work.CopyFrom(p);
+    if (!AdjustEntry(work, c, d)) return false;
+    if (laterMonths) {
+        for (int e = c + 1; e < (int)work.amounts.GetSize() - 1; ++e)
+            if (work.amounts[e] + d > 0 && !AdjustEntry(work, e, d)) return false;
+        for (int k = (int)work.amounts.GetSize() - 1; k < (int)work.amounts.GetSize() && work.amounts[k] > v; ++k) {
+            const int excess = work.amounts[k] - v;
+            work.amounts[k] = v;
+            work.amounts.Add(excess);
+            ++work.RepayTimes;
+            if ((int)work.amounts.GetSize() > kMaxEntries) {
+                Tell(kTooManyPayments);
+                return false;
+            }
+        }
+    }
+    p.amounts.Copy(work.amounts);
+    p.RepayTimes = work.RepayTimes;
+    m_cust.SetModified();
+    return true;
+}
+
+void CRehabPlanCalc::ReinitClaims(const std::vector<int>& indexes, int period, int everyMonths, bool bonus) {
+    CResche& r = R();
+    const bool down = (r.planOptions & CResche::kOptRoundDown) != 0;
+    if (period <= 0) {
+        Tell(kNoPaymentEntered);
+        return;
+    }
+    const LONGLONG p = period, t = everyMonths >= 1 ? everyMonths : 1;
+    LONGLONG k = 0;
+    for (LONGLONG j = 0; j < p; ++j)
+        if (IsBonusMonth(MonthAt((int)j))) ++k;
+    if (bonus && k == 0) {
+        Tell("期間中にボーナス月がありません");
+        return;
+    }
+    for (int index : indexes) {
+        CHensaiPlan2& plan = *Plan(index);
+        const LONGLONG total = plan.Credit, bo = plan.RepayOnBonus;
+        LONGLONG inst = ((total / p + 99) / 100) * 100;
+        LONGLONG newBo = 0;
+        if (bonus) {
+            inst = RoundToUnit(inst - (bo / k) * 2, down);
+            newBo = RoundToUnit(bo + (total - k * bo - inst * p) / k, down);
+        } else {
+            inst = RoundToUnit(inst, down);
+        }
+        LONGLONG pay = t * inst;
+        if ((r.planOptions & CResche::kOptRecalcEachTime) && t > 1) {
+            const LONGLONG kk = std::max<LONGLONG>(1, p / t);
+            pay = RoundToUnit((total + kk - 1) / kk, down);
+            inst = pay;
+        }
+        if (!FitsInt(inst) || !FitsInt(newBo) || !FitsInt(pay)) {
+            Tell(kTooLarge);
+            continue;
+        }
+        if (total > 0 && (pay < 0 || newBo < 0 || (pay == 0 && newBo == 0))) {
+            Tell(kNoPaymentEntered);
+            continue;
+        }
+        Schedule s;
+        s.offset = (r.planOptions & CResche::kOptKeepStartMonth) ? 0 : (int)t - 1;
+        LONGLONG rest = total;
+        int month = MonthAt(0);
+        int j = 0;
+        bool refused = false;
+        while (rest > 0) {
+            if (IsBonusMonth(month)) {
+                const LONGLONG b = std::min(newBo, rest);
+                s.bonus.push_back((int)b);
+                rest -= b;
+            } else {
+                s.bonus.push_back(0);
+            }
+            if (t == 1 || j % t == 0) {
+                const LONGLONG m = std::min(rest, pay);
+                s.months.push_back((int)m);
+                rest -= m;
+            } else {
+                s.months.push_back(0);
+            }
+            ++j;
+            month = month >= 12 ? 1 : month + 1;
+            if (j > kMaxEntries) {
+                Tell(kTooManyPayments);
+                refused = true;
+                break;
+            }
+        }
+        if (refused) continue;
+        s.length = j;
+        plan.RepayOnMonth = (int)inst;
+        plan.RepayOnBonus = bonus ? (int)newBo : 0;
+        Commit(plan, s);
+    }
+}

@@ -1,0 +1,118 @@
+// The arithmetic of an individual-rehabilitation plan: the statutory minimum repayment, the
+// repayment ratio, the initial plan and every rebuild and hand edit of the per-claim schedules. All
+// operations work in place on the open case; the plan page shows its dialogs, calls these and redraws
+// its grid afterwards. Messages and questions go through the environment's asker.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/Collections.h"
+#include "core/MessageBox.h"
+#include "core/String.h"
+#include "model/Cust.h"
+#include "model/Date.h"
+#include "model/Resche.h"
+#include "recalc/HistoryCalc.h"
+
+class CGappeiList;
+
+// What the rehabilitation engine needs of the program around it.
+struct CRehabEnv {
+    DWORD extFlags = 0;  // EXTFLAGS: 0x4000 deducts 990,000 yen from the liquidation total
+    CDate today;         // the plan start is counted from this month
+    CAsker ask;          // messages and questions; AfxMessageBox when empty
+    // The ambiguous-address dialog: the former municipality names and the address after its
+    // prefecture; the chosen index, or -1 on Cancel. Empty: every question is cancelled.
+    std::function<int(const CStringArray& names, const CString& rest)> chooseCity;
+    // The municipal-merger list, loaded when empty; nullptr: no mergers and no question.
+    CGappeiList* mergers = nullptr;
+};
+
+enum : DWORD { kExtDeduct990k = 0x4000 };
+
+// Shows text through ask (AfxMessageBox without one) and returns the answer.
+int RehabAsk(const CAsker& ask, const CString& text, UINT type = MB_OK | MB_ICONEXCLAMATION);
+
+// A filed claim the plan repays: not marked deleted and not a housing-loan claim.
+bool IsActiveClaim(const CSaiItem& claim);
+// The sum of the acknowledged amounts of the active claims.
+LONGLONG AcknowledgedSum(const CResche& r);
+
+// The claim base amount of the filed claims: filed amounts of the ordinary claims plus the filed
+// amounts less the expected recovery of the secured ones; housing-loan and deleted claims add
+// nothing. The claims list stores it into CResche::CreditSum.
+int ClaimBaseAmount(const CResche& r);
+
+// Minimum repayment from the claim base amount held in CreditSum (the statutory bands), the
+// disposable-income minimum (wage earners) and the liquidation total; raises the total repayment
+// to it. Does not mark the case modified.
+void UpdateMinimumRepayment(CResche& r, DWORD extFlags);
+
+// The ratio (percent, two decimals rounded up) that makes the acknowledged amounts yield the
+// minimum repayment; 0 when nothing is acknowledged. Warns over 50,000,000 yen and goes on.
+double ComputeRepaymentRatio(const CResche& r, const CAsker& ask);
+
+// The plan page's operations. index is a position in CResche::plans; -1 means the whole plan (the
+// grid's total column).
+class CRehabPlanCalc {
+public:
+    // No schedule ever holds more entries: a longer one is refused and the schedule kept.
+    static constexpr int kMaxEntries = 1000;
+
+    CRehabPlanCalc(CCust& cust, const CRehabEnv& env);
+
+    // The initial plan: start month, totals by the ratio, equal instalments over 3 or 5 years. False
+    // after a message (the start month and the frequency have been reset even then).
+    bool BuildInitialPlan();
+    // Rebuilds one schedule under the plan options; fromTotal derives the payment from its total.
+    // -1 rebuilds the schedule of every active claim.
+    void RecalcClaimSchedule(int index, bool fromTotal);
+
+    // Spreads a total instalment (bonus: bonus addition) over the active claims by their
+    // acknowledged amounts, rounded up to the unit, then rebuilds all. The bonus months are set by
+    // the caller beforehand.
+    void SpreadTotal(bool bonus, int total);
+    // A claim's instalment (bonus: bonus addition), then its rebuild; -1 spreads the value.
+    void SetClaimValue(int index, bool bonus, int value);
+    // A claim's total, then its rebuild (the number of payments changes). -1 is refused with a
+    // message: the plan's total is the sum of the claims'.
+    void SetClaimTotal(int index, int total);
+    // -1: the plan's frequency, every schedule rebuilt from its total. A claim: rebuilt under the
+    // frequency without the small-claim rule, the plan's settings kept.
+    void ChangeFrequency(int index, int months);
+    // -1: the plan start, all rebuilt. A claim: its first month (no rebuild); never before the plan.
+    void ChangeStart(int index, const char* year, const char* month);
+    // Sets entry (a position in the schedule's month amounts: plan month - start offset) to amount;
+    // laterMonths changes the following entries alike. False when nothing changed.
+    bool ChangeMonthAmount(int index, int entry, int amount, bool laterMonths);
+    // Adds diff to one entry and takes or gives the difference at the end, so the total stays.
+    // False after a message, the schedule unchanged.
+    bool AdjustScheduleEntry(int index, int entry, int diff);
+    // Rebuilds the chosen schedules for a period of months, a payment every everyMonths months and
+    // optionally with bonus additions.
+    void ReinitClaims(const std::vector<int>& indexes, int period, int everyMonths, bool bonus);
+
+    // Plan months: 60 with the five-year option, else 36.
+    int PlanMonths() const;
+    // Calendar month (1-12) that is offset months after the plan start month.
+    int MonthAt(int offset) const;
+
+private:
+    struct Schedule;
+    CResche& R() const { return m_cust.Reschedule; }
+    CHensaiPlan2* Plan(int index) const;
+    void Tell(const CString& text) const;
+    bool IsBonusMonth(int month) const;
+    int Unit() const;
+    LONGLONG RoundToUnit(LONGLONG v, bool down) const;
+    // Builds a schedule into out; false after a message.
+    bool BuildSchedule(const CHensaiPlan2& plan, bool fromTotal, int frequency, bool smallClaim, Schedule& out) const;
+    void Commit(CHensaiPlan2& plan, const Schedule& s);
+    bool Rebuild(CHensaiPlan2& plan, bool fromTotal, int frequency, bool smallClaim);
+    void RebuildAll(bool fromTotal);
+    bool AdjustEntry(CHensaiPlan2& plan, int entry, LONGLONG diff);
+
+    CCust& m_cust;
+    CRehabEnv m_env;
+};

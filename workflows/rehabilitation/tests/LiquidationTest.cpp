@@ -1,0 +1,179 @@
+// The liquidation-value inventory: default lists per court, court variants, category
+// recalculation after edits and deletions, and the totals.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "workflows/rehabilitation/Liquidation.h"
+#include "workflows/rehabilitation/RehabPlan.h"
+
+namespace {
+
+std::vector<int> Kinds(const CResche& r) {
+    std::vector<int> v;
+    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i) v.push_back(r.liquidationItems[i]->kindCode);
+    return v;
+}
+int Find(const CResche& r, int kind) {
+    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i)
+        if (r.liquidationItems[i]->kindCode == kind) return (int)i;
+    return -1;
+}
+CSeisanItem& At(CResche& r, int row) { return *r.liquidationItems[row]; }
+void Fill(CSeisanItem& item, const char* name, int appraised, int liquidation) {
+    item.Name = name;
+    item.Price = appraised;
+    item.CleanupPrice = liquidation;
+}
+
+const std::vector<int> kPlain = {0xF0, 0xF1, 1,    0xF2, 2,    0xF3, 3,  0xF4, 0xF5, 5,    0xF6,
+                                 6,    0xF7, 0xF8, 8,    0xF9, 9,    0xFA, 10, 0xFB, 0xFC, 12};
+
+TEST(Liquidation, DefaultListsByCourt) {
+    struct Case {
+        const char* court;
+        std::vector<int> kinds;
+        LiquidationList list;
+        int index;
+        const char* name;
+    };
+    auto with = [](std::vector<int> v, int before, std::vector<int> add) {
+        auto at = std::find(v.begin(), v.end(), before);
+        v.insert(at, add.begin(), add.end());
+        return v;
+    };
+    const std::vector<Case> cases = {
+        {"東京地方裁判所", kPlain, LiquidationList::A, 2, "貸付金（回収見込額）"},
+        {"", kPlain, LiquidationList::A, 10, "不動産（時価）"},
+        {"和歌山地方裁判所", with(kPlain, 0xF2, {0xFD, 13}), LiquidationList::C, 2, "金銭債権(回収見込額)"},
+        {"さいたま地方裁判所越谷支部", with(kPlain, 0xFC, {0xFE}), LiquidationList::B, 10, "不動産（時価・査定額）"},
+        {"大阪地方裁判所和歌山", kPlain, LiquidationList::A, 13, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.court);
+        CResche r;
+        r.liquidationItems.Add(new CSeisanItem(3));
+        CreateDefaultItems(r, c.court);
+        EXPECT_EQ(Kinds(r), c.kinds);
+        EXPECT_EQ(ChosenNameList(r), c.list);
+        EXPECT_EQ(CategoryName(r, c.index), CString(c.name));
+    }
+    CResche wakayama;
+    CreateDefaultItems(wakayama, "和歌山地方裁判所");
+    EXPECT_EQ(wakayama.liquidationItems.GetSize(), 24);
+    EXPECT_EQ(CategoryName(wakayama, 13), CString("過払金債権"));
+    EXPECT_EQ(CategoryName(wakayama, 14), CString());
+    EXPECT_EQ(LiquidationNameCount(LiquidationList::A), 13);
+    EXPECT_EQ(LiquidationNameCount(LiquidationList::B), 15);
+    EXPECT_EQ(LiquidationNameCount(LiquidationList::C), 14);
+    EXPECT_STREQ(LiquidationFieldLabel(8, 3), "所有権留保");
+    EXPECT_STREQ(LiquidationFieldLabel(4, 0), "");
+}
+
+TEST(Liquidation, CourtVariantsAreAddedOnce) {
+    CResche r;
+    CreateDefaultItems(r, "東京地方裁判所");
+    ApplyCourtVariants(r, "和歌山地方裁判所");
+    ApplyCourtVariants(r, "和歌山地方裁判所");
+    ApplyCourtVariants(r, "さいたま地方裁判所");
+    ApplyCourtVariants(r, "さいたま地方裁判所");
+    std::vector<int> want = kPlain;
+    want.insert(std::find(want.begin(), want.end(), 0xF2), {0xFD, 13});
+    want.insert(std::find(want.begin(), want.end(), 0xFC), 0xFE);
+    EXPECT_EQ(Kinds(r), want);
+    EXPECT_EQ(ChosenNameList(r), LiquidationList::B);  // B wins over C
+
+    // Without the anchor row nothing is inserted.
+    CResche bare;
+    bare.liquidationItems.Add(new CSeisanItem(0xF0));
+    ApplyCourtVariants(bare, "和歌山地方裁判所");
+    ApplyCourtVariants(bare, "さいたま地方裁判所");
+    EXPECT_EQ(Kinds(bare), std::vector<int>{0xF0});
+}
+
+TEST(Liquidation, CategoriesFollowTheirDetailRows) {
+    CResche r;
+    CreateDefaultItems(r, "");
+    const int deposits = Find(r, 0xF1);
+    Fill(At(r, deposits + 1), "甲銀行", 100000, 100000);
+    RecalcCategory(r, deposits + 1);
+    ASSERT_EQ(At(r, deposits + 2).kindCode, 1);  // a fresh empty row to fill in next
+    Fill(At(r, deposits + 2), "乙銀行", 250000, 250000);
+    RecalcCategory(r, deposits + 2);
+    EXPECT_EQ(At(r, deposits).Price, 350000);
+    EXPECT_EQ(At(r, deposits).CleanupPrice, 350000);
+    EXPECT_TRUE(IsEmptyDetail(At(r, deposits + 3)));
+    EXPECT_EQ(At(r, deposits + 4).kindCode, 0xF2);
+
+    // Editing a row again adds no second empty row.
+    At(r, deposits + 1).CleanupPrice = 50000;
+    RecalcCategory(r, deposits + 1);
+    EXPECT_EQ(At(r, deposits).CleanupPrice, 300000);
+    EXPECT_EQ(At(r, deposits + 4).kindCode, 0xF2);
+
+    // Deleting a row: the category is the sum of the rest, never scaled by the old ratio.
+    EXPECT_TRUE(DeleteItem(r, deposits + 2));
+    EXPECT_EQ(At(r, deposits).Price, 100000);
+    EXPECT_EQ(At(r, deposits).CleanupPrice, 50000);
+    EXPECT_TRUE(DeleteItem(r, deposits + 1));
+    EXPECT_EQ(At(r, deposits).Price, 0);
+    EXPECT_EQ(At(r, deposits).CleanupPrice, 0);
+    // Category rows and empty rows stay.
+    EXPECT_FALSE(DeleteItem(r, deposits));
+    EXPECT_FALSE(DeleteItem(r, deposits + 1));
+    EXPECT_FALSE(DeleteItem(r, 999));
+}
+
+TEST(Liquidation, RealEstateKeepsItsRatioForALiquidationSumOfZero) {
+    CResche r;
+    CreateDefaultItems(r, "");
+    const int estate = Find(r, 0xFA);
+    Fill(At(r, estate), "", 10000000, 8000000);  // entered directly: ratio 0.8
+    Fill(At(r, estate + 1), "自宅", 12000000, 0);
+    RecalcCategory(r, estate + 1);
+    EXPECT_EQ(At(r, estate).Price, 12000000);
+    EXPECT_EQ(At(r, estate).CleanupPrice, 9600000);
+    // A second property with its own liquidation amount: the sums hold.
+    Fill(At(r, estate + 2), "土地", 3000000, 2000000);
+    RecalcCategory(r, estate + 2);
+    EXPECT_EQ(At(r, estate).Price, 15000000);
+    EXPECT_EQ(At(r, estate).CleanupPrice, 2000000);
+    // Deleting it leaves a liquidation sum of 0: the ratio before (2/15) applies.
+    EXPECT_TRUE(DeleteItem(r, estate + 2));
+    EXPECT_EQ(At(r, estate).Price, 12000000);
+    EXPECT_EQ(At(r, estate).CleanupPrice, 1600000);
+}
+
+TEST(Liquidation, TelephoneRightsAndTotals) {
+    CResche r;
+    CreateDefaultItems(r, "");
+    const int phone = Find(r, 0xF7);
+    Fill(At(r, phone), "", 2, 3000);
+    r.liquidationItems.InsertAt(phone + 1, new CSeisanItem(7));
+    Fill(At(r, phone + 1), "回線", 5, 999);
+    RecalcCategory(r, phone + 1);  // never recalculated
+    EXPECT_EQ(At(r, phone).Price, 2);
+    EXPECT_EQ(At(r, phone).CleanupPrice, 3000);
+    Fill(At(r, Find(r, 0xF0)), "", 500000, 400000);
+    Fill(At(r, Find(r, 0xFC)), "", 600000, 500000);
+    EXPECT_EQ(AppraisedTotal(r), 1100000);
+    EXPECT_EQ(LiquidationTotal(r, 0), 903000);
+    EXPECT_EQ(LiquidationTotal(r, kExtDeduct990k), 0);
+    At(r, Find(r, 0xFC)).CleanupPrice = 1600000;
+    EXPECT_EQ(LiquidationTotal(r, kExtDeduct990k), 1013000);
+}
+
+TEST(Liquidation, OlderCategoryBytesStillCount) {
+    CResche r;
+    for (int k : {0x10, 0, 0x11, 1, 1}) r.liquidationItems.Add(new CSeisanItem((BYTE)k));
+    Fill(At(r, 3), "預金", 70000, 60000);
+    Fill(At(r, 4), "定期", 30000, 30000);
+    RecalcCategory(r, 4);
+    EXPECT_EQ(At(r, 2).Price, 100000);
+    EXPECT_EQ(At(r, 2).CleanupPrice, 90000);
+    EXPECT_EQ(r.liquidationItems.GetSize(), 6);  // an empty row after the two accounts
+    EXPECT_EQ(LiquidationTotal(r, 0), 90000);
+    EXPECT_EQ(CategoryName(r, 1), CString("預貯金"));
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Hand edits of a rehabilitation plan: spreads, single values, frequency, start months, month
+// amounts with tail rebalancing and per-claim re-initialisation.
+#include "workflows/rehabilitation/tests/RehabFixture.h"
+
+namespace {
+
+class PlanEditsTest : public RehabFixture {};
+
+TEST_F(PlanEditsTest, SpreadingATotalByAcknowledgedAmounts) {
+    struct Case {
+        int a, b, total, shareA, shareB;
+    };
+    for (const Case& c : std::vector<Case>{{600000, 300000, 30000, 20000, 10000}, {700000, 200000, 30000, 23400, 6700}}) {
+        SCOPED_TRACE(c.a);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        AddClaim(1, c.a);
+        AddClaim(2, c.b);
+        CHensaiPlan2& pa = AddPlan(1, 100000, 0);
+        CHensaiPlan2& pb = AddPlan(2, 100000, 0);
+        Calc().SetClaimValue(-1, false, c.total);
+        EXPECT_EQ(pa.RepayOnMonth, c.shareA);
+        EXPECT_EQ(pb.RepayOnMonth, c.shareB);
+        EXPECT_EQ(Sum(Values(pa.amounts)), 100000);
+        EXPECT_EQ(pa.amounts[0], c.shareA);
+    }
+    // The bonus spread sets the bonus additions the same way.
+    Calc().SpreadTotal(true, 90000);
+    EXPECT_EQ(R().plans[0]->RepayOnBonus, 70000);
+    EXPECT_EQ(R().plans[1]->RepayOnBonus, 20000);
+    EXPECT_TRUE(Messages().empty());
+
+    // Nothing acknowledged: a message and nothing changes.
+    R().claims[0]->Iginashi = 0;
+    R().claims[1]->Iginashi = 0;
+    Calc().SpreadTotal(false, 50000);
+    EXPECT_EQ(Messages(), std::vector<CString>{"先に債権者情報で，各債権の債権認否を行ってください。"});
+    EXPECT_EQ(R().plans[0]->RepayOnMonth, 23400);
+}
+
+TEST_F(PlanEditsTest, ClaimValuesTotalsAndFrequency) {
+    AddClaim(1, 100000);
+    CHensaiPlan2& p = AddPlan(1, 60000, 10000);
+    Calc().SetClaimValue(0, false, 20000);
+    EXPECT_EQ(Values(p.amounts), (std::vector<int>{20000, 20000, 20000}));
+    Calc().SetClaimTotal(0, 50000);
+    EXPECT_EQ(Values(p.amounts), (std::vector<int>{20000, 20000, 10000}));
+    Calc().SetClaimTotal(-1, 1);
+    EXPECT_EQ(Messages(),
+              std::vector<CString>{"全体の返済総額はここでは変更できません。個別の債権者の返済総額は変更できます。"});
+    EXPECT_EQ(p.Credit, 50000);
+
+    // The whole plan: frequency stored, schedules from their totals (2,800 rounded from 50,000 / 36).
+    Calc().ChangeFrequency(-1, 2);
+    EXPECT_EQ(R().Interval, 2);
+    EXPECT_EQ(p.amounts[0], 2800);
+    EXPECT_EQ(p.amounts[1], 0);
+
+    // One claim: rebuilt under its own frequency without the small-claim rule; the plan keeps its
+    // settings and the schedule carries the plan's small-claim setting.
+    R().Shougaku = 1;
+    p.RepayOnMonth = 2000;
+    p.Credit = 12000;
+    Calc().ChangeFrequency(0, 3);
+    EXPECT_EQ(Values(p.amounts), (std::vector<int>{6000, 0, 0, 6000}));
+    EXPECT_EQ(p.StartOffset, 2);
+    EXPECT_EQ(p.Shougaku, 1);
+    EXPECT_EQ(R().Interval, 2);
+    R().planOptions = CResche::kOptKeepStartMonth;
+    Calc().ChangeFrequency(0, 3);
+    EXPECT_EQ(p.StartOffset, 0);
+}
+
+TEST_F(PlanEditsTest, StartMonths) {
+    AddClaim(1, 100000);
+    CHensaiPlan2& p = AddPlan(1, 30000, 10000);
+    struct Case {
+        const char* year;
+        const char* month;
+        int wantYear, wantMonth;
+        bool message;
+    };
+    const std::vector<Case> cases = {
+        {"R3", "4", 2021, 4, false},   {"令和3", "4", 2021, 4, false}, {"H31", "1", 2019, 1, false},
+        {"21", "13", 2039, 12, false}, {"2030", "0", 2030, 1, false}, {"1960", "5", 2026, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        R().startYear = 2026;
+        R().startMonth = 10;
+        Calc().ChangeStart(-1, c.year, c.month);
+        EXPECT_EQ(R().startYear, c.wantYear);
+        EXPECT_EQ(R().startMonth, c.wantMonth);
+        EXPECT_EQ(Messages(), c.message ? std::vector<CString>{"年の指定に誤りがあります"} : std::vector<CString>{});
+        EXPECT_EQ(Values(p.amounts), (std::vector<int>{10000, 10000, 10000}));
+    }
+    // A claim's first month moves its column only.
+    R().startYear = 2026;
+    R().startMonth = 10;
+    Calc().ChangeStart(0, "2027", "2");
+    EXPECT_EQ(p.StartOffset, 4);
+    EXPECT_EQ(Values(p.amounts), (std::vector<int>{10000, 10000, 10000}));
+    Calc().ChangeStart(0, "2026", "9");
+    EXPECT_EQ(Messages(), std::vector<CString>{"全体の返済開始よりも前に設定できません"});
+    EXPECT_EQ(p.StartOffset, 4);
+}
+
+TEST_F(PlanEditsTest, EntryAdjustmentsKeepTheTotal) {
+    struct Case {
+        const char* name;
+        std::vector<int> before;
+        int entry, diff;
+        std::vector<int> after;
+    };
+    const std::vector<Case> cases = {
+        {"lowering appends a month", Repeat(36, 10000), 2, -5000, [] {
+             auto v = Repeat(36, 10000, {5000});
+             v[2] = 5000;
+             return v;
+         }()},
+        {"lowering fills a short last month", Repeat(35, 10000, {2000}), 2, -5000, [] {
+             auto v = Repeat(35, 10000, {7000});
+             v[2] = 5000;
+             return v;
+         }()},
+        {"lowering by more than an instalment", {30000, 10000, 10000, 10000}, 0, -25000,
+         {5000, 10000, 10000, 10000, 10000, 10000, 5000}},
+        {"raising takes from the end", Repeat(35, 10000, {2000}), 2, 5000, [] {
+             auto v = Repeat(35, 10000);
+             v[2] = 15000;
+             v[34] = 7000;
+             return v;
+         }()},
+        {"raising by the last entry exactly", {10000, 10000, 10000, 3000}, 0, 3000, {13000, 10000, 10000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        R().plans.DeleteAll();
+        CHensaiPlan2& p = AddPlan(1, (int)Sum(c.before), 10000);
+        SetAmounts(p, c.before);
+        ASSERT_TRUE(Calc().AdjustScheduleEntry(0, c.entry, c.diff));
+        EXPECT_EQ(Values(p.amounts), c.after);
+        EXPECT_EQ(Sum(Values(p.amounts)), Sum(c.before));
+        EXPECT_EQ(p.RepayTimes, (int)c.after.size());
+    }
+}
+
+TEST_F(PlanEditsTest, EntryAdjustmentRefusals) {
+    CHensaiPlan2& p = AddPlan(1, 30000, 10000);
+    SetAmounts(p, {10000, 10000, 10000});
+    // More than the later entries together: nothing to take it from.
+    EXPECT_FALSE(Calc().AdjustScheduleEntry(0, 1, 20000));
+    EXPECT_FALSE(Calc().AdjustScheduleEntry(0, 3, 1));
+    EXPECT_EQ(Messages(), (std::vector<CString>{"変更できません", "変更できません"}));
+    // No regular payment to spread a lowered amount over.
+    p.RepayOnMonth = 0;
+    EXPECT_FALSE(Calc().AdjustScheduleEntry(0, 0, -10000));
+    EXPECT_EQ(Messages(), std::vector<CString>{"月々の返済可能額が入力されていないため計算できません"});
+    EXPECT_EQ(Values(p.amounts), (std::vector<int>{10000, 10000, 10000}));
+    EXPECT_EQ(p.RepayTimes, 3);
+}
+
+TEST_F(PlanEditsTest, MonthAmounts) {
+    CHensaiPlan2& p = AddPlan(1, 120000, 10000);
+    SetAmounts(p, Repeat(12, 10000));
+    // The last month changes the total, after the question.
+    answers = {IDNO, IDYES};
+    EXPECT_FALSE(Calc().ChangeMonthAmount(0, 11, 12000, false));
+    EXPECT_EQ(p.Credit, 120000);
+    EXPECT_TRUE(Calc().ChangeMonthAmount(0, 11, 12000, false));
+    EXPECT_EQ(p.Credit, 122000);
+    EXPECT_EQ(p.amounts[11], 12000);
+    const CString question = "最終回を変更すると，返済対象額（総額）が変更されます。変更しますか？";
+    EXPECT_EQ(Messages(), (std::vector<CString>{question, question}));
+
+    EXPECT_FALSE(Calc().ChangeMonthAmount(0, 3, 10000, false));
+    EXPECT_FALSE(Calc().ChangeMonthAmount(0, 12, 5000, false));
+    EXPECT_FALSE(Calc().ChangeMonthAmount(0, 3, 0, true));
+    EXPECT_EQ(Messages(), (std::vector<CString>{"金額が変更されていません", "変更できません", "変更できません"}));
+
+    // The month and every later one lowered to 8,000; the tail continues at 8,000.
+    SetAmounts(p, Repeat(12, 10000));
+    p.Credit = 120000;
+    ASSERT_TRUE(Calc().ChangeMonthAmount(0, 0, 8000, true));
+    EXPECT_EQ(Values(p.amounts), Repeat(15, 8000));
+    EXPECT_EQ(p.RepayTimes, 15);
+
+    // One month alone.
+    SetAmounts(p, Repeat(12, 10000));
+    ASSERT_TRUE(Calc().ChangeMonthAmount(0, 4, 6000, false));
+    auto want = Repeat(12, 10000, {4000});
+    want[4] = 6000;
+    EXPECT_EQ(Values(p.amounts), want);
+}
+
+TEST_F(PlanEditsTest, ReinitialisingClaims) {
+    R().startMonth = 4;
+    CHensaiPlan2& p = AddPlan(1, 360000, 1, 12000);
+    CHensaiPlan2& q = AddPlan(2, 360000, 1, 0);
+    // Bonus months 6 and 12 over 36 months from April: k = 6.
+    Calc().ReinitClaims({0}, 36, 1, true);
+    EXPECT_EQ(p.RepayOnMonth, 6000);
+    EXPECT_EQ(p.RepayOnBonus, 24000);
+    EXPECT_EQ(Values(p.amounts), Repeat(36, 6000));
+    std::vector<int> bonus(36, 0);
+    for (int k : {2, 8, 14, 20, 26, 32}) bonus[(size_t)k] = 24000;
+    EXPECT_EQ(Values(p.bonusAmounts), bonus);
+    EXPECT_EQ(p.RepayTimes, 36);
+    EXPECT_EQ(p.StartOffset, 0);
+
+    // Every second month without bonus: 18 payments of 20,000, the first in the plan's second month.
+    Calc().ReinitClaims({1}, 36, 2, false);
+    std::vector<int> months;
+    for (int k = 0; k < 17; ++k) months.insert(months.end(), {20000, 0});
+    months.push_back(20000);
+    EXPECT_EQ(Values(q.amounts), months);
+    EXPECT_EQ(q.RepayTimes, 35);
+    EXPECT_EQ(q.StartOffset, 1);
+    EXPECT_EQ(q.RepayOnBonus, 0);
+    EXPECT_TRUE(Messages().empty());
+
+    // A period without a bonus month: refused, unchanged.
+    R().BonusOfSummer = 0;
+    R().BonusOfWinter = 0;
+    Calc().ReinitClaims({0}, 36, 1, true);
+    EXPECT_EQ(Messages(), std::vector<CString>{"期間中にボーナス月がありません"});
+    EXPECT_EQ(p.RepayOnBonus, 24000);
+    EXPECT_EQ(p.RepayTimes, 36);
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// Minimum repayment, ratio, initial plan and schedule rebuilds on figures worked by hand.
+#include "workflows/rehabilitation/tests/RehabFixture.h"
+
+#include "workflows/rehabilitation/Liquidation.h"
+
+namespace {
+
+class RehabPlanTest : public RehabFixture {
+protected:
+    void AddLiquidation(int amount) {
+        auto* c = new CSeisanItem(0xF1);
+        c->CleanupPrice = amount;
+        R().liquidationItems.Add(c);
+    }
+};
+
+// ---- minimum repayment ----
+
+TEST_F(RehabPlanTest, MinimumRepaymentBandsAndTheirEdges) {
+    const std::vector<std::pair<int, int>> cases = {
+        {800000, 800000},       {1000000, 1000000},   {1000001, 1000000},   {5000000, 1000000},
+        {5000001, 1000001},     {5000004, 1000001},   {15000000, 3000000},  {15000001, 3000000},
+        {30000000, 3000000},    {30000001, 3000001},  {30000010, 3000001},  {2000000000, 200000000},
+    };
+    R().RescheType = 1;
+    for (auto [base, minimum] : cases) {
+        SCOPED_TRACE(base);
+        R().CreditSum = base;
+        R().RealPay = 0;
+        UpdateMinimumRepayment(R(), 0);
+        EXPECT_EQ(R().PayLimit, minimum);
+        EXPECT_EQ(R().RealPay, minimum);
+    }
+}
+
+TEST_F(RehabPlanTest, MinimumTakesDisposableIncomeAndLiquidation) {
+    struct Case {
+        const char* name;
+        int type, disposable, liquidation;
+        DWORD ext;
+        int realPay, minimum, total;
+    };
+    const std::vector<Case> cases = {
+        {"wage earner takes disposable income", 0, 1500000, 0, 0, 0, 1500000, 1500000},
+        {"small scale ignores it", 1, 1500000, 0, 0, 0, 1000000, 1000000},
+        {"negative disposable income", 0, -400000, 0, 0, 0, 1000000, 1000000},
+        {"liquidation raises the minimum", 1, 0, 2000000, 0, 0, 2000000, 2000000},
+        {"990,000 off the liquidation", 1, 0, 2000000, kExtDeduct990k, 0, 1010000, 1010000},
+        {"900,000 less 990,000 counts as 0", 1, 0, 900000, kExtDeduct990k, 0, 1000000, 1000000},
+        {"a higher total stays", 1, 0, 0, 0, 1700000, 1000000, 1700000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        R().liquidationItems.DeleteAll();
+        R().RescheType = (BYTE)c.type;
+        R().TotalPay = c.disposable;
+        R().CreditSum = 3000000;
+        R().RealPay = c.realPay;
+        AddLiquidation(c.liquidation);
+        UpdateMinimumRepayment(R(), c.ext);
+        EXPECT_EQ(R().PayLimit, c.minimum);
+        EXPECT_EQ(R().RealPay, c.total);
+    }
+}
+
+TEST_F(RehabPlanTest, ClaimBaseAmountCountsOrdinaryAndSecuredClaims) {
+    AddClaim(1, 1000000, 0);
+    AddClaim(2, 1000000, 2).Mikomarerugaku = 300000;
+    AddClaim(3, 5000000, 1);
+    AddClaim(4, 9000000, 0, 1);
+    EXPECT_EQ(ClaimBaseAmount(R()), 1700000);
+}
+
+TEST_F(RehabPlanTest, RepaymentRatio) {
+    AddClaim(1, 1000000);
+    AddClaim(2, 2000000);
+    AddClaim(3, 5000000, 1);     // housing loan: not counted
+    AddClaim(4, 7000000, 0, 1);  // deleted
+    R().PayLimit = 1000000;
+    EXPECT_DOUBLE_EQ(ComputeRepaymentRatio(R(), env.ask), 33.34);
+    R().PayLimit = 600000;
+    EXPECT_DOUBLE_EQ(ComputeRepaymentRatio(R(), env.ask), 20.0);
+    EXPECT_TRUE(Messages().empty());
+
+    R().claims.DeleteAll();
+    EXPECT_EQ(ComputeRepaymentRatio(R(), env.ask), 0.0);
+    AddClaim(1, 60000000);
+    R().PayLimit = 6000000;
+    EXPECT_DOUBLE_EQ(ComputeRepaymentRatio(R(), env.ask), 10.0);
+    EXPECT_EQ(Messages(), std::vector<CString>{"債権額の合計が５０００万円を超えています"});
+}
+
+// ---- initial plan ----
+
+struct InitialCase {
+    const char* name;
+    int acknowledged;
+    short unit;
+    int first;
+    DWORD options;
+    std::vector<int> months;
+};
+
+TEST_F(RehabPlanTest, InitialPlanSchedules) {
+    const std::vector<InitialCase> cases = {
+        // 20 % of 500,000 is 100,000: 2,778 rounded up to 2,800.
+        {"remainder last", 500000, 100, 0, 0, Repeat(35, 2800, {2000})},
+        {"remainder first, nothing below the unit", 500000, 100, 1, 0, Repeat(35, 2800, {2000})},
+        // 100,500 at unit 1,000: 33 x 3,000 and a rest of 1,500.
+        {"unit 1000, remainder last", 502500, 1000, 0, 0, Repeat(33, 3000, {1500})},
+        {"unit 1000, remainder first", 502500, 1000, 1, 0, [] {
+             auto v = Repeat(33, 3000, {1000});
+             v[0] = 3500;
+             return v;
+         }()},
+        // 100,805: truncating 100,805 / 36 would pay 2,800 x 36 and a 37th payment of 5.
+        {"rounded up before the unit", 504025, 100, 0, 0, Repeat(34, 2900, {2205})},
+        {"five years", 500000, 100, 0, CResche::kOptFiveYears, Repeat(58, 1700, {1400})},
+        {"total below the plan months", 100, 100, 0, 0, {20}},
+        {"total below the plan months, remainder first", 100, 100, 1, 0, {20}},
+        {"unit 0 counts as 1", 500000, 0, 0, 0, Repeat(35, 2778, {2770})},
+    };
+    for (const InitialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        R().claims.DeleteAll();
+        R().plans.DeleteAll();
+        AddClaim(7, c.acknowledged);
+        R().HensaiRate = 20;
+        R().Hasu = c.unit;
+        R().HasuFirst = c.first;
+        R().planOptions = c.options;
+        R().flags = CResche::kRateChanged;
+        ASSERT_TRUE(Calc().BuildInitialPlan());
+        ASSERT_EQ(R().plans.GetSize(), 1);
+        const CHensaiPlan2& p = *R().plans[0];
+        EXPECT_EQ(Values(p.amounts), c.months);
+        EXPECT_EQ(Values(p.bonusAmounts), std::vector<int>(c.months.size(), 0));
+        EXPECT_EQ(p.RepayTimes, (int)c.months.size());
+        EXPECT_EQ(Sum(c.months), p.Credit);
+        EXPECT_EQ(R().RealPay, p.Credit);
+        EXPECT_EQ(R().flags & CResche::kRateChanged, 0u);
+        EXPECT_TRUE(cust.flags & CCust::flagModified);
+    }
+}
+
+TEST_F(RehabPlanTest, InitialPlanTotalsStartAndSharedIds) {
+    AddClaim(1, 1000000);
+    AddClaim(2, 333333);
+    AddClaim(2, 500000);            // same claim id: one schedule with the later total
+    AddClaim(3, 800000, 1);         // housing loan
+    AddClaim(4, 900000, 0, 1);      // deleted
+    R().HensaiRate = 20;
+    env.today = CDate(2026, 9, 30);
+    ASSERT_TRUE(Calc().BuildInitialPlan());
+    EXPECT_EQ(R().startYear, 2027);
+    EXPECT_EQ(R().startMonth, 2);
+    EXPECT_EQ(R().Interval, 1);
+    ASSERT_EQ(R().plans.GetSize(), 2);
+    EXPECT_EQ(R().plans[0]->Credit, 200000);  // exactly 20 % despite the floating-point excess
+    EXPECT_EQ(R().plans[1]->Credit, 100000);
+    EXPECT_EQ(R().RealPay, 200000 + 66667 + 100000);
+}
+
+TEST_F(RehabPlanTest, InitialPlanRefusals) {
+    R().Interval = 3;
+    CHensaiPlan2& old = AddPlan(1, 5000, 5000);
+    SetAmounts(old, {5000});
+    Calc().BuildInitialPlan();
+    EXPECT_EQ(Messages(), std::vector<CString>{"先に債権者情報で，各債権の債権認否を行ってください。"});
+    EXPECT_EQ(R().Interval, 1);
+    EXPECT_EQ(R().startMonth, 10);
+
+    AddClaim(1, 0);
+    EXPECT_FALSE(Calc().BuildInitialPlan());
+    EXPECT_EQ(Messages(), std::vector<CString>{"先に債権者情報で，各債権の債権認否を行ってください。"});
+    R().claims[0]->Iginashi = 100000;
+    R().HensaiRate = 0;
+    EXPECT_FALSE(Calc().BuildInitialPlan());
+    EXPECT_EQ(Messages(), std::vector<CString>{"先に書類作成の各種設定で，弁済割合を計算してください"});
+    R().HensaiRate = 1e12;  // a total beyond int32 is refused before anything is deleted
+    EXPECT_FALSE(Calc().BuildInitialPlan());
+    EXPECT_EQ(Messages(), std::vector<CString>{"金額が大きすぎるため計算できません"});
+    ASSERT_EQ(R().plans.GetSize(), 1);
+    EXPECT_EQ(Values(R().plans[0]->amounts), std::vector<int>{5000});
+}
+
+// ---- rebuild ----
+
+struct RebuildCase {
+    const char* name;
+    int total, instalment, bonus;
+    short frequency;
+    int first;
+    DWORD options;
+    bool fromTotal;
+    std::vector<int> months;
+    std::vector<int> bonusParts;  // empty: all 0
+    int length;
+};
+
+TEST_F(RehabPlanTest, RebuildUnderTheGeneralRule) {
+    const std::vector<RebuildCase> cases = {
+        {"monthly, exact", 100000, 10000, 0, 1, 0, 0, false, Repeat(10, 10000), {}, 10},
+        {"remainder last", 105000, 10000, 0, 1, 0, 0, false, Repeat(10, 10000, {5000}), {}, 11},
+        {"remainder first inserted", 105000, 10000, 0, 1, 1, 0, false, [] {
+             auto v = Repeat(10, 10000);
+             v.insert(v.begin(), 5000);
+             return v;
+         }(), {}, 11},
+        {"round down, remainder last, added", 105000, 10000, 0, 1, 0, CResche::kOptRoundDown, false,
+         Repeat(9, 10000, {15000}), {}, 10},
+        {"round down, remainder first, added", 105000, 10000, 0, 1, 1, CResche::kOptRoundDown, false, [] {
+             auto v = Repeat(10, 10000);
+             v[0] = 15000;
+             return v;
+         }(), {}, 10},
+        {"round down, every 2 months: own payment", 105000, 10000, 0, 2, 0, CResche::kOptRoundDown, false,
+         {20000, 0, 20000, 0, 20000, 0, 20000, 0, 20000, 0, 5000}, {}, 6},
+        {"round down, exact 36 payments", 36 * 2800, 2800, 0, 1, 0, CResche::kOptRoundDown, false, Repeat(36, 2800),
+         {}, 36},
+        {"every 2 months", 100000, 10000, 0, 2, 0, 0, false, {20000, 0, 20000, 0, 20000, 0, 20000, 0, 20000}, {}, 5},
+        {"from the total", 100000, 999, 0, 1, 0, 0, true, Repeat(35, 2800, {2000}), {}, 36},
+        {"from the total over five years", 100000, 999, 0, 1, 0, CResche::kOptFiveYears, true, Repeat(58, 1700, {1400}),
+         {}, 59},
+        {"from the total, every 3 months", 100000, 999, 0, 3, 0, 0, true, [] {
+             std::vector<int> v;
+             for (int k = 0; k < 11; ++k) v.insert(v.end(), {8400, 0, 0});
+             v.push_back(7600);
+             return v;
+         }(), {}, 12},
+        {"per payment from the total (0x20)", 100000, 999, 0, 3, 0, CResche::kOptRecalcEachTime, false, [] {
+             std::vector<int> v;
+             for (int k = 0; k < 11; ++k) v.insert(v.end(), {8400, 0, 0});
+             v.push_back(7600);
+             return v;
+         }(), {}, 12},
+        // Start October; bonus months 6 and 12.
+        {"bonus months", 200000, 10000, 50000, 1, 0, 0, false, Repeat(10, 10000),
+         {0, 0, 50000, 0, 0, 0, 0, 0, 50000, 0}, 10},
+        {"bonus only part of the rest", 75000, 10000, 50000, 1, 0, 0, false, {10000, 10000, 10000}, {0, 0, 45000}, 3},
+        {"bonus in a month without payment ends it", 130000, 10000, 100000, 3, 0, 0, false, {30000, 0, 0},
+         {0, 0, 100000}, 1},
+        {"total below one payment", 3000, 10000, 0, 1, 0, CResche::kOptRoundDown, false, {3000}, {}, 1},
+    };
+    for (const RebuildCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        R().plans.DeleteAll();
+        CHensaiPlan2& p = AddPlan(1, c.total, c.instalment, c.bonus);
+        p.StartOffset = 5;
+        p.Shougaku = 1;
+        R().Interval = c.frequency;
+        R().HasuFirst = c.first;
+        R().planOptions = c.options;
+        Calc().RecalcClaimSchedule(0, c.fromTotal);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Values(p.amounts), c.months);
+        EXPECT_EQ(Values(p.bonusAmounts), c.bonusParts.empty() ? std::vector<int>(c.months.size(), 0) : c.bonusParts);
+        EXPECT_EQ(Sum(Values(p.amounts)) + Sum(Values(p.bonusAmounts)), c.total);
+        EXPECT_EQ(p.RepayTimes, c.length);
+        EXPECT_EQ(p.StartOffset, 0);
+        EXPECT_EQ(p.Shougaku, 0);
+    }
+}
+
+TEST_F(RehabPlanTest, RebuildUnderTheSmallClaimRule) {
+    struct Case {
+        const char* name;
+        int total, instalment, first;
+        DWORD options;
+        std::vector<int> months;
+        int length, offset, flag;
+    };
+    auto everyThird = [](int n, int g, int last) {
+        std::vector<int> v;
+        for (int k = 0; k < n - 1; ++k) v.insert(v.end(), {g, 0, 0});
+        v.push_back(last);
+        return v;
+    };
+    const std::vector<Case> cases = {
+        {"2,000 a month: 6,000 every third month", 36000, 2000, 0, 0, everyThird(6, 6000, 6000), 6, 2, 1},
+        {"first month kept", 36000, 2000, 0, CResche::kOptKeepStartMonth, everyThird(6, 6000, 6000), 6, 0, 1},
+        {"rest to the last", 37000, 2000, 0, 0, everyThird(6, 6000, 7000), 6, 2, 1},
+        {"rest to the first", 37000, 2000, 1, 0, [&] {
+             auto v = everyThird(6, 6000, 6000);
+             v[0] = 7000;
+             return v;
+         }(), 6, 2, 1},
+        {"1,300 a month: 5,200 every fourth month", 10400, 1300, 0, 0, {5200, 0, 0, 0, 5200}, 2, 3, 1},
+        {"below 5,000 a year: one payment", 4000, 400, 0, 0, {4000}, 1, 1, 1},
+        {"total below one payment", 5000, 2000, 0, 0, {5000}, 1, 2, 1},
+        {"lump sum under 36,000", 35999, 1000, 0, CResche::kOptLumpUnderThousand, {35999}, 1, 0, 1},
+        {"36,000 follows the general rule", 36000, 1000, 0, CResche::kOptLumpUnderThousand, Repeat(36, 1000), 36, 0, 0},
+        {"lump sum under 60,000 over five years", 59999, 1000, 0,
+         CResche::kOptLumpUnderThousand | CResche::kOptFiveYears, {59999}, 1, 0, 1},
+        {"5,000 a month follows the general rule", 10000, 5000, 0, 0, {5000, 5000}, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        R().plans.DeleteAll();
+        CHensaiPlan2& p = AddPlan(1, c.total, c.instalment);
+        R().Shougaku = 1;
+        R().HasuFirst = c.first;
+        R().planOptions = c.options;
+        Calc().RecalcClaimSchedule(0, false);
+        EXPECT_EQ(Values(p.amounts), c.months);
+        EXPECT_EQ(Sum(Values(p.amounts)), c.total);
+        EXPECT_EQ(p.RepayTimes, c.length);
+        EXPECT_EQ(p.StartOffset, c.offset);
+        EXPECT_EQ(p.Shougaku, c.flag);
+    }
+}
+
+TEST_F(RehabPlanTest, RebuildRefusalsKeepTheSchedule) {
+    struct Case {
+        const char* name;
+        int total, instalment, bonus;
+        short summer, winter;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no instalment", 100000, 0, 0, 6, 12, "月々の返済可能額が入力されていないため計算できません"},
+        {"negative instalment", 100000, -5, 0, 6, 12, "月々の返済可能額が入力されていないため計算できません"},
+        {"over 1,000 months", 5000, 1, 0, 6, 12, "返済回数が多すぎます"},
+        {"bonus without bonus months", 100000, 0, 10000, 0, 0, "返済回数が多すぎます"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        R().plans.DeleteAll();
+        CHensaiPlan2& p = AddPlan(1, c.total, c.instalment, c.bonus);
+        SetAmounts(p, {1, 2, 3});
+        p.StartOffset = 4;
+        R().BonusOfSummer = c.summer;
+        R().BonusOfWinter = c.winter;
+        Calc().RecalcClaimSchedule(0, false);
+        EXPECT_EQ(Messages(), std::vector<CString>{c.message});
+        EXPECT_EQ(Values(p.amounts), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(p.RepayTimes, 3);
+        EXPECT_EQ(p.StartOffset, 4);
+    }
+    // A schedule with nothing to pay stays without a message.
+    R().plans.DeleteAll();
+    AddPlan(1, 0, 0);
+    Calc().RecalcClaimSchedule(0, false);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(RehabPlanTest, RebuildAllTakesActiveClaimsInListOrder) {
+    AddClaim(1, 100000);
+    AddClaim(2, 100000, 1);  // housing loan: its schedule is left alone
+    AddClaim(3, 100000);
+    CHensaiPlan2& a = AddPlan(1, 20000, 10000);
+    CHensaiPlan2& b = AddPlan(2, 20000, 10000);
+    CHensaiPlan2& c = AddPlan(3, 30000, 10000);
+    Calc().RecalcClaimSchedule(-1, false);
+    EXPECT_EQ(Values(a.amounts), (std::vector<int>{10000, 10000}));
+    EXPECT_TRUE(b.amounts.IsEmpty());
+    EXPECT_EQ(Values(c.amounts), (std::vector<int>{10000, 10000, 10000}));
+}
+
+}  // namespace
