@@ -1,12 +1,40 @@
-// Workflow 5 (請求＆入金): the billing host and the hooks its pages reach the application through.
+// Workflow 5 (請求＆入金), the fee tab and the alert list: the billing host, the hooks its pages reach
+// the application through, the alert rules' file and the command アラート一覧... (32818).
+#include <vector>
+
+#include "app/ListWriters.h"
+#include "app/MainFrame.h"
+#include "app/OpenCase.h"
+#include "app/AppCommands.h"
+#include "app/Resource.h"
 #include "app/VeltoApp.h"
+#include "core/MessageBox.h"
 #include "gui/WinApp.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "workflows/billing/dialogs/AlartList.h"
 #include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/MenuDemand.h"
 
 namespace {
+
 CVeltoApp* App() { return dynamic_cast<CVeltoApp*>(AfxGetApp()); }
 int s_nextBill = 1;
+
+// 32818: every debtor loaded in full, checked, listed; the loaded list is emptied after.
+void OnAlertList(CWnd* frame) {
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    if (!main) return;
+    CDebtorList& debtors = main->m_debtors;
+    if (debtors.custList.GetSize() > 300 && AfxMessageBox("アラームチェックを実行しますか？", MB_YESNO) != IDYES) return;
+    if (debtors.LoadAllDebtors(FALSE)) {
+        std::vector<CCust*> loaded;
+        for (INT_PTR i = 0; i < debtors.loadedList.GetSize(); ++i) loaded.push_back(debtors.loadedList[i]);
+        RunAlertCheck(loaded, frame);
+    }
+    debtors.loadedList.RemoveAll();
+}
+
 }  // namespace
 
 void RegisterBillingCommands() {
@@ -20,4 +48,18 @@ void RegisterBillingCommands() {
         else
             s_nextBill = next;
     };
+    s.alertRules = []() -> CPenaltyRuleList& {
+        static CPenaltyRuleList own;
+        CPenaltyRuleList& rules = App() ? App()->m_alertRules : own;
+        rules.EnsurePresent(AppFolders().otherFolder);
+        return rules;
+    };
+    s.csvFolder = [] { return App() ? App()->m_strCsvOut : CString(); };
+    s.openCaseAtAlerts = [](CCust& cust, CWnd* parent) {
+        OpenDebtorCase(parent, cust.filePath, 6, 5);
+        // The list shows the case as the menu left it.
+        cust.ReloadIfNewer(false);
+    };
+    RegisterListWriter(0x80, "ALART.LST", [] { return App() ? App()->m_alertRules.Save(AppFolders().otherFolder) : TRUE; });
+    RegisterAppCommand(ID_ALERT_LIST, OnAlertList);
 }

@@ -49,7 +49,6 @@ void SaveDirtyListFiles(DWORD released) {
         {0x200, "USER.LST", [] { return Masters().credits.SaveUserCredits(); }},
         {0x4, "HONTEN.LST", [] { return Masters().honten.SaveHonten(); }},
         {0x400, "UHONTEN.LST", [] { return Masters().honten.SaveUserHonten(); }},
-        {0x10, "Remit.LST", {}},
         {0x20, "COURT.LST", SaveCourtLists},
         {0x40, "ASSIGN.LST", {}},
         {0x80, "ALART.LST", {}},

@@ -9,7 +9,7 @@
 // BUTTON.LST has a bit of its own, apart from USER.LST's 0x200.
 const DWORD kDirtyButtonList = 0x1000;
 
-// Lists of later subsystems (Remit.LST 0x10, ASSIGN.LST 0x40, ALART.LST 0x80, BUTTON.LST) join here;
+// Lists of later subsystems (ASSIGN.LST 0x40, ALART.LST 0x80, BUTTON.LST) join here;
 // save returns FALSE after reporting a failure. A later registration of a bit replaces the earlier.
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save);
 

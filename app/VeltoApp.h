@@ -7,6 +7,7 @@
 #include "model/CustLock.h"
 #include "core/NamedMutex.h"
 #include "gui/WinApp.h"
+#include "workflows/billing/Alerts.h"
 
 // The search-target prefectures of COND: the pieces between commas, empty pieces left out.
 void SplitCond(const CString& cond, CStringArray& out);
@@ -58,6 +59,8 @@ public:
     BOOL m_bSwitchS = FALSE;
     BOOL m_bSwitchX = FALSE;
     BOOL m_bStepMode = FALSE;
+    // The payment alert rules (ALART.LST, or the four built in), read at their first use.
+    CPenaltyRuleList m_alertRules;
 
     // What the case model and the common helpers read of the application.
     CShellServices m_services;

@@ -804,6 +804,8 @@ void CVeltoView::RunMinuteTasks() {
     m_bMinuteArmed = false;
     // The alarm rules and alarm checks join here with the schedule subsystem; they never run in
     // step-by-step mode or while no case window is open.
+    CVeltoApp& app = VeltoApp();
+    if (!app.m_bStepMode && app.m_alertRules.rules.GetSize() == 0) app.m_alertRules.EnsurePresent(AppFolders().otherFolder);
     SetTimer(kMinuteTimer, MsToNextMinute());
     m_bMinuteArmed = true;
 }

@@ -299,7 +299,7 @@ bool CLifeCost::Load(const CString& folder, const CAsker& ask) {
 bool CLifeCost::IsComplete() const { return !kubun.empty() && !person.empty() && !family.empty() && !job.empty(); }
 
 void CLifeCost::EnsureLoaded(const CAsker& ask) {
-    if (!IsComplete()) Load(AppFolders().otherFolder, ask);
+    if (!IsComplete() && !holdLoaded) Load(AppFolders().otherFolder, ask);
 }
 
 void CLifeCost::Clear() {
@@ -378,6 +378,13 @@ bool ComputeDisposableIncome(CCust& cust, const char* petitionDate, CLifeCost& c
     const int year = ReferenceYear(petition);
     const int income = r.IncomeTwoYear / 2;
     std::vector<PersonCosts> out;
+    // The tables were loaded above, whatever came of it: the lookups do not read them again.
+    struct Hold {
+        CLifeCost& c;
+        bool was;
+        ~Hold() { c.holdLoaded = was; }
+    } hold{costs, costs.holdLoaded};
+    costs.holdLoaded = true;
     if (!ComputeCosts(r, year, income, costs, env, out)) {
         restore();
         return false;

@@ -48,9 +48,11 @@ public:
     bool Load(const CString& folder, const CAsker& ask);
     // Every table has rows.
     bool IsComplete() const;
-    // Loads from the program's OTHER folder when a table is empty.
+    // Loads from the program's OTHER folder when a table is empty (not while a computation that has
+    // just tried holds the tables, so a missing file is told once).
     void EnsureLoaded(const CAsker& ask);
     void Clear();
+    bool holdLoaded = false;
 
     std::vector<CKubunCost> kubun;
     std::vector<CPersonCost> person;

@@ -118,7 +118,9 @@ LONGLONG CRehabPlanCalc::RoundToUnit(LONGLONG v, bool down) const {
 
 bool CRehabPlanCalc::BuildInitialPlan() {
     CResche& r = R();
-    int month = m_env.today.GetMonth() + 5, year = m_env.today.GetYear();
+    CDate today = m_env.today;
+    if (today.IsEmpty()) today.SetToday();
+    int month = today.GetMonth() + 5, year = today.GetYear();
     if (month > 12) {
         month -= 12;
         ++year;

@@ -20,7 +20,7 @@ class CGappeiList;
 // What the rehabilitation engine needs of the program around it.
 struct CRehabEnv {
     DWORD extFlags = 0;  // EXTFLAGS: 0x4000 deducts 990,000 yen from the liquidation total
-    CDate today;         // the plan start is counted from this month
+    CDate today;         // the plan start is counted from this month (empty: the system's today)
     CAsker ask;          // messages and questions; AfxMessageBox when empty
     // The ambiguous-address dialog: the former municipality names and the address after its
     // prefecture; the chosen index, or -1 on Cancel. Empty: every question is cancelled.

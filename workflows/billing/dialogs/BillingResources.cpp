@@ -4,6 +4,7 @@
 
 #include "workflows/settlement/dialogs/SettlementResources.h"
 
+void RegisterAlartListResources();
 void RegisterBillingDialogsResources();
 void RegisterFeeDetailResources();
 void RegisterMenuComFeeResources();
@@ -18,6 +19,7 @@ void RegisterBillingResources() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterSettlementResources();
+        RegisterAlartListResources();
         RegisterBillingDialogsResources();
         RegisterFeeDetailResources();
         RegisterMenuComFeeResources();

@@ -18,6 +18,10 @@ struct CBillingServices {
     std::function<void(int next)> setNextBill;
     // The application's alert rules (ALART.LST or the four built in), made present before a use.
     std::function<CPenaltyRuleList&()> alertRules;
+    // Opens a case in the workflow menu at its alert page (workflow 5, tab 5), under the debtor lock.
+    std::function<void(CCust& cust, CWnd* parent)> openCaseAtAlerts;
+    // The folder where CSV files are saved first (the option CsvOut).
+    std::function<CString()> csvFolder;
     // The fee payment plan dialog on the case: true when it ended with "閉じる".
     std::function<bool(CCust& cust, CWnd* parent)> feeDetail;
 };

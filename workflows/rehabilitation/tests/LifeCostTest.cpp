@@ -369,6 +369,17 @@ TEST_F(DisposableIncomeTest, StopsLeaveEverythingAsItWas) {
     }
 }
 
+TEST_F(DisposableIncomeTest, AMissingTableIsToldOnce) {
+    std::remove((dir / "KubunCost.csv").c_str());
+    costs.Clear();
+    EXPECT_FALSE(ComputeDisposableIncome(cust, "2021/4/2", costs, env));
+    EXPECT_EQ(Messages(), (std::vector<CString>{
+                              "KubunCost.csvが読めませんでした。\n補助メニューのオプション・オプション・全般・フォルダを確認"
+                              "ください。",
+                              "住所から生活費の地域区分が見つからないため計算できません\n東京都千代田区一番町1"}));
+    EXPECT_FALSE(costs.holdLoaded);
+}
+
 TEST_F(DisposableIncomeTest, AnAgeWithoutARowCostsNothingAndGoesOn) {
     WriteTables(CostRows({6, 12, 20, 41, 60, 70}, 10000, 100), CostRows({1, 2, 3, 4}, 50000, 1),
                 CostRows({1, 2, 3}, 7000, 1));

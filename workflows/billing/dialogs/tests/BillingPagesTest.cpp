@@ -1,9 +1,12 @@
 // The billing host and its invoice, schedule and alert pages through the UI test driver.
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
+#include "workflows/billing/dialogs/AlartList.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/MenuDemandAlart.h"
 #include "workflows/billing/dialogs/MenuDemandDemand.h"
+#include "workflows/billing/dialogs/MenuDemandLists.h"
+#include "core/Settings.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
 
@@ -160,6 +163,8 @@ TEST_F(BillingPages, InvoiceCreatedPrintedAndPaidAheadThroughTheReceiptDialog) {
     EXPECT_TRUE(cust.IsModified());
     ASSERT_TRUE(CUiDriver::PumpUntil([&] { return page.HistoryGrid().rows == 3 && Cell(page.HistoryGrid(), 1, 1) == cust.Demand.bills[1]->Name; }, 3000));
     EXPECT_EQ(Back(page.HistoryGrid(), 1, 0), RGB(192, 192, 255));
+    SetProgramFolderForTest("");
+    ShotPage(page, "demanddemand.png");
 
     // The deposit typed on the page reaches the case through the menu's store.
     CDialogDriver(page).SetText(CMenuDemandDemand::IDC_DEPOSIT, "12,345");
@@ -251,6 +256,8 @@ TEST_F(BillingPages, ScheduleGridShowsFeesTotalsAndStates) {
     EXPECT_EQ(Cell(g, 3, 1), "40,525");
     EXPECT_EQ(Cell(g, 2, 0), CString::Printf("1(%s年 4月)", FormatEraYear(2020).GetString()));
     EXPECT_EQ(cust.Demand.plans[0]->amount, 61050);
+    SetProgramFolderForTest("");
+    ShotPage(page, "demandreal.png");
     EXPECT_TRUE(cust.flags & CCust::flagPlanProposalMade);
 }
 
@@ -361,4 +368,86 @@ TEST_F(BillingPages, AlertPageRecordsAPromiseAndKeepsTheLogOnLeaving) {
     CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
     EXPECT_EQ(cust.caseLog, "書き換えた記録");
     EXPECT_EQ(host->CurrentTab(), 0);
+}
+
+TEST_F(BillingPages, LedgerPageShowsRunningBalancesAndKeepsColumnWidths) {
+    auto line = [this](int kind, int day, int val, const char* text, int advance = 0) {
+        auto* l = new CDaifuku;
+        l->Kind = (BYTE)kind;
+        l->Date = CDate(2024, 3, day);
+        l->Val = val;
+        l->Comment = text;
+        l->TatekaeFlag = advance;
+        cust.Demand.ledger.Add(l);
+    };
+    line(CDaifuku::kDeposit, 1, 50000, "入金");
+    line(CDaifuku::kWithdrawal, 2, 3000, "印紙代", 1);
+    line(CDaifuku::kToBank, 3, 40000, "");
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    CFlxGrid& g = page.Grid();
+    ASSERT_EQ(g.rows, 4);
+    EXPECT_EQ(Cell(g, 1, 2), "50,000");
+    EXPECT_EQ(Cell(g, 2, 3), "3,000");
+    EXPECT_EQ(Cell(g, 2, 4), "47,000");
+    EXPECT_EQ(Cell(g, 3, 1), "預け入れ ");
+    EXPECT_EQ(Cell(g, 3, 4), "47,000");
+    SetProgramFolderForTest("");
+    ShotPage(page, "demandhistory.png");
+    g.SetColWidth(1, 3000);
+    CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 1);
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("daifuku_col", "Col1", 0), 3000u);
+}
+
+TEST_F(BillingPages, AlertListChecksFiltersOpensAndExports) {
+    // 2024-03-15: an invoice due on 3-12 is 3 days late; the other debtor promised to get in touch.
+    CCust late, promised, quiet;
+    late.Name = "遅延一郎";
+    late.NumberID = "A-1";
+    late.staffInCharge = "鈴木";
+    late.Demand.PayDay = "12";
+    auto* bill = new CBillMonth;
+    bill->PayLimit = CDate(2024, 3, 12);
+    late.Demand.bills.Add(bill);
+    promised.Name = "約束花子";
+    promised.Demand.alertSet = 1;
+    promised.Demand.alertKind = CDemand::kAlertNotice;
+    promised.Demand.alertDate = CDate(2024, 3, 16);
+    promised.Demand.alertMessage = "電話";
+    quiet.Name = "平穏";
+
+    Ui().AnswerMessageBox(IDOK);
+    RunAlertCheck({&quiet}, menu.MenuWindow());
+    EXPECT_EQ(Ui().LastMessageBoxText(), "アラートはありません");
+
+    std::vector<CCust*> opened;
+    BillingServices().openCaseAtAlerts = [&](CCust& c, CWnd*) { opened.push_back(&c); };
+    const CString csv = folder.Path() + "/list.csv";
+    Ui().OnDialog(CAlartList::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "アラート一覧");
+        auto& list = static_cast<CAlartList&>(d.Dialog());
+        ASSERT_EQ(list.Grid().rows, 3);
+        EXPECT_EQ(Cell(list.Grid(), 0, 2), "アラート内容");
+        EXPECT_EQ(Cell(list.Grid(), 1, 0), "遅延一郎");
+        EXPECT_EQ(Cell(list.Grid(), 1, 2), "支払期限までに入金がありません");
+        EXPECT_EQ(Cell(list.Grid(), 2, 2), FormatDate(CDate(2024, 3, 16)) + " 電話");
+        Ui().AnswerFileDialog(csv);
+        d.Click(CAlartList::IDC_CSV);
+        d.Check(CAlartList::IDC_ARREARS, false);
+        EXPECT_EQ(list.Grid().rows, 3);  // the arrears alert is set now: it waits for payment
+        d.Check(CAlartList::IDC_PROMISES, false);
+        EXPECT_EQ(list.Grid().rows, 1);
+        d.Check(CAlartList::IDC_PROMISES);
+        list.OpenRow(2);
+        d.Click(IDOK);
+    });
+    RunAlertCheck({&late, &promised, &quiet}, menu.MenuWindow());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], &promised);
+    EXPECT_EQ(late.Demand.alertSet, 1);
+    const std::string bytes = ReadBytes(std::string(csv.GetString()));
+    CString expected = kAlertListHeader;
+    expected += BuildAlertListLine(late, "支払期限までに入金がありません", CDate(2024, 3, 15));
+    expected += BuildAlertListLine(promised, FormatDate(CDate(2024, 3, 16)) + " 電話", CDate(2024, 3, 15));
+    EXPECT_EQ(bytes, std::string(expected.GetString()));
+    EXPECT_NE(expected.Find(",3,\"12\""), -1);
 }

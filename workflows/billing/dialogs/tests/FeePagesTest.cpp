@@ -81,6 +81,8 @@ TEST_F(FeePages, FeeTabBuildsFeesFromTheClaimsOnFirstOpening) {
     EXPECT_EQ(Cell(costs, 3, 1), "-100,000");  // 50,000 for each of two creditors
     EXPECT_EQ(Cell(costs, costs.rows - 1, 0), "合計");
     EXPECT_GE(cust.version, 11);
+    SetProgramFolderForTest("");
+    ShotPage(page, "comfee.png");
 
     // Settled with 乙社: its fee counts; the reduction fee is raised to the minimum.
     Ui().OnDialog(CSuccessFeeDlg::IDD, [](CDialogDriver& d) {
