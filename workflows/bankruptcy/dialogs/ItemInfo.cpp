@@ -53,7 +53,7 @@ const char* const kFiscalYears[] = {"平成13年度", "平成14年度", "平成1
 const char* const kSecurities[] = {"無", "有(保証人)", "有(抵当権)", "有(質権)", "有(譲渡担保)", "有"};
 
 CDialogTemplate DialogTemplate() {
-    CDialogTemplate t(D::IDD, "債権情報", 400, 300);
+    CDialogTemplate t(D::IDD, "債権情報", 480, 300);
     auto row = [&](int x, int y, const char* label, int id, int w = 110, DWORD style = ES_AUTOHSCROLL) {
         t.RText(-1, label, x, y + 2, 76, 10);
         t.EditText(id, x + 78, y, w, 12, style);
@@ -96,11 +96,11 @@ CDialogTemplate DialogTemplate() {
     t.CheckBox(D::IDC_LAWSUIT, "訴訟等", 4, 286, 36, 10);
     t.EditText(D::IDC_LAWSUIT_TEXT, 42, 284, 160, 12, ES_READONLY | ES_AUTOHSCROLL);
     t.PushButton(D::IDC_LAWSUIT_DETAIL, "訴訟詳細...", 206, 284, 50, 12);
-    t.PushButton(D::IDC_HISTORY_COPY, "←取引履歴から転記", 310, 36, 84, 14);
-    t.PushButton(D::IDC_NEXT, "次へ", 310, 230, 40, 14);
-    t.PushButton(D::IDC_PREV, "前へ", 354, 230, 40, 14);
-    t.DefPushButton(IDOK, "OK", 310, 264, 84, 14);
-    t.PushButton(IDCANCEL, "キャンセル", 310, 282, 84, 14);
+    t.PushButton(D::IDC_HISTORY_COPY, "←取引履歴から転記", 390, 36, 86, 14);
+    t.PushButton(D::IDC_NEXT, "次へ", 390, 230, 42, 14);
+    t.PushButton(D::IDC_PREV, "前へ", 434, 230, 42, 14);
+    t.DefPushButton(IDOK, "OK", 390, 264, 86, 14);
+    t.PushButton(IDCANCEL, "キャンセル", 390, 282, 86, 14);
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "workflows/bankruptcy/dialogs/ItemInfo2.h"
 
+#include <cstring>
+
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
@@ -125,6 +127,11 @@ CDialogTemplate PageTemplate(UINT idd, const std::vector<Spec>& specs, int rowsF
         const F::Field& f = s.field;
         if (f.kind == F::fCheck) {
             t.CheckBox(f.id, s.label, 104, y, s.width, 10);
+        } else if (strlen(s.label) > 40) {
+            // A long caption stands on its own row above its field.
+            t.LText(-1, s.label, 8, y + 2, 296, 10);
+            y += 13;
+            t.EditText(f.id, 104, y, s.width, 12, ES_AUTOHSCROLL);
         } else {
             t.RText(-1, s.label, 2, y + 2, 100, 10);
             if (f.kind == F::fIndex)

@@ -64,16 +64,16 @@ CDialogTemplate PageTemplate() {
     int y = 22;
     for (const Field& f : kFields) {
         t.RText(-1, f.caption, 4, y + 2, 76, 10);
-        t.EditText(f.edit, 82, y, 96, 12);
-        if (f.picker) t.PushButton(f.picker, kDateMark, 180, y, 16, 12, BS_BITMAP);
+        t.EditText(f.edit, 82, y, 84, 12);
+        if (f.picker) t.PushButton(f.picker, kDateMark, 168, y, 16, 12, BS_BITMAP);
         if (f.check)
-            t.CheckBox(f.check, f.stepCaption, 200, y, 90, 12);
+            t.CheckBox(f.check, f.stepCaption, 186, y, 104, 12);
         else
-            t.LText(-1, f.stepCaption, 200, y + 2, 90, 10);
+            t.LText(-1, f.stepCaption, 186, y + 2, 104, 10);
         y += 19;
     }
     t.RText(-1, "今日の日付：", 4, y + 8, 76, 10);
-    t.EditText(CMenuBankProcess::IDC_TODAY, 82, y + 6, 96, 12, ES_READONLY);
+    t.EditText(CMenuBankProcess::IDC_TODAY, 82, y + 6, 84, 12, ES_READONLY);
     t.PushButton(IDOK, "OK", 0, 0, 1, 1);
     t.PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
     return t;

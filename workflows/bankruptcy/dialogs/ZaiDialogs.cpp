@@ -17,40 +17,41 @@ CDialogTemplate DialogTemplate(const CAssetDialogSpec& spec) {
     int height = 6 + (spec.idd == 345 ? 14 : 0) + 36 + 20;
     for (const CAssetField& f : spec.fields) height += FieldHeight(f);
     int y = 6;
-    CDialogTemplate t(spec.idd, spec.caption, 300, height);
+    CDialogTemplate t(spec.idd, spec.caption, 420, height);
     if (spec.idd == 345) {
-        t.LText(-1, "財産項目の「現金」の金額を入力してください。", 8, y, 280, 10);
+        t.LText(-1, "財産項目の「現金」の金額を入力してください。", 8, y, 400, 10);
         y += 14;
     }
     for (const CAssetField& f : spec.fields) {
         if (f.kind == CAssetField::flag) {
-            t.CheckBox(f.id, f.label, 96, y, 180, 10);
+            t.CheckBox(f.id, f.label, 96, y, 240, 10);
             y += 13;
             continue;
         }
         const int labelId = (spec.idd == 350 && f.id == 1093) ? kAssetOtherLabel : -1;
         t.RText(labelId, f.label, 4, y + 2, 90, 10);
         if (f.kind == CAssetField::multiline) {
-            t.EditText(f.id, 96, y, 196, 30, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
+            t.EditText(f.id, 96, y, 316, 30, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
             y += 34;
             continue;
         }
         const bool amount = f.kind == CAssetField::amount;
-        t.EditText(f.id, 96, y, amount ? 90 : 170, 12, amount ? ES_RIGHT | ES_AUTOHSCROLL : ES_AUTOHSCROLL);
-        if (spec.addressAid && f.id == IDC_POSTCODE) t.PushButton(IDC_POSTCODE_BUTTON, "Button1", 268, y, 24, 12);
-        if (spec.addressAid && f.id == IDC_ADDRESS) t.PushButton(IDC_ADDRESS_BUTTON, "Button2", 268, y, 24, 12);
-        if (spec.idd == 349 && f.id == 1289) t.LText(-1, "円（固定資産評価証明又は査定価格）", 190, y + 2, 106, 10);
-        if (spec.idd == 348 && f.id == 1290) t.LText(-1, "円（割合は地裁に確認）", 190, y + 2, 106, 10);
-        if (spec.idd == 347 && f.id == 1584) t.LText(-1, "（ナンバープレート）", 200, y + 14, 96, 10);
+        const bool noted = (spec.idd == 347 && f.id == 1584);
+        t.EditText(f.id, 96, y, amount || noted ? 90 : 230, 12, amount ? ES_RIGHT | ES_AUTOHSCROLL : ES_AUTOHSCROLL);
+        if (spec.addressAid && f.id == IDC_POSTCODE) t.PushButton(IDC_POSTCODE_BUTTON, "Button1", 330, y, 40, 12);
+        if (spec.addressAid && f.id == IDC_ADDRESS) t.PushButton(IDC_ADDRESS_BUTTON, "Button2", 330, y, 40, 12);
+        if (spec.idd == 349 && f.id == 1289) t.LText(-1, "円（固定資産評価証明又は査定価格）", 190, y + 2, 226, 10);
+        if (spec.idd == 348 && f.id == 1290) t.LText(-1, "円（割合は地裁に確認）", 190, y + 2, 226, 10);
+        if (noted) t.LText(-1, "（ナンバープレート）", 190, y + 2, 226, 10);
         y += 15;
     }
-    t.GroupBox(-1, "自由財産拡張", 4, y + 2, 292, 28);
+    t.GroupBox(-1, "自由財産拡張", 4, y + 2, 412, 28);
     t.CheckBox(kAssetPetition, "申立", 12, y + 14, 40, 10);
     t.RText(-1, "金額：", 56, y + 14, 36, 10);
     t.EditText(kAssetFree, 96, y + 12, 90, 12, ES_RIGHT | ES_AUTOHSCROLL);
     y += 36;
-    t.DefPushButton(IDOK, "OK", 186, y, 50, 14);
-    t.PushButton(IDCANCEL, "キャンセル", 240, y, 56, 14);
+    t.DefPushButton(IDOK, "OK", 306, y, 50, 14);
+    t.PushButton(IDCANCEL, "キャンセル", 360, y, 56, 14);
     if (spec.addressAid) {
         t.PushButton(IDC_CHOSEN, "更新", 0, 0, 1, 1);
         t.PushButton(IDC_CLOSED, "閉じる", 0, 0, 1, 1);
