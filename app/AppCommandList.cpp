@@ -9,6 +9,7 @@ void RegisterDocumentCommands();
 void RegisterOptionCommands();
 void RegisterSettlementWorkflow();
 void RegisterBankruptcyWorkflow();
+void RegisterScheduleCommands();
 void RegisterBillingCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
@@ -26,5 +27,6 @@ void RegisterAllAppCommands() {
     RegisterOptionCommands();
     RegisterSettlementWorkflow();
     RegisterBankruptcyWorkflow();
+    RegisterScheduleCommands();
     RegisterBillingCommands();
 }

@@ -8,6 +8,7 @@
 #include "workflows/billing/dialogs/BillingResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
+#include "schedule/dialogs/ScheduleDialogs.h"
 
 void RegisterCheckRetryResources();
 void RegisterDlgMenuResources();
@@ -35,6 +36,7 @@ void RegisterAppResources() {
         RegisterBillingResources();
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
+        RegisterScheduleResources();
         RegisterCheckRetryResources();
         RegisterDlgMenuResources();
         RegisterMainFrameResources();

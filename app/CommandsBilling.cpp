@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/ListWriters.h"
+#include "app/ShellCommands.h"
 #include "app/MainFrame.h"
 #include "app/OpenCase.h"
 #include "app/AppCommands.h"
@@ -12,9 +13,11 @@
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/CustLock.h"
 #include "workflows/billing/dialogs/AlartList.h"
 #include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/MenuDemand.h"
+#include "workflows/billing/dialogs/MenuMain.h"
 
 namespace {
 
@@ -59,6 +62,27 @@ void RegisterBillingCommands() {
         OpenDebtorCase(parent, cust.filePath, 6, 5);
         // The list shows the case as the menu left it.
         cust.ReloadIfNewer(false);
+    };
+    s.openCase = [](CCust& cust, int code, int tab, CWnd* parent) {
+        OpenDebtorCase(parent, cust.filePath, code, tab);
+        cust.ReloadIfNewer(false);
+    };
+    // Every bulk change starts from the file as it is now, so that another PC's change is not lost.
+    s.changeCase = [](CCust& cust, const std::function<void(CCust&)>& change) {
+        CCustLock own;
+        CCustLock& lock = DebtorAccess().custLock ? *DebtorAccess().custLock : own;
+        cust.ReloadIfNewer(true);
+        if (!lock.Lock(&cust)) return false;
+        change(cust);
+        lock.Close();
+        return true;
+    };
+    ShellHooks().runBatchWindow = [](CWnd* frame, CCustPtrArray& loaded) {
+        std::vector<CCust*> list;
+        for (INT_PTR i = 0; i < loaded.GetSize(); ++i)
+            if (loaded[i]) list.push_back(loaded[i]);
+        CMenuMain dlg(list, frame);
+        dlg.DoModal();
     };
     RegisterListWriter(0x80, "ALART.LST", [] { return App() ? App()->m_alertRules.Save(AppFolders().otherFolder) : TRUE; });
     RegisterAppCommand(ID_ALERT_LIST, OnAlertList);

@@ -50,6 +50,8 @@ bool CMainFrame::IsUsableRect(int l, int t, int r, int b, const RECT& desk) { re
 
 BOOL CMainFrame::DestroyWindow() {
     if (GetSafeHwnd()) WriteWindowRect("MAIN", *this);
+    // The notes are top-level windows of their own: they go with the frame; nothing is saved.
+    m_schedule.DestroyAllNotes();
     return CFrameWnd::DestroyWindow();
 }
 

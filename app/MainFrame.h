@@ -6,6 +6,7 @@
 #include "app/ShellWindows.h"
 #include "gui/Frame.h"
 #include "masters/Masters.h"
+#include "schedule/dialogs/ScheduleFrame.h"
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -21,6 +22,22 @@ public:
     CDebtorList m_debtors;
     // The schedules were read in this run (the list view's start-up loads them once).
     bool m_bSchedulesLoaded = false;
+    // The schedule: items of both files, sticky notes, alarm scan; the methods below forward to it.
+    CScheduleFrame m_schedule{this};
+    void LoadLocalSchedule() { m_schedule.LoadLocalSchedule(); }
+    void LoadSharedSchedule() { m_schedule.LoadSharedSchedule(); }
+    void ReadSharedScheduleFile() { m_schedule.ReadSharedScheduleFile(); }
+    void SaveLocalSchedule() { m_schedule.SaveLocalSchedule(); }
+    void SaveSharedSchedule() { m_schedule.SaveSharedSchedule(); }
+    bool LockSharedSchedule() { return m_schedule.LockSharedSchedule(); }
+    bool CheckSharedSchedule() { return m_schedule.CheckSharedSchedule(); }
+    CScheduleItem* FindScheduleItem(int id) { return m_schedule.FindScheduleItem(id); }
+    void CheckAlarms() { m_schedule.CheckAlarms(); }
+    void RestoreAlarmPopups() { m_schedule.RestoreAlarmPopups(); }
+    void UpdateAlarmPopup(CScheduleItem& item) { m_schedule.UpdateAlarmPopup(item); }
+    void BuildTodaySchedule() { m_schedule.BuildTodaySchedule(); }
+    void OnCloseAlarmPopup() { m_schedule.OnCloseAlarmPopup(); }
+    void OnEditScheduleItem() { m_schedule.OnEditScheduleItem(); }
     // When the status bar last showed the progress of a load (monotonic milliseconds).
     long long m_lastProgressPaintMs = 0;
 

@@ -13,9 +13,11 @@
 #include "app/VeltoDoc.h"
 #include "app/VeltoView.h"
 #include "app/ShellWindows.h"
+#include "schedule/dialogs/MonthView.h"
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
+#include "documents/tables/RehabTables.h"
 #include "model/Env.h"
 #include "gui/Frame.h"
 #include "gui/MessageBox.h"
@@ -151,6 +153,7 @@ void CVeltoApp::ReadOptions() {
     m_nWaitForWord = i("WaitForWord", 3);
     m_nColWidth = i("ColWidth", 1300);
     m_nRateKeta = i("RateKeta", 2);
+    SetRehabRateDecimals(m_nRateKeta);
     m_strCsvOut = t("CsvOut", program);
     SplitCond(m_strCond, m_aCond);
     SplitCond(m_strCond, m_services.searchTargets);
@@ -206,8 +209,11 @@ BOOL CVeltoApp::InitInstance() {
         fputs("painted\n", stdout);
         fflush(stdout);
     }
-    // The calendar, progress chart and to-do list (stand-ins until the schedule subsystem lands).
-    for (int i = 1; i < 4; ++i) {
+    // The calendar; the progress chart and the to-do list come with the to-do half.
+    m_pTemplates[1] = new CDynamicSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
+                                                    RUNTIME_CLASS(CMonthView));
+    AddDocTemplate(m_pTemplates[1]);
+    for (int i = 2; i < 4; ++i) {
         m_pTemplates[i] = new CDynamicSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
                                                         RUNTIME_CLASS(CScheduleStandInView));
         AddDocTemplate(m_pTemplates[i]);

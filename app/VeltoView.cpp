@@ -246,6 +246,12 @@ void CVeltoView::OnToggleItem(CTreeItem* item) {
 }
 
 void CVeltoView::OnReloadList() {
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) {
+        frame->LoadLocalSchedule();
+        frame->LoadSharedSchedule();
+        frame->RestoreAlarmPopups();
+        frame->BuildTodaySchedule();
+    }
     if (CDebtorList* debtors = Debtors()) {
         debtors->ClearDebtorList();
         debtors->BuildDebtorList(AppFolders().dataFolder, nullptr, false);
@@ -788,8 +794,12 @@ void CVeltoView::RunStartupSequence() {
     auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
     if (frame && !frame->m_bSchedulesLoaded) {
         announce("自分専用のスケジュールを読み込みます。");
+        frame->LoadLocalSchedule();
         announce("共有するのスケジュールを読み込みます。");
+        frame->LoadSharedSchedule();
         frame->m_bSchedulesLoaded = true;
+        frame->RestoreAlarmPopups();
+        frame->BuildTodaySchedule();
     }
     announce("ToDoリストの生成規則を読み込みます");
     announce("更新版のチェックを行います");
@@ -802,10 +812,15 @@ void CVeltoView::RunStartupSequence() {
 void CVeltoView::RunMinuteTasks() {
     KillTimer(kMinuteTimer);
     m_bMinuteArmed = false;
-    // The alarm rules and alarm checks join here with the schedule subsystem; they never run in
-    // step-by-step mode or while no case window is open.
+    // The alert rules first, then the alarm scan and the shared schedule's check; none of them runs
+    // in step-by-step mode, the two schedule steps only while a case window is open.
     CVeltoApp& app = VeltoApp();
     if (!app.m_bStepMode && app.m_alertRules.rules.GetSize() == 0) app.m_alertRules.EnsurePresent(AppFolders().otherFolder);
+    auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+    if (frame && !app.m_bStepMode && DebtorAccess().caseWindowOpen) {
+        frame->CheckAlarms();
+        frame->CheckSharedSchedule();
+    }
     SetTimer(kMinuteTimer, MsToNextMinute());
     m_bMinuteArmed = true;
 }

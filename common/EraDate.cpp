@@ -1,4 +1,5 @@
 #include "common/EraDate.h"
+#include "common/EraMonth.h"
 
 #include <climits>
 #include <cstring>
@@ -501,6 +502,19 @@ CString FormatEraYear(int year) {
     } else {
         s.Format("%d", year);
     }
+    return s;
+}
+
+const EraInfo& EraAtMonthEnd(int year, int month) {
+    return EraOf(year, month, CDate(year, month, 1).GetDaysInMonth(), kEraCount);
+}
+
+CString FormatEraYear(int year, int month) {
+    if (DateStyle() != 0 || month < 1 || month > 12) return FormatEraYear(year);
+    // April 2019 is still 平成, May 2019 令和.
+    const EraInfo& era = EraAtMonthEnd(year, month);
+    CString s;
+    s.Format("%s%2d", era.name, year - era.offset);
     return s;
 }
 

@@ -84,13 +84,13 @@ void PrintDayCell(IMonthPage& page, CScheduleStore& store, int64_t day, int left
         CString line;
         line.Format("%02d:%02d～%02d:%02d %s", s / 60, s % 60, e / 60, e % 60, (const char*)item->m_strTitle);
         const int y = top + k * (h + 1);
-        page.Text(left, y, left + width, y + h, line, 0);
+        page.Text(left + 2, y, left + width, y + h, line, 0);
     }
     if (shown < n && fit > 0) {
         CString more;
         more.Format("他%d件", n - shown);
         const int y = top + shown * (h + 1);
-        page.Text(left, y, left + width, y + h, more, 0);
+        page.Text(left + 2, y, left + width, y + h, more, 0);
     }
 }
 

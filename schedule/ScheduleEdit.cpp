@@ -58,7 +58,7 @@ bool ReadValueTimes(const CScheduleItemValues& v, __time64_t& start, __time64_t&
 
 void WriteValuesToItem(const CScheduleItemValues& v, __time64_t start, __time64_t end, CScheduleItem& item) {
     item.m_strTitle = v.title;
-    item.m_dwFlags = (v.sticky ? CScheduleItem::flagSticky : 0) | (v.shared ? CScheduleItem::flagShared : 0);
+    item.m_dwFlags = (v.sticky ? (DWORD)CScheduleItem::flagSticky : 0u) | (v.shared ? (DWORD)CScheduleItem::flagShared : 0u);
     item.m_tStart = start;
     item.m_tEnd = end;
     item.m_nDebtorID = 0;
@@ -299,4 +299,22 @@ void SaveStickyChange(CScheduleStore& store, const CScheduleItem& item) {
         if (each->m_nID == id && each->m_tStart == start) each->m_dwFlags |= CScheduleItem::flagSticky;
     store.SaveShared();
     store.ReleaseShared();
+}
+
+NoteHit NoteHitTest(int x, int y, int w, int h, int& edge) {
+    const int r = w, b = h;
+    edge = 8;
+    if (x >= r - 15 && x < r - 3 && y >= 3 && y < 15) return NoteHit::closeButton;
+    if (x >= r - 15 && x < r - 3 && y >= 20 && y < 32) return NoteHit::editButton;
+    if (x >= 0 && x < r && y >= 0 && y < 32) return NoteHit::caption;
+    if (x >= 4 && x < r - 4 && y >= 4 && y < b - 4) return NoteHit::body;
+    if (x >= r - 4 && y >= b - 4)
+        edge = 4;
+    else if (x <= 4)
+        edge = y >= b - 4 ? 5 : 2;
+    else if (x >= r - 4)
+        edge = 0;
+    else if (y >= b - 4)
+        edge = 1;
+    return NoteHit::border;
 }

@@ -65,3 +65,9 @@ bool DeleteScheduleItem(CScheduleStore& store, const CScheduleUi& ui);
 void StoreNoteClosed(CScheduleStore& store, int id, const CNoteRect& rect, bool release);
 // The sticky bit an alarm sets, saved at once.
 void SaveStickyChange(CScheduleStore& store, const CScheduleItem& item);
+
+// Where a point (client coordinates of a note w x h) lies: the close and edit buttons of the
+// header, the header strip that moves the note, the body, or the 4-pixel border with its edge
+// (0 right, 1 bottom, 2 left, 4 bottom-right, 5 bottom-left, 8 none).
+enum class NoteHit { closeButton, editButton, caption, body, border };
+NoteHit NoteHitTest(int x, int y, int w, int h, int& edge);

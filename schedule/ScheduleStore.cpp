@@ -287,6 +287,7 @@ bool CScheduleStore::LockShared() {
     if (m_lockFile.IsOpen()) return true;
     const CString path = SharedPath();
     CFileException fe;
+    bool created = false;
     if (!m_lockFile.Open(path, kLockMode, &fe)) {
         if (IsBadPath(fe)) {
             AfxMessageBox(kSharedFolderMessage, MB_OK);
@@ -306,6 +307,7 @@ bool CScheduleStore::LockShared() {
         }
         try {
             if (m_lockFile.GetLength() == 0) {
+                created = true;
                 const std::vector<BYTE> empty = FileImage({}, true);
                 m_lockFile.Write(empty.data(), (UINT)empty.size());
                 m_lockFile.Flush();
@@ -316,9 +318,15 @@ bool CScheduleStore::LockShared() {
             return false;
         }
     }
-    // Another PC may have written between this PC's last look and the lock.
+    // Another PC may have written between this PC's last look and the lock. A file made just now
+    // holds nothing to reload, and reloading it would drop shared items not yet saved.
     FileIdentity now;
-    if (IdentityOfOpenFile(m_lockFile.GetNativeHandle(), now) && !(now == m_sharedSeen)) LoadShared();
+    if (IdentityOfOpenFile(m_lockFile.GetNativeHandle(), now) && !(now == m_sharedSeen)) {
+        if (created)
+            m_sharedSeen = now;
+        else
+            LoadShared();
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "common/Amount.h"
 #include "gui/MessageBox.h"
 #include "masters/Masters.h"
+#include "documents/tables/RehabTables.h"
 #include "model/Env.h"
 
 namespace {
@@ -159,6 +160,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     app.m_nTreePoint = r.treePoint;
     s.gridPoint = r.gridPoint;
     app.m_nRateKeta = (int)ParseDecimal(r.rateKeta);
+    SetRehabRateDecimals(app.m_nRateKeta);
 
     auto wi = [&app](const char* key, int v) { app.WriteProfileInt("env", key, v); };
     auto ws = [&app](const char* key, const CString& v) { app.WriteProfileString("env", key, v); };
@@ -221,8 +223,17 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     s.templateFolder = r.templ;
     app.m_strDoc = r.doc;
     s.docFolder = r.doc;
+    // A schedule folder that changes takes its schedule along: saved into the old folder, loaded
+    // from the new one.
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    const bool schChanged = r.sch != app.m_strSch, shareChanged = r.schShare != app.m_strSchShare;
+    if (main && schChanged) main->SaveLocalSchedule();
+    if (main && shareChanged) main->SaveSharedSchedule();
     app.m_strSch = r.sch;
     app.m_strSchShare = r.schShare;
+    if (main && schChanged) main->LoadLocalSchedule();
+    if (main && shareChanged) main->LoadSharedSchedule();
+    if (main && (schChanged || shareChanged)) main->BuildTodaySchedule();
     ws("DATA", app.m_strData);
     ws("OTHER", app.m_strOther);
     ws("TEMPLATE", app.m_strTemplate);

@@ -38,6 +38,7 @@
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/Saikens.h"
+#include "schedule/dialogs/MonthView.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
@@ -775,7 +776,7 @@ TEST_F(Shell, ViewButtonsSwitchTheViewAndBack) {
     EXPECT_EQ(m_app->m_nView, 1);
     EXPECT_EQ(pressed(), "0100");
     CView* calendar = m_frame->GetActiveView();
-    EXPECT_NE(dynamic_cast<CScheduleStandInView*>(calendar), nullptr);
+    EXPECT_NE(dynamic_cast<CMonthView*>(calendar), nullptr);
     m_frame->SendMessage(WM_COMMAND, 1001);  // the view shown: nothing new
     EXPECT_EQ(m_frame->GetActiveView(), calendar);
     m_frame->SendMessage(WM_COMMAND, 1000);

@@ -56,6 +56,8 @@ void AddSettlementSample(CCust& c) {
     overpaid->caseName = "不当利得返還請求事件";
     overpaid->caseNumber = "令和8年(ワ)第123号";
     overpaid->filedAt = CTime(1770000000);
+    // The next oral hearing: the calendar and the court-date overview show it.
+    overpaid->hearingAt = CTime(JapanMakeTime(2027, 1, 15, 13, 30, 0));
     auto* rec = new CKabaraiSosho;
     rec->principal = 300000;
     rec->interest = 20000;
@@ -213,6 +215,15 @@ int main(int argc, char** argv) {
             AddTrusteeSample(c);
         else
             c.CreditList.Add(new CSaikens);
+        // Court dates for the calendar and the court-date overview.
+        if (s.id == 0x1002) {
+            c.Bankruptcy.petitionDate = CTime(JapanMakeTime(2026, 11, 30, 10, 0, 0));
+            c.Bankruptcy.hearingDate = CTime(JapanMakeTime(2027, 1, 20, 10, 0, 0));
+        }
+        if (s.id == 0x1003) {
+            c.Reschedule.Moushitate = CDate(2026, 12, 1);
+            c.Reschedule.Kaitousho = CDate(2027, 2, 10);
+        }
         c.Created = CTime(1767225600);  // 2026-01-01
         c.filePath.Format("%s/%X.CUS", (const char*)folder, s.id);
         c.SetModified();

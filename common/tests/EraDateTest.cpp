@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/EraDate.h"
+#include "common/EraMonth.h"
 #include "common/tests/CommonTestSupport.h"
 #include "model/AppServices.h"
 
@@ -306,10 +307,18 @@ TEST(EraDate, FormatDateTimeAndYears) {
     EXPECT_EQ(CString("平成 1"), FormatEraYear(1989));
     EXPECT_EQ(CString("令和 1"), FormatEraYear(2019));
     EXPECT_EQ(CString("令和12"), FormatEraYear(2030));
+    // By the month: the era of its last day.
+    EXPECT_EQ(CString("平成31"), FormatEraYear(2019, 4));
+    EXPECT_EQ(CString("令和 1"), FormatEraYear(2019, 5));
+    EXPECT_EQ(CString("平成 1"), FormatEraYear(1989, 1));
+    EXPECT_EQ(CString("昭和63"), FormatEraYear(1988, 12));
+    EXPECT_EQ(CString("令和 3"), FormatEraYear(2021, 2));
     AppServices().flags = 1;
     EXPECT_EQ(CString("2030"), FormatEraYear(2030));
+    EXPECT_EQ(CString("2019"), FormatEraYear(2019, 4));
     AppServices().flags = 2;
     EXPECT_EQ(CString("' 5"), FormatEraYear(2005));
+    EXPECT_EQ(CString("'19"), FormatEraYear(2019, 4));
 }
 
 TEST(EraDate, ShortFormsAndAprilAge) {

@@ -14,16 +14,6 @@
 
 namespace {
 
-CString StateText(const CHensaiPlan& p) {
-    switch (p.state) {
-        case CHensaiPlan::stateSettled: return "和解成立";
-        case CHensaiPlan::stateNotNeeded: return "和解不要";
-        case CHensaiPlan::statePending: return "和解申込中";
-        case CHensaiPlan::stateOther: return p.stateText;
-        default: return CString();
-    }
-}
-
 // The amount of a plan in the month of the case's billing document date.
 int MonthAmount(const CHensaiPlan& p, const CCust& cust) {
     return p.GetAmountForMonth(cust.receiptDate.year, cust.receiptDate.month, cust.HensaiWakaiOnlyFlag != 0);
@@ -58,7 +48,7 @@ int WriteAgencyTable(CReplaceDoc& engine, const CCust& cust, CString& value) {
         const CHensaiPlan& p = *cust.PlanList[i];
         if (!p.remittedByOffice) continue;
         const int amount = MonthAmount(p, cust);
-        lines.push_back({ShortName(cust, p.claimId), amount, amount > 0, TransferFee(cust, p.claimId), StateText(p)});
+        lines.push_back({ShortName(cust, p.claimId), amount, amount > 0, TransferFee(cust, p.claimId), ListedPlanStateText(p)});
     }
     return WriteRemittanceTable(engine, lines, AgencyTotal(cust), value);
 }
@@ -116,4 +106,14 @@ bool ReplacePlanKeyword(CReplaceDoc& engine, const CString& field, CString& valu
         return false;
     }
     return true;
+}
+
+CString ListedPlanStateText(const CHensaiPlan& p) {
+    switch (p.state) {
+        case CHensaiPlan::stateSettled: return "和解成立";
+        case CHensaiPlan::stateNotNeeded: return "和解不要";
+        case CHensaiPlan::statePending: return "和解申込中";
+        case CHensaiPlan::stateOther: return p.stateText;
+        default: return CString();
+    }
 }

@@ -3,8 +3,12 @@
 #include "documents/keywords/KeywordFamilies.h"
 #include "documents/keywords/KeywordRouter.h"
 #include "documents/tables/DebtLists.h"
+#include "documents/tables/DisposableIncome.h"
 #include "documents/tables/GuarantorTables.h"
+#include "documents/tables/HouseholdBudget.h"
 #include "documents/tables/LiquidationTables.h"
+#include "documents/tables/ProposalLists.h"
+#include "documents/tables/RehabTables.h"
 
 bool IsFinancialInstitution(const CString& name) {
     static const char* const kWords[] = {"銀行", "信用金庫", "JAバンク", "保証協会", "債権回収", "基金協会", "金融公庫"};
@@ -19,6 +23,13 @@ int CTableWriters::Write(DebtorWriter writer, CReplaceDoc& engine, const CString
         case DebtorWriter::guarantorTable: return ToResolverResult(WriteGuarantorTable(engine, field, value, cust));
         case DebtorWriter::liquidationValueTable:
             return ToResolverResult(WriteLiquidationValueTable(engine, field, value, cust));
+        case DebtorWriter::rehabTables: return ToResolverResult(WriteRehabTables(engine, field, value, cust));
+        case DebtorWriter::settlementProposalList:
+            return ToResolverResult(WriteSettlementProposalList(engine, field, value, cust));
+        case DebtorWriter::disposableIncome: return ToResolverResult(WriteDisposableIncome(engine, field, value, cust));
+        case DebtorWriter::householdBudget: return ToResolverResult(WriteHouseholdBudget(engine, field, value, cust));
+        case DebtorWriter::repaymentProposalList:
+            return ToResolverResult(WriteRepaymentProposalList(engine, field, value, cust));
         default: return IDebtorWriters::Write(writer, engine, field, value, cust);
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "schedule/Alarms.h"
+#include "schedule/ScheduleEdit.h"
 #include "schedule/tests/ScheduleTestUtil.h"
 #include "testing/TempFolder.h"
 
@@ -72,4 +73,22 @@ TEST(Alarms, OnlyExistingWavFilesPlay) {
     EXPECT_FALSE(IsPlayableSound(dir.Path("gone.wav")));
     EXPECT_FALSE(IsPlayableSound(dir.Path()));
     EXPECT_FALSE(IsPlayableSound("/dev/zero.wav"));
+}
+
+TEST(Alarms, NoteHitTestOfA200By100Note) {
+    struct {
+        int x, y;
+        NoteHit hit;
+        int edge;
+    } cases[] = {
+        {190, 8, NoteHit::closeButton, 8}, {190, 25, NoteHit::editButton, 8}, {50, 10, NoteHit::caption, 8},
+        {50, 1, NoteHit::caption, 8},  // the top border belongs to the header: no resizing there
+        {100, 60, NoteHit::body, 8},       {198, 98, NoteHit::border, 4},  {2, 98, NoteHit::border, 5},
+        {2, 60, NoteHit::border, 2},       {198, 60, NoteHit::border, 0},  {100, 98, NoteHit::border, 1},
+    };
+    for (const auto& c : cases) {
+        int edge = -1;
+        EXPECT_EQ(NoteHitTest(c.x, c.y, 200, 100, edge), c.hit) << c.x << "," << c.y;
+        EXPECT_EQ(edge, c.edge) << c.x << "," << c.y;
+    }
 }

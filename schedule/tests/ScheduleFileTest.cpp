@@ -230,6 +230,35 @@ void RunSide(const CString& folder, const char* who, int rounds) {
             usleep(1000);
             EditScheduleItem(s, ui);
         }
+        // Every third round also makes an item that is closed as a note and then deleted.
+        if (i % 3 != 0) continue;
+        ui.runItemDialog = [&](CScheduleItemValues& v) {
+            v.title.Format("%s %d temporary", who, i);
+            v.shared = TRUE;
+            v.sticky = TRUE;
+            v.startText = "11:00";
+            v.endText = "12:00";
+            return true;
+        };
+        while (!NewScheduleItem(s, At(2024, 3, 2), ui)) usleep(1000);
+        CString temporary;
+        temporary.Format("%s %d temporary", who, i);
+        int id = 0;
+        for (CScheduleItem* item : s.Items())
+            if (item->m_strTitle == temporary) id = item->m_nID;
+        for (;;) {
+            CMessageBoxDriver::Instance().Reset();
+            StoreNoteClosed(s, id, CNoteRect{0, 0, 200, 100}, true);
+            if (CMessageBoxDriver::Instance().MessageBoxes().empty()) break;
+            usleep(1000);
+        }
+        s.m_nCurScheduleId = id;
+        for (;;) {
+            CMessageBoxDriver::Instance().Reset();
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+            if (DeleteScheduleItem(s, ui)) break;
+            usleep(1000);
+        }
     }
 }
 }  // namespace

@@ -13,6 +13,7 @@ void RegisterMenuDemandAlartResources();
 void RegisterMenuDemandDemandResources();
 void RegisterMenuDemandListsResources();
 void RegisterMenuDemandRealResources();
+void RegisterMenuMainResources();
 void RegisterRemitInfoResources();
 
 void RegisterBillingResources() {
@@ -28,6 +29,7 @@ void RegisterBillingResources() {
         RegisterMenuDemandDemandResources();
         RegisterMenuDemandListsResources();
         RegisterMenuDemandRealResources();
+        RegisterMenuMainResources();
         RegisterRemitInfoResources();
     });
 }

@@ -20,6 +20,11 @@ struct CBillingServices {
     std::function<CPenaltyRuleList&()> alertRules;
     // Opens a case in the workflow menu at its alert page (workflow 5, tab 5), under the debtor lock.
     std::function<void(CCust& cust, CWnd* parent)> openCaseAtAlerts;
+    // Opens a case in the workflow menu at a workflow code (6 billing) and tab, under the debtor lock.
+    std::function<void(CCust& cust, int workflowCode, int tab, CWnd* parent)> openCase;
+    // Changes a debtor of the bulk list under the debtor lock: reloaded from its file, changed, written
+    // when the lock closes. False when the lock was refused (nothing changed).
+    std::function<bool(CCust& cust, const std::function<void(CCust&)>& change)> changeCase;
     // The folder where CSV files are saved first (the option CsvOut).
     std::function<CString()> csvFolder;
     // The fee payment plan dialog on the case: true when it ended with "閉じる".

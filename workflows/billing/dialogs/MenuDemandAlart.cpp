@@ -221,7 +221,7 @@ void CMenuDemandAlart::OnAddMemo() {
     CString text;
     const int r = GetAlertText(d, rules, text, 3);
     CAddMemoCust dlg(this);
-    const CPenaltyRule* rule = FirstRule(rules, r == 1 ? d.alertKind : CDemand::kAlertNotice);
+    const CPenaltyRule* rule = FirstRule(rules, r == 1 ? (int)d.alertKind : (int)CDemand::kAlertNotice);
     if (rule) {
         dlg.m_strDate = FormatDate(Today().AddDays(rule->Days));
         dlg.m_nChoice = r == 1 ? (d.alertKind == CDemand::kAlertNotice ? 1 : 0) : 1;

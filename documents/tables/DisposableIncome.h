@@ -1,0 +1,33 @@
+// The disposable-income sheets of wage-earner rehabilitation: the numbered steps from the income of
+// two years to the disposable income, one column per household member.
+#pragma once
+
+#include "core/String.h"
+#include "documents/tables/TableFrame.h"
+
+class CCust;
+class CDate;
+class CPerson;
+class CReplaceDoc;
+class CResche;
+
+// 可処分所得表 (and the further sheets as they come); any other name is not the writer's.
+TableResult WriteDisposableIncome(CReplaceDoc& engine, const CString& name, CString& value, CCust* cust);
+
+// The rules every sheet shares.
+// The year of the next 1 April on or after the planned submission date; 0 without a date.
+int DisposableBaseYear(const CDate& submission);
+// "令和%d年４月１日現在" (from 2020) or "平成%d年４月１日現在"; the era year left blank without a year.
+CString DisposableYearCaption(int baseYear);
+// The age on 1 April of the base year and "歳"; empty without a birth year or base year.
+CString DisposableAgeText(const CPerson& member, int baseYear);
+// The housing cost of a household-level member from (A), (B), (C) and its ownership flags.
+int DisposableHousingCost(const CPerson& member);
+// "有" with a home-loan plan or an owned dwelling, else "無".
+CString DisposableLoanMark(const CResche& resche, const CPerson& debtor);
+// The yearly loan repayment with "円(B)": the home-loan plans' yearly average, the debtor's (B)
+// when he owns the dwelling, or the blank form.
+CString DisposableLoanText(const CResche& resche, const CPerson& debtor);
+// Rent: "有" / "無" and the yearly rent with "円(C)" or the blank form; member may be null.
+CString DisposableRentMark(const CPerson* member);
+CString DisposableRentText(const CPerson* member);

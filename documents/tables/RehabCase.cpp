@@ -1,0 +1,172 @@
+// Single values of a rehabilitation case: claim sums, the case number and procedure, the rates,
+// the liquidation figures with the 990,000-yen deduction, the disposable income, the procedure
+// dates and the commissioner's data.
+#include <algorithm>
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "documents/tables/RehabTables.h"
+#include "model/Cust.h"
+#include "model/Person.h"
+#include "model/Resche.h"
+#include "model/SeisanItem.h"
+
+namespace {
+
+using Sum = LONGLONG;
+const Sum kDeduction = 990000;
+
+TableResult Text(CRehabCall& c, const CString& text) {
+    c.value = text;
+    return TableResult::text;
+}
+TableResult Amount(CRehabCall& c, Sum v) { return Text(c, FormatAmount(v)); }
+
+template <class Filter>
+Sum FiledSum(const CResche& r, Filter filter) {
+    Sum s = 0;
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i)
+        if (r.claims[i] && r.claims[i]->deleted == 0 && filter(*r.claims[i])) s += r.claims[i]->Val;
+    return s;
+}
+
+// Over the category lines of the property list (the kinds' totals), never the details.
+template <class F>
+Sum CategorySum(const CResche& r, F f) {
+    Sum s = 0;
+    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i)
+        if (r.liquidationItems[i] && r.liquidationItems[i]->IsCategoryLine()) s += f(*r.liquidationItems[i]);
+    return s;
+}
+Sum Deducted(const CResche& r) {
+    return CategorySum(r, [](const CSeisanItem& e) { return (Sum)e.Price - e.CleanupPrice; });
+}
+Sum Liquidation(const CResche& r) { return CategorySum(r, [](const CSeisanItem& e) { return (Sum)e.CleanupPrice; }); }
+
+enum Figure {
+    filed, filedGeneral, filedSecured, caseNumber, procedure, repaymentRate, exemptionRate, repaymentRate5,
+    exemptionRate5, planTotal, minimum, valuation, deduction, deductionLeft, liquidation, realLiquidation,
+    disposable, disposableYear,
+};
+
+TableResult Figures(CRehabCall& c) {
+    const CResche& r = c.resche;
+    switch (c.variant) {
+        case filed: return Amount(c, FiledSum(r, [](const CSaiItem&) { return true; }));
+        case filedGeneral: return Amount(c, FiledSum(r, [](const CSaiItem& k) { return k.JutakuBetsujo == 0; }));
+        case filedSecured: return Amount(c, FiledSum(r, [](const CSaiItem& k) { return k.JutakuBetsujo != 0; }));
+        case caseNumber: return Text(c, r.Number);
+        case procedure: return Text(c, r.RescheType ? "小規模個人再生" : "給与所得者等再生");
+        case repaymentRate: return Text(c, FormatRehabRate(r.HensaiRate, RehabRateDecimals()));
+        case exemptionRate: return Text(c, FormatRehabRate(100 - r.HensaiRate, RehabRateDecimals()));
+        case repaymentRate5: return Text(c, CString::Printf("%.5f", r.HensaiRate));
+        case exemptionRate5: return Text(c, CString::Printf("%.5f", 100 - r.HensaiRate));
+        case planTotal: return Amount(c, r.RealPay);
+        case minimum: return Amount(c, r.PayLimit);
+        case valuation: return Amount(c, CategorySum(r, [](const CSeisanItem& e) { return (Sum)e.Price; }));
+        case deduction: return Amount(c, Deducted(r));
+        case deductionLeft: return Amount(c, kDeduction - Deducted(r));
+        case liquidation: return Amount(c, Liquidation(r));
+        case realLiquidation: return Amount(c, std::max<Sum>(Liquidation(r) - kDeduction, 0));
+        case disposable: return Amount(c, r.TotalPay);
+        case disposableYear: return Amount(c, r.TotalPay / 2);
+    }
+    return TableResult::text;
+}
+
+// The procedure dates by their place in the procedure.
+const CDate& ProcedureDate(const CResche& r, int index) {
+    switch (index) {
+        case 0: return r.KaishiKettei;
+        case 1: return r.NinkaKettei;
+        case 2: return r.Mendan;
+        case 3: return r.Houkokusho;
+        case 4: return r.TodokedeLimit;
+        case 5: return r.NinpiIchiran;
+        case 6: return r.IgiMoushinobe;
+        case 8: return r.PlanLimit;
+        case 9: return r.Kaitousho;
+        case 10: return r.SaiseiKeikakuAn;
+        case 11: return r.HensaiKaishi;
+        default: return r.Moushitate;  // -1: the filing date
+    }
+}
+
+TableResult Date(CRehabCall& c) { return Text(c, RehabDateText(ProcedureDate(c.resche, c.variant))); }
+
+TableResult Commissioner(CRehabCall& c) {
+    const CResche& r = c.resche;
+    const CString* const fields[] = {&r.commissionerName,   &r.commissionerAddress1, &r.commissionerAddress2,
+                                     &r.commissionerOffice, &r.commissionerPostCode, &r.commissionerTel,
+                                     &r.commissionerFax};
+    return Text(c, *fields[c.variant]);
+}
+
+}  // namespace
+
+namespace {
+int& RateDecimals() {
+    static int decimals = 2;
+    return decimals;
+}
+}  // namespace
+
+int RehabRateDecimals() { return RateDecimals(); }
+void SetRehabRateDecimals(int decimals) { RateDecimals() = decimals; }
+
+CString FormatRehabRate(double rate, int decimals) {
+    // Fixed formats only: 2 to 10 decimals.
+    static const char* const kFormats[] = {"%.2f", "%.3f", "%.4f", "%.5f", "%.6f", "%.7f", "%.8f", "%.9f", "%.10f"};
+    const int n = std::clamp(decimals, 2, 10);
+    return CString::Printf(kFormats[n - 2], rate);
+}
+
+CString RehabDateText(const CDate& date) {
+    if (date.GetYear() <= 1900) return "令和　　年　　月　　日";
+    return FormatDate(date);
+}
+
+const CRehabKeyword* RehabCaseKeywords() {
+    static const CRehabKeyword kKeywords[] = {
+        {"再生債権額", Figures, filed},
+        {"再生債権一般額", Figures, filedGeneral},
+        {"再生債権別除権付額", Figures, filedSecured},
+        {"再生事件番号", Figures, caseNumber},
+        {"再生手続", Figures, procedure},
+        {"再生申立日", Date, -1},
+        {"再生開始日", Date, 0},
+        {"再生認可日", Date, 1},
+        {"再生弁済率", Figures, repaymentRate},
+        {"再生免除率", Figures, exemptionRate},
+        {"再生弁率１", Figures, repaymentRate5},
+        {"再生免率１", Figures, exemptionRate5},
+        {"再生返済額", Figures, planTotal},
+        {"再生最低弁済額", Figures, minimum},
+        {"再生評価額", Figures, valuation},
+        {"再生控除額", Figures, deduction},
+        {"再生控除残額", Figures, deductionLeft},
+        {"再生清算価値", Figures, liquidation},
+        {"再生実質清算価値", Figures, realLiquidation},
+        {"再生可処分所得", Figures, disposable},
+        {"再生所得１年分", Figures, disposableYear},
+        {"再生面談日", Date, 2},
+        {"再生提出期限", Date, 3},
+        {"再生届出期限", Date, 4},
+        {"再生異議申述開始", Date, 5},
+        {"再生異議申述期限", Date, 6},
+        {"再生計画提出日", Date, 8},
+        {"再生回答書提出期限", Date, 9},
+        {"再生認可決定日", Date, 1},
+        {"再生認可確定日", Date, 10},
+        {"再生返済開始日", Date, 11},
+        {"再生委員の氏名", Commissioner, 0},
+        {"再生委員の住所", Commissioner, 1},
+        {"再生委員の建物名", Commissioner, 2},
+        {"再生委員の事務所名", Commissioner, 3},
+        {"再生委員の郵便番号", Commissioner, 4},
+        {"再生委員の電話番号", Commissioner, 5},
+        {"再生委員のファックス番号", Commissioner, 6},
+        {nullptr, nullptr, 0},
+    };
+    return kKeywords;
+}

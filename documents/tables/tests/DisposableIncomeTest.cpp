@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "TablesFixture.h"
+#include "documents/tables/DisposableIncome.h"
+#include "model/Person.h"
+#include "model/SaiHome.h"
+
+namespace {
+
+using namespace tables_test;
+
+CPerson& AddMember(CCust& c, const char* name, const char* relation, CDate birth, int separate = 0) {
+    auto* p = new CPerson;
+    p->Name = name;
+    p->Relation = relation;
+    p->Birthday = birth;
+    p->Bekkyo = separate;
+    p->Kubun = 1;
+    p->CostPerson = 500000;
+    p->CostFamily = 300000;
+    p->CostHeater = 20000;
+    p->YachinInLaw = 600000;
+    p->YachinAsLoan = 480000;
+    p->YachinAsRent = 720000;
+    p->CostSum = 1000000;
+    c.Reschedule.persons.Add(p);
+    return *p;
+}
+
+// The debtor (renting), a co-resident wife and a son living apart in 大阪府大阪市.
+void MakeHousehold(CCust& c) {
+    CResche& r = c.Reschedule;
+    r.Moushitate = CDate(2021, 4, 2);
+    r.IncomeTwoYear = 3000001;
+    r.IncomeTax = 100000;
+    r.CityTax = 200000;
+    r.InsureTax = 300000;
+    r.RealIncome = 1200000;
+    r.TotalCost = 2500000;
+    r.Payable = -1300000;
+    AddMember(c, "山田太郎", "本人", CDate(1980, 4, 1)).CostJob = 120000;
+    AddMember(c, "山田花子", "妻", CDate(1980, 4, 2));
+    CPerson& son = AddMember(c, "山田一郎", "長男", CDate(2005, 1, 10), 1);
+    son.Pref = "大阪府";
+    son.City = "大阪市";
+    son.YachinAsRent = 0;
+}
+
+class DisposableIncomeTest : public TablesTest {
+protected:
+    std::string DumpOf(const char* name) {
+        pages.clear();
+        CString value;
+        EXPECT_EQ(WriteDisposableIncome(engine, name, value, &cust), TableResult::table);
+        return pages.empty() ? std::string() : pages.back();
+    }
+    // The text a member column shows: the hidden cells in front of the visible one.
+    CString Shown(int column, int row) {
+        CString s;
+        for (int c = column; c >= 0; --c) {
+            if (c < column && !engine.m_table.GetCell(c, row)->hidden) break;
+            s = Cell(c, row) + s;
+        }
+        return s;
+    }
+};
+
+TEST_F(DisposableIncomeTest, SharedRules) {
+    struct Year {
+        CDate date;
+        int year;
+        const char* caption;
+    } years[] = {
+        {CDate(2021, 4, 1), 2021, "令和3年４月１日現在"},
+        {CDate(2021, 4, 2), 2022, "令和4年４月１日現在"},
+        {CDate(2019, 3, 10), 2019, "平成31年４月１日現在"},
+        {CDate(2020, 1, 31), 2020, "令和2年４月１日現在"},
+        {CDate(), 0, "令和　　年４月１日現在"},
+    };
+    for (const Year& k : years) {
+        EXPECT_EQ(DisposableBaseYear(k.date), k.year);
+        EXPECT_EQ(DisposableYearCaption(k.year), k.caption);
+    }
+    CPerson a, b, unknown, baby;
+    a.Birthday = CDate(1980, 4, 1);
+    b.Birthday = CDate(1980, 4, 2);
+    baby.Birthday = CDate(2021, 5, 1);
+    EXPECT_EQ(DisposableAgeText(a, 2022), "42歳");
+    EXPECT_EQ(DisposableAgeText(b, 2022), "41歳");
+    EXPECT_EQ(DisposableAgeText(unknown, 2022), "");  // no "2022歳"
+    EXPECT_EQ(DisposableAgeText(baby, 2022), "歳");
+
+    CPerson h;
+    h.YachinInLaw = 600000;
+    h.YachinAsLoan = 480000;
+    h.YachinAsRent = 720000;
+    EXPECT_EQ(DisposableHousingCost(h), 600000);  // renting: min(A, C)
+    h.HaveHouse = 1;
+    EXPECT_EQ(DisposableHousingCost(h), 480000);  // owned: min(A, B)
+    h.LostHouse = 1;
+    EXPECT_EQ(DisposableHousingCost(h), 600000);  // may be lost: A
+
+    CResche r;
+    CPerson debtor;
+    EXPECT_EQ(DisposableLoanMark(r, debtor), "無");
+    EXPECT_EQ(DisposableLoanText(r, debtor), "　　　　　　円(B)");
+    debtor.HaveHouse = 1;
+    debtor.YachinAsLoan = 480000;
+    EXPECT_EQ(DisposableLoanMark(r, debtor), "有");
+    EXPECT_EQ(DisposableLoanText(r, debtor), "480,000円(B)");
+    // Home-loan plans win over the debtor's own figure, owned or not.
+    auto* loan = new CSaiHome;
+    loan->Times = 60;
+    loan->NewMonthInSaisei = 80000;
+    loan->NewBonusInSaisei = 150000;
+    loan->SaiseiKettei = CDate(2021, 4, 1);
+    r.homeLoans.Add(loan);
+    debtor.HaveHouse = 0;
+    EXPECT_EQ(DisposableLoanMark(r, debtor), "有");
+    EXPECT_EQ(DisposableLoanText(r, debtor), "1,260,000円(B)");
+
+    EXPECT_EQ(DisposableRentMark(nullptr), "無");
+    EXPECT_EQ(DisposableRentText(nullptr), "　　　　　　円(C)");
+    EXPECT_EQ(DisposableRentMark(&h), "有");
+    EXPECT_EQ(DisposableRentText(&h), "720,000円(C)");
+}
+
+TEST_F(DisposableIncomeTest, SheetMatchesItsGoldenDumps) {
+    ExpectGolden("disposable-empty.txt", DumpOf("可処分所得表"));
+    MakeHousehold(cust);
+    ExpectGolden("disposable-3.txt", DumpOf("可処分所得表"));
+    for (int k = 0; k < 3; ++k) AddMember(cust, "子", "子", CDate(2010, 6, 1));
+    ExpectGolden("disposable-6.txt", DumpOf("可処分所得表"));
+}
+
+TEST_F(DisposableIncomeTest, SheetColumnsAndFigures) {
+    CString value;
+    EXPECT_EQ(WriteDisposableIncome(engine, "可処分所得７", value, &cust), TableResult::notMine);
+
+    // The debtor alone: four member columns, headings over the blank ones.
+    AddMember(cust, "山田太郎", "本人", CDate(1980, 4, 1));
+    DumpOf("可処分所得表");
+    ASSERT_EQ(engine.m_table.columns, 7);
+    EXPECT_EQ(engine.m_table.columnEdges, (std::vector<DWORD>{360, 720, 3200, 4929, 6658, 8387, 10116}));
+    EXPECT_EQ(Cell(6, 0), "被扶養者");
+    EXPECT_EQ(Cell(6, 1), "");
+
+    cust.Reschedule.persons.DeleteAll();
+    MakeHousehold(cust);
+    DumpOf("可処分所得表");
+    EXPECT_EQ(Shown(2, 2), "年　　　　　齢\r令和4年４月１日現在");
+    EXPECT_EQ(Cell(3, 2), "42歳");
+    EXPECT_EQ(Cell(4, 2), "41歳");
+    EXPECT_EQ(Cell(4, 4), "同居");
+    EXPECT_EQ(Cell(5, 4), "別居");
+    EXPECT_EQ(Cell(5, 5), "大阪府\r大阪市");
+    EXPECT_EQ(Cell(3, 6), "第1区");
+    EXPECT_EQ(Cell(6, 6), "");
+    EXPECT_EQ(Cell(5, 8), "1,500,000円");
+    EXPECT_EQ(Cell(3, 12), "600,000円");
+    // The co-resident wife shows her own costs only; the son living apart all of them.
+    EXPECT_EQ(Cell(4, 15), "500,000円");
+    EXPECT_EQ(Cell(4, 16), "");
+    EXPECT_EQ(Cell(4, 18), "");
+    EXPECT_EQ(Cell(5, 16), "300,000円");
+    EXPECT_EQ(Cell(5, 18), "0円(D)");
+    EXPECT_EQ(Cell(3, 18), "600,000円(D)");
+    EXPECT_EQ(Cell(3, 19), "600,000円(A)");
+    EXPECT_EQ(Cell(3, 22), "有");
+    EXPECT_EQ(Cell(6, 22), "年間の支払見込総額720,000円(C)");
+    EXPECT_EQ(Cell(3, 25), "無");
+    EXPECT_EQ(Cell(6, 25), "年間の支払見込総額　　　　　　円(C)");
+    EXPECT_EQ(Cell(3, 26), "120,000円");
+    EXPECT_EQ(Cell(6, 28), "2,500,000円");
+    EXPECT_EQ(Cell(6, 31), "-2,600,000円");
+
+    cust.Reschedule.IncomeTwoYear = -3;
+    DumpOf("可処分所得表");
+    EXPECT_EQ(Cell(5, 8), "-1円");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "TablesFixture.h"
+#include "documents/tables/RehabTables.h"
+#include "model/Person.h"
+
+namespace {
+
+using namespace tables_test;
+
+class RehabRepaymentListTest : public TablesTest {
+protected:
+    // A schedule on claim id with a rehabilitation claim (deleted when asked) and a creditor.
+    CHensaiPlan2& Schedule(int id, int credit, int month, int bonus, std::vector<int> amounts, std::vector<int> bonuses = {},
+                           int deleted = 0, bool withClaim = true) {
+        if (withClaim) {
+            CString name;
+            name.Format("株式会社債権者%d", id);
+            AddClaim(cust, id, name);
+            auto* claim = new CSaiItem;
+            claim->claimId = id;
+            claim->Iginashi = credit * 5;
+            claim->deleted = (BYTE)deleted;
+            cust.Reschedule.claims.Add(claim);
+        }
+        auto* p = new CHensaiPlan2;
+        p->claimId = id;
+        p->Credit = credit;
+        p->RepayOnMonth = month;
+        p->RepayOnBonus = bonus;
+        for (int a : amounts) p->amounts.Add(a);
+        for (int b : bonuses) p->bonusAmounts.Add(b);
+        while (p->bonusAmounts.GetSize() < p->amounts.GetSize()) p->bonusAmounts.Add(0);
+        cust.Reschedule.plans.Add(p);
+        return *p;
+    }
+    std::string DumpOf(const char* name) {
+        pages.clear();
+        CString value;
+        EXPECT_EQ(WriteRehabTables(engine, name, value, &cust), TableResult::table) << CodePage::ToUtf8(CString(name));
+        EXPECT_EQ(value.Left(7), "\\trowd ");
+        return pages.empty() ? std::string() : pages.back();
+    }
+    void MakeSchedules() {
+        std::vector<int> a(12, 10000);
+        a.push_back(3400);
+        a.push_back(0);
+        a.push_back(0);
+        Schedule(1, 133400, 10000, 20000, a, {0, 0, 0, 0, 0, 20000, 0, 0, 0, 0, 0, 15000});
+        Schedule(2, 12000, 3000, 0, {0, 3000, 0, 3000, 0, 3000, 0, 3000}, {}, 1);
+        Schedule(3, 5000, 5000, 0, {5000}, {}, 0, false);
+    }
+};
+
+TEST_F(RehabRepaymentListTest, VariantsMatchTheirGoldenDumps) {
+    ExpectGolden("repayment-list-empty.txt", DumpOf("再生返済一覧"));
+    EXPECT_EQ(engine.m_table.rows, 7);
+    DumpOf("再生返済詳細Ａ");
+    EXPECT_EQ(engine.m_table.rows, 8);
+    MakeSchedules();
+    ExpectGolden("repayment-list.txt", DumpOf("再生返済一覧"));
+    ExpectGolden("repayment-detail-4.txt", DumpOf("再生返済詳細４"));
+    ExpectGolden("repayment-detail-5.txt", DumpOf("再生返済詳細５"));
+    ExpectGolden("repayment-detail-A.txt", DumpOf("再生返済詳細Ａ"));
+}
+
+TEST_F(RehabRepaymentListTest, RowsTotalsAndSummary) {
+    MakeSchedules();
+    DumpOf("再生返済一覧");
+    ASSERT_EQ(engine.m_table.rows, 10);
+    EXPECT_EQ(Cell(0, 3), "2");  // the deleted claim's schedule keeps its row and number
+    EXPECT_EQ(Cell(1, 2), "株式会社債権者1");
+    EXPECT_EQ(Cell(2, 2), "667,000");
+    EXPECT_EQ(Cell(4, 2), "10,000");
+    EXPECT_EQ(Cell(5, 2), "3,400");
+    EXPECT_EQ(Cell(7, 2), "15,000");
+    EXPECT_EQ(Cell(1, 4), "");  // no claim, no creditor: empty name and 0
+    EXPECT_EQ(Cell(2, 4), "0");
+    EXPECT_EQ(Cell(1, 5), "合計");
+    EXPECT_EQ(Cell(3, 5), "150,400");
+    EXPECT_EQ(Cell(4, 8), "18,000");
+    EXPECT_EQ(Cell(5, 8), "11,400");
+    EXPECT_EQ(Cell(6, 9), "20,000");
+    EXPECT_EQ(Cell(7, 9), "15,000");
+
+    // Every other month: the first amount paid, not the instalment.
+    cust.Reschedule.Interval = 2;
+    DumpOf("再生返済一覧");
+    EXPECT_EQ(Cell(4, 3), "3,000");
+    cust.Reschedule.plans[1]->RepayOnMonth = 9999;
+    cust.Reschedule.plans[1]->amounts.SetSize(0);
+    DumpOf("再生返済一覧");
+    EXPECT_EQ(Cell(4, 3), "");
+}
+
+TEST_F(RehabRepaymentListTest, DetailFourCountsTheLongestGeneralSchedule) {
+    DumpOf("再生返済詳細４");
+    EXPECT_EQ(Cell(4, 1), "毎回の額(×-1回)");
+    Schedule(1, 1, 1, 0, std::vector<int>(36, 1));
+    Schedule(2, 1, 1, 0, std::vector<int>(60, 1));
+    Schedule(3, 1, 1, 0, std::vector<int>(80, 1)).Shougaku = 1;
+    Schedule(4, 1, 1, 0, std::vector<int>(90, 1), {}, 1);
+    DumpOf("再生返済詳細４");
+    EXPECT_EQ(Cell(4, 1), "毎回の額(×59回)");
+    EXPECT_EQ(Cell(4, 8), "毎回分");
+}
+
+}  // namespace

@@ -1,0 +1,485 @@
+#include "schedule/dialogs/ScheduleFrame.h"
+
+#include "common/EraDate.h"
+#include "core/MessageBox.h"
+#include "gui/PopupWindows.h"
+#include "gui/WinApp.h"
+#include "schedule/Alarms.h"
+#include "schedule/Occurrences.h"
+#include "schedule/ScheduleDays.h"
+#include "schedule/ScheduleHost.h"
+#include "schedule/dialogs/ScheduleDialogs.h"
+
+namespace {
+CScheduleFrame* g_current = nullptr;
+IAlarmSound* g_soundOverride = nullptr;
+
+constexpr UINT kSysClose = 0xF060;
+constexpr UINT kSysMaximize = 0xF030;
+constexpr int kMemoId = 201;
+constexpr UINT_PTR kBlinkBase = 8192;
+
+// Without an audio output the alarm stays silent; the note still blinks.
+class CSilentSound : public IAlarmSound {
+public:
+    void PlayLoop(const CString&) override {}
+    void Stop() override {}
+};
+
+CFont& NoteFont() {
+    static CFont font;
+    static bool made = false;
+    if (!made) {
+        font.CreateFont(12, 6, 0, 0, 400, 0, 0, 0, 128, 0, 0, 0, 0, "ＭＳ ゴシック");
+        made = true;
+    }
+    return font;
+}
+}  // namespace
+
+IAlarmSound& AlarmSound() {
+    static CSilentSound silent;
+    return g_soundOverride ? *g_soundOverride : silent;
+}
+void SetAlarmSoundForTest(IAlarmSound* sound) { g_soundOverride = sound; }
+
+CScheduleFrame::CScheduleFrame(CWnd* mainWnd) : m_pMainWnd(mainWnd) { g_current = this; }
+
+CScheduleFrame::~CScheduleFrame() {
+    DestroyAllNotes();
+    if (g_current == this) g_current = nullptr;
+}
+
+CScheduleFrame* CScheduleFrame::Current() { return g_current; }
+
+void CScheduleFrame::TakeFolders() {
+    if (ScheduleHost().schFolder) m_store.m_strSchFolder = ScheduleHost().schFolder();
+    if (ScheduleHost().shareFolder) m_store.m_strShareFolder = ScheduleHost().shareFolder();
+}
+
+void CScheduleFrame::LoadLocalSchedule() {
+    TakeFolders();
+    CWaitCursor wait;
+    m_store.LoadLocal();
+}
+void CScheduleFrame::LoadSharedSchedule() {
+    TakeFolders();
+    CWaitCursor wait;
+    m_store.LoadShared();
+}
+void CScheduleFrame::ReadSharedScheduleFile() {
+    TakeFolders();
+    m_store.ReadSharedFile();
+}
+void CScheduleFrame::SaveLocalSchedule() {
+    TakeFolders();
+    CWaitCursor wait;
+    m_store.SaveLocal();
+}
+void CScheduleFrame::SaveSharedSchedule() {
+    TakeFolders();
+    CWaitCursor wait;
+    m_store.SaveShared();
+}
+bool CScheduleFrame::LockSharedSchedule() {
+    TakeFolders();
+    return m_store.LockShared();
+}
+
+bool CScheduleFrame::CheckSharedSchedule() {
+    TakeFolders();
+    if (!m_store.CheckShared()) return false;
+    const std::vector<CScheduleItem*> items = m_store.Items();
+    for (size_t i = items.size(); i-- > 0;) {
+        CScheduleItem* item = items[i];
+        if (!(item->m_dwFlags & CScheduleItem::flagShared)) continue;
+        if (item->IsSticky()) {
+            UpdateAlarmPopup(*item);
+        } else if (CPopupSch* note = FindNote(item->m_nID)) {
+            // Another PC released the note: only the window goes, the file already says so.
+            RemoveNote(note);
+        }
+    }
+    return true;
+}
+
+CNoteRect CScheduleFrame::DesktopRect() const {
+    CRect r;
+    AfxGetDesktopRect(&r);
+    return CNoteRect{r.left, r.top, r.right, r.bottom};
+}
+
+CPopupSch* CScheduleFrame::FindNote(int id) const {
+    for (CPopupSch* note : m_notes)
+        if (note->m_nID == id) return note;
+    return nullptr;
+}
+
+CPopupSch* CScheduleFrame::OpenNote(const CScheduleItem& item) {
+    auto* note = new CPopupSch;
+    note->m_nMode = 2;
+    note->m_nID = item.m_nID;
+    note->m_tStart = item.m_tStart;
+    note->m_tEnd = item.m_tEnd;
+    note->m_strTitle = item.m_strTitle;
+    note->m_strMemo = item.m_strMemo;
+    note->m_crColour = item.m_crBack;
+    note->m_pFont = &NoteFont();
+    const CNoteRect rect = item.m_rcNote.IsEmpty() ? DefaultNotePlacement(DesktopRect(), (int)m_notes.size()) : item.m_rcNote;
+    if (!note->CreateNote(rect)) {
+        delete note;
+        return nullptr;
+    }
+    m_notes.push_back(note);
+    return note;
+}
+
+void CScheduleFrame::RemoveNote(CPopupSch* note) {
+    for (size_t i = 0; i < m_notes.size(); ++i)
+        if (m_notes[i] == note) m_notes.erase(m_notes.begin() + (ptrdiff_t)i);
+    note->DestroyWindow();
+    delete note;
+}
+
+void CScheduleFrame::DestroyAllNotes() {
+    while (!m_notes.empty()) RemoveNote(m_notes.back());
+}
+
+void CScheduleFrame::CheckAlarms() {
+    const __time64_t now = SystemClock::Now();
+    for (CScheduleItem* item : DueAlarms(m_store, now)) {
+        CPopupSch* note = FindNote(item->m_nID);
+        if (note) {
+            AfxRaiseWindow(note);
+        } else {
+            note = OpenNote(*item);
+            if (!note) return;
+            if (!item->IsSticky()) {
+                item->m_dwFlags |= CScheduleItem::flagSticky;
+                SaveStickyChange(m_store, *item);
+                // The save under the lock may have reloaded the shared items.
+                if (!FindScheduleItem(note->m_nID)) continue;
+            }
+        }
+        note->StartBlinking();
+        const CScheduleItem* current = FindScheduleItem(note->m_nID);
+        if (current && !current->m_strSound.IsEmpty() && IsPlayableSound(current->m_strSound))
+            AlarmSound().PlayLoop(current->m_strSound);
+    }
+}
+
+void CScheduleFrame::RestoreAlarmPopups() {
+    for (CScheduleItem* item : m_store.Items()) {
+        const bool sticky = item->IsSticky() && !item->IsOccurrence();
+        CPopupSch* note = FindNote(item->m_nID);
+        if (sticky && !note) {
+            if (!OpenNote(*item)) return;
+        } else if (!item->IsSticky() && note) {
+            RemoveNote(note);
+        }
+    }
+}
+
+void CScheduleFrame::UpdateAlarmPopup(CScheduleItem& item) {
+    CPopupSch* note = FindNote(item.m_nID);
+    if (!note) {
+        OpenNote(item);
+        return;
+    }
+    note->m_tStart = item.m_tStart;
+    note->m_tEnd = item.m_tEnd;
+    note->m_strTitle = item.m_strTitle;
+    note->m_strMemo = item.m_strMemo;
+    note->m_crColour = item.m_crBack;
+    note->SetMemoText();
+    note->Invalidate();
+}
+
+void CScheduleFrame::BuildTodaySchedule() { m_today = BuildTodayItems(m_store, SystemClock::Now()); }
+
+void CScheduleFrame::OnCloseAlarmPopup() {
+    CPopupSch* note = FindNote(m_store.m_nCurScheduleId);
+    if (!note) return;
+    const int id = note->m_nID;
+    CRect r;
+    note->GetWindowRect(&r);
+    RemoveNote(note);
+    StoreNoteClosed(m_store, id, CNoteRect{r.left, r.top, r.right, r.bottom}, m_store.m_nReleaseFlag != 0);
+}
+
+CScheduleUi CScheduleFrame::Ui() {
+    CScheduleUi ui;
+    ui.runItemDialog = [this](CScheduleItemValues& values) {
+        CScheduleItemDlg dlg(m_pMainWnd);
+        dlg.m_values = values;
+        if (dlg.DoModal() != IDOK) return false;
+        values = dlg.m_values;
+        return true;
+    };
+    ui.updateNote = [this](CScheduleItem& item) { UpdateAlarmPopup(item); };
+    ui.closeNote = [this](int id, bool release) {
+        CPopupSch* note = FindNote(id);
+        if (!note) return;
+        if (!FindScheduleItem(id)) {
+            RemoveNote(note);
+            return;
+        }
+        m_store.m_nCurScheduleId = id;
+        m_store.m_nReleaseFlag = release ? 1 : 0;
+        OnCloseAlarmPopup();
+    };
+    ui.openCaseDate = [this](const CScheduleItem& item) {
+        if (!ScheduleHost().loadedList || !ScheduleHost().openDebtorCase) return false;
+        const int owner = item.m_nOwnerDebtorID;
+        for (CCust* c : ScheduleHost().loadedList()) {
+            if (c->ID != owner) continue;
+            const int stage = c->GetStage();
+            ScheduleHost().openDebtorCase(c, stage == 4 ? 4 : stage == 6 ? 3 : 2);
+            m_store.DeleteWhere([&](const CScheduleItem& x) { return x.IsCaseDate() && x.m_nOwnerDebtorID == owner; });
+            m_nLastOpenedDebtor = owner;
+            if (m_pMainWnd) {
+                m_pMainWnd->PostMessage(WM_COMMAND, ID_SCHEDULE_ADD_CASE_DATES);
+                m_pMainWnd->PostMessage(WM_COMMAND, ID_SCHEDULE_REFRESH);
+            }
+            return true;
+        }
+        return false;
+    };
+    ui.refill = [this] {
+        if (m_pMainWnd) m_pMainWnd->PostMessage(WM_COMMAND, ID_SCHEDULE_REFRESH);
+    };
+    return ui;
+}
+
+void CScheduleFrame::OnEditScheduleItem() {
+    TakeFolders();
+    EditScheduleItem(m_store, Ui());
+    BuildTodaySchedule();
+}
+
+// ---- CPopupSch ----
+
+BEGIN_MESSAGE_MAP(CPopupSch, CWnd)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_CLOSE()
+    ON_WM_SYSCOMMAND()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+CPopupSch::CPopupSch() = default;
+
+CPopupSch::~CPopupSch() {
+    if (GetSafeHwnd()) DestroyWindow();
+}
+
+BOOL CPopupSch::CreateNote(const CNoteRect& r) {
+    if (!Create(nullptr, "", WS_POPUP, CRect(r.left, r.top, r.right, r.bottom), nullptr, 0))
+        return FALSE;
+    AfxMakeNoteWindow(this, 178);
+    MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+int CPopupSch::OnCreate(LPCREATESTRUCT) {
+    if (!m_pMemo) {
+        m_pMemo = new CEdit;
+        m_pMemo->Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, CRect(1, 38, 10, 10), this,
+                        kMemoId);
+        if (m_pFont) m_pMemo->SetFont(m_pFont);
+    }
+    SetMemoText();
+    return 0;
+}
+
+BOOL CPopupSch::DestroyWindow() {
+    if (m_pMemo) {
+        m_pMemo->DestroyWindow();
+        delete m_pMemo;
+        m_pMemo = nullptr;
+    }
+    StopBlinking();
+    return CWnd::DestroyWindow();
+}
+
+void CPopupSch::SetMemoText() {
+    if (m_pMemo) m_pMemo->SetWindowText(m_strMemo);
+}
+
+CString CPopupSch::HeaderText() const {
+    const CYmd d = YmdOf(LocalDayOf(m_tStart));
+    CString text;
+    if (m_tStart == m_tEnd) {
+        text.Format("%d/%02d/%02d", d.year, d.month, d.day);
+    } else {
+        const int m = MinuteOfDay(m_tStart);
+        text.Format("%d/%02d/%02d %02d:%02d", d.year, d.month, d.day, m / 60, m % 60);
+    }
+    return text;
+}
+
+void CPopupSch::OnSize(UINT, int cx, int cy) {
+    if (m_pMemo && m_pMemo->GetSafeHwnd()) m_pMemo->MoveWindow(1, 38, cx - 2, cy - 39);
+    Invalidate();
+}
+
+void CPopupSch::OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    CFont* old = m_pFont ? dc.SelectObject(m_pFont) : nullptr;
+    dc.FillSolidRect(&r, m_crColour);
+    CPen pen(PS_SOLID, 1, m_crColour & 0x3F3F3F);
+    CPen* oldPen = dc.SelectObject(&pen);
+    dc.MoveTo(r.left, r.top);
+    dc.LineTo(r.right - 1, r.top);
+    dc.LineTo(r.right - 1, r.bottom - 1);
+    dc.LineTo(r.left, r.bottom - 1);
+    dc.LineTo(r.left, r.top);
+    // The two buttons of the header: close (x) and edit (pen), highlighted under the pointer.
+    const COLORREF closeBack = (m_nButtons & 0x2) ? 0x3F3FFF : 0xE0E0E0;
+    const COLORREF editBack = (m_nButtons & 0x4) ? 0xFFBF3F : 0xE0E0E0;
+    dc.FillSolidRect(r.right - 15, 3, 12, 12, closeBack);
+    dc.FillSolidRect(r.right - 15, 20, 12, 12, editBack);
+    dc.MoveTo(r.right - 13, 5);
+    dc.LineTo(r.right - 5, 13);
+    dc.MoveTo(r.right - 5, 5);
+    dc.LineTo(r.right - 13, 13);
+    dc.MoveTo(r.right - 13, 29);
+    dc.LineTo(r.right - 5, 22);
+    dc.SelectObject(oldPen);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(0);
+    CRect header(17, 1, r.right - 17, 19);
+    dc.DrawText(HeaderText(), &header, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    CRect title(2, 19, r.right - 17, 35);
+    dc.DrawText(m_strTitle, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (old) dc.SelectObject(old);
+}
+
+void CPopupSch::StartBlinking() {
+    if (m_bBlinking) return;
+    SetTimer(kBlinkBase + (UINT_PTR)m_nID, 500);
+    m_crSecond = m_crColour;
+    m_crColour &= 0xCCCCCC;
+    m_bBlinking = 1;
+    m_nPhase = 1;
+    SetMemoText();
+    Invalidate();
+}
+
+void CPopupSch::StopBlinking() {
+    if (!m_bBlinking) return;
+    KillTimer(kBlinkBase + (UINT_PTR)m_nID);
+    m_bBlinking = 0;
+    if (m_nPhase == 1) std::swap(m_crColour, m_crSecond);
+    m_nPhase = 0;
+    SetMemoText();
+    if (GetSafeHwnd()) Invalidate();
+}
+
+void CPopupSch::OnTimer(UINT_PTR) {
+    std::swap(m_crColour, m_crSecond);
+    m_nPhase = !m_nPhase;
+    SetMemoText();
+    Invalidate(FALSE);
+}
+
+void CPopupSch::PostClose(bool release, bool edit) {
+    CScheduleFrame* frame = CScheduleFrame::Current();
+    if (!frame) return;
+    frame->m_store.m_nCurScheduleId = m_nID;
+    frame->m_store.m_nReleaseFlag = release ? 1 : 0;
+    CWnd* main = frame->m_pMainWnd ? frame->m_pMainWnd : AfxGetMainWnd();
+    if (!main) return;
+    main->PostMessage(WM_COMMAND, ID_SCHEDULE_CLOSE_NOTE);
+    if (edit) main->PostMessage(WM_COMMAND, ID_SCHEDULE_EDIT_ITEM);
+}
+
+// The system's close (Alt+F4) leaves a note alone: only its own close button takes it down.
+void CPopupSch::OnClose() {}
+
+void CPopupSch::OnSysCommand(UINT id, LPARAM) {
+    if ((id & 0xFFF0) == kSysMaximize) PostClose(false, true);
+    (void)kSysClose;
+}
+
+void CPopupSch::OnLButtonDown(UINT, CPoint p) {
+    CRect r;
+    GetClientRect(&r);
+    int edge = 8;
+    switch (NoteHitTest(p.x, p.y, r.Width(), r.Height(), edge)) {
+    case NoteHit::closeButton:
+        m_nButtons |= 0x2;
+        PostClose(true, false);
+        return;
+    case NoteHit::editButton:
+        m_nButtons |= 0x4;
+        SendMessage(WM_SYSCOMMAND, kSysMaximize, 0);
+        return;
+    case NoteHit::caption:
+        m_nDrag = 1;
+        break;
+    case NoteHit::border:
+        m_nDrag = 2;
+        m_nEdge = (BYTE)edge;
+        break;
+    case NoteHit::body:
+        return;
+    }
+    SetCapture();
+    m_last = p;
+    ClientToScreen(&m_last);
+}
+
+void CPopupSch::OnMouseMove(UINT, CPoint p) {
+    if (!m_nDrag) {
+        CRect r;
+        GetClientRect(&r);
+        int edge = 8;
+        const NoteHit hit = NoteHitTest(p.x, p.y, r.Width(), r.Height(), edge);
+        // The mouse in the body stops the alarm: the blinking and the sound.
+        if (hit == NoteHit::body && m_bBlinking) {
+            StopBlinking();
+            AlarmSound().Stop();
+        }
+        const BYTE buttons = (BYTE)((hit == NoteHit::closeButton ? 0x2 : 0) | (hit == NoteHit::editButton ? 0x4 : 0));
+        if (buttons != (m_nButtons & 0x6)) {
+            m_nButtons = (BYTE)((m_nButtons & ~0x6) | buttons);
+            Invalidate();
+        }
+        return;
+    }
+    CPoint now = p;
+    ClientToScreen(&now);
+    const int dx = now.x - m_last.x, dy = now.y - m_last.y;
+    m_last = now;
+    CRect w;
+    GetWindowRect(&w);
+    int left = w.left, top = w.top, width = w.Width(), height = w.Height();
+    if (m_nDrag == 1) {
+        left += dx;
+        top += dy;
+    } else {
+        switch (m_nEdge) {
+        case 0: width += dx; break;
+        case 1: height += dy; break;
+        case 2: left += dx; width -= dx; break;
+        case 4: width += dx; height += dy; break;
+        case 5: left += dx; width -= dx; height += dy; break;
+        default: break;
+        }
+    }
+    MoveWindow(left, top, std::max(width, 60), std::max(height, 40));
+}
+
+void CPopupSch::OnLButtonUp(UINT, CPoint) {
+    if (!m_nDrag) return;
+    m_nDrag = 0;
+    ReleaseCapture();
+}

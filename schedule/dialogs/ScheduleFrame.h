@@ -1,0 +1,125 @@
+// The main frame's schedule part: the item list and its files (CScheduleStore), the sticky notes,
+// the alarm scan and today's list. The frame owns one and forwards its schedule methods to it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "gui/Controls.h"
+#include "gui/DC.h"
+#include "gui/Wnd.h"
+#include "schedule/ScheduleEdit.h"
+
+enum : UINT {
+    ID_SCHEDULE_EDIT_ITEM = 32772,
+    ID_SCHEDULE_CLOSE_NOTE = 32782,
+    ID_SCHEDULE_DELETE_ITEM = 32780,
+    ID_SCHEDULE_NEW_ITEM = 32781,
+    ID_SCHEDULE_REFRESH = 32787,
+    ID_SCHEDULE_COURT_LIST = 32828,
+    ID_SCHEDULE_ADD_CASE_DATES = 32831,
+    ID_SCHEDULE_SEND_TO_SUPPORT = 32792,
+    ID_SCHEDULE_PRINT_MONTH = 32876,
+};
+
+// Plays an alarm sound in a loop until stopped; tests install a recording fake.
+class IAlarmSound {
+public:
+    virtual ~IAlarmSound() = default;
+    virtual void PlayLoop(const CString& path) = 0;
+    virtual void Stop() = 0;
+};
+IAlarmSound& AlarmSound();
+void SetAlarmSoundForTest(IAlarmSound* sound);
+
+class CPopupSch;
+
+class CScheduleFrame {
+public:
+    explicit CScheduleFrame(CWnd* mainWnd = nullptr);
+    ~CScheduleFrame();
+    CScheduleFrame(const CScheduleFrame&) = delete;
+    CScheduleFrame& operator=(const CScheduleFrame&) = delete;
+    // The frame of the running program (the last made).
+    static CScheduleFrame* Current();
+
+    CScheduleStore m_store;
+    std::vector<CPopupSch*> m_notes;
+    std::vector<std::unique_ptr<CScheduleItem>> m_today;
+    CWnd* m_pMainWnd;
+    // The last debtor opened from a case-date item (command 32831 adds its dates again).
+    int m_nLastOpenedDebtor = 0;
+
+    // Folders from the settings before each load and save.
+    void TakeFolders();
+    void LoadLocalSchedule();
+    void LoadSharedSchedule();
+    void ReadSharedScheduleFile();
+    void SaveLocalSchedule();
+    void SaveSharedSchedule();
+    bool LockSharedSchedule();
+    bool CheckSharedSchedule();
+    CScheduleItem* FindScheduleItem(int id) { return m_store.Find(id); }
+
+    void CheckAlarms();
+    void RestoreAlarmPopups();
+    void UpdateAlarmPopup(CScheduleItem& item);
+    void BuildTodaySchedule();
+    void OnCloseAlarmPopup();
+    void OnEditScheduleItem();
+    // The dialog, notes and refill the item commands use.
+    CScheduleUi Ui();
+    CPopupSch* FindNote(int id) const;
+    void DestroyAllNotes();
+    // The desktop's rectangle for the notes' default places.
+    CNoteRect DesktopRect() const;
+
+private:
+    CPopupSch* OpenNote(const CScheduleItem& item);
+    void RemoveNote(CPopupSch* note);
+};
+
+// The sticky note of one item: header with date, close and edit buttons, title, memo box 201.
+class CPopupSch : public CWnd {
+public:
+    CPopupSch();
+    ~CPopupSch() override;
+    BOOL CreateNote(const CNoteRect& rect);
+    BOOL DestroyWindow() override;
+
+    BYTE m_nMode = 0;
+    int m_nID = 0;
+    __time64_t m_tStart = 0, m_tEnd = 0;
+    CString m_strTitle, m_strMemo;
+    CEdit* m_pMemo = nullptr;
+    COLORREF m_crColour = 0x0000FFFF;
+    COLORREF m_crSecond = 0;
+    BYTE m_nButtons = 0;
+    int m_bBlinking = 0;
+    int m_nPhase = 0;
+    BYTE m_nEdge = 8;
+    CFont* m_pFont = nullptr;
+
+    void StartBlinking();
+    void StopBlinking();
+    void SetMemoText();
+    // The note's header text: "%d/%02d/%02d" or with the time when start and end differ.
+    CString HeaderText() const;
+
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnClose();
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+    afx_msg void OnLButtonDown(UINT flags, CPoint p);
+    afx_msg void OnMouseMove(UINT flags, CPoint p);
+    afx_msg void OnLButtonUp(UINT flags, CPoint p);
+    // Posts 32782 for this note (release: the item stops being sticky), then 32772 when editing.
+    void PostClose(bool release, bool edit);
+
+private:
+    int m_nDrag = 0;  // 0 none, 1 moving, 2 resizing
+    CPoint m_last;
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/EraDate.h"
+#include "core/File.h"
+#include "core/Time.h"
+#include "gui/DialogTemplates.h"
+#include "gui/WinApp.h"
+#include "schedule/CaseDates.h"
+#include "schedule/Occurrences.h"
+#include "schedule/ScheduleDays.h"
+#include "schedule/ScheduleHost.h"
+#include "schedule/dialogs/CourtView.h"
+#include "schedule/dialogs/MonthView.h"
+#include "schedule/dialogs/ScheduleDialogs.h"
+#include "schedule/dialogs/ScheduleFrame.h"
+#include "schedule/dialogs/SchedulePrint.h"
+#include "testing/TempFolder.h"
+#include "testing/UiDriver.h"
+
+namespace {
+const UINT kHost = 39101;
+
+CString Shot(const char* name) {
+    std::filesystem::path dir = std::filesystem::canonical("/proc/self/exe").parent_path() / "screenshots";
+    std::filesystem::create_directories(dir);
+    return CString((dir / name).string());
+}
+
+__time64_t At(int y, int mo, int d, int h = 0, int mi = 0) { return JapanMakeTime(y, mo, d, h, mi, 0); }
+
+class CHost : public CDialog {
+public:
+    CHost() : CDialog(kHost) {}
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        commands.push_back((UINT)wParam);
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    std::vector<UINT> commands;
+};
+
+class ScheduleGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool reg = AfxRegisterDialogTemplate(CDialogTemplate(kHost, "予定表", 620, 420, WS_POPUP | WS_CAPTION));
+        (void)reg;
+        CUiDriver::Instance().Reset();
+        SystemClock::SetNowForTest([] { return JapanMakeTime(2024, 3, 10, 9, 0, 0); });
+        host.Create(kHost);
+        app.m_pMainWnd = &host;
+        folder = dir.Path();
+        ScheduleHost().schFolder = [this] { return folder; };
+        ScheduleHost().shareFolder = [this] { return folder; };
+        frame = std::make_unique<CScheduleFrame>(&host);
+        frame->TakeFolders();
+    }
+    void TearDown() override {
+        frame.reset();
+        ScheduleHost() = CScheduleHost();
+        SystemClock::SetNowForTest({});
+        app.m_pMainWnd = nullptr;
+        host.DestroyWindow();
+    }
+    CScheduleItem* Add(const char* title, __time64_t start, __time64_t end, DWORD flags = 0, BYTE repeat = 0) {
+        auto* item = new CScheduleItem;
+        item->m_strTitle = title;
+        item->m_tStart = start;
+        item->m_tEnd = end;
+        item->m_dwFlags = flags;
+        item->m_nRepeat = repeat;
+        item->m_nAlarmLead = -1;
+        item->m_crBack = 0xCCFFCC;
+        item->m_nID = frame->m_store.NewId();
+        frame->m_store.Append(item);
+        return item;
+    }
+    // The sample month: the items every view test shows.
+    void SampleMonth() {
+        CScheduleItem* morning = Add("朝会", At(2024, 3, 5, 10), At(2024, 3, 5, 11), 0, 1);
+        morning->m_tRepeatEnd = At(2024, 3, 20);
+        morning->m_nVersion = 2;
+        Add("月末締め", At(2024, 1, 31, 9), At(2024, 1, 31, 9, 30), 0, 3);
+        Add("記念日", At(2020, 2, 29), At(2020, 2, 29), 0, 4);
+        Add("打合せ", At(2024, 3, 20, 13), At(2024, 3, 20, 14), CScheduleItem::flagShared);
+        frame->SaveLocalSchedule();
+        frame->SaveSharedSchedule();
+        // A debtor with a hearing: the calendar adds it as a case date when it opens.
+        debtor.ID = 7;
+        debtor.Name = "山田太郎";
+        auto* claim = new CSaikens;
+        claim->flags = 6u << CSaikens::procedureShift;
+        claim->hearingAt = CTime(At(2024, 3, 14, 13, 30));
+        debtor.CreditList.Add(claim);
+        ScheduleHost().loadAllDebtors = [this] { return std::vector<CCust*>{&debtor}; };
+    }
+    CCust debtor;
+    CWinApp app{"velto"};
+    TempFolder dir;
+    CString folder;
+    CHost host;
+    std::unique_ptr<CScheduleFrame> frame;
+};
+
+std::vector<CString> CellTitles(CSchItem& cell) {
+    std::vector<CString> titles;
+    for (CMyListItem* e : cell.m_list.entries) titles.push_back(e->text);
+    return titles;
+}
+}  // namespace
+
+TEST_F(ScheduleGuiTest, ItemDialogForANewItemChecksItsTimes) {
+    CUiDriver& ui = CUiDriver::Instance();
+    ui.OnDialog(136, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("スケジュール"));
+        EXPECT_EQ(d.Text(1001), CString("新規"));
+        EXPECT_EQ(d.Text(1012), CString("なし"));
+        EXPECT_EQ(d.Text(1004), CString("2024年3月20日"));
+        auto& dlg = static_cast<CScheduleItemDlg&>(d.Dialog());
+        ASSERT_GE(dlg.m_colourPicker.GetCurSel(), 0);
+        EXPECT_EQ((COLORREF)dlg.m_colourPicker.GetItemData(dlg.m_colourPicker.GetCurSel()), (COLORREF)0x99FFFF);
+        d.SetText(1001, "打合せ");
+        d.SetText(1005, "25:00");
+        d.SetText(1006, "14:00");
+        d.Click(IDOK);
+        EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("開始時刻が正しくありません"));
+        EXPECT_EQ(d.Text(1001), CString("打合せ"));
+        d.SetText(1005, "13:00");
+        d.Check(1017);
+        d.Check(1013);
+        d.SetText(1014, "1時間前");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("scheduleitem.png")));
+        d.Click(IDOK);
+    });
+    CMonthView view;  // not shown: the command needs only the frame
+    frame->m_store.m_nCurCellId = -1;
+    ASSERT_TRUE(NewScheduleItem(frame->m_store, At(2024, 3, 20), frame->Ui()));
+    ASSERT_EQ(frame->m_store.Items().size(), 1u);
+    const CScheduleItem& item = *frame->m_store.Items()[0];
+    EXPECT_EQ(item.m_tStart, At(2024, 3, 20, 13));
+    EXPECT_EQ(item.m_nAlarmLead, 60);
+    EXPECT_EQ(item.m_dwFlags, (DWORD)CScheduleItem::flagShared);
+    EXPECT_TRUE(PathExists(dir.Path("share.sch")));
+}
+
+TEST_F(ScheduleGuiTest, RepeatDialogMovesAWeeklyItemToItsWeekday) {
+    CUiDriver& ui = CUiDriver::Instance();
+    CString repeatText, dateText;
+    ui.OnDialog(136, [&](CDialogDriver& d) {
+        d.SetText(1004, "2024年3月6日");  // a Wednesday
+        d.SetText(1005, "9:00");
+        d.SetText(1006, "10:00");
+        d.Click(1011);
+        repeatText = d.Text(1012);
+        dateText = d.Text(1004);
+        d.Click(IDCANCEL);
+    });
+    ui.OnDialog(143, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("繰返設定"));
+        EXPECT_EQ(d.Text(1028), CString("毎週 水曜日"));
+        EXPECT_FALSE(d.IsEnabled(1033));
+        d.Check(1028);
+        EXPECT_TRUE(d.IsEnabled(1033));
+        EXPECT_FALSE(d.IsEnabled(1032));
+        d.Select(1033, 1);
+        EXPECT_EQ(d.Text(1028), CString("毎週 月曜日"));
+        d.Click(IDOK);
+    });
+    CScheduleItemDlg dlg;
+    dlg.m_values.dateText = "2024年3月1日";
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("予定日が変更されました。確認してください。"));
+    EXPECT_EQ(repeatText, CString("毎週 月曜日"));
+    EXPECT_EQ(dateText, FormatDateTime(At(2024, 3, 4), 1));
+}
+
+TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
+    SampleMonth();
+    CMonthView* view = new CMonthView;
+    host.ShowWindow(SW_SHOW);
+    host.MoveWindow(0, 0, 980, 700);
+    CRect r;
+    host.GetClientRect(&r);
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, r, &host, 0xE900, nullptr));
+    view->MoveWindow(&r);
+    view->ShowWindow(SW_SHOW);
+    view->OnInitialUpdate();
+    CUiDriver::Pump();
+    ASSERT_EQ(view->m_cells.size(), 42u);
+    EXPECT_EQ(view->m_cells[0]->m_label.m_strText, CString("25日"));
+    EXPECT_FALSE(view->m_cells[0]->m_label.m_bBold);
+    EXPECT_EQ(view->m_cells[5]->m_label.m_strText, CString("3月1日"));
+    EXPECT_TRUE(view->m_cells[5]->m_label.m_bBold);
+    CSchItem& twentieth = *view->m_cells[24];
+    EXPECT_EQ(twentieth.m_label.m_strText, CString("20日"));
+    EXPECT_EQ(CellTitles(twentieth), std::vector<CString>{"打合せ"});
+    EXPECT_EQ(CellTitles(*view->m_cells[23]), std::vector<CString>{"朝会"});
+    EXPECT_EQ(CellTitles(*view->m_cells[18]), (std::vector<CString>{"朝会", "口頭弁論期日"}));
+    EXPECT_EQ(CellTitles(*view->m_cells[35]), std::vector<CString>{"月末締め"});  // 31 March
+    EXPECT_EQ(view->m_monthText.GetWindowText(), CString("2024年3月"));
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(view, Shot("monthview.png")));
+
+    // The cell menu offers editing only with an entry selected.
+    CUiDriver::Instance().AnswerPopupMenu(0);
+    view->m_cells[10]->ShowMenu();
+    ASSERT_EQ(CUiDriver::Instance().PopupMenus().size(), 1u);
+    EXPECT_EQ(CUiDriver::Instance().PopupMenus()[0], std::vector<CString>{"新規登録"});
+    view->m_cells[24]->m_list.SetCurSel(0);
+    CUiDriver::Instance().AnswerPopupMenu(CSchItem::ID_DELETE_ENTRY);
+    view->m_cells[24]->ShowMenu();
+    EXPECT_EQ(CUiDriver::Instance().PopupMenus()[1], (std::vector<CString>{"修正", "削除", "新規登録"}));
+    CUiDriver::PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    EXPECT_NE(std::find(host.commands.begin(), host.commands.end(), 32780u), host.commands.end());
+    EXPECT_EQ(frame->m_store.m_nCurScheduleId, twentieth.m_list.entries[0]->scheduleId);
+
+    // Deleting through the view's command asks and refills.
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    view->OnDeleteScheduleItem();
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("件名 '打合せ' を削除してもよろしいですか？"));
+    EXPECT_TRUE(CellTitles(*view->m_cells[24]).empty());
+
+    view->OnPrevMonth();
+    view->OnPrevMonth();
+    view->OnPrevMonth();
+    EXPECT_EQ(view->m_monthText.GetWindowText(), CString("2023年12月"));
+    view->OnNextMonth();
+    EXPECT_EQ(view->m_monthText.GetWindowText(), CString("2024年1月"));
+    view->OnToday();
+    EXPECT_EQ(view->m_monthText.GetWindowText(), CString("2024年3月"));
+    view->DestroyWindow();
+}
+
+TEST_F(ScheduleGuiTest, StickyNotesOpenAndClose) {
+    CScheduleItem* item = Add("打合せ", At(2024, 3, 10, 9, 30), At(2024, 3, 10, 10, 30), CScheduleItem::flagSticky);
+    item->m_strMemo = "会議室A\r\n資料を持参";
+    frame->m_store.SaveLocal();
+    frame->RestoreAlarmPopups();
+    ASSERT_EQ(frame->m_notes.size(), 1u);
+    CPopupSch* note = frame->m_notes[0];
+    EXPECT_EQ(note->HeaderText(), CString("2024/03/10 09:30"));
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(note, Shot("popupsch.png")));
+    // An alarm on the open note blinks it again without a second note.
+    item->m_nAlarmLead = 30;
+    frame->CheckAlarms();
+    EXPECT_EQ(frame->m_notes.size(), 1u);
+    EXPECT_TRUE(note->m_bBlinking);
+    // Alt+F4 (the system's close) does nothing; the close button releases the item.
+    note->SendMessage(WM_CLOSE);
+    CUiDriver::Pump();
+    EXPECT_EQ(frame->m_notes.size(), 1u);
+    CRect r;
+    note->GetClientRect(&r);
+    note->OnLButtonDown(0, CPoint(r.right - 9, 9));
+    CUiDriver::Pump();
+    ASSERT_FALSE(host.commands.empty());
+    EXPECT_EQ(host.commands.back(), 32782u);
+    frame->OnCloseAlarmPopup();
+    EXPECT_TRUE(frame->m_notes.empty());
+    EXPECT_FALSE(frame->FindScheduleItem(item->m_nID)->IsSticky());
+}
+
+TEST_F(ScheduleGuiTest, CourtDateOverview) {
+    std::vector<std::unique_ptr<CCust>> debtors;
+    for (int i = 0; i < 3; ++i) debtors.push_back(std::make_unique<CCust>());
+    debtors[0]->Name = "山田太郎";
+    debtors[0]->staffInCharge = "佐藤";
+    debtors[0]->SetStage(4);
+    debtors[0]->Bankruptcy.hearingDate = CTime(At(2024, 3, 12, 10));
+    debtors[1]->Name = "鈴木花子";
+    auto* claim = new CSaikens;
+    claim->flags = 6u << CSaikens::procedureShift;
+    claim->hearingAt = CTime(At(2024, 3, 25, 13, 30));
+    debtors[1]->CreditList.Add(claim);
+    debtors[2]->Name = "一覧外";
+    ScheduleHost().loadedList = [&] {
+        std::vector<CCust*> list;
+        for (auto& d : debtors) list.push_back(d.get());
+        return list;
+    };
+    int opened = 0;
+    ScheduleHost().openDebtorCase = [&](CCust*, int workflow) {
+        EXPECT_EQ(workflow, 4);
+        ++opened;
+        return true;
+    };
+    CUiDriver::Instance().OnDialog(413, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("裁判日程一覧"));
+        auto& view = static_cast<CCourtView&>(d.Dialog());
+        EXPECT_EQ(view.m_debtors.size(), 2u);
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("courtview.png")));
+        // No data row chosen (row 0): nothing opens.
+        view.m_grid.SetSelRow(0);
+        d.DoubleClickRow(CCourtView::IDC_LIST, 0);
+        view.m_grid.SetSelRow(1);
+        d.DoubleClickRow(CCourtView::IDC_LIST, 0);
+        d.Click(IDOK);
+    });
+    OnCourtDateList(&host);
+    EXPECT_EQ(opened, 1);
+}
+
+// Texts as pdftotext prints them (UTF-8).
+#define U8(s) reinterpret_cast<const char*>(u8##s)
+
+namespace {
+std::string RunText(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(ScheduleGuiTest, MarchPrintsIntoAPdf) {
+    SampleMonth();
+    const std::filesystem::path dirOut = std::filesystem::canonical("/proc/self/exe").parent_path() / "printouts";
+    std::filesystem::create_directories(dirOut);
+    const std::string pdf = (dirOut / "month.pdf").string();
+    std::filesystem::remove(pdf);
+    // Cancelled: nothing is printed.
+    CUiDriver::Instance().AnswerFileDialog(CString());
+    PrintMonth(&host, 2024, 3);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    CUiDriver::Instance().AnswerFileDialog(CString(pdf.c_str()));
+    PrintMonth(&host, 2024, 3);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (system("command -v pdftotext > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    const std::string text = RunText("pdftotext -layout '" + pdf + "' -");
+    // The wave dash between the times comes out of the PDF as whichever code point the converter
+    // chose: the texts are checked on both sides of it.
+    for (const char* want : {U8("2024年3月"), U8("日曜日"), U8("10:00"), U8("11:00 朝会"), U8("09:30 月末締め"),
+                             U8("14:00 打合せ"), U8("4月1日"), U8("00:00 記念日")})
+        EXPECT_NE(text.find(want), std::string::npos) << want;
+    // The daily series ends before its repeat end (the 20th): the 5th to the 19th, 15 days.
+    size_t count = 0;
+    for (size_t at = text.find(U8("朝会")); at != std::string::npos; at = text.find(U8("朝会"), at + 1)) ++count;
+    EXPECT_EQ(count, 15u);
+    system(("pdftoppm -png -r 60 '" + pdf + "' '" + (dirOut / "month").string() + "' > /dev/null 2>&1").c_str());
+}

@@ -1,0 +1,354 @@
+#include "workflows/billing/dialogs/MenuMain.h"
+
+#include <algorithm>
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "core/MessageBox.h"
+#include "gui/Menu.h"
+#include "gui/WinApp.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "workflows/billing/BulkBilling.h"
+#include "workflows/billing/dialogs/BillingPage.h"
+#include "workflows/billing/dialogs/BillingServices.h"
+#include "workflows/common/AddressAid.h"
+
+namespace {
+
+CDate Today() {
+    CDate d;
+    d.SetToday();
+    return d;
+}
+
+const CGridColumn kColumns[5] = {{"管理番号", 2700, kAlignCentre}, {"債務者名", 3000, kAlignLeft},
+                                 {"請求額", 2000, kAlignRight},    {"支払条件", 3000, kAlignCentre},
+                                 {"備考", 3000, kAlignLeft}};
+const char kOther[] = "その他";
+
+// Applies a change to a debtor of the bulk list under its lock: reloaded from its file first, written
+// when the lock closes. False when the lock was refused (nothing changed).
+bool ChangeUnderLock(CCust& cust, const std::function<void(CCust&)>& change) {
+    if (BillingServices().changeCase) return BillingServices().changeCase(cust, change);
+    change(cust);
+    return true;
+}
+
+}  // namespace
+
+void RegisterMenuMainResources() {
+    AfxRegisterDialogTemplate(CDialogTemplate(CMenuMain::IDD, "一括処理メニュー", 420, 280)
+                                  .Custom(CMenuMain::IDC_STATUS, 7, 7, 350, 14)
+                                  .DefPushButton(IDOK, "閉じる", 363, 7, 50, 14)
+                                  .TabCtrl(CMenuMain::IDC_TAB, 7, 26, 406, 247)
+                                  .LText(CMenuMain::IDC_PAGE_AREA, "", 11, 44, 398, 225));
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(CMenuPage1::IDD, "", 398, 225, WS_CHILD)
+            .LText(-1, "対象月：", 4, 6, 34, 8)
+            .ComboBox(CMenuPage1::IDC_MONTH, 40, 4, 80, 100)
+            .LText(-1, "ダブルクリックで処理メニュー。[CTRL]+ダブルクリックで通常入金処理。右クリックでその他", 126, 6, 268, 8)
+            .ListCtrl(CMenuPage1::IDC_GRID, 4, 20, 390, 170,
+                      LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+            .PushButton(CMenuPage1::IDC_MARK_ALL, "全て請求済に", 4, 194, 60, 14)
+            .LText(-1, "■請求書未作成　□入金待ち（通常）　■滞納　■処理済/処理不要　■分割弁済案あり", 4, 212, 390, 8)
+            .PushButton(CMenuPage1::IDC_MARK_UNISSUED, "U", 0, 0, 1, 1)
+            .PushButton(CMenuPage1::IDC_MARK_ISSUED, "I", 0, 0, 1, 1)
+            .PushButton(CMenuPage1::IDC_MARK_PAID, "P", 0, 0, 1, 1)
+            .PushButton(IDOK, "OK", 0, 0, 1, 1)
+            .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+    AfxRegisterDialogTemplate(CDialogTemplate(CDateMethod::IDD, "入金日と方法の選択", 220, 80)
+                                  .LText(-1, "入金日：", 7, 9, 40, 8)
+                                  .EditText(CDateMethod::IDC_DATE, 50, 7, 90, 12)
+                                  .PushButton(CDateMethod::IDC_PICK, "...", 143, 7, 16, 12)
+                                  .RadioButton(CDateMethod::IDC_BROUGHT, "持参", 15, 30, 40, 10, WS_GROUP)
+                                  .RadioButton(CDateMethod::IDC_TRANSFER, "振込み", 60, 30, 40, 10)
+                                  .RadioButton(CDateMethod::IDC_OTHER, "その他", 105, 30, 40, 10)
+                                  .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
+                                  .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14));
+}
+
+// ---- CDateMethod ----
+
+BEGIN_MESSAGE_MAP(CDateMethod, CDialog)
+    ON_BN_CLICKED(CDateMethod::IDC_PICK, &CDateMethod::OnPickDate)
+END_MESSAGE_MAP()
+
+CDateMethod::CDateMethod(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CDateMethod::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_DATE, m_strDate);
+    DDX_Radio(pDX, IDC_BROUGHT, m_nMethod);
+}
+
+void CDateMethod::OnPickDate() {
+    UpdateData(TRUE);
+    if (PickDateText(this, m_strDate)) UpdateData(FALSE);
+}
+
+// ---- CMenuPage1 ----
+
+BEGIN_MESSAGE_MAP(CMenuPage1, CDialog)
+    ON_CONTROL(CBN_CLOSEUP, CMenuPage1::IDC_MONTH, &CMenuPage1::OnCloseupMonth)
+    ON_BN_CLICKED(CMenuPage1::IDC_MARK_UNISSUED, &CMenuPage1::OnMarkUnissued)
+    ON_BN_CLICKED(CMenuPage1::IDC_MARK_ISSUED, &CMenuPage1::OnMarkIssued)
+    ON_BN_CLICKED(CMenuPage1::IDC_MARK_PAID, &CMenuPage1::OnMarkPaid)
+    ON_BN_CLICKED(IDC_FLXGRID_RCLICK, &CMenuPage1::OnRclickList)
+    ON_NOTIFY(NM_DBLCLK, CMenuPage1::IDC_GRID, &CMenuPage1::OnDblclkList)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CMenuPage1::CMenuPage1(CMenuMain* owner) : CDialog(IDD, owner), m_pOwner(owner) {}
+
+void CMenuPage1::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_GRID, m_grid);
+    DDX_Control(pDX, IDC_MONTH, m_combo);
+}
+
+BOOL CMenuPage1::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (int id : {(int)IDC_MARK_UNISSUED, (int)IDC_MARK_ISSUED, (int)IDC_MARK_PAID, (int)IDOK, (int)IDCANCEL})
+        if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+    if (m_pOwner) m_pOwner->SetStatusText("まとめて請求書を発行したり、入金処理を行います");
+    GetWindowRect(&m_rcInitial);
+    m_grid.GetWindowRect(&m_rcGrid);
+    ScreenToClient(&m_rcGrid);
+    FillMonthCombo(false);
+    SetupGridColumns(m_grid, kColumns, 5, m_pOwner ? (int)m_pOwner->Debtors().size() + 1 : 1);
+    RefreshList();
+    return TRUE;
+}
+
+void CMenuPage1::FillMonthCombo(bool allMonths) {
+    m_combo.ResetContent();
+    if (!allMonths) {
+        m_month = DefaultBulkMonth(Today());
+        m_combo.AddString(FormatDate(m_month, 1));
+        m_combo.AddString(kOther);
+        m_combo.SetCurSel(0);
+        return;
+    }
+    std::vector<const CCust*> debtors;
+    if (m_pOwner)
+        for (CCust* c : m_pOwner->Debtors()) debtors.push_back(c);
+    const std::vector<CDate> months = CollectBillingMonths(debtors, Today());
+    for (const CDate& m : months) m_combo.AddString(FormatDate(m, 1));
+    m_combo.SetCurSel(0);
+    if (!months.empty()) m_month = months.front();
+}
+
+void CMenuPage1::OnCloseupMonth() {
+    const int sel = m_combo.GetCurSel();
+    if (sel < 0) return;
+    CString text;
+    m_combo.GetLBText(sel, text);
+    if (text == kOther) {
+        FillMonthCombo(true);
+    } else {
+        CDate read;
+        if (ParseDateToCDate(text, read, false) || ParseDateToCDate(text + "1日", read, true))
+            m_month = CDate(read.year, read.month, std::min<int>(m_month.day ? m_month.day : 1, CDate(read.year, read.month, 1).GetDaysInMonth()));
+    }
+    RefreshList();
+}
+
+void CMenuPage1::FillRow(int row, const CCust& cust) {
+    const CBulkRow r = ::FillRow(cust, m_month, Today());
+    const DWORD back = r.amount == 0 ? (DWORD)kRowDone : r.colour;
+    SetGridCell(m_grid, row, 0, cust.NumberID, kAlignCentre, back);
+    SetGridCell(m_grid, row, 1, cust.Name, kAlignLeft, back);
+    SetGridCell(m_grid, row, 2, FormatAmountInt(r.amount), kAlignRight, back);
+    SetGridCell(m_grid, row, 3, r.due.IsEmpty() ? CString() : FormatDate(r.due), kAlignCentre, back);
+    SetGridCell(m_grid, row, 4, r.remark, kAlignLeft, back);
+}
+
+void CMenuPage1::RefreshList() {
+    if (!m_pOwner || !m_grid.m_hWnd) return;
+    CWaitCursor wait;
+    m_grid.SetRedraw(FALSE);
+    const auto& debtors = m_pOwner->Debtors();
+    m_grid.SetRows((int)debtors.size() + 1);
+    for (size_t i = 0; i < debtors.size(); ++i)
+        if (debtors[i]) FillRow((int)i + 1, *debtors[i]);
+    m_grid.SetRedraw(TRUE);
+    m_grid.Invalidate();
+}
+
+void CMenuPage1::QuickReceipt(CCust& cust) {
+    if (m_receiptDate.day == 0) {
+        CDateMethod dlg(this);
+        dlg.m_strDate = FormatDate(Today());
+        dlg.m_nMethod = 1;
+        if (dlg.DoModal() != IDOK) return;
+        CDate date;
+        if (!ParseDateToCDate(dlg.m_strDate, date, true)) return;
+        m_receiptDate = date;
+        m_nMethod = dlg.m_nMethod;
+    }
+    CAppInvoiceCounter counter;
+    if (::QuickReceipt(cust, m_month, m_receiptDate, (BYTE)m_nMethod, counter) != 0) cust.AddLogLine("入金処理を行った");
+}
+
+void CMenuPage1::OpenRow(int row, bool ctrl) {
+    if (!m_pOwner || row < 1 || row > (int)m_pOwner->Debtors().size()) return;
+    CCust& cust = *m_pOwner->Debtors()[(size_t)row - 1];
+    if (ctrl) {
+        ChangeUnderLock(cust, [this](CCust& c) { QuickReceipt(c); });
+    } else if (BillingServices().openCase) {
+        // An extended debtor opens at 今月請求, any other at the settlement proposal.
+        const bool extended = IsExtendedDebtor(cust);
+        BillingServices().openCase(cust, extended ? 6 : 1, extended ? 1 : 0, this);
+    }
+    FillRow(row, cust);
+    m_grid.Invalidate();
+}
+
+void CMenuPage1::OnDblclkList(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    OpenRow(m_grid.GetSelRow(), (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+}
+
+void CMenuPage1::ForSelected(const std::function<void(CCust&)>& change) {
+    if (!m_pOwner) return;
+    for (int row : SelectedGridRows(m_grid)) {
+        if (row < 1 || row > (int)m_pOwner->Debtors().size()) continue;
+        if (!ChangeUnderLock(*m_pOwner->Debtors()[(size_t)row - 1], change)) return;
+    }
+    RefreshList();
+}
+
+void CMenuPage1::OnMarkUnissued() {
+    ForSelected([this](CCust& c) {
+        const int deleted = MarkMonthUnissued(c, m_month);
+        for (int i = 0; i < deleted; ++i) c.AddLogLine("請求書削除");
+    });
+}
+
+void CMenuPage1::OnMarkIssued() {
+    ForSelected([this](CCust& c) {
+        CAppInvoiceCounter counter;
+        if (MarkMonthIssued(c, m_month, Today(), counter)) c.AddLogLine("請求済みに変更");
+    });
+}
+
+void CMenuPage1::OnMarkPaid() {
+    ForSelected([this](CCust& c) {
+        if (IsExtendedDebtor(c)) QuickReceipt(c);
+    });
+}
+
+void CMenuPage1::OnRclickList() {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, IDC_MARK_UNISSUED, "請求書を未発行にする");
+    menu.AppendMenu(MF_STRING, IDC_MARK_ISSUED, "請求書を発行済みにする");
+    menu.AppendMenu(MF_STRING, IDC_MARK_PAID, "入金済みにする");
+    CPoint p = m_grid.GetClickPoint();
+    m_grid.ClientToScreen(&p);
+    menu.TrackPopupMenu(TPM_LEFTALIGN, p.x, p.y, this);
+}
+
+void CMenuPage1::OnSize(UINT, int, int) {
+    if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
+    CRect now;
+    GetWindowRect(&now);
+    m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, m_rcGrid.Width() + now.Width() - m_rcInitial.Width(),
+                      m_rcGrid.Height() + now.Height() - m_rcInitial.Height());
+}
+
+// ---- CMenuMain ----
+
+BEGIN_MESSAGE_MAP(CMenuMain, CDialog)
+    ON_NOTIFY(TCN_SELCHANGE, CMenuMain::IDC_TAB, &CMenuMain::OnSelchangeTab)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, parent), m_debtors(std::move(debtors)) {}
+
+CMenuMain::~CMenuMain() { DeletePage(); }
+
+void CMenuMain::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TAB, m_tab);
+    DDX_Control(pDX, IDC_STATUS, m_status);
+}
+
+BOOL CMenuMain::OnInitDialog() {
+    CDialog::OnInitDialog();
+    GetWindowRect(&m_rcInitial);
+    auto rectOf = [this](int id, CRect& r) {
+        if (CWnd* w = GetDlgItem(id)) {
+            w->GetWindowRect(&r);
+            ScreenToClient(&r);
+        }
+    };
+    rectOf(IDC_TAB, m_rcTab);
+    rectOf(IDC_PAGE_AREA, m_rcPage);
+    rectOf(IDC_STATUS, m_rcStatus);
+    rectOf(IDOK, m_rcClose);
+    if (CWnd* area = GetDlgItem(IDC_PAGE_AREA)) area->ShowWindow(SW_HIDE);
+    m_tab.InsertItem(0, "請求関係");
+    CreatePage(0);
+    AppServices().caseWindowOpen = 1;
+    return TRUE;
+}
+
+void CMenuMain::SetStatusText(const CString& text) {
+    if (m_status.text == text) return;
+    m_status.text = text;
+    m_status.textColor = 0;
+    if (m_status.m_hWnd) {
+        m_status.SetWindowText(text);
+        m_status.Invalidate();
+    }
+}
+
+void CMenuMain::CreatePage(int tab) {
+    if (tab != 0) return;
+    auto* page = new CMenuPage1(this);
+    if (!page->Create(CMenuPage1::IDD, this)) {
+        delete page;
+        return;
+    }
+    m_pPage = page;
+    m_pPage->MoveWindow(m_rcPage);
+    m_pPage->ShowWindow(SW_SHOW);
+}
+
+void CMenuMain::DeletePage() {
+    if (!m_pPage) return;
+    CDialog* page = m_pPage;
+    m_pPage = nullptr;
+    if (page->m_hWnd) page->DestroyWindow();
+    delete page;
+}
+
+void CMenuMain::OnSelchangeTab(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    DeletePage();
+    CreatePage(m_tab.GetCurSel());
+}
+
+BOOL CMenuMain::DestroyWindow() {
+    DeletePage();
+    AppServices().caseWindowOpen = 0;
+    return CDialog::DestroyWindow();
+}
+
+void CMenuMain::OnSize(UINT, int, int) {
+    if (m_rcInitial.Width() == 0 || !m_tab.m_hWnd) return;
+    CRect now;
+    GetWindowRect(&now);
+    const int dW = now.Width() - m_rcInitial.Width(), dH = now.Height() - m_rcInitial.Height();
+    m_status.MoveWindow(m_rcStatus.left, m_rcStatus.top, m_rcStatus.Width() + dW, m_rcStatus.Height());
+    if (CWnd* close = GetDlgItem(IDOK)) {
+        CRect r = m_rcClose;
+        r.OffsetRect(dW, 0);
+        close->MoveWindow(r);
+    }
+    m_tab.MoveWindow(m_rcTab.left, m_rcTab.top, m_rcTab.Width() + dW, m_rcTab.Height() + dH);
+    const CRect page(m_rcPage.left, m_rcPage.top, m_rcPage.right + dW, m_rcPage.bottom + dH);
+    if (m_pPage && m_pPage->m_hWnd) m_pPage->MoveWindow(page);
+}

@@ -1,0 +1,110 @@
+// The bulk window (一括処理メニュー) over every billed debtor, and its invoices page: each debtor's
+// amount, due date and state for a month, opening a case at its billing page, and the marks that
+// bill, unbill or pay a debtor's month.
+#pragma once
+
+#include <vector>
+
+#include "controls/FlxGrid.h"
+#include "controls/PaintedControls.h"
+#include "gui/Controls.h"
+#include "gui/Dialog.h"
+#include "model/Date.h"
+
+class CCust;
+class CMenuMain;
+
+class CMenuPage1 : public CDialog {
+public:
+    enum {
+        IDD = 381,
+        IDC_MONTH = 1023,
+        IDC_GRID = 1075,
+        IDC_MARK_UNISSUED = 1620,
+        IDC_MARK_ISSUED = 1621,
+        IDC_MARK_PAID = 1622,
+        IDC_MARK_ALL = 1429,
+    };
+    explicit CMenuPage1(CMenuMain* owner);
+
+    void FillMonthCombo(bool allMonths);
+    void FillRow(int row, const CCust& cust);
+    void RefreshList();
+    // The quick receipt of one debtor (already reloaded and locked): what it owes up to the month.
+    void QuickReceipt(CCust& cust);
+    CFlxGrid& Grid() { return m_grid; }
+    CDate m_month;
+    // The receipt date and method, asked once per page; day 0 while not chosen.
+    CDate m_receiptDate = CDate(0, 0, 0);
+    int m_nMethod = 1;
+
+    afx_msg void OnCloseupMonth();
+    afx_msg void OnMarkUnissued();
+    afx_msg void OnMarkIssued();
+    afx_msg void OnMarkPaid();
+    afx_msg void OnRclickList();
+    // A double click on a row: the case opens at its billing page; with ctrl a quick receipt.
+    void OpenRow(int row, bool ctrl);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    afx_msg void OnDblclkList(NMHDR* hdr, LRESULT* result);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Applies a change to every selected debtor under its lock; stops at the first refused lock.
+    void ForSelected(const std::function<void(CCust&)>& change);
+    CMenuMain* m_pOwner;
+    CFlxGrid m_grid;
+    CComboBox m_combo;
+    CRect m_rcInitial, m_rcGrid;
+};
+
+class CMenuMain : public CDialog {
+public:
+    enum { IDD = 380, IDC_TAB = 1618, IDC_STATUS = 1143, IDC_PAGE_AREA = 1149 };
+    // debtors: the bulk list, borrowed from the main list.
+    CMenuMain(std::vector<CCust*> debtors, CWnd* parent = nullptr);
+    ~CMenuMain() override;
+    BOOL DestroyWindow() override;
+
+    const std::vector<CCust*>& Debtors() const { return m_debtors; }
+    CDialog* CurrentPage() const { return m_pPage; }
+    void SetStatusText(const CString& text);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnCancel() override {}
+    afx_msg void OnSelchangeTab(NMHDR* hdr, LRESULT* result);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CreatePage(int tab);
+    void DeletePage();
+    std::vector<CCust*> m_debtors;
+    CDialog* m_pPage = nullptr;
+    CTabCtrl m_tab;
+    CStatusBox m_status;
+    CRect m_rcInitial, m_rcTab, m_rcPage, m_rcStatus, m_rcClose;
+};
+
+// The date and method of a receipt (入金日と方法の選択).
+class CDateMethod : public CDialog {
+public:
+    enum { IDD = 385, IDC_DATE = 1023, IDC_PICK = 1007, IDC_BROUGHT = 1026, IDC_TRANSFER = 1027, IDC_OTHER = 1028 };
+    explicit CDateMethod(CWnd* parent = nullptr);
+    CString m_strDate;
+    int m_nMethod = 0;
+
+    afx_msg void OnPickDate();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,123 @@
+// The bulk window's invoices page through the UI test driver.
+#include "workflows/billing/dialogs/tests/BillingTestSupport.h"
+
+#include "workflows/billing/dialogs/MenuMain.h"
+
+using namespace billingpages;
+
+namespace {
+
+class BulkWindow : public BillingPages {
+protected:
+    // An extended debtor billed 10,000 a month from January 2024.
+    CCust& Debtor(const char* name, const char* number) {
+        auto& c = debtors.emplace_back(std::make_unique<CCust>());
+        c->Name = name;
+        c->NumberID = number;
+        c->Demand.extendedBilling = 1;
+        c->Demand.PayDay = "末";
+        auto* p = new CHensaiPlan;
+        p->startYear = 2024;
+        p->startMonth = 1;
+        p->state = CHensaiPlan::stateSettled;
+        for (int i = 0; i < 6; ++i) p->monthAmounts.Add(10000), p->monthFlags.Add(0);
+        p->amount = 60000;
+        p->times = 6;
+        c->Demand.plans.Add(p);
+        return *c;
+    }
+    std::vector<CCust*> List() {
+        std::vector<CCust*> list;
+        for (auto& c : debtors) list.push_back(c.get());
+        return list;
+    }
+    std::vector<std::unique_ptr<CCust>> debtors;
+};
+
+}  // namespace
+
+TEST_F(BulkWindow, InvoicesPageListsTheMonthAndMarksUnderTheLock) {
+    CCust& a = Debtor("一括一郎", "A-1");
+    CCust& b = Debtor("一括二郎", "A-2");
+    std::vector<CCust*> locked;
+    bool refuse = false;
+    BillingServices().changeCase = [&](CCust& c, const std::function<void(CCust&)>& change) {
+        if (refuse) return false;
+        locked.push_back(&c);
+        change(c);
+        return true;
+    };
+    std::vector<std::pair<int, int>> opened;
+    BillingServices().openCase = [&](CCust&, int code, int tab, CWnd*) { opened.emplace_back(code, tab); };
+    CMenuMain dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "一括処理メニュー");
+        auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(AppServices().caseWindowOpen, 1);
+        // The 15th: this month.
+        EXPECT_TRUE(page->m_month.IsEqual(CDate(2024, 3, 15)));
+        CFlxGrid& g = page->Grid();
+        ASSERT_EQ(g.rows, 3);
+        EXPECT_EQ(Cell(g, 0, 3), "支払条件");
+        EXPECT_EQ(Cell(g, 1, 1), "一括一郎");
+        EXPECT_EQ(Cell(g, 1, 2), "10,000");
+        EXPECT_EQ(Back(g, 1, 0), (COLORREF)kRowNotBilled);
+
+        // Marked issued: the invoice is made under the lock and the row turns white.
+        g.SetSelRow(1);
+        Ui().AnswerPopupMenu(CMenuPage1::IDC_MARK_ISSUED);
+        page->OnRclickList();
+        CUiDriver::Pump();
+        ASSERT_EQ(locked.size(), 1u);
+        EXPECT_NE(a.FindBillMonth(CDate(2024, 3, 1)), nullptr);
+        EXPECT_NE(a.caseLog.Find("請求済みに変更"), -1);
+        EXPECT_EQ(Back(g, 1, 0), (COLORREF)kRowWaiting);
+
+        // A quick receipt asks the date once and pays what is owed up to the month.
+        Ui().OnDialog(CDateMethod::IDD, [](CDialogDriver& m) {
+            EXPECT_EQ(m.Caption(), "入金日と方法の選択");
+            EXPECT_TRUE(m.IsChecked(CDateMethod::IDC_TRANSFER));
+            m.Click(IDOK);
+        });
+        page->OpenRow(2, true);
+        EXPECT_EQ(b.Demand.receipts.GetSize(), 1);
+        EXPECT_EQ(b.Demand.receipts[0]->Val, 10000);  // the month's invoice, made for the receipt
+        EXPECT_EQ(Back(g, 2, 0), (COLORREF)kRowDone);
+        page->OpenRow(1, true);  // no second question
+        EXPECT_EQ(a.Demand.receipts.GetSize(), 1);
+
+        page->OpenRow(1, false);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], std::make_pair(6, 1));
+
+        // A refused lock changes nothing.
+        refuse = true;
+        g.SetSelRow(1);
+        page->OnMarkUnissued();
+        EXPECT_NE(a.FindBillMonth(CDate(2024, 3, 1)), nullptr);
+
+        // その他: every month with something to bill.
+        CDialogDriver(*page).Select(CMenuPage1::IDC_MONTH, 1);
+        CComboBox* combo = static_cast<CComboBox*>(page->GetDlgItem(CMenuPage1::IDC_MONTH));
+        EXPECT_EQ(combo->GetLBText(combo->GetCount() - 1), FormatDate(CDate(2024, 4, 1), 1));
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(AppServices().caseWindowOpen, 0);
+}
+
+TEST_F(BulkWindow, DefaultMonthMovesAfterTheFifteenth) {
+    now += 86400;  // the 16th
+    Debtor("一括一郎", "A-1");
+    CMenuMain dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->m_month.month, 4);
+        SetProgramFolderForTest("");
+        ShotPage(*page, "menupage1.png");
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+}
