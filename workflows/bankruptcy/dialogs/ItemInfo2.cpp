@@ -127,7 +127,7 @@ CDialogTemplate PageTemplate(UINT idd, const std::vector<Spec>& specs, int rowsF
         const F::Field& f = s.field;
         if (f.kind == F::fCheck) {
             t.CheckBox(f.id, s.label, 104, y, s.width, 10);
-        } else if (strlen(s.label) > 40) {
+        } else if (strlen(s.label) > 30) {
             // A long caption stands on its own row above its field.
             t.LText(-1, s.label, 8, y + 2, 296, 10);
             y += 13;
