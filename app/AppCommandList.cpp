@@ -9,6 +9,7 @@ void RegisterDocumentCommands();
 void RegisterOptionCommands();
 void RegisterSettlementWorkflow();
 void RegisterBankruptcyWorkflow();
+void RegisterRehabilitationWorkflow();
 void RegisterScheduleCommands();
 void RegisterBillingCommands();
 
@@ -27,6 +28,7 @@ void RegisterAllAppCommands() {
     RegisterOptionCommands();
     RegisterSettlementWorkflow();
     RegisterBankruptcyWorkflow();
+    RegisterRehabilitationWorkflow();
     RegisterScheduleCommands();
     RegisterBillingCommands();
 }

@@ -4,7 +4,6 @@
 #include "app/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
 #include "common/Amount.h"
-#include "common/EraDate.h"
 #include "core/DesktopOpen.h"
 #include "core/Settings.h"
 #include "gui/MessageBox.h"
@@ -12,7 +11,6 @@
 #include "model/Cust.h"
 #include "model/CustLock.h"
 #include "model/AppServices.h"
-#include "workflows/rehabilitation/RehabPlan.h"
 
 namespace {
 
@@ -191,33 +189,12 @@ void CDlgMenu::SwitchWorkflow(int index) {
     ShowWorkflowPage();
 }
 
-void CDlgMenu::SaveCurrentPage(int index) {
+void CDlgMenu::SaveCurrentPage(int) {
     CCust* c = m_pCust;
     if (!c) return;
-    auto* host = dynamic_cast<IWorkflowHost*>(m_pHost.get());
-    CDialog* page = host ? host->CurrentPage() : nullptr;
-    const int tab = host ? host->CurrentTab() : -1;
-    auto text = [page](int id) {
-        CString t;
-        page->GetDlgItemText(id, t);
-        return t;
-    };
-    if (host && (index == 0 || index == 1 || index == 2 || index == 4 || index == 5)) {
-        host->SaveActivePage();
-    } else if (page && page->GetSafeHwnd()) {
-        if (index == 3 && tab == 6) {
-            c->Comment = text(1412);
-            c->SetModified();
-        } else if (index == 3 && tab == 3) {
-            CDate date;
-            if (ParseDateToCDate(text(1527), date, true)) c->Reschedule.Moushitate = date;
-            UpdateMinimumRepayment(c->Reschedule, OptionWords().extFlags);
-            c->SetModified();
-        } else if (index == 3 && tab == 2) {
-            // The liquidation value may have changed: the minimum follows it.
-            UpdateMinimumRepayment(c->Reschedule, OptionWords().extFlags);
-        }
-    }
+    // Every host stores its own page (workflow 3 included: its pages store the petition date, the memo
+    // and the minimum repayment themselves).
+    if (auto* host = dynamic_cast<IWorkflowHost*>(m_pHost.get())) host->SaveActivePage();
     if (m_nListMark)
         c->flags |= CCust::flagCheckMark;
     else

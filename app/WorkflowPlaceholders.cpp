@@ -1,7 +1,6 @@
 #include "app/WorkflowPlaceholders.h"
 
 #include "common/Amount.h"
-#include "common/EraDate.h"
 #include "model/Cust.h"
 
 namespace {
@@ -17,14 +16,9 @@ void AddPageControls(CDialogTemplate& t, UINT pageId) {
             t.RadioButton(1027, "和解済みの債権のみ請求する", 20, 60, 180, 10);
             break;
         case 273:
-        case 294:
         case 367:
             t.LText(-1, "メモ：", 10, 30, 40, 10);
             t.EditText(1412, 10, 42, 300, 120, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN);
-            break;
-        case 293:
-            t.LText(-1, "申立予定日：", 10, 30, 60, 10);
-            t.EditText(1527, 75, 28, 80, 12);
             break;
         case 363:
             t.LText(-1, "預り金：", 10, 30, 60, 10);
@@ -38,8 +32,8 @@ void AddPageControls(CDialogTemplate& t, UINT pageId) {
 
 const std::vector<UINT>& WorkflowPageIds(int workflow) {
     static const std::vector<UINT> kPages[7] = {
-        {190, 200, 231, 235, 265, 266}, {276, 277}, {271, 273}, {291, 292, 295, 293, 290, 296, 294},
-        {}, {362, 363, 364, 365, 366, 367}, {378, 377},  // workflow 4 has its own host
+        {190, 200, 231, 235, 265, 266}, {276, 277}, {271, 273}, {},
+        {}, {362, 363, 364, 365, 366, 367}, {378, 377},  // workflows 3 and 4 have their own hosts
     };
     static const std::vector<UINT> kNone;
     return workflow >= 0 && workflow < 7 ? kPages[workflow] : kNone;
@@ -115,11 +109,7 @@ void CPlaceholderHost::FillPage(UINT pageId) {
             m_pPage->CheckRadioButton(1026, 1027, c->HensaiWakaiOnlyFlag ? 1027 : 1026);
             break;
         case 273:
-        case 294:
         case 367: m_pPage->SetDlgItemText(1412, c->Comment); break;
-        case 293:
-            m_pPage->SetDlgItemText(1527, c->Reschedule.Moushitate.IsEmpty() ? CString() : FormatDate(c->Reschedule.Moushitate));
-            break;
         case 363: m_pPage->SetDlgItemText(1421, FormatAmountInt(c->Demand.Azukarikin)); break;
         default: break;
     }

@@ -454,11 +454,12 @@ TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
     CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [](CDialogDriver& d) {
         auto& menu = static_cast<CDlgMenu&>(d.Dialog());
         EXPECT_EQ(menu.m_nWorkflow, 3);
-        auto* host = dynamic_cast<CPlaceholderHost*>(menu.m_pHost.get());
+        auto* host = dynamic_cast<CWorkflowTabHost*>(menu.m_pHost.get());
         ASSERT_NE(host, nullptr);
         CCust& c = *menu.m_pCust;
         // Tab 2 (the liquidation value): the minimum follows the liquidation total, nothing else.
-        host->ShowTab(2);
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 2);
+        c.flags &= ~(DWORD)CCust::flagModified;  // leaving the steps page stored them
         menu.SaveCurrentPage(3);
         EXPECT_EQ(c.Reschedule.PayLimit, 1200000);
         EXPECT_EQ(c.Reschedule.RealPay, 1200000);
@@ -466,7 +467,7 @@ TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
         // Tab 3 (the disposable income): the petition date is stored, then the minimum follows the
         // disposable-income minimum of a wage earner.
         c.Reschedule.TotalPay = 1500000;
-        host->ShowTab(3);
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 3);
         host->CurrentPage()->SetDlgItemText(1527, "2026/7/1");
         menu.SaveCurrentPage(3);
         EXPECT_EQ(c.Reschedule.Moushitate.GetYear(), 2026);

@@ -1,7 +1,11 @@
 #include "recalc/dialogs/HistoryDocuments.h"
 
 void CHistoryDocuments::CreateDocument(CCust&, CTrade&, const CHistoryPrintRequest&) {}
-int CHistoryDocuments::CreateCaseDocument(CCust&, const CHistoryPrintRequest&) { return 0; }
+void CHistoryDocuments::CreateCaseDocument(CCust&, const CHistoryPrintRequest&) {}
+int CHistoryDocuments::MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
+    CreateCaseDocument(cust, request);
+    return 0;
+}
 void CHistoryDocuments::ApplyButtonCaptions(CWnd&, unsigned) {}
 
 namespace {

@@ -25,9 +25,11 @@ public:
     virtual ~CHistoryDocuments() = default;
     // Makes loan the current transaction history and creates the documents of the request.
     virtual void CreateDocument(CCust& cust, CTrade& loan, const CHistoryPrintRequest& request);
-    // Creates the documents of a page button that works on the case (no loan of its own). Returns
-    // what the request came to: 1 a document made, 0 none (no choice, cancelled), -1 a failure.
-    virtual int CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request);
+    // Creates the documents of a page button that works on the case (no loan of its own).
+    virtual void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request);
+    // CreateCaseDocument that tells what came of it: 1 a document made, 0 none, -1 failed. Pages that
+    // record a made document use it; a provider that cannot tell reports none.
+    virtual int MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& request);
     // Puts the stored captions on the dialog's buttons.
     virtual void ApplyButtonCaptions(CWnd& dialog, unsigned dialogId);
     // Between these the document chosen for the first request serves the following ones.

@@ -9,13 +9,12 @@ int Create(CCust& cust, CTrade* loan, const CHistoryPrintRequest& request) {
     session->RefreshHost();
     CReplaceDoc& engine = session->engine;
     engine.m_currentTrade = loan;
-    const int result =
-        engine.CreateDocument(request.category, request.buttonTitle, request.pattern, &cust, (int)request.dialogId,
-                              (int)request.controlId, (DWORD)request.creditorFlag, request.litigationDefault,
-                              request.direct ? 1 : 0, request.data);
+    const int made = engine.CreateDocument(request.category, request.buttonTitle, request.pattern, &cust, (int)request.dialogId,
+                          (int)request.controlId, (DWORD)request.creditorFlag, request.litigationDefault,
+                          request.direct ? 1 : 0, request.data);
     // The loan belongs to the window: the engine keeps no pointer to it afterwards.
     engine.m_currentTrade = nullptr;
-    return result;
+    return made;
 }
 }  // namespace
 
@@ -23,7 +22,11 @@ void CEngineHistoryDocuments::CreateDocument(CCust& cust, CTrade& loan, const CH
     Create(cust, &loan, request);
 }
 
-int CEngineHistoryDocuments::CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
+void CEngineHistoryDocuments::CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
+    Create(cust, nullptr, request);
+}
+
+int CEngineHistoryDocuments::MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& request) {
     return Create(cust, nullptr, request);
 }
 

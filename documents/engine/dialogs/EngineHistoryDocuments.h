@@ -8,7 +8,8 @@ class CEngineHistoryDocuments : public CHistoryDocuments {
 public:
     void CreateDocument(CCust& cust, CTrade& loan, const CHistoryPrintRequest& request) override;
     // A page's document button: the case alone, no current transaction history.
-    int CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) override;
+    void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& request) override;
+    int MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& request) override;
     void ApplyButtonCaptions(CWnd& dialog, unsigned dialogId) override;
     // The engine's batch mode: the document chosen for the first request serves the following ones.
     void BeginKeepFirstChoice() override;

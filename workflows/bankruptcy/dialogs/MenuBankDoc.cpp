@@ -172,7 +172,7 @@ void CBankDocPage::MakeDocument(UINT controlId) {
     r.pattern = b->patterns[variant];
     r.dialogId = GetTemplateId();
     r.controlId = controlId;
-    const int result = HistoryDocuments().CreateCaseDocument(*m_pCust, r);
+    const int result = HistoryDocuments().MakeCaseDocument(*m_pCust, r);
     // Only a document actually made counts as this step done.
     if (b->progressBit && result > 0) {
         m_pCust->flags |= b->progressBit;

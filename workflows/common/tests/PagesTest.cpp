@@ -11,10 +11,9 @@ namespace {
 // Records the document requests of the pages; each request prepends a log line as the engine does.
 class RecordingDocuments : public CHistoryDocuments {
 public:
-    int CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
+    void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
         requests.push_back(r);
         cust.AddLogLine(r.buttonTitle + "を作成しました");
-        return 1;
     }
     void ApplyButtonCaptions(CWnd&, unsigned dialogId) override { captions.push_back(dialogId); }
     std::vector<CHistoryPrintRequest> requests;

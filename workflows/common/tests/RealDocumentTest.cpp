@@ -17,11 +17,10 @@ namespace {
 class EngineDocuments : public CHistoryDocuments {
 public:
     explicit EngineDocuments(CReplaceDoc& engine) : m_engine(engine) {}
-    int CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
+    void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
         results.push_back(m_engine.CreateDocument(r.category, r.buttonTitle, r.pattern, &cust, (int)r.dialogId,
                                                   (int)r.controlId, (DWORD)r.creditorFlag, r.litigationDefault,
                                                   r.direct ? 1 : 0, r.data.IsEmpty() ? nullptr : r.data.GetString()));
-        return results.back();
     }
     std::vector<int> results;
 

@@ -17,11 +17,12 @@ class RecordingDocuments : public CHistoryDocuments {
 public:
     RecordingDocuments() { m_before = SetHistoryDocuments(this); }
     ~RecordingDocuments() override { SetHistoryDocuments(m_before); }
-    int CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
+    int MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
         requests.push_back(r);
         if (result > 0) cust.AddLogLine(r.buttonTitle + "を作成しました");
         return result;
     }
+    void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override { MakeCaseDocument(cust, r); }
     void ApplyButtonCaptions(CWnd&, unsigned dialogId) override { captions.push_back(dialogId); }
 
     std::vector<CHistoryPrintRequest> requests;

@@ -20,10 +20,9 @@ constexpr __time64_t kNow = 1710471600;  // 2024-03-15 12:00 JST
 
 class RecordedDocuments : public CHistoryDocuments {
 public:
-    int CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
+    void CreateCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
         requests.push_back(r.category + "|" + r.buttonTitle + "|" + r.pattern);
         dates.push_back(cust.receiptDate);
-        return 1;
     }
     std::vector<CString> requests;
     std::vector<CDate> dates;

@@ -1,0 +1,33 @@
+#include "workflows/rehabilitation/dialogs/MenuReschedule.h"
+
+#include <memory>
+
+#include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
+#include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
+#include "workflows/rehabilitation/dialogs/RehabPages.h"
+
+namespace {
+template <class Page>
+CWorkflowTabHost::Tab PageTab(const char* caption) {
+    return {caption, Page::IDD, [](CWorkflowTabHost* h) -> CWorkflowTabPage* { return new Page(h); }};
+}
+CWorkflowTabHost::Tab SimpleTab(const char* caption, UINT idd) {
+    return {caption, idd, [idd](CWorkflowTabHost* h) -> CWorkflowTabPage* { return new CRescheSimplePage(idd, h); }};
+}
+}  // namespace
+
+CMenuReschedule::CMenuReschedule(IWorkflowMenu& menu)
+    : CWorkflowTabHost(menu, IDD,
+                      {PageTab<CMenuRescheProcess>("スケジュール"), SimpleTab("債権者情報", 292),
+                       PageTab<CRescheCleanUp>("財産・清算価値"), PageTab<CMenuRescheCalc>("可処分所得計算"),
+                       PageTab<CMenuReschePlan>("弁済計画案"), SimpleTab("住宅資金特別条項", 296),
+                       PageTab<CMenuRescheDoc>("書類作成")}) {}
+
+void CMenuReschedule::Register() {
+    RegisterWorkflowHost(3, [](IWorkflowMenu& menu) -> std::unique_ptr<CDialog> {
+        return std::make_unique<CMenuReschedule>(menu);
+    });
+}
+
+void RegisterMenuRescheduleResources() { RegisterWorkflowTabHostTemplate(CMenuReschedule::IDD); }

@@ -1,0 +1,163 @@
+#include "workflows/rehabilitation/dialogs/RescheInit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Amount.h"
+#include "gui/MessageBox.h"
+#include "masters/Masters.h"
+#include "masters/dialogs/CourtDialogs.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "workflows/rehabilitation/RehabPlan.h"
+#include "workflows/rehabilitation/dialogs/RehabServices.h"
+
+CRehabWorkflowServices& RehabServices() {
+    static CRehabWorkflowServices services;
+    return services;
+}
+
+namespace {
+void RegisterRescheInitTemplate() {
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(CRescheInit::IDD, "個人再生の設定", 250, 150)
+            .LText(-1, "裁判所：", 10, 10, 40, 10)
+            .EditText(CRescheInit::IDC_COURT, 55, 8, 130, 12, ES_AUTOHSCROLL | ES_READONLY)
+            .PushButton(CRescheInit::IDC_SELECT_COURT, "裁判所選択...", 190, 7, 52, 14)
+            .RadioButton(CRescheInit::IDC_WAGE, "給与所得者等", 20, 28, 80, 10, WS_GROUP)
+            .RadioButton(CRescheInit::IDC_SMALL, "小規模個人", 110, 28, 80, 10)
+            .LText(-1, "債権総額", 10, 46, 60, 10)
+            .EditText(CRescheInit::IDC_BASE, 75, 44, 90, 12, ES_RIGHT | ES_READONLY)
+            .LText(-1, "最低弁済額", 10, 62, 60, 10)
+            .EditText(CRescheInit::IDC_MINIMUM, 75, 60, 90, 12, ES_RIGHT | ES_READONLY)
+            .LText(-1, "弁済割合", 10, 78, 60, 10)
+            .EditText(CRescheInit::IDC_RATIO, 75, 76, 50, 12, ES_RIGHT | ES_AUTOHSCROLL)
+            .LText(-1, "%", 128, 78, 10, 10)
+            .LText(-1, "弁済額", 10, 94, 60, 10)
+            .EditText(CRescheInit::IDC_AMOUNT, 75, 92, 90, 12, ES_RIGHT | ES_AUTOHSCROLL)
+            .DefPushButton(IDOK, "OK", 130, 128, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 190, 128, 50, 14));
+}
+
+CString FieldText(CWnd* dlg, int id) {
+    CString t;
+    dlg->GetDlgItemText(id, t);
+    t.Trim();
+    return t;
+}
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CRescheInit, CDialog)
+    ON_BN_CLICKED(CRescheInit::IDC_SELECT_COURT, &CRescheInit::OnSelectCourt)
+    ON_BN_CLICKED(CRescheInit::IDC_WAGE, &CRescheInit::OnTypeWageEarner)
+    ON_BN_CLICKED(CRescheInit::IDC_SMALL, &CRescheInit::OnTypeSmallScale)
+    ON_EN_KILLFOCUS(CRescheInit::IDC_RATIO, &CRescheInit::OnRatioLeave)
+    ON_EN_KILLFOCUS(CRescheInit::IDC_AMOUNT, &CRescheInit::OnAmountLeave)
+END_MESSAGE_MAP()
+
+CRescheInit::CRescheInit(CCust& cust, CWnd* parent) : CDialog(IDD, parent), m_cust(cust) {}
+
+CString CRescheInit::RatioText(double ratio) {
+    int decimals = RehabServices().rateDecimals ? RehabServices().rateDecimals() : 2;
+    decimals = std::clamp(decimals, 2, 10);
+    return CString::Printf("%.*f", decimals, ratio);
+}
+
+double CRescheInit::ComputeRepaymentRatio() { return ::ComputeRepaymentRatio(m_cust.Reschedule, CAsker()); }
+
+int CRescheInit::AmountFor(double ratio) const {
+    const double v = std::ceil((double)m_cust.Reschedule.CreditSum * ratio / 100);
+    return (int)std::clamp(v, 0.0, 2147483647.0);
+}
+
+BOOL CRescheInit::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CResche& r = m_cust.Reschedule;
+    CheckRadioButton(IDC_WAGE, IDC_SMALL, r.RescheType == 0 ? IDC_WAGE : IDC_SMALL);
+    UpdateMinimumRepayment(r, OptionWords().extFlags);
+    ShowMinimum();
+    SetDlgItemText(IDC_BASE, FormatAmount(r.CreditSum));
+    if (r.HensaiRate == 0) {
+        r.HensaiRate = ComputeRepaymentRatio();
+        r.RealPay = AmountFor(r.HensaiRate);
+        m_cust.SetModified();
+    }
+    SetDlgItemText(IDC_RATIO, RatioText(r.HensaiRate));
+    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(r.RealPay));
+    ShowCourt();
+    return TRUE;
+}
+
+void CRescheInit::ShowCourt() {
+    CString text;
+    if (const CCourt* court = Masters().courts.FindCourt(m_cust.Bankruptcy.courtId)) text = court->name;
+    text += " " + m_cust.Bankruptcy.courtSection;
+    SetDlgItemText(IDC_COURT, text);
+}
+
+void CRescheInit::ShowMinimum() { SetDlgItemText(IDC_MINIMUM, FormatAmount(m_cust.Reschedule.PayLimit)); }
+
+void CRescheInit::OnSelectCourt() {
+    CSelCourt3 dlg(this);
+    dlg.m_courtId = m_cust.Bankruptcy.courtId;
+    dlg.m_department = m_cust.Bankruptcy.courtSection;
+    if (dlg.DoModal() != IDOK) return;
+    m_cust.Bankruptcy.courtId = dlg.m_courtId;
+    m_cust.Bankruptcy.courtSection = dlg.m_department;
+    m_cust.SetStage(6);
+    m_cust.Reschedule.flags |= CResche::kCourtChosen;
+    m_cust.AddLogLine("個人債務者再生手続事件に変更");
+    m_cust.SetModified();
+    ShowCourt();
+}
+
+void CRescheInit::OnTypeWageEarner() {
+    if (!(m_cust.Reschedule.flags & CResche::kIncomeComputed)) AfxMessageBox("可処分所得の算出を行ってください");
+    ChangeType(0);
+}
+
+void CRescheInit::OnTypeSmallScale() { ChangeType(1); }
+
+void CRescheInit::ChangeType(int type) {
+    CResche& r = m_cust.Reschedule;
+    r.RescheType = (BYTE)type;
+    UpdateMinimumRepayment(r, OptionWords().extFlags);
+    m_cust.SetModified();
+    ShowMinimum();
+    RefreshRatioAndAmount();
+}
+
+void CRescheInit::RefreshRatioAndAmount() {
+    const double ratio = ComputeRepaymentRatio();
+    m_cust.Reschedule.RealPay = AmountFor(ratio);
+    m_cust.SetModified();
+    SetDlgItemText(IDC_RATIO, RatioText(ratio));
+    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(m_cust.Reschedule.RealPay));
+}
+
+void CRescheInit::OnRatioLeave() {
+    const CString text = FieldText(this, IDC_RATIO);
+    if (text.IsEmpty()) return;
+    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ParseDecimal(text))));
+}
+
+void CRescheInit::OnAmountLeave() {
+    if (!FieldText(this, IDC_RATIO).IsEmpty()) return;
+    m_cust.Reschedule.RealPay = ParseAmountText(FieldText(this, IDC_AMOUNT));
+    m_cust.SetModified();
+    SetDlgItemText(IDC_RATIO, RatioText(ComputeRepaymentRatio()));
+}
+
+void CRescheInit::OnOK() {
+    CResche& r = m_cust.Reschedule;
+    r.RescheType = IsDlgButtonChecked(IDC_SMALL) ? 1 : 0;
+    r.PayLimit = ParseAmountText(FieldText(this, IDC_MINIMUM));
+    const double ratio = ParseDecimal(FieldText(this, IDC_RATIO));
+    if (ratio != r.HensaiRate) r.flags |= CResche::kRateChanged;
+    r.HensaiRate = ratio;
+    r.RealPay = ParseAmountText(FieldText(this, IDC_AMOUNT));
+    m_cust.SetModified();
+    CDialog::OnOK();
+}
+
+void RegisterRescheInitResources() { RegisterRescheInitTemplate(); }

@@ -1,0 +1,201 @@
+// The documents page (court gate, titles by type, the power of attorney, state bits only for a
+// document made, memo, commissioner, read-only) and the plan settings dialog.
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "masters/Masters.h"
+#include "model/AppServices.h"
+#include "model/Env.h"
+#include "masters/dialogs/CourtDialogs.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
+#include "workflows/rehabilitation/dialogs/MenuReschedule.h"
+#include "workflows/rehabilitation/dialogs/RescheInit.h"
+
+namespace {
+
+CUiDriver& DocUi() { return CUiDriver::Instance(); }
+
+class RecordingDocuments : public CHistoryDocuments {
+public:
+    int MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
+        requests.push_back(r);
+        cust.AddLogLine("書類を作成しました");
+        return result;
+    }
+    std::vector<CHistoryPrintRequest> requests;
+    int result = 1;
+};
+
+class DocumentsPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DocUi().Reset();
+        savedProfession = UserEnv().env.Shokushu;
+        UserEnv().env.Shokushu = "弁護士";
+        SetHistoryDocuments(&docs);
+        menu.cust = &cust;
+        menu.openAt = true;
+        menu.tab = CMenuReschedule::kDoc;
+        cust.caseLog = "受任\r\n";
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        SetHistoryDocuments(nullptr);
+        UserEnv().env.Shokushu = savedProfession;
+        Masters().courts.Courts().DeleteAll();
+        DocUi().ExpectNoLeftovers();
+    }
+    CMenuRescheDoc& Open() {
+        host = std::make_unique<CMenuReschedule>(menu);
+        EXPECT_TRUE(host->Create(CMenuReschedule::IDD, menu.MenuWindow()));
+        return *static_cast<CMenuRescheDoc*>(host->CurrentPage());
+    }
+
+    CCust cust;
+    FakeMenu menu;
+    RecordingDocuments docs;
+    std::unique_ptr<CMenuReschedule> host;
+    CString savedProfession;
+};
+
+TEST_F(DocumentsPage, CourtGateStateBitsAndMemo) {
+    CMenuRescheDoc& page = Open();
+    CDialogDriver d(page);
+    EXPECT_EQ(d.Text(CMenuRescheDoc::IDC_MEMO), CString("受任\r\n"));
+    EXPECT_FALSE(d.IsVisible(1404));
+    d.Click(1527);
+    EXPECT_EQ(DocUi().LastMessageBoxText(), CString("先に再生手続開始申立を行う裁判所を選んでください"));
+    EXPECT_TRUE(docs.requests.empty());
+    // Buttons without the court work; the memo typed so far is stored first.
+    d.SetText(CMenuRescheDoc::IDC_MEMO, "電話あり\r\n受任\r\n");
+    d.Click(1399);
+    ASSERT_EQ(docs.requests.size(), 1u);
+    EXPECT_EQ(docs.requests[0].category, CString("個人再生/書類作成"));
+    EXPECT_EQ(docs.requests[0].buttonTitle, CString("FAX送付状"));
+    EXPECT_EQ(docs.requests[0].dialogId, 294u);
+    EXPECT_EQ(docs.requests[0].controlId, 1399u);
+    EXPECT_LT(d.Text(CMenuRescheDoc::IDC_MEMO).Find("書類を作成しました"), d.Text(CMenuRescheDoc::IDC_MEMO).Find("電話あり"));
+    EXPECT_NE(d.Text(CMenuRescheDoc::IDC_MEMO).Find("書類を作成しました"), -1);
+    EXPECT_NE(cust.caseLog.Find("電話あり"), -1);
+
+    cust.Reschedule.flags |= CResche::kCourtChosen;
+    cust.Reschedule.RescheType = 1;
+    d.Click(1527);
+    EXPECT_EQ(docs.requests.back().buttonTitle, CString("小規模個人再生手続開始申立書"));
+    EXPECT_TRUE(cust.Reschedule.flags & CResche::kPetitionMade);
+    // A request that made nothing records nothing.
+    docs.result = 0;
+    d.Click(1205);
+    EXPECT_FALSE(cust.Reschedule.flags & CResche::kPlanProposalMade);
+    d.Click(1571);
+    EXPECT_FALSE(cust.flags & 0x10);
+    docs.result = 1;
+    d.Click(1571);
+    EXPECT_TRUE(cust.flags & 0x10);
+    docs.result = -1;
+    d.Click(1256);
+    EXPECT_FALSE(cust.Reschedule.flags & CResche::kNinpiListMade);
+}
+
+TEST_F(DocumentsPage, PowerOfAttorneyOnlyForLawyersAndReadOnlyMemo) {
+    UserEnv().env.Shokushu = "司法書士";
+    menu.readOnly = true;
+    CMenuRescheDoc& page = Open();
+    CDialogDriver d(page);
+    EXPECT_FALSE(d.IsEnabled(CMenuRescheDoc::IDC_POWER_OF_ATTORNEY));
+    EXPECT_FALSE(d.IsEnabled(CMenuRescheDoc::IDC_ADD_MEMO));
+    d.Click(1681);  // documents can still be requested
+    EXPECT_EQ(docs.requests.size(), 1u);
+}
+
+TEST_F(DocumentsPage, Commissioner) {
+    CMenuRescheDoc& page = Open();
+    DocUi().OnDialog(CIinInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("再生委員の情報"));
+        d.SetText(CIinInfo::IDC_NAME, "委員一郎");
+        d.SetText(CIinInfo::IDC_TEL, "03-1111-2222");
+        d.SetText(CIinInfo::IDC_COMMENT, "面談は火曜");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuRescheDoc::IDC_EDIT_COMMISSIONER);
+    EXPECT_EQ(cust.Reschedule.commissionerName, CString("委員一郎"));
+    EXPECT_EQ(cust.Reschedule.commissionerTel, CString("03-1111-2222"));
+    EXPECT_EQ(cust.Reschedule.commissionerComment, CString("面談は火曜"));
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheDoc::IDC_COMMISSIONER), CString("委員一郎"));
+    DocUi().OnDialog(CIinInfo::IDD, [](CDialogDriver& d) {
+        d.SetText(CIinInfo::IDC_NAME, "別人");
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuRescheDoc::IDC_EDIT_COMMISSIONER);
+    EXPECT_EQ(cust.Reschedule.commissionerName, CString("委員一郎"));
+}
+
+TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
+    auto* court = new CCourt;
+    court->id = 7;
+    court->name = "東京地方裁判所";
+    Masters().courts.Courts().Add(court);
+    CResche& r = cust.Reschedule;
+    r.CreditSum = 5000000;  // minimum 1,000,000
+    auto* a = new CSaiItem;
+    a->claimId = 1;
+    a->Iginashi = 4000000;
+    a->Val = 5000000;
+    r.claims.Add(a);
+    r.RescheType = 1;
+    CMenuRescheDoc& page = Open();
+
+    // Opening stores the ratio and the amount; Cancel keeps them.
+    DocUi().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("個人再生の設定"));
+        EXPECT_EQ(d.Text(CRescheInit::IDC_RATIO), CString("25.00"));
+        EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,250,000"));
+        EXPECT_TRUE(d.IsChecked(CRescheInit::IDC_SMALL));
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuRescheDoc::IDC_SETTINGS);
+    EXPECT_EQ(r.PayLimit, 1000000);
+    EXPECT_DOUBLE_EQ(r.HensaiRate, 25.0);
+    EXPECT_EQ(r.RealPay, 1250000);
+
+    // The court is stored at once, with the stage and the log line, even when cancelled.
+    DocUi().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
+        d.Click(CRescheInit::IDC_SELECT_COURT);
+        EXPECT_EQ(d.Text(CRescheInit::IDC_COURT), CString("東京地方裁判所 民事第20部"));
+        d.Click(IDCANCEL);
+    });
+    DocUi().OnDialog(CSelCourt3::IDD, [](CDialogDriver& d) {
+        auto& dlg = static_cast<CSelCourt3&>(d.Dialog());
+        dlg.m_courtId = 7;
+        dlg.m_department = "民事第20部";
+        d.End(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuRescheDoc::IDC_SETTINGS);
+    EXPECT_EQ(cust.Bankruptcy.courtId, 7);
+    EXPECT_EQ(cust.GetStage(), 6);
+    EXPECT_TRUE(r.flags & CResche::kCourtChosen);
+    EXPECT_NE(cust.caseLog.Find("個人債務者再生手続事件に変更"), -1);
+
+    // The wage-earner radio warns without a computed income; a changed ratio marks the plan.
+    DocUi().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
+        d.Click(CRescheInit::IDC_WAGE);
+        d.SetText(CRescheInit::IDC_RATIO, "20.5");
+        static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
+        EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,025,000"));
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuRescheDoc::IDC_SETTINGS);
+    EXPECT_EQ(DocUi().LastMessageBoxText(), CString("可処分所得の算出を行ってください"));
+    EXPECT_EQ(r.RescheType, 0);
+    EXPECT_DOUBLE_EQ(r.HensaiRate, 20.5);
+    EXPECT_EQ(r.RealPay, 1025000);
+    EXPECT_TRUE(r.flags & CResche::kRateChanged);
+
+    // OK with the ratio as it stands leaves the bit alone.
+    r.flags &= ~(DWORD)CResche::kRateChanged;
+    DocUi().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    CDialogDriver(page).Click(CMenuRescheDoc::IDC_SETTINGS);
+    EXPECT_FALSE(r.flags & CResche::kRateChanged);
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// The plan page over the engine: the initial plan on opening, every grid edit through its dialog,
+// both re-initialisations, the options, printing and the two timers.
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "common/Amount.h"
+#include "controls/AccountDlg.h"
+#include "core/Time.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
+#include "workflows/rehabilitation/dialogs/MenuReschedule.h"
+#include "workflows/rehabilitation/dialogs/PlanDialogs.h"
+#include "workflows/settlement/dialogs/PlanCellEditors.h"
+
+namespace {
+
+CUiDriver& PlanUi() { return CUiDriver::Instance(); }
+
+class FakePrinter : public CHistoryDocuments {
+public:
+    void CreateCaseDocument(CCust&, const CHistoryPrintRequest& r) override { requests.push_back(r); }
+    std::vector<CHistoryPrintRequest> requests;
+};
+
+class PlanPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlanUi().Reset();
+        SystemClock::SetNowForTest([] { return CTime(2026, 5, 15, 10, 0, 0).GetTime(); });
+        menu.cust = &cust;
+        menu.openAt = true;
+        menu.tab = CMenuReschedule::kPlan;
+        AddClaim(1, "甲社", 600000);
+        AddClaim(2, "乙社", 300000);
+        cust.Reschedule.HensaiRate = 20;
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        SystemClock::SetNowForTest(nullptr);
+        SetHistoryDocuments(nullptr);
+        PlanUi().ExpectNoLeftovers();
+    }
+    void AddClaim(int id, const char* name, int acknowledged) {
+        auto* c = new CSaikens;
+        c->claimId = id;
+        c->credit.shortName = name;
+        cust.CreditList.Add(c);
+        auto* s = new CSaiItem;
+        s->claimId = id;
+        s->Iginashi = acknowledged;
+        s->Val = acknowledged;
+        cust.Reschedule.claims.Add(s);
+    }
+    CMenuReschePlan& Open() {
+        host = std::make_unique<CMenuReschedule>(menu);
+        EXPECT_TRUE(host->Create(CMenuReschedule::IDD, menu.MenuWindow()));
+        return *static_cast<CMenuReschePlan*>(host->CurrentPage());
+    }
+    CString Cell(CMenuReschePlan& page, int row, int col) {
+        page.m_grid.SetRow(row);
+        page.m_grid.SetCol(col);
+        return page.m_grid.GetText();
+    }
+    void Redraw(CMenuReschePlan& page) { page.SendMessage(WM_TIMER, CMenuReschePlan::kRedrawTimer); }
+    CHensaiPlan2& Plan(int i) { return *cust.Reschedule.plans[i]; }
+
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuReschedule> host;
+};
+
+TEST_F(PlanPage, OpeningBuildsTheInitialPlanAndShowsIt) {
+    CMenuReschePlan& page = Open();
+    ASSERT_EQ(cust.Reschedule.plans.GetSize(), 2);
+    EXPECT_EQ(cust.Reschedule.startYear, 2026);
+    EXPECT_EQ(cust.Reschedule.startMonth, 10);
+    EXPECT_EQ(page.m_grid.cols, 4);
+    EXPECT_EQ(page.m_grid.rows, 6 + 36);
+    EXPECT_EQ(Cell(page, 0, 2), CString("甲社"));
+    EXPECT_EQ(Cell(page, 0, 3), CString("乙社"));
+    EXPECT_EQ(Cell(page, 1, 1), CString("180,000"));
+    EXPECT_EQ(Cell(page, 1, 2), CString("120,000"));
+    EXPECT_EQ(Cell(page, 4, 1), CString("毎月返済"));
+    EXPECT_FALSE(Cell(page, 6, 2).IsEmpty());
+    CUiDriver::SaveWindowImage(host.get(), CUiDriver::ScreenshotPath("reschplan.png"));
+
+    // Schedules that match the active claims are kept on the next opening.
+    Plan(0).RepayOnMonth = 1234;
+    host->DestroyWindow();
+    CMenuReschePlan& again = Open();
+    EXPECT_EQ(Plan(0).RepayOnMonth, 1234);
+    // A claim filed meanwhile rebuilds the whole plan.
+    AddClaim(3, "丙社", 100000);
+    host->DestroyWindow();
+    CMenuReschePlan& third = Open();
+    EXPECT_EQ(cust.Reschedule.plans.GetSize(), 3);
+    EXPECT_NE(Plan(0).RepayOnMonth, 1234);
+    (void)again;
+    (void)third;
+}
+
+TEST_F(PlanPage, InstalmentAndBonusEdits) {
+    CMenuReschePlan& page = Open();
+    PlanUi().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("毎回の返済額の変更"));
+        EXPECT_EQ(d.Text(CRepayMonth::IDC_PROMPT), CString("毎回の返済額を入力してください"));
+        d.SetText(CRepayMonth::IDC_NEW, "5000");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(2, 2);
+    EXPECT_EQ(Plan(0).RepayOnMonth, 5000);
+    EXPECT_EQ(Plan(0).amounts[0], 5000);
+    Redraw(page);
+    EXPECT_EQ(Cell(page, 2, 2), CString("5,000"));
+
+    // The total column spreads a total instalment by the acknowledged amounts.
+    PlanUi().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+        d.SetText(CRepayMonth::IDC_NEW, "30,000");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(2, 1);
+    EXPECT_EQ(Plan(0).RepayOnMonth, 20000);
+    EXPECT_EQ(Plan(1).RepayOnMonth, 10000);
+
+    // A claim's bonus addition.
+    PlanUi().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("ボーナス時の加算額の変更"));
+        d.SetText(CRepayMonth::IDC_NEW, "6000");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(3, 3);
+    EXPECT_EQ(Plan(1).RepayOnBonus, 6000);
+
+    // The total bonus: the months chosen are stored before the spread.
+    Redraw(page);
+    PlanUi().OnDialog(CRepayBonus::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("ボーナス時加算額"));
+        EXPECT_EQ(d.Text(CRepayBonus::IDC_CURRENT), CString("6,000"));
+        d.Select(CRepayBonus::IDC_SUMMER, 4);  // 7月
+        d.Select(CRepayBonus::IDC_WINTER, 4);  // 1月
+        d.SetText(CRepayBonus::IDC_NEW, "9000");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(3, 1);
+    EXPECT_EQ(cust.Reschedule.BonusOfSummer, 7);
+    EXPECT_EQ(cust.Reschedule.BonusOfWinter, 1);
+    EXPECT_EQ(Plan(0).RepayOnBonus, 6000);
+    EXPECT_EQ(Plan(1).RepayOnBonus, 3000);
+
+    // Cancel changes nothing.
+    PlanUi().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+        d.SetText(CRepayMonth::IDC_NEW, "1");
+        d.Click(IDCANCEL);
+    });
+    page.OnGridDoubleClick(2, 2);
+    EXPECT_EQ(Plan(0).RepayOnMonth, 20000);
+}
+
+TEST_F(PlanPage, TotalsFrequencyAndStart) {
+    CMenuReschePlan& page = Open();
+    page.OnGridDoubleClick(1, 1);
+    EXPECT_EQ(PlanUi().LastMessageBoxText(),
+              CString("全体の返済総額はここでは変更できません。個別の債権者の返済総額は変更できます。"));
+
+    PlanUi().OnDialog(CRepayTotal::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("返済総額"));
+        EXPECT_EQ(d.Text(CRepayTotal::IDC_CURRENT), CString("120,000"));
+        d.SetText(CRepayTotal::IDC_NEW, "150,000");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(1, 2);
+    EXPECT_EQ(Plan(0).Credit, 150000);
+
+    // A schedule whose creditor is gone: No ends the edit, Yes picks one first.
+    Plan(1).claimId = 99;
+    PlanUi().AnswerMessageBox(IDNO);
+    page.OnGridDoubleClick(1, 3);
+    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("債権者が不明です。選択し直してください"));
+    EXPECT_EQ(Plan(1).claimId, 99);
+    PlanUi().AnswerMessageBox(IDYES);
+    PlanUi().OnDialog(CSelCredit2::IDD, [](CDialogDriver& d) {
+        static_cast<CSelCredit2&>(d.Dialog()).chosenClaimId = 2;
+        d.End(IDOK);
+    });
+    PlanUi().OnDialog(CRepayTotal::IDD, [](CDialogDriver& d) {
+        d.SetText(CRepayTotal::IDC_NEW, "70,000");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(1, 3);
+    EXPECT_EQ(Plan(1).claimId, 2);
+    EXPECT_EQ(Plan(1).Credit, 70000);
+
+    PlanUi().OnDialog(CPayInterval::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("返済の頻度"));
+        d.Select(CPayInterval::IDC_FREQUENCY, 1);
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(4, 1);
+    EXPECT_EQ(cust.Reschedule.Interval, 2);
+    Redraw(page);
+    EXPECT_EQ(Cell(page, 4, 1), CString("2ヶ月に１回"));
+
+    PlanUi().OnDialog(CPlanYYMM::IDD, [](CDialogDriver& d) {
+        d.SetText(CPlanYYMM::IDC_YEAR, "R9");
+        d.Select(CPlanYYMM::IDC_MONTH, 0);
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(5, 0);
+    EXPECT_EQ(cust.Reschedule.startYear, 2027);
+    EXPECT_EQ(cust.Reschedule.startMonth, 1);
+
+    // A claim's first month moves its column only.
+    PlanUi().OnDialog(CPlanYYMM::IDD, [](CDialogDriver& d) {
+        d.Select(CPlanYYMM::IDC_MONTH, 2);
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(5, 3);
+    EXPECT_EQ(Plan(1).StartOffset, 2);
+}
+
+TEST_F(PlanPage, MonthAmounts) {
+    CMenuReschePlan& page = Open();
+    const int before = Plan(0).amounts[2];
+    PlanUi().OnDialog(CPlanMoney::IDD, [before](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CPlanMoney::IDC_AMOUNT), FormatAmountInt(before));
+        d.SetText(CPlanMoney::IDC_AMOUNT, CString::Printf("%d", before - 1000));
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(6 + 2, 2);
+    EXPECT_EQ(Plan(0).amounts[2], before - 1000);
+    EXPECT_EQ(Plan(0).Credit, 120000);  // the difference went to the end
+    // A month outside the schedule.
+    Plan(1).StartOffset = 3;
+    page.OnGridDoubleClick(6 + 1, 3);
+    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("変更できません"));
+    // An unchanged amount is told.
+    PlanUi().OnDialog(CPlanMoney::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    page.OnGridDoubleClick(6, 2);
+    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("金額が変更されていません"));
+}
+
+TEST_F(PlanPage, ReinitialisationsOptionsAndPrint) {
+    CMenuReschePlan& page = Open();
+    Plan(0).RepayOnMonth = 1;
+    PlanUi().AnswerMessageBox(IDNO);
+    page.OnReinitAll();
+    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("弁済案を初期化してもよろしいですか"));
+    EXPECT_EQ(Plan(0).RepayOnMonth, 1);
+    PlanUi().AnswerMessageBox(IDYES);
+    page.OnReinitAll();
+    EXPECT_NE(Plan(0).RepayOnMonth, 1);
+
+    // Per-claim: OK waits for a creditor; the chosen one is rebuilt for 48 months.
+    PlanUi().OnDialog(CReschePlanInit::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("弁済計画の初期化"));
+        EXPECT_FALSE(d.IsEnabled(IDOK));
+        EXPECT_EQ(d.Text(CReschePlanInit::IDC_PERIOD_TEXT), CString("3年"));
+        auto* list = static_cast<CListBox*>(d.Item(CReschePlanInit::IDC_LIST));
+        ASSERT_EQ(list->GetCount(), 2);
+        list->SetSel(1, TRUE);
+        list->NotifyCommand(LBN_SELCHANGE);
+        EXPECT_TRUE(d.IsEnabled(IDOK));
+        d.SetText(CReschePlanInit::IDC_PERIOD, "40");
+        static_cast<CComboBox*>(d.Item(CReschePlanInit::IDC_PERIOD))->NotifyCommand(CBN_KILLFOCUS);
+        EXPECT_EQ(d.Text(CReschePlanInit::IDC_PERIOD_TEXT), CString("3年4ヶ月"));
+        d.Click(IDOK);
+    });
+    const int firstBefore = Plan(0).amounts.GetSize();
+    page.OnReinitClaims();
+    EXPECT_EQ(Plan(1).amounts.GetSize(), 40);
+    EXPECT_EQ(Plan(0).amounts.GetSize(), firstBefore);
+
+    // Options: five years, rebuilt from the instalments; the option word holds only its six bits.
+    cust.Reschedule.planOptions = 0x80000000u;
+    PlanUi().OnDialog(CRescheOption::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("返済方法のオプション"));
+        EXPECT_FALSE(d.IsEnabled(CRescheOption::IDC_LUMP));
+        d.Check(CRescheOption::IDC_SMALL_CLAIM);
+        d.Click(CRescheOption::IDC_SMALL_CLAIM);
+        d.Check(CRescheOption::IDC_SMALL_CLAIM);
+        EXPECT_TRUE(d.IsEnabled(CRescheOption::IDC_LUMP));
+        d.Check(CRescheOption::IDC_FIVE_YEARS);
+        d.Check(CRescheOption::IDC_THREE_YEARS, false);
+        d.Select(CRescheOption::IDC_UNIT, 3);
+        d.Check(CRescheOption::IDC_REMIT);
+        d.Click(IDOK);
+    });
+    page.OnOptions();
+    EXPECT_EQ(cust.Reschedule.planOptions, (DWORD)(CResche::kOptFiveYears | CResche::kOptRemitByOffice));
+    EXPECT_EQ(cust.Reschedule.Hasu, 1000);
+    EXPECT_EQ(cust.Reschedule.Shougaku, 1);
+
+    FakePrinter printer;
+    SetHistoryDocuments(&printer);
+    page.OnPrint();
+    ASSERT_EQ(printer.requests.size(), 1u);
+    EXPECT_EQ(printer.requests[0].category, CString("個人再生/弁済案"));
+    EXPECT_EQ(printer.requests[0].buttonTitle, CString("印刷|弁済計画案印刷"));
+    EXPECT_EQ(printer.requests[0].pattern, CString("再生計画*.TXT"));
+    EXPECT_EQ(printer.requests[0].controlId, (unsigned)CMenuReschePlan::IDC_PRINT);
+}
+
+TEST_F(PlanPage, TheRatioQuestionAfterOpening) {
+    CMenuReschePlan& page = Open();
+    // Nothing to ask without the bit.
+    page.SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+    EXPECT_TRUE(PlanUi().MessageBoxes().empty());
+
+    cust.Reschedule.flags |= CResche::kRateChanged;
+    PlanUi().AnswerMessageBox(IDNO);
+    page.SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
+    EXPECT_FALSE(cust.Reschedule.flags & CResche::kRateChanged);
+
+    cust.Reschedule.flags |= CResche::kRateChanged;
+    cust.Reschedule.HensaiRate = 10;
+    PlanUi().AnswerMessageBox(IDYES);
+    page.SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
+    EXPECT_EQ(Plan(0).Credit, 60000);
+    EXPECT_EQ(Cell(page, 1, 2), CString("60,000"));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The rehabilitation host: its tabs, the store each page runs when it is left, and the steps page.
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "controls/DateChoice.h"
+#include "model/AppServices.h"
+#include "workflows/rehabilitation/dialogs/MenuReschedule.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
+#include "workflows/rehabilitation/dialogs/RehabPages.h"
+
+namespace {
+
+CUiDriver& RehabUi() { return CUiDriver::Instance(); }
+
+class RehabHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RehabUi().Reset();
+        menu.cust = &cust;
+        cust.Name = "試験次郎";
+        cust.SetStage(6);
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        RehabUi().ExpectNoLeftovers();
+    }
+    CMenuReschedule& Open() {
+        host = std::make_unique<CMenuReschedule>(menu);
+        EXPECT_TRUE(host->Create(CMenuReschedule::IDD, menu.MenuWindow()));
+        return *host;
+    }
+    void ShowTab(int tab) { CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, tab); }
+    CDialogDriver Page() { return CDialogDriver(*host->CurrentPage()); }
+
+    CCust cust;
+    FakeMenu menu;
+    std::unique_ptr<CMenuReschedule> host;
+};
+
+TEST_F(RehabHost, SevenTabsInOrderAndTheRequestedTabOpens) {
+    menu.openAt = true;
+    menu.tab = 6;
+    cust.caseLog = "面談メモ";
+    Open();
+    EXPECT_EQ(host->CurrentTab(), 6);
+    EXPECT_EQ(Page().Text(CMenuRescheDoc::IDC_MEMO), CString("面談メモ"));
+    auto* tabs = static_cast<CTabCtrl*>(host->GetDlgItem(CWorkflowTabHost::IDC_TAB));
+    ASSERT_EQ(tabs->GetItemCount(), 7);
+    const char* captions[7] = {"スケジュール", "債権者情報", "財産・清算価値", "可処分所得計算",
+                               "弁済計画案", "住宅資金特別条項", "書類作成"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(tabs->GetItemText(i), CString(captions[i])) << i;
+    // Selecting the tab already shown keeps its page.
+    CDialog* page = host->CurrentPage();
+    ShowTab(6);
+    EXPECT_EQ(host->CurrentPage(), page);
+}
+
+TEST_F(RehabHost, StepsAreStoredWhenLeftAndShownAgain) {
+    cust.Reschedule.stepMask = 0x2 | 0x1000;
+    cust.Reschedule.Mendan = CDate(2026, 5, 1);
+    cust.Reschedule.HensaiKaishi = CDate(2026, 9, 27);
+    Open();
+    ASSERT_EQ(host->CurrentTab(), 0);
+    CDialogDriver d = Page();
+    EXPECT_TRUE(d.IsChecked(1176));
+    EXPECT_TRUE(d.IsChecked(1181));
+    EXPECT_FALSE(d.IsChecked(1173));
+    EXPECT_EQ(d.Text(1131), FormatDate(CDate(2026, 5, 1)));
+    EXPECT_EQ(d.Text(CMenuRescheProcess::IDC_CASE_NUMBER), cust.Reschedule.Number);
+    EXPECT_FALSE(d.Text(CMenuRescheProcess::IDC_TODAY).IsEmpty());
+
+    d.Check(1176, false);
+    d.Check(1188);
+    d.SetText(1527, "2026/6/1");
+    d.SetText(1207, "2026/12/10");
+    d.SetText(1420, "");  // cleared on purpose
+    d.SetText(CMenuRescheProcess::IDC_CASE_NUMBER, "令和8年（再イ）第12号");
+    ShowTab(1);
+    const CResche& r = cust.Reschedule;
+    EXPECT_EQ(r.stepMask, (DWORD)(0x1000 | 0x200));
+    EXPECT_EQ(r.Moushitate.GetYear(), 2026);
+    EXPECT_EQ(r.Moushitate.GetMonth(), 6);
+    EXPECT_EQ(r.NinkaKettei.GetMonth(), 12);
+    EXPECT_EQ(r.NinkaKettei.GetDay(), 10);
+    EXPECT_TRUE(r.HensaiKaishi.IsEmpty());
+    EXPECT_EQ(r.Mendan.GetMonth(), 5);
+    EXPECT_EQ(r.Number, CString("令和8年（再イ）第12号"));
+    EXPECT_TRUE(cust.flags & CCust::flagModified);
+
+    ShowTab(0);
+    CDialogDriver again = Page();
+    EXPECT_TRUE(again.IsChecked(1188));
+    EXPECT_FALSE(again.IsChecked(1176));
+    EXPECT_EQ(again.Text(1207), FormatDate(CDate(2026, 12, 10)));
+    EXPECT_EQ(again.Text(CMenuRescheProcess::IDC_CASE_NUMBER), CString("令和8年（再イ）第12号"));
+}
+
+TEST_F(RehabHost, AnUnreadableStepDateIsToldAndTheStoredOneKept) {
+    cust.Reschedule.Mendan = CDate(2026, 5, 1);
+    Open();
+    Page().SetText(1131, "五月ごろ");
+    ShowTab(4);
+    ASSERT_EQ(RehabUi().MessageBoxes().size(), 1u);
+    EXPECT_EQ(RehabUi().LastMessageBoxText(),
+              CString("「②再生委員と面談」の日付「五月ごろ」を読み取れません。\n登録済みの日付のままにします。"));
+    EXPECT_EQ(cust.Reschedule.Mendan.GetMonth(), 5);
+    EXPECT_EQ(cust.Reschedule.Mendan.GetDay(), 1);
+}
+
+TEST_F(RehabHost, DateButtonsOpenThePickersWithTheFieldText) {
+    Open();
+    Page().SetText(1131, "2026/5/1");
+    RehabUi().OnDialog(CDateChoice::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(static_cast<CDateChoice&>(d.Dialog()).dateText, CString("2026/5/1"));
+        static_cast<CDateChoice&>(d.Dialog()).dateText = "2026/5/20";
+        d.End(IDOK);
+    });
+    Page().Click(1500);
+    EXPECT_EQ(Page().Text(1131), CString("2026/5/20"));
+    // Step ③ picks a moment; only its date is stored.
+    Page().SetText(1132, "2026/7/3");
+    CString picked;
+    RehabUi().OnDialog(CDateChoice1::IDD, [&picked](CDialogDriver& d) {
+        d.Click(IDOK);
+        picked = static_cast<CDateChoice&>(d.Dialog()).dateText;
+    });
+    Page().Click(1167);
+    EXPECT_NE(picked.Find("時"), -1) << picked;
+    EXPECT_EQ(Page().Text(1132), picked);
+    host->SaveActivePage();
+    EXPECT_EQ(cust.Reschedule.KaishiKettei.GetYear(), 2026);
+    EXPECT_EQ(cust.Reschedule.KaishiKettei.GetMonth(), 7);
+    EXPECT_EQ(cust.Reschedule.KaishiKettei.GetDay(), 3);
+}
+
+TEST_F(RehabHost, LeavingEachPageRunsItsOwnStore) {
+    cust.CreditList.Add(new CSaikens);
+    cust.Reschedule.RescheType = 0;
+    cust.Reschedule.CreditSum = 3000000;
+    auto* category = new CSeisanItem(0xF1);
+    category->CleanupPrice = 1200000;
+    cust.Reschedule.liquidationItems.Add(category);
+    menu.openAt = true;
+    menu.tab = 1;
+    Open();
+    // The claims page stores nothing.
+    ShowTab(2);
+    EXPECT_FALSE(cust.flags & CCust::flagModified);
+    // The liquidation value: the minimum follows it.
+    ShowTab(3);
+    EXPECT_EQ(cust.Reschedule.PayLimit, 1200000);
+    EXPECT_FALSE(cust.flags & CCust::flagModified);
+    // The disposable income: the petition date, then the minimum.
+    Page().SetText(CMenuRescheCalc::IDC_PETITION_DATE, "2026/7/1");
+    ShowTab(6);
+    EXPECT_EQ(cust.Reschedule.Moushitate.GetMonth(), 7);
+    EXPECT_TRUE(cust.flags & CCust::flagModified);
+    // The documents page: the memo.
+    Page().SetText(CMenuRescheDoc::IDC_MEMO, "再生委員に連絡済み");
+    ShowTab(4);
+    EXPECT_EQ(cust.caseLog, CString("再生委員に連絡済み"));
+}
+
+TEST_F(RehabHost, AnUnreadablePetitionDateIsToldAndKept) {
+    cust.Reschedule.Moushitate = CDate(2026, 4, 1);
+    menu.openAt = true;
+    menu.tab = 3;
+    Open();
+    Page().SetText(CMenuRescheCalc::IDC_PETITION_DATE, "来月");
+    RehabUi().AnswerMessageBox(IDOK);
+    ShowTab(0);
+    EXPECT_EQ(RehabUi().MessageBoxes().size(), 1u);
+    EXPECT_EQ(cust.Reschedule.Moushitate.GetMonth(), 4);
+}
+
+TEST_F(RehabHost, FunctionKeysGoUpToTheMenu) {
+    Open();
+    MSG msg{};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_F3;
+    host->CurrentPage()->PreTranslateMessage(&msg);
+    ASSERT_EQ(menu.keys.size(), 1u);
+    EXPECT_EQ(menu.keys[0], (UINT)VK_F3);
+}
+
+}  // namespace
