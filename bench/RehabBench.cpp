@@ -8,6 +8,7 @@
 #include "core/CodePage.h"
 #include "model/Cust.h"
 #include "workflows/rehabilitation/LifeCost.h"
+#include "workflows/rehabilitation/PlanGrid.h"
 #include "workflows/rehabilitation/RehabPlan.h"
 
 namespace {
@@ -67,6 +68,25 @@ void BM_Rebuilds100Claims60Months(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Rebuilds100Claims60Months)->Unit(benchmark::kMillisecond);
+
+// The plan page's grid content after an edit: 102 columns by 66 rows of texts and colours.
+void BM_PlanGrid100Claims60Months(benchmark::State& state) {
+    CCust cust;
+    PlanCase(cust);
+    for (int i = 0; i < 100; ++i) {
+        auto* c = new CSaikens;
+        c->claimId = i + 1;
+        c->credit.shortName.Format("債権者%d", i + 1);
+        cust.CreditList.Add(c);
+    }
+    CRehabPlanCalc calc(cust, Env());
+    calc.BuildInitialPlan();
+    for (auto _ : state) {
+        const CRehabPlanGrid grid = BuildRehabPlanGrid(cust);
+        benchmark::DoNotOptimize(grid.cells.size());
+    }
+}
+BENCHMARK(BM_PlanGrid100Claims60Months)->Unit(benchmark::kMillisecond);
 
 void BM_DisposableIncome10Persons2000Regions(benchmark::State& state) {
     CLifeCost costs;

@@ -23,5 +23,9 @@ struct CScheduleHost {
     std::function<CString()> birthday;
     std::function<int()> biorhythm;
     std::function<CString()> csvFolder;
+    // Whether an amount falls due for the case in a month (the billing engine); empty: never.
+    std::function<bool(const CCust& cust, int year, int month)> hasAmountDue;
+    // The margin in working days below which a task has little time left ("LeftDay").
+    std::function<int()> leftDay;
 };
 CScheduleHost& ScheduleHost();

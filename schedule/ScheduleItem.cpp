@@ -4,11 +4,9 @@
 
 IMPLEMENT_SERIAL(CScheduleItem, CObject, 1)
 
-namespace {
 // The schedule files always carry the 12-byte form of a moment (marker, then 64-bit seconds), which
 // every reader of them understands; the archive's own writer uses the short form where it fits.
 void WriteLongTime(CArchive& ar, __time64_t t) { ar << (DWORD)0x8000000A << (LONGLONG)t; }
-}  // namespace
 
 CScheduleItem::CScheduleItem() : m_crText(kWindowTextColour), m_crBack(kWindowColour) {}
 

@@ -13,6 +13,9 @@ struct CNoteRect {
     bool operator==(const CNoteRect&) const = default;
 };
 
+// Writes a moment in the 12-byte form (marker, then 64-bit seconds) every schedule and to-do file uses.
+void WriteLongTime(CArchive& ar, __time64_t t);
+
 class CScheduleItem : public CObject {
     DECLARE_SERIAL(CScheduleItem)
 public:

@@ -474,10 +474,21 @@ TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
         EXPECT_EQ(c.Reschedule.PayLimit, 1500000);
         EXPECT_EQ(c.Reschedule.RealPay, 1500000);
         EXPECT_TRUE(c.flags & CCust::flagModified);
+        // The documents tab keeps the memo; the steps tab its steps, also when the menu closes on it.
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 6);
+        host->CurrentPage()->SetDlgItemText(1412, "再生委員に連絡済み");
+        menu.SaveCurrentPage(3);
+        EXPECT_EQ(c.caseLog, CString("再生委員に連絡済み"));
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
+        CDialogDriver(*host->CurrentPage()).Check(1188);
+        host->CurrentPage()->SetDlgItemText(1207, "2027/1/20");
         menu.OnCancel();
     });
     EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/E5.CUS").c_str()));
     auto saved = Read("E5.CUS");
+    EXPECT_EQ(saved->Reschedule.stepMask, 0x200u);
+    EXPECT_EQ(saved->Reschedule.NinkaKettei.GetMonth(), 1);
+    EXPECT_EQ(saved->caseLog, CString("再生委員に連絡済み"));
     EXPECT_EQ(saved->Reschedule.PayLimit, 1500000);
 }
 

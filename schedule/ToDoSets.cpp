@@ -1,0 +1,271 @@
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
+#include "schedule/ToDo.h"
+
+namespace {
+// The folder and title of a path (everything before the extension of its last component).
+CString ToDoPathStem(const CString& path) {
+    const int nameStart = PathNameStart(path);
+    const int dot = path.ReverseFind('.');
+    return dot >= nameStart ? path.Left(dot) : path;
+}
+
+bool IsAbsoluteToDoFolder(const CString& folder) {
+    const char* s = folder.GetString();
+    if (s[0] == '\\' || s[0] == '/') return true;
+    return ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')) && s[1] == ':';
+}
+
+// A trailing separator of the kind the path already uses ("\\" unless it is a native "/" path).
+CString WithTrailingSeparator(CString path) {
+    if (path.IsEmpty()) return path;
+    const char last = path.GetString()[path.GetLength() - 1];
+    if (last == '\\' || last == '/') return path;
+    path += (path.Find('/') >= 0 && path.Find('\\') < 0) ? "/" : "\\";
+    return path;
+}
+
+// Serializes a record into memory.
+std::vector<BYTE> ToDoImageOf(CObject& record) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        record.Serialize(ar);
+        ar.Close();
+    }
+    return mem.Detach();
+}
+
+// Reads one record from a file opened for reading without denying others.
+void ReadToDoRecord(const CString& path, CObject& record, CString& openError, bool& opened) {
+    CFile file;
+    CFileException error;
+    opened = file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error) != FALSE;
+    if (!opened) {
+        openError = error.GetErrorMessage();
+        return;
+    }
+    CArchive ar(&file, CArchive::load);
+    record.Serialize(ar);
+}
+}  // namespace
+
+CString GetToDoPath(const CString& custPath) { return ToDoPathStem(custPath) + ".TOD"; }
+
+bool CToDoSets::LoadArchiveFile(CCustToDo& set, const CString& path) {
+    CString line;
+    try {
+        CString openError;
+        bool opened = false;
+        ReadToDoRecord(path, set, openError, opened);
+        set.m_strFilePath = path;
+        if (!opened) line = path + ":" + openError;
+    } catch (const CException& e) {
+        set.m_strFilePath = path;
+        line = path + "(債務者名 " + (set.m_strName.IsEmpty() ? CString("不明") : set.m_strName) + "):" +
+               e.GetErrorMessage();
+    }
+    if (line.IsEmpty()) return false;
+    if (!m_strLoadError.IsEmpty()) m_strLoadError += "\n";
+    m_strLoadError += line;
+    return true;
+}
+
+void CToDoSets::LoadToDoFiles(const CString& dataFolder, const CString& folder) {
+    m_strLoadError.Empty();
+    CString path = WithTrailingSeparator(dataFolder);
+    if (IsAbsoluteToDoFolder(folder)) path = folder;
+    else path += folder;
+    path = WithTrailingSeparator(path);
+    std::vector<CString> names;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(ToNativePath(path.GetString()), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const CString name = FromNativePath(it->path().filename().string());
+        if (name.GetLength() > 4 && name.Mid(name.GetLength() - 4).CompareNoCase(".TOD") == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
+    for (const CString& name : names) {
+        const CString full = path + name;
+        const CString custPath = ToDoPathStem(full) + ".CUS";
+        auto set = std::make_unique<CCustToDo>();
+        if (LoadArchiveFile(*set, full) || set->m_nCaseId == 0) continue;
+        // One set per debtor: a folder read again (or A.TOD beside a.tod) never adds a second.
+        if (FindCustToDo(set->m_nCaseId, custPath)) continue;
+        set->m_strCustPath = custPath;
+        m_sets.push_back(std::move(set));
+    }
+}
+
+CCustToDo* CToDoSets::FindCustToDo(int caseId, const CString& custPath) const {
+    for (const auto& set : m_sets) {
+        if (set->m_nCaseId == caseId && set->m_strCustPath.CompareNoCase(custPath.GetString()) == 0) return set.get();
+    }
+    return nullptr;
+}
+
+CCustToDo* CToDoSets::AddCustToDo(const CCust& cust) {
+    auto node = std::make_unique<CToDoList>();
+    node->m_strTitle = "次のステップ";
+    node->m_dwFlags = CToDoList::flagNextStep;
+    auto set = std::make_unique<CCustToDo>();
+    set->m_nCaseId = cust.ID;
+    set->m_strName = cust.Name;
+    set->m_strCustPath = cust.filePath;
+    set->m_bNew = 1;
+    set->m_nodes.push_back(std::move(node));
+    m_sets.push_back(std::move(set));
+    return m_sets.back().get();
+}
+
+void CToDoSets::RemoveFor(const CString& custPath) {
+    std::erase_if(m_sets, [&](const auto& set) { return set->m_strCustPath.CompareNoCase(custPath.GetString()) == 0; });
+}
+
+bool CCustToDo::LoadFile() {
+    if (m_strCustPath.IsEmpty()) m_strCustPath = ToDoPathStem(m_strFilePath) + ".CUS";
+    CFileStatus status;
+    if (!CFile::GetStatus(m_strFilePath.GetString(), status)) return false;
+    CCustToDo read;
+    try {
+        CString openError;
+        bool opened = false;
+        ReadToDoRecord(m_strFilePath, read, openError, opened);
+        if (!opened) {
+            AfxMessageBox(openError);
+            return false;
+        }
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+        return false;
+    }
+    m_nVersion = read.m_nVersion;
+    m_nCaseId = read.m_nCaseId;
+    m_strName = read.m_strName;
+    m_bNew = 0;
+    m_nodes = std::move(read.m_nodes);
+    return true;
+}
+
+// ---- the rule file and the lock ----
+
+namespace {
+CString RuleFilePath(const CString& dataFolder) { return WithTrailingSeparator(dataFolder) + "TODO_RULE.LST"; }
+}  // namespace
+
+CToDoRuleStore::~CToDoRuleStore() {
+    if (m_lockFile.IsOpen()) m_lockFile.Abort();
+}
+
+bool CToDoRuleStore::Load(const CString& dataFolder) {
+    const CString path = RuleFilePath(dataFolder);
+    CFile file;
+    CFileException error;
+    if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error)) {
+        if (error.m_cause == CFileException::fileNotFound) {
+            m_rules.SetDefaults();
+            return true;
+        }
+        return false;
+    }
+    // Read into a scratch set: a damaged file leaves the rules held so far.
+    CToDoRule read;
+    try {
+        CArchive ar(&file, CArchive::load);
+        read.Serialize(ar);
+    } catch (const CException& e) {
+        AfxMessageBox(path + "は壊れています。\n" + e.GetErrorMessage(), MB_ICONEXCLAMATION);
+        return false;
+    }
+    m_rules.m_nVersion = read.m_nVersion;
+    m_rules.m_rules = std::move(read.m_rules);
+    return true;
+}
+
+bool CToDoRuleStore::Save(const CString& dataFolder) {
+    const CString path = RuleFilePath(dataFolder);
+    try {
+        const std::vector<BYTE> image = ToDoImageOf(m_rules);
+        ReplaceFileContents(path.GetString(), image.data(), image.size());
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+        return false;
+    }
+    m_bModified = false;
+    return true;
+}
+
+CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
+    if (m_pLocked) UnlockToDoSet();
+    if (index < 0 || (size_t)index >= sets.m_sets.size()) return nullptr;
+    CCustToDo* set = sets.m_sets[(size_t)index].get();
+    m_nLockedIndex = index;
+    // The lock comes first: reading before it could miss a save another PC makes in between.
+    for (;;) {
+        CFileException error;
+        if (m_lockFile.Open(set->m_strFilePath.GetString(),
+                            CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite,
+                            &error)) {
+            break;
+        }
+        if (AfxMessageBox(set->m_strName + "は、他の人が利用中です。しばらく待って[再試行]を選んでください",
+                          MB_ICONERROR | MB_RETRYCANCEL) != IDRETRY) {
+            m_nLockedIndex = -1;
+            return nullptr;
+        }
+    }
+    if (m_lockFile.GetLength() > 0) set->LoadFile();
+    m_strLockedPath = set->m_strFilePath;
+    m_pLocked = set;
+    return set;
+}
+
+void CToDoRuleStore::UnlockToDoSet() {
+    if (!m_pLocked) {
+        AfxMessageBox("ロックされていません");
+        return;
+    }
+    const bool empty = m_lockFile.GetLength() == 0;
+    m_lockFile.Abort();
+    // A lock taken on a set never written leaves no empty file that would read as damaged.
+    if (empty) {
+        try {
+            CFile::Remove(m_strLockedPath.GetString());
+        } catch (const CException&) {
+        }
+    }
+    m_strLockedPath.Empty();
+    m_pLocked = nullptr;
+    m_nLockedIndex = -1;
+}
+
+bool CToDoRuleStore::SaveToDoFile(CCustToDo& set) {
+    try {
+        const std::vector<BYTE> image = ToDoImageOf(set);
+        if (&set == m_pLocked) {
+            // Written through the held lock, so no other PC can take the set in between.
+            RewriteInPlace(m_lockFile, image.data(), image.size());
+        } else {
+            CFile file;
+            CFileException error;
+            if (!file.Open(set.m_strFilePath.GetString(),
+                           CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite,
+                           &error)) {
+                AfxMessageBox("ファイルがオープンできません");
+                return false;
+            }
+            RewriteInPlace(file, image.data(), image.size());
+        }
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+        return false;
+    }
+    set.m_bNew = 0;
+    return true;
+}

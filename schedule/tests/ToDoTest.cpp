@@ -1,0 +1,621 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/Archive.h"
+#include "model/Daifuku.h"
+#include "model/Demand.h"
+#include "model/HensaiPlan.h"
+#include "schedule/ScheduleHost.h"
+#include "schedule/ToDo.h"
+#include "schedule/tests/ScheduleTestUtil.h"
+#include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
+
+namespace {
+// A to-do node in the file's form; children are appended by the caller between head and tail.
+struct TodBytes : Bytes {
+    TodBytes& u16(unsigned v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); return *this; }
+    TodBytes& nodeHead(int taskId, const std::string& title, DWORD flags, int units, int64_t start, int64_t due,
+                       int children, bool shortTimes = false) {
+        u8(1).u32(taskId).u32(0).str(title).str("").u32(flags);
+        u16(units).str("");
+        if (shortTimes) u32((uint32_t)start).u32((uint32_t)due);
+        else longTime(start).longTime(due);
+        u32(children);
+        return *this;
+    }
+    TodBytes& setHead(int caseId, const std::string& name, int count) {
+        u8(1).u32(caseId).str(name).u32(count);
+        return *this;
+    }
+};
+
+std::unique_ptr<CSaikens> Claim(int id, const char* name, DWORD flags = 0) {
+    auto claim = std::make_unique<CSaikens>();
+    claim->claimId = id;
+    claim->credit.shortName = name;
+    claim->flags = flags;
+    return claim;
+}
+
+std::unique_ptr<CToDoList> Leaf(const char* title, int units, DWORD flags = 0) {
+    auto node = std::make_unique<CToDoList>();
+    node->m_strTitle = title;
+    node->m_nUnits = (short)units;
+    node->m_dwFlags = flags;
+    return node;
+}
+
+std::vector<CString> ChildTitles(const CToDoList& node) {
+    std::vector<CString> titles;
+    for (const auto& c : node.m_children) titles.push_back(c->m_strTitle);
+    return titles;
+}
+
+class ToDoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CMessageBoxDriver::Instance().Reset();
+        ScheduleHost().hasAmountDue = nullptr;
+        rules.SetDefaults();
+        cust.ID = 42;
+        cust.Name = "山田太郎";
+        cust.filePath = dir.Path("A.CUS");
+    }
+    void TearDown() override { ScheduleHost().hasAmountDue = nullptr; }
+    CCustToDo& FreshSet() {
+        set = nullptr;
+        sets.RemoveAll();
+        set = sets.AddCustToDo(cust);
+        return *set;
+    }
+    TempFolder dir;
+    CToDoRule rules;
+    CCust cust;
+    CToDoSets sets;
+    CCustToDo* set = nullptr;
+    const __time64_t now = At(2024, 3, 5, 10);
+};
+}  // namespace
+
+// ---- .TOD files ----
+
+TEST_F(ToDoTest, ReadsTodFilesOfEveryFormAndReportsTheBadOnes) {
+    const int64_t t1 = At(2024, 3, 1, 9), t2 = At(2024, 3, 11, 17);
+    // One stage node holding two leaves; the screen code follows the children.
+    TodBytes nested;
+    nested.setHead(7, "山田", 1).nodeHead(0, "受任直後の作業", 0x6, 0, t1, t2, 2);
+    nested.nodeHead(1, "作業A", 0x1, 4, -1, -1, 0).u16(0x300);
+    nested.nodeHead(2, "作業B", 0x0, 2, -1, -1, 0).u16(0x205);
+    nested.u16(0);
+    TodBytes legacy;
+    legacy.setHead(8, "佐藤", 1).nodeHead(3, "旧形式", 0x6, 1, t1, t2, 0, true).u16(0x100);
+    TodBytes caseZero;
+    caseZero.setHead(0, "空", 0);
+    std::filesystem::create_directories(dir / "F");
+    WriteBytes(dir / "F/A.TOD", nested.s);
+    WriteBytes(dir / "F/B.tod", legacy.s + std::string(50, '\x7f'));  // an old longer tail
+    WriteBytes(dir / "F/C.TOD", caseZero.s);
+    WriteBytes(dir / "F/D.TOD", "");
+    WriteBytes(dir / "F/E.CUS", "not a set");
+
+    sets.LoadToDoFiles(dir.Path(), "F");
+    ASSERT_EQ(sets.m_sets.size(), 2u);
+    const CCustToDo& a = *sets.m_sets[0];
+    EXPECT_EQ(a.m_nCaseId, 7);
+    EXPECT_EQ(a.m_strName, CString("山田"));
+    EXPECT_EQ(a.m_strCustPath, dir.Path("F/A.CUS"));
+    ASSERT_EQ(a.m_nodes.size(), 1u);
+    const CToDoList& stage = *a.m_nodes[0];
+    EXPECT_EQ(stage.m_tStart, t1);
+    EXPECT_EQ(stage.m_tDue, t2);
+    ASSERT_EQ(stage.m_children.size(), 2u);
+    EXPECT_EQ(stage.m_children[0]->m_nScreen, 0x300);
+    EXPECT_EQ(stage.m_children[1]->m_nScreen, 0x205);
+    EXPECT_EQ(stage.m_children[1]->m_pParent, &stage);
+    const CCustToDo& b = *sets.m_sets[1];
+    EXPECT_EQ(b.m_nodes[0]->m_tDue, t2);  // the 4-byte time of an older writer
+    EXPECT_EQ(b.m_nodes[0]->m_nScreen, 0x100);
+    EXPECT_EQ(sets.m_strLoadError.Find(dir.Path("F/D.TOD") + "(債務者名 不明):"), 0);
+    EXPECT_EQ(sets.m_strLoadError.Find("\n"), -1);
+
+    // Written back: the 12-byte time form, the same bytes for the nested set.
+    TempFolder out;
+    CCustToDo copy;
+    copy.m_strFilePath = out.Path("X.TOD");
+    CToDoRuleStore store;
+    CCustToDo& first = *sets.m_sets[0];
+    first.m_strFilePath = out.Path("X.TOD");
+    ASSERT_TRUE(store.SaveToDoFile(first));
+    EXPECT_EQ(ReadBytes(out / "X.TOD"), nested.s);
+
+    // Reading the same folder again keeps one set per debtor.
+    sets.LoadToDoFiles(dir.Path(), "F");
+    EXPECT_EQ(sets.m_sets.size(), 2u);
+    // An absolute folder is used as it is.
+    CToDoSets other;
+    other.LoadToDoFiles("/nowhere", dir.Path("F"));
+    EXPECT_EQ(other.m_sets.size(), 2u);
+}
+
+TEST_F(ToDoTest, DamagedOrHostileTodFilesAreReportedNeverFollowed) {
+    TodBytes deep;
+    deep.setHead(9, "深い", 1);
+    for (int i = 0; i < 5000; ++i) deep.nodeHead(0, "x", 0, 0, -1, -1, 1);
+    TodBytes huge;
+    huge.setHead(9, "多い", 0x7FFFFFF0);
+    TodBytes cut = TodBytes();
+    cut.setHead(9, "途中", 1).nodeHead(0, "x", 0, 0, -1, -1, 0);  // no screen code
+    WriteBytes(dir / "deep.TOD", deep.s);
+    WriteBytes(dir / "huge.TOD", huge.s);
+    WriteBytes(dir / "cut.TOD", cut.s);
+    sets.LoadToDoFiles(dir.Path(), "");
+    EXPECT_TRUE(sets.m_sets.empty());
+    for (const char* name : {"deep.TOD", "huge.TOD", "cut.TOD"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(sets.m_strLoadError.Find(dir.Path(name) + "(債務者名 "), 0);
+    }
+    EXPECT_GE(sets.m_strLoadError.Find("(債務者名 途中):"), 0);
+}
+
+TEST_F(ToDoTest, SetPathsAndLookupIgnoreCase) {
+    EXPECT_EQ(GetToDoPath("C:\\DATA\\事務所\\A.CUS"), CString("C:\\DATA\\事務所\\A.TOD"));
+    EXPECT_EQ(GetToDoPath("C:\\DATA.D\\a.cus"), CString("C:\\DATA.D\\a.TOD"));
+    const CString longPath = CString("C:\\") + CString(std::string(400, 'x').c_str()) + "\\A.CUS";
+    EXPECT_EQ(GetToDoPath(longPath).GetLength(), longPath.GetLength());
+    CCustToDo& s = FreshSet();
+    EXPECT_EQ(s.m_bNew, 1);
+    ASSERT_EQ(s.m_nodes.size(), 1u);
+    EXPECT_EQ(s.m_nodes[0]->m_strTitle, CString("次のステップ"));
+    EXPECT_EQ(s.m_nodes[0]->m_dwFlags, (DWORD)CToDoList::flagNextStep);
+    EXPECT_EQ(sets.FindCustToDo(42, dir.Path("a.cus")), &s);
+    EXPECT_EQ(sets.FindCustToDo(43, dir.Path("A.CUS")), nullptr);
+}
+
+TEST_F(ToDoTest, CopyFromIsDeepAndReparents) {
+    CToDoList src;
+    src.m_strTitle = "stage";
+    src.m_nScreen = 0x105;
+    CToDoList* mid = src.AddChild(Leaf("mid", 0));
+    mid->AddChild(Leaf("leaf", 3, CToDoList::flagDone));
+    CToDoList copy;
+    copy.AddChild(Leaf("old", 1));
+    copy.CopyFrom(src);
+    ASSERT_EQ(ChildTitles(copy), std::vector<CString>{CString("mid")});
+    EXPECT_EQ(copy.m_nScreen, 0x105);
+    EXPECT_EQ(copy.m_children[0]->m_pParent, &copy);
+    EXPECT_EQ(copy.m_children[0]->m_children[0]->m_pParent, copy.m_children[0].get());
+    EXPECT_NE(copy.m_children[0].get(), mid);
+}
+
+// ---- rules ----
+
+TEST_F(ToDoTest, BuiltInRulesAndTheRuleFile) {
+    ASSERT_EQ(rules.m_rules.size(), 7u);
+    const char* names[] = {"受任直後の作業", "債権確定作業", "任意整理", "個人再生", "破産申立（個人）", "免責処理", "お金の管理"};
+    const size_t taskCounts[] = {5, 1, 4, 9, 3, 2, 4};
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(rules.m_rules[i]->m_strName, CString(names[i]));
+        EXPECT_EQ(rules.m_rules[i]->m_tasks.size(), taskCounts[i]);
+        EXPECT_EQ(rules.m_rules[i]->m_nNextStep, 2);
+    }
+    for (int id = 1; id <= 30; ++id) EXPECT_NE(rules.FindTaskById(id), nullptr) << id;
+    EXPECT_EQ(rules.FindTaskById(31), nullptr);
+    EXPECT_EQ(rules.NextFreeId(), 31);
+    const CToDoRuleSub* claimTask = rules.FindTaskById(6);
+    ASSERT_EQ(claimTask->m_subs.size(), 2u);
+    EXPECT_EQ(claimTask->m_subs[1]->m_strName, CString("取引履歴の入力"));
+    EXPECT_EQ(claimTask->m_subs[1]->m_pParent, claimTask);
+    EXPECT_EQ(rules.FindTaskById(8), claimTask->m_subs[1].get());
+    EXPECT_EQ(rules.FindTaskById(12)->m_nParameter, 0x80);
+    EXPECT_EQ(rules.FindTaskById(30)->m_nScreen, 0x405);
+    EXPECT_EQ(rules.FindTaskById(5)->m_conditions.size(), 8u);
+
+    // Ids out of walking order: the next id is above all of them, never one in use.
+    CToDoRule odd;
+    odd.m_rules.push_back(std::make_unique<CToDoRuleMain>());
+    for (int id : {3, 1, 2}) {
+        auto def = std::make_unique<CToDoRuleSub>();
+        def->m_nId = id;
+        odd.m_rules[0]->m_tasks.push_back(std::move(def));
+    }
+    EXPECT_EQ(odd.NextFreeId(), 4);
+    CToDoRuleMain editing;
+    editing.m_tasks.push_back(std::make_unique<CToDoRuleSub>());
+    editing.m_tasks[0]->m_nId = 9;
+    EXPECT_EQ(odd.NextFreeId(&editing), 10);
+
+    // Missing file: the built-in rules; written and read back unchanged.
+    CToDoRuleStore store;
+    ASSERT_TRUE(store.Load(dir.Path()));
+    EXPECT_EQ(store.Rules().m_rules.size(), 7u);
+    store.Rules().m_rules[0]->m_strName = "変更した規則";
+    store.m_bModified = true;
+    ASSERT_TRUE(store.Save(dir.Path()));
+    EXPECT_FALSE(store.m_bModified);
+    const std::string written = ReadBytes(dir / "TODO_RULE.LST");
+    CToDoRuleStore again;
+    ASSERT_TRUE(again.Load(dir.Path()));
+    EXPECT_EQ(again.Rules().m_rules[0]->m_strName, CString("変更した規則"));
+    EXPECT_EQ(again.Rules().FindTaskById(7)->m_pParent, again.Rules().FindTaskById(6));
+    ASSERT_TRUE(again.Save(dir.Path()));
+    EXPECT_EQ(ReadBytes(dir / "TODO_RULE.LST"), written);
+
+    // A damaged file is reported and the rules held stay.
+    WriteBytes(dir / "TODO_RULE.LST", written.substr(0, written.size() / 2));
+    EXPECT_FALSE(again.Load(dir.Path()));
+    EXPECT_GE(CMessageBoxDriver::Instance().LastMessageBoxText().Find("TODO_RULE.LST"), 0);
+    EXPECT_EQ(again.Rules().m_rules.size(), 7u);
+    again.ClearRules();
+    EXPECT_TRUE(again.Rules().m_rules.empty());
+}
+
+TEST_F(ToDoTest, ConditionAndTargetTexts) {
+    struct Case {
+        CClearRule rule;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0, 0x70000000, 0}, "処理段階が処理済"},
+        {{0, 0x10000000, 0}, "処理段階が任意整理"},
+        {{0, 0x1, 0}, ""},
+        {{0, 0x4010, 0}, "返済案を作成した"},
+        {{0, 0, 0x10000}, "着手金を入金した"},
+        {{0, 0, 0x10000020}, "債権認否一覧表を作成した"},
+        {{1, 0x60000000, 0}, "過払請求事件になった"},
+        {{1, 0x50000000, 0}, "辞任通知を送付した"},
+        {{1, 0x104, 0}, "債権調査票を回収した"},
+        {{2, 0, 0, "受任通知（個人）"}, "書類「受任通知（個人）」を作成した"},
+        {{3, 0, 0, "過払返還金"}, "適用「過払返還金」で入金された"},
+        {{4, 0, 0}, ""},
+        {{9, 0x2, 0}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.rule.GetText(), CString(c.text)) << c.text;
+    struct TargetCase {
+        int target, parameter;
+        const char* text;
+    };
+    const TargetCase targets[] = {
+        {0, 0, "常に"}, {1, 0, "請求書未作成"}, {1, 2, "未送金"}, {2, 0x80, "各債権者に対して"},
+        {3, 0x20, "和解書をまだ作成していない債権者"}, {3, 0x84, "取引履歴未入力の債権者"},
+        {4, 0, "和解交渉中の債権者"}, {5, 0, "過払になっている債権者"}, {7, 0, "特殊"},
+    };
+    for (const TargetCase& t : targets) EXPECT_EQ(GetTargetText(t.target, t.parameter), CString(t.text)) << t.text;
+}
+
+// ---- generation ----
+
+TEST_F(ToDoTest, GenerationChoosesTheStageAndFollowsTheClaims) {
+    // Stage 0 without claims.
+    FreshSet().GenerateFromRules(cust, rules, now);
+    ASSERT_EQ(set->m_nodes.size(), 2u);
+    EXPECT_EQ(set->m_nodes[0]->m_strTitle, CString("受任直後の作業"));
+    EXPECT_EQ(set->m_nodes[0]->m_dwFlags & CToDoList::flagNextStep, 0u);
+    EXPECT_EQ(ChildTitles(*set->m_nodes[0]).size(), 5u);
+    EXPECT_EQ(set->m_nodes[0]->m_children[4]->m_nTaskId, 5);
+    EXPECT_EQ(set->m_nodes[1]->m_strTitle, CString("次のステップ"));
+    EXPECT_EQ(set->m_nodes[1]->m_dwFlags, (DWORD)CToDoList::flagNextStep);
+
+    // Stage 0 with three claims, on a fresh set.
+    cust.CreditList.Add(Claim(11, "アコム").release());
+    cust.CreditList.Add(Claim(12, "プロミス").release());
+    cust.CreditList.Add(Claim(13, "アイフル").release());
+    FreshSet().GenerateFromRules(cust, rules, now);
+    CToDoList& stage = *set->m_nodes[0];
+    EXPECT_EQ(stage.m_strTitle, CString("債権確定作業"));
+    ASSERT_EQ(ChildTitles(stage), (std::vector<CString>{"アコムの処理", "プロミスの処理", "アイフルの処理"}));
+    EXPECT_EQ(stage.m_children[1]->m_strNotes, CString("プロミスの債権を確定させるための処理を行います"));
+    EXPECT_EQ(ChildTitles(*stage.m_children[1]), (std::vector<CString>{"取引履歴の回収", "取引履歴の入力"}));
+    EXPECT_EQ(stage.m_children[1]->m_children[0]->m_nCreditorId, 12);
+
+    // A second run changes nothing; a claim added gets its node, a claim removed loses its.
+    set->GenerateFromRules(cust, rules, now);
+    EXPECT_EQ(stage.m_children.size(), 3u);
+    cust.CreditList.Add(Claim(14, "レイク").release());
+    delete cust.CreditList.GetAt(0);
+    cust.CreditList.RemoveAt(0);
+    set->GenerateFromRules(cust, rules, now);
+    EXPECT_EQ(ChildTitles(stage), (std::vector<CString>{"プロミスの処理", "アイフルの処理", "レイクの処理"}));
+    EXPECT_EQ(stage.m_children[2]->m_strNotes, CString("レイクの債権を確定させるための処理を行います"));
+    EXPECT_EQ(stage.m_children[2]->m_children.size(), 2u);
+
+    // Stage 2 (lawsuits) has no rule: the placeholder stays.
+    cust.SetStage(2);
+    FreshSet().GenerateFromRules(cust, rules, now);
+    ASSERT_EQ(set->m_nodes.size(), 1u);
+    EXPECT_EQ(set->m_nodes[0]->m_dwFlags, (DWORD)CToDoList::flagNextStep);
+}
+
+TEST_F(ToDoTest, CreditorTargetsAndTheMonthlyTarget) {
+    // Target 4: only claims whose plan is still being negotiated.
+    const BYTE states[] = {CHensaiPlan::statePending, CHensaiPlan::stateSettled, CHensaiPlan::stateNotNeeded};
+    for (int i = 0; i < 3; ++i) {
+        cust.CreditList.Add(Claim(21 + i, i == 0 ? "交渉中" : "済").release());
+        auto plan = std::make_unique<CHensaiPlan>();
+        plan->claimId = 21 + i;
+        plan->state = states[i];
+        cust.PlanList.Add(plan.release());
+    }
+    cust.CreditList.Add(Claim(24, "計画なし").release());
+    cust.CreditList.Add(Claim(25, "過払", 0x60000000).release());
+    cust.SetStage(1);
+    FreshSet().GenerateFromRules(cust, rules, now);
+    std::vector<CString> negotiating, overpaid;
+    for (const auto& c : set->m_nodes[0]->m_children) {
+        if (c->m_nTaskId == 10) negotiating.push_back(c->m_strTitle);
+        if (c->m_nTaskId == 11) overpaid.push_back(c->m_strTitle);
+    }
+    EXPECT_EQ(negotiating.size(), 1u);
+    EXPECT_EQ(set->m_nodes[0]->FindTask(21, 0, 10) != nullptr, true);
+    EXPECT_EQ(overpaid.size(), 1u);
+    EXPECT_NE(set->m_nodes[0]->FindTask(25, 0, 11), nullptr);
+
+    // Target 1 through the billing engine's answer for this month.
+    CToDoRuleMain* money = rules.m_rules[6].get();
+    int asked = 0;
+    for (bool due : {false, true}) {
+        SCOPED_TRACE(due);
+        ScheduleHost().hasAmountDue = [&](const CCust& c, int year, int month) {
+            ++asked;
+            EXPECT_EQ(&c, &cust);
+            EXPECT_EQ(year, 2024);
+            EXPECT_EQ(month, 3);
+            return due;
+        };
+        CToDoList node;
+        node.m_dwFlags = CToDoList::flagNextStep;
+        money->ApplyTo(cust, node, now);
+        EXPECT_EQ(node.m_children.size(), due ? 4u : 1u);
+    }
+    EXPECT_EQ(asked, 6);
+}
+
+// ---- completion conditions ----
+
+TEST_F(ToDoTest, CompletionConditionsOfEveryKind) {
+    cust.caseLog = "2024/03/01 受任通知（個人）を作成\r\n";
+    auto deposit = std::make_unique<CDaifuku>();
+    deposit->Kind = CDaifuku::kDeposit;
+    deposit->Comment = "A社 過払返還金";
+    cust.Demand.ledger.Add(deposit.release());
+    auto withdrawal = std::make_unique<CDaifuku>();
+    withdrawal->Kind = CDaifuku::kWithdrawal;
+    withdrawal->Comment = "手数料";
+    cust.Demand.ledger.Add(withdrawal.release());
+    cust.flags2 = 0x10000;
+    cust.Reschedule.flags = 0x20;
+    struct Case {
+        const char* what;
+        DWORD stage;
+        bool withClaims;
+        int creditorId;
+        CClearRule rule;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"stage 1 reached", 1, false, 0, {0, 0x10000000, 0}, true},
+        {"stage 4 is not stage 1", 4, false, 0, {0, 0x10000000, 0}, false},
+        {"second word", 0, false, 0, {0, 0, 0x10000}, true},
+        {"rehabilitation step", 0, false, 0, {0, 0, 0x10000020}, true},
+        {"rehabilitation step not done", 0, false, 0, {0, 0, 0x10000001}, false},
+        {"no claims", 0, false, 0, {1, 0x2, 0}, false},
+        {"every claim noticed", 0, true, 0, {1, 0x2, 0}, true},
+        {"not every claim settled", 0, true, 0, {1, 0x40, 0}, false},
+        {"this claim settled", 0, true, 32, {1, 0x40, 0}, true},
+        {"state 2 is not overpayment", 0, true, 31, {1, 0x60000000, 0}, false},
+        {"state 6 is overpayment", 0, true, 32, {1, 0x60000000, 0}, true},
+        {"log text", 0, false, 0, {2, 0, 0, "受任通知（個人）"}, true},
+        {"log text missing", 0, false, 0, {2, 0, 0, "和解不要"}, false},
+        {"deposit", 0, false, 0, {3, 0, 0, "過払返還金"}, true},
+        {"a withdrawal is no deposit", 0, false, 0, {3, 0, 0, "手数料"}, false},
+        {"monthly kind never holds", 0, false, 0, {4, 0x2, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cust.SetStage((int)c.stage);
+        cust.CreditList.DeleteAll();
+        if (c.withClaims) {
+            cust.CreditList.Add(Claim(31, "甲", 0x20000002).release());
+            cust.CreditList.Add(Claim(32, "乙", 0x60000042).release());
+        }
+        EXPECT_EQ(c.rule.Holds(cust, c.creditorId), c.holds);
+    }
+    cust.CreditList.DeleteAll();
+
+    // Through the tree: the first holding condition marks the leaf done at the current time.
+    CToDoList stage;
+    CToDoList* notice = stage.AddChild(Leaf("受任通知発送", 4));
+    notice->m_nTaskId = 4;
+    CToDoList* household = stage.AddChild(Leaf("家計の状況の把握", 4));
+    household->m_nTaskId = 5;
+    CToDoList* placeholder = stage.AddChild(Leaf("次のステップ", 0, CToDoList::flagNextStep));
+    placeholder->m_nTaskId = 4;
+    stage.ApplyCompletionRules(cust, rules, now);
+    EXPECT_EQ(notice->m_dwFlags, (DWORD)CToDoList::flagDone);
+    EXPECT_EQ(notice->m_tDue, now);
+    EXPECT_EQ(household->m_dwFlags, 0u);
+    EXPECT_EQ(placeholder->m_dwFlags, (DWORD)CToDoList::flagNextStep);
+    EXPECT_EQ(stage.m_dwFlags, 0u);
+}
+
+TEST_F(ToDoTest, MonthlyTasksFollowTheInvoices) {
+    auto addBill = [&](int month, bool paid) {
+        auto bill = std::make_unique<CBillMonth>();
+        bill->billMonth = CDate(2024, month, 1);
+        bill->state = paid ? CBillMonth::kPaid : 0;
+        cust.Demand.bills.Add(bill.release());
+    };
+    auto addSend = [&](int month, bool sent) {
+        auto s = std::make_unique<CSendPlan>();
+        s->planMonth = CDate(2024, month, 10);
+        s->Status = sent ? 1 : 0;
+        cust.Demand.remittances.Add(s.release());
+    };
+    auto doneAfter = [&](int taskId) {
+        CToDoList node;
+        node.m_nTaskId = taskId;
+        node.ApplyCompletionRules(cust, rules, now);
+        return (node.m_dwFlags & CToDoList::flagDone) != 0;
+    };
+    EXPECT_FALSE(doneAfter(28));
+    EXPECT_FALSE(doneAfter(29));
+    EXPECT_FALSE(doneAfter(30));
+    addBill(2, true);
+    EXPECT_FALSE(doneAfter(28));  // no invoice of March yet
+    EXPECT_TRUE(doneAfter(29));
+    EXPECT_TRUE(doneAfter(30));   // no remittance of February
+    addSend(2, true);
+    addSend(2, false);
+    EXPECT_FALSE(doneAfter(30));
+    addBill(3, false);
+    EXPECT_TRUE(doneAfter(28));
+    EXPECT_FALSE(doneAfter(29));
+}
+
+// ---- status and figures ----
+
+TEST_F(ToDoTest, StatusCountsBackWorkingDaysFromTheDueDate) {
+    CToDoList top;
+    CToDoList* leaf = top.AddChild(Leaf("作業", 4, CToDoList::flagDueSet));
+    leaf->m_tDue = At(2024, 3, 11, 10);  // a Monday
+    struct Case {
+        __time64_t now;
+        int state;
+    };
+    const Case cases[] = {
+        {At(2024, 3, 7, 23, 58), CToDoList::stateOnSchedule},
+        {At(2024, 3, 8, 0, 0), CToDoList::stateLittleMargin},
+        {At(2024, 3, 9, 23, 58), CToDoList::stateLittleMargin},
+        {At(2024, 3, 10, 0, 0), CToDoList::stateLate},  // Sunday was skipped: Saturday was the last day
+        {At(2024, 3, 11, 10, 0), CToDoList::stateLate},
+    };
+    for (const Case& c : cases) EXPECT_EQ(leaf->GetStatus(c.now, 2), c.state) << c.now;
+    // A public holiday is skipped as well: due Thursday 21st, the 20th is a holiday.
+    leaf->m_tDue = At(2024, 3, 21, 10);
+    EXPECT_EQ(leaf->GetStatus(At(2024, 3, 19, 23, 58), 0), CToDoList::stateOnSchedule);
+    EXPECT_EQ(leaf->GetStatus(At(2024, 3, 20, 0, 0), 0), CToDoList::stateLate);
+    // Nothing left to do: the due date's own day is the last.
+    leaf->m_dwFlags |= CToDoList::flagWorking;
+    leaf->m_nUnits = 0;
+    EXPECT_EQ(leaf->GetStatus(At(2024, 3, 21, 9, 0), 0), CToDoList::stateOnSchedule | CToDoList::markWorking);
+    // The parent's earlier due date rules; done wins; no due date at all.
+    top.m_dwFlags = CToDoList::flagDueSet;
+    top.m_tDue = At(2024, 3, 1);
+    EXPECT_EQ(leaf->GetEffectiveDueDate(), At(2024, 3, 1));
+    leaf->m_dwFlags = CToDoList::flagDone | CToDoList::flagWaiting;
+    EXPECT_EQ(leaf->GetStatus(now, 2), CToDoList::stateDone | CToDoList::markWaiting);
+    CToDoList plain;
+    EXPECT_EQ(plain.GetStatus(now, 2), CToDoList::stateNoDeadline);
+}
+
+TEST_F(ToDoTest, ProgressTextsSumsAndOpenTaskNames) {
+    CCustToDo s;
+    s.m_nodes.push_back(std::make_unique<CToDoList>());
+    CToDoList& top = *s.m_nodes[0];
+    top.AddChild(Leaf("A", 1, CToDoList::flagDone));
+    top.AddChild(Leaf("B", 3));
+    EXPECT_EQ(top.GetProgressText(), CString("25%"));
+    EXPECT_EQ(s.GetProgressText(), CString("25%完了"));
+    top.m_children[1]->m_nUnits = 2;
+    EXPECT_EQ(top.GetProgressText(), CString("33%"));
+    top.m_children[0]->m_dwFlags = 0;
+    EXPECT_EQ(top.GetProgressText(), CString("未着手"));
+    top.m_children[1]->m_dwFlags = CToDoList::flagWorking;
+    EXPECT_EQ(top.GetProgressText(), CString(" 0%"));
+    EXPECT_EQ(top.SumUnits(), 3);
+    CToDoList empty;
+    EXPECT_EQ(empty.GetProgressText(), CString());
+    CCustToDo none;
+    EXPECT_EQ(none.GetProgressText(), CString());
+
+    top.AddChild(Leaf("A", 0));
+    top.AddChild(Leaf("done", 0, CToDoList::flagDone));
+    EXPECT_EQ(top.GetOpenTaskNames(), CString("A,B"));
+    CToDoList contained;
+    contained.AddChild(Leaf("AB", 1));
+    contained.AddChild(Leaf("A", 1));
+    EXPECT_EQ(contained.GetOpenTaskNames(), CString("AB"));
+    s.m_nodes.push_back(std::make_unique<CToDoList>());
+    s.m_nodes[1]->AddChild(Leaf("C", 1));
+    EXPECT_EQ(s.GetOpenTaskNames(), CString("A,B,C"));
+}
+
+TEST_F(ToDoTest, UpdateParentRefreshesTheGroupsUpward) {
+    CToDoList top;
+    CToDoList* group = top.AddChild(Leaf("group", 0));
+    CToDoList* a = group->AddChild(Leaf("a", 2, CToDoList::flagStartSet | CToDoList::flagDueSet | CToDoList::flagWorking));
+    a->m_tStart = At(2024, 3, 2);
+    a->m_tDue = At(2024, 3, 9);
+    CToDoList* b = group->AddChild(Leaf("b", 2, CToDoList::flagDueSet | CToDoList::flagDone));
+    b->m_tDue = At(2024, 3, 12);
+    a->UpdateParent(now);
+    EXPECT_EQ(group->m_dwFlags, (DWORD)(CToDoList::flagStartSet | CToDoList::flagWorking | CToDoList::flagDueSet));
+    EXPECT_EQ(group->m_tStart, At(2024, 3, 2));
+    EXPECT_EQ(group->m_tDue, At(2024, 3, 12));
+    EXPECT_EQ(top.m_dwFlags & CToDoList::flagStartSet, (DWORD)CToDoList::flagStartSet);
+    EXPECT_EQ(top.GetEarliestStart(), At(2024, 3, 2));
+    EXPECT_EQ(b->GetEffectiveStartDate(), At(2024, 3, 2));
+    a->m_dwFlags |= CToDoList::flagDone;
+    a->UpdateParent(now);
+    EXPECT_NE(group->m_dwFlags & CToDoList::flagDone, 0u);
+    EXPECT_NE(top.m_dwFlags & CToDoList::flagDone, 0u);
+    CToDoList lone;
+    EXPECT_EQ(lone.GetEarliestStart(), -1);
+}
+
+// ---- the edit lock ----
+
+TEST_F(ToDoTest, ASecondProcessLockingTheSetIsAskedToRetry) {
+    CCustToDo& s = FreshSet();
+    s.m_strFilePath = GetToDoPath(cust.filePath);
+    // Forked before the lock is taken: a child holding a copy of the lock's descriptor would keep it.
+    int locked[2], asked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(asked), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        char c = 0;
+        if (read(locked[0], &c, 1) != 1) _exit(2);
+        CMessageBoxDriver::Instance().Reset();
+        CToDoSets mine;
+        mine.LoadToDoFiles(dir.Path(), "");
+        CToDoRuleStore other;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDCANCEL);
+        const bool refused = mine.m_sets.size() == 1 && other.LockToDoSet(mine, 0) == nullptr && !other.IsLocked() &&
+                             CMessageBoxDriver::Instance().LastMessageBoxText() ==
+                                 CString("山田太郎は、他の人が利用中です。しばらく待って[再試行]を選んでください");
+        // Retrying while the first process saves and lets go: the lock then reads the saved set.
+        bool told = false;
+        CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString&) {
+            if (!told) (void)!write(asked[1], "x", 1);
+            told = true;
+            usleep(20000);
+        });
+        for (int i = 0; i < 500; ++i) CMessageBoxDriver::Instance().AnswerMessageBox(IDRETRY);
+        CCustToDo* got = other.LockToDoSet(mine, 0);
+        const bool sawSave = got && got->m_nodes[0]->m_children[0]->m_strAssignee == CString("鈴木");
+        _exit(refused ? (sawSave ? 0 : 4) : 3);
+    }
+    CToDoRuleStore store;
+    ASSERT_EQ(store.LockToDoSet(sets, 0), &s);
+    s.GenerateFromRules(cust, rules, now);
+    ASSERT_TRUE(store.SaveToDoFile(s));
+    EXPECT_EQ(s.m_bNew, 0);
+    ASSERT_EQ(write(locked[1], "x", 1), 1);
+    char c = 0;
+    ASSERT_EQ(read(asked[0], &c, 1), 1);
+    s.m_nodes[0]->m_children[0]->m_strAssignee = "鈴木";
+    ASSERT_TRUE(store.SaveToDoFile(s));
+    store.UnlockToDoSet();
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int fd : {locked[0], locked[1], asked[0], asked[1]}) close(fd);
+    store.UnlockToDoSet();
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString("ロックされていません"));
+}
