@@ -9,6 +9,7 @@ void RegisterDocumentCommands();
 void RegisterOptionCommands();
 void RegisterSettlementWorkflow();
 void RegisterBankruptcyWorkflow();
+void RegisterPrintingCommands();
 void RegisterRehabilitationWorkflow();
 void RegisterScheduleCommands();
 void RegisterBillingCommands();
@@ -28,6 +29,7 @@ void RegisterAllAppCommands() {
     RegisterOptionCommands();
     RegisterSettlementWorkflow();
     RegisterBankruptcyWorkflow();
+    RegisterPrintingCommands();
     RegisterRehabilitationWorkflow();
     RegisterScheduleCommands();
     RegisterBillingCommands();

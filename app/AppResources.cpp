@@ -9,6 +9,7 @@
 #include "workflows/billing/dialogs/BillingResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
 #include "online/dialogs/OnlineDialogsResources.h"
+#include "printing/dialogs/Atena.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 
 void RegisterCheckRetryResources();
@@ -38,6 +39,7 @@ void RegisterAppResources() {
         RegisterBillingResources();
         RegisterDocumentDialogsResources();
         RegisterOnlineDialogsResources();
+        RegisterPrintingDialogsResources();
         RegisterScheduleResources();
         RegisterCheckRetryResources();
         RegisterDlgMenuResources();

@@ -1,6 +1,10 @@
 // The application object of the main program: start-up, folders, single instance.
 #pragma once
 
+#include <memory>
+
+#include "gui/DC.h"
+
 #include "app/options/OptionTexts.h"
 #include "app/MainFrame.h"
 #include "masters/Masters.h"
@@ -71,6 +75,8 @@ public:
     COptionTexts m_texts;
     // True when the name takes 御中 (organisation words OnChu).
     BOOL IsOrganisationName(const CString& name) const;
+    // The printer for a direct printout (paper 9 A4 / 12 B4, orientation 1 / 2); null when cancelled.
+    std::unique_ptr<CDC> ChoosePrinter(short paperSize, short orientation);
     // Command 32812: the options dialog, applied on OK.
     void OnOptions(CWnd* frame);
 

@@ -5,22 +5,8 @@
 
 #include <functional>
 
+#include "core/PrintPage.h"
 #include "core/String.h"
-
-// The device side: fonts by face and size (tenths of a point), text extents in logical units.
-class ITextMeasurer {
-public:
-    virtual ~ITextMeasurer() = default;
-    // Creates the font and makes it current; the first call after RestoreFont remembers the font
-    // that RestoreFont selects again.
-    virtual void SelectFont(const char* face, int pointSize) = 0;
-    // Selects the remembered font again and deletes the fonts created since.
-    virtual void RestoreFont() = 0;
-    virtual int TextWidth(const CString& text) = 0;
-    virtual int TextHeight(const CString& text) = 0;
-    // 2 device pixels in logical units (x).
-    virtual int MarginX() = 0;
-};
 
 // Draws text with the current font at a logical point (y already negated, as the printouts map it).
 typedef std::function<void(int x, int y, const CString& text)> TextDrawFn;

@@ -83,6 +83,9 @@ public:
     int FillDocxTemplate(CCust* cust, int print, const char* remark);
     int FillXlsxTemplate(CCust* cust, int print, const char* remark);
     void ReplaceAll(CString& text, const char* key, const char* value, int mode) const;
+    // Reads an RTF template as every RTF document starts from it (line breaks removed, split
+    // keywords joined); false when it cannot be read.
+    bool PrepareRtf(const CString& path, CString& text);
     int ReadColorTable(const CString& rtf);
     int FindColorIndex(DWORD color) const;
     int FindMember(const char* name) const;
@@ -152,7 +155,6 @@ private:
     void ClearMembers();
     bool LoadPackage(CZipReader& zip, const CString& path, const char* kindName, bool binaryByName);
     int WritePackage(CZipReader* templateZip, const CString& outPath, bool dropCalcChain);
-    bool PrepareRtf(const CString& path, CString& text);
     bool MakeForClaim(CCust* cust, int claimIndex, int print, DWORD claimFlag, const char* titles, bool stampNotice);
     void RemoveTemporaryClaims(CCust* cust);
     bool RunDefinition(CStdioFile& file, CCust* cust);

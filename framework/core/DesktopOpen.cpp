@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <thread>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -79,6 +81,56 @@ std::string FindProgramOnPath(const std::vector<std::string>& names) {
         }
     }
     return std::string();
+}
+
+namespace {
+
+// Starts the program; -1 when it could not be started, else its pid.
+pid_t SpawnQuiet(const std::vector<std::string>& argv) {
+    if (argv.empty()) return -1;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+}  // namespace
+
+int DesktopPrintWithin(const CString& path, int timeLimitSeconds) {
+    if (path.IsEmpty()) return 2;
+    if (HasScheme(path)) return 31;
+    std::string native = ToNativePath(path);
+    if (!native.empty() && native[0] == '-') native = "./" + native;
+    struct stat st;
+    if (stat(native.c_str(), &st) != 0) return 2;
+    const std::string office = OfficeSuite();
+    if (office.empty()) return 31;
+    const pid_t pid = SpawnQuiet({office, "--headless", "-p", native});
+    if (pid < 0) return 29;
+    const long steps = (long)(timeLimitSeconds < 0 ? 0 : timeLimitSeconds) * 20;
+    for (long i = 0;; ++i) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 42 : 29;
+        if (r < 0) return 29;
+        if (i >= steps) {
+            // Still printing: reap it in the background so that no zombie stays behind.
+            std::thread([pid] {
+                int s = 0;
+                waitpid(pid, &s, 0);
+            }).detach();
+            return kDesktopPrintTimedOut;
+        }
+        usleep(50 * 1000);
+    }
 }
 
 bool RunProgram(const std::vector<std::string>& argv, bool wait) {

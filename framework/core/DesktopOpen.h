@@ -17,6 +17,12 @@ enum class DesktopVerb { open, print, explore };
 // URLs; other schemes give 31.
 int DesktopOpen(const CString& path, DesktopVerb verb);
 
+// Prints a document through the office suite and waits for the printing program, at most
+// timeLimitSeconds: above 32 printed; 2 no such file; 29 the printing failed; 31 no program; and
+// kDesktopPrintTimedOut when the program was still running at the limit (it is left to finish).
+constexpr int kDesktopPrintTimedOut = -1;
+int DesktopPrintWithin(const CString& path, int timeLimitSeconds);
+
 // The first of the names that is an executable on PATH, empty when none is.
 std::string FindProgramOnPath(const std::vector<std::string>& names);
 // Starts argv[0] (looked up on PATH) with the arguments; waits for it when wait is set. False when

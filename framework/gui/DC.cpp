@@ -1,5 +1,6 @@
 // CDC over QPainter: windows, images and printers.
 #include "gui/DC.h"
+#include "gui/PrintDialog.h"
 
 #include <QFile>
 #include <QFont>
@@ -380,6 +381,19 @@ BOOL CDC::CreatePrinterDC(LPCTSTR printerName, LPCTSTR outputPdf, BOOL landscape
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     m_pImpl->printer = std::move(printer);
+    return TRUE;
+}
+
+BOOL CDC::CreatePrinterDC(const CPrinterSettings& settings) {
+    const CString pdf = settings.outputPdf;
+    if (!CreatePrinterDC(settings.printerName, pdf.IsEmpty() ? nullptr : pdf.GetString(),
+                         settings.orientation == DMORIENT_LANDSCAPE))
+        return FALSE;
+    QPrinter* p = m_pImpl->printer.get();
+    if (settings.paperSize == DMPAPER_B4) p->setPageSize(QPageSize(QPageSize::JisB4));
+    p->setPageOrientation(settings.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                     : QPageLayout::Portrait);
+    p->setCopyCount(settings.copies > 0 ? settings.copies : 1);
     return TRUE;
 }
 

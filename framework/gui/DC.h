@@ -213,6 +213,8 @@ public:
     // A printer context: printerName null or empty for the default printer; outputPdf set prints
     // into that PDF file instead (tests, print to file). Paper is A4 unless landscape is asked.
     BOOL CreatePrinterDC(LPCTSTR printerName, LPCTSTR outputPdf = nullptr, BOOL landscape = FALSE);
+    // A printer context from a print dialog's settings: A4 or JIS B4, the orientation, the copies.
+    BOOL CreatePrinterDC(const struct CPrinterSettings& settings);
     BOOL DeleteDC();
     HDC GetSafeHdc() const { return (HDC)this; }
     static CDC* FromHandle(HDC hdc) { return (CDC*)hdc; }

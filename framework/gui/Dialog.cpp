@@ -650,6 +650,18 @@ void DDX_LBString(CDataExchange* pDX, int nID, CString& value) {
     }
 }
 
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minValue, int maxValue) {
+    if (!pDX->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
+    CString msg;
+    msg.Format("%d", minValue);
+    CString upper;
+    upper.Format("%d", maxValue);
+    msg += FrameworkText(reinterpret_cast<const char*>(u8" から ")) + upper +
+           FrameworkText(reinterpret_cast<const char*>(u8" までの整数を入力してください。"));
+    AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
+
 void DDV_MaxChars(CDataExchange* pDX, const CString&, int maxChars) {
     if (pDX->m_bSaveAndValidate) return;
     if (auto* e = dynamic_cast<CEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))) e->SetLimitText((UINT)maxChars);

@@ -152,6 +152,9 @@ void DDX_LBString(CDataExchange* pDX, int nID, CString& value);
 void DDX_Control(CDataExchange* pDX, int nID, CWnd& control);
 // On load limits the edit to maxChars bytes.
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars);
+// On save: a value outside minValue..maxValue is told ("minValue から maxValue までの整数を入力してください。")
+// and fails the exchange.
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minValue, int maxValue);
 
 // ---------------------------------------------------------------------------------------------
 class CDialog : public CWnd {

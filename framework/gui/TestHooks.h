@@ -8,6 +8,7 @@
 class CDialog;
 class CMenu;
 class CFileDialog;
+class CPrintDialog;
 
 class CUiTestHooks {
 public:
@@ -19,6 +20,8 @@ public:
     virtual INT_PTR OnFileDialog(CFileDialog& dlg) = 0;
     // Answers a folder dialog: fills folder; returns true when one was chosen.
     virtual bool OnFolderDialog(const CString& title, CString& folder) = 0;
+    // Answers a print dialog: may change its m_settings (a PDF file to print into); IDOK/IDCANCEL.
+    virtual INT_PTR OnPrintDialog(CPrintDialog&) { return 2; }
     // Picks a command from a pop-up menu (0 = none).
     virtual UINT OnPopupMenu(const CMenu& menu) = 0;
 };

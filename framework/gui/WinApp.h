@@ -6,6 +6,7 @@
 
 #include "core/Collections.h"
 #include "core/Paths.h"
+#include "gui/PrintDialog.h"
 #include "gui/Wnd.h"
 
 class CDocTemplate;
@@ -52,6 +53,10 @@ public:
     LPCTSTR m_pszAppName = "";
     CString m_strRegistryKey;
     CWnd* m_pMainWnd = nullptr;
+    // The printer settings the last print dialog started from and ended with (device mode and
+    // device names); unset until a printout asks for a printer.
+    bool m_hasPrinterSettings = false;
+    CPrinterSettings m_printerSettings;
     // The command line after the program name, and all arguments (m_args[0] is the program).
     CString m_strCmdLine;
     LPCTSTR m_lpCmdLine = "";

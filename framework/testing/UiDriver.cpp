@@ -171,6 +171,8 @@ void CUiDriver::Reset() {
     m_folders.clear();
     m_menuAnswers.clear();
     m_menus.clear();
+    m_prints.clear();
+    m_printDialogs.clear();
 }
 
 std::vector<CString> CUiDriver::Leftovers() const {
@@ -178,6 +180,7 @@ std::vector<CString> CUiDriver::Leftovers() const {
     for (const Pending& p : m_scripts) out.push_back(CString::Printf("script for dialog %u", p.id));
     for (size_t i = 0; i < m_files.size(); ++i) out.push_back("file dialog answer");
     for (size_t i = 0; i < m_folders.size(); ++i) out.push_back("folder dialog answer");
+    for (size_t i = 0; i < m_prints.size(); ++i) out.push_back("print dialog answer");
     for (UINT c : m_menuAnswers) out.push_back(CString::Printf("pop-up menu answer %u", c));
     return out;
 }
@@ -225,6 +228,19 @@ INT_PTR CUiDriver::OnModalDialog(CDialog& dlg) {
         dlg.EndDialog(IDCANCEL);
     }
     return dlg.m_nModalResult;
+}
+
+INT_PTR CUiDriver::OnPrintDialog(CPrintDialog& dlg) {
+    m_printDialogs.push_back(dlg.m_settings);
+    if (m_prints.empty()) {
+        ADD_FAILURE() << "print dialog opened with no answer queued";
+        return IDCANCEL;
+    }
+    const CString pdf = m_prints.front();
+    m_prints.pop_front();
+    if (pdf.IsEmpty()) return IDCANCEL;
+    dlg.m_settings.outputPdf = pdf;
+    return IDOK;
 }
 
 INT_PTR CUiDriver::OnFileDialog(CFileDialog& dlg) {

@@ -10,6 +10,7 @@
 
 #include "core/String.h"
 #include "gui/Dialog.h"
+#include "gui/PrintDialog.h"
 #include "gui/TestHooks.h"
 #include "testing/MessageBoxDriver.h"
 
@@ -76,6 +77,10 @@ public:
     void AnswerFileDialog(const CString& path) { m_files.push_back({path}); }
     void AnswerFileDialog(const std::vector<CString>& paths) { m_files.push_back(paths); }
     void AnswerFolderDialog(const CString& path) { m_folders.push_back(path); }
+    // Print dialogs: the PDF file to print into (an empty path cancels); each dialog's settings as
+    // it opened are recorded.
+    void AnswerPrintDialog(const CString& pdfPath) { m_prints.push_back(pdfPath); }
+    const std::vector<CPrinterSettings>& PrintDialogsShown() const { return m_printDialogs; }
     // Pop-up menus: the command to choose (0 = none); the shown items' texts are recorded.
     void AnswerPopupMenu(UINT command) { m_menuAnswers.push_back(command); }
     const std::vector<std::vector<CString>>& PopupMenus() const { return m_menus; }
@@ -97,6 +102,7 @@ public:
     INT_PTR OnFileDialog(CFileDialog& dlg) override;
     bool OnFolderDialog(const CString& title, CString& folder) override;
     UINT OnPopupMenu(const CMenu& menu) override;
+    INT_PTR OnPrintDialog(CPrintDialog& dlg) override;
 
 private:
     struct Pending {
@@ -108,5 +114,7 @@ private:
     std::deque<std::vector<CString>> m_files;
     std::deque<CString> m_folders;
     std::deque<UINT> m_menuAnswers;
+    std::deque<CString> m_prints;
+    std::vector<CPrinterSettings> m_printDialogs;
     std::vector<std::vector<CString>> m_menus;
 };

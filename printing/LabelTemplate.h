@@ -1,0 +1,26 @@
+// Labels through the office's RTF template: one document per addressee, written to DOC\ATENA.RTF
+// and printed by the word processor before the next one is written.
+#pragma once
+
+#include <functional>
+
+#include "core/String.h"
+#include "printing/Label.h"
+
+class CReplaceDoc;
+
+struct LabelTemplateRun {
+    CReplaceDoc* doc = nullptr;  // RTF preparation, keyword replacement, the temporary-disk check
+    CString templateFolder, docFolder;
+    int waitForWord = 3;  // seconds the word processor gets at least after each hand-over
+    bool debtorLabels = false;
+    std::function<bool(const CString&)> isOrganisation;
+    // Prints the file and waits at most the seconds for the printing program (DesktopPrintWithin).
+    std::function<int(const CString& path, int seconds)> print;
+    std::function<void(int seconds)> pause;
+};
+
+// The output file: the DOC folder and ATENA.RTF.
+CString LabelDocumentPath(const CString& docFolder);
+// Fills and prints the template for one label; false when the run must stop (after a message).
+bool FillLabelTemplate(LabelTemplateRun& run, const CString& templateFile, const LabelFields& label);

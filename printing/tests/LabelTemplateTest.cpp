@@ -1,0 +1,138 @@
+// Labels through an RTF template, printed by a stand-in office suite on PATH that records its
+// arguments and keeps a copy of each printed file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "common/TemplateText.h"
+#include "core/CodePage.h"
+#include "core/DesktopOpen.h"
+#include "core/MessageBox.h"
+#include "documents/engine/DocumentHost.h"
+#include "documents/engine/ReplaceDoc.h"
+#include "printing/LabelTemplate.h"
+#include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+std::string ReadAll(const std::string& native) {
+    std::ifstream in(native, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class LabelTemplate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "TEMPLATE");
+        std::filesystem::create_directories(dir / "DOC");
+        std::filesystem::create_directories(dir / "bin");
+        // The stand-in: records "argv..." and copies the printed file to printed-N.rtf.
+        const std::string script = "#!/bin/sh\necho \"$@\" >> '" + (dir / "argv.log") +
+                                   "'\nn=$(ls '" + dir.Native() + "' | grep -c printed)\ncp \"$3\" '" + dir.Native() +
+                                   "/printed-'$n'.rtf'\n";
+        WriteBytes(dir / "bin/soffice", script);
+        chmod((dir / "bin/soffice").c_str(), 0755);
+        oldPath = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", ((dir / "bin") + ":" + oldPath).c_str(), 1);
+        host.docFolder = dir.Path("DOC");
+        host.freeTempSpace = [](ULONGLONG& bytes) {
+            bytes = 1ULL << 32;
+            return true;
+        };
+        run.doc = &doc;
+        run.templateFolder = dir.Path("TEMPLATE");
+        run.docFolder = dir.Path("DOC");
+        run.waitForWord = 0;
+        run.isOrganisation = [](const CString& n) { return n.Find("株式会社") >= 0; };
+        run.pause = [this](int s) { pauses.push_back(s); };
+    }
+    void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
+    void WriteTemplate(const char* name, std::initializer_list<const char*> keywords) {
+        CString body = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}\r\n";
+        for (const char* k : keywords) body += "[" + RtfEscape(k) + "]\\par ";
+        body += "}";
+        WriteBytes(dir / (std::string("TEMPLATE/") + name), body.GetString());
+    }
+    std::string Printed(int n) { return ReadAll(dir / ("printed-" + std::to_string(n) + ".rtf")); }
+    static std::string Esc(const char* value) { return RtfEscape(value).GetString(); }
+
+    TempFolder dir;
+    std::string oldPath;
+    CDocumentHost host;
+    CReplaceDoc doc{host};
+    LabelTemplateRun run;
+    std::vector<int> pauses;
+};
+
+LabelFields Fields(const char* name) {
+    LabelFields f;
+    f.postcode = "123-4567";
+    f.address = "横浜市1-2";
+    f.building = "ビル";
+    f.name = name;
+    f.branch = "支店";
+    f.personInCharge = "担当";
+    return f;
+}
+
+}  // namespace
+
+TEST_F(LabelTemplate, KeywordsInTheirOrder) {
+    WriteTemplate("LABEL.RTF", {"〒郵便番号", "郵便番号", "横書住所", "住所", "横書建物名", "社名", "敬称", "担当者"});
+    ASSERT_TRUE(FillLabelTemplate(run, "LABEL.RTF", Fields("株式会社テスト")))
+        << CodePage::ToUtf8(CMessageBoxDriver::Instance().LastMessageBoxText());
+    const std::string out = Printed(0);
+    EXPECT_NE(out.find("[" + Esc("〒123-4567") + "]"), std::string::npos);
+    EXPECT_NE(out.find("[1234567]"), std::string::npos);
+    EXPECT_NE(out.find("[" + Esc("横浜市1-2") + "]"), std::string::npos);
+    EXPECT_NE(out.find("[" + Esc("横浜市１－２") + "]"), std::string::npos);
+    EXPECT_NE(out.find("[" + Esc("御中") + "]"), std::string::npos);
+    EXPECT_NE(out.find("[" + Esc("担当") + "]"), std::string::npos);
+    const std::string argv = ReadAll(dir / "argv.log");
+    EXPECT_NE(argv.find("--headless -p " + (dir / "DOC/ATENA.RTF")), std::string::npos);
+    EXPECT_EQ(pauses, std::vector<int>({3}));
+
+    // A person: 様; each addressee a document and a print of its own.
+    run.waitForWord = 2;
+    ASSERT_TRUE(FillLabelTemplate(run, "LABEL.RTF", Fields("山田太郎")));
+    EXPECT_NE(Printed(1).find("[" + Esc("様") + "]"), std::string::npos);
+    EXPECT_EQ(pauses, std::vector<int>({3, 2, 3}));
+}
+
+TEST_F(LabelTemplate, DebtorKeywords) {
+    WriteTemplate("DEBTOR.RTF", {"〒郵便番号", "名前", "社名", "担当者"});
+    run.debtorLabels = true;
+    ASSERT_TRUE(FillLabelTemplate(run, "DEBTOR.RTF", Fields("山田太郎")));
+    const std::string out = Printed(0);
+    EXPECT_NE(out.find("[" + Esc("〒") + "1234567]"), std::string::npos);  // 〒郵便番号 is not a debtor keyword
+    EXPECT_NE(out.find("[" + Esc("山田太郎") + "]"), std::string::npos);
+    EXPECT_NE(out.find("[" + Esc("社名") + "]"), std::string::npos);
+    EXPECT_NE(out.find("[" + Esc("担当者") + "]"), std::string::npos);
+}
+
+TEST_F(LabelTemplate, RefusedNamesMissingTemplatesAndPrinterFailures) {
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    for (const char* bad : {"../PAPER.LST", "..\\x.rtf", "/etc/passwd", ""}) {
+        boxes.Reset();
+        EXPECT_FALSE(FillLabelTemplate(run, bad, Fields("甲"))) << bad;
+        EXPECT_EQ(boxes.MessageBoxes().size(), 1u) << bad;
+    }
+    boxes.Reset();
+    EXPECT_FALSE(FillLabelTemplate(run, "NONE.RTF", Fields("甲")));
+    EXPECT_EQ(boxes.LastMessageBoxText(), "RTFファイル" + dir.Path("TEMPLATE") + "\\NONE.RTFを読み込めません");
+
+    WriteTemplate("LABEL.RTF", {"社名"});
+    boxes.Reset();
+    run.print = [](const CString&, int) { return kDesktopPrintTimedOut; };
+    EXPECT_FALSE(FillLabelTemplate(run, "LABEL.RTF", Fields("甲")));
+    EXPECT_EQ(boxes.LastMessageBoxText(), "ワードからの応答がないため，印刷を中止します。");
+    run.print = [](const CString&, int) { return 31; };
+    EXPECT_FALSE(FillLabelTemplate(run, "LABEL.RTF", Fields("甲")));
+    EXPECT_EQ(boxes.LastMessageBoxText(), "ワードの起動に失敗しました。(31)");
+    boxes.Reset();
+}
