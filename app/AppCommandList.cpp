@@ -8,6 +8,7 @@ void RegisterOnlineCommands();
 void RegisterDocumentCommands();
 void RegisterOptionCommands();
 void RegisterSettlementWorkflow();
+void RegisterBankruptcyWorkflow();
 void RegisterPrintingCommands();
 void RegisterRehabilitationWorkflow();
 void RegisterScheduleCommands();
@@ -27,6 +28,7 @@ void RegisterAllAppCommands() {
     RegisterDocumentCommands();
     RegisterOptionCommands();
     RegisterSettlementWorkflow();
+    RegisterBankruptcyWorkflow();
     RegisterPrintingCommands();
     RegisterRehabilitationWorkflow();
     RegisterScheduleCommands();

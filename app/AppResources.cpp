@@ -4,6 +4,7 @@
 
 #include "workflows/common/CommonWorkflowResources.h"
 #include "workflows/settlement/dialogs/SettlementResources.h"
+#include "workflows/bankruptcy/dialogs/BankruptcyResources.h"
 #include "workflows/rehabilitation/dialogs/RehabResources.h"
 #include "workflows/billing/dialogs/BillingResources.h"
 #include "documents/engine/dialogs/DocumentDialogsResources.h"
@@ -33,6 +34,7 @@ void RegisterAppResources() {
     std::call_once(once, [] {
         RegisterCommonWorkflowResources();
         RegisterSettlementResources();
+        RegisterBankruptcyResources();
         RegisterRehabResources();
         RegisterBillingResources();
         RegisterDocumentDialogsResources();

@@ -33,7 +33,7 @@ void AddPageControls(CDialogTemplate& t, UINT pageId) {
 const std::vector<UINT>& WorkflowPageIds(int workflow) {
     static const std::vector<UINT> kPages[7] = {
         {190, 200, 231, 235, 265, 266}, {276, 277}, {271, 273}, {},
-        {325, 326, 330, 327, 328, 329}, {362, 363, 364, 365, 366, 367}, {378, 377},
+        {}, {362, 363, 364, 365, 366, 367}, {378, 377},  // workflows 3 and 4 have their own hosts
     };
     static const std::vector<UINT> kNone;
     return workflow >= 0 && workflow < 7 ? kPages[workflow] : kNone;

@@ -91,16 +91,19 @@ CString FormatAmountWithYenSign(int amount, int withSign) {
     return s + FormatAmountInt(amount);
 }
 
-bool TryParseAmountText(const char* text, int& value) {
-    value = 0;
+namespace {
+// The amount grammar of both readers: digits, commas skipped, "-" flipping the sign, 円/億/万 skipped,
+// anything else ending the number. False when the magnitude passes limit (limit + 1 when negative).
+bool ReadAmountMagnitude(const char* text, ULONGLONG limit, ULONGLONG& mag, bool& negative) {
+    mag = 0;
+    negative = false;
     if (!text) return true;
-    ULONGLONG mag = 0;
-    bool negative = false;
     for (const char* p = text; *p;) {
         int l = MbCharLen(p);
         if (l == 1 && *p >= '0' && *p <= '9') {
-            mag = mag * 10 + (ULONGLONG)(*p - '0');
-            if (mag > 2147483648ULL) return false;
+            const ULONGLONG digit = (ULONGLONG)(*p - '0');
+            if (mag > (limit + 1 - digit) / 10) return false;
+            mag = mag * 10 + digit;
         } else if (l == 1 && *p == '-') {
             negative = !negative;
         } else if (l == 1 && *p == ',') {
@@ -109,8 +112,25 @@ bool TryParseAmountText(const char* text, int& value) {
         }
         p += l;
     }
-    if (!negative && mag > (ULONGLONG)INT_MAX) return false;
+    return negative || mag <= limit;
+}
+}  // namespace
+
+bool TryParseAmountText(const char* text, int& value) {
+    value = 0;
+    ULONGLONG mag = 0;
+    bool negative = false;
+    if (!ReadAmountMagnitude(text, (ULONGLONG)INT_MAX, mag, negative)) return false;
     value = negative ? (int)(0 - (LONGLONG)mag) : (int)mag;
+    return true;
+}
+
+bool TryParseAmountText64(const char* text, LONGLONG& value) {
+    value = 0;
+    ULONGLONG mag = 0;
+    bool negative = false;
+    if (!ReadAmountMagnitude(text, (ULONGLONG)LLONG_MAX, mag, negative)) return false;
+    value = negative ? (LONGLONG)(0 - mag) : (LONGLONG)mag;
     return true;
 }
 

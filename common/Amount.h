@@ -18,6 +18,8 @@ CString FormatAmountWithYenSign(int amount, int withSign);
 
 // Reads an amount text (digits, ",", "-", 円, 億, 万). False when the amount does not fit an int.
 bool TryParseAmountText(const char* text, int& value);
+// The same for 64-bit amounts (assets): false when the amount does not fit 64 bits.
+bool TryParseAmountText64(const char* text, LONGLONG& value);
 // The same; an amount that does not fit an int is refused with a message and gives 0.
 int ParseAmountText(const char* text);
 // Digits, "." and "-" of the text, everything else ignored.

@@ -16,6 +16,10 @@ int ClampToInt(long long v) { return v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -0x7FFFFF
 
 // ---- CSosho ----
 
+CString CSosho::GetSummaryText() const {
+    return caseName + " " + opponent.shortName + " " + court.name + " " + caseNumber;
+}
+
 void CSosho::CopyFrom(const CSosho& o) {
     version = o.version;
     caseName = o.caseName;

@@ -22,6 +22,8 @@ public:
     void CopyFrom(const CSosho& o);
     // Every version holds the same fields.
     void Serialize(CArchive& ar) override;
+    // "case name, opponent, court, case number" joined by single blanks (empty parts stay empty).
+    CString GetSummaryText() const;
 
     BYTE version = 2;
     CString caseName;

@@ -25,6 +25,8 @@ public:
     // Inserts the headings of kinds 30 and 31 (with their add rows) before the heading of 255 when
     // the inventory lacks them. Returns true when something was inserted.
     static bool InsertMissingHeadings(CRecList<CStockItem2>& list);
+    // The row that registers the category's next asset: not a heading, no name yet.
+    bool IsAddingRow() const { return !isHeading && name.IsEmpty(); }
 
     BYTE version = 2;
     int isHeading = 0;

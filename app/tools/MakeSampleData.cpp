@@ -6,6 +6,9 @@
 #include "core/Paths.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
+#include "workflows/bankruptcy/AssetKinds.h"
+#include "workflows/bankruptcy/BankruptcyItems.h"
+#include "workflows/bankruptcy/BankruptcyLists.h"
 #include "workflows/settlement/SettlementCalc.h"
 #include "workflows/settlement/SuitTotals.h"
 
@@ -29,6 +32,7 @@ const Sample kSamples[] = {
     {"", 0x1003, "試験次郎", "しけんじろう", "男", 6, "2026-003", "田中", "再生申立書を作成中"},
     {"支店", 0x1004, "例題三郎", "れいだいさぶろう", "男", 0, "2026-004", "佐藤", "初回面談を行った"},
     {"処理済", 0x1005, "完了桜子", "かんりょうさくらこ", "女", 7, "2025-099", "鈴木", "和解により終了"},
+    {"", 0x1006, "管財五郎", "かんざいごろう", "男", 4, "2026-006", "佐藤", "破産管財事件として受任した"},
 };
 
 CSaikens* NewClaim(int id, const char* shortName, const char* officialName, int heard, int recalculated) {
@@ -69,6 +73,119 @@ void AddSettlementSample(CCust& c) {
     c.flags |= CCust::flagPlanProposalMade;
 }
 
+// 見本花子's bankruptcy: three creditors with histories, their debt items and the court chosen.
+void AddBankruptcySample(CCust& c) {
+    const char* names[][2] = {{"丁クレジット", "丁クレジット株式会社"}, {"戊銀行", "株式会社戊銀行"}, {"己商事", "己商事株式会社"}};
+    for (int i = 0; i < 3; ++i) {
+        CSaikens* claim = NewClaim(11 + i, names[i][0], names[i][1], 400000 + 150000 * i, 350000 + 120000 * i);
+        claim->credit.postalCode = "100-000" + CString::Printf("%d", i + 1);
+        claim->credit.address1 = "東京都千代田区丸の内";
+        claim->credit.address2 = CString::Printf("%d-1", i + 1);
+        claim->credit.phone = "03-1111-000" + CString::Printf("%d", i);
+        auto* loan = new CTrade;
+        loan->remainingPrincipal = claim->recalculatedPrincipal;
+        auto* borrow = new CTorihiki;
+        borrow->kind = CTorihiki::kindBorrowing;
+        borrow->date = CTime(2015 + i, 4, 1, 0, 0, 0);
+        borrow->amount = 300000 + 100000 * i;
+        loan->lines.Add(borrow);
+        auto* pay = new CTorihiki;
+        pay->kind = CTorihiki::kindRepayment;
+        pay->date = CTime(2025, 12, 27, 0, 0, 0);
+        pay->amount = 15000;
+        loan->lines.Add(pay);
+        claim->loans.Add(loan);
+        c.CreditList.Add(claim);
+    }
+    RebuildItemsFromClaims(c);
+    c.Bankruptcy.debtItems[1]->purpose = "生活費";
+    c.Bankruptcy.debtItems[2]->hasGuarantor = 1;
+    c.Bankruptcy.debtItems[2]->guarantorName = "見本太郎";
+    c.Bankruptcy.courtId = 1;
+    c.flags |= 0x200;
+}
+
+CItem* TrusteeItem(CCust& c, int claimId, int cls, int kind, int amount, const char* kindText) {
+    auto* item = new CItem;
+    item->claimId = claimId;
+    item->claimClass = cls;
+    item->subject = kind;
+    item->currentAmount = item->initialAmount = item->totalBorrowed = amount;
+    item->kindText = kindText;
+    c.Bankruptcy.debtItems.Add(item);
+    return item;
+}
+
+// The trustee case: claims of every class and kind (a labour claim with unpaid wages, a split
+// item), an asset in every category, and the trustee.
+void AddTrusteeSample(CCust& c) {
+    c.FlagCorva = 1;
+    const char* names[] = {"庚ローン", "辛手形", "壬物産", "癸リース", "甲野一郎", "従業員乙", "千代田区役所", "丙保険"};
+    for (int i = 0; i < 8; ++i) c.CreditList.Add(NewClaim(21 + i, names[i], names[i], 100000 * (i + 1), 0));
+    TrusteeItem(c, 21, 0, 0, 800000, "借入金")->investigationForm = 1;
+    TrusteeItem(c, 22, 0, 1, 300000, "手形")->detailText1 = "AB12345";
+    TrusteeItem(c, 23, 0, 2, 450000, "買掛金");
+    TrusteeItem(c, 24, 0, 3, 120000, "リース")->detailText1 = "複合機";
+    TrusteeItem(c, 25, 0, 4, 200000, "貸金")->creditorRelation = "知人";
+    CItem* work = TrusteeItem(c, 26, 1, 0, 0, "労働債権");
+    work->basicWage = 250000;
+    work->retirementAllowance = 900000;
+    work->referenceDate = "2026/6/15";
+    for (int m = 2; m <= 5; ++m) {
+        auto* w = new CMibarai;
+        w->periodStart = CDate(2026, m, 16);
+        w->amount = 250000;
+        InsertUnpaidWage(*work, w);
+    }
+    CDate reference(2026, 6, 15);
+    work->ComputeLabourSplit(reference);
+    CItem* tax = TrusteeItem(c, 27, 1, 1, 180000, "住民税（市区町村税）");
+    tax->estatePart = 60000;
+    tax->priorityPart = 120000;
+    CItem* split = TrusteeItem(c, 28, 0, 0, 500000, "借入金");
+    split->hasSubItems = 1;
+    split->hasGuarantor = 1;
+    auto* nested = new CItem;
+    nested->claimId = 28;
+    nested->claimClass = 1;
+    nested->subject = 2;
+    nested->kindText = "保険料";
+    nested->currentAmount = 70000;
+    split->subItems.Add(nested);
+    for (INT_PTR i = 0; i < c.Bankruptcy.debtItems.GetSize(); ++i) c.Bankruptcy.debtItems[i]->version = 9;
+
+    BuildDefaultInventory(c);
+    CRecList<CStockItem2>& list = c.stockItems;
+    list[0]->bookValue.amount = list[0]->appraisedValue.amount = list[0]->realisationValue.amount = 35000;
+    for (INT_PTR i = 1; i < list.GetSize(); ++i) {
+        CStockItem2& row = *list[i];
+        if (!row.IsAddingRow()) continue;
+        row.name = PresetAssetName(row.kind).IsEmpty() ? CStockItem2::GetKindText(row.kind) + "の見本"
+                                                       : PresetAssetName(row.kind);
+        row.bookValue.amount = 10000 * row.kind;
+        row.appraisedValue.amount = 5000 * row.kind;
+        if (row.kind == 30) {
+            row.companyName = row.name = "庚ローン";
+            row.appraisedValue.amount = 0;
+            row.realisationValue.amount = 180000;
+        }
+        AddNextAddingRow(c, (int)i);
+        ++i;
+    }
+    list[1]->headingToggle = 1;
+    CExtra& x = c.Bankruptcy;
+    x.trusteeName = "管財人弁護士";
+    x.trusteeOfficeName = "丸の内法律事務所";
+    x.trusteePostCode = "100-0005";
+    x.trusteeAddress1 = "東京都千代田区丸の内1-1";
+    x.trusteePhone = "03-2222-0000";
+    x.courtId = 1;
+    x.caseNumber = "令和8年（フ）第１０１号";
+    x.petitionDate = CTime(2026, 2, 2, 12, 0, 0);
+    x.stepFlags = 0x1 | 0x2;
+    c.flags |= 0x200;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +209,10 @@ int main(int argc, char** argv) {
         // One claim, so that every workflow of the workflow menu can be opened.
         if (s.id == 0x1001)
             AddSettlementSample(c);
+        else if (s.id == 0x1002)
+            AddBankruptcySample(c);
+        else if (s.id == 0x1006)
+            AddTrusteeSample(c);
         else
             c.CreditList.Add(new CSaikens);
         // Court dates for the calendar and the court-date overview.

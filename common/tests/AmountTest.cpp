@@ -85,6 +85,16 @@ TEST(Amount, Readers) {
     EXPECT_FALSE(TryParseAmountText("2147483648", v));
     EXPECT_FALSE(TryParseAmountText("99999999999円", v));
     EXPECT_FALSE(TryParseAmountText("-2147483649", v));
+    // The 64-bit twin reads the same grammar up to the limits of 64 bits.
+    LONGLONG big = 0;
+    EXPECT_TRUE(TryParseAmountText64("6,000,000,000円", big));
+    EXPECT_EQ(big, 6000000000LL);
+    EXPECT_TRUE(TryParseAmountText64("-9223372036854775808", big));
+    EXPECT_EQ(big, LLONG_MIN);
+    EXPECT_TRUE(TryParseAmountText64("9223372036854775807", big));
+    EXPECT_EQ(big, LLONG_MAX);
+    EXPECT_FALSE(TryParseAmountText64("9223372036854775808", big));
+    EXPECT_FALSE(TryParseAmountText64("99999999999999999999", big));
 
     EXPECT_DOUBLE_EQ(1234.5, ParseDecimal("1,234.5円"));
     EXPECT_DOUBLE_EQ(2.0, ParseDecimal("1.5.5"));

@@ -39,14 +39,16 @@ void CAddressAid::SetFieldText(int field, const CString& text) {
     m_dlg.SetDlgItemText(m_fields[(size_t)field].editId, text);
 }
 
-void CAddressAid::FindPostCode() {
+void CAddressAid::FindPostCode(int tailId) {
     CString address = FieldText(0);
-    if (address.IsEmpty()) {
+    CString tail;
+    if (tailId) m_dlg.GetDlgItemText(tailId, tail);
+    if (address.IsEmpty() && tail.IsEmpty()) {
         AfxMessageBox("住所を先に入力してください", MB_ICONWARNING);
         return;
     }
     CPostCodeDirectory& dir = Masters().postCodes;
-    dir.queryAddress = address;
+    dir.queryAddress = address + tail;
     dir.resultCode.Empty();
     dir.resultPrefCity.Empty();
     dir.FindPostCode();

@@ -27,9 +27,10 @@ public:
 
     // Opens the postal-code directory if it is not yet.
     static void EnsureDirectory();
-    // Postal code from the first field's address; an empty address is refused with a message. A code
-    // the directory does not find empties the postal code and keeps the address.
-    void FindPostCode();
+    // Postal code from the first field's address (followed directly by the text of edit tailId when
+    // given); an empty address is refused with a message. A code the directory does not find empties
+    // the postal code and keeps the address.
+    void FindPostCode(int tailId = 0);
     // The postal edit lost the focus: an open popup closes; an empty address follows a given code.
     void PostalKillFocus();
     // The popup of field index i.

@@ -50,6 +50,9 @@ void CWorkflowTabHost::DoDataExchange(CDataExchange* pDX) {
 BOOL CWorkflowTabHost::OnInitDialog() {
     CDialog::OnInitDialog();
     m_pCust = m_menu.GetCase();
+    if (m_pCust) {
+        std::erase_if(m_tabs, [this](const Tab& t) { return t.offered && !t.offered(*m_pCust); });
+    }
     int requested = 0;
     if (m_menu.HasOpenAtRequest()) requested = m_menu.OpenAtTab();
     if (requested < 0 || requested >= (int)m_tabs.size()) requested = 0;

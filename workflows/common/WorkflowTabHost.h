@@ -38,6 +38,8 @@ public:
         const char* caption;
         UINT pageId;
         std::function<CWorkflowTabPage*(CWorkflowTabHost*)> make;
+        // Whether the case offers this tab (empty: always). Tab indexes count offered tabs only.
+        std::function<bool(const CCust&)> offered = {};
     };
 
     CWorkflowTabHost(IWorkflowMenu& menu, UINT idd, std::vector<Tab> tabs);

@@ -1,0 +1,6 @@
+#include "workflows/bankruptcy/BankruptcyServices.h"
+
+CBankruptcyServices& BankruptcyServices() {
+    static CBankruptcyServices services;
+    return services;
+}

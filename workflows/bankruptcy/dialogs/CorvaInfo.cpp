@@ -1,0 +1,78 @@
+#include "workflows/bankruptcy/dialogs/CorvaInfo.h"
+
+#include "core/MessageBox.h"
+#include "gui/Clipboard.h"
+#include "model/Extra.h"
+#include "workflows/bankruptcy/BankruptcyLists.h"
+
+namespace {
+
+struct Field {
+    int id;
+    const char* caption;
+};
+const Field kFields[10] = {{1093, "名前："},     {1094, "郵便番号："}, {1096, "住所１："},
+                           {1097, "住所２："},   {1187, "事務所名："}, {1105, "電話："},
+                           {1106, "FAX番号："},  {1488, "携帯電話："}, {1440, "メールアドレス："},
+                           {1183, "備考："}};
+
+CDialogTemplate DialogTemplate() {
+    CDialogTemplate t(CCorvaInfo::IDD, "破産管財人の情報", 260, 214);
+    int y = 8;
+    for (int i = 0; i < 10; ++i) {
+        t.RText(-1, kFields[i].caption, 4, y + 2, 66, 10);
+        if (i == 9)
+            t.EditText(kFields[i].id, 72, y, 180, 40, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
+        else
+            t.EditText(kFields[i].id, 72, y, 180, 12);
+        y += 16;
+    }
+    y += 30;
+    t.PushButton(CCorvaInfo::IDC_COPY, "クリップボードへ", 4, y, 70, 14);
+    t.PushButton(CCorvaInfo::IDC_PASTE, "クリップボードから", 78, y, 74, 14);
+    t.DefPushButton(IDOK, "OK", 156, y, 46, 14);
+    t.PushButton(IDCANCEL, "キャンセル", 206, y, 46, 14);
+    return t;
+}
+
+}  // namespace
+
+void RegisterCorvaInfoResources() { AfxRegisterDialogTemplate(DialogTemplate()); }
+
+BEGIN_MESSAGE_MAP(CCorvaInfo, CDialog)
+    ON_BN_CLICKED(CCorvaInfo::IDC_COPY, &CCorvaInfo::OnCopyToClipboard)
+    ON_BN_CLICKED(CCorvaInfo::IDC_PASTE, &CCorvaInfo::OnPasteFromClipboard)
+END_MESSAGE_MAP()
+
+CCorvaInfo::CCorvaInfo(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CCorvaInfo::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    for (int i = 0; i < 10; ++i) DDX_Text(pDX, kFields[i].id, m_fields[i]);
+}
+
+void CCorvaInfo::LoadFrom(const CExtra& extra) {
+    for (int i = 0; i < 10; ++i) m_fields[i] = TrusteeField(extra, i);
+}
+
+void CCorvaInfo::StoreTo(CExtra& extra) const {
+    for (int i = 0; i < 10; ++i) TrusteeField(extra, i) = m_fields[i];
+}
+
+void CCorvaInfo::OnCopyToClipboard() {
+    UpdateData(TRUE);
+    if (m_fields[0].IsEmpty()) return;
+    CExtra scratch;
+    StoreTo(scratch);
+    if (!AfxSetClipboardText(BuildTrusteeClipboardText(scratch))) return;
+    AfxMessageBox("クリップボードに管財人の情報をコピーしました。管財人の情報を複写したい債務者の管財人情報を開き，「クリップボードから」ボタンを押すと，この情報をコピーできます。");
+}
+
+void CCorvaInfo::OnPasteFromClipboard() {
+    CString text;
+    if (!AfxGetClipboardText(text)) return;
+    CExtra scratch;
+    ReadTrusteeClipboardText(text, scratch);
+    LoadFrom(scratch);
+    UpdateData(FALSE);
+}

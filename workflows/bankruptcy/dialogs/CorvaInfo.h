@@ -1,0 +1,24 @@
+// 破産管財人の情報 (dialog 360): the trustee's name, address, office and contacts, with a copy to
+// and a paste from the clipboard as one TAB-separated line.
+#pragma once
+
+#include "gui/Dialog.h"
+
+class CExtra;
+
+class CCorvaInfo : public CDialog {
+public:
+    enum { IDD = 360, IDC_COPY = 1848, IDC_PASTE = 1849 };
+    explicit CCorvaInfo(CWnd* parent = nullptr);
+    // The ten fields to and from the case's bankruptcy data.
+    void LoadFrom(const CExtra& extra);
+    void StoreTo(CExtra& extra) const;
+
+    CString m_fields[10];
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnCopyToClipboard();
+    afx_msg void OnPasteFromClipboard();
+    DECLARE_MESSAGE_MAP()
+};

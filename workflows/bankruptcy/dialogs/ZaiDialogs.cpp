@@ -1,0 +1,234 @@
+#include "workflows/bankruptcy/dialogs/ZaiDialogs.h"
+
+#include "common/Amount.h"
+#include "core/MessageBox.h"
+#include "workflows/common/AddressAid.h"
+
+namespace {
+
+enum { IDC_POSTCODE = 1094, IDC_POSTCODE_BUTTON = 1095, IDC_ADDRESS = 1170, IDC_ADDRESS_BUTTON = 1171,
+       IDC_ADDRESS2 = 1097, IDC_CHOSEN = 1165, IDC_CLOSED = 1164 };
+
+int FieldHeight(const CAssetField& f) {
+    return f.kind == CAssetField::flag ? 13 : f.kind == CAssetField::multiline ? 34 : 15;
+}
+
+CDialogTemplate DialogTemplate(const CAssetDialogSpec& spec) {
+    int height = 6 + (spec.idd == 345 ? 14 : 0) + 36 + 20;
+    for (const CAssetField& f : spec.fields) height += FieldHeight(f);
+    int y = 6;
+    CDialogTemplate t(spec.idd, spec.caption, 420, height);
+    if (spec.idd == 345) {
+        t.LText(-1, "財産項目の「現金」の金額を入力してください。", 8, y, 400, 10);
+        y += 14;
+    }
+    for (const CAssetField& f : spec.fields) {
+        if (f.kind == CAssetField::flag) {
+            t.CheckBox(f.id, f.label, 96, y, 240, 10);
+            y += 13;
+            continue;
+        }
+        const int labelId = (spec.idd == 350 && f.id == 1093) ? kAssetOtherLabel : -1;
+        t.RText(labelId, f.label, 4, y + 2, 90, 10);
+        if (f.kind == CAssetField::multiline) {
+            t.EditText(f.id, 96, y, 316, 30, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
+            y += 34;
+            continue;
+        }
+        const bool amount = f.kind == CAssetField::amount;
+        const bool noted = (spec.idd == 347 && f.id == 1584);
+        t.EditText(f.id, 96, y, amount || noted ? 90 : 230, 12, amount ? ES_RIGHT | ES_AUTOHSCROLL : ES_AUTOHSCROLL);
+        if (spec.addressAid && f.id == IDC_POSTCODE) t.PushButton(IDC_POSTCODE_BUTTON, "Button1", 330, y, 40, 12);
+        if (spec.addressAid && f.id == IDC_ADDRESS) t.PushButton(IDC_ADDRESS_BUTTON, "Button2", 330, y, 40, 12);
+        if (spec.idd == 349 && f.id == 1289) t.LText(-1, "円（固定資産評価証明又は査定価格）", 190, y + 2, 226, 10);
+        if (spec.idd == 348 && f.id == 1290) t.LText(-1, "円（割合は地裁に確認）", 190, y + 2, 226, 10);
+        if (noted) t.LText(-1, "（ナンバープレート）", 190, y + 2, 226, 10);
+        y += 15;
+    }
+    t.GroupBox(-1, "自由財産拡張", 4, y + 2, 412, 28);
+    t.CheckBox(kAssetPetition, "申立", 12, y + 14, 40, 10);
+    t.RText(-1, "金額：", 56, y + 14, 36, 10);
+    t.EditText(kAssetFree, 96, y + 12, 90, 12, ES_RIGHT | ES_AUTOHSCROLL);
+    y += 36;
+    t.DefPushButton(IDOK, "OK", 306, y, 50, 14);
+    t.PushButton(IDCANCEL, "キャンセル", 360, y, 56, 14);
+    if (spec.addressAid) {
+        t.PushButton(IDC_CHOSEN, "更新", 0, 0, 1, 1);
+        t.PushButton(IDC_CLOSED, "閉じる", 0, 0, 1, 1);
+    }
+    return t;
+}
+
+// The edits whose focus closes an open address popup.
+bool ClosesPopup(UINT idd, int id) {
+    static const std::vector<int> k465 = {1220, 1244, 1094, 1105, 1106, 1017, 1760, 1127, 1128, 1129, 1759, 1130, 1183, 1292};
+    static const std::vector<int> k355 = {1170, 1097, 1220, 1105, 1106, 1183, 1126, 1017};
+    static const std::vector<int> k474 = {1244, 1093, 1105, 1017, 1126, 1183, 1292};
+    const auto& ids = idd == 465 ? k465 : idd == 355 ? k355 : idd == 474 ? k474 : std::vector<int>{};
+    for (int i : ids)
+        if (i == id) return true;
+    return false;
+}
+
+}  // namespace
+
+void RegisterZaiDialogsResources() {
+    for (const CAssetDialogSpec& spec : AssetDialogs()) AfxRegisterDialogTemplate(DialogTemplate(spec));
+}
+
+const CAssetDialogSpec& AssetDialogSpecById(UINT idd) {
+    for (const CAssetDialogSpec& s : AssetDialogs())
+        if (s.idd == idd) return s;
+    return AssetDialogFor(255);
+}
+
+BEGIN_MESSAGE_MAP(CZaiDialog, CDialog)
+    ON_BN_CLICKED(kAssetPetition, &CZaiDialog::OnPetitionClicked)
+    ON_BN_CLICKED(IDC_POSTCODE_BUTTON, &CZaiDialog::OnPostcodeButton)
+    ON_BN_CLICKED(IDC_ADDRESS_BUTTON, &CZaiDialog::OnAddressButton)
+    ON_BN_CLICKED(IDC_CHOSEN, &CZaiDialog::OnAddressChosen)
+    ON_BN_CLICKED(IDC_CLOSED, &CZaiDialog::CloseAddressPopup)
+END_MESSAGE_MAP()
+
+CZaiDialog::CZaiDialog(const CAssetDialogSpec& spec, CWnd* parent) : CDialog(spec.idd, parent), m_spec(spec) {
+    m_texts.resize(spec.fields.size() + 2);
+    m_texts[spec.fields.size()] = "0";
+    m_texts[spec.fields.size() + 1] = "0";
+}
+
+CZaiDialog::~CZaiDialog() = default;
+
+CString& CZaiDialog::Text(int id) {
+    if (id == kAssetPetition) return m_texts[m_spec.fields.size()];
+    if (id == kAssetFree) return m_texts[m_spec.fields.size() + 1];
+    for (size_t i = 0; i < m_spec.fields.size(); ++i)
+        if (m_spec.fields[i].id == id) return m_texts[i];
+    static CString none;
+    return none;
+}
+
+void CZaiDialog::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    const size_t n = m_spec.fields.size();
+    for (size_t i = 0; i <= n; ++i) {
+        const bool flag = i == n || m_spec.fields[i].kind == CAssetField::flag;
+        const int id = i == n ? kAssetPetition : m_spec.fields[i].id;
+        if (flag) {
+            int v = m_texts[i] == "1";
+            DDX_Check(pDX, id, v);
+            m_texts[i] = v ? "1" : "0";
+        } else {
+            DDX_Text(pDX, id, m_texts[i]);
+        }
+    }
+    DDX_Text(pDX, kAssetFree, m_texts[n + 1]);
+}
+
+BOOL CZaiDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_spec.plainAmounts) {
+        std::vector<int> ids{kAssetFree};
+        for (const CAssetField& f : m_spec.fields)
+            if (f.kind == CAssetField::amount) ids.push_back(f.id);
+        CDataExchange dx(this, TRUE);
+        for (int id : ids) {
+            m_numEdits.push_back(std::make_unique<CNumEdit>());
+            DDX_Control(&dx, id, *m_numEdits.back());
+        }
+    }
+    if (m_spec.corpDisables && m_flagCorp)
+        for (int id : {(int)kAssetPetition, (int)kAssetFree})
+            if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+    if (!m_otherLabel.IsEmpty()) SetDlgItemText(kAssetOtherLabel, m_otherLabel);
+    if (m_spec.addressAid) {
+        for (int id : {IDC_CHOSEN, IDC_CLOSED})
+            if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+        m_aid = std::make_unique<CAddressAid>(*this, IDC_POSTCODE,
+                                              std::vector<CAddressAid::Field>{{IDC_ADDRESS, IDC_ADDRESS_BUTTON}},
+                                              std::vector<int>{IDC_ADDRESS_BUTTON, IDC_POSTCODE_BUTTON});
+        if (m_spec.idd == 465) CAddressAid::EnsureDirectory();
+    }
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CZaiDialog::DestroyWindow() {
+    if (m_aid) m_aid->ClosePopup();
+    return CDialog::DestroyWindow();
+}
+
+BOOL CZaiDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int id = (int)(wParam & 0xFFFF);
+    const UINT code = (UINT)((wParam >> 16) & 0xFFFF);
+    if (code == EN_KILLFOCUS) {
+        if (m_spec.idd == 349 && id == 1615) OnSecuredClaimKillFocus();
+        if ((m_spec.idd == 354 && id == 1615) || (m_spec.idd == 351 && id == 1615)) OnArrearsKillFocus();
+        if (m_spec.idd == 351 && id == 1646) OnRestorationKillFocus();
+        if (m_aid && id == IDC_POSTCODE) OnPostcodeKillFocus();
+    }
+    if (code == EN_SETFOCUS && m_aid && ClosesPopup(m_spec.idd, id)) CloseAddressPopup();
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CZaiDialog::OnPetitionClicked() {
+    UpdateData(TRUE);
+    Text(kAssetFree) = PetitionAmount(Text(kAssetPetition) == "1", Text(m_spec.petitionSource));
+    UpdateData(FALSE);
+}
+
+void CZaiDialog::OnSecuredClaimKillFocus() {
+    UpdateData(TRUE);
+    Text(1290) = RecoverableAmount(Text(1289), Text(1615), CString(), false);
+    UpdateData(FALSE);
+}
+
+void CZaiDialog::OnArrearsKillFocus() {
+    UpdateData(TRUE);
+    Text(1290) = RecoverableAmount(Text(1289), Text(1615), m_spec.idd == 351 ? Text(1646) : CString(), false);
+    UpdateData(FALSE);
+}
+
+void CZaiDialog::OnRestorationKillFocus() {
+    UpdateData(TRUE);
+    LONGLONG value = 0;
+    TryParseAmountText64(Text(1289), value);
+    Text(1290) = value > 0 ? RecoverableAmount(Text(1289), Text(1615), Text(1646), true) : CString("0");
+    UpdateData(FALSE);
+}
+
+void CZaiDialog::OnPostcodeKillFocus() {
+    if (m_aid) m_aid->PostalKillFocus();
+}
+
+void CZaiDialog::OnPostcodeButton() {
+    if (m_aid) m_aid->FindPostCode(m_spec.idd == 474 ? 0 : IDC_ADDRESS2);
+}
+
+void CZaiDialog::OnAddressButton() {
+    if (m_aid) m_aid->OpenPopup(0);
+}
+
+void CZaiDialog::OnAddressChosen() {
+    if (m_aid) m_aid->OnChosen();
+}
+
+void CZaiDialog::CloseAddressPopup() {
+    if (m_aid) m_aid->ClosePopup();
+}
+
+CZaiOtherDlg::CZaiOtherDlg(CWnd* parent) : CZaiDialog(AssetDialogSpecById(IDD), parent) {}
+
+void CZaiOtherDlg::OnOK() {
+    UpdateData(TRUE);
+    if (Text(1093).IsEmpty()) {
+        AfxMessageBox("内容は必ず記載してください。");
+        return;
+    }
+    CDialog::OnOK();
+}
+
+std::unique_ptr<CZaiDialog> MakeAssetDialog(int kind, CWnd* parent) {
+    const CAssetDialogSpec& spec = AssetDialogFor(kind);
+    if (spec.idd == CZaiOtherDlg::IDD) return std::make_unique<CZaiOtherDlg>(parent);
+    return std::make_unique<CZaiDialog>(spec, parent);
+}

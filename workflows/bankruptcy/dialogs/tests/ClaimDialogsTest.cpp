@@ -1,0 +1,299 @@
+// The claim dialogs: CItemInfo (history copy, walking, guarantor offer, usage list) for an ordinary
+// case; CItemInfo2 with its claim-kind pages and CItemInfo3 for a trustee case.
+#include "workflows/bankruptcy/dialogs/tests/BankruptcyTestSupport.h"
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "workflows/bankruptcy/BankruptcyItems.h"
+#include "workflows/bankruptcy/BankruptcyLists.h"
+#include "workflows/bankruptcy/BankruptcyServices.h"
+#include "workflows/bankruptcy/dialogs/ItemInfo.h"
+#include "workflows/bankruptcy/dialogs/ItemInfo2.h"
+#include "workflows/bankruptcy/dialogs/MenuBankList.h"
+
+namespace {
+
+class ClaimDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Ui().Reset();
+        menu.cust = &cust;
+        cust.Name = "破産太郎";
+        CSaikens& a = AddTestClaim(cust, 1, "甲");
+        a.recalculatedPrincipal = 345678;
+        auto* loan = new CTrade;
+        auto* line = new CTorihiki;
+        line->kind = CTorihiki::kindBorrowing;
+        line->date = CTime(2015, 4, 10, 0, 0, 0);
+        line->amount = 200000;
+        loan->lines.Add(line);
+        auto* pay = new CTorihiki;
+        pay->kind = CTorihiki::kindRepayment;
+        pay->date = CTime(2016, 1, 5, 0, 0, 0);
+        pay->amount = 15000;
+        loan->lines.Add(pay);
+        a.loans.Add(loan);
+        AddTestClaim(cust, 2, "乙");
+        AddTestClaim(cust, 3, "丙");
+        RebuildItemsFromClaims(cust);
+    }
+    void TearDown() override {
+        BankruptcyServices().readSpendText = nullptr;
+        Ui().ExpectNoLeftovers();
+    }
+    CMenuBankList& OpenList(BankHost& h) {
+        h.Select(1);
+        return *h.PageAs<CMenuBankList>();
+    }
+    CCust cust;
+    FakeMenu menu;
+};
+
+TEST_F(ClaimDialogs, ItemInfoCopiesHistoryWalksAndOffersTheGuarantor) {
+    BankruptcyServices().readSpendText = [] { return CString("生活費\r\n\r\n遊興費"); };
+    CItem& first = *cust.Bankruptcy.debtItems[0];
+    first.initialAmount = 0;
+    first.currentAmount = 0;
+    first.borrowDate = "";
+    first.monthlyRepayment = 0;
+    first.totalBorrowed = 0;
+    first.hasGuarantor = 1;
+    first.guarantorName = "保証花子";
+    cust.Bankruptcy.debtItems[2]->excluded = 1;
+    BankHost h(menu);
+    CMenuBankList& list = OpenList(h);
+    list.m_grid.SetSelRow(1);
+    Ui().OnDialog(CItemInfo::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "債権情報");
+        EXPECT_EQ(d.Text(CItemInfo::IDC_NAME), "甲株式会社");
+        EXPECT_EQ(d.Text(CItemInfo::IDC_ADDRESS), "東京都千代田区1-1");
+        auto* spend = static_cast<CComboBox*>(d.Item(CItemInfo::IDC_SPEND));
+        ASSERT_EQ(spend->GetCount(), 3);
+        EXPECT_EQ(spend->GetLBText(2), "遊興費");
+        EXPECT_FALSE(d.IsEnabled(CItemInfo::IDC_TAX_KIND));
+        d.Click(CItemInfo::IDC_HISTORY_COPY);
+        EXPECT_EQ(d.Text(CItemInfo::IDC_BORROWING), "200,000");
+        EXPECT_EQ(d.Text(CItemInfo::IDC_BALANCE), "345,678");
+        EXPECT_EQ(d.Text(CItemInfo::IDC_FIRST), FormatDateTime(CTime(2015, 4, 10, 0, 0, 0).GetTime(), 1));
+        EXPECT_EQ(d.Text(CItemInfo::IDC_MONTHLY), "15,000");
+        EXPECT_EQ(d.Text(CItemInfo::IDC_LAST_PAY_VAL), "15,000");
+        // 公租公課 chosen: the tax fields open when the list closes.
+        d.Select(CItemInfo::IDC_REASON, 3);
+        d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CItemInfo::IDC_REASON, CBN_CLOSEUP), 0);
+        EXPECT_TRUE(d.IsEnabled(CItemInfo::IDC_TAX_KIND));
+        // 次へ stores the item (and offers its guarantor), skipping nothing to reach 乙.
+        Ui().AnswerMessageBox(IDNO);
+        d.Click(CItemInfo::IDC_NEXT);
+        EXPECT_EQ(d.Text(CItemInfo::IDC_NAME), "乙株式会社");
+        // The deleted 丙 is passed over: 次へ comes back to 甲.
+        d.Click(CItemInfo::IDC_NEXT);
+        EXPECT_EQ(d.Text(CItemInfo::IDC_NAME), "甲株式会社");
+        Ui().AnswerMessageBox(IDYES);
+        d.Click(IDOK);
+    });
+    CDialogDriver(list).Click(CMenuBankList::IDC_DETAIL);
+    EXPECT_EQ(first.initialAmount, 200000);
+    EXPECT_EQ(first.currentAmount, 345678);
+    EXPECT_EQ(first.cause, "公租公課");
+    EXPECT_EQ(first.version, 9);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "保証人'保証花子'を債権者一覧に登録できます。登録しますか？");
+    // The accepted guarantor follows the edited item as a creditor of its own.
+    ASSERT_EQ(cust.Bankruptcy.debtItems.GetSize(), 4);
+    EXPECT_EQ(cust.Bankruptcy.debtItems[1]->kindText, "将来の求償権");
+    EXPECT_EQ(cust.CreditList.GetSize(), 4);
+    EXPECT_EQ(cust.CreditList[3]->credit.officialName, "保証花子");
+}
+
+TEST_F(ClaimDialogs, ItemInfoRefusesAnAmountBeyondItsField) {
+    BankHost h(menu);
+    CMenuBankList& list = OpenList(h);
+    list.m_grid.SetSelRow(2);
+    cust.Bankruptcy.debtItems[1]->currentAmount = 10;
+    Ui().OnDialog(CItemInfo::IDD, [&](CDialogDriver& d) {
+        d.SetText(CItemInfo::IDC_BALANCE, "99,999,999,999");
+        d.Click(IDOK);
+    });
+    CDialogDriver(list).Click(CMenuBankList::IDC_DETAIL);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "金額が正しくありません");
+    EXPECT_EQ(cust.Bankruptcy.debtItems[1]->currentAmount, 10);
+}
+
+TEST_F(ClaimDialogs, PagePerClassAndKind) {
+    struct Case {
+        int cls, kind, type;
+        UINT page;
+    } cases[] = {{0, 0, 0, 338}, {0, 1, 1, 339}, {0, 2, 2, 341}, {0, 3, 3, 340}, {0, 4, 4, 342}, {0, 9, 4, 342},
+                 {1, 0, 5, 344}, {2, 1, 6, 343}, {1, 2, 7, 342}, {5, 0, 0, 338}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(CItemInfo2::GetClaimPageType(k.cls, k.kind), k.type) << k.cls << "/" << k.kind;
+        CItem& item = *cust.Bankruptcy.debtItems[0];
+        item.claimClass = k.cls;
+        item.subject = k.kind;
+        Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+            auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+            ASSERT_NE(dlg.m_pPage, nullptr);
+            EXPECT_EQ(dlg.m_pPage->GetTemplateId(), k.page);
+            d.Click(IDCANCEL);
+        });
+        CItemInfo2 dlg(item, cust);
+        dlg.DoModal();
+    }
+}
+
+TEST_F(ClaimDialogs, ClassSwitchCarriesSharedFieldsToTheLabourPage) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 0;
+    item.subject = 0;
+    Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+        auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+        EXPECT_EQ(d.Text(CItemInfo2::IDC_NAME), "甲");
+        CDialogDriver page(*dlg.m_pPage);
+        page.SetText(1183, "引き継ぐ備考");
+        page.Check(1395);
+        d.Select(CItemInfo2::IDC_CLASS, 1);
+        d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(CItemInfo2::IDC_CLASS, CBN_CLOSEUP), 0);
+        ASSERT_NE(dlg.m_pPage, nullptr);
+        EXPECT_EQ(dlg.m_pPage->GetTemplateId(), (UINT)CItemWork::IDD);
+        CDialogDriver work(*dlg.m_pPage);
+        EXPECT_EQ(work.Text(1183), "引き継ぐ備考");
+        EXPECT_TRUE(work.IsChecked(1395));
+        EXPECT_FALSE(work.IsEnabled(1088));
+        // The labour split: 300,000 a month, 1,000,000 retirement, 300,000 notice allowance.
+        work.SetText(1532, "300,000");
+        work.SetText(1533, "1,000,000");
+        work.SetText(1534, "300,000");
+        d.Click(IDOK);
+    });
+    CItemInfo2 dlg(item, cust);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(item.estatePart, 900000);
+    EXPECT_EQ(item.priorityPart, 400000);
+    EXPECT_EQ(item.currentAmount, 1300000);
+    EXPECT_EQ(item.claimClass, 1);
+    EXPECT_EQ(item.subject, 0);
+    EXPECT_EQ(item.kindText, "労働債権");
+    EXPECT_EQ(item.remarks, "引き継ぐ備考");
+}
+
+TEST_F(ClaimDialogs, LabourPageWindowTintAndOrder) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 1;
+    item.subject = 0;
+    item.referenceDate = FormatDate(CDate(2026, 6, 15));
+    const CDate dates[] = {CDate(2026, 3, 16), CDate(2026, 2, 15), CDate(2026, 2, 16), CDate(2026, 3, 15)};
+    for (const CDate& dt : dates) {
+        auto* e = new CMibarai;
+        e->periodStart = dt;
+        e->amount = 100000;
+        InsertUnpaidWage(item, e);
+    }
+    item.basicWage = 300000;
+    Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+        auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+        auto& work = static_cast<CItemWork&>(*dlg.m_pPage);
+        // Oldest first; 15 Feb lies outside the window (four months), the others inside.
+        EXPECT_EQ(GridCell(work.m_grid, 1, 0), FormatDate(CDate(2026, 2, 15)));
+        work.m_grid.SetRow(1);
+        work.m_grid.SetCol(0);
+        EXPECT_EQ(work.m_grid.GetCell()->backColor, 0xFFFFFFu);
+        work.m_grid.SetRow(2);
+        EXPECT_EQ(work.m_grid.GetCell()->backColor, (COLORREF)RGB(255, 200, 200));
+        // A new entry on an existing date goes before it.
+        Ui().OnDialog(CMibaraiDlg::IDD, [](CDialogDriver& m) {
+            EXPECT_EQ(m.Caption(), "未払給与の明細");
+            m.SetText(CMibaraiDlg::IDC_DATE, FormatDate(CDate(2026, 3, 15)));
+            m.SetText(CMibaraiDlg::IDC_AMOUNT, "50,000");
+            m.SetText(CMibaraiDlg::IDC_REMARK, "追加分");
+            m.Click(IDOK);
+        });
+        CDialogDriver(work).Click(CItemWork::IDC_ADD);
+        EXPECT_EQ(item.unpaidWages[2]->remarks, "追加分");
+        EXPECT_EQ(GridCell(work.m_grid, 3, 2), "追加分");
+        dlg.MoveWindow(0, 0, 700, 560);
+        SetProgramFolderForTest("");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, CUiDriver::ScreenshotPath("itemwork.png")));
+        d.Click(IDOK);
+    });
+    CItemInfo2 dlg(item, cust);
+    dlg.DoModal();
+    // W = 16 Feb, 15 Mar (×2), 16 Mar = 350,000; P = 15 Feb = 100,000.
+    EXPECT_EQ(item.estatePart, 350000);
+    EXPECT_EQ(item.priorityPart, 100000);
+}
+
+TEST_F(ClaimDialogs, TaxAndOtherParts) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 1;
+    item.subject = 1;
+    Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+        auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+        CDialogDriver tax(*dlg.m_pPage);
+        EXPECT_FALSE(tax.IsEnabled(1090));
+        tax.SelectString(CItemTax::IDC_KIND, "住民税（市区町村税）");
+        tax.SetText(CItemTax::IDC_TOTAL, "100,000");
+        tax.SetText(CItemTax::IDC_ESTATE, "30,000");
+        dlg.m_pPage->SendMessage(WM_COMMAND, MAKEWPARAM(CItemTax::IDC_ESTATE, EN_KILLFOCUS), 0);
+        EXPECT_EQ(tax.Text(CItemTax::IDC_PRIORITY), "70,000");
+        tax.SetText(CItemTax::IDC_TOTAL, "120,000");
+        d.Click(IDOK);
+    });
+    CItemInfo2 dlg(item, cust);
+    dlg.DoModal();
+    EXPECT_EQ(item.currentAmount, 120000);
+    EXPECT_EQ(item.estatePart, 30000);
+    EXPECT_EQ(item.priorityPart, 70000);
+    EXPECT_EQ(item.kindText, "住民税（市区町村税）");
+    EXPECT_EQ(item.cause, "公租公課");
+
+    // その他 under the priority class: 区分 財団債権 moves the amount to the estate part.
+    item.subject = 2;
+    Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+        auto& dlg2 = static_cast<CItemInfo2&>(d.Dialog());
+        CDialogDriver other(*dlg2.m_pPage);
+        other.SetText(1221, "損害賠償");
+        other.SetText(1108, "80,000");
+        other.Select(CItemOther::IDC_CLASS, 2);
+        d.Click(IDOK);
+    });
+    CItemInfo2 dlg2(item, cust);
+    dlg2.DoModal();
+    EXPECT_EQ(item.estatePart, 80000);
+    EXPECT_EQ(item.priorityPart, 0);
+    EXPECT_EQ(item.kindText, "損害賠償");
+    EXPECT_EQ(item.claimClass, 1);
+    EXPECT_EQ(item.subject, 2);
+}
+
+TEST_F(ClaimDialogs, SplitIntoSeveralClaimsThroughTheList) {
+    cust.FlagCorva = 1;
+    BankHost h(menu);
+    CMenuBankList& list = OpenList(h);
+    list.m_grid.SetSelRow(1);
+    Ui().OnDialog(CItemInfo2::IDD, [](CDialogDriver& d) {
+        EXPECT_TRUE(d.IsEnabled(CItemInfo2::IDC_SPLIT));
+        d.Click(CItemInfo2::IDC_SPLIT);
+    });
+    Ui().OnDialog(CItemInfo3::IDD, [&](CDialogDriver& d) {
+        Ui().OnDialog(CItemInfo2::IDD, [](CDialogDriver& add) {
+            EXPECT_FALSE(add.IsEnabled(CItemInfo2::IDC_SPLIT));
+            auto& dlg = static_cast<CItemInfo2&>(add.Dialog());
+            CDialogDriver(*dlg.m_pPage).SetText(1108, "40,000");
+            add.Click(IDOK);
+        });
+        d.Click(CItemInfo3::IDC_ADD);
+        auto& three = static_cast<CItemInfo3&>(d.Dialog());
+        EXPECT_EQ(three.m_grid.rows, 3);
+        three.m_grid.SetSelRow(1);
+        d.Click(CItemInfo3::IDC_DELETE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "先頭は消すことができません");
+        d.Click(IDOK);
+    });
+    CDialogDriver(list).Click(CMenuBankList::IDC_DETAIL);
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    EXPECT_TRUE(item.hasSubItems);
+    ASSERT_EQ(item.subItems.GetSize(), 1);
+    EXPECT_EQ(item.subItems[0]->currentAmount, 40000);
+    EXPECT_EQ(item.subItems[0]->claimId, item.claimId);
+}
+
+}  // namespace

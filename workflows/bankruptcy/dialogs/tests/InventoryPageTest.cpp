@@ -1,0 +1,218 @@
+// The asset inventory page and the asset dialogs: the default inventory, registering through an
+// adding row, cancel, refusals, sorting, the free-property block, computed amounts, 350's label.
+#include "workflows/bankruptcy/dialogs/tests/BankruptcyTestSupport.h"
+
+#include "workflows/bankruptcy/AssetKinds.h"
+#include "workflows/bankruptcy/BankruptcyLists.h"
+#include "workflows/bankruptcy/dialogs/MenuBankZaisan.h"
+#include "workflows/bankruptcy/dialogs/ZaiDialogs.h"
+
+namespace {
+
+class InventoryPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Ui().Reset();
+        menu.cust = &cust;
+        cust.Name = "破産太郎";
+        cust.FlagCorva = 1;
+        cust.version = 9;
+    }
+    void TearDown() override { Ui().ExpectNoLeftovers(); }
+    CMenuBankZaisan& Open(BankHost& h) {
+        h.Select(2);
+        return *h.PageAs<CMenuBankZaisan>();
+    }
+    // The grid row that shows list index i.
+    int RowOf(CMenuBankZaisan& page, int index) {
+        for (int r = 1; r <= (int)page.m_rowMap.size(); ++r)
+            if (page.ListIndexOfRow(r) == index) return r;
+        return -1;
+    }
+    int IndexOfHeading(int kind) {
+        for (int i = 0; i < (int)cust.stockItems.GetSize(); ++i)
+            if (cust.stockItems[i]->isHeading && cust.stockItems[i]->kind == kind) return i;
+        return -1;
+    }
+    CCust cust;
+    FakeMenu menu;
+};
+
+TEST_F(InventoryPage, DefaultInventoryAndRegisteringThroughTheAddingRow) {
+    BankHost h(menu);
+    CMenuBankZaisan& page = Open(h);
+    ASSERT_EQ(cust.stockItems.GetSize(), 27 + 26);
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_EQ(cust.version, 12);
+    EXPECT_EQ(page.m_grid.rows, 27 + 2);
+    EXPECT_EQ(GridCell(page.m_grid, 0, 3), "評価額");
+    EXPECT_EQ(GridCell(page.m_grid, 2, 1), "＋預金");
+    EXPECT_EQ(GridCell(page.m_grid, 28, 1), "合計");
+
+    // Opening 預金 adds nothing (it has its adding row); the adding row registers a deposit.
+    page.m_grid.SetSelRow(2);
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EDIT);
+    EXPECT_EQ(GridCell(page.m_grid, 2, 1), "－預金");
+    const int adding = IndexOfHeading(2) + 1;
+    page.m_grid.SetSelRow(RowOf(page, adding));
+    Ui().OnDialog(357, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "財産項目（預貯金）");
+        d.SetText(1093, "みずほ銀行");
+        d.SetText(1289, "1,200,000");
+        d.SetText(1290, "1,200,000");
+        d.Click(1346);
+        EXPECT_TRUE(d.IsChecked(1346));
+        EXPECT_EQ(d.Text(1292), "1,200,000");
+        d.Click(1346);
+        EXPECT_EQ(d.Text(1292), "0");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EDIT);
+    const CStockItem2& row = *cust.stockItems[adding];
+    EXPECT_EQ(row.name, "みずほ銀行");
+    EXPECT_EQ(row.appraisedValue.amount, 1200000);
+    ASSERT_TRUE(cust.stockItems[adding + 1]->IsAddingRow());
+    EXPECT_EQ(cust.stockItems[adding + 1]->isAddRow, 2);
+    EXPECT_NE(cust.caseLog.Find("財産（預金）を登録しました。"), -1);
+    EXPECT_EQ(GridCell(page.m_grid, RowOf(page, adding), 0), "1");
+    // A second edit logs the correction.
+    page.m_grid.SetSelRow(RowOf(page, adding));
+    Ui().OnDialog(357, [](CDialogDriver& d) { d.Click(IDOK); });
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EDIT);
+    EXPECT_NE(cust.caseLog.Find("財産(預金）を修正しました。"), -1);
+}
+
+TEST_F(InventoryPage, CancelPresetRefusalsAndDelete) {
+    BankHost h(menu);
+    CMenuBankZaisan& page = Open(h);
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EXPAND);  // only categories with named rows open
+    EXPECT_EQ(GridCell(page.m_grid, 3, 1), "＋有価証券");
+    const int stocks = IndexOfHeading(3);
+    ToggleAssetCategory(cust, stocks);
+    page.UpdateList();
+    page.m_grid.SetSelRow(RowOf(page, stocks + 1));
+    Ui().OnDialog(352, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(1093), "株式");  // the preset name of a new row
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EDIT);
+    EXPECT_EQ(cust.stockItems[stocks + 1]->name, "");
+    // Refusals.
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_DELETE);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "追加用の欄なので削除できません");
+    page.m_grid.SetSelRow(1);
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_DELETE);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "項目は削除できません。");
+    // 350 for 家財道具類: its label by kind, an empty 内容 refused.
+    const int goods = IndexOfHeading(18);
+    ToggleAssetCategory(cust, goods);
+    page.UpdateList();
+    page.m_grid.SetSelRow(RowOf(page, goods + 1));
+    Ui().OnDialog(350, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(kAssetOtherLabel), "品名：");
+        d.Click(IDOK);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "内容は必ず記載してください。");
+        d.SetText(1093, "テレビ");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EDIT);
+    EXPECT_EQ(cust.stockItems[goods + 1]->name, "テレビ");
+    page.m_grid.SetSelRow(RowOf(page, goods + 1));
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_DELETE);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "テレビを削除してもよろしいですか？");
+    EXPECT_TRUE(cust.stockItems[goods + 1]->IsAddingRow());
+}
+
+TEST_F(InventoryPage, ComputedAmountsAndCorporateDisabling) {
+    cust.FlagCorp = 1;
+    struct Case {
+        UINT idd;
+        int leave;
+        std::vector<std::pair<int, const char*>> texts;
+        const char* expected;
+    } cases[] = {
+        {349, 1615, {{1289, "3,000,000"}, {1615, "2,500,000"}}, "500,000"},
+        {349, 1615, {{1289, "3,000,000"}, {1615, "3,500,000"}}, "0"},
+        {354, 1615, {{1289, "70,000"}, {1615, "70,000"}}, "0"},
+        {351, 1615, {{1289, "100,000"}, {1615, "30,000"}, {1646, "90,000"}}, "0"},
+        {351, 1646, {{1289, "100,000"}, {1615, "30,000"}, {1646, "90,000"}}, "-20,000"},
+        {351, 1646, {{1289, "0"}, {1615, "30,000"}, {1646, "90,000"}}, "0"},
+    };
+    for (const Case& k : cases) {
+        Ui().OnDialog(k.idd, [&](CDialogDriver& d) {
+            for (auto [id, text] : k.texts) d.SetText(id, text);
+            d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(k.leave, EN_KILLFOCUS), 0);
+            EXPECT_EQ(d.Text(1290), k.expected) << k.idd << "/" << k.leave;
+            d.Click(IDCANCEL);
+        });
+        CZaiDialog dlg(AssetDialogSpecById(k.idd), nullptr);
+        dlg.m_flagCorp = 1;
+        dlg.DoModal();
+    }
+    for (UINT idd : {347u, 465u, 357u}) {
+        Ui().OnDialog(idd, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.IsEnabled(kAssetPetition), idd == 357) << idd;
+            EXPECT_EQ(d.IsEnabled(kAssetFree), idd == 357) << idd;
+            d.Click(IDCANCEL);
+        });
+        CZaiDialog dlg(AssetDialogSpecById(idd), nullptr);
+        dlg.m_flagCorp = 1;
+        dlg.DoModal();
+    }
+    // 465: 申立 copies 回収済み残額; OK writes the company as the row's name.
+    CStockItem2 row;
+    row.kind = 30;
+    CZaiKabarai kabarai;
+    kabarai.m_texts = LoadAssetTexts(row, kabarai.Spec());
+    Ui().OnDialog(465, [](CDialogDriver& d) {
+        d.SetText(1244, "アコム");
+        d.SetText(1128, "250,000");
+        d.SetText(1130, "90,000");
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(kabarai.DoModal(), IDOK);
+    ASSERT_TRUE(StoreAssetTexts(row, kabarai.Spec(), kabarai.m_texts));
+    EXPECT_EQ(row.name, "アコム");
+    EXPECT_EQ(AssetValuation(row), 340000);
+}
+
+TEST_F(InventoryPage, SortMenuAndScreenshot) {
+    BankHost h(menu);
+    CMenuBankZaisan& page = Open(h);
+    const int deposits = IndexOfHeading(2);
+    const char* names[] = {"う銀行", "あ銀行", "い銀行"};
+    const LONGLONG books[] = {300, 100, 200};
+    for (int i = 0; i < 3; ++i) {
+        CStockItem2& r = *cust.stockItems[deposits + 1 + i];
+        r.name = names[i];
+        r.bookValue.amount = r.appraisedValue.amount = books[i];
+        AddNextAddingRow(cust, deposits + 1 + i);
+    }
+    CStockItem2& over = *cust.stockItems[IndexOfHeading(30) + 1];
+    over.name = "過払い先";
+    over.appraisedValue.amount = 100000;
+    AddNextAddingRow(cust, IndexOfHeading(30) + 1);
+    cust.stockItems[0]->bookValue.amount = cust.stockItems[0]->appraisedValue.amount = 50000;
+    ToggleAssetCategory(cust, deposits);
+    page.UpdateList();
+    page.m_grid.SetSelRow(RowOf(page, deposits + 1));
+    Ui().AnswerPopupMenu(kSortAssetName);
+    page.SendMessage(WM_COMMAND, IDC_FLXGRID_RCLICK, 0);
+    CUiDriver::Pump();
+    ASSERT_FALSE(Ui().PopupMenus().empty());
+    EXPECT_EQ(Ui().PopupMenus().back().size(), 6u);
+    EXPECT_EQ(cust.stockItems[deposits + 1]->name, "あ銀行");
+    EXPECT_EQ(cust.stockItems[deposits + 3]->name, "う銀行");
+    EXPECT_TRUE(cust.stockItems[deposits + 4]->IsAddingRow());
+    // Over a heading no menu opens.
+    page.m_grid.SetSelRow(RowOf(page, deposits));
+    page.SendMessage(WM_COMMAND, IDC_FLXGRID_RCLICK, 0);
+    CUiDriver::Pump();
+    EXPECT_EQ(Ui().PopupMenus().size(), 1u);
+    EXPECT_EQ(GridCell(page.m_grid, RowOf(page, IndexOfHeading(30)), 3), "100,000");
+    EXPECT_EQ(GridCell(page.m_grid, (int)page.m_rowMap.size() + 1, 3), "150,600");
+    ShotWide(h, page, "bankzaisan.png");
+}
+
+}  // namespace
