@@ -31,8 +31,9 @@ enum {
     IDC_FLXGRID_DROP = 1251,
 };
 
-// The cell alignment codes SetCellAlignment takes (left, centre and right, vertically centred).
-enum FlexAlign { alignLeft = 1, alignCentre = 4, alignRight = 7 };
+// The cell alignment codes SetCellAlignment takes (left, centre and right, vertically centred; left
+// at the top).
+enum FlexAlign { alignLeftTop = 0, alignLeft = 1, alignCentre = 4, alignRight = 7 };
 
 class CFlxGrid : public CListCtrl {
     DECLARE_DYNAMIC(CFlxGrid)

@@ -238,7 +238,6 @@ CDialogTemplate MibaraiTemplate() {
     return t;
 }
 
-enum { alignLeft = 0, alignCentre = 4, alignRight = 7 };
 
 void SetGridCell(CFlxGrid& g, int row, int col, const CString& text, int align, COLORREF back = 0xFFFFFF) {
     g.SetRow(row);
@@ -540,9 +539,9 @@ void CItemWork::FillList() {
         const CMibarai& e = *list[i];
         const COLORREF back =
             haveRef && InEstateWindow(e, reference.year, reference.month, reference.day) ? 0xC8C8FF : 0xFFFFFF;
-        SetGridCell(m_grid, (int)i + 1, 0, FormatDate(e.periodStart), alignLeft, back);
+        SetGridCell(m_grid, (int)i + 1, 0, FormatDate(e.periodStart), alignLeftTop, back);
         SetGridCell(m_grid, (int)i + 1, 1, FormatAmountInt(e.amount), alignRight, back);
-        SetGridCell(m_grid, (int)i + 1, 2, e.remarks, alignLeft, back);
+        SetGridCell(m_grid, (int)i + 1, 2, e.remarks, alignLeftTop, back);
     }
     m_grid.Invalidate();
 }
@@ -851,14 +850,14 @@ void CItemInfo3::FillList() {
     }
     auto fill = [&](int row, const CItem& it, bool withNested) {
         const CString mark = "○";
-        SetGridCell(m_grid, row, 0, it.GetKindText(withNested), alignLeft);
+        SetGridCell(m_grid, row, 0, it.GetKindText(withNested), alignLeftTop);
         SetGridCell(m_grid, row, 1, FormatAmountInt(it.currentAmount), alignRight);
         SetGridCell(m_grid, row, 2, it.hasGuarantor ? mark : CString(), alignCentre);
         SetGridCell(m_grid, row, 3, it.separateSatisfaction ? mark : CString(), alignCentre);
         SetGridCell(m_grid, row, 4, it.hasLawsuit ? mark : CString(), alignCentre);
         SetGridCell(m_grid, row, 5, it.investigationForm ? mark : CString(), alignCentre);
         SetGridCell(m_grid, row, 6, it.contractDocuments ? mark : CString(), alignCentre);
-        SetGridCell(m_grid, row, 7, it.remarks, alignLeft);
+        SetGridCell(m_grid, row, 7, it.remarks, alignLeftTop);
     };
     fill(1, *m_pItem, true);
     LONGLONG total = m_pItem->currentAmount;

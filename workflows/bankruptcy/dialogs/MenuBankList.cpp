@@ -26,7 +26,6 @@ constexpr DWORD kFlagNoPrintPopup = 0x2000000;
 // Case flag word: the creditor list was printed directly.
 constexpr DWORD kCaseListPrinted = 0x1000;
 constexpr DWORD kListingMarks = 0xF0000;
-enum { alignLeft = 0, alignCentre = 4, alignRight = 7 };
 
 CDialogTemplate PageTemplate() {
     CDialogTemplate t(P::IDD, "", 346, 316, WS_CHILD);
@@ -51,7 +50,7 @@ CDialogTemplate PageTemplate() {
 }
 
 int AlignCode(int align) {
-    return align == kCreditorAlignRight ? alignRight : align == kCreditorAlignCentre ? alignCentre : alignLeft;
+    return align == kCreditorAlignRight ? alignRight : align == kCreditorAlignCentre ? alignCentre : alignLeftTop;
 }
 
 }  // namespace
@@ -155,7 +154,7 @@ void CMenuBankList::UpdateList() {
             m_grid.SetRow((int)r + 1);
             m_grid.SetCol((int)c);
             int align = AlignCode(columns[c].align);
-            if (total) align = (!trustee && c == 1) ? alignLeft : (trustee && c == 5) ? alignCentre : align;
+            if (total) align = (!trustee && c == 1) ? alignLeftTop : (trustee && c == 5) ? alignCentre : align;
             m_grid.SetCellAlignment(align);
             m_grid.SetCellBackColor(rows[r].background);
             m_grid.SetCellForeColor(0);

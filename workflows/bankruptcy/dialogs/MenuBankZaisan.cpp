@@ -14,7 +14,6 @@
 namespace {
 
 using P = CMenuBankZaisan;
-enum { alignLeft = 0, alignCentre = 4, alignRight = 7 };
 
 CDialogTemplate PageTemplate() {
     CDialogTemplate t(P::IDD, "", 292, 221, WS_CHILD);
@@ -135,9 +134,9 @@ void CMenuBankZaisan::UpdateList() {
                               : row.look == CInventoryRow::lookTotal  ? RGB(255, 255, 0)
                                                                       : RGB(255, 255, 255);
         for (int c = 0; c < 5; ++c) {
-            int align = c == 0 ? alignCentre : (c == 2 || c == 3) ? alignRight : alignLeft;
-            if (row.look == CInventoryRow::lookTotal && c == 0) align = alignLeft;
-            if (row.openCategory && (c == 2 || c == 3)) align = alignLeft;
+            int align = c == 0 ? alignCentre : (c == 2 || c == 3) ? alignRight : alignLeftTop;
+            if (row.look == CInventoryRow::lookTotal && c == 0) align = alignLeftTop;
+            if (row.openCategory && (c == 2 || c == 3)) align = alignLeftTop;
             m_grid.SetRow((int)r + 1);
             m_grid.SetCol(c);
             m_grid.SetCellAlignment(align);

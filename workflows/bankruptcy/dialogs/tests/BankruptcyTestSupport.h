@@ -10,7 +10,6 @@
 #include "workflows/bankruptcy/dialogs/MenuBankraptcy.h"
 #include "workflows/common/tests/CommonTestSupport.h"
 
-inline CUiDriver& Ui() { return CUiDriver::Instance(); }
 
 // Records each document request; answers with `result` (1 made, 0 none).
 class RecordingDocuments : public CHistoryDocuments {
