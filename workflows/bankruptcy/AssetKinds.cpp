@@ -13,7 +13,7 @@ A M(int id, const char* label, CMoney S::*f) { return {id, label, A::amount, nul
 A C(int id, const char* label, int S::*f) { return {id, label, A::flag, nullptr, nullptr, f}; }
 A Comment(const char* label = "備考：") { return {1183, label, A::multiline, &S::remarks, nullptr, nullptr}; }
 
-const std::vector<CAssetDialogSpec> kDialogs = {
+const std::vector<CAssetDialogForm> kDialogs = {
     {345, "財産項目（現金）", 1263, false, false, false, "", "",
      {M(1263, "金額：", &S::bookValue), Comment()}},
     {357, "財産項目（預貯金）", 1290, false, false, false, "財産（預金）を登録しました。", "財産(預金）を修正しました。",
@@ -105,25 +105,25 @@ const KindDialog kKindDialogs[] = {{1, 345},  {2, 357},  {3, 352},  {4, 346},  {
                                    {23, 355}, {24, 355}, {25, 474}, {27, 351}, {28, 351}, {29, 348}, {30, 465},
                                    {31, 473}};
 
-const CAssetDialogSpec& SpecById(UINT idd) {
-    for (const CAssetDialogSpec& s : kDialogs)
+const CAssetDialogForm& FormById(UINT idd) {
+    for (const CAssetDialogForm& s : kDialogs)
         if (s.idd == idd) return s;
     return kDialogs.back();
 }
 
 }  // namespace
 
-const std::vector<CAssetDialogSpec>& AssetDialogs() { return kDialogs; }
+const std::vector<CAssetDialogForm>& AssetDialogs() { return kDialogs; }
 
-const CAssetDialogSpec& AssetDialogFor(int kind) {
+const CAssetDialogForm& AssetDialogFor(int kind) {
     for (const KindDialog& k : kKindDialogs)
-        if (k.kind == kind) return SpecById(k.idd);
-    return SpecById(350);
+        if (k.kind == kind) return FormById(k.idd);
+    return FormById(350);
 }
 
-std::vector<CString> LoadAssetTexts(const CStockItem2& row, const CAssetDialogSpec& spec) {
+std::vector<CString> LoadAssetTexts(const CStockItem2& row, const CAssetDialogForm& form) {
     std::vector<CString> out;
-    for (const CAssetField& f : spec.fields) {
+    for (const CAssetField& f : form.fields) {
         switch (f.kind) {
             case A::amount: out.push_back(FormatAmount((row.*f.moneyField).amount)); break;
             case A::flag: out.push_back(row.*f.flagField ? "1" : "0"); break;
@@ -135,21 +135,21 @@ std::vector<CString> LoadAssetTexts(const CStockItem2& row, const CAssetDialogSp
     return out;
 }
 
-bool StoreAssetTexts(CStockItem2& row, const CAssetDialogSpec& spec, const std::vector<CString>& texts,
+bool StoreAssetTexts(CStockItem2& row, const CAssetDialogForm& form, const std::vector<CString>& texts,
                      CString* badField) {
-    const size_t n = spec.fields.size();
+    const size_t n = form.fields.size();
     if (texts.size() != n + 2) return false;
     // Every amount is read before anything is written: a refused figure changes nothing.
     std::vector<LONGLONG> amounts(n + 2, 0);
     for (size_t i = 0; i < n + 2; ++i) {
-        const bool isAmount = i == n + 1 || (i < n && spec.fields[i].kind == A::amount);
+        const bool isAmount = i == n + 1 || (i < n && form.fields[i].kind == A::amount);
         if (isAmount && !TryParseAmountText64(texts[i], amounts[i])) {
-            if (badField) *badField = i < n ? CString(spec.fields[i].label) : CString("金額：");
+            if (badField) *badField = i < n ? CString(form.fields[i].label) : CString("金額：");
             return false;
         }
     }
     for (size_t i = 0; i < n; ++i) {
-        const CAssetField& f = spec.fields[i];
+        const CAssetField& f = form.fields[i];
         switch (f.kind) {
             case A::amount: (row.*f.moneyField).amount = amounts[i]; break;
             case A::flag: row.*f.flagField = texts[i] == "1" ? 1 : 0; break;
@@ -158,8 +158,8 @@ bool StoreAssetTexts(CStockItem2& row, const CAssetDialogSpec& spec, const std::
     }
     row.expansionRequest = texts[n] == "1" ? 1 : 0;
     row.freePropertyAmount.amount = amounts[n + 1];
-    if (spec.idd == 345) row.appraisedValue.amount = row.realisationValue.amount = row.bookValue.amount;
-    if (spec.idd == 465) row.name = row.companyName;
+    if (form.idd == 345) row.appraisedValue.amount = row.realisationValue.amount = row.bookValue.amount;
+    if (form.idd == 465) row.name = row.companyName;
     return true;
 }
 

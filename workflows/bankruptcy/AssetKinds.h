@@ -22,7 +22,7 @@ struct CAssetField {
     int CStockItem2::*flagField;
 };
 
-struct CAssetDialogSpec {
+struct CAssetDialogForm {
     UINT idd;
     const char* caption;
     int petitionSource;  // the control whose text 申立 copies into 金額
@@ -37,15 +37,15 @@ struct CAssetDialogSpec {
 enum { kAssetPetition = 1346, kAssetFree = 1292, kAssetOtherLabel = 1655 };
 
 // The dialog of a row's kind (350 for any kind not listed).
-const CAssetDialogSpec& AssetDialogFor(int kind);
+const CAssetDialogForm& AssetDialogFor(int kind);
 // Every dialog of the family, cash first.
-const std::vector<CAssetDialogSpec>& AssetDialogs();
+const std::vector<CAssetDialogForm>& AssetDialogs();
 
 // The dialog's texts from a row: one per field, then 申立 ("1"/"0") and 金額.
-std::vector<CString> LoadAssetTexts(const CStockItem2& row, const CAssetDialogSpec& spec);
+std::vector<CString> LoadAssetTexts(const CStockItem2& row, const CAssetDialogForm& form);
 // The texts back into the row (amounts through the 64-bit reader). False, with nothing written,
 // when an amount does not fit; the text of that field is then in badField.
-bool StoreAssetTexts(CStockItem2& row, const CAssetDialogSpec& spec, const std::vector<CString>& texts,
+bool StoreAssetTexts(CStockItem2& row, const CAssetDialogForm& form, const std::vector<CString>& texts,
                      CString* badField = nullptr);
 // Cash: the one amount is the book value, the value and the realisation value alike.
 // The label of 350's 内容 field by kind.

@@ -29,7 +29,7 @@ const Check kChecks[7] = {{1395, "債権調査票", &CItem::investigationForm}, 
 enum { IDC_GUARANTOR_TEXT = 1476, IDC_GUARANTORS = 1294, IDC_LAWSUIT_TEXT = 1508, IDC_LAWSUIT_DETAIL = 1522,
        kGuarantorCheck = 4, kLawsuitCheck = 6 };
 
-struct Spec {
+struct PageField {
     F::Field field;
     const char* label;
     int width;
@@ -38,7 +38,7 @@ struct Spec {
 F::Field Text(int id, CString CItem::*m, int picker = 0) { return {id, picker ? F::fDate : F::fText, m, nullptr, picker}; }
 F::Field Amount(int id, int CItem::*m) { return {id, F::fAmount, nullptr, m, 0}; }
 
-const std::vector<Spec> kLoan = {
+const std::vector<PageField> kLoan = {
     {Text(1023, &CItem::borrowDate, 1007), "借入の年月日", 80},
     {Text(1300, &CItem::purpose), "使途", 120},
     {Amount(1107, &CItem::totalBorrowed), "借入総額", 80},
@@ -47,19 +47,19 @@ const std::vector<Spec> kLoan = {
     {Text(1183, &CItem::remarks), "備考", 200},
     {Text(1364, &CItem::creditorRelation), "債権者が個人の場合は，債務者との関係", 100},
 };
-const std::vector<Spec> kBill = {
+const std::vector<PageField> kBill = {
     {Text(1222, &CItem::detailText1), "番号", 120},
     {Text(1147, &CItem::detailText2), "裏書関係", 200},
     {Text(1115, &CItem::dueDate, 1116), "支払期日", 80},
     {Amount(1108, &CItem::currentAmount), "金額", 80},
     {Text(1183, &CItem::remarks), "備考", 200},
 };
-const std::vector<Spec> kPayable = {
+const std::vector<PageField> kPayable = {
     {Text(1709, &CItem::borrowDate, 1007), "日付", 80},
     {Amount(1108, &CItem::currentAmount), "金額", 80},
     {Text(1183, &CItem::remarks), "備考", 200},
 };
-const std::vector<Spec> kLease = {
+const std::vector<PageField> kLease = {
     {Text(1093, &CItem::detailText1), "リース物件", 200},
     {Text(1709, &CItem::borrowDate, 1007), "日付", 80},
     {Amount(1108, &CItem::currentAmount), "金額", 80},
@@ -67,14 +67,14 @@ const std::vector<Spec> kLease = {
     {Text(1183, &CItem::remarks), "備考", 200},
     {{1538, F::fCheck, nullptr, &CItem::leaseReturned, 0}, "返却済み", 60},
 };
-const std::vector<Spec> kOther = {
+const std::vector<PageField> kOther = {
     {Text(1221, &CItem::kindText), "債権の種類", 120},
     {Text(1709, &CItem::borrowDate, 1007), "日付", 80},
     {Amount(1108, &CItem::currentAmount), "金額", 80},
     {{1545, F::fIndex, nullptr, &CItem::claimClass, 0}, "区分", 80},
     {Text(1183, &CItem::remarks), "備考", 200},
 };
-const std::vector<Spec> kTax = {
+const std::vector<PageField> kTax = {
     {{1221, F::fCombo, &CItem::kindText, nullptr, 0}, "税目", 140},
     {Amount(1108, &CItem::currentAmount), "滞納額合計", 80},
     {Text(1115, &CItem::dueDate, 1116), "財団債権部分 納付期限", 80},
@@ -83,7 +83,7 @@ const std::vector<Spec> kTax = {
     {Amount(1110, &CItem::priorityPart), "優先債権部分 滞納額", 80},
     {Text(1183, &CItem::remarks), "備考", 200},
 };
-const std::vector<Spec> kWork = {
+const std::vector<PageField> kWork = {
     {Text(1530, &CItem::dismissalDate, 1546), "解雇日", 80},
     {Text(1531, &CItem::referenceDate, 1525), "基準日", 80},
     {Text(1529, &CItem::closingDay), "締日", 30},
@@ -99,9 +99,9 @@ const char* const kTaxNames[] = {"所得税", "相続税", "贈与税", "住民�
                                  "健康保険料・調整保険料・介護保険料", "厚生年金保険料・児童手当拠出金", "厚生年金基金掛金",
                                  "労働保険料", "国民健康保険料", "自動車税", "軽自動車税"};
 
-std::vector<F::Field> FieldsOf(const std::vector<Spec>& specs) {
+std::vector<F::Field> FieldsOf(const std::vector<PageField>& rows) {
     std::vector<F::Field> out;
-    for (const Spec& s : specs) out.push_back(s.field);
+    for (const PageField& s : rows) out.push_back(s.field);
     return out;
 }
 
@@ -120,10 +120,10 @@ void AddBlock(CDialogTemplate& t) {
     t.PushButton(IDC_LAWSUIT_DETAIL, "訴訟詳細...", 234, y + 48, 70, 12);
 }
 
-CDialogTemplate PageTemplate(UINT idd, const std::vector<Spec>& specs, int rowsFrom = 4) {
+CDialogTemplate PageTemplate(UINT idd, const std::vector<PageField>& rows, int rowsFrom = 4) {
     CDialogTemplate t(idd, "", kPageW, kPageH, WS_CHILD);
     int y = rowsFrom;
-    for (const Spec& s : specs) {
+    for (const PageField& s : rows) {
         const F::Field& f = s.field;
         if (f.kind == F::fCheck) {
             t.CheckBox(f.id, s.label, 104, y, s.width, 10);
@@ -153,7 +153,7 @@ CDialogTemplate PageTemplate(UINT idd, const std::vector<Spec>& specs, int rowsF
 CDialogTemplate WorkTemplate() {
     CDialogTemplate t(CItemWork::IDD, "", kPageW, kPageH, WS_CHILD);
     int y = 4;
-    for (const Spec& s : kWork) {
+    for (const PageField& s : kWork) {
         t.RText(-1, s.label, 2, y + 2, 50, 10);
         t.EditText(s.field.id, 54, y, s.width, 12, s.field.kind == F::fAmount ? ES_RIGHT | ES_AUTOHSCROLL : ES_AUTOHSCROLL);
         if (s.field.picker) t.PushButton(s.field.picker, kDateMark, 54 + s.width + 2, y, 16, 12, BS_BITMAP);

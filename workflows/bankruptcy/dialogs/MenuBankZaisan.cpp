@@ -165,15 +165,15 @@ void CMenuBankZaisan::OnEditItem() {
     }
     const bool isNew = row.kind != 1 && row.name.IsEmpty();
     std::unique_ptr<CZaiDialog> dlg = MakeAssetDialog(row.kind, this);
-    dlg->m_texts = LoadAssetTexts(row, dlg->Spec());
+    dlg->m_texts = LoadAssetTexts(row, dlg->PageField());
     // A preset name is only offered: a cancelled dialog leaves the row as it was.
     if (isNew && !PresetAssetName(row.kind).IsEmpty()) dlg->Text(1093) = PresetAssetName(row.kind);
     dlg->m_flagCorp = m_pCust->FlagCorp;
-    if (dlg->Spec().idd == CZaiOtherDlg::IDD) dlg->m_otherLabel = OtherAssetLabel(row.kind);
+    if (dlg->PageField().idd == CZaiOtherDlg::IDD) dlg->m_otherLabel = OtherAssetLabel(row.kind);
     if (dlg->DoModal() != IDOK) return;
-    if (dlg->Spec().idd == CZaiOtherDlg::IDD && dlg->Text(1093).IsEmpty()) return;
+    if (dlg->PageField().idd == CZaiOtherDlg::IDD && dlg->Text(1093).IsEmpty()) return;
     CString bad;
-    if (!StoreAssetTexts(row, dlg->Spec(), dlg->m_texts, &bad)) {
+    if (!StoreAssetTexts(row, dlg->PageField(), dlg->m_texts, &bad)) {
         AfxMessageBox("金額が正しくありません");
         return;
     }
@@ -181,9 +181,9 @@ void CMenuBankZaisan::OnEditItem() {
         m_pCust->SetModified();
     } else if (isNew) {
         AddNextAddingRow(*m_pCust, index);
-        m_pCust->AddLogLine(dlg->Spec().logNew);
+        m_pCust->AddLogLine(dlg->PageField().logNew);
     } else {
-        m_pCust->AddLogLine(dlg->Spec().logEdit);
+        m_pCust->AddLogLine(dlg->PageField().logEdit);
     }
     UpdateList();
 }

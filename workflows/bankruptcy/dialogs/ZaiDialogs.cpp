@@ -13,22 +13,22 @@ int FieldHeight(const CAssetField& f) {
     return f.kind == CAssetField::flag ? 13 : f.kind == CAssetField::multiline ? 34 : 15;
 }
 
-CDialogTemplate DialogTemplate(const CAssetDialogSpec& spec) {
-    int height = 6 + (spec.idd == 345 ? 14 : 0) + 36 + 20;
-    for (const CAssetField& f : spec.fields) height += FieldHeight(f);
+CDialogTemplate DialogTemplate(const CAssetDialogForm& form) {
+    int height = 6 + (form.idd == 345 ? 14 : 0) + 36 + 20;
+    for (const CAssetField& f : form.fields) height += FieldHeight(f);
     int y = 6;
-    CDialogTemplate t(spec.idd, spec.caption, 420, height);
-    if (spec.idd == 345) {
+    CDialogTemplate t(form.idd, form.caption, 420, height);
+    if (form.idd == 345) {
         t.LText(-1, "財産項目の「現金」の金額を入力してください。", 8, y, 400, 10);
         y += 14;
     }
-    for (const CAssetField& f : spec.fields) {
+    for (const CAssetField& f : form.fields) {
         if (f.kind == CAssetField::flag) {
             t.CheckBox(f.id, f.label, 96, y, 240, 10);
             y += 13;
             continue;
         }
-        const int labelId = (spec.idd == 350 && f.id == 1093) ? kAssetOtherLabel : -1;
+        const int labelId = (form.idd == 350 && f.id == 1093) ? kAssetOtherLabel : -1;
         t.RText(labelId, f.label, 4, y + 2, 90, 10);
         if (f.kind == CAssetField::multiline) {
             t.EditText(f.id, 96, y, 316, 30, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
@@ -36,12 +36,12 @@ CDialogTemplate DialogTemplate(const CAssetDialogSpec& spec) {
             continue;
         }
         const bool amount = f.kind == CAssetField::amount;
-        const bool noted = (spec.idd == 347 && f.id == 1584);
+        const bool noted = (form.idd == 347 && f.id == 1584);
         t.EditText(f.id, 96, y, amount || noted ? 90 : 230, 12, amount ? ES_RIGHT | ES_AUTOHSCROLL : ES_AUTOHSCROLL);
-        if (spec.addressAid && f.id == IDC_POSTCODE) t.PushButton(IDC_POSTCODE_BUTTON, "Button1", 330, y, 40, 12);
-        if (spec.addressAid && f.id == IDC_ADDRESS) t.PushButton(IDC_ADDRESS_BUTTON, "Button2", 330, y, 40, 12);
-        if (spec.idd == 349 && f.id == 1289) t.LText(-1, "円（固定資産評価証明又は査定価格）", 190, y + 2, 226, 10);
-        if (spec.idd == 348 && f.id == 1290) t.LText(-1, "円（割合は地裁に確認）", 190, y + 2, 226, 10);
+        if (form.addressAid && f.id == IDC_POSTCODE) t.PushButton(IDC_POSTCODE_BUTTON, "Button1", 330, y, 40, 12);
+        if (form.addressAid && f.id == IDC_ADDRESS) t.PushButton(IDC_ADDRESS_BUTTON, "Button2", 330, y, 40, 12);
+        if (form.idd == 349 && f.id == 1289) t.LText(-1, "円（固定資産評価証明又は査定価格）", 190, y + 2, 226, 10);
+        if (form.idd == 348 && f.id == 1290) t.LText(-1, "円（割合は地裁に確認）", 190, y + 2, 226, 10);
         if (noted) t.LText(-1, "（ナンバープレート）", 190, y + 2, 226, 10);
         y += 15;
     }
@@ -52,7 +52,7 @@ CDialogTemplate DialogTemplate(const CAssetDialogSpec& spec) {
     y += 36;
     t.DefPushButton(IDOK, "OK", 306, y, 50, 14);
     t.PushButton(IDCANCEL, "キャンセル", 360, y, 56, 14);
-    if (spec.addressAid) {
+    if (form.addressAid) {
         t.PushButton(IDC_CHOSEN, "更新", 0, 0, 1, 1);
         t.PushButton(IDC_CLOSED, "閉じる", 0, 0, 1, 1);
     }
@@ -73,11 +73,11 @@ bool ClosesPopup(UINT idd, int id) {
 }  // namespace
 
 void RegisterZaiDialogsResources() {
-    for (const CAssetDialogSpec& spec : AssetDialogs()) AfxRegisterDialogTemplate(DialogTemplate(spec));
+    for (const CAssetDialogForm& form : AssetDialogs()) AfxRegisterDialogTemplate(DialogTemplate(form));
 }
 
-const CAssetDialogSpec& AssetDialogSpecById(UINT idd) {
-    for (const CAssetDialogSpec& s : AssetDialogs())
+const CAssetDialogForm& AssetDialogFormById(UINT idd) {
+    for (const CAssetDialogForm& s : AssetDialogs())
         if (s.idd == idd) return s;
     return AssetDialogFor(255);
 }
@@ -90,29 +90,29 @@ BEGIN_MESSAGE_MAP(CZaiDialog, CDialog)
     ON_BN_CLICKED(IDC_CLOSED, &CZaiDialog::CloseAddressPopup)
 END_MESSAGE_MAP()
 
-CZaiDialog::CZaiDialog(const CAssetDialogSpec& spec, CWnd* parent) : CDialog(spec.idd, parent), m_spec(spec) {
-    m_texts.resize(spec.fields.size() + 2);
-    m_texts[spec.fields.size()] = "0";
-    m_texts[spec.fields.size() + 1] = "0";
+CZaiDialog::CZaiDialog(const CAssetDialogForm& form, CWnd* parent) : CDialog(form.idd, parent), m_form(form) {
+    m_texts.resize(form.fields.size() + 2);
+    m_texts[form.fields.size()] = "0";
+    m_texts[form.fields.size() + 1] = "0";
 }
 
 CZaiDialog::~CZaiDialog() = default;
 
 CString& CZaiDialog::Text(int id) {
-    if (id == kAssetPetition) return m_texts[m_spec.fields.size()];
-    if (id == kAssetFree) return m_texts[m_spec.fields.size() + 1];
-    for (size_t i = 0; i < m_spec.fields.size(); ++i)
-        if (m_spec.fields[i].id == id) return m_texts[i];
+    if (id == kAssetPetition) return m_texts[m_form.fields.size()];
+    if (id == kAssetFree) return m_texts[m_form.fields.size() + 1];
+    for (size_t i = 0; i < m_form.fields.size(); ++i)
+        if (m_form.fields[i].id == id) return m_texts[i];
     static CString none;
     return none;
 }
 
 void CZaiDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    const size_t n = m_spec.fields.size();
+    const size_t n = m_form.fields.size();
     for (size_t i = 0; i <= n; ++i) {
-        const bool flag = i == n || m_spec.fields[i].kind == CAssetField::flag;
-        const int id = i == n ? kAssetPetition : m_spec.fields[i].id;
+        const bool flag = i == n || m_form.fields[i].kind == CAssetField::flag;
+        const int id = i == n ? kAssetPetition : m_form.fields[i].id;
         if (flag) {
             int v = m_texts[i] == "1";
             DDX_Check(pDX, id, v);
@@ -126,9 +126,9 @@ void CZaiDialog::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CZaiDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!m_spec.plainAmounts) {
+    if (!m_form.plainAmounts) {
         std::vector<int> ids{kAssetFree};
-        for (const CAssetField& f : m_spec.fields)
+        for (const CAssetField& f : m_form.fields)
             if (f.kind == CAssetField::amount) ids.push_back(f.id);
         CDataExchange dx(this, TRUE);
         for (int id : ids) {
@@ -136,17 +136,17 @@ BOOL CZaiDialog::OnInitDialog() {
             DDX_Control(&dx, id, *m_numEdits.back());
         }
     }
-    if (m_spec.corpDisables && m_flagCorp)
+    if (m_form.corpDisables && m_flagCorp)
         for (int id : {(int)kAssetPetition, (int)kAssetFree})
             if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
     if (!m_otherLabel.IsEmpty()) SetDlgItemText(kAssetOtherLabel, m_otherLabel);
-    if (m_spec.addressAid) {
+    if (m_form.addressAid) {
         for (int id : {IDC_CHOSEN, IDC_CLOSED})
             if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
         m_aid = std::make_unique<CAddressAid>(*this, IDC_POSTCODE,
                                               std::vector<CAddressAid::Field>{{IDC_ADDRESS, IDC_ADDRESS_BUTTON}},
                                               std::vector<int>{IDC_ADDRESS_BUTTON, IDC_POSTCODE_BUTTON});
-        if (m_spec.idd == 465) CAddressAid::EnsureDirectory();
+        if (m_form.idd == 465) CAddressAid::EnsureDirectory();
     }
     UpdateData(FALSE);
     return TRUE;
@@ -161,18 +161,18 @@ BOOL CZaiDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = (int)(wParam & 0xFFFF);
     const UINT code = (UINT)((wParam >> 16) & 0xFFFF);
     if (code == EN_KILLFOCUS) {
-        if (m_spec.idd == 349 && id == 1615) OnSecuredClaimKillFocus();
-        if ((m_spec.idd == 354 && id == 1615) || (m_spec.idd == 351 && id == 1615)) OnArrearsKillFocus();
-        if (m_spec.idd == 351 && id == 1646) OnRestorationKillFocus();
+        if (m_form.idd == 349 && id == 1615) OnSecuredClaimKillFocus();
+        if ((m_form.idd == 354 && id == 1615) || (m_form.idd == 351 && id == 1615)) OnArrearsKillFocus();
+        if (m_form.idd == 351 && id == 1646) OnRestorationKillFocus();
         if (m_aid && id == IDC_POSTCODE) OnPostcodeKillFocus();
     }
-    if (code == EN_SETFOCUS && m_aid && ClosesPopup(m_spec.idd, id)) CloseAddressPopup();
+    if (code == EN_SETFOCUS && m_aid && ClosesPopup(m_form.idd, id)) CloseAddressPopup();
     return CDialog::OnCommand(wParam, lParam);
 }
 
 void CZaiDialog::OnPetitionClicked() {
     UpdateData(TRUE);
-    Text(kAssetFree) = PetitionAmount(Text(kAssetPetition) == "1", Text(m_spec.petitionSource));
+    Text(kAssetFree) = PetitionAmount(Text(kAssetPetition) == "1", Text(m_form.petitionSource));
     UpdateData(FALSE);
 }
 
@@ -184,7 +184,7 @@ void CZaiDialog::OnSecuredClaimKillFocus() {
 
 void CZaiDialog::OnArrearsKillFocus() {
     UpdateData(TRUE);
-    Text(1290) = RecoverableAmount(Text(1289), Text(1615), m_spec.idd == 351 ? Text(1646) : CString(), false);
+    Text(1290) = RecoverableAmount(Text(1289), Text(1615), m_form.idd == 351 ? Text(1646) : CString(), false);
     UpdateData(FALSE);
 }
 
@@ -201,7 +201,7 @@ void CZaiDialog::OnPostcodeKillFocus() {
 }
 
 void CZaiDialog::OnPostcodeButton() {
-    if (m_aid) m_aid->FindPostCode(m_spec.idd == 474 ? 0 : IDC_ADDRESS2);
+    if (m_aid) m_aid->FindPostCode(m_form.idd == 474 ? 0 : IDC_ADDRESS2);
 }
 
 void CZaiDialog::OnAddressButton() {
@@ -216,7 +216,7 @@ void CZaiDialog::CloseAddressPopup() {
     if (m_aid) m_aid->ClosePopup();
 }
 
-CZaiOtherDlg::CZaiOtherDlg(CWnd* parent) : CZaiDialog(AssetDialogSpecById(IDD), parent) {}
+CZaiOtherDlg::CZaiOtherDlg(CWnd* parent) : CZaiDialog(AssetDialogFormById(IDD), parent) {}
 
 void CZaiOtherDlg::OnOK() {
     UpdateData(TRUE);
@@ -228,7 +228,7 @@ void CZaiOtherDlg::OnOK() {
 }
 
 std::unique_ptr<CZaiDialog> MakeAssetDialog(int kind, CWnd* parent) {
-    const CAssetDialogSpec& spec = AssetDialogFor(kind);
-    if (spec.idd == CZaiOtherDlg::IDD) return std::make_unique<CZaiOtherDlg>(parent);
-    return std::make_unique<CZaiDialog>(spec, parent);
+    const CAssetDialogForm& form = AssetDialogFor(kind);
+    if (form.idd == CZaiOtherDlg::IDD) return std::make_unique<CZaiOtherDlg>(parent);
+    return std::make_unique<CZaiDialog>(form, parent);
 }

@@ -13,11 +13,11 @@ class CAddressAid;
 
 class CZaiDialog : public CDialog {
 public:
-    CZaiDialog(const CAssetDialogSpec& spec, CWnd* parent);
+    CZaiDialog(const CAssetDialogForm& form, CWnd* parent);
     ~CZaiDialog() override;
 
-    const CAssetDialogSpec& Spec() const { return m_spec; }
-    // One text per field of the spec, then 申立 ("1"/"0") and 金額.
+    const CAssetDialogForm& PageField() const { return m_form; }
+    // One text per field of the form, then 申立 ("1"/"0") and 金額.
     std::vector<CString> m_texts;
     int m_flagCorp = 0;
     // The caption of 350's 内容 label (empty: the template's).
@@ -40,7 +40,7 @@ protected:
     afx_msg void CloseAddressPopup();
     DECLARE_MESSAGE_MAP()
 
-    const CAssetDialogSpec& m_spec;
+    const CAssetDialogForm& m_form;
     std::vector<std::unique_ptr<CNumEdit>> m_numEdits;
     std::unique_ptr<CAddressAid> m_aid;
 };
@@ -50,10 +50,10 @@ protected:
     public:                                                               \
         enum { IDD = Id };                                                \
         explicit Class(CWnd* parent = nullptr)                            \
-            : CZaiDialog(AssetDialogSpecById(IDD), parent) {}             \
+            : CZaiDialog(AssetDialogFormById(IDD), parent) {}             \
     };
 
-const CAssetDialogSpec& AssetDialogSpecById(UINT idd);
+const CAssetDialogForm& AssetDialogFormById(UINT idd);
 
 VELTO_ZAI_DIALOG(CZaiGenkinDlg, 345)
 VELTO_ZAI_DIALOG(CZaiYokin, 357)

@@ -185,18 +185,18 @@ TEST(AssetTable, TextsRoundTripAndARefusedFigureWritesNothing) {
     row.companyName = "過払先";
     row.realisationValue.amount = 5000000000LL;
     row.hasEvidence = 1;
-    const CAssetDialogSpec& spec = AssetDialogFor(30);
-    std::vector<CString> texts = LoadAssetTexts(row, spec);
-    ASSERT_EQ(texts.size(), spec.fields.size() + 2);
+    const CAssetDialogForm& form = AssetDialogFor(30);
+    std::vector<CString> texts = LoadAssetTexts(row, form);
+    ASSERT_EQ(texts.size(), form.fields.size() + 2);
     CStockItem2 back;
-    ASSERT_TRUE(StoreAssetTexts(back, spec, texts));
+    ASSERT_TRUE(StoreAssetTexts(back, form, texts));
     EXPECT_EQ(back.realisationValue.amount, 5000000000LL);
     EXPECT_EQ(back.name, "過払先");  // the company is the row's name
     EXPECT_EQ(back.hasEvidence, 1);
     texts[0] = "変えた";
-    texts[spec.fields.size() + 1] = "99999999999999999999";
+    texts[form.fields.size() + 1] = "99999999999999999999";
     CString bad;
-    EXPECT_FALSE(StoreAssetTexts(back, spec, texts, &bad));
+    EXPECT_FALSE(StoreAssetTexts(back, form, texts, &bad));
     EXPECT_EQ(bad, "金額：");
     EXPECT_EQ(back.companyName, "過払先");
     // Cash stores one amount as all three values.

@@ -146,7 +146,7 @@ TEST_F(InventoryPage, ComputedAmountsAndCorporateDisabling) {
             EXPECT_EQ(d.Text(1290), k.expected) << k.idd << "/" << k.leave;
             d.Click(IDCANCEL);
         });
-        CZaiDialog dlg(AssetDialogSpecById(k.idd), nullptr);
+        CZaiDialog dlg(AssetDialogFormById(k.idd), nullptr);
         dlg.m_flagCorp = 1;
         dlg.DoModal();
     }
@@ -156,7 +156,7 @@ TEST_F(InventoryPage, ComputedAmountsAndCorporateDisabling) {
             EXPECT_EQ(d.IsEnabled(kAssetFree), idd == 357) << idd;
             d.Click(IDCANCEL);
         });
-        CZaiDialog dlg(AssetDialogSpecById(idd), nullptr);
+        CZaiDialog dlg(AssetDialogFormById(idd), nullptr);
         dlg.m_flagCorp = 1;
         dlg.DoModal();
     }
@@ -164,7 +164,7 @@ TEST_F(InventoryPage, ComputedAmountsAndCorporateDisabling) {
     CStockItem2 row;
     row.kind = 30;
     CZaiKabarai kabarai;
-    kabarai.m_texts = LoadAssetTexts(row, kabarai.Spec());
+    kabarai.m_texts = LoadAssetTexts(row, kabarai.PageField());
     Ui().OnDialog(465, [](CDialogDriver& d) {
         d.SetText(1244, "アコム");
         d.SetText(1128, "250,000");
@@ -172,7 +172,7 @@ TEST_F(InventoryPage, ComputedAmountsAndCorporateDisabling) {
         d.Click(IDOK);
     });
     ASSERT_EQ(kabarai.DoModal(), IDOK);
-    ASSERT_TRUE(StoreAssetTexts(row, kabarai.Spec(), kabarai.m_texts));
+    ASSERT_TRUE(StoreAssetTexts(row, kabarai.PageField(), kabarai.m_texts));
     EXPECT_EQ(row.name, "アコム");
     EXPECT_EQ(AssetValuation(row), 340000);
 }
