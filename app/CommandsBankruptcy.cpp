@@ -3,12 +3,9 @@
 #include "app/memo/MemoDlg.h"
 #include "app/options/OptionTexts.h"
 #include "gui/WinApp.h"
+#include "printing/dialogs/DirectPrintouts.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
 #include "workflows/bankruptcy/dialogs/MenuBankraptcy.h"
-
-namespace {
-CVeltoApp* App() { return dynamic_cast<CVeltoApp*>(AfxGetApp()); }
-}  // namespace
 
 void RegisterBankruptcyWorkflow() {
     CMenuBankraptcy::Register();
@@ -25,5 +22,10 @@ void RegisterBankruptcyWorkflow() {
         sentence = dlg.chosen;
         return true;
     };
-    s.csvFolder = [] { return App() ? App()->m_strCsvOut : CString(); };
+    s.csvFolder = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strCsvOut : CString(); };
+    s.printCreditorList = [](CCust& cust, int court, CWnd* parent) {
+        const CourtListLayout layout =
+            court == 1 ? CourtListLayout::osaka : court == 2 ? CourtListLayout::yokohama : CourtListLayout::tokyo;
+        return PrintCourtCreditorListOfCase(cust, layout, parent);
+    };
 }

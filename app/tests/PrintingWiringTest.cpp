@@ -9,6 +9,7 @@
 #include "printing/dialogs/Atena.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "workflows/bankruptcy/BankruptcyServices.h"
 #include "workflows/common/WorkflowServices.h"
 
 namespace {
@@ -42,6 +43,23 @@ TEST(PrintingWiring, CreditorListMarksTheCaseOnlyWhenPrinted) {
     EXPECT_TRUE(cust.IsModified());
     ASSERT_EQ(ui.PrintDialogsShown().size(), 2u);
     EXPECT_EQ(ui.PrintDialogsShown()[1].orientation, 2);
+}
+
+TEST(PrintingWiring, BankruptcyCourtListsAnswerWhetherTheyPrinted) {
+    RegisterAllAppCommands();
+    CUiDriver& ui = CUiDriver::Instance();
+    ASSERT_TRUE(BankruptcyServices().printCreditorList);
+    CCust cust;
+    cust.Name = "甲野太郎";
+    AddClaim(cust, "一社");
+    ui.AnswerPrintDialog("");
+    EXPECT_FALSE(BankruptcyServices().printCreditorList(cust, 1, nullptr));
+    EXPECT_EQ(cust.flags & 0x1000u, 0u);
+
+    TempFolder dir;
+    ui.AnswerPrintDialog(dir.Path("osaka.pdf"));
+    EXPECT_TRUE(BankruptcyServices().printCreditorList(cust, 1, nullptr));
+    EXPECT_EQ(cust.flags & 0x1000u, 0x1000u);
 }
 
 TEST(PrintingWiring, LabelsFromPagesAndSearchResult) {

@@ -10,9 +10,9 @@
 
 namespace {
 
-void PrintAndMark(CCust& cust, CWnd* parent, const std::function<bool(IPrintPage&)>& print) {
+bool PrintAndMark(CCust& cust, CWnd* parent, const std::function<bool(IPrintPage&)>& print) {
     std::unique_ptr<CDC> dc = ChoosePrinter(9, 2, parent);
-    if (!dc) return;
+    if (!dc) return false;
     CWaitCursor wait;
     bool ok;
     {
@@ -21,6 +21,7 @@ void PrintAndMark(CCust& cust, CWnd* parent, const std::function<bool(IPrintPage
     }
     dc.reset();
     if (ok) MarkCreditorListMade(cust);
+    return ok;
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ void PrintCommonCreditorListOfCase(CCust& cust, CWnd* parent) {
     PrintAndMark(cust, parent, [&](IPrintPage& page) { return PrintCommonCreditorList(page, cust); });
 }
 
-void PrintCourtCreditorListOfCase(CCust& cust, CourtListLayout layout, CWnd* parent) {
-    PrintAndMark(cust, parent,
+bool PrintCourtCreditorListOfCase(CCust& cust, CourtListLayout layout, CWnd* parent) {
+    return PrintAndMark(cust, parent,
                  [&](IPrintPage& page) { return PrintCourtCreditorList(page, cust, layout, OptionWords().flags); });
 }

@@ -10,4 +10,4 @@ class CWnd;
 // 直接印刷 of the common creditor information page.
 void PrintCommonCreditorListOfCase(CCust& cust, CWnd* parent);
 // 直接印刷(東京地裁/大阪地裁/横浜地裁) of the bankruptcy creditor list page.
-void PrintCourtCreditorListOfCase(CCust& cust, CourtListLayout layout, CWnd* parent);
+bool PrintCourtCreditorListOfCase(CCust& cust, CourtListLayout layout, CWnd* parent);
