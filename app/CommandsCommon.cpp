@@ -15,7 +15,7 @@
 namespace {
 // The application's option texts (the lists the options dialog edits during the run).
 COptionTexts& OptionTexts() {
-    if (auto* app = dynamic_cast<CVeltoApp*>(AfxGetApp())) return app->m_texts;
+    if (auto* app = RunningVeltoApp()) return app->m_texts;
     static COptionTexts texts;
     return texts;
 }

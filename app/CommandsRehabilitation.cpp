@@ -7,7 +7,7 @@
 void RegisterRehabilitationWorkflow() {
     CMenuReschedule::Register();
     RehabServices().rateDecimals = [] {
-        auto* app = dynamic_cast<CVeltoApp*>(AfxGetApp());
+        auto* app = RunningVeltoApp();
         return app ? app->m_nRateKeta : 2;
     };
 }

@@ -304,7 +304,7 @@ void CMainFrame::PruneMenu(CMenu& menu, bool switchS, bool switchX) {
 }
 
 void CMainFrame::OnInitMenu(CMenu* menu) {
-    auto* app = dynamic_cast<CVeltoApp*>(AfxGetApp());
+    auto* app = RunningVeltoApp();
     if (menu) PruneMenu(*menu, app && app->m_bSwitchS, app && app->m_bSwitchX);
 }
 

@@ -11,7 +11,7 @@ BOOL CVeltoDoc::OnNewDocument() {
 }
 
 void CVeltoDoc::OnCloseDocument() {
-    if (auto* app = dynamic_cast<CVeltoApp*>(AfxGetApp())) {
+    if (auto* app = RunningVeltoApp()) {
         app->SaveDirtyLists();
         app->SaveProfileUsers();
     }

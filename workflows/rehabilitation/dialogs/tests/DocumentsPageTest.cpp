@@ -13,8 +13,6 @@
 
 namespace {
 
-CUiDriver& DocUi() { return CUiDriver::Instance(); }
-
 class RecordingDocuments : public CHistoryDocuments {
 public:
     int MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
@@ -29,7 +27,7 @@ public:
 class DocumentsPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        DocUi().Reset();
+        Ui().Reset();
         savedProfession = UserEnv().env.Shokushu;
         UserEnv().env.Shokushu = "弁護士";
         SetHistoryDocuments(&docs);
@@ -43,7 +41,7 @@ protected:
         SetHistoryDocuments(nullptr);
         UserEnv().env.Shokushu = savedProfession;
         Masters().courts.Courts().DeleteAll();
-        DocUi().ExpectNoLeftovers();
+        Ui().ExpectNoLeftovers();
     }
     CMenuRescheDoc& Open() {
         host = std::make_unique<CMenuReschedule>(menu);
@@ -64,7 +62,7 @@ TEST_F(DocumentsPage, CourtGateStateBitsAndMemo) {
     EXPECT_EQ(d.Text(CMenuRescheDoc::IDC_MEMO), CString("受任\r\n"));
     EXPECT_FALSE(d.IsVisible(1404));
     d.Click(1527);
-    EXPECT_EQ(DocUi().LastMessageBoxText(), CString("先に再生手続開始申立を行う裁判所を選んでください"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("先に再生手続開始申立を行う裁判所を選んでください"));
     EXPECT_TRUE(docs.requests.empty());
     // Buttons without the court work; the memo typed so far is stored first.
     d.SetText(CMenuRescheDoc::IDC_MEMO, "電話あり\r\n受任\r\n");
@@ -110,7 +108,7 @@ TEST_F(DocumentsPage, PowerOfAttorneyOnlyForLawyersAndReadOnlyMemo) {
 
 TEST_F(DocumentsPage, Commissioner) {
     CMenuRescheDoc& page = Open();
-    DocUi().OnDialog(CIinInfo::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CIinInfo::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("再生委員の情報"));
         d.SetText(CIinInfo::IDC_NAME, "委員一郎");
         d.SetText(CIinInfo::IDC_TEL, "03-1111-2222");
@@ -122,7 +120,7 @@ TEST_F(DocumentsPage, Commissioner) {
     EXPECT_EQ(cust.Reschedule.commissionerTel, CString("03-1111-2222"));
     EXPECT_EQ(cust.Reschedule.commissionerComment, CString("面談は火曜"));
     EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheDoc::IDC_COMMISSIONER), CString("委員一郎"));
-    DocUi().OnDialog(CIinInfo::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CIinInfo::IDD, [](CDialogDriver& d) {
         d.SetText(CIinInfo::IDC_NAME, "別人");
         d.Click(IDCANCEL);
     });
@@ -146,7 +144,7 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
     CMenuRescheDoc& page = Open();
 
     // Opening stores the ratio and the amount; Cancel keeps them.
-    DocUi().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("個人再生の設定"));
         EXPECT_EQ(d.Text(CRescheInit::IDC_RATIO), CString("25.00"));
         EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), CString("1,250,000"));
@@ -159,12 +157,12 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
     EXPECT_EQ(r.RealPay, 1250000);
 
     // The court is stored at once, with the stage and the log line, even when cancelled.
-    DocUi().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
         d.Click(CRescheInit::IDC_SELECT_COURT);
         EXPECT_EQ(d.Text(CRescheInit::IDC_COURT), CString("東京地方裁判所 民事第20部"));
         d.Click(IDCANCEL);
     });
-    DocUi().OnDialog(CSelCourt3::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CSelCourt3::IDD, [](CDialogDriver& d) {
         auto& dlg = static_cast<CSelCourt3&>(d.Dialog());
         dlg.m_courtId = 7;
         dlg.m_department = "民事第20部";
@@ -177,7 +175,7 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
     EXPECT_NE(cust.caseLog.Find("個人債務者再生手続事件に変更"), -1);
 
     // The wage-earner radio warns without a computed income; a changed ratio marks the plan.
-    DocUi().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) {
         d.Click(CRescheInit::IDC_WAGE);
         d.SetText(CRescheInit::IDC_RATIO, "20.5");
         static_cast<CEdit*>(d.Item(CRescheInit::IDC_RATIO))->NotifyCommand(EN_KILLFOCUS);
@@ -185,7 +183,7 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
         d.Click(IDOK);
     });
     CDialogDriver(page).Click(CMenuRescheDoc::IDC_SETTINGS);
-    EXPECT_EQ(DocUi().LastMessageBoxText(), CString("可処分所得の算出を行ってください"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("可処分所得の算出を行ってください"));
     EXPECT_EQ(r.RescheType, 0);
     EXPECT_DOUBLE_EQ(r.HensaiRate, 20.5);
     EXPECT_EQ(r.RealPay, 1025000);
@@ -193,7 +191,7 @@ TEST_F(DocumentsPage, SettingsComputeTheRatioAndChooseTheCourt) {
 
     // OK with the ratio as it stands leaves the bit alone.
     r.flags &= ~(DWORD)CResche::kRateChanged;
-    DocUi().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
     CDialogDriver(page).Click(CMenuRescheDoc::IDC_SETTINGS);
     EXPECT_FALSE(r.flags & CResche::kRateChanged);
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-CUiDriver& PlanUi() { return CUiDriver::Instance(); }
-
 class FakePrinter : public CHistoryDocuments {
 public:
     void CreateCaseDocument(CCust&, const CHistoryPrintRequest& r) override { requests.push_back(r); }
@@ -24,7 +22,7 @@ public:
 class PlanPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlanUi().Reset();
+        Ui().Reset();
         SystemClock::SetNowForTest([] { return CTime(2026, 5, 15, 10, 0, 0).GetTime(); });
         menu.cust = &cust;
         menu.openAt = true;
@@ -37,7 +35,7 @@ protected:
         if (host) host->DestroyWindow();
         SystemClock::SetNowForTest(nullptr);
         SetHistoryDocuments(nullptr);
-        PlanUi().ExpectNoLeftovers();
+        Ui().ExpectNoLeftovers();
     }
     void AddClaim(int id, const char* name, int acknowledged) {
         auto* c = new CSaikens;
@@ -100,7 +98,7 @@ TEST_F(PlanPage, OpeningBuildsTheInitialPlanAndShowsIt) {
 
 TEST_F(PlanPage, InstalmentAndBonusEdits) {
     CMenuReschePlan& page = Open();
-    PlanUi().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("毎回の返済額の変更"));
         EXPECT_EQ(d.Text(CRepayMonth::IDC_PROMPT), CString("毎回の返済額を入力してください"));
         d.SetText(CRepayMonth::IDC_NEW, "5000");
@@ -113,7 +111,7 @@ TEST_F(PlanPage, InstalmentAndBonusEdits) {
     EXPECT_EQ(Cell(page, 2, 2), CString("5,000"));
 
     // The total column spreads a total instalment by the acknowledged amounts.
-    PlanUi().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
         d.SetText(CRepayMonth::IDC_NEW, "30,000");
         d.Click(IDOK);
     });
@@ -122,7 +120,7 @@ TEST_F(PlanPage, InstalmentAndBonusEdits) {
     EXPECT_EQ(Plan(1).RepayOnMonth, 10000);
 
     // A claim's bonus addition.
-    PlanUi().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("ボーナス時の加算額の変更"));
         d.SetText(CRepayMonth::IDC_NEW, "6000");
         d.Click(IDOK);
@@ -132,7 +130,7 @@ TEST_F(PlanPage, InstalmentAndBonusEdits) {
 
     // The total bonus: the months chosen are stored before the spread.
     Redraw(page);
-    PlanUi().OnDialog(CRepayBonus::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRepayBonus::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("ボーナス時加算額"));
         EXPECT_EQ(d.Text(CRepayBonus::IDC_CURRENT), CString("6,000"));
         d.Select(CRepayBonus::IDC_SUMMER, 4);  // 7月
@@ -147,7 +145,7 @@ TEST_F(PlanPage, InstalmentAndBonusEdits) {
     EXPECT_EQ(Plan(1).RepayOnBonus, 3000);
 
     // Cancel changes nothing.
-    PlanUi().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
         d.SetText(CRepayMonth::IDC_NEW, "1");
         d.Click(IDCANCEL);
     });
@@ -158,10 +156,10 @@ TEST_F(PlanPage, InstalmentAndBonusEdits) {
 TEST_F(PlanPage, TotalsFrequencyAndStart) {
     CMenuReschePlan& page = Open();
     page.OnGridDoubleClick(1, 1);
-    EXPECT_EQ(PlanUi().LastMessageBoxText(),
+    EXPECT_EQ(Ui().LastMessageBoxText(),
               CString("全体の返済総額はここでは変更できません。個別の債権者の返済総額は変更できます。"));
 
-    PlanUi().OnDialog(CRepayTotal::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRepayTotal::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("返済総額"));
         EXPECT_EQ(d.Text(CRepayTotal::IDC_CURRENT), CString("120,000"));
         d.SetText(CRepayTotal::IDC_NEW, "150,000");
@@ -172,16 +170,16 @@ TEST_F(PlanPage, TotalsFrequencyAndStart) {
 
     // A schedule whose creditor is gone: No ends the edit, Yes picks one first.
     Plan(1).claimId = 99;
-    PlanUi().AnswerMessageBox(IDNO);
+    Ui().AnswerMessageBox(IDNO);
     page.OnGridDoubleClick(1, 3);
-    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("債権者が不明です。選択し直してください"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("債権者が不明です。選択し直してください"));
     EXPECT_EQ(Plan(1).claimId, 99);
-    PlanUi().AnswerMessageBox(IDYES);
-    PlanUi().OnDialog(CSelCredit2::IDD, [](CDialogDriver& d) {
+    Ui().AnswerMessageBox(IDYES);
+    Ui().OnDialog(CSelCredit2::IDD, [](CDialogDriver& d) {
         static_cast<CSelCredit2&>(d.Dialog()).chosenClaimId = 2;
         d.End(IDOK);
     });
-    PlanUi().OnDialog(CRepayTotal::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRepayTotal::IDD, [](CDialogDriver& d) {
         d.SetText(CRepayTotal::IDC_NEW, "70,000");
         d.Click(IDOK);
     });
@@ -189,7 +187,7 @@ TEST_F(PlanPage, TotalsFrequencyAndStart) {
     EXPECT_EQ(Plan(1).claimId, 2);
     EXPECT_EQ(Plan(1).Credit, 70000);
 
-    PlanUi().OnDialog(CPayInterval::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CPayInterval::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("返済の頻度"));
         d.Select(CPayInterval::IDC_FREQUENCY, 1);
         d.Click(IDOK);
@@ -199,7 +197,7 @@ TEST_F(PlanPage, TotalsFrequencyAndStart) {
     Redraw(page);
     EXPECT_EQ(Cell(page, 4, 1), CString("2ヶ月に１回"));
 
-    PlanUi().OnDialog(CPlanYYMM::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CPlanYYMM::IDD, [](CDialogDriver& d) {
         d.SetText(CPlanYYMM::IDC_YEAR, "R9");
         d.Select(CPlanYYMM::IDC_MONTH, 0);
         d.Click(IDOK);
@@ -209,7 +207,7 @@ TEST_F(PlanPage, TotalsFrequencyAndStart) {
     EXPECT_EQ(cust.Reschedule.startMonth, 1);
 
     // A claim's first month moves its column only.
-    PlanUi().OnDialog(CPlanYYMM::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CPlanYYMM::IDD, [](CDialogDriver& d) {
         d.Select(CPlanYYMM::IDC_MONTH, 2);
         d.Click(IDOK);
     });
@@ -220,7 +218,7 @@ TEST_F(PlanPage, TotalsFrequencyAndStart) {
 TEST_F(PlanPage, MonthAmounts) {
     CMenuReschePlan& page = Open();
     const int before = Plan(0).amounts[2];
-    PlanUi().OnDialog(CPlanMoney::IDD, [before](CDialogDriver& d) {
+    Ui().OnDialog(CPlanMoney::IDD, [before](CDialogDriver& d) {
         EXPECT_EQ(d.Text(CPlanMoney::IDC_AMOUNT), FormatAmountInt(before));
         d.SetText(CPlanMoney::IDC_AMOUNT, CString::Printf("%d", before - 1000));
         d.Click(IDOK);
@@ -231,26 +229,26 @@ TEST_F(PlanPage, MonthAmounts) {
     // A month outside the schedule.
     Plan(1).StartOffset = 3;
     page.OnGridDoubleClick(6 + 1, 3);
-    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("変更できません"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("変更できません"));
     // An unchanged amount is told.
-    PlanUi().OnDialog(CPlanMoney::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    Ui().OnDialog(CPlanMoney::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
     page.OnGridDoubleClick(6, 2);
-    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("金額が変更されていません"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("金額が変更されていません"));
 }
 
 TEST_F(PlanPage, ReinitialisationsOptionsAndPrint) {
     CMenuReschePlan& page = Open();
     Plan(0).RepayOnMonth = 1;
-    PlanUi().AnswerMessageBox(IDNO);
+    Ui().AnswerMessageBox(IDNO);
     page.OnReinitAll();
-    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("弁済案を初期化してもよろしいですか"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("弁済案を初期化してもよろしいですか"));
     EXPECT_EQ(Plan(0).RepayOnMonth, 1);
-    PlanUi().AnswerMessageBox(IDYES);
+    Ui().AnswerMessageBox(IDYES);
     page.OnReinitAll();
     EXPECT_NE(Plan(0).RepayOnMonth, 1);
 
     // Per-claim: OK waits for a creditor; the chosen one is rebuilt for 48 months.
-    PlanUi().OnDialog(CReschePlanInit::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CReschePlanInit::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("弁済計画の初期化"));
         EXPECT_FALSE(d.IsEnabled(IDOK));
         EXPECT_EQ(d.Text(CReschePlanInit::IDC_PERIOD_TEXT), CString("3年"));
@@ -271,7 +269,7 @@ TEST_F(PlanPage, ReinitialisationsOptionsAndPrint) {
 
     // Options: five years, rebuilt from the instalments; the option word holds only its six bits.
     cust.Reschedule.planOptions = 0x80000000u;
-    PlanUi().OnDialog(CRescheOption::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CRescheOption::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("返済方法のオプション"));
         EXPECT_FALSE(d.IsEnabled(CRescheOption::IDC_LUMP));
         d.Check(CRescheOption::IDC_SMALL_CLAIM);
@@ -303,17 +301,17 @@ TEST_F(PlanPage, TheRatioQuestionAfterOpening) {
     CMenuReschePlan& page = Open();
     // Nothing to ask without the bit.
     page.SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
-    EXPECT_TRUE(PlanUi().MessageBoxes().empty());
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
 
     cust.Reschedule.flags |= CResche::kRateChanged;
-    PlanUi().AnswerMessageBox(IDNO);
+    Ui().AnswerMessageBox(IDNO);
     page.SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
-    EXPECT_EQ(PlanUi().LastMessageBoxText(), CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("返済割合が変更されています。返済対象額もそれに併せて変更しますか？"));
     EXPECT_FALSE(cust.Reschedule.flags & CResche::kRateChanged);
 
     cust.Reschedule.flags |= CResche::kRateChanged;
     cust.Reschedule.HensaiRate = 10;
-    PlanUi().AnswerMessageBox(IDYES);
+    Ui().AnswerMessageBox(IDYES);
     page.SendMessage(WM_TIMER, CMenuReschePlan::kRatioTimer);
     EXPECT_EQ(Plan(0).Credit, 60000);
     EXPECT_EQ(Cell(page, 1, 2), CString("60,000"));

@@ -10,19 +10,17 @@
 
 namespace {
 
-CUiDriver& RehabUi() { return CUiDriver::Instance(); }
-
 class RehabHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        RehabUi().Reset();
+        Ui().Reset();
         menu.cust = &cust;
         cust.Name = "試験次郎";
         cust.SetStage(6);
     }
     void TearDown() override {
         if (host) host->DestroyWindow();
-        RehabUi().ExpectNoLeftovers();
+        Ui().ExpectNoLeftovers();
     }
     CMenuReschedule& Open() {
         host = std::make_unique<CMenuReschedule>(menu);
@@ -100,8 +98,8 @@ TEST_F(RehabHost, AnUnreadableStepDateIsToldAndTheStoredOneKept) {
     Open();
     Page().SetText(1131, "五月ごろ");
     ShowTab(4);
-    ASSERT_EQ(RehabUi().MessageBoxes().size(), 1u);
-    EXPECT_EQ(RehabUi().LastMessageBoxText(),
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(),
               CString("「②再生委員と面談」の日付「五月ごろ」を読み取れません。\n登録済みの日付のままにします。"));
     EXPECT_EQ(cust.Reschedule.Mendan.GetMonth(), 5);
     EXPECT_EQ(cust.Reschedule.Mendan.GetDay(), 1);
@@ -110,7 +108,7 @@ TEST_F(RehabHost, AnUnreadableStepDateIsToldAndTheStoredOneKept) {
 TEST_F(RehabHost, DateButtonsOpenThePickersWithTheFieldText) {
     Open();
     Page().SetText(1131, "2026/5/1");
-    RehabUi().OnDialog(CDateChoice::IDD, [](CDialogDriver& d) {
+    Ui().OnDialog(CDateChoice::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(static_cast<CDateChoice&>(d.Dialog()).dateText, CString("2026/5/1"));
         static_cast<CDateChoice&>(d.Dialog()).dateText = "2026/5/20";
         d.End(IDOK);
@@ -120,7 +118,7 @@ TEST_F(RehabHost, DateButtonsOpenThePickersWithTheFieldText) {
     // Step ③ picks a moment; only its date is stored.
     Page().SetText(1132, "2026/7/3");
     CString picked;
-    RehabUi().OnDialog(CDateChoice1::IDD, [&picked](CDialogDriver& d) {
+    Ui().OnDialog(CDateChoice1::IDD, [&picked](CDialogDriver& d) {
         d.Click(IDOK);
         picked = static_cast<CDateChoice&>(d.Dialog()).dateText;
     });
@@ -167,9 +165,9 @@ TEST_F(RehabHost, AnUnreadablePetitionDateIsToldAndKept) {
     menu.tab = 3;
     Open();
     Page().SetText(CMenuRescheCalc::IDC_PETITION_DATE, "来月");
-    RehabUi().AnswerMessageBox(IDOK);
+    Ui().AnswerMessageBox(IDOK);
     ShowTab(0);
-    EXPECT_EQ(RehabUi().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
     EXPECT_EQ(cust.Reschedule.Moushitate.GetMonth(), 4);
 }
 
