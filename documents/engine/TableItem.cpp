@@ -1,5 +1,6 @@
 #include "documents/engine/TableItem.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/Amount.h"
@@ -330,11 +331,13 @@ void CTableItem::Write(CString& out, int kind) {
         WriteXlsxCells();
         return;
     }
-    CString buf;
-    buf.str().reserve((size_t)((rows * 300 + 100) * (columns > 0 ? columns : 1)));
-    if (kind == 1) WriteDocxTable(buf);
-    else WriteRtfRows(buf);
-    out += buf;
+    // Written straight onto the end of out: a keyword of many pages appends page after page, and
+    // a page built apart and copied over moved every byte twice and faulted in fresh memory each time.
+    std::string& s = out.str();
+    const size_t need = s.size() + (size_t)(rows * 300 + 100) * (size_t)(columns > 0 ? columns : 1);
+    if (s.capacity() < need) s.reserve(std::max(need, s.capacity() * 2));
+    if (kind == 1) WriteDocxTable(out);
+    else WriteRtfRows(out);
 }
 
 // ---------------------------------------------------------------- WordprocessingML

@@ -101,7 +101,7 @@ public:
     void SetTabStop() { tabStop = 3681; }
     void StartSheet() { locate = 1; }
     // Forgets where the pages of a spreadsheet table went (a new document begins).
-    void ResetPages() { m_lastKeyword.Empty(); m_lastSlot = -1; m_nextRow = 0; m_lastColumn = 0; }
+    void ResetPages();
 
     // Appends the RTF rows or the WordprocessingML table to out; kind 2 writes into the worksheet.
     void Write(CString& out, int outputKind);
@@ -146,6 +146,9 @@ private:
     CCellItem* m_current = nullptr;
     CReplaceDoc* m_engine = nullptr;
     std::unique_ptr<CXlSheetModel> m_model;
+    // The parts as the last page left them, so that the next page of the same keyword need not
+    // parse the growing worksheet again.
+    std::unique_ptr<CXlSheetModel> m_keptModel;
 };
 
 // What separates the pages of a multi-page table in the text of an output kind: a page break in RTF,

@@ -43,18 +43,29 @@ void CTableItem::WriteXlsxCells() {
         return;
     }
     const CTableOptions& opt = m_engine->m_script.tableOptions;
-    m_model = std::make_unique<CXlSheetModel>();
+    // A further page whose parts nobody touched since the last one goes on with that page's model:
+    // parsing the worksheet again for every page made a long table quadratic in its pages.
+    const bool unchanged = m_keptModel && slot == m_lastSlot && slot == worksheetSlot &&
+                           m_engine->m_sheets[slot] == worksheet && m_engine->m_memberContents[(size_t)st] == styles.str() &&
+                           (ss >= 0 ? m_engine->m_memberContents[(size_t)ss] == sharedStrings.str() : sharedStrings.IsEmpty());
+    if (unchanged && keyword == m_lastKeyword) {
+        m_model = std::move(m_keptModel);
+    } else {
+        m_keptModel.reset();
+        m_model = std::make_unique<CXlSheetModel>();
+        CXlSheetModel& m = *m_model;
+        m.minchoFont = m_engine->m_minchoFont;
+        m.gothicFont = m_engine->m_gothicFont;
+        m.noBorders = opt.noBorders != 0;
+        styles = CString(m_engine->m_memberContents[(size_t)st]);
+        m.ParseStyles(styles);
+        sharedStrings = ss >= 0 ? CString(m_engine->m_memberContents[(size_t)ss]) : CString();
+        m.ParseSharedStrings(sharedStrings);
+        worksheet = m_engine->m_sheets[slot];
+        m.ParseSheet(worksheet);
+        worksheetSlot = slot;
+    }
     CXlSheetModel& m = *m_model;
-    m.minchoFont = m_engine->m_minchoFont;
-    m.gothicFont = m_engine->m_gothicFont;
-    m.noBorders = opt.noBorders != 0;
-    styles = CString(m_engine->m_memberContents[(size_t)st]);
-    m.ParseStyles(styles);
-    sharedStrings = ss >= 0 ? CString(m_engine->m_memberContents[(size_t)ss]) : CString();
-    m.ParseSharedStrings(sharedStrings);
-    worksheet = m_engine->m_sheets[slot];
-    m.ParseSheet(worksheet);
-    worksheetSlot = slot;
 
     if (!opt.keepWidths) {
         for (int i = 0; i < columns && i < (int)columnEdges.size(); ++i) {
@@ -141,13 +152,21 @@ void CTableItem::WriteXlsxCells() {
     }
 }
 
+void CTableItem::ResetPages() {
+    m_lastKeyword.Empty();
+    m_lastSlot = -1;
+    m_nextRow = 0;
+    m_lastColumn = 0;
+    m_keptModel.reset();
+}
+
 void CTableItem::FlushXlsx() {
     if (outputKind != 2 || !m_model) return;
     m_model->WriteSharedStrings(sharedStrings);
     m_model->WriteStyles(styles);
     m_model->UpdateRowSpans();
     m_model->WriteSheet(worksheet);
-    m_model.reset();
+    m_keptModel = std::move(m_model);
     // The next page of the same table reads the parts as this one left them.
     if (m_engine && worksheetSlot >= 0 && worksheetSlot < CReplaceDoc::kSheetSlots) {
         int ss = m_engine->FindMember("xl/sharedStrings.xml"), st = m_engine->FindMember("xl/styles.xml");

@@ -58,14 +58,11 @@ size_t BadLength(From from, const unsigned char* p, size_t left) {
     return 1;
 }
 
-// Converts with iconv; an input character that cannot be converted is replaced by `bad`.
-std::string Convert(Converter& conv, From from, const std::string& in, const std::string& bad, bool* ok) {
-    if (ok) *ok = true;
-    iconv_t cd = conv.Get();
-    std::string out;
-    out.reserve(in.size() * 2 + 8);
-    char* inp = const_cast<char*>(in.data());
-    size_t inLeft = in.size();
+// Converts [p, p + len) with iconv and appends the result; an input character that cannot be
+// converted is replaced by `bad`.
+void ConvertRun(iconv_t cd, From from, const char* p, size_t len, const std::string& bad, bool* ok, std::string& out) {
+    char* inp = const_cast<char*>(p);
+    size_t inLeft = len;
     char buf[4096];
     while (inLeft > 0) {
         char* outp = buf;
@@ -82,6 +79,36 @@ std::string Convert(Converter& conv, From from, const std::string& in, const std
             inLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
+    }
+}
+
+std::string Convert(Converter& conv, From from, const std::string& in, const std::string& bad, bool* ok) {
+    if (ok) *ok = true;
+    std::string out;
+    out.reserve(in.size() * 2 + 8);
+    ConvertRun(conv.Get(), from, in.data(), in.size(), bad, ok, out);
+    return out;
+}
+
+// Between code page 932 and UTF-8 the ASCII bytes stand for themselves: they are copied as they
+// are and only the runs between them go through iconv. Documents are mostly markup, which made
+// converting them byte by byte the largest cost of writing a DOCX or XLSX package.
+std::string ConvertAsciiKept(Converter& conv, From from, const std::string& in, const std::string& bad, bool* ok) {
+    if (ok) *ok = true;
+    std::string out;
+    out.reserve(in.size() + in.size() / 2 + 8);
+    iconv_t cd = conv.Get();
+    const unsigned char* p = (const unsigned char*)in.data();
+    const size_t n = in.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t start = i;
+        while (i < n && p[i] < 0x80) ++i;
+        out.append(in, start, i - start);
+        start = i;
+        // A run of whole characters: a code page 932 lead byte keeps its trail byte, which may be ASCII.
+        while (i < n && p[i] >= 0x80) i += (from == From::Cp932 && IsSjisLeadByte(p[i]) && i + 1 < n) ? 2 : 1;
+        if (i > start) ConvertRun(cd, from, in.data() + start, i - start, bad, ok, out);
     }
     return out;
 }
@@ -108,7 +135,7 @@ Converter& Utf16ToCp932() {
 namespace CodePage {
 
 std::string ToUtf8(const CString& text) {
-    return Convert(Cp932ToUtf8(), From::Cp932, text.str(), "\xEF\xBF\xBD", nullptr);
+    return ConvertAsciiKept(Cp932ToUtf8(), From::Cp932, text.str(), "\xEF\xBF\xBD", nullptr);
 }
 
 bool ToUtf8Exact(const CString& text, std::string& utf8) {
@@ -119,7 +146,7 @@ bool ToUtf8Exact(const CString& text, std::string& utf8) {
 }
 
 CString FromUtf8(const std::string& utf8, bool* ok) {
-    return CString(Convert(Utf8ToCp932(), From::Utf8, utf8, "?", ok));
+    return CString(ConvertAsciiKept(Utf8ToCp932(), From::Utf8, utf8, "?", ok));
 }
 
 std::u16string ToUtf16(const CString& text) {

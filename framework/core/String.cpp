@@ -339,19 +339,32 @@ CString& CString::MakeReverse() {
     return *this;
 }
 
-void CString::FormatV(const char* fmt, va_list args) {
+namespace {
+
+// Appends the formatted text to out: one pass into a stack buffer for the short texts that make up
+// nearly all calls (table markup writes thousands per page), a second pass only for a longer one.
+void AppendFormatted(std::string& out, const char* fmt, va_list args) {
     CClassicLocaleScope classic;  // "%f" writes "." whatever the desktop's locale
+    char buf[256];
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    if (n < 0) {
-        m_s.clear();
-        return;
+    int n = std::vsnprintf(buf, sizeof(buf), fmt, args);
+    if (n >= 0 && (size_t)n < sizeof(buf)) {
+        out.append(buf, (size_t)n);
+    } else if (n >= 0) {
+        // Formatted apart: an argument may point into out itself.
+        std::string t((size_t)n + 1, '\0');
+        std::vsnprintf(t.data(), t.size(), fmt, copy);
+        out.append(t.data(), (size_t)n);
     }
-    std::string out((size_t)n + 1, '\0');
-    std::vsnprintf(out.data(), out.size(), fmt, args);
-    out.resize((size_t)n);
+    va_end(copy);
+}
+
+}  // namespace
+
+void CString::FormatV(const char* fmt, va_list args) {
+    std::string out;
+    AppendFormatted(out, fmt, args);
     m_s = std::move(out);
 }
 
@@ -363,12 +376,10 @@ void CString::Format(const char* fmt, ...) {
 }
 
 void CString::AppendFormat(const char* fmt, ...) {
-    CString t;
     va_list args;
     va_start(args, fmt);
-    t.FormatV(fmt, args);
+    AppendFormatted(m_s, fmt, args);
     va_end(args);
-    m_s += t.m_s;
 }
 
 CString CString::Printf(const char* fmt, ...) {

@@ -128,6 +128,12 @@ TEST(CStringFormat, PrintfSemantics) {
     s = "abc";
     s.Format("%s%s", s.GetString(), s.GetString());
     EXPECT_EQ(s, "abcabc");
+    // Appending a text to itself, short and beyond the stack buffer of one pass.
+    s.AppendFormat("-%s", s.GetString());
+    EXPECT_EQ(s, "abcabc-abcabc");
+    s = big;
+    s.AppendFormat("%s|%d", s.GetString(), 9);
+    EXPECT_EQ(s, CString(std::string(10000, 'x') + "|9"));
     EXPECT_EQ(CString::Printf("%s=%d", J(u8"表").GetString(), 1), J(u8"表=1"));
 }
 
