@@ -53,36 +53,28 @@ CString DisposableRentText(const CPerson* m) {
     return "　　　　　　円(C)";
 }
 
-namespace {
+CDisposableHousehold::CDisposableHousehold(const CResche& r) {
+    static const CPerson blank;
+    for (INT_PTR i = 0; i < r.persons.GetSize(); ++i)
+        if (r.persons[i]) members.push_back(r.persons[i]);
+    if (members.empty()) members.push_back(&blank);
+    columns = std::max((int)members.size(), 4);
+}
 
+bool CDisposableHousehold::IsSeparate(int i) const { return i > 0 && At(i) && At(i)->Bekkyo; }
 
-// The household as the sheets see it: the debtor first (a blank record for an empty list).
-struct Household {
-    std::vector<const CPerson*> members;
-    int columns = 4;  // n', at least 4
+const CPerson* CDisposableHousehold::FirstSeparate() const {
+    for (size_t i = 1; i < members.size(); ++i)
+        if (members[i]->Bekkyo) return members[i];
+    return nullptr;
+}
 
-    explicit Household(const CResche& r) {
-        static const CPerson blank;
-        for (INT_PTR i = 0; i < r.persons.GetSize(); ++i)
-            if (r.persons[i]) members.push_back(r.persons[i]);
-        if (members.empty()) members.push_back(&blank);
-        columns = std::max((int)members.size(), 4);
-    }
-    const CPerson* At(int i) const { return i < (int)members.size() ? members[(size_t)i] : nullptr; }
-    const CPerson& Debtor() const { return *members[0]; }
-    // The debtor and the dependants living apart carry the household's own costs.
-    bool HouseholdLevel(int i) const { return At(i) && (i == 0 || At(i)->Bekkyo); }
-    const CPerson* FirstSeparate() const {
-        for (size_t i = 1; i < members.size(); ++i)
-            if (members[i]->Bekkyo) return members[i];
-        return nullptr;
-    }
-};
-
-CString Yen(LONGLONG v, const char* suffix = "円") {
+CString DisposableYen(LONGLONG v, const char* suffix) {
     if (v >= INT_MIN && v <= INT_MAX) return FormatAmountInt((int)v) + suffix;
     return FormatAmount(v) + suffix;
 }
+
+namespace {
 
 class CSheet {
 public:
@@ -103,7 +95,7 @@ public:
 // 可処分所得表: 32 rows, the mark column, the caption and n' member columns.
 void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
     const CResche& r = cust.Reschedule;
-    const Household h(r);
+    const CDisposableHousehold h(r);
     const int np = h.columns, cols = np + 3, last = cols - 1, first = 3;
     std::vector<DWORD> edges((size_t)cols);
     edges[0] = 360;
@@ -203,10 +195,10 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
     // Rows 8 to 13: the income.
     const LONGLONG deducted = (LONGLONG)r.IncomeTax + r.CityTax + r.InsureTax;
     caption(8, "① 過去２年間の収入合計額", true, kAlignLeft);
-    s.Put(first, 8, Yen(r.IncomeTwoYear), kAlignRight);
+    s.Put(first, 8, DisposableYen(r.IncomeTwoYear), kAlignRight);
     s.Put(4, 8, "①÷２＝", kAlignCentre);
     t.SetRightBorder(0);
-    s.Put(5, 8, Yen(r.IncomeTwoYear / 2), kAlignRight);
+    s.Put(5, 8, DisposableYen(r.IncomeTwoYear / 2), kAlignRight);
     for (int c = 6; c < cols; ++c) s.Put(c, 8, "", kAlignCentre);
     openRight(8, 6);
     const struct {
@@ -223,7 +215,7 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
     };
     for (const auto& k : kIncome) {
         caption(k.row, k.caption, false, kAlignLeft);
-        s.Put(first, k.row, Yen(k.amount), kAlignRight);
+        s.Put(first, k.row, DisposableYen(k.amount), kAlignRight);
         for (int c = 4; c < cols; ++c) s.Put(c, k.row, c == 4 ? k.note : "", c == 4 ? kAlignLeft : kAlignCentre);
         openRight(k.row, 4);
     }
@@ -236,20 +228,20 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
 
     // Rows 15 to 25: the costs and the housing block.
     caption(15, "⑦ 個人別生活費の額", true, kAlignLeft);
-    members(15, [](int, const CPerson& m) { return Yen(m.CostPerson); }, kAlignRight);
+    members(15, [](int, const CPerson& m) { return DisposableYen(m.CostPerson); }, kAlignRight);
     for (int c = 1; c < cols; ++c) {
         s.At(c, 15);
         t.SetTopBorder(1);
     }
     caption(16, "⑧ 世帯別生活費の額", true, kAlignLeft);
-    householdLevel(16, [](const CPerson& m) { return Yen(m.CostFamily); });
+    householdLevel(16, [](const CPerson& m) { return DisposableYen(m.CostFamily); });
     caption(17, "⑨ 冬期特別生活費の額", true, kAlignLeft);
-    householdLevel(17, [](const CPerson& m) { return Yen(m.CostHeater); });
+    householdLevel(17, [](const CPerson& m) { return DisposableYen(m.CostHeater); });
     caption(18, "⑩ 住宅費の額", true, kAlignLeft);
-    householdLevel(18, [](const CPerson& m) { return Yen(DisposableHousingCost(m), "円(D)"); });
+    householdLevel(18, [](const CPerson& m) { return DisposableYen(DisposableHousingCost(m), "円(D)"); });
     caption(19, "政令別表第６の住居費の額\r\n(政令５条１項の額)", false, kAlignCentre);
     t.SetLineSpacing(-200);
-    householdLevel(19, [](const CPerson& m) { return Yen(m.YachinInLaw, "円(A)"); });
+    householdLevel(19, [](const CPerson& m) { return DisposableYen(m.YachinInLaw, "円(A)"); });
 
     const CPerson& debtor = h.Debtor();
     const CPerson* separate = h.FirstSeparate();
@@ -278,20 +270,20 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
 
     // Rows 26 to 31: the totals.
     caption(26, "⑪ 勤労必要経費の額", true, kAlignLeft);
-    s.Put(first, 26, Yen(debtor.CostJob), kAlignRight);
+    s.Put(first, 26, DisposableYen(debtor.CostJob), kAlignRight);
     for (int c = 4; c < cols; ++c) {
         s.Put(c, 26, "", kAlignCentre);
         t.SetShading(10);
     }
     caption(27, "⑫ 上記合計額（１年分の費用額）", false, kAlignLeft);
-    members(27, [](int, const CPerson& m) { return Yen(m.CostSum); }, kAlignRight);
+    members(27, [](int, const CPerson& m) { return DisposableYen(m.CostSum); }, kAlignRight);
     caption(28, "⑬ ⑫の合計額", false, kAlignLeft);
     for (int c = first; c < last; ++c) {
         s.Put(c, 28, "", kAlignCentre);
         t.SetLeftBorder(0);
         t.SetRightBorder(0);
     }
-    s.Put(last, 28, Yen(r.TotalCost), kAlignRight);
+    s.Put(last, 28, DisposableYen(r.TotalCost), kAlignRight);
     t.SetBorders(17, 17, 17, 17);
 
     spacerRow(29);
@@ -315,7 +307,7 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
             t.SetLeftBorder(0);
             t.SetRightBorder(0);
         }
-        s.Put(last, k.row, Yen(k.amount), kAlignRight);
+        s.Put(last, k.row, DisposableYen(k.amount), kAlignRight);
         t.SetBorders(17, 17, 17, 17);
     }
     FinishTablePage(engine, value);
@@ -330,5 +322,6 @@ TableResult WriteDisposableIncome(CReplaceDoc& engine, const CString& name, CStr
         WriteSheet(engine, c, value);
         return TableResult::table;
     }
+    if (WriteDisposableQuestionnaireSheet(engine, name, value, c)) return TableResult::table;
     return TableResult::notMine;
 }

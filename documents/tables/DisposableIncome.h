@@ -2,6 +2,8 @@
 // two years to the disposable income, one column per household member.
 #pragma once
 
+#include <vector>
+
 #include "core/String.h"
 #include "documents/tables/TableFrame.h"
 
@@ -13,6 +15,27 @@ class CResche;
 
 // 可処分所得表 (and the further sheets as they come); any other name is not the writer's.
 TableResult WriteDisposableIncome(CReplaceDoc& engine, const CString& name, CString& value, CCust* cust);
+
+// The household as the sheets see it: the debtor first (a blank record for an empty list).
+struct CDisposableHousehold {
+    std::vector<const CPerson*> members;
+    int columns = 4;  // n', at least 4
+
+    explicit CDisposableHousehold(const CResche& r);
+    const CPerson* At(int i) const { return i < (int)members.size() ? members[(size_t)i] : nullptr; }
+    const CPerson& Debtor() const { return *members[0]; }
+    // The debtor and the dependants living apart carry the household's own costs.
+    bool HouseholdLevel(int i) const { return At(i) && (i == 0 || IsSeparate(i)); }
+    bool IsSeparate(int i) const;
+    const CPerson* FirstSeparate() const;
+};
+
+// The amount text of a figure with its suffix ("円", "円(D)", ...).
+CString DisposableYen(LONGLONG v, const char* suffix = "円");
+
+// 可処分所得２, ５, ４ and ６: the sheets with the housing questionnaire as question rows; false for
+// another name.
+bool WriteDisposableQuestionnaireSheet(CReplaceDoc& engine, const CString& name, CString& value, const CCust& cust);
 
 // The rules every sheet shares.
 // The year of the next 1 April on or after the planned submission date; 0 without a date.

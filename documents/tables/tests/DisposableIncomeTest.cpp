@@ -179,4 +179,97 @@ TEST_F(DisposableIncomeTest, SheetColumnsAndFigures) {
     EXPECT_EQ(Cell(5, 8), "-1円");
 }
 
+TEST_F(DisposableIncomeTest, QuestionnaireSheetsMatchTheirGoldenDumps) {
+    ExpectGolden("disposable-form2-empty.txt", DumpOf("可処分所得２"));
+    MakeHousehold(cust);
+    ExpectGolden("disposable-form2.txt", DumpOf("可処分所得２"));
+    ExpectGolden("disposable-form5.txt", DumpOf("可処分所得５"));
+    ExpectGolden("disposable-form4.txt", DumpOf("可処分所得４"));
+    ExpectGolden("disposable-form6.txt", DumpOf("可処分所得６"));
+    for (int k = 0; k < 3; ++k) AddMember(cust, "子", "子", CDate(2010, 6, 1));
+    ExpectGolden("disposable-form6-six-members.txt", DumpOf("可処分所得６"));
+}
+
+TEST_F(DisposableIncomeTest, QuestionnaireSheetsTwoFiveAndFour) {
+    MakeHousehold(cust);
+    cust.Reschedule.persons[0]->YachinAsLoan = 1234567;
+    cust.Reschedule.persons[2]->Birthday = CDate();
+    DumpOf("可処分所得２");
+    const CTableItem& t = engine.m_table;
+    ASSERT_EQ(t.rows, 37);
+    ASSERT_EQ(t.columns, 7);
+    EXPECT_EQ(t.columnEdges, (std::vector<DWORD>{360, 720, 3441, 5170, 6899, 8628, 10357}));
+    EXPECT_EQ(Shown(2, 2), "年　　　　　齢\n\r令和4年４月１日現在");
+    EXPECT_EQ(Cell(2, 3), "生　年　月　日");
+    EXPECT_EQ(Cell(5, 3), "");  // no birth date
+    EXPECT_EQ(Cell(3, 4), "本人");
+    EXPECT_EQ(Cell(0, 6), "※");
+    EXPECT_EQ(Cell(5, 9), "1,500,000円");
+    EXPECT_EQ(Cell(2, 22), " (1) 再生債務者が所有しているか");
+    EXPECT_EQ(t.GetCell(2, 22)->fontSize, 15);
+    EXPECT_EQ(t.GetCell(3, 9)->fontSize, 16);
+    // The debtor's (B) right-aligned in twelve characters; no separate dependant's (B): the blank form.
+    EXPECT_EQ(Shown(6, 24), "　は　い・いいえ　 　　　１年間の弁済見込総額　　　　　　　   1,234,567円(B)");
+    EXPECT_EQ(Shown(6, 25), "　は　い・いいえ　　　　 １年間の支払見込総額　　　　　　　     720,000円(C)");
+    EXPECT_EQ(Shown(6, 29), "　は　い・いいえ　 　　　１年間の弁済見込総額　　　　　　　     480,000円(B)");
+    EXPECT_EQ(Shown(6, 30), "　は　い・いいえ　　　 　１年間の支払見込総額　　　　　　　           0円(C)");
+    EXPECT_EQ(Shown(6, 21), "再　　　生　　　債　　　務　　　者　　　居　　　住　　　建　　　物");
+    EXPECT_EQ(Shown(3, 36), " ⑮ 計画弁済総額の最低基準額（⑭×２）");
+    EXPECT_EQ(Cell(6, 36), "-2,600,000円");
+    EXPECT_EQ(t.rowHeights[3], -226);
+    EXPECT_EQ(t.rowHeights[8], -56);
+    EXPECT_EQ(t.rowHeights[21], -283);
+
+    // ５: one row less from the relationship row on, the era in parentheses, one-line questions.
+    DumpOf("可処分所得５");
+    ASSERT_EQ(t.rows, 36);
+    EXPECT_EQ(Shown(2, 2), "年　　　　　齢\n\r(令和4年４月１日現在)");
+    EXPECT_EQ(Cell(3, 3), "本人");
+    EXPECT_EQ(Cell(2, 23), " (3) 一般弁済期間の全期間を通じてローンの弁済をする予定があるか");
+    EXPECT_EQ(t.GetCell(3, 5)->shading, 20);
+    EXPECT_EQ(t.GetCell(2, 22)->top, 5);
+    EXPECT_EQ(t.GetCell(2, 22)->bottom, 5);
+
+    // ４: check boxes; without a separate dependant the blank forms.
+    cust.Reschedule.persons[2]->Bekkyo = 0;
+    DumpOf("可処分所得４");
+    ASSERT_EQ(t.rows, 37);
+    EXPECT_EQ(Shown(6, 22), " □　は　い　→　(2)へ進む　　　　　　　 □　いいえ　→　(4)へ進む");
+    EXPECT_EQ(Shown(6, 29), " □　は　い・□　いいえ　　 １年間の弁済見込総額・・・　　　　            円　(B)");
+    EXPECT_EQ(Shown(6, 30), " □　は　い・□　いいえ　　 １年間の支払見込総額・・・　　　　            円　(C)");
+    EXPECT_TRUE(t.GetCell(1, 22)->hidden);
+}
+
+TEST_F(DisposableIncomeTest, QuestionnaireSheetSixHasNoMarkColumn) {
+    MakeHousehold(cust);
+    cust.Reschedule.Moushitate = CDate(2021, 4, 1);
+    engine.m_gothicFont = 2;
+    DumpOf("可処分所得６");
+    const CTableItem& t = engine.m_table;
+    ASSERT_EQ(t.rows, 36);
+    ASSERT_EQ(t.columns, 6);
+    EXPECT_EQ(t.columnEdges, (std::vector<DWORD>{360, 3441, 5170, 6899, 8628, 10357}));
+    for (int r = 0; r < t.rows; ++r) {
+        const bool open = r == 7 || r == 14 || r == 33 || (r >= 19 && r <= 29);
+        EXPECT_EQ(t.GetCell(0, r)->hidden != 0, !open) << "row " << r;
+        for (int c = 0; c < t.columns; ++c) {
+            EXPECT_EQ(Cell(c, r).Find("※"), -1) << c << "," << r;
+            EXPECT_EQ(t.GetCell(c, r)->fontSize, 18);
+            EXPECT_EQ(t.GetCell(c, r)->font, 2);
+        }
+    }
+    EXPECT_EQ(Shown(1, 2), "年　　　　　齢\n\r(令和3年４月１日現在)");
+    EXPECT_EQ(Cell(2, 8), "3,000,001円");
+    EXPECT_EQ(Cell(3, 8), "①÷２＝");
+    EXPECT_EQ(Cell(4, 8), "1,500,000円");
+    EXPECT_EQ(Cell(1, 17), " ⑨ 冬季特別生活費の額");
+    EXPECT_EQ(Cell(1, 19), "政令の住居費の額");
+    EXPECT_EQ(Cell(1, 22), " (2) 競売又は任意売却により建物の\n     所有権を失う可能性があるか");
+    EXPECT_EQ(Shown(5, 22), "　は　い　→(3)・(4)は記載しない　　　　　いいえ→(3)へ進む（(4)は記載しない）");
+    EXPECT_EQ(t.GetCell(1, 22)->right, 5);
+    EXPECT_EQ(t.GetCell(2, 22)->left, 5);
+    EXPECT_EQ(t.rowHeights[0], -419);
+    EXPECT_EQ(t.rowHeights[20], -283);
+}
+
 }  // namespace
