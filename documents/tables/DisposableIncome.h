@@ -33,8 +33,7 @@ struct CDisposableHousehold {
 // The amount text of a figure with its suffix ("円", "円(D)", ...).
 CString DisposableYen(LONGLONG v, const char* suffix = "円");
 
-// 可処分所得２, ５, ４ and ６: the sheets with the housing questionnaire as question rows; false for
-// another name.
+// 可処分所得１, ２, ５, ４ and ６: the sheets with the housing questionnaire; false for another name.
 bool WriteDisposableQuestionnaireSheet(CReplaceDoc& engine, const CString& name, CString& value, const CCust& cust);
 
 // The rules every sheet shares.

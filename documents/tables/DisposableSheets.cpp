@@ -1,6 +1,7 @@
 // The disposable-income sheets with the housing questionnaire of the court forms: ２, ５ and ４ in
-// 8-point type, ６ in the Gothic font without the mark column. One row scheme serves all four; the
-// layouts differ in texts, shading, the birth-date row and the borders of the questions.
+// 8-point type, ６ in the Gothic font without the mark column (one row scheme serves these four; they
+// differ in texts, shading, the birth-date row and the borders of the questions), and the framed
+// sheet １ with the questionnaire written out as sentences.
 #include <algorithm>
 #include <vector>
 
@@ -458,10 +459,299 @@ void CQuestionSheet::Write(CString& value) {
     FinishTablePage(engine, value);
 }
 
+// 可処分所得１: one framed table, the questionnaire written out as sentences with check boxes.
+class CFramedSheet {
+public:
+    CFramedSheet(CReplaceDoc& engine, const CCust& cust) : engine(engine), t(engine.m_table), r(cust.Reschedule), h(cust.Reschedule) {}
+
+    void Write(CString& value) {
+        np = h.columns;
+        cols = np + 3;
+        last = cols - 1;
+        std::vector<DWORD> edges((size_t)cols);
+        edges[0] = 351;
+        edges[1] = 975;
+        edges[2] = 3641;
+        for (int k = 3; k < cols; ++k) edges[(size_t)k] = 3641 + (DWORD)((k - 2) * 6542 / np);
+        StartTablePage(engine, CTableGeometry{0, 0, edges.data(), cols}, 46);
+        t.defaultFont = (short)engine.m_gothicFont;
+        for (CCellItem* cell : t.cells) cell->font = (short)engine.m_gothicFont;
+        for (int row = 0; row < 46; ++row) {
+            At(0, row);
+            const bool sentence = (row >= 21 && row <= 29) || (row >= 31 && row <= 39);
+            t.SetRowHeight(row == 7 || row == 14 || row == 43 ? -141 : sentence ? -284 : -340);
+        }
+        StepRows();
+        Questionnaire();
+        ResultRows();
+        FinishTablePage(engine, value);
+    }
+
+private:
+    CCellItem* At(int c, int row) {
+        t.SelectRow(row);
+        return t.SelectColumn(c);
+    }
+    void Put(int c, int row, const CString& text, int align) {
+        At(c, row);
+        t.SetText(text);
+        t.SetAlign(align);
+        t.SetFontSize(20);
+    }
+    void Outer(int c, int top, int bottom) { t.SetBorders(top, c == 0 ? 17 : 1, bottom, c == last ? 17 : 1); }
+    // Step row F(top, bottom): the mark and the caption read as one cell.
+    void Step(int row, int top, int bottom, const char* mark, const CString& caption, int captionAlign = kAlignLeft) {
+        for (int c = 0; c < cols; ++c) {
+            Put(c, row, "", kAlignCentre);
+            Outer(c, top, bottom);
+        }
+        At(0, row);
+        t.SetText(mark);
+        t.SetRightBorder(0);
+        At(1, row);
+        t.HideCell(1);
+        t.SetLeftBorder(0);
+        t.SetRightBorder(0);
+        Put(2, row, caption, captionAlign);
+        t.SetLeftBorder(0);
+    }
+    // Questionnaire row Q(top, bottom, align): full (label null) or labelled.
+    void Sentence(int row, int top, int bottom, int align, const char* label, const CString& text) {
+        for (int c = 0; c < cols; ++c) {
+            Put(c, row, "", align);
+            Outer(c, top, bottom);
+        }
+        At(0, row);
+        t.SetBorders(0, 17, 0, 1);
+        const int from = label ? 2 : 1;
+        if (label) {
+            At(1, row);
+            t.SetText(label);
+        }
+        for (int c = from; c < last; ++c) {
+            At(c, row);
+            t.HideCell(1);
+        }
+        At(from, row);
+        t.SetText(text);
+    }
+    template <class F>
+    void Members(int row, F text, int align) {
+        for (int i = 0; i < np; ++i) {
+            At(3 + i, row);
+            t.SetText(h.At(i) ? text(i, *h.At(i)) : CString());
+            t.SetAlign(align);
+        }
+    }
+    template <class F>
+    void HouseholdLevel(int row, F text) {
+        for (int i = 0; i < np; ++i) {
+            At(3 + i, row);
+            t.SetText(h.HouseholdLevel(i) ? text(*h.At(i)) : CString());
+            t.SetAlign(kAlignRight);
+        }
+    }
+    void SpacerRow(int row, int top) {
+        for (int c = 0; c < cols; ++c) {
+            At(c, row);
+            t.SetText("");
+            t.SetLeftBorder(0);
+            t.SetRightBorder(0);
+            if (top >= 0) t.SetTopBorder(top);
+        }
+    }
+    void StepRows();
+    void Questionnaire();
+    void ResultRows();
+
+    CReplaceDoc& engine;
+    CTableItem& t;
+    const CResche& r;
+    const CDisposableHousehold h;
+    int np = 0, cols = 0, last = 0;
+};
+
+void CFramedSheet::StepRows() {
+    const int y = DisposableBaseYear(r.Moushitate);
+    Step(0, 17, 4, "", "", kAlignCentre);
+    for (int i = 0; i < np; ++i) {
+        Put(3 + i, 0, i == 0 ? "再生債務者" : "被扶養者", kAlignCentre);
+        Outer(3 + i, 17, 4);
+    }
+    Step(1, 4, 1, "", "氏　　　　　名", kAlignCentre);
+    Members(1, [](int, const CPerson& m) { return m.Name; }, kAlignCentre);
+    Step(2, 1, 1, "※", "年齢（" + DisposableYearCaption(y) + "）", kAlignCentre);
+    Members(2, [y](int, const CPerson& m) { return DisposableAgeText(m, y); }, kAlignCentre);
+    Step(3, 1, 1, "", "続　　　　　柄", kAlignCentre);
+    Members(3, [](int i, const CPerson& m) { return i == 0 ? CString("本　人") : m.Relation; }, kAlignCentre);
+    Step(4, 1, 1, "※", "同居・別居の別", kAlignCentre);
+    Members(4, [this](int i, const CPerson&) { return i == 0 ? CString() : CString(h.IsSeparate(i) ? "別居" : "同居"); },
+            kAlignCentre);
+    At(3, 4);
+    t.SetDiagonals(1, 0);
+    Step(5, 1, 1, "※", "居住地（別居の被扶養者のみ）", kAlignCentre);
+    Members(5, [this](int i, const CPerson& m) { return h.IsSeparate(i) ? m.Pref + "\r" + m.City : CString(); },
+            kAlignCentre);
+    At(3, 5);
+    t.SetDiagonals(1, 0);
+    Step(6, 1, 17, "※", "居住地域の区分", kAlignCentre);
+    Members(6, [](int, const CPerson& m) { return "第" + IntToText(m.Kubun) + "区"; }, kAlignCentre);
+    SpacerRow(7, 17);
+    for (int c = 6; c < cols; ++c) {
+        At(c, 7);
+        t.SetBottomBorder(0);
+    }
+
+    // ① to ⑥, bordered cell by cell.
+    const LONGLONG deducted = (LONGLONG)r.IncomeTax + r.CityTax + r.InsureTax;
+    const struct {
+        const char* caption;
+        LONGLONG amount;
+        const char* note;
+    } kIncome[] = {
+        {"① 過去２年間の収入合計額", r.IncomeTwoYear, ""},
+        {"② 上記期間の所得税額相当額", r.IncomeTax, ""},
+        {"③ 上記期間の住民税額相当額", r.CityTax, ""},
+        {"④ 上記期間の社会保険料相当額", r.InsureTax, ""},
+        {"⑤ 収入合計額から控除する額", deducted, "← ②＋③＋④"},
+        {"⑥ １年間当たりの手取収入額", r.RealIncome, "←（①－⑤）÷２"},
+    };
+    for (int k = 0; k < 6; ++k) {
+        const int row = 8 + k, top = k == 0 ? 17 : 1, bottom = k == 5 ? 17 : 1;
+        Put(0, row, k == 0 ? "※" : "", kAlignCentre);
+        t.SetBorders(top, 17, bottom, 0);
+        Put(1, row, "", kAlignLeft);
+        t.HideCell(1);
+        t.SetBorders(top, 0, bottom, 0);
+        Put(2, row, kIncome[k].caption, kAlignLeft);
+        t.SetBorders(top, 0, bottom, 1);
+        Put(3, row, DisposableYen(kIncome[k].amount), kAlignRight);
+        t.SetBorders(top, 1, bottom, 17);
+        for (int c = 4; c < cols; ++c) {
+            Put(c, row, c == 4 ? kIncome[k].note : "", c == 4 ? kAlignLeft : kAlignCentre);
+            t.SetBottomBorder(0);
+            t.SetRightBorder(0);
+        }
+    }
+    Put(4, 8, "①÷２＝", kAlignCentre);
+    t.SetBorders(17, 17, 17, 0);
+    Put(5, 8, DisposableYen(r.IncomeTwoYear / 2), kAlignRight);
+    t.SetBorders(17, 0, 17, 17);
+    SpacerRow(14, -1);
+    for (int c = 4; c < cols; ++c) {
+        At(c, 14);
+        t.SetTopBorder(0);
+    }
+
+    Step(15, 17, 1, "※", "⑦ 個人別生活費の額");
+    Members(15, [](int, const CPerson& m) { return DisposableYen(m.CostPerson); }, kAlignRight);
+    Step(16, 1, 1, "※", "⑧ 世帯別生活費の額");
+    HouseholdLevel(16, [](const CPerson& m) { return DisposableYen(m.CostFamily); });
+    Step(17, 1, 1, "※", "⑨ 冬期特別生活費の額");
+    HouseholdLevel(17, [](const CPerson& m) { return DisposableYen(m.CostHeater); });
+    Step(18, 1, 1, "※", "⑩ 住宅費の額");
+    At(0, 18);
+    t.SetBottomBorder(0);
+    HouseholdLevel(18, [](const CPerson& m) { return DisposableYen(DisposableHousingCost(m), "円(C)"); });
+    Step(19, 1, 4, "", "※　政令の住居費の額");
+    At(0, 19);
+    t.SetTopBorder(0);
+    t.SetBottomBorder(0);
+    HouseholdLevel(19, [](const CPerson& m) { return DisposableYen(m.YachinInLaw, "円(A)"); });
+}
+
+void CFramedSheet::Questionnaire() {
+    static const char* const kNo = "　　　　　　　　　　　　　□いいえ→□全く支払わない　０円(B)／□その他 　　　　　　　円(B)";
+    auto yes = [](const char* what, const CPerson* m, int CPerson::*figure, const char* blank) {
+        return m ? CString("　　　　　　　　　　　　　□はい→") + what + "　" + FormatAmountInt(m->*figure) + "円(B)" : CString(blank);
+    };
+    const CPerson& debtor = h.Debtor();
+    const CPerson* separate = h.FirstSeparate();
+    for (int block = 0; block < 2; ++block) {
+        const int base = block == 0 ? 20 : 30;
+        const CPerson* who = block == 0 ? &debtor : separate;
+        Sentence(base, 4, 1, kAlignCentre, nullptr,
+                 block == 0 ? "再　生　債　務　者　居　住　建　物（(A),(B)の低い方の額を(C)に記載する。）"
+                            : "別　居　被　扶　養　者　居　住　建　物（(A),(B)の低い方の額を(C)に記載する。）");
+        Sentence(base + 1, 1, 0, kAlignLeft, nullptr,
+                 block == 0 ? "※　再生債務者が所有しているか：　　□はい→(1)へ進む／　□いいえ→(3)へ進む"
+                            : "※　再生債務者が所有しているか：　　□はい→(4)へ進む／　□いいえ→(6)へ進む");
+        Sentence(base + 2, 1, 0, kAlignLeft, block == 0 ? "※(1)" : "※(4)",
+                 "　競売又は任意売却により建物の所有権を失う可能性があるか：");
+        At(1, base + 2);
+        t.SetTopBorder(0);
+        Sentence(base + 3, 0, 1, kAlignLeft, "",
+                 block == 0 ? "　　　　　　　　　　　　　□はい→（(A)の額が(C)の額） ／□いいえ→(2)へ進む"
+                            : "　　　　　　　　　　　　　□はい→（(A)の額が(C)の額） ／□いいえ→(5)へ進む");
+        Sentence(base + 4, 1, 0, kAlignLeft, block == 0 ? "※(2)" : "※(5)",
+                 "　一般弁済期間の全期間を通じてローンの弁済をする予定があるか：");
+        Sentence(base + 5, 0, 0, kAlignLeft, "",
+                 yes("１年間の弁済見込額", who, &CPerson::YachinAsLoan,
+                     "　　　　　　　　　　　　　□はい→１年間の弁済見込額　　　　　　　円(B)"));
+        Sentence(base + 6, 0, 1, kAlignLeft, "", kNo);
+        Sentence(base + 7, 1, 0, kAlignLeft, block == 0 ? "※(3)" : "※(6)",
+                 "　一般弁済期間の全期間を通じて賃料の支払いをする予定があるか：");
+        Sentence(base + 8, 0, 0, kAlignLeft, "",
+                 yes("１年間の支払見込総額", who, &CPerson::YachinAsRent,
+                     "　　　　　　　　　　　　　□はい→１年間の支払見込総額　　　　　　円(B)"));
+        Sentence(base + 9, 0, 4, kAlignLeft, "", kNo);
+    }
+}
+
+void CFramedSheet::ResultRows() {
+    Step(40, 1, 1, "※", "⑪ 勤労必要経費の額");
+    Put(3, 40, DisposableYen(h.Debtor().CostJob), kAlignRight);
+    Outer(3, 1, 1);
+    for (int c = 4; c < cols; ++c) {
+        At(c, 40);
+        t.SetDiagonals(1, 0);
+    }
+    Step(41, 1, 1, "", "⑫ 上記合計額（１年分の費用額）");
+    Members(41, [](int, const CPerson& m) { return DisposableYen(m.CostSum); }, kAlignRight);
+    Step(42, 1, 17, "", "⑬ ⑫の合計額");
+    t.SetRightBorder(0);
+    for (int c = 3; c < last; ++c) {
+        Put(c, 42, "", kAlignRight);
+        t.SetLeftBorder(0);
+        t.SetRightBorder(0);
+    }
+    Put(last, 42, DisposableYen(r.TotalCost), kAlignRight);
+    t.SetBorders(17, 17, 17, 17);
+    SpacerRow(43, -1);
+    const struct {
+        int row, top, bottom;
+        const char* caption;
+        LONGLONG amount;
+        bool bold;
+    } kResult[] = {
+        {44, 17, 1, "⑭ １年間当たりの可処分所得額（⑥－⑬）", r.Payable, false},
+        {45, 1, 17, "⑮ 可処分所得額の２年分（⑭×２）", (LONGLONG)r.Payable * 2, true},
+    };
+    for (const auto& k : kResult) {
+        Step(k.row, k.top, k.bottom, "", "");
+        At(2, k.row);
+        t.HideCell(1);
+        Put(3, k.row, k.caption, kAlignLeft);
+        for (int c = 3; c < last; ++c) {
+            At(c, k.row);
+            if (c > 3) t.SetAlign(kAlignCentre);
+            t.SetLeftBorder(c == 3 ? 1 : 0);
+            t.SetRightBorder(0);
+            if (k.bold) t.SetBold();
+        }
+        Put(last, k.row, DisposableYen(k.amount), kAlignRight);
+        t.SetBorders(17, k.bold ? 17 : 1, 17, 17);
+    }
+}
+
 }  // namespace disposable_sheets
 
 bool WriteDisposableQuestionnaireSheet(CReplaceDoc& engine, const CString& name, CString& value, const CCust& cust) {
     using disposable_sheets::Form;
+    if (name == "可処分所得１") {
+        disposable_sheets::CFramedSheet(engine, cust).Write(value);
+        return true;
+    }
     Form form;
     if (name == "可処分所得２") form = Form::two;
     else if (name == "可処分所得５") form = Form::five;

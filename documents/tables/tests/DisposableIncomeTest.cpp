@@ -181,7 +181,9 @@ TEST_F(DisposableIncomeTest, SheetColumnsAndFigures) {
 
 TEST_F(DisposableIncomeTest, QuestionnaireSheetsMatchTheirGoldenDumps) {
     ExpectGolden("disposable-form2-empty.txt", DumpOf("可処分所得２"));
+    ExpectGolden("disposable-form1-empty.txt", DumpOf("可処分所得１"));
     MakeHousehold(cust);
+    ExpectGolden("disposable-form1.txt", DumpOf("可処分所得１"));
     ExpectGolden("disposable-form2.txt", DumpOf("可処分所得２"));
     ExpectGolden("disposable-form5.txt", DumpOf("可処分所得５"));
     ExpectGolden("disposable-form4.txt", DumpOf("可処分所得４"));
@@ -270,6 +272,42 @@ TEST_F(DisposableIncomeTest, QuestionnaireSheetSixHasNoMarkColumn) {
     EXPECT_EQ(t.GetCell(2, 22)->left, 5);
     EXPECT_EQ(t.rowHeights[0], -419);
     EXPECT_EQ(t.rowHeights[20], -283);
+}
+
+TEST_F(DisposableIncomeTest, FramedSheetOne) {
+    MakeHousehold(cust);
+    cust.Reschedule.persons[0]->Relation = "";
+    engine.m_gothicFont = 3;
+    DumpOf("可処分所得１");
+    const CTableItem& t = engine.m_table;
+    ASSERT_EQ(t.rows, 46);
+    EXPECT_EQ(t.columnEdges, (std::vector<DWORD>{351, 975, 3641, 5276, 6912, 8547, 10183}));
+    EXPECT_EQ(Cell(0, 2), "※");
+    EXPECT_EQ(Shown(2, 2), "年齢（令和4年４月１日現在）");
+    EXPECT_EQ(Cell(3, 3), "本　人");  // whatever the debtor's relationship text
+    EXPECT_EQ(t.GetCell(3, 4)->diagonalUp, 1);
+    EXPECT_EQ(Cell(2, 13), "⑥ １年間当たりの手取収入額");
+    EXPECT_EQ(Cell(4, 13), "←（①－⑤）÷２");
+    EXPECT_EQ(Cell(3, 18), "600,000円(C)");
+    EXPECT_EQ(Shown(6, 20), "再　生　債　務　者　居　住　建　物（(A),(B)の低い方の額を(C)に記載する。）");
+    EXPECT_EQ(Cell(1, 22), "※(1)");
+    EXPECT_EQ(Shown(6, 25), "　　　　　　　　　　　　　□はい→１年間の弁済見込額　480,000円(B)");
+    // The rent sentences end in 円(B) as the form has them; the son living apart pays no rent.
+    EXPECT_EQ(Shown(6, 28), "　　　　　　　　　　　　　□はい→１年間の支払見込総額　720,000円(B)");
+    EXPECT_EQ(Shown(6, 38), "　　　　　　　　　　　　　□はい→１年間の支払見込総額　0円(B)");
+    EXPECT_EQ(Shown(3, 45), "⑮ 可処分所得額の２年分（⑭×２）");
+    EXPECT_EQ(Cell(6, 45), "-2,600,000円");
+    EXPECT_TRUE(t.GetCell(3, 45)->style & 1);   // ⑮'s caption bold
+    EXPECT_FALSE(t.GetCell(3, 44)->style & 1);  // ⑭'s not
+    EXPECT_EQ(t.GetCell(0, 0)->left, 17);
+    EXPECT_EQ(t.GetCell(6, 30)->right, 17);
+    EXPECT_EQ(t.GetCell(0, 30)->font, 3);
+
+    // Without a separate dependant: the blank amount forms.
+    cust.Reschedule.persons[2]->Bekkyo = 0;
+    DumpOf("可処分所得１");
+    EXPECT_EQ(Shown(6, 35), "　　　　　　　　　　　　　□はい→１年間の弁済見込額　　　　　　　円(B)");
+    EXPECT_EQ(Shown(6, 38), "　　　　　　　　　　　　　□はい→１年間の支払見込総額　　　　　　円(B)");
 }
 
 }  // namespace
