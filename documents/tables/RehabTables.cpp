@@ -22,8 +22,8 @@ const char kAlternatePrefix[] = "再生小額隔月の";
 // The groups of whole names, in the resolver's order.
 using Group = const CRehabKeyword* (*)();
 const Group kWholeNameGroups[] = {RehabClaimKeywords,         RehabRepaymentKeywords, RehabPatternKeywords,
-                                  RehabListKeywords,          RehabCreditorTableKeywords, RehabCaseKeywords,
-                                  RehabInventoryKeywords};
+                                  RehabListKeywords,          RehabDetailKeywords,    RehabCreditorTableKeywords,
+                                  RehabCaseKeywords,          RehabInventoryKeywords};
 
 }  // namespace
 

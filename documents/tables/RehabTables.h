@@ -38,6 +38,7 @@ const CRehabKeyword* RehabRepaymentKeywords();    // the repayment figures and c
 const CRehabKeyword* RehabPatternMembers();       // after "再生小額毎月の" / "再生小額隔月の"
 const CRehabKeyword* RehabPatternKeywords();      // intervals, bonuses, the method clauses
 const CRehabKeyword* RehabListKeywords();         // the repayment list and its variants
+const CRehabKeyword* RehabDetailKeywords();       // the repayment detail tables 8, 1 and 7
 const CRehabKeyword* RehabCreditorTableKeywords(); // transfer list, repayment table, claim list
 const CRehabKeyword* RehabCaseKeywords();         // case figures, rates, dates, commissioner
 const CRehabKeyword* RehabInventoryKeywords();    // the property and mortgage inventories
@@ -46,9 +47,8 @@ const CRehabKeyword* RehabInventoryKeywords();    // the property and mortgage i
 void WriteRehabPropertyTable(CReplaceDoc& engine, const CCust& cust, int layout);
 // The active claims (no deleted mark) among the first n of the case's rehabilitation claims.
 int CountActiveClaimsBefore(const CCust& cust, int n);
-// The decimals of the rate keywords (the RateKeta option, 2 unless the program sets it).
+// The decimals of the rate keywords: the RateKeta option word.
 int RehabRateDecimals();
-void SetRehabRateDecimals(int decimals);
 // A rate with 2 to 10 decimals (fewer asked give 2, more give 10).
 CString FormatRehabRate(double rate, int decimals);
 // A procedure date by the date style, or the blank form for an unset one.

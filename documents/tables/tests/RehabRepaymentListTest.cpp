@@ -107,4 +107,74 @@ TEST_F(RehabRepaymentListTest, DetailFourCountsTheLongestGeneralSchedule) {
     EXPECT_EQ(Cell(4, 8), "毎回分");
 }
 
+TEST_F(RehabRepaymentListTest, DetailTablesMatchTheirGoldenDumps) {
+    for (const char* name : {"再生返済詳細８", "再生返済詳細１", "再生返済詳細７"}) {
+        DumpOf(name);
+        EXPECT_EQ(engine.m_table.rows, 3) << CodePage::ToUtf8(CString(name));
+    }
+    EXPECT_EQ(Cell(7, 1), "2回目～-1回目の額");
+    ExpectGolden("repayment-detail-8-empty.txt", DumpOf("再生返済詳細８"));
+    MakeSchedules();
+    ExpectGolden("repayment-detail-8.txt", DumpOf("再生返済詳細８"));
+    ExpectGolden("repayment-detail-1.txt", DumpOf("再生返済詳細１"));
+    ExpectGolden("repayment-detail-7.txt", DumpOf("再生返済詳細７"));
+}
+
+TEST_F(RehabRepaymentListTest, DetailEightShowsFirstMiddleAndLastInstalments) {
+    Schedule(1, 34000, 12000, 0, {12000, 0, 11000, 0, 11000, 0});
+    Schedule(2, 9000, 9000, 0, {9000});
+    Schedule(3, 0, 0, 0, {});
+    cust.Reschedule.claims[0]->CreditNumber = "7";
+    cust.FindCreditBySaikensId(1)->branchName = "新宿支店";
+    DumpOf("再生返済詳細８");
+    const CTableItem& t = engine.m_table;
+    ASSERT_EQ(t.rows, 6);
+    EXPECT_EQ(Cell(7, 1), "2回目～2回目の額");  // the most nonzero month amounts: 3
+    EXPECT_EQ(Cell(0, 2), "7");
+    EXPECT_EQ(Cell(1, 2), "株式会社債権者1\n新宿支店");
+    EXPECT_EQ(Cell(4, 2), "170,000");
+    const char* const first[] = {"12,000", "11,000", "0"};
+    for (int c = 6; c < 9; ++c) EXPECT_EQ(Cell(c, 2), first[c - 6]);
+    EXPECT_EQ(Cell(6, 3), "9,000");
+    EXPECT_EQ(Cell(7, 3), "");
+    EXPECT_EQ(Cell(8, 3), "");
+    EXPECT_EQ(Cell(6, 4), "");  // no month amounts
+    // The schedule without its claim or creditor keeps its row.
+    EXPECT_EQ(Cell(1, 4), "\n");
+    EXPECT_EQ(Cell(4, 4), "0");
+    EXPECT_EQ(Cell(1, 5), "合　　計");
+    EXPECT_EQ(Cell(4, 5), "215,000");
+    EXPECT_EQ(Cell(6, 5), "21,000");
+    EXPECT_EQ(Cell(8, 5), "0");
+    EXPECT_EQ(t.GetCell(0, 0)->leftPadding, 0);
+    EXPECT_EQ(t.GetCell(1, 0)->leftPadding, 28);
+    EXPECT_EQ(t.GetCell(2, 0)->verticalText, 1);
+    EXPECT_EQ(t.rowHeights[2], 453);
+}
+
+TEST_F(RehabRepaymentListTest, DetailOneSmallClaimsAndInterval) {
+    Schedule(1, 48000, 4000, 6000, {12000, 0, 0, 12000, 0, 0, 11000}, {0, 0, 6000, 0, 0, 5000, 0});
+    Schedule(2, 5000, 5000, 0, {5000}).Shougaku = 1;
+    cust.Reschedule.Interval = 3;
+    cust.Reschedule.claims[1]->Comment = "少額";
+    DumpOf("再生返済詳細１");
+    const CTableItem& t = engine.m_table;
+    ASSERT_EQ(t.rows, 5);
+    EXPECT_EQ(Cell(4, 2), "");
+    EXPECT_EQ(Cell(5, 2), "12,000");  // interval 3 × 4,000
+    EXPECT_EQ(Cell(6, 2), "11,000");
+    EXPECT_EQ(Cell(7, 2), "6,000");
+    EXPECT_EQ(Cell(8, 2), "5,000");
+    EXPECT_EQ(Cell(4, 3), "5,000");
+    for (int c = 5; c <= 8; ++c) EXPECT_EQ(Cell(c, 3), "") << c;
+    EXPECT_EQ(Cell(9, 3), "少額");
+    EXPECT_EQ(Cell(3, 4), "53,000");
+    EXPECT_EQ(Cell(4, 4), "5,000");
+    EXPECT_EQ(Cell(5, 4), "12,000");
+    EXPECT_EQ(t.GetCell(0, 2)->top, 17);
+    EXPECT_EQ(t.GetCell(0, 3)->top, 1);
+    DumpOf("再生返済詳細７");
+    EXPECT_EQ(engine.m_table.columnEdges.back(), 14401u);
+}
+
 }  // namespace

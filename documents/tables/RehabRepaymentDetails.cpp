@@ -1,0 +1,242 @@
+// Two more forms of the rehabilitation plan's repayment table, one row per schedule and a totals row:
+// 再生返済詳細８ (the court form with the first, middle and last instalment) and 再生返済詳細１ / ７ (one
+// layout in two widths, with the small-claim, bonus and remark columns). A schedule without its
+// rehabilitation claim or creditor keeps its row with empty texts and 0.
+#include <algorithm>
+
+#include "common/Amount.h"
+#include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/KeywordTable.h"
+#include "documents/tables/RehabTables.h"
+#include "model/Credit.h"
+#include "model/Cust.h"
+#include "model/Person.h"
+#include "model/Resche.h"
+
+namespace rehab_details {
+
+using Sum = LONGLONG;
+
+struct CellFormat {
+    int align, size, line;
+    int top, left, bottom, right;
+};
+
+class CDetailWriter {
+public:
+    explicit CDetailWriter(CTableItem& t) : t(t) {}
+    void Text(int c, int r, const CString& text, const CellFormat& f) {
+        Select(c, r);
+        t.SetText(text);
+        Format(f);
+    }
+    void Amount(int c, int r, Sum v, const CellFormat& f) {
+        Select(c, r);
+        t.SetAmount(v);
+        Format(f);
+    }
+    void Select(int c, int r) {
+        t.SelectRow(r);
+        t.SelectColumn(c);
+    }
+    void Format(const CellFormat& f) {
+        t.SetAlign(f.align);
+        t.SetFontSize(f.size);
+        t.SetLineSpacing(f.line);
+        t.SetBorders(f.top, f.left, f.bottom, f.right);
+    }
+    CTableItem& t;
+};
+
+int LastNonzeroAmount(const CArray<int, int>& a) {
+    for (INT_PTR k = a.GetSize(); k > 0; --k)
+        if (a[k - 1] != 0) return a[k - 1];
+    return 0;
+}
+
+int NonzeroCount(const CArray<int, int>& a) {
+    int n = 0;
+    for (INT_PTR k = 0; k < a.GetSize(); ++k) n += a[k] != 0;
+    return n;
+}
+
+// The schedule, its creditor and its rehabilitation claim, blank records where the case lacks them.
+struct ScheduleRow {
+    const CHensaiPlan2& plan;
+    CString number, name, branch, remark;
+    Sum acknowledged = 0;
+
+    ScheduleRow(const CCust& cust, const CHensaiPlan2* p) : plan(p ? *p : Blank()) {
+        if (const CCredit* credit = cust.FindCreditBySaikensId(plan.claimId)) {
+            name = credit->officialName;
+            branch = credit->branchName;
+        }
+        if (const CSaiItem* claim = cust.FindSaiItemById(plan.claimId)) {
+            number = claim->CreditNumber;
+            remark = claim->Comment;
+            acknowledged = claim->Iginashi;
+        }
+    }
+    static const CHensaiPlan2& Blank() {
+        static const CHensaiPlan2 blank;
+        return blank;
+    }
+};
+
+// 再生返済詳細８.
+TableResult DetailEight(CRehabCall& call) {
+    const CResche& r = call.resche;
+    CTableItem& t = call.engine.m_table;
+    const int s = (int)r.plans.GetSize();
+    static const DWORD kEdges[] = {567, 3544, 3969, 4395, 6946, 9923, 12049, 14034, 15964};
+    CTableDefaults defaults;
+    StartTablePage(call.engine, CTableGeometry{99, -108, kEdges, 9}, s + 3, defaults);
+    CDetailWriter w(t);
+    int most = 0;
+    for (int k = 0; k < s; ++k)
+        if (r.plans[k]) most = std::max(most, NonzeroCount(r.plans[k]->amounts));
+
+    // The heading: columns 0 to 4 merged over both rows.
+    const CString middle = CString::Printf("2回目～%d回目の額", most - 1);
+    const char* const row0[] = {"債権者番　号", "届出のあった再生債権者名", "不足", "協定", "確定債権額：円",
+                                "再生計画による", "各回の弁済額：円", "", ""};
+    const CString row1[] = {"", "", "", "", "", "弁済総額：円", "１回目の額", middle, "最終回の額"};
+    t.SetDefaultLeftPadding(0);
+    t.SetDefaultRightPadding(0);
+    for (int c = 0; c < 9; ++c) {
+        if (c == 1) {
+            t.SetDefaultLeftPadding(28);
+            t.SetDefaultRightPadding(28);
+        }
+        const int left = c == 0 ? 17 : 1, right = c == 6 || c == 8 ? 17 : 1;
+        w.Text(c, 0, row0[c], {kAlignCentre, c == 0 ? 15 : 16, -200, 17, left, c == 5 ? 0 : 1, right});
+        if (c <= 4) t.StartVerticalMerge();
+        if (c == 2 || c == 3) t.SetVerticalText(1);
+        if (c == 6 || c == 7) t.HideCell(1);
+        const int right1 = c == 0 || c == 8 ? (c == 0 ? 1 : 17) : 1;
+        w.Text(c, 1, row1[c], {kAlignCentre, 16, -200, c <= 4 ? 17 : c == 5 ? 0 : 1, left, 1, c <= 4 ? 1 : right1});
+        if (c <= 4) t.MergeWithAbove();
+    }
+    t.SetDefaultLeftPadding(28);
+    t.SetDefaultRightPadding(28);
+
+    Sum totals[9] = {};
+    for (int k = 0; k < s; ++k) {
+        const int row = 2 + k;
+        const ScheduleRow d(call.cust, r.plans[k]);
+        w.Select(0, row);
+        t.SetRowHeight(453);
+        w.Text(0, row, d.number, {kAlignCentre, 24, -240, 1, 17, 1, 1});
+        w.Text(1, row, d.name + "\r\n" + d.branch, {kAlignLeft, 18, -220, 1, 1, 1, 1});
+        w.Text(2, row, "", {kAlignCentre, 16, -200, 1, 1, 1, 1});
+        w.Text(3, row, "", {kAlignCentre, 16, -200, 1, 1, 1, 1});
+        const CellFormat big{kAlignRight, 24, -240, 1, 1, 1, 1}, small{kAlignRight, 21, -240, 1, 1, 1, 1},
+            lastCol{kAlignRight, 21, -240, 1, 1, 1, 17};
+        w.Amount(4, row, d.acknowledged, big);
+        totals[4] += d.acknowledged;
+        w.Amount(5, row, d.plan.Credit, big);
+        totals[5] += d.plan.Credit;
+        const CArray<int, int>& a = d.plan.amounts;
+        if (a.GetSize() > 0) {
+            w.Amount(6, row, a[0], small);
+            totals[6] += a[0];
+        } else {
+            w.Text(6, row, "", small);
+        }
+        if (a.GetSize() >= 2) {
+            int second = 0;
+            for (INT_PTR m = 1; m < a.GetSize() && !second; ++m) second = a[m];
+            w.Amount(7, row, second, small);
+            totals[7] += second;
+            w.Amount(8, row, a[a.GetSize() - 1], lastCol);
+            totals[8] += a[a.GetSize() - 1];
+        } else {
+            w.Text(7, row, "", small);
+            w.Text(8, row, "", lastCol);
+        }
+    }
+
+    const int total = 2 + s;
+    w.Select(0, total);
+    t.SetRowHeight(453);
+    for (int c = 0; c < 4; ++c)
+        w.Text(c, total, c == 1 ? "合　　計" : "", {c == 1 ? kAlignRight : kAlignCentre, 16, -200, 17, 0, 0, c == 3 ? 1 : 0});
+    for (int c = 4; c < 9; ++c) w.Amount(c, total, totals[c], {kAlignRight, c <= 5 ? 24 : 21, -240, 17, 1, 1, 1});
+    call.value.Empty();
+    FinishTablePage(call.engine, call.value);
+    return TableResult::table;
+}
+
+// 再生返済詳細１ (variant 0) and 再生返済詳細７ (variant 1).
+TableResult DetailOneSeven(CRehabCall& call) {
+    const CResche& r = call.resche;
+    CTableItem& t = call.engine.m_table;
+    const int s = (int)r.plans.GetSize();
+    static const DWORD kOne[] = {720, 3780, 5580, 7020, 8460, 9900, 11340, 12600, 14040, 15840};
+    static const DWORD kSeven[] = {680, 3232, 5273, 6577, 7541, 8703, 9865, 11056, 12360, 14401};
+    StartTablePage(call.engine, CTableGeometry{99, 0, call.variant ? kSeven : kOne, 10}, s + 3);
+    CDetailWriter w(t);
+
+    const char* const row0[] = {"債権者番号", "届出のあった再生債権者", "確定債権額(注1)", "再生計画による弁済総額",
+                                "少額債権(注2)", "各　回　の　弁　済　額　 (注3)", "", "", "", "備　　　　考"};
+    const char* const row1[] = {"", "", "", "", "", "毎月(回)の額", "最終回の額", "ボーナス時の加算額",
+                                "ボーナス最終回の加算額", ""};
+    for (int c = 0; c < 10; ++c) {
+        const bool merged = c <= 4 || c == 9;
+        const int left = c == 0 ? 17 : 1, right = c == 9 ? 17 : 1;
+        w.Text(c, 0, row0[c], {kAlignCentre, 16, -200, 17, left, merged ? 17 : 1, right});
+        if (merged) t.StartVerticalMerge();
+        if (c >= 5 && c <= 7) t.HideCell(1);
+        w.Text(c, 1, row1[c], {kAlignCentre, 16, -200, merged ? 17 : 1, left, 17, right});
+        if (merged) t.MergeWithAbove();
+    }
+
+    Sum totals[10] = {};
+    for (int k = 0; k < s; ++k) {
+        const int row = 2 + k, top = k == 0 ? 17 : 1;
+        const ScheduleRow d(call.cust, r.plans[k]);
+        const CellFormat amount{kAlignRight, 16, -200, top, 1, 1, 1};
+        w.Text(0, row, d.number, {kAlignCentre, 16, -200, top, 17, 1, 1});
+        w.Text(1, row, d.name, {kAlignLeft, 16, -200, top, 1, 1, 1});
+        w.Amount(2, row, d.acknowledged, amount);
+        totals[2] += d.acknowledged;
+        w.Amount(3, row, d.plan.Credit, amount);
+        totals[3] += d.plan.Credit;
+        if (d.plan.Shougaku) {
+            w.Amount(4, row, d.plan.Credit, amount);
+            totals[4] += d.plan.Credit;
+            for (int c = 5; c <= 8; ++c) w.Text(c, row, "", amount);
+        } else {
+            w.Text(4, row, "", amount);
+            const Sum values[] = {r.Interval <= 1 ? (Sum)d.plan.RepayOnMonth : (Sum)r.Interval * d.plan.RepayOnMonth,
+                                  LastNonzeroAmount(d.plan.amounts), d.plan.RepayOnBonus,
+                                  LastNonzeroAmount(d.plan.bonusAmounts)};
+            for (int c = 5; c <= 8; ++c) {
+                w.Amount(c, row, values[c - 5], amount);
+                totals[c] += values[c - 5];
+            }
+        }
+        w.Text(9, row, d.remark, {kAlignLeft, 16, -200, top, 1, 1, 17});
+    }
+
+    const int total = 2 + s;
+    w.Text(0, total, "", {kAlignCentre, 16, -200, 17, 17, 17, 1});
+    w.Text(1, total, "合　　計", {kAlignCentre, 16, -200, 17, 1, 17, 1});
+    for (int c = 2; c <= 8; ++c) w.Amount(c, total, totals[c], {kAlignRight, 16, -200, 17, 1, 17, 1});
+    w.Text(9, total, "", {kAlignLeft, 16, -200, 17, 1, 17, 17});
+    call.value.Empty();
+    FinishTablePage(call.engine, call.value);
+    return TableResult::table;
+}
+
+}  // namespace rehab_details
+
+const CRehabKeyword* RehabDetailKeywords() {
+    static const CRehabKeyword kKeywords[] = {
+        {"再生返済詳細８", rehab_details::DetailEight, 0},
+        {"再生返済詳細１", rehab_details::DetailOneSeven, 0},
+        {"再生返済詳細７", rehab_details::DetailOneSeven, 1},
+        {nullptr, nullptr, 0},
+    };
+    return kKeywords;
+}
