@@ -1,6 +1,7 @@
 // Two more forms of the rehabilitation plan's repayment table, one row per schedule and a totals row:
-// 再生返済詳細８ (the court form with the first, middle and last instalment) and 再生返済詳細１ / ７ (one
-// layout in two widths, with the small-claim, bonus and remark columns). A schedule without its
+// 再生返済詳細８ (the court form with the first, middle and last instalment), 再生返済詳細１ / ７ (one
+// layout in two widths, with the small-claim, bonus and remark columns) and 再生返済詳細２ (the same
+// columns without the remark). A schedule without its
 // rehabilitation claim or creditor keeps its row with empty texts and 0.
 #include <algorithm>
 
@@ -229,6 +230,67 @@ TableResult DetailOneSeven(CRehabCall& call) {
     return TableResult::table;
 }
 
+// 再生返済詳細２: the 詳細１ columns without the remark, the instalment as it stands.
+TableResult DetailTwo(CRehabCall& call) {
+    const CResche& r = call.resche;
+    CTableItem& t = call.engine.m_table;
+    const int s = (int)r.plans.GetSize();
+    static const DWORD kEdges[] = {994, 4394, 6519, 8219, 9777, 11335, 12610, 14130, 15585};
+    StartTablePage(call.engine, CTableGeometry{99, 426, kEdges, 9}, s + 3);
+    CDetailWriter w(t);
+
+    const char* const row0[] = {"債権者\r\n番号", "届出のあった再生債権者名", "確定債権額(注1)", "再生計画による返済総額",
+                                "各　回　の　弁　済　額　 (注2)", "", "", "", ""};
+    const char* const row1[] = {"", "", "", "", "少額債権(注3)", "毎月(回)の額", "最終回の額", "ボーナス時の\r\n加算額",
+                                "ボーナス最終回の加算額"};
+    for (int c = 0; c < 9; ++c) {
+        const bool merged = c <= 3;
+        const int left = c == 0 ? 17 : 1, right = c == 8 ? 17 : 1;
+        w.Text(c, 0, row0[c], {kAlignCentre, 16, -200, 17, left, merged || c == 4 ? 17 : 1, right});
+        if (merged) t.StartVerticalMerge();
+        if (c >= 4 && c <= 7) t.HideCell(1);
+        if (c == 0) t.SetCharScale(70);
+        if (c == 3) t.SetCharScale(80);
+        w.Text(c, 1, row1[c], {kAlignCentre, 16, -200, merged ? 17 : 1, left, 17, right});
+        if (merged) t.MergeWithAbove();
+        if (c == 0) t.SetCharScale(70);
+    }
+
+    Sum totals[9] = {};
+    for (int k = 0; k < s; ++k) {
+        const int row = 2 + k, top = k == 0 ? 17 : 1;
+        const ScheduleRow d(call.cust, r.plans[k]);
+        const CellFormat amount{kAlignRight, 16, -200, top, 1, 1, 1}, lastCol{kAlignRight, 16, -200, top, 1, 1, 17};
+        w.Text(0, row, d.number, {kAlignCentre, 16, -200, top, 17, 1, 1});
+        w.Text(1, row, d.name, {kAlignLeft, 16, -200, top, 1, 1, 1});
+        w.Amount(2, row, d.acknowledged, amount);
+        totals[2] += d.acknowledged;
+        w.Amount(3, row, d.plan.Credit, amount);
+        totals[3] += d.plan.Credit;
+        if (d.plan.Shougaku) {
+            w.Amount(4, row, d.plan.Credit, amount);
+            totals[4] += d.plan.Credit;
+            for (int c = 5; c <= 8; ++c) w.Text(c, row, "", c == 8 ? lastCol : amount);
+            continue;
+        }
+        w.Text(4, row, "", amount);
+        const Sum values[] = {d.plan.RepayOnMonth, LastNonzeroAmount(d.plan.amounts), d.plan.RepayOnBonus,
+                              LastNonzeroAmount(d.plan.bonusAmounts)};
+        for (int c = 5; c <= 8; ++c) {
+            w.Amount(c, row, values[c - 5], c == 8 ? lastCol : amount);
+            totals[c] += values[c - 5];
+        }
+    }
+
+    const int total = 2 + s;
+    w.Text(0, total, "", {kAlignCentre, 16, -200, 17, 17, 17, 1});
+    w.Text(1, total, "合　　計(単位：円)", {kAlignCentre, 16, -200, 17, 1, 17, 1});
+    for (int c = 2; c <= 8; ++c) w.Amount(c, total, totals[c], {kAlignRight, 16, -200, 17, 1, 17, c == 8 ? 17 : 1});
+    call.value.Empty();
+    FinishTablePage(call.engine, call.value);
+    return TableResult::table;
+}
+
 }  // namespace rehab_details
 
 const CRehabKeyword* RehabDetailKeywords() {
@@ -236,6 +298,7 @@ const CRehabKeyword* RehabDetailKeywords() {
         {"再生返済詳細８", rehab_details::DetailEight, 0},
         {"再生返済詳細１", rehab_details::DetailOneSeven, 0},
         {"再生返済詳細７", rehab_details::DetailOneSeven, 1},
+        {"再生返済詳細２", rehab_details::DetailTwo, 0},
         {nullptr, nullptr, 0},
     };
     return kKeywords;

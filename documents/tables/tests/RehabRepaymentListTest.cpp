@@ -108,7 +108,7 @@ TEST_F(RehabRepaymentListTest, DetailFourCountsTheLongestGeneralSchedule) {
 }
 
 TEST_F(RehabRepaymentListTest, DetailTablesMatchTheirGoldenDumps) {
-    for (const char* name : {"再生返済詳細８", "再生返済詳細１", "再生返済詳細７"}) {
+    for (const char* name : {"再生返済詳細８", "再生返済詳細１", "再生返済詳細７", "再生返済詳細２"}) {
         DumpOf(name);
         EXPECT_EQ(engine.m_table.rows, 3) << CodePage::ToUtf8(CString(name));
     }
@@ -118,6 +118,7 @@ TEST_F(RehabRepaymentListTest, DetailTablesMatchTheirGoldenDumps) {
     ExpectGolden("repayment-detail-8.txt", DumpOf("再生返済詳細８"));
     ExpectGolden("repayment-detail-1.txt", DumpOf("再生返済詳細１"));
     ExpectGolden("repayment-detail-7.txt", DumpOf("再生返済詳細７"));
+    ExpectGolden("repayment-detail-2.txt", DumpOf("再生返済詳細２"));
 }
 
 TEST_F(RehabRepaymentListTest, DetailEightShowsFirstMiddleAndLastInstalments) {
@@ -175,6 +176,14 @@ TEST_F(RehabRepaymentListTest, DetailOneSmallClaimsAndInterval) {
     EXPECT_EQ(t.GetCell(0, 3)->top, 1);
     DumpOf("再生返済詳細７");
     EXPECT_EQ(engine.m_table.columnEdges.back(), 14401u);
+
+    // ２: the instalment as it stands, whatever the interval; no remark column.
+    DumpOf("再生返済詳細２");
+    ASSERT_EQ(t.columns, 9);
+    EXPECT_EQ(Cell(5, 2), "4,000");
+    EXPECT_EQ(Cell(4, 3), "5,000");
+    EXPECT_EQ(Cell(1, 4), "合　　計(単位：円)");
+    EXPECT_EQ(Cell(5, 4), "4,000");
 }
 
 }  // namespace
