@@ -1,7 +1,7 @@
 // Two more forms of the rehabilitation plan's repayment table, one row per schedule and a totals row:
 // 再生返済詳細８ (the court form with the first, middle and last instalment), 再生返済詳細１ / ７ (one
-// layout in two widths, with the small-claim, bonus and remark columns) and 再生返済詳細２ (the same
-// columns without the remark). A schedule without its
+// layout in two widths, with the small-claim, bonus and remark columns), 再生返済詳細２ (the same
+// columns without the remark), ３ (at least nine body rows) and ６ (short schedules in brackets). A schedule without its
 // rehabilitation claim or creditor keeps its row with empty texts and 0.
 #include <algorithm>
 
@@ -291,6 +291,142 @@ TableResult DetailTwo(CRehabCall& call) {
     return TableResult::table;
 }
 
+// The amount per payment of a general schedule: the instalment times the interval from 2 months on.
+Sum PerPayment(const CResche& r, const CHensaiPlan2& p) {
+    return r.Interval <= 1 ? (Sum)p.RepayOnMonth : (Sum)r.Interval * p.RepayOnMonth;
+}
+
+// 再生返済詳細３: at least nine body rows, the total last.
+TableResult DetailThree(CRehabCall& call) {
+    const CResche& r = call.resche;
+    CTableItem& t = call.engine.m_table;
+    const int s = (int)r.plans.GetSize(), total = std::max(s + 1, 10);
+    static const DWORD kEdges[] = {1077, 4478, 6491, 8504, 10488, 12500, 14570};
+    StartTablePage(call.engine, CTableGeometry{99, -99, kEdges, 7}, total + 1);
+    CDetailWriter w(t);
+    const char* const head[] = {"債権者\r\n番 号", "再生債権者\r\n＊①", "確定再生債権額\r\n＊②",
+                                "再生計画による\r\n返　済　総　額\r\n＊⑩", "各回の弁済額\r\n＊⑪", "最終回の額\r\n＊⑫",
+                                "ボーナス時の加算額\r\n＊⑬"};
+    const int background = call.engine.m_colors.size() > 18 ? (int)call.engine.m_colors[18] : -1;
+    for (int c = 0; c < 7; ++c) {
+        w.Text(c, 0, head[c], {kAlignCentre, 20, -240, 17, c == 0 ? 17 : 1, c >= 5 ? 1 : 17, c == 6 ? 17 : 1});
+        if ((c == 1 || c == 2) && background >= 0) t.SetBackColor(background);
+    }
+    Sum totals[7] = {};
+    for (int row = 1; row < total; ++row) {
+        const int k = row - 1, top = row == 1 ? 17 : 1;
+        w.Select(0, row);
+        t.SetRowHeight(340);
+        const CellFormat amount{kAlignRight, 20, -240, k < s ? top : 1, 1, 1, 1}, lastCol{kAlignRight, 20, -240, k < s ? top : 1, 1, 1, 17};
+        if (k >= s) {
+            // A filler row.
+            w.Text(0, row, "", {kAlignCentre, 20, -240, 1, 17, 1, 1});
+            w.Text(1, row, "", {kAlignLeft, 20, -240, 1, 1, 1, 1});
+            for (int c = 2; c < 7; ++c) w.Text(c, row, "", c == 6 ? lastCol : amount);
+            continue;
+        }
+        const ScheduleRow d(call.cust, r.plans[k]);
+        w.Text(0, row, d.number, {kAlignCentre, 20, -240, top, 17, 1, 1});
+        w.Text(1, row, d.name, {kAlignLeft, 20, -240, top, 1, 1, 1});
+        w.Amount(2, row, d.acknowledged, amount);
+        totals[2] += d.acknowledged;
+        w.Amount(3, row, d.plan.Credit, amount);
+        totals[3] += d.plan.Credit;
+        if (d.plan.Shougaku) {
+            for (int c = 4; c < 7; ++c) w.Text(c, row, "", c == 6 ? lastCol : amount);
+            continue;
+        }
+        const Sum values[] = {PerPayment(r, d.plan), LastNonzeroAmount(d.plan.amounts), d.plan.RepayOnBonus};
+        for (int c = 4; c < 7; ++c) {
+            w.Amount(c, row, values[c - 4], c == 6 ? lastCol : amount);
+            totals[c] += values[c - 4];
+        }
+    }
+    w.Select(0, total);
+    t.SetRowHeight(340);
+    w.Text(0, total, "合計", {kAlignCentre, 20, -240, 17, 17, 17, 1});
+    w.Text(1, total, "", {kAlignCentre, 20, -240, 17, 1, 17, 1});
+    for (int c = 2; c < 7; ++c) w.Amount(c, total, totals[c], {kAlignRight, 20, -240, 17, 1, 17, c == 6 ? 17 : 1});
+    call.value.Empty();
+    FinishTablePage(call.engine, call.value);
+    return TableResult::table;
+}
+
+CString Bracketed(Sum v) { return "(" + FormatAmount(v) + ")"; }
+
+// 再生返済詳細６: schedules of fewer than ten months are printed in brackets as small claims.
+TableResult DetailSix(CRehabCall& call) {
+    const CResche& r = call.resche;
+    CTableItem& t = call.engine.m_table;
+    const int s = (int)r.plans.GetSize();
+    static const DWORD kEdges[] = {590, 3130, 5171, 6486, 7688, 9335, 10673, 12006, 14444};
+    StartTablePage(call.engine, CTableGeometry{99, 0, kEdges, 9}, s + 4);
+    CDetailWriter w(t);
+    int length = 0;
+    for (int k = 0; k < s; ++k)
+        if (r.plans[k]) length = std::max(length, (int)r.plans[k]->amounts.GetSize());
+    const CString second = CString::Printf("2回目～%d回目まで", length);
+    const char* const row0[] = {"債権者番号", "届出のあった再生債権者", "確定債権額(注1)", "再生計画による弁済総額",
+                                "各　回　の　弁　済　額　 (注2, 3)", "", "", "", "備　　　　考"};
+    const CString row1[] = {"", "", "", "", "１回目", second, "ボーナス初回の加算額", "ボーナス時の加算額", ""};
+    for (int c = 0; c < 9; ++c) {
+        const bool merged = c <= 3 || c == 8;
+        const int left = c == 0 ? 17 : 1, right = c == 8 ? 17 : 1;
+        w.Text(c, 0, row0[c], {kAlignCentre, 16, -200, 17, left, merged ? 17 : 1, right});
+        if (merged) t.StartVerticalMerge();
+        if (c >= 4 && c <= 6) t.HideCell(1);
+        w.Text(c, 1, row1[c], {kAlignCentre, 16, -200, merged ? 17 : 1, left, 17, right});
+        if (merged) t.MergeWithAbove();
+    }
+    Sum totals[9] = {}, smallFirst = 0, smallSecond = 0;
+    for (int k = 0; k < s; ++k) {
+        const int row = 2 + k, top = k == 0 ? 17 : 1;
+        const ScheduleRow d(call.cust, r.plans[k]);
+        const CArray<int, int>& a = d.plan.amounts;
+        const CellFormat right{kAlignRight, 16, -200, top, 1, 1, 1}, left{kAlignLeft, 16, -200, top, 1, 1, 1};
+        w.Text(0, row, d.number, {kAlignCentre, 16, -200, top, 17, 1, 1});
+        w.Text(1, row, d.name, left);
+        w.Amount(2, row, d.acknowledged, right);
+        totals[2] += d.acknowledged;
+        w.Amount(3, row, d.plan.Credit, right);
+        totals[3] += d.plan.Credit;
+        const Sum first = a.GetSize() > 0 ? a[0] : 0, next = a.GetSize() > 1 ? a[1] : 0;
+        if (a.GetSize() >= 10) {
+            int firstBonus = 0;
+            for (INT_PTR m = 0; m < d.plan.bonusAmounts.GetSize() && !firstBonus; ++m) firstBonus = d.plan.bonusAmounts[m];
+            const Sum values[] = {first, next, firstBonus, d.plan.RepayOnBonus};
+            for (int c = 4; c < 8; ++c) {
+                w.Amount(c, row, values[c - 4], right);
+                totals[c] += values[c - 4];
+            }
+        } else {
+            // Without month entries the two instalment cells stay empty.
+            w.Text(4, row, a.GetSize() > 0 ? Bracketed(first) : CString(), left);
+            w.Text(5, row, a.GetSize() > 1 ? Bracketed(next) : CString(), left);
+            w.Text(6, row, "(少額債権)", left);
+            w.Text(7, row, "", right);
+            smallFirst += first;
+            smallSecond += next;
+        }
+        w.Text(8, row, d.remark, {kAlignLeft, 16, -200, top, 1, 1, 17});
+    }
+    const int total = 2 + s;
+    w.Text(0, total, "", {kAlignCentre, 16, -200, 17, 17, 17, 1});
+    w.Text(1, total, "合　　計", {kAlignCentre, 16, -200, 17, 1, 17, 1});
+    for (int c = 2; c < 8; ++c) w.Amount(c, total, totals[c], {kAlignRight, 16, -200, 17, 1, 17, 1});
+    w.Text(8, total, "", {kAlignLeft, 16, -200, 17, 1, 17, 17});
+    const int small = total + 1;
+    for (int c = 0; c < 9; ++c) {
+        CString text;
+        if (c == 4 && smallFirst) text = Bracketed(smallFirst);
+        if (c == 5 && smallSecond) text = Bracketed(smallSecond);
+        w.Text(c, small, text, {c <= 1 ? kAlignCentre : c == 8 ? kAlignLeft : kAlignRight, 16, -200, 17, 0, 0, 0});
+    }
+    call.value.Empty();
+    FinishTablePage(call.engine, call.value);
+    return TableResult::table;
+}
+
 }  // namespace rehab_details
 
 const CRehabKeyword* RehabDetailKeywords() {
@@ -299,6 +435,8 @@ const CRehabKeyword* RehabDetailKeywords() {
         {"再生返済詳細１", rehab_details::DetailOneSeven, 0},
         {"再生返済詳細７", rehab_details::DetailOneSeven, 1},
         {"再生返済詳細２", rehab_details::DetailTwo, 0},
+        {"再生返済詳細３", rehab_details::DetailThree, 0},
+        {"再生返済詳細６", rehab_details::DetailSix, 0},
         {nullptr, nullptr, 0},
     };
     return kKeywords;

@@ -108,7 +108,7 @@ TEST_F(RehabRepaymentListTest, DetailFourCountsTheLongestGeneralSchedule) {
 }
 
 TEST_F(RehabRepaymentListTest, DetailTablesMatchTheirGoldenDumps) {
-    for (const char* name : {"再生返済詳細８", "再生返済詳細１", "再生返済詳細７", "再生返済詳細２"}) {
+    for (const char* name : {"再生返済詳細８", "再生返済詳細１", "再生返済詳細７", "再生返済詳細２", "再生返済詳細６"}) {
         DumpOf(name);
         EXPECT_EQ(engine.m_table.rows, 3) << CodePage::ToUtf8(CString(name));
     }
@@ -119,6 +119,8 @@ TEST_F(RehabRepaymentListTest, DetailTablesMatchTheirGoldenDumps) {
     ExpectGolden("repayment-detail-1.txt", DumpOf("再生返済詳細１"));
     ExpectGolden("repayment-detail-7.txt", DumpOf("再生返済詳細７"));
     ExpectGolden("repayment-detail-2.txt", DumpOf("再生返済詳細２"));
+    ExpectGolden("repayment-detail-3.txt", DumpOf("再生返済詳細３"));
+    ExpectGolden("repayment-detail-6.txt", DumpOf("再生返済詳細６"));
 }
 
 TEST_F(RehabRepaymentListTest, DetailEightShowsFirstMiddleAndLastInstalments) {
@@ -184,6 +186,59 @@ TEST_F(RehabRepaymentListTest, DetailOneSmallClaimsAndInterval) {
     EXPECT_EQ(Cell(4, 3), "5,000");
     EXPECT_EQ(Cell(1, 4), "合　　計(単位：円)");
     EXPECT_EQ(Cell(5, 4), "4,000");
+}
+
+TEST_F(RehabRepaymentListTest, DetailThreeFillsNineBodyRows) {
+    DumpOf("再生返済詳細３");
+    const CTableItem& t = engine.m_table;
+    EXPECT_EQ(t.rows, 11);  // nine filler rows between the heading and the total
+    EXPECT_EQ(Cell(0, 10), "合計");
+    EXPECT_EQ(Cell(2, 10), "0");
+    Schedule(1, 48000, 4000, 6000, {4000, 4000, 4000});
+    Schedule(2, 5000, 5000, 0, {5000}).Shougaku = 1;
+    Schedule(3, 9000, 3000, 0, {3000, 3000, 3000});
+    cust.Reschedule.Interval = 2;
+    engine.m_colors = std::vector<COLORREF>(19, 0);
+    engine.m_colors[18] = 0xC0C0C0;
+    DumpOf("再生返済詳細３");
+    EXPECT_EQ(t.rows, 11);
+    EXPECT_EQ(Cell(4, 1), "8,000");  // twice the instalment
+    EXPECT_EQ(Cell(4, 2), "");       // a small schedule
+    EXPECT_EQ(Cell(4, 3), "6,000");
+    EXPECT_EQ(Cell(0, 4), "");       // filler rows 4 to 9
+    EXPECT_EQ(t.GetCell(6, 9)->right, 17);
+    EXPECT_EQ(Cell(4, 10), "14,000");
+    EXPECT_EQ(Cell(3, 10), "62,000");
+    EXPECT_EQ(t.GetCell(1, 0)->backColor, 0xC0C0C0);
+    // More than nine schedules: the total right after the last one.
+    for (int id = 4; id <= 12; ++id) Schedule(id, 1000, 1000, 0, {1000});
+    DumpOf("再生返済詳細３");
+    EXPECT_EQ(t.rows, 14);
+    EXPECT_EQ(Cell(0, 13), "合計");
+}
+
+TEST_F(RehabRepaymentListTest, DetailSixBracketsShortSchedules) {
+    std::vector<int> ten(10, 12000);
+    Schedule(1, 120000, 12000, 5000, ten, {0, 0, 0, 0, 0, 7000, 0, 0, 0, 5000});
+    Schedule(2, 30000, 12000, 0, {12000, 9000, 9000});
+    Schedule(3, 4000, 4000, 0, {4000});
+    DumpOf("再生返済詳細６");
+    const CTableItem& t = engine.m_table;
+    ASSERT_EQ(t.rows, 7);
+    EXPECT_EQ(Cell(5, 1), "2回目～10回目まで");
+    EXPECT_EQ(Cell(6, 2), "7,000");  // the first nonzero bonus amount
+    EXPECT_EQ(Cell(7, 2), "5,000");
+    EXPECT_EQ(Cell(4, 3), "(12,000)");
+    EXPECT_EQ(t.GetCell(4, 3)->align, kAlignLeft);
+    EXPECT_EQ(Cell(5, 3), "(9,000)");
+    EXPECT_EQ(Cell(6, 3), "(少額債権)");
+    EXPECT_EQ(Cell(5, 4), "");  // one month entry only
+    EXPECT_EQ(Cell(4, 5), "12,000");  // regular schedules only
+    EXPECT_EQ(Cell(3, 5), "154,000");
+    EXPECT_EQ(Cell(4, 6), "(16,000)");
+    EXPECT_EQ(Cell(5, 6), "(9,000)");
+    EXPECT_EQ(t.GetCell(4, 6)->top, 17);
+    EXPECT_EQ(t.GetCell(4, 6)->left, 0);
 }
 
 }  // namespace
