@@ -198,7 +198,7 @@ TEST_F(RehabRepaymentListTest, DetailThreeFillsNineBodyRows) {
     Schedule(2, 5000, 5000, 0, {5000}).Shougaku = 1;
     Schedule(3, 9000, 3000, 0, {3000, 3000, 3000});
     cust.Reschedule.Interval = 2;
-    engine.m_colors = std::vector<COLORREF>(19, 0);
+    engine.m_colors = std::vector<DWORD>(19, 0);
     engine.m_colors[18] = 0xC0C0C0;
     DumpOf("再生返済詳細３");
     EXPECT_EQ(t.rows, 11);
