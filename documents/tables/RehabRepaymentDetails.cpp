@@ -1,7 +1,8 @@
 // Two more forms of the rehabilitation plan's repayment table, one row per schedule and a totals row:
 // 再生返済詳細８ (the court form with the first, middle and last instalment), 再生返済詳細１ / ７ (one
 // layout in two widths, with the small-claim, bonus and remark columns), 再生返済詳細２ (the same
-// columns without the remark), ３ (at least nine body rows) and ６ (short schedules in brackets). A schedule without its
+// columns without the remark), ３ (at least nine body rows), ６ (short schedules in brackets) and ９
+// (running numbers, the repayment ratio in the heading, a summary of the instalment sums). A schedule without its
 // rehabilitation claim or creditor keeps its row with empty texts and 0.
 #include <algorithm>
 
@@ -427,6 +428,160 @@ TableResult DetailSix(CRehabCall& call) {
     return TableResult::table;
 }
 
+// 再生返済詳細９: running numbers, the rate in the heading and a summary of the instalment sums.
+TableResult DetailNine(CRehabCall& call) {
+    const CResche& r = call.resche;
+    CTableItem& t = call.engine.m_table;
+    const int s = (int)r.plans.GetSize();
+    static const DWORD kEdges[] = {737, 4524, 6417, 9036, 10753, 12470, 14114, 15748};
+    StartTablePage(call.engine, CTableGeometry{99, -99, kEdges, 8}, s + 7);
+    CDetailWriter w(t);
+    auto put = [&](int c, int row, const CString& text, int align, int line) {
+        w.Select(c, row);
+        t.SetText(text);
+        t.SetAlign(align);
+        t.SetFontSize(18);
+        t.SetLineSpacing(line);
+    };
+    auto amount = [&](int c, int row, Sum v) {
+        w.Select(c, row);
+        t.SetAmount(v);
+        t.SetAlign(kAlignRight);
+        t.SetFontSize(18);
+        t.SetLineSpacing(-320);
+    };
+    const CString perPayment = r.Interval <= 1 ? CString("毎月(回)の額") : CString::Printf("%dか月毎(回)の額", (int)r.Interval);
+    const CString rate = "(確定債権額×" + FormatRehabRate(r.HensaiRate, RehabRateDecimals()) + "％)";
+
+    // The heading: only the borders named change.
+    const char* const row0[] = {"債権者", "届出のあった再生債権者名", "確定債権額", "再生計画による返済総額",
+                                "各 回 の 返 済 額", "", "備　　考", ""};
+    const CString row1[] = {"番号", "", "", rate, perPayment, "最終回の額", "", ""};
+    for (int c = 0; c < 8; ++c) {
+        put(c, 0, row0[c], kAlignCentre, -200);
+        t.SetTopBorder(17);
+        if (c == 0) t.SetLeftBorder(17);
+        if (c == 7) t.SetRightBorder(17);
+        if (c == 1 || c == 2 || c == 6 || c == 7) t.StartVerticalMerge();
+        if (c == 4 || c == 6) t.HideCell(1);
+        put(c, 1, row1[c], kAlignCentre, -200);
+        if (c <= 3) t.SetTopBorder(0);
+        if (c == 0) t.SetLeftBorder(17);
+        if (c == 7) t.SetRightBorder(17);
+        if (c == 1 || c == 2 || c == 6 || c == 7) t.MergeWithAbove();
+        if (c == 6) t.HideCell(1);
+    }
+
+    Sum sum4 = 0, sum5 = 0, acknowledged = 0, repayment = 0;
+    for (int k = 0; k < s; ++k) {
+        const int row = 2 + k;
+        const ScheduleRow d(call.cust, r.plans[k]);
+        const CArray<int, int>& a = d.plan.amounts;
+        put(0, row, IntToText(k + 1), kAlignCentre, -320);
+        t.SetLeftBorder(17);
+        put(1, row, d.name, kAlignLeft, -320);
+        amount(2, row, d.acknowledged);
+        acknowledged += d.acknowledged;
+        amount(3, row, d.plan.Credit);
+        repayment += d.plan.Credit;
+        if (a.GetSize() == 1) {
+            // Paid at once.
+            put(4, row, "", kAlignRight, -320);
+            put(5, row, "", kAlignRight, -320);
+            put(6, row, "一括", kAlignRight, -320);
+            t.HideCell(1);
+            put(7, row, "", kAlignLeft, -320);
+        } else {
+            if (r.Interval <= 1) {
+                amount(4, row, d.plan.RepayOnMonth);
+                sum4 += d.plan.RepayOnMonth;
+            } else if (a.GetSize() == 0) {
+                put(4, row, "", kAlignRight, -320);
+            } else {
+                int first = 0;
+                for (INT_PTR m = 0; m < a.GetSize() && !first; ++m) first = a[m];
+                amount(4, row, first);
+                sum4 += first;
+            }
+            const int last = LastNonzeroAmount(a);
+            amount(5, row, last);
+            sum5 += last;
+            put(6, row, "", kAlignRight, -320);
+            t.HideCell(1);
+            put(7, row, "", kAlignRight, -320);
+        }
+        t.SetRightBorder(17);
+    }
+
+    const int total = 2 + s;
+    put(0, total, "合計", kAlignCentre, -320);
+    t.SetLeftBorder(17);
+    t.SetBottomBorder(17);
+    put(1, total, "", kAlignCentre, -320);
+    t.SetBottomBorder(17);
+    const Sum sums[] = {acknowledged, repayment, sum4, sum5};
+    for (int c = 2; c < 6; ++c) {
+        amount(c, total, sums[c - 2]);
+        t.SetBottomBorder(17);
+    }
+    put(6, total, "", kAlignRight, -320);
+    t.HideCell(1);
+    t.SetBottomBorder(17);
+    put(7, total, "", kAlignRight, -320);
+    t.SetBottomBorder(17);
+    t.SetRightBorder(17);
+
+    const int spacer = total + 1, caption = total + 2, monthly = total + 3, bonus = total + 4;
+    for (int c = 0; c < 8; ++c) {
+        put(c, spacer, "", kAlignCentre, -120);
+        t.SetLeftBorder(0);
+        t.SetRightBorder(0);
+    }
+    for (int c = 0; c < 8; ++c) {
+        static const int kCaption[8][4] = {{0, 0, 0, 0}, {0, 0, 0, 0},   {0, 0, 0, 0},   {0, 0, 17, 17},
+                                           {17, 17, 17, 1}, {17, 1, 17, 1}, {17, 1, 17, 1}, {17, 1, 17, 17}};
+        put(c, caption, c == 4 ? perPayment : c == 5 ? CString("最終回分") : CString(), kAlignCentre, -320);
+        t.SetBorders(kCaption[c][0], kCaption[c][1], kCaption[c][2], kCaption[c][3]);
+    }
+    for (int row : {monthly, bonus}) {
+        const bool m = row == monthly;
+        put(0, row, "", kAlignCentre, -320);
+        t.SetBorders(0, 0, 0, 0);
+        put(1, row, "", kAlignCentre, -320);
+        t.SetBorders(0, 0, 0, 0);
+        put(2, row, "", kAlignCentre, -320);
+        t.SetBorders(0, 0, 0, 17);
+        put(3, row, m ? "毎月(回)の返済額合計" : "ボーナス時の返済額合計", kAlignCentre, -320);
+        if (m) t.SetBorders(17, 17, 1, 1);
+        else t.SetBorders(1, 17, 17, 1);
+    }
+    amount(4, monthly, sum4);
+    t.SetBorders(17, 1, 1, 1);
+    amount(5, monthly, sum5);
+    t.SetBorders(17, 1, 1, 1);
+    put(6, monthly, "", kAlignCentre, -320);
+    t.HideCell(1);
+    t.SetBorders(17, 1, 1, 1);
+    t.SetDiagonals(1, 1);
+    put(7, monthly, "", kAlignCentre, -320);
+    t.SetBorders(17, 1, 1, 17);
+    t.SetDiagonals(1, 1);
+    put(4, bonus, "", kAlignCentre, -320);
+    t.HideCell(1);
+    t.SetBorders(1, 1, 17, 1);
+    t.SetDiagonals(1, 1);
+    put(5, bonus, "", kAlignCentre, -320);
+    t.SetBorders(1, 1, 17, 1);
+    t.SetDiagonals(1, 1);
+    put(6, bonus, "", kAlignRight, -320);
+    t.SetBorders(1, 1, 17, 1);
+    put(7, bonus, "", kAlignRight, -320);
+    t.SetBorders(1, 1, 17, 17);
+    call.value.Empty();
+    FinishTablePage(call.engine, call.value);
+    return TableResult::table;
+}
+
 }  // namespace rehab_details
 
 const CRehabKeyword* RehabDetailKeywords() {
@@ -437,6 +592,7 @@ const CRehabKeyword* RehabDetailKeywords() {
         {"再生返済詳細２", rehab_details::DetailTwo, 0},
         {"再生返済詳細３", rehab_details::DetailThree, 0},
         {"再生返済詳細６", rehab_details::DetailSix, 0},
+        {"再生返済詳細９", rehab_details::DetailNine, 0},
         {nullptr, nullptr, 0},
     };
     return kKeywords;

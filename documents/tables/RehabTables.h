@@ -38,7 +38,7 @@ const CRehabKeyword* RehabRepaymentKeywords();    // the repayment figures and c
 const CRehabKeyword* RehabPatternMembers();       // after "再生小額毎月の" / "再生小額隔月の"
 const CRehabKeyword* RehabPatternKeywords();      // intervals, bonuses, the method clauses
 const CRehabKeyword* RehabListKeywords();         // the repayment list and its variants
-const CRehabKeyword* RehabDetailKeywords();       // the repayment detail tables 8, 1, 7, 2, 3 and 6
+const CRehabKeyword* RehabDetailKeywords();       // the repayment detail tables 8, 1, 7, 2, 3, 6 and 9
 const CRehabKeyword* RehabCreditorTableKeywords(); // transfer list, repayment table, claim list
 const CRehabKeyword* RehabCaseKeywords();         // case figures, rates, dates, commissioner
 const CRehabKeyword* RehabInventoryKeywords();    // the property and mortgage inventories

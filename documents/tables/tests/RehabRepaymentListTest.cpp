@@ -121,6 +121,7 @@ TEST_F(RehabRepaymentListTest, DetailTablesMatchTheirGoldenDumps) {
     ExpectGolden("repayment-detail-2.txt", DumpOf("再生返済詳細２"));
     ExpectGolden("repayment-detail-3.txt", DumpOf("再生返済詳細３"));
     ExpectGolden("repayment-detail-6.txt", DumpOf("再生返済詳細６"));
+    ExpectGolden("repayment-detail-9.txt", DumpOf("再生返済詳細９"));
 }
 
 TEST_F(RehabRepaymentListTest, DetailEightShowsFirstMiddleAndLastInstalments) {
@@ -239,6 +240,34 @@ TEST_F(RehabRepaymentListTest, DetailSixBracketsShortSchedules) {
     EXPECT_EQ(Cell(5, 6), "(9,000)");
     EXPECT_EQ(t.GetCell(4, 6)->top, 17);
     EXPECT_EQ(t.GetCell(4, 6)->left, 0);
+}
+
+TEST_F(RehabRepaymentListTest, DetailNineRunningNumbersRateAndLumpSums) {
+    cust.Reschedule.HensaiRate = 20;
+    DumpOf("再生返済詳細９");
+    const CTableItem& t = engine.m_table;
+    EXPECT_EQ(t.rows, 7);
+    EXPECT_EQ(Cell(3, 1), "(確定債権額×20.00％)");  // RateKeta 0 or 2: two decimals
+    Schedule(1, 48000, 4000, 0, {0, 4000, 0, 4000, 0, 3500}, {});
+    Schedule(2, 9000, 9000, 0, {9000});
+    cust.Reschedule.Interval = 2;
+    DumpOf("再生返済詳細９");
+    ASSERT_EQ(t.rows, 9);
+    EXPECT_EQ(Cell(4, 1), "2か月毎(回)の額");
+    EXPECT_EQ(Cell(0, 2), "1");
+    EXPECT_EQ(Cell(0, 3), "2");
+    EXPECT_EQ(Cell(4, 2), "4,000");  // the first nonzero month amount
+    EXPECT_EQ(Cell(5, 2), "3,500");
+    EXPECT_EQ(Cell(4, 3), "");
+    EXPECT_EQ(Cell(6, 3), "一括");
+    EXPECT_EQ(t.GetCell(7, 3)->align, kAlignLeft);
+    EXPECT_EQ(Cell(4, 4), "4,000");  // the lump sum is not added
+    EXPECT_EQ(Cell(2, 4), "285,000");
+    EXPECT_EQ(Cell(4, 6), "2か月毎(回)の額");
+    EXPECT_EQ(Cell(4, 7), "4,000");
+    EXPECT_EQ(Cell(5, 7), "3,500");
+    EXPECT_EQ(t.GetCell(6, 7)->diagonalUp, 1);
+    EXPECT_EQ(Cell(3, 8), "ボーナス時の返済額合計");
 }
 
 }  // namespace
