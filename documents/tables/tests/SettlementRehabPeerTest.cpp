@@ -1,0 +1,193 @@
+// The office suite reads the settlement and rehabilitation tables: a template holding each of their
+// table keywords once, filled in RTF and DOCX for a small case; the filled documents stay in the
+// build folder (test-output/tables), and the disposable-income sheet is rendered to
+// bin/screenshots/tables-disposable-income.png. Runs on its own (label "peer").
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "core/DesktopOpen.h"
+#include "core/Paths.h"
+#include "documents/engine/ReplaceDoc.h"
+#include "documents/keywords/AllKeywordsTemplate.h"
+#include "documents/keywords/KeywordFamilies.h"
+#include "documents/tables/TableWriters.h"
+#include "model/AppServices.h"
+#include "model/Credit.h"
+#include "model/Cust.h"
+#include "model/Env.h"
+#include "model/HensaiPlan.h"
+#include "model/Person.h"
+#include "model/Resche.h"
+#include "model/Saikens.h"
+#include "testing/OfficePeer.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTableKeywords[] = {
+    "和解案一覧表１", "和解案一覧表２", "和解案一覧表３", "和解案一覧表４", "弁済案一覧表１", "家計状況",
+    "家計収支１", "家計収支２", "可処分所得表", "可処分所得１", "可処分所得２", "可処分所得５", "可処分所得４",
+    "可処分所得６", "再生返済一覧", "再生返済詳細４", "再生返済詳細５", "再生返済詳細Ａ", "再生返済詳細８",
+    "再生返済詳細１", "再生返済詳細７", "再生返済詳細２", "再生返済詳細３", "再生返済詳細６", "再生返済詳細９",
+    "再生振込先一覧", "再生返済表", "再生債権一覧表", "別除権付債権一覧",
+};
+
+fs::path OutputFolder() {
+    const char* tmp = std::getenv("TEST_TMPDIR");  // <build>/test-tmp/<test>
+    fs::path build = tmp ? fs::path(tmp).parent_path().parent_path() : fs::current_path();
+    return build / "test-output" / "tables";
+}
+
+class SettlementRehabPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppServices(&services);
+        fs::create_directories(dir / "T");
+        fs::create_directories(dir / "D");
+        host.templateFolder = dir.Path("T");
+        host.docFolder = dir.Path("D");
+        host.otherFolder = host.templateFolder;
+        host.shellExecute = [this](const CString& path, bool) {
+            opened.push_back(path);
+            return 42;
+        };
+        UserEnv().env.Name = "弁護　一郎";
+        InstallTableWriters(engine, &families);
+        MakeCase();
+    }
+    void TearDown() override { SetAppServices(nullptr); }
+
+    void MakeCase() {
+        cust.Name = "再生　太郎";
+        CResche& r = cust.Reschedule;
+        r.Moushitate = CDate(2024, 5, 10);
+        r.startYear = 2024;
+        r.startMonth = 7;
+        r.IncomeTwoYear = 8000000;
+        r.IncomeTax = 300000;
+        r.CityTax = 400000;
+        r.InsureTax = 900000;
+        r.RealIncome = 3200000;
+        r.TotalCost = 2900000;
+        r.Payable = 300000;
+        const char* const names[] = {"再生　太郎", "再生　花子", "再生　一郎"};
+        for (int k = 0; k < 3; ++k) {
+            auto* p = new CPerson;
+            p->Name = names[k];
+            p->Relation = k == 0 ? "本人" : k == 1 ? "妻" : "長男";
+            p->Birthday = CDate(1980 + 12 * k, 4, 2);
+            p->Bekkyo = k == 2;
+            p->Pref = "大阪府";
+            p->City = "大阪市";
+            p->Kubun = 1;
+            p->CostPerson = 500000;
+            p->CostFamily = 300000;
+            p->YachinInLaw = 600000;
+            p->YachinAsRent = 720000;
+            p->CostSum = 1400000;
+            r.persons.Add(p);
+        }
+        for (int k = 1; k <= 3; ++k) {
+            auto* s = new CSaikens;
+            s->claimId = k;
+            s->credit.officialName.Format("株式会社債権者%d", k);
+            s->credit.shortName.Format("債権者%d", k);
+            cust.CreditList.Add(s);
+            auto* plan = new CHensaiPlan;
+            plan->claimId = k;
+            plan->startYear = 2024;
+            plan->startMonth = 6 + k;
+            plan->amount = 300000 * k;
+            plan->monthlyPayment = 10000 * k;
+            plan->times = 30;
+            for (int m = 0; m < plan->times; ++m) plan->monthAmounts.Add(10000 * k);
+            cust.PlanList.Add(plan);
+            auto* claim = new CSaiItem;
+            claim->claimId = k;
+            claim->Val = claim->Iginashi = 500000 * k;
+            claim->CreditNumber.Format("%d", k);
+            r.claims.Add(claim);
+            auto* schedule = new CHensaiPlan2;
+            schedule->claimId = k;
+            schedule->Credit = 100000 * k;
+            schedule->RepayOnMonth = 100000 * k / 36;
+            for (int m = 0; m < 36; ++m) {
+                schedule->amounts.Add(100000 * k / 36);
+                schedule->bonusAmounts.Add(0);
+            }
+            r.plans.Add(schedule);
+        }
+    }
+
+    // Fills base.<ext> (already in the template folder) and keeps it as test-output/tables/<out>.
+    std::string Fill(const std::string& base, const char* ext, const std::string& out) {
+        WriteBytes(ToNativePath(host.templateFolder + ("/" + base + ".TXT").c_str()),
+                   "cat,doc," + base + "." + ext + "\r\n");
+        opened.clear();
+        EXPECT_EQ(engine.LoadDefinitionFile((base + ".TXT").c_str(), &cust), 1);
+        EXPECT_EQ(engine.GenerateDocument(&cust, 0, nullptr), 1);
+        if (opened.size() != 1) return std::string();
+        fs::create_directories(OutputFolder());
+        const fs::path kept = OutputFolder() / out;
+        fs::copy_file(ToNativePath(opened[0]), kept, fs::copy_options::overwrite_existing);
+        return kept.string();
+    }
+
+    TempFolder dir;
+    CAppServices services;
+    CDocumentHost host;
+    CReplaceDoc engine{host};
+    CKeywordFamilies families;
+    CCust cust;
+    std::vector<CString> opened;
+};
+
+TEST_F(SettlementRehabPeerTest, OfficeSuiteReadsEveryTable) {
+    const std::string office = FindOfficeSuite();
+    if (office.empty())
+        GTEST_SKIP() << "No office suite (soffice) installed: the filled tables are not opened. "
+                        "Install libreoffice-writer-nogui.";
+    std::vector<CString> keywords;
+    for (const char* k : kTableKeywords) keywords.push_back(CString("債務者の") + k);
+    WriteBytes(ToNativePath(host.templateFolder + "/all.rtf"), AllKeywordsRtf(keywords).str());
+    ASSERT_TRUE(WritePackage(host.templateFolder + "/all.docx", AllKeywordsDocx(keywords)));
+    const std::vector<std::string> filled = {Fill("all", "rtf", "settlement-rehab.rtf"),
+                                             Fill("all", "docx", "settlement-rehab.docx")};
+    for (const std::string& f : filled) ASSERT_FALSE(f.empty());
+    const std::vector<std::string> made = ConvertWithOfficeSuite(office, filled, "txt:Text (encoded):UTF8", dir / "out");
+    ASSERT_EQ(made.size(), 2u);
+    const std::string open = CodePage::ToUtf8(kKeywordOpen);
+    for (const std::string& m : made) {
+        const std::string text = ReadBytes(m);
+        ASSERT_FALSE(text.empty()) << m;
+        for (const CString& k : keywords)
+            EXPECT_EQ(text.find(open + CodePage::ToUtf8(k)), std::string::npos) << m << ": " << CodePage::ToUtf8(k);
+        // RTF control words never reach the reader as text.
+        EXPECT_EQ(text.find("\\trowd"), std::string::npos) << m;
+        EXPECT_EQ(text.find("\\cell"), std::string::npos) << m;
+        for (const char* seen : {"株式会社債権者3", "再生債務者", "被扶養者", "政令の住居費の額", "合　　計"})
+            EXPECT_NE(text.find(CodePage::ToUtf8(seen)), std::string::npos) << m << ": " << CodePage::ToUtf8(seen);
+    }
+}
+
+TEST_F(SettlementRehabPeerTest, DisposableIncomeScreenshot) {
+    const std::string office = FindOfficeSuite();
+    if (office.empty()) GTEST_SKIP() << "No office suite (soffice) installed: no screenshot is rendered.";
+    ASSERT_TRUE(WritePackage(host.templateFolder + "/sheet.docx", AllKeywordsDocx({CString("債務者の可処分所得表")})));
+    const std::string docx = Fill("sheet", "docx", "disposable-income.docx");
+    ASSERT_FALSE(docx.empty());
+    const std::vector<std::string> pdf = ConvertWithOfficeSuite(office, {docx}, "pdf", dir / "pdf");
+    ASSERT_EQ(pdf.size(), 1u);
+    const fs::path shots = fs::canonical("/proc/self/exe").parent_path() / "screenshots";
+    fs::create_directories(shots);
+    const std::string png = (shots / "tables-disposable-income").string();
+    ASSERT_TRUE(RunProgram({"pdftoppm", "-png", "-r", "80", "-singlefile", pdf[0], png}, true));
+    EXPECT_TRUE(fs::exists(png + ".png"));
+}
+
+}  // namespace
