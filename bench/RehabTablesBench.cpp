@@ -1,10 +1,11 @@
 // The settlement and rehabilitation tables on a large case: 100 settlement plans through
-// 和解案一覧表３ and 100 repayment schedules of 60 months through 再生返済一覧, each keyword alone in a
-// document of each template format.
+// 和解案一覧表３ and 100 repayment schedules of 60 months through 再生返済一覧, 再生返済表 and
+// 再生返済詳細２, each keyword alone in a document of each template format.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 
 namespace {
 
-const char* const kKeywords[] = {"債務者の和解案一覧表３", "債務者の再生返済一覧"};
+const char* const kKeywords[] = {"債務者の和解案一覧表３", "債務者の再生返済一覧", "債務者の再生返済表",
+                                 "債務者の再生返済詳細２"};
+constexpr int kKeywordCount = (int)std::size(kKeywords);
 const char* const kKinds[] = {"rtf", "docx", "xlsx"};
 
 struct Fixture {
@@ -71,7 +74,7 @@ struct Fixture {
             }
             cust.Reschedule.plans.Add(schedule);
         }
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < kKeywordCount; ++k) {
             const std::vector<CString> one = {CString(kKeywords[k])};
             const std::string base = "t" + std::to_string(k);
             std::ofstream((root / "T" / (base + ".rtf")).string(), std::ios::binary) << AllKeywordsRtf(one).str();
@@ -105,13 +108,14 @@ Fixture& Shared() {
     return f;
 }
 
-// range(0): the keyword (0 和解案一覧表３, 1 再生返済一覧); range(1): 0 RTF, 1 DOCX, 2 XLSX.
+// range(0): the keyword (0 和解案一覧表３, 1 再生返済一覧, 2 再生返済表, 3 再生返済詳細２); range(1): 0 RTF,
+// 1 DOCX, 2 XLSX.
 void BM_RehabTableDocument(benchmark::State& state) {
     Fixture& f = Shared();
     const std::string definition = "t" + std::to_string(state.range(0)) + kKinds[state.range(1)] + ".TXT";
     for (auto _ : state) f.Make(definition);
 }
-BENCHMARK(BM_RehabTableDocument)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RehabTableDocument)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
