@@ -169,6 +169,8 @@ TableResult WriteCreditorList(CReplaceDoc& engine, const CString& name, CString&
     if (!matched || !cust) return TableResult::notMine;
     if (name == "債務一覧２") return WriteFixedDebtList(engine, *cust, value);
     if (name == "債権者名簿訂正") return WriteCorrectionSheet(engine, *cust, value);
+    if (name == "債権者一覧表Ｑ") return WriteCourtListQ(engine, *cust, value);
+    if (name == "債権者一覧表Ｒ") return WriteCourtListR(engine, *cust, value);
     if (const CListLayout* layout = FindListLayout(name)) {
         CListContext context{engine, *cust, masters};
         return WriteListLayout(*layout, context, value);

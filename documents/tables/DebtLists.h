@@ -14,5 +14,10 @@ class ICreditorMasters;
 TableResult WriteCreditorList(CReplaceDoc& engine, const CString& name, CString& value, CCust* cust,
                               ICreditorMasters* masters = nullptr);
 
+// Court creditor lists Ｑ (other than public charges, ten list positions a page, then a totals table)
+// and Ｒ (the public charges by tax).
+TableResult WriteCourtListQ(CReplaceDoc& engine, const CCust& cust, CString& value);
+TableResult WriteCourtListR(CReplaceDoc& engine, const CCust& cust, CString& value);
+
 // The names the writer answers, in the order it tries them.
 const char* const* CreditorListNames(int& count);

@@ -164,4 +164,62 @@ TEST_F(TablesTest, ListMRunsItsTotalOverThePages) {
     EXPECT_EQ(Cell(7, 23), "1万2000円");
 }
 
+TEST_F(TablesTest, CourtListsQAndRMatchTheirGoldenDumps) {
+    ExpectGolden("empty-court-list-Q.txt", Dump("債権者一覧表Ｑ"));
+    ExpectGolden("empty-court-list-R.txt", Dump("債権者一覧表Ｒ"));
+    MakeF25(cust);
+    ExpectGolden("F25-court-list-Q.txt", Dump("債権者一覧表Ｑ"));
+    ExpectGolden("F25-court-list-R.txt", Dump("債権者一覧表Ｒ"));
+}
+
+TEST_F(TablesTest, CourtListQSkipsInPlaceAndNumbersByPosition) {
+    CString value;
+    EXPECT_EQ(Write("債権者一覧表Ｑ", value), TableResult::table);
+    ASSERT_EQ(pages.size(), 1u);  // only the totals table
+    EXPECT_EQ(Cell(1, 0), "人（社）");
+    // Twelve items, the third a public charge.
+    MakeF25(cust, 12);
+    cust.Bankruptcy.debtItems[2]->excluded = 0;
+    cust.Bankruptcy.debtItems[2]->cause = "公租公課";
+    cust.Bankruptcy.debtItems[6]->cause = "借入";
+    cust.Bankruptcy.debtItems[4]->cause = "連帯保証";
+    Dump("債権者一覧表Ｑ");
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_NE(pages[0].find("table 7x12"), std::string::npos);
+    EXPECT_NE(pages[0].find("9,0 \"9\""), std::string::npos);
+    EXPECT_NE(pages[0].find(CodePage::ToUtf8("10,5 \"　小　計　")), std::string::npos);
+    EXPECT_NE(pages[0].find(CodePage::ToUtf8("原　　因：Ｃ")), std::string::npos);  // 連帯保証
+    EXPECT_NE(pages[1].find("1,0 \"11\""), std::string::npos);
+    EXPECT_NE(pages[1].find("10,0 \"20\""), std::string::npos);
+    EXPECT_NE(pages[1].find(CodePage::ToUtf8("11,5 \"　小　計　23万円\"")), std::string::npos);
+    // The count takes every active item, public charges included; the amount the listed rows only.
+    EXPECT_EQ(Cell(1, 0), "12人（社）");
+    EXPECT_EQ(Cell(5, 0), "75万円");
+}
+
+TEST_F(TablesTest, CourtListRSumsByTaxAndGrowsForOtherTaxes) {
+    auto charge = [&](const char* tax, int amount) { AddItem(cust, 1, "公租公課", amount).kindText = tax; };
+    charge("所得税", 10000);
+    charge("所得税", 20000);
+    charge("森林環境税", 1000);
+    charge("入湯税", 0);
+    Dump("債権者一覧表Ｒ");
+    const CTableItem& t = engine.m_table;
+    ASSERT_EQ(t.rows, 16);
+    EXPECT_EQ(Cell(1, 1), "□無　　■有");
+    EXPECT_EQ(Cell(2, 1), "3万円");
+    EXPECT_EQ(Cell(1, 2), "■無　　□有");
+    EXPECT_EQ(Cell(0, 9), "その他（森林環境税）");
+    EXPECT_EQ(Cell(0, 10), "その他（　　　　　）");
+    EXPECT_EQ(t.GetCell(0, 14)->bottom, 17);
+    EXPECT_EQ(Cell(2, 15), "合計　　　3万1000円");
+    // Seven other taxes: one row more, the total still last.
+    for (int k = 0; k < 6; ++k) charge("その他の税", 100);
+    Dump("債権者一覧表Ｒ");
+    ASSERT_EQ(t.rows, 17);
+    EXPECT_EQ(Cell(0, 15), "その他（その他の税）");
+    EXPECT_EQ(Cell(0, 16), "");
+    EXPECT_EQ(t.GetCell(2, 16)->bottom, 17);
+}
+
 }  // namespace
