@@ -1143,6 +1143,62 @@ CListLayout CourtListO() {
     return l;
 }
 
+// 債権者一覧表Ｐ: the guarantee debts (a cause holding 保証), ten a page of two rows each; the last
+// page's 総額 is every active debt's. With none, one page of empty slots.
+CListLayout CourtListP() {
+    static const DWORD edges[] = {360, 3600, 5400, 7200, 8466, 10179};
+    CListLayout l = Layout("債権者一覧表Ｐ", RowSource::debtItems, RowFilter::causeHoldsGuarantee, Numbering::running);
+    l.geometry = {99, 0, edges, 6};
+    l.defaults.size = 20;
+    l.headerRows = 2;
+    l.rowsPerRecord = 2;
+    l.footerRows = 2;
+    l.recordsPerPage = 10;
+    l.blankPageWhenEmpty = true;
+    auto start = [](CCellOp op) {
+        op.vstart = 1;
+        return op;
+    };
+    const std::array<short, 4> upper = {1, 1, 0, 1}, lower = {0, 1, 1, 1}, upperDash = {1, 1, 6, 1},
+                               lowerDash = {6, 1, 1, 1};
+    l.header = {
+        start(Fixed(0, 0, "", kAlignCentre, upper, 20)),
+        start(Fixed(0, 1, "債権者（住所・氏名）", kAlignCentre, upper, 20)),
+        Fixed(0, 2, "保証年月日", kAlignCentre, upperDash, 16),
+        Fixed(0, 3, "主債務者の氏名", kAlignCentre, upper, 16),
+        Fixed(0, 4, "最後の保証日", kAlignCentre, upperDash, 16),
+        Fixed(0, 5, "現在の残元金", kAlignCentre, upper, 20),
+        Merged(1, 0, kAlignCentre, lower),
+        Merged(1, 1, kAlignCentre, lower),
+        Fixed(1, 2, "保証額", kAlignCentre, lowerDash, 20),
+        Fixed(1, 3, "（関係）", kAlignCentre, lower, 20),
+        Fixed(1, 4, "金  額", kAlignCentre, lowerDash, 20),
+        Fixed(1, 5, "利息合計", kAlignCentre, lower, 20),
+    };
+    l.record = {
+        start(Op(0, 0, C::numberText, nullptr, kAlignCentre, upper)),
+        Op(0, 1, C::strippedAddress, nullptr, kAlignLeft, upperDash),
+        Op(0, 2, C::dateLetters, nullptr, kAlignLeft, upperDash),
+        Op(0, 3, C::guarantor, nullptr, kAlignCentre, upper),
+        Fixed(0, 4, "H  ・  ・  ", kAlignCentre, upperDash),
+        Fixed(0, 5, "", kAlignRight, upperDash),
+        Merged(1, 0, kAlignCentre, lower),
+        Op(1, 1, C::officialName, nullptr, kAlignLeft, lowerDash),
+        Op(1, 2, C::initialYen, nullptr, kAlignLeft, lowerDash),
+        Fixed(1, 3, "（　　）", kAlignCentre, lower),
+        Fixed(1, 4, "円", kAlignRight, lowerDash),
+        Op(1, 5, C::currentAmount, nullptr, kAlignRight, lowerDash),
+    };
+    l.emptySlot = EmptySlotOf(l.record, false);
+    l.footer = {
+        Hidden(0, 0), Hidden(1, 0), Fixed(0, 2, "備　考", kAlignLeft, upper), Fixed(0, 3, "小計", kAlignCentre, {-1, -1, -1, -1}),
+        Hidden(4, 0), Op(0, 5, C::pageSumCurrentYen, nullptr, kAlignRight, {-1, -1, -1, -1}),
+        Hidden(0, 1), Hidden(1, 1), Fixed(1, 2, "", kAlignLeft, lower), Fixed(1, 3, "総額", kAlignCentre, {-1, -1, -1, -1}),
+        Hidden(4, 1), Op(1, 5, C::activeSumCurrentYen, nullptr, kAlignRight, {-1, -1, -1, -1}),
+    };
+    return l;
+}
+
 // 債権者一覧簡易: every claim with its amount and a total.
 CListLayout SimpleCreditorList() {
     static const DWORD edges[] = {567, 3402, 7088, 8648};
@@ -1166,7 +1222,7 @@ const std::vector<CListLayout>& Layouts() {
         CourtList9(),    CourtListA(),           CourtListB(),              CourtListE(),
         CourtListF(),    CourtListG(),           CourtListH(),              CourtListI(),
         CourtListJ(),    CourtListK(),           CourtListL(),              CourtListN(),
-        CourtListM(),    CourtListO(),           SimpleCreditorList(),
+        CourtListM(),    CourtListO(),           CourtListP(),              SimpleCreditorList(),
     };
     return layouts;
 }

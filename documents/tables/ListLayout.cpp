@@ -33,6 +33,7 @@ LONGLONG ClaimAmount(const CSaikens& s) {
 
 struct CListSums {
     LONGLONG claimed = 0, claimAmounts = 0, recalculated = 0, owed = 0, overpaid = 0, suggested = 0, current = 0, borrowed = 0;
+    LONGLONG activeCurrent = 0;  // every debt item not excluded, listed or not
     int active = 0;
 
     void Add(const CListRecord& r) {
@@ -283,6 +284,7 @@ CCellValue ComposeFooter(const CCellOp& op, const CListSums& sums, const CListSu
         case Content::pageSumCurrentYen: return ListText(FormatYenLong(page.current));
         case Content::pageSumBorrowedAmount: return ListAmount(page.borrowed);
         case Content::grandSumCurrentYen: return lastPage ? ListText(FormatYenLong(sums.current)) : ListText("");
+        case Content::activeSumCurrentYen: return lastPage ? ListText(FormatYenLong(sums.activeCurrent)) : ListText("");
         case Content::grandSumBorrowedAmount: return lastPage ? ListAmount(sums.borrowed) : ListText("");
         case Content::lastPageText: return ListText(lastPage && op.text ? op.text : "");
         case Content::activeCountText: return ListText(IntToTextOrEmpty(sums.active));
@@ -353,6 +355,7 @@ bool Listed(RowFilter filter, const CItem& item) {
     const bool charge = item.cause == "公租公課", guarantee = item.cause == "保証";
     switch (filter) {
         case RowFilter::causeLacksGuarantee: return item.cause.Find("保証") < 0;
+        case RowFilter::causeHoldsGuarantee: return item.cause.Find("保証") >= 0;
         case RowFilter::publicCharge: return charge;
         case RowFilter::notPublicCharge: return !charge;
         case RowFilter::ordinary: return !charge && !guarantee;
@@ -492,7 +495,10 @@ TableResult WriteListLayout(const CListLayout& layout, CListContext& ctx, CStrin
         sums.Add(r);
         if (!r.blank) ++listed;
     }
-    const long long pages = per > 0 ? (n + per - 1) / per : 1;
+    const long long pages = per > 0 ? std::max<long long>((n + per - 1) / per, layout.blankPageWhenEmpty ? 1 : 0) : 1;
+    const auto& items = ctx.cust.Bankruptcy.debtItems;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+        if (items[i] && !items[i]->excluded) sums.activeCurrent += items[i]->currentAmount;
     CTableItem& t = ctx.engine.m_table;
     CListSums page;
     CPageState at;

@@ -33,6 +33,7 @@ enum class RowFilter {
     notPublicCharge,
     ordinary,               // neither 公租公課 nor exactly 保証
     guarantee,              // cause exactly 保証
+    causeHoldsGuarantee,    // debt items whose cause holds 保証 (連帯保証 too)
 };
 
 // How the number of a record row is counted.
@@ -146,6 +147,7 @@ enum class Content {
     sumCurrentComma,         // comma groups of every listed current amount
     pageCountText,           // the records on this page, empty for none
     runningSumCurrentYen,    // the unit text of the current amounts of this and the earlier pages
+    activeSumCurrentYen,     // on the last page: the unit text of the current amounts of every active debt item
     // letter codes of the court forms
     causeLettersA,  // "Ａ　", "Ｂ　", "Ｃ　" for each of 借入, 購入, 保証 the cause holds; "Ｄ" for none
     useLettersA,    // "ア　", "イ　", "ウ　" for 生活, 返済, 購入 in the use; "エ" for none
@@ -192,6 +194,7 @@ struct CListLayout {
     // Paged layouts: records (or list positions) per page, the slots after the last record filled
     // by the empty-slot operations; an empty list writes nothing. 0: one table of every record.
     int recordsPerPage = 0;
+    bool blankPageWhenEmpty = false;  // an empty list writes one page of empty slots
     const char* rtfPageBreak = nullptr;  // the layout's own break between pages in RTF (null: the usual)
     std::vector<CCellOp> header, record, emptySlot, footer;
     // Rows below the footer on the last page only (the grand total of some paged forms).

@@ -167,9 +167,11 @@ TEST_F(TablesTest, ListMRunsItsTotalOverThePages) {
 TEST_F(TablesTest, CourtListsQAndRMatchTheirGoldenDumps) {
     ExpectGolden("empty-court-list-Q.txt", Dump("債権者一覧表Ｑ"));
     ExpectGolden("empty-court-list-R.txt", Dump("債権者一覧表Ｒ"));
+    ExpectGolden("empty-court-list-P.txt", Dump("債権者一覧表Ｐ"));
     MakeF25(cust);
     ExpectGolden("F25-court-list-Q.txt", Dump("債権者一覧表Ｑ"));
     ExpectGolden("F25-court-list-R.txt", Dump("債権者一覧表Ｒ"));
+    ExpectGolden("F25-court-list-P.txt", Dump("債権者一覧表Ｐ"));
 }
 
 TEST_F(TablesTest, CourtListQSkipsInPlaceAndNumbersByPosition) {
@@ -220,6 +222,25 @@ TEST_F(TablesTest, CourtListRSumsByTaxAndGrowsForOtherTaxes) {
     EXPECT_EQ(Cell(0, 15), "その他（その他の税）");
     EXPECT_EQ(Cell(0, 16), "");
     EXPECT_EQ(t.GetCell(2, 16)->bottom, 17);
+}
+
+TEST_F(TablesTest, CourtListPGuaranteesTenAPage) {
+    AddItem(cust, 1, "借入", 50000);
+    Dump("債権者一覧表Ｐ");
+    ASSERT_EQ(pages.size(), 1u);  // no guarantee: one page of empty slots
+    EXPECT_NE(pages[0].find("table 6x24"), std::string::npos);
+    EXPECT_EQ(Cell(5, 23), "5万円");  // 総額: every active debt
+    cust.Bankruptcy.debtItems.DeleteAll();
+    MakeF25(cust, 12);
+    for (int k = 0; k < 12; ++k) cust.Bankruptcy.debtItems[k]->cause = k == 0 ? "借入" : "連帯保証";
+    cust.Bankruptcy.debtItems[2]->excluded = 1;
+    Dump("債権者一覧表Ｐ");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[1].find("2,0 \"11\""), std::string::npos);  // the running number goes on
+    EXPECT_NE(pages[0].find(CodePage::ToUtf8("22,3 \"小計\"")), std::string::npos);
+    EXPECT_NE(pages[0].find("23,5 \"\""), std::string::npos);  // 総額 on the last page only
+    EXPECT_EQ(Cell(5, 23), "75万円");
+    EXPECT_EQ(Cell(5, 22), "12万円");  // item 12 alone on the second page
 }
 
 }  // namespace
