@@ -232,7 +232,7 @@ TEST_F(TablesTest, CourtListPGuaranteesTenAPage) {
     EXPECT_EQ(Cell(5, 23), "5万円");  // 総額: every active debt
     cust.Bankruptcy.debtItems.DeleteAll();
     MakeF25(cust, 12);
-    for (int k = 0; k < 12; ++k) cust.Bankruptcy.debtItems[k]->cause = k == 0 ? "借入" : "連帯保証";
+    for (int k = 0; k < 12; ++k) cust.Bankruptcy.debtItems[k]->cause = "連帯保証";
     cust.Bankruptcy.debtItems[2]->excluded = 1;
     Dump("債権者一覧表Ｐ");
     ASSERT_EQ(pages.size(), 2u);
