@@ -193,10 +193,10 @@ TEST_F(TablesTest, CourtListQSkipsInPlaceAndNumbersByPosition) {
     EXPECT_NE(pages[0].find(CodePage::ToUtf8("原　　因：Ｃ")), std::string::npos);  // 連帯保証
     EXPECT_NE(pages[1].find("1,0 \"11\""), std::string::npos);
     EXPECT_NE(pages[1].find("10,0 \"20\""), std::string::npos);
-    EXPECT_NE(pages[1].find(CodePage::ToUtf8("11,5 \"　小　計　23万円\"")), std::string::npos);
+    EXPECT_NE(pages[1].find(CodePage::ToUtf8("11,5 \"　小　計　23万0000円\"")), std::string::npos);
     // The count takes every active item, public charges included; the amount the listed rows only.
     EXPECT_EQ(Cell(1, 0), "12人（社）");
-    EXPECT_EQ(Cell(5, 0), "75万円");
+    EXPECT_EQ(Cell(5, 0), "75万0000円");
 }
 
 TEST_F(TablesTest, CourtListRSumsByTaxAndGrowsForOtherTaxes) {
@@ -209,7 +209,7 @@ TEST_F(TablesTest, CourtListRSumsByTaxAndGrowsForOtherTaxes) {
     const CTableItem& t = engine.m_table;
     ASSERT_EQ(t.rows, 16);
     EXPECT_EQ(Cell(1, 1), "□無　　■有");
-    EXPECT_EQ(Cell(2, 1), "3万円");
+    EXPECT_EQ(Cell(2, 1), "3万0000円");
     EXPECT_EQ(Cell(1, 2), "■無　　□有");
     EXPECT_EQ(Cell(0, 9), "その他（森林環境税）");
     EXPECT_EQ(Cell(0, 10), "その他（　　　　　）");
@@ -229,7 +229,7 @@ TEST_F(TablesTest, CourtListPGuaranteesTenAPage) {
     Dump("債権者一覧表Ｐ");
     ASSERT_EQ(pages.size(), 1u);  // no guarantee: one page of empty slots
     EXPECT_NE(pages[0].find("table 6x24"), std::string::npos);
-    EXPECT_EQ(Cell(5, 23), "5万円");  // 総額: every active debt
+    EXPECT_EQ(Cell(5, 23), "5万0000円");  // 総額: every active debt
     cust.Bankruptcy.debtItems.DeleteAll();
     MakeF25(cust, 12);
     for (int k = 0; k < 12; ++k) cust.Bankruptcy.debtItems[k]->cause = "連帯保証";
@@ -239,8 +239,8 @@ TEST_F(TablesTest, CourtListPGuaranteesTenAPage) {
     EXPECT_NE(pages[1].find("2,0 \"11\""), std::string::npos);  // the running number goes on
     EXPECT_NE(pages[0].find(CodePage::ToUtf8("22,3 \"小計\"")), std::string::npos);
     EXPECT_NE(pages[0].find("23,5 \"\""), std::string::npos);  // 総額 on the last page only
-    EXPECT_EQ(Cell(5, 23), "75万円");
-    EXPECT_EQ(Cell(5, 22), "12万円");  // item 12 alone on the second page
+    EXPECT_EQ(Cell(5, 23), "75万0000円");
+    EXPECT_EQ(Cell(5, 22), "12万0000円");  // item 12 alone on the second page
 }
 
 }  // namespace

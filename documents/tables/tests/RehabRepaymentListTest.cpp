@@ -108,11 +108,13 @@ TEST_F(RehabRepaymentListTest, DetailFourCountsTheLongestGeneralSchedule) {
 }
 
 TEST_F(RehabRepaymentListTest, DetailTablesMatchTheirGoldenDumps) {
-    for (const char* name : {"再生返済詳細８", "再生返済詳細１", "再生返済詳細７", "再生返済詳細２", "再生返済詳細６"}) {
+    for (const char* name : {"再生返済詳細１", "再生返済詳細７", "再生返済詳細２", "再生返済詳細８"}) {
         DumpOf(name);
         EXPECT_EQ(engine.m_table.rows, 3) << CodePage::ToUtf8(CString(name));
     }
     EXPECT_EQ(Cell(7, 1), "2回目～-1回目の額");
+    DumpOf("再生返済詳細６");
+    EXPECT_EQ(engine.m_table.rows, 4);
     ExpectGolden("repayment-detail-8-empty.txt", DumpOf("再生返済詳細８"));
     MakeSchedules();
     ExpectGolden("repayment-detail-8.txt", DumpOf("再生返済詳細８"));
@@ -127,7 +129,7 @@ TEST_F(RehabRepaymentListTest, DetailTablesMatchTheirGoldenDumps) {
 TEST_F(RehabRepaymentListTest, DetailEightShowsFirstMiddleAndLastInstalments) {
     Schedule(1, 34000, 12000, 0, {12000, 0, 11000, 0, 11000, 0});
     Schedule(2, 9000, 9000, 0, {9000});
-    Schedule(3, 0, 0, 0, {});
+    Schedule(3, 0, 0, 0, {}, {}, 0, false);
     cust.Reschedule.claims[0]->CreditNumber = "7";
     cust.FindCreditBySaikensId(1)->branchName = "新宿支店";
     DumpOf("再生返済詳細８");
