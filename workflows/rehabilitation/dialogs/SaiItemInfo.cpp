@@ -453,7 +453,7 @@ BOOL CSaiItemInfo2::OnKillActive() { return CPropertyPage::OnKillActive(); }
 // ---- CSaiItemSheet ----
 
 CSaiItemSheet::CSaiItemSheet(CCust& cust, int index, CWnd* parent)
-    : CPropertySheet(IDD, "届出債権の詳細", parent), m_page1(cust, index), m_page2(cust, index) {
+    : CPropertySheet(kSheetId, "届出債権の詳細", parent), m_page1(cust, index), m_page2(cust, index) {
     AddPage(&m_page1);
     AddPage(&m_page2);
 }

@@ -97,7 +97,8 @@ private:
 // The sheet over both pages; OK writes both pages into the claim and marks the case modified.
 class CSaiItemSheet : public CPropertySheet {
 public:
-    enum { IDD = 2297 };
+    // The sheet's template is made from its pages when it opens.
+    enum { kSheetId = 2297 };
     CSaiItemSheet(CCust& cust, int index, CWnd* parent);
     CSaiItemInfo1 m_page1;
     CSaiItemInfo2 m_page2;

@@ -103,7 +103,7 @@ TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
     CMenuRescheList& page = Open();
     page.m_grid.SetSelRow(2);
     Ui().AnswerMessageBox(IDYES);  // number the rest too
-    Ui().OnDialog(CSaiItemSheet::IDD, [&](CDialogDriver& d) {
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), CString("届出債権の詳細"));
         CDialogDriver p1 = Page(d);
         EXPECT_EQ(p1.Text(CSaiItemInfo1::IDC_NAME), CString("乙"));
@@ -145,7 +145,7 @@ TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
     EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("1,400,000"));
 
     // 全額異議無し on the secured claim acknowledges the amount less the recovery.
-    Ui().OnDialog(CSaiItemSheet::IDD, [&](CDialogDriver& d) {
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
         d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
         CDialogDriver p2 = Page(d);
         p2.Click(CSaiItemInfo2::IDC_NO_OBJECTION);
@@ -164,7 +164,7 @@ TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
 TEST_F(ClaimsPage, HousingLoanRemarksSurviveOkAndCancelKeepsOnlyDirectWrites) {
     CMenuRescheList& page = Open();
     page.m_grid.SetSelRow(1);
-    Ui().OnDialog(CSaiItemSheet::IDD, [&](CDialogDriver& d) {
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
         CDialogDriver p1 = Page(d);
         p1.Check(CSaiItemInfo1::IDC_HOUSING);
         EXPECT_FALSE(p1.IsEnabled(CSaiItemInfo1::IDC_SECURITY));
@@ -180,7 +180,7 @@ TEST_F(ClaimsPage, HousingLoanRemarksSurviveOkAndCancelKeepsOnlyDirectWrites) {
     EXPECT_EQ(Filed(0).Comment, CString("別紙記載のとおり"));
 
     // Cancelled: the cause typed is lost, the filed amount stored on leaving page 1 stays.
-    Ui().OnDialog(CSaiItemSheet::IDD, [&](CDialogDriver& d) {
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
         CDialogDriver p1 = Page(d);
         p1.SetText(CSaiItemInfo1::IDC_CAUSE, "消える");
         p1.SetText(CSaiItemInfo1::IDC_AMOUNT, "450,000");
@@ -205,7 +205,7 @@ TEST_F(ClaimsPage, ExampleSentencesAndCaseClaimQuotes) {
     CMenuRescheList& page = Open();
     page.m_grid.SetSelRow(1);
     Ui().AnswerMessageBox(IDNO);   // do not overwrite
-    Ui().OnDialog(CSaiItemSheet::IDD, [&](CDialogDriver& d) {
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
         CDialogDriver p1 = Page(d);
         p1.Click(CSaiItemInfo1::IDC_TAKE_AMOUNT);
         EXPECT_EQ(p1.Text(CSaiItemInfo1::IDC_AMOUNT), CString("420,000"));
@@ -228,7 +228,7 @@ TEST_F(ClaimsPage, ExampleSentencesAndCaseClaimQuotes) {
     CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
     // A case claim without histories cannot be quoted.
     page.m_grid.SetSelRow(2);
-    Ui().OnDialog(CSaiItemSheet::IDD, [&](CDialogDriver& d) {
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
         Page(d).Click(CSaiItemInfo1::IDC_QUOTE);
         EXPECT_EQ(Ui().LastMessageBoxText(), CString("取引履歴が入力されていません"));
         d.Click(IDCANCEL);
@@ -241,7 +241,7 @@ TEST_F(ClaimsPage, ObjectionDocumentMadeOrNot) {
     CMenuRescheList& page = Open();
     page.m_grid.SetSelRow(3);
     docs.result = 0;  // the user cancelled the document
-    Ui().OnDialog(CSaiItemSheet::IDD, [&](CDialogDriver& d) {
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
         d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
         CDialogDriver p2 = Page(d);
         p2.Click(CSaiItemInfo2::IDC_FULL_OBJECTION);
