@@ -17,7 +17,8 @@ END_MESSAGE_MAP()
 CPropertySheet::CPropertySheet(UINT sheetId, const char* caption, CWnd* parent, UINT selectPage)
     : CDialog(sheetId, parent), m_strCaption(caption ? caption : ""), m_nActive((int)selectPage) {}
 
-CPropertySheet::~CPropertySheet() { DestroyPages(); }
+// Pages may be members of a derived sheet, already gone here: their windows went with DestroyWindow.
+CPropertySheet::~CPropertySheet() = default;
 
 void CPropertySheet::AddPage(CPropertyPage* page) {
     if (!page) return;
