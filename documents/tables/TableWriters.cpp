@@ -5,6 +5,7 @@
 #include "documents/tables/BankruptcyAssets.h"
 #include "documents/tables/BankruptcyClaims.h"
 #include "documents/tables/DebtLists.h"
+#include "documents/tables/DebtorReports.h"
 #include "documents/tables/DisposableIncome.h"
 #include "documents/tables/GuarantorTables.h"
 #include "documents/tables/HouseholdBudget.h"
@@ -44,6 +45,10 @@ int CTableWriters::Write(DebtorWriter writer, CReplaceDoc& engine, const CString
 }
 
 bool CTableWriters::IsFinancialInstitution(const CString& formalName) { return ::IsFinancialInstitution(formalName); }
+
+int CTableWriters::WriteReport(CReplaceDoc& engine, const CString& field, CString& value) {
+    return ToResolverResult(ReplaceReportKeyword(engine, field, value));
+}
 
 void InstallTableWriters(CReplaceDoc& engine, CKeywordFamilies* families) {
     static CTableWriters writers;
