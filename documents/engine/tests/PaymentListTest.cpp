@@ -55,3 +55,44 @@ TEST(PaymentListTest, TheEngineOwnsItsList) {
 }
 
 }  // namespace
+
+#include "EngineFixture.h"
+
+namespace {
+
+class DocumentDateTest : public EngineTest {
+protected:
+    // Notes the document's day at each keyword.
+    class DayResolver : public FakeResolver {
+    public:
+        std::vector<CDate> days;
+        int ResolveKeyword(CReplaceDoc& engine, const CString& keyword, CString& value, CCust* cust) override {
+            days.push_back(engine.DocumentDate());
+            return FakeResolver::ResolveKeyword(engine, keyword, value, cust);
+        }
+    };
+};
+
+TEST_F(DocumentDateTest, ACallersDayHoldsForTheNextDocumentOnly) {
+    DayResolver days;
+    days.values = resolver.values;
+    engine.SetResolver(&days);
+    Template("r.rtf", CString("{\\rtf1 ") + RtfEscape("債務者の氏名") + "}");
+    engine.m_script.templateName = "r.rtf";
+    engine.SetDocumentDate(CDate(2019, 4, 30));
+    EXPECT_EQ(engine.DocumentDate().GetDay(), 30);  // read before the document by the collection
+    engine.GenerateDocument(nullptr, 0, nullptr);
+    ASSERT_EQ(days.days.size(), 1u);
+    EXPECT_EQ(days.days[0].GetYear(), 2019);
+    EXPECT_EQ(days.days[0].GetMonth(), 4);
+    EXPECT_EQ(days.days[0].GetDay(), 30);
+    // The next document takes the clock's day again.
+    engine.GenerateDocument(nullptr, 0, nullptr);
+    ASSERT_EQ(days.days.size(), 2u);
+    struct tm now;
+    ASSERT_TRUE(JapanBreakDown(SystemClock::Now(), &now));
+    EXPECT_EQ(days.days[1].GetYear(), now.tm_year + 1900);
+    EXPECT_EQ(days.days[1].GetDay(), now.tm_mday);
+}
+
+}  // namespace

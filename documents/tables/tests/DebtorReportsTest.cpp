@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "TablesFixture.h"
+#include "documents/keywords/KeywordFamilies.h"
 #include "documents/tables/DebtorReports.h"
+#include "documents/tables/TableWriters.h"
 #include "model/Daifuku.h"
 #include "testing/MessageBoxDriver.h"
 
@@ -240,6 +242,35 @@ TEST_F(DebtorReportsTest, DepositListOverThePeriod) {
     Report("入金一覧１");
     EXPECT_EQ(engine.m_table.rows, 6);
     EXPECT_EQ(Cell(3, 5), "5,000");
+}
+
+// Every family of this subsystem reaches its writer through the router once the writers are installed.
+TEST_F(DebtorReportsTest, KeywordsReachTheWritersThroughTheRouter) {
+    CKeywordFamilies families;
+    InstallTableWriters(engine, &families);
+    a.stockItems.Add(new CStockItem2);
+    a.stockItems[0]->bookValue.amount = 1234;
+    AddItem(a, 1, "借入", 5000);
+    struct Case {
+        const char* keyword;
+        int result;
+        const char* text;  // null: a table
+    };
+    const Case cases[] = {
+        {"一覧表の当月表題", 1, "令和 6年6月分"},
+        {"一覧表の支払予定", 0, nullptr},
+        {"一覧表の不明", 1, ""},
+        {"債務者の破産財産の簿価総額", 1, "1,234"},
+        {"債務者の破産債権の総額", 1, "5,000円"},
+        {"債務者の管財債権一覧表の総括表", 0, nullptr},
+        {"債務者の管財債権一覧表の総括", 1, ""},
+    };
+    for (const Case& k : cases) {
+        CString value = "old";
+        EXPECT_EQ(engine.ResolveKeyword(k.keyword, value, &a), k.result) << CodePage::ToUtf8(CString(k.keyword));
+        if (k.text) EXPECT_EQ(value, k.text) << CodePage::ToUtf8(CString(k.keyword));
+        else EXPECT_FALSE(value.IsEmpty());
+    }
 }
 
 }  // namespace
