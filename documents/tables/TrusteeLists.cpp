@@ -68,15 +68,15 @@ std::vector<const CItem*> TrusteeItemsInUse(const CCust& cust) {
     return items;
 }
 
-bool IsPublicCharge(const CItem& i) { return i.claimClass == 1 && i.subject == 1; }
-bool IsLabourClaim(const CItem& i) { return i.claimClass == 1 && i.subject == 0; }
-bool IsLeaseClaim(const CItem& i) { return i.claimClass == 0 && i.subject == 3; }
+bool TrusteeIsPublicCharge(const CItem& i) { return i.claimClass == 1 && i.subject == 1; }
+bool TrusteeIsLabourClaim(const CItem& i) { return i.claimClass == 1 && i.subject == 0; }
+bool TrusteeIsLease(const CItem& i) { return i.claimClass == 0 && i.subject == 3; }
 
 // The summary's group of an item: 0 public charges, 1 labour, 2 financial institutions, 3 general, 4 lease.
 int TrusteeGroup(const CCust& cust, const CItem& item) {
-    if (IsPublicCharge(item)) return 0;
-    if (IsLabourClaim(item)) return 1;
-    if (IsLeaseClaim(item)) return 4;
+    if (TrusteeIsPublicCharge(item)) return 0;
+    if (TrusteeIsLabourClaim(item)) return 1;
+    if (TrusteeIsLease(item)) return 4;
     return IsFinancialInstitution(TrusteeCreditor(cust, item).officialName) ? 2 : 3;
 }
 
@@ -191,7 +191,7 @@ CString TrusteeRemark(const CItem& item, bool& guarantorLines) {
 }
 
 // The lease and the financial-institution lists' guarantor mark of an item.
-const char* GuarantorMark(const CItem& item, bool spaced) {
+const char* TrusteeGuarantorMark(const CItem& item, bool spaced) {
     if (spaced) return item.guarantorName.IsEmpty() ? "□保証人有　" : "■保証人有　";
     return item.guarantorName.IsEmpty() ? "□保証人有" : "■保証人有";
 }
@@ -208,7 +208,7 @@ void TrusteeCreditorCells(CTableItem& t, int row, int number, const CCredit& cre
     TrusteeText(t, 5, row, credit.fax, kAlignCentre);
 }
 
-void DoubleLineAbove(CTableItem& t, int row, int columns, int code = 4) {
+void TrusteeLineAbove(CTableItem& t, int row, int columns, int code = 4) {
     t.SelectRow(row);
     for (int c = 0; c < columns; ++c) {
         t.SelectColumn(c);
@@ -217,17 +217,17 @@ void DoubleLineAbove(CTableItem& t, int row, int columns, int code = 4) {
 }
 
 // One item of the lease list: its row, the rows of its nested leases and their subtotal.
-struct CLeaseEntry {
+struct CTrusteeEntry {
     const CItem* item;
     std::vector<const CItem*> nested;
 };
 
 void WriteTrusteeLeaseList(CReplaceDoc& engine, const CCust& cust, CString& value) {
-    std::vector<CLeaseEntry> entries;
+    std::vector<CTrusteeEntry> entries;
     int rows = 2;
     for (const CItem* item : TrusteeItemsInUse(cust)) {
-        if (!IsLeaseClaim(*item)) continue;
-        CLeaseEntry e{item, {}};
+        if (!TrusteeIsLease(*item)) continue;
+        CTrusteeEntry e{item, {}};
         for (const CItem* n : TrusteeNested(*item))
             if (n->claimClass == 0) e.nested.push_back(n);
         rows += 1 + (e.nested.empty() ? 0 : (int)e.nested.size() + 1);
@@ -258,7 +258,7 @@ void WriteTrusteeLeaseList(CReplaceDoc& engine, const CCust& cust, CString& valu
     }
     int row = 2, number = 0;
     LONGLONG total = 0;
-    for (const CLeaseEntry& e : entries) {
+    for (const CTrusteeEntry& e : entries) {
         const CItem& item = *e.item;
         TrusteeCreditorCells(t, row, ++number, TrusteeCreditor(cust, item));
         auto leaseCells = [&](const CItem& lease) {
@@ -266,7 +266,7 @@ void WriteTrusteeLeaseList(CReplaceDoc& engine, const CCust& cust, CString& valu
             TrusteeText(t, 7, row, lease.detailText2, kAlignLeft);
             TrusteeAmount(t, 8, row, 0);
             TrusteeAmount(t, 9, row, lease.currentAmount);
-            TrusteeText(t, 10, row, GuarantorMark(lease, false), kAlignLeft);
+            TrusteeText(t, 10, row, TrusteeGuarantorMark(lease, false), kAlignLeft);
             total += lease.currentAmount;
         };
         leaseCells(item);
@@ -281,14 +281,14 @@ void WriteTrusteeLeaseList(CReplaceDoc& engine, const CCust& cust, CString& valu
         TrusteeText(t, 7, row, "計", kAlignRight);
         TrusteeAmount(t, 8, row, 0);
         TrusteeAmount(t, 9, row, sum);
-        DoubleLineAbove(t, row, 11);
+        TrusteeLineAbove(t, row, 11);
         ++row;
     }
     TrusteeText(t, 7, totalRow, "合計", kAlignRight);
     TrusteeAmount(t, 8, totalRow, 0);
     TrusteeAmount(t, 9, totalRow, total);
     t.SetRowHeight(-397);
-    DoubleLineAbove(t, totalRow, 11);
+    TrusteeLineAbove(t, totalRow, 11);
     for (int c = 0; c < 11; ++c) {
         t.SelectColumn(c);
         t.SetBottomBorder(17);
@@ -296,17 +296,17 @@ void WriteTrusteeLeaseList(CReplaceDoc& engine, const CCust& cust, CString& valu
     FinishTablePage(engine, value);
 }
 
-CString PublicChargeDates(const CItem& item) {
+CString TrusteeChargeDates(const CItem& item) {
     if (!item.detailText1.IsEmpty()) return item.detailText1 + "～" + item.dueDate;
     return item.dueDate;
 }
 
 void WriteTrusteePublicCharges(CReplaceDoc& engine, const CCust& cust, CString& value) {
-    std::vector<CLeaseEntry> entries;
+    std::vector<CTrusteeEntry> entries;
     int rows = 1;
     for (const CItem* item : TrusteeItemsInUse(cust)) {
-        if (!IsPublicCharge(*item)) continue;
-        CLeaseEntry e{item, {}};
+        if (!TrusteeIsPublicCharge(*item)) continue;
+        CTrusteeEntry e{item, {}};
         for (const CItem* n : TrusteeNested(*item))
             if (n->claimClass == 1) e.nested.push_back(n);
         rows += 1 + (e.nested.empty() ? 0 : (int)e.nested.size() + 1);
@@ -323,12 +323,12 @@ void WriteTrusteePublicCharges(CReplaceDoc& engine, const CCust& cust, CString& 
     }
     int row = 1, number = 0;
     LONGLONG total = 0;
-    for (const CLeaseEntry& e : entries) {
+    for (const CTrusteeEntry& e : entries) {
         TrusteeCreditorCells(t, row, ++number, TrusteeCreditor(cust, *e.item));
         auto chargeCells = [&](const CItem& charge) {
             TrusteeText(t, 6, row, charge.kindText, kAlignLeft);
             TrusteeAmount(t, 7, row, charge.currentAmount);
-            TrusteeText(t, 8, row, PublicChargeDates(charge), kAlignLeft);
+            TrusteeText(t, 8, row, TrusteeChargeDates(charge), kAlignLeft);
             total += charge.currentAmount;
         };
         chargeCells(*e.item);
@@ -346,22 +346,22 @@ void WriteTrusteePublicCharges(CReplaceDoc& engine, const CCust& cust, CString& 
     }
     TrusteeText(t, 5, totalRow, "合計", kAlignRight);
     TrusteeAmount(t, 7, totalRow, total);
-    DoubleLineAbove(t, totalRow, 9);
+    TrusteeLineAbove(t, totalRow, 9);
     FinishTablePage(engine, value);
 }
 
-const char* FinancialTypeLetter(const CItem& item) {
+const char* TrusteeTypeLetter(const CItem& item) {
     if (item.subject == 0) return "a";
     return item.kindText.Find("社債") >= 0 ? "b" : "c";
 }
 
 void WriteTrusteeFinancialList(CReplaceDoc& engine, const CCust& cust, CString& value) {
-    std::vector<CLeaseEntry> entries;
+    std::vector<CTrusteeEntry> entries;
     int rows = 1;
     for (const CItem* item : TrusteeItemsInUse(cust)) {
-        if (IsLabourClaim(*item) || IsPublicCharge(*item) || IsLeaseClaim(*item)) continue;
+        if (TrusteeIsLabourClaim(*item) || TrusteeIsPublicCharge(*item) || TrusteeIsLease(*item)) continue;
         if (!IsFinancialInstitution(TrusteeCreditor(cust, *item).officialName)) continue;
-        CLeaseEntry e{item, {}};
+        CTrusteeEntry e{item, {}};
         for (const CItem* n : TrusteeNested(*item))
             if (n->claimClass == 0) e.nested.push_back(n);
         rows += 1 + (e.nested.empty() ? 0 : (int)e.nested.size() + 1);
@@ -379,7 +379,7 @@ void WriteTrusteeFinancialList(CReplaceDoc& engine, const CCust& cust, CString& 
     }
     int row = 1, number = 0;
     LONGLONG total = 0;
-    for (const CLeaseEntry& e : entries) {
+    for (const CTrusteeEntry& e : entries) {
         const CItem& item = *e.item;
         const CCredit& credit = TrusteeCreditor(cust, item);
         TrusteeInt(t, 0, row, ++number);
@@ -390,11 +390,11 @@ void WriteTrusteeFinancialList(CReplaceDoc& engine, const CCust& cust, CString& 
         t.SetLineSpacing(-160);
         TrusteeText(t, 5, row, credit.phone, kAlignLeft);
         TrusteeText(t, 6, row, credit.fax, kAlignLeft);
-        TrusteeText(t, 7, row, FinancialTypeLetter(item), kAlignCentre);
+        TrusteeText(t, 7, row, TrusteeTypeLetter(item), kAlignCentre);
         TrusteeInt(t, 8, row, 1);
         TrusteeAmount(t, 9, row, item.currentAmount);
         TrusteeText(t, 10, row, "", kAlignRight);
-        const CString mark = GuarantorMark(item, true);
+        const CString mark = TrusteeGuarantorMark(item, true);
         TrusteeText(t, 11, row, mark + (item.security.IsEmpty() ? "□担保有" : "■担保有"), kAlignLeft);
         total += item.currentAmount;
         ++row;
@@ -402,7 +402,7 @@ void WriteTrusteeFinancialList(CReplaceDoc& engine, const CCust& cust, CString& 
         LONGLONG sum = item.currentAmount;
         int principal = 1;
         for (const CItem* n : e.nested) {
-            TrusteeText(t, 7, row, FinancialTypeLetter(*n), kAlignCentre);
+            TrusteeText(t, 7, row, TrusteeTypeLetter(*n), kAlignCentre);
             TrusteeInt(t, 8, row, ++principal);
             TrusteeAmount(t, 9, row, n->currentAmount);
             TrusteeText(t, 11, row, mark + "□担保有", kAlignLeft);
@@ -411,13 +411,13 @@ void WriteTrusteeFinancialList(CReplaceDoc& engine, const CCust& cust, CString& 
             ++row;
         }
         TrusteeAmount(t, 10, row, sum);
-        DoubleLineAbove(t, row, 12);
+        TrusteeLineAbove(t, row, 12);
         ++row;
     }
     TrusteeText(t, 8, totalRow, "合計", kAlignRight);
     TrusteeAmount(t, 9, totalRow, total);
     TrusteeAmount(t, 10, totalRow, total);
-    DoubleLineAbove(t, totalRow, 12);
+    TrusteeLineAbove(t, totalRow, 12);
     FinishTablePage(engine, value);
 }
 
@@ -450,7 +450,7 @@ void FormatTrusteeClaimRemarks(CReplaceDoc& engine, const CCust& cust, const CIt
     if (guarantorLines) t.SetLineSpacing(-120);
     t.SelectColumn(0);
     t.SetFontSize(12);
-    DoubleLineAbove(t, row, 8, top);
+    TrusteeLineAbove(t, row, 8, top);
     ++rowCounter;
 }
 
