@@ -1,5 +1,7 @@
 #include "documents/engine/PaymentList.h"
 
+#include <stdexcept>
+
 void CPaymentList::AddPaymentItemSorted(const CAccount& account, int amount, const CString& creditorName,
                                         const CString& debtorName) {
     auto* item = new CPaymentItem;
@@ -7,27 +9,31 @@ void CPaymentList::AddPaymentItemSorted(const CAccount& account, int amount, con
     item->amount = amount;
     item->creditorName = creditorName;
     item->debtorName = debtorName;
-    auto same = [&](size_t i, int depth) {
-        const CAccount& a = m_items[i]->account;
-        return a.BankName == account.BankName && (depth < 2 || a.SubName == account.SubName) &&
-               (depth < 3 || a.Number == account.Number);
-    };
-    // Narrow the run level by level: bank, then branch, then account number; a level without a
-    // match ends the search, and the item goes after the run found so far.
-    size_t begin = 0, end = m_items.size();
-    for (int depth = 1; depth <= 3; ++depth) {
-        size_t first = begin;
-        while (first < end && !same(first, depth)) ++first;
-        if (first == end) break;
-        size_t last = first;
-        while (last < end && same(last, depth)) ++last;
-        begin = first;
-        end = last;
+    m_banks.Find(account.BankName.str()).Find(account.SubName.str()).Find(account.Number.str()).items.push_back(item);
+    ++m_count;
+    m_flatDirty = true;
+}
+
+CPaymentItem* CPaymentList::GetAt(int index) const {
+    if (m_flatDirty) {
+        m_flat.clear();
+        m_flat.reserve((size_t)m_count);
+        for (const CBankRun& bank : m_banks.children)
+            for (const CBranchRun& branch : bank.children)
+                for (const CAccountRun& run : branch.children) m_flat.insert(m_flat.end(), run.items.begin(), run.items.end());
+        m_flatDirty = false;
     }
-    m_items.insert(m_items.begin() + (std::ptrdiff_t)end, item);
+    if (index < 0 || index >= (int)m_flat.size()) throw std::out_of_range("payment list index");
+    return m_flat[(size_t)index];
 }
 
 void CPaymentList::RemoveAll() {
-    for (CPaymentItem* item : m_items) delete item;
-    m_items.clear();
+    for (const CBankRun& bank : m_banks.children)
+        for (const CBranchRun& branch : bank.children)
+            for (const CAccountRun& run : branch.children)
+                for (CPaymentItem* item : run.items) delete item;
+    m_banks = CPaymentRun<CBankRun>();
+    m_count = 0;
+    m_flat.clear();
+    m_flatDirty = false;
 }

@@ -2,6 +2,8 @@
 // remittance list is printed, printed and emptied by that list. The engine owns it.
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Object.h"
@@ -35,10 +37,30 @@ public:
     // arrival order. Names and numbers compare byte for byte.
     void AddPaymentItemSorted(const CAccount& account, int amount, const CString& creditorName,
                               const CString& debtorName);
-    int GetSize() const { return (int)m_items.size(); }
-    CPaymentItem* GetAt(int index) const { return m_items.at((size_t)index); }
+    int GetSize() const { return m_count; }
+    CPaymentItem* GetAt(int index) const;
     void RemoveAll();
 
 private:
-    std::vector<CPaymentItem*> m_items;
+    // The runs of the list, so that an insertion finds its place without walking the items.
+    template <class Child>
+    struct CPaymentRun {
+        std::vector<Child> children;
+        std::unordered_map<std::string, size_t> byKey;
+        Child& Find(const std::string& key) {
+            auto [it, added] = byKey.emplace(key, children.size());
+            if (added) children.emplace_back();
+            return children[it->second];
+        }
+    };
+    struct CAccountRun {
+        std::vector<CPaymentItem*> items;
+    };
+    using CBranchRun = CPaymentRun<CAccountRun>;
+    using CBankRun = CPaymentRun<CBranchRun>;
+
+    CPaymentRun<CBankRun> m_banks;
+    int m_count = 0;
+    mutable std::vector<CPaymentItem*> m_flat;  // the items in list order, made again after a change
+    mutable bool m_flatDirty = false;
 };
