@@ -5,12 +5,14 @@
 
 #include "core/Paths.h"
 #include "model/Cust.h"
-#include "model/Person.h"
-#include "model/Resche.h"
 #include "model/Saikens.h"
 #include "workflows/bankruptcy/AssetKinds.h"
 #include "workflows/bankruptcy/BankruptcyItems.h"
 #include "workflows/bankruptcy/BankruptcyLists.h"
+#include "workflows/rehabilitation/FiledClaims.h"
+#include "workflows/rehabilitation/IncomeGrid.h"
+#include "workflows/rehabilitation/Liquidation.h"
+#include "workflows/rehabilitation/RehabPlan.h"
 #include "workflows/settlement/SettlementCalc.h"
 #include "workflows/settlement/SuitTotals.h"
 
@@ -46,6 +48,63 @@ CSaikens* NewClaim(int id, const char* shortName, const char* officialName, int 
     c->claimedPrincipal = heard;
     c->recalculatedPrincipal = recalculated;
     return c;
+}
+
+// A rehabilitation case: three creditors with their filed claims (one a housing loan), the debtor and
+// a spouse with the income of two years, a bank account and a car among the assets.
+void AddRehabSample(CCust& c) {
+    c.Birthday = "1978/9/12";
+    c.Address1 = "東京都千代田区霞が関１－１－１";
+    c.CreditList.Add(NewClaim(21, "丁銀行", "株式会社丁銀行", 18000000, 17500000));
+    c.CreditList.Add(NewClaim(22, "戊カード", "戊カード株式会社", 1200000, 1080000));
+    c.CreditList.Add(NewClaim(23, "己クレジット", "己クレジット株式会社", 800000, 640000));
+    ReinitFiledClaims(c);
+    CResche& r = c.Reschedule;
+    CSaiItem& home = *r.claims[0];
+    home.Kubun = 1;
+    home.JutakuBetsujo = 1;
+    home.Comment = "別紙記載のとおり";
+    for (INT_PTR i = 1; i < r.claims.GetSize(); ++i) {
+        CSaiItem& s = *r.claims[i];
+        s.Ninpi = 1;
+        s.Iginashi = s.Val;
+    }
+    NumberRemainingFiledClaims(r);
+    r.CreditSum = ClaimBaseAmount(r);
+    EnsureDebtorEntry(c);
+    auto* spouse = new CPerson;
+    spouse->Name = "試験花子";
+    spouse->Relation = "妻";
+    spouse->Birthday = CDate(1980, 3, 3);
+    r.persons.Add(spouse);
+    r.IncomeTwoYear = 9000000;
+    r.IncomeTax = 350000;
+    r.CityTax = 500000;
+    r.InsureTax = 1350000;
+    r.RealIncome = (r.IncomeTwoYear - r.InsureTax - r.CityTax - r.IncomeTax) / 2;
+    r.HensaiRate = 20;
+    CreateDefaultItems(r, "東京地方裁判所");
+    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i) {
+        CSeisanItem& item = *r.liquidationItems[i];
+        if (item.kindCode == 1 && item.Name.IsEmpty()) {
+            item.Name = "庚銀行";
+            item.detail1 = "普通";
+            item.Price = item.CleanupPrice = 420000;
+            RecalcCategory(r, (int)i);
+            break;
+        }
+    }
+    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i) {
+        CSeisanItem& item = *r.liquidationItems[i];
+        if (item.kindCode == 8 && item.Name.IsEmpty()) {
+            item.Name = "軽自動車";
+            item.detail1 = "2019年式";
+            item.Price = item.CleanupPrice = 300000;
+            RecalcCategory(r, (int)i);
+            break;
+        }
+    }
+    UpdateMinimumRepayment(r, 0);
 }
 
 // The voluntary-settlement sample: three claims, the third overpaid and sued on, and an instalment
@@ -186,74 +245,6 @@ void AddTrusteeSample(CCust& c) {
     x.petitionDate = CTime(2026, 2, 2, 12, 0, 0);
     x.stepFlags = 0x1 | 0x2;
     c.flags |= 0x200;
-}
-
-
-// The rehabilitation sample: a household of three (a son living apart), the income and cost figures
-// of the disposable-income sheet, and three filed claims with 36-month repayment schedules.
-void AddRehabSample(CCust& c) {
-    static const struct {
-        const char* shortName;
-        const char* officialName;
-        int amount;
-    } kClaims[] = {{"甲信販", "甲信販株式会社", 1200000}, {"乙カード", "株式会社乙カード", 800000}, {"丁銀行", "株式会社丁銀行", 2500000}};
-    CResche& r = c.Reschedule;
-    r.startYear = 2027;
-    r.startMonth = 4;
-    r.Interval = 1;
-    r.HensaiRate = 20;
-    for (int k = 0; k < 3; ++k) {
-        c.CreditList.Add(NewClaim(k + 1, kClaims[k].shortName, kClaims[k].officialName, kClaims[k].amount, kClaims[k].amount));
-        auto* claim = new CSaiItem;
-        claim->claimId = k + 1;
-        claim->Val = claim->Ninpi = claim->Iginashi = kClaims[k].amount;
-        claim->CreditNumber.Format("%d", k + 1);
-        r.claims.Add(claim);
-        auto* plan = new CHensaiPlan2;
-        plan->claimId = k + 1;
-        plan->Credit = kClaims[k].amount / 5;
-        plan->RepayOnMonth = plan->Credit / 36;
-        plan->RepayTimes = 36;
-        for (int m = 0; m < 36; ++m) {
-            plan->amounts.Add(m == 35 ? plan->Credit - plan->RepayOnMonth * 35 : plan->RepayOnMonth);
-            plan->bonusAmounts.Add(0);
-        }
-        r.plans.Add(plan);
-    }
-    static const struct {
-        const char* name;
-        const char* relation;
-        CDate birth;
-        int separate;
-    } kMembers[] = {{"試験次郎", "本人", CDate(1978, 6, 12), 0}, {"試験良子", "妻", CDate(1981, 2, 3), 0},
-                    {"試験一郎", "長男", CDate(2005, 9, 30), 1}};
-    for (const auto& m : kMembers) {
-        auto* p = new CPerson;
-        p->Name = m.name;
-        p->Relation = m.relation;
-        p->Birthday = m.birth;
-        p->Bekkyo = m.separate;
-        p->Kubun = m.separate ? 2 : 1;
-        p->Address = m.separate ? "京都府京都市左京区1-2" : "";
-        p->Pref = m.separate ? "京都府" : "";
-        p->City = m.separate ? "京都市" : "";
-        p->CostPerson = 480000;
-        p->CostFamily = m.separate || p->Relation == "本人" ? 300000 : 0;
-        p->YachinInLaw = 640000;
-        p->YachinAsRent = m.separate ? 480000 : 840000;
-        p->CostSum = p->CostPerson + p->CostFamily + (m.separate || p->Relation == "本人" ? 640000 : 0);
-        r.persons.Add(p);
-    }
-    r.persons[0]->CostJob = 120000;
-    r.persons[0]->CostSum += 120000;
-    r.IncomeTwoYear = 9200000;
-    r.IncomeTax = 380000;
-    r.CityTax = 520000;
-    r.InsureTax = 1300000;
-    r.RealIncome = (r.IncomeTwoYear - r.InsureTax - r.CityTax - r.IncomeTax) / 2;
-    r.TotalCost = 0;
-    for (INT_PTR i = 0; i < r.persons.GetSize(); ++i) r.TotalCost += r.persons[i]->CostSum;
-    r.Payable = r.RealIncome - r.TotalCost;
 }
 
 }  // namespace
