@@ -127,8 +127,9 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CClearRule& src);
     CString GetText() const;
-    // True when the condition holds for the case (creditorId: the node's claim, 0 for none).
-    bool Holds(const CCust& cust, int creditorId) const;
+    // True when the condition holds for the case (creditorId: the node's claim, 0 for none; now:
+    // the month of a kind-4 condition, whose word 1 holds the monthly step 0-2).
+    bool Holds(const CCust& cust, int creditorId, __time64_t now = -1) const;
 
     BYTE m_nVersion = 1;
     short m_nKind = 0;
