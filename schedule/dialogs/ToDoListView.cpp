@@ -13,7 +13,9 @@
 #include "schedule/dialogs/ToDoDialogs.h"
 
 namespace {
+// The fourth column is a little wider than the chart's so that its heading shows whole.
 constexpr int kToDoListWidths[6] = {180, 50, 90, 90, 100, 250};
+constexpr int kToDoDaysWidth = 112;
 constexpr int kChartCentre = 4;
 constexpr COLORREF kChartFirstStage = 0x006600;
 constexpr COLORREF kChartLaterStage = 0x660000;
@@ -93,7 +95,7 @@ void CToDoListView::OnInitialUpdate() {
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     static const char* const titles[6] = {"債務者名", "確認", "担当者", "種別", "残り日数(放置日数)", "作業"};
     for (int i = 0; i < 6; ++i)
-        m_list.InsertColumn(i, titles[i], i == 5 ? LVCFMT_LEFT : LVCFMT_CENTER, kToDoListWidths[i]);
+        m_list.InsertColumn(i, titles[i], i == 5 ? LVCFMT_LEFT : LVCFMT_CENTER, i == 4 ? kToDoDaysWidth : kToDoListWidths[i]);
     if (ScheduleHost().loadAllDebtors) ScheduleHost().loadAllDebtors();
     if (ScheduleHost().loadAllDebtorsWithToDo) ScheduleHost().loadAllDebtorsWithToDo();
     BuildItems();
@@ -178,7 +180,7 @@ void CToDoListView::OnDblClk() {
     }
     CCustPtrArray* list = DebtorAccess().custList;
     CToDoRuleStore* store = ToDoRuleStore();
-    if (!list || index >= list->GetSize() || !store) return;
+    if (!list || index >= list->GetSize() || !list->GetAt(index) || !store) return;
     item.set->GenerateFromRules(*list->GetAt(index), store->Rules(), ToDoNow());
     // The generation may have dropped the task (a claim gone): its row then keeps what it showed.
     if (!ToDoNodeInSet(*item.set, item.node)) return;
@@ -216,6 +218,8 @@ CChartView::~CChartView() = default;
 
 void CChartView::OnInitialUpdate() {
     CTreeListView::OnInitialUpdate();
+    // Texts and bar figures in a face that fits the rows' height.
+    if (!font.IsCreated()) font.CreatePointFont(90, "ＭＳ Ｐゴシック");
     CListCtrl& list = GetListCtrl();
     static const char* const titles[6] = {"債務者名", "確認", "担当者", "種別", "進捗状況", "未処理の仕事"};
     for (int i = 0; i < 6; ++i)
@@ -276,7 +280,7 @@ CTreeItem* CChartView::AddDebtorRow(void* node, CTreeItem* parent, int icon) {
     IDebtorFolders& folders = *ScheduleHost().folders;
     CCustPtrArray* list = DebtorAccess().custList;
     const int index = folders.DebtorIndex(node);
-    if (!list || index < 0 || index >= list->GetSize()) return nullptr;
+    if (!list || index < 0 || index >= list->GetSize() || !list->GetAt(index)) return nullptr;
     CCust& cust = *list->GetAt(index);
     if (cust.IsHeaderOnly()) cust.ReloadIfNewer(true);
     CCustToDo* set = FrameToDoSets() ? FrameToDoSets()->FindCustToDo(cust.ID, cust.filePath) : nullptr;
