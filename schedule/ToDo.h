@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Archive.h"
@@ -227,10 +228,21 @@ public:
     CCustToDo* AddCustToDo(const CCust& cust);
     // Drops the sets of a debtor file.
     void RemoveFor(const CString& custPath);
-    void RemoveAll() { m_sets.clear(); }
+    void RemoveAll() {
+        m_sets.clear();
+        m_index.clear();
+        m_indexed = 0;
+    }
 
     std::vector<std::unique_ptr<CCustToDo>> m_sets;
     CString m_strLoadError;
+
+private:
+    // The sets by case id, so that finding the set of each of many debtors stays linear; rebuilt
+    // when m_sets changed behind it.
+    void AddToIndex(CCustToDo* set) const;
+    mutable std::unordered_multimap<int, CCustToDo*> m_index;
+    mutable size_t m_indexed = 0;
 };
 
 // "<folder and title of the debtor file>.TOD".

@@ -41,10 +41,11 @@ void AddLeafToDoItems(std::vector<CToDoItem>& items, CCustToDo& set, CToDoList& 
             continue;
         }
         if (ToDoSkippedLeaf(child)) continue;
-        // Creditor tasks of one definition show as one row per debtor.
-        const bool listed = std::any_of(items.rbegin(), items.rend(), [&](const CToDoItem& i) {
-            return i.set->m_nCaseId == set.m_nCaseId && i.node->m_nTaskId == child.m_nTaskId;
-        });
+        // Creditor tasks of one definition show as one row per debtor. The debtor's rows are the
+        // last ones made: the search stops where they begin, so long lists stay linear.
+        bool listed = false;
+        for (auto it = items.rbegin(); it != items.rend() && it->set == &set && !listed; ++it)
+            listed = it->node->m_nTaskId == child.m_nTaskId;
         if (listed) continue;
         CToDoItem item{&set, child.GetStatus(clock.now, clock.leftDay), 0, &child};
         if (ToDoHasState(item.status)) {

@@ -18,6 +18,12 @@ constexpr DWORD kToDoTreeStyle = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWF
 const char* const kToDoUnitChoices[] = {"0", "1", "2", "3", "4", "5", "6", "8", "12", "16", "20", "24", "32"};
 const char* const kToDoStates[] = {"未着手", "着手待ち", "作業中", "作業完了"};
 
+// The to-do list view's form: the list fills it.
+void RegisterToDoListTemplate() {
+    AfxRegisterDialogTemplate(CDialogTemplate(103, "ToDo", 400, 200, WS_CHILD)
+                                  .ListCtrl(1075, 0, 0, 400, 200, kToDoTreeStyle));
+}
+
 void RegisterKakuninTemplate() {
     AfxRegisterDialogTemplate(CDialogTemplate(CKakuninDlg::IDD, "作業の確認", 260, 120)
                                   .LText(CKakuninDlg::IDC_TITLE, "", 7, 7, 246, 10)
@@ -168,6 +174,7 @@ CCust* ToDoDebtorOf(const CCustToDo& set) {
 void RegisterToDoResources() {
     static std::once_flag once;
     std::call_once(once, [] {
+        RegisterToDoListTemplate();
         RegisterKakuninTemplate();
         RegisterToDoMainTemplate();
         RegisterInitToDoTemplate();
