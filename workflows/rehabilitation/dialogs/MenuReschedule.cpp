@@ -6,7 +6,9 @@
 #include "workflows/rehabilitation/dialogs/MenuRescheList.h"
 #include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"
+#include "workflows/rehabilitation/dialogs/RescheCleanUp.h"
 
 namespace {
 template <class Page>

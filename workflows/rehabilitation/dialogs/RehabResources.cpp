@@ -15,6 +15,10 @@ void RegisterMenuRescheProcessResources();
 void RegisterRehabPagesResources();
 void RegisterMenuRescheListResources();
 void RegisterSaiItemInfoResources();
+void RegisterMenuRescheCalcResources();
+void RegisterHouseholdDialogsResources();
+void RegisterRescheCleanUpResources();
+void RegisterSeisanDialogsResources();
 
 void RegisterRehabResources() {
     static std::once_flag once;
@@ -32,5 +36,9 @@ void RegisterRehabResources() {
         RegisterRehabPagesResources();
         RegisterMenuRescheListResources();
         RegisterSaiItemInfoResources();
+        RegisterMenuRescheCalcResources();
+        RegisterHouseholdDialogsResources();
+        RegisterRescheCleanUpResources();
+        RegisterSeisanDialogsResources();
     });
 }
