@@ -47,6 +47,8 @@ public:
     // After the frame's own handlers, the commands other subsystems registered (app/AppCommands.h).
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     afx_msg void OnShowAll();
+    // File menu: backup to an outside place and restore from it (app/CommandsExchange.cpp).
+    afx_msg void OnBackup();
     afx_msg void OnShowUnprocessedOnly();
     afx_msg void OnUpdateShowAll(CCmdUI* ui);
     afx_msg void OnUpdateShowUnprocessedOnly(CCmdUI* ui);

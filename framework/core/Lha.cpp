@@ -810,6 +810,13 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
             continue;
         }
         if (e.isFolder) continue;
+        if (options.place) {
+            if (int perr = options.place(target, staged[k], e.time)) {
+                ++failures;
+                output += cmd.archive + ": " + e.Path() + ": " + CFileException(CFileException::OsErrorToCause(perr), perr).GetErrorMessage() + "\r\n";
+            }
+            continue;
+        }
         struct stat st {};
         if (lstat(target.c_str(), &st) == 0) {
             if (!S_ISREG(st.st_mode)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ struct LhaCommandOptions {
     // Restored files take the moment of the restore instead of their member's time (files that
     // other PCs reload when they change).
     bool restoredTakeNow = false;
+    // When set, extracted members are handed over here (the target's native path, a file holding
+    // the checked content, the member's time) instead of being written over their target; returns
+    // 0 or an errno value. A caller that holds the target open writes it through its own handle.
+    std::function<int(const std::string& target, const std::string& content, int64_t time)> place;
 };
 
 // Runs one archiver command line (code page 932): the command letter, switches, the archive in

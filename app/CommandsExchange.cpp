@@ -1,0 +1,147 @@
+// Import, export and backup: the backup and restore of the office's folders and the restore of
+// single debtors.
+#include <sys/stat.h>
+
+#include "app/AppCommands.h"
+#include "app/CheckRetry.h"
+#include "app/DataFolder.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "exchange/Backup.h"
+#include "exchange/dialogs/BackupDialogs.h"
+#include "gui/WinApp.h"
+#include "model/Cust.h"
+
+namespace {
+
+CBackupFolders OfficeFolders() {
+    CVeltoApp& app = VeltoApp();
+    CBackupFolders f;
+    f.data = app.m_strData;
+    f.sch = app.m_strSch;
+    f.schShare = app.m_strSchShare;
+    f.doc = app.m_strDoc;
+    f.templ = app.m_strTemplate;
+    f.other = app.m_strOther;
+    return f;
+}
+
+CVeltoView* ExchangeActiveView(CWnd* frame) {
+    auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd());
+    return main ? dynamic_cast<CVeltoView*>(main->GetActiveView()) : nullptr;
+}
+
+}  // namespace
+
+void CMainFrame::OnBackup() {
+    if (VeltoApp().m_nPermission & 0x100) {
+        AfxMessageBox("操作権限がありません", MB_OK);
+        return;
+    }
+    CBackupDir dlg(this);
+    if (dlg.DoModal() != IDOK) return;
+    CBackupChoice choice;
+    choice.mode = dlg.m_nMode;
+    choice.location = dlg.m_strLocation;
+    choice.debtors = dlg.m_bDebtors;
+    choice.documents = dlg.m_bDocuments;
+    choice.creditors = dlg.m_bCreditors;
+    choice.other = dlg.m_bOther;
+    choice.schedules = dlg.m_bSchedules;
+    choice.templates = dlg.m_bTemplates;
+    CBackupOutcome outcome;
+    {
+        CWaitCursor wait;
+        outcome = RunBackup(choice, OfficeFolders());
+    }
+    if (outcome.locationMissing) {
+        AfxMessageBox("外部ディスクの場所が見つかりません：" + choice.location, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (outcome.debtorsRestored) {
+        // Every case was replaced: the list is read again in full.
+        m_debtors.ClearDebtorList();
+        m_debtors.BuildDebtorList(VeltoApp().m_strData, nullptr, true);
+        if (CView* view = GetActiveView()) view->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+    }
+    if (outcome.failures > 0) {
+        CString text = choice.mode == 0 ? "バックアップできなかったものがあります。\n\n" : "復旧できなかったものがあります。\n\n";
+        AfxMessageBox(text + outcome.failureText, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CVeltoView::OnRestoreFromAutoBackup() {
+    if (SelectedRows().empty()) {
+        AfxMessageBox("自動バックアップの状態に復活させる債務者が選択されていません", MB_OK);
+        return;
+    }
+    RestoreSelectedDebtors(false);
+}
+
+void CVeltoView::OnRestoreFromBackupFile() {
+    if (SelectedRows().empty()) {
+        AfxMessageBox("バックアップの状態に復活させる債務者が選択されていません", MB_OK);
+        return;
+    }
+    RestoreSelectedDebtors(true);
+}
+
+void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
+    CString place;
+    bool anyRestored = false;
+    CString nothing, failed;
+    for (int row : SelectedRows()) {
+        CTreeItem* item = ItemOfRow(row);
+        auto* node = item ? static_cast<CDataFolder*>(item->data) : nullptr;
+        if (!node || node->isFolder) continue;
+        CCust* cust = CaseOf(node);
+        if (fromArchive && node->name.IsEmpty() && cust) node->name.Format("%08x.CUS", (unsigned)cust->ID);
+        const CString path = node->GetPath();
+        const CString name = cust ? cust->Name : node->name;
+        if (fromArchive && place.IsEmpty()) {
+            // The place is asked once for all the selected debtors.
+            CBackupPlace dlg(this);
+            if (dlg.DoModal() != IDOK) break;
+            place = AppendBackslash(dlg.m_strLocation);
+            struct stat st {};
+            if (stat(ToNativePath(place + "VELTO.LZH").c_str(), &st) != 0) {
+                AfxMessageBox("VELTO.LZHがありません", MB_OK);
+                break;
+            }
+        }
+        CString error;
+        SingleRestoreResult r = RestoreDebtorFile(path, fromArchive ? FromBackupArchive(place, path) : FromAutoBackup(path),
+                                                  AskCheckRetry, name, error);
+        if (r == SingleRestoreResult::cancelled) break;
+        if (r == SingleRestoreResult::nothingToRestore) nothing += "\n" + name;
+        if (r == SingleRestoreResult::failed) failed += "\n" + name + "：" + error;
+        if (r != SingleRestoreResult::restored) continue;
+        anyRestored = true;
+        if (cust) {
+            if (cust->filePath.IsEmpty()) cust->filePath = path;
+            cust->ReloadIfNewer(true);
+        }
+    }
+    if (anyRestored) RefreshList();
+    if (!nothing.IsEmpty()) AfxMessageBox("次の債務者には復活するデータがありませんでした。" + nothing, MB_OK);
+    if (!failed.IsEmpty()) AfxMessageBox("次の債務者を復活できませんでした。" + failed, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void RegisterExchangeCommands() {
+    RegisterExchangeDialogsResources();
+    RegisterAppCommand(ID_BACKUP, [](CWnd* frame) {
+        if (auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd())) main->OnBackup();
+    });
+    RegisterAppCommand(ID_RESTORE_AUTO, CAppCommand{[](CWnd* frame) {
+                                                        if (CVeltoView* v = ExchangeActiveView(frame)) v->OnRestoreFromAutoBackup();
+                                                    },
+                                                    [] { return ExchangeActiveView(nullptr) != nullptr; }});
+    RegisterAppCommand(ID_RESTORE_FILE, CAppCommand{[](CWnd* frame) {
+                                                        if (CVeltoView* v = ExchangeActiveView(frame)) v->OnRestoreFromBackupFile();
+                                                    },
+                                                    [] { return ExchangeActiveView(nullptr) != nullptr; }});
+}
