@@ -252,7 +252,13 @@ bool CLhaArchive::ReadMember(const LhaEntry& entry, std::vector<BYTE>& out, CStr
         if (ok) out.swap(packed);
     } else if (m == "-lh5-" || m == "-lh6-" || m == "-lh7-") {
         int bits = m == "-lh5-" ? 13 : m == "-lh6-" ? 15 : 16;
-        ok = LhaDecompress(bits, packed.data(), packed.size(), entry.size, out);
+        try {
+            ok = LhaDecompress(bits, packed.data(), packed.size(), entry.size, out);
+        } catch (const std::bad_alloc&) {
+            out.clear();
+            error = Text(u8"メモリが足りません");
+            return false;
+        }
     } else {
         error = Text(u8"対応していない圧縮形式です");
         return false;
@@ -590,6 +596,11 @@ int RunAdd(const Command& cmd, CString& output) {
         if (!ReadSource(src.native, data, mtime, err)) {
             ++failures;
             messages += Joined(src.components) + ": " + err + "\r\n";
+            return 0;
+        }
+        if (data.size() > 0xFFFFFFFFu) {
+            ++failures;
+            messages += Joined(src.components) + ": " + Text(u8"ファイルが大きすぎます") + "\r\n";
             return 0;
         }
         std::vector<BYTE> member = LhaMakeMember(src.components, data.data(), data.size(), mtime);

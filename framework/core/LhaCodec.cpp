@@ -391,7 +391,8 @@ bool LhaDecompress(int dictionaryBits, const unsigned char* packed, size_t packe
     const int np = dictionaryBits + 1;
     const int pbit = dictionaryBits == 13 ? 4 : 5;
     out.clear();
-    out.reserve(originalSize);
+    // The size comes from the header: it is not allocated ahead beyond a moderate amount.
+    out.reserve(std::min<size_t>(originalSize, size_t{64} << 20));
     BitReader in(packed, packedSize);
     HuffmanDecoder tDec, cDec, pDec;
     unsigned blockLeft = 0;
