@@ -12,6 +12,10 @@
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "exchange/Backup.h"
+#include "exchange/ClaimsCsv.h"
+#include "core/Exception.h"
+#include "core/SafeFile.h"
+#include "gui/FileDialog.h"
 #include "exchange/dialogs/BackupDialogs.h"
 #include "gui/WinApp.h"
 #include "model/Cust.h"
@@ -74,6 +78,35 @@ void CMainFrame::OnBackup() {
     }
 }
 
+void CMainFrame::ExportClaimsCsv(int format) {
+    if (!(VeltoApp().m_nPermission & 0x40)) {
+        AfxMessageBox("操作権限がありません", MB_OK);
+        return;
+    }
+    CFileDialog dlg(FALSE, "CSV", kClaimsCsvFileName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, "CSVファイル(*.CSV)||", this);
+    const CString csvFolder = VeltoApp().m_strCsvOut;
+    dlg.m_ofn.lpstrInitialDir = csvFolder;
+    if (dlg.DoModal() != IDOK) return;
+    const CString path = dlg.GetPathName();
+    CString csv;
+    {
+        CWaitCursor wait;
+        for (INT_PTR i = 0; i < m_debtors.custList.GetSize(); ++i)
+            if (CCust* c = m_debtors.custList[i]) c->ReloadIfNewer(true);
+        csv = BuildClaimsCsv(format, m_debtors.custList);
+    }
+    // Written whole by the safe replacement: a failure leaves no half-written file.
+    try {
+        ReplaceFileContents(path, csv.GetString(), (size_t)csv.GetLength());
+    } catch (const CFileException&) {
+        AfxMessageBox("ファイルが作成できません", MB_OK);
+    }
+}
+
+void CMainFrame::OnExportFormat1() { ExportClaimsCsv(1); }
+void CMainFrame::OnExportFormat2() { ExportClaimsCsv(2); }
+void CMainFrame::OnExportFormat3() { ExportClaimsCsv(3); }
+
 void CVeltoView::OnRestoreFromAutoBackup() {
     if (SelectedRows().empty()) {
         AfxMessageBox("自動バックアップの状態に復活させる債務者が選択されていません", MB_OK);
@@ -133,6 +166,14 @@ void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
 
 void RegisterExchangeCommands() {
     RegisterExchangeDialogsResources();
+    struct Export { UINT id; void (CMainFrame::*run)(); } exports[] = {
+        {32896, &CMainFrame::OnExportFormat1}, {32914, &CMainFrame::OnExportFormat2}, {32919, &CMainFrame::OnExportFormat3}};
+    for (const Export& e : exports) {
+        auto run = e.run;
+        RegisterAppCommand(e.id, [run](CWnd* frame) {
+            if (auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd())) (main->*run)();
+        });
+    }
     RegisterAppCommand(ID_BACKUP, [](CWnd* frame) {
         if (auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd())) main->OnBackup();
     });

@@ -31,8 +31,8 @@ void RegisterBackupTemplates() {
     AfxRegisterDialogTemplate(
         CDialogTemplate(CBackupPlace::IDD, "バックアップファイルの指定", 260, 80)
             .LText(-1, "VELTO.LZHの保管されている場所を指定してください。", 10, 10, 240, 12)
-            .LText(-1, "場所：", 10, 32, 30, 12)
-            .EditText(CBackupPlace::IDC_LOCATION, 40, 30, 150, 13)
+            .LText(-1, "場所：", 10, 32, 28, 12)
+            .EditText(CBackupPlace::IDC_LOCATION, 42, 30, 148, 13)
             .PushButton(CBackupPlace::IDC_BROWSE, "参照...", 198, 29, 50, 14)
             .DefPushButton(IDOK, "OK", 138, 58, 50, 14)
             .PushButton(IDCANCEL, "キャンセル", 198, 58, 50, 14));
