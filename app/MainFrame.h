@@ -54,6 +54,8 @@ public:
     afx_msg void OnExportFormat2();
     afx_msg void OnExportFormat3();
     void ExportClaimsCsv(int format);
+    // 補助, その他: the folder of every debtor's picture replaced by another (dialog 499).
+    afx_msg void OnChangeImageFolder();
     afx_msg void OnShowUnprocessedOnly();
     afx_msg void OnUpdateShowAll(CCmdUI* ui);
     afx_msg void OnUpdateShowUnprocessedOnly(CCmdUI* ui);

@@ -4,6 +4,7 @@
 
 #include "controls/FolderDialog.h"
 #include "core/Settings.h"
+#include "exchange/dialogs/ChangeFolder.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ void RegisterBackupTemplates() {
 
 void RegisterExchangeDialogsResources() {
     static std::once_flag once;
-    std::call_once(once, RegisterBackupTemplates);
+    std::call_once(once, [] {
+        RegisterBackupTemplates();
+        RegisterChangeFolderTemplate();
+    });
 }
 
 CBackupDir::CBackupDir(CWnd* parent) : CDialog(IDD, parent) { RegisterExchangeDialogsResources(); }

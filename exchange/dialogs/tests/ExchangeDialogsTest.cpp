@@ -4,6 +4,7 @@
 #include "controls/FolderDialog.h"
 #include "core/Settings.h"
 #include "exchange/dialogs/BackupDialogs.h"
+#include "exchange/dialogs/ChangeFolder.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -68,4 +69,18 @@ TEST(BackupPlace, StartsAtTheStoredPlaceAndNeverWritesItBack) {
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strLocation, "D:\\backup");
     EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "BACKUP", ""), "E:");
+}
+
+TEST(ChangeFolder, TakesTheOldAndTheNewFolder) {
+    RegisterExchangeDialogsResources();
+    Ui().OnDialog(CChangeFolder::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "画像の保存先フォルダの変更");
+        EXPECT_EQ(d.Text(CChangeFolder::IDC_OLD), "photo");
+        d.SetText(CChangeFolder::IDC_NEW, "画像");
+        d.Click(IDOK);
+    });
+    CChangeFolder dlg;
+    dlg.m_strOld = "photo";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strNew, "画像");
 }
