@@ -13,6 +13,7 @@ void RegisterPrintingCommands();
 void RegisterRehabilitationWorkflow();
 void RegisterScheduleCommands();
 void RegisterBillingCommands();
+void RegisterExchangeCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
@@ -33,4 +34,5 @@ void RegisterAllAppCommands() {
     RegisterRehabilitationWorkflow();
     RegisterScheduleCommands();
     RegisterBillingCommands();
+    RegisterExchangeCommands();
 }

@@ -11,6 +11,7 @@
 #include "online/dialogs/OnlineDialogsResources.h"
 #include "printing/dialogs/Atena.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
+#include "exchange/dialogs/BackupDialogs.h"
 
 void RegisterCheckRetryResources();
 void RegisterDlgMenuResources();
@@ -41,6 +42,7 @@ void RegisterAppResources() {
         RegisterOnlineDialogsResources();
         RegisterPrintingDialogsResources();
         RegisterScheduleResources();
+        RegisterExchangeDialogsResources();
         RegisterCheckRetryResources();
         RegisterDlgMenuResources();
         RegisterMainFrameResources();

@@ -60,6 +60,15 @@ public:
     // After the frame's own handlers, the commands other subsystems registered (app/AppCommands.h).
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     afx_msg void OnShowAll();
+    // File menu: backup to an outside place and restore from it (app/CommandsExchange.cpp).
+    afx_msg void OnBackup();
+    // File menu, エクスポート: the claims of every debtor as CSV in format 1, 2 or 3.
+    afx_msg void OnExportFormat1();
+    afx_msg void OnExportFormat2();
+    afx_msg void OnExportFormat3();
+    void ExportClaimsCsv(int format);
+    // 補助, その他: the folder of every debtor's picture replaced by another (dialog 499).
+    afx_msg void OnChangeImageFolder();
     afx_msg void OnShowUnprocessedOnly();
     afx_msg void OnUpdateShowAll(CCmdUI* ui);
     afx_msg void OnUpdateShowUnprocessedOnly(CCmdUI* ui);

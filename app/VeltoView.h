@@ -69,6 +69,10 @@ public:
     afx_msg void OnUpdateMoveToRoot(CCmdUI* ui);
     afx_msg void OnNewFolder();
     afx_msg void OnFileProperty();
+    // Edit menu, データ復活: the selected debtors back to their ".BAK" copy or to VELTO.LZH of a
+    // backup (app/CommandsExchange.cpp).
+    afx_msg void OnRestoreFromAutoBackup();
+    afx_msg void OnRestoreFromBackupFile();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
 
@@ -88,6 +92,8 @@ private:
     void RunMinuteTasks();
     void SetSortMode(DWORD mode, bool write);
     void RunSortCommand(UINT id);
+    // Restores the selected debtors one by one; fromArchive asks for the place of VELTO.LZH once.
+    void RestoreSelectedDebtors(bool fromArchive);
     CCust* CaseOf(const CDataFolder* node);
     // Takes a node out of its parent's children (or the root level); false when it was not there.
     bool DetachNode(CDataFolder* node);

@@ -18,6 +18,8 @@ PACKAGES=(
   poppler-utils
   # test peers: the mail and web servers the tests start, the certificates they make
   python3 openssl
+  # archive and export peers of the exchange tests (LHA, tar/zip readers, XML checker)
+  lhasa libarchive-tools libxml2-utils
   tzdata
   # Japanese faces with the metrics the dialog layouts were made for (Noto stays as the fallback)
   fonts-ipafont-gothic fonts-ipafont-mincho

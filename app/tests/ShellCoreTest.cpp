@@ -762,7 +762,7 @@ TEST_F(Shell, MenuIsPrunedAndUnhandledCommandsAreDisabled) {
         if (!ui.m_bHandled) ui.m_bEnabled = m_frame->OnCmdMsg(id, 0, nullptr, &ui) != FALSE;
         return ui.m_bEnabled;
     };
-    EXPECT_FALSE(state(32929));  // nobody handles the folder maintenance yet
+    EXPECT_FALSE(state(32932));  // nobody handles the document folder merge yet
     EXPECT_FALSE(state(39999));
     RegisterAppCommand(39999, [](CWnd*) {});
     EXPECT_TRUE(state(39999));
@@ -1235,4 +1235,60 @@ TEST_F(Shell, ToolbarShowsThePicturesOfTheIconTheme) {
         }
     EXPECT_EQ(lighter, pixels);
     EXPECT_EQ(grey, pixels);
+}
+
+namespace {
+std::string ShellExchangeRead(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+// バックアップ to a folder, then the selected debtors back from VELTO.LZH (the place asked once) and
+// from their ".BAK" copies, which one of them lacks.
+TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
+    WriteSample();
+    Start();
+    const std::string usb = m_root + "/usb";
+    std::system(("mkdir -p '" + usb + "'").c_str());
+    Ui().OnDialog(414, [&](CDialogDriver& d) {
+        d.SetText(1660, usb.c_str());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32819);
+    ASSERT_EQ(ShellExchangeRead(usb + "/VELTO.LZH").substr(2, 5), "-lh5-");
+
+    const std::string a1 = Native("A1.CUS"), c3 = Native("C3.CUS");
+    const std::string original = ShellExchangeRead(a1), other = ShellExchangeRead(c3);
+    std::ofstream(a1, std::ios::binary) << other;
+    Select({RowOf("安藤一郎"), RowOf("千葉三郎")});
+    Ui().OnDialog(439, [&](CDialogDriver& d) {
+        d.SetText(1660, usb.c_str());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32794);
+    EXPECT_EQ(ShellExchangeRead(a1), original);
+    EXPECT_EQ(ShellExchangeRead(Native("A1.ORG")), other);
+    EXPECT_EQ(Ui().DialogsShown().size(), 2u);  // 414 and 439 once
+
+    std::ofstream(Native("A1.BAK"), std::ios::binary) << other;
+    // The restore rebuilt the list: the rows are chosen again.
+    Select({RowOf("安藤一郎"), RowOf("千葉三郎")});
+    m_frame->SendMessage(WM_COMMAND, 32793);
+    EXPECT_EQ(ShellExchangeRead(a1), other);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者には復活するデータがありませんでした。\n千葉三郎");
+}
+
+// エクスポート 形式３ writes the overpaid claims of every debtor; without the export permission it refuses.
+TEST_F(Shell, ClaimExportWritesTheChosenFile) {
+    WriteSample();
+    Start();
+    const std::string out = m_root + "/claims.csv";
+    Ui().AnswerFileDialog(out.c_str());
+    m_frame->SendMessage(WM_COMMAND, 32919);
+    EXPECT_EQ(ShellExchangeRead(out), "債務者名,債権者名,過払額\r\n");
+    CSettingsStore::Instance().WriteProfileInt("env", "PERMISSION", 255 & ~0x40);
+    m_app->m_nPermission = 255 & ~0x40;
+    m_frame->SendMessage(WM_COMMAND, 32896);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "操作権限がありません");
 }

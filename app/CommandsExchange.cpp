@@ -1,0 +1,223 @@
+// Import, export and backup: the backup and restore of the office's folders and the restore of
+// single debtors.
+#include <sys/stat.h>
+
+#include "app/AppCommands.h"
+#include "app/CheckRetry.h"
+#include "app/DataFolder.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "exchange/Backup.h"
+#include "exchange/ClaimsCsv.h"
+#include "exchange/PictureFolder.h"
+#include "exchange/dialogs/ChangeFolder.h"
+#include "model/CustLock.h"
+#include "common/PathUtil.h"
+#include "core/Exception.h"
+#include "core/SafeFile.h"
+#include "gui/FileDialog.h"
+#include "exchange/dialogs/BackupDialogs.h"
+#include "gui/WinApp.h"
+#include "model/Cust.h"
+
+namespace {
+
+CBackupFolders OfficeFolders() {
+    CVeltoApp& app = VeltoApp();
+    CBackupFolders f;
+    f.data = app.m_strData;
+    f.sch = app.m_strSch;
+    f.schShare = app.m_strSchShare;
+    f.doc = app.m_strDoc;
+    f.templ = app.m_strTemplate;
+    f.other = app.m_strOther;
+    return f;
+}
+
+CVeltoView* ExchangeActiveView(CWnd* frame) {
+    auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd());
+    return main ? dynamic_cast<CVeltoView*>(main->GetActiveView()) : nullptr;
+}
+
+}  // namespace
+
+void CMainFrame::OnBackup() {
+    if (VeltoApp().m_nPermission & 0x100) {
+        AfxMessageBox("操作権限がありません", MB_OK);
+        return;
+    }
+    CBackupDir dlg(this);
+    if (dlg.DoModal() != IDOK) return;
+    CBackupChoice choice;
+    choice.mode = dlg.m_nMode;
+    choice.location = dlg.m_strLocation;
+    choice.debtors = dlg.m_bDebtors;
+    choice.documents = dlg.m_bDocuments;
+    choice.creditors = dlg.m_bCreditors;
+    choice.other = dlg.m_bOther;
+    choice.schedules = dlg.m_bSchedules;
+    choice.templates = dlg.m_bTemplates;
+    CBackupOutcome outcome;
+    {
+        CWaitCursor wait;
+        outcome = RunBackup(choice, OfficeFolders());
+    }
+    if (outcome.locationMissing) {
+        AfxMessageBox("外部ディスクの場所が見つかりません：" + choice.location, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (outcome.debtorsRestored) {
+        // Every case was replaced: the list is read again in full.
+        m_debtors.ClearDebtorList();
+        m_debtors.BuildDebtorList(VeltoApp().m_strData, nullptr, true);
+        if (CView* view = GetActiveView()) view->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+    }
+    if (outcome.failures > 0) {
+        CString text = choice.mode == 0 ? "バックアップできなかったものがあります。\n\n" : "復旧できなかったものがあります。\n\n";
+        AfxMessageBox(text + outcome.failureText, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CMainFrame::ExportClaimsCsv(int format) {
+    if (!(VeltoApp().m_nPermission & 0x40)) {
+        AfxMessageBox("操作権限がありません", MB_OK);
+        return;
+    }
+    CFileDialog dlg(FALSE, "CSV", kClaimsCsvFileName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, "CSVファイル(*.CSV)||", this);
+    const CString csvFolder = VeltoApp().m_strCsvOut;
+    dlg.m_ofn.lpstrInitialDir = csvFolder;
+    if (dlg.DoModal() != IDOK) return;
+    const CString path = dlg.GetPathName();
+    CString csv;
+    {
+        CWaitCursor wait;
+        for (INT_PTR i = 0; i < m_debtors.custList.GetSize(); ++i)
+            if (CCust* c = m_debtors.custList[i]) c->ReloadIfNewer(true);
+        csv = BuildClaimsCsv(format, m_debtors.custList);
+    }
+    // Written whole by the safe replacement: a failure leaves no half-written file.
+    try {
+        ReplaceFileContents(path, csv.GetString(), (size_t)csv.GetLength());
+    } catch (const CFileException&) {
+        AfxMessageBox("ファイルが作成できません", MB_OK);
+    }
+}
+
+void CMainFrame::OnChangeImageFolder() {
+    CChangeFolder dlg(this);
+    // The folder of the first picture found is offered as the old one.
+    for (INT_PTR i = 0; i < m_debtors.custList.GetSize() && dlg.m_strOld.IsEmpty(); ++i) {
+        CCustLock look;
+        if (CCust* c = look.Open((int)i, false); c && !c->photoFile.IsEmpty()) dlg.m_strOld = GetRelativeFolder(c->photoFile);
+        look.Close();
+    }
+    if (dlg.DoModal() != IDOK) return;
+    if (dlg.m_strOld == dlg.m_strNew) {
+        AfxMessageBox("変更しません", MB_OK);
+        return;
+    }
+    if (dlg.m_strOld.IsEmpty()) {
+        // An empty text is found at the start of every path: it names no folder to move from.
+        AfxMessageBox("元のフォルダ名を入力してください", MB_OK);
+        return;
+    }
+    for (INT_PTR i = 0; i < m_debtors.custList.GetSize(); ++i) {
+        CCustLock lock;
+        CCust* c = lock.Open((int)i, true);
+        if (!c) continue;
+        if (ReplacePictureFolder(c->photoFile, dlg.m_strOld, dlg.m_strNew)) c->SetModified();
+        lock.Close();
+    }
+    AfxMessageBox("変更しました", MB_OK);
+}
+
+void CMainFrame::OnExportFormat1() { ExportClaimsCsv(1); }
+void CMainFrame::OnExportFormat2() { ExportClaimsCsv(2); }
+void CMainFrame::OnExportFormat3() { ExportClaimsCsv(3); }
+
+void CVeltoView::OnRestoreFromAutoBackup() {
+    if (SelectedRows().empty()) {
+        AfxMessageBox("自動バックアップの状態に復活させる債務者が選択されていません", MB_OK);
+        return;
+    }
+    RestoreSelectedDebtors(false);
+}
+
+void CVeltoView::OnRestoreFromBackupFile() {
+    if (SelectedRows().empty()) {
+        AfxMessageBox("バックアップの状態に復活させる債務者が選択されていません", MB_OK);
+        return;
+    }
+    RestoreSelectedDebtors(true);
+}
+
+void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
+    CString place;
+    bool anyRestored = false;
+    CString nothing, failed;
+    for (int row : SelectedRows()) {
+        CTreeItem* item = ItemOfRow(row);
+        auto* node = item ? static_cast<CDataFolder*>(item->data) : nullptr;
+        if (!node || node->isFolder) continue;
+        CCust* cust = CaseOf(node);
+        if (fromArchive && node->name.IsEmpty() && cust) node->name.Format("%08x.CUS", (unsigned)cust->ID);
+        const CString path = node->GetPath();
+        const CString name = cust ? cust->Name : node->name;
+        if (fromArchive && place.IsEmpty()) {
+            // The place is asked once for all the selected debtors.
+            CBackupPlace dlg(this);
+            if (dlg.DoModal() != IDOK) break;
+            place = AppendBackslash(dlg.m_strLocation);
+            struct stat st {};
+            if (stat(ToNativePath(place + "VELTO.LZH").c_str(), &st) != 0) {
+                AfxMessageBox("VELTO.LZHがありません", MB_OK);
+                break;
+            }
+        }
+        CString error;
+        SingleRestoreResult r = RestoreDebtorFile(path, fromArchive ? FromBackupArchive(place, path) : FromAutoBackup(path),
+                                                  AskCheckRetry, name, error);
+        if (r == SingleRestoreResult::cancelled) break;
+        if (r == SingleRestoreResult::nothingToRestore) nothing += "\n" + name;
+        if (r == SingleRestoreResult::failed) failed += "\n" + name + "：" + error;
+        if (r != SingleRestoreResult::restored) continue;
+        anyRestored = true;
+        if (cust) {
+            if (cust->filePath.IsEmpty()) cust->filePath = path;
+            cust->ReloadIfNewer(true);
+        }
+    }
+    if (anyRestored) RefreshList();
+    if (!nothing.IsEmpty()) AfxMessageBox("次の債務者には復活するデータがありませんでした。" + nothing, MB_OK);
+    if (!failed.IsEmpty()) AfxMessageBox("次の債務者を復活できませんでした。" + failed, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void RegisterExchangeCommands() {
+    RegisterExchangeDialogsResources();
+    struct Export { UINT id; void (CMainFrame::*run)(); } exports[] = {
+        {32896, &CMainFrame::OnExportFormat1}, {32914, &CMainFrame::OnExportFormat2}, {32919, &CMainFrame::OnExportFormat3}};
+    for (const Export& e : exports) {
+        auto run = e.run;
+        RegisterAppCommand(e.id, [run](CWnd* frame) {
+            if (auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd())) (main->*run)();
+        });
+    }
+    RegisterAppCommand(32929, [](CWnd* frame) {
+        if (auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd())) main->OnChangeImageFolder();
+    });
+    RegisterAppCommand(ID_BACKUP, [](CWnd* frame) {
+        if (auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd())) main->OnBackup();
+    });
+    RegisterAppCommand(ID_RESTORE_AUTO, CAppCommand{[](CWnd* frame) {
+                                                        if (CVeltoView* v = ExchangeActiveView(frame)) v->OnRestoreFromAutoBackup();
+                                                    },
+                                                    [] { return ExchangeActiveView(nullptr) != nullptr; }});
+    RegisterAppCommand(ID_RESTORE_FILE, CAppCommand{[](CWnd* frame) {
+                                                        if (CVeltoView* v = ExchangeActiveView(frame)) v->OnRestoreFromBackupFile();
+                                                    },
+                                                    [] { return ExchangeActiveView(nullptr) != nullptr; }});
+}

@@ -1,0 +1,187 @@
+#include "exchange/Backup.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/File.h"
+#include "core/Lha.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
+#include "model/CaseFiles.h"
+
+namespace {
+
+struct BackupRow {
+    int CBackupChoice::*part;
+    const char* letter;
+    const char* leading;
+    const char* archive;
+    CString CBackupFolders::*folder;
+    const char* files;
+    const char* trailing;
+    bool restoresDebtors;
+    bool takeNow;
+};
+
+// The save rows, then the restore rows, each in the order they run.
+const BackupRow kBackupSaveRows[] = {
+    {&CBackupChoice::debtors, "a", "-r2 -x", "VELTO.LZH", &CBackupFolders::data, "*.CUS *.TOD", "", false, false},
+    {&CBackupChoice::schedules, "a", "", "SCHEDULE.LZH", &CBackupFolders::sch, "local.sch", "", false, false},
+    {&CBackupChoice::schedules, "a", "", "SCHEDULE.LZH", &CBackupFolders::schShare, "share.sch", "", false, false},
+    {&CBackupChoice::documents, "u", "-d1", "DOC.LZH", &CBackupFolders::doc, "*.*", "", false, false},
+    {&CBackupChoice::templates, "u", "-d1", "TEMPLATE.LZH", &CBackupFolders::templ, "*.*", "", false, false},
+    {&CBackupChoice::creditors, "a", "", "CREDIT.LZH", &CBackupFolders::data, "*.LST", "", false, false},
+    {&CBackupChoice::other, "a", "", "OTHER.LZH", &CBackupFolders::other, "*.ENV *.LST", "", false, false},
+};
+const BackupRow kBackupRestoreRows[] = {
+    {&CBackupChoice::debtors, "x", "", "VELTO.LZH", &CBackupFolders::data, "", "-y -e", true, true},
+    {&CBackupChoice::schedules, "e", "", "SCHEDULE.LZH", &CBackupFolders::sch, "local.sch", "-y -c", false, false},
+    {&CBackupChoice::schedules, "e", "", "SCHEDULE.LZH", &CBackupFolders::schShare, "share.sch", "-y -c", false, true},
+    {&CBackupChoice::documents, "x", "", "DOC.LZH", &CBackupFolders::doc, "", "-y -c", false, false},
+    {&CBackupChoice::templates, "x", "", "TEMPLATE.LZH", &CBackupFolders::templ, "", "-y -c", false, false},
+    {&CBackupChoice::creditors, "e", "", "CREDIT.LZH", &CBackupFolders::data, "", "-y -c", false, true},
+    {&CBackupChoice::other, "e", "", "OTHER.LZH", &CBackupFolders::other, "", "-y -c", false, false},
+};
+
+CString BackupQuoted(const CString& s) { return "\"" + s + "\""; }
+
+bool BackupReadFile(const CString& path, std::vector<BYTE>& content) {
+    std::ifstream in(ToNativePath(path), std::ios::binary);
+    if (!in) return false;
+    content.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+}  // namespace
+
+CString AppendBackslash(const CString& folder) {
+    int n = folder.GetLength();
+    if (n > 0 && folder[n - 1] == '\\' && PathNameStart(folder) == n) return folder;
+    return folder + "\\";
+}
+
+std::vector<CBackupCall> BuildBackupCalls(const CBackupChoice& choice, const CBackupFolders& folders) {
+    std::vector<CBackupCall> calls;
+    const CString place = AppendBackslash(choice.location);
+    auto add = [&](const BackupRow& r) {
+        if (!(choice.*r.part)) return;
+        CString line = r.letter;
+        if (*r.leading) line += CString(" ") + r.leading;
+        line += " " + BackupQuoted(place + r.archive);
+        line += " " + BackupQuoted(AppendBackslash(folders.*r.folder));
+        if (*r.files) line += CString(" ") + r.files;
+        if (*r.trailing) line += CString(" ") + r.trailing;
+        calls.push_back({line, r.archive, r.restoresDebtors, r.takeNow});
+    };
+    if (choice.mode == 0) {
+        for (const auto& r : kBackupSaveRows) add(r);
+    } else {
+        for (const auto& r : kBackupRestoreRows) add(r);
+    }
+    return calls;
+}
+
+bool BackupLocationExists(const CString& location) {
+    struct stat st {};
+    return !location.IsEmpty() && stat(ToNativePath(AppendBackslash(location)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& folders) {
+    CBackupOutcome outcome;
+    std::vector<CBackupCall> calls = BuildBackupCalls(choice, folders);
+    if (calls.empty()) return outcome;
+    if (!BackupLocationExists(choice.location)) {
+        outcome.locationMissing = true;
+        return outcome;
+    }
+    for (const CBackupCall& call : calls) {
+        CString output;
+        LhaCommandOptions options;
+        options.restoredTakeNow = call.takeNow;
+        int failed = LhaCommand(call.commandLine, output, options);
+        if (call.restoresDebtors) outcome.debtorsRestored = true;
+        if (failed) {
+            outcome.failures += failed;
+            outcome.failureText += call.archive + "\r\n" + output;
+        }
+    }
+    return outcome;
+}
+
+CString BuildSingleRestoreLine(const CString& place, const CString& folder, const CString& fileName) {
+    return "e " + BackupQuoted(AppendBackslash(place) + "VELTO.LZH") + " " + BackupQuoted(AppendBackslash(folder)) + " " +
+           fileName + " -y -c";
+}
+
+SingleRestoreSource FromAutoBackup(const CString& path) {
+    return [path](std::vector<BYTE>& content, CString& error) {
+        CString bak = MakeBakPath(path);
+        struct stat st {};
+        if (stat(ToNativePath(bak).c_str(), &st) != 0) return false;
+        if (!BackupReadFile(bak, content)) {
+            error = bak + "を読めません";
+            return false;
+        }
+        return true;
+    };
+}
+
+SingleRestoreSource FromBackupArchive(const CString& place, const CString& path) {
+    return [place, path](std::vector<BYTE>& content, CString& error) {
+        int cut = PathNameStart(path);
+        CString folder = cut > 0 ? path.Left(cut - 1) : path;
+        CString name = path.Mid(cut);
+        bool found = false;
+        LhaCommandOptions options;
+        options.place = [&](const std::string&, const std::string& staged, int64_t) {
+            std::ifstream in(staged, std::ios::binary);
+            content.assign(std::istreambuf_iterator<char>(in), {});
+            found = !in.bad();
+            return found ? 0 : EIO;
+        };
+        CString output;
+        if (LhaCommand(BuildSingleRestoreLine(place, folder, name), output, options) != 0) {
+            error = output;
+            return false;
+        }
+        return found;
+    };
+}
+
+SingleRestoreResult RestoreDebtorFile(const CString& path, const SingleRestoreSource& source,
+                                      const std::function<int(const CString& name)>& askWhenHeld, const CString& name,
+                                      CString& error) {
+    // Held as the editing lock holds it: nobody saves the case while its file is replaced.
+    CFile file;
+    CFileException fe;
+    while (!file.Open(path, CFile::modeReadWrite | CFile::shareDenyWrite, &fe)) {
+        if (fe.m_cause != CFileException::sharingViolation || !askWhenHeld) {
+            error = fe.GetErrorMessage();
+            return SingleRestoreResult::failed;
+        }
+        int answer = askWhenHeld(name);
+        if (answer == 1) continue;
+        return answer == 2 ? SingleRestoreResult::cancelled : SingleRestoreResult::readOnly;
+    }
+    std::vector<BYTE> content;
+    if (!source(content, error)) {
+        file.Abort();
+        return error.IsEmpty() ? SingleRestoreResult::nothingToRestore : SingleRestoreResult::failed;
+    }
+    if (!CopyFile(path, MakeOrgPath(path), FALSE)) {
+        file.Abort();
+        error = MakeOrgPath(path) + "に保存できません";
+        return SingleRestoreResult::failed;
+    }
+    try {
+        RewriteInPlace(file, content.data(), content.size());
+        file.Close();
+    } catch (const CFileException& e) {
+        file.Abort();
+        error = e.GetErrorMessage();
+        return SingleRestoreResult::failed;
+    }
+    return SingleRestoreResult::restored;
+}

@@ -1,0 +1,52 @@
+// XmlWriter: XML text built in memory, one line per element, in one of two forms. The Shift_JIS
+// form keeps code page 932 values (characters outside JIS X 0208 become character references); the
+// upload form writes UTF-8 values with the upload's extra escapes and writes empty values and unset
+// dates too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/AfxTypes.h"
+#include "core/String.h"
+
+class CDate;
+
+class XmlWriter {
+public:
+    explicit XmlWriter(bool uploadForm = false) : uploadForm(uploadForm) {}
+
+    // The declaration line a document starts with, CR LF included.
+    static const char* Declaration(bool upload);
+
+    void OpenElement(const char* name);
+    // The opening tag with the attribute ID='idText' (the caller formats the value).
+    void OpenElementWithId(const char* name, const char* idText);
+    // Throws CInvalidArgException when no element is open.
+    void CloseElement(const char* name);
+    void WriteComment(const CString& text);
+    void WriteText(const char* name, const CString& value);
+    void WriteBool(const char* name, int value);
+    void WriteInt(const char* name, int value);
+    void WriteInt64(const char* name, LONGLONG value);
+    void WriteDouble(const char* name, double value);
+    // A moment in seconds, written in Japan time.
+    void WriteTimestamp(const char* name, LONGLONG moment);
+    void WriteDate(const char* name, const CDate& date);
+
+    std::string text;
+    int indent = 0;
+    std::vector<CString> openNames;
+    std::vector<int> openIndents;
+    bool uploadForm = false;
+
+private:
+    void Indent();
+    void Element(const char* name, const std::string& value);
+};
+
+// A value in the writer's output encoding: unchanged in the Shift_JIS form, UTF-8 in the upload form.
+std::string ToUtf8ForXml(const CString& text, bool uploadForm);
+
+// The escaped value text of WriteText (without the element around it).
+std::string XmlValueText(const CString& value, bool uploadForm);

@@ -1,0 +1,111 @@
+#include "exchange/dialogs/BackupDialogs.h"
+
+#include <mutex>
+
+#include "controls/FolderDialog.h"
+#include "core/Settings.h"
+#include "exchange/dialogs/ChangeFolder.h"
+
+namespace {
+
+CString BackupStoredLocation() { return CSettingsStore::Instance().GetProfileString("env", "BACKUP", "C:"); }
+
+void RegisterBackupTemplates() {
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(CBackupDir::IDD, "データのバックアップと復旧", 300, 214)
+            .RadioButton(CBackupDir::IDC_MODE_SAVE, "ハードディスク内のデータを外部ディスクに保存する（通常）", 12, 10, 270, 12, WS_GROUP)
+            .RadioButton(CBackupDir::IDC_MODE_RESTORE, "外部ディスクのデータをハードディスク内に戻す（復旧）", 12, 24, 270, 12)
+            .LText(-1, "外部ディスクの場所：", 12, 44, 80, 12)
+            .EditText(CBackupDir::IDC_LOCATION, 92, 42, 140, 13)
+            .PushButton(CBackupDir::IDC_BROWSE, "参照...", 238, 41, 50, 14)
+            .LText(-1, "通常はUSBメモリを接続したドライブ（E: など）を指定します。", 22, 60, 270, 10)
+            .LText(-1, "LAN上の共有フォルダは，フルパスで指定してください。", 22, 71, 270, 10)
+            .GroupBox(-1, "対象", 12, 86, 276, 96)
+            .CheckBox(CBackupDir::IDC_DEBTORS, "債務者データ（*.CUS）", 22, 98, 250, 12)
+            .CheckBox(CBackupDir::IDC_DOCUMENTS, "作成した文書（RTFファイル他）", 22, 111, 250, 12)
+            .CheckBox(CBackupDir::IDC_CREDITORS, "債権者情報（USER.LST,UHONTEN.LST）", 22, 124, 250, 12)
+            .CheckBox(CBackupDir::IDC_OTHER, "その他", 22, 137, 250, 12)
+            .CheckBox(CBackupDir::IDC_SCHEDULES, "スケジュール（*.SCH）", 22, 150, 250, 12)
+            .CheckBox(CBackupDir::IDC_TEMPLATES, "文書のひな型(TEMPLATEフォルダ）", 22, 163, 250, 12)
+            .DefPushButton(IDOK, "OK", 178, 192, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 238, 192, 50, 14));
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(CBackupPlace::IDD, "バックアップファイルの指定", 260, 80)
+            .LText(-1, "VELTO.LZHの保管されている場所を指定してください。", 10, 10, 240, 12)
+            .LText(-1, "場所：", 10, 32, 28, 12)
+            .EditText(CBackupPlace::IDC_LOCATION, 42, 30, 148, 13)
+            .PushButton(CBackupPlace::IDC_BROWSE, "参照...", 198, 29, 50, 14)
+            .DefPushButton(IDOK, "OK", 138, 58, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 198, 58, 50, 14));
+}
+
+}  // namespace
+
+void RegisterExchangeDialogsResources() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterBackupTemplates();
+        RegisterChangeFolderTemplate();
+    });
+}
+
+CBackupDir::CBackupDir(CWnd* parent) : CDialog(IDD, parent) { RegisterExchangeDialogsResources(); }
+
+void CBackupDir::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Radio(pDX, IDC_MODE_SAVE, m_nMode);
+    DDX_Text(pDX, IDC_LOCATION, m_strLocation);
+    DDX_Check(pDX, IDC_DEBTORS, m_bDebtors);
+    DDX_Check(pDX, IDC_DOCUMENTS, m_bDocuments);
+    DDX_Check(pDX, IDC_CREDITORS, m_bCreditors);
+    DDX_Check(pDX, IDC_OTHER, m_bOther);
+    DDX_Check(pDX, IDC_SCHEDULES, m_bSchedules);
+    DDX_Check(pDX, IDC_TEMPLATES, m_bTemplates);
+}
+
+BOOL CBackupDir::OnInitDialog() {
+    m_strLocation = BackupStoredLocation();
+    return CDialog::OnInitDialog();
+}
+
+void CBackupDir::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    CSettingsStore::Instance().WriteProfileString("env", "BACKUP", m_strLocation);
+    EndDialog(IDOK);
+}
+
+void CBackupDir::OnBrowse() {
+    UpdateData(TRUE);
+    CMyFolderDialog dlg(nullptr, 0, this, "*.*");
+    if (dlg.DoModal() != IDOK) return;
+    m_strLocation = dlg.folderPath;
+    UpdateData(FALSE);
+}
+
+BEGIN_MESSAGE_MAP(CBackupDir, CDialog)
+ON_BN_CLICKED(CBackupDir::IDC_BROWSE, &CBackupDir::OnBrowse)
+END_MESSAGE_MAP()
+
+CBackupPlace::CBackupPlace(CWnd* parent) : CDialog(IDD, parent) { RegisterExchangeDialogsResources(); }
+
+void CBackupPlace::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_LOCATION, m_strLocation);
+}
+
+BOOL CBackupPlace::OnInitDialog() {
+    m_strLocation = BackupStoredLocation();
+    return CDialog::OnInitDialog();
+}
+
+void CBackupPlace::OnBrowse() {
+    UpdateData(TRUE);
+    CMyFolderDialog dlg(nullptr, 0, this, "*.lzh");
+    if (dlg.DoModal() != IDOK) return;
+    m_strLocation = dlg.folderPath;
+    UpdateData(FALSE);
+}
+
+BEGIN_MESSAGE_MAP(CBackupPlace, CDialog)
+ON_BN_CLICKED(CBackupPlace::IDC_BROWSE, &CBackupPlace::OnBrowse)
+END_MESSAGE_MAP()

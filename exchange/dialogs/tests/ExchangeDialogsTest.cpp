@@ -1,0 +1,86 @@
+// The backup dialogs driven as the user would: the stored place, the choices, the browse button.
+#include <gtest/gtest.h>
+
+#include "controls/FolderDialog.h"
+#include "core/Settings.h"
+#include "exchange/dialogs/BackupDialogs.h"
+#include "exchange/dialogs/ChangeFolder.h"
+#include "testing/TempFolder.h"
+#include "testing/UiDriver.h"
+#include "testing/UiInput.h"
+
+TEST(BackupDir, ShowsTheStoredPlaceAndKeepsTheNewOne) {
+    RegisterExchangeDialogsResources();
+    CSettingsStore::Instance().WriteProfileString("env", "BACKUP", "F:");
+    TempFolder place;
+    WriteBytes(place / "VELTO.LZH", "x");  // the chooser takes only a folder that holds a file
+    UiInput::OnFolderChooser([&](CFolderChooser& c) {
+        c.Choose(place.Path());
+        c.PressOK();
+    });
+    Ui().OnDialog(CBackupDir::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "データのバックアップと復旧");
+        EXPECT_EQ(d.Text(CBackupDir::IDC_LOCATION), "F:");
+        EXPECT_TRUE(d.IsChecked(CBackupDir::IDC_MODE_SAVE));
+        for (int id : {CBackupDir::IDC_DEBTORS, CBackupDir::IDC_DOCUMENTS, CBackupDir::IDC_CREDITORS, CBackupDir::IDC_OTHER,
+                       CBackupDir::IDC_SCHEDULES, CBackupDir::IDC_TEMPLATES})
+            EXPECT_TRUE(d.IsChecked(id)) << id;
+        EXPECT_EQ(d.Text(CBackupDir::IDC_DEBTORS), "債務者データ（*.CUS）");
+        CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("backup.png"));
+        d.Check(CBackupDir::IDC_MODE_RESTORE);
+        d.Check(CBackupDir::IDC_DOCUMENTS, false);
+        d.Click(CBackupDir::IDC_BROWSE);
+        EXPECT_EQ(d.Text(CBackupDir::IDC_LOCATION), place.Path());
+        // The browse button keeps what was changed before it.
+        EXPECT_FALSE(d.IsChecked(CBackupDir::IDC_DOCUMENTS));
+        d.Click(IDOK);
+    });
+    CBackupDir dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nMode, 1);
+    EXPECT_EQ(dlg.m_bDocuments, 0);
+    EXPECT_EQ(dlg.m_bDebtors, 1);
+    EXPECT_EQ(dlg.m_strLocation, place.Path());
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "BACKUP", ""), place.Path());
+}
+
+TEST(BackupDir, CancelKeepsTheStoredPlace) {
+    RegisterExchangeDialogsResources();
+    CSettingsStore::Instance().WriteProfileString("env", "BACKUP", "G:");
+    Ui().OnDialog(CBackupDir::IDD, [](CDialogDriver& d) {
+        d.SetText(CBackupDir::IDC_LOCATION, "H:");
+        d.Click(IDCANCEL);
+    });
+    CBackupDir dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "BACKUP", ""), "G:");
+}
+
+TEST(BackupPlace, StartsAtTheStoredPlaceAndNeverWritesItBack) {
+    RegisterExchangeDialogsResources();
+    CSettingsStore::Instance().WriteProfileString("env", "BACKUP", "E:");
+    Ui().OnDialog(CBackupPlace::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "バックアップファイルの指定");
+        EXPECT_EQ(d.Text(CBackupPlace::IDC_LOCATION), "E:");
+        d.SetText(CBackupPlace::IDC_LOCATION, "D:\\backup");
+        d.Click(IDOK);
+    });
+    CBackupPlace dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strLocation, "D:\\backup");
+    EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "BACKUP", ""), "E:");
+}
+
+TEST(ChangeFolder, TakesTheOldAndTheNewFolder) {
+    RegisterExchangeDialogsResources();
+    Ui().OnDialog(CChangeFolder::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "画像の保存先フォルダの変更");
+        EXPECT_EQ(d.Text(CChangeFolder::IDC_OLD), "photo");
+        d.SetText(CChangeFolder::IDC_NEW, "画像");
+        d.Click(IDOK);
+    });
+    CChangeFolder dlg;
+    dlg.m_strOld = "photo";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strNew, "画像");
+}

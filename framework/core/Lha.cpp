@@ -1,0 +1,870 @@
+#include "core/Lha.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "core/CodePage.h"
+#include "core/File.h"
+#include "core/LhaCodec.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
+#include "core/Time.h"
+
+namespace lha_archive {
+
+CString Text(const char8_t* utf8) { return CodePage::FromUtf8(std::u8string_view(utf8)); }
+
+uint16_t Get16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const BYTE* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put16(std::vector<BYTE>& v, unsigned x) {
+    v.push_back(static_cast<BYTE>(x));
+    v.push_back(static_cast<BYTE>(x >> 8));
+}
+void Put32(std::vector<BYTE>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<BYTE>(x >> (8 * i)));
+}
+
+bool ReadAt(int fd, uint64_t offset, void* buf, size_t size) {
+    BYTE* p = static_cast<BYTE*>(buf);
+    while (size > 0) {
+        ssize_t n = pread(fd, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Splits a stored name at "\", "/" and 0xFF, walking whole characters (a trail byte 0x5C is part
+// of its character). Empty components are dropped; a leading separator marks the path absolute.
+void SplitStoredName(const std::string& raw, std::vector<CString>& out, bool& absolute, bool first) {
+    std::string cur;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (IsSjisLeadByte(c) && i + 1 < raw.size()) {
+            cur += raw[i];
+            cur += raw[++i];
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == 0xFF) {
+            if (i == 0 && first && out.empty()) absolute = true;
+            if (!cur.empty()) out.emplace_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur += raw[i];
+    }
+    if (!cur.empty()) out.emplace_back(cur);
+}
+
+int64_t FromDosTime(uint32_t t) {
+    int sec = static_cast<int>((t & 0x1F) * 2), min = static_cast<int>((t >> 5) & 0x3F), hour = static_cast<int>((t >> 11) & 0x1F);
+    int day = static_cast<int>((t >> 16) & 0x1F), mon = static_cast<int>((t >> 21) & 0x0F), year = static_cast<int>((t >> 25) + 1980);
+    if (day == 0 || mon == 0) return 0;
+    return JapanMakeTime(year, mon, day, hour, min, sec);
+}
+
+constexpr uint64_t kMaxHeader = 65535;
+
+}  // namespace lha_archive
+
+using namespace lha_archive;
+
+CString LhaEntry::Path() const {
+    CString p;
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (i) p += '\\';
+        p += components[i];
+    }
+    return p;
+}
+
+CLhaArchive::~CLhaArchive() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+bool CLhaArchive::Open(const std::string& native, CString& error) {
+    if (m_fd >= 0) close(m_fd);
+    m_entries.clear();
+    m_fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        error = Text(u8"アーカイブを開けません");
+        return false;
+    }
+    struct stat st {};
+    if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = Text(u8"アーカイブを開けません");
+        return false;
+    }
+    m_size = static_cast<uint64_t>(st.st_size);
+    const CString damaged = Text(u8"アーカイブのヘッダが壊れています");
+    uint64_t pos = 0;
+    while (pos < m_size) {
+        BYTE base[26] = {};
+        BYTE first = 0;
+        if (!ReadAt(m_fd, pos, &first, 1)) break;
+        if (first == 0) break;  // end of archive
+        if (pos + 22 > m_size || !ReadAt(m_fd, pos, base, std::min<uint64_t>(26, m_size - pos))) {
+            error = damaged;
+            return false;
+        }
+        LhaEntry e;
+        e.headerOffset = pos;
+        std::memcpy(e.method, base + 2, 5);
+        if (e.method[0] != '-' || e.method[1] != 'l' || e.method[4] != '-') {
+            error = damaged;
+            return false;
+        }
+        e.level = base[20];
+        e.packedSize = Get32(base + 7);
+        e.size = Get32(base + 11);
+        std::string dirRaw, nameRaw;
+        bool haveDir = false;
+        int unixMode = -1;
+        uint64_t headerEnd = 0;
+        uint64_t nextExt = 0, extPos = 0;
+        bool extSizes32 = false;
+        if (e.level == 0 || e.level == 1) {
+            uint64_t hsize = base[0];
+            std::vector<BYTE> h(hsize + 2);
+            if (pos + h.size() > m_size || !ReadAt(m_fd, pos, h.data(), h.size()) || hsize < 22) {
+                error = damaged;
+                return false;
+            }
+            unsigned sum = 0;
+            for (size_t i = 2; i < h.size(); ++i) sum += h[i];
+            size_t nlen = h[21];
+            if ((sum & 0xFF) != h[1] || 22 + nlen + 2 > h.size()) {
+                error = damaged;
+                return false;
+            }
+            nameRaw.assign(reinterpret_cast<const char*>(&h[22]), nlen);
+            e.crc = Get16(&h[22 + nlen]);
+            e.time = FromDosTime(Get32(base + 15));
+            headerEnd = pos + h.size();
+            if (e.level == 1) {
+                nextExt = Get16(&h[h.size() - 2]);
+                extPos = headerEnd;
+            }
+        } else if (e.level == 2) {
+            uint64_t hsize = Get16(base);
+            if (hsize < 26 || pos + hsize > m_size) {
+                error = damaged;
+                return false;
+            }
+            e.crc = Get16(base + 21);
+            e.time = static_cast<int64_t>(Get32(base + 15));
+            headerEnd = pos + hsize;
+            nextExt = Get16(base + 24);
+            extPos = pos + 26;
+        } else {
+            error = Text(u8"対応していないヘッダ形式です");
+            return false;
+        }
+        (void)extSizes32;
+        // Extended headers: type, data, size of the next one.
+        uint64_t extTotal = 0;
+        while (nextExt > 0) {
+            if (nextExt < 3 || nextExt > kMaxHeader || extPos + nextExt > m_size) {
+                error = damaged;
+                return false;
+            }
+            std::vector<BYTE> x(nextExt);
+            if (!ReadAt(m_fd, extPos, x.data(), x.size())) {
+                error = damaged;
+                return false;
+            }
+            const BYTE* d = x.data() + 1;
+            size_t dlen = x.size() - 3;
+            switch (x[0]) {
+            case 0x01: nameRaw.assign(reinterpret_cast<const char*>(d), dlen); break;
+            case 0x02: dirRaw.assign(reinterpret_cast<const char*>(d), dlen); haveDir = true; break;
+            case 0x50: if (dlen >= 2) unixMode = Get16(d); break;
+            case 0x54: if (dlen >= 4) e.time = static_cast<int64_t>(Get32(d)); break;
+            default: break;
+            }
+            extPos += x.size();
+            extTotal += x.size();
+            nextExt = Get16(x.data() + x.size() - 2);
+        }
+        if (e.level == 1) {
+            if (extTotal > e.packedSize) {
+                error = damaged;
+                return false;
+            }
+            e.packedSize -= extTotal;
+            headerEnd = extPos;
+        } else if (e.level == 2 && extPos > headerEnd) {
+            error = damaged;
+            return false;
+        }
+        if (haveDir) SplitStoredName(dirRaw, e.components, e.absolute, true);
+        SplitStoredName(nameRaw, e.components, e.absolute, !haveDir);
+        e.isFolder = std::memcmp(e.method, "-lhd-", 5) == 0;
+        if (unixMode >= 0) {
+            int type = unixMode & 0xF000;
+            if (type != 0 && type != 0x8000 && type != 0x4000) e.isSpecial = true;
+        }
+        // Symbolic links are stored as "name|target".
+        if (nameRaw.find('|') != std::string::npos) e.isSpecial = true;
+        e.dataOffset = headerEnd;
+        if (e.dataOffset + e.packedSize > m_size) {
+            error = damaged;
+            return false;
+        }
+        m_entries.push_back(std::move(e));
+        pos = headerEnd + m_entries.back().packedSize;
+    }
+    return true;
+}
+
+bool CLhaArchive::ReadRaw(const LhaEntry& entry, std::vector<BYTE>& out) const {
+    uint64_t size = entry.dataOffset + entry.packedSize - entry.headerOffset;
+    out.resize(size);
+    return ReadAt(m_fd, entry.headerOffset, out.data(), out.size());
+}
+
+bool CLhaArchive::ReadMember(const LhaEntry& entry, std::vector<BYTE>& out, CString& error) const {
+    out.clear();
+    if (entry.isFolder) return true;
+    std::vector<BYTE> packed(entry.packedSize);
+    if (!ReadAt(m_fd, entry.dataOffset, packed.data(), packed.size())) {
+        error = Text(u8"アーカイブを読めません");
+        return false;
+    }
+    std::string m(entry.method, 5);
+    bool ok;
+    if (m == "-lh0-") {
+        ok = packed.size() == entry.size;
+        if (ok) out.swap(packed);
+    } else if (m == "-lh5-" || m == "-lh6-" || m == "-lh7-") {
+        int bits = m == "-lh5-" ? 13 : m == "-lh6-" ? 15 : 16;
+        try {
+            ok = LhaDecompress(bits, packed.data(), packed.size(), entry.size, out);
+        } catch (const std::bad_alloc&) {
+            out.clear();
+            error = Text(u8"メモリが足りません");
+            return false;
+        }
+    } else {
+        error = Text(u8"対応していない圧縮形式です");
+        return false;
+    }
+    if (!ok || out.size() != entry.size || LhaCrc16(out.data(), out.size()) != entry.crc) {
+        error = Text(u8"CRCエラー");
+        return false;
+    }
+    return true;
+}
+
+std::vector<BYTE> LhaMakeMember(const std::vector<CString>& components, const BYTE* data, size_t size, int64_t time) {
+    std::vector<BYTE> packed = LhaCompressLh5(data, size);
+    bool stored = packed.size() >= size;
+    const uint16_t crc = LhaCrc16(data, size);
+
+    std::vector<BYTE> ext;
+    auto addExt = [&](BYTE type, const std::string& body) {
+        Put16(ext, static_cast<unsigned>(body.size() + 3));
+        ext.push_back(type);
+        ext.insert(ext.end(), body.begin(), body.end());
+    };
+    // The size of the first extended header sits in the base header; each one ends with the next's.
+    addExt(0x00, std::string(2, '\0'));  // header CRC, filled below
+    addExt(0x01, components.empty() ? std::string() : components.back().str());
+    if (components.size() > 1) {
+        std::string dirs;
+        for (size_t i = 0; i + 1 < components.size(); ++i) dirs += components[i].str() + '\xFF';
+        addExt(0x02, dirs);
+    }
+    addExt(0x40, std::string("\x20\x00", 2));
+    Put16(ext, 0);
+
+    std::vector<BYTE> h;
+    Put16(h, 0);  // total size, filled below
+    const char* method = stored ? "-lh0-" : "-lh5-";
+    h.insert(h.end(), method, method + 5);
+    Put32(h, static_cast<uint32_t>(stored ? size : packed.size()));
+    Put32(h, static_cast<uint32_t>(size));
+    Put32(h, static_cast<uint32_t>(time));
+    h.push_back(0x20);
+    h.push_back(2);
+    Put16(h, crc);
+    h.push_back('W');
+    size_t crcAt = h.size() + 2 + 1;  // after the first size field and the type byte
+    h.insert(h.end(), ext.begin(), ext.end());
+    // A header whose size ends in a 0 byte would read as the end of the archive to older readers.
+    if ((h.size() & 0xFF) == 0) h.push_back(0);
+    h[0] = static_cast<BYTE>(h.size());
+    h[1] = static_cast<BYTE>(h.size() >> 8);
+    uint16_t hcrc = LhaCrc16(h.data(), h.size());
+    h[crcAt] = static_cast<BYTE>(hcrc);
+    h[crcAt + 1] = static_cast<BYTE>(hcrc >> 8);
+    if (stored) h.insert(h.end(), data, data + size);
+    else h.insert(h.end(), packed.begin(), packed.end());
+    return h;
+}
+
+// ---- patterns ----
+bool LhaPatternMatch(const CString& pattern, const CString& name) {
+    if (pattern == "*.*" || pattern == "*") return true;
+    CString p = pattern, n = name;
+    p.MakeUpper();
+    n.MakeUpper();
+    const std::string& ps = p.str();
+    const std::string& ns = n.str();
+    // Iterative wildcard match over bytes; "?" takes one whole character.
+    size_t pi = 0, ni = 0, starP = std::string::npos, starN = 0;
+    auto charLen = [&](size_t i) { return (IsSjisLeadByte(static_cast<unsigned char>(ns[i])) && i + 1 < ns.size()) ? 2u : 1u; };
+    while (ni < ns.size()) {
+        if (pi < ps.size() && ps[pi] == '*') {
+            starP = pi++;
+            starN = ni;
+        } else if (pi < ps.size() && ps[pi] == '?') {
+            ++pi;
+            ni += charLen(ni);
+        } else if (pi < ps.size() && ps[pi] == ns[ni]) {
+            ++pi;
+            ++ni;
+        } else if (starP != std::string::npos) {
+            pi = starP + 1;
+            starN += charLen(starN);
+            ni = starN;
+        } else {
+            return false;
+        }
+    }
+    while (pi < ps.size() && ps[pi] == '*') ++pi;
+    return pi == ps.size();
+}
+
+// ---- the command line ----
+namespace lha_command {
+
+struct Command {
+    char letter = 0;
+    bool recurse = false;
+    bool storePaths = false;
+    bool overwrite = false;
+    CString archive;
+    CString base;
+    std::vector<CString> patterns;
+};
+
+bool Parse(const char* line, Command& cmd, CString& error) {
+    std::vector<CString> words;
+    std::vector<bool> quoted;
+    const char* p = line;
+    while (*p) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (!*p) break;
+        CString w;
+        bool q = false;
+        while (*p && *p != ' ' && *p != '\t') {
+            if (*p == '"') {
+                q = true;
+                ++p;
+                while (*p && *p != '"') {
+                    if (IsSjisLeadByte(static_cast<unsigned char>(*p)) && p[1]) w += *p++;
+                    w += *p++;
+                }
+                if (*p == '"') ++p;
+                continue;
+            }
+            if (IsSjisLeadByte(static_cast<unsigned char>(*p)) && p[1]) w += *p++;
+            w += *p++;
+        }
+        words.push_back(w);
+        quoted.push_back(q);
+    }
+    if (words.empty() || words[0].GetLength() != 1) {
+        error = Text(u8"コマンドがありません");
+        return false;
+    }
+    cmd.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0][0])));
+    if (std::string("auxe").find(cmd.letter) == std::string::npos) {
+        error = Text(u8"対応していないコマンドです");
+        return false;
+    }
+    std::vector<CString> args;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const CString& w = words[i];
+        if (!quoted[i] && w.GetLength() > 1 && w[0] == '-') {
+            CString s = w.Mid(1);
+            s.MakeUpper();
+            if (s == "R2" || s == "R") cmd.recurse = cmd.storePaths = true;
+            else if (s == "X" || s == "X1") cmd.storePaths = true;
+            else if (s == "D1" || s == "D") cmd.recurse = cmd.storePaths = true;
+            else if (s == "Y") {}
+            else if (s == "C" || s == "E") cmd.overwrite = true;
+            else {
+                error = Text(u8"対応していないスイッチです: ") + w;
+                return false;
+            }
+            continue;
+        }
+        args.push_back(w);
+    }
+    if (args.empty()) {
+        error = Text(u8"アーカイブが指定されていません");
+        return false;
+    }
+    cmd.archive = args[0];
+    size_t next = 1;
+    if (args.size() > 1) {
+        const CString& b = args[1];
+        int n = b.GetLength();
+        bool endsSep = n > 0 && (b[n - 1] == '/' || (b[n - 1] == '\\' && PathNameStart(b) == n));
+        if (endsSep) {
+            cmd.base = b;
+            next = 2;
+        }
+    }
+    if (cmd.base.IsEmpty()) cmd.base = ".\\";
+    for (size_t i = next; i < args.size(); ++i) cmd.patterns.push_back(args[i]);
+    return true;
+}
+
+bool IsDir(const std::string& native) {
+    struct stat st {};
+    return lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsArchivable(const std::string& name) {
+    if (IsReplacementTempName(name)) return false;
+    // Journals of files being rewritten: ".<name>.jnl" and the ones kept aside.
+    if (name.size() > 4 && name[0] == '.' && name.compare(name.size() - 4, 4, ".jnl") == 0) return false;
+    return true;
+}
+
+struct Source {
+    std::string native;
+    std::vector<CString> components;
+};
+
+void Collect(const std::string& folder, std::vector<CString>& prefix, const Command& cmd, std::vector<Source>& out) {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+        std::string full = folder + "/" + n;
+        struct stat st {};
+        if (lstat(full.c_str(), &st) != 0) continue;
+        CString name = FromNativePath(n);
+        if (S_ISDIR(st.st_mode)) {
+            if (!cmd.recurse || n.rfind(".lha-", 0) == 0) continue;
+            prefix.push_back(name);
+            Collect(full, prefix, cmd, out);
+            prefix.pop_back();
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || !IsArchivable(n)) continue;
+        bool match = cmd.patterns.empty();
+        for (const CString& p : cmd.patterns) match = match || LhaPatternMatch(p, name);
+        if (!match) continue;
+        Source s;
+        s.native = full;
+        if (cmd.storePaths) s.components = prefix;
+        s.components.push_back(name);
+        out.push_back(std::move(s));
+    }
+}
+
+CString Joined(const std::vector<CString>& c) {
+    CString p;
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (i) p += '\\';
+        p += c[i];
+    }
+    return p;
+}
+
+// Reads a file whole under the shared write-in-progress mark, so that a file being rewritten is
+// never archived half-written.
+bool ReadSource(const std::string& native, std::vector<BYTE>& data, int64_t& mtime, CString& error) {
+    CFile f;
+    CFileException fe;
+    if (!f.Open(FromNativePath(native), CFile::modeRead | CFile::shareDenyNone, &fe)) {
+        error = fe.GetErrorMessage();
+        return false;
+    }
+    if (f.LockContent(false) == CFile::Mark::busy) {
+        f.Abort();
+        error = Text(u8"書き込み中のため読めません");
+        return false;
+    }
+    try {
+        struct stat st {};
+        fstat(f.GetNativeHandle(), &st);
+        mtime = st.st_mtim.tv_sec;
+        data.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < data.size()) {
+            UINT n = f.Read(data.data() + got, static_cast<UINT>(std::min<size_t>(data.size() - got, 1u << 30)));
+            if (n == 0) break;
+            got += n;
+        }
+        data.resize(got);
+        f.UnlockContent();
+        f.Close();
+    } catch (const CFileException& e) {
+        f.Abort();
+        error = e.GetErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+int RunAdd(const Command& cmd, CString& output) {
+    const std::string baseNative = ToNativePath(cmd.base);
+    if (!IsDir(baseNative)) {
+        output += Text(u8"フォルダがありません: ") + cmd.base + "\r\n";
+        return 1;
+    }
+    const std::string archiveNative = ToNativePath(cmd.archive);
+    CLhaArchive old;
+    bool haveOld = false;
+    struct stat ast {};
+    if (stat(archiveNative.c_str(), &ast) == 0) {
+        CString err;
+        if (!old.Open(archiveNative, err)) {
+            output += cmd.archive + ": " + err + "\r\n";
+            return 1;
+        }
+        haveOld = true;
+    }
+    std::vector<Source> sources;
+    std::vector<CString> prefix;
+    Collect(baseNative, prefix, cmd, sources);
+
+    // Which old member each source replaces, matched without case.
+    std::map<std::string, size_t> oldIndex;
+    if (haveOld) {
+        for (size_t i = 0; i < old.Entries().size(); ++i) {
+            CString k = old.Entries()[i].Path();
+            k.MakeUpper();
+            oldIndex[k.str()] = i;
+        }
+    }
+    std::vector<int> replacedBy(haveOld ? old.Entries().size() : 0, -1);
+    std::vector<bool> appended(sources.size(), false);
+    for (size_t s = 0; s < sources.size(); ++s) {
+        CString k = Joined(sources[s].components);
+        k.MakeUpper();
+        auto it = oldIndex.find(k.str());
+        if (it == oldIndex.end()) {
+            appended[s] = true;
+            continue;
+        }
+        if (cmd.letter == 'u') {
+            struct stat st {};
+            if (stat(sources[s].native.c_str(), &st) != 0 || st.st_mtim.tv_sec <= old.Entries()[it->second].time) continue;
+        }
+        replacedBy[it->second] = static_cast<int>(s);
+    }
+
+    int failures = 0;
+    CString messages;
+    bool changed = !haveOld;
+    for (size_t s = 0; s < sources.size(); ++s) changed = changed || appended[s];
+    for (int r : replacedBy) changed = changed || r >= 0;
+    if (!changed) return 0;
+
+    auto writeSource = [&](int fd, const Source& src, bool& wrote) -> int {
+        wrote = false;
+        std::vector<BYTE> data;
+        int64_t mtime = 0;
+        CString err;
+        if (!ReadSource(src.native, data, mtime, err)) {
+            ++failures;
+            messages += Joined(src.components) + ": " + err + "\r\n";
+            return 0;
+        }
+        if (data.size() > 0xFFFFFFFFu) {
+            ++failures;
+            messages += Joined(src.components) + ": " + Text(u8"ファイルが大きすぎます") + "\r\n";
+            return 0;
+        }
+        std::vector<BYTE> member = LhaMakeMember(src.components, data.data(), data.size(), mtime);
+        if (!WriteAllBytes(fd, member.data(), member.size())) return errno ? errno : EIO;
+        wrote = true;
+        return 0;
+    };
+    int err = ReplaceNativeFile(archiveNative, [&](int fd) -> int {
+        failures = 0;
+        messages.Empty();
+        std::vector<BYTE> raw;
+        if (haveOld) {
+            for (size_t i = 0; i < old.Entries().size(); ++i) {
+                bool wrote = false;
+                if (replacedBy[i] >= 0) {
+                    if (int e = writeSource(fd, sources[static_cast<size_t>(replacedBy[i])], wrote)) return e;
+                }
+                if (wrote) continue;
+                // Unchanged members (and those whose new file could not be read) are copied as they are.
+                if (!old.ReadRaw(old.Entries()[i], raw)) return EIO;
+                if (!WriteAllBytes(fd, raw.data(), raw.size())) return errno ? errno : EIO;
+            }
+        }
+        for (size_t s = 0; s < sources.size(); ++s) {
+            if (!appended[s]) continue;
+            bool wrote = false;
+            if (int e = writeSource(fd, sources[s], wrote)) return e;
+        }
+        BYTE end = 0;
+        return WriteAllBytes(fd, &end, 1) ? 0 : (errno ? errno : EIO);
+    });
+    output += messages;
+    if (err != 0) {
+        output += cmd.archive + ": " + CFileException(CFileException::OsErrorToCause(err), err).GetErrorMessage() + "\r\n";
+        return failures + 1;
+    }
+    return failures;
+}
+
+// Writes staged content over a target by the safe replacement and gives it its time.
+int PlaceFile(const std::string& staged, const std::string& target, int64_t time) {
+    int in = open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    int err = ReplaceNativeFile(target, [&](int fd) -> int {
+        char buf[1 << 16];
+        for (;;) {
+            ssize_t n = read(in, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) return 0;
+            if (!WriteAllBytes(fd, buf, static_cast<size_t>(n))) return errno ? errno : EIO;
+        }
+    });
+    close(in);
+    if (err == 0) {
+        struct timespec ts[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
+        utimensat(AT_FDCWD, target.c_str(), ts, AT_SYMLINK_NOFOLLOW);
+    }
+    return err;
+}
+
+// True when some other open of the file denies writing to it (a case another PC holds open).
+bool HeldByOther(const std::string& native) {
+    CFile f;
+    CFileException fe;
+    if (f.Open(FromNativePath(native), CFile::modeWrite | CFile::modeNoTruncate | CFile::shareDenyNone, &fe)) {
+        f.Abort();
+        return false;
+    }
+    return fe.m_cause == CFileException::sharingViolation;
+}
+
+void RemoveTree(const std::string& native) {
+    std::error_code ec;
+    std::filesystem::remove_all(native, ec);
+}
+
+// The folder components of base (code page 932), to find the member of a bare name that lies in
+// the same folder as the file it restores.
+std::vector<CString> BaseComponents(const CString& base) {
+    std::vector<CString> c;
+    bool abs = false;
+    SplitStoredName(base.str(), c, abs, true);
+    return c;
+}
+
+bool SameTail(const std::vector<CString>& folder, const std::vector<CString>& base) {
+    if (folder.size() > base.size()) return false;
+    for (size_t i = 0; i < folder.size(); ++i)
+        if (folder[folder.size() - 1 - i].CompareNoCase(base[base.size() - 1 - i]) != 0) return false;
+    return true;
+}
+
+int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& options) {
+    const std::string baseNative = ToNativePath(cmd.base);
+    if (!IsDir(baseNative)) {
+        output += Text(u8"フォルダがありません: ") + cmd.base + "\r\n";
+        return 1;
+    }
+    const std::string archiveNative = ToNativePath(cmd.archive);
+    CLhaArchive arc;
+    CString err;
+    if (!arc.Open(archiveNative, err)) {
+        output += cmd.archive + ": " + err + "\r\n";
+        return 1;
+    }
+    const auto& entries = arc.Entries();
+
+    // Select the members and where each goes (components below the base).
+    struct Pick { size_t index; std::vector<CString> target; };
+    std::vector<Pick> picks;
+    std::map<std::string, size_t> byTarget;  // flattened names: one member per target
+    const std::vector<CString> baseParts = BaseComponents(cmd.base);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const LhaEntry& e = entries[i];
+        bool match = cmd.patterns.empty();
+        for (const CString& p : cmd.patterns) match = match || LhaPatternMatch(p, e.Name());
+        if (!match) continue;
+        if (cmd.letter == 'e' && e.isFolder) continue;
+        Pick pk{i, {}};
+        if (cmd.letter == 'x') pk.target = e.components;
+        else if (!e.components.empty()) pk.target = {e.components.back()};
+        CString key = Joined(pk.target);
+        key.MakeUpper();
+        auto it = byTarget.find(key.str());
+        if (it == byTarget.end()) {
+            byTarget[key.str()] = picks.size();
+            picks.push_back(std::move(pk));
+            continue;
+        }
+        // Two members for one file: the one in the base folder's own folder, else the newest.
+        Pick& had = picks[it->second];
+        const LhaEntry& h = entries[had.index];
+        auto folderOf = [](const LhaEntry& x) { return std::vector<CString>(x.components.begin(), x.components.end() - (x.components.empty() ? 0 : 1)); };
+        bool hadOwn = SameTail(folderOf(h), baseParts), newOwn = SameTail(folderOf(e), baseParts);
+        if ((newOwn && !hadOwn) || (newOwn == hadOwn && e.time > h.time)) had = std::move(pk);
+    }
+
+    // Check every member before anything is written.
+    int bad = 0;
+    for (const Pick& pk : picks) {
+        const LhaEntry& e = entries[pk.index];
+        CString why;
+        if (e.isSpecial) why = Text(u8"リンクまたは特殊ファイルです");
+        else if (e.absolute) why = Text(u8"絶対パスです");
+        else if (pk.target.empty()) why = Text(u8"名前がありません");
+        for (const CString& c : pk.target)
+            if (why.IsEmpty() && !IsSinglePathComponent(c)) why = Text(u8"不正なパスです");
+        if (why.IsEmpty()) {
+            // No folder on the way may be a link that leads elsewhere.
+            std::string p = baseNative;
+            for (const CString& c : pk.target) {
+                p += "/" + ToNativeName(c);
+                struct stat st {};
+                if (lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                    why = Text(u8"リンクを経由しています");
+                    break;
+                }
+            }
+        }
+        if (!why.IsEmpty()) {
+            ++bad;
+            output += cmd.archive + ": " + e.Path() + ": " + why + "\r\n";
+        }
+    }
+    if (bad > 0) {
+        output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
+        return bad;
+    }
+
+    // Extract into a private folder inside the base, checking every CRC, then move in.
+    std::string stage = baseNative + "/.lha-XXXXXX";
+    if (!mkdtemp(stage.data())) {
+        output += cmd.archive + ": " + Text(u8"作業フォルダを作れません") + "\r\n";
+        return 1;
+    }
+    std::vector<std::string> staged(picks.size());
+    for (size_t k = 0; k < picks.size(); ++k) {
+        const LhaEntry& e = entries[picks[k].index];
+        if (e.isFolder) continue;
+        std::vector<BYTE> data;
+        if (!arc.ReadMember(e, data, err)) {
+            ++bad;
+            output += cmd.archive + ": " + e.Path() + ": " + err + "\r\n";
+            continue;
+        }
+        staged[k] = stage + "/" + std::to_string(k);
+        int fd = open(staged[k].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 || !WriteAllBytes(fd, data.data(), data.size())) {
+            ++bad;
+            output += cmd.archive + ": " + e.Path() + ": " + Text(u8"書き込めません") + "\r\n";
+        }
+        if (fd >= 0) close(fd);
+    }
+    if (bad > 0) {
+        RemoveTree(stage);
+        output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
+        return bad;
+    }
+
+    int failures = 0;
+    const int64_t now = CTime::GetCurrentTime().GetTime();
+    for (size_t k = 0; k < picks.size(); ++k) {
+        const LhaEntry& e = entries[picks[k].index];
+        std::string target = baseNative;
+        bool ok = true;
+        for (size_t c = 0; c < picks[k].target.size(); ++c) {
+            target += "/" + ToNativeName(picks[k].target[c]);
+            bool last = c + 1 == picks[k].target.size();
+            if (!last || e.isFolder) {
+                if (mkdir(target.c_str(), 0777) != 0 && errno != EEXIST) ok = false;
+                if (!IsDir(target)) ok = false;
+            }
+        }
+        if (!ok) {
+            ++failures;
+            output += cmd.archive + ": " + e.Path() + ": " + Text(u8"フォルダを作れません") + "\r\n";
+            continue;
+        }
+        if (e.isFolder) continue;
+        if (options.place) {
+            if (int perr = options.place(target, staged[k], e.time)) {
+                ++failures;
+                output += cmd.archive + ": " + e.Path() + ": " + CFileException(CFileException::OsErrorToCause(perr), perr).GetErrorMessage() + "\r\n";
+            }
+            continue;
+        }
+        struct stat st {};
+        if (lstat(target.c_str(), &st) == 0) {
+            if (!S_ISREG(st.st_mode)) {
+                ++failures;
+                output += cmd.archive + ": " + e.Path() + ": " + Text(u8"通常のファイルではありません") + "\r\n";
+                continue;
+            }
+            if (!cmd.overwrite && st.st_mtim.tv_sec >= e.time) continue;
+            if (HeldByOther(target)) {
+                ++failures;
+                output += cmd.archive + ": " + e.Path() + ": " + Text(u8"他で使用中のため復元しませんでした") + "\r\n";
+                continue;
+            }
+        }
+        int perr = PlaceFile(staged[k], target, options.restoredTakeNow ? now : e.time);
+        if (perr != 0) {
+            ++failures;
+            output += cmd.archive + ": " + e.Path() + ": " + CFileException(CFileException::OsErrorToCause(perr), perr).GetErrorMessage() + "\r\n";
+        }
+    }
+    RemoveTree(stage);
+    return failures;
+}
+
+}  // namespace lha_command
+
+int LhaCommand(const char* commandLine, CString& output) { return LhaCommand(commandLine, output, {}); }
+
+int LhaCommand(const char* commandLine, CString& output, const LhaCommandOptions& options) {
+    using namespace lha_command;
+    output.Empty();
+    Command cmd;
+    CString err;
+    if (!Parse(commandLine ? commandLine : "", cmd, err)) {
+        output = err + "\r\n";
+        return 1;
+    }
+    if (cmd.letter == 'a' || cmd.letter == 'u') return RunAdd(cmd, output);
+    return RunExtract(cmd, output, options);
+}

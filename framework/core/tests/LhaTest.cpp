@@ -1,0 +1,336 @@
+// The LHA archiver: the codec against itself and against an outside reader, the command lines of
+// backup and restore, and archives that try to write outside their folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "core/CodePage.h"
+#include "core/File.h"
+#include "core/Lha.h"
+#include "core/LhaCodec.h"
+#include "testing/TempFolder.h"
+
+namespace fs = std::filesystem;
+using CodePage::FromUtf8;
+using CodePage::ToUtf8;
+
+namespace {
+
+std::string LhaReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void LhaWrite(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every regular file below root, by relative path, with its content.
+std::map<std::string, std::string> LhaTree(const std::string& root) {
+    std::map<std::string, std::string> t;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) t[fs::relative(e.path(), root).string()] = LhaReadAll(e.path().string());
+    return t;
+}
+
+std::string LhaRandomText(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    static const char* words[] = {"債務者", "ABC ", "0123", "\r\n", "利息", "zz", "返済 ", "〒100-0001"};
+    std::string s;
+    while (s.size() < size) s += (rng() % 5 == 0) ? std::string(1, static_cast<char>(rng())) : words[rng() % 8];
+    s.resize(size);
+    return s;
+}
+
+bool LhaHaveTool(const char* tool) {
+    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+int LhaRun(const std::string& cmd) {
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+CString LhaLine(const char* letter, const char* switches, const CString& archive, const CString& base,
+                const char* files, const char* trailing) {
+    CString line = letter;
+    if (*switches) line += CString(" ") + switches;
+    line += " \"" + archive + "\" \"" + base + "\\\"";
+    if (*files) line += CString(" ") + files;
+    if (*trailing) line += CString(" ") + trailing;
+    return line;
+}
+
+}  // namespace
+
+TEST(LhaCodec, CompressesAndRestoresEveryShapeOfData) {
+    std::mt19937 rng(7);
+    std::string noise(70000, '\0');
+    for (auto& c : noise) c = static_cast<char>(rng());
+    struct Case { const char* what; std::string data; } cases[] = {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"one repeated byte over many blocks", std::string(300000, 'a')},
+        {"text", LhaRandomText(50000, 1)},
+        {"text over several blocks", LhaRandomText(400000, 2)},
+        {"noise", noise},
+        {"two symbols", std::string(5000, 'a') + std::string(5000, 'b')},
+    };
+    for (const auto& c : cases) {
+        const auto* p = reinterpret_cast<const unsigned char*>(c.data.data());
+        std::vector<unsigned char> packed = LhaCompressLh5(p, c.data.size());
+        std::vector<unsigned char> out;
+        ASSERT_TRUE(LhaDecompress(13, packed.data(), packed.size(), c.data.size(), out)) << c.what;
+        EXPECT_EQ(std::string(out.begin(), out.end()), c.data) << c.what;
+    }
+    std::string text = LhaRandomText(100000, 3);
+    auto packed = LhaCompressLh5(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    EXPECT_LT(packed.size(), text.size() / 2);
+}
+
+TEST(LhaCodec, Crc16IsTheArcCrc) {
+    const char* s = "123456789";
+    EXPECT_EQ(LhaCrc16(reinterpret_cast<const unsigned char*>(s), 9), 0xBB3D);
+}
+
+TEST(LhaPattern, MatchesWithoutCaseAndWholeCharacters) {
+    struct Case { const char* pattern; const char* name; bool match; } cases[] = {
+        {"*.CUS", "0001abcd.cus", true}, {"*.CUS", "0001.CUS.bak", false}, {"*.*", "README", true},
+        {"local.sch", "LOCAL.SCH", true}, {"*.LST", "USER.LST", true}, {"*.ENV", "USER.LST", false},
+        {"?.txt", "\x95\x5C.txt", true},  // one double-byte character ending in 0x5C
+    };
+    for (const auto& c : cases) EXPECT_EQ(LhaPatternMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(LhaCommand, BackupThenRestoreGivesTheSameTree) {
+    TempFolder src, dst, place;
+    LhaWrite(src / "0001.CUS", LhaRandomText(30000, 4));
+    LhaWrite(src / "0001.TOD", "todo");
+    LhaWrite(src / "empty.CUS", "");
+    LhaWrite(src / "処理済/0002.CUS", LhaRandomText(20000, 5));
+    LhaWrite(src / "削除済/表/0003.CUS", std::string(20 * 1024 * 1024, 'z'));
+    LhaWrite(src / "USER.LST", "not a debtor");
+    LhaWrite(src / ".0001.CUS.jnl", "journal");
+
+    CString out;
+    CString archive = place.Path("VELTO.LZH");
+    ASSERT_EQ(LhaCommand(LhaLine("a", "-r2 -x", archive, src.Path(), "*.CUS *.TOD", ""), out), 0) << out;
+    ASSERT_EQ(LhaCommand(LhaLine("x", "", archive, dst.Path(), "", "-y -e"), out), 0) << out;
+
+    auto want = LhaTree(src.Native());
+    want.erase("USER.LST");
+    want.erase(".0001.CUS.jnl");
+    EXPECT_EQ(LhaTree(dst.Native()), want);
+    // Members keep their time.
+    struct stat a {}, b {};
+    ASSERT_EQ(stat((dst / "0001.TOD").c_str(), &a), 0);
+    ASSERT_EQ(stat((src / "0001.TOD").c_str(), &b), 0);
+    EXPECT_EQ(a.st_mtim.tv_sec, b.st_mtim.tv_sec);
+    // Nothing of the work is left behind.
+    for (const auto& e : fs::directory_iterator(dst.Native())) EXPECT_NE(e.path().filename().string().rfind(".lha-", 0), 0u);
+
+    if (!LhaHaveTool("lhasa")) {
+        GTEST_SKIP() << "lhasa is not installed: the archive was not checked by an outside reader";
+    }
+    EXPECT_EQ(LhaRun("cd '" + place.Native() + "' && lhasa t VELTO.LZH >/dev/null"), 0);
+    TempFolder peer;
+    ASSERT_EQ(LhaRun("cd '" + peer.Native() + "' && lhasa xq '" + place.Native() + "/VELTO.LZH' >/dev/null"), 0);
+    // The outside reader writes the stored code page 932 names as they are.
+    std::map<std::string, std::string> peerWant;
+    for (const auto& [k, v] : want) peerWant[FromUtf8(k).str()] = v;
+    EXPECT_EQ(LhaTree(peer.Native()), peerWant);
+}
+
+TEST(LhaCommand, UpdateAddsOnlyNewerFilesAndAddReplaces) {
+    TempFolder src, place, dst;
+    LhaWrite(src / "a.rtf", "old a");
+    LhaWrite(src / "sub/b.rtf", "old b");
+    CString out;
+    CString archive = place.Path("DOC.LZH");
+    ASSERT_EQ(LhaCommand(LhaLine("u", "-d1", archive, src.Path(), "*.*", ""), out), 0) << out;
+    LhaWrite(src / "a.rtf", "new a");
+    LhaWrite(src / "sub/b.rtf", "new b");
+    // a.rtf is newer than its member; b.rtf is made older than its member.
+    fs::last_write_time(src / "a.rtf", fs::last_write_time(src / "a.rtf") + std::chrono::hours(1));
+    fs::last_write_time(src / "sub/b.rtf", fs::last_write_time(src / "sub/b.rtf") - std::chrono::hours(1));
+    LhaWrite(src / "c.rtf", "c");
+    ASSERT_EQ(LhaCommand(LhaLine("u", "-d1", archive, src.Path(), "*.*", ""), out), 0) << out;
+    ASSERT_EQ(LhaCommand(LhaLine("x", "", archive, dst.Path(), "", "-y -c"), out), 0) << out;
+    EXPECT_EQ(LhaTree(dst.Native()), (std::map<std::string, std::string>{{"a.rtf", "new a"}, {"c.rtf", "c"}, {"sub/b.rtf", "old b"}}));
+
+    // "a" replaces whatever the times say.
+    ASSERT_EQ(LhaCommand(LhaLine("a", "-d1", archive, src.Path(), "*.*", ""), out), 0) << out;
+    ASSERT_EQ(LhaCommand(LhaLine("x", "", archive, dst.Path(), "", "-y -c"), out), 0) << out;
+    EXPECT_EQ(LhaReadAll(dst / "sub/b.rtf"), "new b");
+}
+
+TEST(LhaCommand, ExtractWithoutPathsTakesTheMemberOfTheFilesOwnFolder) {
+    TempFolder src, place, dst;
+    LhaWrite(src / "x/0001.CUS", "in x");
+    LhaWrite(src / "y/0001.CUS", "in y");
+    LhaWrite(src / "local.sch", "local");
+    CString out;
+    CString archive = place.Path("VELTO.LZH");
+    ASSERT_EQ(LhaCommand(LhaLine("a", "-r2 -x", archive, src.Path(), "*.CUS *.sch", ""), out), 0) << out;
+    fs::create_directories(dst / "y");
+    ASSERT_EQ(LhaCommand(LhaLine("e", "", archive, dst.Path("y"), "0001.CUS", "-y -c"), out), 0) << out;
+    EXPECT_EQ(LhaReadAll(dst / "y/0001.CUS"), "in y");
+    ASSERT_EQ(LhaCommand(LhaLine("e", "", archive, dst.Path(), "LOCAL.SCH", "-y -c"), out), 0) << out;
+    EXPECT_EQ(LhaReadAll(dst / "local.sch"), "local");
+    EXPECT_FALSE(fs::exists(dst / "0001.CUS"));
+}
+
+TEST(LhaCommand, ReportsAMissingFolderOrArchive) {
+    TempFolder place;
+    CString out;
+    EXPECT_NE(LhaCommand(LhaLine("a", "", place.Path("A.LZH"), place.Path("missing"), "*.*", ""), out), 0);
+    EXPECT_NE(out.Find(FromUtf8(u8"フォルダがありません")), -1) << out;
+    EXPECT_FALSE(fs::exists(place / "A.LZH"));
+    EXPECT_NE(LhaCommand(LhaLine("x", "", place.Path("A.LZH"), place.Path(), "", "-y -c"), out), 0);
+    EXPECT_NE(LhaCommand("q \"a.lzh\"", out), 0);
+    EXPECT_NE(LhaCommand(LhaLine("x", "-zz", place.Path("A.LZH"), place.Path(), "", ""), out), 0);
+}
+
+namespace {
+
+// A level-0 member by hand (names as old archivers stored them).
+std::string LhaLevel0(const std::string& name, const std::string& data, const char* method = "-lh0-") {
+    std::string h;
+    h += method;
+    auto put32 = [&](uint32_t x) { for (int i = 0; i < 4; ++i) h += static_cast<char>(x >> (8 * i)); };
+    put32(static_cast<uint32_t>(data.size()));
+    put32(static_cast<uint32_t>(data.size()));
+    put32((45u << 25) | (1u << 21) | (2u << 16));  // 2025-01-02 00:00
+    h += '\x20';
+    h += '\0';
+    h += static_cast<char>(name.size());
+    h += name;
+    uint16_t crc = LhaCrc16(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    h += static_cast<char>(crc);
+    h += static_cast<char>(crc >> 8);
+    unsigned sum = 0;
+    for (unsigned char c : h) sum += c;
+    return std::string(1, static_cast<char>(h.size())) + static_cast<char>(sum) + h + data;
+}
+
+// A level-1 member by hand: the folder in an extended header, the name in the base header.
+std::string LhaLevel1(const std::string& folder, const std::string& name, const std::string& data) {
+    std::string ext;
+    ext += '\x02';
+    ext += folder;
+    ext += '\0';
+    ext += '\0';
+    uint16_t extSize = static_cast<uint16_t>(ext.size());
+    std::string h = "-lh0-";
+    auto put32 = [&](uint32_t x) { for (int i = 0; i < 4; ++i) h += static_cast<char>(x >> (8 * i)); };
+    put32(static_cast<uint32_t>(data.size() + ext.size()));
+    put32(static_cast<uint32_t>(data.size()));
+    put32((45u << 25) | (1u << 21) | (2u << 16));
+    h += '\x20';
+    h += '\x01';
+    h += static_cast<char>(name.size());
+    h += name;
+    uint16_t crc = LhaCrc16(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    h += static_cast<char>(crc);
+    h += static_cast<char>(crc >> 8);
+    h += 'M';
+    h += static_cast<char>(extSize);
+    h += static_cast<char>(extSize >> 8);
+    unsigned sum = 0;
+    for (unsigned char c : h) sum += c;
+    return std::string(1, static_cast<char>(h.size())) + static_cast<char>(sum) + h + ext + data;
+}
+
+std::string LhaLevel2(const std::vector<CString>& components, const std::string& data) {
+    auto m = LhaMakeMember(components, reinterpret_cast<const BYTE*>(data.data()), data.size(), 1700000000);
+    return std::string(m.begin(), m.end());
+}
+
+}  // namespace
+
+TEST(LhaCommand, ReadsOlderHeadersSplittingNamesByWholeCharacters) {
+    TempFolder place, dst;
+    // 表 is 0x95 0x5C and ソ is 0x83 0x5C: neither ends a folder name.
+    const std::string hyo = "\x95\x5C", so = "\x83\x5C";
+    std::string archive = LhaLevel0(hyo + "\\" + so + "A.CUS", "level 0") +
+                          LhaLevel1(hyo + "\xFF", "B.CUS", "level 1") +
+                          LhaLevel2({CString(hyo), CString("C.CUS")}, LhaRandomText(5000, 9)) + std::string(1, '\0');
+    LhaWrite(place / "OLD.LZH", archive);
+    CString out;
+    ASSERT_EQ(LhaCommand(LhaLine("x", "", place.Path("OLD.LZH"), dst.Path(), "", "-y -c"), out), 0) << out;
+    const std::string nhyo = ToUtf8(CString(hyo)), nso = ToUtf8(CString(so));
+    EXPECT_EQ(LhaReadAll(dst / (nhyo + "/" + nso + "A.CUS")), "level 0");
+    EXPECT_EQ(LhaReadAll(dst / (nhyo + "/B.CUS")), "level 1");
+    EXPECT_EQ(LhaReadAll(dst / (nhyo + "/C.CUS")), LhaRandomText(5000, 9));
+}
+
+TEST(LhaCommand, HostileArchivesWriteNothingAndLeaveTheTargetUntouched) {
+    struct Case { const char* what; std::string member; } cases[] = {
+        {"parent folder", LhaLevel0("..\\..\\evil.CUS", "evil")},
+        {"absolute path", LhaLevel0("\\tmp\\evil.CUS", "evil")},
+        {"drive", LhaLevel0("C:\\evil.CUS", "evil")},
+        {"parent folder inside", LhaLevel2({CString("a"), CString(".."), CString(".."), CString("evil.CUS")}, "evil")},
+        {"symbolic link", LhaLevel0("link|/etc", "")},
+        {"bad CRC", [] { std::string m = LhaLevel0("evil.CUS", "evil"); m.back() ^= 1; return m; }()},
+    };
+    for (const auto& c : cases) {
+        TempFolder outer;
+        fs::create_directories(outer / "base");
+        LhaWrite(outer / "base/keep.CUS", "mine");
+        // A good member first: it must not be restored either when another member is bad.
+        LhaWrite(outer / "H.LZH", LhaLevel0("keep.CUS", "theirs") + c.member + std::string(1, '\0'));
+        auto before = LhaTree(outer.Native());
+        CString out;
+        EXPECT_NE(LhaCommand(LhaLine("x", "", outer.Path("H.LZH"), outer.Path("base"), "", "-y -c"), out), 0) << c.what;
+        EXPECT_EQ(LhaTree(outer.Native()), before) << c.what;
+        EXPECT_NE(out.Find(FromUtf8(u8"何も復元しませんでした")), -1) << c.what << ": " << out;
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(outer / "base")) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"keep.CUS"}) << c.what;
+    }
+
+    // A folder of the target that is a link leading elsewhere is never written through.
+    TempFolder outer, elsewhere;
+    fs::create_directories(outer / "base");
+    fs::create_directory_symlink(elsewhere.Native(), outer / "base/sub");
+    LhaWrite(outer / "L.LZH", LhaLevel2({CString("sub"), CString("evil.CUS")}, "evil") + std::string(1, '\0'));
+    CString out;
+    EXPECT_NE(LhaCommand(LhaLine("x", "", outer.Path("L.LZH"), outer.Path("base"), "", "-y -c"), out), 0);
+    EXPECT_TRUE(fs::is_empty(elsewhere.Native()));
+}
+
+TEST(LhaCommand, AFileAnotherProgramHoldsIsNotReplaced) {
+    TempFolder src, place, dst;
+    LhaWrite(src / "held.CUS", "archived");
+    LhaWrite(src / "free.CUS", "archived");
+    CString out;
+    ASSERT_EQ(LhaCommand(LhaLine("a", "", place.Path("V.LZH"), src.Path(), "*.CUS", ""), out), 0) << out;
+    LhaWrite(dst / "held.CUS", "open elsewhere");
+    LhaWrite(dst / "free.CUS", "old");
+    CFile holder(dst.Path("held.CUS"), CFile::modeReadWrite | CFile::shareDenyWrite);
+    EXPECT_EQ(LhaCommand(LhaLine("e", "", place.Path("V.LZH"), dst.Path(), "", "-y -c"), out), 1);
+    EXPECT_NE(out.Find("held.CUS"), -1) << out;
+    EXPECT_EQ(LhaReadAll(dst / "held.CUS"), "open elsewhere");
+    EXPECT_EQ(LhaReadAll(dst / "free.CUS"), "archived");
+}
+
+TEST(LhaCommand, AnotherReaderOfTheFormatReadsOurArchives) {
+    if (!LhaHaveTool("bsdtar")) GTEST_SKIP() << "bsdtar is not installed: the archive was not checked by a second reader";
+    TempFolder src, place, peer;
+    LhaWrite(src / "ABC.CUS", LhaRandomText(40000, 11));
+    LhaWrite(src / "sub/notes.rtf", LhaRandomText(3000, 12));
+    LhaWrite(src / "sub/empty.rtf", "");
+    CString out;
+    ASSERT_EQ(LhaCommand(LhaLine("a", "-d1", place.Path("DOC.LZH"), src.Path(), "*.*", ""), out), 0) << out;
+    ASSERT_EQ(LhaRun("cd '" + peer.Native() + "' && bsdtar -xf '" + place.Native() + "/DOC.LZH'"), 0);
+    EXPECT_EQ(LhaTree(peer.Native()), LhaTree(src.Native()));
+}
