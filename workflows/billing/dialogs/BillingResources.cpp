@@ -7,10 +7,12 @@
 void RegisterAlartListResources();
 void RegisterBillingDialogsResources();
 void RegisterFeeDetailResources();
+void RegisterLedgerDialogsResources();
 void RegisterMenuComFeeResources();
 void RegisterMenuDemandResources();
 void RegisterMenuDemandAlartResources();
 void RegisterMenuDemandDemandResources();
+void RegisterMenuDemandHistoryResources();
 void RegisterMenuDemandListsResources();
 void RegisterMenuDemandRealResources();
 void RegisterMenuMainResources();
@@ -23,10 +25,12 @@ void RegisterBillingResources() {
         RegisterAlartListResources();
         RegisterBillingDialogsResources();
         RegisterFeeDetailResources();
+        RegisterLedgerDialogsResources();
         RegisterMenuComFeeResources();
         RegisterMenuDemandResources();
         RegisterMenuDemandAlartResources();
         RegisterMenuDemandDemandResources();
+        RegisterMenuDemandHistoryResources();
         RegisterMenuDemandListsResources();
         RegisterMenuDemandRealResources();
         RegisterMenuMainResources();
