@@ -908,6 +908,11 @@ void CReplaceDoc::ShowShellExecuteError(int code) {
     AfxMessageBox(text);
 }
 
+void CReplaceDoc::SetDocumentDate(const CDate& date) {
+    // Noon keeps the day whatever the hour a keyword reads.
+    m_fixedDocumentNow = date.day == 0 ? 0 : JapanMakeTime(date.year, date.month, date.day, 12, 0, 0);
+}
+
 int CReplaceDoc::GenerateDocument(CCust* cust, int print, const char* remark) {
     // One day for the whole document; a claim a keyword made current holds for this document only.
     struct DocumentScope {
@@ -917,11 +922,14 @@ int CReplaceDoc::GenerateDocument(CCust* cust, int print, const char* remark) {
         DocumentScope(__time64_t& n, CCust* c) : now(n), cust(c), claimRow(c ? c->rememberedClaimRow : 0) {
             now = SystemClock::Now();
         }
+        DocumentScope(__time64_t& n, CCust* c, __time64_t fixed) : DocumentScope(n, c) {
+            if (fixed) now = fixed;
+        }
         ~DocumentScope() {
             now = 0;
             if (cust) cust->rememberedClaimRow = claimRow;
         }
-    } scope(m_documentNow, cust);
+    } scope(m_documentNow, cust, m_fixedDocumentNow);
     m_shapeId = 1028;
     m_textBoxId = 65536;
     if (!CheckTempDiskSpace()) return 0;

@@ -112,6 +112,9 @@ public:
     // starts so that one document never holds two dates; 0 outside a document (the clock's own).
     __time64_t m_documentNow = 0;
     __time64_t DocumentNow() const { return m_documentNow ? m_documentNow : SystemClock::Now(); }
+    // The day the next documents are made for (a bulk notice for its billing month); day 0: today.
+    void SetDocumentDate(const CDate& date);
+    __time64_t m_fixedDocumentNow = 0;
     // The report period the deposit-list report asks for; zero dates until then, kept for later
     // documents.
     CDate m_periodStart = CDate(0, 0, 0), m_periodEnd = CDate(0, 0, 0);

@@ -2,11 +2,14 @@
 
 #include <mutex>
 
+#include "printing/dialogs/Atena.h"
 #include "workflows/settlement/dialogs/SettlementResources.h"
 
 void RegisterAlartListResources();
 void RegisterBillingDialogsResources();
+void RegisterBulkInvoiceDocumentsResources();
 void RegisterFeeDetailResources();
+void RegisterKeshikomiDlgResources();
 void RegisterLedgerDialogsResources();
 void RegisterMenuComFeeResources();
 void RegisterMenuDemandResources();
@@ -16,6 +19,7 @@ void RegisterMenuDemandHistoryResources();
 void RegisterMenuDemandListsResources();
 void RegisterMenuDemandRealResources();
 void RegisterMenuMainResources();
+void RegisterMenuPage2Resources();
 void RegisterRemitInfoResources();
 
 void RegisterBillingResources() {
@@ -24,7 +28,10 @@ void RegisterBillingResources() {
         RegisterSettlementResources();
         RegisterAlartListResources();
         RegisterBillingDialogsResources();
+        RegisterBulkInvoiceDocumentsResources();
+        RegisterPrintingDialogsResources();
         RegisterFeeDetailResources();
+        RegisterKeshikomiDlgResources();
         RegisterLedgerDialogsResources();
         RegisterMenuComFeeResources();
         RegisterMenuDemandResources();
@@ -34,6 +41,7 @@ void RegisterBillingResources() {
         RegisterMenuDemandListsResources();
         RegisterMenuDemandRealResources();
         RegisterMenuMainResources();
+        RegisterMenuPage2Resources();
         RegisterRemitInfoResources();
     });
 }
