@@ -40,8 +40,8 @@ void RegisterKeshikomiDlgResources() {
             .PushButton(CKeshikomiDlg::IDC_LOAD, "ファイル読込...", 7, 132, 70, 14)
             .PushButton(CKeshikomiDlg::IDC_EXECUTE, "消込実行", 81, 132, 70, 14)
             .LText(CKeshikomiDlg::IDC_SEPARATOR, "", 7, 151, 386, 1)
-            .LText(CKeshikomiDlg::IDC_WAITING_LABEL, "入金待ちの債務者：", 7, 156, 150, 8)
-            .ListCtrl(CKeshikomiDlg::IDC_WAITING, 7, 167, 386, 96,
+            .LText(CKeshikomiDlg::IDC_WAITING_LABEL, "入金待ちの債務者：", 7, 160, 150, 8)
+            .ListCtrl(CKeshikomiDlg::IDC_WAITING, 7, 171, 386, 92,
                       LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
             .DefPushButton(IDOK, "OK", 343, 269, 50, 14));
 }
