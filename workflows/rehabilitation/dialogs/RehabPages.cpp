@@ -61,6 +61,5 @@ void RegisterRehabPagesResources() {
                                   .EditText(CMenuRescheCalc::IDC_PETITION_DATE, 75, 10, 90, 12)
                                   .PushButton(IDOK, "OK", 0, 0, 1, 1)
                                   .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
-    RegisterSimplePageTemplate(292, "債権者情報の一覧は準備中です。");
     RegisterSimplePageTemplate(296, "住宅資金特別条項の画面は準備中です。");
 }

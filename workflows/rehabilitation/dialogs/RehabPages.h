@@ -25,7 +25,7 @@ protected:
     BOOL OnInitDialog() override;
 };
 
-// A page that has nothing to store (債権者情報, 住宅資金特別条項 until they are built).
+// A page that has nothing to store (住宅資金特別条項 until it is built).
 class CRescheSimplePage : public CWorkflowTabPage {
 public:
     CRescheSimplePage(UINT idd, CWorkflowTabHost* host);

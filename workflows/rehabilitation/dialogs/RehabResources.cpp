@@ -13,6 +13,8 @@ void RegisterMenuReschePlanResources();
 void RegisterPlanDialogsResources();
 void RegisterMenuRescheProcessResources();
 void RegisterRehabPagesResources();
+void RegisterMenuRescheListResources();
+void RegisterSaiItemInfoResources();
 
 void RegisterRehabResources() {
     static std::once_flag once;
@@ -28,5 +30,7 @@ void RegisterRehabResources() {
         RegisterPlanDialogsResources();
         RegisterMenuRescheProcessResources();
         RegisterRehabPagesResources();
+        RegisterMenuRescheListResources();
+        RegisterSaiItemInfoResources();
     });
 }

@@ -141,7 +141,10 @@ TEST_F(RehabHost, LeavingEachPageRunsItsOwnStore) {
     menu.openAt = true;
     menu.tab = 1;
     Open();
-    // The claims page stores nothing.
+    // The claims page made the filed claim at once; leaving it stores nothing more.
+    EXPECT_EQ(cust.Reschedule.claims.GetSize(), 1);
+    EXPECT_TRUE(cust.flags & CCust::flagModified);
+    cust.flags &= ~(DWORD)CCust::flagModified;
     ShowTab(2);
     EXPECT_FALSE(cust.flags & CCust::flagModified);
     // The liquidation value: the minimum follows it.
