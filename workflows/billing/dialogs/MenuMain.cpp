@@ -51,7 +51,7 @@ void RegisterMenuMainResources() {
             .PushButton(CMenuPage1::IDC_CSV, "CSV出力...", 222, 194, 52, 14)
             .PushButton(CMenuPage1::IDC_RECONCILE, "入金消込...", 278, 194, 56, 14)
             .PushButton(CMenuPage1::IDC_MARK_ALL, "全て請求済に", 338, 194, 56, 14)
-            .LText(-1, "■請求書未作成　□入金待ち（通常）　■滞納　■処理済/処理不要　■分割弁済案あり", 4, 212, 390, 8)
+            .LText(CMenuPage1::IDC_LEGEND, "■請求書未作成　□入金待ち（通常）　■滞納　■処理済/処理不要　■分割弁済案あり", 4, 212, 390, 8)
             .PushButton(CMenuPage1::IDC_MARK_UNISSUED, "U", 0, 0, 1, 1)
             .PushButton(CMenuPage1::IDC_MARK_ISSUED, "I", 0, 0, 1, 1)
             .PushButton(CMenuPage1::IDC_MARK_PAID, "P", 0, 0, 1, 1)
@@ -126,6 +126,15 @@ BOOL CMenuPage1::OnInitDialog() {
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcGrid);
     ScreenToClient(&m_rcGrid);
+    for (int id : {(int)IDC_SEARCH, (int)IDC_PRINT_EACH, (int)IDC_PRINT_ALL, (int)IDC_LABELS, (int)IDC_CSV,
+                   (int)IDC_RECONCILE, (int)IDC_MARK_ALL, (int)IDC_LEGEND}) {
+        if (CWnd* w = GetDlgItem(id)) {
+            CRect r;
+            w->GetWindowRect(&r);
+            ScreenToClient(&r);
+            m_below.emplace_back(id, r);
+        }
+    }
     FillMonthCombo(false);
     SetupGridColumns(m_grid, kColumns, 5, m_pOwner ? (int)m_pOwner->Debtors().size() + 1 : 1);
     RefreshList();
@@ -291,8 +300,17 @@ void CMenuPage1::OnSize(UINT, int, int) {
     if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
     CRect now;
     GetWindowRect(&now);
+    const int dH = now.Height() - m_rcInitial.Height();
     m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, m_rcGrid.Width() + now.Width() - m_rcInitial.Width(),
-                      m_rcGrid.Height() + now.Height() - m_rcInitial.Height());
+                      m_rcGrid.Height() + dH);
+    // The buttons and the legend stay below the grid.
+    for (const auto& [id, r] : m_below) {
+        if (CWnd* w = GetDlgItem(id)) {
+            CRect moved = r;
+            moved.OffsetRect(0, dH);
+            w->MoveWindow(moved);
+        }
+    }
 }
 
 // ---- CPaymentDone ----

@@ -3,6 +3,7 @@
 // bill, unbill or pay a debtor's month.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "controls/FlxGrid.h"
@@ -30,6 +31,7 @@ public:
         IDC_LABELS = 1146,
         IDC_CSV = 1241,
         IDC_RECONCILE = 1625,
+        IDC_LEGEND = 1626,
     };
     explicit CMenuPage1(CMenuMain* owner);
 
@@ -78,6 +80,8 @@ private:
     CFlxGrid m_grid;
     CComboBox m_combo;
     CRect m_rcInitial, m_rcGrid;
+    // The buttons and the legend below the grid, as laid out at first.
+    std::vector<std::pair<int, CRect>> m_below;
 };
 
 class CMenuMain : public CDialog {

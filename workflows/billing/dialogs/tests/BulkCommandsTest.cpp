@@ -247,3 +247,24 @@ TEST_F(BulkCommands, ReconciliationPostsEachDepositOnceAndWritesItsResult) {
     EXPECT_NE(result.find("2,20240310,10000,0001001,ｼｮｳｺﾐ ｲﾁﾛｳ,処理済み,0\r\n"), std::string::npos);
     EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 3);
 }
+
+TEST_F(BulkCommands, GrowingTheWindowKeepsTheButtonsBelowTheGrid) {
+    Debtor("一括一郎", "A-1");
+    CMenuMain dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        CRect window, before;
+        dlg.GetWindowRect(&window);
+        page->Grid().GetWindowRect(&before);
+        dlg.MoveWindow(window.left, window.top, window.Width() + 200, window.Height() + 150);
+        CUiDriver::Pump();
+        CRect grid, button;
+        page->Grid().GetWindowRect(&grid);
+        page->GetDlgItem(CMenuPage1::IDC_MARK_ALL)->GetWindowRect(&button);
+        EXPECT_EQ(grid.Height(), before.Height() + 150);
+        EXPECT_GE(button.top, grid.bottom);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+}
