@@ -68,17 +68,6 @@ bool RefreshFiledClaims(CCust& cust) {
     return changed;
 }
 
-LONGLONG FiledClaimBaseAmount(const CResche& r) {
-    LONGLONG sum = 0;
-    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
-        const CSaiItem* c = r.claims[i];
-        if (!c || c->deleted) continue;
-        if (c->Kubun == 0) sum += c->Val;
-        else if (c->Kubun == 2) sum += (LONGLONG)c->Val - c->Mikomarerugaku;
-    }
-    return sum;
-}
-
 bool SwapFiledClaims(CResche& r, int from, int to) {
     const int n = (int)r.claims.GetSize();
     if (from < 0 || to < 0 || from >= n || to >= n) return false;

@@ -25,10 +25,6 @@ void ReinitFiledClaims(CCust& cust);
 // whose case claim is gone. True when anything changed.
 bool RefreshFiledClaims(CCust& cust);
 
-// Filed amounts of class 0 plus filed amount less expected recovery of class 2, over the claims
-// without deletion mark; class 1 does not count.
-LONGLONG FiledClaimBaseAmount(const CResche& r);
-
 // Swaps the claims at from and to (both inside the list); false otherwise.
 bool SwapFiledClaims(CResche& r, int from, int to);
 // Moves the claim at from so that it stands at to; false when either is outside the list.

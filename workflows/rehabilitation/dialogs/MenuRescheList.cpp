@@ -12,6 +12,7 @@
 #include "workflows/common/CommonPage.h"
 #include "workflows/rehabilitation/FiledClaims.h"
 #include "workflows/rehabilitation/FiledClaimsCsv.h"
+#include "workflows/rehabilitation/RehabPlan.h"
 #include "workflows/rehabilitation/dialogs/RehabServices.h"
 #include "workflows/rehabilitation/dialogs/SaiItemInfo.h"
 
@@ -131,13 +132,12 @@ void CMenuRescheList::FillList() {
     if (selected > 0 && selected < g.rows) m_grid.SetSelRow(selected);
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
-    const LONGLONG base = FiledClaimBaseAmount(m_pCust->Reschedule);
-    const int stored = (int)std::clamp<LONGLONG>(base, INT32_MIN, INT32_MAX);
-    if (m_pCust->Reschedule.CreditSum != stored) {
-        m_pCust->Reschedule.CreditSum = stored;
+    const int base = ClaimBaseAmount(m_pCust->Reschedule);
+    if (m_pCust->Reschedule.CreditSum != base) {
+        m_pCust->Reschedule.CreditSum = base;
         m_pCust->SetModified();
     }
-    SetDlgItemText(IDC_BASE_AMOUNT, FormatAmount(base));
+    SetDlgItemText(IDC_BASE_AMOUNT, FormatAmountInt(base));
 }
 
 int CMenuRescheList::SelectedClaim() const {

@@ -6,6 +6,7 @@
 #include "workflows/rehabilitation/dialogs/MenuRescheList.h"
 #include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"
 
 namespace {

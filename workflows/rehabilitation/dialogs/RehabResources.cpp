@@ -15,6 +15,8 @@ void RegisterMenuRescheProcessResources();
 void RegisterRehabPagesResources();
 void RegisterMenuRescheListResources();
 void RegisterSaiItemInfoResources();
+void RegisterMenuRescheCalcResources();
+void RegisterHouseholdDialogsResources();
 
 void RegisterRehabResources() {
     static std::once_flag once;
@@ -32,5 +34,7 @@ void RegisterRehabResources() {
         RegisterRehabPagesResources();
         RegisterMenuRescheListResources();
         RegisterSaiItemInfoResources();
+        RegisterMenuRescheCalcResources();
+        RegisterHouseholdDialogsResources();
     });
 }

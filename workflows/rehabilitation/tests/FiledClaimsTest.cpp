@@ -86,14 +86,6 @@ TEST_F(FiledClaims, LatestStateAddsNewClaimsAndRemovesEveryOrphan) {
     EXPECT_FALSE(RefreshFiledClaims(cust));
 }
 
-TEST_F(FiledClaims, BaseAmountCountsOrdinaryAndSecuredRemainders) {
-    AddFiled(1, 1000000, 2, 300000);  // 700,000
-    AddFiled(2, 500000, 1);           // housing loans do not count
-    AddFiled(3, 200000, 0);
-    AddFiled(4, 900000, 0).deleted = 1;
-    EXPECT_EQ(FiledClaimBaseAmount(cust.Reschedule), 900000);
-}
-
 TEST_F(FiledClaims, MovesAndSortByContractDate) {
     for (int id = 1; id <= 5; ++id) AddFiled(id);
     const char* dates[] = {"2010/5/1", "", "2008/1/1", "2010/5/1", "読めない"};

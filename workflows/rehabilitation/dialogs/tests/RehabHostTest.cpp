@@ -6,6 +6,7 @@
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"
 
 namespace {
@@ -138,6 +139,9 @@ TEST_F(RehabHost, LeavingEachPageRunsItsOwnStore) {
     auto* category = new CSeisanItem(0xF1);
     category->CleanupPrice = 1200000;
     cust.Reschedule.liquidationItems.Add(category);
+    // A household and a petition date: the income page has nothing to start on opening.
+    cust.Reschedule.persons.Add(new CPerson);
+    cust.Reschedule.Moushitate = CDate(2026, 6, 1);
     menu.openAt = true;
     menu.tab = 1;
     Open();
