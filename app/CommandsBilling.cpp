@@ -11,6 +11,7 @@
 #include "app/VeltoApp.h"
 #include "core/MessageBox.h"
 #include "documents/engine/dialogs/DocumentSession.h"
+#include "documents/tables/DebtorReports.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -103,6 +104,9 @@ void RegisterBillingCommands() {
     };
     RegisterListWriter(0x80, "ALART.LST", [] { return RunningVeltoApp() ? RunningVeltoApp()->m_alertRules.Save(AppFolders().otherFolder) : TRUE; });
     s.createDocument = CreateBillingDocument;
+    s.collectRemittances = [](const std::vector<CCust*>&, const CString& payDayFilter) {
+        if (CDocumentSession* session = DocumentSession()) CollectMonthlyRemittances(session->engine, payDayFilter);
+    };
     RegisterAppCommand(ID_ALERT_LIST, OnAlertList);
     RegisterAppCommand(ID_DEPOSIT_LIST, [](CWnd* frame) { RunDepositListReport(frame); });
 }

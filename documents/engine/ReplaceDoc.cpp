@@ -908,9 +908,11 @@ void CReplaceDoc::ShowShellExecuteError(int code) {
     AfxMessageBox(text);
 }
 
-void CReplaceDoc::SetDocumentDate(const CDate& date) {
-    // Noon keeps the day whatever the hour a keyword reads.
-    m_fixedDocumentNow = date.day == 0 ? 0 : JapanMakeTime(date.year, date.month, date.day, 12, 0, 0);
+CDate CReplaceDoc::DocumentDate() const {
+    if (!m_documentDate.IsEmpty()) return m_documentDate;
+    struct tm tm;
+    if (!JapanBreakDown(DocumentNow(), &tm)) return CDate(0, 0, 0);
+    return CDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
 int CReplaceDoc::GenerateDocument(CCust* cust, int print, const char* remark) {
@@ -918,18 +920,21 @@ int CReplaceDoc::GenerateDocument(CCust* cust, int print, const char* remark) {
     struct DocumentScope {
         __time64_t& now;
         CCust* cust;
+        CDate& date;
         int claimRow;
-        DocumentScope(__time64_t& n, CCust* c) : now(n), cust(c), claimRow(c ? c->rememberedClaimRow : 0) {
+        DocumentScope(__time64_t& n, CCust* c, CDate& d)
+            : now(n), cust(c), date(d), claimRow(c ? c->rememberedClaimRow : 0) {
             now = SystemClock::Now();
-        }
-        DocumentScope(__time64_t& n, CCust* c, __time64_t fixed) : DocumentScope(n, c) {
-            if (fixed) now = fixed;
+            struct tm tm;
+            if (!date.IsEmpty() && JapanBreakDown(now, &tm))
+                now = JapanMakeTime(date.year, date.month, date.day, tm.tm_hour, tm.tm_min, tm.tm_sec);
         }
         ~DocumentScope() {
             now = 0;
+            date = CDate(0, 0, 0);
             if (cust) cust->rememberedClaimRow = claimRow;
         }
-    } scope(m_documentNow, cust, m_fixedDocumentNow);
+    } scope(m_documentNow, cust, m_documentDate);
     m_shapeId = 1028;
     m_textBoxId = 65536;
     if (!CheckTempDiskSpace()) return 0;
