@@ -11,7 +11,6 @@
 #include "app/VeltoApp.h"
 #include "core/MessageBox.h"
 #include "documents/engine/dialogs/DocumentSession.h"
-#include "documents/tables/DebtorReports.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -20,6 +19,10 @@
 #include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/MenuDemand.h"
 #include "workflows/billing/dialogs/MenuMain.h"
+
+// The tables' remittance collector (documents/tables/DebtorReports.h), declared here because that
+// header's table alignment codes differ from the billing grids' of the same name.
+void CollectMonthlyRemittances(CReplaceDoc& engine, const CString& payDay);
 
 namespace {
 
