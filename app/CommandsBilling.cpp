@@ -10,6 +10,7 @@
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "core/MessageBox.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -18,6 +19,10 @@
 #include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/MenuDemand.h"
 #include "workflows/billing/dialogs/MenuMain.h"
+
+// The tables' remittance collector (documents/tables/DebtorReports.h), declared here because that
+// header's table alignment codes differ from the billing grids' of the same name.
+void CollectMonthlyRemittances(CReplaceDoc& engine, const CString& payDay);
 
 namespace {
 
@@ -35,6 +40,23 @@ void OnAlertList(CWnd* frame) {
         RunAlertCheck(loaded, frame);
     }
     debtors.loadedList.RemoveAll();
+}
+
+// A bulk window document through the program's document engine, on the day it is made for.
+int CreateBillingDocument(const CBillingDocument& doc) {
+    CDocumentSession* session = DocumentSession();
+    if (!session) return 0;
+    session->RefreshHost();
+    CReplaceDoc& engine = session->engine;
+    engine.SetDocumentDate(doc.date);
+    if (doc.periodStart.day != 0) {
+        engine.m_periodStart = doc.periodStart;
+        engine.m_periodEnd = doc.periodEnd;
+    }
+    const int made = engine.CreateDocument(doc.category, doc.title, doc.pattern, doc.cust, (int)doc.dialogId,
+                                           (int)doc.controlId, 0, 0, doc.printAtOnce ? 1 : 0, "");
+    engine.SetDocumentDate(CDate(0, 0, 0));
+    return made;
 }
 
 }  // namespace
@@ -84,5 +106,10 @@ void RegisterBillingCommands() {
         dlg.DoModal();
     };
     RegisterListWriter(0x80, "ALART.LST", [] { return RunningVeltoApp() ? RunningVeltoApp()->m_alertRules.Save(AppFolders().otherFolder) : TRUE; });
+    s.createDocument = CreateBillingDocument;
+    s.collectRemittances = [](const std::vector<CCust*>&, const CString& payDayFilter) {
+        if (CDocumentSession* session = DocumentSession()) CollectMonthlyRemittances(session->engine, payDayFilter);
+    };
     RegisterAppCommand(ID_ALERT_LIST, OnAlertList);
+    RegisterAppCommand(ID_DEPOSIT_LIST, [](CWnd* frame) { RunDepositListReport(frame); });
 }

@@ -9,6 +9,7 @@
 #include "workflows/bankruptcy/AssetKinds.h"
 #include "workflows/bankruptcy/BankruptcyItems.h"
 #include "workflows/bankruptcy/BankruptcyLists.h"
+#include "workflows/billing/BillingEngine.h"
 #include "workflows/rehabilitation/FiledClaims.h"
 #include "workflows/rehabilitation/IncomeGrid.h"
 #include "workflows/rehabilitation/Liquidation.h"
@@ -37,6 +38,8 @@ const Sample kSamples[] = {
     {"支店", 0x1004, "例題三郎", "れいだいさぶろう", "男", 0, "2026-004", "佐藤", "初回面談を行った"},
     {"処理済", 0x1005, "完了桜子", "かんりょうさくらこ", "女", 7, "2025-099", "鈴木", "和解により終了"},
     {"", 0x1006, "管財五郎", "かんざいごろう", "男", 4, "2026-006", "佐藤", "破産管財事件として受任した"},
+    {"", 0x1007, "請求七子", "せいきゅうななこ", "女", 5, "2026-007", "田中", "和解が成立し返済を代行中"},
+    {"", 0x1008, "計画八郎", "けいかくはちろう", "男", 5, "2026-008", "鈴木", "和解が成立し分割弁済中"},
 };
 
 CSaikens* NewClaim(int id, const char* shortName, const char* officialName, int heard, int recalculated) {
@@ -132,6 +135,68 @@ void AddSettlementSample(CCust& c) {
     env.ask = [](const CString&, UINT) { return 1; };
     CSettlementCalc(c, env).MakeProposal(false, true, {});
     c.flags |= CCust::flagPlanProposalMade;
+}
+
+CHensaiPlan* MonthlyPlan(int claimId, int year, int month, int amount, int times) {
+    auto* p = new CHensaiPlan;
+    p->claimId = claimId;
+    p->startYear = year;
+    p->startMonth = month;
+    p->state = CHensaiPlan::stateSettled;
+    p->remittedByOffice = 1;
+    for (int i = 0; i < times; ++i) {
+        p->monthAmounts.Add(amount);
+        p->monthFlags.Add(0);
+    }
+    p->amount = amount * times;
+    p->times = times;
+    return p;
+}
+
+// 請求七子: the office bills her every month from September 2026 (甲信販 25,000, the office's fee
+// 10,000) and remits for her. September to November are invoiced; a receipt paid September and
+// October; September's remittance went out; November's invoice is overdue; stamps were advanced.
+void AddExtendedBillingSample(CCust& c) {
+    CSaikens* claim = NewClaim(1, "甲信販", "甲信販株式会社", 600000, 540000);
+    claim->payDay = "27日";
+    claim->transferFee = 440;
+    claim->account.BankName = "東西銀行";
+    claim->account.BankCode = "0999";
+    claim->account.SubName = "本店営業部";
+    claim->account.SubCode = "001";
+    claim->account.Kind = "普通";
+    claim->account.Number = "1234567";
+    claim->account.Meigi = "甲信販株式会社";
+    claim->account.Yomi = "ｺｳｼﾝﾊﾟﾝ(ｶ";
+    c.CreditList.Add(claim);
+    c.StartHensaiFlag = 1;
+    CDemand& d = c.Demand;
+    d.extendedBilling = 1;
+    d.PayDay = "27";
+    d.plans.Add(MonthlyPlan(1, 2026, 9, 25000, 24));
+    d.plans.Add(MonthlyPlan(0, 2026, 9, 10000, 6));
+    d.feePlan.CopyFrom(*d.plans[1]);
+    d.hasFeePlan = 1;
+    AddLedgerWithdrawal(c, CDate(2026, 9, 3), 1200, "切手代", CDaifuku::kPostage, 1, "", "郵便局");
+    // The sample's own voucher numbers, drawn in a scratch folder.
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "velto-sample-bills";
+    std::filesystem::create_directories(scratch);
+    {
+        CInvoiceCounter counter(FromNativePath(scratch.string()), 1);
+        for (int month : {9, 10, 11}) CreateMonthlyBill(c, CDate(2026, month, 1), CDate(2026, month, 1), counter);
+    }
+    std::filesystem::remove_all(scratch);
+    PostReceipt(c, CDate(2026, 10, 20), 72080, 1, "", "");
+    BuildRemittances(c);
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+        if (d.remittances[i]->planMonth.month == 9) MarkRemittanceSent(c, *d.remittances[i], CDate(2026, 9, 28));
+}
+
+// 計画八郎: his settlement is paid by plan billing (the office sends the transfer notices).
+void AddPlanBillingSample(CCust& c) {
+    c.CreditList.Add(NewClaim(1, "乙カード", "株式会社乙カード", 480000, 480000));
+    c.StartHensaiFlag = 1;
+    c.PlanList.Add(MonthlyPlan(1, 2026, 10, 20000, 24));
 }
 
 // 見本花子's bankruptcy: three creditors with histories, their debt items and the court chosen.
@@ -276,6 +341,10 @@ int main(int argc, char** argv) {
             AddTrusteeSample(c);
         else if (s.id == 0x1003)
             AddRehabSample(c);
+        else if (s.id == 0x1007)
+            AddExtendedBillingSample(c);
+        else if (s.id == 0x1008)
+            AddPlanBillingSample(c);
         else
             c.CreditList.Add(new CSaikens);
         // Court dates for the calendar and the court-date overview.

@@ -13,5 +13,6 @@
 #include "workflows/billing/Kamoku.h"
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/PlanLayout.h"
+#include "workflows/billing/RemittanceBooking.h"
 #include "workflows/billing/RemittanceList.h"
 #include "workflows/billing/TransferFile.h"

@@ -9,8 +9,10 @@ namespace {
 
 const char kAllPayDays[] = "すべて";
 
+// One transfer goes to one account: bank and branch by name and code, kind and number all agree.
 bool SameAccount(const CAccount& a, const CAccount& b) {
-    return a.BankName == b.BankName && a.SubName == b.SubName && a.Number == b.Number;
+    return a.BankName == b.BankName && a.BankCode == b.BankCode && a.SubName == b.SubName &&
+           a.SubCode == b.SubCode && a.Kind == b.Kind && a.Number == b.Number;
 }
 
 CSoukinList* NewItem(const char* name, CCust& cust, CSendPlan& entry, LONGLONG amount, const char* remark) {

@@ -28,3 +28,13 @@ CPenaltyRuleList& BillingAlertRules() {
     rules.EnsurePresent(AppFolders().otherFolder);
     return rules;
 }
+
+int RequestBulkDocument(const CBillingDocument& doc) {
+    return BillingServices().createDocument ? BillingServices().createDocument(doc) : 0;
+}
+
+bool ChangeCaseUnderLock(CCust& cust, const std::function<void(CCust&)>& change) {
+    if (BillingServices().changeCase) return BillingServices().changeCase(cust, change);
+    change(cust);
+    return true;
+}

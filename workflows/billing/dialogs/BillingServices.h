@@ -4,13 +4,25 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/String.h"
+#include "model/Date.h"
 #include "workflows/billing/InvoiceCounter.h"
 
 class CCust;
 class CPenaltyRuleList;
 class CWnd;
+
+// A document the bulk window asks the document engine for.
+struct CBillingDocument {
+    CString category, title, pattern;
+    unsigned dialogId = 0, controlId = 0;
+    CCust* cust = nullptr;  // none for the reports over all debtors
+    CDate date = CDate(0, 0, 0);  // the day the document is made for; day 0: today
+    CDate periodStart = CDate(0, 0, 0), periodEnd = CDate(0, 0, 0);  // a report's period, when it has one
+    bool printAtOnce = false;
+};
 
 struct CBillingServices {
     // The next invoice number the application keeps (the settings value "BILL") and its write-back.
@@ -29,6 +41,11 @@ struct CBillingServices {
     std::function<CString()> csvFolder;
     // The fee payment plan dialog on the case: true when it ended with "閉じる".
     std::function<bool(CCust& cust, CWnd* parent)> feeDetail;
+    // Makes a document through the document engine: 1 made, 0 none, -1 failed. Unset: nothing is made.
+    std::function<int(const CBillingDocument& doc)> createDocument;
+    // Gathers the month's remittances over the bulk list for the remittance report (a pay-day filter,
+    // "すべて" for all) before the report is made.
+    std::function<void(const std::vector<CCust*>& debtors, const CString& payDayFilter)> collectRemittances;
 };
 
 // The installed hooks; never null.
@@ -50,3 +67,9 @@ private:
 
 // The alert rules, present: the application's, or the OTHER folder's read once here.
 CPenaltyRuleList& BillingAlertRules();
+
+// The document of a request through the installed engine; 0 (none) when no engine is installed.
+int RequestBulkDocument(const CBillingDocument& doc);
+// Applies a change to a debtor of the bulk list through changeCase (reloaded, locked, written); with no
+// hook installed, to the record as it is. False when the lock was refused (nothing changed).
+bool ChangeCaseUnderLock(CCust& cust, const std::function<void(CCust&)>& change);

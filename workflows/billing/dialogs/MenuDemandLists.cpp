@@ -14,10 +14,6 @@
 
 namespace {
 
-const CGridColumn kLedgerColumns[9] = {
-    {"日付", 1300, kAlignCentre}, {"摘要", 2500, kAlignLeft},  {"入金", 1200, kAlignRight},
-    {"出金", 1200, kAlignRight},  {"残高", 1200, kAlignRight}, {"口座", 800, kAlignCentre},
-    {"立替", 600, kAlignCentre},  {"相手先", 1800, kAlignLeft}, {"科目", 1500, kAlignLeft}};
 const CGridColumn kReceiptColumns[5] = {{"入金日", 1300, kAlignCentre}, {"入金額", 1300, kAlignRight},
                                         {"方法", 800, kAlignCentre},    {"伝票番号", 1800, kAlignLeft},
                                         {"備考", 3500, kAlignLeft}};
@@ -38,7 +34,6 @@ const char* MethodText(BYTE m) { return m == 0 ? "持参" : m == 1 ? "振込" : 
 }  // namespace
 
 void RegisterMenuDemandListsResources() {
-    RegisterListTemplate(CMenuDemandHistory::IDD);
     RegisterListTemplate(CMenuDemandReceipt::IDD);
     RegisterListTemplate(CMenuDemandSend::IDD);
 }
@@ -86,59 +81,6 @@ void CBillingListPage::OnSize(UINT, int, int) {
     GetWindowRect(&now);
     m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, m_rcGrid.Width() + now.Width() - m_rcInitial.Width(),
                       m_rcGrid.Height() + now.Height() - m_rcInitial.Height());
-}
-
-// ---- CMenuDemandHistory ----
-
-CMenuDemandHistory::CMenuDemandHistory(CBillingTabHost* host) : CBillingListPage(IDD, host) {}
-
-void CMenuDemandHistory::FillGrid() {
-    if (!m_pCust || !m_grid.m_hWnd) return;
-    CWaitCursor wait;
-    m_grid.SetRedraw(FALSE);
-    const auto& ledger = m_pCust->Demand.ledger;
-    CGridColumn columns[9];
-    CSettingsStore& store = CSettingsStore::Instance();
-    for (int c = 0; c < 9; ++c) {
-        columns[c] = kLedgerColumns[c];
-        CString key;
-        key.Format("Col%d", c);
-        const int w = store.GetProfileInt("daifuku_col", key, columns[c].twips);
-        if (w > 0 && w < 30000) columns[c].twips = w;
-    }
-    SetupGridColumns(m_grid, columns, 9, (int)ledger.GetSize() + 1);
-    LONGLONG balance = 0;
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
-        const CDaifuku& l = *ledger[i];
-        const bool in = l.Kind == CDaifuku::kDeposit;
-        const bool out = l.Kind == CDaifuku::kWithdrawal;
-        if (in) balance += l.Val;
-        if (out) balance -= l.Val;
-        const int row = (int)i + 1;
-        const COLORREF back = l.TatekaeFlag ? RGB(255, 255, 192) : RGB(255, 255, 255);
-        CString kindText = l.Kind == CDaifuku::kFromBank ? "引き出し" : l.Kind == CDaifuku::kToBank ? "預け入れ" : "";
-        SetGridCell(m_grid, row, 0, FormatDate(l.Date), kAlignCentre, back);
-        SetGridCell(m_grid, row, 1, kindText.IsEmpty() ? l.Comment : kindText + " " + l.Comment, kAlignLeft, back);
-        SetGridCell(m_grid, row, 2, in ? FormatAmountInt(l.Val) : CString(), kAlignRight, back);
-        SetGridCell(m_grid, row, 3, out ? FormatAmountInt(l.Val) : CString(), kAlignRight, back);
-        SetGridCell(m_grid, row, 4, FormatAmountInt(ClampToInt(balance)), kAlignRight, back);
-        SetGridCell(m_grid, row, 5, l.Account == CDaifuku::kBank ? "口座" : "現金", kAlignCentre, back);
-        SetGridCell(m_grid, row, 6, l.TatekaeFlag ? "○" : "", kAlignCentre, back);
-        SetGridCell(m_grid, row, 7, l.Aite, kAlignLeft, back);
-        SetGridCell(m_grid, row, 8, l.kindText, kAlignLeft, back);
-    }
-    m_grid.SetRedraw(TRUE);
-    m_grid.Invalidate();
-}
-
-void CMenuDemandHistory::SaveColumnWidths() {
-    if (!m_grid.m_hWnd) return;
-    CSettingsStore& store = CSettingsStore::Instance();
-    for (int c = 0; c < m_grid.cols && c < 9; ++c) {
-        CString key;
-        key.Format("Col%d", c);
-        store.WriteProfileInt("daifuku_col", key, (int)m_grid.colWidths[(size_t)c]);
-    }
 }
 
 // ---- CMenuDemandReceipt ----

@@ -2,7 +2,10 @@
 // grid over the case's records refilled after every change.
 #pragma once
 
+#include <vector>
+
 #include "controls/FlxGrid.h"
+#include "gui/Controls.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 
 // One grid filling the page; the variants differ in their columns, rows and double-click.
@@ -27,14 +30,67 @@ protected:
     CRect m_rcInitial, m_rcGrid;
 };
 
-// The cash ledger with its running balances; the column widths are kept in "daifuku_col".
+// The cash ledger (大福帳) with its view filter and running balance: deposits, payments out and
+// transfers entered, corrected, deleted, marked and reordered within a day; printed and exported.
+// The column widths are kept in "daifuku_col".
 class CMenuDemandHistory : public CBillingListPage {
 public:
-    enum { IDD = 364 };
+    enum {
+        IDD = 364,
+        IDC_FILTER = 1633,
+        IDC_BALANCE = 1421,
+        IDC_DEPOSIT = 1468,
+        IDC_PAYMENT = 1469,
+        IDC_TRANSFER = 1470,
+        IDC_CORRECT = 1130,
+        IDC_DELETE = 1078,
+        IDC_PRINT = 1240,
+        IDC_EXPORT = 1278,
+        IDC_MARK_BILLED = 1659,
+        IDC_MARK_UNBILLED = 1660,
+        IDC_MARK_SETTLED = 1661,
+        IDC_MARK_UNSETTLED = 1663,
+        IDC_UP = 1135,
+        IDC_DOWN = 1136,
+    };
     explicit CMenuDemandHistory(CBillingTabHost* host);
-    void FillGrid() override;
+    void FillGrid() override { RefreshList(); }
+    void RefreshList();
     void SaveColumnWidths();
     void SaveToCase() override { SaveColumnWidths(); }
+    // The ledger index a grid row shows, -1 for none.
+    INT_PTR LineOfRow(int row) const;
+    int m_nFilter = 0;
+    CString m_strBalance;
+
+    afx_msg void OnCloseupFilter();
+    afx_msg void OnDeposit();
+    afx_msg void OnPayment();
+    afx_msg void OnTransfer();
+    afx_msg void OnCorrect();
+    afx_msg void OnDelete();
+    afx_msg void OnPrint();
+    afx_msg void OnExport();
+    afx_msg void OnRclickGrid();
+    afx_msg void OnMarkBilled() { SetMark(true, true); }
+    afx_msg void OnMarkUnbilled() { SetMark(true, false); }
+    afx_msg void OnMarkSettled() { SetMark(false, true); }
+    afx_msg void OnMarkUnsettled() { SetMark(false, false); }
+    afx_msg void OnUp() { Move(true); }
+    afx_msg void OnDown() { Move(false); }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnRowDoubleClick(int) override { OnCorrect(); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    INT_PTR SelectedLine() const { return LineOfRow(m_grid.GetSelRow()); }
+    void SetMark(bool billed, bool on);
+    void Move(bool up);
+    CComboBox m_filter;
+    std::vector<INT_PTR> m_rowMap;
 };
 
 // The receipts; a double click offers to take one back.

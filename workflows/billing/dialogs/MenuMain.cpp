@@ -12,6 +12,8 @@
 #include "workflows/billing/BulkBilling.h"
 #include "workflows/billing/dialogs/BillingPage.h"
 #include "workflows/billing/dialogs/BillingServices.h"
+#include "workflows/billing/dialogs/KeshikomiDlg.h"
+#include "workflows/billing/dialogs/MenuPage2.h"
 #include "workflows/common/AddressAid.h"
 
 namespace {
@@ -26,14 +28,6 @@ const CGridColumn kColumns[5] = {{"管理番号", 2700, kAlignCentre}, {"債務�
                                  {"請求額", 2000, kAlignRight},    {"支払条件", 3000, kAlignCentre},
                                  {"備考", 3000, kAlignLeft}};
 const char kOther[] = "その他";
-
-// Applies a change to a debtor of the bulk list under its lock: reloaded from its file first, written
-// when the lock closes. False when the lock was refused (nothing changed).
-bool ChangeUnderLock(CCust& cust, const std::function<void(CCust&)>& change) {
-    if (BillingServices().changeCase) return BillingServices().changeCase(cust, change);
-    change(cust);
-    return true;
-}
 
 }  // namespace
 
@@ -50,13 +44,23 @@ void RegisterMenuMainResources() {
             .LText(-1, "ダブルクリックで処理メニュー。[CTRL]+ダブルクリックで通常入金処理。右クリックでその他", 126, 6, 268, 8)
             .ListCtrl(CMenuPage1::IDC_GRID, 4, 20, 390, 170,
                       LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
-            .PushButton(CMenuPage1::IDC_MARK_ALL, "全て請求済に", 4, 194, 60, 14)
-            .LText(-1, "■請求書未作成　□入金待ち（通常）　■滞納　■処理済/処理不要　■分割弁済案あり", 4, 212, 390, 8)
+            .PushButton(CMenuPage1::IDC_SEARCH, "債務者検索", 4, 194, 52, 14)
+            .PushButton(CMenuPage1::IDC_PRINT_EACH, "個別印刷", 60, 194, 52, 14)
+            .PushButton(CMenuPage1::IDC_PRINT_ALL, "全体印刷", 114, 194, 52, 14)
+            .PushButton(CMenuPage1::IDC_LABELS, "宛名ラベル", 168, 194, 52, 14)
+            .PushButton(CMenuPage1::IDC_CSV, "CSV出力...", 222, 194, 52, 14)
+            .PushButton(CMenuPage1::IDC_RECONCILE, "入金消込...", 278, 194, 56, 14)
+            .PushButton(CMenuPage1::IDC_MARK_ALL, "全て請求済に", 338, 194, 56, 14)
+            .LText(CMenuPage1::IDC_LEGEND, "■請求書未作成　□入金待ち（通常）　■滞納　■処理済/処理不要　■分割弁済案あり", 4, 212, 390, 8)
             .PushButton(CMenuPage1::IDC_MARK_UNISSUED, "U", 0, 0, 1, 1)
             .PushButton(CMenuPage1::IDC_MARK_ISSUED, "I", 0, 0, 1, 1)
             .PushButton(CMenuPage1::IDC_MARK_PAID, "P", 0, 0, 1, 1)
             .PushButton(IDOK, "OK", 0, 0, 1, 1)
             .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+    AfxRegisterDialogTemplate(CDialogTemplate(CPaymentDone::IDD, "確認", 220, 62)
+                                  .LText(CPaymentDone::IDC_TEXT, "", 7, 9, 206, 20)
+                                  .DefPushButton(IDOK, "残り全て", 56, 41, 75, 14)
+                                  .PushButton(IDCANCEL, "請求済みに", 138, 41, 75, 14));
     AfxRegisterDialogTemplate(CDialogTemplate(CDateMethod::IDD, "入金日と方法の選択", 220, 80)
                                   .LText(-1, "入金日：", 7, 9, 40, 8)
                                   .EditText(CDateMethod::IDC_DATE, 50, 7, 90, 12)
@@ -95,6 +99,13 @@ BEGIN_MESSAGE_MAP(CMenuPage1, CDialog)
     ON_BN_CLICKED(CMenuPage1::IDC_MARK_ISSUED, &CMenuPage1::OnMarkIssued)
     ON_BN_CLICKED(CMenuPage1::IDC_MARK_PAID, &CMenuPage1::OnMarkPaid)
     ON_BN_CLICKED(IDC_FLXGRID_RCLICK, &CMenuPage1::OnRclickList)
+    ON_BN_CLICKED(CMenuPage1::IDC_MARK_ALL, &CMenuPage1::OnMarkAllBilled)
+    ON_BN_CLICKED(CMenuPage1::IDC_RECONCILE, &CMenuPage1::OnReconcile)
+    ON_BN_CLICKED(CMenuPage1::IDC_PRINT_EACH, &CMenuPage1::OnPrintEach)
+    ON_BN_CLICKED(CMenuPage1::IDC_PRINT_ALL, &CMenuPage1::OnPrintAll)
+    ON_BN_CLICKED(CMenuPage1::IDC_LABELS, &CMenuPage1::OnLabels)
+    ON_BN_CLICKED(CMenuPage1::IDC_SEARCH, &CMenuPage1::OnSearchDebtor)
+    ON_BN_CLICKED(CMenuPage1::IDC_CSV, &CMenuPage1::OnExportCsv)
     ON_NOTIFY(NM_DBLCLK, CMenuPage1::IDC_GRID, &CMenuPage1::OnDblclkList)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -115,6 +126,15 @@ BOOL CMenuPage1::OnInitDialog() {
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcGrid);
     ScreenToClient(&m_rcGrid);
+    for (int id : {(int)IDC_SEARCH, (int)IDC_PRINT_EACH, (int)IDC_PRINT_ALL, (int)IDC_LABELS, (int)IDC_CSV,
+                   (int)IDC_RECONCILE, (int)IDC_MARK_ALL, (int)IDC_LEGEND}) {
+        if (CWnd* w = GetDlgItem(id)) {
+            CRect r;
+            w->GetWindowRect(&r);
+            ScreenToClient(&r);
+            m_below.emplace_back(id, r);
+        }
+    }
     FillMonthCombo(false);
     SetupGridColumns(m_grid, kColumns, 5, m_pOwner ? (int)m_pOwner->Debtors().size() + 1 : 1);
     RefreshList();
@@ -195,7 +215,7 @@ void CMenuPage1::OpenRow(int row, bool ctrl) {
     if (!m_pOwner || row < 1 || row > (int)m_pOwner->Debtors().size()) return;
     CCust& cust = *m_pOwner->Debtors()[(size_t)row - 1];
     if (ctrl) {
-        ChangeUnderLock(cust, [this](CCust& c) { QuickReceipt(c); });
+        ChangeCaseUnderLock(cust, [this](CCust& c) { QuickReceipt(c); });
     } else if (BillingServices().openCase) {
         // An extended debtor opens at 今月請求, any other at the settlement proposal.
         const bool extended = IsExtendedDebtor(cust);
@@ -214,7 +234,7 @@ void CMenuPage1::ForSelected(const std::function<void(CCust&)>& change) {
     if (!m_pOwner) return;
     for (int row : SelectedGridRows(m_grid)) {
         if (row < 1 || row > (int)m_pOwner->Debtors().size()) continue;
-        if (!ChangeUnderLock(*m_pOwner->Debtors()[(size_t)row - 1], change)) return;
+        if (!ChangeCaseUnderLock(*m_pOwner->Debtors()[(size_t)row - 1], change)) return;
     }
     RefreshList();
 }
@@ -239,6 +259,32 @@ void CMenuPage1::OnMarkPaid() {
     });
 }
 
+void CMenuPage1::OnMarkAllBilled() {
+    if (!m_pOwner) return;
+    bool ask = true;
+    for (CCust* cust : m_pOwner->Debtors()) {
+        if (!cust || !IsExtendedDebtor(*cust)) continue;
+        // Asked before the case is locked, so that no lock waits on the user.
+        if (ask) {
+            CPaymentDone confirm(this);
+            confirm.m_strText.Format("%sを請求済みに変更します。", cust->Name.GetString());
+            if (confirm.DoModal() == IDOK) ask = false;
+        }
+        ChangeCaseUnderLock(*cust, [this](CCust& c) {
+            if (c.FindBillMonth(m_month)) return;
+            CAppInvoiceCounter counter;
+            if (CreateMonthlyBill(c, Today(), m_month, counter)) c.AddLogLine("請求書済みに変更");
+        });
+    }
+    RefreshList();
+}
+
+void CMenuPage1::OnReconcile() {
+    if (!m_pOwner) return;
+    CKeshikomiDlg dlg(m_pOwner->Debtors(), this);
+    dlg.DoModal();
+}
+
 void CMenuPage1::OnRclickList() {
     CMenu menu;
     menu.CreatePopupMenu();
@@ -254,8 +300,26 @@ void CMenuPage1::OnSize(UINT, int, int) {
     if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
     CRect now;
     GetWindowRect(&now);
+    const int dH = now.Height() - m_rcInitial.Height();
     m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, m_rcGrid.Width() + now.Width() - m_rcInitial.Width(),
-                      m_rcGrid.Height() + now.Height() - m_rcInitial.Height());
+                      m_rcGrid.Height() + dH);
+    // The buttons and the legend stay below the grid.
+    for (const auto& [id, r] : m_below) {
+        if (CWnd* w = GetDlgItem(id)) {
+            CRect moved = r;
+            moved.OffsetRect(0, dH);
+            w->MoveWindow(moved);
+        }
+    }
+}
+
+// ---- CPaymentDone ----
+
+CPaymentDone::CPaymentDone(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CPaymentDone::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TEXT, m_strText);
 }
 
 // ---- CMenuMain ----
@@ -290,6 +354,7 @@ BOOL CMenuMain::OnInitDialog() {
     rectOf(IDOK, m_rcClose);
     if (CWnd* area = GetDlgItem(IDC_PAGE_AREA)) area->ShowWindow(SW_HIDE);
     m_tab.InsertItem(0, "請求関係");
+    m_tab.InsertItem(1, "送金関係");
     CreatePage(0);
     AppServices().caseWindowOpen = 1;
     return TRUE;
@@ -306,9 +371,18 @@ void CMenuMain::SetStatusText(const CString& text) {
 }
 
 void CMenuMain::CreatePage(int tab) {
-    if (tab != 0) return;
-    auto* page = new CMenuPage1(this);
-    if (!page->Create(CMenuPage1::IDD, this)) {
+    CDialog* page = nullptr;
+    UINT idd = 0;
+    if (tab == 0) {
+        page = new CMenuPage1(this);
+        idd = CMenuPage1::IDD;
+    } else if (tab == 1) {
+        page = new CMenuPage2(this);
+        idd = CMenuPage2::IDD;
+    } else {
+        return;
+    }
+    if (!page->Create(idd, this)) {
         delete page;
         return;
     }

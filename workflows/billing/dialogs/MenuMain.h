@@ -3,6 +3,7 @@
 // bill, unbill or pay a debtor's month.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "controls/FlxGrid.h"
@@ -24,6 +25,13 @@ public:
         IDC_MARK_ISSUED = 1621,
         IDC_MARK_PAID = 1622,
         IDC_MARK_ALL = 1429,
+        IDC_SEARCH = 1619,
+        IDC_PRINT_EACH = 1240,
+        IDC_PRINT_ALL = 1205,
+        IDC_LABELS = 1146,
+        IDC_CSV = 1241,
+        IDC_RECONCILE = 1625,
+        IDC_LEGEND = 1626,
     };
     explicit CMenuPage1(CMenuMain* owner);
 
@@ -43,6 +51,16 @@ public:
     afx_msg void OnMarkIssued();
     afx_msg void OnMarkPaid();
     afx_msg void OnRclickList();
+    afx_msg void OnMarkAllBilled();
+    afx_msg void OnReconcile();
+    afx_msg void OnPrintEach();
+    afx_msg void OnPrintAll();
+    afx_msg void OnLabels();
+    afx_msg void OnSearchDebtor();
+    afx_msg void OnExportCsv();
+    // The notice of the debtor at a position of the bulk list: its month's invoice made first
+    // (under the debtor lock) when it is missing. False when the lock was refused.
+    bool PrintFor(size_t position, bool printAtOnce);
     // A double click on a row: the case opens at its billing page; with ctrl a quick receipt.
     void OpenRow(int row, bool ctrl);
 
@@ -62,6 +80,8 @@ private:
     CFlxGrid m_grid;
     CComboBox m_combo;
     CRect m_rcInitial, m_rcGrid;
+    // The buttons and the legend below the grid, as laid out at first.
+    std::vector<std::pair<int, CRect>> m_below;
 };
 
 class CMenuMain : public CDialog {
@@ -93,6 +113,58 @@ private:
     CStatusBox m_status;
     CRect m_rcInitial, m_rcTab, m_rcPage, m_rcStatus, m_rcClose;
 };
+
+// 確認: whether to go on asking before each debtor is marked billed.
+class CPaymentDone : public CDialog {
+public:
+    enum { IDD = 462, IDC_TEXT = 1146 };
+    explicit CPaymentDone(CWnd* parent = nullptr);
+    CString m_strText;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// 書類を作成する債務者の選択: the debtors to make notices for (several may be chosen).
+class CSelectCust : public CDialog {
+public:
+    enum { IDD = 383, IDC_LIST = 1075, IDC_SELECT_ALL = 1080, IDC_AT_ONCE = 1081 };
+    explicit CSelectCust(CWnd* parent = nullptr);
+    std::vector<CString> m_names;
+    // After OK: the chosen entries, top first.
+    std::vector<int> m_chosen;
+    int m_bAtOnce = 0;
+
+    afx_msg void OnSelectAll();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CListBox m_list;
+    bool m_bAllChosen = false;
+};
+
+// 集計の期間の指定: the period of the deposit list.
+class CGetFrom : public CDialog {
+public:
+    enum { IDD = 488, IDC_FROM = 1634, IDC_TO = 1636, IDC_FROM_PICK = 1815, IDC_TO_PICK = 1816 };
+    explicit CGetFrom(CWnd* parent = nullptr);
+    CString m_strFrom, m_strTo;
+
+    afx_msg void OnFromDateButton();
+    afx_msg void OnToDateButton();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    DECLARE_MESSAGE_MAP()
+};
+
+// 入金一覧表: the period asked, then the deposit list over all debtors.
+void RunDepositListReport(CWnd* parent);
 
 // The date and method of a receipt (入金日と方法の選択).
 class CDateMethod : public CDialog {

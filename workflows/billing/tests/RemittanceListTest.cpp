@@ -95,3 +95,59 @@ TEST_F(RemittanceListTest, GroupedByAccountAndBooked) {
 }
 
 }  // namespace
+
+TEST_F(RemittanceListTest, RowsShareAnAccountOnlyWhenEveryPartAgrees) {
+    struct Case {
+        void (*change)(CAccount&);
+        bool shared;
+    };
+    const Case cases[] = {
+        {[](CAccount&) {}, true},
+        {[](CAccount& a) { a.BankCode = "0009"; }, false},
+        {[](CAccount& a) { a.SubCode = "222"; }, false},
+        {[](CAccount& a) { a.Kind = "当座"; }, false},
+        {[](CAccount& a) { a.Number = "7654321"; }, false},
+    };
+    for (const Case& c : cases) {
+        CCust a, b;
+        a.Demand.extendedBilling = b.Demand.extendedBilling = 1;
+        AddClaim(a, 1, "東西ファイナンス", "25日", "1234567", 0);
+        c.change(AddClaim(b, 1, "東西ファイナンス", "25日", "1234567", 0)->account);
+        Entry(a, 1, 2024, 2, 30000, 0);
+        Entry(b, 1, 2024, 2, 10000, 0);
+        CRecList<CSoukinList> rows;
+        BuildRemittanceList({&a, &b}, CAccount(), "すべて", rows);
+        EXPECT_EQ(rows.GetSize(), c.shared ? 2 : 3);
+    }
+}
+
+TEST_F(RemittanceListTest, BookingByKeyFindsTheEntryOnAReloadedCase) {
+    CCust a;
+    a.Name = "山田太郎";
+    a.Demand.extendedBilling = 1;
+    AddClaim(a, 1, "東西ファイナンス", "25日", "1234567", 440);
+    Entry(a, 1, 2024, 2, 30000, 440);
+    Entry(a, 0, 2024, 2, 20000, 0);
+    CRecList<CSoukinList> rows;
+    BuildRemittanceList({&a}, CAccount(), "すべて", rows);
+    // Row 0: the office fee and the creditor's transfer fee, which is booked with its creditor's entry.
+    auto revenue = RemittanceKeysOfRow(*rows[0]);
+    ASSERT_EQ(revenue.size(), 1u);
+    ASSERT_EQ(revenue[0].second.size(), 1u);
+    EXPECT_EQ(revenue[0].second[0].claimId, 0);
+    auto creditor = RemittanceKeysOfRow(*rows[1]);
+    ASSERT_EQ(creditor.size(), 1u);
+
+    // The case as another PC left it: new records, one more entry of another amount.
+    CCust reloaded;
+    reloaded.CopyFrom(a);
+    Entry(reloaded, 1, 2024, 2, 12345, 0);
+    EXPECT_EQ(BookRemittanceKeys(reloaded, creditor[0].second, CDate(2024, 3, 5)), 1);
+    EXPECT_TRUE(reloaded.Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(reloaded.Demand.remittances[2]->IsSent());
+    ASSERT_EQ(reloaded.Demand.ledger.GetSize(), 2);
+    EXPECT_EQ(reloaded.Demand.ledger[1]->Comment, "振込手数料");
+    // Booked once: the same keys find nothing more.
+    EXPECT_EQ(BookRemittanceKeys(reloaded, creditor[0].second, CDate(2024, 3, 5)), 0);
+    EXPECT_FALSE(a.Demand.remittances[0]->IsSent());
+}

@@ -370,34 +370,6 @@ TEST_F(BillingPages, AlertPageRecordsAPromiseAndKeepsTheLogOnLeaving) {
     EXPECT_EQ(host->CurrentTab(), 0);
 }
 
-TEST_F(BillingPages, LedgerPageShowsRunningBalancesAndKeepsColumnWidths) {
-    auto line = [this](int kind, int day, int val, const char* text, int advance = 0) {
-        auto* l = new CDaifuku;
-        l->Kind = (BYTE)kind;
-        l->Date = CDate(2024, 3, day);
-        l->Val = val;
-        l->Comment = text;
-        l->TatekaeFlag = advance;
-        cust.Demand.ledger.Add(l);
-    };
-    line(CDaifuku::kDeposit, 1, 50000, "入金");
-    line(CDaifuku::kWithdrawal, 2, 3000, "印紙代", 1);
-    line(CDaifuku::kToBank, 3, 40000, "");
-    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
-    CFlxGrid& g = page.Grid();
-    ASSERT_EQ(g.rows, 4);
-    EXPECT_EQ(Cell(g, 1, 2), "50,000");
-    EXPECT_EQ(Cell(g, 2, 3), "3,000");
-    EXPECT_EQ(Cell(g, 2, 4), "47,000");
-    EXPECT_EQ(Cell(g, 3, 1), "預け入れ ");
-    EXPECT_EQ(Cell(g, 3, 4), "47,000");
-    SetProgramFolderForTest("");
-    ShotPage(page, "demandhistory.png");
-    g.SetColWidth(1, 3000);
-    CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 1);
-    EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("daifuku_col", "Col1", 0), 3000u);
-}
-
 TEST_F(BillingPages, AlertListChecksFiltersOpensAndExports) {
     // 2024-03-15: an invoice due on 3-12 is 3 days late; the other debtor promised to get in touch.
     CCust late, promised, quiet;

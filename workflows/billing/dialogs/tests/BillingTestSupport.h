@@ -105,4 +105,32 @@ protected:
     std::unique_ptr<CMenuDemand> host;
 };
 
+// Debtors of a bulk list, each extended and billed 10,000 a month from January 2024 (with a fee plan).
+class BulkDebtors : public BillingPages {
+protected:
+    CCust& Debtor(const char* name, const char* number, bool extended = true) {
+        auto& c = debtors.emplace_back(std::make_unique<CCust>());
+        c->Name = name;
+        c->NumberID = number;
+        c->Demand.extendedBilling = extended ? 1 : 0;
+        c->Demand.hasFeePlan = 1;
+        c->Demand.PayDay = "末";
+        auto* p = new CHensaiPlan;
+        p->startYear = 2024;
+        p->startMonth = 1;
+        p->state = CHensaiPlan::stateSettled;
+        for (int i = 0; i < 6; ++i) p->monthAmounts.Add(10000), p->monthFlags.Add(0);
+        p->amount = 60000;
+        p->times = 6;
+        c->Demand.plans.Add(p);
+        return *c;
+    }
+    std::vector<CCust*> List() {
+        std::vector<CCust*> list;
+        for (auto& c : debtors) list.push_back(c.get());
+        return list;
+    }
+    std::vector<std::unique_ptr<CCust>> debtors;
+};
+
 }  // namespace billingpages

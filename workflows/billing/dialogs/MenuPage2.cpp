@@ -1,0 +1,303 @@
+#include "workflows/billing/dialogs/MenuPage2.h"
+
+#include "common/Amount.h"
+#include "common/EraDate.h"
+#include "core/Exception.h"
+#include "core/MessageBox.h"
+#include "core/SafeFile.h"
+#include "gui/FileDialog.h"
+#include "gui/WinApp.h"
+#include "masters/Masters.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Env.h"
+#include "workflows/billing/RemittanceBooking.h"
+#include "workflows/billing/TransferFile.h"
+#include "workflows/billing/dialogs/BillingDialogs.h"
+#include "workflows/billing/dialogs/BillingPage.h"
+#include "workflows/billing/dialogs/BillingServices.h"
+#include "workflows/billing/dialogs/MenuMain.h"
+#include "workflows/common/AddressAid.h"
+#include "workflows/common/CommonPage.h"
+
+namespace {
+
+const char kAllPayDaysText[] = "すべて";
+const char kRevenueRow[] = "売上";
+
+// The account column is wide enough for bank, branch, kind, number and holder on one line.
+const CGridColumn kRemitRowColumns[4] = {{"債権者名", 2000, kAlignLeft},
+                                         {"銀行名", 4800, kAlignLeft},
+                                         {"送金額", 1200, kAlignRight},
+                                         {"備考", 2000, kAlignLeft}};
+const CGridColumn kRemitItemColumns[4] = {{"管理番号", 1200, kAlignLeft},
+                                          {"債務者名", 2400, kAlignLeft},
+                                          {"送金額", 1200, kAlignRight},
+                                          {"備考", 2400, kAlignLeft}};
+
+// The bank master's name of a bank (branch < 0) or of a branch, as the transfer file writes it.
+CString TransferMasterName(int bank, int branch) {
+    CBankDatabase& banks = Masters().banks;
+    if (banks.Banks().GetSize() == 0 || banks.Branches().GetSize() == 0) banks.Load();
+    if (branch < 0) {
+        const CGinkou* g = banks.FindBankByCode(bank);
+        return g ? (g->transferName.IsEmpty() ? g->name : g->transferName) : CString();
+    }
+    const CSiten* s = banks.FindBranchByCode(bank, branch);
+    return s ? (s->transferName.IsEmpty() ? s->name : s->transferName) : CString();
+}
+
+}  // namespace
+
+void RegisterMenuPage2Resources() {
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(CMenuPage2::IDD, "", 398, 225, WS_CHILD)
+            .LText(-1, "支払日：", 4, 6, 34, 8)
+            .ComboBox(CMenuPage2::IDC_PAYDAY, 40, 4, 80, 100)
+            .LText(-1, "ダブルクリックで送金処理", 126, 6, 150, 8)
+            .ListCtrl(CMenuPage2::IDC_GRID, 4, 20, 390, 182,
+                      LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+            .PushButton(CMenuPage2::IDC_FILE, "ファイル出力", 270, 206, 60, 14)
+            .PushButton(CMenuPage2::IDC_PRINT, "印刷", 334, 206, 60, 14)
+            .PushButton(IDOK, "OK", 0, 0, 1, 1)
+            .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+    AfxRegisterDialogTemplate(
+        CDialogTemplate(CSoukinDetail::IDD, "送金の明細", 330, 200)
+            .LText(-1, "この債権者への送金が完了したら、送金日を確認して「送金」ボタンを押してください。", 7, 7, 316, 8)
+            .LText(-1, "債権者名：", 7, 23, 50, 8)
+            .EditText(CSoukinDetail::IDC_NAME, 60, 21, 150, 12, ES_READONLY)
+            .LText(-1, "振込先口座：", 7, 39, 50, 8)
+            .EditText(CSoukinDetail::IDC_ACCOUNT, 60, 37, 263, 12, ES_READONLY)
+            .LText(-1, "送金日：", 7, 55, 50, 8)
+            .EditText(CSoukinDetail::IDC_DATE, 60, 53, 90, 12)
+            .PushButton(CSoukinDetail::IDC_PICK, "...", 153, 53, 16, 12)
+            .ListCtrl(CSoukinDetail::IDC_GRID, 7, 71, 316, 102,
+                      LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+            .DefPushButton(IDOK, "送金", 215, 179, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 273, 179, 50, 14));
+    AfxRegisterDialogTemplate(CDialogTemplate(CFurikomibi::IDD, "振込日指定", 220, 66)
+                                  .LText(-1, "振込を行う月，日を指定してください（休日に注意）", 7, 7, 206, 8)
+                                  .EditText(CFurikomibi::IDC_MONTH, 20, 23, 30, 12, ES_NUMBER | ES_RIGHT)
+                                  .LText(-1, "月", 53, 25, 12, 8)
+                                  .EditText(CFurikomibi::IDC_DAY, 70, 23, 30, 12, ES_NUMBER | ES_RIGHT)
+                                  .LText(-1, "日", 103, 25, 12, 8)
+                                  .DefPushButton(IDOK, "OK", 106, 45, 50, 14)
+                                  .PushButton(IDCANCEL, "キャンセル", 163, 45, 50, 14));
+}
+
+// ---- CMenuPage2 ----
+
+BEGIN_MESSAGE_MAP(CMenuPage2, CDialog)
+    ON_CONTROL(CBN_CLOSEUP, CMenuPage2::IDC_PAYDAY, &CMenuPage2::OnCloseupPayDay)
+    ON_BN_CLICKED(CMenuPage2::IDC_PRINT, &CMenuPage2::OnPrint)
+    ON_BN_CLICKED(CMenuPage2::IDC_FILE, &CMenuPage2::OnWriteTransferFile)
+    ON_NOTIFY(NM_DBLCLK, CMenuPage2::IDC_GRID, &CMenuPage2::OnDblclkList)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CMenuPage2::CMenuPage2(CMenuMain* owner) : CDialog(IDD, owner), m_pOwner(owner) {}
+
+CMenuPage2::~CMenuPage2() { ClearRemittanceList(); }
+
+void CMenuPage2::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_GRID, m_grid);
+    DDX_Control(pDX, IDC_PAYDAY, m_combo);
+}
+
+BOOL CMenuPage2::OnInitDialog() {
+    CDialog::OnInitDialog();
+    HideControls(this, {IDOK, IDCANCEL});
+    if (m_pOwner) m_pOwner->SetStatusText("債権者への送金処理を行います。");
+    GetWindowRect(&m_rcInitial);
+    auto rectOf = [this](CWnd& w, CRect& r) {
+        w.GetWindowRect(&r);
+        ScreenToClient(&r);
+    };
+    rectOf(m_grid, m_rcGrid);
+    if (CWnd* w = GetDlgItem(IDC_FILE)) rectOf(*w, m_rcFile);
+    if (CWnd* w = GetDlgItem(IDC_PRINT)) rectOf(*w, m_rcPrint);
+    m_combo.ResetContent();
+    m_payDays.clear();
+    m_combo.AddString(kAllPayDaysText);
+    m_payDays.push_back(kAllPayDaysText);
+    m_strFilter = kAllPayDaysText;
+    BuildRemittanceList();
+    for (const CString& day : CollectRemittancePayDays(m_rows)) {
+        m_combo.AddString(day);
+        m_payDays.push_back(day);
+    }
+    m_combo.SetCurSel(0);
+    SetupGridColumns(m_grid, kRemitRowColumns, 4, (int)m_rows.GetSize() + 1);
+    FillGrid();
+    return TRUE;
+}
+
+void CMenuPage2::BuildRemittanceList() {
+    static const std::vector<CCust*> none;
+    ::BuildRemittanceList(m_pOwner ? m_pOwner->Debtors() : none, UserEnv().env.account, m_strFilter, m_rows);
+}
+
+void CMenuPage2::ClearRemittanceList() { m_rows.DeleteAll(); }
+
+void CMenuPage2::FillGrid() {
+    if (!m_grid.m_hWnd) return;
+    CWaitCursor wait;
+    m_grid.SetRedraw(FALSE);
+    m_grid.SetRows((int)m_rows.GetSize() + 1);
+    for (INT_PTR r = 0; r < m_rows.GetSize(); ++r) {
+        const CSoukinList& row = *m_rows[r];
+        const int g = (int)r + 1;
+        SetGridCell(m_grid, g, 0, row.name, kAlignLeft, RGB(255, 255, 255));
+        SetGridCell(m_grid, g, 1, row.account.GetDisplayText(), kAlignLeft, RGB(255, 255, 255));
+        SetGridCell(m_grid, g, 2, FormatAmount(row.amount), kAlignRight, RGB(255, 255, 255));
+        SetGridCell(m_grid, g, 3, row.remark, kAlignLeft, RGB(255, 255, 255));
+    }
+    m_grid.SetRedraw(TRUE);
+    m_grid.Invalidate();
+}
+
+void CMenuPage2::OnCloseupPayDay() {
+    const int sel = m_combo.GetCurSel();
+    if (sel < 0 || sel >= (int)m_payDays.size()) return;
+    m_strFilter = m_payDays[(size_t)sel];
+    ClearRemittanceList();
+    BuildRemittanceList();
+    FillGrid();
+}
+
+void CMenuPage2::OnDblclkList(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    BookRow(m_grid.GetSelRow());
+}
+
+void CMenuPage2::BookRow(int gridRow) {
+    if (gridRow < 1 || gridRow > m_rows.GetSize()) return;
+    const CSoukinList& row = *m_rows[gridRow - 1];
+    CSoukinDetail dlg(row, this);
+    if (dlg.DoModal() != IDOK) return;
+    CDate date;
+    if (!ParseDateToCDate(dlg.m_strDate, date, true)) return;
+    // Each case is reloaded, locked, booked and written on its own; a case that cannot be locked
+    // keeps its entries unsent and is named at the end.
+    CString refused;
+    for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
+        const std::vector<CRemittanceKey> entries = keys;
+        auto book = [&entries, date](CCust& c) {
+            if (BookRemittanceKeys(c, entries, date) > 0) c.AddLogLine("送金処理を行った");
+        };
+        if (!ChangeCaseUnderLock(*cust, book)) refused += cust->Name + "\r\n";
+    }
+    ClearRemittanceList();
+    BuildRemittanceList();
+    FillGrid();
+    if (!refused.IsEmpty()) AfxMessageBox("次の債務者のデータを開けなかったため、送金済みにしていません。\r\n" + refused);
+}
+
+void CMenuPage2::OnPrint() {
+    if (BillingServices().collectRemittances && m_pOwner)
+        BillingServices().collectRemittances(m_pOwner->Debtors(), m_strFilter);
+    CBillingDocument doc;
+    doc.category = "振込処理";
+    doc.title = "印刷";
+    doc.pattern = "振込*.TXT";
+    doc.dialogId = 381;
+    doc.controlId = 1240;
+    doc.date = TodayDate();
+    RequestBulkDocument(doc);
+}
+
+void CMenuPage2::OnWriteTransferFile() {
+    const CDate proposal = ProposeTransferDate(TodayDate(), m_strFilter);
+    CFurikomibi when(this);
+    when.m_nMonth = proposal.month;
+    when.m_nDay = proposal.day;
+    if (when.DoModal() != IDOK) return;
+    CFileDialog save(FALSE, "TXT", "振替データ.TXT", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "テキストファイル|*.TXT|すべてのファイル|*.*||", this);
+    const CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();
+    if (!folder.IsEmpty()) save.m_ofn.lpstrInitialDir = folder;
+    if (save.DoModal() != IDOK) return;
+    CString bytes, problems;
+    if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, TransferPayeesOf(m_rows),
+                           TransferMasterName, bytes, problems)) {
+        AfxMessageBox("次の口座の内容は振込データに書けません。\r\n" + problems, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    try {
+        ReplaceFileContents(save.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
+    } catch (CFileException&) {
+        AfxMessageBox("ファイルが作成できません");
+    }
+}
+
+void CMenuPage2::OnSize(UINT, int, int) {
+    if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
+    CRect now;
+    GetClientRect(&now);
+    const int right = now.right - 8, bottom = now.bottom - 8;
+    CRect print(right - m_rcPrint.Width(), bottom - m_rcPrint.Height(), right, bottom);
+    CRect file(print.left - 16 - m_rcFile.Width(), print.top, print.left - 16, print.bottom);
+    m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, std::max(0, right - m_rcGrid.left),
+                      std::max(0, print.top - 4 - m_rcGrid.top));
+    if (CWnd* w = GetDlgItem(IDC_PRINT)) w->MoveWindow(print);
+    if (CWnd* w = GetDlgItem(IDC_FILE)) w->MoveWindow(file);
+}
+
+// ---- CSoukinDetail ----
+
+BEGIN_MESSAGE_MAP(CSoukinDetail, CDialog)
+    ON_BN_CLICKED(CSoukinDetail::IDC_PICK, &CSoukinDetail::OnDateButton)
+END_MESSAGE_MAP()
+
+CSoukinDetail::CSoukinDetail(const CSoukinList& row, CWnd* parent) : CDialog(IDD, parent), m_row(row) {}
+
+void CSoukinDetail::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_GRID, m_grid);
+    DDX_Text(pDX, IDC_NAME, m_strName);
+    DDX_Text(pDX, IDC_ACCOUNT, m_strAccount);
+    DDX_Text(pDX, IDC_DATE, m_strDate);
+}
+
+BOOL CSoukinDetail::OnInitDialog() {
+    const bool revenue = m_row.name == kRevenueRow;
+    m_strName = revenue ? CString("事務所の売上") : m_row.name;
+    m_strAccount = revenue ? CString() : m_row.account.GetDisplayText();
+    m_strDate = FormatDate(TodayDate());
+    CDialog::OnInitDialog();
+    SetupGridColumns(m_grid, kRemitItemColumns, 4, (int)m_row.items.GetSize() + 1);
+    FillGrid();
+    return TRUE;
+}
+
+void CSoukinDetail::FillGrid() {
+    if (!m_grid.m_hWnd) return;
+    m_grid.SetRows((int)m_row.items.GetSize() + 1);
+    for (INT_PTR i = 0; i < m_row.items.GetSize(); ++i) {
+        const CSoukinList& item = *m_row.items[i];
+        const int g = (int)i + 1;
+        SetGridCell(m_grid, g, 0, item.numberId, kAlignLeft, RGB(255, 255, 255));
+        SetGridCell(m_grid, g, 1, item.debtorName, kAlignLeft, RGB(255, 255, 255));
+        SetGridCell(m_grid, g, 2, FormatAmount(item.amount), kAlignRight, RGB(255, 255, 255));
+        SetGridCell(m_grid, g, 3, item.remark, kAlignLeft, RGB(255, 255, 255));
+    }
+    m_grid.Invalidate();
+}
+
+void CSoukinDetail::OnDateButton() {
+    UpdateData(TRUE);
+    if (PickDateText(this, m_strDate)) UpdateData(FALSE);
+}
+
+// ---- CFurikomibi ----
+
+CFurikomibi::CFurikomibi(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CFurikomibi::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_MONTH, m_nMonth);
+    DDV_MinMaxInt(pDX, m_nMonth, 1, 12);
+    DDX_Text(pDX, IDC_DAY, m_nDay);
+    DDV_MinMaxInt(pDX, m_nDay, 1, 31);
+}

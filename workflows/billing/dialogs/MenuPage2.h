@@ -1,0 +1,83 @@
+// The bulk window's remittance page (送金関係): the collected, unsent remittances of every extended
+// debtor grouped by the creditor's bank account, recorded as sent row by row, the remittance
+// report and the bank transfer file; with its detail dialog and the transfer date dialog.
+#pragma once
+
+#include <vector>
+
+#include "controls/FlxGrid.h"
+#include "gui/Controls.h"
+#include "gui/Dialog.h"
+#include "model/RecordList.h"
+#include "workflows/billing/RemittanceList.h"
+
+class CMenuMain;
+
+class CMenuPage2 : public CDialog {
+public:
+    enum { IDD = 386, IDC_PAYDAY = 1087, IDC_GRID = 1075, IDC_FILE = 1749, IDC_PRINT = 1240 };
+    explicit CMenuPage2(CMenuMain* owner);
+    ~CMenuPage2() override;
+
+    void BuildRemittanceList();
+    void FillGrid();
+    void ClearRemittanceList();
+    // Records a grid row as remitted (its detail dialog first); nothing for the header row.
+    void BookRow(int row);
+    CFlxGrid& Grid() { return m_grid; }
+    const CRecList<CSoukinList>& Rows() const { return m_rows; }
+    CString m_strFilter = "すべて";
+
+    afx_msg void OnCloseupPayDay();
+    afx_msg void OnPrint();
+    afx_msg void OnWriteTransferFile();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    afx_msg void OnDblclkList(NMHDR* hdr, LRESULT* result);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CMenuMain* m_pOwner;
+    CRecList<CSoukinList> m_rows;
+    std::vector<CString> m_payDays;
+    CFlxGrid m_grid;
+    CComboBox m_combo;
+    CRect m_rcInitial, m_rcGrid, m_rcFile, m_rcPrint;
+};
+
+// 送金の明細: a row's items and the transfer date; "送金" records the row.
+class CSoukinDetail : public CDialog {
+public:
+    enum { IDD = 387, IDC_NAME = 1281, IDC_ACCOUNT = 1191, IDC_DATE = 1023, IDC_PICK = 1007, IDC_GRID = 1075 };
+    CSoukinDetail(const CSoukinList& row, CWnd* parent = nullptr);
+    void FillGrid();
+    CFlxGrid& Grid() { return m_grid; }
+    CString m_strName, m_strAccount, m_strDate;
+
+    afx_msg void OnDateButton();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    const CSoukinList& m_row;
+    CFlxGrid m_grid;
+};
+
+// 振込日指定: the month and day of the transfer.
+class CFurikomibi : public CDialog {
+public:
+    enum { IDD = 459, IDC_MONTH = 1022, IDC_DAY = 1023 };
+    explicit CFurikomibi(CWnd* parent = nullptr);
+    int m_nMonth = 1, m_nDay = 1;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};

@@ -1,0 +1,270 @@
+// The bulk invoices page's commands: mark all billed, notices per debtor, the overall schedule,
+// labels, search, the schedule CSV, the deposit reconciliation and the deposit list report.
+#include "workflows/billing/dialogs/tests/BillingTestSupport.h"
+
+#include "model/AppServices.h"
+#include "printing/dialogs/Atena.h"
+#include "workflows/billing/BulkDocuments.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/dialogs/KeshikomiDlg.h"
+#include "workflows/billing/dialogs/MenuMain.h"
+
+using namespace billingpages;
+
+namespace {
+
+class BulkCommands : public BulkDebtors {
+protected:
+    void SetUp() override {
+        BulkDebtors::SetUp();
+        BillingServices().csvFolder = [this] { return folder.Path(); };
+        BillingServices().createDocument = [this](const CBillingDocument& d) {
+            made.push_back(d);
+            return 1;
+        };
+    }
+    void OnInvoicesPage(const std::function<void(CMenuPage1&)>& body) {
+        CMenuMain dlg(List(), menu.MenuWindow());
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            body(*page);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+    }
+    std::vector<CBillingDocument> made;
+};
+
+}  // namespace
+
+TEST_F(BulkCommands, MarkAllBilledAsksUntilRemainingAllUnderTheLock) {
+    Debtor("一括一郎", "A-1");
+    Debtor("一括二郎", "A-2");
+    Debtor("一括三郎", "A-3");
+    Debtor("対象外", "A-4", false);
+    std::vector<CString> locked;
+    BillingServices().changeCase = [&](CCust& c, const std::function<void(CCust&)>& change) {
+        locked.push_back(c.Name);
+        change(c);
+        return true;
+    };
+    OnInvoicesPage([&](CMenuPage1& page) {
+        Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), "確認");
+            EXPECT_EQ(d.Text(CPaymentDone::IDC_TEXT), "一括一郎を請求済みに変更します。");
+            d.Click(IDCANCEL);  // 請求済みに: ask again
+        });
+        Ui().OnDialog(CPaymentDone::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CPaymentDone::IDC_TEXT), "一括二郎を請求済みに変更します。");
+            d.Click(IDOK);  // 残り全て
+        });
+        CDialogDriver(page).Click(CMenuPage1::IDC_MARK_ALL);
+    });
+    EXPECT_EQ(locked, (std::vector<CString>{"一括一郎", "一括二郎", "一括三郎"}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(debtors[i]->FindBillMonth(CDate(2024, 3, 1)), nullptr) << i;
+        EXPECT_NE(debtors[i]->caseLog.Find("請求書済みに変更"), -1) << i;
+    }
+    EXPECT_EQ(debtors[3]->Demand.bills.GetSize(), 0);
+}
+
+TEST_F(BulkCommands, NoticesPerDebtorPrintForExactlyTheChosenOnes) {
+    Debtor("通知一郎", "A-1");
+    CCust& quiet = Debtor("支払済", "A-2");
+    quiet.Demand.plans[0]->monthAmounts.SetAt(2, 0);  // nothing due in March
+    quiet.Demand.plans[0]->monthAmounts.SetAt(1, 0);
+    quiet.Demand.plans[0]->monthAmounts.SetAt(0, 0);
+    Debtor("通知三郎", "A-3");
+    Debtor("計画四郎", "A-4", false);
+    OnInvoicesPage([&](CMenuPage1& page) {
+        Ui().OnDialog(CSelectCust::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), "書類を作成する債務者の選択");
+            auto* list = dynamic_cast<CListBox*>(d.Item(CSelectCust::IDC_LIST));
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->GetCount(), 3);
+            EXPECT_EQ(list->GetText(1), "通知三郎");
+            for (int i = 0; i < 3; ++i) d.Click(CSelectCust::IDC_SELECT_ALL);
+            EXPECT_EQ(d.Text(CSelectCust::IDC_SELECT_ALL), "全て解除");
+            EXPECT_EQ(list->GetSelCount(), 3);
+            list->SetSel(0, FALSE);
+            d.Check(CSelectCust::IDC_AT_ONCE);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuPage1::IDC_PRINT_EACH);
+    });
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].cust, debtors[2].get());
+    EXPECT_EQ(made[0].category, "請求処理");
+    EXPECT_TRUE(made[0].printAtOnce);
+    EXPECT_TRUE(made[0].date.IsEqual(CDate(2024, 3, 15)));
+    EXPECT_EQ(made[1].cust, debtors[3].get());
+    EXPECT_EQ(made[1].category, "振込通知書");
+    EXPECT_EQ(made[1].title, "請求書");
+    // The notice's invoice was made first.
+    EXPECT_NE(debtors[2]->FindBillMonth(CDate(2024, 3, 1)), nullptr);
+    EXPECT_NE(debtors[2]->caseLog.Find("請求書発行"), -1);
+    EXPECT_EQ(debtors[0]->FindBillMonth(CDate(2024, 3, 1)), nullptr);
+}
+
+TEST_F(BulkCommands, OneCandidatePrintsAtOnceNoneSaysSo) {
+    OnInvoicesPage([&](CMenuPage1& page) {
+        CDialogDriver(page).Click(CMenuPage1::IDC_PRINT_EACH);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "通知書を作成する債務者はいません。");
+    });
+    Debtor("通知一郎", "A-1");
+    OnInvoicesPage([&](CMenuPage1& page) { CDialogDriver(page).Click(CMenuPage1::IDC_PRINT_EACH); });
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_FALSE(made[0].printAtOnce);
+    EXPECT_EQ(made[0].pattern, "請求*.TXT");
+}
+
+TEST_F(BulkCommands, OverallScheduleSearchCsvAndLabels) {
+    Debtor("検索一郎", "A-0001");
+    Debtor("検索二郎", "A-0002");
+    const CString csv = folder.Path() + "/schedule.csv";
+    OnInvoicesPage([&](CMenuPage1& page) {
+        CDialogDriver(page).Click(CMenuPage1::IDC_PRINT_ALL);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].title, "支払予定");
+        EXPECT_EQ(made[0].cust, nullptr);
+
+        struct Search {
+            const char* key;
+            int row;
+        };
+        for (Search s : {Search{"０００２", 2}, Search{"検索一", 1}, Search{"該当なし", -1}}) {
+            Ui().OnDialog(161, [&](CDialogDriver& d) {
+                d.SetText(1084, s.key);
+                d.Click(IDOK);
+            });
+            page.Grid().SetSelRow(0);
+            CDialogDriver(page).Click(CMenuPage1::IDC_SEARCH);
+            if (s.row > 0)
+                EXPECT_EQ(page.Grid().GetSelRow(), s.row) << s.key;
+            else
+                EXPECT_EQ(Ui().LastMessageBoxText(), "条件に該当する債務者は見つかりませんでした。");
+        }
+
+        Ui().AnswerFileDialog(csv);
+        CDialogDriver(page).Click(CMenuPage1::IDC_CSV);
+
+        Ui().OnDialog(CAtenaCust::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), "宛名印刷");
+            EXPECT_TRUE(static_cast<CAtenaCust&>(d.Dialog()).m_month.IsEqual(CDate(2024, 3, 15)));
+            d.End(IDCANCEL);
+        });
+        CDialogDriver(page).Click(CMenuPage1::IDC_LABELS);
+    });
+    std::vector<CString> problems;
+    const std::vector<CCust*> list = List();
+    std::vector<const CCust*> all(list.begin(), list.end());
+    const CString expected = BuildPaymentScheduleCsv(all, CDate(2024, 3, 15), problems);
+    EXPECT_EQ(ReadBytes(std::string(csv.GetString())), std::string(expected.GetString()));
+}
+
+TEST_F(BulkCommands, DepositListAsksThePeriod) {
+    Ui().OnDialog(CGetFrom::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), "集計の期間の指定");
+        EXPECT_EQ(d.Text(CGetFrom::IDC_FROM), FormatDate(CDate(2024, 2, 15)));
+        EXPECT_EQ(d.Text(CGetFrom::IDC_TO), FormatDate(CDate(2024, 3, 15)));
+        d.SetText(CGetFrom::IDC_FROM, "2024/3/1");
+        d.Click(IDOK);
+    });
+    RunDepositListReport(menu.MenuWindow());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].category, "管理報告書");
+    EXPECT_EQ(made[0].pattern, "入金一覧表*.TXT");
+    EXPECT_TRUE(made[0].periodStart.IsEqual(CDate(2024, 3, 1)));
+    EXPECT_TRUE(made[0].periodEnd.IsEqual(CDate(2024, 3, 15)));
+    Ui().OnDialog(CGetFrom::IDD, [](CDialogDriver& d) {
+        d.SetText(CGetFrom::IDC_TO, "そのうち");
+        d.Click(IDOK);
+    });
+    RunDepositListReport(menu.MenuWindow());
+    EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
+    EXPECT_EQ(made.size(), 1u);
+}
+
+TEST_F(BulkCommands, ReconciliationPostsEachDepositOnceAndWritesItsResult) {
+    CCust& a = Debtor("消込一郎", "1001");
+    CCust& b = Debtor("消込二郎", "1002");
+    Debtor("待機三郎", "1003");
+    CAppInvoiceCounter counter;
+    for (CCust* c : {&a, &b}) ASSERT_NE(CreateMonthlyBill(*c, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+    const CString statement = folder.Path() + "/statement.csv";
+    WriteBytes(std::string(statement.GetString()),
+               "1,0,03,20240301,20240331,0001,ﾄｳｻﾞｲｷﾞﾝｺｳ\r\n"
+               "2,0001,20240310,20240310,1,11,10000,0,,,,,,0000001001,ｼｮｳｺﾐ ｲﾁﾛｳ,,,,,\r\n"
+               "2,0002,20240311,20240311,1,11,10000,0,,,,,,0000001002,ｼｮｳｺﾐ ｼﾞﾛｳ,,,,,\r\n"
+               "2,0003,20240312,20240312,1,11,5000,0,,,,,,0000009999,ﾐｱﾀﾘ,,,,,\r\n"
+               "8,3,25000\r\n9\r\n");
+    std::vector<CString> locked;
+    bool refuseB = true;
+    BillingServices().changeCase = [&](CCust& c, const std::function<void(CCust&)>& change) {
+        if (&c == &b && refuseB) return false;
+        locked.push_back(c.Name);
+        change(c);
+        return true;
+    };
+    OnInvoicesPage([&](CMenuPage1& page) {
+        Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), "入金消し込み");
+            auto& dlg = static_cast<CKeshikomiDlg&>(d.Dialog());
+            ASSERT_EQ(dlg.WaitingGrid().rows, 3);
+            EXPECT_EQ(Cell(dlg.WaitingGrid(), 1, 0), "消込一郎");
+            EXPECT_EQ(Back(dlg.WaitingGrid(), 1, 0), (COLORREF)0x9999FF);
+            Ui().AnswerFileDialog(statement);
+            d.Click(CKeshikomiDlg::IDC_LOAD);
+            ASSERT_EQ(dlg.DataGrid().rows, 4);
+            EXPECT_EQ(Cell(dlg.DataGrid(), 1, 0), "ｼｮｳｺﾐ ｲﾁﾛｳ");
+            d.Click(CKeshikomiDlg::IDC_EXECUTE);
+            EXPECT_EQ(Cell(dlg.DataGrid(), 1, 4), "処理済み");
+            EXPECT_EQ(Back(dlg.DataGrid(), 1, 0), (COLORREF)0xC0FF40);
+            EXPECT_EQ(Cell(dlg.DataGrid(), 2, 4), "ロック中");
+            EXPECT_EQ(Cell(dlg.DataGrid(), 3, 4), "該当する債務者が見つかりません");
+            EXPECT_EQ(Back(dlg.DataGrid(), 3, 0), (COLORREF)0x808080);
+            EXPECT_EQ(Back(dlg.WaitingGrid(), 1, 0), (COLORREF)0xFFFF99);  // paid now
+            SetProgramFolderForTest("");
+            ShotPage(d.Dialog(), "keshikomi.png");
+            // A second run posts only what was not posted; the same file again adds nothing.
+            refuseB = false;
+            Ui().AnswerFileDialog(statement);
+            d.Click(CKeshikomiDlg::IDC_LOAD);
+            EXPECT_EQ(dlg.DataGrid().rows, 4);
+            d.Click(CKeshikomiDlg::IDC_EXECUTE);
+            EXPECT_EQ(Cell(dlg.DataGrid(), 2, 4), "処理済み");
+            d.Click(CKeshikomiDlg::IDC_EXECUTE);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuPage1::IDC_RECONCILE);
+    });
+    EXPECT_EQ(locked, (std::vector<CString>{"消込一郎", "消込二郎"}));
+    EXPECT_EQ(a.Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(b.Demand.receipts.GetSize(), 1);
+    EXPECT_TRUE(a.Demand.bills[0]->IsPaid());
+    const std::string result = ReadBytes(std::string((folder.Path() + "/KESHIKOMI.CSV").GetString()));
+    EXPECT_NE(result.find("2,20240310,10000,0001001,ｼｮｳｺﾐ ｲﾁﾛｳ,処理済み,0\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 3);
+}
+
+TEST_F(BulkCommands, GrowingTheWindowKeepsTheButtonsBelowTheGrid) {
+    Debtor("一括一郎", "A-1");
+    CMenuMain dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        CRect window, before;
+        dlg.GetWindowRect(&window);
+        page->Grid().GetWindowRect(&before);
+        dlg.MoveWindow(window.left, window.top, window.Width() + 200, window.Height() + 150);
+        CUiDriver::Pump();
+        CRect grid, button;
+        page->Grid().GetWindowRect(&grid);
+        page->GetDlgItem(CMenuPage1::IDC_MARK_ALL)->GetWindowRect(&button);
+        EXPECT_EQ(grid.Height(), before.Height() + 150);
+        EXPECT_GE(button.top, grid.bottom);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+}

@@ -1,0 +1,217 @@
+// The bulk window's remittance page, its detail dialog and the bank transfer file.
+#include "workflows/billing/dialogs/tests/BillingTestSupport.h"
+
+#include "model/AppServices.h"
+#include "model/Env.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/TransferFile.h"
+#include "workflows/billing/dialogs/MenuMain.h"
+#include "workflows/billing/dialogs/MenuPage2.h"
+
+using namespace billingpages;
+
+namespace {
+
+class RemitPage : public BillingPages {
+protected:
+    void SetUp() override {
+        BillingPages::SetUp();
+        CAccount& office = UserEnv().env.account;
+        savedOffice.CopyFrom(office);
+        office.BankName = "みずほ銀行";
+        office.BankCode = "0001";
+        office.BankYomi = "ﾐｽﾞﾎ";
+        office.SubName = "本店";
+        office.SubCode = "001";
+        office.SubYomi = "ﾎﾝﾃﾝ";
+        office.Kind = "普通";
+        office.Number = "1234567";
+        office.Yomi = "ｼﾞﾑｼﾖ";
+        office.ExtraNumber = "1";
+    }
+    void TearDown() override {
+        UserEnv().env.account.CopyFrom(savedOffice);
+        BillingPages::TearDown();
+    }
+    // An extended debtor with one unsent remittance to a creditor (and the office fee).
+    CCust& Debtor(const char* name, const char* number, const char* creditor, const char* accountNumber,
+                  const char* payDay, int val, int fee, int officeFee = 0) {
+        auto& c = debtors.emplace_back(std::make_unique<CCust>());
+        c->Name = name;
+        c->NumberID = number;
+        c->Demand.extendedBilling = 1;
+        auto* s = new CSaikens;
+        s->claimId = 1;
+        s->credit.shortName = creditor;
+        s->payDay = payDay;
+        s->account.BankName = "三井住友銀行";
+        s->account.BankCode = "0009";
+        s->account.SubName = "新宿支店";
+        s->account.SubCode = "221";
+        s->account.Kind = "普通";
+        s->account.Number = accountNumber;
+        s->account.Yomi = "ｶﾌﾞｼｷｶﾞｲｼﾔ";
+        c->CreditList.Add(s);
+        auto* p = new CHensaiPlan;
+        p->claimId = 1;
+        p->startYear = 2024;
+        p->startMonth = 3;
+        p->monthAmounts.Add(val);
+        p->monthFlags.Add(kMonthBilled | kMonthCollected);
+        p->times = 1;
+        c->Demand.plans.Add(p);
+        Entry(*c, 1, val, fee);
+        if (officeFee) Entry(*c, 0, officeFee, 0);
+        return *c;
+    }
+    static CSendPlan* Entry(CCust& c, int claimId, int val, int fee) {
+        auto* e = new CSendPlan;
+        e->claimId = claimId;
+        e->planMonth = CDate(2024, 3, 1);
+        e->Val = val;
+        e->Fee = fee;
+        c.Demand.remittances.Add(e);
+        return e;
+    }
+    std::vector<CCust*> List() {
+        std::vector<CCust*> list;
+        for (auto& c : debtors) list.push_back(c.get());
+        return list;
+    }
+    // Runs the bulk window on its remittance tab.
+    void OnRemittancePage(const std::function<void(CMenuPage2&)>& body) {
+        CMenuMain dlg(List(), menu.MenuWindow());
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            d.SelectTab(CMenuMain::IDC_TAB, 1);
+            auto* page = dynamic_cast<CMenuPage2*>(dlg.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            body(*page);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+    }
+    std::vector<CString> GridRows(CFlxGrid& g) {
+        std::vector<CString> rows;
+        for (int r = 1; r < g.rows; ++r) rows.push_back(Cell(g, r, 0) + "|" + Cell(g, r, 2));
+        return rows;
+    }
+    CAccount savedOffice;
+    std::vector<std::unique_ptr<CCust>> debtors;
+};
+
+}  // namespace
+
+TEST_F(RemitPage, RowsGroupByAccountAndThePayDayFilterDropsTheRevenueRow) {
+    Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440, 10000);
+    Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
+    Debtor("送金三郎", "B-3", "乙社", "1111111", "月末", 8000, 330);
+    CCust& other = Debtor("別口四郎", "B-4", "甲社", "7654321", "27日", 5000, 0);
+    other.CreditList[0]->account.SubCode = "222";  // another branch code: another account
+    debtors.emplace_back(std::make_unique<CCust>())->Name = "対象外";
+    OnRemittancePage([&](CMenuPage2& page) {
+        CFlxGrid& g = page.Grid();
+        EXPECT_EQ(Cell(g, 0, 2), "送金額");
+        EXPECT_EQ(GridRows(g), (std::vector<CString>{"売上|10,770", "甲社|35,000", "乙社|8,000", "甲社|5,000"}));
+        EXPECT_EQ(Cell(g, 2, 1), debtors[0]->CreditList[0]->account.GetDisplayText());
+        auto* combo = static_cast<CComboBox*>(page.GetDlgItem(CMenuPage2::IDC_PAYDAY));
+        ASSERT_EQ(combo->GetCount(), 3);
+        EXPECT_EQ(combo->GetLBText(1), "27日");
+        EXPECT_EQ(combo->GetLBText(2), "月末");
+        SetProgramFolderForTest("");
+        ShotPage(page, "menupage2.png");
+        CDialogDriver(page).Select(CMenuPage2::IDC_PAYDAY, 2);
+        EXPECT_EQ(GridRows(g), std::vector<CString>{"乙社|8,000"});
+        CDialogDriver(page).Select(CMenuPage2::IDC_PAYDAY, 0);
+        EXPECT_EQ(g.rows, 5);
+        // The header row books nothing.
+        page.BookRow(0);
+        EXPECT_TRUE(Ui().DialogsShown().size() == 1);
+    });
+}
+
+TEST_F(RemitPage, BookingARowReloadsEachCaseAndBooksItsEntriesByWhatTheyAre) {
+    CCust& a = Debtor("送金一郎", "B-1", "甲社", "7654321", "27日", 20000, 440);
+    CCust& b = Debtor("送金二郎", "B-2", "甲社", "7654321", "27日", 15000, 0);
+    // Another PC changed a's case since the window opened: its records are new objects and carry a
+    // line of their own. Booking must land on those, and keep that line.
+    std::vector<CCust*> locked;
+    bool refuseB = false;
+    BillingServices().changeCase = [&](CCust& c, const std::function<void(CCust&)>& change) {
+        if (&c == &b && refuseB) return false;
+        if (&c == &a) {
+            CCust reloaded;
+            reloaded.CopyFrom(a);
+            auto* line = new CDaifuku;
+            line->Kind = CDaifuku::kDeposit;
+            line->Date = CDate(2024, 3, 10);
+            line->Val = 1000;
+            line->Comment = "別のPCの入金";
+            reloaded.Demand.ledger.Add(line);
+            a.CopyFrom(reloaded);
+        }
+        locked.push_back(&c);
+        change(c);
+        return true;
+    };
+    OnRemittancePage([&](CMenuPage2& page) {
+        // Cancel in the detail dialog changes nothing.
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+        page.Grid().SetSelRow(2);
+        CDialogDriver(page).DoubleClickRow(CMenuPage2::IDC_GRID, 1);
+        EXPECT_TRUE(locked.empty());
+
+        refuseB = true;
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), "送金の明細");
+            EXPECT_EQ(d.Text(CSoukinDetail::IDC_NAME), "甲社");
+            EXPECT_EQ(d.Text(CSoukinDetail::IDC_DATE), FormatDate(CDate(2024, 3, 15)));
+            auto& detail = static_cast<CSoukinDetail&>(d.Dialog());
+            EXPECT_EQ(detail.Grid().rows, 3);
+            EXPECT_EQ(Cell(detail.Grid(), 1, 0), "B-1");
+            EXPECT_EQ(Cell(detail.Grid(), 2, 2), "15,000");
+            ShotPage(d.Dialog(), "soukindetail.png");
+            d.SetText(CSoukinDetail::IDC_DATE, "2024/3/18");
+            d.Click(IDOK);
+        });
+        page.BookRow(2);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者のデータを開けなかったため、送金済みにしていません。\r\n送金二郎\r\n");
+        // b stays listed; a's entry and its fee are gone from the page.
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|15,000"}));
+    });
+    ASSERT_EQ(locked.size(), 1u);
+    EXPECT_TRUE(a.Demand.remittances[0]->IsSent());
+    ASSERT_EQ(a.Demand.ledger.GetSize(), 3);
+    EXPECT_EQ(a.Demand.ledger[0]->Comment, "別のPCの入金");
+    EXPECT_EQ(a.Demand.ledger[1]->Comment, "甲社(2024-3)");
+    EXPECT_TRUE(a.Demand.ledger[1]->Date.IsEqual(CDate(2024, 3, 18)));
+    EXPECT_EQ(a.Demand.ledger[2]->Comment, "振込手数料");
+    EXPECT_EQ(a.Demand.plans[0]->monthFlags[0] & kMonthRemitted, kMonthRemitted);
+    EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
+    EXPECT_EQ(b.Demand.ledger.GetSize(), 0);
+}
+
+TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {
+    Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
+    const CString path = folder.Path() + "/transfer.txt";
+    OnRemittancePage([&](CMenuPage2& page) {
+        CDialogDriver(page).Select(CMenuPage2::IDC_PAYDAY, 1);  // 月末: 2024-03-31 is a Sunday
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), "振込日指定");
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_MONTH), "4");
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_DAY), "1");
+            d.Click(IDCANCEL);
+        });
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) {
+            d.SetText(CFurikomibi::IDC_DAY, "2");
+            d.Click(IDOK);
+        });
+        Ui().AnswerFileDialog(path);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+    });
+    const std::string bytes = ReadBytes(std::string(path.GetString()));
+    ASSERT_EQ(bytes.size(), 4u * 122u);
+    EXPECT_EQ(bytes.substr(54, 4), "0402");
+    EXPECT_EQ(bytes.substr(122, 1), "2");
+    EXPECT_NE(bytes.find("ｶﾌﾞｼｷｶﾞｲｼﾔ"), std::string::npos);
+}

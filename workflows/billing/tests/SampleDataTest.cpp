@@ -1,0 +1,39 @@
+// The billing samples of data/DATA as the demo run shows them: read through the case model and
+// looked at by the bulk window and the alert list on a day of the demo (2026-12-15).
+#include "workflows/billing/tests/BillingTestUtil.h"
+
+#include "core/Paths.h"
+
+using namespace billingtest;
+
+namespace {
+
+std::unique_ptr<CCust> ReadSample(const char* file) {
+    const char* source = std::getenv("VELTO_SOURCE_DIR");
+    auto c = std::make_unique<CCust>();
+    c->filePath = FromNativePath(std::string(source ? source : "../../..") + "/data/DATA/" + file);
+    EXPECT_EQ(c->ReloadIfNewer(true), 1) << file;
+    return c;
+}
+
+}  // namespace
+
+TEST(BillingSamples, BothAreListedAndTheExtendedOneIsOverdue) {
+    std::unique_ptr<CCust> extended = ReadSample("1007.CUS");
+    std::unique_ptr<CCust> plan = ReadSample("1008.CUS");
+    const CDate day(2026, 12, 15);
+    // The bulk window lists both: November unpaid past its due date, December by plan.
+    EXPECT_EQ(FillRow(*extended, CDate(2026, 11, 1), day).colour, (DWORD)kRowOverdue);
+    EXPECT_EQ(FillRow(*plan, CDate(2026, 12, 1), day).colour, (DWORD)kRowPlanBilling);
+    const CDemand& d = extended->Demand;
+    ASSERT_EQ(d.bills.GetSize(), 3);
+    EXPECT_TRUE(d.bills[0]->IsPaid());
+    EXPECT_TRUE(d.bills[1]->IsPaid());
+    EXPECT_FALSE(d.bills[2]->IsPaid());
+    EXPECT_EQ(d.receipts.GetSize(), 1);
+    EXPECT_GE(d.remittances.GetSize(), 2);
+    EXPECT_TRUE(d.remittances[0]->IsSent());
+    EXPECT_GE(d.ledger.GetSize(), 4);
+    EXPECT_EQ(GetOverdueDays(d, day), 18);
+    EXPECT_EQ(GetOverdueDays(plan->Demand, day), 0);
+}
