@@ -78,7 +78,7 @@ CString ShownFolder(const CString& path) {
     if (path.IsEmpty() || path[0] != '/') return path;
     std::string out(path.GetString());
     for (size_t i = 0; i < out.size(); ++i) {
-        if (IsSjisLeadByte((unsigned char)out[i]) && i + 1 < out.size()) {
+        if (SjisCharLength(out.c_str() + i) == 2) {
             ++i;
             continue;
         }
