@@ -27,13 +27,18 @@ if(VELTO_SPLIT_DWARF AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   add_compile_options(-gsplit-dwarf)
 endif()
 
+# Minimal debug information (file, line and function: what a backtrace or a sanitizer report needs,
+# no local variables) for every target: full debug information of optimised code costs about 40 % of
+# a library's compile time. Configure with -DVELTO_MIN_DEBUG_INFO=OFF to inspect variables.
+option(VELTO_MIN_DEBUG_INFO "Line tables only as debug information" ON)
+if(VELTO_MIN_DEBUG_INFO)
+  add_compile_options(-g1)
+endif()
+
 option(VELTO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VELTO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-  # File and line are all a sanitizer report needs; full debug information of every library would
-  # cost about a third of the build.
-  add_compile_options(-g1)
 endif()
 
 # Unity builds: the sources of a target are compiled in batches, so the standard library, GoogleTest
