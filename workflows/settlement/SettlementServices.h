@@ -4,7 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "core/Collections.h"
+#include "core/PrintPage.h"
 #include "core/String.h"
 
 class CCust;
@@ -32,6 +35,13 @@ struct CSettlementServices {
     std::function<CString()> csvFolder;
     // The court-date log of a claim (dialog 452), modal.
     std::function<void(CCust& cust, CSaikens& claim, CWnd* parent)> courtLog;
+    // The creditor choice of the document engine (dialog 160) over the names: true on OK with the
+    // chosen positions ascending.
+    std::function<bool(const CStringArray& names, std::vector<int>& chosen, CWnd* parent)> selectCreditors;
+    // Asks for a printer preset to the paper (9: A4) and orientation (1: portrait) and prints
+    // through draw on it; true when the job ended well. Empty: nothing is printed.
+    std::function<bool(short paper, short orientation, CWnd* parent, const std::function<bool(IPrintPage&)>& draw)>
+        printDirect;
 };
 
 // The installed hooks; never null.
