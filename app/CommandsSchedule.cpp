@@ -50,7 +50,7 @@ void RegisterScheduleCommands() {
     host.shareFolder = [] { return VeltoApp().m_strSchShare; };
     host.birthday = [] { return VeltoApp().m_strBirthday; };
     host.biorhythm = [] { return VeltoApp().m_nBiorhythm; };
-    host.csvFolder = [] { return VeltoApp().m_strCsvOut; };
+    host.csvFolder = [] { return OptionWords().csvOut; };
 
     RegisterAppCommand(ID_SCHEDULE_EDIT_ITEM, [](CWnd*) {
         if (CMainFrame* frame = MainFrame()) frame->OnEditScheduleItem();

@@ -64,11 +64,8 @@ void RegisterSettlementWorkflow() {
     s.saveExtFlags = [] {
         CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)OptionWords().extFlags);
     };
-    s.defPay = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_nDefPay : 525; };
-    s.colWidth = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_nColWidth : 1300; };
-    s.csvFolder = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strCsvOut : CString(); };
     s.saveColWidth = [](int twips) {
-        if (RunningVeltoApp()) RunningVeltoApp()->m_nColWidth = twips;
+        OptionWords().colWidth = twips;
         CSettingsStore::Instance().WriteProfileInt("env", "ColWidth", twips);
     };
 }

@@ -25,14 +25,8 @@ struct CSettlementServices {
     std::function<bool(CCust& cust, CHensaiPlan& plan, CSaikens& claim, CWnd* parent)> remitInfo;
     // Writes the option word EXTFLAGS to the settings store.
     std::function<void()> saveExtFlags;
-    // The options DefPay (default transfer fee) and ColWidth (creditor column width of the proposal
-    // table in twips); 525 and 1300 when not installed.
-    std::function<int()> defPay;
-    std::function<int()> colWidth;
     // Keeps a new column width as the option ColWidth and writes it to the settings store.
     std::function<void(int twips)> saveColWidth;
-    // The folder where CSV files are saved first (the option CsvOut).
-    std::function<CString()> csvFolder;
     // The court-date log of a claim (dialog 452), modal.
     std::function<void(CCust& cust, CSaikens& claim, CWnd* parent)> courtLog;
     // The creditor choice of the document engine (dialog 160) over the names: true on OK with the
@@ -47,5 +41,3 @@ struct CSettlementServices {
 // The installed hooks; never null.
 CSettlementServices& SettlementServices();
 
-inline int SettlementDefPay() { return SettlementServices().defPay ? SettlementServices().defPay() : 525; }
-inline int SettlementColWidth() { return SettlementServices().colWidth ? SettlementServices().colWidth() : 1300; }

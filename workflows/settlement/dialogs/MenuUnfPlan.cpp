@@ -100,7 +100,7 @@ void CMenuUnfPlan::DoDataExchange(CDataExchange* pDX) {
 CSettlementEnv CMenuUnfPlan::Env() const {
     CSettlementEnv env;
     env.extFlags = OptionWords().extFlags;
-    env.defPay = SettlementDefPay();
+    env.defPay = OptionWords().defPay;
     env.today = Today();
     env.ask = [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
     CWnd* self = const_cast<CMenuUnfPlan*>(this);
@@ -206,7 +206,7 @@ void CMenuUnfPlan::LayoutAndFill() {
     m_grid.SetRows(m_table.rows);
     if (signature != m_shownSignature) {
         m_shownSignature = signature;
-        const int width = std::clamp(SettlementColWidth(), 500, 3000);
+        const int width = std::clamp(OptionWords().colWidth, 500, 3000);
         for (int c = 0; c < m_table.cols; ++c) m_grid.SetColWidth(c, c == 0 ? 1500u : (UINT)width);
     }
     for (int r = 0; r < m_table.rows; ++r)
@@ -739,7 +739,7 @@ void CMenuUnfPlan::OnWordProcessorOutput() {
 void CMenuUnfPlan::ExportCsv() {
     if (!m_pCust) return;
     CFileDialog dlg(FALSE, "CSV", "和解案全体.CSV", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "CSVファイル(*.CSV)||", this);
-    const CString folder = SettlementServices().csvFolder ? SettlementServices().csvFolder() : CString();
+    const CString folder = OptionWords().csvOut;
     if (!folder.IsEmpty()) dlg.m_ofn.lpstrInitialDir = folder;
     if (dlg.DoModal() != IDOK) return;
     const CString bytes = ProposalCsvText(*m_pCust, m_table);
@@ -765,7 +765,7 @@ void CMenuUnfPlan::SaveToCase() {
     LONGLONG pixels = 0;
     for (int c = CProposalTable::colFirstPlan; c < CProposalTable::colFirstPlan + n; ++c) pixels += m_grid.GetColumnWidth(c);
     const int twips = (int)(pixels * 15 / n);
-    if (twips != SettlementColWidth() && SettlementServices().saveColWidth) SettlementServices().saveColWidth(twips);
+    if (twips != OptionWords().colWidth && SettlementServices().saveColWidth) SettlementServices().saveColWidth(twips);
 }
 
 void CMenuUnfPlan::OnSize(UINT, int, int) {
