@@ -31,6 +31,9 @@ option(VELTO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 if(VELTO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # File and line are all a sanitizer report needs; full debug information of every library would
+  # cost about a third of the build.
+  add_compile_options(-g1)
 endif()
 
 # Unity builds: the sources of a target are compiled in batches, so the standard library, GoogleTest

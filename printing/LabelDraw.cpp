@@ -8,7 +8,7 @@ const LabelStyle kDebtorLabelStyle = {"町", false, true};
 
 namespace {
 
-const char kMincho[] = "ＭＳ 明朝";
+const char kLabelMincho[] = "ＭＳ 明朝";
 
 bool EndsWith(const CString& text, const char* tail) {
     // Double-byte aware: the tail must start on a character boundary.
@@ -131,7 +131,7 @@ void AbbreviateCompanyType(CString& text) {
 
 void DrawAddressLabel(IPrintPage& page, int x, int y, int W, int H, const LabelFields& label,
                       const LabelDrawOptions& options, const LabelStyle& style) {
-    page.SelectFont(kMincho, options.pointSize);
+    page.SelectFont(kLabelMincho, options.pointSize);
     const CString branch = PrepareLabelBranch(label.branch, options.printBranch);
     const CString representative = PrepareLabelRepresentative(label.representative, options.printRepresentative);
 
@@ -139,7 +139,7 @@ void DrawAddressLabel(IPrintPage& page, int x, int y, int W, int H, const LabelF
     if (h < 16) h = 16;
     int p = (H - 8 * h) / 2;
     if (p < 3) {
-        page.SelectFont(kMincho, 80);
+        page.SelectFont(kLabelMincho, 80);
         const int measured = page.TextHeight(label.address);
         p = (H - 8 * measured) / 2;
         h = measured < 16 ? 16 : measured;

@@ -10,6 +10,7 @@
 #include "model/Cust.h"
 #include "model/Person.h"
 #include "model/Resche.h"
+#include "documents/keywords/KeywordTable.h"
 
 int DisposableBaseYear(const CDate& d) {
     if (d.GetYear() <= 0) return 0;
@@ -54,7 +55,6 @@ CString DisposableRentText(const CPerson* m) {
 
 namespace {
 
-enum { left = 0, right = 1, centre = 3 };
 
 // The household as the sheets see it: the debtor first (a blank record for an empty list).
 struct Household {
@@ -124,10 +124,10 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
 
     // Column 0 and the caption of a row; the caption spans columns 1 and 2 outside the housing block.
     auto caption = [&](int row, const CString& text, bool mark, int align) {
-        s.Put(0, row, mark ? "※" : "", centre);
+        s.Put(0, row, mark ? "※" : "", kAlignCentre);
         t.SetBorders(0, 0, 0, 0);
         if (row >= 19 && row <= 25) {
-            s.Put(1, row, "※", centre);
+            s.Put(1, row, "※", kAlignCentre);
             t.SetLeftBorder(1);
             t.SetBottomBorder(0);
         } else {
@@ -140,7 +140,7 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
         for (int i = 0; i < np; ++i) s.Put(first + i, row, h.At(i) ? text(i, *h.At(i)) : CString(), align);
     };
     auto householdLevel = [&](int row, auto text) {
-        for (int i = 0; i < np; ++i) s.Put(first + i, row, h.HouseholdLevel(i) ? text(*h.At(i)) : CString(), right);
+        for (int i = 0; i < np; ++i) s.Put(first + i, row, h.HouseholdLevel(i) ? text(*h.At(i)) : CString(), kAlignRight);
     };
     // Columns from..to-1 empty, merged into column to, which shows text.
     auto span = [&](int row, int from, const CString& text, int align) {
@@ -171,28 +171,28 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
     };
 
     // Rows 0 to 6: who the members are, all centred.
-    caption(0, "", false, centre);
-    for (int i = 0; i < np; ++i) s.Put(first + i, 0, i == 0 ? "再生債務者" : "被扶養者", centre);
+    caption(0, "", false, kAlignCentre);
+    for (int i = 0; i < np; ++i) s.Put(first + i, 0, i == 0 ? "再生債務者" : "被扶養者", kAlignCentre);
     for (int c = 1; c < cols; ++c) {
         s.At(c, 0);
         t.SetBorders(1, 1, 4, 1);
     }
-    caption(1, "氏　　　　　名", false, centre);
-    members(1, [](int, const CPerson& m) { return m.Name; }, centre);
-    caption(2, "年　　　　　齢\r" + DisposableYearCaption(y), false, centre);
-    members(2, [y](int, const CPerson& m) { return DisposableAgeText(m, y); }, centre);
-    caption(3, "続　　　　　柄", false, centre);
-    members(3, [](int, const CPerson& m) { return m.Relation; }, centre);
-    caption(4, "同居・別居の別", false, centre);
-    members(4, [](int i, const CPerson& m) { return i == 0 ? CString() : CString(m.Bekkyo ? "別居" : "同居"); }, centre);
+    caption(1, "氏　　　　　名", false, kAlignCentre);
+    members(1, [](int, const CPerson& m) { return m.Name; }, kAlignCentre);
+    caption(2, "年　　　　　齢\r" + DisposableYearCaption(y), false, kAlignCentre);
+    members(2, [y](int, const CPerson& m) { return DisposableAgeText(m, y); }, kAlignCentre);
+    caption(3, "続　　　　　柄", false, kAlignCentre);
+    members(3, [](int, const CPerson& m) { return m.Relation; }, kAlignCentre);
+    caption(4, "同居・別居の別", false, kAlignCentre);
+    members(4, [](int i, const CPerson& m) { return i == 0 ? CString() : CString(m.Bekkyo ? "別居" : "同居"); }, kAlignCentre);
     s.At(first, 4);
     t.SetShading(10);
-    caption(5, "居住地（別居の被扶養者のみ）", true, centre);
-    members(5, [](int i, const CPerson& m) { return i > 0 && m.Bekkyo ? m.Pref + "\r" + m.City : CString(); }, centre);
+    caption(5, "居住地（別居の被扶養者のみ）", true, kAlignCentre);
+    members(5, [](int i, const CPerson& m) { return i > 0 && m.Bekkyo ? m.Pref + "\r" + m.City : CString(); }, kAlignCentre);
     s.At(first, 5);
     t.SetShading(10);
-    caption(6, "居住地域の区分", true, centre);
-    members(6, [](int, const CPerson& m) { return "第" + IntToText(m.Kubun) + "区"; }, centre);
+    caption(6, "居住地域の区分", true, kAlignCentre);
+    members(6, [](int, const CPerson& m) { return "第" + IntToText(m.Kubun) + "区"; }, kAlignCentre);
 
     spacerRow(7);
     for (int c = 6; c < cols; ++c) {
@@ -202,12 +202,12 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
 
     // Rows 8 to 13: the income.
     const LONGLONG deducted = (LONGLONG)r.IncomeTax + r.CityTax + r.InsureTax;
-    caption(8, "① 過去２年間の収入合計額", true, left);
-    s.Put(first, 8, Yen(r.IncomeTwoYear), right);
-    s.Put(4, 8, "①÷２＝", centre);
+    caption(8, "① 過去２年間の収入合計額", true, kAlignLeft);
+    s.Put(first, 8, Yen(r.IncomeTwoYear), kAlignRight);
+    s.Put(4, 8, "①÷２＝", kAlignCentre);
     t.SetRightBorder(0);
-    s.Put(5, 8, Yen(r.IncomeTwoYear / 2), right);
-    for (int c = 6; c < cols; ++c) s.Put(c, 8, "", centre);
+    s.Put(5, 8, Yen(r.IncomeTwoYear / 2), kAlignRight);
+    for (int c = 6; c < cols; ++c) s.Put(c, 8, "", kAlignCentre);
     openRight(8, 6);
     const struct {
         int row;
@@ -222,9 +222,9 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
         {13, "⑥ １年間当たりの手取り収入額", r.RealIncome, "← （①－⑤）÷２"},
     };
     for (const auto& k : kIncome) {
-        caption(k.row, k.caption, false, left);
-        s.Put(first, k.row, Yen(k.amount), right);
-        for (int c = 4; c < cols; ++c) s.Put(c, k.row, c == 4 ? k.note : "", c == 4 ? left : centre);
+        caption(k.row, k.caption, false, kAlignLeft);
+        s.Put(first, k.row, Yen(k.amount), kAlignRight);
+        for (int c = 4; c < cols; ++c) s.Put(c, k.row, c == 4 ? k.note : "", c == 4 ? kAlignLeft : kAlignCentre);
         openRight(k.row, 4);
     }
 
@@ -235,19 +235,19 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
     }
 
     // Rows 15 to 25: the costs and the housing block.
-    caption(15, "⑦ 個人別生活費の額", true, left);
-    members(15, [](int, const CPerson& m) { return Yen(m.CostPerson); }, right);
+    caption(15, "⑦ 個人別生活費の額", true, kAlignLeft);
+    members(15, [](int, const CPerson& m) { return Yen(m.CostPerson); }, kAlignRight);
     for (int c = 1; c < cols; ++c) {
         s.At(c, 15);
         t.SetTopBorder(1);
     }
-    caption(16, "⑧ 世帯別生活費の額", true, left);
+    caption(16, "⑧ 世帯別生活費の額", true, kAlignLeft);
     householdLevel(16, [](const CPerson& m) { return Yen(m.CostFamily); });
-    caption(17, "⑨ 冬期特別生活費の額", true, left);
+    caption(17, "⑨ 冬期特別生活費の額", true, kAlignLeft);
     householdLevel(17, [](const CPerson& m) { return Yen(m.CostHeater); });
-    caption(18, "⑩ 住宅費の額", true, left);
+    caption(18, "⑩ 住宅費の額", true, kAlignLeft);
     householdLevel(18, [](const CPerson& m) { return Yen(DisposableHousingCost(m), "円(D)"); });
-    caption(19, "政令別表第６の住居費の額\r\n(政令５条１項の額)", false, centre);
+    caption(19, "政令別表第６の住居費の額\r\n(政令５条１項の額)", false, kAlignCentre);
     t.SetLineSpacing(-200);
     householdLevel(19, [](const CPerson& m) { return Yen(m.YachinInLaw, "円(A)"); });
 
@@ -269,29 +269,29 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
         {25, "賃料支払の有無", false, DisposableRentMark(separate), "年間の支払見込総額" + DisposableRentText(separate)},
     };
     for (const auto& k : kHousing) {
-        caption(k.row, k.caption, false, centre);
+        caption(k.row, k.caption, false, kAlignCentre);
         if (k.tight) t.SetLineSpacing(-200);
-        s.Put(first, k.row, k.mark, centre);
+        s.Put(first, k.row, k.mark, kAlignCentre);
         t.SetRightBorder(0);
-        span(k.row, 4, k.text, k.text.IsEmpty() ? centre : right);
+        span(k.row, 4, k.text, k.text.IsEmpty() ? kAlignCentre : kAlignRight);
     }
 
     // Rows 26 to 31: the totals.
-    caption(26, "⑪ 勤労必要経費の額", true, left);
-    s.Put(first, 26, Yen(debtor.CostJob), right);
+    caption(26, "⑪ 勤労必要経費の額", true, kAlignLeft);
+    s.Put(first, 26, Yen(debtor.CostJob), kAlignRight);
     for (int c = 4; c < cols; ++c) {
-        s.Put(c, 26, "", centre);
+        s.Put(c, 26, "", kAlignCentre);
         t.SetShading(10);
     }
-    caption(27, "⑫ 上記合計額（１年分の費用額）", false, left);
-    members(27, [](int, const CPerson& m) { return Yen(m.CostSum); }, right);
-    caption(28, "⑬ ⑫の合計額", false, left);
+    caption(27, "⑫ 上記合計額（１年分の費用額）", false, kAlignLeft);
+    members(27, [](int, const CPerson& m) { return Yen(m.CostSum); }, kAlignRight);
+    caption(28, "⑬ ⑫の合計額", false, kAlignLeft);
     for (int c = first; c < last; ++c) {
-        s.Put(c, 28, "", centre);
+        s.Put(c, 28, "", kAlignCentre);
         t.SetLeftBorder(0);
         t.SetRightBorder(0);
     }
-    s.Put(last, 28, Yen(r.TotalCost), right);
+    s.Put(last, 28, Yen(r.TotalCost), kAlignRight);
     t.SetBorders(17, 17, 17, 17);
 
     spacerRow(29);
@@ -305,17 +305,17 @@ void WriteSheet(CReplaceDoc& engine, const CCust& cust, CString& value) {
         {31, "⑮ 可処分所得額の２年分（⑭×２）", (LONGLONG)r.Payable * 2},
     };
     for (const auto& k : kResult) {
-        caption(k.row, "", false, left);
+        caption(k.row, "", false, kAlignLeft);
         s.At(2, k.row);
         t.HideCell(1);
-        s.Put(first, k.row, k.caption, left);
+        s.Put(first, k.row, k.caption, kAlignLeft);
         t.SetRightBorder(0);
         for (int c = 4; c < last; ++c) {
-            s.Put(c, k.row, "", centre);
+            s.Put(c, k.row, "", kAlignCentre);
             t.SetLeftBorder(0);
             t.SetRightBorder(0);
         }
-        s.Put(last, k.row, Yen(k.amount), right);
+        s.Put(last, k.row, Yen(k.amount), kAlignRight);
         t.SetBorders(17, 17, 17, 17);
     }
     FinishTablePage(engine, value);

@@ -14,7 +14,7 @@ bool Gathered(const std::vector<std::unique_ptr<CComaker>>& list, const CString&
     return std::any_of(list.begin(), list.end(), [&name](const auto& g) { return g->name == name; });
 }
 
-void Put(CTableItem& t, int column, int row, const CString& text, int align, int size, int top, int left, int bottom,
+void GuarantorPut(CTableItem& t, int column, int row, const CString& text, int align, int size, int top, int left, int bottom,
          int right) {
     t.SelectRow(row);
     t.SelectColumn(column);
@@ -32,19 +32,19 @@ void WriteCourtForm(CReplaceDoc& engine, const std::vector<std::unique_ptr<CComa
     if (rows > 32000) return;
     CTableItem& t = engine.m_table;
     StartTablePage(engine, CTableGeometry{99, 180, edges, 4}, rows);
-    Put(t, 0, 0, "債権者一覧\r\n表の番号", 3, 18, 17, 17, 1, 1);
+    GuarantorPut(t, 0, 0, "債権者一覧\r\n表の番号", 3, 18, 17, 17, 1, 1);
     t.SetRowHeight(-794);
-    Put(t, 1, 0, "保証人名", 3, 21, 17, 1, 1, 1);
-    Put(t, 2, 0, "続　柄\r\n・\r\n関　係", 3, 21, 17, 1, 1, 1);
+    GuarantorPut(t, 1, 0, "保証人名", 3, 21, 17, 1, 1, 1);
+    GuarantorPut(t, 2, 0, "続　柄\r\n・\r\n関　係", 3, 21, 17, 1, 1, 1);
     t.SetLineSpacing(-240);
-    Put(t, 3, 0, "住　　　　　所", 3, 21, 17, 1, 1, 17);
+    GuarantorPut(t, 3, 0, "住　　　　　所", 3, 21, 17, 1, 1, 17);
     for (int r = 1; r < rows; ++r) {
         const CComaker* g = r <= n ? list[(size_t)r - 1].get() : nullptr;
-        Put(t, 0, r, g ? IntToText(r) : CString(), 3, 21, 1, 17, 17, 1);
+        GuarantorPut(t, 0, r, g ? IntToText(r) : CString(), 3, 21, 1, 17, 17, 1);
         t.SetRowHeight(-1077);
-        Put(t, 1, r, g ? g->name : CString(), 3, 21, 1, 1, 17, 1);
-        Put(t, 2, r, "", 3, 21, 1, 1, 17, 1);
-        Put(t, 3, r, g ? AddressBlock(*g) : CString("〒　　－　　　　\r\n"), 0, 21, 1, 1, 17, 17);
+        GuarantorPut(t, 1, r, g ? g->name : CString(), 3, 21, 1, 1, 17, 1);
+        GuarantorPut(t, 2, r, "", 3, 21, 1, 1, 17, 1);
+        GuarantorPut(t, 3, r, g ? AddressBlock(*g) : CString("〒　　－　　　　\r\n"), 0, 21, 1, 1, 17, 17);
     }
     FinishTablePage(engine, value);
 }
@@ -55,14 +55,14 @@ void WritePlainList(CReplaceDoc& engine, const std::vector<std::unique_ptr<CComa
     if (n + 2 > 32000) return;
     CTableItem& t = engine.m_table;
     StartTablePage(engine, CTableGeometry{56, 0, edges, 2}, n + 2);
-    Put(t, 0, 0, "保証人氏名", 3, 21, 4, 4, 1, 1);
-    Put(t, 1, 0, "郵便番号・住所", 3, 21, 4, 1, 1, 4);
+    GuarantorPut(t, 0, 0, "保証人氏名", 3, 21, 4, 4, 1, 1);
+    GuarantorPut(t, 1, 0, "郵便番号・住所", 3, 21, 4, 1, 1, 4);
     for (int r = 1; r <= n; ++r) {
-        Put(t, 0, r, list[(size_t)r - 1]->name, 3, 21, 1, 4, 1, 1);
-        Put(t, 1, r, AddressBlock(*list[(size_t)r - 1]), 0, 21, 1, 1, 1, 4);
+        GuarantorPut(t, 0, r, list[(size_t)r - 1]->name, 3, 21, 1, 4, 1, 1);
+        GuarantorPut(t, 1, r, AddressBlock(*list[(size_t)r - 1]), 0, 21, 1, 1, 1, 4);
     }
-    Put(t, 0, n + 1, "", 3, 21, 1, 4, 4, 1);
-    Put(t, 1, n + 1, "", 3, 21, 1, 1, 4, 4);
+    GuarantorPut(t, 0, n + 1, "", 3, 21, 1, 4, 4, 1);
+    GuarantorPut(t, 1, n + 1, "", 3, 21, 1, 1, 4, 4);
     FinishTablePage(engine, value);
 }
 

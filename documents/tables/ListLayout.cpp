@@ -59,8 +59,8 @@ struct CCellValue {
     int align = -1, lineSpacing = 0;  // set by a content whose form depends on its text
 };
 
-CCellValue Text(const CString& s) { return CCellValue{CCellValue::text, s, 0}; }
-CCellValue Amount(LONGLONG v) { return CCellValue{CCellValue::amount, CString(), v}; }
+CCellValue ListText(const CString& s) { return CCellValue{CCellValue::text, s, 0}; }
+CCellValue ListAmount(LONGLONG v) { return CCellValue{CCellValue::amount, CString(), v}; }
 
 CDate LocalDate(__time64_t moment) {
     struct tm tm;
@@ -107,139 +107,139 @@ CCellValue ComposeRecord(const CCellOp& op, CListContext& ctx, const CListRecord
     const CString prefix = op.text ? op.text : "";
     switch (op.content) {
         case Content::number: return CCellValue{CCellValue::number, CString(), r.number};
-        case Content::numberText: return Text(IntToTextOrEmpty(r.number));
-        case Content::officialName: return Text(credit.officialName);
-        case Content::companyName: return Text(credit.shortName);
-        case Content::branchName: return Text(credit.branchName);
-        case Content::postalCode: return Text(credit.postalCode);
-        case Content::addressLines: return Text(AddressLines(credit));
-        case Content::addressText: return Text(ComposeAddressText(credit));
-        case Content::phone: return Text(credit.phone);
-        case Content::nameAndPhone: return Text(credit.officialName + "\r\n℡ " + credit.phone);
+        case Content::numberText: return ListText(IntToTextOrEmpty(r.number));
+        case Content::officialName: return ListText(credit.officialName);
+        case Content::companyName: return ListText(credit.shortName);
+        case Content::branchName: return ListText(credit.branchName);
+        case Content::postalCode: return ListText(credit.postalCode);
+        case Content::addressLines: return ListText(AddressLines(credit));
+        case Content::addressText: return ListText(ComposeAddressText(credit));
+        case Content::phone: return ListText(credit.phone);
+        case Content::nameAndPhone: return ListText(credit.officialName + "\r\n℡ " + credit.phone);
         case Content::addressAndBranch:
-            return Text("〒" + credit.postalCode + "\r\n" + AddressLines(credit) + "\r\n(" + credit.branchName + " 店)");
+            return ListText("〒" + credit.postalCode + "\r\n" + AddressLines(credit) + "\r\n(" + credit.branchName + " 店)");
         case Content::postalAddressName: {
             CString s = "〒" + credit.postalCode + " " + credit.address1;
             if (!credit.address2.IsEmpty()) s += "\r\n" + credit.address2;
-            return Text(s + "\r\n" + credit.officialName);
+            return ListText(s + "\r\n" + credit.officialName);
         }
-        case Content::dateText: return Text(item.borrowDate);
-        case Content::dateLetters: return Text(AbbreviateEraLetters(item.borrowDate));
-        case Content::cause: return Text(item.cause);
-        case Content::use: return Text(item.purpose);
-        case Content::security: return Text(item.security);
-        case Content::guarantor: return Text(item.guarantorName);
-        case Content::remarks: return Text(item.remarks);
-        case Content::initialYen: return Text(FormatYen(item.initialAmount));
-        case Content::totalBorrowedYen: return Text(FormatYen(item.totalBorrowed));
-        case Content::currentYen: return Text(FormatYen(item.currentAmount));
+        case Content::dateText: return ListText(item.borrowDate);
+        case Content::dateLetters: return ListText(AbbreviateEraLetters(item.borrowDate));
+        case Content::cause: return ListText(item.cause);
+        case Content::use: return ListText(item.purpose);
+        case Content::security: return ListText(item.security);
+        case Content::guarantor: return ListText(item.guarantorName);
+        case Content::remarks: return ListText(item.remarks);
+        case Content::initialYen: return ListText(FormatYen(item.initialAmount));
+        case Content::totalBorrowedYen: return ListText(FormatYen(item.totalBorrowed));
+        case Content::currentYen: return ListText(FormatYen(item.currentAmount));
         case Content::lastRepayment:
-            return Text(item.lastRepaymentDate.IsEmpty() ? prefix : item.lastRepaymentDate);
+            return ListText(item.lastRepaymentDate.IsEmpty() ? prefix : item.lastRepaymentDate);
         case Content::lastRepaymentLetters:
-            return Text(item.lastRepaymentDate.IsEmpty() ? prefix : AbbreviateEraLetters(item.lastRepaymentDate));
+            return ListText(item.lastRepaymentDate.IsEmpty() ? prefix : AbbreviateEraLetters(item.lastRepaymentDate));
         case Content::dealDetails:
-            return Text("借入／購入年月日：" + item.borrowDate + "\r\n原因：" + item.cause + "\r\n借入総額：" +
+            return ListText("借入／購入年月日：" + item.borrowDate + "\r\n原因：" + item.cause + "\r\n借入総額：" +
                         FormatYen(item.totalBorrowed));
         case Content::guarantorDetails:
-            return Text(item.guarantorName.IsEmpty() ? CString("保証人：無")
+            return ListText(item.guarantorName.IsEmpty() ? CString("保証人：無")
                                                      : "保証人：有\r\n保証人氏名：" + item.guarantorName);
-        case Content::guarantorMark: return Text(item.guarantorName.IsEmpty() ? "無" : "有");
-        case Content::dateRange: return Text(item.borrowDate + "\r\n～\r\n" + item.lastRepaymentDate);
-        case Content::causeCode: return Text(CauseCode(item.cause));
-        case Content::guaranteeRole: return Text(item.cause.Find("保証") >= 0 ? "保証債務" : "主たる債務者");
-        case Content::useOrCause: return Text(item.purpose.IsEmpty() ? item.cause : item.purpose);
-        case Content::postalMark: return Text("〒" + credit.postalCode);
-        case Content::postalSpaceAddress: return Text(credit.postalCode + " " + AddressLines(credit));
+        case Content::guarantorMark: return ListText(item.guarantorName.IsEmpty() ? "無" : "有");
+        case Content::dateRange: return ListText(item.borrowDate + "\r\n～\r\n" + item.lastRepaymentDate);
+        case Content::causeCode: return ListText(CauseCode(item.cause));
+        case Content::guaranteeRole: return ListText(item.cause.Find("保証") >= 0 ? "保証債務" : "主たる債務者");
+        case Content::useOrCause: return ListText(item.purpose.IsEmpty() ? item.cause : item.purpose);
+        case Content::postalMark: return ListText("〒" + credit.postalCode);
+        case Content::postalSpaceAddress: return ListText(credit.postalCode + " " + AddressLines(credit));
         case Content::strippedAddress:
-            return Text(credit.postalCode + " " + StripPrefecture(credit.address1) + credit.address2);
-        case Content::causeLettersA: return Text(CourtFormCode(item.cause, CodeForm::causeA));
-        case Content::useLettersA: return Text(CourtFormCode(item.purpose, CodeForm::useA));
-        case Content::causeLetterB: return Text(CourtFormCode(item.cause, CodeForm::causeB));
-        case Content::useDigitB: return Text(CourtFormCode(item.purpose, CodeForm::useB));
-        case Content::strippedAddressLines: return Text(StripPrefecture(credit.address1) + credit.address2);
+            return ListText(credit.postalCode + " " + StripPrefecture(credit.address1) + credit.address2);
+        case Content::causeLettersA: return ListText(CourtFormCode(item.cause, CodeForm::causeA));
+        case Content::useLettersA: return ListText(CourtFormCode(item.purpose, CodeForm::useA));
+        case Content::causeLetterB: return ListText(CourtFormCode(item.cause, CodeForm::causeB));
+        case Content::useDigitB: return ListText(CourtFormCode(item.purpose, CodeForm::useB));
+        case Content::strippedAddressLines: return ListText(StripPrefecture(credit.address1) + credit.address2);
         case Content::prefectureOfAddress: {
             const CString rest = StripPrefecture(credit.address1);
-            return Text(credit.address1.Left(credit.address1.GetLength() - rest.GetLength()));
+            return ListText(credit.address1.Left(credit.address1.GetLength() - rest.GetLength()));
         }
         case Content::postalBlock:
-            return Text("〒" + credit.postalCode + "\r\n" + credit.address1 + "\r\n" + credit.address2);
+            return ListText("〒" + credit.postalCode + "\r\n" + credit.address1 + "\r\n" + credit.address2);
         case Content::addressNameBlock:
-            return Text("〒" + credit.postalCode + "\r\n" + AddressLines(credit) + "\r\n" + (op.param ? op.param : "") +
+            return ListText("〒" + credit.postalCode + "\r\n" + AddressLines(credit) + "\r\n" + (op.param ? op.param : "") +
                         credit.officialName + "\r\nTEL " + credit.phone);
-        case Content::taxName: return Text(item.kindText);
-        case Content::currentComma: return Text(FormatAmountInt(item.currentAmount));
-        case Content::initialComma: return Text(FormatAmountInt(item.initialAmount));
-        case Content::firstDateForm: return Text(item.borrowDate + "\r\n～\r\n　　年　　月　　日");
-        case Content::detailsClauses: return Text(DetailsClauses(item));
-        case Content::guarantorMarkNumber: return Text(item.guarantorName.IsEmpty() ? "無" : "有\r\n(№  )");
+        case Content::taxName: return ListText(item.kindText);
+        case Content::currentComma: return ListText(FormatAmountInt(item.currentAmount));
+        case Content::initialComma: return ListText(FormatAmountInt(item.initialAmount));
+        case Content::firstDateForm: return ListText(item.borrowDate + "\r\n～\r\n　　年　　月　　日");
+        case Content::detailsClauses: return ListText(DetailsClauses(item));
+        case Content::guarantorMarkNumber: return ListText(item.guarantorName.IsEmpty() ? "無" : "有\r\n(№  )");
         case Content::guarantorWithName:
-            return Text(item.guarantorName.IsEmpty() ? CString("無") : "有(" + item.guarantorName + ")");
-        case Content::nameAndTel: return Text(credit.officialName + "\r\n　　℡" + credit.phone);
-        case Content::dateKanji: return Text(AbbreviateEraKanji(item.borrowDate));
-        case Content::postalAddressLines: return Text("〒" + credit.postalCode + "\r\n" + AddressLines(credit));
-        case Content::postalSpaceAddressMark: return Text("〒" + credit.postalCode + " " + AddressLines(credit));
-        case Content::totalBorrowedComma: return Text(FormatAmountInt(item.totalBorrowed));
+            return ListText(item.guarantorName.IsEmpty() ? CString("無") : "有(" + item.guarantorName + ")");
+        case Content::nameAndTel: return ListText(credit.officialName + "\r\n　　℡" + credit.phone);
+        case Content::dateKanji: return ListText(AbbreviateEraKanji(item.borrowDate));
+        case Content::postalAddressLines: return ListText("〒" + credit.postalCode + "\r\n" + AddressLines(credit));
+        case Content::postalSpaceAddressMark: return ListText("〒" + credit.postalCode + " " + AddressLines(credit));
+        case Content::totalBorrowedComma: return ListText(FormatAmountInt(item.totalBorrowed));
         case Content::causeLetterL: {
             const CString& c = item.cause;
-            if (c.Find("現金") >= 0 || c.Find("借入") >= 0) return Text("Ａ");
-            if (c.Find("物品") >= 0 || c.Find("購入") >= 0) return Text("Ｂ");
-            if (c.Find("保証") >= 0) return Text("Ｃ");
-            return Text("Ｄ（" + c + "）");
+            if (c.Find("現金") >= 0 || c.Find("借入") >= 0) return ListText("Ａ");
+            if (c.Find("物品") >= 0 || c.Find("購入") >= 0) return ListText("Ｂ");
+            if (c.Find("保証") >= 0) return ListText("Ｃ");
+            return ListText("Ｄ（" + c + "）");
         }
-        case Content::causeAndDate: return Text(item.cause + "\r\n" + item.borrowDate);
-        case Content::useCodesM: return Text(UseCodes(item.purpose));
-        case Content::remarksOrUse: return Text(UseCodes(item.purpose) == "６" ? item.purpose : item.remarks);
+        case Content::causeAndDate: return ListText(item.cause + "\r\n" + item.borrowDate);
+        case Content::useCodesM: return ListText(UseCodes(item.purpose));
+        case Content::remarksOrUse: return ListText(UseCodes(item.purpose) == "６" ? item.purpose : item.remarks);
         case Content::dateAndInitial:
-            return Text(AbbreviateEraLetters(item.borrowDate) + "\r\n" + FormatAmountInt(item.initialAmount) + "円");
+            return ListText(AbbreviateEraLetters(item.borrowDate) + "\r\n" + FormatAmountInt(item.initialAmount) + "円");
         case Content::lastRepaymentOrBlank:
-            return Text((item.lastRepaymentDate.IsEmpty() ? CString("　・　・　")
+            return ListText((item.lastRepaymentDate.IsEmpty() ? CString("　・　・　")
                                                           : AbbreviateEraLetters(item.lastRepaymentDate)) +
                         "\r\n円");
         case Content::useOrChecklist: {
-            if (!item.purpose.IsEmpty()) return Text(item.purpose);
-            CCellValue v = Text(kUseChecklist);
+            if (!item.purpose.IsEmpty()) return ListText(item.purpose);
+            CCellValue v = ListText(kUseChecklist);
             v.align = 0;
             v.lineSpacing = -240;
             return v;
         }
         case Content::debtKind: {
             const CString& c = item.cause;
-            if (c.Find("現金") >= 0 || c.Find("借入") >= 0 || c.Find("貸金") >= 0) return Text("貸金");
-            return Text(c.Find("保証") >= 0 ? "（　　　）の保証債務" : "その他（　　　）");
+            if (c.Find("現金") >= 0 || c.Find("借入") >= 0 || c.Find("貸金") >= 0) return ListText("貸金");
+            return ListText(c.Find("保証") >= 0 ? "（　　　）の保証債務" : "その他（　　　）");
         }
-        case Content::initialAmount: return Amount(item.initialAmount);
-        case Content::currentAmount: return Amount(item.currentAmount);
-        case Content::totalBorrowedAmount: return Amount(item.totalBorrowed);
+        case Content::initialAmount: return ListAmount(item.initialAmount);
+        case Content::currentAmount: return ListAmount(item.currentAmount);
+        case Content::totalBorrowedAmount: return ListAmount(item.totalBorrowed);
         default: break;
     }
-    if (!r.claim) return Text("");
+    if (!r.claim) return ListText("");
     const CSaikens& s = *r.claim;
     switch (op.content) {
-        case Content::caseNumber: return Text(s.caseNumber);
-        case Content::claimedAmount: return Amount(s.claimedPrincipal);
-        case Content::recalculatedAmount: return Amount(s.recalculatedPrincipal);
-        case Content::claimAmount: return Amount(ClaimAmount(s));
-        case Content::recalculatedOwed: return s.recalculatedPrincipal > 0 ? Amount(s.recalculatedPrincipal) : Text("");
+        case Content::caseNumber: return ListText(s.caseNumber);
+        case Content::claimedAmount: return ListAmount(s.claimedPrincipal);
+        case Content::recalculatedAmount: return ListAmount(s.recalculatedPrincipal);
+        case Content::claimAmount: return ListAmount(ClaimAmount(s));
+        case Content::recalculatedOwed: return s.recalculatedPrincipal > 0 ? ListAmount(s.recalculatedPrincipal) : ListText("");
         case Content::recalculatedOverpaid:
-            return s.recalculatedPrincipal < 0 ? Amount(-(LONGLONG)s.recalculatedPrincipal) : Text("");
+            return s.recalculatedPrincipal < 0 ? ListAmount(-(LONGLONG)s.recalculatedPrincipal) : ListText("");
         case Content::earliestBorrowing: {
             CTime earliest;
             s.GetFirstBorrowing(earliest);
-            if (earliest.GetTime() >= ctx.engine.DocumentNow()) return Text("");
-            return Text(AbbreviateEraLetters(FormatDate(LocalDate(earliest.GetTime()), 1)));
+            if (earliest.GetTime() >= ctx.engine.DocumentNow()) return ListText("");
+            return ListText(AbbreviateEraLetters(FormatDate(LocalDate(earliest.GetTime()), 1)));
         }
         case Content::earliestBorrowingDate: {
             const __time64_t m = EarliestBorrowingBefore(s, ctx.engine.DocumentNow());
-            return m ? CCellValue{CCellValue::moment, CString(), m} : Text("");
+            return m ? CCellValue{CCellValue::moment, CString(), m} : ListText("");
         }
         case Content::borrowedTenThousands: {
             CTime earliest;
-            return Text(TenThousandsText(s.GetFirstBorrowing(earliest)));
+            return ListText(TenThousandsText(s.GetFirstBorrowing(earliest)));
         }
-        case Content::balanceTenThousands: return Text(TenThousandsText(s.GetCurrentBalance()));
+        case Content::balanceTenThousands: return ListText(TenThousandsText(s.GetCurrentBalance()));
         case Content::planMonthly: {
             const CHensaiPlan* plan = ctx.cust.FindHensaiPlanById(s.claimId);
-            return plan ? Amount(plan->monthlyPayment) : Text("");
+            return plan ? ListAmount(plan->monthlyPayment) : ListText("");
         }
         case Content::conciliationRemarks: {
             CString text;
@@ -249,14 +249,14 @@ CCellValue ComposeRecord(const CCellOp& op, CListContext& ctx, const CListRecord
                 if (court) text = court->name;
             }
             if (s.flags & kRecalculated) text += text.IsEmpty() ? "再計算済み" : "\r\n再計算済み";
-            return Text(text);
+            return ListText(text);
         }
-        case Content::settlementState: return Text(SettlementStateText(ctx.cust, s));
+        case Content::settlementState: return ListText(SettlementStateText(ctx.cust, s));
         case Content::suggestedMonthly: {
             const LONGLONG m = SuggestedMonthlyPayment(s.recalculatedPrincipal);
-            return m ? Amount(m) : Text("");
+            return m ? ListAmount(m) : ListText("");
         }
-        default: return Text("");
+        default: return ListText("");
     }
 }
 
@@ -272,28 +272,28 @@ CCellValue ComposeFooter(const CCellOp& op, const CListSums& sums, const CListSu
     switch (op.content) {
         case Content::pageCaption:
             s.Format("（%lld枚中%lld枚目）", at.pages, at.page + 1);
-            return Text(s);
-        case Content::listedCountText: s.Format("%lld", at.listed); return Text(s);
-        case Content::listedSoFarText: s.Format("%lld", at.listedSoFar); return Text(s);
-        case Content::pageSumCurrentComma: return Text(FormatAmount(page.current));
-        case Content::grandSumCurrentComma: return Text(FormatAmount(sums.current));
-        case Content::sumCurrentComma: return Text(FormatAmount(sums.current));
-        case Content::pageCountText: return Text(IntToTextOrEmpty((int)at.onPage));
-        case Content::runningSumCurrentYen: return Text(FormatYenLong(at.runningCurrent));
-        case Content::pageSumCurrentYen: return Text(FormatYenLong(page.current));
-        case Content::pageSumBorrowedAmount: return Amount(page.borrowed);
-        case Content::grandSumCurrentYen: return lastPage ? Text(FormatYenLong(sums.current)) : Text("");
-        case Content::grandSumBorrowedAmount: return lastPage ? Amount(sums.borrowed) : Text("");
-        case Content::lastPageText: return Text(lastPage && op.text ? op.text : "");
-        case Content::activeCountText: return Text(IntToTextOrEmpty(sums.active));
-        case Content::sumClaimedAmount: return Amount(sums.claimed);
-        case Content::sumClaimAmount: return Amount(sums.claimAmounts);
-        case Content::sumRecalculatedAmount: return Amount(sums.recalculated);
-        case Content::sumRecalculatedOwed: return Amount(sums.owed);
-        case Content::sumRecalculatedOverpaid: return Amount(sums.overpaid);
-        case Content::sumSuggestedMonthly: return Amount(sums.suggested);
-        case Content::sumCurrentYen: return Text(FormatYenLong(sums.current));
-        default: return Text("");
+            return ListText(s);
+        case Content::listedCountText: s.Format("%lld", at.listed); return ListText(s);
+        case Content::listedSoFarText: s.Format("%lld", at.listedSoFar); return ListText(s);
+        case Content::pageSumCurrentComma: return ListText(FormatAmount(page.current));
+        case Content::grandSumCurrentComma: return ListText(FormatAmount(sums.current));
+        case Content::sumCurrentComma: return ListText(FormatAmount(sums.current));
+        case Content::pageCountText: return ListText(IntToTextOrEmpty((int)at.onPage));
+        case Content::runningSumCurrentYen: return ListText(FormatYenLong(at.runningCurrent));
+        case Content::pageSumCurrentYen: return ListText(FormatYenLong(page.current));
+        case Content::pageSumBorrowedAmount: return ListAmount(page.borrowed);
+        case Content::grandSumCurrentYen: return lastPage ? ListText(FormatYenLong(sums.current)) : ListText("");
+        case Content::grandSumBorrowedAmount: return lastPage ? ListAmount(sums.borrowed) : ListText("");
+        case Content::lastPageText: return ListText(lastPage && op.text ? op.text : "");
+        case Content::activeCountText: return ListText(IntToTextOrEmpty(sums.active));
+        case Content::sumClaimedAmount: return ListAmount(sums.claimed);
+        case Content::sumClaimAmount: return ListAmount(sums.claimAmounts);
+        case Content::sumRecalculatedAmount: return ListAmount(sums.recalculated);
+        case Content::sumRecalculatedOwed: return ListAmount(sums.owed);
+        case Content::sumRecalculatedOverpaid: return ListAmount(sums.overpaid);
+        case Content::sumSuggestedMonthly: return ListAmount(sums.suggested);
+        case Content::sumCurrentYen: return ListText(FormatYenLong(sums.current));
+        default: return ListText("");
     }
 }
 

@@ -13,10 +13,10 @@
 #include "model/HensaiPlan.h"
 #include "model/Person.h"
 #include "model/Saikens.h"
+#include "documents/keywords/KeywordTable.h"
 
 namespace {
 
-enum { left = 0, right = 1, centre = 3 };
 const int kSize = 20;
 const int kPlansPerPage = 11;
 
@@ -62,22 +62,22 @@ struct LabelRow {
 };
 
 const LabelRow kRows[] = {
-    {"債権者名", Field::name, Extra::header, Extra::header, centre, centre},
-    {"状態", Field::state, Extra::empty, Extra::empty, centre, centre},
-    {"確定債権額", Field::settled, Extra::empty, Extra::rowSum, right, right},
-    {"月々返済額", Field::monthly, Extra::feeSum, Extra::rowAndFees, right, right},
-    {"夏ボーナス時加算額", Field::summer, Extra::empty, Extra::rowSum, right, right},
-    {"冬ボーナス時加算額", Field::winter, Extra::empty, Extra::rowSum, right, right},
-    {"返済回数", Field::times, Extra::empty, Extra::empty, right, right},
-    {"頭金", Field::down, Extra::empty, Extra::rowSum, right, right},
+    {"債権者名", Field::name, Extra::header, Extra::header, kAlignCentre, kAlignCentre},
+    {"状態", Field::state, Extra::empty, Extra::empty, kAlignCentre, kAlignCentre},
+    {"確定債権額", Field::settled, Extra::empty, Extra::rowSum, kAlignRight, kAlignRight},
+    {"月々返済額", Field::monthly, Extra::feeSum, Extra::rowAndFees, kAlignRight, kAlignRight},
+    {"夏ボーナス時加算額", Field::summer, Extra::empty, Extra::rowSum, kAlignRight, kAlignRight},
+    {"冬ボーナス時加算額", Field::winter, Extra::empty, Extra::rowSum, kAlignRight, kAlignRight},
+    {"返済回数", Field::times, Extra::empty, Extra::empty, kAlignRight, kAlignRight},
+    {"頭金", Field::down, Extra::empty, Extra::rowSum, kAlignRight, kAlignRight},
 };
 const LabelRow kAccountRows[] = {
-    {"銀行名", Field::bank, Extra::empty, Extra::empty, centre, centre},
-    {"支店名", Field::branch, Extra::empty, Extra::empty, centre, centre},
-    {"口座種別", Field::kind, Extra::empty, Extra::empty, centre, centre},
-    {"口座番号", Field::number, Extra::empty, Extra::empty, centre, centre},
-    {"口座名義", Field::holder, Extra::empty, Extra::empty, centre, centre},
-    {"支払日", Field::payDay, Extra::empty, Extra::empty, centre, centre},
+    {"銀行名", Field::bank, Extra::empty, Extra::empty, kAlignCentre, kAlignCentre},
+    {"支店名", Field::branch, Extra::empty, Extra::empty, kAlignCentre, kAlignCentre},
+    {"口座種別", Field::kind, Extra::empty, Extra::empty, kAlignCentre, kAlignCentre},
+    {"口座番号", Field::number, Extra::empty, Extra::empty, kAlignCentre, kAlignCentre},
+    {"口座名義", Field::holder, Extra::empty, Extra::empty, kAlignCentre, kAlignCentre},
+    {"支払日", Field::payDay, Extra::empty, Extra::empty, kAlignCentre, kAlignCentre},
 };
 
 // The grid of one keyword: its columns, the month labels and the running totals by row.
@@ -94,7 +94,7 @@ struct Grid {
     int Rows() const { return LabelRows() + (int)monthLabels.size(); }
 };
 
-void Put(CTableItem& t, int column, int row, const CString& text, int align) {
+void ProposalPut(CTableItem& t, int column, int row, const CString& text, int align) {
     t.SelectRow(row);
     t.SelectColumn(column);
     t.SetText(text);
@@ -102,7 +102,7 @@ void Put(CTableItem& t, int column, int row, const CString& text, int align) {
     t.SetFontSize(kSize);
 }
 
-void PutAmount(CTableItem& t, int column, int row, LONGLONG amount, int align = right) {
+void ProposalPutAmount(CTableItem& t, int column, int row, LONGLONG amount, int align = kAlignRight) {
     t.SelectRow(row);
     t.SelectColumn(column);
     t.SetAmount(amount);
@@ -127,12 +127,12 @@ CString AccountText(const GridColumn& g, Field f) {
 // Fills one plan cell of a label row and adds what it shows to the row's totals.
 void PutField(Grid& grid, CTableItem& t, int column, int row, const GridColumn& g, Field f) {
     auto amount = [&](LONGLONG v) {
-        PutAmount(t, column, row, v);
+        ProposalPutAmount(t, column, row, v);
         grid.sums[row] += v;
     };
     switch (f) {
-        case Field::name: Put(t, column, row, g.claim ? g.name : CString(), centre); break;
-        case Field::state: Put(t, column, row, g.state, centre); break;
+        case Field::name: ProposalPut(t, column, row, g.claim ? g.name : CString(), kAlignCentre); break;
+        case Field::state: ProposalPut(t, column, row, g.state, kAlignCentre); break;
         case Field::settled: amount(g.settled); break;
         case Field::monthly:
             amount(g.monthly);
@@ -140,19 +140,19 @@ void PutField(Grid& grid, CTableItem& t, int column, int row, const GridColumn& 
             break;
         case Field::summer: amount(g.summer); break;
         case Field::winter: amount(g.winter); break;
-        case Field::times: Put(t, column, row, IntToTextOrEmpty(g.times), centre); break;
+        case Field::times: ProposalPut(t, column, row, IntToTextOrEmpty(g.times), kAlignCentre); break;
         case Field::down: amount(g.down); break;
-        default: Put(t, column, row, AccountText(g, f), centre); break;
+        default: ProposalPut(t, column, row, AccountText(g, f), kAlignCentre); break;
     }
 }
 
 void PutExtra(const Grid& grid, CTableItem& t, int column, int row, Extra e, int align, const char* header) {
     switch (e) {
-        case Extra::header: Put(t, column, row, header, align); break;
-        case Extra::empty: Put(t, column, row, "", align); break;
-        case Extra::feeSum: PutAmount(t, column, row, grid.fees[row], align); break;
-        case Extra::rowSum: PutAmount(t, column, row, grid.sums[row], align); break;
-        case Extra::rowAndFees: PutAmount(t, column, row, grid.sums[row] + grid.fees[row], align); break;
+        case Extra::header: ProposalPut(t, column, row, header, align); break;
+        case Extra::empty: ProposalPut(t, column, row, "", align); break;
+        case Extra::feeSum: ProposalPutAmount(t, column, row, grid.fees[row], align); break;
+        case Extra::rowSum: ProposalPutAmount(t, column, row, grid.sums[row], align); break;
+        case Extra::rowAndFees: ProposalPutAmount(t, column, row, grid.sums[row] + grid.fees[row], align); break;
     }
 }
 
@@ -169,13 +169,13 @@ void WritePage(CReplaceDoc& engine, Grid& grid, int first, int count, bool total
     std::vector<LabelRow> labels(std::begin(kRows), std::end(kRows));
     if (grid.accounts) labels.insert(labels.end(), std::begin(kAccountRows), std::end(kAccountRows));
     // Layout 3's count row centres its total; layout 1 right-aligns it.
-    if (grid.accounts) labels[6].totalAlign = centre;
-    labels.push_back({"年月", Field::none, Extra::empty, Extra::empty, right, right});
+    if (grid.accounts) labels[6].totalAlign = kAlignCentre;
+    labels.push_back({"年月", Field::none, Extra::empty, Extra::empty, kAlignRight, kAlignRight});
     for (int r = 0; r < (int)labels.size(); ++r) {
         const LabelRow& l = labels[(size_t)r];
-        Put(t, 0, r, l.label, centre);
+        ProposalPut(t, 0, r, l.label, kAlignCentre);
         for (int k = 0; k < count; ++k) {
-            if (l.field == Field::none) Put(t, 1 + k, r, "", centre);
+            if (l.field == Field::none) ProposalPut(t, 1 + k, r, "", kAlignCentre);
             else PutField(grid, t, 1 + k, r, grid.columns[(size_t)(first + k)], l.field);
         }
         if (!totals) continue;
@@ -185,21 +185,21 @@ void WritePage(CReplaceDoc& engine, Grid& grid, int first, int count, bool total
     const int top = grid.LabelRows();
     for (int m = 0; m < (int)grid.monthLabels.size(); ++m) {
         const int r = top + m;
-        Put(t, 0, r, grid.monthLabels[(size_t)m], centre);
+        ProposalPut(t, 0, r, grid.monthLabels[(size_t)m], kAlignCentre);
         for (int k = 0; k < count; ++k) {
             const GridColumn& g = grid.columns[(size_t)(first + k)];
             LONGLONG amount = 0;
             if (!g.Instalment(m, amount)) {
-                Put(t, 1 + k, r, "", right);
+                ProposalPut(t, 1 + k, r, "", kAlignRight);
                 continue;
             }
-            PutAmount(t, 1 + k, r, amount);
+            ProposalPutAmount(t, 1 + k, r, amount);
             grid.sums[(size_t)r] += amount;
             if (!g.feeOnlyIfPaid || amount > 0) grid.fees[(size_t)r] += g.monthFee;
         }
         if (!totals) continue;
-        PutAmount(t, fee, r, grid.fees[(size_t)r]);
-        PutAmount(t, total, r, grid.sums[(size_t)r] + grid.fees[(size_t)r]);
+        ProposalPutAmount(t, fee, r, grid.fees[(size_t)r]);
+        ProposalPutAmount(t, total, r, grid.sums[(size_t)r] + grid.fees[(size_t)r]);
     }
     FinishTablePage(engine, value);
 }
@@ -296,7 +296,7 @@ void WriteCompactLayout(CReplaceDoc& engine, const CCust& cust, CString& value) 
     StartTablePage(engine, CTableGeometry{99, -99, edges.data(), columns}, n + 8);
 
     auto label = [&](int r, const char* text, int top, int bottom) {
-        Put(t, 0, r, text, centre);
+        ProposalPut(t, 0, r, text, kAlignCentre);
         if (r < 3) t.SetBorders(top, 1, bottom, 17);
         else t.SetRightBorder(17);
     };
@@ -304,8 +304,8 @@ void WriteCompactLayout(CReplaceDoc& engine, const CCust& cust, CString& value) 
     label(0, "債権者名", 1, 1);
     t.SetShading(20);
     for (int c = 1; c <= total; ++c) {
-        Put(t, c, 0, c == total ? CString("合計(円)") : plans[(size_t)c - 1].claim ? plans[(size_t)c - 1].claim->credit.officialName : CString(),
-            centre);
+        ProposalPut(t, c, 0, c == total ? CString("合計(円)") : plans[(size_t)c - 1].claim ? plans[(size_t)c - 1].claim->credit.officialName : CString(),
+            kAlignCentre);
         t.SetLineSpacing(-240);
         t.SetShading(20);
         t.SetTopBorder(1);
@@ -318,9 +318,9 @@ void WriteCompactLayout(CReplaceDoc& engine, const CCust& cust, CString& value) 
     label(2, "返済回数(回)", 1, 4);
     for (int c = 1; c <= total; ++c) {
         const bool sum = c == total;
-        if (sum) PutAmount(t, c, 1, settled);
+        if (sum) ProposalPutAmount(t, c, 1, settled);
         else {
-            PutAmount(t, c, 1, plans[(size_t)c - 1].settled);
+            ProposalPutAmount(t, c, 1, plans[(size_t)c - 1].settled);
             settled += plans[(size_t)c - 1].settled;
         }
         t.SetRightBorder(1);
@@ -329,7 +329,7 @@ void WriteCompactLayout(CReplaceDoc& engine, const CCust& cust, CString& value) 
     }
     for (int c = 1; c <= total; ++c) {
         const bool sum = c == total;
-        Put(t, c, 2, sum ? CString("－") : IntToTextOrEmpty(plans[(size_t)c - 1].times), centre);
+        ProposalPut(t, c, 2, sum ? CString("－") : IntToTextOrEmpty(plans[(size_t)c - 1].times), kAlignCentre);
         t.SetRightBorder(1);
         t.SetBottomBorder(4);
         t.SetShading(sum ? 20 : 0);
@@ -345,7 +345,7 @@ void WriteCompactLayout(CReplaceDoc& engine, const CCust& cust, CString& value) 
         if (k == 4) t.SetBottomBorder(4);
         for (int c = 1; c <= total; ++c) {
             const bool sum = c == total;
-            Put(t, c, r, sum ? CString() : AccountText(plans[(size_t)c - 1], kAccountFields[k]), centre);
+            ProposalPut(t, c, r, sum ? CString() : AccountText(plans[(size_t)c - 1], kAccountFields[k]), kAlignCentre);
             if (k == 0) t.StartVerticalMerge();
             else t.MergeWithAbove();
             if (k == 4) t.SetBottomBorder(4);
@@ -355,19 +355,19 @@ void WriteCompactLayout(CReplaceDoc& engine, const CCust& cust, CString& value) 
     // The month rows.
     for (int m = 0; m < n; ++m) {
         const int r = 8 + m, index = earliest + m;
-        Put(t, 0, r, MonthEndEraLabel(index / 12, index % 12 + 1), centre);
+        ProposalPut(t, 0, r, MonthEndEraLabel(index / 12, index % 12 + 1), kAlignCentre);
         t.SetRightBorder(17);
         LONGLONG sum = 0;
         for (int c = 1; c < total; ++c) {
             LONGLONG amount = 0;
             if (plans[(size_t)c - 1].Instalment(m, amount)) {
-                PutAmount(t, c, r, amount);
+                ProposalPutAmount(t, c, r, amount);
                 sum += amount;
             } else {
-                Put(t, c, r, "", right);
+                ProposalPut(t, c, r, "", kAlignRight);
             }
         }
-        PutAmount(t, total, r, sum);
+        ProposalPutAmount(t, total, r, sum);
         t.SetShading(20);
     }
     FinishTablePage(engine, value);

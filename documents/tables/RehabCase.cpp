@@ -16,11 +16,11 @@ namespace {
 using Sum = LONGLONG;
 const Sum kDeduction = 990000;
 
-TableResult Text(CRehabCall& c, const CString& text) {
+TableResult CaseText(CRehabCall& c, const CString& text) {
     c.value = text;
     return TableResult::text;
 }
-TableResult Amount(CRehabCall& c, Sum v) { return Text(c, FormatAmount(v)); }
+TableResult CaseAmount(CRehabCall& c, Sum v) { return CaseText(c, FormatAmount(v)); }
 
 template <class Filter>
 Sum FiledSum(const CResche& r, Filter filter) {
@@ -43,33 +43,33 @@ Sum Deducted(const CResche& r) {
 }
 Sum Liquidation(const CResche& r) { return CategorySum(r, [](const CSeisanItem& e) { return (Sum)e.CleanupPrice; }); }
 
-enum Figure {
+enum CaseFigure {
     filed, filedGeneral, filedSecured, caseNumber, procedure, repaymentRate, exemptionRate, repaymentRate5,
     exemptionRate5, planTotal, minimum, valuation, deduction, deductionLeft, liquidation, realLiquidation,
     disposable, disposableYear,
 };
 
-TableResult Figures(CRehabCall& c) {
+TableResult CaseFigures(CRehabCall& c) {
     const CResche& r = c.resche;
     switch (c.variant) {
-        case filed: return Amount(c, FiledSum(r, [](const CSaiItem&) { return true; }));
-        case filedGeneral: return Amount(c, FiledSum(r, [](const CSaiItem& k) { return k.JutakuBetsujo == 0; }));
-        case filedSecured: return Amount(c, FiledSum(r, [](const CSaiItem& k) { return k.JutakuBetsujo != 0; }));
-        case caseNumber: return Text(c, r.Number);
-        case procedure: return Text(c, r.RescheType ? "小規模個人再生" : "給与所得者等再生");
-        case repaymentRate: return Text(c, FormatRehabRate(r.HensaiRate, RehabRateDecimals()));
-        case exemptionRate: return Text(c, FormatRehabRate(100 - r.HensaiRate, RehabRateDecimals()));
-        case repaymentRate5: return Text(c, CString::Printf("%.5f", r.HensaiRate));
-        case exemptionRate5: return Text(c, CString::Printf("%.5f", 100 - r.HensaiRate));
-        case planTotal: return Amount(c, r.RealPay);
-        case minimum: return Amount(c, r.PayLimit);
-        case valuation: return Amount(c, CategorySum(r, [](const CSeisanItem& e) { return (Sum)e.Price; }));
-        case deduction: return Amount(c, Deducted(r));
-        case deductionLeft: return Amount(c, kDeduction - Deducted(r));
-        case liquidation: return Amount(c, Liquidation(r));
-        case realLiquidation: return Amount(c, std::max<Sum>(Liquidation(r) - kDeduction, 0));
-        case disposable: return Amount(c, r.TotalPay);
-        case disposableYear: return Amount(c, r.TotalPay / 2);
+        case filed: return CaseAmount(c, FiledSum(r, [](const CSaiItem&) { return true; }));
+        case filedGeneral: return CaseAmount(c, FiledSum(r, [](const CSaiItem& k) { return k.JutakuBetsujo == 0; }));
+        case filedSecured: return CaseAmount(c, FiledSum(r, [](const CSaiItem& k) { return k.JutakuBetsujo != 0; }));
+        case caseNumber: return CaseText(c, r.Number);
+        case procedure: return CaseText(c, r.RescheType ? "小規模個人再生" : "給与所得者等再生");
+        case repaymentRate: return CaseText(c, FormatRehabRate(r.HensaiRate, RehabRateDecimals()));
+        case exemptionRate: return CaseText(c, FormatRehabRate(100 - r.HensaiRate, RehabRateDecimals()));
+        case repaymentRate5: return CaseText(c, CString::Printf("%.5f", r.HensaiRate));
+        case exemptionRate5: return CaseText(c, CString::Printf("%.5f", 100 - r.HensaiRate));
+        case planTotal: return CaseAmount(c, r.RealPay);
+        case minimum: return CaseAmount(c, r.PayLimit);
+        case valuation: return CaseAmount(c, CategorySum(r, [](const CSeisanItem& e) { return (Sum)e.Price; }));
+        case deduction: return CaseAmount(c, Deducted(r));
+        case deductionLeft: return CaseAmount(c, kDeduction - Deducted(r));
+        case liquidation: return CaseAmount(c, Liquidation(r));
+        case realLiquidation: return CaseAmount(c, std::max<Sum>(Liquidation(r) - kDeduction, 0));
+        case disposable: return CaseAmount(c, r.TotalPay);
+        case disposableYear: return CaseAmount(c, r.TotalPay / 2);
     }
     return TableResult::text;
 }
@@ -92,14 +92,14 @@ const CDate& ProcedureDate(const CResche& r, int index) {
     }
 }
 
-TableResult Date(CRehabCall& c) { return Text(c, RehabDateText(ProcedureDate(c.resche, c.variant))); }
+TableResult Date(CRehabCall& c) { return CaseText(c, RehabDateText(ProcedureDate(c.resche, c.variant))); }
 
 TableResult Commissioner(CRehabCall& c) {
     const CResche& r = c.resche;
     const CString* const fields[] = {&r.commissionerName,   &r.commissionerAddress1, &r.commissionerAddress2,
                                      &r.commissionerOffice, &r.commissionerPostCode, &r.commissionerTel,
                                      &r.commissionerFax};
-    return Text(c, *fields[c.variant]);
+    return CaseText(c, *fields[c.variant]);
 }
 
 }  // namespace
@@ -128,27 +128,27 @@ CString RehabDateText(const CDate& date) {
 
 const CRehabKeyword* RehabCaseKeywords() {
     static const CRehabKeyword kKeywords[] = {
-        {"再生債権額", Figures, filed},
-        {"再生債権一般額", Figures, filedGeneral},
-        {"再生債権別除権付額", Figures, filedSecured},
-        {"再生事件番号", Figures, caseNumber},
-        {"再生手続", Figures, procedure},
+        {"再生債権額", CaseFigures, filed},
+        {"再生債権一般額", CaseFigures, filedGeneral},
+        {"再生債権別除権付額", CaseFigures, filedSecured},
+        {"再生事件番号", CaseFigures, caseNumber},
+        {"再生手続", CaseFigures, procedure},
         {"再生申立日", Date, -1},
         {"再生開始日", Date, 0},
         {"再生認可日", Date, 1},
-        {"再生弁済率", Figures, repaymentRate},
-        {"再生免除率", Figures, exemptionRate},
-        {"再生弁率１", Figures, repaymentRate5},
-        {"再生免率１", Figures, exemptionRate5},
-        {"再生返済額", Figures, planTotal},
-        {"再生最低弁済額", Figures, minimum},
-        {"再生評価額", Figures, valuation},
-        {"再生控除額", Figures, deduction},
-        {"再生控除残額", Figures, deductionLeft},
-        {"再生清算価値", Figures, liquidation},
-        {"再生実質清算価値", Figures, realLiquidation},
-        {"再生可処分所得", Figures, disposable},
-        {"再生所得１年分", Figures, disposableYear},
+        {"再生弁済率", CaseFigures, repaymentRate},
+        {"再生免除率", CaseFigures, exemptionRate},
+        {"再生弁率１", CaseFigures, repaymentRate5},
+        {"再生免率１", CaseFigures, exemptionRate5},
+        {"再生返済額", CaseFigures, planTotal},
+        {"再生最低弁済額", CaseFigures, minimum},
+        {"再生評価額", CaseFigures, valuation},
+        {"再生控除額", CaseFigures, deduction},
+        {"再生控除残額", CaseFigures, deductionLeft},
+        {"再生清算価値", CaseFigures, liquidation},
+        {"再生実質清算価値", CaseFigures, realLiquidation},
+        {"再生可処分所得", CaseFigures, disposable},
+        {"再生所得１年分", CaseFigures, disposableYear},
         {"再生面談日", Date, 2},
         {"再生提出期限", Date, 3},
         {"再生届出期限", Date, 4},

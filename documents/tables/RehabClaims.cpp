@@ -8,6 +8,7 @@
 #include "model/Cust.h"
 #include "model/Person.h"
 #include "model/Resche.h"
+#include "documents/keywords/KeywordTable.h"
 
 int CountActiveClaimsBefore(const CCust& cust, int n) {
     const auto& claims = cust.Reschedule.claims;
@@ -38,27 +39,27 @@ Sum NetClaims(const CResche& r) {
     });
 }
 
-TableResult Amount(CRehabCall& c, Sum v) {
+TableResult ClaimsAmount(CRehabCall& c, Sum v) {
     c.value = FormatAmount(v);
     return TableResult::text;
 }
 
-enum Figure { housingLoans, securedExpected, net, netWithoutClause, fifth, acknowledged, clauseMark };
+enum ClaimsFigure { housingLoans, securedExpected, net, netWithoutClause, fifth, acknowledged, clauseMark };
 
-TableResult Figures(CRehabCall& c) {
+TableResult ClaimsFigures(CRehabCall& c) {
     const CResche& r = c.resche;
     switch (c.variant) {
-        case housingLoans: return Amount(c, SumActive(r, [](const CSaiItem& k) { return k.Kubun == 1 ? (Sum)k.Val : 0; }));
+        case housingLoans: return ClaimsAmount(c, SumActive(r, [](const CSaiItem& k) { return k.Kubun == 1 ? (Sum)k.Val : 0; }));
         case securedExpected:
-            return Amount(c, SumActive(r, [](const CSaiItem& k) { return k.Kubun == 2 ? (Sum)k.Mikomarerugaku : 0; }));
-        case net: return Amount(c, NetClaims(r));
+            return ClaimsAmount(c, SumActive(r, [](const CSaiItem& k) { return k.Kubun == 2 ? (Sum)k.Mikomarerugaku : 0; }));
+        case net: return ClaimsAmount(c, NetClaims(r));
         case netWithoutClause:
-            return Amount(c, NetClaims(r) + SumActive(r, [](const CSaiItem& k) {
+            return ClaimsAmount(c, NetClaims(r) + SumActive(r, [](const CSaiItem& k) {
                                  return k.Kubun == 1 && k.JutakuBetsujo ? (Sum)k.Val - k.Mikomarerugaku : 0;
                              }));
         // A fifth, rounded up for a net amount that is not negative.
-        case fifth: return Amount(c, (NetClaims(r) + 4) / 5);
-        case acknowledged: return Amount(c, SumActive(r, [](const CSaiItem& k) { return (Sum)k.Iginashi; }));
+        case fifth: return ClaimsAmount(c, (NetClaims(r) + 4) / 5);
+        case acknowledged: return ClaimsAmount(c, SumActive(r, [](const CSaiItem& k) { return (Sum)k.Iginashi; }));
         case clauseMark: {
             const bool any = SumActive(r, [](const CSaiItem& k) { return k.Kubun == 1 ? (Sum)1 : 0; }) > 0;
             c.value = any ? "■あり　　　□なし" : "□あり　　　■なし";
@@ -110,12 +111,11 @@ TableResult SecuredList(CRehabCall& c) {
         t.SetFontSize(size);
         t.SetBorders(top, left, bottom, right);
     };
-    enum { leftAlign = 0, rightAlign = 1, centre = 3 };
     for (int col = 0; col < 5; ++col) {
         t.SelectRow(0);
         t.SelectColumn(col);
         t.SetText(l.heads[col]);
-        cell(col, 0, centre, l.headSizes[col], 17, col == 0 ? 17 : 1, col == 0 ? 17 : 1, col == 4 ? 17 : 1);
+        cell(col, 0, kAlignCentre, l.headSizes[col], 17, col == 0 ? 17 : 1, col == 0 ? 17 : 1, col == 4 ? 17 : 1);
         if (col == 0) {
             if (l.a3) {
                 t.SetBold();
@@ -135,25 +135,25 @@ TableResult SecuredList(CRehabCall& c) {
         t.SelectRow(row);
         t.SelectColumn(0);
         t.SetText("");
-        cell(0, row, centre, l.size, 1, 17, 17, 1);
+        cell(0, row, kAlignCentre, l.size, 1, 17, 17, 1);
         if (l.a3) t.SetFont(engine.m_minchoFont);
         t.SetLineSpacing(-240);
         t.MergeWithAbove();
         t.SelectColumn(1);
         const int number = !claim ? 0 : l.a3 ? CountActiveClaimsBefore(c.cust, position.index) : state.currentRowIndex;
         t.SetText(claim ? IntToTextOrEmpty(number) : CString());
-        cell(1, row, centre, l.size, 1, 1, 17, 1);
+        cell(1, row, kAlignCentre, l.size, 1, 1, 17, 1);
         t.SelectColumn(2);
         if (claim) t.SetAmount(claim->Mikomarerugaku);
         else t.SetText("");
-        cell(2, row, rightAlign, l.size, 1, 1, 17, 1);
+        cell(2, row, kAlignRight, l.size, 1, 1, 17, 1);
         t.SelectColumn(3);
         if (claim) t.SetAmount((Sum)claim->Val - claim->Mikomarerugaku);
         else t.SetText("");
-        cell(3, row, rightAlign, l.size, 1, 1, 17, 1);
+        cell(3, row, kAlignRight, l.size, 1, 1, 17, 1);
         t.SelectColumn(4);
         t.SetText(claim ? claim->MortgageAim : CString());
-        cell(4, row, leftAlign, l.size, 1, 1, 17, 17);
+        cell(4, row, kAlignLeft, l.size, 1, 1, 17, 17);
     }
     c.value.Empty();
     FinishTablePage(engine, c.value);
@@ -164,13 +164,13 @@ TableResult SecuredList(CRehabCall& c) {
 
 const CRehabKeyword* RehabClaimKeywords() {
     static const CRehabKeyword kKeywords[] = {
-        {"住特条項合計", Figures, housingLoans},
-        {"別除権見込合計", Figures, securedExpected},
-        {"再生債権正味額", Figures, net},
-        {"再生債権住特無", Figures, netWithoutClause},
-        {"再生債権五分一", Figures, fifth},
-        {"再生債権異議無額", Figures, acknowledged},
-        {"再生債権住特記号", Figures, clauseMark},
+        {"住特条項合計", ClaimsFigures, housingLoans},
+        {"別除権見込合計", ClaimsFigures, securedExpected},
+        {"再生債権正味額", ClaimsFigures, net},
+        {"再生債権住特無", ClaimsFigures, netWithoutClause},
+        {"再生債権五分一", ClaimsFigures, fifth},
+        {"再生債権異議無額", ClaimsFigures, acknowledged},
+        {"再生債権住特記号", ClaimsFigures, clauseMark},
         {"別除権付債権一覧", SecuredList, 0},
         {"別除権付債権表Ａ３", SecuredList, 1},
         {nullptr, nullptr, 0},

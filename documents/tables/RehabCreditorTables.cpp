@@ -13,11 +13,11 @@
 #include "model/Person.h"
 #include "model/Resche.h"
 #include "model/Saikens.h"
+#include "documents/keywords/KeywordTable.h"
 
 namespace {
 
 using Sum = LONGLONG;
-enum { leftAlign = 0, rightAlign = 1, centre = 3 };
 
 struct CCellWriter {
     CTableItem& t;
@@ -33,7 +33,7 @@ struct CCellWriter {
         t.SelectRow(r);
         t.SelectColumn(c);
         t.SetAmount(v);
-        t.SetAlign(rightAlign);
+        t.SetAlign(kAlignRight);
         t.SetFontSize(size);
     }
 };
@@ -54,9 +54,9 @@ TableResult TransferList(CRehabCall& c) {
     CTableItem& t = c.engine.m_table;
     StartTablePage(c.engine, CTableGeometry{99, 284, kEdges, 2}, n + 1);
     CCellWriter w{t, 18};
-    w.Text(0, 0, "債権者名", centre);
+    w.Text(0, 0, "債権者名", kAlignCentre);
     t.SetBorders(17, 17, 1, 1);
-    w.Text(1, 0, "振込先（金融機関，支店，預金種別，口座番号，口座名義人）", centre);
+    w.Text(1, 0, "振込先（金融機関，支店，預金種別，口座番号，口座名義人）", kAlignCentre);
     t.SetBorders(17, 1, 1, 17);
     static const CCredit noCredit;
     static const CSaikens noClaim;
@@ -65,12 +65,12 @@ TableResult TransferList(CRehabCall& c) {
         const CCredit* credit = c.cust.FindCreditBySaikensId(claims[(size_t)k]->claimId);
         const CSaikens* claim = c.cust.FindSaikensById(claims[(size_t)k]->claimId);
         const CAccount& a = (claim ? *claim : noClaim).account;
-        w.Text(0, row, (credit ? *credit : noCredit).officialName, leftAlign);
+        w.Text(0, row, (credit ? *credit : noCredit).officialName, kAlignLeft);
         t.SetBorders(1, 17, bottom, 1);
         w.Text(1, row,
                CString::Printf("%s %s %s %s %s", (const char*)a.BankName, (const char*)a.SubName, (const char*)a.Kind,
                                (const char*)a.Number, (const char*)a.Meigi),
-               leftAlign);
+               kAlignLeft);
         t.SetBorders(1, 1, bottom, 17);
     }
     c.value.Empty();
@@ -126,15 +126,15 @@ TableResult RepaymentTable(CRehabCall& c) {
                 t.SelectRow(row);
                 t.SetRowHeight(-464);
             }
-            w.Text(0, 0, "債権者名", centre);
+            w.Text(0, 0, "債権者名", kAlignCentre);
             t.SetBorders(17, 17, 1, 17);
-            w.Text(1, 0, "返済総額", centre);
+            w.Text(1, 0, "返済総額", kAlignCentre);
             t.SetBorders(17, 17, 1, 1);
             for (int m = 0; m < 12; ++m) {
-                w.Text(2 + m, 0, MonthCaption(start + 12 * block + m), centre);
+                w.Text(2 + m, 0, MonthCaption(start + 12 * block + m), kAlignCentre);
                 t.SetBorders(17, m == 0 ? 17 : 1, 1, 1);
             }
-            w.Text(14, 0, "合計", centre);
+            w.Text(14, 0, "合計", kAlignCentre);
             t.SetBorders(17, 17, 17, 17);
             const int first = page * kSchedulesPerPage, count = std::min(kSchedulesPerPage, schedules - first);
             int row = 1;
@@ -142,7 +142,7 @@ TableResult RepaymentTable(CRehabCall& c) {
                 const CHensaiPlan2* p = r.plans[first + k];
                 const CHensaiPlan2& plan = p ? *p : none;
                 const CCredit* credit = c.cust.FindCreditBySaikensId(plan.claimId);
-                body(row, 0, 1, false, 0, credit ? credit->shortName : CString(), leftAlign);
+                body(row, 0, 1, false, 0, credit ? credit->shortName : CString(), kAlignLeft);
                 t.SetLineSpacing(-200);
                 body(row, 1, 1, true, plan.Credit, "", 0);
                 sums[0] += plan.Credit;
@@ -156,7 +156,7 @@ TableResult RepaymentTable(CRehabCall& c) {
                 body(row, 14, 1, true, rowSum, "", 0);
             }
             if (page == pages - 1) {
-                body(row, 0, 1, false, 0, "合計", centre);
+                body(row, 0, 1, false, 0, "合計", kAlignCentre);
                 body(row, 1, 1, true, sums[0], "", 0);
                 Sum all = 0;
                 for (int m = 0; m < 12; ++m) {
@@ -167,7 +167,7 @@ TableResult RepaymentTable(CRehabCall& c) {
                 ++row;
             }
             for (; row < kSchedulesPerPage + 2; ++row)
-                for (int col = 0; col < 15; ++col) body(row, col, 1, false, 0, "", col == 0 ? leftAlign : rightAlign);
+                for (int col = 0; col < 15; ++col) body(row, col, 1, false, 0, "", col == 0 ? kAlignLeft : kAlignRight);
             FinishTablePage(c.engine, c.value);
             AppendPageBreak(c.engine, c.value, "\\pard \\par \r\n\\page \\pard \\par \r\n");
         }
@@ -195,16 +195,16 @@ TableResult ClaimList(CRehabCall& c) {
         StartTablePage(c.engine, CTableGeometry{99, -99, kEdges, 6}, 12);
         rowHeight(0, 653);
         rowHeight(1, 653);
-        w.Text(0, 0, "債権者番号", centre);
+        w.Text(0, 0, "債権者番号", kAlignCentre);
         t.SetLineSpacing(-240);
         t.StartVerticalMerge();
         w.Text(1, 0, "");
         t.HideCell(1);
-        w.Text(2, 0, "債　権　者　名", centre);
+        w.Text(2, 0, "債　権　者　名", kAlignCentre);
         t.SetBottomBorder(5);
         t.SetRightBorder(5);
-        w.Text(3, 0, "債　権　者　住　所", centre);
-        w.Text(4, 0, "備　　　　　　考", centre);
+        w.Text(3, 0, "債　権　者　住　所", kAlignCentre);
+        w.Text(4, 0, "備　　　　　　考", kAlignCentre);
         t.StartVerticalMerge();
         w.Text(5, 0, "異議留保");
         t.SetLineSpacing(-240);
@@ -216,7 +216,7 @@ TableResult ClaimList(CRehabCall& c) {
         t.SetRightBorder(5);
         w.Text(2, 1, "");
         t.HideCell(1);
-        w.Text(3, 1, "債　権　の　金　額", centre);
+        w.Text(3, 1, "債　権　の　金　額", kAlignCentre);
         t.SetTopBorder(5);
         w.Text(4, 1, "");
         t.MergeWithAbove();
@@ -235,27 +235,27 @@ TableResult ClaimList(CRehabCall& c) {
                 if (!credit->address2.IsEmpty()) address += "\r" + credit->address2;
             }
             if (claim) amount = "金" + FormatAmountInt(claim->Val) + "円" + claim->OtherVal;
-            w.Text(0, r1, claim ? IntToTextOrEmpty(positions[(size_t)k]) : CString(), centre);
+            w.Text(0, r1, claim ? IntToTextOrEmpty(positions[(size_t)k]) : CString(), kAlignCentre);
             t.StartVerticalMerge();
             w.Text(1, r1, "");
             t.HideCell(1);
-            w.Text(2, r1, credit ? credit->officialName : CString(), centre);
+            w.Text(2, r1, credit ? credit->officialName : CString(), kAlignCentre);
             t.SetBottomBorder(5);
             t.SetRightBorder(5);
-            w.Text(3, r1, address, leftAlign);
+            w.Text(3, r1, address, kAlignLeft);
             t.SetBottomBorder(5);
-            w.Text(4, r1, claim ? claim->Comment : CString(), leftAlign);
+            w.Text(4, r1, claim ? claim->Comment : CString(), kAlignLeft);
             t.StartVerticalMerge();
-            w.Text(5, r1, claim && claim->Ninpi == 0 ? "○" : "", centre);
+            w.Text(5, r1, claim && claim->Ninpi == 0 ? "○" : "", kAlignCentre);
             t.StartVerticalMerge();
             w.Text(0, r2, "");
             t.MergeWithAbove();
-            w.Text(1, r2, claim ? claim->Kind : CString(), leftAlign);
+            w.Text(1, r2, claim ? claim->Kind : CString(), kAlignLeft);
             if (claim) t.SetTopBorder(5);
             t.SetRightBorder(5);
             w.Text(2, r2, "");
             t.HideCell(1);
-            w.Text(3, r2, amount, claim && claim->OtherVal.IsEmpty() ? rightAlign : leftAlign);
+            w.Text(3, r2, amount, claim && claim->OtherVal.IsEmpty() ? kAlignRight : kAlignLeft);
             if (claim) t.SetTopBorder(5);
             w.Text(4, r2, "");
             t.MergeWithAbove();

@@ -14,33 +14,33 @@ namespace {
 using Sum = LONGLONG;
 const char kBlank[] = "　";
 
-TableResult Text(CRehabCall& c, const CString& text) {
+TableResult PatternText(CRehabCall& c, const CString& text) {
     c.value = text;
     return TableResult::text;
 }
-CString Count(Sum n) { return n > INT_MAX || n < INT_MIN ? CString() : IntToTextOrEmpty((int)n); }
+CString PatternCount(Sum n) { return n > INT_MAX || n < INT_MIN ? CString() : IntToTextOrEmpty((int)n); }
 CString Period(Sum n) {
     if (n == 36) return "3年";
     if (n == 60) return "5年";
     return CString::Printf("%lld年%lld月", (long long)(n / 12), (long long)(n % 12));
 }
 // x / divisor × 100 with six decimals; empty for a zero divisor.
-CString Share(double x, double divisor) { return divisor == 0 ? CString() : FormatDoubleFixed(x / divisor * 100); }
+CString PatternShare(double x, double divisor) { return divisor == 0 ? CString() : FormatDoubleFixed(x / divisor * 100); }
 
-int Months(const CHensaiPlan2& p) { return (int)p.amounts.GetSize(); }
+int PatternMonths(const CHensaiPlan2& p) { return (int)p.amounts.GetSize(); }
 int PaidMonths(const CHensaiPlan2& p) {
     int n = 0;
-    for (int k = 0; k < Months(p); ++k) n += p.amounts[k] != 0;
+    for (int k = 0; k < PatternMonths(p); ++k) n += p.amounts[k] != 0;
     return n;
 }
-Sum MonthSum(const CHensaiPlan2& p) {
+Sum PatternMonthSum(const CHensaiPlan2& p) {
     Sum s = 0;
-    for (int k = 0; k < Months(p); ++k) s += p.amounts[k];
+    for (int k = 0; k < PatternMonths(p); ++k) s += p.amounts[k];
     return s;
 }
 int LongestZeroRun(const CHensaiPlan2& p) {
     int longest = 0, run = 0;
-    for (int k = 0; k < Months(p); ++k) {
+    for (int k = 0; k < PatternMonths(p); ++k) {
         run = p.amounts[k] == 0 ? run + 1 : 0;
         longest = std::max(longest, run);
     }
@@ -56,24 +56,24 @@ TableResult SmallClaimFamily(CRehabCall& c) {
     int months = 0, gap = 0;
     for (INT_PTR i = 0; i < r.plans.GetSize(); ++i) {
         const CHensaiPlan2* p = r.plans[i];
-        if (!p || !p->Shougaku || Months(*p) < 2) continue;
-        const bool hasZero = PaidMonths(*p) < Months(*p);
+        if (!p || !p->Shougaku || PatternMonths(*p) < 2) continue;
+        const bool hasZero = PaidMonths(*p) < PatternMonths(*p);
         if (hasZero != alternate) continue;
-        const Sum s = MonthSum(*p);
+        const Sum s = PatternMonthSum(*p);
         total += s;
         largest = std::max(largest, s);
-        months = std::max(months, Months(*p));
+        months = std::max(months, PatternMonths(*p));
         gap = std::max(gap, LongestZeroRun(*p));
     }
-    if (largest <= 0) return Text(c, "");
+    if (largest <= 0) return PatternText(c, "");
     switch (c.variant) {
-        case 0: return Text(c, FormatAmount((largest + 999) / 1000 * 1000));
-        case 1: return Text(c, Count(months));
-        case 2: return Text(c, alternate ? Count(gap + 1) : CString());
-        case 3: return Text(c, Period(months));
-        case 4: return Text(c, Share((double)total, r.RealPay));
+        case 0: return PatternText(c, FormatAmount((largest + 999) / 1000 * 1000));
+        case 1: return PatternText(c, PatternCount(months));
+        case 2: return PatternText(c, alternate ? PatternCount(gap + 1) : CString());
+        case 3: return PatternText(c, Period(months));
+        case 4: return PatternText(c, PatternShare((double)total, r.RealPay));
     }
-    return Text(c, "");
+    return PatternText(c, "");
 }
 
 // ---- the general schedules ----
@@ -93,7 +93,7 @@ General GeneralFigures(const CResche& r) {
         const int at = r.FindSaiItemIndexForPlan((int)i);
         if (at < 0 || !r.claims[at] || r.claims[at]->deleted || r.claims[at]->Kubun == 1) continue;
         g.paid = std::max(g.paid, PaidMonths(*p));
-        g.months = std::max(g.months, Months(*p));
+        g.months = std::max(g.months, PatternMonths(*p));
         g.instalments += p->RepayOnMonth;
         g.bonuses += p->RepayOnBonus;
         int first = -1, last = -1, count = 0;
@@ -111,7 +111,7 @@ General GeneralFigures(const CResche& r) {
 
 enum Pattern {
     interval, alternateShare, alternateMonthShare, alternatePeriod, alternateCount, monthlyMonthShare, monthlyPeriod,
-    monthlyCount, bonusShare, bonusPeriod, bonusCount, summerMonth, winterMonth, smallExplanation, method, methodBoxes,
+    monthlyCount, patternBonusShare, patternBonusPeriod, patternBonusCount, summerMonth, winterMonth, smallExplanation, method, methodBoxes,
 };
 
 CString BonusMonths(const CResche& r) {
@@ -121,7 +121,7 @@ CString BonusMonths(const CResche& r) {
     return s;
 }
 
-bool BonusesPaid(const CResche& r) {
+bool PatternBonusesPaid(const CResche& r) {
     Sum b = 0;
     for (INT_PTR i = 0; i < r.plans.GetSize(); ++i)
         if (r.plans[i]) b += r.plans[i]->RepayOnBonus;
@@ -131,7 +131,7 @@ bool BonusesPaid(const CResche& r) {
 CString SmallClaimExplanation(const CResche& r) {
     Sum n = 0;
     for (INT_PTR i = 0; i < r.plans.GetSize(); ++i)
-        if (r.plans[i]) n = std::max<Sum>(n, Months(*r.plans[i]));
+        if (r.plans[i]) n = std::max<Sum>(n, PatternMonths(*r.plans[i]));
     struct Rule {
         int times;  // the condition: times × m ≥ 5000 (rule 1: 12 × m < 5000)
         Sum threshold;
@@ -156,7 +156,7 @@ CString SmallClaimExplanation(const CResche& r) {
             const bool holds = k == 0 ? 12 * m < 5000 : rules[k].times * m >= 5000;
             if (!holds) continue;
             slots[k] = FormatAmount(rules[k].threshold) + rules[k].text;
-            if (k > 0) slots[k] += Count(rules[k].payments) + "回）。";
+            if (k > 0) slots[k] += PatternCount(rules[k].payments) + "回）。";
             break;
         }
     }
@@ -170,55 +170,55 @@ CString SmallClaimExplanation(const CResche& r) {
 TableResult Patterns(CRehabCall& c) {
     const CResche& r = c.resche;
     const bool monthly = r.Interval == 1;
-    auto when = [&](bool applies, const std::function<CString()>& text) { return Text(c, applies ? text() : CString(kBlank)); };
+    auto when = [&](bool applies, const std::function<CString()>& text) { return PatternText(c, applies ? text() : CString(kBlank)); };
     switch (c.variant) {
-        case interval: return when(!monthly, [&] { return Count(r.Interval); });
-        case alternateShare: return when(!monthly, [&] { return Share(100, GeneralFigures(r).paid * 100.0); });
+        case interval: return when(!monthly, [&] { return PatternCount(r.Interval); });
+        case alternateShare: return when(!monthly, [&] { return PatternShare(100, GeneralFigures(r).paid * 100.0); });
         case alternateMonthShare:
         case monthlyMonthShare:
             return when(monthly == (c.variant == monthlyMonthShare), [&] {
                 const General g = GeneralFigures(r);
-                return Share(12.0 * g.instalments, 12.0 * g.instalments + 2.0 * g.bonuses);
+                return PatternShare(12.0 * g.instalments, 12.0 * g.instalments + 2.0 * g.bonuses);
             });
         case alternatePeriod:
         case monthlyPeriod:
             return when(monthly == (c.variant == monthlyPeriod), [&] { return Period(GeneralFigures(r).months); });
         case alternateCount:
         case monthlyCount:
-            return when(monthly == (c.variant == monthlyCount), [&] { return Count(GeneralFigures(r).paid); });
-        case bonusShare: {
+            return when(monthly == (c.variant == monthlyCount), [&] { return PatternCount(GeneralFigures(r).paid); });
+        case patternBonusShare: {
             const General g = GeneralFigures(r);
             return when(g.any > 0 && g.bonuses != 0,
-                        [&] { return Share(2.0 * g.bonuses, 12.0 * g.instalments + 2.0 * g.bonuses); });
+                        [&] { return PatternShare(2.0 * g.bonuses, 12.0 * g.instalments + 2.0 * g.bonuses); });
         }
-        case bonusPeriod: {
+        case patternBonusPeriod: {
             const General g = GeneralFigures(r);
             return when(g.any > 0 && g.span != 0, [&] { return Period(g.span); });
         }
-        case bonusCount: {
+        case patternBonusCount: {
             const General g = GeneralFigures(r);
-            return when(g.any > 0 && g.count != 0, [&] { return Count(g.count); });
+            return when(g.any > 0 && g.count != 0, [&] { return PatternCount(g.count); });
         }
-        case summerMonth: return Text(c, Count(r.BonusOfSummer));
-        case winterMonth: return Text(c, Count(r.BonusOfWinter));
-        case smallExplanation: return Text(c, SmallClaimExplanation(r));
+        case summerMonth: return PatternText(c, PatternCount(r.BonusOfSummer));
+        case winterMonth: return PatternText(c, PatternCount(r.BonusOfWinter));
+        case smallExplanation: return PatternText(c, SmallClaimExplanation(r));
         case method: {
             CString s = monthly ? CString("毎月の返済→返済日：毎月　　日限り")
-                                : Count(r.Interval) + "か月に１回の返済→返済時期：当該月の末日限り";
-            if (BonusesPaid(r)) s += "\r\nボーナスによる返済→返済時期：毎年" + BonusMonths(r);
-            return Text(c, s);
+                                : PatternCount(r.Interval) + "か月に１回の返済→返済時期：当該月の末日限り";
+            if (PatternBonusesPaid(r)) s += "\r\nボーナスによる返済→返済時期：毎年" + BonusMonths(r);
+            return PatternText(c, s);
         }
         case methodBoxes: {
             CString s = monthly ? "■ 毎月の返済→返済日：毎月　　日限り\r\n" : "□ 毎月の返済→返済日：毎月　　日限り\r\n";
-            if (BonusesPaid(r)) s += "■ ボーナスによる返済→返済時期：毎年" + BonusMonths(r) + "\r\n";
+            if (PatternBonusesPaid(r)) s += "■ ボーナスによる返済→返済時期：毎年" + BonusMonths(r) + "\r\n";
             else s += "□ ボーナスによる返済→返済時期：毎年　　月と　　月の　　日限り\r\n";
-            if (!monthly) s += "■ " + Count(r.Interval) + "か月に１回の返済→返済時期：当該月の末日限り\r\n";
+            if (!monthly) s += "■ " + PatternCount(r.Interval) + "か月に１回の返済→返済時期：当該月の末日限り\r\n";
             else s += "□ か月に１回の返済→返済時期：当該月の　　日限り\r\n";
             s += "□ その他（　　　　　　　　　　　　　　　　　　　　　　）";
-            return Text(c, s);
+            return PatternText(c, s);
         }
     }
-    return Text(c, "");
+    return PatternText(c, "");
 }
 
 }  // namespace
@@ -241,9 +241,9 @@ const CRehabKeyword* RehabPatternKeywords() {
         {"再生毎月月割合", Patterns, monthlyMonthShare},
         {"再生毎月期間", Patterns, monthlyPeriod},
         {"再生毎月回数", Patterns, monthlyCount},
-        {"再生賞与割合", Patterns, bonusShare},
-        {"再生賞与期間", Patterns, bonusPeriod},
-        {"再生賞与回数", Patterns, bonusCount},
+        {"再生賞与割合", Patterns, patternBonusShare},
+        {"再生賞与期間", Patterns, patternBonusPeriod},
+        {"再生賞与回数", Patterns, patternBonusCount},
         {"再生夏賞与時期", Patterns, summerMonth},
         {"再生冬賞与時期", Patterns, winterMonth},
         {"再生小額説明１", Patterns, smallExplanation},

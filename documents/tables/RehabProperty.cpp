@@ -36,7 +36,7 @@ struct PropertyLayout {
     std::vector<const char*> fixed;
 };
 
-const std::vector<PropertyLayout>& Layouts() {
+const std::vector<PropertyLayout>& PropertyLayouts() {
     static const std::vector<PropertyLayout> kLayouts = {
         {"預金一覧１", 1, 5, 90,
          {{"金融機関(支店名)･郵便局の名称", 615, 0}, {"口座種別", 810, 1}, {"口座番号", 990, 2}, {"預貯金残高(現在額)", 1508, 6}},
@@ -98,7 +98,7 @@ TableResult PropertyList(CRehabCall& c) {
 }  // namespace
 
 void WriteRehabPropertyTable(CReplaceDoc& engine, const CCust& cust, int layout) {
-    const PropertyLayout& l = Layouts()[(size_t)layout];
+    const PropertyLayout& l = PropertyLayouts()[(size_t)layout];
     std::vector<const CSeisanItem*> rowsOfKind;
     const auto& items = cust.Reschedule.liquidationItems;
     for (INT_PTR i = 0; i < items.GetSize(); ++i)
@@ -140,7 +140,7 @@ const CRehabKeyword* RehabPropertyKeywords() {
             {"電話加入権", CategoryValue, 7},
             {"敷金", CategoryValue, 11},
         };
-        for (size_t i = 0; i < Layouts().size(); ++i) k.push_back({Layouts()[i].name, PropertyList, (int)i});
+        for (size_t i = 0; i < PropertyLayouts().size(); ++i) k.push_back({PropertyLayouts()[i].name, PropertyList, (int)i});
         k.push_back({nullptr, nullptr, 0});
         return k;
     }();

@@ -11,12 +11,12 @@
 #include "model/Cust.h"
 #include "model/Person.h"
 #include "model/Resche.h"
+#include "documents/keywords/KeywordTable.h"
 
 namespace {
 
 using Sum = LONGLONG;
 enum Variant { list, detail4, detail5, detailA };
-enum { leftAlign = 0, rightAlign = 1, centre = 3 };
 
 int LastNonzero(const CArray<int, int>& a) {
     for (INT_PTR k = a.GetSize(); k > 0; --k)
@@ -60,7 +60,7 @@ public:
         t.SelectRow(r);
         t.SelectColumn(c);
         t.SetAmount(v);
-        t.SetAlign(rightAlign);
+        t.SetAlign(kAlignRight);
         t.SetFontSize(18);
         t.SetLineSpacing(line);
     }
@@ -87,7 +87,7 @@ TableResult RepaymentList(CRehabCall& call) {
                                           : CString("毎月(回)の額");
         const CString row1[] = {"番号", "再生債権者名", "", "返済の対象額", col4, "最終回の額", "ボーナス時の額", "最終回の額"};
         for (int c = 0; c < 8; ++c) {
-            w.Cell(c, 0, row0[c], centre, -320);
+            w.Cell(c, 0, row0[c], kAlignCentre, -320);
             if (c == 0 && v == detail5) {
                 t.SetCharScale(70);
                 t.SetLeftPadding(5);
@@ -96,7 +96,7 @@ TableResult RepaymentList(CRehabCall& call) {
             if (c >= 4 && c <= 6) t.HideCell(1);
         }
         for (int c = 0; c < 8; ++c) {
-            w.Cell(c, 1, row1[c], centre, -320);
+            w.Cell(c, 1, row1[c], kAlignCentre, -320);
             if (c <= 3) t.SetTopBorder(0);
             if (c == 4 && v == detail4) t.SetCharScale(90);
         }
@@ -110,7 +110,7 @@ TableResult RepaymentList(CRehabCall& call) {
         for (int row = 0; row < 3; ++row) {
             for (int c = 0; c < 8; ++c) {
                 const int line = c >= 4 || (c == 0 && row == 0) ? -240 : -320;
-                w.Cell(c, row, rows[row][c], row == 0 && c == 0 ? leftAlign : centre, line);
+                w.Cell(c, row, rows[row][c], row == 0 && c == 0 ? kAlignLeft : kAlignCentre, line);
                 if (c <= 3) {
                     if (row == 0) t.StartVerticalMerge();
                     else t.MergeWithAbove();
@@ -135,15 +135,15 @@ TableResult RepaymentList(CRehabCall& call) {
         const CHensaiPlan2& plan = p ? *p : none;
         const CCredit* credit = call.cust.FindCreditBySaikensId(plan.claimId);
         const CSaiItem* claim = call.cust.FindSaiItemById(plan.claimId);
-        w.Cell(0, row, IntToTextOrEmpty(k + 1), centre, -320);
+        w.Cell(0, row, IntToTextOrEmpty(k + 1), kAlignCentre, -320);
         t.SetBorders(1, edge, 1, 1);
-        w.Cell(1, row, credit ? credit->officialName : CString(), leftAlign, -320);
+        w.Cell(1, row, credit ? credit->officialName : CString(), kAlignLeft, -320);
         const Sum values[] = {claim ? claim->Iginashi : 0, plan.Credit, 0, LastNonzero(plan.amounts), plan.RepayOnBonus,
                               LastNonzero(plan.bonusAmounts)};
         for (int c = 2; c < 8; ++c) {
             if (c == 4) {
                 if (r.Interval > 1 && plan.amounts.GetSize() == 0) {
-                    w.Cell(4, row, "", rightAlign, -320);
+                    w.Cell(4, row, "", kAlignRight, -320);
                     continue;
                 }
                 const Sum first = r.Interval <= 1 ? plan.RepayOnMonth : FirstNonzero(plan.amounts);
@@ -159,11 +159,11 @@ TableResult RepaymentList(CRehabCall& call) {
 
     // The totals.
     const int total = head + s;
-    w.Cell(0, total, a ? "合計" : "", centre, -320);
-    w.Cell(1, total, a ? "" : "合計", centre, -320);
+    w.Cell(0, total, a ? "合計" : "", kAlignCentre, -320);
+    w.Cell(1, total, a ? "" : "合計", kAlignCentre, -320);
     w.Amount(2, total, totals[2]);
     w.Amount(3, total, totals[3]);
-    for (int c = 4; c < 8; ++c) w.Cell(c, total, "", rightAlign, -320);
+    for (int c = 4; c < 8; ++c) w.Cell(c, total, "", kAlignRight, -320);
     if (a)
         for (int c = 0; c < 8; ++c) {
             t.SelectColumn(c);
@@ -172,7 +172,7 @@ TableResult RepaymentList(CRehabCall& call) {
 
     const int spacer = total + 1;
     for (int c = 0; c < 8; ++c) {
-        w.Cell(c, spacer, "", centre, wide ? -120 : -320);
+        w.Cell(c, spacer, "", kAlignCentre, wide ? -120 : -320);
         t.SetLeftBorder(0);
         t.SetRightBorder(0);
     }
@@ -181,32 +181,32 @@ TableResult RepaymentList(CRehabCall& call) {
     const int x = a ? 17 : 1, sum1 = spacer + 1, sum2 = spacer + 2, sum3 = spacer + 3;
     for (int row = sum1; row <= sum3; ++row) {
         for (int c = 0; c < 3; ++c) {
-            w.Cell(c, row, "", centre, -320);
+            w.Cell(c, row, "", kAlignCentre, -320);
             t.SetBorders(0, 0, 0, row != sum1 && c == 2 ? x : 0);
         }
     }
-    w.Cell(3, sum1, "", centre, -320);
+    w.Cell(3, sum1, "", kAlignCentre, -320);
     t.SetBorders(0, 0, 0, x);
     const char* const heads[] = {v == detail4 ? "毎回分" : "毎月(回)分", "最終回分", "ボーナス時分", "最終回分"};
     for (int c = 4; c < 8; ++c) {
-        w.Cell(c, sum1, heads[c - 4], centre, -320);
+        w.Cell(c, sum1, heads[c - 4], kAlignCentre, -320);
         if (a) t.SetBorders(17, c == 4 ? 17 : 1, 1, c == 7 ? 17 : 1);
     }
-    w.Cell(3, sum2, v == detail4 ? "毎回の返済額合計" : "毎月(回)の返済額合計", centre, -320);
+    w.Cell(3, sum2, v == detail4 ? "毎回の返済額合計" : "毎月(回)の返済額合計", kAlignCentre, -320);
     t.SetBorders(x, x, 1, 1);
-    w.Cell(3, sum3, "ボーナス時の返済額合計", centre, -320);
+    w.Cell(3, sum3, "ボーナス時の返済額合計", kAlignCentre, -320);
     if (a) t.SetBorders(1, 17, 17, 1);
     for (int c = 4; c < 8; ++c) {
         const bool monthly = c < 6;
         if (monthly) w.Amount(c, sum2, totals[c]);
-        else w.Cell(c, sum2, "", rightAlign, -320);
+        else w.Cell(c, sum2, "", kAlignRight, -320);
         if (!monthly && wide) {
             if (c == 6) t.HideCell(1);
             t.SetDiagonals(0, 1);
         }
         if (a && c == 7) t.SetBorders(1, 1, 1, 17);
         if (!monthly) w.Amount(c, sum3, totals[c]);
-        else w.Cell(c, sum3, "", rightAlign, -320);
+        else w.Cell(c, sum3, "", kAlignRight, -320);
         if (monthly && wide) {
             if (c == 4) t.HideCell(1);
             t.SetDiagonals(0, 1);

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string ReadAll(const std::string& native) {
+std::string LabelReadAll(const std::string& native) {
     std::ifstream in(native, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -33,7 +33,7 @@ std::string Record(int version, const char* name, bool withV2 = true, bool withV
     return std::string((const char*)mem.Data().data(), mem.Data().size());
 }
 
-std::string Count(int n) { return std::string((const char*)&n, 4); }
+std::string LabelCount(int n) { return std::string((const char*)&n, 4); }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ TEST(PaperList, RecordVersionsReadAndWriteBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(dir / "PAPER.LST", Count(1) + c.bytes);
+        WriteBytes(dir / "PAPER.LST", LabelCount(1) + c.bytes);
         CLabelList list;
         ASSERT_EQ(ReadPaperList(dir.Path("PAPER.LST"), list), PaperListRead::ok);
         ASSERT_EQ(list.size(), 1u);
@@ -65,10 +65,10 @@ TEST(PaperList, RecordVersionsReadAndWriteBack) {
         EXPECT_EQ(list[0]->paperSize, c.paper);
         EXPECT_EQ(list[0]->orientation, c.orient);
         ASSERT_TRUE(WritePaperList(dir.Path("PAPER.LST"), list));
-        const std::string back = ReadAll(dir / "PAPER.LST");
+        const std::string back = LabelReadAll(dir / "PAPER.LST");
         EXPECT_EQ((int)(unsigned char)back[4], c.writtenVersion);
         if (c.writtenVersion == 2 && std::string(c.what).find("version 1") == std::string::npos)
-            EXPECT_EQ(back, Count(1) + c.bytes);
+            EXPECT_EQ(back, LabelCount(1) + c.bytes);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(PaperList, ChangedPaperWritesVersion3AndReadsBack) {
     list.push_back(std::make_unique<CLabel>());
     list[1]->orientation = CLabel::landscape;
     ASSERT_TRUE(WritePaperList(dir.Path("PAPER.LST"), list));
-    const std::string bytes = ReadAll(dir / "PAPER.LST");
+    const std::string bytes = LabelReadAll(dir / "PAPER.LST");
     // count, then the default sheet as version 2 without the last two fields
     EXPECT_EQ(bytes[4], 2);
     CLabelList back;
@@ -98,16 +98,16 @@ TEST(PaperList, BrokenAndMissingFiles) {
 
     // Three announced, the file breaks off in the second: the first stays, no empty entry.
     const std::string second = Record(2, "二枚目");
-    WriteBytes(dir / "PAPER.LST", Count(3) + Record(2, "一枚目") + second.substr(0, 10));
+    WriteBytes(dir / "PAPER.LST", LabelCount(3) + Record(2, "一枚目") + second.substr(0, 10));
     EXPECT_EQ(ReadPaperList(dir.Path("PAPER.LST"), list), PaperListRead::damaged);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->name, "一枚目");
 
     // A count far beyond the file's size ends at the file's end.
-    WriteBytes(dir / "PAPER.LST", Count(0x7FFFFFFF) + Record(2, "一枚目"));
+    WriteBytes(dir / "PAPER.LST", LabelCount(0x7FFFFFFF) + Record(2, "一枚目"));
     EXPECT_EQ(ReadPaperList(dir.Path("PAPER.LST"), list), PaperListRead::damaged);
     EXPECT_EQ(list.size(), 1u);
-    WriteBytes(dir / "PAPER.LST", Count(-1));
+    WriteBytes(dir / "PAPER.LST", LabelCount(-1));
     EXPECT_EQ(ReadPaperList(dir.Path("PAPER.LST"), list), PaperListRead::damaged);
     EXPECT_TRUE(list.empty());
 }

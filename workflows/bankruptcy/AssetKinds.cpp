@@ -6,39 +6,39 @@
 namespace {
 
 using S = CStockItem2;
-using A = CAssetField;
+using AF = CAssetField;
 
-A T(int id, const char* label, CString S::*f) { return {id, label, A::text, f, nullptr, nullptr}; }
-A M(int id, const char* label, CMoney S::*f) { return {id, label, A::amount, nullptr, f, nullptr}; }
-A C(int id, const char* label, int S::*f) { return {id, label, A::flag, nullptr, nullptr, f}; }
-A Comment(const char* label = "備考：") { return {1183, label, A::multiline, &S::remarks, nullptr, nullptr}; }
+AF T(int id, const char* label, CString S::*f) { return {id, label, AF::text, f, nullptr, nullptr}; }
+AF M(int id, const char* label, CMoney S::*f) { return {id, label, AF::amount, nullptr, f, nullptr}; }
+AF FlagField(int id, const char* label, int S::*f) { return {id, label, AF::flag, nullptr, nullptr, f}; }
+AF Comment(const char* label = "備考：") { return {1183, label, AF::multiline, &S::remarks, nullptr, nullptr}; }
 
 const std::vector<CAssetDialogForm> kDialogs = {
     {345, "財産項目（現金）", 1263, false, false, false, "", "",
      {M(1263, "金額：", &S::bookValue), Comment()}},
     {357, "財産項目（預貯金）", 1290, false, false, false, "財産（預金）を登録しました。", "財産(預金）を修正しました。",
      {T(1093, "金融機関名：", &S::name), T(1583, "支店名：", &S::extraInfo1), T(1584, "種類：", &S::extraInfo2),
-      T(1585, "口座番号：", &S::extraInfo3), M(1289, "残高：", &S::bookValue), C(1587, "相殺予定あり", &S::extraFlag1),
-      M(1290, "回収見込額：", &S::appraisedValue), Comment(), C(1590, "通帳等がある", &S::hasEvidence)}},
+      T(1585, "口座番号：", &S::extraInfo3), M(1289, "残高：", &S::bookValue), FlagField(1587, "相殺予定あり", &S::extraFlag1),
+      M(1290, "回収見込額：", &S::appraisedValue), Comment(), FlagField(1590, "通帳等がある", &S::hasEvidence)}},
     {352, "財産項目（有価証券・会員権）", 1290, false, false, false, "財産(上場株式・ゴルフ会員権等）を登録しました。",
      "財産(上場株式・ゴルフ会員権）を修正しました。",
      {T(1093, "財産の内容：", &S::name), T(1244, "銘柄：", &S::companyName), T(1583, "数量：", &S::extraInfo1),
       T(1584, "証券番号：", &S::extraInfo2), T(1585, "証券の所在：", &S::extraInfo3), M(1289, "簿価額：", &S::bookValue),
-      M(1290, "回収見込額：", &S::appraisedValue), C(1590, "取引相場資料", &S::hasEvidence), Comment()}},
+      M(1290, "回収見込額：", &S::appraisedValue), FlagField(1590, "取引相場資料", &S::hasEvidence), Comment()}},
     {346, "財産項目（保険）", 1290, false, false, false, "財産(保険）を登録しました。", "財産(保険）を修正しました。",
      {T(1093, "保険会社：", &S::name), T(1583, "保険種類：", &S::extraInfo1), T(1584, "証券番号：", &S::extraInfo2),
-      M(1289, "名目額：", &S::bookValue), M(1290, "解約返戻金：", &S::appraisedValue), C(1590, "証券あり", &S::hasEvidence),
+      M(1289, "名目額：", &S::bookValue), M(1290, "解約返戻金：", &S::appraisedValue), FlagField(1590, "証券あり", &S::hasEvidence),
       Comment()}},
     {475, "財産項目（会員権）", 1290, false, false, false, "財産(会員権）を登録しました。", "財産(会員権）を修正しました。",
      {T(1093, "種類：", &S::name), T(1583, "名称：", &S::extraInfo1), T(1244, "運営会社：", &S::companyName),
       T(1094, "〒：", &S::postCode), T(1096, "住所：", &S::address1), T(1105, "電話：", &S::phone),
-      M(1289, "取得価額：", &S::bookValue), M(1290, "回収見込額：", &S::appraisedValue), C(1590, "証拠", &S::hasEvidence),
+      M(1289, "取得価額：", &S::bookValue), M(1290, "回収見込額：", &S::appraisedValue), FlagField(1590, "証拠", &S::hasEvidence),
       Comment()}},
     {349, "財産項目（不動産）", 1290, false, false, false, "財産(不動産）を登録しました。", "財産(不動産）を修正しました。",
      {T(1093, "種類：", &S::name), T(1583, "所在地：", &S::extraInfo1), T(1584, "地番又は家屋番号：", &S::extraInfo2),
       T(1585, "地目・種類：", &S::extraInfo3), M(1289, "評価額：", &S::bookValue), M(1615, "被担保債権額：", &S::extraValue1),
-      M(1290, "回収見込額：", &S::appraisedValue), C(1590, "評価証明書等あり", &S::hasEvidence),
-      C(1587, "査定書あり", &S::extraFlag1), C(1618, "被担保債権残高証明書あり", &S::extraFlag2), Comment()}},
+      M(1290, "回収見込額：", &S::appraisedValue), FlagField(1590, "評価証明書等あり", &S::hasEvidence),
+      FlagField(1587, "査定書あり", &S::extraFlag1), FlagField(1618, "被担保債権残高証明書あり", &S::extraFlag2), Comment()}},
     {358, "財産項目（在庫商品等）", 1290, false, false, false, "財産(在庫商品）を登録しました。", "財産(在庫商品）を修正しました。",
      {T(1093, "品名：", &S::name), T(1583, "数量：", &S::extraInfo1), T(1584, "所在場所：", &S::extraInfo2),
       T(1585, "換価可能性：", &S::extraInfo3), M(1289, "簿価等", &S::bookValue), M(1290, "回収見込額：", &S::appraisedValue),
@@ -46,10 +46,10 @@ const std::vector<CAssetDialogForm> kDialogs = {
     {347, "財産項目（自動車）", 1290, false, false, true, "財産(自動車）を登録しました。", "財産(自動車）を修正しました。",
      {T(1093, "車名：", &S::name), T(1583, "年式：", &S::extraInfo1), T(1584, "登録番号：", &S::extraInfo2),
       T(1585, "保管場所：", &S::extraInfo3), M(1289, "簿価：", &S::bookValue), M(1290, "回収見込額：", &S::appraisedValue),
-      C(1587, "所有権留保あり", &S::extraFlag1), C(1618, "車検証又は登録事項証明書", &S::extraFlag2), Comment()}},
+      FlagField(1587, "所有権留保あり", &S::extraFlag1), FlagField(1618, "車検証又は登録事項証明書", &S::extraFlag2), Comment()}},
     {354, "財産項目（電話加入権）", 1290, false, false, false, "財産(電話）を登録しました。", "財産(電話）を修正しました。",
-     {T(1093, "電話番号：", &S::name), T(1583, "所在場所：", &S::extraInfo1), C(1590, "電話加入権あり", &S::hasEvidence),
-      C(1587, "休止の有無", &S::extraFlag1), M(1289, "時価：", &S::bookValue), M(1615, "滞納料金：", &S::extraValue1),
+     {T(1093, "電話番号：", &S::name), T(1583, "所在場所：", &S::extraInfo1), FlagField(1590, "電話加入権あり", &S::hasEvidence),
+      FlagField(1587, "休止の有無", &S::extraFlag1), M(1289, "時価：", &S::bookValue), M(1615, "滞納料金：", &S::extraValue1),
       M(1290, "回収見込額：", &S::appraisedValue), Comment()}},
     {353, "財産項目（手形・小切手）", 1290, false, false, false, "財産（手形・小切手）を登録しました。",
      "財産(手形・小切手）を修正しました。",
@@ -62,35 +62,35 @@ const std::vector<CAssetDialogForm> kDialogs = {
      {T(1244, "会社名：", &S::companyName), T(1093, "種類：", &S::name), T(1094, "郵便番号：", &S::postCode),
       T(1170, "住所１：", &S::address1), T(1097, "住所２：", &S::address2), T(1220, "担当部署名：", &S::branchName),
       T(1105, "電話番号：", &S::phone), T(1106, "FAX番号：", &S::fax), M(1017, "簿価：", &S::bookValue),
-      M(1126, "評価額：", &S::appraisedValue), Comment("回収できない理由等："), C(1590, "契約書等の証拠", &S::hasEvidence)}},
+      M(1126, "評価額：", &S::appraisedValue), Comment("回収できない理由等："), FlagField(1590, "契約書等の証拠", &S::hasEvidence)}},
     {474, "財産項目（出資金・積立金）", 1126, true, true, false, "財産(出資金）を登録しました。", "財産(出資金）を修正しました。",
      {T(1244, "会社名：", &S::companyName), T(1093, "種類：", &S::name), T(1094, "郵便番号：", &S::postCode),
       T(1170, "住所：", &S::address1), T(1105, "電話番号：", &S::phone), M(1017, "額面：", &S::bookValue),
-      M(1126, "評価額：", &S::appraisedValue), Comment("回収できない理由等："), C(1590, "契約書等の証拠", &S::hasEvidence)}},
+      M(1126, "評価額：", &S::appraisedValue), Comment("回収できない理由等："), FlagField(1590, "契約書等の証拠", &S::hasEvidence)}},
     {351, "財産項目（敷金・保証金）", 1290, false, false, false, "財産(保証金・敷金）を登録しました。",
      "財産(保証金・敷金）を修正しました。",
      {T(1093, "賃借物件：", &S::name), M(1644, "差入額：", &S::extraValue2), M(1289, "契約上の返戻金：", &S::bookValue),
       M(1615, "滞納額：", &S::extraValue1), M(1646, "現状回復用の見込額：", &S::extraValue3),
-      M(1290, "回収見込額：", &S::appraisedValue), C(1590, "契約書あり", &S::hasEvidence), Comment(),
+      M(1290, "回収見込額：", &S::appraisedValue), FlagField(1590, "契約書あり", &S::hasEvidence), Comment(),
       T(1244, "賃借人名：", &S::companyName), T(1094, "〒：", &S::postCode), T(1096, "住所：", &S::address1),
       T(1105, "電話：", &S::phone), T(1583, "用途：", &S::extraInfo1), T(1584, "物件所在地：", &S::extraInfo2)}},
     {348, "財産項目（退職金）", 1290, false, false, false, "財産(退職金）を登録しました。", "財産(退職金）を修正しました。",
      {T(1093, "会社名（雇用主）：", &S::name), T(1094, "〒：", &S::postCode), T(1096, "住所：", &S::address1),
       T(1105, "電話：", &S::phone), T(1583, "勤務開始日：", &S::extraInfo1), T(1584, "退職予定時期：", &S::extraInfo2),
       M(1289, "支給見込額：", &S::bookValue), M(1290, "1/8相当額：", &S::appraisedValue), Comment(),
-      C(1590, "証明書", &S::hasEvidence), C(1587, "退職金規定", &S::extraFlag1)}},
+      FlagField(1590, "証明書", &S::hasEvidence), FlagField(1587, "退職金規定", &S::extraFlag1)}},
     {465, "財産項目（過払金）", 1128, true, true, true, "財産(過払金）を登録しました。", "財産(過払金）を修正しました。",
      {T(1244, "会社名：", &S::companyName), T(1094, "郵便番号：", &S::postCode), T(1170, "住所１：", &S::address1),
       T(1097, "住所２：", &S::address2), T(1220, "担当部署名：", &S::branchName), T(1105, "電話番号：", &S::phone),
       T(1106, "FAX番号：", &S::fax), M(1017, "名目額：", &S::bookValue), M(1760, "回収額：", &S::extraValue1),
       M(1127, "回収費用：", &S::extraValue2), M(1128, "回収済み残額：", &S::realisationValue),
       M(1129, "合意済み返還額：", &S::appraisedValue), T(1759, "（合意済み返還時期：", &S::extraInfo1),
-      M(1130, "回収見込額：", &S::extraValue3), Comment("回収できない理由等："), C(1590, "契約書等の証拠", &S::hasEvidence)}},
+      M(1130, "回収見込額：", &S::extraValue3), Comment("回収できない理由等："), FlagField(1590, "契約書等の証拠", &S::hasEvidence)}},
     {473, "財産項目（非上場株式）", 1290, true, false, false, "財産(非上場株式）を登録しました。",
      "財産(非上場株式）を修正しました。",
      {T(1093, "財産の内容：", &S::name), T(1583, "数量：", &S::extraInfo1), T(1094, "〒：", &S::postCode),
       T(1096, "住所：", &S::address1), T(1105, "電話：", &S::phone), M(1289, "取得価額：", &S::bookValue),
-      M(1290, "回収見込額：", &S::appraisedValue), C(1590, "証拠", &S::hasEvidence), Comment()}},
+      M(1290, "回収見込額：", &S::appraisedValue), FlagField(1590, "証拠", &S::hasEvidence), Comment()}},
     {350, "財産項目（その他）", 1126, false, false, false, "財産目録を登録しました。", "財産目録を修正しました。",
      {T(1093, "内容：", &S::name), T(1583, "数量：", &S::extraInfo1), T(1584, "所在場所：", &S::extraInfo2),
       M(1017, "簿価：", &S::bookValue), M(1126, "回収見込額：", &S::appraisedValue), Comment()}},
@@ -125,8 +125,8 @@ std::vector<CString> LoadAssetTexts(const CStockItem2& row, const CAssetDialogFo
     std::vector<CString> out;
     for (const CAssetField& f : form.fields) {
         switch (f.kind) {
-            case A::amount: out.push_back(FormatAmount((row.*f.moneyField).amount)); break;
-            case A::flag: out.push_back(row.*f.flagField ? "1" : "0"); break;
+            case AF::amount: out.push_back(FormatAmount((row.*f.moneyField).amount)); break;
+            case AF::flag: out.push_back(row.*f.flagField ? "1" : "0"); break;
             default: out.push_back(row.*f.textField); break;
         }
     }
@@ -142,7 +142,7 @@ bool StoreAssetTexts(CStockItem2& row, const CAssetDialogForm& form, const std::
     // Every amount is read before anything is written: a refused figure changes nothing.
     std::vector<LONGLONG> amounts(n + 2, 0);
     for (size_t i = 0; i < n + 2; ++i) {
-        const bool isAmount = i == n + 1 || (i < n && form.fields[i].kind == A::amount);
+        const bool isAmount = i == n + 1 || (i < n && form.fields[i].kind == AF::amount);
         if (isAmount && !TryParseAmountText64(texts[i], amounts[i])) {
             if (badField) *badField = i < n ? CString(form.fields[i].label) : CString("金額：");
             return false;
@@ -151,8 +151,8 @@ bool StoreAssetTexts(CStockItem2& row, const CAssetDialogForm& form, const std::
     for (size_t i = 0; i < n; ++i) {
         const CAssetField& f = form.fields[i];
         switch (f.kind) {
-            case A::amount: (row.*f.moneyField).amount = amounts[i]; break;
-            case A::flag: row.*f.flagField = texts[i] == "1" ? 1 : 0; break;
+            case AF::amount: (row.*f.moneyField).amount = amounts[i]; break;
+            case AF::flag: row.*f.flagField = texts[i] == "1" ? 1 : 0; break;
             default: row.*f.textField = texts[i]; break;
         }
     }

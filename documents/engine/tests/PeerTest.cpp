@@ -1,51 +1,14 @@
 // Generated documents opened by a real office suite (converted headless); skipped without one.
 #include "EngineFixture.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include "testing/OfficePeer.h"
 
 namespace {
-
-std::string FindOffice() {
-    for (const char* name : {"soffice", "libreoffice"}) {
-        const char* path = getenv("PATH");
-        std::string p = path ? path : "";
-        size_t start = 0;
-        while (start <= p.size()) {
-            size_t end = p.find(':', start);
-            std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            std::string full = dir + "/" + name;
-            if (!dir.empty() && access(full.c_str(), X_OK) == 0) return full;
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-    }
-    return std::string();
-}
-
-// Converts a file with the office suite (argument vector, no shell); the converted file's path.
-std::string Convert(const std::string& office, const std::string& file, const std::string& to, const std::string& outDir,
-                    const std::string& profile) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::string env = "-env:UserInstallation=file://" + profile;
-        execl(office.c_str(), office.c_str(), env.c_str(), "--headless", "--convert-to", to.c_str(), "--outdir",
-              outDir.c_str(), file.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::string base = file.substr(file.rfind('/') + 1);
-    base = base.substr(0, base.rfind('.'));
-    return outDir + "/" + base + "." + to.substr(0, to.find(':'));
-}
 
 class PeerTest : public EngineTest {
 protected:
     void SetUp() override {
-        office = FindOffice();
+        office = FindOfficeSuite();
         if (office.empty())
             GTEST_SKIP() << "No office suite (soffice) installed: the peer check of generated documents is skipped. "
                             "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
@@ -82,11 +45,15 @@ TEST_F(PeerTest, RtfDocxAndXlsxOpenAndHoldTheValues) {
         ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
     }
     ASSERT_EQ(opened.size(), 2u);
-    std::string rtfText = ReadBytes(Convert(office, ToNativePath(opened[0]), "txt:Text (encoded):UTF8", dir / "out",
-                                            dir / "profile"));
+    const std::vector<std::string> text =
+        ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
+    ASSERT_EQ(text.size(), 1u);
+    std::string rtfText = ReadBytes(text[0]);
     EXPECT_NE(rtfText.find(U8("山田太郎")), std::string::npos) << rtfText;
     EXPECT_EQ(rtfText.find(U8("債務者の氏名")), std::string::npos);
-    std::string html = ReadBytes(Convert(office, ToNativePath(opened[1]), "html", dir / "out", dir / "profile"));
+    const std::vector<std::string> page = ConvertWithOfficeSuite(office, {ToNativePath(opened[1])}, "html", dir / "out");
+    ASSERT_EQ(page.size(), 1u);
+    std::string html = ReadBytes(page[0]);
     EXPECT_NE(html.find(U8("東京都")), std::string::npos);
     size_t table = html.find("<table"), after = html.find(U8("合"));
     EXPECT_NE(table, std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "common/KeywordCatalogSource.h"
@@ -16,6 +17,7 @@
 #include "documents/keywords/AllKeywordsTemplate.h"
 #include "documents/keywords/KeywordFamilies.h"
 #include "model/AppServices.h"
+#include "testing/OfficePeer.h"
 #include "testing/TempFolder.h"
 #include "KeywordFixture.h"
 
@@ -130,14 +132,14 @@ TEST_F(AllKeywordsDocumentTest, DocxAndXlsxLeaveNoKeywordAndEscapeValues) {
 class AllKeywordsPeerTest : public AllKeywordsDocumentTest {};
 
 TEST_F(AllKeywordsPeerTest, OfficeSuiteOpensTheFilledDocuments) {
-    const std::string office = FindProgramOnPath({"soffice", "libreoffice"});
+    const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the filled documents are not opened. "
                         "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
     WriteBytes(ToNativePath(host.templateFolder + "/all.rtf"), AllKeywordsRtf(keywords).str());
     ASSERT_TRUE(WritePackage(host.templateFolder + "/all.docx", AllKeywordsDocx(keywords)));
     ASSERT_TRUE(WritePackage(host.templateFolder + "/all.xlsx", AllKeywordsXlsx(keywords)));
-    const std::string out = dir / "out", profile = dir / "profile";
+    const std::string out = dir / "out";
     struct Format {
         const char* ext;
         const char* to;
@@ -146,14 +148,24 @@ TEST_F(AllKeywordsPeerTest, OfficeSuiteOpensTheFilledDocuments) {
                    {"docx", "txt:Text (encoded):UTF8", "txt"},
                    {"xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"}};
     const std::string open = CodePage::ToUtf8(kKeywordOpen), close = CodePage::ToUtf8(kKeywordClose);
+    // One start of the office suite per conversion: the two word-processor files go together.
+    std::map<std::string, std::vector<std::string>> byConversion;
+    std::map<std::string, std::string> converted;  // filled file -> converted file
+    std::vector<std::string> filled;
     for (const Format& f : formats) {
-        const std::string file = ToNativePath(Fill(f.ext));
-        ASSERT_FALSE(file.empty()) << f.ext;
-        ASSERT_TRUE(RunProgram({office, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", f.to,
-                                "--outdir", out, file},
-                               true))
-            << f.ext;
-        const std::string text = ReadBytes(out + "/" + fs::path(file).stem().string() + "." + f.converted);
+        filled.push_back(ToNativePath(Fill(f.ext)));
+        ASSERT_FALSE(filled.back().empty()) << f.ext;
+        byConversion[f.to].push_back(filled.back());
+    }
+    for (const auto& [to, files] : byConversion) {
+        const std::vector<std::string> made = ConvertWithOfficeSuite(office, files, to, out);
+        ASSERT_EQ(made.size(), files.size()) << to;
+        for (size_t k = 0; k < files.size(); ++k) converted[files[k]] = made[k];
+    }
+    for (size_t i = 0; i < std::size(formats); ++i) {
+        const Format& f = formats[i];
+        const std::string madeFile = converted[filled[i]];
+        const std::string text = ReadBytes(madeFile);
         ASSERT_FALSE(text.empty()) << f.ext;
         int left = 0;
         for (const CString& k : keywords) {
@@ -166,8 +178,7 @@ TEST_F(AllKeywordsPeerTest, OfficeSuiteOpensTheFilledDocuments) {
         EXPECT_NE(text.find(CodePage::ToUtf8("東京都 & < > ")), std::string::npos) << f.ext;
         EXPECT_NE(text.find(CodePage::ToUtf8("{ } \\ 終")), std::string::npos) << f.ext;
         EXPECT_NE(text.find(CodePage::ToUtf8(cust.Name)), std::string::npos) << f.ext;
-        fs::copy_file(out + "/" + fs::path(file).stem().string() + "." + f.converted,
-                      OutputFolder() / (std::string("all-keywords.") + f.ext + "." + f.converted),
+        fs::copy_file(madeFile, OutputFolder() / (std::string("all-keywords.") + f.ext + "." + f.converted),
                       fs::copy_options::overwrite_existing);
     }
 }

@@ -50,7 +50,7 @@ CString Value(const char* name, const std::function<void(CCust&)>& make) {
     return value;
 }
 
-void None(CCust&) {}
+void PatternNone(CCust&) {}
 
 // Two general schedules (12 months, bonus in months 3 and 9 of the first), one on a deleted claim
 // and one on a housing loan (both left out), T = 1,000,000.
@@ -70,17 +70,17 @@ TEST(RehabPatterns, FiguresTexts) {
         const char* expected;
     } cases[] = {
         // Without schedules.
-        {"再生小額毎月の額", None, ""},
-        {"再生小額隔月の回数", None, ""},
-        {"再生毎月期間", None, "0年0月"},
-        {"再生毎月回数", None, ""},
-        {"再生隔月期間", None, "　"},
-        {"再生賞与割合", None, "　"},
-        {"再生賞与期間", None, "　"},
-        {"再生賞与回数", None, "　"},
-        {"再生夏賞与時期", None, "6"},
-        {"再生冬賞与時期", None, "12"},
-        {"再生月間隔", None, "　"},
+        {"再生小額毎月の額", PatternNone, ""},
+        {"再生小額隔月の回数", PatternNone, ""},
+        {"再生毎月期間", PatternNone, "0年0月"},
+        {"再生毎月回数", PatternNone, ""},
+        {"再生隔月期間", PatternNone, "　"},
+        {"再生賞与割合", PatternNone, "　"},
+        {"再生賞与期間", PatternNone, "　"},
+        {"再生賞与回数", PatternNone, "　"},
+        {"再生夏賞与時期", PatternNone, "6"},
+        {"再生冬賞与時期", PatternNone, "12"},
+        {"再生月間隔", PatternNone, "　"},
         {"再生月間隔", [](CCust& c) { c.Reschedule.Interval = 0; }, ""},
         {"再生月間隔", [](CCust& c) { c.Reschedule.Interval = 2; }, "2"},
         {"再生隔月返済割合", [](CCust& c) { c.Reschedule.Interval = 2; }, ""},  // no paid month
@@ -115,7 +115,7 @@ TEST(RehabPatterns, FiguresTexts) {
 TEST(RehabPatterns, SmallClaimExplanation) {
     const CString blank =
         "　　　　　円未満の場合は，　　　　　　　　　　　　　　　　　　　　　　　月の　　日限り，毎回　　分の１の割合による金額を支払う（合計　　回）。";
-    EXPECT_EQ(Value("再生小額説明１", None), blank);
+    EXPECT_EQ(Value("再生小額説明１", PatternNone), blank);
     auto plan = [](std::initializer_list<int> instalments) {
         return [instalments](CCust& c) {
             Flat(c, 36, 10000);
@@ -135,7 +135,7 @@ TEST(RehabPatterns, SmallClaimExplanation) {
 }
 
 TEST(RehabPatterns, MethodClauses) {
-    EXPECT_EQ(Value("再生返済方法", None), "毎月の返済→返済日：毎月　　日限り");
+    EXPECT_EQ(Value("再生返済方法", PatternNone), "毎月の返済→返済日：毎月　　日限り");
     EXPECT_EQ(Value("再生返済方法", [](CCust& c) { c.Reschedule.Interval = 0; }),
               "か月に１回の返済→返済時期：当該月の末日限り");
     auto bonus = [](int summer, int winter) {
@@ -150,7 +150,7 @@ TEST(RehabPatterns, MethodClauses) {
               "毎月の返済→返済日：毎月　　日限り\r\nボーナスによる返済→返済時期：毎年12月の末日限り");
     EXPECT_EQ(Value("再生返済方法", bonus(7, 12)),
               "毎月の返済→返済日：毎月　　日限り\r\nボーナスによる返済→返済時期：毎年7月と12月の末日限り");
-    EXPECT_EQ(Value("再生返済方１", None),
+    EXPECT_EQ(Value("再生返済方１", PatternNone),
               "■ 毎月の返済→返済日：毎月　　日限り\r\n"
               "□ ボーナスによる返済→返済時期：毎年　　月と　　月の　　日限り\r\n"
               "□ か月に１回の返済→返済時期：当該月の　　日限り\r\n"

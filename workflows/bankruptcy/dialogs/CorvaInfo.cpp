@@ -7,24 +7,24 @@
 
 namespace {
 
-struct Field {
+struct CorvaField {
     int id;
     const char* caption;
 };
-const Field kFields[10] = {{1093, "名前："},     {1094, "郵便番号："}, {1096, "住所１："},
+const CorvaField kCorvaFields[10] = {{1093, "名前："},     {1094, "郵便番号："}, {1096, "住所１："},
                            {1097, "住所２："},   {1187, "事務所名："}, {1105, "電話："},
                            {1106, "FAX番号："},  {1488, "携帯電話："}, {1440, "メールアドレス："},
                            {1183, "備考："}};
 
-CDialogTemplate DialogTemplate() {
+CDialogTemplate CorvaDialogTemplate() {
     CDialogTemplate t(CCorvaInfo::IDD, "破産管財人の情報", 260, 214);
     int y = 8;
     for (int i = 0; i < 10; ++i) {
-        t.RText(-1, kFields[i].caption, 4, y + 2, 66, 10);
+        t.RText(-1, kCorvaFields[i].caption, 4, y + 2, 66, 10);
         if (i == 9)
-            t.EditText(kFields[i].id, 72, y, 180, 40, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
+            t.EditText(kCorvaFields[i].id, 72, y, 180, 40, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
         else
-            t.EditText(kFields[i].id, 72, y, 180, 12);
+            t.EditText(kCorvaFields[i].id, 72, y, 180, 12);
         y += 16;
     }
     y += 30;
@@ -37,7 +37,7 @@ CDialogTemplate DialogTemplate() {
 
 }  // namespace
 
-void RegisterCorvaInfoResources() { AfxRegisterDialogTemplate(DialogTemplate()); }
+void RegisterCorvaInfoResources() { AfxRegisterDialogTemplate(CorvaDialogTemplate()); }
 
 BEGIN_MESSAGE_MAP(CCorvaInfo, CDialog)
     ON_BN_CLICKED(CCorvaInfo::IDC_COPY, &CCorvaInfo::OnCopyToClipboard)
@@ -48,7 +48,7 @@ CCorvaInfo::CCorvaInfo(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CCorvaInfo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    for (int i = 0; i < 10; ++i) DDX_Text(pDX, kFields[i].id, m_fields[i]);
+    for (int i = 0; i < 10; ++i) DDX_Text(pDX, kCorvaFields[i].id, m_fields[i]);
 }
 
 void CCorvaInfo::LoadFrom(const CExtra& extra) {

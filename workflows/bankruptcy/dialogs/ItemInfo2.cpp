@@ -120,7 +120,7 @@ void AddBlock(CDialogTemplate& t) {
     t.PushButton(IDC_LAWSUIT_DETAIL, "訴訟詳細...", 234, y + 48, 70, 12);
 }
 
-CDialogTemplate PageTemplate(UINT idd, const std::vector<PageField>& rows, int rowsFrom = 4) {
+CDialogTemplate Item2PageTemplate(UINT idd, const std::vector<PageField>& rows, int rowsFrom = 4) {
     CDialogTemplate t(idd, "", kPageW, kPageH, WS_CHILD);
     int y = rowsFrom;
     for (const PageField& s : rows) {
@@ -251,15 +251,15 @@ void SetGridCell(CFlxGrid& g, int row, int col, const CString& text, int align, 
 
 void RegisterItemInfo2Resources() {
     AfxRegisterDialogTemplate([] {
-        CDialogTemplate t = PageTemplate(CItemKariire::IDD, kLoan);
+        CDialogTemplate t = Item2PageTemplate(CItemKariire::IDD, kLoan);
         t.PushButton(CItemKariire::IDC_HISTORY_COPY, "←取引履歴から転記", 210, 4, 96, 12);
         return t;
     }());
-    AfxRegisterDialogTemplate(PageTemplate(CItemTegata::IDD, kBill));
-    AfxRegisterDialogTemplate(PageTemplate(CItemKaikake::IDD, kPayable));
-    AfxRegisterDialogTemplate(PageTemplate(CItemLease::IDD, kLease));
-    AfxRegisterDialogTemplate(PageTemplate(CItemOther::IDD, kOther));
-    AfxRegisterDialogTemplate(PageTemplate(CItemTax::IDD, kTax));
+    AfxRegisterDialogTemplate(Item2PageTemplate(CItemTegata::IDD, kBill));
+    AfxRegisterDialogTemplate(Item2PageTemplate(CItemKaikake::IDD, kPayable));
+    AfxRegisterDialogTemplate(Item2PageTemplate(CItemLease::IDD, kLease));
+    AfxRegisterDialogTemplate(Item2PageTemplate(CItemOther::IDD, kOther));
+    AfxRegisterDialogTemplate(Item2PageTemplate(CItemTax::IDD, kTax));
     AfxRegisterDialogTemplate(WorkTemplate());
     AfxRegisterDialogTemplate(Info2Template());
     AfxRegisterDialogTemplate(Info3Template());

@@ -23,7 +23,7 @@ struct Group {
 };
 
 // Buttons laid out three to a row inside their group boxes, then the memo below.
-CDialogTemplate PageTemplate(UINT idd, const std::vector<Group>& groups, int trusteeEdit = 0) {
+CDialogTemplate DocPageTemplate(UINT idd, const std::vector<Group>& groups, int trusteeEdit = 0) {
     CDialogTemplate t(idd, "", 292, 221, WS_CHILD);
     int y = 2;
     for (const Group& g : groups) {
@@ -66,7 +66,7 @@ std::vector<std::pair<int, const char*>> TableButtons(UINT idd, std::initializer
 }  // namespace
 
 void RegisterMenuBankDocResources() {
-    AfxRegisterDialogTemplate(PageTemplate(
+    AfxRegisterDialogTemplate(DocPageTemplate(
         327,
         {{"破産申立前", [] {
               auto v = TableButtons(327, {1527, 1528, 1508, 1150, 1147});
@@ -85,10 +85,10 @@ void RegisterMenuBankDocResources() {
               return v;
           }()}},
         CMenuBankDoc::IDC_TRUSTEE_NAME));
-    AfxRegisterDialogTemplate(PageTemplate(
+    AfxRegisterDialogTemplate(DocPageTemplate(
         328, {{"書類", TableButtons(328, {1085, 1573, 1268, 1149, 1150, 1491, 1086, 1269, 1270, 1346, 1272, 1399, 1510,
                                           1402, 1403, 1404, 1405, 1406})}}));
-    AfxRegisterDialogTemplate(PageTemplate(329, {{"免責申立前", TableButtons(329, {1527, 1528, 1577})},
+    AfxRegisterDialogTemplate(DocPageTemplate(329, {{"免責申立前", TableButtons(329, {1527, 1528, 1577})},
                                                  {"免責申立後", TableButtons(329, {1396})},
                                                  {"審尋期日決定後", TableButtons(329, {1136, 1137, 1159})},
                                                  {"免責決定後", TableButtons(329, {1193})}}));

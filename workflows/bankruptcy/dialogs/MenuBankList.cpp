@@ -27,7 +27,7 @@ constexpr DWORD kFlagNoPrintPopup = 0x2000000;
 constexpr DWORD kCaseListPrinted = 0x1000;
 constexpr DWORD kListingMarks = 0xF0000;
 
-CDialogTemplate PageTemplate() {
+CDialogTemplate ListPageTemplate() {
     CDialogTemplate t(P::IDD, "", 346, 316, WS_CHILD);
     const std::pair<int, const char*> buttons[] = {{P::IDC_DETAIL, "詳細"},  {P::IDC_PRINT, "印刷"},
                                                    {P::IDC_RESET, "初期化"}, {P::IDC_SORT, "並び替え"},
@@ -55,7 +55,7 @@ int AlignCode(int align) {
 
 }  // namespace
 
-void RegisterMenuBankListResources() { AfxRegisterDialogTemplate(PageTemplate()); }
+void RegisterMenuBankListResources() { AfxRegisterDialogTemplate(ListPageTemplate()); }
 
 BEGIN_MESSAGE_MAP(CMenuBankList, CWorkflowTabPage)
     ON_BN_CLICKED(CMenuBankList::IDC_DETAIL, &CMenuBankList::OnDetail)

@@ -13,22 +13,22 @@
 
 namespace {
 
-using P = CMenuBankZaisan;
+using ZaisanPage = CMenuBankZaisan;
 
-CDialogTemplate PageTemplate() {
-    CDialogTemplate t(P::IDD, "", 292, 221, WS_CHILD);
-    const std::pair<int, const char*> buttons[] = {{P::IDC_DELETE, "削除"},         {P::IDC_EDIT, "修正"},
-                                                   {P::IDC_PRINT, "印刷"},          {P::IDC_EXPAND, "項目を全て展開"},
-                                                   {P::IDC_COLLAPSE, "項目を全て閉じる"}, {P::IDC_REDRAW, "再描画"}};
+CDialogTemplate ZaisanPageTemplate() {
+    CDialogTemplate t(ZaisanPage::IDD, "", 292, 221, WS_CHILD);
+    const std::pair<int, const char*> buttons[] = {{ZaisanPage::IDC_DELETE, "削除"},         {ZaisanPage::IDC_EDIT, "修正"},
+                                                   {ZaisanPage::IDC_PRINT, "印刷"},          {ZaisanPage::IDC_EXPAND, "項目を全て展開"},
+                                                   {ZaisanPage::IDC_COLLAPSE, "項目を全て閉じる"}, {ZaisanPage::IDC_REDRAW, "再描画"}};
     int x = 4;
     for (auto [id, text] : buttons) {
-        const int w = id == P::IDC_EXPAND || id == P::IDC_COLLAPSE ? 62 : 34;
+        const int w = id == ZaisanPage::IDC_EXPAND || id == ZaisanPage::IDC_COLLAPSE ? 62 : 34;
         t.PushButton(id, text, x, 4, w, 13);
         x += w + 2;
     }
-    t.PushButton(P::IDC_EXCHANGE, "Corvana用にｴｸｽﾎﾟｰﾄ", 4, 19, 90, 13);
+    t.PushButton(ZaisanPage::IDC_EXCHANGE, "Corvana用にｴｸｽﾎﾟｰﾄ", 4, 19, 90, 13);
     t.LText(-1, "※ 右クリックで、追加的な機能を呼び出します。", 98, 21, 190, 10);
-    t.ListCtrl(P::IDC_LIST, 4, 34, 284, 183, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
+    t.ListCtrl(ZaisanPage::IDC_LIST, 4, 34, 284, 183, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER);
     const std::pair<int, const char*> hidden[] = {{kSortAssetName, "名"},           {kSortAssetBookAscending, "小"},
                                                   {kSortAssetBookDescending, "大"}, {kSortAssetValueAscending, "小"},
                                                   {kSortAssetValueDescending, "大"}, {kSortAssetComment, "備"},
@@ -39,7 +39,7 @@ CDialogTemplate PageTemplate() {
 
 }  // namespace
 
-void RegisterMenuBankZaisanResources() { AfxRegisterDialogTemplate(PageTemplate()); }
+void RegisterMenuBankZaisanResources() { AfxRegisterDialogTemplate(ZaisanPageTemplate()); }
 
 BEGIN_MESSAGE_MAP(CMenuBankZaisan, CWorkflowTabPage)
     ON_BN_CLICKED(CMenuBankZaisan::IDC_DELETE, &CMenuBankZaisan::OnDeleteItem)

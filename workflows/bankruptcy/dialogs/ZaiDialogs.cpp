@@ -13,7 +13,7 @@ int FieldHeight(const CAssetField& f) {
     return f.kind == CAssetField::flag ? 13 : f.kind == CAssetField::multiline ? 34 : 15;
 }
 
-CDialogTemplate DialogTemplate(const CAssetDialogForm& form) {
+CDialogTemplate ZaiDialogTemplate(const CAssetDialogForm& form) {
     int height = 6 + (form.idd == 345 ? 14 : 0) + 36 + 20;
     for (const CAssetField& f : form.fields) height += FieldHeight(f);
     int y = 6;
@@ -73,7 +73,7 @@ bool ClosesPopup(UINT idd, int id) {
 }  // namespace
 
 void RegisterZaiDialogsResources() {
-    for (const CAssetDialogForm& form : AssetDialogs()) AfxRegisterDialogTemplate(DialogTemplate(form));
+    for (const CAssetDialogForm& form : AssetDialogs()) AfxRegisterDialogTemplate(ZaiDialogTemplate(form));
 }
 
 const CAssetDialogForm& AssetDialogFormById(UINT idd) {

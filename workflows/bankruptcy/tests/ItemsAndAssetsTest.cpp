@@ -11,7 +11,7 @@
 
 namespace {
 
-CSaikens& AddClaim(CCust& cust, int id, const char* name) {
+CSaikens& AssetsAddClaim(CCust& cust, int id, const char* name) {
     auto* c = new CSaikens;
     c->claimId = id;
     c->credit.code = id;
@@ -20,7 +20,7 @@ CSaikens& AddClaim(CCust& cust, int id, const char* name) {
     return *c;
 }
 
-void AddLine(CTrade& loan, int kind, int y, int m, int d, int amount, int repayment = 0, int remain = 0) {
+void AssetsAddLine(CTrade& loan, int kind, int y, int m, int d, int amount, int repayment = 0, int remain = 0) {
     auto* l = new CTorihiki;
     l->kind = (BYTE)kind;
     l->date = CTime(y, m, d, 0, 0, 0);
@@ -34,14 +34,14 @@ CString Day(int y, int m, int d) { return FormatDateTime(CTime(y, m, d, 0, 0, 0)
 
 TEST(HistoryCopy, FillsOnlyWhatIsNotFilledIn) {
     CCust cust;
-    CSaikens& c = AddClaim(cust, 5, "甲");
+    CSaikens& c = AssetsAddClaim(cust, 5, "甲");
     c.recalculatedPrincipal = -1200;
     auto* loan = new CTrade;
     loan->loanFlags = CTrade::flagAdvanceInterest;
-    AddLine(*loan, 0, 2010, 1, 1, 0);
-    AddLine(*loan, 0, 2010, 2, 1, 100000, 0, 80000);
-    AddLine(*loan, 1, 2010, 3, 1, 9000, 7000);
-    AddLine(*loan, 0, 2011, 4, 1, 50000, 0, 120000);
+    AssetsAddLine(*loan, 0, 2010, 1, 1, 0);
+    AssetsAddLine(*loan, 0, 2010, 2, 1, 100000, 0, 80000);
+    AssetsAddLine(*loan, 1, 2010, 3, 1, 9000, 7000);
+    AssetsAddLine(*loan, 0, 2011, 4, 1, 50000, 0, 120000);
     c.loans.Add(loan);
 
     CItemHistoryTexts x{"", "0", "0", "0", "0", "", "5,000", "2012/1/1", "1"};
@@ -70,14 +70,14 @@ TEST(HistoryCopy, FillsOnlyWhatIsNotFilledIn) {
     EXPECT_EQ(balance, "-1,200");
 
     EXPECT_EQ(CopyHistoryIntoItemTexts(cust, 99, x), "対応する債権者が見つかりません");
-    AddClaim(cust, 6, "乙").loans.Add(new CTrade);
+    AssetsAddClaim(cust, 6, "乙").loans.Add(new CTrade);
     EXPECT_EQ(CopyHistoryIntoItemTexts(cust, 6, x), "取引履歴が入力されていません");
 }
 
 TEST(NextEditableItem, WrapsAndSkipsDeletedOrUnknown) {
     CCust cust;
-    AddClaim(cust, 1, "甲");
-    AddClaim(cust, 2, "乙");
+    AssetsAddClaim(cust, 1, "甲");
+    AssetsAddClaim(cust, 2, "乙");
     RebuildItemsFromClaims(cust);
     auto* lost = new CItem;
     lost->claimId = 9;
@@ -94,8 +94,8 @@ TEST(NextEditableItem, WrapsAndSkipsDeletedOrUnknown) {
 
 TEST(GuarantorOffer, AsksPerGuarantorNotYetACreditorAndInsertsInOrder) {
     CCust cust;
-    AddClaim(cust, 1, "甲");
-    AddClaim(cust, 2, "既存保証人");
+    AssetsAddClaim(cust, 1, "甲");
+    AssetsAddClaim(cust, 2, "既存保証人");
     RebuildItemsFromClaims(cust);
     CItem& item = *cust.Bankruptcy.debtItems[0];
     item.borrowDate = "2019/1/1";

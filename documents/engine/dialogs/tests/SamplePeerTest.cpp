@@ -2,24 +2,17 @@
 // headless to text and to a picture); skipped with a message without one.
 #include "DialogFixture.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <map>
 
 #include "core/DesktopOpen.h"
 #include "documents/engine/dialogs/MenuEtc.h"
 #include "documents/engine/dialogs/SelectCredit.h"
+#include "testing/OfficePeer.h"
 
 namespace {
 
-bool Convert(const std::string& office, const std::string& file, const std::string& to, const std::string& outDir,
-             const std::string& profile) {
-    return RunProgram({office, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", to, "--outdir",
-                       outDir, file},
-                      true);
-}
-
 TEST_F(DialogTest, SamplePeerAcceptanceNoticeOpensInTheOfficeSuite) {
-    std::string office = FindProgramOnPath({"soffice", "libreoffice"});
+    std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the sample is not opened. Install libreoffice-writer-nogui.";
     const char* source = getenv("VELTO_SOURCE_DIR");
@@ -44,25 +37,26 @@ TEST_F(DialogTest, SamplePeerAcceptanceNoticeOpensInTheOfficeSuite) {
     DeleteCategories(categories);
     ASSERT_EQ(opened.size(), 1u);
 
-    std::string file = ToNativePath(opened[0]), out = dir / "out", profile = dir / "profile";
-    ASSERT_TRUE(Convert(office, file, "txt:Text (encoded):UTF8", out, profile));
-    std::string base = std::filesystem::path(file).stem().string();
-    std::string text = ReadBytes(out + "/" + base + ".txt");
+    std::string file = ToNativePath(opened[0]), out = dir / "out";
+    const std::vector<std::string> made = ConvertWithOfficeSuite(office, {file}, "txt:Text (encoded):UTF8", out);
+    ASSERT_EQ(made.size(), 1u);
+    std::string text = ReadBytes(made[0]);
     // Creditor and user keywords fill once their keyword families land; they must not stay as keywords.
     for (const char* value : {"山田太郎", "東京都千代田区霞が関1-1", "受任通知（個人）（破産用）"})
         EXPECT_NE(text.find(CodePage::ToUtf8(value)), std::string::npos) << value << "\n" << text;
     for (const char* keyword : {"債務者の氏名", "債権者の会社名", "日付の今日"})
         EXPECT_EQ(text.find(CodePage::ToUtf8(keyword)), std::string::npos) << keyword;
     // The page as the office suite draws it (through PDF), for the eye.
-    ASSERT_TRUE(Convert(office, file, "pdf", out, profile));
+    const std::vector<std::string> pdf = ConvertWithOfficeSuite(office, {file}, "pdf", out);
+    ASSERT_EQ(pdf.size(), 1u);
     std::string pdftoppm = FindProgramOnPath({"pdftoppm"});
     if (pdftoppm.empty()) return;
     std::string png = ToNativePath(CUiDriver::ScreenshotPath("sample-rendered"));
-    EXPECT_TRUE(RunProgram({pdftoppm, "-png", "-r", "60", "-singlefile", out + "/" + base + ".pdf", png}, true));
+    EXPECT_TRUE(RunProgram({pdftoppm, "-png", "-r", "60", "-singlefile", pdf[0], png}, true));
 }
 
 TEST_F(DialogTest, SamplePeerWordAndExcelSamplesOpenInTheOfficeSuite) {
-    std::string office = FindProgramOnPath({"soffice", "libreoffice"});
+    std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the samples are not opened. Install "
                         "libreoffice-writer-nogui and libreoffice-calc-nogui.";
@@ -72,10 +66,12 @@ TEST_F(DialogTest, SamplePeerWordAndExcelSamplesOpenInTheOfficeSuite) {
     struct Case {
         const char* definition;
         const char* to;
-        const char* ext;
-    } cases[] = {{"見本_債権者一覧表.TXT", "txt:Text (encoded):UTF8", "txt"},
-                 {"見本_取引履歴.TXT", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"},
-                 {"見本_取引履歴マクロ.TXT", "csv:Text - txt - csv (StarCalc):44,34,76", "csv"}};
+    } cases[] = {{"見本_債権者一覧表.TXT", "txt:Text (encoded):UTF8"},
+                 {"見本_取引履歴.TXT", "csv:Text - txt - csv (StarCalc):44,34,76"},
+                 {"見本_取引履歴マクロ.TXT", "csv:Text - txt - csv (StarCalc):44,34,76"}};
+    // Made first, then opened with one start of the office suite per conversion.
+    std::map<std::string, std::vector<std::string>> byConversion;
+    std::vector<std::string> made;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.definition);
         opened.clear();
@@ -90,9 +86,18 @@ TEST_F(DialogTest, SamplePeerWordAndExcelSamplesOpenInTheOfficeSuite) {
             });
         ASSERT_EQ(CreateOtherDocument(session->engine, &cust, doc), CReplaceDoc::createMade);
         ASSERT_EQ(opened.size(), 1u);
-        std::string file = ToNativePath(opened[0]), out = dir / "out", profile = dir / "profile";
-        ASSERT_TRUE(Convert(office, file, c.to, out, profile));
-        std::string text = ReadBytes(out + "/" + std::filesystem::path(file).stem().string() + "." + c.ext);
+        made.push_back(ToNativePath(opened[0]));
+        byConversion[c.to].push_back(made.back());
+    }
+    std::map<std::string, std::string> converted;
+    for (const auto& [to, files] : byConversion) {
+        const std::vector<std::string> out = ConvertWithOfficeSuite(office, files, to, dir / "out");
+        ASSERT_EQ(out.size(), files.size()) << to;
+        for (size_t k = 0; k < files.size(); ++k) converted[files[k]] = out[k];
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].definition);
+        std::string text = ReadBytes(converted[made[i]]);
         EXPECT_NE(text.find(CodePage::ToUtf8("山田太郎")), std::string::npos) << text;
         EXPECT_EQ(text.find(CodePage::ToUtf8("債務者の氏名")), std::string::npos) << text;
     }
