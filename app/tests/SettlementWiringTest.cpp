@@ -7,12 +7,12 @@
 
 #include "app/AppCommands.h"
 #include "core/CodePage.h"
-#include "core/DesktopOpen.h"
 #include "core/Paths.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "model/AppServices.h"
 #include "documents/engine/dialogs/SelectCredit.h"
 #include "recalc/dialogs/HistorySum.h"
+#include "testing/OfficePeer.h"
 #include "testing/TempFolder.h"
 #include "workflows/common/MenuComCredit.h"
 #include "workflows/common/tests/CommonTestSupport.h"
@@ -114,7 +114,7 @@ TEST(SettlementWiring, NegotiatingFromTheCreditorsPageOpensThePlanInfo) {
 
 // 個別印刷 with the sample 分割弁済 document: the engine fills the chosen creditor's plan into it, the
 // plan moves to 和解申込中, and the office suite opens the document showing the amounts.
-TEST(SettlementWiring, TheSampleInstalmentDocumentShowsThePlan) {
+TEST(SettlementPeer, TheSampleInstalmentDocumentShowsThePlan) {
     RegisterAllAppCommands();
     CUiDriver& ui = CUiDriver::Instance();
     TempFolder dir;
@@ -178,14 +178,13 @@ TEST(SettlementWiring, TheSampleInstalmentDocumentShowsThePlan) {
     EXPECT_TRUE(cust.CreditList[1]->flags & CSaikens::flagPlanPending);
     EXPECT_FALSE(cust.CreditList[0]->flags & CSaikens::flagPlanPending);
 
-    const std::string office = FindProgramOnPath({"soffice", "libreoffice"});
+    const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the document is not opened. Install libreoffice-writer-nogui.";
-    const std::string file = ToNativePath(opened[0]), out = dir / "out", profile = dir / "profile";
-    ASSERT_TRUE(RunProgram({office, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to",
-                            "txt:Text (encoded):UTF8", "--outdir", out, file},
-                           true));
-    const std::string text = ReadBytes(out + "/" + std::filesystem::path(file).stem().string() + ".txt");
+    const std::vector<std::string> converted =
+        ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
+    ASSERT_EQ(converted.size(), 1u);
+    const std::string text = ReadBytes(converted[0]);
     for (const char* value : {"乙社", "和解額　30万0000円", "10回", "令和8年6月末日限り金30,000円", "見本一郎"})
         EXPECT_NE(text.find(CodePage::ToUtf8(value)), std::string::npos) << value << "\n" << text;
     for (const char* keyword : {"債権者の和解額", "債権者の分割返済方法１", "甲社"})
