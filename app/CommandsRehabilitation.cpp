@@ -10,4 +10,11 @@ void RegisterRehabilitationWorkflow() {
         auto* app = RunningVeltoApp();
         return app ? app->m_nRateKeta : 2;
     };
+    RehabServices().claimKinds = [] {
+        auto* app = RunningVeltoApp();
+        if (!app) return CString();
+        app->m_texts.ReadReschText();
+        return app->m_texts.reschText;
+    };
+    RehabServices().csvFolder = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strCsvOut : CString(); };
 }

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheList.h"
 #include "workflows/rehabilitation/dialogs/MenuReschePlan.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"
 
 namespace {
@@ -19,7 +21,7 @@ CWorkflowTabHost::Tab SimpleTab(const char* caption, UINT idd) {
 
 CMenuReschedule::CMenuReschedule(IWorkflowMenu& menu)
     : CWorkflowTabHost(menu, IDD,
-                      {PageTab<CMenuRescheProcess>("スケジュール"), SimpleTab("債権者情報", 292),
+                      {PageTab<CMenuRescheProcess>("スケジュール"), PageTab<CMenuRescheList>("債権者情報"),
                        PageTab<CRescheCleanUp>("財産・清算価値"), PageTab<CMenuRescheCalc>("可処分所得計算"),
                        PageTab<CMenuReschePlan>("弁済計画案"), SimpleTab("住宅資金特別条項", 296),
                        PageTab<CMenuRescheDoc>("書類作成")}) {}

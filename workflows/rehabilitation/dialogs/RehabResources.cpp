@@ -13,6 +13,10 @@ void RegisterMenuReschePlanResources();
 void RegisterPlanDialogsResources();
 void RegisterMenuRescheProcessResources();
 void RegisterRehabPagesResources();
+void RegisterMenuRescheListResources();
+void RegisterSaiItemInfoResources();
+void RegisterMenuRescheCalcResources();
+void RegisterHouseholdDialogsResources();
 
 void RegisterRehabResources() {
     static std::once_flag once;
@@ -28,5 +32,9 @@ void RegisterRehabResources() {
         RegisterPlanDialogsResources();
         RegisterMenuRescheProcessResources();
         RegisterRehabPagesResources();
+        RegisterMenuRescheListResources();
+        RegisterSaiItemInfoResources();
+        RegisterMenuRescheCalcResources();
+        RegisterHouseholdDialogsResources();
     });
 }

@@ -6,6 +6,7 @@
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"
 
 namespace {
@@ -138,10 +139,16 @@ TEST_F(RehabHost, LeavingEachPageRunsItsOwnStore) {
     auto* category = new CSeisanItem(0xF1);
     category->CleanupPrice = 1200000;
     cust.Reschedule.liquidationItems.Add(category);
+    // A household and a petition date: the income page has nothing to start on opening.
+    cust.Reschedule.persons.Add(new CPerson);
+    cust.Reschedule.Moushitate = CDate(2026, 6, 1);
     menu.openAt = true;
     menu.tab = 1;
     Open();
-    // The claims page stores nothing.
+    // The claims page made the filed claim at once; leaving it stores nothing more.
+    EXPECT_EQ(cust.Reschedule.claims.GetSize(), 1);
+    EXPECT_TRUE(cust.flags & CCust::flagModified);
+    cust.flags &= ~(DWORD)CCust::flagModified;
     ShowTab(2);
     EXPECT_FALSE(cust.flags & CCust::flagModified);
     // The liquidation value: the minimum follows it.

@@ -1,0 +1,363 @@
+// The 債権者情報 page: filed claims made from the case on opening, the claim sheet (numbering, class
+// fields, 全額異議無し, the objection document made and cancelled), the order and marks, the latest
+// state, re-initialisation and the CSV export.
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/Time.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "testing/TempFolder.h"
+#include "workflows/rehabilitation/FiledClaimsCsv.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheList.h"
+#include "workflows/rehabilitation/dialogs/MenuReschedule.h"
+#include "workflows/rehabilitation/dialogs/RehabServices.h"
+#include "workflows/rehabilitation/dialogs/SaiItemInfo.h"
+
+namespace {
+
+class ClaimDocuments : public CHistoryDocuments {
+public:
+    int MakeCaseDocument(CCust& cust, const CHistoryPrintRequest& r) override {
+        requests.push_back(r);
+        rows.push_back(cust.rememberedClaimRow);
+        return result;
+    }
+    void CreateCaseDocument(CCust&, const CHistoryPrintRequest& r) override { requests.push_back(r); }
+    std::vector<CHistoryPrintRequest> requests;
+    std::vector<int> rows;
+    int result = 1;
+};
+
+class ClaimsPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Ui().Reset();
+        SystemClock::SetNowForTest([] { return CTime(2026, 5, 15, 10, 0, 0).GetTime(); });
+        SetHistoryDocuments(&docs);
+        menu.cust = &cust;
+        menu.openAt = true;
+        menu.tab = CMenuReschedule::kList;
+        cust.Name = "試験次郎";
+        AddCase(1, "甲", 500000);
+        AddCase(2, "乙", 300000);
+        AddCase(3, "丙", 200000);
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        SystemClock::SetNowForTest(nullptr);
+        SetHistoryDocuments(nullptr);
+        RehabServices().csvFolder = nullptr;
+        Ui().ExpectNoLeftovers();
+    }
+    CSaikens& AddCase(int id, const char* name, int claimed) {
+        auto* c = new CSaikens;
+        c->claimId = id;
+        c->credit.shortName = name;
+        c->credit.officialName = CString(name) + "信販株式会社";
+        c->claimedPrincipal = claimed;
+        cust.CreditList.Add(c);
+        return *c;
+    }
+    CMenuRescheList& Open() {
+        host = std::make_unique<CMenuReschedule>(menu);
+        EXPECT_TRUE(host->Create(CMenuReschedule::IDD, menu.MenuWindow()));
+        return *static_cast<CMenuRescheList*>(host->CurrentPage());
+    }
+    CString Cell(CMenuRescheList& page, int row, int col) {
+        page.m_grid.SetRow(row);
+        page.m_grid.SetCol(col);
+        return page.m_grid.GetText();
+    }
+    void Redraw(CMenuRescheList& page) { page.SendMessage(WM_TIMER, CMenuRescheList::kRefreshTimer); }
+    CSaiItem& Filed(int i) { return *cust.Reschedule.claims[i]; }
+    static CDialogDriver Page(CDialogDriver& sheet) {
+        return CDialogDriver(*static_cast<CPropertySheet&>(sheet.Dialog()).GetActivePage());
+    }
+
+    CCust cust;
+    FakeMenu menu;
+    ClaimDocuments docs;
+    std::unique_ptr<CMenuReschedule> host;
+};
+
+TEST_F(ClaimsPage, OpeningMakesFiledClaimsAndShowsTheList) {
+    CMenuRescheList& page = Open();
+    ASSERT_EQ(cust.Reschedule.claims.GetSize(), 3);
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_EQ(page.m_grid.rows, 5);
+    EXPECT_EQ(Cell(page, 0, 1), CString("債権者名"));
+    EXPECT_EQ(Cell(page, 1, 1), CString("甲信販株式会社"));
+    EXPECT_EQ(Cell(page, 1, 2), CString("通常債権"));
+    EXPECT_EQ(Cell(page, 1, 4), CString("500,000"));
+    EXPECT_EQ(Cell(page, 1, 7), CString("認否留保"));
+    EXPECT_EQ(Cell(page, 4, 1), CString("合計"));
+    EXPECT_EQ(Cell(page, 4, 4), CString("1,000,000"));
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("1,000,000"));
+    EXPECT_EQ(cust.Reschedule.CreditSum, 1000000);
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(host.get(), CUiDriver::ScreenshotPath("reschlist.png")));
+}
+
+TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
+    CMenuRescheList& page = Open();
+    page.m_grid.SetSelRow(2);
+    Ui().AnswerMessageBox(IDYES);  // number the rest too
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("届出債権の詳細"));
+        CDialogDriver p1 = Page(d);
+        EXPECT_EQ(p1.Text(CSaiItemInfo1::IDC_NAME), CString("乙"));
+        EXPECT_EQ(p1.Text(CSaiItemInfo1::IDC_KIND), CString("貸付金"));
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("reschclaim1.png")));
+        EXPECT_FALSE(p1.IsEnabled(CSaiItemInfo1::IDC_RECOVERY));
+        p1.Click(CSaiItemInfo1::IDC_AUTO_NUMBER);
+        EXPECT_EQ(p1.Text(CSaiItemInfo1::IDC_CREDITOR_NO), CString("1"));
+        EXPECT_EQ(p1.Text(CSaiItemInfo1::IDC_CLAIM_NO), CString("1"));
+        // Numbered at once, the rest as well: a filled number sets the counter.
+        EXPECT_EQ(Filed(0).CreditNumber, CString("1"));
+        EXPECT_EQ(Filed(2).CreditNumber, CString("2"));
+        // A secured claim opens its fields; its amount and recovery go in.
+        p1.Check(CSaiItemInfo1::IDC_SECURED);
+        EXPECT_TRUE(p1.IsEnabled(CSaiItemInfo1::IDC_RECOVERY));
+        p1.SetText(CSaiItemInfo1::IDC_AMOUNT, "1,000,000");
+        p1.SetText(CSaiItemInfo1::IDC_RECOVERY, "300,000");
+        p1.Click(CSaiItemInfo1::IDC_AUTO_NUMBER);  // numbers filled: told, nothing else
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("債権者番号が空欄でない場合は、計算しません"));
+        d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+        EXPECT_EQ(Filed(1).Val, 1000000);  // stored on leaving page 1
+        CDialogDriver p2 = Page(d);
+        EXPECT_FALSE(p2.IsEnabled(CSaiItemInfo2::IDC_REASON));
+        // Recovery is stored only on OK: the acknowledged amount uses the claim's (0) until then.
+        p2.Click(CSaiItemInfo2::IDC_FULL_OBJECTION);
+        EXPECT_EQ(p2.Text(CSaiItemInfo2::IDC_OBJECTED), CString("1,000,000"));
+        EXPECT_TRUE(p2.IsEnabled(CSaiItemInfo2::IDC_REASON));
+        EXPECT_TRUE(p2.IsChecked(CSaiItemInfo2::IDC_COMPLETED));
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    EXPECT_EQ(Filed(1).Kubun, 2);
+    EXPECT_EQ(Filed(1).Mikomarerugaku, 300000);
+    EXPECT_EQ(Filed(1).Ninpi, 1);
+    EXPECT_EQ(Filed(1).Igiari, 1000000);
+    Redraw(page);
+    EXPECT_EQ(Cell(page, 2, 2), CString("別除権付債権"));
+    // 500,000 + (1,000,000 - 300,000) + 200,000
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("1,400,000"));
+
+    // 全額異議無し on the secured claim acknowledges the amount less the recovery.
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+        CDialogDriver p2 = Page(d);
+        p2.Click(CSaiItemInfo2::IDC_NO_OBJECTION);
+        EXPECT_EQ(p2.Text(CSaiItemInfo2::IDC_ACKNOWLEDGED), CString("700,000"));
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("reschclaim2.png")));
+        EXPECT_EQ(p2.Text(CSaiItemInfo2::IDC_OBJECTED), CString("0"));
+        EXPECT_FALSE(p2.IsEnabled(CSaiItemInfo2::IDC_REASON));
+        d.Click(IDOK);
+    });
+    page.m_grid.SetSelRow(2);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    EXPECT_EQ(Filed(1).Iginashi, 700000);
+    EXPECT_EQ(Filed(1).Igiari, 0);
+}
+
+TEST_F(ClaimsPage, HousingLoanRemarksSurviveOkAndCancelKeepsOnlyDirectWrites) {
+    CMenuRescheList& page = Open();
+    page.m_grid.SetSelRow(1);
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        CDialogDriver p1 = Page(d);
+        p1.Check(CSaiItemInfo1::IDC_HOUSING);
+        EXPECT_FALSE(p1.IsEnabled(CSaiItemInfo1::IDC_SECURITY));
+        p1.Check(CSaiItemInfo1::IDC_SECURED_CHECK);
+        EXPECT_TRUE(p1.IsEnabled(CSaiItemInfo1::IDC_SECURITY));
+        d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+        EXPECT_EQ(Page(d).Text(CSaiItemInfo2::IDC_REMARKS), CString("別紙記載のとおり"));
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    EXPECT_EQ(Filed(0).Kubun, 1);
+    EXPECT_EQ(Filed(0).JutakuBetsujo, 1);
+    EXPECT_EQ(Filed(0).Comment, CString("別紙記載のとおり"));
+
+    // Cancelled: the cause typed is lost, the filed amount stored on leaving page 1 stays.
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        CDialogDriver p1 = Page(d);
+        p1.SetText(CSaiItemInfo1::IDC_CAUSE, "消える");
+        p1.SetText(CSaiItemInfo1::IDC_AMOUNT, "450,000");
+        d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    EXPECT_TRUE(Filed(0).Cause.IsEmpty());
+    EXPECT_EQ(Filed(0).Val, 450000);
+}
+
+TEST_F(ClaimsPage, ExampleSentencesAndCaseClaimQuotes) {
+    CSaikens& first = *cust.CreditList[0];
+    first.recalculatedPrincipal = 420000;
+    auto* loan = new CTrade;
+    auto* line = new CTorihiki;
+    line->kind = CTorihiki::kindBorrowing;
+    line->date = CTime(2012, 4, 2, 0, 0, 0);
+    line->amount = 500000;
+    loan->lines.Add(line);
+    first.loans.Add(loan);
+    CMenuRescheList& page = Open();
+    page.m_grid.SetSelRow(1);
+    Ui().AnswerMessageBox(IDNO);   // do not overwrite
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        CDialogDriver p1 = Page(d);
+        p1.Click(CSaiItemInfo1::IDC_TAKE_AMOUNT);
+        EXPECT_EQ(p1.Text(CSaiItemInfo1::IDC_AMOUNT), CString("420,000"));
+        const CString date = p1.Text(CSaiItemInfo1::IDC_CONTRACT_DATE);
+        EXPECT_FALSE(date.IsEmpty());
+        p1.Click(CSaiItemInfo1::IDC_EXAMPLE);
+        EXPECT_EQ(p1.Text(CSaiItemInfo1::IDC_CAUSE),
+                  date + "付けカードローン契約に基づき，利息○○％，遅延損害金○○％の約定で借り入れた金員");
+        p1.Click(CSaiItemInfo1::IDC_EXAMPLE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("記入されているものを上書きしてもよろしいですか？"));
+        p1.SetText(CSaiItemInfo1::IDC_KIND, "公租公課");
+        p1.Click(CSaiItemInfo1::IDC_EXAMPLE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("種類[公租公課]の例文は登録されていません"));
+        d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+        CDialogDriver p2 = Page(d);
+        p2.Click(CSaiItemInfo2::IDC_EXAMPLE);
+        EXPECT_NE(p2.Text(CSaiItemInfo2::IDC_REASON).Find("平成　年　月　日までに合計　万　"), -1);
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    // A case claim without histories cannot be quoted.
+    page.m_grid.SetSelRow(2);
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        Page(d).Click(CSaiItemInfo1::IDC_QUOTE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("取引履歴が入力されていません"));
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+}
+
+TEST_F(ClaimsPage, ObjectionDocumentMadeOrNot) {
+    cust.rememberedClaimRow = 0;
+    CMenuRescheList& page = Open();
+    page.m_grid.SetSelRow(3);
+    docs.result = 0;  // the user cancelled the document
+    Ui().OnDialog(CSaiItemSheet::kSheetId, [&](CDialogDriver& d) {
+        d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1);
+        CDialogDriver p2 = Page(d);
+        p2.Click(CSaiItemInfo2::IDC_FULL_OBJECTION);
+        p2.SetText(CSaiItemInfo2::IDC_REMARKS, "全部争う");
+        p2.Click(CSaiItemInfo2::IDC_OBJECTION_DOC);
+        // Page 2's fields went in; no date and no amount at objection without a document.
+        EXPECT_EQ(Filed(2).Igiari, 200000);
+        EXPECT_EQ(Filed(2).Comment, CString("全部争う"));
+        EXPECT_TRUE(Filed(2).Igimoushitatebi.IsEmpty());
+        EXPECT_EQ(Filed(2).objectedAmount, 0);
+        EXPECT_TRUE(p2.Text(CSaiItemInfo2::IDC_OBJECTION_DATE).IsEmpty());
+        docs.result = 1;
+        p2.Click(CSaiItemInfo2::IDC_OBJECTION_DOC);
+        EXPECT_FALSE(Filed(2).Igimoushitatebi.IsEmpty());
+        EXPECT_EQ(p2.Text(CSaiItemInfo2::IDC_OBJECTION_DATE), Filed(2).Igimoushitatebi);
+        EXPECT_EQ(Filed(2).objectedAmount, 200000);
+        p2.Click(CSaiItemInfo2::IDC_WITHDRAWAL_DOC);
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    ASSERT_EQ(docs.requests.size(), 3u);
+    EXPECT_EQ(docs.requests[0].category, CString("個人再生/債権者情報"));
+    EXPECT_EQ(docs.requests[0].buttonTitle, CString("異議書"));
+    EXPECT_EQ(docs.requests[0].pattern, CString("再生異議*.TXT"));
+    EXPECT_EQ(docs.requests[0].dialogId, 298u);
+    EXPECT_EQ(docs.requests[0].controlId, 1572u);
+    EXPECT_EQ(docs.requests[2].buttonTitle, CString("異議撤回書"));
+    EXPECT_EQ(docs.requests[2].controlId, 1573u);
+    // The document read the third creditor; the case's own choice is back.
+    EXPECT_EQ(docs.rows, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(cust.rememberedClaimRow, 0);
+}
+
+TEST_F(ClaimsPage, OrderMarksAndDetailGuards) {
+    CMenuRescheList& page = Open();
+    page.m_grid.SetSelRow(1);
+    Ui().AnswerPopupMenu(CMenuRescheList::IDC_DELETE);
+    page.SendMessage(WM_COMMAND, IDC_FLXGRID_RCLICK, 0);
+    CUiDriver::Pump();
+    ASSERT_FALSE(Ui().PopupMenus().empty());
+    EXPECT_EQ(Ui().PopupMenus().back(),
+              (std::vector<CString>{"上へ", "下へ", "当初契約日の古い順に並替", "削除"}));
+    EXPECT_EQ(Filed(0).deleted, 1);
+    Redraw(page);
+    EXPECT_EQ(Cell(page, 1, 1), CString("甲信販株式会社"));
+    EXPECT_TRUE(Cell(page, 1, 4).IsEmpty());
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("500,000"));
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    EXPECT_EQ(Ui().LastMessageBoxText(),
+              CString("削除にマークされた債権者は修正できません。\r\n変更する場合は右クリックして削除マークを解除してください"));
+    CDialogDriver(page).Click(CMenuRescheList::IDC_UNDELETE);
+    EXPECT_EQ(Filed(0).deleted, 0);
+
+    // 下へ, 上へ at the top does nothing, the total row is no claim.
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DOWN);
+    EXPECT_EQ(Filed(1).claimId, 1);
+    EXPECT_EQ(page.m_grid.GetSelRow(), 1);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_UP);
+    EXPECT_EQ(Filed(0).claimId, 2);
+    page.m_grid.SetSelRow(4);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DOWN);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("一覧の下に移動する債権者を選択してから行ってください"));
+    CDialogDriver(page).Click(CMenuRescheList::IDC_UP);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("一覧の上に移動する債権者を選択してから行ってください"));
+    // Drag of the third row onto the first.
+    page.m_grid.draggedRows = {2};
+    page.m_grid.dropRow = 0;
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DROP);
+    EXPECT_EQ(Filed(0).claimId, 3);
+    EXPECT_EQ(page.m_grid.GetSelRow(), 1);
+    // Sorting: the empty date first, then the oldest.
+    Filed(0).Keiyakubi = "2015/1/1";
+    Filed(1).Keiyakubi = "2010/1/1";
+    CDialogDriver(page).Click(CMenuRescheList::IDC_SORT);
+    EXPECT_EQ(Filed(0).claimId, 1);
+    EXPECT_EQ(Filed(1).claimId, 2);
+
+    // A claim whose creditor is gone asks for it again; No leaves it.
+    Filed(0).claimId = 99;
+    page.m_grid.SetSelRow(1);
+    Ui().AnswerMessageBox(IDNO);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("債権者が不明です。選択し直してください"));
+}
+
+TEST_F(ClaimsPage, LatestStateReinitialisationPrintAndCsv) {
+    CMenuRescheList& page = Open();
+    AddCase(4, "丁", 100000);
+    delete cust.CreditList[0];  // 甲 goes
+    cust.CreditList.RemoveAt(0);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_REFRESH);
+    ASSERT_EQ(cust.Reschedule.claims.GetSize(), 3);
+    EXPECT_EQ(Filed(2).claimId, 4);
+    EXPECT_EQ(Filed(0).claimId, 2);
+    Filed(0).Comment = "x";
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_REINIT);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("債権者情報を初期化してもよろしいですか"));
+    EXPECT_TRUE(Filed(0).Comment.IsEmpty());
+
+    CDialogDriver(page).Click(CMenuRescheList::IDC_PRINT);
+    ASSERT_EQ(docs.requests.size(), 1u);
+    EXPECT_EQ(docs.requests[0].buttonTitle, CString("印刷|債権者一覧表|届出債権者一覧表"));
+    EXPECT_EQ(docs.requests[0].pattern, CString("再生債権者*.txt"));
+
+    TempFolder folder;
+    RehabServices().csvFolder = [&] { return CString(folder.Path()); };
+    const CString path = CString(folder.Path()) + "/list.CSV";
+    Ui().AnswerFileDialog(path);
+    CDialogDriver(page).Click(CMenuRescheList::IDC_CSV);
+    std::ifstream in(std::string((const char*)path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes, std::string((const char*)BuildFiledClaimsCsv(cust)));
+    Ui().AnswerFileDialog(CString(folder.Path()) + "/missing/list.CSV");
+    CDialogDriver(page).Click(CMenuRescheList::IDC_CSV);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("ファイルが作成できません"));
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The 可処分所得計算 page: the debtor's entry and today's petition date on a new case, the income and
+// the computation over the shipped tables, a person added from a blank column, the dependants list
+// (kept when cancelled, the debtor's row not deletable) and the person dialog's enabled fields.
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include <cstdlib>
+
+#include "core/Time.h"
+#include "model/AppServices.h"
+#include "recalc/dialogs/HistoryDocuments.h"
+#include "workflows/rehabilitation/LifeCost.h"
+#include "workflows/rehabilitation/dialogs/HouseholdDialogs.h"
+#include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
+#include "workflows/rehabilitation/dialogs/MenuReschedule.h"
+
+namespace {
+
+class IncomePrinter : public CHistoryDocuments {
+public:
+    void CreateCaseDocument(CCust&, const CHistoryPrintRequest& r) override { requests.push_back(r); }
+    std::vector<CHistoryPrintRequest> requests;
+};
+
+class IncomePage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Ui().Reset();
+        SystemClock::SetNowForTest([] { return CTime(2026, 5, 15, 10, 0, 0).GetTime(); });
+        const char* source = std::getenv("VELTO_SOURCE_DIR");
+        folders.otherFolder = CString(source ? source : "..") + "/data/OTHER";
+        LifeCost().Clear();
+        SetHistoryDocuments(&printer);
+        menu.cust = &cust;
+        menu.openAt = true;
+        menu.tab = CMenuReschedule::kCalc;
+        cust.Name = "試験次郎";
+        cust.Birthday = "1980/5/6";
+        cust.Address1 = "東京都千代田区霞が関１－１";
+    }
+    void TearDown() override {
+        if (host) host->DestroyWindow();
+        SystemClock::SetNowForTest(nullptr);
+        SetHistoryDocuments(nullptr);
+        LifeCost().Clear();
+        Ui().ExpectNoLeftovers();
+    }
+    CMenuRescheCalc& Open() {
+        host = std::make_unique<CMenuReschedule>(menu);
+        EXPECT_TRUE(host->Create(CMenuReschedule::IDD, menu.MenuWindow()));
+        return *static_cast<CMenuRescheCalc*>(host->CurrentPage());
+    }
+    CString Cell(CMenuRescheCalc& page, int row, int col) {
+        page.m_grid.SetRow(row);
+        page.m_grid.SetCol(col);
+        return page.m_grid.GetText();
+    }
+
+    CCust cust;
+    CAppFolders folders;
+    CServiceOverride<CAppFolders> useFolders{folders};
+    FakeMenu menu;
+    IncomePrinter printer;
+    std::unique_ptr<CMenuReschedule> host;
+};
+
+TEST_F(IncomePage, ANewCaseGetsTheDebtorAndTodayThenComputes) {
+    CMenuRescheCalc& page = Open();
+    ASSERT_EQ(cust.Reschedule.persons.GetSize(), 1);
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_EQ(cust.Reschedule.Moushitate.GetMonth(), 5);
+    EXPECT_EQ(cust.Reschedule.Moushitate.GetDay(), 15);
+    EXPECT_EQ(page.m_grid.cols, 5);
+    EXPECT_EQ(page.m_grid.rows, 22);
+    EXPECT_EQ(Cell(page, 0, 1), CString("再生債務者"));
+    EXPECT_EQ(Cell(page, 0, 4), CString("被扶養者"));
+    EXPECT_EQ(Cell(page, 1, 1), CString("試験次郎"));
+    // Ages on the first 1 April on or after the petition date (2027-04-01).
+    EXPECT_EQ(Cell(page, 2, 1), CString("46歳"));
+    EXPECT_EQ(Cell(page, 5, 1), CString("東京都"));
+
+    Ui().OnDialog(CIncomeInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("再生債務者の収入及び税額"));
+        d.SetText(CIncomeInfo::IDC_INCOME, "8,000,000");
+        d.SetText(CIncomeInfo::IDC_INCOME_TAX, "300,000");
+        d.SetText(CIncomeInfo::IDC_CITY_TAX, "400,000");
+        d.SetText(CIncomeInfo::IDC_INSURANCE, "1,300,000");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuRescheCalc::IDC_INCOME);
+    const CResche& r = cust.Reschedule;
+    EXPECT_EQ(r.IncomeTwoYear, 8000000);
+    EXPECT_EQ(r.RealIncome, 3000000);
+    EXPECT_TRUE(r.flags & CResche::kIncomeComputed);
+    EXPECT_EQ(Cell(page, 7, 1), CString("1区"));
+    EXPECT_EQ(Cell(page, 13, 1), CString("3,000,000"));
+    EXPECT_EQ(r.TotalPay, 2 * r.Payable);
+    EXPECT_EQ(Cell(page, 21, 1), FormatAmountInt(r.TotalPay));
+    EXPECT_FALSE(Cell(page, 19, 1).IsEmpty());
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(host.get(), CUiDriver::ScreenshotPath("reschcalc.png")));
+
+    // A later petition date changes the ages on 再描画 and the amounts only on 計算.
+    const CString total = Cell(page, 19, 1);
+    CDialogDriver(page).SetText(CMenuRescheCalc::IDC_PETITION_DATE, "2027/5/1");
+    CDialogDriver(page).Click(CMenuRescheCalc::IDC_REDRAW);
+    EXPECT_EQ(Cell(page, 2, 1), CString("47歳"));
+    EXPECT_EQ(Cell(page, 19, 1), total);
+
+    CDialogDriver(page).Click(CMenuRescheCalc::IDC_PRINT);
+    ASSERT_EQ(printer.requests.size(), 1u);
+    EXPECT_EQ(printer.requests[0].category, CString("個人再生/可処分所得"));
+    EXPECT_EQ(printer.requests[0].pattern, CString("可処分*.TXT"));
+}
+
+TEST_F(IncomePage, ABlankColumnAddsAPersonAndTheLabelsDoNothing) {
+    CMenuRescheCalc& page = Open();
+    page.OnGridDoubleClick(0);  // no dialog
+    Ui().OnDialog(CPersonInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_TRUE(d.IsEnabled(CPersonInfo::IDC_APART));
+        // Living together: no address and no housing answers.
+        EXPECT_FALSE(d.IsEnabled(CPersonInfo::IDC_ADDRESS));
+        EXPECT_FALSE(d.IsEnabled(CPersonInfo::IDC_OWNED));
+        d.SetText(CPersonInfo::IDC_NAME, "試験花子");
+        d.SetText(CPersonInfo::IDC_RELATION, "妻");
+        d.SetText(CPersonInfo::IDC_BIRTHDAY, "1985/4/2");
+        d.Click(IDOK);
+    });
+    page.OnGridDoubleClick(3);
+    ASSERT_EQ(cust.Reschedule.persons.GetSize(), 2);
+    const CPerson& wife = *cust.Reschedule.persons[1];
+    EXPECT_EQ(wife.Relation, CString("妻"));
+    EXPECT_EQ(wife.Birthday.GetDay(), 2);
+    EXPECT_EQ(Cell(page, 1, 2), CString("試験花子"));
+    EXPECT_EQ(Cell(page, 2, 2), CString("41歳"));
+    EXPECT_EQ(Cell(page, 4, 2), CString("同居"));
+    EXPECT_TRUE(Cell(page, 15, 2).IsEmpty());
+}
+
+TEST_F(IncomePage, PersonDialogEnablesTheHousingAnswers) {
+    Open();
+    Ui().OnDialog(CPersonInfo::IDD, [](CDialogDriver& d) {
+        // The debtor: never apart, the address and the home always asked.
+        EXPECT_FALSE(d.IsEnabled(CPersonInfo::IDC_APART));
+        EXPECT_TRUE(d.IsEnabled(CPersonInfo::IDC_ADDRESS));
+        EXPECT_TRUE(d.IsChecked(CPersonInfo::IDC_OWNED));
+        EXPECT_TRUE(d.IsEnabled(CPersonInfo::IDC_MAY_LOSE));
+        EXPECT_TRUE(d.IsChecked(CPersonInfo::IDC_KEEPS));
+        EXPECT_TRUE(d.IsEnabled(CPersonInfo::IDC_LOAN));
+        EXPECT_FALSE(d.IsEnabled(CPersonInfo::IDC_RENT));
+        d.Check(CPersonInfo::IDC_MAY_LOSE);
+        EXPECT_FALSE(d.IsEnabled(CPersonInfo::IDC_LOAN));
+        d.Check(CPersonInfo::IDC_KEEPS);
+        EXPECT_TRUE(d.IsEnabled(CPersonInfo::IDC_LOAN));
+        d.Check(CPersonInfo::IDC_RENTED);
+        EXPECT_FALSE(d.IsEnabled(CPersonInfo::IDC_MAY_LOSE));
+        EXPECT_FALSE(d.IsEnabled(CPersonInfo::IDC_KEEPS));
+        EXPECT_FALSE(d.IsEnabled(CPersonInfo::IDC_LOAN));
+        EXPECT_TRUE(d.IsEnabled(CPersonInfo::IDC_RENT));
+        d.SetText(CPersonInfo::IDC_RENT, "960,000");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("reschperson.png")));
+        d.Click(IDCANCEL);
+    });
+    static_cast<CMenuRescheCalc*>(host->CurrentPage())->OnGridDoubleClick(1);
+    EXPECT_EQ(cust.Reschedule.persons[0]->HaveHouse, 1);  // cancelled
+}
+
+TEST_F(IncomePage, DependantsListKeepsItsChangesAndTheDebtorsRow) {
+    CMenuRescheCalc& page = Open();
+    cust.flags &= ~(DWORD)CCust::flagModified;
+    Ui().OnDialog(CFamilyList::IDD, [&](CDialogDriver& d) {
+        auto& list = static_cast<CFamilyList&>(d.Dialog());
+        EXPECT_EQ(list.m_grid.rows, 2);
+        // 追加 starts from the last person's address.
+        Ui().OnDialog(CPersonInfo::IDD, [](CDialogDriver& p) {
+            EXPECT_EQ(p.Text(CPersonInfo::IDC_ADDRESS), CString("東京都千代田区霞が関１－１"));
+            p.SetText(CPersonInfo::IDC_NAME, "試験一郎");
+            p.Check(CPersonInfo::IDC_APART);
+            EXPECT_TRUE(p.IsEnabled(CPersonInfo::IDC_ADDRESS));
+            p.SetText(CPersonInfo::IDC_ADDRESS, "大阪府大阪市北区梅田１");
+            p.Click(IDOK);
+        });
+        d.Click(CFamilyList::IDC_ADD);
+        EXPECT_EQ(list.m_grid.rows, 3);
+        list.m_grid.SetRow(2);
+        list.m_grid.SetCol(2);
+        EXPECT_EQ(list.m_grid.GetText(), CString("別居"));
+        // The debtor's own row stays.
+        list.m_grid.SetSelRow(1);
+        d.Click(CFamilyList::IDC_DELETE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("再生債務者本人は削除できません"));
+        EXPECT_EQ(cust.Reschedule.persons.GetSize(), 2);
+        // Another row asks first.
+        list.m_grid.SetSelRow(2);
+        Ui().AnswerMessageBox(IDNO);
+        d.Click(CFamilyList::IDC_DELETE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("試験一郎を削除してもよろしいですか"));
+        EXPECT_EQ(cust.Reschedule.persons.GetSize(), 2);
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuRescheCalc::IDC_FAMILY);
+    // Cancel closes only: the person added stays, the case is modified, nothing was computed.
+    EXPECT_EQ(cust.Reschedule.persons.GetSize(), 2);
+    EXPECT_TRUE(cust.IsModified());
+    EXPECT_FALSE(cust.Reschedule.flags & CResche::kIncomeComputed);
+    EXPECT_EQ(Cell(page, 4, 2), CString("別居"));
+    EXPECT_EQ(Cell(page, 5, 2), CString("大阪府"));
+}
+
+}  // namespace
