@@ -299,6 +299,12 @@ void CItem::GetFirstGuarantor(CComaker& out) const {
     out.reading = guarantorReading;
 }
 
+int WageMonthsBefore(const CDate& reference, const CDate& wageDate) {
+    int months = (reference.year - wageDate.year) * 12 + (reference.month - wageDate.month);
+    if (reference.day < wageDate.day) --months;
+    return months;
+}
+
 void CItem::ComputeLabourSplit(const CDate& reference) {
     long long recent = 0, old = 0;
     bool haveRef = !reference.IsEmpty();
@@ -307,10 +313,7 @@ void CItem::ComputeLabourSplit(const CDate& reference) {
         if (!w) continue;
         bool isOld = true;
         if (haveRef) {
-            const CDate& p = w->periodStart;
-            int months = (reference.year - p.year) * 12 + (reference.month - p.month);
-            if (reference.day < p.day) --months;
-            isOld = months > 3;
+            isOld = WageMonthsBefore(reference, w->periodStart) > 3;
         }
         (isOld ? old : recent) += w->amount;
     }

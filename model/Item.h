@@ -143,5 +143,9 @@ private:
     void SerializeBody(CArchive& ar, int depth);
 };
 
+// Whole months from an unpaid wage's date to a labour claim's reference date (a month less while the
+// reference day is earlier in its month): up to 3 the wage is recent, beyond it older.
+int WageMonthsBefore(const CDate& reference, const CDate& wageDate);
+
 // False for an empty name or one that a creditor of the case already bears as its official name.
 bool IsGuarantorNotYetCreditor(const CString& name, const CCust& cust);

@@ -61,6 +61,11 @@ while IFS=$'\t' read -r def screen button name kind; do
   if [[ "$kind" == list ]]; then
     printf '\\pard 債務者の債権者一覧表１\\par\r\n'
   fi
+  # keywords:A,B: each keyword of the list in a paragraph of its own.
+  if [[ "$kind" == keywords:* ]]; then
+    IFS=, read -ra words <<< "${kind#keywords:}"
+    for w in "${words[@]}"; do printf '\\pard\\ql %s\\par\r\n' "$w"; done
+  fi
   printf '\\pard\\fs16 この文書はサンプルです。裁判所の書式ではありません。\\par\r\n}\r\n'
   printf 'R\t%s\n' "$template" >> "$work/names"
   n=$((n + 1))

@@ -9,6 +9,10 @@
 #include "workflows/bankruptcy/AssetKinds.h"
 #include "workflows/bankruptcy/BankruptcyItems.h"
 #include "workflows/bankruptcy/BankruptcyLists.h"
+#include "workflows/rehabilitation/FiledClaims.h"
+#include "workflows/rehabilitation/IncomeGrid.h"
+#include "workflows/rehabilitation/Liquidation.h"
+#include "workflows/rehabilitation/RehabPlan.h"
 #include "workflows/settlement/SettlementCalc.h"
 #include "workflows/settlement/SuitTotals.h"
 
@@ -44,6 +48,63 @@ CSaikens* NewClaim(int id, const char* shortName, const char* officialName, int 
     c->claimedPrincipal = heard;
     c->recalculatedPrincipal = recalculated;
     return c;
+}
+
+// A rehabilitation case: three creditors with their filed claims (one a housing loan), the debtor and
+// a spouse with the income of two years, a bank account and a car among the assets.
+void AddRehabSample(CCust& c) {
+    c.Birthday = "1978/9/12";
+    c.Address1 = "東京都千代田区霞が関１－１－１";
+    c.CreditList.Add(NewClaim(21, "丁銀行", "株式会社丁銀行", 18000000, 17500000));
+    c.CreditList.Add(NewClaim(22, "戊カード", "戊カード株式会社", 1200000, 1080000));
+    c.CreditList.Add(NewClaim(23, "己クレジット", "己クレジット株式会社", 800000, 640000));
+    ReinitFiledClaims(c);
+    CResche& r = c.Reschedule;
+    CSaiItem& home = *r.claims[0];
+    home.Kubun = 1;
+    home.JutakuBetsujo = 1;
+    home.Comment = "別紙記載のとおり";
+    for (INT_PTR i = 1; i < r.claims.GetSize(); ++i) {
+        CSaiItem& s = *r.claims[i];
+        s.Ninpi = 1;
+        s.Iginashi = s.Val;
+    }
+    NumberRemainingFiledClaims(r);
+    r.CreditSum = ClaimBaseAmount(r);
+    EnsureDebtorEntry(c);
+    auto* spouse = new CPerson;
+    spouse->Name = "試験花子";
+    spouse->Relation = "妻";
+    spouse->Birthday = CDate(1980, 3, 3);
+    r.persons.Add(spouse);
+    r.IncomeTwoYear = 9000000;
+    r.IncomeTax = 350000;
+    r.CityTax = 500000;
+    r.InsureTax = 1350000;
+    r.RealIncome = (r.IncomeTwoYear - r.InsureTax - r.CityTax - r.IncomeTax) / 2;
+    r.HensaiRate = 20;
+    CreateDefaultItems(r, "東京地方裁判所");
+    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i) {
+        CSeisanItem& item = *r.liquidationItems[i];
+        if (item.kindCode == 1 && item.Name.IsEmpty()) {
+            item.Name = "庚銀行";
+            item.detail1 = "普通";
+            item.Price = item.CleanupPrice = 420000;
+            RecalcCategory(r, (int)i);
+            break;
+        }
+    }
+    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i) {
+        CSeisanItem& item = *r.liquidationItems[i];
+        if (item.kindCode == 8 && item.Name.IsEmpty()) {
+            item.Name = "軽自動車";
+            item.detail1 = "2019年式";
+            item.Price = item.CleanupPrice = 300000;
+            RecalcCategory(r, (int)i);
+            break;
+        }
+    }
+    UpdateMinimumRepayment(r, 0);
 }
 
 // The voluntary-settlement sample: three claims, the third overpaid and sued on, and an instalment
@@ -213,6 +274,8 @@ int main(int argc, char** argv) {
             AddBankruptcySample(c);
         else if (s.id == 0x1006)
             AddTrusteeSample(c);
+        else if (s.id == 0x1003)
+            AddRehabSample(c);
         else
             c.CreditList.Add(new CSaikens);
         // Court dates for the calendar and the court-date overview.

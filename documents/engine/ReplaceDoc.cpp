@@ -908,20 +908,33 @@ void CReplaceDoc::ShowShellExecuteError(int code) {
     AfxMessageBox(text);
 }
 
+CDate CReplaceDoc::DocumentDate() const {
+    if (!m_documentDate.IsEmpty()) return m_documentDate;
+    struct tm tm;
+    if (!JapanBreakDown(DocumentNow(), &tm)) return CDate(0, 0, 0);
+    return CDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
 int CReplaceDoc::GenerateDocument(CCust* cust, int print, const char* remark) {
     // One day for the whole document; a claim a keyword made current holds for this document only.
     struct DocumentScope {
         __time64_t& now;
         CCust* cust;
+        CDate& date;
         int claimRow;
-        DocumentScope(__time64_t& n, CCust* c) : now(n), cust(c), claimRow(c ? c->rememberedClaimRow : 0) {
+        DocumentScope(__time64_t& n, CCust* c, CDate& d)
+            : now(n), cust(c), date(d), claimRow(c ? c->rememberedClaimRow : 0) {
             now = SystemClock::Now();
+            struct tm tm;
+            if (!date.IsEmpty() && JapanBreakDown(now, &tm))
+                now = JapanMakeTime(date.year, date.month, date.day, tm.tm_hour, tm.tm_min, tm.tm_sec);
         }
         ~DocumentScope() {
             now = 0;
+            date = CDate(0, 0, 0);
             if (cust) cust->rememberedClaimRow = claimRow;
         }
-    } scope(m_documentNow, cust);
+    } scope(m_documentNow, cust, m_documentDate);
     m_shapeId = 1028;
     m_textBoxId = 65536;
     if (!CheckTempDiskSpace()) return 0;

@@ -16,6 +16,7 @@
 #include "core/Time.h"
 #include "documents/engine/DocumentHost.h"
 #include "documents/engine/MyScript.h"
+#include "documents/engine/PaymentList.h"
 #include "documents/engine/TableItem.h"
 #include "model/Date.h"
 
@@ -112,6 +113,13 @@ public:
     // starts so that one document never holds two dates; 0 outside a document (the clock's own).
     __time64_t m_documentNow = 0;
     __time64_t DocumentNow() const { return m_documentNow ? m_documentNow : SystemClock::Now(); }
+    // A caller's day for the next document (the bulk pages' chosen day): the next document's moment
+    // falls on it, and the reports before it read it; it is forgotten when that document ends.
+    void SetDocumentDate(const CDate& date) { m_documentDate = date; }
+    // The set day, else the day of DocumentNow().
+    CDate DocumentDate() const;
+    // The month's remittances, filled before the remittance list and emptied by it.
+    CPaymentList& GetPaymentList() { return m_paymentList; }
     // The report period the deposit-list report asks for; zero dates until then, kept for later
     // documents.
     CDate m_periodStart = CDate(0, 0, 0), m_periodEnd = CDate(0, 0, 0);
@@ -166,4 +174,6 @@ private:
     bool m_scriptCancelled = false;
     std::map<std::string, Prepared> m_prepared;
     std::vector<std::function<void(CCust&)>> m_deferred;
+    CDate m_documentDate = CDate(0, 0, 0);
+    CPaymentList m_paymentList;
 };

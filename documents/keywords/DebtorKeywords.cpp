@@ -22,6 +22,8 @@ int IDebtorWriters::Write(DebtorWriter writer, CReplaceDoc& engine, const CStrin
 
 bool IDebtorWriters::IsFinancialInstitution(const CString&) { return false; }
 
+int IDebtorWriters::WriteReport(CReplaceDoc&, const CString&, CString&) { return 1; }
+
 namespace {
 
 enum class Match { begins, is };

@@ -35,6 +35,8 @@ public:
     virtual int Write(DebtorWriter writer, CReplaceDoc& engine, const CString& field, CString& value, CCust* cust);
     // Whether a formal name is a financial institution; none is until the court-list writers land.
     virtual bool IsFinancialInstitution(const CString& formalName);
+    // The reports over all debtors (the field after 一覧表の): 1 and the value empty until they land.
+    virtual int WriteReport(CReplaceDoc& engine, const CString& field, CString& value);
 };
 
 // field: the keyword less its group prefix. 1 plain text, 0 a finished table; the writers'

@@ -23,6 +23,11 @@ int CKeywordFamilies::ReplaceDebtorKeyword(CReplaceDoc& engine, const CString& f
     return ::ReplaceDebtorKeyword(engine, field, value, cust, debtorWriters, creditorMasters);
 }
 
+int CKeywordFamilies::ReplaceReportKeyword(CReplaceDoc& engine, const CString& field, CString& value) {
+    static IDebtorWriters stubs;
+    return (debtorWriters ? *debtorWriters : stubs).WriteReport(engine, field, value);
+}
+
 int CKeywordFamilies::ReplaceCreditorKeyword(CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) {
     return ::ReplaceCreditorKeyword(engine, field, value, cust, creditorMasters);
 }

@@ -16,6 +16,8 @@ public:
                                           CCust* cust) override;
     // Relative to the document's own day and the engine's report period.
     int ReplaceDateKeyword(CReplaceDoc& engine, const CString& field, CString& value) override;
+    // The reports over all debtors, through the debtor writers.
+    int ReplaceReportKeyword(CReplaceDoc& engine, const CString& field, CString& value) override;
     CString UserTitle() const override;
 
     IDebtorWriters* debtorWriters = nullptr;   // not owned; null: the stubs

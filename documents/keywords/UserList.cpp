@@ -902,13 +902,6 @@ CString GuarantorList(const CItem& item) {
     return v;
 }
 
-// Whole months from an unpaid-wage entry to the base date.
-int MonthsBefore(const CDate& base, const CDate& entry) {
-    int months = (base.year - entry.year) * 12 + base.month - entry.month;
-    if (base.day < entry.day) --months;
-    return months;
-}
-
 }  // namespace
 
 CString FormatGuarantorClaimText(const CCust* cust, const CItem& item) {
@@ -960,7 +953,7 @@ CString GetTrusteeClaimColumn(const CUserListState& st, const CString& columnTex
         auto wages = [&](auto taken) {
             LONGLONG sum = 0;
             for (INT_PTR k = 0; k < i.unpaidWages.GetSize(); ++k)
-                if (taken(MonthsBefore(base, i.unpaidWages[k]->periodStart))) sum += i.unpaidWages[k]->amount;
+                if (taken(WageMonthsBefore(base, i.unpaidWages[k]->periodStart))) sum += i.unpaidWages[k]->amount;
             return FormatAmount(sum);
         };
         if (n == "番号") v = IntToTextOrEmpty(st.rowNumber);
@@ -1049,7 +1042,7 @@ CString GetTrusteeClaimColumn(const CUserListState& st, const CString& columnTex
         else if (n == "未払０" || n == "未払１" || n == "未払２" || n == "未払３") {
             const int want = n == "未払０" ? 0 : n == "未払１" ? 1 : n == "未払２" ? 2 : 3;
             for (INT_PTR k = 0; hasBase && k < i.unpaidWages.GetSize(); ++k) {
-                if (MonthsBefore(base, i.unpaidWages[k]->periodStart) == want) {
+                if (WageMonthsBefore(base, i.unpaidWages[k]->periodStart) == want) {
                     v = FormatAmountInt(i.unpaidWages[k]->amount);
                     break;
                 }

@@ -17,6 +17,7 @@ class CTableWriters : public IDebtorWriters {
 public:
     int Write(DebtorWriter writer, CReplaceDoc& engine, const CString& field, CString& value, CCust* cust) override;
     bool IsFinancialInstitution(const CString& formalName) override;
+    int WriteReport(CReplaceDoc& engine, const CString& field, CString& value) override;
 
     ICreditorMasters* masters = nullptr;  // not owned; null: the master lists
 };

@@ -1,5 +1,7 @@
 #include "workflows/rehabilitation/Liquidation.h"
 
+#include "common/Amount.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -203,4 +205,38 @@ int AppraisedTotal(const CResche& r) {
         if (it.IsCategoryLine() && it.SeisanKind() != kCategoryTelephone) sum += it.Price;
     }
     return (int)std::clamp<LONGLONG>(sum, INT_MIN, INT_MAX);
+}
+
+const int kLiquidationColumnWidths[kLiquidationGridCols] = {1721, 1377, 2582, 2582};
+
+CRehabPlanGrid BuildLiquidationGrid(const CResche& r) {
+    static const char* const headers[kLiquidationGridCols] = {"項目", "詳細", "金額（円）", "清算価値"};
+    CRehabPlanGrid g;
+    g.cols = kLiquidationGridCols;
+    g.rows = (int)r.liquidationItems.GetSize() + 1;
+    g.cells.resize((size_t)g.rows * (size_t)g.cols);
+    for (int c = 0; c < g.cols; ++c) {
+        CRehabGridCell& h = g.At(0, c);
+        h.text = headers[c];
+        h.back = RGB(0, 128, 255);
+        h.align = CRehabGridCell::alignCentre;
+    }
+    for (int i = 0; i + 1 < g.rows; ++i) {
+        const CSeisanItem& item = *r.liquidationItems[i];
+        const int row = i + 1;
+        const bool category = item.IsCategoryLine();
+        const COLORREF back = category ? RGB(222, 255, 222) : RGB(255, 255, 255);
+        for (int c = 0; c < g.cols; ++c) {
+            g.At(row, c).back = back;
+            g.At(row, c).align = c < 2 ? CRehabGridCell::alignLeft : CRehabGridCell::alignRight;
+        }
+        if (category) {
+            g.At(row, 0).text = CategoryName(r, item.SeisanKind());
+            g.At(row, 3).text = FormatAmountInt(item.CleanupPrice);
+        } else {
+            g.At(row, 1).text = item.Name;
+        }
+        g.At(row, 2).text = FormatAmountInt(item.Price);
+    }
+    return g;
 }

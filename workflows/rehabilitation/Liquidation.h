@@ -5,6 +5,7 @@
 
 #include "core/String.h"
 #include "model/Resche.h"
+#include "workflows/rehabilitation/PlanGrid.h"
 
 // The category-name lists: A (default), B (chosen by a 相続 row, 0xFE) and C (chosen by a
 // 過払金債権 row, 0xFD).
@@ -49,3 +50,9 @@ bool DeleteItem(CResche& r, int row);
 int LiquidationTotal(const CResche& r, DWORD extFlags);
 // Sum of the categories' appraised amounts without the telephone rights (a number of lines).
 int AppraisedTotal(const CResche& r);
+
+// The inventory as the 財産・清算価値 page shows it: a header row, then one row per item; category
+// rows carry their name and both amounts on light green, detail rows their name and appraised amount.
+enum { kLiquidationGridCols = 4 };
+extern const int kLiquidationColumnWidths[kLiquidationGridCols];
+CRehabPlanGrid BuildLiquidationGrid(const CResche& r);

@@ -93,12 +93,14 @@ std::vector<std::string> StrayKeywords(const std::string& text, const std::vecto
         const CString whole(text);
         for (int found = whole.Find(prefix.c_str()); found >= 0; found = whole.Find(prefix.c_str(), found + 1)) {
             const size_t at = (size_t)found;
+            // Known: a keyword starts here, or the prefix lies inside a keyword that starts before it
+            // (一覧表の inside 債務者の管財債権一覧表の総括表).
             bool known = false;
-            for (const std::string& k : keywords)
-                if (text.compare(at, k.size(), k) == 0) {
-                    known = true;
-                    break;
-                }
+            for (const std::string& k : keywords) {
+                for (size_t start = at >= k.size() ? at - k.size() + 1 : 0; start <= at && !known; ++start)
+                    known = text.compare(start, k.size(), k) == 0;
+                if (known) break;
+            }
             if (!known && !IsProse(text, at)) stray.push_back(CodePage::ToUtf8(CString(text.substr(at, text.find('\n', at) - at).substr(0, 60))));
         }
     }

@@ -8,6 +8,7 @@
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"
+#include "workflows/rehabilitation/dialogs/RescheCleanUp.h"
 
 namespace {
 template <class Page>

@@ -15,19 +15,10 @@ void RegisterSimplePageTemplate(UINT id, const char* note) {
 }
 }  // namespace
 
-// ---- CRescheCleanUp ----
-
-CRescheCleanUp::CRescheCleanUp(CWorkflowTabHost* host) : CWorkflowTabPage(IDD, host) {}
-
-void CRescheCleanUp::SaveToCase() {
-    if (m_pCust) UpdateMinimumRepayment(m_pCust->Reschedule, OptionWords().extFlags);
-}
-
 // ---- CRescheSimplePage ----
 
 CRescheSimplePage::CRescheSimplePage(UINT idd, CWorkflowTabHost* host) : CWorkflowTabPage(idd, host) {}
 
 void RegisterRehabPagesResources() {
-    RegisterSimplePageTemplate(CRescheCleanUp::IDD, "財産と清算価値の一覧は準備中です。");
     RegisterSimplePageTemplate(296, "住宅資金特別条項の画面は準備中です。");
 }

@@ -17,6 +17,8 @@ void RegisterMenuRescheListResources();
 void RegisterSaiItemInfoResources();
 void RegisterMenuRescheCalcResources();
 void RegisterHouseholdDialogsResources();
+void RegisterRescheCleanUpResources();
+void RegisterSeisanDialogsResources();
 
 void RegisterRehabResources() {
     static std::once_flag once;
@@ -36,5 +38,7 @@ void RegisterRehabResources() {
         RegisterSaiItemInfoResources();
         RegisterMenuRescheCalcResources();
         RegisterHouseholdDialogsResources();
+        RegisterRescheCleanUpResources();
+        RegisterSeisanDialogsResources();
     });
 }

@@ -177,3 +177,46 @@ TEST(Liquidation, OlderCategoryBytesStillCount) {
 }
 
 }  // namespace
+
+TEST(Liquidation, GridRowsOfANewListAndAFilledOne) {
+    struct Case {
+        const char* court;
+        int rows;
+        const char* third;  // the category after 預貯金
+    } cases[] = {{"東京地方裁判所", 23, "貸付金（回収見込額）"},
+                 {"和歌山地方裁判所", 25, "過払金債権"},
+                 {"さいたま地方裁判所", 24, "貸付金・売掛金"}};
+    for (const Case& c : cases) {
+        CResche r;
+        CreateDefaultItems(r, c.court);
+        const CRehabPlanGrid g = BuildLiquidationGrid(r);
+        EXPECT_EQ(g.rows, c.rows) << c.court;
+        EXPECT_EQ(g.cols, 4);
+        EXPECT_EQ(g.At(0, 2).text, CString("金額（円）"));
+        EXPECT_EQ(g.At(0, 0).back, RGB(0, 128, 255));
+        EXPECT_EQ(g.At(1, 0).text, CString("現金"));
+        EXPECT_EQ(g.At(1, 3).text, CString("0"));
+        EXPECT_EQ(g.At(4, 0).text, CString(c.third)) << c.court;
+    }
+    CResche r;
+    CreateDefaultItems(r, "東京地方裁判所");
+    r.liquidationItems[2]->Name = "甲銀行";
+    r.liquidationItems[2]->Price = 100000;
+    r.liquidationItems[2]->CleanupPrice = 100000;
+    RecalcCategory(r, 2);
+    const CRehabPlanGrid g = BuildLiquidationGrid(r);
+    struct Cell {
+        int row, col;
+        const char* text;
+        COLORREF back;
+    } cells[] = {{2, 0, "預貯金", RGB(222, 255, 222)}, {2, 2, "100,000", RGB(222, 255, 222)},
+                 {2, 3, "100,000", RGB(222, 255, 222)}, {3, 0, "", RGB(255, 255, 255)},
+                 {3, 1, "甲銀行", RGB(255, 255, 255)},  {3, 2, "100,000", RGB(255, 255, 255)},
+                 {3, 3, "", RGB(255, 255, 255)},        {4, 1, "", RGB(255, 255, 255)}};
+    for (const Cell& c : cells) {
+        EXPECT_EQ(g.At(c.row, c.col).text, CString(c.text)) << c.row << "," << c.col;
+        EXPECT_EQ(g.At(c.row, c.col).back, c.back) << c.row << "," << c.col;
+    }
+    EXPECT_EQ(g.At(3, 2).align, CRehabGridCell::alignRight);
+    EXPECT_EQ(g.At(3, 1).align, CRehabGridCell::alignLeft);
+}

@@ -1,6 +1,8 @@
 // The rehabilitation host: its tabs, the store each page runs when it is left, and the steps page.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <cstdlib>
+
 #include "controls/DateChoice.h"
 #include "model/AppServices.h"
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
@@ -8,6 +10,7 @@
 #include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
 #include "workflows/rehabilitation/dialogs/RehabPages.h"
+#include "workflows/rehabilitation/dialogs/RescheCleanUp.h"
 
 namespace {
 
@@ -186,6 +189,31 @@ TEST_F(RehabHost, FunctionKeysGoUpToTheMenu) {
     host->CurrentPage()->PreTranslateMessage(&msg);
     ASSERT_EQ(menu.keys.size(), 1u);
     EXPECT_EQ(menu.keys[0], (UINT)VK_F3);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample debtor the program starts with: filed claims, a household and assets, and a plan that
+// the plan page builds on opening.
+TEST_F(RehabHost, TheSampleDebtorOpensWithItsPlan) {
+    const char* source = std::getenv("VELTO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    cust.filePath = CString(source) + "/data/DATA/1003.CUS";
+    ASSERT_EQ(cust.ReloadIfNewer(true), 1);
+    EXPECT_EQ(cust.Name, CString("試験次郎"));
+    ASSERT_EQ(cust.Reschedule.claims.GetSize(), 3);
+    EXPECT_EQ(cust.Reschedule.claims[0]->Kubun, 1);
+    EXPECT_EQ(cust.Reschedule.persons.GetSize(), 2);
+    EXPECT_EQ(cust.Reschedule.CreditSum, 2000000);
+    menu.openAt = true;
+    menu.tab = CMenuReschedule::kPlan;
+    Open();
+    // The housing loan is no plan claim.
+    EXPECT_EQ(cust.Reschedule.plans.GetSize(), 2);
+    EXPECT_GT(cust.Reschedule.plans[0]->RepayOnMonth, 0);
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(host.get(), CUiDriver::ScreenshotPath("reschplan-sample.png")));
 }
 
 }  // namespace
