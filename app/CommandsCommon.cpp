@@ -9,6 +9,9 @@
 #include "core/Settings.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
+#include "app/NewDebtor.h"
+#include "workflows/common/CustInfo.h"
+#include "workflows/common/MenuComCust.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/common/WorkflowServices.h"
 
@@ -46,5 +49,18 @@ void RegisterCommonWorkflow() {
         dlg.lines = lines;
         dlg.DoModal();
     };
+    // A new debtor is entered in the workflow's own debtor dialog, with every field it has.
+    RegisterNewDebtorDialog([](CWnd* parent, const CNewDebtorValues& presets, CNewDebtorValues& values) {
+        CCustInfo dlg(parent);
+        dlg.m_fields.acceptDate = presets.Get(CMenuComCust::IDC_ACCEPT);
+        // An unchanged registration date keeps the moment of registering, time of day included.
+        dlg.m_fields.registered = dlg.m_fields.registeredLoaded = presets.Get(CMenuComCust::IDC_REGISTERED);
+        dlg.m_fields.staff = presets.Get(CMenuComCust::IDC_STAFF);
+        if (dlg.DoModal() != IDOK) return false;
+        values.controls[CMenuComCust::IDC_NAME] = dlg.m_fields.name;
+        values.photo = dlg.m_fields.photo;
+        values.store = [fields = dlg.m_fields](CCust& c) { fields.Store(c); };
+        return true;
+    });
     s.saveFlags = [] { CSettingsStore::Instance().WriteProfileInt("env", "FLAGS", (int)OptionWords().flags); };
 }

@@ -9,9 +9,48 @@
 #include "schedule/dialogs/CourtView.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ScheduleFrame.h"
+#include "workflows/billing/CaseBilling.h"
 
 namespace {
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+
+// The frame's folder tree as the progress chart walks it.
+class CFrameDebtorFolders : public IDebtorFolders {
+public:
+    std::vector<void*> Children(void* folder) override {
+        std::vector<void*> out;
+        CMainFrame* frame = MainFrame();
+        if (!frame) return out;
+        CDataFolderArray& level = folder ? Node(folder)->children : frame->m_debtors.root;
+        for (int i = 0; i < level.GetSize(); ++i) out.push_back(level[i]);
+        return out;
+    }
+    bool IsFolder(void* node) override { return Node(node)->isFolder != FALSE; }
+    CString Name(void* node) override { return Node(node)->name; }
+    bool IsExpanded(void* node) override { return Node(node)->expanded != FALSE; }
+    void SetExpanded(void* node, bool expanded) override { Node(node)->expanded = expanded ? TRUE : FALSE; }
+    int DebtorIndex(void* node) override { return Node(node)->debtorIndex; }
+    // The level is read again over the nodes it holds, so a debtor already listed keeps its one
+    // record (dropping the nodes first would list it a second time).
+    void ReadFolder(void* folder) override {
+        CMainFrame* frame = MainFrame();
+        if (!frame) return;
+        const CString path = Node(folder)->GetPath();
+        frame->m_debtors.BuildDebtorList(path, Node(folder), false);
+        frame->LoadToDoFiles(path);
+    }
+
+private:
+    static CDataFolder* Node(void* node) { return static_cast<CDataFolder*>(node); }
+};
+
+// A screen code's workflow byte as the workflow menu's open-at code: 請求入金 is 6, その他 7.
+int OpenAtCodeOfScreen(int screen) {
+    const int workflow = screen & 0xFF;
+    if (workflow == 5) return 6;
+    if (workflow == 6) return 7;
+    return workflow <= 4 ? workflow : 0;
+}
 
 std::vector<CCust*> Records(const CCustPtrArray& list) {
     std::vector<CCust*> out;
@@ -51,6 +90,18 @@ void RegisterScheduleCommands() {
     host.birthday = [] { return VeltoApp().m_strBirthday; };
     host.biorhythm = [] { return VeltoApp().m_nBiorhythm; };
     host.csvFolder = [] { return OptionWords().csvOut; };
+    host.hasAmountDue = [](const CCust& cust, int year, int month) { return HasAmountDue(cust, year, month); };
+    host.leftDay = [] { return VeltoApp().m_nLeftDay; };
+    static CFrameDebtorFolders folders;
+    host.folders = &folders;
+    host.toDoRules = [] { return &VeltoApp().m_toDoRules; };
+    host.loadAllDebtorsWithToDo = [] {
+        if (CMainFrame* frame = MainFrame()) frame->m_debtors.LoadAllDebtorsWithToDo();
+    };
+    host.openDebtorCaseAtScreen = [](int listIndex, int screen) {
+        CMainFrame* frame = MainFrame();
+        return frame && OpenDebtorCaseAt(frame, listIndex, OpenAtCodeOfScreen(screen), (screen >> 8) & 0xFF);
+    };
 
     RegisterAppCommand(ID_SCHEDULE_EDIT_ITEM, [](CWnd*) {
         if (CMainFrame* frame = MainFrame()) frame->OnEditScheduleItem();

@@ -295,6 +295,7 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
     }
     if (movedTo) *movedTo = t + name + dotExt;
     if (dropFromLists) {
+        if (dropToDo) dropToDo(CString(source));
         // The slot stays (null) so that the debtor indices of the nodes keep pointing right.
         for (int i = 0; i < custList.GetSize(); ++i) {
             if (custList[i] && custList[i]->filePath == source) {

@@ -85,6 +85,8 @@ public:
     CStringArray exclusions;
     // Reads the to-do files of a folder given relative to DATA (the schedule part installs it).
     std::function<void(const CString& folder)> loadToDoFiles;
+    // Forgets the to-do set of a debtor file leaving the lists (the schedule part installs it).
+    std::function<void(const CString& custPath)> dropToDo;
     CString readError;
     bool headerOnly = true;
     // Progress of full reads: the path being read (the frame shows it in its status bar).

@@ -60,7 +60,7 @@ CDlgMenu::~CDlgMenu() { DestroyHost(); }
 
 int CDlgMenu::WorkflowOfOpenAtCode(int code) {
     if (code >= 0 && code <= 4) return code;
-    return code == 6 ? 5 : 0;
+    return code == 6 ? 5 : code == 7 ? 6 : 0;
 }
 
 int CDlgMenu::WorkflowOfStage(int stage) {

@@ -40,7 +40,8 @@ public:
     void SwitchWorkflow(int index);
     void ShowWorkflowPage();
     void SaveCurrentPage(int index);
-    // The workflow an open-at code opens (0–4 as they are, 6 billing, others common processing).
+    // The workflow an open-at code opens (0–4 as they are, 6 billing, 7 the other documents, others
+    // common processing).
     static int WorkflowOfOpenAtCode(int code);
     // The workflow of a case's stage (bits 28 to 30).
     static int WorkflowOfStage(int stage);

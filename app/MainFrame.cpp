@@ -25,6 +25,8 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
     DebtorAccess().custList = &m_debtors.custList;
+    m_debtors.loadToDoFiles = [this](const CString& folder) { LoadToDoFiles(folder); };
+    m_debtors.dropToDo = [this](const CString& custPath) { m_schedule.m_toDoSets.RemoveFor(custPath); };
     m_debtors.progressOwner = this;
     m_debtors.showProgress = [this](const CString& path) {
         if (!m_wndStatusBar.GetSafeHwnd()) return;
@@ -306,6 +308,16 @@ void CMainFrame::PruneMenu(CMenu& menu, bool switchS, bool switchX) {
 void CMainFrame::OnInitMenu(CMenu* menu) {
     auto* app = RunningVeltoApp();
     if (menu) PruneMenu(*menu, app && app->m_bSwitchS, app && app->m_bSwitchX);
+}
+
+bool CMainFrame::SaveToDoFile(CCustToDo& set) { return VeltoApp().m_toDoRules.SaveToDoFile(set); }
+
+CCust* CMainFrame::FindDebtor(int caseId, const CString& custPath) const {
+    for (INT_PTR i = 0; i < m_debtors.custList.GetSize(); ++i) {
+        CCust* c = m_debtors.custList.GetAt(i);
+        if (c && c->ID == caseId && c->filePath.CompareNoCase(custPath.GetString()) == 0) return c;
+    }
+    return nullptr;
 }
 
 BOOL CMainFrame::MoveDebtorFiles(const char* path, const char* subFolder, int, BOOL dropFromLists) {

@@ -38,6 +38,19 @@ public:
     void BuildTodaySchedule() { m_schedule.BuildTodaySchedule(); }
     void OnCloseAlarmPopup() { m_schedule.OnCloseAlarmPopup(); }
     void OnEditScheduleItem() { m_schedule.OnEditScheduleItem(); }
+    // The debtors' to-do sets (held by the schedule part).
+    void LoadToDoFiles(const CString& folder) { m_schedule.LoadToDoFiles(folder); }
+    bool LoadArchiveFile(CCustToDo& set, const CString& path) {
+        return m_schedule.m_toDoSets.LoadArchiveFile(set, path);
+    }
+    CCustToDo* AddCustToDo(const CCust& cust) { return m_schedule.m_toDoSets.AddCustToDo(cust); }
+    CCustToDo* FindCustToDo(int caseId, const CString& custPath) const {
+        return m_schedule.m_toDoSets.FindCustToDo(caseId, custPath);
+    }
+    static CString GetToDoPath(const CString& custPath) { return ::GetToDoPath(custPath); }
+    bool SaveToDoFile(CCustToDo& set);
+    // The debtor list's record of a case id and debtor file; null when the list has none.
+    CCust* FindDebtor(int caseId, const CString& custPath) const;
     // When the status bar last showed the progress of a load (monotonic milliseconds).
     long long m_lastProgressPaintMs = 0;
 

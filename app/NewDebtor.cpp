@@ -31,7 +31,8 @@ const int kRadios[] = {1736, 1737};
 class CPlainNewDebtorForm : public CDialog {
 public:
     enum { IDD = 404 };
-    // 404 is the common workflow's debtor dialog (CCustInfo) as well: the key names this form.
+    // 404 is the common workflow's debtor dialog (CCustInfo) as well, which the program registers in
+    // this form's place: the key names this form, used only without the common workflow.
     static constexpr const char* kTemplateKey = "plain";
     CPlainNewDebtorForm(const CNewDebtorValues& presets, CNewDebtorValues& values)
         : CDialog(IDD, nullptr), m_presets(presets), m_values(values) {
@@ -143,5 +144,6 @@ void FillNewDebtor(CCust& c, const CNewDebtorValues& v, LONGLONG now) {
         c.flags2 |= CCust::flag2NoNoticeYet;
     else
         c.flags2 &= ~(DWORD)CCust::flag2NoNoticeYet;
+    if (v.store) v.store(c);
     c.AddLogLine("債務者登録されました");
 }

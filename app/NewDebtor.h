@@ -15,6 +15,9 @@ class CWnd;
 struct CNewDebtorValues {
     std::map<int, CString> controls;
     CString photo;
+    // Set by a dialog that edits more of the case than these controls (the common workflow's debtor
+    // dialog): stores every field it has into the new case, after the fields filled from controls.
+    std::function<void(CCust&)> store;
     CString Get(int id) const;
     bool Checked(int id) const { return Get(id) == "1"; }
 };

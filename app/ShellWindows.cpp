@@ -30,8 +30,6 @@ void RegisterShellWindowsTemplates() {
 
 CString EnvText(const char* key, const char* def) { return AfxGetApp()->GetProfileString("env", key, def); }
 
-const char* const kStandInTitles[4] = {"", "スケジュール", "進捗管理", "ToDo"};
-
 }  // namespace
 
 const int CNavigationBar::kViewButtons[4] = {1000, 1001, 1004, 1003};
@@ -57,19 +55,6 @@ BOOL CNavigationBar::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
-}
-
-IMPLEMENT_DYNCREATE(CScheduleStandInView, CView)
-
-void CScheduleStandInView::OnDraw(CDC* dc) {
-    CRect r;
-    GetClientRect(&r);
-    dc->FillSolidRect(&r, 0xFFFFFF);
-    int index = VeltoApp().m_nView;
-    CString text;
-    text.Format("%s：この画面は準備中です。", kStandInTitles[index >= 1 && index <= 3 ? index : 1]);
-    dc->SetBkMode(TRANSPARENT);
-    dc->DrawText(text, text.GetLength(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 BOOL CAboutDlg::OnInitDialog() {

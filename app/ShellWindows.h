@@ -1,5 +1,5 @@
-// The frame's smaller windows: the navigation bar (dialog 9) with the four view buttons, the
-// stand-in view of the schedule views, and the about box (dialog 100).
+// The frame's smaller windows: the navigation bar (dialog 9) with the four view buttons and the
+// about box (dialog 100).
 #pragma once
 
 #include "gui/Dialog.h"
@@ -21,13 +21,6 @@ public:
 
 private:
     CFrameWnd* m_pFrame = nullptr;
-};
-
-// The view of templates 1 to 3 until the schedule subsystem brings its own.
-class CScheduleStandInView : public CView {
-    DECLARE_DYNCREATE(CScheduleStandInView)
-public:
-    void OnDraw(CDC* dc) override;
 };
 
 // Dialog 100 "バージョン情報". The maker's texts are settings of section "env" with neutral defaults.

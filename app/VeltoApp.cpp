@@ -14,6 +14,7 @@
 #include "app/VeltoView.h"
 #include "app/ShellWindows.h"
 #include "schedule/dialogs/MonthView.h"
+#include "schedule/dialogs/ToDoListView.h"
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
@@ -78,7 +79,7 @@ CString ShownFolder(const CString& path) {
     if (path.IsEmpty() || path[0] != '/') return path;
     std::string out(path.GetString());
     for (size_t i = 0; i < out.size(); ++i) {
-        if (IsSjisLeadByte((unsigned char)out[i]) && i + 1 < out.size()) {
+        if (SjisCharLength(out.c_str() + i) == 2) {
             ++i;
             continue;
         }
@@ -209,13 +210,12 @@ BOOL CVeltoApp::InitInstance() {
         fputs("painted\n", stdout);
         fflush(stdout);
     }
-    // The calendar; the progress chart and the to-do list come with the to-do half.
-    m_pTemplates[1] = new CDynamicSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
-                                                    RUNTIME_CLASS(CMonthView));
-    AddDocTemplate(m_pTemplates[1]);
-    for (int i = 2; i < 4; ++i) {
+    // The calendar, the progress chart and the to-do list.
+    const CRuntimeClass* const views[3] = {RUNTIME_CLASS(CMonthView), RUNTIME_CLASS(CChartView),
+                                           RUNTIME_CLASS(CToDoListView)};
+    for (int i = 1; i < 4; ++i) {
         m_pTemplates[i] = new CDynamicSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltoDoc), RUNTIME_CLASS(CMainFrame),
-                                                        RUNTIME_CLASS(CScheduleStandInView));
+                                                        views[i - 1]);
         AddDocTemplate(m_pTemplates[i]);
     }
     return TRUE;

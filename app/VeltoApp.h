@@ -11,6 +11,7 @@
 #include "model/CustLock.h"
 #include "core/NamedMutex.h"
 #include "gui/WinApp.h"
+#include "schedule/ToDo.h"
 #include "workflows/billing/Alerts.h"
 
 // The search-target prefectures of COND: the pieces between commas, empty pieces left out.
@@ -65,6 +66,8 @@ public:
     BOOL m_bStepMode = FALSE;
     // The payment alert rules (ALART.LST, or the four built in), read at their first use.
     CPenaltyRuleList m_alertRules;
+    // The to-do rules of TODO_RULE.LST in the DATA folder (read at start, written after edits).
+    CToDoRuleStore m_toDoRules;
 
     // What the case model and the common helpers read of the application.
     CShellServices m_services;

@@ -249,6 +249,9 @@ void CVeltoView::OnReloadList() {
         frame->LoadSharedSchedule();
         frame->RestoreAlarmPopups();
         frame->BuildTodaySchedule();
+        frame->m_schedule.m_toDoSets.RemoveAll();
+        frame->LoadToDoFiles("");
+        VeltoApp().m_toDoRules.Load(AppFolders().dataFolder);
     }
     if (CDebtorList* debtors = Debtors()) {
         debtors->ClearDebtorList();
@@ -790,6 +793,7 @@ void CVeltoView::RunStartupSequence() {
     }
     announce("ToDoリストを読み込みます");
     auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+    if (frame) frame->LoadToDoFiles("");
     if (frame && !frame->m_bSchedulesLoaded) {
         announce("自分専用のスケジュールを読み込みます。");
         frame->LoadLocalSchedule();
@@ -800,6 +804,7 @@ void CVeltoView::RunStartupSequence() {
         frame->BuildTodaySchedule();
     }
     announce("ToDoリストの生成規則を読み込みます");
+    app.m_toDoRules.Load(AppFolders().dataFolder);
     announce("更新版のチェックを行います");
     if (AppHooks().checkForNewVersion) AppHooks().checkForNewVersion(frame ? (CWnd*)frame : this);
     announce("Veltora外でインストールされた書類がないか調べます");

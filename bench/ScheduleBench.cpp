@@ -1,5 +1,6 @@
 // The schedule's heavy paths: a month of day collections over a large schedule, the case dates of
-// many debtors, and share.sch of 5,000 items loaded and saved.
+// many debtors, share.sch of 5,000 items loaded and saved, and the to-do rows and files of 10,000
+// debtors.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "schedule/MonthSheet.h"
 #include "schedule/Occurrences.h"
 #include "schedule/ScheduleDays.h"
+#include "schedule/ToDoViews.h"
 
 namespace {
 CScheduleItem* Item(int i, DWORD flags) {
@@ -87,5 +89,77 @@ static void BM_SharedLoadSave(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SharedLoadSave)->Unit(benchmark::kMillisecond);
+
+namespace {
+std::vector<std::unique_ptr<CCust>> ToDoDebtors(int count) {
+    std::vector<std::unique_ptr<CCust>> debtors;
+    for (int i = 0; i < count; ++i) {
+        auto c = std::make_unique<CCust>();
+        c->ID = i + 1;
+        c->Name = "債務者";
+        c->filePath.Format("/data/%d.CUS", i + 1);
+        c->SetStage(i % 3 == 0 ? 0 : 1);
+        for (int k = 0; k < 5; ++k) {
+            auto* claim = new CSaikens;
+            claim->claimId = k + 1;
+            claim->credit.shortName = "信販";
+            c->CreditList.Add(claim);
+        }
+        debtors.push_back(std::move(c));
+    }
+    return debtors;
+}
+}  // namespace
+
+// The to-do list's rows of 10,000 debtors: every set generated from the built-in rules (made fresh
+// the first time), each open task's state, then the order.
+static void BM_ToDoItems(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const auto debtors = ToDoDebtors(10000);
+    std::vector<CCust*> list;
+    for (const auto& c : debtors) list.push_back(c.get());
+    CToDoRule rules;
+    rules.SetDefaults();
+    CToDoItemClock clock;
+    clock.now = JapanMakeTime(2024, 3, 5, 10, 0, 0);
+    for (auto _ : state) {
+        CToDoSets sets;
+        std::vector<CToDoItem> items;
+        BuildToDoItems(items, list, sets, rules, clock);
+        SortToDoItems(items);
+        benchmark::DoNotOptimize(items.size());
+    }
+}
+BENCHMARK(BM_ToDoItems)->Unit(benchmark::kMillisecond);
+
+// 10,000 .TOD files of generated sets read from one folder.
+static void BM_LoadToDoFiles(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velto-todo-bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const CString folder = FromNativePath(dir.string());
+    {
+        const auto debtors = ToDoDebtors(10000);
+        CToDoRule rules;
+        rules.SetDefaults();
+        CToDoSets sets;
+        CToDoRuleStore writer;
+        for (const auto& c : debtors) {
+            c->filePath.Format("%s/%d.CUS", folder.GetString(), c->ID);
+            CCustToDo* set = sets.AddCustToDo(*c);
+            set->m_strFilePath = GetToDoPath(c->filePath);
+            set->GenerateFromRules(*c, rules, JapanMakeTime(2024, 3, 5, 10, 0, 0));
+            writer.SaveToDoFile(*set);
+        }
+    }
+    for (auto _ : state) {
+        CToDoSets sets;
+        sets.LoadToDoFiles(folder, "");
+        benchmark::DoNotOptimize(sets.m_sets.size());
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadToDoFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -124,7 +124,8 @@ bool LoadTextFile(const char* path, CString& text) {
     case ReadResult::noMemory: AfxMessageBox(kNoMemory, MB_OK); return false;
     case ReadResult::cannotOpen: break;
     }
-    AfxMessageBox(kTemplateNotFound, MB_OK);
+    // The file's name on a line of its own: the user has to know which template to put back.
+    AfxMessageBox(CString(kTemplateNotFound) + "\r\n" + (path ? path : ""), MB_OK);
     return false;
 }
 

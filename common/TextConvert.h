@@ -7,10 +7,7 @@
 
 // Byte length (1 or 2) of the character starting at p; 0 at the end of the text. The rule of
 // CString::CharLengthAt for walkers over plain character pointers.
-inline int MbCharLen(const char* p) {
-    if (!p || !*p) return 0;
-    return (IsSjisLeadByte((unsigned char)*p) && p[1]) ? 2 : 1;
-}
+inline int MbCharLen(const char* p) { return SjisCharLength(p); }
 
 // True when text begins with the whole characters of prefix (byte comparison).
 bool StartsWith(const char* text, const char* prefix);

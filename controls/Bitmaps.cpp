@@ -40,6 +40,29 @@ void DrawStrip(CDC& dc, int count, COLORREF mask) {
     for (int i = 0; i < count; ++i) DrawTreePicture(dc, 16 * i, 0, i);
 }
 
+// The task states of the to-do trees: 0 no deadline (grey), 1 on schedule (green), 2 little time
+// left (amber), 3 late (red), 4 done (a tick); 5 and 6 the waiting and working overlays; 7 a page.
+void DrawTaskStateStrip(CDC& dc, COLORREF mask) {
+    dc.FillSolidRect(0, 0, 16 * 8, 16, mask);
+    static const COLORREF kStateColours[4] = {0xA0A0A0, 0x30A030, 0x20A8F0, 0x2020E0};
+    CPen outline(PS_SOLID, 1, 0x404040);
+    for (int i = 0; i < 4; ++i) {
+        CBrush fill(kStateColours[i]);
+        CBrush* oldBrush = dc.SelectObject(&fill);
+        CPen* oldPen = dc.SelectObject(&outline);
+        dc.Ellipse(16 * i + 3, 3, 16 * i + 13, 13);
+        dc.SelectObject(oldPen);
+        dc.SelectObject(oldBrush);
+    }
+    CPen tick(PS_SOLID, 2, 0x008000);
+    CPen* old = dc.SelectObject(&tick);
+    dc.MoveTo(64 + 3, 8);
+    dc.LineTo(64 + 6, 12);
+    dc.LineTo(64 + 13, 3);
+    dc.SelectObject(old);
+    for (int i = 5; i < 8; ++i) DrawTreePicture(dc, 16 * i, 0, i);
+}
+
 void DrawCheckBoxes(CDC& dc) {
     dc.FillSolidRect(0, 0, 48, 16, kStateImagesMask);
     for (int i = 1; i <= 2; ++i) {
@@ -131,7 +154,7 @@ void RegisterControlBitmaps() {
         }
         AfxRegisterBitmap(IDB_TREE_IMAGES, 80, 16, [](CDC& dc) { DrawStrip(dc, 5, kTreeImagesMask); });
         AfxRegisterBitmap(IDB_STATE_IMAGES, 48, 16, DrawCheckBoxes);
-        AfxRegisterBitmap(IDB_TREECTRL_IMAGES, 128, 16, [](CDC& dc) { DrawStrip(dc, 8, kTreeCtrlImagesMask); });
+        AfxRegisterBitmap(IDB_TREECTRL_IMAGES, 128, 16, [](CDC& dc) { DrawTaskStateStrip(dc, kTreeCtrlImagesMask); });
         AfxRegisterBitmap(IDB_NUMDISP, 160, 48, DrawDisplayGlyphs);
     });
 }

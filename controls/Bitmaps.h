@@ -7,7 +7,7 @@
 enum {
     IDB_TREE_IMAGES = 131,     // five 16 x 16 images on 0xFFFF00
     IDB_STATE_IMAGES = 174,    // three 16 x 16 images on red: none, an empty box, a ticked box
-    IDB_TREECTRL_IMAGES = 181, // eight 16 x 16 images on white, 5 and 6 the overlays
+    IDB_TREECTRL_IMAGES = 181, // eight 16 x 16 images on white: task states 0-4, 5 and 6 the overlays
     IDB_NUMDISP = 221,         // glyph rows at y 3 (plain) and y 27 (active), 18 high
     // The small pictures of the buttons beside fields, 16 x 16 on kButtonPictureMask:
     IDB_DATE_BUTTON = 138,     // a date picker: a calendar

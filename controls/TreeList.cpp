@@ -141,6 +141,9 @@ void CTreeListBase::DrawImage(CDC& dc, int x, int y, int image, int overlay, boo
 
 void CTreeListBase::DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF fill, COLORREF filledText,
                             COLORREF restText, COLORREF frameColor) const {
+    // The text keeps the row's full height: where a low row's glyphs reach beyond the bar they are
+    // drawn in the bar's colour, inside the filled part in the filled colour.
+    const CRect row = cell;
     cell.DeflateRect(2, 2);
     int percent = std::atoi(text);
     percent = std::clamp(percent, 0, 100);
@@ -150,15 +153,15 @@ void CTreeListBase::DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF f
     dc.FillSolidRect(&rest, 0xFFFFFF);
     dc.SetBkMode(TRANSPARENT);
     UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    CRect textRect(cell.left, row.top, cell.right, row.bottom);
     int saved = dc.SaveDC();
-    dc.IntersectClipRect(&filled);
-    dc.SetTextColor(filledText);
-    dc.DrawText(text, &cell, flags);
+    dc.SetTextColor(restText);
+    dc.DrawText(text, &textRect, flags);
     dc.RestoreDC(saved);
     saved = dc.SaveDC();
-    dc.IntersectClipRect(&rest);
-    dc.SetTextColor(restText);
-    dc.DrawText(text, &cell, flags);
+    dc.IntersectClipRect(&filled);
+    dc.SetTextColor(filledText);
+    dc.DrawText(text, &textRect, flags);
     dc.RestoreDC(saved);
     CBrush frame(frameColor);
     dc.FrameRect(&cell, &frame);

@@ -60,7 +60,7 @@ bool Equivalent(const char* a, int al, const char* b, int bl) {
 }
 
 // Byte length of the character at p (a lead byte at the end of the text counts alone).
-int CharLength(const char* p) { return IsSjisLeadByte((unsigned char)p[0]) && p[1] ? 2 : 1; }
+int CharLength(const char* p) { return SjisCharLength(p) == 2 ? 2 : 1; }
 
 const char* const kKanjiNumerals[] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "百", "千"};
 

@@ -41,7 +41,6 @@ unsigned SjisToJis(unsigned char lead, unsigned char trail) {
     return (row << 8) | cell;
 }
 
-bool IsSjisTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // Full-width forms of the half-width katakana 0xA1..0xDF (code page 932 text of this source).
 const char kHalfToFull[] = "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
@@ -79,7 +78,7 @@ int ConvertSjisToJis(const char* source, CString& target) {
     while (*p) {
         unsigned char lead = p[0];
         if (IsSjisLeadByte(lead)) {
-            if (!IsSjisTrail(p[1])) {
+            if (!IsSjisTrailByte(p[1])) {
                 putJis(kGeta);  // a lead byte without its trail byte
                 ++p;
                 continue;

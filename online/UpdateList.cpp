@@ -102,6 +102,16 @@ CString CUpdateServer::UrlOf(const char* serverPath) const {
     return m_strBase + serverPath;
 }
 
+bool AcceptPublicationBuild(const char* serverPath, long long build) {
+    // The highest build accepted for each path is kept: a list or catalogue signed for an older
+    // publication (an old file served again) never replaces a newer one.
+    CSettingsStore& s = CSettingsStore::Instance();
+    const long long seen = (int)s.GetProfileInt(kSignedBuildsSection, serverPath, 0);
+    if (build < seen) return false;
+    if (build > seen) s.WriteProfileInt(kSignedBuildsSection, serverPath, (int)build);
+    return true;
+}
+
 bool CUpdateServer::FetchVerified(const char* serverPath, std::string& bytes, bool* fetched, long long* build) const {
     bytes.clear();
     if (fetched) *fetched = false;
@@ -113,7 +123,11 @@ bool CUpdateServer::FetchVerified(const char* serverPath, std::string& bytes, bo
     CSignedFacts facts;
     if (!VerifySignedFile(m_key, std::string(serverPath + 1), content, signature, &facts)) return false;
     // A program older than the one running is never installed, however validly it was signed.
-    if (EndsWithNoCase(CString(serverPath), ".exe") && facts.build < RunningBuildNumber()) return false;
+    if (EndsWithNoCase(CString(serverPath), ".exe")) {
+        if (facts.build < RunningBuildNumber()) return false;
+    } else if (!AcceptPublicationBuild(serverPath, facts.build)) {
+        return false;
+    }
     if (build) *build = facts.build;
     bytes = std::move(content);
     return true;

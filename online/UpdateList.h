@@ -52,7 +52,7 @@ public:
     CString UrlOf(const char* serverPath) const;
     // The file and its signature; true with bytes only when the signature verifies for this very
     // path (below the base URL), the length of bytes and, for a program (".exe"), a build no older
-    // than the running one. *fetched (when given) tells whether both arrived, so that false with
+    // than the running one; any other file no older than the last one accepted for its path. *fetched (when given) tells whether both arrived, so that false with
     // *fetched set means a bad signature; *build receives the build the file was signed for.
     bool FetchVerified(const char* serverPath, std::string& bytes, bool* fetched = nullptr,
                        long long* build = nullptr) const;
@@ -63,6 +63,12 @@ private:
     FetchFunction m_fetch;
     bool m_bConfigured = false;
 };
+
+// The settings section of the highest build accepted per server path (AcceptPublicationBuild).
+inline constexpr char kSignedBuildsSection[] = "SignedBuilds";
+// False when a file of serverPath signed for a newer build was accepted before; otherwise records
+// build as the newest accepted for the path.
+bool AcceptPublicationBuild(const char* serverPath, long long build);
 
 // The web server's fetch: an HTTP(S) GET afresh, connect within 30 s, the whole file within 10 minutes.
 bool HttpFetch(const CString& url, std::string& bytes);

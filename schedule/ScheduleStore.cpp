@@ -25,7 +25,7 @@ bool EndsWithSeparator(const CString& text) {
     const char* last = nullptr;
     while (*p) {
         last = p;
-        p += (IsSjisLeadByte((unsigned char)*p) && p[1]) ? 2 : 1;
+        p += SjisCharLength(p);
     }
     return last && p - last == 1 && (*last == '\\' || *last == '/');
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Archive.h"
@@ -127,8 +128,9 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CClearRule& src);
     CString GetText() const;
-    // True when the condition holds for the case (creditorId: the node's claim, 0 for none).
-    bool Holds(const CCust& cust, int creditorId) const;
+    // True when the condition holds for the case (creditorId: the node's claim, 0 for none; now:
+    // the month of a kind-4 condition, whose word 1 holds the monthly step 0-2).
+    bool Holds(const CCust& cust, int creditorId, __time64_t now = -1) const;
 
     BYTE m_nVersion = 1;
     short m_nKind = 0;
@@ -226,10 +228,21 @@ public:
     CCustToDo* AddCustToDo(const CCust& cust);
     // Drops the sets of a debtor file.
     void RemoveFor(const CString& custPath);
-    void RemoveAll() { m_sets.clear(); }
+    void RemoveAll() {
+        m_sets.clear();
+        m_index.clear();
+        m_indexed = 0;
+    }
 
     std::vector<std::unique_ptr<CCustToDo>> m_sets;
     CString m_strLoadError;
+
+private:
+    // The sets by case id, so that finding the set of each of many debtors stays linear; rebuilt
+    // when m_sets changed behind it.
+    void AddToIndex(CCustToDo* set) const;
+    mutable std::unordered_multimap<int, CCustToDo*> m_index;
+    mutable size_t m_indexed = 0;
 };
 
 // "<folder and title of the debtor file>.TOD".

@@ -241,6 +241,10 @@ CString CClearRule::GetText() const {
     case kindDeposit:
         text.Format("適用「%s」で入金された", m_strText.GetString());
         return text;
+    case kindMonthly: {
+        static const char* const steps[3] = {"の請求額が確定した", "の請求額が入金した", "の返済分を送金した"};
+        return m_dwWord1 < 3 ? CString("今月分") + steps[m_dwWord1] : CString("今月分");
+    }
     default:
         return text;
     }

@@ -100,14 +100,47 @@ void CToDoSets::LoadToDoFiles(const CString& dataFolder, const CString& folder) 
         if (FindCustToDo(set->m_nCaseId, custPath)) continue;
         set->m_strCustPath = custPath;
         m_sets.push_back(std::move(set));
+        AddToIndex(m_sets.back().get());
     }
 }
 
-CCustToDo* CToDoSets::FindCustToDo(int caseId, const CString& custPath) const {
-    for (const auto& set : m_sets) {
-        if (set->m_nCaseId == caseId && set->m_strCustPath.CompareNoCase(custPath.GetString()) == 0) return set.get();
+void CToDoSets::AddToIndex(CCustToDo* set) const {
+    if (m_indexed + 1 != m_sets.size() || m_sets.back().get() != set) {
+        m_indexed = (size_t)-1;
+        return;
     }
-    return nullptr;
+    m_index.emplace(set->m_nCaseId, set);
+    m_indexed = m_sets.size();
+}
+
+CCustToDo* CToDoSets::FindCustToDo(int caseId, const CString& custPath) const {
+    if (m_indexed != m_sets.size()) {
+        m_index.clear();
+        for (const auto& set : m_sets) m_index.emplace(set->m_nCaseId, set.get());
+        m_indexed = m_sets.size();
+    }
+    // The first set of the list wins when a file was added twice.
+    CCustToDo* found = nullptr;
+    size_t foundAt = (size_t)-1;
+    auto [from, to] = m_index.equal_range(caseId);
+    for (auto it = from; it != to; ++it) {
+        CCustToDo* set = it->second;
+        if (set->m_nCaseId != caseId || set->m_strCustPath.CompareNoCase(custPath.GetString()) != 0) continue;
+        if (!found) {
+            found = set;
+            continue;
+        }
+        // Rare: two sets of one debtor; the one earlier in the list is the one kept.
+        if (foundAt == (size_t)-1)
+            for (size_t i = 0; i < m_sets.size(); ++i)
+                if (m_sets[i].get() == found) foundAt = i;
+        for (size_t i = 0; i < foundAt && i < m_sets.size(); ++i)
+            if (m_sets[i].get() == set) {
+                found = set;
+                foundAt = i;
+            }
+    }
+    return found;
 }
 
 CCustToDo* CToDoSets::AddCustToDo(const CCust& cust) {
@@ -121,11 +154,13 @@ CCustToDo* CToDoSets::AddCustToDo(const CCust& cust) {
     set->m_bNew = 1;
     set->m_nodes.push_back(std::move(node));
     m_sets.push_back(std::move(set));
+    AddToIndex(m_sets.back().get());
     return m_sets.back().get();
 }
 
 void CToDoSets::RemoveFor(const CString& custPath) {
     std::erase_if(m_sets, [&](const auto& set) { return set->m_strCustPath.CompareNoCase(custPath.GetString()) == 0; });
+    m_indexed = (size_t)-1;
 }
 
 bool CCustToDo::LoadFile() {

@@ -143,7 +143,7 @@ bool MonthlyStepDone(const CCust& cust, int mode, __time64_t now, bool& stop) {
 }
 }  // namespace
 
-bool CClearRule::Holds(const CCust& cust, int creditorId) const {
+bool CClearRule::Holds(const CCust& cust, int creditorId, __time64_t now) const {
     switch (m_nKind) {
     case kindDebtor:
         if (m_dwWord1 & CCust::stageMask) return m_dwWord1 == (cust.flags & CCust::stageMask);
@@ -172,6 +172,10 @@ bool CClearRule::Holds(const CCust& cust, int creditorId) const {
         }
         return false;
     }
+    case kindMonthly: {
+        bool stop = false;
+        return MonthlyStepDone(cust, (int)m_dwWord1, now == -1 ? SystemClock::Now() : now, stop);
+    }
     default:
         return false;
     }
@@ -192,7 +196,7 @@ void CToDoList::ApplyCompletionRules(const CCust& cust, const CToDoRule& rules, 
         if (stop) return;
     }
     for (size_t i = 0; !done && i < def->m_conditions.size(); ++i) {
-        done = def->m_conditions[i]->Holds(cust, m_nCreditorId);
+        done = def->m_conditions[i]->Holds(cust, m_nCreditorId, now);
     }
     if (done) {
         m_dwFlags |= flagDone;

@@ -200,7 +200,12 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
         m.honten.LoadUserHonten();
         m.comakers.Forget();
         m.credits.BuildCompanyNameMaps();
-        if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->RebuildDebtorList();
+        if (auto* main = dynamic_cast<CMainFrame*>(frame)) {
+            main->RebuildDebtorList();
+            // The sets of the old folder's debtors go; the new folder's are read.
+            main->m_schedule.m_toDoSets.RemoveAll();
+            main->LoadToDoFiles("");
+        }
     }
     if (r.other != app.m_strOther) {
         SaveDirtyListsBeforeFolderChange();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/AppCommands.h"
+#include "app/NewDebtor.h"
 #include "app/VeltoApp.h"
 #include "app/memo/MemoDlg.h"
 #include "app/search/SearchCust.h"
@@ -20,6 +21,8 @@
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "workflows/common/CustInfo.h"
+#include "workflows/common/MenuComCust.h"
 #include "workflows/common/MenuComLife.h"
 #include "workflows/common/MenuCommon.h"
 #include "workflows/common/WorkflowServices.h"
@@ -111,6 +114,35 @@ TEST_F(CommonWiring, EveryLandedHookIsInstalled) {
     s.saveFlags();
     EXPECT_EQ(CSettingsStore::Instance().GetProfileInt("env", "FLAGS", 0), 0x4000000u);
     OptionWords().flags = before;
+}
+
+// The shell's 新規債務者 opens the workflow's debtor dialog, and what it has beyond the plain form's
+// controls reaches the new case.
+TEST_F(CommonWiring, NewDebtorOpensTheWorkflowsDebtorDialog) {
+    RegisterAllAppCommands();
+    CNewDebtorValues presets, values;
+    presets.controls[CMenuComCust::IDC_ACCEPT] = "2026/12/15";
+    presets.controls[CMenuComCust::IDC_REGISTERED] = "2026/12/15";
+    presets.controls[CMenuComCust::IDC_STAFF] = "佐藤";
+    CUiDriver::Instance().OnDialog(CCustInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CMenuComCust::IDC_STAFF), CString("佐藤"));
+        d.SetText(CMenuComCust::IDC_NAME, "新規太郎");
+        d.SetText(CMenuComCust::IDC_OLD_NAME_READING, "きゅうせい");
+        d.Check(CMenuComCust::IDC_FEMALE, true);
+        d.Click(IDOK);
+    });
+    ASSERT_TRUE(RunNewDebtorDialog(nullptr, presets, values));
+    CCust c;
+    const LONGLONG now = 1797300000;  // 2026-12-15 10:40 Japan time
+    FillNewDebtor(c, values, now);
+    EXPECT_EQ(c.Name, CString("新規太郎"));
+    EXPECT_EQ(c.oldNameYomi, CString("きゅうせい"));
+    EXPECT_EQ(c.Sex, CString("女"));
+    EXPECT_EQ(c.staffInCharge, CString("佐藤"));
+    EXPECT_EQ(c.Juninbi, CString("2026/12/15"));
+    EXPECT_EQ(c.Created.GetTime(), now);  // the unchanged registration date keeps the moment
+    EXPECT_NE(c.GetLatestLogLine().Find("債務者登録されました"), -1);
+    RegisterNewDebtorDialog(nullptr);
 }
 
 TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {

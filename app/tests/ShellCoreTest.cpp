@@ -203,7 +203,7 @@ TEST(DebtorSort, HeaderClicksReverseOnTheSecondClick) {
 TEST(DlgMenuRules, StartingWorkflowFromStageAndOpenAtCode) {
     const int stageWorkflow[8] = {0, 1, 2, 0, 4, 0, 3, 0};
     for (int s = 0; s < 8; ++s) EXPECT_EQ(CDlgMenu::WorkflowOfStage(s), stageWorkflow[s]) << s;
-    const int codeWorkflow[8] = {0, 1, 2, 3, 4, 0, 5, 0};
+    const int codeWorkflow[8] = {0, 1, 2, 3, 4, 0, 5, 6};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(CDlgMenu::WorkflowOfOpenAtCode(c), codeWorkflow[c]) << c;
     EXPECT_EQ(CDlgMenu::WorkflowOfOpenAtCode(-3), 0);
 }

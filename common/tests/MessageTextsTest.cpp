@@ -85,7 +85,8 @@ TEST(MessageTexts, TemplateFiles) {
     EXPECT_FALSE(LoadTextFile(tmp.Path("none.rtf"), text));
     EXPECT_EQ(CString("kept"), text);
     ASSERT_EQ(1u, Boxes().size());
-    EXPECT_EQ(CString("ﾃﾝﾌﾟﾚｰﾄが見つかりません。オプション・全般・フォルダで確認してください"), Boxes()[0].text);
+    EXPECT_EQ(CString("ﾃﾝﾌﾟﾚｰﾄが見つかりません。オプション・全般・フォルダで確認してください\r\n") + tmp.Path("none.rtf"),
+              Boxes()[0].text);
 
     RtfUnescapeFile(tmp.Path("none.rtf"));
     RtfEscapeFile(tmp.Path("none.rtf"));

@@ -12,6 +12,7 @@
 #include "documents/tables/LiquidationTables.h"
 #include "documents/tables/ProposalLists.h"
 #include "documents/tables/RehabTables.h"
+#include "documents/tables/TrusteeInventory.h"
 #include "documents/tables/TrusteeLists.h"
 
 bool IsFinancialInstitution(const CString& name) {
@@ -38,6 +39,8 @@ int CTableWriters::Write(DebtorWriter writer, CReplaceDoc& engine, const CString
             return ToResolverResult(ReplaceBankruptcyClaimKeyword(engine, field, value, cust));
         case DebtorWriter::trusteeCreditorList:
             return ToResolverResult(WriteTrusteeCreditorList(engine, field, value, cust));
+        case DebtorWriter::trusteeInventory:
+            return ToResolverResult(WriteTrusteeInventory(engine, field, value, cust));
         case DebtorWriter::repaymentProposalList:
             return ToResolverResult(WriteRepaymentProposalList(engine, field, value, cust));
         default: return IDebtorWriters::Write(writer, engine, field, value, cust);

@@ -46,3 +46,12 @@ typedef DWORD COLORREF;
 
 // Code page 932 lead byte: 0x81-0x9F and 0xE0-0xFC.
 inline bool IsSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// Code page 932 trail byte: 0x40-0x7E and 0x80-0xFC.
+inline bool IsSjisTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+// Byte length of the character at p: 0 at the end, 2 for a lead byte with a trail byte after it, else
+// 1 (a lead byte before a byte that cannot trail, such as a quote or the end, stands alone and never
+// swallows the next character). Every walker over code page 932 text steps by this rule.
+inline int SjisCharLength(const char* p) {
+    if (!p || !*p) return 0;
+    return IsSjisLeadByte((unsigned char)p[0]) && IsSjisTrailByte((unsigned char)p[1]) ? 2 : 1;
+}

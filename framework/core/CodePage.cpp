@@ -28,7 +28,6 @@ private:
     iconv_t m_cd;
 };
 
-bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // Bytes of input that one bad character takes, so that the conversion resumes at the next character.
 size_t BadLength(From from, const unsigned char* p, size_t left) {
@@ -36,7 +35,7 @@ size_t BadLength(From from, const unsigned char* p, size_t left) {
     case From::Cp932:
         // A lead byte takes its trail byte only where that byte can be a trail byte, so a line end or
         // an ASCII character after a stray lead byte survives.
-        return (IsSjisLeadByte(p[0]) && left >= 2 && IsTrailByte(p[1])) ? 2 : 1;
+        return (IsSjisLeadByte(p[0]) && left >= 2 && IsSjisTrailByte(p[1])) ? 2 : 1;
     case From::Utf16: {
         // A surrogate pair without a code page 932 form is one character (one "?").
         if (left >= 4) {

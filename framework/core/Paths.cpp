@@ -32,7 +32,7 @@ std::string ToNativeText(const std::string& cp932) {
 std::string SlashesForward(const char* path) {
     std::string out;
     for (const char* p = path; *p; ++p) {
-        if (IsSjisLeadByte((unsigned char)*p) && p[1]) {
+        if (SjisCharLength(p) == 2) {
             out += p[0];
             out += p[1];
             ++p;
@@ -219,7 +219,7 @@ bool IsSinglePathComponent(const char* name) {
     if (std::string(name) == "." || std::string(name) == "..") return false;
     for (const char* p = name; *p; ++p) {
         unsigned char c = (unsigned char)*p;
-        if (IsSjisLeadByte(c) && p[1]) {
+        if (SjisCharLength(p) == 2) {
             ++p;  // a trail byte (0x5C among them) belongs to its character
             continue;
         }

@@ -14,10 +14,7 @@ bool IsLead(char c) { return IsSjisLeadByte((unsigned char)c); }
 // A lead byte takes the next byte only where that byte can be a trail byte (0x40-0x7E, 0x80-0xFC),
 // as the code page converter does: a lead byte before a quote, a comma or a line end stands alone,
 // so a stray lead byte never swallows the markup after it.
-bool IsTrail(char c) {
-    unsigned char b = (unsigned char)c;
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
+bool IsTrail(char c) { return IsSjisTrailByte((unsigned char)c); }
 
 bool InSet(const std::string& s, size_t i, size_t len, const char* set) {
     // Whole-character membership: the character at i (len bytes) must appear as a whole character in set.

@@ -110,8 +110,10 @@ public:
     std::vector<CDlgItem> m_items;
 };
 
-// Registers a template under its id (the last registration of an id wins); returns true so it can
-// initialise a static: static const bool s_reg = AfxRegisterDialogTemplate(CDialogTemplate(...)...);
+// Registers a template under its id from a registrar the program calls at start (never from a static
+// initialiser: the linker drops an object file nothing refers to, and its templates with it). A
+// second registration of one id replaces the first, is recorded as a fault and returns false; two
+// dialogs that share an id register under keys (gui/DialogTemplates.h).
 bool AfxRegisterDialogTemplate(const CDialogTemplate& tpl);
 const CDialogTemplate* AfxFindDialogTemplate(UINT id);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Peer.h"
+#include "core/Settings.h"
 #include "online/MIMECode.h"
 #include "online/UpdateList.h"
 #include "testing/SignedFiles.h"
@@ -19,6 +20,7 @@ class SignedServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!RunQuietly("openssl version")) GTEST_SKIP() << "openssl command not installed";
+        CSettingsStore::Instance().WriteProfileString(kSignedBuildsSection, nullptr, nullptr);
         ASSERT_TRUE(RunQuietly("openssl genpkey -algorithm ed25519 -out " + m_dir / "key.pem"));
         ASSERT_TRUE(RunQuietly("openssl pkey -in " + m_dir / "key.pem" + " -pubout -outform DER -out " + m_dir / "pub.der"));
         std::string der = ReadBytes(m_dir / "pub.der");

@@ -124,6 +124,29 @@ TEST_F(UpdateServerTest, OlderProgramIsRefused) {
     SetRunningBuildNumberForTest(-1);
 }
 
+// A list signed for an older publication than one already accepted for its path is an old file
+// served again: refused, whatever the running build; the same or a newer publication is taken.
+TEST_F(UpdateServerTest, OlderListThanTheLastAcceptedIsRefused) {
+    const std::string base = "https://updates.example.jp";
+    CUpdateServer server(base.c_str(), m_key, Fetch());
+    std::string bytes;
+    Publish(base + "/velto4/CREDIT.LST", "list of 4125", 4125);
+    EXPECT_TRUE(server.FetchVerified("/velto4/CREDIT.LST", bytes));
+    Publish(base + "/velto4/CREDIT.LST", "list of 4100", 4100);
+    bool fetched = false;
+    EXPECT_FALSE(server.FetchVerified("/velto4/CREDIT.LST", bytes, &fetched));
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(bytes, "");
+    // Another path keeps its own mark.
+    Publish(base + "/velto4/HONTEN.LST", "list of 4100", 4100);
+    EXPECT_TRUE(server.FetchVerified("/velto4/HONTEN.LST", bytes));
+    Publish(base + "/velto4/CREDIT.LST", "list of 4125 again", 4125);
+    EXPECT_TRUE(server.FetchVerified("/velto4/CREDIT.LST", bytes));
+    Publish(base + "/velto4/CREDIT.LST", "list of 4130", 4130);
+    EXPECT_TRUE(server.FetchVerified("/velto4/CREDIT.LST", bytes));
+    EXPECT_EQ(bytes, "list of 4130");
+}
+
 TEST_F(UpdateServerTest, WithoutAddressOrKeyNothingIsRequested) {
     const struct {
         const char* base;

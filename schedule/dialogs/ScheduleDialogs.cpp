@@ -60,6 +60,7 @@ int WeekdayOf(__time64_t t) { return YmdOf(LocalDayOf(t)).weekday; }
 }  // namespace
 
 void RegisterCourtViewResources();
+void RegisterToDoResources();
 
 void RegisterScheduleResources() {
     static std::once_flag once;
@@ -67,6 +68,7 @@ void RegisterScheduleResources() {
         RegisterItemDialog();
         RegisterRepeatDialog();
         RegisterCourtViewResources();
+        RegisterToDoResources();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "gui/PopupWindows.h"
 #include "gui/WinApp.h"
+#include "model/AppServices.h"
 #include "schedule/Alarms.h"
 #include "schedule/Occurrences.h"
 #include "schedule/ScheduleDays.h"
@@ -51,6 +52,11 @@ CScheduleFrame::~CScheduleFrame() {
 }
 
 CScheduleFrame* CScheduleFrame::Current() { return g_current; }
+
+void CScheduleFrame::LoadToDoFiles(const CString& folder) {
+    m_toDoSets.LoadToDoFiles(AppFolders().dataFolder, folder);
+    if (!m_toDoSets.m_strLoadError.IsEmpty()) AfxMessageBox(m_toDoSets.m_strLoadError, MB_OK | MB_ICONEXCLAMATION);
+}
 
 void CScheduleFrame::TakeFolders() {
     if (ScheduleHost().schFolder) m_store.m_strSchFolder = ScheduleHost().schFolder();

@@ -9,6 +9,7 @@
 #include "gui/DC.h"
 #include "gui/Wnd.h"
 #include "schedule/ScheduleEdit.h"
+#include "schedule/ToDo.h"
 
 enum : UINT {
     ID_SCHEDULE_EDIT_ITEM = 32772,
@@ -49,6 +50,12 @@ public:
     CWnd* m_pMainWnd;
     // The last debtor opened from a case-date item (command 32831 adds its dates again).
     int m_nLastOpenedDebtor = 0;
+    // The debtors' to-do sets read or made in this run, with the last load's error lines.
+    CToDoSets m_toDoSets;
+
+    // Reads the .TOD files of a folder ("" the DATA folder, else relative to it or absolute) and
+    // shows the lines of the files that could not be read.
+    void LoadToDoFiles(const CString& folder);
 
     // Folders from the settings before each load and save.
     void TakeFolders();

@@ -271,7 +271,8 @@ TEST_F(ToDoTest, ConditionAndTargetTexts) {
         {{1, 0x104, 0}, "債権調査票を回収した"},
         {{2, 0, 0, "受任通知（個人）"}, "書類「受任通知（個人）」を作成した"},
         {{3, 0, 0, "過払返還金"}, "適用「過払返還金」で入金された"},
-        {{4, 0, 0}, ""},
+        {{4, 0, 0}, "今月分の請求額が確定した"},
+        {{4, 2, 0}, "今月分の返済分を送金した"},
         {{9, 0x2, 0}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.rule.GetText(), CString(c.text)) << c.text;
@@ -412,7 +413,8 @@ TEST_F(ToDoTest, CompletionConditionsOfEveryKind) {
         {"log text missing", 0, false, 0, {2, 0, 0, "和解不要"}, false},
         {"deposit", 0, false, 0, {3, 0, 0, "過払返還金"}, true},
         {"a withdrawal is no deposit", 0, false, 0, {3, 0, 0, "手数料"}, false},
-        {"monthly kind never holds", 0, false, 0, {4, 0x2, 0}, false},
+        {"this month's remittance without any invoice", 0, false, 0, {4, 2, 0}, false},
+        {"this month's invoice not made", 0, false, 0, {4, 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -471,13 +471,13 @@ int CompareMultiByte(const char* a, const char* b) {
     for (;;) {
         if (!*p || !*q) return (*p ? 1 : 0) - (*q ? 1 : 0);
         unsigned cp = *p, cq = *q;
-        if (IsSjisLeadByte(*p) && p[1]) {
+        if (SjisCharLength((const char*)p) == 2) {
             cp = (cp << 8) | p[1];
             p += 2;
         } else {
             ++p;
         }
-        if (IsSjisLeadByte(*q) && q[1]) {
+        if (SjisCharLength((const char*)q) == 2) {
             cq = (cq << 8) | q[1];
             q += 2;
         } else {

@@ -67,9 +67,21 @@ TEST(PathHelpersTest, SinglePathComponent) {
         {"..", false},     {"a/b", false}, {"a\\b", false}, {"C:x", false},  {"a\tb", false},
         {"\x95\x5C.txt", true},  // a double-byte character whose trail byte is 0x5C
         {"\x95", true},
+        // A lead byte before a byte that cannot trail stands alone: the separator after it still counts.
+        {"\x81/x", false}, {"\x81:x", false}, {"\x81\x01", false}, {"\x81\\x", true},
     };
     for (const auto& [name, ok] : cases) EXPECT_EQ(ok, IsSinglePathComponent(name)) << name;
     EXPECT_FALSE(IsSinglePathComponent(nullptr));
+}
+
+TEST(PathHelpersTest, CharacterLengthTakesOnlyATrailByte) {
+    const std::pair<const char*, int> cases[] = {
+        {"", 0},         {"a", 1},        {"\x95\x5C", 2}, {"\x81\x40", 2}, {"\xFC\xFC", 2},
+        {"\x81", 1},    {"\x81\"", 1}, {"\x81,", 1},     {"\x81\x7F", 1}, {"\xE0\xFD", 1},
+        {"\xA1\x40", 1},  // half-width katakana is one byte
+    };
+    for (const auto& [text, length] : cases) EXPECT_EQ(length, SjisCharLength(text)) << text;
+    EXPECT_EQ(0, SjisCharLength(nullptr));
 }
 
 TEST(PathHelpersTest, NameStartsAfterTheLastSeparator) {

@@ -1,0 +1,420 @@
+#include "schedule/dialogs/ToDoListView.h"
+
+#include <algorithm>
+
+#include "core/Exception.h"
+#include "core/File.h"
+#include "core/MessageBox.h"
+#include "gui/WinApp.h"
+#include "model/AppServices.h"
+#include "model/CustLock.h"
+#include "schedule/ScheduleHost.h"
+#include "schedule/dialogs/ScheduleFrame.h"
+#include "schedule/dialogs/ToDoDialogs.h"
+
+namespace {
+// The fourth column is a little wider than the chart's so that its heading shows whole.
+constexpr int kToDoListWidths[6] = {180, 50, 90, 90, 100, 250};
+constexpr int kToDoDaysWidth = 112;
+constexpr int kChartCentre = 4;
+constexpr COLORREF kChartFirstStage = 0x006600;
+constexpr COLORREF kChartLaterStage = 0x660000;
+
+CToDoSets* FrameToDoSets() {
+    CScheduleFrame* frame = CScheduleFrame::Current();
+    return frame ? &frame->m_toDoSets : nullptr;
+}
+
+std::vector<CCust*> ToDoDebtorList() {
+    std::vector<CCust*> out;
+    if (CCustPtrArray* list = DebtorAccess().custList)
+        for (INT_PTR i = 0; i < list->GetSize(); ++i) out.push_back(list->GetAt(i));
+    return out;
+}
+
+int ToDoDebtorIndexOf(const CCustToDo& set) {
+    CCustPtrArray* list = DebtorAccess().custList;
+    if (!list) return -1;
+    for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+        const CCust* c = list->GetAt(i);
+        if (c && c->ID == set.m_nCaseId && c->filePath.CompareNoCase(set.m_strCustPath.GetString()) == 0) return (int)i;
+    }
+    return -1;
+}
+
+bool ToDoNodeInTree(const CToDoList& node, const CToDoList* wanted) {
+    if (&node == wanted) return true;
+    return std::any_of(node.m_children.begin(), node.m_children.end(),
+                       [&](const auto& c) { return ToDoNodeInTree(*c, wanted); });
+}
+
+bool ToDoNodeInSet(const CCustToDo& set, const CToDoList* wanted) {
+    return std::any_of(set.m_nodes.begin(), set.m_nodes.end(), [&](const auto& n) { return ToDoNodeInTree(*n, wanted); });
+}
+
+void ReportToDoException(const CException& e) {
+    AfxMessageBox("処理でエラーが発生しました。詳しくはサポートまで電話してください", MB_OK);
+    AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONERROR);
+}
+}  // namespace
+
+UINT ToDoMsToNextMinute() {
+    const __time64_t now = SystemClock::Now();
+    return (UINT)(60 - (int)(((now % 60) + 60) % 60)) * 1000;
+}
+
+void RunToDoMinuteStep() {
+    if (ScheduleHost().minuteStep) ScheduleHost().minuteStep();
+    if (CScheduleFrame* frame = CScheduleFrame::Current()) frame->CheckAlarms();
+}
+
+// ---- CToDoListView ----
+
+IMPLEMENT_DYNCREATE(CToDoListView, CView)
+
+BEGIN_MESSAGE_MAP(CToDoListView, CView)
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_COMMAND(IDC_TREELIST_OPEN, &CToDoListView::OnDblClk)
+    ON_COMMAND(IDC_TREELIST_TOGGLE, &CToDoListView::OnNothing)
+    ON_COMMAND(IDC_TREELIST_RCLICK, &CToDoListView::OnNothing)
+END_MESSAGE_MAP()
+
+CToDoListView::CToDoListView() { RegisterToDoResources(); }
+CToDoListView::~CToDoListView() = default;
+
+void CToDoListView::OnCreated() {
+    CRect r;
+    GetClientRect(&r);
+    m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED, r, this, IDC_LIST);
+}
+
+void CToDoListView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    m_list.InitImageList();
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    static const char* const titles[6] = {"債務者名", "確認", "担当者", "種別", "残り日数(放置日数)", "作業"};
+    for (int i = 0; i < 6; ++i)
+        m_list.InsertColumn(i, titles[i], i == 5 ? LVCFMT_LEFT : LVCFMT_CENTER, i == 4 ? kToDoDaysWidth : kToDoListWidths[i]);
+    if (ScheduleHost().loadAllDebtors) ScheduleHost().loadAllDebtors();
+    if (ScheduleHost().loadAllDebtorsWithToDo) ScheduleHost().loadAllDebtorsWithToDo();
+    BuildItems();
+    SortItems();
+    FillList();
+    CRect r;
+    GetClientRect(&r);
+    OnSize(0, r.Width(), r.Height());
+    SetTimer(kMinuteTimer, ToDoMsToNextMinute());
+    m_bTimer = true;
+}
+
+void CToDoListView::BuildItems() {
+    CWaitCursor wait;
+    m_items.clear();
+    CToDoSets* sets = FrameToDoSets();
+    CToDoRuleStore* store = ToDoRuleStore();
+    if (!sets || !store) return;
+    std::vector<CCust*> debtors;
+    // A case known only by its head would make its tasks from half a record.
+    for (CCust* c : ToDoDebtorList())
+        if (c && !c->IsHeaderOnly()) debtors.push_back(c);
+    CToDoItemClock clock;
+    clock.now = ToDoNow();
+    clock.leftDay = ToDoLeftDay();
+    clock.custModified = [](const CCustToDo& set) -> __time64_t {
+        CFileStatus status;
+        return CFile::GetStatus(set.m_strCustPath.GetString(), status) ? status.m_mtime.GetTime() : -1;
+    };
+    BuildToDoItems(m_items, debtors, *sets, store->Rules(), clock);
+}
+
+void CToDoListView::FillList() {
+    CWaitCursor wait;
+    m_list.DeleteAllItems();
+    for (CTreeItem* item : m_list.topItems) CTreeListBase::DeleteItemTree(item);
+    m_list.topItems.clear();
+    const __time64_t now = ToDoNow();
+    const int leftDay = ToDoLeftDay();
+    const std::vector<CCust*> debtors = ToDoDebtorList();
+    for (CToDoItem& item : m_items) {
+        CTreeItem* row = m_list.InsertItem(item.set->m_strName, 0, nullptr, &item,
+                                           (BYTE)item.node->GetStatus(now, leftDay), 0, 0, 0, nullptr);
+        const int index = ToDoDebtorIndexOf(*item.set);
+        if (index >= 0) {
+            const CCust& cust = *debtors[(size_t)index];
+            m_list.SetItemText(row, 1, ToDoMarkText(cust), kChartCentre);
+            m_list.SetItemText(row, 2, cust.staffInCharge, kChartCentre);
+            m_list.SetItemText(row, 3, cust.GetWorkflowName(), kChartCentre);
+        }
+        m_list.SetItemText(row, 4, ToDoDaysText(item), kChartCentre);
+        m_list.SetItemText(row, 5, item.node->m_strTitle, 0);
+    }
+}
+
+void CToDoListView::OnSize(UINT, int cx, int cy) {
+    if (!m_list.GetSafeHwnd()) return;
+    m_list.MoveWindow(0, 0, cx, cy);
+    int used = 0;
+    for (int i = 0; i < 5; ++i) used += m_list.GetColumnWidth(i);
+    if (m_list.GetColumnCount() > 5) m_list.SetColumnWidth(5, std::max(cx - used, 0));
+}
+
+void CToDoListView::OnDblClk() {
+    int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0) row = m_list.GetNextItem(-1, LVNI_FOCUSED);
+    if (row < 0) row = m_list.currentRow;
+    CTreeItem* tree = row >= 0 && row < m_list.GetItemCount() ? m_list.ItemOfRow(row) : nullptr;
+    if (!tree) return;
+    CToDoItem& item = *static_cast<CToDoItem*>(tree->data);
+    CKakuninDlg confirm(this);
+    confirm.m_strTitle = item.node->m_strTitle;
+    confirm.m_strNotes = item.node->m_strNotes;
+    if (confirm.DoModal() != IDOK) return;
+    const int index = ToDoDebtorIndexOf(*item.set);
+    if (index < 0 || !ScheduleHost().openDebtorCaseAtScreen) return;
+    const int screen = item.node->m_nScreen;
+    try {
+        if (!ScheduleHost().openDebtorCaseAtScreen(index, screen)) return;
+    } catch (const CException& e) {
+        ReportToDoException(e);
+    }
+    CCustPtrArray* list = DebtorAccess().custList;
+    CToDoRuleStore* store = ToDoRuleStore();
+    if (!list || index >= list->GetSize() || !list->GetAt(index) || !store) return;
+    item.set->GenerateFromRules(*list->GetAt(index), store->Rules(), ToDoNow());
+    // The generation may have dropped the task (a claim gone): its row then keeps what it showed.
+    if (!ToDoNodeInSet(*item.set, item.node)) return;
+    item.status = item.node->GetStatus(ToDoNow(), ToDoLeftDay());
+    tree->icon = item.status;
+    m_list.SetItemImage(row, item.status & 0x0F);
+    Invalidate();
+}
+
+void CToDoListView::OnTimer(UINT_PTR id) {
+    if (id != kMinuteTimer) return;
+    KillTimer(kMinuteTimer);
+    m_bTimer = false;
+    RunToDoMinuteStep();
+    SetTimer(kMinuteTimer, ToDoMsToNextMinute());
+    m_bTimer = true;
+}
+
+BOOL CToDoListView::DestroyWindow() {
+    if (m_bTimer) KillTimer(kMinuteTimer);
+    m_bTimer = false;
+    return CView::DestroyWindow();
+}
+
+// ---- CChartView ----
+
+IMPLEMENT_DYNCREATE(CChartView, CTreeListView)
+
+BEGIN_MESSAGE_MAP(CChartView, CTreeListView)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CChartView::CChartView() { RegisterToDoResources(); }
+CChartView::~CChartView() = default;
+
+void CChartView::OnInitialUpdate() {
+    CTreeListView::OnInitialUpdate();
+    // Texts and bar figures in a face that fits the rows' height.
+    if (!font.IsCreated()) font.CreatePointFont(90, "ＭＳ Ｐゴシック");
+    CListCtrl& list = GetListCtrl();
+    static const char* const titles[6] = {"債務者名", "確認", "担当者", "種別", "進捗状況", "未処理の仕事"};
+    for (int i = 0; i < 6; ++i)
+        list.InsertColumn(i, titles[i], i == 5 ? LVCFMT_LEFT : LVCFMT_CENTER, kToDoListWidths[i]);
+    BuildRows();
+    SetTimer(kMinuteTimer, ToDoMsToNextMinute());
+    m_bTimer = true;
+}
+
+CTreeItem* CChartView::AddFolderRow(void* folder, CTreeItem* parent) {
+    IDebtorFolders& folders = *ScheduleHost().folders;
+    return InsertItem(folders.Name(folder), 0, nullptr, folder, 0, folders.IsExpanded(folder) ? 1 : 0, 0xFFFFFF, 0,
+                      parent);
+}
+
+void CChartView::BuildRows() {
+    IDebtorFolders* folders = ScheduleHost().folders;
+    if (!folders) return;
+    for (void* node : folders->Children(nullptr)) {
+        if (folders->IsFolder(node)) {
+            CTreeItem* row = AddFolderRow(node, nullptr);
+            if (folders->IsExpanded(node)) AddFolderRows(node, row);
+        } else {
+            AddDebtorRow(node, nullptr, -1);
+        }
+    }
+}
+
+void CChartView::AddFolderRows(void* folder, CTreeItem* row) {
+    IDebtorFolders& folders = *ScheduleHost().folders;
+    for (void* child : folders.Children(folder)) {
+        if (folders.IsFolder(child)) {
+            CTreeItem* sub = AddFolderRow(child, row);
+            if (folders.IsExpanded(child)) AddFolderRows(child, sub);
+        } else {
+            AddDebtorRow(child, row, -1);
+        }
+    }
+}
+
+CCustToDo* CChartView::CreateToDoSet(const CCust& cust, void*) {
+    CToDoSets* sets = FrameToDoSets();
+    if (!sets) return nullptr;
+    CCustToDo* set = sets->AddCustToDo(cust);
+    set->m_strFilePath = GetToDoPath(cust.filePath);
+    return set;
+}
+
+void CChartView::ShowDebtorColumns(CTreeItem* row, const CCust& cust, const CCustToDo& set) {
+    SetItemText(row, 1, ToDoMarkText(cust), kChartCentre, 0);
+    SetItemText(row, 2, cust.staffInCharge, kChartCentre, 0);
+    SetItemText(row, 3, cust.GetWorkflowName(), kChartCentre, 0);
+    SetItemText(row, 4, set.GetProgressText(), 0, (int)(cust.GetStage() == 0 ? kChartFirstStage : kChartLaterStage));
+    SetItemText(row, 5, set.GetOpenTaskNames(), 0, 0);
+}
+
+CTreeItem* CChartView::AddDebtorRow(void* node, CTreeItem* parent, int icon) {
+    IDebtorFolders& folders = *ScheduleHost().folders;
+    CCustPtrArray* list = DebtorAccess().custList;
+    const int index = folders.DebtorIndex(node);
+    if (!list || index < 0 || index >= list->GetSize() || !list->GetAt(index)) return nullptr;
+    CCust& cust = *list->GetAt(index);
+    if (cust.IsHeaderOnly()) cust.ReloadIfNewer(true);
+    CCustToDo* set = FrameToDoSets() ? FrameToDoSets()->FindCustToDo(cust.ID, cust.filePath) : nullptr;
+    if (!set) set = CreateToDoSet(cust, node);
+    CToDoRuleStore* store = ToDoRuleStore();
+    if (set && store) set->GenerateFromRules(cust, store->Rules(), ToDoNow());
+    if (icon < 0) icon = cust.Sex == "男" ? 1 : 4;
+    CTreeItem* row = InsertItem(cust.Name, 0, nullptr, node, icon, 0, 0xFFFFFF, 0, parent);
+    if (set) ShowDebtorColumns(row, cust, *set);
+    return row;
+}
+
+bool CChartView::RemoveFolderItem(void* node, CTreeItem* item, int& rowCounter) {
+    if (item->data == node) {
+        m_rows.push_back(rowCounter);
+        if (item->parent) item->parent->RemoveChild(item);
+        else std::erase(topItems, item);
+        DeleteItemTree(item);
+        return true;
+    }
+    ++rowCounter;
+    if (!item->expanded) return false;
+    for (CTreeItem* child : std::vector<CTreeItem*>(item->children))
+        if (RemoveFolderItem(node, child, rowCounter)) return true;
+    return false;
+}
+
+void CChartView::CollectFolderRows(void* node) {
+    IDebtorFolders& folders = *ScheduleHost().folders;
+    if (folders.IsFolder(node))
+        for (void* child : folders.Children(node)) CollectFolderRows(child);
+    int rowCounter = 0;
+    for (CTreeItem* top : std::vector<CTreeItem*>(topItems))
+        if (RemoveFolderItem(node, top, rowCounter)) break;
+}
+
+void CChartView::OnToggleItem(CTreeItem* row) {
+    IDebtorFolders* folders = ScheduleHost().folders;
+    if (!row || !folders || !row->IsFolder()) return;
+    void* folder = row->data;
+    CListCtrl& list = GetListCtrl();
+    if (row->expanded) {
+        folders->SetExpanded(folder, false);
+        m_rows.clear();
+        for (void* child : folders->Children(folder)) CollectFolderRows(child);
+        // Items of nodes the tree no longer holds go too.
+        for (CTreeItem* child : std::vector<CTreeItem*>(row->children)) {
+            int counter = 0;
+            for (CTreeItem* top : std::vector<CTreeItem*>(topItems))
+                if (RemoveFolderItem(child->data, top, counter)) break;
+        }
+        std::sort(m_rows.begin(), m_rows.end());
+        for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it)
+            if (*it < list.GetItemCount()) list.DeleteItem(*it);
+        m_rows.clear();
+        row->expanded = 0;
+        const int r = GetItemRow(row);
+        if (r >= 0) list.Invalidate();
+        return;
+    }
+    CWaitCursor wait;
+    for (CTreeItem* child : std::vector<CTreeItem*>(row->children)) {
+        row->RemoveChild(child);
+        DeleteItemTree(child);
+    }
+    folders->ReadFolder(folder);
+    folders->SetExpanded(folder, true);
+    for (void* child : folders->Children(folder)) {
+        if (folders->IsFolder(child)) AddFolderRows(child, AddFolderRow(child, row));
+        else AddDebtorRow(child, row, 2);
+    }
+    Expand(row);
+    const int r = GetItemRow(row);
+    if (r >= 0) list.Invalidate();
+}
+
+void CChartView::OpenItem(CTreeItem* row) {
+    if (!row) return;
+    if (row->IsFolder()) {
+        OnToggleItem(row);
+        return;
+    }
+    IDebtorFolders* folders = ScheduleHost().folders;
+    CCustLock* lock = DebtorAccess().custLock;
+    CToDoSets* sets = FrameToDoSets();
+    CToDoRuleStore* store = ToDoRuleStore();
+    if (!folders || !lock || !sets || !store) return;
+    const int index = folders->DebtorIndex(row->data);
+    CCust* cust = lock->Open(index, false);
+    if (!cust) return;
+    CCustToDo* set = sets->FindCustToDo(cust->ID, cust->filePath);
+    bool locked = false;
+    if (set && !set->m_bNew) {
+        int setIndex = -1;
+        for (size_t i = 0; i < sets->m_sets.size(); ++i)
+            if (sets->m_sets[i].get() == set) setIndex = (int)i;
+        if (!store->LockToDoSet(*sets, setIndex)) return;
+        if (set->m_strCustPath.IsEmpty()) set->m_strCustPath = cust->filePath;
+        locked = true;
+    } else if (!set) {
+        set = CreateToDoSet(*cust, row->data);
+    }
+    set->GenerateFromRules(*cust, store->Rules(), ToDoNow());
+    {
+        CToDoMain dialog(this);
+        dialog.m_pSet = set;
+        dialog.m_nDebtorIndex = index;
+        try {
+            dialog.DoModal();
+        } catch (const CException& e) {
+            ReportToDoException(e);
+        }
+    }
+    set->m_bNew = 0;
+    // Written while the lock is held, so another PC cannot read the old file and lose this save.
+    store->SaveToDoFile(*set);
+    if (locked) store->UnlockToDoSet();
+    ShowDebtorColumns(row, *cust, *set);
+    if (store->m_bModified) store->Save(AppFolders().dataFolder);
+}
+
+void CChartView::OnTimer(UINT_PTR id) {
+    if (id == kMinuteTimer) {
+        KillTimer(kMinuteTimer);
+        m_bTimer = false;
+        RunToDoMinuteStep();
+        SetTimer(kMinuteTimer, ToDoMsToNextMinute());
+        m_bTimer = true;
+    }
+    CTreeListView::OnTimer(id);
+}
+
+BOOL CChartView::DestroyWindow() {
+    if (m_bTimer) KillTimer(kMinuteTimer);
+    m_bTimer = false;
+    return CTreeListView::DestroyWindow();
+}

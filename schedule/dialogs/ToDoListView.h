@@ -1,0 +1,74 @@
+// The two to-do views of the main window: the to-do list (every open task of every debtor, the most
+// urgent first) and the progress chart (the folder tree of debtors with their progress bars).
+#pragma once
+
+#include <vector>
+
+#include "controls/TreeList.h"
+#include "gui/Frame.h"
+#include "schedule/ToDoViews.h"
+
+class CToDoListView : public CView {
+    DECLARE_DYNCREATE(CToDoListView)
+public:
+    enum { IDD = 103, IDC_LIST = 1075, kMinuteTimer = 4097 };
+    CToDoListView();
+    ~CToDoListView() override;
+    void OnInitialUpdate() override;
+    BOOL DestroyWindow() override;
+
+    CTreeListCtrl m_list;
+    std::vector<CToDoItem> m_items;
+    bool m_bTimer = false;
+
+    void BuildItems();
+    void SortItems() { SortToDoItems(m_items); }
+    void FillList();
+    afx_msg void OnDblClk();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnNothing() {}
+
+protected:
+    void OnCreated() override;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CChartView : public CTreeListView {
+    DECLARE_DYNCREATE(CChartView)
+public:
+    enum { kMinuteTimer = 4097 };
+    CChartView();
+    ~CChartView() override;
+    void OnInitialUpdate() override;
+    BOOL DestroyWindow() override;
+
+    std::vector<int> m_rows;
+    bool m_bTimer = false;
+
+    void BuildRows();
+    void AddFolderRows(void* folder, CTreeItem* row);
+    CTreeItem* AddDebtorRow(void* node, CTreeItem* parent, int icon);
+    CCustToDo* CreateToDoSet(const CCust& cust, void* node);
+    void OnToggleItem(CTreeItem* row) override;
+    void OpenItem(CTreeItem* row) override;
+    void CollectFolderRows(void* node);
+    bool RemoveFolderItem(void* node, CTreeItem* item, int& rowCounter);
+    void OnItemRClick(int, int) override {}
+    void OnMoveItem(int, int) override {}
+    int CanMoveItem(int, int, int) override { return 0; }
+    void OnBlankRClick(int, int) override {}
+    void OnHeaderClick(int) override {}
+    afx_msg void OnTimer(UINT_PTR id);
+
+protected:
+    CTreeItem* AddFolderRow(void* folder, CTreeItem* parent);
+    // Columns 1-5 of a debtor row from the record and its set.
+    void ShowDebtorColumns(CTreeItem* row, const CCust& cust, const CCustToDo& set);
+    DECLARE_MESSAGE_MAP()
+};
+
+// Milliseconds to the start of the next minute (the views' minute timers).
+UINT ToDoMsToNextMinute();
+// The minute step of the to-do views: the alert rules when none are held, then the alarm scan.
+void RunToDoMinuteStep();

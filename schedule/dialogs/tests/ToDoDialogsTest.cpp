@@ -1,0 +1,576 @@
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <filesystem>
+
+#include "common/EraDate.h"
+#include "core/File.h"
+#include "core/Time.h"
+#include "gui/DialogTemplates.h"
+#include "gui/WinApp.h"
+#include "model/AppServices.h"
+#include "model/CustLock.h"
+#include "model/Env.h"
+#include "schedule/ScheduleHost.h"
+#include "schedule/dialogs/ScheduleFrame.h"
+#include "schedule/dialogs/ToDoDialogs.h"
+#include "schedule/dialogs/ToDoListView.h"
+#include "testing/TempFolder.h"
+#include "testing/UiDriver.h"
+
+namespace {
+const UINT kToDoHost = 39102;
+
+class CToDoTestHost : public CDialog {
+public:
+    CToDoTestHost() : CDialog(kToDoHost) {}
+};
+
+// A folder tree of the test's own: nodes with names, children and debtor indices.
+class CFakeFolders : public IDebtorFolders {
+public:
+    struct Node {
+        CString name;
+        bool folder = false;
+        bool expanded = false;
+        int index = -1;
+        std::vector<Node*> children;
+    };
+    Node* Add(Node* parent, const char* name, bool folder, int index = -1, bool expanded = false) {
+        nodes.push_back(std::make_unique<Node>());
+        Node* n = nodes.back().get();
+        n->name = name;
+        n->folder = folder;
+        n->index = index;
+        n->expanded = expanded;
+        (parent ? parent->children : top).push_back(n);
+        return n;
+    }
+    std::vector<void*> Children(void* folder) override {
+        const std::vector<Node*>& level = folder ? static_cast<Node*>(folder)->children : top;
+        return std::vector<void*>(level.begin(), level.end());
+    }
+    bool IsFolder(void* node) override { return static_cast<Node*>(node)->folder; }
+    CString Name(void* node) override { return static_cast<Node*>(node)->name; }
+    bool IsExpanded(void* node) override { return static_cast<Node*>(node)->expanded; }
+    void SetExpanded(void* node, bool expanded) override { static_cast<Node*>(node)->expanded = expanded; }
+    int DebtorIndex(void* node) override { return static_cast<Node*>(node)->index; }
+    void ReadFolder(void*) override { ++reads; }
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<Node*> top;
+    int reads = 0;
+};
+
+class ToDoGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool reg =
+            AfxRegisterDialogTemplate(CDialogTemplate(kToDoHost, "進捗管理", 640, 400, WS_POPUP | WS_CAPTION));
+        (void)reg;
+        Ui().Reset();
+        SystemClock::SetNowForTest([] { return JapanMakeTime(2024, 3, 5, 10, 0, 0); });
+        host.Create(kToDoHost);
+        app.m_pMainWnd = &host;
+        savedData = AppFolders().dataFolder;
+        AppFolders().dataFolder = dir.Path();
+        savedName = UserEnv().env.Name;
+        UserEnv().env.Name = "担当太郎";
+        store.SetDefaults();
+        ScheduleHost().toDoRules = [this] { return &store; };
+        ScheduleHost().folders = &folders;
+        ScheduleHost().leftDay = [] { return 2; };
+        frame = std::make_unique<CScheduleFrame>(&host);
+        savedList = DebtorAccess().custList;
+        savedLock = DebtorAccess().custLock;
+        DebtorAccess().custList = &list;
+        DebtorAccess().custLock = &lock;
+        const char* names[3] = {"山田太郎", "鈴木花子", "佐藤一子"};
+        const char* sexes[3] = {"男", "女", "女"};
+        for (int i = 0; i < 3; ++i) {
+            auto* c = new CCust;
+            c->ID = i + 1;
+            c->Name = names[i];
+            c->Sex = sexes[i];
+            c->staffInCharge = "田中";
+            c->filePath = dir.Path((std::to_string(i + 1) + ".CUS").c_str());
+            if (i == 1) c->SetStage(1);
+            if (i == 0) {
+                c->flags |= CCust::flagCheckMark;
+                auto* claim = new CSaikens;
+                claim->claimId = 11;
+                claim->credit.shortName = "甲信販";
+                c->CreditList.Add(claim);
+            }
+            ASSERT_TRUE(c->SaveToFile());
+            // Written a few days before the test's today, as a debtor file would have been.
+            const timeval written[2] = {{(time_t)JapanMakeTime(2024, 3, 2, 9, 0, 0), 0},
+                                        {(time_t)JapanMakeTime(2024, 3, 2, 9, 0, 0), 0}};
+            utimes(ToNativePath(c->filePath.GetString()).c_str(), written);
+            list.Add(c);
+        }
+    }
+    void TearDown() override {
+        lock.Close();
+        DebtorAccess().custList = savedList;
+        DebtorAccess().custLock = savedLock;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
+        list.RemoveAll();
+        frame.reset();
+        ScheduleHost() = CScheduleHost();
+        AppFolders().dataFolder = savedData;
+        UserEnv().env.Name = savedName;
+        SystemClock::SetNowForTest({});
+        app.m_pMainWnd = nullptr;
+        host.DestroyWindow();
+    }
+    CCustToDo& SetOf(int index) {
+        CCust& c = *list[index];
+        CCustToDo* set = frame->m_toDoSets.FindCustToDo(c.ID, c.filePath);
+        if (!set) {
+            set = frame->m_toDoSets.AddCustToDo(c);
+            set->m_strFilePath = GetToDoPath(c.filePath);
+        }
+        return *set;
+    }
+    template <class View>
+    View* ShowView(View* view) {
+        host.ShowWindow(SW_SHOW);
+        host.MoveWindow(0, 0, 900, 420);
+        CRect r;
+        host.GetClientRect(&r);
+        EXPECT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, r, &host, 0xE900, nullptr));
+        view->MoveWindow(&r);
+        view->OnInitialUpdate();
+        CUiDriver::Pump();
+        return view;
+    }
+    CWinApp app{"velto"};
+    TempFolder dir;
+    CToDoTestHost host;
+    CToDoRuleStore store;
+    CFakeFolders folders;
+    std::unique_ptr<CScheduleFrame> frame;
+    CCustPtrArray list;
+    CCustLock lock;
+    CCustPtrArray* savedList = nullptr;
+    CCustLock* savedLock = nullptr;
+    CString savedData, savedName;
+};
+
+std::vector<CString> ListColumn(CListCtrl& list, int column) {
+    std::vector<CString> out;
+    for (int i = 0; i < list.GetItemCount(); ++i) out.push_back(list.GetItemText(i, column));
+    return out;
+}
+
+void OnlyRow(CListCtrl& rows, int row) {
+    for (int i = 0; i < rows.GetItemCount(); ++i) rows.SetItemState(i, 0, LVIS_SELECTED);
+    rows.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+std::string ReadAll(const CString& path) {
+    std::string out;
+    if (FILE* f = fopen(ToNativePath(path.GetString()).c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        fclose(f);
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(ToDoGuiTest, ConfirmationShowsTheTask) {
+    Ui().OnDialog(417, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("作業の確認"));
+        EXPECT_EQ(d.Text(1001), CString("受任通知発送"));
+        EXPECT_EQ(d.Text(1002), CString("受任通知を作成します。"));
+        EXPECT_EQ(d.Item(IDOK)->GetWindowText(), CString("今すぐ作業"));
+        d.Click(IDCANCEL);
+    });
+    CKakuninDlg dlg;
+    dlg.m_strTitle = "受任通知発送";
+    dlg.m_strNotes = "受任通知を作成します。";
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(ToDoGuiTest, TaskDetailHintsTargetAndAssignee) {
+    struct HintCase {
+        int units;
+        const char* hint;
+    };
+    for (const HintCase& c : {HintCase{0, "(作業時間 未定)"}, {3, "(作業時間 約45分)"}, {8, "(作業時間 約2時間)"},
+                              {6, "(作業時間 約1時間30分)"}}) {
+        Ui().OnDialog(178, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), CString("作業の詳細"));
+            EXPECT_EQ(d.Text(1128), CString(c.hint));
+            d.Click(IDCANCEL);
+        });
+        CToDoInfo info;
+        info.m_nUnits = c.units;
+        info.DoModal();
+    }
+    // A past target is dropped while the work goes on; the empty assignee becomes the user.
+    Ui().OnDialog(178, [](CDialogDriver& d) {
+        d.Select(1123, 2);
+        d.SetText(1126, "令和6年3月1日");
+        d.Click(IDOK);
+    });
+    CToDoInfo working;
+    ASSERT_EQ(working.DoModal(), IDOK);
+    EXPECT_EQ(working.m_strTarget, CString());
+    EXPECT_EQ(working.m_strAssignee, CString("担当太郎"));
+    // A finished task keeps it; a task with sub-tasks has neither units nor the menu button.
+    Ui().OnDialog(178, [](CDialogDriver& d) {
+        EXPECT_FALSE(d.IsEnabled(1124));
+        EXPECT_FALSE(d.IsEnabled(1561));
+        EXPECT_EQ(d.Text(1124), CString("12"));
+        d.Select(1123, 3);
+        d.SetText(1126, "令和6年3月1日");
+        d.Click(IDOK);
+    });
+    CToDoInfo done;
+    done.m_bLeaf = false;
+    done.m_nUnits = 12;
+    done.m_strAssignee = "佐藤";
+    ASSERT_EQ(done.DoModal(), IDOK);
+    EXPECT_EQ(done.m_strTarget, CString("令和6年3月1日"));
+    EXPECT_EQ(done.m_strAssignee, CString("佐藤"));
+}
+
+TEST_F(ToDoGuiTest, WizardNeedsARuleAndAddsAndDeletesRules) {
+    const size_t before = store.Rules().m_rules.size();
+    Ui().OnDialog(176, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("作業見積もりウィザード"));
+        EXPECT_FALSE(d.IsEnabled(1115));
+        d.Check(1114);
+        EXPECT_TRUE(d.IsEnabled(1115));
+        d.Click(IDOK);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("ルールを選択してください"));
+        d.Click(1076);
+        auto* rules = static_cast<CListBox*>(d.Item(1075));
+        EXPECT_EQ(rules->GetCount(), (int)before + 1);
+        EXPECT_EQ(rules->GetText((int)before), CString("新しい規則"));
+        d.Select(1075, (int)before);
+        Ui().AnswerMessageBox(IDYES);
+        d.Click(1113);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("'新しい規則'を削除してもよろしいですか？"));
+        EXPECT_EQ(rules->GetCount(), (int)before);
+        d.Select(1075, 2);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(183, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("TODO生成規則"));
+        d.SetText(1117, "新しい規則");
+        d.Click(IDOK);
+    });
+    CInitToDo wizard;
+    ASSERT_EQ(wizard.DoModal(), IDOK);
+    EXPECT_EQ(wizard.m_nRule, 2);
+    EXPECT_EQ(store.Rules().m_rules.size(), before);
+    EXPECT_TRUE(store.m_bModified);
+}
+
+TEST_F(ToDoGuiTest, RuleEditorsGiveNewIdsAndKeepConditions) {
+    CToDoRuleMain copy;
+    copy.CopyFrom(*store.Rules().m_rules[0]);
+    Ui().OnDialog(183, [&](CDialogDriver& d) {
+        const int rows = static_cast<CListCtrl*>(d.Item(1075))->GetItemCount();
+        d.Click(1076);
+        d.Click(1076);
+        auto* tree = static_cast<CListCtrl*>(d.Item(1075));
+        ASSERT_EQ(tree->GetItemCount(), rows + 2);
+        EXPECT_EQ(tree->GetItemText(rows + 1, 0), CString("電話連絡"));
+        EXPECT_EQ(tree->GetItemText(rows + 1, 1), CString("3"));
+        EXPECT_EQ(tree->GetItemText(rows + 1, 2), CString("常に"));
+        d.Click(IDOK);
+    });
+    const int names = 2;
+    for (int i = 0; i < names; ++i) {
+        Ui().OnDialog(184, [i](CDialogDriver& d) {
+            EXPECT_EQ(d.Caption(), CString("作業の詳細"));
+            d.SetText(1117, i == 0 ? "書類の確認" : "電話連絡");
+            d.SetText(1140, "3");
+            d.Click(IDOK);
+        });
+    }
+    CRuleMain editor;
+    editor.m_pRule = &copy;
+    editor.m_pRules = &store.Rules();
+    ASSERT_EQ(editor.DoModal(), IDOK);
+    ASSERT_GE(copy.m_tasks.size(), 2u);
+    EXPECT_EQ(copy.m_tasks[copy.m_tasks.size() - 2]->m_nId, 31);
+    EXPECT_EQ(copy.m_tasks.back()->m_nId, 32);
+
+    // A monthly task refuses conditions; its mode is the first row.
+    CToDoRuleSub monthly;
+    monthly.m_nTarget = CToDoRuleSub::targetMonthly;
+    monthly.m_nParameter = 1;
+    Ui().OnDialog(184, [](CDialogDriver& d) {
+        auto* rows = static_cast<CListCtrl*>(d.Item(1075));
+        EXPECT_EQ(ListColumn(*rows, 0), std::vector<CString>{"入金が行われた"});
+        EXPECT_TRUE(d.IsEnabled(1666));
+        d.Click(1076);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("このタイプは修正できません。"));
+        d.Click(IDCANCEL);
+    });
+    CRuleSub monthlyEditor;
+    monthlyEditor.m_pDef = &monthly;
+    monthlyEditor.DoModal();
+
+    // 着手金 and 破産事件番号 share a mask in different words: each reopens as itself.
+    CToDoRuleSub def;
+    def.m_nScreen = 0x707;
+    Ui().OnDialog(184, [](CDialogDriver& d) {
+        EXPECT_EQ(static_cast<CComboBox*>(d.Item(1654))->GetCurSel(), -1);
+        d.Click(1076);
+        auto* rows = static_cast<CListCtrl*>(d.Item(1075));
+        ASSERT_EQ(rows->GetItemCount(), 1);
+        EXPECT_EQ(rows->GetItemText(0, 0), CString("着手金を入金した"));
+        d.SelectRow(1075, 0);
+        d.Click(1092);
+        EXPECT_EQ(rows->GetItemText(0, 0), CString("破産事件番号の入力が終わった"));
+        d.Click(1092);
+        d.Select(1141, 2);
+        EXPECT_FALSE(d.IsEnabled(1666));
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("rulesub.png")));
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(185, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("自動的に作業完了となる状態"));
+        d.Click(IDOK);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("状態を選択してください"));
+        d.Select(1143, 19);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(185, [](CDialogDriver& d) {
+        EXPECT_EQ(static_cast<CComboBox*>(d.Item(1143))->GetCurSel(), 19);
+        d.Select(1143, 13);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(185, [](CDialogDriver& d) {
+        EXPECT_EQ(static_cast<CComboBox*>(d.Item(1143))->GetCurSel(), 13);
+        d.Click(IDCANCEL);
+    });
+    CRuleSub sub;
+    sub.m_pDef = &def;
+    ASSERT_EQ(sub.DoModal(), IDOK);
+    ASSERT_EQ(def.m_conditions.size(), 1u);
+    EXPECT_EQ(def.m_conditions[0]->m_dwWord1, 0x10000u);
+    EXPECT_EQ(def.m_conditions[0]->m_dwWord2, 0u);
+    EXPECT_EQ(def.m_nScreen, 0x707);
+    EXPECT_EQ(sub.m_nTarget, 2);
+    EXPECT_EQ(sub.m_nParameter, 0);
+}
+
+TEST_F(ToDoGuiTest, PerDebtorToDosApplyRulesAndEditTasks) {
+    CCustToDo& set = SetOf(0);
+    // A rule that leaves no new placeholder.
+    auto last = std::make_unique<CToDoRuleMain>();
+    last->m_strName = "終結";
+    auto task = std::make_unique<CToDoRuleSub>();
+    task->m_nId = 40;
+    task->m_strName = "記録の整理";
+    task->m_nUnits = 2;
+    last->m_tasks.push_back(std::move(task));
+    store.Rules().m_rules.push_back(std::move(last));
+    const int lastRule = (int)store.Rules().m_rules.size() - 1;
+
+    Ui().OnDialog(180, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Caption(), CString("作業内容"));
+        auto* rows = static_cast<CListCtrl*>(d.Item(1129));
+        EXPECT_EQ(ListColumn(*rows, 0), std::vector<CString>{"次のステップ"});
+        EXPECT_FALSE(d.IsVisible(1135));
+        // The placeholder with a rule of mark 2: the stage and a new placeholder after it.
+        d.SelectRow(1129, 0);
+        d.Click(1130);
+        EXPECT_EQ(ListColumn(*rows, 0), (std::vector<CString>{"受任直後の作業", "次のステップ"}));
+        EXPECT_EQ(rows->GetItemText(0, 2), CString("未着手"));
+        // The new placeholder with a rule of mark 0: no further placeholder.
+        d.SelectRow(1129, 1);
+        d.Click(1130);
+        EXPECT_EQ(ListColumn(*rows, 0), (std::vector<CString>{"受任直後の作業", "終結"}));
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("todomain.png")));
+        // The hidden buttons change nothing.
+        d.Click(1135);
+        d.Click(1136);
+        EXPECT_EQ(rows->GetItemCount(), 2);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(176, [](CDialogDriver& d) {
+        d.Select(1075, 0);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(176, [&](CDialogDriver& d) {
+        d.Select(1075, lastRule);
+        d.Click(IDOK);
+    });
+    CToDoMain dialog;
+    dialog.m_pSet = &set;
+    dialog.DoModal();
+    ASSERT_EQ(set.m_nodes.size(), 2u);
+    EXPECT_EQ(set.m_nodes[1]->m_strTitle, CString("終結"));
+    EXPECT_EQ(set.m_nodes[1]->m_children.size(), 1u);
+
+    // A task at work keeps its start; a task finished without a target is due now.
+    CToDoList& stage = *set.m_nodes[0];
+    CToDoList& first = *stage.m_children[0];
+    const __time64_t started = JapanMakeTime(2024, 3, 1, 9, 0, 0);
+    first.m_dwFlags = CToDoList::flagWorking | CToDoList::flagStartSet;
+    first.m_tStart = started;
+    stage.m_bExpanded = 1;
+    Ui().OnDialog(180, [](CDialogDriver& d) {
+        auto* rows = static_cast<CListCtrl*>(d.Item(1129));
+        ASSERT_GT(rows->GetItemCount(), 3);
+        OnlyRow(*rows, 1);
+        d.Click(1130);
+        OnlyRow(*rows, 2);
+        d.Click(1130);
+        // Deleting a task refreshes its stage.
+        OnlyRow(*rows, 3);
+        Ui().AnswerMessageBox(IDYES);
+        d.Click(1078);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(178, [](CDialogDriver& d) {
+        EXPECT_EQ(static_cast<CComboBox*>(d.Item(1123))->GetCurSel(), 2);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(178, [](CDialogDriver& d) {
+        d.Select(1123, 3);
+        d.SetText(1126, "");
+        d.Click(IDOK);
+    });
+    CToDoMain again;
+    again.m_pSet = &set;
+    const size_t tasks = stage.m_children.size();
+    again.DoModal();
+    EXPECT_EQ(first.m_tStart, started);
+    EXPECT_TRUE(first.m_dwFlags & CToDoList::flagStartSet);
+    CToDoList& second = *stage.m_children[1];
+    EXPECT_TRUE(second.m_dwFlags & CToDoList::flagDone);
+    EXPECT_EQ(second.m_tDue, SystemClock::Now());
+    EXPECT_EQ(stage.m_children.size(), tasks - 1);
+}
+
+TEST_F(ToDoGuiTest, ToDoListOrdersTasksAndOpensTheScreen) {
+    ScheduleHost().loadAllDebtors = [this] {
+        std::vector<CCust*> out;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) out.push_back(list[i]);
+        return out;
+    };
+    int loadedWithToDo = 0;
+    ScheduleHost().loadAllDebtorsWithToDo = [&] { ++loadedWithToDo; };
+    // Two debtors with started stages: the later one has a task due yesterday.
+    for (int i : {0, 2}) SetOf(i).GenerateFromRules(*list[i], store.Rules(), SystemClock::Now());
+    ASSERT_GE(SetOf(2).m_nodes[0]->m_children.size(), 2u);
+    CToDoList& late = *SetOf(2).m_nodes[0]->m_children[1];
+    late.m_dwFlags |= CToDoList::flagDueSet;
+    late.m_tDue = SystemClock::Now() - 86400;
+    std::vector<std::pair<int, int>> opened;
+    ScheduleHost().openDebtorCaseAtScreen = [&](int index, int screen) {
+        opened.push_back({index, screen});
+        return true;
+    };
+    auto* view = ShowView(new CToDoListView);
+    EXPECT_EQ(loadedWithToDo, 1);
+    CListCtrl& rows = view->m_list;
+    ASSERT_GE(rows.GetItemCount(), 3);
+    EXPECT_EQ(rows.GetItemText(0, 0), CString("佐藤一子"));
+    EXPECT_EQ(rows.GetItemText(0, 4), CString("-2"));
+    EXPECT_EQ(rows.GetItemText(0, 5), late.m_strTitle);
+    EXPECT_EQ(rows.GetItemText(rows.GetItemCount() - 1, 4).Left(1), CString("("));
+    const std::vector<CString> marks = ListColumn(rows, 1);
+    EXPECT_NE(std::find(marks.begin(), marks.end(), CString("◎")), marks.end());
+    EXPECT_EQ(rows.GetItemText(0, 2), CString("田中"));
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(view, CUiDriver::ScreenshotPath("todolist.png")));
+
+    // The last column takes the rest of the width.
+    view->MoveWindow(0, 0, 1000, 300);
+    EXPECT_EQ(rows.GetColumnWidth(5), 1000 - (180 + 50 + 90 + 90 + 112));
+
+    Ui().OnDialog(417, [](CDialogDriver& d) { d.Click(IDOK); });
+    rows.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    view->OnDblClk();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, 2);
+    EXPECT_EQ(opened[0].second, late.m_nScreen);
+    view->DestroyWindow();
+}
+
+TEST_F(ToDoGuiTest, ChartFollowsTheFoldersAndWritesTheSetOfTheDebtorOpened) {
+    auto* tokyo = folders.Add(nullptr, "東京", true, -1, true);
+    folders.Add(tokyo, "山田太郎", false, 0);
+    auto* sub = folders.Add(tokyo, "個人再生", true, -1, true);
+    folders.Add(sub, "鈴木花子", false, 1);
+    folders.Add(nullptr, "佐藤一子", false, 2);
+    // The first debtor has done part of its work: the bar shows.
+    CCustToDo& started = SetOf(0);
+    started.GenerateFromRules(*list[0], store.Rules(), SystemClock::Now());
+    ASSERT_FALSE(started.m_nodes[0]->m_children.empty());
+    CToDoList* leaf = started.m_nodes[0]->m_children[0].get();
+    while (leaf->HasChildren()) leaf = leaf->m_children[0].get();
+    leaf->m_dwFlags |= CToDoList::flagDone;
+    CToDoSets& sets = frame->m_toDoSets;
+    auto* view = ShowView(new CChartView);
+    CListCtrl& rows = view->GetListCtrl();
+    EXPECT_EQ(ListColumn(rows, 0), (std::vector<CString>{"東京", "山田太郎", "個人再生", "鈴木花子", "佐藤一子"}));
+    EXPECT_EQ(rows.GetItemText(1, 1), CString("◎"));
+    EXPECT_GE(rows.GetItemText(1, 4).Find("%完了"), 1);
+    EXPECT_EQ(view->ItemOfRow(1)->values[4], 0x006600);
+    EXPECT_EQ(view->ItemOfRow(3)->values[4], 0x660000);
+    EXPECT_EQ(view->ItemOfRow(1)->icon, 1);
+    EXPECT_EQ(view->ItemOfRow(3)->icon, 4);
+    EXPECT_EQ(sets.m_sets.size(), 3u);
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(view, CUiDriver::ScreenshotPath("chart.png")));
+
+    // Closing the folder removes the rows of its open sub-folder too; opening reads it again.
+    view->OnToggleItem(view->ItemOfRow(0));
+    EXPECT_EQ(ListColumn(rows, 0), (std::vector<CString>{"東京", "佐藤一子"}));
+    EXPECT_FALSE(tokyo->expanded);
+    view->OnToggleItem(view->ItemOfRow(0));
+    EXPECT_EQ(folders.reads, 1);
+    EXPECT_EQ(ListColumn(rows, 0), (std::vector<CString>{"東京", "山田太郎", "個人再生", "佐藤一子"}));
+    EXPECT_EQ(view->ItemOfRow(1)->icon, 2);
+    EXPECT_EQ(sets.m_sets.size(), 3u);
+
+    // A debtor without .TOD: opening it writes the file beside the .CUS; an edited rule is saved.
+    const CString todPath = dir.Path("3.TOD");
+    Ui().OnDialog(180, [](CDialogDriver& d) {
+        auto* rows = static_cast<CListCtrl*>(d.Item(1129));
+        ASSERT_EQ(rows->GetItemText(1, 0), CString("次のステップ"));
+        OnlyRow(*rows, 1);
+        d.Click(1130);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(176, [](CDialogDriver& d) {
+        d.Select(1075, 1);
+        d.Click(1092);
+        d.Click(IDCANCEL);
+    });
+    Ui().OnDialog(183, [](CDialogDriver& d) {
+        d.SetText(1117, "債権確定作業（改）");
+        d.Click(IDOK);
+    });
+    view->OpenItem(view->ItemOfRow(3));
+    EXPECT_TRUE(PathExists(todPath));
+    CToDoRuleStore reread;
+    ASSERT_TRUE(reread.Load(dir.Path()));
+    EXPECT_EQ(reread.Rules().m_rules[1]->m_strName, CString("債権確定作業（改）"));
+    EXPECT_FALSE(store.m_bModified);
+
+    // Another PC holds the set: Cancel in the retry message opens nothing and writes nothing.
+    const std::string before = ReadAll(todPath);
+    CFile other;
+    ASSERT_TRUE(other.Open(todPath.GetString(), CFile::modeReadWrite | CFile::shareDenyWrite));
+    Ui().AnswerMessageBox(IDCANCEL);
+    const size_t shown = Ui().DialogsShown().size();
+    view->OpenItem(view->ItemOfRow(3));
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("佐藤一子は、他の人が利用中です。しばらく待って[再試行]を選んでください"));
+    EXPECT_EQ(Ui().DialogsShown().size(), shown);
+    EXPECT_FALSE(store.IsLocked());
+    other.Close();
+    EXPECT_EQ(ReadAll(todPath), before);
+    view->DestroyWindow();
+}
