@@ -1,5 +1,6 @@
 // Workflow 4: the bankruptcy host and the hooks its pages reach the shell through.
 #include "app/VeltoApp.h"
+#include "model/AppServices.h"
 #include "app/memo/MemoDlg.h"
 #include "app/options/OptionTexts.h"
 #include "gui/WinApp.h"
@@ -22,7 +23,7 @@ void RegisterBankruptcyWorkflow() {
         sentence = dlg.chosen;
         return true;
     };
-    s.csvFolder = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strCsvOut : CString(); };
+    s.csvFolder = [] { return OptionWords().csvOut; };
     s.printCreditorList = [](CCust& cust, int court, CWnd* parent) {
         const CourtListLayout layout =
             court == 1 ? CourtListLayout::osaka : court == 2 ? CourtListLayout::yokohama : CourtListLayout::tokyo;

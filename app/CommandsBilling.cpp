@@ -78,7 +78,7 @@ void RegisterBillingCommands() {
         rules.EnsurePresent(AppFolders().otherFolder);
         return rules;
     };
-    s.csvFolder = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strCsvOut : CString(); };
+    s.csvFolder = [] { return OptionWords().csvOut; };
     s.openCaseAtAlerts = [](CCust& cust, CWnd* parent) {
         OpenDebtorCase(parent, cust.filePath, 6, 5);
         // The list shows the case as the menu left it.

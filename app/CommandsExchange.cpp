@@ -88,7 +88,7 @@ void CMainFrame::ExportClaimsCsv(int format) {
         return;
     }
     CFileDialog dlg(FALSE, "CSV", kClaimsCsvFileName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, "CSVファイル(*.CSV)||", this);
-    const CString csvFolder = VeltoApp().m_strCsvOut;
+    const CString csvFolder = OptionWords().csvOut;
     dlg.m_ofn.lpstrInitialDir = csvFolder;
     if (dlg.DoModal() != IDOK) return;
     const CString path = dlg.GetPathName();

@@ -31,10 +31,17 @@ std::unique_ptr<CDC> CVeltoApp::ChoosePrinter(short paperSize, short orientation
 
 void RegisterPrintingCommands() {
     RegisterPrintingDialogsResources();
-    PrintingHooks().labelPointSize = [] { return VeltoApp().m_nPoint; };
-    PrintingHooks().waitForWord = [] { return VeltoApp().m_nWaitForWord; };
+    // The running program's options; without one (a registrar called on its own) the stored ones.
+    PrintingHooks().labelPointSize = [] {
+        return RunningVeltoApp() ? RunningVeltoApp()->m_nPoint
+                                 : (int)CSettingsStore::Instance().GetProfileInt("env", "POINT", 100);
+    };
+    PrintingHooks().waitForWord = [] {
+        return RunningVeltoApp() ? RunningVeltoApp()->m_nWaitForWord
+                                 : (int)CSettingsStore::Instance().GetProfileInt("env", "WaitForWord", 3);
+    };
     PrintingHooks().setWaitForWord = [](int seconds) {
-        VeltoApp().m_nWaitForWord = seconds;
+        if (RunningVeltoApp()) RunningVeltoApp()->m_nWaitForWord = seconds;
         CSettingsStore::Instance().WriteProfileInt("env", "WaitForWord", seconds);
     };
     CommonWorkflowServices().printLabels = [](CCust& cust, int mode, CWnd* parent) {

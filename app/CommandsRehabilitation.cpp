@@ -1,6 +1,7 @@
 // Workflow 3: the individual-rehabilitation host and the hooks its pages reach the shell through.
 #include "app/VeltoApp.h"
 #include "gui/WinApp.h"
+#include "model/AppServices.h"
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
 #include "workflows/rehabilitation/dialogs/RehabServices.h"
 
@@ -16,5 +17,5 @@ void RegisterRehabilitationWorkflow() {
         app->m_texts.ReadReschText();
         return app->m_texts.reschText;
     };
-    RehabServices().csvFolder = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strCsvOut : CString(); };
+    RehabServices().csvFolder = [] { return OptionWords().csvOut; };
 }

@@ -89,7 +89,7 @@ void RegisterScheduleCommands() {
     host.shareFolder = [] { return VeltoApp().m_strSchShare; };
     host.birthday = [] { return VeltoApp().m_strBirthday; };
     host.biorhythm = [] { return VeltoApp().m_nBiorhythm; };
-    host.csvFolder = [] { return VeltoApp().m_strCsvOut; };
+    host.csvFolder = [] { return OptionWords().csvOut; };
     host.hasAmountDue = [](const CCust& cust, int year, int month) { return HasAmountDue(cust, year, month); };
     host.leftDay = [] { return VeltoApp().m_nLeftDay; };
     static CFrameDebtorFolders folders;

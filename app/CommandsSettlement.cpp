@@ -7,13 +7,14 @@
 #include "workflows/settlement/SettlementServices.h"
 #include "gui/WinApp.h"
 #include "workflows/common/WorkflowServices.h"
+#include "documents/engine/dialogs/SelectCredit.h"
+#include "gui/PrintPageDC.h"
+#include "printing/dialogs/PrinterChooser.h"
+#include "workflows/settlement/dialogs/AbtTimeLog.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
 #include "workflows/settlement/dialogs/MenuArbit.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 #include "workflows/settlement/dialogs/PlanInfo.h"
-
-namespace {
-}  // namespace
 
 void RegisterSettlementWorkflow() {
     CMenuUnforced::Register();
@@ -45,14 +46,26 @@ void RegisterSettlementWorkflow() {
         r.memo = dlg.m_strMemo;
         return r;
     };
+    s.courtLog = [](CCust& cust, CSaikens& claim, CWnd*) {
+        CAbtTimeLog dlg(cust, claim);
+        dlg.DoModal();
+    };
+    s.selectCreditors = [](const CStringArray& names, std::vector<int>& chosen, CWnd*) {
+        bool printAtOnce = false;
+        return RunSelectCredit(names, chosen, printAtOnce);
+    };
+    s.printDirect = [](short paper, short orientation, CWnd* parent, const std::function<bool(IPrintPage&)>& draw) {
+        std::unique_ptr<CDC> dc = ChoosePrinter(paper, orientation, parent);
+        if (!dc) return false;
+        CWaitCursor wait;
+        CDCPrintPage page(*dc);
+        return draw(page);
+    };
     s.saveExtFlags = [] {
         CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)OptionWords().extFlags);
     };
-    s.defPay = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_nDefPay : 525; };
-    s.colWidth = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_nColWidth : 1300; };
-    s.csvFolder = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strCsvOut : CString(); };
     s.saveColWidth = [](int twips) {
-        if (RunningVeltoApp()) RunningVeltoApp()->m_nColWidth = twips;
+        OptionWords().colWidth = twips;
         CSettingsStore::Instance().WriteProfileInt("env", "ColWidth", twips);
     };
 }

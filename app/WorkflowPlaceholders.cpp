@@ -10,12 +10,6 @@ const char* const kWorkflowNames[7] = {"共通処理", "任意整理", "訴訟�
 void AddPageControls(CDialogTemplate& t, UINT pageId) {
     t.LText(-1, "この画面は準備中です。", 10, 10, 200, 10);
     switch (pageId) {
-        case 277:
-            t.CheckBox(1538, "返済計画案に従って、請求を開始する", 10, 30, 200, 10);
-            t.RadioButton(1026, "未和解の債権も請求する", 20, 46, 180, 10, WS_GROUP);
-            t.RadioButton(1027, "和解済みの債権のみ請求する", 20, 60, 180, 10);
-            break;
-        case 273:
         case 367:
             t.LText(-1, "メモ：", 10, 30, 40, 10);
             t.EditText(1412, 10, 42, 300, 120, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN);
@@ -32,8 +26,8 @@ void AddPageControls(CDialogTemplate& t, UINT pageId) {
 
 const std::vector<UINT>& WorkflowPageIds(int workflow) {
     static const std::vector<UINT> kPages[7] = {
-        {190, 200, 231, 235, 265, 266}, {276, 277}, {271, 273}, {},
-        {}, {362, 363, 364, 365, 366, 367}, {378, 377},  // workflows 3 and 4 have their own hosts
+        {190, 200, 231, 235, 265, 266}, {}, {}, {},
+        {}, {362, 363, 364, 365, 366, 367}, {378, 377},  // workflows 1 to 4 have their own hosts
     };
     static const std::vector<UINT> kNone;
     return workflow >= 0 && workflow < 7 ? kPages[workflow] : kNone;
@@ -104,11 +98,6 @@ void CPlaceholderHost::FillPage(UINT pageId) {
     CCust* c = m_menu.GetCase();
     if (!c) return;
     switch (pageId) {
-        case 277:
-            m_pPage->CheckDlgButton(1538, c->StartHensaiFlag ? 1 : 0);
-            m_pPage->CheckRadioButton(1026, 1027, c->HensaiWakaiOnlyFlag ? 1027 : 1026);
-            break;
-        case 273:
         case 367: m_pPage->SetDlgItemText(1412, c->Comment); break;
         case 363: m_pPage->SetDlgItemText(1421, FormatAmountInt(c->Demand.Azukarikin)); break;
         default: break;

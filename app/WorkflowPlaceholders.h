@@ -1,6 +1,6 @@
 // Stand-in hosts for the workflows whose own hosts have not been registered: a tab control over
 // placeholder pages. The pages that the workflow menu stores itself carry their real controls
-// (1538 and 1026/1027, 1412, 1527, 1421) filled from the case, so storing works end to end.
+// (1412, 1421) filled from the case, so storing works end to end.
 #pragma once
 
 #include <memory>

@@ -48,6 +48,9 @@ public:
     int dateFormat = 0;   // document date-format setting (0: none)
     int tax = 10;         // tax: consumption-tax rate in percent (0: none)
     CString onChu = kDefaultOnChu;  // OnChu: comma-separated words that mark an organisation's name
+    int defPay = 525;     // DefPay: default transfer fee of a settlement plan (yen)
+    int colWidth = 1300;  // ColWidth: creditor column width of the settlement proposal table (twips)
+    CString csvOut;       // CsvOut: the folder where CSV files are saved first
 
     // True when name holds one of the organisation words (addressed 御中 rather than 様).
     bool IsOrganisationName(const CString& name) const;

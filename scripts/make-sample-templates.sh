@@ -2,12 +2,28 @@
 # Makes the sample definition files and RTF skeletons of data/TEMPLATE from the readable table
 # scripts/sample-templates/documents.tsv (UTF-8). The files are written as the program reads them:
 # code page 932 text with CR LF, double-byte characters of the RTF as \'xx escapes.
-# Usage: make-sample-templates.sh [table] [output folder]. Rerunning it gives the same bytes.
+# The label sheets (OTHER/PAPER.LST) and the label template (TEMPLATE/宛名ラベル.rtf) are written by the
+# program's own writers through make_sample_label_files: VELTO_SAMPLE_LABEL_TOOL names it, else it is
+# built in the build folder (build/, or VELTO_BUILD_DIR).
+# Usage: make-sample-templates.sh [table] [TEMPLATE output folder] [OTHER output folder]. Rerunning it
+# gives the same bytes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 src=${1:-$here/sample-templates/documents.tsv}
 out=${2:-$here/../data/TEMPLATE}
-mkdir -p "$out"
+other=${3:-$here/../data/OTHER}
+mkdir -p "$out" "$other"
+
+label_tool=${VELTO_SAMPLE_LABEL_TOOL:-}
+if [[ -z "$label_tool" ]]; then
+  build=${VELTO_BUILD_DIR:-$here/../build}
+  if [[ ! -f "$build/build.ninja" && ! -f "$build/Makefile" ]]; then
+    echo "make-sample-templates.sh: configure the build first (make configure), or set VELTO_SAMPLE_LABEL_TOOL" >&2
+    exit 1
+  fi
+  cmake --build "$build" --target make_sample_label_files >&2
+  label_tool="$build/bin/make_sample_label_files"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,6 +37,7 @@ while IFS=$'\t' read -r def screen button name kind; do
   category="${screen%%/*}"
   if [[ "$button" == "$name" || "$name" == "標準" ]]; then document="$button"; else document="$button（$name）"; fi
   select=0
+  # claim and plan documents are made for the claim the proposal page chose: the engine asks for none.
   [[ "$kind" == creditor ]] && select=1
   printf '\001%d\n' "$n"
   printf '"%s","%s","%s","%s",0,0,%s\r\n' "$category" "$document" "$template" "サンプル（書式見本ではありません）" "$select"
@@ -31,12 +48,16 @@ while IFS=$'\t' read -r def screen button name kind; do
   printf '{\\colortbl;\\red0\\green0\\blue255;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}\r\n'
   printf '\\paperw11906\\paperh16838\\margl1701\\margr1701\\margt1701\\margb1701\\f0\\fs21\r\n'
   printf '\\pard\\qr 日付の今日\\par\r\n'
-  if [[ "$kind" == creditor ]]; then
+  if [[ "$kind" == creditor || "$kind" == claim || "$kind" == plan ]]; then
     printf '\\pard\\ql 債権者の会社名　御中\\par\r\n債権者の郵便番号\\par\r\n債権者の住所\\par\r\n'
   fi
   printf '\\pard\\qc\\b\\fs32 %s\\b0\\fs21\\par\r\n' "$document"
   printf '\\pard\\qr 利用者の事務所名\\par\r\n利用者の氏名\\par\r\n'
   printf '\\pard\\ql 債務者　債務者の氏名\\par\r\n住所　債務者の住所\\par\r\n'
+  if [[ "$kind" == plan ]]; then
+    printf '\\pard\\ql 和解額　債権者の和解額\\par\r\n返済回数　債権者の返済回数\\par\r\n返済月額　債権者の返済月額\\par\r\n'
+    printf '\\pard 債権者の分割返済方法１\\par\r\n'
+  fi
   if [[ "$kind" == list ]]; then
     printf '\\pard 債務者の債権者一覧表１\\par\r\n'
   fi
@@ -67,3 +88,6 @@ LC_ALL=C perl -e '
 # The proper samples (an acceptance notice, a Word creditor list, Excel transaction histories and a
 # user table layout) from their readable sources.
 python3 "$here/sample-templates/make-proper-samples.py" "$(dirname "$src")/proper" "$out"
+
+# The default label sheet and the label template of the sheet that prints through the word processor.
+"$label_tool" "$other" "$out"

@@ -167,7 +167,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     wi("FLAGS", (int)s.flags);
     wi("EXTFLAGS", (int)s.extFlags);
     wi("POINT", app.m_nPoint);
-    wi("DefPay", app.m_nDefPay);
+    wi("DefPay", s.defPay);
     ws("SUPPORT", app.m_strSupport);
     ws("OnChu", app.m_strOnChu);
     ws("Exclude", app.m_strExclude);

@@ -203,7 +203,7 @@ TEST_F(AppStart, OptionDefaultsAndStoredValues) {
     CVeltoApp app;
     app.ReadFolders();
     app.ReadOptions();
-    EXPECT_EQ(app.m_nDefPay, 525);
+    EXPECT_EQ(app.m_services.defPay, 525);
     EXPECT_EQ(app.m_nKabaraiRate, 501);
     EXPECT_EQ(app.m_nPermission, 3);
     EXPECT_EQ(app.m_strOnChu, CString(kDefaultOnChu));

@@ -26,6 +26,8 @@ BOOL CPrintDialog::GetDefaults() {
     return TRUE;
 }
 
+bool PrintDialogOffersFile(DWORD flags, bool havePrinter) { return !havePrinter || (flags & PD_HIDEPRINTTOFILE) == 0; }
+
 INT_PTR CPrintDialog::DoModal() {
     m_ok = false;
     if (CUiTestHooks* hooks = AfxGetUiTestHooks()) {
@@ -47,10 +49,10 @@ INT_PTR CPrintDialog::DoModal() {
     QAbstractPrintDialog::PrintDialogOptions opts = dlg.options();
     if (m_flags & PD_NOSELECTION) opts &= ~QAbstractPrintDialog::PrintSelection;
     if (m_flags & PD_NOPAGENUMS) opts &= ~QAbstractPrintDialog::PrintPageRange;
-    if (m_flags & PD_HIDEPRINTTOFILE) opts &= ~QAbstractPrintDialog::PrintToFile;
-    // Without a printer the file is the only way out: it stays offered then.
-    if (!QPrinterInfo::availablePrinters().isEmpty() && (m_flags & PD_HIDEPRINTTOFILE) == 0)
+    if (PrintDialogOffersFile(m_flags, !QPrinterInfo::availablePrinters().isEmpty()))
         opts |= QAbstractPrintDialog::PrintToFile;
+    else
+        opts &= ~QAbstractPrintDialog::PrintToFile;
     dlg.setOptions(opts);
     if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
     m_settings.printerName = FromQ(printer.printerName());

@@ -30,6 +30,10 @@ struct CPrinterSettings {
     short copies = 1;
 };
 
+// Whether the print dialog offers printing into a PDF file: always where no printer is installed
+// (the file is then the only way to print), else unless the flags hide it.
+bool PrintDialogOffersFile(DWORD flags, bool havePrinter);
+
 class CPrintDialog {
 public:
     CPrintDialog(BOOL printSetupOnly, DWORD flags = PD_ALLPAGES, CWnd* parent = nullptr);

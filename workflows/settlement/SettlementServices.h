@@ -4,7 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "core/Collections.h"
+#include "core/PrintPage.h"
 #include "core/String.h"
 
 class CCust;
@@ -22,20 +25,19 @@ struct CSettlementServices {
     std::function<bool(CCust& cust, CHensaiPlan& plan, CSaikens& claim, CWnd* parent)> remitInfo;
     // Writes the option word EXTFLAGS to the settings store.
     std::function<void()> saveExtFlags;
-    // The options DefPay (default transfer fee) and ColWidth (creditor column width of the proposal
-    // table in twips); 525 and 1300 when not installed.
-    std::function<int()> defPay;
-    std::function<int()> colWidth;
     // Keeps a new column width as the option ColWidth and writes it to the settings store.
     std::function<void(int twips)> saveColWidth;
-    // The folder where CSV files are saved first (the option CsvOut).
-    std::function<CString()> csvFolder;
     // The court-date log of a claim (dialog 452), modal.
     std::function<void(CCust& cust, CSaikens& claim, CWnd* parent)> courtLog;
+    // The creditor choice of the document engine (dialog 160) over the names: true on OK with the
+    // chosen positions ascending.
+    std::function<bool(const CStringArray& names, std::vector<int>& chosen, CWnd* parent)> selectCreditors;
+    // Asks for a printer preset to the paper (9: A4) and orientation (1: portrait) and prints
+    // through draw on it; true when the job ended well. Empty: nothing is printed.
+    std::function<bool(short paper, short orientation, CWnd* parent, const std::function<bool(IPrintPage&)>& draw)>
+        printDirect;
 };
 
 // The installed hooks; never null.
 CSettlementServices& SettlementServices();
 
-inline int SettlementDefPay() { return SettlementServices().defPay ? SettlementServices().defPay() : 525; }
-inline int SettlementColWidth() { return SettlementServices().colWidth ? SettlementServices().colWidth() : 1300; }

@@ -37,12 +37,16 @@ TEST_F(EngineTest, EveryDefaultRowHasASampleThatFills) {
 
 TEST(SampleSet, RerunningTheScriptChangesNothing) {
     ASSERT_FALSE(SourceDir().empty());
-    TempFolder dir;
+    TempFolder dir, other;
     std::string script = SourceDir() + "/scripts/make-sample-templates.sh";
     std::string table = SourceDir() + "/scripts/sample-templates/documents.tsv";
+    // The label files come from the program's writers, built beside this test.
+    const std::string labelTool = ToNativePath(GetProgramFolder() + "/make_sample_label_files");
     pid_t pid = fork();
     if (pid == 0) {
-        execl("/bin/bash", "bash", script.c_str(), table.c_str(), dir.Native().c_str(), (char*)nullptr);
+        setenv("VELTO_SAMPLE_LABEL_TOOL", labelTool.c_str(), 1);
+        execl("/bin/bash", "bash", script.c_str(), table.c_str(), dir.Native().c_str(), other.Native().c_str(),
+              (char*)nullptr);
         _exit(127);
     }
     int status = 0;
@@ -60,6 +64,8 @@ TEST(SampleSet, RerunningTheScriptChangesNothing) {
         kept += e.path().filename() != "README.txt";
     EXPECT_EQ(compared, kept);
     EXPECT_GT(compared, 2 * (int)DefaultAssignments().size());
+    // The default label sheet of data/OTHER.
+    EXPECT_EQ(ReadBytes(other.Native() + "/PAPER.LST"), ReadBytes(SourceDir() + "/data/OTHER/PAPER.LST"));
 }
 
 TEST_F(EngineTest, ProperSamplesFillInEveryKind) {

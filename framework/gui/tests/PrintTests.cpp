@@ -8,6 +8,20 @@
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
+// The system's printouts hide "print to file"; without any printer the PDF file must stay offered,
+// or nothing could be printed at all.
+TEST(PrintDialog, APdfFileIsOfferedWhereNoPrinterIs) {
+    const struct {
+        DWORD flags;
+        bool printer, offered;
+    } cases[] = {{PD_HIDEPRINTTOFILE, false, true},
+                 {PD_HIDEPRINTTOFILE | PD_NOPAGENUMS, true, false},
+                 {PD_NOPAGENUMS, true, true},
+                 {0, false, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintDialogOffersFile(c.flags, c.printer), c.offered) << c.flags << " " << c.printer;
+}
+
 TEST(PrintDialog, AnsweredByTheDriverAndPrintsIntoThePdf) {
     CUiDriver& ui = CUiDriver::Instance();
     TempFolder dir;

@@ -93,9 +93,11 @@ void RegisterArbDetailTemplates() {
 
 const int kKindOfIndex[5] = {0, 1, 2, 3, 6};
 
+}  // namespace
+
 // A date text as the claim keeps it: not set when empty, else the moment read; false for a text that
 // cannot be read (the dialog then stays open rather than storing nothing).
-bool ReadMoment(CString text, CTime& out, const char* caption) {
+bool ReadClaimMoment(CString text, CTime& out, const char* caption) {
     text.TrimLeft();
     if (text.IsEmpty()) {
         out = CTime(-1);
@@ -106,8 +108,6 @@ bool ReadMoment(CString text, CTime& out, const char* caption) {
     out = CTime(v);
     return true;
 }
-
-}  // namespace
 
 const char* const CArbDetail::kKinds[5] = {"未定", "任意整理", "債務弁済協定調停事件", "債務不存在確認調停事件",
                                            "不当利得返還請求事件"};
@@ -466,7 +466,7 @@ void CArbDetail::OnOK() {
         m_claim.courtId = id;
     }
     CTime filed, hearing;
-    if (!ReadMoment(m_strFiled, filed, "申立日") || !ReadMoment(m_strHearing, hearing, "次回口頭弁論期日")) return;
+    if (!ReadClaimMoment(m_strFiled, filed, "申立日") || !ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")) return;
     m_claim.caseNumber = m_strCaseNumber;
     m_claim.plaintiffAgent = m_strAttorney;
     m_claim.answerDeadline = m_strAnswer;

@@ -9,6 +9,9 @@ class CSaikens;
 
 // Whether a date of the claim was ever set (unset dates are stored as 0 or -1).
 inline bool MomentSet(const CTime& t) { return t.GetTime() != -1 && t.GetTime() != 0; }
+// A date text as the claim keeps it: not set when empty, else the moment read; false after the
+// message for a text that cannot be read (the dialog then stays open rather than storing nothing).
+bool ReadClaimMoment(CString text, CTime& out, const char* caption);
 
 class CKabaraiDetail : public CDialog {
 public:

@@ -10,6 +10,7 @@
 #include "gui/FileDialog.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/settlement/ProposalCsv.h"
+#include "workflows/settlement/ProposalPrint.h"
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
 #include "gui/WinApp.h"
@@ -79,7 +80,9 @@ BEGIN_MESSAGE_MAP(CMenuUnfPlan, CWorkflowTabPage)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_LEFT, &CMenuUnfPlan::OnMoveLeft)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_HEADER, &CMenuUnfPlan::OnHeaderClick)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_DELETE, &CMenuUnfPlan::DeleteProposal)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_PRINT_ONE, &CMenuUnfPlan::OnPrintIndividual)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_PRINT_ALL, &CMenuUnfPlan::OnPrintAll)
+    ON_BN_CLICKED(CMenuUnfPlan::IDC_DIRECT, &CMenuUnfPlan::PrintTableDirect)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_WORD, &CMenuUnfPlan::OnWordProcessorOutput)
     ON_BN_CLICKED(CMenuUnfPlan::IDC_CSV, &CMenuUnfPlan::ExportCsv)
     ON_BN_CLICKED(IDC_FLXGRID_RCLICK, &CMenuUnfPlan::OnRightClick)
@@ -97,7 +100,7 @@ void CMenuUnfPlan::DoDataExchange(CDataExchange* pDX) {
 CSettlementEnv CMenuUnfPlan::Env() const {
     CSettlementEnv env;
     env.extFlags = OptionWords().extFlags;
-    env.defPay = SettlementDefPay();
+    env.defPay = OptionWords().defPay;
     env.today = Today();
     env.ask = [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
     CWnd* self = const_cast<CMenuUnfPlan*>(this);
@@ -203,7 +206,7 @@ void CMenuUnfPlan::LayoutAndFill() {
     m_grid.SetRows(m_table.rows);
     if (signature != m_shownSignature) {
         m_shownSignature = signature;
-        const int width = std::clamp(SettlementColWidth(), 500, 3000);
+        const int width = std::clamp(OptionWords().colWidth, 500, 3000);
         for (int c = 0; c < m_table.cols; ++c) m_grid.SetColWidth(c, c == 0 ? 1500u : (UINT)width);
     }
     for (int r = 0; r < m_table.rows; ++r)
@@ -655,6 +658,46 @@ void CMenuUnfPlan::DeleteProposal() {
     LayoutAndFill();
 }
 
+// ---- the settlement documents per creditor ----
+
+void CMenuUnfPlan::OnPrintIndividual() {
+    if (!m_pCust) return;
+    CStringArray names;
+    for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i) {
+        const CCredit& c = m_pCust->CreditList[i]->credit;
+        names.Add(c.shortName == "個人" ? c.branchName : c.shortName);
+    }
+    std::vector<int> chosen;
+    if (!SettlementServices().selectCreditors || !SettlementServices().selectCreditors(names, chosen, this)) return;
+    const bool autoDate = (OptionWords().extFlags & 0x800) != 0;
+    for (int index : chosen) {
+        if (index < 0 || index >= m_pCust->CreditList.GetSize()) continue;
+        m_pCust->rememberedClaimRow = index;
+        CSaikens& claim = *m_pCust->CreditList[index];
+        CHensaiPlan* plan = m_pCust->FindHensaiPlanById(claim.claimId);
+        if (!plan) {
+            AfxMessageBox("返済案がありません");
+            continue;
+        }
+        const bool notNeeded = plan->amount <= 0 || plan->state == CHensaiPlan::stateNotNeeded;
+        CHistoryPrintRequest r;
+        r.category = "任意整理/和解案";
+        r.buttonTitle = notNeeded ? "和解不要" : plan->times > 0 ? "分割弁済" : "一括弁済";
+        r.pattern = notNeeded || plan->times <= 0 ? "和解*.TXT" : "*.TXT";
+        r.dialogId = IDD;
+        r.controlId = IDC_PRINT_ONE;
+        r.data = claim.credit.shortName;
+        // The plan moves on only when its document was really made.
+        if (HistoryDocuments().MakeCaseDocument(*m_pCust, r) != 1) continue;
+        if (!notNeeded && plan->state == CHensaiPlan::stateNotSettled) plan->state = CHensaiPlan::statePending;
+        claim.flags |= CSaikens::flagPlanPending;
+        if (autoDate && claim.settlementSentDate.IsEmpty()) claim.settlementSentDate = FormatDate(Today());
+        m_pCust->SetModified();
+    }
+    ApplyButtonCaptions();
+    LayoutAndFill();
+}
+
 // ---- outputs of the whole proposal ----
 
 void CMenuUnfPlan::OnPrintAll() {
@@ -674,6 +717,13 @@ void CMenuUnfPlan::OnPrintAll() {
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, r.left, r.bottom, this);
 }
 
+void CMenuUnfPlan::PrintTableDirect() {
+    if (!m_pCust || !SettlementServices().printDirect) return;
+    const CProposalTable& table = m_table;
+    CCust& cust = *m_pCust;
+    SettlementServices().printDirect(9, 1, this, [&](IPrintPage& page) { return PrintProposalTable(page, cust, table); });
+}
+
 void CMenuUnfPlan::OnWordProcessorOutput() {
     if (!m_pCust) return;
     CHistoryPrintRequest r;
@@ -689,7 +739,7 @@ void CMenuUnfPlan::OnWordProcessorOutput() {
 void CMenuUnfPlan::ExportCsv() {
     if (!m_pCust) return;
     CFileDialog dlg(FALSE, "CSV", "和解案全体.CSV", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "CSVファイル(*.CSV)||", this);
-    const CString folder = SettlementServices().csvFolder ? SettlementServices().csvFolder() : CString();
+    const CString folder = OptionWords().csvOut;
     if (!folder.IsEmpty()) dlg.m_ofn.lpstrInitialDir = folder;
     if (dlg.DoModal() != IDOK) return;
     const CString bytes = ProposalCsvText(*m_pCust, m_table);
@@ -715,7 +765,7 @@ void CMenuUnfPlan::SaveToCase() {
     LONGLONG pixels = 0;
     for (int c = CProposalTable::colFirstPlan; c < CProposalTable::colFirstPlan + n; ++c) pixels += m_grid.GetColumnWidth(c);
     const int twips = (int)(pixels * 15 / n);
-    if (twips != SettlementColWidth() && SettlementServices().saveColWidth) SettlementServices().saveColWidth(twips);
+    if (twips != OptionWords().colWidth && SettlementServices().saveColWidth) SettlementServices().saveColWidth(twips);
 }
 
 void CMenuUnfPlan::OnSize(UINT, int, int) {

@@ -42,7 +42,9 @@ public:
     void EditPayDays();
     void OpenPlanInfo(int col);
     afx_msg void DeleteProposal();
+    afx_msg void OnPrintIndividual();
     afx_msg void OnPrintAll();
+    afx_msg void PrintTableDirect();
     afx_msg void OnWordProcessorOutput();
     afx_msg void ExportCsv();
     afx_msg void OnMoveRight();

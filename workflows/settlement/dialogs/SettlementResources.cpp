@@ -4,6 +4,7 @@
 
 #include "workflows/common/CommonWorkflowResources.h"
 
+void RegisterAbtTimeLogResources();
 void RegisterArbDetailResources();
 void RegisterKabaraiDetailResources();
 void RegisterMenuArbitResources();
@@ -19,6 +20,7 @@ void RegisterSettlementResources() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterCommonWorkflowResources();
+        RegisterAbtTimeLogResources();
         RegisterArbDetailResources();
         RegisterKabaraiDetailResources();
         RegisterMenuArbitResources();
