@@ -1,13 +1,11 @@
 // Workflow 3: the individual-rehabilitation host and the hooks its pages reach the shell through.
 #include "app/VeltoApp.h"
 #include "gui/WinApp.h"
+#include "model/AppServices.h"
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
 #include "workflows/rehabilitation/dialogs/RehabServices.h"
 
 void RegisterRehabilitationWorkflow() {
     CMenuReschedule::Register();
-    RehabServices().rateDecimals = [] {
-        auto* app = RunningVeltoApp();
-        return app ? app->m_nRateKeta : 2;
-    };
+    RehabServices().rateDecimals = [] { return OptionWords().rateKeta; };
 }

@@ -17,7 +17,6 @@
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
-#include "documents/tables/RehabTables.h"
 #include "model/Env.h"
 #include "gui/Frame.h"
 #include "gui/MessageBox.h"
@@ -152,8 +151,7 @@ void CVeltoApp::ReadOptions() {
     m_nTreePoint = i("TreePoint", 12);
     m_nWaitForWord = i("WaitForWord", 3);
     m_nColWidth = i("ColWidth", 1300);
-    m_nRateKeta = i("RateKeta", 2);
-    SetRehabRateDecimals(m_nRateKeta);
+    m_services.rateKeta = i("RateKeta", 2);
     m_strCsvOut = t("CsvOut", program);
     SplitCond(m_strCond, m_aCond);
     SplitCond(m_strCond, m_services.searchTargets);

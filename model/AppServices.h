@@ -47,6 +47,7 @@ public:
     int moneyFormat = 0;  // document money-format setting (0: none)
     int dateFormat = 0;   // document date-format setting (0: none)
     int tax = 10;         // tax: consumption-tax rate in percent (0: none)
+    int rateKeta = 2;     // RateKeta: decimals of the rehabilitation rates (2 to 10 are printed)
     CString onChu = kDefaultOnChu;  // OnChu: comma-separated words that mark an organisation's name
 
     // True when name holds one of the organisation words (addressed 御中 rather than 様).
