@@ -7,10 +7,7 @@
 
 void RegisterRehabilitationWorkflow() {
     CMenuReschedule::Register();
-    RehabServices().rateDecimals = [] {
-        auto* app = RunningVeltoApp();
-        return app ? app->m_nRateKeta : 2;
-    };
+    RehabServices().rateDecimals = [] { return OptionWords().rateKeta; };
     RehabServices().claimKinds = [] {
         auto* app = RunningVeltoApp();
         if (!app) return CString();

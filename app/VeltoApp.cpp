@@ -18,7 +18,6 @@
 #include "core/File.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
-#include "documents/tables/RehabTables.h"
 #include "model/Env.h"
 #include "gui/Frame.h"
 #include "gui/MessageBox.h"
@@ -153,8 +152,7 @@ void CVeltoApp::ReadOptions() {
     m_nTreePoint = i("TreePoint", 12);
     m_nWaitForWord = i("WaitForWord", 3);
     m_services.colWidth = i("ColWidth", 1300);
-    m_nRateKeta = i("RateKeta", 2);
-    SetRehabRateDecimals(m_nRateKeta);
+    m_services.rateKeta = i("RateKeta", 2);
     m_services.csvOut = t("CsvOut", program);
     SplitCond(m_strCond, m_aCond);
     SplitCond(m_strCond, m_services.searchTargets);

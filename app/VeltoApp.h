@@ -53,7 +53,7 @@ public:
 
     // Option values of section "env" (besides the option words kept in the services).
     int m_nPoint = 100, m_nExtraOnly = 0, m_nKabaraiRate = 501, m_nDefaultFee = 525, m_nTreePoint = 12;
-    int m_nWaitForWord = 3, m_nRateKeta = 2, m_nPermission = 255;
+    int m_nWaitForWord = 3, m_nPermission = 255;
     int m_nBill = 1, m_nViewDay = 0, m_nTax = 10, m_nBiorhythm = 0, m_nLeftDay = 2;
     CString m_strSupport, m_strCond, m_strExclude, m_strOnChu, m_strBirthday;
     CStringArray m_aCond;  // search-target prefectures

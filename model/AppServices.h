@@ -47,6 +47,7 @@ public:
     int moneyFormat = 0;  // document money-format setting (0: none)
     int dateFormat = 0;   // document date-format setting (0: none)
     int tax = 10;         // tax: consumption-tax rate in percent (0: none)
+    int rateKeta = 2;     // RateKeta: decimals of the rehabilitation rates (2 to 10 are printed)
     CString onChu = kDefaultOnChu;  // OnChu: comma-separated words that mark an organisation's name
     int defPay = 525;     // DefPay: default transfer fee of a settlement plan (yen)
     int colWidth = 1300;  // ColWidth: creditor column width of the settlement proposal table (twips)

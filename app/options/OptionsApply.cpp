@@ -6,7 +6,6 @@
 #include "common/Amount.h"
 #include "gui/MessageBox.h"
 #include "masters/Masters.h"
-#include "documents/tables/RehabTables.h"
 #include "model/Env.h"
 
 namespace {
@@ -83,7 +82,7 @@ void FillOptionRecord(CVeltoApp& app, COptionRecord& r) {
     r.viewPoint = s.viewPoint;
     r.treePoint = app.m_nTreePoint;
     r.gridPoint = s.gridPoint;
-    r.rateKeta = app.m_nRateKeta ? CString::Printf("%d", app.m_nRateKeta) : CString();
+    r.rateKeta = s.rateKeta ? CString::Printf("%d", s.rateKeta) : CString();
 }
 
 void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptionRecord& r, CWnd* frame) {
@@ -159,8 +158,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     s.viewPoint = r.viewPoint;
     app.m_nTreePoint = r.treePoint;
     s.gridPoint = r.gridPoint;
-    app.m_nRateKeta = (int)ParseDecimal(r.rateKeta);
-    SetRehabRateDecimals(app.m_nRateKeta);
+    s.rateKeta = (int)ParseDecimal(r.rateKeta);
 
     auto wi = [&app](const char* key, int v) { app.WriteProfileInt("env", key, v); };
     auto ws = [&app](const char* key, const CString& v) { app.WriteProfileString("env", key, v); };
@@ -182,7 +180,7 @@ void ApplyOptionRecord(CVeltoApp& app, const COptionRecord& before, const COptio
     wi("TreePoint", app.m_nTreePoint);
     wi("GridPoint", s.gridPoint);
     wi("RATE", r.rate);
-    wi("RateKeta", app.m_nRateKeta);
+    wi("RateKeta", s.rateKeta);
     wi("tax", app.m_nTax);
 
     // Folders. Lists are written into the folder they came from before it changes and read from

@@ -6,6 +6,7 @@
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "documents/tables/RehabTables.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/Person.h"
 #include "model/Resche.h"
@@ -104,15 +105,7 @@ TableResult Commissioner(CRehabCall& c) {
 
 }  // namespace
 
-namespace {
-int& RateDecimals() {
-    static int decimals = 2;
-    return decimals;
-}
-}  // namespace
-
-int RehabRateDecimals() { return RateDecimals(); }
-void SetRehabRateDecimals(int decimals) { RateDecimals() = decimals; }
+int RehabRateDecimals() { return OptionWords().rateKeta; }
 
 CString FormatRehabRate(double rate, int decimals) {
     // Fixed formats only: 2 to 10 decimals.

@@ -47,9 +47,8 @@ const CRehabKeyword* RehabInventoryKeywords();    // the property and mortgage i
 void WriteRehabPropertyTable(CReplaceDoc& engine, const CCust& cust, int layout);
 // The active claims (no deleted mark) among the first n of the case's rehabilitation claims.
 int CountActiveClaimsBefore(const CCust& cust, int n);
-// The decimals of the rate keywords (the RateKeta option, 2 unless the program sets it).
+// The decimals of the rate keywords: the RateKeta option word.
 int RehabRateDecimals();
-void SetRehabRateDecimals(int decimals);
 // A rate with 2 to 10 decimals (fewer asked give 2, more give 10).
 CString FormatRehabRate(double rate, int decimals);
 // A procedure date by the date style, or the blank form for an unset one.

@@ -11,10 +11,6 @@ using namespace tables_test;
 
 class RehabCaseTest : public TablesTest {
 protected:
-    void TearDown() override {
-        SetRehabRateDecimals(2);
-        TablesTest::TearDown();
-    }
     CString Text(const char* name) {
         CString value;
         EXPECT_EQ(WriteRehabTables(engine, name, value, &cust), TableResult::text) << CodePage::ToUtf8(CString(name));
@@ -75,8 +71,10 @@ TEST_F(RehabCaseTest, RatesFollowTheDecimalsOption) {
     } cases[] = {
         {0, "20.00", "80.00"}, {2, "20.00", "80.00"}, {3, "20.000", "80.000"}, {12, "20.0000000000", "80.0000000000"},
     };
+    COptionWords options;
+    CServiceOverride<COptionWords> useOptions(options);
     for (const Case& k : cases) {
-        SetRehabRateDecimals(k.keta);
+        options.rateKeta = k.keta;
         EXPECT_EQ(Text("再生弁済率"), k.repayment) << k.keta;
         EXPECT_EQ(Text("再生免除率"), k.exemption) << k.keta;
         EXPECT_EQ(Text("再生弁率１"), "20.00000");
