@@ -1,7 +1,7 @@
 #include "app/DlgMenu.h"
 
 #include "app/ShellCommands.h"
-#include "app/WindowPlacement.h"
+#include "controls/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
 #include "common/Amount.h"
 #include "core/DesktopOpen.h"

@@ -3,7 +3,7 @@
 #include <time.h>
 
 #include "app/AppCommands.h"
-#include "app/WindowPlacement.h"
+#include "controls/WindowPlacement.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"

@@ -142,6 +142,21 @@ void CFlxGrid::SetColWidth(int column, UINT twips) {
     SetColumnWidth(column, (int)(twips / 15));
 }
 
+void CFlxGrid::FitLastColumn(int widthPx, int minTwips) {
+    const int count = std::min(cols, GetColumnCount());
+    if (count < 1) return;
+    int sum = 0;
+    for (int c = 0; c < count; ++c) sum += GetColumnWidth(c);
+    const int last = (GetColumnWidth(count - 1) + widthPx - sum) * 15;
+    if (last > minTwips) SetColWidth(count - 1, (UINT)last);
+}
+
+int GridRowHeight() { return AppServices().gridPoint + 5; }
+
+void CFlxGrid::MeasureItem(LPMEASUREITEMSTRUCT mis) {
+    mis->itemHeight = std::max<UINT>(mis->itemHeight, (UINT)std::max(GridRowHeight(), 1));
+}
+
 void CFlxGrid::SetCellAlignment(int code) {
     GetCell()->alignment = (BYTE)code;
     if (row == 0) SetColumnFormat(col, AlignmentHeaderFormat(code));

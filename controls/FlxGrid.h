@@ -35,6 +35,9 @@ enum {
 // at the top).
 enum FlexAlign { alignLeftTop = 0, alignLeft = 1, alignCentre = 4, alignRight = 7 };
 
+// The height every grid row has at least: the grid font size setting plus 5 pixels.
+int GridRowHeight();
+
 class CFlxGrid : public CListCtrl {
     DECLARE_DYNAMIC(CFlxGrid)
 public:
@@ -47,6 +50,7 @@ public:
     CFlxCellItem* GetCell();
     void SetText(const char* text);
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void EnsureColVisible(int column);
     void ClearSelection();
@@ -60,6 +64,10 @@ public:
     void SetCol(int c) { col = c, CreateAllCells(); }
     void SetRow(int r) { row = r, CreateAllCells(); }
     void SetColWidth(int column, UINT twips);
+    // The last column takes what the others leave of widthPx, so that the columns fill it (the
+    // columns' widths as the header shows them, 15 twips a pixel); set only when that comes to more
+    // than minTwips.
+    void FitLastColumn(int widthPx, int minTwips = 0);
     void SetCellAlignment(int code);
     void SetCellBackColor(COLORREF c) { GetCell()->backColor = c; }
     void SetCellForeColor(COLORREF c) { GetCell()->foreColor = c; }

@@ -21,7 +21,7 @@
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
-#include "app/WindowPlacement.h"
+#include "controls/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 #include "online/dialogs/MailDialogs.h"

@@ -5,6 +5,7 @@
 #include "controls/FlxGrid.h"
 #include "controls/tests/GuiTestSupport.h"
 #include "core/Exception.h"
+#include "model/AppServices.h"
 #include "testing/UiInput.h"
 
 namespace {
@@ -301,4 +302,27 @@ TEST(FlxGrid, CheckBoxesComeFromTheStateBitmap) {
         EXPECT_GT(drawn, 100);
         EXPECT_EQ(0, differing);
     }
+}
+
+// Rows are at least the grid font size setting plus 5 pixels high, whatever the setting; the last
+// column can be made to fill a width.
+TEST(FlxGrid, RowsFollowTheGridFontSettingAndTheLastColumnFills) {
+    const int saved = AppServices().gridPoint;
+    for (int point : {12, 30}) {
+        AppServices().gridPoint = point;
+        Fixture f(1, 2);
+        CRect row;
+        ASSERT_TRUE(f.g.GetItemRect(0, &row, LVIR_BOUNDS));
+        EXPECT_GE(row.Height(), point + 5) << point;
+        EXPECT_EQ(GridRowHeight(), point + 5);
+    }
+    AppServices().gridPoint = saved;
+
+    Fixture f(1, 2);
+    f.g.FitLastColumn(500);
+    EXPECT_EQ(f.g.GetColumnWidth(2), 500 - 2400 / 15 - 1500 / 15);
+    EXPECT_EQ(f.g.colWidths[2], (UINT)(500 - 260) * 15);
+    // Too narrow to leave the last column anything: it keeps its width.
+    f.g.FitLastColumn(200, 1000);
+    EXPECT_EQ(f.g.GetColumnWidth(2), 240);
 }

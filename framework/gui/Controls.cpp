@@ -165,6 +165,25 @@ protected:
     }
 };
 
+// The rows of an owner-drawn report list are as high as the control's MeasureItem makes them.
+class ListRowDelegate : public QStyledItemDelegate {
+public:
+    explicit ListRowDelegate(QWidget* control) : QStyledItemDelegate(control), m_control(control) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!(ControlStyle(m_control) & LVS_OWNERDRAWFIXED)) return size;
+        auto* list = dynamic_cast<CListCtrl*>(WndOf(m_control));
+        if (!list) return size;
+        MEASUREITEMSTRUCT mis{ODT_LISTVIEW, (UINT)ControlId(m_control), (UINT)index.row(), (UINT)size.width(),
+                              (UINT)size.height(), 0};
+        list->MeasureItem(&mis);
+        return QSize(size.width(), (int)mis.itemHeight);
+    }
+
+private:
+    QWidget* m_control;
+};
+
 // Items of owner-drawn combo and list boxes go to the control's DrawItem and MeasureItem.
 DRAWITEMSTRUCT OwnerDrawItem(QWidget* control, UINT type, int item, QRect r, UINT state, uintptr_t data) {
     DRAWITEMSTRUCT dis{};
@@ -491,6 +510,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
             auto* t = new ListWidget(parent);
             t->setRootIsDecorated(false);
             t->setUniformRowHeights(true);
+            t->setItemDelegate(new ListRowDelegate(t));
             t->setAllColumnsShowFocus(true);
             t->setSelectionMode(style & LVS_SINGLESEL ? QAbstractItemView::SingleSelection
                                                       : QAbstractItemView::ExtendedSelection);
@@ -1281,6 +1301,10 @@ int CListCtrl::GetColumnCount() const {
 int CListCtrl::GetColumnWidth(int col) const {
     QTreeWidget* t = Tree(this);
     return t && col >= 0 && col < t->columnCount() ? t->columnWidth(col) : 0;
+}
+int CListCtrl::GetViewWidth() const {
+    QTreeWidget* t = Tree(this);
+    return t ? t->viewport()->width() : 0;
 }
 BOOL CListCtrl::SetColumnWidth(int col, int width) {
     QTreeWidget* t = Tree(this);

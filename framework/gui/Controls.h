@@ -261,6 +261,8 @@ public:
     int GetColumnCount() const;
     int GetColumnWidth(int col) const;
     BOOL SetColumnWidth(int col, int width);
+    // The width the rows are shown in: inside the frame, less a vertical scroll bar that shows.
+    int GetViewWidth() const;
     CString GetColumnText(int col) const;
     int InsertItem(int item, LPCTSTR text, int image = -1);
     BOOL DeleteItem(int item);
@@ -283,8 +285,10 @@ public:
     int GetTopIndex() const;
     BOOL GetItemRect(int item, LPRECT rect, UINT code) const;
     int HitTest(CPoint pt) const;
-    // Owner-drawn lists (LVS_OWNERDRAWFIXED) paint each row here.
+    // Owner-drawn lists (LVS_OWNERDRAWFIXED) paint each row here; MeasureItem may raise the rows'
+    // height (every row has the one height it gives).
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
 
     // Rows and columns under a point of the client area (the header lies inside it).
     int SubItemHitTest(LVHITTESTINFO* info) const;

@@ -23,7 +23,7 @@ const CGridColumn kKeshikomiDataColumns[5] = {{"債務者名", 2000, kAlignLeft}
                                               {"日付", 1000, kAlignCentre},
                                               {"管理番号", 1800, kAlignCentre},
                                               {"入金額(円)", 1800, kAlignRight},
-                                              {"ステータス", 3000, kAlignLeft}};
+                                              {"ステータス", 2400, kAlignLeft}};
 const CGridColumn kKeshikomiWaitingColumns[4] = {{"債務者名", 2800, kAlignLeft},
                                                  {"支払期日", 1800, kAlignCentre},
                                                  {"管理番号", 1800, kAlignCentre},
@@ -77,6 +77,9 @@ BOOL CKeshikomiDlg::OnInitDialog() {
     rectOf(IDOK, m_rcOk);
     SetupGridColumns(m_data, kKeshikomiDataColumns, 5, 1);
     SetupGridColumns(m_waiting, kKeshikomiWaitingColumns, 4, 1);
+    m_data.SetBkColor(0xC0C0C0);
+    m_waiting.SetBkColor(0xC0C0C0);
+    m_grip.CreateGrip(this);
     FillDataList();
     FillWaitingList();
     return TRUE;
@@ -206,4 +209,8 @@ void CKeshikomiDlg::OnSize(UINT, int, int) {
         r.OffsetRect(dW, dH);
         w->MoveWindow(r);
     }
+    // Both grids' last columns fill the waiting grid's width (less its frame and scroll margin).
+    const int width = m_rcWaiting.Width() + dW - 6;
+    m_data.FitLastColumn(width, 1000);
+    m_waiting.FitLastColumn(width, 1000);
 }

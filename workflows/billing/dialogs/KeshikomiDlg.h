@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/FlxGrid.h"
+#include "controls/PaintedControls.h"
 #include "gui/Dialog.h"
 #include "model/RecordList.h"
 #include "workflows/billing/DepositReconcile.h"
@@ -38,5 +39,6 @@ private:
     std::vector<CCust*> m_debtors;
     CRecList<CFbVirtDataRecord> m_records;
     CFlxGrid m_data, m_waiting;
+    CGrippie m_grip;
     CRect m_rcInitial, m_rcData, m_rcWaiting, m_rcLabel, m_rcSeparator, m_rcOk;
 };

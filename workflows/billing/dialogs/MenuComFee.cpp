@@ -242,6 +242,14 @@ BOOL CMenuComFee::OnInitDialog() {
     ScreenToClient(&m_rcCosts);
     m_fees.GetWindowRect(&m_rcFees);
     ScreenToClient(&m_rcFees);
+    for (int id : {(int)IDC_PRINT, (int)IDC_REDRAW, (int)IDC_SET_RATES, (int)IDC_REBUILD, (int)IDC_UPDATE}) {
+        if (CWnd* w = GetDlgItem(id)) {
+            CRect r;
+            w->GetWindowRect(&r);
+            ScreenToClient(&r);
+            m_buttons.emplace_back(id, r);
+        }
+    }
     SetupGrids();
     if (m_pCust && m_pCust->FeeCalc.successFees.GetSize() == 0) {
         const CFeeSettings s = CFeeSettings::Current();
@@ -578,12 +586,13 @@ void CMenuComFee::OnSize(UINT, int, int) {
     const int dW = now.Width() - m_rcInitial.Width(), dH = now.Height() - m_rcInitial.Height();
     m_costs.MoveWindow(m_rcCosts.left, m_rcCosts.top, m_rcCosts.Width(), m_rcCosts.Height() + dH);
     m_fees.MoveWindow(m_rcFees.left, m_rcFees.top, m_rcFees.Width() + dW, m_rcFees.Height() + dH);
-    if (m_fees.cols > 0) {
-        CRect c;
-        m_fees.GetClientRect(&c);
-        int used = 0;
-        for (int i = 0; i + 1 < m_fees.cols; ++i) used += (int)m_fees.colWidths[(size_t)i] / 15;
-        const int last = (c.Width() - used) * 15;
-        if (last > 1500) m_fees.SetColWidth(m_fees.cols - 1, (UINT)last);
+    // The buttons stay below the grids.
+    for (const auto& [id, r] : m_buttons) {
+        if (CWnd* w = GetDlgItem(id)) {
+            CRect moved = r;
+            moved.OffsetRect(0, dH);
+            w->MoveWindow(moved);
+        }
     }
+    m_fees.FitLastColumn(m_fees.GetViewWidth(), 1500);
 }

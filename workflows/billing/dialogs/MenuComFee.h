@@ -2,6 +2,9 @@
 // per creditor, the billing items, the rates, consumption tax and withholding tax.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "controls/FlxGrid.h"
 #include "gui/Controls.h"
 #include "workflows/common/CommonPage.h"
@@ -127,6 +130,8 @@ private:
     void RefreshLater(bool costs, bool fees);
     CFlxGrid m_costs, m_fees;
     CRect m_rcInitial, m_rcCosts, m_rcFees;
+    // The buttons below the grids, as laid out at first.
+    std::vector<std::pair<int, CRect>> m_buttons;
     // The grid the last right click was on.
     CFlxGrid* m_pClicked = nullptr;
     CPoint m_lastCostClick, m_lastFeeClick;

@@ -434,12 +434,7 @@ void CMenuDemandDemand::OnSize(UINT, int, int) {
     }
     for (CFlxGrid* g : {&m_current, &m_history}) {
         if (!g->m_hWnd || g->cols < 1) continue;
-        CRect c;
-        g->GetClientRect(&c);
-        int used = 0;
-        for (int i = 0; i + 1 < g->cols; ++i) used += (int)g->colWidths[(size_t)i] / 15;
-        const int last = (c.Width() - used) * 15;
-        if (last > 2000) g->SetColWidth(g->cols - 1, (UINT)last);
+        g->FitLastColumn(g->GetViewWidth(), 2000);
     }
 }
 

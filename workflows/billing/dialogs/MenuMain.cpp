@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "controls/WindowPlacement.h"
 #include "core/MessageBox.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
@@ -28,6 +29,12 @@ const CGridColumn kColumns[5] = {{"管理番号", 2700, kAlignCentre}, {"債務�
                                  {"請求額", 2000, kAlignRight},    {"支払条件", 3000, kAlignCentre},
                                  {"備考", 3000, kAlignLeft}};
 const char kOther[] = "その他";
+const char* const kLegendTexts[5] = {"請求書未作成", "入金待ち（通常）", "滞納", "処理済/処理不要", "分割弁済案あり"};
+const int kLegendWidths[5] = {50, 64, 20, 64, 58};
+const COLORREF kLegendColours[5] = {kRowNotBilled, kRowWaiting, kRowOverdue, kRowDone, kRowPlanBilling};
+// The buttons that keep their place from the page's right edge.
+const int kRightButtons[6] = {CMenuPage1::IDC_PRINT_EACH, CMenuPage1::IDC_PRINT_ALL, CMenuPage1::IDC_RECONCILE,
+                              CMenuPage1::IDC_LABELS,     CMenuPage1::IDC_CSV,       CMenuPage1::IDC_MARK_ALL};
 
 }  // namespace
 
@@ -37,26 +44,33 @@ void RegisterMenuMainResources() {
                                   .DefPushButton(IDOK, "閉じる", 363, 7, 50, 14)
                                   .TabCtrl(CMenuMain::IDC_TAB, 7, 26, 406, 247)
                                   .LText(CMenuMain::IDC_PAGE_AREA, "", 11, 44, 398, 225));
-    AfxRegisterDialogTemplate(
-        CDialogTemplate(CMenuPage1::IDD, "", 398, 225, WS_CHILD)
-            .LText(-1, "対象月：", 4, 6, 34, 8)
-            .ComboBox(CMenuPage1::IDC_MONTH, 40, 4, 80, 100)
-            .LText(-1, "ダブルクリックで処理メニュー。[CTRL]+ダブルクリックで通常入金処理。右クリックでその他", 126, 6, 268, 8)
-            .ListCtrl(CMenuPage1::IDC_GRID, 4, 20, 390, 170,
-                      LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
-            .PushButton(CMenuPage1::IDC_SEARCH, "債務者検索", 4, 194, 52, 14)
-            .PushButton(CMenuPage1::IDC_PRINT_EACH, "個別印刷", 60, 194, 52, 14)
-            .PushButton(CMenuPage1::IDC_PRINT_ALL, "全体印刷", 114, 194, 52, 14)
-            .PushButton(CMenuPage1::IDC_LABELS, "宛名ラベル", 168, 194, 52, 14)
-            .PushButton(CMenuPage1::IDC_CSV, "CSV出力...", 222, 194, 52, 14)
-            .PushButton(CMenuPage1::IDC_RECONCILE, "入金消込...", 278, 194, 56, 14)
-            .PushButton(CMenuPage1::IDC_MARK_ALL, "全て請求済に", 338, 194, 56, 14)
-            .LText(CMenuPage1::IDC_LEGEND, "■請求書未作成　□入金待ち（通常）　■滞納　■処理済/処理不要　■分割弁済案あり", 4, 212, 390, 8)
-            .PushButton(CMenuPage1::IDC_MARK_UNISSUED, "U", 0, 0, 1, 1)
-            .PushButton(CMenuPage1::IDC_MARK_ISSUED, "I", 0, 0, 1, 1)
-            .PushButton(CMenuPage1::IDC_MARK_PAID, "P", 0, 0, 1, 1)
-            .PushButton(IDOK, "OK", 0, 0, 1, 1)
-            .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+    // The commands stand above the grid, so that the grid can take the rest of the page.
+    CDialogTemplate page(CMenuPage1::IDD, "", 398, 225, WS_CHILD);
+    page.LText(-1, "対象月：", 4, 6, 34, 8)
+        .ComboBox(CMenuPage1::IDC_MONTH, 40, 4, 80, 100)
+        .PushButton(CMenuPage1::IDC_SEARCH, "債務者検索", 126, 3, 56, 14)
+        .PushButton(CMenuPage1::IDC_PRINT_EACH, "個別印刷", 218, 3, 56, 14)
+        .PushButton(CMenuPage1::IDC_PRINT_ALL, "全体印刷", 278, 3, 56, 14)
+        .PushButton(CMenuPage1::IDC_LABELS, "宛名ラベル", 338, 3, 56, 14)
+        .PushButton(CMenuPage1::IDC_CSV, "CSV出力...", 218, 19, 56, 14)
+        .PushButton(CMenuPage1::IDC_RECONCILE, "入金消込...", 278, 19, 56, 14)
+        .PushButton(CMenuPage1::IDC_MARK_ALL, "全て請求済に", 338, 19, 56, 14)
+        .LText(-1, "ダブルクリックで処理メニュー。[CTRL]+ダブルクリックで通常入金処理。右クリックでその他", 4, 37, 390, 8);
+    // The colour legend: a swatch of each row colour before its meaning.
+    int x = 4;
+    for (int i = 0; i < 5; ++i) {
+        const int width = kLegendWidths[i];
+        page.Custom(CMenuPage1::IDC_LEGEND + i, x, 48, 8, 8).LText(-1, kLegendTexts[i], x + 10, 48, width, 8);
+        x += width + 16;
+    }
+    page.ListCtrl(CMenuPage1::IDC_GRID, 4, 60, 390, 160,
+                  LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+        .PushButton(CMenuPage1::IDC_MARK_UNISSUED, "U", 0, 0, 1, 1)
+        .PushButton(CMenuPage1::IDC_MARK_ISSUED, "I", 0, 0, 1, 1)
+        .PushButton(CMenuPage1::IDC_MARK_PAID, "P", 0, 0, 1, 1)
+        .PushButton(IDOK, "OK", 0, 0, 1, 1)
+        .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
+    AfxRegisterDialogTemplate(page);
     AfxRegisterDialogTemplate(CDialogTemplate(CPaymentDone::IDD, "確認", 220, 62)
                                   .LText(CPaymentDone::IDC_TEXT, "", 7, 9, 206, 20)
                                   .DefPushButton(IDOK, "残り全て", 56, 41, 75, 14)
@@ -116,6 +130,7 @@ void CMenuPage1::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_GRID, m_grid);
     DDX_Control(pDX, IDC_MONTH, m_combo);
+    for (int i = 0; i < 5; ++i) DDX_Control(pDX, IDC_LEGEND + i, m_legend[i]);
 }
 
 BOOL CMenuPage1::OnInitDialog() {
@@ -123,18 +138,18 @@ BOOL CMenuPage1::OnInitDialog() {
     for (int id : {(int)IDC_MARK_UNISSUED, (int)IDC_MARK_ISSUED, (int)IDC_MARK_PAID, (int)IDOK, (int)IDCANCEL})
         if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
     if (m_pOwner) m_pOwner->SetStatusText("まとめて請求書を発行したり、入金処理を行います");
-    GetWindowRect(&m_rcInitial);
+    for (int i = 0; i < 5; ++i) m_legend[i].colour = kLegendColours[i];
     m_grid.GetWindowRect(&m_rcGrid);
     ScreenToClient(&m_rcGrid);
-    for (int id : {(int)IDC_SEARCH, (int)IDC_PRINT_EACH, (int)IDC_PRINT_ALL, (int)IDC_LABELS, (int)IDC_CSV,
-                   (int)IDC_RECONCILE, (int)IDC_MARK_ALL, (int)IDC_LEGEND}) {
+    for (int id : kRightButtons) {
         if (CWnd* w = GetDlgItem(id)) {
             CRect r;
             w->GetWindowRect(&r);
             ScreenToClient(&r);
-            m_below.emplace_back(id, r);
+            m_buttons.emplace_back(id, r);
         }
     }
+    m_bLaidOut = true;
     FillMonthCombo(false);
     SetupGridColumns(m_grid, kColumns, 5, m_pOwner ? (int)m_pOwner->Debtors().size() + 1 : 1);
     RefreshList();
@@ -208,7 +223,7 @@ void CMenuPage1::QuickReceipt(CCust& cust) {
         m_nMethod = dlg.m_nMethod;
     }
     CAppInvoiceCounter counter;
-    if (::QuickReceipt(cust, m_month, m_receiptDate, (BYTE)m_nMethod, counter) != 0) cust.AddLogLine("入金処理を行った");
+    ::QuickReceipt(cust, m_month, m_receiptDate, (BYTE)m_nMethod, counter);  // logs what it posted
 }
 
 void CMenuPage1::OpenRow(int row, bool ctrl) {
@@ -240,16 +255,13 @@ void CMenuPage1::ForSelected(const std::function<void(CCust&)>& change) {
 }
 
 void CMenuPage1::OnMarkUnissued() {
-    ForSelected([this](CCust& c) {
-        const int deleted = MarkMonthUnissued(c, m_month);
-        for (int i = 0; i < deleted; ++i) c.AddLogLine("請求書削除");
-    });
+    ForSelected([this](CCust& c) { MarkMonthUnissued(c, m_month); });  // logs each deletion
 }
 
 void CMenuPage1::OnMarkIssued() {
     ForSelected([this](CCust& c) {
         CAppInvoiceCounter counter;
-        if (MarkMonthIssued(c, m_month, Today(), counter)) c.AddLogLine("請求済みに変更");
+        MarkMonthIssued(c, m_month, Today(), counter);  // logs the change
     });
 }
 
@@ -297,21 +309,37 @@ void CMenuPage1::OnRclickList() {
 }
 
 void CMenuPage1::OnSize(UINT, int, int) {
-    if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
-    CRect now;
-    GetWindowRect(&now);
-    const int dH = now.Height() - m_rcInitial.Height();
-    m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, m_rcGrid.Width() + now.Width() - m_rcInitial.Width(),
-                      m_rcGrid.Height() + dH);
-    // The buttons and the legend stay below the grid.
-    for (const auto& [id, r] : m_below) {
+    if (!m_bLaidOut || !m_grid.m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    // The grid ends 8 pixels before the right and bottom edges; the buttons above it move right as
+    // much as it grew.
+    const int width = std::max(0, client.right - 8 - m_rcGrid.left);
+    const int height = std::max(0, client.bottom - 8 - m_rcGrid.top);
+    m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, width, height);
+    const int grown = width - m_rcGrid.Width();
+    for (const auto& [id, r] : m_buttons) {
         if (CWnd* w = GetDlgItem(id)) {
             CRect moved = r;
-            moved.OffsetRect(0, dH);
+            moved.OffsetRect(grown, 0);
             w->MoveWindow(moved);
         }
     }
+    // The columns fill what the grid shows, so that no scroll bar is needed for a few pixels.
+    m_grid.FitLastColumn(m_grid.GetViewWidth());
 }
+
+void CLegendSwatch::OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, colour);
+    dc.Draw3dRect(&r, 0, 0);
+}
+
+BEGIN_MESSAGE_MAP(CLegendSwatch, CStatic)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
 
 // ---- CPaymentDone ----
 
@@ -327,6 +355,7 @@ void CPaymentDone::DoDataExchange(CDataExchange* pDX) {
 BEGIN_MESSAGE_MAP(CMenuMain, CDialog)
     ON_NOTIFY(TCN_SELCHANGE, CMenuMain::IDC_TAB, &CMenuMain::OnSelchangeTab)
     ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 CMenuMain::CMenuMain(std::vector<CCust*> debtors, CWnd* parent) : CDialog(IDD, parent), m_debtors(std::move(debtors)) {}
@@ -341,7 +370,9 @@ void CMenuMain::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CMenuMain::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_grip.CreateGrip(this);
     GetWindowRect(&m_rcInitial);
+    AfxGetDesktopRect(&m_rcDesktop);
     auto rectOf = [this](int id, CRect& r) {
         if (CWnd* w = GetDlgItem(id)) {
             w->GetWindowRect(&r);
@@ -357,7 +388,18 @@ BOOL CMenuMain::OnInitDialog() {
     m_tab.InsertItem(1, "送金関係");
     CreatePage(0);
     AppServices().caseWindowOpen = 1;
+    // The same place as the workflow menu's.
+    const CRect place = StoredWindowRect("MENU", m_rcDesktop);
+    MoveWindow(place.left, place.top, place.Width(), place.Height());
     return TRUE;
+}
+
+void CMenuMain::OnGetMinMaxInfo(MINMAXINFO* info) {
+    if (m_rcInitial.Width() == 0) return;
+    info->ptMinTrackSize = {m_rcInitial.Width(), m_rcInitial.Height()};
+    info->ptMaxSize = {m_rcDesktop.Width(), m_rcDesktop.Height()};
+    info->ptMaxTrackSize = info->ptMaxSize;
+    info->ptMaxPosition = {0, 0};
 }
 
 void CMenuMain::SetStatusText(const CString& text) {
@@ -406,6 +448,7 @@ void CMenuMain::OnSelchangeTab(NMHDR*, LRESULT* result) {
 }
 
 BOOL CMenuMain::DestroyWindow() {
+    if (GetSafeHwnd()) WriteWindowRect("MENU", *this);
     DeletePage();
     AppServices().caseWindowOpen = 0;
     return CDialog::DestroyWindow();

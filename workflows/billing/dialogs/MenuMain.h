@@ -15,6 +15,16 @@
 class CCust;
 class CMenuMain;
 
+// One swatch of the invoices page's colour legend.
+class CLegendSwatch : public CStatic {
+public:
+    COLORREF colour = 0xFFFFFF;
+    afx_msg void OnPaint();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
 class CMenuPage1 : public CDialog {
 public:
     enum {
@@ -31,7 +41,7 @@ public:
         IDC_LABELS = 1146,
         IDC_CSV = 1241,
         IDC_RECONCILE = 1625,
-        IDC_LEGEND = 1626,
+        IDC_LEGEND = 1626,  // the legend's five swatches, 1626 to 1630
     };
     explicit CMenuPage1(CMenuMain* owner);
 
@@ -79,9 +89,11 @@ private:
     CMenuMain* m_pOwner;
     CFlxGrid m_grid;
     CComboBox m_combo;
-    CRect m_rcInitial, m_rcGrid;
-    // The buttons and the legend below the grid, as laid out at first.
-    std::vector<std::pair<int, CRect>> m_below;
+    CLegendSwatch m_legend[5];
+    bool m_bLaidOut = false;
+    CRect m_rcGrid;
+    // The buttons right of the search, as laid out at first.
+    std::vector<std::pair<int, CRect>> m_buttons;
 };
 
 class CMenuMain : public CDialog {
@@ -102,6 +114,7 @@ protected:
     void OnCancel() override {}
     afx_msg void OnSelchangeTab(NMHDR* hdr, LRESULT* result);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -111,7 +124,8 @@ private:
     CDialog* m_pPage = nullptr;
     CTabCtrl m_tab;
     CStatusBox m_status;
-    CRect m_rcInitial, m_rcTab, m_rcPage, m_rcStatus, m_rcClose;
+    CGrippie m_grip;
+    CRect m_rcInitial, m_rcTab, m_rcPage, m_rcStatus, m_rcClose, m_rcDesktop;
 };
 
 // 確認: whether to go on asking before each debtor is marked billed.

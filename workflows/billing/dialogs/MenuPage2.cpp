@@ -242,6 +242,7 @@ void CMenuPage2::OnSize(UINT, int, int) {
                       std::max(0, print.top - 4 - m_rcGrid.top));
     if (CWnd* w = GetDlgItem(IDC_PRINT)) w->MoveWindow(print);
     if (CWnd* w = GetDlgItem(IDC_FILE)) w->MoveWindow(file);
+    m_grid.FitLastColumn(m_grid.GetViewWidth());
 }
 
 // ---- CSoukinDetail ----

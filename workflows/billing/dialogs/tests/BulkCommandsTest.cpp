@@ -2,6 +2,7 @@
 // labels, search, the schedule CSV, the deposit reconciliation and the deposit list report.
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
+#include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "printing/dialogs/Atena.h"
 #include "workflows/billing/BulkDocuments.h"
@@ -248,22 +249,102 @@ TEST_F(BulkCommands, ReconciliationPostsEachDepositOnceAndWritesItsResult) {
     EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 3);
 }
 
-TEST_F(BulkCommands, GrowingTheWindowKeepsTheButtonsBelowTheGrid) {
+// The invoices page grows with the window: the grid to 8 pixels from the page's edges, its last
+// column filling it, the commands above it moving right; the window comes back where it was closed.
+TEST_F(BulkCommands, GrowingTheWindowWidensTheGridAndRemembersThePlace) {
     Debtor("一括一郎", "A-1");
-    CMenuMain dlg(List(), menu.MenuWindow());
+    auto rectOf = [](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r;
+    };
+    CRect closedAt;
+    {
+        CMenuMain dlg(List(), menu.MenuWindow());
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            const CRect window = rectOf(&dlg), grid = rectOf(&page->Grid());
+            const CRect search = rectOf(page->GetDlgItem(CMenuPage1::IDC_SEARCH));
+            const CRect markAll = rectOf(page->GetDlgItem(CMenuPage1::IDC_MARK_ALL));
+            dlg.MoveWindow(window.left, window.top, window.Width() + 200, window.Height() + 150);
+            CUiDriver::Pump();
+            const CRect grown = rectOf(&page->Grid());
+            CRect client;
+            page->GetClientRect(&client);
+            page->ClientToScreen(&client);
+            EXPECT_EQ(grown.right, client.right - 8);
+            EXPECT_EQ(grown.bottom, client.bottom - 8);
+            EXPECT_EQ(rectOf(page->GetDlgItem(CMenuPage1::IDC_MARK_ALL)).left, markAll.left + grown.Width() - grid.Width());
+            EXPECT_EQ(rectOf(page->GetDlgItem(CMenuPage1::IDC_SEARCH)), search);
+            int columns = 0;
+            for (int c = 0; c < 5; ++c) columns += page->Grid().GetColumnWidth(c);
+            EXPECT_EQ(columns, page->Grid().GetViewWidth());
+            EXPECT_EQ(page->Grid().GetColumnWidth(0), 2700 / 15);
+            CRect desk;
+            AfxGetDesktopRect(&desk);
+            closedAt = CRect(desk.left + 20, desk.top + 20, desk.right - 8, desk.bottom - 60);
+            dlg.MoveWindow(closedAt);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+    }
+    CMenuMain again(List(), menu.MenuWindow());
     Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
-        auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
-        ASSERT_NE(page, nullptr);
-        CRect window, before;
+        const CRect r = rectOf(&again);
+        EXPECT_TRUE(r == closedAt) << r.left << "," << r.top << "," << r.right << "," << r.bottom << " / "
+                                   << closedAt.left << "," << closedAt.top << "," << closedAt.right << ","
+                                   << closedAt.bottom;
+        d.Click(IDOK);
+    });
+    again.DoModal();
+    EXPECT_EQ(AfxGetApp()->GetProfileInt("MENU", "LEFT", -1), closedAt.left);
+}
+
+// Each mark and quick receipt leaves one line in the case's log.
+TEST_F(BulkCommands, MarksLogOnceEach) {
+    CCust& c = Debtor("記録一郎", "A-1");
+    auto count = [&c](const char* text) {
+        int n = 0;
+        for (int at = c.caseLog.Find(text); at >= 0; at = c.caseLog.Find(text, at + 1)) ++n;
+        return n;
+    };
+    OnInvoicesPage([&](CMenuPage1& page) {
+        page.Grid().SetSelRow(1);
+        CDialogDriver(page).Click(CMenuPage1::IDC_MARK_ISSUED);
+        EXPECT_EQ(count("請求済みに変更"), 1);
+        CDialogDriver(page).Click(CMenuPage1::IDC_MARK_UNISSUED);
+        EXPECT_EQ(count("請求書削除"), 1);
+        Ui().OnDialog(CDateMethod::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        CDialogDriver(page).Click(CMenuPage1::IDC_MARK_PAID);
+        EXPECT_EQ(count("入金処理を行った"), 1);
+        EXPECT_EQ(c.Demand.receipts.GetSize(), 1);
+    });
+}
+
+// The reconciliation's grids share the height gained and both fill the waiting grid's width.
+TEST_F(BulkCommands, ReconciliationGridsFillTheWidthWhenGrown) {
+    Debtor("消込一郎", "1001");
+    CKeshikomiDlg dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& d) {
+        CRect window, data, waiting;
         dlg.GetWindowRect(&window);
-        page->Grid().GetWindowRect(&before);
-        dlg.MoveWindow(window.left, window.top, window.Width() + 200, window.Height() + 150);
+        dlg.DataGrid().GetWindowRect(&data);
+        dlg.WaitingGrid().GetWindowRect(&waiting);
+        dlg.MoveWindow(window.left, window.top, window.Width() + 300, window.Height() + 100);
         CUiDriver::Pump();
-        CRect grid, button;
-        page->Grid().GetWindowRect(&grid);
-        page->GetDlgItem(CMenuPage1::IDC_MARK_ALL)->GetWindowRect(&button);
-        EXPECT_EQ(grid.Height(), before.Height() + 150);
-        EXPECT_GE(button.top, grid.bottom);
+        CRect data2, waiting2;
+        dlg.DataGrid().GetWindowRect(&data2);
+        dlg.WaitingGrid().GetWindowRect(&waiting2);
+        EXPECT_EQ(data2.Height(), data.Height() + 50);
+        EXPECT_EQ(waiting2.top, waiting.top + 50);
+        EXPECT_EQ(waiting2.Width(), waiting.Width() + 300);
+        for (CFlxGrid* g : {&dlg.DataGrid(), &dlg.WaitingGrid()}) {
+            int sum = 0;
+            for (int c = 0; c < g->cols; ++c) sum += g->GetColumnWidth(c);
+            EXPECT_EQ(sum, waiting2.Width() - 6);
+        }
+        EXPECT_EQ(dlg.DataGrid().GetColumnWidth(0), 2000 / 15);
         d.Click(IDOK);
     });
     dlg.DoModal();

@@ -91,6 +91,7 @@ TEST_F(BulkWindow, DefaultMonthMovesAfterTheFifteenth) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->m_month.month, 4);
         SetProgramFolderForTest("");
+        page->MoveWindow(0, 0, 960, 440);  // wide enough for every column
         ShotPage(*page, "menupage1.png");
         d.Click(IDOK);
     });

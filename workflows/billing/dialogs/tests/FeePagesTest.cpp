@@ -82,6 +82,7 @@ TEST_F(FeePages, FeeTabBuildsFeesFromTheClaimsOnFirstOpening) {
     EXPECT_EQ(Cell(costs, costs.rows - 1, 0), "合計");
     EXPECT_GE(cust.version, 11);
     SetProgramFolderForTest("");
+    page.MoveWindow(0, 0, 820, 400);  // wide enough for every success-fee column
     ShotPage(page, "comfee.png");
 
     // Settled with 乙社: its fee counts; the reduction fee is raised to the minimum.

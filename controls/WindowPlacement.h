@@ -1,5 +1,5 @@
-// Window rectangles kept in the settings store ("MAIN" for the frame, "MENU" for the workflow menu):
-// LEFT, TOP, RIGHT, BOTTOM in screen pixels.
+// Window rectangles kept in the settings store ("MAIN" for the frame, "MENU" for the workflow menu and
+// the bulk window): LEFT, TOP, RIGHT, BOTTOM in screen pixels.
 #pragma once
 
 #include "gui/Wnd.h"
