@@ -1,5 +1,6 @@
 #include "controls/WindowPlacement.h"
 
+#include "core/Settings.h"
 #include "gui/WinApp.h"
 
 bool IsUsableStoredRect(int l, int t, int r, int b, const RECT& desk) {
@@ -8,9 +9,10 @@ bool IsUsableStoredRect(int l, int t, int r, int b, const RECT& desk) {
 }
 
 CRect StoredWindowRect(const char* section, const RECT& desk) {
-    CWinApp* app = AfxGetApp();
-    int l = (int)app->GetProfileInt(section, "LEFT", -1), t = (int)app->GetProfileInt(section, "TOP", -1);
-    int r = (int)app->GetProfileInt(section, "RIGHT", -1), b = (int)app->GetProfileInt(section, "BOTTOM", -1);
+    // The settings store itself: the place is kept with or without an application object.
+    CSettingsStore& store = CSettingsStore::Instance();
+    int l = (int)store.GetProfileInt(section, "LEFT", -1), t = (int)store.GetProfileInt(section, "TOP", -1);
+    int r = (int)store.GetProfileInt(section, "RIGHT", -1), b = (int)store.GetProfileInt(section, "BOTTOM", -1);
     if (IsUsableStoredRect(l, t, r, b, desk)) return CRect(l, t, r, b);
     // A place on another screen stays there; one outside every screen comes back onto the desktop.
     for (const CRect& screen : AfxGetScreenRects())
@@ -21,9 +23,9 @@ CRect StoredWindowRect(const char* section, const RECT& desk) {
 void WriteWindowRect(const char* section, const CWnd& wnd) {
     CRect rc;
     wnd.GetWindowRect(&rc);
-    CWinApp* app = AfxGetApp();
-    app->WriteProfileInt(section, "LEFT", rc.left);
-    app->WriteProfileInt(section, "TOP", rc.top);
-    app->WriteProfileInt(section, "RIGHT", rc.right);
-    app->WriteProfileInt(section, "BOTTOM", rc.bottom);
+    CSettingsStore& store = CSettingsStore::Instance();
+    store.WriteProfileInt(section, "LEFT", rc.left);
+    store.WriteProfileInt(section, "TOP", rc.top);
+    store.WriteProfileInt(section, "RIGHT", rc.right);
+    store.WriteProfileInt(section, "BOTTOM", rc.bottom);
 }

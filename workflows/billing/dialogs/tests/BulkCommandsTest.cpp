@@ -2,7 +2,7 @@
 // labels, search, the schedule CSV, the deposit reconciliation and the deposit list report.
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
-#include "gui/WinApp.h"
+#include "core/Settings.h"
 #include "model/AppServices.h"
 #include "printing/dialogs/Atena.h"
 #include "workflows/billing/BulkDocuments.h"
@@ -298,7 +298,7 @@ TEST_F(BulkCommands, GrowingTheWindowWidensTheGridAndRemembersThePlace) {
         d.Click(IDOK);
     });
     again.DoModal();
-    EXPECT_EQ(AfxGetApp()->GetProfileInt("MENU", "LEFT", -1), closedAt.left);
+    EXPECT_EQ((int)CSettingsStore::Instance().GetProfileInt("MENU", "LEFT", -1), closedAt.left);
 }
 
 // Each mark and quick receipt leaves one line in the case's log.
