@@ -89,15 +89,7 @@ void RegisterBillingCommands() {
         cust.ReloadIfNewer(false);
     };
     // Every bulk change starts from the file as it is now, so that another PC's change is not lost.
-    s.changeCase = [](CCust& cust, const std::function<void(CCust&)>& change) {
-        CCustLock own;
-        CCustLock& lock = DebtorAccess().custLock ? *DebtorAccess().custLock : own;
-        cust.ReloadIfNewer(true);
-        if (!lock.Lock(&cust)) return false;
-        change(cust);
-        lock.Close();
-        return true;
-    };
+    s.changeCase = ChangeCaseInFile;
     ShellHooks().runBatchWindow = [](CWnd* frame, CCustPtrArray& loaded) {
         std::vector<CCust*> list;
         for (INT_PTR i = 0; i < loaded.GetSize(); ++i)

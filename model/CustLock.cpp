@@ -84,8 +84,7 @@ CCust* CCustLock::Open(int index, bool lock) {
         return (c->flags & CCust::flagWithdrawn) ? nullptr : c;
     }
     if (c->flags & CCust::flagWithdrawn) return nullptr;
-    // The file is taken before the case is read, so the locked case is what the file holds.
-    if (!TakeFile(c)) {
+    if (!LockFresh(c)) {
         if (!readOnly) {
             cust = nullptr;
             return nullptr;
@@ -101,18 +100,25 @@ CCust* CCustLock::Open(int index, bool lock) {
         lockedPath = c->filePath;
         return c;
     }
+    return c;
+}
+
+bool CCustLock::LockFresh(CCust* c) {
+    // The file is taken before the case is read, so the locked case is what the file holds.
+    if (!TakeFile(c)) return false;
+    bool errorShown = false;
     bool reloaded = c->Reload(true, &errorShown, &file) != 0;
     // A case that could not be read in full is never locked: Close would write it over the file.
     if (!reloaded || c->IsHeaderOnly() || (c->flags & CCust::flagWithdrawn)) {
         file.Close();
         if (!(c->flags & CCust::flagWithdrawn) && !errorShown) ShowReadError(*c);
         cust = nullptr;
-        return nullptr;
+        return false;
     }
     c->openedReadOnly = false;
     lockedPath = c->filePath;
     MakeBackup(*c);
-    return c;
+    return true;
 }
 
 bool CCustLock::TakeFile(CCust* c) {

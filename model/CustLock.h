@@ -27,6 +27,11 @@ public:
     CCust* Open(int listIndex, bool lock);
     // Opens and holds the case's file; false when cancelled or opened read-only (readOnly set).
     bool Lock(CCust* cust);
+    // Holds the case's file, then reads the case from it (forced), so that the locked case is what
+    // the file holds even when another PC wrote it a moment before. False when the user did not
+    // retry while another PC held it (readOnly set when read-only was chosen; nothing is read) or
+    // the case cannot be read in full or is withdrawn.
+    bool LockFresh(CCust* cust);
     // Writes the case back when modified and releases the lock.
     void Close();
     // With FLAGS bit 0x1000000: writes the modified case and keeps holding it.

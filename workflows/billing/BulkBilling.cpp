@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 
+#include "model/CustLock.h"
 #include "workflows/billing/InvoiceOps.h"
 
 namespace {
@@ -21,6 +22,8 @@ CDate NextMonthOf(const CDate& d) {
 }
 
 }  // namespace
+
+bool ReloadAndLockCase(CCustLock& lock, CCust& cust) { return lock.LockFresh(&cust); }
 
 bool IsExtendedDebtor(const CCust& cust) { return cust.Demand.extendedBilling != 0; }
 
@@ -91,7 +94,9 @@ int QuickReceipt(CCust& cust, const CDate& month, const CDate& receiptDate, BYTE
         if (b && !b->IsPaid() && MonthNotAfter(b->billMonth, month)) sum += b->GetTotal(1);
     }
     if (sum == 0 || sum > INT_MAX || sum < INT_MIN) return 0;
-    PostReceipt(cust, receiptDate, (int)sum, method, "", "");
+    // The receipt keeps the method's text as its note (振込, not the choice's caption 振込み).
+    const char* text = method == CObvention::kBroughtIn ? "持参" : method == CObvention::kTransfer ? "振込" : "その他";
+    PostReceipt(cust, receiptDate, (int)sum, method, text, "");
     cust.AddLogLine("入金処理を行った");
     return (int)sum;
 }

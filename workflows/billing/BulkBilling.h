@@ -22,7 +22,12 @@ struct CBulkRow {
     DWORD colour = kRowDone;
 };
 
+class CCustLock;
+
 bool IsExtendedDebtor(const CCust& cust);
+// Takes the debtor's file and reads the case from it, so that a change made now starts from what
+// another PC last wrote. False when the lock was refused (the case is left as it was).
+bool ReloadAndLockCase(CCustLock& lock, CCust& cust);
 // A debtor's amount, due date, remark and colour for the working month.
 CBulkRow FillRow(const CCust& cust, const CDate& month, const CDate& today);
 // The default working month: this month, or the next after the 15th (day held to its length).

@@ -1,6 +1,8 @@
 #include "workflows/billing/dialogs/BillingServices.h"
 
 #include "model/AppServices.h"
+#include "model/CustLock.h"
+#include "workflows/billing/BulkBilling.h"
 #include "workflows/billing/Alerts.h"
 
 namespace {
@@ -31,6 +33,14 @@ CPenaltyRuleList& BillingAlertRules() {
 
 int RequestBulkDocument(const CBillingDocument& doc) {
     return BillingServices().createDocument ? BillingServices().createDocument(doc) : 0;
+}
+
+bool ChangeCaseInFile(CCust& cust, const std::function<void(CCust&)>& change) {
+    CCustLock lock;
+    if (!ReloadAndLockCase(lock, cust)) return false;
+    change(cust);
+    lock.Close();
+    return true;
 }
 
 bool ChangeCaseUnderLock(CCust& cust, const std::function<void(CCust&)>& change) {

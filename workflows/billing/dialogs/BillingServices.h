@@ -73,3 +73,6 @@ int RequestBulkDocument(const CBillingDocument& doc);
 // Applies a change to a debtor of the bulk list through changeCase (reloaded, locked, written); with no
 // hook installed, to the record as it is. False when the lock was refused (nothing changed).
 bool ChangeCaseUnderLock(CCust& cust, const std::function<void(CCust&)>& change);
+// The program's changeCase: the case reloaded from its file under the debtor lock, changed, written
+// back when the lock closes. False when the lock was refused (nothing changed or written).
+bool ChangeCaseInFile(CCust& cust, const std::function<void(CCust&)>& change);

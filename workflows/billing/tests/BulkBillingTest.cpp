@@ -83,6 +83,8 @@ TEST_F(BulkBillingTest, QuickReceiptAndMarks) {
     EXPECT_EQ(QuickReceipt(cust, CDate(2024, 2, 1), CDate(2024, 2, 20), CObvention::kTransfer, counter), 11000);
     EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
     EXPECT_TRUE(cust.Demand.bills[1]->IsPaid());
+    ASSERT_EQ(cust.Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.receipts[0]->Comment, "振込");
     EXPECT_NE(cust.caseLog.Find("入金処理を行った"), -1);
     EXPECT_EQ(QuickReceipt(cust, CDate(2024, 2, 1), CDate(2024, 2, 20), 0, counter), 0) << "nothing open";
     EXPECT_EQ(Invariant(), inv);
