@@ -9,8 +9,10 @@
 #include "app/DebtorRows.h"
 #include "app/DebtorSort.h"
 #include "controls/TreeList.h"
+#include "exchange/XmlWriter.h"
 
 class CDebtorList;
+class CXMLOut;
 
 class CVeltoView : public CTreeListView {
     DECLARE_DYNCREATE(CVeltoView)
@@ -73,10 +75,19 @@ public:
     // backup (app/CommandsExchange.cpp).
     afx_msg void OnRestoreFromAutoBackup();
     afx_msg void OnRestoreFromBackupFile();
+    // 補助 menu, XML出力 (/x): every debtor as XML into one file (app/CommandsExchangeXml.cpp).
+    afx_msg void OnXmlOutput();
+    // Writes the file named by m_strXmlFileName, reporting to m_pXmlOut.
+    void WriteXmlExport();
+    // Appends one "Cust" element to m_xml; its parts are reported to progress when one is given.
+    void WriteCustXml(CCust& cust, CXMLOut* progress);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
 
     int m_columnMask = kDefaultColumnMask;
+    XmlWriter m_xml;
+    CString m_strXmlFileName;
+    CXMLOut* m_pXmlOut = nullptr;
     bool m_bMinuteArmed = false;
 
 protected:

@@ -1279,6 +1279,32 @@ TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
     EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者には復活するデータがありませんでした。\n千葉三郎");
 }
 
+// XML出力 writes every debtor outside the excluded folders into the typed file, well formed.
+TEST_F(Shell, XmlOutputWritesEveryDebtorIntoTheTypedFile) {
+    WriteSample();
+    Start();
+    const std::string out = m_root + "/all.xml";
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(1082), "出力するファイル名を入力してください");
+        d.SetText(1084, out.c_str());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32907);
+    const std::string xml = ShellExchangeRead(out);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"shift_jis\"?>\r\n<velto>\r\n", 0), 0u);
+    for (const char* id : {"a1", "b2", "c3", "d4"})
+        EXPECT_NE(xml.find(std::string("<Cust ID='") + id + "'>"), std::string::npos) << id;
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0)
+        EXPECT_EQ(std::system(("xmllint --noout '" + out + "'").c_str()), 0);
+
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        d.SetText(1084, (m_root + "/nowhere/all.xml").c_str());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32907);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "ファイル名の指定に誤りがあります");
+}
+
 // エクスポート 形式３ writes the overpaid claims of every debtor; without the export permission it refuses.
 TEST_F(Shell, ClaimExportWritesTheChosenFile) {
     WriteSample();
