@@ -76,6 +76,8 @@ CString XmlAssetKindText(int kind) {
     return "その他";
 }
 
+bool IsXmlInventoryAsset(const CStockItem2& row) { return (row.kind == 1 || !row.isHeading) && !row.name.IsEmpty(); }
+
 int XmlAssetKindFromText(const CString& text) {
     for (const XmlAssetKindName& k : kXmlAssetKinds)
         if (text == k.text) return k.kind;
@@ -536,7 +538,7 @@ void CDebtorXml::WriteBankruptcyXml(const CExtra& b, const CCust& c) {
             w.WriteComment("破産の財産目録");
             w.OpenElement("Inventory");
             XmlEachRecord(c.stockItems, [&](const CStockItem2& a) {
-                if (!a.isHeading && !a.name.IsEmpty()) WriteInventoryItemXml(a);
+                if (IsXmlInventoryAsset(a)) WriteInventoryItemXml(a);
             });
             w.CloseElement("Inventory");
         }

@@ -84,6 +84,10 @@ CString XmlAssetKindText(int kind);
 // The asset kind of a name written by XmlAssetKindText (exact match); -1 when none.
 int XmlAssetKindFromText(const CString& text);
 
+// The inventory rows the XML files carry: named assets, and the cash row (the category's own row
+// holds the cash).
+bool IsXmlInventoryAsset(const CStockItem2& row);
+
 // One whole document of one debtor: the declaration of the form, "velto", the "Cust", "/velto".
 // The upload form is UTF-8 with the upload's escapes. Courts come from the application's court list.
 CString BuildDebtorXml(const CCust& cust, bool uploadForm);
