@@ -1,8 +1,11 @@
-// Import, export and backup: the CSV imports of the File menu, over the exchange engine.
+// Import, export and backup: the CSV imports of the File menu, the document-folder merge and the
+// data-folder rebuild, over the exchange engine.
 #include "app/AppCommands.h"
 #include "app/DataFolder.h"
 #include "app/MainFrame.h"
 #include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
 #include "common/Csv.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
@@ -12,6 +15,9 @@
 #include "core/Time.h"
 #include "exchange/CaseCsvImport.h"
 #include "exchange/DebtorImport.h"
+#include "exchange/MergeFolders.h"
+#include "exchange/RebuildData.h"
+#include "exchange/dialogs/MergeDialogs.h"
 #include "gui/FileDialog.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
@@ -115,6 +121,88 @@ void CMainFrame::OnImportLedgerHistory() {
     ShowNamesLeftOut(kExchangeNotLocked, import.notLocked);
 }
 
+void CMainFrame::OnMergeDocumentFolders() {
+    CSelectFolder dlg(this);
+    dlg.m_strPrompt =
+        "書類の保存先が別に設定されたPCで作成した文書がある場合に，現在の書類の保存先に書類をマージします。"
+        "別のPCで指定されていた書類の保存先フォルダのルートを指定してください。";
+    if (dlg.DoModal() != IDOK) return;
+    if (dlg.m_strFolder.IsEmpty()) {
+        AfxMessageBox("フォルダが指定されていないので中止します", MB_OK);
+        return;
+    }
+    CMergeOutcome outcome;
+    {
+        CShowMerge progress;
+        progress.m_strPhase = "フォルダの状態を調べます";
+        progress.Create();
+        progress.ShowWindow(SW_SHOW);
+        outcome = MergeDocumentFolders(dlg.m_strFolder, VeltoApp().m_strDoc, progress);
+        progress.DestroyWindow();
+    }
+    if (outcome.result == CMergeOutcome::badFolder) {
+        AfxMessageBox("フォルダの指定に誤りがあります", MB_OK);
+        return;
+    }
+    if (outcome.result == CMergeOutcome::listingFailed) {
+        AfxMessageBox("列挙中にエラーを検出しました", MB_OK);
+        return;
+    }
+    if (outcome.result == CMergeOutcome::stopped) {
+        CString text;
+        text.Format("中止しました。それまでに%d件のファイルをコピーしました。", outcome.copied);
+        AfxMessageBox(text, MB_OK);
+    }
+    ShowNamesLeftOut("コピーできなかったものがあります。\n", outcome.failures);
+}
+
+void CMainFrame::RebuildDataFolder(const CString& output) {
+    m_debtors.ClearDebtorList();
+    // Every case is read where it lies, the deleted and the finished ones too; the options are the
+    // user's again afterwards.
+    COptionWords& options = OptionWords();
+    const DWORD flags = options.flags, extFlags = options.extFlags;
+    options.flags |= 0x10;
+    options.extFlags |= 0x20;
+    CDataFolderRebuild rebuild(VeltoApp().m_strData);
+    {
+        CWaitCursor wait;
+        rebuild.RebuildDataFolder(output);
+    }
+    options.flags = flags;
+    options.extFlags = extFlags;
+    ShowNamesLeftOut("書き出せなかった債務者があります。\n", rebuild.failures);
+}
+
+void CVeltoApp::OnSupportOperation() {
+    if (AfxMessageBox("この機能は，特定のお客様専用です。サポート係りから指示がない場合は実行しないでください。実行しますか？",
+                      MB_YESNO) != IDYES)
+        return;
+    if (AfxMessageBox("債務者データを置くフォルダ(data)の中にdataフォルダがある状態を解消します。\n"
+                      "入れ子を解消したデータフォルダを作ります。現在のデータフォルダは変更しません。",
+                      MB_YESNO) != IDYES)
+        return;
+    CInputBox box(AfxGetMainWnd());
+    box.promptText = "出力先のフォルダ名を入力してください。";
+    box.valueText = DefaultRebuildOutput(m_strData);
+    if (box.DoModal() != IDOK) return;
+    if (box.valueText.IsEmpty()) {
+        AfxMessageBox("中止します。", MB_OK);
+        return;
+    }
+    // Writing inside DATA (or into a folder holding it) would change the folder this leaves alone.
+    if (RebuildOutputTouchesData(m_strData, box.valueText)) {
+        AfxMessageBox("データフォルダの中やデータフォルダを含むフォルダには出力できません。", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (!frame) return;
+    frame->RebuildDataFolder(box.valueText);
+    frame->m_debtors.ClearDebtorList();
+    frame->m_debtors.BuildDebtorList(m_strData, nullptr, false);
+    if (auto* view = dynamic_cast<CVeltoView*>(frame->GetActiveView())) view->RefreshList();
+}
+
 void RegisterExchangeOpsCommands() {
     struct Command {
         UINT id;
@@ -123,6 +211,7 @@ void RegisterExchangeOpsCommands() {
         {32937, &CMainFrame::OnImportDebtors},
         {32902, &CMainFrame::OnImportMemoTexts},
         {32916, &CMainFrame::OnImportLedgerHistory},
+        {32932, &CMainFrame::OnMergeDocumentFolders},
     };
     for (const Command& c : commands) {
         auto run = c.run;
@@ -130,4 +219,7 @@ void RegisterExchangeOpsCommands() {
             if (auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd())) (main->*run)();
         });
     }
+    RegisterAppCommand(32934, [](CWnd*) {
+        if (CVeltoApp* app = RunningVeltoApp()) app->OnSupportOperation();
+    });
 }

@@ -86,6 +86,11 @@ public:
     afx_msg void OnImportDebtors();
     afx_msg void OnImportMemoTexts();
     afx_msg void OnImportLedgerHistory();
+    // 補助, その他: the documents of a second document tree copied into the DOC folder (502, 503).
+    afx_msg void OnMergeDocumentFolders();
+    // Writes a clean copy of every debtor file of DATA into output (nested folders lifted,
+    // duplicates dropped); the debtor list is empty afterwards.
+    void RebuildDataFolder(const CString& output);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);

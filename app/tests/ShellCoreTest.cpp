@@ -762,7 +762,7 @@ TEST_F(Shell, MenuIsPrunedAndUnhandledCommandsAreDisabled) {
         if (!ui.m_bHandled) ui.m_bEnabled = m_frame->OnCmdMsg(id, 0, nullptr, &ui) != FALSE;
         return ui.m_bEnabled;
     };
-    EXPECT_FALSE(state(32932));  // nobody handles the document folder merge yet
+    EXPECT_FALSE(state(39998));  // nobody handles it
     EXPECT_FALSE(state(39999));
     RegisterAppCommand(39999, [](CWnd*) {});
     EXPECT_TRUE(state(39999));
