@@ -13,6 +13,7 @@
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "exchange/dialogs/BackupDialogs.h"
 #include "exchange/dialogs/MergeDialogs.h"
+#include "exchange/dialogs/XmlOutDialog.h"
 
 void RegisterCheckRetryResources();
 void RegisterDlgMenuResources();
@@ -61,5 +62,6 @@ void RegisterAppResources() {
         RegisterSortCondResources();
         RegisterUserInfoResources();
         RegisterVeltoAppResources();
+        RegisterXmlOutTemplate();
     });
 }
