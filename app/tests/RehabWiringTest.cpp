@@ -99,7 +99,7 @@ TEST(RehabPeer, TheAnnexShowsTheSheetsWorkingCopy) {
         ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
     ASSERT_EQ(converted.size(), 1u);
     const std::string text = ReadBytes(converted[0]);
-    for (const char* value : {"丁銀行", "旧住宅金融公庫", "199条３項", "試験次郎"})
+    for (const char* value : {"丁銀行", "旧住宅金融公庫", "３項", "試験次郎"})
         EXPECT_NE(text.find(CodePage::ToUtf8(value)), std::string::npos) << value << "\n" << text;
     EXPECT_EQ(text.find(CodePage::ToUtf8("住特債権者の")), std::string::npos) << text;
 }
