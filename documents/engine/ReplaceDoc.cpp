@@ -326,7 +326,8 @@ bool CReplaceDoc::FillText(CString& text, CCust* cust, int /*protectFrom*/) {
             }
             continue;
         } else {
-            e.value = value;
+            // A table value runs to megabytes: moved, not copied.
+            e.value = std::move(value);
             e.table = m_outputKind == 1;
         }
         entries.push_back(std::move(e));
@@ -344,8 +345,11 @@ bool CReplaceDoc::FillText(CString& text, CCust* cust, int /*protectFrom*/) {
         for (p = s.find("</si>"); p != std::string::npos && count + 1 < siBefore; p = s.find("</si>", p + 1)) ++count;
         end = (siBefore == 0 || p == std::string::npos) ? 0 : p + 5;
     }
+    // Room for the values too, so that a long table is not copied again each time the text grows.
+    size_t room = s.size();
+    for (const Entry& e : entries) room += (size_t)e.value.GetLength();
     std::string out;
-    out.reserve(s.size());
+    out.reserve(room);
     size_t i = 0;
     while (i < end) {
         Entry* hit = nullptr;
