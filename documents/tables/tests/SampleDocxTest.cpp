@@ -86,6 +86,7 @@ TEST(SampleDocxTest, ListSamplesCarryTheirTables) {
         {"1002.CUS", "共通処理_法テラス_債務一覧表_標準.TXT", "債務者の債務一覧表", "債　権　者"},
         {"1003.CUS", "個人再生_財産・清算価値_清算価値算出シート_標準.TXT", "債務者の清算価値", "合計"},
         {"1003.CUS", "個人再生_可処分所得_印刷_可処分所得額算出シート.TXT", "債務者の可処分所得表", "再生債務者"},
+        {"1003.CUS", "個人再生_弁済案_弁済計画案印刷_標準.TXT", "債務者の再生返済表", "戊カード"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(CodePage::ToUtf8(k.definition));
