@@ -596,7 +596,10 @@ int CReplaceDoc::WritePackage(CZipReader* templateZip, const CString& outPath, b
         std::string bytes;
         int rc = 0;
         if (m_memberStates[i] == 1) {
-            bytes = CodePage::ToUtf8(CString(m_memberContents[i]));
+            // Converted in place of a copy: a filled document part runs to megabytes.
+            CString text(std::move(m_memberContents[i]));
+            bytes = CodePage::ToUtf8(text);
+            m_memberContents[i] = std::move(text.str());
         } else if (m_memberStates[i] == 2) {
             rc = templateZip ? templateZip->Read((int)i, bytes) : -1;
         } else {
@@ -643,7 +646,7 @@ int CReplaceDoc::FillDocxTemplate(CCust* cust, int print, const char* remark) {
         ClearMembers();
         return 0;
     }
-    m_memberContents[(size_t)doc] = text.str();
+    m_memberContents[(size_t)doc] = std::move(text.str());
     int ok = WritePackage(nullptr, outPath, false);
     if (ok) ok = FinishDocument(cust, print, remark, outPath);
     ClearMembers();
