@@ -129,6 +129,7 @@ void BM_BackupDebtors(benchmark::State& state) {
         fs::remove(ToNativePath(archive));
         state.ResumeTiming();
         ExchangeRun(state, "a -r2 -x " + ExchangeQuoted(archive) + " " + ExchangeQuoted(o.data + "\\") + " *.CUS *.TOD");
+        if (state.error_occurred()) break;
     }
     state.SetBytesProcessed(state.iterations() * o.debtorBytes);
     state.counters["archive_percent"] = 100.0 * (double)ExchangeSize(archive) / (double)o.debtorBytes;
@@ -143,6 +144,7 @@ void BM_BackupDocuments(benchmark::State& state) {
         fs::remove(ToNativePath(archive));
         state.ResumeTiming();
         ExchangeRun(state, "u -d1 " + ExchangeQuoted(archive) + " " + ExchangeQuoted(o.doc + "\\") + " *.*");
+        if (state.error_occurred()) break;
     }
     state.SetBytesProcessed(state.iterations() * o.docBytes);
     state.counters["archive_percent"] = 100.0 * (double)ExchangeSize(archive) / (double)o.docBytes;
@@ -171,6 +173,7 @@ void BM_RestoreDocuments(benchmark::State& state) {
         fs::create_directories(target);
         state.ResumeTiming();
         ExchangeRun(state, "x " + ExchangeQuoted(archive) + " " + ExchangeQuoted(FromNativePath(target) + "\\") + " -y -c");
+        if (state.error_occurred()) break;
     }
     state.SetBytesProcessed(state.iterations() * o.docBytes);
 }
@@ -184,9 +187,8 @@ void BM_RestoreDocumentsLhasa(benchmark::State& state) {
         state.PauseTiming();
         fs::remove_all(target);
         fs::create_directories(target);
-        const std::string into = "w=" + target;
-        std::string command = "xq";
-        char* argv[] = {const_cast<char*>("lhasa"), command.data(), const_cast<char*>(into.c_str()), const_cast<char*>(archive.c_str()), nullptr};
+        std::string command = "xqw=" + target;
+        char* argv[] = {const_cast<char*>("lhasa"), command.data(), const_cast<char*>(archive.c_str()), nullptr};
         state.ResumeTiming();
         pid_t pid = 0;
         int status = 0;
@@ -195,7 +197,10 @@ void BM_RestoreDocumentsLhasa(benchmark::State& state) {
             break;
         }
         waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("lhasa failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("lhasa failed");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * o.docBytes);
 }
