@@ -3,6 +3,7 @@
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "gui/PopupWindows.h"
+#include "gui/Sound.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "schedule/Alarms.h"
@@ -20,11 +21,11 @@ constexpr UINT kSysMaximize = 0xF030;
 constexpr int kMemoId = 201;
 constexpr UINT_PTR kBlinkBase = 8192;
 
-// Without an audio output the alarm stays silent; the note still blinks.
-class CSilentSound : public IAlarmSound {
+// The desktop's audio output; without one the alarm stays silent and the note still blinks.
+class CDesktopAlarmSound : public IAlarmSound {
 public:
-    void PlayLoop(const CString&) override {}
-    void Stop() override {}
+    void PlayLoop(const CString& path) override { PlaySound(path, nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP); }
+    void Stop() override { PlaySound(nullptr, nullptr, 0); }
 };
 
 CFont& NoteFont() {
@@ -39,8 +40,8 @@ CFont& NoteFont() {
 }  // namespace
 
 IAlarmSound& AlarmSound() {
-    static CSilentSound silent;
-    return g_soundOverride ? *g_soundOverride : silent;
+    static CDesktopAlarmSound desktop;
+    return g_soundOverride ? *g_soundOverride : desktop;
 }
 void SetAlarmSoundForTest(IAlarmSound* sound) { g_soundOverride = sound; }
 
