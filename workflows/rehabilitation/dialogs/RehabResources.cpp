@@ -19,6 +19,7 @@ void RegisterMenuRescheCalcResources();
 void RegisterHouseholdDialogsResources();
 void RegisterRescheCleanUpResources();
 void RegisterSeisanDialogsResources();
+void RegisterSeisanEstateResources();
 
 void RegisterRehabResources() {
     static std::once_flag once;
@@ -40,5 +41,6 @@ void RegisterRehabResources() {
         RegisterHouseholdDialogsResources();
         RegisterRescheCleanUpResources();
         RegisterSeisanDialogsResources();
+        RegisterSeisanEstateResources();
     });
 }

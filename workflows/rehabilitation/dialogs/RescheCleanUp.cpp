@@ -14,6 +14,7 @@
 #include "workflows/rehabilitation/Liquidation.h"
 #include "workflows/rehabilitation/RehabPlan.h"
 #include "workflows/rehabilitation/dialogs/SeisanDialogs.h"
+#include "workflows/rehabilitation/dialogs/SeisanEstate.h"
 
 namespace {
 
@@ -161,7 +162,20 @@ void CRescheCleanUp::OnGridDoubleClick(int row) {
         Changed();
         return;
     }
-    // Real estate shares the item dialog, with its own labels, until its property sheet is built.
+    if (category == kCategoryRealEstate) {
+        CSeisanEstate dlg(item, m_pCust, this);
+        dlg.m_bCategoryRow = item.IsCategoryLine();
+        dlg.m_nPrice = item.Price;
+        dlg.m_nCleanup = item.CleanupPrice;
+        if (dlg.DoModal() == IDOK) {
+            item.Price = dlg.m_nPrice;
+            item.CleanupPrice = dlg.m_nCleanup;
+            if (item.IsDetailLine()) RecalcCategory(r, index);
+            m_pCust->SetModified();
+        }
+        Changed();
+        return;
+    }
     CSeisanItemInfo dlg(this);
     dlg.m_strCategory = LiquidationItemNames(LiquidationList::B, category);
     dlg.m_strNameLabel = LiquidationFieldLabel(category, 0);

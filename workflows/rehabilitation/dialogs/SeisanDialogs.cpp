@@ -53,6 +53,9 @@ CSeisanItemInfo::CSeisanItemInfo(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CSeisanItemInfo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_NAME, m_editName);
+    DDX_Control(pDX, IDC_PRICE, m_editPrice);
+    DDX_Control(pDX, IDC_CLEANUP, m_editCleanup);
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDX_Text(pDX, IDC_DETAIL1, m_strDetails[0]);
     DDX_Text(pDX, IDC_DETAIL2, m_strDetails[1]);
@@ -82,6 +85,8 @@ CSeisanTel::CSeisanTel(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CSeisanTel::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LINES, m_editLines);
+    DDX_Control(pDX, IDC_CLEANUP, m_editCleanup);
     SeisanAmount(pDX, IDC_LINES, m_nLines);
     SeisanAmount(pDX, IDC_CLEANUP, m_nCleanup);
 }

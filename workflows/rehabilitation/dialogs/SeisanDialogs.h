@@ -2,6 +2,7 @@
 // telephone rights (the number of lines in place of an appraised amount).
 #pragma once
 
+#include "controls/InputEdits.h"
 #include "gui/Dialog.h"
 
 class CSeisanItemInfo : public CDialog {
@@ -22,6 +23,10 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+
+private:
+    CZenEdit m_editName;
+    CNumEdit m_editPrice, m_editCleanup;
 };
 
 class CSeisanTel : public CDialog {
@@ -32,4 +37,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    CNumEdit m_editLines, m_editCleanup;
 };
