@@ -4,6 +4,8 @@
 BUILD ?= build
 BUILD_ASAN ?= build-sanitize
 JOBS ?= $(shell nproc)
+# The switches of the demo run: /x and /s show 補助's XML出力 and WEBサーバーに送信.
+RUN_ARGS ?= /x /s
 
 .PHONY: all deps configure build run test test-sanitize bench clean
 
@@ -21,7 +23,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	cd $(BUILD)/bin && ./velto
+	cd $(BUILD)/bin && ./velto $(RUN_ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -14,6 +14,7 @@ void RegisterRehabilitationWorkflow();
 void RegisterScheduleCommands();
 void RegisterBillingCommands();
 void RegisterExchangeCommands();
+void RegisterExchangeXmlCommands();
 
 // Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
 void RegisterAllAppCommands() {
@@ -35,4 +36,5 @@ void RegisterAllAppCommands() {
     RegisterScheduleCommands();
     RegisterBillingCommands();
     RegisterExchangeCommands();
+    RegisterExchangeXmlCommands();
 }

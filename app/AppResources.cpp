@@ -12,6 +12,7 @@
 #include "printing/dialogs/Atena.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "exchange/dialogs/BackupDialogs.h"
+#include "exchange/dialogs/XmlOutDialog.h"
 
 void RegisterCheckRetryResources();
 void RegisterDlgMenuResources();
@@ -59,5 +60,6 @@ void RegisterAppResources() {
         RegisterSortCondResources();
         RegisterUserInfoResources();
         RegisterVeltoAppResources();
+        RegisterXmlOutTemplate();
     });
 }

@@ -9,8 +9,10 @@
 #include "app/DebtorRows.h"
 #include "app/DebtorSort.h"
 #include "controls/TreeList.h"
+#include "exchange/XmlWriter.h"
 
 class CDebtorList;
+class CXMLOut;
 
 class CVeltoView : public CTreeListView {
     DECLARE_DYNCREATE(CVeltoView)
@@ -73,10 +75,24 @@ public:
     // backup (app/CommandsExchange.cpp).
     afx_msg void OnRestoreFromAutoBackup();
     afx_msg void OnRestoreFromBackupFile();
+    // 補助 menu, XML出力 (/x) and WEBサーバーに送信 (/s): every debtor as XML into one file, or
+    // one debtor at a time to the web service on this PC (app/CommandsExchangeXml.cpp).
+    afx_msg void OnXmlOutput();
+    afx_msg void OnSendToWebServer();
+    // Writes the file named by m_strXmlFileName, reporting to m_pXmlOut.
+    void WriteXmlExport();
+    // Appends one "Cust" element to m_xml; its parts are reported to progress when one is given.
+    void WriteCustXml(CCust& cust, CXMLOut* progress);
+    // Posts m_xml's text as one document and shows what the service or the failure says; true
+    // when the next debtor may be sent.
+    bool PostXmlToWebServer();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
 
     int m_columnMask = kDefaultColumnMask;
+    XmlWriter m_xml;
+    CString m_strXmlFileName;
+    CXMLOut* m_pXmlOut = nullptr;
     bool m_bMinuteArmed = false;
 
 protected:

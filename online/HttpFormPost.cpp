@@ -55,6 +55,7 @@ bool CHttpFormPost::SplitUrl(CString& scheme) {
 
 bool CHttpFormPost::Post() {
     m_nStatusCode = 0;
+    m_strError.Empty();
     CString scheme;
     if (!SplitUrl(scheme)) return false;
     std::mt19937 random{std::random_device{}()};
@@ -76,6 +77,7 @@ bool CHttpFormPost::Post() {
     HttpPostReply reply;
     const bool answered = HttpPost(request, reply);
     m_nStatusCode = (int)reply.status;
+    m_strError = reply.error.c_str();
     if (!answered || m_nStatusCode != 200) return false;
     return ReadResponse(reply.body);
 }

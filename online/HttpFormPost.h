@@ -26,6 +26,8 @@ public:
     CString m_strUploadFieldName = "upfile";
     CString m_strResponse;
     int m_nStatusCode = 0;
+    // Why the exchange failed when no status arrived (the transport's words), else empty.
+    CString m_strError;
     // Bytes of the file part, allocated with malloc; the object frees them.
     BYTE* m_pUploadData = nullptr;
     int m_nUploadSize = 0;

@@ -2,6 +2,7 @@
 // small DATA folder written by the case model; the sort orders directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,7 @@
 #include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 #include "online/dialogs/MailDialogs.h"
+#include "online/tests/Peer.h"
 #include "controls/Prompts.h"
 #include "core/DesktopOpen.h"
 #include "core/File.h"
@@ -39,6 +41,9 @@
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/Saikens.h"
+#include "model/StockItem.h"
+#include "masters/Masters.h"
+#include "workflows/bankruptcy/BankruptcyServices.h"
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "testing/UiDriver.h"
@@ -1279,6 +1284,106 @@ TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
     m_frame->SendMessage(WM_COMMAND, 32793);
     EXPECT_EQ(ShellExchangeRead(a1), other);
     EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者には復活するデータがありませんでした。\n千葉三郎");
+}
+
+// XML出力 writes every debtor outside the excluded folders into the typed file, well formed.
+TEST_F(Shell, XmlOutputWritesEveryDebtorIntoTheTypedFile) {
+    WriteSample();
+    Start();
+    const std::string out = m_root + "/all.xml";
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(1082), "出力するファイル名を入力してください");
+        d.SetText(1084, out.c_str());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32907);
+    const std::string xml = ShellExchangeRead(out);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"shift_jis\"?>\r\n<velto>\r\n", 0), 0u);
+    for (const char* id : {"a1", "b2", "c3", "d4"})
+        EXPECT_NE(xml.find(std::string("<Cust ID='") + id + "'>"), std::string::npos) << id;
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0)
+        EXPECT_EQ(std::system(("xmllint --noout '" + out + "'").c_str()), 0);
+
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        d.SetText(1084, (m_root + "/nowhere/all.xml").c_str());
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32907);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "ファイル名の指定に誤りがあります");
+}
+
+// WEBサーバーに送信 posts one debtor at a time until the service answers with a text or fails.
+TEST_F(Shell, UploadSendsEachDebtorUntilTheServiceSaysSomething) {
+    if (!RunQuietly(PythonCommand() + " -c 'import email, http.server'")) GTEST_SKIP() << "python3 is not installed";
+    WriteSample();
+    Start();
+    const std::string script = std::string(std::getenv("VELTO_SOURCE_DIR") ? std::getenv("VELTO_SOURCE_DIR") : "../..") +
+                               "/exchange/tests/peers/upload_peer.py";
+    auto urlOf = [](unsigned port) { return CString::Printf("http://127.0.0.1:%u/parsexml.php", port); };
+    {
+        Peer peer(script, {"--report", m_root + "/report", "--count", "4", "--reply", "", "--reply", "NG"});
+        ASSERT_NE(peer.Port(), 0u);
+        CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", urlOf(peer.Port()));
+        m_frame->SendMessage(WM_COMMAND, 32897);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "NG");
+        const std::string report = ShellExchangeRead(m_root + "/report");
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2) << report;
+        const std::string first = ShellExchangeRead(m_root + "/report.0");
+        EXPECT_EQ(first.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<velto>\r\n  <Cust ID='", 0), 0u);
+        EXPECT_NE(first.find("<Sex>\xE7\x94\xB7</Sex>"), std::string::npos);  // 男 in UTF-8
+    }
+    {
+        Peer peer(script, {"--report", m_root + "/report404", "--status", "404"});
+        CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", urlOf(peer.Port()));
+        m_frame->SendMessage(WM_COMMAND, 32897);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "404 Not Found");
+    }
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1/parsexml.php");
+}
+
+// The inventory page's exchange: the case into a file for the trustee program, its inventory back.
+TEST_F(Shell, CaseExchangeWritesTheCaseAndTakesTheInventoryBack) {
+    WriteSample();
+    Start();
+    CCust cust;
+    cust.Name = "交換太郎";
+    cust.FlagCorva = 1;
+    CStockItem2::BuildNewInventory(cust.stockItems);
+    cust.stockItems[0]->bookValue.amount = 12345;  // the cash row
+    ASSERT_TRUE(BankruptcyServices().exportInventoryXml && BankruptcyServices().importInventoryXml);
+
+    BankruptcyServices().exportInventoryXml(cust, m_frame);
+    EXPECT_EQ(Ui().LastMessageBoxText(), "破産を申立た裁判所を書類作成・裁判所選択で選んでください。");
+
+    auto* court = new CCourt;
+    court->id = 4242;
+    court->name = "交換地方裁判所";
+    Masters().courts.Courts().Add(court);
+    cust.Bankruptcy.courtId = 4242;
+    const std::string out = m_root + "/exchange.xml";
+    Ui().AnswerFileDialog(out.c_str());
+    BankruptcyServices().exportInventoryXml(cust, m_frame);
+    Masters().courts.Courts().RemoveAt(Masters().courts.Courts().GetSize() - 1);
+    delete court;
+    const std::string xml = ShellExchangeRead(out);
+    EXPECT_NE(xml.find("<Name>交換地方裁判所</Name>"), std::string::npos);
+    EXPECT_NE(xml.find("<BookValue>12,345</BookValue>"), std::string::npos);
+
+    CCust other;
+    CStockItem2::BuildNewInventory(other.stockItems);
+    Ui().AnswerFileDialog(out.c_str());
+    EXPECT_TRUE(BankruptcyServices().importInventoryXml(other, m_frame));
+    EXPECT_EQ(other.stockItems[0]->bookValue.amount, 12345);
+    EXPECT_TRUE(other.IsModified());
+    const auto boxes = Ui().MessageBoxes();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[boxes.size() - 2].text, "Corvana用のXMLの財産目録だけをインポートします。");
+    EXPECT_EQ(boxes.back().text, "インポート成功!");
+
+    std::ofstream(m_root + "/velto.xml", std::ios::binary) << "<velto>\r\n</velto>\r\n";
+    Ui().AnswerFileDialog((m_root + "/velto.xml").c_str());
+    EXPECT_FALSE(BankruptcyServices().importInventoryXml(other, m_frame));
+    EXPECT_EQ(Ui().LastMessageBoxText(), "インポートできない形式です");
 }
 
 // エクスポート 形式３ writes the overpaid claims of every debtor; without the export permission it refuses.

@@ -2,7 +2,11 @@
 // adding row, cancel, refusals, sorting, the free-property block, computed amounts, 350's label.
 #include "workflows/bankruptcy/dialogs/tests/BankruptcyTestSupport.h"
 
+#include <string>
+
+#include "gui/WinApp.h"
 #include "workflows/bankruptcy/AssetKinds.h"
+#include "workflows/bankruptcy/BankruptcyServices.h"
 #include "workflows/bankruptcy/BankruptcyLists.h"
 #include "workflows/bankruptcy/dialogs/MenuBankZaisan.h"
 #include "workflows/bankruptcy/dialogs/ZaiDialogs.h"
@@ -216,3 +220,25 @@ TEST_F(InventoryPage, SortMenuAndScreenshot) {
 }
 
 }  // namespace
+
+// 1278 writes the case for the trustee program; with Shift held it takes an inventory in and the
+// list shows what came.
+TEST_F(InventoryPage, TheExchangeButtonExportsAndWithShiftImports) {
+    std::vector<std::string> calls;
+    const CBankruptcyServices saved = BankruptcyServices();
+    BankruptcyServices().exportInventoryXml = [&](CCust&, CWnd*) { calls.push_back("export"); };
+    BankruptcyServices().importInventoryXml = [&](CCust& c, CWnd*) {
+        calls.push_back("import");
+        c.stockItems[0]->bookValue.amount = 500;
+        return true;
+    };
+    BankHost h(menu);
+    CMenuBankZaisan& page = Open(h);
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EXCHANGE);
+    AfxSetKeyHeldForTest(VK_SHIFT, true);
+    CDialogDriver(page).Click(CMenuBankZaisan::IDC_EXCHANGE);
+    AfxSetKeyHeldForTest(VK_SHIFT, false);
+    BankruptcyServices() = saved;
+    EXPECT_EQ(calls, (std::vector<std::string>{"export", "import"}));
+    EXPECT_EQ(GridCell(page.m_grid, 1, 2), "500");
+}

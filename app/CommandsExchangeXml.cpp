@@ -1,0 +1,188 @@
+// Import, export and backup: the XML export of all debtors (補助 menu, shown with /x), the upload
+// of each debtor to the web service on this PC (shown with /s) and the case exchange of the
+// bankruptcy inventory page (button 1278; with Shift the import).
+#include <sys/stat.h>
+
+#include "app/AppCommands.h"
+#include "app/DataFolder.h"
+#include "app/MainFrame.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "controls/Prompts.h"
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
+#include "core/Exception.h"
+#include "core/File.h"
+#include "exchange/CaseExchangeXml.h"
+#include "exchange/DebtorXml.h"
+#include "exchange/XmlUpload.h"
+#include "gui/FileDialog.h"
+#include "gui/WinApp.h"
+#include "masters/Masters.h"
+#include "exchange/dialogs/XmlOutDialog.h"
+#include "model/Cust.h"
+#include "workflows/bankruptcy/BankruptcyServices.h"
+
+namespace {
+
+CVeltoView* ExchangeXmlActiveView(CWnd* frame) {
+    auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd());
+    return main ? dynamic_cast<CVeltoView*>(main->GetActiveView()) : nullptr;
+}
+
+// The folder a file is to be written into exists.
+bool ExchangeXmlFolderExists(const CString& path) {
+    struct stat st {};
+    return stat(NativeDirOf(ToNativePath(path)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The whole bankruptcy case into a file the user names, for the trustee program.
+void ExportCaseExchangeFile(CCust& cust, CWnd* parent) {
+    const CCourt* court = cust.Bankruptcy.courtId ? Masters().courts.FindCourt(cust.Bankruptcy.courtId) : nullptr;
+    if (!court) {
+        AfxMessageBox("破産を申立た裁判所を書類作成・裁判所選択で選んでください。", MB_OK);
+        return;
+    }
+    const CString text = BuildCaseExchangeXml(cust, *court);
+    CFileDialog dlg(FALSE, "xml", cust.Name + ".xml", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, nullptr, parent);
+    if (dlg.DoModal() != IDOK) return;
+    try {
+        ReplaceFileContents(dlg.GetPathName(), text.GetString(), (size_t)text.GetLength());
+    } catch (const CFileException&) {
+        AfxMessageBox("ファイルが作成できません", MB_OK);
+    }
+}
+
+// The asset inventory of a file from the trustee program into the case; true when taken in.
+bool ImportCaseExchangeFile(CCust& cust, CWnd* parent) {
+    AfxMessageBox("Corvana用のXMLの財産目録だけをインポートします。", MB_OK);
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "XMLﾌｧｲﾙ|*.xml|ﾃｷｽﾄﾌｧｲﾙ|*.txt||", parent);
+    if (dlg.DoModal() != IDOK) return false;
+    std::string bytes;
+    CFile file;
+    if (!file.Open(dlg.GetPathName(), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+        AfxMessageBox("ファイルが開けません", MB_OK);
+        return false;
+    }
+    try {
+        const ULONGLONG length = file.GetLength();
+        if (length > (ULONGLONG)kMaxCaseExchangeBytes) {
+            file.Abort();
+            AfxMessageBox("ファイルが巨大過ぎます。", MB_OK);
+            return false;
+        }
+        bytes.resize((size_t)length);
+        if (length && file.Read(bytes.data(), (UINT)length) != (UINT)length) CFileException::Throw(CFileException::endOfFile);
+    } catch (const CFileException&) {
+        file.Abort();
+        AfxMessageBox("ファイルが開けません", MB_OK);
+        return false;
+    }
+    file.Abort();
+    CString message;
+    const bool taken = ImportCaseExchangeInventory(CString(bytes.data(), (int)bytes.size()), cust, message);
+    if (!message.IsEmpty()) AfxMessageBox(message, MB_OK);
+    return taken;
+}
+
+}  // namespace
+
+void CVeltoView::OnXmlOutput() {
+    CInputBox box(this);
+    box.promptText = "出力するファイル名を入力してください";
+    box.valueText.Empty();
+    if (box.DoModal() != IDOK) return;
+    m_strXmlFileName = box.valueText;
+    if (m_strXmlFileName.IsEmpty()) return;
+    m_pXmlOut = new CXMLOut(this);
+    m_pXmlOut->Create();
+    WriteXmlExport();
+    m_pXmlOut->DestroyWindow();  // deletes the dialog
+    m_pXmlOut = nullptr;
+}
+
+void CVeltoView::WriteXmlExport() {
+    CDebtorList* debtors = Debtors();
+    if (!debtors) return;
+    const CString path = ResolveXmlExportPath(m_strXmlFileName, OptionWords().csvOut);
+    if (!ExchangeXmlFolderExists(path)) {
+        AfxMessageBox("ファイル名の指定に誤りがあります", MB_OK);
+        return;
+    }
+    // Every debtor outside the excluded folders, read in full.
+    if (!debtors->LoadAllDebtors(FALSE)) {
+        debtors->loadedList.RemoveAll();
+        return;
+    }
+    // With /s the values are UTF-8 and the file says so.
+    m_xml.uploadForm = VeltoApp().m_bSwitchS != FALSE;
+    bool written;
+    if (m_pXmlOut) {
+        CXmlOutProgress progress(*m_pXmlOut);
+        written = WriteXmlExportFile(path, debtors->loadedList, m_xml, &progress);
+    } else {
+        written = WriteXmlExportFile(path, debtors->loadedList, m_xml, nullptr);
+    }
+    debtors->loadedList.RemoveAll();
+    if (!written) AfxMessageBox("ファイル名の指定に誤りがあります", MB_OK);
+}
+
+void CVeltoView::WriteCustXml(CCust& cust, CXMLOut* progress) {
+    if (cust.IsHeaderOnly()) cust.ReloadIfNewer(true);
+    if (progress) {
+        CXmlOutProgress report(*progress);
+        CDebtorXml(m_xml).WriteCustXml(cust, &report);
+    } else {
+        CDebtorXml(m_xml).WriteCustXml(cust, nullptr);
+    }
+}
+
+void CVeltoView::OnSendToWebServer() {
+    CDebtorList* debtors = Debtors();
+    if (!debtors) return;
+    CWaitCursor wait;
+    CCustPtrArray& list = debtors->custList;
+    auto* dlg = new CProcess(this);
+    dlg->maximum = (int)list.GetSize();
+    dlg->Create();
+    // The documents are UTF-8 whatever form the export of this run writes.
+    const bool form = m_xml.uploadForm;
+    m_xml.uploadForm = true;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CCust* c = list[i];
+        if (!c) continue;
+        if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
+        m_xml.text = XmlWriter::Declaration(true);
+        m_xml.OpenElement("velto");
+        WriteCustXml(*c, nullptr);
+        m_xml.CloseElement("velto");
+        dlg->messageText.Format("'%s'のデータを送信中...", c->Name.GetString());
+        dlg->UpdateData(FALSE);
+        dlg->progress.SetPos((int)i + 1);
+        AfxPumpWaitingMessages();
+        if (!PostXmlToWebServer()) break;
+    }
+    m_xml.text.clear();
+    m_xml.uploadForm = form;
+    dlg->DestroyWindow();  // deletes the dialog
+}
+
+bool CVeltoView::PostXmlToWebServer() {
+    const CXmlPostResult r = PostXmlDocument(m_xml.text, UploadUrlSetting());
+    if (!r.message.IsEmpty()) AfxMessageBox(r.message, r.boxType);
+    return r.next;
+}
+
+void RegisterExchangeXmlCommands() {
+    BankruptcyServices().exportInventoryXml = ExportCaseExchangeFile;
+    BankruptcyServices().importInventoryXml = ImportCaseExchangeFile;
+    RegisterAppCommand(32907, CAppCommand{[](CWnd* frame) {
+                                              if (CVeltoView* v = ExchangeXmlActiveView(frame)) v->OnXmlOutput();
+                                          },
+                                          [] { return ExchangeXmlActiveView(nullptr) != nullptr; }});
+    RegisterAppCommand(32897, CAppCommand{[](CWnd* frame) {
+                                              if (CVeltoView* v = ExchangeXmlActiveView(frame)) v->OnSendToWebServer();
+                                          },
+                                          [] { return ExchangeXmlActiveView(nullptr) != nullptr; }});
+}

@@ -1,0 +1,112 @@
+// The debtor XML: one "Cust" element per case (the debtor, claims, household, heir, fees,
+// settlement plans, bankruptcy, rehabilitation and billing), written through XmlWriter. The XML
+// export of all debtors and the upload to the local web service both write it.
+#pragma once
+
+#include <functional>
+
+#include "core/AfxTypes.h"
+#include "core/String.h"
+#include "exchange/XmlWriter.h"
+#include "model/AppServices.h"
+
+class CBillMonth;
+class CComaker;
+class CCourt;
+class CCust;
+class CDaifuku;
+class CExtra;
+class CHensaiPlan;
+class CItem;
+class CKabaraiSosho;
+class CRecPay;
+class CResche;
+class CSaiHome;
+class CSaiItem;
+class CSaikens;
+class CSeisanItem;
+class CStockItem2;
+class CSuccessFee;
+class CTorihiki;
+class CTrade;
+
+// The court of the court list with an id, or null. Empty: the application's court list.
+using XmlCourtFinder = std::function<const CCourt*(int courtId)>;
+
+// Told as each part of a debtor starts: the line to show and a position of 0..1000.
+class IDebtorXmlProgress {
+public:
+    virtual ~IDebtorXmlProgress() = default;
+    virtual void Section(const CString& text, int position) = 0;
+};
+
+// Writes the elements of the debtor XML into a writer. Each element writer appends one element.
+class CDebtorXml {
+public:
+    explicit CDebtorXml(XmlWriter& writer, XmlCourtFinder findCourt = {});
+
+    // One "Cust" element; the parts are reported to progress when one is given.
+    void WriteCustXml(const CCust& cust, IDebtorXmlProgress* progress);
+    void WriteCreditXml(const CSaikens& claim, const CCust& cust);
+    void WriteComakerXml(const CComaker& guarantor);
+    void WriteTradeXml(const CTrade& loan, const CKabaraiSosho* lawsuit);
+    void WriteHistoryEntryXml(const CTorihiki& line, BYTE loanFlags);
+    void WriteCourtXml(const CCourt& court);
+    void WriteHouseholdItemXml(const CRecPay& entry);
+    void WriteSettlementPlanXml(const CHensaiPlan& plan, const CCust& cust);
+    void WriteSuccessFeeXml(const CSuccessFee& fee);
+    void WriteBankruptcyXml(const CExtra& bankruptcy, const CCust& cust);
+    void WriteDebtItemXml(const CItem& item, const CCust& cust);
+    void WriteRescheduleXml(const CResche& resche, const CCust& cust);
+    void WriteRescheduleClaimXml(const CSaiItem& claim, const CCust& cust);
+    void WriteLiquidationItemXml(const CSeisanItem& item);
+    void WriteHousingLoanXml(const CSaiHome& loan, const CCust& cust);
+    void WriteBillingPlanXml(const CHensaiPlan& plan, const CCust& cust);
+    void WriteBillXml(const CBillMonth& bill);
+    void WriteLedgerLineXml(const CDaifuku& line);
+
+private:
+    const CCourt* FindCourt(int courtId) const;
+    // CreditID and CreditName of the claim a plan, item or remittance belongs to.
+    void WriteClaimReference(int claimId, const CCust& cust);
+    void WriteDebtCreditXml(const CItem& item, bool nested);
+    void WriteSimpleDebtCreditXml(const CItem& item);
+    void WriteDebtLawsuitXml(const CItem& item);
+    void WriteInventoryItemXml(const CStockItem2& asset);
+    void WriteCourtElement(const CCourt* court);
+
+    XmlWriter& w;
+    XmlCourtFinder findCourt;
+};
+
+// The asset kind as the XML files name it ("その他" for a kind without a name of its own).
+CString XmlAssetKindText(int kind);
+// The asset kind of a name written by XmlAssetKindText (exact match); -1 when none.
+int XmlAssetKindFromText(const CString& text);
+
+// The inventory rows the XML files carry: named assets, and the cash row (the category's own row
+// holds the cash).
+bool IsXmlInventoryAsset(const CStockItem2& row);
+
+// One whole document of one debtor: the declaration of the form, "velto", the "Cust", "/velto".
+// The upload form is UTF-8 with the upload's escapes. Courts come from the application's court list.
+CString BuildDebtorXml(const CCust& cust, bool uploadForm);
+
+// Where a typed export file name points: a full path ("\\server", "/", "X:") as it stands, any
+// other name inside the CSV folder (as typed when no CSV folder is set).
+CString ResolveXmlExportPath(const CString& typed, const CString& csvFolder);
+
+// The export of all debtors into one file, reported to the caller.
+class IXmlExportProgress : public IDebtorXmlProgress {
+public:
+    // Before the debtor `index` (0-based) of `count` is written.
+    virtual void Debtor(const CString& text, int index, int count) = 0;
+    // Asked after each debtor: true stops the export there (the file stays complete).
+    virtual bool CancelRequested() = 0;
+};
+
+// Writes every case of the list (header-only records read in full first) into one file, replaced
+// whole: the writer's declaration, "velto", one "Cust" per case, "/velto". False when the file
+// could not be written (nothing of the old file is lost then).
+bool WriteXmlExportFile(const CString& path, const CCustPtrArray& cases, XmlWriter& writer,
+                        IXmlExportProgress* progress, XmlCourtFinder findCourt = {});

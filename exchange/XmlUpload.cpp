@@ -1,0 +1,169 @@
+#include "exchange/XmlUpload.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
+#include "core/Settings.h"
+#include "online/HttpFormPost.h"
+
+namespace {
+
+struct UploadStatusText {
+    int status;
+    const char* text;
+};
+// The texts as the service's users have always seen them, spelling included.
+const UploadStatusText kUploadStatusTexts[] = {
+    {100, "100 Continue"},
+    {101, "101 Switching Protocols"},
+    {200, "200 OK"},
+    {201, "201 Created"},
+    {202, "202 Accepted"},
+    {203, "203 Non-Authoriative Information"},
+    {204, "204 No Content"},
+    {205, "205 Reset Content"},
+    {206, "206 Partial Content"},
+    {300, "300 Multiple Choices"},
+    {301, "301 Moved Permanently"},
+    {302, "302 Found"},
+    {303, "303 See Other"},
+    {304, "304 Not Modified"},
+    {305, "305 Use Proxy"},
+    {306, "306 (Unused)"},
+    {307, "307 Temporary Ridirect"},
+    {400, "400 Bad Request"},
+    {401, "401 Unauthorized"},
+    {402, "402 Payment Required"},
+    {403, "403 Forbidden"},
+    {404, "404 Not Found"},
+    {405, "405 Method Not Allowed"},
+    {406, "406 Not Accepable"},
+    {407, "407 Proxy Authentication Required"},
+    {408, "408 Request Timeout"},
+    {409, "409 Conflict"},
+    {410, "410 Gone"},
+    {411, "411 Length Required"},
+    {412, "412 Precondition Failed"},
+    {413, "413 Request Entity Too Large"},
+    {414, "414 Request-URI Too Long"},
+    {415, "415 Unsupported Media Type"},
+    {416, "416 Requested Range Not Satisfiable"},
+    {417, "417 Excepcation Failed"},
+    {500, "500 Internal Server Error"},
+    {501, "501 Not Implemented"},
+    {502, "502 Bad Gateway"},
+    {503, "503 Service Unavailable"},
+    {504, "504 Gateway Timeout"},
+    {505, "505 HTTP Version Not Supported"},
+};
+
+// The cause of a post that got no status, in words the user reads.
+CString UploadTransportCause(const CString& error) {
+    CString e = error;
+    e.MakeLower();
+    if (e.Find("timed out") >= 0 || e.Find("timeout") >= 0) return "WEBサーバーから応答がありません（時間切れ）。";
+    if (e.Find("resolve") >= 0) return "WEBサーバーの名前が見つかりません。";
+    if (e.Find("connect") >= 0 || e.Find("refused") >= 0) return "WEBサーバーに接続できません。";
+    return "WEBサーバーとの通信に失敗しました。";
+}
+
+}  // namespace
+
+CString UploadUrlSetting() {
+    return CSettingsStore::Instance().GetProfileString("env", "UploadUrl", "http://127.0.0.1/parsexml.php");
+}
+
+bool IsLoopbackUploadUrl(const CString& url) {
+    CString lower = url;
+    lower.MakeLower();
+    int sep = lower.Find("://");
+    if (sep <= 0) return false;
+    const CString scheme = lower.Left(sep);
+    if (scheme != "http" && scheme != "https") return false;
+    CString rest = lower.Mid(sep + 3);
+    int end = 0;
+    while (end < rest.GetLength() && rest[end] != '/' && rest[end] != '?' && rest[end] != '#') ++end;
+    CString host = rest.Left(end);
+    if (host.Find('@') >= 0) return false;
+    if (host.Left(1) == "[") {
+        int close = host.Find(']');
+        return close > 0 && host.Mid(1, close - 1) == "::1";
+    }
+    int colon = host.Find(':');
+    if (colon >= 0) host = host.Left(colon);
+    if (host == "localhost") return true;
+    // 127.a.b.c with four decimal parts.
+    int parts = 0, value = -1;
+    for (int i = 0; i <= host.GetLength(); ++i) {
+        const char c = i < host.GetLength() ? host[i] : '.';
+        if (c == '.') {
+            if (value < 0 || value > 255 || (parts == 0 && value != 127)) return false;
+            ++parts;
+            value = -1;
+        } else if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value * 10) + (c - '0');
+            if (value > 255) return false;
+        } else {
+            return false;
+        }
+    }
+    return parts == 4;
+}
+
+CString HttpStatusText(int status) {
+    for (const UploadStatusText& s : kUploadStatusTexts)
+        if (s.status == status) return s.text;
+    CString text;
+    text.Format("%d Unknow Error", status);
+    return text;
+}
+
+CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& tempFolder) {
+    CXmlPostResult result;
+    if (!IsLoopbackUploadUrl(url)) {
+        result.message = "送信先のURLには、このPCのWEBサーバー（127.0.0.1）だけを指定できます。\n" + url;
+        result.boxType = MB_OK | MB_ICONERROR;
+        return result;
+    }
+    // A file of its own for each document, readable by this user only.
+    std::error_code ec;
+    std::string folder = tempFolder.empty() ? std::filesystem::temp_directory_path(ec).string() : tempFolder;
+    if (folder.empty()) folder = "/tmp";
+    std::string name = folder + "/velto-upload-XXXXXX.xml";
+    const int fd = mkstemps(name.data(), 4);
+    if (fd < 0 || !WriteAllBytes(fd, document.data(), document.size())) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(name.c_str());
+        }
+        result.message = "送信するデータを一時ファイルに書けません。";
+        result.boxType = MB_OK | MB_ICONERROR;
+        return result;
+    }
+    close(fd);
+
+    CHttpFormPost post;
+    post.m_strUrl = url;
+    post.m_strUploadPath = FromNativePath(name);
+    post.m_strUploadFileName = "velto.xml";
+    const bool posted = post.Post();
+    unlink(name.c_str());
+    if (posted) {
+        if (post.m_strResponse.IsEmpty()) {
+            result.next = true;
+        } else {
+            result.message = post.m_strResponse;
+            result.boxType = MB_OK;
+        }
+        return result;
+    }
+    result.message = post.m_nStatusCode != 0 ? HttpStatusText(post.m_nStatusCode) : UploadTransportCause(post.m_strError);
+    result.boxType = MB_OK | MB_ICONERROR;
+    return result;
+}

@@ -1,0 +1,27 @@
+// The upload of the debtor XML to the web service on this PC, one debtor per form post.
+#pragma once
+
+#include <string>
+
+#include "core/AfxTypes.h"
+#include "core/String.h"
+
+// The service's URL: the setting env/UploadUrl, else "http://127.0.0.1/parsexml.php".
+CString UploadUrlSetting();
+// True for an http(s) URL whose host is this PC (127.0.0.0/8, localhost, [::1]).
+bool IsLoopbackUploadUrl(const CString& url);
+// The text shown for an HTTP status that is not 200 ("404 Not Found", "%d Unknow Error").
+CString HttpStatusText(int status);
+
+// What one post came to: whether the next debtor may be sent, and what to show (nothing when the
+// text is empty) with which message-box type.
+struct CXmlPostResult {
+    bool next = false;
+    CString message;
+    UINT boxType = 0;
+};
+
+// Posts one document as the file "velto.xml". The document goes through a private temporary file
+// (mode 0600) in tempFolder (empty: the system's temporary folder), removed after the post. A reply
+// with text stops the run and is shown; so is every failure, with its cause.
+CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& tempFolder = {});

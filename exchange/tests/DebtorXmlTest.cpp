@@ -1,0 +1,342 @@
+// The debtor XML: a case with every list filled, in both forms, against an XML parser and the schema
+// of the format (tests/data/DebtorXml.rng); the elements whose presence depends on the case; the
+// export file of all debtors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/CodePage.h"
+#include "core/Time.h"
+#include "exchange/DebtorXml.h"
+#include "model/Cust.h"
+#include "model/Item.h"
+#include "model/Person.h"
+#include "model/SaiHome.h"
+#include "model/SeisanItem.h"
+#include "model/tests/CustTestUtil.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+using custtest::Add;
+
+std::string DebtorXmlU8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+std::string DebtorXmlReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The case fixture of the model with the records that bring out every optional element.
+void FillDebtorXmlCase(CCust& c) {
+    custtest::FillCase(c);
+    c.Comment = "<株>①ソ表 & \"'\r\n\t";
+    c.Bankruptcy.courtId = 7;
+    // Claim 0: a conciliation before court 7, a guarantor, a loan with advance interest and its lawsuit.
+    CSaikens* s = c.CreditList[0];
+    s->flags = (2u << CSaikens::procedureShift);
+    s->courtId = 7;
+    s->caseName = "債務弁済協定調停事件";
+    s->hearingAt = CTime(2021, 4, 1, 10, 30, 0);
+    s->account.ExtraKind = 1;
+    s->account.ExtraNumber = "123";
+    s->guarantors[0]->name = "保証　一郎";
+    CTrade* t = s->loans[0];
+    t->loanFlags = CTrade::flagAdvanceInterest | CTrade::flagFirstDayCounts;
+    t->loanId = 5;
+    t->overpaymentRateCode = 501;
+    t->lines[0]->dueDate = CTime(2008, 2, 1, 12, 0, 0);
+    CTorihiki* pay = Add(t->lines);
+    pay->kind = CTorihiki::kindRepayment;
+    pay->date = CTime(2008, 2, 1, 12, 0, 0);
+    pay->rate = 29.2;
+    s->lawsuits[0]->loanId = 5;
+    s->lawsuits[0]->principal = 50000;
+    // Claim 1: a proceeding named by its case, before a court the list does not hold.
+    c.CreditList[1]->flags = (4u << CSaikens::procedureShift);
+    c.CreditList[1]->caseName = "不当利得返還請求事件";
+    c.CreditList[1]->courtId = 99;
+    c.Housekeeping1[0]->isIncome = 1;
+
+    // Debt items of a trustee case: labour with nested items, a bill with a lawsuit, a lease, a tax,
+    // one excluded.
+    c.Bankruptcy.debtItems.DeleteAll();
+    CItem* labour = Add(c.Bankruptcy.debtItems);
+    labour->claimId = 1001;
+    labour->claimClass = 1;
+    labour->subject = 0;
+    labour->guarantorName = "連帯　保証人";
+    Add(labour->guarantors)->name = "第二保証人";
+    Add(labour->guarantors);  // no name: left out
+    CMibarai* wage = Add(labour->unpaidWages);
+    wage->periodStart = CDate(2020, 4, 1);
+    wage->amount = 250000;
+    labour->hasSubItems = 1;
+    CItem* sub = Add(labour->subItems);
+    sub->claimClass = 2;
+    sub->subject = 0;
+    Add(sub->unpaidWages)->periodStart = CDate(2020, 5, 1);
+    CItem* bill = Add(c.Bankruptcy.debtItems);
+    bill->claimId = 1002;
+    bill->claimClass = 0;
+    bill->subject = 1;
+    bill->detailText1 = "AB123";
+    bill->hasLawsuit = 1;
+    bill->lawsuit.caseName = "手形金請求事件";
+    bill->lawsuit.court.name = "東京地方裁判所";
+    CItem* lease = Add(c.Bankruptcy.debtItems);
+    lease->claimId = 424242;  // no such claim
+    lease->subject = 3;
+    lease->leaseReturned = 1;
+    CItem* tax = Add(c.Bankruptcy.debtItems);
+    tax->cause = "公租公課";
+    tax->claimClass = 1;
+    tax->subject = 1;
+    tax->fiscalYear = "令和2年度";
+    Add(c.Bankruptcy.debtItems)->excluded = 1;
+
+    // Inventory: headings and add rows are left out; kinds 30 and 31 keep their names.
+    c.stockItems.DeleteAll();
+    CStockItem2::BuildNewInventory(c.stockItems);
+    struct { int kind; const char* name; LONGLONG value; } assets[] = {
+        {1, "現金", 30000}, {3, "トヨタ株式", 1}, {30, "プロミス過払金", 5000000000LL}, {31, "非上場株", -2}};
+    for (const auto& a : assets) {
+        CStockItem2* r = Add(c.stockItems);
+        r->kind = (WORD)a.kind;
+        r->name = a.name;
+        r->bookValue.amount = a.value;
+    }
+
+    // Rehabilitation: claims of each kind, liquidation lines of each kind, housing loans, plans.
+    CResche& r = c.Reschedule;
+    r.claims[0]->Kubun = 2;
+    Add(r.claims)->Kubun = 1;
+    Add(r.claims)->deleted = 1;
+    r.liquidationItems.DeleteAll();
+    Add(r.liquidationItems)->kindCode = CSeisanItem::kCategoryBase + 1;  // category line: left out
+    for (int kind = 0; kind <= 14; ++kind) Add(r.liquidationItems)->kindCode = (BYTE)kind;
+    for (const char* name : {"土地", "一戸建て", "マンション"}) {
+        CSeisanItem* estate = Add(r.liquidationItems);
+        estate->kindCode = 10;
+        estate->Name = name;
+        Add(estate->mortgages)->Name = "抵当銀行";
+    }
+    r.homeLoans[0]->Method = 1;
+    Add(r.homeLoans)->Method = 2;
+    r.plans[0]->amounts.Add(10000);
+    r.plans[0]->bonusAmounts.Add(0);
+    r.commissionerName = "再生委員";
+
+    // Billing on: the fee plan, an invoice with a line, a receipt, a remittance, a ledger line.
+    c.Demand.extendedBilling = 1;
+    CHensaiPlan* fee = c.Demand.plans[0];
+    fee->claimId = 0;
+    fee->monthAmounts.Add(30000);
+    fee->monthFlags.Add(3);
+    Add(c.Demand.bills[0]->lines)->DummyFlag = 1;
+    c.Demand.remittances[0]->claimId = 1002;
+    c.FeeCalc.successFees[0]->status = 8 | 1;
+}
+
+const CCourt* DebtorXmlTestCourt(int id) {
+    static CCourt court;
+    court.id = 7;
+    court.name = "東京地方裁判所";
+    court.postalCode = "100-8920";
+    return id == 7 ? &court : nullptr;
+}
+
+std::string DebtorXmlOf(const CCust& c, bool upload) {
+    XmlWriter w(upload);
+    w.text = XmlWriter::Declaration(upload);
+    w.OpenElement("velto");
+    CDebtorXml(w, DebtorXmlTestCourt).WriteCustXml(c, nullptr);
+    w.CloseElement("velto");
+    return w.text;
+}
+
+bool HaveXmllint() { return std::system("command -v xmllint >/dev/null 2>&1") == 0; }
+
+// xmllint's verdict on a document against the schema; its messages in *errors.
+int ValidateDebtorXml(const std::string& xml, std::string* errors) {
+    const char* data = std::getenv("VELTO_TEST_DATA");
+    const std::string schema = std::string(data ? data : "data") + "/DebtorXml.rng";
+    TempFolder dir;
+    std::ofstream(dir / "x.xml", std::ios::binary) << xml;
+    const std::string cmd = "xmllint --noout --relaxng '" + schema + "' '" + (dir / "x.xml") + "' > '" +
+                            (dir / "err.txt") + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    *errors = DebtorXmlReadFile(dir / "err.txt");
+    return rc;
+}
+
+}  // namespace
+
+TEST(DebtorXml, AFullCaseInBothFormsPassesTheSchema) {
+    if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
+    for (int corva : {1, 0}) {
+        CCust c;
+        FillDebtorXmlCase(c);
+        c.FlagCorva = corva;
+        for (bool upload : {false, true}) {
+            std::string errors;
+            EXPECT_EQ(ValidateDebtorXml(DebtorXmlOf(c, upload), &errors), 0)
+                << (upload ? "upload form" : "Shift_JIS form") << (corva ? ", trustee case\n" : "\n") << errors;
+        }
+        // The one-document entry of the upload, courts from the application's list (none here).
+        for (bool upload : {false, true}) {
+            const CString doc = BuildDebtorXml(c, upload);
+            std::string errors;
+            EXPECT_EQ(ValidateDebtorXml(doc.str(), &errors), 0) << errors;
+        }
+    }
+}
+
+TEST(DebtorXml, WritesTheElementsTheCaseCalls) {
+    CCust c;
+    FillDebtorXmlCase(c);
+    const std::string xml = DebtorXmlOf(c, false);
+    const std::string u8 = CodePage::ToUtf8(CString(xml.c_str()));
+    auto has = [&u8](const std::string& s) { return u8.find(s) != std::string::npos; };
+    struct Case { const char* what; std::string text; bool present; } cases[] = {
+        {"case id in lower-case hex", "<Cust ID='5e1a2b3c'>", true},
+        {"claims by position", "<Credit ID='0'>", true},
+        {"court of the conciliation", DebtorXmlU8(u8"<Name>東京地方裁判所</Name>"), true},
+        {"stage 4 shows its case name", DebtorXmlU8(u8"<CurrentStatus>不当利得返還請求事件</CurrentStatus>"), true},
+        {"advance-interest lines carry their due date", "<Limit>2008-02-01 12:00:00</Limit>", true},
+        {"overpayment lawsuit of the loan", "<Gankin>50000</Gankin>", true},
+        {"corporation's representative", DebtorXmlU8(u8"<PresidentName>代表者</PresidentName>"), true},
+        {"kind 30", DebtorXmlU8(u8"<Kind>過払金</Kind>"), true},
+        {"kind 31", DebtorXmlU8(u8"<Kind>非上場株式</Kind>"), true},
+        {"kind 3", DebtorXmlU8(u8"<Kind>株券</Kind>"), true},
+        {"64-bit asset amount", "<BookValue>5000000000</BookValue>", true},
+        {"add rows and headings left out", DebtorXmlU8(u8"<Name>有価証券</Name>"), false},
+        {"labour detail of the item", DebtorXmlU8(u8"<Date>令和2年4月1日</Date>"), true},
+        {"labour detail of a nested item", "<Date>2020-05-01</Date>", true},
+        {"nested item keeps its own class", DebtorXmlU8(u8"<Kubun>財団債権</Kubun>"), true},
+        {"bill", "<DraftNumber>AB123</DraftNumber>", true},
+        {"lease", "<FlagReturn>true</FlagReturn>", true},
+        {"tax year", DebtorXmlU8(u8"<FiscalYear>令和2年度</FiscalYear>"), true},
+        {"item of a claim the case lacks", DebtorXmlU8(u8"<CreditName>不明</CreditName>"), true},
+        {"billed and received", DebtorXmlU8(u8"<Status>請求済 入金済</Status>"), true},
+        {"fee plan", DebtorXmlU8(u8"<CreditName>報酬</CreditName>"), true},
+        {"success fee working mark ignored", DebtorXmlU8(u8"<Status>支払済</Status>"), true},
+        {"extended housing loan", "<ExtendedMonth>60</ExtendedMonth>", true},
+        {"markup escaped", "&lt;", true},
+        {"character outside JIS X 0208", "&#x2460;", true},
+    };
+    for (const auto& k : cases) EXPECT_EQ(has(k.text), k.present) << k.what;
+
+    // A person, not a trustee case; claims at stage 7; no billing.
+    c.FlagCorp = 0;
+    c.FlagCorva = 0;
+    c.CreditList[1]->flags = (7u << CSaikens::procedureShift);
+    c.Demand.extendedBilling = 0;
+    const std::string plain = CodePage::ToUtf8(CString(DebtorXmlOf(c, false).c_str()));
+    EXPECT_EQ(plain.find("PresidentName"), std::string::npos);
+    EXPECT_EQ(plain.find("<Corvanin>"), std::string::npos);
+    EXPECT_EQ(plain.find("<Demand>"), std::string::npos);
+    EXPECT_EQ(plain.find(DebtorXmlU8(u8"不当利得返還請求事件</CurrentStatus>")), std::string::npos);
+    EXPECT_NE(plain.find("<RepayOnMoney>"), std::string::npos);
+}
+
+TEST(DebtorXml, ACaseWithoutClaimsHasAnEmptyCreditListAndNoLimitOnValues) {
+    CCust c;
+    c.ID = 0xAB;
+    c.Comment = CString(std::string(6000, 'a').c_str());
+    c.Comment += CString(std::string(2000, '\x82').c_str());  // 1,000 full-width letters ｂ
+    XmlWriter w(true);
+    CDebtorXml(w).WriteCustXml(c, nullptr);
+    EXPECT_NE(w.text.find("<Cust ID='ab'>"), std::string::npos);
+    EXPECT_NE(w.text.find("  <CreditList>\r\n  </CreditList>\r\n"), std::string::npos);
+    EXPECT_NE(w.text.find("<Comment>" + std::string(6000, 'a')), std::string::npos);
+    // The upload form writes empty texts and unset dates too.
+    EXPECT_NE(w.text.find("<Name />"), std::string::npos);
+    EXPECT_NE(w.text.find("<Moushitate>0000-00-00</Moushitate>"), std::string::npos);
+}
+
+TEST(DebtorXml, ReportsEachPartOfTheDebtor) {
+    struct Recorder : IDebtorXmlProgress {
+        std::vector<std::pair<std::string, int>> parts;
+        void Section(const CString& text, int position) override {
+            parts.emplace_back(CodePage::ToUtf8(text), position);
+        }
+    } rec;
+    CCust c;
+    FillDebtorXmlCase(c);
+    XmlWriter w;
+    CDebtorXml(w, DebtorXmlTestCourt).WriteCustXml(c, &rec);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {DebtorXmlU8(u8"共通処理・債務者情報を出力中です"), 0},
+        {DebtorXmlU8(u8"共通処理の債権者一覧を出力中です"), 100},
+        {DebtorXmlU8(u8"共通処理の債権者（プロミス)の情報を出力中です"), 100},
+        {DebtorXmlU8(u8"共通処理の債権者（アコム)の情報を出力中です"), 300},
+        {DebtorXmlU8(u8"共通処理の家計の状況を出力中です"), 550},
+        {DebtorXmlU8(u8"報酬計算のデータを出力中です"), 600},
+        {DebtorXmlU8(u8"返済案のデータを出力中です"), 650},
+        {DebtorXmlU8(u8"破産関係のデータを出力中です"), 700},
+        {DebtorXmlU8(u8"個人再生関係のデータを出力中です"), 800},
+        {DebtorXmlU8(u8"請求・入金関係のデータを出力中です"), 900},
+        {"", 1000},
+    };
+    EXPECT_EQ(rec.parts, expected);
+}
+
+TEST(DebtorXml, TheExportFileIsReplacedWholeAndStaysCompleteWhenCancelled) {
+    TempFolder dir;
+    const std::string path = dir / "out.xml";
+    std::ofstream(path, std::ios::binary) << std::string(100000, 'z');
+    CCustPtrArray none;
+    XmlWriter w;
+    ASSERT_TRUE(WriteXmlExportFile(path.c_str(), none, w, nullptr, DebtorXmlTestCourt));
+    EXPECT_EQ(DebtorXmlReadFile(path), "<?xml version=\"1.0\" encoding=\"shift_jis\"?>\r\n<velto>\r\n</velto>\r\n");
+
+    struct CancelAtFirst : IXmlExportProgress {
+        std::vector<std::string> debtors;
+        void Section(const CString&, int) override {}
+        void Debtor(const CString& text, int index, int count) override {
+            debtors.push_back(CodePage::ToUtf8(text) + " " + std::to_string(index) + "/" + std::to_string(count));
+        }
+        bool CancelRequested() override { return true; }
+    } cancel;
+    CCust a, b;
+    a.Name = "甲";
+    b.Name = "乙";
+    CCustPtrArray two;
+    two.Add(&a);
+    two.Add(&b);
+    XmlWriter upload(true);
+    ASSERT_TRUE(WriteXmlExportFile(path.c_str(), two, upload, &cancel, DebtorXmlTestCourt));
+    EXPECT_EQ(cancel.debtors, std::vector<std::string>{DebtorXmlU8(u8"'甲'のデータを出力します 0/2")});
+    const std::string text = DebtorXmlReadFile(path);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<velto>\r\n  <Cust ID='0'>", 0), 0u);
+    EXPECT_NE(text.find(DebtorXmlU8(u8"<Name>甲</Name>")), std::string::npos);
+    EXPECT_EQ(text.find(DebtorXmlU8(u8"乙")), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 10), "</velto>\r\n");
+    EXPECT_TRUE(upload.text.empty());
+    EXPECT_TRUE(upload.openNames.empty());
+    if (HaveXmllint()) {
+        std::string errors;
+        EXPECT_EQ(ValidateDebtorXml(text, &errors), 0) << errors;
+    }
+
+    // A folder that does not exist: reported, nothing written.
+    EXPECT_FALSE(WriteXmlExportFile((dir / "missing/out.xml").c_str(), two, w, nullptr, DebtorXmlTestCourt));
+}
+
+TEST(DebtorXml, ATypedExportNameResolvesInTheCsvFolder) {
+    struct Case { const char* typed; const char* csv; const char* path; } cases[] = {
+        {"all.xml", "C:\\csv", "C:\\csv\\all.xml"},
+        {"all.xml", "C:\\csv\\", "C:\\csv\\all.xml"},
+        {"sub\\all.xml", "/home/u/csv", "/home/u/csv\\sub\\all.xml"},
+        {"all.xml", "", "all.xml"},
+        {"D:\\out\\all.xml", "C:\\csv", "D:\\out\\all.xml"},
+        {"/tmp/all.xml", "C:\\csv", "/tmp/all.xml"},
+        {"\\\\server\\share\\all.xml", "C:\\csv", "\\\\server\\share\\all.xml"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ResolveXmlExportPath(c.typed, c.csv), c.path) << c.typed << " in " << c.csv;
+}

@@ -1,0 +1,142 @@
+// The upload of one debtor document to the local web service, against a service the test starts on
+// 127.0.0.1 (tests/peers/upload_peer.py): replies, statuses, refusals and the private temporary file.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/MessageBox.h"
+#include "core/Settings.h"
+#include "exchange/XmlUpload.h"
+#include "online/tests/Peer.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+std::string XmlUploadRead(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> XmlUploadFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+std::string XmlUploadPeerScript() {
+    const char* source = std::getenv("VELTO_SOURCE_DIR");
+    return std::string(source ? source : "../..") + "/exchange/tests/peers/upload_peer.py";
+}
+
+CString XmlUploadUrl(unsigned port) {
+    CString url;
+    url.Format("http://127.0.0.1:%u/parsexml.php", port);
+    return url;
+}
+
+class XmlUploadServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!RunQuietly(PythonCommand() + " -c 'import email, http.server'")) GTEST_SKIP() << "python3 is not installed";
+    }
+    TempFolder m_dir;
+    TempFolder m_temp;  // where the documents wait for their post
+};
+
+}  // namespace
+
+TEST(XmlUpload, StatusTextsAndTheLoopbackRule) {
+    struct Status { int status; const char* text; } statuses[] = {
+        {404, "404 Not Found"}, {307, "307 Temporary Ridirect"}, {417, "417 Excepcation Failed"},
+        {505, "505 HTTP Version Not Supported"}, {299, "299 Unknow Error"}, {600, "600 Unknow Error"},
+    };
+    for (const auto& s : statuses) EXPECT_EQ(HttpStatusText(s.status), s.text) << s.status;
+
+    struct Url { const char* url; bool loopback; } urls[] = {
+        {"http://127.0.0.1/parsexml.php", true},    {"http://127.1.2.3:8080/parsexml.php", true},
+        {"HTTP://LOCALHOST/parsexml.php", true},     {"http://[::1]:81/parsexml.php", true},
+        {"https://127.0.0.1/parsexml.php", true},    {"http://192.168.0.5/parsexml.php", false},
+        {"http://127.0.0.1.evil.example/x", false},  {"http://user@127.0.0.1/x", false},
+        {"http://128.0.0.1/parsexml.php", false},    {"ftp://127.0.0.1/parsexml.php", false},
+        {"http://localhost.example/parsexml.php", false}, {"127.0.0.1/parsexml.php", false},
+    };
+    for (const auto& u : urls) EXPECT_EQ(IsLoopbackUploadUrl(u.url), u.loopback) << u.url;
+
+    EXPECT_EQ(UploadUrlSetting(), "http://127.0.0.1/parsexml.php");
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:8080/parsexml.php");
+    EXPECT_EQ(UploadUrlSetting(), "http://127.0.0.1:8080/parsexml.php");
+    CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1/parsexml.php");
+
+    // Another host is refused before anything is written or sent.
+    TempFolder temp;
+    const CXmlPostResult r = PostXmlDocument("<velto/>", "http://192.0.2.1/parsexml.php", temp.Native());
+    EXPECT_FALSE(r.next);
+    EXPECT_EQ(r.message, "送信先のURLには、このPCのWEBサーバー（127.0.0.1）だけを指定できます。\nhttp://192.0.2.1/parsexml.php");
+    EXPECT_TRUE(XmlUploadFilesIn(temp.Native()).empty());
+}
+
+TEST_F(XmlUploadServer, AnEmptyReplyContinuesAndAnyTextStops) {
+    const std::string report = m_dir / "report";
+    Peer peer(XmlUploadPeerScript(), {"--report", report, "--count", "3", "--reply", "", "--reply", "", "--reply",
+                                      "NG", "--watch", m_temp.Native()});
+    ASSERT_NE(peer.Port(), 0u);
+    const std::string docs[] = {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<velto>\r\n</velto>\r\n", "<velto>2</velto>",
+                                "<velto>3</velto>"};
+    for (int i = 0; i < 3; ++i) {
+        const CXmlPostResult r = PostXmlDocument(docs[i], XmlUploadUrl(peer.Port()), m_temp.Native());
+        EXPECT_EQ(r.next, i < 2) << i;
+        EXPECT_EQ(r.message, i < 2 ? "" : "NG") << i;
+        if (i == 2) EXPECT_EQ(r.boxType, (UINT)MB_OK);
+        EXPECT_EQ(XmlUploadRead(report + "." + std::to_string(i)), docs[i]) << i;
+        EXPECT_TRUE(XmlUploadFilesIn(m_temp.Native()).empty()) << "left after post " << i;
+    }
+    EXPECT_TRUE(peer.Wait());
+    // During each post the document waited in one file of its own, private to this user.
+    std::istringstream lines(XmlUploadRead(report));
+    std::string line;
+    int posts = 0;
+    while (std::getline(lines, line)) {
+        ++posts;
+        EXPECT_EQ(line.rfind("/parsexml.php velto.xml velto-upload-", 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - 8), ".xml:600") << line;
+        EXPECT_EQ(line.find(','), std::string::npos) << line;
+    }
+    EXPECT_EQ(posts, 3);
+}
+
+TEST_F(XmlUploadServer, AFailedPostShowsItsStatusOrItsCause) {
+    {
+        Peer peer(XmlUploadPeerScript(), {"--report", m_dir / "report", "--status", "404"});
+        ASSERT_NE(peer.Port(), 0u);
+        const CXmlPostResult r = PostXmlDocument("<velto/>", XmlUploadUrl(peer.Port()), m_temp.Native());
+        EXPECT_FALSE(r.next);
+        EXPECT_EQ(r.message, "404 Not Found");
+        EXPECT_EQ(r.boxType, (UINT)(MB_OK | MB_ICONERROR));
+    }
+    {
+        Peer peer(XmlUploadPeerScript(), {"--report", m_dir / "report2", "--status", "299"});
+        const CXmlPostResult r = PostXmlDocument("<velto/>", XmlUploadUrl(peer.Port()), m_temp.Native());
+        EXPECT_EQ(r.message, "299 Unknow Error");
+    }
+    // A service that is not there: the port of a peer that has ended.
+    unsigned port;
+    {
+        Peer gone(XmlUploadPeerScript(), {"--report", m_dir / "report3", "--count", "0"});
+        port = gone.Port();
+        gone.Wait();
+    }
+    const CXmlPostResult r = PostXmlDocument("<velto/>", XmlUploadUrl(port), m_temp.Native());
+    EXPECT_FALSE(r.next);
+    EXPECT_EQ(r.message, "WEBサーバーに接続できません。");
+    EXPECT_TRUE(XmlUploadFilesIn(m_temp.Native()).empty());
+}
