@@ -12,6 +12,7 @@
 #include "printing/dialogs/Atena.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "exchange/dialogs/BackupDialogs.h"
+#include "exchange/dialogs/MergeDialogs.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 
 void RegisterCheckRetryResources();
@@ -44,6 +45,7 @@ void RegisterAppResources() {
         RegisterPrintingDialogsResources();
         RegisterScheduleResources();
         RegisterExchangeDialogsResources();
+        RegisterMergeDialogsResources();
         RegisterCheckRetryResources();
         RegisterDlgMenuResources();
         RegisterMainFrameResources();

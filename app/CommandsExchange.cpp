@@ -196,8 +196,12 @@ void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
     if (!failed.IsEmpty()) AfxMessageBox("次の債務者を復活できませんでした。" + failed, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The imports, the document-folder merge and the data-folder rebuild (app/ExchangeOps.cpp).
+void RegisterExchangeOpsCommands();
+
 void RegisterExchangeCommands() {
     RegisterExchangeDialogsResources();
+    RegisterExchangeOpsCommands();
     struct Export { UINT id; void (CMainFrame::*run)(); } exports[] = {
         {32896, &CMainFrame::OnExportFormat1}, {32914, &CMainFrame::OnExportFormat2}, {32919, &CMainFrame::OnExportFormat3}};
     for (const Export& e : exports) {

@@ -81,6 +81,16 @@ public:
     BOOL MoveDebtorFiles(const char* path, const char* subFolder, int unused, BOOL dropFromLists);
     // Removes the commands this run does not offer (the /s and /x switches keep theirs).
     static void PruneMenu(CMenu& menu, bool switchS, bool switchX);
+    // File menu, インポート: new debtors from a CSV file, a stock text into the memos of listed
+    // debtors, a deposit/withdrawal history into the cash ledgers (app/ExchangeOps.cpp).
+    afx_msg void OnImportDebtors();
+    afx_msg void OnImportMemoTexts();
+    afx_msg void OnImportLedgerHistory();
+    // 補助, その他: the documents of a second document tree copied into the DOC folder (502, 503).
+    afx_msg void OnMergeDocumentFolders();
+    // Writes a clean copy of every debtor file of DATA into output (nested folders lifted,
+    // duplicates dropped); the debtor list is empty afterwards.
+    void RebuildDataFolder(const CString& output);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);

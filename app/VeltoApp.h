@@ -84,6 +84,9 @@ public:
     std::unique_ptr<CDC> ChoosePrinter(short paperSize, short orientation);
     // Command 32812: the options dialog, applied on OK.
     void OnOptions(CWnd* frame);
+    // Command 32934 (Help menu): a data folder whose debtor files lie at several levels is written
+    // out clean into a new folder (app/ExchangeOps.cpp).
+    void OnSupportOperation();
 
 private:
     CNamedMutex m_mutex;

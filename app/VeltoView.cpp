@@ -28,6 +28,7 @@
 #include "gui/MessageBox.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
+#include "model/CaseFiles.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
 #include "model/Env.h"
@@ -319,20 +320,7 @@ void CVeltoView::OnNewDebtor() {
     auto* c = new CCust;
     FillNewDebtor(*c, values, SystemClock::Now());
     // The file is created exclusively: a registration in the same second elsewhere takes the next id.
-    CString data = WithSeparator(AppFolders().dataFolder);
-    bool created = false;
-    for (int attempt = 0; attempt < 1000 && !created; ++attempt) {
-        c->filePath.Format("%s%x.cus", (const char*)data, (unsigned)c->ID);
-        int fd = ::open(ToNativePath(c->filePath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            created = true;
-        } else if (errno == EEXIST) {
-            c->ID = (int)((DWORD)c->ID + 1);
-        } else {
-            break;
-        }
-    }
+    const bool created = CreateNewCaseFile(*c, AppFolders().dataFolder);
     if (!created || !c->SaveToFile()) {
         if (created) std::remove(ToNativePath(c->filePath).c_str());
         if (!created) AfxMessageBox("'" + c->filePath + "'が作成できません", MB_OK);

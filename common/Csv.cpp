@@ -30,6 +30,12 @@ BOOL CCsvFile::GetField(int index, CString& text) const {
     return TRUE;
 }
 
+BOOL CCsvFile::GetRawField(int index, CString& text) const {
+    if (index < 0 || index >= m_fields.GetSize()) return FALSE;
+    text = m_fields[index];
+    return TRUE;
+}
+
 CString CCsvLineParser::Next(const char* text, const char* delimiters) {
     if (text) {
         m_rest = text;

@@ -14,6 +14,8 @@ public:
     BOOL ReadLine();
     // The field without one leading and one trailing double quote; FALSE outside the line.
     BOOL GetField(int index, CString& text) const;
+    // The field as it stands, quotes kept; FALSE outside the line.
+    BOOL GetRawField(int index, CString& text) const;
     int GetFieldCount() const { return (int)m_fields.GetSize(); }
 
 private:

@@ -1,6 +1,8 @@
 #include "model/CaseFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -39,3 +41,19 @@ bool RepairBeforeMove(const char* path) {
 }
 
 void RemoveJournalWith(const char* path) { RemoveJournal(ToNativePath(path)); }
+
+bool CreateNewCaseFile(CCust& c, const char* dataFolder) {
+    CString data(dataFolder);
+    if (!data.IsEmpty() && PathNameStart(data) != data.GetLength()) data += '\\';
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        c.filePath.Format("%s%x.cus", (const char*)data, (unsigned)c.ID);
+        int fd = ::open(ToNativePath(c.filePath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+        c.ID = (int)((DWORD)c.ID + 1);
+    }
+    return false;
+}

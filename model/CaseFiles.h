@@ -18,3 +18,10 @@ bool RepairBeforeMove(const char* path);
 
 // Removes the journal of a debtor file that is deleted with it.
 void RemoveJournalWith(const char* path);
+
+class CCust;
+
+// Claims the debtor file of a new case in dataFolder: "%x.cus" of its id, created exclusively, so
+// that a registration in the same second here or on another PC takes the next id instead. Sets
+// the case's id and filePath. False (nothing created) when no name could be created.
+bool CreateNewCaseFile(CCust& c, const char* dataFolder);

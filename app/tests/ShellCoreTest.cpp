@@ -769,7 +769,7 @@ TEST_F(Shell, MenuIsPrunedAndUnhandledCommandsAreDisabled) {
         if (!ui.m_bHandled) ui.m_bEnabled = m_frame->OnCmdMsg(id, 0, nullptr, &ui) != FALSE;
         return ui.m_bEnabled;
     };
-    EXPECT_FALSE(state(32932));  // nobody handles the document folder merge yet
+    EXPECT_FALSE(state(39998));  // nobody handles it
     EXPECT_FALSE(state(39999));
     RegisterAppCommand(39999, [](CWnd*) {});
     EXPECT_TRUE(state(39999));
@@ -1461,4 +1461,55 @@ TEST_F(Shell, ScheduleFolderChangeKeepsBothSchedulesAcrossARestart) {
     old.m_strSchFolder = oldFolder;
     old.LoadLocal();
     EXPECT_EQ(ScheduleTitles(old), std::vector<CString>{"朝会"});
+}
+
+// The imports of the File menu and the support operation, run from the menu against the sample.
+TEST_F(Shell, ImportsAndTheSupportOperationRunFromTheMenu) {
+    WriteSample();
+    Start();
+    const std::string debtors = m_root + "/debtors.csv";
+    std::ofstream(debtors, std::ios::binary) << (const char*)CString("債務者名,管理番号\r\n新規　太郎 ,900\r\n");
+    Ui().AnswerFileDialog(debtors.c_str());
+    m_frame->SendMessage(WM_COMMAND, 32937);
+    CUiDriver::Pump();
+    EXPECT_GE(RowOf("新規　太郎"), 0) << Rows();
+
+    const std::string memo = m_root + "/memo.csv";
+    std::ofstream(memo, std::ios::binary) << (const char*)CString("管理番号\r\n003\r\n");
+    Ui().AnswerFileDialog(memo.c_str());
+    Ui().OnDialog(CInputBox::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CInputBox::IDC_PROMPT), "メモ欄に挿入する文章を入力してください。");
+        EXPECT_EQ(d.Text(CInputBox::IDC_VALUE).Left(3), "☆(");
+        d.SetText(CInputBox::IDC_VALUE, "☆定型");
+        d.Click(IDOK);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32902);
+    EXPECT_EQ(Read("A1.CUS")->caseLog.Left(8), CString("☆定型\r\n"));
+
+    const std::string ledger = m_root + "/ledger.csv";
+    std::ofstream(ledger, std::ios::binary) << "2024/1/10,500,,001,\r\n";
+    Ui().AnswerFileDialog(ledger.c_str());
+    m_frame->SendMessage(WM_COMMAND, 32916);
+    auto b2 = Read("B2.CUS");
+    ASSERT_EQ(b2->Demand.ledger.GetSize(), 1);
+    EXPECT_EQ(b2->Demand.ledger[0]->Val, 500);
+
+    // The rebuild refuses an output inside DATA, then writes a clean copy beside it.
+    for (const std::string& output : {m_data + "/out", m_root + "/prog/update"}) {
+        Ui().AnswerMessageBox(IDYES);
+        Ui().AnswerMessageBox(IDYES);
+        Ui().OnDialog(CInputBox::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CInputBox::IDC_PROMPT), "出力先のフォルダ名を入力してください。");
+            EXPECT_EQ(d.Text(CInputBox::IDC_VALUE), CString((m_root + "/prog\\update").c_str()));
+            d.SetText(CInputBox::IDC_VALUE, output.c_str());
+            d.Click(IDOK);
+        });
+        m_frame->SendMessage(WM_COMMAND, 32934);
+    }
+    EXPECT_EQ(Ui().MessageBoxes()[Ui().MessageBoxes().size() - 3].text,
+              "データフォルダの中やデータフォルダを含むフォルダには出力できません。");
+    EXPECT_FALSE(PathExists(CString(m_data.c_str()) + "/out"));
+    EXPECT_TRUE(PathExists(CString((m_root + "/prog/update").c_str()) + "/A1.CUS"));
+    EXPECT_TRUE(PathExists(CString((m_root + "/prog/update").c_str()) + "/事務所A/D4.CUS"));
+    EXPECT_GE(RowOf("安藤一郎"), 0) << Rows();
 }

@@ -1,0 +1,225 @@
+// Import, export and backup: the CSV imports of the File menu, the document-folder merge and the
+// data-folder rebuild, over the exchange engine.
+#include "app/AppCommands.h"
+#include "app/DataFolder.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "common/Csv.h"
+#include "common/EraDate.h"
+#include "common/PathUtil.h"
+#include "controls/Prompts.h"
+#include "core/File.h"
+#include "core/MessageBox.h"
+#include "core/Time.h"
+#include "exchange/CaseCsvImport.h"
+#include "exchange/DebtorImport.h"
+#include "exchange/MergeFolders.h"
+#include "exchange/RebuildData.h"
+#include "exchange/dialogs/MergeDialogs.h"
+#include "gui/FileDialog.h"
+#include "gui/WinApp.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+
+namespace {
+
+constexpr char kExchangeImportFilter[] = "CSVファイル|*.csv|テキストファイル|*.txt||";
+
+// The file to import, chosen in the open dialog starting in the CSV folder; empty on Cancel.
+CString AskImportFile(CWnd* parent) {
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kExchangeImportFilter, parent);
+    const CString csvFolder = OptionWords().csvOut;
+    dlg.m_ofn.lpstrInitialDir = csvFolder;
+    if (dlg.DoModal() != IDOK) return CString();
+    return dlg.GetPathName();
+}
+
+void ShowNamesLeftOut(const char* heading, const CStringArray& names) {
+    if (names.IsEmpty()) return;
+    CString text = heading;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) text += "\n" + names[i];
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+constexpr char kExchangeNotLocked[] = "次の債務者はほかで使用中のため変更できませんでした。";
+
+}  // namespace
+
+void CMainFrame::OnImportDebtors() {
+    const CString path = AskImportFile(this);
+    if (path.IsEmpty()) return;
+    CDebtorCsvImport import(AppFolders().dataFolder, SystemClock::Now());
+    DebtorCsvResult result;
+    {
+        CWaitCursor wait;
+        result = ImportDebtorCsvFile(path, import);
+    }
+    if (result == DebtorCsvResult::cannotOpen) {
+        AfxMessageBox("ﾌｧｲﾙが開けません", MB_OK);
+        return;
+    }
+    if (result == DebtorCsvResult::noMemory) {
+        AfxMessageBox("ﾒﾓﾘｰが足りなくて処理できません", MB_OK);
+        return;
+    }
+    if (result == DebtorCsvResult::unknownHeader) {
+        AfxMessageBox("データ構造がわからないため、インポートできません", MB_OK);
+        return;
+    }
+    for (auto& c : import.registered) {
+        auto* node = new CDataFolder;
+        node->name = GetFileNameWithExt(c->filePath);
+        node->debtorIndex = (int)m_debtors.custList.Add(c.release());
+        m_debtors.root.InsertAt(0, node);
+    }
+    ShowNamesLeftOut("次の債務者は保存できなかったため登録していません。", import.notSaved);
+    PostMessage(WM_COMMAND, ID_RELOAD_LIST);
+}
+
+void CMainFrame::OnImportMemoTexts() {
+    const CString path = AskImportFile(this);
+    if (path.IsEmpty()) return;
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+        AfxMessageBox("ファイルを開けません", MB_OK);
+        return;
+    }
+    CInputBox box(this);
+    box.promptText = "メモ欄に挿入する文章を入力してください。";
+    box.valueText.Format("☆(%s)", (const char*)FormatDateTime(SystemClock::Now()));
+    if (box.DoModal() != IDOK) return;
+    m_debtors.LoadAllDebtors(FALSE);
+    CMemoTextImport import(file, box.valueText + "\r\n");
+    bool headerRight;
+    {
+        CWaitCursor wait;
+        headerRight = import.Run();
+    }
+    if (!headerRight) {
+        AfxMessageBox("先頭行の先頭項目名が管理番号ではありません", MB_OK);
+        return;
+    }
+    ShowNamesLeftOut(kExchangeNotLocked, import.notLocked);
+}
+
+void CMainFrame::OnImportLedgerHistory() {
+    const CString path = AskImportFile(this);
+    if (path.IsEmpty()) return;
+    CCsvFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+        AfxMessageBox("ファイルを開けません", MB_OK);
+        return;
+    }
+    m_debtors.LoadAllDebtors(FALSE);
+    CLedgerHistoryImport import(m_debtors.loadedList);
+    {
+        CWaitCursor wait;
+        import.Run(file);
+    }
+    ShowNamesLeftOut(kExchangeNotLocked, import.notLocked);
+}
+
+void CMainFrame::OnMergeDocumentFolders() {
+    CSelectFolder dlg(this);
+    dlg.m_strPrompt =
+        "書類の保存先が別に設定されたPCで作成した文書がある場合に，現在の書類の保存先に書類をマージします。"
+        "別のPCで指定されていた書類の保存先フォルダのルートを指定してください。";
+    if (dlg.DoModal() != IDOK) return;
+    if (dlg.m_strFolder.IsEmpty()) {
+        AfxMessageBox("フォルダが指定されていないので中止します", MB_OK);
+        return;
+    }
+    CMergeOutcome outcome;
+    {
+        CShowMerge progress;
+        progress.m_strPhase = "フォルダの状態を調べます";
+        progress.Create();
+        progress.ShowWindow(SW_SHOW);
+        outcome = MergeDocumentFolders(dlg.m_strFolder, VeltoApp().m_strDoc, progress);
+        progress.DestroyWindow();
+    }
+    if (outcome.result == CMergeOutcome::badFolder) {
+        AfxMessageBox("フォルダの指定に誤りがあります", MB_OK);
+        return;
+    }
+    if (outcome.result == CMergeOutcome::listingFailed) {
+        AfxMessageBox("列挙中にエラーを検出しました", MB_OK);
+        return;
+    }
+    if (outcome.result == CMergeOutcome::stopped) {
+        CString text;
+        text.Format("中止しました。それまでに%d件のファイルをコピーしました。", outcome.copied);
+        AfxMessageBox(text, MB_OK);
+    }
+    ShowNamesLeftOut("コピーできなかったものがあります。\n", outcome.failures);
+}
+
+void CMainFrame::RebuildDataFolder(const CString& output) {
+    m_debtors.ClearDebtorList();
+    // Every case is read where it lies, the deleted and the finished ones too; the options are the
+    // user's again afterwards.
+    COptionWords& options = OptionWords();
+    const DWORD flags = options.flags, extFlags = options.extFlags;
+    options.flags |= 0x10;
+    options.extFlags |= 0x20;
+    CDataFolderRebuild rebuild(VeltoApp().m_strData);
+    {
+        CWaitCursor wait;
+        rebuild.RebuildDataFolder(output);
+    }
+    options.flags = flags;
+    options.extFlags = extFlags;
+    ShowNamesLeftOut("書き出せなかった債務者があります。\n", rebuild.failures);
+}
+
+void CVeltoApp::OnSupportOperation() {
+    if (AfxMessageBox("この機能は，特定のお客様専用です。サポート係りから指示がない場合は実行しないでください。実行しますか？",
+                      MB_YESNO) != IDYES)
+        return;
+    if (AfxMessageBox("債務者データを置くフォルダ(data)の中にdataフォルダがある状態を解消します。\n"
+                      "入れ子を解消したデータフォルダを作ります。現在のデータフォルダは変更しません。",
+                      MB_YESNO) != IDYES)
+        return;
+    CInputBox box(AfxGetMainWnd());
+    box.promptText = "出力先のフォルダ名を入力してください。";
+    box.valueText = DefaultRebuildOutput(m_strData);
+    if (box.DoModal() != IDOK) return;
+    if (box.valueText.IsEmpty()) {
+        AfxMessageBox("中止します。", MB_OK);
+        return;
+    }
+    // Writing inside DATA (or into a folder holding it) would change the folder this leaves alone.
+    if (RebuildOutputTouchesData(m_strData, box.valueText)) {
+        AfxMessageBox("データフォルダの中やデータフォルダを含むフォルダには出力できません。", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (!frame) return;
+    frame->RebuildDataFolder(box.valueText);
+    frame->m_debtors.ClearDebtorList();
+    frame->m_debtors.BuildDebtorList(m_strData, nullptr, false);
+    if (auto* view = dynamic_cast<CVeltoView*>(frame->GetActiveView())) view->RefreshList();
+}
+
+void RegisterExchangeOpsCommands() {
+    struct Command {
+        UINT id;
+        void (CMainFrame::*run)();
+    } commands[] = {
+        {32937, &CMainFrame::OnImportDebtors},
+        {32902, &CMainFrame::OnImportMemoTexts},
+        {32916, &CMainFrame::OnImportLedgerHistory},
+        {32932, &CMainFrame::OnMergeDocumentFolders},
+    };
+    for (const Command& c : commands) {
+        auto run = c.run;
+        RegisterAppCommand(c.id, [run](CWnd* frame) {
+            if (auto* main = dynamic_cast<CMainFrame*>(frame ? frame : AfxGetMainWnd())) (main->*run)();
+        });
+    }
+    RegisterAppCommand(32934, [](CWnd*) {
+        if (CVeltoApp* app = RunningVeltoApp()) app->OnSupportOperation();
+    });
+}

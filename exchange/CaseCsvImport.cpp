@@ -1,0 +1,175 @@
+#include "exchange/CaseCsvImport.h"
+
+#include "common/Csv.h"
+#include "common/EraDate.h"
+#include "common/TextConvert.h"
+#include "core/File.h"
+#include "core/MessageBox.h"
+#include "model/CustLock.h"
+#include "model/Cust.h"
+#include "workflows/billing/BillingEngine.h"
+
+namespace {
+
+// Opens the record's case under its lock for changing. Null, with the debtor's name noted, when
+// the case is held elsewhere (or the user chose read-only) or could not be read; a withdrawn case
+// is passed over without a note.
+CCust* CaseImportLock(CCustLock& lock, CCust* record, CStringArray& notLocked) {
+    CCustPtrArray* list = AppServices().custList;
+    int index = -1;
+    for (INT_PTR i = 0; list && i < list->GetSize(); ++i)
+        if (list->GetAt(i) == record) index = (int)i;
+    const CString name = record->Name;
+    if (record->flags & CCust::flagWithdrawn) return nullptr;
+    CCust* c = index >= 0 ? lock.Open(index, true) : nullptr;
+    if (c && !lock.readOnly) return c;
+    if (lock.readOnly) lock.Close();
+    if (!(record->flags & CCust::flagWithdrawn)) notLocked.Add(name);
+    return nullptr;
+}
+
+void CaseImportStripQuotes(CString& field) {
+    if (!field.IsEmpty() && field[0] == '"') field.Delete(0);
+    if (!field.IsEmpty() && field[field.GetLength() - 1] == '"') field.Delete(field.GetLength() - 1);
+}
+
+// What follows a closing quote: the rest of the line without the comma right after it.
+CString CaseImportAfterQuote(const CString& text, int quote) {
+    CString rest = text.Mid(quote + 1);
+    if (!rest.IsEmpty() && rest[0] == ',') rest.Delete(0);
+    return rest;
+}
+
+}  // namespace
+
+CMemoTextImport::CMemoTextImport(CStdioFile& file, const CString& stockText) : m_file(file), m_stock(stockText) {}
+
+CString CMemoTextImport::TakeCsvField() {
+    CString field;
+    if (line.IsEmpty()) return field;
+    // A quote or a comma is never the trail byte of a double-byte character (those start at 0x40).
+    if (line[0] == '"') {
+        CString rest = line.Mid(1);
+        int quote = rest.Find('"');
+        if (quote >= 0) {
+            field = rest.Left(quote);
+            line = CaseImportAfterQuote(rest, quote);
+        } else {
+            field = rest;
+            line.Empty();
+            CString more;
+            while (m_file.ReadString(more)) {
+                field += "\r\n";
+                quote = more.Find('"');
+                if (quote >= 0) {
+                    field += more.Left(quote);
+                    line = CaseImportAfterQuote(more, quote);
+                    break;
+                }
+                field += more;
+            }
+        }
+    } else {
+        int comma = line.Find(',');
+        field = comma < 0 ? line : line.Left(comma);
+        if (comma < 0)
+            line.Empty();
+        else
+            line = line.Mid(comma + 1);
+    }
+    CaseImportStripQuotes(field);
+    return field;
+}
+
+bool CMemoTextImport::AddMemoTextForRow(bool headerLine) {
+    const CString number = TakeCsvField();
+    if (headerLine) return number == "管理番号";
+    if (number.IsEmpty()) return true;
+    CCustPtrArray* list = AppServices().custList;
+    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
+        CCust* record = list->GetAt(i);
+        if (!record || record->NumberID != number) continue;
+        CCustLock lock;
+        CCust* c = CaseImportLock(lock, record, notLocked);
+        if (!c) continue;
+        c->caseLog = m_stock + c->caseLog;
+        c->SetModified();
+        lock.Close();
+        ++changed;
+    }
+    return true;
+}
+
+bool CMemoTextImport::Run() {
+    if (!m_file.ReadString(line)) return true;
+    if (!AddMemoTextForRow(true)) return false;
+    while (m_file.ReadString(line)) AddMemoTextForRow(false);
+    return true;
+}
+
+int LedgerAmountOf(const CString& field) {
+    int i = 0;
+    const int n = field.GetLength();
+    while (i < n && (field[i] == ' ' || field[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < n && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
+    long long value = 0;
+    for (; i < n && field[i] >= '0' && field[i] <= '9'; ++i) {
+        value = value * 10 + (field[i] - '0');
+        if (value > 0x80000000LL) return 0;
+    }
+    value = negative ? -value : value;
+    return value < -0x80000000LL || value > 0x7FFFFFFFLL ? 0 : (int)value;
+}
+
+CLedgerHistoryImport::CLedgerHistoryImport(const CCustPtrArray& candidates) : m_candidates(candidates) {}
+
+CCust* CLedgerHistoryImport::FindDebtorForLedgerRow(const CString& number, CString& name) const {
+    // A line naming nobody would match every debtor without a reading.
+    if (number.IsEmpty() && name.IsEmpty()) return nullptr;
+    if (!number.IsEmpty())
+        for (INT_PTR i = m_candidates.GetSize() - 1; i >= 0; --i)
+            if (CCust* c = m_candidates[i]; c && c->NumberID == number) return c;
+    ToHankakuAlnum(name);
+    for (INT_PTR i = m_candidates.GetSize() - 1; i >= 0; --i) {
+        CCust* c = m_candidates[i];
+        if (!c) continue;
+        CString reading = c->Yomi;
+        ToHankakuAlnum(reading);
+        if (reading == name) return c;
+    }
+    return nullptr;
+}
+
+void CLedgerHistoryImport::Run(CCsvFile& file) {
+    while (file.ReadLine()) {
+        CString dateText, number, name, remark, out, in;
+        file.GetField(0, dateText);
+        file.GetField(3, number);
+        file.GetField(4, name);
+        file.GetField(5, remark);
+        file.GetRawField(1, out);
+        file.GetRawField(2, in);
+        const int withdrawal = LedgerAmountOf(out), deposit = LedgerAmountOf(in);
+        if (withdrawal == 0 && deposit == 0) continue;
+        CDate date;
+        // An unread date would post the line on no date at all: the message is shown and the line left out.
+        if (!ParseDateToCDate(dateText, date, true)) continue;
+        CCust* record = FindDebtorForLedgerRow(number, name);
+        if (!record) {
+            CString msg;
+            msg.Format("管理番号[%s]依頼者名[%s]を見つけることができませんでした", (const char*)number, (const char*)name);
+            AfxMessageBox(msg, MB_OK);
+            continue;
+        }
+        CCustLock lock;
+        CCust* c = CaseImportLock(lock, record, notLocked);
+        if (!c) continue;
+        // A line with both amounts posts both.
+        if (withdrawal != 0) AddLedgerWithdrawal(*c, date, withdrawal, remark, 1, 0, "", "インポート");
+        if (deposit != 0) PostReceipt(*c, date, deposit, 1, remark, "");
+        c->SetModified();
+        lock.Close();
+        ++posted;
+    }
+}

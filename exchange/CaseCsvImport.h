@@ -1,0 +1,66 @@
+// CSV imports into existing cases: a stock text put at the top of the memo of the debtors a file
+// lists by management number, and the withdrawals and deposits of a statement posted into the
+// cash ledgers of the matching debtors. Every case is changed under its lock; the cases that
+// could not be locked are named to the caller.
+#pragma once
+
+#include "core/Collections.h"
+#include "core/String.h"
+#include "model/AppServices.h"
+
+class CStdioFile;
+class CCsvFile;
+
+class CMemoTextImport {
+public:
+    // stockText is put in front of each memo as it stands (the caller ends it with CR LF). The
+    // debtors are the debtor list's records (the application's services).
+    CMemoTextImport(CStdioFile& file, const CString& stockText);
+
+    // The first field of the current line, taken off its front. A field that opens a quote and does
+    // not close it on this line takes the following lines up to the one holding the closing quote.
+    CString TakeCsvField();
+    // For the header line: whether its first field is "管理番号". For a data line: the stock text goes
+    // to every debtor whose management number is its first field; true.
+    bool AddMemoTextForRow(bool headerLine);
+    // The header line, then every line; false (nothing changed) when the header is not "管理番号".
+    // A file without a line does nothing.
+    bool Run();
+
+    // The line being worked on, without its line end.
+    CString line;
+    // Names of the debtors whose case could not be locked (left unchanged).
+    CStringArray notLocked;
+    int changed = 0;
+
+private:
+    CStdioFile& m_file;
+    CString m_stock;
+};
+
+class CLedgerHistoryImport {
+public:
+    // candidates: the records the whole-list load reached (searched from the last); each is changed
+    // through its place in the debtor list.
+    explicit CLedgerHistoryImport(const CCustPtrArray& candidates);
+
+    // The debtor with that management number; without a number, or when none has it, the one whose
+    // reading matches the name once full-width digits, letters and blanks of both are half-width
+    // (name is converted in place). Nothing when number and name are both empty. Null when none.
+    CCust* FindDebtorForLedgerRow(const CString& number, CString& name) const;
+    // Every line up to the end or the first empty line: the withdrawal (field 1) goes to the cash
+    // ledger, the deposit (field 2) is posted as a receipt by transfer, and the case is saved. A line
+    // without either amount is passed over; one whose date cannot be read is reported and passed
+    // over; one whose debtor is not found is reported.
+    void Run(CCsvFile& file);
+
+    CStringArray notLocked;
+    int posted = 0;
+
+private:
+    const CCustPtrArray& m_candidates;
+};
+
+// The integer at the front of a field as it stands ("12abc" is 12, a quoted number is 0); 0 when it
+// leaves the int range.
+int LedgerAmountOf(const CString& field);

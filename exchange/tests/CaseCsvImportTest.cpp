@@ -1,0 +1,201 @@
+// The memo-text and cash-ledger imports on debtor files in a temporary data folder: which cases
+// they change, what they leave alone, and the cases another PC holds.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/Csv.h"
+#include "core/File.h"
+#include "exchange/CaseCsvImport.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/CustLock.h"
+#include "testing/MessageBoxDriver.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+struct CaseImportDebtor {
+    const char* name;
+    const char* number;
+    const char* reading;
+};
+
+// Debtor files in a temporary DATA folder, held in full in the debtor list as after a whole-list load.
+class CaseCsvImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppServices(&app);
+        CMessageBoxDriver::Instance().Reset();
+        app.askWhenHeld = [this](const CString& name) {
+            asked.Add(name);
+            return (int)CCustLock::answerCancel;
+        };
+    }
+    void TearDown() override {
+        for (INT_PTR i = 0; i < app.custList->GetSize(); ++i) delete app.custList->GetAt(i);
+        app.custList->RemoveAll();
+        SetAppServices(nullptr);
+    }
+    void Make(std::initializer_list<CaseImportDebtor> debtors) {
+        int id = 0x100;
+        for (const CaseImportDebtor& d : debtors) {
+            CCust c;
+            c.ID = id++;
+            c.Name = d.name;
+            c.NumberID = d.number;
+            c.Yomi = d.reading;
+            c.caseLog = "古いメモ\r\n";
+            c.filePath.Format("%s/%X.CUS", (const char*)data.Path(), c.ID);
+            EXPECT_TRUE(c.SaveToFile());
+            auto* entry = new CCust;
+            entry->filePath = c.filePath;
+            entry->ReloadIfNewer(true);
+            app.custList->Add(entry);
+        }
+    }
+    std::unique_ptr<CCust> Saved(int i) const {
+        auto c = std::make_unique<CCust>();
+        c->filePath = app.custList->GetAt(i)->filePath;
+        c->ReloadIfNewer(true);
+        return c;
+    }
+    std::string File(const char* name, const CString& text) {
+        WriteBytes(data / name, text.GetString());
+        return data / name;
+    }
+    std::vector<CString> Boxes() const {
+        std::vector<CString> out;
+        for (const auto& b : CMessageBoxDriver::Instance().MessageBoxes()) out.push_back(b.text);
+        return out;
+    }
+
+    CAppServices app;
+    TempFolder data;
+    CStringArray asked;
+};
+
+bool RunMemoImport(const std::string& path, CStringArray* notLocked = nullptr) {
+    CStdioFile f;
+    EXPECT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+    CMemoTextImport import(f, "☆定型\r\n");
+    bool ok = import.Run();
+    if (notLocked) notLocked->Copy(import.notLocked);
+    return ok;
+}
+
+}  // namespace
+
+TEST_F(CaseCsvImportTest, MemoTextGoesToEveryDebtorWithTheNumber) {
+    Make({{"一郎", "A1", ""}, {"二郎", "B2", ""}, {"三郎", "A1", ""}, {"四郎", "C3", ""}, {"五郎", "", ""}});
+    // Read in pieces of 4,095 characters, this line would leave a piece "B2,x" behind.
+    const CString longField = CString("Z9") + std::string(4093, ' ').c_str() + "B2,x";
+    // A quoted field running over a line end swallows that line ("C3" is no row of its own); a line
+    // far longer than 4,095 characters is one line; the last line has no line end.
+    const std::string path = File("memo.csv", CString("\"管理番号\",氏名\r\n"
+                                                      "A1,x\r\n"
+                                                      "\"続く\r\nC3\",y\r\n") +
+                                                  longField + "\r\n,\r\nB2");
+    CStringArray notLocked;
+    EXPECT_TRUE(RunMemoImport(path, &notLocked));
+    const char* want[] = {"☆定型\r\n古いメモ\r\n", "☆定型\r\n古いメモ\r\n", "☆定型\r\n古いメモ\r\n", "古いメモ\r\n", "古いメモ\r\n"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Saved(i)->caseLog, CString(want[i])) << i;
+    EXPECT_EQ(notLocked.GetSize(), 0);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(CaseCsvImportTest, MemoFileMustStartWithTheNumberHeader) {
+    Make({{"一郎", "A1", ""}});
+    for (const char* text : {"氏名,管理番号\r\nA1\r\n", " 管理番号\r\nA1\r\n"}) {
+        EXPECT_FALSE(RunMemoImport(File("memo.csv", text))) << text;
+        EXPECT_EQ(Saved(0)->caseLog, "古いメモ\r\n");
+    }
+    EXPECT_TRUE(RunMemoImport(File("empty.csv", "")));
+}
+
+TEST_F(CaseCsvImportTest, MemoSkipsAndNamesTheCaseAnotherPcHolds) {
+    Make({{"一郎", "A1", ""}, {"二郎", "A1", ""}});
+    CFile held;
+    ASSERT_TRUE(held.Open(app.custList->GetAt(0)->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+    CStringArray notLocked;
+    EXPECT_TRUE(RunMemoImport(File("memo.csv", "管理番号\r\nA1\r\n"), &notLocked));
+    held.Close();
+    ASSERT_EQ(notLocked.GetSize(), 1);
+    EXPECT_EQ(notLocked[0], "一郎");
+    EXPECT_EQ(asked.GetSize(), 1);
+    EXPECT_EQ(Saved(0)->caseLog, "古いメモ\r\n");
+    EXPECT_EQ(Saved(1)->caseLog, "☆定型\r\n古いメモ\r\n");
+}
+
+TEST(LedgerAmount, IsTheLeadingIntegerAsItStands) {
+    struct Case { const char* text; int want; } cases[] = {
+        {"1000", 1000}, {" 25", 25}, {"-30", -30}, {"12abc", 12}, {"\"500\"", 0}, {"", 0}, {"abc", 0},
+        {"2147483647", 2147483647}, {"2147483648", 0}, {"99999999999999999999", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LedgerAmountOf(c.text), c.want) << c.text;
+}
+
+TEST_F(CaseCsvImportTest, LedgerLinesFindTheirDebtorByNumberOrReading) {
+    Make({{"一郎", "A1", "ｲﾁﾛｳ"}, {"二郎", "B2", "ABC ﾀﾛｳ"}, {"三郎", "", ""}, {"四郎", "A1", "シロウ"}});
+    CLedgerHistoryImport import(*app.custList);
+    struct Case { const char* number; const char* name; int want; } cases[] = {
+        {"A1", "", 3},                  // from the last debtor
+        {"B2", "違う名前", 1},
+        {"Z9", "ABC ﾀﾛｳ", 1},            // no number matches: the reading does
+        {"", "ＡＢＣ　ﾀﾛｳ", 1},          // full-width letters and blank match half-width ones
+        {"", "イチロウ", -1},            // full-width katakana is not half-width katakana
+        {"", "", -1},                   // naming nobody matches nobody, not the debtor without a reading
+    };
+    for (const Case& c : cases) {
+        CString name = c.name;
+        CCust* found = import.FindDebtorForLedgerRow(c.number, name);
+        int index = -1;
+        for (INT_PTR i = 0; i < app.custList->GetSize(); ++i)
+            if (found && app.custList->GetAt(i) == found) index = (int)i;
+        EXPECT_EQ(index, c.want) << c.number << " " << c.name;
+    }
+}
+
+TEST_F(CaseCsvImportTest, LedgerPostsWithdrawalsAndDepositsUnderTheLock) {
+    Make({{"一郎", "A1", "ｲﾁﾛｳ"}, {"二郎", "B2", ""}, {"三郎", "C3", ""}});
+    CFile held;
+    ASSERT_TRUE(held.Open(app.custList->GetAt(2)->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+    const std::string path = File("ledger.csv",
+                                  "日付,出金,入金,管理番号,依頼者名,摘要\r\n"
+                                  "2020/7/1,1000,,A1,,振込手数料\r\n"
+                                  "2020/7/2,300,5000,B2,,両方\r\n"
+                                  "2020/7/3,\"700\",,A1,,引用符の金額\r\n"
+                                  "不正な日付,100,,A1,,\r\n"
+                                  "2020/7/4,,200,,ｲﾁﾛｳ\r\n"
+                                  "2020/7/5,50,,,,\r\n"
+                                  "2020/7/6,60,,X9,ＡＢ\r\n"
+                                  "2020/7/7,70,,C3,,\r\n"
+                                  "\r\n"
+                                  "2020/7/8,80,,A1,,空行の後\r\n");
+    CCsvFile f;
+    ASSERT_TRUE(f.Open(FromNativePath(path), CFile::modeRead | CFile::shareDenyWrite));
+    CLedgerHistoryImport import(*app.custList);
+    import.Run(f);
+    held.Close();
+
+    auto one = Saved(0), two = Saved(1), three = Saved(2);
+    ASSERT_EQ(one->Demand.ledger.GetSize(), 2);
+    EXPECT_EQ(one->Demand.ledger[0]->Val, 1000);
+    EXPECT_EQ(one->Demand.ledger[0]->Comment, "振込手数料");
+    EXPECT_EQ(one->Demand.ledger[0]->Aite, "インポート");
+    EXPECT_EQ(one->Demand.ledger[0]->Account, 1);
+    EXPECT_EQ(one->Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(one->Demand.receipts[0]->Val, 200);
+    // Both amounts of one line are posted.
+    EXPECT_EQ(two->Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(two->Demand.receipts[0]->Val, 5000);
+    bool withdrawal = false;
+    for (INT_PTR i = 0; i < two->Demand.ledger.GetSize(); ++i)
+        if (two->Demand.ledger[i]->Val == 300 && two->Demand.ledger[i]->Comment == "両方") withdrawal = true;
+    EXPECT_TRUE(withdrawal);
+    EXPECT_EQ(three->Demand.ledger.GetSize(), 0);
+    ASSERT_EQ(import.notLocked.GetSize(), 1);
+    EXPECT_EQ(import.notLocked[0], "三郎");
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"日付の指定が不正です", "管理番号[]依頼者名[]を見つけることができませんでした",
+                                             "管理番号[X9]依頼者名[AB]を見つけることができませんでした"}));
+}
