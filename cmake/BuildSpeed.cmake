@@ -35,6 +35,15 @@ if(VELTO_MIN_DEBUG_INFO)
   add_compile_options(-g1)
 endif()
 
+# Test code (the test executables and the test driver) is compiled without optimisation; the libraries
+# it tests keep the build type's. Optimising the GoogleTest-heavy batches doubles their compile time.
+option(VELTO_OPTIMISE_TESTS "Optimise test code as the build type says" OFF)
+if(VELTO_OPTIMISE_TESTS)
+  set(VELTO_TEST_CODE_OPT "")
+else()
+  set(VELTO_TEST_CODE_OPT -O0)
+endif()
+
 option(VELTO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VELTO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
