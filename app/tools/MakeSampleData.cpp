@@ -11,6 +11,7 @@
 #include "workflows/bankruptcy/BankruptcyLists.h"
 #include "workflows/billing/BillingEngine.h"
 #include "workflows/rehabilitation/FiledClaims.h"
+#include "workflows/rehabilitation/HousingLoan.h"
 #include "workflows/rehabilitation/IncomeGrid.h"
 #include "workflows/rehabilitation/Liquidation.h"
 #include "workflows/rehabilitation/RehabPlan.h"
@@ -53,8 +54,9 @@ CSaikens* NewClaim(int id, const char* shortName, const char* officialName, int 
     return c;
 }
 
-// A rehabilitation case: three creditors with their filed claims (one a housing loan), the debtor and
-// a spouse with the income of two years, a bank account and a car among the assets.
+// A rehabilitation case: three creditors with their filed claims (one a housing loan kept under the
+// special clause), the debtor and a spouse with the income of two years, a bank account, a car and the
+// mortgaged house among the assets.
 void AddRehabSample(CCust& c) {
     c.Birthday = "1978/9/12";
     c.Address1 = "東京都千代田区霞が関１－１－１";
@@ -67,6 +69,8 @@ void AddRehabSample(CCust& c) {
     home.Kubun = 1;
     home.JutakuBetsujo = 1;
     home.Comment = "別紙記載のとおり";
+    home.Ganpon = 17800000;
+    home.Songai = 60000;
     for (INT_PTR i = 1; i < r.claims.GetSize(); ++i) {
         CSaiItem& s = *r.claims[i];
         s.Ninpi = 1;
@@ -107,6 +111,52 @@ void AddRehabSample(CCust& c) {
             break;
         }
     }
+    for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i) {
+        CSeisanItem& item = *r.liquidationItems[i];
+        if (item.kindCode == 10 && item.Name.IsEmpty()) {
+            item.Name = "一戸建て";
+            item.detail1 = "千代田区霞が関一丁目１番地１";
+            item.detail2 = "１番１";
+            item.detail3 = "居宅";
+            item.Kouzo = "木造スレート葺２階建";
+            item.Yukamenseki = "1階 52.00　2階 48.00";
+            item.HouseOwner = "試験次郎【再生債務者】";
+            item.LandPlace = "千代田区霞が関一丁目";
+            item.Tiban = "１番１";
+            item.Timoku = "宅　地";
+            item.Tiseki = "120.00";
+            item.LandOwner = "試験次郎【再生債務者】";
+            item.Price = item.CleanupPrice = 16000000;
+            auto* mortgage = new CMortgage;
+            mortgage->Name = "株式会社丁銀行";
+            mortgage->Keiyakubi = "平成30年4月1日";
+            mortgage->Saikengaku = "25,000,000";
+            mortgage->Risoku = "1.2";
+            mortgage->RisokuDesc = "年365日の日割計算による。";
+            mortgage->Songaikin = "14";
+            mortgage->SongaiDesc = "年365日の日割計算による。";
+            mortgage->securedDebtor = "試験次郎";
+            mortgage->Touki = "東京法務局平成30年4月1日受付第1234号";
+            item.mortgages.Add(mortgage);
+            RecalcCategory(r, (int)i);
+            break;
+        }
+    }
+    // The housing loan under the special clause: its contract and the normal method's payments.
+    ReinitHomeEntries(r);
+    CSaiHome& loan = *r.homeLoans[0];
+    loan.BukkenNumber = 1;
+    loan.TeitouNumber = 1;
+    loan.RepayOnMonthBefore = 85000;
+    loan.RepayOnBonusBefore = 150000;
+    loan.PayDay = 27;
+    loan.Rate = 1.2;
+    loan.SaiseiKettei = CDate(2027, 3, 1);
+    loan.Times = 36;
+    loan.BonusWariai = DefaultBonusShare(loan);
+    loan.remarks = "住宅ローン";
+    TrialCalculation(loan, {}, {});
+    CountRemainingPayments(loan, {});
     UpdateMinimumRepayment(r, 0);
     // The plan the plan page would propose first: a schedule for every claim it repays.
     CRehabEnv env;

@@ -23,6 +23,7 @@
 class CCust;
 class CSaikens;
 class CTrade;
+class CSaiHome;
 class CAssignList;
 class CZipReader;
 
@@ -126,6 +127,9 @@ public:
     // The housing-loan entry (by its claim id) a housing-loan sheet prints; 0, or an entry no longer
     // in the case: the case's first entry, for the one document.
     int m_homeLoanClaimId = 0;
+    // The entry a housing-loan sheet prints from its working copy: read before the claim id (not owned;
+    // null outside such a request).
+    const CSaiHome* m_homeLoanEntry = nullptr;
     // The transaction history the history keywords read while a history window makes its document
     // (not owned; null outside such a request).
     CTrade* m_currentTrade = nullptr;

@@ -237,9 +237,9 @@ int ReplaceHousingLoanCreditorKeyword(CReplaceDoc& engine, const CString& field,
     value.Empty();
     if (!cust) return 1;
     const auto& homes = cust->Reschedule.homeLoans;
-    if (homes.GetSize() == 0) return 1;
-    const CSaiHome* entry = nullptr;
-    for (INT_PTR i = 0; i < homes.GetSize() && engine.m_homeLoanClaimId != 0; ++i)
+    const CSaiHome* entry = engine.m_homeLoanEntry;
+    if (!entry && homes.GetSize() == 0) return 1;
+    for (INT_PTR i = 0; i < homes.GetSize() && !entry && engine.m_homeLoanClaimId != 0; ++i)
         if (homes[i]->claimId == engine.m_homeLoanClaimId) entry = homes[i];
     if (!entry) {
         // None chosen (or the chosen one is gone): the first, whose claim the creditor keywords

@@ -788,7 +788,9 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
             continue;
         }
         staged[k] = stage + "/" + std::to_string(k);
-        int fd = open(staged[k].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // The stage folder is private; a file's own mode is the one a new file gets (umask applied),
+        // so that it can be renamed into place as it is.
+        int fd = open(staged[k].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 || !WriteAllBytes(fd, data.data(), data.size())) {
             ++bad;
             output += cmd.archive + ": " + e.Path() + ": " + Text(u8"書き込めません") + "\r\n";
@@ -801,7 +803,15 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         return bad;
     }
 
+    // One flush of the file system for every staged member: a flush per file made a restore of a
+    // few thousand small documents wait on the disk thousands of times.
+    if (int sfd = open(stage.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); sfd >= 0) {
+        syncfs(sfd);
+        close(sfd);
+    }
+
     int failures = 0;
+    bool movedIn = false;
     const int64_t now = CTime::GetCurrentTime().GetTime();
     for (size_t k = 0; k < picks.size(); ++k) {
         const LhaEntry& e = entries[picks[k].index];
@@ -829,6 +839,16 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
             continue;
         }
         struct stat st {};
+        const int64_t time = options.restoredTakeNow ? now : e.time;
+        if (lstat(target.c_str(), &st) != 0 && errno == ENOENT) {
+            // A new file: the flushed staged copy is renamed in (never over a name made meanwhile).
+            struct timespec ts[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
+            utimensat(AT_FDCWD, staged[k].c_str(), ts, AT_SYMLINK_NOFOLLOW);
+            if (RenameNoReplaceNative(staged[k], target) == 0) {
+                movedIn = true;
+                continue;
+            }
+        }
         if (lstat(target.c_str(), &st) == 0) {
             if (!S_ISREG(st.st_mode)) {
                 ++failures;
@@ -842,10 +862,17 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
                 continue;
             }
         }
-        int perr = PlaceFile(staged[k], target, options.restoredTakeNow ? now : e.time);
+        int perr = PlaceFile(staged[k], target, time);
         if (perr != 0) {
             ++failures;
             output += cmd.archive + ": " + e.Path() + ": " + CFileException(CFileException::OsErrorToCause(perr), perr).GetErrorMessage() + "\r\n";
+        }
+    }
+    // The renamed-in names reach the disk in one flush as well.
+    if (movedIn) {
+        if (int bfd = open(baseNative.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); bfd >= 0) {
+            syncfs(bfd);
+            close(bfd);
         }
     }
     RemoveTree(stage);

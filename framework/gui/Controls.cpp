@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -293,13 +294,44 @@ protected:
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
+// The side room of each tab, taken in only when the tabs would not fit their control otherwise.
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 class TabHost : public QWidget {
 public:
     explicit TabHost(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {}
     QTabBar* bar;
+    CompactTabStyle* compact = nullptr;
+
+    // Tabs wider than the control give up their side room before Qt falls back to scroll arrows, so
+    // that a host with many tabs (a workflow's) still shows every caption whole; when that is not
+    // enough, the captions take a pixel or two less.
+    void Fit() {
+        if (compact) bar->setStyle(nullptr);
+        bar->setFont(QFont());
+        if (bar->count() > 0 && bar->sizeHint().width() > width()) {
+            if (!compact) {
+                compact = new CompactTabStyle;
+                compact->setParent(bar);
+            }
+            bar->setStyle(compact);
+            QFont f = font();
+            for (int px = f.pixelSize() - 1; px >= 10 && bar->sizeHint().width() > width(); --px) {
+                f.setPixelSize(px);
+                bar->setFont(f);
+            }
+        }
+        bar->setGeometry(0, 0, width(), bar->sizeHint().height());
+    }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { bar->setGeometry(0, 0, width(), bar->sizeHint().height()); }
+    void resizeEvent(QResizeEvent*) override { Fit(); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(palette().color(QPalette::Mid));
@@ -1555,7 +1587,9 @@ int CTabCtrl::InsertItem(int item, LPCTSTR text) {
     QTabBar* b = Tabs(this);
     if (!b) return -1;
     Quiet q(WidgetOf(this));
-    return b->insertTab(item, ToQ(text));
+    const int at = b->insertTab(item, ToQ(text));
+    static_cast<TabHost*>(WidgetOf(this))->Fit();
+    return at;
 }
 BOOL CTabCtrl::DeleteItem(int item) {
     QTabBar* b = Tabs(this);
@@ -1590,6 +1624,16 @@ int CTabCtrl::SetCurSel(int item) {
 CString CTabCtrl::GetItemText(int item) const {
     QTabBar* b = Tabs(this);
     return b ? FromQ(b->tabText(item)) : CString();
+}
+BOOL CTabCtrl::GetItemRect(int item, LPRECT rect) const {
+    QTabBar* b = Tabs(this);
+    if (!b || !rect || item < 0 || item >= b->count()) return FALSE;
+    const QRect r = b->tabRect(item).translated(b->pos());
+    rect->left = r.left();
+    rect->top = r.top();
+    rect->right = r.left() + r.width();
+    rect->bottom = r.top() + r.height();
+    return TRUE;
 }
 void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) {
     QTabBar* b = Tabs(this);

@@ -366,6 +366,8 @@ public:
     // Selects without notifying (as TCM_SETCURSEL).
     int SetCurSel(int item);
     CString GetItemText(int item) const;
+    // The tab's rectangle in the control's client coordinates; FALSE for no such tab.
+    BOOL GetItemRect(int item, LPRECT rect) const;
     // The area below the tabs, in the tab control's client coordinates.
     void AdjustRect(BOOL larger, LPRECT rect);
 };

@@ -5,6 +5,7 @@
 #include "core/String.h"
 
 class CCust;
+class CSaiHome;
 class CTrade;
 class CWnd;
 
@@ -18,6 +19,7 @@ struct CHistoryPrintRequest {
     int litigationDefault = 0;
     bool direct = false;
     CString data;         // the title: creditor abbreviation and overpayment rate
+    const CSaiHome* homeLoan = nullptr;  // the housing-loan entry to print (borrowed, this request only)
 };
 
 class CHistoryDocuments {

@@ -1,8 +1,11 @@
 #include "workflows/rehabilitation/HousingLoan.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "common/Amount.h"
+#include "model/Cust.h"
 #include "workflows/rehabilitation/RehabPlan.h"
 
 namespace {
@@ -264,4 +267,100 @@ bool ComputeLateDamages(const CSaiHome& loan, int& unpaidOut, int& damagesOut, c
     unpaidOut = u;
     damagesOut = g;
     return true;
+}
+
+bool QualifiesForHomeEntry(const CSaiItem& claim) { return claim.deleted == 0 && claim.Kubun == 1; }
+
+CSaiHome* NewHomeEntry(const CSaiItem& claim) {
+    auto* home = new CSaiHome;
+    home->claimId = claim.claimId;
+    home->Zandaka = claim.Ganpon;
+    home->HensaiInSaisei = (int)std::clamp<LONGLONG>((LONGLONG)claim.Val - claim.Ganpon, INT_MIN, INT_MAX);
+    home->SongaiInSaisei = claim.Songai;
+    return home;
+}
+
+int ReinitHomeEntries(CResche& r) {
+    r.homeLoans.DeleteAll();
+    int made = 0;
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i)
+        if (QualifiesForHomeEntry(*r.claims[i])) {
+            r.homeLoans.Add(NewHomeEntry(*r.claims[i]));
+            ++made;
+        }
+    return made;
+}
+
+int UpdateHomeEntries(CResche& r) {
+    auto hasEntry = [&r](int claimId) {
+        for (INT_PTR i = 0; i < r.homeLoans.GetSize(); ++i)
+            if (r.homeLoans[i]->claimId == claimId) return true;
+        return false;
+    };
+    auto isHousingClaim = [&r](int claimId) {
+        for (INT_PTR i = 0; i < r.claims.GetSize(); ++i)
+            if (r.claims[i]->claimId == claimId && r.claims[i]->Kubun == 1) return true;
+        return false;
+    };
+    int changes = 0;
+    for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
+        const CSaiItem& claim = *r.claims[i];
+        if (QualifiesForHomeEntry(claim) && !hasEntry(claim.claimId)) {
+            r.homeLoans.Add(NewHomeEntry(claim));
+            ++changes;
+        }
+    }
+    // Walked from the end so that two neighbours that both lost their claim both go.
+    for (INT_PTR i = r.homeLoans.GetSize() - 1; i >= 0; --i)
+        if (!isHousingClaim(r.homeLoans[i]->claimId)) {
+            r.homeLoans.DeleteAt(i);
+            ++changes;
+        }
+    return changes;
+}
+
+const int kHomeListColumnWidths[kHomeListCols] = {21 * 1440 / 92,  110 * 1440 / 92, 110 * 1440 / 92, 88 * 1440 / 92,
+                                                  110 * 1440 / 92, 110 * 1440 / 92, 110 * 1440 / 92};
+
+CRehabPlanGrid BuildHomeLoanGrid(const CCust& cust) {
+    const CRecList<CSaiHome>& homes = cust.Reschedule.homeLoans;
+    const int n = (int)homes.GetSize();
+    CRehabPlanGrid g;
+    g.rows = n + 2;
+    g.cols = kHomeListCols;
+    g.cells.resize((size_t)g.rows * (size_t)g.cols);
+    const char* const headers[kHomeListCols] = {"No.", "債権者名", "物件目録番号", "抵当権目録番号", "月々の返済額",
+                                                "ボーナス時返済額", "備　　考"};
+    for (int c = 0; c < kHomeListCols; ++c) g.At(0, c).text = headers[c];
+    auto listNumber = [](int number) { return number == 0 ? CString("未指定") : IntToText(number); };
+    LONGLONG monthly = 0, bonus = 0;
+    for (int i = 0; i < n; ++i) {
+        const CSaiHome& h = *homes[i];
+        const CCredit* credit = cust.FindCreditBySaikensId(h.claimId);
+        const CString texts[kHomeListCols] = {IntToText(i + 1),
+                                              credit ? credit->officialName : CString(),
+                                              listNumber(h.BukkenNumber),
+                                              listNumber(h.TeitouNumber),
+                                              FormatAmountInt(h.NewMonthInSaisei),
+                                              FormatAmountInt(h.NewBonusInSaisei),
+                                              h.remarks};
+        const int aligns[kHomeListCols] = {CRehabGridCell::alignCentre, CRehabGridCell::alignLeft,
+                                           CRehabGridCell::alignCentre, CRehabGridCell::alignCentre,
+                                           CRehabGridCell::alignRight,  CRehabGridCell::alignRight,
+                                           CRehabGridCell::alignLeft};
+        for (int c = 0; c < kHomeListCols; ++c) {
+            g.At(i + 1, c).text = texts[c];
+            g.At(i + 1, c).align = aligns[c];
+        }
+        monthly += h.NewMonthInSaisei;
+        bonus += h.NewBonusInSaisei;
+    }
+    const int total = n + 1;
+    for (int c = 0; c < kHomeListCols; ++c) g.At(total, c).back = RGB(255, 255, 0);
+    g.At(total, 1).text = "合計";
+    g.At(total, 4).text = FormatAmount(monthly);
+    g.At(total, 4).align = CRehabGridCell::alignRight;
+    g.At(total, 5).text = FormatAmount(bonus);
+    g.At(total, 5).align = CRehabGridCell::alignRight;
+    return g;
 }

@@ -8,6 +8,7 @@
 #include "core/String.h"
 #include "model/SaiHome.h"
 #include "recalc/HistoryCalc.h"
+#include "workflows/rehabilitation/PlanGrid.h"
 
 // Counts the monthly and bonus payments left on the expected balance (remainingMonthlyPayments,
 // remainingBonusPayments). False after "返済回数が多すぎます。" (more than 600 months).
@@ -30,3 +31,23 @@ bool TrialCalculation(CSaiHome& loan, const std::function<int()>& chooseReductio
 // (EntaiDate) to the expected decision (SaiseiKettei) on the balance at the start of the arrears.
 // False after a message, the results unchanged.
 bool ComputeLateDamages(const CSaiHome& loan, int& unpaid, int& damages, const CAsker& ask);
+
+class CCust;
+class CResche;
+class CSaiItem;
+
+// The entries of the housing-loan page come from the filed claims of class 住宅資金貸付債権 without a
+// deletion mark: the claim's principal as the expected balance, the rest of the filed amount as the
+// unpaid repayments and the interest before commencement as the late damages.
+bool QualifiesForHomeEntry(const CSaiItem& claim);
+CSaiHome* NewHomeEntry(const CSaiItem& claim);
+// 初期化: every entry replaced by one per qualifying claim, in the claims' order; the number made.
+int ReinitHomeEntries(CResche& r);
+// 最新状態: an entry appended for each qualifying claim without one, then every entry removed whose
+// claim is no longer a housing-loan claim (marked ones keep theirs); the number made and removed.
+int UpdateHomeEntries(CResche& r);
+
+// The housing-loan page's list: a header row, a row per entry and a totals row.
+enum { kHomeListCols = 7 };
+extern const int kHomeListColumnWidths[kHomeListCols];
+CRehabPlanGrid BuildHomeLoanGrid(const CCust& cust);

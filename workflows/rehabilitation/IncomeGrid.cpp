@@ -66,7 +66,10 @@ void EnsureDebtorEntry(CCust& cust) {
     auto* p = new CPerson;
     p->Name = cust.Name;
     p->Bekkyo = 0;
-    p->HaveHouse = 1;
+    // The debtor owns the home only where a housing loan was filed against them.
+    p->HaveHouse = 0;
+    for (INT_PTR i = 0; i < r.claims.GetSize() && !p->HaveHouse; ++i)
+        if (r.claims[i]->deleted == 0 && r.claims[i]->Kubun == 1) p->HaveHouse = 1;
     p->LostHouse = 0;
     p->YachinAsLoan = 0;
     ToHankakuAlnum(cust.Birthday);

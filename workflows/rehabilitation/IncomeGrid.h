@@ -15,7 +15,7 @@ int AgeOnReferenceDate(const CDate& birth, int referenceYear);
 // Each person's prefecture and municipality texts from the address.
 void DeriveHouseholdPlaces(CResche& r);
 // The debtor's entry of a new household: the case's name, date of birth and address, 本人, owning
-// the home. Nothing when the list has entries.
+// the home when a housing loan was filed. Nothing when the list has entries.
 void EnsureDebtorEntry(CCust& cust);
 // The housing cost the person's answers leave of the standard: the smaller of the standard and the
 // rent or the loan repayment; the standard itself when the home may be lost.

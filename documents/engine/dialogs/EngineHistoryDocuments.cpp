@@ -9,11 +9,13 @@ int Create(CCust& cust, CTrade* loan, const CHistoryPrintRequest& request) {
     session->RefreshHost();
     CReplaceDoc& engine = session->engine;
     engine.m_currentTrade = loan;
+    engine.m_homeLoanEntry = request.homeLoan;
     const int made = engine.CreateDocument(request.category, request.buttonTitle, request.pattern, &cust, (int)request.dialogId,
                           (int)request.controlId, (DWORD)request.creditorFlag, request.litigationDefault,
                           request.direct ? 1 : 0, request.data);
     // The loan belongs to the window: the engine keeps no pointer to it afterwards.
     engine.m_currentTrade = nullptr;
+    engine.m_homeLoanEntry = nullptr;
     return made;
 }
 }  // namespace

@@ -77,6 +77,22 @@ TEST_F(HousingLoanKeywordsTest, ShortValuesAndTheChosenEntry) {
     EXPECT_EQ(Field("返済内容"), "");
 }
 
+// A sheet's working copy, handed with its request, is read before the stored entries: an edit not yet
+// confirmed with OK prints, and a case whose entries were all removed still prints the copy.
+TEST_F(HousingLoanKeywordsTest, TheSheetsWorkingCopyComesFirst) {
+    CSaiHome copy;
+    copy.CopyFrom(*cust.Reschedule.homeLoans[0]);
+    copy.Method = 2;
+    copy.formerCreditor = "旧甲信用金庫";
+    engine.m_homeLoanEntry = &copy;
+    EXPECT_EQ(Field("条項"), "３項");
+    EXPECT_EQ(Field("債権者名"), "甲銀行");
+    EXPECT_EQ(Field("原債権者"), "旧甲信用金庫");
+    cust.Reschedule.homeLoans.DeleteAll();
+    EXPECT_EQ(Field("条項"), "３項");
+    EXPECT_EQ(cust.rememberedClaimRow, 0);
+}
+
 TEST_F(HousingLoanKeywordsTest, FillInParagraphsOfTheOrdinaryMethod) {
     EXPECT_EQ(Field("返済１"),
               "■2年の期間は、毎月25日限り元本額の60パーセントに相当する金員（月賦分・合計24回）を弁済する。\r\n"

@@ -535,6 +535,16 @@ TEST(Controls, TreeTabAndSpinNotifyAsTheUserActs) {
         EXPECT_EQ(dlg.m_tabs.SetCurSel(1), 0);  // quiet
         d.SelectTab(IDC_TABS, 0);
         EXPECT_EQ(dlg.m_tabs.GetItemText(0), CString("債権者"));
+        // Tabs that outgrow their control take in their side room: every caption stays whole.
+        dlg.m_tabs.InsertItem(2, "和解案");
+        dlg.m_tabs.InsertItem(3, "書類");
+        CRect client, last;
+        dlg.m_tabs.GetClientRect(&client);
+        ASSERT_TRUE(dlg.m_tabs.GetItemRect(3, &last));
+        EXPECT_LE(last.right, client.right);
+        EXPECT_GT(last.Width(), 0);
+        dlg.m_tabs.DeleteItem(3);
+        dlg.m_tabs.DeleteItem(2);
 
         EXPECT_EQ(d.Text(IDC_COUNT), CString("3"));
         d.StepSpin(IDC_SPIN, 2);

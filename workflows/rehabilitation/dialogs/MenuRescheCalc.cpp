@@ -13,6 +13,7 @@
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/AddressAid.h"
 #include "workflows/common/CommonPage.h"
+#include "workflows/rehabilitation/dialogs/RehabGridView.h"
 #include "workflows/rehabilitation/IncomeGrid.h"
 #include "workflows/rehabilitation/LifeCost.h"
 #include "workflows/rehabilitation/RehabPlan.h"
@@ -38,14 +39,6 @@ void RegisterCalcPageTemplate() {
     t.PushButton(IDOK, "OK", 0, 0, 1, 1);
     t.PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
     AfxRegisterDialogTemplate(t);
-}
-
-int CalcGridAlign(int align) {
-    switch (align) {
-        case CRehabGridCell::alignLeft: return alignLeft;
-        case CRehabGridCell::alignRight: return alignRight;
-        default: return alignCentre;
-    }
 }
 
 }  // namespace
@@ -121,19 +114,9 @@ void CMenuRescheCalc::FillGrid() {
     const CRehabPlanGrid g = BuildDisposableIncomeGrid(*m_pCust, ReferenceYear(petition));
     m_grid.SetRedraw(FALSE);
     m_grid.SetCols(g.cols);
-    m_grid.SetRows(g.rows);
+    CopyRehabGridCells(m_grid, g);
     m_grid.SetColWidth(0, 3000);
     for (int c = 1; c < g.cols; ++c) m_grid.SetColWidth(c, 1500);
-    for (int row = 0; row < g.rows; ++row)
-        for (int c = 0; c < g.cols; ++c) {
-            const CRehabGridCell& cell = g.At(row, c);
-            m_grid.SetRow(row);
-            m_grid.SetCol(c);
-            m_grid.SetCellAlignment(CalcGridAlign(cell.align));
-            m_grid.SetCellBackColor(cell.back);
-            m_grid.SetCellForeColor(0);
-            m_grid.SetText(cell.text);
-        }
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
     OnSize(0, 0, 0);

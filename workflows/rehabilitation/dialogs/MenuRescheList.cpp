@@ -10,6 +10,7 @@
 #include "model/Cust.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/CommonPage.h"
+#include "workflows/rehabilitation/dialogs/RehabGridView.h"
 #include "workflows/rehabilitation/FiledClaims.h"
 #include "workflows/rehabilitation/FiledClaimsCsv.h"
 #include "workflows/rehabilitation/RehabPlan.h"
@@ -40,14 +41,6 @@ CDialogTemplate RescheListTemplate() {
                                                   {IDOK, "OK"},              {IDCANCEL, "キャンセル"}};
     for (auto [id, text] : hidden) t.PushButton(id, text, 0, 0, 1, 1);
     return t;
-}
-
-int RescheListAlign(int align) {
-    switch (align) {
-        case CRehabGridCell::alignLeft: return alignLeft;
-        case CRehabGridCell::alignRight: return alignRight;
-        default: return alignCentre;
-    }
 }
 
 }  // namespace
@@ -118,17 +111,7 @@ void CMenuRescheList::FillList() {
     const CRehabPlanGrid g = BuildFiledClaimsGrid(*m_pCust);
     const int selected = m_grid.GetSelRow();
     m_grid.SetRedraw(FALSE);
-    m_grid.SetRows(g.rows);
-    for (int r = 0; r < g.rows; ++r)
-        for (int c = 0; c < g.cols; ++c) {
-            const CRehabGridCell& cell = g.At(r, c);
-            m_grid.SetRow(r);
-            m_grid.SetCol(c);
-            m_grid.SetCellAlignment(RescheListAlign(cell.align));
-            m_grid.SetCellBackColor(cell.back);
-            m_grid.SetCellForeColor(0);
-            m_grid.SetText(cell.text);
-        }
+    CopyRehabGridCells(m_grid, g);
     if (selected > 0 && selected < g.rows) m_grid.SetSelRow(selected);
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();

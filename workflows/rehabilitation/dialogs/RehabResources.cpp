@@ -12,7 +12,6 @@ void RegisterRescheInitResources();
 void RegisterMenuReschePlanResources();
 void RegisterPlanDialogsResources();
 void RegisterMenuRescheProcessResources();
-void RegisterRehabPagesResources();
 void RegisterMenuRescheListResources();
 void RegisterSaiItemInfoResources();
 void RegisterMenuRescheCalcResources();
@@ -20,6 +19,8 @@ void RegisterHouseholdDialogsResources();
 void RegisterRescheCleanUpResources();
 void RegisterSeisanDialogsResources();
 void RegisterSeisanEstateResources();
+void RegisterHousingLoanPagesResources();
+void RegisterMenuRescheHomeResources();
 
 void RegisterRehabResources() {
     static std::once_flag once;
@@ -34,7 +35,6 @@ void RegisterRehabResources() {
         RegisterMenuReschePlanResources();
         RegisterPlanDialogsResources();
         RegisterMenuRescheProcessResources();
-        RegisterRehabPagesResources();
         RegisterMenuRescheListResources();
         RegisterSaiItemInfoResources();
         RegisterMenuRescheCalcResources();
@@ -42,5 +42,7 @@ void RegisterRehabResources() {
         RegisterRescheCleanUpResources();
         RegisterSeisanDialogsResources();
         RegisterSeisanEstateResources();
+        RegisterHousingLoanPagesResources();
+        RegisterMenuRescheHomeResources();
     });
 }

@@ -11,6 +11,7 @@
 #include "model/Cust.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/CommonPage.h"
+#include "workflows/rehabilitation/dialogs/RehabGridView.h"
 #include "workflows/rehabilitation/Liquidation.h"
 #include "workflows/rehabilitation/RehabPlan.h"
 #include "workflows/rehabilitation/dialogs/SeisanDialogs.h"
@@ -33,14 +34,6 @@ void RegisterCleanUpPageTemplate() {
             .PushButton(CU::IDC_DELETE, "R", 0, 0, 1, 1)
             .PushButton(IDOK, "OK", 0, 0, 1, 1)
             .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
-}
-
-int CleanUpAlign(int align) {
-    switch (align) {
-        case CRehabGridCell::alignLeft: return alignLeft;
-        case CRehabGridCell::alignRight: return alignRight;
-        default: return alignCentre;
-    }
 }
 
 }  // namespace
@@ -110,17 +103,7 @@ void CRescheCleanUp::FillGrid() {
     const CResche& r = m_pCust->Reschedule;
     const CRehabPlanGrid g = BuildLiquidationGrid(r);
     m_grid.SetRedraw(FALSE);
-    m_grid.SetRows(g.rows);
-    for (int row = 0; row < g.rows; ++row)
-        for (int c = 0; c < g.cols; ++c) {
-            const CRehabGridCell& cell = g.At(row, c);
-            m_grid.SetRow(row);
-            m_grid.SetCol(c);
-            m_grid.SetCellAlignment(CleanUpAlign(cell.align));
-            m_grid.SetCellBackColor(cell.back);
-            m_grid.SetCellForeColor(0);
-            m_grid.SetText(cell.text);
-        }
+    CopyRehabGridCells(m_grid, g);
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
     SetDlgItemText(IDC_LIQUIDATION, FormatAmountInt(LiquidationTotal(r, OptionWords().extFlags)) + "円");

@@ -2,6 +2,9 @@
 // person fills, the housing cost after the answers and the minimum under the last person.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "model/Cust.h"
 #include "workflows/rehabilitation/IncomeGrid.h"
 
@@ -32,6 +35,25 @@ TEST(IncomeGrid, HousingCostFollowsTheAnswers) {
     EXPECT_EQ(HousingCostAfterAnswers(500000, 1, 1, 200000, 0), 500000);  // may be lost: the standard
 }
 
+// The debtor's first entry owns the home only with a filed housing loan that is not marked deleted.
+TEST(IncomeGrid, TheDebtorOwnsTheHomeOnlyWithAFiledHousingLoan) {
+    const struct {
+        std::vector<std::pair<int, int>> claims;  // class, deletion mark
+        int owns;
+    } cases[] = {{{}, 0}, {{{0, 0}, {2, 0}}, 0}, {{{1, 1}}, 0}, {{{0, 0}, {1, 0}}, 1}};
+    for (const auto& c : cases) {
+        CCust cust;
+        for (const auto& [klass, deleted] : c.claims) {
+            auto* s = new CSaiItem;
+            s->Kubun = (BYTE)klass;
+            s->deleted = (BYTE)deleted;
+            cust.Reschedule.claims.Add(s);
+        }
+        EnsureDebtorEntry(cust);
+        EXPECT_EQ(cust.Reschedule.persons[0]->HaveHouse, c.owns) << c.claims.size();
+    }
+}
+
 TEST(IncomeGrid, ANewHouseholdHasTheDebtorAndThreeBlankColumns) {
     CCust cust;
     cust.Name = "試験次郎";
@@ -41,7 +63,7 @@ TEST(IncomeGrid, ANewHouseholdHasTheDebtorAndThreeBlankColumns) {
     ASSERT_EQ(cust.Reschedule.persons.GetSize(), 1);
     const CPerson& d = *cust.Reschedule.persons[0];
     EXPECT_EQ(d.Relation, CString("本人"));
-    EXPECT_EQ(d.HaveHouse, 1);
+    EXPECT_EQ(d.HaveHouse, 0);
     EXPECT_EQ(d.Birthday.GetYear(), 1980);
     EXPECT_EQ(d.Birthday.GetDay(), 6);
     EnsureDebtorEntry(cust);  // only once

@@ -136,6 +136,10 @@ TEST_F(IncomePage, ABlankColumnAddsAPersonAndTheLabelsDoNothing) {
 }
 
 TEST_F(IncomePage, PersonDialogEnablesTheHousingAnswers) {
+    // A filed housing loan: the debtor's entry starts as the home's owner.
+    auto* loan = new CSaiItem;
+    loan->Kubun = 1;
+    cust.Reschedule.claims.Add(loan);
     Open();
     Ui().OnDialog(CPersonInfo::IDD, [](CDialogDriver& d) {
         // The debtor: never apart, the address and the home always asked.

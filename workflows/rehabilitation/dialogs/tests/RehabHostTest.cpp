@@ -9,7 +9,6 @@
 #include "workflows/rehabilitation/dialogs/MenuRescheProcess.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheDoc.h"
 #include "workflows/rehabilitation/dialogs/MenuRescheCalc.h"
-#include "workflows/rehabilitation/dialogs/RehabPages.h"
 #include "workflows/rehabilitation/dialogs/RescheCleanUp.h"
 
 namespace {
@@ -207,6 +206,11 @@ TEST_F(RehabHost, TheSampleDebtorOpensWithItsPlan) {
     EXPECT_EQ(cust.Reschedule.claims[0]->Kubun, 1);
     EXPECT_EQ(cust.Reschedule.persons.GetSize(), 2);
     EXPECT_EQ(cust.Reschedule.CreditSum, 2000000);
+    // The housing loan kept under the special clause, with its payments during the plan.
+    EXPECT_EQ(cust.Reschedule.persons[0]->HaveHouse, 1);
+    ASSERT_EQ(cust.Reschedule.homeLoans.GetSize(), 1);
+    EXPECT_EQ(cust.Reschedule.homeLoans[0]->claimId, cust.Reschedule.claims[0]->claimId);
+    EXPECT_GT(cust.Reschedule.homeLoans[0]->NewMonthInSaisei, 85000);
     menu.openAt = true;
     menu.tab = CMenuReschedule::kPlan;
     Open();

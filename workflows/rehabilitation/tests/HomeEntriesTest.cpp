@@ -1,0 +1,119 @@
+// The housing-loan page's entries made from the filed claims (初期化, 最新状態) and its list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/Cust.h"
+#include "workflows/rehabilitation/HousingLoan.h"
+
+namespace {
+
+class HomeEntries : public ::testing::Test {
+protected:
+    CSaiItem& Claim(int id, int klass, bool deleted = false) {
+        auto* s = new CSaiItem;
+        s->claimId = id;
+        s->Kubun = (BYTE)klass;
+        s->deleted = deleted ? 1 : 0;
+        s->Val = 25000000 + id;
+        s->Ganpon = 24000000;
+        s->Songai = 30000;
+        cust.Reschedule.claims.Add(s);
+        auto* c = new CSaikens;
+        c->claimId = id;
+        c->credit.officialName = CString::Printf("第%d銀行株式会社", id);
+        cust.CreditList.Add(c);
+        return *s;
+    }
+    std::vector<int> Ids() const {
+        std::vector<int> v;
+        for (INT_PTR i = 0; i < cust.Reschedule.homeLoans.GetSize(); ++i) v.push_back(cust.Reschedule.homeLoans[i]->claimId);
+        return v;
+    }
+    std::vector<CString> Row(const CRehabPlanGrid& g, int row) const {
+        std::vector<CString> v;
+        for (int c = 0; c < g.cols; ++c) v.push_back(g.At(row, c).text);
+        return v;
+    }
+    CCust cust;
+};
+
+TEST_F(HomeEntries, AnEntryTakesTheFiledFigures) {
+    CSaiItem& claim = Claim(7, 1);
+    std::unique_ptr<CSaiHome> home(NewHomeEntry(claim));
+    EXPECT_EQ(home->claimId, 7);
+    EXPECT_EQ(home->Zandaka, 24000000);
+    EXPECT_EQ(home->HensaiInSaisei, 1000007);
+    EXPECT_EQ(home->SongaiInSaisei, 30000);
+    EXPECT_EQ(home->Rate, 4.0);  // the record's own defaults stay
+    EXPECT_EQ(home->ExtendedMonth, 60);
+}
+
+TEST_F(HomeEntries, InitialisingAndUpdating) {
+    Claim(1, 0);
+    Claim(2, 1);
+    Claim(3, 1, true);  // marked for deletion: no entry
+    Claim(4, 2);
+    Claim(5, 1);
+    EXPECT_EQ(ReinitHomeEntries(cust.Reschedule), 2);
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 5}));
+    cust.Reschedule.homeLoans[0]->BukkenNumber = 3;
+
+    // Nothing new: nothing changes, the edited entry stays.
+    EXPECT_EQ(UpdateHomeEntries(cust.Reschedule), 0);
+    EXPECT_EQ(cust.Reschedule.homeLoans[0]->BukkenNumber, 3);
+
+    // Claim 2 is marked: it keeps its entry. Claim 4 becomes a housing loan: appended. Claim 5 changes
+    // class and loses its entry.
+    cust.Reschedule.claims[1]->deleted = 1;
+    cust.Reschedule.claims[3]->Kubun = 1;
+    cust.Reschedule.claims[4]->Kubun = 0;
+    EXPECT_EQ(UpdateHomeEntries(cust.Reschedule), 2);
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 4}));
+
+    // Two neighbours that both lost their claim go in one update.
+    cust.Reschedule.claims[1]->Kubun = 0;
+    cust.Reschedule.claims[3]->Kubun = 0;
+    EXPECT_EQ(UpdateHomeEntries(cust.Reschedule), 2);
+    EXPECT_TRUE(Ids().empty());
+
+    EXPECT_EQ(ReinitHomeEntries(cust.Reschedule), 0);
+}
+
+TEST_F(HomeEntries, TheListHasAHeaderTheEntriesAndTotals) {
+    EXPECT_EQ(kHomeListColumnWidths[0], 328);
+    EXPECT_EQ(kHomeListColumnWidths[1], 1721);
+    EXPECT_EQ(kHomeListColumnWidths[3], 1377);
+    CRehabPlanGrid empty = BuildHomeLoanGrid(cust);
+    ASSERT_EQ(empty.rows, 2);
+    EXPECT_EQ(Row(empty, 0), (std::vector<CString>{"No.", "債権者名", "物件目録番号", "抵当権目録番号", "月々の返済額",
+                                                   "ボーナス時返済額", "備　　考"}));
+    EXPECT_EQ(Row(empty, 1), (std::vector<CString>{"", "合計", "", "", "0", "0", ""}));
+
+    Claim(1, 1);
+    Claim(2, 1);
+    ReinitHomeEntries(cust.Reschedule);
+    CSaiHome& first = *cust.Reschedule.homeLoans[0];
+    first.BukkenNumber = 1;
+    first.NewMonthInSaisei = 86666;
+    first.NewBonusInSaisei = 110000;
+    first.remarks = "別紙記載のとおり";
+    CSaiHome& second = *cust.Reschedule.homeLoans[1];
+    second.TeitouNumber = 2;
+    second.NewMonthInSaisei = 50000;
+    second.claimId = 99;  // its creditor is gone: no name
+    const CRehabPlanGrid g = BuildHomeLoanGrid(cust);
+    ASSERT_EQ(g.rows, 4);
+    EXPECT_EQ(Row(g, 1), (std::vector<CString>{"1", "第1銀行株式会社", "1", "未指定", "86,666", "110,000",
+                                               "別紙記載のとおり"}));
+    EXPECT_EQ(Row(g, 2), (std::vector<CString>{"2", "", "未指定", "2", "50,000", "0", ""}));
+    EXPECT_EQ(Row(g, 3), (std::vector<CString>{"", "合計", "", "", "136,666", "110,000", ""}));
+    EXPECT_EQ(g.At(1, 4).align, CRehabGridCell::alignRight);
+    EXPECT_EQ(g.At(1, 1).align, CRehabGridCell::alignLeft);
+    EXPECT_EQ(g.At(3, 1).align, CRehabGridCell::alignCentre);
+    EXPECT_EQ(g.At(1, 0).back, RGB(255, 255, 255));
+    EXPECT_EQ(g.At(3, 6).back, RGB(255, 255, 0));
+}
+
+}  // namespace
