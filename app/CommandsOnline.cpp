@@ -33,5 +33,8 @@ void RegisterOnlineCommands() {
     RegisterAppCommand(ID_AUTO_VERSION_UP, OnAutoVersionUp);
     RegisterAppCommand(ID_FORCE_VERSION_UP, OnForceVersionUp);
     RegisterAppCommand(ID_FORCE_CREDIT_DB_UPDATE, OnForceCreditDbUpdate);
-    AppHooks().checkForNewVersion = [](CWnd* frame) { CheckForNewVersion(frame, VeltoApp().m_bSwitchX != FALSE); };
+    AppHooks().checkForNewVersion = [](CWnd* frame) { 
+        CVeltoApp* app = RunningVeltoApp();
+        CheckForNewVersion(frame, app && app->m_bSwitchX != FALSE);
+    };
 }

@@ -80,21 +80,33 @@ void RegisterScheduleCommands() {
             if (list.GetAt(i) == cust) return OpenDebtorCaseAt(frame, (int)i, workflow);
         return false;
     };
-    // The month calendar's minute step: the payment-alert rules, when none are loaded yet.
+    // Without a running program (tools, tests) the hooks answer what the frame already has and
+    // the settings' defaults, never a dangling application object.
     host.minuteStep = [] {
-        CVeltoApp& app = VeltoApp();
-        if (app.m_alertRules.rules.GetSize() == 0) app.m_alertRules.EnsurePresent(AppFolders().otherFolder);
+        CVeltoApp* app = RunningVeltoApp();
+        if (app && app->m_alertRules.rules.GetSize() == 0) app->m_alertRules.EnsurePresent(AppFolders().otherFolder);
     };
-    host.schFolder = [] { return VeltoApp().m_strSch; };
-    host.shareFolder = [] { return VeltoApp().m_strSchShare; };
-    host.birthday = [] { return VeltoApp().m_strBirthday; };
-    host.biorhythm = [] { return VeltoApp().m_nBiorhythm; };
+    host.schFolder = [] {
+        if (CVeltoApp* app = RunningVeltoApp()) return app->m_strSch;
+        CScheduleFrame* frame = CScheduleFrame::Current();
+        return frame ? frame->m_store.m_strSchFolder : CString();
+    };
+    host.shareFolder = [] {
+        if (CVeltoApp* app = RunningVeltoApp()) return app->m_strSchShare;
+        CScheduleFrame* frame = CScheduleFrame::Current();
+        return frame ? frame->m_store.m_strShareFolder : CString();
+    };
+    host.birthday = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_strBirthday : CString(); };
+    host.biorhythm = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_nBiorhythm : 0; };
     host.csvFolder = [] { return OptionWords().csvOut; };
     host.hasAmountDue = [](const CCust& cust, int year, int month) { return HasAmountDue(cust, year, month); };
-    host.leftDay = [] { return VeltoApp().m_nLeftDay; };
+    host.leftDay = [] { return RunningVeltoApp() ? RunningVeltoApp()->m_nLeftDay : CVeltoApp::kDefaultLeftDay; };
     static CFrameDebtorFolders folders;
     host.folders = &folders;
-    host.toDoRules = [] { return &VeltoApp().m_toDoRules; };
+    host.toDoRules = [] {
+        static CToDoRuleStore own;
+        return RunningVeltoApp() ? &RunningVeltoApp()->m_toDoRules : &own;
+    };
     host.loadAllDebtorsWithToDo = [] {
         if (CMainFrame* frame = MainFrame()) frame->m_debtors.LoadAllDebtorsWithToDo();
     };

@@ -170,7 +170,7 @@ void CVeltoApp::ReadOptions() {
     m_services.tax = m_nTax;
     m_nBiorhythm = i("BIORHYTHM", 0);
     m_strBirthday = t("Birthday", "");
-    m_nLeftDay = i("LeftDay", 2);
+    m_nLeftDay = i("LeftDay", kDefaultLeftDay);
     m_services.flags = (DWORD)GetProfileInt("env", "FLAGS", 0);
     m_services.extFlags = (DWORD)GetProfileInt("env", "EXTFLAGS", 0);
     m_services.kugiri = GetProfileString("env", "Kugiri", "/");

@@ -52,9 +52,11 @@ public:
     void SaveProfileUsers();
 
     // Option values of section "env" (besides the option words kept in the services).
+    // The margin in working days below which a task has little time left, unless set.
+    static constexpr int kDefaultLeftDay = 2;
     int m_nPoint = 100, m_nExtraOnly = 0, m_nKabaraiRate = 501, m_nDefaultFee = 525, m_nTreePoint = 12;
     int m_nWaitForWord = 3, m_nPermission = 255;
-    int m_nBill = 1, m_nViewDay = 0, m_nTax = 10, m_nBiorhythm = 0, m_nLeftDay = 2;
+    int m_nBill = 1, m_nViewDay = 0, m_nTax = 10, m_nBiorhythm = 0, m_nLeftDay = kDefaultLeftDay;
     CString m_strSupport, m_strCond, m_strExclude, m_strOnChu, m_strBirthday;
     CStringArray m_aCond;  // search-target prefectures
     bool m_bBillRead = false;

@@ -226,7 +226,12 @@ END_MESSAGE_MAP()
 
 CTreeListView::CTreeListView() { m_dwListStyle = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED; }
 
-int CTreeListView::OnCreate(LPCREATESTRUCT) { return CreateSmallImages(IDB_TREE_IMAGES, kTreeImagesMask) ? 0 : -1; }
+int CTreeListView::OnCreate(LPCREATESTRUCT) {
+    if (!CreateSmallImages(IDB_TREE_IMAGES, kTreeImagesMask)) return -1;
+    // The list measures its rows and header in the font the rows are drawn in (the ViewPoint size).
+    GetListCtrl().SetFont(&font, FALSE);
+    return 0;
+}
 
 void CTreeListCtrl::InitImageList() {
     if (!CreateSmallImages(IDB_TREECTRL_IMAGES, kTreeCtrlImagesMask)) return;

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache make pkg-config
   qt6-base-dev qt6-translations-l10n
+  # the alarm sound (WAV through Qt Multimedia; audio reaches the desktop through PulseAudio)
+  qt6-multimedia-dev
   zlib1g-dev libminizip-dev
   libcurl4-openssl-dev libssl-dev
   libreoffice-writer-nogui libreoffice-calc-nogui

@@ -24,6 +24,7 @@
 #include "app/VeltoView.h"
 #include "controls/WindowPlacement.h"
 #include "app/WorkflowPlaceholders.h"
+#include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 #include "online/dialogs/MailDialogs.h"
 #include "online/tests/Peer.h"
@@ -44,6 +45,7 @@
 #include "masters/Masters.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
 #include "schedule/dialogs/MonthView.h"
+#include "schedule/dialogs/ScheduleFrame.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
@@ -1396,6 +1398,69 @@ TEST_F(Shell, ClaimExportWritesTheChosenFile) {
     m_app->m_nPermission = 255 & ~0x40;
     m_frame->SendMessage(WM_COMMAND, 32896);
     EXPECT_EQ(Ui().LastMessageBoxText(), "操作権限がありません");
+}
+
+namespace {
+CScheduleItem* AddShellScheduleItem(CScheduleStore& store, const char* title, DWORD flags) {
+    auto* item = new CScheduleItem;
+    item->m_strTitle = title;
+    item->m_tStart = item->m_tEnd = JapanMakeTime(2024, 3, 20, 13, 0, 0);
+    item->m_dwFlags = flags;
+    item->m_nAlarmLead = -1;
+    item->m_nID = store.NewId();
+    store.Append(item);
+    return item;
+}
+
+std::vector<CString> ScheduleTitles(const CScheduleStore& store) {
+    std::vector<CString> titles;
+    for (const CScheduleItem* item : store.Items()) titles.push_back(item->m_strTitle);
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+}  // namespace
+
+// A new private schedule folder in the options: the items go into the old folder's file, the new
+// folder's schedule is read, and the shared schedule stays as it was; a restart reads the same.
+TEST_F(Shell, ScheduleFolderChangeKeepsBothSchedulesAcrossARestart) {
+    WriteSample();
+    AppHooks().checkForNewVersion = [](CWnd*) {};
+    Start();
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    CScheduleStore& store = m_frame->m_schedule.m_store;
+    AddShellScheduleItem(store, "朝会", 0);
+    AddShellScheduleItem(store, "打合せ", CScheduleItem::flagShared);
+    m_frame->SaveLocalSchedule();
+    m_frame->SaveSharedSchedule();
+    const CString oldFolder = m_app->m_strSch;
+    const CString newFolder = (m_root + "/home/SCH2").c_str();
+    {
+        // The new folder already holds a schedule (copied from another PC).
+        std::system(("mkdir -p '" + m_root + "/home/SCH2'").c_str());
+        CScheduleStore other;
+        other.m_strSchFolder = newFolder;
+        AddShellScheduleItem(other, "面談", 0);
+        ASSERT_TRUE(other.SaveLocal());
+    }
+    COptionRecord before;
+    FillOptionRecord(*m_app, before);
+    COptionRecord after = before;
+    after.sch = newFolder;
+    ApplyOptionRecord(*m_app, before, after, m_frame);
+    EXPECT_EQ(ScheduleTitles(store), (std::vector<CString>{"打合せ", "面談"}));
+
+    m_app->m_pMainWnd->DestroyWindow();
+    m_app->ExitInstance();
+    CUiDriver::Pump();
+    m_app.reset();
+    Start();
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    EXPECT_EQ(m_app->m_strSch, newFolder);
+    EXPECT_EQ(ScheduleTitles(m_frame->m_schedule.m_store), (std::vector<CString>{"打合せ", "面談"}));
+    CScheduleStore old;
+    old.m_strSchFolder = oldFolder;
+    old.LoadLocal();
+    EXPECT_EQ(ScheduleTitles(old), std::vector<CString>{"朝会"});
 }
 
 // The imports of the File menu and the support operation, run from the menu against the sample.

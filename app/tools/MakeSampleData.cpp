@@ -158,6 +158,14 @@ void AddRehabSample(CCust& c) {
     TrialCalculation(loan, {}, {});
     CountRemainingPayments(loan, {});
     UpdateMinimumRepayment(r, 0);
+    // The plan the plan page would propose first: a schedule for every claim it repays.
+    CRehabEnv env;
+    env.today = CDate(2026, 12, 1);
+    env.ask = [](const CString& text, UINT) {
+        std::fprintf(stderr, "make_sample_data: %s\n", (const char*)text);
+        return IDOK;
+    };
+    CRehabPlanCalc(c, env).BuildInitialPlan();
 }
 
 // The voluntary-settlement sample: three claims, the third overpaid and sued on, and an instalment

@@ -286,3 +286,15 @@ TEST(TreeListView, DragImageShowsTheDraggedTextsAndFollowsTheCursor) {
     CPoint offset;
     EXPECT_EQ(nullptr, f.view->CreateDragImage(CPoint(0, 0), offset));
 }
+
+// The rows are drawn in the view's own font: the ViewPoint option's height in the list face.
+TEST(TreeListView, RowsUseTheViewFont) {
+    ViewFixture f;
+    ASSERT_TRUE(f.view->font.IsCreated());
+    LOGFONT lf{};
+    f.view->font.GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, 12);
+    EXPECT_EQ(lf.lfWidth, 6);
+    EXPECT_EQ(CString(lf.lfFaceName), CString("ＭＳ ゴシック"));
+    EXPECT_EQ(f.view->GetListCtrl().GetFont(), &f.view->font);
+}

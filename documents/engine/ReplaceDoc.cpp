@@ -326,7 +326,8 @@ bool CReplaceDoc::FillText(CString& text, CCust* cust, int /*protectFrom*/) {
             }
             continue;
         } else {
-            e.value = value;
+            // A table value runs to megabytes: moved, not copied.
+            e.value = std::move(value);
             e.table = m_outputKind == 1;
         }
         entries.push_back(std::move(e));
@@ -344,8 +345,11 @@ bool CReplaceDoc::FillText(CString& text, CCust* cust, int /*protectFrom*/) {
         for (p = s.find("</si>"); p != std::string::npos && count + 1 < siBefore; p = s.find("</si>", p + 1)) ++count;
         end = (siBefore == 0 || p == std::string::npos) ? 0 : p + 5;
     }
+    // Room for the values too, so that a long table is not copied again each time the text grows.
+    size_t room = s.size();
+    for (const Entry& e : entries) room += (size_t)e.value.GetLength();
     std::string out;
-    out.reserve(s.size());
+    out.reserve(room);
     size_t i = 0;
     while (i < end) {
         Entry* hit = nullptr;
@@ -592,7 +596,10 @@ int CReplaceDoc::WritePackage(CZipReader* templateZip, const CString& outPath, b
         std::string bytes;
         int rc = 0;
         if (m_memberStates[i] == 1) {
-            bytes = CodePage::ToUtf8(CString(m_memberContents[i]));
+            // Converted in place of a copy: a filled document part runs to megabytes.
+            CString text(std::move(m_memberContents[i]));
+            bytes = CodePage::ToUtf8(text);
+            m_memberContents[i] = std::move(text.str());
         } else if (m_memberStates[i] == 2) {
             rc = templateZip ? templateZip->Read((int)i, bytes) : -1;
         } else {
@@ -639,7 +646,7 @@ int CReplaceDoc::FillDocxTemplate(CCust* cust, int print, const char* remark) {
         ClearMembers();
         return 0;
     }
-    m_memberContents[(size_t)doc] = text.str();
+    m_memberContents[(size_t)doc] = std::move(text.str());
     int ok = WritePackage(nullptr, outPath, false);
     if (ok) ok = FinishDocument(cust, print, remark, outPath);
     ClearMembers();

@@ -323,5 +323,6 @@ TableResult WriteDisposableIncome(CReplaceDoc& engine, const CString& name, CStr
         return TableResult::table;
     }
     if (WriteDisposableQuestionnaireSheet(engine, name, value, c)) return TableResult::table;
+    if (WriteDisposableForm3(engine, name, value, c)) return TableResult::table;
     return TableResult::notMine;
 }

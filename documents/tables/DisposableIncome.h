@@ -13,7 +13,7 @@ class CPerson;
 class CReplaceDoc;
 class CResche;
 
-// 可処分所得表 (and the further sheets as they come); any other name is not the writer's.
+// 可処分所得表, １ to ６; any other name is not the writer's.
 TableResult WriteDisposableIncome(CReplaceDoc& engine, const CString& name, CString& value, CCust* cust);
 
 // The household as the sheets see it: the debtor first (a blank record for an empty list).
@@ -35,6 +35,10 @@ CString DisposableYen(LONGLONG v, const char* suffix = "円");
 
 // 可処分所得１, ２, ５, ４ and ６: the sheets with the housing questionnaire; false for another name.
 bool WriteDisposableQuestionnaireSheet(CReplaceDoc& engine, const CString& name, CString& value, const CCust& cust);
+
+// 可処分所得３: paragraphs and small tables, one attachment per further household; false for
+// another name.
+bool WriteDisposableForm3(CReplaceDoc& engine, const CString& name, CString& value, const CCust& cust);
 
 // The rules every sheet shares.
 // The year of the next 1 April on or after the planned submission date; 0 without a date.

@@ -549,6 +549,23 @@ void CFrameWnd::AttachBar(CWnd* bar, DWORD align) {
     mw->addDockWidget(area, dock);
 }
 
+CWnd* CFrameWnd::GetControlBar(UINT nID) const {
+    auto* mw = qobject_cast<QMainWindow*>(WidgetOf(this));
+    if (!mw) return nullptr;
+    for (QDockWidget* dock : mw->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (CWnd* bar = dock->widget() ? WndOf(dock->widget()) : nullptr)
+            if ((UINT)bar->GetDlgCtrlID() == nID) return bar;
+    return nullptr;
+}
+
+void CFrameWnd::ShowControlBar(CWnd* bar, BOOL show, BOOL) {
+    QWidget* w = WidgetOf(bar);
+    if (!w) return;
+    auto* dock = qobject_cast<QDockWidget*>(w->parentWidget());
+    w->setVisible(show != FALSE);
+    if (dock) dock->setVisible(show != FALSE);
+}
+
 // ---------------------------------------------------------------------------------------------
 // CDocument
 

@@ -110,6 +110,10 @@ public:
 
     // Toolbars, status bars and side bars created on this frame place themselves here.
     void AttachBar(CWnd* bar, DWORD align);
+    // The bar placed on this frame with control id nID (null when none).
+    CWnd* GetControlBar(UINT nID) const;
+    // Shows or hides a bar with its place on the frame.
+    void ShowControlBar(CWnd* bar, BOOL show, BOOL delay);
 
     // The prompt of a command for the status bar: the string of its id up to the first "\n".
     virtual void GetMessageString(UINT nID, CString& rMessage) const;

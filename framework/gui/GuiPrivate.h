@@ -80,6 +80,9 @@ QFont QFontFor(const CFont* font);
 QFont QFontFor(const CFont* font, double scaleX, double scaleY);
 // A widget subclass that routes paint, size, mouse, key and close events to its window object.
 QWidget* NewPlainWidget(QWidget* parent);
+// Ties a new widget to wnd as its window (owned) at rect with id and style, runs WM_CREATE and shows
+// it when style has WS_VISIBLE; FALSE (the window destroyed) when WM_CREATE answers -1.
+BOOL CreateWindowOn(CWnd* wnd, QWidget* w, LPCTSTR windowName, DWORD style, const RECT& rect, UINT nID);
 // Routes a widget's event to its window object; true when it was consumed. paintByDefault: the
 // widget paints itself unless the window handles WM_PAINT.
 bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault);

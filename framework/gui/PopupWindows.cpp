@@ -34,22 +34,3 @@ void AfxMakePopupWindow(CWnd* wnd) {
     w->installEventFilter(new ActivationWatcher(w));
     if (visible) w->show();
 }
-
-void AfxMakeNoteWindow(CWnd* wnd, int alpha) {
-    QWidget* w = WidgetOf(wnd);
-    if (!w) return;
-    w = w->window();
-    const bool visible = w->isVisible();
-    // A tool window has no taskbar entry; Wayland ignores the stacking hint and places it itself.
-    w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    w->setWindowOpacity(alpha / 255.0);
-    if (visible) w->show();
-}
-
-void AfxRaiseWindow(CWnd* wnd) {
-    QWidget* w = WidgetOf(wnd);
-    if (!w) return;
-    w = w->window();
-    w->show();
-    w->raise();
-}

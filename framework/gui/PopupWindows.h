@@ -13,8 +13,3 @@
 // WM_ACTIVATE (WA_ACTIVE or WA_INACTIVE in the low word of wParam) when it gains or loses activation.
 void AfxMakePopupWindow(CWnd* wnd);
 
-// Makes a created top-level window a sticky note: frameless tool window without taskbar entry,
-// kept above other windows, with a constant opacity of alpha / 255.
-void AfxMakeNoteWindow(CWnd* wnd, int alpha);
-// Brings a top-level window to the top without moving or sizing it.
-void AfxRaiseWindow(CWnd* wnd);

@@ -380,23 +380,27 @@ CWnd::~CWnd() {
 CWnd* CWnd::FromHandle(HWND hWnd) { return hWnd ? reinterpret_cast<CWndImpl*>(hWnd)->owner : nullptr; }
 
 BOOL CWnd::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
-    QWidget* pw = WidgetOf(parent);
-    QWidget* w = NewPlainWidget(pw);
+    return gui::CreateWindowOn(this, NewPlainWidget(WidgetOf(parent)), windowName, style, rect, nID);
+}
+
+namespace gui {
+BOOL CreateWindowOn(CWnd* wnd, QWidget* w, LPCTSTR windowName, DWORD style, const RECT& rect, UINT nID) {
     w->setProperty("velto.id", (int)nID);
     w->setProperty("velto.kind", (int)CtlKind::Custom);
     w->setProperty("velto.style", (uint)style);
-    Attach(this, w, true);
+    Attach(wnd, w, true);
     if (windowName && *windowName) w->setWindowTitle(ToQ(windowName));
     w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     CREATESTRUCT cs{nullptr, (int)(rect.bottom - rect.top), (int)(rect.right - rect.left), (int)rect.top,
                     (int)rect.left, (LONG)style, windowName};
-    if (SendMessage(WM_CREATE, 0, (LPARAM)&cs) == -1) {
-        DestroyWindow();
+    if (wnd->SendMessage(WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        wnd->DestroyWindow();
         return FALSE;
     }
     if (style & WS_VISIBLE) w->show();
     return TRUE;
 }
+}  // namespace gui
 
 BOOL CWnd::DestroyWindow() {
     QWidget* w = m_pImpl->widget;
@@ -557,6 +561,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
                                                                                     HIWORD(lParam));
             break;
         case AfxSig_v_w: (this->*AfxMsgFn<void (CCmdTarget::*)(CWnd*)>(e->pfn))(FromHandle((HWND)wParam)); break;
+        case AfxSig_l_pt:
+            *pResult = (this->*AfxMsgFn<LRESULT (CCmdTarget::*)(CPoint)>(e->pfn))(
+                CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+            break;
+        case AfxSig_b_wuu:
+            *pResult = (this->*AfxMsgFn<BOOL (CCmdTarget::*)(CWnd*, UINT, UINT)>(e->pfn))(
+                FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
         default: return FALSE;
     }
     return TRUE;

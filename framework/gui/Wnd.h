@@ -115,7 +115,14 @@ struct MINMAXINFO {
 #define WM_MEASUREITEM 0x002C
 #define WM_NOTIFY 0x004E
 #define WM_CONTEXTMENU 0x007B
+#define WM_SETCURSOR 0x0020
+#define WM_NCHITTEST 0x0084
+#define WM_NCMOUSEMOVE 0x00A0
 #define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_NCRBUTTONUP 0x00A5
+#define WM_NCMOUSELEAVE 0x02A2
 #define WM_NCRBUTTONDOWN 0x00A4
 #define WM_NCMBUTTONDOWN 0x00A7
 #define WM_KEYDOWN 0x0100
@@ -129,6 +136,21 @@ struct MINMAXINFO {
 #define WM_INITMENU 0x0116
 #define WM_INITMENUPOPUP 0x0117
 #define WM_MOUSEMOVE 0x0200
+
+// Hit-test codes (WM_NCHITTEST): where a point of a window lies.
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTSIZE 4
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTTOPLEFT 13
+#define HTTOPRIGHT 14
+#define HTBOTTOM 15
+#define HTBOTTOMLEFT 16
+#define HTBOTTOMRIGHT 17
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
@@ -306,6 +328,8 @@ enum AfxSig {
     AfxSig_v_uuu,     // void (UINT, UINT, UINT)
     AfxSig_v_w,       // void (CWnd*)
     AfxSig_v_mmi,     // void (MINMAXINFO*)
+    AfxSig_l_pt,      // LRESULT (CPoint) : hit tests, screen coordinates
+    AfxSig_b_wuu,     // BOOL (CWnd*, UINT, UINT) : cursors
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -401,6 +425,10 @@ inline To AfxMsgFn(AFX_PMSG p) {
     {WM_LBUTTONDBLCLK, 0, 0, 0, AfxSig_v_upt, AFX_MSG_CAST_(void (ThisClass::*)(UINT, CPoint), &ThisClass::OnLButtonDblClk)},
 #define ON_WM_RBUTTONDOWN() \
     {WM_RBUTTONDOWN, 0, 0, 0, AfxSig_v_upt, AFX_MSG_CAST_(void (ThisClass::*)(UINT, CPoint), &ThisClass::OnRButtonDown)},
+#define ON_WM_NCHITTEST() \
+    {WM_NCHITTEST, 0, 0, 0, AfxSig_l_pt, AFX_MSG_CAST_(LRESULT (ThisClass::*)(CPoint), &ThisClass::OnNcHitTest)},
+#define ON_WM_SETCURSOR() \
+    {WM_SETCURSOR, 0, 0, 0, AfxSig_b_wuu, AFX_MSG_CAST_(BOOL (ThisClass::*)(CWnd*, UINT, UINT), &ThisClass::OnSetCursor)},
 #define ON_WM_MOUSEMOVE() \
     {WM_MOUSEMOVE, 0, 0, 0, AfxSig_v_upt, AFX_MSG_CAST_(void (ThisClass::*)(UINT, CPoint), &ThisClass::OnMouseMove)},
 #define ON_WM_KEYDOWN() \

@@ -21,6 +21,5 @@ void AfxSetControlColors(CWnd* wnd, COLORREF text, COLORREF back);
 #define IDC_SIZENESW 32643u
 #define IDC_SIZEWE 32644u
 #define IDC_SIZENS 32645u
-#define HTCLIENT 1
 void AfxSetWindowCursor(CWnd* wnd, UINT cursor);
 UINT AfxGetWindowCursor(CWnd* wnd);

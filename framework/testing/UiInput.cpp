@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -111,6 +112,13 @@ void Mouse(CWnd* wnd, MouseAction action, CPoint point, UINT keyFlags) {
             Send(w, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton, mods);
             break;
     }
+}
+
+void CloseByDesktop(CWnd* wnd) {
+    QWidget* w = WidgetOf(wnd);
+    if (!w) return;
+    QCloseEvent close;
+    QApplication::sendEvent(w->window(), &close);
 }
 
 void Key(CWnd* wnd, UINT vk, UINT keyFlags) {

@@ -14,6 +14,8 @@ namespace UiInput {
 void Mouse(CWnd* wnd, MouseAction action, CPoint point, UINT keyFlags = 0);
 // A key press (and release) with the keyboard focus on wnd.
 void Key(CWnd* wnd, UINT virtualKey, UINT keyFlags = 0);
+// The desktop asks the window around wnd to close, as its close button or Alt+F4 does.
+void CloseByDesktop(CWnd* wnd);
 // A left (or right) click on a header section of a list control.
 void ClickHeader(CWnd* list, int column, bool right = false);
 // Sends WM_TIMER for every timer the window runs; returns how many ran.

@@ -1,6 +1,8 @@
 #include "schedule/dialogs/MonthView.h"
 
 #include "common/EraDate.h"
+#include "gui/Bitmap.h"
+#include "gui/DialogBar.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
@@ -34,6 +36,32 @@ CFont& LabelFont(bool bold) {
     return bold ? heavy : normal;
 }
 }  // namespace
+
+namespace {
+constexpr COLORREF kMonthArrowMask = 0xFF00FF;
+
+// A 16 x 16 arrow on the mask colour: a shaft and a head pointing left or right.
+void DrawMonthArrow(CDC& dc, bool left) {
+    dc.FillSolidRect(0, 0, 16, 16, kMonthArrowMask);
+    const COLORREF ink = 0x535755;
+    for (int i = 0; i < 6; ++i) {
+        const int x = left ? 2 + i : 13 - i;
+        dc.FillSolidRect(x, 8 - i, 1, 2 * i + 1, ink);
+    }
+    dc.FillSolidRect(left ? 8 : 3, 6, 5, 5, ink);
+}
+}  // namespace
+
+void RegisterMonthBarResources() {
+    [[maybe_unused]] static const bool registered =
+        AfxRegisterDialogTemplate(CDialogTemplate(CMonthView::IDD_MONTH_BAR, "", 170, 16, WS_CHILD)
+                                      .PushButton(CMonthView::IDC_PREV, "←", 4, 2, 18, 12, BS_BITMAP)
+                                      .CText(CMonthView::IDC_MONTH, "", 26, 4, 74, 9)
+                                      .PushButton(CMonthView::IDC_NEXT, "→", 104, 2, 18, 12, BS_BITMAP)
+                                      .PushButton(CMonthView::IDC_TODAY, "今日", 130, 2, 34, 12)) &&
+        (AfxRegisterBitmap(CMonthView::IDB_PREV_MONTH, 16, 16, [](CDC& dc) { DrawMonthArrow(dc, true); }), true) &&
+        (AfxRegisterBitmap(CMonthView::IDB_NEXT_MONTH, 16, 16, [](CDC& dc) { DrawMonthArrow(dc, false); }), true);
+}
 
 void AddAllCaseDates() {
     CScheduleFrame* frame = CScheduleFrame::Current();
@@ -206,9 +234,9 @@ IMPLEMENT_DYNCREATE(CMonthView, CView)
 BEGIN_MESSAGE_MAP(CMonthView, CView)
     ON_WM_SIZE()
     ON_WM_TIMER()
-    ON_BN_CLICKED(CMonthView::IDC_PREV, &CMonthView::OnPrevMonth)
-    ON_BN_CLICKED(CMonthView::IDC_NEXT, &CMonthView::OnNextMonth)
-    ON_BN_CLICKED(CMonthView::IDC_TODAY, &CMonthView::OnToday)
+    ON_COMMAND(CMonthView::IDC_PREV, &CMonthView::OnPrevMonth)
+    ON_COMMAND(CMonthView::IDC_NEXT, &CMonthView::OnNextMonth)
+    ON_COMMAND(CMonthView::IDC_TODAY, &CMonthView::OnToday)
     ON_COMMAND(32787, &CMonthView::OnRefresh)
     ON_COMMAND(32780, &CMonthView::OnDeleteScheduleItem)
     ON_COMMAND(32781, &CMonthView::OnNewScheduleItem)
@@ -232,6 +260,9 @@ BOOL CMonthView::DestroyWindow() {
     if (m_bCheckTimer) KillTimer(kCheckTimer);
     m_bMinuteTimer = m_bCheckTimer = false;
     for (CSchItem* cell : m_cells) cell->DestroyWindow();
+    // The other views go without the month bar.
+    if (CWnd* bar = MonthBar())
+        if (CFrameWnd* frame = GetParentFrame()) frame->ShowControlBar(bar, FALSE, FALSE);
     return CView::DestroyWindow();
 }
 
@@ -239,24 +270,50 @@ CRect CMonthView::CellRect(int index) const {
     CRect client;
     GetClientRect(&client);
     const int w = client.Width();
-    const int h = client.Height() - kBarHeight;
+    const int h = client.Height();
     const int r = index / 7, c = index % 7;
-    const int top0 = kBarHeight + kHeaderHeight;
-    return CRect(c * w / 7, (h - kHeaderHeight) * r / 6 + top0, (c + 1) * w / 7, (h - kHeaderHeight) * (r + 1) / 6 + top0);
+    return CRect(c * w / 7, (h - kHeaderHeight) * r / 6 + kHeaderHeight, (c + 1) * w / 7,
+                 (h - kHeaderHeight) * (r + 1) / 6 + kHeaderHeight);
+}
+
+CWnd* CMonthView::MonthBar() const {
+    CFrameWnd* frame = GetParentFrame();
+    return frame ? frame->GetControlBar(IDW_MONTH_BAR) : nullptr;
+}
+
+CString CMonthView::MonthText() const {
+    CWnd* bar = MonthBar();
+    CWnd* text = bar ? bar->GetDlgItem(IDC_MONTH) : nullptr;
+    return text ? text->GetWindowText() : CString();
+}
+
+void CMonthView::ShowMonthBar() {
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame) return;
+    if (CWnd* bar = MonthBar()) {
+        frame->ShowControlBar(bar, TRUE, FALSE);
+        return;
+    }
+    RegisterMonthBarResources();
+    auto* bar = new CDialogBar;
+    bar->m_bAutoDelete = TRUE;
+    if (!bar->Create(frame, IDD_MONTH_BAR, CBRS_TOP, IDW_MONTH_BAR)) {
+        delete bar;
+        return;
+    }
+    if (auto* prev = dynamic_cast<CButton*>(bar->GetDlgItem(IDC_PREV))) prev->SetBitmap(IDB_PREV_MONTH, kMonthArrowMask);
+    if (auto* next = dynamic_cast<CButton*>(bar->GetDlgItem(IDC_NEXT))) next->SetBitmap(IDB_NEXT_MONTH, kMonthArrowMask);
 }
 
 void CMonthView::ShowMonthText() {
     CString text;
     text.Format("%d年%d月", m_nYear, m_nMonth);
-    if (m_monthText.GetSafeHwnd()) m_monthText.SetWindowText(text);
+    if (CWnd* bar = MonthBar()) bar->SetDlgItemText(IDC_MONTH, text);
 }
 
 void CMonthView::OnInitialUpdate() {
     CView::OnInitialUpdate();
-    m_prev.Create("←", WS_CHILD | WS_VISIBLE, CRect(4, 2, 34, 24), this, IDC_PREV);
-    m_monthText.Create("", WS_CHILD | WS_VISIBLE | SS_CENTER, CRect(38, 5, 148, 23), this, IDC_MONTH);
-    m_next.Create("→", WS_CHILD | WS_VISIBLE, CRect(152, 2, 182, 24), this, IDC_NEXT);
-    m_today.Create("今日", WS_CHILD | WS_VISIBLE, CRect(190, 2, 240, 24), this, IDC_TODAY);
+    ShowMonthBar();
     ShowMonthText();
     if (ScheduleHost().birthday) ParseDateToCDate(ScheduleHost().birthday(), m_birthday, true);
     for (int i = 0; i < 42; ++i) {
@@ -276,8 +333,7 @@ void CMonthView::OnInitialUpdate() {
 void CMonthView::OnDraw(CDC* dc) {
     CRect client;
     GetClientRect(&client);
-    dc->FillSolidRect(0, 0, client.Width(), kBarHeight, 0xE8E8E8);
-    dc->FillSolidRect(0, kBarHeight, client.Width(), kHeaderHeight, 0xDCDCDC);
+    dc->FillSolidRect(0, 0, client.Width(), kHeaderHeight, 0xDCDCDC);
     CFont font;
     font.CreateFont(12, 6, 0, 0, 400, 0, 0, 0, 128, 0, 0, 0, 0, "ＭＳ ゴシック");
     CFont* old = dc->SelectObject(&font);
@@ -285,7 +341,7 @@ void CMonthView::OnDraw(CDC* dc) {
     int left = 0;
     for (int i = 0; i < 7; ++i) {
         const int right = (i + 1) * client.Width() / 7 - 1;
-        CRect part(left, kBarHeight, right, kBarHeight + kHeaderHeight);
+        CRect part(left, 0, right, kHeaderHeight);
         dc->Draw3dRect(&part, 0xFFFFFF, 0xC0C0C0);
         dc->DrawText(kWeekdayNames[i], &part, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         left = right + 1;

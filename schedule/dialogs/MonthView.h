@@ -68,6 +68,8 @@ class CMonthView : public CView {
     DECLARE_DYNCREATE(CMonthView)
 public:
     enum { IDC_PREV = 1034, IDC_MONTH = 1022, IDC_NEXT = 1035, IDC_TODAY = 1073 };
+    // The month bar: a dialog bar of the frame, above the view, shown while the calendar is.
+    enum { IDD_MONTH_BAR = 146, IDW_MONTH_BAR = 1002, IDB_NEXT_MONTH = 147, IDB_PREV_MONTH = 148 };
     CMonthView();
     ~CMonthView() override;
     BOOL DestroyWindow() override;
@@ -80,11 +82,12 @@ public:
     __time64_t m_tGridStart = 0;
     bool m_bMinuteTimer = false;
     bool m_bCheckTimer = false;
-    CButton m_prev, m_next, m_today;
-    CStatic m_monthText;
-
-    static constexpr int kBarHeight = 26;
     static constexpr int kHeaderHeight = 16;
+
+    // The frame's month bar (null outside a frame); made on the frame's top edge when it has none.
+    CWnd* MonthBar() const;
+    // The month the bar shows ("%d年%d月"; empty without a bar).
+    CString MonthText() const;
 
     void LayoutMonthDays();
     void FillMonthCells();
@@ -109,8 +112,11 @@ public:
 
 protected:
     void StepMonthBy(int delta);
+    void ShowMonthBar();
     DECLARE_MESSAGE_MAP()
 };
 
 // Adds the case dates of every debtor again (the calendar does it when it opens).
 void AddAllCaseDates();
+// The month bar's template and its arrow pictures.
+void RegisterMonthBarResources();

@@ -3,6 +3,8 @@
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "gui/PopupWindows.h"
+#include "gui/Sound.h"
+#include "gui/WndExtras.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "schedule/Alarms.h"
@@ -15,16 +17,14 @@ namespace {
 CScheduleFrame* g_current = nullptr;
 IAlarmSound* g_soundOverride = nullptr;
 
-constexpr UINT kSysClose = 0xF060;
-constexpr UINT kSysMaximize = 0xF030;
 constexpr int kMemoId = 201;
 constexpr UINT_PTR kBlinkBase = 8192;
 
-// Without an audio output the alarm stays silent; the note still blinks.
-class CSilentSound : public IAlarmSound {
+// The desktop's audio output; without one the alarm stays silent and the note still blinks.
+class CDesktopAlarmSound : public IAlarmSound {
 public:
-    void PlayLoop(const CString&) override {}
-    void Stop() override {}
+    void PlayLoop(const CString& path) override { PlaySound(path, nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP); }
+    void Stop() override { PlaySound(nullptr, nullptr, 0); }
 };
 
 CFont& NoteFont() {
@@ -39,8 +39,8 @@ CFont& NoteFont() {
 }  // namespace
 
 IAlarmSound& AlarmSound() {
-    static CSilentSound silent;
-    return g_soundOverride ? *g_soundOverride : silent;
+    static CDesktopAlarmSound desktop;
+    return g_soundOverride ? *g_soundOverride : desktop;
 }
 void SetAlarmSoundForTest(IAlarmSound* sound) { g_soundOverride = sound; }
 
@@ -156,7 +156,7 @@ void CScheduleFrame::CheckAlarms() {
     for (CScheduleItem* item : DueAlarms(m_store, now)) {
         CPopupSch* note = FindNote(item->m_nID);
         if (note) {
-            AfxRaiseWindow(note);
+            note->BringWindowToTop();
         } else {
             note = OpenNote(*item);
             if (!note) return;
@@ -265,16 +265,15 @@ void CScheduleFrame::OnEditScheduleItem() {
 
 // ---- CPopupSch ----
 
-BEGIN_MESSAGE_MAP(CPopupSch, CWnd)
+BEGIN_MESSAGE_MAP(CPopupSch, CMiniFrameWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
     ON_WM_SIZE()
+    ON_WM_NCHITTEST()
+    ON_WM_SETCURSOR()
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_WM_SYSCOMMAND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CPopupSch::CPopupSch() = default;
@@ -284,12 +283,8 @@ CPopupSch::~CPopupSch() {
 }
 
 BOOL CPopupSch::CreateNote(const CNoteRect& r) {
-    if (!Create(nullptr, "", WS_POPUP, CRect(r.left, r.top, r.right, r.bottom), nullptr, 0))
-        return FALSE;
-    AfxMakeNoteWindow(this, 178);
-    MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ShowWindow(SW_SHOW);
-    return TRUE;
+    return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                    CRect(r.left, r.top, r.right, r.bottom));
 }
 
 int CPopupSch::OnCreate(LPCREATESTRUCT) {
@@ -299,6 +294,7 @@ int CPopupSch::OnCreate(LPCREATESTRUCT) {
                         kMemoId);
         if (m_pFont) m_pMemo->SetFont(m_pFont);
     }
+    SetLayeredWindowAttributes(0, 178, LWA_ALPHA);
     SetMemoText();
     return 0;
 }
@@ -310,11 +306,15 @@ BOOL CPopupSch::DestroyWindow() {
         m_pMemo = nullptr;
     }
     StopBlinking();
-    return CWnd::DestroyWindow();
+    if (m_bResizing && CWnd::GetCapture() == this) ReleaseCapture();
+    m_bResizing = false;
+    return CMiniFrameWnd::DestroyWindow();
 }
 
 void CPopupSch::SetMemoText() {
-    if (m_pMemo) m_pMemo->SetWindowText(m_strMemo);
+    if (!m_pMemo) return;
+    m_pMemo->SetWindowText(m_strMemo);
+    AfxSetControlColors(m_pMemo, 0x000000, m_crColour);
 }
 
 CString CPopupSch::HeaderText() const {
@@ -368,6 +368,115 @@ void CPopupSch::OnPaint() {
     if (old) dc.SelectObject(old);
 }
 
+LRESULT CPopupSch::OnNcHitTest(CPoint screen) {
+    CRect w;
+    GetWindowRect(&w);
+    m_nButtons &= (BYTE)~0x18;
+    int edge = 8;
+    switch (NoteHitTest(screen.x - w.left, screen.y - w.top, w.Width(), w.Height(), edge)) {
+        case NoteHit::closeButton: m_nButtons |= 0x8; return HTSYSMENU;
+        case NoteHit::editButton: m_nButtons |= 0x10; return HTSYSMENU;
+        case NoteHit::caption: return HTCAPTION;
+        case NoteHit::body:
+            // The pointer in the body stops the alarm: the blinking and the sound.
+            if (m_bBlinking) {
+                StopBlinking();
+                AlarmSound().Stop();
+            }
+            return HTCLIENT;
+        case NoteHit::border: break;
+    }
+    m_nEdge = (BYTE)edge;
+    return HTSIZE;
+}
+
+BOOL CPopupSch::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    if (hitTest == HTSIZE && m_nEdge != 8) {
+        switch (m_nEdge) {
+            case 0:
+            case 2: AfxSetWindowCursor(this, IDC_SIZEWE); break;
+            case 1: AfxSetWindowCursor(this, IDC_SIZENS); break;
+            case 5: AfxSetWindowCursor(this, IDC_SIZENESW); break;
+            default: AfxSetWindowCursor(this, IDC_SIZENWSE); break;
+        }
+        return TRUE;
+    }
+    return CMiniFrameWnd::OnSetCursor(wnd, hitTest, message);
+}
+
+BOOL CPopupSch::PreTranslateMessage(MSG* msg) {
+    switch (msg->message) {
+        case WM_NCMOUSEMOVE: {
+            const bool overClose = (m_nButtons & 0x8) != 0, overEdit = (m_nButtons & 0x10) != 0;
+            const BYTE before = m_nButtons;
+            if (!(m_nButtons & 0x2) && overClose)
+                m_nButtons |= 0x2;
+            else if ((m_nButtons & 0x2) && !overClose)
+                m_nButtons &= (BYTE)~0x2;
+            else if (!(m_nButtons & 0x4) && overEdit)
+                m_nButtons |= 0x4;
+            else if ((m_nButtons & 0x4) && !overEdit)
+                m_nButtons &= (BYTE)~0x4;
+            if (m_nButtons != before) Invalidate();
+            break;
+        }
+        case WM_NCLBUTTONDOWN:
+            if (msg->wParam == HTSIZE) {
+                SetCapture();
+                m_last = CPoint((short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam));
+                m_bResizing = true;
+                return TRUE;
+            }
+            if (msg->wParam == HTSYSMENU) {
+                if (m_nButtons & 0x2)
+                    PostClose(true, false);
+                else if (m_nButtons & 0x4)
+                    PostMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+                return TRUE;
+            }
+            break;
+        case WM_MOUSEMOVE:
+            if (m_bResizing) {
+                CPoint now((short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam));
+                ClientToScreen(&now);
+                const int dx = now.x - m_last.x, dy = now.y - m_last.y;
+                m_last = now;
+                CRect w;
+                GetWindowRect(&w);
+                int left = w.left, width = w.Width(), height = w.Height();
+                switch (m_nEdge) {
+                    case 0: width += dx; break;
+                    case 1: height += dy; break;
+                    case 2: left += dx, width -= dx; break;
+                    case 4: width += dx, height += dy; break;
+                    case 5: left += dx, width -= dx, height += dy; break;
+                    default: break;
+                }
+                MoveWindow(left, w.top, std::max(width, 40), std::max(height, 40));
+                return TRUE;
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (m_bResizing) {
+                ReleaseCapture();
+                m_bResizing = false;
+                return TRUE;
+            }
+            break;
+        case WM_NCMOUSELEAVE: {
+            const BYTE before = m_nButtons;
+            if (m_nButtons & 0x2)
+                m_nButtons &= (BYTE)~0xA;
+            else if (m_nButtons & 0x4)
+                m_nButtons &= (BYTE)~0x14;
+            if (m_nButtons != before) Invalidate();
+            break;
+        }
+        default: break;
+    }
+    return CMiniFrameWnd::PreTranslateMessage(msg);
+}
+
 void CPopupSch::StartBlinking() {
     if (m_bBlinking) return;
     SetTimer(kBlinkBase + (UINT_PTR)m_nID, 500);
@@ -407,85 +516,14 @@ void CPopupSch::PostClose(bool release, bool edit) {
     if (edit) main->PostMessage(WM_COMMAND, ID_SCHEDULE_EDIT_ITEM);
 }
 
-// The system's close (Alt+F4) leaves a note alone: only its own close button takes it down.
-void CPopupSch::OnClose() {}
+// A close request of the note's own (WM_CLOSE) releases it; the desktop's close (Alt+F4) arrives
+// as the system command and leaves the note alone.
+void CPopupSch::OnClose() { PostClose(true, false); }
 
-void CPopupSch::OnSysCommand(UINT id, LPARAM) {
-    if ((id & 0xFFF0) == kSysMaximize) PostClose(false, true);
-    (void)kSysClose;
-}
-
-void CPopupSch::OnLButtonDown(UINT, CPoint p) {
-    CRect r;
-    GetClientRect(&r);
-    int edge = 8;
-    switch (NoteHitTest(p.x, p.y, r.Width(), r.Height(), edge)) {
-    case NoteHit::closeButton:
-        m_nButtons |= 0x2;
-        PostClose(true, false);
-        return;
-    case NoteHit::editButton:
-        m_nButtons |= 0x4;
-        SendMessage(WM_SYSCOMMAND, kSysMaximize, 0);
-        return;
-    case NoteHit::caption:
-        m_nDrag = 1;
-        break;
-    case NoteHit::border:
-        m_nDrag = 2;
-        m_nEdge = (BYTE)edge;
-        break;
-    case NoteHit::body:
-        return;
+void CPopupSch::OnSysCommand(UINT id, LPARAM lParam) {
+    switch (id & 0xFFF0) {
+        case SC_CLOSE: return;
+        case SC_MAXIMIZE: PostClose(false, true); return;
+        default: CMiniFrameWnd::OnSysCommand(id, lParam);
     }
-    SetCapture();
-    m_last = p;
-    ClientToScreen(&m_last);
-}
-
-void CPopupSch::OnMouseMove(UINT, CPoint p) {
-    if (!m_nDrag) {
-        CRect r;
-        GetClientRect(&r);
-        int edge = 8;
-        const NoteHit hit = NoteHitTest(p.x, p.y, r.Width(), r.Height(), edge);
-        // The mouse in the body stops the alarm: the blinking and the sound.
-        if (hit == NoteHit::body && m_bBlinking) {
-            StopBlinking();
-            AlarmSound().Stop();
-        }
-        const BYTE buttons = (BYTE)((hit == NoteHit::closeButton ? 0x2 : 0) | (hit == NoteHit::editButton ? 0x4 : 0));
-        if (buttons != (m_nButtons & 0x6)) {
-            m_nButtons = (BYTE)((m_nButtons & ~0x6) | buttons);
-            Invalidate();
-        }
-        return;
-    }
-    CPoint now = p;
-    ClientToScreen(&now);
-    const int dx = now.x - m_last.x, dy = now.y - m_last.y;
-    m_last = now;
-    CRect w;
-    GetWindowRect(&w);
-    int left = w.left, top = w.top, width = w.Width(), height = w.Height();
-    if (m_nDrag == 1) {
-        left += dx;
-        top += dy;
-    } else {
-        switch (m_nEdge) {
-        case 0: width += dx; break;
-        case 1: height += dy; break;
-        case 2: left += dx; width -= dx; break;
-        case 4: width += dx; height += dy; break;
-        case 5: left += dx; width -= dx; height += dy; break;
-        default: break;
-        }
-    }
-    MoveWindow(left, top, std::max(width, 60), std::max(height, 40));
-}
-
-void CPopupSch::OnLButtonUp(UINT, CPoint) {
-    if (!m_nDrag) return;
-    m_nDrag = 0;
-    ReleaseCapture();
 }

@@ -7,6 +7,7 @@
 
 #include "gui/Controls.h"
 #include "gui/DC.h"
+#include "gui/MiniFrame.h"
 #include "gui/Wnd.h"
 #include "schedule/ScheduleEdit.h"
 #include "schedule/ToDo.h"
@@ -87,12 +88,15 @@ private:
 };
 
 // The sticky note of one item: header with date, close and edit buttons, title, memo box 201.
-class CPopupSch : public CWnd {
+// Its hit test moves it by the header and sizes it by the other borders; the pointer entering its
+// body stops the blinking and the sound.
+class CPopupSch : public CMiniFrameWnd {
 public:
     CPopupSch();
     ~CPopupSch() override;
     BOOL CreateNote(const CNoteRect& rect);
     BOOL DestroyWindow() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     BYTE m_nMode = 0;
     int m_nID = 0;
@@ -100,33 +104,38 @@ public:
     CString m_strTitle, m_strMemo;
     CEdit* m_pMemo = nullptr;
     COLORREF m_crColour = 0x0000FFFF;
-    COLORREF m_crSecond = 0;
+    // 0x2 close button highlighted, 0x4 edit button highlighted, 0x8 pointer over the close
+    // button, 0x10 pointer over the edit button.
     BYTE m_nButtons = 0;
+    CFont* m_pFont = nullptr;
     int m_bBlinking = 0;
     int m_nPhase = 0;
-    BYTE m_nEdge = 8;
-    CFont* m_pFont = nullptr;
+    COLORREF m_crSecond = 0;
+    // The border under the pointer: 0 right, 1 bottom, 2 left, 4 bottom-right, 5 bottom-left, 8 none.
+    BYTE m_nEdge = 0;
 
     void StartBlinking();
     void StopBlinking();
+    // Shows the memo again in the note's colour.
     void SetMemoText();
     // The note's header text: "%d/%02d/%02d" or with the time when start and end differ.
     CString HeaderText() const;
+    // Whether the note is being sized by one of its borders.
+    bool IsResizing() const { return m_bResizing; }
 
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnNcHitTest(CPoint screen);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnClose();
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
-    afx_msg void OnLButtonDown(UINT flags, CPoint p);
-    afx_msg void OnMouseMove(UINT flags, CPoint p);
-    afx_msg void OnLButtonUp(UINT flags, CPoint p);
     // Posts 32782 for this note (release: the item stops being sticky), then 32772 when editing.
     void PostClose(bool release, bool edit);
 
 private:
-    int m_nDrag = 0;  // 0 none, 1 moving, 2 resizing
+    bool m_bResizing = false;
     CPoint m_last;
     DECLARE_MESSAGE_MAP()
 };

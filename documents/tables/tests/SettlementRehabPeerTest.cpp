@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 
 const char* const kTableKeywords[] = {
     "和解案一覧表１", "和解案一覧表２", "和解案一覧表３", "和解案一覧表４", "弁済案一覧表１", "家計状況",
-    "家計収支１", "家計収支２", "可処分所得表", "可処分所得１", "可処分所得２", "可処分所得５", "可処分所得４",
-    "可処分所得６", "再生返済一覧", "再生返済詳細４", "再生返済詳細５", "再生返済詳細Ａ", "再生返済詳細８",
+    "家計収支１", "家計収支２", "可処分所得表", "可処分所得１", "可処分所得２", "可処分所得５", "可処分所得３",
+    "可処分所得４", "可処分所得６", "再生返済一覧", "再生返済詳細４", "再生返済詳細５", "再生返済詳細Ａ", "再生返済詳細８",
     "再生返済詳細１", "再生返済詳細７", "再生返済詳細２", "再生返済詳細３", "再生返済詳細６", "再生返済詳細９",
     "再生振込先一覧", "再生返済表", "再生債権一覧表", "別除権付債権一覧",
 };
@@ -82,6 +82,7 @@ protected:
             p->Relation = k == 0 ? "本人" : k == 1 ? "妻" : "長男";
             p->Birthday = CDate(1980 + 12 * k, 4, 2);
             p->Bekkyo = k == 2;
+            p->Address = k == 2 ? "大阪府堺市1-1" : "大阪府大阪市北区1-1";
             p->Pref = "大阪府";
             p->City = "大阪市";
             p->Kubun = 1;
@@ -172,6 +173,59 @@ TEST_F(SettlementRehabPeerTest, OfficeSuiteReadsEveryTable) {
         EXPECT_EQ(text.find("\\cell"), std::string::npos) << m;
         for (const char* seen : {"株式会社債権者3", "再生債務者", "被扶養者", "政令の住居費の額", "合　　計"})
             EXPECT_NE(text.find(CodePage::ToUtf8(seen)), std::string::npos) << m << ": " << CodePage::ToUtf8(seen);
+    }
+}
+
+// Form 3 for the debtor, his wife and a son at another address: its lines and nine tables in order
+// in every format, the worksheet's pieces below one another.
+TEST_F(SettlementRehabPeerTest, DisposableForm3InEveryFormat) {
+    const std::string office = FindOfficeSuite();
+    if (office.empty())
+        GTEST_SKIP() << "No office suite (soffice) installed: form 3 is not opened. "
+                        "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
+    const std::vector<CString> one = {CString("債務者の可処分所得３")};
+    WriteBytes(ToNativePath(host.templateFolder + "/form3.rtf"), AllKeywordsRtf(one).str());
+    ASSERT_TRUE(WritePackage(host.templateFolder + "/form3.docx", AllKeywordsDocx(one)));
+    ASSERT_TRUE(WritePackage(host.templateFolder + "/form3.xlsx", AllKeywordsXlsx(one)));
+    const std::vector<std::string> documents = {Fill("form3", "rtf", "disposable-form3.rtf"),
+                                                Fill("form3", "docx", "disposable-form3.docx")};
+    const std::string book = Fill("form3", "xlsx", "disposable-form3.xlsx");
+    for (const std::string& f : documents) ASSERT_FALSE(f.empty());
+    ASSERT_FALSE(book.empty());
+    const std::vector<std::string> html = ConvertWithOfficeSuite(office, documents, "html", dir / "html");
+    ASSERT_EQ(html.size(), 2u);
+    for (const std::string& h : html) {
+        const std::string page = ReadBytes(h);
+        size_t tables = 0;
+        for (size_t t = page.find("<table"); t != std::string::npos; t = page.find("<table", t + 1)) ++tables;
+        EXPECT_EQ(tables, 9u) << h;
+    }
+    std::vector<std::string> texts;
+    for (const std::string& t : ConvertWithOfficeSuite(office, documents, "txt:Text (encoded):UTF8", dir / "txt"))
+        texts.push_back(ReadBytes(t));
+    ASSERT_EQ(texts.size(), 2u);
+    const std::vector<std::string> csv =
+        ConvertWithOfficeSuite(office, {book}, "csv:Text - txt - csv (StarCalc):44,34,76", dir / "csv");
+    ASSERT_EQ(csv.size(), 1u);
+    texts.push_back(ReadBytes(csv[0]));
+    const char* const inOrder[] = {"同居者（再生債務者＋被扶養者）合計［　2　］名", "別居者（被扶養者）の有無　□無　　■有",
+                                   "再生債務者", "居住建物",  "法１９６Ⅲの住宅ローン該当性", "再生債務者の収入",
+                                   "過去２年の", "該当期間の", "最低生活費", "同居者合計",
+                                   "計画弁済総額の最低基準額", "別紙[ 1]", "別居者（被扶養者）合計［　1　］名",
+                                   "再生　一郎", "賃料支払", "住居費", "別紙[ 1 ]"};
+    const std::string open = CodePage::ToUtf8(kKeywordOpen);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(text.empty());
+        size_t at = 0;
+        for (const char* piece : inOrder) {
+            const size_t found = text.find(CodePage::ToUtf8(piece), at);
+            EXPECT_NE(found, std::string::npos) << CodePage::ToUtf8(piece) << "\n" << text;
+            if (found != std::string::npos) at = found;
+        }
+        EXPECT_EQ(text.find(open + CodePage::ToUtf8("債務者の可処分所得３")), std::string::npos);
+        for (const char* rtf : {"\\pard", "\\fs18", "\\par", "\\trowd", "\\'"}) EXPECT_EQ(text.find(rtf), std::string::npos) << rtf;
     }
 }
 

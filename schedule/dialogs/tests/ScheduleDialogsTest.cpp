@@ -7,6 +7,7 @@
 #include "core/Time.h"
 #include "gui/DialogTemplates.h"
 #include "gui/WinApp.h"
+#include "gui/WndExtras.h"
 #include "schedule/CaseDates.h"
 #include "schedule/Occurrences.h"
 #include "schedule/ScheduleDays.h"
@@ -18,6 +19,7 @@
 #include "schedule/dialogs/SchedulePrint.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 
 namespace {
 const UINT kHost = 39101;
@@ -176,14 +178,15 @@ TEST_F(ScheduleGuiTest, RepeatDialogMovesAWeeklyItemToItsWeekday) {
 
 TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
     SampleMonth();
-    CMonthView* view = new CMonthView;
-    host.ShowWindow(SW_SHOW);
-    host.MoveWindow(0, 0, 980, 700);
-    CRect r;
-    host.GetClientRect(&r);
-    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, r, &host, 0xE900, nullptr));
-    view->MoveWindow(&r);
-    view->ShowWindow(SW_SHOW);
+    // The calendar in a frame of its own, as the program shows it: the month bar docks on the frame.
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CMonthView);
+    auto* calendar = new CFrameWnd;  // deletes itself with its window
+    ASSERT_TRUE(calendar->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
+    auto* view = dynamic_cast<CMonthView*>(calendar->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    calendar->MoveWindow(0, 0, 980, 740);
+    calendar->ShowWindow(SW_SHOW);
     view->OnInitialUpdate();
     CUiDriver::Pump();
     ASSERT_EQ(view->m_cells.size(), 42u);
@@ -197,8 +200,22 @@ TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
     EXPECT_EQ(CellTitles(*view->m_cells[23]), std::vector<CString>{"朝会"});
     EXPECT_EQ(CellTitles(*view->m_cells[18]), (std::vector<CString>{"朝会", "口頭弁論期日"}));
     EXPECT_EQ(CellTitles(*view->m_cells[35]), std::vector<CString>{"月末締め"});  // 31 March
-    EXPECT_EQ(view->m_monthText.GetWindowText(), CString("2024年3月"));
-    EXPECT_TRUE(CUiDriver::SaveWindowImage(view, Shot("monthview.png")));
+
+    // The month bar: arrows with pictures, the month, 今日.
+    CWnd* bar = view->MonthBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar, calendar->GetControlBar(CMonthView::IDW_MONTH_BAR));
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(view->MonthText(), CString("2024年3月"));
+    auto* prev = dynamic_cast<CButton*>(bar->GetDlgItem(CMonthView::IDC_PREV));
+    auto* next = dynamic_cast<CButton*>(bar->GetDlgItem(CMonthView::IDC_NEXT));
+    auto* today = dynamic_cast<CButton*>(bar->GetDlgItem(CMonthView::IDC_TODAY));
+    ASSERT_TRUE(prev && next && today);
+    EXPECT_TRUE(prev->HasBitmap());
+    EXPECT_TRUE(next->HasBitmap());
+    EXPECT_EQ(prev->GetToolTip(), CString("←"));
+    EXPECT_EQ(today->GetWindowText(), CString("今日"));
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(calendar, Shot("monthview.png")));
 
     // The cell menu offers editing only with an entry selected.
     CUiDriver::Instance().AnswerPopupMenu(0);
@@ -219,15 +236,18 @@ TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
     EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("件名 '打合せ' を削除してもよろしいですか？"));
     EXPECT_TRUE(CellTitles(*view->m_cells[24]).empty());
 
-    view->OnPrevMonth();
-    view->OnPrevMonth();
-    view->OnPrevMonth();
-    EXPECT_EQ(view->m_monthText.GetWindowText(), CString("2023年12月"));
-    view->OnNextMonth();
-    EXPECT_EQ(view->m_monthText.GetWindowText(), CString("2024年1月"));
-    view->OnToday();
-    EXPECT_EQ(view->m_monthText.GetWindowText(), CString("2024年3月"));
+    // The bar's buttons step through the months; 今日 comes back.
+    for (int i = 0; i < 3; ++i) prev->Click();
+    EXPECT_EQ(view->MonthText(), CString("2023年12月"));
+    EXPECT_EQ(view->m_cells[0]->m_label.m_strText, CString("26日"));
+    next->Click();
+    EXPECT_EQ(view->MonthText(), CString("2024年1月"));
+    today->Click();
+    EXPECT_EQ(view->MonthText(), CString("2024年3月"));
+    // Another view of the frame goes without the bar.
     view->DestroyWindow();
+    EXPECT_FALSE(bar->IsWindowVisible());
+    calendar->DestroyWindow();
 }
 
 TEST_F(ScheduleGuiTest, StickyNotesOpenAndClose) {
@@ -244,19 +264,109 @@ TEST_F(ScheduleGuiTest, StickyNotesOpenAndClose) {
     frame->CheckAlarms();
     EXPECT_EQ(frame->m_notes.size(), 1u);
     EXPECT_TRUE(note->m_bBlinking);
-    // Alt+F4 (the system's close) does nothing; the close button releases the item.
-    note->SendMessage(WM_CLOSE);
+    // Alt+F4 (the desktop's close) does nothing; the close button releases the item.
+    UiInput::CloseByDesktop(note);
     CUiDriver::Pump();
     EXPECT_EQ(frame->m_notes.size(), 1u);
+    EXPECT_TRUE(host.commands.empty());
     CRect r;
     note->GetClientRect(&r);
-    note->OnLButtonDown(0, CPoint(r.right - 9, 9));
+    UiInput::Mouse(note, MouseAction::Move, CPoint(r.right - 9, 9));
+    EXPECT_EQ(note->m_nButtons & 0xA, 0xA);
+    UiInput::Mouse(note, MouseAction::Press, CPoint(r.right - 9, 9));
     CUiDriver::Pump();
     ASSERT_FALSE(host.commands.empty());
     EXPECT_EQ(host.commands.back(), 32782u);
     frame->OnCloseAlarmPopup();
     EXPECT_TRUE(frame->m_notes.empty());
     EXPECT_FALSE(frame->FindScheduleItem(item->m_nID)->IsSticky());
+}
+
+namespace {
+// Records what the alarm plays and stops.
+class CRecordingSound : public IAlarmSound {
+public:
+    void PlayLoop(const CString& path) override { played.push_back(path); }
+    void Stop() override { ++stops; }
+    std::vector<CString> played;
+    int stops = 0;
+};
+}  // namespace
+
+TEST_F(ScheduleGuiTest, StickyNoteHitsMoveSizeAndStopTheAlarm) {
+    CRecordingSound sound;
+    SetAlarmSoundForTest(&sound);
+    CScheduleItem* item = Add("打合せ", At(2024, 3, 10, 9, 30), At(2024, 3, 10, 10, 30));
+    item->m_nAlarmLead = 30;  // rings at 9:00, the test's now
+    item->m_strSound = dir.Path("ring.wav");
+    {
+        CFile wav;
+        ASSERT_TRUE(wav.Open(item->m_strSound, CFile::modeCreate | CFile::modeWrite));
+        wav.Write("RIFF", 4);
+    }
+    frame->CheckAlarms();
+    ASSERT_EQ(frame->m_notes.size(), 1u);
+    CPopupSch* note = frame->m_notes[0];
+    EXPECT_EQ(note->GetLayeredAlpha(), 178);
+    EXPECT_TRUE(note->m_bBlinking);
+    EXPECT_EQ(sound.played, std::vector<CString>{item->m_strSound});
+    const COLORREF blinkColour = note->m_crColour;
+    EXPECT_EQ(blinkColour, item->m_crBack & 0xCCCCCC);
+
+    // The header neither stops the alarm nor sizes the note: dragging it moves the note.
+    CRect before;
+    note->GetWindowRect(&before);
+    UiInput::Mouse(note, MouseAction::Move, CPoint(60, 1));
+    UiInput::Mouse(note, MouseAction::Press, CPoint(60, 1));
+    UiInput::Mouse(note, MouseAction::Move, CPoint(40, 31), MK_LBUTTON);
+    UiInput::Mouse(note, MouseAction::Release, CPoint(40, 31));
+    CRect moved;
+    note->GetWindowRect(&moved);
+    EXPECT_EQ(moved, CRect(before.left - 20, before.top + 30, before.right - 20, before.bottom + 30));
+    EXPECT_TRUE(note->m_bBlinking);
+    EXPECT_EQ(sound.stops, 0);
+
+    // The bottom-right corner sizes it both ways, with the corner's cursor.
+    CRect r;
+    note->GetClientRect(&r);
+    UiInput::Mouse(note, MouseAction::Move, CPoint(r.right - 2, r.bottom - 2));
+    EXPECT_EQ(AfxGetWindowCursor(note), IDC_SIZENWSE);
+    UiInput::Mouse(note, MouseAction::Press, CPoint(r.right - 2, r.bottom - 2));
+    EXPECT_TRUE(note->IsResizing());
+    UiInput::Mouse(note, MouseAction::Move, CPoint(r.right + 28, r.bottom + 8), MK_LBUTTON);
+    UiInput::Mouse(note, MouseAction::Release, CPoint(r.right + 28, r.bottom + 8));
+    EXPECT_FALSE(note->IsResizing());
+    CRect sized;
+    note->GetWindowRect(&sized);
+    EXPECT_EQ(sized, CRect(moved.left, moved.top, moved.right + 30, moved.bottom + 10));
+    // The left border has the horizontal cursor.
+    UiInput::Mouse(note, MouseAction::Move, CPoint(1, 60));
+    EXPECT_EQ(AfxGetWindowCursor(note), IDC_SIZEWE);
+
+    // The pointer in the body (the strip above the memo, then the memo itself) stops the alarm
+    // and brings the note's own colour back.
+    UiInput::Mouse(note, MouseAction::Move, CPoint(60, 35));
+    EXPECT_FALSE(note->m_bBlinking);
+    EXPECT_EQ(note->m_crColour, item->m_crBack);
+    EXPECT_EQ(sound.stops, 1);
+    frame->CheckAlarms();  // the same minute again: it blinks again, no second note
+    EXPECT_EQ(frame->m_notes.size(), 1u);
+    EXPECT_TRUE(note->m_bBlinking);
+    UiInput::Mouse(note, MouseAction::Move, CPoint(60, 70));
+    EXPECT_FALSE(note->m_bBlinking);
+    EXPECT_EQ(sound.stops, 2);
+
+    // The edit button closes the note without releasing it and opens the item dialog.
+    host.commands.clear();
+    note->GetClientRect(&r);
+    UiInput::Mouse(note, MouseAction::Move, CPoint(r.right - 9, 26));
+    EXPECT_EQ(note->m_nButtons & 0x14, 0x14);
+    UiInput::Mouse(note, MouseAction::Press, CPoint(r.right - 9, 26));
+    CUiDriver::PumpUntil([&] { return host.commands.size() >= 2; }, 2000);
+    EXPECT_EQ(host.commands, (std::vector<UINT>{32782u, 32772u}));
+    EXPECT_EQ(frame->m_store.m_nCurScheduleId, item->m_nID);
+    EXPECT_EQ(frame->m_store.m_nReleaseFlag, 0);
+    SetAlarmSoundForTest(nullptr);
 }
 
 TEST_F(ScheduleGuiTest, CourtDateOverview) {
