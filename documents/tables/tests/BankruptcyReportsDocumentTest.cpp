@@ -18,6 +18,7 @@
 #include "documents/tables/DebtorReports.h"
 #include "documents/tables/TableWriters.h"
 #include "model/Env.h"
+#include "testing/OfficePeer.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -201,23 +202,29 @@ TEST_F(BankruptcyReportsDocumentTest, NoKeywordLeftAndNoRtfInsidePackages) {
 class BankruptcyReportsPeerTest : public BankruptcyReportsDocumentTest {};
 
 TEST_F(BankruptcyReportsPeerTest, OfficeSuiteReadsTheTables) {
-    const std::string office = FindProgramOnPath({"soffice", "libreoffice"});
+    const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the filled tables are not opened. "
                         "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
     const std::vector<CString> made = MakeAll();
     ASSERT_EQ(made.size(), 5u);
-    const std::string out = (root / "out").string(), profile = (root / "profile").string();
+    const std::string out = (root / "out").string();
     const std::string open = CodePage::ToUtf8(kKeywordOpen), close = CodePage::ToUtf8(kKeywordClose);
-    for (size_t i = 0; i < made.size(); ++i) {
-        const std::string file = ToNativePath(made[i]);
+    std::vector<std::string> files, texts, books;
+    for (const CString& m : made) {
+        files.push_back(ToNativePath(m));
+        (fs::path(files.back()).extension() == ".xlsx" ? books : texts).push_back(files.back());
+    }
+    const std::vector<std::string> textsOut = ConvertWithOfficeSuite(office, texts, "txt:Text (encoded):UTF8", out);
+    const std::vector<std::string> booksOut =
+        ConvertWithOfficeSuite(office, books, "csv:Text - txt - csv (StarCalc):44,34,76", out);
+    ASSERT_EQ(textsOut.size(), texts.size());
+    ASSERT_EQ(booksOut.size(), books.size());
+    size_t nextText = 0, nextBook = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
         const bool book = fs::path(file).extension() == ".xlsx";
-        const char* to = book ? "csv:Text - txt - csv (StarCalc):44,34,76" : "txt:Text (encoded):UTF8";
-        ASSERT_TRUE(RunProgram({office, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", to,
-                                "--outdir", out, file},
-                               true))
-            << file;
-        const std::string converted = out + "/" + fs::path(file).stem().string() + (book ? ".csv" : ".txt");
+        const std::string converted = book ? booksOut[nextBook++] : textsOut[nextText++];
         const std::string text = ReadBytes(converted);
         ASSERT_FALSE(text.empty()) << file;
         EXPECT_EQ(text.find("\\trowd"), std::string::npos) << file;
@@ -241,9 +248,7 @@ TEST_F(BankruptcyReportsPeerTest, OfficeSuiteReadsTheTables) {
                AllKeywordsRtf({CString("債務者の管財財産の目録")}).str());
     const std::string doc = ToNativePath(Fill("inventory.rtf", "tables-trustee-inventory.rtf", &cust[0]));
     // The office suite prints it to PDF; the poppler tools make the picture.
-    ASSERT_TRUE(RunProgram({office, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", "pdf",
-                            "--outdir", out, doc},
-                           true));
+    ASSERT_EQ(ConvertWithOfficeSuite(office, {doc}, "pdf", out).size(), 1u);
     const fs::path pdf = fs::path(out) / "tables-trustee-inventory.pdf";
     ASSERT_TRUE(fs::exists(pdf));
     const std::string pdftoppm = FindProgramOnPath({"pdftoppm"});
