@@ -55,8 +55,9 @@ endif()
 # anonymous namespaces and static functions must therefore differ between the files of one target
 # (share or rename a clashing name). Applies to every target made below.
 option(VELTO_UNITY "Compile the sources of each target in batches" ON)
+set(VELTO_UNITY_BATCH 16 CACHE STRING "Source files per batch of a unity build")
 set(CMAKE_UNITY_BUILD ${VELTO_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH})
 if(VELTO_UNITY)
   # A batch includes its files like headers, so GCC warns about every test fixture in an anonymous
   # namespace; each file on its own is fine.

@@ -154,6 +154,12 @@ bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, n) == 0;
 }
 
+bool EndsWith(const CString& text, const char* suffix) {
+    CString s(suffix);
+    int at = text.GetLength() - s.GetLength();
+    return at >= 0 && text.IsCharBoundary(at) && text.Mid(at) == s;
+}
+
 bool ReplaceFirst(CString& text, const char* from, const char* to) {
     if (!from || !*from) return false;
     int i = text.Find(from);

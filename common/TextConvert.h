@@ -11,6 +11,8 @@ inline int MbCharLen(const char* p) { return SjisCharLength(p); }
 
 // True when text begins with the whole characters of prefix (byte comparison).
 bool StartsWith(const char* text, const char* prefix);
+// True when text ends with the whole characters of suffix.
+bool EndsWith(const CString& text, const char* suffix);
 // Replaces the first whole-character occurrence of from by to (CString::Replace replaces every
 // one); true when one was found.
 bool ReplaceFirst(CString& text, const char* from, const char* to);

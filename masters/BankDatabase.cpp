@@ -40,13 +40,6 @@ CString Field(CCsvFile& f, int i) {
     return s;
 }
 
-// Ends with the whole characters of suffix.
-bool EndsWith(const CString& text, const char* suffix) {
-    CString s(suffix);
-    int at = text.GetLength() - s.GetLength();
-    return at >= 0 && text.IsCharBoundary(at) && text.Mid(at) == s;
-}
-
 }  // namespace
 
 BOOL CBankDatabase::LoadBanks() {

@@ -1,6 +1,7 @@
 #include "masters/PostCodeWriter.h"
 
 #include "common/Csv.h"
+#include "common/TextConvert.h"
 #include "core/Archive.h"
 #include "core/File.h"
 
@@ -23,12 +24,6 @@ int CountOf(const CString& text, const char* ch) {
     int n = 0;
     for (int at = text.Find(ch); at >= 0; at = text.Find(ch, at + 1)) ++n;
     return n;
-}
-
-bool EndsWith(const CString& text, const char* suffix) {
-    CString s(suffix);
-    int at = text.GetLength() - s.GetLength();
-    return at >= 0 && text.IsCharBoundary(at) && text.Mid(at) == s;
 }
 
 // The first n fields of a line (missing ones empty); a quoted field loses its quotes.

@@ -10,15 +10,6 @@ namespace {
 
 const char kLabelMincho[] = "ＭＳ 明朝";
 
-bool EndsWith(const CString& text, const char* tail) {
-    // Double-byte aware: the tail must start on a character boundary.
-    const int n = (int)strlen(tail);
-    if (text.GetLength() < n) return false;
-    for (const char* p = text.GetString(); *p; p += MbCharLen(p))
-        if (p - text.GetString() == text.GetLength() - n) return strcmp(p, tail) == 0;
-    return false;
-}
-
 // The leading run of double-byte characters, ending after the first "区" or the second break
 // character, before the first single-byte character, or at the end.
 int AddressBreak(const CString& text, const char* second) {

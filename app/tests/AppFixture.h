@@ -9,8 +9,19 @@
 #include "app/VeltoApp.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "testing/TempFolder.h"
+
+// Dialogs that show addresses open the postal-code directory once per run; the test folders have
+// none, and nobody is asked to find it. Whichever test of the run comes first then finds it opened.
+inline void OpenNoPostalDirectory() {
+    CPostCodeDirectory& postCodes = Masters().postCodes;
+    auto chooseFile = postCodes.chooseFile;
+    postCodes.chooseFile = nullptr;
+    postCodes.EnsureOpen();
+    postCodes.chooseFile = chooseFile;
+}
 
 class CAppFixture : public ::testing::Test {
 public:

@@ -11,6 +11,7 @@
 #include "app/VeltoApp.h"
 #include "app/memo/MemoDlg.h"
 #include "app/search/SearchCust.h"
+#include "app/tests/AppFixture.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -40,6 +41,7 @@ protected:
         folders.otherFolder = dir.Path("OTHER");
         folders.dataFolder = dir.Path("DATA");
         CUiDriver::Instance().Reset();
+        OpenNoPostalDirectory();
     }
     void TearDown() override { CUiDriver::Instance().Reset(); }
     void CopySample(const char* name) {

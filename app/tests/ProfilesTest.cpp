@@ -27,13 +27,7 @@ public:
     void SetUp() override {
         CAppFixture::SetUp();
         Start();
-        // The user dialog opens the postal-code directory once per run; the test folders have
-        // none, and nobody is asked to find it.
-        CPostCodeDirectory& postCodes = Masters().postCodes;
-        auto chooseFile = postCodes.chooseFile;
-        postCodes.chooseFile = nullptr;
-        postCodes.EnsureOpen();
-        postCodes.chooseFile = chooseFile;
+        OpenNoPostalDirectory();
     }
     // Writes a profile file for a slot with a name and an office.
     void WriteSlot(int slot, const char* name, const char* office) {

@@ -18,7 +18,7 @@ namespace {
 constexpr __time64_t kDay = 86400;
 
 CString DateOf(__time64_t t) { return t > 0 ? FormatDateTime(t, 1) : CString(); }
-CString Abs(int v) { return FormatAmount(v < 0 ? -(LONGLONG)v : (LONGLONG)v); }
+CString AbsAmountText(int v) { return FormatAmount(v < 0 ? -(LONGLONG)v : (LONGLONG)v); }
 
 // The conciliation kind held in bits 28 to 30 of the claim's flag word.
 int ConciliationKind(const CSaikens& s) { return (int)((s.flags >> 28) & 7); }
@@ -37,7 +37,7 @@ CString DayAfterOverpayment(__time64_t since) {
 }
 
 // A month counted from a plan's start: the year and month texts of the date formatter.
-CString PlanMonth(int startYear, int startMonth, long long offset) {
+CString PlanMonthText(int startYear, int startMonth, long long offset) {
     long long index = (long long)startYear * 12 + (startMonth - 1) + offset;
     if (index < 0) index = 0;
     return FormatDate(CDate((int)(index / 12), (int)(index % 12) + 1, 1), 1);
@@ -82,7 +82,7 @@ int WriteRepaymentTable(CReplaceDoc& engine, const CHensaiPlan& plan, bool secon
         number.Format("%3lld", k + 1);
         amount.Format("%7s", (const char*)FormatAmountInt(plan.monthAmounts[(INT_PTR)k]));
         cell(block * 3, row, number, 3);
-        cell(block * 3 + 1, row, PlanMonth(plan.startYear, plan.startMonth, k), 3);
+        cell(block * 3 + 1, row, PlanMonthText(plan.startYear, plan.startMonth, k), 3);
         cell(block * 3 + 2, row, amount, 1);
     }
     return FinishKeywordTable(engine, value);
@@ -159,9 +159,9 @@ int ReplaceContractTransactionKeyword(const CString& field, CString& value, cons
     else if (field == "過払額") value = FormatAmountInt(c.principal);
     else if (field == "利息額") value = FormatAmountInt(c.interest);
     else if (field == "合計額") value = FormatAmountInt(c.total);
-    else if (field == "過払絶対値") value = Abs(c.principal);
-    else if (field == "利息絶対値") value = Abs(c.interest);
-    else if (field == "合計絶対値") value = Abs(c.total);
+    else if (field == "過払絶対値") value = AbsAmountText(c.principal);
+    else if (field == "利息絶対値") value = AbsAmountText(c.interest);
+    else if (field == "合計絶対値") value = AbsAmountText(c.total);
     else if (field == "契約番号") value = c.contractNumber;
     else if (field == "取引説明") {
         for (INT_PTR i = 0; i < claim.loans.GetSize(); ++i)
@@ -212,13 +212,13 @@ bool ReplaceSettlementKeyword(CReplaceDoc& engine, const CString& field, CString
     if (field == "過払金入金予定") {
         if (!t.IsEmpty()) {
             CString date = ReceiptDate(t);
-            value += date + "限り\t金\t" + (plan ? Abs(plan->downPayment) : CString("0")) + "円\r\n";
+            value += date + "限り\t金\t" + (plan ? AbsAmountText(plan->downPayment) : CString("0")) + "円\r\n";
         }
         if (plan) {
             for (INT_PTR k = 0; k < plan->monthAmounts.GetSize(); ++k) {
                 int amount = plan->monthAmounts[k];
                 if (amount == 0) continue;
-                value += PlanMonth(plan->startYear, plan->startMonth, k) + s.payDay + "限り\t金\t" + Abs(amount) + "円\r\n";
+                value += PlanMonthText(plan->startYear, plan->startMonth, k) + s.payDay + "限り\t金\t" + AbsAmountText(amount) + "円\r\n";
             }
         }
         return true;
@@ -246,7 +246,7 @@ bool ReplaceSettlementKeyword(CReplaceDoc& engine, const CString& field, CString
     const CHensaiPlan& p = *plan;
     const LONGLONG agreed = p.amount;
     const INT_PTR count = p.monthAmounts.GetSize();
-    auto month = [&](long long offset) { return PlanMonth(p.startYear, p.startMonth, offset); };
+    auto month = [&](long long offset) { return PlanMonthText(p.startYear, p.startMonth, offset); };
     if (field == "確定債権額") value = FormatYen(p.amount);
     else if (field == "和解額") value = FormatYenLong(agreed > 0 ? agreed : -agreed);
     else if (field == "債権額八割") value = FormatYenLong(agreed * 8 / 10);

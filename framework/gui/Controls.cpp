@@ -358,7 +358,6 @@ protected:
     }
 };
 
-QTreeWidget* Tree(const CWnd* w) { return qobject_cast<QTreeWidget*>(WidgetOf(w)); }
 QListWidget* List(const CWnd* w) { return qobject_cast<QListWidget*>(WidgetOf(w)); }
 QComboBox* Combo(const CWnd* w) { return qobject_cast<QComboBox*>(WidgetOf(w)); }
 QTabBar* Tabs(const CWnd* w) {
@@ -413,6 +412,8 @@ void SendListChanged(QWidget* w, int item, UINT newState, UINT oldState) {
 // Creation
 
 namespace gui {
+
+QTreeWidget* Tree(const CWnd* w) { return qobject_cast<QTreeWidget*>(WidgetOf(w)); }
 
 QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
     QWidget* w = nullptr;

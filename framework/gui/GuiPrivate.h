@@ -21,6 +21,11 @@ class QEvent;
 class QFontMetrics;
 class QMessageBox;
 class QKeyEvent;
+class QColor;
+class QTreeWidget;
+
+// A Windows colour as Qt's (DC.cpp).
+QColor QC(COLORREF c);
 
 struct CWndImpl {
     CWnd* owner = nullptr;
@@ -50,6 +55,8 @@ CWnd* WndOf(const QWidget* widget);
 void Attach(CWnd* wnd, QWidget* widget, bool owns);
 void Detach(CWnd* wnd);
 QWidget* WidgetOf(const CWnd* wnd);
+// The tree widget of a list or tree control (null for another kind).
+QTreeWidget* Tree(const CWnd* w);
 // A control's id and kind as recorded on its widget at creation.
 int ControlId(const QWidget* widget);
 CtlKind ControlKind(const QWidget* widget);

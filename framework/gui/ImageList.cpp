@@ -23,8 +23,6 @@ struct CImageListData {
 };
 
 namespace {
-QColor QC(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
 struct DragState {
     QImage image;
     QPoint hotSpot;

@@ -14,8 +14,6 @@ namespace {
 const int kImageRole = Qt::UserRole + 7;
 const int kDropRole = Qt::UserRole + 8;
 
-QTreeWidget* Tree(const CWnd* w) { return qobject_cast<QTreeWidget*>(WidgetOf(w)); }
-
 // Offset of the viewport inside the control (the header's height, the frame).
 QPoint ViewportOffset(QTreeWidget* t) { return t->viewport()->mapTo(t, QPoint(0, 0)); }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "core/Paths.h"
@@ -43,4 +44,11 @@ inline void WriteBytes(const std::string& nativePath, const std::string& bytes) 
 inline std::string ReadBytes(const std::string& nativePath) {
     std::ifstream in(nativePath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names of the entries of a folder (native path), sorted.
+inline std::set<std::string> NamesIn(const std::string& nativeFolder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(nativeFolder)) names.insert(e.path().filename().string());
+    return names;
 }

@@ -18,6 +18,7 @@ using recio::LoadWhole;
 using recio::LoadError;
 using recio::RoundTrip;
 using recio::Store;
+using recio::StoreDefault;
 
 namespace {
 
@@ -44,14 +45,6 @@ struct BankruptcyDefaultForm {
     std::function<std::vector<uint8_t>()> store;
     Bytes expected;
 };
-
-template <class T>
-std::function<std::vector<uint8_t>()> StoreDefault() {
-    return [] {
-        T r;
-        return Store(r);
-    };
-}
 
 TEST(BankruptcyRecords, DefaultFormsArePinned) {
     const BankruptcyDefaultForm cases[] = {

@@ -19,6 +19,7 @@ using namespace claimbytes;
 using recio::LoadError;
 using recio::LoadWhole;
 using recio::Store;
+using recio::StoreDefault;
 
 namespace {
 
@@ -244,14 +245,6 @@ struct DefaultCase {
     std::function<ByteVec()> store;
     std::string hex;
 };
-
-template <class T>
-std::function<ByteVec()> StoreDefault() {
-    return [] {
-        T rec;
-        return Store(rec);
-    };
-}
 
 TEST(ClaimRecords, DefaultFormsArePinned) {
     const std::string noTime = "FFFFFFFF";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/Archive.h"
@@ -19,6 +20,15 @@ std::vector<uint8_t> Store(T& rec) {
     rec.Serialize(ar);
     ar.Close();
     return f.Data();
+}
+
+// A maker of the bytes of a default-constructed record, for tables of default forms.
+template <class T>
+std::function<std::vector<uint8_t>()> StoreDefault() {
+    return [] {
+        T rec;
+        return Store(rec);
+    };
 }
 
 // Reads the record; returns the bytes left unread.

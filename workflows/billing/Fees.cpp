@@ -10,6 +10,7 @@
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
 #include "model/Env.h"
+#include "common/TextConvert.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ int RefundPercent(LONGLONG amount, int rate, int r) { return ClampToInt((r - amo
 
 int State(const CSuccessFee& f) { return f.status & 0x7; }
 
-bool StartsWith(const CString& s, const char* prefix) { return s.Find(prefix) == 0; }
 bool Contains(const CString& s, const char* part) { return s.Find(part) >= 0; }
 
 void RaiseVersion(CCust& cust) {

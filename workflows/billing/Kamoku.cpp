@@ -8,12 +8,12 @@
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
+#include "common/TextConvert.h"
 
 namespace {
 
 CString KamokuPath(const CString& folder) { return OtherFilePath(folder, "KAMOKU.LST"); }
 
-bool StartsWith(const CString& s, const char* prefix) { return s.Find(prefix) == 0; }
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace {
 
 using InfoP = CMenuComCust;  // the same control ids as the debtor page
 
-CDialogTemplate Template() {
+CDialogTemplate CustInfoTemplate() {
     CDialogTemplate t(CCustInfo::IDD, "債務者情報", 600, 270);
     AddDebtorColumns(t, false);
 
@@ -36,7 +36,7 @@ CDialogTemplate Template() {
 }
 namespace {
 void RegisterCustInfoTemplates() {
-    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(Template());
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(CustInfoTemplate());
 }
 }  // namespace
 

@@ -56,12 +56,12 @@ void RegisterMenuComCreditTemplates() {
 }
 }  // namespace
 
-struct Column {
+struct CreditColumn {
     const char* title;
     int twips;
     int align;
 };
-const Column kColumns[10] = {{"番号", 1000, alignCentre},          {"債権者名", 2500, alignLeft},
+const CreditColumn kCreditColumns[10] = {{"番号", 1000, alignCentre},          {"債権者名", 2500, alignLeft},
                              {"状態", 1500, alignCentre},          {"聞取債権額", 1500, alignRight},
                              {"債権者主張元本額", 1500, alignRight}, {"再計算後元本額", 1500, alignRight},
                              {"次回交渉日", 1500, alignLeft},        {"和解書発送日", 1500, alignLeft},
@@ -127,9 +127,9 @@ BOOL CMenuComCredit::OnInitDialog() {
     m_grid.SetRow(0);
     for (int c = 0; c < 10; ++c) {
         m_grid.SetCol(c);
-        m_grid.SetColWidth(c, (UINT)kColumns[c].twips);
+        m_grid.SetColWidth(c, (UINT)kCreditColumns[c].twips);
         m_grid.SetCellAlignment(alignCentre);
-        m_grid.SetText(kColumns[c].title);
+        m_grid.SetText(kCreditColumns[c].title);
     }
     m_grid.SetBkColor(0x808080);
     if (m_pCust) {
@@ -174,7 +174,7 @@ void CMenuComCredit::FillList() {
                                    c.settlementSentDate,
                                    c.settlementReceivedDate,
                                    c.overpaymentReceipt};
-        for (int col = 0; col < 10; ++col) SetCell(row, col, cells[col], kColumns[col].align, 0xFFFFFF);
+        for (int col = 0; col < 10; ++col) SetCell(row, col, cells[col], kCreditColumns[col].align, 0xFFFFFF);
     }
     const CClaimTotals t = SumClaims(*m_pCust);
     const int total = n + 1;

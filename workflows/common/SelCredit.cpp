@@ -16,7 +16,7 @@
 
 namespace {
 
-CDialogTemplate Template() {
+CDialogTemplate SelCreditTemplate() {
     using S = CSelCredit;
     CDialogTemplate t(S::IDD, "債権者の登録", 280, 214, WS_POPUP | WS_CAPTION | WS_SYSMENU);
     t.LText(-1, "1.会社名を選択するか、社名の先頭文字を入力します。", 6, 6, 268, 10);
@@ -43,7 +43,7 @@ CDialogTemplate Template() {
 }
 namespace {
 void RegisterSelCreditTemplates() {
-    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(Template());
+    [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(SelCreditTemplate());
 }
 }  // namespace
 

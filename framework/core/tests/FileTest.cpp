@@ -305,12 +305,6 @@ TEST(MemFileTest, GrowsSeeksAndRefusesNegativeSeek) {
 
 // ---- copies, deletes, moves ----
 
-std::set<std::string> Names(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
-}
-
 TEST_F(FileTest, CopyKeepsTimeAndWorksFromALockedSource) {
     struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
     ASSERT_EQ(0, utimensat(AT_FDCWD, m_file.c_str(), times, 0));
@@ -326,7 +320,7 @@ TEST_F(FileTest, CopyKeepsTimeAndWorksFromALockedSource) {
     EXPECT_FALSE(CopyFile(m_file.c_str(), bak.c_str(), TRUE));
     EXPECT_EQ(EEXIST, errno);
     EXPECT_FALSE(CopyFile((m_dir / "missing").c_str(), (m_dir / "other").c_str(), FALSE));
-    EXPECT_EQ((std::set<std::string>{"case.BAK", "case.CUS"}), Names(m_dir.Native()));
+    EXPECT_EQ((std::set<std::string>{"case.BAK", "case.CUS"}), NamesIn(m_dir.Native()));
 }
 
 TEST_F(FileTest, HeldFilesAreNotReplacedDeletedOrMoved) {
@@ -340,7 +334,7 @@ TEST_F(FileTest, HeldFilesAreNotReplacedDeletedOrMoved) {
         EXPECT_THROW(CFile::Remove(target.c_str()), CFileException);
     }
     EXPECT_EQ("held", ReadBytes(target));
-    EXPECT_EQ((std::set<std::string>{"case.CUS", "target.LST"}), Names(m_dir.Native()));
+    EXPECT_EQ((std::set<std::string>{"case.CUS", "target.LST"}), NamesIn(m_dir.Native()));
     EXPECT_TRUE(CopyFile(m_file.c_str(), target.c_str(), FALSE));
     EXPECT_EQ("content", ReadBytes(target));
     EXPECT_TRUE(DeleteFile(target.c_str()));
@@ -353,7 +347,7 @@ TEST_F(FileTest, MoveNeverReplacesAndMayChangeCase) {
     EXPECT_FALSE(MoveFile(m_file.c_str(), other.c_str()));
     EXPECT_EQ("other", ReadBytes(other));
     EXPECT_TRUE(MoveFile(m_file.c_str(), (m_dir / "Case.cus").c_str()));
-    EXPECT_EQ((std::set<std::string>{"Case.cus", "other.CUS"}), Names(m_dir.Native()));
+    EXPECT_EQ((std::set<std::string>{"Case.cus", "other.CUS"}), NamesIn(m_dir.Native()));
     EXPECT_NO_THROW(CFile::Rename((m_dir / "Case.cus").c_str(), (m_dir / "renamed").c_str()));
     EXPECT_EQ("content", ReadBytes(m_dir / "renamed"));
 }

@@ -17,13 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-}
-
-std::set<std::string> Names(const TempFolder& dir) { return Names(dir.Native()); }
+std::set<std::string> Names(const TempFolder& dir) { return NamesIn(dir.Native()); }
 
 int ModeOf(const std::string& path) {
     struct stat st;
@@ -79,7 +73,7 @@ TEST_P(SafeFileLinks, ReplacesTheRealFileAndKeepsTheLinks) {
     }
     if (GetParam().setup == Setup::hardLink) EXPECT_EQ(2u, fs::hard_link_count(real));
     EXPECT_EQ(before, Names(dir));
-    EXPECT_EQ(std::set<std::string>{"case.CUS"}, Names(dir / "real"));
+    EXPECT_EQ(std::set<std::string>{"case.CUS"}, NamesIn(dir / "real"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SafeFileLinks, ::testing::ValuesIn(kLinkCases),
@@ -172,7 +166,7 @@ TEST(SafeFile, CopyAndSettingsWriteThroughLinksKeepingModes) {
     EXPECT_TRUE(fs::is_symlink(dir / "conf/velto.ini"));
     EXPECT_NE(std::string::npos, ReadBytes(dir / "shared/velto.ini").find("FLAGS=int:7"));
     EXPECT_EQ(0600, ModeOf(dir / "shared/velto.ini"));
-    EXPECT_EQ(std::set<std::string>{"velto.ini"}, Names(dir / "shared"));
+    EXPECT_EQ(std::set<std::string>{"velto.ini"}, NamesIn(dir / "shared"));
 }
 
 // A clean-up running between a writer's creation of its temporary file and its lock takes that

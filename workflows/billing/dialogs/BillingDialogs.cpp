@@ -18,14 +18,13 @@ const CGridColumn kLineColumns[5] = {
     {"項目", 2000, kAlignLeft}, {"金額", 1500, kAlignRight}, {"振込手数料", 1500, kAlignRight},
     {"合計", 1500, kAlignRight}, {"備考", 3500, kAlignLeft}};
 
-// A typed amount as whole yen, cut toward zero; what does not read is 0.
+}  // namespace
+
 int TypedYen(const CString& text) {
     const double v = std::trunc(ParseDecimal(text));
     if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
     return (int)v;
 }
-
-}  // namespace
 
 bool ReadBilledMonth(const CString& text, CDate& month) {
     CDate read;

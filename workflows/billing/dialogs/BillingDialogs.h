@@ -116,3 +116,5 @@ protected:
 // The billed month as typed (with or without a day) into month, day 1; a text that does not read
 // shows the date message and leaves month as it was.
 bool ReadBilledMonth(const CString& text, CDate& month);
+// A typed amount as whole yen, cut toward zero; what does not read is 0.
+int TypedYen(const CString& text);

@@ -29,13 +29,6 @@ enum : COLORREF {
     kRemitted = 0xB2B2B2,
 };
 
-// A typed amount as whole yen, cut toward zero; what does not read is 0.
-int TypedYen(const CString& text) {
-    const double v = std::trunc(ParseDecimal(text));
-    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
-    return (int)v;
-}
-
 const char kNotExtended[] = "拡張された請求＆入金が利用可能になっていません";
 
 }  // namespace

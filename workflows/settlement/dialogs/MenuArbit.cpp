@@ -13,12 +13,12 @@
 
 namespace {
 
-struct Column {
+struct ArbitColumn {
     const char* title;
     int twips;
     int align;
 };
-const Column kColumns[6] = {{"債権者名", 2000, alignLeft},         {"事件名", 2000, alignCentre},
+const ArbitColumn kArbitColumns[6] = {{"債権者名", 2000, alignLeft},         {"事件名", 2000, alignCentre},
                             {"裁判所・事件番号", 2500, alignLeft}, {"申立日", 1800, alignCentre},
                             {"準備書面提出期限", 1800, alignCentre}, {"次回口頭弁論期日", 1800, alignCentre}};
 
@@ -132,9 +132,9 @@ BOOL CMenuArbCourt::OnInitDialog() {
     m_grid.SetRow(0);
     for (int c = 0; c < 6; ++c) {
         m_grid.SetCol(c);
-        m_grid.SetColWidth(c, (UINT)kColumns[c].twips);
+        m_grid.SetColWidth(c, (UINT)kArbitColumns[c].twips);
         m_grid.SetCellAlignment(alignCentre);
-        m_grid.SetText(kColumns[c].title);
+        m_grid.SetText(kArbitColumns[c].title);
     }
     m_grid.SetBkColor(RGB(128, 128, 128));
     FillList();
@@ -163,7 +163,7 @@ void CMenuArbCourt::FillList() {
         for (int col = 0; col < 6; ++col) {
             m_grid.SetRow(i + 1);
             m_grid.SetCol(col);
-            m_grid.SetCellAlignment(kColumns[col].align);
+            m_grid.SetCellAlignment(kArbitColumns[col].align);
             m_grid.SetCellBackColor(RGB(255, 255, 255));
             m_grid.SetCellForeColor(0);
             m_grid.SetText(cells[col]);
