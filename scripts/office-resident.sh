@@ -38,16 +38,22 @@ stop)
 start)
   stop
   mkdir -p "$home"
+  printf '{\\rtf1 probe}' > "$home/probe.rtf"
+  # A new profile's first start ends by starting the suite once more; a conversion handed over in
+  # between would start a second suite. The first start is therefore an ordinary conversion.
+  if [ ! -d "$profile/user" ]; then
+    "$office" "-env:UserInstallation=file://$profile" --headless --norestore --convert-to html \
+      --outdir "$home/probe" "$home/probe.rtf" > /dev/null 2>&1
+  fi
   rm -f "$profile/.lock" "$home/.~lock."*
   printf 'resident\n' > "$home/resident.txt"
   setsid "$office" "-env:UserInstallation=file://$profile" --headless --norestore --nologo \
     "$home/resident.txt" < /dev/null > "$home/log" 2>&1 &
   pid=$!
   echo "$pid" > "$pidFile"
-  # The suite takes its profile's lock after it has opened the channel through which a later start
-  # hands over its files; a conversion before that would start a second suite on the same profile.
+  # The suite is ready once it has opened its document (it then holds the document's lock file).
   for _ in $(seq 1200); do
-    [ -e "$profile/.lock" ] && break
+    [ -e "$home/.~lock.resident.txt#" ] && exit 0
     if ! kill -0 "$pid" 2> /dev/null; then
       echo "the office suite ended at start; the checks start their own" >&2
       rm -f "$pidFile"
@@ -55,11 +61,8 @@ start)
     fi
     sleep 0.1
   done
-  # The first conversion waits until the suite has finished starting.
-  mkdir -p "$home/probe"
-  printf '{\\rtf1 probe}' > "$home/probe.rtf"
-  "$office" "-env:UserInstallation=file://$profile" --headless --norestore --convert-to html \
-    --outdir "$home/probe" "$home/probe.rtf" > /dev/null 2>&1
+  echo "the office suite did not open its document in 120 s; the checks start their own" >&2
+  stop
   ;;
 *)
   echo "usage: $0 start|stop <profile folder>" >&2
