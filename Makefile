@@ -4,6 +4,8 @@
 BUILD ?= build
 BUILD_ASAN ?= build-sanitize
 JOBS ?= $(shell nproc)
+# Tests wait on file locks, timers, sockets and the office suite: twice as many as cores keep them busy.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 # The switches of the demo run: /x and /s show 補助's XML出力 and WEBサーバーに送信.
 RUN_ARGS ?= /x /s
 
@@ -26,7 +28,7 @@ run: build
 	cd $(BUILD)/bin && ./velto $(RUN_ARGS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 $(BUILD_ASAN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTO_SANITIZE=ON
@@ -34,7 +36,7 @@ $(BUILD_ASAN)/build.ninja: | deps
 test-sanitize: deps $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(TEST_JOBS)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
