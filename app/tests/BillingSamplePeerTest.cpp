@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/AppCommands.h"
+#include "app/tests/TestOffice.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/Time.h"
@@ -80,32 +81,15 @@ TEST(BillingSamplePeer, InvoiceReceiptPledgeAndScheduleOpenWithTheirAmounts) {
     RegisterAllAppCommands();
     CUiDriver& ui = CUiDriver::Instance();
     SystemClock::SetNowForTest([] { return (__time64_t)1710471600; });  // 2024-03-15 12:00 JST
-    TempFolder dir;
-    for (const char* f : {"TEMPLATE", "DOC", "OTHER", "DATA"}) std::filesystem::create_directories(dir / f);
-    CAppFolders folders;
-    folders.templateFolder = dir.Path("TEMPLATE");
-    folders.docFolder = dir.Path("DOC");
-    folders.otherFolder = dir.Path("OTHER");
-    folders.dataFolder = dir.Path("DATA");
-    CServiceOverride<CAppFolders> useFolders{folders};
-    COptionWords words;
-    CServiceOverride<COptionWords> useWords{words};
-    const char* source = std::getenv("VELTO_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    CTestOffice site;
+    TempFolder& dir = site.dir;
     for (const char* base : {"請求入金_今月請求_請求書_標準", "請求入金_今月請求_領収書_標準",
                              "共通処理_書類作成_手数料支払確約書_手数料支払確約書", "振込通知書_支払予定_当月の支払予定"})
-        for (const char* ext : {".TXT", ".rtf"}) {
-            const std::string name = CodePage::ToUtf8(CString(base) + ext);
-            std::filesystem::copy_file(std::string(source) + "/data/TEMPLATE/" + name, dir / ("TEMPLATE/" + name));
-        }
+        for (const char* ext : {".TXT", ".rtf"}) site.CopySample(CString(base) + ext);
     CDocumentSession* session = DocumentSession();
     ASSERT_NE(session, nullptr);
-    std::vector<CString> opened;
-    auto shellBefore = session->host.shellExecute;
-    session->host.shellExecute = [&](const CString& path, bool) {
-        opened.push_back(path);
-        return 42;
-    };
+    CRecordedDocuments documents(*session);
+    std::vector<CString>& opened = documents.opened;
     auto chooseTheSample = [&ui] { ui.OnDialog(159, [](CDialogDriver& d) { d.Click(IDOK); }); };
 
     CCust cust;
@@ -165,7 +149,6 @@ TEST(BillingSamplePeer, InvoiceReceiptPledgeAndScheduleOpenWithTheirAmounts) {
         bulk.DoModal();
         ASSERT_EQ(opened.size(), 4u) << ui.LastMessageBoxText();
     }
-    session->host.shellExecute = shellBefore;
     all.RemoveAll();
     SystemClock::SetNowForTest({});
 

@@ -12,6 +12,7 @@
 #include "app/memo/MemoDlg.h"
 #include "app/search/SearchCust.h"
 #include "app/tests/AppFixture.h"
+#include "app/tests/TestOffice.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -35,27 +36,13 @@ namespace {
 class CommonWiring : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* f : {"TEMPLATE", "DOC", "OTHER", "DATA"}) std::filesystem::create_directories(dir / f);
-        folders.templateFolder = dir.Path("TEMPLATE");
-        folders.docFolder = dir.Path("DOC");
-        folders.otherFolder = dir.Path("OTHER");
-        folders.dataFolder = dir.Path("DATA");
         CUiDriver::Instance().Reset();
         OpenNoPostalDirectory();
     }
     void TearDown() override { CUiDriver::Instance().Reset(); }
-    void CopySample(const char* name) {
-        const char* source = std::getenv("VELTO_SOURCE_DIR");
-        ASSERT_NE(source, nullptr);
-        const std::string file = CodePage::ToUtf8(CString(name));
-        std::filesystem::copy_file(std::string(source) + "/data/TEMPLATE/" + file, dir / ("TEMPLATE/" + file));
-    }
 
-    TempFolder dir;
-    CAppFolders folders;
-    COptionWords words;
-    CServiceOverride<CAppFolders> useFolders{folders};
-    CServiceOverride<COptionWords> useWords{words};
+    CTestOffice site;
+    TempFolder& dir = site.dir;
 };
 
 TEST_F(CommonWiring, EveryLandedHookIsInstalled) {
@@ -149,16 +136,12 @@ TEST_F(CommonWiring, NewDebtorOpensTheWorkflowsDebtorDialog) {
 
 TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {
     RegisterAllAppCommands();
-    CopySample("共通処理_生活の状況_印刷_調停用.TXT");
-    CopySample("共通処理_生活の状況_印刷_調停用.rtf");
+    site.CopySample("共通処理_生活の状況_印刷_調停用.TXT");
+    site.CopySample("共通処理_生活の状況_印刷_調停用.rtf");
     CDocumentSession* session = DocumentSession();
     ASSERT_NE(session, nullptr);
-    std::vector<CString> opened;
-    auto shellBefore = session->host.shellExecute;
-    session->host.shellExecute = [&](const CString& path, bool) {
-        opened.push_back(path);
-        return 42;
-    };
+    CRecordedDocuments documents(*session);
+    const std::vector<CString>& opened = documents.opened;
 
     CCust cust;
     cust.ID = 0x3001;
@@ -177,7 +160,6 @@ TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {
     });
     CDialogDriver(*page).Click(CMenuComLife::IDC_PRINT);
     host->DestroyWindow();
-    session->host.shellExecute = shellBefore;
 
     const std::string made = dir / ("DOC/00003001/" + CodePage::ToUtf8("共通処理_生活の状況_印刷_調停用.rtf"));
     ASSERT_TRUE(std::filesystem::exists(made)) << CUiDriver::Instance().LastMessageBoxText();

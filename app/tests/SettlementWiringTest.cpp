@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/AppCommands.h"
+#include "app/tests/TestOffice.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "documents/engine/dialogs/DocumentSession.h"
@@ -117,30 +118,13 @@ TEST(SettlementWiring, NegotiatingFromTheCreditorsPageOpensThePlanInfo) {
 TEST(SettlementPeer, TheSampleInstalmentDocumentShowsThePlan) {
     RegisterAllAppCommands();
     CUiDriver& ui = CUiDriver::Instance();
-    TempFolder dir;
-    for (const char* f : {"TEMPLATE", "DOC", "OTHER", "DATA"}) std::filesystem::create_directories(dir / f);
-    CAppFolders folders;
-    folders.templateFolder = dir.Path("TEMPLATE");
-    folders.docFolder = dir.Path("DOC");
-    folders.otherFolder = dir.Path("OTHER");
-    folders.dataFolder = dir.Path("DATA");
-    CServiceOverride<CAppFolders> useFolders{folders};
-    COptionWords words;
-    CServiceOverride<COptionWords> useWords{words};
-    const char* source = std::getenv("VELTO_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    for (const char* ext : {".TXT", ".rtf"}) {
-        const std::string name = CodePage::ToUtf8("任意整理_和解案_分割弁済_分割弁済") + ext;
-        std::filesystem::copy_file(std::string(source) + "/data/TEMPLATE/" + name, dir / ("TEMPLATE/" + name));
-    }
+    CTestOffice site;
+    TempFolder& dir = site.dir;
+    for (const char* ext : {".TXT", ".rtf"}) site.CopySample(CString("任意整理_和解案_分割弁済_分割弁済") + ext);
     CDocumentSession* session = DocumentSession();
     ASSERT_NE(session, nullptr);
-    std::vector<CString> opened;
-    auto shellBefore = session->host.shellExecute;
-    session->host.shellExecute = [&](const CString& path, bool) {
-        opened.push_back(path);
-        return 42;
-    };
+    CRecordedDocuments documents(*session);
+    std::vector<CString>& opened = documents.opened;
 
     CCust cust;
     cust.ID = 0x3002;
@@ -171,7 +155,6 @@ TEST(SettlementPeer, TheSampleInstalmentDocumentShowsThePlan) {
     });
     CDialogDriver(*page).Click(CMenuUnfPlan::IDC_PRINT_ONE);
     host->DestroyWindow();
-    session->host.shellExecute = shellBefore;
 
     ASSERT_EQ(opened.size(), 1u) << ui.LastMessageBoxText();
     EXPECT_EQ(plan->state, CHensaiPlan::statePending);
