@@ -65,27 +65,15 @@ std::string PackageMember(const CString& path, const char* name) {
     return std::string();
 }
 
-class BankruptcyReportsDocumentTest : public ::testing::Test {
+class BankruptcyReportsDocumentTest : public tables_test::DocumentTest {
 protected:
     void SetUp() override {
-        SetAppServices(&services);
+        DocumentTest::SetUp();
         UserEnv().env.Shokushu = "弁護士";
-        root = fs::path(testing::TempDir()) / "bankruptcy-reports";
-        fs::remove_all(root);
-        fs::create_directories(root / "TEMPLATE");
-        fs::create_directories(root / "DOC");
-        host.templateFolder = FromNativePath((root / "TEMPLATE").string());
-        host.docFolder = FromNativePath((root / "DOC").string());
-        host.otherFolder = host.templateFolder;
-        host.shellExecute = [this](const CString& path, bool) {
-            opened.push_back(path);
-            return 42;
-        };
-        InstallTableWriters(engine, &families);
+        root = dir.Native();
         MakeDebtors();
         services.custList = &debtors;
     }
-    void TearDown() override { SetAppServices(nullptr); }
 
     // Three debtors paid by plan into two accounts and one claim without an account; the first in
     // bankruptcy with its claims and its inventory.
@@ -133,17 +121,10 @@ protected:
     // Fills template name (already in the template folder) for the first debtor, copies the filled
     // document to test-output/tables/<output> and returns its path.
     CString Fill(const std::string& name, const std::string& output, CCust* c) {
-        WriteBytes((root / "TEMPLATE" / "t.TXT").string(), "cat,doc," + name + "\r\n");
-        opened.clear();
-        EXPECT_EQ(engine.LoadDefinitionFile("t.TXT", c), 1);
-        EXPECT_EQ(engine.GenerateDocument(c, 0, nullptr), 1);
-        if (opened.size() != 1) return CString();
-        fs::create_directories(TablesOutputFolder());
-        fs::copy_file(ToNativePath(opened[0]), TablesOutputFolder() / output, fs::copy_options::overwrite_existing);
-        return CString((TablesOutputFolder() / output).string().c_str());
+        return CString(FillAndKeep("t.TXT", name, c, TablesOutputFolder() / output).c_str());
     }
     void WriteTemplates(const std::string& base, const std::vector<CString>& keywords) {
-        WriteBytes((root / "TEMPLATE" / (base + ".rtf")).string(), AllKeywordsRtf(keywords).str());
+        WriteBytes((root / "T" / (base + ".rtf")).string(), AllKeywordsRtf(keywords).str());
         ASSERT_TRUE(WritePackage(host.templateFolder + "/" + base.c_str() + ".docx", AllKeywordsDocx(keywords)));
         ASSERT_TRUE(WritePackage(host.templateFolder + "/" + base.c_str() + ".xlsx", AllKeywordsXlsx(keywords)));
     }
@@ -164,14 +145,9 @@ protected:
         return made;
     }
 
-    CAppServices services;
     fs::path root;
-    CDocumentHost host;
-    CReplaceDoc engine{host};
-    CKeywordFamilies families;
     CCust cust[3];
     CCustPtrArray debtors;
-    std::vector<CString> opened;
 };
 
 TEST_F(BankruptcyReportsDocumentTest, NoKeywordLeftAndNoRtfInsidePackages) {
@@ -244,7 +220,7 @@ TEST_F(BankruptcyReportsPeerTest, OfficeSuiteReadsTheTables) {
     }
 
     // The trustee's summary inventory as a picture.
-    WriteBytes((root / "TEMPLATE" / "inventory.rtf").string(),
+    WriteBytes((root / "T" / "inventory.rtf").string(),
                AllKeywordsRtf({CString("債務者の管財財産の目録")}).str());
     const std::string doc = ToNativePath(Fill("inventory.rtf", "tables-trustee-inventory.rtf", &cust[0]));
     // The office suite prints it to PDF; the poppler tools make the picture.

@@ -39,38 +39,18 @@ size_t CountOf(const std::string& text, const std::string& needle) {
     return n;
 }
 
-class CourtListsPeerTest : public ::testing::Test {
+class CourtListsPeerTest : public tables_test::DocumentTest {
 protected:
     void SetUp() override {
-        SetAppServices(&services);
-        fs::create_directories(dir / "T");
-        fs::create_directories(dir / "D");
-        host.templateFolder = dir.Path("T");
-        host.docFolder = dir.Path("D");
-        host.otherFolder = host.templateFolder;
-        host.shellExecute = [this](const CString& path, bool) {
-            opened.push_back(path);
-            return 42;
-        };
+        DocumentTest::SetUp();
         UserEnv().env.Name = "弁護　一郎";
-        InstallTableWriters(engine, &families);
         cust.Name = "債務　太郎";
         tables_test::MakeF25(cust);
     }
-    void TearDown() override { SetAppServices(nullptr); }
 
     // Fills base.<ext> (already in the template folder) and keeps it as test-output/tables/<out>.
     std::string Fill(const std::string& base, const char* ext, const std::string& out) {
-        WriteBytes(ToNativePath(host.templateFolder + ("/" + base + ext + ".TXT").c_str()),
-                   "cat,doc," + base + "." + ext + "\r\n");
-        opened.clear();
-        EXPECT_EQ(engine.LoadDefinitionFile((base + ext + ".TXT").c_str(), &cust), 1);
-        EXPECT_EQ(engine.GenerateDocument(&cust, 0, nullptr), 1);
-        if (opened.size() != 1) return std::string();
-        fs::create_directories(CourtListsOutputFolder());
-        const fs::path kept = CourtListsOutputFolder() / out;
-        fs::copy_file(ToNativePath(opened[0]), kept, fs::copy_options::overwrite_existing);
-        return kept.string();
+        return FillAndKeep(base + ext + ".TXT", base + "." + ext, &cust, CourtListsOutputFolder() / out);
     }
     // 債権者一覧表８ alone, in the given format.
     std::string FillList8(const char* ext) {
@@ -88,13 +68,7 @@ protected:
         return Fill("list8", ext, std::string("F25-8.") + ext);
     }
 
-    TempFolder dir;
-    CAppServices services;
-    CDocumentHost host;
-    CReplaceDoc engine{host};
-    CKeywordFamilies families;
     CCust cust;
-    std::vector<CString> opened;
 };
 
 TEST_F(CourtListsPeerTest, List8IsThreePagesOf23RowsInEveryFormat) {

@@ -14,34 +14,29 @@
 
 namespace {
 
-TEST(SampleDocxTest, CourtListStandsInsideTheBody) {
-    CAppServices services;
-    SetAppServices(&services);
+// The shipped sample templates, written into the temporary document folder.
+class SampleDocxTest : public tables_test::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        host.templateFolder = FromNativePath(source + "/data/TEMPLATE");
+        host.otherFolder = host.templateFolder;
+    }
+
+    const std::string source = getenv("VELTO_SOURCE_DIR");
+};
+
+TEST_F(SampleDocxTest, CourtListStandsInsideTheBody) {
     UserEnv().env.Shokushu = "弁護士";
-    const std::filesystem::path doc = std::filesystem::path(testing::TempDir()) / "sample-docx";
-    std::filesystem::remove_all(doc);
-    std::filesystem::create_directories(doc);
-    CDocumentHost host;
-    host.templateFolder = FromNativePath(std::string(getenv("VELTO_SOURCE_DIR")) + "/data/TEMPLATE");
-    host.docFolder = FromNativePath(doc.string());
-    host.otherFolder = host.templateFolder;
-    std::vector<CString> made;
-    host.shellExecute = [&made](const CString& path, bool) {
-        made.push_back(path);
-        return 42;
-    };
-    CReplaceDoc engine(host);
-    CKeywordFamilies families;
-    InstallTableWriters(engine, &families);
     CCust cust;
     cust.ID = 0x1234;
     cust.Name = "山田太郎";
     tables_test::AddClaim(cust, 1, "アコム株式会社");
     ASSERT_TRUE(engine.LoadDefinitionFile("見本_債権者一覧表.TXT", &cust));
     engine.GenerateDocument(&cust, 0, nullptr);
-    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(opened.size(), 1u);
     CZipReader zip;
-    ASSERT_TRUE(zip.Open(ToNativePath(made[0]).c_str()));
+    ASSERT_TRUE(zip.Open(ToNativePath(opened[0]).c_str()));
     std::string xml;
     for (size_t k = 0; k < zip.Members().size(); ++k)
         if (zip.Members()[k].name == "word/document.xml") {
@@ -52,30 +47,11 @@ TEST(SampleDocxTest, CourtListStandsInsideTheBody) {
     ASSERT_NE(table, std::string::npos);
     EXPECT_LT(body, table);
     EXPECT_LT(name, table);
-    SetAppServices(nullptr);
 }
 
 // The documents その他 → その他の書類 makes for the sample debtors 見本花子 (debt items) and 試験次郎
 // (rehabilitation): each stands with its table filled, no keyword left.
-TEST(SampleDocxTest, ListSamplesCarryTheirTables) {
-    CAppServices services;
-    SetAppServices(&services);
-    const std::string source = getenv("VELTO_SOURCE_DIR");
-    const std::filesystem::path doc = std::filesystem::path(testing::TempDir()) / "sample-lists";
-    std::filesystem::remove_all(doc);
-    std::filesystem::create_directories(doc);
-    CDocumentHost host;
-    host.templateFolder = FromNativePath(source + "/data/TEMPLATE");
-    host.docFolder = FromNativePath(doc.string());
-    host.otherFolder = host.templateFolder;
-    std::vector<CString> made;
-    host.shellExecute = [&made](const CString& path, bool) {
-        made.push_back(path);
-        return 42;
-    };
-    CReplaceDoc engine(host);
-    CKeywordFamilies families;
-    InstallTableWriters(engine, &families);
+TEST_F(SampleDocxTest, ListSamplesCarryTheirTables) {
     const struct {
         const char* debtor;
         const char* definition;
@@ -93,18 +69,17 @@ TEST(SampleDocxTest, ListSamplesCarryTheirTables) {
         CCust cust;
         cust.filePath = FromNativePath(source + "/data/DATA/" + k.debtor);
         ASSERT_EQ(cust.ReloadIfNewer(true), 1);
-        made.clear();
+        opened.clear();
         ASSERT_TRUE(engine.LoadDefinitionFile(k.definition, &cust));
         ASSERT_TRUE(engine.GenerateDocument(&cust, 0, nullptr));
-        ASSERT_EQ(made.size(), 1u);
+        ASSERT_EQ(opened.size(), 1u);
         CString rtf;
-        ASSERT_TRUE(LoadTextFile(made[0], rtf));
+        ASSERT_TRUE(LoadTextFile(opened[0], rtf));
         const CString text = RtfUnescapeText(rtf);
         EXPECT_GE(text.Find("\\trowd"), 0);
         EXPECT_LT(text.Find(k.keyword), 0);
         EXPECT_GE(text.Find(k.seen), 0);
     }
-    SetAppServices(nullptr);
 }
 
 }  // namespace

@@ -43,24 +43,13 @@ fs::path OutputFolder() {
     return build / "test-output" / "tables";
 }
 
-class SettlementRehabPeerTest : public ::testing::Test {
+class SettlementRehabPeerTest : public tables_test::DocumentTest {
 protected:
     void SetUp() override {
-        SetAppServices(&services);
-        fs::create_directories(dir / "T");
-        fs::create_directories(dir / "D");
-        host.templateFolder = dir.Path("T");
-        host.docFolder = dir.Path("D");
-        host.otherFolder = host.templateFolder;
-        host.shellExecute = [this](const CString& path, bool) {
-            opened.push_back(path);
-            return 42;
-        };
+        DocumentTest::SetUp();
         UserEnv().env.Name = "弁護　一郎";
-        InstallTableWriters(engine, &families);
         MakeCase();
     }
-    void TearDown() override { SetAppServices(nullptr); }
 
     void MakeCase() {
         cust.Name = "再生　太郎";
@@ -127,25 +116,10 @@ protected:
 
     // Fills base.<ext> (already in the template folder) and keeps it as test-output/tables/<out>.
     std::string Fill(const std::string& base, const char* ext, const std::string& out) {
-        WriteBytes(ToNativePath(host.templateFolder + ("/" + base + ".TXT").c_str()),
-                   "cat,doc," + base + "." + ext + "\r\n");
-        opened.clear();
-        EXPECT_EQ(engine.LoadDefinitionFile((base + ".TXT").c_str(), &cust), 1);
-        EXPECT_EQ(engine.GenerateDocument(&cust, 0, nullptr), 1);
-        if (opened.size() != 1) return std::string();
-        fs::create_directories(OutputFolder());
-        const fs::path kept = OutputFolder() / out;
-        fs::copy_file(ToNativePath(opened[0]), kept, fs::copy_options::overwrite_existing);
-        return kept.string();
+        return FillAndKeep(base + ".TXT", base + "." + ext, &cust, OutputFolder() / out);
     }
 
-    TempFolder dir;
-    CAppServices services;
-    CDocumentHost host;
-    CReplaceDoc engine{host};
-    CKeywordFamilies families;
     CCust cust;
-    std::vector<CString> opened;
 };
 
 TEST_F(SettlementRehabPeerTest, OfficeSuiteReadsEveryTable) {

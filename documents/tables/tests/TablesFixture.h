@@ -12,19 +12,23 @@
 #include <vector>
 
 #include "core/CodePage.h"
+#include "core/Paths.h"
 #include "core/Time.h"
 #include "documents/engine/DocumentHost.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/CreditorKeywords.h"
+#include "documents/keywords/KeywordFamilies.h"
 #include "documents/tables/DebtLists.h"
 #include "documents/tables/TableDump.h"
 #include "documents/tables/TableFrame.h"
+#include "documents/tables/TableWriters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/HensaiPlan.h"
 #include "model/Item.h"
 #include "model/MasterRecords.h"
 #include "model/Saikens.h"
+#include "testing/TempFolder.h"
 
 namespace tables_test {
 
@@ -192,6 +196,47 @@ protected:
     CCust cust;
     Courts courts;
     std::vector<std::string> pages;
+};
+
+// The document engine with the table writers over a host whose templates (T) and documents (D) lie
+// in a temporary folder; the documents it writes are recorded in opened, not opened.
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppServices(&services);
+        std::filesystem::create_directories(dir / "T");
+        std::filesystem::create_directories(dir / "D");
+        host.templateFolder = dir.Path("T");
+        host.docFolder = dir.Path("D");
+        host.otherFolder = host.templateFolder;
+        host.shellExecute = [this](const CString& path, bool) {
+            opened.push_back(path);
+            return 42;
+        };
+        InstallTableWriters(engine, &families);
+    }
+    void TearDown() override { SetAppServices(nullptr); }
+
+    // Writes the definition file <definition> (template folder) naming templateFile, fills it for cust
+    // and copies the written document to kept; kept, or empty when no document was written.
+    std::string FillAndKeep(const std::string& definition, const std::string& templateFile, CCust* cust,
+                            const std::filesystem::path& kept) {
+        WriteBytes(ToNativePath(host.templateFolder + ("/" + definition).c_str()), "cat,doc," + templateFile + "\r\n");
+        opened.clear();
+        EXPECT_EQ(engine.LoadDefinitionFile(definition.c_str(), cust), 1);
+        EXPECT_EQ(engine.GenerateDocument(cust, 0, nullptr), 1);
+        if (opened.size() != 1) return std::string();
+        std::filesystem::create_directories(kept.parent_path());
+        std::filesystem::copy_file(ToNativePath(opened[0]), kept, std::filesystem::copy_options::overwrite_existing);
+        return kept.string();
+    }
+
+    TempFolder dir;
+    CAppServices services;
+    CDocumentHost host;
+    CReplaceDoc engine{host};
+    CKeywordFamilies families;
+    std::vector<CString> opened;
 };
 
 }  // namespace tables_test
