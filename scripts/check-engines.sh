@@ -23,17 +23,20 @@ while IFS='|' read -r target folder deps sources; do
     esac
   done
   IFS=';' read -ra src_list <<< "$sources"
+  # One grep per target: a process per file made this check the slowest entry of a loaded test run.
+  files=()
   for s in "${src_list[@]}"; do
     for f in "$s" "${s%.cpp}.h"; do
-      [ -f "$f" ] || continue
-      hits=$(grep -nE '^\s*#\s*include\s*[<"](gui/|testing/UiDriver\.h|Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*[>"])' "$f")
-      if [ -n "$hits" ]; then
-        echo "${f#"$root"/} (target $target) includes a GUI header:"
-        echo "$hits"
-        status=1
-      fi
+      [ -f "$f" ] && files+=("$f")
     done
   done
+  [ ${#files[@]} -gt 0 ] || continue
+  hits=$(grep -nHE '^\s*#\s*include\s*[<"](gui/|testing/UiDriver\.h|Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*[>"])' "${files[@]}")
+  if [ -n "$hits" ]; then
+    echo "target $target: files that include a GUI header:"
+    echo "${hits//"$root"\//}"
+    status=1
+  fi
 done < "$links"
 # Headers that the compiler read for each object of an engine target (Ninja keeps them).
 if [ -f "$build/build.ninja" ] && command -v ninja > /dev/null; then
