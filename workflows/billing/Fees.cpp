@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/TextConvert.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
 #include "model/Env.h"
-#include "common/TextConvert.h"
 
 namespace {
 

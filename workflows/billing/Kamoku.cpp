@@ -4,16 +4,15 @@
 #include <climits>
 
 #include "common/Prefecture.h"
+#include "common/TextConvert.h"
 #include "core/Archive.h"
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
-#include "common/TextConvert.h"
 
 namespace {
 
 CString KamokuPath(const CString& folder) { return OtherFilePath(folder, "KAMOKU.LST"); }
-
 
 }  // namespace
 
