@@ -10,7 +10,8 @@ PACKAGES=(
   qt6-multimedia-dev
   zlib1g-dev libminizip-dev
   libcurl4-openssl-dev libssl-dev
-  libreoffice-writer-nogui libreoffice-calc-nogui
+  # the office suite with its windows: made documents open in it; the tests run it headless
+  libreoffice-writer libreoffice-calc
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   # toolbar and button pictures (public domain)

@@ -890,13 +890,21 @@ bool CReplaceDoc::CheckTempDiskSpace() {
 bool CReplaceDoc::OpenOrPrintDocument(const char* path, int print) {
     int code = m_host.shellExecute ? m_host.shellExecute(path, print != 0) : 31;
     if (code <= 32) {
+        if (!print && code != 2 && code != 3) {
+            // The document was made: say where it is, so that it can be opened by hand.
+            AfxMessageBox(CString(ShellExecuteErrorText(code)) + "\n\n文書は次の場所に作成しました。\n" +
+                          FromNativePath(ToNativePath(path)));
+            return false;
+        }
         ShowShellExecuteError(code);
         return false;
     }
     return true;
 }
 
-void CReplaceDoc::ShowShellExecuteError(int code) {
+void CReplaceDoc::ShowShellExecuteError(int code) { AfxMessageBox(ShellExecuteErrorText(code)); }
+
+const char* CReplaceDoc::ShellExecuteErrorText(int code) {
     const char* text = "";
     switch (code) {
         case 2: text = "指定したファイルはありません"; break;
@@ -912,7 +920,7 @@ void CReplaceDoc::ShowShellExecuteError(int code) {
         case 32: text = "指定したDLLが見つかりません。"; break;
         default: break;
     }
-    AfxMessageBox(text);
+    return text;
 }
 
 CDate CReplaceDoc::DocumentDate() const {

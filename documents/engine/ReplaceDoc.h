@@ -76,6 +76,7 @@ public:
     bool CheckTempDiskSpace();
     bool OpenOrPrintDocument(const char* path, int print);
     static void ShowShellExecuteError(int code);
+    static const char* ShellExecuteErrorText(int code);
 
     // --- definition file ---
     int LoadDefinitionFile(const char* name, CCust* cust);

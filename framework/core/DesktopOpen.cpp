@@ -85,6 +85,14 @@ std::string FindProgramOnPath(const std::vector<std::string>& names) {
 
 namespace {
 
+// A program we do not wait for is reaped when it ends, so that no zombie stays behind.
+void ReapLater(pid_t pid) {
+    std::thread([pid] {
+        int s = 0;
+        waitpid(pid, &s, 0);
+    }).detach();
+}
+
 // Starts the program; -1 when it could not be started, else its pid.
 pid_t SpawnQuiet(const std::vector<std::string>& argv) {
     if (argv.empty()) return -1;
@@ -122,11 +130,7 @@ int DesktopPrintWithin(const CString& path, int timeLimitSeconds) {
         if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 42 : 29;
         if (r < 0) return 29;
         if (i >= steps) {
-            // Still printing: reap it in the background so that no zombie stays behind.
-            std::thread([pid] {
-                int s = 0;
-                waitpid(pid, &s, 0);
-            }).detach();
+            ReapLater(pid);  // still printing
             return kDesktopPrintTimedOut;
         }
         usleep(50 * 1000);
@@ -134,20 +138,9 @@ int DesktopPrintWithin(const CString& path, int timeLimitSeconds) {
 }
 
 bool RunProgram(const std::vector<std::string>& argv, bool wait) {
-    if (argv.empty()) return false;
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     // The started program never writes into our terminal or reads from it.
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
+    const pid_t pid = SpawnQuiet(argv);
+    if (pid < 0) return false;
     if (!wait) {
         // Openers (xdg-open, gio) end at once after handing the file on: their code tells whether
         // that worked. A program that keeps running was started.
@@ -158,6 +151,7 @@ bool RunProgram(const std::vector<std::string>& argv, bool wait) {
             if (r < 0) return true;
             usleep(50 * 1000);
         }
+        ReapLater(pid);
         return true;  // still running: the program itself was started
     }
     int status = 0;

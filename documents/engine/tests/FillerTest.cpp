@@ -229,4 +229,16 @@ TEST(ReadDefinitionHeader, FieldsQuotedMissingAndTheOneByteFlag) {
     EXPECT_EQ(ReadDefinitionHeader("a,b,c,,,,3").selectCreditors, 3);
 }
 
+TEST_F(EngineTest, ADocumentNoProgramCanOpenIsNamedWithItsFolder) {
+    Template("a.rtf", Rtf("x"));
+    Template("a.TXT", "その他,通知,a.rtf\r\n");
+    host.shellExecute = [](const CString&, bool) { return 31; };
+    ASSERT_EQ(engine.LoadDefinitionFile("a.TXT", nullptr), 1);
+    EXPECT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 0);
+    const CString made = FromNativePath(ToNativePath(host.docFolder + "\\全体\\a.rtf"));
+    EXPECT_TRUE(std::filesystem::exists(ToNativePath(made)));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], CString("RTFが編集できるワープロが存在しません\n\n文書は次の場所に作成しました。\n") + made);
+}
+
 }  // namespace
