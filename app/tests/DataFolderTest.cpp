@@ -302,3 +302,24 @@ TEST_F(DebtorListBuild, AMoveNeverReplacesASameNamedFile) {
     EXPECT_FALSE(Exists("1ABCD.CUS"));
     EXPECT_TRUE(Boxes().MessageBoxes().empty());
 }
+
+// The sample debtors ship under the names the program gives them: a first start renames nothing, so a
+// rebuild that places missing samples never brings a renamed one back beside itself.
+TEST_F(DebtorListBuild, SampleDebtorsAlreadyCarryTheirNames) {
+    const char* source = std::getenv("VELTO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::copy(std::string(source) + "/data/DATA", Native(""),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    auto files = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(Native("")))
+            if (e.is_regular_file()) out.push_back(e.path().lexically_relative(Native("")).string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> before = files();
+    ASSERT_GT(before.size(), 5u);
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    EXPECT_GT(list.custList.GetSize(), 3);
+    EXPECT_EQ(files(), before);
+}

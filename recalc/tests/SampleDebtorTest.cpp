@@ -9,7 +9,7 @@ TEST(SampleDebtor, ReadsBackWithOneOverpaidLoan) {
     const char* src = std::getenv("VELTO_SOURCE_DIR");
     ASSERT_NE(nullptr, src);
     CCust cust;
-    cust.filePath = CString(src) + "/data/DATA/00000101.cus";
+    cust.filePath = CString(src) + "/data/DATA/101.CUS";
     ASSERT_EQ(1, cust.ReloadIfNewer(true));
     ASSERT_EQ(1, cust.CreditList.GetSize());
     CSaikens& claim = *cust.CreditList[0];
