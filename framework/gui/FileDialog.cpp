@@ -2,6 +2,7 @@
 #include "gui/FileDialog.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "core/Paths.h"
@@ -18,19 +19,30 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, 
 }
 
 // "Text (*.txt)|*.txt|All|*.*||" to Qt's "Text (*.txt);;All (*.*)".
+// "desc|patterns|desc|patterns||" as Qt's "desc (patterns);;...". A pair whose patterns are empty takes
+// them from the description's parentheses ("CSVファイル(*.CSV)||"). Windows matched names ignoring case:
+// each pattern is offered in both cases, so "*.CSV" still lists "a.csv".
 static QString QtFilter(const CString& filter) {
     QStringList parts = ToQ(filter).split('|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty()) break;
-        QString patterns = parts[i + 1];
-        patterns.replace(';', ' ');
-        QString desc = parts[i];
-        out << (desc.contains('(') ? desc.left(desc.indexOf('(')).trimmed() + " (" + patterns + ")"
-                                   : desc + " (" + patterns + ")");
+    for (int i = 0; i < parts.size(); i += 2) {
+        const QString desc = parts[i].trimmed();
+        if (desc.isEmpty()) break;
+        QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+        const int open = desc.indexOf('('), close = desc.lastIndexOf(')');
+        if (patterns.isEmpty() && open >= 0 && close > open) patterns = desc.mid(open + 1, close - open - 1).trimmed();
+        if (patterns.isEmpty()) patterns = "*";
+        QStringList both;
+        for (const QString& p : patterns.split(QRegularExpression("[; ]+"), Qt::SkipEmptyParts))
+            for (const QString& v : {p, p.toLower(), p.toUpper()})
+                if (!both.contains(v)) both << v;
+        const QString name = open >= 0 ? desc.left(open).trimmed() : desc;
+        out << name + " (" + both.join(' ') + ")";
     }
     return out.join(";;");
 }
+
+std::string QtFileFilter(const CString& filter) { return QtFilter(filter).toStdString(); }
 
 INT_PTR CFileDialog::DoModal() {
     m_paths.clear();

@@ -1,6 +1,7 @@
 // File open/save dialogs and the folder chooser.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/Collections.h"
@@ -56,6 +57,9 @@ private:
     CWnd* m_pParent;
     std::vector<CString> m_paths;
 };
+
+// A filter as the file dialog offers it, in UTF-8 (for tests).
+std::string QtFileFilter(const CString& filter);
 
 // Asks for a folder. folder holds the start folder and receives the choice; false when cancelled.
 bool AfxBrowseForFolder(CWnd* parent, const CString& title, CString& folder);

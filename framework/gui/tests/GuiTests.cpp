@@ -377,6 +377,20 @@ TEST(Window, FileDialogAnsweredByTheDriver) {
     EXPECT_EQ(open.DoModal(), IDCANCEL);
 }
 
+TEST(Window, FileDialogFiltersKeepTheirPatterns) {
+    auto u8s = [](const char8_t* t) { return std::string(reinterpret_cast<const char*>(t)); };
+    struct Case {
+        const char* filter;
+        std::string shown;
+    } cases[] = {
+        {"CSV (*.csv)|*.csv||", "CSV (*.csv *.CSV)"},
+        {"CSVファイル(*.CSV)||", u8s(u8"CSVファイル (*.CSV *.csv)")},
+        {"RTF(*.rtf)|*.rtf;*.doc|All (*.*)|*.*||", "RTF (*.rtf *.RTF *.doc *.DOC);;All (*.*)"},
+        {"Any||", "Any (*)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QtFileFilter(c.filter), c.shown) << c.filter;
+}
+
 TEST(Controls, ListCtrlColumnsItemsAndSelection) {
     CRecorder host;
     ASSERT_TRUE(host.Create(nullptr, "host", 0, CRect(0, 0, 300, 200), nullptr, 0));
