@@ -169,24 +169,33 @@ CString FromNativePath(const std::string& native) {
 int PathNameStart(const CString& path) { return std::max(path.ReverseFind('\\'), path.ReverseFind('/')) + 1; }
 
 namespace {
-std::mutex g_appNameMutex;
-CString g_appName;
+// Made on first use: the application object sets the name from its own static constructor, which may
+// run before this file's statics are constructed (and would then be reset by them).
+struct AppNameStore {
+    std::mutex mutex;
+    CString name;
+};
+AppNameStore& AppName() {
+    static AppNameStore store;
+    return store;
+}
 }  // namespace
 
 LPCTSTR AfxGetAppName() {
-    std::lock_guard<std::mutex> lock(g_appNameMutex);
-    if (g_appName.IsEmpty()) {
+    AppNameStore& store = AppName();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    if (store.name.IsEmpty()) {
         std::vector<char> buf(4096);
         ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
         std::string exe = n > 0 ? std::string(buf.data(), (size_t)n) : std::string("velto");
-        g_appName = FromNativePath(exe.substr(exe.rfind('/') + 1));
+        store.name = FromNativePath(exe.substr(exe.rfind('/') + 1));
     }
-    return g_appName.GetString();
+    return store.name.GetString();
 }
 
 void AfxSetAppName(const char* name) {
-    std::lock_guard<std::mutex> lock(g_appNameMutex);
-    g_appName = name ? name : "";
+    std::lock_guard<std::mutex> lock(AppName().mutex);
+    AppName().name = name ? name : "";
 }
 
 CString GetProgramFolder() {

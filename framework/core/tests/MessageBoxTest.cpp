@@ -29,7 +29,17 @@ public:
 private:
     CMessageBoxHandler* m_previous;
 };
+// The application object names the program from a static constructor, like this one; whichever order
+// the statics of the files run in, the name it set stays.
+struct CNamesEarly {
+    CNamesEarly() { AfxSetAppName("EarlyName"); }
+} g_namesEarly;
 }  // namespace
+
+TEST(MessageBoxTest, TheNameSetByAStaticObjectIsKept) {
+    EXPECT_EQ(CString(AfxGetAppName()), "EarlyName");
+    AfxSetAppName(nullptr);
+}
 
 TEST(MessageBoxTest, ForwardsToTheInstalledHandlerWithTheProgramsTitle) {
     CRecordingHandler h;
