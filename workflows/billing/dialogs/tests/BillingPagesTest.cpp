@@ -205,6 +205,9 @@ TEST_F(BillingPages, HistoryCommandsDeleteMarkPaidAndOpenTheDetail) {
     ASSERT_EQ(Ui().PopupMenus().back().size(), 3u);
     EXPECT_EQ(Ui().PopupMenus().back()[0], "詳細");
     EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
+    // What the forced receipt collected is owed at once.
+    ASSERT_EQ(cust.Demand.remittances.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.remittances[0]->Val, 10000);
 
     // The detail dialog edits lines at once; the header waits for OK.
     Ui().OnDialog(CBillMonthDlg::IDD, [](CDialogDriver& d) {
