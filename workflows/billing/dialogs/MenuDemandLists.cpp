@@ -14,9 +14,9 @@
 
 namespace {
 
-const CGridColumn kReceiptColumns[5] = {{"入金日", 1300, kAlignCentre}, {"入金額", 1300, kAlignRight},
-                                        {"方法", 800, kAlignCentre},    {"伝票番号", 1800, kAlignLeft},
-                                        {"備考", 3500, kAlignLeft}};
+const CGridColumn kReceiptColumns[6] = {{"伝票番号", 1500, kAlignCentre}, {"摘要", 2000, kAlignCentre},
+                                        {"入金日", 2000, kAlignCentre},   {"入金方法", 1500, kAlignCentre},
+                                        {"入金額", 1500, kAlignRight},    {"備考", 3500, kAlignLeft}};
 const CGridColumn kSendColumns[5] = {{"対象月", 1300, kAlignCentre}, {"送金先", 2500, kAlignLeft},
                                      {"金額", 1300, kAlignRight},    {"振込手数料", 1300, kAlignRight},
                                      {"状態", 1000, kAlignCentre}};
@@ -34,7 +34,12 @@ const char* MethodText(BYTE m) { return m == 0 ? "持参" : m == 1 ? "振込" : 
 }  // namespace
 
 void RegisterMenuDemandListsResources() {
-    RegisterListTemplate(CMenuDemandReceipt::IDD);
+    AfxRegisterDialogTemplate(CDialogTemplate(CMenuDemandReceipt::IDD, "", 292, 221, WS_CHILD)
+                                  .PushButton(CMenuDemandReceipt::IDC_CANCEL_RECEIPT, "入金を取り消す", 4, 4, 70, 14)
+                                  .ListCtrl(CBillingListPage::IDC_GRID, 4, 22, 284, 195,
+                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+                                  .PushButton(IDOK, "OK", 0, 0, 1, 1)
+                                  .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
     RegisterListTemplate(CMenuDemandSend::IDD);
 }
 
@@ -85,32 +90,49 @@ void CBillingListPage::OnSize(UINT, int, int) {
 
 // ---- CMenuDemandReceipt ----
 
+BEGIN_MESSAGE_MAP(CMenuDemandReceipt, CBillingListPage)
+    ON_BN_CLICKED(CMenuDemandReceipt::IDC_CANCEL_RECEIPT, &CMenuDemandReceipt::OnCancelReceipt)
+END_MESSAGE_MAP()
+
 CMenuDemandReceipt::CMenuDemandReceipt(CBillingTabHost* host) : CBillingListPage(IDD, host) {}
+
+INT_PTR CMenuDemandReceipt::ReceiptOfRow(int row) const {
+    if (!m_pCust || row < 1 || row > m_pCust->Demand.receipts.GetSize()) return -1;
+    return m_pCust->Demand.receipts.GetSize() - row;
+}
 
 void CMenuDemandReceipt::FillGrid() {
     if (!m_pCust || !m_grid.m_hWnd) return;
     const auto& receipts = m_pCust->Demand.receipts;
-    SetupGridColumns(m_grid, kReceiptColumns, 5, (int)receipts.GetSize() + 1);
-    for (INT_PTR i = 0; i < receipts.GetSize(); ++i) {
-        const CObvention& r = *receipts[i];
-        const int row = (int)i + 1;
-        SetGridCell(m_grid, row, 0, FormatDate(r.Date), kAlignCentre, RGB(255, 255, 255));
-        SetGridCell(m_grid, row, 1, FormatAmountInt(r.Val), kAlignRight, RGB(255, 255, 255));
-        SetGridCell(m_grid, row, 2, MethodText(r.Method), kAlignCentre, RGB(255, 255, 255));
-        SetGridCell(m_grid, row, 3, r.Number, kAlignLeft, RGB(255, 255, 255));
-        SetGridCell(m_grid, row, 4, r.Comment, kAlignLeft, RGB(255, 255, 255));
+    SetupGridColumns(m_grid, kReceiptColumns, 6, (int)receipts.GetSize() + 1);
+    for (int row = 1; row <= receipts.GetSize(); ++row) {
+        const CObvention& r = *receipts[ReceiptOfRow(row)];
+        for (int c = 0; c < 6; ++c) {
+            const CString text = c == 0   ? r.Number
+                                 : c == 1 ? r.Name
+                                 : c == 2 ? FormatDate(r.Date)
+                                 : c == 3 ? CString(MethodText(r.Method))
+                                 : c == 4 ? FormatAmountInt(r.Val)
+                                          : r.Comment;
+            SetGridCell(m_grid, row, c, text, kReceiptColumns[c].align, RGB(255, 255, 255));
+        }
     }
     m_grid.Invalidate();
 }
 
-void CMenuDemandReceipt::OnRowDoubleClick(int row) {
-    if (!m_pCust || row < 1 || row > m_pCust->Demand.receipts.GetSize()) return;
-    const CObvention& r = *m_pCust->Demand.receipts[row - 1];
+void CMenuDemandReceipt::OnCancelReceipt() {
+    const INT_PTR index = ReceiptOfRow(m_grid.GetSelRow());
+    if (index < 0) return;
+    const CObvention& r = *m_pCust->Demand.receipts[index];
     CString q;
-    q.Format("%sの入金%s円を取り消しますか？", FormatDate(r.Date).GetString(), FormatAmountInt(r.Val).GetString());
+    q.Format("%sを削除してもよろしいですか？", r.Name.GetString());
     if (AfxMessageBox(q, MB_YESNO) != IDYES) return;
-    if (CancelReceipt(*m_pCust, row - 1)) m_pCust->SetModified();
-    RefreshLater();
+    CString log;
+    log.Format("[入金取消]伝票番号%s 金額%s円", r.Number.GetString(), FormatAmountInt(r.Val).GetString());
+    if (CancelReceipt(*m_pCust, index)) m_pCust->AddLogLine(log);
+    // The row now shows another receipt: a second click must not take that one back unseen.
+    m_grid.SetSelRow(0);
+    FillGrid();
 }
 
 // ---- CMenuDemandSend ----

@@ -93,13 +93,18 @@ private:
     std::vector<INT_PTR> m_rowMap;
 };
 
-// The receipts; a double click offers to take one back.
+// The receipts, newest first; the selected one can be taken back.
 class CMenuDemandReceipt : public CBillingListPage {
 public:
-    enum { IDD = 365 };
+    enum { IDD = 365, IDC_CANCEL_RECEIPT = 1078 };
     explicit CMenuDemandReceipt(CBillingTabHost* host);
     void FillGrid() override;
-    void OnRowDoubleClick(int row) override;
+    // The receipt a grid row shows, -1 for none.
+    INT_PTR ReceiptOfRow(int row) const;
+    afx_msg void OnCancelReceipt();
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };
 
 // The remittances by month and creditor; a double click flips one between sent and not sent.
