@@ -94,7 +94,7 @@ protected:
     // An extended debtor billed 20,000 a month for a creditor from March 2024, nothing collected yet.
     CCust& Billed(const char* name, const char* number, const char* creditor, const char* accountNumber) {
         CCust& c = Debtor(name, number, creditor, accountNumber, "月末", 20000, 440);
-        c.Demand.remittances.RemoveAll();
+        c.Demand.remittances.DeleteAll();
         c.Demand.plans[0]->monthFlags.SetAt(0, 0);
         c.Demand.plans[0]->state = CHensaiPlan::stateSettled;
         c.Demand.plans[0]->remittedByOffice = 1;
