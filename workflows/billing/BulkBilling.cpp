@@ -98,6 +98,8 @@ int QuickReceipt(CCust& cust, const CDate& month, const CDate& receiptDate, BYTE
     const char* text = method == CObvention::kBroughtIn ? "持参" : method == CObvention::kTransfer ? "振込" : "その他";
     PostReceipt(cust, receiptDate, (int)sum, method, text, "");
     cust.AddLogLine("入金処理を行った");
+    // What the receipt collected is owed to the creditors now: the bulk remittances list it.
+    BuildRemittances(cust);
     return (int)sum;
 }
 

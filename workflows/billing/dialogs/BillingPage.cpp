@@ -1,6 +1,7 @@
 #include "workflows/billing/dialogs/BillingPage.h"
 
 #include "controls/FlxGrid.h"
+#include "gui/DC.h"
 #include "model/Cust.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "workflows/common/CommonPage.h"
@@ -51,3 +52,15 @@ void RequestBillingDocument(CCust& cust, const char* category, const char* title
     r.creditorFlag = creditorFlag;
     HistoryDocuments().CreateCaseDocument(cust, r);
 }
+
+void CLegendSwatch::OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, colour);
+    dc.Draw3dRect(&r, 0, 0);
+}
+
+BEGIN_MESSAGE_MAP(CLegendSwatch, CStatic)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()

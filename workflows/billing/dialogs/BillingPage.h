@@ -3,12 +3,23 @@
 
 #include <vector>
 
+#include "gui/Controls.h"
 #include "workflows/common/WorkflowTabHost.h"
 
 using CBillingTabHost = CWorkflowTabHost;
 using CBillingTabPage = CWorkflowTabPage;
 
 class CFlxGrid;
+
+// One swatch of a page's colour legend: the colour a grid cell or row is painted in.
+class CLegendSwatch : public CStatic {
+public:
+    COLORREF colour = 0xFFFFFF;
+    afx_msg void OnPaint();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
 
 // Header cells of a grid: titles centred, widths in twips.
 struct CGridColumn {

@@ -164,7 +164,10 @@ void CKeshikomiDlg::OnExecute() {
     targets.post = [this, today](size_t debtor, int amount) {
         CCust* cust = debtor < m_debtors.size() ? m_debtors[debtor] : nullptr;
         if (!cust) return false;
-        return ChangeCaseUnderLock(*cust, [today, amount](CCust& c) { PostReceipt(c, today, amount, 1, CString(), CString()); });
+        return ChangeCaseUnderLock(*cust, [today, amount](CCust& c) {
+            PostReceipt(c, today, amount, 1, CString(), CString());
+            BuildRemittances(c);
+        });
     };
     ReconcileDeposits(m_records, targets);
     CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();

@@ -362,7 +362,7 @@ void CMenuDemandDemand::OnMarkPaid() {
         AfxMessageBox("修正するﾃﾞｰﾀを選択してください");
         return;
     }
-    MarkInvoicesPaid(*m_pCust, indexes);
+    if (MarkInvoicesPaid(*m_pCust, indexes) > 0) BuildRemittances(*m_pCust);
     FillHistoryList();
     FillCurrentBill();
 }

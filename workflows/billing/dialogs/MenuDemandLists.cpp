@@ -1,6 +1,9 @@
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
@@ -10,32 +13,41 @@
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/common/CommonPage.h"
+#include "workflows/settlement/dialogs/PlanCellEditors.h"
 
 namespace {
 
-const CGridColumn kReceiptColumns[5] = {{"入金日", 1300, kAlignCentre}, {"入金額", 1300, kAlignRight},
-                                        {"方法", 800, kAlignCentre},    {"伝票番号", 1800, kAlignLeft},
-                                        {"備考", 3500, kAlignLeft}};
-const CGridColumn kSendColumns[5] = {{"対象月", 1300, kAlignCentre}, {"送金先", 2500, kAlignLeft},
-                                     {"金額", 1300, kAlignRight},    {"振込手数料", 1300, kAlignRight},
-                                     {"状態", 1000, kAlignCentre}};
-
-void RegisterListTemplate(UINT id) {
-    AfxRegisterDialogTemplate(CDialogTemplate(id, "", 292, 221, WS_CHILD)
-                                  .ListCtrl(CBillingListPage::IDC_GRID, 4, 4, 284, 213,
-                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
-                                  .PushButton(IDOK, "OK", 0, 0, 1, 1)
-                                  .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
-}
+const CGridColumn kReceiptColumns[6] = {{"伝票番号", 1500, kAlignCentre}, {"摘要", 2000, kAlignCentre},
+                                        {"入金日", 2000, kAlignCentre},   {"入金方法", 1500, kAlignCentre},
+                                        {"入金額", 1500, kAlignRight},    {"備考", 3500, kAlignLeft}};
+// The remittance table's colours.
+constexpr COLORREF kHeadTotal = RGB(255, 255, 179), kHeadOther = RGB(183, 255, 183), kWhite = RGB(255, 255, 255),
+                   kSent = RGB(202, 202, 202);
+constexpr UINT kLabelTwips = 1500, kAmountTwips = 1300;
 
 const char* MethodText(BYTE m) { return m == 0 ? "持参" : m == 1 ? "振込" : "その他"; }
 
 }  // namespace
 
 void RegisterMenuDemandListsResources() {
-    RegisterListTemplate(CMenuDemandReceipt::IDD);
-    RegisterListTemplate(CMenuDemandSend::IDD);
+    AfxRegisterDialogTemplate(CDialogTemplate(CMenuDemandReceipt::IDD, "", 292, 221, WS_CHILD)
+                                  .PushButton(CMenuDemandReceipt::IDC_CANCEL_RECEIPT, "入金を取り消す", 4, 4, 70, 14)
+                                  .ListCtrl(CBillingListPage::IDC_GRID, 4, 22, 284, 195,
+                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+                                  .PushButton(IDOK, "OK", 0, 0, 1, 1)
+                                  .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
+    AfxRegisterDialogTemplate(CDialogTemplate(CMenuDemandSend::IDD, "", 292, 221, WS_CHILD)
+                                  .Custom(CMenuDemandSend::IDC_LEGEND_UNSENT, 4, 6, 8, 8)
+                                  .LText(-1, "未送金", 14, 6, 30, 8)
+                                  .Custom(CMenuDemandSend::IDC_LEGEND_SENT, 48, 6, 8, 8)
+                                  .LText(-1, "送金済", 58, 6, 30, 8)
+                                  .LText(-1, "※ ダブルクリックで状態変更可能", 100, 6, 180, 8)
+                                  .ListCtrl(CBillingListPage::IDC_GRID, 4, 18, 284, 199,
+                                            LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
+                                  .PushButton(IDOK, "OK", 0, 0, 1, 1)
+                                  .PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1));
 }
 
 // ---- CBillingListPage ----
@@ -65,8 +77,7 @@ BOOL CBillingListPage::OnInitDialog() {
 
 void CBillingListPage::OnGridDblClk(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
-    const int row = m_grid.GetSelRow();
-    if (row >= 1 && row < m_grid.rows) OnRowDoubleClick(row);
+    OnCellDoubleClick(m_grid.GetSelRow(), m_grid.GetSelCol());
 }
 
 void CBillingListPage::OnTimer(UINT_PTR id) {
@@ -85,58 +96,215 @@ void CBillingListPage::OnSize(UINT, int, int) {
 
 // ---- CMenuDemandReceipt ----
 
+BEGIN_MESSAGE_MAP(CMenuDemandReceipt, CBillingListPage)
+    ON_BN_CLICKED(CMenuDemandReceipt::IDC_CANCEL_RECEIPT, &CMenuDemandReceipt::OnCancelReceipt)
+END_MESSAGE_MAP()
+
 CMenuDemandReceipt::CMenuDemandReceipt(CBillingTabHost* host) : CBillingListPage(IDD, host) {}
+
+INT_PTR CMenuDemandReceipt::ReceiptOfRow(int row) const {
+    if (!m_pCust || row < 1 || row > m_pCust->Demand.receipts.GetSize()) return -1;
+    return m_pCust->Demand.receipts.GetSize() - row;
+}
 
 void CMenuDemandReceipt::FillGrid() {
     if (!m_pCust || !m_grid.m_hWnd) return;
     const auto& receipts = m_pCust->Demand.receipts;
-    SetupGridColumns(m_grid, kReceiptColumns, 5, (int)receipts.GetSize() + 1);
-    for (INT_PTR i = 0; i < receipts.GetSize(); ++i) {
-        const CObvention& r = *receipts[i];
-        const int row = (int)i + 1;
-        SetGridCell(m_grid, row, 0, FormatDate(r.Date), kAlignCentre, RGB(255, 255, 255));
-        SetGridCell(m_grid, row, 1, FormatAmountInt(r.Val), kAlignRight, RGB(255, 255, 255));
-        SetGridCell(m_grid, row, 2, MethodText(r.Method), kAlignCentre, RGB(255, 255, 255));
-        SetGridCell(m_grid, row, 3, r.Number, kAlignLeft, RGB(255, 255, 255));
-        SetGridCell(m_grid, row, 4, r.Comment, kAlignLeft, RGB(255, 255, 255));
+    SetupGridColumns(m_grid, kReceiptColumns, 6, (int)receipts.GetSize() + 1);
+    for (int row = 1; row <= receipts.GetSize(); ++row) {
+        const CObvention& r = *receipts[ReceiptOfRow(row)];
+        for (int c = 0; c < 6; ++c) {
+            const CString text = c == 0   ? r.Number
+                                 : c == 1 ? r.Name
+                                 : c == 2 ? FormatDate(r.Date)
+                                 : c == 3 ? CString(MethodText(r.Method))
+                                 : c == 4 ? FormatAmountInt(r.Val)
+                                          : r.Comment;
+            SetGridCell(m_grid, row, c, text, kReceiptColumns[c].align, RGB(255, 255, 255));
+        }
     }
     m_grid.Invalidate();
 }
 
-void CMenuDemandReceipt::OnRowDoubleClick(int row) {
-    if (!m_pCust || row < 1 || row > m_pCust->Demand.receipts.GetSize()) return;
-    const CObvention& r = *m_pCust->Demand.receipts[row - 1];
+void CMenuDemandReceipt::OnCancelReceipt() {
+    const INT_PTR index = ReceiptOfRow(m_grid.GetSelRow());
+    if (index < 0) return;
+    const CObvention& r = *m_pCust->Demand.receipts[index];
     CString q;
-    q.Format("%sの入金%s円を取り消しますか？", FormatDate(r.Date).GetString(), FormatAmountInt(r.Val).GetString());
+    q.Format("%sを削除してもよろしいですか？", r.Name.GetString());
     if (AfxMessageBox(q, MB_YESNO) != IDYES) return;
-    if (CancelReceipt(*m_pCust, row - 1)) m_pCust->SetModified();
-    RefreshLater();
+    CString log;
+    log.Format("[入金取消]伝票番号%s 金額%s円", r.Number.GetString(), FormatAmountInt(r.Val).GetString());
+    if (CancelReceipt(*m_pCust, index)) m_pCust->AddLogLine(log);
+    // The row now shows another receipt: a second click must not take that one back unseen.
+    m_grid.SetSelRow(0);
+    FillGrid();
 }
 
 // ---- CMenuDemandSend ----
 
 CMenuDemandSend::CMenuDemandSend(CBillingTabHost* host) : CBillingListPage(IDD, host) {}
 
+void CMenuDemandSend::DoDataExchange(CDataExchange* pDX) {
+    CBillingListPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LEGEND_UNSENT, m_legend[0]);
+    DDX_Control(pDX, IDC_LEGEND_SENT, m_legend[1]);
+}
+
+BOOL CMenuDemandSend::OnInitDialog() {
+    // The months collected since the page was last shown become remittances before the table is laid out.
+    if (m_pHost) m_pCust = m_pHost->GetCase();
+    if (m_pCust) BuildRemittances(*m_pCust);
+    m_legend[0].colour = kWhite;
+    m_legend[1].colour = kSent;
+    return CBillingListPage::OnInitDialog();
+}
+
+const CHensaiPlan* CMenuDemandSend::PlanOfColumn(int col) const {
+    const INT_PTR i = col - kFirstPlanCol;
+    if (!m_pCust || i < 0 || i >= m_pCust->Demand.plans.GetSize()) return nullptr;
+    return m_pCust->Demand.plans[i];
+}
+
 void CMenuDemandSend::FillGrid() {
+    LayOut();
+    FillValues();
+}
+
+void CMenuDemandSend::LayOut() {
     if (!m_pCust || !m_grid.m_hWnd) return;
+    CWaitCursor wait;
+    m_grid.SetRedraw(FALSE);
     const auto& list = m_pCust->Demand.remittances;
-    SetupGridColumns(m_grid, kSendColumns, 5, (int)list.GetSize() + 1);
+    int first = INT_MAX, last = INT_MIN;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        const CSendPlan& s = *list[i];
-        const int row = (int)i + 1;
-        const COLORREF back = s.IsSent() ? RGB(178, 178, 178) : RGB(255, 255, 255);
-        SetGridCell(m_grid, row, 0, FormatDate(s.planMonth, 1), kAlignCentre, back);
-        SetGridCell(m_grid, row, 1, GetPlanPayeeName(*m_pCust, s.claimId), kAlignLeft, back);
-        SetGridCell(m_grid, row, 2, FormatAmountInt(s.Val), kAlignRight, back);
-        SetGridCell(m_grid, row, 3, FormatAmountInt(s.Fee), kAlignRight, back);
-        SetGridCell(m_grid, row, 4, s.IsSent() ? "送金済" : "未送金", kAlignCentre, back);
+        if (!list[i]) continue;
+        const int ym = list[i]->planMonth.year * 12 + list[i]->planMonth.month - 1;
+        first = std::min(first, ym);
+        last = std::max(last, ym);
     }
+    if (first > last) {
+        const CDate today = TodayDate();
+        m_firstMonth = today.year * 12 + today.month - 1;
+        m_months = 0;
+    } else {
+        m_firstMonth = first;
+        m_months = last - first + 1;
+    }
+    const int plans = (int)m_pCust->Demand.plans.GetSize();
+    m_grid.SetCols(kFirstPlanCol + plans);
+    m_grid.SetRows(kFirstMonthRow + m_months);
+    m_grid.SetColWidth(0, kLabelTwips);
+    for (int c = 1; c < m_grid.cols; ++c) m_grid.SetColWidth(c, kAmountTwips);
+    for (int r = 0; r < m_grid.rows; ++r) {
+        for (int c = 0; c < m_grid.cols; ++c) {
+            COLORREF back = kWhite;
+            if (r < kFirstMonthRow) back = c == kColTotal ? kHeadTotal : kHeadOther;
+            else if (c == 0) back = kHeadOther;
+            SetGridCell(m_grid, r, c, "", kAlignCentre, back);
+        }
+    }
+    m_grid.SetBkColor(RGB(128, 128, 128));
+    m_grid.SetRedraw(TRUE);
+}
+
+void CMenuDemandSend::FillValues() {
+    if (!m_pCust || !m_grid.m_hWnd || m_grid.cols < kFirstPlanCol) return;
+    CWaitCursor wait;
+    m_grid.SetRedraw(FALSE);
+    auto put = [this](int r, int c, const CString& text, int align) {
+        m_grid.SetRow(r);
+        m_grid.SetCol(c);
+        m_grid.SetCellAlignment(align);
+        m_grid.SetText(text);
+    };
+    put(0, 0, "債権者名", kAlignCentre);
+    put(0, kColTotal, "合計", kAlignCentre);
+    put(kRowHeld, 0, "預り金", kAlignCentre);
+    put(kRowPayDay, 0, "支払日", kAlignCentre);
+    // A claim with two plans shows in both columns; the totals count its money once.
+    auto firstColumnOf = [this](int claimId) {
+        for (int c = kFirstPlanCol; c < m_grid.cols; ++c)
+            if (PlanOfColumn(c) && PlanOfColumn(c)->claimId == claimId) return c;
+        return -1;
+    };
+    LONGLONG held = 0;
+    for (int c = kFirstPlanCol; c < m_grid.cols; ++c) {
+        const CHensaiPlan* plan = PlanOfColumn(c);
+        if (!plan) continue;
+        const CSaikens* claim = plan->claimId != 0 ? m_pCust->FindSaikensById(plan->claimId) : nullptr;
+        put(0, c, plan->claimId == 0 ? CString("報酬") : claim ? claim->credit.shortName : CString("不明"), kAlignLeft);
+        const CCreditAccount* account = FindCreditAccount(*m_pCust, plan->claimId);
+        const int amount = account ? account->collectedAmount : 0;
+        if (firstColumnOf(plan->claimId) == c) held += amount;
+        put(kRowHeld, c, FormatAmountInt(amount), kAlignRight);
+        put(kRowPayDay, c, claim ? claim->payDay : CString(), kAlignCentre);
+    }
+    put(kRowHeld, kColTotal, FormatAmountInt(ClampToInt(held)), kAlignRight);
+    for (int i = 0; i < m_months; ++i) {
+        const int row = kFirstMonthRow + i, year = (m_firstMonth + i) / 12, month = (m_firstMonth + i) % 12 + 1;
+        CString label;
+        label.Format("%s年%2d月分", FormatEraYear(year).GetString(), month);
+        put(row, 0, label, kAlignCentre);
+        LONGLONG sum = 0;
+        for (int c = kFirstPlanCol; c < m_grid.cols; ++c) {
+            const CHensaiPlan* plan = PlanOfColumn(c);
+            const CSendPlan* r = plan ? m_pCust->FindRemittance(plan->claimId, year, month) : nullptr;
+            if (r && firstColumnOf(plan->claimId) == c) sum += r->Val;
+            put(row, c, r ? FormatAmountInt(r->Val) : CString(), kAlignRight);
+            m_grid.SetCellBackColor(r && r->IsSent() ? kSent : kWhite);
+        }
+        put(row, kColTotal, FormatAmountInt(ClampToInt(sum)), kAlignRight);
+    }
+    m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
 }
 
-void CMenuDemandSend::OnRowDoubleClick(int row) {
-    if (!m_pCust || row < 1 || row > m_pCust->Demand.remittances.GetSize()) return;
-    const CSendPlan& s = *m_pCust->Demand.remittances[row - 1];
-    if (FlipRemittance(*m_pCust, s.claimId, s.planMonth.year, s.planMonth.month, TodayDate())) m_pCust->SetModified();
-    RefreshLater();
+void CMenuDemandSend::OnCellDoubleClick(int row, int col) {
+    OnCell(row, col, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+}
+
+void CMenuDemandSend::OnCell(int row, int col, bool ctrl) {
+    if (!m_pCust || row < 1 || row >= m_grid.rows || col < 0 || col >= m_grid.cols) return;
+    const CHensaiPlan* plan = PlanOfColumn(col);
+    if (row == kRowHeld && plan && ctrl) {
+        RebuildClaimRemittances(*m_pCust, plan->claimId);
+        LayOut();
+    } else if (row == kRowHeld && plan && col > kFirstPlanCol) {
+        CorrectHeld(plan->claimId);
+    } else if (row == kRowPayDay && plan) {
+        EditSettings(plan->claimId);
+    } else if (row >= kFirstMonthRow && (col == 0 || plan)) {
+        const int ym = m_firstMonth + row - kFirstMonthRow;
+        if (col == 0)
+            FlipRemittanceMonth(*m_pCust, ym / 12, ym % 12 + 1, TodayDate());
+        else
+            FlipRemittance(*m_pCust, plan->claimId, ym / 12, ym % 12 + 1, TodayDate());
+    } else {
+        return;
+    }
+    FillValues();
+}
+
+void CMenuDemandSend::CorrectHeld(int claimId) {
+    const CCreditAccount* account = FindCreditAccount(*m_pCust, claimId);
+    const int amount = account ? account->collectedAmount : 0;
+    CRepayMonth dlg(this);
+    dlg.m_strTitle = "預り金の変更";
+    dlg.m_strPrompt = "正しい預り金を入力してください。";
+    dlg.m_strNewLabel = "新しい預り額：";
+    dlg.m_strCurrent = FormatAmountInt(amount);
+    dlg.m_strNew = dlg.m_strCurrent;
+    if (dlg.DoModal() != IDOK) return;
+    const double value = ParseDecimal(dlg.m_strNew);
+    // A figure beyond what the case can hold leaves the amount as it was.
+    if (!(value > (double)INT_MIN - 1 && value < (double)INT_MAX + 1)) return;
+    CorrectCollected(*m_pCust, claimId, (int)value);
+}
+
+void CMenuDemandSend::EditSettings(int claimId) {
+    if (claimId == 0) return;
+    CHensaiPlan* settlement = m_pCust->FindHensaiPlanById(claimId);
+    CSaikens* claim = m_pCust->FindSaikensById(claimId);
+    if (settlement && claim) EditRemitInfo(*m_pCust, *settlement, *claim, this);
 }

@@ -20,6 +20,10 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     virtual void OnRowDoubleClick(int) {}
+    // Row 0 is the header; the default acts on rows below it.
+    virtual void OnCellDoubleClick(int row, int) {
+        if (row >= 1 && row < m_grid.rows) OnRowDoubleClick(row);
+    }
     afx_msg void OnGridDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -93,20 +97,49 @@ private:
     std::vector<INT_PTR> m_rowMap;
 };
 
-// The receipts; a double click offers to take one back.
+// The receipts, newest first; the selected one can be taken back.
 class CMenuDemandReceipt : public CBillingListPage {
 public:
-    enum { IDD = 365 };
+    enum { IDD = 365, IDC_CANCEL_RECEIPT = 1078 };
     explicit CMenuDemandReceipt(CBillingTabHost* host);
     void FillGrid() override;
-    void OnRowDoubleClick(int row) override;
+    // The receipt a grid row shows, -1 for none.
+    INT_PTR ReceiptOfRow(int row) const;
+    afx_msg void OnCancelReceipt();
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };
 
-// The remittances by month and creditor; a double click flips one between sent and not sent.
+// The remittances owed to each creditor (and the office's fee) month by month, built when the page
+// opens. A double-click marks one sent or not sent, or a whole month; on the 預り金 row it corrects
+// the amount held (with Ctrl: rebuilds the creditor's remittances); on the 支払日 row it opens the
+// creditor's remittance settings.
 class CMenuDemandSend : public CBillingListPage {
 public:
-    enum { IDD = 366 };
+    enum { IDD = 366, IDC_LEGEND_UNSENT = 1361, IDC_LEGEND_SENT = 1365 };
+    enum { kRowHeld = 1, kRowPayDay = 2, kFirstMonthRow = 3, kColTotal = 1, kFirstPlanCol = 2 };
     explicit CMenuDemandSend(CBillingTabHost* host);
     void FillGrid() override;
-    void OnRowDoubleClick(int row) override;
+    // The month range and the table's shape, then the values.
+    void LayOut();
+    void FillValues();
+    // What a double-click on the cell does.
+    void OnCell(int row, int col, bool ctrl);
+    // Year * 12 + month - 1 of the first month row.
+    int FirstMonth() const { return m_firstMonth; }
+    int MonthRows() const { return m_months; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnCellDoubleClick(int row, int col) override;
+
+private:
+    const CHensaiPlan* PlanOfColumn(int col) const;
+    void CorrectHeld(int claimId);
+    void EditSettings(int claimId);
+    CLegendSwatch m_legend[2];
+    int m_firstMonth = 0;
+    int m_months = 0;
 };

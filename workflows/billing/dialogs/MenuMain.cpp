@@ -329,18 +329,6 @@ void CMenuPage1::OnSize(UINT, int, int) {
     m_grid.FitLastColumn(m_grid.GetViewWidth());
 }
 
-void CLegendSwatch::OnPaint() {
-    CPaintDC dc(this);
-    CRect r;
-    GetClientRect(&r);
-    dc.FillSolidRect(&r, colour);
-    dc.Draw3dRect(&r, 0, 0);
-}
-
-BEGIN_MESSAGE_MAP(CLegendSwatch, CStatic)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
-
 // ---- CPaymentDone ----
 
 CPaymentDone::CPaymentDone(CWnd* parent) : CDialog(IDD, parent) {}

@@ -11,19 +11,10 @@
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 #include "model/Date.h"
+#include "workflows/billing/dialogs/BillingPage.h"
 
 class CCust;
 class CMenuMain;
-
-// One swatch of the invoices page's colour legend.
-class CLegendSwatch : public CStatic {
-public:
-    COLORREF colour = 0xFFFFFF;
-    afx_msg void OnPaint();
-
-protected:
-    DECLARE_MESSAGE_MAP()
-};
 
 class CMenuPage1 : public CDialog {
 public:

@@ -102,4 +102,23 @@ TEST_F(BulkBillingTest, QuickReceiptAndMarks) {
     EXPECT_FALSE(MarkMonthIssued(plain, CDate(2024, 2, 1), CDate(2024, 3, 15), counter));
 }
 
+// A quick receipt owes the creditors what it collected at once, as a receipt on the case's own page does.
+TEST_F(BulkBillingTest, QuickReceiptBuildsTheRemittancesItMakesDue) {
+    cust.Demand.extendedBilling = 1;
+    Claim(1, "甲社", 440);
+    Plan(1, 2024, 1, {20000, 20000});
+    Plan(0, 2024, 1, {5000, 5000});
+    Bill(2024, 1);
+    EXPECT_EQ(QuickReceipt(cust, CDate(2024, 1, 1), CDate(2024, 1, 25), CObvention::kTransfer, counter), 25440);
+    const auto& list = cust.Demand.remittances;
+    ASSERT_EQ(list.GetSize(), 2);
+    EXPECT_EQ(list[0]->claimId, 1);
+    EXPECT_EQ(list[0]->Val, 20000);
+    EXPECT_EQ(list[0]->Fee, 440);
+    EXPECT_FALSE(list[0]->IsSent());
+    EXPECT_EQ(list[1]->claimId, 0);
+    EXPECT_EQ(list[1]->Val, 5000);
+    EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, 0);
+}
+
 }  // namespace

@@ -205,6 +205,9 @@ TEST_F(BillingPages, HistoryCommandsDeleteMarkPaidAndOpenTheDetail) {
     ASSERT_EQ(Ui().PopupMenus().back().size(), 3u);
     EXPECT_EQ(Ui().PopupMenus().back()[0], "詳細");
     EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
+    // What the forced receipt collected is owed at once.
+    ASSERT_EQ(cust.Demand.remittances.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.remittances[0]->Val, 10000);
 
     // The detail dialog edits lines at once; the header waits for OK.
     Ui().OnDialog(CBillMonthDlg::IDD, [](CDialogDriver& d) {
@@ -232,6 +235,64 @@ TEST_F(BillingPages, HistoryCommandsDeleteMarkPaidAndOpenTheDetail) {
     ASSERT_EQ(cust.Demand.bills.GetSize(), 1);
     EXPECT_EQ(Ui().MessageBoxes().back().text, name + "を削除してもよろしいですか？");
     EXPECT_EQ(cust.Demand.plans[0]->monthFlags[1] & 1, 0);
+}
+
+TEST_F(BillingPages, ReceiptPageListsNewestFirstAndTakesTheSelectedOneBack) {
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    {
+        CAppInvoiceCounter counter;
+        for (int m : {1, 2}) ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 3, 1), CDate(2024, m, 1), counter), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2024, 2, 20), 20000, CObvention::kTransfer, "まとめて", ""), 1);
+        ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 10), 10000, CObvention::kBroughtIn, "", ""), 1);
+    }
+    const CString both = cust.Demand.receipts[0]->Name;
+    ASSERT_EQ(cust.Demand.receipts[0]->Number, "00000001,00000002");
+    CMenuDemandReceipt& page = Open<CMenuDemandReceipt>(3);
+    CFlxGrid& g = page.Grid();
+    ASSERT_EQ(g.rows, 3);
+    std::vector<CString> header, newest, older;
+    for (int c = 0; c < g.cols; ++c) {
+        header.push_back(Cell(g, 0, c));
+        newest.push_back(Cell(g, 1, c));
+        older.push_back(Cell(g, 2, c));
+    }
+    EXPECT_EQ(header, (std::vector<CString>{"伝票番号", "摘要", "入金日", "入金方法", "入金額", "備考"}));
+    EXPECT_EQ(newest, (std::vector<CString>{"00000003", cust.Demand.bills[2]->Name, FormatDate(CDate(2024, 3, 10)),
+                                            "持参", "10,000", ""}));
+    EXPECT_EQ(older, (std::vector<CString>{"00000001,00000002", both, FormatDate(CDate(2024, 2, 20)), "振込",
+                                           "20,000", "まとめて"}));
+
+    // Nothing selected: nothing asked.
+    g.SetSelRow(0);
+    CDialogDriver(page).Click(CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+
+    g.SetSelRow(2);
+    Ui().AnswerMessageBox(IDNO);
+    CDialogDriver(page).Click(CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
+    EXPECT_EQ(Ui().LastMessageBoxText(), both + "を削除してもよろしいですか？");
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 2);
+
+    g.SetSelRow(2);
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
+    ASSERT_EQ(cust.Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.receipts[0]->Number, "00000003");
+    // Both invoices the receipt paid are open again; the later one stays paid.
+    EXPECT_FALSE(cust.Demand.bills[0]->IsPaid());
+    EXPECT_FALSE(cust.Demand.bills[1]->IsPaid());
+    EXPECT_TRUE(cust.Demand.bills[2]->IsPaid());
+    EXPECT_NE(cust.caseLog.Find("[入金取消]伝票番号00000001,00000002 金額20,000円"), -1);
+    EXPECT_TRUE(cust.IsModified());
+    ASSERT_EQ(g.rows, 2);
+    EXPECT_EQ(Cell(g, 1, 0), "00000003");
+    // The row the cancelled receipt stood on is not taken for the next one.
+    const size_t asked = Ui().MessageBoxes().size();
+    CDialogDriver(page).Click(CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
+    EXPECT_EQ(Ui().MessageBoxes().size(), asked);
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 1);
 }
 
 TEST_F(BillingPages, ScheduleGridShowsFeesTotalsAndStates) {

@@ -6,6 +6,7 @@
 
 #include "model/AppServices.h"
 #include "model/Env.h"
+#include "testing/UiInput.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/LedgerDialogs.h"
@@ -124,15 +125,16 @@ TEST_F(BillingMonth, ScheduleInvoiceReceiptRemittanceTransferLedgerAndExport) {
     // April's remittance is flipped to sent on the case's page, and back, and sent again.
     {
         CMenuDemandSend& page = Open<CMenuDemandSend>(4);
-        ASSERT_EQ(page.Grid().rows, 3);
-        page.Grid().SetSelRow(2);
-        CDialogDriver(page).DoubleClickRow(CBillingListPage::IDC_GRID, 1);
-        EXPECT_TRUE(cust.Demand.remittances[1]->IsSent());
-        page.Grid().SetSelRow(2);
-        CDialogDriver(page).DoubleClickRow(CBillingListPage::IDC_GRID, 1);
-        EXPECT_FALSE(cust.Demand.remittances[1]->IsSent());
-        page.Grid().SetSelRow(2);
-        CDialogDriver(page).DoubleClickRow(CBillingListPage::IDC_GRID, 1);
+        // March and April below the 預り金 and 支払日 rows; 甲社 in the first creditor column.
+        ASSERT_EQ(page.Grid().rows, 5);
+        EXPECT_EQ(Cell(page.Grid(), 0, 2), "甲社");
+        CRect april;
+        ASSERT_TRUE(page.Grid().GetSubItemRect(3, 2, LVIR_BOUNDS, april));
+        for (int i = 0; i < 3; ++i) {
+            UiInput::Mouse(&page.Grid(), MouseAction::DoubleClick, april.CenterPoint());
+            CUiDriver::Pump();
+            EXPECT_EQ(cust.Demand.remittances[1]->IsSent(), i != 1) << i;
+        }
     }
     Reread();
     EXPECT_FALSE(cust.Demand.remittances[0]->IsSent());

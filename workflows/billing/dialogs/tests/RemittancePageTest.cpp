@@ -5,6 +5,7 @@
 #include "model/Env.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/TransferFile.h"
+#include "workflows/billing/dialogs/KeshikomiDlg.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
 
@@ -89,6 +90,19 @@ protected:
             d.Click(IDOK);
         });
         dlg.DoModal();
+    }
+    // An extended debtor billed 20,000 a month for a creditor from March 2024, nothing collected yet.
+    CCust& Billed(const char* name, const char* number, const char* creditor, const char* accountNumber) {
+        CCust& c = Debtor(name, number, creditor, accountNumber, "月末", 20000, 440);
+        c.Demand.remittances.DeleteAll();
+        c.Demand.plans[0]->monthFlags.SetAt(0, 0);
+        c.Demand.plans[0]->state = CHensaiPlan::stateSettled;
+        c.Demand.plans[0]->remittedByOffice = 1;
+        c.Demand.plans[0]->amount = 20000;
+        c.Demand.hasFeePlan = 1;
+        c.Demand.PayDay = "末";
+        c.CreditList[0]->transferFee = 440;
+        return c;
     }
     std::vector<CString> GridRows(CFlxGrid& g) {
         std::vector<CString> rows;
@@ -214,4 +228,58 @@ TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {
     EXPECT_EQ(bytes.substr(54, 4), "0402");
     EXPECT_EQ(bytes.substr(122, 1), "2");
     EXPECT_NE(bytes.find("ｶﾌﾞｼｷｶﾞｲｼﾔ"), std::string::npos);
+}
+
+// Money taken in through the bulk window, by its quick receipt or by a bank statement, is owed to
+// the creditor at once: the remittance page lists it and the transfer file pays it.
+TEST_F(RemitPage, QuickReceiptAndReconciledDepositReachTheTransferFile) {
+    CCust& quick = Billed("即時一郎", "1001", "甲社", "7654321");
+    CCust& bank = Billed("消込二郎", "1002", "乙社", "1111111");
+    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
+        change(c);
+        return true;
+    };
+    BillingServices().csvFolder = [this] { return folder.Path(); };
+    {
+        CAppInvoiceCounter counter;
+        ASSERT_NE(CreateMonthlyBill(bank, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+    }
+    const CString statement = folder.Path() + "/statement.csv";
+    WriteBytes(std::string(statement.GetString()),
+               "1,0,03,20240301,20240331,0001,ﾄｳｻﾞｲｷﾞﾝｺｳ\r\n"
+               "2,0001,20240311,20240311,1,11,20440,0,,,,,,0000001002,ｼｮｳｺﾐ ｼﾞﾛｳ,,,,,\r\n"
+               "8,1,20440\r\n9\r\n");
+    const CString path = folder.Path() + "/transfer.txt";
+    CMenuMain dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        auto* invoices = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+        ASSERT_NE(invoices, nullptr);
+        invoices->Grid().SetSelRow(1);
+        Ui().OnDialog(CDateMethod::IDD, [](CDialogDriver& m) { m.Click(IDOK); });
+        CDialogDriver(*invoices).Click(CMenuPage1::IDC_MARK_PAID);
+        Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
+            Ui().AnswerFileDialog(statement);
+            k.Click(CKeshikomiDlg::IDC_LOAD);
+            k.Click(CKeshikomiDlg::IDC_EXECUTE);
+            k.Click(IDOK);
+        });
+        CDialogDriver(*invoices).Click(CMenuPage1::IDC_RECONCILE);
+
+        d.SelectTab(CMenuMain::IDC_TAB, 1);
+        auto* page = dynamic_cast<CMenuPage2*>(dlg.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(GridRows(page->Grid()), (std::vector<CString>{"売上|880", "甲社|20,000", "乙社|20,000"}));
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
+        Ui().AnswerFileDialog(path);
+        CDialogDriver(*page).Click(CMenuPage2::IDC_FILE);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(quick.Demand.receipts.GetSize(), 1);
+    ASSERT_EQ(bank.Demand.receipts.GetSize(), 1);
+    const std::string bytes = ReadBytes(std::string(path.GetString()));
+    ASSERT_EQ(bytes.size(), 5u * 122u);
+    EXPECT_NE(bytes.find("7654321"), std::string::npos);
+    EXPECT_NE(bytes.find("1111111"), std::string::npos);
+    EXPECT_NE(bytes.find("00000200000"), std::string::npos);
 }
