@@ -205,12 +205,17 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
                 r->status = "該当する債務者が見つかりません";
             } else if (matches.size() > 1) {
                 r->status = "複数該当";
-            } else if (!targets.post || !targets.post(matches[0], (int)amount)) {
-                r->status = "ロック中";
             } else {
-                r->status = kDepositPosted;
-                r->done = 0;
-                ++posted;
+                const CDepositPosting result =
+                    targets.post ? targets.post(matches[0], (int)amount) : CDepositPosting::kLocked;
+                if (result == CDepositPosting::kPosted) {
+                    r->status = kDepositPosted;
+                    r->done = 0;
+                    ++posted;
+                } else {
+                    // Left for the next run, which tries it again.
+                    r->status = result == CDepositPosting::kRefused ? "入金を記録できません" : "ロック中";
+                }
             }
         }
     }
