@@ -46,6 +46,25 @@ TEST_F(DepositReconcileTest, ReadsDataRecordsOnceEach) {
     EXPECT_EQ(list.GetSize(), 9);
 }
 
+TEST_F(DepositReconcileTest, RecordsAreTheSameOnlyWhenEveryFieldIs) {
+    const struct {
+        const char* text;
+        int records;
+    } cases[] = {
+        {"2,1,20240301\r\n2,1,20240301\r\n", 1},                     // the same line twice in one file
+        {"2,1,,,,,,,,,,,,,,,,,,a\r\n2,1,,,,,,,,,,,,,,,,,,b\r\n", 2},  // the last field differs
+        {"2,1,ab,c\r\n2,1,a,bc\r\n", 2},                              // the same bytes split otherwise
+        {"2,1,a\r\n2,1,a,\r\n", 1},                                   // a missing field is empty
+        {"2,1,\"a,b\"\r\n2,1,a,b\r\n", 2},                            // a quoted comma is not a split
+    };
+    for (const auto& c : cases) {
+        CRecList<CFbVirtDataRecord> list;
+        CString error;
+        ASSERT_TRUE(ReadDepositStatement(c.text, list, error)) << c.text;
+        EXPECT_EQ(list.GetSize(), c.records) << c.text;
+    }
+}
+
 TEST_F(DepositReconcileTest, ManagementNumbers) {
     struct Case {
         const char* numberId;
