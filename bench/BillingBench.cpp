@@ -1,6 +1,8 @@
-// The bulk window's rows over many debtors and a large bank transfer file.
+// The bulk window's rows over many debtors, a large bank transfer file, and a large deposit
+// statement read and matched to many debtors.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -77,6 +79,53 @@ void BM_TransferFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TransferFile)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A statement of n deposits, every one different, each paid by the debtor of the same number.
+CString Statement(int n) {
+    std::string text = "1,0,03,20240301,20240331,0001,ﾄｳｻﾞｲｷﾞﾝｺｳ\r\n";
+    char line[160];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line, "2,%06d,20240301,20240301,1,11,%d,0,,,,,,000%07d,ﾔﾏﾀﾞ ﾀﾛｳ,ﾄｳｻﾞｲ,ﾎﾝﾃﾝ,,,\r\n",
+                      i + 1, 10000 + i % 5000, i + 1);
+        text += line;
+    }
+    text += "8,0,0\r\n9\r\n";
+    return CString(text.data(), (int)text.size());
+}
+
+void BM_DepositStatementRead(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const CString text = Statement((int)state.range(0));
+    for (auto _ : state) {
+        CRecList<CFbVirtDataRecord> list;
+        CString error;
+        benchmark::DoNotOptimize(ReadDepositStatement(text, list, error));
+        benchmark::DoNotOptimize(list.GetSize());
+    }
+}
+BENCHMARK(BM_DepositStatementRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DepositMatching(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const int n = (int)state.range(0);
+    CRecList<CFbVirtDataRecord> list;
+    CString error;
+    ReadDepositStatement(Statement(n), list, error);
+    CDepositTargets targets;
+    for (int i = 0; i < n; ++i) {
+        CString id;
+        id.Format("%d-%07d", 24, n - i);  // the debtor list in another order than the statement
+        targets.numberIds.push_back(id);
+    }
+    targets.post = [](size_t, int) { return CDepositPosting::kPosted; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) list[i]->status.Empty();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ReconcileDeposits(list, targets));
+    }
+}
+BENCHMARK(BM_DepositMatching)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

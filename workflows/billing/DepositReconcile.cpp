@@ -1,6 +1,10 @@
 #include "workflows/billing/DepositReconcile.h"
 
 #include <climits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "common/TextConvert.h"
 
@@ -68,10 +72,9 @@ LONGLONG LeadingAmount(const CString& text) {
     return v;
 }
 
-// Splits the statement into lines without their ends.
-std::vector<CString> Lines(const CString& text) {
-    std::vector<CString> lines;
-    const std::string& s = text.str();
+// Splits the statement into lines without their ends; the views point into text.
+std::vector<std::string_view> Lines(const std::string& s) {
+    std::vector<std::string_view> lines;
     size_t start = 0;
     while (start < s.size()) {
         size_t end = s.find('\n', start);
@@ -79,7 +82,7 @@ std::vector<CString> Lines(const CString& text) {
         if (end == std::string::npos) end = s.size();
         size_t stop = end;
         if (stop > start && s[stop - 1] == '\r') --stop;
-        lines.emplace_back(s.substr(start, stop - start));
+        lines.emplace_back(s.data() + start, stop - start);
         start = next;
     }
     return lines;
@@ -89,6 +92,16 @@ bool SameRecord(const CFbVirtDataRecord& a, const CFbVirtDataRecord& b) {
     for (int i = 0; i < kFieldCount; ++i)
         if (a.field[i] != b.field[i]) return false;
     return true;
+}
+
+// A hash of all fields, each with its length so that fields split otherwise hash apart.
+size_t RecordHash(const CFbVirtDataRecord& r) {
+    size_t h = 0;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const size_t f = std::hash<std::string_view>()(r.field[i].str()) ^ (size_t)r.field[i].GetLength();
+        h ^= f + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
+    return h;
 }
 
 bool NeedsQuotes(const CString& s) { return s.FindOneOf(",\"\r\n") >= 0; }
@@ -103,16 +116,28 @@ CString KeshikomiField(const CString& s) {
 }  // namespace
 
 bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list, CString& error) {
-    std::vector<CString> lines = Lines(text);
+    const std::vector<std::string_view> lines = Lines(text.str());
+    // The records already listed by hash, looked up rather than walked for every record read.
+    std::unordered_multimap<size_t, const CFbVirtDataRecord*> listed;
+    listed.reserve((size_t)list.GetSize() + lines.size());
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i]) listed.emplace(RecordHash(*list[i]), list[i]);
+    auto isListed = [&listed](const CFbVirtDataRecord& r, size_t hash) {
+        for (auto [at, stop] = listed.equal_range(hash); at != stop; ++at)
+            if (SameRecord(*at->second, r)) return true;
+        return false;
+    };
+    std::vector<CString> fields;
+    fields.reserve(kFieldCount);
     for (size_t li = 0; li < lines.size(); ++li) {
         const size_t firstLine = li;
-        std::vector<CString> fields;
-        const std::string* line = &lines[li].str();
+        fields.clear();
+        const std::string_view* line = &lines[li];
         size_t pos = 0;
         bool more = !line->empty();
         while (more && fields.size() < (size_t)kFieldCount) {
             CString field;
-            if ((*line)[pos] == '"') {
+            if (pos < line->size() && (*line)[pos] == '"') {
                 // A quoted field may hold commas and line ends; a doubled quote stands for one.
                 ++pos;
                 std::string value;
@@ -125,7 +150,7 @@ bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list
                             return false;
                         }
                         value += "\r\n";
-                        line = &lines[li].str();
+                        line = &lines[li];
                         pos = 0;
                         continue;
                     }
@@ -138,26 +163,27 @@ bool ReadDepositStatement(const CString& text, CRecList<CFbVirtDataRecord>& list
                     pos = q + 1;
                     break;
                 }
-                field = value;
+                field = std::move(value);
                 size_t comma = line->find(',', pos);
                 pos = comma == std::string::npos ? line->size() : comma + 1;
                 more = comma != std::string::npos;
             } else {
                 size_t comma = line->find(',', pos);
-                field = line->substr(pos, (comma == std::string::npos ? line->size() : comma) - pos);
+                field = std::string(line->substr(pos, (comma == std::string::npos ? line->size() : comma) - pos));
                 pos = comma == std::string::npos ? line->size() : comma + 1;
                 more = comma != std::string::npos;
             }
-            fields.push_back(field);
+            fields.push_back(std::move(field));
         }
         if (fields.empty() || LeadingAmount(fields[0]) != 2 || TrimBlanks(fields[0]).IsEmpty()) continue;
         auto record = std::make_unique<CFbVirtDataRecord>();
-        for (size_t i = 0; i < fields.size(); ++i) record->field[i] = fields[i];
+        for (size_t i = 0; i < fields.size(); ++i) record->field[i] = std::move(fields[i]);
         record->field[13] = LastChars(TrimBlanks(record->field[13]), kNumberChars);
         record->field[14] = TrimBlanks(record->field[14]);
-        bool listed = false;
-        for (INT_PTR i = 0; i < list.GetSize() && !listed; ++i) listed = list[i] && SameRecord(*list[i], *record);
-        if (!listed) list.Add(record.release());
+        const size_t hash = RecordHash(*record);
+        if (isListed(*record, hash)) continue;
+        listed.emplace(hash, record.get());
+        list.Add(record.release());
     }
     return true;
 }
@@ -184,6 +210,12 @@ CString BuildKeshikomiFile(const CRecList<CFbVirtDataRecord>& list) {
 
 int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets) {
     int posted = 0;
+    // Each debtor's number key once, the debtors of a key in list order.
+    std::unordered_map<std::string, std::vector<size_t>> debtorsOfKey;
+    for (size_t k = 0; k < targets.numberIds.size(); ++k) {
+        CString key = NumberKey(targets.numberIds[k]);
+        if (!key.IsEmpty()) debtorsOfKey[key.str()].push_back(k);
+    }
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         CFbVirtDataRecord* r = list[i];
         if (!r || r->status == kDepositPosted) continue;  // a deposit is posted once
@@ -198,19 +230,24 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
         } else if (amount < 0) {
             r->status = "金額が大きすぎます";
         } else {
-            std::vector<size_t> matches;
-            for (size_t k = 0; k < targets.numberIds.size(); ++k)
-                if (MatchesManagementNumber(targets.numberIds[k], r->field[13])) matches.push_back(k);
+            static const std::vector<size_t> kNone;
+            const auto found = debtorsOfKey.find(NumberKey(r->field[13]).str());
+            const std::vector<size_t>& matches = found == debtorsOfKey.end() ? kNone : found->second;
             if (matches.empty()) {
                 r->status = "該当する債務者が見つかりません";
             } else if (matches.size() > 1) {
                 r->status = "複数該当";
-            } else if (!targets.post || !targets.post(matches[0], (int)amount)) {
-                r->status = "ロック中";
             } else {
-                r->status = kDepositPosted;
-                r->done = 0;
-                ++posted;
+                const CDepositPosting result =
+                    targets.post ? targets.post(matches[0], (int)amount) : CDepositPosting::kLocked;
+                if (result == CDepositPosting::kPosted) {
+                    r->status = kDepositPosted;
+                    r->done = 0;
+                    ++posted;
+                } else {
+                    // Left for the next run, which tries it again.
+                    r->status = result == CDepositPosting::kRefused ? "入金を記録できません" : "ロック中";
+                }
             }
         }
     }

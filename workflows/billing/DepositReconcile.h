@@ -31,12 +31,14 @@ CString BuildKeshikomiFile(const CRecList<CFbVirtDataRecord>& list);
 // Status texts of a record.
 extern const char kDepositPosted[];
 
+// What became of one posting: only a receipt recorded in the case marks the deposit done.
+enum class CDepositPosting { kPosted, kLocked, kRefused };
 // What the reconciliation needs of the debtor list: the management numbers in list order, and the
-// posting of an amount to the debtor at an index (reloaded, locked, posted and written); post
-// returns false when the case could not be opened or locked.
+// posting of an amount to the debtor at an index (reloaded, locked, posted and written); post says
+// kLocked when the case could not be opened or locked, kRefused when the case refused the receipt.
 struct CDepositTargets {
     std::vector<CString> numberIds;
-    std::function<bool(size_t debtor, int amount)> post;
+    std::function<CDepositPosting(size_t debtor, int amount)> post;
 };
 // Posts every record not yet posted: exactly one debtor must match; withdrawals never post.
 // Returns how many were posted.

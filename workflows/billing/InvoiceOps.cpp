@@ -171,7 +171,8 @@ CString ComposeReceiptRemark(const CCust& cust, int amount) {
         names += b->Name;
         if (!latest || latest->billMonth.IsBefore(b->billMonth)) latest = b;
     }
-    if (paid + held < open) {
+    // With no invoice open there is no month to pay towards: a sum below 0 names nothing.
+    if (latest && paid + held < open) {
         return MonthText(latest->billMonth) + "分迄\\" + FormatAmount(open - held) + "の内金として(残金\\" +
                FormatAmount(open - paid - held) + ")";
     }

@@ -2,7 +2,6 @@
 #include "workflows/billing/BillingUtil.h"
 
 #include <climits>
-#include <cstdlib>
 
 namespace {
 
@@ -12,23 +11,33 @@ CDaifuku* LineAt(CCust& cust, INT_PTR index) {
     return index >= 0 && index < ledger.GetSize() ? ledger[index] : nullptr;
 }
 
-// Reads "name(year-month)"; false when the text is not a remittance's.
-bool ParseRemittanceText(const CString& text, CString& name, int& year, int& month) {
-    int open = text.Find('(');
-    if (open <= 0) return false;
-    int dash = text.Find('-', open + 1);
-    int close = dash < 0 ? -1 : text.Find(')', dash + 1);
-    if (dash < 0 || close < 0) return false;
-    name = text.Left(open);
-    year = atoi(text.Mid(open + 1, dash - open - 1));
-    month = atoi(text.Mid(dash + 1, close - dash - 1));
-    return year != 0 && month != 0;
-}
-
 CString PlanCreditorName(const CCust& cust, int claimId) {
     if (claimId == 0) return "債務整理の報酬";
     const CCredit* credit = cust.FindCreditBySaikensId(claimId);
     return credit ? credit->shortName : CString();
+}
+
+// The plan and month whose remittance wrote a ledger text. The text is never parsed back (a
+// creditor's name may hold brackets): each plan month's text is composed and compared.
+CHensaiPlan* FindRemittedPlanMonth(CCust& cust, const CString& text, int& year, int& month) {
+    auto& plans = cust.Demand.plans;
+    for (INT_PTR i = 0; i < plans.GetSize(); ++i) {
+        CHensaiPlan* p = plans[i];
+        if (!p) continue;
+        int y = p->startYear, m = p->startMonth;
+        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            if (RemittanceLedgerText(cust, p->claimId, y, m) == text) {
+                year = y;
+                month = m;
+                return p;
+            }
+            if (++m > 12) {
+                m = 1;
+                ++y;
+            }
+        }
+    }
+    return nullptr;
 }
 
 void SetRemitted(CCust& cust, int claimId, int year, int month, bool on) {
@@ -53,21 +62,13 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
         if (receipt >= 0) return CancelReceipt(cust, receipt);  // removes the line with the receipt
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - line->Val);
     } else if (line->Kind == CDaifuku::kWithdrawal) {
-        CString name;
         int year = 0, month = 0;
-        if (ParseRemittanceText(line->Comment, name, year, month) && !name.IsEmpty()) {
-            for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
-                CHensaiPlan* p = d.plans[i];
-                if (!p || PlanCreditorName(cust, p->claimId) != name) continue;
-                int idx = PlanMonthIndex(*p, year, month);
-                if (idx >= 0 && idx < p->monthFlags.GetSize()) {
-                    p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
-                    if (CSendPlan* r = cust.FindRemittance(p->claimId, year, month)) r->Status &= (BYTE)~1;
-                    const CDaifuku* next = LineAt(cust, index + 1);
-                    if (next && next->Comment == "振込手数料") d.ledger.DeleteAt(index + 1);
-                }
-                break;
-            }
+        if (CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month)) {
+            const int idx = PlanMonthIndex(*p, year, month);
+            p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
+            if (CSendPlan* r = cust.FindRemittance(p->claimId, year, month)) r->Status &= (BYTE)~1;
+            const CDaifuku* next = LineAt(cust, index + 1);
+            if (next && next->Comment == "振込手数料") d.ledger.DeleteAt(index + 1);
         }
     }
     d.ledger.DeleteAt(index);
@@ -144,7 +145,7 @@ bool MoveLedgerLineWithinDay(CCust& cust, INT_PTR index, bool up) {
 
 CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month) {
     CString text;
-    // A creditor whose claim is gone keeps a readable text that the ledger can still parse.
+    // A creditor whose claim is gone keeps a readable text that a deletion can still match.
     CString name = claimId == 0 ? CString("債務整理の報酬") : PlanCreditorName(cust, claimId);
     if (name.IsEmpty()) name = "不明";
     text.Format("%s(%d-%d)", (const char*)name, year, month);

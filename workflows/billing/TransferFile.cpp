@@ -9,22 +9,34 @@
 void CFbRecord::Blank() {
     std::memset(m_buf, ' ', sizeof m_buf);
     m_pos = 0;
+    m_fits = true;
+    m_unfit.Empty();
 }
 
 void CFbRecord::AppendText(int width, const CString& text) {
     for (int i = 0; i < width && m_pos < kWidth; ++i, ++m_pos) m_buf[m_pos] = i < text.GetLength() ? text[i] : ' ';
 }
 
-void CFbRecord::AppendDigits(int width, const CString& text) {
+void CFbRecord::AppendDigits(int width, const CString& text, const char* field) {
     const int len = text.GetLength();
+    bool digits = len <= width;
+    for (int i = 0; i < len && digits; ++i) digits = text[i] >= '0' && text[i] <= '9';
+    if (!digits) {
+        // The bank would read the cut or foreign bytes as a different number.
+        m_fits = false;
+        if (*field && m_unfit.Find(field) < 0) {
+            if (!m_unfit.IsEmpty()) m_unfit += "、";
+            m_unfit += field;
+        }
+    }
     const int pad = len < width ? width - len : 0;
     for (int i = 0; i < width && m_pos < kWidth; ++i, ++m_pos) m_buf[m_pos] = i < pad ? '0' : text[i - pad];
 }
 
-void CFbRecord::AppendNumber(int width, LONGLONG number) {
+void CFbRecord::AppendNumber(int width, LONGLONG number, const char* field) {
     CString s;
     if (number != 0) s.Format("%lld", (long long)number);
-    AppendDigits(width, s);
+    AppendDigits(width, s, field);
 }
 
 CString CFbRecord::Output() const {
@@ -38,34 +50,34 @@ void CFbHeaderRecord::Build() {
     AppendText(1, "1");
     AppendNumber(2, typeCode);
     AppendText(1, "0");
-    AppendDigits(10, requesterCode);
+    AppendDigits(10, requesterCode, "顧客コード");
     AppendText(40, requesterName);
-    AppendNumber(2, transferDate.month);
-    AppendNumber(2, transferDate.day);
-    AppendNumber(4, bankCode);
+    AppendNumber(2, transferDate.month, "振込日");
+    AppendNumber(2, transferDate.day, "振込日");
+    AppendNumber(4, bankCode, "銀行コード");
     AppendText(15, bankName);
-    AppendNumber(3, branchCode);
+    AppendNumber(3, branchCode, "支店コード");
     AppendText(15, branchName);
-    AppendNumber(1, accountKind);
-    AppendDigits(7, accountNumber);
+    AppendNumber(1, accountKind, "預金種目");
+    AppendDigits(7, accountNumber, "口座番号");
     AppendText(17, "");
 }
 
 void CFbDataRecord::Build() {
     Blank();
     AppendText(1, "2");
-    AppendNumber(4, bankCode);
+    AppendNumber(4, bankCode, "銀行コード");
     AppendText(15, bankName);
-    AppendNumber(3, branchCode);
+    AppendNumber(3, branchCode, "支店コード");
     AppendText(15, branchName);
     AppendText(4, "0000");
-    AppendNumber(1, accountKind);
-    AppendDigits(7, accountNumber);
+    AppendNumber(1, accountKind, "預金種目");
+    AppendDigits(7, accountNumber, "口座番号");
     AppendText(30, payeeName);
-    AppendNumber(10, amount);
+    AppendNumber(10, amount, "金額");
     AppendText(1, "0");
-    AppendDigits(10, customerCode1);
-    AppendDigits(10, customerCode2);
+    AppendDigits(10, customerCode1, "顧客コード");
+    AppendDigits(10, customerCode2, "顧客コード2");
     AppendText(1, "7");
     AppendText(1, " ");
     AppendText(7, "");
@@ -74,8 +86,8 @@ void CFbDataRecord::Build() {
 void CFbTrailerRecord::Build() {
     Blank();
     AppendText(1, "8");
-    AppendNumber(6, count);
-    AppendNumber(12, total);
+    AppendNumber(6, count, "件数");
+    AppendNumber(12, total, "合計金額");
     AppendText(101, "");
 }
 
@@ -85,9 +97,15 @@ void CFbEndRecord::Build() {
     AppendText(119, "");
 }
 
-CString BuildTransferBytes(CFbHeaderRecord& header, const CRecList<CFbDataRecord>& data, CFbTrailerRecord& trailer,
-                           CFbEndRecord& end) {
+bool BuildTransferBytes(CFbHeaderRecord& header, const CRecList<CFbDataRecord>& data, CFbTrailerRecord& trailer,
+                        CFbEndRecord& end, CString& bytes, CString& problems) {
+    bytes.Empty();
+    problems.Empty();
+    auto check = [&problems](const CFbRecord& r, const CString& row) {
+        if (!r.Fits()) problems += row + ": " + r.Unfit() + "\r\n";
+    };
     header.Build();
+    check(header, "依頼人");
     CString out = header.Output();
     trailer.count = 0;
     trailer.total = 0;
@@ -95,20 +113,30 @@ CString BuildTransferBytes(CFbHeaderRecord& header, const CRecList<CFbDataRecord
         CFbDataRecord* r = data[i];
         if (!r || r->amount == 0) continue;
         r->Build();
+        CString row;
+        row.Format("%d行目", (int)i + 1);
+        check(*r, row);
         out += r->Output();
         ++trailer.count;
         trailer.total += r->amount;
     }
     trailer.Build();
+    check(trailer, "合計");
     out += trailer.Output();
     end.Build();
     out += end.Output();
-    return out;
+    if (!problems.IsEmpty()) return false;
+    bytes = out;
+    return true;
 }
 
 bool WriteTransferFile(const CString& path, CFbHeaderRecord& header, const CRecList<CFbDataRecord>& data,
                        CFbTrailerRecord& trailer, CFbEndRecord& end) {
-    CString bytes = BuildTransferBytes(header, data, trailer, end);
+    CString bytes, problems;
+    if (!BuildTransferBytes(header, data, trailer, end, bytes, problems)) {
+        AfxMessageBox("次の内容は振込データの桁数に収まりません。\r\n" + problems, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     try {
         ReplaceFileContents(path, bytes.GetString(), (size_t)bytes.GetLength());
     } catch (const CFileException&) {
@@ -236,8 +264,7 @@ bool BuildTransferFile(const CAccount& office, int month, int day, const std::ve
     if (!problems.IsEmpty()) return false;
     CFbTrailerRecord trailer;
     CFbEndRecord end;
-    bytes = BuildTransferBytes(header, data, trailer, end);
-    return true;
+    return BuildTransferBytes(header, data, trailer, end, bytes, problems);
 }
 
 CDate ProposeTransferDate(const CDate& today, const CString& payDayFilter) {

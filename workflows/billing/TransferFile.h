@@ -19,17 +19,23 @@ public:
     void Blank();
     // The text's first width bytes, or the text and blanks up to width.
     void AppendText(int width, const CString& text);
-    // The text's first width bytes, or "0" characters and the text up to width.
-    void AppendDigits(int width, const CString& text);
-    // 0 is written as width zeros.
-    void AppendNumber(int width, LONGLONG number);
+    // The text's first width bytes, or "0" characters and the text up to width. A text longer than
+    // width or holding anything but digits does not fit: the record notes the field's name.
+    void AppendDigits(int width, const CString& text, const char* field = "");
+    // 0 is written as width zeros; a negative number does not fit.
+    void AppendNumber(int width, LONGLONG number, const char* field = "");
     // The 120 bytes and CR LF.
     CString Output() const;
     int GetPosition() const { return m_pos; }
+    // False when a digit field did not fit since the last Blank; Unfit names those fields.
+    bool Fits() const { return m_fits; }
+    const CString& Unfit() const { return m_unfit; }
 
 protected:
     char m_buf[kWidth];
     int m_pos = 0;
+    bool m_fits = true;
+    CString m_unfit;
 };
 
 class CFbHeaderRecord : public CFbRecord {
@@ -72,10 +78,13 @@ public:
     void Build();
 };
 
-// The whole file: header, the data records whose amount is not 0, trailer and end.
-CString BuildTransferBytes(CFbHeaderRecord& header, const CRecList<CFbDataRecord>& data, CFbTrailerRecord& trailer,
-                           CFbEndRecord& end);
-// Writes the file whole; "ファイルが作成できません" and false when it cannot be written.
+// The whole file: header, the data records whose amount is not 0, trailer and end. False with bytes
+// empty when a number does not fit its field (a total of more than 12 digits): problems then names
+// each record ("依頼人", "n行目", "合計") and field.
+bool BuildTransferBytes(CFbHeaderRecord& header, const CRecList<CFbDataRecord>& data, CFbTrailerRecord& trailer,
+                        CFbEndRecord& end, CString& bytes, CString& problems);
+// Writes the file whole; "ファイルが作成できません" and false when it cannot be written, a message
+// naming the fields and false (nothing written) when a number does not fit its field.
 bool WriteTransferFile(const CString& path, CFbHeaderRecord& header, const CRecList<CFbDataRecord>& data,
                        CFbTrailerRecord& trailer, CFbEndRecord& end);
 

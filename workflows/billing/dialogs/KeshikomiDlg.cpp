@@ -163,11 +163,16 @@ void CKeshikomiDlg::OnExecute() {
     for (const CCust* c : m_debtors) targets.numberIds.push_back(c ? c->NumberID : CString());
     targets.post = [this, today](size_t debtor, int amount) {
         CCust* cust = debtor < m_debtors.size() ? m_debtors[debtor] : nullptr;
-        if (!cust) return false;
-        return ChangeCaseUnderLock(*cust, [today, amount](CCust& c) {
+        bool recorded = false;
+        // A receipt of any amount but 0 is recorded unless the case refuses it (money held too large).
+        auto post = [today, amount, &recorded](CCust& c) {
+            const INT_PTR before = c.Demand.receipts.GetSize();
             PostReceipt(c, today, amount, 1, CString(), CString());
-            BuildRemittances(c);
-        });
+            recorded = c.Demand.receipts.GetSize() > before;
+            if (recorded) BuildRemittances(c);
+        };
+        if (!cust || !ChangeCaseUnderLock(*cust, post)) return CDepositPosting::kLocked;
+        return recorded ? CDepositPosting::kPosted : CDepositPosting::kRefused;
     };
     ReconcileDeposits(m_records, targets);
     CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();

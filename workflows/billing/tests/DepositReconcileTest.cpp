@@ -46,6 +46,25 @@ TEST_F(DepositReconcileTest, ReadsDataRecordsOnceEach) {
     EXPECT_EQ(list.GetSize(), 9);
 }
 
+TEST_F(DepositReconcileTest, RecordsAreTheSameOnlyWhenEveryFieldIs) {
+    const struct {
+        const char* text;
+        int records;
+    } cases[] = {
+        {"2,1,20240301\r\n2,1,20240301\r\n", 1},                     // the same line twice in one file
+        {"2,1,,,,,,,,,,,,,,,,,,a\r\n2,1,,,,,,,,,,,,,,,,,,b\r\n", 2},  // the last field differs
+        {"2,1,ab,c\r\n2,1,a,bc\r\n", 2},                              // the same bytes split otherwise
+        {"2,1,a\r\n2,1,a,\r\n", 1},                                   // a missing field is empty
+        {"2,1,\"a,b\"\r\n2,1,a,b\r\n", 2},                            // a quoted comma is not a split
+    };
+    for (const auto& c : cases) {
+        CRecList<CFbVirtDataRecord> list;
+        CString error;
+        ASSERT_TRUE(ReadDepositStatement(c.text, list, error)) << c.text;
+        EXPECT_EQ(list.GetSize(), c.records) << c.text;
+    }
+}
+
 TEST_F(DepositReconcileTest, ManagementNumbers) {
     struct Case {
         const char* numberId;
@@ -80,12 +99,12 @@ TEST_F(DepositReconcileTest, PostsWhereExactlyOneDebtorMatches) {
     targets.numberIds = {"1234567", "X9876543　", "5555555", "0005555555", "7777777"};
     targets.post = [&](size_t debtor, int amount) {
         posts.emplace_back(debtor, amount);
-        if (debtor == 4) return false;
+        if (debtor == 4) return CDepositPosting::kLocked;
         CCust& c = debtor == 0 ? a : b;
         CDate today;
         today.SetToday();
         PostReceipt(c, today, amount, CObvention::kTransfer, "", "");
-        return true;
+        return CDepositPosting::kPosted;
     };
     EXPECT_EQ(ReconcileDeposits(list, targets), 2);
     EXPECT_EQ(posts, (std::vector<std::pair<size_t, int>>{{0, 50000}, {1, 30000}, {4, 3000}}));
@@ -102,6 +121,30 @@ TEST_F(DepositReconcileTest, PostsWhereExactlyOneDebtorMatches) {
     EXPECT_TRUE(posts.empty());
     EXPECT_EQ(list[6]->status, "該当する債務者が見つかりません");
     EXPECT_EQ(a.Demand.receipts.GetSize(), 1);
+}
+
+// A receipt the case refuses leaves its deposit open, and the next run offers it again.
+TEST_F(DepositReconcileTest, RefusedReceiptIsTriedAgain) {
+    CRecList<CFbVirtDataRecord> list;
+    CString error;
+    ASSERT_TRUE(ReadDepositStatement("2,0001,20240301,20240301,1,11,50000,0,,,,,,1234567,ﾔﾏﾀﾞ,,,,,\r\n", list, error));
+    CDepositPosting answer = CDepositPosting::kRefused;
+    int tries = 0;
+    CDepositTargets targets;
+    targets.numberIds = {"1234567"};
+    targets.post = [&](size_t, int) {
+        ++tries;
+        return answer;
+    };
+    EXPECT_EQ(ReconcileDeposits(list, targets), 0);
+    EXPECT_EQ(list[0]->status, "入金を記録できません");
+    EXPECT_EQ(list[0]->done, 1);
+    EXPECT_EQ(BuildKeshikomiLine(*list[0]), "2,20240301,50000,1234567,ﾔﾏﾀﾞ,入金を記録できません,1");
+    answer = CDepositPosting::kPosted;
+    EXPECT_EQ(ReconcileDeposits(list, targets), 1);
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(list[0]->status, kDepositPosted);
+    EXPECT_EQ(list[0]->done, 0);
 }
 
 }  // namespace

@@ -45,6 +45,20 @@ TEST(InvoiceCounterTest, NumbersFollowTheFileAndTheCounter) {
     }
 }
 
+// What follows the zero byte (another program's bytes, zeros among them) stays as it was however
+// many numbers are drawn: the file never grows by more than the number's own digits.
+TEST(InvoiceCounterTest, ManyDrawsKeepTheBytesAfterTheZeroAsTheyAre) {
+    using namespace std::string_literals;
+    const std::string tail = "X\0Y\r\n\0\0Z"s;
+    TempFolder folder;
+    WriteBytes(folder / "BILL.TXT", "1\0"s + tail);
+    CInvoiceCounter counter(folder.Path(), 1);
+    int number = 0;
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(counter.Next(number));
+    EXPECT_EQ(number, 1001);
+    EXPECT_EQ(ReadBytes(folder / "BILL.TXT"), "1001\0"s + tail);
+}
+
 TEST(InvoiceCounterTest, FailuresShowTheCauseAndIssueNothing) {
     TempFolder folder;
     CInvoiceCounter missing(folder.Path("no-such-folder"), 5);

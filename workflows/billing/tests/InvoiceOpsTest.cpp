@@ -117,6 +117,10 @@ TEST_F(InvoiceOpsTest, ReceiptRemark) {
         << "the list ends at the first month with nothing to bill";
     cust.Demand.ClearLists();
     EXPECT_EQ(ComposeReceiptRemark(cust, 0), "");
+    // No invoice open and the payment with the money held below 0: nothing to name.
+    EXPECT_EQ(ComposeReceiptRemark(cust, -1000), "");
+    cust.Demand.Azukarikin = -5000;
+    EXPECT_EQ(ComposeReceiptRemark(cust, 3000), "");
 }
 
 }  // namespace

@@ -85,6 +85,37 @@ TEST_F(LedgerOpsTest, DeletingLines) {
     EXPECT_FALSE(DeleteLedgerLine(cust, 0));
 }
 
+// A remittance line is found by what it was written from, whatever brackets the name holds.
+TEST_F(LedgerOpsTest, DeletingTheLineOfACreditorWithBracketsInItsName) {
+    const char* names[] = {"(株)東西", "ｱｺﾑ(ｶ)", "東西(1-2)", "東西(2019-11", ")("};
+    CSaikens* claim = cust.FindSaikensById(5);
+    ASSERT_NE(claim, nullptr);
+    for (const char* name : names) {
+        claim->credit.shortName = name;
+        ASSERT_TRUE(FlipRemittance(cust, 5, 2019, 11, today));
+        ASSERT_EQ(cust.Demand.ledger.GetSize(), 3) << name;
+        EXPECT_EQ(cust.Demand.ledger[1]->Comment, CString(name) + "(2019-11)");
+        ASSERT_TRUE(DeleteLedgerLine(cust, 1));
+        EXPECT_EQ(Comments(), "令和元年11月分(00000001)|") << name << ": the fee line goes with it";
+        EXPECT_FALSE(cust.FindRemittance(5, 2019, 11)->IsSent()) << name;
+        EXPECT_EQ(creditor->monthFlags[0] & kMonthRemitted, 0) << name;
+        EXPECT_EQ(Invariant(), inv);
+    }
+    // The line of a remittance sent after its claim was gone takes its remittance back as well.
+    cust.CreditList.DeleteAt(0);
+    ASSERT_EQ(cust.FindSaikensById(5), nullptr);
+    ASSERT_TRUE(FlipRemittance(cust, 5, 2019, 11, today));
+    EXPECT_EQ(cust.Demand.ledger[1]->Comment, "不明(2019-11)");
+    ASSERT_TRUE(DeleteLedgerLine(cust, 1));
+    EXPECT_EQ(creditor->monthFlags[0] & kMonthRemitted, 0);
+    // A payment whose text only looks like a remittance's changes no plan.
+    ASSERT_TRUE(FlipRemittance(cust, 0, 2019, 11, today));
+    AddLedgerWithdrawal(cust, today, 100, "債務整理の報酬(2019-12)", CDaifuku::kCash, 0, "雑費", "事務所");
+    ASSERT_EQ(Comments(), "令和元年11月分(00000001)|債務整理の報酬(2019-11)|債務整理の報酬(2019-12)|");
+    ASSERT_TRUE(DeleteLedgerLine(cust, 2));
+    EXPECT_EQ(fee->monthFlags[0] & kMonthRemitted, kMonthRemitted);
+}
+
 TEST_F(LedgerOpsTest, CorrectingLines) {
     ASSERT_TRUE(AddLedgerDeposit(cust, CDate(2024, 3, 1), 1000, "預り", CDaifuku::kCash, "預り金", "債務者"));
     CDaifuku v;

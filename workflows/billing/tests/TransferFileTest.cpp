@@ -1,5 +1,6 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
+#include <climits>
 #include <vector>
 
 using namespace billingtest;
@@ -38,6 +39,32 @@ TEST_F(TransferFileTest, FieldWriters) {
     EXPECT_EQ(r.Output().Left(25), "AB   ABC00051230000001234");
     EXPECT_EQ(r.Output().GetLength(), 122);
     EXPECT_EQ(r.Output().Right(2), "\r\n");
+
+    // A digit field that is cut, signed or not digits does not fit; the record names it.
+    const struct {
+        int width;
+        LONGLONG number;
+        const char* text;
+        bool fits;
+    } cases[] = {
+        {12, 999999999999LL, nullptr, true}, {12, 1000000000000LL, nullptr, false}, {6, 0, nullptr, true},
+        {10, -5, nullptr, false},           {4, 0, "12A", false},                   {4, 0, "1234", true},
+        {3, 0, "1234", false},
+    };
+    for (const auto& c : cases) {
+        r.Blank();
+        if (c.text)
+            r.AppendDigits(c.width, c.text, "欄");
+        else
+            r.AppendNumber(c.width, c.number, "欄");
+        EXPECT_EQ(r.Fits(), c.fits) << c.width << " " << c.number;
+        EXPECT_EQ(r.Unfit(), c.fits ? "" : "欄");
+    }
+    r.Blank();
+    r.AppendNumber(2, 123, "振込日");
+    r.AppendNumber(2, -1, "振込日");
+    r.AppendNumber(4, 12345, "銀行コード");
+    EXPECT_EQ(r.Unfit(), "振込日、銀行コード");
 }
 
 TEST_F(TransferFileTest, NamesAreFilteredBeforeTheyAreCut) {
@@ -110,6 +137,38 @@ TEST_F(TransferFileTest, RowsThatCannotBeWrittenRefuseTheFile) {
               "3行目(ﾆｼｷﾀ): 支店コード、顧客コード\r\n"
               "4行目(ﾖｼ): 金額\r\n"
               "5行目: 口座\r\n");
+}
+
+// The trailer holds a total of 12 digits: one yen more refuses the whole file, and nothing is written.
+TEST_F(TransferFileTest, TotalBeyondItsFieldRefusesTheFile) {
+    Fill(office, "9", "12", "普通", "765432", "ｼﾞﾑｼｮ", "1");
+    CAccount a;
+    Fill(a, "5", "1", "普通", "123", "ﾖｼ");
+    std::vector<CTransferPayee> payees(465, CTransferPayee{&a, INT_MAX});
+    payees.push_back({&a, (int)(999999999999LL - 465LL * INT_MAX)});
+    CString bytes, problems;
+    ASSERT_TRUE(BuildTransferFile(office, 4, 1, payees, Master, bytes, problems)) << problems;
+    EXPECT_EQ(bytes.Mid(467 * 122, 19), "8000466999999999999");
+    payees.push_back({&a, 1});
+    EXPECT_FALSE(BuildTransferFile(office, 4, 1, payees, Master, bytes, problems));
+    EXPECT_TRUE(bytes.IsEmpty());
+    EXPECT_EQ(problems, "合計: 合計金額\r\n");
+
+    TempFolder folder;
+    WriteBytes(folder / "transfer.txt", "before");
+    CFbHeaderRecord header;
+    CRecList<CFbDataRecord> data;
+    for (int amount : {1000, -5}) {
+        auto* r = new CFbDataRecord;
+        r->amount = amount;
+        data.Add(r);
+    }
+    CFbTrailerRecord trailer;
+    CFbEndRecord end;
+    EXPECT_FALSE(WriteTransferFile(folder.Path("transfer.txt"), header, data, trailer, end));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+              "次の内容は振込データの桁数に収まりません。\r\n2行目: 金額\r\n");
+    EXPECT_EQ(ReadBytes(folder / "transfer.txt"), "before");
 }
 
 TEST_F(TransferFileTest, ProposedDate) {

@@ -172,6 +172,28 @@ TEST_F(BillingPages, InvoiceCreatedPrintedAndPaidAheadThroughTheReceiptDialog) {
     EXPECT_EQ(cust.Demand.Azukarikin, 12345);
 }
 
+// The receipt dialog names what a payment covers when the amount is left; with nothing open and
+// the payment with the money held below 0, it names nothing.
+TEST_F(BillingPages, ReceiptRemarkWithNothingOpenAndANegativeSum) {
+    const struct {
+        int held;
+        const char* amount;
+    } cases[] = {{0, "-1,000"}, {-5000, "3,000"}};
+    for (const auto& c : cases) {
+        cust.Demand.Azukarikin = c.held;
+        CReceiptsDlg dlg;
+        dlg.m_pCust = &cust;
+        Ui().OnDialog(CReceiptsDlg::IDD, [&](CDialogDriver& d) {
+            d.SetText(CReceiptsDlg::IDC_REMARK, "前の備考");
+            d.SetText(CReceiptsDlg::IDC_AMOUNT, c.amount);
+            static_cast<CEdit*>(d.Item(CReceiptsDlg::IDC_AMOUNT))->NotifyCommand(EN_KILLFOCUS);
+            EXPECT_EQ(d.Text(CReceiptsDlg::IDC_REMARK), "") << c.amount;
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+}
+
 TEST_F(BillingPages, NextMonthsInvoiceOnTheLastDayOfJanuary) {
     now = 1706626800;  // 2024-01-31 00:00 JST
     Plan(0, 2024, 1, {10000, 10000});

@@ -2,6 +2,8 @@
 // labels, search, the schedule CSV, the deposit reconciliation and the deposit list report.
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
+#include <climits>
+
 #include "core/Settings.h"
 #include "model/AppServices.h"
 #include "printing/dialogs/Atena.h"
@@ -247,6 +249,38 @@ TEST_F(BulkCommands, ReconciliationPostsEachDepositOnceAndWritesItsResult) {
     const std::string result = ReadBytes(std::string((folder.Path() + "/KESHIKOMI.CSV").GetString()));
     EXPECT_NE(result.find("2,20240310,10000,0001001,ｼｮｳｺﾐ ｲﾁﾛｳ,処理済み,0\r\n"), std::string::npos);
     EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 3);
+}
+
+// A deposit the case refuses (the money held would pass the int range) is told, stays open in
+// KESHIKOMI.CSV and is posted by a later run once the case can take it.
+TEST_F(BulkCommands, ReconciliationLeavesARefusedDepositOpen) {
+    CCust& a = Debtor("消込一郎", "1001");
+    a.Demand.Azukarikin = INT_MAX - 5000;
+    const CString statement = folder.Path() + "/statement.csv";
+    WriteBytes(std::string(statement.GetString()),
+               "2,0001,20240310,20240310,1,11,10000,0,,,,,,0000001001,ｼｮｳｺﾐ ｲﾁﾛｳ,,,,,\r\n");
+    const std::string keshikomi = std::string((folder.Path() + "/KESHIKOMI.CSV").GetString());
+    CKeshikomiDlg dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& d) {
+        auto& grid = static_cast<CKeshikomiDlg&>(d.Dialog()).DataGrid();
+        Ui().AnswerFileDialog(statement);
+        d.Click(CKeshikomiDlg::IDC_LOAD);
+        d.Click(CKeshikomiDlg::IDC_EXECUTE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "預り金が大きすぎるため、入金を記録できません。");
+        EXPECT_EQ(Cell(grid, 1, 4), "入金を記録できません");
+        EXPECT_EQ(Back(grid, 1, 0), (COLORREF)0x808080);
+        EXPECT_EQ(ReadBytes(keshikomi), "2,20240310,10000,0001001,ｼｮｳｺﾐ ｲﾁﾛｳ,入金を記録できません,1\r\n");
+        EXPECT_EQ(a.Demand.receipts.GetSize(), 0);
+
+        a.Demand.Azukarikin = 0;
+        d.Click(CKeshikomiDlg::IDC_EXECUTE);
+        EXPECT_EQ(Cell(grid, 1, 4), "処理済み");
+        EXPECT_EQ(ReadBytes(keshikomi), "2,20240310,10000,0001001,ｼｮｳｺﾐ ｲﾁﾛｳ,処理済み,0\r\n");
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(a.Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(a.Demand.Azukarikin, 10000);
 }
 
 // The invoices page grows with the window: the grid to 8 pixels from the page's edges, its last
