@@ -15,6 +15,7 @@
 #include "exchange/ClaimsCsv.h"
 #include "exchange/PictureFolder.h"
 #include "exchange/dialogs/ChangeFolder.h"
+#include "model/CaseFiles.h"
 #include "model/CustLock.h"
 #include "common/PathUtil.h"
 #include "core/Exception.h"
@@ -156,6 +157,22 @@ void CVeltoView::OnRestoreFromBackupFile() {
 }
 
 void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
+    if (!fromArchive) {
+        // The copy replaces the case as it is now: the user confirms, naming every debtor concerned.
+        CString names;
+        for (int row : SelectedRows()) {
+            CTreeItem* item = ItemOfRow(row);
+            auto* node = item ? static_cast<CDataFolder*>(item->data) : nullptr;
+            if (!node || node->isFolder || !PathExists(MakeBakPath(node->GetPath()))) continue;
+            CCust* cust = CaseOf(node);
+            names += "\n" + (cust ? cust->Name : node->name);
+        }
+        if (!names.IsEmpty() &&
+            AfxMessageBox("次の債務者のデータを自動バックアップの状態に戻します。現在のデータは.ORGファイルに残ります。よろしいですか？" +
+                              names,
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return;
+    }
     CString place;
     bool anyRestored = false;
     CString nothing, failed;

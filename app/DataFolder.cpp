@@ -289,10 +289,8 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
         AfxMessageBox(msg, MB_OK);
         return FALSE;
     }
-    for (const char* c : {".BAK", ".ORG", ".TOD"}) {
-        CString from = CompanionPath(source, c);
-        if (PathExists(from)) MoveNoReplace(from, t + name + c);
-    }
+    for (const CString& suffix : CompanionSuffixes(source))
+        MoveNoReplace(CompanionPath(source, suffix), t + name + suffix);
     if (movedTo) *movedTo = t + name + dotExt;
     if (dropFromLists) {
         if (dropToDo) dropToDo(CString(source));

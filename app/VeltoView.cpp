@@ -387,8 +387,8 @@ void CVeltoView::OnDeleteDebtor() {
         }
         // Its backup, original and to-do companions would otherwise bring the case back; a journal
         // left by a save that never finished would land on the next file of that name.
-        for (const CString& companion : {MakeBakPath(path), MakeOrgPath(path), MakeTodPath(path)})
-            if (PathExists(companion)) std::remove(ToNativePath(companion).c_str());
+        for (const CString& suffix : CompanionSuffixes(path))
+            std::remove(ToNativePath(CompanionPath(path, suffix)).c_str());
         RemoveJournalWith(path);
         delete debtors->custList[node->debtorIndex];
         debtors->custList[node->debtorIndex] = nullptr;
@@ -597,10 +597,8 @@ int CVeltoView::MoveDebtorFile(const char* oldPath, const char* newPath) {
     CString oldFolder, oldTitle, newFolder, newTitle, ext;
     SplitPath(oldPath, oldFolder, oldTitle, ext);
     SplitPath(newPath, newFolder, newTitle, ext);
-    for (const char* companion : {".BAK", ".ORG", ".TOD"}) {
-        CString from = oldFolder + oldTitle + companion;
-        if (PathExists(from)) MoveNoReplace(from, newFolder + newTitle + companion, nullptr);
-    }
+    for (const CString& suffix : CompanionSuffixes(oldPath))
+        MoveNoReplace(oldFolder + oldTitle + suffix, newFolder + newTitle + suffix, nullptr);
     return 1;
 }
 

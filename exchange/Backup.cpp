@@ -170,7 +170,7 @@ SingleRestoreResult RestoreDebtorFile(const CString& path, const SingleRestoreSo
         file.Abort();
         return error.IsEmpty() ? SingleRestoreResult::nothingToRestore : SingleRestoreResult::failed;
     }
-    if (!CopyFile(path, MakeOrgPath(path), FALSE)) {
+    if (!KeepStateBeforeRestore(path)) {
         file.Abort();
         error = MakeOrgPath(path) + "に保存できません";
         return SingleRestoreResult::failed;

@@ -64,7 +64,8 @@ using SingleRestoreSource = std::function<bool(std::vector<BYTE>& content, CStri
 
 // Restores one debtor file under its lock: the file is held for writing as the editing lock holds
 // it (askWhenHeld answers as dialog 461 does while another PC holds it), its state is kept in its
-// ".ORG" companion, and the new content is written through the held file.
+// ".ORG" companion (an earlier one moved aside, never written over), and the new content is
+// written through the held file.
 SingleRestoreResult RestoreDebtorFile(const CString& path, const SingleRestoreSource& source,
                                       const std::function<int(const CString& name)>& askWhenHeld,
                                       const CString& name, CString& error);

@@ -1,11 +1,16 @@
 #include "model/CaseFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <string>
 
+#include "core/File.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "model/Cust.h"
@@ -15,6 +20,18 @@ namespace {
 bool JournalExists(const char* path) {
     struct stat st;
     return lstat(JournalPathOf(ToNativePath(path)).c_str(), &st) == 0;
+}
+
+// The middle of a kept earlier state's name: ".yyyymmdd-hhmmss" and, when that time was taken, "-n".
+bool IsKeptStateStamp(const std::string& s) {
+    if (s.size() < 16 || s[0] != '.' || s[9] != '-') return false;
+    for (size_t i = 1; i < 16; ++i)
+        if (i != 9 && !std::isdigit((unsigned char)s[i])) return false;
+    if (s.size() == 16) return true;
+    if (s[16] != '-' || s.size() == 17) return false;
+    for (size_t i = 17; i < s.size(); ++i)
+        if (!std::isdigit((unsigned char)s[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -29,6 +46,49 @@ CString CompanionPath(const char* path, const char* ext) {
 CString MakeBakPath(const char* path) { return CompanionPath(path, ".BAK"); }
 CString MakeOrgPath(const char* path) { return CompanionPath(path, ".ORG"); }
 CString MakeTodPath(const char* path) { return CompanionPath(path, ".TOD"); }
+
+std::vector<CString> CompanionSuffixes(const char* path) {
+    std::vector<CString> out;
+    for (const char* ext : {".BAK", ".ORG", ".TOD"})
+        if (PathExists(CompanionPath(path, ext))) out.push_back(ext);
+    const std::string stem = ToNativePath(CompanionPath(path, ""));
+    const std::string folder = NativeDirOf(stem), title = NativeBaseOf(stem);
+    std::vector<std::string> kept;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (struct dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() <= title.size() + 4 || name.compare(0, title.size(), title) != 0 ||
+                name.compare(name.size() - 4, 4, ".ORG") != 0)
+                continue;
+            std::string middle = name.substr(title.size(), name.size() - title.size() - 4);
+            if (IsKeptStateStamp(middle)) kept.push_back(middle + ".ORG");
+        }
+        closedir(d);
+    }
+    std::sort(kept.begin(), kept.end());
+    for (const std::string& k : kept) out.push_back(CString(k.c_str()));
+    return out;
+}
+
+bool KeepStateBeforeRestore(const char* path) {
+    const CString org = MakeOrgPath(path);
+    CFileStatus st;
+    if (CFile::GetStatus(org, st)) {
+        const CString stem = CompanionPath(path, "") + "." + st.m_mtime.Format("%Y%m%d-%H%M%S");
+        int err = EEXIST;
+        for (int n = 1; n < 1000 && err == EEXIST; ++n) {
+            CString aside = stem;
+            if (n > 1) aside.AppendFormat("-%d", n);
+            err = RenameNoReplaceNative(ToNativePath(org), ToNativePath(aside + ".ORG"));
+        }
+        if (err != 0) {
+            errno = err;
+            return false;
+        }
+        FlushFolderOf(ToNativePath(org));
+    }
+    return CopyFile(path, org, TRUE) != FALSE;
+}
 
 bool RepairBeforeMove(const char* path) {
     if (!JournalExists(path)) return true;

@@ -2,6 +2,8 @@
 // of a save that never finished, which must go wherever the case goes.
 #pragma once
 
+#include <vector>
+
 #include "core/String.h"
 
 // A companion of a debtor file: same folder and title, the extension ext (with its period).
@@ -9,6 +11,16 @@ CString CompanionPath(const char* path, const char* ext);
 CString MakeBakPath(const char* path);
 CString MakeOrgPath(const char* path);
 CString MakeTodPath(const char* path);
+
+// The companions of a debtor file that exist, each as the text that follows the file's title:
+// ".BAK", ".ORG", ".TOD", and the earlier states a restore kept aside (".<yyyymmdd-hhmmss>.ORG",
+// in name order). A move or a delete takes them all along.
+std::vector<CString> CompanionSuffixes(const char* path);
+
+// Before a restore replaces the debtor file: its state goes to its ".ORG" companion. A ".ORG" kept
+// by an earlier restore is first moved aside to "<title>.<its time>.ORG", never written over. False
+// with errno set when the state could not be kept (nothing is then replaced).
+bool KeepStateBeforeRestore(const char* path);
 
 // Before a debtor file is moved or renamed: a save that never finished is put back (or its
 // journal kept aside when it belongs to another file), reporting as a read does. True when no

@@ -554,14 +554,42 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
     return 1;
 }
 
-bool CCust::WriteThrough(CFile& file) {
+std::vector<BYTE> CCust::StoreToBytes() {
     CMemFile mem;
     {
         CArchive ar(&mem, CArchive::store);
         Serialize(ar);
         ar.Close();
     }
-    const std::vector<BYTE>& data = mem.Data();
+    return mem.Data();
+}
+
+int CCust::WriteNewFile() {
+    const std::vector<BYTE> data = StoreToBytes();
+    FileIdentity made;
+    ReplaceOptions options;
+    options.failIfExists = true;
+    int writeErr = 0;
+    int err = ReplaceNativeFile(
+        ToNativePath(filePath),
+        [&](int fd) {
+            if (!WriteAllBytes(fd, data.data(), data.size())) return writeErr = errno;
+            if (!IdentityOfOpenFile(fd, made)) made = FileIdentity{};
+            return 0;
+        },
+        options);
+    // A write that fails (a full disk) reaches the caller as it does for an existing file.
+    if (writeErr != 0) CFileException::ThrowOsError(writeErr, filePath);
+    if (err != 0) return err;
+    fileSeen = made;
+    flags &= ~(DWORD)(flagModified | flagNoBackup);
+    CFileStatus st;
+    if (CFile::GetStatus(filePath, st)) Modified = st.m_mtime + CTimeSpan(3);
+    return 0;
+}
+
+bool CCust::WriteThrough(CFile& file) {
+    const std::vector<BYTE> data = StoreToBytes();
     const FileIdentity expected = fileSeen;
     FileIdentity after = fileSeen;
     RewriteBinding binding = CaseBinding(file.GetFilePath());
@@ -630,12 +658,19 @@ bool CCust::SaveToFile() {
         return false;
     }
     CFile f;
+    bool triedNew = false;
     for (;;) {
         CFileException fe;
         if (f.Open(filePath, CFile::modeWrite | CFile::shareDenyWrite, &fe)) break;
         if (fe.m_cause == CFileException::fileNotFound) {
-            if (f.Open(filePath, CFile::modeWrite | CFile::shareDenyWrite | CFile::modeCreate | CFile::modeNoTruncate))
-                break;
+            // No file to protect: the case is written whole as a new one, never an empty file first.
+            // A file that took the name meanwhile is written through the checks of an existing one.
+            int err = triedNew ? ENOENT : WriteNewFile();
+            if (err == 0) return true;
+            if (err == EEXIST && !triedNew) {
+                triedNew = true;
+                continue;
+            }
             AfxMessageBox("ファイルがオープンできません", MB_OK);
             return false;
         }

@@ -224,6 +224,11 @@ public:
 private:
     void SerializeHeaderFields(CArchive& ar);
     void KeepChangesAside(const std::vector<BYTE>& data);
+    std::vector<BYTE> StoreToBytes();
+    // Writes the case as a new file where none exists: 0, EEXIST when a file took the name first, or
+    // the errno value of a file that could not be made; throws when the write fails. Nothing is left
+    // behind on failure.
+    int WriteNewFile();
     // Reload with a report of whether a read error message was already shown.
     // held: the file this process holds for writing, through which a journal left by an interrupted
     // save is put back.

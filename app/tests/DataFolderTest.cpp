@@ -200,6 +200,14 @@ TEST_F(DebtorListBuild, MovesCarryCompanionsAndReplace) {
     EXPECT_TRUE(list.MoveDebtorFiles(moved, "", false));
     EXPECT_TRUE(PathExists(data.Path() + "\\" + GetFileNameWithExt(src)));
     EXPECT_TRUE(Boxes().MessageBoxes().empty());
+
+    // The states earlier restores kept aside go along with ".ORG"; a look-alike of another title stays.
+    for (const char* f : {"1ABCD.ORG", "1ABCD.20240101-090000.ORG", "1ABCD.20240101-090000-2.ORG", "1ABCD0.20240101-090000.ORG"})
+        WriteBytes(data / f, f);
+    EXPECT_TRUE(list.MoveDebtorFiles(data.Path() + "\\" + GetFileNameWithExt(src), "削除済", false));
+    for (const char* f : {"1ABCD.ORG", "1ABCD.20240101-090000.ORG", "1ABCD.20240101-090000-2.ORG"})
+        EXPECT_TRUE(Exists((std::string("削除済/") + f).c_str()) && !Exists(f)) << f;
+    EXPECT_TRUE(Exists("1ABCD0.20240101-090000.ORG"));
 }
 
 TEST_F(DebtorListBuild, FailedMoveIsReportedAndMovesNothing) {

@@ -565,7 +565,8 @@ TEST_F(Shell, DeleteMovesThenRemovesWithCompanions) {
 
     // Shown again with every folder, it is deleted for good, companions included.
     std::system(("echo bak > '" + Native("削除済/C3.BAK") + "'; echo tod > '" + Native("削除済/C3.TOD") +
-                 "'; echo journal > '" + Native("削除済/.C3.CUS.jnl") + "'")
+                 "'; echo journal > '" + Native("削除済/.C3.CUS.jnl") + "'; echo org > '" +
+                 Native("削除済/C3.ORG") + "'; echo kept > '" + Native("削除済/C3.20240101-090000.ORG") + "'")
                     .c_str());
     m_frame->OnShowAll();
     CUiDriver::Pump();
@@ -576,7 +577,8 @@ TEST_F(Shell, DeleteMovesThenRemovesWithCompanions) {
     CUiDriver::Instance().AnswerMessageBox(IDYES);
     m_view->OnDeleteDebtor();
     EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("債務者'千葉三郎'のデータを完全に削除してもよろしいですか？"));
-    for (const char* f : {"削除済/C3.CUS", "削除済/C3.BAK", "削除済/C3.TOD", "削除済/.C3.CUS.jnl"})
+    for (const char* f : {"削除済/C3.CUS", "削除済/C3.BAK", "削除済/C3.TOD", "削除済/.C3.CUS.jnl", "削除済/C3.ORG",
+                          "削除済/C3.20240101-090000.ORG"})
         EXPECT_FALSE(Exists(f)) << f;
     EXPECT_EQ(RowOf("千葉三郎"), -1);
 
@@ -1279,11 +1281,34 @@ TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
     EXPECT_EQ(Ui().DialogsShown().size(), 2u);  // 414 and 439 once
 
     std::ofstream(Native("A1.BAK"), std::ios::binary) << other;
-    // The restore rebuilt the list: the rows are chosen again.
+    // The restore rebuilt the list: the rows are chosen again. The user is asked first, naming the
+    // debtors that have a copy; "no" changes nothing.
+    const CString asked =
+        "次の債務者のデータを自動バックアップの状態に戻します。現在のデータは.ORGファイルに残ります。よろしいですか？\n安藤一郎";
+    auto boxTexts = [] {
+        std::vector<CString> out;
+        for (const auto& b : Ui().MessageBoxes()) out.push_back(b.text);
+        return out;
+    };
     Select({RowOf("安藤一郎"), RowOf("千葉三郎")});
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDNO);
+    m_frame->SendMessage(WM_COMMAND, 32793);
+    EXPECT_EQ(boxTexts(), std::vector<CString>{asked});
+    EXPECT_EQ(ShellExchangeRead(a1), original);
+
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDYES);
     m_frame->SendMessage(WM_COMMAND, 32793);
     EXPECT_EQ(ShellExchangeRead(a1), other);
-    EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者には復活するデータがありませんでした。\n千葉三郎");
+    EXPECT_EQ(boxTexts(), (std::vector<CString>{asked, "次の債務者には復活するデータがありませんでした。\n千葉三郎"}));
+    // Both earlier states are kept: the one just replaced in A1.ORG, the first one beside it.
+    EXPECT_EQ(ShellExchangeRead(Native("A1.ORG")), original);
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(Native("")))
+        if (e.path().filename().string().starts_with("A1.2")) kept.push_back(e.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ShellExchangeRead(kept[0]), other);
 }
 
 // XML出力 writes every debtor outside the excluded folders into the typed file, well formed.

@@ -2,6 +2,7 @@
 // restore of single debtor files under their lock.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -162,6 +163,13 @@ TEST(BackupRun, AMissingLocationRunsNothingAndFailuresAreListedByArchive) {
     EXPECT_NE(out.failureText.Find("OTHER.LZH"), -1);
 }
 
+namespace {
+void SetFileTimes(const fs::path& p, time_t t) {
+    struct timespec ts[2] = {{t, 0}, {t, 0}};
+    utimensat(AT_FDCWD, p.c_str(), ts, 0);
+}
+}  // namespace
+
 TEST(SingleRestore, TakesTheBakCopyOrTheArchiveMemberAndKeepsTheOldStateInOrg) {
     TempFolder office, usb;
     CBackupFolders f = OfficeFolders(office);
@@ -180,9 +188,16 @@ TEST(SingleRestore, TakesTheBakCopyOrTheArchiveMemberAndKeepsTheOldStateInOrg) {
     EXPECT_EQ(BackupReadAll(office / "DATA/sub/00000001.CUS"), "state when opened");
     EXPECT_EQ(BackupReadAll(office / "DATA/sub/00000001.ORG"), "current state");
 
+    // A second restore keeps both earlier states: the one it replaces in ".ORG", the first one
+    // moved aside under the time it was kept, whatever names that time has taken already.
+    SetFileTimes(office / "DATA/sub/00000001.ORG", 1700000000);  // 2023-11-15 07:13:20 in Japan
+    BackupWrite(office / "DATA/sub/00000001.20231115-071320.ORG", "someone else's");
     EXPECT_EQ(RestoreDebtorFile(path, FromBackupArchive(usb.Path(), path), noAsk, "一郎", error), SingleRestoreResult::restored) << error;
     EXPECT_EQ(BackupReadAll(office / "DATA/sub/00000001.CUS"), "archived state");
     EXPECT_EQ(BackupReadAll(office / "DATA/sub/00000001.ORG"), "state when opened");
+    EXPECT_EQ(BackupReadAll(office / "DATA/sub/00000001.20231115-071320.ORG"), "someone else's");
+    EXPECT_EQ(BackupReadAll(office / "DATA/sub/00000001.20231115-071320-2.ORG"), "current state");
+    EXPECT_EQ(CompanionSuffixes(path), (std::vector<CString>{".BAK", ".ORG", ".20231115-071320-2.ORG", ".20231115-071320.ORG"}));
 
     // Nothing to restore: no ".BAK", no member; the file stays as it is.
     const CString other = office.Path("DATA") + "\\00000009.CUS";

@@ -22,13 +22,17 @@ namespace {
 
 const char kTempSuffix[] = ".tmp";
 const char kJournalSuffix[] = ".jnl";
-const char kJournalMagic[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '3'};
+const char kJournalMagic[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '4'};
+// Journals of the previous form (old blocks of 4096 bytes) are still put back.
+const char kJournalMagicPages[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '3'};
 // magic, image length, image checksum, old length, tag, block count, checksum of the fields
 // before it and of the block checksums; then the block checksums of the old file, then the image.
 const size_t kJournalHeader = 7 * 8;
-// Blocks of the old file a journal keeps checksums of: an overwrite cut short by a kill leaves
-// whole pages of the new image, so every block of the file is either old or new.
-const size_t kJournalBlock = 4096;
+// Blocks of the old file a journal keeps checksums of. A kill or a crash leaves each sector of the
+// file old or new; the overwrite runs from the start, so a write cut short inside a sector leaves
+// at most one block holding new bytes up to the cut and old ones after it.
+const size_t kJournalBlock = 512;
+const size_t kJournalBlockPages = 4096;
 // The bytes a file's identity takes a checksum of.
 const size_t kIdentityHead = 4096;
 
@@ -406,6 +410,7 @@ struct MarkHolder {
 
 struct Journal {
     std::vector<BYTE> image;
+    size_t block = kJournalBlock;
     uint64_t oldLength = 0;
     uint64_t tag = 0;
     std::vector<uint64_t> oldBlocks;
@@ -418,14 +423,18 @@ JournalState LoadJournal(const std::string& native, Journal& j) {
     struct stat st;
     BYTE head[kJournalHeader];
     JournalState state = JournalState::incomplete;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAllAt(fd, head, sizeof head, 0) &&
-        std::memcmp(head, kJournalMagic, 8) == 0) {
+    size_t block = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAllAt(fd, head, sizeof head, 0)) {
+        if (std::memcmp(head, kJournalMagic, 8) == 0) block = kJournalBlock;
+        if (std::memcmp(head, kJournalMagicPages, 8) == 0) block = kJournalBlockPages;
+    }
+    if (block) {
         uint64_t length = GetLE(head + 8, 8);
         uint64_t oldLength = GetLE(head + 24, 8);
         uint64_t blocks = GetLE(head + 40, 8);
         uint64_t size = (uint64_t)st.st_size;
         // Every count is checked against the journal's own size before anything is allocated.
-        if (blocks == (oldLength + kJournalBlock - 1) / kJournalBlock && blocks <= size / 8 && length <= size &&
+        if (blocks == (oldLength + block - 1) / block && blocks <= size / 8 && length <= size &&
             size == kJournalHeader + 8 * blocks + length) {
             std::vector<BYTE> sums((size_t)(8 * blocks));
             j.image.resize((size_t)length);
@@ -436,6 +445,7 @@ JournalState LoadJournal(const std::string& native, Journal& j) {
                 if (Checksum(meta.data(), meta.size()) == GetLE(head + 48, 8) &&
                     Checksum(j.image.data(), j.image.size()) == GetLE(head + 16, 8)) {
                     state = JournalState::complete;
+                    j.block = block;
                     j.oldLength = oldLength;
                     j.tag = GetLE(head + 32, 8);
                     j.oldBlocks.resize((size_t)blocks);
@@ -460,25 +470,39 @@ uint64_t TagOf(const RewriteBinding& binding, const BYTE* p, size_t n) {
 }
 
 // True when the file's bytes are those the journal was written over, its image, or what an
-// overwrite cut short leaves between the two (each block old or new, the length of either or the
-// reserved length), and the file carries the journal's tag.
+// overwrite cut short leaves between the two, and the file carries the journal's tag. Between the
+// two: the length of either or the reserved length; each block old (past the old end: the
+// reservation's zeros) or new; and, where the write stopped inside a block, that one block new up
+// to the cut, every block before it new and every block after it old.
 bool JournalFitsFile(const Journal& j, const std::vector<BYTE>& cur, const RewriteBinding& binding) {
-    const size_t L = cur.size(), N = j.image.size(), O = (size_t)j.oldLength;
+    const size_t L = cur.size(), N = j.image.size(), O = (size_t)j.oldLength, B = j.block;
     if (L != O && L != N && L != std::max(O, N)) return false;
     if (TagOf(binding, cur.data(), L) != j.tag) return false;
-    for (size_t s = 0; s < L; s += kJournalBlock) {
-        const size_t e = std::min(s + kJournalBlock, L);
+    bool allNew = true;  // every block so far is the image's
+    bool cut = false;    // a block cut inside was passed: the rest must be old
+    for (size_t s = 0; s < L; s += B) {
+        const size_t e = std::min(s + B, L);
         // The tail of the image's last block may still hold old bytes: the put-back cuts it off.
         bool isNew = s < N && std::memcmp(cur.data() + s, j.image.data() + s, std::min(e, N) - s) == 0;
         bool isOld;
         if (s < O) {
-            size_t oe = std::min(s + kJournalBlock, O);
-            isOld = oe <= e && Checksum(cur.data() + s, oe - s) == j.oldBlocks[s / kJournalBlock] &&
+            size_t oe = std::min(s + B, O);
+            isOld = oe <= e && Checksum(cur.data() + s, oe - s) == j.oldBlocks[s / B] &&
                     AllZero(cur.data() + oe, e - oe);
         } else {
             isOld = AllZero(cur.data() + s, e - s);  // room reserved beyond the old end
         }
-        if (!isNew && !isOld) return false;
+        if (cut) {
+            if (!isOld) return false;
+            continue;
+        }
+        if (isNew || isOld) {
+            allNew = allNew && isNew;
+            continue;
+        }
+        // The one block the write stopped in: new bytes from its start, after a run of new blocks.
+        if (!allNew || s >= N || cur[s] != j.image[s]) return false;
+        cut = true;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "core/CodePage.h"
 #include "model/AppServices.h"
+#include "model/CaseFiles.h"
 #include "model/CustLock.h"
 #include "model/tests/CustTestUtil.h"
 
@@ -286,7 +287,7 @@ protected:
 // over (untouched or cut short) gets the save back; any other file is left alone and the journal
 // kept aside under a name the user is told.
 TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
-    enum Then { nothing, overwriteCutShort, otherCaseCopiedOver, olderCopyOfTheCasePutBack };
+    enum Then { nothing, overwriteCutShort, otherCaseCopiedOver, olderCopyOfTheCasePutBack, cutShortThenEdited };
     const struct {
         const char* what;
         Then then;
@@ -296,6 +297,8 @@ TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
         {"the overwrite was cut short after a page", overwriteCutShort, 2},
         {"another case was copied over the file", otherCaseCopiedOver, 7},
         {"an older copy of the same case was put back", olderCopyOfTheCasePutBack, 9},
+        // Looks like a write stopped inside a sector, but a later byte is neither old nor new.
+        {"cut short inside a sector, then a byte after the cut changed", cutShortThenEdited, 0},
     };
     for (const auto& k : kCases) {
         SCOPED_TRACE(k.what);
@@ -303,6 +306,13 @@ TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
         if (k.then == otherCaseCopiedOver) other = OtherFile(0x77, 7);
         if (k.then == olderCopyOfTheCasePutBack) other = OtherFile(0, 9);
         LeaveJournal(2);
+        if (k.then == cutShortThenEdited) {
+            std::vector<BYTE> image;
+            other = ReadAll(path);
+            ASSERT_EQ(ReadJournal(ToNativePath(path), image), JournalState::complete);
+            std::copy(image.begin(), image.begin() + 1000, other.begin());
+            other[other.size() - 3000] ^= 0x55;
+        }
         if (!other.empty()) WriteAll(path, other);
         if (k.then == overwriteCutShort) {
             std::vector<BYTE> image, file = ReadAll(path);
@@ -310,7 +320,11 @@ TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
             std::copy(image.begin(), image.begin() + 4096, file.begin());
             WriteAll(path, file);
         }
-        EXPECT_EQ(VersionOf(path), k.expect);
+        int v = VersionOf(path);
+        if (k.expect)
+            EXPECT_EQ(v, k.expect);
+        else
+            EXPECT_NE(v, 2) << "the save is not put back";
         EXPECT_FALSE(PathExists(Journal().c_str()));
         std::vector<std::string> kept = FilesLike(dir, "5E1A2B3C.CUS.", ".jnl");
         if (k.expect == 2) {
@@ -381,6 +395,129 @@ TEST_F(CustJournalTest, TwoReadersOfOneJournalBothReadTheSave) {
         ASSERT_EQ(c.ReloadIfNewer(true), 1);
         MakeVersion(c, 1, kLines);
         ASSERT_TRUE(c.SaveToFile());
+    }
+}
+
+// ---- a save killed inside its overwrite ----
+
+namespace {
+
+// The trade lines cut or grown to lines, so that a save changes the file's length.
+void SetLines(CCust& c, int lines) {
+    CTrade* t = c.CreditList[0]->loans[0];
+    while (t->lines.GetSize() > lines) {
+        delete t->lines[t->lines.GetSize() - 1];
+        t->lines.RemoveAt(t->lines.GetSize() - 1);
+    }
+}
+
+enum class AfterKill { read, move, twoReaders };
+
+}  // namespace
+
+// A save killed while it wrote the new image over the old one leaves the image's first pages, the
+// old file after them and, when the case grew, the zeroed room reserved past the old end; a save
+// that shrank the case may be killed after the whole image, before the file was cut to it. Every
+// step that reads or moves the case afterwards puts that save back.
+TEST_F(CustJournalTest, ASaveKilledInsideItsOverwriteIsPutBackByEveryLaterStep) {
+    // Where the overwrite stopped: bytes from the start, a share of the new image, or bytes from the old end.
+    enum Cut { fromStart, share, fromOldEnd };
+    const struct {
+        const char* what;
+        int lines;  // of the new save (the old file has kLines)
+        Cut from;
+        double at;
+    } kSaves[] = {
+        {"grown, killed before the first byte", kLines + 600, fromStart, 0},
+        {"grown, killed after 100 bytes", kLines + 600, fromStart, 100},
+        {"grown, killed after one page", kLines + 600, fromStart, 4096},
+        {"grown, killed halfway, inside a sector", kLines + 600, share, 0.5},
+        {"grown, killed inside the old file's last sector", kLines + 600, fromOldEnd, -7},
+        {"grown, killed past the old end", kLines + 600, fromOldEnd, 3000},
+        {"grown, killed one byte before the end", kLines + 600, share, 0.999999},
+        {"grown, everything written", kLines + 600, share, 1},
+        {"grown by a few bytes, killed halfway", kLines + 1, share, 0.5},
+        {"shrunk, killed after one page", kLines - 600, fromStart, 4096},
+        {"shrunk, killed halfway, inside a sector", kLines - 600, share, 0.5},
+        {"shrunk, everything written but not cut", kLines - 600, share, 1},
+    };
+    const struct {
+        const char* what;
+        AfterKill then;
+    } kThen[] = {
+        {"opened", AfterKill::read},
+        {"moved by the program", AfterKill::move},
+        {"read by two PCs at once", AfterKill::twoReaders},
+    };
+    for (const auto& then : kThen) {
+        for (const auto& k : kSaves) {
+            SCOPED_TRACE(std::string(then.what) + ": " + k.what);
+            const std::vector<BYTE> oldBytes = ReadAll(path);
+            {
+                CCust c;
+                c.filePath = path;
+                ASSERT_EQ(c.ReloadIfNewer(true), 1);
+                SetLines(c, k.lines);
+                MakeVersion(c, 2, k.lines);
+                c.SetModified();
+                FailOnce(4, EIO);  // the overwrite: the reservation and the journal are in place
+                EXPECT_THROW(c.SaveToFile(), CFileException);
+                SetFileFaultForTest({});
+            }
+            std::vector<BYTE> image, file = ReadAll(path);
+            ASSERT_EQ(ReadJournal(ToNativePath(path), image), JournalState::complete);
+            ASSERT_EQ(file.size(), std::max(oldBytes.size(), image.size()));
+            double cutAt = k.from == fromStart ? k.at
+                        : k.from == share   ? k.at * (double)image.size()
+                                            : (double)oldBytes.size() + k.at;
+            size_t written = std::min((size_t)cutAt, image.size());
+            std::copy(image.begin(), image.begin() + (ptrdiff_t)written, file.begin());
+            WriteAll(path, file);
+            Ui().Reset();
+            CString at = path;
+            switch (then.then) {
+            case AfterKill::read: break;
+            case AfterKill::move: {
+                EXPECT_TRUE(RepairBeforeMove(path));
+                at = dir.Path("moved.CUS");
+                ASSERT_EQ(rename(ToNativePath(path).c_str(), ToNativePath(at).c_str()), 0);
+                break;
+            }
+            case AfterKill::twoReaders: {
+                int go[2];
+                ASSERT_EQ(pipe(go), 0);
+                pid_t pids[2];
+                for (pid_t& pid : pids) {
+                    pid = fork();
+                    ASSERT_GE(pid, 0);
+                    if (pid == 0) {
+                        char b;
+                        if (read(go[0], &b, 1) != 1) _exit(3);
+                        Ui().Reset();
+                        int v = VersionOf(path);
+                        _exit(v == 2 && !AnyBoxHas("読み込みエラー") && !AnyBoxHas("別のファイル") ? 0 : 1);
+                    }
+                }
+                ASSERT_EQ(write(go[1], "gg", 2), 2);
+                for (pid_t pid : pids) {
+                    int status = 0;
+                    waitpid(pid, &status, 0);
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                }
+                close(go[0]);
+                close(go[1]);
+                break;
+            }
+            }
+            EXPECT_EQ(VersionOf(at), 2);
+            EXPECT_EQ(ReadAll(at), image) << "the file is the save's image, cut to its length";
+            EXPECT_FALSE(AnyBoxHas("別のファイルのものです"));
+            EXPECT_FALSE(PathExists(Journal().c_str()));
+            EXPECT_TRUE(FilesLike(dir, "5E1A2B3C.CUS.", ".jnl").empty());
+            // The next case starts from the old file again.
+            if (at != path) std::remove(ToNativePath(at).c_str());
+            WriteAll(path, oldBytes);
+        }
     }
 }
 

@@ -235,3 +235,54 @@ TEST_F(CustFileTest, SaveThatCannotCreateTheFileSaysSo) {
     EXPECT_EQ(Ui().MessageBoxes()[0].Buttons(), (UINT)MB_OK);
     EXPECT_TRUE(c.IsModified());
 }
+
+// A case read from one file and saved under a name where no file exists: nothing there to protect,
+// the case is written whole as the new file; a file that took the name first keeps its content.
+TEST_F(CustFileTest, ACaseReadElsewhereIsSavedWholeWhereNoFileExists) {
+    const struct {
+        const char* what;
+        bool taken;  // a file is at the new name already
+    } kCases[] = {
+        {"no file at the new name", false},
+        {"another file at the new name", true},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.what);
+        Ui().Reset();
+        CString from = SaveFilled(k.taken ? "A2.CUS" : "A1.CUS");
+        CString to = dir.Path(k.taken ? "B2.CUS" : "B1.CUS");
+        std::vector<BYTE> there;
+        if (k.taken) there = ReadAll(SaveFilled("B2.CUS"));
+        CCust c;
+        c.filePath = from;
+        ASSERT_EQ(c.ReloadIfNewer(true), 1);
+        c.Comment = "移した債務者";
+        c.SetModified();
+        c.filePath = to;
+        std::vector<BYTE> image = Store(c);
+        EXPECT_EQ(c.SaveToFile(), !k.taken);
+        std::vector<std::string> side;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Native()))
+            if (e.path().extension() == ".SAV") side.push_back(e.path().filename().string());
+        if (!k.taken) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            EXPECT_FALSE(c.IsModified());
+            EXPECT_EQ(c.Modified.GetTime(), FileTime(to) + 3);
+            EXPECT_TRUE(side.empty());
+            EXPECT_EQ(ReadAll(to), image);
+            CCust r;
+            r.filePath = to;
+            ASSERT_EQ(r.ReloadIfNewer(true), 1);
+            EXPECT_EQ(r.Comment, "移した債務者");
+            // The next save goes through the file just written.
+            c.Comment = "二度目";
+            c.SetModified();
+            EXPECT_TRUE(c.SaveToFile());
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+        } else {
+            EXPECT_EQ(ReadAll(to), there);
+            EXPECT_EQ(side.size(), 1u) << "the changes are kept beside it";
+        }
+        for (const auto& n : side) std::remove((dir.Native() + "/" + n).c_str());
+    }
+}
