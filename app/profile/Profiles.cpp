@@ -151,7 +151,8 @@ int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount
 bool AskFirstRunUser(CWnd* parent) {
     CUserInfo dlg(parent);
     if (dlg.DoModal() != IDOK || dlg.m_name.IsEmpty()) return false;
-    dlg.CopyTo(UserEnv().env, false);
+    // The dialog offers the fee account too: what the user set there is kept, not dropped.
+    dlg.CopyTo(UserEnv().env);
     return true;
 }
 

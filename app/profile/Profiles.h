@@ -17,8 +17,8 @@ void AddUser(CWnd* parent);
 // 利用者情報: edits the current profile. A changed fee account may be carried into the debtors of
 // debtors (every folder read first) or, without it, of the debtors listed now.
 void EditUserInformation(CWnd* parent, CDebtorList* debtors = nullptr);
-// The first run's user information on the current record: nothing copied in, everything but the
-// account copied back on OK. True when the user gave a name.
+// The first run's user information on the current record: nothing copied in, everything (the fee
+// account too) copied back on OK. True when the user gave a name.
 bool AskFirstRunUser(CWnd* parent);
 
 class CAccount;

@@ -405,11 +405,18 @@ TEST_F(ProfilesTest, FirstRunTakesTheUserFromDialog250AndNeedsAName) {
     EXPECT_FALSE(AskFirstRunUser(nullptr));
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) { d.Click(IDOK); });  // no name typed
     EXPECT_FALSE(AskFirstRunUser(nullptr));
+    // The fee account the dialog offers is kept with the rest.
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
         d.SetText(CUserInfo::IDC_NAME, "山田一郎");
         d.SetText(CUserInfo::IDC_OFFICE, "山田法律事務所");
+        d.Click(CUserInfo::IDC_ACCOUNT);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        d.SetText(CAccountSmall::IDC_NUMBER, "7654321");
         d.Click(IDOK);
     });
     EXPECT_TRUE(AskFirstRunUser(nullptr));
     EXPECT_EQ(UserEnv().env.Name, CString("山田一郎"));
+    EXPECT_EQ(UserEnv().env.account.Number, CString("7654321"));
 }
