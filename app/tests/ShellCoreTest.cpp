@@ -23,7 +23,6 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "controls/WindowPlacement.h"
-#include "app/WorkflowPlaceholders.h"
 #include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 #include "online/dialogs/MailDialogs.h"
