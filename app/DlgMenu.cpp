@@ -2,7 +2,6 @@
 
 #include "app/ShellCommands.h"
 #include "controls/WindowPlacement.h"
-#include "app/WorkflowPlaceholders.h"
 #include "common/Amount.h"
 #include "core/DesktopOpen.h"
 #include "core/Settings.h"
@@ -142,13 +141,9 @@ void CDlgMenu::ShowWorkflowPage() {
     if (!m_bInitialising && m_nWorkflow != asked)
         AfxMessageBox("利用者権限が無いため切り替えることはできません", MB_OK);
 
+    // Every workflow registers its host at start (the program's registrars); none, nothing shows.
     WorkflowHostFactory factory = FindWorkflowHost(m_nWorkflow);
-    if (factory) {
-        m_pHost = factory(*this);
-    } else {
-        CPlaceholderHost::EnsureTemplates(m_nWorkflow, kHostIds[m_nWorkflow]);
-        m_pHost = std::make_unique<CPlaceholderHost>(*this, m_nWorkflow);
-    }
+    if (factory) m_pHost = factory(*this);
     if (!m_pHost) return;
     if (!m_pHost->Create(kHostIds[m_nWorkflow], this)) {
         m_pHost.reset();

@@ -4,6 +4,8 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/Signature.h"
+#include "gui/SystemMenu.h"
+#include "gui/WinApp.h"
 
 namespace {
 void RegisterDownloadDlgTemplates() {
@@ -14,6 +16,7 @@ void RegisterDownloadDlgTemplates() {
     AfxRegisterDialogTemplate(CDialogTemplate(IDD_ABOUTBOX, "バージョン情報", 200, 55)
                                   .LText(-1, "Veltoraダウンローダー  Version 1.0.3", 10, 10, 180, 10)
                                   .DefPushButton(IDOK, "OK", 140, 34, 50, 14));
+    AfxRegisterString(IDS_ABOUTBOX, "バージョン情報 download(&A)...");
 }
 
 const CDownloadEdition kEditions[] = {
@@ -79,6 +82,13 @@ CDownloadDlg::~CDownloadDlg() = default;
 
 BOOL CDownloadDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    if (CMenu* system = AfxGetSystemMenu(this)) {
+        const CString about = AfxLoadString(IDS_ABOUTBOX);
+        if (!about.IsEmpty()) {
+            system->AppendMenu(MF_SEPARATOR);
+            system->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
     if (!m_services) {
         m_ownServices = std::make_unique<CDialogServices>(*this);
         m_services = m_ownServices.get();
@@ -88,10 +98,12 @@ BOOL CDownloadDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CDownloadDlg::OnSysCommand(UINT id, LPARAM) {
+void CDownloadDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg about;
         about.DoModal();
+    } else {
+        DefWindowProc(WM_SYSCOMMAND, id, lParam);
     }
 }
 

@@ -10,6 +10,7 @@
 #define IDD_DOWNLOAD_DIALOG 102
 #define IDC_STATUS 1000
 #define IDM_ABOUTBOX 0x0010
+#define IDS_ABOUTBOX 101
 
 // What an edition of the maker's programs waits for and replaces.
 struct CDownloadEdition {

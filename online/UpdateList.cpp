@@ -135,13 +135,7 @@ bool CUpdateServer::FetchVerified(const char* serverPath, std::string& bytes, bo
 
 const char kUpdateListPath[] = "/velto4/files.csv";
 
-int CompiledBuildNumber() {
-#ifdef VELTO_BUILD_NUMBER
-    return VELTO_BUILD_NUMBER;
-#else
-    return 0;
-#endif
-}
+int CompiledBuildNumber() { return VELTO_BUILD_NUMBER; }
 
 namespace {
 int s_testBuild = -1;

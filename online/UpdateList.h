@@ -73,7 +73,7 @@ bool AcceptPublicationBuild(const char* serverPath, long long build);
 // The web server's fetch: an HTTP(S) GET afresh, connect within 30 s, the whole file within 10 minutes.
 bool HttpFetch(const CString& url, std::string& bytes);
 
-// The build number compiled into the program (a build option; 0 when none was given).
+// The build number compiled into the program (set once in the top CMakeLists.txt, raised with each release).
 int CompiledBuildNumber();
 // The running program's build number: the compiled one unless a test set another (negative: the compiled one).
 int RunningBuildNumber();

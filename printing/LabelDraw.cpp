@@ -114,10 +114,31 @@ CString PrepareLabelRepresentative(const CString& representative, bool printRepr
     return r;
 }
 
+namespace {
+// Full-width letters, digits, the blank and katakana (with ー and ・) have half-width forms that a
+// label may use; hiragana, kanji and other marks keep their width.
+bool NarrowsOnLabel(unsigned code) {
+    return code == 0x8140 || code == 0x8145 || code == 0x815B || (code >= 0x824F && code <= 0x829A) ||
+           (code >= 0x8340 && code <= 0x8396);
+}
+}  // namespace
+
 void AbbreviateCompanyType(CString& text) {
     ReplaceFirst(text, "株式会社", "㈱");
     ReplaceFirst(text, "有限会社", "㈲");
-    ToHankaku(text);
+    const std::string& in = text.str();
+    std::string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size();) {
+        const int n = MbCharLen(in.c_str() + i);
+        const size_t len = n > 0 ? (size_t)n : 1;
+        const unsigned code = len == 2 ? ((unsigned)(unsigned char)in[i] << 8) | (unsigned char)in[i + 1] : 0;
+        CString one(in.substr(i, len));
+        if (NarrowsOnLabel(code)) ToHankaku(one);
+        out += one.str();
+        i += len;
+    }
+    text = CString(std::move(out));
 }
 
 void DrawAddressLabel(IPrintPage& page, int x, int y, int W, int H, const LabelFields& label,

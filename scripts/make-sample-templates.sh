@@ -48,15 +48,23 @@ while IFS=$'\t' read -r def screen button name kind; do
   printf '{\\colortbl;\\red0\\green0\\blue255;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}\r\n'
   printf '\\paperw11906\\paperh16838\\margl1701\\margr1701\\margt1701\\margb1701\\f0\\fs21\r\n'
   printf '\\pard\\qr 日付の今日\\par\r\n'
-  if [[ "$kind" == creditor || "$kind" == claim || "$kind" == plan ]]; then
+  if [[ "$kind" == creditor || "$kind" == claim || "$kind" == plan || "$kind" == lump ]]; then
     printf '\\pard\\ql 債権者の会社名　御中\\par\r\n債権者の郵便番号\\par\r\n債権者の住所\\par\r\n'
   fi
   printf '\\pard\\qc\\b\\fs32 %s\\b0\\fs21\\par\r\n' "$document"
   printf '\\pard\\qr 利用者の事務所名\\par\r\n利用者の氏名\\par\r\n'
   printf '\\pard\\ql 債務者　債務者の氏名\\par\r\n住所　債務者の住所\\par\r\n'
+  # The first and the last instalment stand on lines of their own: the last one is often smaller,
+  # and a single "every month" line would promise more than the plan holds.
   if [[ "$kind" == plan ]]; then
     printf '\\pard\\ql 和解額　債権者の和解額\\par\r\n返済回数　債権者の返済回数\\par\r\n返済月額　債権者の返済月額\\par\r\n'
-    printf '\\pard 債権者の分割返済方法１\\par\r\n'
+    printf '\\pard (1) 債権者の初回返済日債権者の支払日限り金債権者の初回返済額円\\par\r\n'
+    printf '(2) 債権者の２回目返済日から債権者の最後返済日まで毎月債権者の支払日限り金債権者の返済月額円\\par\r\n'
+    printf '(3) 債権者の最終返済日債権者の支払日限り金債権者の最終返済額円\\par\r\n'
+  fi
+  if [[ "$kind" == lump ]]; then
+    printf '\\pard\\ql 和解額　債権者の和解額\\par\r\n'
+    printf '\\pard 債権者の初回返済日債権者の支払日限り金債権者の和解額を一括して支払う。\\par\r\n'
   fi
   if [[ "$kind" == list ]]; then
     printf '\\pard 債務者の債権者一覧表１\\par\r\n'

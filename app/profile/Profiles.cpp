@@ -1,6 +1,8 @@
 #include "app/profile/Profiles.h"
 
 #include "app/AppCommands.h"
+#include "app/DataFolder.h"
+#include "app/MainFrame.h"
 #include "app/profile/UserInfo.h"
 #include "gui/MessageBox.h"
 #include "core/Exception.h"
@@ -86,7 +88,7 @@ void AddUser(CWnd* parent) {
     users.SaveUserFile();
 }
 
-void EditUserInformation(CWnd* parent) {
+void EditUserInformation(CWnd* parent, CDebtorList* debtors) {
     CUserEnv& users = UserEnv();
     CUserInfo dlg(parent);
     dlg.CopyFrom(users.env);
@@ -101,7 +103,7 @@ void EditUserInformation(CWnd* parent) {
     if (oldAccount.Number.IsEmpty() || oldAccount.Number == users.env.account.Number) return;
     if (AfxMessageBox("債務者のデータに設定されている入金用の口座情報も変更しますか？", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CarryAccountToDebtors(oldAccount, users.env.account);
+    CarryAccountToDebtors(oldAccount, users.env.account, debtors);
 }
 
 namespace {
@@ -110,10 +112,15 @@ bool SameAccount(const CAccount& a, const CAccount& b) {
 }
 }  // namespace
 
-int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount) {
+int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount, CDebtorList* debtors) {
     CCustPtrArray* list = DebtorAccess().custList;
     CCustLock* lock = DebtorAccess().custLock;
     if (!list || !lock) return 0;
+    if (debtors) {
+        const bool whole = debtors->LoadAllDebtors(FALSE);
+        debtors->loadedList.RemoveAll();
+        if (!whole) return 0;
+    }
     int changed = 0;
     for (int i = 0; i < (int)list->GetSize(); ++i) {
         CCust* entry = list->GetAt(i);
@@ -144,7 +151,8 @@ int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount
 bool AskFirstRunUser(CWnd* parent) {
     CUserInfo dlg(parent);
     if (dlg.DoModal() != IDOK || dlg.m_name.IsEmpty()) return false;
-    dlg.CopyTo(UserEnv().env, false);
+    // The dialog offers the fee account too: what the user set there is kept, not dropped.
+    dlg.CopyTo(UserEnv().env);
     return true;
 }
 
@@ -156,5 +164,8 @@ void RegisterProfileCommands() {
     }
     RegisterAppCommand(kAddUserCommand, CAppCommand{[](CWnd* frame) { AddUser(frame); },
                                                     [] { return !UserEnv().env.Name.IsEmpty(); }});
-    RegisterAppCommand(kUserInfoCommand, [](CWnd* frame) { EditUserInformation(frame); });
+    RegisterAppCommand(kUserInfoCommand, [](CWnd* frame) {
+        auto* main = dynamic_cast<CMainFrame*>(frame);
+        EditUserInformation(frame, main ? &main->m_debtors : nullptr);
+    });
 }

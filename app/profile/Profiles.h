@@ -4,6 +4,7 @@
 
 class CWnd;
 class CCmdUI;
+class CDebtorList;
 
 // Makes slot the current profile and reads its file. When that fails the profile of slot 0 is read
 // again (a slot 1 to 4 also loses its name), so the live record never holds another slot's data.
@@ -13,15 +14,17 @@ bool SwitchUserSlot(int slot);
 void UpdateUserSlot(CCmdUI* ui, int slot);
 // 追加: a new profile from the current one's settings with a new name.
 void AddUser(CWnd* parent);
-// 利用者情報: edits the current profile.
-void EditUserInformation(CWnd* parent);
-// The first run's user information on the current record: nothing copied in, everything but the
-// account copied back on OK. True when the user gave a name.
+// 利用者情報: edits the current profile. A changed fee account may be carried into the debtors of
+// debtors (every folder read first) or, without it, of the debtors listed now.
+void EditUserInformation(CWnd* parent, CDebtorList* debtors = nullptr);
+// The first run's user information on the current record: nothing copied in, everything (the fee
+// account too) copied back on OK. True when the user gave a name.
 bool AskFirstRunUser(CWnd* parent);
 
 class CAccount;
 // Gives every debtor whose deposit account is the old one (bank, branch and number) the new one,
-// with a line in its log. Returns how many debtors changed.
-int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount);
+// with a line in its log. With debtors, every folder not read yet is read first, so that no case
+// keeps the old account; a load the user stops changes nothing. Returns how many debtors changed.
+int CarryAccountToDebtors(const CAccount& oldAccount, const CAccount& newAccount, CDebtorList* debtors = nullptr);
 
 void RegisterProfileCommands();

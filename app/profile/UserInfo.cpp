@@ -84,7 +84,7 @@ void CUserInfo::CopyFrom(const CEnv& env, bool withName) {
     m_account.CopyFrom(env.account);
 }
 
-void CUserInfo::CopyTo(CEnv& env, bool withAccount) const {
+void CUserInfo::CopyTo(CEnv& env) const {
     env.Shokushu = m_profession;
     env.Name = m_name;
     env.Yomi = m_yomi;
@@ -98,7 +98,7 @@ void CUserInfo::CopyTo(CEnv& env, bool withAccount) const {
     env.SaimuTel = m_saimuTel;
     env.TourokuNo = m_touroku;
     env.NinteiNo = m_nintei;
-    if (withAccount) env.account.CopyFrom(m_account);
+    env.account.CopyFrom(m_account);
 }
 
 void CUserInfo::DoDataExchange(CDataExchange* pDX) {

@@ -39,8 +39,8 @@ public:
 
     // Copies the record's fields (all, or all but the name and reading) and its account in.
     void CopyFrom(const CEnv& env, bool withName = true);
-    // Copies the members back (the account only when withAccount).
-    void CopyTo(CEnv& env, bool withAccount = true) const;
+    // Copies the members and the account back.
+    void CopyTo(CEnv& env) const;
 
     CString m_profession, m_name, m_yomi, m_postcode, m_address, m_building, m_office, m_shozoku, m_tel, m_fax,
         m_saimuTel, m_touroku, m_nintei;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/AppCommands.h"
+#include "app/DlgMenu.h"
 #include "app/NewDebtor.h"
 #include "app/VeltoApp.h"
 #include "app/memo/MemoDlg.h"
@@ -44,6 +45,12 @@ protected:
     CTestOffice site;
     TempFolder& dir = site.dir;
 };
+
+// The workflow menu shows only hosts that the program's registrars installed: each workflow has one.
+TEST(WorkflowHosts, EveryWorkflowHasItsHost) {
+    RegisterAllAppCommands();
+    for (int w = 0; w < CDlgMenu::kWorkflows; ++w) EXPECT_TRUE((bool)FindWorkflowHost(w)) << w;
+}
 
 TEST_F(CommonWiring, EveryLandedHookIsInstalled) {
     RegisterAllAppCommands();

@@ -1,9 +1,11 @@
 // The operation restriction with its administrator password, and the five user profiles.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/AppCommands.h"
+#include "app/DataFolder.h"
 #include "app/VeltoApp.h"
 #include "app/tests/AppFixture.h"
 #include "app/options/Permission.h"
@@ -300,24 +302,29 @@ TEST_F(ProfilesTest, ChangedAccountNumberIsCarriedIntoTheDebtorsThatUsedIt) {
     UserEnv().env.account.BankName = "見本銀行";
     UserEnv().env.account.SubName = "本店";
     UserEnv().env.account.Number = "1234567";
-    // Two debtors: one pays into the office's old account, one into another.
-    auto debtor = [this](int id, const char* number) {
+    // Debtors paying into the office's old account, one in a folder the list has not read yet, and
+    // one paying into another account.
+    auto debtor = [this](const std::string& rel, int id, const char* number) {
         CCust c;
         c.ID = id;
         c.Name = "債務者";
         c.transferAccount.BankName = "見本銀行";
         c.transferAccount.SubName = "本店";
         c.transferAccount.Number = number;
-        c.filePath = FromNativePath(dir / ("prog/DATA/" + std::to_string(id) + ".CUS"));
+        const std::string native = dir / ("prog/DATA/" + rel);
+        std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+        c.filePath = FromNativePath(native);
         EXPECT_TRUE(c.SaveToFile());
-        auto* header = new CCust;
-        EXPECT_TRUE(header->LoadHeader(c.filePath));
-        app.m_services.custList->Add(header);
         return c.filePath;
     };
-    CString same = debtor(1, "1234567");
-    CString other = debtor(2, "7654321");
+    const CString same = debtor("1.CUS", 1, "1234567");
+    const CString unread = debtor("A/3.CUS", 3, "1234567");
+    const CString other = debtor("2.CUS", 2, "7654321");
     std::string otherBefore = ReadBytes(ToNativePath(other));
+    CDebtorList debtors;
+    CCustPtrArray* savedList = app.m_services.custList;
+    app.m_services.custList = &debtors.custList;
+    debtors.BuildDebtorList(FromNativePath(dir / "prog/DATA"), nullptr, false);
     CCustLock lock;
     app.m_services.custLock = &lock;
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
@@ -331,17 +338,18 @@ TEST_F(ProfilesTest, ChangedAccountNumberIsCarriedIntoTheDebtorsThatUsedIt) {
         d.Click(IDOK);
     });
     Ui().AnswerMessageBox(IDYES);
-    EditUserInformation(nullptr);
+    EditUserInformation(nullptr, &debtors);
     EXPECT_EQ(Ui().LastMessageBoxText(), CString("債務者のデータに設定されている入金用の口座情報も変更しますか？"));
-    CCust changed;
-    changed.filePath = same;
-    changed.ReloadIfNewer(true);
-    EXPECT_EQ(changed.transferAccount.Number, CString("9999999"));
-    EXPECT_NE(changed.caseLog.Find("入金用の口座情報変更"), -1);
+    for (const CString& path : {same, unread}) {
+        CCust changed;
+        changed.filePath = path;
+        changed.ReloadIfNewer(true);
+        EXPECT_EQ(changed.transferAccount.Number, CString("9999999")) << path;
+        EXPECT_NE(changed.caseLog.Find("入金用の口座情報変更"), -1) << path;
+    }
     EXPECT_EQ(ReadBytes(ToNativePath(other)), otherBefore);
     app.m_services.custLock = nullptr;
-    for (int i = 0; i < app.m_services.custList->GetSize(); ++i) delete app.m_services.custList->GetAt(i);
-    app.m_services.custList->RemoveAll();
+    app.m_services.custList = savedList;
 }
 
 namespace {
@@ -397,11 +405,18 @@ TEST_F(ProfilesTest, FirstRunTakesTheUserFromDialog250AndNeedsAName) {
     EXPECT_FALSE(AskFirstRunUser(nullptr));
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) { d.Click(IDOK); });  // no name typed
     EXPECT_FALSE(AskFirstRunUser(nullptr));
+    // The fee account the dialog offers is kept with the rest.
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
         d.SetText(CUserInfo::IDC_NAME, "山田一郎");
         d.SetText(CUserInfo::IDC_OFFICE, "山田法律事務所");
+        d.Click(CUserInfo::IDC_ACCOUNT);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        d.SetText(CAccountSmall::IDC_NUMBER, "7654321");
         d.Click(IDOK);
     });
     EXPECT_TRUE(AskFirstRunUser(nullptr));
     EXPECT_EQ(UserEnv().env.Name, CString("山田一郎"));
+    EXPECT_EQ(UserEnv().env.account.Number, CString("7654321"));
 }

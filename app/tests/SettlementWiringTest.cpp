@@ -133,11 +133,11 @@ TEST(SettlementPeer, TheSampleInstalmentDocumentShowsThePlan) {
     AddSettlementClaim(cust, 2, "乙社");
     auto* plan = new CHensaiPlan;
     plan->claimId = 2;
-    plan->amount = 300000;
+    plan->amount = 290000;
     plan->startYear = 2026;
     plan->startMonth = 6;
     plan->monthlyPayment = 30000;
-    for (int i = 0; i < 10; ++i) plan->monthAmounts.Add(30000), plan->monthFlags.Add(0);
+    for (int i = 0; i < 10; ++i) plan->monthAmounts.Add(i < 9 ? 30000 : 20000), plan->monthFlags.Add(0);
     plan->times = 10;
     cust.PlanList.Add(plan);
     FakeMenu menu;
@@ -168,7 +168,10 @@ TEST(SettlementPeer, TheSampleInstalmentDocumentShowsThePlan) {
         ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
     ASSERT_EQ(converted.size(), 1u);
     const std::string text = ReadBytes(converted[0]);
-    for (const char* value : {"乙社", "和解額　30万0000円", "10回", "令和8年6月末日限り金30,000円", "見本一郎"})
+    // The smaller last instalment is stated as such, never promised as one more of the monthly ones.
+    for (const char* value : {"乙社", "和解額　29万0000円", "10回", "(1) 令和8年6月末日限り金30,000円",
+                              "(2) 令和8年7月から令和9年2月まで毎月末日限り金30,000円",
+                              "(3) 令和9年3月末日限り金20,000円", "見本一郎"})
         EXPECT_NE(text.find(CodePage::ToUtf8(value)), std::string::npos) << value << "\n" << text;
     for (const char* keyword : {"債権者の和解額", "債権者の分割返済方法１", "甲社"})
         EXPECT_EQ(text.find(CodePage::ToUtf8(keyword)), std::string::npos) << keyword;

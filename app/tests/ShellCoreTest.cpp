@@ -23,7 +23,6 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "controls/WindowPlacement.h"
-#include "app/WorkflowPlaceholders.h"
 #include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 #include "online/dialogs/MailDialogs.h"
@@ -763,6 +762,17 @@ TEST_F(Shell, MenuIsPrunedAndUnhandledCommandsAreDisabled) {
     EXPECT_NE(full.FindCommand(32897, &pos), nullptr);
     EXPECT_NE(full.FindCommand(32907, &pos), nullptr);
     EXPECT_EQ(full.FindCommand(32899, &pos), nullptr);
+    // XML出力 sits in 補助 directly and サポート操作 in the help menu, where the guide sends the user.
+    auto dropDown = [&full](const char* title) -> CMenu* {
+        for (int i = 0; i < full.GetMenuItemCount(); ++i) {
+            CString text;
+            full.GetMenuString(i, text, MF_BYPOSITION);
+            if (text == title) return full.GetSubMenu(i);
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(full.FindCommand(32907, &pos), dropDown("補助(&H)"));
+    EXPECT_EQ(full.FindCommand(32934, &pos), dropDown("ヘルプ(&?)"));
 
     auto state = [this](UINT id) {
         CCmdUI ui;

@@ -1038,7 +1038,8 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
             }
         } else if (m_procedureKind == 2) {
             for (INT_PTR k = 0; k < cust->Reschedule.claims.GetSize(); ++k) {
-                int i = cust->FindSaikensIndexById(cust->Reschedule.claims[k]->claimId);
+                const CSaiItem* item = cust->Reschedule.claims[k];
+                int i = item->deleted ? -1 : cust->FindSaikensIndexById(item->claimId);
                 if (i >= 0) add(i);
             }
         } else {

@@ -5,7 +5,9 @@
 
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
+#include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Env.h"
 
 namespace {
 
@@ -100,6 +102,10 @@ bool ReplacePersonalKeyword(const CString& field, CString& value, const CCust& c
     } else if (field == "事件種類") {
         int stage = c.GetStage();
         value = stage == 4 ? "自己破産申立事件" : stage == 6 ? "個人債務者再生手続申立事件" : "債務整理事件";
+    } else if (field == "代理人の氏名") {
+        // Only an attorney signs as the debtor's agent; any other title (or a mistyped one) leaves it blank.
+        const CEnv& env = UserEnv().env;
+        value = env.Shokushu == "弁護士" ? CString("弁護士　") + env.Name : CString();
     } else {
         return false;
     }

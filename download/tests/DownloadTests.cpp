@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Settings.h"
 #include "download/DownloadApp.h"
 #include "download/DownloadDlg.h"
 #include "gui/DC.h"
+#include "gui/SystemMenu.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
@@ -125,6 +127,8 @@ TEST(Download, StartShowsTheWindowWithItsTextsAndCancelEndsIt) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+// The system menu carries the about box after the window's own commands; the window's own commands
+// pass on to the window system (閉じる ends the window as 中止 does).
 TEST(Download, AboutBoxFromTheSystemMenu) {
     CDownloadDlg dlg(4);
     Driver().OnDialog(IDD_DOWNLOAD_DIALOG, [](CDialogDriver& d) {
@@ -132,9 +136,15 @@ TEST(Download, AboutBoxFromTheSystemMenu) {
             EXPECT_EQ(about.Caption(), CString("バージョン情報"));
             about.Click(IDOK);
         });
-        d.Dialog().SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX);
-        d.Dialog().SendMessage(WM_SYSCOMMAND, 0xF060);  // other commands open nothing
-        d.Click(IDCANCEL);
+        Driver().AnswerPopupMenu(IDM_ABOUTBOX);
+        EXPECT_EQ(AfxTrackSystemMenu(&d.Dialog()), (UINT)IDM_ABOUTBOX);
+        ASSERT_FALSE(Driver().PopupMenus().empty());
+        const std::vector<CString>& items = Driver().PopupMenus().back();
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.back(), CString("バージョン情報 download(&A)..."));
+        EXPECT_NE(std::find(items.begin(), items.end(), CString("閉じる(&C)")), items.end());
+        Driver().AnswerPopupMenu(SC_CLOSE);
+        AfxTrackSystemMenu(&d.Dialog());
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(Driver().DialogsShown(), std::vector<UINT>({IDD_DOWNLOAD_DIALOG, IDD_ABOUTBOX}));

@@ -24,6 +24,7 @@
 #include "gui/DC.h"
 #include "gui/Dialog.h"
 #include "gui/GuiPrivate.h"
+#include "gui/SystemMenu.h"
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
 #include "gui/TestHooks.h"
@@ -508,8 +509,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_CLOSE) DestroyWindow();
+    if (message == WM_SYSCOMMAND) AfxDefaultSysCommand(this, (UINT)wParam);
     return 0;
 }
 

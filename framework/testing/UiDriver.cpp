@@ -168,6 +168,7 @@ void CUiDriver::Reset() {
     m_scripts.clear();
     m_dialogs.clear();
     m_files.clear();
+    m_fileDialogFolders.clear();
     m_folders.clear();
     m_menuAnswers.clear();
     m_menus.clear();
@@ -244,6 +245,7 @@ INT_PTR CUiDriver::OnPrintDialog(CPrintDialog& dlg) {
 }
 
 INT_PTR CUiDriver::OnFileDialog(CFileDialog& dlg) {
+    m_fileDialogFolders.push_back(dlg.m_ofn.lpstrInitialDir ? CString(dlg.m_ofn.lpstrInitialDir) : CString());
     if (m_files.empty()) {
         ADD_FAILURE() << "file dialog opened with no answer queued";
         return IDCANCEL;

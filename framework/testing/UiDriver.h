@@ -76,6 +76,8 @@ public:
     // File and folder dialogs: an empty path cancels.
     void AnswerFileDialog(const CString& path) { m_files.push_back({path}); }
     void AnswerFileDialog(const std::vector<CString>& paths) { m_files.push_back(paths); }
+    // The folder each file dialog opened in (empty when the caller gave none), in order.
+    const std::vector<CString>& FileDialogFolders() const { return m_fileDialogFolders; }
     void AnswerFolderDialog(const CString& path) { m_folders.push_back(path); }
     // Print dialogs: the PDF file to print into (an empty path cancels); each dialog's settings as
     // it opened are recorded.
@@ -112,6 +114,7 @@ private:
     std::deque<Pending> m_scripts;
     std::vector<UINT> m_dialogs;
     std::deque<std::vector<CString>> m_files;
+    std::vector<CString> m_fileDialogFolders;
     std::deque<CString> m_folders;
     std::deque<UINT> m_menuAnswers;
     std::deque<CString> m_prints;

@@ -201,6 +201,18 @@ TEST_F(UpdateServerTest, UpdateCheckFindsNewerProgramRows) {
     EXPECT_TRUE(FindNewerBuilds(server, copy, 4120, 0).empty());
 }
 
+// The program as built knows its own build: the start-up check asks the server with it, and finds
+// the next published program.
+TEST_F(UpdateServerTest, TheProgramAsBuiltFindsTheNextPublishedOne) {
+    const int running = RunningBuildNumber();
+    ASSERT_GT(running, 0);
+    EXPECT_EQ(running, CompiledBuildNumber());
+    const std::string base = "http://127.0.0.1:9";
+    Publish(base + "/velto4/files.csv", "velto.exe," + std::to_string(running + 1) + "\r\n");
+    CUpdateServer server(base.c_str(), m_key, Fetch());
+    EXPECT_EQ(FindNewerBuilds(server, m_dir.Path("files.csv"), running, 0), std::vector<int>{running + 1});
+}
+
 }  // namespace
 
 namespace {

@@ -208,6 +208,10 @@ TEST(LabelDraw, AbbreviateCompanyType) {
         {"有限会社テスト", "㈲ﾃｽﾄ"},
         {"株式会社甲　株式会社乙", "㈱甲 株式会社乙"},
         {"東京１２３", "東京123"},
+        // Hiragana, kanji and full-width marks keep their width; katakana with ー and ・ narrows.
+        {"有限会社と株式会社", "㈲と㈱"},
+        {"株式会社サービス・ワン（本社）", "㈱ｻｰﾋﾞｽ･ﾜﾝ（本社）"},
+        {"ガス　ａＢ９", "ｶﾞｽ aB9"},
     };
     for (const Case& c : cases) {
         CString s = c.in;

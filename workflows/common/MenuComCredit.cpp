@@ -402,6 +402,8 @@ void CMenuComCredit::ExportCsv() {
 void CMenuComCredit::ImportCsv() {
     if (!m_pCust) return;
     CFileDialog dlg(TRUE, nullptr, "債権者一覧.CSV", OFN_HIDEREADONLY, "CSVファイル|*.csv|テキストファイル|*.txt||", this);
+    const CString folder = OptionWords().csvOut;
+    dlg.m_ofn.lpstrInitialDir = folder;
     if (dlg.DoModal() != IDOK) return;
     CString bytes;
     try {

@@ -6,6 +6,10 @@
 #include "documents/engine/AssignList.h"
 #include "documents/engine/ButtonName.h"
 #include "documents/engine/MyTable.h"
+#include "model/Extra.h"
+#include "model/Item.h"
+#include "model/Person.h"
+#include "model/Resche.h"
 #include "model/Saikens.h"
 
 #include <set>
@@ -108,6 +112,40 @@ TEST_F(RoadTest, CreditorChoiceWithTheDebtorEntryLeavesTheClaimsAsTheyWere) {
     EXPECT_NE(c.CreditList[1]->noticeSentAt.GetTime(), -1);
     EXPECT_NE(c.caseLog.Find(")に宛てにFAX送付状(FAX)を作成しました"), -1);  // the debtor entry: no name
     EXPECT_NE(c.caseLog.Find("鈴木宛てにFAX送付状(FAX)を作成しました"), -1);
+}
+
+// A bankruptcy or rehabilitation document offers the claims of that procedure's own list, without
+// the ones marked excluded there.
+TEST_F(RoadTest, ProcedureListsOfferNoExcludedClaim) {
+    Template("f.TXT", "共通,FAX,r.rtf,,0,0,1\r\n");
+    for (const char* category : {"破産/書類作成", "個人再生/書類作成"}) {
+        Assign(category, "FAX送付状", "標準", "f.TXT");
+        CCust c;
+        c.ID = 7;
+        AddClaim(c, "A社", 1);
+        AddClaim(c, "B社", 2);
+        AddClaim(c, "C社", 3);
+        for (int id : {3, 2, 1, 9}) {
+            auto* debt = new CItem;
+            debt->claimId = id;
+            debt->excluded = id == 2;
+            c.Bankruptcy.debtItems.Add(debt);
+            auto* filed = new CSaiItem;
+            filed->claimId = id;
+            filed->deleted = id == 2;
+            c.Reschedule.claims.Add(filed);
+        }
+        CStringArray shown;
+        host.selectCreditors = [&](const CStringArray& names, std::vector<int>& selected, bool&) {
+            shown.Copy(names);
+            selected = {};
+            return true;
+        };
+        engine.CreateDocument(category, "FAX送付状", "*.TXT", &c, 0, 0, 0, 0, 0, nullptr);
+        ASSERT_EQ(shown.GetSize(), 2) << category;
+        EXPECT_EQ(shown[0], "C社") << category;
+        EXPECT_EQ(shown[1], "A社") << category;
+    }
 }
 
 TEST_F(RoadTest, ScriptCourtIsRestoredAfterTheDocument) {

@@ -6,6 +6,7 @@
 #include "documents/keywords/PersonalKeywords.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Env.h"
 
 namespace {
 
@@ -103,6 +104,28 @@ TEST(PersonalKeywordsTest, AgeAcceptanceDateAndKindOfCase) {
         c.SetStage(stage);
         EXPECT_EQ(Field(c, "事件種類"), expected) << stage;
     }
+}
+
+// The agent's name is the attorney's only: the title must be 弁護士 as a whole.
+TEST(PersonalKeywordsTest, AgentNameOnlyForAnAttorney) {
+    CEnv& env = UserEnv().env;
+    const CString savedName = env.Name, savedTitle = env.Shokushu;
+    env.Name = "弁護　一郎";
+    const std::pair<const char*, const char*> cases[] = {
+        {"弁護士", "弁護士　弁護　一郎"},
+        {"司法書士", ""},
+        {"弁護士 ", ""},
+        {"弁護士　", ""},
+        {"", ""},
+    };
+    CCust c;
+    c.Name = "山田　太郎";
+    for (const auto& [title, expected] : cases) {
+        env.Shokushu = title;
+        EXPECT_EQ(Field(c, "代理人の氏名"), expected) << title;
+    }
+    env.Name = savedName;
+    env.Shokushu = savedTitle;
 }
 
 }  // namespace

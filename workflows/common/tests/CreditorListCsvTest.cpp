@@ -337,6 +337,10 @@ TEST_F(CreditorsPage, DeletesTheConfirmedClaimsAndReordersThem) {
 
 TEST_F(CreditorsPage, ExportAndImportThroughThePage) {
     AddClaim(cust, 1, "あおば", 120000, 0, 0);
+    cust.ID = 0x1A2B;
+    const CString savedCsv = OptionWords().csvOut, savedDoc = AppFolders().docFolder;
+    OptionWords().csvOut = dir.Path("CsvOut");
+    AppFolders().docFolder = dir.Path("DOC");
     const CString path = dir.Path("債権者一覧.CSV");
     CUiDriver::Instance().AnswerFileDialog(path);
     CUiDriver::Instance().AnswerPopupMenu(CMenuComCredit::IDC_CSV_EXPORT);
@@ -347,6 +351,11 @@ TEST_F(CreditorsPage, ExportAndImportThroughThePage) {
     CUiDriver::Instance().AnswerPopupMenu(CMenuComCredit::IDC_CSV_IMPORT);
     d.Click(CMenuComCredit::IDC_CSV);
     CUiDriver::Pump();
+    // Export opens in the case's document folder, import where the office keeps its CSV files.
+    const std::vector<CString> folders = {dir.Path("DOC") + "\\00001A2B", dir.Path("CsvOut")};
+    EXPECT_EQ(CUiDriver::Instance().FileDialogFolders(), folders);
+    OptionWords().csvOut = savedCsv;
+    AppFolders().docFolder = savedDoc;
     ASSERT_EQ(cust.CreditList.GetSize(), 2);
     EXPECT_EQ(cust.CreditList[1]->credit.officialName, "株式会社あおば");
     EXPECT_EQ(cust.CreditList[1]->claimId, -1);

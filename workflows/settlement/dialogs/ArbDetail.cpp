@@ -75,9 +75,9 @@ void RegisterArbDetailTemplates() {
             .PushButton(CArbDetail::IDC_REC_EDIT, "修正", 368, 133, 40, 14)
             .PushButton(CArbDetail::IDC_REC_DELETE, "削除", 412, 133, 40, 14)
             .LText(-1, "元金合計：", 324, 155, 70, 8)
-            .EditText(CArbDetail::IDC_PRINCIPAL, 400, 153, 80, 12, ES_RIGHT | ES_READONLY)
+            .EditText(CArbDetail::IDC_PRINCIPAL, 400, 153, 80, 12, ES_RIGHT)
             .LText(-1, "利息合計：", 324, 171, 70, 8)
-            .EditText(CArbDetail::IDC_INTEREST, 400, 169, 80, 12, ES_RIGHT | ES_READONLY)
+            .EditText(CArbDetail::IDC_INTEREST, 400, 169, 80, 12, ES_RIGHT)
             .LText(-1, "元金＋利息合計：", 324, 187, 70, 8)
             .EditText(CArbDetail::IDC_TOTAL, 400, 185, 80, 12, ES_RIGHT | ES_READONLY)
             .LText(-1, "貼用印紙代：", 324, 203, 70, 8)
@@ -131,6 +131,8 @@ BEGIN_MESSAGE_MAP(CArbDetail, CDialog)
     ON_BN_CLICKED(IDC_FLXGRID_RCLICK, &CArbDetail::OnRecordsRightClick)
     ON_NOTIFY(NM_DBLCLK, CArbDetail::IDC_RECORDS, &CArbDetail::OnRecordsDblClk)
     ON_BN_CLICKED(CArbDetail::IDC_STAMP_CALC, &CArbDetail::OnStampCalc)
+    ON_EN_KILLFOCUS(CArbDetail::IDC_PRINCIPAL, &CArbDetail::OnTotalsKillFocus)
+    ON_EN_KILLFOCUS(CArbDetail::IDC_INTEREST, &CArbDetail::OnTotalsKillFocus)
 END_MESSAGE_MAP()
 
 CArbDetail::CArbDetail(CCust& cust, CSaikens& claim) : CDialog(IDD, nullptr), m_cust(cust), m_claim(claim) {
@@ -551,6 +553,19 @@ void CArbDetail::RecomputeTotals() {
     m_strStamp = FormatAmountInt(m_claim.stampFee);
     for (auto [id, text] : {std::pair<int, CString*>{IDC_PRINCIPAL, &m_strPrincipal}, {IDC_INTEREST, &m_strInterest},
                             {IDC_TOTAL, &m_strTotal}, {IDC_STAMP, &m_strStamp}})
+        SetDlgItemText(id, *text);
+}
+
+// The totals may be corrected by hand (a sum agreed outside the records); the grand total follows them.
+void CArbDetail::OnTotalsKillFocus() {
+    GetDlgItemText(IDC_PRINCIPAL, m_strPrincipal);
+    GetDlgItemText(IDC_INTEREST, m_strInterest);
+    const int principal = ParseAmountText(m_strPrincipal), interest = ParseAmountText(m_strInterest);
+    m_strPrincipal = FormatAmountInt(principal);
+    m_strInterest = FormatAmountInt(interest);
+    m_strTotal = FormatAmount((LONGLONG)principal + interest);
+    for (auto [id, text] : {std::pair<int, CString*>{IDC_PRINCIPAL, &m_strPrincipal}, {IDC_INTEREST, &m_strInterest},
+                            {IDC_TOTAL, &m_strTotal}})
         SetDlgItemText(id, *text);
 }
 

@@ -64,6 +64,7 @@ protected:
     afx_msg void OnRecordsRightClick();
     afx_msg void OnRecordsDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnStampCalc();
+    afx_msg void OnTotalsKillFocus();
     DECLARE_MESSAGE_MAP()
 
 private:

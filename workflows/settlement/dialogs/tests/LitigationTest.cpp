@@ -165,6 +165,29 @@ TEST_F(Litigation, ArbDetailOkStoresKindCourtAndHistory) {
     EXPECT_EQ(again.DoModal(), IDCANCEL);
 }
 
+// The totals can be corrected by hand: leaving either one reformats both and the grand total follows.
+TEST_F(Litigation, HandCorrectedTotalsReformatAndSum) {
+    CSaikens& claim = *cust.CreditList[0];
+    Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+        auto leave = [&](int id) { static_cast<CEdit*>(d.Item(id))->NotifyCommand(EN_KILLFOCUS); };
+        d.SetText(CArbDetail::IDC_PRINCIPAL, "1234567");
+        leave(CArbDetail::IDC_PRINCIPAL);
+        EXPECT_EQ(d.Text(CArbDetail::IDC_PRINCIPAL), "1,234,567");
+        EXPECT_EQ(d.Text(CArbDetail::IDC_INTEREST), "0");
+        EXPECT_EQ(d.Text(CArbDetail::IDC_TOTAL), "1,234,567");
+        d.SetText(CArbDetail::IDC_INTEREST, "3,500円");
+        leave(CArbDetail::IDC_INTEREST);
+        EXPECT_EQ(d.Text(CArbDetail::IDC_INTEREST), "3,500");
+        EXPECT_EQ(d.Text(CArbDetail::IDC_TOTAL), "1,238,067");
+        d.Click(IDOK);
+    });
+    CArbDetail dlg(cust, claim);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(claim.suitPrincipal, 1234567);
+    EXPECT_EQ(claim.suitInterest, 3500);
+    EXPECT_EQ(claim.suitTotal, 1238067);
+}
+
 TEST_F(Litigation, AMovedHearingIsArchivedInTheCourtLog) {
     CSaikens& claim = *cust.CreditList[0];
     claim.hearingAt = CTime(2026, 5, 1, 10, 0, 0);
