@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "core/CodePage.h"
 #include "core/File.h"
@@ -156,6 +157,7 @@ bool CLhaArchive::Open(const std::string& native, CString& error) {
             e.time = FromDosTime(Get32(base + 15));
             headerEnd = pos + h.size();
             if (e.level == 1) {
+                if (22 + nlen + 2 < h.size()) e.os = static_cast<char>(h[22 + nlen + 2]);
                 nextExt = Get16(&h[h.size() - 2]);
                 extPos = headerEnd;
             }
@@ -166,6 +168,7 @@ bool CLhaArchive::Open(const std::string& native, CString& error) {
                 return false;
             }
             e.crc = Get16(base + 21);
+            e.os = static_cast<char>(base[23]);
             e.time = static_cast<int64_t>(Get32(base + 15));
             headerEnd = pos + hsize;
             nextExt = Get16(base + 24);
@@ -694,6 +697,56 @@ bool SameTail(const std::vector<CString>& folder, const std::vector<CString>& ba
     return true;
 }
 
+// The names the folders below a restore's base hold, and those the restore is about to make there,
+// by their upper-case form: a member made where names ignore case lands on the file or folder that
+// exists under any case of its name instead of making a second one beside it.
+class CLhaNameCase {
+public:
+    // The name to use for name in the folder (a native path): itself when it exists as it is or when
+    // case counts; else the existing name of another case (the first in byte order).
+    CString Resolve(const std::string& folder, const CString& name, bool ignoreCase) {
+        Folder& f = Listed(folder);
+        CString key = name;
+        key.MakeUpper();
+        if (ignoreCase && !f.exact.count(name.str())) {
+            auto it = f.byKey.find(key.str());
+            if (it != f.byKey.end()) return it->second;
+        }
+        f.exact.insert(name.str());
+        f.byKey.emplace(key.str(), name);
+        return name;
+    }
+
+private:
+    struct Folder {
+        std::map<std::string, CString> byKey;
+        std::set<std::string> exact;
+    };
+    std::map<std::string, Folder> m_folders;
+
+    Folder& Listed(const std::string& folder) {
+        auto [it, fresh] = m_folders.try_emplace(folder);
+        if (!fresh) return it->second;
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n != "." && n != "..") names.push_back(n);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& n : names) {
+            CString name = FromNativePath(n);
+            CString key = name;
+            key.MakeUpper();
+            it->second.exact.insert(name.str());
+            it->second.byKey.emplace(key.str(), name);
+        }
+        return it->second;
+    }
+};
+
 int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& options) {
     const std::string baseNative = ToNativePath(cmd.base);
     if (!IsDir(baseNative)) {
@@ -737,6 +790,18 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         auto folderOf = [](const LhaEntry& x) { return std::vector<CString>(x.components.begin(), x.components.end() - (x.components.empty() ? 0 : 1)); };
         bool hadOwn = SameTail(folderOf(h), baseParts), newOwn = SameTail(folderOf(e), baseParts);
         if ((newOwn && !hadOwn) || (newOwn == hadOwn && e.time > h.time)) had = std::move(pk);
+    }
+
+    // Each target's folders and name as they exist, whatever case the member gives them.
+    CLhaNameCase names;
+    for (Pick& pk : picks) {
+        const bool ignoreCase = entries[pk.index].NamesIgnoreCase();
+        std::string folder = baseNative;
+        for (CString& c : pk.target) {
+            if (!IsSinglePathComponent(c)) break;  // refused below
+            c = names.Resolve(folder, c, ignoreCase);
+            folder += "/" + ToNativeName(c);
+        }
     }
 
     // Check every member before anything is written.

@@ -334,3 +334,42 @@ TEST(LhaCommand, AnotherReaderOfTheFormatReadsOurArchives) {
     ASSERT_EQ(LhaRun("cd '" + peer.Native() + "' && bsdtar -xf '" + place.Native() + "/DOC.LZH'"), 0);
     EXPECT_EQ(LhaTree(peer.Native()), LhaTree(src.Native()));
 }
+
+TEST(LhaCommand, WindowsNamesMeetExistingNamesWhateverTheirCase) {
+    const std::string kEnd(1, '\0');
+    // Our writer marks its archives as made on Windows; an archiver on Unix marks them 'U'.
+    auto unixMade = [](std::string m) {
+        m[23] = 'U';
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::string archive;
+        const char* letter;
+        std::map<std::string, std::string> want;  // the whole tree afterwards
+    } cases[] = {
+        {"level 2, Windows", LhaLevel2({CString("DATA"), CString("A.CUS")}, "new"), "x", {{"data/a.cus", "new"}}},
+        {"level 0, MS-DOS", LhaLevel0("DATA\\A.CUS", "new"), "x", {{"data/a.cus", "new"}}},
+        {"level 1, MS-DOS", LhaLevel1("Data\xFF", "a.Cus", "new"), "x", {{"data/a.cus", "new"}}},
+        {"new folder named twice",
+         LhaLevel2({CString("NEW"), CString("B.CUS")}, "b") + LhaLevel2({CString("new"), CString("C.CUS")}, "c"), "x",
+         {{"data/a.cus", "old"}, {"NEW/B.CUS", "b"}, {"NEW/C.CUS", "c"}}},
+        {"made on Unix", unixMade(LhaLevel2({CString("DATA"), CString("A.CUS")}, "new")), "x",
+         {{"data/a.cus", "old"}, {"DATA/A.CUS", "new"}}},
+    };
+    for (const auto& c : cases) {
+        TempFolder place, dst;
+        LhaWrite(dst / "data/a.cus", "old");
+        LhaWrite(place / "V.LZH", c.archive + kEnd);
+        CString out;
+        EXPECT_EQ(LhaCommand(LhaLine(c.letter, "", place.Path("V.LZH"), dst.Path(), "", "-y -c"), out), 0) << c.what << out;
+        EXPECT_EQ(LhaTree(dst.Native()), c.want) << c.what;
+    }
+    // Without paths into the folder itself: the one file there, whatever its case.
+    TempFolder place, dst;
+    LhaWrite(dst / "user.lst", "old");
+    LhaWrite(place / "C.LZH", LhaLevel2({CString("USER.LST")}, "new") + kEnd);
+    CString out;
+    EXPECT_EQ(LhaCommand(LhaLine("e", "", place.Path("C.LZH"), dst.Path(), "", "-y -c"), out), 0) << out;
+    EXPECT_EQ(LhaTree(dst.Native()), (std::map<std::string, std::string>{{"user.lst", "new"}}));
+}
