@@ -100,16 +100,21 @@ CLhaArchive::~CLhaArchive() {
 bool CLhaArchive::Open(const std::string& native, CString& error) {
     if (m_fd >= 0) close(m_fd);
     m_entries.clear();
-    m_fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO or a device under the archive's name would block the open itself,
+    // before the check below could refuse it.
+    m_fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         error = Text(u8"アーカイブを開けません");
         return false;
     }
     struct stat st {};
     if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(m_fd);
+        m_fd = -1;
         error = Text(u8"アーカイブを開けません");
         return false;
     }
+    fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     m_size = static_cast<uint64_t>(st.st_size);
     const CString damaged = Text(u8"アーカイブのヘッダが壊れています");
     uint64_t pos = 0;

@@ -2,14 +2,19 @@
 // backup and restore, and archives that try to write outside their folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "core/CodePage.h"
 #include "core/File.h"
@@ -372,4 +377,42 @@ TEST(LhaCommand, WindowsNamesMeetExistingNamesWhateverTheirCase) {
     CString out;
     EXPECT_EQ(LhaCommand(LhaLine("e", "", place.Path("C.LZH"), dst.Path(), "", "-y -c"), out), 0) << out;
     EXPECT_EQ(LhaTree(dst.Native()), (std::map<std::string, std::string>{{"user.lst", "new"}}));
+}
+
+TEST(LhaCommand, AFifoUnderTheArchivesNameIsRefusedWithoutWaiting) {
+    TempFolder src, place;
+    LhaWrite(src / "A.CUS", "case");
+    ASSERT_EQ(mkfifo((place / "VELTO.LZH").c_str(), 0600), 0);
+    const CString archive = place.Path("VELTO.LZH");
+    for (const CString& line : {LhaLine("a", "-r2 -x", archive, src.Path(), "*.CUS", ""),
+                                LhaLine("x", "", archive, src.Path(), "", "-y -e")}) {
+        // Should an open wait for a writer, the guard becomes one after a while so that the test
+        // ends, and says so.
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false, released = false;
+        std::thread guard([&] {
+            std::unique_lock<std::mutex> lock(m);
+            if (cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) return;
+            released = true;
+            int fd = open((place / "VELTO.LZH").c_str(), O_RDWR | O_NONBLOCK);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (fd >= 0) close(fd);
+        });
+        CString out;
+        const int failed = LhaCommand(line, out);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_all();
+        guard.join();
+        EXPECT_FALSE(released) << line << ": the open waited for a writer";
+        EXPECT_NE(failed, 0) << line;
+        EXPECT_NE(out.Find(FromUtf8(u8"アーカイブを開けません")), -1) << out;
+        struct stat st {};
+        ASSERT_EQ(lstat((place / "VELTO.LZH").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << line;
+    }
+    EXPECT_EQ(LhaReadAll(src / "A.CUS"), "case");
 }
