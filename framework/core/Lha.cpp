@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -752,6 +753,18 @@ private:
     }
 };
 
+// The most a member's packed data can give. A -lh5- to -lh7- block holds at most 65,535 codes of at
+// most 256 bytes each, and costs at least 52 bits even when each of its three code tables has a
+// single code of no bits (16 bits of count and 36 of tables); the decoder lets a stream run 64 bytes
+// past its end. So no packed size, however its data are made, gives more than its blocks can hold;
+// a size beyond that is a header that lies, refused before anything is decoded. Stored members are
+// exactly their packed size.
+uint64_t LhaMostUnpacked(const LhaEntry& e) {
+    if (std::memcmp(e.method, "-lh0-", 5) == 0) return e.packedSize;
+    const uint64_t blocks = ((e.packedSize + 64) * 8) / 52 + 1;
+    return blocks * 65535u * 256u;
+}
+
 int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& options) {
     const std::string baseNative = ToNativePath(cmd.base);
     if (!IsDir(baseNative)) {
@@ -817,6 +830,7 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         if (e.isSpecial) why = Text(u8"リンクまたは特殊ファイルです");
         else if (e.absolute) why = Text(u8"絶対パスです");
         else if (pk.target.empty()) why = Text(u8"名前がありません");
+        else if (!e.isFolder && e.size > LhaMostUnpacked(e)) why = Text(u8"ヘッダの元のサイズが圧縮データに合いません");
         for (const CString& c : pk.target)
             if (why.IsEmpty() && !IsSinglePathComponent(c)) why = Text(u8"不正なパスです");
         if (why.IsEmpty()) {
@@ -839,6 +853,22 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
     if (bad > 0) {
         output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return bad;
+    }
+
+    // Every member is staged before any moves in: they must fit into the free space of the base's
+    // disk together, or an archive could fill the disk the office's data live on.
+    uint64_t staging = 0;
+    for (const Pick& pk : picks)
+        if (!entries[pk.index].isFolder) staging += entries[pk.index].size;
+    struct statvfs fs {};
+    if (staging > 0 && statvfs(baseNative.c_str(), &fs) == 0 &&
+        staging > static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize)) {
+        output += cmd.archive + ": " + Text(u8"ディスクの空き容量が足りません（必要 ") + CString(std::to_string(staging).c_str()) +
+                  Text(u8" バイト、空き ") +
+                  CString(std::to_string(static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize).c_str()) + Text(u8" バイト）") +
+                  "\r\n";
+        output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
+        return 1;
     }
 
     // Extract into a private folder inside the base, checking every CRC, then move in.

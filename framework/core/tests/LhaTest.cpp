@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -415,4 +416,65 @@ TEST(LhaCommand, AFifoUnderTheArchivesNameIsRefusedWithoutWaiting) {
         EXPECT_TRUE(S_ISFIFO(st.st_mode)) << line;
     }
     EXPECT_EQ(LhaReadAll(src / "A.CUS"), "case");
+}
+
+namespace {
+
+// A level-2 member whose header claims size bytes from packed data that cannot give them.
+std::string LhaClaiming(const std::string& name, uint32_t size, const std::string& packed, const char* method = "-lh5-") {
+    std::string m = LhaLevel2({CString(name.c_str())}, packed);
+    m.replace(2, 5, method);
+    for (int i = 0; i < 4; ++i) m[11 + i] = static_cast<char>(size >> (8 * i));
+    return m;
+}
+
+std::string LhaNoise(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(size, '\0');
+    for (auto& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+}  // namespace
+
+TEST(LhaCommand, SizesThatCannotBeOrDoNotFitAreRefusedBeforeAnythingIsWritten) {
+    TempFolder probe;
+    struct statvfs st {};
+    ASSERT_EQ(statvfs(probe.Native().c_str(), &st), 0);
+    const uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+    // Enough members of 4 GiB each (2,000 packed bytes can give that much) to pass the free space.
+    const uint64_t members = free / 0xFFFFFFFFu + 3;
+    std::string overFree;
+    if (members <= 4000)
+        for (uint64_t i = 0; i < members; ++i) overFree += LhaClaiming("M" + std::to_string(i) + ".CUS", 0xFFFFFFFFu, LhaNoise(2000, 5));
+    struct Case { const char* what; std::string archive; const char8_t* message; } cases[] = {
+        {"more than its packed data can give", LhaClaiming("BIG.CUS", 0xFFFFFFFFu, LhaNoise(300, 4)),
+         u8"ヘッダの元のサイズが圧縮データに合いません"},
+        {"a stored member longer than its data", LhaClaiming("BIG.CUS", 9, "abc", "-lh0-"),
+         u8"ヘッダの元のサイズが圧縮データに合いません"},
+        {"more than the disk holds", overFree, u8"ディスクの空き容量が足りません"},
+    };
+    for (const auto& c : cases) {
+        if (c.archive.empty()) {
+            ADD_FAILURE() << c.what << ": " << members << " members would be needed to pass the free space";
+            continue;
+        }
+        TempFolder place, dst;
+        LhaWrite(dst / "keep.CUS", "mine");
+        // A member that fits comes first: nothing at all is restored.
+        LhaWrite(place / "B.LZH", LhaLevel2({CString("NEW.CUS")}, "new") + c.archive + std::string(1, '\0'));
+        CString out;
+        EXPECT_NE(LhaCommand(LhaLine("x", "", place.Path("B.LZH"), dst.Path(), "", "-y -c"), out), 0) << c.what;
+        EXPECT_NE(out.Find(FromUtf8(c.message)), -1) << c.what << ": " << out;
+        EXPECT_NE(out.Find(FromUtf8(u8"何も復元しませんでした")), -1) << c.what << ": " << out;
+        EXPECT_EQ(LhaTree(dst.Native()), (std::map<std::string, std::string>{{"keep.CUS", "mine"}})) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dst.Native()), fs::directory_iterator()), 1) << c.what;
+    }
+    // What our writer makes of the most compressible data restores: 8 MiB of zeros in a few kB.
+    TempFolder place, dst;
+    const std::string zeros(8u << 20, '\0');
+    LhaWrite(place / "Z.LZH", LhaLevel2({CString("ZERO.DAT")}, zeros) + std::string(1, '\0'));
+    CString out;
+    EXPECT_EQ(LhaCommand(LhaLine("x", "", place.Path("Z.LZH"), dst.Path(), "", "-y -c"), out), 0) << out;
+    EXPECT_EQ(LhaReadAll(dst / "ZERO.DAT") == zeros, true);
 }
