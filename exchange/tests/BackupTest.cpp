@@ -217,3 +217,21 @@ TEST(SingleRestore, ACaseAnotherPcHoldsIsAskedAboutAndLeftWhenReadOnly) {
               SingleRestoreResult::restored);
     EXPECT_EQ(BackupReadAll(office / "DATA/00000001.CUS"), "older");
 }
+
+TEST(SingleRestore, ACopyThatCannotBeReadIsReportedAndTheCaseIsLetGo) {
+    TempFolder office;
+    BackupWrite(office / "DATA/00000001.CUS", "current");
+    // A folder under the copy's name: it exists, and reading it fails.
+    fs::create_directories(office / "DATA/00000001.BAK");
+    const CString path = office.Path("DATA") + "\\00000001.CUS";
+    CString error;
+    auto noAsk = [](const CString&) { ADD_FAILURE() << "asked"; return 2; };
+    EXPECT_EQ(RestoreDebtorFile(path, FromAutoBackup(path), noAsk, "一郎", error), SingleRestoreResult::failed);
+    EXPECT_NE(error.Find("00000001.BAK"), -1) << error;
+    EXPECT_NE(error.Find("を読めません"), -1) << error;
+    EXPECT_EQ(BackupReadAll(office / "DATA/00000001.CUS"), "current");
+    EXPECT_FALSE(fs::exists(office / "DATA/00000001.ORG"));
+    // The case is no longer held: the editing lock takes it at once.
+    CFile lock;
+    EXPECT_TRUE(lock.Open(path, CFile::modeReadWrite | CFile::shareDenyWrite));
+}
