@@ -84,7 +84,7 @@ void BM_InventoryImport(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_InventoryImport)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InventoryImport)->Arg(20000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

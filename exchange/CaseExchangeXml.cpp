@@ -1,7 +1,9 @@
 #include "exchange/CaseExchangeXml.h"
 
 #include <charconv>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -580,29 +582,65 @@ bool ImportCaseExchangeInventory(const CString& fileBytes, CCust& cust, CString&
         return false;
     }
     CRecList<CStockItem2>& list = cust.stockItems;
-    for (CStockItem2* a : assets) {
-        std::unique_ptr<CStockItem2> asset(a);
+    std::vector<std::unique_ptr<CStockItem2>> owned;
+    owned.reserve(assets.size());
+    for (CStockItem2* a : assets) owned.emplace_back(a);
+
+    // Each asset goes before the first add row of its kind, which stays for the next one. An asset
+    // without a name is an add row itself and from then on the one the next assets go before. So
+    // the rows in front of a kind's add row are the named ones in file order, then the unnamed ones
+    // from the last to the first. Kinds without an add row in the inventory take nothing in.
+    struct Place {
+        std::vector<CStockItem2*> named;
+        std::vector<CStockItem2*> unnamed;
+    };
+    std::map<int, INT_PTR> addRowOfKind;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        const CStockItem2* row = list.GetAt(i);
+        if (row && row->kind != 1 && row->IsAddingRow()) addRowOfKind.emplace(row->kind, i);
+    }
+    std::map<INT_PTR, Place> places;
+    const CStockItem2* cash = nullptr;
+    size_t taken = 0;
+    for (auto& asset : owned) {
+        // The cash row is the category's own row: it takes the values (the last cash asset's) in place.
         if (asset->kind == 1) {
-            // The cash row is the category's own row: it takes the values and keeps its place.
-            for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-                CStockItem2* row = list.GetAt(i);
-                if (!row || row->kind != 1) continue;
-                const int heading = row->isHeading, toggle = row->headingToggle, number = row->headingNumber;
-                row->CopyFrom(*asset);
-                row->isHeading = heading;
-                row->headingToggle = toggle;
-                row->headingNumber = number;
-            }
+            cash = asset.get();
             continue;
         }
+        auto at = addRowOfKind.find(asset->kind);
+        if (at == addRowOfKind.end()) continue;
+        Place& place = places[at->second];
+        (asset->IsAddingRow() ? place.unnamed : place.named).push_back(asset.get());
+        ++taken;
+    }
+    if (cash) {
         for (INT_PTR i = 0; i < list.GetSize(); ++i) {
             CStockItem2* row = list.GetAt(i);
-            if (row && row->kind == asset->kind && row->IsAddingRow()) {
-                list.InsertAt(i, asset.release());
-                break;
-            }
+            if (!row || row->kind != 1) continue;
+            const int heading = row->isHeading, toggle = row->headingToggle, number = row->headingNumber;
+            row->CopyFrom(*cash);
+            row->isHeading = heading;
+            row->headingToggle = toggle;
+            row->headingNumber = number;
         }
-        // A kind without an add row in the inventory is not taken in.
+    }
+    if (taken > 0) {
+        std::vector<CStockItem2*> rows;
+        rows.reserve((size_t)list.GetSize() + taken);
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            auto place = places.find(i);
+            if (place != places.end()) {
+                rows.insert(rows.end(), place->second.named.begin(), place->second.named.end());
+                rows.insert(rows.end(), place->second.unnamed.rbegin(), place->second.unnamed.rend());
+            }
+            rows.push_back(list.GetAt(i));
+        }
+        list.RemoveAll();
+        for (CStockItem2* row : rows) list.Add(row);
+        // The list owns the rows taken in now; the rest are freed with owned.
+        for (auto& asset : owned)
+            if (asset && asset->kind != 1 && addRowOfKind.count(asset->kind)) asset.release();
     }
     cust.SetModified();
     message = "インポート成功!";
