@@ -1,6 +1,7 @@
 #include "exchange/CaseExchangeXml.h"
 
 #include <charconv>
+#include <climits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -568,6 +569,34 @@ bool CCaseExchangeReader::Read(std::vector<CStockItem2*>& assets, CString& messa
     return false;
 }
 
+namespace {
+
+// The inventory's lists and printouts sum these amounts over every row, in groups and in total: when
+// the amounts' sizes together fit into 64 bits, so does every such sum, whatever their signs.
+bool InventoryAmountsCanBeSummed(const CRecList<CStockItem2>& list, const std::vector<std::unique_ptr<CStockItem2>>& added) {
+    static CMoney CStockItem2::*const kSummed[] = {
+        &CStockItem2::bookValue,   &CStockItem2::appraisedValue, &CStockItem2::realisationValue,
+        &CStockItem2::freePropertyAmount, &CStockItem2::extraValue1, &CStockItem2::extraValue2,
+        &CStockItem2::extraValue3,
+    };
+    LONGLONG total = 0;
+    auto add = [&](const CStockItem2* row) {
+        if (!row) return true;
+        for (auto field : kSummed) {
+            const LONGLONG v = (row->*field).amount;
+            if (v == LLONG_MIN || __builtin_add_overflow(total, v < 0 ? -v : v, &total)) return false;
+        }
+        return true;
+    };
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (!add(list.GetAt(i))) return false;
+    for (const auto& a : added)
+        if (!add(a.get())) return false;
+    return true;
+}
+
+}  // namespace
+
 bool ImportCaseExchangeInventory(const CString& fileBytes, CCust& cust, CString& message) {
     message.Empty();
     if (fileBytes.GetLength() > kMaxCaseExchangeBytes) {
@@ -585,6 +614,10 @@ bool ImportCaseExchangeInventory(const CString& fileBytes, CCust& cust, CString&
     std::vector<std::unique_ptr<CStockItem2>> owned;
     owned.reserve(assets.size());
     for (CStockItem2* a : assets) owned.emplace_back(a);
+    if (!InventoryAmountsCanBeSummed(list, owned)) {
+        message = "金額が大きすぎるため合計できません。何もインポートしませんでした。";
+        return false;
+    }
 
     // Each asset goes before the first add row of its kind, which stays for the next one. An asset
     // without a name is an add row itself and from then on the one the next assets go before. So

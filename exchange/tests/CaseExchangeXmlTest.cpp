@@ -261,6 +261,7 @@ TEST(CaseExchangeXml, AFileThatCannotBeTakenWholeChangesNothing) {
     FillExchangeCase(source);
     const std::string whole = BuildCaseExchangeXml(source, ExchangeCourt()).str();
     const std::string truncated = "ファイルが途中で終わっています。何もインポートしませんでした。";
+    const std::string tooLarge = "金額が大きすぎるため合計できません。何もインポートしませんでした。";
     struct Case { const char* what; std::string bytes; std::string message; } cases[] = {
         {"another root", "<?xml version=\"1.0\"?>\r\n<velto>\r\n</velto>\r\n", "インポートできない形式です"},
         {"nothing at all", "", ""},
@@ -270,6 +271,20 @@ TEST(CaseExchangeXml, AFileThatCannotBeTakenWholeChangesNothing) {
         {"cut inside the list", whole.substr(0, whole.find("<Trade>")), truncated},
         {"cut before the end of the case", whole.substr(0, whole.find("</Cust>")), truncated},
         {"too large", std::string(kMaxCaseExchangeBytes + 1, ' '), "ファイルが巨大過ぎます。"},
+        {"amounts no sum can hold",
+         ExchangeFile("  <Item>\r\n    <Kind>土地</Kind>\r\n    <Name>甲</Name>\r\n    <BookValue>5000000000000000000</BookValue>\r\n  </Item>\r\n"
+                      "  <Item>\r\n    <Kind>建物</Kind>\r\n    <Name>乙</Name>\r\n    <CurrentValue>-5000000000000000000</CurrentValue>\r\n  </Item>\r\n")
+             .str(),
+         tooLarge},
+        {"the smallest amount",
+         ExchangeFile("  <Item>\r\n    <Kind>土地</Kind>\r\n    <Name>甲</Name>\r\n    <ExtraValue3>-9223372036854775808</ExtraValue3>\r\n  </Item>\r\n")
+             .str(),
+         tooLarge},
+        {"one asset's alternatives",
+         ExchangeFile("  <Item>\r\n    <Kind>過払金</Kind>\r\n    <Name>甲</Name>\r\n    <CurrentValue>5000000000000000000</CurrentValue>\r\n"
+                      "    <RealValue>5000000000000000000</RealValue>\r\n  </Item>\r\n")
+             .str(),
+         tooLarge},
     };
     for (const auto& k : cases) {
         CCust c;
