@@ -2,7 +2,29 @@
 
 #include "common/TextConvert.h"
 
-const char kCsvContinueNextLine[] = "CONTINUE_NEXT_LINE";
+namespace {
+
+// From i, inside a quoted field: the position just after its closing quote, or -1 while the quote
+// is still open at the end of s. field, when given, receives the text (a doubled quote as one).
+int CsvQuotedEnd(const CString& s, int i, CString* field) {
+    const int n = s.GetLength();
+    while (i < n) {
+        const int l = s.CharLengthAt(i);
+        if (l == 1 && s[i] == '"') {
+            if (i + 1 < n && s[i + 1] == '"') {
+                if (field) *field += '"';
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        if (field) *field += s.Mid(i, l);
+        i += l;
+    }
+    return -1;
+}
+
+}  // namespace
 
 BOOL CCsvFile::ReadLine() {
     m_fields.RemoveAll();
@@ -36,37 +58,21 @@ BOOL CCsvFile::GetRawField(int index, CString& text) const {
     return TRUE;
 }
 
-CString CCsvLineParser::Next(const char* text, const char* delimiters) {
+bool CCsvLineParser::NextField(const char* text, const char* delimiters, CString& field) {
     if (text) {
         m_rest = text;
         int last = m_rest.GetLength() - 1;
         if (last >= 0 && (m_rest[last] == '\n' || m_rest[last] == '\r')) m_rest.Delete(last);
     }
-    CString field;
+    field.Empty();
     int pos = 0;
     if (!m_rest.IsEmpty() && m_rest[0] == '"') {
-        int i = 1;
-        bool closed = false;
-        while (i < m_rest.GetLength()) {
-            int l = m_rest.CharLengthAt(i);
-            if (l == 1 && m_rest[i] == '"') {
-                if (i + 1 < m_rest.GetLength() && m_rest[i + 1] == '"') {
-                    field += '"';
-                    i += 2;
-                    continue;
-                }
-                closed = true;
-                ++i;
-                break;
-            }
-            field += m_rest.Mid(i, l);
-            i += l;
-        }
-        if (!closed) {
+        pos = CsvQuotedEnd(m_rest, 1, &field);
+        if (pos < 0) {
+            field.Empty();
             m_rest = m_rest.Mid(1);
-            return CString(kCsvContinueNextLine);
+            return false;
         }
-        pos = i;
     }
     CString rest = m_rest.Mid(pos);
     int at = (delimiters && *delimiters) ? rest.FindOneOf(delimiters) : -1;
@@ -77,7 +83,39 @@ CString CCsvLineParser::Next(const char* text, const char* delimiters) {
         field += rest.Left(at);
         m_rest = rest.Mid(at + rest.CharLengthAt(at));
     }
+    return true;
+}
+
+CString CCsvLineParser::Next(const char* text, const char* delimiters) {
+    CString field;
+    NextField(text, delimiters, field);
     return field;
+}
+
+bool CCsvRecordEnd::Feed(const CString& line) {
+    if (!m_started) {
+        m_field = 0;
+        m_inQuote = false;
+        m_started = true;
+    }
+    int pos = 0;
+    while (m_field < m_maxFields) {
+        if (m_inQuote || (pos < line.GetLength() && line[pos] == '"')) {
+            pos = CsvQuotedEnd(line, m_inQuote ? pos : pos + 1, nullptr);
+            if (pos < 0) {
+                m_inQuote = true;
+                return false;
+            }
+            m_inQuote = false;
+        }
+        const CString rest = line.Mid(pos);
+        const int at = (m_delimiters && *m_delimiters) ? rest.FindOneOf(m_delimiters) : -1;
+        if (at < 0) break;
+        pos += at + rest.CharLengthAt(at);
+        ++m_field;
+    }
+    m_started = false;
+    return true;
 }
 
 CString ParseCsvLine(const char* text, const char* delimiters) {

@@ -22,23 +22,42 @@ private:
     CStringArray m_fields;
 };
 
-// Returned by ParseCsvLine while a quoted field has not closed on this line.
-extern const char kCsvContinueNextLine[];
-
 // Splits one line into fields. A field that begins with a double quote runs to the closing quote
 // (a doubled quote inside stands for one quote) and then to the next delimiter.
 class CCsvLineParser {
 public:
     // text starts a new line (its line end, CR or LF, is dropped); null continues with the rest.
-    // Every character of delimiters is a delimiter. Returns the next field, the empty text once the
-    // line is used up, or kCsvContinueNextLine.
+    // Every character of delimiters is a delimiter. Puts the next field into field (the empty text
+    // once the line is used up) and returns true; returns false, field empty, when the field is
+    // quoted and its quote has not closed on this line: the record continues on the next line. A
+    // further call then reads the rest as if the opening quote were not there.
+    bool NextField(const char* text, const char* delimiters, CString& field);
+    // NextField's field, where a quote left open reads as the empty text.
     CString Next(const char* text, const char* delimiters);
 
 private:
     CString m_rest;
 };
 
-// One parse in progress for the whole program, as the import code expects.
+// Follows a record line by line and tells where it ends, as CCsvLineParser reads its first
+// maxFields fields: while one of them is quoted and its quote is still open at a line end, the
+// next line belongs to the record. Linear in the text fed, however many lines the record takes.
+class CCsvRecordEnd {
+public:
+    CCsvRecordEnd(const char* delimiters, int maxFields) : m_delimiters(delimiters), m_maxFields(maxFields) {}
+    // The record's next line, without its line end: true when the record ends with it. The first
+    // line starts a new record.
+    bool Feed(const CString& line);
+
+private:
+    const char* m_delimiters;
+    int m_maxFields;
+    int m_field = 0;
+    bool m_inQuote = false;
+    bool m_started = false;
+};
+
+// One parse in progress for the whole program, as the import code expects: CCsvLineParser::Next.
 CString ParseCsvLine(const char* text, const char* delimiters);
 
 // A field for a CSV export: quoted (with doubled quotes) when it holds a comma, a quote, a line

@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <new>
 
 #include "core/File.h"
 #include "core/Lha.h"
@@ -47,11 +46,38 @@ const BackupRow kBackupRestoreRows[] = {
 
 CString BackupQuoted(const CString& s) { return "\"" + s + "\""; }
 
-bool BackupReadFile(const CString& path, std::vector<BYTE>& content) {
-    std::ifstream in(ToNativePath(path), std::ios::binary);
-    if (!in) return false;
-    content.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+// The whole file through the file layer: a failure to open or read it comes back as its message.
+bool BackupReadFile(const CString& path, std::vector<BYTE>& content, CString& error) {
+    CFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, &fe)) {
+        error = fe.GetErrorMessage();
+        return false;
+    }
+    try {
+        const ULONGLONG size = file.GetLength();
+        if (size > 0x7FFFFFFF) throw CFileException(CFileException::invalidFile, -1, path);
+        content.resize((size_t)size);
+        size_t got = 0;
+        while (got < content.size()) {
+            const UINT n = file.Read(content.data() + got, (UINT)(content.size() - got));
+            if (n == 0) break;
+            got += n;
+        }
+        content.resize(got);
+        file.Close();
+    } catch (const CFileException& e) {
+        file.Abort();
+        content.clear();
+        error = e.GetErrorMessage();
+        return false;
+    } catch (const std::bad_alloc&) {
+        file.Abort();
+        content.clear();
+        error = path + "を読めません（メモリが足りません）";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -120,8 +146,8 @@ SingleRestoreSource FromAutoBackup(const CString& path) {
         CString bak = MakeBakPath(path);
         struct stat st {};
         if (stat(ToNativePath(bak).c_str(), &st) != 0) return false;
-        if (!BackupReadFile(bak, content)) {
-            error = bak + "を読めません";
+        if (!BackupReadFile(bak, content, error)) {
+            error = bak + "を読めません\n" + error;
             return false;
         }
         return true;
@@ -135,15 +161,14 @@ SingleRestoreSource FromBackupArchive(const CString& place, const CString& path)
         CString name = path.Mid(cut);
         bool found = false;
         LhaCommandOptions options;
+        CString readError;
         options.place = [&](const std::string&, const std::string& staged, int64_t) {
-            std::ifstream in(staged, std::ios::binary);
-            content.assign(std::istreambuf_iterator<char>(in), {});
-            found = !in.bad();
+            found = BackupReadFile(FromNativePath(staged), content, readError);
             return found ? 0 : EIO;
         };
         CString output;
         if (LhaCommand(BuildSingleRestoreLine(place, folder, name), output, options) != 0) {
-            error = output;
+            error = readError.IsEmpty() ? output : output + readError;
             return false;
         }
         return found;

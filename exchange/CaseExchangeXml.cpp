@@ -1,7 +1,10 @@
 #include "exchange/CaseExchangeXml.h"
 
 #include <charconv>
+#include <climits>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -566,6 +569,34 @@ bool CCaseExchangeReader::Read(std::vector<CStockItem2*>& assets, CString& messa
     return false;
 }
 
+namespace {
+
+// The inventory's lists and printouts sum these amounts over every row, in groups and in total: when
+// the amounts' sizes together fit into 64 bits, so does every such sum, whatever their signs.
+bool InventoryAmountsCanBeSummed(const CRecList<CStockItem2>& list, const std::vector<std::unique_ptr<CStockItem2>>& added) {
+    static CMoney CStockItem2::*const kSummed[] = {
+        &CStockItem2::bookValue,   &CStockItem2::appraisedValue, &CStockItem2::realisationValue,
+        &CStockItem2::freePropertyAmount, &CStockItem2::extraValue1, &CStockItem2::extraValue2,
+        &CStockItem2::extraValue3,
+    };
+    LONGLONG total = 0;
+    auto add = [&](const CStockItem2* row) {
+        if (!row) return true;
+        for (auto field : kSummed) {
+            const LONGLONG v = (row->*field).amount;
+            if (v == LLONG_MIN || __builtin_add_overflow(total, v < 0 ? -v : v, &total)) return false;
+        }
+        return true;
+    };
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (!add(list.GetAt(i))) return false;
+    for (const auto& a : added)
+        if (!add(a.get())) return false;
+    return true;
+}
+
+}  // namespace
+
 bool ImportCaseExchangeInventory(const CString& fileBytes, CCust& cust, CString& message) {
     message.Empty();
     if (fileBytes.GetLength() > kMaxCaseExchangeBytes) {
@@ -580,29 +611,69 @@ bool ImportCaseExchangeInventory(const CString& fileBytes, CCust& cust, CString&
         return false;
     }
     CRecList<CStockItem2>& list = cust.stockItems;
-    for (CStockItem2* a : assets) {
-        std::unique_ptr<CStockItem2> asset(a);
+    std::vector<std::unique_ptr<CStockItem2>> owned;
+    owned.reserve(assets.size());
+    for (CStockItem2* a : assets) owned.emplace_back(a);
+    if (!InventoryAmountsCanBeSummed(list, owned)) {
+        message = "金額が大きすぎるため合計できません。何もインポートしませんでした。";
+        return false;
+    }
+
+    // Each asset goes before the first add row of its kind, which stays for the next one. An asset
+    // without a name is an add row itself and from then on the one the next assets go before. So
+    // the rows in front of a kind's add row are the named ones in file order, then the unnamed ones
+    // from the last to the first. Kinds without an add row in the inventory take nothing in.
+    struct Place {
+        std::vector<CStockItem2*> named;
+        std::vector<CStockItem2*> unnamed;
+    };
+    std::map<int, INT_PTR> addRowOfKind;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        const CStockItem2* row = list.GetAt(i);
+        if (row && row->kind != 1 && row->IsAddingRow()) addRowOfKind.emplace(row->kind, i);
+    }
+    std::map<INT_PTR, Place> places;
+    const CStockItem2* cash = nullptr;
+    size_t taken = 0;
+    for (auto& asset : owned) {
+        // The cash row is the category's own row: it takes the values (the last cash asset's) in place.
         if (asset->kind == 1) {
-            // The cash row is the category's own row: it takes the values and keeps its place.
-            for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-                CStockItem2* row = list.GetAt(i);
-                if (!row || row->kind != 1) continue;
-                const int heading = row->isHeading, toggle = row->headingToggle, number = row->headingNumber;
-                row->CopyFrom(*asset);
-                row->isHeading = heading;
-                row->headingToggle = toggle;
-                row->headingNumber = number;
-            }
+            cash = asset.get();
             continue;
         }
+        auto at = addRowOfKind.find(asset->kind);
+        if (at == addRowOfKind.end()) continue;
+        Place& place = places[at->second];
+        (asset->IsAddingRow() ? place.unnamed : place.named).push_back(asset.get());
+        ++taken;
+    }
+    if (cash) {
         for (INT_PTR i = 0; i < list.GetSize(); ++i) {
             CStockItem2* row = list.GetAt(i);
-            if (row && row->kind == asset->kind && row->IsAddingRow()) {
-                list.InsertAt(i, asset.release());
-                break;
-            }
+            if (!row || row->kind != 1) continue;
+            const int heading = row->isHeading, toggle = row->headingToggle, number = row->headingNumber;
+            row->CopyFrom(*cash);
+            row->isHeading = heading;
+            row->headingToggle = toggle;
+            row->headingNumber = number;
         }
-        // A kind without an add row in the inventory is not taken in.
+    }
+    if (taken > 0) {
+        std::vector<CStockItem2*> rows;
+        rows.reserve((size_t)list.GetSize() + taken);
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            auto place = places.find(i);
+            if (place != places.end()) {
+                rows.insert(rows.end(), place->second.named.begin(), place->second.named.end());
+                rows.insert(rows.end(), place->second.unnamed.rbegin(), place->second.unnamed.rend());
+            }
+            rows.push_back(list.GetAt(i));
+        }
+        list.RemoveAll();
+        for (CStockItem2* row : rows) list.Add(row);
+        // The list owns the rows taken in now; the rest are freed with owned.
+        for (auto& asset : owned)
+            if (asset && asset->kind != 1 && addRowOfKind.count(asset->kind)) asset.release();
     }
     cust.SetModified();
     message = "インポート成功!";

@@ -99,10 +99,8 @@ bool CDebtorCsvImport::ParseDebtorCsvHeader(const char* line) {
 bool CDebtorCsvImport::ImportDebtorCsvRow(const char* row) {
     CString fields[kColumns];
     CCsvLineParser parser;
-    for (int col = 0; col < kColumns; ++col) {
-        fields[col] = parser.Next(col == 0 ? row : nullptr, ",");
-        if (fields[col] == kCsvContinueNextLine) return false;
-    }
+    for (int col = 0; col < kColumns; ++col)
+        if (!parser.NextField(col == 0 ? row : nullptr, ",", fields[col])) return false;
     auto c = std::make_unique<CCust>();
     for (int role = 0; role < roleCount; ++role) {
         if (columns[role] < 0) continue;
@@ -145,12 +143,18 @@ DebtorCsvResult ImportDebtorCsvText(const CString& text, CDebtorCsvImport& impor
         const CString& line = lines[next++];
         if (line.IsEmpty()) break;
         if (line.Find(',') < 0) continue;
+        // While a quoted field goes on, the following line belongs to this row, empty or not. The
+        // row is followed line by line and parsed once it ends.
+        CCsvRecordEnd end(",", CDebtorCsvImport::kColumns);
         CString row = line;
-        while (!import.ImportDebtorCsvRow(row)) {
-            // The quoted field goes on: the following line belongs to this row, empty or not.
+        bool complete = end.Feed(line);
+        while (!complete) {
             if (next >= lines.size()) return DebtorCsvResult::imported;
-            row += "\r\n" + lines[next++];
+            row += "\r\n";
+            row += lines[next];
+            complete = end.Feed(lines[next++]);
         }
+        import.ImportDebtorCsvRow(row);
     }
     return DebtorCsvResult::imported;
 }

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "core/Paths.h"
@@ -237,6 +237,8 @@ CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFold
     progress.SetPhaseText("ファイルをコピーします");
     progress.SetFolderRange((int)from.folders.GetSize());
     CCustPtrArray* list = AppServices().custList;
+    std::map<CString, CMyFolder*> targetFolders;
+    for (INT_PTR i = 0; i < to.folders.GetSize(); ++i) targetFolders.emplace(to.folders[i]->name, to.folders[i]);
     for (INT_PTR k = 0; k < from.folders.GetSize(); ++k) {
         CMyFolder& f = *from.folders[k];
         progress.SetFolderText(f.name);
@@ -248,9 +250,8 @@ CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFold
             if (CCust* c = list->GetAt(i); c && (DWORD)c->ID == caseId) debtor = (int)i;
         if (debtor >= 0) list->GetAt(debtor)->ReloadIfNewer(true);
 
-        CMyFolder* g = nullptr;
-        for (INT_PTR i = 0; i < to.folders.GetSize() && !g; ++i)
-            if (to.folders[i]->name == f.name) g = to.folders[i];
+        auto known = targetFolders.find(f.name);
+        CMyFolder* g = known == targetFolders.end() ? nullptr : known->second;
         const CString target = MergeJoin(docFolder, f.name);
         if (!g) {
             if (::mkdir(ToNativePath(target).c_str(), 0777) != 0) {
@@ -260,15 +261,14 @@ CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFold
             g = new CMyFolder;
             g->name = f.name;
             to.folders.Add(g);
+            targetFolders.emplace(g->name, g);
         }
-        std::set<CString> taken;
-        for (INT_PTR i = 0; i < g->files.GetSize(); ++i) taken.insert(g->files[i]->name);
+        // The target folder's files by name: each of the names tried is looked up, not searched for.
+        std::map<CString, const CMyFile*> taken;
+        for (INT_PTR i = 0; i < g->files.GetSize(); ++i) taken.emplace(g->files[i]->name, g->files[i]);
         auto twinOf = [&](const CMyFile& file, const CString& name) {
-            for (INT_PTR i = 0; i < g->files.GetSize(); ++i) {
-                const CMyFile& t = *g->files[i];
-                if (t.name == name && t.size == file.size && t.time == file.time) return true;
-            }
-            return false;
+            auto t = taken.find(name);
+            return t != taken.end() && t->second->size == file.size && t->second->time == file.time;
         };
 
         std::vector<MergeEntry> entries;
@@ -301,7 +301,7 @@ CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFold
                     copy->size = file.size;
                     copy->time = file.time;
                     g->files.Add(copy);
-                    taken.insert(name);
+                    taken.emplace(name, copy);
                     ++outcome.copied;
                     entries.push_back({name, note, file.time});
                 }

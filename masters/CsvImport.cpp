@@ -149,7 +149,6 @@ CStringArray SplitRow(const char* line, int minFields) {
         }
     }
     for (int k = 0;; ++k) {
-        if (field == kCsvContinueNextLine) field.Empty();
         out.Add(field);
         if (k >= commas) break;
         field = parser.Next(nullptr, ",");

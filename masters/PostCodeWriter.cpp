@@ -31,8 +31,7 @@ std::vector<CString> SplitCsv(const CString& line, int n) {
     std::vector<CString> fields;
     CCsvLineParser parser;
     for (int i = 0; i < n; ++i) {
-        CString f = parser.Next(i ? nullptr : (const char*)line, ",");
-        fields.push_back(f == kCsvContinueNextLine ? CString() : f);
+        fields.push_back(parser.Next(i ? nullptr : (const char*)line, ","));
     }
     return fields;
 }

@@ -41,15 +41,75 @@ TEST(Csv, ParseCsvLineTable) {
 
 TEST(Csv, QuotedFieldContinuesOverTheLineEnd) {
     CCsvLineParser p;
+    CString f = "x";
     const char* first = "1,\"line one\n";
-    EXPECT_EQ(CString("1"), p.Next(first, ","));
-    EXPECT_EQ(CString(kCsvContinueNextLine), p.Next(nullptr, ","));
+    EXPECT_TRUE(p.NextField(first, ",", f));
+    EXPECT_EQ(CString("1"), f);
+    EXPECT_FALSE(p.NextField(nullptr, ",", f));
+    EXPECT_EQ(CString(), f);
     // The caller joins the next line with a line feed and parses the row again.
     CString row = CString("1,\"line one\n") + "line two\",3\r\n";
     EXPECT_EQ(CString("1"), p.Next(row, ",\r"));
     EXPECT_EQ(CString("line one\nline two"), p.Next(nullptr, ",\r"));
     EXPECT_EQ(CString("3"), p.Next(nullptr, ",\r"));
     EXPECT_EQ(CString(), p.Next(nullptr, ",\r"));
+    // Next gives a quote left open as the empty text.
+    EXPECT_EQ(CString(), p.Next("\"open,b", ","));
+}
+
+// Whatever a field holds, it is data: no text stands for "the record goes on".
+TEST(Csv, NoFieldTextMeansTheRecordContinues) {
+    for (const char* text : {"CONTINUE_NEXT_LINE", "\"CONTINUE_NEXT_LINE\"", "", "\"\""}) {
+        CString line = CString("a,") + text + ",c";
+        CCsvLineParser p;
+        CString f;
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(p.NextField(i ? nullptr : line.GetString(), ",", f)) << line << " " << i;
+        CCsvRecordEnd end(",", 20);
+        EXPECT_TRUE(end.Feed(line)) << line;
+    }
+}
+
+TEST(Csv, RecordEndFollowsTheQuotesOfTheFirstFields) {
+    struct {
+        std::vector<const char*> lines;
+        int maxFields;
+        int endsAfter;  // how many lines the record takes; 0: still open after the last
+    } cases[] = {
+        {{"a,b,c"}, 20, 1},
+        {{"a,\"b", "c\",d"}, 20, 2},
+        {{"a,\"b", "", "c", "d\""}, 20, 4},
+        {{"\"a\"\"", "b\""}, 20, 2},           // a doubled quote does not close
+        {{"\"a\"", "next"}, 20, 1},              // a quote at the line end closes
+        {{"\"a\"x\"y,\"z", "w\""}, 20, 2},     // after the close, quotes are plain up to the comma
+        {{"a,b\"c", "d"}, 20, 1},                 // a quote inside an unquoted field
+        {{"\"a", "b\",\"c", "d\""}, 20, 3},      // a second field opens on the continued line
+        {{"a,b,\"c", "d"}, 2, 1},                 // the open quote lies past the fields looked at
+        {{"a,b,\"c", "d\""}, 3, 2},
+        {{"\"表\"", "x"}, 20, 1},
+        {{"\"open", "still"}, 20, 0},
+    };
+    for (auto& c : cases) {
+        CCsvRecordEnd end(",", c.maxFields);
+        int took = 0;
+        for (size_t i = 0; i < c.lines.size() && !took; ++i)
+            if (end.Feed(c.lines[i])) took = (int)i + 1;
+        EXPECT_EQ(c.endsAfter, took) << c.lines[0];
+        // What the parser makes of the joined record agrees.
+        if (took) {
+            CString record = c.lines[0];
+            for (int i = 1; i < took; ++i) record += CString("\r\n") + c.lines[(size_t)i];
+            CCsvLineParser p;
+            CString f;
+            bool closed = true;
+            for (int i = 0; i < c.maxFields && closed; ++i) closed = p.NextField(i ? nullptr : record.GetString(), ",", f);
+            EXPECT_TRUE(closed) << record;
+        }
+    }
+    // After a record ends, the next line starts a new one.
+    CCsvRecordEnd end(",", 20);
+    EXPECT_FALSE(end.Feed("\"a"));
+    EXPECT_TRUE(end.Feed("b\""));
+    EXPECT_TRUE(end.Feed("plain"));
 }
 
 TEST(Csv, WriterRoundTripsThroughTheReader) {

@@ -52,11 +52,7 @@ CDefinitionHeader ReadDefinitionHeader(const char* line) {
     CCsvLineParser parser;
     CString text = CString(line).LeftWhole(1023);
     CString fields[7];
-    for (int i = 0; i < 7; ++i) {
-        CString f = parser.Next(i == 0 ? text.GetString() : nullptr, ",");
-        if (f == kCsvContinueNextLine) f.Empty();
-        fields[i] = f;
-    }
+    for (int i = 0; i < 7; ++i) fields[i] = parser.Next(i == 0 ? text.GetString() : nullptr, ",");
     h.category = fields[0];
     h.documentName = fields[1];
     h.templateName = fields[2];

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -231,4 +232,61 @@ TEST(SingleRestore, ACaseAnotherPcHoldsIsAskedAboutAndLeftWhenReadOnly) {
     EXPECT_EQ(RestoreDebtorFile(path, FromAutoBackup(path), [](const CString&) { return 2; }, "一郎", error),
               SingleRestoreResult::restored);
     EXPECT_EQ(BackupReadAll(office / "DATA/00000001.CUS"), "older");
+}
+
+TEST(SingleRestore, ACopyThatCannotBeReadIsReportedAndTheCaseIsLetGo) {
+    TempFolder office;
+    BackupWrite(office / "DATA/00000001.CUS", "current");
+    // A folder under the copy's name: it exists, and reading it fails.
+    fs::create_directories(office / "DATA/00000001.BAK");
+    const CString path = office.Path("DATA") + "\\00000001.CUS";
+    CString error;
+    auto noAsk = [](const CString&) { ADD_FAILURE() << "asked"; return 2; };
+    EXPECT_EQ(RestoreDebtorFile(path, FromAutoBackup(path), noAsk, "一郎", error), SingleRestoreResult::failed);
+    EXPECT_NE(error.Find("00000001.BAK"), -1) << error;
+    EXPECT_NE(error.Find("を読めません"), -1) << error;
+    EXPECT_EQ(BackupReadAll(office / "DATA/00000001.CUS"), "current");
+    EXPECT_FALSE(fs::exists(office / "DATA/00000001.ORG"));
+    // The case is no longer held: the editing lock takes it at once.
+    CFile lock;
+    EXPECT_TRUE(lock.Open(path, CFile::modeReadWrite | CFile::shareDenyWrite));
+}
+
+// Files restored into DATA and SCH_SHARE, which other PCs reload when they change, take the moment of
+// the restore; the others keep the time they were archived with. Both for new files and for files
+// that the restore replaces.
+TEST(BackupRun, RestoredSharedFilesTakeTheRestoresMoment) {
+    TempFolder office, usb, restored;
+    CBackupFolders from = OfficeFolders(office);
+    const std::map<std::string, bool> files = {
+        {"DATA/00000001.CUS", true}, {"DATA/00000001.TOD", true}, {U8(u8"DATA/処理済/00000002.CUS"), true},
+        {"DATA/USER.LST", true},     {"SCH_SHARE/share.sch", true}, {"SCH/local.sch", false},
+        {"DOC/00000001/letter.rtf", false}, {"TEMPLATE/form.rtf", false}, {"OTHER/MAKER.LST", false},
+    };
+    const time_t archived = 1577836800;  // 2020-01-01
+    for (const auto& [path, shared] : files) {
+        BackupWrite(office / path, path);
+        const struct timespec times[2] = {{archived, 0}, {archived, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (office / path).c_str(), times, 0), 0) << path;
+    }
+    CBackupChoice save;
+    save.location = usb.Path();
+    ASSERT_EQ(RunBackup(save, from).failures, 0);
+
+    CBackupFolders to = OfficeFolders(restored);
+    CBackupChoice restore = save;
+    restore.mode = 1;
+    for (const char* round : {"into empty folders", "over the files"}) {
+        const time_t before = time(nullptr);
+        CBackupOutcome out = RunBackup(restore, to);
+        ASSERT_EQ(out.failures, 0) << out.failureText;
+        for (const auto& [path, shared] : files) {
+            struct stat st {};
+            ASSERT_EQ(stat((restored / path).c_str(), &st), 0) << path;
+            if (shared)
+                EXPECT_GE(st.st_mtime, before) << round << ": " << path;
+            else
+                EXPECT_EQ(st.st_mtime, archived) << round << ": " << path;
+        }
+    }
 }

@@ -225,11 +225,43 @@ TEST(CaseExchangeXml, ReadsTextsAsTheSisterProgramWritesThem) {
     EXPECT_EQ(ExchangeU8(deposit->extraInfo1), ExchangeU8(u8"<a> & \"b' ①②?&unknown;"));
 }
 
+// Assets of one kind keep their order, and an asset without a name (an add row once it is in)
+// takes the ones after it in front of itself, as when each was put before the first add row.
+TEST(CaseExchangeXml, AssetsStandWhereOneByOneInsertionPutsThem) {
+    struct Asset { const char* kind; int k; const char* name; const char* note; } assets[] = {
+        {"預金", 2, "A", "1"}, {"土地", 11, "B", "2"}, {"預金", 2, "", "3"}, {"預金", 2, "C", "4"},
+        {"預金", 2, "", "5"},  {"預金", 2, "D", "6"},  {"土地", 11, "", "7"}, {"土地", 11, "E", "8"},
+        {"保険", 4, "F", "9"}, {"預金", 2, "G", "10"},
+    };
+    std::string items;
+    CCust want;
+    CStockItem2::BuildNewInventory(want.stockItems);
+    for (const Asset& a : assets) {
+        items += std::string("  <Item>\r\n    <Kind>") + a.kind + "</Kind>\r\n    <Name>" + a.name +
+                 "</Name>\r\n    <Comment>" + a.note + "</Comment>\r\n  </Item>\r\n";
+        ExchangeAddAsset(want, a.k, a.name, 0)->remarks = a.note;
+    }
+    CCust got;
+    CStockItem2::BuildNewInventory(got.stockItems);
+    CString message;
+    ASSERT_TRUE(ImportCaseExchangeInventory(ExchangeFile(items.c_str()), got, message)) << ExchangeU8(message);
+    auto rows = [](const CCust& c) {
+        std::vector<std::string> out;
+        for (INT_PTR i = 0; i < c.stockItems.GetSize(); ++i) {
+            const CStockItem2* r = c.stockItems[i];
+            out.push_back(std::to_string(r->kind) + ":" + ExchangeU8(r->name) + ":" + ExchangeU8(r->remarks));
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(got), rows(want));
+}
+
 TEST(CaseExchangeXml, AFileThatCannotBeTakenWholeChangesNothing) {
     CCust source;
     FillExchangeCase(source);
     const std::string whole = BuildCaseExchangeXml(source, ExchangeCourt()).str();
     const std::string truncated = "ファイルが途中で終わっています。何もインポートしませんでした。";
+    const std::string tooLarge = "金額が大きすぎるため合計できません。何もインポートしませんでした。";
     struct Case { const char* what; std::string bytes; std::string message; } cases[] = {
         {"another root", "<?xml version=\"1.0\"?>\r\n<velto>\r\n</velto>\r\n", "インポートできない形式です"},
         {"nothing at all", "", ""},
@@ -239,6 +271,20 @@ TEST(CaseExchangeXml, AFileThatCannotBeTakenWholeChangesNothing) {
         {"cut inside the list", whole.substr(0, whole.find("<Trade>")), truncated},
         {"cut before the end of the case", whole.substr(0, whole.find("</Cust>")), truncated},
         {"too large", std::string(kMaxCaseExchangeBytes + 1, ' '), "ファイルが巨大過ぎます。"},
+        {"amounts no sum can hold",
+         ExchangeFile("  <Item>\r\n    <Kind>土地</Kind>\r\n    <Name>甲</Name>\r\n    <BookValue>5000000000000000000</BookValue>\r\n  </Item>\r\n"
+                      "  <Item>\r\n    <Kind>建物</Kind>\r\n    <Name>乙</Name>\r\n    <CurrentValue>-5000000000000000000</CurrentValue>\r\n  </Item>\r\n")
+             .str(),
+         tooLarge},
+        {"the smallest amount",
+         ExchangeFile("  <Item>\r\n    <Kind>土地</Kind>\r\n    <Name>甲</Name>\r\n    <ExtraValue3>-9223372036854775808</ExtraValue3>\r\n  </Item>\r\n")
+             .str(),
+         tooLarge},
+        {"one asset's alternatives",
+         ExchangeFile("  <Item>\r\n    <Kind>過払金</Kind>\r\n    <Name>甲</Name>\r\n    <CurrentValue>5000000000000000000</CurrentValue>\r\n"
+                      "    <RealValue>5000000000000000000</RealValue>\r\n  </Item>\r\n")
+             .str(),
+         tooLarge},
     };
     for (const auto& k : cases) {
         CCust c;

@@ -127,6 +127,10 @@ TEST(DebtorImport, TextsWithoutRowsOrWithAnOpenQuoteAtTheEnd) {
         {"債務者名,よみ\n山田,やまだ", DebtorCsvResult::imported, 1, "山田"},
         // A quote that never closes drops its row.
         {"債務者名,備考\n山田,a\n川田,\"開いたまま\n続き", DebtorCsvResult::imported, 1, "山田"},
+        // Any text is a field, whatever it reads: the rows after it are their own.
+        {"債務者名,備考\n山田,CONTINUE_NEXT_LINE\n川田,b\n", DebtorCsvResult::imported, 2, "川田"},
+        {"債務者名,備考\nCONTINUE_NEXT_LINE,a\n川田,b\n", DebtorCsvResult::imported, 2, "川田"},
+        {"債務者名,備考\n山田,\"CONTINUE_NEXT_LINE\"\n川田,b\n", DebtorCsvResult::imported, 2, "川田"},
     };
     for (const Case& c : cases) {
         TempFolder data;

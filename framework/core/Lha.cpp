@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "core/CodePage.h"
 #include "core/File.h"
@@ -99,16 +101,21 @@ CLhaArchive::~CLhaArchive() {
 bool CLhaArchive::Open(const std::string& native, CString& error) {
     if (m_fd >= 0) close(m_fd);
     m_entries.clear();
-    m_fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO or a device under the archive's name would block the open itself,
+    // before the check below could refuse it.
+    m_fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         error = Text(u8"アーカイブを開けません");
         return false;
     }
     struct stat st {};
     if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(m_fd);
+        m_fd = -1;
         error = Text(u8"アーカイブを開けません");
         return false;
     }
+    fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     m_size = static_cast<uint64_t>(st.st_size);
     const CString damaged = Text(u8"アーカイブのヘッダが壊れています");
     uint64_t pos = 0;
@@ -156,6 +163,7 @@ bool CLhaArchive::Open(const std::string& native, CString& error) {
             e.time = FromDosTime(Get32(base + 15));
             headerEnd = pos + h.size();
             if (e.level == 1) {
+                if (22 + nlen + 2 < h.size()) e.os = static_cast<char>(h[22 + nlen + 2]);
                 nextExt = Get16(&h[h.size() - 2]);
                 extPos = headerEnd;
             }
@@ -166,6 +174,7 @@ bool CLhaArchive::Open(const std::string& native, CString& error) {
                 return false;
             }
             e.crc = Get16(base + 21);
+            e.os = static_cast<char>(base[23]);
             e.time = static_cast<int64_t>(Get32(base + 15));
             headerEnd = pos + hsize;
             nextExt = Get16(base + 24);
@@ -694,6 +703,68 @@ bool SameTail(const std::vector<CString>& folder, const std::vector<CString>& ba
     return true;
 }
 
+// The names the folders below a restore's base hold, and those the restore is about to make there,
+// by their upper-case form: a member made where names ignore case lands on the file or folder that
+// exists under any case of its name instead of making a second one beside it.
+class CLhaNameCase {
+public:
+    // The name to use for name in the folder (a native path): itself when it exists as it is or when
+    // case counts; else the existing name of another case (the first in byte order).
+    CString Resolve(const std::string& folder, const CString& name, bool ignoreCase) {
+        Folder& f = Listed(folder);
+        CString key = name;
+        key.MakeUpper();
+        if (ignoreCase && !f.exact.count(name.str())) {
+            auto it = f.byKey.find(key.str());
+            if (it != f.byKey.end()) return it->second;
+        }
+        f.exact.insert(name.str());
+        f.byKey.emplace(key.str(), name);
+        return name;
+    }
+
+private:
+    struct Folder {
+        std::map<std::string, CString> byKey;
+        std::set<std::string> exact;
+    };
+    std::map<std::string, Folder> m_folders;
+
+    Folder& Listed(const std::string& folder) {
+        auto [it, fresh] = m_folders.try_emplace(folder);
+        if (!fresh) return it->second;
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n != "." && n != "..") names.push_back(n);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& n : names) {
+            CString name = FromNativePath(n);
+            CString key = name;
+            key.MakeUpper();
+            it->second.exact.insert(name.str());
+            it->second.byKey.emplace(key.str(), name);
+        }
+        return it->second;
+    }
+};
+
+// The most a member's packed data can give. A -lh5- to -lh7- block holds at most 65,535 codes of at
+// most 256 bytes each, and costs at least 52 bits even when each of its three code tables has a
+// single code of no bits (16 bits of count and 36 of tables); the decoder lets a stream run 64 bytes
+// past its end. So no packed size, however its data are made, gives more than its blocks can hold;
+// a size beyond that is a header that lies, refused before anything is decoded. Stored members are
+// exactly their packed size.
+uint64_t LhaMostUnpacked(const LhaEntry& e) {
+    if (std::memcmp(e.method, "-lh0-", 5) == 0) return e.packedSize;
+    const uint64_t blocks = ((e.packedSize + 64) * 8) / 52 + 1;
+    return blocks * 65535u * 256u;
+}
+
 int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& options) {
     const std::string baseNative = ToNativePath(cmd.base);
     if (!IsDir(baseNative)) {
@@ -739,6 +810,18 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         if ((newOwn && !hadOwn) || (newOwn == hadOwn && e.time > h.time)) had = std::move(pk);
     }
 
+    // Each target's folders and name as they exist, whatever case the member gives them.
+    CLhaNameCase names;
+    for (Pick& pk : picks) {
+        const bool ignoreCase = entries[pk.index].NamesIgnoreCase();
+        std::string folder = baseNative;
+        for (CString& c : pk.target) {
+            if (!IsSinglePathComponent(c)) break;  // refused below
+            c = names.Resolve(folder, c, ignoreCase);
+            folder += "/" + ToNativeName(c);
+        }
+    }
+
     // Check every member before anything is written.
     int bad = 0;
     for (const Pick& pk : picks) {
@@ -747,6 +830,7 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         if (e.isSpecial) why = Text(u8"リンクまたは特殊ファイルです");
         else if (e.absolute) why = Text(u8"絶対パスです");
         else if (pk.target.empty()) why = Text(u8"名前がありません");
+        else if (!e.isFolder && e.size > LhaMostUnpacked(e)) why = Text(u8"ヘッダの元のサイズが圧縮データに合いません");
         for (const CString& c : pk.target)
             if (why.IsEmpty() && !IsSinglePathComponent(c)) why = Text(u8"不正なパスです");
         if (why.IsEmpty()) {
@@ -769,6 +853,22 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
     if (bad > 0) {
         output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return bad;
+    }
+
+    // Every member is staged before any moves in: they must fit into the free space of the base's
+    // disk together, or an archive could fill the disk the office's data live on.
+    uint64_t staging = 0;
+    for (const Pick& pk : picks)
+        if (!entries[pk.index].isFolder) staging += entries[pk.index].size;
+    struct statvfs fs {};
+    if (staging > 0 && statvfs(baseNative.c_str(), &fs) == 0 &&
+        staging > static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize)) {
+        output += cmd.archive + ": " + Text(u8"ディスクの空き容量が足りません（必要 ") + CString(std::to_string(staging).c_str()) +
+                  Text(u8" バイト、空き ") +
+                  CString(std::to_string(static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize).c_str()) + Text(u8" バイト）") +
+                  "\r\n";
+        output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
+        return 1;
     }
 
     // Extract into a private folder inside the base, checking every CRC, then move in.

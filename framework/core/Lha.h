@@ -21,6 +21,9 @@ struct LhaEntry {
     // A symbolic link, a device or another special file: never extracted.
     bool isSpecial = false;
     int level = 0;
+    // The system the archive was made on, as its header names it (0 in level-0 headers, which
+    // only MS-DOS archivers wrote).
+    char os = 0;
     int64_t time = 0;
     uint64_t size = 0;
     uint64_t packedSize = 0;
@@ -28,6 +31,9 @@ struct LhaEntry {
     uint64_t headerOffset = 0;  // where the member's header starts
     uint64_t dataOffset = 0;    // where its packed data start; they end dataOffset + packedSize
 
+    // Made where names ignore case (MS-DOS, Windows, OS/2): its names meet existing ones whatever
+    // their case, as they did there.
+    bool NamesIgnoreCase() const { return os == 0 || os == 'M' || os == 'W' || os == 'w' || os == '2'; }
     // The stored path with "\" between components.
     CString Path() const;
     CString Name() const { return components.empty() ? CString() : components.back(); }

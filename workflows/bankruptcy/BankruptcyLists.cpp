@@ -1,6 +1,7 @@
 #include "workflows/bankruptcy/BankruptcyLists.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -348,10 +349,39 @@ void ReadTrusteeClipboardText(const CString& text, CExtra& extra) {
 
 // ---------------- asset inventory ----------------
 
-LONGLONG AssetValuation(const CStockItem2& row) {
-    if (row.kind == 30) return row.appraisedValue.amount + row.realisationValue.amount + row.extraValue3.amount;
-    return row.appraisedValue.amount;
+namespace {
+
+// A sum of amounts that notices when it leaves the 64-bit range; it then keeps the side it left by.
+struct CInventorySum {
+    LONGLONG value = 0;
+    int overflow = 0;  // +1 above, -1 below the range
+
+    void Add(LONGLONG x) {
+        if (overflow) return;
+        if (__builtin_add_overflow(value, x, &value)) overflow = x > 0 ? 1 : -1;
+    }
+    void Add(const CInventorySum& s) {
+        if (s.overflow && !overflow) overflow = s.overflow;
+        Add(s.value);
+    }
+    LONGLONG Saturated() const { return overflow > 0 ? LLONG_MAX : overflow < 0 ? LLONG_MIN : value; }
+    // The figure of a grid cell; a sum that does not fit is never shown as a wrong number.
+    CString Text() const { return overflow ? CString("桁あふれ") : FormatAmount(value); }
+};
+
+CInventorySum AssetValuationSum(const CStockItem2& row) {
+    CInventorySum sum;
+    sum.Add(row.appraisedValue.amount);
+    if (row.kind == 30) {
+        sum.Add(row.realisationValue.amount);
+        sum.Add(row.extraValue3.amount);
+    }
+    return sum;
 }
+
+}  // namespace
+
+LONGLONG AssetValuation(const CStockItem2& row) { return AssetValuationSum(row).Saturated(); }
 
 namespace {
 
@@ -367,7 +397,7 @@ void TrimTrailingLineEnds(CString& text) {
 std::vector<CInventoryRow> BuildInventoryRows(CCust& cust, LONGLONG& bookTotal, LONGLONG& valueTotal) {
     CRecList<CStockItem2>& list = cust.stockItems;
     std::vector<CInventoryRow> rows;
-    bookTotal = valueTotal = 0;
+    CInventorySum bookSum, valueSum;
     int running = 1;
     auto numberText = [](int n) {
         char buf[16];
@@ -392,8 +422,8 @@ std::vector<CInventoryRow> BuildInventoryRows(CCust& cust, LONGLONG& bookTotal, 
             row.cells[2] = FormatAmount(r.bookValue.amount);
             row.cells[3] = FormatAmount(r.appraisedValue.amount);
             row.cells[4] = JoinLinesWithSlash(r.remarks);
-            bookTotal += r.bookValue.amount;
-            valueTotal += r.appraisedValue.amount;
+            bookSum.Add(r.bookValue.amount);
+            valueSum.Add(r.appraisedValue.amount);
             rows.push_back(row);
             ++i;
             continue;
@@ -403,11 +433,11 @@ std::vector<CInventoryRow> BuildInventoryRows(CCust& cust, LONGLONG& bookTotal, 
             INT_PTR end = i + 1;
             while (end < n && list[end]->kind == r.kind && !list[end]->isHeading) ++end;
             if (!r.headingToggle) {
-                LONGLONG book = 0, value = 0;
+                CInventorySum book, value;
                 bool named = false;
                 for (INT_PTR g = i + 1; g < end; ++g) {
-                    book += list[g]->bookValue.amount;
-                    value += AssetValuation(*list[g]);
+                    book.Add(list[g]->bookValue.amount);
+                    value.Add(AssetValuationSum(*list[g]));
                     if (!list[g]->name.IsEmpty()) named = true;
                     list[g]->headingNumber = 0;
                 }
@@ -418,11 +448,11 @@ std::vector<CInventoryRow> BuildInventoryRows(CCust& cust, LONGLONG& bookTotal, 
                     r.headingNumber = 0;
                 }
                 row.cells[1] = "＋" + r.name;
-                row.cells[2] = FormatAmount(book);
-                row.cells[3] = FormatAmount(value);
+                row.cells[2] = book.Text();
+                row.cells[3] = value.Text();
                 row.cells[4] = JoinLinesWithSlash(r.remarks);
-                bookTotal += book;
-                valueTotal += value;
+                bookSum.Add(book);
+                valueSum.Add(value);
                 rows.push_back(row);
                 i = end;
                 continue;
@@ -442,21 +472,23 @@ std::vector<CInventoryRow> BuildInventoryRows(CCust& cust, LONGLONG& bookTotal, 
             r.headingNumber = 0;
         }
         TrimTrailingLineEnds(r.remarks);
-        const LONGLONG value = AssetValuation(r);
+        const CInventorySum value = AssetValuationSum(r);
         row.cells[1] = "　" + r.name;
         row.cells[2] = FormatAmount(r.bookValue.amount);
-        row.cells[3] = FormatAmount(value);
+        row.cells[3] = value.Text();
         row.cells[4] = JoinLinesWithSlash(r.remarks);
-        bookTotal += r.bookValue.amount;
-        valueTotal += value;
+        bookSum.Add(r.bookValue.amount);
+        valueSum.Add(value);
         rows.push_back(row);
         ++i;
     }
     CInventoryRow total;
     total.look = CInventoryRow::lookTotal;
     total.cells[1] = "合計";
-    total.cells[2] = FormatAmount(bookTotal);
-    total.cells[3] = FormatAmount(valueTotal);
+    total.cells[2] = bookSum.Text();
+    total.cells[3] = valueSum.Text();
+    bookTotal = bookSum.Saturated();
+    valueTotal = valueSum.Saturated();
     rows.push_back(total);
     return rows;
 }

@@ -63,7 +63,8 @@ void ReadTrusteeClipboardText(const CString& text, CExtra& extra);
 
 // ---- asset inventory ----
 
-// The 評価額 of a row: CurrentValue, for 過払金 the sum of its three alternatives.
+// The 評価額 of a row: CurrentValue, for 過払金 the sum of its three alternatives (held at the end of
+// the 64-bit range when that sum leaves it).
 LONGLONG AssetValuation(const CStockItem2& row);
 
 // One grid row of the inventory: the list index it shows and its five cells.
@@ -74,7 +75,8 @@ struct CInventoryRow {
     CString cells[5];
 };
 // Numbers the rows (RowNumber), trims line ends from the comments of shown asset rows, sums the
-// totals and returns the grid rows, total row last.
+// totals and returns the grid rows, total row last. A sum that leaves the 64-bit range shows
+// "桁あふれ" and its total is held at the end of the range it left.
 std::vector<CInventoryRow> BuildInventoryRows(CCust& cust, LONGLONG& bookTotal, LONGLONG& valueTotal);
 // What the inventory's refill stores: numbers, trimmed comments, totals.
 void NumberInventory(CCust& cust, LONGLONG& bookTotal, LONGLONG& valueTotal);

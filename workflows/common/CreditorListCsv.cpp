@@ -114,7 +114,7 @@ bool ReadCreditorListCsv(const CString& bytes, CCust& cust, CString& message) {
         CCsvLineParser parser;
         for (int i = 0; i < kMaxFields; ++i) {
             CString field = RemoveSpaces(parser.Next(i == 0 ? lines[0].GetString() : nullptr, ","));
-            if (field.IsEmpty() || field == kCsvContinueNextLine) break;
+            if (field.IsEmpty()) break;
             for (const HeaderName& h : kHeaderNames)
                 if (field == h.text) column[h.column] = i;
         }

@@ -2,14 +2,20 @@
 // backup and restore, and archives that try to write outside their folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "core/CodePage.h"
 #include "core/File.h"
@@ -333,4 +339,142 @@ TEST(LhaCommand, AnotherReaderOfTheFormatReadsOurArchives) {
     ASSERT_EQ(LhaCommand(LhaLine("a", "-d1", place.Path("DOC.LZH"), src.Path(), "*.*", ""), out), 0) << out;
     ASSERT_EQ(LhaRun("cd '" + peer.Native() + "' && bsdtar -xf '" + place.Native() + "/DOC.LZH'"), 0);
     EXPECT_EQ(LhaTree(peer.Native()), LhaTree(src.Native()));
+}
+
+TEST(LhaCommand, WindowsNamesMeetExistingNamesWhateverTheirCase) {
+    const std::string kEnd(1, '\0');
+    // Our writer marks its archives as made on Windows; an archiver on Unix marks them 'U'.
+    auto unixMade = [](std::string m) {
+        m[23] = 'U';
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::string archive;
+        const char* letter;
+        std::map<std::string, std::string> want;  // the whole tree afterwards
+    } cases[] = {
+        {"level 2, Windows", LhaLevel2({CString("DATA"), CString("A.CUS")}, "new"), "x", {{"data/a.cus", "new"}}},
+        {"level 0, MS-DOS", LhaLevel0("DATA\\A.CUS", "new"), "x", {{"data/a.cus", "new"}}},
+        {"level 1, MS-DOS", LhaLevel1("Data\xFF", "a.Cus", "new"), "x", {{"data/a.cus", "new"}}},
+        {"new folder named twice",
+         LhaLevel2({CString("NEW"), CString("B.CUS")}, "b") + LhaLevel2({CString("new"), CString("C.CUS")}, "c"), "x",
+         {{"data/a.cus", "old"}, {"NEW/B.CUS", "b"}, {"NEW/C.CUS", "c"}}},
+        {"made on Unix", unixMade(LhaLevel2({CString("DATA"), CString("A.CUS")}, "new")), "x",
+         {{"data/a.cus", "old"}, {"DATA/A.CUS", "new"}}},
+    };
+    for (const auto& c : cases) {
+        TempFolder place, dst;
+        LhaWrite(dst / "data/a.cus", "old");
+        LhaWrite(place / "V.LZH", c.archive + kEnd);
+        CString out;
+        EXPECT_EQ(LhaCommand(LhaLine(c.letter, "", place.Path("V.LZH"), dst.Path(), "", "-y -c"), out), 0) << c.what << out;
+        EXPECT_EQ(LhaTree(dst.Native()), c.want) << c.what;
+    }
+    // Without paths into the folder itself: the one file there, whatever its case.
+    TempFolder place, dst;
+    LhaWrite(dst / "user.lst", "old");
+    LhaWrite(place / "C.LZH", LhaLevel2({CString("USER.LST")}, "new") + kEnd);
+    CString out;
+    EXPECT_EQ(LhaCommand(LhaLine("e", "", place.Path("C.LZH"), dst.Path(), "", "-y -c"), out), 0) << out;
+    EXPECT_EQ(LhaTree(dst.Native()), (std::map<std::string, std::string>{{"user.lst", "new"}}));
+}
+
+TEST(LhaCommand, AFifoUnderTheArchivesNameIsRefusedWithoutWaiting) {
+    TempFolder src, place;
+    LhaWrite(src / "A.CUS", "case");
+    ASSERT_EQ(mkfifo((place / "VELTO.LZH").c_str(), 0600), 0);
+    const CString archive = place.Path("VELTO.LZH");
+    for (const CString& line : {LhaLine("a", "-r2 -x", archive, src.Path(), "*.CUS", ""),
+                                LhaLine("x", "", archive, src.Path(), "", "-y -e")}) {
+        // Should an open wait for a writer, the guard becomes one after a while so that the test
+        // ends, and says so.
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false, released = false;
+        std::thread guard([&] {
+            std::unique_lock<std::mutex> lock(m);
+            if (cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) return;
+            released = true;
+            int fd = open((place / "VELTO.LZH").c_str(), O_RDWR | O_NONBLOCK);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (fd >= 0) close(fd);
+        });
+        CString out;
+        const int failed = LhaCommand(line, out);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_all();
+        guard.join();
+        EXPECT_FALSE(released) << line << ": the open waited for a writer";
+        EXPECT_NE(failed, 0) << line;
+        EXPECT_NE(out.Find(FromUtf8(u8"アーカイブを開けません")), -1) << out;
+        struct stat st {};
+        ASSERT_EQ(lstat((place / "VELTO.LZH").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << line;
+    }
+    EXPECT_EQ(LhaReadAll(src / "A.CUS"), "case");
+}
+
+namespace {
+
+// A level-2 member whose header claims size bytes from packed data that cannot give them.
+std::string LhaClaiming(const std::string& name, uint32_t size, const std::string& packed, const char* method = "-lh5-") {
+    std::string m = LhaLevel2({CString(name.c_str())}, packed);
+    m.replace(2, 5, method);
+    for (int i = 0; i < 4; ++i) m[11 + i] = static_cast<char>(size >> (8 * i));
+    return m;
+}
+
+std::string LhaNoise(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(size, '\0');
+    for (auto& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+}  // namespace
+
+TEST(LhaCommand, SizesThatCannotBeOrDoNotFitAreRefusedBeforeAnythingIsWritten) {
+    TempFolder probe;
+    struct statvfs st {};
+    ASSERT_EQ(statvfs(probe.Native().c_str(), &st), 0);
+    const uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+    // Enough members of 4 GiB each (2,000 packed bytes can give that much) to pass the free space.
+    const uint64_t members = free / 0xFFFFFFFFu + 3;
+    std::string overFree;
+    if (members <= 4000)
+        for (uint64_t i = 0; i < members; ++i) overFree += LhaClaiming("M" + std::to_string(i) + ".CUS", 0xFFFFFFFFu, LhaNoise(2000, 5));
+    struct Case { const char* what; std::string archive; const char8_t* message; } cases[] = {
+        {"more than its packed data can give", LhaClaiming("BIG.CUS", 0xFFFFFFFFu, LhaNoise(300, 4)),
+         u8"ヘッダの元のサイズが圧縮データに合いません"},
+        {"a stored member longer than its data", LhaClaiming("BIG.CUS", 9, "abc", "-lh0-"),
+         u8"ヘッダの元のサイズが圧縮データに合いません"},
+        {"more than the disk holds", overFree, u8"ディスクの空き容量が足りません"},
+    };
+    for (const auto& c : cases) {
+        if (c.archive.empty()) {
+            ADD_FAILURE() << c.what << ": " << members << " members would be needed to pass the free space";
+            continue;
+        }
+        TempFolder place, dst;
+        LhaWrite(dst / "keep.CUS", "mine");
+        // A member that fits comes first: nothing at all is restored.
+        LhaWrite(place / "B.LZH", LhaLevel2({CString("NEW.CUS")}, "new") + c.archive + std::string(1, '\0'));
+        CString out;
+        EXPECT_NE(LhaCommand(LhaLine("x", "", place.Path("B.LZH"), dst.Path(), "", "-y -c"), out), 0) << c.what;
+        EXPECT_NE(out.Find(FromUtf8(c.message)), -1) << c.what << ": " << out;
+        EXPECT_NE(out.Find(FromUtf8(u8"何も復元しませんでした")), -1) << c.what << ": " << out;
+        EXPECT_EQ(LhaTree(dst.Native()), (std::map<std::string, std::string>{{"keep.CUS", "mine"}})) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dst.Native()), fs::directory_iterator()), 1) << c.what;
+    }
+    // What our writer makes of the most compressible data restores: 8 MiB of zeros in a few kB.
+    TempFolder place, dst;
+    const std::string zeros(8u << 20, '\0');
+    LhaWrite(place / "Z.LZH", LhaLevel2({CString("ZERO.DAT")}, zeros) + std::string(1, '\0'));
+    CString out;
+    EXPECT_EQ(LhaCommand(LhaLine("x", "", place.Path("Z.LZH"), dst.Path(), "", "-y -c"), out), 0) << out;
+    EXPECT_EQ(LhaReadAll(dst / "ZERO.DAT") == zeros, true);
 }

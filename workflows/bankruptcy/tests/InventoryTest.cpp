@@ -1,6 +1,8 @@
 // The asset inventory's numbering, sums, 過払金 valuation and sorts inside a category.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "model/Cust.h"
 #include "workflows/bankruptcy/BankruptcyLists.h"
 
@@ -82,6 +84,33 @@ TEST(Inventory, LargeSumsStayIn64Bits) {
     auto rows = BuildInventoryRows(cust, book, value);
     EXPECT_EQ(book, 6000000000LL);
     EXPECT_EQ(rows.back().cells[2], "6,000,000,000");
+}
+
+// Sums that leave the 64-bit range are shown as such, never as a wrapped figure: a closed
+// category's sums, an overpayment's three alternatives, and the totals.
+TEST(Inventory, SumsBeyond64BitsAreShownAsOverflowing) {
+    const LONGLONG big = LLONG_MAX - 5;
+    CCust cust;
+    Add(cust, 11, true, "土地");  // closed
+    Add(cust, 11, false, "甲地", big, 1);
+    Add(cust, 11, false, "乙地", big, 1);
+    Add(cust, 2, true, "預金").headingToggle = 1;
+    Add(cust, 2, false, "普通預金", -big, -big);
+    Add(cust, 2, false, "定期預金", -big, -big);
+    Add(cust, 30, true, "過払金").headingToggle = 1;
+    CStockItem2& over = Add(cust, 30, false, "A社過払金", 0, big);
+    over.realisationValue.amount = big;
+    LONGLONG book = 0, value = 0;
+    auto rows = BuildInventoryRows(cust, book, value);
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0].cells[2], "桁あふれ");  // 甲地 + 乙地
+    EXPECT_EQ(rows[0].cells[3], "2");
+    EXPECT_EQ(rows[5].cells[3], "桁あふれ");  // the overpayment's alternatives
+    EXPECT_EQ(rows[6].cells[2], "桁あふれ");
+    EXPECT_EQ(rows[6].cells[3], "桁あふれ");
+    EXPECT_EQ(book, LLONG_MAX);   // the first sum to leave the range went above it
+    EXPECT_EQ(value, LLONG_MIN);  // the first to leave went below
+    EXPECT_EQ(AssetValuation(over), LLONG_MAX);
 }
 
 TEST(SortAssets, SortsTheNamedRunFromTheClickedRowOnly) {

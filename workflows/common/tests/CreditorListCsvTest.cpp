@@ -160,7 +160,6 @@ TEST(CreditorListCsv, EveryExportImportsBackWithTheSameTexts) {
             EXPECT_EQ(b.nextNegotiationDate, a.nextNegotiationDate);
             EXPECT_EQ(b.settlementSentDate, a.settlementSentDate);
             EXPECT_EQ(b.settlementReceivedDate, a.settlementReceivedDate);
-            EXPECT_NE(b.credit.officialName, kCsvContinueNextLine);
         }
     }
 }
