@@ -148,6 +148,7 @@ void CVeltoView::OnInitialUpdate() {
     RefreshList();
     allowDrag = 1;
     SetTimer(kStartupTimer, 1000);
+    m_bStartupPending = true;
     SetTimer(kMinuteTimer, MsToNextMinute());
     m_bMinuteArmed = true;
 }
@@ -295,6 +296,8 @@ void CVeltoView::OpenItem(CTreeItem* item) {
     }
     auto* node = static_cast<CDataFolder*>(item->data);
     if (!CaseOf(node)) return;
+    RunPendingStartup();
+    if (AfxIsQuitPosted() || !CaseOf(node)) return;
     if (!OpenDebtorCaseAt(this, node->debtorIndex)) return;
     if (CCust* c = CaseOf(node)) {
         FillDebtorRow(item, *c);
@@ -741,8 +744,19 @@ void CVeltoView::OnTimer(UINT_PTR id) {
         CTreeListView::OnTimer(id);
 }
 
+void CVeltoView::RunPendingStartup() {
+    if (m_bStartupPending) RunStartupSequence();
+}
+
+void CVeltoView::CancelPendingStartup() {
+    if (!m_bStartupPending) return;
+    KillTimer(kStartupTimer);
+    m_bStartupPending = false;
+}
+
 void CVeltoView::RunStartupSequence() {
     KillTimer(kStartupTimer);
+    m_bStartupPending = false;
     CVeltoApp& app = VeltoApp();
     const bool step = app.m_bStepMode != FALSE;
     auto announce = [step](const char* text) {
