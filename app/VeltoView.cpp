@@ -18,6 +18,7 @@
 #include "app/SmallDialogs.h"
 #include "app/SortCond.h"
 #include "app/VeltoApp.h"
+#include "app/profile/Profiles.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
 #include "controls/Prompts.h"
@@ -793,6 +794,7 @@ void CVeltoView::RunStartupSequence() {
         users.env.version = 8;
         users.SaveUserFile();
     }
+    FollowCurrentUserSettings();
     announce("ToDoリストを読み込みます");
     auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
     if (frame) frame->LoadToDoFiles("");

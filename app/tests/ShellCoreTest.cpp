@@ -15,6 +15,7 @@
 #include "app/DebtorSort.h"
 #include "app/DlgMenu.h"
 #include "app/ListWriters.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "app/ShellWindows.h"
 #include "app/SmallDialogs.h"
 #include "app/MainFrame.h"
@@ -919,8 +920,47 @@ TEST(ListWriters, ButtonListHasItsOwnBitAndAFailedWriteOffersRetry) {
     int before = calls;
     SaveDirtyListFiles(kDirtyButtonList);
     EXPECT_EQ(calls, before);
-    RegisterListWriter(kDirtyButtonList, "BUTTON.LST", [] { return TRUE; });
+    RegisterDocumentListWriters();  // the program's writers again
     SetAppServices(nullptr);
+}
+
+// A change to the document assignments or a renamed caption that nothing wrote yet reaches its
+// file when the program ends; an assignment list never read is not written over the office's file.
+TEST_F(Shell, ExitWritesTheDocumentListsLeftChanged) {
+    WriteSample();
+    Start();
+    CDocumentSession* session = DocumentSession();
+    ASSERT_NE(session, nullptr);
+    session->RefreshHost();
+    session->assign.Clear();
+    const std::string assignFile = m_root + "/prog/ASSIGN.LST";
+    // Nothing read: the bit is dropped, no file appears.
+    ListFileMarks().dirtyMask |= CAssignList::kDirtyBit;
+    m_app->SaveDirtyLists();
+    EXPECT_FALSE(PathExists(assignFile.c_str()));
+    EXPECT_EQ(ListFileMarks().dirtyMask & CAssignList::kDirtyBit, 0u);
+
+    session->assign.SetDefaults();
+    ASSERT_GT(session->assign.GetSize(), 0);
+    const int rows = session->assign.GetSize();
+    ListFileMarks().dirtyMask |= CAssignList::kDirtyBit;
+    // The caption list's own flag is enough for the exit to take it up.
+    session->buttons.Rename(455, IDOK, "OK", "決定");
+    CUiDriver::Instance().AnswerMessageBox(IDCANCEL);  // should the caption list's folder be gone
+    m_frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(ListFileMarks().dirtyMask & CAssignList::kDirtyBit, 0u);
+    session->assign.Clear();
+    ASSERT_TRUE(session->assign.Load());
+    EXPECT_EQ(session->assign.GetSize(), rows);
+    session->assign.Clear();
+    // The caption list was written, or its failure was told: the exit did not drop it in silence.
+    bool told = false;
+    for (const auto& box : CUiDriver::Instance().MessageBoxes()) told = told || box.text.Find("BUTTON.LST") >= 0;
+    EXPECT_TRUE(!session->buttons.m_dirty || told);
+    session->buttons.Clear();
+    session->buttons.m_dirty = false;
+    ListFileMarks().dirtyMask &= ~kDirtyButtonList;
+    CUiDriver::Instance().Reset();
 }
 
 TEST_F(Shell, SplashClosesOnItsTimerOrTheFirstPressWhichItSwallows) {
