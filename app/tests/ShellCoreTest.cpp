@@ -944,23 +944,22 @@ TEST_F(Shell, ExitWritesTheDocumentListsLeftChanged) {
     ASSERT_GT(session->assign.GetSize(), 0);
     const int rows = session->assign.GetSize();
     ListFileMarks().dirtyMask |= CAssignList::kDirtyBit;
-    // The caption list's own flag is enough for the exit to take it up.
-    session->buttons.Rename(455, IDOK, "OK", "決定");
-    CUiDriver::Instance().AnswerMessageBox(IDCANCEL);  // should the caption list's folder be gone
+    // The caption list's own flag is enough for the exit to take it up. Its folder is the one the
+    // session was made with: the rename is tried only where that is this test's folder.
+    const bool ownCaptions = std::string(session->buttons.GetPath().GetString()).rfind(m_root, 0) == 0;
+    if (ownCaptions) session->buttons.Rename(455, IDOK, "OK", "決定");
     m_frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
     EXPECT_EQ(ListFileMarks().dirtyMask & CAssignList::kDirtyBit, 0u);
     session->assign.Clear();
     ASSERT_TRUE(session->assign.Load());
     EXPECT_EQ(session->assign.GetSize(), rows);
     session->assign.Clear();
-    // The caption list was written, or its failure was told: the exit did not drop it in silence.
-    bool told = false;
-    for (const auto& box : CUiDriver::Instance().MessageBoxes()) told = told || box.text.Find("BUTTON.LST") >= 0;
-    EXPECT_TRUE(!session->buttons.m_dirty || told);
+    if (ownCaptions) {
+        EXPECT_FALSE(session->buttons.m_dirty);
+        EXPECT_TRUE(PathExists(session->buttons.GetPath()));
+    }
+    EXPECT_EQ(ListFileMarks().dirtyMask & kDirtyButtonList, 0u);
     session->buttons.Clear();
-    session->buttons.m_dirty = false;
-    ListFileMarks().dirtyMask &= ~kDirtyButtonList;
-    CUiDriver::Instance().Reset();
 }
 
 TEST_F(Shell, SplashClosesOnItsTimerOrTheFirstPressWhichItSwallows) {
