@@ -16,7 +16,8 @@ void RegisterBillingCommands();
 void RegisterExchangeCommands();
 void RegisterExchangeXmlCommands();
 
-// Each subsystem that handles menu commands or hosts a workflow adds its registrar here.
+// Each subsystem that handles menu commands or hosts a workflow adds its registrar here; a service
+// hook its registrar fills joins the table of app/ProgramHooks.cpp.
 void RegisterAllAppCommands() {
     static bool done = false;
     if (done) return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppCommands.h"
+#include "app/ListWriters.h"
 #include "core/HttpGet.h"
 #include "documents/engine/dialogs/DocAssign.h"
 #include "documents/engine/dialogs/DocumentSession.h"
@@ -51,6 +52,22 @@ CDocumentSession& Session(CWnd* frame) {
 }
 }  // namespace
 
+void RegisterDocumentListWriters() {
+    // Only a list that was read is written: an empty one in memory would empty the office's file.
+    RegisterListWriter(CAssignList::kDirtyBit, "ASSIGN.LST", [] {
+        CDocumentSession* session = DocumentSession();
+        if (!session || session->assign.GetSize() == 0) {
+            ListFileMarks().dirtyMask &= ~CAssignList::kDirtyBit;
+            return TRUE;
+        }
+        return session->assign.Save() ? TRUE : FALSE;
+    });
+    RegisterListWriter(kDirtyButtonList, "BUTTON.LST", [] {
+        CDocumentSession* session = DocumentSession();
+        return session && session->buttons.m_dirty ? session->buttons.Save() : TRUE;
+    });
+}
+
 void RegisterDocumentCommands() {
     if (!DocumentSession()) {
         auto session = std::make_unique<CDocumentSession>();
@@ -68,5 +85,6 @@ void RegisterDocumentCommands() {
     }
     RegisterAppCommand(kDocumentAssignmentCommand, [](CWnd* frame) { ShowDocumentAssignment(Session(frame), frame); });
     RegisterOtherDocumentsWorkflow();
+    RegisterDocumentListWriters();
     AppHooks().installTemplatePackages = [](CWnd* frame) { Session(frame).assign.InstallUdcFiles(nullptr, nullptr); };
 }

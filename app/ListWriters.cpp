@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/MessageBox.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "core/String.h"
 #include "masters/Masters.h"
 #include "model/AppServices.h"
@@ -39,6 +40,11 @@ BOOL SaveCourtLists() {
 
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save) {
     RegisteredListWriters()[bit] = Writer{fileName ? fileName : "", std::move(save)};
+}
+
+void MarkPendingCaptionList() {
+    if (CDocumentSession* session = DocumentSession(); session && session->buttons.m_dirty)
+        ListFileMarks().dirtyMask |= kDirtyButtonList;
 }
 
 void SaveDirtyListFiles(DWORD released) {

@@ -16,3 +16,8 @@ void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> s
 // Writes every list whose bit is set, in order, re-reading the mask after each write. A write that
 // fails keeps its bit and offers Retry/Cancel. Lists in `released` are never written again.
 void SaveDirtyListFiles(DWORD released);
+// Marks BUTTON.LST for writing when the caption list holds a rename not written yet (that list
+// keeps a flag of its own).
+void MarkPendingCaptionList();
+// The writers of the document engine's lists (ASSIGN.LST, BUTTON.LST): the installed session's.
+void RegisterDocumentListWriters();

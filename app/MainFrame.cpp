@@ -332,6 +332,14 @@ void CShellServices::SetStatusText(const char* text) {
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+    // A command given before the start-up steps ran (a quick hand, a slow machine) waits for them,
+    // so that it never works on a user record or schedules not read yet. The exit drops them.
+    if (nCode == 0 && !pHandlerInfo && nID != ID_APP_EXIT) {
+        if (auto* view = dynamic_cast<CVeltoView*>(GetActiveView()); view && view->IsStartupPending()) {
+            view->RunPendingStartup();
+            if (AfxIsQuitPosted()) return TRUE;  // the first run was cancelled: the program ends
+        }
+    }
     for (UINT id : kNothingCommands) {
         if (id != nID || (nCode != 0 && nCode != (int)CN_UPDATE_COMMAND_UI)) continue;
         if (nCode == 0 && !pHandlerInfo) OnNothing();

@@ -238,7 +238,10 @@ void CVeltoApp::RemoveStaleTemporaryFiles() {
     }
 }
 
-void CVeltoApp::SaveDirtyLists() { SaveDirtyListFiles(m_released); }
+void CVeltoApp::SaveDirtyLists() {
+    MarkPendingCaptionList();
+    SaveDirtyListFiles(m_released);
+}
 
 void CVeltoApp::SaveProfileUsers() {
     // The creditor lists are let go at the end; one whose changes could not be written is kept, so

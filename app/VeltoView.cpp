@@ -18,6 +18,7 @@
 #include "app/SmallDialogs.h"
 #include "app/SortCond.h"
 #include "app/VeltoApp.h"
+#include "app/profile/Profiles.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
 #include "controls/Prompts.h"
@@ -148,6 +149,7 @@ void CVeltoView::OnInitialUpdate() {
     RefreshList();
     allowDrag = 1;
     SetTimer(kStartupTimer, 1000);
+    m_bStartupPending = true;
     SetTimer(kMinuteTimer, MsToNextMinute());
     m_bMinuteArmed = true;
 }
@@ -295,6 +297,8 @@ void CVeltoView::OpenItem(CTreeItem* item) {
     }
     auto* node = static_cast<CDataFolder*>(item->data);
     if (!CaseOf(node)) return;
+    RunPendingStartup();
+    if (AfxIsQuitPosted() || !CaseOf(node)) return;
     if (!OpenDebtorCaseAt(this, node->debtorIndex)) return;
     if (CCust* c = CaseOf(node)) {
         FillDebtorRow(item, *c);
@@ -739,8 +743,19 @@ void CVeltoView::OnTimer(UINT_PTR id) {
         CTreeListView::OnTimer(id);
 }
 
+void CVeltoView::RunPendingStartup() {
+    if (m_bStartupPending) RunStartupSequence();
+}
+
+void CVeltoView::CancelPendingStartup() {
+    if (!m_bStartupPending) return;
+    KillTimer(kStartupTimer);
+    m_bStartupPending = false;
+}
+
 void CVeltoView::RunStartupSequence() {
     KillTimer(kStartupTimer);
+    m_bStartupPending = false;
     CVeltoApp& app = VeltoApp();
     const bool step = app.m_bStepMode != FALSE;
     auto announce = [step](const char* text) {
@@ -777,6 +792,7 @@ void CVeltoView::RunStartupSequence() {
         users.env.version = 8;
         users.SaveUserFile();
     }
+    FollowCurrentUserSettings();
     announce("ToDoリストを読み込みます");
     auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
     if (frame) frame->LoadToDoFiles("");

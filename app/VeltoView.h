@@ -40,6 +40,11 @@ public:
     int CanMoveItem(int source, int target, int ask) override;
     void OnMoveItem(int source, int target) override;
     void OnHeaderClick(int position) override;
+    // The start-up steps still wait for their timer: a command the user gives first has them run
+    // before it (it must not work on a user record or schedules not read yet); an exit drops them.
+    bool IsStartupPending() const { return m_bStartupPending; }
+    void RunPendingStartup();
+    void CancelPendingStartup();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 
     // Moves a debtor file to a new path (never over an existing file) with its companions; 1 when
@@ -94,6 +99,7 @@ public:
     CString m_strXmlFileName;
     CXMLOut* m_pXmlOut = nullptr;
     bool m_bMinuteArmed = false;
+    bool m_bStartupPending = false;
 
 protected:
     CDebtorList* Debtors();

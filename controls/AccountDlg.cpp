@@ -264,15 +264,23 @@ void CAccountLarge::OnBankCodeKillFocus() {
     UpdateData(TRUE);
     int code = CodeValue(bankCode);
     if (code <= 0) return;
-    bankName.Empty();
-    if (IBankList* banks = Banks())
+    IBankList* banks = Banks();
+    const CBankEntry* found = nullptr;
+    if (banks)
         for (const CBankEntry& b : banks->Banks())
             if (b.code == code) {
-                bankName = b.name;
+                found = &b;
                 break;
             }
-    if (!bankName.IsEmpty()) bankList.SetCurSel(bankList.FindString(-1, bankName));
-    else bankList.SetCurSel(-1);
+    if (!found) {
+        // The name the user sees is kept: a code the list does not know (or no list at all) must
+        // not empty it, or OK would store an account without its bank.
+        if (banks && !banks->Banks().empty())
+            AfxMessageBox(CString::Printf("銀行コード%dの銀行は銀行一覧にありません。銀行名はそのままにします。", code), MB_OK);
+        return;
+    }
+    bankName = found->name;
+    bankList.SetCurSel(bankList.FindString(-1, bankName));
     UpdateData(FALSE);
 }
 
@@ -280,13 +288,21 @@ void CAccountLarge::OnBranchCodeKillFocus() {
     UpdateData(TRUE);
     int bank = CodeValue(bankCode), code = CodeValue(branchCode);
     if (bank <= 0 || code <= 0) return;
-    branchName.Empty();
-    if (IBankList* banks = Banks())
+    IBankList* banks = Banks();
+    const CBranchEntry* found = nullptr;
+    if (banks)
         for (const CBranchEntry& b : banks->Branches())
             if (b.bankCode == bank && b.code == code) {
-                branchName = b.name;
+                found = &b;
                 break;
             }
+    if (!found) {
+        // As for the bank: an unknown pair keeps the branch name the user sees.
+        if (banks && !banks->Branches().empty())
+            AfxMessageBox(CString::Printf("支店コード%dの支店は支店一覧にありません。支店名はそのままにします。", code), MB_OK);
+        return;
+    }
+    branchName = found->name;
     branchList.SetCurSel(-1);
     UpdateData(FALSE);
 }

@@ -143,6 +143,14 @@ BOOL CSelectKouho::OnInitDialog() {
 
 void CSelectKouho::OnDblClk() { OnOK(); }
 
+int ChooseOneOf(CWnd* parent, const std::vector<CString>& items) {
+    CSelectKouho dlg(parent);
+    dlg.candidates = items;
+    dlg.selectedIndex = 0;
+    if (dlg.DoModal() != IDOK) return -1;
+    return dlg.selectedIndex >= 0 && dlg.selectedIndex < (int)items.size() ? dlg.selectedIndex : -1;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CProcess::CProcess(CWnd* parent) : CDialog(IDD, parent), ownerWnd(parent) {}

@@ -73,6 +73,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The choice of one of several texts in CSelectKouho: the position of the row picked in items, -1
+// on Cancel or when no row is picked.
+int ChooseOneOf(CWnd* parent, const std::vector<CString>& items);
+
 // Modeless progress with a message line; stays on top. Deletes itself after its window is gone.
 class CProcess : public CDialog {
 public:

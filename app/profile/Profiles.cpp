@@ -22,7 +22,8 @@ void SaveCurrentIfDirty() {
 }
 }  // namespace
 
-bool SwitchUserSlot(int slot) {
+namespace {
+bool ReadUserSlot(int slot) {
     if (slot < 0 || slot > 4) return false;
     CUserEnv& users = UserEnv();
     SaveCurrentIfDirty();
@@ -45,6 +46,15 @@ bool SwitchUserSlot(int slot) {
     }
     ListFileMarks().dirtyMask &= ~(DWORD)0x1;
     return false;
+}
+}  // namespace
+
+void FollowCurrentUserSettings() { CreditSearch().officeAddress = UserEnv().env.Address; }
+
+bool SwitchUserSlot(int slot) {
+    const bool switched = ReadUserSlot(slot);
+    FollowCurrentUserSettings();
+    return switched;
 }
 
 void UpdateUserSlot(CCmdUI* ui, int slot) {
@@ -86,6 +96,7 @@ void AddUser(CWnd* parent) {
     if (!mailPassword.IsEmpty()) users.SetMailPassword(mailPassword);
     ListFileMarks().dirtyMask |= 0x1;
     users.SaveUserFile();
+    FollowCurrentUserSettings();
 }
 
 void EditUserInformation(CWnd* parent, CDebtorList* debtors) {
@@ -100,6 +111,7 @@ void EditUserInformation(CWnd* parent, CDebtorList* debtors) {
     ListFileMarks().dirtyMask |= 0x1;
     users.env.version = CEnv::kVersion;
     users.SaveUserFile();
+    FollowCurrentUserSettings();
     if (oldAccount.Number.IsEmpty() || oldAccount.Number == users.env.account.Number) return;
     if (AfxMessageBox("債務者のデータに設定されている入金用の口座情報も変更しますか？", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

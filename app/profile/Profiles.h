@@ -10,6 +10,9 @@ class CDebtorList;
 // again (a slot 1 to 4 also loses its name), so the live record never holds another slot's data.
 // Unsaved changes of the profile left are written to its own file first. False when it failed.
 bool SwitchUserSlot(int slot);
+// What starts from the current user's settings follows them (the court and creditor searches
+// start from the user's office address); called whenever the current record is read or changed.
+void FollowCurrentUserSettings();
 // The menu state of a slot's item: the user's name, the check mark of the current one.
 void UpdateUserSlot(CCmdUI* ui, int slot);
 // 追加: a new profile from the current one's settings with a new name.

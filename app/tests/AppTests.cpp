@@ -14,6 +14,9 @@
 #include "core/Settings.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/AppServices.h"
+#include "online/AutoVersionUp.h"
+#include "gui/WinApp.h"
 #include "testing/UiDriver.h"
 
 namespace {
@@ -36,6 +39,17 @@ protected:
         std::vector<char*> argv;
         for (const char* a : args) argv.push_back(const_cast<char*>(a));
         app.SetCommandLine((int)argv.size(), argv.data());
+    }
+    // A USER.ENV of a user who ran the program before, in folder.
+    static void SaveUserFileIn(const std::string& folder, const char* name) {
+        SetAppServices(nullptr);
+        UserEnv().env.Name = name;
+        UserEnv().current = 0;
+        CAppFolders saved = AppFolders();
+        AppFolders().otherFolder = folder.c_str();
+        ASSERT_TRUE(UserEnv().SaveUserFile());
+        AppFolders() = saved;
+        UserEnv().env.Name.Empty();
     }
     std::string m_root;
 };
@@ -126,11 +140,25 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     };
     debtor("copy.CUS", 0x1A, "山田太郎", "2024-0001", "受任通知を発送");
     debtor("sub/2B.CUS", 0x2B, "佐藤花子", "2024-0002", "債権調査中");
+    // Not the first run (USER.ENV exists), and no update check: the start-up steps ask nothing.
+    SaveUserFileIn(m_root + "/prog", "山田一郎");
+    CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)kExtNoUpdateCheck);
     CVeltoApp app;
     Args(app, {"velto", "/m"});  // /m skips the single-instance check
     ASSERT_TRUE(app.InitInstance());
     auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
     ASSERT_NE(frame, nullptr);
+    // The start-up steps run here, at a point of this test, not whenever a slow machine lets their
+    // timer fire inside a later wait (the picture below waits for the window to be drawn).
+    auto* startView = dynamic_cast<CVeltoView*>(frame->GetActiveView());
+    ASSERT_NE(startView, nullptr);
+    ASSERT_TRUE(startView->IsStartupPending());
+    startView->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    EXPECT_FALSE(startView->IsStartupPending());
+    EXPECT_FALSE(AfxIsQuitPosted());
+    EXPECT_EQ(UserEnv().env.Name, CString("山田一郎"));
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    EXPECT_TRUE(CUiDriver::Instance().DialogsShown().empty());
     EXPECT_EQ(frame->GetWindowText(), CString("Veltora"));  // the document has an empty title
     CString exitText;
     frame->GetMenu()->GetMenuString(ID_APP_EXIT, exitText, MF_BYCOMMAND);

@@ -190,6 +190,29 @@ TEST_F(ProfilesTest, SwitchingReadsTheSlotAndAFailedSwitchFallsBackToSlotZero) {
     EXPECT_EQ(ListFileMarks().dirtyMask & 0x1, 0u);
 }
 
+// The court and creditor searches start from the current user's office: the address follows a
+// switch of profile and an edit of the user information.
+TEST_F(ProfilesTest, SearchesStartFromTheCurrentUsersOffice) {
+    for (auto [slot, address] : {std::pair{0, "大阪府大阪市北区"}, std::pair{2, "福岡県福岡市中央区"}}) {
+        CEnv env;
+        env.Name = slot == 0 ? "山田一郎" : "佐藤花子";
+        env.Address = address;
+        ASSERT_TRUE(env.SaveArchive(UserEnv().FilePath(slot)));
+    }
+    const CString saved = CreditSearch().officeAddress;
+    EXPECT_TRUE(SwitchUserSlot(2));
+    EXPECT_EQ(CreditSearch().officeAddress, CString("福岡県福岡市中央区"));
+    EXPECT_TRUE(SwitchUserSlot(0));
+    EXPECT_EQ(CreditSearch().officeAddress, CString("大阪府大阪市北区"));
+    Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
+        d.SetText(CUserInfo::IDC_ADDRESS, "北海道札幌市中央区");
+        d.Click(IDOK);
+    });
+    EditUserInformation(nullptr);
+    EXPECT_EQ(CreditSearch().officeAddress, CString("北海道札幌市中央区"));
+    CreditSearch().officeAddress = saved;
+}
+
 TEST_F(ProfilesTest, FailedSwitchWithoutSlotZeroNeverCarriesAnotherSlotsSettings) {
     WriteSlot(1, "佐藤花子", "佐藤司法書士事務所");
     UserEnv().current = 1;

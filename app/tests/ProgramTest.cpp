@@ -12,11 +12,16 @@
 #include <set>
 #include <sstream>
 
+#include "app/AppCommands.h"
 #include "app/AppResources.h"
+#include "app/ProgramHooks.h"
+#include "app/VeltoApp.h"
+#include "core/Settings.h"
 #include "gui/Dialog.h"
 #include "gui/DialogTemplates.h"
 #include "model/Cust.h"
 #include "recalc/dialogs/HistorySum.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "workflows/common/ComakerDialogs.h"
 
@@ -89,6 +94,35 @@ TEST(Program, GuarantorListOpensFromTheClaimDialog) {
     const std::vector<UINT>& shown = driver.DialogsShown();
     EXPECT_NE(std::find(shown.begin(), shown.end(), (UINT)CComakerList::IDD), shown.end());
     EXPECT_EQ(listCaption, CString("保証人一覧"));
+}
+
+// What the program's parts call through a hook has something behind it in the program, not only in
+// the tests that install fakes: after the registrars every hook of the table is set, but for the
+// few the table says are empty on purpose (and those stay empty, or the table is out of date).
+TEST(Program, EveryServiceHookIsInstalledByTheProgramsRegistrars) {
+    RegisterAppResources();
+    TempFolder dir;
+    std::system(("mkdir -p '" + dir / "prog/DATA" + "' '" + dir / "config" + "'").c_str());
+    SetProgramFolderForTest((dir / "prog").c_str());
+    CSettingsStore::Instance().SetFolder(dir / "config");
+    {
+        CVeltoApp app;  // the folders and options the registrars read, as at start
+        app.ReadFolders();
+        app.ReadOptions();
+        SetAppServices(&app.m_services);
+        RegisterAllAppCommands();
+        ASSERT_FALSE(ProgramHooks().empty());
+        for (const CProgramHook& hook : ProgramHooks()) {
+            if (hook.emptyBecause)
+                EXPECT_FALSE(hook.installed()) << hook.name << " is installed now; it is no longer empty because "
+                                               << hook.emptyBecause;
+            else
+                EXPECT_TRUE(hook.installed()) << hook.name << " is still empty after the program's registrars";
+        }
+        SetAppServices(nullptr);
+    }
+    SetProgramFolderForTest("");
+    CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/search/SearchResult.h"
 #include "core/Settings.h"
 #include "model/Cust.h"
+#include "model/Env.h"
 #include "model/CustLock.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
@@ -219,6 +220,9 @@ TEST(ShellMenu, SearchFromTheMainFrameSelectsTheChosenDebtor) {
         c.filePath = CString((root + "/prog/DATA/").c_str()) + (id == 0x31 ? "31.CUS" : "32.CUS");
         ASSERT_TRUE(c.SaveToFile());
     }
+    CEnv user;  // not the first run: the menu's commands find the start-up steps asking nothing
+    user.Name = "山田一郎";
+    ASSERT_TRUE(user.SaveArchive((root + "/prog/USER.ENV").c_str()));
     {
         CVeltoApp app;
         char prog[] = "velto", m[] = "/m";

@@ -15,6 +15,7 @@
 #include "app/DebtorSort.h"
 #include "app/DlgMenu.h"
 #include "app/ListWriters.h"
+#include "documents/engine/dialogs/DocumentSession.h"
 #include "app/ShellWindows.h"
 #include "app/SmallDialogs.h"
 #include "app/MainFrame.h"
@@ -740,6 +741,76 @@ TEST_F(Shell, StartupSequenceInStepModeAnnouncesEachStep) {
     EXPECT_FALSE(AfxIsQuitPosted());
 }
 
+// A command given before the start-up timer fired (a slow machine, a quick hand) finds the start-up
+// steps done: it never works on a user record not read yet. The exit drops the steps unasked.
+TEST_F(Shell, CommandBeforeTheStartupTimerRunsTheStartupFirst) {
+    WriteSample();
+    UserEnv().env.Name.Empty();  // as before the start-up reads USER.ENV
+    CString seen = "(not run)";
+    RegisterAppCommand(39997, [&seen](CWnd*) { seen = UserEnv().env.Name; });
+    Start();
+    ASSERT_TRUE(m_view->IsStartupPending());
+    m_frame->SendMessage(WM_COMMAND, 39997);
+    EXPECT_EQ(seen, CString("見本一郎"));
+    EXPECT_FALSE(m_view->IsStartupPending());
+    EXPECT_FALSE(UiInput::HasTimer(m_view, CVeltoView::kStartupTimer));
+    EXPECT_TRUE(UserEnv().namesRead);
+    EXPECT_FALSE(AfxIsQuitPosted());
+}
+
+TEST_F(Shell, CommandBeforeTheStartupTimerIsDroppedWhenTheFirstRunIsCancelled) {
+    WriteSample();
+    std::remove((m_root + "/prog/USER.ENV").c_str());
+    int asked = 0;
+    AppHooks().askFirstRunUser = [&asked](CWnd*) {
+        ++asked;
+        return false;
+    };
+    bool ran = false;
+    RegisterAppCommand(39997, [&ran](CWnd*) { ran = true; });
+    Start();
+    m_frame->SendMessage(WM_COMMAND, 39997);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(AfxIsQuitPosted());
+    m_frame->DestroyWindow();
+    EXPECT_EQ(m_app->ExitInstance(), -1);
+}
+
+// The exit's saves may ask (a list that cannot be written): the start-up steps must not open their
+// dialogs in that box when their timer comes due there.
+TEST_F(Shell, ExitBeforeTheStartupTimerAsksNothing) {
+    WriteSample();
+    // A folder where USER.ENV belongs: the start-up would be a first run, and the exit's save of
+    // the user record fails and asks.
+    std::remove((m_root + "/prog/USER.ENV").c_str());
+    std::system(("mkdir -p '" + m_root + "/prog/USER.ENV'").c_str());
+    int asked = 0;
+    AppHooks().askFirstRunUser = [&asked](CWnd*) {
+        ++asked;
+        return false;
+    };
+    Start();
+    ASSERT_TRUE(m_view->IsStartupPending());
+    UserEnv().env.Name = "見本一郎";
+    ListFileMarks().dirtyMask |= 0x1;
+    CVeltoView* view = m_view;
+    bool inExit = true;
+    CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString&) {
+        if (inExit && m_app->m_pMainWnd) UiInput::FireTimers(view);  // the timer comes due in the box
+    });
+    // The failed write (OK) and its Retry/Cancel, at the close and again at the exit's second pass.
+    for (int answer : {IDOK, IDCANCEL, IDOK, IDCANCEL}) CUiDriver::Instance().AnswerMessageBox(answer);
+    m_frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    inExit = false;
+    CMessageBoxDriver::Instance().OnEachMessageBox({});
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(AfxIsQuitPosted());
+    EXPECT_EQ(m_app->ExitInstance(), 0);
+    ListFileMarks().dirtyMask &= ~(DWORD)0x1;
+}
+
 TEST_F(Shell, MinuteTimerKeepsToTheMinute) {
     UINT ms = CVeltoView::MsToNextMinute();
     EXPECT_GT(ms, 0u);
@@ -861,8 +932,46 @@ TEST(ListWriters, ButtonListHasItsOwnBitAndAFailedWriteOffersRetry) {
     int before = calls;
     SaveDirtyListFiles(kDirtyButtonList);
     EXPECT_EQ(calls, before);
-    RegisterListWriter(kDirtyButtonList, "BUTTON.LST", [] { return TRUE; });
+    RegisterDocumentListWriters();  // the program's writers again
     SetAppServices(nullptr);
+}
+
+// A change to the document assignments or a renamed caption that nothing wrote yet reaches its
+// file when the program ends; an assignment list never read is not written over the office's file.
+TEST_F(Shell, ExitWritesTheDocumentListsLeftChanged) {
+    WriteSample();
+    Start();
+    CDocumentSession* session = DocumentSession();
+    ASSERT_NE(session, nullptr);
+    session->RefreshHost();
+    session->assign.Clear();
+    const std::string assignFile = m_root + "/prog/ASSIGN.LST";
+    // Nothing read: the bit is dropped, no file appears.
+    ListFileMarks().dirtyMask |= CAssignList::kDirtyBit;
+    m_app->SaveDirtyLists();
+    EXPECT_FALSE(PathExists(assignFile.c_str()));
+    EXPECT_EQ(ListFileMarks().dirtyMask & CAssignList::kDirtyBit, 0u);
+
+    session->assign.SetDefaults();
+    ASSERT_GT(session->assign.GetSize(), 0);
+    const int rows = session->assign.GetSize();
+    ListFileMarks().dirtyMask |= CAssignList::kDirtyBit;
+    // The caption list's own flag is enough for the exit to take it up. Its folder is the one the
+    // session was made with: the rename is tried only where that is this test's folder.
+    const bool ownCaptions = std::string(session->buttons.GetPath().GetString()).rfind(m_root, 0) == 0;
+    if (ownCaptions) session->buttons.Rename(455, IDOK, "OK", "決定");
+    m_frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(ListFileMarks().dirtyMask & CAssignList::kDirtyBit, 0u);
+    session->assign.Clear();
+    ASSERT_TRUE(session->assign.Load());
+    EXPECT_EQ(session->assign.GetSize(), rows);
+    session->assign.Clear();
+    if (ownCaptions) {
+        EXPECT_FALSE(session->buttons.m_dirty);
+        EXPECT_TRUE(PathExists(session->buttons.GetPath()));
+    }
+    EXPECT_EQ(ListFileMarks().dirtyMask & kDirtyButtonList, 0u);
+    session->buttons.Clear();
 }
 
 TEST_F(Shell, SplashClosesOnItsTimerOrTheFirstPressWhichItSwallows) {

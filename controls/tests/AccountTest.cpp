@@ -133,6 +133,51 @@ TEST(AccountLarge, CodesFromTheBankLists) {
     EXPECT_EQ(CString("りそな"), odd.BankName);
 }
 
+// Tabbing through a code edit whose code the lists do not know keeps the name the user sees (and
+// says why); a known code still brings its name. Without any list nothing is said.
+TEST(AccountLarge, LeavingAnUnknownCodeKeepsTheName) {
+    struct Case {
+        bool lists;
+        const char* bankCode;
+        const char* branchCode;
+        const char* bankName;    // stored on OK
+        const char* branchName;
+        std::vector<const char*> messages;
+    } cases[] = {
+        {true, "1234", "999", "みずほ銀行", "渋谷支店",
+         {"銀行コード1234の銀行は銀行一覧にありません。銀行名はそのままにします。",
+          "支店コード999の支店は支店一覧にありません。支店名はそのままにします。"}},
+        {true, "5", "300", "三菱ＵＦＪ銀行", "新宿支店", {}},
+        {false, "1234", "999", "みずほ銀行", "渋谷支店", {}},
+    };
+    for (const Case& c : cases) {
+        ServicesGuard services;
+        if (!c.lists) ControlServices().banks = nullptr;
+        CUiDriver::Instance().Reset();
+        CAccount account;
+        account.BankName = "みずほ銀行", account.BankCode = "1";
+        account.SubName = "渋谷支店", account.SubCode = "200";
+        CAccountLarge dlg;
+        dlg.account = &account;
+        CUiDriver::Instance().OnDialog(CAccountLarge::IDD, [&](CDialogDriver& d) {
+            d.SetText(CAccountLarge::IDC_BANK_CODE, c.bankCode);
+            dlg.GetDlgItem(CAccountLarge::IDC_BANK_CODE)->NotifyCommand(EN_KILLFOCUS);
+            d.SetText(CAccountLarge::IDC_BRANCH_CODE, c.branchCode);
+            dlg.GetDlgItem(CAccountLarge::IDC_BRANCH_CODE)->NotifyCommand(EN_KILLFOCUS);
+            d.Click(IDOK);
+        });
+        ASSERT_EQ(IDOK, dlg.DoModal()) << c.bankCode;
+        EXPECT_EQ(CString(c.bankName), account.BankName) << c.bankCode;
+        EXPECT_EQ(CString(c.bankCode), account.BankCode);
+        EXPECT_EQ(CString(c.branchName), account.SubName) << c.bankCode;
+        EXPECT_EQ(CString(c.branchCode), account.SubCode);
+        std::vector<CString> shown;
+        for (const auto& box : CUiDriver::Instance().MessageBoxes()) shown.push_back(box.text);
+        ASSERT_EQ(shown.size(), c.messages.size()) << c.bankCode;
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], CString(c.messages[i]));
+    }
+}
+
 TEST(SelCredit2, PicksAClaimAlsoOfAnotherDebtor) {
     ServicesGuard services;
     DebtorList debtors;

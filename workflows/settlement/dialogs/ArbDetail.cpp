@@ -5,6 +5,7 @@
 #include "common/PathUtil.h"
 #include "common/Prefecture.h"
 #include "controls/DateChoice.h"
+#include "controls/Prompts.h"
 #include "core/Time.h"
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
@@ -409,9 +410,8 @@ void CArbDetail::OnNewCourt() {
 void CArbDetail::OnFaxSearch() {
     UpdateData(TRUE);
     if (!TakeCourtIdFromName("裁判所を選択してください")) return;
-    const CString fax = PickCourtFaxFromOtherCases(m_claim.courtId, m_strDepartment, [](const std::vector<CString>&) {
-        return 0;
-    });
+    const CString fax = PickCourtFaxFromOtherCases(m_claim.courtId, m_strDepartment,
+                                                   [this](const std::vector<CString>& items) { return ChooseOneOf(this, items); });
     if (fax.IsEmpty()) {
         AfxMessageBox("この裁判所のFAX番号は過去に登録されていません");
         return;

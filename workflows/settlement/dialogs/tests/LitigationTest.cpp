@@ -1,6 +1,7 @@
 // The litigation host, the lawsuit list and the lawsuit-state dialog on a small case.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include "controls/Prompts.h"
 #include "masters/Masters.h"
 #include "testing/TempFolder.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
@@ -208,6 +209,46 @@ TEST_F(Litigation, AMovedHearingIsArchivedInTheCourtLog) {
     EXPECT_EQ(claim.courtLog[0]->content, "延期");
     page.OpenRow(1);  // the same date again archives nothing
     EXPECT_EQ(claim.courtLog.GetSize(), 1);
+}
+
+// Several FAX numbers recorded for the court and department in other cases: the user picks one;
+// Cancel takes none.
+TEST_F(Litigation, FaxSearchLetsTheUserPickAmongTheNumbersFound) {
+    CCust others[2];
+    const char* faxes[] = {"03-1111-0001", "03-2222-0002"};
+    CCustPtrArray list;
+    for (int i = 0; i < 2; ++i) {
+        auto* c = new CSaikens;
+        c->courtId = 1;
+        c->courtSection = "民事1部";
+        c->courtClerkFax = faxes[i];
+        others[i].CreditList.Add(c);
+        list.Add(&others[i]);
+    }
+    CCustPtrArray* savedList = DebtorAccess().custList;
+    DebtorAccess().custList = &list;
+    CSaikens& claim = *cust.CreditList[0];
+    Ui().OnDialog(CArbDetail::IDD, [&](CDialogDriver& d) {
+        d.SetText(CArbDetail::IDC_DEPARTMENT, "民事1部");
+        Ui().OnDialog(CSelectKouho::IDD, [&](CDialogDriver& pick) {
+            auto* rows = static_cast<CListBox*>(pick.Item(CSelectKouho::IDC_LIST));
+            ASSERT_EQ(rows->GetCount(), 2);
+            EXPECT_EQ(rows->GetText(1), faxes[1]);
+            pick.Select(CSelectKouho::IDC_LIST, 1);
+            pick.Click(IDOK);
+        });
+        d.Click(CArbDetail::IDC_FAX_SEARCH);
+        EXPECT_EQ(d.Text(CArbDetail::IDC_FAX), faxes[1]);
+        Ui().OnDialog(CSelectKouho::IDD, [](CDialogDriver& pick) { pick.Click(IDCANCEL); });
+        d.Click(CArbDetail::IDC_FAX_SEARCH);
+        EXPECT_EQ(d.Text(CArbDetail::IDC_FAX), faxes[1]);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "この裁判所のFAX番号は過去に登録されていません");
+        d.Click(IDCANCEL);
+    });
+    CArbDetail dlg(cust, claim);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    DebtorAccess().custList = savedList;
+    list.RemoveAll();
 }
 
 TEST(SuitAmount, QuoteAlternatesBetweenTheTwoTotals) {
