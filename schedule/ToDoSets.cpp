@@ -205,8 +205,11 @@ bool CToDoRuleStore::Load(const CString& dataFolder) {
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error)) {
         if (error.m_cause == CFileException::fileNotFound) {
             m_rules.SetDefaults();
+            m_bUnreadable = false;
             return true;
         }
+        m_bUnreadable = true;
+        AfxMessageBox(error.GetErrorMessage(), MB_ICONEXCLAMATION);
         return false;
     }
     // Read into a scratch set: a damaged file leaves the rules held so far.
@@ -215,9 +218,11 @@ bool CToDoRuleStore::Load(const CString& dataFolder) {
         CArchive ar(&file, CArchive::load);
         read.Serialize(ar);
     } catch (const CException& e) {
+        m_bUnreadable = true;
         AfxMessageBox(path + "は壊れています。\n" + e.GetErrorMessage(), MB_ICONEXCLAMATION);
         return false;
     }
+    m_bUnreadable = false;
     m_rules.m_nVersion = read.m_nVersion;
     m_rules.m_rules = std::move(read.m_rules);
     return true;
@@ -225,6 +230,21 @@ bool CToDoRuleStore::Load(const CString& dataFolder) {
 
 bool CToDoRuleStore::Save(const CString& dataFolder) {
     const CString path = RuleFilePath(dataFolder);
+    // The rules held are not what the file holds: the file goes aside whole before anything is
+    // written in its place, so that whatever it still contains can be recovered.
+    if (m_bUnreadable && PathExists(path.GetString())) {
+        const std::string kept = KeepFileAside(ToNativePath(path.GetString()), ".bad");
+        CString msg;
+        if (kept.empty()) {
+            msg.Format("%sは読み込めなかったため、上書きしませんでした。規則は保存されていません。", path.GetString());
+            AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        m_bUnreadable = false;
+        msg.Format("%sは読み込めなかったため、上書きせずに%sとして残しました。", path.GetString(),
+                   FromNativePath(kept).GetString());
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+    }
     try {
         const std::vector<BYTE> image = ToDoImageOf(m_rules);
         ReplaceFileContents(path.GetString(), image.data(), image.size());
