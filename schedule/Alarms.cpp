@@ -44,6 +44,30 @@ std::vector<CScheduleItem*> DueAlarms(CScheduleStore& store, __time64_t now) {
     return due;
 }
 
+std::vector<CAlarmKey> DueAlarmKeys(CScheduleStore& store, __time64_t now) {
+    std::vector<CAlarmKey> keys;
+    for (const CScheduleItem* item : DueAlarms(store, now))
+        keys.push_back(CAlarmKey{item->m_nID, item->m_nSourceID, item->m_tStart, item->IsOccurrence()});
+    return keys;
+}
+
+CScheduleItem* FindDueAlarm(CScheduleStore& store, const CAlarmKey& key, __time64_t now) {
+    auto find = [&]() -> CScheduleItem* {
+        for (CScheduleItem* item : store.Items()) {
+            if (item->IsOccurrence() != key.occurrence || item->m_tStart != key.start) continue;
+            if (key.occurrence ? item->m_nSourceID == key.sourceId : item->m_nID == key.id)
+                return IsAlarmMinute(*item, now) ? item : nullptr;
+        }
+        return nullptr;
+    };
+    CScheduleItem* item = find();
+    if (!item && key.occurrence) {
+        CollectDayItems(store, MidnightOf(LocalDayOf(key.start)));
+        item = find();
+    }
+    return item;
+}
+
 CNoteRect DefaultNotePlacement(const CNoteRect& desktop, int n) {
     int rows = (desktop.bottom - desktop.top) / 100;
     if (rows < 1) rows = 1;

@@ -153,7 +153,9 @@ void CScheduleFrame::DestroyAllNotes() {
 
 void CScheduleFrame::CheckAlarms() {
     const __time64_t now = SystemClock::Now();
-    for (CScheduleItem* item : DueAlarms(m_store, now)) {
+    for (const CAlarmKey& key : DueAlarmKeys(m_store, now)) {
+        CScheduleItem* item = FindDueAlarm(m_store, key, now);
+        if (!item) continue;
         CPopupSch* note = FindNote(item->m_nID);
         if (note) {
             note->BringWindowToTop();

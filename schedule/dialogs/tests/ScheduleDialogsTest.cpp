@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "common/EraDate.h"
@@ -280,6 +282,44 @@ TEST_F(ScheduleGuiTest, StickyNotesOpenAndClose) {
     frame->OnCloseAlarmPopup();
     EXPECT_TRUE(frame->m_notes.empty());
     EXPECT_FALSE(frame->FindScheduleItem(item->m_nID)->IsSticky());
+}
+
+TEST_F(ScheduleGuiTest, TwoSharedAlarmsInOneMinuteAfterAnotherPcWroteTheSharedFile) {
+    std::vector<int> ids;
+    for (const char* title : {"一件目", "二件目"}) {
+        CScheduleItem* item = Add(title, At(2024, 3, 10, 9, 30), At(2024, 3, 10, 10, 30), CScheduleItem::flagShared);
+        item->m_nAlarmLead = 30;
+        ids.push_back(item->m_nID);
+    }
+    Add("毎日", At(2024, 3, 1, 9, 30), At(2024, 3, 1, 10), CScheduleItem::flagShared, 1)->m_nAlarmLead = 30;
+    ASSERT_TRUE(frame->m_store.SaveShared());
+    {
+        CScheduleStore other;
+        other.m_strShareFolder = folder;
+        other.LoadShared();
+        ASSERT_TRUE(other.LockShared());
+        auto* theirs = new CScheduleItem;
+        theirs->m_nID = 777;
+        theirs->m_strTitle = "他のPC";
+        theirs->m_tStart = theirs->m_tEnd = At(2024, 3, 11, 9);
+        theirs->m_dwFlags = CScheduleItem::flagShared;
+        other.Append(theirs);
+        ASSERT_TRUE(other.SaveShared());
+        other.ReleaseShared();
+    }
+    frame->CheckAlarms();
+    std::vector<CString> titles;
+    for (CPopupSch* note : frame->m_notes) titles.push_back(note->m_strTitle);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<CString>{"一件目", "二件目", "毎日"}));
+    CScheduleStore again;
+    again.m_strShareFolder = folder;
+    again.LoadShared();
+    for (int id : ids) {
+        ASSERT_NE(again.Find(id), nullptr);
+        EXPECT_TRUE(again.Find(id)->IsSticky());
+    }
+    EXPECT_NE(again.Find(777), nullptr);
 }
 
 namespace {
