@@ -22,15 +22,15 @@ int AlarmLeadFromText(const char* text) {
 }
 
 namespace {
-int64_t MinuteNumber(__time64_t t) {
-    const int64_t local = t + 9 * 3600;
-    return local / 60 - ((local % 60 != 0 && local < 0) ? 1 : 0);
-}
+// Minutes since 1970-01-01 00:00 Japan time, for any moment a file can hold.
+int64_t MinuteNumber(__time64_t t) { return LocalDayOf(t) * 1440 + MinuteOfDay(t); }
 }  // namespace
 
 bool IsAlarmMinute(const CScheduleItem& item, __time64_t now) {
     if (item.m_nAlarmLead == -1) return false;
-    const __time64_t alarm = item.m_tStart - (__time64_t)item.m_nAlarmLead * 60;
+    __time64_t alarm;
+    // An alarm before the first moment there is never rings.
+    if (__builtin_sub_overflow(item.m_tStart, (__time64_t)item.m_nAlarmLead * 60, &alarm)) return false;
     return MinuteNumber(alarm) == MinuteNumber(now);
 }
 
