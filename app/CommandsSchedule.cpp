@@ -61,6 +61,7 @@ std::vector<CCust*> Records(const CCustPtrArray& list) {
 
 void RegisterScheduleCommands() {
     RegisterScheduleResources();
+    InstallScheduleSelection();
     CScheduleHost& host = ScheduleHost();
     host.loadAllDebtors = [] {
         CMainFrame* frame = MainFrame();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/EraDate.h"
+#include "controls/ControlServices.h"
 #include "core/File.h"
 #include "core/Time.h"
 #include "gui/DialogTemplates.h"
@@ -249,6 +250,48 @@ TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
     // Another view of the frame goes without the bar.
     view->DestroyWindow();
     EXPECT_FALSE(bar->IsWindowVisible());
+    calendar->DestroyWindow();
+}
+
+TEST_F(ScheduleGuiTest, DoubleClickWorksOnTheEntryOrDayClicked) {
+    InstallScheduleSelection();
+    SampleMonth();
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CMonthView);
+    auto* calendar = new CFrameWnd;
+    ASSERT_TRUE(calendar->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
+    auto* view = dynamic_cast<CMonthView*>(calendar->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    calendar->MoveWindow(0, 0, 980, 740);
+    calendar->ShowWindow(SW_SHOW);
+    view->OnInitialUpdate();
+    CUiDriver::Pump();
+    ASSERT_EQ(view->m_cells.size(), 42u);
+    CSchItem& twentieth = *view->m_cells[24];
+    ASSERT_EQ(CellTitles(twentieth), std::vector<CString>{"打合せ"});
+    // What a right-click elsewhere left behind.
+    view->m_cells[18]->m_list.SetCurSel(0);
+    view->m_cells[18]->StoreSelection();
+    const int rightClicked = frame->m_store.m_nCurScheduleId;
+    ASSERT_NE(rightClicked, -1);
+
+    host.commands.clear();
+    UiInput::Mouse(&twentieth.m_list, MouseAction::DoubleClick, CPoint(30, 5));
+    CUiDriver::PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    EXPECT_EQ(host.commands, std::vector<UINT>{32772u});
+    EXPECT_EQ(frame->m_store.m_nCurScheduleId, twentieth.m_list.entries[0]->scheduleId);
+    EXPECT_EQ(view->CellOfControl(frame->m_store.m_nCurCellId), &twentieth);
+
+    // An empty day: a new item on that day.
+    CSchItem& empty = *view->m_cells[30];  // 26 March
+    ASSERT_TRUE(CellTitles(empty).empty());
+    host.commands.clear();
+    UiInput::Mouse(&empty.m_list, MouseAction::DoubleClick, CPoint(30, 20));
+    CUiDriver::PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    EXPECT_EQ(host.commands, std::vector<UINT>{32781u});
+    EXPECT_EQ(frame->m_store.m_nCurScheduleId, -1);
+    EXPECT_EQ(view->CellOfControl(frame->m_store.m_nCurCellId), &empty);
+    ControlServices().schedule = nullptr;
     calendar->DestroyWindow();
 }
 
