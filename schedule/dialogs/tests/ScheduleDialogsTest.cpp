@@ -99,6 +99,21 @@ protected:
         debtor.CreditList.Add(claim);
         ScheduleHost().loadAllDebtors = [this] { return std::vector<CCust*>{&debtor}; };
     }
+    // The calendar in a frame of its own, as the program shows it, over the sample month.
+    CMonthView* OpenCalendar() {
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CMonthView);
+        calendar = new CFrameWnd;  // deletes itself with its window
+        if (!calendar->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context)) return nullptr;
+        auto* view = dynamic_cast<CMonthView*>(calendar->GetActiveView());
+        if (!view) return nullptr;
+        calendar->MoveWindow(0, 0, 980, 740);
+        calendar->ShowWindow(SW_SHOW);
+        view->OnInitialUpdate();
+        CUiDriver::Pump();
+        return view->m_cells.size() == 42 ? view : nullptr;
+    }
+    CFrameWnd* calendar = nullptr;
     CCust debtor;
     CWinApp app{"velto"};
     TempFolder dir;
@@ -256,17 +271,8 @@ TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
 TEST_F(ScheduleGuiTest, DoubleClickWorksOnTheEntryOrDayClicked) {
     InstallScheduleSelection();
     SampleMonth();
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(CMonthView);
-    auto* calendar = new CFrameWnd;
-    ASSERT_TRUE(calendar->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context));
-    auto* view = dynamic_cast<CMonthView*>(calendar->GetActiveView());
+    CMonthView* view = OpenCalendar();
     ASSERT_NE(view, nullptr);
-    calendar->MoveWindow(0, 0, 980, 740);
-    calendar->ShowWindow(SW_SHOW);
-    view->OnInitialUpdate();
-    CUiDriver::Pump();
-    ASSERT_EQ(view->m_cells.size(), 42u);
     CSchItem& twentieth = *view->m_cells[24];
     ASSERT_EQ(CellTitles(twentieth), std::vector<CString>{"打合せ"});
     // What a right-click elsewhere left behind.
@@ -292,6 +298,38 @@ TEST_F(ScheduleGuiTest, DoubleClickWorksOnTheEntryOrDayClicked) {
     EXPECT_EQ(frame->m_store.m_nCurScheduleId, -1);
     EXPECT_EQ(view->CellOfControl(frame->m_store.m_nCurCellId), &empty);
     ControlServices().schedule = nullptr;
+    calendar->DestroyWindow();
+}
+
+TEST_F(ScheduleGuiTest, CellEntriesShowTheirTimesAndTheRepeatMarkAndDayLabelsTheirMenu) {
+    SampleMonth();
+    CMonthView* view = OpenCalendar();
+    ASSERT_NE(view, nullptr);
+    const COLORREF ink = 0x000000;
+    // Pixels of an entry row at (x, y), past the list's one-pixel frame.
+    auto at = [](CSchItem& cell, int x, int y) { return CUiDriver::WindowPixel(&cell.m_list, x + 1, y + 1); };
+    // 20 March: 打合せ 13:00-14:00, the start above the end, before the title.
+    CSchItem& twentieth = *view->m_cells[24];
+    ASSERT_EQ(CellTitles(twentieth), std::vector<CString>{"打合せ"});
+    EXPECT_EQ(at(twentieth, 2, 1), ink);   // the 1 of 13 (start)
+    EXPECT_EQ(at(twentieth, 2, 9), ink);   // the 1 of 14 (end)
+    EXPECT_EQ(at(twentieth, 12, 2), ink);  // the colon's upper dot
+    EXPECT_EQ(at(twentieth, 12, 1), twentieth.m_list.entries[0]->backColor);  // the red mask left out
+    // 19 March: 朝会 10:00-11:00, an occurrence: the repeat mark first, the times after it.
+    CSchItem& nineteenth = *view->m_cells[23];
+    ASSERT_EQ(nineteenth.m_list.entries.size(), 1u);
+    EXPECT_EQ(nineteenth.m_list.entries[0]->icon, 0);
+    EXPECT_EQ(at(nineteenth, 2, 6), (COLORREF)0x8B5A00);
+    EXPECT_EQ(at(nineteenth, 16 + 2, 1), ink);  // the 1 of 10
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(&nineteenth, Shot("monthcell.png")));
+
+    // The right button on a day's label opens that day's menu.
+    CUiDriver::Instance().AnswerPopupMenu(0);
+    UiInput::Mouse(&view->m_cells[30]->m_label, MouseAction::RightClick, CPoint(10, 8));
+    CUiDriver::Pump();
+    ASSERT_EQ(CUiDriver::Instance().PopupMenus().size(), 1u);
+    EXPECT_EQ(CUiDriver::Instance().PopupMenus()[0], std::vector<CString>{"新規登録"});
+    EXPECT_TRUE(view->m_cells[30]->m_label.m_bSelected);
     calendar->DestroyWindow();
 }
 
