@@ -278,7 +278,7 @@ CString GetTargetText(int target, int parameter) {
         case 0: return CString("請求書未作成");
         case 1: return CString("未入金");
         case 2: return CString("未送金");
-        default: return CString();
+        default: return CString("特殊");
         }
     case CToDoRuleSub::targetAllClaims: return CString("各債権者に対して");
     case CToDoRuleSub::targetClaimsWithout:
