@@ -519,6 +519,16 @@ TEST_F(ScheduleGuiTest, CourtDateOverview) {
         auto& view = static_cast<CCourtView&>(d.Dialog());
         EXPECT_EQ(view.m_debtors.size(), 2u);
         EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("courtview.png")));
+        // The last column follows the window's width, wider and narrower again.
+        CRect r;
+        view.GetWindowRect(&r);
+        const int firstThree = view.m_grid.GetColumnWidth(0) + view.m_grid.GetColumnWidth(1) + view.m_grid.GetColumnWidth(2);
+        for (int width : {r.Width() + 200, r.Width() + 40}) {
+            view.MoveWindow(r.left, r.top, width, r.Height());
+            CRect now;
+            view.GetWindowRect(&now);
+            EXPECT_EQ(view.m_grid.GetColumnWidth(3), now.Width() - 6 - firstThree) << width;
+        }
         // No data row chosen (row 0): nothing opens.
         view.m_grid.SetSelRow(0);
         d.DoubleClickRow(CCourtView::IDC_LIST, 0);
