@@ -55,11 +55,12 @@ void DrawMonthArrow(CDC& dc, bool left) {
 
 void RegisterMonthBarResources() {
     [[maybe_unused]] static const bool registered =
-        AfxRegisterDialogTemplate(CDialogTemplate(CMonthView::IDD_MONTH_BAR, "", 170, 16, WS_CHILD)
+        AfxRegisterDialogTemplate(CDialogTemplate(CMonthView::IDD_MONTH_BAR, "", 206, 16, WS_CHILD)
                                       .PushButton(CMonthView::IDC_PREV, "←", 4, 2, 18, 12, BS_BITMAP)
                                       .CText(CMonthView::IDC_MONTH, "", 26, 4, 74, 9)
                                       .PushButton(CMonthView::IDC_NEXT, "→", 104, 2, 18, 12, BS_BITMAP)
-                                      .PushButton(CMonthView::IDC_TODAY, "今日", 130, 2, 34, 12)) &&
+                                      .PushButton(CMonthView::IDC_TODAY, "今日", 130, 2, 34, 12)
+                                      .PushButton(ID_SCHEDULE_PRINT_MONTH, "印刷...", 168, 2, 34, 12)) &&
         (AfxRegisterBitmap(CMonthView::IDB_PREV_MONTH, 16, 16, [](CDC& dc) { DrawMonthArrow(dc, true); }), true) &&
         (AfxRegisterBitmap(CMonthView::IDB_NEXT_MONTH, 16, 16, [](CDC& dc) { DrawMonthArrow(dc, false); }), true);
 }

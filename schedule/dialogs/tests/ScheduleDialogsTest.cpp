@@ -562,13 +562,24 @@ TEST_F(ScheduleGuiTest, MarchPrintsIntoAPdf) {
     std::filesystem::create_directories(dirOut);
     const std::string pdf = (dirOut / "month.pdf").string();
     std::filesystem::remove(pdf);
-    // Cancelled: nothing is printed.
-    CUiDriver::Instance().AnswerFileDialog(CString());
+    // Cancelled: nothing is printed, nothing said.
+    CUiDriver::Instance().AnswerPrintDialog(CString());
     PrintMonth(&host, 2024, 3);
     EXPECT_FALSE(std::filesystem::exists(pdf));
-    CUiDriver::Instance().AnswerFileDialog(CString(pdf.c_str()));
-    PrintMonth(&host, 2024, 3);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    // The month bar's print button reaches it while the calendar is shown (the PDF stands for the
+    // printer chosen in the print dialog).
+    CMonthView* view = OpenCalendar();
+    ASSERT_NE(view, nullptr);
+    auto* print = dynamic_cast<CButton*>(view->MonthBar()->GetDlgItem(ID_SCHEDULE_PRINT_MONTH));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->GetWindowText(), CString("印刷..."));
+    CUiDriver::Instance().AnswerPrintDialog(CString(pdf.c_str()));
+    print->Click();
+    CUiDriver::PumpUntil([&] { return std::filesystem::exists(pdf); }, 2000);
     ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(calendar, Shot("monthview-print.png")));
+    calendar->DestroyWindow();
     if (system("command -v pdftotext > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
     const std::string text = RunText("pdftotext -layout '" + pdf + "' -");
     // The wave dash between the times comes out of the PDF as whichever code point the converter
