@@ -61,6 +61,7 @@ std::vector<CCust*> Records(const CCustPtrArray& list) {
 
 void RegisterScheduleCommands() {
     RegisterScheduleResources();
+    InstallScheduleSelection();
     CScheduleHost& host = ScheduleHost();
     host.loadAllDebtors = [] {
         CMainFrame* frame = MainFrame();
@@ -122,4 +123,7 @@ void RegisterScheduleCommands() {
         if (CMainFrame* frame = MainFrame()) frame->OnCloseAlarmPopup();
     });
     RegisterAppCommand(ID_SCHEDULE_COURT_LIST, [](CWnd* frame) { OnCourtDateList(frame); });
+    // The month printout belongs to the calendar, which takes the command while it is shown; a
+    // menu entry for it is greyed under every other view.
+    RegisterAppCommand(ID_SCHEDULE_PRINT_MONTH, CAppCommand{[](CWnd*) {}, [] { return false; }});
 }

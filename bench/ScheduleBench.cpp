@@ -1,6 +1,6 @@
 // The schedule's heavy paths: a month of day collections over a large schedule, the case dates of
-// many debtors, share.sch of 5,000 items loaded and saved, and the to-do rows and files of 10,000
-// debtors.
+// many debtors, share.sch of 5,000 items loaded and saved, files of 100,000 items in falling start
+// order, one id held by 100,000 items, and the to-do rows and files of 10,000 debtors.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -89,6 +89,91 @@ static void BM_SharedLoadSave(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SharedLoadSave)->Unit(benchmark::kMillisecond);
+
+namespace {
+// 100,000 items whose starts fall from the first to the last, in a file image.
+std::vector<BYTE> FallingImage(DWORD flags) {
+    std::vector<CScheduleItem*> items;
+    const __time64_t first = JapanMakeTime(2024, 12, 31, 18, 0, 0);
+    for (int i = 0; i < 100000; ++i) {
+        CScheduleItem* item = Item(i, flags);
+        item->m_tStart = first - (__time64_t)i * 600;
+        item->m_tEnd = item->m_tStart + 600;
+        item->m_nRepeat = 0;
+        items.push_back(item);
+    }
+    std::vector<BYTE> image = CScheduleStore::FileImage(items, flags != 0);
+    for (CScheduleItem* item : items) delete item;
+    return image;
+}
+}  // namespace
+
+// local.sch of 100,000 items in falling start order read into an empty list.
+static void BM_ReadFallingStarts(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::vector<BYTE> image = FallingImage(0);
+    for (auto _ : state) {
+        std::vector<CScheduleItem*> items;
+        CScheduleStore::ReadImage(image, items, "local.sch");
+        state.PauseTiming();
+        for (CScheduleItem* item : items) delete item;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadFallingStarts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// share.sch of 100,000 items loaded into a list that holds one private item starting after them all.
+static void BM_LoadSharedBesideALaterItem(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velto-schedule-bench-merge";
+    std::filesystem::create_directories(dir);
+    const std::vector<BYTE> image = FallingImage(CScheduleItem::flagShared);
+    {
+        CFile file;
+        file.Open(FromNativePath((dir / "share.sch").string()), CFile::modeCreate | CFile::modeWrite);
+        file.Write(image.data(), (UINT)image.size());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        CScheduleStore store;
+        store.m_strShareFolder = FromNativePath(dir.string());
+        CScheduleItem* later = Item(0, 0);
+        later->m_nID = 1;
+        later->m_tStart = JapanMakeTime(2025, 6, 1, 9, 0, 0);
+        store.Append(later);
+        state.ResumeTiming();
+        store.LoadShared();
+        benchmark::DoNotOptimize(store.Items().size());
+        state.PauseTiming();
+        store.Clear();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadSharedBesideALaterItem)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100,000 items that all carry one id, each pointing at it as its source: every later holder is
+// renumbered.
+static void BM_RenumberOneRepeatedId(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CScheduleStore store;
+        for (int i = 0; i < 100000; ++i) {
+            CScheduleItem* item = Item(i, CScheduleItem::flagShared);
+            item->m_nID = 7;
+            item->m_nSourceID = 7;
+            store.Append(item);
+        }
+        state.ResumeTiming();
+        store.RenumberDuplicates();
+        benchmark::DoNotOptimize(store.Items().size());
+        state.PauseTiming();
+        store.Clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RenumberOneRepeatedId)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace {
 std::vector<std::unique_ptr<CCust>> ToDoDebtors(int count) {

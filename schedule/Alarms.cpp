@@ -22,15 +22,15 @@ int AlarmLeadFromText(const char* text) {
 }
 
 namespace {
-int64_t MinuteNumber(__time64_t t) {
-    const int64_t local = t + 9 * 3600;
-    return local / 60 - ((local % 60 != 0 && local < 0) ? 1 : 0);
-}
+// Minutes since 1970-01-01 00:00 Japan time, for any moment a file can hold.
+int64_t MinuteNumber(__time64_t t) { return LocalDayOf(t) * 1440 + MinuteOfDay(t); }
 }  // namespace
 
 bool IsAlarmMinute(const CScheduleItem& item, __time64_t now) {
     if (item.m_nAlarmLead == -1) return false;
-    const __time64_t alarm = item.m_tStart - (__time64_t)item.m_nAlarmLead * 60;
+    __time64_t alarm;
+    // An alarm before the first moment there is never rings.
+    if (__builtin_sub_overflow(item.m_tStart, (__time64_t)item.m_nAlarmLead * 60, &alarm)) return false;
     return MinuteNumber(alarm) == MinuteNumber(now);
 }
 
@@ -42,6 +42,30 @@ std::vector<CScheduleItem*> DueAlarms(CScheduleStore& store, __time64_t now) {
     for (CScheduleItem* item : store.Items())
         if (IsAlarmMinute(*item, now)) due.push_back(item);
     return due;
+}
+
+std::vector<CAlarmKey> DueAlarmKeys(CScheduleStore& store, __time64_t now) {
+    std::vector<CAlarmKey> keys;
+    for (const CScheduleItem* item : DueAlarms(store, now))
+        keys.push_back(CAlarmKey{item->m_nID, item->m_nSourceID, item->m_tStart, item->IsOccurrence()});
+    return keys;
+}
+
+CScheduleItem* FindDueAlarm(CScheduleStore& store, const CAlarmKey& key, __time64_t now) {
+    auto find = [&]() -> CScheduleItem* {
+        for (CScheduleItem* item : store.Items()) {
+            if (item->IsOccurrence() != key.occurrence || item->m_tStart != key.start) continue;
+            if (key.occurrence ? item->m_nSourceID == key.sourceId : item->m_nID == key.id)
+                return IsAlarmMinute(*item, now) ? item : nullptr;
+        }
+        return nullptr;
+    };
+    CScheduleItem* item = find();
+    if (!item && key.occurrence) {
+        CollectDayItems(store, MidnightOf(LocalDayOf(key.start)));
+        item = find();
+    }
+    return item;
 }
 
 CNoteRect DefaultNotePlacement(const CNoteRect& desktop, int n) {

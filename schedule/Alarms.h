@@ -18,6 +18,20 @@ bool IsAlarmMinute(const CScheduleItem& item, __time64_t now);
 // the repeating items are made first, so that a series rings on every day it recurs.
 std::vector<CScheduleItem*> DueAlarms(CScheduleStore& store, __time64_t now);
 
+// What names a due alarm across a reload of share.sch. The scan's own save of an alarm's sticky bit
+// may reload the shared items and free every pointer DueAlarms handed out, so the scan walks keys
+// and finds each item again just before it uses it.
+struct CAlarmKey {
+    int id = 0;
+    int sourceId = 0;
+    __time64_t start = 0;
+    bool occurrence = false;
+};
+std::vector<CAlarmKey> DueAlarmKeys(CScheduleStore& store, __time64_t now);
+// The item a key names while its alarm still rings in now's minute; null when another PC's write
+// removed or moved it. An occurrence the reload dropped is made again.
+CScheduleItem* FindDueAlarm(CScheduleStore& store, const CAlarmKey& key, __time64_t now);
+
 // A note's place when its item has none: columns of 200 x 100 from the desktop's top right
 // corner downwards, then the next column to the left.
 CNoteRect DefaultNotePlacement(const CNoteRect& desktop, int openNotes);

@@ -30,9 +30,8 @@ bool RecursOnDay(const CScheduleItem& x, int64_t day, bool honourRepeatEnd) {
 CScheduleItem* MakeOccurrence(const CScheduleItem& x, int64_t day, int id) {
     auto* o = new CScheduleItem;
     o->CopyFrom(x);
-    const __time64_t midnight = MidnightOf(day);
-    o->m_tStart = midnight + (__time64_t)MinuteOfDay(x.m_tStart) * 60;
-    o->m_tEnd = midnight + (__time64_t)MinuteOfDay(x.m_tEnd) * 60;
+    o->m_tStart = AtMinuteOfDay(day, MinuteOfDay(x.m_tStart));
+    o->m_tEnd = AtMinuteOfDay(day, MinuteOfDay(x.m_tEnd));
     o->m_dwFlags |= CScheduleItem::flagOccurrence;
     o->m_nSourceID = x.m_nID;
     o->m_nID = id;

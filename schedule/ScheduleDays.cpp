@@ -1,16 +1,53 @@
 #include "schedule/ScheduleDays.h"
 
+#include <limits>
+
 namespace {
 constexpr int64_t kJapanOffset = 9 * 3600;
+constexpr int64_t kDay = 86400;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+// A moment as whole UTC days and the seconds into the day. Item times come from shared files and
+// may be any 64-bit value: nothing is added to the moment itself, so none of them overflows.
+void SplitDays(__time64_t t, int64_t& days, int64_t& seconds) {
+    days = t / kDay;
+    seconds = t % kDay;
+    if (seconds < 0) {
+        seconds += kDay;
+        --days;
+    }
+}
 }  // namespace
 
-int64_t LocalDayOf(__time64_t t) { return FloorDiv(t + kJapanOffset, 86400); }
+int64_t LocalDayOf(__time64_t t) {
+    int64_t days, seconds;
+    SplitDays(t, days, seconds);
+    return days + (seconds + kJapanOffset >= kDay ? 1 : 0);
+}
 
-__time64_t MidnightOf(int64_t day) { return day * 86400 - kJapanOffset; }
+__time64_t MidnightOf(int64_t day) {
+    // The day before plus the part of a day Japan is not ahead: the last day a moment can fall on
+    // still has its midnight. Days beyond every moment stop at the ends of the range.
+    int64_t before;
+    if (day == std::numeric_limits<int64_t>::min() || __builtin_mul_overflow(day - 1, kDay, &before))
+        return day < 0 ? std::numeric_limits<__time64_t>::min() : std::numeric_limits<__time64_t>::max();
+    __time64_t midnight;
+    if (__builtin_add_overflow(before, kDay - kJapanOffset, &midnight)) return std::numeric_limits<__time64_t>::max();
+    return midnight;
+}
 
-int MinuteOfDay(__time64_t t) { return (int)((t + kJapanOffset - LocalDayOf(t) * 86400) / 60); }
+__time64_t AtMinuteOfDay(int64_t day, int minute) {
+    __time64_t t;
+    if (__builtin_add_overflow(MidnightOf(day), (__time64_t)minute * 60, &t)) return std::numeric_limits<__time64_t>::max();
+    return t;
+}
+
+int MinuteOfDay(__time64_t t) {
+    int64_t days, seconds;
+    SplitDays(t, days, seconds);
+    return (int)((seconds + kJapanOffset) % kDay / 60);
+}
 
 CYmd YmdOf(int64_t z) {
     // Days to the civil date (proleptic Gregorian).

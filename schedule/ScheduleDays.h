@@ -16,6 +16,8 @@ int64_t LocalDayOf(__time64_t t);
 __time64_t MidnightOf(int64_t day);
 CYmd YmdOf(int64_t day);
 int64_t DayOfYmd(int year, int month, int day);
+// The moment of a minute (0..1439) of a day; the last moment there is when the day's end lies beyond it.
+__time64_t AtMinuteOfDay(int64_t day, int minute);
 // Minutes since local midnight.
 int MinuteOfDay(__time64_t t);
 // The week of the month (1..5) a day falls in: days 1-7 the first, 8-14 the second ...

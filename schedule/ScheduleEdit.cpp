@@ -179,30 +179,35 @@ void EditScheduleItem(CScheduleStore& store, const CScheduleUi& ui) {
         }
         __time64_t start = 0, end = 0;
         if (!ReadValueTimes(v, start, end)) continue;
-        if (item->IsOccurrence()) {
-            if (!ValuesDiffer(*item, v, start, end)) {
-                if (locked) store.ReleaseShared();
-                return;
-            }
-            const int series = item->m_nSourceID;
-            store.DeleteWhere([&](const CScheduleItem& other) {
-                return &other != item && other.IsOccurrence() && other.m_nSourceID == series && other.m_tStart > start;
-            });
+        if (item->IsOccurrence() && !ValuesDiffer(*item, v, start, end)) {
+            if (locked) store.ReleaseShared();
+            return;
         }
         if (item->IsSticky() && (item->m_dwFlags & CScheduleItem::flagShared) && !v.shared) {
             v.shared = TRUE;
             AfxMessageBox("先に付箋化を解除してください。", MB_OK);
             continue;
         }
+        // A private item that becomes shared joins share.sch under the lock. The lock comes before
+        // the item carries the shared bit: a reload under the lock drops every item that carries it.
+        // The private item itself is not reloaded, so the pointer stays good.
+        if (!locked && v.shared) {
+            if (!store.LockShared()) {
+                if (store.m_bLockBusy) AfxMessageBox(kSharedBusyEdit, MB_OK);
+                return;
+            }
+            locked = true;
+        }
+        if (item->IsOccurrence()) {
+            const int series = item->m_nSourceID;
+            store.DeleteWhere([&](const CScheduleItem& other) {
+                return &other != item && other.IsOccurrence() && other.m_nSourceID == series && other.m_tStart > start;
+            });
+        }
         const bool wasShared = (item->m_dwFlags & CScheduleItem::flagShared) != 0;
         WriteValuesToItem(v, start, end, *item);
         const int itemId = item->m_nID;
         store.DeleteWhere([&](const CScheduleItem& other) { return other.IsOccurrence() && other.m_nSourceID == itemId; });
-        // A private item that becomes shared joins share.sch under the lock as well.
-        if (!locked && v.shared && store.LockShared()) {
-            locked = true;
-            item = store.Find(itemId);
-        }
         store.SaveLocal();
         if (locked || wasShared || v.shared) store.SaveShared();
         if (locked) store.ReleaseShared();

@@ -41,11 +41,16 @@ CScheduleStore::~CScheduleStore() {
 void CScheduleStore::Append(CScheduleItem* item) { m_items.push_back(item); }
 
 void CScheduleStore::DeleteWhere(const std::function<bool(const CScheduleItem&)>& drop) {
-    for (size_t i = m_items.size(); i-- > 0;) {
-        if (!drop(*m_items[i])) continue;
-        delete m_items[i];
-        m_items.erase(m_items.begin() + (ptrdiff_t)i);
+    // One pass that closes the gaps as it goes: erasing each dropped item alone moved the rest of
+    // the list every time.
+    size_t kept = 0;
+    for (CScheduleItem* item : m_items) {
+        if (drop(*item))
+            delete item;
+        else
+            m_items[kept++] = item;
     }
+    m_items.resize(kept);
 }
 
 bool CScheduleStore::Detach(CScheduleItem* item) {
@@ -92,15 +97,23 @@ int CScheduleStore::NewId() const { return NewIdAmong(UsedIds()); }
 void CScheduleStore::RenumberDuplicates() {
     std::unordered_set<int> seen;
     std::unordered_set<int> used = UsedIds();
-    for (size_t j = 0; j < m_items.size(); ++j) {
-        const int old = m_items[j]->m_nID;
+    // The items that name a repeated id as their source follow its first renumbered holder. A new id
+    // is never one read from the files, so each source moves at most once: one pass at the end.
+    std::unordered_map<int, int> moved;
+    int from = 0;
+    for (CScheduleItem* item : m_items) {
+        const int old = item->m_nID;
         if (seen.insert(old).second) continue;
-        const int fresh = NewIdAmong(used);
+        const int fresh = NewIdAmong(used, from);
         used.insert(fresh);
-        for (CScheduleItem* item : m_items)
-            if (item->m_nSourceID == old) item->m_nSourceID = fresh;
-        m_items[j]->m_nID = fresh;
+        moved.emplace(old, fresh);
+        item->m_nID = fresh;
         seen.insert(fresh);
+    }
+    if (moved.empty()) return;
+    for (CScheduleItem* item : m_items) {
+        auto it = moved.find(item->m_nSourceID);
+        if (it != moved.end()) item->m_nSourceID = it->second;
     }
 }
 
@@ -110,19 +123,41 @@ CString CScheduleStore::FilePath(const CString& folder, const char* name) {
     return path + name;
 }
 
-void CScheduleStore::InsertSorted(std::vector<CScheduleItem*>& items, CScheduleItem* item) {
-    auto later = [&](const CScheduleItem* other) { return other->m_tStart > item->m_tStart; };
-    // In a list still in order the first later item is found by halving; after appends, by walking.
+void CScheduleStore::InsertSorted(std::vector<CScheduleItem*>& items, std::vector<CScheduleItem*>&& added) {
+    if (added.empty()) return;
+    // The same places as inserting each added item in turn before the first item starting strictly
+    // later, or at the end when it starts no earlier than the last, also in a list that appends left
+    // out of order, in n log n: an added item lands in the run before the first item already there
+    // that starts later (the first whose running latest start passes it) or in the run at the end,
+    // and each run holds its items by start, equal starts in the order they came.
+    const size_t n = items.size();
+    std::vector<__time64_t> latest(n);
+    for (size_t i = 0; i < n; ++i) latest[i] = i ? std::max(latest[i - 1], items[i]->m_tStart) : items[i]->m_tStart;
+    std::vector<std::vector<CScheduleItem*>> runs(n + 1);
+    bool tailEmpty = true;
+    __time64_t tailLatest = 0;
+    for (CScheduleItem* item : added) {
+        const bool listEmpty = n == 0 && tailEmpty;
+        const __time64_t last = tailEmpty ? (n ? items[n - 1]->m_tStart : 0) : tailLatest;
+        size_t run = n;
+        if (listEmpty || item->m_tStart < last)
+            run = (size_t)(std::upper_bound(latest.begin(), latest.end(), item->m_tStart) - latest.begin());
+        runs[run].push_back(item);
+        if (run == n) {
+            tailLatest = tailEmpty ? item->m_tStart : std::max(tailLatest, item->m_tStart);
+            tailEmpty = false;
+        }
+    }
     auto byStart = [](const CScheduleItem* a, const CScheduleItem* b) { return a->m_tStart < b->m_tStart; };
-    if (!items.empty() && item->m_tStart >= items.back()->m_tStart) {
-        items.push_back(item);
-        return;
+    std::vector<CScheduleItem*> merged;
+    merged.reserve(n + added.size());
+    for (size_t i = 0; i <= n; ++i) {
+        std::stable_sort(runs[i].begin(), runs[i].end(), byStart);
+        merged.insert(merged.end(), runs[i].begin(), runs[i].end());
+        if (i < n) merged.push_back(items[i]);
     }
-    if (std::is_sorted(items.begin(), items.end(), byStart)) {
-        items.insert(std::upper_bound(items.begin(), items.end(), item, byStart), item);
-        return;
-    }
-    items.insert(std::find_if(items.begin(), items.end(), later), item);
+    items.swap(merged);
+    added.clear();
 }
 
 std::vector<BYTE> CScheduleStore::FileImage(const std::vector<CScheduleItem*>& items, bool shared) {
@@ -146,6 +181,7 @@ void CScheduleStore::ReadImage(const std::vector<BYTE>& bytes, std::vector<CSche
     mem.Write(bytes.data(), (UINT)bytes.size());
     mem.SeekToBegin();
     CArchive ar(&mem, CArchive::load);
+    std::vector<CScheduleItem*> read;
     try {
         const int count = ar.ReadCount(kMaxItems, CScheduleItem::kMinDiskSize);
         for (int i = 0; i < count; ++i) {
@@ -156,11 +192,16 @@ void CScheduleStore::ReadImage(const std::vector<BYTE>& bytes, std::vector<CSche
                 delete item;
                 throw;
             }
-            InsertSorted(items, item);
+            read.push_back(item);
         }
     } catch (const CArchiveException& e) {
+        InsertSorted(items, std::move(read));
         throw CArchiveException(e.m_cause, fileName);
+    } catch (...) {
+        InsertSorted(items, std::move(read));
+        throw;
     }
+    InsertSorted(items, std::move(read));
 }
 
 bool CScheduleStore::ReadFile(const CString& path, const char* badPathMessage, std::vector<BYTE>& bytes,

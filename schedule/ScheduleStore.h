@@ -22,7 +22,7 @@ public:
     const std::vector<CScheduleItem*>& Items() const { return m_items; }
     // Appends an item the store then owns.
     void Append(CScheduleItem* item);
-    // Deletes every item for which drop answers true, walking from the end.
+    // Deletes every item for which drop answers true.
     void DeleteWhere(const std::function<bool(const CScheduleItem&)>& drop);
     // Takes one item out of the list (not deleted); false when it is not there.
     bool Detach(CScheduleItem* item);
@@ -72,8 +72,9 @@ public:
     // Reads a file image into items by the sorted insertion; throws CArchiveException when damaged
     // (the items read before it stay).
     static void ReadImage(const std::vector<BYTE>& bytes, std::vector<CScheduleItem*>& items, const char* fileName);
-    // Inserts before the first item starting strictly later.
-    static void InsertSorted(std::vector<CScheduleItem*>& items, CScheduleItem* item);
+    // Inserts the added items in turn, each before the first item starting strictly later (at the end
+    // when it starts no earlier than the last item); items then owns them.
+    static void InsertSorted(std::vector<CScheduleItem*>& items, std::vector<CScheduleItem*>&& added);
 
     // ---- what the schedule commands pass each other ----
     int m_nCurScheduleId = -1;

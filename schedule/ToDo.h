@@ -260,6 +260,8 @@ public:
     // Reads DATA\TODO_RULE.LST; the built-in rules when it does not exist. A damaged file is
     // reported and leaves the rules held so far.
     bool Load(const CString& dataFolder);
+    // Writes the rules. A file the last Load could not read is never written over: it is renamed
+    // aside first ("TODO_RULE.LST.<time>.bad", the user told), or nothing is written.
     bool Save(const CString& dataFolder);
     void SetDefaults() { m_rules.SetDefaults(); }
     void ClearRules() { m_rules.m_rules.clear(); }
@@ -275,6 +277,8 @@ public:
 
 private:
     CToDoRule m_rules;
+    // The last Load found a file it could not read.
+    bool m_bUnreadable = false;
     CFile m_lockFile;
     CString m_strLockedPath;
     CCustToDo* m_pLocked = nullptr;

@@ -15,6 +15,26 @@ IMPLEMENT_SERIAL(CToDoRule, CObject, 1)
 
 // ---- archive form and copies ----
 
+namespace {
+// The fewest bytes the writer ever spends on a record: a fresh one, all texts empty and no
+// entries below it. Counts read from a file are bounded by it, so a file this program wrote always
+// reads back.
+template <class Record>
+int SmallestStoredSize() {
+    static const int size = [] {
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            Record record;
+            record.Serialize(ar);
+            ar.Close();
+        }
+        return (int)mem.GetLength();
+    }();
+    return size;
+}
+}  // namespace
+
 void CClearRule::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion << m_nKind << m_dwWord1 << m_dwWord2 << m_strText;
@@ -47,14 +67,14 @@ void CToDoRuleSub::SerializeAt(CArchive& ar, int depth) {
     m_conditions.clear();
     ar >> m_nVersion >> m_nId >> m_strName >> m_strDescription >> m_nUnits >> m_nTarget >> m_nParameter >>
         m_nScreen;
-    const int subs = ar.ReadCount(kMaxEntries, 31);
+    const int subs = ar.ReadCount(kMaxEntries, SmallestStoredSize<CToDoRuleSub>());
     for (int i = 0; i < subs; ++i) {
         auto sub = std::make_unique<CToDoRuleSub>();
         sub->m_pParent = this;
         sub->SerializeAt(ar, depth + 1);
         m_subs.push_back(std::move(sub));
     }
-    const int conds = ar.ReadCount(kMaxEntries, 15);
+    const int conds = ar.ReadCount(kMaxEntries, SmallestStoredSize<CClearRule>());
     for (int i = 0; i < conds; ++i) {
         auto cond = std::make_unique<CClearRule>();
         cond->Serialize(ar);
@@ -96,7 +116,7 @@ void CToDoRuleMain::Serialize(CArchive& ar) {
     }
     m_tasks.clear();
     ar >> m_nVersion >> m_nNextStep >> m_strName >> m_strDescription;
-    const int count = ar.ReadCount(CToDoRuleSub::kMaxEntries, 31);
+    const int count = ar.ReadCount(CToDoRuleSub::kMaxEntries, SmallestStoredSize<CToDoRuleSub>());
     for (int i = 0; i < count; ++i) {
         auto task = std::make_unique<CToDoRuleSub>();
         task->Serialize(ar);
@@ -126,7 +146,7 @@ void CToDoRule::Serialize(CArchive& ar) {
     }
     m_rules.clear();
     ar >> m_nVersion;
-    const int count = ar.ReadCount(CToDoRuleSub::kMaxEntries, 14);
+    const int count = ar.ReadCount(CToDoRuleSub::kMaxEntries, SmallestStoredSize<CToDoRuleMain>());
     for (int i = 0; i < count; ++i) {
         auto rule = std::make_unique<CToDoRuleMain>();
         rule->Serialize(ar);
@@ -258,7 +278,7 @@ CString GetTargetText(int target, int parameter) {
         case 0: return CString("請求書未作成");
         case 1: return CString("未入金");
         case 2: return CString("未送金");
-        default: return CString();
+        default: return CString("特殊");
         }
     case CToDoRuleSub::targetAllClaims: return CString("各債権者に対して");
     case CToDoRuleSub::targetClaimsWithout:

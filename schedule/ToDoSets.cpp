@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -192,6 +194,12 @@ bool CCustToDo::LoadFile() {
 
 namespace {
 CString RuleFilePath(const CString& dataFolder) { return WithTrailingSeparator(dataFolder) + "TODO_RULE.LST"; }
+// True when the path still names the open file (not removed or replaced since it was opened).
+bool NamesOpenFile(const CString& path, CFile& file) {
+    struct stat named, held;
+    return stat(ToNativePath(path.GetString()).c_str(), &named) == 0 && fstat(file.GetNativeHandle(), &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
 }  // namespace
 
 CToDoRuleStore::~CToDoRuleStore() {
@@ -205,8 +213,11 @@ bool CToDoRuleStore::Load(const CString& dataFolder) {
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error)) {
         if (error.m_cause == CFileException::fileNotFound) {
             m_rules.SetDefaults();
+            m_bUnreadable = false;
             return true;
         }
+        m_bUnreadable = true;
+        AfxMessageBox(error.GetErrorMessage(), MB_ICONEXCLAMATION);
         return false;
     }
     // Read into a scratch set: a damaged file leaves the rules held so far.
@@ -215,9 +226,11 @@ bool CToDoRuleStore::Load(const CString& dataFolder) {
         CArchive ar(&file, CArchive::load);
         read.Serialize(ar);
     } catch (const CException& e) {
+        m_bUnreadable = true;
         AfxMessageBox(path + "は壊れています。\n" + e.GetErrorMessage(), MB_ICONEXCLAMATION);
         return false;
     }
+    m_bUnreadable = false;
     m_rules.m_nVersion = read.m_nVersion;
     m_rules.m_rules = std::move(read.m_rules);
     return true;
@@ -225,6 +238,21 @@ bool CToDoRuleStore::Load(const CString& dataFolder) {
 
 bool CToDoRuleStore::Save(const CString& dataFolder) {
     const CString path = RuleFilePath(dataFolder);
+    // The rules held are not what the file holds: the file goes aside whole before anything is
+    // written in its place, so that whatever it still contains can be recovered.
+    if (m_bUnreadable && PathExists(path.GetString())) {
+        const std::string kept = KeepFileAside(ToNativePath(path.GetString()), ".bad");
+        CString msg;
+        if (kept.empty()) {
+            msg.Format("%sは読み込めなかったため、上書きしませんでした。規則は保存されていません。", path.GetString());
+            AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        m_bUnreadable = false;
+        msg.Format("%sは読み込めなかったため、上書きせずに%sとして残しました。", path.GetString(),
+                   FromNativePath(kept).GetString());
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+    }
     try {
         const std::vector<BYTE> image = ToDoImageOf(m_rules);
         ReplaceFileContents(path.GetString(), image.data(), image.size());
@@ -242,12 +270,17 @@ CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
     CCustToDo* set = sets.m_sets[(size_t)index].get();
     m_nLockedIndex = index;
     // The lock comes first: reading before it could miss a save another PC makes in between.
+    int moved = 0;
     for (;;) {
         CFileException error;
         if (m_lockFile.Open(set->m_strFilePath.GetString(),
                             CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite,
                             &error)) {
-            break;
+            // An empty set is removed by its holder before it lets go: a lock won on the file that
+            // name held just before is a lock on nothing, and the name is opened again.
+            if (NamesOpenFile(set->m_strFilePath, m_lockFile) || ++moved > 10) break;
+            m_lockFile.Abort();
+            continue;
         }
         if (AfxMessageBox(set->m_strName + "は、他の人が利用中です。しばらく待って[再試行]を選んでください",
                           MB_ICONERROR | MB_RETRYCANCEL) != IDRETRY) {
@@ -266,15 +299,15 @@ void CToDoRuleStore::UnlockToDoSet() {
         AfxMessageBox("ロックされていません");
         return;
     }
-    const bool empty = m_lockFile.GetLength() == 0;
-    m_lockFile.Abort();
-    // A lock taken on a set never written leaves no empty file that would read as damaged.
-    if (empty) {
+    // A lock taken on a set never written leaves no empty file that would read as damaged. It goes
+    // while the lock is still held: once let go, another PC may take the set and save into it.
+    if (m_lockFile.GetLength() == 0) {
         try {
             CFile::Remove(m_strLockedPath.GetString());
         } catch (const CException&) {
         }
     }
+    m_lockFile.Abort();
     m_strLockedPath.Empty();
     m_pLocked = nullptr;
     m_nLockedIndex = -1;

@@ -639,12 +639,13 @@ JournalCheck ReplayJournal(CFile& file, std::vector<BYTE>& image, const RewriteB
     return JournalCheck::fits;
 }
 
-std::string KeepJournalAside(const std::string& native) {
-    std::string from = JournalPathOf(native);
+namespace {
+// Renames from to "<native>.<yyyymmdd-hhmmss>[-n]<suffix>" beside native, never over a file.
+std::string RenameAside(const std::string& from, const std::string& native, const char* suffix) {
     std::string stem = NativeDirOf(native) + "/" + NativeBaseOf(native) + "." +
                        std::string(CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S").GetString());
     for (int n = 1; n < 1000; ++n) {
-        std::string to = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + kJournalSuffix;
+        std::string to = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + suffix;
         int err = RenameNoReplaceNative(from, to);
         if (err == 0) {
             FlushFolderOf(native);
@@ -654,6 +655,13 @@ std::string KeepJournalAside(const std::string& native) {
     }
     return std::string();
 }
+}  // namespace
+
+std::string KeepJournalAside(const std::string& native) {
+    return RenameAside(JournalPathOf(native), native, kJournalSuffix);
+}
+
+std::string KeepFileAside(const std::string& native, const char* suffix) { return RenameAside(native, native, suffix); }
 
 JournalState ReadJournal(const std::string& native, std::vector<BYTE>& image) {
     Journal j;

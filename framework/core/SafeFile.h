@@ -121,4 +121,7 @@ JournalCheck ReplayJournal(CFile& file, std::vector<BYTE>& image, const RewriteB
 // Renames the journal of native to "<name>.<yyyymmdd-hhmmss>.jnl" beside it, never over a file;
 // the new native path, empty when it could not be renamed.
 std::string KeepJournalAside(const std::string& native);
+// Renames a file to "<name>.<yyyymmdd-hhmmss><suffix>" beside it, never over a file; the new native
+// path, empty when it could not be renamed.
+std::string KeepFileAside(const std::string& native, const char* suffix);
 void RemoveJournal(const std::string& native);

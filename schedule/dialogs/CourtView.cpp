@@ -125,6 +125,8 @@ void CCourtView::OnSize(UINT, int cx, int cy) {
     list.right += dx;
     list.bottom += dy;
     GetDlgItem(IDC_LIST)->MoveWindow(&list);
+    // The last column takes the width the first three leave of the window.
+    if (m_grid.GetSafeHwnd()) m_grid.FitLastColumn(now.Width() - 6, 1000);
 }
 
 BOOL CCourtView::DestroyWindow() {

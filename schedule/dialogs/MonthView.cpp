@@ -2,6 +2,7 @@
 
 #include "common/EraDate.h"
 #include "gui/Bitmap.h"
+#include "gui/ImageList.h"
 #include "gui/DialogBar.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
@@ -54,14 +55,58 @@ void DrawMonthArrow(CDC& dc, bool left) {
 
 void RegisterMonthBarResources() {
     [[maybe_unused]] static const bool registered =
-        AfxRegisterDialogTemplate(CDialogTemplate(CMonthView::IDD_MONTH_BAR, "", 170, 16, WS_CHILD)
+        AfxRegisterDialogTemplate(CDialogTemplate(CMonthView::IDD_MONTH_BAR, "", 206, 16, WS_CHILD)
                                       .PushButton(CMonthView::IDC_PREV, "←", 4, 2, 18, 12, BS_BITMAP)
                                       .CText(CMonthView::IDC_MONTH, "", 26, 4, 74, 9)
                                       .PushButton(CMonthView::IDC_NEXT, "→", 104, 2, 18, 12, BS_BITMAP)
-                                      .PushButton(CMonthView::IDC_TODAY, "今日", 130, 2, 34, 12)) &&
+                                      .PushButton(CMonthView::IDC_TODAY, "今日", 130, 2, 34, 12)
+                                      .PushButton(ID_SCHEDULE_PRINT_MONTH, "印刷...", 168, 2, 34, 12)) &&
         (AfxRegisterBitmap(CMonthView::IDB_PREV_MONTH, 16, 16, [](CDC& dc) { DrawMonthArrow(dc, true); }), true) &&
         (AfxRegisterBitmap(CMonthView::IDB_NEXT_MONTH, 16, 16, [](CDC& dc) { DrawMonthArrow(dc, false); }), true);
 }
+
+namespace {
+constexpr COLORREF kDigitMask = 0x0000FF;  // red
+constexpr COLORREF kIconMask = 0xFFFFFF;
+
+// The time digits of the entry lists: 0-9 and the colon, each 5 x 8 with a 3 x 5 glyph.
+void DrawTimeDigits(CDC& dc) {
+    static const char* const glyphs[11] = {
+        "111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+        "111100111001111", "111100111101111", "111001010010010", "111101111101111", "111101111001111",
+        "000010000010000",
+    };
+    dc.FillSolidRect(0, 0, 55, 8, kDigitMask);
+    for (int g = 0; g < 11; ++g)
+        for (int i = 0; i < 15; ++i)
+            if (glyphs[g][i] == '1') dc.FillSolidRect(g * 5 + 1 + i % 3, 1 + i / 3, 1, 1, 0x000000);
+}
+
+// Image 0 of the entry icons marks an occurrence of a repeating item: two arrows chasing round.
+void DrawEntryIcons(CDC& dc) {
+    dc.FillSolidRect(0, 0, 16, 16, kIconMask);
+    const COLORREF ink = 0x8B5A00;
+    dc.FillSolidRect(4, 3, 8, 2, ink);    // top run, to the right
+    dc.FillSolidRect(4, 11, 8, 2, ink);   // bottom run, to the left
+    dc.FillSolidRect(2, 5, 2, 6, ink);    // left side
+    dc.FillSolidRect(12, 5, 2, 6, ink);   // right side
+    for (int i = 0; i < 3; ++i) {
+        dc.FillSolidRect(9 + i, 1 + i, 1, 6 - 2 * i, ink);  // head on the top run
+        dc.FillSolidRect(6 - i, 9 + i, 1, 6 - 2 * i, ink);  // head on the bottom run
+    }
+}
+
+CImageList& MonthImages(bool digits) {
+    static CImageList digitImages, entryIcons;
+    if (!digitImages.IsCreated()) {
+        AfxRegisterBitmap(CMonthView::IDB_TIME_DIGITS, 55, 8, DrawTimeDigits);
+        AfxRegisterBitmap(CMonthView::IDB_ENTRY_ICONS, 16, 16, DrawEntryIcons);
+        digitImages.Create(CMonthView::IDB_TIME_DIGITS, 5, 0, kDigitMask);
+        entryIcons.Create(CMonthView::IDB_ENTRY_ICONS, 16, 0, kIconMask);
+    }
+    return digits ? digitImages : entryIcons;
+}
+}  // namespace
 
 void AddAllCaseDates() {
     CScheduleFrame* frame = CScheduleFrame::Current();
@@ -78,6 +123,7 @@ void AddAllCaseDates() {
 BEGIN_MESSAGE_MAP(CMyLabel, CStatic)
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
 void CMyLabel::OnPaint() {
@@ -105,6 +151,11 @@ void CMyLabel::OnPaint() {
 
 void CMyLabel::OnLButtonDown(UINT, CPoint) {
     if (m_pCell) m_pCell->Select();
+}
+
+void CMyLabel::OnRButtonDown(UINT, CPoint) {
+    // The day's label is part of the cell: its menu, as on the entries below.
+    if (m_pCell) m_pCell->ShowMenu();
 }
 
 // ---- CDayList ----
@@ -145,6 +196,8 @@ int CSchItem::OnCreate(LPCREATESTRUCT cs) {
     m_list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_VSCROLL,
                   CRect(0, 16, cs->cx, cs->cy), this, m_nCellId + 2);
     m_list.label = &m_label;
+    m_list.iconImages = &MonthImages(false);
+    m_list.timeImages = &MonthImages(true);
     return 0;
 }
 

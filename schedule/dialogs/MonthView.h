@@ -23,6 +23,7 @@ public:
 
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint p);
+    afx_msg void OnRButtonDown(UINT flags, CPoint p);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -70,6 +71,8 @@ public:
     enum { IDC_PREV = 1034, IDC_MONTH = 1022, IDC_NEXT = 1035, IDC_TODAY = 1073 };
     // The month bar: a dialog bar of the frame, above the view, shown while the calendar is.
     enum { IDD_MONTH_BAR = 146, IDW_MONTH_BAR = 1002, IDB_NEXT_MONTH = 147, IDB_PREV_MONTH = 148 };
+    // The entry lists' time digits (0-9 and the colon, 5 pixels wide) and entry icons (0: an occurrence).
+    enum { IDB_TIME_DIGITS = 133, IDB_ENTRY_ICONS = 145 };
     CMonthView();
     ~CMonthView() override;
     BOOL DestroyWindow() override;

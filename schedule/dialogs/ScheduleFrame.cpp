@@ -1,6 +1,7 @@
 #include "schedule/dialogs/ScheduleFrame.h"
 
 #include "common/EraDate.h"
+#include "controls/ControlServices.h"
 #include "core/MessageBox.h"
 #include "gui/PopupWindows.h"
 #include "gui/Sound.h"
@@ -52,6 +53,23 @@ CScheduleFrame::~CScheduleFrame() {
 }
 
 CScheduleFrame* CScheduleFrame::Current() { return g_current; }
+
+namespace {
+class CFrameScheduleSelection : public IScheduleSelection {
+public:
+    void SetSelection(int scheduleId, int dayCellId) override {
+        CScheduleFrame* frame = CScheduleFrame::Current();
+        if (!frame) return;
+        frame->m_store.m_nCurScheduleId = scheduleId;
+        frame->m_store.m_nCurCellId = dayCellId;
+    }
+};
+}  // namespace
+
+void InstallScheduleSelection() {
+    static CFrameScheduleSelection selection;
+    ControlServices().schedule = &selection;
+}
 
 void CScheduleFrame::LoadToDoFiles(const CString& folder) {
     m_toDoSets.LoadToDoFiles(AppFolders().dataFolder, folder);
@@ -153,7 +171,9 @@ void CScheduleFrame::DestroyAllNotes() {
 
 void CScheduleFrame::CheckAlarms() {
     const __time64_t now = SystemClock::Now();
-    for (CScheduleItem* item : DueAlarms(m_store, now)) {
+    for (const CAlarmKey& key : DueAlarmKeys(m_store, now)) {
+        CScheduleItem* item = FindDueAlarm(m_store, key, now);
+        if (!item) continue;
         CPopupSch* note = FindNote(item->m_nID);
         if (note) {
             note->BringWindowToTop();

@@ -36,6 +36,11 @@ void SetAlarmSoundForTest(IAlarmSound* sound);
 
 class CPopupSch;
 
+// Puts the calendar's day-cell selection provider into the shared controls' services: a
+// double-click on an entry or on a day's empty part then records that item and that day in the
+// running frame's store before its command (32772 or 32781) arrives.
+void InstallScheduleSelection();
+
 class CScheduleFrame {
 public:
     explicit CScheduleFrame(CWnd* mainWnd = nullptr);

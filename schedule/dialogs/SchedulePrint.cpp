@@ -1,7 +1,9 @@
 #include "schedule/dialogs/SchedulePrint.h"
 
+#include <memory>
+
 #include "core/File.h"
-#include "gui/FileDialog.h"
+#include "gui/PrintDialog.h"
 #include "online/dialogs/MailDialogs.h"
 #include "schedule/dialogs/ScheduleFrame.h"
 
@@ -44,11 +46,14 @@ void CDCMonthPage::Text(int left, int top, int right, int bottom, const CString&
 void PrintMonth(CWnd* parent, int year, int month) {
     CScheduleFrame* frame = CScheduleFrame::Current();
     if (!frame) return;
-    CFileDialog dlg(FALSE, "pdf", "月刊予定表.pdf", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "PDFファイル(*.pdf)|*.pdf||",
-                    parent);
+    // The print dialog as for the other direct printouts, from the default printer; where no
+    // printer is installed it offers a PDF file instead. Cancel prints nothing, without a word.
+    CPrintDialog dlg(FALSE, PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE, parent);
+    dlg.GetDefaults();
     if (dlg.DoModal() != IDOK) return;
-    CDC dc;
-    if (!dc.CreatePrinterDC(nullptr, dlg.GetPathName())) return;
+    std::unique_ptr<CDC> printer(dlg.GetPrinterDC());
+    if (!printer) return;
+    CDC& dc = *printer;
     dc.SetMapMode(MM_LOENGLISH);
     const int w = (dc.GetDeviceCaps(HORZRES) - 1) * 100 / dc.GetDeviceCaps(LOGPIXELSX);
     const int h = (dc.GetDeviceCaps(VERTRES) - 1) * 100 / dc.GetDeviceCaps(LOGPIXELSY);

@@ -23,8 +23,8 @@ private:
     CFont* m_old = nullptr;
 };
 
-// Command 32876: asks where the PDF goes (the print-to-file choice of this system) and prints the
-// month there; nothing happens on Cancel.
+// Command 32876: the month on one page, on the printer chosen in the print dialog (a PDF file where
+// no printer is installed); nothing happens on Cancel.
 void PrintMonth(CWnd* parent, int year, int month);
 // Command 32792: the support mail with local.sch and share.sch attached as they are.
 void SendScheduleToSupport(CWnd* parent);

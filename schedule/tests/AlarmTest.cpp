@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "schedule/Alarms.h"
 #include "schedule/ScheduleEdit.h"
 #include "schedule/tests/ScheduleTestUtil.h"
@@ -41,6 +43,47 @@ TEST(Alarms, RepeatingItemsRingOnEveryDayTheyRecur) {
     EXPECT_TRUE(due[0]->IsOccurrence());
     // Ended series: the night before the end rings no more.
     EXPECT_TRUE(DueAlarms(store, At(2024, 3, 9, 23, 30)).empty());
+}
+
+TEST(Alarms, DueAlarmsAreFoundAgainAfterASaveReloadedTheSharedFile) {
+    TempFolder dir;
+    CScheduleStore store;
+    store.m_strSchFolder = store.m_strShareFolder = dir.Path();
+    const __time64_t now = At(2024, 3, 10, 9);
+    for (int id : {1, 2}) {
+        store.Append(MakeItem(id, "ours", At(2024, 3, 10, 9, 30), At(2024, 3, 10, 10), CScheduleItem::flagShared));
+        store.Items().back()->m_nAlarmLead = 30;
+    }
+    store.Append(MakeItem(3, "daily", At(2024, 3, 1, 9, 30), At(2024, 3, 1, 10), CScheduleItem::flagShared, 1));
+    store.Items().back()->m_nAlarmLead = 30;
+    ASSERT_TRUE(store.SaveShared());
+    // Another PC writes share.sch: the first alarm's save reloads every shared item.
+    CScheduleStore other;
+    other.m_strShareFolder = dir.Path();
+    other.LoadShared();
+    ASSERT_TRUE(other.LockShared());
+    other.Append(MakeItem(9, "theirs", At(2024, 3, 11, 9), At(2024, 3, 11, 10), CScheduleItem::flagShared));
+    ASSERT_TRUE(other.SaveShared());
+    other.ReleaseShared();
+
+    const std::vector<CAlarmKey> keys = DueAlarmKeys(store, now);
+    ASSERT_EQ(keys.size(), 3u);
+    std::vector<CString> rung;
+    for (const CAlarmKey& key : keys) {
+        CScheduleItem* item = FindDueAlarm(store, key, now);
+        ASSERT_NE(item, nullptr);
+        rung.push_back(item->m_strTitle);
+        if (!item->IsSticky()) SaveStickyChange(store, *item);
+    }
+    std::sort(rung.begin(), rung.end());
+    EXPECT_EQ(rung, (std::vector<CString>{"daily", "ours", "ours"}));
+    ASSERT_NE(store.Find(9), nullptr);
+    EXPECT_TRUE(store.Find(1)->IsSticky());
+    EXPECT_TRUE(store.Find(2)->IsSticky());
+    // An item another PC moved no longer rings.
+    CAlarmKey moved = keys[0];
+    moved.start += 3600;
+    EXPECT_EQ(FindDueAlarm(store, moved, now), nullptr);
 }
 
 TEST(Alarms, NotesFillColumnsFromTheTopRight) {

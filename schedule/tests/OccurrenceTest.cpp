@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "schedule/Alarms.h"
 #include "schedule/Occurrences.h"
 #include "schedule/ScheduleDays.h"
 #include "schedule/tests/ScheduleTestUtil.h"
@@ -35,6 +38,47 @@ TEST(ScheduleDays, CivilDatesAndNthWeekdays) {
     EXPECT_EQ(NthWeekdayOfMonth(2024, 3, 1, 2), DayOfYmd(2024, 3, 5));  // first Tuesday
     EXPECT_EQ(NthWeekdayOfMonth(2024, 3, 5, 0), DayOfYmd(2024, 3, 31)); // fifth Sunday
     EXPECT_EQ(NthWeekdayOfMonth(2024, 2, 5, 0), -1);                    // February has four
+}
+
+TEST(ScheduleDays, MomentsAtTheEndsOfTheRangeKeepTheirDayAndMinute) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int64_t t;
+        int64_t day;
+        int minute;
+    } cases[] = {
+        {kMax, kMax / 86400 + 1, 30},          // 55807 s into its UTC day, past midnight in Japan
+        {kMax - 55807 - 32401, kMax / 86400 - 1, 1439},
+        {kMin, kMin / 86400 - 1, 1049},        // 30592 s into its UTC day
+        {kMin + 1, kMin / 86400 - 1, 1049},
+        {At(2024, 3, 1, 23, 59), DayOfYmd(2024, 3, 1), 1439},
+        {-1, 0, 539},                          // 1970-01-01 08:59:59 in Japan
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LocalDayOf(c.t), c.day) << c.t;
+        EXPECT_EQ(MinuteOfDay(c.t), c.minute) << c.t;
+        const __time64_t midnight = MidnightOf(LocalDayOf(c.t));
+        EXPECT_LE(midnight, c.t) << c.t;
+        EXPECT_EQ(LocalDayOf(midnight), c.day) << c.t;
+    }
+    // Days past every moment stop at the ends of the range.
+    EXPECT_EQ(MidnightOf(kMax / 86400 + 2), kMax);
+    EXPECT_EQ(MidnightOf(kMin / 86400 - 2), kMin);
+    EXPECT_EQ(MidnightOf(kMin), kMin);
+
+    // A file's items at the ends of the range are listed and scanned like any other.
+    CScheduleStore store;
+    store.Append(MakeItem(1, "far", kMax, kMax, 0, 1));
+    store.Append(MakeItem(2, "early", kMin, kMin, 0, 1));
+    store.Items()[1]->m_nAlarmLead = 60;
+    const std::vector<CScheduleItem*> last = CollectDayItems(store, MidnightOf(LocalDayOf(kMax)));
+    ASSERT_EQ(last.size(), 2u);  // the far item and the early series' occurrence, held at the end
+    EXPECT_EQ(last[1]->m_tStart, kMax);
+    EXPECT_EQ(TitlesOn(store, 2024, 3, 1), std::vector<CString>{"early* 17:29"});
+    const std::vector<CScheduleItem*> due = DueAlarms(store, At(2024, 3, 1, 16, 29));
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_TRUE(due[0]->IsOccurrence());
 }
 
 TEST(Occurrences, RepeatKindsRecurOnTheirDays) {

@@ -159,6 +159,37 @@ TEST_F(ScheduleEditTest, SharedStickyItemCannotLeaveTheSharedFile) {
     EXPECT_FALSE(store.IsSharedLocked());
 }
 
+TEST_F(ScheduleEditTest, PrivateItemMadeSharedWhileAnotherPcWroteTheSharedFileKeepsBoth) {
+    store.Append(MakeItem(1, "mine", At(2024, 3, 1, 9), At(2024, 3, 1, 10)));
+    ASSERT_TRUE(store.SaveLocal());
+    ASSERT_TRUE(store.SaveShared());
+    store.m_nCurScheduleId = 1;
+    ui.runItemDialog = [this](CScheduleItemValues& v) {
+        // Another PC adds a shared item while the dialog is open.
+        CScheduleStore other;
+        other.m_strShareFolder = dir.Path();
+        other.LoadShared();
+        EXPECT_TRUE(other.LockShared());
+        other.Append(MakeItem(9, "theirs", At(2024, 3, 2, 9), At(2024, 3, 2, 10), CScheduleItem::flagShared));
+        EXPECT_TRUE(other.SaveShared());
+        other.ReleaseShared();
+        v.shared = TRUE;
+        return true;
+    };
+    EditScheduleItem(store, ui);
+    EXPECT_TRUE(Boxes().MessageBoxes().empty());
+    EXPECT_FALSE(store.IsSharedLocked());
+    ASSERT_NE(store.Find(1), nullptr);
+    EXPECT_TRUE(store.Find(1)->IsShared());
+    ASSERT_NE(store.Find(9), nullptr);
+    auto reloaded = Reloaded();
+    ASSERT_EQ(reloaded->Items().size(), 2u);
+    ASSERT_NE(reloaded->Find(1), nullptr);
+    EXPECT_TRUE(reloaded->Find(1)->IsShared());
+    EXPECT_EQ(reloaded->Find(1)->m_strTitle, CString("mine"));
+    ASSERT_NE(reloaded->Find(9), nullptr);
+}
+
 TEST_F(ScheduleEditTest, ClosedNotesKeepTheirPlaceAndReleaseIsSavedAtOnce) {
     store.Append(MakeItem(1, "mine", At(2024, 3, 1, 9), At(2024, 3, 1, 10), CScheduleItem::flagSticky));
     store.Append(MakeItem(2, "ours", At(2024, 3, 1, 9), At(2024, 3, 1, 10),

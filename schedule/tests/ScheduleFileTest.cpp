@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "core/File.h"
 #include "schedule/ScheduleEdit.h"
@@ -152,6 +154,83 @@ TEST_F(ScheduleFileTest, EqualStartsKeepTheirFileOrderAfterItemsAlreadyThere) {
     EXPECT_EQ(store.Items()[1]->m_strTitle, CString("before"));
     EXPECT_EQ(store.Items()[2]->m_strTitle, CString("b"));
     EXPECT_EQ(store.Items()[3]->m_strTitle, CString("c"));
+}
+
+TEST(ScheduleInsert, ManyItemsLandWhereInsertingEachInTurnPutsThem) {
+    // Each added item in turn: at the end when it starts no earlier than the last, else before the
+    // first item starting strictly later. Lists already there are in order or not (appends).
+    auto oneByOne = [](std::vector<int> list, const std::vector<int>& added) {
+        for (int x : added) {
+            if (!list.empty() && x >= list.back()) {
+                list.push_back(x);
+                continue;
+            }
+            auto later = std::find_if(list.begin(), list.end(), [&](int y) { return y > x; });
+            list.insert(later, x);
+        }
+        return list;
+    };
+    unsigned seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 16) % (unsigned)range);
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<int> there(next(8)), added(next(10));
+        for (int& v : there) v = next(6);
+        if (round % 2) std::sort(there.begin(), there.end());
+        for (int& v : added) v = next(6);
+        // Items tell apart by id; starts are the small numbers, so that equal starts are common.
+        std::vector<CScheduleItem*> items, batch;
+        int id = 0;
+        for (int v : there) items.push_back(MakeItem(++id, "", v, v));
+        for (int v : added) batch.push_back(MakeItem(++id, "", v, v));
+        std::vector<int> expectIds;
+        {
+            // The same walk on (start, id) pairs gives the order of ids to expect.
+            std::vector<std::pair<int, int>> list, more;
+            for (CScheduleItem* it : items) list.emplace_back((int)it->m_tStart, it->m_nID);
+            for (CScheduleItem* it : batch) more.emplace_back((int)it->m_tStart, it->m_nID);
+            std::vector<int> starts;
+            for (auto& p : list) starts.push_back(p.first);
+            for (auto& p : more) {
+                const std::vector<int> before = starts;
+                starts = oneByOne(starts, {p.first});
+                // Where the start went: the first index at which the lists differ.
+                size_t at = 0;
+                while (at < before.size() && before[at] == starts[at]) ++at;
+                list.insert(list.begin() + (ptrdiff_t)at, p);
+            }
+            for (auto& p : list) expectIds.push_back(p.second);
+        }
+        CScheduleStore::InsertSorted(items, std::move(batch));
+        std::vector<int> gotIds;
+        for (CScheduleItem* it : items) gotIds.push_back(it->m_nID);
+        EXPECT_EQ(gotIds, expectIds) << "round " << round;
+        for (CScheduleItem* it : items) delete it;
+    }
+}
+
+TEST(ScheduleRenumber, EveryLaterHolderGetsANewIdAndSourcesFollowTheFirst) {
+    CScheduleStore store;
+    const __time64_t t = At(2024, 3, 1, 9);
+    for (int id : {5, 5, 6, 5, 6, 7}) store.Append(MakeItem(id, "", t, t));
+    store.Append(MakeItem(8, "names 5", t, t));
+    store.Items().back()->m_nSourceID = 5;
+    store.Append(MakeItem(9, "names 6", t, t));
+    store.Items().back()->m_nSourceID = 6;
+    store.Append(MakeItem(10, "names nothing held", t, t));
+    store.Items().back()->m_nSourceID = 99;
+    store.RenumberDuplicates();
+    const auto& items = store.Items();
+    std::unordered_set<int> ids;
+    for (CScheduleItem* item : items) EXPECT_TRUE(ids.insert(item->m_nID).second) << item->m_nID;
+    EXPECT_EQ(items[0]->m_nID, 5);
+    EXPECT_EQ(items[2]->m_nID, 6);
+    EXPECT_EQ(items[5]->m_nID, 7);
+    EXPECT_EQ(items[6]->m_nSourceID, items[1]->m_nID);
+    EXPECT_EQ(items[7]->m_nSourceID, items[4]->m_nID);
+    EXPECT_EQ(items[8]->m_nSourceID, 99);
 }
 
 TEST_F(ScheduleFileTest, MissingFilesAndFolders) {

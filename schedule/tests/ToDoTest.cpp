@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/Archive.h"
 #include "model/Daifuku.h"
@@ -254,6 +255,77 @@ TEST_F(ToDoTest, BuiltInRulesAndTheRuleFile) {
     EXPECT_TRUE(again.Rules().m_rules.empty());
 }
 
+TEST_F(ToDoTest, SmallestRuleFilesTheProgramWritesReadBack) {
+    // Each shape holds the least the writer spends on some record.
+    struct Shape {
+        const char* what;
+        std::function<void(CToDoRule&)> build;
+    };
+    auto task = [](CToDoRuleMain& rule, const char* name) {
+        auto def = std::make_unique<CToDoRuleSub>();
+        def->m_nId = (int)rule.m_tasks.size() + 1;
+        def->m_strName = name;
+        rule.m_tasks.push_back(std::move(def));
+        return rule.m_tasks.back().get();
+    };
+    auto rule = [](CToDoRule& rules, const char* name) {
+        rules.m_rules.push_back(std::make_unique<CToDoRuleMain>());
+        rules.m_rules.back()->m_strName = name;
+        return rules.m_rules.back().get();
+    };
+    const Shape shapes[] = {
+        {"one task 電話", [&](CToDoRule& r) { task(*rule(r, "連絡"), "電話"); }},
+        {"a condition without text",
+         [&](CToDoRule& r) { task(*rule(r, "連絡"), "電話")->m_conditions.push_back(std::make_unique<CClearRule>(0, 0x2, 0)); }},
+        {"a sub-task without name",
+         [&](CToDoRule& r) {
+             CToDoRuleSub* parent = task(*rule(r, ""), "");
+             parent->m_subs.push_back(std::make_unique<CToDoRuleSub>());
+         }},
+        {"rules without tasks", [&](CToDoRule& r) { rule(r, ""); rule(r, ""); }},
+    };
+    for (const Shape& shape : shapes) {
+        CMessageBoxDriver::Instance().Reset();
+        CToDoRuleStore store;
+        shape.build(store.Rules());
+        ASSERT_TRUE(store.Save(dir.Path())) << shape.what;
+        const std::string written = ReadBytes(dir / "TODO_RULE.LST");
+        CToDoRuleStore again;
+        ASSERT_TRUE(again.Load(dir.Path())) << shape.what;
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty()) << shape.what;
+        ASSERT_TRUE(again.Save(dir.Path())) << shape.what;
+        EXPECT_EQ(ReadBytes(dir / "TODO_RULE.LST"), written) << shape.what;
+    }
+}
+
+TEST_F(ToDoTest, AnUnreadableRuleFileIsKeptAsideBeforeTheNextSave) {
+    const std::string damaged = "\x01\x05\x00\x00\x00 not rules";
+    WriteBytes(dir / "TODO_RULE.LST", damaged);
+    CToDoRuleStore store;
+    EXPECT_FALSE(store.Load(dir.Path()));
+    EXPECT_TRUE(store.Rules().m_rules.empty());
+    // The user then edits the (empty) rules and saves.
+    store.Rules().m_rules.push_back(std::make_unique<CToDoRuleMain>());
+    store.Rules().m_rules[0]->m_strName = "新しい規則";
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(store.Save(dir.Path()));
+    const CString told = CMessageBoxDriver::Instance().LastMessageBoxText();
+    EXPECT_GE(told.Find("読み込めなかったため、上書きせずに"), 0) << told;
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Native()))
+        if (entry.path().extension() == ".bad") aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), damaged);
+    EXPECT_GE(told.Find(aside[0].filename().c_str()), 0) << told;
+    // What was saved reads back, and later saves write over it as usual.
+    CToDoRuleStore again;
+    ASSERT_TRUE(again.Load(dir.Path()));
+    EXPECT_EQ(again.Rules().m_rules.at(0)->m_strName, CString("新しい規則"));
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(store.Save(dir.Path()));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}
+
 TEST_F(ToDoTest, ConditionAndTargetTexts) {
     struct Case {
         CClearRule rule;
@@ -281,7 +353,7 @@ TEST_F(ToDoTest, ConditionAndTargetTexts) {
         const char* text;
     };
     const TargetCase targets[] = {
-        {0, 0, "常に"}, {1, 0, "請求書未作成"}, {1, 2, "未送金"}, {2, 0x80, "各債権者に対して"},
+        {0, 0, "常に"}, {1, 0, "請求書未作成"}, {1, 2, "未送金"}, {1, 3, "特殊"}, {1, -1, "特殊"}, {2, 0x80, "各債権者に対して"},
         {3, 0x20, "和解書をまだ作成していない債権者"}, {3, 0x84, "取引履歴未入力の債権者"},
         {4, 0, "和解交渉中の債権者"}, {5, 0, "過払になっている債権者"}, {7, 0, "特殊"},
     };

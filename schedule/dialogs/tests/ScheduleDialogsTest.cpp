@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "common/EraDate.h"
+#include "controls/ControlServices.h"
 #include "core/File.h"
 #include "core/Time.h"
 #include "gui/DialogTemplates.h"
@@ -96,6 +99,21 @@ protected:
         debtor.CreditList.Add(claim);
         ScheduleHost().loadAllDebtors = [this] { return std::vector<CCust*>{&debtor}; };
     }
+    // The calendar in a frame of its own, as the program shows it, over the sample month.
+    CMonthView* OpenCalendar() {
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CMonthView);
+        calendar = new CFrameWnd;  // deletes itself with its window
+        if (!calendar->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, &context)) return nullptr;
+        auto* view = dynamic_cast<CMonthView*>(calendar->GetActiveView());
+        if (!view) return nullptr;
+        calendar->MoveWindow(0, 0, 980, 740);
+        calendar->ShowWindow(SW_SHOW);
+        view->OnInitialUpdate();
+        CUiDriver::Pump();
+        return view->m_cells.size() == 42 ? view : nullptr;
+    }
+    CFrameWnd* calendar = nullptr;
     CCust debtor;
     CWinApp app{"velto"};
     TempFolder dir;
@@ -250,6 +268,71 @@ TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
     calendar->DestroyWindow();
 }
 
+TEST_F(ScheduleGuiTest, DoubleClickWorksOnTheEntryOrDayClicked) {
+    InstallScheduleSelection();
+    SampleMonth();
+    CMonthView* view = OpenCalendar();
+    ASSERT_NE(view, nullptr);
+    CSchItem& twentieth = *view->m_cells[24];
+    ASSERT_EQ(CellTitles(twentieth), std::vector<CString>{"打合せ"});
+    // What a right-click elsewhere left behind.
+    view->m_cells[18]->m_list.SetCurSel(0);
+    view->m_cells[18]->StoreSelection();
+    const int rightClicked = frame->m_store.m_nCurScheduleId;
+    ASSERT_NE(rightClicked, -1);
+
+    host.commands.clear();
+    UiInput::Mouse(&twentieth.m_list, MouseAction::DoubleClick, CPoint(30, 5));
+    CUiDriver::PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    EXPECT_EQ(host.commands, std::vector<UINT>{32772u});
+    EXPECT_EQ(frame->m_store.m_nCurScheduleId, twentieth.m_list.entries[0]->scheduleId);
+    EXPECT_EQ(view->CellOfControl(frame->m_store.m_nCurCellId), &twentieth);
+
+    // An empty day: a new item on that day.
+    CSchItem& empty = *view->m_cells[30];  // 26 March
+    ASSERT_TRUE(CellTitles(empty).empty());
+    host.commands.clear();
+    UiInput::Mouse(&empty.m_list, MouseAction::DoubleClick, CPoint(30, 20));
+    CUiDriver::PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    EXPECT_EQ(host.commands, std::vector<UINT>{32781u});
+    EXPECT_EQ(frame->m_store.m_nCurScheduleId, -1);
+    EXPECT_EQ(view->CellOfControl(frame->m_store.m_nCurCellId), &empty);
+    ControlServices().schedule = nullptr;
+    calendar->DestroyWindow();
+}
+
+TEST_F(ScheduleGuiTest, CellEntriesShowTheirTimesAndTheRepeatMarkAndDayLabelsTheirMenu) {
+    SampleMonth();
+    CMonthView* view = OpenCalendar();
+    ASSERT_NE(view, nullptr);
+    const COLORREF ink = 0x000000;
+    // Pixels of an entry row at (x, y), past the list's one-pixel frame.
+    auto at = [](CSchItem& cell, int x, int y) { return CUiDriver::WindowPixel(&cell.m_list, x + 1, y + 1); };
+    // 20 March: 打合せ 13:00-14:00, the start above the end, before the title.
+    CSchItem& twentieth = *view->m_cells[24];
+    ASSERT_EQ(CellTitles(twentieth), std::vector<CString>{"打合せ"});
+    EXPECT_EQ(at(twentieth, 2, 1), ink);   // the 1 of 13 (start)
+    EXPECT_EQ(at(twentieth, 2, 9), ink);   // the 1 of 14 (end)
+    EXPECT_EQ(at(twentieth, 12, 2), ink);  // the colon's upper dot
+    EXPECT_EQ(at(twentieth, 12, 1), twentieth.m_list.entries[0]->backColor);  // the red mask left out
+    // 19 March: 朝会 10:00-11:00, an occurrence: the repeat mark first, the times after it.
+    CSchItem& nineteenth = *view->m_cells[23];
+    ASSERT_EQ(nineteenth.m_list.entries.size(), 1u);
+    EXPECT_EQ(nineteenth.m_list.entries[0]->icon, 0);
+    EXPECT_EQ(at(nineteenth, 2, 6), (COLORREF)0x8B5A00);
+    EXPECT_EQ(at(nineteenth, 16 + 2, 1), ink);  // the 1 of 10
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(&nineteenth, Shot("monthcell.png")));
+
+    // The right button on a day's label opens that day's menu.
+    CUiDriver::Instance().AnswerPopupMenu(0);
+    UiInput::Mouse(&view->m_cells[30]->m_label, MouseAction::RightClick, CPoint(10, 8));
+    CUiDriver::Pump();
+    ASSERT_EQ(CUiDriver::Instance().PopupMenus().size(), 1u);
+    EXPECT_EQ(CUiDriver::Instance().PopupMenus()[0], std::vector<CString>{"新規登録"});
+    EXPECT_TRUE(view->m_cells[30]->m_label.m_bSelected);
+    calendar->DestroyWindow();
+}
+
 TEST_F(ScheduleGuiTest, StickyNotesOpenAndClose) {
     CScheduleItem* item = Add("打合せ", At(2024, 3, 10, 9, 30), At(2024, 3, 10, 10, 30), CScheduleItem::flagSticky);
     item->m_strMemo = "会議室A\r\n資料を持参";
@@ -280,6 +363,44 @@ TEST_F(ScheduleGuiTest, StickyNotesOpenAndClose) {
     frame->OnCloseAlarmPopup();
     EXPECT_TRUE(frame->m_notes.empty());
     EXPECT_FALSE(frame->FindScheduleItem(item->m_nID)->IsSticky());
+}
+
+TEST_F(ScheduleGuiTest, TwoSharedAlarmsInOneMinuteAfterAnotherPcWroteTheSharedFile) {
+    std::vector<int> ids;
+    for (const char* title : {"一件目", "二件目"}) {
+        CScheduleItem* item = Add(title, At(2024, 3, 10, 9, 30), At(2024, 3, 10, 10, 30), CScheduleItem::flagShared);
+        item->m_nAlarmLead = 30;
+        ids.push_back(item->m_nID);
+    }
+    Add("毎日", At(2024, 3, 1, 9, 30), At(2024, 3, 1, 10), CScheduleItem::flagShared, 1)->m_nAlarmLead = 30;
+    ASSERT_TRUE(frame->m_store.SaveShared());
+    {
+        CScheduleStore other;
+        other.m_strShareFolder = folder;
+        other.LoadShared();
+        ASSERT_TRUE(other.LockShared());
+        auto* theirs = new CScheduleItem;
+        theirs->m_nID = 777;
+        theirs->m_strTitle = "他のPC";
+        theirs->m_tStart = theirs->m_tEnd = At(2024, 3, 11, 9);
+        theirs->m_dwFlags = CScheduleItem::flagShared;
+        other.Append(theirs);
+        ASSERT_TRUE(other.SaveShared());
+        other.ReleaseShared();
+    }
+    frame->CheckAlarms();
+    std::vector<CString> titles;
+    for (CPopupSch* note : frame->m_notes) titles.push_back(note->m_strTitle);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<CString>{"一件目", "二件目", "毎日"}));
+    CScheduleStore again;
+    again.m_strShareFolder = folder;
+    again.LoadShared();
+    for (int id : ids) {
+        ASSERT_NE(again.Find(id), nullptr);
+        EXPECT_TRUE(again.Find(id)->IsSticky());
+    }
+    EXPECT_NE(again.Find(777), nullptr);
 }
 
 namespace {
@@ -398,6 +519,16 @@ TEST_F(ScheduleGuiTest, CourtDateOverview) {
         auto& view = static_cast<CCourtView&>(d.Dialog());
         EXPECT_EQ(view.m_debtors.size(), 2u);
         EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("courtview.png")));
+        // The last column follows the window's width, wider and narrower again.
+        CRect r;
+        view.GetWindowRect(&r);
+        const int firstThree = view.m_grid.GetColumnWidth(0) + view.m_grid.GetColumnWidth(1) + view.m_grid.GetColumnWidth(2);
+        for (int width : {r.Width() + 200, r.Width() + 40}) {
+            view.MoveWindow(r.left, r.top, width, r.Height());
+            CRect now;
+            view.GetWindowRect(&now);
+            EXPECT_EQ(view.m_grid.GetColumnWidth(3), now.Width() - 6 - firstThree) << width;
+        }
         // No data row chosen (row 0): nothing opens.
         view.m_grid.SetSelRow(0);
         d.DoubleClickRow(CCourtView::IDC_LIST, 0);
@@ -431,13 +562,24 @@ TEST_F(ScheduleGuiTest, MarchPrintsIntoAPdf) {
     std::filesystem::create_directories(dirOut);
     const std::string pdf = (dirOut / "month.pdf").string();
     std::filesystem::remove(pdf);
-    // Cancelled: nothing is printed.
-    CUiDriver::Instance().AnswerFileDialog(CString());
+    // Cancelled: nothing is printed, nothing said.
+    CUiDriver::Instance().AnswerPrintDialog(CString());
     PrintMonth(&host, 2024, 3);
     EXPECT_FALSE(std::filesystem::exists(pdf));
-    CUiDriver::Instance().AnswerFileDialog(CString(pdf.c_str()));
-    PrintMonth(&host, 2024, 3);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    // The month bar's print button reaches it while the calendar is shown (the PDF stands for the
+    // printer chosen in the print dialog).
+    CMonthView* view = OpenCalendar();
+    ASSERT_NE(view, nullptr);
+    auto* print = dynamic_cast<CButton*>(view->MonthBar()->GetDlgItem(ID_SCHEDULE_PRINT_MONTH));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->GetWindowText(), CString("印刷..."));
+    CUiDriver::Instance().AnswerPrintDialog(CString(pdf.c_str()));
+    print->Click();
+    CUiDriver::PumpUntil([&] { return std::filesystem::exists(pdf); }, 2000);
     ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(CUiDriver::SaveWindowImage(calendar, Shot("monthview-print.png")));
+    calendar->DestroyWindow();
     if (system("command -v pdftotext > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
     const std::string text = RunText("pdftotext -layout '" + pdf + "' -");
     // The wave dash between the times comes out of the PDF as whichever code point the converter
