@@ -406,15 +406,21 @@ int CAssignList::ChooseDocument(const char* category, const char* titles, const 
     int code = m_host.chooseDocument ? m_host.chooseDocument(req) : IDCANCEL;
     int result = -1;
     if (code == IDOK || code == 1744) {
-        if (req.changed) CollectForButton(category, titles);
-        if (req.selected >= 0) {
-            if (req.selected >= (int)m_collectedPositions.size()) {
-                AfxMessageBox("登録されている書類に問題があるものが含まれています。");
-            } else {
-                result = m_collectedPositions[(size_t)req.selected];
-                if (code == 1744) m_repairRequest = TRUE;
-            }
+        // What was chosen, not a line: a changed list no longer matches the lines offered.
+        int pos = -1;
+        if (req.chosen) {
+            for (size_t i = 0; i < m_items.size() && pos < 0; ++i)
+                if (m_items[i] == req.chosen) pos = (int)i;
+        } else if (!req.changed && req.selected >= 0 && req.selected < (int)req.positions.size()) {
+            pos = req.positions[(size_t)req.selected];
         }
+        if (pos >= 0 && pos < GetSize()) {
+            result = pos;
+            if (code == 1744) m_repairRequest = TRUE;
+        } else if (req.chosen || req.selected >= 0) {
+            AfxMessageBox("登録されている書類に問題があるものが含まれています。");
+        }
+        if (req.changed) CollectForButton(category, titles);
     }
     DWORD newExt = req.pickSingle ? (ext | 1) : (ext & ~1u);
     if (newExt != ext) {
