@@ -239,8 +239,15 @@ bool CAssignList::Load() {
     CString path = GetPath();
     CFile file;
     CFileException fe;
+    m_openRefused = false;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
         if (fe.m_cause != CFileException::fileNotFound) AfxMessageBox(fe.GetErrorMessage());
+        // A list that exists but cannot be opened now (held elsewhere, no permission) is the office's:
+        // it never gets the defaults and is never saved over.
+        if (fe.m_cause != CFileException::fileNotFound && fe.m_cause != CFileException::badPath) {
+            m_fileDamaged = true;
+            m_openRefused = true;
+        }
         return false;
     }
     Clear();
@@ -338,8 +345,9 @@ void CAssignList::EnsureLoaded() {
     if (!m_items.empty()) return;
     if (!Load()) {
         if (m_fileDamaged) {
-            // Only a missing list becomes the defaults on disk; a damaged one is reported and kept.
-            AfxMessageBox("書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
+            // Only a missing list becomes the defaults on disk; a damaged or refused one is reported
+            // (a refused open with its cause, already) and kept.
+            if (!m_openRefused) AfxMessageBox("書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
             for (const auto& d : DefaultAssignments())
                 m_items.push_back(new CGenItem(d.screen, d.button, d.displayName, d.definitionFile, d.pattern, d.flag));
             return;
