@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 
 #include "core/Archive.h"
 #include "core/Exception.h"
@@ -97,19 +99,35 @@ bool SavePaperList(const CLabelList& list) {
 
 bool IsLabelSheetUsable(const CLabel& sheet, CString* why) {
     CString msg;
+    // Written so that NaN fails every test: a file may hold any double.
     if (!(sheet.width > 0) || !(sheet.height > 0))
         msg = "ラベルの幅と高さには０より大きい値を入力してください。";
-    else if (sheet.gap < 0 || sheet.topMargin < 0 || sheet.leftMargin < 0)
+    else if (!(sheet.gap >= 0) || !(sheet.topMargin >= 0) || !(sheet.leftMargin >= 0))
         msg = "隙間と余白には０以上の値を入力してください。";
+    else if (!(std::max({sheet.width, sheet.height, sheet.gap, sheet.topMargin, sheet.leftMargin}) <= kMaxSheetMm))
+        msg = "ラベル用紙の寸法には1000mm以下の値を入力してください。";
+    else if (sheet.width < 1 || sheet.height < 1)
+        msg = "ラベルの幅と高さには1mm以上の値を入力してください。";
     if (why) *why = msg;
     return msg.IsEmpty();
 }
 
-int MmToLoEnglish(double mm) { return (int)(mm * 100 / 25.4); }
-int MmToTwips(double mm) { return (int)(mm * 1440 / 25.4); }
+namespace {
+// Truncated toward zero; NaN gives 0 and what lies beyond int the nearest end.
+int SaturatedInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT_MAX;
+    if (v <= -2147483648.0) return INT_MIN;
+    return (int)v;
+}
+}  // namespace
+
+int MmToLoEnglish(double mm) { return SaturatedInt(mm * 100 / 25.4); }
+int MmToTwips(double mm) { return SaturatedInt(mm * 1440 / 25.4); }
 
 LabelGrid ComputeLabelGrid(const CLabel& sheet, int printableWidth, int printableHeight) {
     LabelGrid g;
+    if (!IsLabelSheetUsable(sheet)) return g;  // no place on any paper
     g.T = MmToLoEnglish(sheet.topMargin);
     g.L = MmToLoEnglish(sheet.leftMargin);
     g.W = MmToLoEnglish(sheet.width);

@@ -49,12 +49,15 @@ CString PaperListPath();
 void LoadPaperList(CLabelList& list);
 // Saves PAPER.LST, telling the user when it could not be written.
 bool SavePaperList(const CLabelList& list);
-// A sheet whose lengths can be laid out (width, height > 0, margins and gap not negative).
+// The longest length a sheet may give: beyond any paper the office prints on.
+constexpr double kMaxSheetMm = 1000;
+// A sheet whose lengths can be laid out: width and height from 1 mm, margins and gap not negative,
+// every length at most kMaxSheetMm.
 bool IsLabelSheetUsable(const CLabel& sheet, CString* why = nullptr);
 
-// Millimetres to 0.01 inch, truncated.
+// Millimetres to 0.01 inch, truncated (saturated at the ends of int, NaN 0).
 int MmToLoEnglish(double mm);
-// Millimetres to twips, truncated.
+// Millimetres to twips, truncated (saturated at the ends of int, NaN 0).
 int MmToTwips(double mm);
 
 // The sheet's grid on a printable area (0.01 inch).
@@ -62,6 +65,7 @@ struct LabelGrid {
     int T = 0, L = 0, W = 0, H = 0, G = 0, step = 0;
     int columns = 0, rows = 0;
 };
+// An unusable sheet gives no rows and no columns.
 LabelGrid ComputeLabelGrid(const CLabel& sheet, int printableWidth, int printableHeight);
 
 // Printer paper and orientation codes a sheet asks the printer chooser for (9 A4, 12 B4; 1, 2).

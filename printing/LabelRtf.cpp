@@ -46,6 +46,7 @@ const char kSettings[] =
 
 LabelRtfLayout ComputeLabelRtfLayout(const CLabel& sheet) {
     LabelRtfLayout l;
+    if (!IsLabelSheetUsable(sheet)) return l;
     l.columns = sheet.width > 0 ? (int)((210 - 2 * sheet.leftMargin - sheet.gap + 0.5 * sheet.width) / sheet.width) : 0;
     l.cellWidth = MmToTwips(sheet.width);
     l.rowHeight = MmToTwips(sheet.height);
@@ -72,7 +73,7 @@ CString BuildLabelRtf(const CLabel& sheet, const std::vector<LabelEntry>& entrie
         rtf += CString::Printf(
             "\\clvertalt\\clbrdrt\\brdrtbl \\clbrdrl\\brdrtbl \\clbrdrb\\brdrtbl \\clbrdrr\\brdrtbl \\cltxlrtb"
             "\\clftsWidth3\\clwWidth%d\\clshdrawnil \\cellx%d\n",
-            l.cellWidth, (int)(i * sheet.width * 1440 / 25.4));
+            l.cellWidth, MmToTwips(i * sheet.width));
 
     int column = 1;
     auto cell = [&](const LabelFields* f) {

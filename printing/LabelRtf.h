@@ -15,7 +15,7 @@ struct LabelRtfLayout {
     int leftMargin = 0;    // twips, left and right
     int topMargin = 0;     // twips, top and bottom
 };
-// The layout of a sheet on an A4 page, whatever its paper.
+// The layout of a sheet on an A4 page, whatever its paper; all 0 for an unusable sheet.
 LabelRtfLayout ComputeLabelRtfLayout(const CLabel& sheet);
 
 // The whole document: empty cells up to the start place, each entry's labels copies times (an

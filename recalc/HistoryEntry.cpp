@@ -11,6 +11,7 @@
 #include "model/Trade.h"
 
 const char kBadKeyedDay[] = "日を正しく入力してください";
+const char kChangedRowGone[] = "修正中の取引は削除されています。";
 
 namespace {
 
@@ -76,6 +77,12 @@ void TakeOut(CTrade& loan, CTorihiki* row) {
 
 }  // namespace
 
+bool LoanHoldsRow(const CTrade& loan, const CTorihiki* row) {
+    for (INT_PTR i = 0; i < loan.lines.GetSize(); ++i)
+        if (loan.lines[i] == row) return true;
+    return false;
+}
+
 int YearFromText(const char* text) {
     CString t(text ? text : "");
     if (!t.IsEmpty() && t[0] == 'H') return ParseDigits(t.Mid(1)) + 1988;
@@ -92,6 +99,11 @@ bool KeyedDate(const char* year, const char* month, const char* day, CTime& out)
 
 bool EnterKeyedRow(CTrade& loan, const CKeyedRow& keyed, CTorihiki* changing, CSaikens* claim, CCust* cust,
                    const CAsker& asker) {
+    // Only the row's address is compared: a deleted row is never touched.
+    if (changing && !LoanHoldsRow(loan, changing)) {
+        AskUser(asker, kChangedRowGone, MB_OK);
+        return false;
+    }
     auto row = std::make_unique<CTorihiki>();
     if (!FillRow(*row, keyed, asker)) return false;
     if (!CheckNotAfterCalcRow(loan, row->date, asker)) return false;
@@ -127,6 +139,10 @@ bool EnterKeyedRow(CTrade& loan, const CKeyedRow& keyed, CTorihiki* changing, CS
 
 CTrade* EnterSeparateLoanRow(CSaikens& claim, CTrade& loan, const CKeyedRow& keyed, CTorihiki* changing, CCust* cust,
                              const CAsker& asker) {
+    if (changing && !LoanHoldsRow(loan, changing)) {
+        AskUser(asker, kChangedRowGone, MB_OK);
+        return nullptr;
+    }
     auto row = std::make_unique<CTorihiki>();
     if (!FillRow(*row, keyed, asker)) return nullptr;
     CTrade* target = nullptr;

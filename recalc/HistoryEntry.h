@@ -27,10 +27,15 @@ bool KeyedDate(const char* year, const char* month, const char* day, CTime& out)
 
 // The message of a keyed date that does not exist.
 extern const char kBadKeyedDay[];
+// The message of a row under change that was deleted meanwhile.
+extern const char kChangedRowGone[];
+
+// Whether row is one of loan's rows.
+bool LoanHoldsRow(const CTrade& loan, const CTorihiki* row);
 
 // Adds a keyed row to loan, or changes changing (a row of loan) to it. Refusals (a date that does not
-// exist, a row after a 計算 row, a new borrowing inside a prepaid period, an amount out of range) are
-// told through asker and change nothing. Claim and case may be null.
+// exist, a row after a 計算 row, a new borrowing inside a prepaid period, an amount out of range, a
+// changing row no longer in loan) are told through asker and change nothing. Claim and case may be null.
 bool EnterKeyedRow(CTrade& loan, const CKeyedRow& keyed, CTorihiki* changing, CSaikens* claim, CCust* cust,
                    const CAsker& asker);
 // Files a keyed row under another ordinary loan of the claim (a new one when there is none); a changed

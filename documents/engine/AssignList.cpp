@@ -239,8 +239,15 @@ bool CAssignList::Load() {
     CString path = GetPath();
     CFile file;
     CFileException fe;
+    m_openRefused = false;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
         if (fe.m_cause != CFileException::fileNotFound) AfxMessageBox(fe.GetErrorMessage());
+        // A list that exists but cannot be opened now (held elsewhere, no permission) is the office's:
+        // it never gets the defaults and is never saved over.
+        if (fe.m_cause != CFileException::fileNotFound && fe.m_cause != CFileException::badPath) {
+            m_fileDamaged = true;
+            m_openRefused = true;
+        }
         return false;
     }
     Clear();
@@ -338,8 +345,9 @@ void CAssignList::EnsureLoaded() {
     if (!m_items.empty()) return;
     if (!Load()) {
         if (m_fileDamaged) {
-            // Only a missing list becomes the defaults on disk; a damaged one is reported and kept.
-            AfxMessageBox("書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
+            // Only a missing list becomes the defaults on disk; a damaged or refused one is reported
+            // (a refused open with its cause, already) and kept.
+            if (!m_openRefused) AfxMessageBox("書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
             for (const auto& d : DefaultAssignments())
                 m_items.push_back(new CGenItem(d.screen, d.button, d.displayName, d.definitionFile, d.pattern, d.flag));
             return;
@@ -406,15 +414,21 @@ int CAssignList::ChooseDocument(const char* category, const char* titles, const 
     int code = m_host.chooseDocument ? m_host.chooseDocument(req) : IDCANCEL;
     int result = -1;
     if (code == IDOK || code == 1744) {
-        if (req.changed) CollectForButton(category, titles);
-        if (req.selected >= 0) {
-            if (req.selected >= (int)m_collectedPositions.size()) {
-                AfxMessageBox("登録されている書類に問題があるものが含まれています。");
-            } else {
-                result = m_collectedPositions[(size_t)req.selected];
-                if (code == 1744) m_repairRequest = TRUE;
-            }
+        // What was chosen, not a line: a changed list no longer matches the lines offered.
+        int pos = -1;
+        if (req.chosen) {
+            for (size_t i = 0; i < m_items.size() && pos < 0; ++i)
+                if (m_items[i] == req.chosen) pos = (int)i;
+        } else if (!req.changed && req.selected >= 0 && req.selected < (int)req.positions.size()) {
+            pos = req.positions[(size_t)req.selected];
         }
+        if (pos >= 0 && pos < GetSize()) {
+            result = pos;
+            if (code == 1744) m_repairRequest = TRUE;
+        } else if (req.chosen || req.selected >= 0) {
+            AfxMessageBox("登録されている書類に問題があるものが含まれています。");
+        }
+        if (req.changed) CollectForButton(category, titles);
     }
     DWORD newExt = req.pickSingle ? (ext | 1) : (ext & ~1u);
     if (newExt != ext) {

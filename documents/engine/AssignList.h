@@ -81,7 +81,7 @@ public:
     BOOL m_repairRequest = FALSE;
     LONGLONG m_fileTime = 0;
     bool m_loadedFromFile = false;
-    // Set when ASSIGN.LST exists but cannot be read: the file is kept (never saved over).
+    // Set when ASSIGN.LST exists but cannot be opened or read: the file is kept (never saved over).
     bool m_fileDamaged = false;
 
 private:
@@ -90,4 +90,6 @@ private:
 
     CDocumentHost& m_host;
     std::vector<CGenItem*> m_items;
+    // The last Load found the file but could not open it (its cause was shown).
+    bool m_openRefused = false;
 };

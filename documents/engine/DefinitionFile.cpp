@@ -291,8 +291,8 @@ std::vector<CDocCandidate> ScanDefinitionFiles(const CString& templateFolder, co
     return out;
 }
 
-void AddSearchAssignment(CAssignList& list, const CString& screen, const CString& titles, const CString& patterns,
-                         const CDocCandidate& chosen) {
+CGenItem* AddSearchAssignment(CAssignList& list, const CString& screen, const CString& titles,
+                              const CString& patterns, const CDocCandidate& chosen) {
     CString button = FirstTitle(titles);
     int at = -1;
     for (int i = 0; i < list.GetSize(); ++i) {
@@ -310,6 +310,7 @@ void AddSearchAssignment(CAssignList& list, const CString& screen, const CString
     else list.InsertAt(at, g);
     AppServices().dirtyMask |= CAssignList::kDirtyBit;
     list.Save();
+    return g;
 }
 
 bool CandidateFromNamedFile(const CString& templateFolder, const CString& screen, const CString& fileName,

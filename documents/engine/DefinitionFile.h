@@ -76,8 +76,9 @@ std::vector<CDocCandidate> ScanDefinitionFiles(const CString& templateFolder, co
                                                const std::function<void(const CString&)>& status = {});
 // Stores a new assignment for the first of the "|"-separated titles, right after the first run of
 // assignments of that screen and button (else at the end), marks ASSIGN.LST changed and saves it.
-void AddSearchAssignment(CAssignList& list, const CString& screen, const CString& titles, const CString& patterns,
-                         const CDocCandidate& chosen);
+// Returns the new assignment.
+CGenItem* AddSearchAssignment(CAssignList& list, const CString& screen, const CString& titles,
+                              const CString& patterns, const CDocCandidate& chosen);
 // "直接指定...": a chosen file of the template folder as a candidate. A definition file (.txt)
 // is read (false when unreadable or shorter than four fields); a template gets a definition file of
 // its own name beside it. False when the name leads outside the template folder.

@@ -12,6 +12,7 @@
 #include "documents/engine/MyScript.h"
 
 class CCust;
+class CGenItem;
 class CReplaceDoc;
 
 // Gives the values of template keywords (the keyword subsystem installs the real one).
@@ -35,6 +36,9 @@ struct CSelectDocRequest {
     // Results
     int selected = -1;
     BOOL changed = FALSE;
+    // The assignment chosen. A choice that changed the list hands it back: its lines no longer
+    // match the positions offered.
+    const CGenItem* chosen = nullptr;
 };
 
 struct CDocumentHost {

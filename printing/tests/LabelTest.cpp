@@ -1,13 +1,18 @@
 // Label sheets in PAPER.LST and the placement of labels on the sheet's grid.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <iterator>
 
 #include "core/Archive.h"
 #include "core/File.h"
 #include "printing/Label.h"
+#include "printing/LabelRtf.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/RecordingPage.h"
 #include "testing/TempFolder.h"
@@ -124,6 +129,53 @@ TEST(PaperList, SheetChecks) {
     negative.gap = -1;
     EXPECT_FALSE(IsLabelSheetUsable(negative, &why));
     EXPECT_EQ(why, "隙間と余白には０以上の値を入力してください。");
+}
+
+// Sheets of a PAPER.LST whose lengths no paper can hold (NaN, infinite, huge, a label far under a
+// millimetre) are refused as unusable and never reach the conversions to printer units.
+TEST(PaperList, SheetsThatCannotBePlacedAreRefused) {
+    const char* data = std::getenv("VELTO_TEST_DATA");
+    CLabelList list;
+    ASSERT_EQ(ReadPaperList((std::string(data ? data : "data") + "/PAPER_UNPLACEABLE.LST").c_str(), list),
+              PaperListRead::ok);
+    struct Case {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"使える用紙", ""},
+        {"上余白NaN", "隙間と余白には０以上の値を入力してください。"},
+        {"隙間1e300", "ラベル用紙の寸法には1000mm以下の値を入力してください。"},
+        {"左余白無限大", "ラベル用紙の寸法には1000mm以下の値を入力してください。"},
+        {"幅1e12", "ラベル用紙の寸法には1000mm以下の値を入力してください。"},
+        {"高さNaN", "ラベルの幅と高さには０より大きい値を入力してください。"},
+        {"幅1e-300", "ラベルの幅と高さには1mm以上の値を入力してください。"},
+    };
+    ASSERT_EQ(list.size(), std::size(cases));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const CLabel& sheet = *list[i];
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sheet.name, c.name);
+        CString why;
+        EXPECT_EQ(IsLabelSheetUsable(sheet, &why), *c.why == 0);
+        EXPECT_EQ(why, c.why);
+        const LabelGrid g = ComputeLabelGrid(sheet, 800, 1130);
+        if (*c.why) {
+            EXPECT_EQ(ComputeLabelRtfLayout(sheet).columns, 0);
+            EXPECT_EQ(g.columns, 0);
+            EXPECT_EQ(g.rows, 0);
+        } else {
+            EXPECT_GT(g.columns, 0);
+            EXPECT_GT(g.rows, 0);
+        }
+    }
+    // The conversions themselves never leave the int range.
+    for (double mm : {std::nan(""), 1e300, -1e300, HUGE_VAL}) {
+        SCOPED_TRACE(mm);
+        const int lo = MmToLoEnglish(mm), tw = MmToTwips(mm);
+        EXPECT_EQ(lo, std::isnan(mm) ? 0 : mm > 0 ? INT_MAX : INT_MIN);
+        EXPECT_EQ(tw, lo);
+    }
 }
 
 TEST(LabelGrid, DefaultSheetValues) {

@@ -174,8 +174,10 @@ void CHistory::OpenKeypad(CTorihiki* changing) {
     if (m_keypad.Open(KeypadVariantOf(m_loan), *this, this, m_loan, changing, false)) EnableEditing(false);
 }
 
+// While a keypad is open nothing may delete the row it may be changing.
 void CHistory::EnableEditing(bool enable) {
-    for (int id : std::initializer_list<int>{IDOK, IDC_ADD, IDC_CHANGE, IDC_DELETE, IDC_RECALC, IDC_PRINT, IDC_CSV_OUT})
+    for (int id : std::initializer_list<int>{IDOK, IDC_ADD, IDC_CHANGE, IDC_DELETE, IDC_DELETE_ALL, IDC_RECALC,
+                                             IDC_PRINT, IDC_CSV_OUT})
         if (CWnd* w = GetDlgItem(id)) w->EnableWindow(enable);
 }
 
@@ -185,7 +187,7 @@ void CHistory::CloseKeypad(CKeypad& keypad) {
 }
 
 bool CHistory::AddRow(CKeypad& keypad) {
-    if (!AddRow(keypad.entry.ToKeyedRow(), m_keypad.Changing())) return false;
+    if (!AddRow(keypad.entry.ToKeyedRow(), m_keypad.Changing())) return CloseIfChangedRowGone(keypad);
     if (m_keypad.Changing())
         CloseKeypad(keypad);
     else
@@ -194,12 +196,17 @@ bool CHistory::AddRow(CKeypad& keypad) {
 }
 
 bool CHistory::AddSeparateLoan(CKeypad& keypad) {
-    if (!AddSeparateLoan(keypad.entry.ToKeyedRow(), m_keypad.Changing())) return false;
+    if (!AddSeparateLoan(keypad.entry.ToKeyedRow(), m_keypad.Changing())) return CloseIfChangedRowGone(keypad);
     if (m_keypad.Changing())
         CloseKeypad(keypad);
     else
         keypad.PrepareNextRow();
     return true;
+}
+
+bool CHistory::CloseIfChangedRowGone(CKeypad& keypad) {
+    if (m_keypad.Changing() && !LoanHoldsRow(m_loan, m_keypad.Changing())) CloseKeypad(keypad);
+    return false;
 }
 
 void CHistory::OnGridDblClk(NMHDR*, LRESULT* result) {
@@ -237,6 +244,7 @@ void CHistory::ChangeSelected(const std::vector<int>& rows) {
 }
 
 void CHistory::OnDelete() {
+    if (m_keypad.Get()) return;
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) return;
     if (AfxMessageBox("削除してもよろしいですか？", MB_YESNO) != IDYES) return;
@@ -247,6 +255,7 @@ void CHistory::OnDelete() {
 }
 
 void CHistory::OnDeleteAll() {
+    if (m_keypad.Get()) return;
     if (AfxMessageBox("取引履歴を全て消してもよろしいですか？", MB_YESNO) != IDYES) return;
     m_loan.lines.DeleteAll();
     MarkHistoryChanged(m_loan, &m_claim, &m_cust, false);

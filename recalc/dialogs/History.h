@@ -92,6 +92,8 @@ private:
     // Opens the loan's keypad; changing: the row it edits (null for new rows).
     void OpenKeypad(CTorihiki* changing);
     void EnableEditing(bool enable);
+    // After a refused keypad row: a keypad whose row was deleted meanwhile is closed. Returns false.
+    bool CloseIfChangedRowGone(CKeypad& keypad);
     CAsker Asker() const;
 
     CCust& m_cust;

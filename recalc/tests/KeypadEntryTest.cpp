@@ -353,6 +353,33 @@ TEST(HistoryEntry, AddAndChangeRows) {
     EXPECT_EQ(3, loan->lines.GetSize());
 }
 
+// A row under change that is no longer in the loan (deleted meanwhile) is never written into nor put
+// back: the keyed row is refused and the loan stays as it is.
+TEST(HistoryEntry, ARowNoLongerInTheLoanIsNotChanged) {
+    CSaikens claim;
+    CTrade* loan = new CTrade;
+    claim.loans.Add(loan);
+    std::vector<CString> told;
+    CAsker asker = [&](const CString& t, UINT) {
+        told.push_back(t);
+        return IDOK;
+    };
+    ASSERT_TRUE(EnterKeyedRow(*loan, Keyed("2005", "1", "1", 0, "29.2", "300,000"), nullptr, &claim, nullptr, asker));
+    CTorihiki gone;
+    gone.amount = 123;
+    EXPECT_FALSE(EnterKeyedRow(*loan, Keyed("2005", "2", "1", 1, "18", "5,000"), &gone, &claim, nullptr, asker));
+    EXPECT_EQ(CString(kChangedRowGone), told.back());
+    EXPECT_EQ(123, gone.amount);
+    ASSERT_EQ(1, loan->lines.GetSize());
+    EXPECT_EQ(300000, loan->lines[0]->amount);
+    told.clear();
+    EXPECT_EQ(nullptr, EnterSeparateLoanRow(claim, *loan, Keyed("2005", "2", "1", 1, "18", "5,000"), &gone, nullptr,
+                                            asker));
+    EXPECT_EQ(CString(kChangedRowGone), told.back());
+    EXPECT_EQ(1, claim.loans.GetSize());
+    EXPECT_EQ(1, loan->lines.GetSize());
+}
+
 TEST(HistoryEntry, AdvanceLoanRows) {
     CTrade loan;
     loan.loanFlags = CTrade::flagAdvanceInterest;

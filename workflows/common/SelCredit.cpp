@@ -322,13 +322,16 @@ void CSelCredit::OnNewBranch() {
     dlg.m_hontenAddress = head->address;
     dlg.m_hontenRep = head->representative;
     dlg.m_register = 1;
-    if (dlg.DoModal() == IDOK) {
-        CCredit* rec = MakeNewRecord(dlg, "この支店は既に登録されているため、追加は行いません。", false);
-        ForgetChoice();
-        m_pOwner->RegisterChosenCreditor(rec);
-        if (!m_hWnd) return;  // a replacement closed this dialog
-    }
+    const bool chosen = dlg.DoModal() == IDOK;
+    CCredit* rec = chosen ? MakeNewRecord(dlg, "この支店は既に登録されているため、追加は行いません。", false) : nullptr;
+    // The head office is kept before registering: a replacement deletes this dialog on its way.
     if (madeHead || (ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten)) honten.SaveUserHonten();
+    if (rec) {
+        ForgetChoice();
+        CMenuComCredit* owner = m_pOwner;
+        owner->RegisterChosenCreditor(rec);
+        if (owner->Registration() != this) return;  // closed: only the address is compared
+    }
     FillBranches();
 }
 

@@ -100,9 +100,15 @@ bool TrialCalculation(CSaiHome& loan, const std::function<int()>& chooseReductio
             return false;
         }
         const LONGLONG a = (LONGLONG)loan.HensaiInSaisei + loan.SongaiInSaisei;
-        const LONGLONG c = (LONGLONG)std::trunc((double)a * k / 100);
+        // Checked before it becomes an integer: the share comes from the case file as any double.
+        const double share = std::trunc((double)a * k / 100);
+        if (!(std::fabs(share) <= 1e15)) {
+            Tell(ask, kCannotCompute);
+            return false;
+        }
+        const LONGLONG c = (LONGLONG)share;
         const LONGLONG mm = (a - c) / P + loan.RepayOnMonthBefore, bb = (6 * c) / P + loan.RepayOnBonusBefore;
-        if (mm < INT_MIN || mm > INT_MAX || bb < INT_MIN || bb > INT_MAX || !std::isfinite(k)) {
+        if (mm < INT_MIN || mm > INT_MAX || bb < INT_MIN || bb > INT_MAX) {
             Tell(ask, kCannotCompute);
             return false;
         }

@@ -16,6 +16,8 @@ const char kTooManyPayments[] = "返済回数が多すぎます";
 const char kNoAcknowledgement[] = "先に債権者情報で，各債権の債権認否を行ってください。";
 const char kTooLarge[] = "金額が大きすぎるため計算できません";
 const char kCannotChange[] = "変更できません";
+const char kRatioOverWhole[] =
+    "弁済割合が100％を超えています。債権額を超えて返済することはないため、各債権の返済総額は債権認否額とします。";
 
 bool FitsInt(LONGLONG v) { return v >= INT_MIN && v <= INT_MAX; }
 
@@ -75,6 +77,15 @@ double ComputeRepaymentRatio(const CResche& r, const CAsker& ask) {
     if (s > 50000000.0) RehabAsk(ask, "債権額の合計が５０００万円を超えています", MB_OK | MB_ICONEXCLAMATION);
     if (s == 0) return 0;
     const double minimum = r.PayLimit;
+    // A plan never repays more than the acknowledged claims: the whole of them is the most it can offer.
+    if (minimum > s) {
+        RehabAsk(ask,
+                 CString::Printf("最低弁済額（%s円）が債権認否額の合計（%s円）を超えています。\n"
+                                 "債権額を超えて返済することはないため、弁済割合は100％（全額弁済）とします。",
+                                 (const char*)FormatAmount(r.PayLimit), (const char*)FormatAmount((LONGLONG)s)),
+                 MB_OK | MB_ICONEXCLAMATION);
+        return 100;
+    }
     const double ratio = std::ceil(minimum * 100 / s * 100) / 100;
     if (minimum > s * ratio / 100) return ratio + 0.01;
     return ratio;
@@ -142,6 +153,7 @@ bool CRehabPlanCalc::BuildInitialPlan() {
     // Every claim's total first, so that a refused figure leaves the old schedules in place.
     std::vector<std::pair<int, int>> totals;  // claim id, total
     LONGLONG sum = 0;
+    bool capped = false;
     for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
         const CSaiItem* c = r.claims[i];
         if (!c || !IsActiveClaim(*c)) continue;
@@ -156,13 +168,20 @@ bool CRehabPlanCalc::BuildInitialPlan() {
             Tell(kTooLarge);
             return false;
         }
-        totals.emplace_back(c->claimId, (int)t);
-        sum += (LONGLONG)t;
+        // A ratio over 100 % would repay more than the claim.
+        LONGLONG total = (LONGLONG)t;
+        if (total > c->Iginashi && c->Iginashi >= 0) {
+            total = c->Iginashi;
+            capped = true;
+        }
+        totals.emplace_back(c->claimId, (int)total);
+        sum += total;
     }
     if (!FitsInt(sum)) {
         Tell(kTooLarge);
         return false;
     }
+    if (capped) Tell(kRatioOverWhole);
     r.plans.DeleteAll();
     for (const auto& [id, total] : totals) {
         CHensaiPlan2* p = nullptr;

@@ -411,7 +411,7 @@ void CSearchDoc::Choose(const CDocCandidate& c) {
     m_resultName = c.documentName;
     m_resultText = c.text;
     m_resultFlags = c.flags;
-    AddSearchAssignment(m_session.assign, m_screen, m_titles, m_patterns, c);
+    m_resultItem = AddSearchAssignment(m_session.assign, m_screen, m_titles, m_patterns, c);
 }
 
 void CSearchDoc::OnOK() {

@@ -80,6 +80,8 @@ public:
     CString m_screen, m_titles, m_patterns;
     std::vector<CDocCandidate> m_candidates;
     CString m_resultFile, m_resultName, m_resultText;
+    // The assignment the choice made (null until then).
+    const CGenItem* m_resultItem = nullptr;
     BYTE m_resultFlags = 0;
     CListBox m_list;
 

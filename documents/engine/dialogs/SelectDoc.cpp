@@ -42,12 +42,6 @@ void RegisterSelectDocTemplates() {
 }  // namespace
 
 std::vector<CString> Titles(const CString& titles) { return SplitBars(titles); }
-
-bool IsTitleOf(const CString& button, const CString& titles) {
-    for (const CString& t : Titles(titles))
-        if (t == button) return true;
-    return false;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSelectDoc, CDialog)
@@ -84,6 +78,22 @@ BOOL CSelectDoc::OnInitDialog() {
             if (m_names[i].Find(m_preselect) >= 0) pick = (int)i;
     m_list.SetCurSel(m_names.GetSize() ? pick : -1);
     return TRUE;
+}
+
+void CSelectDoc::CollectLines() {
+    CAssignList& assign = m_session.assign;
+    assign.CollectForButton(m_screen, m_titles);
+    m_names.Copy(assign.m_collectedNames);
+    m_positions = assign.m_collectedPositions;
+}
+
+const CGenItem* CSelectDoc::Chosen() const {
+    const int line = m_selected;
+    if (line < 0 || line >= (int)m_positions.size() || line >= m_names.GetSize()) return nullptr;
+    const int pos = m_positions[(size_t)line];
+    if (pos < 0 || pos >= m_session.assign.GetSize()) return nullptr;
+    const CGenItem* g = m_session.assign.GetAt(pos);
+    return g->displayName == m_names[line] ? g : nullptr;
 }
 
 void CSelectDoc::FillList() {
@@ -132,33 +142,14 @@ void CSelectDoc::OnNew() {
     search.m_titles = m_titles;
     search.m_patterns = m_patterns;
     INT_PTR code = search.DoModal();
-    if (code == IDOK) {
-        CString button = Titles(m_titles)[0];
-        m_names.Add(search.m_resultName);
-        int pos = -1;
-        for (int i = 0; i < m_session.assign.GetSize(); ++i) {
-            const CGenItem* g = m_session.assign.GetAt(i);
-            if (g->screen == m_screen && g->button == button && g->displayName == search.m_resultName) {
-                pos = i;
-                break;
-            }
-        }
-        m_positions.push_back(pos);
-    } else if (code == CSearchDoc::IDC_DOWNLOAD) {
-        m_names.RemoveAll();
-        m_positions.clear();
-        for (int i = 0; i < m_session.assign.GetSize(); ++i) {
-            const CGenItem* g = m_session.assign.GetAt(i);
-            if (g->screen == m_screen && IsTitleOf(g->button, m_titles)) {
-                m_names.Add(g->displayName);
-                m_positions.push_back(i);
-            }
-        }
-    } else {
-        return;
-    }
+    if (code != IDOK && code != CSearchDoc::IDC_DOWNLOAD) return;
+    // The new assignment may sit inside the list: every line is taken again, in the list's order.
+    CollectLines();
     FillList();
     m_changed = TRUE;
+    if (code == IDOK && search.m_resultItem)
+        for (size_t i = 0; i < m_positions.size(); ++i)
+            if (m_session.assign.GetAt(m_positions[i]) == search.m_resultItem) m_list.SetCurSel((int)i);
 }
 
 void CSelectDoc::OnTemplate() {
@@ -221,16 +212,18 @@ void CSelectDoc::OnDelete() {
     q.Format("書類[%s]を候補から削除してもよろしいですか？", (const char*)m_names[line]);
     if (AfxMessageBox(q, MB_YESNO) != IDYES) return;
     CAssignList& assign = m_session.assign;
-    for (int i = 0; i < assign.GetSize(); ++i) {
-        const CGenItem* g = assign.GetAt(i);
-        if (g->screen == m_screen && IsTitleOf(g->button, m_titles) && g->displayName == m_names[line]) {
-            assign.RemoveAt(i);
-            break;
-        }
+    m_selected = line;
+    // The line's own assignment; another of the same name under another title stays.
+    if (const CGenItem* g = Chosen()) {
+        for (int i = 0; i < assign.GetSize(); ++i)
+            if (assign.GetAt(i) == g) {
+                assign.RemoveAt(i);
+                break;
+            }
+        AppServices().dirtyMask |= CAssignList::kDirtyBit;
     }
-    m_names.RemoveAt(line);
-    if (line < (int)m_positions.size()) m_positions.erase(m_positions.begin() + line);
-    AppServices().dirtyMask |= CAssignList::kDirtyBit;
+    // The positions after the removed one moved up.
+    CollectLines();
     m_changed = TRUE;
     FillList();
 }
@@ -248,6 +241,7 @@ int RunSelectDoc(CDocumentSession& session, CSelectDocRequest& request) {
     dlg.m_selected = request.selected;
     int code = (int)dlg.DoModal();
     request.selected = dlg.m_selected;
+    request.chosen = dlg.Chosen();
     request.changed = dlg.m_changed;
     request.pickSingle = dlg.m_pickSingle ? TRUE : FALSE;
     // Changes made in the choice reach their files at once, as other PCs read them.

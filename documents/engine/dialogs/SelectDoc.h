@@ -38,11 +38,16 @@ public:
     int m_selected = -1;
     int m_pickSingle = 0;
 
+    // The assignment of the selected line (null when none or when the line no longer names it).
+    const CGenItem* Chosen() const;
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnCancel() override;
     void FillList();
+    // The lines again from the assignment list, in its order, after the list changed.
+    void CollectLines();
     // The selected line's assignment position; -1 after the message of a missing one.
     int SelectedPosition(const char* noSelectionText);
     afx_msg void OnNew();

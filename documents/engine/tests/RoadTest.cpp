@@ -12,6 +12,10 @@
 #include "model/Resche.h"
 #include "model/Saikens.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
 #include <set>
 
 namespace {
@@ -302,6 +306,48 @@ TEST_F(RoadTest, ListFileRoundTripAndDamagedFile) {
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
     EXPECT_FALSE(third.Save());
     EXPECT_EQ(ReadBytes(ToNativePath(list.GetPath())), damaged);
+}
+
+// A list that exists but cannot be opened is the office's: it never becomes the regional or built-in
+// defaults on disk, the cause is told, and no later save writes over it.
+TEST_F(RoadTest, AListThatCannotBeOpenedIsKept) {
+    host.officeAddress = "大阪府大阪市北区1-1";
+    host.profession = "弁護士";
+    Assign("地域", "印刷", "x", "x.TXT");
+    ASSERT_TRUE(list.Save());
+    CopyFile(list.GetPath(), host.otherFolder + "\\KBASSGN.ORG", FALSE);
+    Assign("事務所", "印刷", "office", "o.TXT");
+    ASSERT_TRUE(list.Save());
+    const std::string office = ReadBytes(ToNativePath(list.GetPath()));
+    struct Case {
+        const char* what;
+        bool held;  // else no read permission
+    } cases[] = {{"held exclusively by another open", true}, {"no read permission", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.held && geteuid() == 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": permissions do not bite for root\n";
+            continue;
+        }
+        CMessageBoxDriver::Instance().Reset();
+        CAssignList later(host);
+        {
+            CFile holder;
+            if (c.held)
+                ASSERT_TRUE(holder.Open(list.GetPath(), CFile::modeRead | CFile::shareExclusive));
+            else
+                std::filesystem::permissions(ToNativePath(list.GetPath()), std::filesystem::perms::owner_write);
+            later.EnsureLoaded();
+            if (!c.held)
+                std::filesystem::permissions(ToNativePath(list.GetPath()),
+                                             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        }
+        ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_NE(CMessageBoxDriver::Instance().LastMessageBoxText().Find("ASSIGN.LST"), -1);
+        EXPECT_EQ(later.GetSize(), 141) << "the built-in rows serve meanwhile";
+        EXPECT_FALSE(later.Save());
+        EXPECT_EQ(ReadBytes(ToNativePath(list.GetPath())), office);
+    }
 }
 
 TEST_F(RoadTest, CollectionSplitsTitlesAndMapsTheOldPetitionButton) {

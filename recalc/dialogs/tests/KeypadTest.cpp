@@ -225,6 +225,39 @@ TEST_F(KeypadFixture, ChangeModeEditsOneRowAndCloses) {
     });
 }
 
+// While a keypad changes a row, nothing in the history dialog may delete rows under it; a forced
+// 全てを削除 is refused too, and 決定 after it writes into no freed row.
+TEST_F(KeypadFixture, RowsCannotBeDeletedUnderAChangeKeypad) {
+    for (int day : {10, 20}) {
+        CTorihiki* row = new CTorihiki;
+        row->date = NoonOf(2005, 6, day);
+        row->kind = day == 10 ? CTorihiki::kindBorrowing : CTorihiki::kindRepayment;
+        row->rate = row->contractRate = 18;
+        row->amount = day == 10 ? 300000 : 10000;
+        loan->lines.Add(row);
+    }
+    Run([&](CHistory& h, CDialogDriver& d) {
+        h.Grid().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        d.Click(CHistory::IDC_CHANGE);
+        ASSERT_NE(nullptr, h.Keypad());
+        CKeypad& k = *h.Keypad();
+        for (int id : {CHistory::IDC_DELETE, CHistory::IDC_DELETE_ALL})
+            EXPECT_FALSE(d.IsEnabled(id)) << id;
+        // A command that reaches the dialog anyway (an accelerator) asks nothing and deletes nothing.
+        d.Item(CHistory::IDC_DELETE_ALL)->NotifyCommand(BN_CLICKED);
+        d.Item(CHistory::IDC_DELETE)->NotifyCommand(BN_CLICKED);
+        ASSERT_EQ(2, loan->lines.GetSize());
+        k.entry.SetText(E::amount, "5000");
+        CDialogDriver(k).Click(IDOK);
+        EXPECT_EQ(nullptr, h.Keypad());
+        ASSERT_EQ(2, loan->lines.GetSize());
+        EXPECT_EQ(5000, loan->lines[1]->amount);
+        for (int id : {CHistory::IDC_DELETE, CHistory::IDC_DELETE_ALL})
+            EXPECT_TRUE(d.IsEnabled(id)) << id;
+        d.End(IDOK);
+    });
+}
+
 TEST_F(KeypadFixture, Screenshot) {
     Run([&](CHistory& h, CDialogDriver& d) {
         d.Click(CHistory::IDC_ADD);

@@ -270,6 +270,16 @@ protected:
         page->StoreBeforeLeaving();
         ASSERT_EQ(cust.CreditList.GetSize(), 1);
     }
+    // UHONTEN.LST as saved holds the head office id with that name.
+    static void ExpectHeadOfficeOnDisk(int id, const char* name) {
+        CHontenDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserHonten());
+        const CHonten* head = nullptr;
+        for (INT_PTR i = 0; i < onDisk.User().GetSize(); ++i)
+            if (onDisk.User()[i]->id == id) head = onDisk.User()[i];
+        ASSERT_NE(head, nullptr) << id;
+        EXPECT_EQ(head->name, name);
+    }
     TempFolder dir;
     std::pair<CString, CString> saved;
     CCust cust;
@@ -396,6 +406,30 @@ TEST_F(CreditorsPage, NewBranchOfACompanyWithoutHeadOfficeMakesAProvisionalOne) 
     ASSERT_EQ(cust.CreditList.GetSize(), 1);
     EXPECT_EQ(cust.CreditList[0]->credit.headOfficeId, headId);
     EXPECT_EQ(cust.CreditList[0]->credit.branchName, "新支店");
+    ExpectHeadOfficeOnDisk(headId, "架空市役所");
+}
+
+// A branch that replaces a claim's creditor closes the registration dialog while it registers; its
+// provisional head office still reaches UHONTEN.LST.
+TEST_F(CreditorsPage, ANewBranchReplacingACreditorKeepsItsProvisionalHeadOffice) {
+    CSaikens* target = AddClaim(cust, -1, "旧債権者", 0, 0, 0);
+    page->OpenRegistration(target);
+    ASSERT_NE(page->Registration(), nullptr);
+    CDialogDriver sel(*page->Registration());
+    sel.Check(CSelCredit::IDC_OFFICES, true);
+    sel.SelectString(CSelCredit::IDC_COMPANY, "架空市役所");
+    int headId = 0;
+    CUiDriver::Instance().OnDialog(204, [&](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_BRANCH, "差替支店");
+        d.Click(IDOK);
+        headId = static_cast<CNewCredit&>(d.Dialog()).m_hontenId;
+    });
+    sel.Click(CSelCredit::IDC_NEW_BRANCH);
+    EXPECT_EQ(page->Registration(), nullptr);
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    EXPECT_EQ(target->credit.branchName, "差替支店");
+    EXPECT_EQ(target->credit.headOfficeId, headId);
+    ExpectHeadOfficeOnDisk(headId, "架空市役所");
 }
 
 TEST_F(CreditorsPage, ARecordWithoutCodeGivesItsIdToTheClaimOnlyAndOpensItsHistory) {

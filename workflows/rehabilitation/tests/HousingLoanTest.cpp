@@ -107,6 +107,17 @@ TEST_F(HousingLoanTest, NormalMethodCatchesUpTheArrears) {
     loan.Times = 0;
     EXPECT_FALSE(TrialCalculation(loan, nullptr, ask));
     EXPECT_EQ(Messages(), std::vector<CString>{"期間が指定されていません"});
+
+    // A bonus share from a file that no amount can follow is refused before any figure is made.
+    loan.Times = 36;
+    for (double share : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 1e20}) {
+        SCOPED_TRACE(share);
+        loan.BonusWariai = share;
+        EXPECT_FALSE(TrialCalculation(loan, nullptr, ask));
+        EXPECT_EQ(Messages(), std::vector<CString>{"入力された金額と利率では計算できません"});
+        EXPECT_EQ(loan.NewMonthInSaisei, 86666);
+        EXPECT_EQ(loan.NewBonusInSaisei, 110000);
+    }
 }
 
 TEST_F(HousingLoanTest, TermExtensionChoices) {

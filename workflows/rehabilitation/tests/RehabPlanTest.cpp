@@ -1,6 +1,7 @@
 // Minimum repayment, ratio, initial plan and schedule rebuilds on figures worked by hand.
 #include "workflows/rehabilitation/tests/RehabFixture.h"
 
+#include "common/Amount.h"
 #include "workflows/rehabilitation/Liquidation.h"
 
 namespace {
@@ -88,6 +89,47 @@ TEST_F(RehabPlanTest, RepaymentRatio) {
     R().PayLimit = 6000000;
     EXPECT_DOUBLE_EQ(ComputeRepaymentRatio(R(), env.ask), 10.0);
     EXPECT_EQ(Messages(), std::vector<CString>{"債権額の合計が５０００万円を超えています"});
+}
+
+// A minimum above the acknowledged claims (disposable income of a small debt) cannot be reached:
+// the ratio stops at the whole of the claims and the user is told why.
+TEST_F(RehabPlanTest, RatioStopsAtTheWholeOfTheClaims) {
+    struct Case {
+        const char* name;
+        int minimum;
+        double ratio;
+        bool told;
+    } cases[] = {
+        {"minimum far above the claims", 3776000, 100.0, true},
+        {"minimum one yen above", 139240, 100.0, true},
+        {"minimum equal to the claims", 139239, 100.0, false},
+        {"minimum below, rounded up", 69620, 50.01, false},
+    };
+    AddClaim(1, 100000);
+    AddClaim(2, 39239);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages();
+        R().PayLimit = c.minimum;
+        EXPECT_DOUBLE_EQ(ComputeRepaymentRatio(R(), env.ask), c.ratio);
+        if (c.told)
+            EXPECT_EQ(Messages(), std::vector<CString>{CString::Printf(
+                                      "最低弁済額（%s円）が債権認否額の合計（139,239円）を超えています。\n"
+                                      "債権額を超えて返済することはないため、弁済割合は100％（全額弁済）とします。",
+                                      (const char*)FormatAmount(c.minimum))});
+        else
+            EXPECT_TRUE(Messages().empty());
+    }
+    // A ratio over 100 % held from before (or typed) never makes a plan repay more than a claim.
+    R().HensaiRate = 2711.89;
+    ASSERT_TRUE(Calc().BuildInitialPlan());
+    EXPECT_EQ(Messages(), std::vector<CString>{"弁済割合が100％を超えています。債権額を超えて返済することはないため、"
+                                               "各債権の返済総額は債権認否額とします。"});
+    ASSERT_EQ(R().plans.GetSize(), 2);
+    EXPECT_EQ(R().plans[0]->Credit, 100000);
+    EXPECT_EQ(R().plans[1]->Credit, 39239);
+    EXPECT_EQ(Sum(Values(R().plans[1]->amounts)), 39239);
+    EXPECT_EQ(R().RealPay, 139239);
 }
 
 // ---- initial plan ----

@@ -231,6 +231,37 @@ TEST_F(DialogTest, ChoiceOfTheRequestRoadMakesThePickedDocument) {
     EXPECT_EQ(cust.documentsMade.GetSize(), 1);
 }
 
+// A document registered through 新規登録... under a button of two titles goes into the list after the
+// first title's run, not at the end: choosing it makes that document, not the one at its line.
+TEST_F(DialogTest, ADocumentRegisteredInTheChoiceIsTheOneMade) {
+    Document("A.TXT", "共通処理,受任通知A,a.rtf,a");
+    Document("B.TXT", "共通処理,受任通知B,b.rtf,b");
+    Document("N.TXT", "共通処理,新しい受任通知,n.rtf,説明,0,0,0");
+    CAssignList& list = session->assign;
+    list.Clear();
+    list.Add(new CGenItem("共通処理/書類作成", "受任通知（個人）", "受任通知A", "A.TXT", "*.TXT", 0));
+    list.Add(new CGenItem("共通処理/書類作成", "受任通知", "受任通知B", "B.TXT", "*.TXT", 0));
+    Ui().OnDialog(CSelectDoc::IDD, [&](CDialogDriver& d) {
+        Ui().OnDialog(CSearchDoc::IDD, [](CDialogDriver& s) {
+            s.Select(CSearchDoc::IDC_LIST, 0);
+            s.Click(IDOK);
+        });
+        d.Click(CSelectDoc::IDC_NEW);
+        CListBox& shown = static_cast<CSelectDoc&>(d.Dialog()).m_list;
+        int line = -1;
+        for (int i = 0; i < shown.GetCount(); ++i)
+            if (shown.GetText(i) == "新しい受任通知") line = i;
+        ASSERT_GE(line, 0);
+        d.Select(CSelectDoc::IDC_LIST, line);
+        d.Click(IDOK);
+    });
+    int made = session->engine.CreateDocument("共通処理/書類作成", "受任通知（個人）|受任通知", "*.TXT", &cust, 1001,
+                                              1002, 0, 0, 0, "");
+    EXPECT_EQ(made, CReplaceDoc::createMade);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(GetFileNameWithExt(opened[0]), "n.rtf");
+}
+
 TEST_F(DialogTest, ChoiceButtonsReportAndEdit) {
     ThreeAssignments(session->assign);
     Template("A.TXT", "共通処理,受任通知A,a.rtf,a\r\n");
