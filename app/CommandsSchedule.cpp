@@ -7,6 +7,7 @@
 #include "model/AppServices.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/dialogs/CourtView.h"
+#include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "workflows/billing/CaseBilling.h"
@@ -125,5 +126,8 @@ void RegisterScheduleCommands() {
     RegisterAppCommand(ID_SCHEDULE_COURT_LIST, [](CWnd* frame) { OnCourtDateList(frame); });
     // The month printout belongs to the calendar, which takes the command while it is shown; a
     // menu entry for it is greyed under every other view.
-    RegisterAppCommand(ID_SCHEDULE_PRINT_MONTH, CAppCommand{[](CWnd*) {}, [] { return false; }});
+    RegisterAppCommand(ID_SCHEDULE_PRINT_MONTH, CAppCommand{[](CWnd*) {}, [] {
+                           CMainFrame* frame = MainFrame();
+                           return frame && dynamic_cast<CMonthView*>(frame->GetActiveView()) != nullptr;
+                       }});
 }

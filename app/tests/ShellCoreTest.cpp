@@ -844,6 +844,7 @@ TEST_F(Shell, MenuIsPrunedAndUnhandledCommandsAreDisabled) {
     };
     EXPECT_EQ(full.FindCommand(32907, &pos), dropDown("補助(&H)"));
     EXPECT_EQ(full.FindCommand(32934, &pos), dropDown("ヘルプ(&?)"));
+    EXPECT_EQ(full.FindCommand(32876, &pos), dropDown("ファイル(&F)"));
 
     auto state = [this](UINT id) {
         CCmdUI ui;
@@ -879,6 +880,15 @@ TEST_F(Shell, ViewButtonsSwitchTheViewAndBack) {
     EXPECT_EQ(pressed(), "0100");
     CView* calendar = m_frame->GetActiveView();
     EXPECT_NE(dynamic_cast<CMonthView*>(calendar), nullptr);
+    // ファイル → 印刷 prints the month shown, and only while the calendar is shown.
+    auto printable = [this] {
+        CCmdUI ui;
+        ui.m_nID = 32876;
+        m_frame->OnCmdMsg(32876, (int)CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        if (!ui.m_bHandled) ui.m_bEnabled = m_frame->OnCmdMsg(32876, 0, nullptr, &ui) != FALSE;
+        return ui.m_bEnabled;
+    };
+    EXPECT_TRUE(printable());
     m_frame->SendMessage(WM_COMMAND, 1001);  // the view shown: nothing new
     EXPECT_EQ(m_frame->GetActiveView(), calendar);
     m_frame->SendMessage(WM_COMMAND, 1000);
@@ -886,6 +896,7 @@ TEST_F(Shell, ViewButtonsSwitchTheViewAndBack) {
     ASSERT_NE(m_view, nullptr);
     EXPECT_EQ(m_app->m_nView, 0);
     EXPECT_EQ(pressed(), "1000");
+    EXPECT_FALSE(printable());
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
     EXPECT_TRUE(UiInput::HasTimer(m_view, CVeltoView::kStartupTimer));
     // The start-up steps run again, the schedules are not loaded twice.
