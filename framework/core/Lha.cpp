@@ -765,6 +765,15 @@ uint64_t LhaMostUnpacked(const LhaEntry& e) {
     return blocks * 65535u * 256u;
 }
 
+// What real archivers make of the most compressible data stays far below the format's bound: our own
+// writer packs zeros about 16,000 to 1 (a block of full-length matches with ordinary code tables), the
+// common ones less. A member claiming more than 100,000 to 1 was made to expand, not to be kept: it
+// is refused before anything is staged, whatever room the disk has.
+uint64_t LhaMostPlausiblyUnpacked(const LhaEntry& e) {
+    if (std::memcmp(e.method, "-lh0-", 5) == 0) return e.packedSize;
+    return (e.packedSize + 64) * 100000u;
+}
+
 int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& options) {
     const std::string baseNative = ToNativePath(cmd.base);
     if (!IsDir(baseNative)) {
@@ -831,6 +840,8 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         else if (e.absolute) why = Text(u8"絶対パスです");
         else if (pk.target.empty()) why = Text(u8"名前がありません");
         else if (!e.isFolder && e.size > LhaMostUnpacked(e)) why = Text(u8"ヘッダの元のサイズが圧縮データに合いません");
+        else if (!e.isFolder && e.size > LhaMostPlausiblyUnpacked(e))
+            why = Text(u8"元のサイズが圧縮後のサイズに比べて大きすぎます");
         for (const CString& c : pk.target)
             if (why.IsEmpty() && !IsSinglePathComponent(c)) why = Text(u8"不正なパスです");
         if (why.IsEmpty()) {

@@ -442,16 +442,20 @@ TEST(LhaCommand, SizesThatCannotBeOrDoNotFitAreRefusedBeforeAnythingIsWritten) {
     struct statvfs st {};
     ASSERT_EQ(statvfs(probe.Native().c_str(), &st), 0);
     const uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
-    // Enough members of 4 GiB each (2,000 packed bytes can give that much) to pass the free space.
+    // Enough members of 4 GiB each (50,000 packed bytes can plausibly give that much) to pass the free
+    // space.
     const uint64_t members = free / 0xFFFFFFFFu + 3;
     std::string overFree;
     if (members <= 4000)
-        for (uint64_t i = 0; i < members; ++i) overFree += LhaClaiming("M" + std::to_string(i) + ".CUS", 0xFFFFFFFFu, LhaNoise(2000, 5));
+        for (uint64_t i = 0; i < members; ++i) overFree += LhaClaiming("M" + std::to_string(i) + ".CUS", 0xFFFFFFFFu, LhaNoise(50000, 5));
     struct Case { const char* what; std::string archive; const char8_t* message; } cases[] = {
         {"more than its packed data can give", LhaClaiming("BIG.CUS", 0xFFFFFFFFu, LhaNoise(300, 4)),
          u8"ヘッダの元のサイズが圧縮データに合いません"},
         {"a stored member longer than its data", LhaClaiming("BIG.CUS", 9, "abc", "-lh0-"),
          u8"ヘッダの元のサイズが圧縮データに合いません"},
+        // 7,480 packed bytes that a crafted stream could expand to 4 GiB: no archiver keeps data so.
+        {"more than any archiver packs so small", LhaClaiming("BIG.CUS", 0xFFFFFFFFu, LhaNoise(7480, 6)),
+         u8"元のサイズが圧縮後のサイズに比べて大きすぎます"},
         {"more than the disk holds", overFree, u8"ディスクの空き容量が足りません"},
     };
     for (const auto& c : cases) {
