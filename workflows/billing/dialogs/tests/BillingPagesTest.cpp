@@ -209,6 +209,21 @@ TEST_F(BillingPages, NextMonthsInvoiceOnTheLastDayOfJanuary) {
     EXPECT_EQ(docs.requests.size(), 2u);  // the existing invoice is printed again
 }
 
+TEST_F(BillingPages, DetailShowsTheBilledMonthWhateverDayItKeeps) {
+    // Months come from files and older versions with day 0 or any day of the month.
+    for (int day : {0, 1, 17}) {
+        CBillMonth bill;
+        bill.billMonth = CDate(2024, 2, day);
+        Ui().OnDialog(CBillMonthDlg::IDD, [day](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CBillMonthDlg::IDC_MONTH), FormatDate(CDate(2024, 2, 1), 1)) << day;
+            EXPECT_FALSE(d.Text(CBillMonthDlg::IDC_MONTH).IsEmpty()) << day;
+            d.Click(IDCANCEL);
+        });
+        CBillMonthDlg dlg(cust, bill);
+        dlg.DoModal();
+    }
+}
+
 TEST_F(BillingPages, HistoryCommandsDeleteMarkPaidAndOpenTheDetail) {
     Plan(0, 2024, 1, {10000, 10000, 10000});
     cust.Demand.extendedBilling = 1;
