@@ -80,6 +80,10 @@ void CMainFrame::OnBackup() {
     if (outcome.failures > 0) {
         CString text = choice.mode == 0 ? "バックアップできなかったものがあります。\n\n" : "復旧できなかったものがあります。\n\n";
         AfxMessageBox(text + outcome.failureText, MB_OK | MB_ICONEXCLAMATION);
+    } else if (choice.mode == 0 && outcome.calls > 0) {
+        // The archives go wherever the location points: the user is told which folder that is.
+        AfxMessageBox("バックアップファイルを次のフォルダに保存しました。\n\n" + BackupLocationShown(choice.location),
+                      MB_OK | MB_ICONINFORMATION);
     }
 }
 

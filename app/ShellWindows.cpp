@@ -6,6 +6,7 @@
 #include "gui/DC.h"
 #include "gui/PopupWindows.h"
 #include "gui/WinApp.h"
+#include "online/UpdateList.h"
 
 namespace {
 
@@ -18,8 +19,10 @@ void RegisterShellWindowsTemplates() {
                                       .PushButton(1004, "進捗管理", 4, 92, 52, 40)
                                       .PushButton(1003, "ToDo", 4, 136, 52, 40)) &&
         AfxRegisterDialogTemplate(CDialogTemplate(CAboutDlg::IDD, "バージョン情報", 235, 120)
-                                      .LText(CAboutDlg::IDC_PRODUCT, "", 40, 10, 180, 10)
-                                      .LText(-1, "", 40, 24, 180, 10)
+                                      .Custom(CAboutDlg::IDC_ICON, 10, 10, 22, 22)
+                                      .LText(CAboutDlg::IDC_PRODUCT, "", 40, 8, 188, 10)
+                                      .LText(CAboutDlg::IDC_VERSION, "", 40, 19, 188, 10)
+                                      .LText(CAboutDlg::IDC_MAKER, "", 40, 30, 188, 10)
                                       .GroupBox(-1, "サポート情報", 7, 42, 221, 52)
                                       .LText(1809, "", 14, 54, 205, 10)
                                       .LText(CAboutDlg::IDC_HOMEPAGE, "", 14, 66, 205, 10)
@@ -57,9 +60,29 @@ BOOL CNavigationBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
+BEGIN_MESSAGE_MAP(CAboutDlg::CProgramIcon, CStatic)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CAboutDlg::CProgramIcon::OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    AfxDrawThemePicture(dc, kToolbarPictureNames[1], 32, r.left + (r.Width() - 32) / 2, r.top + (r.Height() - 32) / 2);
+}
+
+void CAboutDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_ICON, m_icon);
+}
+
 BOOL CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_PRODUCT, EnvText("AboutProduct", "Veltora 債務整理事件管理システム"));
+    CString version;
+    version.Format("Version 1.0  (ビルド %d)", CompiledBuildNumber());
+    SetDlgItemText(IDC_VERSION, version);
+    SetDlgItemText(IDC_MAKER, EnvText("AboutMaker", "Copyright (C) Veltora 開発チーム"));
     SetDlgItemText(IDC_HOMEPAGE, "ホームページ：" + EnvText("AboutHomePage", "https://www.example.jp/"));
     SetDlgItemText(1809, "メール：" + EnvText("SUPPORT", "support@example.jp"));
     SetDlgItemText(1810, "電話：" + EnvText("AboutTel", "（未設定）"));

@@ -26,9 +26,24 @@ private:
 // Dialog 100 "バージョン情報". The maker's texts are settings of section "env" with neutral defaults.
 class CAboutDlg : public CDialog {
 public:
-    enum { IDD = 100, IDC_PRODUCT = 1807, IDC_HOMEPAGE = 1808 };
+    enum { IDD = 100, IDC_PRODUCT = 1807, IDC_HOMEPAGE = 1808, IDC_VERSION = 1811, IDC_MAKER = 1812, IDC_ICON = 1813 };
     CAboutDlg() : CDialog(IDD, nullptr) {}
     BOOL OnInitDialog() override;
+
+    // The program's picture, painted from the icon theme.
+    class CProgramIcon : public CStatic {
+    public:
+        afx_msg void OnPaint();
+
+    protected:
+        DECLARE_MESSAGE_MAP()
+    };
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    CProgramIcon m_icon;
 };
 
 // The toolbar's pictures: bitmaps 427 (normal), 431 (under the mouse) and 432 (disabled), seven 50 x 50

@@ -427,6 +427,8 @@ CString FormatDate(const CDate& date, int monthOnly) {
     return WesternDateText(y, m, d, monthOnly != 0, style == 2);
 }
 
+CString FormatMonth(int year, int month) { return FormatDate(CDate(year, month, 1), 1); }
+
 CString FormatDateTime(__time64_t moment, int dateOnly) {
     struct tm tm;
     if (moment <= 0 || !JapanBreakDown(moment, &tm)) return CString();

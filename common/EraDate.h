@@ -51,6 +51,8 @@ CString AgeFromDateText(const char* text);
 // ---- Writers (read the date-output options on every call) ----
 // Era or western date by the options; the empty text for no date (also for 1970-01-01).
 CString FormatDate(const CDate& date, int monthOnly = 0);
+// The month form of a year and month whose day is not kept (stored months carry day 0 or any day).
+CString FormatMonth(int year, int month);
 CString FormatDateTime(__time64_t moment, int dateOnly = 0);
 CString FormatCTimeDate(__time64_t moment);
 // Era year for plan tables ("平成 1"), or the western year.

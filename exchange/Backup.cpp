@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <new>
 
 #include "core/File.h"
@@ -114,6 +118,31 @@ bool BackupLocationExists(const CString& location) {
     return !location.IsEmpty() && stat(ToNativePath(AppendBackslash(location)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+CString DefaultBackupLocation(const std::vector<std::string>& mediaRoots) {
+    for (const std::string& root : mediaRoots) {
+        std::error_code ec;
+        std::vector<std::string> drives;
+        for (const auto& entry : std::filesystem::directory_iterator(root, ec))
+            if (entry.is_directory(ec)) drives.push_back(entry.path().string());
+        std::sort(drives.begin(), drives.end());
+        if (!drives.empty()) return FromNativePath(drives.front());
+    }
+    return GetHomeFolder();
+}
+
+CString DefaultBackupLocation() {
+    std::string user;
+    if (const char* name = getenv("USER"); name && *name) user = name;
+    if (user.empty() || user.find('/') != std::string::npos) return DefaultBackupLocation(std::vector<std::string>{});
+    return DefaultBackupLocation({"/media/" + user, "/run/media/" + user});
+}
+
+CString BackupLocationShown(const CString& location) {
+    std::string native = ToNativePath(AppendBackslash(location));
+    if (native.size() > 1 && native.back() == '/') native.pop_back();
+    return FromNativePath(native);
+}
+
 CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& folders) {
     CBackupOutcome outcome;
     std::vector<CBackupCall> calls = BuildBackupCalls(choice, folders);
@@ -127,6 +156,7 @@ CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& fold
         LhaCommandOptions options;
         options.restoredTakeNow = call.takeNow;
         int failed = LhaCommand(call.commandLine, output, options);
+        ++outcome.calls;
         if (call.restoresDebtors) outcome.debtorsRestored = true;
         if (failed) {
             outcome.failures += failed;

@@ -36,9 +36,19 @@ std::vector<CBackupCall> BuildBackupCalls(const CBackupChoice& choice, const CBa
 // True when the location names a folder that exists ("C:" is the home folder).
 bool BackupLocationExists(const CString& location);
 
+// The place offered before one was ever chosen: the first drive mounted below one of mediaRoots
+// (native folders holding one folder per mounted drive, as a USB stick appears), else the home
+// folder. Always a folder of this system, in the form shown on screen.
+CString DefaultBackupLocation(const std::vector<std::string>& mediaRoots);
+// The same over the desktop's usual mount places for the user's removable drives.
+CString DefaultBackupLocation();
+// The folder a location stands for, as shown on screen ("C:" shows as the home folder).
+CString BackupLocationShown(const CString& location);
+
 struct CBackupOutcome {
     bool locationMissing = false;
     bool debtorsRestored = false;
+    int calls = 0;  // archiver calls made
     int failures = 0;
     CString failureText;  // what failed, by archive
 };

@@ -26,6 +26,7 @@
 #include "controls/WindowPlacement.h"
 #include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
+#include "online/UpdateList.h"
 #include "online/dialogs/MailDialogs.h"
 #include "online/tests/Peer.h"
 #include "controls/Prompts.h"
@@ -916,6 +917,10 @@ TEST_F(Shell, AboutBoxShowsTheSettingsTexts) {
         EXPECT_EQ(d.Caption(), CString("バージョン情報"));
         EXPECT_EQ(d.Text(CAboutDlg::IDC_HOMEPAGE), CString("ホームページ：https://office.example.jp/"));
         EXPECT_FALSE(d.Text(CAboutDlg::IDC_PRODUCT).IsEmpty());
+        // The version names the build the update check compares; the maker line and the picture show.
+        EXPECT_GE(d.Text(CAboutDlg::IDC_VERSION).Find(CString::Printf("%d", CompiledBuildNumber())), 0);
+        EXPECT_FALSE(d.Text(CAboutDlg::IDC_MAKER).IsEmpty());
+        EXPECT_NE(dynamic_cast<CAboutDlg::CProgramIcon*>(d.Dialog().GetDlgItem(CAboutDlg::IDC_ICON)), nullptr);
         d.Click(IDOK);
     });
     m_frame->SendMessage(WM_COMMAND, ID_APP_ABOUT);

@@ -280,6 +280,12 @@ TEST(EraDate, FormatDateEraAndWestern) {
     EXPECT_EQ(CString("令和2年5月1日"), FormatDate(CDate(2020, 5, 1)));
 }
 
+TEST(EraDate, MonthFormTakesTheEraOfTheMonthsFirstDay) {
+    EXPECT_EQ(CString("令和2年1月"), FormatMonth(2020, 1));
+    EXPECT_EQ(CString("令和元年5月"), FormatMonth(2019, 5));
+    EXPECT_EQ(CString(""), FormatMonth(2020, 0));
+}
+
 TEST(EraDate, FormatDateTimeAndYears) {
     OptionsGuard guard;
     __time64_t t = JapanMakeTime(2020, 5, 1, 12, 30, 0);

@@ -4,11 +4,16 @@
 
 #include "controls/FolderDialog.h"
 #include "core/Settings.h"
+#include "exchange/Backup.h"
 #include "exchange/dialogs/ChangeFolder.h"
 
 namespace {
 
-CString BackupStoredLocation() { return CSettingsStore::Instance().GetProfileString("env", "BACKUP", "C:"); }
+// Until a place is chosen, one that exists here is offered: a bare drive letter would quietly mean
+// the home folder.
+CString BackupStoredLocation() {
+    return CSettingsStore::Instance().GetProfileString("env", "BACKUP", DefaultBackupLocation());
+}
 
 void RegisterBackupTemplates() {
     AfxRegisterDialogTemplate(

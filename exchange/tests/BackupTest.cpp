@@ -111,6 +111,23 @@ TEST(BackupCalls, AppendBackslashKeepsAFinalDoubleByteCharacter) {
     EXPECT_EQ(AppendBackslash("E:\\\x95\x5C"), CString("E:\\\x95\x5C\\"));
 }
 
+TEST(BackupLocation, DefaultIsAnExistingFolderAMountedDriveFirst) {
+    TempFolder media, emptyRoot;
+    fs::create_directories(media / "USB-B");
+    fs::create_directories(media / "USB-A");
+    BackupWrite(media / "a-file", "not a drive");
+    const std::string missing = emptyRoot / "none";
+    EXPECT_EQ(DefaultBackupLocation({missing, emptyRoot.Native(), media.Native()}), media.Path("USB-A"));
+    // Nothing mounted: the home folder, never a bare drive letter.
+    const CString home = DefaultBackupLocation({missing, emptyRoot.Native()});
+    EXPECT_EQ(home, GetHomeFolder());
+    EXPECT_TRUE(BackupLocationExists(home));
+    EXPECT_TRUE(BackupLocationExists(DefaultBackupLocation()));
+    // What a location stands for, as the user is told after a backup.
+    EXPECT_EQ(BackupLocationShown("C:"), GetHomeFolder());
+    EXPECT_EQ(BackupLocationShown(media.Path("USB-A/")), media.Path("USB-A"));
+}
+
 TEST(BackupRun, BackupThenRestoreIntoEmptyFoldersIsByteIdentical) {
     TempFolder office, usb, restored;
     CBackupFolders from = OfficeFolders(office);
@@ -131,6 +148,7 @@ TEST(BackupRun, BackupThenRestoreIntoEmptyFoldersIsByteIdentical) {
     save.location = usb.Path();
     CBackupOutcome out = RunBackup(save, from);
     ASSERT_EQ(out.failures, 0) << out.failureText;
+    EXPECT_GT(out.calls, 0);
     for (const char* a : {"VELTO.LZH", "SCHEDULE.LZH", "DOC.LZH", "TEMPLATE.LZH", "CREDIT.LZH", "OTHER.LZH"})
         EXPECT_TRUE(fs::exists(usb / a)) << a;
 

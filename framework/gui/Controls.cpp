@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QStyle>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -57,6 +59,19 @@ struct Quiet {
     ~Quiet() { w->setProperty("velto.quiet", false); }
 };
 bool IsQuiet(QWidget* w) { return w->property("velto.quiet").toBool(); }
+
+// A read-only edit shows the dialog's face colour behind its text, as a box that takes no typing, and
+// is reached by the mouse only: neither the first focus of its dialog nor a stop of the Tab key,
+// where typed digits would go nowhere.
+template <class Edit>
+void ApplyReadOnly(Edit* e, bool readOnly) {
+    e->setReadOnly(readOnly);
+    QPalette pal = e->palette();
+    pal.setBrush(QPalette::Base, readOnly ? e->style()->standardPalette().brush(QPalette::Window)
+                                          : e->style()->standardPalette().brush(QPalette::Base));
+    e->setPalette(pal);
+    e->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+}
 
 CString StripMnemonic(const CString& s) {
     CString out;
@@ -435,7 +450,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
         case CtlKind::Edit: {
             if (style & ES_MULTILINE) {
                 auto* e = new QPlainTextEdit(parent);
-                e->setReadOnly(style & ES_READONLY);
+                ApplyReadOnly(e, style & ES_READONLY);
                 e->setTabChangesFocus(true);
                 QObject::connect(e, &QPlainTextEdit::textChanged, [e] {
                     UINT limit = e->property("velto.limit").toUInt();
@@ -449,7 +464,7 @@ QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent) {
                 w = e;
             } else {
                 auto* e = new QLineEdit(parent);
-                e->setReadOnly(style & ES_READONLY);
+                ApplyReadOnly(e, style & ES_READONLY);
                 if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
                 if ((style & 3) == ES_RIGHT) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 if ((style & 3) == ES_CENTER) e->setAlignment(Qt::AlignCenter);
@@ -940,8 +955,8 @@ UINT CEdit::GetLimitText() const {
 }
 BOOL CEdit::SetReadOnly(BOOL readOnly) {
     QWidget* w = WidgetOf(this);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(readOnly);
-    else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) pe->setReadOnly(readOnly);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) ApplyReadOnly(e, readOnly);
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) ApplyReadOnly(pe, readOnly);
     else return FALSE;
     return TRUE;
 }

@@ -176,7 +176,7 @@ CBillMonth* CreateMonthlyBill(CCust& cust, const CDate& issued, const CDate& mon
     bill->PayLimit = GetDueDate(d, month);
     bill->caseId = cust.ID;
     bill->state = 0;
-    bill->Name = FormatDate(CDate(month.year, month.month, 1), 1) + "分";
+    bill->Name = FormatMonth(month.year, month.month) + "分";
 
     LONGLONG total = 0;
     std::vector<std::pair<CHensaiPlan*, int>> billedMonths;

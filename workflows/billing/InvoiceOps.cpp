@@ -17,7 +17,7 @@ LONGLONG Due(const CBillMonth& b) {
 }
 
 
-CString MonthText(const CDate& m) { return FormatDate(CDate(m.year, m.month, 1), 1); }
+CString MonthText(const CDate& m) { return FormatMonth(m.year, m.month); }
 
 void NextMonth(CDate& m) {
     if (m.month == 12) {

@@ -3,6 +3,7 @@
 
 #include "controls/FolderDialog.h"
 #include "core/Settings.h"
+#include "exchange/Backup.h"
 #include "exchange/dialogs/BackupDialogs.h"
 #include "exchange/dialogs/ChangeFolder.h"
 #include "testing/TempFolder.h"
@@ -42,6 +43,18 @@ TEST(BackupDir, ShowsTheStoredPlaceAndKeepsTheNewOne) {
     EXPECT_EQ(dlg.m_bDebtors, 1);
     EXPECT_EQ(dlg.m_strLocation, place.Path());
     EXPECT_EQ(CSettingsStore::Instance().GetProfileString("env", "BACKUP", ""), place.Path());
+}
+
+TEST(BackupDir, OffersAFolderOfThisSystemBeforeOneIsChosen) {
+    RegisterExchangeDialogsResources();
+    CSettingsStore::Instance().WriteProfileString("env", "BACKUP", nullptr);
+    Ui().OnDialog(CBackupDir::IDD, [](CDialogDriver& d) {
+        EXPECT_NE(d.Text(CBackupDir::IDC_LOCATION), "C:");
+        EXPECT_TRUE(BackupLocationExists(d.Text(CBackupDir::IDC_LOCATION)));
+        d.Click(IDCANCEL);
+    });
+    CBackupDir dlg;
+    dlg.DoModal();
 }
 
 TEST(BackupDir, CancelKeepsTheStoredPlace) {

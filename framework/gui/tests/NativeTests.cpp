@@ -351,3 +351,32 @@ TEST(NativeDialog, TitleBarsHaveNoMinimiseOrMaximiseAndOnlyResizableDialogsAGrip
         EXPECT_EQ(dlg.DoModal(), IDOK);
     }
 }
+
+namespace {
+enum { IDD_READONLY = 9104, IDC_RO_CURRENT = 1301, IDC_RO_NEW };
+const bool s_readOnly = AfxRegisterDialogTemplate(CDialogTemplate(IDD_READONLY, "金額", 160, 60)
+                                                      .EditText(IDC_RO_CURRENT, 7, 7, 80, 12, ES_READONLY)
+                                                      .EditText(IDC_RO_NEW, 7, 24, 80, 12)
+                                                      .DefPushButton(IDOK, "OK", 100, 40, 50, 14));
+}  // namespace
+
+TEST(NativeDialog, ReadOnlyEditLooksReadOnlyAndIsNeverTheFirstFocus) {
+    (void)s_readOnly;
+    CDialog dlg(IDD_READONLY);
+    CUiDriver::Instance().OnDialog(IDD_READONLY, [&](CDialogDriver& d) {
+        QWidget* current = gui::WidgetOf(d.Item(IDC_RO_CURRENT));
+        QWidget* typed = gui::WidgetOf(d.Item(IDC_RO_NEW));
+        ASSERT_TRUE(current && typed);
+        // The first control that takes the keyboard is the one that accepts typing.
+        QWidget* first = d.Dialog().m_hWnd ? gui::WidgetOf(&d.Dialog())->nextInFocusChain() : nullptr;
+        while (first && !(first->focusPolicy() & Qt::TabFocus)) first = first->nextInFocusChain();
+        EXPECT_EQ(first, typed);
+        EXPECT_NE(current->palette().color(QPalette::Base), typed->palette().color(QPalette::Base));
+        // Made editable again, it looks and behaves as any edit.
+        static_cast<CEdit*>(d.Item(IDC_RO_CURRENT))->SetReadOnly(FALSE);
+        EXPECT_EQ(current->palette().color(QPalette::Base), typed->palette().color(QPalette::Base));
+        EXPECT_TRUE(current->focusPolicy() & Qt::TabFocus);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}

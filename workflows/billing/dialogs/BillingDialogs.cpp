@@ -150,7 +150,7 @@ BOOL CBillMonthDlg::OnInitDialog() {
     m_strNumber = m_bill.Number;
     m_strName = m_bill.Name;
     m_strIssued = FormatDate(m_bill.TimeStamp);
-    m_strMonth = FormatDate(m_bill.billMonth, 1);
+    m_strMonth = FormatMonth(m_bill.billMonth.year, m_bill.billMonth.month);
     m_strDue = FormatDate(m_bill.PayLimit);
     m_strTotal = FormatAmountInt(m_bill.Val);
     m_strComment = m_bill.Comment;

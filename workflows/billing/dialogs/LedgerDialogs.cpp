@@ -102,7 +102,8 @@ void RegisterLedgerDialogsResources() {
             .EditText(CExportOption::IDC_VOUCHER, 100, 81, 60, 12, ES_NUMBER | ES_AUTOHSCROLL)
             .LText(-1, "補助科目名：", 15, 100, 80, 8)
             .EditText(CExportOption::IDC_ACCOUNT, 100, 98, 125, 12)
-            .DefPushButton(IDOK, "OK", 183, 121, 50, 14));
+            .DefPushButton(IDOK, "OK", 129, 121, 50, 14)
+            .PushButton(CExportOption::IDC_STOP, "キャンセル", 183, 121, 50, 14));
 }
 
 // ---- CNyukinDlg ----
@@ -285,6 +286,7 @@ void CFurikae::OnDateButton() {
 
 BEGIN_MESSAGE_MAP(CExportOption, CDialog)
     ON_BN_CLICKED(CExportOption::IDC_FROM_PICK, &CExportOption::OnFromButton)
+    ON_BN_CLICKED(CExportOption::IDC_STOP, &CExportOption::OnStop)
     ON_BN_CLICKED(CExportOption::IDC_TO_PICK, &CExportOption::OnToButton)
 END_MESSAGE_MAP()
 
@@ -300,6 +302,12 @@ void CExportOption::DoDataExchange(CDataExchange* pDX) {
 
 void CExportOption::OnCancel() {
     UpdateData(TRUE);
+    EndDialog(IDCANCEL);
+}
+
+// Unlike Esc and the close box, which go on with the values shown, the button stops the export.
+void CExportOption::OnStop() {
+    m_bStopped = true;
     EndDialog(IDCANCEL);
 }
 
@@ -321,6 +329,7 @@ bool ExportLedgerForAccounting(CCust& cust, CWnd* parent) {
     dlg.m_strTo = FormatDate(to);
     dlg.m_strAccount = cust.Demand.subAccountName;
     dlg.DoModal();
+    if (dlg.m_bStopped) return false;
     if (!ParseDateToCDate(dlg.m_strFrom, from, true) || !ParseDateToCDate(dlg.m_strTo, to, true)) return false;
     if (from.day == 0 || to.day == 0) return false;
     int voucher = 0;

@@ -127,12 +127,16 @@ public:
         IDC_TO_PICK = 1637,
         IDC_VOUCHER = 1222,
         IDC_ACCOUNT = 1638,
+        IDC_STOP = 1639,
     };
     explicit CExportOption(CWnd* parent = nullptr);
     CString m_strFrom, m_strTo, m_strVoucher, m_strAccount;
+    // キャンセル was pressed: nothing is exported.
+    bool m_bStopped = false;
 
     afx_msg void OnFromButton();
     afx_msg void OnToButton();
+    afx_msg void OnStop();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

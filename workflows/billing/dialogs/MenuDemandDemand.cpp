@@ -26,6 +26,8 @@ const CGridColumn kCurrentColumns[5] = {{"項目", 2000, kAlignLeft}, {"金額",
                                         {"振込手数料", 1500, kAlignRight}, {"合計", 1500, kAlignRight},
                                         {"備考", 3500, kAlignLeft}};
 const char kCategory[] = "請求入金/今月請求";
+// The issued invoices' row colours, which the legend under the list repeats.
+constexpr COLORREF kAwaitingBack = RGB(255, 255, 255), kPaidBack = RGB(192, 192, 255), kOverdueBack = RGB(255, 192, 255);
 
 CString Yen(LONGLONG v) { return FormatAmountInt(ClampToInt(v)); }
 
@@ -56,11 +58,11 @@ void RegisterMenuDemandDemandResources() {
         .ListCtrl(CMenuDemandDemand::IDC_HISTORY, 9, 127, 274, 59,
                   LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
         .PushButton(CMenuDemandDemand::IDC_DELETE, "削除", 4, 194, 36, 14)
-        .LText(1414, "■", 46, 197, 8, 8)
+        .Custom(1414, 46, 197, 8, 8)
         .LText(1415, "入金待ち", 55, 197, 34, 8)
-        .LText(1416, "■", 90, 197, 8, 8)
+        .Custom(1416, 90, 197, 8, 8)
         .LText(1417, "入金済み（正常）", 99, 197, 62, 8)
-        .LText(1418, "■", 162, 197, 8, 8)
+        .Custom(1418, 162, 197, 8, 8)
         .LText(1419, "未入金（滞納）", 171, 197, 56, 8)
         .LText(CMenuDemandDemand::IDC_HINT, "※右クリックでメニュー", 4, 211, 120, 8)
         .PushButton(CMenuDemandDemand::IDC_DETAIL, "E", 0, 0, 1, 1)
@@ -94,11 +96,15 @@ void CMenuDemandDemand::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_DUE, m_strDue);
     DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
     DDX_Text(pDX, IDC_DEPOSIT, m_strDeposit);
+    for (int i = 0; i < 3; ++i) DDX_Control(pDX, IDC_LEGEND_FIRST + 2 * i, m_legend[i]);
 }
 
 BOOL CMenuDemandDemand::OnInitDialog() {
     CBillingTabPage::OnInitDialog();
     HideControls(this, {IDC_DETAIL, IDC_MARK_PAID, IDOK, IDCANCEL});
+    m_legend[0].colour = kAwaitingBack;
+    m_legend[1].colour = kPaidBack;
+    m_legend[2].colour = kOverdueBack;
     GetWindowRect(&m_rcInitial);
     for (int id : std::initializer_list<int>{IDC_CURRENT_GROUP, IDC_CURRENT, IDC_HISTORY_GROUP, IDC_HISTORY, IDC_DELETE, IDC_HINT, 1414, 1415,
                    1416, 1417, 1418, 1419, IDC_CREATE, IDC_CREATE_NEXT, IDC_MARK_BILLED, IDC_RECEIPT}) {
@@ -145,11 +151,11 @@ void CMenuDemandDemand::FillHistoryList() {
     m_history.SetRows((int)d.bills.GetSize() + 1);
     for (int row = 1; row <= d.bills.GetSize(); ++row) {
         const CBillMonth& b = *d.bills[BillIndexOfRow(row)];
-        COLORREF back = RGB(255, 255, 255);
+        COLORREF back = kAwaitingBack;
         if (b.IsPaid())
-            back = RGB(192, 192, 255);
+            back = kPaidBack;
         else if (b.PayLimit.IsBefore(today))
-            back = RGB(255, 192, 255);
+            back = kOverdueBack;
         SetGridCell(m_history, row, 0, b.Number, kAlignCentre, back);
         SetGridCell(m_history, row, 1, b.Name, kAlignLeft, back);
         SetGridCell(m_history, row, 2, FormatDate(b.TimeStamp), kAlignCentre, back);

@@ -68,6 +68,7 @@ private:
     bool EnsureBill(const CDate& issued, const CDate& month);
 
     CFlxGrid m_current, m_history;
+    CLegendSwatch m_legend[3];
     CRect m_rcInitial;
     std::vector<std::pair<int, CRect>> m_layout;
 };

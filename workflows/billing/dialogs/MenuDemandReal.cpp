@@ -24,6 +24,7 @@
 namespace {
 
 enum : COLORREF {
+    kPlanned = 0xFFFFFF,
     kBilled = 0x00FFFF,
     kCollected = 0xFFCAFF,
     kRemitted = 0xB2B2B2,
@@ -42,13 +43,13 @@ void RegisterMenuDemandRealResources() {
             .LText(-1, "日", 277, 7, 10, 8)
             .ListCtrl(CMenuDemandReal::IDC_GRID, 7, 20, 278, 182,
                       LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
-            .LText(-1, "□", 7, 207, 8, 8)
+            .Custom(CMenuDemandReal::IDC_LEGEND_FIRST, 7, 207, 8, 8)
             .LText(361, "請求予定", 16, 207, 40, 8)
-            .LText(-1, "■", 60, 207, 8, 8)
+            .Custom(CMenuDemandReal::IDC_LEGEND_FIRST + 1, 60, 207, 8, 8)
             .LText(362, "請求中", 69, 207, 40, 8)
-            .LText(-1, "■", 113, 207, 8, 8)
+            .Custom(CMenuDemandReal::IDC_LEGEND_FIRST + 2, 113, 207, 8, 8)
             .LText(363, "送金予定", 122, 207, 40, 8)
-            .LText(-1, "■", 166, 207, 8, 8)
+            .Custom(CMenuDemandReal::IDC_LEGEND_FIRST + 3, 166, 207, 8, 8)
             .LText(364, "処理済み", 175, 207, 40, 8)
             .PushButton(IDC_FLXGRID_HEADER, "H", 0, 0, 1, 1)
             .PushButton(IDOK, "OK", 0, 0, 1, 1)
@@ -70,6 +71,7 @@ void CMenuDemandReal::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_GRID, m_grid);
     DDX_Check(pDX, IDC_EXTENDED, m_bExtended);
     DDX_Text(pDX, IDC_PAYDAY, m_strPayDay);
+    for (int i = 0; i < 4; ++i) DDX_Control(pDX, IDC_LEGEND_FIRST + i, m_legend[i]);
 }
 
 BOOL CMenuDemandReal::OnInitDialog() {
@@ -81,6 +83,8 @@ BOOL CMenuDemandReal::OnInitDialog() {
     }
     CBillingTabPage::OnInitDialog();
     HideControls(this, {IDC_FLXGRID_HEADER, IDOK, IDCANCEL});
+    const COLORREF legend[4] = {kPlanned, kBilled, kCollected, kRemitted};
+    for (int i = 0; i < 4; ++i) m_legend[i].colour = legend[i];
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcGrid);
     ScreenToClient(&m_rcGrid);
@@ -179,7 +183,7 @@ void CMenuDemandReal::FillGrid() {
             CString text;
             if (inside) {
                 const BYTE st = k < p.monthFlags.GetSize() ? p.monthFlags[k] : 0;
-                back = (st & 4) ? kRemitted : (st & 2) ? kCollected : (st & 1) ? kBilled : 0xFFFFFF;
+                back = (st & 4) ? kRemitted : (st & 2) ? kCollected : (st & 1) ? kBilled : kPlanned;
                 text = FormatAmountInt(ClampToInt(shown(k)));
                 rowSums[(size_t)r] += shown(k);
             }

@@ -9,7 +9,7 @@ class CHensaiPlan;
 
 class CMenuDemandReal : public CBillingTabPage {
 public:
-    enum { IDD = 362, IDC_EXTENDED = 1439, IDC_PAYDAY = 1403, IDC_GRID = 1075 };
+    enum { IDD = 362, IDC_EXTENDED = 1439, IDC_PAYDAY = 1403, IDC_GRID = 1075, IDC_LEGEND_FIRST = 1361 };
     enum { kRefreshTimer = 4098 };
     explicit CMenuDemandReal(CBillingTabHost* host);
 
@@ -45,5 +45,6 @@ private:
     // Year * 12 + month - 1 of the grid's first month row.
     int m_firstMonth = 0;
     CFlxGrid m_grid;
+    CLegendSwatch m_legend[4];
     CRect m_rcInitial, m_rcGrid;
 };

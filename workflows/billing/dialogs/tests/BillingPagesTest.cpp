@@ -209,6 +209,56 @@ TEST_F(BillingPages, NextMonthsInvoiceOnTheLastDayOfJanuary) {
     EXPECT_EQ(docs.requests.size(), 2u);  // the existing invoice is printed again
 }
 
+TEST_F(BillingPages, DetailShowsTheBilledMonthWhateverDayItKeeps) {
+    // Months come from files and older versions with day 0 or any day of the month.
+    for (int day : {0, 1, 17}) {
+        CBillMonth bill;
+        bill.billMonth = CDate(2024, 2, day);
+        Ui().OnDialog(CBillMonthDlg::IDD, [day](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CBillMonthDlg::IDC_MONTH), FormatDate(CDate(2024, 2, 1), 1)) << day;
+            EXPECT_FALSE(d.Text(CBillMonthDlg::IDC_MONTH).IsEmpty()) << day;
+            d.Click(IDCANCEL);
+        });
+        CBillMonthDlg dlg(cust, bill);
+        dlg.DoModal();
+    }
+}
+
+TEST_F(BillingPages, LegendsShowTheColoursTheRowsTake) {
+    // Newest first in the list: awaiting payment, overdue, paid.
+    const struct {
+        CDate limit;
+        bool paid;
+    } bills[] = {{CDate(2000, 1, 31), true}, {CDate(2000, 2, 28), false}, {CDate(2037, 3, 31), false}};
+    for (const auto& b : bills) {
+        auto* bill = new CBillMonth;
+        bill->billMonth = CDate(b.limit.year, b.limit.month, 1);
+        bill->PayLimit = b.limit;
+        if (b.paid) bill->state |= CBillMonth::kPaid;
+        cust.Demand.bills.Add(bill);
+    }
+    auto swatch = [](CWnd& page, int id) {
+        auto* s = dynamic_cast<CLegendSwatch*>(page.GetDlgItem(id));
+        EXPECT_NE(s, nullptr) << id;
+        return s ? s->colour : (COLORREF)0;
+    };
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    CFlxGrid& list = page.HistoryGrid();
+    EXPECT_EQ(swatch(page, 1414), Back(list, 1, 0));  // 入金待ち
+    EXPECT_EQ(swatch(page, 1416), Back(list, 3, 0));  // 入金済み（正常）
+    EXPECT_EQ(swatch(page, 1418), Back(list, 2, 0));  // 未入金（滞納）
+    EXPECT_NE(Back(list, 2, 0), Back(list, 3, 0));
+
+    Plan(0, 2020, 4, {10000, 10000, 10000, 10000});
+    cust.Demand.plans[0]->monthFlags[1] = 1;
+    cust.Demand.plans[0]->monthFlags[2] = 1 | 2;
+    cust.Demand.plans[0]->monthFlags[3] = 1 | 2 | 4;
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandReal& schedule = Open<CMenuDemandReal>(0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(swatch(schedule, CMenuDemandReal::IDC_LEGEND_FIRST + i), Back(schedule.Grid(), 2 + i, 2)) << i;
+}
+
 TEST_F(BillingPages, HistoryCommandsDeleteMarkPaidAndOpenTheDetail) {
     Plan(0, 2024, 1, {10000, 10000, 10000});
     cust.Demand.extendedBilling = 1;

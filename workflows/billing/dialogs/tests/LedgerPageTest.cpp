@@ -358,4 +358,20 @@ TEST_F(LedgerPage, PrintAndAccountingExport) {
     Ui().OnDialog(CExportOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
     CDialogDriver(page).Click(CMenuDemandHistory::IDC_EXPORT);
     EXPECT_EQ(Ui().LastMessageBoxText(), "伝票番号の開始番号を入力して下さい");
+
+    // Esc goes on with the values shown; キャンセル writes nothing and asks for no file.
+    const size_t boxes = Ui().MessageBoxes().size();
+    Ui().OnDialog(CExportOption::IDD, [](CDialogDriver& d) {
+        d.SetText(CExportOption::IDC_VOUCHER, "7");
+        d.Click(CExportOption::IDC_STOP);
+    });
+    EXPECT_FALSE(ExportLedgerForAccounting(cust, &page));
+    EXPECT_EQ(Ui().MessageBoxes().size(), boxes);
+    const CString escPath = folder.Path() + "/esc.csv";
+    Ui().OnDialog(CExportOption::IDD, [](CDialogDriver& d) {
+        d.SetText(CExportOption::IDC_VOUCHER, "7");
+        d.Dialog().SendMessage(WM_COMMAND, IDCANCEL);  // Esc
+    });
+    Ui().AnswerFileDialog(escPath);
+    EXPECT_TRUE(ExportLedgerForAccounting(cust, &page));
 }
