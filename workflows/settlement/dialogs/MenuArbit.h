@@ -40,10 +40,12 @@ protected:
     afx_msg void OnListDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    // The dated columns as wide as their dates; the court column takes what is left of the list.
+    void FitColumns();
     DECLARE_MESSAGE_MAP()
 
 private:
-    CRect m_rcInitial, m_rcList;
+    CRect m_rcInitial, m_rcList, m_rcChange, m_rcRedraw;
 };
 
 class CMenuArbDoc : public CWorkflowTabPage {
