@@ -179,6 +179,10 @@ void CFlxGrid::FitColumnToContent(int column, int minTwips) {
     if (twips > GetColumnWidth(column) * 15) SetColWidth(column, (UINT)twips);
 }
 
+void CFlxGrid::FitColumnsToContent() {
+    for (int c = 0; c < std::min(cols, GetColumnCount()); ++c) FitColumnToContent(c);
+}
+
 bool CFlxGrid::CellFits(int r, int c) {
     if (r < 0 || r >= rows || c < 0 || c >= cols) AfxThrowInvalidArgException();
     const CFlxCellItem* cell = cells[(size_t)r * (size_t)cols + (size_t)c];

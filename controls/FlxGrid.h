@@ -72,6 +72,8 @@ public:
     int ContentWidth(int column);
     // Widens a column to its content (never narrows it below minTwips).
     void FitColumnToContent(int column, int minTwips = 0);
+    // Widens each column that is narrower than its content.
+    void FitColumnsToContent();
     // Whether the text of cell (r, c) shows whole in its column as the grid draws it.
     bool CellFits(int r, int c);
     void SetCellAlignment(int code);
