@@ -126,10 +126,7 @@ BOOL CMenuArbCourt::OnInitDialog() {
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcList);
     ScreenToClient(&m_rcList);
-    GetDlgItem(IDC_CHANGE)->GetWindowRect(&m_rcChange);
-    ScreenToClient(&m_rcChange);
-    GetDlgItem(IDC_REDRAW)->GetWindowRect(&m_rcRedraw);
-    ScreenToClient(&m_rcRedraw);
+    m_buttons.Add(this, {IDC_CHANGE, IDC_REDRAW}, true);
     m_grid.SetSelectionMode(1);
     m_grid.SetCols(6);
     m_grid.SetRows(1);
@@ -234,8 +231,7 @@ void CMenuArbCourt::OnSize(UINT, int, int) {
     const int dW = now.Width() - m_rcInitial.Width(), dH = now.Height() - m_rcInitial.Height();
     m_grid.MoveWindow(m_rcList.left, m_rcList.top, m_rcList.Width() + dW, m_rcList.Height() + dH);
     // The buttons keep their place below the list's right end.
-    for (auto [id, rc] : {std::pair<int, CRect>{IDC_CHANGE, m_rcChange}, {IDC_REDRAW, m_rcRedraw}})
-        if (CWnd* button = GetDlgItem(id)) button->MoveWindow(rc.left + dW, rc.top + dH, rc.Width(), rc.Height());
+    m_buttons.Move(this, dW, dH);
     FitColumns();
 }
 

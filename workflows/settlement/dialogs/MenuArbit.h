@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/FlxGrid.h"
+#include "workflows/common/CommonPage.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 
 class CSaikens;
@@ -45,7 +46,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CRect m_rcInitial, m_rcList, m_rcChange, m_rcRedraw;
+    CRect m_rcInitial, m_rcList;
+    CEdgeAnchors m_buttons;
 };
 
 class CMenuArbDoc : public CWorkflowTabPage {
