@@ -354,3 +354,31 @@ TEST(FlxGrid, BodyScrollsSidewaysWithTheHeader) {
         }
     }
 }
+
+// A right-aligned amount too wide for its column is never cut on its left: an overpayment and a
+// debt of the same size do not look alike, in the grid's cells of any alignment.
+TEST(FlxGrid, ATooWideAmountShowsItsStart) {
+    for (int align : {7, 4, 1}) {
+        Fixture f(1, 2);
+        f.g.SetColWidth(1, 60 * 15);
+        const char* amounts[2] = {"-1,046,795", "1,046,795"};
+        for (int r : {1, 2}) {
+            f.g.SetRow(r), f.g.SetCol(1);
+            f.g.SetCellAlignment(align);
+            f.g.SetText(amounts[r - 1]);
+        }
+        f.host.ShowWindow(SW_SHOW);
+        f.g.Invalidate();
+        CUiDriver::Pump();
+        CRect minus, plain;
+        ASSERT_TRUE(f.g.GetSubItemRect(0, 1, LVIR_BOUNDS, minus));
+        ASSERT_TRUE(f.g.GetSubItemRect(1, 1, LVIR_BOUNDS, plain));
+        EXPECT_FALSE(f.g.CellFits(1, 1));
+        int differing = 0;
+        for (int y = 2; y < minus.Height() - 2; ++y)
+            for (int x = 1; x < minus.Width() - 1; ++x)
+                differing += CUiDriver::WindowPixel(&f.g, minus.left + x, minus.top + y) !=
+                             CUiDriver::WindowPixel(&f.g, plain.left + x, plain.top + y);
+        EXPECT_GT(differing, 0) << "alignment " << align;
+    }
+}
