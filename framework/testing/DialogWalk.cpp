@@ -247,12 +247,13 @@ std::vector<CLayoutFault> HitTestWidget(QWidget* dlg, UINT dialogId, const CStri
     return faults;
 }
 
-std::vector<CLayoutFault> MeasureWidget(QWidget* dlg, UINT dialogId, const CString& title, bool edits) {
+// live: a window as the program shows it, where also the edit texts and the window's edges count.
+std::vector<CLayoutFault> MeasureWidget(QWidget* dlg, UINT dialogId, const CString& title, bool live) {
     std::vector<CLayoutFault> faults;
     std::vector<QWidget*> controls = Controls(dlg);
     for (QWidget* c : controls) {
         QString fault = CaptionFault(c);
-        if (fault.isEmpty() && edits) fault = EditFault(c);
+        if (fault.isEmpty() && live) fault = EditFault(c);
         if (!fault.isEmpty()) faults.push_back(Fault(dialogId, title, c, fault));
     }
     for (size_t i = 0; i < controls.size(); ++i)
@@ -278,7 +279,7 @@ std::vector<CLayoutFault> MeasureWidget(QWidget* dlg, UINT dialogId, const CStri
     // A control that reaches past the window's edge is cut there.
     const QRect inside = dlg->rect();
     for (QWidget* c : controls)
-        if (!inside.contains(c->geometry()))
+        if (live && !inside.contains(c->geometry()))
             faults.push_back(Fault(dialogId, title, c,
                                    QStringLiteral("reaches past the window's edge (%1,%2 %3x%4 in %5x%6)")
                                        .arg(c->x())
