@@ -3,7 +3,8 @@
 
 #include "core/AfxTypes.h"
 
-// DrawText flags (always single line, no prefix processing) of a code.
+// DrawText flags (always single line, no prefix processing, an ellipsis where the text is cut) of a
+// code.
 UINT AlignmentDrawFlags(int code);
 // List column format of a header cell: by the code's horizontal part.
 int AlignmentHeaderFormat(int code);

@@ -151,6 +151,45 @@ void CFlxGrid::FitLastColumn(int widthPx, int minTwips) {
     if (last > minTwips) SetColWidth(count - 1, (UINT)last);
 }
 
+int CFlxGrid::TextWidth(const CString& text) {
+    if (text.IsEmpty()) return 0;
+    CDC dc;
+    dc.CreateCompatibleDC();
+    CFont* old = dc.SelectObject(&font);
+    const int width = dc.GetTextExtent(text).cx;
+    dc.SelectObject(old);
+    return width;
+}
+
+// As DrawItem lays a cell out: column 0 two pixels either side (after the check box), the others
+// six; one more for the cell's frame.
+int CFlxGrid::CellPadding(int c) const { return (c == 0 ? 4 + (checkBoxes ? 16 : 0) : 12) + 1; }
+
+int CFlxGrid::ContentWidth(int column) {
+    if (column < 0 || column >= cols) AfxThrowInvalidArgException();
+    int widest = 0;
+    for (int r = 0; r < rows; ++r)
+        if (const CFlxCellItem* cell = cells[(size_t)r * (size_t)cols + (size_t)column])
+            widest = std::max(widest, TextWidth(cell->text) + (r == 0 ? 13 : CellPadding(column)));
+    return widest;
+}
+
+void CFlxGrid::FitColumnToContent(int column, int minTwips) {
+    const int twips = std::max(ContentWidth(column) * 15, minTwips);
+    if (twips > GetColumnWidth(column) * 15) SetColWidth(column, (UINT)twips);
+}
+
+void CFlxGrid::FitColumnsToContent() {
+    for (int c = 0; c < std::min(cols, GetColumnCount()); ++c) FitColumnToContent(c);
+}
+
+bool CFlxGrid::CellFits(int r, int c) {
+    if (r < 0 || r >= rows || c < 0 || c >= cols) AfxThrowInvalidArgException();
+    const CFlxCellItem* cell = cells[(size_t)r * (size_t)cols + (size_t)c];
+    if (!cell || cell->text.IsEmpty()) return true;
+    return TextWidth(cell->text) + (r == 0 ? 13 : CellPadding(c)) <= GetColumnWidth(c);
+}
+
 int GridRowHeight() { return AppServices().gridPoint + 5; }
 
 void CFlxGrid::MeasureItem(LPMEASUREITEMSTRUCT mis) {

@@ -68,6 +68,14 @@ public:
     // columns' widths as the header shows them, 15 twips a pixel); set only when that comes to more
     // than minTwips.
     void FitLastColumn(int widthPx, int minTwips = 0);
+    // The width a column needs to show its header and each of its cells whole, in pixels.
+    int ContentWidth(int column);
+    // Widens a column to its content (never narrows it below minTwips).
+    void FitColumnToContent(int column, int minTwips = 0);
+    // Widens each column that is narrower than its content.
+    void FitColumnsToContent();
+    // Whether the text of cell (r, c) shows whole in its column as the grid draws it.
+    bool CellFits(int r, int c);
     void SetCellAlignment(int code);
     void SetCellBackColor(COLORREF c) { GetCell()->backColor = c; }
     void SetCellForeColor(COLORREF c) { GetCell()->foreColor = c; }
@@ -130,6 +138,10 @@ protected:
 
 private:
     CFlxCellItem*& Slot(int r, int c);
+    // The text width of a cell text in the grid's font, and the pixels a cell of column c keeps
+    // around its text.
+    int TextWidth(const CString& text);
+    int CellPadding(int c) const;
     // One step of the selected cell; 0 at the edge.
     int MoveSel(int dRow, int dCol, int extend);
     void PostToHost(UINT id);

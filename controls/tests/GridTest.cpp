@@ -326,3 +326,59 @@ TEST(FlxGrid, RowsFollowTheGridFontSettingAndTheLastColumnFills) {
     f.g.FitLastColumn(200, 1000);
     EXPECT_EQ(f.g.GetColumnWidth(2), 240);
 }
+
+// A grid wider than its window scrolls sideways with its header: after the scroll each cell is
+// painted under its own header section, also where only the uncovered strip is repainted.
+TEST(FlxGrid, BodyScrollsSidewaysWithTheHeader) {
+    Fixture f(1, 3);
+    f.g.SetColWidth(2, 9000);
+    const COLORREF marks[3] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 160, 0)};
+    for (int c = 0; c < 3; ++c) {
+        f.g.SetRow(2), f.g.SetCol(c);
+        f.g.SetCellBackColor(marks[c]);
+    }
+    f.host.ShowWindow(SW_SHOW);
+    f.g.Invalidate();
+    CUiDriver::Pump();
+    for (int step : {0, 120, 60}) {
+        f.g.Scroll(CSize(step, 0));
+        CUiDriver::Pump();
+        for (int c = 0; c < 3; ++c) {
+            CRect cell;
+            ASSERT_TRUE(f.g.GetSubItemRect(1, c, LVIR_BOUNDS, cell));
+            CRect client;
+            f.g.GetClientRect(&client);
+            const int x = std::max(cell.left, 0) + 3;
+            if (x >= std::min(cell.right, client.right) - 3) continue;  // scrolled out of sight
+            EXPECT_EQ(CUiDriver::WindowPixel(&f.g, x, cell.top + 2), marks[c]) << "after " << step << ", column " << c;
+        }
+    }
+}
+
+// A right-aligned amount too wide for its column is never cut on its left: an overpayment and a
+// debt of the same size do not look alike, in the grid's cells of any alignment.
+TEST(FlxGrid, ATooWideAmountShowsItsStart) {
+    for (int align : {7, 4, 1}) {
+        Fixture f(1, 2);
+        f.g.SetColWidth(1, 60 * 15);
+        const char* amounts[2] = {"-1,046,795", "1,046,795"};
+        for (int r : {1, 2}) {
+            f.g.SetRow(r), f.g.SetCol(1);
+            f.g.SetCellAlignment(align);
+            f.g.SetText(amounts[r - 1]);
+        }
+        f.host.ShowWindow(SW_SHOW);
+        f.g.Invalidate();
+        CUiDriver::Pump();
+        CRect minus, plain;
+        ASSERT_TRUE(f.g.GetSubItemRect(0, 1, LVIR_BOUNDS, minus));
+        ASSERT_TRUE(f.g.GetSubItemRect(1, 1, LVIR_BOUNDS, plain));
+        EXPECT_FALSE(f.g.CellFits(1, 1));
+        int differing = 0;
+        for (int y = 2; y < minus.Height() - 2; ++y)
+            for (int x = 1; x < minus.Width() - 1; ++x)
+                differing += CUiDriver::WindowPixel(&f.g, minus.left + x, minus.top + y) !=
+                             CUiDriver::WindowPixel(&f.g, plain.left + x, plain.top + y);
+        EXPECT_GT(differing, 0) << "alignment " << align;
+    }
+}

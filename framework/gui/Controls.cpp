@@ -175,7 +175,10 @@ protected:
         if (currentIndex().row() == index.row()) dis.itemState |= ODS_FOCUS;
         dis.hwndItem = list->m_hWnd;
         dis.hDC = dc->GetSafeHdc();
-        dis.rcItem = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        // The row as wide as its columns, moved with the header when the list is scrolled
+        // sideways (the view hands every row the viewport's width from its left edge).
+        const int left = -header()->offset();
+        dis.rcItem = RECT{left, r.top(), std::max(left + header()->length(), r.right() + 1), r.bottom() + 1};
         dis.itemData = (uintptr_t)topLevelItem(index.row())->data(0, kDataRole).toULongLong();
         list->DrawItem(&dis);
     }

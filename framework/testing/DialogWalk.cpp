@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -126,12 +128,28 @@ QString Plain(QString text) {
     return text;
 }
 
+// Whether a text must fit also in the fallback face: where the dialog face is missing or another
+// machine matches fonts differently, Japanese text is drawn in it, with every full-width character
+// a full em wide (the proportional dialog face draws brackets and kana narrower).
+bool g_fallbackToo = false;
+
+// The wider of the text's widths in the font and, when asked, in the fallback face at its size;
+// the height is the font's own (the fallback's taller line is mostly leading, its glyphs are not
+// taller).
+QRect Need(const QFont& font, const QRect& room, int flags, const QString& text) {
+    QRect need = QFontMetrics(font).boundingRect(room, flags, text);
+    if (!g_fallbackToo) return need;
+    QFont fallback(font);
+    fallback.setFamilies({QStringLiteral("Noto Sans CJK JP")});
+    QRect other = QFontMetrics(fallback).boundingRect(room, flags, text);
+    return QRect(0, 0, std::max(need.width(), other.width()), need.height());
+}
+
 // Whether the text fits the rectangle in the widget's font: on one line when it is one, wrapped
 // within it when the control wraps.
 QString FitFault(const QWidget* w, const QString& text, const QRect& rect, bool wraps) {
-    QFontMetrics fm(w->font());
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wraps ? Qt::TextWordWrap : 0);
-    QRect need = fm.boundingRect(QRect(0, 0, rect.width(), 100000), flags, text);
+    QRect need = Need(w->font(), QRect(0, 0, rect.width(), 100000), flags, text);
     if (need.width() <= rect.width() && need.height() <= rect.height()) return QString();
     return QStringLiteral("%1text %2x%3 px, room %4x%5")
         .arg(wraps ? QStringLiteral("wrapped ") : QString())
@@ -139,6 +157,24 @@ QString FitFault(const QWidget* w, const QString& text, const QRect& rect, bool 
         .arg(need.height())
         .arg(rect.width())
         .arg(rect.height());
+}
+
+// A one-line edit box whose text is wider than its room shows only part of it.
+QString EditFault(const QWidget* w) {
+    auto* e = qobject_cast<const QLineEdit*>(w);
+    if (!e || e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return QString();
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const QMargins m = e->textMargins();
+    room = room.marginsRemoved(m);
+    // A line edit keeps two pixels either side of its text.
+    const int width = room.width() - 4;
+    const int need = Need(e->font(), QRect(0, 0, 100000, 1000), Qt::AlignLeft | Qt::AlignTop, e->text()).width();
+    if (need <= width) return QString();
+    return QStringLiteral("edit text %1 px, room %2").arg(need).arg(width);
 }
 
 QString CaptionFault(const QWidget* w) {
@@ -176,44 +212,49 @@ QString CaptionFault(const QWidget* w) {
 
 }  // namespace
 
-namespace DialogWalk {
+namespace {
 
-std::vector<CLayoutFault> HitTest(UINT dialogId) {
+UINT IdOf(CWnd& wnd) {
+    auto* d = dynamic_cast<CDialog*>(&wnd);
+    return d ? d->GetTemplateId() : 0;
+}
+
+std::vector<CLayoutFault> HitTestWidget(QWidget* dlg, UINT dialogId, const CString& title) {
     std::vector<CLayoutFault> faults;
-    Built b = Build(dialogId);
-    if (!b.widget) return faults;
-    QWidget* top = b.widget->window();
+    QWidget* top = dlg->window();
     QWindow* window = top->windowHandle();
     if (!window) return faults;
     PressCatcher catcher;
     qApp->installEventFilter(&catcher);
-    for (QWidget* c : Controls(b.widget)) {
+    for (QWidget* c : Controls(dlg)) {
         if (LetsMouseThrough(c)) continue;
         QRect r = c->rect();
         if (r.width() <= 0 || r.height() <= 0) continue;
         QPoint at = c->mapTo(top, r.center());
+        if (!top->rect().contains(at)) {
+            faults.push_back(Fault(dialogId, title, c, QStringLiteral("centre lies outside the window")));
+            continue;
+        }
         catcher.hit = nullptr;
         catcher.seen = false;
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
         QWidget* hit = catcher.hit;
         if (hit == c || (hit && c->isAncestorOf(hit))) continue;
-        faults.push_back(Fault(dialogId, b.title, c, QStringLiteral("press at the centre reaches %1").arg(Describe(hit))));
+        faults.push_back(Fault(dialogId, title, c, QStringLiteral("press at the centre reaches %1").arg(Describe(hit))));
     }
     qApp->removeEventFilter(&catcher);
-    b.dlg->DestroyWindow();
-    CUiDriver::Pump();
     return faults;
 }
 
-std::vector<CLayoutFault> Measure(UINT dialogId) {
+// live: a window as the program shows it, where also the edit texts and the window's edges count.
+std::vector<CLayoutFault> MeasureWidget(QWidget* dlg, UINT dialogId, const CString& title, bool live) {
     std::vector<CLayoutFault> faults;
-    Built b = Build(dialogId);
-    if (!b.widget) return faults;
-    std::vector<QWidget*> controls = Controls(b.widget);
+    std::vector<QWidget*> controls = Controls(dlg);
     for (QWidget* c : controls) {
         QString fault = CaptionFault(c);
-        if (!fault.isEmpty()) faults.push_back(Fault(dialogId, b.title, c, fault));
+        if (fault.isEmpty() && live) fault = EditFault(c);
+        if (!fault.isEmpty()) faults.push_back(Fault(dialogId, title, c, fault));
     }
     for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j) {
@@ -222,7 +263,7 @@ std::vector<CLayoutFault> Measure(UINT dialogId) {
             if (Frames(x) || Frames(y) || Buddies(x, y)) continue;
             QRect common = x->geometry().intersected(y->geometry());
             if (common.isEmpty()) continue;
-            faults.push_back(Fault(dialogId, b.title, x,
+            faults.push_back(Fault(dialogId, title, x,
                                    QStringLiteral("overlaps %1 by %2x%3 px")
                                        .arg(Describe(y))
                                        .arg(common.width())
@@ -233,11 +274,60 @@ std::vector<CLayoutFault> Measure(UINT dialogId) {
         if (!IsGroupBox(g)) continue;
         QFontMetrics fm(g->font());
         if (g->height() < fm.height() * 2)
-            faults.push_back(Fault(dialogId, b.title, g, QStringLiteral("group frame only %1 px high").arg(g->height())));
+            faults.push_back(Fault(dialogId, title, g, QStringLiteral("group frame only %1 px high").arg(g->height())));
     }
+    // A control that reaches past the window's edge is cut there.
+    const QRect inside = dlg->rect();
+    for (QWidget* c : controls)
+        if (live && !inside.contains(c->geometry()))
+            faults.push_back(Fault(dialogId, title, c,
+                                   QStringLiteral("reaches past the window's edge (%1,%2 %3x%4 in %5x%6)")
+                                       .arg(c->x())
+                                       .arg(c->y())
+                                       .arg(c->width())
+                                       .arg(c->height())
+                                       .arg(inside.width())
+                                       .arg(inside.height())));
+    return faults;
+}
+
+}  // namespace
+
+namespace DialogWalk {
+
+std::vector<CLayoutFault> HitTest(UINT dialogId) {
+    Built b = Build(dialogId);
+    if (!b.widget) return {};
+    std::vector<CLayoutFault> faults = HitTestWidget(b.widget, dialogId, b.title);
     b.dlg->DestroyWindow();
     CUiDriver::Pump();
     return faults;
+}
+
+std::vector<CLayoutFault> Measure(UINT dialogId) {
+    Built b = Build(dialogId);
+    if (!b.widget) return {};
+    std::vector<CLayoutFault> faults = MeasureWidget(b.widget, dialogId, b.title, false);
+    b.dlg->DestroyWindow();
+    CUiDriver::Pump();
+    return faults;
+}
+
+std::vector<CLayoutFault> MeasureWindow(CWnd& wnd) {
+    QWidget* w = WidgetOf(&wnd);
+    if (!w) return {};
+    CUiDriver::Pump();
+    g_fallbackToo = true;
+    std::vector<CLayoutFault> faults = MeasureWidget(w, IdOf(wnd), CString(), true);
+    g_fallbackToo = false;
+    return faults;
+}
+
+std::vector<CLayoutFault> HitTestWindow(CWnd& wnd) {
+    QWidget* w = WidgetOf(&wnd);
+    if (!w) return {};
+    CUiDriver::Pump();
+    return HitTestWidget(w, IdOf(wnd), CString());
 }
 
 namespace {

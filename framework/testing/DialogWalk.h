@@ -25,6 +25,12 @@ std::vector<CLayoutFault> HitTest(UINT dialogId);
 // that needs several lines must wrap within it); no two controls overlap, except a group box or a
 // tab control and what it frames.
 std::vector<CLayoutFault> Measure(UINT dialogId);
+// The same checks over a window as the program shows it (a page laid out or resized by its class,
+// filled with a case): captions, and the text of each edit box, must fit; no two shown controls
+// overlap; none reaches past the window's edge. Controls hidden by the class are left out. Each text
+// must fit also in the fallback face, as a machine that draws it there shows it.
+std::vector<CLayoutFault> MeasureWindow(CWnd& wnd);
+std::vector<CLayoutFault> HitTestWindow(CWnd& wnd);
 // How many templates are registered.
 size_t TemplateCount();
 // Both over every registered template.

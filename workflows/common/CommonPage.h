@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "gui/Dialog.h"
 
@@ -31,6 +32,23 @@ protected:
 
 // Hides the controls of a template that only receive commands (hidden buttons, page areas).
 void HideControls(CWnd* dlg, std::initializer_list<int> ids);
+// Controls that keep their distance to the bottom (and, for those anchored right, the right) edge of
+// a page that grows: what stands below a growing list stays below it.
+class CEdgeAnchors {
+public:
+    // Takes the controls' places as the template gives them (call from OnInitDialog).
+    void Add(CWnd* page, std::initializer_list<int> ids, bool right);
+    // Moves them by the page's growth since then.
+    void Move(CWnd* page, int dW, int dH) const;
+
+private:
+    struct Anchor {
+        int id;
+        int left, top, width, height;
+        bool right;
+    };
+    std::vector<Anchor> m_anchors;
+};
 // Enables or disables controls together.
 void EnableControls(CWnd* dlg, std::initializer_list<int> ids, bool enable);
 // Puts the stored button captions of dialog dialogId on the page's buttons.

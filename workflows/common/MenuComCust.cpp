@@ -98,8 +98,9 @@ CDialogTemplate CustPageTemplate() {
     c.Edit("契約書による過払報酬額：", CustP::IDC_AGREEMENT)
         .EditButton("振込用口座：", CustP::IDC_ACCOUNT, CustP::IDC_ACCOUNT_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
     t.LText(-1, "残高：", c.X(), c.Y() + 2, 68, 10);
-    t.EditText(CustP::IDC_BALANCE, c.FieldX(), c.Y(), 84, 12, ES_RIGHT | ES_AUTOHSCROLL);
-    t.LText(-1, "円", c.FieldX() + 88, c.Y() + 2, 12, 10);
+    // The unit stays inside the page's right edge.
+    t.EditText(CustP::IDC_BALANCE, c.FieldX(), c.Y(), 78, 12, ES_RIGHT | ES_AUTOHSCROLL);
+    t.LText(-1, "円", c.FieldX() + 80, c.Y() + 2, 12, 10);
     c.Skip(CFormColumn::kRow)
         .Check("会社の場合", CustP::IDC_COMPANY)
         .Edit("代表取締役氏名：", CustP::IDC_PRESIDENT)

@@ -237,6 +237,22 @@ void HideControls(CWnd* dlg, std::initializer_list<int> ids) {
         if (CWnd* w = dlg->GetDlgItem(id)) w->ShowWindow(SW_HIDE);
 }
 
+void CEdgeAnchors::Add(CWnd* page, std::initializer_list<int> ids, bool right) {
+    for (int id : ids) {
+        CWnd* w = page->GetDlgItem(id);
+        if (!w) continue;
+        CRect r;
+        w->GetWindowRect(&r);
+        page->ScreenToClient(&r);
+        m_anchors.push_back({id, r.left, r.top, r.Width(), r.Height(), right});
+    }
+}
+
+void CEdgeAnchors::Move(CWnd* page, int dW, int dH) const {
+    for (const Anchor& a : m_anchors)
+        if (CWnd* w = page->GetDlgItem(a.id)) w->MoveWindow(a.left + (a.right ? dW : 0), a.top + dH, a.width, a.height);
+}
+
 void EnableControls(CWnd* dlg, std::initializer_list<int> ids, bool enable) {
     for (int id : ids)
         if (CWnd* w = dlg->GetDlgItem(id)) w->EnableWindow(enable);

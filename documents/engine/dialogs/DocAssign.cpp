@@ -54,10 +54,10 @@ void RegisterDocAssignTemplates() {
 const int kHiddenButtons[] = {CDocAssign::IDC_UP, CDocAssign::IDC_DOWN, CDocAssign::IDC_EDIT, CDocAssign::IDC_DELETE,
                               CDocAssign::IDC_ADD};
 
-// Wide enough for the longest button and document names ("取引履歴開示要求書（個人）") and most
-// definition file names; the comment column takes what is left.
-const UINT kPlaceTwips = 2000, kButtonTwips = 2700, kNameTwips = 2700, kFileTwips = 4500;
-const UINT kFixedColumnsTwips = kPlaceTwips + kButtonTwips + kNameTwips + kFileTwips;
+// Wide enough for the longest button and document names ("取引履歴開示要求書（個人）") at least;
+// each column widens to its longest text, and the comment column takes what is left.
+const UINT kPlaceTwips = 2000, kButtonTwips = 2700, kNameTwips = 2700, kFileTwips = 4500, kCommentTwips = 1000;
+const UINT kColumnTwips[4] = {kPlaceTwips, kButtonTwips, kNameTwips, kFileTwips};
 
 void FillDetail(CGenItemDlg& dlg, const CGenItem& g) {
     dlg.m_screen = g.screen;
@@ -96,12 +96,15 @@ void CDocAssign::DoDataExchange(CDataExchange* pDX) {
 BOOL CDocAssign::OnInitDialog() {
     CDialog::OnInitDialog();
     for (int id : kHiddenButtons) GetDlgItem(id)->ShowWindow(SW_HIDE);
+    CRect note;
+    GetDlgItem(IDC_NOTE)->GetWindowRect(&note);
+    m_noteWidth = note.Width();
     m_grid.SetSelectionMode(1);
     SetGridHeader(m_grid, {{"場所", kPlaceTwips},
                            {"ボタン名", kButtonTwips},
                            {"名称", kNameTwips},
                            {"定義ファイル", kFileTwips},
-                           {"コメント", 2000}});
+                           {"コメント", kCommentTwips}});
     if (m_list.GetSize() == 0) {
         if (!m_list.Load()) m_list.SetDefaults();
         m_list.AddMissingDefaults();
@@ -122,6 +125,8 @@ void CDocAssign::FillRows() {
         const CGenItem* g = m_list.GetAt(i);
         SetGridRow(m_grid, i + 1, {g->screen, g->button, g->displayName, g->definitionFile, g->note});
     }
+    for (int c = 0; c < 4; ++c) m_grid.FitColumnToContent(c, (int)kColumnTwips[c]);
+    FitCommentColumn();
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
     if (selected > m_list.GetSize()) selected = m_list.GetSize();
@@ -243,13 +248,26 @@ void CDocAssign::OnSize(UINT, int cx, int cy) {
     const int margin = 10;
     int okLeft = cx - margin - ok.Width();
     GetDlgItem(IDOK)->MoveWindow(okLeft, ok.top, ok.Width(), ok.Height());
-    GetDlgItem(IDC_INIT)->MoveWindow(okLeft - 6 - init.Width(), init.top, init.Width(), init.Height());
+    const int initLeft = okLeft - 6 - init.Width();
+    GetDlgItem(IDC_INIT)->MoveWindow(initLeft, init.top, init.Width(), init.Height());
+    // The note ends before the buttons of a narrowed table.
+    if (CWnd* note = GetDlgItem(IDC_NOTE)) {
+        CRect r;
+        note->GetWindowRect(&r);
+        ScreenToClient(&r);
+        note->MoveWindow(r.left, r.top, std::max(10, std::min(m_noteWidth, initLeft - 6 - r.left)), r.Height());
+    }
     int width = cx - margin - grid.left, height = cy - margin - grid.top;
     if (width < 50 || height < 30) return;
     m_grid.MoveWindow(grid.left, grid.top, width, height);
-    // The comment column takes the width the others leave when that is more than 1000 twips.
-    int rest = width - (int)kFixedColumnsTwips / 15 - 24;
-    if (rest * 15 > 1000) m_grid.SetColumnWidth(4, rest);
+    FitCommentColumn();
+}
+
+void CDocAssign::FitCommentColumn() {
+    // The list scrolls sideways rather than squeeze the comment below its least width.
+    CRect client;
+    m_grid.GetClientRect(&client);
+    m_grid.FitLastColumn(client.Width(), (int)kCommentTwips);
 }
 
 // ---------------------------------------------------------------------------------------------

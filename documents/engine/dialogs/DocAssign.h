@@ -43,9 +43,11 @@ protected:
     afx_msg void OnGridRightClick();
     afx_msg void OnGridDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    void FitCommentColumn();
     DECLARE_MESSAGE_MAP()
     CDocumentSession& m_session;
     CAssignList& m_list;
+    int m_noteWidth = 0;
 };
 
 class CGenItemDlg : public CDialog {

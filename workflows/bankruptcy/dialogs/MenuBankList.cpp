@@ -162,6 +162,8 @@ void CMenuBankList::UpdateList() {
         }
     }
     if (trustee) m_grid.SetSelRow(selected);
+    // A cause or an amount shows whole: an amount cut on the left loses its sign.
+    m_grid.FitColumnsToContent();
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
 }

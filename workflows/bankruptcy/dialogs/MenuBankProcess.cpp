@@ -61,19 +61,22 @@ CString* TextOf(CExtra& x, int i) {
 CDialogTemplate PageTemplate() {
     CDialogTemplate t(CMenuBankProcess::IDD, "", 292, 221, WS_CHILD);
     t.LText(-1, "以下の処理が完了したら、チェックマークを付けてください。", 8, 6, 276, 10);
+    // The row captions need no more than 66 units: the rest goes to the step captions, which
+    // must fit whole also where the face draws a little wider, and to the case number, which
+    // takes the picker's place as it has none.
     int y = 22;
     for (const Field& f : kFields) {
-        t.RText(-1, f.caption, 4, y + 2, 76, 10);
-        t.EditText(f.edit, 82, y, 84, 12);
-        if (f.picker) t.PushButton(f.picker, kDateMark, 168, y, 16, 12, BS_BITMAP);
+        t.RText(-1, f.caption, 4, y + 2, 66, 10);
+        t.EditText(f.edit, 72, y, f.picker ? 84 : 102, 12);
+        if (f.picker) t.PushButton(f.picker, kDateMark, 158, y, 16, 12, BS_BITMAP);
         if (f.check)
-            t.CheckBox(f.check, f.stepCaption, 186, y, 104, 12);
+            t.CheckBox(f.check, f.stepCaption, 176, y, 114, 12);
         else
-            t.LText(-1, f.stepCaption, 186, y + 2, 104, 10);
+            t.LText(-1, f.stepCaption, 176, y + 2, 114, 10);
         y += 19;
     }
-    t.RText(-1, "今日の日付：", 4, y + 8, 76, 10);
-    t.EditText(CMenuBankProcess::IDC_TODAY, 82, y + 6, 84, 12, ES_READONLY);
+    t.RText(-1, "今日の日付：", 4, y + 8, 66, 10);
+    t.EditText(CMenuBankProcess::IDC_TODAY, 72, y + 6, 84, 12, ES_READONLY);
     t.PushButton(IDOK, "OK", 0, 0, 1, 1);
     t.PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
     return t;

@@ -123,6 +123,7 @@ void CMenuDemandReceipt::FillGrid() {
             SetGridCell(m_grid, row, c, text, kReceiptColumns[c].align, RGB(255, 255, 255));
         }
     }
+    m_grid.FitColumnsToContent();
     m_grid.Invalidate();
 }
 
@@ -256,6 +257,7 @@ void CMenuDemandSend::FillValues() {
         }
         put(row, kColTotal, FormatAmountInt(ClampToInt(sum)), kAlignRight);
     }
+    m_grid.FitColumnsToContent();
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
 }

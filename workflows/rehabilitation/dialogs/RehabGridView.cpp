@@ -22,4 +22,5 @@ void CopyRehabGridCells(CFlxGrid& grid, const CRehabPlanGrid& g) {
             grid.SetCellForeColor(0);
             grid.SetText(cell.text);
         }
+    grid.FitColumnsToContent();
 }

@@ -126,6 +126,7 @@ BOOL CMenuArbCourt::OnInitDialog() {
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcList);
     ScreenToClient(&m_rcList);
+    m_buttons.Add(this, {IDC_CHANGE, IDC_REDRAW}, true);
     m_grid.SetSelectionMode(1);
     m_grid.SetCols(6);
     m_grid.SetRows(1);
@@ -169,8 +170,22 @@ void CMenuArbCourt::FillList() {
             m_grid.SetText(cells[col]);
         }
     }
+    FitColumns();
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
+}
+
+void CMenuArbCourt::FitColumns() {
+    for (int c = 0; c < 6; ++c)
+        if (c != 2) m_grid.FitColumnToContent(c, kArbitColumns[c].twips);
+    CRect list;
+    m_grid.GetClientRect(&list);
+    int others = 0;
+    for (int c = 0; c < 6; ++c)
+        if (c != 2) others += m_grid.GetColumnWidth(c) * 15;
+    // Where the list is too narrow for all, it scrolls sideways rather than cut a date.
+    const int twips = std::max((list.Width() - 6) * 15 - others, kArbitColumns[2].twips);
+    m_grid.SetColWidth(2, (UINT)twips);
 }
 
 void CMenuArbCourt::OnListDblClk(NMHDR*, LRESULT* result) {
@@ -213,13 +228,11 @@ void CMenuArbCourt::OnSize(UINT, int, int) {
     if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
     CRect now;
     GetWindowRect(&now);
-    const int w = m_rcList.Width() + now.Width() - m_rcInitial.Width();
-    m_grid.MoveWindow(m_rcList.left, m_rcList.top, w, m_rcList.Height() + now.Height() - m_rcInitial.Height());
-    int others = 0;
-    for (int c = 0; c < 6; ++c)
-        if (c != 2) others += m_grid.GetColumnWidth(c) * 15;
-    const int twips = (w - 6) * 15 - others;
-    if (twips > 0) m_grid.SetColWidth(2, (UINT)twips);
+    const int dW = now.Width() - m_rcInitial.Width(), dH = now.Height() - m_rcInitial.Height();
+    m_grid.MoveWindow(m_rcList.left, m_rcList.top, m_rcList.Width() + dW, m_rcList.Height() + dH);
+    // The buttons keep their place below the list's right end.
+    m_buttons.Move(this, dW, dH);
+    FitColumns();
 }
 
 // ---- CMenuArbDoc ----

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/FlxGrid.h"
+#include "workflows/common/CommonPage.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 
 class CSaikens;
@@ -40,10 +41,13 @@ protected:
     afx_msg void OnListDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    // The dated columns as wide as their dates; the court column takes what is left of the list.
+    void FitColumns();
     DECLARE_MESSAGE_MAP()
 
 private:
     CRect m_rcInitial, m_rcList;
+    CEdgeAnchors m_buttons;
 };
 
 class CMenuArbDoc : public CWorkflowTabPage {

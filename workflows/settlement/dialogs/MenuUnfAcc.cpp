@@ -73,6 +73,8 @@ BOOL CMenuUnfAcc::OnInitDialog() {
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcList);
     ScreenToClient(&m_rcList);
+    m_below.Add(this, {IDC_BILL, IDC_ALL, IDC_SETTLED}, false);
+    m_below.Add(this, {IDC_EDIT}, true);
     const int claims = m_pCust ? (int)m_pCust->CreditList.GetSize() : 0;
     m_grid.SetCols(5);
     m_grid.SetRows(claims + 1);
@@ -182,9 +184,11 @@ void CMenuUnfAcc::OnSize(UINT, int, int) {
     if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
     CRect now;
     GetWindowRect(&now);
-    const int w = m_rcList.Width() + now.Width() - m_rcInitial.Width();
-    const int h = m_rcList.Height() + now.Height() - m_rcInitial.Height();
-    m_grid.MoveWindow(m_rcList.left, m_rcList.top, w, h);
+    const int dW = now.Width() - m_rcInitial.Width(), dH = now.Height() - m_rcInitial.Height();
+    const int w = m_rcList.Width() + dW;
+    // The list takes the page down to the billing choice, which stays below it.
+    m_grid.MoveWindow(m_rcList.left, m_rcList.top, w, std::max(m_rcList.Height() + dH, 20));
+    m_below.Move(this, dW, dH);
     const int twips = (w - 6) * 15 - (500 + 3500 + 1000 + 3500);
     if (twips > 2000) m_grid.SetColWidth(1, (UINT)twips);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/FlxGrid.h"
+#include "workflows/common/CommonPage.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 
 class CHensaiPlan;
@@ -33,6 +34,7 @@ protected:
 
 private:
     CRect m_rcInitial, m_rcList;
+    CEdgeAnchors m_below;
 };
 
 // The remittance settings of one creditor: the billing subsystem's dialog when installed, else a small

@@ -11,6 +11,7 @@
 #include "documents/engine/dialogs/SearchDoc.h"
 #include "documents/engine/dialogs/SelectCredit.h"
 #include "documents/engine/dialogs/SelectDoc.h"
+#include "testing/DialogWalk.h"
 
 namespace {
 
@@ -113,6 +114,31 @@ TEST_F(DialogTest, AssignmentTableEditsTheList) {
         std::vector<CString> expected = {"追加", "削除", "上へ", "下へ"};
         EXPECT_EQ(Ui().PopupMenus().back(), expected);
     }
+}
+
+// At its opening size and whatever size it is given, the table's list ends inside the dialog with
+// its scroll bar, and the definition file names show whole.
+TEST_F(DialogTest, AssignmentTableListStaysInsideAndShowsFileNamesWhole) {
+    Ui().OnDialog(CDocAssign::IDD, [&](CDialogDriver& d) {
+        auto& table = static_cast<CDocAssign&>(d.Dialog());
+        d.Dialog().ShowWindow(SW_SHOW);
+        for (CSize size : {CSize(0, 0), CSize(1300, 700), CSize(700, 400)}) {
+            if (size.cx) d.Dialog().MoveWindow(0, 0, size.cx, size.cy);
+            CUiDriver::Pump();
+            CRect client, list;
+            d.Dialog().GetClientRect(&client);
+            table.m_grid.GetWindowRect(&list);
+            d.Dialog().ScreenToClient(&list);
+            EXPECT_LE(list.bottom, client.bottom) << size.cx;
+            EXPECT_LE(list.right, client.right) << size.cx;
+            for (int r = 0; r < table.m_grid.rows; ++r)
+                EXPECT_TRUE(table.m_grid.CellFits(r, 3)) << size.cx << " row " << r;
+            const std::vector<CLayoutFault> faults = DialogWalk::MeasureWindow(d.Dialog());
+            EXPECT_TRUE(faults.empty()) << size.cx << "\n" << DialogWalk::FaultTable(faults);
+        }
+        d.Click(IDOK);
+    });
+    ShowDocumentAssignment(*session, nullptr);
 }
 
 TEST_F(DialogTest, AssignmentTableOpensWithTheDefaultsAndSavesOnClose) {

@@ -4,6 +4,7 @@
 
 #include "common/EraDate.h"
 #include "controls/DateChoice.h"
+#include "testing/DialogWalk.h"
 #include "workflows/bankruptcy/dialogs/MenuBankDoc.h"
 #include "workflows/bankruptcy/dialogs/MenuBankList.h"
 #include "workflows/bankruptcy/dialogs/MenuBankProcess.h"
@@ -154,6 +155,25 @@ TEST_F(BankruptcyHost, StepsPageRoundTrip) {
     page->SaveToCase();
     EXPECT_EQ(Ui().LastMessageBoxText(), "破産申立日の日付が読めません。以前の日付のままにします");
     EXPECT_EQ(x.petitionDate.GetTime(), CTime(2026, 4, 1, 0, 0, 0).GetTime());
+}
+
+}  // namespace
+
+namespace {
+
+// The steps page as the host shows it, with a long case number: each step caption and the number
+// fit whole, in the face the page is drawn in and in the
+// fallback face.
+TEST_F(BankruptcyHost, StepsPageCaptionsAndCaseNumberFit) {
+    cust.Bankruptcy.caseNumber = "令和１０年（フ）第１２３４号";
+    menu.window.MoveWindow(0, 0, 1300, 900);
+    BankHost h(menu);
+    h.host->ShowWindow(SW_SHOW);
+    ASSERT_NE(h.PageAs<CMenuBankProcess>(), nullptr);
+    const std::vector<CLayoutFault> faults = DialogWalk::MeasureWindow(*h.host->CurrentPage());
+    EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+    const std::vector<CLayoutFault> presses = DialogWalk::HitTestWindow(*h.host->CurrentPage());
+    EXPECT_TRUE(presses.empty()) << DialogWalk::FaultTable(presses);
 }
 
 }  // namespace

@@ -65,6 +65,32 @@ TEST_F(CreditorListPage, BuildsRowsFromTheClaimsAndShowsTheTwelveColumns) {
     ShotWide(h, page, "banklist.png");
 }
 
+// A long cause and an overpaid (negative) amount show whole in both layouts and in a larger grid
+// font: an amount cut on its left would lose its sign.
+TEST_F(CreditorListPage, CausesAndAmountsShowWhole) {
+    const int savedPoint = AppServices().gridPoint;
+    for (int trustee : {0, 1})
+        for (int point : {12, 16}) {
+            AppServices().gridPoint = point;
+            cust.FlagCorva = trustee;
+            RebuildItemsFromClaims(cust);
+            CItem& tax = *cust.Bankruptcy.debtItems[0];
+            tax.claimClass = 1;
+            tax.subject = 1;
+            tax.kindText = "住民税・固定資産税";
+            tax.currentAmount = -1046795;
+            cust.Bankruptcy.debtItems[1]->currentAmount = 123456789;
+            BankHost h(menu);
+            CMenuBankList& page = Open(h);
+            page.UpdateList();
+            for (int r = 0; r < page.m_grid.rows; ++r)
+                for (int c = 0; c < page.m_grid.cols; ++c)
+                    EXPECT_TRUE(page.m_grid.CellFits(r, c))
+                        << trustee << "/" << point << " pt: " << GridCell(page.m_grid, r, c);
+        }
+    AppServices().gridPoint = savedPoint;
+}
+
 TEST_F(CreditorListPage, CountMessageAndRefresh) {
     RebuildItemsFromClaims(cust);
     AddTestClaim(cust, 4, "丁");

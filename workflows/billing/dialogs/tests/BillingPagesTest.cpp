@@ -367,6 +367,25 @@ TEST_F(BillingPages, ReceiptPageListsNewestFirstAndTakesTheSelectedOneBack) {
     EXPECT_EQ(cust.Demand.receipts.GetSize(), 1);
 }
 
+// Every cell of the receipt list shows whole, also in the larger grid font a user may choose.
+TEST_F(BillingPages, ReceiptCellsShowWholeAtEveryGridFontSize) {
+    Plan(0, 2026, 9, {10000, 10000});
+    {
+        CAppInvoiceCounter counter;
+        ASSERT_NE(CreateMonthlyBill(cust, CDate(2026, 10, 1), CDate(2026, 10, 1), counter), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2026, 10, 20), 1234567, CObvention::kTransfer, "", ""), 1);
+    }
+    const int savedPoint = AppServices().gridPoint;
+    for (int point : {12, 16, 20}) {
+        AppServices().gridPoint = point;
+        CMenuDemandReceipt& page = Open<CMenuDemandReceipt>(3);
+        CFlxGrid& g = page.Grid();
+        for (int r = 0; r < g.rows; ++r)
+            for (int c = 0; c < g.cols; ++c) EXPECT_TRUE(g.CellFits(r, c)) << point << " pt: " << Cell(g, r, c);
+    }
+    AppServices().gridPoint = savedPoint;
+}
+
 TEST_F(BillingPages, ScheduleGridShowsFeesTotalsAndStates) {
     Claim(1, "甲社", 525);
     Plan(1, 2020, 4, {30000, 30000, 0});

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/Time.h"
+#include "model/AppServices.h"
 #include "recalc/dialogs/HistoryDocuments.h"
 #include "testing/TempFolder.h"
 #include "workflows/rehabilitation/FiledClaimsCsv.h"
@@ -159,6 +160,24 @@ TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
     CDialogDriver(page).Click(CMenuRescheList::IDC_DETAIL);
     EXPECT_EQ(Filed(1).Iginashi, 700000);
     EXPECT_EQ(Filed(1).Igiari, 0);
+}
+
+// Each cell of the filed-claims list shows whole (the housing-loan class among them), also in a
+// larger grid font.
+TEST_F(ClaimsPage, EveryCellShowsWholeAtEveryGridFontSize) {
+    const int savedPoint = AppServices().gridPoint;
+    for (int point : {12, 16}) {
+        AppServices().gridPoint = point;
+        CMenuRescheList& page = Open();
+        Filed(0).Kubun = 1;
+        Filed(1).Kubun = 2;
+        Redraw(page);
+        ASSERT_EQ(Cell(page, 1, 2), CString("住宅資金貸付債権"));
+        for (int r = 0; r < page.m_grid.rows; ++r)
+            for (int c = 0; c < page.m_grid.cols; ++c)
+                EXPECT_TRUE(page.m_grid.CellFits(r, c)) << point << " pt: " << Cell(page, r, c);
+    }
+    AppServices().gridPoint = savedPoint;
 }
 
 TEST_F(ClaimsPage, HousingLoanRemarksSurviveOkAndCancelKeepsOnlyDirectWrites) {

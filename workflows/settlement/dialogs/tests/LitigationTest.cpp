@@ -3,6 +3,7 @@
 
 #include "controls/Prompts.h"
 #include "masters/Masters.h"
+#include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
 #include "workflows/settlement/dialogs/KabaraiDetail.h"
@@ -99,6 +100,32 @@ TEST_F(Litigation, StatusListAndTheDocumentsTab) {
     CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
     EXPECT_EQ(cust.caseLog, "打合せ済み\r\n");
     EXPECT_TRUE(cust.IsModified());
+}
+
+// The dated columns show their dates whole whatever the list's width; the court column takes what
+// is left, and the list scrolls sideways when the page is narrower than all of them; the buttons
+// stay below the list, within reach.
+TEST_F(Litigation, DatesShowWholeAtEveryListWidth) {
+    cust.CreditList[0]->hearingAt = CTime(2026, 10, 20, 10, 30, 0);
+    cust.CreditList[0]->filedAt = CTime(2026, 12, 25, 11, 45, 0);
+    menu.window.MoveWindow(0, 0, 1400, 700);
+    CMenuArbCourt& page = Open();
+    host->ShowWindow(SW_SHOW);
+    for (int width : {1300, 700, 400}) {
+        host->MoveWindow(0, 0, width, 500);
+        CUiDriver::Pump();
+        for (int r = 0; r < page.m_grid.rows; ++r)
+            for (int c : {0, 1, 3, 4, 5})
+                EXPECT_TRUE(page.m_grid.CellFits(r, c)) << width << " px, row " << r << " col " << c << ": "
+                                                       << Cell(page, r, c);
+        EXPECT_GE(page.m_grid.GetColumnWidth(2), 2500 / 15) << width;
+        const std::vector<CLayoutFault> presses = DialogWalk::HitTestWindow(page);
+        EXPECT_TRUE(presses.empty()) << width << " px\n" << DialogWalk::FaultTable(presses);
+    }
+    host->MoveWindow(0, 0, 1300, 500);
+    CUiDriver::Pump();
+    for (int r = 0; r < page.m_grid.rows; ++r) EXPECT_TRUE(page.m_grid.CellFits(r, 2)) << Cell(page, r, 2);
+    ShotPage(page, "arbcourt-wide.png");
 }
 
 TEST_F(Litigation, ArbDetailBuildsRecordsRefusesBadDatesAndEndsTheLawsuit) {

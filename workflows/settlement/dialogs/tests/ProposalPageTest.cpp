@@ -1,6 +1,8 @@
 // The settlement host and its pages through the UI test driver, on a small case.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include "testing/DialogWalk.h"
+
 #include "workflows/settlement/SettlementServices.h"
 #include "workflows/settlement/dialogs/MenuUnfAcc.h"
 #include "workflows/settlement/dialogs/MenuUnfPlan.h"
@@ -135,6 +137,34 @@ TEST_F(ProposalPage, InstalmentProposalToSettlementWithStateGuardsAndTabs) {
     EXPECT_EQ(cust.StartHensaiFlag, 1);
     EXPECT_EQ(cust.HensaiWakaiOnlyFlag, 1);
     EXPECT_TRUE(cust.IsModified());
+}
+
+// The remittance page at every size: the billing choice and 修正... stay below the list and take a
+// press; the list reaches down to them.
+TEST_F(ProposalPage, RemittanceChoiceStaysBelowTheListAtEverySize) {
+    menu.window.MoveWindow(0, 0, 1400, 900);
+    OpenHost(1);
+    host->ShowWindow(SW_SHOW);
+    auto* acc = dynamic_cast<CMenuUnfAcc*>(host->CurrentPage());
+    ASSERT_NE(acc, nullptr);
+    for (CSize size : {CSize(0, 0), CSize(1300, 800), CSize(800, 500)}) {
+        if (size.cx) host->MoveWindow(0, 0, size.cx, size.cy);
+        CUiDriver::Pump();
+        const std::vector<CLayoutFault> presses = DialogWalk::HitTestWindow(*acc);
+        EXPECT_TRUE(presses.empty()) << size.cx << "\n" << DialogWalk::FaultTable(presses);
+        CRect list, page, box;
+        acc->m_grid.GetWindowRect(&list);
+        acc->ScreenToClient(&list);
+        acc->GetClientRect(&page);
+        for (int id : {CMenuUnfAcc::IDC_BILL, CMenuUnfAcc::IDC_ALL, CMenuUnfAcc::IDC_SETTLED, CMenuUnfAcc::IDC_EDIT}) {
+            acc->GetDlgItem(id)->GetWindowRect(&box);
+            acc->ScreenToClient(&box);
+            EXPECT_GE(box.top, list.bottom) << size.cx << " control " << id;
+            EXPECT_LE(box.bottom, page.bottom) << size.cx << " control " << id;
+        }
+        // Below the list: the choice's rows and a margin, no more.
+        EXPECT_LE(page.bottom - list.bottom, 110) << size.cx;
+    }
 }
 
 TEST_F(ProposalPage, BillingNeedsTheProposalAndClearingKeepsTheMoneyHeld) {
