@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGroupBox>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTabBar>
@@ -155,6 +158,47 @@ bool CDialogDriver::IsEnabled(int id) const {
 bool CDialogDriver::IsVisible(int id) const {
     CWnd* w = Item(id);
     return w && w->IsWindowVisible();
+}
+
+namespace {
+// Top to bottom by lines (a widget starting above the bottom of a line's first widget shares its
+// line), left to right within a line.
+void SortReadingOrder(std::vector<QWidget*>& widgets) {
+    std::stable_sort(widgets.begin(), widgets.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    for (size_t first = 0; first < widgets.size();) {
+        size_t end = first + 1;
+        while (end < widgets.size() && widgets[end]->y() < widgets[first]->geometry().bottom()) ++end;
+        std::stable_sort(widgets.begin() + (std::ptrdiff_t)first, widgets.begin() + (std::ptrdiff_t)end,
+                         [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        first = end;
+    }
+}
+}  // namespace
+
+std::vector<CGroupBoxSeen> CDialogDriver::GroupBoxes() const {
+    std::vector<CGroupBoxSeen> out;
+    QWidget* dlg = gui::WidgetOf(&m_dlg);
+    if (!dlg) return out;
+    std::vector<QWidget*> groups, controls;
+    for (QObject* o : dlg->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->isHidden()) continue;
+        if (qobject_cast<QGroupBox*>(w))
+            groups.push_back(w);
+        else if (const int id = gui::ControlId(w); id > 0 && id != 0xFFFF)
+            controls.push_back(w);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    for (QWidget* g : groups) {
+        std::vector<QWidget*> inside;
+        for (QWidget* c : controls)
+            if (g->geometry().contains(c->geometry())) inside.push_back(c);
+        SortReadingOrder(inside);
+        CGroupBoxSeen seen{gui::FromQ(static_cast<QGroupBox*>(g)->title()), {}};
+        for (QWidget* c : inside) seen.controls.push_back(gui::ControlId(c));
+        out.push_back(std::move(seen));
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

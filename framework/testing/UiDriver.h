@@ -14,6 +14,13 @@
 #include "gui/TestHooks.h"
 #include "testing/MessageBoxDriver.h"
 
+// A group box as the user sees it: its caption and the controls inside its frame (by id, top to
+// bottom, then left to right; labels without an id left out).
+struct CGroupBoxSeen {
+    CString caption;
+    std::vector<int> controls;
+};
+
 // What a script does to the dialog it runs against, by control id, as the user would.
 class CDialogDriver {
 public:
@@ -46,6 +53,8 @@ public:
     bool IsVisible(int id) const;
     // The control; a missing id fails the test.
     CWnd* Item(int id) const;
+    // The shown group boxes, top to bottom, each with what its frame holds.
+    std::vector<CGroupBoxSeen> GroupBoxes() const;
 
 private:
     CDialog& m_dlg;
