@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTabBar>
@@ -179,23 +180,26 @@ std::vector<CGroupBoxSeen> CDialogDriver::GroupBoxes() const {
     std::vector<CGroupBoxSeen> out;
     QWidget* dlg = gui::WidgetOf(&m_dlg);
     if (!dlg) return out;
-    std::vector<QWidget*> groups, controls;
+    std::vector<QWidget*> groups, others;
     for (QObject* o : dlg->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow() || w->isHidden()) continue;
-        if (qobject_cast<QGroupBox*>(w))
-            groups.push_back(w);
-        else if (const int id = gui::ControlId(w); id > 0 && id != 0xFFFF)
-            controls.push_back(w);
+        (qobject_cast<QGroupBox*>(w) ? groups : others).push_back(w);
     }
     std::stable_sort(groups.begin(), groups.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
     for (QWidget* g : groups) {
         std::vector<QWidget*> inside;
-        for (QWidget* c : controls)
+        for (QWidget* c : others)
             if (g->geometry().contains(c->geometry())) inside.push_back(c);
         SortReadingOrder(inside);
-        CGroupBoxSeen seen{gui::FromQ(static_cast<QGroupBox*>(g)->title()), {}};
-        for (QWidget* c : inside) seen.controls.push_back(gui::ControlId(c));
+        CGroupBoxSeen seen{gui::FromQ(static_cast<QGroupBox*>(g)->title()), {}, {}};
+        for (QWidget* c : inside) {
+            const int id = gui::ControlId(c);
+            if (id > 0 && id != 0xFFFF)
+                seen.controls.push_back(id);
+            else if (auto* label = qobject_cast<QLabel*>(c))
+                seen.labels.push_back(gui::FromQ(label->text()));
+        }
         out.push_back(std::move(seen));
     }
     return out;

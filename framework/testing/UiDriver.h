@@ -14,11 +14,12 @@
 #include "gui/TestHooks.h"
 #include "testing/MessageBoxDriver.h"
 
-// A group box as the user sees it: its caption and the controls inside its frame (by id, top to
-// bottom, then left to right; labels without an id left out).
+// A group box as the user sees it: its caption, the controls inside its frame by id and the texts
+// of the labels without an id there, each top to bottom, then left to right.
 struct CGroupBoxSeen {
     CString caption;
     std::vector<int> controls;
+    std::vector<CString> labels;
 };
 
 // What a script does to the dialog it runs against, by control id, as the user would.
