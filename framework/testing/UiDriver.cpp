@@ -205,6 +205,21 @@ std::vector<CGroupBoxSeen> CDialogDriver::GroupBoxes() const {
     return out;
 }
 
+std::vector<CString> CDialogDriver::Labels() const {
+    std::vector<CString> out;
+    QWidget* dlg = gui::WidgetOf(&m_dlg);
+    if (!dlg) return out;
+    std::vector<QWidget*> labels;
+    for (QObject* o : dlg->children()) {
+        auto* l = qobject_cast<QLabel*>(o);
+        const int id = l ? gui::ControlId(l) : 0;
+        if (l && !l->isHidden() && (id <= 0 || id == 0xFFFF)) labels.push_back(l);
+    }
+    SortReadingOrder(labels);
+    for (QWidget* l : labels) out.push_back(gui::FromQ(static_cast<QLabel*>(l)->text()));
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 CUiDriver& CUiDriver::Instance() {
     static CUiDriver driver;

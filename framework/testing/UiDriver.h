@@ -56,6 +56,8 @@ public:
     CWnd* Item(int id) const;
     // The shown group boxes, top to bottom, each with what its frame holds.
     std::vector<CGroupBoxSeen> GroupBoxes() const;
+    // The texts of the shown labels without an id, top to bottom, then left to right.
+    std::vector<CString> Labels() const;
 
 private:
     CDialog& m_dlg;
