@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTabBar>
@@ -155,6 +159,65 @@ bool CDialogDriver::IsEnabled(int id) const {
 bool CDialogDriver::IsVisible(int id) const {
     CWnd* w = Item(id);
     return w && w->IsWindowVisible();
+}
+
+namespace {
+// Top to bottom by lines (a widget starting above the bottom of a line's first widget shares its
+// line), left to right within a line.
+void SortReadingOrder(std::vector<QWidget*>& widgets) {
+    std::stable_sort(widgets.begin(), widgets.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    for (size_t first = 0; first < widgets.size();) {
+        size_t end = first + 1;
+        while (end < widgets.size() && widgets[end]->y() < widgets[first]->geometry().bottom()) ++end;
+        std::stable_sort(widgets.begin() + (std::ptrdiff_t)first, widgets.begin() + (std::ptrdiff_t)end,
+                         [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        first = end;
+    }
+}
+}  // namespace
+
+std::vector<CGroupBoxSeen> CDialogDriver::GroupBoxes() const {
+    std::vector<CGroupBoxSeen> out;
+    QWidget* dlg = gui::WidgetOf(&m_dlg);
+    if (!dlg) return out;
+    std::vector<QWidget*> groups, others;
+    for (QObject* o : dlg->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->isHidden()) continue;
+        (qobject_cast<QGroupBox*>(w) ? groups : others).push_back(w);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    for (QWidget* g : groups) {
+        std::vector<QWidget*> inside;
+        for (QWidget* c : others)
+            if (g->geometry().contains(c->geometry())) inside.push_back(c);
+        SortReadingOrder(inside);
+        CGroupBoxSeen seen{gui::FromQ(static_cast<QGroupBox*>(g)->title()), {}, {}};
+        for (QWidget* c : inside) {
+            const int id = gui::ControlId(c);
+            if (id > 0 && id != 0xFFFF)
+                seen.controls.push_back(id);
+            else if (auto* label = qobject_cast<QLabel*>(c))
+                seen.labels.push_back(gui::FromQ(label->text()));
+        }
+        out.push_back(std::move(seen));
+    }
+    return out;
+}
+
+std::vector<CString> CDialogDriver::Labels() const {
+    std::vector<CString> out;
+    QWidget* dlg = gui::WidgetOf(&m_dlg);
+    if (!dlg) return out;
+    std::vector<QWidget*> labels;
+    for (QObject* o : dlg->children()) {
+        auto* l = qobject_cast<QLabel*>(o);
+        const int id = l ? gui::ControlId(l) : 0;
+        if (l && !l->isHidden() && (id <= 0 || id == 0xFFFF)) labels.push_back(l);
+    }
+    SortReadingOrder(labels);
+    for (QWidget* l : labels) out.push_back(gui::FromQ(static_cast<QLabel*>(l)->text()));
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

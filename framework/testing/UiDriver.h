@@ -14,6 +14,14 @@
 #include "gui/TestHooks.h"
 #include "testing/MessageBoxDriver.h"
 
+// A group box as the user sees it: its caption, the controls inside its frame by id and the texts
+// of the labels without an id there, each top to bottom, then left to right.
+struct CGroupBoxSeen {
+    CString caption;
+    std::vector<int> controls;
+    std::vector<CString> labels;
+};
+
 // What a script does to the dialog it runs against, by control id, as the user would.
 class CDialogDriver {
 public:
@@ -46,6 +54,10 @@ public:
     bool IsVisible(int id) const;
     // The control; a missing id fails the test.
     CWnd* Item(int id) const;
+    // The shown group boxes, top to bottom, each with what its frame holds.
+    std::vector<CGroupBoxSeen> GroupBoxes() const;
+    // The texts of the shown labels without an id, top to bottom, then left to right.
+    std::vector<CString> Labels() const;
 
 private:
     CDialog& m_dlg;

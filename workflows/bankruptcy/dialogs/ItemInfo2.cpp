@@ -77,10 +77,10 @@ const std::vector<PageField> kOther = {
 const std::vector<PageField> kTax = {
     {{1221, F::fCombo, &CItem::kindText, nullptr, 0}, "税目", 140},
     {Amount(1108, &CItem::currentAmount), "滞納額合計", 80},
-    {Text(1115, &CItem::dueDate, 1116), "財団債権部分 納付期限", 80},
-    {Amount(1109, &CItem::estatePart), "財団債権部分 滞納額", 80},
-    {Text(1117, &CItem::detailText1, 1118), "優先債権部分 納付期限", 80},
-    {Amount(1110, &CItem::priorityPart), "優先債権部分 滞納額", 80},
+    {Text(1115, &CItem::dueDate, 1116), "納付期限", 80},
+    {Amount(1109, &CItem::estatePart), "滞納額", 80},
+    {Text(1117, &CItem::detailText1, 1118), "納付期限", 80},
+    {Amount(1110, &CItem::priorityPart), "滞納額", 80},
     {Text(1183, &CItem::remarks), "備考", 200},
 };
 const std::vector<PageField> kWork = {
@@ -166,6 +166,46 @@ CDialogTemplate WorkTemplate() {
     t.PushButton(CItemWork::IDC_ADD, "追加...", 160, 110, 46, 12);
     t.PushButton(CItemWork::IDC_EDIT, "修正..", 210, 110, 46, 12);
     t.PushButton(CItemWork::IDC_DELETE, "削除", 260, 110, 46, 12);
+    AddBlock(t);
+    t.PushButton(IDOK, "OK", 0, 0, 1, 1);
+    t.PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
+    return t;
+}
+
+// The tax page: 税目 and the total on one line, then the estate part and the priority part, each
+// in its frame with the rule that puts a tax there, and 備考.
+CDialogTemplate TaxTemplate() {
+    const PageField& kind = kTax[0];
+    const PageField& total = kTax[1];
+    CDialogTemplate t(CItemTax::IDD, "", kPageW, kPageH, WS_CHILD);
+    t.RText(-1, kind.label, 2, 6, 30, 10);
+    t.ComboBox(kind.field.id, 34, 4, kind.width, 120, CBS_DROPDOWN | WS_VSCROLL);
+    t.RText(-1, total.label, 178, 6, 46, 10);
+    t.EditText(total.field.id, 226, 4, total.width, 12, ES_RIGHT | ES_AUTOHSCROLL);
+    const struct {
+        const char* caption;
+        const char* rule;
+        const PageField& date;
+        const PageField& amount;
+    } parts[] = {
+        {"財団債権部分", "基準日現在で具体的納期限未到達または具体的納期限から１年経過していない本税及びその延滞税等",
+         kTax[2], kTax[3]},
+        {"優先債権部分", "基準日現在で具体的納期限から１年経過している本税及びその延滞税等", kTax[4], kTax[5]},
+    };
+    int y = 18;
+    for (const auto& p : parts) {
+        t.GroupBox(-1, p.caption, 2, y, kPageW - 4, 48);
+        t.LText(-1, p.rule, 8, y + 10, kPageW - 16, 18);
+        t.RText(-1, p.date.label, 8, y + 33, 40, 10);
+        t.EditText(p.date.field.id, 50, y + 31, p.date.width, 12, ES_AUTOHSCROLL);
+        t.PushButton(p.date.field.picker, kDateMark, 50 + p.date.width + 2, y + 31, 16, 12, BS_BITMAP);
+        t.RText(-1, p.amount.label, 160, y + 33, 40, 10);
+        t.EditText(p.amount.field.id, 202, y + 31, p.amount.width, 12, ES_RIGHT | ES_AUTOHSCROLL);
+        y += 50;
+    }
+    const PageField& remark = kTax[6];
+    t.RText(-1, remark.label, 2, y + 3, 30, 10);
+    t.EditText(remark.field.id, 34, y + 1, remark.width, 12, ES_AUTOHSCROLL);
     AddBlock(t);
     t.PushButton(IDOK, "OK", 0, 0, 1, 1);
     t.PushButton(IDCANCEL, "キャンセル", 0, 0, 1, 1);
@@ -259,7 +299,7 @@ void RegisterItemInfo2Resources() {
     AfxRegisterDialogTemplate(Item2PageTemplate(CItemKaikake::IDD, kPayable));
     AfxRegisterDialogTemplate(Item2PageTemplate(CItemLease::IDD, kLease));
     AfxRegisterDialogTemplate(Item2PageTemplate(CItemOther::IDD, kOther));
-    AfxRegisterDialogTemplate(Item2PageTemplate(CItemTax::IDD, kTax));
+    AfxRegisterDialogTemplate(TaxTemplate());
     AfxRegisterDialogTemplate(WorkTemplate());
     AfxRegisterDialogTemplate(Info2Template());
     AfxRegisterDialogTemplate(Info3Template());

@@ -13,37 +13,80 @@ int FieldHeight(const CAssetField& f) {
     return f.kind == CAssetField::flag ? 13 : f.kind == CAssetField::multiline ? 34 : 15;
 }
 
+// The frames of a dialog's fields: from the first field to the last; a frame inside another is
+// listed after it.
+struct ZaiGroup {
+    UINT idd;
+    const char* caption;
+    int firstId, lastId;
+};
+const ZaiGroup kZaiGroups[] = {
+    {351, "追加情報", 1244, 1584},
+    {355, "売掛先（貸付先）の情報", 1244, 1106},
+    {355, "売掛金（貸付金）の詳細", 1017, 1590},
+    {474, "出資（積立）先の情報", 1244, 1105},
+    {474, "出資金（積立金）の詳細", 1017, 1590},
+    {465, "売掛先（貸付先）の情報", 1244, 1106},
+    {465, "過払金の詳細", 1017, 1590},
+    {465, "いずれかを記入", 1128, 1130},
+};
+
+constexpr int kZaiWidth = 420;
+constexpr int kGroupCaption = 11, kGroupBottom = 5, kGroupIndent = 6;
+
 CDialogTemplate ZaiDialogTemplate(const CAssetDialogForm& form) {
-    int height = 6 + (form.idd == 345 ? 14 : 0) + 36 + 20;
-    for (const CAssetField& f : form.fields) height += FieldHeight(f);
     int y = 6;
-    CDialogTemplate t(form.idd, form.caption, 420, height);
+    CDialogTemplate t(form.idd, form.caption, kZaiWidth, 0);
     if (form.idd == 345) {
         t.LText(-1, "財産項目の「現金」の金額を入力してください。", 8, y, 400, 10);
         y += 14;
     }
+    struct Open {
+        const ZaiGroup* group;
+        int top;
+    };
+    std::vector<Open> open;
     for (const CAssetField& f : form.fields) {
+        for (const ZaiGroup& g : kZaiGroups)
+            if (g.idd == form.idd && g.firstId == f.id) {
+                open.push_back({&g, y});
+                y += kGroupCaption;
+            }
+        const int indent = kGroupIndent * (int)open.size();
         if (f.kind == CAssetField::flag) {
             t.CheckBox(f.id, f.label, 96, y, 240, 10);
-            y += 13;
-            continue;
+            y += FieldHeight(f);
+        } else {
+            const int labelId = (form.idd == 350 && f.id == 1093) ? kAssetOtherLabel : -1;
+            t.RText(labelId, f.label, 4 + indent, y + 2, 90 - indent, 10);
+            if (f.kind == CAssetField::multiline) {
+                t.EditText(f.id, 96, y, 316 - indent, 30, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
+            } else {
+                const bool amount = f.kind == CAssetField::amount;
+                const bool noted = (form.idd == 347 && f.id == 1584);
+                t.EditText(f.id, 96, y, amount || noted ? 90 : 230, 12, amount ? ES_RIGHT | ES_AUTOHSCROLL : ES_AUTOHSCROLL);
+                // Only the overpayment dialog shows pictures on its look-up buttons.
+                const bool pictures = form.idd == 465;
+                if (form.addressAid && f.id == IDC_POSTCODE)
+                    t.PushButton(IDC_POSTCODE_BUTTON, pictures ? kPostalMark : "Button1", 330, y, pictures ? 16 : 40, 12,
+                                 pictures ? BS_BITMAP : 0);
+                if (form.addressAid && f.id == IDC_ADDRESS)
+                    t.PushButton(IDC_ADDRESS_BUTTON, pictures ? kListMark : "Button2", 330, y, pictures ? 16 : 40, 12,
+                                 pictures ? BS_BITMAP : 0);
+                if (form.idd == 349 && f.id == 1289) t.LText(-1, "円（固定資産評価証明又は査定価格）", 190, y + 2, 226, 10);
+                if (form.idd == 348 && f.id == 1290) t.LText(-1, "円（割合は地裁に確認）", 190, y + 2, 226, 10);
+                if (noted) t.LText(-1, "（ナンバープレート）", 190, y + 2, 226, 10);
+            }
+            y += FieldHeight(f);
         }
-        const int labelId = (form.idd == 350 && f.id == 1093) ? kAssetOtherLabel : -1;
-        t.RText(labelId, f.label, 4, y + 2, 90, 10);
-        if (f.kind == CAssetField::multiline) {
-            t.EditText(f.id, 96, y, 316, 30, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
-            y += 34;
-            continue;
+        while (!open.empty() && open.back().group->lastId == f.id) {
+            const int depth = (int)open.size() - 1;
+            y += kGroupBottom - 2;
+            t.GroupBox(-1, open.back().group->caption, 4 + 4 * depth, open.back().top, kZaiWidth - 8 - 8 * depth,
+                       y - open.back().top);
+            y += 2;
+            open.pop_back();
         }
-        const bool amount = f.kind == CAssetField::amount;
-        const bool noted = (form.idd == 347 && f.id == 1584);
-        t.EditText(f.id, 96, y, amount || noted ? 90 : 230, 12, amount ? ES_RIGHT | ES_AUTOHSCROLL : ES_AUTOHSCROLL);
-        if (form.addressAid && f.id == IDC_POSTCODE) t.PushButton(IDC_POSTCODE_BUTTON, "Button1", 330, y, 40, 12);
-        if (form.addressAid && f.id == IDC_ADDRESS) t.PushButton(IDC_ADDRESS_BUTTON, "Button2", 330, y, 40, 12);
-        if (form.idd == 349 && f.id == 1289) t.LText(-1, "円（固定資産評価証明又は査定価格）", 190, y + 2, 226, 10);
-        if (form.idd == 348 && f.id == 1290) t.LText(-1, "円（割合は地裁に確認）", 190, y + 2, 226, 10);
-        if (noted) t.LText(-1, "（ナンバープレート）", 190, y + 2, 226, 10);
-        y += 15;
     }
     t.GroupBox(-1, "自由財産拡張", 4, y + 2, 412, 28);
     t.CheckBox(kAssetPetition, "申立", 12, y + 14, 40, 10);
@@ -56,6 +99,7 @@ CDialogTemplate ZaiDialogTemplate(const CAssetDialogForm& form) {
         t.PushButton(IDC_CHOSEN, "更新", 0, 0, 1, 1);
         t.PushButton(IDC_CLOSED, "閉じる", 0, 0, 1, 1);
     }
+    t.m_cy = y + 20;
     return t;
 }
 

@@ -21,7 +21,7 @@ CDate Today() {
 
 void RegisterAlartListResources() {
     AfxRegisterDialogTemplate(
-        CDialogTemplate(CAlartList::IDD, "アラート一覧", 330, 220)
+        CDialogTemplate(CAlartList::IDD, "アラート一覧", 330, 220, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
             .ListCtrl(CAlartList::IDC_LIST, 7, 7, 316, 184,
                       LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
             .CheckBox(CAlartList::IDC_ARREARS, "滞納", 7, 200, 40, 10)
@@ -49,6 +49,7 @@ void CAlartList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CAlartList::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_grip.CreateGrip(this);
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcList);
     ScreenToClient(&m_rcList);

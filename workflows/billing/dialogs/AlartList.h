@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/FlxGrid.h"
+#include "controls/PaintedControls.h"
 #include "gui/Dialog.h"
 
 class CCust;
@@ -17,6 +18,7 @@ public:
 
     void RefreshList();
     CFlxGrid& Grid() { return m_grid; }
+    CGrippie& Grip() { return m_grip; }
     const std::vector<CCust*>& Listed() const { return m_listed; }
 
     afx_msg void OnCsvOutput();
@@ -36,6 +38,7 @@ private:
     std::vector<CString> m_texts;
     int m_bArrears = 1, m_bPromises = 1;
     CFlxGrid m_grid;
+    CGrippie m_grip;
     CRect m_rcInitial, m_rcList;
     std::vector<std::pair<int, CRect>> m_below;
 };

@@ -75,13 +75,14 @@ void RegisterMenuMainResources() {
                                   .LText(CPaymentDone::IDC_TEXT, "", 7, 9, 206, 20)
                                   .DefPushButton(IDOK, "残り全て", 56, 41, 75, 14)
                                   .PushButton(IDCANCEL, "請求済みに", 138, 41, 75, 14));
-    AfxRegisterDialogTemplate(CDialogTemplate(CDateMethod::IDD, "入金日と方法の選択", 220, 80)
-                                  .LText(-1, "入金日：", 7, 9, 40, 8)
-                                  .EditText(CDateMethod::IDC_DATE, 50, 7, 90, 12)
-                                  .PushButton(CDateMethod::IDC_PICK, "...", 143, 7, 16, 12)
-                                  .RadioButton(CDateMethod::IDC_BROUGHT, "持参", 15, 30, 40, 10, WS_GROUP)
-                                  .RadioButton(CDateMethod::IDC_TRANSFER, "振込み", 60, 30, 40, 10)
-                                  .RadioButton(CDateMethod::IDC_OTHER, "その他", 105, 30, 40, 10)
+    AfxRegisterDialogTemplate(CDialogTemplate(CDateMethod::IDD, "入金日と方法の選択", 220, 74)
+                                  .LText(-1, "入金日を指定してください。", 7, 7, 150, 10)
+                                  .EditText(CDateMethod::IDC_DATE, 7, 21, 90, 12)
+                                  .PushButton(CDateMethod::IDC_PICK, kDateMark, 99, 21, 16, 12, BS_BITMAP)
+                                  .GroupBox(-1, "入金方法", 7, 38, 150, 28)
+                                  .RadioButton(CDateMethod::IDC_BROUGHT, "持参", 15, 50, 40, 10, WS_GROUP)
+                                  .RadioButton(CDateMethod::IDC_TRANSFER, "振込み", 58, 50, 44, 10)
+                                  .RadioButton(CDateMethod::IDC_OTHER, "その他", 105, 50, 44, 10)
                                   .DefPushButton(IDOK, "OK", 163, 7, 50, 14)
                                   .PushButton(IDCANCEL, "キャンセル", 163, 25, 50, 14));
 }

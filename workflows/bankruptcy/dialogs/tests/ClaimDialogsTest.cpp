@@ -228,6 +228,20 @@ TEST_F(ClaimDialogs, TaxAndOtherParts) {
     Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
         auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
         CDialogDriver tax(*dlg.m_pPage);
+        // The two parts, each framed with the rule that puts a tax into it.
+        const std::vector<CGroupBoxSeen> groups = tax.GroupBoxes();
+        ASSERT_EQ(groups.size(), 3u);
+        EXPECT_EQ(groups[0].caption, "財団債権部分");
+        EXPECT_EQ(groups[0].labels,
+                  (std::vector<CString>{"基準日現在で具体的納期限未到達または具体的納期限から１年経過していない本税及びその延滞税等",
+                                        "納付期限", "滞納額"}));
+        EXPECT_EQ(groups[0].controls, (std::vector<int>{1115, 1116, CItemTax::IDC_ESTATE}));
+        EXPECT_EQ(groups[1].caption, "優先債権部分");
+        EXPECT_EQ(groups[1].labels, (std::vector<CString>{"基準日現在で具体的納期限から１年経過している本税及びその延滞税等",
+                                                          "納付期限", "滞納額"}));
+        EXPECT_EQ(groups[1].controls, (std::vector<int>{1117, 1118, CItemTax::IDC_PRIORITY}));
+        EXPECT_EQ(groups[2].caption, "チェック欄");
+        EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("claim-tax-page.png")));
         EXPECT_FALSE(tax.IsEnabled(1090));
         tax.SelectString(CItemTax::IDC_KIND, "住民税（市区町村税）");
         tax.SetText(CItemTax::IDC_TOTAL, "100,000");

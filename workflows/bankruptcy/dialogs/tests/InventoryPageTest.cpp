@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "controls/Bitmaps.h"
+#include "gui/Controls.h"
 #include "gui/WinApp.h"
 #include "workflows/bankruptcy/AssetKinds.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
@@ -179,6 +181,60 @@ TEST_F(InventoryPage, ComputedAmountsAndCorporateDisabling) {
     ASSERT_TRUE(StoreAssetTexts(row, kabarai.PageField(), kabarai.m_texts));
     EXPECT_EQ(row.name, "アコム");
     EXPECT_EQ(AssetValuation(row), 340000);
+}
+
+// The frames the user sees around the fields, and the look-up buttons: pictures in 465, the
+// template's words in 355 and 474.
+TEST_F(InventoryPage, AssetDialogFramesAndLookUpButtons) {
+    RegisterControlBitmaps();
+    const CGroupBoxSeen petition{"自由財産拡張", {kAssetPetition, kAssetFree}};
+    struct Case {
+        UINT idd;
+        std::vector<CGroupBoxSeen> groups;
+        bool pictures;
+    } cases[] = {
+        {355,
+         {{"売掛先（貸付先）の情報", {1244, 1093, 1094, 1095, 1170, 1171, 1097, 1220, 1105, 1106}},
+          {"売掛金（貸付金）の詳細", {1017, 1126, 1183, 1590}},
+          petition},
+         false},
+        {474,
+         {{"出資（積立）先の情報", {1244, 1093, 1094, 1095, 1170, 1171, 1105}},
+          {"出資金（積立金）の詳細", {1017, 1126, 1183, 1590}},
+          petition},
+         false},
+        {465,
+         {{"売掛先（貸付先）の情報", {1244, 1094, 1095, 1170, 1171, 1097, 1220, 1105, 1106}},
+          {"過払金の詳細", {1017, 1760, 1127, 1128, 1129, 1759, 1130, 1183, 1590}},
+          {"いずれかを記入", {1128, 1129, 1759, 1130}},
+          petition},
+         true},
+        {351, {{"追加情報", {1244, 1094, 1096, 1105, 1583, 1584}}, petition}, false},
+    };
+    for (const Case& k : cases) {
+        Ui().OnDialog(k.idd, [&](CDialogDriver& d) {
+            const std::vector<CGroupBoxSeen> seen = d.GroupBoxes();
+            ASSERT_EQ(seen.size(), k.groups.size()) << k.idd;
+            for (size_t i = 0; i < seen.size(); ++i) {
+                EXPECT_EQ(seen[i].caption, k.groups[i].caption) << k.idd;
+                EXPECT_EQ(seen[i].controls, k.groups[i].controls) << k.idd << " " << seen[i].caption;
+            }
+            if (k.idd != 351) {
+                auto* postcode = dynamic_cast<CButton*>(d.Item(1095));
+                auto* address = dynamic_cast<CButton*>(d.Item(1171));
+                ASSERT_TRUE(postcode && address);
+                EXPECT_EQ(postcode->HasBitmap(), k.pictures) << k.idd;
+                EXPECT_EQ(address->HasBitmap(), k.pictures) << k.idd;
+                EXPECT_EQ(d.Text(1095), k.pictures ? "〒" : "Button1") << k.idd;
+                EXPECT_EQ(d.Text(1171), k.pictures ? "▼" : "Button2") << k.idd;
+            }
+            if (k.idd == 465)
+                EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("asset-overpayment.png")));
+            d.Click(IDCANCEL);
+        });
+        CZaiDialog dlg(AssetDialogFormById(k.idd), nullptr);
+        dlg.DoModal();
+    }
 }
 
 TEST_F(InventoryPage, SortMenuAndScreenshot) {

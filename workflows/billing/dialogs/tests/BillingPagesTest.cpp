@@ -7,6 +7,8 @@
 #include "workflows/billing/dialogs/MenuDemandDemand.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
 #include "core/Settings.h"
+#include "gui/WndExtras.h"
+#include "testing/UiInput.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
 
@@ -574,4 +576,43 @@ TEST_F(BillingPages, AlertListChecksFiltersOpensAndExports) {
     expected += BuildAlertListLine(promised, FormatDate(CDate(2024, 3, 16)) + " 電話", CDate(2024, 3, 15));
     EXPECT_EQ(bytes, std::string(expected.GetString()));
     EXPECT_NE(expected.Find(",3,\"12\""), -1);
+}
+
+// The list can be made larger by the grip in its bottom-right corner; the list grows with it.
+TEST_F(BillingPages, AlertListGrowsByItsSizeGrip) {
+    CCust late;
+    late.Name = "遅延一郎";
+    late.Demand.alertSet = 1;
+    late.Demand.alertKind = CDemand::kAlertNotice;
+    late.Demand.alertDate = CDate(2024, 3, 16);
+    Ui().OnDialog(CAlartList::IDD, [&](CDialogDriver& d) {
+        auto& list = static_cast<CAlartList&>(d.Dialog());
+        CGrippie& grip = list.Grip();
+        ASSERT_TRUE(grip.GetSafeHwnd());
+        EXPECT_TRUE(grip.IsWindowVisible());
+        EXPECT_EQ(AfxGetWindowCursor(&grip), IDC_SIZENWSE);
+        // Room to grow on the screen: the window is taken to its top-left corner first.
+        CRect window;
+        list.GetWindowRect(&window);
+        list.MoveWindow(0, 0, window.Width(), window.Height());
+        auto rectIn = [&](CWnd& w) {
+            CRect r;
+            w.GetWindowRect(&r);
+            list.ScreenToClient(&r);
+            return r;
+        };
+        CRect client, grid = rectIn(list.Grid());
+        list.GetClientRect(&client);
+        EXPECT_EQ(rectIn(grip), CRect(client.right - 11, client.bottom - 11, client.right, client.bottom));
+        UiInput::Mouse(&grip, MouseAction::Press, CPoint(5, 5));
+        UiInput::Mouse(&grip, MouseAction::Move, CPoint(65, 35), MK_LBUTTON);
+        UiInput::Mouse(&grip, MouseAction::Release, CPoint(65, 35));
+        CRect grown;
+        list.GetClientRect(&grown);
+        EXPECT_EQ(grown.Size(), CSize(client.Width() + 60, client.Height() + 30));
+        EXPECT_EQ(rectIn(grip), CRect(grown.right - 11, grown.bottom - 11, grown.right, grown.bottom));
+        EXPECT_EQ(rectIn(list.Grid()).Size(), CSize(grid.Width() + 60, grid.Height() + 30));
+        d.Click(IDOK);
+    });
+    RunAlertCheck({&late}, menu.MenuWindow());
 }

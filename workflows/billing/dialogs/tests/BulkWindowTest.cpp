@@ -52,6 +52,13 @@ TEST_F(BulkWindow, InvoicesPageListsTheMonthAndMarksUnderTheLock) {
         // A quick receipt asks the date once and pays what is owed up to the month.
         Ui().OnDialog(CDateMethod::IDD, [](CDialogDriver& m) {
             EXPECT_EQ(m.Caption(), "入金日と方法の選択");
+            EXPECT_EQ(m.Labels(), std::vector<CString>{"入金日を指定してください。"});
+            const std::vector<CGroupBoxSeen> groups = m.GroupBoxes();
+            ASSERT_EQ(groups.size(), 1u);
+            EXPECT_EQ(groups[0].caption, "入金方法");
+            EXPECT_EQ(groups[0].controls,
+                      (std::vector<int>{CDateMethod::IDC_BROUGHT, CDateMethod::IDC_TRANSFER, CDateMethod::IDC_OTHER}));
+            EXPECT_TRUE(static_cast<CButton*>(m.Item(CDateMethod::IDC_PICK))->HasBitmap());
             EXPECT_TRUE(m.IsChecked(CDateMethod::IDC_TRANSFER));
             m.Click(IDOK);
         });
