@@ -98,8 +98,8 @@ CDialogTemplate CustPageTemplate() {
     c.Edit("契約書による過払報酬額：", CustP::IDC_AGREEMENT)
         .EditButton("振込用口座：", CustP::IDC_ACCOUNT, CustP::IDC_ACCOUNT_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
     t.LText(-1, "残高：", c.X(), c.Y() + 2, 68, 10);
-    t.EditText(CustP::IDC_BALANCE, c.FieldX(), c.Y(), 84, 12, ES_RIGHT | ES_AUTOHSCROLL);
-    t.LText(-1, "円", c.FieldX() + 88, c.Y() + 2, 12, 10);
+    t.EditText(CustP::IDC_BALANCE, c.FieldX(), c.Y(), 82, 12, ES_RIGHT | ES_AUTOHSCROLL);
+    t.LText(-1, "円", c.FieldX() + 84, c.Y() + 2, 10, 10);
     c.Skip(CFormColumn::kRow)
         .Check("会社の場合", CustP::IDC_COMPANY)
         .Edit("代表取締役氏名：", CustP::IDC_PRESIDENT)
@@ -363,10 +363,13 @@ void CMenuComCust::OnSize(UINT, int, int) {
     ScreenToClient(&rp);
     set->GetWindowRect(&rs);
     clear->GetWindowRect(&rc);
-    if (dW > rp.Width()) {
-        photo->MoveWindow(w0 - 8, 8, dW, 3 * dW / 4);
-        set->MoveWindow(w0 - 8, 8 + 3 * dW / 4 + 16, rs.Width(), rs.Height());
-        clear->MoveWindow(w0 - 8 + rs.Width() + 4, 8 + 3 * dW / 4 + 16, rc.Width(), rc.Height());
+    // The picture takes the room the page gained beside the columns, clear of the fields and
+    // their units at the columns' right edge.
+    const int gap = 8, room = dW - 2 * gap;
+    if (room > rp.Width()) {
+        photo->MoveWindow(w0 + gap, 8, room, 3 * room / 4);
+        set->MoveWindow(w0 + gap, 8 + 3 * room / 4 + 16, rs.Width(), rs.Height());
+        clear->MoveWindow(w0 + gap + rs.Width() + 4, 8 + 3 * room / 4 + 16, rc.Width(), rc.Height());
         photo->GetWindowRect(&rp);
         ScreenToClient(&rp);
     }
