@@ -12,6 +12,10 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cerrno>
@@ -193,9 +197,111 @@ void DialogBaseUnits(int& baseX, int& baseY) {
 
 namespace {
 
+// A dialog laid out at fixed places that is made smaller than its controls need (a window capped to
+// the screen's work area, a page in a shrunk host) shows scroll bars and moves its controls under
+// them, as a scrolled window does: every control stays reachable, by the bars, the wheel or the
+// keyboard focus.
+class DialogScroller : public QObject {
+public:
+    explicit DialogScroller(QWidget* dlg) : QObject(dlg), m_dlg(dlg) {
+        for (QScrollBar*& bar : m_bars) {
+            bar = new QScrollBar(&bar == &m_bars[0] ? Qt::Horizontal : Qt::Vertical, dlg);
+            bar->setObjectName(QStringLiteral("velto.dialogScroll"));
+            bar->hide();
+            connect(bar, &QScrollBar::valueChanged, this, [this] { ScrollTo(QPoint(m_bars[0]->value(), m_bars[1]->value())); });
+        }
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Reveal(now); });
+    }
+    // Puts the controls back at the places their dialog gave them (before it lays them out again).
+    void Unscroll() { ScrollTo(QPoint(0, 0)); }
+    // Shows the bars the controls' extent needs and keeps the scrolled offset within their range.
+    void Update() {
+        if (m_dlg->layout()) return;
+        QRect extent;
+        for (QWidget* w : Content())
+            if (!w->isHidden()) extent |= w->geometry().translated(m_offset);
+        const int bar = m_dlg->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dlg);
+        const int margin = 4;
+        QSize view = m_dlg->size();
+        bool needX = false, needY = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            needX = extent.right() >= view.width() - (needY ? bar : 0);
+            needY = extent.bottom() >= view.height() - (needX ? bar : 0);
+        }
+        const bool grip = m_dlg->findChild<QSizeGrip*>() != nullptr;
+        const int w = view.width() - (needY ? bar : 0), h = view.height() - (needX ? bar : 0);
+        const int corner = (needX && needY) || grip ? bar : 0;
+        m_bars[0]->setVisible(needX);
+        m_bars[1]->setVisible(needY);
+        m_bars[0]->setGeometry(0, view.height() - bar, view.width() - corner, bar);
+        m_bars[1]->setGeometry(view.width() - bar, 0, bar, view.height() - corner);
+        const QSize range(needX ? std::max(0, extent.right() + 1 + margin - w) : 0,
+                          needY ? std::max(0, extent.bottom() + 1 + margin - h) : 0);
+        const QSize page(std::max(1, w), std::max(1, h));
+        for (int i = 0; i < 2; ++i) {
+            QScrollBar* b = m_bars[i];
+            const QSignalBlocker block(b);
+            b->setRange(0, i ? range.height() : range.width());
+            b->setPageStep(i ? page.height() : page.width());
+            b->setSingleStep(16);
+            b->raise();
+        }
+        ScrollTo(QPoint(m_bars[0]->value(), m_bars[1]->value()));
+    }
+    bool Wheel(QWheelEvent* e) {
+        QScrollBar* b = m_bars[1]->isVisible() ? m_bars[1] : m_bars[0];
+        if (!b->isVisible()) return false;
+        QCoreApplication::sendEvent(b, e);
+        return true;
+    }
+
+private:
+    std::vector<QWidget*> Content() const {
+        std::vector<QWidget*> out;
+        for (QObject* o : m_dlg->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow() || w == m_bars[0] || w == m_bars[1] || qobject_cast<QSizeGrip*>(w)) continue;
+            out.push_back(w);
+        }
+        return out;
+    }
+    void ScrollTo(QPoint to) {
+        const QPoint by = m_offset - to;
+        if (by.isNull()) return;
+        m_offset = to;
+        for (QWidget* w : Content()) w->move(w->pos() + by);
+        for (int i = 0; i < 2; ++i) {
+            const QSignalBlocker block(m_bars[i]);
+            m_bars[i]->setValue(i ? to.y() : to.x());
+        }
+    }
+    // Brings a control that takes the focus into view.
+    void Reveal(QWidget* now) {
+        if (!now || (!m_bars[0]->isVisible() && !m_bars[1]->isVisible())) return;
+        QWidget* c = now;
+        while (c && c->parentWidget() != m_dlg) c = c->isWindow() ? nullptr : c->parentWidget();
+        if (!c || c == m_bars[0] || c == m_bars[1]) return;
+        const QRect r = c->geometry();
+        const int w = m_dlg->width() - (m_bars[1]->isVisible() ? m_bars[1]->width() : 0);
+        const int h = m_dlg->height() - (m_bars[0]->isVisible() ? m_bars[0]->height() : 0);
+        QPoint to = m_offset;
+        if (r.bottom() >= h) to.ry() += r.bottom() + 1 - h;
+        if (r.top() < 0) to.ry() += r.top();
+        if (r.right() >= w) to.rx() += r.right() + 1 - w;
+        if (r.left() < 0) to.rx() += r.left();
+        to.setX(std::clamp(to.x(), 0, m_bars[0]->maximum()));
+        to.setY(std::clamp(to.y(), 0, m_bars[1]->maximum()));
+        ScrollTo(to);
+    }
+
+    QWidget* m_dlg;
+    QScrollBar* m_bars[2] = {nullptr, nullptr};
+    QPoint m_offset;
+};
+
 class DialogWidget : public QDialog {
 public:
-    DialogWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+    DialogWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags), m_scroller(new DialogScroller(this)) {}
     void reject() override {
         // Escape and the close box act as the Cancel button does.
         if (CWnd* w = WndOf(this)) w->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -219,9 +325,22 @@ protected:
                 return true;
             }
         }
+        DialogScroller* scroller = m_scroller;
+        if (e->type() == QEvent::Resize && scroller) {
+            // The dialog lays its controls out at their own places; the scroll comes back after.
+            scroller->Unscroll();
+            const bool done = RouteEvent(this, e, true) || QDialog::event(e);
+            scroller->Update();
+            return done;
+        }
+        if (e->type() == QEvent::Show && scroller) scroller->Update();
+        if (e->type() == QEvent::Wheel && scroller && scroller->Wheel(static_cast<QWheelEvent*>(e))) return true;
         if (RouteEvent(this, e, true)) return true;
         return QDialog::event(e);
     }
+
+private:
+    DialogScroller* m_scroller;
 };
 
 bool IsPushButton(const CDlgItem& it) {
@@ -370,8 +489,11 @@ BOOL CDialog::CreateFromTemplate(BOOL modal) {
     }
     GroupRadioButtons(dlg, tpl->m_items, widgets);
     if (!positioned) AutoLayout(dlg, *tpl, widgets);
-    if (tpl->m_cx > 0)
+    if (tpl->m_cx > 0) {
         dlg->resize(px(tpl->m_cx), py(tpl->m_cy));
+        // The size the controls were placed for: checks of the layout measure against it.
+        dlg->setProperty("velto.designSize", dlg->size());
+    }
     else
         dlg->adjustSize();
     return TRUE;
@@ -400,7 +522,10 @@ INT_PTR CDialog::DoModal() {
     OnInitDialog();
     // A dialog that destroyed itself while starting is neither shown nor driven.
     if (alive.expired()) return -1;
-    if (m_hWnd) ApplySizeLimits();
+    if (m_hWnd) {
+        ApplySizeLimits();
+        FitWindowToDesktop(w);
+    }
     bool gone = !m_hWnd;
     if (CUiTestHooks* hooks = AfxGetUiTestHooks()) {
         if (!gone && !m_bEnded) {
@@ -427,7 +552,10 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     m_bEnded = FALSE;
     if (!CreateFromTemplate(FALSE)) return FALSE;
     OnInitDialog();
-    if (m_hWnd) ShowWindow(SW_SHOW);
+    if (m_hWnd) {
+        FitWindowToDesktop(WidgetOf(this));
+        ShowWindow(SW_SHOW);
+    }
     return m_hWnd != nullptr;
 }
 

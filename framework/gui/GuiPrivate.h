@@ -23,6 +23,7 @@ class QMessageBox;
 class QKeyEvent;
 class QColor;
 class QTreeWidget;
+class QRect;
 
 // A Windows colour as Qt's (DC.cpp).
 QColor QC(COLORREF c);
@@ -85,6 +86,11 @@ void DialogBaseUnits(int& baseX, int& baseY);
 QFont QFontFor(const CFont* font);
 // The font at a scale (device units per logical unit) of a mapping mode.
 QFont QFontFor(const CFont* font, double scaleX, double scaleY);
+// The desktop's work area (the primary screen less its panels, or the screen a test stands in).
+QRect DesktopWorkArea();
+// Makes a top-level window (frame included) no larger than the work area and moves it inside it;
+// its minimum size comes down with it. Its content then scrolls where it is larger.
+void FitWindowToDesktop(QWidget* w);
 // A widget subclass that routes paint, size, mouse, key and close events to its window object.
 QWidget* NewPlainWidget(QWidget* parent);
 // Ties a new widget to wnd as its window (owned) at rect with id and style, runs WM_CREATE and shows

@@ -812,7 +812,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     if (!w) return;
     QWidget* owner = alternateOwner ? WidgetOf(alternateOwner) : w->parentWidget();
     QRect area = owner ? QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size())
-                       : (w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+                       : DesktopWorkArea();
     QSize s = w->frameGeometry().size();
     QPoint topLeft(area.center().x() - s.width() / 2, area.center().y() - s.height() / 2);
     if (!w->isWindow() && w->parentWidget()) topLeft = w->parentWidget()->mapFromGlobal(topLeft);
@@ -875,22 +875,70 @@ CWnd* AfxGetMainWnd() {
     return app ? app->m_pMainWnd : nullptr;
 }
 
+namespace {
+// The screen tests lay windows out on (its whole rectangle and its work area), in place of the
+// headless platform's; empty when the real screen counts.
+QRect& ScreenForTest() {
+    static QRect r;
+    return r;
+}
+QRect& WorkAreaForTest() {
+    static QRect r;
+    return r;
+}
+}  // namespace
+
+void AfxSetScreenForTest(const RECT* screen, const RECT* workArea) {
+    auto q = [](const RECT* r) { return r ? QRect(r->left, r->top, r->right - r->left, r->bottom - r->top) : QRect(); };
+    ScreenForTest() = q(screen);
+    WorkAreaForTest() = workArea ? q(workArea) : q(screen);
+}
+
 std::vector<CRect> AfxGetScreenRects() {
     std::vector<CRect> rects;
     QScreen* primary = QGuiApplication::primaryScreen();
-    auto add = [&rects](QScreen* s) {
-        QRect g = s->geometry();
-        rects.emplace_back(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
-    };
-    if (primary) add(primary);
+    auto add = [&rects](QRect g) { rects.emplace_back(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()); };
+    if (!ScreenForTest().isEmpty()) {
+        add(ScreenForTest());
+        return rects;
+    }
+    if (primary) add(primary->geometry());
     for (QScreen* s : QGuiApplication::screens())
-        if (s != primary) add(s);
+        if (s != primary) add(s->geometry());
     return rects;
 }
 
-void AfxGetDesktopRect(LPRECT rect) {
+namespace gui {
+QRect DesktopWorkArea() {
+    if (!WorkAreaForTest().isEmpty()) return WorkAreaForTest();
     QScreen* screen = QGuiApplication::primaryScreen();
-    QRect r = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void FitWindowToDesktop(QWidget* w) {
+    if (!w || !w->isWindow() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const QRect area = DesktopWorkArea();
+    const QMargins m = FrameMargins(w);
+    const QSize room(std::max(1, area.width() - m.left() - m.right()), std::max(1, area.height() - m.top() - m.bottom()));
+    const QSize min = w->minimumSize();
+    if (min.width() > room.width() || min.height() > room.height()) w->setMinimumSize(min.boundedTo(room));
+    const bool tooLarge = w->width() > room.width() || w->height() > room.height();
+    if (tooLarge) w->resize(w->size().boundedTo(room));
+    // A window its code has not placed is placed by the window system (over its owner), but one
+    // that fills the work area is centred in it; a placed one keeps its place as far as it can.
+    if (!w->testAttribute(Qt::WA_Moved) && !tooLarge) return;
+    QRect outer(w->pos(), w->size().grownBy(m));
+    if (!w->testAttribute(Qt::WA_Moved)) outer.moveCenter(area.center());
+    if (outer.right() > area.right()) outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom()) outer.moveBottom(area.bottom());
+    if (outer.left() < area.left()) outer.moveLeft(area.left());
+    if (outer.top() < area.top()) outer.moveTop(area.top());
+    if (outer.topLeft() != w->pos()) w->move(outer.topLeft());
+}
+}  // namespace gui
+
+void AfxGetDesktopRect(LPRECT rect) {
+    const QRect r = gui::DesktopWorkArea();
     rect->left = r.left();
     rect->top = r.top();
     rect->right = r.left() + r.width();

@@ -614,3 +614,7 @@ std::vector<CRect> AfxGetScreenRects();
 // The frame a window manager draws around top-level windows (left, top, right, bottom), as the
 // window-manager would: tests stand in for one, where the headless screen draws no frames.
 void AfxSetFrameMarginsForTest(int left, int top, int right, int bottom);
+// The screen windows are laid out on (the whole screen and its work area, the panels taken off), in
+// place of the real one: tests lay windows out on an office screen the headless platform does not
+// have. Null puts the real screen back; a null work area is the whole screen.
+void AfxSetScreenForTest(const RECT* screen, const RECT* workArea);

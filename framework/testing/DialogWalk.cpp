@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyleOptionFrame>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -210,6 +214,72 @@ QString CaptionFault(const QWidget* w) {
     return FitFault(w, Plain(b->text()), r, false);
 }
 
+// The dialog or page a control lies on: its nearest ancestor that is a dialog widget.
+const QWidget* HolderOf(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QDialog*>(p) || p->isWindow()) return p;
+    return nullptr;
+}
+
+CLayoutFault LiveFault(const QWidget* w, const CString& title, const QString& what) {
+    const QWidget* holder = HolderOf(w);
+    CLayoutFault f = Fault(holder ? (UINT)ControlId(holder) : 0, title, w, what);
+    return f;
+}
+
+// How far a dialog has scrolled its controls (null when it does not scroll).
+QPoint ScrolledBy(const QWidget* dlg) {
+    QPoint by;
+    for (QObject* o : dlg->children())
+        if (auto* bar = qobject_cast<QScrollBar*>(o); bar && bar->objectName() == QLatin1String("velto.dialogScroll"))
+            (bar->orientation() == Qt::Horizontal ? by.rx() : by.ry()) = bar->isHidden() ? 0 : bar->value();
+    return by;
+}
+
+// The room a dialog's controls have: the size they were placed for or the size it has, the larger.
+QRect RoomOf(const QWidget* p) {
+    const QVariant design = p->property("velto.designSize");
+    return QRect(QPoint(0, 0), design.isValid() ? p->size().expandedTo(design.toSize()) : p->size());
+}
+
+// The part of w that shows: its rectangle clipped by every widget around it, in top's coordinates.
+QRect ShownPart(const QWidget* w, const QWidget* top) {
+    QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        r &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+    return r & top->rect();
+}
+
+// Cells and headers of a list: each text must fit its column (rows beyond the first 60 are alike).
+void MeasureList(const QTreeWidget* t, const CString& title, std::vector<CLayoutFault>& faults) {
+    const QHeaderView* header = t->header();
+    const int pad = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    const int headerPad = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int col = 0; col < t->columnCount(); ++col) {
+        if (header->isSectionHidden(col) || header->sectionSize(col) <= 2) continue;
+        const int room = header->sectionSize(col);
+        const QString head = t->headerItem() ? t->headerItem()->text(col) : QString();
+        if (!header->isHidden() && !head.isEmpty()) {
+            const int need = QFontMetrics(header->font()).horizontalAdvance(head) + headerPad;
+            if (need > room)
+                faults.push_back(LiveFault(t, title, QStringLiteral("header \"%1\" %2 px, column %3").arg(head).arg(need).arg(room)));
+        }
+        for (int row = 0; row < std::min(60, t->topLevelItemCount()); ++row) {
+            const QTreeWidgetItem* item = t->topLevelItem(row);
+            const QString text = item->text(col);
+            if (text.isEmpty()) continue;
+            int need = QFontMetrics(item->font(col)).horizontalAdvance(text) + pad;
+            if (!item->icon(col).isNull()) need += t->iconSize().width() + 4;
+            if (col == 0) need += t->indentation() * (t->rootIsDecorated() ? 1 : 0);
+            if (need > room) {
+                faults.push_back(LiveFault(t, title, QStringLiteral("cell %1,%2 \"%3\" %4 px, column %5")
+                                                         .arg(row).arg(col).arg(text).arg(need).arg(room)));
+                break;  // one cut cell per column says it
+            }
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -330,8 +400,111 @@ std::vector<CLayoutFault> HitTestWindow(CWnd& wnd) {
     return HitTestWidget(w, IdOf(wnd), CString());
 }
 
+
+std::vector<CWnd*> TopLevelWindows() {
+    std::vector<CWnd*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (CWnd* wnd = WndOf(w); wnd && w->isVisible()) out.push_back(wnd);
+    return out;
+}
+
+std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea) {
+    std::vector<CLayoutFault> faults;
+    QWidget* top = WidgetOf(window);
+    if (!top) return faults;
+    top = top->window();
+    if (!top->isVisible()) top->show();
+    CUiDriver::Pump();
+    const CString title = FromQ(top->windowTitle());
+    const QRect area(workArea.left, workArea.top, workArea.right - workArea.left, workArea.bottom - workArea.top);
+    const QRect outer = top->frameGeometry();
+    if (!area.contains(outer)) {
+        CLayoutFault f;
+        f.dialog = (UINT)ControlId(top);
+        f.title = title;
+        f.fault = QStringLiteral("window %1x%2 at %3,%4 outside the work area %5x%6")
+                      .arg(outer.width()).arg(outer.height()).arg(outer.x()).arg(outer.y()).arg(area.width()).arg(area.height())
+                      .toStdString();
+        faults.push_back(f);
+    }
+    // The shown controls at every depth, child dialogs (pages) with them.
+    std::vector<QWidget*> controls;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->property("velto.id").isValid() || !w->isVisibleTo(top)) continue;
+        if (w->width() <= 2 || w->height() <= 2) continue;
+        controls.push_back(w);
+    }
+    // Placement: inside what holds it, unless that scrolls.
+    for (QWidget* c : controls) {
+        QWidget* p = c->parentWidget();
+        if (!p || qobject_cast<QTreeWidget*>(p)) continue;
+        const QRect g = c->geometry().translated(ScrolledBy(p));
+        const QRect room = RoomOf(p);
+        if (room.contains(g)) continue;
+        const int right = std::max(0, g.right() - room.right()), bottom = std::max(0, g.bottom() - room.bottom());
+        const int left = std::max(0, -g.left()), up = std::max(0, -g.top());
+        faults.push_back(LiveFault(c, title, QStringLiteral("cut at the edge of its %1 (%2 px past)")
+                                                 .arg(qobject_cast<QDialog*>(p) ? QStringLiteral("page") : Describe(p))
+                                                 .arg(std::max({right, bottom, left, up}))));
+    }
+    std::vector<QWidget*> plain;
+    for (QWidget* c : controls)
+        if (!qobject_cast<QDialog*>(c)) plain.push_back(c);
+    // Captions, read-only values and lists.
+    for (QWidget* c : plain) {
+        QString fault = CaptionFault(c);
+        if (fault.isEmpty())
+            if (auto* e = qobject_cast<QLineEdit*>(c); e && e->isReadOnly() && !e->text().isEmpty()) {
+                const int room = e->contentsRect().width() - 4 - e->textMargins().left() - e->textMargins().right();
+                const int need = QFontMetrics(e->font()).horizontalAdvance(e->text());
+                if (need > room) fault = QStringLiteral("value %1 px, room %2").arg(need).arg(room);
+            }
+        if (!fault.isEmpty()) faults.push_back(LiveFault(c, title, fault));
+        if (auto* t = qobject_cast<QTreeWidget*>(c)) MeasureList(t, title, faults);
+    }
+    // Siblings overlapping, but a frame and what it frames.
+    for (size_t i = 0; i < plain.size(); ++i)
+        for (size_t j = i + 1; j < plain.size(); ++j) {
+            QWidget* x = plain[i];
+            QWidget* y = plain[j];
+            if (x->parentWidget() != y->parentWidget() || Frames(x) || Frames(y) || Buddies(x, y)) continue;
+            const QRect common = x->geometry().intersected(y->geometry());
+            if (common.isEmpty()) continue;
+            faults.push_back(LiveFault(x, title, QStringLiteral("overlaps %1 by %2x%3 px").arg(Describe(y)).arg(common.width()).arg(common.height())));
+        }
+    // Presses at the centre of the part that shows.
+    if (QWindow* handle = top->windowHandle()) {
+        PressCatcher catcher;
+        qApp->installEventFilter(&catcher);
+        for (QWidget* c : plain) {
+            // A tab control's middle is its page's: its tabs are pressed, not its middle.
+            if (LetsMouseThrough(c) || Frames(c) || !c->isEnabled()) continue;
+            const QRect shown = ShownPart(c, top);
+            if (shown.width() <= 2 || shown.height() <= 2) continue;
+            const QPoint at = shown.center();
+            catcher.hit = nullptr;
+            catcher.seen = false;
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
+            QWidget* hit = catcher.hit;
+            if (hit == c || (hit && c->isAncestorOf(hit))) continue;
+            faults.push_back(LiveFault(c, title, QStringLiteral("press at the centre reaches %1").arg(Describe(hit))));
+        }
+        qApp->removeEventFilter(&catcher);
+    }
+    return faults;
+}
+
+
 namespace {
 std::vector<CLayoutFault> All(std::vector<CLayoutFault> (*check)(UINT)) {
+    // Templates are walked at the size they were laid out for, on a screen that holds them all:
+    // how they fit a smaller one is the run-time walk's to say.
+    const RECT roomy{0, 0, 4096, 4096};
+    AfxSetScreenForTest(&roomy, nullptr);
+    struct Restore {
+        ~Restore() { AfxSetScreenForTest(nullptr, nullptr); }
+    } restore;
     std::vector<CLayoutFault> faults;
     for (UINT id : DialogTemplateIds()) {
         std::vector<CLayoutFault> f = check(id);

@@ -38,6 +38,14 @@ std::vector<CLayoutFault> HitTestAll();
 std::vector<CLayoutFault> MeasureAll();
 // The failures as a table of UTF-8 text lines ("(none)" when empty).
 std::string FaultTable(const std::vector<CLayoutFault>& faults);
+// A window as the program shows it, its child dialogs and pages with it, filled and placed at run
+// time: the window lies inside the work area; every shown control lies inside the window or page
+// that holds it (or scrolls into it), takes a press at its centre, overlaps no sibling but a frame;
+// every caption, read-only value, list header and list cell fits its control in the font it is
+// drawn in. Faults name the dialog or page that holds the control and the window's title.
+std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea);
+// The shown top-level windows of the program (the windows a command may add to them).
+std::vector<CWnd*> TopLevelWindows();
 // Builds the template's dialog and saves its picture into the build's screenshot folder.
 bool Screenshot(UINT dialogId, const char* fileName);
 }  // namespace DialogWalk

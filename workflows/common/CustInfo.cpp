@@ -14,7 +14,8 @@ CDialogTemplate CustInfoTemplate() {
     CDialogTemplate t(CCustInfo::IDD, "債務者情報", 600, 270);
     AddDebtorColumns(t, false);
 
-    CFormColumn c(t, 400, 4, 106, 94);
+    // The fields end a margin short of the dialog's right edge.
+    CFormColumn c(t, 400, 4, 106, 90);
     c.Edit("勤務先：", InfoP::IDC_OFFICE)
         .Edit("電話番号：", InfoP::IDC_OFFICE_TEL)
         .Edit("契約書による過払報酬額：", InfoP::IDC_AGREEMENT)

@@ -364,10 +364,13 @@ void CMenuComCust::OnSize(UINT, int, int) {
     ScreenToClient(&rp);
     set->GetWindowRect(&rs);
     clear->GetWindowRect(&rc);
-    if (dW > rp.Width()) {
-        photo->MoveWindow(w0 - 8, 8, dW, 3 * dW / 4);
-        set->MoveWindow(w0 - 8, 8 + 3 * dW / 4 + 16, rs.Width(), rs.Height());
-        clear->MoveWindow(w0 - 8 + rs.Width() + 4, 8 + 3 * dW / 4 + 16, rc.Width(), rc.Height());
+    // The picture takes the room the page gained beside the columns, clear of the fields and
+    // their units at the columns' right edge.
+    const int gap = 8, room = dW - 2 * gap;
+    if (room > rp.Width()) {
+        photo->MoveWindow(w0 + gap, 8, room, 3 * room / 4);
+        set->MoveWindow(w0 + gap, 8 + 3 * room / 4 + 16, rs.Width(), rs.Height());
+        clear->MoveWindow(w0 + gap + rs.Width() + 4, 8 + 3 * room / 4 + 16, rc.Width(), rc.Height());
         photo->GetWindowRect(&rp);
         ScreenToClient(&rp);
     }

@@ -28,7 +28,7 @@ namespace {
 constexpr int kDecisionButton = 1167;
 
 void RegisterProcessTemplate() {
-    CDialogTemplate t(CMenuRescheProcess::IDD, "", 292, 221, WS_CHILD);
+    CDialogTemplate t(CMenuRescheProcess::IDD, "", 292, 228, WS_CHILD);
     t.LText(-1, "予定日や決定日を入力しておいてください。", 7, 4, 180, 10);
     t.LText(-1, "今日の日付：", 188, 4, 45, 10);
     t.LText(CMenuRescheProcess::IDC_TODAY, "", 236, 4, 54, 10);
