@@ -104,10 +104,7 @@ BOOL CDlgMenu::OnInitDialog() {
     if (m_bReadOnly) title += "：読み取り専用";
     SetWindowText(title);
 
-    // The settlement, litigation, rehabilitation and bankruptcy pages need a named debtor with claims.
-    bool withClaims = m_pCust && !m_pCust->Name.IsEmpty() && m_pCust->CreditList.GetSize() > 0;
-    for (int id = 1027; id <= 1030; ++id)
-        if (CWnd* b = GetDlgItem(id)) b->EnableWindow(withClaims);
+    UpdateWorkflowButtons();
 
     if (m_bOpenAt)
         m_nWorkflow = WorkflowOfOpenAtCode(m_nOpenAtCode);
@@ -201,6 +198,12 @@ void CDlgMenu::OnWorkflowButton(UINT id) {
     SwitchWorkflow((int)id - IDC_WORKFLOW0);
     m_nRadio = m_nWorkflow;
     UpdateData(FALSE);
+}
+
+void CDlgMenu::UpdateWorkflowButtons() {
+    const bool withClaims = m_pCust && !m_pCust->Name.IsEmpty() && m_pCust->CreditList.GetSize() > 0;
+    for (int id = 1027; id <= 1030; ++id)
+        if (CWnd* b = GetDlgItem(id)) b->EnableWindow(withClaims);
 }
 
 void CDlgMenu::OnHelp() { OpenHelp(); }

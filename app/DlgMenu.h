@@ -36,6 +36,7 @@ public:
     int OpenAtTab() const override { return m_nOpenAtTab; }
     BOOL HandleFunctionKey(MSG* msg) override;
     CWnd* MenuWindow() override { return this; }
+    void CaseChanged() override { UpdateWorkflowButtons(); }
 
     void SwitchWorkflow(int index);
     void ShowWorkflowPage();
@@ -83,5 +84,7 @@ protected:
 
 private:
     void OpenHelp();
+    // The settlement, litigation, rehabilitation and bankruptcy buttons need a named debtor with claims.
+    void UpdateWorkflowButtons();
     void DestroyHost();
 };

@@ -26,6 +26,8 @@
 #include "controls/WindowPlacement.h"
 #include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
+#include "workflows/common/MenuComCredit.h"
+#include "workflows/common/MenuCommon.h"
 #include "online/UpdateList.h"
 #include "online/dialogs/MailDialogs.h"
 #include "online/tests/Peer.h"
@@ -420,6 +422,20 @@ TEST_F(Shell, PermissionFallbackAndFunctionKeys) {
         MSG f3{nullptr, WM_KEYDOWN, VK_F3, 0};
         EXPECT_TRUE(menu.PreTranslateMessage(&f3));
         EXPECT_EQ(menu.m_nWorkflow, 0);
+
+        // A creditor registered on the creditors tab offers them at once, without reopening the menu.
+        auto* host = dynamic_cast<CMenuCommon*>(menu.m_pHost.get());
+        ASSERT_NE(host, nullptr);
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+        auto* page = dynamic_cast<CMenuComCredit*>(host->CurrentPage());
+        ASSERT_NE(page, nullptr);
+        CCredit record;
+        record.shortName = "甲信販";
+        page->RegisterChosenCreditor(&record);
+        ASSERT_EQ(menu.m_pCust->CreditList.GetSize(), 1);
+        for (int id = 1027; id <= 1030; ++id) EXPECT_TRUE(d.IsEnabled(id)) << id;
+        EXPECT_TRUE(menu.PreTranslateMessage(&f3));
+        EXPECT_EQ(menu.m_nWorkflow, 1);
         d.Click(IDOK);
     });
     m_view->OpenItem(m_view->ItemOfRow(RowOf("千葉三郎")));

@@ -188,6 +188,8 @@ void CMenuComCredit::FillList() {
     m_netTotal = FormatAmount(t.net);
     m_overpaidTotal = FormatAmount(t.overpaid);
     UpdateData(FALSE);
+    // The list is refilled after every change of the claims.
+    if (m_pHost) m_pHost->Menu().CaseChanged();
 }
 
 void CMenuComCredit::EnableButtons(bool enabled) {

@@ -117,6 +117,26 @@ bool ReadItemAmount(const char* text, int& value) {
     return true;
 }
 
+// An amount the reader would take as 0 without a word ("abc", full-width digits) or a negative one
+// (it would lower the repayable amount) keeps the item dialog open.
+void CheckItemAmount(CDataExchange* pDX, int id, const CString& text, const char* label) {
+    bool digit = false, blank = true;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') digit = true;
+        if (c != ' ') blank = false;
+    }
+    const char* problem = nullptr;
+    if (!blank && !digit)
+        problem = "には金額を数字で入力してください。";
+    else if (digit && ParseDecimal(text) < 0)
+        problem = "にはマイナスの金額を入力できません。";
+    if (!problem) return;
+    pDX->PrepareEditCtrl(id);
+    AfxMessageBox(CString(label) + problem, MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CMenuComLife, CCommonPage)
@@ -383,8 +403,11 @@ void CIncome::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_CBString(pDX, IDC_NAME, m_name);
     DDX_Text(pDX, IDC_MONTHLY, m_monthly);
+    if (pDX->m_bSaveAndValidate) CheckItemAmount(pDX, IDC_MONTHLY, m_monthly, "月々");
     DDX_Text(pDX, IDC_SUMMER, m_summer);
+    if (pDX->m_bSaveAndValidate) CheckItemAmount(pDX, IDC_SUMMER, m_summer, "夏期ボーナス時");
     DDX_Text(pDX, IDC_WINTER, m_winter);
+    if (pDX->m_bSaveAndValidate) CheckItemAmount(pDX, IDC_WINTER, m_winter, "冬期ボーナス時");
 }
 
 BOOL CIncome::OnInitDialog() {

@@ -164,6 +164,7 @@ void CMenuCommon::OnTabChange(NMHDR*, LRESULT* result) {
     const int selected = m_tab.GetCurSel();
     if (selected < 0 || selected == m_nCurrentTab) return;
     StorePage();
+    m_menu.CaseChanged();
     DeletePage();
     m_nCurrentTab = selected;
     CreatePage(selected);

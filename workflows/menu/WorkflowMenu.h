@@ -28,6 +28,9 @@ public:
     virtual BOOL HandleFunctionKey(MSG* msg) = 0;
     // The menu's window (the parent of every host).
     virtual CWnd* MenuWindow() = 0;
+    // A page changed the case's claims or stored its debtor name: the menu re-checks what depends on
+    // them (which workflows can be chosen).
+    virtual void CaseChanged() {}
 };
 
 // What the menu asks of a host. A host is a CDialog that also implements this.

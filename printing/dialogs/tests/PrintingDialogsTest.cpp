@@ -124,6 +124,7 @@ TEST_F(PrintingDialogs, SheetButtonsAndChecks) {
     WriteSheets(2);
     CCust cust;
     AddClaim(cust, 1);
+    cust.CreditList[0]->credit.branchName = "本店営業部";
     CAtena dlg;
     dlg.m_pCust = &cust;
     Ui().OnDialog(CAtena::IDD, [](CDialogDriver& d) {
@@ -172,15 +173,28 @@ TEST_F(PrintingDialogs, SheetButtonsAndChecks) {
         d.Click(CAtena::IDC_DELETE);
         EXPECT_EQ(Ui().LastMessageBoxText(), "A4 12面を削除してもよろしいですか");
 
-        // 支店名も印刷 rebuilds the list: the selection is gone, the branch shown.
+        // 支店名も印刷 rebuilds the list with the branch shown; the picked addressees stay picked, both ways.
         List(d)->SetSel(0, TRUE);
         d.Check(CAtena::IDC_PRINT_BRANCH);
-        EXPECT_EQ(List(d)->GetSelCount(), 0);
+        EXPECT_EQ(List(d)->GetText(0), "債権者1 本店営業部");
+        EXPECT_EQ(List(d)->GetSelCount(), 1);
+        EXPECT_TRUE(List(d)->GetSel(0));
+        d.Check(CAtena::IDC_PRINT_BRANCH, false);
+        EXPECT_EQ(List(d)->GetText(0), "債権者1");
+        EXPECT_TRUE(List(d)->GetSel(0));
+        EXPECT_FALSE(List(d)->GetSel(1));
+
+        // OK with a sheet but no addressee asks for one and keeps the dialog open.
+        d.Select(CAtena::IDC_SHEET, 0);
+        List(d)->SetSel(0, FALSE);
+        d.Click(IDOK);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "宛先を選択してください");
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        EXPECT_TRUE(Ui().PrintDialogsShown().empty());
         d.Click(CAtena::IDC_SELECT_ALL);
         EXPECT_EQ(List(d)->GetSelCount(), 2);
 
         // Copies 0 is refused; the dialog stays open.
-        d.Select(CAtena::IDC_SHEET, 0);
         d.SetText(CAtena::IDC_COPIES, "0");
         d.Click(IDOK);
         EXPECT_EQ(Ui().LastMessageBoxText(), "1 から 99 までの整数を入力してください。");

@@ -214,6 +214,24 @@ BOOL CZaiDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
+void CZaiDialog::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    std::vector<std::pair<int, CString>> amounts;
+    for (const CAssetField& f : m_form.fields)
+        if (f.kind == CAssetField::amount) amounts.push_back({f.id, f.label});
+    amounts.push_back({kAssetFree, "金額："});
+    for (const auto& [id, label] : amounts) {
+        LONGLONG value = 0;
+        if (!TryParseAmountText64(Text(id), value) || value >= 0) continue;
+        CString name = label;
+        name.Replace("：", "");
+        AfxMessageBox(name + "にはマイナスの金額を入力できません。", MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* edit = GetDlgItem(id)) edit->SetFocus();
+        return;
+    }
+    CDialog::OnOK();
+}
+
 void CZaiDialog::OnPetitionClicked() {
     UpdateData(TRUE);
     Text(kAssetFree) = PetitionAmount(Text(kAssetPetition) == "1", Text(m_form.petitionSource));
@@ -268,7 +286,7 @@ void CZaiOtherDlg::OnOK() {
         AfxMessageBox("内容は必ず記載してください。");
         return;
     }
-    CDialog::OnOK();
+    CZaiDialog::OnOK();
 }
 
 std::unique_ptr<CZaiDialog> MakeAssetDialog(int kind, CWnd* parent) {

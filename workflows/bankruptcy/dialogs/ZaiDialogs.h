@@ -29,6 +29,8 @@ protected:
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Closes only when no amount is negative: an asset is never worth less than nothing.
+    void OnOK() override;
     afx_msg void OnPetitionClicked();
     afx_msg void OnSecuredClaimKillFocus();
     afx_msg void OnArrearsKillFocus();

@@ -210,6 +210,7 @@ void CMenuPage2::OnPrint() {
 void CMenuPage2::OnWriteTransferFile() {
     const CDate proposal = ProposeTransferDate(TodayDate(), m_strFilter);
     CFurikomibi when(this);
+    when.m_today = TodayDate();
     when.m_nMonth = proposal.month;
     when.m_nDay = proposal.day;
     if (when.DoModal() != IDOK) return;
@@ -301,4 +302,12 @@ void CFurikomibi::DoDataExchange(CDataExchange* pDX) {
     DDV_MinMaxInt(pDX, m_nMonth, 1, 12);
     DDX_Text(pDX, IDC_DAY, m_nDay);
     DDV_MinMaxInt(pDX, m_nDay, 1, 31);
+    if (pDX->m_bSaveAndValidate && m_today.year > 0) {
+        const int year = m_today.year + (m_nMonth < m_today.month ? 1 : 0);
+        if (m_nDay > CDate(year, m_nMonth, 1).GetDaysInMonth()) {
+            pDX->PrepareEditCtrl(IDC_DAY);
+            AfxMessageBox("日付の指定が不正です", MB_OK | MB_ICONEXCLAMATION);
+            pDX->Fail();
+        }
+    }
 }

@@ -77,6 +77,9 @@ public:
     enum { IDD = 459, IDC_MONTH = 1022, IDC_DAY = 1023 };
     explicit CFurikomibi(CWnd* parent = nullptr);
     int m_nMonth = 1, m_nDay = 1;
+    // The transfer falls on the next such month and day from m_today; a day that month does not have
+    // (2月30日, 4月31日) is refused. Year 0 lets any day up to the 31st through.
+    CDate m_today;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

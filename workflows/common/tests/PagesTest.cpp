@@ -65,20 +65,30 @@ TEST_F(Pages, HouseholdSeedsANewCaseAndStoresTheAmountsOfTheListAsItIs) {
     EXPECT_EQ(page.ExpenseRow(), 8);
     EXPECT_FALSE(cust.IsModified());
 
-    // Amounts as typed: commas, a minus sign, a fraction dropped.
+    // Amounts as typed: commas, a fraction dropped; a negative amount or one without digits is
+    // refused and the dialog stays open.
     CUiDriver::Instance().OnDialog(CIncome::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), "収入の詳細");
         d.SetText(CIncome::IDC_NAME, "年金");
         d.SetText(CIncome::IDC_MONTHLY, "120,000.7");
-        d.SetText(CIncome::IDC_SUMMER, "-5");
         d.SetText(CIncome::IDC_WINTER, "0");
+        const char* refused[][2] = {{"-100,000", "夏期ボーナス時にはマイナスの金額を入力できません。"},
+                                    {"abc", "夏期ボーナス時には金額を数字で入力してください。"},
+                                    {"５", "夏期ボーナス時には金額を数字で入力してください。"}};
+        for (const auto& r : refused) {
+            d.SetText(CIncome::IDC_SUMMER, r[0]);
+            d.Click(IDOK);
+            EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), r[1]) << r[0];
+            EXPECT_FALSE(d.Dialog().IsEnded()) << r[0];
+        }
+        d.SetText(CIncome::IDC_SUMMER, "5");
         d.Click(IDOK);
     });
     CDialogDriver(page).Click(CMenuComLife::IDC_ADD_INCOME);
     CRecPay* added = cust.Housekeeping1[cust.Housekeeping1.GetSize() - 1];
     EXPECT_EQ(added->name, "年金");
     EXPECT_EQ(added->monthly, 120000);
-    EXPECT_EQ(added->summerBonus, -5);
+    EXPECT_EQ(added->summerBonus, 5);
 
     // Stored at once, before the refresh timer: the amounts come from the list.
     cust.Housekeeping1[2]->monthly = 50000;  // the first expense item
@@ -86,7 +96,7 @@ TEST_F(Pages, HouseholdSeedsANewCaseAndStoresTheAmountsOfTheListAsItIs) {
     CDialogDriver(page).Select(CMenuComLife::IDC_WINTER, 0);
     page.SaveToCase();
     EXPECT_EQ(cust.PayableOnMonth, 70000);
-    EXPECT_EQ(cust.PayableOnSummerBonus, -5);
+    EXPECT_EQ(cust.PayableOnSummerBonus, 5);
     EXPECT_EQ(cust.MonthOfSummerBonus, 6);
     EXPECT_EQ(cust.MonthOfWinterBonus, 0);
     EXPECT_TRUE(cust.flags & CCust::flagHouseholdEntered);

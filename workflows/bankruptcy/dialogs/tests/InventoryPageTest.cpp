@@ -237,6 +237,40 @@ TEST_F(InventoryPage, AssetDialogFramesAndLookUpButtons) {
     }
 }
 
+// A negative amount would lower the estate's total: every asset dialog refuses it on OK.
+TEST_F(InventoryPage, NegativeAmountsAreRefusedOnOk) {
+    struct Case {
+        UINT idd;
+        std::vector<std::pair<int, const char*>> texts;
+        int refused;
+        const char* message;
+    } cases[] = {
+        // 351's recoverable amount computed below zero.
+        {351, {{1289, "100,000"}, {1615, "30,000"}, {1646, "90,000"}, {1290, "-20,000"}}, 1290,
+         "回収見込額にはマイナスの金額を入力できません。"},
+        {465, {{1244, "甲社"}, {1130, "-100,000"}}, 1130, "回収見込額にはマイナスの金額を入力できません。"},
+        {357, {{1093, "乙銀行"}, {1290, "10,000"}, {kAssetFree, "-1"}}, kAssetFree,
+         "金額にはマイナスの金額を入力できません。"},
+        {350, {{1093, "テレビ"}, {1126, "-5,000"}}, 1126, "回収見込額にはマイナスの金額を入力できません。"},
+    };
+    for (const Case& k : cases) {
+        Ui().OnDialog(k.idd, [&](CDialogDriver& d) {
+            for (auto [id, text] : k.texts) d.SetText(id, text);
+            d.Click(IDOK);
+            EXPECT_EQ(Ui().LastMessageBoxText(), k.message) << k.idd;
+            EXPECT_FALSE(d.Dialog().IsEnded()) << k.idd;
+            d.SetText(k.refused, "0");
+            d.Click(IDOK);
+        });
+        std::unique_ptr<CZaiDialog> dlg;
+        if (k.idd == CZaiOtherDlg::IDD)
+            dlg = std::make_unique<CZaiOtherDlg>();
+        else
+            dlg = std::make_unique<CZaiDialog>(AssetDialogFormById(k.idd), nullptr);
+        EXPECT_EQ(dlg->DoModal(), IDOK) << k.idd;
+    }
+}
+
 TEST_F(InventoryPage, SortMenuAndScreenshot) {
     BankHost h(menu);
     CMenuBankZaisan& page = Open(h);

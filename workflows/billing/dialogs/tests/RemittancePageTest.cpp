@@ -217,6 +217,16 @@ TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {
         });
         CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
         Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) {
+            // Days the month does not have are refused; February of the next year is not a leap one.
+            const char* missing[][2] = {{"2", "30"}, {"4", "31"}, {"2", "29"}};
+            for (const auto& md : missing) {
+                d.SetText(CFurikomibi::IDC_MONTH, md[0]);
+                d.SetText(CFurikomibi::IDC_DAY, md[1]);
+                d.Click(IDOK);
+                EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です") << md[0] << "/" << md[1];
+                EXPECT_FALSE(d.Dialog().IsEnded()) << md[0] << "/" << md[1];
+            }
+            d.SetText(CFurikomibi::IDC_MONTH, "4");
             d.SetText(CFurikomibi::IDC_DAY, "2");
             d.Click(IDOK);
         });
