@@ -463,17 +463,22 @@ struct Source {
     std::vector<CString> components;
 };
 
-void Collect(const std::string& folder, std::vector<CString>& prefix, const Command& cmd, std::vector<Source>& out) {
-    DIR* d = opendir(folder.c_str());
-    if (!d) return;
+// The names in a folder (native), sorted; empty when it cannot be read.
+std::vector<std::string> SortedNames(const std::string& folder) {
     std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
     }
-    closedir(d);
     std::sort(names.begin(), names.end());
-    for (const std::string& n : names) {
+    return names;
+}
+
+void Collect(const std::string& folder, std::vector<CString>& prefix, const Command& cmd, std::vector<Source>& out) {
+    for (const std::string& n : SortedNames(folder)) {
         std::string full = folder + "/" + n;
         struct stat st {};
         if (lstat(full.c_str(), &st) != 0) continue;
@@ -733,16 +738,7 @@ private:
     Folder& Listed(const std::string& folder) {
         auto [it, fresh] = m_folders.try_emplace(folder);
         if (!fresh) return it->second;
-        std::vector<std::string> names;
-        if (DIR* d = opendir(folder.c_str())) {
-            while (dirent* e = readdir(d)) {
-                std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        for (const std::string& n : names) {
+        for (const std::string& n : SortedNames(folder)) {
             CString name = FromNativePath(n);
             CString key = name;
             key.MakeUpper();
