@@ -19,6 +19,7 @@
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
+#include "app/profile/UserInfo.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -45,34 +46,12 @@ struct CKnownFault {
     const char* reason;
 };
 const CKnownFault kKnownFaults[] = {
-    {404, -1, "wrapped text", "label 2 px short of its caption after other tests of the run: its column being widened"},  // 契約書による過払報酬額：
     {235, 1143, "wrapped text", "caption box too small for its text: page layout being mended"},  // 破産申立段階：委任状未作成 債権者一覧未 wrapped text 420x39 px, room 420x16
     {271, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 2,3 令和8年2月2日午前11時40分 167 px, column 120
-    {271, 1092, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 修正 overlaps QTreeWidget id 1075 by 88x23 px
-    {271, 1092, "press at the centre", "covered by a control the page grows: page layout being mended"},  // 修正 press at the centre reaches QWidget
-    {271, 1495, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 再描画 overlaps QTreeWidget id 1075 by 88x23 px
-    {271, 1495, "press at the centre", "covered by a control the page grows: page layout being mended"},  // 再描画 press at the centre reaches QWidget
     {276, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 21,0 10(令和 8年11月) 103 px, column 100
-    {277, 1026, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 和解が成立していなくても請求する。 overlaps QTreeWidget id 1075 by 350x16 px
-    {277, 1026, "press at the centre", "covered by a control the page grows: page layout being mended"},  // 和解が成立していなくても請求する。 press at the centre reaches QWidget
-    {277, 1027, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 和解が成立した分のみ請求する。 overlaps QTreeWidget id 1075 by 350x16 px
-    {277, 1027, "press at the centre", "covered by a control the page grows: page layout being mended"},  // 和解が成立した分のみ請求する。 press at the centre reaches QWidget
-    {277, 1130, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 修正... overlaps QTreeWidget id 1075 by 88x23 px
-    {277, 1130, "press at the centre", "covered by a control the page grows: page layout being mended"},  // 修正... press at the centre reaches QWidget
-    {277, 1538, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 返済計画案に従って、請求を開始する overlaps QTreeWidget id 1075 by 350x16 px
-    {277, 1538, "press at the centre", "covered by a control the page grows: page layout being mended"},  // 返済計画案に従って、請求を開始する press at the centre reaches QWidget
     {290, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 14,0 10(令和10年 2月) 103 px, column 100
     {291, 1073, "wrapped text", "caption box too small for its text: page layout being mended"},  // 令和8年12月16日 wrapped text 86x26 px, room 95x16
-    {292, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 0,2 住宅資金貸付債権 102 px, column 91
-    {292, 1075, "header", "list column narrower than its heading: column widths being mended"},  //  header No. 24 px, column 21
-    {296, 1075, "header", "list column narrower than its heading: column widths being mended"},  //  header No. 24 px, column 21
     {326, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 0,2 100-0001 63 px, column 58
-    {326, 1075, "header", "list column narrower than its heading: column widths being mended"},  //  header No. 24 px, column 21
-    {362, -1, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // ■ overlaps QTreeWidget id 1075 by 14x13 px
-    {362, 361, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 請求予定 overlaps QTreeWidget id 1075 by 70x13 px
-    {362, 362, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 請求中 overlaps QTreeWidget id 1075 by 70x13 px
-    {362, 363, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 送金予定 overlaps QTreeWidget id 1075 by 70x13 px
-    {362, 364, "overlaps", "a control the page grows runs over its neighbours: page layout being mended"},  // 処理済み overlaps QTreeWidget id 1075 by 70x13 px
     {362, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 14,0 14(令和 9年10月) 103 px, column 100
     {363, 1076, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 0,4 令和8年11月27日 104 px, column 100
     {364, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 3,8 債務整理の報酬(2026-9) 140 px, column 133
@@ -137,6 +116,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             Ui().OnDialog(0, [this, i](CDialogDriver& d) {
                 Walk(&d.Dialog(), "start" + std::to_string(i));
+                // The first run takes the user only with a name.
+                if (d.Dialog().GetTemplateId() == CUserInfo::IDD) d.SetText(CUserInfo::IDC_NAME, "見本　事務員");
                 d.Click(IDOK);
             });
         ASSERT_TRUE(m_app->InitInstance());
@@ -144,9 +125,12 @@ protected:
         ASSERT_NE(m_frame, nullptr);
         m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
         ASSERT_NE(m_view, nullptr);
-        // The start-up steps run once the window is up; a first start asks who works here.
-        CUiDriver::PumpUntil([] { return !Ui().DialogsShown().empty(); }, 2000);
+        // The start-up steps run once the window is up (a first start asks who works here): run here,
+        // not whenever their timer comes due.
+        m_view->RunPendingStartup();
         CUiDriver::Pump();
+        EXPECT_FALSE(m_view->IsStartupPending());
+        EXPECT_FALSE(AfxIsQuitPosted()) << "the first run was not accepted";
         Ui().Reset();
     }
     void Stop() {
@@ -217,6 +201,7 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
         // Every case of the list, each in its case window.
         CListCtrl& list = m_view->GetListCtrl();
         std::set<std::string> seen;
+        int cases = 0;
         for (int row = 0; row < list.GetItemCount(); ++row) {
             CTreeItem* item = m_view->ItemOfRow(row);
             if (!item || item->level > 1) continue;
@@ -231,7 +216,9 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
             m_view->OpenItem(item);
             CUiDriver::Pump();
             if (!opened) Ui().Reset();  // a folder row opens no case
+            cases += opened;
         }
+        EXPECT_GE(cases, 5) << "the sample cases did not open: the walk would see none of their pages";
         // The main window's own windows: a modal one is walked as it opens, one of its own after.
         for (const CCommand& c : kCommands) {
             // A command may open one dialog from another (who works here, before a list).

@@ -88,6 +88,9 @@ BOOL CMenuDemandReal::OnInitDialog() {
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcGrid);
     ScreenToClient(&m_rcGrid);
+    m_legendPlaces.Add(this, {IDC_LEGEND_FIRST, IDC_LEGEND_FIRST + 1, IDC_LEGEND_FIRST + 2, IDC_LEGEND_FIRST + 3, 361, 362,
+                              363, 364},
+                       false);
     SetupGrid();
     FillGrid();
     if (m_pCust) m_pCust->flags |= CCust::flagPlanProposalMade;
@@ -431,4 +434,5 @@ void CMenuDemandReal::OnSize(UINT, int, int) {
     GetWindowRect(&now);
     m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, m_rcGrid.Width() + now.Width() - m_rcInitial.Width(),
                       m_rcGrid.Height() + now.Height() - m_rcInitial.Height());
+    m_legendPlaces.Move(this, now.Width() - m_rcInitial.Width(), now.Height() - m_rcInitial.Height());
 }

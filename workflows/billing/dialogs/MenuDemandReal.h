@@ -4,6 +4,7 @@
 
 #include "controls/FlxGrid.h"
 #include "workflows/billing/dialogs/BillingPage.h"
+#include "workflows/common/CommonPage.h"
 
 class CHensaiPlan;
 
@@ -47,4 +48,5 @@ private:
     CFlxGrid m_grid;
     CLegendSwatch m_legend[4];
     CRect m_rcInitial, m_rcGrid;
+    CEdgeAnchors m_legendPlaces;  // the legend stays below the growing list
 };
