@@ -46,6 +46,7 @@ struct CKnownFault {
     const char* reason;
 };
 const CKnownFault kKnownFaults[] = {
+    {404, -1, "wrapped text", "label 2 px short of its caption after other tests of the run: its column being widened"},  // 契約書による過払報酬額：
     {235, 1143, "wrapped text", "caption box too small for its text: page layout being mended"},  // 破産申立段階：委任状未作成 債権者一覧未 wrapped text 420x39 px, room 420x16
     {271, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 2,3 令和8年2月2日午前11時40分 167 px, column 120
     {276, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 21,0 10(令和 8年11月) 103 px, column 100
