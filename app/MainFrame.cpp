@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/WinApp.h"
+#include "gui/WndExtras.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -49,10 +50,17 @@ CMainFrame::~CMainFrame() {
     if (DebtorAccess().custList == &m_debtors.custList) DebtorAccess().custList = nullptr;
 }
 
+bool CMainFrame::WasMaximized() { return CSettingsStore::Instance().GetProfileInt("MAIN", "MAXIMIZED", 0) == 1; }
+
 bool CMainFrame::IsUsableRect(int l, int t, int r, int b, const RECT& desk) { return IsUsableStoredRect(l, t, r, b, desk); }
 
 BOOL CMainFrame::DestroyWindow() {
-    if (GetSafeHwnd()) WriteWindowRect("MAIN", *this);
+    if (GetSafeHwnd()) {
+        // A maximised window keeps the place it had before, so that restoring it gives back that place.
+        const bool maximized = AfxIsWindowMaximized(this);
+        if (!maximized) WriteWindowRect("MAIN", *this);
+        CSettingsStore::Instance().WriteProfileInt("MAIN", "MAXIMIZED", maximized ? 1 : 0);
+    }
     // Document dialogs opened later (a new main window, tests) must not take this one as their owner.
     if (CDocumentSession* session = DocumentSession(); session && session->mainWindow == this) session->mainWindow = nullptr;
     // The notes are top-level windows of their own: they go with the frame; nothing is saved.

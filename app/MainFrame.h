@@ -56,6 +56,8 @@ public:
 
     // True when a stored MAIN rectangle lies inside the desktop and is at least 100 x 100.
     static bool IsUsableRect(int l, int t, int r, int b, const RECT& desktop);
+    // Whether the window was maximised when it last closed: it opens maximised again.
+    static bool WasMaximized();
     BOOL DestroyWindow() override;
     // After the frame's own handlers, the commands other subsystems registered (app/AppCommands.h).
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;

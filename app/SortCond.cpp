@@ -11,21 +11,21 @@ const char* const kItems[] = {"(なし)", "読み", "名前", "管理番号", "�
 namespace {
 void RegisterSortCondTemplates() {
     [[maybe_unused]] const bool s_registered = AfxRegisterDialogTemplate(
-        CDialogTemplate(CSortCond::IDD, "並び替え", 230, 130)
+        CDialogTemplate(CSortCond::IDD, "並び替え", 240, 130)
             .LText(-1, "最優先される項目", 7, 9, 80, 8)
             .ComboBox(1818, 90, 7, 80, 100)
-            .RadioButton(1819, "昇順", 176, 8, 24, 10, WS_GROUP)
-            .RadioButton(1820, "降順", 202, 8, 24, 10)
+            .RadioButton(1819, "昇順", 176, 8, 28, 10, WS_GROUP)
+            .RadioButton(1820, "降順", 206, 8, 28, 10)
             .LText(-1, "2番目に優先される項目", 7, 31, 80, 8)
             .ComboBox(1821, 90, 29, 80, 100)
-            .RadioButton(1822, "昇順", 176, 30, 24, 10, WS_GROUP)
-            .RadioButton(1823, "降順", 202, 30, 24, 10)
+            .RadioButton(1822, "昇順", 176, 30, 28, 10, WS_GROUP)
+            .RadioButton(1823, "降順", 206, 30, 28, 10)
             .LText(-1, "3番目に優先される項目", 7, 53, 80, 8)
             .ComboBox(1824, 90, 51, 80, 100)
-            .RadioButton(1825, "昇順", 176, 52, 24, 10, WS_GROUP)
-            .RadioButton(1826, "降順", 202, 52, 24, 10)
-            .DefPushButton(IDOK, "OK", 116, 105, 50, 14)
-            .PushButton(IDCANCEL, "キャンセル", 173, 105, 50, 14));
+            .RadioButton(1825, "昇順", 176, 52, 28, 10, WS_GROUP)
+            .RadioButton(1826, "降順", 206, 52, 28, 10)
+            .DefPushButton(IDOK, "OK", 126, 105, 50, 14)
+            .PushButton(IDCANCEL, "キャンセル", 183, 105, 50, 14));
 }
 }  // namespace
 

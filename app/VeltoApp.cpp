@@ -200,7 +200,7 @@ BOOL CVeltoApp::InitInstance() {
     if (GetKeyState(VK_CONTROL) < 0) m_bStepMode = TRUE;
     OnFileNew();
     if (!m_pMainWnd) return FALSE;
-    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->ShowWindow(CMainFrame::WasMaximized() ? SW_SHOWMAXIMIZED : SW_SHOW);
     m_pMainWnd->UpdateWindow();
     // The start benchmark (bench/StartBench.cpp) times the start up to this line: the window with
     // the debtor list has been painted.

@@ -74,7 +74,7 @@ CNoteRect DefaultNotePlacement(const CNoteRect& desktop, int n) {
     CNoteRect r;
     r.right = desktop.right - (n / rows) * 200;
     r.left = r.right - 200;
-    r.top = (n % rows) * 100;
+    r.top = desktop.top + (n % rows) * 100;
     r.bottom = r.top + 100;
     return r;
 }

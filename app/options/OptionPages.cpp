@@ -97,10 +97,12 @@ void RegisterOptionPagesTemplates() {
                 .PushButton(1054, "参照...", 266, 182, 50, 14)),
         AfxRegisterDialogTemplate(
             Page(COptionAtena::IDD)
-                .LText(-1, "文字サイズ：（ポイント）")
-                .EditText(1053)
-                .LText(-1, "以下に含まれる文字列が、宛名に含まれている場合は、'御中'を付けます。（半角カンマ','で候補を区切ります。）")
-                .EditText(1054, 0, 0, 0, 0, kMultiEdit)),
+                .LText(-1, "文字サイズ：（ポイント）", 7, 7, 310, 9)
+                .EditText(1053, 7, 18, 60, 13)
+                // Two lines: the whole sentence, wrapped, at any font the page is drawn in.
+                .LText(-1, "以下に含まれる文字列が、宛名に含まれている場合は、'御中'を付けます。（半角カンマ','で候補を区切ります。）",
+                       7, 40, 315, 18)
+                .EditText(1054, 7, 60, 315, 120, kMultiEdit)),
         AfxRegisterDialogTemplate(
             Page(COptionSupport::IDD)
                 .LText(-1, "あなたの電子メールの情報")

@@ -301,8 +301,13 @@ TEST_F(ProfilesTest, UserInformationFollowsTheProfessionAndStoresHalfWidthNumber
         d.SelectString(CUserInfo::IDC_PROFESSION, "弁護士");
         EXPECT_FALSE(d.IsEnabled(CUserInfo::IDC_TOUROKU));
         EXPECT_EQ(d.Text(CUserInfo::IDC_TOUROKU_LABEL), CString(""));
+        // A box never stays on screen without its caption.
+        for (int id : {CUserInfo::IDC_TOUROKU, CUserInfo::IDC_NINTEI}) EXPECT_FALSE(d.IsVisible(id)) << id;
         d.SelectString(CUserInfo::IDC_PROFESSION, "司法書士");
         EXPECT_TRUE(d.IsEnabled(CUserInfo::IDC_NINTEI));
+        for (int id : {CUserInfo::IDC_TOUROKU_LABEL, CUserInfo::IDC_TOUROKU, CUserInfo::IDC_NINTEI_LABEL,
+                       CUserInfo::IDC_NINTEI})
+            EXPECT_TRUE(d.IsVisible(id)) << id;
         EXPECT_EQ(d.Text(CUserInfo::IDC_NINTEI_LABEL), CString("認定番号："));
         d.SetText(CUserInfo::IDC_TEL, "０３１１１１２２２２");
         d.SetText(CUserInfo::IDC_SAIMU_TEL, "０３９９");

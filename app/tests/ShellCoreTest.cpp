@@ -19,6 +19,7 @@
 #include "app/ShellWindows.h"
 #include "app/SmallDialogs.h"
 #include "app/MainFrame.h"
+#include "gui/WndExtras.h"
 #include "app/OpenCase.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
@@ -1331,6 +1332,21 @@ TEST_F(Shell, WindowPlacesSurviveSaveAndRestore) {
     m_frame->GetWindowRect(&back);
     EXPECT_TRUE(back.left >= desk.left && back.top >= desk.top && back.right <= desk.right && back.bottom <= desk.bottom)
         << back.left << "," << back.top << "," << back.right << "," << back.bottom;
+
+    // Closed maximised: it opens maximised, and its place before that is kept for when it is restored.
+    restart();
+    CRect before;
+    m_frame->GetWindowRect(&before);
+    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    CUiDriver::Pump();
+    ASSERT_TRUE(AfxIsWindowMaximized(m_frame));
+    restart();
+    EXPECT_TRUE(AfxIsWindowMaximized(m_frame));
+    EXPECT_TRUE(stored("MAIN") == before);
+    m_frame->ShowWindow(SW_RESTORE);
+    CUiDriver::Pump();
+    restart();
+    EXPECT_FALSE(AfxIsWindowMaximized(m_frame));
 }
 
 // The toolbar shows the icon theme's pictures (our own where it has none) pixel for pixel, a lighter

@@ -10,6 +10,11 @@
 
 using namespace gui;
 
+BOOL AfxIsWindowMaximized(const CWnd* wnd) {
+    QWidget* w = WidgetOf(wnd);
+    return w && w->isWindow() && (w->windowState() & Qt::WindowMaximized) ? TRUE : FALSE;
+}
+
 void AfxSetWindowTopMost(CWnd* wnd) {
     QWidget* w = WidgetOf(wnd);
     if (!w) return;

@@ -5,6 +5,8 @@
 
 // Keeps a top-level window above all other windows.
 void AfxSetWindowTopMost(CWnd* wnd);
+// Whether a top-level window is shown maximised.
+BOOL AfxIsWindowMaximized(const CWnd* wnd);
 // Colours of a progress bar: the filled part and the background.
 void AfxSetProgressColors(CProgressCtrl& progress, COLORREF bar, COLORREF back);
 

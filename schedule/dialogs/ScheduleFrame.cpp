@@ -130,6 +130,12 @@ bool CScheduleFrame::CheckSharedSchedule() {
 CNoteRect CScheduleFrame::DesktopRect() const {
     CRect r;
     AfxGetDesktopRect(&r);
+    // Notes open below the main window's title bar, so that they never cover its buttons.
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd()) {
+        CPoint clientTop(0, 0);
+        m_pMainWnd->ClientToScreen(&clientTop);
+        if (clientTop.y > r.top && clientTop.y <= r.bottom - 100) r.top = clientTop.y;
+    }
     return CNoteRect{r.left, r.top, r.right, r.bottom};
 }
 

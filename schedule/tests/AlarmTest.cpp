@@ -93,6 +93,10 @@ TEST(Alarms, NotesFillColumnsFromTheTopRight) {
     EXPECT_EQ(DefaultNotePlacement(desktop, 1), (CNoteRect{1720, 100, 1920, 200}));
     // The eleventh note opens in the second column.
     EXPECT_EQ(DefaultNotePlacement(desktop, 10), (CNoteRect{1520, 0, 1720, 100}));
+    // Below a band kept free at the top (the main window's title bar) the columns start lower.
+    const CNoteRect below{0, 30, 1920, 1080};
+    EXPECT_EQ(DefaultNotePlacement(below, 0), (CNoteRect{1720, 30, 1920, 130}));
+    EXPECT_EQ(DefaultNotePlacement(below, 1), (CNoteRect{1720, 130, 1920, 230}));
 }
 
 TEST(Alarms, TodayListHoldsTodaysItemsAndOccurrences) {

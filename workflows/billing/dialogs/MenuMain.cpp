@@ -394,7 +394,6 @@ void CMenuMain::OnGetMinMaxInfo(MINMAXINFO* info) {
 void CMenuMain::SetStatusText(const CString& text) {
     if (m_status.text == text) return;
     m_status.text = text;
-    m_status.textColor = 0;
     if (m_status.m_hWnd) {
         m_status.SetWindowText(text);
         m_status.Invalidate();

@@ -27,6 +27,11 @@ TEST_F(BulkWindow, InvoicesPageListsTheMonthAndMarksUnderTheLock) {
     CMenuMain dlg(List(), menu.MenuWindow());
     Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), "一括処理メニュー");
+        // The page's description is readable on the box's black panel.
+        auto* status = dynamic_cast<CStatusBox*>(dlg.GetDlgItem(CMenuMain::IDC_STATUS));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text, "まとめて請求書を発行したり、入金処理を行います");
+        EXPECT_NE(status->textColor, (COLORREF)0);
         auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(AppServices().caseWindowOpen, 1);
