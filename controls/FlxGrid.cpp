@@ -36,6 +36,11 @@ CFlxGrid::CFlxGrid() {
     CreateListFont(font, AppServices().gridPoint);
 }
 
+void CFlxGrid::PreSubclassWindow() {
+    CListCtrl::PreSubclassWindow();
+    SetFont(&font, FALSE);
+}
+
 CFlxGrid::~CFlxGrid() {
     for (CFlxCellItem* c : cells) delete c;
     cells.clear();
@@ -161,9 +166,9 @@ int CFlxGrid::TextWidth(const CString& text) {
     return width;
 }
 
-// As DrawItem lays a cell out: column 0 two pixels either side (after the check box), the others
-// six; one more for the cell's frame.
-int CFlxGrid::CellPadding(int c) const { return (c == 0 ? 4 + (checkBoxes ? 16 : 0) : 12) + 1; }
+// As DrawItem lays a cell out: column 0 two pixels either side (after the check box) and one more
+// so that its text never touches the frame, the others six; one more for the cell's frame.
+int CFlxGrid::CellPadding(int c) const { return (c == 0 ? 5 + (checkBoxes ? 16 : 0) : 12) + 1; }
 
 int CFlxGrid::ContentWidth(int column) {
     if (column < 0 || column >= cols) AfxThrowInvalidArgException();

@@ -134,6 +134,8 @@ public:
     afx_msg void OnTimer(UINT_PTR id);
 
 protected:
+    // The list shows its rows and header in the grid font, the font its columns are measured in.
+    void PreSubclassWindow() override;
     DECLARE_MESSAGE_MAP()
 
 private:

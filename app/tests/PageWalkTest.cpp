@@ -47,16 +47,6 @@ struct CKnownFault {
 };
 const CKnownFault kKnownFaults[] = {
     {404, -1, "wrapped text", "label 2 px short of its caption after other tests of the run: its column being widened"},  // 契約書による過払報酬額：
-    {235, 1143, "wrapped text", "caption box too small for its text: page layout being mended"},  // 破産申立段階：委任状未作成 債権者一覧未 wrapped text 420x39 px, room 420x16
-    {271, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 2,3 令和8年2月2日午前11時40分 167 px, column 120
-    {276, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 21,0 10(令和 8年11月) 103 px, column 100
-    {290, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 14,0 10(令和10年 2月) 103 px, column 100
-    {291, 1073, "wrapped text", "caption box too small for its text: page layout being mended"},  // 令和8年12月16日 wrapped text 86x26 px, room 95x16
-    {326, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 0,2 100-0001 63 px, column 58
-    {362, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 14,0 14(令和 9年10月) 103 px, column 100
-    {363, 1076, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 0,4 令和8年11月27日 104 px, column 100
-    {364, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 3,8 債務整理の報酬(2026-9) 140 px, column 133
-    {365, 1075, "cell", "list column narrower than the values it shows: column widths being mended"},  //  cell 0,0 00000001,00000002 130 px, column 100
 };
 
 bool Known(const CLayoutFault& f) {

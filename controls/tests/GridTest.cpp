@@ -6,6 +6,7 @@
 #include "controls/tests/GuiTestSupport.h"
 #include "core/Exception.h"
 #include "model/AppServices.h"
+#include "testing/DialogWalk.h"
 #include "testing/UiInput.h"
 
 namespace {
@@ -381,4 +382,27 @@ TEST(FlxGrid, ATooWideAmountShowsItsStart) {
                              CUiDriver::WindowPixel(&f.g, plain.left + x, plain.top + y);
         EXPECT_GT(differing, 0) << "alignment " << align;
     }
+}
+
+// A grid shows its rows and header in the grid font, the font its columns are fitted in: a column
+// fitted to its content cuts none of it, as the walk over a page measures it, in the first column
+// (no frame of its own on the left) as in the others.
+TEST(FlxGrid, ColumnsFittedToTheirContentShowItWhole) {
+    Fixture f(1, 2);
+    const char* texts[2][3] = {{"10(令和10年 2月)", "令和8年2月2日午前11時40分", "債務整理の報酬(2026-9)"},
+                               {"00000001,00000002", "1,046,795", "平成12年4月10日"}};
+    for (int c = 0; c < 3; ++c) f.g.SetColWidth(c, 600);
+    for (int r : {1, 2})
+        for (int c = 0; c < 3; ++c) {
+            f.g.SetRow(r), f.g.SetCol(c);
+            f.g.SetText(texts[r - 1][c]);
+        }
+    f.g.FitColumnsToContent();
+    f.host.ShowWindow(SW_SHOW);
+    CUiDriver::Pump();
+    for (int r : {1, 2})
+        for (int c = 0; c < 3; ++c) EXPECT_TRUE(f.g.CellFits(r, c)) << r << "," << c;
+    const RECT screen{0, 0, 1920, 1040};
+    for (const CLayoutFault& fault : DialogWalk::WalkWindow(&f.host, screen))
+        EXPECT_NE(fault.control, 1075) << fault.fault;
 }

@@ -268,7 +268,9 @@ void MeasureList(const QTreeWidget* t, const CString& title, std::vector<CLayout
             const QTreeWidgetItem* item = t->topLevelItem(row);
             const QString text = item->text(col);
             if (text.isEmpty()) continue;
-            int need = QFontMetrics(item->font(col)).horizontalAdvance(text) + pad;
+            // An item without a font of its own is drawn in the list's font.
+            const QFont font = item->data(col, Qt::FontRole).isValid() ? item->font(col) : t->font();
+            int need = QFontMetrics(font).horizontalAdvance(text) + pad;
             if (!item->icon(col).isNull()) need += t->iconSize().width() + 4;
             if (col == 0) need += t->indentation() * (t->rootIsDecorated() ? 1 : 0);
             if (need > room) {

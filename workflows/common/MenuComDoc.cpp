@@ -88,8 +88,9 @@ CDialogTemplate DocTemplate() {
         x += 72;
         if (x > 220) x = 4, y += 15;
     }
-    t.LText(D::IDC_PROGRESS, "スタティック", 4, y + 16, 240, 10);
-    MemoControls(t, y + 30, 292, 221);
+    // The progress names each step still open: three lines the width of the page hold them all.
+    t.LText(D::IDC_PROGRESS, "スタティック", 4, y + 15, 284, 27);
+    MemoControls(t, y + 57, 292, 221);
     return t;
 }
 

@@ -168,6 +168,8 @@ void CMenuDemandHistory::RefreshList() {
     }
     m_strBalance = FormatAmount(balance);
     UpdateData(FALSE);
+    // A kind or comment shows whole in the chosen grid font, wider than the stored width when it must.
+    m_grid.FitColumnsToContent();
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
 }

@@ -201,6 +201,8 @@ void CMenuDemandReal::FillGrid() {
         SetGridCell(m_grid, r + 2, 0, label, kAlignCentre, 0xB7FFB7);
         SetGridCell(m_grid, r + 2, 1, FormatAmountInt(ClampToInt(rowSums[(size_t)r])), kAlignRight, 0xFFFFFF);
     }
+    // Month labels and totals show whole in the chosen grid font.
+    m_grid.FitColumnsToContent();
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
 }

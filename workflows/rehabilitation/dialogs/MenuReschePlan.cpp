@@ -110,6 +110,8 @@ void CMenuReschePlan::FillGrid() {
             m_grid.SetCellForeColor(0);
             m_grid.SetText(cell.text);
         }
+    // Month labels and amounts show whole in the chosen grid font.
+    m_grid.FitColumnsToContent();
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
 }

@@ -29,9 +29,10 @@ constexpr int kDecisionButton = 1167;
 
 void RegisterProcessTemplate() {
     CDialogTemplate t(CMenuRescheProcess::IDD, "", 292, 228, WS_CHILD);
-    t.LText(-1, "予定日や決定日を入力しておいてください。", 7, 4, 180, 10);
-    t.LText(-1, "今日の日付：", 188, 4, 45, 10);
-    t.LText(CMenuRescheProcess::IDC_TODAY, "", 236, 4, 54, 10);
+    // Today's date keeps room for its longest form (a two-digit month and day) on one line.
+    t.LText(-1, "予定日や決定日を入力しておいてください。", 7, 4, 170, 10);
+    t.LText(-1, "今日の日付：", 178, 4, 50, 10);
+    t.LText(CMenuRescheProcess::IDC_TODAY, "", 229, 4, 61, 10);
     for (int i = 0; i < CMenuRescheProcess::kSteps; ++i) {
         const CMenuRescheProcess::Step& s = CMenuRescheProcess::kStepTable[i];
         const int y = 18 + i * 15;

@@ -219,6 +219,9 @@ void CMenuUnfPlan::LayoutAndFill() {
             m_grid.SetCellForeColor(cell.fore);
             m_grid.SetText(cell.text);
         }
+    // Month labels, creditors' names and amounts show whole in the chosen grid font: a column keeps the
+    // width chosen for it unless that would cut them.
+    m_grid.FitColumnsToContent();
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
 }
