@@ -15,7 +15,7 @@ void RegisterCourtViewResources() {
             CDialogTemplate(CCourtView::IDD, "裁判日程一覧", 443, 225,
                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME)
                 .DefPushButton(IDOK, "閉じる", 386, 7, 50, 14)
-                .LText(-1, "破産・個人再生，訴訟（調停）の申立を行っている債務者の最寄の日程を表示します。", 7, 7, 248, 8)
+                .LText(-1, "破産・個人再生，訴訟（調停）の申立を行っている債務者の最寄の日程を表示します。", 7, 7, 320, 16)
                 .ListCtrl(CCourtView::IDC_LIST, 7, 27, 429, 191,
                           LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER)
                 .PushButton(CCourtView::IDC_EXPORT, "CSV出力", 334, 7, 50, 14));

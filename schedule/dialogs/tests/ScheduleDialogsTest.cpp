@@ -20,6 +20,7 @@
 #include "schedule/dialogs/ScheduleDialogs.h"
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/SchedulePrint.h"
+#include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -519,6 +520,9 @@ TEST_F(ScheduleGuiTest, CourtDateOverview) {
         auto& view = static_cast<CCourtView&>(d.Dialog());
         EXPECT_EQ(view.m_debtors.size(), 2u);
         EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), Shot("courtview.png")));
+        // Every caption shows its whole text in its own font, the sentence above the list too.
+        const std::vector<CLayoutFault> cut = DialogWalk::MeasureWindow(d.Dialog());
+        EXPECT_TRUE(cut.empty()) << DialogWalk::FaultTable(cut);
         // The last column follows the window's width, wider and narrower again.
         CRect r;
         view.GetWindowRect(&r);
