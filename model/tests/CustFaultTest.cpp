@@ -255,6 +255,33 @@ bool AnyBoxHas(const char* text) {
 
 class CustJournalTest : public CustFaultTest {
 protected:
+    // Two processes read the case at once, released together: each must read version 2 without a read
+    // error (nor, when asked, a journal taken for another file's).
+    void TwoProcessesRead(bool noForeignJournal) {
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t pids[2];
+        for (pid_t& pid : pids) {
+            pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                char b;
+                if (read(go[0], &b, 1) != 1) _exit(3);
+                Ui().Reset();
+                int v = VersionOf(path);
+                const bool clean = !AnyBoxHas("読み込みエラー") && !(noForeignJournal && AnyBoxHas("別のファイル"));
+                _exit(v == 2 && clean ? 0 : 1);
+            }
+        }
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        for (pid_t pid : pids) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        close(go[0]);
+        close(go[1]);
+    }
     // A save of the given version killed after its journal was written, before the file changed.
     void LeaveJournal(int version) {
         CCust c;
@@ -366,28 +393,7 @@ TEST_F(CustJournalTest, TwoReadersOfOneJournalBothReadTheSave) {
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         LeaveJournal(2);
-        int go[2];
-        ASSERT_EQ(pipe(go), 0);
-        pid_t pids[2];
-        for (pid_t& pid : pids) {
-            pid = fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                char b;
-                if (read(go[0], &b, 1) != 1) _exit(3);
-                Ui().Reset();
-                int v = VersionOf(path);
-                _exit(v == 2 && !AnyBoxHas("読み込みエラー") ? 0 : 1);
-            }
-        }
-        ASSERT_EQ(write(go[1], "gg", 2), 2);
-        for (pid_t pid : pids) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        }
-        close(go[0]);
-        close(go[1]);
+        TwoProcessesRead(false);
         EXPECT_FALSE(PathExists(Journal().c_str()));
         EXPECT_EQ(VersionOf(path), 2);
         CCust c;
@@ -484,28 +490,7 @@ TEST_F(CustJournalTest, ASaveKilledInsideItsOverwriteIsPutBackByEveryLaterStep) 
                 break;
             }
             case AfterKill::twoReaders: {
-                int go[2];
-                ASSERT_EQ(pipe(go), 0);
-                pid_t pids[2];
-                for (pid_t& pid : pids) {
-                    pid = fork();
-                    ASSERT_GE(pid, 0);
-                    if (pid == 0) {
-                        char b;
-                        if (read(go[0], &b, 1) != 1) _exit(3);
-                        Ui().Reset();
-                        int v = VersionOf(path);
-                        _exit(v == 2 && !AnyBoxHas("読み込みエラー") && !AnyBoxHas("別のファイル") ? 0 : 1);
-                    }
-                }
-                ASSERT_EQ(write(go[1], "gg", 2), 2);
-                for (pid_t pid : pids) {
-                    int status = 0;
-                    waitpid(pid, &status, 0);
-                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-                }
-                close(go[0]);
-                close(go[1]);
+                TwoProcessesRead(true);
                 break;
             }
             }
