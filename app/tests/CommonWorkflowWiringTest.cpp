@@ -138,7 +138,6 @@ TEST_F(CommonWiring, NewDebtorOpensTheWorkflowsDebtorDialog) {
     EXPECT_EQ(c.Juninbi, CString("2026/12/15"));
     EXPECT_EQ(c.Created.GetTime(), now);  // the unchanged registration date keeps the moment
     EXPECT_NE(c.GetLatestLogLine().Find("債務者登録されました"), -1);
-    RegisterNewDebtorDialog(nullptr);
 }
 
 TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/DlgMenu.h"
 #include "app/MainFrame.h"
@@ -38,16 +39,15 @@ struct CScreen {
 };
 const CScreen kScreens[] = {{1920, 1080, 40}, {1366, 768, 40}};
 
-// Faults others are mending while this walk stands guard; each says why it may stay for now.
+// Faults being mended while this walk stands guard; each says why it may stay for now. Empty: every
+// page fits.
 struct CKnownFault {
     UINT dialog;
     int control;
     const char* fault;  // the start of the fault's text
     const char* reason;
 };
-const CKnownFault kKnownFaults[] = {
-    {404, -1, "wrapped text", "label 2 px short of its caption after other tests of the run: its column being widened"},  // 契約書による過払報酬額：
-};
+const std::vector<CKnownFault> kKnownFaults = {};
 
 bool Known(const CLayoutFault& f) {
     for (const CKnownFault& k : kKnownFaults)
