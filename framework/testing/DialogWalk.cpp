@@ -112,6 +112,22 @@ public:
     }
 };
 
+// The widget a press and release at a point of the window reach first (null when none).
+QWidget* PressAt(PressCatcher& catcher, QWindow* window, const QPoint& at) {
+    catcher.hit = nullptr;
+    catcher.seen = false;
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    return catcher.hit;
+}
+
+// Two controls laid over each other: the fault's text, empty when they do not meet.
+QString OverlapFault(const QWidget* x, const QWidget* y) {
+    const QRect common = x->geometry().intersected(y->geometry());
+    if (common.isEmpty()) return QString();
+    return QStringLiteral("overlaps %1 by %2x%3 px").arg(Describe(y)).arg(common.width()).arg(common.height());
+}
+
 bool IsGroupBox(const QWidget* w) { return qobject_cast<const QGroupBox*>(w) != nullptr; }
 // A static text without SS_NOTIFY lets the mouse through to what lies behind it.
 bool LetsMouseThrough(const QWidget* w) {
@@ -307,11 +323,7 @@ std::vector<CLayoutFault> HitTestWidget(QWidget* dlg, UINT dialogId, const CStri
             faults.push_back(Fault(dialogId, title, c, QStringLiteral("centre lies outside the window")));
             continue;
         }
-        catcher.hit = nullptr;
-        catcher.seen = false;
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
-        QWidget* hit = catcher.hit;
+        QWidget* hit = PressAt(catcher, window, at);
         if (hit == c || (hit && c->isAncestorOf(hit))) continue;
         faults.push_back(Fault(dialogId, title, c, QStringLiteral("press at the centre reaches %1").arg(Describe(hit))));
     }
@@ -333,13 +345,8 @@ std::vector<CLayoutFault> MeasureWidget(QWidget* dlg, UINT dialogId, const CStri
             QWidget* x = controls[i];
             QWidget* y = controls[j];
             if (Frames(x) || Frames(y) || Buddies(x, y)) continue;
-            QRect common = x->geometry().intersected(y->geometry());
-            if (common.isEmpty()) continue;
-            faults.push_back(Fault(dialogId, title, x,
-                                   QStringLiteral("overlaps %1 by %2x%3 px")
-                                       .arg(Describe(y))
-                                       .arg(common.width())
-                                       .arg(common.height())));
+            const QString overlap = OverlapFault(x, y);
+            if (!overlap.isEmpty()) faults.push_back(Fault(dialogId, title, x, overlap));
         }
     // A group box must still frame what lies inside it: one shrunk to its title frames nothing.
     for (QWidget* g : controls) {
@@ -455,12 +462,7 @@ std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea) {
     // Captions, read-only values and lists.
     for (QWidget* c : plain) {
         QString fault = CaptionFault(c);
-        if (fault.isEmpty())
-            if (auto* e = qobject_cast<QLineEdit*>(c); e && e->isReadOnly() && !e->text().isEmpty()) {
-                const int room = e->contentsRect().width() - 4 - e->textMargins().left() - e->textMargins().right();
-                const int need = QFontMetrics(e->font()).horizontalAdvance(e->text());
-                if (need > room) fault = QStringLiteral("value %1 px, room %2").arg(need).arg(room);
-            }
+        if (auto* e = qobject_cast<QLineEdit*>(c); fault.isEmpty() && e && e->isReadOnly()) fault = EditFault(e);
         if (!fault.isEmpty()) faults.push_back(LiveFault(c, title, fault));
         if (auto* t = qobject_cast<QTreeWidget*>(c)) MeasureList(t, title, faults);
     }
@@ -470,9 +472,8 @@ std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea) {
             QWidget* x = plain[i];
             QWidget* y = plain[j];
             if (x->parentWidget() != y->parentWidget() || Frames(x) || Frames(y) || Buddies(x, y)) continue;
-            const QRect common = x->geometry().intersected(y->geometry());
-            if (common.isEmpty()) continue;
-            faults.push_back(LiveFault(x, title, QStringLiteral("overlaps %1 by %2x%3 px").arg(Describe(y)).arg(common.width()).arg(common.height())));
+            const QString overlap = OverlapFault(x, y);
+            if (!overlap.isEmpty()) faults.push_back(LiveFault(x, title, overlap));
         }
     // Presses at the centre of the part that shows.
     if (QWindow* handle = top->windowHandle()) {
@@ -484,11 +485,7 @@ std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea) {
             const QRect shown = ShownPart(c, top);
             if (shown.width() <= 2 || shown.height() <= 2) continue;
             const QPoint at = shown.center();
-            catcher.hit = nullptr;
-            catcher.seen = false;
-            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
-            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
-            QWidget* hit = catcher.hit;
+            QWidget* hit = PressAt(catcher, handle, at);
             if (hit == c || (hit && c->isAncestorOf(hit))) continue;
             faults.push_back(LiveFault(c, title, QStringLiteral("press at the centre reaches %1").arg(Describe(hit))));
         }
