@@ -78,7 +78,8 @@ public:
     const CHistoryMode& Mode() const { return m_mode; }
     void SetFirstDay(int firstDay) { m_firstDay = firstDay; }
 
-    // Works on the loan's rows in place: their dates, B, U and (with the ceiling) applied rates;
+    // Works on the loan's rows in place: their dates, B, U and (with the ceiling) applied rates,
+    // which a ceiling run derives from the entered rates alone, so that it repeats whatever ran before;
     // the loan's interest total and, with the ceiling, its recalculated principal and unpaid
     // interest. False when an amount left the 32-bit range (told through the asker; the run stops).
     bool Recalculate(bool applyCeiling);

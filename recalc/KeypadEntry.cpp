@@ -99,7 +99,8 @@ void CKeypadEntry::Preset(const CTorihiki& row, bool eraYears) {
     m_text[year] = yearText(row.date);
     m_text[month] = Fmt("%d", row.date.GetMonth());
     m_text[day] = Fmt("%d", row.date.GetDay());
-    m_text[rate] = FormatRate(row.rate);
+    // The rate as keyed: 決定 writes it back as the contract rate, and a ceiling is no contract.
+    m_text[rate] = FormatRate(row.contractRate);
     m_text[amount] = FormatAmountInt(row.amount);
     if (m_variant != plain && row.dueDate.GetTime() > 0) {
         m_text[year2] = yearText(row.dueDate);

@@ -23,7 +23,7 @@ public:
     // Start of the window: an empty rate and year get their defaults, the year form follows FLAGS
     // bit 0x8 (era years). rateSetting: RATE, percent * 100.
     void Start(DWORD flags, int rateSetting);
-    // Presets for a row being changed: its texts, the rate field active.
+    // Presets for a row being changed: its texts (the rate as keyed), the rate field active.
     void Preset(const CTorihiki& row, bool eraYears);
 
     Variant GetVariant() const { return m_variant; }

@@ -154,6 +154,103 @@ TEST(HistoryCalc, SecondCeilingRunChangesNothing) {
     }
 }
 
+// The rows as keyed: every applied rate back at its entered rate.
+void CopyAsKeyed(const CTrade& from, CTrade& to) {
+    to.CopyFrom(from);
+    for (INT_PTR k = 0; k < to.lines.GetSize(); ++k) to.lines[k]->rate = to.lines[k]->contractRate;
+}
+
+void ExpectSameRun(const CHistoryCalc& want, const CTrade& wantLoan, const CHistoryCalc& got, const CTrade& gotLoan) {
+    ASSERT_EQ(want.Rows().size(), got.Rows().size());
+    for (size_t k = 0; k < want.Rows().size(); ++k) {
+        const CHistoryRowResult &w = want.Rows()[k], &g = got.Rows()[k];
+        SCOPED_TRACE("row " + std::to_string(k));
+        EXPECT_EQ(w.hasPeriod, g.hasPeriod);
+        EXPECT_EQ(w.days, g.days);
+        EXPECT_EQ(w.interest, g.interest);
+        EXPECT_EQ(w.shownInterest, g.shownInterest);
+        EXPECT_EQ(w.unpaid, g.unpaid);
+        EXPECT_EQ(w.balance, g.balance);
+        EXPECT_EQ(w.rateShown, g.rateShown);
+        EXPECT_DOUBLE_EQ(w.rate, g.rate);
+        EXPECT_EQ(w.rateRed, g.rateRed);
+        EXPECT_EQ(w.lawful, g.lawful);
+        EXPECT_DOUBLE_EQ(wantLoan.lines[(INT_PTR)k]->rate, gotLoan.lines[(INT_PTR)k]->rate);
+        EXPECT_DOUBLE_EQ(wantLoan.lines[(INT_PTR)k]->contractRate, gotLoan.lines[(INT_PTR)k]->contractRate);
+    }
+    EXPECT_EQ(wantLoan.remainingPrincipal, gotLoan.remainingPrincipal);
+    EXPECT_EQ(wantLoan.remainingInterest, gotLoan.remainingInterest);
+    EXPECT_EQ(wantLoan.interestSum, gotLoan.interestSum);
+}
+
+// 再計算 depends only on the rows as keyed: every reference history, recalculated once or twice
+// before, then edited (an amount raised, a row removed) and recalculated, gives what one run of the
+// edited rows as keyed gives.
+TEST(HistoryCalc, CeilingRunsRepeatAfterEarlierRunsAndEdits) {
+    auto cases = LoadCases();
+    ASSERT_FALSE(cases.empty()) << "history_cases.txt not found";
+    for (auto& cp : cases) {
+        const Case& c = *cp;
+        CCalcOptions opt;
+        opt.flags = c.flags;
+        opt.extFlags = c.ext;
+        const int n = (int)c.loan.lines.GetSize();
+        // Edit -1 changes nothing; 0..n-1 raise that row's amount; n..2n-1 remove row e - n.
+        for (int edit = -1; edit < 2 * n; ++edit) {
+            for (int earlier = 1; earlier <= 2; ++earlier) {
+                SCOPED_TRACE(c.name + ", edit " + std::to_string(edit) + ", earlier runs " + std::to_string(earlier));
+                auto apply = [&](CTrade& loan) {
+                    if (edit >= 0 && edit < n) loan.lines[edit]->amount += 10000;
+                    if (edit >= n) loan.lines.DeleteAt(edit - n);
+                };
+                CTrade used;
+                CopyAsKeyed(c.loan, used);
+                CHistoryCalc usedCalc(used, opt, c.firstDay);
+                for (int run = 0; run < earlier; ++run) ASSERT_TRUE(usedCalc.Recalculate(true));
+                apply(used);
+                ASSERT_TRUE(usedCalc.Recalculate(true));
+
+                CTrade fresh;
+                CopyAsKeyed(c.loan, fresh);
+                apply(fresh);
+                CHistoryCalc freshCalc(fresh, opt, c.firstDay);
+                ASSERT_TRUE(freshCalc.Recalculate(true));
+                ExpectSameRun(freshCalc, fresh, usedCalc, used);
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+// The lower of keyed rate and ceiling takes the keyed rate, not the ceiling an earlier run left in
+// the borrowing row: a repayment raised by 10,000 drops the balance before the 900,000 borrowing
+// from 109,281 to 99,281, so its period moves from 18 % to 20 %.
+TEST(HistoryCalc, BorrowingPeriodFollowsItsBalanceAfterAnEdit) {
+    CTrade loan;
+    loan.lines.Add(MakeRow(Noon(2004, 1, 10), 0, 25, 300000));
+    loan.lines.Add(MakeRow(Noon(2004, 2, 10), 1, 25, 100000));
+    loan.lines.Add(MakeRow(Noon(2004, 3, 10), 1, 25, 90000));
+    loan.lines.Add(MakeRow(Noon(2004, 4, 10), 1, 25, 10000));
+    loan.lines.Add(MakeRow(Noon(2004, 5, 10), 0, 25, 900000));
+    loan.lines.Add(MakeRow(Noon(2004, 6, 10), 1, 25, 30000));
+    CCalcOptions opt;
+    opt.extFlags = CCalcOptions::extLowerOfEntered;
+    CHistoryCalc calc(loan, opt, 0);
+    ASSERT_TRUE(calc.Recalculate(true));
+    EXPECT_EQ(109281, calc.Rows()[3].balance);
+    EXPECT_EQ(1612, calc.Rows()[4].interest);
+    EXPECT_DOUBLE_EQ(18.0, loan.lines[4]->rate);
+
+    loan.lines[3]->amount = 20000;
+    ASSERT_TRUE(calc.Recalculate(true));
+    EXPECT_EQ(99281, calc.Rows()[3].balance);
+    EXPECT_DOUBLE_EQ(20.0, calc.Rows()[4].rate);
+    EXPECT_EQ(1627, calc.Rows()[4].interest);
+    EXPECT_EQ(986142, loan.remainingPrincipal);
+    EXPECT_DOUBLE_EQ(20.0, loan.lines[4]->rate);
+    EXPECT_DOUBLE_EQ(25.0, loan.lines[4]->contractRate);
+}
+
 TEST(HistoryCalc, EmptyAndOneRowHistories) {
     CTrade loan;
     loan.remainingPrincipal = 5;

@@ -78,6 +78,17 @@ TEST(KeypadEntry, KeySequences) {
     }
 }
 
+// A row being changed shows the rate as keyed, not the ceiling a 再計算 left in it, so that 決定
+// keeps the contract rate.
+TEST(KeypadEntry, ChangeShowsTheKeyedRate) {
+    std::unique_ptr<CTorihiki> row(MakeRow(Noon(2005, 2, 10), 1, 29.2, 20000));
+    row->rate = 18.0;
+    K k(K::plain);
+    k.Preset(*row, false);
+    EXPECT_EQ(CString("29.2"), k.Text(K::rate));
+    EXPECT_EQ(CString("20,000"), k.Text(K::amount));
+}
+
 TEST(KeypadEntry, PointKeyOnlyOnTheRate) {
     K k(K::plain);
     k.ClickField(K::rate);

@@ -8,6 +8,8 @@
 
 namespace {
 
+const char kOverpaidExcluded[] = "過払のため除外";
+
 int FiledNumber(const CString& text) { return text.IsEmpty() ? -1 : ParseDigits(text); }
 
 CRehabGridCell FiledCell(const CString& text, int align, COLORREF back) {
@@ -30,6 +32,8 @@ CSaiItem* NewFiledClaim(const CSaikens& claim) {
                                 ? (LONGLONG)claim.claimedPrincipal
                                 : (LONGLONG)claim.recalculatedPrincipal + (LONGLONG)claim.unpaidInterest;
     item->Val = (int)std::clamp<LONGLONG>(amount, INT32_MIN, INT32_MAX);
+    // An overpayment is owed to the debtor: no claim to file, so it enters excluded from every sum.
+    if (item->Val < 0) item->deleted = 1;
     return item;
 }
 
@@ -130,7 +134,13 @@ CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust) {
         if (!credit) continue;
         g.At(row, 0).text = IntToText(i + 1);
         g.At(row, 1).text = credit->officialName;
-        if (item.deleted) continue;
+        if (item.deleted) {
+            if (item.Val < 0) {
+                g.At(row, 4).text = "(" + FormatAmount(-(LONGLONG)item.Val) + ")";
+                g.At(row, 7).text = kOverpaidExcluded;
+            }
+            continue;
+        }
         g.At(row, 2).text = item.Kubun == 0 ? "通常債権" : item.Kubun == 1 ? "住宅資金貸付債権" : "別除権付債権";
         g.At(row, 3).text = item.Kind;
         g.At(row, 4).text = FormatAmountInt(item.Val);

@@ -15,7 +15,8 @@ class CSaiItem;
 class CSaikens;
 
 // A new filed claim for the case claim: kind "貸付金", the claim's id and, as filed amount, the principal
-// the creditor claims or, when that is 0, the recalculated principal plus the unpaid interest.
+// the creditor claims or, when that is 0, the recalculated principal plus the unpaid interest. A
+// negative amount (an overpayment) enters with the deletion mark, so that no sum counts it.
 CSaiItem* NewFiledClaim(const CSaikens& claim);
 // Appends a new filed claim for the case claim at claimIndex.
 void AddFiledClaimFromCase(CCust& cust, int claimIndex);
@@ -32,7 +33,8 @@ bool MoveFiledClaim(CResche& r, int from, int to);
 // Oldest initial contract date first; unreadable and empty dates first, equal dates keep their order.
 void SortFiledClaimsByContractDate(CResche& r);
 
-// The list's grid: a header row, one row per filed claim and a total row.
+// The list's grid: a header row, one row per filed claim and a total row. A deleted claim shows its
+// number and creditor; one with a negative amount also that amount in brackets and the reason.
 enum { kFiledListCols = 8 };
 extern const int kFiledListColumnWidths[kFiledListCols];
 CRehabPlanGrid BuildFiledClaimsGrid(const CCust& cust);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/AppServices.h"
@@ -221,6 +222,32 @@ TEST_F(KeypadFixture, ChangeModeEditsOneRowAndCloses) {
         EXPECT_EQ(18.0, loan->lines[0]->rate);
         EXPECT_EQ(CString("店頭で借入"), loan->lines[0]->remark);
         EXPECT_EQ(2005, loan->lines[0]->date.GetYear());
+        d.End(IDOK);
+    });
+}
+
+// After 再計算 a row holds the ceiling as its applied rate; 修正 shows the rate as keyed and 決定
+// keeps it as the contract rate.
+TEST_F(KeypadFixture, ChangeAfterARecalculationKeepsTheKeyedRate) {
+    for (auto [y, m, kind, amount] : {std::tuple{2005, 1, 0, 500000}, std::tuple{2005, 2, 1, 20000}}) {
+        CTorihiki* row = new CTorihiki;
+        row->date = NoonOf(y, m, 10);
+        row->kind = (BYTE)kind;
+        row->rate = row->contractRate = 29.2;
+        row->amount = amount;
+        loan->lines.Add(row);
+    }
+    Run([&](CHistory& h, CDialogDriver& d) {
+        d.Click(CHistory::IDC_RECALC);
+        EXPECT_EQ(18.0, loan->lines[1]->rate);
+        h.Grid().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        d.Click(CHistory::IDC_CHANGE);
+        ASSERT_NE(nullptr, h.Keypad());
+        CKeypad& k = *h.Keypad();
+        EXPECT_EQ(CString("29.2"), Shown(k, E::rate));
+        CDialogDriver(k).Click(IDOK);
+        EXPECT_EQ(nullptr, h.Keypad());
+        EXPECT_EQ(29.2, loan->lines[1]->contractRate);
         d.End(IDOK);
     });
 }

@@ -45,6 +45,9 @@ def run_ordinary(rows, flags, ext, first_day, loan_flags, code, ceiling):
     prev = None
     out = []
     series = bool(flags & FL_SERIES)
+    if ceiling:
+        for r in rows:
+            r.rate = r.entered
     for k, r in enumerate(rows):
         rc = r.rate
         if ceiling and not series and r.kind == 0:
@@ -153,6 +156,9 @@ def run_advance(rows, flags, ext, first_day, code, ceiling):
     B = U = 0
     borrowed = paid = total = 0
     out = []
+    if ceiling:
+        for r in rows:
+            r.rate = r.entered
     for k, r in enumerate(rows):
         A, R, P = r.amount, r.repay, r.adv
         borrowed += A; paid += R

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "model/Cust.h"
 #include "workflows/rehabilitation/FiledClaims.h"
 #include "workflows/rehabilitation/FiledClaimsCsv.h"
+#include "workflows/rehabilitation/RehabPlan.h"
 
 namespace {
 
@@ -72,6 +74,46 @@ TEST_F(FiledClaims, EntriesFromTheCaseClaims) {
     cust.Reschedule.claims[0]->Comment = "x";
     ReinitFiledClaims(cust);
     EXPECT_TRUE(cust.Reschedule.claims[0]->Comment.IsEmpty());
+}
+
+// An overpaid case claim is the debtor's asset, not a negative debt: whichever way the filed claims
+// are made, it enters excluded (as a deleted claim, so no sum, export or plan counts it), and its row
+// says why with the overpaid amount in brackets.
+TEST_F(FiledClaims, OverpaidClaimsEnterExcluded) {
+    const std::vector<std::function<void()>> makers = {
+        [&] { ReinitFiledClaims(cust); },
+        [&] { RefreshFiledClaims(cust); },
+        [&] {
+            for (int i = 0; i < (int)cust.CreditList.GetSize(); ++i) AddFiledClaimFromCase(cust, i);
+        },
+    };
+    AddCase(1, "甲社", 2500000);
+    AddCase(2, "乙社", 0, -400000, -26127);  // overpaid by recalculation
+    AddCase(3, "丙社", 0, 1600000, 0);
+    AddCase(4, "丁社", -30000);              // the creditor itself admits an overpayment
+    for (size_t m = 0; m < makers.size(); ++m) {
+        SCOPED_TRACE(m);
+        for (INT_PTR i = 0; i < cust.Reschedule.claims.GetSize(); ++i) delete cust.Reschedule.claims[i];
+        cust.Reschedule.claims.RemoveAll();
+        makers[m]();
+        ASSERT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4}));
+        std::vector<int> deleted;
+        for (INT_PTR i = 0; i < 4; ++i) deleted.push_back(cust.Reschedule.claims[i]->deleted);
+        EXPECT_EQ(deleted, (std::vector<int>{0, 1, 0, 1}));
+        EXPECT_EQ(cust.Reschedule.claims[1]->Val, -426127);
+        EXPECT_EQ(ClaimBaseAmount(cust.Reschedule), 4100000);
+
+        const CRehabPlanGrid g = BuildFiledClaimsGrid(cust);
+        const std::vector<const char*> overpaid = {"2", "乙社株式会社", "", "", "(426,127)", "", "", "過払のため除外"};
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(g.At(2, c).text, CString(overpaid[(size_t)c])) << c;
+        EXPECT_EQ(g.At(2, 1).back, RGB(192, 192, 192));
+        EXPECT_EQ(g.At(4, 4).text, CString("(30,000)"));
+        EXPECT_EQ(g.At(5, 4).text, CString("4,100,000"));
+        // Lifting the mark is the user's choice; the row then reads as any other.
+        cust.Reschedule.claims[1]->deleted = 0;
+        EXPECT_EQ(BuildFiledClaimsGrid(cust).At(2, 4).text, CString("-426,127"));
+        EXPECT_EQ(BuildFiledClaimsGrid(cust).At(2, 7).text, CString("認否留保"));
+    }
 }
 
 TEST_F(FiledClaims, LatestStateAddsNewClaimsAndRemovesEveryOrphan) {

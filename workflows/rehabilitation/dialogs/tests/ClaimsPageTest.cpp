@@ -100,6 +100,21 @@ TEST_F(ClaimsPage, OpeningMakesFiledClaimsAndShowsTheList) {
     EXPECT_TRUE(CUiDriver::SaveWindowImage(host.get(), CUiDriver::ScreenshotPath("reschlist.png")));
 }
 
+// An overpaid case claim enters excluded with its reason; the base amount is the other claims' sum.
+TEST_F(ClaimsPage, OverpaidClaimEntersExcluded) {
+    CSaikens& overpaid = AddCase(4, "丁", 0);
+    overpaid.recalculatedPrincipal = -400000;
+    overpaid.unpaidInterest = -26127;
+    CMenuRescheList& page = Open();
+    ASSERT_EQ(cust.Reschedule.claims.GetSize(), 4);
+    EXPECT_EQ(Filed(3).deleted, 1);
+    const char* const row[] = {"4", "丁信販株式会社", "", "", "(426,127)", "", "", "過払のため除外"};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(Cell(page, 4, c), CString(row[c])) << c;
+    EXPECT_EQ(Cell(page, 5, 4), CString("1,000,000"));
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("1,000,000"));
+    EXPECT_EQ(cust.Reschedule.CreditSum, 1000000);
+}
+
 TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
     CMenuRescheList& page = Open();
     page.m_grid.SetSelRow(2);
