@@ -175,11 +175,14 @@ END_MESSAGE_MAP()
 
 CAccountLarge::CAccountLarge(CWnd*) : CDialog(IDD, nullptr) {}
 
-void CAccountLarge::ShowName(CComboBox& combo, const CString& name) {
-    int row = combo.FindStringExact(-1, name);
+void CAccountLarge::ShowName(CComboBox& combo, const CString& name, int code) {
+    int row = name.IsEmpty() ? -1 : combo.FindStringExact(-1, name);
+    // A name the account keeps that the lists lack stays what the user sees and what OK stores.
+    if (row < 0 && !name.IsEmpty()) {
+        row = combo.AddString(name);
+        combo.SetItemData(row, (DWORD_PTR)code);
+    }
     combo.SetCurSel(row);
-    // A name that is no row of the list is kept and shown as it is.
-    if (row < 0) combo.SetWindowText(name);
 }
 
 void CAccountLarge::DoDataExchange(CDataExchange* pDX) {
@@ -200,17 +203,39 @@ void CAccountLarge::DoDataExchange(CDataExchange* pDX) {
         if (bankList.GetCurSel() >= 0) bankName = bankList.GetLBText(bankList.GetCurSel());
         if (branchList.GetCurSel() >= 0) branchName = branchList.GetLBText(branchList.GetCurSel());
     } else {
-        ShowName(bankList, bankName);
-        ShowName(branchList, branchName);
+        ShowName(bankList, bankName, CodeValue(bankCode));
+        ShowName(branchList, branchName, CodeValue(branchCode));
     }
 }
 
 void CAccountLarge::FillBranches(int code) {
     branchList.ResetContent();
+    m_nBranchesOf = code;
     IBankList* banks = Banks();
     if (!banks || code == 0) return;
     for (const CBranchEntry& b : banks->Branches())
         if (b.bankCode == code) branchList.SetItemData(branchList.AddString(b.name), (DWORD_PTR)b.code);
+}
+
+void CAccountLarge::FollowBank(int code) {
+    const int before = m_nBranchesOf;
+    FillBranches(code);
+    if (code == before) return;
+    int row = -1;
+    const int held = CodeValue(branchCode);
+    for (int i = 0; held > 0 && row < 0 && i < branchList.GetCount(); ++i)
+        if ((int)branchList.GetItemData(i) == held) row = i;
+    IBankList* banks = Banks();
+    if (row < 0 && code != 0 && banks && !branchName.IsEmpty())
+        if (const CBranchEntry* b = banks->FindBranch(code, branchName)) row = branchList.FindStringExact(-1, b->name);
+    if (row >= 0) {
+        branchName = branchList.GetLBText(row);
+        branchCode = CodeText((int)branchList.GetItemData(row));
+    } else if (before != 0) {
+        // A branch of the bank before is no branch of this one: OK must not store the pair.
+        branchName.Empty();
+        branchCode.Empty();
+    }
 }
 
 BOOL CAccountLarge::OnInitDialog() {
@@ -246,10 +271,10 @@ void CAccountLarge::OnBankCloseUp() {
     UpdateData(TRUE);
     int row = bankList.GetCurSel();
     if (row < 0) return;
-    int code = (int)bankList.GetItemData(row);
+    const int code = (int)bankList.GetItemData(row);
     bankCode = CodeText(code);
-    SetDlgItemText(IDC_BANK_CODE, bankCode);
-    FillBranches(code);
+    FollowBank(code);
+    UpdateData(FALSE);
 }
 
 void CAccountLarge::OnBranchCloseUp() {
@@ -280,7 +305,7 @@ void CAccountLarge::OnBankCodeKillFocus() {
         return;
     }
     bankName = found->name;
-    bankList.SetCurSel(bankList.FindString(-1, bankName));
+    FollowBank(code);
     UpdateData(FALSE);
 }
 
@@ -303,7 +328,8 @@ void CAccountLarge::OnBranchCodeKillFocus() {
         return;
     }
     branchName = found->name;
-    branchList.SetCurSel(-1);
+    // The list shows the branches of the bank the code belongs to, this one's row among them.
+    if (m_nBranchesOf != bank) FillBranches(bank);
     UpdateData(FALSE);
 }
 

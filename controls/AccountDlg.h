@@ -60,9 +60,17 @@ protected:
     afx_msg void OnBankCodeKillFocus();
     afx_msg void OnBranchCodeKillFocus();
     void FillBranches(int bankCode);
-    // Shows a name in its list: its row, or the name itself as the list's text when it is no row.
-    void ShowName(CComboBox& list, const CString& name);
+    // Takes the bank of code: its branches fill the branch list, and a branch held from another bank
+    // is kept only as the new bank's branch of the same code (else name).
+    void FollowBank(int bankCode);
+    // Shows a name in its list: its row, or a row added for it (holding code) when the list has none,
+    // since a list that takes no typing shows nothing but its rows.
+    void ShowName(CComboBox& list, const CString& name, int code);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The bank whose branches the branch list holds (0: none).
+    int m_nBranchesOf = 0;
 };
 
 class CSelCredit2 : public CDialog {

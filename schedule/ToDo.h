@@ -105,6 +105,10 @@ public:
     // applies the completion conditions.
     void GenerateFromRules(const CCust& cust, const CToDoRule& rules, __time64_t now);
     CString GetOpenTaskNames() const;
+    // Whether the set's debtor file is path: the same file whichever separators ("\\" or "/") each
+    // form uses, letters without case. The debtor list and the folder read at start make the same
+    // path in different forms.
+    bool HasCustPath(const CString& path) const;
     // "NN%完了" over all top nodes, or empty without estimated work.
     CString GetProgressText() const;
 

@@ -23,13 +23,38 @@ bool IsAbsoluteToDoFolder(const CString& folder) {
     return ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')) && s[1] == ':';
 }
 
-// A trailing separator of the kind the path already uses ("\\" unless it is a native "/" path).
+// A trailing separator of the kind the path already uses ("\\" unless it is a native "/" path). The
+// second byte of a double-byte character (0x5C in "表") is no separator.
 CString WithTrailingSeparator(CString path) {
     if (path.IsEmpty()) return path;
     const char last = path.GetString()[path.GetLength() - 1];
-    if (last == '\\' || last == '/') return path;
+    if ((last == '\\' || last == '/') && path.IsCharBoundary(path.GetLength() - 1)) return path;
     path += (path.Find('/') >= 0 && path.Find('\\') < 0) ? "/" : "\\";
     return path;
+}
+
+bool IsToDoPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// One path against another, a character at a time: a double-byte character (its second byte may be
+// 0x5C) only equals itself, either separator equals the other, letters compare without case.
+bool SameToDoPath(const CString& a, const CString& b) {
+    const char* p = a.GetString();
+    const char* q = b.GetString();
+    for (;;) {
+        const int n = SjisCharLength(p), m = SjisCharLength(q);
+        if (n != m) return false;
+        if (n == 0) return true;
+        if (n == 2) {
+            if (p[0] != q[0] || p[1] != q[1]) return false;
+        } else if (!(IsToDoPathSeparator(*p) && IsToDoPathSeparator(*q))) {
+            char x = *p, y = *q;
+            if (x >= 'A' && x <= 'Z') x = (char)(x + 32);
+            if (y >= 'A' && y <= 'Z') y = (char)(y + 32);
+            if (x != y) return false;
+        }
+        p += n;
+        q += n;
+    }
 }
 
 // Serializes a record into memory.
@@ -127,7 +152,7 @@ CCustToDo* CToDoSets::FindCustToDo(int caseId, const CString& custPath) const {
     auto [from, to] = m_index.equal_range(caseId);
     for (auto it = from; it != to; ++it) {
         CCustToDo* set = it->second;
-        if (set->m_nCaseId != caseId || set->m_strCustPath.CompareNoCase(custPath.GetString()) != 0) continue;
+        if (set->m_nCaseId != caseId || !set->HasCustPath(custPath)) continue;
         if (!found) {
             found = set;
             continue;
@@ -161,9 +186,11 @@ CCustToDo* CToDoSets::AddCustToDo(const CCust& cust) {
 }
 
 void CToDoSets::RemoveFor(const CString& custPath) {
-    std::erase_if(m_sets, [&](const auto& set) { return set->m_strCustPath.CompareNoCase(custPath.GetString()) == 0; });
+    std::erase_if(m_sets, [&](const auto& set) { return set->HasCustPath(custPath); });
     m_indexed = (size_t)-1;
 }
+
+bool CCustToDo::HasCustPath(const CString& path) const { return SameToDoPath(m_strCustPath, path); }
 
 bool CCustToDo::LoadFile() {
     if (m_strCustPath.IsEmpty()) m_strCustPath = ToDoPathStem(m_strFilePath) + ".CUS";

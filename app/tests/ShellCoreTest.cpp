@@ -50,6 +50,8 @@
 #include "workflows/bankruptcy/BankruptcyServices.h"
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ScheduleFrame.h"
+#include "schedule/dialogs/ToDoDialogs.h"
+#include "schedule/dialogs/ToDoListView.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
@@ -924,6 +926,91 @@ TEST_F(Shell, ViewButtonsSwitchTheViewAndBack) {
     m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
     for (const auto& box : CUiDriver::Instance().MessageBoxes()) EXPECT_EQ(box.text.Find("スケジュール"), -1);
     m_app->m_bStepMode = FALSE;
+}
+
+// A task ticked in the progress chart is there again after the program starts anew: the set its
+// .TOD holds is the one the chart shows, opens and writes back.
+TEST_F(Shell, ChartKeepsATickedTaskAcrossARestart) {
+    WriteSample();
+    AppHooks().checkForNewVersion = [](CWnd*) {};
+    CChartView* chart = nullptr;
+    auto startWithChart = [&] {
+        if (m_app) {
+            m_app->m_pMainWnd->DestroyWindow();
+            m_app->ExitInstance();
+            CUiDriver::Pump();
+            m_app.reset();
+        }
+        Start();
+        m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+        m_frame->m_wndNavigation.SendMessage(WM_COMMAND, 1004);
+        chart = dynamic_cast<CChartView*>(m_frame->GetActiveView());
+    };
+    auto chartRow = [&](const char* name) {
+        for (int r = 0; r < chart->GetListCtrl().GetItemCount(); ++r)
+            if (chart->ItemOfRow(r)->texts[0] == name) return r;
+        return -1;
+    };
+    startWithChart();
+    ASSERT_NE(chart, nullptr);
+    const int row = chartRow("坂本二郎");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(chart->GetListCtrl().GetItemText(row, 4), CString(" 0%完了"));
+
+    // The stage opened, its first task finished by 山田, the dialog closed.
+    CString taskTitle;
+    Ui().OnDialog(CToDoMain::IDD, [&](CDialogDriver& d) {
+        auto* tree = static_cast<CListCtrl*>(d.Item(CToDoMain::IDC_TREE));
+        EXPECT_EQ(tree->GetItemText(0, 0), CString("破産申立（個人）"));
+        // A click on the stage's box.
+        static_cast<CToDoMain&>(d.Dialog()).m_tree.currentRow = 0;
+        d.Click(CToDoMain::IDC_TOGGLE);
+        ASSERT_GT(tree->GetItemCount(), 1);
+        taskTitle = tree->GetItemText(1, 0);
+        d.SelectRow(CToDoMain::IDC_TREE, 1);
+        d.Click(CToDoMain::IDC_EDIT);
+        EXPECT_EQ(tree->GetItemText(1, 1), CString("山田"));
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CToDoInfo::IDD, [](CDialogDriver& d) {
+        d.Select(CToDoInfo::IDC_STATE, 3);
+        d.SetText(CToDoInfo::IDC_ASSIGNEE, "山田");
+        d.Click(IDOK);
+    });
+    chart->OpenItem(chart->ItemOfRow(row));
+    EXPECT_EQ(taskTitle, CString("追加資料収集"));
+    const CString shown = chart->GetListCtrl().GetItemText(row, 4);
+    EXPECT_EQ(shown, CString(" 9%完了"));
+    EXPECT_TRUE(Exists("B2.TOD"));
+
+    // Started again: the chart shows the same figure, and the task opens finished by 山田.
+    startWithChart();
+    ASSERT_NE(chart, nullptr);
+    const int again = chartRow("坂本二郎");
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(chart->GetListCtrl().GetItemText(again, 4), shown);
+    Ui().OnDialog(CToDoMain::IDD, [&](CDialogDriver& d) {
+        auto* tree = static_cast<CListCtrl*>(d.Item(CToDoMain::IDC_TREE));
+        // A click on the stage's box.
+        static_cast<CToDoMain&>(d.Dialog()).m_tree.currentRow = 0;
+        d.Click(CToDoMain::IDC_TOGGLE);
+        ASSERT_GT(tree->GetItemCount(), 1);
+        EXPECT_EQ(tree->GetItemText(1, 0), CString("追加資料収集"));
+        EXPECT_EQ(tree->GetItemText(1, 1), CString("山田"));
+        d.SelectRow(CToDoMain::IDC_TREE, 1);
+        d.Click(CToDoMain::IDC_EDIT);
+        d.Click(IDOK);
+    });
+    Ui().OnDialog(CToDoInfo::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(static_cast<CComboBox*>(d.Item(CToDoInfo::IDC_STATE))->GetCurSel(), 3);
+        EXPECT_EQ(d.Text(CToDoInfo::IDC_ASSIGNEE), CString("山田"));
+        d.Click(IDCANCEL);
+    });
+    chart->OpenItem(chart->ItemOfRow(again));
+    // Closing wrote the set back whole: a third start still shows the tick.
+    EXPECT_EQ(chart->GetListCtrl().GetItemText(again, 4), shown);
+    startWithChart();
+    EXPECT_EQ(chart->GetListCtrl().GetItemText(chartRow("坂本二郎"), 4), shown);
 }
 
 TEST_F(Shell, AboutBoxShowsTheSettingsTexts) {

@@ -99,8 +99,11 @@ TEST(AccountLarge, CodesFromTheBankLists) {
         EXPECT_EQ(CString("口座情報（詳細）"), d.Caption());
         EXPECT_EQ(CString("1"), d.Text(CAccountLarge::IDC_BANK_CODE));
         EXPECT_EQ(CString("200"), d.Text(CAccountLarge::IDC_BRANCH_CODE));
-        EXPECT_EQ(3, dlg.bankList.GetCount());
-        EXPECT_EQ(2, dlg.branchList.GetCount());
+        // The three banks and the name the account keeps; bank 1's two branches and the kept one.
+        EXPECT_EQ(CString("みずほ"), d.Text(CAccountSmall::IDC_BANK));
+        EXPECT_EQ(CString("渋谷"), d.Text(CAccountSmall::IDC_BRANCH));
+        EXPECT_EQ(4, dlg.bankList.GetCount());
+        EXPECT_EQ(3, dlg.branchList.GetCount());
         // Bank code 0 or no number changes nothing when the edit is left.
         d.SetText(CAccountLarge::IDC_BANK_CODE, "0");
         dlg.GetDlgItem(CAccountLarge::IDC_BANK_CODE)->NotifyCommand(EN_KILLFOCUS);
@@ -127,6 +130,7 @@ TEST(AccountLarge, CodesFromTheBankLists) {
     keep.account = &odd;
     CUiDriver::Instance().OnDialog(CAccountLarge::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(CString(), d.Text(CAccountLarge::IDC_BANK_CODE));
+        EXPECT_EQ(CString("りそな"), d.Text(CAccountSmall::IDC_BANK));
         d.Click(IDOK);
     });
     ASSERT_EQ(IDOK, keep.DoModal());
@@ -175,6 +179,77 @@ TEST(AccountLarge, LeavingAnUnknownCodeKeepsTheName) {
         for (const auto& box : CUiDriver::Instance().MessageBoxes()) shown.push_back(box.text);
         ASSERT_EQ(shown.size(), c.messages.size()) << c.bankCode;
         for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], CString(c.messages[i]));
+    }
+}
+
+// Names the account keeps show even when no row of the lists holds them. A new bank (its code typed
+// or its row chosen) brings its own branches: the branch held stays when the new bank has it (by
+// code, else by name), and a branch of another listed bank goes; a branch code typed then finds its row.
+TEST(AccountLarge, KeptNamesShowAndTheBranchFollowsTheBank) {
+    struct Case {
+        const char* bank;
+        const char* bankCode;
+        const char* branch;
+        const char* branchCode;
+        const char* typedBankCode;  // or nullptr
+        const char* chosenBank;     // or nullptr
+        const char* typedBranchCode;
+        // shown after the bank changed: bank, bank code, branch, branch code, branch rows
+        const char* shownBank;
+        const char* shownBankCode;
+        const char* shownBranch;
+        const char* shownBranchCode;
+        int branchRows;
+        const char* finalBranch;  // shown and stored after the branch code (if any) was typed
+        const char* finalBranchCode;
+    } cases[] = {
+        // A bank the list lacks, with a branch of its own; the code of another bank typed.
+        {"三井住友銀行", "9", "東京営業部", "1", "5", nullptr, "300", "三菱ＵＦＪ銀行", "5", "", "", 1, "新宿支店",
+         "300"},
+        // Names without codes, neither a row; the bank chosen from the list finds the branch by name.
+        {"りそな", "", "渋谷", "", nullptr, "みずほ銀行", nullptr, "みずほ銀行", "1", "渋谷支店", "200", 2, "渋谷支店",
+         "200"},
+        // The same bank's code typed again: the branch stays; another branch's code finds its row.
+        {"みずほ銀行", "1", "渋谷支店", "200", "1", nullptr, "100", "みずほ銀行", "1", "渋谷支店", "200", 2, "本店",
+         "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bank);
+        ServicesGuard services;
+        CUiDriver::Instance().Reset();
+        CAccount account;
+        account.BankName = c.bank, account.BankCode = c.bankCode;
+        account.SubName = c.branch, account.SubCode = c.branchCode;
+        CAccountLarge dlg;
+        dlg.account = &account;
+        CUiDriver::Instance().OnDialog(CAccountLarge::IDD, [&](CDialogDriver& d) {
+            EXPECT_EQ(CString(c.bank), d.Text(CAccountSmall::IDC_BANK));
+            EXPECT_EQ(CString(c.branch), d.Text(CAccountSmall::IDC_BRANCH));
+            if (c.typedBankCode) {
+                d.SetText(CAccountLarge::IDC_BANK_CODE, c.typedBankCode);
+                dlg.GetDlgItem(CAccountLarge::IDC_BANK_CODE)->NotifyCommand(EN_KILLFOCUS);
+            } else {
+                d.SelectString(CAccountSmall::IDC_BANK, c.chosenBank);
+            }
+            EXPECT_EQ(CString(c.shownBank), d.Text(CAccountSmall::IDC_BANK));
+            EXPECT_EQ(CString(c.shownBankCode), d.Text(CAccountLarge::IDC_BANK_CODE));
+            EXPECT_EQ(CString(c.shownBranch), d.Text(CAccountSmall::IDC_BRANCH));
+            EXPECT_EQ(CString(c.shownBranchCode), d.Text(CAccountLarge::IDC_BRANCH_CODE));
+            EXPECT_EQ(c.branchRows, dlg.branchList.GetCount());
+            if (c.typedBranchCode) {
+                d.SetText(CAccountLarge::IDC_BRANCH_CODE, c.typedBranchCode);
+                dlg.GetDlgItem(CAccountLarge::IDC_BRANCH_CODE)->NotifyCommand(EN_KILLFOCUS);
+            }
+            EXPECT_EQ(CString(c.finalBranch), d.Text(CAccountSmall::IDC_BRANCH));
+            EXPECT_EQ(CString(c.finalBranchCode), d.Text(CAccountLarge::IDC_BRANCH_CODE));
+            d.Click(IDOK);
+        });
+        ASSERT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ(CString(c.shownBank), account.BankName);
+        EXPECT_EQ(CString(c.shownBankCode), account.BankCode);
+        EXPECT_EQ(CString(c.finalBranch), account.SubName);
+        EXPECT_EQ(CString(c.finalBranchCode), account.SubCode);
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
     }
 }
 

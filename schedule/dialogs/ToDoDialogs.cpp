@@ -165,7 +165,7 @@ CCust* ToDoDebtorOf(const CCustToDo& set) {
     if (!list) return nullptr;
     for (INT_PTR i = 0; i < list->GetSize(); ++i) {
         CCust* c = list->GetAt(i);
-        if (c && c->ID == set.m_nCaseId && c->filePath.CompareNoCase(set.m_strCustPath.GetString()) == 0) return c;
+        if (c && c->ID == set.m_nCaseId && set.HasCustPath(c->filePath)) return c;
     }
     return nullptr;
 }

@@ -37,7 +37,7 @@ int ToDoDebtorIndexOf(const CCustToDo& set) {
     if (!list) return -1;
     for (INT_PTR i = 0; i < list->GetSize(); ++i) {
         const CCust* c = list->GetAt(i);
-        if (c && c->ID == set.m_nCaseId && c->filePath.CompareNoCase(set.m_strCustPath.GetString()) == 0) return (int)i;
+        if (c && c->ID == set.m_nCaseId && set.HasCustPath(c->filePath)) return (int)i;
     }
     return -1;
 }

@@ -143,6 +143,94 @@ TEST_F(ToDoTest, ReadsTodFilesOfEveryFormAndReportsTheBadOnes) {
     EXPECT_EQ(other.m_sets.size(), 2u);
 }
 
+// Every field a node keeps in its file, compared down the whole tree.
+void ExpectSameTree(const CToDoList& read, const CToDoList& written, const std::string& where) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(read.m_nVersion, written.m_nVersion);
+    EXPECT_EQ(read.m_nTaskId, written.m_nTaskId);
+    EXPECT_EQ(read.m_nCreditorId, written.m_nCreditorId);
+    EXPECT_EQ(read.m_strTitle, written.m_strTitle);
+    EXPECT_EQ(read.m_strNotes, written.m_strNotes);
+    EXPECT_EQ(read.m_dwFlags, written.m_dwFlags);
+    EXPECT_EQ(read.m_nUnits, written.m_nUnits);
+    EXPECT_EQ(read.m_strAssignee, written.m_strAssignee);
+    EXPECT_EQ(read.m_tStart, written.m_tStart);
+    EXPECT_EQ(read.m_tDue, written.m_tDue);
+    EXPECT_EQ(read.m_nScreen, written.m_nScreen);
+    ASSERT_EQ(read.m_children.size(), written.m_children.size());
+    for (size_t i = 0; i < read.m_children.size(); ++i) {
+        EXPECT_EQ(read.m_children[i]->m_pParent, &read);
+        ExpectSameTree(*read.m_children[i], *written.m_children[i], where + "/" + std::to_string(i));
+    }
+}
+
+// A set written by one run is, for a fresh run reading the folder, the set of the same debtor: it is
+// found by the debtor's path in whatever separator form the debtor list made it, holds every field
+// as written, and generating from the rules again keeps the work done.
+TEST_F(ToDoTest, ASetWrittenIsReadBackWholeByTheNextRun) {
+    struct Case {
+        const char* folder;    // below the data folder, as the folder tree names it
+        const char* custPath;  // the debtor's path below the data folder, as the debtor list makes it
+    } cases[] = {
+        {"", "\\B2.CUS"},
+        {"", "/B2.CUS"},
+        {"事務所A", "\\事務所A\\b2.cus"},
+        {"表", "\\表\\B2.CUS"},  // a folder name whose second byte is 0x5C
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.custPath);
+        TempFolder data;
+        if (*c.folder) std::filesystem::create_directories(ToNativePath(data.Path(c.folder).GetString()));
+        CCust debtor;
+        debtor.ID = 0xB2;
+        debtor.Name = "坂本二郎";
+        debtor.SetStage(4);
+        debtor.CreditList.Add(Claim(11, "アコム").release());
+        debtor.filePath = data.Path() + c.custPath;
+        CToDoSets first;
+        CCustToDo* written = first.AddCustToDo(debtor);
+        written->m_strFilePath = GetToDoPath(debtor.filePath);
+        written->GenerateFromRules(debtor, rules, now);
+        ASSERT_GE(written->m_nodes.size(), 2u);
+        ASSERT_GE(written->m_nodes[0]->m_children.size(), 2u);
+        // Every field away from its default: a ticked task with its assignee, one at work.
+        CToDoList& done = *written->m_nodes[0]->m_children[0];
+        done.m_dwFlags = CToDoList::flagDone | CToDoList::flagStartSet | CToDoList::flagDueSet;
+        done.m_strAssignee = "山田";
+        done.m_strNotes = "表示\\メモ";
+        done.m_tStart = At(2024, 3, 1, 9);
+        done.m_tDue = now;
+        done.m_nUnits = 7;
+        CToDoList& working = *written->m_nodes[0]->m_children[1];
+        working.m_dwFlags = CToDoList::flagWorking | CToDoList::flagStartSet | CToDoList::flagWaiting;
+        working.m_nCreditorId = 11;
+        working.m_tStart = At(2024, 3, 4, 13);
+        done.UpdateParent(now);
+        const CString progress = written->GetProgressText();
+        ASSERT_NE(progress, CString(" 0%完了"));
+        CToDoRuleStore store;
+        ASSERT_TRUE(store.SaveToDoFile(*written));
+
+        CToDoSets next;
+        next.LoadToDoFiles(data.Path(), c.folder);
+        EXPECT_TRUE(next.m_strLoadError.IsEmpty());
+        CCustToDo* read = next.FindCustToDo(debtor.ID, debtor.filePath);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->m_bNew, 0);
+        EXPECT_EQ(read->m_nCaseId, written->m_nCaseId);
+        EXPECT_EQ(read->m_strName, written->m_strName);
+        ASSERT_EQ(read->m_nodes.size(), written->m_nodes.size());
+        for (size_t i = 0; i < read->m_nodes.size(); ++i)
+            ExpectSameTree(*read->m_nodes[i], *written->m_nodes[i], std::to_string(i));
+        read->GenerateFromRules(debtor, rules, now);
+        EXPECT_EQ(read->GetProgressText(), progress);
+        EXPECT_EQ(read->m_nodes[0]->m_children[0]->m_strAssignee, CString("山田"));
+        // Dropping the debtor's sets finds them by the same path.
+        next.RemoveFor(debtor.filePath);
+        EXPECT_TRUE(next.m_sets.empty());
+    }
+}
+
 TEST_F(ToDoTest, DamagedOrHostileTodFilesAreReportedNeverFollowed) {
     TodBytes deep;
     deep.setHead(9, "深い", 1);
