@@ -262,33 +262,6 @@ std::string LhaLevel2(const std::vector<CString>& components, const std::string&
     return std::string(m.begin(), m.end());
 }
 
-// A level-2 member of packed data as another archiver made it: method, sizes and CRC as given.
-std::string LhaPackedMember(const std::string& name, const char* method, const std::string& packed, uint32_t size,
-                            uint16_t crc) {
-    std::string m = LhaLevel2({CString(name.c_str())}, "");
-    m.replace(2, 5, method);
-    for (int i = 0; i < 4; ++i) {
-        m[7 + i] = static_cast<char>(static_cast<uint32_t>(packed.size()) >> (8 * i));
-        m[11 + i] = static_cast<char>(size >> (8 * i));
-    }
-    m[21] = static_cast<char>(crc);
-    m[22] = static_cast<char>(crc >> 8);
-    // The header's own CRC, taken with its field zeroed.
-    const size_t headerSize = static_cast<unsigned char>(m[0]) | (static_cast<unsigned char>(m[1]) << 8);
-    m[27] = m[28] = '\0';
-    const uint16_t headerCrc = LhaCrc16(reinterpret_cast<const unsigned char*>(m.data()), headerSize);
-    m[27] = static_cast<char>(headerCrc);
-    m[28] = static_cast<char>(headerCrc >> 8);
-    return m + packed;
-}
-
-// A blank file of size bytes as another archiver keeps it: blocks of blockCodes codes.
-std::string LhaBlankRunMember(const std::string& name, uint32_t size, unsigned blockCodes) {
-    const std::string blanks(size, ' ');
-    return LhaPackedMember(name, "-lh5-", LhaBlankRunStream(size, blockCodes), size,
-                           LhaCrc16(reinterpret_cast<const unsigned char*>(blanks.data()), size));
-}
-
 }  // namespace
 
 TEST(LhaCommand, ReadsOlderHeadersSplittingNamesByWholeCharacters) {
