@@ -764,10 +764,11 @@ private:
 
 // The most a member's packed data can give. A -lh5- to -lh7- block holds at most 65,535 codes of at
 // most 256 bytes each, and costs at least 52 bits even when each of its three code tables has a
-// single code of no bits (16 bits of count and 36 of tables); the decoder lets a stream run 64 bytes
-// past its end. So no packed size, however its data are made, gives more than its blocks can hold;
-// a size beyond that is a header that lies, refused before anything is decoded. Stored members are
-// exactly their packed size.
+// single code of no bits (16 bits of count and 36 of tables); the decoder lets a stream run 64 bits
+// past its end (counted here as bytes, to spare). So no packed size, however its data are made, gives
+// more than its blocks can hold; a size beyond that is a header that lies, refused before anything is
+// decoded. Within that bound a member is refused only when the members together do not fit the disk:
+// it is decoded in pieces, so its size costs no memory. Stored members are exactly their packed size.
 uint64_t LhaMostUnpacked(const LhaEntry& e) {
     if (std::memcmp(e.method, "-lh0-", 5) == 0) return e.packedSize;
     const uint64_t blocks = ((e.packedSize + 64) * 8) / 52 + 1;
