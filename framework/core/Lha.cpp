@@ -246,33 +246,46 @@ bool CLhaArchive::ReadRaw(const LhaEntry& entry, std::vector<BYTE>& out) const {
     return ReadAt(m_fd, entry.headerOffset, out.data(), out.size());
 }
 
-bool CLhaArchive::ReadMember(const LhaEntry& entry, std::vector<BYTE>& out, CString& error) const {
-    out.clear();
+bool CLhaArchive::ReadMember(const LhaEntry& entry, const LhaSink& sink, CString& error) const {
     if (entry.isFolder) return true;
-    std::vector<BYTE> packed(entry.packedSize);
-    if (!ReadAt(m_fd, entry.dataOffset, packed.data(), packed.size())) {
-        error = Text(u8"アーカイブを読めません");
-        return false;
-    }
-    std::string m(entry.method, 5);
-    bool ok;
+    uint64_t at = entry.dataOffset;
+    const uint64_t end = entry.dataOffset + entry.packedSize;
+    const LhaSource source = [&](unsigned char* buf, size_t size) -> std::ptrdiff_t {
+        size = static_cast<size_t>(std::min<uint64_t>(size, end - at));
+        if (!ReadAt(m_fd, at, buf, size)) return -1;
+        at += size;
+        return static_cast<std::ptrdiff_t>(size);
+    };
+    uint16_t crc = 0;
+    uint64_t given = 0;
+    const LhaSink counted = [&](const unsigned char* data, size_t size) {
+        crc = LhaCrc16(data, size, crc);
+        given += size;
+        return sink(data, size);
+    };
+    const std::string m(entry.method, 5);
+    LhaDecodeResult result = LhaDecodeResult::ok;
     if (m == "-lh0-") {
-        ok = packed.size() == entry.size;
-        if (ok) out.swap(packed);
-    } else if (m == "-lh5-" || m == "-lh6-" || m == "-lh7-") {
-        int bits = m == "-lh5-" ? 13 : m == "-lh6-" ? 15 : 16;
-        try {
-            ok = LhaDecompress(bits, packed.data(), packed.size(), entry.size, out);
-        } catch (const std::bad_alloc&) {
-            out.clear();
-            error = Text(u8"メモリが足りません");
-            return false;
+        if (entry.packedSize != entry.size) result = LhaDecodeResult::damaged;
+        std::vector<BYTE> piece(static_cast<size_t>(std::min<uint64_t>(entry.packedSize, kLhaPieceSize)));
+        while (result == LhaDecodeResult::ok && at < end) {
+            std::ptrdiff_t n = source(piece.data(), piece.size());
+            if (n <= 0) result = LhaDecodeResult::readFailed;
+            else if (!counted(piece.data(), static_cast<size_t>(n))) result = LhaDecodeResult::writeFailed;
         }
+    } else if (m == "-lh5-" || m == "-lh6-" || m == "-lh7-") {
+        result = LhaDecompress(m == "-lh5-" ? 13 : m == "-lh6-" ? 15 : 16, source, entry.packedSize, entry.size, counted);
     } else {
         error = Text(u8"対応していない圧縮形式です");
         return false;
     }
-    if (!ok || out.size() != entry.size || LhaCrc16(out.data(), out.size()) != entry.crc) {
+    switch (result) {
+    case LhaDecodeResult::readFailed: error = Text(u8"アーカイブを読めません"); return false;
+    case LhaDecodeResult::writeFailed: error = Text(u8"書き込めません"); return false;
+    case LhaDecodeResult::damaged: error = Text(u8"CRCエラー"); return false;
+    case LhaDecodeResult::ok: break;
+    }
+    if (given != entry.size || crc != entry.crc) {
         error = Text(u8"CRCエラー");
         return false;
     }
@@ -751,23 +764,15 @@ private:
 
 // The most a member's packed data can give. A -lh5- to -lh7- block holds at most 65,535 codes of at
 // most 256 bytes each, and costs at least 52 bits even when each of its three code tables has a
-// single code of no bits (16 bits of count and 36 of tables); the decoder lets a stream run 64 bytes
-// past its end. So no packed size, however its data are made, gives more than its blocks can hold;
-// a size beyond that is a header that lies, refused before anything is decoded. Stored members are
-// exactly their packed size.
+// single code of no bits (16 bits of count and 36 of tables); the decoder lets a stream run 64 bits
+// past its end (counted here as bytes, to spare). So no packed size, however its data are made, gives
+// more than its blocks can hold; a size beyond that is a header that lies, refused before anything is
+// decoded. Within that bound a member is refused only when the members together do not fit the disk:
+// it is decoded in pieces, so its size costs no memory. Stored members are exactly their packed size.
 uint64_t LhaMostUnpacked(const LhaEntry& e) {
     if (std::memcmp(e.method, "-lh0-", 5) == 0) return e.packedSize;
     const uint64_t blocks = ((e.packedSize + 64) * 8) / 52 + 1;
     return blocks * 65535u * 256u;
-}
-
-// What real archivers make of the most compressible data stays far below the format's bound: our own
-// writer packs zeros about 16,000 to 1 (a block of full-length matches with ordinary code tables), the
-// common ones less. A member claiming more than 100,000 to 1 was made to expand, not to be kept: it
-// is refused before anything is staged, whatever room the disk has.
-uint64_t LhaMostPlausiblyUnpacked(const LhaEntry& e) {
-    if (std::memcmp(e.method, "-lh0-", 5) == 0) return e.packedSize;
-    return (e.packedSize + 64) * 100000u;
 }
 
 int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& options) {
@@ -836,8 +841,6 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         else if (e.absolute) why = Text(u8"絶対パスです");
         else if (pk.target.empty()) why = Text(u8"名前がありません");
         else if (!e.isFolder && e.size > LhaMostUnpacked(e)) why = Text(u8"ヘッダの元のサイズが圧縮データに合いません");
-        else if (!e.isFolder && e.size > LhaMostPlausiblyUnpacked(e))
-            why = Text(u8"元のサイズが圧縮後のサイズに比べて大きすぎます");
         for (const CString& c : pk.target)
             if (why.IsEmpty() && !IsSinglePathComponent(c)) why = Text(u8"不正なパスです");
         if (why.IsEmpty()) {
@@ -888,21 +891,26 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
     for (size_t k = 0; k < picks.size(); ++k) {
         const LhaEntry& e = entries[picks[k].index];
         if (e.isFolder) continue;
-        std::vector<BYTE> data;
-        if (!arc.ReadMember(e, data, err)) {
-            ++bad;
-            output += cmd.archive + ": " + e.Path() + ": " + err + "\r\n";
-            continue;
-        }
         staged[k] = stage + "/" + std::to_string(k);
         // The stage folder is private; a file's own mode is the one a new file gets (umask applied),
         // so that it can be renamed into place as it is.
         int fd = open(staged[k].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 || !WriteAllBytes(fd, data.data(), data.size())) {
+        if (fd < 0) {
             ++bad;
             output += cmd.archive + ": " + e.Path() + ": " + Text(u8"書き込めません") + "\r\n";
+            continue;
         }
-        if (fd >= 0) close(fd);
+        // Decoded straight into the staged file; a member found bad at its end is thrown away at once
+        // (nothing is moved in then either).
+        bool ok = arc.ReadMember(e, [fd](const BYTE* data, size_t size) { return WriteAllBytes(fd, data, size); }, err);
+        if (close(fd) != 0 && ok) {
+            ok = false;
+            err = Text(u8"書き込めません");
+        }
+        if (ok) continue;
+        unlink(staged[k].c_str());
+        ++bad;
+        output += cmd.archive + ": " + e.Path() + ": " + err + "\r\n";
     }
     if (bad > 0) {
         RemoveTree(stage);

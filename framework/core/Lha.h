@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/AfxTypes.h"
+#include "core/LhaCodec.h"
 #include "core/String.h"
 
 struct LhaEntry {
@@ -50,8 +51,10 @@ public:
     // system's code page) when it cannot be opened or a header is damaged.
     bool Open(const std::string& native, CString& error);
     const std::vector<LhaEntry>& Entries() const { return m_entries; }
-    // The member's content, decompressed and checked against its CRC.
-    bool ReadMember(const LhaEntry& entry, std::vector<BYTE>& out, CString& error) const;
+    // The member's content, decompressed and handed to sink in pieces of at most kLhaPieceSize
+    // bytes; its CRC is known only after the last piece, so false (with a message) also means that
+    // what the sink took must be thrown away.
+    bool ReadMember(const LhaEntry& entry, const LhaSink& sink, CString& error) const;
     // The member's header and packed data as they stand in the archive (to copy it unchanged).
     bool ReadRaw(const LhaEntry& entry, std::vector<BYTE>& out) const;
 

@@ -51,31 +51,66 @@ private:
     int m_bits = 0;
 };
 
+// Reads a packed stream in pieces from its source. Past the end the stream reads as zero bits, as
+// the format's own readers do.
 class BitReader {
 public:
-    BitReader(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
-    // Past the end the stream reads as zero bits, as the format's own readers do.
+    BitReader(const LhaSource& source, uint64_t size) : m_source(source), m_left(size), m_size(size), m_buf(1u << 16) {}
+    // The next count bits (1 to 16) without taking them.
+    unsigned Peek(int count) {
+        if (m_bits < count) Fill();
+        return static_cast<unsigned>(m_acc >> (64 - count));
+    }
+    void Skip(int count) {
+        m_acc <<= count;
+        m_bits -= count;
+        m_taken += static_cast<uint64_t>(count);
+    }
     unsigned Get(int count) {
-        unsigned v = 0;
-        for (int i = 0; i < count; ++i) v = (v << 1) | Bit();
+        if (count == 0) return 0;
+        unsigned v = Peek(count);
+        Skip(count);
         return v;
     }
-    unsigned Bit() {
-        if (m_pos >= m_size * 8) {
-            ++m_pos;
-            return 0;
-        }
-        unsigned b = (m_data[m_pos >> 3] >> (7 - (m_pos & 7))) & 1u;
-        ++m_pos;
-        return b;
-    }
+    unsigned Bit() { return Get(1); }
     // Bits read beyond the end of the data (a few are normal at the very end).
-    size_t Overrun() const { return m_pos > m_size * 8 ? m_pos - m_size * 8 : 0; }
+    uint64_t Overrun() const { return m_taken > m_size * 8 ? m_taken - m_size * 8 : 0; }
+    // The source could not give the bytes its size promised.
+    bool Failed() const { return m_failed; }
 
 private:
-    const unsigned char* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
+    void Fill() {
+        while (m_bits <= 56) {
+            if (m_at == m_end && !Refill()) {
+                m_bits = 64;  // the bits below are zeros
+                return;
+            }
+            m_acc |= static_cast<uint64_t>(m_buf[m_at++]) << (56 - m_bits);
+            m_bits += 8;
+        }
+    }
+    bool Refill() {
+        if (m_left == 0 || m_failed) return false;
+        std::ptrdiff_t n = m_source(m_buf.data(), static_cast<size_t>(std::min<uint64_t>(m_buf.size(), m_left)));
+        if (n <= 0) {
+            m_failed = true;
+            return false;
+        }
+        m_at = 0;
+        m_end = static_cast<size_t>(n);
+        m_left -= static_cast<uint64_t>(n);
+        return true;
+    }
+
+    const LhaSource& m_source;
+    uint64_t m_left;
+    const uint64_t m_size;
+    std::vector<unsigned char> m_buf;
+    size_t m_at = 0, m_end = 0;
+    uint64_t m_acc = 0;  // the next bits, from the top
+    int m_bits = 0;
+    uint64_t m_taken = 0;
+    bool m_failed = false;
 };
 
 // ---- Huffman code lengths and canonical codes ----
@@ -157,13 +192,15 @@ public:
     // -1 when no code matches.
     int Decode(BitReader& in) const {
         if (m_single >= 0) return m_single;
-        int code = 0, first = 0;
+        const unsigned bits = in.Peek(kMaxCodeLength);
+        int first = 0;
         for (int l = 1; l <= kMaxCodeLength; ++l) {
-            code |= static_cast<int>(in.Bit());
-            int index = code - first;
-            if (index < m_count[l]) return m_symbols[m_offset[l] + index];
+            int index = static_cast<int>(bits >> (kMaxCodeLength - l)) - first;
+            if (index < m_count[l]) {
+                in.Skip(l);
+                return m_symbols[m_offset[l] + index];
+            }
             first = (first + m_count[l]) << 1;
-            code <<= 1;
         }
         return -1;
     }
@@ -385,17 +422,28 @@ std::vector<unsigned char> LhaCompressLh5(const unsigned char* data, size_t size
     return packed;
 }
 
-bool LhaDecompress(int dictionaryBits, const unsigned char* packed, size_t packedSize, size_t originalSize,
-                   std::vector<unsigned char>& out) {
-    if (dictionaryBits < 13 || dictionaryBits > 16) return false;
+LhaDecodeResult LhaDecompress(int dictionaryBits, const LhaSource& source, uint64_t packedSize, uint64_t originalSize,
+                              const LhaSink& sink) {
+    if (dictionaryBits < 13 || dictionaryBits > 16) return LhaDecodeResult::damaged;
     const int np = dictionaryBits + 1;
     const int pbit = dictionaryBits == 13 ? 4 : 5;
-    out.clear();
-    // The size comes from the header: it is not allocated ahead beyond a moderate amount.
-    out.reserve(std::min<size_t>(originalSize, size_t{64} << 20));
-    BitReader in(packed, packedSize);
+    BitReader in(source, packedSize);
+    auto broken = [&] { return in.Failed() ? LhaDecodeResult::readFailed : LhaDecodeResult::damaged; };
     HuffmanDecoder tDec, cDec, pDec;
     unsigned blockLeft = 0;
+
+    // The window (the last bytes a copy reaches back into) and the piece being made after it. It
+    // starts as blanks: a copy from before the start of the output reads them.
+    const size_t window = size_t{1} << dictionaryBits;
+    std::vector<unsigned char> buf(window + kLhaPieceSize, ' ');
+    size_t pos = window;
+    auto handOver = [&]() -> bool {
+        if (pos == window) return true;
+        if (!sink(buf.data() + window, pos - window)) return false;
+        std::memmove(buf.data(), buf.data() + pos - window, window);
+        pos = window;
+        return true;
+    };
 
     auto readPtLengths = [&](HuffmanDecoder& dec, int nn, int nbit, int special) -> bool {
         int n = static_cast<int>(in.Get(nbit));
@@ -424,23 +472,28 @@ bool LhaDecompress(int dictionaryBits, const unsigned char* packed, size_t packe
         return dec.Set(len);
     };
 
-    while (out.size() < originalSize) {
+    uint64_t left = originalSize;
+    while (left > 0) {
+        if (pos + kMaxMatch > buf.size()) {
+            if (in.Failed()) return LhaDecodeResult::readFailed;
+            if (!handOver()) return LhaDecodeResult::writeFailed;
+        }
         if (blockLeft == 0) {
             blockLeft = in.Get(16);
-            if (blockLeft == 0 || in.Overrun() > 0) return false;
-            if (!readPtLengths(tDec, kNt, kTBit, 3)) return false;
+            if (blockLeft == 0 || in.Overrun() > 0) return broken();
+            if (!readPtLengths(tDec, kNt, kTBit, 3)) return broken();
             int n = static_cast<int>(in.Get(kCBit));
             if (n == 0) {
                 int c = static_cast<int>(in.Get(kCBit));
-                if (c >= kNc) return false;
+                if (c >= kNc) return broken();
                 cDec.SetSingle(c);
             } else {
-                if (n > kNc) return false;
+                if (n > kNc) return broken();
                 std::vector<int> len(kNc, 0);
                 int i = 0;
                 while (i < n) {
                     int c = tDec.Decode(in);
-                    if (c < 0) return false;
+                    if (c < 0) return broken();
                     if (c <= 2) {
                         int count = c == 0 ? 1 : c == 1 ? static_cast<int>(in.Get(4)) + 3 : static_cast<int>(in.Get(kCBit)) + 20;
                         while (count-- > 0 && i < kNc) len[i++] = 0;
@@ -448,27 +501,50 @@ bool LhaDecompress(int dictionaryBits, const unsigned char* packed, size_t packe
                         len[i++] = c - 2;
                     }
                 }
-                if (!cDec.Set(len)) return false;
+                if (!cDec.Set(len)) return broken();
             }
-            if (!readPtLengths(pDec, np, pbit, -1)) return false;
+            if (!readPtLengths(pDec, np, pbit, -1)) return broken();
         }
         --blockLeft;
         int c = cDec.Decode(in);
-        if (c < 0 || in.Overrun() > 64) return false;
+        if (c < 0 || in.Overrun() > 64) return broken();
         if (c < 256) {
-            out.push_back(static_cast<unsigned char>(c));
+            buf[pos++] = static_cast<unsigned char>(c);
+            --left;
             continue;
         }
         size_t length = static_cast<size_t>(c - 256 + kThreshold);
         int p = pDec.Decode(in);
-        if (p < 0) return false;
+        if (p < 0) return broken();
         size_t dist = p == 0 ? 0 : (size_t{1} << (p - 1)) + in.Get(p - 1);
-        length = std::min(length, originalSize - out.size());
-        // Bytes before the start of the output read as the blanks the window starts with.
-        for (size_t k = 0; k < length; ++k) {
-            size_t pos = out.size();
-            out.push_back(pos >= dist + 1 ? out[pos - dist - 1] : static_cast<unsigned char>(' '));
-        }
+        length = static_cast<size_t>(std::min<uint64_t>(length, left));
+        // dist + 1 never exceeds the window: a copy stays inside the buffer.
+        const unsigned char* from = buf.data() + pos - dist - 1;
+        unsigned char* to = buf.data() + pos;
+        if (dist == 0) std::memset(to, *from, length);
+        else if (dist + 1 >= length) std::memcpy(to, from, length);
+        else for (size_t k = 0; k < length; ++k) to[k] = from[k];
+        pos += length;
+        left -= length;
     }
-    return in.Overrun() <= 64;
+    if (in.Failed()) return LhaDecodeResult::readFailed;
+    if (in.Overrun() > 64) return LhaDecodeResult::damaged;
+    return handOver() ? LhaDecodeResult::ok : LhaDecodeResult::writeFailed;
+}
+
+bool LhaDecompress(int dictionaryBits, const unsigned char* packed, size_t packedSize, size_t originalSize,
+                   std::vector<unsigned char>& out) {
+    out.clear();
+    size_t at = 0;
+    const LhaSource source = [&](unsigned char* buf, size_t size) -> std::ptrdiff_t {
+        size = std::min(size, packedSize - at);
+        if (size > 0) std::memcpy(buf, packed + at, size);
+        at += size;
+        return static_cast<std::ptrdiff_t>(size);
+    };
+    const LhaSink sink = [&](const unsigned char* data, size_t size) {
+        out.insert(out.end(), data, data + size);
+        return true;
+    };
+    return LhaDecompress(dictionaryBits, source, packedSize, originalSize, sink) == LhaDecodeResult::ok;
 }

@@ -21,6 +21,7 @@
 #include "core/File.h"
 #include "core/Lha.h"
 #include "core/LhaCodec.h"
+#include "testing/LhaBlankRun.h"
 #include "testing/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -287,6 +288,8 @@ TEST(LhaCommand, HostileArchivesWriteNothingAndLeaveTheTargetUntouched) {
         {"parent folder inside", LhaLevel2({CString("a"), CString(".."), CString(".."), CString("evil.CUS")}, "evil")},
         {"symbolic link", LhaLevel0("link|/etc", "")},
         {"bad CRC", [] { std::string m = LhaLevel0("evil.CUS", "evil"); m.back() ^= 1; return m; }()},
+        // Known bad only once the whole run is staged.
+        {"bad CRC after a long run", [] { std::string m = LhaBlankRunMember("run.CUS", 24'000'000, 5000); m[21] ^= 1; return m; }()},
     };
     for (const auto& c : cases) {
         TempFolder outer;
@@ -453,9 +456,10 @@ TEST(LhaCommand, SizesThatCannotBeOrDoNotFitAreRefusedBeforeAnythingIsWritten) {
          u8"ヘッダの元のサイズが圧縮データに合いません"},
         {"a stored member longer than its data", LhaClaiming("BIG.CUS", 9, "abc", "-lh0-"),
          u8"ヘッダの元のサイズが圧縮データに合いません"},
-        // 7,480 packed bytes that a crafted stream could expand to 4 GiB: no archiver keeps data so.
-        {"more than any archiver packs so small", LhaClaiming("BIG.CUS", 0xFFFFFFFFu, LhaNoise(7480, 6)),
-         u8"元のサイズが圧縮後のサイズに比べて大きすぎます"},
+        // 7,480 packed bytes that the format lets give 4 GiB: decoded as far as they go, found damaged,
+        // and their staged file discarded (where the disk has the room to try).
+        {"a damaged stream claiming 4 GiB", LhaClaiming("BIG.CUS", 0xFFFFFFFFu, LhaNoise(7480, 6)),
+         free > 0xFFFFFFFFu + (uint64_t{1} << 30) ? u8"CRCエラー" : u8"ディスクの空き容量が足りません"},
         {"more than the disk holds", overFree, u8"ディスクの空き容量が足りません"},
     };
     for (const auto& c : cases) {
@@ -481,4 +485,57 @@ TEST(LhaCommand, SizesThatCannotBeOrDoNotFitAreRefusedBeforeAnythingIsWritten) {
     CString out;
     EXPECT_EQ(LhaCommand(LhaLine("x", "", place.Path("Z.LZH"), dst.Path(), "", "-y -c"), out), 0) << out;
     EXPECT_EQ(LhaReadAll(dst / "ZERO.DAT") == zeros, true);
+}
+
+
+TEST(LhaArchive, AMemberIsHandedOverInBoundedPiecesWhateverItsSize) {
+    const std::string blanks(40'000'000, ' '), text = LhaRandomText(3'000'000, 13), noise = LhaNoise(6'000'000, 14);
+    struct Case { const char* what; std::string data; std::string member; uint64_t mostPacked; } cases[] = {
+        {"blanks in blocks of 5,000 codes", blanks, LhaBlankRunMember("RUN.DAT", 40'000'000, 5000), 221},
+        {"blanks in blocks of 65,535 codes", blanks, LhaBlankRunMember("BLANK.DAT", 40'000'000, 65535), 20},
+        {"text", text, LhaLevel2({CString("TEXT.DAT")}, text), text.size()},
+        {"stored", noise, LhaLevel2({CString("NOISE.DAT")}, noise), noise.size()},
+    };
+    for (const auto& c : cases) {
+        TempFolder place;
+        LhaWrite(place / "M.LZH", c.member + std::string(1, '\0'));
+        CLhaArchive arc;
+        CString err;
+        ASSERT_TRUE(arc.Open(place / "M.LZH", err)) << c.what << err;
+        ASSERT_EQ(arc.Entries().size(), 1u) << c.what;
+        EXPECT_LE(arc.Entries()[0].packedSize, c.mostPacked) << c.what;
+        std::string got;
+        size_t largest = 0;
+        ASSERT_TRUE(arc.ReadMember(arc.Entries()[0],
+                                   [&](const unsigned char* d, size_t n) {
+                                       largest = std::max(largest, n);
+                                       got.append(reinterpret_cast<const char*>(d), n);
+                                       return true;
+                                   },
+                                   err))
+            << c.what << err;
+        EXPECT_TRUE(got == c.data) << c.what << ": " << got.size() << " bytes of " << c.data.size();
+        EXPECT_LE(largest, size_t{1} << 20) << c.what;
+    }
+}
+
+TEST(LhaCommand, RestoresLongRunsHoweverTightlyAnotherArchiverPackedThem) {
+    // A blank file of a backup made elsewhere: 40 MB in a few hundred bytes, far tighter than our
+    // own writer packs it.
+    const std::string run(40'000'000, ' '), blanks(24'000'000, ' ');
+    TempFolder place, dst;
+    LhaWrite(place / "B.LZH", LhaBlankRunMember("RUN.DAT", 40'000'000, 5000) +
+                                  LhaBlankRunMember("BLANK.DAT", 24'000'000, 65535) + LhaLevel2({CString("A.CUS")}, "case") +
+                                  std::string(1, '\0'));
+    CString out;
+    EXPECT_EQ(LhaCommand(LhaLine("x", "", place.Path("B.LZH"), dst.Path(), "", "-y -c"), out), 0) << out;
+    auto tree = LhaTree(dst.Native());
+    EXPECT_EQ(tree.size(), 3u);
+    EXPECT_TRUE(tree["RUN.DAT"] == run) << tree["RUN.DAT"].size();
+    EXPECT_TRUE(tree["BLANK.DAT"] == blanks) << tree["BLANK.DAT"].size();
+    EXPECT_EQ(tree["A.CUS"], "case");
+
+    if (!LhaHaveTool("lhasa")) GTEST_SKIP() << "lhasa is not installed: the members were not checked by an outside reader";
+    // The outside reader finds both members whole and their CRCs right.
+    EXPECT_EQ(LhaRun("cd '" + place.Native() + "' && lhasa t B.LZH >/dev/null"), 0);
 }
