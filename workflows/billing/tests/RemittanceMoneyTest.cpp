@@ -163,7 +163,9 @@ TEST_P(SentLineDeleted, OwesItOnceAgain) {
         const CBulkOffer offered = OfferOf(cust);
         ASSERT_EQ(offered.creditors, 40000);
         ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
-        if (receiptTakenBack) ASSERT_TRUE(CancelReceipt(cust, 0));
+        if (receiptTakenBack) {
+            ASSERT_TRUE(CancelReceipt(cust, 0));
+        }
         INT_PTR line = -1;
         for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
             if (cust.Demand.ledger[i]->Comment == "甲社(2023-10)") line = i;
@@ -264,7 +266,9 @@ protected:
                 EXPECT_TRUE(p->monthFlags[idx] & kMonthCollected) << step << ": unsent " << r->claimId << " " << y << "-" << m;
                 EXPECT_LE(r->Val, p->monthAmounts[idx]) << step;
             }
-            if (!r->IsSent()) EXPECT_GE(Collected(cust, r->claimId), 0) << step << ": claim " << r->claimId;
+            if (!r->IsSent()) {
+                EXPECT_GE(Collected(cust, r->claimId), 0) << step << ": claim " << r->claimId;
+            }
         }
     }
     // The bulk window and its transfer file pay exactly the unsent remittances.

@@ -34,7 +34,7 @@ protected:
         std::vector<CString> out;
         for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
             CString s;
-            s.Format("%s|%lld", rows[r]->name.GetString(), rows[r]->amount);
+            s.Format("%s|%lld", rows[r]->name.GetString(), (long long)rows[r]->amount);
             out.push_back(s);
         }
         return out;
