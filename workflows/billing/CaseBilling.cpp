@@ -445,7 +445,7 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
             p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
             if (p->monthAmounts[idx] > 0)
                 AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount, -(LONGLONG)p->monthAmounts[idx]);
-            if (p->monthFlags[idx] & kMonthRemitted) {
+            if (IsMonthRemittanceSent(cust, *p, idx, b->billMonth.year, b->billMonth.month)) {
                 CString item;
                 item.Format("%d年%d月 %s\n", b->billMonth.year, b->billMonth.month,
                             (const char*)GetPlanPayeeName(cust, p->claimId));
@@ -464,6 +464,8 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
     d.receipts.DeleteAt(receiptIndex);
     cust.AddLogLine(log);
     cust.SetModified();
+    // What went out is the office's to recover; what did not is no longer owed.
+    TakeBackUncoveredRemittances(cust);
     if (!remitted.IsEmpty())
         AfxMessageBox("取り消した入金の次の月は既に送金済みです。送金を確認してください。\n" + remitted,
                       MB_OK | MB_ICONEXCLAMATION);
@@ -574,10 +576,12 @@ CCreditAccount& GetCreditAccount(CCust& cust, int claimId) {
     return *account;
 }
 
-namespace {
+bool IsMonthRemittanceSent(const CCust& cust, const CHensaiPlan& plan, int index, int year, int month) {
+    if (const CSendPlan* r = cust.FindRemittance(plan.claimId, year, month)) return r->IsSent();
+    return index >= 0 && index < plan.monthFlags.GetSize() && (plan.monthFlags[index] & kMonthRemitted);
+}
 
-// Remittances of one plan's collected, unremitted months that its collected amount covers.
-void RemitPlan(CCust& cust, CHensaiPlan& plan, bool markRemitted) {
+void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent) {
     CDemand& d = cust.Demand;
     int year = plan.startYear, month = plan.startMonth;
     INT_PTR count = std::min(plan.monthAmounts.GetSize(), plan.monthFlags.GetSize());
@@ -592,55 +596,89 @@ void RemitPlan(CCust& cust, CHensaiPlan& plan, bool markRemitted) {
         }
         BYTE flags = plan.monthFlags[i];
         int amount = plan.monthAmounts[i];
-        if (!(flags & kMonthCollected) || (flags & kMonthRemitted) || amount <= 0) continue;
-        if (cust.FindRemittance(plan.claimId, year, month)) continue;
+        if (!(flags & kMonthCollected) || amount <= 0 || cust.FindRemittance(plan.claimId, year, month)) continue;
+        const bool sent = (flags & kMonthRemitted) != 0;
+        if (sent && !remakeSent) continue;
+        // A sent month's money left with its ledger line; an unsent one is made from what is held.
         CCreditAccount& account = GetCreditAccount(cust, plan.claimId);
-        if (amount > account.collectedAmount) continue;
+        if (!sent && amount > account.collectedAmount) continue;
         auto* r = new CSendPlan;
         r->claimId = plan.claimId;
         r->planMonth = CDate(year, month, 0);
         r->Val = amount;
+        r->Status = sent ? 1 : 0;
         const CSaikens* claim = plan.claimId != 0 ? cust.FindSaikensById(plan.claimId) : nullptr;
         r->Fee = claim ? claim->transferFee : 0;
         d.remittances.Add(r);
-        account.collectedAmount -= amount;
-        if (markRemitted) plan.monthFlags[i] = (BYTE)(flags | kMonthRemitted);
+        if (!sent) account.collectedAmount -= amount;
         cust.SetModified();
     }
 }
 
+namespace {
+
+// Whether a plan of the claim holds the month as collected.
+bool IsMonthCollected(const CCust& cust, int claimId, int year, int month) {
+    const auto& plans = cust.Demand.plans;
+    for (INT_PTR i = 0; i < plans.GetSize(); ++i) {
+        const CHensaiPlan* p = plans[i];
+        const int idx = p && p->claimId == claimId ? StatusIndex(*p, year, month) : -1;
+        if (idx >= 0 && (p->monthFlags[idx] & kMonthCollected)) return true;
+    }
+    return false;
+}
+
+// An unsent remittance given back: its amount is held for its claim again.
+void TakeBack(CCust& cust, INT_PTR index) {
+    CSendPlan* r = cust.Demand.remittances[index];
+    AddClamped(GetCreditAccount(cust, r->claimId).collectedAmount, r->Val);
+    cust.Demand.remittances.DeleteAt(index);
+    cust.SetModified();
+}
+
 }  // namespace
 
-void BuildRemittances(CCust& cust) {
+void TakeBackUncoveredRemittances(CCust& cust) {
     CDemand& d = cust.Demand;
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
-        if (d.plans[i] && d.plans[i]->claimId != 0 && d.plans[i]->state == CHensaiPlan::stateSettled)
-            RemitPlan(cust, *d.plans[i], false);
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
-        if (d.plans[i] && d.plans[i]->claimId == 0) RemitPlan(cust, *d.plans[i], true);
-
-    // A cancelled receipt can leave a creditor's collected money below zero while remittances made
-    // from it are still unsent: those are taken back, newest first.
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
-        if (!d.plans[i]) continue;
-        const int claimId = d.plans[i]->claimId;
-        CCreditAccount* account = FindCreditAccount(cust, claimId);
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
+        CSendPlan* r = d.remittances[i];
+        if (!r || r->IsSent()) continue;
+        const int year = r->planMonth.year, month = r->planMonth.month;
+        if (!IsMonthCollected(cust, r->claimId, year, month)) {
+            TakeBack(cust, i);
+            continue;
+        }
+        // Earlier builds marked the office's fee months remitted as soon as they were made: only a
+        // remittance that went out keeps that mark.
+        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+            CHensaiPlan* p = d.plans[k];
+            const int idx = p && p->claimId == r->claimId ? StatusIndex(*p, year, month) : -1;
+            if (idx >= 0 && (p->monthFlags[idx] & kMonthRemitted)) {
+                p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
+                cust.SetModified();
+            }
+        }
+    }
+    // A claim whose collected money is below zero gives back its newest unsent remittances.
+    for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
+        CCreditAccount* account = d.creditAccounts[a];
         while (account && account->collectedAmount < 0) {
             INT_PTR newest = -1;
             for (INT_PTR k = d.remittances.GetSize() - 1; k >= 0 && newest < 0; --k)
-                if (d.remittances[k] && d.remittances[k]->claimId == claimId && !d.remittances[k]->IsSent()) newest = k;
+                if (d.remittances[k] && d.remittances[k]->claimId == account->claimId && !d.remittances[k]->IsSent())
+                    newest = k;
             if (newest < 0) break;
-            const CSendPlan* r = d.remittances[newest];
-            AddClamped(account->collectedAmount, r->Val);
-            if (claimId == 0) {
-                for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
-                    CHensaiPlan* p = d.plans[k];
-                    int idx = p && p->claimId == 0 ? StatusIndex(*p, r->planMonth.year, r->planMonth.month) : -1;
-                    if (idx >= 0) p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
-                }
-            }
-            d.remittances.DeleteAt(newest);
-            cust.SetModified();
+            TakeBack(cust, newest);
         }
     }
+}
+
+void BuildRemittances(CCust& cust) {
+    CDemand& d = cust.Demand;
+    TakeBackUncoveredRemittances(cust);
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId != 0 && d.plans[i]->state == CHensaiPlan::stateSettled)
+            RemitPlanMonths(cust, *d.plans[i], false);
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId == 0) RemitPlanMonths(cust, *d.plans[i], false);
 }

@@ -55,9 +55,19 @@ void NumberLedgerLinesPerDay(CDemand& demand);
 
 CCreditAccount& GetCreditAccount(CCust& cust, int claimId);
 CCreditAccount* FindCreditAccount(const CCust& cust, int claimId);
-// Turns collected, unremitted months into remittances, then takes back unsent remittances that a
-// negative collected amount no longer covers.
+// Takes back, at once, the unsent remittances that the collected money no longer covers: those of
+// months no longer collected, then the newest of a claim whose collected amount is below zero. Their
+// amounts are held for their claims again. Every step that lowers collected money calls it.
+void TakeBackUncoveredRemittances(CCust& cust);
+// Takes back what is no longer covered, then turns collected months without a remittance into
+// unsent remittances where the collected amount covers them. Nothing is marked sent here.
 void BuildRemittances(CCust& cust);
+// The same for one plan; with remakeSent a remitted month that lost its remittance gets a sent one
+// back (its money left with its ledger line).
+void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent);
+// Whether a plan month's remittance went out: its remittance's sent mark, the month's remitted mark
+// when it has none.
+bool IsMonthRemittanceSent(const CCust& cust, const CHensaiPlan& plan, int index, int year, int month);
 
 // Bits of a plan month.
 enum : BYTE { kMonthBilled = 1, kMonthCollected = 2, kMonthRemitted = 4 };

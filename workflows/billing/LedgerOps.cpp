@@ -73,6 +73,8 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
     }
     d.ledger.DeleteAt(index);
     NumberLedgerLinesPerDay(d);
+    // A remittance owed again for a month no longer collected is not owed at all.
+    TakeBackUncoveredRemittances(cust);
     cust.SetModified();
     return true;
 }
@@ -161,6 +163,7 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
         r->Status &= (BYTE)~1;
         DeleteLedgerEntry(cust, RemittanceLedgerText(cust, claimId, year, month));
         SetRemitted(cust, claimId, year, month, false);
+        TakeBackUncoveredRemittances(cust);
     }
     cust.SetModified();
     return true;
@@ -188,33 +191,24 @@ int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today) {
 
 void RebuildClaimRemittances(CCust& cust, int claimId) {
     CDemand& d = cust.Demand;
-    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i)
-        if (d.remittances[i] && d.remittances[i]->claimId == claimId) d.remittances.DeleteAt(i);
-    const CSaikens* claim = claimId != 0 ? cust.FindSaikensById(claimId) : nullptr;
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
-        const CHensaiPlan* p = d.plans[i];
-        if (!p || p->claimId != claimId) continue;
-        int year = p->startYear, month = p->startMonth;
-        for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
-            if (p->monthFlags[k] & kMonthCollected) {
-                auto* r = new CSendPlan;
-                r->claimId = claimId;
-                r->planMonth = CDate(year, month, 0);
-                r->Val = p->monthAmounts[k];
-                r->Status = (p->monthFlags[k] & kMonthRemitted) ? 1 : 0;
-                r->Fee = claim ? claim->transferFee : 0;
-                d.remittances.Add(r);
-            }
-            if (++month > 12) {
-                month = 1;
-                ++year;
-            }
-        }
+    // Unsent remittances give their money back and are made again from it as the build makes them;
+    // sent ones stay, the record of what was paid out.
+    CCreditAccount& account = GetCreditAccount(cust, claimId);
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
+        CSendPlan* r = d.remittances[i];
+        if (!r || r->claimId != claimId || r->IsSent()) continue;
+        SetRemitted(cust, claimId, r->planMonth.year, r->planMonth.month, false);
+        account.collectedAmount = ClampToInt((LONGLONG)account.collectedAmount + r->Val);
+        d.remittances.DeleteAt(i);
     }
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId == claimId) RemitPlanMonths(cust, *d.plans[i], true);
+    TakeBackUncoveredRemittances(cust);
     cust.SetModified();
 }
 
 void CorrectCollected(CCust& cust, int claimId, int amount) {
     GetCreditAccount(cust, claimId).collectedAmount = amount;
+    TakeBackUncoveredRemittances(cust);
     cust.SetModified();
 }

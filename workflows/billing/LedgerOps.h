@@ -7,7 +7,7 @@
 
 // Deletes a ledger line. A receipt's line cancels the receipt; a plain deposit lowers the money
 // held; a remittance line takes the remittance back to not sent (and its fee line of that date),
-// never touching the money held.
+// never touching the money held, and takes it back when its month is no longer collected.
 bool DeleteLedgerLine(CCust& cust, INT_PTR index);
 // Corrects a line from values (date, amount, text, account, counterparty; the account title of a
 // deposit; the advance mark of a payment; the direction of a transfer through its kind). A deposit's
@@ -25,11 +25,14 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
 // remitted. Nothing when it is already sent.
 void MarkRemittanceSent(CCust& cust, CSendPlan& remittance, const CDate& date);
 // Flips the sent mark of the remittance of a claim and month: sent writes its ledger lines dated
-// today, not sent deletes them. False when there is no such remittance.
+// today, not sent deletes them (and takes it back when its month is no longer collected). False
+// when there is no such remittance.
 bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today);
 // The same for every plan's remittance of the month, in plan order; returns how many flipped.
 int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today);
-// Makes a claim's remittances again from its plans' collected months.
+// Makes a claim's unsent remittances again from its plans' collected months and the money held for
+// it; sent remittances stay, and a remitted month that lost its remittance gets a sent one back.
 void RebuildClaimRemittances(CCust& cust, int claimId);
-// Sets the money collected for a claim and not yet remitted.
+// Sets the money collected for a claim and not yet remitted; unsent remittances it no longer
+// covers are taken back.
 void CorrectCollected(CCust& cust, int claimId, int amount);

@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
+#include "core/Paths.h"
 #include "core/Time.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
@@ -25,6 +27,16 @@ inline void ExpectGolden(const char* name, const std::string& bytes) {
         return;
     }
     EXPECT_EQ(ReadBytes(path), bytes) << "golden file " << name;
+}
+
+// A sample case of data/DATA read through the case model (never written back).
+inline std::unique_ptr<CCust> ReadBillingSample(const char* file) {
+    const char* source = std::getenv("VELTO_SOURCE_DIR");
+    auto c = std::make_unique<CCust>();
+    c->filePath = FromNativePath(std::string(source ? source : "../../..") + "/data/DATA/" + file);
+    EXPECT_EQ(c->ReloadIfNewer(true), 1) << file;
+    c->filePath = "";
+    return c;
 }
 
 // 2024-03-15 12:00 in Japan.

@@ -239,7 +239,7 @@ TEST_F(CaseBillingTest, CancelReverseExactlyTheReceiptsInvoices) {
     EXPECT_EQ(cust.Demand.remittances[0]->Fee, 440);
     EXPECT_EQ(cust.Demand.remittances[2]->claimId, 0);
     EXPECT_EQ(cust.Demand.remittances[2]->Fee, 0);
-    EXPECT_EQ(fee->monthFlags[0] & kMonthRemitted, kMonthRemitted) << "the office fee is remitted at once";
+    EXPECT_EQ(fee->monthFlags[0] & kMonthRemitted, 0) << "the office fee is made, not sent";
     EXPECT_EQ(creditor->monthFlags[0] & kMonthRemitted, 0);
     EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 0);
     // January's creditor remittance is confirmed as sent.
@@ -257,28 +257,27 @@ TEST_F(CaseBillingTest, CancelReverseExactlyTheReceiptsInvoices) {
     EXPECT_EQ(cust.Demand.receipts[0]->Val, 7440);
     ASSERT_EQ(cust.Demand.ledger.GetSize(), 1);
     EXPECT_EQ(cust.Demand.ledger[0]->Val, 7440);
-    EXPECT_EQ(fee->monthFlags[0], kMonthBilled | kMonthRemitted);
+    EXPECT_EQ(fee->monthFlags[0], kMonthBilled);
     EXPECT_EQ(creditor->monthFlags[0], kMonthBilled | kMonthRemitted);
-    EXPECT_EQ(GetCreditAccount(cust, 0).collectedAmount, -6000);
-    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, -2000);
     EXPECT_NE(cust.caseLog.Find("8440円の入金を取り消ししました。"), -1);
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
               "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-              "2024年1月 債務整理の報酬\n2024年1月 東西ファイナンス\n");
+              "2024年1月 東西ファイナンス\n")
+        << "only what went out is named";
 
-    // The unsent remittances that the negative amounts no longer cover are taken back, newest first.
-    BuildRemittances(cust);
-    EXPECT_EQ(GetCreditAccount(cust, 0).collectedAmount, 5000);
-    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 0);
-    ASSERT_EQ(cust.Demand.remittances.GetSize(), 1);
-    EXPECT_TRUE(cust.Demand.remittances[0]->IsSent()) << "a sent remittance is never taken back";
-    EXPECT_EQ(fee->monthFlags[0], kMonthBilled);
-    EXPECT_EQ(fee->monthFlags[1], kMonthBilled | kMonthCollected);
-    // February's fee is still collected and covered: the next build remits it again.
-    BuildRemittances(cust);
+    // At once, the unsent remittances the collected money no longer covers are taken back: January's
+    // fee (its month is open again) and, as January's 2,000 went out unpaid, February's 2,000 to the
+    // same creditor. A sent remittance is never taken back.
     EXPECT_EQ(GetCreditAccount(cust, 0).collectedAmount, 0);
+    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 0);
     ASSERT_EQ(cust.Demand.remittances.GetSize(), 2);
+    EXPECT_TRUE(cust.Demand.remittances[0]->IsSent());
+    EXPECT_EQ(cust.Demand.remittances[1]->claimId, 0);
     EXPECT_EQ(cust.Demand.remittances[1]->Val, 5000);
+    EXPECT_EQ(fee->monthFlags[1], kMonthBilled | kMonthCollected);
+    // February's instalment waits until the creditor's money covers it again.
+    BuildRemittances(cust);
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 2);
     EXPECT_EQ(Invariant(), inv);
     EXPECT_FALSE(CancelReceipt(cust, 5));
 }

@@ -2,25 +2,11 @@
 // looked at by the bulk window and the alert list on a day of the demo (2026-12-15).
 #include "workflows/billing/tests/BillingTestUtil.h"
 
-#include "core/Paths.h"
-
 using namespace billingtest;
 
-namespace {
-
-std::unique_ptr<CCust> ReadSample(const char* file) {
-    const char* source = std::getenv("VELTO_SOURCE_DIR");
-    auto c = std::make_unique<CCust>();
-    c->filePath = FromNativePath(std::string(source ? source : "../../..") + "/data/DATA/" + file);
-    EXPECT_EQ(c->ReloadIfNewer(true), 1) << file;
-    return c;
-}
-
-}  // namespace
-
 TEST(BillingSamples, BothAreListedAndTheExtendedOneIsOverdue) {
-    std::unique_ptr<CCust> extended = ReadSample("1007.CUS");
-    std::unique_ptr<CCust> plan = ReadSample("1008.CUS");
+    std::unique_ptr<CCust> extended = ReadBillingSample("1007.CUS");
+    std::unique_ptr<CCust> plan = ReadBillingSample("1008.CUS");
     const CDate day(2026, 12, 15);
     // The bulk window lists both: November unpaid past its due date, December by plan.
     EXPECT_EQ(FillRow(*extended, CDate(2026, 11, 1), day).colour, (DWORD)kRowOverdue);

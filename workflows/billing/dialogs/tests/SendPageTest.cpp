@@ -158,11 +158,12 @@ TEST_F(SendPage, HeldRowCorrectsTheAmountAndCtrlRebuildsTheCreditorsRemittances)
     EXPECT_EQ(FindCreditAccount(cust, 0)->collectedAmount, 1234);
     EXPECT_EQ(Row(g, 1), (std::vector<CString>{"預り金", "11,234", "10,000", "1,234"}));
 
-    // December was collected on another path and February's remittance was lost: Ctrl rebuilds
-    // 甲社's from the plan, and keeps what was sent as sent.
+    // December was collected and sent on another path, and February's remittance was lost with its
+    // money held again: Ctrl rebuilds 甲社's from the plan and that money, and keeps what was sent as sent.
     creditor->monthFlags.SetAt(1, kMonthBilled | kMonthCollected | kMonthRemitted);
     for (INT_PTR i = cust.Demand.remittances.GetSize() - 1; i >= 0; --i)
         if (cust.Demand.remittances[i]->planMonth.month == 2) cust.Demand.remittances.DeleteAt(i);
+    GetCreditAccount(cust, 1).collectedAmount += 30000;
     DoubleClick(g, 1, 2, true);
     ASSERT_NE(cust.FindRemittance(1, 2019, 12), nullptr);
     EXPECT_TRUE(cust.FindRemittance(1, 2019, 12)->IsSent());

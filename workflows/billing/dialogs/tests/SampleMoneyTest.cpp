@@ -1,0 +1,100 @@
+// The demo's billing sample through the pages the office uses: a receipt taken back on the receipt
+// page or the cash ledger, and the fee column rebuilt on the remittance page, leave the bulk window
+// paying exactly what is owed.
+#include "workflows/billing/dialogs/tests/BillingTestSupport.h"
+
+#include <cstdlib>
+
+#include "core/Paths.h"
+#include "gui/WinApp.h"
+#include "testing/UiInput.h"
+#include "workflows/billing/dialogs/MenuDemandLists.h"
+
+using namespace billingpages;
+
+namespace {
+
+// 請求七子: 甲信販 25,000 (fee 440) and the office 10,000 a month; one receipt of 72,080 paid
+// September and October; September went out, October did not.
+class SampleMoney : public BillingPages {
+protected:
+    void SetUp() override {
+        BillingPages::SetUp();
+        const char* source = std::getenv("VELTO_SOURCE_DIR");
+        cust.filePath = FromNativePath(std::string(source ? source : "../../..") + "/data/DATA/1007.CUS");
+        ASSERT_EQ(cust.ReloadIfNewer(true), 1);
+        cust.filePath = "";  // never written back
+        ASSERT_EQ(cust.Demand.receipts.GetSize(), 1);
+    }
+    // What the bulk window's remittance page lists for the case: the revenue row and each payee.
+    std::vector<CString> BulkRows() {
+        CRecList<CSoukinList> rows;
+        CAccount office;
+        BuildRemittanceList({&cust}, office, "すべて", rows);
+        std::vector<CString> out;
+        for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
+            CString s;
+            s.Format("%s|%lld", rows[r]->name.GetString(), (long long)rows[r]->amount);
+            out.push_back(s);
+        }
+        return out;
+    }
+    static void CtrlDoubleClick(CFlxGrid& g, int row, int col) {
+        CRect r;
+        ASSERT_TRUE(g.GetSubItemRect(row - 1, col, LVIR_BOUNDS, r)) << row << "," << col;
+        AfxSetKeyHeldForTest(VK_CONTROL, true);
+        UiInput::Mouse(&g, MouseAction::DoubleClick, r.CenterPoint());
+        AfxSetKeyHeldForTest(VK_CONTROL, false);
+        CUiDriver::Pump();
+    }
+    const CString warning = "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
+                            "2026年9月 甲信販\n2026年9月 債務整理の報酬\n";
+};
+
+}  // namespace
+
+TEST_F(SampleMoney, ReceiptTakenBackOnTheReceiptPageIsNoLongerRemitted) {
+    ASSERT_EQ(BulkRows(), (std::vector<CString>{"売上|10440", "甲信販|25000"}));
+    CMenuDemandReceipt& page = Open<CMenuDemandReceipt>(3);
+    page.Grid().SetSelRow(1);
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuDemandReceipt::IDC_CANCEL_RECEIPT);
+    EXPECT_EQ(Ui().LastMessageBoxText(), warning);
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+    EXPECT_EQ(BulkRows(), std::vector<CString>{"売上|0"});
+    EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25000) << "September went out unpaid";
+}
+
+TEST_F(SampleMoney, ReceiptLineDeletedOnTheCashLedgerIsNoLongerRemitted) {
+    const INT_PTR line = FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]);
+    ASSERT_GE(line, 0);
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    page.Grid().SetSelRow((int)line + 1);
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
+    EXPECT_EQ(Ui().LastMessageBoxText(), warning);
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+    EXPECT_EQ(BulkRows(), std::vector<CString>{"売上|0"});
+    EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25000);
+}
+
+TEST_F(SampleMoney, RebuildingTheFeeColumnKeepsOctoberUnsent) {
+    CMenuDemandSend& page = Open<CMenuDemandSend>(4);
+    CFlxGrid& g = page.Grid();
+    const INT_PTR lines = cust.Demand.ledger.GetSize();
+    int feeCol = -1;
+    for (int c = CMenuDemandSend::kFirstPlanCol; c < g.cols; ++c)
+        if (Cell(g, 0, c) == "報酬") feeCol = c;
+    ASSERT_GT(feeCol, 0);
+    const int october = CMenuDemandSend::kFirstMonthRow + 1;
+    ASSERT_EQ(Cell(g, october, feeCol), "10,000");
+    CtrlDoubleClick(g, CMenuDemandSend::kRowHeld, feeCol);
+    EXPECT_EQ(Cell(g, october, feeCol), "10,000");
+    EXPECT_EQ(Back(g, october, feeCol), RGB(255, 255, 255)) << "still unsent";
+    EXPECT_EQ(Back(g, october - 1, feeCol), RGB(202, 202, 202));
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), lines) << "nothing was paid";
+    EXPECT_EQ(BulkRows(), (std::vector<CString>{"売上|10440", "甲信販|25000"}));
+    // Taking the receipt back now names only what went out.
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    EXPECT_EQ(Ui().LastMessageBoxText(), warning);
+}

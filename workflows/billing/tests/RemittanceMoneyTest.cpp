@@ -1,0 +1,391 @@
+// The money behind the remittances: what a taken-back receipt, a deleted ledger line, a flip, a
+// rebuild or a correction leaves owed to the creditors and the office, checked as invariants over
+// seeded sequences of the billing operations and on the demo's billing sample.
+#include "workflows/billing/tests/BillingTestUtil.h"
+
+#include <functional>
+#include <map>
+#include <random>
+#include <tuple>
+
+using namespace billingtest;
+
+namespace {
+
+const CAccount& OfficeAccount() {
+    static CAccount a;
+    a.BankName = "みずほ銀行";
+    a.BankCode = "0001";
+    a.BankYomi = "ﾐｽﾞﾎ";
+    a.SubName = "本店";
+    a.SubCode = "001";
+    a.SubYomi = "ﾎﾝﾃﾝ";
+    a.Kind = "普通";
+    a.Number = "1234567";
+    a.Yomi = "ｼﾞﾑｼﾖ";
+    a.ExtraNumber = "1";
+    return a;
+}
+
+// What the bulk window offers for a case: the revenue row's amount and the creditor rows' amounts.
+struct CBulkOffer {
+    LONGLONG revenue = 0;
+    LONGLONG creditors = 0;
+    size_t payees = 0;
+};
+
+CBulkOffer OfferOf(CCust& cust) {
+    CRecList<CSoukinList> rows;
+    BuildRemittanceList({&cust}, OfficeAccount(), "すべて", rows);
+    CBulkOffer o;
+    o.revenue = rows.GetSize() > 0 ? rows[0]->amount : 0;
+    for (const CTransferPayee& p : TransferPayeesOf(rows)) {
+        o.creditors += p.amount;
+        ++o.payees;
+    }
+    return o;
+}
+
+int Collected(const CCust& cust, int claimId) {
+    const CCreditAccount* a = FindCreditAccount(cust, claimId);
+    return a ? a->collectedAmount : 0;
+}
+
+// The demo's billing sample: 甲信販 25,000 (fee 440) and the office 10,000 a month from September
+// 2026; one receipt of 72,080 paid September and October; September went out, October did not.
+class BillingSample : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cust = ReadBillingSample("1007.CUS");
+        ASSERT_NE(cust->FindRemittance(1, 2026, 10), nullptr);
+        ASSERT_FALSE(cust->FindRemittance(1, 2026, 10)->IsSent());
+        ASSERT_TRUE(cust->FindRemittance(1, 2026, 9)->IsSent());
+        ASSERT_EQ(cust->Demand.receipts.GetSize(), 1);
+    }
+    std::unique_ptr<CCust> cust;
+};
+
+}  // namespace
+
+// Taking the receipt back leaves nothing unsent of the money it brought, on either page.
+TEST_F(BillingSample, TakenBackReceiptLeavesNoRemittanceToPay) {
+    const CBulkOffer before = OfferOf(*cust);
+    EXPECT_EQ(before.creditors, 25000);
+    EXPECT_EQ(before.revenue, 10440);
+    const struct {
+        const char* path;
+        std::function<bool(CCust&)> takeBack;
+    } paths[] = {
+        {"receipt page", [](CCust& c) { return CancelReceipt(c, 0); }},
+        {"cash ledger", [](CCust& c) { return DeleteLedgerLine(c, FindReceiptLedgerLine(c, *c.Demand.receipts[0])); }},
+    };
+    for (const auto& p : paths) {
+        SetUp();
+        CMessageBoxDriver::Instance().Reset();
+        ASSERT_TRUE(p.takeBack(*cust)) << p.path;
+        EXPECT_EQ(cust->FindRemittance(1, 2026, 10), nullptr) << p.path;
+        EXPECT_EQ(cust->FindRemittance(0, 2026, 10), nullptr) << p.path;
+        const CBulkOffer after = OfferOf(*cust);
+        EXPECT_EQ(after.creditors, 0) << p.path;
+        EXPECT_EQ(after.payees, 0u) << p.path;
+        EXPECT_EQ(after.revenue, 0) << p.path;
+        // September's money went out before the receipt was taken back: the office paid it.
+        EXPECT_EQ(Collected(*cust, 1), -25000) << p.path;
+        EXPECT_EQ(Collected(*cust, 0), -10000) << p.path;
+        EXPECT_TRUE(cust->FindRemittance(1, 2026, 9)->IsSent()) << p.path;
+        // Only what went out is named: October's fee was never sent.
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+                  "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
+                  "2026年9月 甲信販\n2026年9月 債務整理の報酬\n")
+            << p.path;
+    }
+}
+
+// Rebuilding the fee column keeps October's unsent fee unsent, with no ledger line written.
+TEST_F(BillingSample, RebuildingTheFeeColumnSendsNothing) {
+    const INT_PTR lines = cust->Demand.ledger.GetSize();
+    RebuildClaimRemittances(*cust, 0);
+    ASSERT_NE(cust->FindRemittance(0, 2026, 10), nullptr);
+    EXPECT_FALSE(cust->FindRemittance(0, 2026, 10)->IsSent());
+    EXPECT_TRUE(cust->FindRemittance(0, 2026, 9)->IsSent());
+    EXPECT_EQ(cust->Demand.ledger.GetSize(), lines);
+    EXPECT_EQ(OfferOf(*cust).revenue, 10440);
+    EXPECT_EQ(Collected(*cust, 0), 0);
+    RebuildClaimRemittances(*cust, 1);
+    EXPECT_FALSE(cust->FindRemittance(1, 2026, 10)->IsSent());
+    EXPECT_EQ(Collected(*cust, 1), 0);
+    EXPECT_EQ(OfferOf(*cust).creditors, 25000);
+}
+
+namespace {
+
+// A case of two creditors (甲社 with a 440 fee, 乙社 without) and the office fee, billed monthly
+// from October 2023.
+class RemittanceMoney : public BillingFixture {
+protected:
+    void SetUp() override {
+        BillingFixture::SetUp();
+        cust.Demand.extendedBilling = 1;
+        cust.Demand.hasFeePlan = 1;
+        cust.Demand.PayDay = "末";
+        Account(Claim(1, "甲社", 440), "1111111");
+        Account(Claim(2, "乙社", 0), "2222222");
+        Plan(0, 2023, 10, {10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
+        Plan(1, 2023, 10, {25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000});
+        Plan(2, 2023, 10, {15000, 15000, 15000, 15000, 15000, 15000, 15000, 15000});
+    }
+    static void Account(CSaikens* claim, const char* number) {
+        claim->payDay = "27日";
+        claim->account.BankName = "三井住友銀行";
+        claim->account.BankCode = "0009";
+        claim->account.SubName = "新宿支店";
+        claim->account.SubCode = "221";
+        claim->account.Kind = "普通";
+        claim->account.Number = number;
+        claim->account.Yomi = "ｶﾌﾞｼｷｶﾞｲｼﾔ";
+    }
+    const CDate today{2024, 3, 15};
+};
+
+}  // namespace
+
+// A sent remittance whose ledger line is deleted is owed again from the same money: the money held
+// and the collected amount are as before it was sent, and sending it again takes nothing twice.
+class SentLineDeleted : public RemittanceMoney, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SentLineDeleted, OwesItOnceAgain) {
+    const bool receiptTakenBack = GetParam();
+    {
+        Bill(2023, 10);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        const int held = cust.Demand.Azukarikin, collected = Collected(cust, 1);
+        const CBulkOffer offered = OfferOf(cust);
+        ASSERT_EQ(offered.creditors, 40000);
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+        if (receiptTakenBack) {
+            ASSERT_TRUE(CancelReceipt(cust, 0));
+        }
+        INT_PTR line = -1;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (cust.Demand.ledger[i]->Comment == "甲社(2023-10)") line = i;
+        ASSERT_GE(line, 0);
+        ASSERT_TRUE(DeleteLedgerLine(cust, line));
+        if (!receiptTakenBack) {
+            EXPECT_EQ(cust.Demand.Azukarikin, held);
+            EXPECT_EQ(Collected(cust, 1), collected);
+            ASSERT_NE(cust.FindRemittance(1, 2023, 10), nullptr);
+            EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent());
+            EXPECT_EQ(OfferOf(cust).creditors, offered.creditors);
+            ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+            EXPECT_EQ(cust.Demand.Azukarikin, held);
+            EXPECT_EQ(Collected(cust, 1), collected);
+            EXPECT_EQ(OfferOf(cust).creditors, 15000);
+        } else {
+            // The money never came: nothing is owed for it and nothing stands short.
+            EXPECT_EQ(cust.FindRemittance(1, 2023, 10), nullptr);
+            EXPECT_EQ(Collected(cust, 1), 0);
+            EXPECT_EQ(Collected(cust, 2), 0);
+            EXPECT_EQ(OfferOf(cust).creditors, 0);
+            EXPECT_EQ(cust.Demand.Azukarikin, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReceiptKeptOrTakenBack, SentLineDeleted, ::testing::Bool());
+
+// A fee remittance is sent only when it is booked or flipped: made, it stays unsent in every record.
+TEST_F(RemittanceMoney, FeeRemittanceIsUnsentUntilBooked) {
+    Bill(2023, 10);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    const CHensaiPlan* fee = cust.Demand.plans[0];
+    EXPECT_EQ(fee->monthFlags[0], kMonthBilled | kMonthCollected);
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty()) << "nothing had been sent";
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 0);
+}
+
+namespace {
+
+// The three rules every step keeps, and the records they read.
+class RemittanceSequence : public RemittanceMoney, public ::testing::WithParamInterface<unsigned> {
+protected:
+    // Money the case holds (the deposit, the collected amounts and what is owed but unsent) against
+    // receipts less what was sent and the transfer fees billed; corrections of a collected amount
+    // move it by their difference.
+    void CheckMoney(const char* step) {
+        const CDemand& d = cust.Demand;
+        LONGLONG held = d.Azukarikin, expected = adjusted, ledger = 0, sentOut = 0;
+        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) held += d.creditAccounts[i]->collectedAmount;
+        for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) expected += d.receipts[i]->Val;
+        for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+            const CBillMonth* b = d.bills[i];
+            for (INT_PTR k = 0; b->IsPaid() && k < b->lines.GetSize(); ++k)
+                if (b->lines[k]->DummyFlag != 1) expected -= b->lines[k]->Fee;
+        }
+        std::map<std::tuple<int, int, int>, int> seen;
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+            const CSendPlan* r = d.remittances[i];
+            if (r->IsSent()) {
+                expected -= r->Val;
+                sentOut += (LONGLONG)r->Val + r->Fee;
+            } else {
+                held += r->Val;
+            }
+            const auto key = std::make_tuple(r->claimId, r->planMonth.year, r->planMonth.month);
+            EXPECT_EQ(++seen[key], 1) << step << ": one remittance per claim and month";
+            // Sent means booked: its ledger line is there, and only then.
+            int lines = 0;
+            const CString text = RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month);
+            for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) lines += d.ledger[k]->Comment == text;
+            EXPECT_EQ(lines, r->IsSent() ? 1 : 0) << step << ": " << text;
+        }
+        for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+            ledger += d.ledger[i]->Kind == CDaifuku::kDeposit ? d.ledger[i]->Val : -(LONGLONG)d.ledger[i]->Val;
+        EXPECT_EQ(held, expected) << step << ": money held";
+        LONGLONG receipts = 0;
+        for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) receipts += d.receipts[i]->Val;
+        EXPECT_EQ(ledger, receipts - sentOut) << step << ": the ledger's balance";
+    }
+    // No unsent remittance is more than its month collected, and no collected amount it came from
+    // stands below zero.
+    void CheckCover(const char* step) {
+        const CDemand& d = cust.Demand;
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+            const CSendPlan* r = d.remittances[i];
+            const int y = r->planMonth.year, m = r->planMonth.month;
+            for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+                const CHensaiPlan* p = d.plans[k];
+                const int idx = p->claimId == r->claimId ? PlanMonthIndex(*p, y, m) : -1;
+                if (idx < 0) continue;
+                EXPECT_EQ((p->monthFlags[idx] & kMonthRemitted) != 0, r->IsSent())
+                    << step << ": the remitted mark of " << r->claimId << " " << y << "-" << m;
+                if (r->IsSent()) continue;
+                EXPECT_TRUE(p->monthFlags[idx] & kMonthCollected) << step << ": unsent " << r->claimId << " " << y << "-" << m;
+                EXPECT_LE(r->Val, p->monthAmounts[idx]) << step;
+            }
+            if (!r->IsSent()) {
+                EXPECT_GE(Collected(cust, r->claimId), 0) << step << ": claim " << r->claimId;
+            }
+        }
+    }
+    // The bulk window and its transfer file pay exactly the unsent remittances.
+    void CheckTransfer(const char* step) {
+        LONGLONG creditors = 0, revenue = 0;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i) {
+            const CSendPlan* r = cust.Demand.remittances[i];
+            if (r->IsSent()) continue;
+            (r->claimId == 0 ? revenue : creditors) += r->Val;
+            revenue += r->Fee;
+        }
+        CRecList<CSoukinList> rows;
+        BuildRemittanceList({&cust}, OfficeAccount(), "すべて", rows);
+        ASSERT_GE(rows.GetSize(), 1);
+        EXPECT_EQ(rows[0]->amount, revenue) << step;
+        CString bytes, problems;
+        ASSERT_TRUE(BuildTransferFile(OfficeAccount(), 3, 27, TransferPayeesOf(rows), {}, bytes, problems))
+            << step << ": " << problems;
+        // The trailer (type 8) holds the count and the total of the data records.
+        const std::string& s = bytes.str();
+        const size_t trailer = s.size() - 2 * (CFbRecord::kWidth + 2);
+        ASSERT_EQ(s[trailer], '8') << step;
+        EXPECT_EQ(std::stoll(s.substr(trailer + 7, 12)), creditors) << step << ": the transfer file's total";
+    }
+    void Check(const char* step) {
+        CheckMoney(step);
+        CheckCover(step);
+        CheckTransfer(step);
+    }
+
+    LONGLONG adjusted = 0;  // corrections of collected amounts
+};
+
+}  // namespace
+
+TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
+    const unsigned seed = GetParam();
+    {
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int n) { return (int)(rng() % (unsigned)n); };
+        int billed = 0;  // months invoiced from October 2023
+        for (int step = 0; step < 60; ++step) {
+            const int op = pick(14);
+            std::string name = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
+            CDemand& d = cust.Demand;
+            switch (op) {
+            case 0:  // the next month's invoice
+                if (billed < 8) Bill(2023 + (9 + billed) / 12, (9 + billed) % 12 + 1), ++billed;
+                break;
+            case 1: {  // a receipt on the invoice page: the oldest open invoice, or a little more or less
+                LONGLONG due = 0;
+                for (INT_PTR i = 0; i < d.bills.GetSize() && due == 0; ++i)
+                    if (!d.bills[i]->IsPaid()) due = d.bills[i]->GetTotal(1);
+                const int amount = (int)due + (pick(3) - 1) * 5000;
+                if (amount > 0) PostReceipt(cust, CDate(2024, 3, 1 + pick(14)), amount, CObvention::kTransfer, "", "");
+                BuildRemittances(cust);
+                break;
+            }
+            case 2:  // the bulk window's quick receipt of the month
+                if (billed > 0)
+                    QuickReceipt(cust, CDate(2023 + (8 + billed) / 12, (8 + billed) % 12 + 1, 1), today,
+                                 CObvention::kTransfer, counter);
+                break;
+            case 3:  // 入金済みにする on an invoice
+                if (d.bills.GetSize() > 0 && MarkInvoicesPaid(cust, {(INT_PTR)pick((int)d.bills.GetSize())}) > 0)
+                    BuildRemittances(cust);
+                break;
+            case 4:  // a payment that pays months ahead
+                PostReceiptPayingAhead(cust, today, 20000 + pick(6) * 20000, CObvention::kBroughtIn, "", counter);
+                BuildRemittances(cust);
+                break;
+            case 5:  // the receipt page takes one back
+                if (d.receipts.GetSize() > 0) CancelReceipt(cust, pick((int)d.receipts.GetSize()));
+                break;
+            case 6: {  // the cash ledger deletes a receipt's or a remittance's line
+                std::vector<INT_PTR> lines;
+                for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+                    if (d.ledger[i]->Comment != "振込手数料") lines.push_back(i);
+                if (!lines.empty()) DeleteLedgerLine(cust, lines[pick((int)lines.size())]);
+                break;
+            }
+            case 7:  // a remittance flipped on the remittance page
+                if (d.remittances.GetSize() > 0) {
+                    const CSendPlan* r = d.remittances[pick((int)d.remittances.GetSize())];
+                    FlipRemittance(cust, r->claimId, r->planMonth.year, r->planMonth.month, today);
+                }
+                break;
+            case 8: {  // a month flipped
+                const int m = 9 + pick(8);
+                FlipRemittanceMonth(cust, 2023 + m / 12, m % 12 + 1, today);
+                break;
+            }
+            case 9:  // Ctrl+double-click on a column's 預り金
+                RebuildClaimRemittances(cust, pick(3));
+                break;
+            case 10: {  // the amount held for a claim corrected
+                const int claim = pick(3), now = Collected(cust, claim), to = now + (pick(5) - 2) * 10000;
+                CorrectCollected(cust, claim, to);
+                adjusted += (LONGLONG)to - now;
+                break;
+            }
+            case 11: {  // the bulk window books a row
+                CRecList<CSoukinList> rows;
+                BuildRemittanceList({&cust}, OfficeAccount(), "すべて", rows);
+                BookRemittanceRow(*rows[pick((int)rows.GetSize())], today);
+                break;
+            }
+            case 12:  // the remittance page opened
+                BuildRemittances(cust);
+                break;
+            default:  // the transfer file alone: checked below
+                break;
+            }
+            Check(name.c_str());
+            if (HasFailure()) return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 7u));
