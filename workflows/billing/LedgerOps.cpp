@@ -2,6 +2,7 @@
 #include "workflows/billing/BillingUtil.h"
 
 #include <climits>
+#include <set>
 
 namespace {
 
@@ -182,10 +183,14 @@ void MarkRemittanceSent(CCust& cust, CSendPlan& r, const CDate& date) {
 }
 
 int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today) {
+    // One remittance per creditor and month: a creditor with several plans is flipped once, not back again.
     int flipped = 0;
+    std::set<int> seen;
     auto& plans = cust.Demand.plans;
     for (INT_PTR i = 0; i < plans.GetSize(); ++i)
-        if (plans[i] && FlipRemittance(cust, plans[i]->claimId, year, month, today)) ++flipped;
+        if (plans[i] && seen.insert(plans[i]->claimId).second &&
+            FlipRemittance(cust, plans[i]->claimId, year, month, today))
+            ++flipped;
     return flipped;
 }
 

@@ -57,6 +57,16 @@ TEST_F(LedgerOpsTest, RemittanceSentAndBack) {
     EXPECT_EQ(Invariant(), inv);
 }
 
+TEST_F(LedgerOpsTest, MonthFlipSendsACreditorWithTwoPlansOnce) {
+    // A second plan of the same creditor (a later schedule) must not flip its remittance back.
+    Plan(5, 2020, 1, {10000});
+    EXPECT_EQ(FlipRemittanceMonth(cust, 2019, 11, today), 2);
+    EXPECT_TRUE(cust.FindRemittance(5, 2019, 11)->IsSent());
+    EXPECT_TRUE(cust.FindRemittance(0, 2019, 11)->IsSent());
+    EXPECT_EQ(Comments(), "令和元年11月分(00000001)|債務整理の報酬(2019-11)|東西ファイナンス(2019-11)|振込手数料|");
+    EXPECT_EQ(Invariant(), inv);
+}
+
 TEST_F(LedgerOpsTest, DeletingLines) {
     FlipRemittance(cust, 5, 2019, 11, today);
     ASSERT_TRUE(AddLedgerDeposit(cust, CDate(2024, 3, 1), 1000, "預り", CDaifuku::kCash, "預り金", "債務者"));
