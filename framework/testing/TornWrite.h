@@ -3,9 +3,13 @@
 // room reserved before the overwrite (zeros) or, where no room could be reserved, nothing.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/AfxTypes.h"
@@ -35,6 +39,15 @@ inline std::vector<size_t> CutPoints(size_t oldSize, size_t imageSize, size_t st
     around(oldSize);
     around(imageSize);
     return std::vector<size_t>(cuts.begin(), cuts.end());
+}
+
+// Writes bytes over a file in place and cuts it to their length: a file emptied and written again
+// is flushed on closing by some file systems, which makes a sweep of thousands of cuts slow.
+inline bool WriteInPlace(const std::string& native, const std::vector<BYTE>& bytes) {
+    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = pwrite(fd, bytes.data(), bytes.size(), 0) == (ssize_t)bytes.size() && ftruncate(fd, (off_t)bytes.size()) == 0;
+    return close(fd) == 0 && ok;
 }
 
 }  // namespace tornwrite

@@ -3,9 +3,6 @@
 // one (another version copied in after the kill) is left alone.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -46,14 +43,8 @@ std::vector<BYTE> JournalFileBytes(const std::string& native) {
     return std::vector<BYTE>(s.begin(), s.end());
 }
 
-// Written over in place and cut to length: a file emptied and written again would be flushed on
-// closing by some file systems, which makes a sweep of thousands of cuts slow.
 void JournalFilePut(const std::string& native, const std::vector<BYTE>& bytes) {
-    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), (ssize_t)bytes.size());
-    EXPECT_EQ(ftruncate(fd, (off_t)bytes.size()), 0);
-    close(fd);
+    ASSERT_TRUE(tornwrite::WriteInPlace(native, bytes));
 }
 
 // Answers the file layer's writes and reservations in order from errs, then lets everything through.
