@@ -14,6 +14,7 @@
 #include "model/CaseFiles.h"
 #include "model/CustLock.h"
 #include "model/tests/CustTestUtil.h"
+#include "testing/TornWrite.h"
 
 using namespace custtest;
 
@@ -433,6 +434,7 @@ TEST_F(CustJournalTest, ASaveKilledInsideItsOverwriteIsPutBackByEveryLaterStep) 
         int lines;  // of the new save (the old file has kLines)
         Cut from;
         double at;
+        bool refused = false;  // the file system refuses to reserve room: the file grows as it is written
     } kSaves[] = {
         {"grown, killed before the first byte", kLines + 600, fromStart, 0},
         {"grown, killed after 100 bytes", kLines + 600, fromStart, 100},
@@ -446,6 +448,10 @@ TEST_F(CustJournalTest, ASaveKilledInsideItsOverwriteIsPutBackByEveryLaterStep) 
         {"shrunk, killed after one page", kLines - 600, fromStart, 4096},
         {"shrunk, killed halfway, inside a sector", kLines - 600, share, 0.5},
         {"shrunk, everything written but not cut", kLines - 600, share, 1},
+        {"grown without reserved room, killed before the old end", kLines + 600, share, 0.5, true},
+        {"grown without reserved room, killed 3000 bytes past the old end", kLines + 600, fromOldEnd, 3000, true},
+        {"grown without reserved room, killed one byte before the end", kLines + 600, share, 0.999999, true},
+        {"shrunk without reserved room, killed halfway", kLines - 600, share, 0.5, true},
     };
     const struct {
         const char* what;
@@ -466,19 +472,24 @@ TEST_F(CustJournalTest, ASaveKilledInsideItsOverwriteIsPutBackByEveryLaterStep) 
                 SetLines(c, k.lines);
                 MakeVersion(c, 2, k.lines);
                 c.SetModified();
-                FailOnce(4, EIO);  // the overwrite: the reservation and the journal are in place
+                // The overwrite fails: the reservation (made or refused) and the journal are in place.
+                auto call = std::make_shared<int>(0);
+                const bool refused = k.refused;
+                SetFileFaultForTest([call, refused](size_t) {
+                    ++*call;
+                    return *call == 1 && refused ? EOPNOTSUPP : *call == 4 ? EIO : 0;
+                });
                 EXPECT_THROW(c.SaveToFile(), CFileException);
                 SetFileFaultForTest({});
             }
-            std::vector<BYTE> image, file = ReadAll(path);
+            std::vector<BYTE> image;
             ASSERT_EQ(ReadJournal(ToNativePath(path), image), JournalState::complete);
-            ASSERT_EQ(file.size(), std::max(oldBytes.size(), image.size()));
+            ASSERT_EQ(ReadAll(path), tornwrite::TornOverwrite(oldBytes, image, 0, !k.refused));
             double cutAt = k.from == fromStart ? k.at
                         : k.from == share   ? k.at * (double)image.size()
                                             : (double)oldBytes.size() + k.at;
             size_t written = std::min((size_t)cutAt, image.size());
-            std::copy(image.begin(), image.begin() + (ptrdiff_t)written, file.begin());
-            WriteAll(path, file);
+            WriteAll(path, tornwrite::TornOverwrite(oldBytes, image, written, !k.refused));
             Ui().Reset();
             CString at = path;
             switch (then.then) {
