@@ -315,7 +315,14 @@ protected:
 // over (untouched or cut short) gets the save back; any other file is left alone and the journal
 // kept aside under a name the user is told.
 TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
-    enum Then { nothing, overwriteCutShort, otherCaseCopiedOver, olderCopyOfTheCasePutBack, cutShortThenEdited };
+    enum Then {
+        nothing,
+        overwriteCutShort,
+        otherCaseCopiedOver,
+        olderCopyOfTheCasePutBack,
+        cutShortThenEdited,
+        otherVersionInTheFirstSector,
+    };
     const struct {
         const char* what;
         Then then;
@@ -327,6 +334,8 @@ TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
         {"an older copy of the same case was put back", olderCopyOfTheCasePutBack, 9},
         // Looks like a write stopped inside a sector, but a later byte is neither old nor new.
         {"cut short inside a sector, then a byte after the cut changed", cutShortThenEdited, 0},
+        // Its first bytes (version, id) are the save's too: still not a write cut short.
+        {"another version of the case, differing from the old one in its first sector only", otherVersionInTheFirstSector, 0},
     };
     for (const auto& k : kCases) {
         SCOPED_TRACE(k.what);
@@ -340,6 +349,10 @@ TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
             ASSERT_EQ(ReadJournal(ToNativePath(path), image), JournalState::complete);
             std::copy(image.begin(), image.begin() + 1000, other.begin());
             other[other.size() - 3000] ^= 0x55;
+        }
+        if (k.then == otherVersionInTheFirstSector) {
+            other = ReadAll(path);
+            other[300] ^= 0x55;
         }
         if (!other.empty()) WriteAll(path, other);
         if (k.then == overwriteCutShort) {
