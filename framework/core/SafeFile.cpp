@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/Exception.h"
@@ -646,14 +647,26 @@ bool RewriteInPlace(CFile& file, const void* data, size_t size, const RewriteBin
         const bool reserved = file.Reserve(size);
         const uint64_t blocks = (old.size() + kJournalBlock - 1) / kJournalBlock;
         std::vector<uint64_t> sums((size_t)blocks);
-        std::vector<BYTE> kept;
+        std::vector<bool> keep((size_t)blocks);
+        size_t keptSize = 0;
         for (size_t b = 0; b < sums.size(); ++b) {
             const size_t s = b * kJournalBlock, oe = std::min(s + kJournalBlock, old.size());
             sums[b] = Checksum(old.data() + s, oe - s);
-            if (KeepsOldBlock(s, oe, sums[b], image, size)) kept.insert(kept.end(), old.begin() + s, old.begin() + oe);
+            keep[b] = KeepsOldBlock(s, oe, sums[b], image, size);
+            if (keep[b]) keptSize += oe - s;
         }
-        std::vector<BYTE> head(kJournalHeader + 8 * sums.size() + kept.size());
-        std::memcpy(head.data(), kJournalMagic, 8);
+        // Filled once, straight from the old bytes: the save of a large case copies nothing twice.
+        const size_t headSize = kJournalHeader + 8 * sums.size() + keptSize;
+        std::unique_ptr<BYTE[]> head(new BYTE[headSize]);
+        BYTE* const keptAt = head.get() + kJournalHeader + 8 * sums.size();
+        for (size_t b = 0, at = 0; b < sums.size(); ++b) {
+            PutLE(&head[kJournalHeader + 8 * b], sums[b], 8);
+            if (!keep[b]) continue;
+            const size_t s = b * kJournalBlock, n = std::min(s + kJournalBlock, old.size()) - s;
+            std::memcpy(keptAt + at, old.data() + s, n);
+            at += n;
+        }
+        std::memcpy(head.get(), kJournalMagic, 8);
         PutLE(&head[8], size, 8);
         PutLE(&head[16], Checksum(image, size), 8);
         PutLE(&head[24], old.size(), 8);
@@ -661,19 +674,17 @@ bool RewriteInPlace(CFile& file, const void* data, size_t size, const RewriteBin
         PutLE(&head[40], blocks, 8);
         PutLE(&head[48], TagOf(binding, old.data(), old.size()), 8);
         PutLE(&head[56], reserved ? kJournalReserved : 0, 8);
-        PutLE(&head[64], kept.size(), 8);
-        PutLE(&head[72], Checksum(kept.data(), kept.size()), 8);
-        for (size_t b = 0; b < sums.size(); ++b) PutLE(&head[kJournalHeader + 8 * b], sums[b], 8);
-        if (!kept.empty()) std::memcpy(&head[kJournalHeader + 8 * sums.size()], kept.data(), kept.size());
-        std::vector<BYTE> meta(head.begin() + 8, head.begin() + kJournalHeader - 8);
-        meta.insert(meta.end(), head.begin() + kJournalHeader, head.begin() + kJournalHeader + 8 * sums.size());
+        PutLE(&head[64], keptSize, 8);
+        PutLE(&head[72], Checksum(keptAt, keptSize), 8);
+        std::vector<BYTE> meta(head.get() + 8, head.get() + kJournalHeader - 8);
+        meta.insert(meta.end(), head.get() + kJournalHeader, keptAt);
         PutLE(&head[kJournalHeader - 8], Checksum(meta.data(), meta.size()), 8);
         ReplaceOptions options;
         options.forceMode = 0600;
         int err = ReplaceNativeFile(
             journal,
             [&](int fd) {
-                if (!WriteAllBytes(fd, head.data(), head.size()) || !WriteAllBytes(fd, image, size)) return errno;
+                if (!WriteAllBytes(fd, head.get(), headSize) || !WriteAllBytes(fd, image, size)) return errno;
                 return 0;
             },
             options);
