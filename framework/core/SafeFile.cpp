@@ -463,7 +463,7 @@ JournalState LoadJournal(const std::string& native, Journal& j) {
         const uint64_t keptLength = current ? GetLE(head + 64, 8) : 0;
         const uint64_t rest = (uint64_t)st.st_size - headSize;
         // Every count is checked against the journal's own size before anything is allocated.
-        if (blocks == (oldLength + block - 1) / block && blocks <= rest / 8 && keptLength <= rest - 8 * blocks &&
+        if (blocks == oldLength / block + (oldLength % block != 0) && blocks <= rest / 8 && keptLength <= rest - 8 * blocks &&
             length == rest - 8 * blocks - keptLength) {
             std::vector<BYTE> sums((size_t)(8 * blocks));
             j.kept.resize((size_t)keptLength);
