@@ -72,6 +72,23 @@ void BM_SaveJournalled(benchmark::State& state) {
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)f.image.size());
 }
 
+// Saves that move every byte after the name (it grows and shrinks by one character in turn): the
+// journal keeps the old bytes of every block as well as the image.
+void BM_SaveJournalledAllBlocksChanged(benchmark::State& state) {
+    Fixture& f = Case();
+    CFile file(f.path, CFile::modeWrite | CFile::shareDenyWrite);
+    const CString name = f.cust.Name;
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        f.cust.Name = longer ? name + "太" : name;
+        f.cust.WriteThrough(file);
+    }
+    f.cust.Name = name;
+    f.cust.WriteThrough(file);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)f.image.size());
+}
+
 // The save as it was before: overwrite in place and flush, no reservation and no journal.
 void BM_SaveBareOverwrite(benchmark::State& state) {
     Fixture& f = Case();
@@ -100,5 +117,6 @@ void BM_Load(benchmark::State& state) {
 
 BENCHMARK(BM_SaveBareOverwrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveJournalled)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveJournalledAllBlocksChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

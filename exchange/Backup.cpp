@@ -225,13 +225,20 @@ SingleRestoreResult RestoreDebtorFile(const CString& path, const SingleRestoreSo
         file.Abort();
         return error.IsEmpty() ? SingleRestoreResult::nothingToRestore : SingleRestoreResult::failed;
     }
+    // A save that never finished goes back first (or its journal aside, the user told): ".ORG" then
+    // keeps a state that reads, and the restore's journal never takes that one's place.
+    if (!RepairBeforeRestore(path, file)) {
+        file.Abort();
+        error.Format("ファイル%sに残っていた保存の途中の記録を書き戻せませんでした", (const char*)path);
+        return SingleRestoreResult::failed;
+    }
     if (!KeepStateBeforeRestore(path)) {
         file.Abort();
         error = MakeOrgPath(path) + "に保存できません";
         return SingleRestoreResult::failed;
     }
     try {
-        RewriteInPlace(file, content.data(), content.size());
+        RewriteCaseFile(file, content);
         file.Close();
     } catch (const CFileException& e) {
         file.Abort();

@@ -90,15 +90,25 @@ bool KeepStateBeforeRestore(const char* path) {
     return CopyFile(path, org, TRUE) != FALSE;
 }
 
-bool RepairBeforeMove(const char* path) {
+namespace {
+
+// A journal beside the file is put back (through held when given) or kept aside by a read, which
+// tells the user; true when none is left.
+bool RepairJournalOf(const char* path, CFile* held) {
     if (!JournalExists(path)) return true;
     CCust c;
     c.filePath = path;
-    c.ReloadIfNewer(true);
+    c.ReloadThrough(held);
     if (!JournalExists(path)) return true;
     errno = EBUSY;
     return false;
 }
+
+}  // namespace
+
+bool RepairBeforeMove(const char* path) { return RepairJournalOf(path, nullptr); }
+
+bool RepairBeforeRestore(const char* path, CFile& held) { return RepairJournalOf(path, &held); }
 
 void RemoveJournalWith(const char* path) { RemoveJournal(ToNativePath(path)); }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/SafeFile.h"
 #include "core/String.h"
 
 // A companion of a debtor file: same folder and title, the extension ext (with its period).
@@ -28,10 +29,22 @@ bool KeepStateBeforeRestore(const char* path);
 // elsewhere or could not be written), so that the move does not leave it behind.
 bool RepairBeforeMove(const char* path);
 
+// The same before a restore writes over the debtor file this process holds for writing (held):
+// the save is put back through it, so that the state kept in ".ORG" reads and no journal is
+// written over.
+bool RepairBeforeRestore(const char* path, CFile& held);
+
+// Every writer of a debtor file over its old content: data written over the held file through a
+// journal bound to the case. expected and after as RewriteBinding's. Throws CFileException; false,
+// with nothing written, when expected is not the file any more.
+bool RewriteCaseFile(CFile& file, const std::vector<BYTE>& data, const FileIdentity* expected = nullptr,
+                     FileIdentity* after = nullptr);
+
 // Removes the journal of a debtor file that is deleted with it.
 void RemoveJournalWith(const char* path);
 
 class CCust;
+class CFile;
 
 // Claims the debtor file of a new case in dataFolder: "%x.cus" of its id, created exclusively, so
 // that a registration in the same second here or on another PC takes the next id instead. Sets

@@ -8,6 +8,7 @@
 
 #include "core/Paths.h"
 #include "core/SafeFile.h"
+#include "model/CaseFiles.h"
 
 #include "core/MessageBox.h"
 
@@ -588,16 +589,25 @@ int CCust::WriteNewFile() {
     return 0;
 }
 
+bool RewriteCaseFile(CFile& file, const std::vector<BYTE>& data, const FileIdentity* expected, FileIdentity* after) {
+    RewriteBinding binding = CaseBinding(file.GetFilePath());
+    binding.expected = expected;
+    binding.after = after;
+    return RewriteInPlace(file, data.data(), data.size(), binding);
+}
+
+int CCust::ReloadThrough(CFile* held) {
+    bool shown = false;
+    return Reload(true, &shown, held);
+}
+
 bool CCust::WriteThrough(CFile& file) {
     const std::vector<BYTE> data = StoreToBytes();
     const FileIdentity expected = fileSeen;
     FileIdentity after = fileSeen;
-    RewriteBinding binding = CaseBinding(file.GetFilePath());
-    binding.expected = &expected;
-    binding.after = &after;
     bool written = false;
     try {
-        written = RewriteInPlace(file, data.data(), data.size(), binding);
+        written = RewriteCaseFile(file, data, &expected, &after);
     } catch (...) {
         fileSeen = after;
         throw;

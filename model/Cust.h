@@ -92,6 +92,9 @@ public:
     // longer the one this PC last read or wrote (fileSeen), nothing is written: the case goes to a
     // side file "<title>.<yyyymmdd-hhmmss>.SAV" beside it, the user is told which, and false returns.
     bool WriteThrough(CFile& file);
+    // Reads the case again from filePath (force), a journal left by an interrupted save put back
+    // through held, the file this process holds for writing; as ReloadIfNewer(true) without it.
+    int ReloadThrough(CFile* held);
 
     // --- case operations ---
     CSaikens* FindSaikensById(int key) const;

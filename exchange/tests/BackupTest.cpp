@@ -12,9 +12,13 @@
 
 #include "core/File.h"
 #include "core/Lha.h"
+#include "core/SafeFile.h"
 #include "exchange/Backup.h"
+#include "model/AppServices.h"
 #include "model/CaseFiles.h"
+#include "model/tests/CustTestUtil.h"
 #include "testing/TempFolder.h"
+#include "testing/TornWrite.h"
 
 namespace fs = std::filesystem;
 
@@ -306,5 +310,218 @@ TEST(BackupRun, RestoredSharedFilesTakeTheRestoresMoment) {
             else
                 EXPECT_EQ(st.st_mtime, archived) << round << ": " << path;
         }
+    }
+}
+
+// ---- a restore and the journal of the case it writes over ----
+
+namespace {
+
+// Fails the n-th write or reservation of exactly bytes bytes (the image's: its reservation, its
+// journal, its overwrite), once, with err.
+void FailNthOfSize(size_t bytes, std::vector<int> errs) {
+    auto left = std::make_shared<std::vector<int>>(std::move(errs));
+    auto seen = std::make_shared<size_t>(0);
+    SetFileFaultForTest([bytes, left, seen](size_t n) {
+        if (n != bytes) return 0;
+        size_t k = (*seen)++;
+        return k < left->size() ? (*left)[k] : 0;
+    });
+}
+
+bool RestoreBoxHas(const char* text) {
+    for (const auto& box : custtest::Ui().MessageBoxes())
+        if (box.text.Find(text) >= 0) return true;
+    return false;
+}
+
+class RestoreJournal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppServices(&app);
+        fs::create_directories(office / "DATA");
+        custtest::Ui().Reset();
+    }
+    void TearDown() override {
+        SetFileFaultForTest({});
+        SetAppServices(nullptr);
+    }
+    // The bytes of a version of the case: its comment marks the version and sets the length.
+    std::vector<BYTE> CaseVersion(int version, int commentLength, int id = 0) {
+        CCust c;
+        custtest::FillCase(c);
+        if (id) c.ID = id;
+        c.Comment = CString(std::string((size_t)commentLength, (char)('a' + version)).c_str());
+        c.filePath = office.Path("scratch.CUS");
+        EXPECT_TRUE(c.SaveToFile());
+        std::vector<BYTE> bytes = custtest::ReadAll(c.filePath);
+        for (const CString& suffix : CompanionSuffixes(c.filePath)) std::remove(ToNativePath(CompanionPath(c.filePath, suffix)).c_str());
+        std::remove(ToNativePath(c.filePath).c_str());
+        return bytes;
+    }
+    // A restore from the ".BAK" copy.
+    SingleRestoreResult Restore(CString& error) {
+        auto noAsk = [](const CString&) {
+            ADD_FAILURE() << "asked";
+            return 2;
+        };
+        return RestoreDebtorFile(path, FromAutoBackup(path), noAsk, "一郎", error);
+    }
+    // The case as the program reads it next: 1 when it reads whole.
+    int ReadCase(CString* comment = nullptr) {
+        CCust c;
+        c.filePath = path;
+        int r = c.ReloadIfNewer(true);
+        if (comment) *comment = c.Comment;
+        return r;
+    }
+    std::vector<std::string> KeptJournals() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(office / "DATA")) {
+            std::string n = e.path().filename().string();
+            if (n.rfind("5E1A2B3C.CUS.", 0) == 0 && n.size() > 4 && n.compare(n.size() - 4, 4, ".jnl") == 0) out.push_back(n);
+        }
+        return out;
+    }
+    TempFolder office;
+    CAppServices app;
+    const CString path = office.Path("DATA/5E1A2B3C.CUS");
+    const std::string journal = JournalPathOf(ToNativePath(path));
+};
+
+}  // namespace
+
+// A restore killed inside its overwrite, at any byte, larger or smaller than the case it replaces,
+// with room reserved or on a file system that refuses it: the next read puts the restored case
+// back, as it does for a save.
+TEST_F(RestoreJournal, ARestoreKilledAtAnyByteOfItsOverwriteIsPutBack) {
+    const struct {
+        const char* what;
+        int current, restored;  // comment lengths
+        bool refused;
+    } kCases[] = {
+        {"the restored case is larger", 300, 2500, false},
+        {"the restored case is smaller", 2500, 300, false},
+        {"larger, the reservation refused", 300, 2500, true},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<BYTE> current = CaseVersion(1, k.current), restored = CaseVersion(2, k.restored);
+        custtest::WriteAll(path, current);
+        custtest::WriteAll(MakeBakPath(path), restored);
+        std::remove(ToNativePath(MakeOrgPath(path)).c_str());
+        // The reservation, the journal's image, the overwrite.
+        FailNthOfSize(restored.size(), {k.refused ? EOPNOTSUPP : 0, 0, EIO});
+        CString error;
+        EXPECT_EQ(Restore(error), SingleRestoreResult::failed);
+        SetFileFaultForTest({});
+        EXPECT_EQ(custtest::ReadAll(MakeOrgPath(path)), current);
+        const std::vector<BYTE> kept = custtest::ReadAll(journal.c_str());
+        ASSERT_FALSE(kept.empty()) << "the restore's journal";
+        size_t putBack = 0, cuts = 0;
+        for (size_t cut : tornwrite::CutPoints(current.size(), restored.size(), 23)) {
+            ++cuts;
+            ASSERT_TRUE(tornwrite::WriteInPlace(ToNativePath(path), tornwrite::TornOverwrite(current, restored, cut, !k.refused)));
+            ASSERT_TRUE(tornwrite::WriteInPlace(journal, kept));
+            custtest::Ui().Reset();
+            CString comment;
+            const bool ok = ReadCase(&comment) == 1 && comment[0] == 'c' && custtest::ReadAll(path) == restored &&
+                            !PathExists(journal.c_str()) && RestoreBoxHas("保存しようとしていた内容に復元しました") &&
+                            !RestoreBoxHas("別のファイル");
+            if (ok) ++putBack;
+            else if (cuts - putBack <= 3) ADD_FAILURE() << "cut at " << cut << " of " << restored.size();
+            for (const std::string& n : KeptJournals()) fs::remove(office / ("DATA/" + n));
+        }
+        EXPECT_EQ(putBack, cuts);
+    }
+}
+
+// A restore over a case whose last save never finished: the save is put back (or its journal kept
+// aside, the user told) before anything else touches the case, so that ".ORG" holds a state that
+// reads; a journal that can be neither stops the restore and stays.
+TEST_F(RestoreJournal, ARestoreOverASaveThatNeverFinishedPutsItBackFirst) {
+    enum Left { halfSaved, anotherCasesJournal, cannotBePutBack };
+    const struct {
+        const char* what;
+        Left left;
+    } kCases[] = {
+        {"a save killed halfway through its overwrite", halfSaved},
+        {"the journal of another case's save", anotherCasesJournal},
+        {"a save killed halfway that the full disk keeps from being put back", cannotBePutBack},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.what);
+        for (const std::string& n : KeptJournals()) fs::remove(office / ("DATA/" + n));
+        std::remove(ToNativePath(MakeOrgPath(path)).c_str());
+        const std::vector<BYTE> current = CaseVersion(1, 1500), backup = CaseVersion(3, 900);
+        std::vector<BYTE> saved;  // what the killed save wrote
+        if (k.left == anotherCasesJournal) {
+            // Written for another case that once had this name.
+            const std::vector<BYTE> other = CaseVersion(4, 1500, 0x77);
+            custtest::WriteAll(path, other);
+            CCust c;
+            c.filePath = path;
+            ASSERT_EQ(c.ReloadIfNewer(true), 1);
+            c.Comment = "x";
+            c.SetModified();
+            auto left = std::make_shared<int>(4);
+            SetFileFaultForTest([left](size_t) { return --*left == 0 ? EIO : 0; });
+            EXPECT_THROW(c.SaveToFile(), CFileException);
+            SetFileFaultForTest({});
+            custtest::WriteAll(path, current);
+        } else {
+            custtest::WriteAll(path, current);
+            CCust c;
+            c.filePath = path;
+            ASSERT_EQ(c.ReloadIfNewer(true), 1);
+            c.Comment = CString(std::string(2000, 'c').c_str());
+            c.SetModified();
+            auto left = std::make_shared<int>(4);  // the reservation, the journal twice, the overwrite
+            SetFileFaultForTest([left](size_t) { return --*left == 0 ? EIO : 0; });
+            EXPECT_THROW(c.SaveToFile(), CFileException);
+            SetFileFaultForTest({});
+            ASSERT_EQ(ReadJournal(ToNativePath(path), saved), JournalState::complete);
+            custtest::WriteAll(path, tornwrite::TornOverwrite(current, saved, saved.size() / 2, true));
+        }
+        const std::vector<BYTE> journalBytes = custtest::ReadAll(journal.c_str());
+        ASSERT_FALSE(journalBytes.empty());
+        const std::vector<BYTE> before = custtest::ReadAll(path);
+        custtest::WriteAll(MakeBakPath(path), backup);
+        custtest::Ui().Reset();
+        if (k.left == cannotBePutBack) SetFileFaultForTest([](size_t) { return ENOSPC; });
+        CString error;
+        SingleRestoreResult r = Restore(error);
+        SetFileFaultForTest({});
+        switch (k.left) {
+        case halfSaved:
+            EXPECT_EQ(r, SingleRestoreResult::restored) << error;
+            EXPECT_EQ(custtest::ReadAll(MakeOrgPath(path)), saved) << "the current state, put back";
+            EXPECT_TRUE(RestoreBoxHas("保存しようとしていた内容に復元しました"));
+            EXPECT_TRUE(KeptJournals().empty());
+            break;
+        case anotherCasesJournal: {
+            EXPECT_EQ(r, SingleRestoreResult::restored) << error;
+            EXPECT_EQ(custtest::ReadAll(MakeOrgPath(path)), current);
+            std::vector<std::string> kept = KeptJournals();
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(custtest::ReadAll((office / ("DATA/" + kept[0])).c_str()), journalBytes);
+            EXPECT_TRUE(RestoreBoxHas("別のファイルのものです"));
+            EXPECT_TRUE(RestoreBoxHas(kept[0].c_str()));
+            break;
+        }
+        case cannotBePutBack:
+            EXPECT_EQ(r, SingleRestoreResult::failed);
+            EXPECT_FALSE(error.IsEmpty());
+            EXPECT_EQ(custtest::ReadAll(path), before) << "left as it was";
+            EXPECT_EQ(custtest::ReadAll(journal.c_str()), journalBytes) << "the only copy of that save stays";
+            EXPECT_FALSE(PathExists(MakeOrgPath(path)));
+            break;
+        }
+        if (r == SingleRestoreResult::restored) {
+            EXPECT_EQ(custtest::ReadAll(path), backup);
+            EXPECT_FALSE(PathExists(journal.c_str()));
+            EXPECT_EQ(ReadCase(), 1);
+        }
+        std::remove(journal.c_str());
     }
 }

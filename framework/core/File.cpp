@@ -310,13 +310,15 @@ void CFile::Flush() {
     if (fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) CFileException::ThrowOsError(errno, m_path);
 }
 
-void CFile::Reserve(ULONGLONG newLength) {
+bool CFile::Reserve(ULONGLONG newLength) {
     if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
-    if (newLength == 0 || newLength > (ULONGLONG)LLONG_MAX) return;
+    if (newLength == 0) return true;
+    if (newLength > (ULONGLONG)LLONG_MAX) return false;
     int err = FileFaultForTest((size_t)newLength);
     if (err == 0) err = posix_fallocate(m_fd, 0, (off_t)newLength);
     // A file system that cannot reserve still gets the write; its errors are caught there.
     if (err != 0 && err != EOPNOTSUPP && err != EINVAL && err != ENOSYS) CFileException::ThrowOsError(err, m_path);
+    return err == 0;
 }
 
 CFile::Mark CFile::LockContent(bool exclusive) {

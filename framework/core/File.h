@@ -57,8 +57,9 @@ public:
     virtual void SetLength(ULONGLONG newLength);
     virtual void Flush();
     // Reserves room for newLength bytes without changing the content, so that a full disk fails
-    // before any byte is overwritten. Throws CFileException.
-    void Reserve(ULONGLONG newLength);
+    // before any byte is overwritten. Throws CFileException. False when the file system cannot
+    // reserve (the file then grows only as it is written).
+    bool Reserve(ULONGLONG newLength);
     // The write-in-progress mark, a lock beyond the end of the file: a writer holds it exclusively
     // while it rewrites the file, a reader shared while it reads the whole file. Waits a few seconds
     // at most: busy when another holder kept it, unsupported on a file system without locks.

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/Exception.h"
@@ -22,15 +23,24 @@ namespace {
 
 const char kTempSuffix[] = ".tmp";
 const char kJournalSuffix[] = ".jnl";
-const char kJournalMagic[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '4'};
-// Journals of the previous form (old blocks of 4096 bytes) are still put back.
+const char kJournalMagic[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '5'};
+// Journals of the previous forms (block checksums only; old blocks of 512 or 4096 bytes) are still
+// put back where the file is provably the one they were written over.
+const char kJournalMagicSums[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '4'};
 const char kJournalMagicPages[8] = {'V', 'E', 'L', 'T', 'O', 'J', 'N', '3'};
-// magic, image length, image checksum, old length, tag, block count, checksum of the fields
-// before it and of the block checksums; then the block checksums of the old file, then the image.
-const size_t kJournalHeader = 7 * 8;
+// magic, image length, image checksum, old length, tag, block count, tag of the old file, flags,
+// length and checksum of the old bytes kept, checksum of the fields before it and of the block
+// checksums; then the block checksums of the old file, the old bytes kept, then the image.
+const size_t kJournalHeader = 11 * 8;
+// The previous forms: magic, image length, image checksum, old length, tag, block count, checksum.
+const size_t kJournalHeaderSums = 7 * 8;
+// Flags: room for the image was reserved before the overwrite, so the file never had a length
+// between the old one and the image's.
+const uint64_t kJournalReserved = 1;
 // Blocks of the old file a journal keeps checksums of. A kill or a crash leaves each sector of the
 // file old or new; the overwrite runs from the start, so a write cut short inside a sector leaves
-// at most one block holding new bytes up to the cut and old ones after it.
+// at most one block holding new bytes up to the cut and old ones after it. The old bytes of every
+// block the image changes are kept too, so that those after a cut are proven old, not guessed.
 const size_t kJournalBlock = 512;
 const size_t kJournalBlockPages = 4096;
 // The bytes a file's identity takes a checksum of.
@@ -412,9 +422,21 @@ struct Journal {
     std::vector<BYTE> image;
     size_t block = kJournalBlock;
     uint64_t oldLength = 0;
-    uint64_t tag = 0;
+    uint64_t tag = 0, oldTag = 0;
+    // Known only to the current form: the previous ones may have run without reserved room.
+    bool reserved = false;
+    // The current form keeps the old bytes of every block the image changes.
+    bool oldBytesKept = false;
     std::vector<uint64_t> oldBlocks;
+    std::vector<BYTE> kept;
+    std::vector<size_t> keptAt;  // where each old block's bytes start in kept; npos when not kept
 };
+
+// True when a journal keeps the old bytes of the old block [s, oe): a block the overwrite changes
+// (a block the image leaves as it was needs none; one past the image's end is never overwritten).
+bool KeepsOldBlock(size_t s, size_t oe, uint64_t oldSum, const BYTE* image, size_t imageSize) {
+    return s < imageSize && !(oe <= imageSize && Checksum(image + s, oe - s) == oldSum);
+}
 
 JournalState LoadJournal(const std::string& native, Journal& j) {
     std::string journal = JournalPathOf(native);
@@ -423,33 +445,59 @@ JournalState LoadJournal(const std::string& native, Journal& j) {
     struct stat st;
     BYTE head[kJournalHeader];
     JournalState state = JournalState::incomplete;
-    size_t block = 0;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAllAt(fd, head, sizeof head, 0)) {
-        if (std::memcmp(head, kJournalMagic, 8) == 0) block = kJournalBlock;
+    size_t block = 0, headSize = kJournalHeaderSums;
+    bool current = false;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAllAt(fd, head, kJournalHeaderSums, 0)) {
+        if (std::memcmp(head, kJournalMagic, 8) == 0) {
+            current = true;
+            headSize = kJournalHeader;
+            if (ReadAllAt(fd, head, kJournalHeader, 0)) block = kJournalBlock;
+        }
+        if (std::memcmp(head, kJournalMagicSums, 8) == 0) block = kJournalBlock;
         if (std::memcmp(head, kJournalMagicPages, 8) == 0) block = kJournalBlockPages;
     }
-    if (block) {
-        uint64_t length = GetLE(head + 8, 8);
-        uint64_t oldLength = GetLE(head + 24, 8);
-        uint64_t blocks = GetLE(head + 40, 8);
-        uint64_t size = (uint64_t)st.st_size;
+    if (block && (uint64_t)st.st_size >= headSize) {
+        const uint64_t length = GetLE(head + 8, 8);
+        const uint64_t oldLength = GetLE(head + 24, 8);
+        const uint64_t blocks = GetLE(head + 40, 8);
+        const uint64_t keptLength = current ? GetLE(head + 64, 8) : 0;
+        const uint64_t rest = (uint64_t)st.st_size - headSize;
         // Every count is checked against the journal's own size before anything is allocated.
-        if (blocks == (oldLength + block - 1) / block && blocks <= size / 8 && length <= size &&
-            size == kJournalHeader + 8 * blocks + length) {
+        if (blocks == oldLength / block + (oldLength % block != 0) && blocks <= rest / 8 && keptLength <= rest - 8 * blocks &&
+            length == rest - 8 * blocks - keptLength) {
             std::vector<BYTE> sums((size_t)(8 * blocks));
+            j.kept.resize((size_t)keptLength);
             j.image.resize((size_t)length);
-            if (ReadAllAt(fd, sums.data(), sums.size(), (off_t)kJournalHeader) &&
-                ReadAllAt(fd, j.image.data(), j.image.size(), (off_t)(kJournalHeader + sums.size()))) {
-                std::vector<BYTE> meta(head + 8, head + 48);
+            const off_t keptAt = (off_t)(headSize + sums.size());
+            if (ReadAllAt(fd, sums.data(), sums.size(), (off_t)headSize) &&
+                ReadAllAt(fd, j.kept.data(), j.kept.size(), keptAt) &&
+                ReadAllAt(fd, j.image.data(), j.image.size(), keptAt + (off_t)j.kept.size())) {
+                std::vector<BYTE> meta(head + 8, head + headSize - 8);
                 meta.insert(meta.end(), sums.begin(), sums.end());
-                if (Checksum(meta.data(), meta.size()) == GetLE(head + 48, 8) &&
-                    Checksum(j.image.data(), j.image.size()) == GetLE(head + 16, 8)) {
+                if (Checksum(meta.data(), meta.size()) == GetLE(head + headSize - 8, 8) &&
+                    Checksum(j.image.data(), j.image.size()) == GetLE(head + 16, 8) &&
+                    (!current || Checksum(j.kept.data(), j.kept.size()) == GetLE(head + 72, 8))) {
                     state = JournalState::complete;
                     j.block = block;
                     j.oldLength = oldLength;
                     j.tag = GetLE(head + 32, 8);
+                    j.oldTag = current ? GetLE(head + 48, 8) : j.tag;
+                    j.reserved = current && (GetLE(head + 56, 8) & kJournalReserved);
+                    j.oldBytesKept = current;
                     j.oldBlocks.resize((size_t)blocks);
                     for (size_t b = 0; b < blocks; ++b) j.oldBlocks[b] = GetLE(sums.data() + 8 * b, 8);
+                    if (current) {
+                        // The kept bytes are those of the blocks the image changes, in order.
+                        size_t at = 0;
+                        j.keptAt.assign((size_t)blocks, std::string::npos);
+                        for (size_t b = 0; b < blocks; ++b) {
+                            const size_t s = b * block, oe = std::min<size_t>(s + block, (size_t)oldLength);
+                            if (!KeepsOldBlock(s, oe, j.oldBlocks[b], j.image.data(), j.image.size())) continue;
+                            j.keptAt[b] = at;
+                            at += oe - s;
+                        }
+                        if (at != j.kept.size()) state = JournalState::incomplete;
+                    }
                 }
             }
         }
@@ -469,21 +517,43 @@ uint64_t TagOf(const RewriteBinding& binding, const BYTE* p, size_t n) {
     return binding.tagOf ? binding.tagOf(p, n) : 0;
 }
 
+// True when the bytes [from, e) of the file's block starting at s are proven the old file's (past
+// the old end: the reservation's zeros). Only the current form keeps old bytes to prove it with.
+bool ProvenOld(const Journal& j, const std::vector<BYTE>& cur, size_t s, size_t from, size_t e) {
+    const size_t O = (size_t)j.oldLength;
+    if (s < O && std::min(s + j.block, O) > e) return false;  // the file ends inside the old block
+    for (size_t i = from; i < e; ++i) {
+        if (i >= O) {
+            if (cur[i]) return false;
+            continue;
+        }
+        if (!j.oldBytesKept) return false;
+        const size_t at = j.keptAt[s / j.block];
+        // A block not kept is one the image leaves as it was.
+        if (cur[i] != (at == std::string::npos ? j.image[i] : j.kept[at + i - s])) return false;
+    }
+    return true;
+}
+
 // True when the file's bytes are those the journal was written over, its image, or what an
-// overwrite cut short leaves between the two, and the file carries the journal's tag. Between the
-// two: the length of either or the reserved length; each block old (past the old end: the
-// reservation's zeros) or new; and, where the write stopped inside a block, that one block new up
-// to the cut, every block before it new and every block after it old.
+// overwrite cut short leaves between the two, and the file carries the tag of either. Between the
+// two: the length of either or, when no room was reserved, a length the write grew the file to;
+// each block old (past the old end: the reservation's zeros) or new; and, where the write stopped
+// inside a block, that one block new up to the cut and proven old after it, every block before it
+// new and every block after it old.
 bool JournalFitsFile(const Journal& j, const std::vector<BYTE>& cur, const RewriteBinding& binding) {
     const size_t L = cur.size(), N = j.image.size(), O = (size_t)j.oldLength, B = j.block;
-    if (L != O && L != N && L != std::max(O, N)) return false;
-    if (TagOf(binding, cur.data(), L) != j.tag) return false;
+    const bool grownByTheWrite = !j.reserved && O < L && L < N;
+    if (L != O && L != N && !grownByTheWrite) return false;
+    const uint64_t tag = TagOf(binding, cur.data(), L);
+    if (tag != j.tag && tag != j.oldTag) return false;
     bool allNew = true;  // every block so far is the image's
     bool cut = false;    // a block cut inside was passed: the rest must be old
     for (size_t s = 0; s < L; s += B) {
         const size_t e = std::min(s + B, L);
         // The tail of the image's last block may still hold old bytes: the put-back cuts it off.
-        bool isNew = s < N && std::memcmp(cur.data() + s, j.image.data() + s, std::min(e, N) - s) == 0;
+        bool isNew = s < N && std::memcmp(cur.data() + s, j.image.data() + s, std::min(e, N) - s) == 0 &&
+                     (e <= N || !j.oldBytesKept || ProvenOld(j, cur, s, N, e));
         bool isOld;
         if (s < O) {
             size_t oe = std::min(s + B, O);
@@ -500,8 +570,12 @@ bool JournalFitsFile(const Journal& j, const std::vector<BYTE>& cur, const Rewri
             allNew = allNew && isNew;
             continue;
         }
-        // The one block the write stopped in: new bytes from its start, after a run of new blocks.
-        if (!allNew || s >= N || cur[s] != j.image[s]) return false;
+        // The one block the write stopped in, after a run of new blocks: new bytes from its start
+        // up to the cut, then the old file's, byte for byte.
+        if (!allNew || s >= N) return false;
+        size_t m = s;
+        while (m < std::min(e, N) && cur[m] == j.image[m]) ++m;
+        if (m == s || !ProvenOld(j, cur, s, m, e)) return false;
         cut = true;
     }
     return true;
@@ -570,28 +644,47 @@ bool RewriteInPlace(CFile& file, const void* data, size_t size, const RewriteBin
         if (!(now == *binding.expected) || !NameIsFile(native, file.GetNativeHandle())) return false;
     }
     try {
-        file.Reserve(size);
+        const bool reserved = file.Reserve(size);
         const uint64_t blocks = (old.size() + kJournalBlock - 1) / kJournalBlock;
-        std::vector<BYTE> head(kJournalHeader + 8 * blocks);
-        std::memcpy(head.data(), kJournalMagic, 8);
+        std::vector<uint64_t> sums((size_t)blocks);
+        std::vector<bool> keep((size_t)blocks);
+        size_t keptSize = 0;
+        for (size_t b = 0; b < sums.size(); ++b) {
+            const size_t s = b * kJournalBlock, oe = std::min(s + kJournalBlock, old.size());
+            sums[b] = Checksum(old.data() + s, oe - s);
+            keep[b] = KeepsOldBlock(s, oe, sums[b], image, size);
+            if (keep[b]) keptSize += oe - s;
+        }
+        // Filled once, straight from the old bytes: the save of a large case copies nothing twice.
+        const size_t headSize = kJournalHeader + 8 * sums.size() + keptSize;
+        std::unique_ptr<BYTE[]> head(new BYTE[headSize]);
+        BYTE* const keptAt = head.get() + kJournalHeader + 8 * sums.size();
+        for (size_t b = 0, at = 0; b < sums.size(); ++b) {
+            PutLE(&head[kJournalHeader + 8 * b], sums[b], 8);
+            if (!keep[b]) continue;
+            const size_t s = b * kJournalBlock, n = std::min(s + kJournalBlock, old.size()) - s;
+            std::memcpy(keptAt + at, old.data() + s, n);
+            at += n;
+        }
+        std::memcpy(head.get(), kJournalMagic, 8);
         PutLE(&head[8], size, 8);
         PutLE(&head[16], Checksum(image, size), 8);
         PutLE(&head[24], old.size(), 8);
         PutLE(&head[32], TagOf(binding, image, size), 8);
         PutLE(&head[40], blocks, 8);
-        for (uint64_t b = 0; b < blocks; ++b) {
-            size_t s = (size_t)b * kJournalBlock;
-            PutLE(&head[kJournalHeader + 8 * b], Checksum(old.data() + s, std::min(kJournalBlock, old.size() - s)), 8);
-        }
-        std::vector<BYTE> meta(head.begin() + 8, head.begin() + 48);
-        meta.insert(meta.end(), head.begin() + kJournalHeader, head.end());
-        PutLE(&head[48], Checksum(meta.data(), meta.size()), 8);
+        PutLE(&head[48], TagOf(binding, old.data(), old.size()), 8);
+        PutLE(&head[56], reserved ? kJournalReserved : 0, 8);
+        PutLE(&head[64], keptSize, 8);
+        PutLE(&head[72], Checksum(keptAt, keptSize), 8);
+        std::vector<BYTE> meta(head.get() + 8, head.get() + kJournalHeader - 8);
+        meta.insert(meta.end(), head.get() + kJournalHeader, keptAt);
+        PutLE(&head[kJournalHeader - 8], Checksum(meta.data(), meta.size()), 8);
         ReplaceOptions options;
         options.forceMode = 0600;
         int err = ReplaceNativeFile(
             journal,
             [&](int fd) {
-                if (!WriteAllBytes(fd, head.data(), head.size()) || !WriteAllBytes(fd, image, size)) return errno;
+                if (!WriteAllBytes(fd, head.get(), headSize) || !WriteAllBytes(fd, image, size)) return errno;
                 return 0;
             },
             options);

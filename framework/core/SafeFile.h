@@ -64,10 +64,12 @@ int FileFaultForTest(size_t bytes);
 // A file that other processes hold open (its lock lives on the open handle) is rewritten in place.
 // The new image goes first to a journal beside it (".<name>.jnl": never a name the data folder
 // takes for its own files), flushed with its length and checksum and bound to the file it is
-// written over (that file's length, checksums of its blocks, and the owner's tag found in its
-// first bytes); then the file is overwritten and flushed and the journal removed. Room is reserved
-// before the first byte changes. The whole rewrite runs under the file's exclusive
-// write-in-progress mark; nothing is written without it, except on a file system without locks.
+// written over (that file's length, checksums of its blocks, the old bytes of the blocks the image
+// changes, and the owner's tag found in the first bytes of both); then the file is overwritten and
+// flushed and the journal removed. Room is reserved before the first byte changes; the journal
+// records whether the file system could reserve it. The whole rewrite runs under the file's
+// exclusive write-in-progress mark; nothing is written without it, except on a file system without
+// locks.
 
 // Which file, as this process last read or wrote it: device and inode, length, time and a
 // checksum of the first bytes.
@@ -109,7 +111,7 @@ enum class JournalCheck {
     damaged,     // torn or cut short
     foreign,     // written over some other file: it must not be put back onto this one
     unreadable,  // the file itself could not be read
-    fits,        // the file is the one it was written over (old, new or between): image filled
+    fits,        // the file is the one it was written over (old, new or provably between): image filled
 };
 // Checks the journal of native against the open file fd (readable) without changing anything.
 JournalCheck CheckJournal(int fd, const std::string& native, const RewriteBinding& binding,

@@ -14,6 +14,7 @@
 #include "model/CaseFiles.h"
 #include "model/CustLock.h"
 #include "model/tests/CustTestUtil.h"
+#include "testing/TornWrite.h"
 
 using namespace custtest;
 
@@ -314,7 +315,14 @@ protected:
 // over (untouched or cut short) gets the save back; any other file is left alone and the journal
 // kept aside under a name the user is told.
 TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
-    enum Then { nothing, overwriteCutShort, otherCaseCopiedOver, olderCopyOfTheCasePutBack, cutShortThenEdited };
+    enum Then {
+        nothing,
+        overwriteCutShort,
+        otherCaseCopiedOver,
+        olderCopyOfTheCasePutBack,
+        cutShortThenEdited,
+        otherVersionInTheFirstSector,
+    };
     const struct {
         const char* what;
         Then then;
@@ -326,6 +334,8 @@ TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
         {"an older copy of the same case was put back", olderCopyOfTheCasePutBack, 9},
         // Looks like a write stopped inside a sector, but a later byte is neither old nor new.
         {"cut short inside a sector, then a byte after the cut changed", cutShortThenEdited, 0},
+        // Its first bytes (version, id) are the save's too: still not a write cut short.
+        {"another version of the case, differing from the old one in its first sector only", otherVersionInTheFirstSector, 0},
     };
     for (const auto& k : kCases) {
         SCOPED_TRACE(k.what);
@@ -339,6 +349,10 @@ TEST_F(CustJournalTest, AJournalIsPutBackOnlyOntoTheFileItWasWrittenOver) {
             ASSERT_EQ(ReadJournal(ToNativePath(path), image), JournalState::complete);
             std::copy(image.begin(), image.begin() + 1000, other.begin());
             other[other.size() - 3000] ^= 0x55;
+        }
+        if (k.then == otherVersionInTheFirstSector) {
+            other = ReadAll(path);
+            other[300] ^= 0x55;
         }
         if (!other.empty()) WriteAll(path, other);
         if (k.then == overwriteCutShort) {
@@ -433,6 +447,7 @@ TEST_F(CustJournalTest, ASaveKilledInsideItsOverwriteIsPutBackByEveryLaterStep) 
         int lines;  // of the new save (the old file has kLines)
         Cut from;
         double at;
+        bool refused = false;  // the file system refuses to reserve room: the file grows as it is written
     } kSaves[] = {
         {"grown, killed before the first byte", kLines + 600, fromStart, 0},
         {"grown, killed after 100 bytes", kLines + 600, fromStart, 100},
@@ -446,6 +461,10 @@ TEST_F(CustJournalTest, ASaveKilledInsideItsOverwriteIsPutBackByEveryLaterStep) 
         {"shrunk, killed after one page", kLines - 600, fromStart, 4096},
         {"shrunk, killed halfway, inside a sector", kLines - 600, share, 0.5},
         {"shrunk, everything written but not cut", kLines - 600, share, 1},
+        {"grown without reserved room, killed before the old end", kLines + 600, share, 0.5, true},
+        {"grown without reserved room, killed 3000 bytes past the old end", kLines + 600, fromOldEnd, 3000, true},
+        {"grown without reserved room, killed one byte before the end", kLines + 600, share, 0.999999, true},
+        {"shrunk without reserved room, killed halfway", kLines - 600, share, 0.5, true},
     };
     const struct {
         const char* what;
@@ -466,19 +485,24 @@ TEST_F(CustJournalTest, ASaveKilledInsideItsOverwriteIsPutBackByEveryLaterStep) 
                 SetLines(c, k.lines);
                 MakeVersion(c, 2, k.lines);
                 c.SetModified();
-                FailOnce(4, EIO);  // the overwrite: the reservation and the journal are in place
+                // The overwrite fails: the reservation (made or refused) and the journal are in place.
+                auto call = std::make_shared<int>(0);
+                const bool refused = k.refused;
+                SetFileFaultForTest([call, refused](size_t) {
+                    ++*call;
+                    return *call == 1 && refused ? EOPNOTSUPP : *call == 4 ? EIO : 0;
+                });
                 EXPECT_THROW(c.SaveToFile(), CFileException);
                 SetFileFaultForTest({});
             }
-            std::vector<BYTE> image, file = ReadAll(path);
+            std::vector<BYTE> image;
             ASSERT_EQ(ReadJournal(ToNativePath(path), image), JournalState::complete);
-            ASSERT_EQ(file.size(), std::max(oldBytes.size(), image.size()));
+            ASSERT_EQ(ReadAll(path), tornwrite::TornOverwrite(oldBytes, image, 0, !k.refused));
             double cutAt = k.from == fromStart ? k.at
                         : k.from == share   ? k.at * (double)image.size()
                                             : (double)oldBytes.size() + k.at;
             size_t written = std::min((size_t)cutAt, image.size());
-            std::copy(image.begin(), image.begin() + (ptrdiff_t)written, file.begin());
-            WriteAll(path, file);
+            WriteAll(path, tornwrite::TornOverwrite(oldBytes, image, written, !k.refused));
             Ui().Reset();
             CString at = path;
             switch (then.then) {
