@@ -16,23 +16,35 @@
 
 namespace {
 
-TEST(FilledDocumentTest, RtfFilledThroughTheRealCatalogue) {
+// An engine on the real keyword families, its templates and documents in a temporary folder; the
+// documents it makes are recorded instead of opened.
+class FilledDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "TEMPLATE");
+        std::filesystem::create_directories(dir / "DOC");
+        host.templateFolder = dir.Path("TEMPLATE");
+        host.docFolder = dir.Path("DOC");
+        host.otherFolder = dir.Path("TEMPLATE");
+        host.shellExecute = [this](const CString& path, bool) {
+            opened.push_back(path);
+            return 42;
+        };
+        InstallKeywordServices(engine, &families);
+    }
+    void TearDown() override {
+        SetKeywordCatalogSource(nullptr);
+        SystemClock::SetNowForTest(nullptr);
+    }
+
     TempFolder dir;
-    std::filesystem::create_directories(dir / "TEMPLATE");
-    std::filesystem::create_directories(dir / "DOC");
     CDocumentHost host;
-    host.templateFolder = dir.Path("TEMPLATE");
-    host.docFolder = dir.Path("DOC");
-    host.otherFolder = dir.Path("TEMPLATE");
     std::vector<CString> opened;
-    host.shellExecute = [&](const CString& path, bool) {
-        opened.push_back(path);
-        return 42;
-    };
     CReplaceDoc engine{host};
     CKeywordFamilies families;
-    InstallKeywordServices(engine, &families);
+};
 
+TEST_F(FilledDocumentTest, RtfFilledThroughTheRealCatalogue) {
     CCust cust;
     cust.Name = "山田　太郎";
     auto* category = new CSeisanItem(0x11);
@@ -52,27 +64,11 @@ TEST(FilledDocumentTest, RtfFilledThroughTheRealCatalogue) {
     std::string out = ReadBytes(ToNativePath(opened[0]));
     CString expected = RtfEscape("山田　太郎／山田　太郎／山田／／／未知の氏名") + " " + RtfEscape("普通預金");
     EXPECT_NE(out.find(expected.str()), std::string::npos) << CodePage::ToUtf8(CString(out));
-    SetKeywordCatalogSource(nullptr);
 }
 
 // A document made outside the billing pages (the その他 page, a workflow's document button) reads the
 // invoice those pages show now: this month's, else the newest one; a month a billing page chose stays.
-TEST(FilledDocumentTest, InvoiceKeywordsOutsideTheBillingPagesReadTheCurrentInvoice) {
-    TempFolder dir;
-    std::filesystem::create_directories(dir / "TEMPLATE");
-    std::filesystem::create_directories(dir / "DOC");
-    CDocumentHost host;
-    host.templateFolder = dir.Path("TEMPLATE");
-    host.docFolder = dir.Path("DOC");
-    host.otherFolder = dir.Path("TEMPLATE");
-    std::vector<CString> opened;
-    host.shellExecute = [&](const CString& path, bool) {
-        opened.push_back(path);
-        return 42;
-    };
-    CReplaceDoc engine{host};
-    CKeywordFamilies families;
-    InstallKeywordServices(engine, &families);
+TEST_F(FilledDocumentTest, InvoiceKeywordsOutsideTheBillingPagesReadTheCurrentInvoice) {
     CString body = RtfEscape("債務者の請求表題／債務者の請求伝票番号／債務者の請求小計");
     CString rtf = CString("{\\rtf1\\ansi{\\fonttbl{\\f0 Century;}}\r\n") + body + "}";
     WriteBytes(ToNativePath(host.templateFolder + "/b.rtf"), rtf.str());
@@ -118,8 +114,6 @@ TEST(FilledDocumentTest, InvoiceKeywordsOutsideTheBillingPagesReadTheCurrentInvo
         EXPECT_EQ(cust.receiptDate.year, c.chosen.year);
         EXPECT_EQ(cust.receiptDate.month, c.chosen.month);
     }
-    SystemClock::SetNowForTest(nullptr);
-    SetKeywordCatalogSource(nullptr);
 }
 
 }  // namespace
