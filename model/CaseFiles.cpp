@@ -116,7 +116,7 @@ bool CreateNewCaseFile(CCust& c, const char* dataFolder) {
     CString data(dataFolder);
     if (!data.IsEmpty() && PathNameStart(data) != data.GetLength()) data += '\\';
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        c.filePath.Format("%s%x.cus", (const char*)data, (unsigned)c.ID);
+        c.filePath.Format("%s%X.CUS", (const char*)data, (unsigned)c.ID);
         int fd = ::open(ToNativePath(c.filePath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);

@@ -46,7 +46,8 @@ void RemoveJournalWith(const char* path);
 class CCust;
 class CFile;
 
-// Claims the debtor file of a new case in dataFolder: "%x.cus" of its id, created exclusively, so
-// that a registration in the same second here or on another PC takes the next id instead. Sets
+// Claims the debtor file of a new case in dataFolder: "%X.CUS" of its id, created exclusively, so
+// that a registration in the same second here or on another PC takes the next id instead (a file of
+// that id in any letter case counts as taken: the path resolves to it). Sets
 // the case's id and filePath. False (nothing created) when no name could be created.
 bool CreateNewCaseFile(CCust& c, const char* dataFolder);

@@ -390,6 +390,18 @@ CBillMonth* CCust::FindBillMonth(const CDate& date) const {
     return nullptr;
 }
 
+CDate CCust::CurrentInvoiceDate(const CDate& today) const {
+    if (FindBillMonth(today)) return today;
+    const CBillMonth* newest = nullptr;
+    for (INT_PTR i = 0; i < Demand.bills.GetSize(); ++i) {
+        const CBillMonth* b = Demand.bills[i];
+        if (!b || b->billMonth.year == 0) continue;
+        if (!newest || b->billMonth.year * 12 + b->billMonth.month > newest->billMonth.year * 12 + newest->billMonth.month)
+            newest = b;
+    }
+    return newest ? CDate(newest->billMonth.year, newest->billMonth.month, 1) : today;
+}
+
 CSendPlan* CCust::FindRemittance(int claimId, int year, int month) const {
     const auto& list = Demand.remittances;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {

@@ -105,6 +105,10 @@ public:
     CSaiItem* FindSaiItemById(int key) const;
     // The invoice of the year and month of date, searching from the newest; null when none.
     CBillMonth* FindBillMonth(const CDate& date) const;
+    // The billing document date of a document made outside the billing pages: the month of the
+    // invoice those pages show as current on today (this month's, else the newest invoice's), else
+    // today; the day is today's within today's month, else the 1st.
+    CDate CurrentInvoiceDate(const CDate& today) const;
     // The first remittance of a claim (0: the office's fee) for a year and month; null when none.
     CSendPlan* FindRemittance(int claimId, int year, int month) const;
 

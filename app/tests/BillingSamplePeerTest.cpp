@@ -155,7 +155,7 @@ TEST(BillingSamplePeer, InvoiceReceiptPledgeAndScheduleOpenWithTheirAmounts) {
     const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the billing documents are not opened. "
-                        "Install libreoffice-writer-nogui.";
+                        "Install libreoffice-writer.";
     std::vector<std::string> files;
     for (const CString& o : opened) files.push_back(ToNativePath(o));
     const std::vector<std::string> made = ConvertWithOfficeSuite(office, files, "txt:Text (encoded):UTF8", dir / "out");

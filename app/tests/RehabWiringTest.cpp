@@ -77,7 +77,7 @@ TEST(RehabPeer, TheAnnexShowsTheSheetsWorkingCopy) {
 
     const std::string office = FindOfficeSuite();
     if (office.empty())
-        GTEST_SKIP() << "No office suite (soffice) installed: the document is not opened. Install libreoffice-writer-nogui.";
+        GTEST_SKIP() << "No office suite (soffice) installed: the document is not opened. Install libreoffice-writer.";
     const std::vector<std::string> converted =
         ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
     ASSERT_EQ(converted.size(), 1u);

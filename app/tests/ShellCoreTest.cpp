@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -537,8 +538,10 @@ TEST_F(Shell, NewDebtorIsRegisteredFirstWithItsOwnFile) {
     CCust* c = static_cast<CCust*>(m_view->ItemOfRow(0)->record);
     ASSERT_NE(c, nullptr);
     CString expected;
-    expected.Format("%x.cus", (unsigned)c->ID);
-    EXPECT_NE(c->filePath.Find(expected), -1) << c->filePath;
+    // Named as the office's other debtor files.
+    expected.Format("%X.CUS", (unsigned)c->ID);
+    EXPECT_EQ(c->filePath.Right(expected.GetLength()), expected) << c->filePath;
+    EXPECT_TRUE(std::filesystem::exists(m_data + "/" + (const char*)expected)) << c->filePath;
     CCust back;
     back.filePath = c->filePath;
     ASSERT_TRUE(back.ReloadIfNewer(true));
@@ -554,7 +557,7 @@ TEST_F(Shell, NewDebtorIsRegisteredFirstWithItsOwnFile) {
         d.Click(IDOK);
     });
     std::string clash = m_data + "/" + std::to_string(0);
-    // Pretend every id of the next ten seconds is taken already.
+    // Pretend every id of the next ten seconds is taken already, by files an older version named.
     __time64_t now = SystemClock::Now();
     for (int i = -2; i < 10; ++i) {
         char name[32];

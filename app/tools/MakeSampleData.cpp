@@ -2,7 +2,9 @@
 //   make_sample_data <DATA folder>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
+#include "common/EraDate.h"
 #include "core/Paths.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -16,6 +18,7 @@
 #include "workflows/rehabilitation/Liquidation.h"
 #include "workflows/rehabilitation/RehabPlan.h"
 #include "workflows/settlement/SettlementCalc.h"
+#include "workflows/settlement/SettlementState.h"
 #include "workflows/settlement/SuitTotals.h"
 
 namespace {
@@ -89,7 +92,6 @@ void AddRehabSample(CCust& c) {
     r.CityTax = 500000;
     r.InsureTax = 1350000;
     r.RealIncome = (r.IncomeTwoYear - r.InsureTax - r.CityTax - r.IncomeTax) / 2;
-    r.HensaiRate = 20;
     CreateDefaultItems(r, "東京地方裁判所");
     for (INT_PTR i = 0; i < r.liquidationItems.GetSize(); ++i) {
         CSeisanItem& item = *r.liquidationItems[i];
@@ -126,7 +128,9 @@ void AddRehabSample(CCust& c) {
             item.Timoku = "宅　地";
             item.Tiseki = "120.00";
             item.LandOwner = "試験次郎【再生債務者】";
-            item.Price = item.CleanupPrice = 16000000;
+            // Worth less than the housing loan secured on it: nothing would be left for the creditors.
+            item.Price = 16000000;
+            item.CleanupPrice = 0;
             auto* mortgage = new CMortgage;
             mortgage->Name = "株式会社丁銀行";
             mortgage->Keiyakubi = "平成30年4月1日";
@@ -157,14 +161,16 @@ void AddRehabSample(CCust& c) {
     loan.remarks = "住宅ローン";
     TrialCalculation(loan, {}, {});
     CountRemainingPayments(loan, {});
-    UpdateMinimumRepayment(r, 0);
-    // The plan the plan page would propose first: a schedule for every claim it repays.
     CRehabEnv env;
     env.today = CDate(2026, 12, 1);
     env.ask = [](const CString& text, UINT) {
         std::fprintf(stderr, "make_sample_data: %s\n", (const char*)text);
         return IDOK;
     };
+    // The settings page: the minimum repayment and the ratio that yields it.
+    UpdateMinimumRepayment(r, 0);
+    r.HensaiRate = ComputeRepaymentRatio(r, env.ask);
+    // The plan the plan page would propose first: a schedule for every claim it repays.
     CRehabPlanCalc(c, env).BuildInitialPlan();
 }
 
@@ -195,27 +201,34 @@ void AddSettlementSample(CCust& c) {
     c.flags |= CCust::flagPlanProposalMade;
 }
 
-CHensaiPlan* MonthlyPlan(int claimId, int year, int month, int amount, int times) {
-    auto* p = new CHensaiPlan;
-    p->claimId = claimId;
-    p->startYear = year;
-    p->startMonth = month;
-    p->state = CHensaiPlan::stateSettled;
-    p->remittedByOffice = 1;
-    for (int i = 0; i < times; ++i) {
-        p->monthAmounts.Add(amount);
-        p->monthFlags.Add(0);
+// A settlement as the proposal page reaches it on today: an instalment proposal for every claim, the
+// count of repayments the creditor agreed to fixed for each (by claim order), the office remitting,
+// and every plan marked settled through the state dialog's road.
+void SettleInInstalments(CCust& c, const CDate& today, int transferFee, const std::vector<int>& counts) {
+    CSettlementEnv env;
+    env.extFlags = CSettlementCalc::extAgencyDefault;
+    env.defPay = transferFee;
+    env.today = today;
+    env.ask = [](const CString& text, UINT) {
+        std::fprintf(stderr, "make_sample_data: %s\n", (const char*)text);
+        return IDOK;
+    };
+    CSettlementCalc calc(c, env);
+    calc.MakeProposal(false, true, {});
+    for (size_t i = 0; i < counts.size() && (INT_PTR)i < c.PlanList.GetSize(); ++i) calc.SetRepaymentCount((int)i, counts[i]);
+    for (INT_PTR i = 0; i < c.PlanList.GetSize(); ++i) {
+        CHensaiPlan& plan = *c.PlanList[i];
+        if (CSaikens* claim = c.FindSaikensById(plan.claimId))
+            ApplyPlanState(c, plan, *claim, CHensaiPlan::stateSettled, "", false, false, today);
     }
-    p->amount = amount * times;
-    p->times = times;
-    return p;
+    c.flags |= CCust::flagPlanProposalMade;
 }
 
 // 請求七子: the office bills her every month from September 2026 (甲信販 25,000, the office's fee
 // 10,000) and remits for her. September to November are invoiced; a receipt paid September and
 // October; September's remittance went out; November's invoice is overdue; stamps were advanced.
 void AddExtendedBillingSample(CCust& c) {
-    CSaikens* claim = NewClaim(1, "甲信販", "甲信販株式会社", 600000, 540000);
+    CSaikens* claim = NewClaim(1, "甲信販", "甲信販株式会社", 650000, 600000);
     claim->payDay = "27日";
     claim->transferFee = 440;
     claim->account.BankName = "東西銀行";
@@ -227,14 +240,21 @@ void AddExtendedBillingSample(CCust& c) {
     claim->account.Meigi = "甲信販株式会社";
     claim->account.Yomi = "ｺｳｼﾝﾊﾟﾝ(ｶ";
     c.CreditList.Add(claim);
+    // Settled in August: 24 instalments of 25,000 from September.
+    SettleInInstalments(c, CDate(2026, 8, 20), 440, {24});
     c.StartHensaiFlag = 1;
     CDemand& d = c.Demand;
     d.extendedBilling = 1;
     d.PayDay = "27";
-    d.plans.Add(MonthlyPlan(1, 2026, 9, 25000, 24));
-    d.plans.Add(MonthlyPlan(0, 2026, 9, 10000, 6));
-    d.feePlan.CopyFrom(*d.plans[1]);
-    d.hasFeePlan = 1;
+    // The fee through the quick fee set-up: 60,000 in six monthly payments from September.
+    CPayTerms fee;
+    fee.total = 60000;
+    fee.count = 6;
+    PayTermsAfterCount(fee);
+    const CString start = "令和8年9月27日";
+    ApplyPayTerms(d, fee, "", start, ParseDateQuietToCDate(start));
+    // The billing page's pattern: the remitted plan and the fee plan.
+    BuildBillingPattern(c);
     AddLedgerWithdrawal(c, CDate(2026, 9, 3), 1200, "切手代", CDaifuku::kPostage, 1, "", "郵便局");
     // The sample's own voucher numbers, drawn in a scratch folder.
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "velto-sample-bills";
@@ -253,8 +273,9 @@ void AddExtendedBillingSample(CCust& c) {
 // 計画八郎: his settlement is paid by plan billing (the office sends the transfer notices).
 void AddPlanBillingSample(CCust& c) {
     c.CreditList.Add(NewClaim(1, "乙カード", "株式会社乙カード", 480000, 480000));
+    // Settled in September: 24 instalments of 20,000 from October.
+    SettleInInstalments(c, CDate(2026, 9, 10), 440, {24});
     c.StartHensaiFlag = 1;
-    c.PlanList.Add(MonthlyPlan(1, 2026, 10, 20000, 24));
 }
 
 // 見本花子's bankruptcy: three creditors with histories, their debt items and the court chosen.
@@ -389,7 +410,6 @@ int main(int argc, char** argv) {
         c.NumberID = s.number;
         c.staffInCharge = s.staff;
         c.SetStage(s.stage);
-        c.AddLogLine(s.log);
         // One claim, so that every workflow of the workflow menu can be opened.
         if (s.id == 0x1001)
             AddSettlementSample(c);
@@ -404,7 +424,7 @@ int main(int argc, char** argv) {
         else if (s.id == 0x1008)
             AddPlanBillingSample(c);
         else
-            c.CreditList.Add(new CSaikens);
+            c.CreditList.Add(NewClaim(1, "甲信販", "甲信販株式会社", 300000, 280000));
         // Court dates for the calendar and the court-date overview.
         if (s.id == 0x1002) {
             c.Bankruptcy.petitionDate = CTime(JapanMakeTime(2026, 11, 30, 10, 0, 0));
@@ -414,6 +434,8 @@ int main(int argc, char** argv) {
             c.Reschedule.Moushitate = CDate(2026, 12, 1);
             c.Reschedule.Kaitousho = CDate(2027, 2, 10);
         }
+        // The sample's own line is the newest: the debtor list shows it.
+        c.AddLogLine(s.log);
         c.Created = CTime(1767225600);  // 2026-01-01
         c.filePath.Format("%s/%X.CUS", (const char*)folder, s.id);
         c.SetModified();

@@ -946,6 +946,18 @@ int CReplaceDoc::GenerateDocument(CCust* cust, int print, const char* remark) {
             if (cust) cust->rememberedClaimRow = claimRow;
         }
     } scope(m_documentNow, cust, m_documentDate);
+    // Only the billing pages choose a billing month; any other document reads the invoice they show
+    // now, for this document only.
+    struct BillingMonth {
+        CCust* cust = nullptr;
+        ~BillingMonth() {
+            if (cust) cust->receiptDate = CDate(0, 0, 0);
+        }
+    } billingMonth;
+    if (cust && cust->receiptDate.IsEmpty()) {
+        cust->receiptDate = cust->CurrentInvoiceDate(DocumentDate());
+        billingMonth.cust = cust;
+    }
     m_shapeId = 1028;
     m_textBoxId = 65536;
     if (!CheckTempDiskSpace()) return 0;

@@ -53,7 +53,7 @@ TEST(DebtorImport, HeaderNeedsTheNameColumnAndKnowsEveryAlias) {
 
 TEST(DebtorImport, EveryRowBecomesANewDebtorFile) {
     TempFolder data;
-    // A case registered elsewhere in the same second holds the first id already.
+    // A case registered elsewhere in the same second holds the first id already (named by an older version).
     CString taken;
     taken.Format("%x.cus", (unsigned)kImportNow);
     WriteBytes(data / taken.GetString(), "x");
@@ -90,7 +90,7 @@ TEST(DebtorImport, EveryRowBecomesANewDebtorFile) {
     std::vector<CString> want;
     for (unsigned i = 1; i <= 4; ++i) {
         CString f;
-        f.Format("%x.cus", (unsigned)kImportNow + i);
+        f.Format("%X.CUS", (unsigned)kImportNow + i);
         want.push_back(f);
     }
     EXPECT_EQ(files, want);

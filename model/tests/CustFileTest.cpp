@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "model/CaseFiles.h"
 #include "model/tests/CustTestUtil.h"
 
 using namespace custtest;
@@ -285,4 +286,24 @@ TEST_F(CustFileTest, ACaseReadElsewhereIsSavedWholeWhereNoFileExists) {
         }
         for (const auto& n : side) std::remove((dir.Native() + "/" + n).c_str());
     }
+}
+
+// A new case's file is named as the office's other debtor files: its id in upper-case hexadecimal with
+// ".CUS". A file of the same id in any letter case (one made by an older version) counts as taken.
+TEST_F(CustFileTest, NewCaseFilesAreNamedInUpperCaseAndTakenNamesInAnyCaseAreSkipped) {
+    CCust first;
+    first.ID = 0x6B21B74A;
+    ASSERT_TRUE(CreateNewCaseFile(first, dir.Path()));
+    EXPECT_EQ(first.filePath, dir.Path() + "\\6B21B74A.CUS");
+    EXPECT_EQ(std::set<std::string>{"6B21B74A.CUS"}, NamesIn(dir.Native()));
+
+    WriteBytes(dir / "6b21b74b.cus", "an older registration");
+    CCust second;
+    second.ID = 0x6B21B74A;
+    ASSERT_TRUE(CreateNewCaseFile(second, dir.Path()));
+    EXPECT_EQ(second.ID, 0x6B21B74C);
+    EXPECT_EQ(second.filePath, dir.Path() + "\\6B21B74C.CUS");
+    EXPECT_EQ((std::set<std::string>{"6B21B74A.CUS", "6b21b74b.cus", "6B21B74C.CUS"}), NamesIn(dir.Native()));
+    const std::string older = "an older registration";
+    EXPECT_EQ(ReadAll(dir.Path("6b21b74b.cus")), std::vector<BYTE>(older.begin(), older.end()));
 }

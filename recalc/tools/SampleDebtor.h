@@ -30,7 +30,10 @@ inline void FillSampleDebtor(CCust& cust) {
     cust.Postcode = "100-0001";
     cust.Address1 = "東京都千代田区千代田1-1";
     CSaikens* claim = new CSaikens;
+    // Registered as the creditor dialog registers one: its short, official and branch names.
     claim->credit.shortName = "見本信販";
+    claim->credit.officialName = "見本信販株式会社";
+    claim->credit.branchName = "本店";
     cust.CreditList.Add(claim);
     // Loan 1: 500,000 at 29.2 % in 2000, 20,000 a month for five years: overpaid.
     CTrade* one = new CTrade;

@@ -11,7 +11,7 @@ protected:
         office = FindOfficeSuite();
         if (office.empty())
             GTEST_SKIP() << "No office suite (soffice) installed: the peer check of generated documents is skipped. "
-                            "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
+                            "Install libreoffice-writer and libreoffice-calc.";
         EngineTest::SetUp();
         std::filesystem::create_directories(dir / "out");
     }

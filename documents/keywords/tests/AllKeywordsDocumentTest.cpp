@@ -135,7 +135,7 @@ TEST_F(AllKeywordsPeerTest, OfficeSuiteOpensTheFilledDocuments) {
     const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the filled documents are not opened. "
-                        "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
+                        "Install libreoffice-writer and libreoffice-calc.";
     WriteBytes(ToNativePath(host.templateFolder + "/all.rtf"), AllKeywordsRtf(keywords).str());
     ASSERT_TRUE(WritePackage(host.templateFolder + "/all.docx", AllKeywordsDocx(keywords)));
     ASSERT_TRUE(WritePackage(host.templateFolder + "/all.xlsx", AllKeywordsXlsx(keywords)));

@@ -44,7 +44,7 @@ TEST_F(RehabSamplePeerTest, OnePageDocumentEachOpensWithTheCasesFigures) {
     const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the rehabilitation documents are not opened. "
-                        "Install libreoffice-writer-nogui.";
+                        "Install libreoffice-writer.";
     const char* source = std::getenv("VELTO_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const fs::path samples = fs::path(source) / "data";

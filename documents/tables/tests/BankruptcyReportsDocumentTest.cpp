@@ -181,7 +181,7 @@ TEST_F(BankruptcyReportsPeerTest, OfficeSuiteReadsTheTables) {
     const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the filled tables are not opened. "
-                        "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
+                        "Install libreoffice-writer and libreoffice-calc.";
     const std::vector<CString> made = MakeAll();
     ASSERT_EQ(made.size(), 5u);
     const std::string out = (root / "out").string();

@@ -75,7 +75,7 @@ TEST_F(CourtListsPeerTest, List8IsThreePagesOf23RowsInEveryFormat) {
     const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the filled lists are not opened. "
-                        "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
+                        "Install libreoffice-writer and libreoffice-calc.";
     const std::vector<std::string> documents = {FillList8("rtf"), FillList8("docx")};
     const std::string book = FillList8("xlsx");
     for (const std::string& f : documents) ASSERT_FALSE(f.empty());
@@ -121,7 +121,7 @@ TEST_F(CourtListsPeerTest, EveryCourtListKeywordOnceOpens) {
     const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the filled lists are not opened. "
-                        "Install libreoffice-writer-nogui.";
+                        "Install libreoffice-writer.";
     std::vector<CString> keywords;
     int count = 0;
     const char* const* names = CreditorListNames(count);

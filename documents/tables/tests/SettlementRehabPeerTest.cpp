@@ -126,7 +126,7 @@ TEST_F(SettlementRehabPeerTest, OfficeSuiteReadsEveryTable) {
     const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the filled tables are not opened. "
-                        "Install libreoffice-writer-nogui.";
+                        "Install libreoffice-writer.";
     std::vector<CString> keywords;
     for (const char* k : kTableKeywords) keywords.push_back(CString("債務者の") + k);
     WriteBytes(ToNativePath(host.templateFolder + "/all.rtf"), AllKeywordsRtf(keywords).str());
@@ -156,7 +156,7 @@ TEST_F(SettlementRehabPeerTest, DisposableForm3InEveryFormat) {
     const std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: form 3 is not opened. "
-                        "Install libreoffice-writer-nogui and libreoffice-calc-nogui.";
+                        "Install libreoffice-writer and libreoffice-calc.";
     const std::vector<CString> one = {CString("債務者の可処分所得３")};
     WriteBytes(ToNativePath(host.templateFolder + "/form3.rtf"), AllKeywordsRtf(one).str());
     ASSERT_TRUE(WritePackage(host.templateFolder + "/form3.docx", AllKeywordsDocx(one)));

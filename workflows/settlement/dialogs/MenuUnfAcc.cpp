@@ -114,6 +114,8 @@ void CMenuUnfAcc::FillList() {
             m_grid.SetText(cells[col]);
         }
     }
+    // Accounts (bank, branch, number and holder) and names show whole in the grid font.
+    m_grid.FitColumnsToContent();
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
 }
@@ -189,8 +191,12 @@ void CMenuUnfAcc::OnSize(UINT, int, int) {
     // The list takes the page down to the billing choice, which stays below it.
     m_grid.MoveWindow(m_rcList.left, m_rcList.top, w, std::max(m_rcList.Height() + dH, 20));
     m_below.Move(this, dW, dH);
-    const int twips = (w - 6) * 15 - (500 + 3500 + 1000 + 3500);
+    // The creditor's name takes the room the other columns leave, never less than its names need.
+    int others = 0;
+    for (int c : {0, 2, 3, 4}) others += m_grid.GetColumnWidth(c);
+    const int twips = (w - 6 - others) * 15;
     if (twips > 2000) m_grid.SetColWidth(1, (UINT)twips);
+    m_grid.FitColumnToContent(1);
 }
 
 void RegisterMenuUnfAccResources() { RegisterMenuUnfAccTemplates(); }

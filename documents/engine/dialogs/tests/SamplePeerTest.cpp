@@ -14,7 +14,7 @@ namespace {
 TEST_F(DialogTest, SamplePeerAcceptanceNoticeOpensInTheOfficeSuite) {
     std::string office = FindOfficeSuite();
     if (office.empty())
-        GTEST_SKIP() << "No office suite (soffice) installed: the sample is not opened. Install libreoffice-writer-nogui.";
+        GTEST_SKIP() << "No office suite (soffice) installed: the sample is not opened. Install libreoffice-writer.";
     const char* source = getenv("VELTO_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     // The sample's two files, as the office keeps them.
@@ -59,7 +59,7 @@ TEST_F(DialogTest, SamplePeerWordAndExcelSamplesOpenInTheOfficeSuite) {
     std::string office = FindOfficeSuite();
     if (office.empty())
         GTEST_SKIP() << "No office suite (soffice) installed: the samples are not opened. Install "
-                        "libreoffice-writer-nogui and libreoffice-calc-nogui.";
+                        "libreoffice-writer and libreoffice-calc.";
     const char* source = getenv("VELTO_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     session->host.templateFolder = FromNativePath(std::string(source) + "/data/TEMPLATE");
