@@ -790,6 +790,8 @@ void CWnd::SetWindowText(LPCTSTR text) {
         l->setText(ToQ(ControlStyle(w) & SS_NOPREFIX ? s : StripMnemonic(s)));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(ToQ(s));
+        // The caret goes before the first character, so a text longer than the box shows its start.
+        e->setCursorPosition(0);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         s.Replace("\r\n", "\n");
         pe->setPlainText(ToQ(s));
