@@ -70,6 +70,9 @@ CWnd* ControlWnd(QWidget* control);
 std::vector<UINT> DialogTemplateIds();
 // Makes a control widget for a template item (geometry set by the caller) and wires its notifications.
 QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent);
+// Attaches an up-down control to its buddy (null: none). With UDS_ALIGNRIGHT an up-down placed by
+// its template stands against the buddy's right edge, as tall as the buddy.
+void AttachBuddy(QWidget* spin, QWidget* buddy);
 // Radio groups of a dialog: consecutive radio buttons, a WS_GROUP one starting a new group.
 // widgets[i] is the control made for items[i] (ids are not unique: every label may be -1).
 void GroupRadioButtons(QWidget* dialog, const std::vector<CDlgItem>& items, const std::vector<QWidget*>& widgets);

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "core/CodePage.h"
+#include "gui/Controls.h"
 #include "gui/GuiPrivate.h"
 #include "testing/UiDriver.h"
 
@@ -392,6 +393,53 @@ std::vector<CLayoutFault> Measure(UINT dialogId) {
     return faults;
 }
 
+std::vector<CLayoutFault> UpDowns(UINT dialogId) {
+    std::vector<CLayoutFault> faults;
+    const CDialogTemplate* tpl = AfxFindDialogTemplate(dialogId);
+    if (!tpl || std::none_of(tpl->m_items.begin(), tpl->m_items.end(), [](const CDlgItem& it) {
+            return it.kind == CtlKind::Spin && (it.style & UDS_AUTOBUDDY);
+        }))
+        return faults;
+    Built b = Build(dialogId);
+    if (!b.widget) return faults;
+    CDialogDriver driver(*b.dlg);
+    for (size_t i = 0; i < tpl->m_items.size(); ++i) {
+        const CDlgItem& it = tpl->m_items[i];
+        if (it.kind != CtlKind::Spin || !(it.style & UDS_AUTOBUDDY)) continue;
+        QWidget* spin = FindControl(b.widget, it.id);
+        auto* upDown = dynamic_cast<CSpinButtonCtrl*>(ControlWnd(spin));
+        if (!upDown) continue;
+        auto fault = [&](const QString& what) { faults.push_back(Fault(dialogId, b.title, spin, what)); };
+        if (i == 0 || tpl->m_items[i - 1].kind != CtlKind::Edit) {
+            fault(QStringLiteral("no edit before it to take as its buddy"));
+            continue;
+        }
+        QWidget* edit = WidgetOf(upDown->GetBuddy());
+        if (!edit || ControlId(edit) != tpl->m_items[i - 1].id) {
+            fault(QStringLiteral("not attached to the edit before it"));
+            continue;
+        }
+        if ((it.style & UDS_ALIGNRIGHT) && (spin->x() != edit->x() + edit->width() || spin->y() != edit->y() ||
+                                           spin->height() != edit->height()))
+            fault(QStringLiteral("at %1,%2 %3x%4, not against its edit's right edge (%5,%6 %7x%8)")
+                      .arg(spin->x()).arg(spin->y()).arg(spin->width()).arg(spin->height())
+                      .arg(edit->x()).arg(edit->y()).arg(edit->width()).arg(edit->height()));
+        if (it.style & UDS_SETBUDDYINT) {
+            int lower = 0, upper = 0;
+            upDown->GetRange32(lower, upper);
+            const int from = lower + (upper - lower) / 2;
+            ControlWnd(edit)->SetWindowText(CString::Printf("%d", from));
+            driver.StepSpin(it.id, 1);
+            const CString shown = ControlWnd(edit)->GetWindowText();
+            if (shown != CString::Printf("%d", from + 1))
+                fault(QStringLiteral("a step up from %1 leaves its edit showing \"%2\"").arg(from).arg(ToQ(shown)));
+        }
+    }
+    b.dlg->DestroyWindow();
+    CUiDriver::Pump();
+    return faults;
+}
+
 std::vector<CLayoutFault> MeasureWindow(CWnd& wnd) {
     QWidget* w = WidgetOf(&wnd);
     if (!w) return {};
@@ -517,6 +565,7 @@ size_t TemplateCount() { return DialogTemplateIds().size(); }
 
 std::vector<CLayoutFault> HitTestAll() { return All(&HitTest); }
 std::vector<CLayoutFault> MeasureAll() { return All(&Measure); }
+std::vector<CLayoutFault> UpDownsAll() { return All(&UpDowns); }
 
 std::string FaultTable(const std::vector<CLayoutFault>& faults) {
     if (faults.empty()) return "(none)\n";

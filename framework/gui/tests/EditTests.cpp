@@ -1,5 +1,6 @@
 // One-line edits as the user sees them: a text longer than its box shows from its first character,
-// whichever way it was given. Compiled with UTF-8 literals (it includes Qt).
+// whichever way it was given; an up-down control attached to an edit stands at its right edge and
+// moves the edit's number. Compiled with UTF-8 literals (it includes Qt).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum { IDD_EDITS = 9181, IDC_LONG = 1001, IDC_START };
+enum { IDD_EDITS = 9181, IDD_DAYS_ROWS, IDD_DAYS_PLACED, IDC_LONG = 1001, IDC_START, IDC_DAYS, IDC_DAYS_SPIN };
 
 const bool s_edits = AfxRegisterDialogTemplate(CDialogTemplate(IDD_EDITS, "Edits", 200, 60)
                                                    .EditText(IDC_LONG, 7, 7, 70, 12, ES_AUTOHSCROLL)
@@ -80,5 +81,67 @@ TEST(Edit, ALongTextShowsFromItsFirstCharacter) {
         const QImage whole = Picture(edit), first = Picture(dlg.GetDlgItem(IDC_START));
         EXPECT_TRUE(SameLeftPart(whole, first, whole.width() / 3)) << "the edit shows a later part of its text";
         dlg.DestroyWindow();
+    }
+}
+
+namespace {
+
+const DWORD kAutoBuddy = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY;
+// One laid out in rows by the layer, one placed by the template (the up-down beside its edit).
+const bool s_days =
+    AfxRegisterDialogTemplate(CDialogTemplate(IDD_DAYS_ROWS, "Rows")
+                                  .LText(-1, "残り納期が")
+                                  .EditText(IDC_DAYS, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_NUMBER)
+                                  .Spin(IDC_DAYS_SPIN, 0, 0, 0, 0, kAutoBuddy)
+                                  .LText(-1, "日以下になったら余裕なしと判断する")
+                                  .DefPushButton(IDOK, "OK")) &&
+    AfxRegisterDialogTemplate(CDialogTemplate(IDD_DAYS_PLACED, "Placed", 186, 80)
+                                  .EditText(IDC_DAYS, 20, 35, 30, 12, ES_NUMBER)
+                                  .Spin(IDC_DAYS_SPIN, 50, 35, 10, 12, kAutoBuddy)
+                                  .LText(-1, "日以内", 64, 37, 30, 8)
+                                  .DefPushButton(IDOK, "OK", 129, 7, 50, 14));
+
+// The page's class knows only the edit's number and the up-down's range, as an option page does.
+class CDaysDlg : public CDialog {
+public:
+    explicit CDaysDlg(UINT id) : CDialog(id) { (void)s_days; }
+    int m_days = 2;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_DAYS_SPIN))->SetRange32(0, 365);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_DAYS, m_days); }
+};
+
+}  // namespace
+
+TEST(UpDown, AnAutoBuddyStandsAtItsEditsRightEdgeAndMovesItsNumber) {
+    for (UINT id : {(UINT)IDD_DAYS_ROWS, (UINT)IDD_DAYS_PLACED}) {
+        SCOPED_TRACE(id);
+        CDaysDlg dlg(id);
+        CUiDriver::Instance().OnDialog(id, [&](CDialogDriver& d) {
+            auto* spin = static_cast<CSpinButtonCtrl*>(d.Item(IDC_DAYS_SPIN));
+            CWnd* edit = d.Item(IDC_DAYS);
+            EXPECT_EQ(spin->GetBuddy(), edit);
+            EXPECT_EQ(d.Text(IDC_DAYS), CString("2"));
+            d.StepSpin(IDC_DAYS_SPIN, 1);
+            EXPECT_EQ(d.Text(IDC_DAYS), CString("3"));
+            d.SetText(IDC_DAYS, "10");  // typed over by the user
+            d.StepSpin(IDC_DAYS_SPIN, -2);
+            EXPECT_EQ(d.Text(IDC_DAYS), CString("8"));
+            // On the edit's row, against its right edge, no wider than a pair of arrows.
+            QWidget* e = gui::WidgetOf(edit);
+            QWidget* s = gui::WidgetOf(spin);
+            EXPECT_EQ(s->y(), e->y());
+            EXPECT_EQ(s->height(), e->height());
+            EXPECT_EQ(s->x(), e->x() + e->width());
+            EXPECT_LE(s->width(), 24);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_days, 8);
     }
 }
