@@ -458,6 +458,16 @@ std::vector<CLayoutFault> HitTestWindow(CWnd& wnd) {
 }
 
 
+bool Scrolls(CWnd& dialog) {
+    QWidget* w = WidgetOf(&dialog);
+    if (!w) return false;
+    CUiDriver::Pump();
+    for (QObject* o : w->children())
+        if (auto* bar = qobject_cast<QScrollBar*>(o); bar && bar->objectName() == QLatin1String("velto.dialogScroll"))
+            if (bar->isVisibleTo(w)) return true;
+    return false;
+}
+
 std::vector<CWnd*> TopLevelWindows() {
     std::vector<CWnd*> out;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -48,6 +48,8 @@ std::string FaultTable(const std::vector<CLayoutFault>& faults);
 // every caption, read-only value, list header and list cell fits its control in the font it is
 // drawn in. Faults name the dialog or page that holds the control and the window's title.
 std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea);
+// Whether a dialog shows scroll bars, being smaller than the room its controls were placed in.
+bool Scrolls(CWnd& dialog);
 // The shown top-level windows of the program (the windows a command may add to them).
 std::vector<CWnd*> TopLevelWindows();
 // Builds the template's dialog and saves its picture into the build's screenshot folder.
