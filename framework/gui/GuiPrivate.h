@@ -114,6 +114,10 @@ bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e);
 UINT MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 // Builds a Qt menu from the model; chosen items send WM_COMMAND to target.
 void FillQMenu(QMenu* qmenu, CMenu* menu, CWnd* target);
+// While set, a one-line text that DrawText cuts with an ellipsis records itself on the widget it is
+// drawn on: property "velto.elided", a list of pairs (the left edge of its rectangle, the whole
+// text). The layout walk sets it while it has a list drawn.
+extern bool g_recordElisions;
 // A painter-backed CDC for a paint event or an owner-drawn row.
 std::unique_ptr<CDC> DCForPainter(QPainter* painter);
 // The painter a device context draws with (null when it has none).

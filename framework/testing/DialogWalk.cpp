@@ -297,6 +297,36 @@ void MeasureList(const QTreeWidget* t, const CString& title, std::vector<CLayout
             }
         }
     }
+    // Cells the list's class draws itself, cut with an ellipsis while the list has room to the
+    // right: past its last column, or in a last column wider than its texts (one that fills the
+    // list). The cut column could have been as wide as its text.
+    if (!(ControlStyle(t) & LVS_OWNERDRAWFIXED)) return;
+    QWidget* viewport = t->viewport();
+    int last = -1;
+    for (int v = header->count() - 1; v >= 0 && last < 0; --v)
+        if (!header->isSectionHidden(header->logicalIndex(v)) && header->sectionSize(header->logicalIndex(v)) > 2)
+            last = header->logicalIndex(v);
+    if (last < 0 || t->topLevelItemCount() == 0) return;
+    int lastNeed = t->headerItem() ? QFontMetrics(header->font()).horizontalAdvance(t->headerItem()->text(last)) + headerPad : 0;
+    for (int row = 0; row < std::min(60, t->topLevelItemCount()); ++row)
+        lastNeed = std::max(lastNeed, QFontMetrics(t->font()).horizontalAdvance(t->topLevelItem(row)->text(last)) + 2 * pad);
+    const int spare = viewport->width() - (header->length() - header->offset()) +
+                      std::max(0, header->sectionSize(last) - lastNeed);
+    if (spare <= 2) return;
+    viewport->setProperty("velto.elided", QVariant());
+    g_recordElisions = true;
+    (void)viewport->grab();
+    g_recordElisions = false;
+    std::vector<int> said;
+    for (const QVariant& v : viewport->property("velto.elided").toList()) {
+        const QVariantList cut = v.toList();
+        const int col = header->logicalIndexAt(cut.value(0).toInt());
+        if (col == last || std::find(said.begin(), said.end(), col) != said.end()) continue;
+        said.push_back(col);
+        faults.push_back(LiveFault(t, title, QStringLiteral("cell \"%1\" ends in an ellipsis in column %2 (%3 px), %4 px of the list to the right")
+                                                 .arg(cut.value(1).toString()).arg(col).arg(header->sectionSize(col)).arg(spare)));
+    }
+    viewport->setProperty("velto.elided", QVariant());
 }
 
 }  // namespace
