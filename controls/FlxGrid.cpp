@@ -147,9 +147,25 @@ void CFlxGrid::SetColWidth(int column, UINT twips) {
     SetColumnWidth(column, (int)(twips / 15));
 }
 
+int CFlxGrid::WidenToContent(int widthPx, int last, int keepPx) {
+    const int count = std::min(cols, GetColumnCount());
+    int free = widthPx - keepPx;
+    for (int c = 0; c < count; ++c) free -= GetColumnWidth(c);
+    for (int c = 0; c < std::min(last, count) && free > 0; ++c) {
+        const int grow = std::min(free, ContentWidth(c) - GetColumnWidth(c));
+        if (grow <= 0) continue;
+        SetColWidth(c, (UINT)((GetColumnWidth(c) + grow) * 15));
+        free -= grow;
+    }
+    return free;
+}
+
 void CFlxGrid::FitLastColumn(int widthPx, int minTwips) {
     const int count = std::min(cols, GetColumnCount());
     if (count < 1) return;
+    // The last column gives up what it holds beyond its minimum and its own texts.
+    const int lastKeeps = std::max((minTwips + 14) / 15, ContentWidth(count - 1)) - GetColumnWidth(count - 1);
+    WidenToContent(widthPx, count - 1, lastKeeps);
     int sum = 0;
     for (int c = 0; c < count; ++c) sum += GetColumnWidth(c);
     const int last = (GetColumnWidth(count - 1) + widthPx - sum) * 15;

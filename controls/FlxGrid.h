@@ -66,8 +66,13 @@ public:
     void SetColWidth(int column, UINT twips);
     // The last column takes what the others leave of widthPx, so that the columns fill it (the
     // columns' widths as the header shows them, 15 twips a pixel); set only when that comes to more
-    // than minTwips.
+    // than minTwips. The other columns first widen to their texts, as far as the last keeps minTwips
+    // and its own texts.
     void FitLastColumn(int widthPx, int minTwips = 0);
+    // Widens the columns before `last` that are narrower than their texts, left to right, from the
+    // room of widthPx that the columns leave (less keepPx, kept for the last column): an ellipsis
+    // only where the room runs out. Returns the pixels still free.
+    int WidenToContent(int widthPx, int last, int keepPx = 0);
     // The width a column needs to show its header and each of its cells whole, in pixels.
     int ContentWidth(int column);
     // Widens a column to its content (never narrows it below minTwips).

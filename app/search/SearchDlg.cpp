@@ -32,12 +32,14 @@ const DateButton kDateButtons[] = {{1635, 1786}, {1637, 1419}, {1636, 1787}, {16
                                    {1639, 1789}, {1172, 1161}, {1640, 1790}, {1641, 1421}};
 
 CDialogTemplate MakeTemplate() {
-    CDialogTemplate t(CSearch::IDD, "債務者検索", 275, 425);
+    // Rows 13 units apart under a two-line note: the dialog fits a laptop's screen less its panel and
+    // the window's frame, without scrolling.
+    CDialogTemplate t(CSearch::IDD, "債務者検索", 275, 382);
     t.LText(-1,
             "特定の条件を満たす債務者を検索し，印刷またはCSVファイルに出力します。なお，すべての債務者データを出力"
             "する場合は，条件を指定せずに検索開始ボタンを押してください。",
-            7, 5, 261, 34);
-    int y = 42;
+            7, 5, 261, 20);
+    int y = 30;
     const int rx = 7, rw = 100, ex = 110;
     auto radio = [&](int id, const char* text, bool first = false) {
         t.RadioButton(id, text, rx, y, rw, 10, first ? WS_GROUP : 0);
@@ -45,7 +47,8 @@ CDialogTemplate MakeTemplate() {
     auto edit = [&](int id, int x, int w) { t.EditText(id, x, y - 1, w, 11); };
     auto label = [&](const char* text, int x, int w) { t.LText(-1, text, x, y + 1, w, 8); };
     auto dateBtn = [&](int id, int x) { t.PushButton(id, "...", x, y - 1, 12, 11); };
-    auto next = [&]() { y += 14; };
+    auto next = [&]() { y += 13; };
+    auto nextAfterCombo = [&]() { y += 14; };  // a drop-down box is a little taller than an edit
     radio(1026, "読みに", true), edit(1156, ex, 110), label("を含む", 224, 44), next();
     radio(1027, "名前に"), edit(1093, ex, 110), label("を含む", 224, 44), next();
     radio(1028, "債権者に"), edit(1281, ex, 110), label("を含む", 224, 44), next();
@@ -55,16 +58,16 @@ CDialogTemplate MakeTemplate() {
     radio(1032, "処理方針に"), edit(1576, ex, 110), label("を含む", 224, 44), next();
     radio(1577, "債務者の口座番号に"), edit(1222, ex, 110), label("を含む", 224, 44), next();
     radio(1578, "債務者の注意書きに"), edit(1441, ex, 110), label("を含む", 224, 44), next();
-    radio(1579, "過払いの案件"), t.ComboBox(1785, ex, y - 1, 158, 120), next();
+    radio(1579, "過払いの案件"), t.ComboBox(1785, ex, y - 1, 158, 120), nextAfterCombo();
     radio(1580, "受任日が"), edit(1786, ex, 55), dateBtn(1635, 166), label("から", 180, 16), edit(1419, 198, 55),
         dateBtn(1637, 254), next();
     label("かつ　受付窓口に", 30, 78), edit(1788, ex, 110), label("を含む", 224, 44), next();
     radio(1582, "住所に"), edit(1170, ex, 110), label("を含む", 224, 44), next();
-    t.RadioButton(1583, "利息制限法による再計算が", rx, y, 125, 10), t.ComboBox(1087, 135, y - 1, 80, 60), next();
+    t.RadioButton(1583, "利息制限法による再計算が", rx, y, 125, 10), t.ComboBox(1087, 135, y - 1, 80, 60), nextAfterCombo();
     radio(1808, "紹介者に"), edit(1809, ex, 110), label("を含む", 224, 44), next();
     radio(1812, "返済開始年月が"), edit(1843, ex, 48), label("から", 161, 16), edit(1844, 178, 48),
         label("の債務者", 229, 40), next();
-    radio(1711, "次の条件を含む"), t.ComboBox(1705, ex, y - 1, 80, 80), next();
+    radio(1711, "次の条件を含む"), t.ComboBox(1705, ex, y - 1, 80, 80), nextAfterCombo();
     radio(1712, "管理番号に"), edit(1617, ex, 110), label("を含む", 224, 44), next();
     radio(1713, "和解の状態がその他で"), edit(1510, ex, 80), label("を含む債務者", 194, 70), next();
     t.RadioButton(1750, "任意整理の返済金の支払日が", rx, y, 125, 10), edit(1547, 135, 22),
@@ -77,8 +80,8 @@ CDialogTemplate MakeTemplate() {
     radio(1891, "聴取担当が"), edit(1892, ex, 110), label("を含む", 224, 44), next();
     radio(1895, "登録日が"), edit(1790, ex, 55), dateBtn(1640, 166), label("から", 180, 16), edit(1421, 198, 55),
         dateBtn(1641, 254), next();
-    t.DefPushButton(IDOK, "検索開始", 150, 402, 56, 14);
-    t.PushButton(IDCANCEL, "キャンセル", 212, 402, 56, 14);
+    t.DefPushButton(IDOK, "検索開始", 150, y + 3, 56, 14);
+    t.PushButton(IDCANCEL, "キャンセル", 212, y + 3, 56, 14);
     // The radio buttons form one group only when they follow each other in the template.
     std::stable_partition(t.m_items.begin() + 1, t.m_items.end(),
                           [](const CDlgItem& it) { return it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON; });

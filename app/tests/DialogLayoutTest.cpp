@@ -24,4 +24,10 @@ TEST(DialogLayout, EveryCaptionFitsAndNoControlsOverlap) {
     EXPECT_TRUE(faults.empty());
 }
 
+TEST(DialogLayout, EveryAutoBuddyUpDownMovesItsEditsNumber) {
+    const std::vector<CLayoutFault> faults = DialogWalk::UpDownsAll();
+    std::printf("Up-down controls and their edits; failures:\n%s", DialogWalk::FaultTable(faults).c_str());
+    EXPECT_TRUE(faults.empty());
+}
+
 }  // namespace

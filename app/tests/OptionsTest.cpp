@@ -361,6 +361,14 @@ TEST_F(OptionsDialog, TypedValuesReachTheirWords) {
          [](OptionsDialog& t) { EXPECT_EQ(t.StoredText("DOC"), GetProgramFolder() + "/DATA"); }},
         {"slack days", kToDo, [](CDialogDriver& p) { p.SetText(1702, "5"); },
          [](OptionsDialog& t) { EXPECT_EQ(t.StoredInt("LeftDay"), 5); }},
+        {"slack days by the up-down's arrows", kToDo,
+         [](CDialogDriver& p) {
+             EXPECT_EQ(p.Text(1702), CString("5"));
+             p.StepSpin(1021, 3);
+             p.StepSpin(1021, -1);
+             EXPECT_EQ(p.Text(1702), CString("7"));
+         },
+         [](OptionsDialog& t) { EXPECT_EQ(t.StoredInt("LeftDay"), 7); }},
         {"word processor only", kSpend, [](CDialogDriver& p) { p.Check(1845); },
          [](OptionsDialog& t) { EXPECT_EQ((DWORD)t.StoredInt("FLAGS"), kStartFlags | 0x2000000); }},
         {"settlement states", kWakai, [](CDialogDriver& p) { p.SetText(1074, "調停中"); },
@@ -480,7 +488,7 @@ TEST_F(OptionsDialog, Screenshot) {
         // Other pages beside it, for a look at their layout.
         const std::pair<int, const char*> pages[] = {
             {kFee, "options-fee.png"},   {kDir, "options-dir.png"},   {kPref, "options-pref.png"},
-            {kView, "options-view.png"}, {kAtena, "options-atena.png"}};
+            {kView, "options-view.png"}, {kAtena, "options-atena.png"}, {kToDo, "options-todo.png"}};
         for (const auto& [entry, name] : pages) {
             Open(dlg, entry);
             EXPECT_TRUE(CUiDriver::SaveWindowImage(&dlg, beside(name))) << name;

@@ -168,6 +168,21 @@ protected:
             }
         }
     }
+    // The other tabs of a window of its own (the bulk window's remittances), each page as it opens.
+    void WalkOtherTabs(CWnd* window, const std::string& name) {
+        auto* dialog = dynamic_cast<CDialog*>(window);
+        if (!dialog) return;
+        for (int id : {1151, 1148, 1618}) {
+            auto* tabs = dynamic_cast<CTabCtrl*>(dialog->GetDlgItem(id));
+            if (!tabs) continue;
+            for (int t = 1; t < tabs->GetItemCount(); ++t) {
+                CDialogDriver(*dialog).SelectTab(id, t);
+                CUiDriver::Pump();
+                Walk(window, name + "-t" + std::to_string(t));
+            }
+            return;
+        }
+    }
     std::string Report() const {
         std::string out = "Walked " + std::to_string(m_walked) + " windows and pages.\nFaults:\n" +
                           DialogWalk::FaultTable(m_faults) + "Known faults (being mended elsewhere):\n" +
@@ -215,7 +230,9 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
             // A command may open one dialog from another (who works here, before a list).
             for (int i = 0; i < 3; ++i)
                 Ui().OnDialog(0, [&, i](CDialogDriver& d) {
-                    Walk(&d.Dialog(), std::string(c.name) + (i ? "-" + std::to_string(i) : std::string()));
+                    const std::string name = std::string(c.name) + (i ? "-" + std::to_string(i) : std::string());
+                    Walk(&d.Dialog(), name);
+                    WalkOtherTabs(&d.Dialog(), name);
                     d.End(IDCANCEL);
                 });
             std::vector<CWnd*> before = DialogWalk::TopLevelWindows();
@@ -224,6 +241,7 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
             for (CWnd* w : DialogWalk::TopLevelWindows())
                 if (std::find(before.begin(), before.end(), w) == before.end()) {
                     Walk(w, c.name);
+                    WalkOtherTabs(w, c.name);
                     w->SendMessage(WM_CLOSE);
                     CUiDriver::Pump();
                 }

@@ -23,6 +23,7 @@
 #include "core/Settings.h"
 #include "gui/DC.h"
 #include "model/Cust.h"
+#include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "testing/TestSupport.h"
 #include "testing/UiDriver.h"
@@ -818,6 +819,38 @@ TEST(SearchDialogs, ConditionDialogScreenshot) {
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
+}
+
+// A laptop's 1366×768 less its panel, with room to spare for a window manager's frame (up to 60
+// pixels of title bar, borders and resize handle): every condition and the buttons show without
+// scrolling, and the window lies inside the work area.
+TEST(SearchDialogs, ConditionDialogFitsTheLaptopWorkAreaWithoutScrolling) {
+    const RECT screen{0, 0, 1366, 768}, work{0, 0, 1366, 728};
+    AfxSetScreenForTest(&screen, &work);
+    AfxSetFrameMarginsForTest(4, 40, 4, 20);
+    CSearch dlg;
+    Ui().OnDialog(CSearch::IDD, [&](CDialogDriver& d) {
+        dlg.ShowWindow(SW_SHOW);
+        CUiDriver::Pump();
+        CRect outer, client;
+        dlg.GetWindowRect(&outer);
+        dlg.GetClientRect(&client);
+        dlg.ClientToScreen(&client);
+        EXPECT_TRUE(CRect(work).PtInRect(outer.TopLeft()) && outer.right <= work.right && outer.bottom <= work.bottom)
+            << outer.left << "," << outer.top << " " << outer.Width() << "x" << outer.Height();
+        EXPECT_FALSE(DialogWalk::Scrolls(dlg)) << "the dialog scrolls in " << client.Width() << "x" << client.Height();
+        for (int id : {IDOK, IDCANCEL, 1641, 1638, 1637, 1640, 1892}) {
+            CRect r;
+            d.Item(id)->GetWindowRect(&r);
+            EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom)
+                << "control " << id << " at " << r.left << "," << r.top << " " << r.Width() << "x" << r.Height()
+                << " outside the shown " << client.Width() << "x" << client.Height();
+        }
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    AfxSetScreenForTest(nullptr, nullptr);
+    AfxSetFrameMarginsForTest(0, 0, 0, 0);
 }
 
 TEST_F(WholeListLoad, EndDateSearchListsTheCompletedFolderForTheCommandOnly) {

@@ -328,6 +328,36 @@ TEST(FlxGrid, RowsFollowTheGridFontSettingAndTheLastColumnFills) {
     EXPECT_EQ(f.g.GetColumnWidth(2), 240);
 }
 
+// A column narrower than its texts takes what the last, filling column can spare above its minimum
+// and its own texts; an ellipsis stays only where that room runs out.
+TEST(FlxGrid, ColumnsWidenToTheirTextsBeforeTheLastColumnFills) {
+    struct Case {
+        const char* what;
+        int width, minTwips;
+        bool nameFits;
+    } cases[] = {
+        {"room enough", 500, 1000, true},
+        {"the last column keeps its minimum", 40 + 100 + 67 + 10, 1000, false},
+        {"no room at all", 200, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(1, 2);
+        f.g.SetColWidth(0, 600);  // 40 pixels: "アコム株式会社" is cut
+        ASSERT_FALSE(f.g.CellFits(1, 0));
+        f.g.FitLastColumn(c.width, c.minTwips);
+        EXPECT_EQ(c.nameFits, f.g.CellFits(1, 0));
+        EXPECT_EQ(f.g.GetColumnWidth(1), 100);  // the amounts fit as they are
+        const int sum = f.g.GetColumnWidth(0) + f.g.GetColumnWidth(1) + f.g.GetColumnWidth(2);
+        if (c.width >= 40 + 100 + 67) {
+            EXPECT_EQ(sum, c.width);
+            EXPECT_GE(f.g.GetColumnWidth(2), 67);
+        } else {
+            EXPECT_EQ(f.g.GetColumnWidth(0), 40);
+        }
+    }
+}
+
 // A grid wider than its window scrolls sideways with its header: after the scroll each cell is
 // painted under its own header section, also where only the uncovered strip is repainted.
 TEST(FlxGrid, BodyScrollsSidewaysWithTheHeader) {

@@ -166,6 +166,8 @@ CString FromNativePath(const std::string& native) {
     return CString(native);
 }
 
+CString ShownPath(const char* path) { return FromNativePath(ToNativePath(path)); }
+
 int PathNameStart(const CString& path) { return std::max(path.ReverseFind('\\'), path.ReverseFind('/')) + 1; }
 
 namespace {

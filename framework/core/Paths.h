@@ -18,6 +18,10 @@ std::string ToNativeName(const char* name);
 // is taken as code page 932 bytes.
 CString FromNativePath(const std::string& native);
 
+// A stored path as the user reads it on screen: its native form, in the system's code page, so that
+// one path never mixes "\" and "/".
+CString ShownPath(const char* path);
+
 // Where the last component of a stored path starts: just after its last "\" or "/" (a trail byte
 // 0x5C is never one), 0 when there is none.
 int PathNameStart(const CString& path);

@@ -790,6 +790,8 @@ void CWnd::SetWindowText(LPCTSTR text) {
         l->setText(ToQ(ControlStyle(w) & SS_NOPREFIX ? s : StripMnemonic(s)));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(ToQ(s));
+        // The caret goes before the first character, so a text longer than the box shows its start.
+        e->setCursorPosition(0);
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         s.Replace("\r\n", "\n");
         pe->setPlainText(ToQ(s));
@@ -1749,16 +1751,22 @@ int CSpinButtonCtrl::GetPos() const {
     auto* s = qobject_cast<QSpinBox*>(WidgetOf(this));
     return s ? s->value() : 0;
 }
+namespace gui {
+void AttachBuddy(QWidget* s, QWidget* b) {
+    s->setProperty("velto.buddy", QVariant::fromValue<QWidget*>(b));
+    if (!b) return;
+    // Forget a buddy that goes away first, so no step writes into a destroyed edit.
+    QObject::connect(b, &QObject::destroyed, s, [s, b] {
+        if (qvariant_cast<QWidget*>(s->property("velto.buddy")) == b) s->setProperty("velto.buddy", QVariant());
+    });
+    if ((ControlStyle(s) & UDS_ALIGNRIGHT) && s->width() > 0 && b->width() > 0 && s->parentWidget() == b->parentWidget())
+        s->setGeometry(b->x() + b->width(), b->y(), s->width(), b->height());
+}
+}  // namespace gui
+
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
     CWnd* old = GetBuddy();
-    if (auto* s = qobject_cast<QSpinBox*>(WidgetOf(this))) {
-        QWidget* b = WidgetOf(buddy);
-        s->setProperty("velto.buddy", QVariant::fromValue<QWidget*>(b));
-        // Forget a buddy that goes away first, so no step writes into a destroyed edit.
-        if (b) QObject::connect(b, &QObject::destroyed, s, [s, b] {
-                if (qvariant_cast<QWidget*>(s->property("velto.buddy")) == b) s->setProperty("velto.buddy", QVariant());
-            });
-    }
+    if (QWidget* s = qobject_cast<QSpinBox*>(WidgetOf(this))) AttachBuddy(s, WidgetOf(buddy));
     return old;
 }
 CWnd* CSpinButtonCtrl::GetBuddy() const {

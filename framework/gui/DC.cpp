@@ -340,6 +340,7 @@ QString TextOf(LPCTSTR text, int count) {
 }  // namespace
 
 namespace gui {
+bool g_recordElisions = false;
 std::unique_ptr<CDC> DCForPainter(QPainter* painter) { return std::make_unique<PainterDC>(painter); }
 }  // namespace gui
 
@@ -710,7 +711,16 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
         rect->bottom = rect->top + (d->ScaleY() < 0 ? -h : h);
         return h;
     }
-    if (format & DT_END_ELLIPSIS && (format & DT_SINGLELINE)) s = fm.elidedText(s, Qt::ElideRight, r.width());
+    if (format & DT_END_ELLIPSIS && (format & DT_SINGLELINE)) {
+        QString shown = fm.elidedText(s, Qt::ElideRight, r.width());
+        if (gui::g_recordElisions && shown != s)
+            if (auto* w = dynamic_cast<QWidget*>(d->painter->device())) {
+                QVariantList cut = w->property("velto.elided").toList();
+                cut.append(QVariant(QVariantList{r.x(), s}));
+                w->setProperty("velto.elided", cut);
+            }
+        s = shown;
+    }
     PrepareText(d);
     if (!(format & DT_NOCLIP)) d->painter->setClipRect(r, Qt::IntersectClip);
     QRect used;

@@ -353,6 +353,9 @@ bool IsField(const CDlgItem& it) {
            it.kind == CtlKind::Spin || it.kind == CtlKind::Progress;
 }
 
+// An up-down control that takes the control before it as its buddy.
+bool IsAutoBuddy(const CDlgItem& it) { return it.kind == CtlKind::Spin && (it.style & UDS_AUTOBUDDY); }
+
 bool IsGroupBoxItem(const CDlgItem& it) {
     return it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_GROUPBOX;
 }
@@ -381,6 +384,22 @@ void AutoLayout(QWidget* dlg, const CDialogTemplate& tpl, const std::vector<QWid
     int row = 0;
     QWidget* group = nullptr;
     int groupRow = 0;
+    // A field with the up-down control that follows it as its buddy: the two on one line, the
+    // up-down against the field's right edge (i then stands on the up-down).
+    auto WithUpDown = [&](size_t& i) -> QLayout* {
+        if (i + 1 >= items.size() || !IsAutoBuddy(items[i + 1])) return nullptr;
+        QWidget* field = widgets[i];
+        QWidget* spin = widgets[++i];
+        auto* pair = new QHBoxLayout();
+        pair->setSpacing(0);
+        pair->addWidget(field);
+        const int height = field->sizeHint().height();
+        field->setFixedHeight(height);
+        spin->setFixedSize(spin->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2, height);
+        pair->addWidget(spin);
+        pair->addStretch(1);
+        return pair;
+    };
     auto closeGroup = [&] {
         if (!group) return;
         grid->setRowMinimumHeight(row++, 4);
@@ -401,8 +420,12 @@ void AutoLayout(QWidget* dlg, const CDialogTemplate& tpl, const std::vector<QWid
             buttons->addWidget(w);
         } else if (items[i].kind == CtlKind::Static && i + 1 < items.size() && IsField(items[i + 1])) {
             grid->addWidget(w, row, first);
-            grid->addWidget(widgets[i + 1], row, first + 1);
-            ++row, ++i;
+            ++i;
+            if (QLayout* pair = WithUpDown(i)) grid->addLayout(pair, row, first + 1);
+            else grid->addWidget(widgets[i], row, first + 1);
+            ++row;
+        } else if (QLayout* pair = WithUpDown(i)) {
+            grid->addLayout(pair, row++, first, 1, 2);
         } else {
             grid->addWidget(w, row++, first, 1, 2);
         }
@@ -488,6 +511,8 @@ BOOL CDialog::CreateFromTemplate(BOOL modal) {
         if (it.kind == CtlKind::Button && (it.style & BS_TYPEMASK) == BS_GROUPBOX) widgets[i]->lower();
     }
     GroupRadioButtons(dlg, tpl->m_items, widgets);
+    for (size_t i = 1; i < tpl->m_items.size(); ++i)
+        if (IsAutoBuddy(tpl->m_items[i])) AttachBuddy(widgets[i], widgets[i - 1]);
     if (!positioned) AutoLayout(dlg, *tpl, widgets);
     if (tpl->m_cx > 0) {
         dlg->resize(px(tpl->m_cx), py(tpl->m_cy));

@@ -70,6 +70,9 @@ CWnd* ControlWnd(QWidget* control);
 std::vector<UINT> DialogTemplateIds();
 // Makes a control widget for a template item (geometry set by the caller) and wires its notifications.
 QWidget* CreateControlWidget(const CDlgItem& item, QWidget* parent);
+// Attaches an up-down control to its buddy (null: none). With UDS_ALIGNRIGHT an up-down placed by
+// its template stands against the buddy's right edge, as tall as the buddy.
+void AttachBuddy(QWidget* spin, QWidget* buddy);
 // Radio groups of a dialog: consecutive radio buttons, a WS_GROUP one starting a new group.
 // widgets[i] is the control made for items[i] (ids are not unique: every label may be -1).
 void GroupRadioButtons(QWidget* dialog, const std::vector<CDlgItem>& items, const std::vector<QWidget*>& widgets);
@@ -111,6 +114,10 @@ bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e);
 UINT MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 // Builds a Qt menu from the model; chosen items send WM_COMMAND to target.
 void FillQMenu(QMenu* qmenu, CMenu* menu, CWnd* target);
+// While set, a one-line text that DrawText cuts with an ellipsis records itself on the widget it is
+// drawn on: property "velto.elided", a list of pairs (the left edge of its rectangle, the whole
+// text). The layout walk sets it while it has a list drawn.
+extern bool g_recordElisions;
 // A painter-backed CDC for a paint event or an owner-drawn row.
 std::unique_ptr<CDC> DCForPainter(QPainter* painter);
 // The painter a device context draws with (null when it has none).

@@ -173,7 +173,8 @@ UINT VirtualKey(int qtKey) {
         case Qt::Key_Return:
         case Qt::Key_Enter: return VK_RETURN;
         case Qt::Key_Escape: return VK_ESCAPE;
-        case Qt::Key_Tab: return VK_TAB;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return VK_TAB;  // Shift+Tab arrives as the back-tab key, Shift held
         case Qt::Key_Backspace: return VK_BACK;
         case Qt::Key_Space: return VK_SPACE;
         case Qt::Key_Left: return VK_LEFT;

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "core/CodePage.h"
+#include "gui/Controls.h"
 #include "gui/GuiPrivate.h"
 #include "testing/UiDriver.h"
 
@@ -296,6 +297,36 @@ void MeasureList(const QTreeWidget* t, const CString& title, std::vector<CLayout
             }
         }
     }
+    // Cells the list's class draws itself, cut with an ellipsis while the list has room to the
+    // right: past its last column, or in a last column wider than its texts (one that fills the
+    // list). The cut column could have been as wide as its text.
+    if (!(ControlStyle(t) & LVS_OWNERDRAWFIXED)) return;
+    QWidget* viewport = t->viewport();
+    int last = -1;
+    for (int v = header->count() - 1; v >= 0 && last < 0; --v)
+        if (!header->isSectionHidden(header->logicalIndex(v)) && header->sectionSize(header->logicalIndex(v)) > 2)
+            last = header->logicalIndex(v);
+    if (last < 0 || t->topLevelItemCount() == 0) return;
+    int lastNeed = t->headerItem() ? QFontMetrics(header->font()).horizontalAdvance(t->headerItem()->text(last)) + headerPad : 0;
+    for (int row = 0; row < std::min(60, t->topLevelItemCount()); ++row)
+        lastNeed = std::max(lastNeed, QFontMetrics(t->font()).horizontalAdvance(t->topLevelItem(row)->text(last)) + 2 * pad);
+    const int spare = viewport->width() - (header->length() - header->offset()) +
+                      std::max(0, header->sectionSize(last) - lastNeed);
+    if (spare <= 2) return;
+    viewport->setProperty("velto.elided", QVariant());
+    g_recordElisions = true;
+    (void)viewport->grab();
+    g_recordElisions = false;
+    std::vector<int> said;
+    for (const QVariant& v : viewport->property("velto.elided").toList()) {
+        const QVariantList cut = v.toList();
+        const int col = header->logicalIndexAt(cut.value(0).toInt());
+        if (col == last || std::find(said.begin(), said.end(), col) != said.end()) continue;
+        said.push_back(col);
+        faults.push_back(LiveFault(t, title, QStringLiteral("cell \"%1\" ends in an ellipsis in column %2 (%3 px), %4 px of the list to the right")
+                                                 .arg(cut.value(1).toString()).arg(col).arg(header->sectionSize(col)).arg(spare)));
+    }
+    viewport->setProperty("velto.elided", QVariant());
 }
 
 }  // namespace
@@ -392,6 +423,53 @@ std::vector<CLayoutFault> Measure(UINT dialogId) {
     return faults;
 }
 
+std::vector<CLayoutFault> UpDowns(UINT dialogId) {
+    std::vector<CLayoutFault> faults;
+    const CDialogTemplate* tpl = AfxFindDialogTemplate(dialogId);
+    if (!tpl || std::none_of(tpl->m_items.begin(), tpl->m_items.end(), [](const CDlgItem& it) {
+            return it.kind == CtlKind::Spin && (it.style & UDS_AUTOBUDDY);
+        }))
+        return faults;
+    Built b = Build(dialogId);
+    if (!b.widget) return faults;
+    CDialogDriver driver(*b.dlg);
+    for (size_t i = 0; i < tpl->m_items.size(); ++i) {
+        const CDlgItem& it = tpl->m_items[i];
+        if (it.kind != CtlKind::Spin || !(it.style & UDS_AUTOBUDDY)) continue;
+        QWidget* spin = FindControl(b.widget, it.id);
+        auto* upDown = dynamic_cast<CSpinButtonCtrl*>(ControlWnd(spin));
+        if (!upDown) continue;
+        auto fault = [&](const QString& what) { faults.push_back(Fault(dialogId, b.title, spin, what)); };
+        if (i == 0 || tpl->m_items[i - 1].kind != CtlKind::Edit) {
+            fault(QStringLiteral("no edit before it to take as its buddy"));
+            continue;
+        }
+        QWidget* edit = WidgetOf(upDown->GetBuddy());
+        if (!edit || ControlId(edit) != tpl->m_items[i - 1].id) {
+            fault(QStringLiteral("not attached to the edit before it"));
+            continue;
+        }
+        if ((it.style & UDS_ALIGNRIGHT) && (spin->x() != edit->x() + edit->width() || spin->y() != edit->y() ||
+                                           spin->height() != edit->height()))
+            fault(QStringLiteral("at %1,%2 %3x%4, not against its edit's right edge (%5,%6 %7x%8)")
+                      .arg(spin->x()).arg(spin->y()).arg(spin->width()).arg(spin->height())
+                      .arg(edit->x()).arg(edit->y()).arg(edit->width()).arg(edit->height()));
+        if (it.style & UDS_SETBUDDYINT) {
+            int lower = 0, upper = 0;
+            upDown->GetRange32(lower, upper);
+            const int from = lower + (upper - lower) / 2;
+            ControlWnd(edit)->SetWindowText(CString::Printf("%d", from));
+            driver.StepSpin(it.id, 1);
+            const CString shown = ControlWnd(edit)->GetWindowText();
+            if (shown != CString::Printf("%d", from + 1))
+                fault(QStringLiteral("a step up from %1 leaves its edit showing \"%2\"").arg(from).arg(ToQ(shown)));
+        }
+    }
+    b.dlg->DestroyWindow();
+    CUiDriver::Pump();
+    return faults;
+}
+
 std::vector<CLayoutFault> MeasureWindow(CWnd& wnd) {
     QWidget* w = WidgetOf(&wnd);
     if (!w) return {};
@@ -409,6 +487,16 @@ std::vector<CLayoutFault> HitTestWindow(CWnd& wnd) {
     return HitTestWidget(w, IdOf(wnd), CString());
 }
 
+
+bool Scrolls(CWnd& dialog) {
+    QWidget* w = WidgetOf(&dialog);
+    if (!w) return false;
+    CUiDriver::Pump();
+    for (QObject* o : w->children())
+        if (auto* bar = qobject_cast<QScrollBar*>(o); bar && bar->objectName() == QLatin1String("velto.dialogScroll"))
+            if (bar->isVisibleTo(w)) return true;
+    return false;
+}
 
 std::vector<CWnd*> TopLevelWindows() {
     std::vector<CWnd*> out;
@@ -517,6 +605,7 @@ size_t TemplateCount() { return DialogTemplateIds().size(); }
 
 std::vector<CLayoutFault> HitTestAll() { return All(&HitTest); }
 std::vector<CLayoutFault> MeasureAll() { return All(&Measure); }
+std::vector<CLayoutFault> UpDownsAll() { return All(&UpDowns); }
 
 std::string FaultTable(const std::vector<CLayoutFault>& faults) {
     if (faults.empty()) return "(none)\n";

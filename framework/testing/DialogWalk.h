@@ -31,11 +31,15 @@ std::vector<CLayoutFault> Measure(UINT dialogId);
 // must fit also in the fallback face, as a machine that draws it there shows it.
 std::vector<CLayoutFault> MeasureWindow(CWnd& wnd);
 std::vector<CLayoutFault> HitTestWindow(CWnd& wnd);
+// Each up-down control that takes the control before it as its buddy: attached to that edit,
+// standing against its right edge on its line, and a step moves the number the edit shows.
+std::vector<CLayoutFault> UpDowns(UINT dialogId);
 // How many templates are registered.
 size_t TemplateCount();
 // Both over every registered template.
 std::vector<CLayoutFault> HitTestAll();
 std::vector<CLayoutFault> MeasureAll();
+std::vector<CLayoutFault> UpDownsAll();
 // The failures as a table of UTF-8 text lines ("(none)" when empty).
 std::string FaultTable(const std::vector<CLayoutFault>& faults);
 // A window as the program shows it, its child dialogs and pages with it, filled and placed at run
@@ -44,6 +48,8 @@ std::string FaultTable(const std::vector<CLayoutFault>& faults);
 // every caption, read-only value, list header and list cell fits its control in the font it is
 // drawn in. Faults name the dialog or page that holds the control and the window's title.
 std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea);
+// Whether a dialog shows scroll bars, being smaller than the room its controls were placed in.
+bool Scrolls(CWnd& dialog);
 // The shown top-level windows of the program (the windows a command may add to them).
 std::vector<CWnd*> TopLevelWindows();
 // Builds the template's dialog and saves its picture into the build's screenshot folder.

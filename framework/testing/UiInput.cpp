@@ -128,9 +128,11 @@ void Key(CWnd* wnd, UINT vk, UINT keyFlags) {
     Qt::KeyboardModifiers mods = Mods(keyFlags);
     // The numeric pad's keys carry the keypad modifier, as a real keyboard sends them.
     if ((vk >= VK_NUMPAD0 && vk <= VK_DIVIDE)) mods |= Qt::KeypadModifier;
-    QKeyEvent press(QEvent::KeyPress, QtKey(vk), mods);
+    // Shift+Tab comes from a real keyboard as the back-tab key.
+    const int key = vk == VK_TAB && (mods & Qt::ShiftModifier) ? Qt::Key_Backtab : QtKey(vk);
+    QKeyEvent press(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, QtKey(vk), mods);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
     QApplication::sendEvent(w, &release);
 }
 

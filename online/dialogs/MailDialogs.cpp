@@ -136,7 +136,7 @@ void CSendMail::RebuildAttachmentText() {
     m_strAttachmentText.Empty();
     for (INT_PTR i = 0; i < m_arrAttachments.GetSize(); ++i) {
         if (i) m_strAttachmentText += ",";
-        m_strAttachmentText += m_arrAttachments[i];
+        m_strAttachmentText += ShownPath(m_arrAttachments[i]);
     }
 }
 
@@ -229,7 +229,7 @@ bool CSendMail::Send() {
             paths.push_back(copy);
         } else {
             // To-do and schedule files have no personal fields to blank: they go as they are, if the user agrees.
-            unchanged += "\n" + path;
+            unchanged += "\n" + ShownPath(path);
             paths.push_back(path);
         }
     }

@@ -385,6 +385,8 @@ void CMenuComLife::OnSize(UINT, int, int) {
     const int dW = now.Width() - m_rcInitial.Width(), dH = now.Height() - m_rcInitial.Height();
     const int width = m_rcGrid.Width() + dW;
     m_grid.MoveWindow(m_rcGrid.left, m_rcGrid.top, width, m_rcGrid.Height() + dH);
+    // The items' column first takes what its names need; the three amount columns share the rest.
+    m_grid.WidenToContent(width - 6, 2);
     int sum = 0;
     for (int c = 0; c < 5; ++c) sum += (int)m_grid.colWidths[(size_t)c];
     const int extra = ((width - 6) * 15 - sum) / 3;

@@ -44,7 +44,8 @@ protected:
         else setenv("TMPDIR", m_savedTmp.c_str(), 1);
         unsetenv("SSL_CERT_FILE");
     }
-    // A debtor file of a full case, its to-do file when todo is set.
+    // A debtor file of a full case, its to-do file when todo is set; its path as the debtor list
+    // gives it (the data folder, then the file's name after a "\").
     CString Debtor(const char* title, bool todo) {
         CCust c;
         custtest::FillCase(c);
@@ -56,7 +57,7 @@ protected:
         }
         WriteBytes(m_dir / (std::string(title) + ".CUS"), std::string(mem.Data().begin(), mem.Data().end()));
         if (todo) WriteBytes(m_dir / (std::string(title) + ".TOD"), "todo of " + std::string(title));
-        return m_dir.Path((std::string(title) + ".CUS").c_str());
+        return m_dir.Path() + "\\" + title + ".CUS";
     }
     bool TempFolderEmpty() { return std::filesystem::is_empty(m_dir / "tmp"); }
 
@@ -194,6 +195,8 @@ TEST_F(MailSend, SendsAnonymisedCopiesAndDeletesThem) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ASSERT_TRUE(peer.Wait());
     EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              "次のファイルは個人情報を消さずにそのまま送信されます。送信してもよろしいですか？\n" + m_dir.Path("1A.TOD"));
     EXPECT_TRUE(TempFolderEmpty());
 
     ASSERT_TRUE(RunQuietly(PythonCommand() + " " + PeerScript("parse_mail.py") + " " + m_dir / "message" + " " +

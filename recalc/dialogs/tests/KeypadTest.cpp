@@ -106,6 +106,8 @@ TEST_F(KeypadFixture, KeySequencesOnTheKeyboard) {
         {"numpad digits and numpad plus", 0, 1, {"KP+", "KP+", "KP2", "KP0", "KP2", "KP0", "KP+", "KP1", "KP1"},
          E::month, "11", E::month},
         {"Shift+Tab goes back", 0, 1, {"Tab", "Tab", "Tab", "S-Tab"}, E::year, "2000", E::year},
+        {"digits after Shift+Tab go to the display stepped back to", 0, 1, {"Tab", "Tab", "S-Tab", "2", "5"}, E::rate,
+         "25", E::rate},
         {"the largest amount", 0, 1,
          {"S-Tab", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9"}, E::amount, "999,999,999", E::amount},
         {"back-space on an amount", 0, 1,

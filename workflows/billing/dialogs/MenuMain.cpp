@@ -417,7 +417,7 @@ void CMenuMain::CreatePage(int tab) {
         return;
     }
     m_pPage = page;
-    m_pPage->MoveWindow(m_rcPage);
+    m_pPage->MoveWindow(PageRect());
     m_pPage->ShowWindow(SW_SHOW);
 }
 
@@ -454,6 +454,13 @@ void CMenuMain::OnSize(UINT, int, int) {
         close->MoveWindow(r);
     }
     m_tab.MoveWindow(m_rcTab.left, m_rcTab.top, m_rcTab.Width() + dW, m_rcTab.Height() + dH);
-    const CRect page(m_rcPage.left, m_rcPage.top, m_rcPage.right + dW, m_rcPage.bottom + dH);
-    if (m_pPage && m_pPage->m_hWnd) m_pPage->MoveWindow(page);
+    if (m_pPage && m_pPage->m_hWnd) m_pPage->MoveWindow(PageRect());
+}
+
+CRect CMenuMain::PageRect() {
+    if (m_rcInitial.Width() == 0) return m_rcPage;
+    CRect now;
+    GetWindowRect(&now);
+    const int dW = now.Width() - m_rcInitial.Width(), dH = now.Height() - m_rcInitial.Height();
+    return CRect(m_rcPage.left, m_rcPage.top, m_rcPage.right + dW, m_rcPage.bottom + dH);
 }

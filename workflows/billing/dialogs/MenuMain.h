@@ -111,6 +111,8 @@ protected:
 private:
     void CreatePage(int tab);
     void DeletePage();
+    // The page area as the window has grown or shrunk since it opened.
+    CRect PageRect();
     std::vector<CCust*> m_debtors;
     CDialog* m_pPage = nullptr;
     CTabCtrl m_tab;

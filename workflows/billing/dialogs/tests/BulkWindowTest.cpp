@@ -2,6 +2,7 @@
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include "workflows/billing/dialogs/MenuMain.h"
+#include "workflows/billing/dialogs/MenuPage2.h"
 
 using namespace billingpages;
 
@@ -105,6 +106,33 @@ TEST_F(BulkWindow, DefaultMonthMovesAfterTheFifteenth) {
         SetProgramFolderForTest("");
         page->MoveWindow(0, 0, 960, 440);  // wide enough for every column
         ShotPage(*page, "menupage1.png");
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+}
+
+// A page opened from its tab after the window has grown takes the grown page area, as the page it
+// replaces had: the remittance grid reaches across the window.
+TEST_F(BulkWindow, APageOpenedFromItsTabFillsTheGrownWindow) {
+    Debtor("一括一郎", "A-1");
+    CMenuMain dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        CRect window;
+        dlg.GetWindowRect(&window);
+        dlg.MoveWindow(window.left, window.top, window.Width() + 300, window.Height() + 120);
+        CRect first, second, grid;
+        dlg.CurrentPage()->GetWindowRect(&first);
+        d.SelectTab(CMenuMain::IDC_TAB, 1);
+        auto* page = dynamic_cast<CMenuPage2*>(dlg.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        page->GetWindowRect(&second);
+        auto sides = [](const CRect& r) { return std::vector<LONG>{r.left, r.top, r.right, r.bottom}; };
+        EXPECT_EQ(sides(second), sides(first));
+        page->Grid().GetWindowRect(&grid);
+        EXPECT_EQ(grid.right, second.right - 8);
+        d.SelectTab(CMenuMain::IDC_TAB, 0);
+        dlg.CurrentPage()->GetWindowRect(&second);
+        EXPECT_EQ(sides(second), sides(first));
         d.Click(IDOK);
     });
     dlg.DoModal();

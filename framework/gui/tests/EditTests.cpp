@@ -1,0 +1,147 @@
+// One-line edits as the user sees them: a text longer than its box shows from its first character,
+// whichever way it was given; an up-down control attached to an edit stands at its right edge and
+// moves the edit's number. Compiled with UTF-8 literals (it includes Qt).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include "core/CodePage.h"
+#include "gui/Controls.h"
+#include "gui/Dialog.h"
+#include "gui/DialogTemplates.h"
+#include "gui/GuiPrivate.h"
+#include "testing/UiDriver.h"
+
+namespace {
+
+enum { IDD_EDITS = 9181, IDD_DAYS_ROWS, IDD_DAYS_PLACED, IDC_LONG = 1001, IDC_START, IDC_DAYS, IDC_DAYS_SPIN };
+
+const bool s_edits = AfxRegisterDialogTemplate(CDialogTemplate(IDD_EDITS, "Edits", 200, 60)
+                                                   .EditText(IDC_LONG, 7, 7, 70, 12, ES_AUTOHSCROLL)
+                                                   .EditText(IDC_START, 7, 25, 70, 12, ES_AUTOHSCROLL)
+                                                   .PushButton(IDOK, "OK", 140, 40, 50, 14));
+
+class CEditsDlg : public CDialog {
+public:
+    CEditsDlg() : CDialog(IDD_EDITS) { (void)s_edits; }
+    CString m_long;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_LONG, m_long); }
+};
+
+QImage Picture(CWnd* control) { return gui::WidgetOf(control)->grab().toImage(); }
+
+// Whether the left part of two edits of one size draws the same pixels.
+bool SameLeftPart(const QImage& a, const QImage& b, int width) {
+    if (a.size() != b.size()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(Edit, ALongTextShowsFromItsFirstCharacter) {
+    const CString account = CodePage::FromUtf8("株式会社みずほ銀行 東京営業部 普通 1234567 ﾍﾞﾝｺﾞｼ ﾔﾏﾀﾞﾀﾛｳ");
+    const CString start = CodePage::FromUtf8("株式会社");
+    // Each way a dialog gives an edit its text.
+    struct Way {
+        const char* name;
+        void (*give)(CEditsDlg&, const CString&);
+    } ways[] = {
+        {"SetWindowText", [](CEditsDlg& d, const CString& t) { d.GetDlgItem(IDC_LONG)->SetWindowText(t); }},
+        {"SetDlgItemText", [](CEditsDlg& d, const CString& t) { d.SetDlgItemText(IDC_LONG, t); }},
+        {"data exchange", [](CEditsDlg& d, const CString& t) { d.m_long = t, d.UpdateData(FALSE); }},
+        {"while it has the focus", [](CEditsDlg& d, const CString& t) {
+             d.GetDlgItem(IDC_LONG)->SetFocus();
+             d.SetDlgItemText(IDC_LONG, t);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        CEditsDlg dlg;
+        ASSERT_TRUE(dlg.Create(IDD_EDITS, nullptr));
+        dlg.ShowWindow(SW_SHOW);
+        dlg.SetDlgItemText(IDC_START, start);
+        way.give(dlg, account);
+        dlg.GetDlgItem(IDOK)->SetFocus();  // a focused edit draws its frame otherwise
+        CUiDriver::Pump();
+        auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_LONG));
+        int from = -1, to = -1;
+        edit->GetSel(from, to);
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, 0);
+        CString text;
+        dlg.GetDlgItemText(IDC_LONG, text);
+        EXPECT_EQ(text, account);
+        // The box with the whole text starts as the box with only its start does.
+        const QImage whole = Picture(edit), first = Picture(dlg.GetDlgItem(IDC_START));
+        EXPECT_TRUE(SameLeftPart(whole, first, whole.width() / 3)) << "the edit shows a later part of its text";
+        dlg.DestroyWindow();
+    }
+}
+
+namespace {
+
+const DWORD kAutoBuddy = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY;
+// One laid out in rows by the layer, one placed by the template (the up-down beside its edit).
+const bool s_days =
+    AfxRegisterDialogTemplate(CDialogTemplate(IDD_DAYS_ROWS, "Rows")
+                                  .LText(-1, "残り納期が")
+                                  .EditText(IDC_DAYS, 0, 0, 0, 0, ES_AUTOHSCROLL | ES_NUMBER)
+                                  .Spin(IDC_DAYS_SPIN, 0, 0, 0, 0, kAutoBuddy)
+                                  .LText(-1, "日以下になったら余裕なしと判断する")
+                                  .DefPushButton(IDOK, "OK")) &&
+    AfxRegisterDialogTemplate(CDialogTemplate(IDD_DAYS_PLACED, "Placed", 186, 80)
+                                  .EditText(IDC_DAYS, 20, 35, 30, 12, ES_NUMBER)
+                                  .Spin(IDC_DAYS_SPIN, 50, 35, 10, 12, kAutoBuddy)
+                                  .LText(-1, "日以内", 64, 37, 30, 8)
+                                  .DefPushButton(IDOK, "OK", 129, 7, 50, 14));
+
+// The page's class knows only the edit's number and the up-down's range, as an option page does.
+class CDaysDlg : public CDialog {
+public:
+    explicit CDaysDlg(UINT id) : CDialog(id) { (void)s_days; }
+    int m_days = 2;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_DAYS_SPIN))->SetRange32(0, 365);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_DAYS, m_days); }
+};
+
+}  // namespace
+
+TEST(UpDown, AnAutoBuddyStandsAtItsEditsRightEdgeAndMovesItsNumber) {
+    for (UINT id : {(UINT)IDD_DAYS_ROWS, (UINT)IDD_DAYS_PLACED}) {
+        SCOPED_TRACE(id);
+        CDaysDlg dlg(id);
+        CUiDriver::Instance().OnDialog(id, [&](CDialogDriver& d) {
+            auto* spin = static_cast<CSpinButtonCtrl*>(d.Item(IDC_DAYS_SPIN));
+            CWnd* edit = d.Item(IDC_DAYS);
+            EXPECT_EQ(spin->GetBuddy(), edit);
+            EXPECT_EQ(d.Text(IDC_DAYS), CString("2"));
+            d.StepSpin(IDC_DAYS_SPIN, 1);
+            EXPECT_EQ(d.Text(IDC_DAYS), CString("3"));
+            d.SetText(IDC_DAYS, "10");  // typed over by the user
+            d.StepSpin(IDC_DAYS_SPIN, -2);
+            EXPECT_EQ(d.Text(IDC_DAYS), CString("8"));
+            // On the edit's row, against its right edge, no wider than a pair of arrows.
+            QWidget* e = gui::WidgetOf(edit);
+            QWidget* s = gui::WidgetOf(spin);
+            EXPECT_EQ(s->y(), e->y());
+            EXPECT_EQ(s->height(), e->height());
+            EXPECT_EQ(s->x(), e->x() + e->width());
+            EXPECT_LE(s->width(), 24);
+            d.Click(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_days, 8);
+    }
+}
