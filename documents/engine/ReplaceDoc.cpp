@@ -479,7 +479,7 @@ bool CReplaceDoc::PrepareRtf(const CString& path, CString& text) {
     }
     if (!LoadTextFile(path, text)) return false;
     NormalizeRtfUnicode(text);
-    RemoveLineBreaks(text);
+    RemoveRtfLineBreaks(text);
     PrepareRtfTemplate(text);
     if (haveStatus) m_prepared[key] = Prepared{st.m_size, (LONGLONG)st.m_mtime.GetTime(), text};
     return true;
