@@ -131,9 +131,9 @@ public:
         return out;
     }
 
-    // Every sample template for the debtor: the button's road for a template a button offers,
-    // the その他 page's road for the others.
-    // Only the templates which accepts (all without one); adjust changes the case before each.
+    // Every sample template that which accepts (all without it) for the debtor, each from the case as
+    // read and then adjusted: the button's road for a template a button offers, the その他 page's road
+    // for the others.
     std::vector<CMadeDocument> MakeAllFor(const fs::path& debtor, std::function<bool(const CDocSub&)> which = {},
                                           std::function<void(CCust&)> adjust = {}) {
         std::vector<CMadeDocument> made;
