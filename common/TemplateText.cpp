@@ -190,6 +190,58 @@ CString RtfEscape(const char* text) {
     return CString(std::move(out));
 }
 
+void RemoveRtfLineBreaks(CString& rtf) {
+    const std::string& s = rtf.str();
+    if (s.find("\r\n") == std::string::npos) return;
+    std::string out;
+    out.reserve(s.size());
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    bool wordOpen = false;  // the last thing written is a control word without its delimiter
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') {
+            if (wordOpen) out += ' ';
+            wordOpen = false;
+            i += 2;
+            continue;
+        }
+        wordOpen = false;
+        if (s[i] != '\\') {
+            const size_t len = IsLead(s[i]) && i + 1 < n && IsSjisTrailByte((unsigned char)s[i + 1]) ? 2 : 1;
+            out.append(s, i, len);
+            i += len;
+            continue;
+        }
+        const size_t binEnd = RtfBinaryEnd(s, i);
+        if (binEnd != std::string::npos) {
+            out.append(s, i, binEnd - i);
+            i = binEnd;
+            continue;
+        }
+        if (i + 2 < n && s[i + 1] == '\r' && s[i + 2] == '\n') {
+            out += "\\par ";
+            i += 3;
+            continue;
+        }
+        size_t end = i + 1;
+        if (end < n && isLetter(s[end])) {
+            while (end < n && isLetter(s[end])) ++end;
+            if (end < n && s[end] == '-' && end + 1 < n && isDigit(s[end + 1])) ++end;
+            while (end < n && isDigit(s[end])) ++end;
+            if (end < n && s[end] == ' ') ++end;
+            else wordOpen = true;
+        } else if (end < n && s[end] == '\'') {
+            end = std::min(n, end + 3);  // \'xx: exactly two hexadecimal digits
+        } else if (end < n) {
+            end += SjisCharLength(s.c_str() + end);  // a control symbol: one character
+        }
+        out.append(s, i, end - i);
+        i = end;
+    }
+    rtf = CString(std::move(out));
+}
+
 CString RtfUnescapeText(const CString& rtf) {
     const std::string& s = rtf.str();
     std::string out;

@@ -17,6 +17,11 @@ bool SaveTextFile(const char* path, const CString& text);
 
 // A value as RTF body text: double-byte characters escaped, line breaks as \par, ⊂ ⊃ as alignment.
 CString RtfEscape(const char* text);
+// Removes every CR LF pair of an RTF text, so that text a word processor broke over lines is joined
+// again, keeping the grammar: a control word that a line break ended keeps a space as its delimiter
+// (which the reader consumes), a backslash before a line break (a paragraph end) becomes \par.
+// Elsewhere (text, control symbols, double-byte characters, \bin data) the pair simply goes.
+void RemoveRtfLineBreaks(CString& rtf);
 // \'xx\'yy escapes of double-byte characters to raw bytes, and back.
 CString RtfUnescapeText(const CString& rtf);
 CString RtfEscapeText(const CString& text);

@@ -31,7 +31,7 @@ trap 'rm -rf "$work"' EXIT
 # two processes for the whole set.
 n=0
 : > "$work/names"
-while IFS=$'\t' read -r def screen button name kind; do
+while IFS=$'\t' read -r def screen button name kind paper; do
   [[ -z "$def" || "$def" == \#* ]] && continue
   template="${def%.*}.rtf"
   category="${screen%%/*}"
@@ -46,10 +46,18 @@ while IFS=$'\t' read -r def screen button name kind; do
   printf '\001%d\n' "$n"
   printf '{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ＭＳ 明朝;}{\\f1\\fnil\\fcharset128 ＭＳ ゴシック;}}\r\n'
   printf '{\\colortbl;\\red0\\green0\\blue255;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}\r\n'
-  printf '\\paperw11906\\paperh16838\\margl1701\\margr1701\\margt1701\\margb1701\\f0\\fs21\r\n'
+  # Text widths (twips): A4 8,504; A4-narrow 10,466; A4-landscape 15,398; A3-landscape 22,371.
+  case "$paper" in
+    A4-narrow) page='\paperw11906\paperh16838\margl720\margr720\margt1134\margb1134' ;;
+    A4-landscape) page='\paperw16838\paperh11906\landscape\margl720\margr720\margt1134\margb1134' ;;
+    A3-landscape) page='\paperw23811\paperh16838\landscape\margl720\margr720\margt1134\margb1134' ;;
+    '') page='\paperw11906\paperh16838\margl1701\margr1701\margt1701\margb1701' ;;
+    *) echo "make-sample-templates.sh: unknown paper '$paper' of $def" >&2; exit 1 ;;
+  esac
+  printf '%s\\f0\\fs21\r\n' "$page"
   printf '\\pard\\qr 日付の今日\\par\r\n'
   if [[ "$kind" == creditor || "$kind" == claim || "$kind" == plan || "$kind" == lump ]]; then
-    printf '\\pard\\ql 債権者の会社名　御中\\par\r\n債権者の郵便番号\\par\r\n債権者の住所\\par\r\n'
+    printf '\\pard\\ql 債権者の正式名称　債権者の敬称\\par\r\n債権者の郵便番号\\par\r\n債権者の住所\\par\r\n'
   fi
   printf '\\pard\\qc\\b\\fs32 %s\\b0\\fs21\\par\r\n' "$document"
   printf '\\pard\\qr 利用者の事務所名\\par\r\n利用者の氏名\\par\r\n'

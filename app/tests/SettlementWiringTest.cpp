@@ -130,7 +130,7 @@ TEST(SettlementPeer, TheSampleInstalmentDocumentShowsThePlan) {
     cust.ID = 0x3002;
     cust.Name = "見本一郎";
     AddSettlementClaim(cust, 1, "甲社");
-    AddSettlementClaim(cust, 2, "乙社");
+    AddSettlementClaim(cust, 2, "乙社").credit.officialName = "株式会社乙社";
     auto* plan = new CHensaiPlan;
     plan->claimId = 2;
     plan->amount = 290000;
@@ -169,7 +169,7 @@ TEST(SettlementPeer, TheSampleInstalmentDocumentShowsThePlan) {
     ASSERT_EQ(converted.size(), 1u);
     const std::string text = ReadBytes(converted[0]);
     // The smaller last instalment is stated as such, never promised as one more of the monthly ones.
-    for (const char* value : {"乙社", "和解額　29万0000円", "10回", "(1) 令和8年6月末日限り金30,000円",
+    for (const char* value : {"株式会社乙社　御中", "和解額　29万0000円", "10回", "(1) 令和8年6月末日限り金30,000円",
                               "(2) 令和8年7月から令和9年2月まで毎月末日限り金30,000円",
                               "(3) 令和9年3月末日限り金20,000円", "見本一郎"})
         EXPECT_NE(text.find(CodePage::ToUtf8(value)), std::string::npos) << value << "\n" << text;

@@ -44,6 +44,44 @@ TEST(TemplateText, RtfEscape) {
     for (auto& c : cases) EXPECT_EQ(CString(c.out), RtfEscape(c.in)) << CString(c.in);
 }
 
+// Line breaks of a template go; a control word that one ended keeps a delimiter, so that a value
+// starting the next line ("100-0003", "-5", "Abc", " x") is never read as its parameter or its name.
+TEST(TemplateText, RemoveRtfLineBreaksKeepsControlWordsDelimited) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"x\\par\r\n100-0003", "x\\par 100-0003"},
+        {"\\line\r\nAbc", "\\line Abc"},
+        {"\\cell\r\n\r\n x", "\\cell  x"},
+        {"\\fs21\r\n-5", "\\fs21 -5"},
+        {"\\li-120\r\n1", "\\li-120 1"},
+        {"\\fs\r\n21", "\\fs 21"},
+        {"\\par \r\n100", "\\par 100"},
+        {"\\*\\keyword\r\n}", "\\*\\keyword }"},
+        // text, control symbols and double-byte characters join without a space
+        {"abc\r\ndef", "abcdef"},
+        {"\\'82\r\n\\'a0", "\\'82\\'a0"},
+        {"\\'8d\\'c2\r\n1", "\\'8d\\'c21"},
+        {"a\\\\\r\nb", "a\\\\b"},
+        {"\\\\par\r\n1", "\\\\par1"},
+        {"\\{\r\nb\\}\r\n", "\\{b\\}"},
+        {"\\~\r\nx", "\\~x"},
+        {"\x83\x5c\r\n1", "\x83\x5c" "1"},
+        {"\\\x83\x5c\r\n1", "\\\x83\x5c" "1"},
+        // a backslash before a line break ends a paragraph
+        {"a\\\r\nb", "a\\par b"},
+        // \bin data is kept byte for byte; lone CR or LF stay
+        {"\\bin3 a\r\n\r\n1", "\\bin3 a\r\n1"},
+        {"\\par\n1\r2", "\\par\n1\r2"},
+    };
+    for (auto& c : cases) {
+        CString text(c.in);
+        RemoveRtfLineBreaks(text);
+        EXPECT_EQ(CString(c.out), text) << CString(c.in);
+    }
+}
+
 TEST(TemplateText, RtfUnescapeAndEscape) {
     struct {
         const char* in;

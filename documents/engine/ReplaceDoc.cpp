@@ -479,7 +479,7 @@ bool CReplaceDoc::PrepareRtf(const CString& path, CString& text) {
     }
     if (!LoadTextFile(path, text)) return false;
     NormalizeRtfUnicode(text);
-    RemoveLineBreaks(text);
+    RemoveRtfLineBreaks(text);
     PrepareRtfTemplate(text);
     if (haveStatus) m_prepared[key] = Prepared{st.m_size, (LONGLONG)st.m_mtime.GetTime(), text};
     return true;
@@ -1009,7 +1009,12 @@ int CReplaceDoc::CreateDocument(const char* category, const char* titles, const 
     }
     if (index < 0 || index >= m_assign->GetSize()) return createNone;
     m_repairRequest = m_assign->m_repairRequest;
-    CString definition = m_assign->GetAt(index)->definitionFile;
+    return CreateFromDefinition(m_assign->GetAt(index)->definitionFile, category, titles, cust, claimFlag,
+                                litigationDefault, printAtOnce, remark);
+}
+
+int CReplaceDoc::CreateFromDefinition(const CString& definition, const char* category, const char* titles, CCust* cust,
+                                      DWORD claimFlag, int litigationDefault, int printAtOnce, const char* remark) {
     if (cust) SaveCreditorMarks(cust);
     if (!LoadDefinitionFile(definition, cust)) {
         RestoreCreditorMarks(cust);

@@ -64,11 +64,16 @@ public:
     CReplaceDoc& operator=(const CReplaceDoc&) = delete;
 
     void SetResolver(IKeywordResolver* resolver) { m_resolver = resolver; }
+    IKeywordResolver* Resolver() const { return m_resolver; }
     void SetAssignList(CAssignList* list) { m_assign = list; }
 
     // --- request road ---
     int CreateDocument(const char* category, const char* titles, const char* patterns, CCust* cust, int dialogId,
                        int controlId, DWORD claimFlag, int litigationDefault, int printAtOnce, const char* remark);
+    // The road after the choice: the definition file's documents for the case (one per creditor
+    // chosen where it asks for creditors).
+    int CreateFromDefinition(const CString& definition, const char* category, const char* titles, CCust* cust,
+                             DWORD claimFlag, int litigationDefault, int printAtOnce, const char* remark);
     int GenerateDocument(CCust* cust, int print, const char* remark);
     void SaveCreditorMarks(CCust* cust);
     int RestoreCreditorMarks(CCust* cust);

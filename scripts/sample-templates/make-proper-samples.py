@@ -95,7 +95,7 @@ def block(rows):
 
 
 def table_layout(tsv):
-    widths, header, item = [], [], []
+    widths, header, item, per_page = [], [], [], 0
     for line in open(tsv, encoding="utf-8"):
         line = line.rstrip("\n")
         if not line or line.startswith("#"):
@@ -107,10 +107,12 @@ def table_layout(tsv):
             header.append(cells)
         elif kind == "item":
             item.append(cells)
+        elif kind == "items":
+            per_page = int(cells[0])
     # version 2, reserved, row source, left edge; header, footer and item blocks; items a page, no
     # continuation blocks; filter, switch, shrink, cell gap; column widths; stage mask and option.
     data = b(2) + b(0) + b(0) + h(200) + block(header) + block([]) + block(item)
-    data += h(0) + i32(0) + i32(0) + b(0) + b(0) + i32(0) + h(99)
+    data += h(per_page) + i32(0) + i32(0) + b(0) + b(0) + i32(0) + h(99)
     data += i32(len(widths)) + b"".join(u32(w) for w in widths)
     return data + i32(0) + b(0)
 

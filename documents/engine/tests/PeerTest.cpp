@@ -60,4 +60,42 @@ TEST_F(PeerTest, RtfDocxAndXlsxOpenAndHoldTheValues) {
     EXPECT_LT(table, after);
 }
 
+// A template whose lines begin with keywords after \par, \line, \cell and a control word with a
+// parameter, as word processors break RTF lines: the reader gets each value whole, whatever its first
+// character, and line breaks inside a keyword, text or escapes add nothing to the text.
+TEST_F(PeerTest, ValuesThatStartATemplateLineAreReadWhole) {
+    resolver.values["債務者の氏名"] = "100-0003";
+    resolver.values["債務者の住所"] = "-5 yen";
+    resolver.values["日付の今日"] = "Abc Co.";
+    resolver.values["再生債務者の氏名"] = " 12";
+    const CString rtf = CString("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ") + RtfEscape("ＭＳ 明朝") +
+                        ";}}\r\n\\f0\\fs21 " + RtfEscape("御中") + "\\par\r\n" + RtfEscape("債務者の氏名") +
+                        "\\par\r\nA\\line\r\n" + RtfEscape("債務者の住所") + "\\par\r\n\\fs24\r\n" +
+                        RtfEscape("日付の今日") + "\\par\r\n\\trowd\\cellx3000\\cellx6000\r\n\\pard\\intbl x\\cell\r\n" +
+                        RtfEscape("再生債務者の氏名") + "\\cell\r\n\\row\r\n\\pard " + RtfEscape("債務者の") + "\r\n" +
+                        RtfEscape("氏名") + "\\par\r\nab\r\ncd\\par\r\n\\'82\r\n\\'a0\r\nx\\\\\r\ny\\{\r\nz\\par\r\n}\r\n";
+    Template("lines.rtf", rtf);
+    Template("lines.TXT", "c,d,lines.rtf\r\n");
+    ASSERT_EQ(engine.LoadDefinitionFile("lines.TXT", nullptr), 1);
+    ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
+    ASSERT_EQ(opened.size(), 1u);
+    const std::vector<std::string> text =
+        ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
+    ASSERT_EQ(text.size(), 1u);
+    std::string read = ReadBytes(text[0]);
+    if (read.rfind("\xEF\xBB\xBF", 0) == 0) read.erase(0, 3);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at <= read.size();) {
+        size_t end = read.find('\n', at);
+        if (end == std::string::npos) end = read.size();
+        std::string line = read.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        at = end + 1;
+    }
+    const std::vector<std::string> expected = {U8("御中"), "100-0003", "A", "-5 yen", "Abc Co.", "x", " 12",
+                                               "100-0003", "abcd", U8("あx\\y{z")};
+    EXPECT_EQ(expected, lines) << read;
+}
+
 }  // namespace

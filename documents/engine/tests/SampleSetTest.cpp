@@ -101,7 +101,7 @@ TEST_F(EngineTest, ProperSamplesFillInEveryKind) {
     EXPECT_EQ(table->header.rows, 1);
     EXPECT_EQ(table->header.columns, 4);
     EXPECT_EQ(table->item.rows, 1);
-    EXPECT_EQ(table->item.GetCell(1, 0)->text, "債権者の会社名");
+    EXPECT_EQ(table->item.GetCell(1, 0)->text, "[会社名]");
     EXPECT_EQ(table->columnWidths.size(), 4u);
     EXPECT_TRUE(Boxes().empty());
 }
