@@ -174,6 +174,16 @@ void AddRehabSample(CCust& c) {
     CRehabPlanCalc(c, env).BuildInitialPlan();
 }
 
+// The office's fee through the quick fee set-up, as the billing page takes it: a total paid in equal
+// monthly instalments from the first payment day.
+void SetFeeInInstalments(CCust& c, int total, int count, const char* start) {
+    CPayTerms fee;
+    fee.total = total;
+    fee.count = count;
+    PayTermsAfterCount(fee);
+    ApplyPayTerms(c.Demand, fee, "", start, ParseDateQuietToCDate(start));
+}
+
 // The voluntary-settlement sample: three claims, the third overpaid and sued on, and an instalment
 // proposal for the two that are owed.
 void AddSettlementSample(CCust& c) {
@@ -199,6 +209,8 @@ void AddSettlementSample(CCust& c) {
     env.ask = [](const CString&, UINT) { return 1; };
     CSettlementCalc(c, env).MakeProposal(false, true, {});
     c.flags |= CCust::flagPlanProposalMade;
+    // The office's fee, agreed when the case was taken on.
+    SetFeeInInstalments(c, 220000, 10, "令和8年2月27日");
 }
 
 // A settlement as the proposal page reaches it on today: an instalment proposal for every claim, the
@@ -246,13 +258,8 @@ void AddExtendedBillingSample(CCust& c) {
     CDemand& d = c.Demand;
     d.extendedBilling = 1;
     d.PayDay = "27";
-    // The fee through the quick fee set-up: 60,000 in six monthly payments from September.
-    CPayTerms fee;
-    fee.total = 60000;
-    fee.count = 6;
-    PayTermsAfterCount(fee);
-    const CString start = "令和8年9月27日";
-    ApplyPayTerms(d, fee, "", start, ParseDateQuietToCDate(start));
+    // The fee: 60,000 in six monthly payments from September.
+    SetFeeInInstalments(c, 60000, 6, "令和8年9月27日");
     // The billing page's pattern: the remitted plan and the fee plan.
     BuildBillingPattern(c);
     AddLedgerWithdrawal(c, CDate(2026, 9, 3), 1200, "切手代", CDaifuku::kPostage, 1, "", "郵便局");
@@ -276,6 +283,7 @@ void AddPlanBillingSample(CCust& c) {
     // Settled in September: 24 instalments of 20,000 from October.
     SettleInInstalments(c, CDate(2026, 9, 10), 440, {24});
     c.StartHensaiFlag = 1;
+    SetFeeInInstalments(c, 110000, 10, "令和8年10月27日");
 }
 
 // 見本花子's bankruptcy: three creditors with histories, their debt items and the court chosen.
