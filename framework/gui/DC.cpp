@@ -85,7 +85,14 @@ bool IsMincho(const char* standIn) { return standIn == kMincho || standIn == kPM
 bool Installed(const char* family) {
     static std::map<std::string, bool> known;
     auto it = known.find(family);
-    if (it == known.end()) it = known.emplace(family, QFontDatabase::hasFamily(QString::fromUtf8(family))).first;
+    if (it == known.end()) {
+        // Under a Japanese locale the database names the IPA faces in Japanese, and the first look-up
+        // of the Latin name comes before the names are filled in: it answers "absent" and the
+        // dialogs fall back to a taller face. Reading the list of families first fills them.
+        static const bool s_filled = !QFontDatabase::families().isEmpty();
+        (void)s_filled;
+        it = known.emplace(family, QFontDatabase::hasFamily(QString::fromUtf8(family))).first;
+    }
     return it->second;
 }
 
