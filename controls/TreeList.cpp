@@ -130,6 +130,7 @@ bool CTreeListBase::CreateSmallImages(UINT bitmapId, COLORREF mask) {
     if (!smallImages.Create(bitmapId, 16, 1, mask)) return false;
     CSize size = smallImages.GetImageSize();
     iconWidth = size.cx, iconHeight = size.cy;
+    List().SetImageList(&smallImages, LVSIL_SMALL);
     return true;
 }
 
@@ -240,6 +241,8 @@ void CTreeListCtrl::InitImageList() {
 }
 
 CTreeListView::~CTreeListView() {
+    // The images go with this object's bases before the list: the list lets go of them first.
+    GetListCtrl().SetImageList(nullptr, LVSIL_SMALL);
     if (scrollTimerOn && m_hWnd) KillTimer(kScrollTimer);
     if (dragImage) CImageList::EndDrag();
 }
@@ -576,7 +579,7 @@ BEGIN_MESSAGE_MAP(CTreeListCtrl, CListCtrl)
 END_MESSAGE_MAP()
 
 CTreeListCtrl::CTreeListCtrl() = default;
-CTreeListCtrl::~CTreeListCtrl() = default;
+CTreeListCtrl::~CTreeListCtrl() { SetImageList(nullptr, LVSIL_SMALL); }
 
 CTreeItem* CTreeListCtrl::InsertItem(const char* text, int, void* record, void* data, BYTE icon, int expanded,
                                      int hasChildren, int, CTreeItem* parent) {

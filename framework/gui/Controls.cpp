@@ -1,6 +1,7 @@
 // Controls over Qt widgets: creation from templates, notifications to the parent, and the
 // control classes' operations.
 #include "gui/Controls.h"
+#include "gui/ImageList.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -190,9 +191,11 @@ public:
     explicit ListRowDelegate(QWidget* control) : QStyledItemDelegate(control), m_control(control) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (!(ControlStyle(m_control) & LVS_OWNERDRAWFIXED)) return size;
         auto* list = dynamic_cast<CListCtrl*>(WndOf(m_control));
         if (!list) return size;
+        if (CImageList* images = list->GetImageList(LVSIL_SMALL); images && images->IsCreated())
+            size.setHeight(std::max(size.height(), (int)images->GetImageSize().cy + 1));
+        if (!(ControlStyle(m_control) & LVS_OWNERDRAWFIXED)) return size;
         MEASUREITEMSTRUCT mis{ODT_LISTVIEW, (UINT)ControlId(m_control), (UINT)index.row(), (UINT)size.width(),
                               (UINT)size.height(), 0};
         list->MeasureItem(&mis);

@@ -6,6 +6,8 @@
 #include "core/Collections.h"
 #include "gui/Wnd.h"
 
+class CImageList;
+
 #define CB_ERR (-1)
 #define LB_ERR (-1)
 #define BST_UNCHECKED 0
@@ -177,6 +179,9 @@ public:
 };
 
 // List control
+#define LVSIL_NORMAL 0
+#define LVSIL_SMALL 1
+#define LVSIL_STATE 2
 #define LVCFMT_LEFT 0x0000
 #define LVCFMT_RIGHT 0x0001
 #define LVCFMT_CENTER 0x0002
@@ -312,6 +317,14 @@ public:
     // Drawing stays with the owner; the list keeps the state for it.
     BOOL SetDropHighlight(int item, BOOL on);
     BOOL IsDropHighlighted(int item) const;
+    // The owner draws the images; a small-image list (LVSIL_SMALL) makes every row at least one
+    // pixel taller than its images, so that the images of two rows never touch.
+    CImageList* SetImageList(CImageList* images, int which);
+    CImageList* GetImageList(int which) const;
+
+private:
+    CImageList* m_smallImages = nullptr;
+    CImageList* m_stateImages = nullptr;
 };
 
 // Tree control

@@ -151,3 +151,17 @@ BOOL CListCtrl::IsDropHighlighted(int item) const {
     if (!t || item < 0 || item >= t->topLevelItemCount()) return FALSE;
     return t->topLevelItem(item)->data(0, kDropRole).toBool();
 }
+
+CImageList* CListCtrl::SetImageList(CImageList* images, int which) {
+    if (which != LVSIL_SMALL && which != LVSIL_STATE) return nullptr;
+    CImageList*& slot = which == LVSIL_STATE ? m_stateImages : m_smallImages;
+    CImageList* old = slot;
+    slot = images;
+    // Rows take their new height at once.
+    if (QTreeWidget* t = Tree(this)) t->doItemsLayout();
+    return old;
+}
+
+CImageList* CListCtrl::GetImageList(int which) const {
+    return which == LVSIL_SMALL ? m_smallImages : which == LVSIL_STATE ? m_stateImages : nullptr;
+}

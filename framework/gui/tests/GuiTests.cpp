@@ -7,6 +7,7 @@
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 #include "gui/FileDialog.h"
+#include "gui/ImageList.h"
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
 #include "gui/WinApp.h"
@@ -418,6 +419,33 @@ TEST(Controls, ListCtrlColumnsItemsAndSelection) {
     EXPECT_TRUE(list.DeleteItem(0));
     EXPECT_EQ(list.GetItemData(1), (DWORD_PTR)102);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+}
+
+TEST(Controls, ListRowsAreTallerThanTheirSmallImages) {
+    CRecorder host;
+    ASSERT_TRUE(host.Create(nullptr, "host", 0, CRect(0, 0, 300, 200), nullptr, 0));
+    CFont small;
+    small.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1));
+    for (DWORD style : {(DWORD)0, (DWORD)LVS_OWNERDRAWFIXED}) {
+        CListCtrl list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | style, CRect(0, 0, 300, 200), &host, 5));
+        list.SetFont(&small, FALSE);
+        list.InsertColumn(0, "債務者名", LVCFMT_LEFT, 100);
+        list.InsertItem(0, "見本一郎");
+        list.InsertItem(1, "見本花子");
+        CRect first, second;
+        ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
+        EXPECT_LT(first.Height(), 17) << "a 12-pixel font alone makes lower rows";
+        EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
+        EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &images);
+        ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
+        ASSERT_TRUE(list.GetItemRect(1, &second, LVIR_BOUNDS));
+        EXPECT_GE(first.Height(), 17) << style;
+        EXPECT_GE(second.top, first.top + 17) << style;
+        list.SetImageList(nullptr, LVSIL_SMALL);
+    }
 }
 
 TEST(Controls, ComboAndListBoxSearchSortAndData) {
