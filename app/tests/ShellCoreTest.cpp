@@ -242,13 +242,16 @@ protected:
     }
     // The file-system form of a path below DATA (the sources' texts are code page 932).
     std::string Native(const char* rel) { return ToNativePath(CString(m_data.c_str()) + "/" + rel); }
+    // Ends the running program as its exit does; the next Start is a new run over the same files.
+    void Quit() {
+        if (!m_app) return;
+        if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+        m_app->ExitInstance();
+        CUiDriver::Pump();
+        m_app.reset();
+    }
     void TearDown() override {
-        if (m_app) {
-            if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
-            m_app->ExitInstance();
-            CUiDriver::Pump();
-            m_app.reset();
-        }
+        Quit();
         AppHooks() = m_hooks;
         SetDesktopOpenerForTest({});
         SetProgramFolderForTest("");
@@ -938,12 +941,7 @@ TEST_F(Shell, ChartKeepsATickedTaskAcrossARestart) {
     AppHooks().checkForNewVersion = [](CWnd*) {};
     CChartView* chart = nullptr;
     auto startWithChart = [&] {
-        if (m_app) {
-            m_app->m_pMainWnd->DestroyWindow();
-            m_app->ExitInstance();
-            CUiDriver::Pump();
-            m_app.reset();
-        }
+        Quit();
         Start();
         m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
         m_frame->m_wndNavigation.SendMessage(WM_COMMAND, 1004);
@@ -1365,12 +1363,7 @@ TEST_F(Shell, WindowPlacesSurviveSaveAndRestore) {
                      (int)s.GetProfileInt(section, "RIGHT", 0), (int)s.GetProfileInt(section, "BOTTOM", 0));
     };
     auto restart = [this] {
-        if (m_app) {
-            m_app->m_pMainWnd->DestroyWindow();
-            m_app->ExitInstance();
-            CUiDriver::Pump();
-            m_app.reset();
-        }
+        Quit();
         Start();
     };
     RECT desk;
