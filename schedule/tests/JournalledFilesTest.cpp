@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -219,5 +220,77 @@ TEST_F(JournalledFilesTest, ASaveKilledInsideItsOverwriteIsReadWholeByTheNextRun
                 EXPECT_TRUE(JournalledFilesLike(NativeDirOf(f->Native()), NativeBaseOf(f->Native()) + ".", ".jnl").empty());
             }
         }
+    }
+}
+
+// A journal that is damaged, or was written over a file that is not the one lying there now (another
+// version copied over it after the kill), is never put back: the file is read as it is and left
+// alone, the journal kept aside under a name the user is told.
+TEST_F(JournalledFilesTest, AJournalThatDoesNotFitIsKeptAsideAndTheFileLeftAlone) {
+    enum Then { otherVersionCopiedOver, journalDamaged };
+    const struct {
+        const char* what;
+        Then then;
+        const char* told;
+    } kCases[] = {
+        {"another version copied over the file", otherVersionCopiedOver, "別のファイルのものです"},
+        {"the journal is damaged", journalDamaged, "保存の途中の記録は壊れています"},
+    };
+    for (auto& f : Files()) {
+        for (const auto& k : kCases) {
+            for (bool lock : {false, true}) {
+                SCOPED_TRACE(f->Native() + ": " + k.what + (lock ? ", then locked" : ", then read"));
+                std::vector<BYTE> old, image, journal;
+                LeaveJournal(*f, 20, 30, old, image, journal);
+                std::vector<BYTE> lying = old;
+                if (k.then == otherVersionCopiedOver) {
+                    // One title of the old version changed: neither the old file nor the save.
+                    const CString text("版1");
+                    const std::vector<BYTE> mark(text.GetString(), text.GetString() + text.GetLength());
+                    auto at = std::search(lying.begin(), lying.end(), mark.begin(), mark.end());
+                    ASSERT_NE(at, lying.end());
+                    at[(std::ptrdiff_t)mark.size() - 1] = '7';
+                } else {
+                    const std::string cut = "VELTOJN3 cut short by a crash";
+                    JournalledPut(JournalPathOf(f->Native()), std::vector<BYTE>(cut.begin(), cut.end()));
+                }
+                JournalledPut(f->Native(), lying);
+                CMessageBoxDriver::Instance().Reset();
+                EXPECT_EQ(f->ReadFresh(lock), lying);
+                EXPECT_EQ(JournalledBytes(f->Native()), lying) << "the file is left alone";
+                EXPECT_FALSE(std::filesystem::exists(JournalPathOf(f->Native())));
+                const std::vector<std::string> kept =
+                    JournalledFilesLike(NativeDirOf(f->Native()), NativeBaseOf(f->Native()) + ".", ".jnl");
+                ASSERT_EQ(kept.size(), 1u);
+                EXPECT_TRUE(JournalledBoxHas(k.told));
+                EXPECT_TRUE(JournalledBoxHas(kept[0].c_str()));
+                std::filesystem::remove(NativeDirOf(f->Native()) + "/" + kept[0]);
+            }
+        }
+    }
+}
+
+// While another PC holds the file's lock, a reader writes nothing: it reads what the save meant
+// from the journal and leaves both to the holder, whose next save puts that save back first.
+TEST_F(JournalledFilesTest, WhileAnotherHoldsTheLockTheSaveIsReadFromItsJournal) {
+    for (auto& f : Files()) {
+        SCOPED_TRACE(f->Native());
+        std::vector<BYTE> old, image, journal;
+        LeaveJournal(*f, 12, 40, old, image, journal);
+        const std::vector<BYTE> torn = tornwrite::TornOverwrite(old, image, image.size() / 2, true);
+        JournalledPut(f->Native(), torn);
+        {
+            CFile holder(FromNativePath(f->Native()), CFile::modeReadWrite | CFile::shareDenyWrite);
+            EXPECT_EQ(f->ReadFresh(false), image);
+            EXPECT_TRUE(JournalledBoxHas("保存しようとしていた内容を読み込みました"));
+            EXPECT_EQ(JournalledBytes(f->Native()), torn);
+            EXPECT_EQ(JournalledBytes(JournalPathOf(f->Native())), journal);
+        }
+        // The holder, or the next to take the lock, puts the save back before its own save.
+        CMessageBoxDriver::Instance().Reset();
+        ASSERT_TRUE(f->Save(5, 3));
+        EXPECT_TRUE(JournalledBoxHas("保存しようとしていた内容に復元しました"));
+        EXPECT_FALSE(std::filesystem::exists(JournalPathOf(f->Native())));
+        EXPECT_TRUE(JournalledFilesLike(NativeDirOf(f->Native()), NativeBaseOf(f->Native()) + ".", ".jnl").empty());
     }
 }
