@@ -7,6 +7,7 @@
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
+#include "model/CaseFiles.h"
 #include "model/JournalledFile.h"
 #include "schedule/ToDo.h"
 
@@ -68,9 +69,6 @@ std::vector<BYTE> ToDoImageOf(CObject& record) {
     }
     return mem.Detach();
 }
-
-// The mode a set's saves open its file in: the lock of the set.
-constexpr UINT kToDoLockMode = CFile::modeReadWrite | CFile::shareDenyWrite;
 
 // Reads one record from a file opened for reading without denying others, once a save that never
 // finished is put back.
