@@ -54,6 +54,14 @@ bool PutBackPendingJournal(CFile& locked, const RewriteBinding& binding) {
 bool ReadPuttingBackJournal(const CString& path, UINT lockMode, const RewriteBinding& binding,
                             std::vector<BYTE>& bytes, FileIdentity* seen, CFileException* openError) {
     const std::string native = ToNativePath(path);
+    // What the save meant, read from its journal that fits the file f (marked) as it is now.
+    auto readTheSave = [&](CFile& f, std::vector<BYTE>& image) {
+        bytes = std::move(image);
+        if (seen && !IdentityOfOpenFile(f.GetNativeHandle(), *seen)) *seen = FileIdentity{};
+        f.UnlockContent();
+        ReportPutBack(path, false);
+        return true;
+    };
     for (int attempt = 0;; ++attempt) {
         CFile file;
         if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, openError)) return false;
@@ -64,28 +72,24 @@ bool ReadPuttingBackJournal(const CString& path, UINT lockMode, const RewriteBin
             marked && HasJournal(native) ? CheckJournal(file.GetNativeHandle(), native, binding, image) : JournalCheck::none;
         if (check == JournalCheck::foreign || check == JournalCheck::damaged) {
             ReportJournalKept(path, KeepJournalAside(native), check == JournalCheck::foreign);
-        } else if (check == JournalCheck::fits && attempt < 4) {
+        } else if (check == JournalCheck::fits) {
+            // Put back by others again and again meanwhile: no more waiting.
+            if (attempt >= 4) return readTheSave(file, image);
             // The put-back writes: it takes the lock a save takes.
             file.UnlockContent();
             file.Close();
             CFile locked;
-            if (!locked.Open(path, lockMode, nullptr)) {
-                // Held elsewhere: what the save meant is read, the file is left to the holder.
-                CFile again;
-                if (!again.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, openError))
-                    return false;
-                const bool held = again.LockContent(false) == CFile::Mark::held;
-                if (held && CheckJournal(again.GetNativeHandle(), native, binding, bytes) == JournalCheck::fits) {
-                    if (seen && !IdentityOfOpenFile(again.GetNativeHandle(), *seen)) *seen = FileIdentity{};
-                    again.UnlockContent();
-                    ReportPutBack(path, false);
-                    return true;
-                }
-                if (held) again.UnlockContent();
+            if (locked.Open(path, lockMode, nullptr)) {
+                PutBackPendingJournal(locked, binding);
+                locked.Close();
                 continue;
             }
-            PutBackPendingJournal(locked, binding);
-            locked.Close();
+            // Held elsewhere: the file is left to the holder.
+            if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, openError)) return false;
+            if (file.LockContent(false) != CFile::Mark::held) continue;
+            if (CheckJournal(file.GetNativeHandle(), native, binding, image) == JournalCheck::fits)
+                return readTheSave(file, image);
+            file.UnlockContent();
             continue;
         }
         const ULONGLONG length = file.GetLength();
