@@ -14,6 +14,7 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "model/Cust.h"
+#include "model/JournalledFile.h"
 
 namespace {
 
@@ -104,9 +105,27 @@ bool RepairJournalOf(const char* path, CFile* held) {
     return false;
 }
 
+// The journal of the debtor's .TOD is put back through the set's lock; true when none is left.
+bool RepairToDoJournalOf(const char* path) {
+    const CString tod = MakeTodPath(path);
+    if (!JournalExists(tod)) return true;
+    CFile locked;
+    bool left = true;
+    if (locked.Open(tod, kToDoLockMode)) {
+        try {
+            left = !PutBackPendingJournal(locked, RewriteBinding());
+        } catch (const CException&) {
+        }
+        locked.Abort();
+    }
+    if (!left) return true;
+    errno = EBUSY;
+    return false;
+}
+
 }  // namespace
 
-bool RepairBeforeMove(const char* path) { return RepairJournalOf(path, nullptr); }
+bool RepairBeforeMove(const char* path) { return RepairJournalOf(path, nullptr) && RepairToDoJournalOf(path); }
 
 bool RepairBeforeRestore(const char* path, CFile& held) { return RepairJournalOf(path, &held); }
 

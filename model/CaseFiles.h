@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/File.h"
 #include "core/SafeFile.h"
 #include "core/String.h"
 
@@ -23,10 +24,14 @@ std::vector<CString> CompanionSuffixes(const char* path);
 // with errno set when the state could not be kept (nothing is then replaced).
 bool KeepStateBeforeRestore(const char* path);
 
+// The open mode of the saves of a debtor's .TOD: the lock of its to-do set.
+constexpr UINT kToDoLockMode = CFile::modeReadWrite | CFile::shareDenyWrite;
+
 // Before a debtor file is moved or renamed: a save that never finished is put back (or its
-// journal kept aside when it belongs to another file), reporting as a read does. True when no
-// journal is left beside the file; false with errno EBUSY when one stays (the file is held
-// elsewhere or could not be written), so that the move does not leave it behind.
+// journal kept aside when it belongs to another file), reporting as a read does; the same for a
+// save of its .TOD. True when no journal is left beside either; false with errno EBUSY when one
+// stays (the file is held elsewhere or could not be written), so that the move does not leave it
+// behind.
 bool RepairBeforeMove(const char* path);
 
 // The same before a restore writes over the debtor file this process holds for writing (held):

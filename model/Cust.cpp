@@ -9,6 +9,7 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "model/CaseFiles.h"
+#include "model/JournalledFile.h"
 
 #include "core/MessageBox.h"
 
@@ -361,20 +362,6 @@ RewriteBinding CaseBinding(const CString& path) {
     b.tagOf = CaseTagOf;
     b.retryWhenBusy = [path] { return AskRetryWhileBusy(path); };
     return b;
-}
-
-void ReportJournalKept(const CString& path, const std::string& keptAs, bool foreign) {
-    CString msg;
-    if (keptAs.empty()) {
-        msg.Format(foreign ? "ファイル%sに残っていた保存の途中の記録は別のファイルのものです。ファイルは変更していません。"
-                           : "ファイル%sに残っていた保存の途中の記録は壊れています。",
-                   (const char*)path);
-    } else {
-        msg.Format(foreign ? "ファイル%sに残っていた保存の途中の記録は別のファイルのものです。記録は%sとして残し、ファイルは変更していません。"
-                           : "ファイル%sに残っていた保存の途中の記録は壊れています。記録は%sとして残しました。",
-                   (const char*)path, (const char*)FromNativePath(keptAs));
-    }
-    AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Reads the whole file while no save is under way: the reader holds the write-in-progress mark

@@ -6,6 +6,7 @@
 
 #include "core/CodePage.h"
 #include "core/MessageBox.h"
+#include "model/JournalledFile.h"
 
 const char kLocalFolderMessage[] =
     "補助・オプション・全般・フォルダの「スケジュールデータ（共有しないデータ）」の設定を行ってください。\n"
@@ -206,30 +207,17 @@ void CScheduleStore::ReadImage(const std::vector<BYTE>& bytes, std::vector<CSche
 
 bool CScheduleStore::ReadFile(const CString& path, const char* badPathMessage, std::vector<BYTE>& bytes,
                               FileIdentity* id) {
-    CFile file;
     CFileException fe;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, &fe)) {
-        if (fe.m_cause == CFileException::fileNotFound) return false;
-        AfxMessageBox(IsBadPath(fe) ? CString(badPathMessage) : fe.GetErrorMessage(), MB_OK);
-        return false;
-    }
     try {
-        // Wait for a writer of another PC to finish its rewrite.
-        const bool marked = file.LockContent(false) == CFile::Mark::held;
-        const ULONGLONG length = file.GetLength();
-        bytes.resize((size_t)length);
-        if (length) file.SeekToBegin();
-        UINT got = length ? file.Read(bytes.data(), (UINT)length) : 0;
-        bytes.resize(got);
-        if (id) IdentityOfOpenFile(file.GetNativeHandle(), *id);
-        if (marked) file.UnlockContent();
-        file.Close();
+        // Waits for a writer of another PC to finish its rewrite; puts back one that never finished.
+        if (ReadPuttingBackJournal(path, kLockMode, RewriteBinding(), bytes, id, &fe)) return true;
     } catch (const CException& e) {
-        file.Abort();
         AfxMessageBox(e.GetErrorMessage(), MB_OK);
         return false;
     }
-    return true;
+    if (fe.m_cause == CFileException::fileNotFound) return false;
+    AfxMessageBox(IsBadPath(fe) ? CString(badPathMessage) : fe.GetErrorMessage(), MB_OK);
+    return false;
 }
 
 void CScheduleStore::ReadInto(const std::vector<BYTE>& bytes, const CString& path) {
@@ -306,6 +294,11 @@ bool CScheduleStore::SaveShared() {
         }
         file = &own;
     }
+    // A save that never finished is put back first: this save's journal would take its place.
+    if (!PutBackUnderLock(*file)) {
+        if (own.IsOpen()) own.Abort();
+        return false;
+    }
     CopyToBak(path, SharedBakPath());
     FileIdentity after;
     RewriteBinding binding;
@@ -359,6 +352,10 @@ bool CScheduleStore::LockShared() {
             return false;
         }
     }
+    if (!PutBackUnderLock(m_lockFile)) {
+        m_lockFile.Abort();
+        return false;
+    }
     // Another PC may have written between this PC's last look and the lock. A file made just now
     // holds nothing to reload, and reloading it would drop shared items not yet saved.
     FileIdentity now;
@@ -369,6 +366,15 @@ bool CScheduleStore::LockShared() {
             LoadShared();
     }
     return true;
+}
+
+bool CScheduleStore::PutBackUnderLock(CFile& locked) {
+    try {
+        return PutBackPendingJournal(locked, RewriteBinding());
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        return false;
+    }
 }
 
 void CScheduleStore::ReleaseShared() {

@@ -7,6 +7,8 @@
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
+#include "model/CaseFiles.h"
+#include "model/JournalledFile.h"
 #include "schedule/ToDo.h"
 
 namespace {
@@ -68,17 +70,34 @@ std::vector<BYTE> ToDoImageOf(CObject& record) {
     return mem.Detach();
 }
 
-// Reads one record from a file opened for reading without denying others.
+// Reads one record from a file opened for reading without denying others, once a save that never
+// finished is put back.
 void ReadToDoRecord(const CString& path, CObject& record, CString& openError, bool& opened) {
-    CFile file;
+    std::vector<BYTE> bytes;
     CFileException error;
-    opened = file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error) != FALSE;
+    opened = ReadPuttingBackJournal(path, kToDoLockMode, RewriteBinding(), bytes, nullptr, &error);
     if (!opened) {
         openError = error.GetErrorMessage();
         return;
     }
-    CArchive ar(&file, CArchive::load);
-    record.Serialize(ar);
+    CMemFile mem(bytes.data(), bytes.size());
+    CArchive ar(&mem, CArchive::load);
+    try {
+        record.Serialize(ar);
+    } catch (const CArchiveException& e) {
+        throw CArchiveException(e.m_cause, path);
+    }
+}
+
+// Puts back or keeps aside the journal of a save that never finished, through the set's lock;
+// false (reported) when one is left.
+bool PutBackToDoJournal(CFile& locked) {
+    try {
+        return PutBackPendingJournal(locked, RewriteBinding());
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage());
+        return false;
+    }
 }
 }  // namespace
 
@@ -315,6 +334,12 @@ CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
             return nullptr;
         }
     }
+    // A save that never finished is put back before the set is read or written again.
+    if (!PutBackToDoJournal(m_lockFile)) {
+        m_lockFile.Abort();
+        m_nLockedIndex = -1;
+        return nullptr;
+    }
     if (m_lockFile.GetLength() > 0) set->LoadFile();
     m_strLockedPath = set->m_strFilePath;
     m_pLocked = set;
@@ -355,6 +380,7 @@ bool CToDoRuleStore::SaveToDoFile(CCustToDo& set) {
                 AfxMessageBox("ファイルがオープンできません");
                 return false;
             }
+            if (!PutBackToDoJournal(file)) return false;
             RewriteInPlace(file, image.data(), image.size());
         }
     } catch (const CException& e) {

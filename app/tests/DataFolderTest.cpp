@@ -14,6 +14,7 @@
 #include "model/Cust.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
+#include "testing/TornWrite.h"
 
 namespace {
 
@@ -251,6 +252,32 @@ CString NameIn(const CString& path) {
 
 bool JournalBeside(const CString& path) { return std::filesystem::exists(JournalPathOf(ToNativePath(path))); }
 
+// A save of the case's to-do set killed halfway through its overwrite: the .TOD torn, its journal
+// beside it. Returns the image the save meant.
+std::vector<BYTE> LeaveTornToDo(const CString& casePath) {
+    const CString tod = MakeTodPath(casePath);
+    const std::string native = ToNativePath(tod);
+    std::vector<BYTE> old(3000), image(4200);
+    for (size_t i = 0; i < old.size(); ++i) old[i] = (BYTE)('a' + i % 26);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = (BYTE)('A' + i % 23);
+    EXPECT_TRUE(tornwrite::WriteInPlace(native, old));
+    {
+        CFile f(tod, CFile::modeReadWrite | CFile::shareDenyWrite);
+        const std::string journal = JournalPathOf(native);
+        SetFileFaultForTest([journal](size_t) { return std::filesystem::exists(journal) ? EIO : 0; });
+        EXPECT_THROW(RewriteInPlace(f, image.data(), image.size()), CFileException);
+        SetFileFaultForTest({});
+    }
+    EXPECT_TRUE(std::filesystem::exists(JournalPathOf(native)));
+    EXPECT_TRUE(tornwrite::WriteInPlace(native, tornwrite::TornOverwrite(old, image, image.size() / 2, true)));
+    return image;
+}
+
+std::vector<BYTE> BytesOf(const CString& path) {
+    const std::string s = ReadBytes(ToNativePath(path));
+    return std::vector<BYTE>(s.begin(), s.end());
+}
+
 }  // namespace
 
 // Every way a case file moves puts back a save that never finished first, so no journal stays
@@ -275,6 +302,7 @@ TEST_F(DebtorListBuild, ACaseWithAJournalIsRepairedBeforeItMoves) {
         Debtor(k.from, 0x1abcd, "旧");
         LeaveJournal(data, k.from, "新");
         const CString from = data.Path(k.from), to = data.Path(k.to);
+        const std::vector<BYTE> toDo = LeaveTornToDo(from);
         Boxes().Reset();
         switch (k.mover) {
         case toDone: EXPECT_TRUE(list.MoveDebtorFiles(from, "処理済", false)); break;
@@ -286,6 +314,10 @@ TEST_F(DebtorListBuild, ACaseWithAJournalIsRepairedBeforeItMoves) {
         EXPECT_EQ(NameIn(to), CString("新"));
         EXPECT_FALSE(JournalBeside(from));
         EXPECT_FALSE(JournalBeside(to));
+        // Its to-do set's save too: put back before the .TOD goes along.
+        EXPECT_EQ(BytesOf(MakeTodPath(to)), toDo);
+        EXPECT_FALSE(JournalBeside(MakeTodPath(from)));
+        EXPECT_FALSE(JournalBeside(MakeTodPath(to)));
         // The next case given the old name reads as itself.
         Debtor(k.from, 0x2222, "次");
         EXPECT_EQ(NameIn(from), CString("次"));
