@@ -24,13 +24,6 @@ IMPLEMENT_DYNCREATE(CDataFolder, CObject)
 
 namespace {
 
-bool EndsWithSeparator(const CString& path) {
-    int n = path.GetLength();
-    return n > 0 && path.IsCharBoundary(n - 1) && (path[n - 1] == '\\' || path[n - 1] == '/');
-}
-
-CString WithSeparator(const CString& path) { return EndsWithSeparator(path) ? path : path + "\\"; }
-
 struct Entry {
     CString name;
     bool folder;
@@ -268,7 +261,7 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
     CString folder, title, ext;
     SplitPath(source, folder, title, ext);
     CString t = WithSeparator(AppFolders().dataFolder) + subFolder;
-    if (EndsWithSeparator(t)) t = t.Left(t.GetLength() - 1);
+    if (EndsWithPathSeparator(t)) t = t.Left(t.GetLength() - 1);
     if (!IsDirectory(t) && !EnsureFolder(t)) {
         CString msg;
         msg.Format("'%s'フォルダが作成できません。手作業でこのフォルダを作成してください。", (const char*)t);
