@@ -285,6 +285,7 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
     for (const CString& suffix : CompanionSuffixes(source))
         MoveNoReplace(CompanionPath(source, suffix), t + name + suffix);
     if (movedTo) *movedTo = t + name + dotExt;
+    if (!dropFromLists && moveToDo) moveToDo(CString(source), t + name + dotExt);
     if (dropFromLists) {
         if (dropToDo) dropToDo(CString(source));
         // The slot stays (null) so that the debtor indices of the nodes keep pointing right.

@@ -638,6 +638,7 @@ void CVeltoView::OnMoveItem(int source, int target) {
     const CString newPath = sn->GetPath();
     if (MoveDebtorFile(oldPath, newPath)) {
         c->filePath = newPath;
+        if (debtors->moveToDo) debtors->moveToDo(oldPath, newPath);
     } else {
         CString msg;
         msg.Format("ファイルの移動ができません。原因%d", errno);

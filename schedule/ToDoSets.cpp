@@ -164,6 +164,14 @@ void CToDoSets::RemoveFor(const CString& custPath) {
     m_indexed = (size_t)-1;
 }
 
+void CToDoSets::MoveFor(const CString& fromCustPath, const CString& toCustPath) {
+    for (const auto& set : m_sets) {
+        if (!set->HasCustPath(fromCustPath)) continue;
+        set->m_strCustPath = toCustPath;
+        set->m_strFilePath = GetToDoPath(toCustPath);
+    }
+}
+
 bool CCustToDo::HasCustPath(const CString& path) const { return IsSamePath(m_strCustPath, path); }
 
 bool CCustToDo::LoadFile() {

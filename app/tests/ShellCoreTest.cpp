@@ -38,6 +38,7 @@
 #include "core/File.h"
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
+#include "schedule/ToDo.h"
 #include "core/Settings.h"
 #include "gui/Bitmap.h"
 #include "gui/Menu.h"
@@ -721,6 +722,55 @@ TEST_F(Shell, DraggingDebtorsMovesTheirFiles) {
     EXPECT_TRUE(Exists("A1.TOD"));
     EXPECT_EQ(RowOf("安藤一郎"), 0);
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
+}
+
+// A debtor dragged into a folder and moved back keeps its to-do set: the set is found by the
+// case's new path and saves into the .TOD that moved with it, so the work ticked off survives.
+TEST_F(Shell, ADebtorThatMovesKeepsItsToDoSet) {
+    WriteSample();
+    {
+        CCust a1;
+        a1.filePath = (m_data + "/A1.CUS").c_str();
+        ASSERT_EQ(a1.ReloadIfNewer(true), 1);
+        CToDoSets sets;
+        CCustToDo* set = sets.AddCustToDo(a1);
+        set->m_strFilePath = GetToDoPath(a1.filePath);
+        auto task = std::make_unique<CToDoList>();
+        task->m_strTitle = "追加資料収集";
+        task->m_dwFlags = CToDoList::flagDone;
+        task->m_strAssignee = "山田";
+        set->m_nodes[0]->AddChild(std::move(task));
+        CToDoRuleStore store;
+        ASSERT_TRUE(store.SaveToDoFile(*set));
+    }
+    Start();
+    m_frame->LoadToDoFiles("");
+    auto expectSetAt = [&](const char* rel) {
+        SCOPED_TRACE(rel);
+        CCust* a1 = nullptr;
+        for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+            if (CCust* c = m_frame->m_debtors.custList[i]; c && c->ID == 0xA1) a1 = c;
+        ASSERT_NE(a1, nullptr);
+        ASSERT_TRUE(IsSamePath(a1->filePath, (m_data + "/" + rel + "A1.CUS").c_str())) << a1->filePath;
+        CCustToDo* set = m_frame->FindCustToDo(0xA1, a1->filePath);
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(IsSamePath(set->m_strFilePath, (m_data + "/" + rel + "A1.TOD").c_str())) << set->m_strFilePath;
+        ASSERT_FALSE(set->m_nodes.empty());
+        ASSERT_EQ(set->m_nodes[0]->m_children.size(), 1u);
+        EXPECT_EQ(set->m_nodes[0]->m_children[0]->m_strAssignee, CString("山田"));
+        EXPECT_EQ(set->m_nodes[0]->m_children[0]->m_dwFlags & CToDoList::flagDone, (DWORD)CToDoList::flagDone);
+    };
+    expectSetAt("");
+    m_view->DropRows({(UINT)RowOf("安藤一郎")}, RowOf("事務所A"));
+    CUiDriver::Pump();
+    ASSERT_TRUE(Exists("事務所A/A1.TOD"));
+    expectSetAt("事務所A/");
+
+    m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
+    Select({RowOf("安藤一郎")});
+    m_view->SendMessage(WM_COMMAND, ID_MOVE_TO_ROOT);
+    ASSERT_TRUE(Exists("A1.TOD"));
+    expectSetAt("");
 }
 
 TEST_F(Shell, StartupSequenceFirstRunCancelledEndsBeforeTheUpdateCheck) {
