@@ -222,6 +222,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             }
             cust->filePath = f1;
             fileName = GetFileNameWithExt(f1);
+            if (moveToDo) moveToDo(f0, f1);
         }
         auto* node = new CDataFolder;
         node->name = fileName;

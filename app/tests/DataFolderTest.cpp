@@ -301,7 +301,10 @@ TEST_F(DebtorListBuild, AMoveNeverReplacesASameNamedFile) {
     Debtor("1ABCD.CUS", 0x1abcd, "後");
     WriteBytes(Native("1ABCD.BAK"), "bak");
     CString moved, toDoFrom, toDoTo;
-    list.moveToDo = [&](const CString& from, const CString& to) { toDoFrom = from, toDoTo = to; };
+    list.moveToDo = [&](const CString& from, const CString& to) {
+        toDoFrom = from;
+        toDoTo = to;
+    };
     EXPECT_TRUE(list.MoveDebtorFiles(data.Path("1ABCD.CUS"), "処理済", false, &moved));
     EXPECT_EQ(moved, data.Path() + "\\処理済\\1ABCF.CUS");
     // The case's to-do set follows it to the name it took.

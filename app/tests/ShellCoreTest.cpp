@@ -773,6 +773,40 @@ TEST_F(Shell, ADebtorThatMovesKeepsItsToDoSet) {
     expectSetAt("");
 }
 
+// A case saved under an older name (another PC, an old archive) with its to-do set: the reload reads
+// the sets first and then renames the case to its id, .TOD along; the set follows the rename.
+TEST_F(Shell, ACaseRenamedByTheReloadKeepsItsToDoSet) {
+    WriteSample();
+    Start();
+    Debtor("0001abcd.CUS", 0x1abcd, "古川五郎", "ふるかわごろう", 1, "005");
+    {
+        CCust e5;
+        e5.filePath = (m_data + "/0001abcd.CUS").c_str();
+        ASSERT_EQ(e5.ReloadIfNewer(true), 1);
+        CToDoSets sets;
+        CCustToDo* set = sets.AddCustToDo(e5);
+        set->m_strFilePath = GetToDoPath(e5.filePath);
+        auto task = std::make_unique<CToDoList>();
+        task->m_strTitle = "追加資料収集";
+        task->m_dwFlags = CToDoList::flagDone;
+        set->m_nodes[0]->AddChild(std::move(task));
+        CToDoRuleStore store;
+        ASSERT_TRUE(store.SaveToDoFile(*set));
+    }
+    m_view->SendMessage(WM_COMMAND, ID_RELOAD_LIST);
+    ASSERT_TRUE(Exists("1ABCD.CUS"));
+    ASSERT_TRUE(Exists("1ABCD.TOD"));
+    CCust* e5 = nullptr;
+    for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+        if (CCust* c = m_frame->m_debtors.custList[i]; c && c->ID == 0x1abcd) e5 = c;
+    ASSERT_NE(e5, nullptr);
+    CCustToDo* set = m_frame->FindCustToDo(0x1abcd, e5->filePath);
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(IsSamePath(set->m_strFilePath, (m_data + "/1ABCD.TOD").c_str())) << set->m_strFilePath;
+    ASSERT_EQ(set->m_nodes[0]->m_children.size(), 1u);
+    EXPECT_EQ(set->m_nodes[0]->m_children[0]->m_dwFlags & CToDoList::flagDone, (DWORD)CToDoList::flagDone);
+}
+
 TEST_F(Shell, StartupSequenceFirstRunCancelledEndsBeforeTheUpdateCheck) {
     WriteSample();
     std::remove((m_root + "/prog/USER.ENV").c_str());
