@@ -24,13 +24,6 @@ IMPLEMENT_DYNCREATE(CDataFolder, CObject)
 
 namespace {
 
-bool EndsWithSeparator(const CString& path) {
-    int n = path.GetLength();
-    return n > 0 && path.IsCharBoundary(n - 1) && (path[n - 1] == '\\' || path[n - 1] == '/');
-}
-
-CString WithSeparator(const CString& path) { return EndsWithSeparator(path) ? path : path + "\\"; }
-
 struct Entry {
     CString name;
     bool folder;
@@ -229,6 +222,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             }
             cust->filePath = f1;
             fileName = GetFileNameWithExt(f1);
+            if (moveToDo) moveToDo(f0, f1);
         }
         auto* node = new CDataFolder;
         node->name = fileName;
@@ -268,7 +262,7 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
     CString folder, title, ext;
     SplitPath(source, folder, title, ext);
     CString t = WithSeparator(AppFolders().dataFolder) + subFolder;
-    if (EndsWithSeparator(t)) t = t.Left(t.GetLength() - 1);
+    if (EndsWithPathSeparator(t)) t = t.Left(t.GetLength() - 1);
     if (!IsDirectory(t) && !EnsureFolder(t)) {
         CString msg;
         msg.Format("'%s'フォルダが作成できません。手作業でこのフォルダを作成してください。", (const char*)t);
@@ -292,6 +286,7 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
     for (const CString& suffix : CompanionSuffixes(source))
         MoveNoReplace(CompanionPath(source, suffix), t + name + suffix);
     if (movedTo) *movedTo = t + name + dotExt;
+    if (!dropFromLists && moveToDo) moveToDo(CString(source), t + name + dotExt);
     if (dropFromLists) {
         if (dropToDo) dropToDo(CString(source));
         // The slot stays (null) so that the debtor indices of the nodes keep pointing right.

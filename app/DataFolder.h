@@ -87,6 +87,9 @@ public:
     std::function<void(const CString& folder)> loadToDoFiles;
     // Forgets the to-do set of a debtor file leaving the lists (the schedule part installs it).
     std::function<void(const CString& custPath)> dropToDo;
+    // Points the to-do set of a debtor file that moved or took its id's name, and stays in the
+    // lists, at its new path (the schedule part installs it).
+    std::function<void(const CString& from, const CString& to)> moveToDo;
     CString readError;
     bool headerOnly = true;
     // Progress of full reads: the path being read (the frame shows it in its status bar).

@@ -28,6 +28,7 @@ CMainFrame::CMainFrame() {
     DebtorAccess().custList = &m_debtors.custList;
     m_debtors.loadToDoFiles = [this](const CString& folder) { LoadToDoFiles(folder); };
     m_debtors.dropToDo = [this](const CString& custPath) { m_schedule.m_toDoSets.RemoveFor(custPath); };
+    m_debtors.moveToDo = [this](const CString& from, const CString& to) { m_schedule.m_toDoSets.MoveFor(from, to); };
     m_debtors.progressOwner = this;
     m_debtors.showProgress = [this](const CString& path) {
         if (!m_wndStatusBar.GetSafeHwnd()) return;

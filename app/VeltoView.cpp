@@ -80,12 +80,6 @@ const struct {
     int stage;
 } kStages[] = {{ID_STAGE_COMMON, 0}, {ID_STAGE_UNFORCED, 1}, {ID_STAGE_RESCHEDULE, 6}, {ID_STAGE_BANKRUPTCY, 4}};
 
-CString WithSeparator(const CString& path) {
-    if (!path.IsEmpty() && (path.Right(1) == "\\" || path.Right(1) == "/") && path.IsCharBoundary(path.GetLength() - 1))
-        return path;
-    return path + "\\";
-}
-
 // Moves without replacing an existing file; errno on failure.
 bool MoveNoReplace(const CString& from, const CString& to, int* err) {
     std::string src = ToNativePath(from), dst = ToNativePath(to);
@@ -644,6 +638,7 @@ void CVeltoView::OnMoveItem(int source, int target) {
     const CString newPath = sn->GetPath();
     if (MoveDebtorFile(oldPath, newPath)) {
         c->filePath = newPath;
+        if (debtors->moveToDo) debtors->moveToDo(oldPath, newPath);
     } else {
         CString msg;
         msg.Format("ファイルの移動ができません。原因%d", errno);

@@ -232,6 +232,8 @@ public:
     CCustToDo* AddCustToDo(const CCust& cust);
     // Drops the sets of a debtor file.
     void RemoveFor(const CString& custPath);
+    // Points the sets of a debtor file that moved (its .TOD went along) at the new place.
+    void MoveFor(const CString& fromCustPath, const CString& toCustPath);
     void RemoveAll() {
         m_sets.clear();
         m_index.clear();

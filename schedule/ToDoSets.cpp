@@ -28,35 +28,9 @@ bool IsAbsoluteToDoFolder(const CString& folder) {
 // A trailing separator of the kind the path already uses ("\\" unless it is a native "/" path). The
 // second byte of a double-byte character (0x5C in "表") is no separator.
 CString WithTrailingSeparator(CString path) {
-    if (path.IsEmpty()) return path;
-    const char last = path.GetString()[path.GetLength() - 1];
-    if ((last == '\\' || last == '/') && path.IsCharBoundary(path.GetLength() - 1)) return path;
+    if (path.IsEmpty() || EndsWithPathSeparator(path)) return path;
     path += (path.Find('/') >= 0 && path.Find('\\') < 0) ? "/" : "\\";
     return path;
-}
-
-bool IsToDoPathSeparator(char c) { return c == '\\' || c == '/'; }
-
-// One path against another, a character at a time: a double-byte character (its second byte may be
-// 0x5C) only equals itself, either separator equals the other, letters compare without case.
-bool SameToDoPath(const CString& a, const CString& b) {
-    const char* p = a.GetString();
-    const char* q = b.GetString();
-    for (;;) {
-        const int n = SjisCharLength(p), m = SjisCharLength(q);
-        if (n != m) return false;
-        if (n == 0) return true;
-        if (n == 2) {
-            if (p[0] != q[0] || p[1] != q[1]) return false;
-        } else if (!(IsToDoPathSeparator(*p) && IsToDoPathSeparator(*q))) {
-            char x = *p, y = *q;
-            if (x >= 'A' && x <= 'Z') x = (char)(x + 32);
-            if (y >= 'A' && y <= 'Z') y = (char)(y + 32);
-            if (x != y) return false;
-        }
-        p += n;
-        q += n;
-    }
 }
 
 // Serializes a record into memory.
@@ -209,7 +183,15 @@ void CToDoSets::RemoveFor(const CString& custPath) {
     m_indexed = (size_t)-1;
 }
 
-bool CCustToDo::HasCustPath(const CString& path) const { return SameToDoPath(m_strCustPath, path); }
+void CToDoSets::MoveFor(const CString& fromCustPath, const CString& toCustPath) {
+    for (const auto& set : m_sets) {
+        if (!set->HasCustPath(fromCustPath)) continue;
+        set->m_strCustPath = toCustPath;
+        set->m_strFilePath = GetToDoPath(toCustPath);
+    }
+}
+
+bool CCustToDo::HasCustPath(const CString& path) const { return IsSamePath(m_strCustPath, path); }
 
 bool CCustToDo::LoadFile() {
     if (m_strCustPath.IsEmpty()) m_strCustPath = ToDoPathStem(m_strFilePath) + ".CUS";

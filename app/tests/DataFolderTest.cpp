@@ -332,9 +332,16 @@ TEST_F(DebtorListBuild, AMoveNeverReplacesASameNamedFile) {
     Debtor("処理済/1ABCE.CUS", 0x1abce, "隣");
     Debtor("1ABCD.CUS", 0x1abcd, "後");
     WriteBytes(Native("1ABCD.BAK"), "bak");
-    CString moved;
+    CString moved, toDoFrom, toDoTo;
+    list.moveToDo = [&](const CString& from, const CString& to) {
+        toDoFrom = from;
+        toDoTo = to;
+    };
     EXPECT_TRUE(list.MoveDebtorFiles(data.Path("1ABCD.CUS"), "処理済", false, &moved));
     EXPECT_EQ(moved, data.Path() + "\\処理済\\1ABCF.CUS");
+    // The case's to-do set follows it to the name it took.
+    EXPECT_EQ(toDoFrom, data.Path("1ABCD.CUS"));
+    EXPECT_EQ(toDoTo, moved);
     EXPECT_EQ(NameIn(data.Path("処理済/1ABCD.CUS")), CString("先"));
     EXPECT_EQ(NameIn(data.Path("処理済/1ABCE.CUS")), CString("隣"));
     EXPECT_EQ(NameIn(moved), CString("後"));

@@ -38,6 +38,7 @@
 #include "core/File.h"
 #include "core/NamedMutex.h"
 #include "core/Paths.h"
+#include "schedule/ToDo.h"
 #include "core/Settings.h"
 #include "gui/Bitmap.h"
 #include "gui/Menu.h"
@@ -724,6 +725,89 @@ TEST_F(Shell, DraggingDebtorsMovesTheirFiles) {
     EXPECT_TRUE(Exists("A1.TOD"));
     EXPECT_EQ(RowOf("安藤一郎"), 0);
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
+}
+
+// A debtor dragged into a folder and moved back keeps its to-do set: the set is found by the
+// case's new path and saves into the .TOD that moved with it, so the work ticked off survives.
+TEST_F(Shell, ADebtorThatMovesKeepsItsToDoSet) {
+    WriteSample();
+    {
+        CCust a1;
+        a1.filePath = (m_data + "/A1.CUS").c_str();
+        ASSERT_EQ(a1.ReloadIfNewer(true), 1);
+        CToDoSets sets;
+        CCustToDo* set = sets.AddCustToDo(a1);
+        set->m_strFilePath = GetToDoPath(a1.filePath);
+        auto task = std::make_unique<CToDoList>();
+        task->m_strTitle = "追加資料収集";
+        task->m_dwFlags = CToDoList::flagDone;
+        task->m_strAssignee = "山田";
+        set->m_nodes[0]->AddChild(std::move(task));
+        CToDoRuleStore store;
+        ASSERT_TRUE(store.SaveToDoFile(*set));
+    }
+    Start();
+    m_frame->LoadToDoFiles("");
+    auto expectSetAt = [&](const char* rel) {
+        SCOPED_TRACE(rel);
+        CCust* a1 = nullptr;
+        for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+            if (CCust* c = m_frame->m_debtors.custList[i]; c && c->ID == 0xA1) a1 = c;
+        ASSERT_NE(a1, nullptr);
+        ASSERT_TRUE(IsSamePath(a1->filePath, (m_data + "/" + rel + "A1.CUS").c_str())) << a1->filePath;
+        CCustToDo* set = m_frame->FindCustToDo(0xA1, a1->filePath);
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(IsSamePath(set->m_strFilePath, (m_data + "/" + rel + "A1.TOD").c_str())) << set->m_strFilePath;
+        ASSERT_FALSE(set->m_nodes.empty());
+        ASSERT_EQ(set->m_nodes[0]->m_children.size(), 1u);
+        EXPECT_EQ(set->m_nodes[0]->m_children[0]->m_strAssignee, CString("山田"));
+        EXPECT_EQ(set->m_nodes[0]->m_children[0]->m_dwFlags & CToDoList::flagDone, (DWORD)CToDoList::flagDone);
+    };
+    expectSetAt("");
+    m_view->DropRows({(UINT)RowOf("安藤一郎")}, RowOf("事務所A"));
+    CUiDriver::Pump();
+    ASSERT_TRUE(Exists("事務所A/A1.TOD"));
+    expectSetAt("事務所A/");
+
+    m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
+    Select({RowOf("安藤一郎")});
+    m_view->SendMessage(WM_COMMAND, ID_MOVE_TO_ROOT);
+    ASSERT_TRUE(Exists("A1.TOD"));
+    expectSetAt("");
+}
+
+// A case saved under an older name (another PC, an old archive) with its to-do set: the reload reads
+// the sets first and then renames the case to its id, .TOD along; the set follows the rename.
+TEST_F(Shell, ACaseRenamedByTheReloadKeepsItsToDoSet) {
+    WriteSample();
+    Start();
+    Debtor("0001abcd.CUS", 0x1abcd, "古川五郎", "ふるかわごろう", 1, "005");
+    {
+        CCust e5;
+        e5.filePath = (m_data + "/0001abcd.CUS").c_str();
+        ASSERT_EQ(e5.ReloadIfNewer(true), 1);
+        CToDoSets sets;
+        CCustToDo* set = sets.AddCustToDo(e5);
+        set->m_strFilePath = GetToDoPath(e5.filePath);
+        auto task = std::make_unique<CToDoList>();
+        task->m_strTitle = "追加資料収集";
+        task->m_dwFlags = CToDoList::flagDone;
+        set->m_nodes[0]->AddChild(std::move(task));
+        CToDoRuleStore store;
+        ASSERT_TRUE(store.SaveToDoFile(*set));
+    }
+    m_view->SendMessage(WM_COMMAND, ID_RELOAD_LIST);
+    ASSERT_TRUE(Exists("1ABCD.CUS"));
+    ASSERT_TRUE(Exists("1ABCD.TOD"));
+    CCust* e5 = nullptr;
+    for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+        if (CCust* c = m_frame->m_debtors.custList[i]; c && c->ID == 0x1abcd) e5 = c;
+    ASSERT_NE(e5, nullptr);
+    CCustToDo* set = m_frame->FindCustToDo(0x1abcd, e5->filePath);
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(IsSamePath(set->m_strFilePath, (m_data + "/1ABCD.TOD").c_str())) << set->m_strFilePath;
+    ASSERT_EQ(set->m_nodes[0]->m_children.size(), 1u);
+    EXPECT_EQ(set->m_nodes[0]->m_children[0]->m_dwFlags & CToDoList::flagDone, (DWORD)CToDoList::flagDone);
 }
 
 TEST_F(Shell, StartupSequenceFirstRunCancelledEndsBeforeTheUpdateCheck) {

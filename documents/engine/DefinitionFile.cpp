@@ -28,10 +28,7 @@ std::vector<CString> SplitBars(const CString& text) {
     return out;
 }
 
-CString WithFolderSeparator(const CString& folder) {
-    if (folder.IsEmpty() || folder.Right(1) == "\\" || folder.Right(1) == "/") return folder;
-    return folder + "\\";
-}
+CString WithFolderSeparator(const CString& folder) { return folder.IsEmpty() ? folder : WithSeparator(folder); }
 
 namespace {
 

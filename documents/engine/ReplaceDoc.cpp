@@ -414,8 +414,7 @@ bool CReplaceDoc::TemplatePath(CString& path) {
 }
 
 CString CReplaceDoc::GetDebtorDocFolder(const CCust* cust) const {
-    CString folder = m_host.docFolder;
-    if (folder.IsEmpty() || (folder.Right(1) != "\\" && folder.Right(1) != "/")) folder += "\\";
+    const CString folder = WithSeparator(m_host.docFolder);
     if (!cust) return folder + "全体";
     return folder + cust->GetDocFolderName();
 }

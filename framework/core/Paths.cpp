@@ -170,6 +170,32 @@ CString ShownPath(const char* path) { return FromNativePath(ToNativePath(path));
 
 int PathNameStart(const CString& path) { return std::max(path.ReverseFind('\\'), path.ReverseFind('/')) + 1; }
 
+bool EndsWithPathSeparator(const CString& path) {
+    const int n = path.GetLength();
+    return n > 0 && PathNameStart(path) == n;
+}
+
+CString WithSeparator(const CString& folder) { return EndsWithPathSeparator(folder) ? folder : folder + "\\"; }
+
+bool IsSamePath(const char* a, const char* b) {
+    const char* p = a ? a : "";
+    const char* q = b ? b : "";
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c; };
+    for (;;) {
+        const int n = SjisCharLength(p), m = SjisCharLength(q);
+        if (n != m) return false;
+        if (n == 0) return true;
+        if (n == 2) {
+            if (p[0] != q[0] || p[1] != q[1]) return false;
+        } else if (!(separator(*p) && separator(*q)) && lower(*p) != lower(*q)) {
+            return false;
+        }
+        p += n;
+        q += n;
+    }
+}
+
 namespace {
 // Made on first use: the application object sets the name from its own static constructor, which may
 // run before this file's statics are constructed (and would then be reset by them).

@@ -26,6 +26,16 @@ CString ShownPath(const char* path);
 // 0x5C is never one), 0 when there is none.
 int PathNameStart(const CString& path);
 
+// True when the text ends with "\\" or "/" (a trail byte 0x5C is never one).
+bool EndsWithPathSeparator(const CString& path);
+// The folder with a separator at its end: itself when one ends it, else with "\\" added.
+CString WithSeparator(const CString& folder);
+
+// True when two stored paths name the same file however each was joined: "\\" and "/" equal each
+// other, ASCII letters compare without case, a double-byte character (its second byte may be 0x5C)
+// equals only itself. The debtor list and a folder read from disk name one case in different forms.
+bool IsSamePath(const char* a, const char* b);
+
 // The program's name, the title of its message boxes and windows: the one the application object
 // set, else the executable's file name.
 LPCTSTR AfxGetAppName();

@@ -92,6 +92,49 @@ TEST(PathHelpersTest, NameStartsAfterTheLastSeparator) {
     for (const auto& [path, start] : cases) EXPECT_EQ(start, PathNameStart(path)) << path;
 }
 
+// One file named in two forms: the debtor list joins names with "\\", a folder read from disk with
+// "/", and the letters may differ in case. A double-byte character only equals itself, whatever
+// its second byte: 0x5C there is no separator.
+TEST(PathHelpersTest, SamePathWhicheverSeparatorAndCase) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"/home/u/DATA\\B2.CUS", "/home/u/DATA/B2.CUS", true},
+        {"/home/u/DATA\\sub\\b2.cus", "/home/u/data/SUB/B2.CUS", true},
+        {"C:\\DATA\\\x95\x5C\\B2.CUS", "C:/DATA/\x95\x5C/B2.CUS", true},  // 表 on both sides
+        {"C:\\DATA\\\x95\x5C\\B2.CUS", "C:\\DATA\\\x95/\\B2.CUS", false},  // 表's trail byte is no "/"
+        {"C:\\DATA\\\x83\x41.CUS", "C:\\DATA\\\x83\x61.CUS", false},  // a trail byte in the letters' range keeps its case
+        {"/home/u/DATA/B2.CUS", "/home/u/DATA/B2.CUS.BAK", false},
+        {"/home/u/DATA/B2.CUS", "/home/u/DATA2/B2.CUS", false},
+        {"", "", true},
+        {"/a", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.same, IsSamePath(c.a, c.b)) << c.a << " " << c.b;
+        EXPECT_EQ(c.same, IsSamePath(c.b, c.a)) << c.b << " " << c.a;
+    }
+}
+
+// A folder with its separator: one is added ("\\") only where none ends it; the trail byte of 表
+// at the end is no separator.
+TEST(PathHelpersTest, WithSeparatorAddsOneOnlyWhereNoneEnds) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/u/DATA", "/home/u/DATA\\"},
+        {"/home/u/DATA/", "/home/u/DATA/"},
+        {"C:\\DATA\\", "C:\\DATA\\"},
+        {"C:\\\x95\x5C", "C:\\\x95\x5C\\"},
+        {"", "\\"},
+    };
+    for (const auto& [folder, with] : cases) {
+        EXPECT_EQ(CString(with), WithSeparator(folder)) << folder;
+        EXPECT_TRUE(EndsWithPathSeparator(WithSeparator(folder))) << folder;
+    }
+    EXPECT_FALSE(EndsWithPathSeparator("C:\\\x95\x5C"));
+    EXPECT_FALSE(EndsWithPathSeparator(""));
+}
+
 TEST(PathHelpersTest, InsideFolder) {
     const struct {
         const char* folder;
