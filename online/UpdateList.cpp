@@ -5,6 +5,7 @@
 
 #include "common/Csv.h"
 #include "core/HttpGet.h"
+#include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/Signature.h"
 #include "online/MIMECode.h"
@@ -75,9 +76,8 @@ CString LocalNameOf(const CUpdateRow& row) {
 }
 
 CString FolderFilePath(const char* folder, const char* name) {
-    CString path(folder);
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/') path += "\\";
-    return path + name;
+    const CString path(folder);
+    return (path.IsEmpty() ? path : WithSeparator(path)) + name;
 }
 
 bool DecodePublisherKey(const char* base64, std::vector<BYTE>& key) {

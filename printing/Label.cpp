@@ -79,10 +79,8 @@ bool WritePaperList(const char* path, const CLabelList& list) {
 }
 
 CString PaperListPath() {
-    CString folder = AppFolders().otherFolder;
-    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '\\' && folder[folder.GetLength() - 1] != '/')
-        folder += "\\";
-    return folder + "PAPER.LST";
+    const CString& folder = AppFolders().otherFolder;
+    return (folder.IsEmpty() ? folder : WithSeparator(folder)) + "PAPER.LST";
 }
 
 void LoadPaperList(CLabelList& list) {

@@ -9,11 +9,7 @@
 
 namespace {
 
-CString Folder(const CString& folder) {
-    if (folder.IsEmpty()) return folder;
-    const char last = folder[folder.GetLength() - 1];
-    return last == '\\' || last == '/' ? folder : folder + "\\";
-}
+CString Folder(const CString& folder) { return folder.IsEmpty() ? folder : WithSeparator(folder); }
 
 CString Zenkaku(const CString& text) {
     CString t = text;

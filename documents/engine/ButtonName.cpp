@@ -3,6 +3,7 @@
 #include "core/Archive.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
 
 void CButtonName::Serialize(CArchive& ar) {
     if (ar.IsStoring()) ar << version << dialogId << controlId << formerCaption << caption;
@@ -17,9 +18,7 @@ LONGLONG ButtonFileTime(const CString& path) {
 }  // namespace
 
 CString CButtonNameList::GetPath() const {
-    CString f = m_folder;
-    if (!f.IsEmpty() && f.Right(1) != "\\" && f.Right(1) != "/") f += "\\";
-    return f + "BUTTON.LST";
+    return (m_folder.IsEmpty() ? m_folder : WithSeparator(m_folder)) + "BUTTON.LST";
 }
 
 void CButtonNameList::Clear() {

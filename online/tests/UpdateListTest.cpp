@@ -68,6 +68,21 @@ TEST(UpdateList, OnlyShippedFilesMayBeReplaced) {
     for (const auto& b : builds) EXPECT_EQ(RowBuildNumber({"velto.exe", b.build, ""}), b.n) << b.build;
 }
 
+// A file of a folder: one separator between them; a trail byte 0x5C (表, 予, ソ) ending the
+// folder's name is no separator, so the file goes inside the folder.
+TEST(UpdateList, FolderFilePathPutsTheFileInsideTheFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\OTHER", "C:\\OTHER\\files.csv"},
+        {"C:\\OTHER\\", "C:\\OTHER\\files.csv"},
+        {"/home/u/OTHER/", "/home/u/OTHER/files.csv"},
+        {"C:\\事務所一覧表", "C:\\事務所一覧表\\files.csv"},
+        {"C:\\山田佳予", "C:\\山田佳予\\files.csv"},
+        {"/home/u/ソ", "/home/u/ソ\\files.csv"},
+        {"", "files.csv"},
+    };
+    for (const auto& [folder, path] : cases) EXPECT_EQ(FolderFilePath(folder, "files.csv"), CString(path)) << folder;
+}
+
 using UpdateServerTest = SignedServerTest;
 
 TEST_F(UpdateServerTest, UsesOnlyFilesWhoseSignatureVerifies) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -14,6 +15,8 @@
 #include "core/MessageBox.h"
 #include "documents/engine/DocumentHost.h"
 #include "documents/engine/ReplaceDoc.h"
+#include "model/AppServices.h"
+#include "printing/Label.h"
 #include "printing/LabelTemplate.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
@@ -53,10 +56,13 @@ protected:
     }
     void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
     void WriteTemplate(const char* name, std::initializer_list<const char*> keywords) {
+        WriteTemplate(dir / "TEMPLATE", name, keywords);
+    }
+    static void WriteTemplate(const std::string& nativeFolder, const char* name, std::initializer_list<const char*> keywords) {
         CString body = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}\r\n";
         for (const char* k : keywords) body += "[" + RtfEscape(k) + "]\\par ";
         body += "}";
-        WriteBytes(dir / (std::string("TEMPLATE/") + name), body.GetString());
+        WriteBytes(nativeFolder + "/" + name, body.GetString());
     }
     std::string Printed(int n) { return ReadAll(dir / ("printed-" + std::to_string(n) + ".rtf")); }
     static std::string Esc(const char* value) { return RtfEscape(value).GetString(); }
@@ -113,6 +119,32 @@ TEST_F(LabelTemplate, DebtorKeywords) {
     EXPECT_NE(out.find("[" + Esc("山田太郎") + "]"), std::string::npos);
     EXPECT_NE(out.find("[" + Esc("社名") + "]"), std::string::npos);
     EXPECT_NE(out.find("[" + Esc("担当者") + "]"), std::string::npos);
+}
+
+// Folders whose names end in a trail byte 0x5C (表, 予, ソ) are folders of their own: the sheet's
+// template is read from inside TEMPLATE's folder, ATENA.RTF and PAPER.LST are written inside theirs.
+TEST_F(LabelTemplate, FoldersEndingInATrailByte0x5CHoldTheirFiles) {
+    CAppFolders folders;
+    CServiceOverride<CAppFolders> useFolders{folders};
+    int printed = 0;
+    for (const char* name : {"事務所一覧表", "山田佳予", "ソ"}) {
+        SCOPED_TRACE(name);
+        const CString templates = dir.Path("T") + name, docs = dir.Path("D") + name, other = dir.Path("O") + name;
+        for (const CString& f : {templates, docs, other}) std::filesystem::create_directories(ToNativePath(f));
+        WriteTemplate(ToNativePath(templates), "LABEL.RTF", {"担当者"});
+        run.templateFolder = templates;
+        run.docFolder = docs;
+        ASSERT_TRUE(FillLabelTemplate(run, "LABEL.RTF", Fields("山田太郎")))
+            << CodePage::ToUtf8(CMessageBoxDriver::Instance().LastMessageBoxText());
+        EXPECT_NE(Printed(printed++).find("[" + Esc("担当") + "]"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(ToNativePath(docs + "/ATENA.RTF")));
+
+        folders.otherFolder = other;
+        CLabelList sheets;
+        sheets.push_back(std::make_unique<CLabel>());
+        ASSERT_TRUE(SavePaperList(sheets));
+        EXPECT_TRUE(std::filesystem::exists(ToNativePath(other + "/PAPER.LST")));
+    }
 }
 
 TEST_F(LabelTemplate, RefusedNamesMissingTemplatesAndPrinterFailures) {

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/AfxTypes.h"
+#include "core/Paths.h"
 #include "core/String.h"
 
 // A 64-bit sum held to the range of a 32-bit field.
@@ -19,7 +20,5 @@ inline CString QuotedField(const CString& value) {
 
 // A file of the OTHER folder: one separator between folder and name.
 inline CString OtherFilePath(const CString& folder, const char* name) {
-    CString path = folder;
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/') path += "\\";
-    return path + name;
+    return (folder.IsEmpty() ? folder : WithSeparator(folder)) + name;
 }

@@ -11,13 +11,14 @@ namespace {
 
 class KamokuTest : public BillingFixture {
 protected:
-    void WriteList(std::initializer_list<const char*> items) {
+    void WriteList(std::initializer_list<const char*> items) { WriteList(folder.Native(), items); }
+    static void WriteList(const std::string& nativeFolder, std::initializer_list<const char*> items) {
         CMemFile mem;
         CArchive ar(&mem, CArchive::store);
         ar << (WORD)items.size();
         for (const char* s : items) ar << CString(s);
         ar.Close();
-        WriteBytes(folder / "KAMOKU.LST", std::string(mem.Data().begin(), mem.Data().end()));
+        WriteBytes(nativeFolder + "/KAMOKU.LST", std::string(mem.Data().begin(), mem.Data().end()));
     }
     static CString Items(const CKamokuList& list) {
         CString s;
@@ -46,6 +47,22 @@ TEST_F(KamokuTest, FileOrBuiltInItems) {
     EXPECT_FALSE(list.Load(folder.Path()));
     EXPECT_EQ(Items(list), "返済|郵券|") << "a damaged file keeps the list";
     EXPECT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+}
+
+// An OTHER folder whose name ends in a trail byte 0x5C (表, 予, ソ) holds its own list: the file is
+// read from inside it, never from beside it.
+TEST_F(KamokuTest, AFolderEndingInATrailByte0x5CHoldsItsOwnList) {
+    for (const char* name : {"事務所一覧表", "山田佳予", "ソ"}) {
+        SCOPED_TRACE(name);
+        const CString other = folder.Path(name);
+        const std::string native = ToNativePath(other);
+        std::filesystem::create_directories(native);
+        WriteList(native, {"返済", "郵券"});
+        CKamokuList list;
+        list.Refresh(other);
+        EXPECT_EQ(Items(list), "返済|郵券|");
+        EXPECT_EQ(OtherFilePath(other, "BILL.TXT"), other + "\\BILL.TXT");
+    }
 }
 
 TEST_F(KamokuTest, DepositKinds) {
