@@ -77,7 +77,7 @@ CString LocalNameOf(const CUpdateRow& row) {
 
 CString FolderFilePath(const char* folder, const char* name) {
     const CString path(folder);
-    return (path.IsEmpty() ? path : WithSeparator(path)) + name;
+    return FileInFolder(path, name);
 }
 
 bool DecodePublisherKey(const char* base64, std::vector<BYTE>& key) {

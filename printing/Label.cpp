@@ -80,7 +80,7 @@ bool WritePaperList(const char* path, const CLabelList& list) {
 
 CString PaperListPath() {
     const CString& folder = AppFolders().otherFolder;
-    return (folder.IsEmpty() ? folder : WithSeparator(folder)) + "PAPER.LST";
+    return FileInFolder(folder, "PAPER.LST");
 }
 
 void LoadPaperList(CLabelList& list) {

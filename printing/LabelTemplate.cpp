@@ -9,7 +9,6 @@
 
 namespace {
 
-CString Folder(const CString& folder) { return folder.IsEmpty() ? folder : WithSeparator(folder); }
 
 CString Zenkaku(const CString& text) {
     CString t = text;
@@ -19,7 +18,7 @@ CString Zenkaku(const CString& text) {
 
 }  // namespace
 
-CString LabelDocumentPath(const CString& docFolder) { return Folder(docFolder) + "ATENA.RTF"; }
+CString LabelDocumentPath(const CString& docFolder) { return FileInFolder(docFolder, "ATENA.RTF"); }
 
 bool FillLabelTemplate(LabelTemplateRun& run, const CString& templateFile, const LabelFields& label) {
     CReplaceDoc& doc = *run.doc;
@@ -29,7 +28,7 @@ bool FillLabelTemplate(LabelTemplateRun& run, const CString& templateFile, const
     if (!doc.CheckTempDiskSpace()) return false;
 
     // The sheet list is shared by the office: its template name must stay one file of TEMPLATE.
-    const CString path = Folder(run.templateFolder) + templateFile;
+    const CString path = FileInFolder(run.templateFolder, templateFile);
     if (!IsSinglePathComponent(templateFile) || !IsInsideFolder(run.templateFolder, path)) {
         AfxMessageBox("ラベル用紙の雛型のファイル名「" + templateFile + "」は使えません。TEMPLATEフォルダのファイル名だけを指定してください。",
                       MB_OK | MB_ICONEXCLAMATION);

@@ -18,7 +18,7 @@ LONGLONG ButtonFileTime(const CString& path) {
 }  // namespace
 
 CString CButtonNameList::GetPath() const {
-    return (m_folder.IsEmpty() ? m_folder : WithSeparator(m_folder)) + "BUTTON.LST";
+    return FileInFolder(m_folder, "BUTTON.LST");
 }
 
 void CButtonNameList::Clear() {

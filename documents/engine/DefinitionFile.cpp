@@ -28,7 +28,7 @@ std::vector<CString> SplitBars(const CString& text) {
     return out;
 }
 
-CString WithFolderSeparator(const CString& folder) { return folder.IsEmpty() ? folder : WithSeparator(folder); }
+CString WithFolderSeparator(const CString& folder) { return FileInFolder(folder, ""); }
 
 namespace {
 
@@ -160,7 +160,7 @@ std::vector<CDocMain*> ScanTemplateCategories(const CString& templateFolder) {
     for (const CString& name : FolderNames(templateFolder)) {
         if (!MatchPattern(name, "*.TXT")) continue;
         CDefinitionHeader h;
-        if (!ReadHeaderLine(WithFolderSeparator(templateFolder) + name, h) || h.fieldCount < 4) continue;
+        if (!ReadHeaderLine(FileInFolder(templateFolder, name), h) || h.fieldCount < 4) continue;
         auto* d = new CDocSub;
         d->documentName = h.documentName;
         d->description = h.remark;
@@ -274,7 +274,7 @@ std::vector<CDocCandidate> ScanDefinitionFiles(const CString& templateFolder, co
         if (pattern.IsEmpty()) continue;
         for (const CString& name : names) {
             if (!MatchPattern(name, pattern)) continue;
-            CString path = WithFolderSeparator(templateFolder) + name;
+            CString path = FileInFolder(templateFolder, name);
             if (status) status(path);
             CDefinitionHeader h;
             if (!ReadHeaderLine(path, h) || h.fieldCount < 7 || h.category.GetLength() > 20) continue;

@@ -177,6 +177,10 @@ bool EndsWithPathSeparator(const CString& path) {
 
 CString WithSeparator(const CString& folder) { return EndsWithPathSeparator(folder) ? folder : folder + "\\"; }
 
+CString FileInFolder(const CString& folder, const char* name) {
+    return (folder.IsEmpty() ? folder : WithSeparator(folder)) + name;
+}
+
 bool IsSamePath(const char* a, const char* b) {
     const char* p = a ? a : "";
     const char* q = b ? b : "";

@@ -30,6 +30,8 @@ int PathNameStart(const CString& path);
 bool EndsWithPathSeparator(const CString& path);
 // The folder with a separator at its end: itself when one ends it, else with "\\" added.
 CString WithSeparator(const CString& folder);
+// A file's path in a folder; an empty folder leaves the bare name (the current folder).
+CString FileInFolder(const CString& folder, const char* name);
 
 // True when two stored paths name the same file however each was joined: "\\" and "/" equal each
 // other, ASCII letters compare without case, a double-byte character (its second byte may be 0x5C)

@@ -20,5 +20,5 @@ inline CString QuotedField(const CString& value) {
 
 // A file of the OTHER folder: one separator between folder and name.
 inline CString OtherFilePath(const CString& folder, const char* name) {
-    return (folder.IsEmpty() ? folder : WithSeparator(folder)) + name;
+    return FileInFolder(folder, name);
 }

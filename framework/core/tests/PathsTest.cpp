@@ -132,6 +132,10 @@ TEST(PathHelpersTest, WithSeparatorAddsOneOnlyWhereNoneEnds) {
         EXPECT_TRUE(EndsWithPathSeparator(WithSeparator(folder))) << folder;
     }
     EXPECT_FALSE(EndsWithPathSeparator("C:\\\x95\x5C"));
+    // A file in a folder: one separator between, none before a name in the current folder.
+    EXPECT_EQ(CString("C:\\\x95\x5C\\PAPER.LST"), FileInFolder("C:\\\x95\x5C", "PAPER.LST"));
+    EXPECT_EQ(CString("C:\\OTHER\\PAPER.LST"), FileInFolder("C:\\OTHER\\", "PAPER.LST"));
+    EXPECT_EQ(CString("PAPER.LST"), FileInFolder("", "PAPER.LST"));
     EXPECT_FALSE(EndsWithPathSeparator(""));
 }
 
