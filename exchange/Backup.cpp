@@ -26,26 +26,36 @@ struct BackupRow {
     const char* trailing;
     bool restoresDebtors;
     bool takeNow;
+    // The files of the folder that are rewritten in place with a journal (patterns; below: in its
+    // subfolders too).
+    const char* journalled;
+    bool below;
 };
 
 // The save rows, then the restore rows, each in the order they run.
 const BackupRow kBackupSaveRows[] = {
-    {&CBackupChoice::debtors, "a", "-r2 -x", "VELTO.LZH", &CBackupFolders::data, "*.CUS *.TOD", "", false, false},
-    {&CBackupChoice::schedules, "a", "", "SCHEDULE.LZH", &CBackupFolders::sch, "local.sch", "", false, false},
-    {&CBackupChoice::schedules, "a", "", "SCHEDULE.LZH", &CBackupFolders::schShare, "share.sch", "", false, false},
-    {&CBackupChoice::documents, "u", "-d1", "DOC.LZH", &CBackupFolders::doc, "*.*", "", false, false},
-    {&CBackupChoice::templates, "u", "-d1", "TEMPLATE.LZH", &CBackupFolders::templ, "*.*", "", false, false},
-    {&CBackupChoice::creditors, "a", "", "CREDIT.LZH", &CBackupFolders::data, "*.LST", "", false, false},
-    {&CBackupChoice::other, "a", "", "OTHER.LZH", &CBackupFolders::other, "*.ENV *.LST", "", false, false},
+    {&CBackupChoice::debtors, "a", "-r2 -x", "VELTO.LZH", &CBackupFolders::data, "*.CUS *.TOD", "", false, false,
+     "*.CUS *.TOD", true},
+    {&CBackupChoice::schedules, "a", "", "SCHEDULE.LZH", &CBackupFolders::sch, "local.sch", "", false, false, "",
+     false},
+    {&CBackupChoice::schedules, "a", "", "SCHEDULE.LZH", &CBackupFolders::schShare, "share.sch", "", false, false,
+     "share.sch", false},
+    {&CBackupChoice::documents, "u", "-d1", "DOC.LZH", &CBackupFolders::doc, "*.*", "", false, false, "", false},
+    {&CBackupChoice::templates, "u", "-d1", "TEMPLATE.LZH", &CBackupFolders::templ, "*.*", "", false, false, "", false},
+    {&CBackupChoice::creditors, "a", "", "CREDIT.LZH", &CBackupFolders::data, "*.LST", "", false, false, "", false},
+    {&CBackupChoice::other, "a", "", "OTHER.LZH", &CBackupFolders::other, "*.ENV *.LST", "", false, false, "", false},
 };
 const BackupRow kBackupRestoreRows[] = {
-    {&CBackupChoice::debtors, "x", "", "VELTO.LZH", &CBackupFolders::data, "", "-y -e", true, true},
-    {&CBackupChoice::schedules, "e", "", "SCHEDULE.LZH", &CBackupFolders::sch, "local.sch", "-y -c", false, false},
-    {&CBackupChoice::schedules, "e", "", "SCHEDULE.LZH", &CBackupFolders::schShare, "share.sch", "-y -c", false, true},
-    {&CBackupChoice::documents, "x", "", "DOC.LZH", &CBackupFolders::doc, "", "-y -c", false, false},
-    {&CBackupChoice::templates, "x", "", "TEMPLATE.LZH", &CBackupFolders::templ, "", "-y -c", false, false},
-    {&CBackupChoice::creditors, "e", "", "CREDIT.LZH", &CBackupFolders::data, "", "-y -c", false, true},
-    {&CBackupChoice::other, "e", "", "OTHER.LZH", &CBackupFolders::other, "", "-y -c", false, false},
+    {&CBackupChoice::debtors, "x", "", "VELTO.LZH", &CBackupFolders::data, "", "-y -e", true, true, "*.CUS *.TOD",
+     true},
+    {&CBackupChoice::schedules, "e", "", "SCHEDULE.LZH", &CBackupFolders::sch, "local.sch", "-y -c", false, false, "",
+     false},
+    {&CBackupChoice::schedules, "e", "", "SCHEDULE.LZH", &CBackupFolders::schShare, "share.sch", "-y -c", false, true,
+     "share.sch", false},
+    {&CBackupChoice::documents, "x", "", "DOC.LZH", &CBackupFolders::doc, "", "-y -c", false, false, "", false},
+    {&CBackupChoice::templates, "x", "", "TEMPLATE.LZH", &CBackupFolders::templ, "", "-y -c", false, false, "", false},
+    {&CBackupChoice::creditors, "e", "", "CREDIT.LZH", &CBackupFolders::data, "", "-y -c", false, true, "", false},
+    {&CBackupChoice::other, "e", "", "OTHER.LZH", &CBackupFolders::other, "", "-y -c", false, false, "", false},
 };
 
 CString BackupQuoted(const CString& s) { return "\"" + s + "\""; }
@@ -84,6 +94,50 @@ bool BackupReadFile(const CString& path, std::vector<BYTE>& content, CString& er
     return true;
 }
 
+// The files of a call that keep a journal beside them, each put back (or its journal kept aside)
+// before the call takes or replaces it; the number of those whose journal stays, each named in left.
+int PutBackJournalsOf(const CBackupCall& call, CString& left) {
+    if (call.journalled.IsEmpty()) return 0;
+    std::vector<CString> patterns;
+    for (int at = 0;;) {
+        CString word = call.journalled.Tokenize(" ", at);
+        if (at < 0) break;
+        patterns.push_back(word);
+    }
+    std::vector<std::string> found;
+    auto consider = [&](const std::filesystem::directory_entry& e) {
+        std::error_code typeError;
+        if (!e.is_regular_file(typeError)) return;
+        const CString name = FromNativePath(e.path().filename().string());
+        for (const CString& p : patterns)
+            if (LhaPatternMatch(p, name)) {
+                struct stat st {};
+                if (lstat(JournalPathOf(e.path().string()).c_str(), &st) == 0) found.push_back(e.path().string());
+                return;
+            }
+    };
+    std::error_code ec;
+    const std::string folder = ToNativePath(call.journalFolder);
+    if (call.journalledBelow) {
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            consider(*it);
+    } else {
+        for (auto it = std::filesystem::directory_iterator(folder, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            consider(*it);
+    }
+    std::sort(found.begin(), found.end());
+    int stays = 0;
+    for (const std::string& native : found) {
+        const CString path = FromNativePath(native);
+        if (RepairBeforeArchive(path)) continue;
+        left += "ファイル" + path + "に残っていた保存の途中の記録を書き戻せませんでした\r\n";
+        ++stays;
+    }
+    return stays;
+}
+
 }  // namespace
 
 CString AppendBackslash(const CString& folder) {
@@ -103,7 +157,8 @@ std::vector<CBackupCall> BuildBackupCalls(const CBackupChoice& choice, const CBa
         line += " " + BackupQuoted(AppendBackslash(folders.*r.folder));
         if (*r.files) line += CString(" ") + r.files;
         if (*r.trailing) line += CString(" ") + r.trailing;
-        calls.push_back({line, r.archive, r.restoresDebtors, r.takeNow});
+        calls.push_back(
+            {line, r.archive, r.restoresDebtors, r.takeNow, AppendBackslash(folders.*r.folder), r.journalled, r.below});
     };
     if (choice.mode == 0) {
         for (const auto& r : kBackupSaveRows) add(r);
@@ -153,9 +208,12 @@ CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& fold
     }
     for (const CBackupCall& call : calls) {
         CString output;
+        int failed = PutBackJournalsOf(call, output);
         LhaCommandOptions options;
         options.restoredTakeNow = call.takeNow;
-        int failed = LhaCommand(call.commandLine, output, options);
+        CString archived;
+        failed += LhaCommand(call.commandLine, archived, options);
+        output += archived;
         ++outcome.calls;
         if (call.restoresDebtors) outcome.debtorsRestored = true;
         if (failed) {

@@ -25,6 +25,10 @@ struct CBackupCall {
     CString archive;             // the archive's name, for the list of failures
     bool restoresDebtors = false;  // the debtor list is rebuilt afterwards
     bool takeNow = false;        // restored files take the restore's moment (other PCs reload them)
+    // Files the call takes or replaces that are rewritten in place with a journal: a save of one that
+    // never finished is put back first. The folder, its patterns, and whether its subfolders count.
+    CString journalFolder, journalled;
+    bool journalledBelow = false;
 };
 
 // folder with a "\" appended unless it already ends with one (a trail byte 0x5C is not one).
@@ -53,7 +57,9 @@ struct CBackupOutcome {
     CString failureText;  // what failed, by archive
 };
 
-// Runs the chosen parts; nothing runs when the location is missing.
+// Runs the chosen parts; nothing runs when the location is missing. Before a part takes or
+// replaces files rewritten in place, saves of them that never finished are put back; a file whose
+// journal stays (held elsewhere) goes as it is and is named among the failures.
 CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& folders);
 
 // The archiver's command line that takes one debtor file out of VELTO.LZH in place (the folder

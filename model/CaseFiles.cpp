@@ -105,13 +105,13 @@ bool RepairJournalOf(const char* path, CFile* held) {
     return false;
 }
 
-// The journal of the debtor's .TOD is put back through the set's lock; true when none is left.
-bool RepairToDoJournalOf(const char* path) {
-    const CString tod = MakeTodPath(path);
-    if (!JournalExists(tod)) return true;
+// The journal of a file saved under the lock kToDoLockMode (a .TOD, share.sch) is put back through
+// that lock; true when none is left.
+bool RepairLockedJournalOf(const CString& path) {
+    if (!JournalExists(path)) return true;
     CFile locked;
     bool left = true;
-    if (locked.Open(tod, kToDoLockMode)) {
+    if (locked.Open(path, kToDoLockMode)) {
         try {
             left = !PutBackPendingJournal(locked, RewriteBinding());
         } catch (const CException&) {
@@ -125,7 +125,17 @@ bool RepairToDoJournalOf(const char* path) {
 
 }  // namespace
 
-bool RepairBeforeMove(const char* path) { return RepairJournalOf(path, nullptr) && RepairToDoJournalOf(path); }
+bool RepairBeforeMove(const char* path) {
+    return RepairJournalOf(path, nullptr) && RepairLockedJournalOf(MakeTodPath(path));
+}
+
+bool RepairBeforeArchive(const char* path) {
+    CString p(path);
+    const CString name = p.Mid(PathNameStart(p));
+    const int dot = name.ReverseFind('.');
+    if (dot >= 0 && name.Mid(dot).CompareNoCase(".CUS") == 0) return RepairJournalOf(path, nullptr);
+    return RepairLockedJournalOf(p);
+}
 
 bool RepairBeforeRestore(const char* path, CFile& held) { return RepairJournalOf(path, &held); }
 

@@ -34,6 +34,13 @@ constexpr UINT kToDoLockMode = CFile::modeReadWrite | CFile::shareDenyWrite;
 // behind.
 bool RepairBeforeMove(const char* path);
 
+// Before an archive takes a file that is rewritten in place (a debtor file, its .TOD, share.sch) or
+// a full restore replaces it: a save that never finished is put back (a debtor file as a read puts
+// it back, the others through the lock their saves take), or its journal kept aside, the user told.
+// True when no journal is left; false with errno EBUSY when one stays (the file is held elsewhere or
+// could not be written).
+bool RepairBeforeArchive(const char* path);
+
 // The same before a restore writes over the debtor file this process holds for writing (held):
 // the save is put back through it, so that the state kept in ".ORG" reads and no journal is
 // written over.

@@ -375,6 +375,24 @@ protected:
         if (comment) *comment = c.Comment;
         return r;
     }
+    // Leaves the case at current with a save of a longer comment killed halfway through its
+    // overwrite: the torn file and the journal beside it. What the save meant.
+    std::vector<BYTE> KillASaveHalfway(const std::vector<BYTE>& current) {
+        custtest::WriteAll(path, current);
+        CCust c;
+        c.filePath = path;
+        EXPECT_EQ(c.ReloadIfNewer(true), 1);
+        c.Comment = CString(std::string(2000, 'c').c_str());
+        c.SetModified();
+        auto left = std::make_shared<int>(4);  // the reservation, the journal twice, the overwrite
+        SetFileFaultForTest([left](size_t) { return --*left == 0 ? EIO : 0; });
+        EXPECT_THROW(c.SaveToFile(), CFileException);
+        SetFileFaultForTest({});
+        std::vector<BYTE> saved;
+        EXPECT_EQ(ReadJournal(ToNativePath(path), saved), JournalState::complete);
+        custtest::WriteAll(path, tornwrite::TornOverwrite(current, saved, saved.size() / 2, true));
+        return saved;
+    }
     std::vector<std::string> KeptJournals() {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(office / "DATA")) {
@@ -470,18 +488,7 @@ TEST_F(RestoreJournal, ARestoreOverASaveThatNeverFinishedPutsItBackFirst) {
             SetFileFaultForTest({});
             custtest::WriteAll(path, current);
         } else {
-            custtest::WriteAll(path, current);
-            CCust c;
-            c.filePath = path;
-            ASSERT_EQ(c.ReloadIfNewer(true), 1);
-            c.Comment = CString(std::string(2000, 'c').c_str());
-            c.SetModified();
-            auto left = std::make_shared<int>(4);  // the reservation, the journal twice, the overwrite
-            SetFileFaultForTest([left](size_t) { return --*left == 0 ? EIO : 0; });
-            EXPECT_THROW(c.SaveToFile(), CFileException);
-            SetFileFaultForTest({});
-            ASSERT_EQ(ReadJournal(ToNativePath(path), saved), JournalState::complete);
-            custtest::WriteAll(path, tornwrite::TornOverwrite(current, saved, saved.size() / 2, true));
+            saved = KillASaveHalfway(current);
         }
         const std::vector<BYTE> journalBytes = custtest::ReadAll(journal.c_str());
         ASSERT_FALSE(journalBytes.empty());
@@ -524,4 +531,122 @@ TEST_F(RestoreJournal, ARestoreOverASaveThatNeverFinishedPutsItBackFirst) {
         }
         std::remove(journal.c_str());
     }
+}
+
+// ---- a backup or a full restore and the journals of the files it takes or replaces ----
+
+namespace {
+
+// Leaves the file at path torn halfway through a rewrite in place from old to image, with the
+// journal of that rewrite beside it, as a save killed inside its overwrite does.
+void TearRewrite(const CString& path, const std::vector<BYTE>& old, const std::vector<BYTE>& image) {
+    custtest::WriteAll(path, old);
+    const std::string native = ToNativePath(path), journal = JournalPathOf(native);
+    {
+        CFile file(path, CFile::modeReadWrite | CFile::shareDenyWrite);
+        SetFileFaultForTest([journal](size_t) { return fs::exists(journal) ? EIO : 0; });
+        EXPECT_THROW(RewriteInPlace(file, image.data(), image.size()), CFileException);
+        SetFileFaultForTest({});
+    }
+    std::vector<BYTE> journalled;
+    ASSERT_EQ(ReadJournal(native, journalled), JournalState::complete);
+    ASSERT_EQ(journalled, image);
+    ASSERT_TRUE(tornwrite::WriteInPlace(native, tornwrite::TornOverwrite(old, image, image.size() / 2, true)));
+}
+
+std::vector<BYTE> PatternBytes(size_t n, int seed) {
+    std::vector<BYTE> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = (BYTE)((i * 7 + (size_t)seed * 13 + i / 251) & 0xFF);
+    return out;
+}
+
+}  // namespace
+
+// A backup taken while saves of a case, its to-do set and the shared schedule lie killed halfway:
+// each is put back before it is archived, so the archive holds what the saves meant; a journal that
+// cannot be put back (the file held elsewhere) leaves its file archived as it is, and the backup
+// says so.
+TEST_F(RestoreJournal, ABackupPutsBackSavesThatNeverFinishedBeforeArchiving) {
+    TempFolder usb, restored;
+    CBackupFolders from = OfficeFolders(office);
+    const std::vector<BYTE> saved = KillASaveHalfway(CaseVersion(1, 1500));
+    const CString tod = MakeTodPath(path), share = office.Path("SCH_SHARE/share.sch");
+    const std::vector<BYTE> todNew = PatternBytes(3000, 1), shareNew = PatternBytes(5000, 2);
+    TearRewrite(tod, PatternBytes(2000, 3), todNew);
+    TearRewrite(share, PatternBytes(4000, 4), shareNew);
+
+    CBackupChoice save;
+    save.location = usb.Path();
+    save.documents = save.templates = save.other = save.creditors = 0;
+    custtest::Ui().Reset();
+    CBackupOutcome out = RunBackup(save, from);
+    EXPECT_EQ(out.failures, 0) << out.failureText;
+    for (const CString& p : {path, tod, share}) EXPECT_FALSE(PathExists(JournalPathOf(ToNativePath(p)).c_str())) << p;
+    EXPECT_TRUE(RestoreBoxHas("保存しようとしていた内容に復元しました"));
+
+    CBackupFolders to = OfficeFolders(restored);
+    CBackupChoice restore = save;
+    restore.mode = 1;
+    out = RunBackup(restore, to);
+    ASSERT_EQ(out.failures, 0) << out.failureText;
+    EXPECT_EQ(custtest::ReadAll((restored / "DATA/5E1A2B3C.CUS").c_str()), saved);
+    EXPECT_EQ(custtest::ReadAll((restored / "DATA/5E1A2B3C.TOD").c_str()), todNew);
+    EXPECT_EQ(custtest::ReadAll((restored / "SCH_SHARE/share.sch").c_str()), shareNew);
+    {
+        CCust c;
+        c.filePath = restored.Path("DATA/5E1A2B3C.CUS");
+        ASSERT_EQ(c.ReloadIfNewer(true), 1);
+        EXPECT_EQ(c.Comment, CString(std::string(2000, 'c').c_str()));
+    }
+
+    // Held elsewhere: nothing is written under its holder; the file goes as it is, the journal
+    // stays beside it, and the backup names the file.
+    const std::vector<BYTE> shareOld = PatternBytes(4000, 5), shareTorn = [&] {
+        TearRewrite(share, shareOld, shareNew);
+        return custtest::ReadAll(share);
+    }();
+    CFile holder(share, CFile::modeReadWrite | CFile::shareDenyWrite);
+    save.debtors = 0;
+    out = RunBackup(save, from);
+    holder.Close();
+    EXPECT_EQ(out.failures, 1);
+    EXPECT_NE(out.failureText.Find("SCHEDULE.LZH"), -1) << out.failureText;
+    EXPECT_NE(out.failureText.Find(share), -1) << out.failureText;
+    EXPECT_NE(out.failureText.Find("保存の途中"), -1) << out.failureText;
+    EXPECT_EQ(custtest::ReadAll(share), shareTorn);
+    EXPECT_TRUE(PathExists(JournalPathOf(ToNativePath(share)).c_str()));
+}
+
+// A full restore over a case whose last save never finished: the save is put back before the
+// archive's member replaces the case, so no journal is left to meet the restored case (and be
+// kept aside as another file's at its next read).
+TEST_F(RestoreJournal, AFullRestorePutsBackSavesThatNeverFinishedBeforeReplacing) {
+    TempFolder usb;
+    CBackupFolders folders = OfficeFolders(office);
+    const std::vector<BYTE> archived = CaseVersion(3, 900);
+    custtest::WriteAll(path, archived);
+    CBackupChoice save;
+    save.location = usb.Path();
+    save.documents = save.templates = save.other = save.creditors = save.schedules = 0;
+    ASSERT_EQ(RunBackup(save, folders).failures, 0);
+
+    KillASaveHalfway(CaseVersion(1, 1500));
+    const CString tod = MakeTodPath(path);
+    TearRewrite(tod, PatternBytes(2000, 6), PatternBytes(3000, 7));
+
+    CBackupChoice restore = save;
+    restore.mode = 1;
+    custtest::Ui().Reset();
+    CBackupOutcome out = RunBackup(restore, folders);
+    ASSERT_EQ(out.failures, 0) << out.failureText;
+    EXPECT_TRUE(RestoreBoxHas("保存しようとしていた内容に復元しました"));
+    EXPECT_FALSE(PathExists(journal.c_str()));
+    EXPECT_FALSE(PathExists(JournalPathOf(ToNativePath(tod)).c_str()));
+    custtest::Ui().Reset();
+    CString comment;
+    EXPECT_EQ(ReadCase(&comment), 1);
+    EXPECT_EQ(comment[0], 'd');
+    EXPECT_EQ(custtest::ReadAll(path), archived);
+    EXPECT_TRUE(KeptJournals().empty());
+    EXPECT_FALSE(RestoreBoxHas("別のファイル"));
 }
