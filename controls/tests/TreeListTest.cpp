@@ -325,8 +325,8 @@ TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
         CListCtrl& list = f.view->GetListCtrl();
         list.SetColumnWidth(2, 150);  // dragged wider than its texts
         f.view->SetItemText(f.tokyo->children[1], 1, kLong, 1, 0);
-        const int need = ListTextWidth(*f.view, kLong) + 12;
-        const int lastNeed = std::max(ListTextWidth(*f.view, "進捗"), ListTextWidth(*f.view, "進行中")) + 12;
+        const int need = ListTextWidth(*f.view, kLong) + 14;
+        const int lastNeed = std::max(ListTextWidth(*f.view, "進捗"), ListTextWidth(*f.view, "進行中")) + 14;
         const int others = list.GetColumnWidth(0) + list.GetColumnWidth(2) + list.GetColumnWidth(3);
         ASSERT_GT(need, 80 + 20) << "the text must be cut at the stored width";
         const int width = others + 80 + lastNeed + c.extra;
@@ -336,5 +336,9 @@ TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
         EXPECT_EQ(150, list.GetColumnWidth(2));
         EXPECT_EQ(width - others - list.GetColumnWidth(1), list.GetColumnWidth(4));
         EXPECT_GE(list.GetColumnWidth(4), lastNeed);
+        // The next start gets the width the column had, unless the user has set one since.
+        EXPECT_EQ(80, f.view->WidthToKeep(1));
+        list.SetColumnWidth(1, 300);
+        EXPECT_EQ(300, f.view->WidthToKeep(1));
     }
 }
