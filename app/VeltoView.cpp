@@ -130,6 +130,7 @@ void CVeltoView::OnInitialUpdate() {
     CWinApp* app = AfxGetApp();
     m_columnMask = (int)app->GetProfileInt("pos", "COLUMNS", kDefaultColumnMask) & 0x7FFF;
     m_shown.clear();
+    m_widened.clear();
     while (list.GetColumnCount() > 0) list.DeleteColumn(0);
     for (int k = 0; k < 15; ++k) {
         if (!(m_columnMask & (1 << k))) continue;
@@ -192,6 +193,7 @@ void CVeltoView::RefreshList() {
         list.SetRedraw(TRUE);
         SetStatus("");
     }
+    FitColumns();
     Invalidate(FALSE);
 }
 
@@ -213,6 +215,7 @@ void CVeltoView::RefreshCaseRows() {
         for (CTreeItem* child : item->children) refresh(child, shown && item->expanded);
     };
     for (CTreeItem* t : topItems) refresh(t, true);
+    FitColumns();
     Invalidate(FALSE);
 }
 
@@ -296,6 +299,7 @@ void CVeltoView::OpenItem(CTreeItem* item) {
     if (!OpenDebtorCaseAt(this, node->debtorIndex)) return;
     if (CCust* c = CaseOf(node)) {
         FillDebtorRow(item, *c);
+        FitColumns();
         Invalidate(FALSE);
     }
 }
@@ -832,7 +836,7 @@ void CVeltoView::OnDestroy() {
     CListCtrl& list = GetListCtrl();
     for (size_t i = 0; i < m_shown.size() && (int)i < list.GetColumnCount(); ++i) {
         const CDebtorColumn& c = kDebtorColumns[m_shown[i]];
-        int width = list.GetColumnWidth((int)i);
+        int width = WidthToKeep((int)i);
         if (width != (int)app->GetProfileInt("pos", c.key, c.width * 15) / 15)
             app->WriteProfileInt("pos", c.key, width * 15);
     }

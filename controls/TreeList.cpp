@@ -176,6 +176,50 @@ void CTreeListBase::DrawTextCell(CDC& dc, CRect cell, const CString& text, int c
     dc.DrawText(text, &cell, flags);
 }
 
+int CTreeListBase::ColumnTextWidth(int column) const {
+    CListCtrl& list = List();
+    if (column < 0 || column >= std::min(list.GetColumnCount(), kTreeColumns)) return 0;
+    CDC dc;
+    dc.CreateCompatibleDC();
+    CFont* old = dc.SelectObject(const_cast<CFont*>(&font));
+    int widest = column == list.GetColumnCount() - 1 ? dc.GetTextExtent(list.GetColumnText(column)).cx + 14 : 0;
+    for (int row = 0, n = list.GetItemCount(); row < n; ++row) {
+        const CTreeItem* item = ItemOfRow(row);
+        if (!item || item->texts[column].IsEmpty()) continue;
+        // As DrawItem lays a row out: column 0's text after the indent and image, two pixels in;
+        // the others six pixels either side, and one more so that no text touches a grid line.
+        const int pad = column == 0 ? 4 + (item->level + 1) * iconWidth : 14;
+        widest = std::max(widest, dc.GetTextExtent(item->texts[column]).cx + pad);
+    }
+    dc.SelectObject(old);
+    return widest;
+}
+
+void CTreeListBase::WidenCutColumns(int widthPx) {
+    CListCtrl& list = List();
+    const int count = std::min(list.GetColumnCount(), kTreeColumns);
+    if (count < 2) return;
+    // The last column gives up what it holds beyond its own texts.
+    int free = widthPx - ColumnTextWidth(count - 1);
+    for (int c = 0; c < count - 1; ++c) free -= list.GetColumnWidth(c);
+    for (int c = 0; c < count - 1 && free > 0; ++c) {
+        const int grow = std::min(free, ColumnTextWidth(c) - list.GetColumnWidth(c));
+        if (grow <= 0) continue;
+        if ((int)m_widened.size() < count) m_widened.resize((size_t)count);
+        std::pair<int, int>& w = m_widened[(size_t)c];
+        if (w.second != list.GetColumnWidth(c)) w.first = list.GetColumnWidth(c);
+        list.SetColumnWidth(c, list.GetColumnWidth(c) + grow);
+        w.second = list.GetColumnWidth(c);
+        free -= grow;
+    }
+}
+
+int CTreeListBase::WidthToKeep(int column) const {
+    const int width = List().GetColumnWidth(column);
+    if (column < 0 || column >= (int)m_widened.size() || m_widened[(size_t)column].second != width) return width;
+    return m_widened[(size_t)column].first;
+}
+
 bool CTreeListBase::ArrowKey(UINT key) {
     if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return false;
     CListCtrl& list = List();
@@ -397,10 +441,19 @@ void CTreeListView::OnHeaderItemClick(NMHDR* hdr, LRESULT* result) {
     *result = 0;
 }
 
-void CTreeListView::OnSize(UINT, int cx, int) {
+void CTreeListView::OnSize(UINT, int cx, int) { FitColumns(cx); }
+
+void CTreeListView::FitColumns() {
+    CRect client;
+    GetClientRect(&client);
+    FitColumns(client.Width());
+}
+
+void CTreeListView::FitColumns(int cx) {
     CListCtrl& list = GetListCtrl();
     int n = list.GetColumnCount();
     if (n == 0) return;
+    WidenCutColumns(cx);
     int others = 0;
     for (int c = 0; c < n - 1; ++c) others += list.GetColumnWidth(c);
     list.SetColumnWidth(n - 1, std::max(0, cx - others));

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <utility>
 #include <vector>
 
 #include "controls/TreeItem.h"
@@ -37,6 +38,8 @@ public:
 
 protected:
     mutable int m_rowHint = -1;
+    // Per column: the width before widening to its texts and the width it was widened to (0: none).
+    std::vector<std::pair<int, int>> m_widened;
     virtual CListCtrl& List() const = 0;
     // Adds item under parent (null: top level) and its list row when visible.
     void AddItem(CTreeItem* item, CTreeItem* parent);
@@ -54,6 +57,17 @@ protected:
                  COLORREF frame) const;
     void DrawTextCell(CDC& dc, CRect cell, const CString& text, int code) const;
     int Indent(const CTreeItem* item) const { return iconWidth * item->level; }
+public:
+    // Widens each column whose row texts are cut to its widest text, as far as widthPx leaves room
+    // beyond the other columns and the last column's own widest text; never narrows one. The caller
+    // gives the last column what is left.
+    void WidenCutColumns(int widthPx);
+    // The width the row texts of a column need as drawn (the header's caption counts for the last).
+    int ColumnTextWidth(int column) const;
+    // A column's width to keep for the next start: the one it had before it was widened to its
+    // texts, unless the user has set another since.
+    int WidthToKeep(int column) const;
+protected:
     // The arrow keys over the rows: up and down move, left and right collapse and expand a row
     // that can toggle (telling the owner first) or go to the parent's row. False for other keys.
     bool ArrowKey(UINT key);
@@ -107,6 +121,9 @@ public:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint p);
     afx_msg void OnRButtonUp(UINT flags, CPoint p);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    // Widens cut columns within the list's width, then the last column takes the rest.
+    void FitColumns(int cx);
+    void FitColumns();
     afx_msg void OnHeaderItemClick(NMHDR* hdr, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
 

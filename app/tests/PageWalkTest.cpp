@@ -248,6 +248,9 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
             Ui().Reset();
             CUiDriver::Boxes().Reset();
         }
+        // The list once a command has read every case whole: its cells hold the key dates and
+        // texts the heads alone do not give.
+        Walk(m_frame, "main-loaded");
         Stop();
     }
     std::printf("%s", Report().c_str());

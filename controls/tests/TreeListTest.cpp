@@ -298,3 +298,47 @@ TEST(TreeListView, RowsUseTheViewFont) {
     EXPECT_EQ(CString(lf.lfFaceName), CString("ＭＳ ゴシック"));
     EXPECT_EQ(f.view->GetListCtrl().GetFont(), &f.view->font);
 }
+
+namespace {
+int ListTextWidth(CTreeListView& view, const char* text) {
+    CDC dc;
+    dc.CreateCompatibleDC();
+    CFont* old = dc.SelectObject(&view.font);
+    const int width = dc.GetTextExtent(text).cx;
+    dc.SelectObject(old);
+    return width;
+}
+}  // namespace
+
+// A column cut by a long text widens to it as far as the last column can give up room beyond its
+// own texts (which it keeps), and the last column fills the rest; a column wider than its texts
+// stays as it is. Each case resizes a list laid out at the stored widths.
+TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
+    const char* kLong = "破産審尋期日 令和9年1月20日";
+    struct Case {
+        int extra;  // the list's width beyond the other columns, the cut column and the last column's texts
+        bool fits;  // the cut column shows its whole text
+    } cases[] = {{600, true}, {20, false}, {0, false}};
+    for (const Case& c : cases) {
+        ViewFixture f;
+        f.view->Expand(f.tokyo);
+        CListCtrl& list = f.view->GetListCtrl();
+        list.SetColumnWidth(2, 150);  // dragged wider than its texts
+        f.view->SetItemText(f.tokyo->children[1], 1, kLong, 1, 0);
+        const int need = ListTextWidth(*f.view, kLong) + 14;
+        const int lastNeed = std::max(ListTextWidth(*f.view, "進捗"), ListTextWidth(*f.view, "進行中")) + 14;
+        const int others = list.GetColumnWidth(0) + list.GetColumnWidth(2) + list.GetColumnWidth(3);
+        ASSERT_GT(need, 80 + 20) << "the text must be cut at the stored width";
+        const int width = others + 80 + lastNeed + c.extra;
+        f.view->SendMessage(WM_SIZE, 0, MAKELPARAM(width, 280));
+        SCOPED_TRACE(c.extra);
+        EXPECT_EQ(c.fits ? need : 80 + c.extra, list.GetColumnWidth(1));
+        EXPECT_EQ(150, list.GetColumnWidth(2));
+        EXPECT_EQ(width - others - list.GetColumnWidth(1), list.GetColumnWidth(4));
+        EXPECT_GE(list.GetColumnWidth(4), lastNeed);
+        // The next start gets the width the column had, unless the user has set one since.
+        EXPECT_EQ(80, f.view->WidthToKeep(1));
+        list.SetColumnWidth(1, 300);
+        EXPECT_EQ(300, f.view->WidthToKeep(1));
+    }
+}
