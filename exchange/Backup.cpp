@@ -111,8 +111,7 @@ int PutBackJournalsOf(const CBackupCall& call, CString& left) {
         const CString name = FromNativePath(e.path().filename().string());
         for (const CString& p : patterns)
             if (LhaPatternMatch(p, name)) {
-                struct stat st {};
-                if (lstat(JournalPathOf(e.path().string()).c_str(), &st) == 0) found.push_back(e.path().string());
+                if (HasJournal(e.path().string())) found.push_back(e.path().string());
                 return;
             }
     };

@@ -10,17 +10,9 @@
 #include "core/Paths.h"
 #include "core/SafeFile.h"
 
-namespace {
-
-bool RebuildEndsWithSeparator(const CString& path) {
-    const int n = path.GetLength();
-    return n > 0 && PathNameStart(path) == n;
-}
-
-}  // namespace
 
 CDataFolderRebuild::CDataFolderRebuild(const CString& dataFolder) : m_data(dataFolder) {
-    while (RebuildEndsWithSeparator(m_data) && m_data.GetLength() > 1) m_data.Delete(m_data.GetLength() - 1);
+    while (EndsWithPathSeparator(m_data) && m_data.GetLength() > 1) m_data.Delete(m_data.GetLength() - 1);
 }
 
 CRebuildNode* CDataFolderRebuild::NewNode() {
@@ -35,7 +27,7 @@ void CDataFolderRebuild::Detach(CRebuildNode* node) {
 }
 
 void CDataFolderRebuild::ScanFolderTree(const CString& folder, CRebuildNode* parent) {
-    const CString f = RebuildEndsWithSeparator(folder) ? folder : folder + "\\";
+    const CString f = WithSeparator(folder);
     const std::string native = ToNativePath(f);
     std::vector<std::pair<std::string, struct stat>> entries;
     if (DIR* dir = opendir(native.c_str())) {
@@ -183,7 +175,7 @@ void CDataFolderRebuild::RebuildDataFolder(const CString& output) {
     for (size_t i = 0; i < root.size(); ++i) FlattenNestedFolders(root[i]);
     PruneFoldersAndSetPaths(nullptr);
     CString out = output;
-    while (RebuildEndsWithSeparator(out) && out.GetLength() > 1) out.Delete(out.GetLength() - 1);
+    while (EndsWithPathSeparator(out) && out.GetLength() > 1) out.Delete(out.GetLength() - 1);
     for (size_t i = 0; i < records.size(); ++i) {
         CCust& c = *records[i];
         if (c.flags & CCust::flagWithdrawn) continue;
@@ -212,7 +204,7 @@ void CDataFolderRebuild::RebuildDataFolder(const CString& output) {
 
 CString DefaultRebuildOutput(const CString& dataFolder) {
     CString data = dataFolder;
-    while (RebuildEndsWithSeparator(data) && data.GetLength() > 1) data.Delete(data.GetLength() - 1);
+    while (EndsWithPathSeparator(data) && data.GetLength() > 1) data.Delete(data.GetLength() - 1);
     const int slash = PathNameStart(data);
     return (slash > 0 ? data.Left(slash - 1) : CString()) + "\\update";
 }

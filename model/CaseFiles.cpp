@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,10 +17,7 @@
 
 namespace {
 
-bool JournalExists(const char* path) {
-    struct stat st;
-    return lstat(JournalPathOf(ToNativePath(path)).c_str(), &st) == 0;
-}
+bool JournalExists(const char* path) { return HasJournal(ToNativePath(path)); }
 
 // The middle of a kept earlier state's name: ".yyyymmdd-hhmmss" and, when that time was taken, "-n".
 bool IsKeptStateStamp(const std::string& s) {

@@ -1,7 +1,5 @@
 #include "model/JournalledFile.h"
 
-#include <sys/stat.h>
-
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 
@@ -20,11 +18,6 @@ void ReportJournalKept(const CString& path, const std::string& keptAs, bool fore
 }
 
 namespace {
-
-bool HasJournal(const std::string& native) {
-    struct stat st;
-    return lstat(JournalPathOf(native).c_str(), &st) == 0;
-}
 
 void ReportPutBack(const CString& path, bool written) {
     CString msg;
@@ -49,6 +42,15 @@ bool PutBackPendingJournal(CFile& locked, const RewriteBinding& binding) {
     const std::string kept = KeepJournalAside(native);
     ReportJournalKept(path, kept, check == JournalCheck::foreign);
     return !kept.empty();
+}
+
+bool PutBackPendingJournalOrTell(CFile& locked) {
+    try {
+        return PutBackPendingJournal(locked, RewriteBinding());
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        return false;
+    }
 }
 
 bool ReadPuttingBackJournal(const CString& path, UINT lockMode, const RewriteBinding& binding,

@@ -19,6 +19,9 @@ void ReportJournalKept(const CString& path, const std::string& keptAs, bool fore
 // another file; the user is told either way. True when no journal is left. Throws CFileException
 // when the write-in-progress mark stays busy or the put-back's write fails.
 bool PutBackPendingJournal(CFile& locked, const RewriteBinding& binding);
+// The same for a file whose journal has no binding (share.sch, a .TOD), an error of the put-back
+// shown to the user: false when a journal is left.
+bool PutBackPendingJournalOrTell(CFile& locked);
 
 // Reads the whole file at path while no save is under way. The journal of a save that never
 // finished is first put back through the file opened with lockMode (the lock its saves hold); while

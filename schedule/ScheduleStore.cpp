@@ -6,6 +6,7 @@
 
 #include "core/CodePage.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
 #include "model/JournalledFile.h"
 
 const char kLocalFolderMessage[] =
@@ -19,17 +20,6 @@ namespace {
 // A file of a few million items is not a schedule: refuse it before allocating.
 constexpr int kMaxItems = 10000000;
 constexpr UINT kLockMode = CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary;
-
-// True when the text ends with a path separator that is not the trail byte of a double-byte character.
-bool EndsWithSeparator(const CString& text) {
-    const char* p = text;
-    const char* last = nullptr;
-    while (*p) {
-        last = p;
-        p += SjisCharLength(p);
-    }
-    return last && p - last == 1 && (*last == '\\' || *last == '/');
-}
 
 bool IsBadPath(const CFileException& e) { return e.m_cause == CFileException::badPath; }
 }  // namespace
@@ -120,7 +110,7 @@ void CScheduleStore::RenumberDuplicates() {
 
 CString CScheduleStore::FilePath(const CString& folder, const char* name) {
     CString path = folder;
-    if (!path.IsEmpty() && !EndsWithSeparator(path)) path += "/";
+    if (!path.IsEmpty() && !EndsWithPathSeparator(path)) path += "/";
     return path + name;
 }
 
@@ -295,7 +285,7 @@ bool CScheduleStore::SaveShared() {
         file = &own;
     }
     // A save that never finished is put back first: this save's journal would take its place.
-    if (!PutBackUnderLock(*file)) {
+    if (!PutBackPendingJournalOrTell(*file)) {
         if (own.IsOpen()) own.Abort();
         return false;
     }
@@ -352,7 +342,7 @@ bool CScheduleStore::LockShared() {
             return false;
         }
     }
-    if (!PutBackUnderLock(m_lockFile)) {
+    if (!PutBackPendingJournalOrTell(m_lockFile)) {
         m_lockFile.Abort();
         return false;
     }
@@ -366,15 +356,6 @@ bool CScheduleStore::LockShared() {
             LoadShared();
     }
     return true;
-}
-
-bool CScheduleStore::PutBackUnderLock(CFile& locked) {
-    try {
-        return PutBackPendingJournal(locked, RewriteBinding());
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage(), MB_OK);
-        return false;
-    }
 }
 
 void CScheduleStore::ReleaseShared() {

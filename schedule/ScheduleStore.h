@@ -90,9 +90,6 @@ private:
     bool ReadFile(const CString& path, const char* badPathMessage, std::vector<BYTE>& bytes, FileIdentity* id);
     void ReadInto(const std::vector<BYTE>& bytes, const CString& path);
     bool CopyToBak(const CString& path, const CString& bak);
-    // Puts back or keeps aside the journal of a save that never finished, through the lock held;
-    // false (reported) when one is left.
-    bool PutBackUnderLock(CFile& locked);
     void SetKeptTime();
 
     std::vector<CScheduleItem*> m_items;

@@ -62,17 +62,6 @@ void ReadToDoRecord(const CString& path, CObject& record, CString& openError, bo
         throw CArchiveException(e.m_cause, path);
     }
 }
-
-// Puts back or keeps aside the journal of a save that never finished, through the set's lock;
-// false (reported) when one is left.
-bool PutBackToDoJournal(CFile& locked) {
-    try {
-        return PutBackPendingJournal(locked, RewriteBinding());
-    } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
-        return false;
-    }
-}
 }  // namespace
 
 CString GetToDoPath(const CString& custPath) { return ToDoPathStem(custPath) + ".TOD"; }
@@ -317,7 +306,7 @@ CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
         }
     }
     // A save that never finished is put back before the set is read or written again.
-    if (!PutBackToDoJournal(m_lockFile)) {
+    if (!PutBackPendingJournalOrTell(m_lockFile)) {
         m_lockFile.Abort();
         m_nLockedIndex = -1;
         return nullptr;
@@ -362,7 +351,7 @@ bool CToDoRuleStore::SaveToDoFile(CCustToDo& set) {
                 AfxMessageBox("ファイルがオープンできません");
                 return false;
             }
-            if (!PutBackToDoJournal(file)) return false;
+            if (!PutBackPendingJournalOrTell(file)) return false;
             RewriteInPlace(file, image.data(), image.size());
         }
     } catch (const CException& e) {

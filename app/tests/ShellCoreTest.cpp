@@ -243,6 +243,22 @@ protected:
     }
     // The file-system form of a path below DATA (the sources' texts are code page 932).
     std::string Native(const char* rel) { return ToNativePath(CString(m_data.c_str()) + "/" + rel); }
+    // A to-do set of the case in file (below DATA) with 追加資料収集 ticked off by assignee, saved to its .TOD.
+    void WriteTickedToDoSet(const char* file, const char* assignee) {
+        CCust c;
+        c.filePath = (m_data + "/" + file).c_str();
+        ASSERT_EQ(c.ReloadIfNewer(true), 1);
+        CToDoSets sets;
+        CCustToDo* set = sets.AddCustToDo(c);
+        set->m_strFilePath = GetToDoPath(c.filePath);
+        auto task = std::make_unique<CToDoList>();
+        task->m_strTitle = "追加資料収集";
+        task->m_dwFlags = CToDoList::flagDone;
+        task->m_strAssignee = assignee;
+        set->m_nodes[0]->AddChild(std::move(task));
+        CToDoRuleStore store;
+        ASSERT_TRUE(store.SaveToDoFile(*set));
+    }
     // Ends the running program as its exit does; the next Start is a new run over the same files.
     void Quit() {
         if (!m_app) return;
@@ -731,21 +747,7 @@ TEST_F(Shell, DraggingDebtorsMovesTheirFiles) {
 // case's new path and saves into the .TOD that moved with it, so the work ticked off survives.
 TEST_F(Shell, ADebtorThatMovesKeepsItsToDoSet) {
     WriteSample();
-    {
-        CCust a1;
-        a1.filePath = (m_data + "/A1.CUS").c_str();
-        ASSERT_EQ(a1.ReloadIfNewer(true), 1);
-        CToDoSets sets;
-        CCustToDo* set = sets.AddCustToDo(a1);
-        set->m_strFilePath = GetToDoPath(a1.filePath);
-        auto task = std::make_unique<CToDoList>();
-        task->m_strTitle = "追加資料収集";
-        task->m_dwFlags = CToDoList::flagDone;
-        task->m_strAssignee = "山田";
-        set->m_nodes[0]->AddChild(std::move(task));
-        CToDoRuleStore store;
-        ASSERT_TRUE(store.SaveToDoFile(*set));
-    }
+    WriteTickedToDoSet("A1.CUS", "山田");
     Start();
     m_frame->LoadToDoFiles("");
     auto expectSetAt = [&](const char* rel) {
@@ -782,20 +784,7 @@ TEST_F(Shell, ACaseRenamedByTheReloadKeepsItsToDoSet) {
     WriteSample();
     Start();
     Debtor("0001abcd.CUS", 0x1abcd, "古川五郎", "ふるかわごろう", 1, "005");
-    {
-        CCust e5;
-        e5.filePath = (m_data + "/0001abcd.CUS").c_str();
-        ASSERT_EQ(e5.ReloadIfNewer(true), 1);
-        CToDoSets sets;
-        CCustToDo* set = sets.AddCustToDo(e5);
-        set->m_strFilePath = GetToDoPath(e5.filePath);
-        auto task = std::make_unique<CToDoList>();
-        task->m_strTitle = "追加資料収集";
-        task->m_dwFlags = CToDoList::flagDone;
-        set->m_nodes[0]->AddChild(std::move(task));
-        CToDoRuleStore store;
-        ASSERT_TRUE(store.SaveToDoFile(*set));
-    }
+    WriteTickedToDoSet("0001abcd.CUS", "");
     m_view->SendMessage(WM_COMMAND, ID_RELOAD_LIST);
     ASSERT_TRUE(Exists("1ABCD.CUS"));
     ASSERT_TRUE(Exists("1ABCD.TOD"));

@@ -613,6 +613,11 @@ std::string JournalPathOf(const std::string& native) {
     return NativeDirOf(native) + "/." + NativeBaseOf(native) + kJournalSuffix;
 }
 
+bool HasJournal(const std::string& native) {
+    struct stat st;
+    return lstat(JournalPathOf(native).c_str(), &st) == 0;
+}
+
 bool IdentityOfOpenFile(int fd, FileIdentity& id) {
     bool own = false;
     int r = ReadableDescriptor(fd, own);

@@ -98,6 +98,8 @@ struct RewriteBinding {
 };
 
 std::string JournalPathOf(const std::string& native);
+// Whether a journal lies beside the file (of a save that never finished, or one under way).
+bool HasJournal(const std::string& native);
 // Throws CFileException; the file keeps its old content when the failure came before the overwrite.
 // False, with nothing written, when binding.expected is not the file any more.
 bool RewriteInPlace(CFile& file, const void* data, size_t size, const RewriteBinding& binding = {});

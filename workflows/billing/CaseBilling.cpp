@@ -628,15 +628,14 @@ bool IsMonthCollected(const CCust& cust, int claimId, int year, int month) {
     return false;
 }
 
-// An unsent remittance given back: its amount is held for its claim again.
-void TakeBack(CCust& cust, INT_PTR index) {
+}  // namespace
+
+void TakeBackRemittance(CCust& cust, INT_PTR index) {
     CSendPlan* r = cust.Demand.remittances[index];
     AddClamped(GetCreditAccount(cust, r->claimId).collectedAmount, r->Val);
     cust.Demand.remittances.DeleteAt(index);
     cust.SetModified();
 }
-
-}  // namespace
 
 void TakeBackUncoveredRemittances(CCust& cust) {
     CDemand& d = cust.Demand;
@@ -645,7 +644,7 @@ void TakeBackUncoveredRemittances(CCust& cust) {
         if (!r || r->IsSent()) continue;
         const int year = r->planMonth.year, month = r->planMonth.month;
         if (!IsMonthCollected(cust, r->claimId, year, month)) {
-            TakeBack(cust, i);
+            TakeBackRemittance(cust, i);
             continue;
         }
         // Earlier builds marked the office's fee months remitted as soon as they were made: only a
@@ -668,7 +667,7 @@ void TakeBackUncoveredRemittances(CCust& cust) {
                 if (d.remittances[k] && d.remittances[k]->claimId == account->claimId && !d.remittances[k]->IsSent())
                     newest = k;
             if (newest < 0) break;
-            TakeBack(cust, newest);
+            TakeBackRemittance(cust, newest);
         }
     }
 }

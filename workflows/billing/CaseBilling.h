@@ -59,6 +59,8 @@ CCreditAccount* FindCreditAccount(const CCust& cust, int claimId);
 // months no longer collected, then the newest of a claim whose collected amount is below zero. Their
 // amounts are held for their claims again. Every step that lowers collected money calls it.
 void TakeBackUncoveredRemittances(CCust& cust);
+// Gives back the unsent remittance at index: deleted, its amount held for its claim again.
+void TakeBackRemittance(CCust& cust, INT_PTR index);
 // Takes back what is no longer covered, then turns collected months without a remittance into
 // unsent remittances where the collected amount covers them. Nothing is marked sent here.
 void BuildRemittances(CCust& cust);

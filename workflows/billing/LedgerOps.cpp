@@ -198,13 +198,11 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
     CDemand& d = cust.Demand;
     // Unsent remittances give their money back and are made again from it as the build makes them;
     // sent ones stay, the record of what was paid out.
-    CCreditAccount& account = GetCreditAccount(cust, claimId);
     for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
         CSendPlan* r = d.remittances[i];
         if (!r || r->claimId != claimId || r->IsSent()) continue;
         SetRemitted(cust, claimId, r->planMonth.year, r->planMonth.month, false);
-        account.collectedAmount = ClampToInt((LONGLONG)account.collectedAmount + r->Val);
-        d.remittances.DeleteAt(i);
+        TakeBackRemittance(cust, i);
     }
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
         if (d.plans[i] && d.plans[i]->claimId == claimId) RemitPlanMonths(cust, *d.plans[i], true);
