@@ -2,6 +2,7 @@
 // rebuild or a correction leaves owed to the creditors and the office, checked as invariants over
 // seeded sequences of the billing operations and on the demo's billing sample.
 #include "workflows/billing/tests/BillingTestUtil.h"
+#include "workflows/billing/tests/OfficeAccount.h"
 
 #include <functional>
 #include <map>
@@ -14,16 +15,7 @@ namespace {
 
 const CAccount& OfficeAccount() {
     static CAccount a;
-    a.BankName = "みずほ銀行";
-    a.BankCode = "0001";
-    a.BankYomi = "ﾐｽﾞﾎ";
-    a.SubName = "本店";
-    a.SubCode = "001";
-    a.SubYomi = "ﾎﾝﾃﾝ";
-    a.Kind = "普通";
-    a.Number = "1234567";
-    a.Yomi = "ｼﾞﾑｼﾖ";
-    a.ExtraNumber = "1";
+    FillOfficeAccount(a);
     return a;
 }
 

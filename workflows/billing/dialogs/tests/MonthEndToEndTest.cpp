@@ -3,6 +3,7 @@
 // ahead, a remittance flipped on the case, the bulk remittance with its transfer file, the ledger
 // and the accounting export.
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
+#include "workflows/billing/tests/OfficeAccount.h"
 
 #include "model/AppServices.h"
 #include "model/Env.h"
@@ -27,17 +28,7 @@ protected:
         cust.ID = 1;
         cust.filePath = folder.Path() + "/00000001.cst";
         office.CopyFrom(UserEnv().env.account);
-        CAccount& a = UserEnv().env.account;
-        a.BankName = "みずほ銀行";
-        a.BankCode = "0001";
-        a.BankYomi = "ﾐｽﾞﾎ";
-        a.SubName = "本店";
-        a.SubCode = "001";
-        a.SubYomi = "ﾎﾝﾃﾝ";
-        a.Kind = "普通";
-        a.Number = "1234567";
-        a.Yomi = "ｼﾞﾑｼﾖ";
-        a.ExtraNumber = "1";
+        FillOfficeAccount(UserEnv().env.account);
         // The bulk window's change as the program makes it: from the file, written back.
         BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
             c.ReloadIfNewer(true);
