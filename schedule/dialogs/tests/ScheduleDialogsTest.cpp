@@ -112,7 +112,17 @@ protected:
         calendar->ShowWindow(SW_SHOW);
         view->OnInitialUpdate();
         CUiDriver::Pump();
-        return view->m_cells.size() == 42 ? view : nullptr;
+        if (view->m_cells.size() != 42) return nullptr;
+        // The view selects today's cell half a second after it opens; wait for that here so that a
+        // slow run cannot have it take the selection away from a cell a test has just clicked.
+        CUiDriver::PumpUntil(
+            [&] {
+                for (CSchItem* cell : view->m_cells)
+                    if (cell->m_label.m_bSelected) return true;
+                return false;
+            },
+            5000);
+        return view;
     }
     CFrameWnd* calendar = nullptr;
     CCust debtor;
