@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/NamedMutex.h"
 #include "core/Settings.h"
 #include "download/DownloadApp.h"
 #include "download/DownloadDlg.h"
@@ -99,6 +100,11 @@ TEST(Download, EditionsWaitForTheirProgramsLock) {
 }
 
 TEST(Download, StartShowsTheWindowWithItsTextsAndCancelEndsIt) {
+    // The window's first step comes a second after it opens. Held here, the edition's lock keeps that
+    // step waiting however slow the run, so it never fails a download and starts the program beside us.
+    CNamedMutex running;
+    running.Create(DownloadEditionOf(3).mutexName);
+    ASSERT_TRUE(CNamedMutex::IsHeld(DownloadEditionOf(3).mutexName));
     CDownloadApp app;
     char prog[] = "download", a1[] = "/5", a2[] = "-3";
     char* argv[] = {prog, a1, a2};
@@ -130,7 +136,15 @@ TEST(Download, StartShowsTheWindowWithItsTextsAndCancelEndsIt) {
 // The system menu carries the about box after the window's own commands; the window's own commands
 // pass on to the window system (閉じる ends the window as 中止 does).
 TEST(Download, AboutBoxFromTheSystemMenu) {
+    // A lock of the test's own, held, keeps the window's timed step waiting (see above).
+    TempFolder dir;
+    CInstallTarget target = DownloadTargetOf(4);
+    target.folder = dir.Native();
+    target.mutexName = "Veltora Ver 4.0 about test";
+    CNamedMutex running;
+    ASSERT_TRUE(running.Create(target.mutexName.c_str()));
     CDownloadDlg dlg(4);
+    dlg.SetTarget(target);
     Driver().OnDialog(IDD_DOWNLOAD_DIALOG, [](CDialogDriver& d) {
         Driver().OnDialog(IDD_ABOUTBOX, [](CDialogDriver& about) {
             EXPECT_EQ(about.Caption(), CString("バージョン情報"));
