@@ -25,6 +25,7 @@
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
+#include "app/tests/AppFixture.h"
 #include "controls/WindowPlacement.h"
 #include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
@@ -240,6 +241,7 @@ protected:
         m_data = m_root + "/prog/DATA";
         m_hooks = AppHooks();
         std::system(("mkdir -p '" + Native("事務所A") + "'").c_str());
+        OpenNoPostalDirectory();
     }
     // The file-system form of a path below DATA (the sources' texts are code page 932).
     std::string Native(const char* rel) { return ToNativePath(CString(m_data.c_str()) + "/" + rel); }

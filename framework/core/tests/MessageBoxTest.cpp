@@ -34,11 +34,20 @@ private:
 struct CNamesEarly {
     CNamesEarly() { AfxSetAppName("EarlyName"); }
 } g_namesEarly;
+// The name as the first test finds it: read before any test runs, since other tests name the program too.
+CString g_nameAtStart;
+class CReadNameAtStart : public ::testing::Environment {
+public:
+    void SetUp() override {
+        g_nameAtStart = AfxGetAppName();
+        AfxSetAppName(nullptr);
+    }
+};
+::testing::Environment* const g_readNameAtStart = ::testing::AddGlobalTestEnvironment(new CReadNameAtStart);
 }  // namespace
 
 TEST(MessageBoxTest, TheNameSetByAStaticObjectIsKept) {
-    EXPECT_EQ(CString(AfxGetAppName()), "EarlyName");
-    AfxSetAppName(nullptr);
+    EXPECT_EQ(g_nameAtStart, "EarlyName");
 }
 
 TEST(MessageBoxTest, ForwardsToTheInstalledHandlerWithTheProgramsTitle) {
