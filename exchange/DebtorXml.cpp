@@ -1090,9 +1090,7 @@ CString ResolveXmlExportPath(const CString& typed, const CString& csvFolder) {
     const std::string& t = typed.str();
     const bool full = (!t.empty() && (t[0] == '\\' || t[0] == '/')) || (t.size() >= 2 && t[1] == ':');
     if (full || csvFolder.IsEmpty()) return typed;
-    CString path = csvFolder;
-    if (PathNameStart(path) != path.GetLength()) path += "\\";
-    return path + typed;
+    return FileInFolder(csvFolder, typed);
 }
 
 bool WriteXmlExportFile(const CString& path, const CCustPtrArray& cases, XmlWriter& w, IXmlExportProgress* progress,

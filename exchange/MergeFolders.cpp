@@ -42,8 +42,7 @@ struct MergeTree {
 };
 
 CString MergeJoin(const CString& folder, const CString& name) {
-    if (folder.IsEmpty() || PathNameStart(folder) == folder.GetLength()) return folder + name;
-    return folder + "\\" + name;
+    return FileInFolder(folder, name);
 }
 
 // The entries of a folder by name order; links are neither followed nor copied. False when the

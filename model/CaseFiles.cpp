@@ -138,8 +138,7 @@ bool RepairBeforeRestore(const char* path, CFile& held) { return RepairJournalOf
 void RemoveJournalWith(const char* path) { RemoveJournal(ToNativePath(path)); }
 
 bool CreateNewCaseFile(CCust& c, const char* dataFolder) {
-    CString data(dataFolder);
-    if (!data.IsEmpty() && PathNameStart(data) != data.GetLength()) data += '\\';
+    const CString data = FileInFolder(dataFolder, "");
     for (int attempt = 0; attempt < 1000; ++attempt) {
         c.filePath.Format("%s%X.CUS", (const char*)data, (unsigned)c.ID);
         int fd = ::open(ToNativePath(c.filePath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

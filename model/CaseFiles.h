@@ -56,7 +56,6 @@ bool RewriteCaseFile(CFile& file, const std::vector<BYTE>& data, const FileIdent
 void RemoveJournalWith(const char* path);
 
 class CCust;
-class CFile;
 
 // Claims the debtor file of a new case in dataFolder: "%X.CUS" of its id, created exclusively, so
 // that a registration in the same second here or on another PC takes the next id instead (a file of

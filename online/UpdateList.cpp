@@ -76,8 +76,7 @@ CString LocalNameOf(const CUpdateRow& row) {
 }
 
 CString FolderFilePath(const char* folder, const char* name) {
-    const CString path(folder);
-    return FileInFolder(path, name);
+    return FileInFolder(folder, name);
 }
 
 bool DecodePublisherKey(const char* base64, std::vector<BYTE>& key) {

@@ -79,8 +79,7 @@ bool WritePaperList(const char* path, const CLabelList& list) {
 }
 
 CString PaperListPath() {
-    const CString& folder = AppFolders().otherFolder;
-    return FileInFolder(folder, "PAPER.LST");
+    return FileInFolder(AppFolders().otherFolder, "PAPER.LST");
 }
 
 void LoadPaperList(CLabelList& list) {

@@ -576,6 +576,20 @@ CCreditAccount& GetCreditAccount(CCust& cust, int claimId) {
     return *account;
 }
 
+bool SetMonthRemitted(CCust& cust, int claimId, int year, int month, bool on) {
+    bool changed = false;
+    auto& plans = cust.Demand.plans;
+    for (INT_PTR i = 0; i < plans.GetSize(); ++i) {
+        CHensaiPlan* p = plans[i];
+        const int idx = p && p->claimId == claimId ? StatusIndex(*p, year, month) : -1;
+        if (idx < 0) continue;
+        const BYTE flags = (BYTE)(on ? p->monthFlags[idx] | kMonthRemitted : p->monthFlags[idx] & ~kMonthRemitted);
+        changed |= flags != p->monthFlags[idx];
+        p->monthFlags[idx] = flags;
+    }
+    return changed;
+}
+
 bool IsMonthRemittanceSent(const CCust& cust, const CHensaiPlan& plan, int index, int year, int month) {
     if (const CSendPlan* r = cust.FindRemittance(plan.claimId, year, month)) return r->IsSent();
     return index >= 0 && index < plan.monthFlags.GetSize() && (plan.monthFlags[index] & kMonthRemitted);
@@ -649,14 +663,7 @@ void TakeBackUncoveredRemittances(CCust& cust) {
         }
         // Earlier builds marked the office's fee months remitted as soon as they were made: only a
         // remittance that went out keeps that mark.
-        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
-            CHensaiPlan* p = d.plans[k];
-            const int idx = p && p->claimId == r->claimId ? StatusIndex(*p, year, month) : -1;
-            if (idx >= 0 && (p->monthFlags[idx] & kMonthRemitted)) {
-                p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
-                cust.SetModified();
-            }
-        }
+        if (SetMonthRemitted(cust, r->claimId, year, month, false)) cust.SetModified();
     }
     // A claim whose collected money is below zero gives back its newest unsent remittances.
     for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {

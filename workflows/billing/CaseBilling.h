@@ -67,6 +67,8 @@ void BuildRemittances(CCust& cust);
 // The same for one plan; with remakeSent a remitted month that lost its remittance gets a sent one
 // back (its money left with its ledger line).
 void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent);
+// Sets or clears the remitted mark of a claim's month in each of its plans; whether any mark changed.
+bool SetMonthRemitted(CCust& cust, int claimId, int year, int month, bool on);
 // Whether a plan month's remittance went out: its remittance's sent mark, the month's remitted mark
 // when it has none.
 bool IsMonthRemittanceSent(const CCust& cust, const CHensaiPlan& plan, int index, int year, int month);

@@ -41,17 +41,6 @@ CHensaiPlan* FindRemittedPlanMonth(CCust& cust, const CString& text, int& year, 
     return nullptr;
 }
 
-void SetRemitted(CCust& cust, int claimId, int year, int month, bool on) {
-    auto& plans = cust.Demand.plans;
-    for (INT_PTR i = 0; i < plans.GetSize(); ++i) {
-        CHensaiPlan* p = plans[i];
-        if (!p || p->claimId != claimId) continue;
-        int idx = PlanMonthIndex(*p, year, month);
-        if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
-        p->monthFlags[idx] = (BYTE)(on ? p->monthFlags[idx] | kMonthRemitted : p->monthFlags[idx] & ~kMonthRemitted);
-    }
-}
-
 }  // namespace
 
 bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
@@ -163,7 +152,7 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
     } else {
         r->Status &= (BYTE)~1;
         DeleteLedgerEntry(cust, RemittanceLedgerText(cust, claimId, year, month));
-        SetRemitted(cust, claimId, year, month, false);
+        SetMonthRemitted(cust, claimId, year, month, false);
         TakeBackUncoveredRemittances(cust);
     }
     cust.SetModified();
@@ -178,7 +167,7 @@ void MarkRemittanceSent(CCust& cust, CSendPlan& r, const CDate& date) {
     AddLedgerWithdrawal(cust, date, r.Val, RemittanceLedgerText(cust, claimId, year, month), CDaifuku::kBank, 0,
                         claimId == 0 ? "売上高" : "返済", name);
     if (r.Fee != 0) AddLedgerWithdrawal(cust, date, r.Fee, "振込手数料", CDaifuku::kBank, 0, "支払手数料", "銀行");
-    SetRemitted(cust, claimId, year, month, true);
+    SetMonthRemitted(cust, claimId, year, month, true);
     cust.SetModified();
 }
 
@@ -201,7 +190,7 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
     for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
         CSendPlan* r = d.remittances[i];
         if (!r || r->claimId != claimId || r->IsSent()) continue;
-        SetRemitted(cust, claimId, r->planMonth.year, r->planMonth.month, false);
+        SetMonthRemitted(cust, claimId, r->planMonth.year, r->planMonth.month, false);
         TakeBackRemittance(cust, i);
     }
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)

@@ -1,4 +1,5 @@
-// The office's own bank account of the billing tests: the payer of the transfer files they make.
+// The bank accounts of the billing tests: the office's own (the payer of the transfer files they make)
+// and a creditor's at one sample branch.
 #pragma once
 
 #include "model/Account.h"
@@ -14,4 +15,14 @@ inline void FillOfficeAccount(CAccount& a) {
     a.Number = "1234567";
     a.Yomi = "ｼﾞﾑｼﾖ";
     a.ExtraNumber = "1";
+}
+
+inline void FillCreditorAccount(CAccount& a, const char* number, const char* yomi) {
+    a.BankName = "三井住友銀行";
+    a.BankCode = "0009";
+    a.SubName = "新宿支店";
+    a.SubCode = "221";
+    a.Kind = "普通";
+    a.Number = number;
+    a.Yomi = yomi;
 }

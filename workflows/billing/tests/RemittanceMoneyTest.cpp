@@ -128,13 +128,7 @@ protected:
     }
     static void Account(CSaikens* claim, const char* number) {
         claim->payDay = "27日";
-        claim->account.BankName = "三井住友銀行";
-        claim->account.BankCode = "0009";
-        claim->account.SubName = "新宿支店";
-        claim->account.SubCode = "221";
-        claim->account.Kind = "普通";
-        claim->account.Number = number;
-        claim->account.Yomi = "ｶﾌﾞｼｷｶﾞｲｼﾔ";
+        FillCreditorAccount(claim->account, number, "ｶﾌﾞｼｷｶﾞｲｼﾔ");
     }
     const CDate today{2024, 3, 15};
 };

@@ -59,13 +59,7 @@ protected:
 TEST_F(BillingMonth, ScheduleInvoiceReceiptRemittanceTransferLedgerAndExport) {
     CSaikens* claim = Claim(1, "甲社", 440);
     claim->payDay = "27日";
-    claim->account.BankName = "三井住友銀行";
-    claim->account.BankCode = "0009";
-    claim->account.SubName = "新宿支店";
-    claim->account.SubCode = "221";
-    claim->account.Kind = "普通";
-    claim->account.Number = "7654321";
-    claim->account.Yomi = "ｺｳｼﾔ";
+    FillCreditorAccount(claim->account, "7654321", "ｺｳｼﾔ");
     auto* settlement = new CHensaiPlan;
     settlement->claimId = 1;
     settlement->startYear = 2024;

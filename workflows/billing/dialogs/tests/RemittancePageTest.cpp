@@ -8,6 +8,7 @@
 #include "workflows/billing/dialogs/KeshikomiDlg.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
+#include "workflows/billing/tests/OfficeAccount.h"
 
 using namespace billingpages;
 
@@ -45,13 +46,7 @@ protected:
         s->claimId = 1;
         s->credit.shortName = creditor;
         s->payDay = payDay;
-        s->account.BankName = "三井住友銀行";
-        s->account.BankCode = "0009";
-        s->account.SubName = "新宿支店";
-        s->account.SubCode = "221";
-        s->account.Kind = "普通";
-        s->account.Number = accountNumber;
-        s->account.Yomi = "ｶﾌﾞｼｷｶﾞｲｼﾔ";
+        FillCreditorAccount(s->account, accountNumber, "ｶﾌﾞｼｷｶﾞｲｼﾔ");
         c->CreditList.Add(s);
         auto* p = new CHensaiPlan;
         p->claimId = 1;

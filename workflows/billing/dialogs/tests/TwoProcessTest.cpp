@@ -11,6 +11,7 @@
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/dialogs/MenuMain.h"
 #include "workflows/billing/dialogs/MenuPage2.h"
+#include "workflows/billing/tests/OfficeAccount.h"
 
 using namespace billingpages;
 
@@ -31,13 +32,7 @@ protected:
             auto* s = new CSaikens;
             s->claimId = 1;
             s->credit.shortName = "甲社";
-            s->account.BankName = "三井住友銀行";
-            s->account.BankCode = "0009";
-            s->account.SubName = "新宿支店";
-            s->account.SubCode = "221";
-            s->account.Kind = "普通";
-            s->account.Number = "7654321";
-            s->account.Yomi = "ｺｳｼﾔ";
+            FillCreditorAccount(s->account, "7654321", "ｺｳｼﾔ");
             c.CreditList.Add(s);
             auto* e = new CSendPlan;
             e->claimId = 1;
