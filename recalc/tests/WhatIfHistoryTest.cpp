@@ -8,6 +8,7 @@
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "model/Saikens.h"
+#include "model/tests/RecordIo.h"
 #include "recalc/CarriedHistory.h"
 #include "recalc/CombinedHistory.h"
 #include "recalc/HistoryCsv.h"
@@ -162,6 +163,38 @@ TEST(CombinedHistory, BorrowingAfterRepaymentsKeepsTheRateOfItsLoansRun) {
     const CString line = "\"" + FormatDateTime(Noon(2005, 3, 10).GetTime(), 1) +
                          "\",\"60000\",\"\",\"28\",\"1380\",\"1380\",\"150000\",\"20\",\"\",\"借入\"\r\n";
     EXPECT_NE(-1, csv.Find(line)) << csv;
+}
+
+// The same loan as a case file holds it after one 再計算 by the rule that writes the ceiling of a
+// borrowing's own period after computing it (the balances still hold 2,016 at 29.2 %): the applied
+// rates 20, 20, 20, 18 beside the keyed 29.2. Read back and combined, the period to the second
+// borrowing is charged at the 20 % its row holds.
+TEST(CombinedHistory, LoanReadFromAFileKeepsItsBorrowingsRate) {
+    CTrade written;
+    const int dates[][3] = {{2005, 1, 10}, {2005, 2, 10}, {2005, 3, 10}, {2005, 4, 10}};
+    const int kinds[] = {0, 1, 0, 1}, amounts[] = {90000, 1528, 60000, 20000},
+              balances[] = {90000, 90000, 150000, 134309};
+    const double applied[] = {20, 20, 20, 18};
+    for (int k = 0; k < 4; ++k) {
+        CTorihiki* r = MakeRow(Noon(dates[k][0], dates[k][1], dates[k][2]), kinds[k], 29.2, amounts[k]);
+        r->rate = applied[k];
+        r->remainingPrincipal = balances[k];
+        written.lines.Add(r);
+    }
+    written.recalcFlag = 1;
+    CSaikens claim;
+    recio::LoadWhole(*AddLoan(claim), recio::Store(written));
+    ASSERT_DOUBLE_EQ(20.0, claim.loans[0]->lines[2]->rate);
+    ASSERT_DOUBLE_EQ(29.2, claim.loans[0]->lines[2]->contractRate);
+
+    CCombinedHistory combined{CCalcOptions()};
+    Script s;
+    ASSERT_TRUE(combined.Build(claim, {}, s.Asker()));
+    s.answers = {IDNO};
+    ASSERT_TRUE(combined.RunCeiling(claim, s.Asker()));
+    EXPECT_EQ(1528, combined.Rows()[1].interest);
+    EXPECT_EQ(1380, combined.Rows()[2].interest);
+    EXPECT_EQ(133673, combined.Trade().remainingPrincipal);
 }
 
 // The ceiling options the sweeps below run each reference history under.
