@@ -61,6 +61,7 @@ CHistoryMode CCombinedHistory::Mode() const {
     m.ignoreEnteredRates = ignoreEnteredRates;
     m.overpaymentCode = overpaymentCode;
     m.storeInterestTotal = false;
+    m.fromEnteredRates = false;
     return m;
 }
 

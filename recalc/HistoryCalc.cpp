@@ -81,7 +81,7 @@ bool CHistoryCalc::Recalculate(bool applyCeiling) {
     m_totalBorrowed = m_totalPaid = m_totalAdvance = m_interestTotal = 0;
     // A ceiling run starts from the rates as keyed: the ceilings an earlier run left in the rows
     // belong to the history as it was then, and would hold an edited history at them.
-    if (applyCeiling)
+    if (applyCeiling && m_mode.fromEnteredRates)
         for (INT_PTR k = 0; k < m_loan.lines.GetSize(); ++k) m_loan.lines[k]->rate = m_loan.lines[k]->contractRate;
     bool ok = (m_loan.loanFlags & CTrade::flagAdvanceInterest) ? RunAdvance(applyCeiling) : RunOrdinary(applyCeiling);
     if (!ok) return false;

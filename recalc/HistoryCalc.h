@@ -39,6 +39,9 @@ struct CHistoryMode {
     int overpaymentCode = 0;
     // The loan keeps its interest total (not in the combined history).
     bool storeInterestTotal = true;
+    // A ceiling run first puts every row back at its entered rate (the loan's own run). The combined
+    // history keeps the applied rates its rows were copied with: its step never sets a borrowing's own.
+    bool fromEnteredRates = true;
 };
 
 // What a run gives for one row, as the grid and the export show it.
@@ -79,7 +82,8 @@ public:
     void SetFirstDay(int firstDay) { m_firstDay = firstDay; }
 
     // Works on the loan's rows in place: their dates, B, U and (with the ceiling) applied rates,
-    // which a ceiling run derives from the entered rates alone, so that it repeats whatever ran before;
+    // which a ceiling run of the loan's own derives from the entered rates alone, so that it repeats
+    // whatever ran before;
     // the loan's interest total and, with the ceiling, its recalculated principal and unpaid
     // interest. False when an amount left the 32-bit range (told through the asker; the run stops).
     bool Recalculate(bool applyCeiling);

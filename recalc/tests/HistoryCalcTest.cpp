@@ -2,90 +2,22 @@
 // data/history_reference.py (an independent reference), written to data/history_cases.txt.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "recalc/HistoryCalc.h"
+#include "recalc/tests/HistoryCases.h"
 #include "recalc/tests/HistoryTestUtil.h"
 
 namespace {
 
-struct Want {
-    bool hasDays;
-    long long days, interest, unpaid, balance;
-    bool hasRate;
-    double rate;
-};
-
-struct Case {
-    std::string name;
-    DWORD flags = 0, ext = 0;
-    int firstDay = 0, loanFlags = 0, code = 501, ceiling = 0, runs = 1;
-    CTrade loan;
-    std::vector<Want> want;
-    long long borrowed = 0, paid = 0, interestTotal = 0;
-};
-
-CTime ParseIso(const std::string& s) {
-    if (s == "-") return CTime(-1);
-    return NoonOf(std::stoi(s.substr(0, 4)), std::stoi(s.substr(5, 2)), std::stoi(s.substr(8, 2)));
-}
-
-std::vector<std::unique_ptr<Case>> LoadCases() {
-    std::vector<std::unique_ptr<Case>> cases;
-    const char* dir = std::getenv("VELTO_TEST_DATA");
-    std::ifstream in(std::string(dir ? dir : "data") + "/history_cases.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream ss(line);
-        std::string tag;
-        ss >> tag;
-        if (tag == "case") {
-            cases.push_back(std::make_unique<Case>());
-            cases.back()->name = line.substr(5);
-            continue;
-        }
-        Case& c = *cases.back();
-        if (tag == "opt") {
-            std::string f, e;
-            ss >> f >> e >> c.firstDay >> c.loanFlags >> c.code >> c.ceiling >> c.runs;
-            c.flags = (DWORD)std::stoul(f, nullptr, 16);
-            c.ext = (DWORD)std::stoul(e, nullptr, 16);
-            c.loan.loanFlags = (BYTE)c.loanFlags;
-            c.loan.overpaymentRateCode = c.code;
-        } else if (tag == "row") {
-            std::string date, due;
-            int kind, amount, repay, adv;
-            double rate;
-            ss >> date >> kind >> rate >> amount >> due >> repay >> adv;
-            c.loan.lines.Add(MakeRow(ParseIso(date), kind, rate, amount, ParseIso(due), repay, adv));
-        } else if (tag == "want") {
-            std::string days, rate;
-            Want w{};
-            ss >> days >> w.interest >> w.unpaid >> w.balance >> rate;
-            w.hasDays = days != "-";
-            w.days = w.hasDays ? std::stoll(days) : 0;
-            w.hasRate = rate != "-";
-            w.rate = w.hasRate ? std::stod(rate) : 0;
-            c.want.push_back(w);
-        } else if (tag == "end") {
-            ss >> c.borrowed >> c.paid >> c.interestTotal;
-        }
-    }
-    return cases;
-}
-
 TEST(HistoryCalc, ReferenceCases) {
-    auto cases = LoadCases();
+    auto cases = LoadHistoryCases();
     ASSERT_FALSE(cases.empty()) << "history_cases.txt not found";
     for (auto& cp : cases) {
-        Case& c = *cp;
+        HistoryCase& c = *cp;
         SCOPED_TRACE(c.name);
         CCalcOptions opt;
         opt.flags = c.flags;
@@ -94,7 +26,7 @@ TEST(HistoryCalc, ReferenceCases) {
         for (int run = 0; run < c.runs; ++run) ASSERT_TRUE(calc.Recalculate(c.ceiling != 0));
         ASSERT_EQ(c.want.size(), calc.Rows().size());
         for (size_t k = 0; k < c.want.size(); ++k) {
-            const Want& w = c.want[k];
+            const HistoryWant& w = c.want[k];
             const CHistoryRowResult& r = calc.Rows()[k];
             SCOPED_TRACE("row " + std::to_string(k));
             EXPECT_EQ(w.hasDays, r.hasPeriod);
@@ -154,12 +86,6 @@ TEST(HistoryCalc, SecondCeilingRunChangesNothing) {
     }
 }
 
-// The rows as keyed: every applied rate back at its entered rate.
-void CopyAsKeyed(const CTrade& from, CTrade& to) {
-    to.CopyFrom(from);
-    for (INT_PTR k = 0; k < to.lines.GetSize(); ++k) to.lines[k]->rate = to.lines[k]->contractRate;
-}
-
 void ExpectSameRun(const CHistoryCalc& want, const CTrade& wantLoan, const CHistoryCalc& got, const CTrade& gotLoan) {
     ASSERT_EQ(want.Rows().size(), got.Rows().size());
     for (size_t k = 0; k < want.Rows().size(); ++k) {
@@ -187,22 +113,18 @@ void ExpectSameRun(const CHistoryCalc& want, const CTrade& wantLoan, const CHist
 // before, then edited (an amount raised, a row removed) and recalculated, gives what one run of the
 // edited rows as keyed gives.
 TEST(HistoryCalc, CeilingRunsRepeatAfterEarlierRunsAndEdits) {
-    auto cases = LoadCases();
+    auto cases = LoadHistoryCases();
     ASSERT_FALSE(cases.empty()) << "history_cases.txt not found";
     for (auto& cp : cases) {
-        const Case& c = *cp;
+        const HistoryCase& c = *cp;
         CCalcOptions opt;
         opt.flags = c.flags;
         opt.extFlags = c.ext;
         const int n = (int)c.loan.lines.GetSize();
-        // Edit -1 changes nothing; 0..n-1 raise that row's amount; n..2n-1 remove row e - n.
-        for (int edit = -1; edit < 2 * n; ++edit) {
+        for (int edit = -1; edit < HistoryEditCount(n); ++edit) {
             for (int earlier = 1; earlier <= 2; ++earlier) {
                 SCOPED_TRACE(c.name + ", edit " + std::to_string(edit) + ", earlier runs " + std::to_string(earlier));
-                auto apply = [&](CTrade& loan) {
-                    if (edit >= 0 && edit < n) loan.lines[edit]->amount += 10000;
-                    if (edit >= n) loan.lines.DeleteAt(edit - n);
-                };
+                auto apply = [&](CTrade& loan) { ApplyHistoryEdit(loan, n, edit); };
                 CTrade used;
                 CopyAsKeyed(c.loan, used);
                 CHistoryCalc usedCalc(used, opt, c.firstDay);

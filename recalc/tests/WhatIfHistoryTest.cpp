@@ -1,10 +1,18 @@
 // Combined and carried histories. Figures worked by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "model/Saikens.h"
+#include "model/tests/RecordIo.h"
 #include "recalc/CarriedHistory.h"
 #include "recalc/CombinedHistory.h"
+#include "recalc/HistoryCsv.h"
+#include "recalc/tests/HistoryCases.h"
 #include "recalc/tests/HistoryTestUtil.h"
 
 namespace {
@@ -120,6 +128,212 @@ TEST(CombinedHistory, OverpaymentRateOfTheDialog) {
     EXPECT_DOUBLE_EQ(6.0, combined.GetOverpaymentRate(Noon(2006, 1, 14)));
     combined.overpaymentCode = 1;
     EXPECT_DOUBLE_EQ(0.0, combined.GetOverpaymentRate(Noon(2007, 1, 14)));
+}
+
+// The combined history of one loan after the loan's own 再計算: 90,000 at 29.2 % from 2005-01-10,
+// 1,528 repaid on 02-10 (the 31 days' interest at 20 %), 60,000 borrowed on 03-10, 20,000 repaid on
+// 04-10. The period to the second borrowing keeps the 20 % the loan's run left in that row:
+// 90,000 x 20 % x 28 / 365 = 1,380 (at the keyed 29.2 % it would be 2,016). Then 18 % on 150,000:
+// 31 days give 2,293, B 133,673 (150,000 + 1,380 + 2,293 - 20,000). The CSV export shows the same.
+TEST(CombinedHistory, BorrowingAfterRepaymentsKeepsTheRateOfItsLoansRun) {
+    CSaikens claim;
+    CTrade* a = AddLoan(claim);
+    a->lines.Add(MakeRow(Noon(2005, 1, 10), 0, 29.2, 90000));
+    a->lines.Add(MakeRow(Noon(2005, 2, 10), 1, 29.2, 1528));
+    a->lines.Add(MakeRow(Noon(2005, 3, 10), 0, 29.2, 60000));
+    a->lines.Add(MakeRow(Noon(2005, 4, 10), 1, 29.2, 20000));
+    CHistoryCalc own(*a, CCalcOptions(), 0);
+    ASSERT_TRUE(own.Recalculate(true));
+    ASSERT_EQ(1380, own.Rows()[2].interest);
+    ASSERT_DOUBLE_EQ(20.0, a->lines[2]->rate);
+
+    CCombinedHistory combined{CCalcOptions()};
+    Script s;
+    ASSERT_TRUE(combined.Build(claim, {}, s.Asker()));
+    for (int run = 0; run < 2; ++run) {
+        s.answers = {IDNO};
+        ASSERT_TRUE(combined.RunCeiling(claim, s.Asker()));
+        EXPECT_EQ(1380, combined.Rows()[2].interest);
+        EXPECT_DOUBLE_EQ(20.0, combined.Rows()[2].rate);
+        EXPECT_EQ(2293, combined.Rows()[3].interest);
+        EXPECT_EQ(133673, combined.Trade().remainingPrincipal);
+        EXPECT_DOUBLE_EQ(29.2, combined.Trade().lines[2]->contractRate);
+    }
+    CString csv = HistoryCsvText(combined.Trade(), CCalcOptions(), combined.firstDay, combined.Mode(), true, nullptr);
+    const CString line = "\"" + FormatDateTime(Noon(2005, 3, 10).GetTime(), 1) +
+                         "\",\"60000\",\"\",\"28\",\"1380\",\"1380\",\"150000\",\"20\",\"\",\"借入\"\r\n";
+    EXPECT_NE(-1, csv.Find(line)) << csv;
+}
+
+// The same loan as a case file holds it after one 再計算 by the rule that writes the ceiling of a
+// borrowing's own period after computing it (the balances still hold 2,016 at 29.2 %): the applied
+// rates 20, 20, 20, 18 beside the keyed 29.2. Read back and combined, the period to the second
+// borrowing is charged at the 20 % its row holds.
+TEST(CombinedHistory, LoanReadFromAFileKeepsItsBorrowingsRate) {
+    CTrade written;
+    const int dates[][3] = {{2005, 1, 10}, {2005, 2, 10}, {2005, 3, 10}, {2005, 4, 10}};
+    const int kinds[] = {0, 1, 0, 1}, amounts[] = {90000, 1528, 60000, 20000},
+              balances[] = {90000, 90000, 150000, 134309};
+    const double applied[] = {20, 20, 20, 18};
+    for (int k = 0; k < 4; ++k) {
+        CTorihiki* r = MakeRow(Noon(dates[k][0], dates[k][1], dates[k][2]), kinds[k], 29.2, amounts[k]);
+        r->rate = applied[k];
+        r->remainingPrincipal = balances[k];
+        written.lines.Add(r);
+    }
+    written.recalcFlag = 1;
+    CSaikens claim;
+    recio::LoadWhole(*AddLoan(claim), recio::Store(written));
+    ASSERT_DOUBLE_EQ(20.0, claim.loans[0]->lines[2]->rate);
+    ASSERT_DOUBLE_EQ(29.2, claim.loans[0]->lines[2]->contractRate);
+
+    CCombinedHistory combined{CCalcOptions()};
+    Script s;
+    ASSERT_TRUE(combined.Build(claim, {}, s.Asker()));
+    s.answers = {IDNO};
+    ASSERT_TRUE(combined.RunCeiling(claim, s.Asker()));
+    EXPECT_EQ(1528, combined.Rows()[1].interest);
+    EXPECT_EQ(1380, combined.Rows()[2].interest);
+    EXPECT_EQ(133673, combined.Trade().remainingPrincipal);
+}
+
+// The ceiling options the sweeps below run each reference history under.
+struct CeilingOptions {
+    const char* name;
+    bool series, lowerOfEntered;
+};
+const CeilingOptions kCeilingOptions[] = {
+    {"per borrowing", false, false},
+    {"series", true, false},
+    {"lower of entered", false, true},
+    {"series, lower of entered", true, true},
+};
+
+// The CSV lines of an export; with rateAt, the rate field of those rows left out.
+std::vector<std::string> CsvLines(const CString& text, const std::vector<bool>& rateAt = {}) {
+    std::vector<std::string> lines;
+    std::string all(text.GetString(), (size_t)text.GetLength());
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find("\r\n", at);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(at, end - at);
+        const size_t row = lines.size() - 1;
+        if (!lines.empty() && row < rateAt.size() && rateAt[row]) {
+            size_t from = 0;
+            for (int field = 0; field < 7 && from != std::string::npos; ++field) from = line.find("\",\"", from + 1);
+            if (from != std::string::npos) line.erase(from, line.find("\",\"", from + 1) - from);
+        }
+        lines.push_back(line);
+        at = end + 2;
+    }
+    return lines;
+}
+
+// The combined history of a single loan, recalculated after the loan's own 再計算, gives the loan's
+// own figures and CSV export: every reference history, as it is and with each edit, under every
+// ceiling option. The loans charge no late damages and the dialog's first-day setting and overpayment
+// rate are the loan's, for the combined history never charges them and has its own two settings.
+// One rule is the combined history's own: a borrowing right after a borrowing takes the ceiling of
+// the balance after the first one (or the lower entered rate), where the loan's run takes the band of
+// the balance before it without looking at the entered rate, or its own entered rate below the band;
+// where the two give that period different rates, the rows from that borrowing on are left out, and
+// the rate the combined history gave it is checked against its rule. With the ceiling over the whole
+// series, the loan's run shows at a borrowing the ceiling of the balance before it (the period is
+// charged at the rate the earlier borrowing set); the combined history shows the rate charged.
+TEST(CombinedHistory, OneLoanGivesItsOwnRunsFigures) {
+    auto cases = LoadHistoryCases();
+    ASSERT_FALSE(cases.empty()) << "history_cases.txt not found";
+    int whole = 0, cut = 0;
+    for (auto& cp : cases) {
+        const HistoryCase& c = *cp;
+        const int n = (int)c.loan.lines.GetSize();
+        const bool advance = (c.loanFlags & CTrade::flagAdvanceInterest) != 0;
+        for (const CeilingOptions& o : kCeilingOptions) {
+            CCalcOptions opt;
+            opt.flags = (c.flags & ~(DWORD)CCalcOptions::flagSeriesCeiling) |
+                        (o.series ? (DWORD)CCalcOptions::flagSeriesCeiling : 0u);
+            opt.extFlags = (c.ext & ~(DWORD)CCalcOptions::extLowerOfEntered) |
+                           (o.lowerOfEntered ? (DWORD)CCalcOptions::extLowerOfEntered : 0u);
+            for (int edit = -1; edit < HistoryEditCount(n); ++edit)
+                for (bool lowKeyed : {false, true}) {
+                    SCOPED_TRACE(c.name + ", " + o.name + ", edit " + std::to_string(edit) +
+                                 (lowKeyed ? ", later borrowings at 15 %" : ""));
+                    CSaikens claim;
+                    CTrade* loan = AddLoan(claim);
+                    CopyAsKeyed(c.loan, *loan);
+                    ApplyHistoryEdit(*loan, n, edit);
+                    for (INT_PTR k = 1; k < loan->lines.GetSize() && lowKeyed; ++k)
+                        if (loan->lines[k]->kind == CTorihiki::kindBorrowing)
+                            loan->lines[k]->rate = loan->lines[k]->contractRate = 15.0;
+                    if (loan->lines.GetSize() == 0) continue;
+                    loan->loanFlags &= (BYTE)~CTrade::flagLateDamages;
+                    CHistoryCalc own(*loan, opt, c.firstDay);
+                    ASSERT_TRUE(own.Recalculate(true));
+                    const CString ownCsv = HistoryCsvText(*loan, opt, c.firstDay, CHistoryMode(), true, nullptr);
+
+                    CCombinedHistory combined(opt);
+                    Script s;
+                    ASSERT_TRUE(combined.Build(claim, {}, s.Asker()));
+                    combined.firstDay = c.firstDay;
+                    combined.overpaymentCode = c.code;
+                    s.answers = {IDNO};
+                    ASSERT_TRUE(combined.RunCeiling(claim, s.Asker()));
+                    const CTrade& merged = combined.Trade();
+                    const CString mergedCsv = HistoryCsvText(merged, opt, combined.firstDay, combined.Mode(),
+                                                             merged.recalcFlag != 0, nullptr);
+
+                    const auto &want = own.Rows(), &got = combined.Rows();
+                    ASSERT_EQ(want.size(), got.size());
+                    std::vector<bool> shownOnly(want.size());
+                    for (size_t k = 0; k < want.size() && o.series && !advance; ++k)
+                        shownOnly[k] = merged.lines[(INT_PTR)k]->kind == CTorihiki::kindBorrowing;
+                    size_t same = want.size();
+                    for (size_t k = 1; k < want.size() && !advance; ++k) {
+                        if (merged.lines[(INT_PTR)k]->kind != CTorihiki::kindBorrowing ||
+                            merged.lines[(INT_PTR)k - 1]->kind != CTorihiki::kindBorrowing)
+                            continue;
+                        if (got[k - 1].balance > 0) {
+                            double ceiling = CeilingBand(got[k - 1].balance);
+                            if (o.lowerOfEntered) ceiling = std::min(ceiling, merged.lines[(INT_PTR)k - 1]->rate);
+                            EXPECT_DOUBLE_EQ(std::min(ceiling, merged.lines[(INT_PTR)k]->contractRate), got[k].rate)
+                                << "row " << k;
+                        }
+                        if (!shownOnly[k] && got[k].rate != want[k].rate) {
+                            same = k;
+                            break;
+                        }
+                    }
+                    ++(same == want.size() ? whole : cut);
+                    for (size_t k = 0; k < same; ++k) {
+                        SCOPED_TRACE("row " + std::to_string(k));
+                        EXPECT_EQ(want[k].hasPeriod, got[k].hasPeriod);
+                        EXPECT_EQ(want[k].days, got[k].days);
+                        EXPECT_EQ(want[k].interest, got[k].interest);
+                        EXPECT_EQ(want[k].unpaid, got[k].unpaid);
+                        EXPECT_EQ(want[k].balance, got[k].balance);
+                        if (want[k].hasPeriod && !shownOnly[k]) {
+                            EXPECT_DOUBLE_EQ(want[k].rate, got[k].rate);
+                            EXPECT_EQ(want[k].rateRed, got[k].rateRed);
+                        }
+                        EXPECT_EQ(want[k].lawful, got[k].lawful);
+                    }
+                    if (same == want.size()) {
+                        EXPECT_EQ(loan->remainingPrincipal, merged.remainingPrincipal);
+                        EXPECT_EQ(loan->remainingInterest, merged.remainingInterest);
+                    }
+                    // The header and one line per row compared.
+                    const auto wantCsv = CsvLines(ownCsv, shownOnly), gotCsv = CsvLines(mergedCsv, shownOnly);
+                    ASSERT_EQ(wantCsv.size(), gotCsv.size());
+                    for (size_t k = 0; k <= same && k < wantCsv.size(); ++k)
+                        EXPECT_EQ(wantCsv[k], gotCsv[k]) << "line " << k;
+                    if (HasFailure()) return;
+                }
+        }
+    }
+    // Later borrowings keyed below the ceiling meet the combined history's own rule; it cuts a few
+    // runs short and leaves the rest whole.
+    EXPECT_GT(cut, 0);
+    EXPECT_GT(whole, 20 * cut) << whole << " whole, " << cut << " cut";
 }
 
 class CarriedHistoryTest : public ::testing::Test {

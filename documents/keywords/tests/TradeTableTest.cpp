@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "core/MessageBox.h"
 #include "core/Time.h"
 #include "documents/engine/ReplaceDoc.h"
 #include "documents/keywords/CreditorKeywords.h"
 #include "documents/keywords/TradeTable.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Saikens.h"
+#include "recalc/CombinedHistory.h"
+#include "recalc/HistoryCalc.h"
 #include "recalc/InterestCalc.h"
 
 namespace {
@@ -67,6 +71,37 @@ TEST(TradeTableTest, NormalLayoutFigures) {
     t.loanFlags = CTrade::flagFirstDayCounts;
     ExpectRows(ComputeTradeTable(t, o),
                {{std::nullopt, std::nullopt, 0, 500000}, {31, 12400, 2400, 500000}, {30, 12000, 0, 414400}});
+}
+
+// The combined history printed after its 再計算 reads the rates its run left in the rows. Combined
+// on its own, a loan recalculated on its own prints the loan's own table: the period to a borrowing
+// after a repayment at the 20 % of the loan's run (90,000 for 28 days: 1,380), not the keyed 29.2 %.
+TEST(TradeTableTest, CombinedHistoryOfOneLoanPrintsTheLoansTable) {
+    CSaikens claim;
+    CTrade* loan = new CTrade;
+    claim.loans.Add(loan);
+    AddLine(*loan, CTorihiki::kindBorrowing, TradeNoon(2005, 1, 10), 90000);
+    AddLine(*loan, CTorihiki::kindRepayment, TradeNoon(2005, 2, 10), 1528);
+    AddLine(*loan, CTorihiki::kindBorrowing, TradeNoon(2005, 3, 10), 60000);
+    AddLine(*loan, CTorihiki::kindRepayment, TradeNoon(2005, 4, 10), 20000);
+    for (INT_PTR k = 0; k < loan->lines.GetSize(); ++k) loan->lines[k]->contractRate = 29.2;
+    CCalcOptions o;
+    CHistoryCalc own(*loan, o, 0);
+    ASSERT_TRUE(own.Recalculate(true));
+    const CTradeTable want = ComputeTradeTable(*loan, o);
+    ASSERT_EQ(want.rows[2].interest, 1380);
+
+    CCombinedHistory combined(o);
+    ASSERT_TRUE(combined.Build(claim, {}, [](const CString&, UINT) { return IDNO; }));
+    ASSERT_TRUE(combined.RunCeiling(claim, [](const CString&, UINT) { return IDNO; }));
+    const CTradeTable got = ComputeTradeTable(combined.Trade(), o);
+    ASSERT_EQ(want.rows.size(), got.rows.size());
+    for (size_t k = 0; k < want.rows.size(); ++k) {
+        EXPECT_EQ(want.rows[k].interest, got.rows[k].interest) << "line " << k;
+        EXPECT_EQ(want.rows[k].principal, got.rows[k].principal) << "line " << k;
+        EXPECT_EQ(want.rows[k].rate, got.rows[k].rate) << "line " << k;
+    }
+    EXPECT_EQ(want.interest, got.interest);
 }
 
 TEST(TradeTableTest, OverpaymentInterestOnlyWithTheOption) {

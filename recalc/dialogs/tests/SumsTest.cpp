@@ -20,6 +20,8 @@
 #include "recalc/dialogs/HistorySum.h"
 #include "recalc/dialogs/SumHistory.h"
 #include "recalc/dialogs/TradeChoiceDlg.h"
+#include "recalc/HistoryCalc.h"
+#include "recalc/HistoryCsv.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
 
@@ -249,6 +251,40 @@ TEST_F(SumsFixture, CombinedHistoryMergesInDateOrderAndRecalculates) {
     ASSERT_EQ(1u, prints.requests.size());
     EXPECT_EQ(218u, prints.requests[0].dialogId);
     EXPECT_EQ(4, prints.rowsPrinted[0]) << "the combined history is printed";
+}
+
+// One loan as its own 再計算 left it: 90,000 at 29.2 % from 2005-01-10, 1,528 repaid, 60,000 borrowed
+// on 03-10 after that repayment, 20,000 repaid. Combined on its own, 再計算 charges the period to the
+// second borrowing at the 20 % of the loan's run (1,380, not 2,016 at the keyed rate), and the CSV
+// export is the loan's own, byte for byte.
+TEST_F(SumsFixture, CombinedHistoryOfOneLoanGivesItsOwnFiguresAndCsv) {
+    CTrade* loan = Loan({SumsRow(2005, 1, 10, 0, 29.2, 90000), SumsRow(2005, 2, 10, 1, 29.2, 1528),
+                         SumsRow(2005, 3, 10, 0, 29.2, 60000), SumsRow(2005, 4, 10, 1, 29.2, 20000)});
+    claim->loans.Add(loan);
+    CHistoryCalc own(*loan, CCalcOptions::Current(), 0);
+    ASSERT_TRUE(own.Recalculate(true));
+    ASSERT_EQ(1380, own.Rows()[2].interest);
+    const CString ownCsv = HistoryCsvText(*loan, CCalcOptions::Current(), 0, CHistoryMode(), true, nullptr);
+    TempFolder tmp;
+    const CString path = tmp.Path("取引履歴.CSV");
+    RunSum([&](CHistorySum&, CDialogDriver& d) {
+        CUiDriver::Instance().OnDialog(CSumHistory::IDD, [&](CDialogDriver& c) {
+            CFlxGrid& g = static_cast<CSumHistory&>(c.Dialog()).Grid();
+            CUiDriver::Instance().AnswerMessageBox(IDNO);
+            c.Click(CSumHistory::IDC_RECALC);
+            EXPECT_EQ(CString("1,380"), SumsCell(g, 3, 4));
+            EXPECT_EQ(CString("20"), SumsCell(g, 3, 7));
+            EXPECT_EQ(CString("133,673"), c.Text(CSumHistory::IDC_PRINCIPAL));
+            CUiDriver::Instance().AnswerFileDialog(path);
+            c.Click(CSumHistory::IDC_CSV_OUT);
+            c.Click(IDCANCEL);
+        });
+        d.Click(CHistorySum::IDC_COMBINE);
+        d.End(IDCANCEL);
+    });
+    CString written;
+    ASSERT_TRUE(ReadHistoryCsvFile(path, written, nullptr));
+    EXPECT_EQ(ownCsv, written);
 }
 
 TEST_F(SumsFixture, CarriedRecalculationMovesTheOverpayment) {
