@@ -171,7 +171,9 @@ TEST_F(AppStart, MainWindowShowsTheDebtorListAndQuitsFromItsMenu) {
     ASSERT_EQ(list.GetColumnCount(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(list.GetColumnText(i), CString(expected[i]));
-        if (i < 7) EXPECT_EQ(list.GetColumnWidth(i), widths[i]);  // the last one fills the window
+        if (i < 7) {
+            EXPECT_EQ(list.GetColumnWidth(i), widths[i]);  // the last one fills the window
+        }
     }
     ASSERT_EQ(list.GetItemCount(), 2);
     int folderRow = list.GetItemText(0, 0) == CString("sub") ? 0 : 1;

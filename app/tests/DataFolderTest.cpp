@@ -125,8 +125,12 @@ TEST_F(DebtorListBuild, CompletedAndDeletedFoldersFollowShowAll) {
         if (!f->isFolder || f->name == "処理済2019") continue;
         list.BuildDebtorList(f->GetPath(), f, false);
         EXPECT_TRUE(f->contentsRead);
-        if (f->name == "処理済") EXPECT_EQ(Names(f->children), (Strings({"11.CUS", "13.CUS"})));
-        if (f->name == "削除済") EXPECT_EQ(Names(f->children), (Strings({"12.CUS"})));  // 14 neither listed nor moved
+        if (f->name == "処理済") {
+            EXPECT_EQ(Names(f->children), (Strings({"11.CUS", "13.CUS"})));
+        }
+        if (f->name == "削除済") {
+            EXPECT_EQ(Names(f->children), (Strings({"12.CUS"})));  // 14 neither listed nor moved
+        }
     }
     EXPECT_TRUE(Exists("削除済/14.CUS"));
 }

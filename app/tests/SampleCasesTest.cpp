@@ -88,7 +88,9 @@ TEST(SampleCases, EveryPlanPromisesTheMonthlyPaymentItsScheduleHolds) {
             for (INT_PTR k = 0; k < p.amounts.GetSize(); ++k) sum += p.amounts[k];
             for (INT_PTR k = 0; k < p.bonusAmounts.GetSize(); ++k) sum += p.bonusAmounts[k];
             EXPECT_EQ(sum, p.Credit);
-            if (p.amounts.GetSize() > 0) EXPECT_GT(p.RepayOnMonth, 0);
+            if (p.amounts.GetSize() > 0) {
+                EXPECT_GT(p.RepayOnMonth, 0);
+            }
         }
     }
     // The settlement, billing and rehabilitation samples all hold instalment plans.

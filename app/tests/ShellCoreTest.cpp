@@ -212,7 +212,9 @@ TEST(DebtorSort, HeaderClicksReverseOnTheSecondClick) {
         DebtorSortKey key;
         int dir = -1;
         EXPECT_EQ(HeaderSortMode(c.column, c.current, key, dir), c.mode) << c.column << " " << c.current;
-        if (c.mode) EXPECT_EQ(dir, c.direction);
+        if (c.mode) {
+            EXPECT_EQ(dir, c.direction);
+        }
     }
 }
 
@@ -1651,8 +1653,9 @@ TEST_F(Shell, XmlOutputWritesEveryDebtorIntoTheTypedFile) {
     EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"shift_jis\"?>\r\n<velto>\r\n", 0), 0u);
     for (const char* id : {"a1", "b2", "c3", "d4"})
         EXPECT_NE(xml.find(std::string("<Cust ID='") + id + "'>"), std::string::npos) << id;
-    if (std::system("command -v xmllint >/dev/null 2>&1") == 0)
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
         EXPECT_EQ(std::system(("xmllint --noout '" + out + "'").c_str()), 0);
+    }
 
     Ui().OnDialog(161, [&](CDialogDriver& d) {
         d.SetText(1084, (m_root + "/nowhere/all.xml").c_str());

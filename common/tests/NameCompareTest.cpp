@@ -20,8 +20,12 @@ TEST(NameCompare, FoldsWidthKanaTypeAndCaseAndIgnoresBlanksAndSymbols) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         EXPECT_EQ(NameSortKey(c.a) == NameSortKey(c.b), c.sign == 0);
         const int r = CompareNamesForSort(c.a, c.b);
-        if (c.sign > 0) EXPECT_GT(r, 0);
-        if (c.sign < 0) EXPECT_LT(r, 0);
+        if (c.sign > 0) {
+            EXPECT_GT(r, 0);
+        }
+        if (c.sign < 0) {
+            EXPECT_LT(r, 0);
+        }
     }
 }
 

@@ -52,7 +52,9 @@ TEST(InputEdits, AmountsOnLeaving) {
         host.num.SendMessage(WM_KILLFOCUS);
         EXPECT_EQ(CString(c.shown), host.num.GetWindowText()) << CString(c.typed);
         EXPECT_EQ(c.told ? boxes + 1 : boxes, CUiDriver::Instance().MessageBoxes().size()) << CString(c.typed);
-        if (c.told) EXPECT_EQ(CString("数値が大きすぎます"), CUiDriver::Instance().LastMessageBoxText());
+        if (c.told) {
+            EXPECT_EQ(CString("数値が大きすぎます"), CUiDriver::Instance().LastMessageBoxText());
+        }
     }
     host.han.SetWindowText("ＡＢＣ－１２３");
     host.han.SendMessage(WM_KILLFOCUS);

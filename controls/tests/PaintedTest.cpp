@@ -100,7 +100,9 @@ TEST(PaintedControls, DisplayClickPictureAndColours) {
         EXPECT_NE(RGB(246, 246, 244), CUiDriver::WindowPixel(&host.image, box.Width() / 2, box.Height() / 2)) << "the camera";
     }
     CString shot = ScreenshotPath("flxgrid.png");
-    if (host.image.LoadPicture(shot)) EXPECT_FALSE(host.image.picture.IsEmpty());
+    if (host.image.LoadPicture(shot)) {
+        EXPECT_FALSE(host.image.picture.IsEmpty());
+    }
 
     host.colors.FillColors();
     host.colors.FillColors();
@@ -148,7 +150,9 @@ TEST(PaintedControls, ColourPickerFillsOnceAndDrawsSwatches) {
         dis.rcItem = RECT{0, 0, 30, 20};
         dis.itemData = c.item >= 0 ? PickerColors()[(size_t)c.item] : 0;
         host.colors.DrawItem(&dis);
-        if (c.edge != CLR_INVALID) EXPECT_EQ(c.edge, dc.GetPixel(0, 0));
+        if (c.edge != CLR_INVALID) {
+            EXPECT_EQ(c.edge, dc.GetPixel(0, 0));
+        }
         if (c.item >= 0) {
             EXPECT_EQ(0u, dc.GetPixel(2, 2)) << "black frame 2 pixels in";
             EXPECT_EQ(PickerColors()[(size_t)c.item], dc.GetPixel(15, 10));

@@ -187,7 +187,9 @@ TEST(CaseExchangeXml, TheInventoryComesBackWhole) {
     // Each asset stands before its kind's add row, which stays for the next one.
     for (INT_PTR i = 1; i < b.stockItems.GetSize(); ++i) {
         const CStockItem2* r = b.stockItems[i];
-        if (!r->isHeading && !r->name.IsEmpty()) EXPECT_TRUE(b.stockItems[i + 1]->IsAddingRow()) << i;
+        if (!r->isHeading && !r->name.IsEmpty()) {
+            EXPECT_TRUE(b.stockItems[i + 1]->IsAddingRow()) << i;
+        }
     }
 }
 

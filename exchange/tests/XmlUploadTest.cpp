@@ -96,7 +96,9 @@ TEST_F(XmlUploadServer, AnEmptyReplyContinuesAndAnyTextStops) {
         const CXmlPostResult r = PostXmlDocument(docs[i], XmlUploadUrl(peer.Port()), m_temp.Native());
         EXPECT_EQ(r.next, i < 2) << i;
         EXPECT_EQ(r.message, i < 2 ? "" : "NG") << i;
-        if (i == 2) EXPECT_EQ(r.boxType, (UINT)MB_OK);
+        if (i == 2) {
+            EXPECT_EQ(r.boxType, (UINT)MB_OK);
+        }
         EXPECT_EQ(XmlUploadRead(report + "." + std::to_string(i)), docs[i]) << i;
         EXPECT_TRUE(XmlUploadFilesIn(m_temp.Native()).empty()) << "left after post " << i;
     }

@@ -132,7 +132,9 @@ TEST_F(CustFaultTest, AFullDiskLeavesAReadableFileAndAModifiedCase) {
         EXPECT_TRUE(c->IsModified());
         bool namesCause = false;
         for (const auto& box : Ui().MessageBoxes()) namesCause |= box.text.Find("ディスクがいっぱい") >= 0;
-        if (k.how != SavePath::saveToFile) EXPECT_TRUE(namesCause);
+        if (k.how != SavePath::saveToFile) {
+            EXPECT_TRUE(namesCause);
+        }
         // Never neither: the old case, or (a failed overwrite after the journal) the new one put back.
         int v = VersionOf(path);
         EXPECT_TRUE(v == 1 || (v == 2 && k.failAt == 4)) << v;

@@ -72,8 +72,9 @@ TEST(PaperList, RecordVersionsReadAndWriteBack) {
         ASSERT_TRUE(WritePaperList(dir.Path("PAPER.LST"), list));
         const std::string back = LabelReadAll(dir / "PAPER.LST");
         EXPECT_EQ((int)(unsigned char)back[4], c.writtenVersion);
-        if (c.writtenVersion == 2 && std::string(c.what).find("version 1") == std::string::npos)
+        if (c.writtenVersion == 2 && std::string(c.what).find("version 1") == std::string::npos) {
             EXPECT_EQ(back, LabelCount(1) + c.bytes);
+        }
     }
 }
 

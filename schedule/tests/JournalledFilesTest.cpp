@@ -123,7 +123,7 @@ struct DebtorToDo : JournalledFile {
             auto node = std::make_unique<CToDoList>();
             node->m_strTitle.Format("追加資料収集 %d 版%d", i, v);
             node->m_strAssignee = v % 2 ? "山田" : "鈴木";
-            node->m_dwFlags = i % 3 == 0 ? CToDoList::flagDone : 0;
+            node->m_dwFlags = i % 3 == 0 ? (DWORD)CToDoList::flagDone : 0;
             node->m_nUnits = (short)(i % 7);
             set->m_nodes[0]->m_children.push_back(std::move(node));
         }

@@ -663,13 +663,13 @@ TEST_F(ToDoTest, StatusCountsBackWorkingDaysFromTheDueDate) {
     // Nothing left to do: the due date's own day is the last.
     leaf->m_dwFlags |= CToDoList::flagWorking;
     leaf->m_nUnits = 0;
-    EXPECT_EQ(leaf->GetStatus(At(2024, 3, 21, 9, 0), 0), CToDoList::stateOnSchedule | CToDoList::markWorking);
+    EXPECT_EQ(leaf->GetStatus(At(2024, 3, 21, 9, 0), 0), CToDoList::stateOnSchedule | (int)CToDoList::markWorking);
     // The parent's earlier due date rules; done wins; no due date at all.
     top.m_dwFlags = CToDoList::flagDueSet;
     top.m_tDue = At(2024, 3, 1);
     EXPECT_EQ(leaf->GetEffectiveDueDate(), At(2024, 3, 1));
     leaf->m_dwFlags = CToDoList::flagDone | CToDoList::flagWaiting;
-    EXPECT_EQ(leaf->GetStatus(now, 2), CToDoList::stateDone | CToDoList::markWaiting);
+    EXPECT_EQ(leaf->GetStatus(now, 2), CToDoList::stateDone | (int)CToDoList::markWaiting);
     CToDoList plain;
     EXPECT_EQ(plain.GetStatus(now, 2), CToDoList::stateNoDeadline);
 }

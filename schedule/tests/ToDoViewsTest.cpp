@@ -12,7 +12,7 @@ std::unique_ptr<CToDoList> ViewLeaf(const char* title, int taskId, DWORD flags =
     node->m_strTitle = title;
     node->m_nTaskId = taskId;
     node->m_nUnits = 4;
-    node->m_dwFlags = flags | (due != -1 ? CToDoList::flagDueSet : 0);
+    node->m_dwFlags = flags | (due != -1 ? (DWORD)CToDoList::flagDueSet : 0);
     node->m_tDue = due;
     return node;
 }

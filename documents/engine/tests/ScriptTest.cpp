@@ -22,7 +22,7 @@ protected:
         CMyVariant* v = s.FindVariable("v");
         if (!v) return "?";
         CString out;
-        if (v->type == 1) out.Format("%lld", v->number);
+        if (v->type == 1) out.Format("%lld", (long long)v->number);
         else if (v->type == 2) out = "'" + v->text + "'";
         else out = "none";
         // Fresh variable for the next case.

@@ -42,10 +42,14 @@ TEST(TableModel, ValuesByOutputKind) {
         t.SetAmount(1234567);
         EXPECT_EQ(t.GetCell(0, 0)->text, kind == 2 ? "1234567" : "1,234,567");
         t.SetDate(CDate(2000, 1, 1), false);
-        if (kind == 2) EXPECT_EQ(t.GetCell(0, 0)->text, "36526");
+        if (kind == 2) {
+            EXPECT_EQ(t.GetCell(0, 0)->text, "36526");
+        }
         t.SetDate(CDate(0, 0, 0), true);
         EXPECT_EQ(t.GetCell(0, 0)->valueType, 12);
-        if (kind == 0) EXPECT_EQ(t.GetCell(0, 0)->text, "");
+        if (kind == 0) {
+            EXPECT_EQ(t.GetCell(0, 0)->text, "");
+        }
     }
     EXPECT_EQ(SpreadsheetSerial(CDate(1900, 1, 1)), 2);
     t.SetColumnWidth(0, 500);

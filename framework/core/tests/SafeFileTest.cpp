@@ -71,7 +71,9 @@ TEST_P(SafeFileLinks, ReplacesTheRealFileAndKeepsTheLinks) {
     if (GetParam().setup != Setup::plain && GetParam().setup != Setup::hardLink) {
         EXPECT_TRUE(fs::is_symlink(path));
     }
-    if (GetParam().setup == Setup::hardLink) EXPECT_EQ(2u, fs::hard_link_count(real));
+    if (GetParam().setup == Setup::hardLink) {
+        EXPECT_EQ(2u, fs::hard_link_count(real));
+    }
     EXPECT_EQ(before, Names(dir));
     EXPECT_EQ(std::set<std::string>{"case.CUS"}, NamesIn(dir / "real"));
 }

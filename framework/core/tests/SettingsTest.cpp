@@ -170,7 +170,8 @@ TEST(SettingsStoreProcesses, ConcurrentWritersLoseNothingAndStaleTempsGo) {
     CSettingsStore reader(dir.Native());
     int lost = 0;
     for (const char* section : {"parent", "child"})
-        for (int i = 0; i < kKeys; ++i) lost += reader.GetProfileInt(section, ("k" + std::to_string(i)).c_str(), -1) != i;
+        for (int i = 0; i < kKeys; ++i)
+            lost += reader.GetProfileInt(section, ("k" + std::to_string(i)).c_str(), -1) != (UINT)i;
     EXPECT_EQ(0, lost);
 
     std::string stale = dir / ".velto.ini.abc123.tmp", live = dir / ".velto.ini.xyz789.tmp";

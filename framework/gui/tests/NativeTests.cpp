@@ -239,7 +239,9 @@ TEST(NativeMessageBox, TextWrapsWithoutALoneCharacterOrAForbiddenLineStart) {
         QString joined;
         for (const QString& line : lines) {
             EXPECT_LE(fm.horizontalAdvance(line), w) << line.toStdString();
-            if (lines.size() > 1 && !text.contains('\n')) EXPECT_GT(line.trimmed().size(), 1) << line.toStdString();
+            if (lines.size() > 1 && !text.contains('\n')) {
+                EXPECT_GT(line.trimmed().size(), 1) << line.toStdString();
+            }
             EXPECT_FALSE(line.startsWith(QString::fromUtf8("。")) || line.startsWith(QString::fromUtf8("、")))
                 << line.toStdString();
             joined += line;
@@ -249,7 +251,9 @@ TEST(NativeMessageBox, TextWrapsWithoutALoneCharacterOrAForbiddenLineStart) {
         joined.remove(' ');
         expectedJoined.remove(' ');
         EXPECT_EQ(joined.toStdString(), expectedJoined.toStdString());  // no character lost
-        if (text.contains("Veltora.ini")) EXPECT_TRUE(wrapped.contains("Veltora.ini")) << wrapped.toStdString();
+        if (text.contains("Veltora.ini")) {
+            EXPECT_TRUE(wrapped.contains("Veltora.ini")) << wrapped.toStdString();
+        }
     }
     EXPECT_EQ(gui::WrapMessageText(QString::fromUtf8("短い文"), fm, w), QString::fromUtf8("短い文"));
     EXPECT_EQ(gui::WrapMessageText(QString::fromUtf8("一行目\r\n二行目"), fm, w), QString::fromUtf8("一行目\n二行目"));

@@ -75,7 +75,9 @@ TEST_F(CourtDialogs, SelCourt3ListsTheOfficePrefectureAndPresetCourtsElsewhere) 
             std::sort(got.begin(), got.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
             EXPECT_EQ(got, sorted);
             EXPECT_EQ(d.IsChecked(CSelCourt3::IDC_OTHER_PREFS), c.otherOn);
-            if (c.selected) EXPECT_EQ(d.Text(CSelCourt3::IDC_COURTS), c.selected);
+            if (c.selected) {
+                EXPECT_EQ(d.Text(CSelCourt3::IDC_COURTS), c.selected);
+            }
             if (c.preset == 3) {
                 EXPECT_EQ(d.Text(CSelCourt3::IDC_INFO), "神奈川県横浜市中区日本大通9\r\n電話番号045-201-9631");
                 EXPECT_TRUE(SaveDialogShot(d, "CSelCourt3"));

@@ -390,7 +390,9 @@ TEST_F(KeypadFixture, ButtonsDoNotOverlap) {
             k.GetDlgItem(IDCANCEL)->GetWindowRect(&close);
             k.ScreenToClient(&close);
             EXPECT_LE(close.bottom, client.bottom) << "閉じる inside the window";
-            if (shot) EXPECT_TRUE(CUiDriver::SaveWindowImage(&k, CUiDriver::ScreenshotPath(shot)));
+            if (shot) {
+                EXPECT_TRUE(CUiDriver::SaveWindowImage(&k, CUiDriver::ScreenshotPath(shot)));
+            }
             CDialogDriver(k).Click(IDCANCEL);
             d.End(IDCANCEL);
         });

@@ -1,5 +1,6 @@
 #include "workflows/bankruptcy/dialogs/CorvaInfo.h"
 
+#include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "gui/Clipboard.h"
 #include "model/Extra.h"
@@ -15,6 +16,10 @@ const CorvaField kCorvaFields[10] = {{1093, "名前："},     {1094, "郵便番�
                            {1097, "住所２："},   {1187, "事務所名："}, {1105, "電話："},
                            {1106, "FAX番号："},  {1488, "携帯電話："}, {1440, "メールアドレス："},
                            {1183, "備考："}};
+
+// Indexes into kCorvaFields by edit kind.
+const int kCorvaZenFields[4] = {0, 2, 3, 4};
+const int kCorvaHanFields[5] = {1, 5, 6, 7, 8};
 
 CDialogTemplate CorvaDialogTemplate() {
     CDialogTemplate t(CCorvaInfo::IDD, "破産管財人の情報", 260, 214);
@@ -48,7 +53,16 @@ CCorvaInfo::CCorvaInfo(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CCorvaInfo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
+    for (int i = 0; i < 4; ++i) DDX_Control(pDX, kCorvaFields[kCorvaZenFields[i]].id, m_zenEdits[i]);
+    for (int i = 0; i < 5; ++i) DDX_Control(pDX, kCorvaFields[kCorvaHanFields[i]].id, m_hanEdits[i]);
     for (int i = 0; i < 10; ++i) DDX_Text(pDX, kCorvaFields[i].id, m_fields[i]);
+}
+
+// OK pressed from within a contact field comes before that field is left: convert here too.
+void CCorvaInfo::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    for (int i : kCorvaHanFields) ToHankakuAlnum(m_fields[i]);
+    EndDialog(IDOK);
 }
 
 void CCorvaInfo::LoadFrom(const CExtra& extra) {

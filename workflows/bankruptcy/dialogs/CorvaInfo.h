@@ -2,6 +2,7 @@
 // and a paste from the clipboard as one TAB-separated line.
 #pragma once
 
+#include "controls/InputEdits.h"
 #include "gui/Dialog.h"
 
 class CExtra;
@@ -18,7 +19,12 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     afx_msg void OnCopyToClipboard();
     afx_msg void OnPasteFromClipboard();
     DECLARE_MESSAGE_MAP()
+
+private:
+    CZenEdit m_zenEdits[4];  // name, both address lines, office
+    CHanEdit m_hanEdits[5];  // postal code, telephone, fax, mobile, mail
 };

@@ -57,7 +57,7 @@ CDialogTemplate DocPageTemplate(UINT idd, const std::vector<Group>& groups, int 
     return t;
 }
 
-std::vector<std::pair<int, const char*>> TableButtons(UINT idd, std::initializer_list<int> ids) {
+std::vector<std::pair<int, const char*>> TableButtons(UINT /*idd*/, std::initializer_list<int> ids) {
     std::vector<std::pair<int, const char*>> out;
     for (int id : ids) out.push_back({id, nullptr});
     return out;

@@ -183,9 +183,7 @@ void CMenuPage2::BookRow(int gridRow) {
     CString refused;
     for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
         const std::vector<CRemittanceKey> entries = keys;
-        auto book = [&entries, date](CCust& c) {
-            if (BookRemittanceKeys(c, entries, date) > 0) c.AddLogLine("送金処理を行った");
-        };
+        auto book = [&entries, date](CCust& c) { BookRemittanceKeys(c, entries, date); };
         if (!ChangeCaseUnderLock(*cust, book)) refused += cust->Name + "\r\n";
     }
     ClearRemittanceList();

@@ -638,8 +638,12 @@ TEST_F(CreditorsPage, SearchSelectsTheFirstClaimWhoseNameHoldsTheText) {
             d.Click(c.ok ? IDOK : IDCANCEL);
         });
         page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_SEARCH, 0);
-        if (c.message) EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), c.message);
-        if (c.row > 0) EXPECT_EQ(page->Grid().GetSelRow(), c.row);
+        if (c.message) {
+            EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), c.message);
+        }
+        if (c.row > 0) {
+            EXPECT_EQ(page->Grid().GetSelRow(), c.row);
+        }
     }
 }
 

@@ -84,7 +84,9 @@ TEST_F(Host, StoresThePageThatGoesAsItsTabSays) {
         CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, c.from == 0 ? 1 : 0);
         EXPECT_EQ(cust.IsModified(), c.modified);
         EXPECT_EQ(cust.flags & c.flagsSet, c.flagsSet);
-        if (c.from == 4) EXPECT_EQ(cust.caseLog, "新しいメモ");
+        if (c.from == 4) {
+            EXPECT_EQ(cust.caseLog, "新しいメモ");
+        }
         EXPECT_NE(host->CurrentTab(), c.from);
         host->DestroyWindow();
     }

@@ -76,8 +76,12 @@ TEST(BonusMonthChoices, RoundTripAndOutOfSeason) {
         SCOPED_TRACE(c.month);
         EXPECT_EQ(SummerBonusChoice(c.month), c.summer);
         EXPECT_EQ(WinterBonusChoice(c.month), c.winter);
-        if (c.summer) EXPECT_EQ(SummerBonusMonth(c.summer), c.month);
-        if (c.winter) EXPECT_EQ(WinterBonusMonth(c.winter), c.month);
+        if (c.summer) {
+            EXPECT_EQ(SummerBonusMonth(c.summer), c.month);
+        }
+        if (c.winter) {
+            EXPECT_EQ(WinterBonusMonth(c.winter), c.month);
+        }
     }
     EXPECT_EQ(SummerBonusMonth(0), 0);
     EXPECT_EQ(WinterBonusMonth(0), 0);

@@ -96,7 +96,9 @@ TEST_F(CatalogueTest, MissingDefinitionDownloadsTheChosenFiles) {
             // Only the rows of the assignment's screen and button were given.
             EXPECT_EQ(list.m_arrItems.size(), 3u);
             EXPECT_EQ(list.m_grid.GetItemCount(), 3);
-            if (c.rtfArrives) EXPECT_TRUE(Shot(&d.Dialog(), "downloadable.png"));
+            if (c.rtfArrives) {
+                EXPECT_TRUE(Shot(&d.Dialog(), "downloadable.png"));
+            }
             for (int r : c.rows) list.m_grid.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
             d.Click(IDOK);
         });

@@ -189,7 +189,9 @@ TEST_F(DialogTest, InitialisationPicksTheRegionAndRestoresTheBackup) {
         CInitAssign dlg(*session);
         Ui().OnDialog(CInitAssign::IDD, [&](CDialogDriver& d) {
             EXPECT_EQ(d.Caption(), "書類割当の初期化");
-            if (a.region == 5) EXPECT_TRUE(Shot(&d.Dialog(), "initassign.png"));
+            if (a.region == 5) {
+                EXPECT_TRUE(Shot(&d.Dialog(), "initassign.png"));
+            }
             EXPECT_EQ(d.Text(CInitAssign::IDC_PROFESSION), "弁護士");
             EXPECT_FALSE(d.IsEnabled(CInitAssign::IDC_RESTORE));  // no ASSIGN.BAK yet
             d.End(IDCANCEL);
@@ -457,7 +459,9 @@ TEST_F(DialogTest, DefinitionEditRewritesTheSameFileAndTheSelectionValue) {
         Template("A.TXT", "共通処理,受任通知A,a.rtf,備考,1,0,0\r\n" + script);
         Ui().OnDialog(CEditDefFile::IDD, [&](CDialogDriver& d) {
             EXPECT_EQ(d.Caption(), "定義ファイルの編集");
-            if (c.written == 3) EXPECT_TRUE(Shot(&d.Dialog(), "editdeffile.png"));
+            if (c.written == 3) {
+                EXPECT_TRUE(Shot(&d.Dialog(), "editdeffile.png"));
+            }
             EXPECT_EQ(d.Text(CEditDefFile::IDC_FILE), "A.TXT");
             EXPECT_TRUE(d.IsChecked(CEditDefFile::IDC_FULL_WIDTH));
             EXPECT_FALSE(d.IsEnabled(CEditDefFile::IDC_WITH_DEBTOR));
@@ -528,7 +532,9 @@ TEST_F(DialogTest, WizardRowsWriteTheirLines) {
             EXPECT_EQ(static_cast<CAddScript&>(d.Dialog()).m_row, -1);
             d.Select(CAddScript::IDC_COMMAND, c.row);
             for (size_t i = 0; i < c.args.size(); ++i) d.SetText(CAddScript::IDC_ARG1 + (int)i, c.args[i]);
-            if (c.row == 13) EXPECT_TRUE(Shot(&d.Dialog(), "addscript.png"));
+            if (c.row == 13) {
+                EXPECT_TRUE(Shot(&d.Dialog(), "addscript.png"));
+            }
             d.Click(IDOK);
         });
         ASSERT_EQ(dlg.DoModal(), IDOK);

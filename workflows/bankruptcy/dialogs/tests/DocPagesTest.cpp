@@ -3,8 +3,10 @@
 #include "workflows/bankruptcy/dialogs/tests/BankruptcyTestSupport.h"
 
 #include "gui/Clipboard.h"
+#include "gui/WndExtras.h"
 #include "masters/Masters.h"
 #include "model/Env.h"
+#include "model/Extra.h"
 #include "testing/TempFolder.h"
 #include "workflows/bankruptcy/BankruptcyDocuments.h"
 #include "workflows/bankruptcy/dialogs/CorvaInfo.h"
@@ -191,6 +193,54 @@ TEST_F(DocPages, TrusteeDialogCopyPasteAndTheStoredName) {
     EXPECT_EQ(cust.Bankruptcy.trusteeMail, "k@example.jp");
     h.Select(0);
     EXPECT_EQ(cust.Bankruptcy.trusteeName, "管財一郎");
+}
+
+// Contact fields take half-width text even when OK is pressed from within the field; names,
+// addresses and the office keep what was typed. Entering a field switches the input method.
+TEST_F(DocPages, TrusteeDialogEditKinds) {
+    struct Case {
+        int id;
+        bool japanese;
+        const char* typed;
+        CString CExtra::*field;
+        const char* stored;
+    } cases[] = {
+        {1093, true, "管財１郎", &CExtra::trusteeName, "管財１郎"},
+        {1094, false, "１００－０００１", &CExtra::trusteePostCode, "100-0001"},
+        {1096, true, "東京都千代田区１－２", &CExtra::trusteeAddress1, "東京都千代田区１－２"},
+        {1097, true, "第３ビル", &CExtra::trusteeAddress2, "第３ビル"},
+        {1187, true, "ＡＢＣ法律事務所", &CExtra::trusteeOfficeName, "ＡＢＣ法律事務所"},
+        {1105, false, "０３－１２３４－５６７８", &CExtra::trusteePhone, "03-1234-5678"},
+        {1106, false, "０３（１２３４）５６７９", &CExtra::trusteeFax, "03(1234)5679"},
+        {1488, false, "０９０ー１１１１ー２２２２", &CExtra::trusteeMobile, "090-1111-2222"},
+        {1440, false, "ｋａｎｚａｉ@example.jp", &CExtra::trusteeMail, "kanzai@example.jp"},
+    };
+    BankHost h(menu);
+    auto& page = static_cast<CMenuBankDoc&>(Open(h, 327));
+    Ui().OnDialog(CCorvaInfo::IDD, [&](CDialogDriver& d) {
+        for (const Case& c : cases) {
+            CWnd* edit = d.Dialog().GetDlgItem(c.id);
+            ASSERT_NE(edit, nullptr) << c.id;
+            AfxImmSetOpenStatus(edit, !c.japanese);
+            edit->SendMessage(WM_SETFOCUS);
+            EXPECT_EQ(AfxImmGetOpenStatus(edit) != FALSE, c.japanese) << c.id;
+            d.SetText(c.id, c.typed);
+        }
+        d.SetText(1183, "備考１");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuBankDoc::IDC_TRUSTEE);
+    for (const Case& c : cases) EXPECT_EQ(cust.Bankruptcy.*c.field, c.stored) << c.id;
+    EXPECT_EQ(cust.Bankruptcy.trusteeRemarks, "備考１");
+    // Leaving a contact field shows its half-width form at once.
+    Ui().OnDialog(CCorvaInfo::IDD, [](CDialogDriver& d) {
+        d.SetText(1105, "０６－１");
+        d.Dialog().GetDlgItem(1105)->SendMessage(WM_KILLFOCUS);
+        EXPECT_EQ(d.Text(1105), "06-1");
+        d.Click(IDCANCEL);
+    });
+    CDialogDriver(page).Click(CMenuBankDoc::IDC_TRUSTEE);
+    EXPECT_EQ(cust.Bankruptcy.trusteePhone, "03-1234-5678");
 }
 
 TEST_F(DocPages, LabelsNeedTheCourtAndUseTheBankruptcyMode) {

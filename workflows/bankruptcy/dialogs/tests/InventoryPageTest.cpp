@@ -187,29 +187,29 @@ TEST_F(InventoryPage, ComputedAmountsAndCorporateDisabling) {
 // template's words in 355 and 474.
 TEST_F(InventoryPage, AssetDialogFramesAndLookUpButtons) {
     RegisterControlBitmaps();
-    const CGroupBoxSeen petition{"自由財産拡張", {kAssetPetition, kAssetFree}};
+    const CGroupBoxSeen petition{"自由財産拡張", {kAssetPetition, kAssetFree}, {}};
     struct Case {
         UINT idd;
         std::vector<CGroupBoxSeen> groups;
         bool pictures;
     } cases[] = {
         {355,
-         {{"売掛先（貸付先）の情報", {1244, 1093, 1094, 1095, 1170, 1171, 1097, 1220, 1105, 1106}},
-          {"売掛金（貸付金）の詳細", {1017, 1126, 1183, 1590}},
+         {{"売掛先（貸付先）の情報", {1244, 1093, 1094, 1095, 1170, 1171, 1097, 1220, 1105, 1106}, {}},
+          {"売掛金（貸付金）の詳細", {1017, 1126, 1183, 1590}, {}},
           petition},
          false},
         {474,
-         {{"出資（積立）先の情報", {1244, 1093, 1094, 1095, 1170, 1171, 1105}},
-          {"出資金（積立金）の詳細", {1017, 1126, 1183, 1590}},
+         {{"出資（積立）先の情報", {1244, 1093, 1094, 1095, 1170, 1171, 1105}, {}},
+          {"出資金（積立金）の詳細", {1017, 1126, 1183, 1590}, {}},
           petition},
          false},
         {465,
-         {{"売掛先（貸付先）の情報", {1244, 1094, 1095, 1170, 1171, 1097, 1220, 1105, 1106}},
-          {"過払金の詳細", {1017, 1760, 1127, 1128, 1129, 1759, 1130, 1183, 1590}},
-          {"いずれかを記入", {1128, 1129, 1759, 1130}},
+         {{"売掛先（貸付先）の情報", {1244, 1094, 1095, 1170, 1171, 1097, 1220, 1105, 1106}, {}},
+          {"過払金の詳細", {1017, 1760, 1127, 1128, 1129, 1759, 1130, 1183, 1590}, {}},
+          {"いずれかを記入", {1128, 1129, 1759, 1130}, {}},
           petition},
          true},
-        {351, {{"追加情報", {1244, 1094, 1096, 1105, 1583, 1584}}, petition}, false},
+        {351, {{"追加情報", {1244, 1094, 1096, 1105, 1583, 1584}, {}}, petition}, false},
     };
     for (const Case& k : cases) {
         Ui().OnDialog(k.idd, [&](CDialogDriver& d) {
@@ -228,8 +228,9 @@ TEST_F(InventoryPage, AssetDialogFramesAndLookUpButtons) {
                 EXPECT_EQ(d.Text(1095), k.pictures ? "〒" : "Button1") << k.idd;
                 EXPECT_EQ(d.Text(1171), k.pictures ? "▼" : "Button2") << k.idd;
             }
-            if (k.idd == 465)
+            if (k.idd == 465) {
                 EXPECT_TRUE(CUiDriver::SaveWindowImage(&d.Dialog(), CUiDriver::ScreenshotPath("asset-overpayment.png")));
+            }
             d.Click(IDCANCEL);
         });
         CZaiDialog dlg(AssetDialogFormById(k.idd), nullptr);

@@ -195,6 +195,8 @@ TEST_F(RemitPage, BookingARowReloadsEachCaseAndBooksItsEntriesByWhatTheyAre) {
     EXPECT_TRUE(a.Demand.ledger[1]->Date.IsEqual(CDate(2024, 3, 18)));
     EXPECT_EQ(a.Demand.ledger[2]->Comment, "振込手数料");
     EXPECT_EQ(a.Demand.plans[0]->monthFlags[0] & kMonthRemitted, kMonthRemitted);
+    // The booking leaves the case log alone: its first line is the debtor list's remark.
+    EXPECT_EQ(a.caseLog, "");
     EXPECT_FALSE(b.Demand.remittances[0]->IsSent());
     EXPECT_EQ(b.Demand.ledger.GetSize(), 0);
 }

@@ -124,7 +124,7 @@ TEST_F(TwoProcesses, ABulkBookingKeepsTheOtherPcsChangesAndNamesTheCaseItCouldNo
         const auto second = Read(paths[1]);
         EXPECT_TRUE(second->Demand.remittances[0]->IsSent());
         EXPECT_NE(second->caseLog.Find("別のPCで電話を受けた"), -1);
-        EXPECT_NE(second->caseLog.Find("送金処理を行った"), -1);
+        EXPECT_EQ(second->caseLog.Find("送金処理を行った"), -1);
         EXPECT_EQ(second->Demand.ledger.GetSize(), 1);
     }
 
