@@ -140,7 +140,7 @@ void RemoveJournalWith(const char* path) { RemoveJournal(ToNativePath(path)); }
 bool CreateNewCaseFile(CCust& c, const char* dataFolder) {
     const CString data = FileInFolder(dataFolder, "");
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        c.filePath.Format("%s%X.CUS", (const char*)data, (unsigned)c.ID);
+        c.filePath.Format("%s%x.cus", (const char*)data, (unsigned)c.ID);
         int fd = ::open(ToNativePath(c.filePath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);

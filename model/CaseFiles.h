@@ -1,5 +1,5 @@
-// The files around a debtor file "%X.CUS": its companions (same folder and title) and the journal
-// of a save that never finished, which must go wherever the case goes.
+// The files around a debtor file ("%X.CUS", a new one "%x.cus"): its companions (same folder and
+// title) and the journal of a save that never finished, which must go wherever the case goes.
 #pragma once
 
 #include <vector>
@@ -57,8 +57,9 @@ void RemoveJournalWith(const char* path);
 
 class CCust;
 
-// Claims the debtor file of a new case in dataFolder: "%X.CUS" of its id, created exclusively, so
-// that a registration in the same second here or on another PC takes the next id instead (a file of
-// that id in any letter case counts as taken: the path resolves to it). Sets
+// Claims the debtor file of a new case in dataFolder: "%x.cus" of its id (lower-case, as imports from
+// elsewhere name theirs), created exclusively, so that a registration in the same second here or on
+// another PC takes the next id instead (a file of that id in any letter case, such as the "%X.CUS"
+// the debtor list gives a file it renames, counts as taken: the path resolves to it). Sets
 // the case's id and filePath. False (nothing created) when no name could be created.
 bool CreateNewCaseFile(CCust& c, const char* dataFolder);

@@ -121,12 +121,14 @@ bool NewScheduleItem(CScheduleStore& store, __time64_t day, const CScheduleUi& u
     CScheduleItemValues v;
     const CYmd d = YmdOf(LocalDayOf(day));
     v.dateText.Format("%d年%d月%d日", d.year, d.month, d.day);
-    if (!ui.runItemDialog(v)) return false;
     __time64_t start = 0, end = 0;
-    if (!ReadValueTimes(v, start, end)) return false;
-    if (v.shared && !store.LockShared()) {
+    // What was typed is never dropped: while another PC holds share.sch the dialog comes back with
+    // it, to be tried again or cancelled.
+    for (;;) {
+        if (!ui.runItemDialog(v)) return false;
+        if (!ReadValueTimes(v, start, end)) continue;
+        if (!v.shared || store.LockShared()) break;
         if (store.m_bLockBusy) AfxMessageBox(kSharedBusyEdit, MB_OK);
-        return false;
     }
     auto* item = new CScheduleItem;
     WriteValuesToItem(v, start, end, *item);

@@ -54,7 +54,9 @@ struct CScheduleUi {
     std::function<void()> refill;
 };
 
-// Command 32781: a new item on the day (local midnight). False when nothing was added.
+// Command 32781: a new item on the day (local midnight). A shared one is added under the lock; while
+// another PC holds it the user is told and the dialog runs again with what was typed. False when
+// nothing was added (the dialog cancelled).
 bool NewScheduleItem(CScheduleStore& store, __time64_t day, const CScheduleUi& ui);
 // Command 32772 on the store's current schedule id.
 void EditScheduleItem(CScheduleStore& store, const CScheduleUi& ui);

@@ -254,6 +254,12 @@ private:
 // "<folder and title of the debtor file>.TOD".
 CString GetToDoPath(const CString& custPath);
 
+// The held .TOD of the set being edited: its name follows the file when the debtor moves it.
+class CHeldToDoFile : public CFile {
+public:
+    void FollowRename(const CString& path) { m_path = path; }
+};
+
 // The rule set, TODO_RULE.LST and the edit lock of one to-do set.
 class CToDoRuleStore {
 public:
@@ -273,7 +279,9 @@ public:
     void ClearRules() { m_rules.m_rules.clear(); }
     bool m_bModified = false;
 
-    // Locks sets.m_sets[index] (taking the lock first, then re-reading it); none on Cancel.
+    // Locks sets.m_sets[index] whether or not its file exists yet (taking the lock first, then
+    // re-reading the set when the file holds one, such as a set another PC wrote meanwhile); none
+    // on Cancel.
     CCustToDo* LockToDoSet(CToDoSets& sets, int index);
     void UnlockToDoSet();
     bool IsLocked() const { return m_pLocked != nullptr; }
@@ -282,10 +290,13 @@ public:
     bool SaveToDoFile(CCustToDo& set);
 
 private:
+    // The locked set was pointed at a new place (its debtor moved with the .TOD): the lock follows.
+    void FollowMovedSet();
+
     CToDoRule m_rules;
     // The last Load found a file it could not read.
     bool m_bUnreadable = false;
-    CFile m_lockFile;
+    CHeldToDoFile m_lockFile;
     CString m_strLockedPath;
     CCustToDo* m_pLocked = nullptr;
     int m_nLockedIndex = -1;

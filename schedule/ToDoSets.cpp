@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -317,19 +318,27 @@ CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
     return set;
 }
 
+void CToDoRuleStore::FollowMovedSet() {
+    if (!m_pLocked || m_pLocked->m_strFilePath == m_strLockedPath) return;
+    // Its debtor moved and took the .TOD along (the sets point at the new place): the held file
+    // now lies there, and so must its journal and the empty file an unwritten set removes.
+    if (!NamesOpenFile(m_pLocked->m_strFilePath, m_lockFile)) return;
+    m_strLockedPath = m_pLocked->m_strFilePath;
+    m_lockFile.FollowRename(m_strLockedPath);
+}
+
 void CToDoRuleStore::UnlockToDoSet() {
     if (!m_pLocked) {
         AfxMessageBox("ロックされていません");
         return;
     }
+    FollowMovedSet();
     // A lock taken on a set never written leaves no empty file that would read as damaged. It goes
     // while the lock is still held: once let go, another PC may take the set and save into it.
-    if (m_lockFile.GetLength() == 0) {
-        try {
-            CFile::Remove(m_strLockedPath.GetString());
-        } catch (const CException&) {
-        }
-    }
+    // Removed by name only while that name is still the held file; CFile::Remove would refuse a
+    // file held open, this hold included.
+    if (m_lockFile.GetLength() == 0 && NamesOpenFile(m_strLockedPath, m_lockFile))
+        ::unlink(ToNativePath(m_strLockedPath.GetString()).c_str());
     m_lockFile.Abort();
     m_strLockedPath.Empty();
     m_pLocked = nullptr;
@@ -340,6 +349,7 @@ bool CToDoRuleStore::SaveToDoFile(CCustToDo& set) {
     try {
         const std::vector<BYTE> image = ToDoImageOf(set);
         if (&set == m_pLocked) {
+            FollowMovedSet();
             // Written through the held lock, so no other PC can take the set in between.
             RewriteInPlace(m_lockFile, image.data(), image.size());
         } else {

@@ -562,8 +562,8 @@ TEST_F(Shell, NewDebtorIsRegisteredFirstWithItsOwnFile) {
     CCust* c = static_cast<CCust*>(m_view->ItemOfRow(0)->record);
     ASSERT_NE(c, nullptr);
     CString expected;
-    // Named as the office's other debtor files.
-    expected.Format("%X.CUS", (unsigned)c->ID);
+    // Named by its id in lower-case hexadecimal.
+    expected.Format("%x.cus", (unsigned)c->ID);
     EXPECT_EQ(c->filePath.Right(expected.GetLength()), expected) << c->filePath;
     EXPECT_TRUE(std::filesystem::exists(m_data + "/" + (const char*)expected)) << c->filePath;
     CCust back;
@@ -581,11 +581,11 @@ TEST_F(Shell, NewDebtorIsRegisteredFirstWithItsOwnFile) {
         d.Click(IDOK);
     });
     std::string clash = m_data + "/" + std::to_string(0);
-    // Pretend every id of the next ten seconds is taken already, by files an older version named.
+    // Pretend every id of the next ten seconds is taken already, by files the list named in upper case.
     __time64_t now = SystemClock::Now();
     for (int i = -2; i < 10; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "/%llx.cus", (unsigned long long)(DWORD)(now + i));
+        std::snprintf(name, sizeof name, "/%llX.CUS", (unsigned long long)(DWORD)(now + i));
         std::string p = m_data + name;
         if (!PathExists(p.c_str())) std::system(("echo taken > '" + p + "'").c_str());
     }

@@ -53,9 +53,10 @@ TEST(DebtorImport, HeaderNeedsTheNameColumnAndKnowsEveryAlias) {
 
 TEST(DebtorImport, EveryRowBecomesANewDebtorFile) {
     TempFolder data;
-    // A case registered elsewhere in the same second holds the first id already (named by an older version).
+    // A case registered elsewhere in the same second holds the first id already (under the name the
+    // debtor list gives it).
     CString taken;
-    taken.Format("%x.cus", (unsigned)kImportNow);
+    taken.Format("%X.CUS", (unsigned)kImportNow);
     WriteBytes(data / taken.GetString(), "x");
     const CString text =
         "受任日, 債務者名 ,よみ,性別,〒,住所,自宅電話,携帯電話,電子メール,旧姓,生年月日,担当,受付窓口,管理番号,注意事項,備考,未知\r\n"
@@ -90,7 +91,7 @@ TEST(DebtorImport, EveryRowBecomesANewDebtorFile) {
     std::vector<CString> want;
     for (unsigned i = 1; i <= 4; ++i) {
         CString f;
-        f.Format("%X.CUS", (unsigned)kImportNow + i);
+        f.Format("%x.cus", (unsigned)kImportNow + i);
         want.push_back(f);
     }
     EXPECT_EQ(files, want);

@@ -288,22 +288,25 @@ TEST_F(CustFileTest, ACaseReadElsewhereIsSavedWholeWhereNoFileExists) {
     }
 }
 
-// A new case's file is named as the office's other debtor files: its id in upper-case hexadecimal with
-// ".CUS". A file of the same id in any letter case (one made by an older version) counts as taken.
-TEST_F(CustFileTest, NewCaseFilesAreNamedInUpperCaseAndTakenNamesInAnyCaseAreSkipped) {
+// A new case's file is named by its id in lower-case hexadecimal with ".cus" (an import's ids may come
+// from elsewhere as long as that holds). A file of the same id in any letter case (the upper-case name
+// the debtor list gives a file, or one an earlier build made) counts as taken and is left as it is.
+TEST_F(CustFileTest, NewCaseFilesAreNamedInLowerCaseAndTakenNamesInAnyCaseAreSkipped) {
     CCust first;
     first.ID = 0x6B21B74A;
     ASSERT_TRUE(CreateNewCaseFile(first, dir.Path()));
-    EXPECT_EQ(first.filePath, dir.Path() + "\\6B21B74A.CUS");
-    EXPECT_EQ(std::set<std::string>{"6B21B74A.CUS"}, NamesIn(dir.Native()));
+    EXPECT_EQ(first.filePath, dir.Path() + "\\6b21b74a.cus");
+    EXPECT_EQ(std::set<std::string>{"6b21b74a.cus"}, NamesIn(dir.Native()));
 
-    WriteBytes(dir / "6b21b74b.cus", "an older registration");
+    WriteBytes(dir / "6B21B74B.CUS", "listed under its canonical name");
+    WriteBytes(dir / "6B21b74c.Cus", "named by hand");
     CCust second;
     second.ID = 0x6B21B74A;
     ASSERT_TRUE(CreateNewCaseFile(second, dir.Path()));
-    EXPECT_EQ(second.ID, 0x6B21B74C);
-    EXPECT_EQ(second.filePath, dir.Path() + "\\6B21B74C.CUS");
-    EXPECT_EQ((std::set<std::string>{"6B21B74A.CUS", "6b21b74b.cus", "6B21B74C.CUS"}), NamesIn(dir.Native()));
-    const std::string older = "an older registration";
-    EXPECT_EQ(ReadAll(dir.Path("6b21b74b.cus")), std::vector<BYTE>(older.begin(), older.end()));
+    EXPECT_EQ(second.ID, 0x6B21B74D);
+    EXPECT_EQ(second.filePath, dir.Path() + "\\6b21b74d.cus");
+    EXPECT_EQ((std::set<std::string>{"6b21b74a.cus", "6B21B74B.CUS", "6B21b74c.Cus", "6b21b74d.cus"}),
+              NamesIn(dir.Native()));
+    const std::string listed = "listed under its canonical name";
+    EXPECT_EQ(ReadAll(dir.Path("6B21B74B.CUS")), std::vector<BYTE>(listed.begin(), listed.end()));
 }

@@ -372,18 +372,19 @@ void CChartView::OpenItem(CTreeItem* row) {
     CCust* cust = lock->Open(index, false);
     if (!cust) return;
     CCustToDo* set = sets->FindCustToDo(cust->ID, cust->filePath);
-    bool locked = false;
-    if (set && !set->m_bNew) {
-        int setIndex = -1;
-        for (size_t i = 0; i < sets->m_sets.size(); ++i)
-            if (sets->m_sets[i].get() == set) setIndex = (int)i;
-        if (!store->LockToDoSet(*sets, setIndex)) return;
-        if (set->m_strCustPath.IsEmpty()) set->m_strCustPath = cust->filePath;
-        locked = true;
-    } else if (!set) {
-        set = CreateToDoSet(*cust, row->data);
-    }
+    if (!set) set = CreateToDoSet(*cust, row->data);
+    if (!set) return;
+    // Held whether or not its file exists yet: another PC opening the same set waits, then reads
+    // what this one wrote, so that neither writes over the other's ticks.
+    int setIndex = -1;
+    for (size_t i = 0; i < sets->m_sets.size(); ++i)
+        if (sets->m_sets[i].get() == set) setIndex = (int)i;
+    if (!store->LockToDoSet(*sets, setIndex)) return;
+    if (set->m_strCustPath.IsEmpty()) set->m_strCustPath = cust->filePath;
     set->GenerateFromRules(*cust, store->Rules(), ToDoNow());
+    // Still new (no other PC had written it): written at once, so that a PC reading the folder
+    // meanwhile reads the set, never the empty file the hold made.
+    if (set->m_bNew) store->SaveToDoFile(*set);
     {
         CToDoMain dialog(this);
         dialog.m_pSet = set;
@@ -397,7 +398,7 @@ void CChartView::OpenItem(CTreeItem* row) {
     set->m_bNew = 0;
     // Written while the lock is held, so another PC cannot read the old file and lose this save.
     store->SaveToDoFile(*set);
-    if (locked) store->UnlockToDoSet();
+    store->UnlockToDoSet();
     ShowDebtorColumns(row, *cust, *set);
     if (store->m_bModified) store->Save(AppFolders().dataFolder);
 }

@@ -17,6 +17,7 @@
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/SafeFile.h"
+#include "model/CaseFiles.h"
 #include "schedule/ScheduleStore.h"
 #include "schedule/ToDo.h"
 #include "schedule/tests/ScheduleTestUtil.h"
@@ -292,5 +293,72 @@ TEST_F(JournalledFilesTest, WhileAnotherHoldsTheLockTheSaveIsReadFromItsJournal)
         EXPECT_TRUE(JournalledBoxHas("保存しようとしていた内容に復元しました"));
         EXPECT_FALSE(std::filesystem::exists(JournalPathOf(f->Native())));
         EXPECT_TRUE(JournalledFilesLike(NativeDirOf(f->Native()), NativeBaseOf(f->Native()) + ".", ".jnl").empty());
+    }
+}
+
+// A debtor moved while its to-do set is open for editing (its .TOD goes along and the sets are
+// pointed at the new place): the lock follows the file, so a save journals beside the file where it
+// now lies, the next holder there puts that save back, and a set never written leaves no empty file
+// under either name.
+TEST_F(JournalledFilesTest, ASetOpenWhileItsDebtorMovesKeepsItsLockAndJournalWithTheFile) {
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "saved after the move" : "never written");
+        CMessageBoxDriver::Instance().Reset();
+        const std::string folder = written ? "W" : "U";
+        std::filesystem::create_directories(dir / (folder + "/Done"));
+        CCust cust;
+        cust.ID = 42;
+        cust.Name = "山田太郎";
+        cust.filePath = dir.Path((folder + "/2A.CUS").c_str());
+        WriteBytes(ToNativePath(cust.filePath.GetString()), "case");
+        const CString movedCust = dir.Path((folder + "/Done/2A.CUS").c_str());
+        const std::string oldTod = ToNativePath(GetToDoPath(cust.filePath).GetString());
+        const std::string newTod = ToNativePath(GetToDoPath(movedCust).GetString());
+
+        CToDoSets sets;
+        CToDoRuleStore store;
+        CCustToDo* set = sets.AddCustToDo(cust);
+        set->m_strFilePath = GetToDoPath(cust.filePath);
+        ASSERT_EQ(store.LockToDoSet(sets, 0), set);
+        if (written) {
+            set->m_nodes[0]->m_strTitle = "版1";
+            ASSERT_TRUE(store.SaveToDoFile(*set));
+        }
+        // The move, as the debtor list makes it.
+        ASSERT_TRUE(RepairBeforeMove(cust.filePath));
+        std::filesystem::rename(ToNativePath(cust.filePath.GetString()), ToNativePath(movedCust.GetString()));
+        std::filesystem::rename(oldTod, newTod);
+        sets.MoveFor(cust.filePath, movedCust);
+
+        // Another PC opening the set where it now lies waits for this one.
+        CToDoSets theirSets;
+        CCust movedDebtor;
+        movedDebtor.ID = cust.ID;
+        movedDebtor.Name = cust.Name;
+        movedDebtor.filePath = movedCust;
+        theirSets.AddCustToDo(movedDebtor)->m_strFilePath = GetToDoPath(movedCust);
+        CToDoRuleStore theirStore;
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDCANCEL);
+        EXPECT_EQ(theirStore.LockToDoSet(theirSets, 0), nullptr);
+
+        if (!written) {
+            store.UnlockToDoSet();
+            EXPECT_FALSE(std::filesystem::exists(newTod));
+            EXPECT_FALSE(std::filesystem::exists(oldTod));
+            continue;
+        }
+        set->m_nodes[0]->m_strTitle = "版2";
+        FailTheOverwrite(newTod);
+        EXPECT_FALSE(store.SaveToDoFile(*set));
+        SetFileFaultForTest({});
+        EXPECT_TRUE(HasJournal(newTod));
+        EXPECT_FALSE(HasJournal(oldTod));
+        EXPECT_FALSE(std::filesystem::exists(oldTod));
+        store.UnlockToDoSet();
+        // The next holder where the file lies reads the save whole.
+        ASSERT_EQ(theirStore.LockToDoSet(theirSets, 0), theirSets.m_sets[0].get());
+        EXPECT_EQ(theirSets.m_sets[0]->m_nodes.at(0)->m_strTitle, CString("版2"));
+        EXPECT_FALSE(HasJournal(newTod));
+        theirStore.UnlockToDoSet();
     }
 }

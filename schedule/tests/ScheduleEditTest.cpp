@@ -190,6 +190,51 @@ TEST_F(ScheduleEditTest, PrivateItemMadeSharedWhileAnotherPcWroteTheSharedFileKe
     ASSERT_NE(reloaded->Find(9), nullptr);
 }
 
+// A new shared item typed while another PC edits a shared item: told, and the dialog comes back with
+// what was typed until the other PC lets go (then both changes are in the file) or the user cancels.
+TEST_F(ScheduleEditTest, NewSharedItemTypedWhileAnotherPcEditsKeepsWhatWasTyped) {
+    CScheduleStore other;
+    other.m_strShareFolder = dir.Path();
+    other.Append(MakeItem(9, "theirs", At(2024, 3, 2, 9), At(2024, 3, 2, 10), CScheduleItem::flagShared));
+    ASSERT_TRUE(other.SaveShared());
+    store.LoadShared();
+    // The other PC opens its shared item for editing.
+    ASSERT_TRUE(other.LockShared());
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "OK again once the other PC let go" : "cancelled");
+        Boxes().Reset();
+        int shown = 0;
+        ui.runItemDialog = [&](CScheduleItemValues& v) {
+            if (++shown == 1) {
+                v.title = retry ? "新しい打合せ" : "取りやめ";
+                v.memo = "資料持参";
+                v.startText = "13:00";
+                v.endText = "14:00";
+                v.shared = TRUE;
+                return true;
+            }
+            // Shown again after the message, with everything typed.
+            EXPECT_EQ(Boxes().LastMessageBoxText(), CString("他のユーザーが共有のスケジュールを操作中です"));
+            EXPECT_EQ(v.title, CString(retry ? "新しい打合せ" : "取りやめ"));
+            EXPECT_EQ(v.memo, CString("資料持参"));
+            EXPECT_TRUE(v.shared);
+            if (!retry) return false;
+            // The other PC saves its edit and lets go; OK again.
+            other.Find(9)->m_strTitle = "theirs edited";
+            EXPECT_TRUE(other.SaveShared());
+            other.ReleaseShared();
+            return true;
+        };
+        EXPECT_EQ(NewScheduleItem(store, At(2024, 3, 20), ui), retry);
+        EXPECT_EQ(shown, 2);
+        EXPECT_FALSE(store.IsSharedLocked());
+    }
+    auto reloaded = Reloaded();
+    std::vector<CString> titles;
+    for (const CScheduleItem* item : reloaded->Items()) titles.push_back(item->m_strTitle);
+    EXPECT_EQ(titles, (std::vector<CString>{"theirs edited", "新しい打合せ"}));
+}
+
 TEST_F(ScheduleEditTest, ClosedNotesKeepTheirPlaceAndReleaseIsSavedAtOnce) {
     store.Append(MakeItem(1, "mine", At(2024, 3, 1, 9), At(2024, 3, 1, 10), CScheduleItem::flagSticky));
     store.Append(MakeItem(2, "ours", At(2024, 3, 1, 9), At(2024, 3, 1, 10),

@@ -121,6 +121,9 @@ TEST_F(ToDoTest, ReadsTodFilesOfEveryFormAndReportsTheBadOnes) {
     const CCustToDo& b = *sets.m_sets[1];
     EXPECT_EQ(b.m_nodes[0]->m_tDue, t2);  // the 4-byte time of an older writer
     EXPECT_EQ(b.m_nodes[0]->m_nScreen, 0x100);
+    // A debtor file named in either letter case finds its set.
+    EXPECT_EQ(sets.FindCustToDo(8, dir.Path("F/b.cus")), &b);
+    EXPECT_EQ(sets.FindCustToDo(7, dir.Path("F/a.cus")), &a);
     EXPECT_EQ(sets.m_strLoadError.Find(dir.Path("F/D.TOD") + "(債務者名 不明):"), 0);
     EXPECT_EQ(sets.m_strLoadError.Find("\n"), -1);
 

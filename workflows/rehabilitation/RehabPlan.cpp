@@ -43,7 +43,9 @@ int ClaimBaseAmount(const CResche& r) {
     LONGLONG s = 0;
     for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
         const CSaiItem* c = r.claims[i];
-        if (!c || c->deleted) continue;
+        // A negative amount is an overpayment owed to the debtor, whatever its mark: older files
+        // filed it without the deletion mark.
+        if (!c || c->deleted || c->Val < 0) continue;
         if (c->Kubun == 0)
             s += c->Val;
         else if (c->Kubun == 2)

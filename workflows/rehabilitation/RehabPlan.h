@@ -40,8 +40,9 @@ bool IsActiveClaim(const CSaiItem& claim);
 LONGLONG AcknowledgedSum(const CResche& r);
 
 // The claim base amount of the filed claims: filed amounts of the ordinary claims plus the filed
-// amounts less the expected recovery of the secured ones; housing-loan and deleted claims add
-// nothing. The claims list stores it into CResche::CreditSum.
+// amounts less the expected recovery of the secured ones; housing-loan and deleted claims, and
+// claims filed with a negative amount (marked or not), add nothing. The claims list stores it into
+// CResche::CreditSum.
 int ClaimBaseAmount(const CResche& r);
 
 // Minimum repayment from the claim base amount held in CreditSum (the statutory bands), the

@@ -574,3 +574,75 @@ TEST_F(ToDoGuiTest, ChartFollowsTheFoldersAndWritesTheSetOfTheDebtorOpened) {
     EXPECT_EQ(ReadAll(todPath), before);
     view->DestroyWindow();
 }
+
+namespace {
+// The n-th task without sub-tasks of a set's first top node, depth first.
+CToDoList* NthLeaf(CCustToDo& set, int n) {
+    std::vector<CToDoList*> stack{set.m_nodes.at(0).get()};
+    while (!stack.empty()) {
+        CToDoList* node = stack.back();
+        stack.pop_back();
+        if (!node->HasChildren()) {
+            if (n-- == 0) return node;
+            continue;
+        }
+        for (auto it = node->m_children.rbegin(); it != node->m_children.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+}  // namespace
+
+// Two PCs open the to-dos of a debtor whose .TOD does not exist yet. The set is held by the first
+// whether or not its file exists: the second is asked to retry, then reads what the first wrote, so
+// the ticks of both are in the file.
+TEST_F(ToDoGuiTest, ASetWithoutItsFileYetIsHeldByThePcThatOpenedItFirst) {
+    folders.Add(nullptr, "佐藤一子", false, 2);
+    CCust& debtor = *list[2];
+    const CString todPath = dir.Path("3.TOD");
+    ASSERT_FALSE(PathExists(todPath));
+    // The other PC: its own sets and rules over the same folder, the debtor's fresh set open.
+    CToDoSets theirSets;
+    CToDoRuleStore theirStore;
+    theirStore.SetDefaults();
+    CCustToDo* theirs = theirSets.AddCustToDo(debtor);
+    theirs->m_strFilePath = GetToDoPath(debtor.filePath);
+    theirs->GenerateFromRules(debtor, theirStore.Rules(), SystemClock::Now());
+    ASSERT_NE(NthLeaf(*theirs, 1), nullptr);
+    ASSERT_EQ(theirStore.LockToDoSet(theirSets, 0), theirs);
+    bool theyClosed = false;
+    const auto theyTickAndClose = [&] {
+        if (theyClosed) return;
+        theyClosed = true;
+        NthLeaf(*theirs, 0)->m_dwFlags |= CToDoList::flagDone;
+        theirs->m_bNew = 0;
+        EXPECT_TRUE(theirStore.SaveToDoFile(*theirs));
+        theirStore.UnlockToDoSet();
+    };
+
+    auto* view = ShowView(new CChartView);
+    CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString& text) {
+        if (text.Find("他の人が利用中です") < 0) return;
+        theyTickAndClose();
+        Ui().AnswerMessageBox(IDRETRY);
+    });
+    Ui().OnDialog(180, [&](CDialogDriver& d) {
+        // Without the hold both PCs would be in here at once; the other closes first.
+        theyTickAndClose();
+        CCustToDo* mine = static_cast<CToDoMain&>(d.Dialog()).m_pSet;
+        EXPECT_TRUE(NthLeaf(*mine, 0)->m_dwFlags & CToDoList::flagDone);
+        NthLeaf(*mine, 1)->m_dwFlags |= CToDoList::flagDone;
+        d.Click(IDOK);
+    });
+    view->OpenItem(view->ItemOfRow(0));
+    CMessageBoxDriver::Instance().OnEachMessageBox({});
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("佐藤一子は、他の人が利用中です。しばらく待って[再試行]を選んでください"));
+    EXPECT_FALSE(store.IsLocked());
+
+    CToDoSets fresh;
+    fresh.LoadToDoFiles(dir.Path(), "");
+    CCustToDo* written = fresh.FindCustToDo(debtor.ID, debtor.filePath);
+    ASSERT_NE(written, nullptr);
+    EXPECT_TRUE(NthLeaf(*written, 0)->m_dwFlags & CToDoList::flagDone);
+    EXPECT_TRUE(NthLeaf(*written, 1)->m_dwFlags & CToDoList::flagDone);
+    view->DestroyWindow();
+}

@@ -72,6 +72,38 @@ TEST_F(RehabPlanTest, ClaimBaseAmountCountsOrdinaryAndSecuredClaims) {
     EXPECT_EQ(ClaimBaseAmount(R()), 1700000);
 }
 
+// A negative filed amount is an overpayment owed to the debtor, never a debt: it lowers neither the
+// base amount nor the minimum, whether or not it carries the deletion mark (files of older versions
+// filed it unmarked).
+TEST_F(RehabPlanTest, NegativeFiledAmountsNeverLowerTheBase) {
+    const struct {
+        const char* name;
+        int val, kind, recovery, deleted;
+    } cases[] = {
+        {"ordinary, unmarked", -426127, 0, 0, 0},
+        {"ordinary, marked", -426127, 0, 0, 1},
+        {"secured, unmarked", -300000, 2, 100000, 0},
+        {"secured with a recovery above nothing", -1, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        R().claims.DeleteAll();
+        AddClaim(1, 1500000);
+        AddClaim(2, 1000000, 2).Mikomarerugaku = 300000;
+        CSaiItem& negative = AddClaim(3, 0, c.kind, c.deleted);
+        negative.Val = c.val;
+        negative.Mikomarerugaku = c.recovery;
+        EXPECT_EQ(ClaimBaseAmount(R()), 2200000);
+        // The row itself stays as it was filed.
+        EXPECT_EQ(negative.Val, c.val);
+        EXPECT_EQ(negative.deleted, c.deleted);
+        R().RescheType = 1;
+        R().CreditSum = ClaimBaseAmount(R());
+        UpdateMinimumRepayment(R(), 0);
+        EXPECT_EQ(R().PayLimit, 1000000);
+    }
+}
+
 TEST_F(RehabPlanTest, RepaymentRatio) {
     AddClaim(1, 1000000);
     AddClaim(2, 2000000);

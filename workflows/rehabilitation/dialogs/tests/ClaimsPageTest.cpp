@@ -115,6 +115,46 @@ TEST_F(ClaimsPage, OverpaidClaimEntersExcluded) {
     EXPECT_EQ(cust.Reschedule.CreditSum, 1000000);
 }
 
+// A case written before overpaid claims entered excluded: its negative filed claim is unmarked and
+// its stored base amount was lowered by it. Opening the page gives the base of the debts alone and
+// leaves the filed row as it was.
+TEST_F(ClaimsPage, AnOlderFilesNegativeClaimNoLongerLowersTheBase) {
+    TempFolder folder;
+    CSaikens& overpaid = AddCase(4, "丁", 0);
+    overpaid.recalculatedPrincipal = -400000;
+    overpaid.unpaidInterest = -26127;
+    const int filed[] = {500000, 300000, 200000, -426127};
+    for (int i = 0; i < 4; ++i) {
+        auto* s = new CSaiItem;
+        s->claimId = i + 1;
+        s->Val = filed[i];
+        cust.Reschedule.claims.Add(s);
+    }
+    cust.Reschedule.CreditSum = 573873;
+    cust.Reschedule.RescheType = 1;
+    cust.ID = 0x5e1a2b3c;
+    cust.filePath = folder.Path("5E1A2B3C.CUS");
+    cust.SetModified();
+    ASSERT_TRUE(cust.SaveToFile());
+
+    CCust older;
+    older.filePath = cust.filePath;
+    ASSERT_EQ(older.ReloadIfNewer(true), 1);
+    ASSERT_EQ(older.Reschedule.claims.GetSize(), 4);
+    ASSERT_EQ(older.Reschedule.claims[3]->deleted, 0);
+    ASSERT_EQ(older.Reschedule.CreditSum, 573873);
+    menu.cust = &older;
+    CMenuRescheList& page = Open();
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheList::IDC_BASE_AMOUNT), CString("1,000,000"));
+    EXPECT_EQ(older.Reschedule.CreditSum, 1000000);
+    EXPECT_EQ(older.Reschedule.claims[3]->Val, -426127);
+    EXPECT_EQ(older.Reschedule.claims[3]->deleted, 0);
+    UpdateMinimumRepayment(older.Reschedule, 0);
+    EXPECT_EQ(older.Reschedule.PayLimit, 1000000);
+    host->DestroyWindow();
+    host.reset();
+}
+
 TEST_F(ClaimsPage, SheetNumbersClassesAndAcknowledges) {
     CMenuRescheList& page = Open();
     page.m_grid.SetSelRow(2);
