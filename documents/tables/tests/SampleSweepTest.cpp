@@ -378,7 +378,10 @@ TEST_F(SampleSweep, InventorySamplesWriteAssetTablesAndNoCreditorList) {
             assetTables += keyword.Find("再生財産の") >= 0 || keyword.Find("管財財産の") >= 0;
         }
         EXPECT_GE(assetTables, 2) << SweepWhere(d);
-        EXPECT_NE(ReadBytes(d.file).find("\\trowd"), std::string::npos) << SweepWhere(d) << ": no table";
+        const std::string rtf = ReadBytes(d.file);
+        EXPECT_NE(rtf.find("\\trowd"), std::string::npos) << SweepWhere(d) << ": no table";
+        for (const char* left : {"再生財産の", "管財財産の"})
+            EXPECT_EQ(rtf.find(RtfEscape(left).str()), std::string::npos) << SweepWhere(d) << ": " << CodePage::ToUtf8(left);
     }
     const std::set<std::string> expected = {
         CodePage::ToUtf8("個人再生_財産・清算価値_給与所得者財産目録_最高裁書式.TXT"),
