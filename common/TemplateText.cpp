@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/TextConvert.h"
+#include "core/CodePage.h"
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/Paths.h"
@@ -238,6 +239,141 @@ void RemoveRtfLineBreaks(CString& rtf) {
         }
         out.append(s, i, end - i);
         i = end;
+    }
+    rtf = CString(std::move(out));
+}
+
+namespace {
+
+bool IsRtfLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsRtfDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The control word or symbol at s[i] == '\\': its name (letters, empty for a symbol), its parameter
+// and where it ends (after one delimiting space).
+struct RtfControl {
+    std::string name;
+    bool hasParam = false;
+    long param = 0;
+    size_t end = 0;
+};
+
+RtfControl ReadRtfControl(const std::string& s, size_t i) {
+    RtfControl c;
+    const size_t n = s.size();
+    size_t e = i + 1;
+    if (e < n && IsRtfLetter(s[e])) {
+        while (e < n && IsRtfLetter(s[e])) c.name += s[e++];
+        bool negative = false;
+        if (e + 1 < n && s[e] == '-' && IsRtfDigit(s[e + 1])) negative = true, ++e;
+        while (e < n && IsRtfDigit(s[e])) {
+            c.hasParam = true;
+            if (c.param < 10000000) c.param = c.param * 10 + (s[e] - '0');
+            ++e;
+        }
+        if (negative) c.param = -c.param;
+        if (e < n && s[e] == ' ') ++e;
+    } else if (e < n && s[e] == '\'') {
+        e = std::min(n, e + 3);
+    } else if (e < n) {
+        e += SjisCharLength(s.c_str() + e);
+    }
+    c.end = e;
+    return c;
+}
+
+// Where the fallback of a \uN character that ends at j ends: count characters, a \'hh escape, a control
+// word or symbol as one, a double-byte character as its two bytes; line breaks are no content; a group's
+// end (or a \bin) ends it early.
+size_t SkipRtfFallback(const std::string& s, size_t j, int count) {
+    const size_t n = s.size();
+    for (int k = 0; k < count && j < n;) {
+        const char c = s[j];
+        if (c == '\r' || c == '\n') {
+            ++j;
+            continue;
+        }
+        if (c == '{' || c == '}') break;
+        if (c == '\\') {
+            if (RtfBinaryEnd(s, j) != std::string::npos) break;
+            j = ReadRtfControl(s, j).end;
+            ++k;
+            continue;
+        }
+        const int len = SjisCharLength(s.c_str() + j);
+        j += (size_t)len;
+        k += len;
+    }
+    return j;
+}
+
+}  // namespace
+
+void NormalizeRtfUnicode(CString& rtf) {
+    const std::string& s = rtf.str();
+    if (s.find("\\u") == std::string::npos) return;
+    std::string out;
+    out.reserve(s.size());
+    // \ucN is state of its group: a group's end restores the count of the group around it.
+    int uc = 1;
+    std::vector<int> outer;
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = s[i];
+        if (c == '{') {
+            outer.push_back(uc);
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '}') {
+            if (!outer.empty()) {
+                uc = outer.back();
+                outer.pop_back();
+            }
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c != '\\') {
+            const size_t len = (size_t)SjisCharLength(s.c_str() + i);
+            out.append(s, i, len);
+            i += len;
+            continue;
+        }
+        const size_t binEnd = RtfBinaryEnd(s, i);
+        if (binEnd != std::string::npos) {
+            out.append(s, i, binEnd - i);
+            i = binEnd;
+            continue;
+        }
+        const RtfControl word = ReadRtfControl(s, i);
+        if (word.name == "uc" && word.hasParam) {
+            uc = (int)std::clamp(word.param, 0L, 1000L);
+        } else if (word.name == "u" && word.hasParam) {
+            const long v = word.param < 0 ? word.param + 65536 : word.param;
+            bool ok = false;
+            CString conv;
+            if (v > 0 && v <= 0xFFFF && (v < 0xD800 || v > 0xDFFF))
+                conv = CodePage::FromUtf16(std::u16string(1, (char16_t)v), &ok);
+            if (ok && !conv.IsEmpty()) {
+                for (int k = 0; k < conv.GetLength(); ++k) {
+                    const unsigned char b = (unsigned char)conv[k];
+                    if (conv.GetLength() == 1 && b < 0x80 && b != '\\' && b != '{' && b != '}') {
+                        out += (char)b;
+                    } else {
+                        char buf[8];
+                        std::snprintf(buf, sizeof buf, "\\'%02x", b);
+                        out += buf;
+                    }
+                }
+                i = SkipRtfFallback(s, word.end, uc);
+                continue;
+            }
+            // No code page 932 form: the reader gets the character and skips its fallback itself.
+        }
+        out.append(s, i, word.end - i);
+        i = word.end;
     }
     rtf = CString(std::move(out));
 }

@@ -22,6 +22,9 @@ CString RtfEscape(const char* text);
 // (which the reader consumes), a backslash before a line break (a paragraph end) becomes \par.
 // Elsewhere (text, control symbols, double-byte characters, \bin data) the pair simply goes.
 void RemoveRtfLineBreaks(CString& rtf);
+// Joins the \uN forms of characters that a word processor writes back into the \'xx escapes that
+// keywords are searched in.
+void NormalizeRtfUnicode(CString& rtf);
 // \'xx\'yy escapes of double-byte characters to raw bytes, and back.
 CString RtfUnescapeText(const CString& rtf);
 CString RtfEscapeText(const CString& text);

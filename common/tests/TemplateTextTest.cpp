@@ -82,6 +82,52 @@ TEST(TemplateText, RemoveRtfLineBreaksKeepsControlWordsDelimited) {
     }
 }
 
+// \uN characters become the escapes keywords are searched in, as a template is prepared (then its line
+// breaks go). A line break is no fallback character, \ucN holds until its group ends, and a fallback
+// counts \'hh, a control word and a control symbol as one character.
+TEST(TemplateText, UnicodeCharactersDropTheirFallbackWhereverTheLineBreaks) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"A\\u12354?B", "A\\'82\\'a0B"},
+        {"A\\u12354\r\n?B", "A\\'82\\'a0B"},
+        {"A\\u12354 \r\n?B", "A\\'82\\'a0B"},
+        {"A\\u12354\r\n\r\n?B", "A\\'82\\'a0B"},
+        {"A\\u12354\n?\rB", "A\\'82\\'a0\rB"},
+        {"{\\uc2\\u12354\r\n\\'82\\'a0}D", "{\\uc2\\'82\\'a0}D"},
+        {"{\\uc2\\u12354\\'82\r\n\\'a0}D", "{\\uc2\\'82\\'a0}D"},
+        // \ucN ends with its group: outside it one fallback character again
+        {"{\\uc2\\u12354\r\n\\'82\\'a0}E\\u12354?F", "{\\uc2\\'82\\'a0}E\\'82\\'a0F"},
+        {"{\\uc2{\\uc1\\u12354?}\\u12354\\'82\\'a0}\\u12354?G", "{\\uc2{\\uc1\\'82\\'a0}\\'82\\'a0}\\'82\\'a0G"},
+        {"\\uc0\\u12354\r\nB", "\\uc0\\'82\\'a0B"},
+        {"\\uc12 \\u12354 ????????????B", "\\uc12 \\'82\\'a0B"},
+        // a fallback ends at a group's end; a control word or symbol is one fallback character
+        {"{\\uc2\\u12354?}B", "{\\uc2\\'82\\'a0}B"},
+        {"\\u12354\\lquote B", "\\'82\\'a0B"},
+        {"\\u12354\\~B", "\\'82\\'a0B"},
+        // negative values and the full-width forms above the surrogates
+        {"\\u-248?x\\u65313?", "\\'81\\'69x\\'82\\'60"},
+        {"\\u65?", "A"},
+        {"\\u123?", "\\'7b"},
+        // no code page 932 form: kept for the reader, with its fallback
+        {"A\\u233\r\n?B", "A\\u233 ?B"},
+        {"\\uc2\\u233\r\n\\'82\\'a0\\u12354\\'82\\'a0", "\\uc2\\u233 \\'82\\'a0\\'82\\'a0"},
+        // an escaped backslash, a trail byte 0x5C and \bin data start no \u
+        {"\\\\u12354?", "\\\\u12354?"},
+        {"\x83\x5cu12354?", "\x83\x5cu12354?"},
+        {"{\\pict\\bin8 \\u12354?}\\u12354?", "{\\pict\\bin8 \\u12354?}\\'82\\'a0"},
+        // other control words starting with u
+        {"\\ul\\u12354?\\ulnone", "\\ul\\'82\\'a0\\ulnone"},
+    };
+    for (auto& c : cases) {
+        CString text(c.in);
+        NormalizeRtfUnicode(text);
+        RemoveRtfLineBreaks(text);
+        EXPECT_EQ(CString(c.out), text) << CString(c.in);
+    }
+}
+
 TEST(TemplateText, RtfUnescapeAndEscape) {
     struct {
         const char* in;

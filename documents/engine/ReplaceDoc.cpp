@@ -145,67 +145,6 @@ CString XmlUtf8ToAnsi(const std::string& utf8) {
     return out;
 }
 
-void NormalizeRtfUnicode(CString& rtf) {
-    const std::string& s = rtf.str();
-    if (s.find("\\u") == std::string::npos) return;
-    std::string out;
-    out.reserve(s.size());
-    int uc = 1;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\'' && i + 3 < s.size()) {
-            out.append(s, i, 4);
-            i += 4;
-            continue;
-        }
-        if (s[i] == '\\' && i + 2 < s.size() && s[i + 1] == 'u' && s[i + 2] == 'c' && i + 3 < s.size() &&
-            isdigit((unsigned char)s[i + 3])) {
-            uc = s[i + 3] - '0';
-            out.append(s, i, 4);
-            i += 4;
-            continue;
-        }
-        if (s[i] == '\\' && i + 2 < s.size() && s[i + 1] == 'u' &&
-            (isdigit((unsigned char)s[i + 2]) || s[i + 2] == '-')) {
-            size_t j = i + 2;
-            bool neg = s[j] == '-';
-            if (neg) ++j;
-            long v = 0;
-            while (j < s.size() && isdigit((unsigned char)s[j]) && v < 1000000) v = v * 10 + (s[j++] - '0');
-            if (neg) v = -v;
-            if (v < 0) v += 65536;
-            bool ok = false;
-            CString conv;
-            if (v > 0 && v < 0xD800) conv = CodePage::FromUtf16(std::u16string(1, (char16_t)v), &ok);
-            if (!ok || conv.IsEmpty()) {
-                out.append(s, i, j - i);
-                i = j;
-                continue;
-            }
-            if (j < s.size() && s[j] == ' ') ++j;
-            for (int k = 0; k < uc && j < s.size(); ++k) {
-                if (s[j] == '\\' && j + 1 < s.size() && s[j + 1] == '\'') j += 4;
-                else if (s[j] == '\\' || s[j] == '{' || s[j] == '}') break;
-                else ++j;
-            }
-            for (int k = 0; k < conv.GetLength(); ++k) {
-                unsigned char b = (unsigned char)conv[k];
-                if (conv.GetLength() == 1 && b < 0x80 && b != '\\' && b != '{' && b != '}') {
-                    out += (char)b;
-                } else {
-                    char buf[8];
-                    snprintf(buf, sizeof buf, "\\'%02x", b);
-                    out += buf;
-                }
-            }
-            i = j;
-            continue;
-        }
-        out += s[i++];
-    }
-    rtf = CString(std::move(out));
-}
-
 // ---------------------------------------------------------------- engine
 
 CReplaceDoc::CReplaceDoc(CDocumentHost& host, IKeywordResolver* resolver) : m_host(host), m_resolver(resolver) {

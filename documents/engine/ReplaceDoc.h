@@ -50,8 +50,6 @@ void StripPhoneticRuns(CString& text);
 CString XmlEscape(const char* text);
 // UTF-8 XML to code page 932; characters without a code page 932 form become character references.
 CString XmlUtf8ToAnsi(const std::string& utf8);
-// Joins LibreOffice's \uN forms of characters back into the \'xx escapes that keywords are searched in.
-void NormalizeRtfUnicode(CString& rtf);
 
 class CReplaceDoc : public CObject {
 public:

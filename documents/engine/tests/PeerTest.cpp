@@ -98,4 +98,53 @@ TEST_F(PeerTest, ValuesThatStartATemplateLineAreReadWhole) {
     EXPECT_EQ(expected, lines) << read;
 }
 
+// Characters a word processor wrote as \uN with fallbacks, with line breaks anywhere (also between a
+// character and its fallback) and \ucN inside groups: the reader gets each character once and loses
+// nothing after it; a keyword so written is still filled.
+TEST_F(PeerTest, UnicodeCharactersAcrossLineBreaksReadOnce) {
+    struct {
+        const char* rtf;
+        std::string text;  // UTF-8
+    } cases[] = {
+        {"A\\u12354\r\n?B", U8("AあB")},
+        {"{\\uc2\\u12354\r\n\\'82\\'a0}D", U8("あD")},
+        {"{\\uc2\\u12354\r\n\\'82\\'a0}E\\u12354?F", U8("あEあF")},
+        {"{\\uc2{\\uc1\\u12354?}\\u12354\\'82\r\n\\'a0}\\u12354?G", U8("あああG")},
+        {"{\\uc0\\u12354\r\nB}", U8("あB")},
+        {"{\\uc2\\u12354?}B", U8("あB")},
+        {"A\\u233\r\n?B", "A\xC3\xA9" "B"},
+        {"\\u12354\\lquote C", U8("あC")},
+        {"\\u-248?x\\u65313\r\n?", U8("（xＡ")},
+    };
+    CString body;
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        body += CString(c.rtf) + "\\par\r\n";
+        expected.push_back(c.text);
+    }
+    body += RtfEscape("債務者の") + "\\u27663\r\n?\\u21517\r\n?\\par\r\n";
+    expected.push_back(U8("山田太郎"));
+    Template("uni.rtf", CString("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ") +
+                            RtfEscape("ＭＳ 明朝") + ";}}\r\n\\f0\\fs21\r\n" + body + "}\r\n");
+    Template("uni.TXT", "c,d,uni.rtf\r\n");
+    ASSERT_EQ(engine.LoadDefinitionFile("uni.TXT", nullptr), 1);
+    ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
+    ASSERT_EQ(opened.size(), 1u);
+    const std::vector<std::string> text =
+        ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
+    ASSERT_EQ(text.size(), 1u);
+    std::string read = ReadBytes(text[0]);
+    if (read.rfind("\xEF\xBB\xBF", 0) == 0) read.erase(0, 3);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < read.size();) {
+        size_t end = read.find('\n', at);
+        if (end == std::string::npos) end = read.size();
+        std::string line = read.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        at = end + 1;
+    }
+    EXPECT_EQ(expected, lines) << read;
+}
+
 }  // namespace

@@ -43,11 +43,13 @@ fs::path SweepSamples() {
     return fs::path(source ? source : "../../..") / "data";
 }
 
-// Every plain value the keywords give (a table is markup, not a value), passed on unchanged.
+// Every keyword asked for and every plain value the keywords give (a table is markup, not a value),
+// passed on unchanged.
 class CRecordingResolver : public IKeywordResolver {
 public:
     explicit CRecordingResolver(IKeywordResolver* inner) : m_inner(inner) {}
     int ResolveKeyword(CReplaceDoc& engine, const CString& keyword, CString& value, CCust* cust) override {
+        if (keywords) keywords->push_back(keyword);
         const int mode = m_inner->ResolveKeyword(engine, keyword, value, cust);
         if (mode && values) values->push_back(value);
         return mode;
@@ -58,6 +60,7 @@ public:
         return ok;
     }
     std::vector<CString>* values = nullptr;
+    std::vector<CString>* keywords = nullptr;
 
 private:
     IKeywordResolver* m_inner;
@@ -67,6 +70,7 @@ struct CMadeDocument {
     std::string debtor, definition;  // UTF-8 names
     std::string file;                // native path of the document made
     std::vector<CString> values;
+    std::vector<CString> keywords;
     bool planned = false;            // the case holds a payment plan (its fee or a settlement) of some amount
 };
 
@@ -155,6 +159,7 @@ public:
                 d.planned = cust.Demand.hasFeePlan && cust.Demand.feePlan.amount > 0;
                 for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) d.planned |= cust.PlanList[i]->amount > 0;
                 m_recorder->values = &d.values;
+                m_recorder->keywords = &d.keywords;
                 m_opened.clear();
                 CMessageBoxDriver::Instance().Reset();
                 const CDefaultAssignment* row = nullptr;
@@ -168,6 +173,7 @@ public:
                 if (result == CReplaceDoc::createNone && m_opened.empty())
                     result = CreateOtherDocument(m_engine, &cust, *doc);
                 m_recorder->values = nullptr;
+                m_recorder->keywords = nullptr;
                 for (const auto& box : CMessageBoxDriver::Instance().MessageBoxes())
                     messages[CodePage::ToUtf8(box.text)].insert(SweepWhere(d));
                 if (result != CReplaceDoc::createMade || m_opened.size() != 1) {
@@ -356,6 +362,35 @@ TEST_F(SampleSweep, UserTableSampleListsTheCreditors) {
     for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
         EXPECT_NE(rtf.find(RtfEscape(cust.CreditList[i]->credit.shortName).str()), std::string::npos)
             << CodePage::ToUtf8(cust.CreditList[i]->credit.shortName);
+}
+
+// A sample named for an asset inventory (財産目録) writes the case's asset tables and no creditor list,
+// whose total a clerk would take for the assets'.
+TEST_F(SampleSweep, InventorySamplesWriteAssetTablesAndNoCreditorList) {
+    std::set<std::string> inventories;
+    for (const CMadeDocument& d : *s_all) {
+        if (d.definition.find(CodePage::ToUtf8("財産目録")) == std::string::npos) continue;
+        inventories.insert(d.definition);
+        int assetTables = 0;
+        for (const CString& keyword : d.keywords) {
+            EXPECT_LT(keyword.Find("債権者一覧"), 0) << SweepWhere(d) << ": " << CodePage::ToUtf8(keyword);
+            EXPECT_LT(keyword.Find("債権者列挙"), 0) << SweepWhere(d) << ": " << CodePage::ToUtf8(keyword);
+            assetTables += keyword.Find("再生財産の") >= 0 || keyword.Find("管財財産の") >= 0;
+        }
+        EXPECT_GE(assetTables, 2) << SweepWhere(d);
+        const std::string rtf = ReadBytes(d.file);
+        EXPECT_NE(rtf.find("\\trowd"), std::string::npos) << SweepWhere(d) << ": no table";
+        for (const char* left : {"再生財産の", "管財財産の"})
+            EXPECT_EQ(rtf.find(RtfEscape(left).str()), std::string::npos) << SweepWhere(d) << ": " << CodePage::ToUtf8(left);
+    }
+    const std::set<std::string> expected = {
+        CodePage::ToUtf8("個人再生_財産・清算価値_給与所得者財産目録_最高裁書式.TXT"),
+        CodePage::ToUtf8("個人再生_財産・清算価値_小規模個人財産目録_最高裁書式.TXT"),
+        CodePage::ToUtf8("破産_財産目録_法人用_標準.TXT"),
+        CodePage::ToUtf8("破産_財産目録_自然人用_標準.TXT"),
+        CodePage::ToUtf8("破産_破産書類作成_財産目録_東京地裁用.TXT"),
+        CodePage::ToUtf8("破産_その他_管財財産目録.TXT")};
+    EXPECT_EQ(expected, inventories);
 }
 
 // ---------------------------------------------------------------- office suite
