@@ -248,7 +248,7 @@ bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault) {
                 wnd->SendMessage(WM_KEYDOWN, vk, 1);
                 return true;
             }
-            return false;
+            return RouteTypedChar(self, wnd, ke);
         }
         case QEvent::ContextMenu: {
             auto* ce = static_cast<QContextMenuEvent*>(e);
