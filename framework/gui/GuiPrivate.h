@@ -143,5 +143,11 @@ int MessageWrapWidth(const QFontMetrics& fm);
 void PrepareMessageBox(QMessageBox& box, const CString& text, const CString& caption, UINT type);
 int MessageBoxAnswerOf(const QMessageBox& box, UINT type);
 int ShowQtMessageBox(const CString& text, const CString& caption, UINT type);
+// Starts keeping the order in which the program's windows were last active (once per application):
+// a box shown while no window is active comes up over the one the user was last working in.
+void TrackActiveWindows();
+// The window a box or dialog without a given parent belongs to: the active one, else the one last
+// active that still takes input, else the running modal dialog, else the main window.
+QWidget* OwnerForNewBox();
 
 }  // namespace gui
