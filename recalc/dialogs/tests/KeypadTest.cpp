@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,6 +52,20 @@ struct KeypadFixture : testing::Test {
         CHistory dlg(cust, *claim, *loan);
         CUiDriver::Instance().OnDialog(CHistory::IDD, [&](CDialogDriver& d) { script(dlg, d); });
         return dlg.DoModal();
+    }
+    // Opens the keypad for a new row of a loan with these flags (FLAGS as given), runs the script on
+    // it and closes it.
+    void OnNewRow(BYTE loanFlags, DWORD flags, const std::function<void(CKeypad&)>& script) {
+        loan->loanFlags = loanFlags;
+        OptionWords().flags = flags;
+        Run([&](CHistory& h, CDialogDriver& d) {
+            d.Click(CHistory::IDC_ADD);
+            ASSERT_NE(nullptr, h.Keypad());
+            script(*h.Keypad());
+            CDialogDriver(*h.Keypad()).Click(IDCANCEL);
+            EXPECT_EQ(nullptr, h.Keypad());
+            d.End(IDCANCEL);
+        });
     }
 };
 
@@ -118,20 +133,12 @@ TEST_F(KeypadFixture, KeySequencesOnTheKeyboard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loan->loanFlags = c.loanFlags;
-        OptionWords().flags = c.flags;
-        Run([&](CHistory& h, CDialogDriver& d) {
-            d.Click(CHistory::IDC_ADD);
-            ASSERT_NE(nullptr, h.Keypad());
-            CKeypad& k = *h.Keypad();
+        OnNewRow(c.loanFlags, c.flags, [&](CKeypad& k) {
             Type(k, c.keys);
             EXPECT_EQ(CString(c.shown), Shown(k, c.field));
             EXPECT_EQ(c.active, k.entry.Active());
             EXPECT_EQ(1, k.Display(c.active).active) << "the active field's display is highlighted";
             EXPECT_EQ(c.active == E::rate, k.GetDlgItem(CKeypad::IDC_POINT)->IsWindowEnabled() != FALSE);
-            CDialogDriver(k).Click(IDCANCEL);
-            EXPECT_EQ(nullptr, h.Keypad());
-            d.End(IDCANCEL);
         });
     }
 }
@@ -179,18 +186,11 @@ TEST_F(KeypadFixture, CharactersOfTheMainKeysPressTheirKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loan->loanFlags = c.loanFlags;
-        OptionWords().flags = c.flags;
-        Run([&](CHistory& h, CDialogDriver& d) {
-            d.Click(CHistory::IDC_ADD);
-            ASSERT_NE(nullptr, h.Keypad());
-            CKeypad& k = *h.Keypad();
+        OnNewRow(c.loanFlags, c.flags, [&](CKeypad& k) {
             TypeOnLaptop(k, c.keys);
             for (const auto& [field, text] : c.shown) EXPECT_EQ(CString(text), Shown(k, field)) << "field " << field;
             EXPECT_EQ(c.active, k.entry.Active());
             EXPECT_EQ(c.kind, k.entry.Kind());
-            CDialogDriver(k).Click(IDCANCEL);
-            d.End(IDCANCEL);
         });
     }
 }
