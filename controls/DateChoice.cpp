@@ -18,14 +18,16 @@ CDialogTemplate DateTemplate(UINT id, int cy, int buttonsY) {
         .ListBox(CDateChoice::IDC_MONTHS, 7, 24, 30, 104, LBS_NOTIFY)
         .LText(CDateChoice::IDC_CALENDAR, "", 40, 24, 92, 104);
     if (id == CDateChoice1::IDD) {
+        // The row ends inside the dialog's margin, as the date part above it does: a control past
+        // the edge would make the dialog scroll and hide its buttons.
         t.LText(-1, "時間：", 7, 135, 24, 8)
             .ComboBox(CDateChoice1::IDC_AMPM, 32, 133, 30, 12, CBS_DROPDOWNLIST)
-            .EditText(CDateChoice1::IDC_HOUR, 66, 133, 18, 12, ES_RIGHT | ES_NUMBER)
-            .Spin(CDateChoice1::IDC_HOUR_SPIN, 84, 133, 9, 12, UDS_SETBUDDYINT | UDS_ALIGNRIGHT)
-            .LText(-1, "時", 94, 135, 8, 8)
-            .EditText(CDateChoice1::IDC_MINUTE, 104, 133, 18, 12, ES_RIGHT | ES_NUMBER)
-            .Spin(CDateChoice1::IDC_MINUTE_SPIN, 122, 133, 9, 12, UDS_SETBUDDYINT | UDS_ALIGNRIGHT)
-            .LText(-1, "分", 132, 135, 8, 8);
+            .EditText(CDateChoice1::IDC_HOUR, 64, 133, 16, 12, ES_RIGHT | ES_NUMBER)
+            .Spin(CDateChoice1::IDC_HOUR_SPIN, 80, 133, 9, 12, UDS_SETBUDDYINT | UDS_ALIGNRIGHT)
+            .LText(-1, "時", 90, 135, 8, 8)
+            .EditText(CDateChoice1::IDC_MINUTE, 99, 133, 16, 12, ES_RIGHT | ES_NUMBER)
+            .Spin(CDateChoice1::IDC_MINUTE_SPIN, 115, 133, 9, 12, UDS_SETBUDDYINT | UDS_ALIGNRIGHT)
+            .LText(-1, "分", 125, 135, 8, 8);
     }
     t.DefPushButton(IDOK, "OK", 24, buttonsY, 42, 14).PushButton(IDCANCEL, "Cancel", 72, buttonsY, 42, 14);
     return t;

@@ -135,14 +135,12 @@ BOOL CUserInfo::OnInitDialog() {
     return TRUE;
 }
 
-// A lawyer has neither registration nor certification number of a judicial scrivener. A box whose label
-// is emptied goes out of sight with it, so no box is ever left without a caption; its text is kept.
+// A lawyer has neither registration nor certification number of a judicial scrivener: the labels are
+// emptied and the boxes greyed where they stand, their text kept for a change back.
 void CUserInfo::ApplyProfessionRule() {
     bool lawyer = m_professionList.GetCurSel() == 0;
     SetDlgItemText(IDC_TOUROKU_LABEL, lawyer ? "" : "登録番号：");
     SetDlgItemText(IDC_NINTEI_LABEL, lawyer ? "" : "認定番号：");
-    for (int id : {IDC_TOUROKU_LABEL, IDC_NINTEI_LABEL, IDC_TOUROKU, IDC_NINTEI})
-        GetDlgItem(id)->ShowWindow(lawyer ? SW_HIDE : SW_SHOW);
     GetDlgItem(IDC_TOUROKU)->EnableWindow(!lawyer);
     GetDlgItem(IDC_NINTEI)->EnableWindow(!lawyer);
 }

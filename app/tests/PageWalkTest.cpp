@@ -66,6 +66,17 @@ const CCommand kCommands[] = {
     {ID_SORT_CONDITION, "sort"},       {32812, "options"},             {ID_APP_ABOUT, "about"},
 };
 
+// Dialogs that a page's button opens, walked as they open from the page of a sample case that shows
+// the button: each comes up at the size the program gives it.
+struct CPageButton {
+    int workflow;
+    int id;
+    const char* name;
+};
+const CPageButton kPageButtons[] = {
+    {4, 1500, "hearing-date-time"},  // 破産処理's 審尋期日: the date picker with a time of day
+};
+
 class PageWalk : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,6 +104,7 @@ protected:
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
     }
     void Start(const CScreen& screen) {
+        m_buttonsWalked.clear();
         m_screen = RECT{0, 0, screen.width, screen.height};
         m_work = RECT{0, 0, screen.width, screen.height - screen.panel};
         AfxSetScreenForTest(&m_screen, &m_work);
@@ -164,8 +176,29 @@ protected:
             for (int t = 0; t < count; ++t) {
                 if (tabs && tabs->GetCurSel() != t) CDialogDriver(host).SelectTab(tabId, t);
                 CUiDriver::Pump();
-                Walk(&menu, name + "-w" + std::to_string(w) + "-t" + std::to_string(t));
+                const std::string page = name + "-w" + std::to_string(w) + "-t" + std::to_string(t);
+                Walk(&menu, page);
+                WalkPageButtons(menu, w, page);
             }
+        }
+    }
+    // The dialogs the page's buttons open, each walked once per screen.
+    void WalkPageButtons(CWnd& window, int workflow, const std::string& page) {
+        for (const CPageButton& b : kPageButtons) {
+            if (b.workflow != workflow || m_buttonsWalked.count(b.id)) continue;
+            CWnd* button = DialogWalk::FindShownControl(&window, b.id);
+            if (!button) continue;
+            m_buttonsWalked.insert(b.id);
+            bool opened = false;
+            Ui().OnDialog(0, [&](CDialogDriver& d) {
+                opened = true;
+                Walk(&d.Dialog(), page + "-" + b.name);
+                d.End(IDCANCEL);
+            });
+            button->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(b.id, BN_CLICKED), (LPARAM)button->m_hWnd);
+            CUiDriver::Pump();
+            EXPECT_TRUE(opened) << b.name << " opened no dialog from " << page;
+            Ui().Reset();
         }
     }
     // The other tabs of a window of its own (the bulk window's remittances), each page as it opens.
@@ -197,6 +230,7 @@ protected:
     CVeltoView* m_view = nullptr;
     std::vector<CLayoutFault> m_faults, m_known;
     int m_walked = 0;
+    std::set<int> m_buttonsWalked;
 };
 
 TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
@@ -225,6 +259,8 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
             cases += opened;
         }
         EXPECT_GE(cases, 5) << "the sample cases did not open: the walk would see none of their pages";
+        for (const CPageButton& b : kPageButtons)
+            EXPECT_TRUE(m_buttonsWalked.count(b.id)) << "no sample case's page shows " << b.name;
         // The main window's own windows: a modal one is walked as it opens, one of its own after.
         for (const CCommand& c : kCommands) {
             // A command may open one dialog from another (who works here, before a list).

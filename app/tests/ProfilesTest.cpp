@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "app/AppCommands.h"
@@ -298,17 +299,30 @@ TEST_F(ProfilesTest, UserInformationFollowsTheProfessionAndStoresHalfWidthNumber
     WriteSlot(0, "山田一郎", "山田法律事務所");
     ASSERT_TRUE(UserEnv().LoadUserFile());
     Ui().OnDialog(CUserInfo::IDD, [](CDialogDriver& d) {
-        d.SelectString(CUserInfo::IDC_PROFESSION, "弁護士");
-        EXPECT_FALSE(d.IsEnabled(CUserInfo::IDC_TOUROKU));
-        EXPECT_EQ(d.Text(CUserInfo::IDC_TOUROKU_LABEL), CString(""));
-        // A box never stays on screen without its caption.
-        for (int id : {CUserInfo::IDC_TOUROKU, CUserInfo::IDC_NINTEI}) EXPECT_FALSE(d.IsVisible(id)) << id;
-        d.SelectString(CUserInfo::IDC_PROFESSION, "司法書士");
-        EXPECT_TRUE(d.IsEnabled(CUserInfo::IDC_NINTEI));
-        for (int id : {CUserInfo::IDC_TOUROKU_LABEL, CUserInfo::IDC_TOUROKU, CUserInfo::IDC_NINTEI_LABEL,
-                       CUserInfo::IDC_NINTEI})
-            EXPECT_TRUE(d.IsVisible(id)) << id;
-        EXPECT_EQ(d.Text(CUserInfo::IDC_NINTEI_LABEL), CString("認定番号："));
+        // A lawyer's boxes stay where they are, greyed under emptied labels; a scrivener's take numbers.
+        struct Profession {
+            const char* name;
+            bool numbers;
+            const char* touroku;
+            const char* nintei;
+        };
+        std::map<int, CRect> places;
+        for (const Profession& p : {Profession{"司法書士", true, "登録番号：", "認定番号："},
+                                    Profession{"弁護士", false, "", ""}, Profession{"司法書士", true, "登録番号：", "認定番号："}}) {
+            d.SelectString(CUserInfo::IDC_PROFESSION, p.name);
+            EXPECT_EQ(d.Text(CUserInfo::IDC_TOUROKU_LABEL), CString(p.touroku)) << p.name;
+            EXPECT_EQ(d.Text(CUserInfo::IDC_NINTEI_LABEL), CString(p.nintei)) << p.name;
+            for (int id : {CUserInfo::IDC_TOUROKU_LABEL, CUserInfo::IDC_TOUROKU, CUserInfo::IDC_NINTEI_LABEL,
+                           CUserInfo::IDC_NINTEI}) {
+                EXPECT_TRUE(d.IsVisible(id)) << p.name << " " << id;
+                CRect r;
+                d.Item(id)->GetWindowRect(&r);
+                if (!places.count(id)) places[id] = r;
+                EXPECT_EQ(places[id], r) << p.name << " " << id << " moved";
+            }
+            for (int id : {CUserInfo::IDC_TOUROKU, CUserInfo::IDC_NINTEI})
+                EXPECT_EQ(d.IsEnabled(id), p.numbers) << p.name << " " << id;
+        }
         d.SetText(CUserInfo::IDC_TEL, "０３１１１１２２２２");
         d.SetText(CUserInfo::IDC_SAIMU_TEL, "０３９９");
         d.SetText(CUserInfo::IDC_TOUROKU, "第１２３号");

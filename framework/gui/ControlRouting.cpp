@@ -1,5 +1,6 @@
 #include "gui/ControlRouting.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHeaderView>
@@ -86,10 +87,9 @@ private:
     // the control's own WM_KEYDOWN.
     bool KeyEvent(CWnd* wnd, QKeyEvent* ke) {
         UINT vk = VirtualKeyOf(ke);
-        if (!vk) return false;
-        if (PreTranslateKey(m_control, wnd, ke)) return true;
-        if (!wnd || !wnd->HasMessageHandler(WM_KEYDOWN)) return false;
-        return Run(wnd, WM_KEYDOWN, vk, 1);
+        if (vk && PreTranslateKey(m_control, wnd, ke)) return true;
+        if (vk && wnd && wnd->HasMessageHandler(WM_KEYDOWN)) return Run(wnd, WM_KEYDOWN, vk, 1);
+        return RouteTypedChar(m_control, wnd, ke);
     }
 
     // A list row pressed and moved further than the drag distance begins a drag (LVN_BEGINDRAG),
@@ -147,8 +147,9 @@ private:
 
 int g_keyModifiers = -1;
 
-bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e) {
-    MSG msg{wnd ? wnd->m_hWnd : nullptr, WM_KEYDOWN, VirtualKeyOf(e), 1};
+namespace {
+bool PreTranslateOne(QWidget* control, CWnd* wnd, const QKeyEvent* e, UINT message, WPARAM wParam) {
+    MSG msg{wnd ? wnd->m_hWnd : nullptr, message, wParam, 1};
     const int outer = g_keyModifiers;
     g_keyModifiers = (int)e->modifiers();
     bool taken = wnd && wnd->PreTranslateMessage(&msg);
@@ -163,6 +164,44 @@ bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e) {
     }
     g_keyModifiers = outer;
     return taken;
+}
+
+// The mnemonic of a caption: the character after a single "&" (0 when none).
+QChar MnemonicOf(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i)
+        if (caption[i] == '&') {
+            if (caption[i + 1] != '&') return caption[i + 1];
+            ++i;
+        }
+    return QChar();
+}
+
+bool PressMnemonic(QWidget* window, QChar typed) {
+    const QChar want = typed.toLower();
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->window() != window || !b->isVisible() || !b->isEnabled()) continue;
+        const QChar m = MnemonicOf(b->text());
+        if (m.isNull() || m.toLower() != want) continue;
+        // A check box or radio button takes the focus as it is pressed; a push button leaves it.
+        if (b->isCheckable()) b->setFocus(Qt::ShortcutFocusReason);
+        b->click();
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e) {
+    return PreTranslateOne(control, wnd, e, WM_KEYDOWN, VirtualKeyOf(e));
+}
+
+bool RouteTypedChar(QWidget* control, CWnd* wnd, const QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = e->text();
+    if (text.size() != 1 || !text[0].isPrint() || text[0].unicode() >= 0x80) return false;
+    if (PreTranslateOne(control, wnd, e, WM_CHAR, (WPARAM)text[0].unicode())) return true;
+    if (!qobject_cast<QAbstractButton*>(control)) return false;
+    return PressMnemonic(control->window(), text[0]);
 }
 
 void InstallControlRouting(QWidget* control) {

@@ -110,6 +110,11 @@ UINT VirtualKeyOf(const QKeyEvent* e);
 // of wnd and then of each window around the control up to its top-level window; true when one of
 // them took it. GetKeyState reads the event's Shift and Ctrl while it runs.
 bool PreTranslateKey(QWidget* control, CWnd* wnd, const QKeyEvent* e);
+// After a key-down that no window took: the character the key types (not its key code: Shift+; and
+// Shift+= both type "+") goes the same way as WM_CHAR; when none takes it and the focus is on a
+// button, which takes no characters, it presses the control of its window whose caption has it as
+// mnemonic ("次(&+)" by "+", "借入(&R)" by "r"), as a dialog does. True when it was used.
+bool RouteTypedChar(QWidget* control, CWnd* wnd, const QKeyEvent* e);
 // The MK_ flags of a mouse message from Qt's buttons and modifiers.
 UINT MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 // Builds a Qt menu from the model; chosen items send WM_COMMAND to target.
@@ -138,5 +143,11 @@ int MessageWrapWidth(const QFontMetrics& fm);
 void PrepareMessageBox(QMessageBox& box, const CString& text, const CString& caption, UINT type);
 int MessageBoxAnswerOf(const QMessageBox& box, UINT type);
 int ShowQtMessageBox(const CString& text, const CString& caption, UINT type);
+// Starts keeping the order in which the program's windows were last active (once per application):
+// a box shown while no window is active comes up over the one the user was last working in.
+void TrackActiveWindows();
+// The window a box or dialog without a given parent belongs to: the active one, else the one last
+// active that still takes input, else the running modal dialog, else the main window.
+QWidget* OwnerForNewBox();
 
 }  // namespace gui

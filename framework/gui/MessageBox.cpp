@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
+
+#include <vector>
 
 #include "core/CodePage.h"
 
@@ -157,9 +161,60 @@ int MessageBoxAnswerOf(const QMessageBox& box, UINT type) {
     return answers.size() == 1 ? answers[0] : IDCANCEL;
 }
 
+namespace {
+// The program's windows in the order they were last active, the most recent last.
+class CActiveWindows : public QObject {
+public:
+    CActiveWindows() : QObject(qApp) {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) { Note(w); });
+        Note(QGuiApplication::focusWindow());
+    }
+    QWidget* LastUsable() const {
+        for (auto it = m_order.rbegin(); it != m_order.rend(); ++it)
+            if (*it && Usable(*it)) return *it;
+        return nullptr;
+    }
+    static bool Usable(QWidget* w) {
+        if (!w->isVisible() || !w->isEnabled() || qobject_cast<QMessageBox*>(w)) return false;
+        if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return false;
+        // A window below a running modal dialog takes no input; one the dialog owns does.
+        QWidget* modal = QApplication::activeModalWidget();
+        for (QWidget* p = w; modal && p; p = p->parentWidget())
+            if (p == modal) return true;
+        return !modal;
+    }
+
+private:
+    void Note(QWindow* window) {
+        if (!window) return;
+        QWidget* widget = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->windowHandle() == window) widget = t;
+        if (!widget) return;
+        std::erase_if(m_order, [widget](const QPointer<QWidget>& p) { return !p || p == widget; });
+        m_order.emplace_back(widget);
+    }
+    std::vector<QPointer<QWidget>> m_order;
+};
+QPointer<CActiveWindows> s_activeWindows;
+}  // namespace
+
+void TrackActiveWindows() {
+    if (!s_activeWindows && qApp) s_activeWindows = new CActiveWindows;
+}
+
+QWidget* OwnerForNewBox() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && CActiveWindows::Usable(active)) return active;
+    if (QWidget* last = s_activeWindows ? s_activeWindows->LastUsable() : nullptr) return last;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return WidgetOf(AfxGetMainWnd());
+}
+
 int ShowQtMessageBox(const CString& text, const CString& caption, UINT type) {
-    QWidget* parent = QApplication::activeWindow();
-    if (!parent) parent = WidgetOf(AfxGetMainWnd());
+    // The box belongs to the window the user is working in, also where the window manager has not yet
+    // given the activation back after a dialog closed; once answered, that window is in front again.
+    QPointer<QWidget> parent = OwnerForNewBox();
     QMessageBox box(parent);
     PrepareMessageBox(box, text, caption, type);
     // A wait cursor left on by the caller must not stay over the question.
@@ -167,6 +222,10 @@ int ShowQtMessageBox(const CString& text, const CString& caption, UINT type) {
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
     if (busy) QApplication::restoreOverrideCursor();
+    if (parent && parent->isVisible()) {
+        parent->raise();
+        parent->activateWindow();
+    }
     return MessageBoxAnswerOf(box, type);
 }
 

@@ -63,6 +63,7 @@ CWnd* WndOf(const QWidget* widget) {
 QWidget* WidgetOf(const CWnd* wnd) { return wnd && wnd->Impl() ? wnd->Impl()->widget : nullptr; }
 
 void Attach(CWnd* wnd, QWidget* widget, bool owns) {
+    TrackActiveWindows();
     CWndImpl* impl = wnd->Impl();
     // Rebinding lets go of the previous widget first: it no longer routes to this object, and the
     // timers that lived on it stop.
@@ -248,7 +249,7 @@ bool RouteEvent(QWidget* self, QEvent* e, bool paintByDefault) {
                 wnd->SendMessage(WM_KEYDOWN, vk, 1);
                 return true;
             }
-            return false;
+            return RouteTypedChar(self, wnd, ke);
         }
         case QEvent::ContextMenu: {
             auto* ce = static_cast<QContextMenuEvent*>(e);

@@ -498,6 +498,16 @@ bool Scrolls(CWnd& dialog) {
     return false;
 }
 
+CWnd* FindShownControl(CWnd* window, int id) {
+    QWidget* top = WidgetOf(window);
+    if (!top) return nullptr;
+    for (QWidget* w : top->findChildren<QWidget*>())
+        if (!w->isWindow() && w->property("velto.id").isValid() && ControlId(w) == id && w->isVisibleTo(top) &&
+            w->isEnabled())
+            return ControlWnd(w);
+    return nullptr;
+}
+
 std::vector<CWnd*> TopLevelWindows() {
     std::vector<CWnd*> out;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -521,6 +531,19 @@ std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea) {
         f.title = title;
         f.fault = QStringLiteral("window %1x%2 at %3,%4 outside the work area %5x%6")
                       .arg(outer.width()).arg(outer.height()).arg(outer.x()).arg(outer.y()).arg(area.width()).arg(area.height())
+                      .toStdString();
+        faults.push_back(f);
+    }
+    // A window that shows scroll bars at its run-time size hides part of itself: it must fit.
+    if (qobject_cast<QDialog*>(top) && Scrolls(*window)) {
+        CLayoutFault f;
+        f.dialog = (UINT)ControlId(top);
+        f.title = title;
+        QRect extent;
+        for (QWidget* w : top->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!w->isWindow() && w->property("velto.id").isValid() && w->isVisibleTo(top)) extent |= w->geometry().translated(ScrolledBy(top));
+        f.fault = QStringLiteral("window %1x%2 scrolls: its controls reach %3,%4")
+                      .arg(top->width()).arg(top->height()).arg(extent.right() + 1).arg(extent.bottom() + 1)
                       .toStdString();
         faults.push_back(f);
     }

@@ -50,6 +50,8 @@ std::string FaultTable(const std::vector<CLayoutFault>& faults);
 std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea);
 // Whether a dialog shows scroll bars, being smaller than the room its controls were placed in.
 bool Scrolls(CWnd& dialog);
+// The shown, enabled control of that id at any depth of the window (its pages with it); null when none.
+CWnd* FindShownControl(CWnd* window, int id);
 // The shown top-level windows of the program (the windows a command may add to them).
 std::vector<CWnd*> TopLevelWindows();
 // Builds the template's dialog and saves its picture into the build's screenshot folder.

@@ -136,6 +136,27 @@ void Key(CWnd* wnd, UINT vk, UINT keyFlags) {
     QApplication::sendEvent(w, &release);
 }
 
+void TypeChar(CWnd* wnd, char ch, UINT keyFlags, bool numpad) {
+    QWidget* w = WidgetOf(wnd);
+    if (!w) return;
+    w->setFocus();
+    Qt::KeyboardModifiers mods = Mods(keyFlags);
+    if (numpad) mods |= Qt::KeypadModifier;
+    // Qt's key of an ASCII character is its upper-case code.
+    const int key = ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+    const QString text(QChar::fromLatin1(ch));
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+    // Then Shift is let go, as fingers do, so that a later click sees no Shift held. Qt takes the
+    // held modifiers from key presses only: a press of no key without Shift stands for the release.
+    if (mods & Qt::ShiftModifier) {
+        QKeyEvent none(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+        QApplication::sendEvent(w, &none);
+    }
+}
+
 void ClickHeader(CWnd* list, int column, bool right) {
     auto* t = qobject_cast<QTreeWidget*>(WidgetOf(list));
     if (!t) return;

@@ -14,6 +14,9 @@ namespace UiInput {
 void Mouse(CWnd* wnd, MouseAction action, CPoint point, UINT keyFlags = 0);
 // A key press (and release) with the keyboard focus on wnd.
 void Key(CWnd* wnd, UINT virtualKey, UINT keyFlags = 0);
+// A key that types an ASCII character, as a keyboard sends it (the key, its modifiers and the
+// character; Shift as the layout needs it), with the focus on wnd; numpad: a key of the numeric pad.
+void TypeChar(CWnd* wnd, char ch, UINT keyFlags = 0, bool numpad = false);
 // The desktop asks the window around wnd to close, as its close button or Alt+F4 does.
 void CloseByDesktop(CWnd* wnd);
 // A left (or right) click on a header section of a list control.

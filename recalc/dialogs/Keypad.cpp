@@ -270,6 +270,14 @@ void CKeypad::PrepareNextRow() {
 }
 
 BOOL CKeypad::PreTranslateMessage(MSG* msg) {
+    // "+" typed on the main keys (Shift held on most layouts) moves on, as the pad's "+" does; the
+    // other characters press the key of their mnemonic.
+    if (msg->message == WM_CHAR && msg->wParam == '+') {
+        entry.Next(false);
+        Refresh();
+        if (CWnd* focus = GetDlgItem(entry.Active() ? IDC_NEXT : IDC_KIND_BORROW)) focus->SetFocus();
+        return TRUE;
+    }
     if (msg->message != WM_KEYDOWN) return CDialog::PreTranslateMessage(msg);
     const UINT vk = (UINT)msg->wParam;
     int key = 0;

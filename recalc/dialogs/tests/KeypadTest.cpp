@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,6 +52,20 @@ struct KeypadFixture : testing::Test {
         CHistory dlg(cust, *claim, *loan);
         CUiDriver::Instance().OnDialog(CHistory::IDD, [&](CDialogDriver& d) { script(dlg, d); });
         return dlg.DoModal();
+    }
+    // Opens the keypad for a new row of a loan with these flags (FLAGS as given), runs the script on
+    // it and closes it.
+    void OnNewRow(BYTE loanFlags, DWORD flags, const std::function<void(CKeypad&)>& script) {
+        loan->loanFlags = loanFlags;
+        OptionWords().flags = flags;
+        Run([&](CHistory& h, CDialogDriver& d) {
+            d.Click(CHistory::IDC_ADD);
+            ASSERT_NE(nullptr, h.Keypad());
+            script(*h.Keypad());
+            CDialogDriver(*h.Keypad()).Click(IDCANCEL);
+            EXPECT_EQ(nullptr, h.Keypad());
+            d.End(IDCANCEL);
+        });
     }
 };
 
@@ -118,20 +133,64 @@ TEST_F(KeypadFixture, KeySequencesOnTheKeyboard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        loan->loanFlags = c.loanFlags;
-        OptionWords().flags = c.flags;
-        Run([&](CHistory& h, CDialogDriver& d) {
-            d.Click(CHistory::IDC_ADD);
-            ASSERT_NE(nullptr, h.Keypad());
-            CKeypad& k = *h.Keypad();
+        OnNewRow(c.loanFlags, c.flags, [&](CKeypad& k) {
             Type(k, c.keys);
             EXPECT_EQ(CString(c.shown), Shown(k, c.field));
             EXPECT_EQ(c.active, k.entry.Active());
             EXPECT_EQ(1, k.Display(c.active).active) << "the active field's display is highlighted";
             EXPECT_EQ(c.active == E::rate, k.GetDlgItem(CKeypad::IDC_POINT)->IsWindowEnabled() != FALSE);
-            CDialogDriver(k).Click(IDCANCEL);
-            EXPECT_EQ(nullptr, h.Keypad());
-            d.End(IDCANCEL);
+        });
+    }
+}
+
+// A laptop without a numeric pad: the characters the main keys type press the keys of their
+// mnemonics. "+" and "*" need Shift on a Japanese and a US layout ("S+", "S*"): the character counts,
+// not the key, so Shift+"+" moves forward. "KP-" is the numeric pad's "-"; "Tab" the tab key.
+void TypeOnLaptop(CKeypad& k, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const std::string s(key);
+        CWnd* at = k.GetDlgItem(CKeypad::IDC_NEXT);
+        if (s == "Tab") UiInput::Key(at, VK_TAB);
+        else if (s.size() == 3 && s.rfind("KP", 0) == 0) UiInput::TypeChar(at, s[2], 0, true);
+        else if (s.size() == 2 && s[0] == 'S') UiInput::TypeChar(at, s[1], MK_SHIFT);
+        else UiInput::TypeChar(at, s[0]);
+    }
+}
+
+TEST_F(KeypadFixture, CharactersOfTheMainKeysPressTheirKeys) {
+    struct Case {
+        const char* what;
+        BYTE loanFlags;
+        DWORD flags;
+        std::initializer_list<const char*> keys;
+        std::vector<std::pair<int, const char*>> shown;
+        int active;
+        int kind;
+    };
+    const Case cases[] = {
+        {"2016, Shift+\"+\", 3: the year stays whole and 3 is the month", 0, 1,
+         {"Tab", "Tab", "2", "0", "1", "6", "S+", "3"}, {{E::year, "2016"}, {E::month, "3"}}, E::month, 0},
+        {"25+2004+6+15 fills the rate and the date", 0, 1,
+         {"Tab", "2", "5", "S+", "2", "0", "0", "4", "S+", "6", "S+", "1", "5"},
+         {{E::rate, "25"}, {E::year, "2004"}, {E::month, "6"}, {E::day, "15"}}, E::day, 0},
+        {"a \"+\" key of its own (no Shift) moves forward too", 0, 1, {"Tab", "+"}, {}, E::year, 0},
+        {"\"-\" is the back-space", 0, 1, {"Tab", "Tab", "2", "0", "1", "6", "-"}, {{E::year, "201"}}, E::year, 0},
+        {"the numeric pad's \"-\" as well", 0, 1, {"Tab", "Tab", "2", "0", "1", "6", "KP-"}, {{E::year, "201"}}, E::year,
+         0},
+        {"Shift+\"*\" is CE", 0, 1, {"Tab", "Tab", "2", "0", "S*"}, {{E::year, ""}}, E::year, 0},
+        {"\"/\" switches a borrowing to a repayment", 0, 1, {"/"}, {}, E::none, 1},
+        {"p, c and r choose the kind", 0, 1, {"p", "c"}, {}, E::none, 2},
+        {"r after p is a borrowing again", 0, 1, {"p", "r"}, {}, E::none, 0},
+        {"s turns western years off", 0, 1, {"s"}, {{E::year, "H12"}}, E::none, 0},
+        {"the advance keypad moves on by \"+\"", CTrade::flagAdvanceInterest, 1, {"Tab", "S+"}, {}, E::year, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OnNewRow(c.loanFlags, c.flags, [&](CKeypad& k) {
+            TypeOnLaptop(k, c.keys);
+            for (const auto& [field, text] : c.shown) EXPECT_EQ(CString(text), Shown(k, field)) << "field " << field;
+            EXPECT_EQ(c.active, k.entry.Active());
+            EXPECT_EQ(c.kind, k.entry.Kind());
         });
     }
 }
