@@ -43,6 +43,24 @@ CHensaiPlan* FindRemittedPlanMonth(CCust& cust, const CString& text, int& year, 
 
 }  // namespace
 
+void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
+    CSendPlan* r = cust.FindRemittance(claimId, year, month);
+    if (r) r->Status &= (BYTE)~1;
+    // A fee month stays marked while its remittance stands.
+    if (claimId != 0 || !r) SetMonthRemitted(cust, claimId, year, month, false);
+    cust.SetModified();
+    if (!r) return;
+    // Owed again for a month whose receipt was taken back since: the money never came.
+    bool collected = false;
+    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize() && !collected; ++i) {
+        const CHensaiPlan* p = cust.Demand.plans[i];
+        const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, year, month) : -1;
+        collected = idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthCollected);
+    }
+    if (!collected) TakeBackMonthRemittance(cust, claimId, year, month);
+    TakeBackUncoveredRemittances(cust);
+}
+
 bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
     CDaifuku* line = LineAt(cust, index);
     if (!line) return false;
@@ -54,17 +72,17 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
     } else if (line->Kind == CDaifuku::kWithdrawal) {
         int year = 0, month = 0;
         if (CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month)) {
-            const int idx = PlanMonthIndex(*p, year, month);
-            p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
-            if (CSendPlan* r = cust.FindRemittance(p->claimId, year, month)) r->Status &= (BYTE)~1;
             const CDaifuku* next = LineAt(cust, index + 1);
             if (next && next->Comment == "振込手数料") d.ledger.DeleteAt(index + 1);
+            d.ledger.DeleteAt(index);
+            NumberLedgerLinesPerDay(d);
+            ReturnToUnsent(cust, p->claimId, year, month);
+            cust.SetModified();
+            return true;
         }
     }
     d.ledger.DeleteAt(index);
     NumberLedgerLinesPerDay(d);
-    // A remittance owed again for a month no longer collected is not owed at all.
-    TakeBackUncoveredRemittances(cust);
     cust.SetModified();
     return true;
 }
@@ -150,10 +168,8 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
     if (!r->IsSent()) {
         MarkRemittanceSent(cust, *r, today);
     } else {
-        r->Status &= (BYTE)~1;
         DeleteLedgerEntry(cust, RemittanceLedgerText(cust, claimId, year, month));
-        SetMonthRemitted(cust, claimId, year, month, false);
-        TakeBackUncoveredRemittances(cust);
+        ReturnToUnsent(cust, claimId, year, month);
     }
     cust.SetModified();
     return true;

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <tuple>
+#include <vector>
 
 using namespace billingtest;
 
@@ -180,13 +181,16 @@ TEST_P(SentLineDeleted, OwesItOnceAgain) {
 
 INSTANTIATE_TEST_SUITE_P(ReceiptKeptOrTakenBack, SentLineDeleted, ::testing::Bool());
 
-// A fee remittance is sent only when it is booked or flipped: made, it stays unsent in every record.
+// A fee remittance is sent only when it is booked or flipped: made, its month is marked remitted
+// while the remittance itself stays unsent.
 TEST_F(RemittanceMoney, FeeRemittanceIsUnsentUntilBooked) {
     Bill(2023, 10);
     ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
     BuildRemittances(cust);
     const CHensaiPlan* fee = cust.Demand.plans[0];
-    EXPECT_EQ(fee->monthFlags[0], kMonthBilled | kMonthCollected);
+    EXPECT_EQ(fee->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted);
+    ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr);
+    EXPECT_FALSE(cust.FindRemittance(0, 2023, 10)->IsSent());
     CMessageBoxDriver::Instance().Reset();
     ASSERT_TRUE(CancelReceipt(cust, 0));
     EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty()) << "nothing had been sent";
@@ -195,8 +199,8 @@ TEST_F(RemittanceMoney, FeeRemittanceIsUnsentUntilBooked) {
 
 namespace {
 
-// The three rules every step keeps, and the records they read.
-class RemittanceSequence : public RemittanceMoney, public ::testing::WithParamInterface<unsigned> {
+// The rules every step keeps, and the records they read.
+class MoneyChecked : public RemittanceMoney {
 protected:
     // Money the case holds (the deposit, the collected amounts and what is owed but unsent) against
     // receipts less what was sent and the transfer fees billed; corrections of a collected amount
@@ -222,7 +226,9 @@ protected:
             }
             const auto key = std::make_tuple(r->claimId, r->planMonth.year, r->planMonth.month);
             EXPECT_EQ(++seen[key], 1) << step << ": one remittance per claim and month";
-            // Sent means booked: its ledger line is there, and only then.
+            // Sent means booked: its ledger line is there, and only then. (A deleted creditor's
+            // lines keep the name it had.)
+            if (r->claimId != 0 && !cust.FindSaikensById(r->claimId)) continue;
             int lines = 0;
             const CString text = RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month);
             for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) lines += d.ledger[k]->Comment == text;
@@ -246,7 +252,9 @@ protected:
                 const CHensaiPlan* p = d.plans[k];
                 const int idx = p->claimId == r->claimId ? PlanMonthIndex(*p, y, m) : -1;
                 if (idx < 0) continue;
-                EXPECT_EQ((p->monthFlags[idx] & kMonthRemitted) != 0, r->IsSent())
+                // A creditor's month is marked remitted when its remittance is sent, a fee month when
+                // its remittance is made.
+                EXPECT_EQ((p->monthFlags[idx] & kMonthRemitted) != 0, r->claimId == 0 || r->IsSent())
                     << step << ": the remitted mark of " << r->claimId << " " << y << "-" << m;
                 if (r->IsSent()) continue;
                 EXPECT_TRUE(p->monthFlags[idx] & kMonthCollected) << step << ": unsent " << r->claimId << " " << y << "-" << m;
@@ -287,6 +295,8 @@ protected:
 
     LONGLONG adjusted = 0;  // corrections of collected amounts
 };
+
+class RemittanceSequence : public MoneyChecked, public ::testing::WithParamInterface<unsigned> {};
 
 }  // namespace
 
@@ -375,3 +385,160 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 7u));
+
+namespace {
+
+// October billed, paid and its remittances built (甲社 25,000 + 440, 乙社 15,000, 報酬 10,000), sent
+// or not; then a step that removes, rebuilds or re-ties plans or claims, and the remittance page
+// opened again.
+class PlanChangeSteps : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+public:
+    using BillingFixture::Claim;
+    using BillingFixture::Plan;
+    using BillingFixture::cust;
+    using RemittanceMoney::Account;
+
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
+        cust.StartHensaiFlag = 1;
+        for (int i = 1; i <= 2; ++i) {
+            auto* settlement = new CHensaiPlan;
+            settlement->CopyFrom(*cust.Demand.plans[i]);
+            cust.PlanList.Add(settlement);
+        }
+    }
+    void PayOctober() {
+        ASSERT_NE(Bill(2023, 10), nullptr);
+        LONGLONG due = 0;
+        for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) due += cust.Demand.bills[i]->GetTotal(1);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)due, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        if (std::get<1>(GetParam())) EXPECT_GE(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    CHensaiPlan* PlanOf(int claimId) {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
+        return nullptr;
+    }
+    // The creditor list deletes a claim.
+    void DeleteClaim(int claimId) {
+        const INT_PTR at = cust.FindSaikensIndexById(claimId);
+        ASSERT_GE(at, 0);
+        cust.CreditList.DeleteAt(at);
+        DropClaimBilling(cust, claimId);
+    }
+    // Every collected yen of a creditor that exists is in a remittance, sent or not.
+    void CheckNothingStranded(const char* step) {
+        const CDemand& d = cust.Demand;
+        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) {
+            const CCreditAccount* a = d.creditAccounts[i];
+            if (a->claimId == 0 || cust.FindSaikensById(a->claimId))
+                EXPECT_EQ(a->collectedAmount, 0) << step << ": collected for " << a->claimId;
+        }
+        for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+            const CHensaiPlan* p = d.plans[i];
+            if (p->claimId != 0 && !cust.FindSaikensById(p->claimId)) continue;
+            for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) {
+                const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k;
+                if ((p->monthFlags[k] & kMonthCollected) && p->monthAmounts[k] > 0)
+                    EXPECT_NE(cust.FindRemittance(p->claimId, ym / 12, ym % 12 + 1), nullptr)
+                        << step << ": " << p->claimId << " " << ym / 12 << "-" << ym % 12 + 1;
+            }
+        }
+    }
+};
+
+struct CPlanStep {
+    const char* name;
+    std::function<void(PlanChangeSteps&)> prepare;  // before October is billed
+    std::function<void(PlanChangeSteps&)> step;
+    LONGLONG creditors, revenue, held;  // what the bulk window then pays, and the deposit held, when
+                                        // October had not gone out
+};
+
+}  // namespace
+
+namespace {
+
+const std::vector<CPlanStep>& PlanSteps() {
+    const auto none = [](PlanChangeSteps&) {};
+    static const std::vector<CPlanStep> steps = {
+        {"報酬の請求方法を変更", none, [](PlanChangeSteps& t) { RebuildFeePlan(t.cust); }, 40000, 10440, 0},
+        {"報酬が間違って二重に登録",
+         [](PlanChangeSteps& t) {
+             t.Account(t.Claim(3, "丙社", 0), "3333333");
+             t.Plan(3, 2023, 10, {10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
+         },
+         [](PlanChangeSteps& t) {
+             ASSERT_TRUE(IsCopyOfFeePlan(*t.PlanOf(3), t.cust.Demand.feePlan));
+             DeleteDuplicateFeePlan(t.cust, t.cust.Demand.plans.GetSize() - 1);
+         },
+         40000, 10440, 10000},
+        {"債権者を登録しなおして請求予定を付け替え", none,
+         [](PlanChangeSteps& t) {
+             t.DeleteClaim(2);
+             t.Account(t.Claim(7, "乙社", 0), "2222222");
+             EXPECT_FALSE(RetieBillingPlan(t.cust, *t.PlanOf(2), 7));
+         },
+         40000, 10440, 0},
+        {"付け替え先に請求予定があるとき", none,
+         [](PlanChangeSteps& t) {
+             t.DeleteClaim(2);
+             t.Account(t.Claim(7, "乙社", 0), "2222222");
+             t.Plan(7, 2024, 1, {15000, 15000});
+             EXPECT_TRUE(RetieBillingPlan(t.cust, *t.PlanOf(2), 7));
+         },
+         40000, 10440, 0},
+        {"最新の返済計画案に置き換え",
+         [](PlanChangeSteps& t) {
+             t.Account(t.Claim(3, "丙社", 0), "3333333");
+             t.Plan(3, 2024, 6, {5000, 5000});
+         },
+         [](PlanChangeSteps& t) {
+             t.DeleteClaim(3);
+             ReplaceWithLatestPlans(t.cust);
+         },
+         40000, 10440, 0},
+        // The creditor's money waits for the claim its plan is tied to next.
+        {"債権者を削除", none, [](PlanChangeSteps& t) { t.DeleteClaim(2); }, 25000, 10440, 0},
+        {"債権者を変更", none,
+         [](PlanChangeSteps& t) {
+             t.cust.FindSaikensById(2)->claimId = 8;
+             MoveClaimBilling(t.cust, 2, 8);
+         },
+         40000, 10440, 0},
+        {"請求予定をクリア", none,
+         [](PlanChangeSteps& t) {
+             ClearCreditorPlans(t.cust);
+             BuildBillingPattern(t.cust);
+         },
+         0, 10000, 40000},
+        {"請求総額を0", none, [](PlanChangeSteps& t) { SetPlanTotal(t.cust, *t.PlanOf(2), 0); }, 25000, 10440, 15000},
+    };
+    return steps;
+}
+
+}  // namespace
+
+TEST_P(PlanChangeSteps, KeepTheMoneyCollected) {
+    const bool sent = std::get<1>(GetParam());
+    {
+        const CPlanStep& s = PlanSteps()[(size_t)std::get<0>(GetParam())];
+        s.prepare(*this);
+        PayOctober();
+        Check((std::string(s.name) + " before").c_str());
+        s.step(*this);
+        Check(s.name);
+        BuildRemittances(cust);
+        Check(s.name);
+        CheckNothingStranded(s.name);
+        const CBulkOffer offer = OfferOf(cust);
+        EXPECT_EQ(offer.creditors, sent ? 0 : s.creditors) << s.name;
+        EXPECT_EQ(offer.revenue, sent ? 0 : s.revenue) << s.name;
+        EXPECT_EQ(cust.Demand.Azukarikin, sent ? 0 : s.held) << s.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnsentOrSent, PlanChangeSteps,
+                         ::testing::Combine(::testing::Range(0, (int)PlanSteps().size()), ::testing::Bool()));
