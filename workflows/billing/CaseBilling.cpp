@@ -714,6 +714,11 @@ void TakeBackUncoveredRemittances(CCust& cust) {
 void BuildRemittances(CCust& cust) {
     CDemand& d = cust.Demand;
     TakeBackUncoveredRemittances(cust);
+    // A creditor no longer on the list cannot be paid: its unsent remittances wait, as collected
+    // money, for the claim its plan is tied to next.
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i)
+        if (const CSendPlan* r = d.remittances[i]; r && !r->IsSent() && r->claimId != 0 && !cust.FindSaikensById(r->claimId))
+            TakeBackRemittance(cust, i);
     // Fee months are marked remitted once their remittance is made, as cases written before kept them.
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
         if (const CSendPlan* r = d.remittances[i]; r && r->claimId == 0)

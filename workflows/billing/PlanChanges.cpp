@@ -243,6 +243,7 @@ void MoveClaimBilling(CCust& cust, int oldId, int newId) {
 void DropClaimBilling(CCust& cust, int claimId) {
     // Unsent remittances can no longer be paid: their money waits for the claim the plan is tied to
     // next, or goes back to the deposit when the plans are replaced.
+    if (claimId == 0 || cust.FindSaikensById(claimId)) return;
     CDemand& d = cust.Demand;
     for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i)
         if (d.remittances[i] && d.remittances[i]->claimId == claimId && !d.remittances[i]->IsSent())

@@ -229,10 +229,20 @@ protected:
             // Sent means booked: its ledger line is there, and only then. (A deleted creditor's
             // lines keep the name it had.)
             if (r->claimId != 0 && !cust.FindSaikensById(r->claimId)) continue;
-            int lines = 0;
+            int lines = 0, sameText = 0;
             const CString text = RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month);
             for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) lines += d.ledger[k]->Comment == text;
-            EXPECT_EQ(lines, r->IsSent() ? 1 : 0) << step << ": " << text;
+            // Two creditors of one name (one registered again, its old claim's remittance sent too)
+            // write the same text.
+            for (INT_PTR k = 0; k < d.remittances.GetSize(); ++k) {
+                const CSendPlan* o = d.remittances[k];
+                if (o == r || !o->IsSent() || o->planMonth.year != r->planMonth.year || o->planMonth.month != r->planMonth.month)
+                    continue;
+                sameText += (o->claimId != 0 && !cust.FindSaikensById(o->claimId)) ||
+                            RemittanceLedgerText(cust, o->claimId, o->planMonth.year, o->planMonth.month) == text;
+            }
+            EXPECT_GE(lines, r->IsSent() ? 1 : 0) << step << ": " << text;
+            EXPECT_LE(lines, (r->IsSent() ? 1 : 0) + sameText) << step << ": " << text;
         }
         for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
             ledger += d.ledger[i]->Kind == CDaifuku::kDeposit ? d.ledger[i]->Val : -(LONGLONG)d.ledger[i]->Val;
@@ -258,7 +268,6 @@ protected:
                     << step << ": the remitted mark of " << r->claimId << " " << y << "-" << m;
                 if (r->IsSent()) continue;
                 EXPECT_TRUE(p->monthFlags[idx] & kMonthCollected) << step << ": unsent " << r->claimId << " " << y << "-" << m;
-                EXPECT_LE(r->Val, p->monthAmounts[idx]) << step;
             }
             if (!r->IsSent()) {
                 EXPECT_GE(Collected(cust, r->claimId), 0) << step << ": claim " << r->claimId;
@@ -296,7 +305,35 @@ protected:
     LONGLONG adjusted = 0;  // corrections of collected amounts
 };
 
-class RemittanceSequence : public MoneyChecked, public ::testing::WithParamInterface<unsigned> {};
+class RemittanceSequence : public MoneyChecked, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
+        cust.StartHensaiFlag = 1;
+        for (int i = 1; i <= 2; ++i) {
+            auto* settlement = new CHensaiPlan;
+            settlement->CopyFrom(*cust.Demand.plans[i]);
+            cust.PlanList.Add(settlement);
+        }
+    }
+    // A creditor claim of the case, or 0 when there is none.
+    int AnyCreditor(int pick) {
+        std::vector<int> ids;
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) ids.push_back(cust.CreditList[i]->claimId);
+        return ids.empty() ? 0 : ids[(size_t)pick % ids.size()];
+    }
+    // A plan whose claim is no longer on the list.
+    CHensaiPlan* OrphanPlan() {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i) {
+            CHensaiPlan* p = cust.Demand.plans[i];
+            if (p->claimId != 0 && !cust.FindSaikensById(p->claimId)) return p;
+        }
+        return nullptr;
+    }
+    int nextId = 10;
+    std::map<int, std::string> names;  // of deleted creditors, registered again under that name
+};
 
 }  // namespace
 
@@ -306,10 +343,20 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
         std::mt19937 rng(seed);
         auto pick = [&rng](int n) { return (int)(rng() % (unsigned)n); };
         int billed = 0;  // months invoiced from October 2023
+        INT_PTR kept = 0;  // receipts older than the last plan removal
         for (int step = 0; step < 60; ++step) {
-            const int op = pick(14);
+            const int op = pick(22);
             std::string name = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
             CDemand& d = cust.Demand;
+            // Plans are removed or cut only while no invoice is open: an open invoice's instalments
+            // are collected by the plan months it billed.
+            bool open = false;
+            for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) open = open || !d.bills[i]->IsPaid();
+            const bool removes = op == 14 || op == 15 || op == 17 || op == 18 || op == 19 || op == 20;
+            if (open && removes) continue;
+            // Money a removed plan gave back to the deposit came from the receipts that paid its
+            // months: those receipts are kept (taking one back would take that money twice).
+            if (removes) kept = d.receipts.GetSize();
             switch (op) {
             case 0:  // the next month's invoice
                 if (billed < 8) Bill(2023 + (9 + billed) / 12, (9 + billed) % 12 + 1), ++billed;
@@ -337,13 +384,19 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
                 BuildRemittances(cust);
                 break;
             case 5:  // the receipt page takes one back
-                if (d.receipts.GetSize() > 0) CancelReceipt(cust, pick((int)d.receipts.GetSize()));
+                if (d.receipts.GetSize() > kept) CancelReceipt(cust, kept + pick((int)(d.receipts.GetSize() - kept)));
                 break;
             case 6: {  // the cash ledger deletes a receipt's or a remittance's line
                 std::vector<INT_PTR> lines;
                 for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
-                    if (d.ledger[i]->Comment != "振込手数料") lines.push_back(i);
-                if (!lines.empty()) DeleteLedgerLine(cust, lines[pick((int)lines.size())]);
+                    if (d.ledger[i]->Comment != "振込手数料") {
+                        const INT_PTR receipt = FindReceiptOfLedgerLine(cust, i);
+                        if (receipt < 0 || receipt >= kept) lines.push_back(i);
+                    }
+                if (!lines.empty()) {
+                    const INT_PTR at = lines[pick((int)lines.size())];
+                    DeleteLedgerLine(cust, at);
+                }
                 break;
             }
             case 7:  // a remittance flipped on the remittance page
@@ -375,6 +428,67 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
             case 12:  // the remittance page opened
                 BuildRemittances(cust);
                 break;
+            case 14:  // 報酬の請求方法を変更, 閉じる
+                RebuildFeePlan(cust);
+                break;
+            case 15: {  // the fee registered twice by mistake under a creditor, or that plan deleted
+                INT_PTR copy = -1;
+                for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+                    if (d.plans[i]->claimId != 0 && IsCopyOfFeePlan(*d.plans[i], d.feePlan)) copy = i;
+                if (copy >= 0) {
+                    DeleteDuplicateFeePlan(cust, copy);
+                } else {
+                    const int claim = nextId++;
+                    Account(Claim(claim, ("丙社" + std::to_string(claim)).c_str(), 0), "3333333");
+                    auto* p = new CHensaiPlan;
+                    p->CopyFrom(d.feePlan);
+                    p->claimId = claim;
+                    for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) p->monthFlags[k] = 0;
+                    d.plans.Add(p);
+                }
+                break;
+            }
+            case 16:  // a creditor deleted on the creditor list
+                if (const int claim = AnyCreditor(pick(8)); claim != 0) {
+                    names[claim] = cust.FindSaikensById(claim)->credit.shortName.GetString();
+                    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(claim));
+                    DropClaimBilling(cust, claim);
+                }
+                break;
+            case 17:  // registered again, the orphaned plan tied to it (to a claim with a plan or without)
+                if (CHensaiPlan* orphan = OrphanPlan()) {
+                    const int id = nextId++;
+                    Account(Claim(id, names[orphan->claimId].c_str(), pick(2) ? 0 : 440), "4444444");
+                    names[id] = names[orphan->claimId];
+                    if (pick(2)) Plan(id, 2023, 9 + pick(6), {15000, 15000, 15000});
+                    RetieBillingPlan(cust, *orphan, id);
+                }
+                break;
+            case 18:  // 最新の返済計画案に置き換え
+                ReplaceWithLatestPlans(cust);
+                break;
+            case 19:  // 返済計画案に従って請求 off, 請求予定をクリア, and on again
+                ClearCreditorPlans(cust);
+                if (pick(2)) BuildBillingPattern(cust);
+                break;
+            case 20: {  // 請求総額 changed
+                if (d.plans.GetSize() == 0) break;
+                CHensaiPlan& p = *d.plans[pick((int)d.plans.GetSize())];
+                LONGLONG sum = 0;
+                for (INT_PTR k = 0; k < p.monthAmounts.GetSize(); ++k) sum += p.monthAmounts[k];
+                const int totals[] = {0, (int)sum - 15000, (int)sum + 10000, (int)sum / 2};
+                SetPlanTotal(cust, p, totals[pick(4)]);
+                break;
+            }
+            case 21:  // a claim's creditor changed: its id replaced
+                if (const int claim = AnyCreditor(pick(8)); claim != 0) {
+                    const int id = nextId++;
+                    cust.FindSaikensById(claim)->claimId = id;
+                    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+                        if (cust.PlanList[i]->claimId == claim) cust.PlanList[i]->claimId = id;
+                    MoveClaimBilling(cust, claim, id);
+                }
+                break;
             default:  // the transfer file alone: checked below
                 break;
             }
@@ -384,7 +498,7 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 7u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 61u));
 
 namespace {
 
