@@ -448,7 +448,10 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
                 AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount, -(LONGLONG)p->monthAmounts[idx]);
             // The money of a remittance not yet sent never came: it is owed no more.
             if (TakeBackMonthRemittance(cust, p->claimId, b->billMonth.year, b->billMonth.month)) continue;
-            if (IsMonthRemittanceSent(cust, *p, idx, b->billMonth.year, b->billMonth.month)) {
+            if (!IsMonthRemittanceSent(cust, *p, idx, b->billMonth.year, b->billMonth.month)) {
+                // A fee month's mark left from a remittance taken back before means nothing now.
+                if (p->claimId == 0) p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
+            } else {
                 CString item;
                 item.Format("%d年%d月 %s\n", b->billMonth.year, b->billMonth.month,
                             (const char*)GetPlanPayeeName(cust, p->claimId));

@@ -656,3 +656,120 @@ TEST_P(PlanChangeSteps, KeepTheMoneyCollected) {
 
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, PlanChangeSteps,
                          ::testing::Combine(::testing::Range(0, (int)PlanSteps().size()), ::testing::Bool()));
+
+namespace {
+
+// October billed, paid and built, written under one of the fee-month rules: a fee month is marked
+// remitted when its remittance is made (and kept that mark when a receipt was taken back, the
+// remittance left standing), or, as the last release wrote, only when it is sent (and a taken-back
+// receipt lost the remittance but kept the mark).
+enum EFeeFile { kMadeMarked, kMadeUnmarked, kTakenBackKeepingRemittance, kTakenBackKeepingMark };
+
+class FeeMonthMarks : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    void Write(EFeeFile file) {
+        ASSERT_NE(Bill(2023, 10), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        CDemand& d = cust.Demand;
+        ASSERT_EQ(d.remittances.GetSize(), 3);
+        CHensaiPlan& fee = *d.plans[0];
+        fee.monthFlags[0] = file == kMadeUnmarked ? kMonthBilled | kMonthCollected
+                                                  : kMonthBilled | kMonthCollected | kMonthRemitted;
+        if (file == kMadeMarked || file == kMadeUnmarked) return;
+        // The receipt taken back: its invoice open, its months no longer collected, the money
+        // collected for them gone; the receipt and its ledger line removed.
+        d.bills[0]->state = 0;
+        for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+            CHensaiPlan& p = *d.plans[i];
+            p.monthFlags[0] = (BYTE)(p.monthFlags[0] & ~kMonthCollected);
+            GetCreditAccount(cust, p.claimId).collectedAmount -= p.monthAmounts[0];
+        }
+        d.ledger.DeleteAt(FindReceiptLedgerLine(cust, *d.receipts[0]));
+        d.receipts.DeleteAt(0);
+        if (file == kTakenBackKeepingMark) {
+            while (d.remittances.GetSize() > 0) TakeBackRemittance(cust, 0);
+            fee.monthFlags[0] = kMonthBilled | kMonthRemitted;
+        }
+    }
+    bool TakeBack(int path) {
+        CMessageBoxDriver::Instance().Reset();
+        if (path == 0) return CancelReceipt(cust, 0);
+        return DeleteLedgerLine(cust, FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]));
+    }
+    int FeeRemittances() const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            n += cust.Demand.remittances[i]->claimId == 0 && cust.Demand.remittances[i]->planMonth.month == 10;
+        return n;
+    }
+    int FeeLedgerLines() const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) n += cust.Demand.ledger[i]->Comment == "債務整理の報酬(2023-10)";
+        return n;
+    }
+    // One fee remittance for October, unsent, its month marked remitted, nothing of it left held.
+    void ExpectFeeOwedOnce(const char* step) {
+        Check(step);
+        EXPECT_EQ(FeeRemittances(), 1) << step;
+        ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr) << step;
+        EXPECT_FALSE(cust.FindRemittance(0, 2023, 10)->IsSent()) << step;
+        EXPECT_EQ(FeeLedgerLines(), 0) << step;
+        EXPECT_EQ(cust.Demand.plans[0]->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted) << step;
+        EXPECT_EQ(Collected(cust, 0), 0) << step;
+        EXPECT_EQ(OfferOf(cust).revenue, 10440) << step << ": the 売上 row";
+    }
+};
+
+}  // namespace
+
+TEST_P(FeeMonthMarks, TakenBackPaidAgainBuiltAndRebuiltTheFeeIsRemittedOnce) {
+    const EFeeFile file = (EFeeFile)std::get<0>(GetParam());
+    const int path = std::get<1>(GetParam());
+    Write(file);
+    if (file == kMadeMarked || file == kMadeUnmarked) {
+        ASSERT_TRUE(TakeBack(path));
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty()) << "nothing had gone out";
+        EXPECT_EQ(FeeRemittances(), 0);
+        EXPECT_EQ(cust.Demand.plans[0]->monthFlags[0], kMonthBilled) << "the taken-back remittance's mark goes with it";
+        Check("taken back");
+    }
+    // The client pays the same again, and the remittance page opens.
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 5), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ExpectFeeOwedOnce("built");
+    EXPECT_EQ(OfferOf(cust).creditors, 40000);
+    RebuildClaimRemittances(cust, 0);
+    ExpectFeeOwedOnce("報酬 column rebuilt");
+    BuildRemittances(cust);
+    ExpectFeeOwedOnce("built again");
+
+    // Sent, it has its ledger line; the receipt taken back names it as gone out, and only it.
+    ASSERT_TRUE(FlipRemittance(cust, 0, 2023, 10, today));
+    EXPECT_EQ(FeeLedgerLines(), 1);
+    Check("sent");
+    RebuildClaimRemittances(cust, 0);
+    EXPECT_EQ(FeeRemittances(), 1);
+    EXPECT_EQ(FeeLedgerLines(), 1);
+    ASSERT_TRUE(TakeBack(path));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+              "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n2023年10月 債務整理の報酬\n");
+    ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr);
+    EXPECT_TRUE(cust.FindRemittance(0, 2023, 10)->IsSent());
+    EXPECT_EQ(OfferOf(cust).revenue, 0);
+    Check("taken back after it went out");
+}
+
+// A fee month marked remitted with no remittance is no sign that it went out: taking its receipt
+// back warns of nothing.
+TEST_F(RemittanceMoney, FeeMarkWithoutRemittanceIsNotSent) {
+    Bill(2023, 10);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    cust.Demand.plans[0]->monthFlags[0] |= kMonthRemitted;
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    EXPECT_EQ(cust.Demand.plans[0]->monthFlags[0] & kMonthRemitted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesAndPaths, FeeMonthMarks, ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 2)));
