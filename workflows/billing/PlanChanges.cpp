@@ -11,8 +11,6 @@
 
 namespace {
 
-using CPlanCopies = std::vector<std::unique_ptr<CHensaiPlan>>;
-
 bool HasBillingPlanFor(const CDemand& d, int claimId) {
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
         if (d.plans[i] && d.plans[i]->claimId == claimId) return true;
@@ -89,12 +87,13 @@ void GiveClaimBack(CCust& cust, int claimId) {
         if (!r || r->claimId != claimId || r->IsSent()) continue;
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val);
         d.remittances.DeleteAt(i);
+        cust.SetModified();
     }
     if (CCreditAccount* account = FindCreditAccount(cust, claimId); account && account->collectedAmount > 0) {
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + account->collectedAmount);
         account->collectedAmount = 0;
+        cust.SetModified();
     }
-    cust.SetModified();
 }
 
 // After a step replaced plans: each month of the plans as they were passes its billed, collected
@@ -104,6 +103,13 @@ void GiveClaimBack(CCust& cust, int claimId) {
 void CarryMonths(CCust& cust, const CPlanCopies& before) {
     CDemand& d = cust.Demand;
     std::set<int> claims;
+    // Sets marks of a month, the case modified when they change.
+    auto mark = [&cust](CHensaiPlan& p, int idx, BYTE on, BYTE off) {
+        const BYTE flags = (BYTE)((p.monthFlags[idx] | on) & ~off);
+        if (flags == p.monthFlags[idx]) return;
+        p.monthFlags[idx] = flags;
+        cust.SetModified();
+    };
     for (const auto& old : before) {
         claims.insert(old->claimId);
         const INT_PTR count = std::min(old->monthAmounts.GetSize(), old->monthFlags.GetSize());
@@ -114,25 +120,24 @@ void CarryMonths(CCust& cust, const CPlanCopies& before) {
             const int year = ym / 12, month = ym % 12 + 1, amount = old->monthAmounts[k];
             CHensaiPlan* now = HolderOf(d, old->claimId, year, month, amount);
             const int idx = now ? MonthIndex(*now, year, month) : -1;
-            if (now) now->monthFlags[idx] = (BYTE)(now->monthFlags[idx] | (flags & kMonthBilled));
+            if (now) mark(*now, idx, flags & kMonthBilled, 0);
             const CSendPlan* r = RemittanceOf(d, old->claimId, year, month);
             const bool sent = r && r->IsSent();
             if (flags & kMonthCollected) {
                 if (now && (now->monthAmounts[idx] == amount || sent)) {
-                    now->monthFlags[idx] = (BYTE)(now->monthFlags[idx] | kMonthCollected);
+                    mark(*now, idx, kMonthCollected, 0);
                 } else {
                     GiveMonthBack(cust, old->claimId, year, month, amount);
-                    if (now) now->monthFlags[idx] = (BYTE)(now->monthFlags[idx] & ~(kMonthCollected | kMonthRemitted));
+                    if (now) mark(*now, idx, 0, kMonthCollected | kMonthRemitted);
                 }
             }
             r = RemittanceOf(d, old->claimId, year, month);
             if (now && r && (r->IsSent() || (old->claimId == 0 && (now->monthFlags[idx] & kMonthCollected))))
-                now->monthFlags[idx] = (BYTE)(now->monthFlags[idx] | kMonthRemitted);
+                mark(*now, idx, kMonthRemitted, 0);
         }
     }
     for (int claimId : claims)
         if (!HasBillingPlanFor(d, claimId)) GiveClaimBack(cust, claimId);
-    cust.SetModified();
 }
 
 // The collected amount and remittances of one claim go to another. A month the other already has a
@@ -204,10 +209,14 @@ void ClearCreditorPlans(CCust& cust) {
     cust.SetModified();
 }
 
+CPlanMonthsKept::CPlanMonthsKept(CCust& cust) : m_cust(cust), m_before(CopyPlans(cust.Demand)) {}
+
+CPlanMonthsKept::~CPlanMonthsKept() { CarryMonths(m_cust, m_before); }
+
 void SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
-    const CPlanCopies before = CopyPlans(cust.Demand);
+    CPlanMonthsKept kept(cust);
     ChangePlanTotal(plan, total);
-    CarryMonths(cust, before);
+    cust.SetModified();
 }
 
 bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {

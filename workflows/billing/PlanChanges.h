@@ -3,7 +3,26 @@
 // remittances go over to what replaces them, or back to the deposit held.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "model/Cust.h"
+
+using CPlanCopies = std::vector<std::unique_ptr<CHensaiPlan>>;
+
+// Keeps the money of a case's plans through an edit of their month tables in place: a collected
+// month the edit removed or changed gives its money back to the deposit held (a sent one's left).
+class CPlanMonthsKept {
+public:
+    explicit CPlanMonthsKept(CCust& cust);
+    ~CPlanMonthsKept();
+    CPlanMonthsKept(const CPlanMonthsKept&) = delete;
+    CPlanMonthsKept& operator=(const CPlanMonthsKept&) = delete;
+
+private:
+    CCust& m_cust;
+    CPlanCopies m_before;
+};
 
 // 報酬の請求方法を変更 ended with 閉じる: the fee plans are made again from the edited fee plan.
 void RebuildFeePlan(CCust& cust);

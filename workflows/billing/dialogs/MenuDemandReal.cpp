@@ -345,27 +345,30 @@ void CMenuDemandReal::EditPlanMonth(int col, int row) {
     CPlanMoney dlg(this);
     dlg.m_strAmount = FormatAmountInt(plan->monthAmounts[k]);
     if (dlg.DoModal() != IDOK) return;
-    const int amount = TypedYen(dlg.m_strAmount);
-    const int diff = ClampToInt((LONGLONG)amount - plan->monthAmounts[k]);
-    if (diff == 0 && !dlg.m_bLater) {
-        AfxMessageBox("金額が変更されていません");
-        return;
-    }
-    if (k == plan->monthAmounts.GetSize() - 1) {
-        if (AfxMessageBox("返済総額が変更されますが，よろしいですか？", MB_YESNO) != IDYES) return;
-        plan->monthAmounts[k] = amount;
-        plan->amount = ClampToInt((LONGLONG)plan->amount + diff);
-    } else {
-        RebalancePlan(*plan, k, diff);
-        if (dlg.m_bLater) {
-            for (INT_PTR j = k + 1; j + 1 < plan->monthAmounts.GetSize(); ++j) {
-                if ((LONGLONG)plan->monthAmounts[j] + diff < 0) {
-                    AfxMessageBox("変更を加えると返済額がマイナスになるので中止します");
-                    break;
+    {
+        CPlanMonthsKept kept(*m_pCust);
+        const int amount = TypedYen(dlg.m_strAmount);
+        const int diff = ClampToInt((LONGLONG)amount - plan->monthAmounts[k]);
+        if (diff == 0 && !dlg.m_bLater) {
+            AfxMessageBox("金額が変更されていません");
+            return;
+        }
+        if (k == plan->monthAmounts.GetSize() - 1) {
+            if (AfxMessageBox("返済総額が変更されますが，よろしいですか？", MB_YESNO) != IDYES) return;
+            plan->monthAmounts[k] = amount;
+            plan->amount = ClampToInt((LONGLONG)plan->amount + diff);
+        } else {
+            RebalancePlan(*plan, k, diff);
+            if (dlg.m_bLater) {
+                for (INT_PTR j = k + 1; j + 1 < plan->monthAmounts.GetSize(); ++j) {
+                    if ((LONGLONG)plan->monthAmounts[j] + diff < 0) {
+                        AfxMessageBox("変更を加えると返済額がマイナスになるので中止します");
+                        break;
+                    }
+                    RebalancePlan(*plan, (int)j, diff);
                 }
-                RebalancePlan(*plan, (int)j, diff);
+                CapPlanAt(*plan, amount);
             }
-            CapPlanAt(*plan, amount);
         }
     }
     m_pCust->SetModified();

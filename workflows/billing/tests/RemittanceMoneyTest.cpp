@@ -345,14 +345,14 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
         int billed = 0;  // months invoiced from October 2023
         INT_PTR kept = 0;  // receipts older than the last plan removal
         for (int step = 0; step < 60; ++step) {
-            const int op = pick(22);
+            const int op = pick(23);
             std::string name = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
             CDemand& d = cust.Demand;
             // Plans are removed or cut only while no invoice is open: an open invoice's instalments
             // are collected by the plan months it billed.
             bool open = false;
             for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) open = open || !d.bills[i]->IsPaid();
-            const bool removes = op == 14 || op == 15 || op == 17 || op == 18 || op == 19 || op == 20;
+            const bool removes = op == 14 || op == 15 || op == 17 || op == 18 || op == 19 || op == 20 || op == 22;
             if (open && removes) continue;
             // Money a removed plan gave back to the deposit came from the receipts that paid its
             // months: those receipts are kept (taking one back would take that money twice).
@@ -489,6 +489,17 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
                     MoveClaimBilling(cust, claim, id);
                 }
                 break;
+            case 22: {  // a month not yet billed changed on the schedule page; the end of the plan follows
+                if (d.plans.GetSize() == 0) break;
+                CHensaiPlan& p = *d.plans[pick((int)d.plans.GetSize())];
+                std::vector<int> open;
+                for (INT_PTR k = 0; k + 1 < p.monthFlags.GetSize(); ++k)
+                    if (!(p.monthFlags[k] & kMonthBilled)) open.push_back((int)k);
+                if (open.empty()) break;
+                CPlanMonthsKept kept(cust);
+                RebalanceAfterChange(p, open[(size_t)pick((int)open.size())], (pick(2) ? 1 : -1) * 5000, 0, 0);
+                break;
+            }
             default:  // the transfer file alone: checked below
                 break;
             }
