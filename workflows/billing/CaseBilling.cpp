@@ -7,6 +7,7 @@
 
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
+#include "workflows/billing/LedgerOps.h"
 
 namespace {
 
@@ -445,7 +446,12 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
             p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
             if (p->monthAmounts[idx] > 0)
                 AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount, -(LONGLONG)p->monthAmounts[idx]);
-            if (IsMonthRemittanceSent(cust, *p, idx, b->billMonth.year, b->billMonth.month)) {
+            // The money of a remittance not yet sent never came: it is owed no more.
+            if (TakeBackMonthRemittance(cust, p->claimId, b->billMonth.year, b->billMonth.month)) continue;
+            if (!IsMonthRemittanceSent(cust, *p, idx, b->billMonth.year, b->billMonth.month)) {
+                // A fee month's mark left from a remittance taken back before means nothing now.
+                if (p->claimId == 0) p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
+            } else {
                 CString item;
                 item.Format("%d年%d月 %s\n", b->billMonth.year, b->billMonth.month,
                             (const char*)GetPlanPayeeName(cust, p->claimId));
@@ -590,13 +596,30 @@ bool SetMonthRemitted(CCust& cust, int claimId, int year, int month, bool on) {
     return changed;
 }
 
+namespace {
+
+// Whether the ledger holds the line of a claim's month's remittance: it went out.
+bool IsMonthBooked(const CCust& cust, int claimId, int year, int month) {
+    const CString text = RemittanceLedgerText(cust, claimId, year, month);
+    const auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+        if (ledger[i] && ledger[i]->Kind == CDaifuku::kWithdrawal && ledger[i]->Comment == text) return true;
+    return false;
+}
+
+}  // namespace
+
 bool IsMonthRemittanceSent(const CCust& cust, const CHensaiPlan& plan, int index, int year, int month) {
     if (const CSendPlan* r = cust.FindRemittance(plan.claimId, year, month)) return r->IsSent();
-    return index >= 0 && index < plan.monthFlags.GetSize() && (plan.monthFlags[index] & kMonthRemitted);
+    const bool marked = index >= 0 && index < plan.monthFlags.GetSize() && (plan.monthFlags[index] & kMonthRemitted);
+    // A fee month is marked when its remittance is made: only its ledger line says it went out.
+    return marked && (plan.claimId != 0 || IsMonthBooked(cust, plan.claimId, year, month));
 }
 
 void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent) {
     CDemand& d = cust.Demand;
+    const bool isFee = plan.claimId == 0;
+    const CSaikens* claim = isFee ? nullptr : cust.FindSaikensById(plan.claimId);
     int year = plan.startYear, month = plan.startMonth;
     INT_PTR count = std::min(plan.monthAmounts.GetSize(), plan.monthFlags.GetSize());
     for (INT_PTR i = 0; i < count; ++i) {
@@ -608,11 +631,16 @@ void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent) {
                 ++month;
             }
         }
-        BYTE flags = plan.monthFlags[i];
-        int amount = plan.monthAmounts[i];
+        const BYTE flags = plan.monthFlags[i];
+        const int amount = plan.monthAmounts[i];
         if (!(flags & kMonthCollected) || amount <= 0 || cust.FindRemittance(plan.claimId, year, month)) continue;
-        const bool sent = (flags & kMonthRemitted) != 0;
+        const bool marked = (flags & kMonthRemitted) != 0;
+        // A creditor's mark says its remittance went out; a fee month's says only that one was made.
+        if (marked && !isFee && !remakeSent) continue;
+        const bool sent = marked && IsMonthBooked(cust, plan.claimId, year, month);
         if (sent && !remakeSent) continue;
+        // Money held for a creditor no longer on the list waits for the claim its plan is tied to.
+        if (!sent && !isFee && !claim) continue;
         // A sent month's money left with its ledger line; an unsent one is made from what is held.
         CCreditAccount& account = GetCreditAccount(cust, plan.claimId);
         if (!sent && amount > account.collectedAmount) continue;
@@ -621,10 +649,10 @@ void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent) {
         r->planMonth = CDate(year, month, 0);
         r->Val = amount;
         r->Status = sent ? 1 : 0;
-        const CSaikens* claim = plan.claimId != 0 ? cust.FindSaikensById(plan.claimId) : nullptr;
         r->Fee = claim ? claim->transferFee : 0;
         d.remittances.Add(r);
         if (!sent) account.collectedAmount -= amount;
+        plan.monthFlags[i] = (BYTE)(sent || isFee ? flags | kMonthRemitted : flags & ~kMonthRemitted);
         cust.SetModified();
     }
 }
@@ -647,34 +675,41 @@ bool IsMonthCollected(const CCust& cust, int claimId, int year, int month) {
 void TakeBackRemittance(CCust& cust, INT_PTR index) {
     CSendPlan* r = cust.Demand.remittances[index];
     AddClamped(GetCreditAccount(cust, r->claimId).collectedAmount, r->Val);
+    SetMonthRemitted(cust, r->claimId, r->planMonth.year, r->planMonth.month, false);
     cust.Demand.remittances.DeleteAt(index);
     cust.SetModified();
 }
 
+bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month) {
+    auto& list = cust.Demand.remittances;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        const CSendPlan* r = list[i];
+        if (r && r->claimId == claimId && r->planMonth.year == year && r->planMonth.month == month) {
+            if (r->IsSent()) return false;
+            TakeBackRemittance(cust, i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TakeBackUncoveredRemittances(CCust& cust) {
     CDemand& d = cust.Demand;
-    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
-        CSendPlan* r = d.remittances[i];
-        if (!r || r->IsSent()) continue;
-        const int year = r->planMonth.year, month = r->planMonth.month;
-        if (!IsMonthCollected(cust, r->claimId, year, month)) {
-            TakeBackRemittance(cust, i);
-            continue;
-        }
-        // Earlier builds marked the office's fee months remitted as soon as they were made: only a
-        // remittance that went out keeps that mark.
-        if (SetMonthRemitted(cust, r->claimId, year, month, false)) cust.SetModified();
-    }
-    // A claim whose collected money is below zero gives back its newest unsent remittances.
+    // A claim whose collected money is below zero gives back unsent remittances, those of months no
+    // longer collected first, then the newest.
     for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
         CCreditAccount* account = d.creditAccounts[a];
         while (account && account->collectedAmount < 0) {
-            INT_PTR newest = -1;
-            for (INT_PTR k = d.remittances.GetSize() - 1; k >= 0 && newest < 0; --k)
-                if (d.remittances[k] && d.remittances[k]->claimId == account->claimId && !d.remittances[k]->IsSent())
-                    newest = k;
-            if (newest < 0) break;
-            TakeBackRemittance(cust, newest);
+            INT_PTR chosen = -1, newest = -1;
+            for (INT_PTR k = d.remittances.GetSize() - 1; k >= 0 && chosen < 0; --k) {
+                const CSendPlan* r = d.remittances[k];
+                if (!r || r->claimId != account->claimId || r->IsSent()) continue;
+                if (newest < 0) newest = k;
+                if (!IsMonthCollected(cust, r->claimId, r->planMonth.year, r->planMonth.month)) chosen = k;
+            }
+            if (chosen < 0) chosen = newest;
+            if (chosen < 0) break;
+            TakeBackRemittance(cust, chosen);
         }
     }
 }
@@ -682,6 +717,15 @@ void TakeBackUncoveredRemittances(CCust& cust) {
 void BuildRemittances(CCust& cust) {
     CDemand& d = cust.Demand;
     TakeBackUncoveredRemittances(cust);
+    // A creditor no longer on the list cannot be paid: its unsent remittances wait, as collected
+    // money, for the claim its plan is tied to next.
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i)
+        if (const CSendPlan* r = d.remittances[i]; r && !r->IsSent() && r->claimId != 0 && !cust.FindSaikensById(r->claimId))
+            TakeBackRemittance(cust, i);
+    // Fee months are marked remitted once their remittance is made, as cases written before kept them.
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+        if (const CSendPlan* r = d.remittances[i]; r && r->claimId == 0)
+            if (SetMonthRemitted(cust, 0, r->planMonth.year, r->planMonth.month, true)) cust.SetModified();
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
         if (d.plans[i] && d.plans[i]->claimId != 0 && d.plans[i]->state == CHensaiPlan::stateSettled)
             RemitPlanMonths(cust, *d.plans[i], false);

@@ -55,22 +55,27 @@ void NumberLedgerLinesPerDay(CDemand& demand);
 
 CCreditAccount& GetCreditAccount(CCust& cust, int claimId);
 CCreditAccount* FindCreditAccount(const CCust& cust, int claimId);
-// Takes back, at once, the unsent remittances that the collected money no longer covers: those of
-// months no longer collected, then the newest of a claim whose collected amount is below zero. Their
-// amounts are held for their claims again. Every step that lowers collected money calls it.
+// Takes back, at once, unsent remittances of a claim whose collected amount is below zero (those of
+// months no longer collected first, then the newest) until it is not. Their amounts are held for
+// their claims again. Every step that lowers collected money calls it.
 void TakeBackUncoveredRemittances(CCust& cust);
-// Gives back the unsent remittance at index: deleted, its amount held for its claim again.
+// Gives back the unsent remittance at index: deleted, its amount held for its claim again, its
+// month no longer marked remitted.
 void TakeBackRemittance(CCust& cust, INT_PTR index);
+// The same for the remittance of a claim's month; false when it has none or it was sent.
+bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month);
 // Takes back what is no longer covered, then turns collected months without a remittance into
-// unsent remittances where the collected amount covers them. Nothing is marked sent here.
+// unsent remittances where the collected amount covers them (a fee month is marked remitted when
+// its remittance is made, a creditor's when it is sent). Nothing is marked sent here; nothing is
+// made for a creditor no longer on the list.
 void BuildRemittances(CCust& cust);
 // The same for one plan; with remakeSent a remitted month that lost its remittance gets a sent one
-// back (its money left with its ledger line).
+// back where its ledger line shows it went out.
 void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent);
 // Sets or clears the remitted mark of a claim's month in each of its plans; whether any mark changed.
 bool SetMonthRemitted(CCust& cust, int claimId, int year, int month, bool on);
-// Whether a plan month's remittance went out: its remittance's sent mark, the month's remitted mark
-// when it has none.
+// Whether a plan month's remittance went out: its remittance's sent mark; without one, a creditor
+// month's remitted mark, a fee month's ledger line.
 bool IsMonthRemittanceSent(const CCust& cust, const CHensaiPlan& plan, int index, int year, int month);
 
 // Bits of a plan month.

@@ -41,7 +41,67 @@ CHensaiPlan* FindRemittedPlanMonth(CCust& cust, const CString& text, int& year, 
     return nullptr;
 }
 
+bool EndsWith(const CString& text, const CString& tail) {
+    const std::string& a = text.str();
+    const std::string& b = tail.str();
+    return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
+}
+
+// Whether a ledger line is the line of a sent remittance. A creditor deleted from the list no
+// longer gives its name: its line is known by its month and amount.
+bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& r) {
+    if (line.Kind != CDaifuku::kWithdrawal) return false;
+    const int year = r.planMonth.year, month = r.planMonth.month;
+    if (line.Comment == RemittanceLedgerText(cust, r.claimId, year, month)) return true;
+    if (r.claimId == 0 || cust.FindSaikensById(r.claimId) || line.Val != r.Val || line.kindText != "返済") return false;
+    CString tail;
+    tail.Format("(%d-%d)", year, month);
+    return EndsWith(line.Comment, tail);
+}
+
+// The sent remittance whose ledger line this is.
+CSendPlan* FindRemittanceOfLine(CCust& cust, const CDaifuku& line) {
+    auto& list = cust.Demand.remittances;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i] && list[i]->IsSent() && IsLineOfRemittance(cust, line, *list[i])) return list[i];
+    return nullptr;
+}
+
+// Removes a sent remittance's ledger line and its transfer-fee line of that date.
+void DeleteRemittanceLines(CCust& cust, const CSendPlan& r) {
+    auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        if (!ledger[i] || !IsLineOfRemittance(cust, *ledger[i], r)) continue;
+        const CDate date = ledger[i]->Date;
+        ledger.DeleteAt(i);
+        if (i < ledger.GetSize() && ledger[i] && ledger[i]->Comment == "振込手数料" && ledger[i]->Date.IsEqual(date))
+            ledger.DeleteAt(i);
+        NumberLedgerLinesPerDay(cust.Demand);
+        cust.SetModified();
+        return;
+    }
+}
+
 }  // namespace
+
+void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
+    CSendPlan* r = cust.FindRemittance(claimId, year, month);
+    if (r) r->Status &= (BYTE)~1;
+    // A fee month stays marked while its remittance stands.
+    if (claimId != 0 || !r) SetMonthRemitted(cust, claimId, year, month, false);
+    cust.SetModified();
+    if (!r) return;
+    // Owed again for a month whose receipt was taken back since: the money never came.
+    bool collected = false;
+    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize() && !collected; ++i) {
+        const CHensaiPlan* p = cust.Demand.plans[i];
+        const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, year, month) : -1;
+        collected = idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthCollected);
+    }
+    // Nor is one to a creditor no longer on the list: its money waits for the claim its plan is tied to next.
+    if (!collected || (claimId != 0 && !cust.FindSaikensById(claimId))) TakeBackMonthRemittance(cust, claimId, year, month);
+    TakeBackUncoveredRemittances(cust);
+}
 
 bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
     CDaifuku* line = LineAt(cust, index);
@@ -52,19 +112,29 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
         if (receipt >= 0) return CancelReceipt(cust, receipt);  // removes the line with the receipt
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - line->Val);
     } else if (line->Kind == CDaifuku::kWithdrawal) {
-        int year = 0, month = 0;
-        if (CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month)) {
-            const int idx = PlanMonthIndex(*p, year, month);
-            p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
-            if (CSendPlan* r = cust.FindRemittance(p->claimId, year, month)) r->Status &= (BYTE)~1;
+        int claimId = 0, year = 0, month = 0;
+        bool found = false;
+        if (const CSendPlan* r = FindRemittanceOfLine(cust, *line)) {
+            claimId = r->claimId;
+            year = r->planMonth.year;
+            month = r->planMonth.month;
+            found = true;
+        } else if (const CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month)) {
+            claimId = p->claimId;
+            found = true;
+        }
+        if (found) {
             const CDaifuku* next = LineAt(cust, index + 1);
-            if (next && next->Comment == "振込手数料") d.ledger.DeleteAt(index + 1);
+            if (next && next->Comment == "振込手数料" && next->Date.IsEqual(line->Date)) d.ledger.DeleteAt(index + 1);
+            d.ledger.DeleteAt(index);
+            NumberLedgerLinesPerDay(d);
+            ReturnToUnsent(cust, claimId, year, month);
+            cust.SetModified();
+            return true;
         }
     }
     d.ledger.DeleteAt(index);
     NumberLedgerLinesPerDay(d);
-    // A remittance owed again for a month no longer collected is not owed at all.
-    TakeBackUncoveredRemittances(cust);
     cust.SetModified();
     return true;
 }
@@ -150,10 +220,8 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
     if (!r->IsSent()) {
         MarkRemittanceSent(cust, *r, today);
     } else {
-        r->Status &= (BYTE)~1;
-        DeleteLedgerEntry(cust, RemittanceLedgerText(cust, claimId, year, month));
-        SetMonthRemitted(cust, claimId, year, month, false);
-        TakeBackUncoveredRemittances(cust);
+        DeleteRemittanceLines(cust, *r);
+        ReturnToUnsent(cust, claimId, year, month);
     }
     cust.SetModified();
     return true;

@@ -19,6 +19,9 @@ void SetLedgerMark(CCust& cust, INT_PTR index, bool billedMark, bool on);
 // Swaps a line with its neighbour of the same date; false when there is none.
 bool MoveLedgerLineWithinDay(CCust& cust, INT_PTR index, bool up);
 
+// A sent remittance of a claim's month made unsent again (its ledger lines already gone); taken
+// back when its month is no longer collected.
+void ReturnToUnsent(CCust& cust, int claimId, int year, int month);
 // The ledger text of a remittance: "name(year-month)", "債務整理の報酬(year-month)" for the fee.
 CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month);
 // Marks a remittance sent: its ledger lines (and its transfer fee's) dated on date, its plan month

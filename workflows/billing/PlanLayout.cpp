@@ -1,5 +1,6 @@
 #include "workflows/billing/PlanLayout.h"
 #include "workflows/billing/BillingUtil.h"
+#include "workflows/billing/CaseBilling.h"
 
 #include <climits>
 
@@ -217,6 +218,20 @@ bool HasPlanFor(const CDemand& d, int claimId) {
     return false;
 }
 
+// A plan added where remittances of its claim already stand: their months were billed, collected
+// and remitted (a creditor's when sent, the fee's when made).
+CHensaiPlan* MarkRemittedMonths(const CDemand& d, CHensaiPlan* p) {
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan* r = d.remittances[i];
+        if (!r || r->claimId != p->claimId) continue;
+        const int idx = PlanMonthIndex(*p, r->planMonth.year, r->planMonth.month);
+        if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
+        const BYTE remitted = r->IsSent() || p->claimId == 0 ? 4 : 0;
+        p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | 1 | 2 | remitted);
+    }
+    return p;
+}
+
 CDate ThisMonth() {
     CDate today;
     today.SetToday();
@@ -256,7 +271,7 @@ int BuildBillingPattern(CCust& cust) {
             if (!item || HasPlanFor(d, item->claimId)) continue;
             auto* p = new CHensaiPlan;
             FillPlanFromRehabItem(*p, resche, *item);
-            d.plans.Add(p);
+            d.plans.Add(MarkRemittedMonths(d, p));
             ++added;
         }
         if (added) cust.SetModified();
@@ -288,7 +303,7 @@ int BuildBillingPattern(CCust& cust) {
                 }
                 p->downPayment = 0;
             }
-            d.plans.Add(p);
+            d.plans.Add(MarkRemittedMonths(d, p));
             ++added;
         }
     }
@@ -303,7 +318,7 @@ int BuildBillingPattern(CCust& cust) {
             p->startMonth = now.month;
             p->times = 0;
         }
-        d.plans.Add(p);
+        d.plans.Add(MarkRemittedMonths(d, p));
         ++added;
     }
     if (added) cust.SetModified();
@@ -316,24 +331,6 @@ bool IsCopyOfFeePlan(const CHensaiPlan& plan, const CHensaiPlan& fee) {
         return false;
     for (INT_PTR i = 0; i < plan.monthAmounts.GetSize(); ++i)
         if (plan.monthAmounts[i] != fee.monthAmounts[i]) return false;
-    return true;
-}
-
-bool RetieBillingPlan(CDemand& d, CHensaiPlan& plan, int newId) {
-    const int oldId = plan.claimId;
-    if (newId == oldId) return false;
-    if (!HasPlanFor(d, newId)) {
-        plan.claimId = newId;
-        return false;
-    }
-    for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
-        if (d.plans[i] && d.plans[i] != &plan && d.plans[i]->claimId == newId) d.plans.DeleteAt(i);
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
-        if (d.plans[i] && d.plans[i]->claimId == oldId) d.plans[i]->claimId = newId;
-    for (INT_PTR i = d.creditAccounts.GetSize() - 1; i >= 0; --i)
-        if (d.creditAccounts[i] && d.creditAccounts[i]->claimId == newId) d.creditAccounts.DeleteAt(i);
-    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
-        if (d.creditAccounts[i] && d.creditAccounts[i]->claimId == oldId) d.creditAccounts[i]->claimId = newId;
     return true;
 }
 

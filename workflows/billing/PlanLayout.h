@@ -33,10 +33,6 @@ void FillPlanFromRehabItem(CHensaiPlan& plan, const CResche& resche, const CHens
 // True when a creditor plan repeats the fee plan (same total, down payment, count and months): the
 // fee entered twice by mistake.
 bool IsCopyOfFeePlan(const CHensaiPlan& plan, const CHensaiPlan& feePlan);
-// Ties a billing plan whose claim is gone to another claim: when no plan carries newId the plan's id
-// simply changes (false); otherwise the plans and collected amounts of newId give way to those of
-// oldId, which take newId (true: invoices already issued must be corrected by hand).
-bool RetieBillingPlan(CDemand& demand, CHensaiPlan& plan, int newId);
 
 // The quick fee set-up: total, down payment, monthly amount and count kept consistent as the
 // user leaves each field. A non-empty result is the message of a refused value.

@@ -8,6 +8,7 @@
 #include "model/Daifuku.h"
 #include "model/Item.h"
 #include "model/Person.h"
+#include "workflows/billing/PlanChanges.h"
 
 // A negative id is taken by a claim that has it as its id or as its creditor's code.
 CFreeClaimIds::CFreeClaimIds(const CCust& cust) {
@@ -48,10 +49,7 @@ void ReplaceClaimIdInCase(CCust& cust, int oldId, int newId) {
     ForEach(cust.Bankruptcy.debtItems, [&](CItem& i) { Swap(i.claimId, oldId, newId); });
     ForEach(cust.Reschedule.claims, [&](CSaiItem& s) { Swap(s.claimId, oldId, newId); });
     ForEach(cust.Reschedule.plans, [&](CHensaiPlan2& p) { Swap(p.claimId, oldId, newId); });
-    if (cust.Demand.extendedBilling) {
-        ForEach(cust.Demand.plans, [&](CHensaiPlan& p) { Swap(p.claimId, oldId, newId); });
-        ForEach(cust.Demand.creditAccounts, [&](CCreditAccount& a) { Swap(a.claimId, oldId, newId); });
-    }
+    MoveClaimBilling(cust, oldId, newId);
     ForEach(cust.FeeCalc.successFees, [&](CSuccessFee& f) { Swap(f.claimId, oldId, newId); });
 }
 

@@ -22,6 +22,7 @@
 #include "workflows/common/MenuCommon.h"
 #include "workflows/common/SelCredit.h"
 #include "workflows/common/WorkflowServices.h"
+#include "workflows/billing/PlanChanges.h"
 
 namespace {
 
@@ -345,7 +346,9 @@ void CMenuComCredit::OnDelete() {
             if (m_pCust->CreditList[i] == c) {
                 if (m_pTarget == c) m_pTarget = nullptr;
                 if (m_lastRegistered == c) m_lastRegistered = nullptr;
+                const int claimId = c->claimId;
                 m_pCust->CreditList.DeleteAt(i);
+                DropClaimBilling(*m_pCust, claimId);
                 m_pCust->SetModified();
                 break;
             }

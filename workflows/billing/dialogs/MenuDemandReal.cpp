@@ -15,6 +15,7 @@
 #include "model/Cust.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/BillingServices.h"
@@ -245,17 +246,13 @@ void CMenuDemandReal::EditPlanHeader(int col) {
     if (plan->claimId == 0) {
         if (AfxMessageBox("現在の報酬の請求方法を変更してもよろしいですか？", MB_YESNO) != IDYES) return;
         if (!BillingServices().feeDetail || !BillingServices().feeDetail(cust, this)) return;
-        for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
-            if (d.plans[i]->claimId == 0) d.plans.DeleteAt(i);
-        BuildBillingPattern();
-        cust.SetModified();
+        RebuildFeePlan(cust);
         refresh();
         return;
     }
     if (IsCopyOfFeePlan(*plan, d.feePlan) &&
         AfxMessageBox("報酬が間違って二重に登録されています。これを削除しますか？", MB_YESNO) == IDYES) {
-        d.plans.DeleteAt(col - 2);
-        cust.SetModified();
+        DeleteDuplicateFeePlan(cust, col - 2);
         refresh();
         return;
     }
@@ -271,7 +268,7 @@ void CMenuDemandReal::EditPlanHeader(int col) {
         CSelCredit2 picker(this);
         picker.cust = &cust;
         if (picker.DoModal() != IDOK || picker.chosenClaimId == 0) return;
-        if (RetieBillingPlan(d, *plan, picker.chosenClaimId))
+        if (RetieBillingPlan(cust, *plan, picker.chosenClaimId))
             AfxMessageBox("修正しました。なお，請求済みの請求書は手作業で修正が必要です");
         cust.SetModified();
         refresh();
@@ -299,9 +296,7 @@ void CMenuDemandReal::EditPlanHeader(int col) {
         return;
     }
     if (AfxMessageBox("返済計画案が修正されています。\r最新の返済計画案に置き換えますか？", MB_YESNO) != IDYES) return;
-    d.plans.DeleteAll();
-    BuildBillingPattern();
-    cust.SetModified();
+    ReplaceWithLatestPlans(cust);
     refresh();
 }
 
@@ -324,8 +319,7 @@ void CMenuDemandReal::ChangePlanTotal(int col) {
         log.Format("請求総額を%s円から%s円に変更", FormatAmountInt(ClampToInt(sum)).GetString(),
                    FormatAmountInt(total).GetString());
         m_pCust->AddLogLine(log);
-        ::ChangePlanTotal(*plan, total);
-        m_pCust->SetModified();
+        SetPlanTotal(*m_pCust, *plan, total);
     }
     SetupGrid();
     FillGrid();
@@ -351,27 +345,30 @@ void CMenuDemandReal::EditPlanMonth(int col, int row) {
     CPlanMoney dlg(this);
     dlg.m_strAmount = FormatAmountInt(plan->monthAmounts[k]);
     if (dlg.DoModal() != IDOK) return;
-    const int amount = TypedYen(dlg.m_strAmount);
-    const int diff = ClampToInt((LONGLONG)amount - plan->monthAmounts[k]);
-    if (diff == 0 && !dlg.m_bLater) {
-        AfxMessageBox("金額が変更されていません");
-        return;
-    }
-    if (k == plan->monthAmounts.GetSize() - 1) {
-        if (AfxMessageBox("返済総額が変更されますが，よろしいですか？", MB_YESNO) != IDYES) return;
-        plan->monthAmounts[k] = amount;
-        plan->amount = ClampToInt((LONGLONG)plan->amount + diff);
-    } else {
-        RebalancePlan(*plan, k, diff);
-        if (dlg.m_bLater) {
-            for (INT_PTR j = k + 1; j + 1 < plan->monthAmounts.GetSize(); ++j) {
-                if ((LONGLONG)plan->monthAmounts[j] + diff < 0) {
-                    AfxMessageBox("変更を加えると返済額がマイナスになるので中止します");
-                    break;
+    {
+        CPlanMonthsKept kept(*m_pCust);
+        const int amount = TypedYen(dlg.m_strAmount);
+        const int diff = ClampToInt((LONGLONG)amount - plan->monthAmounts[k]);
+        if (diff == 0 && !dlg.m_bLater) {
+            AfxMessageBox("金額が変更されていません");
+            return;
+        }
+        if (k == plan->monthAmounts.GetSize() - 1) {
+            if (AfxMessageBox("返済総額が変更されますが，よろしいですか？", MB_YESNO) != IDYES) return;
+            plan->monthAmounts[k] = amount;
+            plan->amount = ClampToInt((LONGLONG)plan->amount + diff);
+        } else {
+            RebalancePlan(*plan, k, diff);
+            if (dlg.m_bLater) {
+                for (INT_PTR j = k + 1; j + 1 < plan->monthAmounts.GetSize(); ++j) {
+                    if ((LONGLONG)plan->monthAmounts[j] + diff < 0) {
+                        AfxMessageBox("変更を加えると返済額がマイナスになるので中止します");
+                        break;
+                    }
+                    RebalancePlan(*plan, (int)j, diff);
                 }
-                RebalancePlan(*plan, (int)j, diff);
+                CapPlanAt(*plan, amount);
             }
-            CapPlanAt(*plan, amount);
         }
     }
     m_pCust->SetModified();

@@ -239,7 +239,8 @@ TEST_F(CaseBillingTest, CancelReverseExactlyTheReceiptsInvoices) {
     EXPECT_EQ(cust.Demand.remittances[0]->Fee, 440);
     EXPECT_EQ(cust.Demand.remittances[2]->claimId, 0);
     EXPECT_EQ(cust.Demand.remittances[2]->Fee, 0);
-    EXPECT_EQ(fee->monthFlags[0] & kMonthRemitted, 0) << "the office fee is made, not sent";
+    EXPECT_EQ(fee->monthFlags[0] & kMonthRemitted, kMonthRemitted) << "a fee month is marked when its remittance is made";
+    EXPECT_FALSE(cust.Demand.remittances[2]->IsSent()) << "made, not sent";
     EXPECT_EQ(creditor->monthFlags[0] & kMonthRemitted, 0);
     EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 0);
     // January's creditor remittance is confirmed as sent.
@@ -274,7 +275,7 @@ TEST_F(CaseBillingTest, CancelReverseExactlyTheReceiptsInvoices) {
     EXPECT_TRUE(cust.Demand.remittances[0]->IsSent());
     EXPECT_EQ(cust.Demand.remittances[1]->claimId, 0);
     EXPECT_EQ(cust.Demand.remittances[1]->Val, 5000);
-    EXPECT_EQ(fee->monthFlags[1], kMonthBilled | kMonthCollected);
+    EXPECT_EQ(fee->monthFlags[1], kMonthBilled | kMonthCollected | kMonthRemitted);
     // February's instalment waits until the creditor's money covers it again.
     BuildRemittances(cust);
     EXPECT_EQ(cust.Demand.remittances.GetSize(), 2);
@@ -298,6 +299,7 @@ TEST_F(CaseBillingTest, CancelLeavesAnInvoiceSettledAgainByALaterReceipt) {
 
 TEST_F(CaseBillingTest, RemittancesNeedSettlementCoverAndAPositiveAmount) {
     Claim(5, "東西ファイナンス", 440);
+    Claim(7, "南北信販", 0);
     CHensaiPlan* pending = Plan(5, 2024, 1, {1000}, CHensaiPlan::stateNotSettled);
     CHensaiPlan* settled = Plan(7, 2024, 11, {3000, 0, 1000});
     pending->monthFlags[0] = kMonthBilled | kMonthCollected;

@@ -167,8 +167,14 @@ TEST_F(LedgerOpsTest, MarksOrderAndRebuild) {
     EXPECT_EQ(cust.Demand.ledger[1]->TenkiFlag, 1);
     EXPECT_EQ(cust.Demand.ledger[1]->Liquidation, 1);
 
+    // A month marked remitted without a ledger line of its remittance never went out.
     cust.Demand.remittances.DeleteAll();
     creditor->monthFlags[0] |= kMonthRemitted;
+    RebuildClaimRemittances(cust, 5);
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 0) << "nothing is held for it";
+    // With its line it went out: the remittance comes back sent.
+    AddLedgerWithdrawal(cust, CDate(2019, 12, 1), 30000, "東西ファイナンス(2019-11)", CDaifuku::kBank, 0, "返済",
+                        "東西ファイナンス");
     RebuildClaimRemittances(cust, 5);
     ASSERT_EQ(cust.Demand.remittances.GetSize(), 1);
     EXPECT_TRUE(cust.Demand.remittances[0]->IsSent());

@@ -193,15 +193,17 @@ TEST_F(PlanLayoutTest, RetieAndDuplicateFee) {
     Plan(5, 2024, 1, {3000});
     GetCreditAccount(cust, 9).collectedAmount = 1000;
     GetCreditAccount(cust, 5).collectedAmount = 7;
-    EXPECT_FALSE(RetieBillingPlan(cust.Demand, *gone, 6)) << "nobody carries 6: the plan simply takes it";
+    EXPECT_FALSE(RetieBillingPlan(cust, *gone, 6)) << "nobody carries 6: the plan simply takes it";
     EXPECT_EQ(gone->claimId, 6);
-    gone->claimId = 9;
-    EXPECT_TRUE(RetieBillingPlan(cust.Demand, *gone, 5));
+    EXPECT_EQ(GetCreditAccount(cust, 6).collectedAmount, 1000) << "the collected money follows the plan";
+    EXPECT_FALSE(RetieBillingPlan(cust, *gone, 9));
+    EXPECT_TRUE(RetieBillingPlan(cust, *gone, 5));
     ASSERT_EQ(cust.Demand.plans.GetSize(), 1);
     EXPECT_EQ(cust.Demand.plans[0], gone);
     EXPECT_EQ(gone->claimId, 5);
     ASSERT_EQ(cust.Demand.creditAccounts.GetSize(), 1);
     EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 1000) << "the collected money follows the plan";
+    EXPECT_EQ(cust.Demand.Azukarikin, 7) << "what was held for the plans that gave way goes back to the deposit";
 
     CHensaiPlan& fee = cust.Demand.feePlan;
     fee.amount = 2000;

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <tuple>
+#include <vector>
 
 using namespace billingtest;
 
@@ -180,13 +181,16 @@ TEST_P(SentLineDeleted, OwesItOnceAgain) {
 
 INSTANTIATE_TEST_SUITE_P(ReceiptKeptOrTakenBack, SentLineDeleted, ::testing::Bool());
 
-// A fee remittance is sent only when it is booked or flipped: made, it stays unsent in every record.
+// A fee remittance is sent only when it is booked or flipped: made, its month is marked remitted
+// while the remittance itself stays unsent.
 TEST_F(RemittanceMoney, FeeRemittanceIsUnsentUntilBooked) {
     Bill(2023, 10);
     ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
     BuildRemittances(cust);
     const CHensaiPlan* fee = cust.Demand.plans[0];
-    EXPECT_EQ(fee->monthFlags[0], kMonthBilled | kMonthCollected);
+    EXPECT_EQ(fee->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted);
+    ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr);
+    EXPECT_FALSE(cust.FindRemittance(0, 2023, 10)->IsSent());
     CMessageBoxDriver::Instance().Reset();
     ASSERT_TRUE(CancelReceipt(cust, 0));
     EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty()) << "nothing had been sent";
@@ -195,8 +199,8 @@ TEST_F(RemittanceMoney, FeeRemittanceIsUnsentUntilBooked) {
 
 namespace {
 
-// The three rules every step keeps, and the records they read.
-class RemittanceSequence : public RemittanceMoney, public ::testing::WithParamInterface<unsigned> {
+// The rules every step keeps, and the records they read.
+class MoneyChecked : public RemittanceMoney {
 protected:
     // Money the case holds (the deposit, the collected amounts and what is owed but unsent) against
     // receipts less what was sent and the transfer fees billed; corrections of a collected amount
@@ -222,11 +226,23 @@ protected:
             }
             const auto key = std::make_tuple(r->claimId, r->planMonth.year, r->planMonth.month);
             EXPECT_EQ(++seen[key], 1) << step << ": one remittance per claim and month";
-            // Sent means booked: its ledger line is there, and only then.
-            int lines = 0;
+            // Sent means booked: its ledger line is there, and only then. (A deleted creditor's
+            // lines keep the name it had.)
+            if (r->claimId != 0 && !cust.FindSaikensById(r->claimId)) continue;
+            int lines = 0, sameText = 0;
             const CString text = RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month);
             for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) lines += d.ledger[k]->Comment == text;
-            EXPECT_EQ(lines, r->IsSent() ? 1 : 0) << step << ": " << text;
+            // Two creditors of one name (one registered again, its old claim's remittance sent too)
+            // write the same text.
+            for (INT_PTR k = 0; k < d.remittances.GetSize(); ++k) {
+                const CSendPlan* o = d.remittances[k];
+                if (o == r || !o->IsSent() || o->planMonth.year != r->planMonth.year || o->planMonth.month != r->planMonth.month)
+                    continue;
+                sameText += (o->claimId != 0 && !cust.FindSaikensById(o->claimId)) ||
+                            RemittanceLedgerText(cust, o->claimId, o->planMonth.year, o->planMonth.month) == text;
+            }
+            EXPECT_GE(lines, r->IsSent() ? 1 : 0) << step << ": " << text;
+            EXPECT_LE(lines, (r->IsSent() ? 1 : 0) + sameText) << step << ": " << text;
         }
         for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
             ledger += d.ledger[i]->Kind == CDaifuku::kDeposit ? d.ledger[i]->Val : -(LONGLONG)d.ledger[i]->Val;
@@ -246,11 +262,12 @@ protected:
                 const CHensaiPlan* p = d.plans[k];
                 const int idx = p->claimId == r->claimId ? PlanMonthIndex(*p, y, m) : -1;
                 if (idx < 0) continue;
-                EXPECT_EQ((p->monthFlags[idx] & kMonthRemitted) != 0, r->IsSent())
+                // A creditor's month is marked remitted when its remittance is sent, a fee month when
+                // its remittance is made.
+                EXPECT_EQ((p->monthFlags[idx] & kMonthRemitted) != 0, r->claimId == 0 || r->IsSent())
                     << step << ": the remitted mark of " << r->claimId << " " << y << "-" << m;
                 if (r->IsSent()) continue;
                 EXPECT_TRUE(p->monthFlags[idx] & kMonthCollected) << step << ": unsent " << r->claimId << " " << y << "-" << m;
-                EXPECT_LE(r->Val, p->monthAmounts[idx]) << step;
             }
             if (!r->IsSent()) {
                 EXPECT_GE(Collected(cust, r->claimId), 0) << step << ": claim " << r->claimId;
@@ -288,6 +305,36 @@ protected:
     LONGLONG adjusted = 0;  // corrections of collected amounts
 };
 
+class RemittanceSequence : public MoneyChecked, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
+        cust.StartHensaiFlag = 1;
+        for (int i = 1; i <= 2; ++i) {
+            auto* settlement = new CHensaiPlan;
+            settlement->CopyFrom(*cust.Demand.plans[i]);
+            cust.PlanList.Add(settlement);
+        }
+    }
+    // A creditor claim of the case, or 0 when there is none.
+    int AnyCreditor(int pick) {
+        std::vector<int> ids;
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) ids.push_back(cust.CreditList[i]->claimId);
+        return ids.empty() ? 0 : ids[(size_t)pick % ids.size()];
+    }
+    // A plan whose claim is no longer on the list.
+    CHensaiPlan* OrphanPlan() {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i) {
+            CHensaiPlan* p = cust.Demand.plans[i];
+            if (p->claimId != 0 && !cust.FindSaikensById(p->claimId)) return p;
+        }
+        return nullptr;
+    }
+    int nextId = 10;
+    std::map<int, std::string> names;  // of deleted creditors, registered again under that name
+};
+
 }  // namespace
 
 TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
@@ -296,10 +343,20 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
         std::mt19937 rng(seed);
         auto pick = [&rng](int n) { return (int)(rng() % (unsigned)n); };
         int billed = 0;  // months invoiced from October 2023
+        INT_PTR kept = 0;  // receipts older than the last plan removal
         for (int step = 0; step < 60; ++step) {
-            const int op = pick(14);
+            const int op = pick(23);
             std::string name = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
             CDemand& d = cust.Demand;
+            // Plans are removed or cut only while no invoice is open: an open invoice's instalments
+            // are collected by the plan months it billed.
+            bool open = false;
+            for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) open = open || !d.bills[i]->IsPaid();
+            const bool removes = op == 14 || op == 15 || op == 17 || op == 18 || op == 19 || op == 20 || op == 22;
+            if (open && removes) continue;
+            // Money a removed plan gave back to the deposit came from the receipts that paid its
+            // months: those receipts are kept (taking one back would take that money twice).
+            if (removes) kept = d.receipts.GetSize();
             switch (op) {
             case 0:  // the next month's invoice
                 if (billed < 8) Bill(2023 + (9 + billed) / 12, (9 + billed) % 12 + 1), ++billed;
@@ -327,13 +384,19 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
                 BuildRemittances(cust);
                 break;
             case 5:  // the receipt page takes one back
-                if (d.receipts.GetSize() > 0) CancelReceipt(cust, pick((int)d.receipts.GetSize()));
+                if (d.receipts.GetSize() > kept) CancelReceipt(cust, kept + pick((int)(d.receipts.GetSize() - kept)));
                 break;
             case 6: {  // the cash ledger deletes a receipt's or a remittance's line
                 std::vector<INT_PTR> lines;
                 for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
-                    if (d.ledger[i]->Comment != "振込手数料") lines.push_back(i);
-                if (!lines.empty()) DeleteLedgerLine(cust, lines[pick((int)lines.size())]);
+                    if (d.ledger[i]->Comment != "振込手数料") {
+                        const INT_PTR receipt = FindReceiptOfLedgerLine(cust, i);
+                        if (receipt < 0 || receipt >= kept) lines.push_back(i);
+                    }
+                if (!lines.empty()) {
+                    const INT_PTR at = lines[pick((int)lines.size())];
+                    DeleteLedgerLine(cust, at);
+                }
                 break;
             }
             case 7:  // a remittance flipped on the remittance page
@@ -365,6 +428,78 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
             case 12:  // the remittance page opened
                 BuildRemittances(cust);
                 break;
+            case 14:  // 報酬の請求方法を変更, 閉じる
+                RebuildFeePlan(cust);
+                break;
+            case 15: {  // the fee registered twice by mistake under a creditor, or that plan deleted
+                INT_PTR copy = -1;
+                for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+                    if (d.plans[i]->claimId != 0 && IsCopyOfFeePlan(*d.plans[i], d.feePlan)) copy = i;
+                if (copy >= 0) {
+                    DeleteDuplicateFeePlan(cust, copy);
+                } else {
+                    const int claim = nextId++;
+                    Account(Claim(claim, ("丙社" + std::to_string(claim)).c_str(), 0), "3333333");
+                    auto* p = new CHensaiPlan;
+                    p->CopyFrom(d.feePlan);
+                    p->claimId = claim;
+                    for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) p->monthFlags[k] = 0;
+                    d.plans.Add(p);
+                }
+                break;
+            }
+            case 16:  // a creditor deleted on the creditor list
+                if (const int claim = AnyCreditor(pick(8)); claim != 0) {
+                    names[claim] = cust.FindSaikensById(claim)->credit.shortName.GetString();
+                    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(claim));
+                    DropClaimBilling(cust, claim);
+                }
+                break;
+            case 17:  // registered again, the orphaned plan tied to it (to a claim with a plan or without)
+                if (CHensaiPlan* orphan = OrphanPlan()) {
+                    const int id = nextId++;
+                    Account(Claim(id, names[orphan->claimId].c_str(), pick(2) ? 0 : 440), "4444444");
+                    names[id] = names[orphan->claimId];
+                    if (pick(2)) Plan(id, 2023, 9 + pick(6), {15000, 15000, 15000});
+                    RetieBillingPlan(cust, *orphan, id);
+                }
+                break;
+            case 18:  // 最新の返済計画案に置き換え
+                ReplaceWithLatestPlans(cust);
+                break;
+            case 19:  // 返済計画案に従って請求 off, 請求予定をクリア, and on again
+                ClearCreditorPlans(cust);
+                if (pick(2)) BuildBillingPattern(cust);
+                break;
+            case 20: {  // 請求総額 changed
+                if (d.plans.GetSize() == 0) break;
+                CHensaiPlan& p = *d.plans[pick((int)d.plans.GetSize())];
+                LONGLONG sum = 0;
+                for (INT_PTR k = 0; k < p.monthAmounts.GetSize(); ++k) sum += p.monthAmounts[k];
+                const int totals[] = {0, (int)sum - 15000, (int)sum + 10000, (int)sum / 2};
+                SetPlanTotal(cust, p, totals[pick(4)]);
+                break;
+            }
+            case 21:  // a claim's creditor changed: its id replaced
+                if (const int claim = AnyCreditor(pick(8)); claim != 0) {
+                    const int id = nextId++;
+                    cust.FindSaikensById(claim)->claimId = id;
+                    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+                        if (cust.PlanList[i]->claimId == claim) cust.PlanList[i]->claimId = id;
+                    MoveClaimBilling(cust, claim, id);
+                }
+                break;
+            case 22: {  // a month not yet billed changed on the schedule page; the end of the plan follows
+                if (d.plans.GetSize() == 0) break;
+                CHensaiPlan& p = *d.plans[pick((int)d.plans.GetSize())];
+                std::vector<int> open;
+                for (INT_PTR k = 0; k + 1 < p.monthFlags.GetSize(); ++k)
+                    if (!(p.monthFlags[k] & kMonthBilled)) open.push_back((int)k);
+                if (open.empty()) break;
+                CPlanMonthsKept kept(cust);
+                RebalanceAfterChange(p, open[(size_t)pick((int)open.size())], (pick(2) ? 1 : -1) * 5000, 0, 0);
+                break;
+            }
             default:  // the transfer file alone: checked below
                 break;
             }
@@ -374,4 +509,278 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 7u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 61u));
+
+namespace {
+
+// October billed, paid and its remittances built (甲社 25,000 + 440, 乙社 15,000, 報酬 10,000), sent
+// or not; then a step that removes, rebuilds or re-ties plans or claims, and the remittance page
+// opened again.
+class PlanChangeSteps : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+public:
+    using BillingFixture::Claim;
+    using BillingFixture::Plan;
+    using BillingFixture::cust;
+    using RemittanceMoney::Account;
+
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
+        cust.StartHensaiFlag = 1;
+        for (int i = 1; i <= 2; ++i) {
+            auto* settlement = new CHensaiPlan;
+            settlement->CopyFrom(*cust.Demand.plans[i]);
+            cust.PlanList.Add(settlement);
+        }
+    }
+    void PayOctober() {
+        ASSERT_NE(Bill(2023, 10), nullptr);
+        LONGLONG due = 0;
+        for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) due += cust.Demand.bills[i]->GetTotal(1);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)due, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        if (std::get<1>(GetParam())) EXPECT_GE(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    CHensaiPlan* PlanOf(int claimId) {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
+        return nullptr;
+    }
+    // The creditor list deletes a claim.
+    void DeleteClaim(int claimId) {
+        const INT_PTR at = cust.FindSaikensIndexById(claimId);
+        ASSERT_GE(at, 0);
+        cust.CreditList.DeleteAt(at);
+        DropClaimBilling(cust, claimId);
+    }
+    // Every collected yen of a creditor that exists is in a remittance, sent or not.
+    void CheckNothingStranded(const char* step) {
+        const CDemand& d = cust.Demand;
+        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) {
+            const CCreditAccount* a = d.creditAccounts[i];
+            if (a->claimId == 0 || cust.FindSaikensById(a->claimId))
+                EXPECT_EQ(a->collectedAmount, 0) << step << ": collected for " << a->claimId;
+        }
+        for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+            const CHensaiPlan* p = d.plans[i];
+            if (p->claimId != 0 && !cust.FindSaikensById(p->claimId)) continue;
+            for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) {
+                const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k;
+                if ((p->monthFlags[k] & kMonthCollected) && p->monthAmounts[k] > 0)
+                    EXPECT_NE(cust.FindRemittance(p->claimId, ym / 12, ym % 12 + 1), nullptr)
+                        << step << ": " << p->claimId << " " << ym / 12 << "-" << ym % 12 + 1;
+            }
+        }
+    }
+};
+
+struct CPlanStep {
+    const char* name;
+    std::function<void(PlanChangeSteps&)> prepare;  // before October is billed
+    std::function<void(PlanChangeSteps&)> step;
+    LONGLONG creditors, revenue, held;  // what the bulk window then pays, and the deposit held, when
+                                        // October had not gone out
+};
+
+}  // namespace
+
+namespace {
+
+const std::vector<CPlanStep>& PlanSteps() {
+    const auto none = [](PlanChangeSteps&) {};
+    static const std::vector<CPlanStep> steps = {
+        {"報酬の請求方法を変更", none, [](PlanChangeSteps& t) { RebuildFeePlan(t.cust); }, 40000, 10440, 0},
+        {"報酬が間違って二重に登録",
+         [](PlanChangeSteps& t) {
+             t.Account(t.Claim(3, "丙社", 0), "3333333");
+             t.Plan(3, 2023, 10, {10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
+         },
+         [](PlanChangeSteps& t) {
+             ASSERT_TRUE(IsCopyOfFeePlan(*t.PlanOf(3), t.cust.Demand.feePlan));
+             DeleteDuplicateFeePlan(t.cust, t.cust.Demand.plans.GetSize() - 1);
+         },
+         40000, 10440, 10000},
+        {"債権者を登録しなおして請求予定を付け替え", none,
+         [](PlanChangeSteps& t) {
+             t.DeleteClaim(2);
+             t.Account(t.Claim(7, "乙社", 0), "2222222");
+             EXPECT_FALSE(RetieBillingPlan(t.cust, *t.PlanOf(2), 7));
+         },
+         40000, 10440, 0},
+        {"付け替え先に請求予定があるとき", none,
+         [](PlanChangeSteps& t) {
+             t.DeleteClaim(2);
+             t.Account(t.Claim(7, "乙社", 0), "2222222");
+             t.Plan(7, 2024, 1, {15000, 15000});
+             EXPECT_TRUE(RetieBillingPlan(t.cust, *t.PlanOf(2), 7));
+         },
+         40000, 10440, 0},
+        {"最新の返済計画案に置き換え",
+         [](PlanChangeSteps& t) {
+             t.Account(t.Claim(3, "丙社", 0), "3333333");
+             t.Plan(3, 2024, 6, {5000, 5000});
+         },
+         [](PlanChangeSteps& t) {
+             t.DeleteClaim(3);
+             ReplaceWithLatestPlans(t.cust);
+         },
+         40000, 10440, 0},
+        // The creditor's money waits for the claim its plan is tied to next.
+        {"債権者を削除", none, [](PlanChangeSteps& t) { t.DeleteClaim(2); }, 25000, 10440, 0},
+        {"債権者を変更", none,
+         [](PlanChangeSteps& t) {
+             t.cust.FindSaikensById(2)->claimId = 8;
+             MoveClaimBilling(t.cust, 2, 8);
+         },
+         40000, 10440, 0},
+        {"請求予定をクリア", none,
+         [](PlanChangeSteps& t) {
+             ClearCreditorPlans(t.cust);
+             BuildBillingPattern(t.cust);
+         },
+         0, 10000, 40000},
+        {"請求総額を0", none, [](PlanChangeSteps& t) { SetPlanTotal(t.cust, *t.PlanOf(2), 0); }, 25000, 10440, 15000},
+    };
+    return steps;
+}
+
+}  // namespace
+
+TEST_P(PlanChangeSteps, KeepTheMoneyCollected) {
+    const bool sent = std::get<1>(GetParam());
+    {
+        const CPlanStep& s = PlanSteps()[(size_t)std::get<0>(GetParam())];
+        s.prepare(*this);
+        PayOctober();
+        Check((std::string(s.name) + " before").c_str());
+        s.step(*this);
+        Check(s.name);
+        BuildRemittances(cust);
+        Check(s.name);
+        CheckNothingStranded(s.name);
+        const CBulkOffer offer = OfferOf(cust);
+        EXPECT_EQ(offer.creditors, sent ? 0 : s.creditors) << s.name;
+        EXPECT_EQ(offer.revenue, sent ? 0 : s.revenue) << s.name;
+        EXPECT_EQ(cust.Demand.Azukarikin, sent ? 0 : s.held) << s.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnsentOrSent, PlanChangeSteps,
+                         ::testing::Combine(::testing::Range(0, (int)PlanSteps().size()), ::testing::Bool()));
+
+namespace {
+
+// October billed, paid and built, written under one of the fee-month rules: a fee month is marked
+// remitted when its remittance is made (and kept that mark when a receipt was taken back, the
+// remittance left standing), or, as the last release wrote, only when it is sent (and a taken-back
+// receipt lost the remittance but kept the mark).
+enum EFeeFile { kMadeMarked, kMadeUnmarked, kTakenBackKeepingRemittance, kTakenBackKeepingMark };
+
+class FeeMonthMarks : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    void Write(EFeeFile file) {
+        ASSERT_NE(Bill(2023, 10), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        CDemand& d = cust.Demand;
+        ASSERT_EQ(d.remittances.GetSize(), 3);
+        CHensaiPlan& fee = *d.plans[0];
+        fee.monthFlags[0] = file == kMadeUnmarked ? kMonthBilled | kMonthCollected
+                                                  : kMonthBilled | kMonthCollected | kMonthRemitted;
+        if (file == kMadeMarked || file == kMadeUnmarked) return;
+        // The receipt taken back: its invoice open, its months no longer collected, the money
+        // collected for them gone; the receipt and its ledger line removed.
+        d.bills[0]->state = 0;
+        for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+            CHensaiPlan& p = *d.plans[i];
+            p.monthFlags[0] = (BYTE)(p.monthFlags[0] & ~kMonthCollected);
+            GetCreditAccount(cust, p.claimId).collectedAmount -= p.monthAmounts[0];
+        }
+        d.ledger.DeleteAt(FindReceiptLedgerLine(cust, *d.receipts[0]));
+        d.receipts.DeleteAt(0);
+        if (file == kTakenBackKeepingMark) {
+            while (d.remittances.GetSize() > 0) TakeBackRemittance(cust, 0);
+            fee.monthFlags[0] = kMonthBilled | kMonthRemitted;
+        }
+    }
+    bool TakeBack(int path) {
+        CMessageBoxDriver::Instance().Reset();
+        if (path == 0) return CancelReceipt(cust, 0);
+        return DeleteLedgerLine(cust, FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]));
+    }
+    int FeeRemittances() const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            n += cust.Demand.remittances[i]->claimId == 0 && cust.Demand.remittances[i]->planMonth.month == 10;
+        return n;
+    }
+    int FeeLedgerLines() const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) n += cust.Demand.ledger[i]->Comment == "債務整理の報酬(2023-10)";
+        return n;
+    }
+    // One fee remittance for October, unsent, its month marked remitted, nothing of it left held.
+    void ExpectFeeOwedOnce(const char* step) {
+        Check(step);
+        EXPECT_EQ(FeeRemittances(), 1) << step;
+        ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr) << step;
+        EXPECT_FALSE(cust.FindRemittance(0, 2023, 10)->IsSent()) << step;
+        EXPECT_EQ(FeeLedgerLines(), 0) << step;
+        EXPECT_EQ(cust.Demand.plans[0]->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted) << step;
+        EXPECT_EQ(Collected(cust, 0), 0) << step;
+        EXPECT_EQ(OfferOf(cust).revenue, 10440) << step << ": the 売上 row";
+    }
+};
+
+}  // namespace
+
+TEST_P(FeeMonthMarks, TakenBackPaidAgainBuiltAndRebuiltTheFeeIsRemittedOnce) {
+    const EFeeFile file = (EFeeFile)std::get<0>(GetParam());
+    const int path = std::get<1>(GetParam());
+    Write(file);
+    if (file == kMadeMarked || file == kMadeUnmarked) {
+        ASSERT_TRUE(TakeBack(path));
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty()) << "nothing had gone out";
+        EXPECT_EQ(FeeRemittances(), 0);
+        EXPECT_EQ(cust.Demand.plans[0]->monthFlags[0], kMonthBilled) << "the taken-back remittance's mark goes with it";
+        Check("taken back");
+    }
+    // The client pays the same again, and the remittance page opens.
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 5), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ExpectFeeOwedOnce("built");
+    EXPECT_EQ(OfferOf(cust).creditors, 40000);
+    RebuildClaimRemittances(cust, 0);
+    ExpectFeeOwedOnce("報酬 column rebuilt");
+    BuildRemittances(cust);
+    ExpectFeeOwedOnce("built again");
+
+    // Sent, it has its ledger line; the receipt taken back names it as gone out, and only it.
+    ASSERT_TRUE(FlipRemittance(cust, 0, 2023, 10, today));
+    EXPECT_EQ(FeeLedgerLines(), 1);
+    Check("sent");
+    RebuildClaimRemittances(cust, 0);
+    EXPECT_EQ(FeeRemittances(), 1);
+    EXPECT_EQ(FeeLedgerLines(), 1);
+    ASSERT_TRUE(TakeBack(path));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+              "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n2023年10月 債務整理の報酬\n");
+    ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr);
+    EXPECT_TRUE(cust.FindRemittance(0, 2023, 10)->IsSent());
+    EXPECT_EQ(OfferOf(cust).revenue, 0);
+    Check("taken back after it went out");
+}
+
+// A fee month marked remitted with no remittance is no sign that it went out: taking its receipt
+// back warns of nothing.
+TEST_F(RemittanceMoney, FeeMarkWithoutRemittanceIsNotSent) {
+    Bill(2023, 10);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    cust.Demand.plans[0]->monthFlags[0] |= kMonthRemitted;
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    EXPECT_EQ(cust.Demand.plans[0]->monthFlags[0] & kMonthRemitted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesAndPaths, FeeMonthMarks, ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 2)));

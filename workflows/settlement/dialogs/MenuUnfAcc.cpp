@@ -4,6 +4,7 @@
 #include "controls/AccountDlg.h"
 #include "gui/MessageBox.h"
 #include "model/Cust.h"
+#include "workflows/billing/PlanChanges.h"
 #include "workflows/common/CommonPage.h"
 #include "workflows/settlement/SettlementServices.h"
 
@@ -156,15 +157,7 @@ void CMenuUnfAcc::OnBillByPlan() {
         bool any = false;
         for (INT_PTR i = 0; i < demand.plans.GetSize(); ++i) any = any || demand.plans[i]->claimId != 0;
         if (any && AfxMessageBox("請求予定をクリアしますか？", MB_YESNO) == IDYES) {
-            for (INT_PTR i = demand.plans.GetSize() - 1; i >= 0; --i)
-                if (demand.plans[i]->claimId != 0) demand.plans.DeleteAt(i);
-            // The receipts and the money held are what the debtor paid: they stay.
-            if (demand.plans.GetSize() == 0) {
-                demand.bills.DeleteAll();
-                demand.remittances.DeleteAll();
-                demand.creditAccounts.DeleteAll();
-            }
-            m_pCust->SetModified();
+            ClearCreditorPlans(*m_pCust);
         }
     } else if (!(m_pCust->flags & CCust::flagPlanProposalMade)) {
         AfxMessageBox("返済案を先に作成してください");

@@ -263,6 +263,35 @@ TEST_F(FeePages, ScheduleFeeColumnReplacesTheFeePlanAfterTheDialog) {
     EXPECT_EQ(Cell(page.Grid(), 0, 3), "報酬");
 }
 
+// January billed, paid and built: the fee column changed through its dialog keeps January's fee
+// collected and its unsent remittance owed.
+TEST_F(FeePages, ScheduleFeeColumnKeepsTheMoneyCollected) {
+    Claim(1, "甲社", 0);
+    CHensaiPlan* fee = Plan(0, 2024, 1, {10000, 10000});
+    Plan(1, 2024, 1, {20000, 20000});
+    cust.Demand.extendedBilling = 1;
+    cust.Demand.hasFeePlan = 1;
+    cust.Demand.feePlan.CopyFrom(*fee);
+    CInvoiceCounter counter(folder.Path(), 1);
+    ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 1, 10), CDate(2024, 1, 1), counter), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 1, 31), 30000, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_NE(cust.FindRemittance(0, 2024, 1), nullptr);
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    Ui().AnswerMessageBox(IDYES);
+    Ui().OnDialog(CFeeDetail::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    page.OnGridDoubleClick(0, 2);
+    ASSERT_EQ(cust.Demand.plans.GetSize(), 2);
+    const CHensaiPlan* rebuilt = cust.Demand.plans[1];
+    ASSERT_EQ(rebuilt->claimId, 0);
+    EXPECT_EQ(rebuilt->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted);
+    BuildRemittances(cust);
+    ASSERT_NE(cust.FindRemittance(0, 2024, 1), nullptr);
+    EXPECT_FALSE(cust.FindRemittance(0, 2024, 1)->IsSent());
+    EXPECT_EQ(FindCreditAccount(cust, 0)->collectedAmount, 0);
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 2);
+}
+
 TEST_F(FeePages, RemittanceSettingsWorkOnCopiesAndNeedThePayingAccountForAgency) {
     CSaikens* claim = Claim(1, "甲社", 440);
     claim->payDay = "月末";

@@ -158,9 +158,12 @@ TEST_F(SendPage, HeldRowCorrectsTheAmountAndCtrlRebuildsTheCreditorsRemittances)
     EXPECT_EQ(FindCreditAccount(cust, 0)->collectedAmount, 1234);
     EXPECT_EQ(Row(g, 1), (std::vector<CString>{"預り金", "11,234", "10,000", "1,234"}));
 
-    // December was collected and sent on another path, and February's remittance was lost with its
-    // money held again: Ctrl rebuilds 甲社's from the plan and that money, and keeps what was sent as sent.
+    // December was collected and sent on another path (its ledger line written), and February's
+    // remittance was lost with its money held again: Ctrl rebuilds 甲社's from the plan and that
+    // money, and keeps what was sent as sent.
     creditor->monthFlags.SetAt(1, kMonthBilled | kMonthCollected | kMonthRemitted);
+    AddLedgerWithdrawal(cust, CDate(2019, 12, 27), 30000, RemittanceLedgerText(cust, 1, 2019, 12), CDaifuku::kBank, 0,
+                        "返済", "甲社");
     for (INT_PTR i = cust.Demand.remittances.GetSize() - 1; i >= 0; --i)
         if (cust.Demand.remittances[i]->planMonth.month == 2) cust.Demand.remittances.DeleteAt(i);
     GetCreditAccount(cust, 1).collectedAmount += 30000;

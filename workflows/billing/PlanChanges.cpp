@@ -1,0 +1,260 @@
+#include "workflows/billing/PlanChanges.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "workflows/billing/BillingUtil.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/PlanLayout.h"
+
+namespace {
+
+bool HasBillingPlanFor(const CDemand& d, int claimId) {
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId == claimId) return true;
+    return false;
+}
+
+// The plans as they stand before a step changes them.
+CPlanCopies CopyPlans(const CDemand& d) {
+    CPlanCopies copies;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        if (!d.plans[i]) continue;
+        copies.push_back(std::make_unique<CHensaiPlan>());
+        copies.back()->CopyFrom(*d.plans[i]);
+    }
+    return copies;
+}
+
+int MonthIndex(const CHensaiPlan& p, int year, int month) {
+    const int i = PlanMonthIndex(p, year, month);
+    return i >= 0 && i < p.monthFlags.GetSize() ? i : -1;
+}
+
+// The plan of a claim that now holds a month, one of the same amount first.
+CHensaiPlan* HolderOf(CDemand& d, int claimId, int year, int month, int amount) {
+    CHensaiPlan* any = nullptr;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        const int idx = p && p->claimId == claimId ? MonthIndex(*p, year, month) : -1;
+        if (idx < 0) continue;
+        if (p->monthAmounts[idx] == amount) return p;
+        if (!any) any = p;
+    }
+    return any;
+}
+
+CSendPlan* RemittanceOf(CDemand& d, int claimId, int year, int month, INT_PTR* at = nullptr) {
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        CSendPlan* r = d.remittances[i];
+        if (r && r->claimId == claimId && r->planMonth.year == year && r->planMonth.month == month) {
+            if (at) *at = i;
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+// The money of a claim's collected month that no plan holds any more goes back to the deposit
+// held: its unsent remittance, else up to its amount of what is held for the claim. A sent
+// month's money left with its ledger line.
+void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount) {
+    CDemand& d = cust.Demand;
+    INT_PTR at = -1;
+    if (CSendPlan* r = RemittanceOf(d, claimId, year, month, &at)) {
+        if (r->IsSent()) return;
+        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val);
+        d.remittances.DeleteAt(at);
+        cust.SetModified();
+        return;
+    }
+    CCreditAccount* account = FindCreditAccount(cust, claimId);
+    if (!account || amount <= 0 || account->collectedAmount <= 0) return;
+    const int take = std::min(amount, account->collectedAmount);
+    account->collectedAmount -= take;
+    d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + take);
+    cust.SetModified();
+}
+
+// What a claim without any plan left still holds goes back to the deposit: its unsent remittances
+// and its collected amount.
+void GiveClaimBack(CCust& cust, int claimId) {
+    CDemand& d = cust.Demand;
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
+        const CSendPlan* r = d.remittances[i];
+        if (!r || r->claimId != claimId || r->IsSent()) continue;
+        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val);
+        d.remittances.DeleteAt(i);
+        cust.SetModified();
+    }
+    if (CCreditAccount* account = FindCreditAccount(cust, claimId); account && account->collectedAmount > 0) {
+        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + account->collectedAmount);
+        account->collectedAmount = 0;
+        cust.SetModified();
+    }
+}
+
+// After a step replaced plans: each month of the plans as they were passes its billed, collected
+// and remitted marks to the plan of its claim that now holds it at the same amount; the money of a
+// collected month that none holds so goes back to the deposit, and so does all a claim without
+// any plan left holds.
+void CarryMonths(CCust& cust, const CPlanCopies& before) {
+    CDemand& d = cust.Demand;
+    std::set<int> claims;
+    // Sets marks of a month, the case modified when they change.
+    auto mark = [&cust](CHensaiPlan& p, int idx, BYTE on, BYTE off) {
+        const BYTE flags = (BYTE)((p.monthFlags[idx] | on) & ~off);
+        if (flags == p.monthFlags[idx]) return;
+        p.monthFlags[idx] = flags;
+        cust.SetModified();
+    };
+    for (const auto& old : before) {
+        claims.insert(old->claimId);
+        const INT_PTR count = std::min(old->monthAmounts.GetSize(), old->monthFlags.GetSize());
+        for (INT_PTR k = 0; k < count; ++k) {
+            const BYTE flags = old->monthFlags[k];
+            if (flags == 0) continue;
+            const int ym = old->startYear * 12 + old->startMonth - 1 + (int)k;
+            const int year = ym / 12, month = ym % 12 + 1, amount = old->monthAmounts[k];
+            CHensaiPlan* now = HolderOf(d, old->claimId, year, month, amount);
+            const int idx = now ? MonthIndex(*now, year, month) : -1;
+            if (now) mark(*now, idx, flags & kMonthBilled, 0);
+            const CSendPlan* r = RemittanceOf(d, old->claimId, year, month);
+            const bool sent = r && r->IsSent();
+            if (flags & kMonthCollected) {
+                if (now && (now->monthAmounts[idx] == amount || sent)) {
+                    mark(*now, idx, kMonthCollected, 0);
+                } else {
+                    GiveMonthBack(cust, old->claimId, year, month, amount);
+                    if (now) mark(*now, idx, 0, kMonthCollected | kMonthRemitted);
+                }
+            }
+            r = RemittanceOf(d, old->claimId, year, month);
+            if (now && r && (r->IsSent() || (old->claimId == 0 && (now->monthFlags[idx] & kMonthCollected))))
+                mark(*now, idx, kMonthRemitted, 0);
+        }
+    }
+    for (int claimId : claims)
+        if (!HasBillingPlanFor(d, claimId)) GiveClaimBack(cust, claimId);
+}
+
+// The collected amount and remittances of one claim go to another. A month the other already has a
+// remittance for gives its unsent one back to the deposit; a sent one stays where it was.
+void MoveClaimMoney(CCust& cust, int oldId, int newId) {
+    CDemand& d = cust.Demand;
+    if (CCreditAccount* from = FindCreditAccount(cust, oldId)) {
+        if (CCreditAccount* to = FindCreditAccount(cust, newId)) {
+            to->collectedAmount = ClampToInt((LONGLONG)to->collectedAmount + from->collectedAmount);
+            for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+                if (d.creditAccounts[i] == from) d.creditAccounts.DeleteAt(i--);
+        } else {
+            from->claimId = newId;
+        }
+    }
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
+        CSendPlan* r = d.remittances[i];
+        if (!r || r->claimId != oldId) continue;
+        if (!RemittanceOf(d, newId, r->planMonth.year, r->planMonth.month)) {
+            r->claimId = newId;
+        } else if (!r->IsSent()) {
+            d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val);
+            d.remittances.DeleteAt(i);
+        }
+    }
+    cust.SetModified();
+}
+
+}  // namespace
+
+void RebuildFeePlan(CCust& cust) {
+    CDemand& d = cust.Demand;
+    const CPlanCopies before = CopyPlans(d);
+    for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
+        if (d.plans[i] && d.plans[i]->claimId == 0) d.plans.DeleteAt(i);
+    BuildBillingPattern(cust);
+    CarryMonths(cust, before);
+}
+
+void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
+    CDemand& d = cust.Demand;
+    if (index < 0 || index >= d.plans.GetSize()) return;
+    const CPlanCopies before = CopyPlans(d);
+    d.plans.DeleteAt(index);
+    CarryMonths(cust, before);
+}
+
+void ReplaceWithLatestPlans(CCust& cust) {
+    const CPlanCopies before = CopyPlans(cust.Demand);
+    cust.Demand.plans.DeleteAll();
+    BuildBillingPattern(cust);
+    CarryMonths(cust, before);
+}
+
+void ClearCreditorPlans(CCust& cust) {
+    CDemand& d = cust.Demand;
+    const CPlanCopies before = CopyPlans(d);
+    for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
+        if (d.plans[i] && d.plans[i]->claimId != 0) d.plans.DeleteAt(i);
+    CarryMonths(cust, before);
+    // The receipts and the money held are what the debtor paid: they stay.
+    if (d.plans.GetSize() == 0) {
+        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+            if (d.creditAccounts[i]) GiveClaimBack(cust, d.creditAccounts[i]->claimId);
+        d.bills.DeleteAll();
+        d.remittances.DeleteAll();
+        d.creditAccounts.DeleteAll();
+    }
+    cust.SetModified();
+}
+
+CPlanMonthsKept::CPlanMonthsKept(CCust& cust) : m_cust(cust), m_before(CopyPlans(cust.Demand)) {}
+
+CPlanMonthsKept::~CPlanMonthsKept() { CarryMonths(m_cust, m_before); }
+
+void SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
+    CPlanMonthsKept kept(cust);
+    ChangePlanTotal(plan, total);
+    cust.SetModified();
+}
+
+bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
+    CDemand& d = cust.Demand;
+    const int oldId = plan.claimId;
+    if (newId == oldId) return false;
+    const bool merged = HasBillingPlanFor(d, newId);
+    if (merged) {
+        // The plans of newId give way: their money goes back to the deposit before the old ones
+        // take their id.
+        const CPlanCopies before = CopyPlans(d);
+        for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
+            if (d.plans[i] && d.plans[i] != &plan && d.plans[i]->claimId == newId) d.plans.DeleteAt(i);
+        CarryMonths(cust, before);
+        for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+            if (d.plans[i] && d.plans[i]->claimId == oldId) d.plans[i]->claimId = newId;
+    } else {
+        plan.claimId = newId;
+    }
+    if (!HasBillingPlanFor(d, oldId)) MoveClaimMoney(cust, oldId, newId);
+    cust.SetModified();
+    return merged;
+}
+
+void MoveClaimBilling(CCust& cust, int oldId, int newId) {
+    CDemand& d = cust.Demand;
+    if (!d.extendedBilling || oldId == newId) return;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId == oldId) d.plans[i]->claimId = newId;
+    MoveClaimMoney(cust, oldId, newId);
+}
+
+void DropClaimBilling(CCust& cust, int claimId) {
+    // Unsent remittances can no longer be paid: their money waits for the claim the plan is tied to
+    // next, or goes back to the deposit when the plans are replaced.
+    if (claimId == 0 || cust.FindSaikensById(claimId)) return;
+    CDemand& d = cust.Demand;
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i)
+        if (d.remittances[i] && d.remittances[i]->claimId == claimId && !d.remittances[i]->IsSent())
+            TakeBackRemittance(cust, i);
+}

@@ -1,0 +1,46 @@
+// Steps that remove, rebuild or re-tie a case's billing plans or move them to another claim, and
+// the money they carry: the collected and remitted months, the collected amounts and the unsent
+// remittances go over to what replaces them, or back to the deposit held.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/Cust.h"
+
+using CPlanCopies = std::vector<std::unique_ptr<CHensaiPlan>>;
+
+// Keeps the money of a case's plans through an edit of their month tables in place: a collected
+// month the edit removed or changed gives its money back to the deposit held (a sent one's left).
+class CPlanMonthsKept {
+public:
+    explicit CPlanMonthsKept(CCust& cust);
+    ~CPlanMonthsKept();
+    CPlanMonthsKept(const CPlanMonthsKept&) = delete;
+    CPlanMonthsKept& operator=(const CPlanMonthsKept&) = delete;
+
+private:
+    CCust& m_cust;
+    CPlanCopies m_before;
+};
+
+// 報酬の請求方法を変更 ended with 閉じる: the fee plans are made again from the edited fee plan.
+void RebuildFeePlan(CCust& cust);
+// A creditor plan that repeats the fee plan is deleted.
+void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index);
+// 最新の返済計画案に置き換え: every billing plan is deleted and the pattern built again.
+void ReplaceWithLatestPlans(CCust& cust);
+// 請求予定をクリア: the creditor plans are deleted; without any plan left, the invoices,
+// remittances and collected amounts go too.
+void ClearCreditorPlans(CCust& cust);
+// A plan's total set on the schedule page (請求総額).
+void SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total);
+// Ties a billing plan whose claim is gone to another claim: when no plan carries newId the plan's id
+// simply changes (false); otherwise the plans of newId give way to those of the old id, which take
+// newId (true: invoices already issued must be corrected by hand).
+bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId);
+// A claim's id replaced (its creditor changed): its billing plans, collected amount and remittances
+// follow it.
+void MoveClaimBilling(CCust& cust, int oldId, int newId);
+// A claim deleted from the creditor list.
+void DropClaimBilling(CCust& cust, int claimId);
