@@ -90,7 +90,7 @@ void CKeypadEntry::Start(DWORD flags, int rateSetting) {
     }
 }
 
-void CKeypadEntry::Preset(const CTorihiki& row, bool eraYears) {
+void CKeypadEntry::Preset(const CTorihiki& row, bool eraYears, PresetRate shown) {
     auto yearText = [&](CTime t) {
         int y = t.GetYear();
         return eraYears && y > 1988 ? Fmt("H%2d", y - 1988) : Fmt("%d", y);
@@ -99,8 +99,9 @@ void CKeypadEntry::Preset(const CTorihiki& row, bool eraYears) {
     m_text[year] = yearText(row.date);
     m_text[month] = Fmt("%d", row.date.GetMonth());
     m_text[day] = Fmt("%d", row.date.GetDay());
-    // The rate as keyed: 決定 writes it back as the contract rate, and a ceiling is no contract.
-    m_text[rate] = FormatRate(row.contractRate);
+    // A loan's own edit shows the rate as keyed: a ceiling is no contract. The combined history
+    // charges its periods at the applied rates, so there the applied rate keeps them.
+    m_text[rate] = FormatRate(shown == appliedRate ? row.rate : row.contractRate);
     m_text[amount] = FormatAmountInt(row.amount);
     if (m_variant != plain && row.dueDate.GetTime() > 0) {
         m_text[year2] = yearText(row.dueDate);

@@ -23,8 +23,12 @@ public:
     // Start of the window: an empty rate and year get their defaults, the year form follows FLAGS
     // bit 0x8 (era years). rateSetting: RATE, percent * 100.
     void Start(DWORD flags, int rateSetting);
-    // Presets for a row being changed: its texts (the rate as keyed), the rate field active.
-    void Preset(const CTorihiki& row, bool eraYears);
+    // Which rate of a row a change keypad shows: the one its owner's runs start from (a loan's own
+    // runs start from the keyed rates, the combined history keeps the applied ones). 決定 writes it
+    // back as both rates.
+    enum PresetRate { keyedRate, appliedRate };
+    // Presets for a row being changed: its texts, the rate field active.
+    void Preset(const CTorihiki& row, bool eraYears, PresetRate shown);
 
     Variant GetVariant() const { return m_variant; }
     const CString& Text(int field) const { return m_text[field]; }

@@ -171,7 +171,9 @@ void CHistory::OnAdd() { OpenKeypad(nullptr); }
 
 void CHistory::OpenKeypad(CTorihiki* changing) {
     UpdateData(TRUE);
-    if (m_keypad.Open(KeypadVariantOf(m_loan), *this, this, m_loan, changing, false)) EnableEditing(false);
+    // A loan's runs start from the keyed rates: its edit shows them.
+    if (m_keypad.Open(KeypadVariantOf(m_loan), *this, this, m_loan, changing, false, CKeypadEntry::keyedRate))
+        EnableEditing(false);
 }
 
 // While a keypad is open nothing may delete the row it may be changing.

@@ -430,7 +430,7 @@ CKeypad* NewKeypad(CKeypadEntry::Variant variant, CKeypadOwner& owner, CWnd* par
 }
 
 bool CKeypadHolder::Open(CKeypadEntry::Variant variant, CKeypadOwner& owner, CWnd* parent, CTrade& loan,
-                         CTorihiki* changing, bool forCombined) {
+                         CTorihiki* changing, bool forCombined, CKeypadEntry::PresetRate shown) {
     if (m_keypad) {
         m_keypad->ShowWindow(SW_SHOW);
         m_keypad->SetFocus();
@@ -440,7 +440,7 @@ bool CKeypadHolder::Open(CKeypadEntry::Variant variant, CKeypadOwner& owner, CWn
     keypad->loan = &loan;
     keypad->forCombined = forCombined;
     // The keypad keeps the year form it reads from FLAGS (bit 0x8: era years).
-    if (changing) keypad->entry.Preset(*changing, (OptionWords().flags & 0x8) != 0);
+    if (changing) keypad->entry.Preset(*changing, (OptionWords().flags & 0x8) != 0, shown);
     if (!keypad->Create()) {
         delete keypad;
         return false;

@@ -144,8 +144,9 @@ public:
     ~CKeypadHolder() { Destroy(); }
     // Opens a keypad of the variant for loan (filled from changing when set); an open keypad is only
     // brought forward. True when a new keypad opened.
+    // shown: which rate of changing the keypad starts with.
     bool Open(CKeypadEntry::Variant variant, CKeypadOwner& owner, CWnd* parent, CTrade& loan, CTorihiki* changing,
-              bool forCombined);
+              bool forCombined, CKeypadEntry::PresetRate shown);
     // Destroys keypad (the owner's close-keypad step).
     void Close(CKeypad& keypad);
     // Destroys the open keypad, if any (the owner's window goes).

@@ -151,7 +151,10 @@ void CSumHistory::OnChange() {
         return;
     }
     CKeypadEntry::Variant variant = Advance() ? CKeypadEntry::advance : CKeypadEntry::plain;
-    if (m_keypad.Open(variant, *this, this, trade, trade.lines[rows[0]], true)) EnableButtons(false);
+    // The edit shows the rate the combined runs start from, so an unchanged 決定 keeps the figures.
+    const CKeypadEntry::PresetRate shown =
+        m_combined.Mode().fromEnteredRates ? CKeypadEntry::keyedRate : CKeypadEntry::appliedRate;
+    if (m_keypad.Open(variant, *this, this, trade, trade.lines[rows[0]], true, shown)) EnableButtons(false);
 }
 
 void CSumHistory::OnGridDblClk(NMHDR*, LRESULT* result) {

@@ -84,9 +84,27 @@ TEST(KeypadEntry, ChangeShowsTheKeyedRate) {
     std::unique_ptr<CTorihiki> row(MakeRow(Noon(2005, 2, 10), 1, 29.2, 20000));
     row->rate = 18.0;
     K k(K::plain);
-    k.Preset(*row, false);
+    k.Preset(*row, false, K::keyedRate);
     EXPECT_EQ(CString("29.2"), k.Text(K::rate));
     EXPECT_EQ(CString("20,000"), k.Text(K::amount));
+}
+
+// A history whose runs keep the applied rates (the combined history) has its change keypad show
+// the applied rate, whichever keypad it is; the rest of the preset is the same either way.
+TEST(KeypadEntry, ChangeShowsTheRateTheOwnerAsksFor) {
+    std::unique_ptr<CTorihiki> row(MakeRow(Noon(2005, 2, 10), 0, 29.2, 20000));
+    row->rate = 18.0;
+    row->dueDate = Noon(2005, 3, 10);
+    for (K::Variant v : {K::plain, K::agreedDate, K::advance}) {
+        K keyed(v), applied(v);
+        keyed.Preset(*row, true, K::keyedRate);
+        applied.Preset(*row, true, K::appliedRate);
+        EXPECT_EQ(CString("29.2"), keyed.Text(K::rate)) << v;
+        EXPECT_EQ(CString("18"), applied.Text(K::rate)) << v;
+        for (int f = K::year; f < K::fieldCount; ++f) EXPECT_EQ(keyed.Text(f), applied.Text(f)) << v << " " << f;
+        EXPECT_EQ(K::rate, applied.Active());
+        EXPECT_EQ(0, applied.Kind());
+    }
 }
 
 TEST(KeypadEntry, PointKeyOnlyOnTheRate) {

@@ -2,6 +2,9 @@
 // recalculation, through the UI driver.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "controls/AccountDlg.h"
@@ -9,6 +12,7 @@
 #include "model/AppServices.h"
 #include "model/CustLock.h"
 #include "model/tests/CustTestUtil.h"
+#include "model/tests/RecordIo.h"
 #include "testing/TempFolder.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
@@ -285,6 +289,84 @@ TEST_F(SumsFixture, CombinedHistoryOfOneLoanGivesItsOwnFiguresAndCsv) {
     CString written;
     ASSERT_TRUE(ReadHistoryCsvFile(path, written, nullptr));
     EXPECT_EQ(ownCsv, written);
+}
+
+// The combined history keeps the rates its rows were copied with, so 修正 shows a row's applied
+// rate: 決定 with nothing changed, on any row, before and after 再計算, keeps every figure (the
+// second borrowing's period stays at the loan's 20 %, not the keyed 29.2 %). The loan comes as its
+// own 再計算 leaves it, and as a case file holds it after a 再計算 by the rule that wrote each
+// borrowing's ceiling into its own row (applied 20, 20, 20, 18).
+TEST_F(SumsFixture, CombinedHistoryUnchangedEditKeepsEveryFigure) {
+    auto keyedLoan = [] {
+        return Loan({SumsRow(2005, 1, 10, 0, 29.2, 90000), SumsRow(2005, 2, 10, 1, 29.2, 1528),
+                     SumsRow(2005, 3, 10, 0, 29.2, 60000), SumsRow(2005, 4, 10, 1, 29.2, 20000)});
+    };
+    CTrade* recalculated = keyedLoan();
+    CHistoryCalc own(*recalculated, CCalcOptions::Current(), 0);
+    ASSERT_TRUE(own.Recalculate(true));
+    std::unique_ptr<CTrade> written(keyedLoan());
+    const double storedRates[] = {20, 20, 20, 18};
+    const int storedBalances[] = {90000, 90000, 150000, 134309};
+    for (int k = 0; k < 4; ++k) {
+        written->lines[k]->rate = storedRates[k];
+        written->lines[k]->remainingPrincipal = storedBalances[k];
+    }
+    written->recalcFlag = 1;
+    CTrade* fromFile = new CTrade;
+    recio::LoadWhole(*fromFile, recio::Store(*written));
+    ASSERT_DOUBLE_EQ(20.0, fromFile->lines[2]->rate);
+
+    for (CTrade* loan : {recalculated, fromFile}) {
+        const char* source = loan == fromFile ? "from the file" : "after its own run";
+        claim->loans.DeleteAll();
+        claim->loans.Add(loan);
+        RunSum([&](CHistorySum&, CDialogDriver& d) {
+            CUiDriver::Instance().OnDialog(CSumHistory::IDD, [&](CDialogDriver& c) {
+                auto& sum = static_cast<CSumHistory&>(c.Dialog());
+                CFlxGrid& g = sum.Grid();
+                CTrade& combined = sum.Combined().Trade();
+                const int rows = (int)combined.lines.GetSize();
+                ASSERT_EQ(4, rows);
+                auto figures = [&] {
+                    std::vector<CString> cells;
+                    for (int r = 1; r <= rows; ++r)
+                        for (int col = 0; col < 9; ++col) cells.push_back(SumsCell(g, r, col));
+                    for (int r = 0; r < rows; ++r) cells.push_back(FormatRate(combined.lines[r]->rate));
+                    cells.push_back(c.Text(CSumHistory::IDC_PRINCIPAL));
+                    return cells;
+                };
+                auto editUnchanged = [&](int row) {
+                    for (int i = 0; i < g.GetItemCount(); ++i) g.SetItemState(i, 0, LVIS_SELECTED);
+                    g.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+                    c.Click(CSumHistory::IDC_CHANGE);
+                    ASSERT_NE(nullptr, sum.Keypad());
+                    CKeypad& k = *sum.Keypad();
+                    EXPECT_EQ(FormatRate(combined.lines[row]->rate), k.Display(CKeypadEntry::rate).text)
+                        << source << ", row " << row;
+                    CDialogDriver(k).Click(IDOK);
+                    EXPECT_EQ(nullptr, sum.Keypad()) << source << ", row " << row;
+                };
+                for (bool ceiling : {false, true}) {
+                    if (ceiling) {
+                        CUiDriver::Instance().AnswerMessageBox(IDNO);
+                        c.Click(CSumHistory::IDC_RECALC);
+                        // 再計算 after the edits gives the loan's own result, as without them.
+                        EXPECT_EQ(CString("133,673"), c.Text(CSumHistory::IDC_PRINCIPAL)) << source;
+                    }
+                    EXPECT_EQ(CString("1,380"), SumsCell(g, 3, 4)) << source << ", ceiling " << ceiling;
+                    for (int row : {2, 0, 1, 3}) {
+                        const std::vector<CString> before = figures();
+                        editUnchanged(row);
+                        EXPECT_EQ(before, figures()) << source << ", row " << row << ", ceiling " << ceiling;
+                    }
+                }
+                c.Click(IDCANCEL);
+            });
+            d.Click(CHistorySum::IDC_COMBINE);
+            d.End(IDCANCEL);
+        });
+        EXPECT_EQ(29.2, loan->lines[2]->contractRate) << source << ": the loan itself never changes";
+    }
 }
 
 TEST_F(SumsFixture, CarriedRecalculationMovesTheOverpayment) {
