@@ -29,14 +29,6 @@ bool SameCreditor(const CCredit& a, const CCredit& b) {
     return a.shortName == b.shortName && a.branchName == b.branchName && a.officialName == b.officialName;
 }
 
-std::vector<BYTE> RecordBytes(CCredit& c) {
-    CMemFile mem;
-    CArchive ar(&mem, CArchive::store);
-    c.Serialize(ar);
-    ar.Close();
-    return mem.Detach();
-}
-
 // A record's place among the records of its code: (code, how many of that code came before it).
 using RecordKey = std::pair<int, int>;
 std::vector<RecordKey> RecordKeys(const CRecList<CCredit>& list) {
@@ -209,7 +201,7 @@ void CCreditDatabase::ClearUserCredits() {
 void CCreditDatabase::KeepUserBase(CRecList<CCredit>& asInFile) {
     m_userBase.clear();
     std::vector<RecordKey> keys = RecordKeys(asInFile);
-    for (size_t i = 0; i < keys.size(); ++i) m_userBase[keys[i]] = RecordBytes(*asInFile[(INT_PTR)i]);
+    for (size_t i = 0; i < keys.size(); ++i) m_userBase[keys[i]] = StoreRecord(*asInFile[(INT_PTR)i]);
 }
 
 void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved) {
@@ -232,7 +224,7 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CM
         auto there = theirAt.find(ourKeys[i]);
         if (there != theirAt.end() && inPlace[there->second]) there = theirAt.end();
         if (base != m_userBase.end()) {
-            const bool changedHere = RecordBytes(*o) != base->second;
+            const bool changedHere = StoreRecord(*o) != base->second;
             if (there != theirAt.end()) {
                 if (!changedHere) o->CopyFrom(*theirs[(INT_PTR)there->second]);
                 inPlace[there->second] = o;
