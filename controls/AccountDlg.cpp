@@ -221,18 +221,16 @@ void CAccountLarge::FollowBank(int code) {
     const int before = m_nBranchesOf;
     FillBranches(code);
     if (code == before) return;
+    // Branch codes are numbered per bank: only the name can say the new bank has the same branch.
     int row = -1;
-    const int held = CodeValue(branchCode);
-    for (int i = 0; held > 0 && row < 0 && i < branchList.GetCount(); ++i)
-        if ((int)branchList.GetItemData(i) == held) row = i;
     IBankList* banks = Banks();
-    if (row < 0 && code != 0 && banks && !branchName.IsEmpty())
+    if (code != 0 && banks && !branchName.IsEmpty())
         if (const CBranchEntry* b = banks->FindBranch(code, branchName)) row = branchList.FindStringExact(-1, b->name);
     if (row >= 0) {
         branchName = branchList.GetLBText(row);
         branchCode = CodeText((int)branchList.GetItemData(row));
-    } else if (before != 0) {
-        // A branch of the bank before is no branch of this one: OK must not store the pair.
+    } else {
+        // The branch held is no branch of this bank: OK must not store the pair.
         branchName.Empty();
         branchCode.Empty();
     }

@@ -61,7 +61,7 @@ protected:
     afx_msg void OnBranchCodeKillFocus();
     void FillBranches(int bankCode);
     // Takes the bank of code: its branches fill the branch list, and a branch held from another bank
-    // is kept only as the new bank's branch of the same code (else name).
+    // is kept only as the new bank's branch of the same name.
     void FollowBank(int bankCode);
     // Shows a name in its list: its row, or a row added for it (holding code) when the list has none,
     // since a list that takes no typing shows nothing but its rows.

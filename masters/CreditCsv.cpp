@@ -129,7 +129,9 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             m_importCodes = nullptr;
             m_userDamaged = false;
             AppServices().dirtyMask |= kDirtyUser;
-            if (m_userTime == 0) m_userTime = 1;  // an imported list is saved even when the old one was never read
+            // The imported list is the list: nothing of the old file is merged back, whether it was
+            // read in this run or not.
+            m_replaceUserFile = true;
             BOOL saved = SaveUserCredits();
             BuildCompanyNameMaps();
             return saved;

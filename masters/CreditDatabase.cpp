@@ -12,6 +12,8 @@
 #include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/CustLock.h"
+#include "model/Saikens.h"
 
 using namespace masters;
 
@@ -25,6 +27,19 @@ void Status(const char* text) { StatusText().SetStatusText(text); }
 
 bool SameCreditor(const CCredit& a, const CCredit& b) {
     return a.shortName == b.shortName && a.branchName == b.branchName && a.officialName == b.officialName;
+}
+
+// A record's place among the records of its code: (code, how many of that code came before it).
+using RecordKey = std::pair<int, int>;
+std::vector<RecordKey> RecordKeys(const CRecList<CCredit>& list) {
+    std::map<int, int> seen;
+    std::vector<RecordKey> keys;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) keys.emplace_back(list[i]->code, seen[list[i]->code]++);
+    return keys;
+}
+
+CString CreditorName(const CCredit& c) {
+    return c.branchName.IsEmpty() ? c.shortName : c.shortName + " " + c.branchName;
 }
 
 }  // namespace
@@ -167,25 +182,123 @@ BOOL CCreditDatabase::LoadUserCredits() {
         ok = FALSE;
     }
     m_userTime = FileTime(path);
-    m_userBase.clear();
-    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) m_userBase.insert(m_users[i]->code);
+    m_replaceUserFile = false;
+    m_retiredUsers.DeleteAll();
+    KeepUserBase(m_users);
     file.Abort();
     Status("");
     return ok;
 }
 
+void CCreditDatabase::ClearUserCredits() {
+    m_users.DeleteAll();
+    m_retiredUsers.DeleteAll();
+    m_userBase.clear();
+    m_userTime = 0;
+    m_replaceUserFile = false;
+}
+
+void CCreditDatabase::KeepUserBase(CRecList<CCredit>& asInFile) {
+    m_userBase.clear();
+    std::vector<RecordKey> keys = RecordKeys(asInFile);
+    for (size_t i = 0; i < keys.size(); ++i) m_userBase[keys[i]] = StoreRecord(*asInFile[(INT_PTR)i]);
+}
+
+void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved) {
+    const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
+    std::map<RecordKey, size_t> theirAt;
+    std::set<int> theirCodes;
+    for (size_t j = 0; j < theirKeys.size(); ++j) {
+        theirAt[theirKeys[j]] = j;
+        theirCodes.insert(theirKeys[j].first);
+    }
+    // Each of this PC's records either stands in a record of the file, follows the file's records
+    // (added or edited here), or goes (unchanged here, removed there).
+    std::vector<CCredit*> inPlace(theirKeys.size(), nullptr);
+    std::vector<CCredit*> after;
+    std::vector<CCredit*> clashing;
+    const std::vector<RecordKey> ourKeys = RecordKeys(m_users);
+    for (size_t i = 0; i < ourKeys.size(); ++i) {
+        CCredit* o = m_users[(INT_PTR)i];
+        auto base = m_userBase.find(ourKeys[i]);
+        auto there = theirAt.find(ourKeys[i]);
+        if (there != theirAt.end() && inPlace[there->second]) there = theirAt.end();
+        if (base != m_userBase.end()) {
+            const bool changedHere = StoreRecord(*o) != base->second;
+            if (there != theirAt.end()) {
+                if (!changedHere) o->CopyFrom(*theirs[(INT_PTR)there->second]);
+                inPlace[there->second] = o;
+            } else if (changedHere) {
+                after.push_back(o);
+            } else {
+                m_retiredUsers.Add(o);
+            }
+        } else if (there != theirAt.end() && SameCreditor(*o, *theirs[(INT_PTR)there->second])) {
+            inPlace[there->second] = o;  // the same creditor registered there under the same code
+        } else if (theirCodes.count(o->code)) {
+            clashing.push_back(o);
+        } else {
+            after.push_back(o);
+        }
+    }
+    m_users.RemoveAll();
+    for (size_t j = 0; j < inPlace.size(); ++j) {
+        if (inPlace[j]) {
+            m_users.Add(inPlace[j]);
+        } else {
+            auto* copy = new CCredit;
+            copy->CopyFrom(*theirs[(INT_PTR)j]);
+            m_users.Add(copy);
+        }
+    }
+    for (CCredit* o : after) m_users.Add(o);
+    if (!clashing.empty()) {
+        std::set<int> used;
+        for (CCredit* o : clashing) used.insert(o->code);
+        CollectUsedCodes(used);
+        int code = (int)(m_users.GetSize() + (INT_PTR)clashing.size() + m_credits.GetSize() + 1);
+        for (CCredit* o : clashing) {
+            while (used.count(code)) ++code;
+            used.insert(code);
+            const int from = o->code;
+            o->code = code;
+            moved.push_back({from, code, CreditorName(*o)});
+            MoveClaimCodes(*o, from);
+            m_users.Add(o);
+        }
+    }
+    KeepUserBase(theirs);
+}
+
+void CCreditDatabase::MoveClaimCodes(const CCredit& creditor, int from) {
+    CCustLock* lock = AppServices().custLock;
+    CCust* cust = lock && !lock->readOnly ? lock->cust : nullptr;
+    if (!cust) return;
+    for (INT_PTR k = 0; k < cust->CreditList.GetSize(); ++k) {
+        CSaikens* s = cust->CreditList.GetAt(k);
+        if (!s || s->credit.code != from || s->credit.shortName != creditor.shortName ||
+            s->credit.branchName != creditor.branchName)
+            continue;
+        s->credit.code = creditor.code;
+        cust->SetModified();
+    }
+}
+
 BOOL CCreditDatabase::SaveUserCredits() {
-    if (m_users.IsEmpty() && m_userTime == 0) return TRUE;
+    if (m_users.IsEmpty() && m_userTime == 0 && !m_replaceUserFile) return TRUE;
     if (m_userDamaged) return FALSE;
     CString path = UserPath();
     Status("ユーザー定義債権者データベースを保存中...");
-    CStringArray conflicts;
-    // Another PC may have saved since this list was read: its additions join ours, by code.
+    std::vector<CMovedCode> moved;
+    // Read under the file's lock, whatever its time says: a save of another PC within the slack
+    // of this PC's own save is merged as well.
     auto produce = [&](std::vector<BYTE>& out) {
-        if (FileTime(path) > m_userTime) {
+        if (!m_replaceUserFile) {
             CRecList<CCredit> theirs;
             CFile file;
-            if (OpenForRead(file, path) == OpenResult::ok) {
+            const OpenResult opened = OpenForRead(file, path);
+            if (opened == OpenResult::failed) return false;
+            if (opened == OpenResult::ok) {
                 try {
                     CArchive ar(&file, CArchive::load);
                     LoadList(ar, theirs, kMaxCredits);
@@ -193,25 +306,8 @@ BOOL CCreditDatabase::SaveUserCredits() {
                     ReportDamaged(path, e);
                     return false;
                 }
-            }
-            std::map<int, CCredit*> ours;
-            for (INT_PTR i = 0; i < m_users.GetSize(); ++i) ours.emplace(m_users[i]->code, m_users[i]);
-            for (INT_PTR i = 0; i < theirs.GetSize(); ++i) {
-                CCredit* r = theirs[i];
-                auto it = ours.find(r->code);
-                bool known = m_userBase.count(r->code) != 0;
-                if (it == ours.end()) {
-                    if (known) continue;  // removed here
-                } else if (known || SameCreditor(*it->second, *r)) {
-                    continue;  // this PC's copy wins
-                } else {
-                    CString s;
-                    s.Format("%d %s", r->code, r->shortName.GetString());
-                    conflicts.Add(s);
-                }
-                CCredit* copy = new CCredit;
-                copy->CopyFrom(*r);
-                m_users.Add(copy);
+                file.Abort();
+                MergeUserCredits(theirs, moved);
             }
         }
         out = StoreList(m_users);
@@ -219,19 +315,19 @@ BOOL CCreditDatabase::SaveUserCredits() {
     };
     SaveResult r = ReplaceFile(path, produce);
     Status("");
+    for (const CMovedCode& m : moved) {
+        CString s;
+        s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", m.from,
+                 m.name.GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
     if (r != SaveResult::ok) {
         if (r == SaveResult::failed) AfxMessageBox("USER.LSTの保存に失敗しました。", MB_ICONEXCLAMATION);
         return FALSE;
     }
-    for (INT_PTR i = 0; i < conflicts.GetSize(); ++i) {
-        CString s;
-        s.Format("債権者コード%sは他のPCでも別の債権者に使われました。両方の債権者を残しています。",
-                 conflicts[i].GetString());
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
-    }
     m_userTime = FileTime(path) + kSaveSlack;
-    m_userBase.clear();
-    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) m_userBase.insert(m_users[i]->code);
+    m_replaceUserFile = false;
+    KeepUserBase(m_users);
     AppServices().dirtyMask &= ~kDirtyUser;
     return TRUE;
 }
@@ -318,9 +414,29 @@ void CCreditDatabase::CollectMakerCodes(std::set<int>& codes) {
 int CCreditDatabase::NewCreditId() {
     std::set<int> used;
     CollectUsedCodes(used);
+    CollectFileUserCodes(used);
     int c = (int)(m_users.GetSize() + m_credits.GetSize() + 1);
     while (used.count(c)) ++c;
     return c;
+}
+
+void CCreditDatabase::CollectFileUserCodes(std::set<int>& codes) {
+    CFile file;
+    CFileException e;
+    if (!file.Open(UserPath(), CFile::modeRead | CFile::shareDenyNone, &e)) return;
+    try {
+        CArchive ar(&file, CArchive::load);
+        int count;
+        ar >> count;
+        for (int i = 0; i < count && i < kMaxCredits; ++i) {
+            CCredit c;
+            c.Serialize(ar);
+            codes.insert(c.code);
+        }
+    } catch (const CException&) {
+        // What could be read is all that is known; a damaged file is reported by its loader.
+    }
+    file.Abort();
 }
 
 void CCreditDatabase::CollectUsedCodes(std::set<int>& used) {

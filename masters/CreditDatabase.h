@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "core/Collections.h"
 #include "core/String.h"
@@ -36,7 +38,10 @@ public:
     BOOL WriteCreditList();
     // User list
     BOOL LoadUserCredits();
-    void ClearUserCredits() { m_users.DeleteAll(); }
+    // Empties the list and forgets the file it came from: a save then writes only what is read again.
+    void ClearUserCredits();
+    // Writes the list, merged with what other PCs saved since it was read (a list that replaces the
+    // file, the import's, is written as it is).
     BOOL SaveUserCredits();
     BOOL ReloadUserCreditsIfChanged();
     // Both
@@ -85,6 +90,20 @@ private:
     void CollectMakerCodes(std::set<int>& codes);
     // Every code a new creditor must not take.
     void CollectUsedCodes(std::set<int>& codes);
+    // The codes of USER.LST as the file is now (another PC may have saved since it was read).
+    void CollectFileUserCodes(std::set<int>& codes);
+    // A creditor of this PC that took a code another PC's creditor got first.
+    struct CMovedCode {
+        int from, to;
+        CString name;
+    };
+    // Joins what other PCs saved since the list was read (theirs) with this PC's changes; this PC's
+    // new creditors whose codes were taken meanwhile get new codes (moved).
+    void MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved);
+    // Gives the claims of the case held for editing that name a moved creditor its new code.
+    void MoveClaimCodes(const CCredit& creditor, int from);
+    // Notes the list as the file holds it, as the base of the next merge.
+    void KeepUserBase(CRecList<CCredit>& asInFile);
     // The codes in use during a user-list import (collected once), or null.
     std::set<int>* m_importCodes = nullptr;
 
@@ -98,8 +117,13 @@ private:
     __time64_t m_userTime = 0;
     int m_rebuildIndex = 0;
     int m_allLoaded = 0;
-    // Codes of USER.LST as last read or written: tells this PC's additions from another PC's.
-    std::set<int> m_userBase;
+    // USER.LST's records as last read, merged or written, by (code, n-th record of that code): tells
+    // this PC's additions and edits from another PC's.
+    std::map<std::pair<int, int>, std::vector<BYTE>> m_userBase;
+    // The import's list: the next save writes it over the file, whatever other PCs saved.
+    bool m_replaceUserFile = false;
+    // Records another PC removed while this one held them: pointers stay valid until the next load.
+    CRecList<CCredit> m_retiredUsers;
     // A list file that could not be read whole is never written over by a save.
     bool m_creditDamaged = false;
     bool m_userDamaged = false;

@@ -50,6 +50,16 @@ std::vector<BYTE> StoreList(CRecList<T>& list) {
     return mem.Detach();
 }
 
+// The archive bytes of one record, as a list file holds it.
+template <class T>
+std::vector<BYTE> StoreRecord(T& record) {
+    CMemFile mem;
+    CArchive ar(&mem, CArchive::store);
+    record.Serialize(ar);
+    ar.Close();
+    return mem.Detach();
+}
+
 // Reads a count-framed list (int32 count, then records); the list is emptied first. A count above
 // maxCount (or negative) is refused with the generic archive error; records are read one by one so
 // that those before a damaged one stay. readOne reads one record into a fresh T.

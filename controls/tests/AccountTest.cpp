@@ -183,8 +183,8 @@ TEST(AccountLarge, LeavingAnUnknownCodeKeepsTheName) {
 }
 
 // Names the account keeps show even when no row of the lists holds them. A new bank (its code typed
-// or its row chosen) brings its own branches: the branch held stays when the new bank has it (by
-// code, else by name), and a branch of another listed bank goes; a branch code typed then finds its row.
+// or its row chosen) brings its own branches: the branch held stays when the new bank has one of its
+// name, and a branch of another listed bank goes; a branch code typed then finds its row.
 TEST(AccountLarge, KeptNamesShowAndTheBranchFollowsTheBank) {
     struct Case {
         const char* bank;
@@ -249,6 +249,77 @@ TEST(AccountLarge, KeptNamesShowAndTheBranchFollowsTheBank) {
         EXPECT_EQ(CString(c.shownBankCode), account.BankCode);
         EXPECT_EQ(CString(c.finalBranch), account.SubName);
         EXPECT_EQ(CString(c.finalBranchCode), account.SubCode);
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+    }
+}
+
+// Branch codes of the shipped lists: one code names another branch in every bank, and 新宿支店
+// has a code of its own in each.
+class CCodeClashBankList : public IBankList {
+public:
+    void EnsureLoaded() override {
+        m_banks = {{1, "みずほ銀行"}, {5, "三菱ＵＦＪ銀行"}, {9, "三井住友銀行"}, {10, "りそな銀行"}, {17, "埼玉りそな銀行"}};
+        m_branches = {{1, 221, "祖師谷支店"}, {1, 240, "新宿支店"},     {5, 221, "名古屋駅前支店"},
+                      {5, 341, "新宿支店"},   {9, 221, "新宿支店"},     {10, 221, "金岡支店"},
+                      {10, 299, "新宿支店"},  {17, 221, "浦和中央支店"}};
+    }
+    const std::vector<CBankEntry>& Banks() const override { return m_banks; }
+    const std::vector<CBranchEntry>& Branches() const override { return m_branches; }
+
+private:
+    std::vector<CBankEntry> m_banks;
+    std::vector<CBranchEntry> m_branches;
+};
+
+// A branch code means nothing across banks: a new bank keeps the branch only when it has a branch
+// of that name, else the pair goes, also when the branch list was never filled for the bank before.
+TEST(AccountLarge, ANewBankKeepsTheBranchOnlyByName) {
+    struct Case {
+        const char* bank;
+        const char* bankCode;
+        const char* branch;
+        const char* branchCode;
+        const char* chosenBank;     // a row of the bank list, or
+        const char* typedBankCode;  // a code typed
+        const char* storedBranch;
+        const char* storedBranchCode;
+    } cases[] = {
+        {"三井住友銀行", "9", "新宿支店", "221", "みずほ銀行", nullptr, "新宿支店", "240"},
+        {"三井住友銀行", "9", "新宿支店", "221", nullptr, "5", "新宿支店", "341"},
+        {"三井住友銀行", "9", "新宿支店", "221", "りそな銀行", nullptr, "新宿支店", "299"},
+        {"三井住友銀行", "9", "新宿支店", "221", "埼玉りそな銀行", nullptr, "", ""},
+        {"三井住友銀行", "9", "新宿", "221", "みずほ銀行", nullptr, "新宿支店", "240"},
+        {"みずほ銀行", "1", "祖師谷支店", "221", nullptr, "9", "", ""},
+        // Banks the list does not know: their branches were never listed.
+        {"東海銀行", "", "名古屋支店", "221", "三菱ＵＦＪ銀行", nullptr, "", ""},
+        {"東海銀行", "", "本山支店", "999", "みずほ銀行", nullptr, "", ""},
+        {"東海銀行", "", "新宿支店", "77", nullptr, "10", "新宿支店", "299"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bank) + c.branch + "→" + (c.chosenBank ? c.chosenBank : c.typedBankCode));
+        ServicesGuard services;
+        CCodeClashBankList lists;
+        ControlServices().banks = &lists;
+        CUiDriver::Instance().Reset();
+        CAccount account;
+        account.BankName = c.bank, account.BankCode = c.bankCode;
+        account.SubName = c.branch, account.SubCode = c.branchCode;
+        CAccountLarge dlg;
+        dlg.account = &account;
+        CUiDriver::Instance().OnDialog(CAccountLarge::IDD, [&](CDialogDriver& d) {
+            if (c.chosenBank) {
+                d.SelectString(CAccountSmall::IDC_BANK, c.chosenBank);
+            } else {
+                d.SetText(CAccountLarge::IDC_BANK_CODE, c.typedBankCode);
+                dlg.GetDlgItem(CAccountLarge::IDC_BANK_CODE)->NotifyCommand(EN_KILLFOCUS);
+            }
+            EXPECT_EQ(CString(c.storedBranch), d.Text(CAccountSmall::IDC_BRANCH));
+            EXPECT_EQ(CString(c.storedBranchCode), d.Text(CAccountLarge::IDC_BRANCH_CODE));
+            d.Click(IDOK);
+        });
+        ASSERT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ(CString(c.storedBranch), account.SubName);
+        EXPECT_EQ(CString(c.storedBranchCode), account.SubCode);
         EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
     }
 }

@@ -4,6 +4,8 @@
 #include "masters/CreditDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
+#include "model/CustLock.h"
+#include "model/Saikens.h"
 #include "model/Env.h"
 
 namespace {
@@ -147,28 +149,162 @@ TEST_F(CreditDb, NeverReadUserListIsNotWrittenOver) {
     EXPECT_EQ(ReadBytes(Data("USER.LST")), AsString(CreditListBytes({Row(1, "東京都", "既存")})));
 }
 
-TEST_F(CreditDb, UserSaveMergesWhatAnotherPcAdded) {
+// ---- two PCs over one DATA folder ----
+
+// Two holders of USER.LST over one DATA folder, as two PCs of an office.
+class TwoPcs : public CreditDb {
+protected:
+    void SetUp() override {
+        CreditDb::SetUp();
+        AppServices().custLock = nullptr;
+    }
+    void TearDown() override {
+        AppServices().custLock = nullptr;
+        CreditDb::TearDown();
+    }
+    // What a creditor page does to register a creditor, up to the save.
+    static CCredit* Take(CCreditDatabase& pc, const char* name) {
+        if (pc.UserCredits().GetSize() == 0) pc.LoadUserCredits();
+        auto* rec = new CCredit;
+        rec->code = pc.NewCreditId();
+        rec->shortName = name;
+        rec->address1 = "東京都";
+        pc.UserCredits().Add(rec);
+        return rec;
+    }
+    static BOOL Save(CCreditDatabase& pc) {
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+        return pc.SaveUserCredits();
+    }
+    // (code, short name, phone) of every record of USER.LST as it is.
+    std::vector<std::string> InFile() const {
+        CCreditDatabase reader;
+        reader.LoadUserCredits();
+        std::vector<std::string> out;
+        for (INT_PTR i = 0; i < reader.UserCredits().GetSize(); ++i) {
+            const CCredit& c = *reader.UserCredits()[i];
+            out.push_back(std::to_string(c.code) + " " + c.shortName.str() + (c.phone.IsEmpty() ? "" : " " + c.phone.str()));
+        }
+        return out;
+    }
+    void StampFile(time_t t) { SetFileTime(Data("USER.LST"), t); }
+    static constexpr time_t kStart = 1700000000;
+};
+
+// Both PCs take the same next code before either saves. The second save finds the clash: its
+// creditor moves to a code of its own, with the claim that already names it, and the clerk is told
+// so. Neither later save drops the other PC's creditor, whether it comes within the slack of the
+// last save or long after it.
+TEST_F(TwoPcs, CreditorsRegisteredAtOnceKeepCodesOfTheirOwn) {
+    for (time_t gap : {0, 2, 3, 10}) {
+        SCOPED_TRACE(gap);
+        CMessageBoxDriver::Instance().Reset();
+        WriteUsers({Row(1, "東京都", "共通")});
+        StampFile(kStart);
+        CCreditDatabase pc1, pc2;
+        ASSERT_TRUE(pc1.LoadUserCredits());
+        ASSERT_TRUE(pc2.LoadUserCredits());
+        CCredit* first = Take(pc1, "一号ファイナンス");
+        CCredit* second = Take(pc2, "二号ファイナンス");
+        const int taken = first->code;
+        ASSERT_EQ(second->code, taken);
+        // The second PC's open case already names its creditor.
+        CCust cust;
+        auto* claim = new CSaikens;
+        claim->claimId = taken;
+        claim->credit.CopyFrom(*second);
+        cust.CreditList.Add(claim);
+        auto* other = new CSaikens;  // a claim on another creditor of the same code stays
+        other->claimId = 9;
+        other->credit.code = taken;
+        other->credit.shortName = "別件";
+        cust.CreditList.Add(other);
+        CCustLock lock;
+        lock.cust = &cust;
+
+        ASSERT_TRUE(Save(pc1));
+        StampFile(kStart + 100);
+        AppServices().custLock = &lock;
+        ASSERT_TRUE(Save(pc2));
+        AppServices().custLock = nullptr;
+        StampFile(kStart + 100 + gap);
+        const int moved = second->code;
+        EXPECT_NE(moved, taken);
+        EXPECT_NE(moved, 1);
+        EXPECT_EQ(claim->credit.code, moved);
+        EXPECT_EQ(claim->claimId, taken);
+        EXPECT_EQ(other->credit.code, taken);
+        EXPECT_TRUE(cust.IsModified());
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                              "二号ファイナンスの債権者コードを%dに変更しました。",
+                                              taken, moved));
+
+        // The first PC edits its own creditor and saves; then the second PC saves once more.
+        first->phone = "03-1";
+        ASSERT_TRUE(Save(pc1));
+        ASSERT_TRUE(Save(pc2));
+        const std::vector<std::string> all = {"1 共通", std::to_string(taken) + " 一号ファイナンス 03-1",
+                                              std::to_string(moved) + " 二号ファイナンス"};
+        EXPECT_EQ(InFile(), all);
+        EXPECT_EQ(Boxes().size(), 1u);
+        // Each PC holds what the file holds.
+        EXPECT_EQ(Codes(pc1.UserCredits()), (std::vector<int>{1, taken, moved}));
+        EXPECT_EQ(Codes(pc2.UserCredits()), (std::vector<int>{1, taken, moved}));
+    }
+}
+
+// A code is taken from the file as it is: a PC that has not read the other PC's save yet still
+// takes a code of its own.
+TEST_F(TwoPcs, ANewCodeAvoidsWhatTheFileHolds) {
     WriteUsers({Row(1, "東京都", "共通")});
-    SetFileTime(Data("USER.LST"), 1700000000);
-    ASSERT_TRUE(db.LoadUserCredits());
-    // This PC adds code 2 and 3; meanwhile another PC added code 3 (another creditor) and code 4.
-    CCredit* mine = new CCredit;
-    mine->code = 2;
-    mine->shortName = "当PC";
-    db.UserCredits().Add(mine);
-    CCredit* clash = new CCredit;
-    clash->code = 3;
-    clash->shortName = "当PC別";
-    db.UserCredits().Add(clash);
-    WriteUsers({Row(1, "東京都", "共通"), Row(3, "大阪府", "他PC別"), Row(4, "大阪府", "他PC")});
-    SetFileTime(Data("USER.LST"), 1700000100);
-    ASSERT_TRUE(db.SaveUserCredits());
-    CCreditDatabase other;
-    ASSERT_TRUE(other.LoadUserCredits());
-    EXPECT_EQ(Codes(other.UserCredits()), (std::vector<int>{1, 2, 3, 3, 4}));
-    EXPECT_EQ(other.UserCredits()[3]->shortName, "他PC別");
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_NE(Boxes()[0].Find("他PC別"), -1);
+    CCreditDatabase pc1, pc2;
+    pc1.LoadUserCredits();
+    pc2.LoadUserCredits();
+    CCredit* first = Take(pc1, "一号ファイナンス");
+    ASSERT_TRUE(Save(pc1));
+    CCredit* second = Take(pc2, "二号ファイナンス");
+    EXPECT_NE(second->code, first->code);
+    ASSERT_TRUE(Save(pc2));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(InFile().size(), 3u);
+}
+
+// Edits of different creditors on the two PCs both reach the file; a record this PC did not change
+// takes the other PC's edit instead of writing its old copy back.
+TEST_F(TwoPcs, EditsOfBothPcsMeetInTheFile) {
+    WriteUsers({Row(1, "東京都", "甲"), Row(2, "東京都", "乙"), Row(3, "東京都", "丙")});
+    CCreditDatabase pc1, pc2;
+    pc1.LoadUserCredits();
+    pc2.LoadUserCredits();
+    pc1.UserCredits()[0]->phone = "03-1";
+    ASSERT_TRUE(Save(pc1));
+    pc2.UserCredits()[1]->phone = "06-2";
+    pc2.UserCredits()[2]->flags |= 0x2;  // deleted on the second PC
+    ASSERT_TRUE(Save(pc2));
+    ASSERT_TRUE(Save(pc1));
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 甲 03-1", "2 乙 06-2", "3 丙"}));
+    EXPECT_EQ(pc1.UserCredits()[2]->flags & 0x2, 0x2);
+    EXPECT_EQ(pc1.UserCredits()[1]->phone, "06-2");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A file written before with one code on two creditors keeps both through saves of either PC.
+TEST_F(TwoPcs, ACodeHeldTwiceInTheFileKeepsBothCreditors) {
+    WriteUsers({Row(15, "東京都", "一号"), Row(15, "東京都", "二号")});
+    CCreditDatabase pc1, pc2;
+    pc1.LoadUserCredits();
+    pc2.LoadUserCredits();
+    Take(pc2, "三号");
+    ASSERT_TRUE(Save(pc2));
+    pc1.UserCredits()[1]->phone = "03-2";
+    ASSERT_TRUE(Save(pc1));
+    std::vector<std::string> file = InFile();
+    ASSERT_EQ(file.size(), 3u);
+    EXPECT_EQ(file[0], "15 一号");
+    EXPECT_EQ(file[1], "15 二号 03-2");
+    EXPECT_NE(file[2].find("三号"), std::string::npos);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {

@@ -135,4 +135,47 @@ TEST_F(CreditCsv, UserListRoundTripKeepsCodesAndHeadOffices) {
     EXPECT_GE(back.UserCredits()[1]->code, 1);
 }
 
+// An import replaces USER.LST whenever it runs: first after a start (the old list never read), after
+// the list was read, and for a PC that read the old list before and saves an addition afterwards.
+TEST_F(CreditCsv, UserImportReplacesTheList) {
+    const std::vector<CreditRow> old = {CreditRow{21, 0, "旧名", "", "旧名株式会社", "", "東京都", "", "", "", 0},
+                                        CreditRow{22, 0, "落とす", "", "", "", "東京都", "", "", "", 0}};
+    const std::string header = CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n").str();
+    const std::string rows = CString("21,0,新名株式会社,,新名,東京都,,東京都,,,,0,0\r\n"
+                                     "23,0,追加株式会社,,追加,東京都,,東京都,,,,0,0\r\n").str();
+    const std::vector<CreditRow> imported = {CreditRow{21, 0, "新名", "", "新名株式会社", "", "東京都", "", "", "", 0},
+                                             CreditRow{23, 0, "追加", "", "追加株式会社", "", "東京都", "", "", "", 0}};
+    for (bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst);
+        CMessageBoxDriver::Instance().Reset();
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes(old)));
+        SetFileTime(Data("USER.LST"), 1700000000);
+        WriteBytes(csv(), header + rows);
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        CCreditDatabase here;
+        if (readFirst) ASSERT_TRUE(here.LoadUserCredits());
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        ASSERT_TRUE(here.ImportUserCreditCsv(CsvPath()));
+        EXPECT_EQ(ReadBytes(Data("USER.LST")), AsString(CreditListBytes(imported)));
+        EXPECT_EQ(here.UserCredits().GetSize(), 2);
+        for (const CString& box : Boxes()) EXPECT_EQ(box.Find("他のPC"), -1) << box;
+
+        // The other PC registers one more creditor and saves: the names it read before stay gone.
+        auto* mine = new CCredit;
+        mine->code = otherPc.NewCreditId();
+        mine->shortName = "他PC";
+        otherPc.UserCredits().Add(mine);
+        AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+        CCreditDatabase reader;
+        reader.LoadUserCredits();
+        std::vector<std::string> names;
+        for (INT_PTR i = 0; i < reader.UserCredits().GetSize(); ++i)
+            names.push_back(std::to_string(reader.UserCredits()[i]->code) + " " + reader.UserCredits()[i]->shortName.str());
+        EXPECT_EQ(names, (std::vector<std::string>{"21 新名", "23 追加", std::to_string(mine->code) + " 他PC"}));
+        EXPECT_NE(mine->code, 22);
+    }
+}
+
 }  // namespace

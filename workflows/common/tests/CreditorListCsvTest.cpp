@@ -1,5 +1,7 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include <map>
+
 #include "common/Csv.h"
 #include "masters/Masters.h"
 #include "model/CustLock.h"
@@ -676,6 +678,58 @@ TEST_F(CreditorsPage, ANewCreditorKeptInTheUserListAndADeletedRecordLeavesTheLis
     EXPECT_TRUE(kept.flags & 0x2);
     auto* combo = static_cast<CComboBox*>(sel->GetDlgItem(CSelCredit::IDC_COMPANY));
     EXPECT_EQ(combo->FindStringExact(-1, "ながいきローン"), -1);
+}
+
+// The first save of a new creditor finds USER.LST held by another PC, which then saves a creditor
+// of its own under the same code. The next save here moves this PC's creditor to a free code, and
+// the claim of the case open for editing goes with it.
+TEST_F(CreditorsPage, ACreditorWhoseCodeAnotherPcTookMovesWithItsClaim) {
+    CCustLock lock;
+    lock.cust = &cust;
+    CCustLock* const savedLock = AppServices().custLock;
+    AppServices().custLock = &lock;
+    CFile held;
+    ASSERT_TRUE(held.Open(dir.Path("DATA/USER.LST"), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CUiDriver::Instance().OnDialog(204, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_OFFICIAL, "一号ファイナンス株式会社");
+        d.SetText(CCreditForm::IDC_SHORT, "一号ファイナンス");
+        d.SetText(CCreditForm::IDC_BRANCH, "本店");
+        d.Click(IDOK);
+    });
+    CDialogDriver(*page->Registration()).Click(CSelCredit::IDC_NEW_CREDIT);
+    held.Close();
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    const int taken = cust.CreditList[0]->credit.code;
+    ASSERT_GT(taken, 0);
+    ASSERT_TRUE(ListFileMarks().dirtyMask & CCreditDatabase::kDirtyUser);
+
+    CCreditDatabase otherPc;
+    ASSERT_TRUE(otherPc.LoadUserCredits());
+    auto* theirs = new CCredit;
+    theirs->code = taken;  // its lists gave it the same next code
+    theirs->shortName = "二号ファイナンス";
+    otherPc.UserCredits().Add(theirs);
+    ASSERT_TRUE(otherPc.SaveUserCredits());
+
+    CUiDriver::Instance().Reset();
+    ASSERT_TRUE(Masters().credits.SaveUserCredits());
+    AppServices().custLock = savedLock;
+    const int moved = cust.CreditList[0]->credit.code;
+    EXPECT_NE(moved, taken);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                              "一号ファイナンス 本店の債権者コードを%dに変更しました。",
+                              taken, moved));
+    EXPECT_TRUE(cust.IsModified());
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    std::map<int, CString> byCode;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i)
+        byCode[onDisk.UserCredits()[i]->code] += onDisk.UserCredits()[i]->shortName;
+    EXPECT_EQ(byCode[taken], "二号ファイナンス");
+    EXPECT_EQ(byCode[moved], "一号ファイナンス");
+    EXPECT_EQ(onDisk.UserCredits().GetSize(), Masters().credits.UserCredits().GetSize());
 }
 
 TEST_F(CreditorsPage, NoChosenRecordOutlivesAReloadOfTheLists) {
