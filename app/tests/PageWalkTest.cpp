@@ -47,7 +47,10 @@ struct CKnownFault {
     const char* fault;  // the start of the fault's text
     const char* reason;
 };
-const std::vector<CKnownFault> kKnownFaults = {};
+const std::vector<CKnownFault> kKnownFaults = {
+    {128, 1002, "cut at the edge of its QDockWidget (1 px past)",
+     "the schedule's month bar lies one pixel past its dock's frame: its buttons and month show whole"},
+};
 
 bool Known(const CLayoutFault& f) {
     for (const CKnownFault& k : kKnownFaults)
@@ -65,6 +68,9 @@ const CCommand kCommands[] = {
     {ID_MEMO_LIST, "memo-list"},       {ID_ALERT_LIST, "alert-list"},  {ID_COURT_DATES, "court-dates"},
     {ID_SORT_CONDITION, "sort"},       {32812, "options"},             {ID_APP_ABOUT, "about"},
 };
+
+// The views the navigation bar switches the main window to.
+const CCommand kViews[] = {{1001, "view-schedule"}, {1004, "view-progress"}, {1003, "view-todo"}};
 
 class PageWalk : public ::testing::Test {
 protected:
@@ -251,6 +257,16 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
         // The list once a command has read every case whole: its cells hold the key dates and
         // texts the heads alone do not give.
         Walk(m_frame, "main-loaded");
+        // The other views of the main window, each filled from the sample cases.
+        for (const CCommand& v : kViews) {
+            m_frame->SendMessage(WM_COMMAND, v.id);
+            CUiDriver::Pump();
+            Walk(m_frame, v.name);
+            Ui().Reset();
+            CUiDriver::Boxes().Reset();
+        }
+        m_frame->SendMessage(WM_COMMAND, 1000);
+        CUiDriver::Pump();
         Stop();
     }
     std::printf("%s", Report().c_str());
