@@ -24,6 +24,7 @@
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "model/Cust.h"
 #include "controls/TreeItem.h"
 #include "gui/Controls.h"
 #include "testing/DialogWalk.h"
@@ -98,13 +99,15 @@ protected:
         SetProgramFolderForTest("");
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
     }
-    void Start(const CScreen& screen) {
+    // fresh: the windows start from places of their own, as on a new machine; else from where the
+    // last start left them.
+    void Start(const CScreen& screen, bool fresh = true) {
         m_screen = RECT{0, 0, screen.width, screen.height};
         m_work = RECT{0, 0, screen.width, screen.height - screen.panel};
         AfxSetScreenForTest(&m_screen, &m_work);
-        // Each screen starts from places of its own, as on a new machine.
-        for (const char* section : {"MAIN", "MENU"})
-            for (const char* key : {"LEFT", "TOP", "RIGHT", "BOTTOM"}) CSettingsStore::Instance().WriteProfileInt(section, key, -1);
+        if (fresh)
+            for (const char* section : {"MAIN", "MENU"})
+                for (const char* key : {"LEFT", "TOP", "RIGHT", "BOTTOM"}) CSettingsStore::Instance().WriteProfileInt(section, key, -1);
         m_app = std::make_unique<CVeltoApp>();
         char prog[] = "velto";
         char* argv[] = {prog};
@@ -268,6 +271,47 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
         m_frame->SendMessage(WM_COMMAND, 1000);
         CUiDriver::Pump();
         Stop();
+    }
+    std::printf("%s", Report().c_str());
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " layout faults (table above)";
+}
+
+// The debtor list as a clerk meets it start after start on a 1366×768 screen, the cases carrying
+// the dates they are taken on: each column shows the same width at every start (as the list first
+// shows, and once every case is read whole), and none cuts a text while the last column has room.
+TEST_F(PageWalk, DebtorListColumnsKeepTheirWidthsFromOneStartToTheNext) {
+    for (const auto& e : fs::recursive_directory_iterator(m_root / "prog/DATA")) {
+        if (e.path().extension() != ".CUS") continue;
+        CCust c;
+        c.filePath = FromNativePath(e.path().string());
+        ASSERT_EQ(c.ReloadIfNewer(true), 1) << e.path();
+        c.Juninbi = "令和8年12月16日";
+        ASSERT_TRUE(c.SaveToFile()) << e.path();
+    }
+    auto widths = [this] {
+        std::vector<int> out;
+        CListCtrl& list = m_view->GetListCtrl();
+        for (int c = 0; c < list.GetColumnCount(); ++c) out.push_back(list.GetColumnWidth(c));
+        return out;
+    };
+    std::vector<std::vector<int>> shown, loaded;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        Start(kScreens[1], start == 0);
+        if (HasFatalFailure()) return;
+        CUiDriver::Pump();
+        shown.push_back(widths());
+        Walk(m_frame, "restart" + std::to_string(start));
+        ASSERT_TRUE(m_frame->m_debtors.LoadAllDebtors(FALSE));
+        m_view->RefreshCaseRows();
+        CUiDriver::Pump();
+        loaded.push_back(widths());
+        Walk(m_frame, "restart" + std::to_string(start) + "-loaded");
+        Stop();
+    }
+    for (int start = 1; start < 3; ++start) {
+        EXPECT_EQ(shown[0], shown[(size_t)start]) << "as the list first shows, start " << start;
+        EXPECT_EQ(loaded[0], loaded[(size_t)start]) << "once every case is read whole, start " << start;
     }
     std::printf("%s", Report().c_str());
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " layout faults (table above)";
