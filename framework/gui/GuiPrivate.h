@@ -10,6 +10,8 @@
 #include "gui/Wnd.h"
 
 class QWidget;
+class QFileDialog;
+class CFileDialog;
 class QMenu;
 class QString;
 class QTimer;
@@ -138,5 +140,10 @@ int MessageWrapWidth(const QFontMetrics& fm);
 void PrepareMessageBox(QMessageBox& box, const CString& text, const CString& caption, UINT type);
 int MessageBoxAnswerOf(const QMessageBox& box, UINT type);
 int ShowQtMessageBox(const CString& text, const CString& caption, UINT type);
+
+// The file dialog a CFileDialog shows (not yet shown): its title, start, filters and mode, and a
+// detail view whose size, type and date columns take their texts' widths while the name takes
+// the rest.
+QFileDialog* NewQtFileDialog(const CFileDialog& dlg, QWidget* parent);
 
 }  // namespace gui
