@@ -214,7 +214,9 @@ TEST(AddressChoice, CandidatesRunOnIntoFurtherColumns) {
         }
         dc.SelectObject(old);
         // The longer list's further columns lie beyond the popup's width: they scroll sideways.
-        if (count > 47) EXPECT_GT(right, client.right);
+        if (count > 47) {
+            EXPECT_GT(right, client.right);
+        }
         CUiDriver::SaveWindowImage(p, CUiDriver::ScreenshotPath(count > 47 ? "address-choice-long.png" : "address-choice.png"));
         // Down steps to the next candidate, across the column's end too.
         p->list.SetCurSel(perColumn - 1);
