@@ -32,7 +32,8 @@ namespace {
 void RegisterAddressChoiceTemplates() {
     [[maybe_unused]] const bool s_registered =
         AfxRegisterDialogTemplate(CDialogTemplate(CAddressChoice1Dlg::IDD, "", 187, 95, WS_POPUP)
-                                      .ListBox(CAddressChoice1Dlg::IDC_LIST, 0, 0, 187, 93, LBS_NOTIFY)) &&
+                                      .ListBox(CAddressChoice1Dlg::IDC_LIST, 0, 0, 187, 93,
+                                               LBS_NOTIFY | LBS_MULTICOLUMN)) &&
         AfxRegisterDialogTemplate(KeypadTemplate());
 }
 }  // namespace

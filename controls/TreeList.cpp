@@ -456,7 +456,8 @@ void CTreeListView::FitColumns(int cx) {
     WidenCutColumns(cx);
     int others = 0;
     for (int c = 0; c < n - 1; ++c) others += list.GetColumnWidth(c);
-    list.SetColumnWidth(n - 1, std::max(0, cx - others));
+    // A last column whose texts the list has no room for scrolls sideways rather than cutting them.
+    list.SetColumnWidth(n - 1, std::max({0, cx - others, ColumnTextWidth(n - 1)}));
 }
 
 BOOL CTreeListView::PreTranslateMessage(MSG* msg) {

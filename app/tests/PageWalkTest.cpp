@@ -24,6 +24,7 @@
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "model/Cust.h"
 #include "controls/TreeItem.h"
 #include "gui/Controls.h"
 #include "testing/DialogWalk.h"
@@ -47,7 +48,10 @@ struct CKnownFault {
     const char* fault;  // the start of the fault's text
     const char* reason;
 };
-const std::vector<CKnownFault> kKnownFaults = {};
+const std::vector<CKnownFault> kKnownFaults = {
+    {128, 1002, "cut at the edge of its QDockWidget (1 px past)",
+     "the schedule's month bar lies one pixel past its dock's frame: its buttons and month show whole"},
+};
 
 bool Known(const CLayoutFault& f) {
     for (const CKnownFault& k : kKnownFaults)
@@ -76,6 +80,8 @@ struct CPageButton {
 const CPageButton kPageButtons[] = {
     {4, 1500, "hearing-date-time"},  // 破産処理's 審尋期日: the date picker with a time of day
 };
+// The views the navigation bar switches the main window to.
+const CCommand kViews[] = {{1001, "view-schedule"}, {1004, "view-progress"}, {1003, "view-todo"}};
 
 class PageWalk : public ::testing::Test {
 protected:
@@ -103,14 +109,16 @@ protected:
         SetProgramFolderForTest("");
         CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
     }
-    void Start(const CScreen& screen) {
+    // fresh: the windows start from places of their own, as on a new machine; else from where the
+    // last start left them.
+    void Start(const CScreen& screen, bool fresh = true) {
         m_buttonsWalked.clear();
         m_screen = RECT{0, 0, screen.width, screen.height};
         m_work = RECT{0, 0, screen.width, screen.height - screen.panel};
         AfxSetScreenForTest(&m_screen, &m_work);
-        // Each screen starts from places of its own, as on a new machine.
-        for (const char* section : {"MAIN", "MENU"})
-            for (const char* key : {"LEFT", "TOP", "RIGHT", "BOTTOM"}) CSettingsStore::Instance().WriteProfileInt(section, key, -1);
+        if (fresh)
+            for (const char* section : {"MAIN", "MENU"})
+                for (const char* key : {"LEFT", "TOP", "RIGHT", "BOTTOM"}) CSettingsStore::Instance().WriteProfileInt(section, key, -1);
         m_app = std::make_unique<CVeltoApp>();
         char prog[] = "velto";
         char* argv[] = {prog};
@@ -287,7 +295,58 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
         // The list once a command has read every case whole: its cells hold the key dates and
         // texts the heads alone do not give.
         Walk(m_frame, "main-loaded");
+        // The other views of the main window, each filled from the sample cases.
+        for (const CCommand& v : kViews) {
+            m_frame->SendMessage(WM_COMMAND, v.id);
+            CUiDriver::Pump();
+            Walk(m_frame, v.name);
+            Ui().Reset();
+            CUiDriver::Boxes().Reset();
+        }
+        m_frame->SendMessage(WM_COMMAND, 1000);
+        CUiDriver::Pump();
         Stop();
+    }
+    std::printf("%s", Report().c_str());
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " layout faults (table above)";
+}
+
+// The debtor list as a clerk meets it start after start on a 1366×768 screen, the cases carrying
+// the dates they are taken on: each column shows the same width at every start (as the list first
+// shows, and once every case is read whole), and none cuts a text while the last column has room.
+TEST_F(PageWalk, DebtorListColumnsKeepTheirWidthsFromOneStartToTheNext) {
+    for (const auto& e : fs::recursive_directory_iterator(m_root / "prog/DATA")) {
+        if (e.path().extension() != ".CUS") continue;
+        CCust c;
+        c.filePath = FromNativePath(e.path().string());
+        ASSERT_EQ(c.ReloadIfNewer(true), 1) << e.path();
+        c.Juninbi = "令和8年12月16日";
+        ASSERT_TRUE(c.SaveToFile()) << e.path();
+    }
+    auto widths = [this] {
+        std::vector<int> out;
+        CListCtrl& list = m_view->GetListCtrl();
+        for (int c = 0; c < list.GetColumnCount(); ++c) out.push_back(list.GetColumnWidth(c));
+        return out;
+    };
+    std::vector<std::vector<int>> shown, loaded;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        Start(kScreens[1], start == 0);
+        if (HasFatalFailure()) return;
+        CUiDriver::Pump();
+        shown.push_back(widths());
+        Walk(m_frame, "restart" + std::to_string(start));
+        ASSERT_TRUE(m_frame->m_debtors.LoadAllDebtors(FALSE));
+        m_view->RefreshCaseRows();
+        CUiDriver::Pump();
+        loaded.push_back(widths());
+        Walk(m_frame, "restart" + std::to_string(start) + "-loaded");
+        Stop();
+    }
+    for (int start = 1; start < 3; ++start) {
+        EXPECT_EQ(shown[0], shown[(size_t)start]) << "as the list first shows, start " << start;
+        EXPECT_EQ(loaded[0], loaded[(size_t)start]) << "once every case is read whole, start " << start;
     }
     std::printf("%s", Report().c_str());
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " layout faults (table above)";

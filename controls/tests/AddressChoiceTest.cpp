@@ -1,10 +1,12 @@
 // Address popups with a host that follows the hosts' steps and a small directory of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "controls/AddressChoice.h"
 #include "controls/tests/GuiTestSupport.h"
+#include "gui/DC.h"
 #include "testing/UiInput.h"
 
 namespace {
@@ -168,4 +170,60 @@ TEST(AddressChoice, LosingActivationCloses) {
     CUiDriver::Pump();
     EXPECT_EQ(nullptr, host.popup);
     EXPECT_EQ(2, host.closes);
+}
+
+// The 47 prefectures run down the list's first column and on into further columns to the right,
+// which scroll sideways; each candidate shows whole in its column, and the arrow keys still step
+// from one candidate to the next.
+TEST(AddressChoice, CandidatesRunOnIntoFurtherColumns) {
+    AddressHost host;
+    host.Create(kAddressHost);
+    const CString prefectures =
+        "東京都,神奈川県,千葉県,埼玉県,茨城県,栃木県,群馬県,山梨県,静岡県,長野県,福島県,新潟県,秋田県,宮城県,"
+        "岩手県,山形県,青森県,北海道,富山県,石川県,福井県,岐阜県,愛知県,三重県,滋賀県,京都府,奈良県,和歌山県,"
+        "大阪府,兵庫県,香川県,徳島県,高知県,愛媛県,岡山県,鳥取県,島根県,広島県,山口県,福岡県,大分県,長崎県,"
+        "佐賀県,熊本県,宮崎県,鹿児島県,沖縄県";
+    // The prefectures, and a town list about twice as long.
+    for (const CString& text : {prefectures, prefectures + "," + prefectures}) {
+        auto* p = new CAddressChoice1Dlg(&host);
+        p->candidateText = text;
+        ASSERT_TRUE(p->Create());
+        p->ShowWindow(SW_SHOW);
+        CUiDriver::Pump();
+        const int count = p->list.GetCount();
+        ASSERT_GE(count, 47);
+        CRect client, first, r;
+        p->list.GetClientRect(&client);
+        ASSERT_NE(LB_ERR, p->list.GetItemRect(0, &first));
+        // The rows of the first column, then the top of the second beside it.
+        int perColumn = 1;
+        while (perColumn < count && p->list.GetItemRect(perColumn, &r) != LB_ERR && r.left == first.left) ++perColumn;
+        ASSERT_LT(perColumn, count) << "one column holds every candidate";
+        EXPECT_EQ(first.top, r.top);
+        EXPECT_GE(r.left, first.right);
+        CDC dc;
+        dc.CreateCompatibleDC();
+        CFont* old = dc.SelectObject(p->list.GetFont());
+        int right = 0;
+        for (int i = 0; i < count; ++i) {
+            p->list.GetItemRect(i, &r);
+            // No row below the popup's bottom, and each candidate whole in its column.
+            EXPECT_LE(r.bottom, client.bottom) << p->list.GetText(i);
+            EXPECT_LE(dc.GetTextExtent(p->list.GetText(i)).cx, r.Width()) << p->list.GetText(i);
+            right = std::max(right, (int)r.right);
+        }
+        dc.SelectObject(old);
+        // The longer list's further columns lie beyond the popup's width: they scroll sideways.
+        if (count > 47) {
+            EXPECT_GT(right, client.right);
+        }
+        CUiDriver::SaveWindowImage(p, CUiDriver::ScreenshotPath(count > 47 ? "address-choice-long.png" : "address-choice.png"));
+        // Down steps to the next candidate, across the column's end too.
+        p->list.SetCurSel(perColumn - 1);
+        UiInput::Key(&p->list, VK_DOWN);
+        CUiDriver::Pump();
+        EXPECT_EQ(perColumn, p->list.GetCurSel());
+        p->DestroyWindow();
+        CUiDriver::Pump();
+    }
 }

@@ -342,3 +342,20 @@ TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
         EXPECT_EQ(300, f.view->WidthToKeep(1));
     }
 }
+
+// A last column whose text is longer than the list has room for takes the text's width, so the
+// list scrolls sideways to it instead of cutting it; with room it fills the list as before.
+TEST(TreeListView, LastColumnTakesItsTextWhereTheListIsTooNarrow) {
+    const char* kLong = "債権者一覧表の作成,追加資料収集,清算価値算出シートの作成,可処分所得計算";
+    for (int width : {400, 2000}) {
+        SCOPED_TRACE(width);
+        ViewFixture f;
+        f.view->Expand(f.tokyo);
+        CListCtrl& list = f.view->GetListCtrl();
+        f.view->SetItemText(f.tokyo->children[0], 4, kLong, 0, 0);
+        f.view->SendMessage(WM_SIZE, 0, MAKELPARAM(width, 280));
+        const int need = ListTextWidth(*f.view, kLong) + 14;
+        const int others = list.GetColumnWidth(0) + list.GetColumnWidth(1) + list.GetColumnWidth(2) + list.GetColumnWidth(3);
+        EXPECT_EQ(std::max(need, width - others), list.GetColumnWidth(4));
+    }
+}

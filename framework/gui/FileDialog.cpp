@@ -2,8 +2,13 @@
 #include "gui/FileDialog.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
+#include <memory>
 
 #include "core/Paths.h"
 #include "gui/GuiPrivate.h"
@@ -44,26 +49,47 @@ static QString QtFilter(const CString& filter) {
 
 std::string QtFileFilter(const CString& filter) { return QtFilter(filter).toStdString(); }
 
+QFileDialog* gui::NewQtFileDialog(const CFileDialog& d, QWidget* parent) {
+    const OPENFILENAME& ofn = d.m_ofn;
+    QString dir = ofn.lpstrInitialDir ? QString::fromStdString(ToNativePath(ofn.lpstrInitialDir)) : QString();
+    const CString name = d.GetInitialFileName();
+    QString start = name.IsEmpty() ? dir : (dir.isEmpty() ? ToQ(name) : dir + "/" + ToQ(name));
+    QString title = ofn.lpstrTitle ? ToQ(ofn.lpstrTitle) : QString();
+    auto* q = new QFileDialog(parent, title, start, QtFilter(d.GetFilter()));
+    if (d.IsOpenDialog()) {
+        q->setAcceptMode(QFileDialog::AcceptOpen);
+        q->setFileMode(ofn.Flags & OFN_ALLOWMULTISELECT ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    } else {
+        q->setAcceptMode(QFileDialog::AcceptSave);
+        q->setFileMode(QFileDialog::AnyFile);
+        if (!(ofn.Flags & OFN_OVERWRITEPROMPT)) q->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    // The dialog sizes its columns for short Latin texts: Japanese types, sizes and dates were cut.
+    if (auto* view = q->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        // Room for the long names documents are made under: the dialog opens at a good part of the
+        // screen, never smaller than it would be by itself.
+        const QRect work = DesktopWorkArea();
+        q->resize(q->sizeHint().expandedTo(QSize(std::min(960, work.width() * 7 / 10), std::min(600, work.height() * 7 / 10))));
+    }
+    return q;
+}
+
 INT_PTR CFileDialog::DoModal() {
     m_paths.clear();
     if (CUiTestHooks* hooks = AfxGetUiTestHooks()) return hooks->OnFileDialog(*this);
-    QString dir = m_ofn.lpstrInitialDir ? QString::fromStdString(ToNativePath(m_ofn.lpstrInitialDir)) : QString();
-    QString start = m_fileName.IsEmpty() ? dir : (dir.isEmpty() ? ToQ(m_fileName) : dir + "/" + ToQ(m_fileName));
-    QString title = m_ofn.lpstrTitle ? ToQ(m_ofn.lpstrTitle) : QString();
-    QWidget* parent = WidgetOf(m_pParent);
-    QStringList chosen;
-    if (m_bOpen && (m_ofn.Flags & OFN_ALLOWMULTISELECT)) {
-        chosen = QFileDialog::getOpenFileNames(parent, title, start, QtFilter(m_filter));
-    } else if (m_bOpen) {
-        QString f = QFileDialog::getOpenFileName(parent, title, start, QtFilter(m_filter));
-        if (!f.isEmpty()) chosen << f;
-    } else {
-        QFileDialog::Options opts;
-        if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) opts |= QFileDialog::DontConfirmOverwrite;
-        QString f = QFileDialog::getSaveFileName(parent, title, start, QtFilter(m_filter), nullptr, opts);
+    std::unique_ptr<QFileDialog> q(NewQtFileDialog(*this, WidgetOf(m_pParent)));
+    if (q->exec() != QDialog::Accepted) return IDCANCEL;
+    QStringList chosen = q->selectedFiles();
+    if (!m_bOpen && !chosen.isEmpty()) {
+        QString& f = chosen.front();
         if (!f.isEmpty() && !m_defExt.IsEmpty() && !f.section('/', -1).contains('.')) f += "." + ToQ(m_defExt);
-        if (!f.isEmpty()) chosen << f;
+        chosen = QStringList{f};
     }
+    chosen.removeAll(QString());
     if (chosen.isEmpty()) return IDCANCEL;
     for (const QString& c : chosen) m_paths.push_back(FromNativePath(c.toStdString()));
     return IDOK;

@@ -10,6 +10,8 @@
 #include "gui/Wnd.h"
 
 class QWidget;
+class QFileDialog;
+class CFileDialog;
 class QMenu;
 class QString;
 class QTimer;
@@ -149,5 +151,10 @@ void TrackActiveWindows();
 // The window a box or dialog without a given parent belongs to: the active one, else the one last
 // active that still takes input, else the running modal dialog, else the main window.
 QWidget* OwnerForNewBox();
+
+// The file dialog a CFileDialog shows (not yet shown): its title, start, filters and mode, and a
+// detail view whose size, type and date columns take their texts' widths while the name takes
+// the rest.
+QFileDialog* NewQtFileDialog(const CFileDialog& dlg, QWidget* parent);
 
 }  // namespace gui

@@ -2,9 +2,16 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 #include "gui/GuiPrivate.h"
 
@@ -112,5 +119,75 @@ UINT AfxGetWindowCursor(CWnd* wnd) {
         case Qt::SizeHorCursor: return IDC_SIZEWE;
         case Qt::SizeVerCursor: return IDC_SIZENS;
         default: return IDC_ARROW;
+    }
+}
+
+namespace {
+// The pixels a line edit's text needs beyond what it has (0 when it shows whole).
+int EditShortfall(const QLineEdit* e) {
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return 0;
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+    // Two pixels either side of the text, as the edit draws it.
+    return std::max(0, e->fontMetrics().horizontalAdvance(e->text()) - (room.width() - 4));
+}
+}  // namespace
+
+void AfxWidenCutEdits(CWnd* dialog) {
+    QWidget* d = WidgetOf(dialog);
+    if (!d) return;
+    std::vector<QWidget*> controls;
+    for (QObject* o : d->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->property("velto.id").isValid()) continue;
+        // Back to where the template put it.
+        const QVariant first = w->property("velto.unwidened");
+        if (first.isValid()) w->setGeometry(first.toRect());
+        if (!w->isHidden() && w->width() > 2 && w->height() > 2) controls.push_back(w);
+    }
+    // The edits by the x they start at.
+    std::map<int, std::vector<QLineEdit*>> columns;
+    for (QWidget* w : controls)
+        if (auto* e = qobject_cast<QLineEdit*>(w)) columns[e->x()].push_back(e);
+    // A margin at the right edge as wide as the one at the left.
+    int left = d->width();
+    for (QWidget* w : controls) left = std::min(left, w->x());
+    const int edge = d->width() - std::max(4, std::min(left, 12));
+    auto beside = [&](const QWidget* e) {
+        std::vector<QWidget*> out;
+        for (QWidget* w : controls)
+            if (w != e && w->x() >= e->geometry().right() && w->y() < e->geometry().bottom() + 1 &&
+                e->y() < w->geometry().bottom() + 1)
+                out.push_back(w);
+        return out;
+    };
+    for (auto& [x, edits] : columns) {
+        int grow = 0;
+        for (QLineEdit* e : edits) grow = std::max(grow, EditShortfall(e));
+        if (grow <= 0) continue;
+        for (QLineEdit* e : edits) {
+            int right = e->geometry().right() + 1;
+            for (QWidget* w : beside(e)) right = std::max(right, w->geometry().right() + 1);
+            grow = std::min(grow, edge - right);
+        }
+        if (grow <= 0) continue;
+        std::vector<QWidget*> moved;
+        for (QLineEdit* e : edits)
+            for (QWidget* w : beside(e))
+                if (std::find(moved.begin(), moved.end(), w) == moved.end()) moved.push_back(w);
+        auto remember = [](QWidget* w) {
+            if (!w->property("velto.unwidened").isValid()) w->setProperty("velto.unwidened", w->geometry());
+        };
+        for (QWidget* w : moved) {
+            remember(w);
+            w->move(w->x() + grow, w->y());
+        }
+        for (QLineEdit* e : edits) {
+            remember(e);
+            e->resize(e->width() + grow, e->height());
+        }
     }
 }

@@ -25,3 +25,9 @@ void AfxSetControlColors(CWnd* wnd, COLORREF text, COLORREF back);
 #define IDC_SIZENS 32645u
 void AfxSetWindowCursor(CWnd* wnd, UINT cursor);
 UINT AfxGetWindowCursor(CWnd* wnd);
+
+// Widens the one-line edits of a dialog whose texts are cut into the room their rows leave at the
+// dialog's right edge, moving the controls to their right along. The edits that start at one x
+// widen together, so that the controls beside them stay in line. Each call starts from the places
+// the controls had before the first one, so that a dialog made narrower again gives the room back.
+void AfxWidenCutEdits(CWnd* dialog);

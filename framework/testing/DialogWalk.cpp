@@ -267,6 +267,23 @@ QRect ShownPart(const QWidget* w, const QWidget* top) {
     return r & top->rect();
 }
 
+// The room a control's row leaves at the right edge of what holds it: the holder's width less a
+// margin as wide as its controls' left one, less the right end of the control and of the shown
+// controls beside it on its row.
+int RoomBesideRow(const QWidget* c, const std::vector<QWidget*>& controls) {
+    const QWidget* p = c->parentWidget();
+    if (!p || qobject_cast<const QTreeWidget*>(p)) return 0;
+    int left = p->width(), right = c->geometry().right() + 1;
+    for (const QWidget* w : controls) {
+        if (w->parentWidget() != p) continue;
+        left = std::min(left, w->x());
+        const QRect g = w->geometry();
+        if (w != c && g.left() >= c->geometry().right() && g.top() <= c->geometry().bottom() && c->y() <= g.bottom())
+            right = std::max(right, g.right() + 1);
+    }
+    return p->width() - std::max(4, std::min(left, 12)) - right;
+}
+
 // Cells and headers of a list: each text must fit its column (rows beyond the first 60 are alike).
 void MeasureList(const QTreeWidget* t, const CString& title, std::vector<CLayoutFault>& faults) {
     const QHeaderView* header = t->header();
@@ -574,6 +591,11 @@ std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea) {
     for (QWidget* c : plain) {
         QString fault = CaptionFault(c);
         if (auto* e = qobject_cast<QLineEdit*>(c); fault.isEmpty() && e && e->isReadOnly()) fault = EditFault(e);
+        // An edit one may type in is cut only where its row has no room left to widen it into.
+        if (auto* e = qobject_cast<QLineEdit*>(c); fault.isEmpty() && e && !e->isReadOnly()) {
+            const int free = RoomBesideRow(e, controls);
+            if (free > 2 && !EditFault(e).isEmpty()) fault = EditFault(e) + QStringLiteral(", %1 px free beside its row").arg(free);
+        }
         if (!fault.isEmpty()) faults.push_back(LiveFault(c, title, fault));
         if (auto* t = qobject_cast<QTreeWidget*>(c)) MeasureList(t, title, faults);
     }

@@ -46,7 +46,7 @@ std::string FaultTable(const std::vector<CLayoutFault>& faults);
 // time: the window lies inside the work area; every shown control lies inside the window or page
 // that holds it (or scrolls into it), takes a press at its centre, overlaps no sibling but a frame;
 // every caption, read-only value, list header and list cell fits its control in the font it is
-// drawn in. Faults name the dialog or page that holds the control and the window's title.
+// drawn in, and an edit one types in shows its text whole unless its row has no room beside it. Faults name the dialog or page that holds the control and the window's title.
 std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea);
 // Whether a dialog shows scroll bars, being smaller than the room its controls were placed in.
 bool Scrolls(CWnd& dialog);

@@ -225,6 +225,8 @@ void CChartView::OnInitialUpdate() {
     for (int i = 0; i < 6; ++i)
         list.InsertColumn(i, titles[i], i == 5 ? LVCFMT_LEFT : LVCFMT_CENTER, kToDoListWidths[i]);
     BuildRows();
+    // Columns inserted after the view took its size: the last one fills the width only now.
+    FitColumns();
     SetTimer(kMinuteTimer, ToDoMsToNextMinute());
     m_bTimer = true;
 }
@@ -353,6 +355,7 @@ void CChartView::OnToggleItem(CTreeItem* row) {
         else AddDebtorRow(child, row, 2);
     }
     Expand(row);
+    FitColumns();
     const int r = GetItemRow(row);
     if (r >= 0) list.Invalidate();
 }
@@ -400,6 +403,7 @@ void CChartView::OpenItem(CTreeItem* row) {
     store->SaveToDoFile(*set);
     store->UnlockToDoSet();
     ShowDebtorColumns(row, *cust, *set);
+    FitColumns();
     if (store->m_bModified) store->Save(AppFolders().dataFolder);
 }
 

@@ -137,6 +137,10 @@ BOOL CDocumentPage::OnInitDialog() {
         static_cast<CEdit*>(memo)->SetLimitText(0);
         if (IsReadOnly()) static_cast<CEdit*>(memo)->SetReadOnly(TRUE);
     }
+    if (CWnd* progress = GetDlgItem(CMenuComDoc::IDC_PROGRESS)) {
+        progress->GetWindowRect(&m_rcProgress);
+        ScreenToClient(&m_rcProgress);
+    }
     if (IsReadOnly()) EnableControls(this, {IDC_MEMO_ADD, IDC_MEMO_FIND}, false);
     RefreshButtonCaptions();
     return TRUE;
@@ -191,6 +195,8 @@ void CDocumentPage::OnSize(UINT, int, int) {
     const int dW = now.Width() - m_rcInitial.Width(), dH = now.Height() - m_rcInitial.Height();
     if (CWnd* memo = GetDlgItem(IDC_MEMO))
         memo->MoveWindow(m_rcMemo.left, m_rcMemo.top, m_rcMemo.Width() + dW, m_rcMemo.Height() + dH);
+    if (CWnd* progress = GetDlgItem(CMenuComDoc::IDC_PROGRESS))
+        progress->MoveWindow(m_rcProgress.left, m_rcProgress.top, m_rcProgress.Width() + dW, m_rcProgress.Height());
 }
 
 // ---------------------------------------------------------------------------------------------

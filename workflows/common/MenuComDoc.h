@@ -26,7 +26,7 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
-    CRect m_rcInitial, m_rcMemo;
+    CRect m_rcInitial, m_rcMemo, m_rcProgress;
 };
 
 class CMenuComDoc : public CDocumentPage {

@@ -339,6 +339,7 @@ void CMenuEtcFilter::FillList() {
         m_grid.SetCellAlignment(4);
     }
     m_grid.SetRedraw(TRUE);
+    FitColumns();
     m_grid.Invalidate();
 }
 
@@ -481,8 +482,12 @@ void CMenuEtcFilter::OnSize(UINT, int cx, int cy) {
     int width = cx - 10 - g.left, height = cy - 10 - g.top;
     if (width < 50 || height < 30) return;
     m_grid.MoveWindow(g.left, g.top, width, height);
-    int rest = width - (1605 + 2115 + 2940) / 15 - 24;
-    if (rest > 40) m_grid.SetColumnWidth(3, rest);
+    FitColumns();
+}
+
+void CMenuEtcFilter::FitColumns() {
+    // The names and file names widen to their texts into what the remarks leave; the remarks fill the rest.
+    m_grid.FitLastColumn(m_grid.GetViewWidth(), 1000);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -88,6 +88,7 @@ protected:
     afx_msg void OnDownloadTemplates();
     afx_msg void OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
+    void FitColumns();
     CCust* m_cust;
 };
 
@@ -130,6 +131,7 @@ protected:
     afx_msg void OnDblClk(NMHDR* hdr, LRESULT* result);
     afx_msg void OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
+    void FitColumns();
     CCust* m_cust;
 };
 

@@ -3,7 +3,10 @@
 // moves the edit's number. Compiled with UTF-8 literals (it includes Qt).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QImage>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "core/CodePage.h"
@@ -145,3 +148,72 @@ TEST(UpDown, AnAutoBuddyStandsAtItsEditsRightEdgeAndMovesItsNumber) {
         EXPECT_EQ(dlg.m_days, 8);
     }
 }
+
+#include "gui/WndExtras.h"
+
+namespace {
+
+enum { IDD_ROWS = 9191, IDC_ROW1 = 1101, IDC_PICK1, IDC_STEP1, IDC_ROW2, IDC_PICK2, IDC_STEP2 };
+
+const bool s_rows = AfxRegisterDialogTemplate(CDialogTemplate(IDD_ROWS, "Rows", 200, 40, WS_POPUP | WS_CAPTION | WS_THICKFRAME)
+                                                  .LText(-1, "日付：", 4, 6, 30, 10)
+                                                  .EditText(IDC_ROW1, 36, 4, 60, 12)
+                                                  .PushButton(IDC_PICK1, "…", 98, 4, 16, 12)
+                                                  .CheckBox(IDC_STEP1, "済み", 116, 4, 60, 12)
+                                                  .LText(-1, "期日：", 4, 22, 30, 10)
+                                                  .EditText(IDC_ROW2, 36, 20, 60, 12)
+                                                  .PushButton(IDC_PICK2, "…", 98, 20, 16, 12)
+                                                  .LText(IDC_STEP2, "(任意)", 116, 22, 60, 10));
+
+// A cut edit widens into the room its row has at the dialog's right edge, with the edit below it
+// and the controls beside both moved along; with little room it takes what there is, and a
+// narrower dialog gets its room back.
+TEST(Edit, CutEditsWidenIntoTheRoomBesideTheirRows) {
+    (void)s_rows;
+    CDialog dlg(IDD_ROWS);
+    ASSERT_TRUE(dlg.Create(IDD_ROWS, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    auto rectOf = [&](int id) {
+        CRect r;
+        dlg.GetDlgItem(id)->GetWindowRect(&r);
+        dlg.ScreenToClient(&r);
+        return r;
+    };
+    const int ids[] = {IDC_ROW1, IDC_PICK1, IDC_STEP1, IDC_ROW2, IDC_PICK2, IDC_STEP2};
+    std::vector<CRect> placed;
+    for (int id : ids) placed.push_back(rectOf(id));
+    dlg.SetDlgItemText(IDC_ROW1, CodePage::FromUtf8("令和9年12月31日午後11時59分"));
+    CRect client;
+    dlg.GetClientRect(&client);
+    const int width = client.Width();
+    auto* edit = static_cast<QLineEdit*>(gui::WidgetOf(dlg.GetDlgItem(IDC_ROW1)));
+    const int text = edit->fontMetrics().horizontalAdvance(edit->text());
+    std::vector<int> grows;
+    for (int room : {600, 0, 600}) {
+        SCOPED_TRACE(room);
+        gui::WidgetOf(&dlg)->resize(width + room, client.Height());
+        CUiDriver::Pump();
+        AfxWidenCutEdits(&dlg);
+        const int grow = rectOf(IDC_ROW1).Width() - placed[0].Width();
+        grows.push_back(grow);
+        if (room) {
+            // The text, two pixels either side and the frame: no more.
+            EXPECT_GE(rectOf(IDC_ROW1).Width(), text + 4 + 2);
+            EXPECT_LE(rectOf(IDC_ROW1).Width(), text + 12);
+        } else {
+            EXPECT_LE(rectOf(IDC_STEP1).right, width);
+        }
+        // Both rows' edits widen alike; what stands beside them moves as far.
+        EXPECT_EQ(rectOf(IDC_ROW2).Width(), placed[3].Width() + grow);
+        for (int i : {1, 2, 4, 5}) {
+            CRect moved = placed[(size_t)i];
+            moved.OffsetRect(grow, 0);
+            EXPECT_EQ(rectOf(ids[i]), moved) << ids[i];
+        }
+    }
+    EXPECT_LT(grows[1], grows[0]);
+    EXPECT_EQ(grows[2], grows[0]);
+    dlg.DestroyWindow();
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "common/EraDate.h"
 #include "controls/DateChoice.h"
 #include "core/MessageBox.h"
+#include "gui/WndExtras.h"
 #include "model/Cust.h"
 #include "workflows/common/AddressAid.h"
 #include "workflows/common/CommonPage.h"
@@ -97,6 +98,7 @@ BEGIN_MESSAGE_MAP(CMenuBankProcess, CWorkflowTabPage)
     ON_COMMAND_RANGE(1500, 1500, &CMenuBankProcess::OnPicker)
     ON_COMMAND_RANGE(1167, 1167, &CMenuBankProcess::OnPicker)
     ON_COMMAND_RANGE(32817, 32823, &CMenuBankProcess::OnPicker)
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CMenuBankProcess::CMenuBankProcess(CWorkflowTabHost* host) : CWorkflowTabPage(IDD, host) {}
@@ -126,8 +128,12 @@ BOOL CMenuBankProcess::OnInitDialog() {
     m_today = FormatDateTime(CTime::GetCurrentTime().GetTime(), 1);
     CWorkflowTabPage::OnInitDialog();
     HideControls(this, {IDOK, IDCANCEL});
+    // A date with its time is wider than its box: the box takes what the page has beside it.
+    AfxWidenCutEdits(this);
     return TRUE;
 }
+
+void CMenuBankProcess::OnSize(UINT, int, int) { AfxWidenCutEdits(this); }
 
 void CMenuBankProcess::OnPicker(UINT id) {
     UpdateData(TRUE);
@@ -144,6 +150,7 @@ void CMenuBankProcess::OnPicker(UINT id) {
         }
         m_texts[i] = text;
         UpdateData(FALSE);
+        AfxWidenCutEdits(this);
         return;
     }
 }

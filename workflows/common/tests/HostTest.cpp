@@ -473,3 +473,38 @@ TEST(HostLayout, PagesGrowWithTheHost) {
     host->DestroyWindow();
 }
 }  // namespace
+
+namespace {
+// The document page's progress text and memo follow the page as the host grows and shrinks: the
+// progress line by the width, the memo by both.
+TEST(HostLayout, DocumentPageProgressAndMemoFollowThePage) {
+    CCust cust;
+    FakeMenu menu;
+    menu.cust = &cust;
+    auto host = OpenHost(menu);
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 3);
+    CDialog* page = host->CurrentPage();
+    ASSERT_NE(page->GetDlgItem(CMenuComDoc::IDC_PROGRESS), nullptr);
+    auto rectOf = [&](int id) {
+        CRect r;
+        page->GetDlgItem(id)->GetWindowRect(&r);
+        return r;
+    };
+    const CRect progress = rectOf(CMenuComDoc::IDC_PROGRESS), memo = rectOf(CDocumentPage::IDC_MEMO);
+    CRect r;
+    host->GetWindowRect(&r);
+    const struct {
+        int dx, dy;
+    } steps[] = {{300, 60}, {120, 0}, {0, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.dx);
+        host->MoveWindow(0, 0, r.Width() + s.dx, r.Height() + s.dy);
+        CUiDriver::Pump();
+        EXPECT_EQ(rectOf(CMenuComDoc::IDC_PROGRESS).Width(), progress.Width() + s.dx);
+        EXPECT_EQ(rectOf(CMenuComDoc::IDC_PROGRESS).Height(), progress.Height());
+        EXPECT_EQ(rectOf(CDocumentPage::IDC_MEMO).Width(), memo.Width() + s.dx);
+        EXPECT_EQ(rectOf(CDocumentPage::IDC_MEMO).Height(), memo.Height() + s.dy);
+    }
+    host->DestroyWindow();
+}
+}  // namespace

@@ -13,6 +13,7 @@
 #include "core/HttpGet.h"
 #include "documents/engine/dialogs/SearchDoc.h"
 #include "documents/engine/dialogs/SelectCredit.h"
+#include "testing/DialogWalk.h"
 #include "testing/HttpFileServer.h"
 #include "model/HensaiPlan.h"
 
@@ -346,3 +347,30 @@ TEST_F(MenuEtcTest, SampleTemplatesListedOnTheOtherDocumentsPage) {
 }
 
 }  // namespace
+
+// The list of documents made, on the page as the case window shows it on a 1366×768 screen: the
+// name and the file name of each document show whole while the remark column has room to give
+// (a 任意整理用 and a 破産用 document must not read alike), on opening, after a refill and after
+// the window grows.
+TEST_F(MenuEtcTest, MadeDocumentsShowTheirNamesWholeWhileTheRemarksHaveRoom) {
+    AddRecord("共通処理_書類作成_受任通知（個人）_任意整理用.rtf", "受任通知（個人） 任意整理用", CDate(2026, 12, 1));
+    AddRecord("共通処理_書類作成_受任通知（個人）_破産用.rtf", "受任通知（個人） 破産用", CDate(2026, 12, 2));
+    AddRecord("破産_破産書類作成_委任状_破産用.rtf", "委任状 破産用", CDate(2026, 12, 3));
+    menu.window.MoveWindow(0, 0, 1330, 660);
+    OpenHost();
+    const RECT work{0, 0, 1366, 728};
+    for (int width : {1290, 1100, 1290}) {
+        SCOPED_TRACE(width);
+        host->MoveWindow(0, 0, width, 560);
+        CUiDriver::Pump();
+        std::vector<CLayoutFault> faults = DialogWalk::WalkWindow(&menu.window, work);
+        EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+        if (width == 1100) {
+            // A refill of the list keeps them whole.
+            CDialogDriver(FilterPage()).Click(CMenuEtcFilter::IDC_REFRESH);
+            faults = DialogWalk::WalkWindow(&menu.window, work);
+            EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+        }
+    }
+    EXPECT_TRUE(Shot(&menu.window, "menuetc-made-1366.png"));
+}
