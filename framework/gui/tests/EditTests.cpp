@@ -153,7 +153,7 @@ TEST(UpDown, AnAutoBuddyStandsAtItsEditsRightEdgeAndMovesItsNumber) {
 
 namespace {
 
-enum { IDD_ROWS = 9191, IDC_ROW1 = 1101, IDC_PICK1, IDC_STEP1, IDC_ROW2, IDC_PICK2, IDC_STEP2 };
+enum { IDD_ROWS = 9291, IDC_ROW1 = 1101, IDC_PICK1, IDC_STEP1, IDC_ROW2, IDC_PICK2, IDC_STEP2 };
 
 const bool s_rows = AfxRegisterDialogTemplate(CDialogTemplate(IDD_ROWS, "Rows", 200, 40, WS_POPUP | WS_CAPTION | WS_THICKFRAME)
                                                   .LText(-1, "日付：", 4, 6, 30, 10)
