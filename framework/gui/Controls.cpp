@@ -68,8 +68,10 @@ template <class Edit>
 void ApplyReadOnly(Edit* e, bool readOnly) {
     e->setReadOnly(readOnly);
     QPalette pal = e->palette();
-    pal.setBrush(QPalette::Base, readOnly ? e->style()->standardPalette().brush(QPalette::Window)
-                                          : e->style()->standardPalette().brush(QPalette::Base));
+    const QPalette standard = e->style()->standardPalette();
+    // Per colour group, so that a disabled edit keeps the greyed face of its style.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setBrush(g, QPalette::Base, standard.brush(g, readOnly ? QPalette::Window : QPalette::Base));
     e->setPalette(pal);
     e->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
 }

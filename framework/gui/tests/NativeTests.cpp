@@ -380,6 +380,10 @@ TEST(NativeDialog, ReadOnlyEditLooksReadOnlyAndIsNeverTheFirstFocus) {
         static_cast<CEdit*>(d.Item(IDC_RO_CURRENT))->SetReadOnly(FALSE);
         EXPECT_EQ(current->palette().color(QPalette::Base), typed->palette().color(QPalette::Base));
         EXPECT_TRUE(current->focusPolicy() & Qt::TabFocus);
+        // Disabled, an edit is drawn greyed as its style draws it, not on the white of a typing box.
+        d.Item(IDC_RO_NEW)->EnableWindow(FALSE);
+        EXPECT_NE(typed->palette().color(QPalette::Disabled, QPalette::Base), typed->palette().color(QPalette::Active, QPalette::Base));
+        EXPECT_EQ(typed->palette().color(QPalette::Disabled, QPalette::Base), typed->style()->standardPalette().color(QPalette::Disabled, QPalette::Base));
         d.Click(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
