@@ -88,6 +88,13 @@ CString Content(const CSeisanItem& item, int code, const PropertyLayout& l) {
     }
 }
 
+// The empty detail the liquidation page keeps after each kind's details for the next entry: nothing
+// entered, so it prints as a blank line rather than a nameless 0-yen asset.
+bool IsUnfilledPropertyDetail(const CSeisanItem& item) {
+    return item.Name.IsEmpty() && item.detail1.IsEmpty() && item.detail2.IsEmpty() && item.detail3.IsEmpty() &&
+           item.Yukamenseki.IsEmpty() && item.Price == 0 && item.CleanupPrice == 0;
+}
+
 TableResult PropertyList(CRehabCall& c) {
     WriteRehabPropertyTable(c.engine, c.cust, c.variant);
     c.value.Empty();
@@ -123,6 +130,7 @@ void WriteRehabPropertyTable(CReplaceDoc& engine, const CCust& cust, int layout)
     t.SetRowHeight(height);
     for (int r = 1; r <= rows; ++r) {
         const CSeisanItem* item = r <= n ? rowsOfKind[(size_t)r - 1] : nullptr;
+        if (item && IsUnfilledPropertyDetail(*item)) item = nullptr;
         for (int k = 0; k < columns; ++k) {
             const int code = l.columns[(size_t)k].content;
             if (item) put(k, r, Content(*item, code, l), code == 5 || code == 6 ? 1 : 0);

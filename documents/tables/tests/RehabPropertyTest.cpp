@@ -93,4 +93,61 @@ TEST_F(RehabPropertyTest, RowsAndColumnsOfEveryLayout) {
     EXPECT_EQ(engine.m_table.rows, 11);
 }
 
+// The liquidation page keeps one empty detail (no name, no amount) after each kind's details for the
+// next entry: every list prints it as a blank line, as it prints the rows beyond the items. A detail
+// that carries anything the user entered keeps its row as entered.
+TEST_F(RehabPropertyTest, ThePagesEmptyDetailPrintsAsABlankLine) {
+    struct Layout {
+        const char* name;
+        int kind, rows;
+    } layouts[] = {
+        {"預金一覧１", 1, 6},     {"預金一覧２", 1, 11},    {"貸付金一覧１", 2, 4},   {"貸付金一覧２", 2, 4},
+        {"積立金一覧１", 3, 4},   {"積立金一覧２", 3, 4},   {"保険一覧１", 5, 5},     {"保険一覧２", 5, 5},
+        {"有価証券一覧１", 6, 4}, {"有価証券一覧２", 6, 4}, {"自動車一覧１", 8, 4},   {"自動車一覧２", 8, 4},
+        {"高価品一覧１", 9, 4},   {"高価品一覧２", 9, 4},   {"不動産一覧１", 10, 4},  {"不動産一覧２", 10, 4},
+    };
+    for (const Layout& l : layouts) {
+        cust.Reschedule.liquidationItems.DeleteAll();
+        Add(0xF0 + l.kind, "", 500000, 500000);
+        Add(l.kind, "見本", 500000, 500000);
+        Add(l.kind, "", 0, 0).detail1.Empty();
+        cust.Reschedule.liquidationItems[2]->detail2.Empty();
+        DumpOf(l.name);
+        const std::string where = CodePage::ToUtf8(CString(l.name));
+        EXPECT_EQ(engine.m_table.rows, l.rows) << where;
+        EXPECT_EQ(Cell(0, 1), "見本") << where;
+        for (int k = 0; k < engine.m_table.columns; ++k) {
+            EXPECT_EQ(Cell(k, 2), "") << where << " column " << k;
+            EXPECT_EQ(engine.m_table.GetCell(k, 2)->align, 0) << where << " column " << k;
+        }
+    }
+    // 預金一覧２: name, 口座数, 申立時の残高 of the second row.
+    struct Item {
+        const char* name;
+        int price, cleanup;
+        const char* detail1;
+        const char *count, *balance;
+    } items[] = {
+        {"", 0, 0, "", "", ""},                        // the page's empty detail
+        {"", 0, 0, "普通", "１口", "0円"},             // an account type entered, nothing else yet
+        {"", 120000, 0, "", "１口", "0円"},            // a valuation without a name
+        {"", 0, 80000, "", "１口", "80,000円"},        // a balance without a name
+        {"解約済み口座", 0, 0, "", "１口", "0円"},     // a named account that holds nothing
+    };
+    for (const Item& it : items) {
+        cust.Reschedule.liquidationItems.DeleteAll();
+        Add(1, "見本", 500000, 500000);
+        CSeisanItem& e = Add(1, it.name, it.price, it.cleanup);
+        e.detail1 = it.detail1;
+        e.detail2.Empty();
+        DumpOf("預金一覧２");
+        const std::string where = CodePage::ToUtf8(CString(it.name)) + " " + std::to_string(it.price) + " " +
+                                  std::to_string(it.cleanup) + " " + CodePage::ToUtf8(CString(it.detail1));
+        EXPECT_EQ(Cell(0, 2), it.name) << where;
+        EXPECT_EQ(Cell(1, 2), it.count) << where;
+        EXPECT_EQ(Cell(2, 2), it.balance) << where;
+        EXPECT_EQ(engine.m_table.rows, 11) << where;
+    }
+}
+
 }  // namespace

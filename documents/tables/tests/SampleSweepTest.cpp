@@ -393,14 +393,59 @@ TEST_F(SampleSweep, InventorySamplesWriteAssetTablesAndNoCreditorList) {
     EXPECT_EQ(expected, inventories);
 }
 
-// ---------------------------------------------------------------- office suite
-
 // Text as compared: half-width forms, no spaces or alignment marks.
 std::string ComparableText(CString text) {
     ToHankaku(text);
     for (const char* gone : {" ", "　", "⊂", "⊃", "\r"}) text.Replace(gone, "");
     return text.str();
 }
+
+// The cell texts of each table row of an RTF document, in UTF-8, blanks dropped.
+std::vector<std::vector<std::string>> RtfTableRows(const std::string& rtf) {
+    static const std::regex row("\\\\trowd([\\s\\S]*?)\\\\row(?![a-z])"), cell("\\\\cell(?![a-z])"),
+        control("\\\\[a-z]+-?[0-9]* ?|[{}\\r\\n]");
+    std::vector<std::vector<std::string>> rows;
+    for (auto r = std::sregex_iterator(rtf.begin(), rtf.end(), row); r != std::sregex_iterator(); ++r) {
+        const std::string body = (*r)[1];
+        std::vector<std::string> cells;
+        for (auto c = std::sregex_token_iterator(body.begin(), body.end(), cell, -1); c != std::sregex_token_iterator(); ++c) {
+            const std::string raw = std::regex_replace(std::string(*c), control, "");
+            cells.push_back(ComparableText(RtfUnescapeText(CString(raw))));
+        }
+        if (!cells.empty()) cells.pop_back();  // what follows the last cell
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+// An asset table lists what the debtor owns: a row without a name (or mark) shows no amount either.
+// The empty detail the liquidation page keeps for the next entry is a blank line, not a 0-yen asset.
+TEST_F(SampleSweep, AssetTablesShowNoNamelessZeroYenRow) {
+    const std::vector<CString> assetKeywords = {"再生財産の", "管財財産の", "破産財産の", "清算価値"};
+    std::set<std::string> definitions;
+    int documents = 0, rows = 0;
+    for (const CMadeDocument& d : *s_all) {
+        const bool assets = std::any_of(d.keywords.begin(), d.keywords.end(), [&](const CString& keyword) {
+            return std::any_of(assetKeywords.begin(), assetKeywords.end(),
+                               [&](const CString& k) { return keyword.Find(k) >= 0; });
+        });
+        if (!assets || !HasSuffix(d.file, ".rtf")) continue;
+        ++documents;
+        definitions.insert(d.definition);
+        for (const std::vector<std::string>& cells : RtfTableRows(ReadBytes(d.file))) {
+            ++rows;
+            if (cells.empty() || !cells[0].empty() || std::find(cells.begin(), cells.end(), "0円") == cells.end()) continue;
+            std::string shown;
+            for (const std::string& text : cells) shown += "|" + CodePage::ToUtf8(CString(text.c_str()));
+            ADD_FAILURE() << SweepWhere(d) << ": " << shown;
+        }
+    }
+    EXPECT_GE(definitions.size(), 8u) << ::testing::PrintToString(definitions);
+    EXPECT_GE(documents, 8 * 9);
+    EXPECT_GT(rows, documents * 10);
+}
+
+// ---------------------------------------------------------------- office suite
 
 class SampleSweepPeerTest : public ::testing::Test {
 protected:
