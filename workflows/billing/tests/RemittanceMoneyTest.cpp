@@ -343,20 +343,10 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
         std::mt19937 rng(seed);
         auto pick = [&rng](int n) { return (int)(rng() % (unsigned)n); };
         int billed = 0;  // months invoiced from October 2023
-        INT_PTR kept = 0;  // receipts older than the last plan removal
         for (int step = 0; step < 60; ++step) {
             const int op = pick(23);
             std::string name = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
             CDemand& d = cust.Demand;
-            // Plans are removed or cut only while no invoice is open: an open invoice's instalments
-            // are collected by the plan months it billed.
-            bool open = false;
-            for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) open = open || !d.bills[i]->IsPaid();
-            const bool removes = op == 14 || op == 15 || op == 17 || op == 18 || op == 19 || op == 20 || op == 22;
-            if (open && removes) continue;
-            // Money a removed plan gave back to the deposit came from the receipts that paid its
-            // months: those receipts are kept (taking one back would take that money twice).
-            if (removes) kept = d.receipts.GetSize();
             switch (op) {
             case 0:  // the next month's invoice
                 if (billed < 8) Bill(2023 + (9 + billed) / 12, (9 + billed) % 12 + 1), ++billed;
@@ -384,15 +374,12 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
                 BuildRemittances(cust);
                 break;
             case 5:  // the receipt page takes one back
-                if (d.receipts.GetSize() > kept) CancelReceipt(cust, kept + pick((int)(d.receipts.GetSize() - kept)));
+                if (d.receipts.GetSize() > 0) CancelReceipt(cust, pick((int)d.receipts.GetSize()));
                 break;
             case 6: {  // the cash ledger deletes a receipt's or a remittance's line
                 std::vector<INT_PTR> lines;
                 for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
-                    if (d.ledger[i]->Comment != "振込手数料") {
-                        const INT_PTR receipt = FindReceiptOfLedgerLine(cust, i);
-                        if (receipt < 0 || receipt >= kept) lines.push_back(i);
-                    }
+                    if (d.ledger[i]->Comment != "振込手数料") lines.push_back(i);
                 if (!lines.empty()) {
                     const INT_PTR at = lines[pick((int)lines.size())];
                     DeleteLedgerLine(cust, at);
@@ -784,3 +771,72 @@ TEST_F(RemittanceMoney, FeeMarkWithoutRemittanceIsNotSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FilesAndPaths, FeeMonthMarks, ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 2)));
+
+namespace {
+
+// Plan changes that leave October's 乙社 instalment to no plan: its months cut off, its plans
+// replaced by a pattern without it, the creditor deleted and the plans replaced.
+const struct {
+    const char* name;
+    std::function<void(PlanChangeSteps&)> change;
+    int held, creditors;  // the deposit and what the bulk window pays once the open invoice is paid
+} kInstalmentDropped[] = {
+    {"請求総額を0", [](PlanChangeSteps& t) { SetPlanTotal(t.cust, *t.PlanOf(2), 0); }, 15000, 25000},
+    // The pattern built again has no month billed: both creditors' instalments are held.
+    {"請求予定をクリア", [](PlanChangeSteps& t) { ClearCreditorPlans(t.cust); BuildBillingPattern(t.cust); }, 40000, 0},
+    {"債権者を削除して最新の返済計画案に置き換え",
+     [](PlanChangeSteps& t) {
+         t.DeleteClaim(2);
+         ReplaceWithLatestPlans(t.cust);
+     },
+     15000, 25000},
+};
+
+class InstalmentDropped : public PlanChangeSteps {};
+
+}  // namespace
+
+// October paid and built, then a plan change gives its 乙社 money back to the deposit: taking the
+// receipt back takes that money once, not again with the invoice.
+TEST_P(InstalmentDropped, ReceiptTakenBackAfterThePlanChangeTakesTheMoneyOnce) {
+    const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
+    const bool ledger = std::get<1>(GetParam());
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    c.change(*this);
+    BuildRemittances(cust);
+    Check(c.name);
+    if (ledger) {
+        ASSERT_TRUE(DeleteLedgerLine(cust, FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]))) << c.name;
+    } else {
+        ASSERT_TRUE(CancelReceipt(cust, 0)) << c.name;
+    }
+    Check(c.name);
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 0) << c.name;
+    EXPECT_FALSE(cust.Demand.bills[0]->IsPaid()) << c.name;
+}
+
+// October billed, then the plan change while its invoice is open: the client pays the invoice as
+// it stands, and the money of the instalment no plan collects stays in the deposit.
+TEST_P(InstalmentDropped, OpenInvoicePaidAfterThePlanChangeKeepsTheDroppedInstalmentHeld) {
+    const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    c.change(*this);
+    Check(c.name);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
+    Check(c.name);
+    EXPECT_EQ(cust.Demand.Azukarikin, c.held) << c.name;
+    BuildRemittances(cust);
+    Check(c.name);
+    EXPECT_EQ(OfferOf(cust).creditors, c.creditors) << c.name;
+    if (std::get<1>(GetParam())) {
+        ASSERT_TRUE(CancelReceipt(cust, 0));
+        Check(c.name);
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name << ": the invoice open again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangesAndPaths, InstalmentDropped,
+                         ::testing::Combine(::testing::Range(0, 3), ::testing::Bool()));
