@@ -96,6 +96,22 @@ void GiveClaimBack(CCust& cust, int claimId) {
     }
 }
 
+// A deleted claim's instalment line no plan bills any more is named as an instalment of a claim
+// that no longer exists: its money is then known as the deposit's, however the invoice is settled
+// or reopened later.
+void NameLostInstalment(CCust& cust, int claimId, int year, int month, int amount) {
+    if (claimId == 0 || cust.FindSaikensById(claimId)) return;
+    CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+    for (INT_PTR i = 0; bill && i < bill->lines.GetSize(); ++i) {
+        CBill* l = bill->lines[i];
+        if (l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Val == amount && !IsPlanPayeeName(cust, l->Name)) {
+            l->Name = "不明";
+            cust.SetModified();
+            return;
+        }
+    }
+}
+
 // After a step replaced plans: each month of the plans as they were passes its billed, collected
 // and remitted marks to the plan of its claim that now holds it at the same amount; the money of a
 // collected month that none holds so goes back to the deposit, and so does all a claim without
@@ -121,6 +137,8 @@ void CarryMonths(CCust& cust, const CPlanCopies& before) {
             CHensaiPlan* now = HolderOf(d, old->claimId, year, month, amount);
             const int idx = now ? MonthIndex(*now, year, month) : -1;
             if (now) mark(*now, idx, flags & kMonthBilled, 0);
+            if ((flags & kMonthBilled) && !(now && now->monthAmounts[idx] == amount))
+                NameLostInstalment(cust, old->claimId, year, month, amount);
             const CSendPlan* r = RemittanceOf(d, old->claimId, year, month);
             const bool sent = r && r->IsSent();
             if (flags & kMonthCollected) {

@@ -787,6 +787,8 @@ const struct {
     {"債権者を削除して最新の返済計画案に置き換え",
      [](PlanChangeSteps& t) {
          t.DeleteClaim(2);
+         for (INT_PTR i = t.cust.PlanList.GetSize() - 1; i >= 0; --i)
+             if (t.cust.PlanList[i]->claimId == 2) t.cust.PlanList.DeleteAt(i);
          ReplaceWithLatestPlans(t.cust);
      },
      15000, 25000},
