@@ -267,7 +267,21 @@ void MoveClaimBilling(CCust& cust, int oldId, int newId) {
     MoveClaimMoney(cust, oldId, newId);
 }
 
-void DropClaimBilling(CCust& cust, int claimId) {
+void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
+    // Its instalment lines read as those of a claim that no longer exists, so that the money of
+    // each is still told from lines added by hand when its invoice is settled or reopened.
+    if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && !IsPlanPayeeName(cust, name)) {
+        for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
+            CBillMonth* bill = cust.Demand.bills[i];
+            for (INT_PTR k = 0; bill && k < bill->lines.GetSize(); ++k) {
+                CBill* l = bill->lines[k];
+                if (l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name) {
+                    l->Name = "不明";
+                    cust.SetModified();
+                }
+            }
+        }
+    }
     // Unsent remittances can no longer be paid: their money waits for the claim the plan is tied to
     // next, or goes back to the deposit when the plans are replaced.
     if (claimId == 0 || cust.FindSaikensById(claimId)) return;

@@ -347,8 +347,9 @@ void CMenuComCredit::OnDelete() {
                 if (m_pTarget == c) m_pTarget = nullptr;
                 if (m_lastRegistered == c) m_lastRegistered = nullptr;
                 const int claimId = c->claimId;
+                const CString name = c->credit.shortName;
                 m_pCust->CreditList.DeleteAt(i);
-                DropClaimBilling(*m_pCust, claimId);
+                DropClaimBilling(*m_pCust, claimId, name);
                 m_pCust->SetModified();
                 break;
             }

@@ -439,7 +439,7 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
                 if (const int claim = AnyCreditor(pick(8)); claim != 0) {
                     names[claim] = cust.FindSaikensById(claim)->credit.shortName.GetString();
                     cust.CreditList.DeleteAt(cust.FindSaikensIndexById(claim));
-                    DropClaimBilling(cust, claim);
+                    DropClaimBilling(cust, claim, names[claim].c_str());
                 }
                 break;
             case 17:  // registered again, the orphaned plan tied to it (to a claim with a plan or without)
@@ -496,7 +496,7 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 61u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 601u));
 
 namespace {
 
@@ -537,8 +537,9 @@ public:
     void DeleteClaim(int claimId) {
         const INT_PTR at = cust.FindSaikensIndexById(claimId);
         ASSERT_GE(at, 0);
+        const CString name = cust.CreditList[at]->credit.shortName;
         cust.CreditList.DeleteAt(at);
-        DropClaimBilling(cust, claimId);
+        DropClaimBilling(cust, claimId, name);
     }
     // Every collected yen of a creditor that exists is in a remittance, sent or not.
     void CheckNothingStranded(const char* step) {
