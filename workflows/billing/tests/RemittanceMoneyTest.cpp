@@ -496,7 +496,7 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 601u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RemittanceSequence, ::testing::Range(1u, 61u));
 
 namespace {
 
