@@ -154,6 +154,11 @@ void CarryMonths(CCust& cust, const CPlanCopies& before) {
                 mark(*now, idx, kMonthRemitted, 0);
         }
     }
+    // A month a plan now covers anew whose remittance went out before is marked as remitted.
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+        if (const CSendPlan* r = d.remittances[i]; r && r->IsSent() &&
+            SetMonthRemitted(cust, r->claimId, r->planMonth.year, r->planMonth.month, true))
+            cust.SetModified();
     for (int claimId : claims)
         if (!HasBillingPlanFor(d, claimId)) GiveClaimBack(cust, claimId);
 }

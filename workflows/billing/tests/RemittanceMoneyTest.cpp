@@ -776,7 +776,8 @@ INSTANTIATE_TEST_SUITE_P(FilesAndPaths, FeeMonthMarks, ::testing::Combine(::test
 namespace {
 
 // Plan changes that leave October's 乙社 instalment to no plan: its months cut off, its plans
-// replaced by a pattern without it, the creditor deleted and the plans replaced.
+// replaced by a pattern without it, the creditor deleted and the plans replaced, or its months cut
+// off and the creditor deleted after.
 const struct {
     const char* name;
     std::function<void(PlanChangeSteps&)> change;
@@ -791,6 +792,12 @@ const struct {
          for (INT_PTR i = t.cust.PlanList.GetSize() - 1; i >= 0; --i)
              if (t.cust.PlanList[i]->claimId == 2) t.cust.PlanList.DeleteAt(i);
          ReplaceWithLatestPlans(t.cust);
+     },
+     15000, 25000},
+    {"請求総額を0にしてから債権者を削除",
+     [](PlanChangeSteps& t) {
+         SetPlanTotal(t.cust, *t.PlanOf(2), 0);
+         t.DeleteClaim(2);
      },
      15000, 25000},
 };
@@ -841,5 +848,44 @@ TEST_P(InstalmentDropped, OpenInvoicePaidAfterThePlanChangeKeepsTheDroppedInstal
     }
 }
 
+// A line added by hand to the open invoice is the office's charge, whatever the plans do: its
+// money leaves the deposit when the invoice is paid and comes back when the receipt is taken back.
+TEST_P(InstalmentDropped, LineAddedByHandIsPaidFromTheDeposit) {
+    const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    AddInvoiceLine(cust, *october, "追加費用", 1000, 440, "");
+    if (std::get<1>(GetParam())) c.change(*this);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 51880, CObvention::kTransfer, "", ""), 1);
+    EXPECT_EQ(cust.Demand.Azukarikin, std::get<1>(GetParam()) ? c.held : 0) << c.name;
+    if (!std::get<1>(GetParam())) c.change(*this);
+    BuildRemittances(cust);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 0) << c.name;
+    for (INT_PTR i = 0; i < cust.Demand.creditAccounts.GetSize(); ++i)
+        EXPECT_EQ(cust.Demand.creditAccounts[i]->collectedAmount, 0) << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(ChangesAndPaths, InstalmentDropped,
-                         ::testing::Combine(::testing::Range(0, 3), ::testing::Bool()));
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::Bool()));
+
+// The fee plan cut short after December's fee went out, then lengthened again: December is
+// covered anew and marked as the remittance that went out.
+TEST_F(MoneyChecked, PlanLengthenedOverASentMonthMarksItRemitted) {
+    for (int month : {10, 11, 12}) {
+        ASSERT_NE(Bill(2023, month), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, month, 28), 50440, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    ASSERT_TRUE(FlipRemittance(cust, 0, 2023, 12, today));
+    Check("sent");
+    CHensaiPlan& fee = *cust.Demand.plans[0];
+    SetPlanTotal(cust, fee, 20000);
+    ASSERT_LT(PlanMonthIndex(fee, 2023, 12), 0);
+    Check("cut short");
+    SetPlanTotal(cust, fee, 40000);
+    ASSERT_EQ(PlanMonthIndex(fee, 2023, 12), 2);
+    EXPECT_TRUE(fee.monthFlags[2] & kMonthRemitted);
+    Check("lengthened");
+}
