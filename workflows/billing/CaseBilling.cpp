@@ -99,18 +99,14 @@ bool IsReceiptLine(const CDaifuku& line, const CObvention& r) {
            line.kindText == "返済原資";
 }
 
-// An invoice line made for a plan's instalment: no arrears, advance or remark, under the name of
-// a payee the case has. Lines added by hand under other names are the office's.
-bool IsInstalmentLine(const CCust& cust, const CBill& line) {
-    return line.DummyFlag != 1 && line.Comment.IsEmpty() && IsPlanPayeeName(cust, line.Name);
-}
-
 // The money an invoice's instalments leave in the deposit when it is settled (mark: the billed
 // plan months that collect it) or take from it when it is reopened (mark: the collected months):
 // an instalment line that no such month holds stays in the deposit (its plan changed before the
 // month was collected, or gave the money back since), and a month that no line bills takes its
 // amount from the deposit. Each month is matched to a line of its payee and amount, else (a
-// claim deleted since) to a line of that amount under a name no payee has any more.
+// claim deleted or renamed since) to a line of that amount under a name no payee has any more.
+// Instalment lines have no remark; one under a name no payee has is a line added by hand, the
+// office's charge, and leaves the deposit with the invoice.
 LONGLONG InstalmentsLeftHeld(const CCust& cust, const CBillMonth& bill, BYTE mark) {
     const CDemand& d = cust.Demand;
     std::vector<const CBill*> lines;
