@@ -777,7 +777,7 @@ namespace {
 
 // Plan changes that leave October's 乙社 instalment to no plan: its months cut off, its plans
 // replaced by a pattern without it, the creditor deleted and the plans replaced, or its months cut
-// off and the creditor deleted after.
+// off and the creditor replaced or deleted after.
 const struct {
     const char* name;
     std::function<void(PlanChangeSteps&)> change;
@@ -792,6 +792,17 @@ const struct {
          for (INT_PTR i = t.cust.PlanList.GetSize() - 1; i >= 0; --i)
              if (t.cust.PlanList[i]->claimId == 2) t.cust.PlanList.DeleteAt(i);
          ReplaceWithLatestPlans(t.cust);
+     },
+     15000, 25000},
+    // The claim's creditor replaced (its id and name) after its month's money went back.
+    {"請求総額を0にしてから債権者を変更",
+     [](PlanChangeSteps& t) {
+         SetPlanTotal(t.cust, *t.PlanOf(2), 0);
+         CSaikens* claim = t.cust.FindSaikensById(2);
+         claim->credit.shortName = "丁社";
+         claim->claimId = 8;
+         t.cust.Demand.RenameInstalmentLines("乙社", "丁社");
+         MoveClaimBilling(t.cust, 2, 8);
      },
      15000, 25000},
     {"請求総額を0にしてから債権者を削除",
@@ -868,7 +879,7 @@ TEST_P(InstalmentDropped, LineAddedByHandIsPaidFromTheDeposit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChangesAndPaths, InstalmentDropped,
-                         ::testing::Combine(::testing::Range(0, 4), ::testing::Bool()));
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Bool()));
 
 // The fee plan cut short after December's fee went out, then lengthened again: December is
 // covered anew and marked as the remittance that went out.
