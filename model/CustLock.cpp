@@ -39,13 +39,19 @@ bool SameCreditor(const CCredit& c, const CString& name, const CString& branch) 
 
 // Gives each claim of the case on this creditor a copy of newCredit and marks the case modified.
 void ReplaceCredit(CCust& c, const CString& name, const CString& branch, const CCredit& newCredit) {
+    bool replaced = false, nameLeft = false;
     for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i) {
         CSaikens* s = c.CreditList[i];
         if (s && SameCreditor(s->credit, name, branch)) {
             s->credit.CopyFrom(newCredit);
             c.SetModified();
+            replaced = true;
         }
     }
+    for (INT_PTR i = 0; i < c.CreditList.GetSize(); ++i)
+        nameLeft = nameLeft || (c.CreditList[i] && c.CreditList[i]->credit.shortName == name);
+    // The invoices' lines of a renamed creditor follow its name while no other claim keeps it.
+    if (replaced && !nameLeft && c.Demand.RenameInstalmentLines(name, newCredit.shortName)) c.SetModified();
 }
 
 }  // namespace

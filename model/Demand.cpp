@@ -111,3 +111,19 @@ void CDemand::Serialize(CArchive& ar) {
     if (ver >= 2) SerializeFields(ar, alertMessage, subAccountName, downPaymentText, instalmentStartText);
     version = kVersion;
 }
+
+bool CDemand::RenameInstalmentLines(const CString& from, const CString& to) {
+    bool changed = false;
+    if (from == to || from.IsEmpty()) return false;
+    for (INT_PTR i = 0; i < bills.GetSize(); ++i) {
+        CBillMonth* bill = bills[i];
+        for (INT_PTR k = 0; bill && k < bill->lines.GetSize(); ++k) {
+            CBill* l = bill->lines[k];
+            if (l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == from) {
+                l->Name = to;
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}

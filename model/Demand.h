@@ -72,6 +72,10 @@ public:
     void Serialize(CArchive& ar) override;
     // Deletes the elements of the six lists.
     void ClearLists();
+    // Invoice lines billed under a creditor's name (no arrears, no remark) take its new name when
+    // the creditor is renamed or replaced, so that they are still known from lines added by hand.
+    // Returns whether a line changed.
+    bool RenameInstalmentLines(const CString& from, const CString& to);
 
     enum { kAlertArrears = 0, kAlertNotice = 1, kAlertDemand = 2, kAlertResignation = 3 };
     static constexpr BYTE kVersion = 2;

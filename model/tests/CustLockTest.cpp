@@ -354,6 +354,40 @@ TEST_F(CustLockTest, CreditorReplacementAndLookups) {
     lock.Close();
 }
 
+// A creditor renamed everywhere: the invoice lines billed under its old name take the new one;
+// a line added by hand and an arrears line keep theirs.
+TEST_F(CustLockTest, RenamedCreditorTakesItsInvoiceLines) {
+    CCust* held = lock.Open(0, true);
+    ASSERT_NE(held, nullptr);
+    CBillMonth* bill = held->Demand.bills[0];
+    const struct {
+        const char* name;
+        const char* comment;
+        BYTE dummy;
+        const char* after;
+    } lines[] = {{"プロミス", "", 0, "新プロミス"}, {"プロミス", "追加", 0, "プロミス"}, {"プロミス", "", 1, "プロミス"},
+                 {"アコム", "", 0, "アコム"}};
+    for (const auto& l : lines) {
+        auto* line = new CBill;
+        line->Name = l.name;
+        line->Comment = l.comment;
+        line->DummyFlag = l.dummy;
+        line->Val = 15000;
+        bill->lines.Add(line);
+    }
+    const INT_PTR first = bill->lines.GetSize() - 4;
+    CCredit repl;
+    repl.shortName = "新プロミス";
+    repl.branchName = "本店";
+    lock.ReplaceCreditorEverywhere("プロミス", "本店", repl);
+    const auto saved = ReadBack(0);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(bill->lines[first + (INT_PTR)i]->Name, lines[i].after) << i;
+        EXPECT_EQ(saved->Demand.bills[0]->lines[first + (INT_PTR)i]->Name, lines[i].after) << i;
+    }
+    lock.Close();
+}
+
 // Without a question installed by the application, the lock still asks: Retry or Cancel in a
 // message box with the dialog's sentence.
 TEST_F(CustLockTest, WithoutAnInstalledQuestionAMessageBoxAsks) {

@@ -99,6 +99,44 @@ bool IsReceiptLine(const CDaifuku& line, const CObvention& r) {
            line.kindText == "返済原資";
 }
 
+// The money an invoice's instalments leave in the deposit when it is settled (mark: the billed
+// plan months that collect it) or take from it when it is reopened (mark: the collected months):
+// an instalment line that no such month holds stays in the deposit (its plan changed before the
+// month was collected, or gave the money back since), and a month that no line bills takes its
+// amount from the deposit. Each month is matched to a line of its payee and amount, else (a
+// claim deleted or renamed since) to a line of that amount under a name no payee has any more.
+// Instalment lines have no remark; one under a name no payee has is a line added by hand, the
+// office's charge, and leaves the deposit with the invoice.
+LONGLONG InstalmentsLeftHeld(const CCust& cust, const CBillMonth& bill, BYTE mark) {
+    const CDemand& d = cust.Demand;
+    std::vector<const CBill*> lines;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty()) lines.push_back(l);
+    std::vector<bool> used(lines.size(), false);
+    std::vector<std::pair<int, int>> months, unmatched;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = d.plans[k];
+        const int idx = p ? StatusIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx >= 0 && (p->monthFlags[idx] & mark) && p->monthAmounts[idx] > 0)
+            months.emplace_back(p->claimId, p->monthAmounts[idx]);
+    }
+    auto match = [&](int amount, auto&& fits) -> bool {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!used[i] && lines[i]->Val == amount && fits(*lines[i])) return used[i] = true;
+        return false;
+    };
+    for (const auto& [claimId, amount] : months) {
+        const CString name = GetPlanPayeeName(cust, claimId);
+        if (!match(amount, [&](const CBill& l) { return l.Name == name; })) unmatched.emplace_back(claimId, amount);
+    }
+    LONGLONG left = 0;
+    for (const auto& [claimId, amount] : unmatched)
+        if (!match(amount, [&](const CBill& l) { return !IsPlanPayeeName(cust, l.Name); })) left -= amount;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!used[i] && IsPlanPayeeName(cust, lines[i]->Name)) left += lines[i]->Val;
+    return left;
+}
+
 }  // namespace
 
 int PlanMonthIndex(const CHensaiPlan& plan, int year, int month) {
@@ -130,6 +168,13 @@ CString GetPlanPayeeName(const CCust& cust, int claimId) {
     if (claimId == 0) return "債務整理の報酬";
     const CSaikens* claim = cust.FindSaikensById(claimId);
     return claim ? claim->credit.shortName : CString("不明");
+}
+
+bool IsPlanPayeeName(const CCust& cust, const CString& name) {
+    if (name == "債務整理の報酬" || name == "不明") return true;
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
+        if (const CSaikens* c = cust.CreditList[i]; c && c->credit.shortName == name) return true;
+    return false;
 }
 
 int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
@@ -317,6 +362,7 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
         if (!b || b->IsPaid()) continue;
         LONGLONG due = AmountDue(*b);
         if (available < due) break;
+        const LONGLONG left = InstalmentsLeftHeld(cust, *b, kMonthBilled);
         b->state |= CBillMonth::kPaid;
         for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
             CHensaiPlan* p = d.plans[k];
@@ -328,7 +374,7 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
             if (CSaikens* claim = cust.FindSaikensById(p->claimId); claim && p->claimId != 0)
                 claim->flags |= kClaimRepaying;
         }
-        available -= due;
+        available -= due - left;
         if (!supplied && text.Find(b->Name) < 0) {
             if (!text.IsEmpty()) text += ",";
             text += b->Name;
@@ -428,7 +474,7 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
         CBillMonth* b = d.bills[i];
         if (b && b->IsPaid() && Contains(vouchers, b->Number)) {
             reopened.push_back(b);
-            dues += AmountDue(*b);
+            dues += AmountDue(*b) - InstalmentsLeftHeld(cust, *b, kMonthCollected);
         }
     }
     LONGLONG held = (LONGLONG)d.Azukarikin - receipt->Val + dues;

@@ -17,6 +17,9 @@ CDate GetDueDate(const CDemand& demand, const CDate& month);
 int GetPlanFee(const CCust& cust, int claimId);
 // The name of an instalment line: "債務整理の報酬", the creditor's name, or "不明".
 CString GetPlanPayeeName(const CCust& cust, int claimId);
+// Whether an invoice line's name is one an instalment is billed under now: the office fee, "不明" or
+// a claim's creditor.
+bool IsPlanPayeeName(const CCust& cust, const CString& name);
 
 // The amount to bill for a month (instalments, unbilled advances, arrears) and its due date; held
 // to the int range.

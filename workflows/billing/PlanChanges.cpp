@@ -96,6 +96,22 @@ void GiveClaimBack(CCust& cust, int claimId) {
     }
 }
 
+// A deleted claim's instalment line no plan bills any more is named as an instalment of a claim
+// that no longer exists: its money is then known as the deposit's, however the invoice is settled
+// or reopened later.
+void NameLostInstalment(CCust& cust, int claimId, int year, int month, int amount) {
+    if (claimId == 0 || cust.FindSaikensById(claimId)) return;
+    CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+    for (INT_PTR i = 0; bill && i < bill->lines.GetSize(); ++i) {
+        CBill* l = bill->lines[i];
+        if (l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Val == amount && !IsPlanPayeeName(cust, l->Name)) {
+            l->Name = "不明";
+            cust.SetModified();
+            return;
+        }
+    }
+}
+
 // After a step replaced plans: each month of the plans as they were passes its billed, collected
 // and remitted marks to the plan of its claim that now holds it at the same amount; the money of a
 // collected month that none holds so goes back to the deposit, and so does all a claim without
@@ -121,6 +137,8 @@ void CarryMonths(CCust& cust, const CPlanCopies& before) {
             CHensaiPlan* now = HolderOf(d, old->claimId, year, month, amount);
             const int idx = now ? MonthIndex(*now, year, month) : -1;
             if (now) mark(*now, idx, flags & kMonthBilled, 0);
+            if ((flags & kMonthBilled) && !(now && now->monthAmounts[idx] == amount))
+                NameLostInstalment(cust, old->claimId, year, month, amount);
             const CSendPlan* r = RemittanceOf(d, old->claimId, year, month);
             const bool sent = r && r->IsSent();
             if (flags & kMonthCollected) {
@@ -136,6 +154,11 @@ void CarryMonths(CCust& cust, const CPlanCopies& before) {
                 mark(*now, idx, kMonthRemitted, 0);
         }
     }
+    // A month a plan now covers anew whose remittance went out before is marked as remitted.
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+        if (const CSendPlan* r = d.remittances[i]; r && r->IsSent() &&
+            SetMonthRemitted(cust, r->claimId, r->planMonth.year, r->planMonth.month, true))
+            cust.SetModified();
     for (int claimId : claims)
         if (!HasBillingPlanFor(d, claimId)) GiveClaimBack(cust, claimId);
 }
@@ -249,7 +272,21 @@ void MoveClaimBilling(CCust& cust, int oldId, int newId) {
     MoveClaimMoney(cust, oldId, newId);
 }
 
-void DropClaimBilling(CCust& cust, int claimId) {
+void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
+    // Its instalment lines read as those of a claim that no longer exists, so that the money of
+    // each is still told from lines added by hand when its invoice is settled or reopened.
+    if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && !IsPlanPayeeName(cust, name)) {
+        for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
+            CBillMonth* bill = cust.Demand.bills[i];
+            for (INT_PTR k = 0; bill && k < bill->lines.GetSize(); ++k) {
+                CBill* l = bill->lines[k];
+                if (l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name) {
+                    l->Name = "不明";
+                    cust.SetModified();
+                }
+            }
+        }
+    }
     // Unsent remittances can no longer be paid: their money waits for the claim the plan is tied to
     // next, or goes back to the deposit when the plans are replaced.
     if (claimId == 0 || cust.FindSaikensById(claimId)) return;

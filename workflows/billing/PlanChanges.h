@@ -42,5 +42,6 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId);
 // A claim's id replaced (its creditor changed): its billing plans, collected amount and remittances
 // follow it.
 void MoveClaimBilling(CCust& cust, int oldId, int newId);
-// A claim deleted from the creditor list.
-void DropClaimBilling(CCust& cust, int claimId);
+// A claim deleted from the creditor list; name is its creditor's short name, which its invoice
+// lines carry.
+void DropClaimBilling(CCust& cust, int claimId, const CString& name = CString());

@@ -273,7 +273,13 @@ void CMenuComCredit::RegisterChosenCreditor(CCredit* record) {
     } else {
         claim = m_pTarget;
         claim->previousClaimId = claim->claimId;
+        const CString oldName = claim->credit.shortName;
         claim->credit.CopyFrom(*record);
+        // Its invoice lines follow the claim to its new creditor while no other claim keeps the name.
+        bool nameLeft = false;
+        for (INT_PTR i = 0; i < m_pCust->CreditList.GetSize(); ++i)
+            nameLeft = nameLeft || m_pCust->CreditList[i]->credit.shortName == oldName;
+        if (!nameLeft) m_pCust->Demand.RenameInstalmentLines(oldName, record->shortName);
         m_pCust->SetModified();
         if (m_pCust->GetStage() == 4) claim->flags |= CSaikens::flagReplacedInBankruptcy;
         CSaikens* answering = record->code != 0 ? m_pCust->FindSaikensById(record->code) : nullptr;
@@ -347,8 +353,9 @@ void CMenuComCredit::OnDelete() {
                 if (m_pTarget == c) m_pTarget = nullptr;
                 if (m_lastRegistered == c) m_lastRegistered = nullptr;
                 const int claimId = c->claimId;
+                const CString name = c->credit.shortName;
                 m_pCust->CreditList.DeleteAt(i);
-                DropClaimBilling(*m_pCust, claimId);
+                DropClaimBilling(*m_pCust, claimId, name);
                 m_pCust->SetModified();
                 break;
             }

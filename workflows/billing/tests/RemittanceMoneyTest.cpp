@@ -343,20 +343,10 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
         std::mt19937 rng(seed);
         auto pick = [&rng](int n) { return (int)(rng() % (unsigned)n); };
         int billed = 0;  // months invoiced from October 2023
-        INT_PTR kept = 0;  // receipts older than the last plan removal
         for (int step = 0; step < 60; ++step) {
             const int op = pick(23);
             std::string name = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
             CDemand& d = cust.Demand;
-            // Plans are removed or cut only while no invoice is open: an open invoice's instalments
-            // are collected by the plan months it billed.
-            bool open = false;
-            for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) open = open || !d.bills[i]->IsPaid();
-            const bool removes = op == 14 || op == 15 || op == 17 || op == 18 || op == 19 || op == 20 || op == 22;
-            if (open && removes) continue;
-            // Money a removed plan gave back to the deposit came from the receipts that paid its
-            // months: those receipts are kept (taking one back would take that money twice).
-            if (removes) kept = d.receipts.GetSize();
             switch (op) {
             case 0:  // the next month's invoice
                 if (billed < 8) Bill(2023 + (9 + billed) / 12, (9 + billed) % 12 + 1), ++billed;
@@ -384,15 +374,12 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
                 BuildRemittances(cust);
                 break;
             case 5:  // the receipt page takes one back
-                if (d.receipts.GetSize() > kept) CancelReceipt(cust, kept + pick((int)(d.receipts.GetSize() - kept)));
+                if (d.receipts.GetSize() > 0) CancelReceipt(cust, pick((int)d.receipts.GetSize()));
                 break;
             case 6: {  // the cash ledger deletes a receipt's or a remittance's line
                 std::vector<INT_PTR> lines;
                 for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
-                    if (d.ledger[i]->Comment != "振込手数料") {
-                        const INT_PTR receipt = FindReceiptOfLedgerLine(cust, i);
-                        if (receipt < 0 || receipt >= kept) lines.push_back(i);
-                    }
+                    if (d.ledger[i]->Comment != "振込手数料") lines.push_back(i);
                 if (!lines.empty()) {
                     const INT_PTR at = lines[pick((int)lines.size())];
                     DeleteLedgerLine(cust, at);
@@ -452,7 +439,7 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
                 if (const int claim = AnyCreditor(pick(8)); claim != 0) {
                     names[claim] = cust.FindSaikensById(claim)->credit.shortName.GetString();
                     cust.CreditList.DeleteAt(cust.FindSaikensIndexById(claim));
-                    DropClaimBilling(cust, claim);
+                    DropClaimBilling(cust, claim, names[claim].c_str());
                 }
                 break;
             case 17:  // registered again, the orphaned plan tied to it (to a claim with a plan or without)
@@ -550,8 +537,9 @@ public:
     void DeleteClaim(int claimId) {
         const INT_PTR at = cust.FindSaikensIndexById(claimId);
         ASSERT_GE(at, 0);
+        const CString name = cust.CreditList[at]->credit.shortName;
         cust.CreditList.DeleteAt(at);
-        DropClaimBilling(cust, claimId);
+        DropClaimBilling(cust, claimId, name);
     }
     // Every collected yen of a creditor that exists is in a remittance, sent or not.
     void CheckNothingStranded(const char* step) {
@@ -784,3 +772,131 @@ TEST_F(RemittanceMoney, FeeMarkWithoutRemittanceIsNotSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FilesAndPaths, FeeMonthMarks, ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 2)));
+
+namespace {
+
+// Plan changes that leave October's 乙社 instalment to no plan: its months cut off, its plans
+// replaced by a pattern without it, the creditor deleted and the plans replaced, or its months cut
+// off and the creditor replaced or deleted after.
+const struct {
+    const char* name;
+    std::function<void(PlanChangeSteps&)> change;
+    int held, creditors;  // the deposit and what the bulk window pays once the open invoice is paid
+} kInstalmentDropped[] = {
+    {"請求総額を0", [](PlanChangeSteps& t) { SetPlanTotal(t.cust, *t.PlanOf(2), 0); }, 15000, 25000},
+    // The pattern built again has no month billed: both creditors' instalments are held.
+    {"請求予定をクリア", [](PlanChangeSteps& t) { ClearCreditorPlans(t.cust); BuildBillingPattern(t.cust); }, 40000, 0},
+    {"債権者を削除して最新の返済計画案に置き換え",
+     [](PlanChangeSteps& t) {
+         t.DeleteClaim(2);
+         for (INT_PTR i = t.cust.PlanList.GetSize() - 1; i >= 0; --i)
+             if (t.cust.PlanList[i]->claimId == 2) t.cust.PlanList.DeleteAt(i);
+         ReplaceWithLatestPlans(t.cust);
+     },
+     15000, 25000},
+    // The claim's creditor replaced (its id and name) after its month's money went back.
+    {"請求総額を0にしてから債権者を変更",
+     [](PlanChangeSteps& t) {
+         SetPlanTotal(t.cust, *t.PlanOf(2), 0);
+         CSaikens* claim = t.cust.FindSaikensById(2);
+         claim->credit.shortName = "丁社";
+         claim->claimId = 8;
+         t.cust.Demand.RenameInstalmentLines("乙社", "丁社");
+         MoveClaimBilling(t.cust, 2, 8);
+     },
+     15000, 25000},
+    {"請求総額を0にしてから債権者を削除",
+     [](PlanChangeSteps& t) {
+         SetPlanTotal(t.cust, *t.PlanOf(2), 0);
+         t.DeleteClaim(2);
+     },
+     15000, 25000},
+};
+
+class InstalmentDropped : public PlanChangeSteps {};
+
+}  // namespace
+
+// October paid and built, then a plan change gives its 乙社 money back to the deposit: taking the
+// receipt back takes that money once, not again with the invoice.
+TEST_P(InstalmentDropped, ReceiptTakenBackAfterThePlanChangeTakesTheMoneyOnce) {
+    const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
+    const bool ledger = std::get<1>(GetParam());
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    c.change(*this);
+    BuildRemittances(cust);
+    Check(c.name);
+    if (ledger) {
+        ASSERT_TRUE(DeleteLedgerLine(cust, FindReceiptLedgerLine(cust, *cust.Demand.receipts[0]))) << c.name;
+    } else {
+        ASSERT_TRUE(CancelReceipt(cust, 0)) << c.name;
+    }
+    Check(c.name);
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 0) << c.name;
+    EXPECT_FALSE(cust.Demand.bills[0]->IsPaid()) << c.name;
+}
+
+// October billed, then the plan change while its invoice is open: the client pays the invoice as
+// it stands, and the money of the instalment no plan collects stays in the deposit.
+TEST_P(InstalmentDropped, OpenInvoicePaidAfterThePlanChangeKeepsTheDroppedInstalmentHeld) {
+    const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    c.change(*this);
+    Check(c.name);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    EXPECT_TRUE(cust.Demand.bills[0]->IsPaid());
+    Check(c.name);
+    EXPECT_EQ(cust.Demand.Azukarikin, c.held) << c.name;
+    BuildRemittances(cust);
+    Check(c.name);
+    EXPECT_EQ(OfferOf(cust).creditors, c.creditors) << c.name;
+    if (std::get<1>(GetParam())) {
+        ASSERT_TRUE(CancelReceipt(cust, 0));
+        Check(c.name);
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name << ": the invoice open again";
+    }
+}
+
+// A line added by hand to the open invoice is the office's charge, whatever the plans do: its
+// money leaves the deposit when the invoice is paid and comes back when the receipt is taken back.
+TEST_P(InstalmentDropped, LineAddedByHandIsPaidFromTheDeposit) {
+    const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    AddInvoiceLine(cust, *october, "追加費用", 1000, 440, "");
+    if (std::get<1>(GetParam())) c.change(*this);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 51880, CObvention::kTransfer, "", ""), 1);
+    EXPECT_EQ(cust.Demand.Azukarikin, std::get<1>(GetParam()) ? c.held : 0) << c.name;
+    if (!std::get<1>(GetParam())) c.change(*this);
+    BuildRemittances(cust);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 0) << c.name;
+    for (INT_PTR i = 0; i < cust.Demand.creditAccounts.GetSize(); ++i)
+        EXPECT_EQ(cust.Demand.creditAccounts[i]->collectedAmount, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangesAndPaths, InstalmentDropped,
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Bool()));
+
+// The fee plan cut short after December's fee went out, then lengthened again: December is
+// covered anew and marked as the remittance that went out.
+TEST_F(MoneyChecked, PlanLengthenedOverASentMonthMarksItRemitted) {
+    for (int month : {10, 11, 12}) {
+        ASSERT_NE(Bill(2023, month), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, month, 28), 50440, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    ASSERT_TRUE(FlipRemittance(cust, 0, 2023, 12, today));
+    Check("sent");
+    CHensaiPlan& fee = *cust.Demand.plans[0];
+    SetPlanTotal(cust, fee, 20000);
+    ASSERT_LT(PlanMonthIndex(fee, 2023, 12), 0);
+    Check("cut short");
+    SetPlanTotal(cust, fee, 40000);
+    ASSERT_EQ(PlanMonthIndex(fee, 2023, 12), 2);
+    EXPECT_TRUE(fee.monthFlags[2] & kMonthRemitted);
+    Check("lengthened");
+}

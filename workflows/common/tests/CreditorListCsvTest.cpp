@@ -338,12 +338,23 @@ TEST_F(CreditorsPage, DeletesTheConfirmedClaimsAndReordersThem) {
     d.Click(CMenuComCredit::IDC_SORT);
     EXPECT_EQ(cust.CreditList[0]->credit.shortName, "あ社");
     EXPECT_EQ(cust.CreditList[2]->credit.shortName, "ん社");
+    // An invoice billed both: the deleted claim's line reads as a claim that no longer exists.
+    auto* bill = new CBillMonth;
+    for (const char* name : {"あ社", "ん社"}) {
+        auto* line = new CBill;
+        line->Name = name;
+        line->Val = 15000;
+        bill->lines.Add(line);
+    }
+    cust.Demand.bills.Add(bill);
     for (int i : {0, 2}) page->Grid().SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
     CUiDriver::Instance().AnswerMessageBox(IDYES);
     CUiDriver::Instance().AnswerMessageBox(IDNO);
     d.Click(CMenuComCredit::IDC_DELETE);
     ASSERT_EQ(cust.CreditList.GetSize(), 2);
     EXPECT_EQ(cust.CreditList[0]->credit.shortName, "か社");
+    EXPECT_EQ(bill->lines[0]->Name, "不明");
+    EXPECT_EQ(bill->lines[1]->Name, "ん社");
 }
 
 TEST_F(CreditorsPage, ExportAndImportThroughThePage) {
@@ -466,9 +477,20 @@ TEST_F(CreditorsPage, ReplacingACreditorRewritesTheClaimsReferences) {
     auto* plan = new CHensaiPlan;
     plan->claimId = -1;
     cust.PlanList.Add(plan);
+    // October's invoice: the claim's instalment and a line added by hand under another name.
+    auto* bill = new CBillMonth;
+    for (const char* name : {"旧債権者", "追加費用"}) {
+        auto* line = new CBill;
+        line->Name = name;
+        line->Val = 15000;
+        bill->lines.Add(line);
+    }
+    cust.Demand.bills.Add(bill);
     page->OpenRegistration(target);
     EXPECT_FALSE(page->IsAddMode());
     Register("さくらクレジット", "本社");
+    EXPECT_EQ(bill->lines[0]->Name, "さくらクレジット") << "the instalment follows its claim";
+    EXPECT_EQ(bill->lines[1]->Name, "追加費用");
     EXPECT_EQ(page->Registration(), nullptr);
     ASSERT_EQ(cust.CreditList.GetSize(), 1);
     EXPECT_EQ(target->claimId, 3);
