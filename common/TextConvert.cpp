@@ -144,6 +144,32 @@ char FullAlnumToAscii(unsigned code) {
 
 const unsigned kFullSpace = 0x8140;
 
+// Double-byte codes of the full-width forms of 0x21 to 0x7E, in ASCII order.
+const unsigned kFullAsciiCodes[94] = {
+    0x8149, 0xEEFC, 0x8194, 0x8190, 0x8193, 0x8195, 0xEEFB, 0x8169, 0x816A, 0x8196, 0x817B, 0x8143,
+    0x817C, 0x8144, 0x815E, 0x824F, 0x8250, 0x8251, 0x8252, 0x8253, 0x8254, 0x8255, 0x8256, 0x8257,
+    0x8258, 0x8146, 0x8147, 0x8183, 0x8181, 0x8184, 0x8148, 0x8197, 0x8260, 0x8261, 0x8262, 0x8263,
+    0x8264, 0x8265, 0x8266, 0x8267, 0x8268, 0x8269, 0x826A, 0x826B, 0x826C, 0x826D, 0x826E, 0x826F,
+    0x8270, 0x8271, 0x8272, 0x8273, 0x8274, 0x8275, 0x8276, 0x8277, 0x8278, 0x8279, 0x816D, 0x815F,
+    0x816E, 0x814F, 0x8151, 0x814D, 0x8281, 0x8282, 0x8283, 0x8284, 0x8285, 0x8286, 0x8287, 0x8288,
+    0x8289, 0x828A, 0x828B, 0x828C, 0x828D, 0x828E, 0x828F, 0x8290, 0x8291, 0x8292, 0x8293, 0x8294,
+    0x8295, 0x8296, 0x8297, 0x8298, 0x8299, 0x829A, 0x816F, 0x8162, 0x8170, 0x8160,
+};
+
+// Full-width printable ASCII to its ASCII byte, or 0.
+char FullAsciiToAscii(unsigned code) {
+    static const std::unordered_map<unsigned, char> map = [] {
+        std::unordered_map<unsigned, char> m;
+        for (int i = 0; i < 94; ++i) m[kFullAsciiCodes[i]] = (char)(0x21 + i);
+        // The second codes of ＂ and ＇ (IBM extensions).
+        m[0xFA57] = '"';
+        m[0xFA56] = '\'';
+        return m;
+    }();
+    auto it = map.find(code);
+    return it == map.end() ? 0 : it->second;
+}
+
 void RemoveAllOf(CString& text, const char* what) { text.Replace(what, ""); }
 
 }  // namespace
@@ -203,6 +229,24 @@ void ToHankakuAlnum(CString& text) {
             out += *p;
             afterAlnum = false;
         }
+        p += l;
+    }
+    text = CString(std::move(out));
+}
+
+void ToHankakuAscii(CString& text) {
+    std::string out;
+    out.reserve((size_t)text.GetLength() + 1);
+    const char* p = text.GetString();
+    while (*p) {
+        const int l = MbCharLen(p);
+        const char a = l == 2 ? FullAsciiToAscii(Code2(p)) : 0;
+        if (a)
+            out += a;
+        else if (l == 2 && Code2(p) == kFullSpace)
+            out += ' ';
+        else
+            out.append(p, (size_t)l);
         p += l;
     }
     text = CString(std::move(out));

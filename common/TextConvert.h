@@ -19,6 +19,9 @@ bool ReplaceFirst(CString& text, const char* from, const char* to);
 
 // Full-width digits, letters and space to ASCII; a few marks right after such a character too.
 void ToHankakuAlnum(CString& text);
+// Full-width forms of printable ASCII (！ to ～) and the full-width space to ASCII, wherever they
+// stand: for texts that must be plain ASCII, such as mail addresses.
+void ToHankakuAscii(CString& text);
 // Everything that has a half-width form (kana, digits, letters, symbols).
 void ToHankaku(CString& text);
 // Half-width to full-width. flags: 0x2 kanji numerals, 0x4 formal numerals (see the .cpp).

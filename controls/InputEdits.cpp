@@ -61,6 +61,17 @@ void CHanEdit::OnKillFocus(CWnd*) {
     Default();
 }
 
+BEGIN_MESSAGE_MAP(CMailEdit, CHanEdit)
+    ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+void CMailEdit::OnKillFocus(CWnd*) {
+    CString text = GetWindowText();
+    ToHankakuAscii(text);
+    SetWindowText(text);
+    Default();
+}
+
 BEGIN_MESSAGE_MAP(CHankakuEdit, CEdit)
     ON_WM_SETFOCUS()
 END_MESSAGE_MAP()

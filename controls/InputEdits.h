@@ -30,6 +30,16 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// A half-width edit for mail addresses: every full-width printable character is made ASCII, the
+// marks of an address (＠ ． ＿ …) included, which the plain half-width edit keeps for names.
+class CMailEdit : public CHanEdit {
+public:
+    afx_msg void OnKillFocus(CWnd* next);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
 class CHankakuEdit : public CEdit {
 public:
     afx_msg void OnSetFocus(CWnd* old);

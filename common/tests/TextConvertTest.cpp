@@ -30,6 +30,24 @@ TEST(TextConvert, HankakuAlnumConvertsMarksOnlyAfterAlphanumerics) {
               {"２０１９ー５、あ、", "2019-5,あ、"},
               {"ａｚＡＺ０９", "azAZ09"},
               {"表示ソ", "表示ソ"},
+              {"ｔａｒｏ＠ｅｘａｍｐｌｅ．ｊｐ", "taro＠example．jp"},  // marks only after the listed ones
+              {"", ""}});
+}
+
+// Mail addresses: every full-width form of a printable ASCII character, wherever it stands.
+TEST(TextConvert, HankakuAsciiConvertsEveryPrintableForm) {
+    CheckAll("ToHankakuAscii", [](CString& s) { ToHankakuAscii(s); },
+             {{"ｔａｒｏ＠ｅｘａｍｐｌｅ．ｊｐ", "taro@example.jp"},
+              {"taro＠example．jp", "taro@example.jp"},
+              {"ｆｉｒｓｔ．ｌａｓｔ＋ｔａｇ＠ｓｕｂ－ｄｏｍａｉｎ．ｃｏ．ｊｐ", "first.last+tag@sub-domain.co.jp"},
+              {"＿ａ＿＠ｂ", "_a_@b"},
+              {"！＃＄％＆＊＋，－．／：；＜＝＞？＠＾＿｛｜｝～", "!#$%&*+,-./:;<=>?@^_{|}~"},
+              {"（）［］｀＼", "()[]`\\"},
+              {"\x81\x90\xEE\xFC\xFA\x57\xEE\xFB\xFA\x56", "$\"\"''"},  // both codes of ＂ and ＇
+              {"Ａ　Ｚ０９ａｚ", "A Z09az"},
+              {"山田＠事務所", "山田@事務所"},
+              {"ー、。￥“”", "ー、。￥“”"},  // outside the range: stay
+              {"ｱ@b.jp", "ｱ@b.jp"},
               {"", ""}});
 }
 

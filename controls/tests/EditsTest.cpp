@@ -14,7 +14,8 @@ const bool s_editsHost = AfxRegisterDialogTemplate(CDialogTemplate(kEditsHost, "
                                                   .EditText(1002)
                                                   .EditText(1003)
                                                   .EditText(1004)
-                                                  .EditText(1005));
+                                                  .EditText(1005)
+                                                  .EditText(1006));
 
 class EditsHost : public CRecordingHost {
 public:
@@ -26,12 +27,14 @@ public:
         DDX_Control(pDX, 1003, han);
         DDX_Control(pDX, 1004, hankaku);
         DDX_Control(pDX, 1005, color);
+        DDX_Control(pDX, 1006, mail);
     }
     CNumEdit num;
     CZenEdit zen;
     CHanEdit han;
     CHankakuEdit hankaku;
     CColorEdit color;
+    CMailEdit mail;
 };
 
 }  // namespace
@@ -59,6 +62,17 @@ TEST(InputEdits, AmountsOnLeaving) {
     host.han.SetWindowText("ＡＢＣ－１２３");
     host.han.SendMessage(WM_KILLFOCUS);
     EXPECT_EQ(CString("ABC-123"), host.han.GetWindowText());
+    struct {
+        CHanEdit* edit;
+        const char* typed;
+        const char* shown;
+    } halfWidth[] = {{&host.han, "ａ＠ｂ．ｊｐ", "a＠b．jp"}, {&host.mail, "ａ＠ｂ．ｊｐ", "a@b.jp"},
+                     {&host.mail, "ｘ＿ｙ＋１＠ｅｘ－ａ．ｊｐ", "x_y+1@ex-a.jp"}};
+    for (auto& c : halfWidth) {
+        c.edit->SetWindowText(c.typed);
+        c.edit->SendMessage(WM_KILLFOCUS);
+        EXPECT_EQ(CString(c.shown), c.edit->GetWindowText()) << CString(c.typed);
+    }
     host.hankaku.SetWindowText("ＡＢＣ");
     host.hankaku.SendMessage(WM_KILLFOCUS);
     EXPECT_EQ(CString("ＡＢＣ"), host.hankaku.GetWindowText());
@@ -72,7 +86,8 @@ TEST(InputEdits, InputMethodOnEntering) {
         CWnd* edit;
         bool before, after;
     } cases[] = {{&host.num, true, false}, {&host.zen, false, true}, {&host.zen, true, true},
-                 {&host.han, true, false}, {&host.han, false, false}, {&host.hankaku, true, false}};
+                 {&host.han, true, false}, {&host.han, false, false}, {&host.hankaku, true, false},
+                 {&host.mail, true, false}};
     for (auto& c : cases) {
         AfxImmSetOpenStatus(c.edit, c.before);
         c.edit->SendMessage(WM_SETFOCUS);

@@ -43,7 +43,8 @@ private:
     std::unique_ptr<CAddressAid> m_aid;
     CZenEdit m_editName, m_editDesk, m_editStaff, m_editReading, m_editBirth, m_editOldName, m_editOldReading,
         m_editAddress, m_editBuilding, m_editBorn, m_editOldAddress, m_editIntroduce, m_editRemarks, m_editPresident;
-    CHanEdit m_editPostal, m_editTel, m_editEmail;
+    CHanEdit m_editPostal, m_editTel;
+    CMailEdit m_editEmail;
     CColorEdit m_editAttention;
     CImageBox m_photo;
 };

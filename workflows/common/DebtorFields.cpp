@@ -72,6 +72,8 @@ void CDebtorFields::Load(const CCust& c) {
 
 void CDebtorFields::ToHalfWidth() {
     for (CString* s : {&address1, &address2, &birth, &born, &postcode, &tel}) ToHankakuAlnum(*s);
+    // OK pressed from within the mail field comes before the field converts it.
+    ToHankakuAscii(email);
 }
 
 void CDebtorFields::Store(CCust& c) const {

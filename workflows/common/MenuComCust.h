@@ -71,7 +71,8 @@ private:
     std::unique_ptr<CAddressAid> m_aid;
     CZenEdit m_editName, m_editReading, m_editStaff, m_editOldName, m_editOldNameReading, m_editAddress,
         m_editBuilding, m_editBorn, m_editOldAddress, m_editRemarks;
-    CHanEdit m_editPostal, m_editTel, m_editEmail;
+    CHanEdit m_editPostal, m_editTel;
+    CMailEdit m_editEmail;
     CNumEdit m_editBalance;
     CColorEdit m_editAttention;
     CImageBox m_photo;

@@ -19,7 +19,8 @@ const CorvaField kCorvaFields[10] = {{1093, "名前："},     {1094, "郵便番�
 
 // Indexes into kCorvaFields by edit kind.
 const int kCorvaZenFields[4] = {0, 2, 3, 4};
-const int kCorvaHanFields[5] = {1, 5, 6, 7, 8};
+const int kCorvaHanFields[4] = {1, 5, 6, 7};
+const int kCorvaMailField = 8;
 
 CDialogTemplate CorvaDialogTemplate() {
     CDialogTemplate t(CCorvaInfo::IDD, "破産管財人の情報", 260, 214);
@@ -54,7 +55,8 @@ CCorvaInfo::CCorvaInfo(CWnd* parent) : CDialog(IDD, parent) {}
 void CCorvaInfo::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     for (int i = 0; i < 4; ++i) DDX_Control(pDX, kCorvaFields[kCorvaZenFields[i]].id, m_zenEdits[i]);
-    for (int i = 0; i < 5; ++i) DDX_Control(pDX, kCorvaFields[kCorvaHanFields[i]].id, m_hanEdits[i]);
+    for (int i = 0; i < 4; ++i) DDX_Control(pDX, kCorvaFields[kCorvaHanFields[i]].id, m_hanEdits[i]);
+    DDX_Control(pDX, kCorvaFields[kCorvaMailField].id, m_mailEdit);
     for (int i = 0; i < 10; ++i) DDX_Text(pDX, kCorvaFields[i].id, m_fields[i]);
 }
 
@@ -62,6 +64,7 @@ void CCorvaInfo::DoDataExchange(CDataExchange* pDX) {
 void CCorvaInfo::OnOK() {
     if (!UpdateData(TRUE)) return;
     for (int i : kCorvaHanFields) ToHankakuAlnum(m_fields[i]);
+    ToHankakuAscii(m_fields[kCorvaMailField]);
     EndDialog(IDOK);
 }
 

@@ -26,5 +26,6 @@ protected:
 
 private:
     CZenEdit m_zenEdits[4];  // name, both address lines, office
-    CHanEdit m_hanEdits[5];  // postal code, telephone, fax, mobile, mail
+    CHanEdit m_hanEdits[4];  // postal code, telephone, fax, mobile
+    CMailEdit m_mailEdit;
 };

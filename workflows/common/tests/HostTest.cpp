@@ -181,7 +181,7 @@ TEST_F(DebtorPage, EachTypedFieldReachesItsCaseField) {
         {P::IDC_OLD_ADDRESS, "旧住所１", &CCust::OldAddress, "旧住所１"},
         {P::IDC_TEL, "０３－１１１１－２２２２", &CCust::Tel, "03-1111-2222"},
         {P::IDC_MOBILE, "080-1", &CCust::MobilePhone, "080-1"},
-        {P::IDC_EMAIL, "a@b.jp", &CCust::EMail, "a@b.jp"},
+        {P::IDC_EMAIL, "ａ－ｂ＠ｃ．ｊｐ", &CCust::EMail, "a-b@c.jp"},
         {P::IDC_INTRODUCE, "紹介", &CCust::Introduce, "紹介"},
         {P::IDC_ATTENTION, "注意", &CCust::Attention, "注意"},
         {P::IDC_EMERGENCY_ADDRESS, "緊急住所", &CCust::EmergencyAddress, "緊急住所"},
@@ -221,6 +221,19 @@ TEST_F(DebtorPage, EachTypedFieldReachesItsCaseField) {
     EXPECT_EQ(cust.Sex, "女");
     EXPECT_EQ(cust.Created.GetTime(), ParseDateTimeQuiet("2024/5/6"));
     EXPECT_EQ(cust.version, CCust::kVersion);
+}
+
+// Leaving the mail field shows the address as it will be sent; the telephone keeps its rule.
+TEST_F(DebtorPage, LeavingTheMailFieldGivesTheAddressInAscii) {
+    CCust cust;
+    CMenuComCust& page = Open(cust);
+    CDialogDriver d(page);
+    d.SetText(CMenuComCust::IDC_EMAIL, "ｔａｒｏ＠ｅｘａｍｐｌｅ．ｊｐ");
+    page.GetDlgItem(CMenuComCust::IDC_EMAIL)->SendMessage(WM_KILLFOCUS);
+    EXPECT_EQ(d.Text(CMenuComCust::IDC_EMAIL), "taro@example.jp");
+    d.SetText(CMenuComCust::IDC_TEL, "＋８１．３");
+    page.GetDlgItem(CMenuComCust::IDC_TEL)->SendMessage(WM_KILLFOCUS);
+    EXPECT_EQ(d.Text(CMenuComCust::IDC_TEL), "＋81．3");
 }
 
 TEST_F(DebtorPage, AnUnknownSexStaysAndBadDatesAndAmountsKeepTheStoredValue) {
@@ -321,6 +334,7 @@ TEST(CustInfo, RefusesAnEmptyNameAndGivesTheFieldsInHalfWidth) {
         d.SetText(CMenuComCust::IDC_ADDRESS, "東京都千代田区１－１");
         d.SetText(CMenuComCust::IDC_TEL, "０３－１");
         d.SetText(CMenuComCust::IDC_MOBILE, "０９０");
+        d.SetText(CMenuComCust::IDC_EMAIL, "ｔａｒｏ＿１＠ｅｘａｍｐｌｅ．ｊｐ");  // OK from within the field
         d.SetText(CMenuComCust::IDC_POLICY, "個人再生");
         d.Check(CMenuComCust::IDC_COMPANY, true);
         EXPECT_TRUE(d.IsEnabled(CMenuComCust::IDC_PRESIDENT));
@@ -337,6 +351,7 @@ TEST(CustInfo, RefusesAnEmptyNameAndGivesTheFieldsInHalfWidth) {
     EXPECT_EQ(f.address1, "東京都千代田区1-1");
     EXPECT_EQ(f.tel, "03-1");
     EXPECT_EQ(f.mobile, "０９０");  // not among the half-width fields
+    EXPECT_EQ(f.email, "taro_1@example.jp");
     EXPECT_EQ(f.policy, "個人再生");
     EXPECT_EQ(f.company, 1);
     EXPECT_EQ(f.president, "代表");

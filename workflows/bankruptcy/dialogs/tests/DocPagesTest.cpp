@@ -213,7 +213,7 @@ TEST_F(DocPages, TrusteeDialogEditKinds) {
         {1105, false, "０３－１２３４－５６７８", &CExtra::trusteePhone, "03-1234-5678"},
         {1106, false, "０３（１２３４）５６７９", &CExtra::trusteeFax, "03(1234)5679"},
         {1488, false, "０９０ー１１１１ー２２２２", &CExtra::trusteeMobile, "090-1111-2222"},
-        {1440, false, "ｋａｎｚａｉ@example.jp", &CExtra::trusteeMail, "kanzai@example.jp"},
+        {1440, false, "ｋａｎ．ｚａｉ＿１＠ｅｘａｍｐｌｅ．ｊｐ", &CExtra::trusteeMail, "kan.zai_1@example.jp"},
     };
     BankHost h(menu);
     auto& page = static_cast<CMenuBankDoc&>(Open(h, 327));
@@ -237,6 +237,14 @@ TEST_F(DocPages, TrusteeDialogEditKinds) {
         d.SetText(1105, "０６－１");
         d.Dialog().GetDlgItem(1105)->SendMessage(WM_KILLFOCUS);
         EXPECT_EQ(d.Text(1105), "06-1");
+        // A mail address typed with the input method on leaves no full-width mark behind; the
+        // other contact fields keep theirs.
+        d.SetText(1440, "ｔａｒｏ＋ｘ＠ｅｘａｍｐｌｅ．ｊｐ");
+        d.Dialog().GetDlgItem(1440)->SendMessage(WM_KILLFOCUS);
+        EXPECT_EQ(d.Text(1440), "taro+x@example.jp");
+        d.SetText(1106, "＋８１．３");
+        d.Dialog().GetDlgItem(1106)->SendMessage(WM_KILLFOCUS);
+        EXPECT_EQ(d.Text(1106), "＋81．3");
         d.Click(IDCANCEL);
     });
     CDialogDriver(page).Click(CMenuBankDoc::IDC_TRUSTEE);
