@@ -154,7 +154,9 @@ TEST_F(CreditCsv, UserImportReplacesTheList) {
         CCreditDatabase otherPc;
         ASSERT_TRUE(otherPc.LoadUserCredits());
         CCreditDatabase here;
-        if (readFirst) ASSERT_TRUE(here.LoadUserCredits());
+        if (readFirst) {
+            ASSERT_TRUE(here.LoadUserCredits());
+        }
         CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
         ASSERT_TRUE(here.ImportUserCreditCsv(CsvPath()));
         EXPECT_EQ(ReadBytes(Data("USER.LST")), AsString(CreditListBytes(imported)));

@@ -526,7 +526,9 @@ public:
         for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) due += cust.Demand.bills[i]->GetTotal(1);
         ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)due, CObvention::kTransfer, "", ""), 1);
         BuildRemittances(cust);
-        if (std::get<1>(GetParam())) EXPECT_GE(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+        if (std::get<1>(GetParam())) {
+            EXPECT_GE(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+        }
     }
     CHensaiPlan* PlanOf(int claimId) {
         for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
@@ -546,17 +548,19 @@ public:
         const CDemand& d = cust.Demand;
         for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) {
             const CCreditAccount* a = d.creditAccounts[i];
-            if (a->claimId == 0 || cust.FindSaikensById(a->claimId))
+            if (a->claimId == 0 || cust.FindSaikensById(a->claimId)) {
                 EXPECT_EQ(a->collectedAmount, 0) << step << ": collected for " << a->claimId;
+            }
         }
         for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
             const CHensaiPlan* p = d.plans[i];
             if (p->claimId != 0 && !cust.FindSaikensById(p->claimId)) continue;
             for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) {
                 const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k;
-                if ((p->monthFlags[k] & kMonthCollected) && p->monthAmounts[k] > 0)
+                if ((p->monthFlags[k] & kMonthCollected) && p->monthAmounts[k] > 0) {
                     EXPECT_NE(cust.FindRemittance(p->claimId, ym / 12, ym % 12 + 1), nullptr)
                         << step << ": " << p->claimId << " " << ym / 12 << "-" << ym % 12 + 1;
+                }
             }
         }
     }
