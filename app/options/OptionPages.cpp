@@ -1,4 +1,5 @@
 #include "app/options/OptionPages.h"
+#include "gui/WndExtras.h"
 
 #include <cmath>
 
@@ -282,10 +283,14 @@ bool COptionDir::OnPageClick(int id) {
         GetDlgItemText(b.edit, folder);
         CMyFolderDialog dlg(folder, 0, this, b.mask);
         if (dlg.DoModal() == IDOK) SetDlgItemText(b.edit, dlg.folderPath);
+        AfxWidenCutEdits(this);
         return true;
     }
     return false;
 }
+
+// A long folder takes the room the page has beside its boxes before it is cut.
+void COptionDir::AfterLoad() { AfxWidenCutEdits(this); }
 
 COptionAtena::COptionAtena()
     : CFieldPage(IDD, {Num({1053, F::Edit, [](const R& r) { return FormatRate(r.point / 10.0); },

@@ -11,6 +11,7 @@ public:
 
 protected:
     bool OnPageClick(int id) override;
+    void AfterLoad() override;
 };
 
 class COptionAtena : public CFieldPage {

@@ -19,6 +19,7 @@
 #include "masters/Masters.h"
 #include "model/AdminPassword.h"
 #include "model/Env.h"
+#include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -510,4 +511,22 @@ TEST(OptionCommands, AreRegisteredAndWesternAcceptDateStaysDisabled) {
     CCmdUI ui;
     EXPECT_TRUE(RouteAppCommand(nullptr, 32912, (int)CN_UPDATE_COMMAND_UI, &ui));
     EXPECT_FALSE(ui.m_bEnabled);
+}
+
+// A folder longer than its box takes the room the page has beside it before it is cut, however long
+// the path the office's folders lie under.
+TEST_F(OptionsDialog, LongFolderTakesTheRoomBesideItsBox) {
+    Reset();
+    const CString before = app.m_strTemplate;
+    app.m_strTemplate = FromNativePath(dir / "prog");
+    app.m_strTemplate += "/folders-of-an-office-whose-share-lies-deep-below-the-server/TEMPLATE/";
+    const RECT work{0, 0, 1366, 728};
+    Run(
+        [&](COptionDlg& dlg) {
+            Open(dlg, kDir);
+            for (const CLayoutFault& f : DialogWalk::WalkWindow(&dlg, work))
+                if (f.control >= 1041 && f.control <= 1054) ADD_FAILURE() << f.control << " " << f.fault;
+        },
+        false);
+    app.m_strTemplate = before;
 }
