@@ -359,3 +359,36 @@ TEST(TreeListView, LastColumnTakesItsTextWhereTheListIsTooNarrow) {
         EXPECT_EQ(std::max(need, width - others), list.GetColumnWidth(4));
     }
 }
+
+// The last column fills the width the rows are shown in, inside the list's frame: short texts
+// leave nothing to scroll sideways at any size, while a last-column text wider than the room
+// still scrolls. Each case resizes the view for real, as its frame does.
+TEST(TreeListView, ColumnsFitInsideTheListFrame) {
+    const char* kLong = "債権者一覧表の作成,追加資料収集,清算価値算出シートの作成,可処分所得計算";
+    struct Case {
+        int width;
+        bool longLast;
+    } cases[] = {{500, false}, {700, false}, {1366, false}, {430, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        ViewFixture f;
+        f.host.ShowWindow(SW_SHOW);
+        CUiDriver::Pump();
+        f.view->Expand(f.tokyo);
+        CListCtrl& list = f.view->GetListCtrl();
+        if (c.longLast) f.view->SetItemText(f.tokyo->children[0], 4, kLong, 0, 0);
+        f.view->MoveWindow(0, 0, c.width, 280);
+        CUiDriver::Pump();
+        ASSERT_GT(list.GetViewWidth(), 0);
+        ASSERT_LT(list.GetViewWidth(), c.width) << "the list has a frame";
+        int total = 0;
+        for (int col = 0; col < list.GetColumnCount(); ++col) total += list.GetColumnWidth(col);
+        if (c.longLast) {
+            EXPECT_EQ(ListTextWidth(*f.view, kLong) + 14, list.GetColumnWidth(4));
+            EXPECT_EQ(total - list.GetViewWidth(), list.GetHorzScrollLimit());
+        } else {
+            EXPECT_EQ(list.GetViewWidth(), total);
+            EXPECT_EQ(0, list.GetHorzScrollLimit());
+        }
+    }
+}

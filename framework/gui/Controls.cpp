@@ -1364,6 +1364,10 @@ int CListCtrl::GetViewWidth() const {
     QTreeWidget* t = Tree(this);
     return t ? t->viewport()->width() : 0;
 }
+int CListCtrl::GetHorzScrollLimit() const {
+    QTreeWidget* t = Tree(this);
+    return t ? t->horizontalScrollBar()->maximum() : 0;
+}
 BOOL CListCtrl::SetColumnWidth(int col, int width) {
     QTreeWidget* t = Tree(this);
     if (!t || col < 0 || col >= t->columnCount()) return FALSE;
