@@ -494,6 +494,13 @@ TEST_F(ToDoGuiTest, ToDoListOrdersTasksAndOpensTheScreen) {
     ASSERT_LT(rows.GetViewWidth(), 1000);
     EXPECT_EQ(rows.GetColumnWidth(5), rows.GetViewWidth() - (180 + 50 + 90 + 90 + 112));
     EXPECT_EQ(rows.GetHorzScrollLimit(), 0);
+    // Resized while hidden, as a window is laid out before it first shows.
+    host.ShowWindow(SW_HIDE);
+    view->MoveWindow(0, 0, 800, 300);
+    host.ShowWindow(SW_SHOW);
+    CUiDriver::Pump();
+    EXPECT_EQ(rows.GetColumnWidth(5), rows.GetViewWidth() - (180 + 50 + 90 + 90 + 112));
+    EXPECT_EQ(rows.GetHorzScrollLimit(), 0);
 
     Ui().OnDialog(417, [](CDialogDriver& d) { d.Click(IDOK); });
     rows.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
