@@ -441,13 +441,10 @@ void CTreeListView::OnHeaderItemClick(NMHDR* hdr, LRESULT* result) {
     *result = 0;
 }
 
-void CTreeListView::OnSize(UINT, int cx, int) { FitColumns(cx); }
+// The rows have the list's width less its frame and a vertical scroll bar that shows, not the view's.
+void CTreeListView::OnSize(UINT, int, int) { FitColumns(); }
 
-void CTreeListView::FitColumns() {
-    CRect client;
-    GetClientRect(&client);
-    FitColumns(client.Width());
-}
+void CTreeListView::FitColumns() { FitColumns(GetListCtrl().GetViewWidth()); }
 
 void CTreeListView::FitColumns(int cx) {
     CListCtrl& list = GetListCtrl();

@@ -121,8 +121,8 @@ public:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint p);
     afx_msg void OnRButtonUp(UINT flags, CPoint p);
     afx_msg void OnSize(UINT type, int cx, int cy);
-    // Widens cut columns within the list's width, then the last column takes the rest, and at
-    // least its texts' width.
+    // Widens cut columns within cx, the width the rows are shown in, then the last column takes
+    // the rest, and at least its texts' width. Without cx: the list's own row width.
     void FitColumns(int cx);
     void FitColumns();
     afx_msg void OnHeaderItemClick(NMHDR* hdr, LRESULT* result);

@@ -308,11 +308,23 @@ int ListTextWidth(CTreeListView& view, const char* text) {
     dc.SelectObject(old);
     return width;
 }
+
+// Shows the view and resizes it so that its rows are rowsWidth wide inside the list's frame.
+void ResizeRowsTo(ViewFixture& f, int rowsWidth) {
+    f.host.ShowWindow(SW_SHOW);
+    CUiDriver::Pump();
+    CRect client;
+    f.view->GetClientRect(&client);
+    const int frame = client.Width() - f.view->GetListCtrl().GetViewWidth();
+    f.view->MoveWindow(0, 0, rowsWidth + frame, 280);
+    CUiDriver::Pump();
+    ASSERT_EQ(rowsWidth, f.view->GetListCtrl().GetViewWidth());
+}
 }  // namespace
 
 // A column cut by a long text widens to it as far as the last column can give up room beyond its
 // own texts (which it keeps), and the last column fills the rest; a column wider than its texts
-// stays as it is. Each case resizes a list laid out at the stored widths.
+// stays as it is. Each case resizes a list laid out at the stored widths to a width of rows.
 TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
     const char* kLong = "破産審尋期日 令和9年1月20日";
     struct Case {
@@ -330,8 +342,8 @@ TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
         const int others = list.GetColumnWidth(0) + list.GetColumnWidth(2) + list.GetColumnWidth(3);
         ASSERT_GT(need, 80 + 20) << "the text must be cut at the stored width";
         const int width = others + 80 + lastNeed + c.extra;
-        f.view->SendMessage(WM_SIZE, 0, MAKELPARAM(width, 280));
         SCOPED_TRACE(c.extra);
+        ResizeRowsTo(f, width);
         EXPECT_EQ(c.fits ? need : 80 + c.extra, list.GetColumnWidth(1));
         EXPECT_EQ(150, list.GetColumnWidth(2));
         EXPECT_EQ(width - others - list.GetColumnWidth(1), list.GetColumnWidth(4));
@@ -353,9 +365,45 @@ TEST(TreeListView, LastColumnTakesItsTextWhereTheListIsTooNarrow) {
         f.view->Expand(f.tokyo);
         CListCtrl& list = f.view->GetListCtrl();
         f.view->SetItemText(f.tokyo->children[0], 4, kLong, 0, 0);
-        f.view->SendMessage(WM_SIZE, 0, MAKELPARAM(width, 280));
+        ResizeRowsTo(f, width);
         const int need = ListTextWidth(*f.view, kLong) + 14;
         const int others = list.GetColumnWidth(0) + list.GetColumnWidth(1) + list.GetColumnWidth(2) + list.GetColumnWidth(3);
         EXPECT_EQ(std::max(need, width - others), list.GetColumnWidth(4));
+    }
+}
+
+// The last column fills the width the rows are shown in, inside the list's frame: short texts
+// leave nothing to scroll sideways at any size, while a last-column text wider than the room
+// still scrolls. Each case resizes the view for real, as its frame does.
+TEST(TreeListView, ColumnsFitInsideTheListFrame) {
+    const char* kLong = "債権者一覧表の作成,追加資料収集,清算価値算出シートの作成,可処分所得計算";
+    struct Case {
+        int width, height;  // a low view shows a vertical scroll bar, which narrows the rows again
+        bool longLast;
+    } cases[] = {{500, 280, false}, {700, 280, false}, {1366, 280, false}, {600, 60, false}, {430, 280, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        ViewFixture f;
+        f.host.ShowWindow(SW_SHOW);
+        CUiDriver::Pump();
+        f.view->Expand(f.tokyo);
+        CListCtrl& list = f.view->GetListCtrl();
+        if (c.longLast) f.view->SetItemText(f.tokyo->children[0], 4, kLong, 0, 0);
+        f.view->MoveWindow(0, 0, c.width, c.height);
+        CUiDriver::Pump();
+        CRect client;
+        list.GetClientRect(&client);
+        if (c.height < 100) ASSERT_LT(list.GetViewWidth(), client.Width() - 10) << "a vertical scroll bar shows";
+        ASSERT_GT(list.GetViewWidth(), 0);
+        ASSERT_LT(list.GetViewWidth(), c.width) << "the list has a frame";
+        int total = 0;
+        for (int col = 0; col < list.GetColumnCount(); ++col) total += list.GetColumnWidth(col);
+        if (c.longLast) {
+            EXPECT_EQ(ListTextWidth(*f.view, kLong) + 14, list.GetColumnWidth(4));
+            EXPECT_EQ(total - list.GetViewWidth(), list.GetHorzScrollLimit());
+        } else {
+            EXPECT_EQ(list.GetViewWidth(), total);
+            EXPECT_EQ(0, list.GetHorzScrollLimit());
+        }
     }
 }

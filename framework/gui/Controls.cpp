@@ -1362,7 +1362,18 @@ int CListCtrl::GetColumnWidth(int col) const {
 }
 int CListCtrl::GetViewWidth() const {
     QTreeWidget* t = Tree(this);
-    return t ? t->viewport()->width() : 0;
+    if (!t) return 0;
+    // A list resized while hidden lays its rows out only when it shows: reckon them from its size.
+    if (t->testAttribute(Qt::WA_PendingResizeEvent) || !t->isVisible()) {
+        QScrollBar* bar = t->verticalScrollBar();
+        const int barWidth = bar->isVisibleTo(t) ? bar->sizeHint().width() : 0;
+        return std::max(0, t->width() - 2 * t->frameWidth() - barWidth);
+    }
+    return t->viewport()->width();
+}
+int CListCtrl::GetHorzScrollLimit() const {
+    QTreeWidget* t = Tree(this);
+    return t ? t->horizontalScrollBar()->maximum() : 0;
 }
 BOOL CListCtrl::SetColumnWidth(int col, int width) {
     QTreeWidget* t = Tree(this);

@@ -306,6 +306,8 @@ public:
     BOOL SetColumnFormat(int col, int format);
     // Scrolls by pixels sideways and by rows (size.cy / row height) up or down.
     BOOL Scroll(CSize size);
+    // How far the rows scroll sideways, in pixels: 0 when the columns fit the view width.
+    int GetHorzScrollLimit() const;
     // The colour of the area outside the rows.
     BOOL SetBkColor(COLORREF color);
     COLORREF GetBkColor() const;

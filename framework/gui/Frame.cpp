@@ -2,7 +2,9 @@
 #include "gui/Frame.h"
 
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
+#include <QResizeEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
@@ -690,6 +692,29 @@ private:
     CListView* m_view;
 };
 
+namespace {
+// Where the view is the list, its client area is the list's rows: the frame and scroll bars lie
+// outside. A scroll bar coming or going resizes the rows without resizing the view, so the view
+// hears of it as a size change of its own.
+class ListClientWatch : public QObject {
+public:
+    ListClientWatch(QObject* parent, CWnd* view) : QObject(parent), m_view(view), m_alive(view->Impl()->alive) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize && !m_alive.expired()) {
+            const QSize size = static_cast<QResizeEvent*>(e)->size();
+            m_view->SendMessage(WM_SIZE, 0, MAKELPARAM(size.width(), size.height()));
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    CWnd* m_view;
+    std::weak_ptr<int> m_alive;
+};
+}  // namespace
+
 CListView::CListView() : m_pList(new CInnerList(this)) {}
 CListView::~CListView() { delete m_pList; }
 
@@ -703,6 +728,8 @@ void CListView::OnCreated() {
     // The view is the list: its message map sees the list's mouse, keys and header first.
     m_pList->Impl()->messageTarget = this;
     layout->addWidget(WidgetOf(m_pList));
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(WidgetOf(m_pList)))
+        area->viewport()->installEventFilter(new ListClientWatch(area->viewport(), this));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -154,9 +154,10 @@ void CToDoListView::FillList() {
 void CToDoListView::OnSize(UINT, int cx, int cy) {
     if (!m_list.GetSafeHwnd()) return;
     m_list.MoveWindow(0, 0, cx, cy);
+    // The rows are narrower than the list by its frame and a vertical scroll bar that shows.
     int used = 0;
     for (int i = 0; i < 5; ++i) used += m_list.GetColumnWidth(i);
-    if (m_list.GetColumnCount() > 5) m_list.SetColumnWidth(5, std::max(cx - used, 0));
+    if (m_list.GetColumnCount() > 5) m_list.SetColumnWidth(5, std::max(m_list.GetViewWidth() - used, 0));
 }
 
 void CToDoListView::OnDblClk() {

@@ -486,9 +486,21 @@ TEST_F(ToDoGuiTest, ToDoListOrdersTasksAndOpensTheScreen) {
     EXPECT_EQ(rows.GetItemText(0, 2), CString("田中"));
     EXPECT_TRUE(CUiDriver::SaveWindowImage(view, CUiDriver::ScreenshotPath("todolist.png")));
 
-    // The last column takes the rest of the width.
+    // The last column takes the rest of the rows' width inside the list's frame: nothing to
+    // scroll sideways.
     view->MoveWindow(0, 0, 1000, 300);
-    EXPECT_EQ(rows.GetColumnWidth(5), 1000 - (180 + 50 + 90 + 90 + 112));
+    CUiDriver::Pump();
+    ASSERT_GT(rows.GetViewWidth(), 900);
+    ASSERT_LT(rows.GetViewWidth(), 1000);
+    EXPECT_EQ(rows.GetColumnWidth(5), rows.GetViewWidth() - (180 + 50 + 90 + 90 + 112));
+    EXPECT_EQ(rows.GetHorzScrollLimit(), 0);
+    // Resized while hidden, as a window is laid out before it first shows.
+    host.ShowWindow(SW_HIDE);
+    view->MoveWindow(0, 0, 800, 300);
+    host.ShowWindow(SW_SHOW);
+    CUiDriver::Pump();
+    EXPECT_EQ(rows.GetColumnWidth(5), rows.GetViewWidth() - (180 + 50 + 90 + 90 + 112));
+    EXPECT_EQ(rows.GetHorzScrollLimit(), 0);
 
     Ui().OnDialog(417, [](CDialogDriver& d) { d.Click(IDOK); });
     rows.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
