@@ -393,7 +393,9 @@ TEST(TreeListView, ColumnsFitInsideTheListFrame) {
         CUiDriver::Pump();
         CRect client;
         list.GetClientRect(&client);
-        if (c.height < 100) ASSERT_LT(list.GetViewWidth(), client.Width() - 10) << "a vertical scroll bar shows";
+        if (c.height < 100) {
+            ASSERT_LT(list.GetViewWidth(), client.Width() - 10) << "a vertical scroll bar shows";
+        }
         ASSERT_GT(list.GetViewWidth(), 0);
         ASSERT_LT(list.GetViewWidth(), c.width) << "the list has a frame";
         int total = 0;
