@@ -1,5 +1,7 @@
 #include "app/NewDebtor.h"
 
+#include "common/TextConvert.h"
+#include "controls/InputEdits.h"
 #include "gui/Dialog.h"
 #include "gui/DialogTemplates.h"
 #include "model/Cust.h"
@@ -61,6 +63,11 @@ public:
         AfxRegisterDialogTemplate(t, kTemplateKey);
     }
 
+    void DoDataExchange(CDataExchange* pDX) override {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, kMailEdit, m_mail);
+    }
+
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         for (const auto& [id, text] : m_presets.controls) SetDlgItemText(id, text);
@@ -72,6 +79,8 @@ public:
         for (const Field& f : kEdits) {
             CString text;
             GetDlgItemText(f.id, text);
+            // OK pressed from within the mail field comes before the field converts it.
+            if (f.id == kMailEdit) ToHankakuAscii(text);
             m_values.controls[f.id] = text;
         }
         CString policy;
@@ -83,8 +92,10 @@ public:
     }
 
 private:
+    static constexpr int kMailEdit = 1176;
     const CNewDebtorValues& m_presets;
     CNewDebtorValues& m_values;
+    CMailEdit m_mail;
 };
 
 }  // namespace
