@@ -1,7 +1,5 @@
 #include "app/NewDebtor.h"
 
-#include "common/TextConvert.h"
-#include "controls/InputEdits.h"
 #include "gui/Dialog.h"
 #include "gui/DialogTemplates.h"
 #include "model/Cust.h"
@@ -63,11 +61,6 @@ public:
         AfxRegisterDialogTemplate(t, kTemplateKey);
     }
 
-    void DoDataExchange(CDataExchange* pDX) override {
-        CDialog::DoDataExchange(pDX);
-        DDX_Control(pDX, kMailEdit, m_mail);
-    }
-
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         for (const auto& [id, text] : m_presets.controls) SetDlgItemText(id, text);
@@ -79,8 +72,6 @@ public:
         for (const Field& f : kEdits) {
             CString text;
             GetDlgItemText(f.id, text);
-            // OK pressed from within the mail field comes before the field converts it.
-            if (f.id == kMailEdit) ToHankakuAscii(text);
             m_values.controls[f.id] = text;
         }
         CString policy;
@@ -92,10 +83,8 @@ public:
     }
 
 private:
-    static constexpr int kMailEdit = 1176;
     const CNewDebtorValues& m_presets;
     CNewDebtorValues& m_values;
-    CMailEdit m_mail;
 };
 
 }  // namespace

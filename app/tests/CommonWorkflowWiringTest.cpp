@@ -140,40 +140,34 @@ TEST_F(CommonWiring, NewDebtorOpensTheWorkflowsDebtorDialog) {
     EXPECT_NE(c.GetLatestLogLine().Find("債務者登録されました"), -1);
 }
 
-// Both forms of the new-debtor dialog, the plain one and the workflow's, take a mail address typed with
-// the input method on as ASCII, shown on leaving the field and kept in the new case also after OK
-// pressed from within it.
+// The program's new-debtor dialog takes a mail address typed with the input method on as ASCII,
+// shown on leaving the field and kept in the new case also after OK pressed from within it.
 TEST_F(CommonWiring, NewDebtorMailIsKeptInAscii) {
     struct {
-        bool workflow;
         bool leaveFirst;
         const char* typed;
         const char* ascii;
     } cases[] = {
-        {false, true, "ｔａｒｏ．ｙ＠ｅｘａｍｐｌｅ．ｊｐ", "taro.y@example.jp"},
-        {false, false, "ｘ＿ｙ＋１＠ｅｘ－ａ．ｊｐ", "x_y+1@ex-a.jp"},
-        {true, true, "ｔａｒｏ．ｙ＠ｅｘａｍｐｌｅ．ｊｐ", "taro.y@example.jp"},
-        {true, false, "ｘ＿ｙ＋１＠ｅｘ－ａ．ｊｐ", "x_y+1@ex-a.jp"},
+        {true, "ｔａｒｏ．ｙ＠ｅｘａｍｐｌｅ．ｊｐ", "taro.y@example.jp"},
+        {false, "ｘ＿ｙ＋１＠ｅｘ－ａ．ｊｐ", "x_y+1@ex-a.jp"},
     };
+    RegisterAllAppCommands();
     for (auto& c : cases) {
-        if (c.workflow) RegisterAllAppCommands();
-        else RegisterNewDebtorDialog(NewDebtorDialog());
         CNewDebtorValues presets, values;
-        CUiDriver::Instance().OnDialog(404, [&](CDialogDriver& d) {
-            d.SetText(1093, "新規太郎");
-            d.SetText(1176, c.typed);
+        CUiDriver::Instance().OnDialog(CCustInfo::IDD, [&](CDialogDriver& d) {
+            d.SetText(CMenuComCust::IDC_NAME, "新規太郎");
+            d.SetText(CMenuComCust::IDC_EMAIL, c.typed);
             if (c.leaveFirst) {
-                d.Dialog().GetDlgItem(1176)->SendMessage(WM_KILLFOCUS);
-                EXPECT_EQ(d.Text(1176), CString(c.ascii)) << c.workflow;
+                d.Dialog().GetDlgItem(CMenuComCust::IDC_EMAIL)->SendMessage(WM_KILLFOCUS);
+                EXPECT_EQ(d.Text(CMenuComCust::IDC_EMAIL), CString(c.ascii));
             }
             d.Click(IDOK);
         });
         ASSERT_TRUE(RunNewDebtorDialog(nullptr, presets, values));
         CCust cust;
         FillNewDebtor(cust, values, 1797300000);
-        EXPECT_EQ(cust.EMail, CString(c.ascii)) << c.workflow << c.leaveFirst;
+        EXPECT_EQ(cust.EMail, CString(c.ascii)) << c.leaveFirst;
     }
-    RegisterAllAppCommands();
 }
 
 TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {
