@@ -140,6 +140,36 @@ TEST_F(CommonWiring, NewDebtorOpensTheWorkflowsDebtorDialog) {
     EXPECT_NE(c.GetLatestLogLine().Find("債務者登録されました"), -1);
 }
 
+// The program's new-debtor dialog takes a mail address typed with the input method on as ASCII,
+// shown on leaving the field and kept in the new case also after OK pressed from within it.
+TEST_F(CommonWiring, NewDebtorMailIsKeptInAscii) {
+    struct {
+        bool leaveFirst;
+        const char* typed;
+        const char* ascii;
+    } cases[] = {
+        {true, "ｔａｒｏ．ｙ＠ｅｘａｍｐｌｅ．ｊｐ", "taro.y@example.jp"},
+        {false, "ｘ＿ｙ＋１＠ｅｘ－ａ．ｊｐ", "x_y+1@ex-a.jp"},
+    };
+    RegisterAllAppCommands();
+    for (auto& c : cases) {
+        CNewDebtorValues presets, values;
+        CUiDriver::Instance().OnDialog(CCustInfo::IDD, [&](CDialogDriver& d) {
+            d.SetText(CMenuComCust::IDC_NAME, "新規太郎");
+            d.SetText(CMenuComCust::IDC_EMAIL, c.typed);
+            if (c.leaveFirst) {
+                d.Dialog().GetDlgItem(CMenuComCust::IDC_EMAIL)->SendMessage(WM_KILLFOCUS);
+                EXPECT_EQ(d.Text(CMenuComCust::IDC_EMAIL), CString(c.ascii));
+            }
+            d.Click(IDOK);
+        });
+        ASSERT_TRUE(RunNewDebtorDialog(nullptr, presets, values));
+        CCust cust;
+        FillNewDebtor(cust, values, 1797300000);
+        EXPECT_EQ(cust.EMail, CString(c.ascii)) << c.leaveFirst;
+    }
+}
+
 TEST_F(CommonWiring, HouseholdPrintButtonWritesTheSampleDocument) {
     RegisterAllAppCommands();
     site.CopySample("共通処理_生活の状況_印刷_調停用.TXT");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/PathUtil.h"
+#include "common/TextConvert.h"
 #include "core/File.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -95,6 +96,11 @@ void CMailAccountDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_ACCOUNT, m_strAccount);
     DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
     DDX_Check(pDX, IDC_PORT587, m_bPort587);
+    // OK pressed from within a field comes before the field converts it.
+    if (pDX->m_bSaveAndValidate) {
+        ToHankakuAscii(m_strAddress);
+        ToHankakuAlnum(m_strServer);
+    }
 }
 
 void CMailAccountDlg::OnReadAccountSettings() {

@@ -17,7 +17,7 @@ public:
 
     CString m_strAddress;
     CString m_strServer;
-    CHanEdit m_editAddress;
+    CMailEdit m_editAddress;
     CHanEdit m_editServer;
     int m_bAuth = 0;
     CString m_strAccount;

@@ -231,3 +231,34 @@ TEST_F(MailSend, AFailedSendKeepsTheDialogAndItsText) {
 }
 
 }  // namespace
+
+// An address typed with the input method on is shown and kept in ASCII, whether the field is left
+// first or OK is pressed from within it; the server keeps the half-width edit's rule.
+TEST_F(MailDialogs, AccountFieldsGiveHalfWidthText) {
+    struct {
+        int id;
+        const char* typed;
+        const char* shown;
+        CString CMailAccountDlg::*stored;
+    } cases[] = {
+        {CMailAccountDlg::IDC_ADDRESS, "ｏｆｆｉｃｅ＿１＠ｅｘａｍｐｌｅ．ｊｐ", "office_1@example.jp",
+         &CMailAccountDlg::m_strAddress},
+        {CMailAccountDlg::IDC_ADDRESS, "ａ．ｂ＋ｃ＠ｅｘ－ａ．ｊｐ", "a.b+c@ex-a.jp", &CMailAccountDlg::m_strAddress},
+        {CMailAccountDlg::IDC_SERVER, "ＳＭＴＰ１", "SMTP1", &CMailAccountDlg::m_strServer},
+    };
+    for (auto& c : cases) {
+        for (bool leaveFirst : {true, false}) {
+            CMailAccountDlg dlg;
+            CUiDriver::Instance().OnDialog(CMailAccountDlg::IDD, [&](CDialogDriver& d) {
+                d.SetText(c.id, c.typed);
+                if (leaveFirst) {
+                    d.Dialog().GetDlgItem(c.id)->SendMessage(WM_KILLFOCUS);
+                    EXPECT_EQ(d.Text(c.id), c.shown) << c.typed;
+                }
+                d.Click(IDOK);
+            });
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_EQ(dlg.*c.stored, c.shown) << c.typed << (leaveFirst ? " left" : " OK");
+        }
+    }
+}
