@@ -202,6 +202,17 @@ namespace {
 // The rules every step keeps, and the records they read.
 class MoneyChecked : public RemittanceMoney {
 protected:
+    // The fee plan and the settlement plans the billing plans came from, as a case that pays its
+    // creditors through the office holds them.
+    void TakeSettlementPlans() {
+        cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
+        cust.StartHensaiFlag = 1;
+        for (int i = 1; i <= 2; ++i) {
+            auto* settlement = new CHensaiPlan;
+            settlement->CopyFrom(*cust.Demand.plans[i]);
+            cust.PlanList.Add(settlement);
+        }
+    }
     // Money the case holds (the deposit, the collected amounts and what is owed but unsent) against
     // receipts less what was sent and the transfer fees billed; corrections of a collected amount
     // move it by their difference.
@@ -309,13 +320,7 @@ class RemittanceSequence : public MoneyChecked, public ::testing::WithParamInter
 protected:
     void SetUp() override {
         MoneyChecked::SetUp();
-        cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
-        cust.StartHensaiFlag = 1;
-        for (int i = 1; i <= 2; ++i) {
-            auto* settlement = new CHensaiPlan;
-            settlement->CopyFrom(*cust.Demand.plans[i]);
-            cust.PlanList.Add(settlement);
-        }
+        TakeSettlementPlans();
     }
     // A creditor claim of the case, or 0 when there is none.
     int AnyCreditor(int pick) {
@@ -512,13 +517,7 @@ public:
 
     void SetUp() override {
         MoneyChecked::SetUp();
-        cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
-        cust.StartHensaiFlag = 1;
-        for (int i = 1; i <= 2; ++i) {
-            auto* settlement = new CHensaiPlan;
-            settlement->CopyFrom(*cust.Demand.plans[i]);
-            cust.PlanList.Add(settlement);
-        }
+        TakeSettlementPlans();
     }
     void PayOctober() {
         ASSERT_NE(Bill(2023, 10), nullptr);
