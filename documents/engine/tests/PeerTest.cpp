@@ -16,6 +16,26 @@ protected:
         std::filesystem::create_directories(dir / "out");
     }
     std::string office;
+    // Makes the one document of the definition file and reads it back through the office suite as
+    // text: the whole text (without its byte-order mark) and its lines that are not empty.
+    void ReadMadeDocument(const char* definition, std::string& read, std::vector<std::string>& lines) {
+        ASSERT_EQ(engine.LoadDefinitionFile(definition, nullptr), 1);
+        ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
+        ASSERT_EQ(opened.size(), 1u);
+        const std::vector<std::string> text =
+            ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
+        ASSERT_EQ(text.size(), 1u);
+        read = ReadBytes(text[0]);
+        if (read.rfind("\xEF\xBB\xBF", 0) == 0) read.erase(0, 3);
+        for (size_t at = 0; at < read.size();) {
+            size_t end = read.find('\n', at);
+            if (end == std::string::npos) end = read.size();
+            std::string line = read.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) lines.push_back(line);
+            at = end + 1;
+        }
+    }
 };
 
 TEST_F(PeerTest, RtfDocxAndXlsxOpenAndHoldTheValues) {
@@ -76,23 +96,10 @@ TEST_F(PeerTest, ValuesThatStartATemplateLineAreReadWhole) {
                         RtfEscape("氏名") + "\\par\r\nab\r\ncd\\par\r\n\\'82\r\n\\'a0\r\nx\\\\\r\ny\\{\r\nz\\par\r\n}\r\n";
     Template("lines.rtf", rtf);
     Template("lines.TXT", "c,d,lines.rtf\r\n");
-    ASSERT_EQ(engine.LoadDefinitionFile("lines.TXT", nullptr), 1);
-    ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
-    ASSERT_EQ(opened.size(), 1u);
-    const std::vector<std::string> text =
-        ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
-    ASSERT_EQ(text.size(), 1u);
-    std::string read = ReadBytes(text[0]);
-    if (read.rfind("\xEF\xBB\xBF", 0) == 0) read.erase(0, 3);
+    std::string read;
     std::vector<std::string> lines;
-    for (size_t at = 0; at <= read.size();) {
-        size_t end = read.find('\n', at);
-        if (end == std::string::npos) end = read.size();
-        std::string line = read.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-        at = end + 1;
-    }
+    ReadMadeDocument("lines.TXT", read, lines);
+    if (HasFatalFailure()) return;
     const std::vector<std::string> expected = {U8("御中"), "100-0003", "A", "-5 yen", "Abc Co.", "x", " 12",
                                                "100-0003", "abcd", U8("あx\\y{z")};
     EXPECT_EQ(expected, lines) << read;
@@ -127,23 +134,10 @@ TEST_F(PeerTest, UnicodeCharactersAcrossLineBreaksReadOnce) {
     Template("uni.rtf", CString("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ") +
                             RtfEscape("ＭＳ 明朝") + ";}}\r\n\\f0\\fs21\r\n" + body + "}\r\n");
     Template("uni.TXT", "c,d,uni.rtf\r\n");
-    ASSERT_EQ(engine.LoadDefinitionFile("uni.TXT", nullptr), 1);
-    ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
-    ASSERT_EQ(opened.size(), 1u);
-    const std::vector<std::string> text =
-        ConvertWithOfficeSuite(office, {ToNativePath(opened[0])}, "txt:Text (encoded):UTF8", dir / "out");
-    ASSERT_EQ(text.size(), 1u);
-    std::string read = ReadBytes(text[0]);
-    if (read.rfind("\xEF\xBB\xBF", 0) == 0) read.erase(0, 3);
+    std::string read;
     std::vector<std::string> lines;
-    for (size_t at = 0; at < read.size();) {
-        size_t end = read.find('\n', at);
-        if (end == std::string::npos) end = read.size();
-        std::string line = read.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-        at = end + 1;
-    }
+    ReadMadeDocument("uni.TXT", read, lines);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(expected, lines) << read;
 }
 
