@@ -151,7 +151,10 @@ TEST_F(RemittanceListTest, BookingByKeyFindsTheEntryOnAReloadedCase) {
     ASSERT_EQ(reloaded.Demand.ledger.GetSize(), 2);
     EXPECT_EQ(reloaded.Demand.ledger[1]->Comment, "振込手数料");
     // Booked once: the same keys find nothing more.
-    EXPECT_EQ(BookRemittanceKeys(reloaded, creditor[0].second, CDate(2024, 3, 5)), 0);
+    std::vector<CRemittanceKey> notBooked;
+    EXPECT_EQ(BookRemittanceKeys(reloaded, creditor[0].second, CDate(2024, 3, 5), &notBooked), 0);
+    ASSERT_EQ(notBooked.size(), 1u);
+    EXPECT_EQ(notBooked[0].val, 30000);
     EXPECT_FALSE(a.Demand.remittances[0]->IsSent());
 }
 
