@@ -232,6 +232,22 @@ void CMenuPage2::OnWriteTransferFile() {
     const CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();
     if (!folder.IsEmpty()) save.m_ofn.lpstrInitialDir = folder;
     if (save.DoModal() != IDOK) return;
+    // The file pays what the cases owe now, as booking books them: every case is read again under its
+    // lock, so that a row another window booked, or a remittance another PC took back or made, is paid
+    // as it stands. A case another PC holds may be changing: no file, and the case is named.
+    CString refused;
+    if (m_pOwner) {
+        for (CCust* cust : m_pOwner->Debtors())
+            if (cust && cust->Demand.extendedBilling && !ChangeCaseUnderLock(*cust, [](CCust&) {}))
+                refused += cust->Name + "\r\n";
+    }
+    ClearRemittanceList();
+    BuildRemittanceList();
+    FillGrid();
+    if (!refused.IsEmpty()) {
+        AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
+        return;
+    }
     CString bytes, problems;
     if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, TransferPayeesOf(m_rows),
                            TransferMasterName, bytes, problems)) {

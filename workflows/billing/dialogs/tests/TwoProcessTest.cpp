@@ -229,3 +229,53 @@ TEST_F(TwoProcesses, ABulkBookingNamesTheRemittancesAnotherPcChangedSinceTheWind
         EXPECT_EQ(second->Demand.ledger.GetSize(), 1) << c.what;
     }
 }
+
+// Two bulk windows on the same files: window B's transfer file pays what the files owe when it is
+// written, not what B listed when it opened. A case another PC holds refuses the file.
+TEST_F(TwoProcesses, ATransferFilePaysTheUnsentRemittancesOfTheFilesAsTheyAreNow) {
+    auto windowB = Load();
+    const CString transfer = folder.Path() + "/transfer.txt";
+    auto writeFile = [&](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
+        Ui().AnswerFileDialog(transfer);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+    };
+    OnRemittancePage(windowB, [&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|30,000"}));
+
+        // Another PC has 二重一郎's case open: no file, and the case is named.
+        {
+            CCust held;
+            held.filePath = paths[0];
+            CCustLock lock;
+            ASSERT_TRUE(lock.LockFresh(&held));
+            Ui().AnswerMessageBox(IDCANCEL);
+            writeFile(page);
+            lock.Close();
+        }
+        EXPECT_EQ(Ui().LastMessageBoxText(),
+                  "次の債務者のデータを開けなかったため、振込データを作成していません。\r\n二重一郎\r\n");
+        EXPECT_FALSE(PathExists(transfer));
+
+        // Window A books 甲社; then another PC makes April's 5,000 for 二重二郎.
+        BookTheCreditorRow(loaded);
+        OnOtherPc(paths[1], [](CCust& c) {
+            auto* e = new CSendPlan;
+            e->claimId = 1;
+            e->planMonth = CDate(2024, 4, 1);
+            e->Val = 5000;
+            c.Demand.remittances.Add(e);
+        });
+        const size_t shown = Ui().MessageBoxes().size();
+        writeFile(page);
+        // Only the bank master's own notes (its files are not in the test folder) may follow.
+        for (size_t i = shown; i < Ui().MessageBoxes().size(); ++i)
+            EXPECT_EQ(Ui().MessageBoxes()[i].text.Right(10), "読めません");
+        // The page shows what the file pays.
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|5,000"}));
+    });
+    const std::string bytes = ReadBytes(std::string(transfer.GetString()));
+    ASSERT_EQ(bytes.size(), 4u * 122u);
+    EXPECT_EQ(bytes.substr(122 + 80, 10), "0000005000");
+    EXPECT_EQ(bytes.substr(2 * 122, 19), "8000001000000005000");
+}
