@@ -17,19 +17,22 @@ std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>> RemittanceKeysOfRow(
     return byCase;
 }
 
-int BookRemittanceKeys(CCust& cust, const std::vector<CRemittanceKey>& keys, const CDate& date) {
+int BookRemittanceKeys(CCust& cust, const std::vector<CRemittanceKey>& keys, const CDate& date,
+                       std::vector<CRemittanceKey>* notBooked) {
     int booked = 0;
     auto& history = cust.Demand.remittances;
     for (const CRemittanceKey& k : keys) {
-        for (INT_PTR i = 0; i < history.GetSize(); ++i) {
+        bool found = false;
+        for (INT_PTR i = 0; i < history.GetSize() && !found; ++i) {
             CSendPlan* e = history[i];
             if (!e || e->IsSent() || e->claimId != k.claimId || e->planMonth.year != k.year ||
                 e->planMonth.month != k.month || e->Val != k.val || e->Fee != k.fee)
                 continue;
             MarkRemittanceSent(cust, *e, date);
             ++booked;
-            break;
+            found = true;
         }
+        if (!found && notBooked) notBooked->push_back(k);
     }
     return booked;
 }

@@ -18,5 +18,7 @@ struct CRemittanceKey {
 // row are left out: their creditor's entry books the fee.
 std::vector<std::pair<CCust*, std::vector<CRemittanceKey>>> RemittanceKeysOfRow(const CSoukinList& row);
 // Marks sent, with their ledger lines dated date, the unsent entries of the case that match the keys
-// (each key its first match). Returns how many were booked.
-int BookRemittanceKeys(CCust& cust, const std::vector<CRemittanceKey>& keys, const CDate& date);
+// (each key its first match). Returns how many were booked; notBooked, when given, receives the keys
+// the case no longer holds unsent (taken back, sent or made again at another amount).
+int BookRemittanceKeys(CCust& cust, const std::vector<CRemittanceKey>& keys, const CDate& date,
+                       std::vector<CRemittanceKey>* notBooked = nullptr);

@@ -114,7 +114,7 @@ std::vector<CTransferPayee> TransferPayeesOf(const CRecList<CSoukinList>& rows) 
         if (row->name == "売上" || row->items.GetSize() == 0) continue;
         CTransferPayee p;
         p.account = &row->account;
-        p.amount = row->amount > 0x7FFFFFFF ? 0x7FFFFFFF : (int)row->amount;
+        p.amount = row->amount;
         payees.push_back(p);
     }
     return payees;

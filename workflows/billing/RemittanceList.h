@@ -37,5 +37,5 @@ std::vector<CString> CollectRemittancePayDays(const CRecList<CSoukinList>& rows)
 // Records a row as remitted on date: each entry sent with its ledger lines. Returns the cases
 // changed, each once, for the caller to write under their locks.
 std::vector<CCust*> BookRemittanceRow(CSoukinList& row, const CDate& date);
-// The transfer file's payees: each creditor row's account and amount (row 0 makes none).
+// The transfer file's payees: each creditor row's account and whole amount (row 0 makes none).
 std::vector<CTransferPayee> TransferPayeesOf(const CRecList<CSoukinList>& rows);

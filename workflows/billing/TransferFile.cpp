@@ -1,5 +1,6 @@
 #include "workflows/billing/TransferFile.h"
 
+#include <climits>
 #include <cstring>
 
 #include "common/TextConvert.h"
@@ -241,7 +242,8 @@ bool BuildTransferFile(const CAccount& office, int month, int day, const std::ve
             if (!ReadCode(p.account->Number, 7, true, number)) AddProblem(fields, "口座番号");
             if (!ReadCode(p.account->ExtraNumber, 10, false, code1)) AddProblem(fields, "顧客コード");
         }
-        if (p.amount < 0) AddProblem(fields, "金額");
+        // A payee's amount is one record's: never cut to fit it.
+        if (p.amount < 0 || p.amount > INT_MAX) AddProblem(fields, "金額");
         if (!fields.IsEmpty()) {
             CString row;
             row.Format("%d行目", (int)i + 1);
@@ -258,7 +260,7 @@ bool BuildTransferFile(const CAccount& office, int month, int day, const std::ve
         r->accountKind = AccountKindCode(p.account->Kind);
         r->accountNumber = number;
         r->payeeName = ZenginText(p.account->Yomi);
-        r->amount = p.amount;
+        r->amount = (int)p.amount;
         r->customerCode1 = code1;
     }
     if (!problems.IsEmpty()) return false;

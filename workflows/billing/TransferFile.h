@@ -96,12 +96,12 @@ int AccountKindCode(const CString& kind);
 
 struct CTransferPayee {
     const CAccount* account = nullptr;
-    int amount = 0;
+    LONGLONG amount = 0;  // a row's whole amount, checked against the record's field
 };
 // Fills the records from the office's account and the payees and returns the file's bytes. The bank
 // master gives the bank (branch < 0) and branch names, and the office's readings when they are
-// empty. Refused (false) when a code, account number or amount cannot be written: problems then
-// names each row and field.
+// empty. Refused (false) when a code, account number or amount cannot be written (an amount below 0
+// or beyond the record's int): problems then names each row and field.
 bool BuildTransferFile(const CAccount& office, int month, int day, const std::vector<CTransferPayee>& payees,
                        const std::function<CString(int bank, int branch)>& masterName, CString& bytes,
                        CString& problems);

@@ -179,17 +179,32 @@ void CMenuPage2::BookRow(int gridRow) {
     CDate date;
     if (!ParseDateToCDate(dlg.m_strDate, date, true)) return;
     // Each case is reloaded, locked, booked and written on its own; a case that cannot be locked
-    // keeps its entries unsent and is named at the end.
-    CString refused;
+    // keeps its entries unsent and is named at the end. So is every entry the case no longer holds as
+    // listed (another PC took it back or made it again): the row as listed was paid, and the clerk must
+    // know which payment the case does not show.
+    const CString rowName = row.name;
+    CString refused, changed;
     for (auto& [cust, keys] : RemittanceKeysOfRow(row)) {
         const std::vector<CRemittanceKey> entries = keys;
-        auto book = [&entries, date](CCust& c) { BookRemittanceKeys(c, entries, date); };
-        if (!ChangeCaseUnderLock(*cust, book)) refused += cust->Name + "\r\n";
+        std::vector<CRemittanceKey> notBooked;
+        auto book = [&entries, &notBooked, date](CCust& c) { BookRemittanceKeys(c, entries, date, &notBooked); };
+        if (!ChangeCaseUnderLock(*cust, book)) {
+            refused += cust->Name + "\r\n";
+            continue;
+        }
+        for (const CRemittanceKey& k : notBooked) {
+            CString line;
+            line.Format("%s %s(%d-%d) ", (const char*)cust->Name,
+                        k.claimId == 0 ? "債務整理の報酬" : (const char*)rowName, k.year, k.month);
+            changed += line + FormatAmount(k.claimId == 0 ? (LONGLONG)k.val + k.fee : k.val) + "\r\n";
+        }
     }
     ClearRemittanceList();
     BuildRemittanceList();
     FillGrid();
     if (!refused.IsEmpty()) AfxMessageBox("次の債務者のデータを開けなかったため、送金済みにしていません。\r\n" + refused);
+    if (!changed.IsEmpty())
+        AfxMessageBox("次の送金はネットワーク上の他のユーザーが変更したため、送金済みにしていません。\r\n" + changed);
 }
 
 void CMenuPage2::OnPrint() {
@@ -217,6 +232,22 @@ void CMenuPage2::OnWriteTransferFile() {
     const CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();
     if (!folder.IsEmpty()) save.m_ofn.lpstrInitialDir = folder;
     if (save.DoModal() != IDOK) return;
+    // The file pays what the cases owe now, as booking books them: every case is read again under its
+    // lock, so that a row another window booked, or a remittance another PC took back or made, is paid
+    // as it stands. A case another PC holds may be changing: no file, and the case is named.
+    CString refused;
+    if (m_pOwner) {
+        for (CCust* cust : m_pOwner->Debtors())
+            if (cust && cust->Demand.extendedBilling && !ChangeCaseUnderLock(*cust, [](CCust&) {}))
+                refused += cust->Name + "\r\n";
+    }
+    ClearRemittanceList();
+    BuildRemittanceList();
+    FillGrid();
+    if (!refused.IsEmpty()) {
+        AfxMessageBox("次の債務者のデータを開けなかったため、振込データを作成していません。\r\n" + refused);
+        return;
+    }
     CString bytes, problems;
     if (!BuildTransferFile(UserEnv().env.account, when.m_nMonth, when.m_nDay, TransferPayeesOf(m_rows),
                            TransferMasterName, bytes, problems)) {

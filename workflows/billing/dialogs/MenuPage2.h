@@ -30,6 +30,8 @@ public:
 
     afx_msg void OnCloseupPayDay();
     afx_msg void OnPrint();
+    // The bank transfer file of the rows, made from the cases read again under their locks (the list
+    // and grid are rebuilt from them); refused, naming them, when a case cannot be locked.
     afx_msg void OnWriteTransferFile();
 
 protected:

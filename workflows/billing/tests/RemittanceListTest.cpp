@@ -1,4 +1,7 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
+#include "workflows/billing/tests/OfficeAccount.h"
+
+#include <climits>
 
 using namespace billingtest;
 
@@ -148,6 +151,44 @@ TEST_F(RemittanceListTest, BookingByKeyFindsTheEntryOnAReloadedCase) {
     ASSERT_EQ(reloaded.Demand.ledger.GetSize(), 2);
     EXPECT_EQ(reloaded.Demand.ledger[1]->Comment, "振込手数料");
     // Booked once: the same keys find nothing more.
-    EXPECT_EQ(BookRemittanceKeys(reloaded, creditor[0].second, CDate(2024, 3, 5)), 0);
+    std::vector<CRemittanceKey> notBooked;
+    EXPECT_EQ(BookRemittanceKeys(reloaded, creditor[0].second, CDate(2024, 3, 5), &notBooked), 0);
+    ASSERT_EQ(notBooked.size(), 1u);
+    EXPECT_EQ(notBooked[0].val, 30000);
     EXPECT_FALSE(a.Demand.remittances[0]->IsSent());
+}
+
+// A row of two debtors' entries can pass what the file's amount holds: the file is refused with the
+// row's 金額 named, never written with a smaller amount.
+TEST_F(RemittanceListTest, ARowBeyondTheTransferFilesAmountRefusesTheFile) {
+    CAccount office;
+    FillOfficeAccount(office);
+    const struct {
+        int first, second;
+        bool written;
+    } cases[] = {{INT_MAX - 1000, 1000, true}, {INT_MAX - 1000, 1001, false}, {2000000000, 1000000000, false}};
+    for (const auto& c : cases) {
+        CCust a, b;
+        a.Demand.extendedBilling = b.Demand.extendedBilling = 1;
+        for (CCust* cust : {&a, &b}) {
+            CSaikens* s = AddClaim(*cust, 1, "東西ファイナンス", "25日", "1234567", 0);
+            s->account.BankCode = "0005";
+            s->account.SubCode = "001";
+        }
+        Entry(a, 1, 2024, 2, c.first, 0);
+        Entry(b, 1, 2024, 2, c.second, 0);
+        CRecList<CSoukinList> rows;
+        BuildRemittanceList({&a, &b}, office, "すべて", rows);
+        ASSERT_EQ(rows.GetSize(), 2);
+        EXPECT_EQ(rows[1]->amount, (LONGLONG)c.first + c.second);
+        CString bytes, problems;
+        EXPECT_EQ(BuildTransferFile(office, 3, 25, TransferPayeesOf(rows), {}, bytes, problems), c.written)
+            << c.first << "+" << c.second;
+        if (c.written) {
+            EXPECT_EQ(bytes.Mid(122 + 80, 10), "2147483647");
+        } else {
+            EXPECT_TRUE(bytes.IsEmpty());
+            EXPECT_EQ(problems, "1行目(ﾄｳｻﾞｲ): 金額\r\n");
+        }
+    }
 }

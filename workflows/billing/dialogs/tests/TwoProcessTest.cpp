@@ -1,5 +1,7 @@
-// Two processes on the same debtor files: a bulk remittance booked while another process holds one
-// case and has changed another loses neither process's change, and the locked-out case is named.
+// Two PCs on the same debtor files (another process, or a second open of the files in this one): a
+// bulk remittance booked while another PC holds one case and has changed another loses neither PC's
+// change, and the locked-out case is named; what the bulk window books or pays is the files' money
+// at that moment, not the records it loaded when it opened.
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include <sys/wait.h>
@@ -22,6 +24,19 @@ protected:
     void SetUp() override {
         BillingPages::SetUp();
         BillingServices().changeCase = ChangeCaseInFile;
+        office.CopyFrom(UserEnv().env.account);
+        FillOfficeAccount(UserEnv().env.account);
+        WriteCases();
+        // The bulk window's records, as loaded when it opened.
+        loaded = Load();
+    }
+    void TearDown() override {
+        UserEnv().env.account.CopyFrom(office);
+        BillingPages::TearDown();
+    }
+    // Two debtors paying 甲社 at one account: March 2024, 10,000 and 20,000, unsent.
+    void WriteCases() {
+        paths.clear();
         for (int i = 0; i < 2; ++i) {
             CCust c;
             c.ID = i + 1;
@@ -43,31 +58,52 @@ protected:
             ASSERT_TRUE(c.SaveToFile());
             paths.push_back(c.filePath);
         }
-        // The bulk window's records, as loaded when it opened.
-        for (const CString& p : paths) {
-            auto& c = loaded.emplace_back(std::make_unique<CCust>());
-            c->filePath = p;
-            ASSERT_EQ(c->ReloadIfNewer(true), 1);
-        }
     }
-    // Books the creditor's row of the remittance page as sent on 2024/3/27.
-    void BookTheCreditorRow() {
+    // A bulk window's records of the two cases, read from their files now.
+    std::vector<std::unique_ptr<CCust>> Load() {
+        std::vector<std::unique_ptr<CCust>> records;
+        for (const CString& p : paths) records.push_back(Read(p));
+        return records;
+    }
+    // Runs a bulk window over records on its remittance tab.
+    void OnRemittancePage(std::vector<std::unique_ptr<CCust>>& records, const std::function<void(CMenuPage2&)>& body) {
         std::vector<CCust*> list;
-        for (auto& c : loaded) list.push_back(c.get());
+        for (auto& c : records) list.push_back(c.get());
         CMenuMain dlg(list, menu.MenuWindow());
         Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
             d.SelectTab(CMenuMain::IDC_TAB, 1);
             auto* page = dynamic_cast<CMenuPage2*>(dlg.CurrentPage());
             ASSERT_NE(page, nullptr);
-            ASSERT_EQ(Cell(page->Grid(), 2, 0), "甲社");
+            body(*page);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+    }
+    // Books the creditor's row of the remittance page as sent on 2024/3/27.
+    void BookTheCreditorRow() { BookTheCreditorRow(loaded); }
+    void BookTheCreditorRow(std::vector<std::unique_ptr<CCust>>& records) {
+        OnRemittancePage(records, [](CMenuPage2& page) {
+            ASSERT_EQ(Cell(page.Grid(), 2, 0), "甲社");
             Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& s) {
                 s.SetText(CSoukinDetail::IDC_DATE, "2024/3/27");
                 s.Click(IDOK);
             });
-            page->BookRow(2);
-            d.Click(IDOK);
+            page.BookRow(2);
         });
-        dlg.DoModal();
+    }
+    // Another PC's change to a case: its file read, changed and written.
+    static void OnOtherPc(const CString& path, const std::function<void(CCust&)>& change) {
+        CCust other;
+        other.filePath = path;
+        ASSERT_EQ(other.ReloadIfNewer(true), 1);
+        change(other);
+        other.SetModified();
+        ASSERT_TRUE(other.SaveToFile());
+    }
+    static std::vector<CString> GridRows(CFlxGrid& g) {
+        std::vector<CString> rows;
+        for (int r = 1; r < g.rows; ++r) rows.push_back(Cell(g, r, 0) + "|" + Cell(g, r, 2));
+        return rows;
     }
     static std::unique_ptr<CCust> Read(const CString& path) {
         auto c = std::make_unique<CCust>();
@@ -77,6 +113,7 @@ protected:
     }
     std::vector<CString> paths;
     std::vector<std::unique_ptr<CCust>> loaded;
+    CAccount office;
 };
 
 // The child stands for another PC: it holds the first case open for editing and notes a call in the
@@ -147,4 +184,98 @@ TEST_F(TwoProcesses, ABulkBookingKeepsTheOtherPcsChangesAndNamesTheCaseItCouldNo
     EXPECT_EQ(first->Demand.ledger.GetSize(), 1);
     // The second case is not booked twice.
     EXPECT_EQ(Read(paths[1])->Demand.ledger.GetSize(), 1);
+}
+
+// The row as the window listed it went to the bank; another PC took 二重一郎's remittance back, or made
+// it again at another amount, before 送金 was pressed. Only what is still as listed is booked, and the
+// rest is named with what it was, so that the clerk sees a payment the cases no longer hold.
+TEST_F(TwoProcesses, ABulkBookingNamesTheRemittancesAnotherPcChangedSinceTheWindowOpened) {
+    const struct {
+        const char* what;
+        std::function<void(CCust&)> change;
+        int leftUnsent;  // 二重一郎's March amount left unsent, 0 for none
+    } cases[] = {
+        {"taken back", [](CCust& c) { c.Demand.remittances.DeleteAt(0); }, 0},
+        {"made again at 8,000",
+         [](CCust& c) {
+             c.Demand.remittances.DeleteAt(0);
+             auto* e = new CSendPlan;
+             e->claimId = 1;
+             e->planMonth = CDate(2024, 3, 1);
+             e->Val = 8000;
+             c.Demand.remittances.Add(e);
+         },
+         8000},
+    };
+    for (const auto& c : cases) {
+        WriteCases();
+        loaded = Load();
+        Ui().Reset();
+        OnOtherPc(paths[0], c.change);
+        BookTheCreditorRow();
+        EXPECT_EQ(Ui().LastMessageBoxText(),
+                  "次の送金はネットワーク上の他のユーザーが変更したため、送金済みにしていません。\r\n"
+                  "二重一郎 甲社(2024-3) 10,000\r\n")
+            << c.what;
+        const auto first = Read(paths[0]);
+        EXPECT_EQ(first->Demand.ledger.GetSize(), 0) << c.what;
+        ASSERT_EQ(first->Demand.remittances.GetSize(), c.leftUnsent ? 1 : 0) << c.what;
+        if (c.leftUnsent) {
+            EXPECT_FALSE(first->Demand.remittances[0]->IsSent()) << c.what;
+            EXPECT_EQ(first->Demand.remittances[0]->Val, c.leftUnsent) << c.what;
+        }
+        const auto second = Read(paths[1]);
+        EXPECT_TRUE(second->Demand.remittances[0]->IsSent()) << c.what;
+        EXPECT_EQ(second->Demand.ledger.GetSize(), 1) << c.what;
+    }
+}
+
+// Two bulk windows on the same files: window B's transfer file pays what the files owe when it is
+// written, not what B listed when it opened. A case another PC holds refuses the file.
+TEST_F(TwoProcesses, ATransferFilePaysTheUnsentRemittancesOfTheFilesAsTheyAreNow) {
+    auto windowB = Load();
+    const CString transfer = folder.Path() + "/transfer.txt";
+    auto writeFile = [&](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& f) { f.Click(IDOK); });
+        Ui().AnswerFileDialog(transfer);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+    };
+    OnRemittancePage(windowB, [&](CMenuPage2& page) {
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|30,000"}));
+
+        // Another PC has 二重一郎's case open: no file, and the case is named.
+        {
+            CCust held;
+            held.filePath = paths[0];
+            CCustLock lock;
+            ASSERT_TRUE(lock.LockFresh(&held));
+            Ui().AnswerMessageBox(IDCANCEL);
+            writeFile(page);
+            lock.Close();
+        }
+        EXPECT_EQ(Ui().LastMessageBoxText(),
+                  "次の債務者のデータを開けなかったため、振込データを作成していません。\r\n二重一郎\r\n");
+        EXPECT_FALSE(PathExists(transfer));
+
+        // Window A books 甲社; then another PC makes April's 5,000 for 二重二郎.
+        BookTheCreditorRow(loaded);
+        OnOtherPc(paths[1], [](CCust& c) {
+            auto* e = new CSendPlan;
+            e->claimId = 1;
+            e->planMonth = CDate(2024, 4, 1);
+            e->Val = 5000;
+            c.Demand.remittances.Add(e);
+        });
+        const size_t shown = Ui().MessageBoxes().size();
+        writeFile(page);
+        // Only the bank master's own notes (its files are not in the test folder) may follow.
+        for (size_t i = shown; i < Ui().MessageBoxes().size(); ++i)
+            EXPECT_EQ(Ui().MessageBoxes()[i].text.Right(10), "読めません");
+        // The page shows what the file pays.
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|5,000"}));
+    });
+    const std::string bytes = ReadBytes(std::string(transfer.GetString()));
+    ASSERT_EQ(bytes.size(), 4u * 122u);
+    EXPECT_EQ(bytes.substr(122 + 80, 10), "0000005000");
+    EXPECT_EQ(bytes.substr(2 * 122, 19), "8000001000000005000");
 }
