@@ -79,10 +79,10 @@ void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount) {
 }
 
 // What a claim without any plan left still holds goes back to the deposit: its unsent remittances
-// and its collected amount.
-void GiveClaimBack(CCust& cust, int claimId) {
+// (unless they are kept as built) and its collected amount.
+void GiveClaimBack(CCust& cust, int claimId, bool keepBuilt = false) {
     CDemand& d = cust.Demand;
-    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0 && !keepBuilt; --i) {
         const CSendPlan* r = d.remittances[i];
         if (!r || r->claimId != claimId || r->IsSent()) continue;
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val);
@@ -112,11 +112,20 @@ void NameLostInstalment(CCust& cust, int claimId, int year, int month, int amoun
     }
 }
 
+// Whether a month of a plan is history: collected, remitted, or billed on an invoice that stands.
+bool IsMonthInvoiced(const CCust& cust, const CHensaiPlan& p, INT_PTR k) {
+    if (k < 0 || k >= p.monthFlags.GetSize()) return false;
+    const BYTE flags = p.monthFlags[k];
+    if (flags & (kMonthCollected | kMonthRemitted)) return true;
+    const int ym = p.startYear * 12 + p.startMonth - 1 + (int)k;
+    return (flags & kMonthBilled) && cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
+}
+
 // After a step replaced plans: each month of the plans as they were passes its billed, collected
-// and remitted marks to the plan of its claim that now holds it at the same amount; the money of a
-// collected month that none holds so goes back to the deposit, and so does all a claim without
-// any plan left holds.
-void CarryMonths(CCust& cust, const CPlanCopies& before) {
+// and remitted marks to the plan of its claim that now holds it, and a month invoiced keeps its
+// amount there; the money of a collected month that none holds goes back to the deposit, and so
+// does all a claim without any plan left holds, except remittances built when keepBuilt.
+void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false) {
     CDemand& d = cust.Demand;
     std::set<int> claims;
     // Sets marks of a month, the case modified when they change.
@@ -136,6 +145,11 @@ void CarryMonths(CCust& cust, const CPlanCopies& before) {
             const int year = ym / 12, month = ym % 12 + 1, amount = old->monthAmounts[k];
             CHensaiPlan* now = HolderOf(d, old->claimId, year, month, amount);
             const int idx = now ? MonthIndex(*now, year, month) : -1;
+            // What was invoiced is history: the plan that holds the month now holds it as invoiced.
+            if (now && now->monthAmounts[idx] != amount && IsMonthInvoiced(cust, *old, k)) {
+                now->monthAmounts[idx] = amount;
+                cust.SetModified();
+            }
             if (now) mark(*now, idx, flags & kMonthBilled, 0);
             if ((flags & kMonthBilled) && !(now && now->monthAmounts[idx] == amount))
                 NameLostInstalment(cust, old->claimId, year, month, amount);
@@ -144,7 +158,7 @@ void CarryMonths(CCust& cust, const CPlanCopies& before) {
             if (flags & kMonthCollected) {
                 if (now && (now->monthAmounts[idx] == amount || sent)) {
                     mark(*now, idx, kMonthCollected, 0);
-                } else {
+                } else if (!keepBuilt || !RemittanceOf(d, old->claimId, year, month)) {
                     GiveMonthBack(cust, old->claimId, year, month, amount);
                     if (now) mark(*now, idx, 0, kMonthCollected | kMonthRemitted);
                 }
@@ -160,7 +174,14 @@ void CarryMonths(CCust& cust, const CPlanCopies& before) {
             SetMonthRemitted(cust, r->claimId, r->planMonth.year, r->planMonth.month, true))
             cust.SetModified();
     for (int claimId : claims)
-        if (!HasBillingPlanFor(d, claimId)) GiveClaimBack(cust, claimId);
+        if (!HasBillingPlanFor(d, claimId)) GiveClaimBack(cust, claimId, keepBuilt);
+}
+
+// The number of leading months of a plan a change keeps: up to its last month invoiced.
+INT_PTR InvoicedMonthCount(const CCust& cust, const CHensaiPlan& p) {
+    for (INT_PTR k = p.monthAmounts.GetSize(); k > 0; --k)
+        if (IsMonthInvoiced(cust, p, k - 1)) return k;
+    return 0;
 }
 
 // The collected amount and remittances of one claim go to another. A month the other already has a
@@ -220,15 +241,9 @@ void ClearCreditorPlans(CCust& cust) {
     const CPlanCopies before = CopyPlans(d);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
         if (d.plans[i] && d.plans[i]->claimId != 0) d.plans.DeleteAt(i);
-    CarryMonths(cust, before);
-    // The receipts and the money held are what the debtor paid: they stay.
-    if (d.plans.GetSize() == 0) {
-        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
-            if (d.creditAccounts[i]) GiveClaimBack(cust, d.creditAccounts[i]->claimId);
-        d.bills.DeleteAll();
-        d.remittances.DeleteAll();
-        d.creditAccounts.DeleteAll();
-    }
+    // The invoices, receipts and remittances are history, also with no plan left: the remittances
+    // built stay owed, and the plans built again take up their months.
+    CarryMonths(cust, before, true);
     cust.SetModified();
 }
 
@@ -236,10 +251,33 @@ CPlanMonthsKept::CPlanMonthsKept(CCust& cust) : m_cust(cust), m_before(CopyPlans
 
 CPlanMonthsKept::~CPlanMonthsKept() { CarryMonths(m_cust, m_before); }
 
-void SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
+bool HasPlanBillingStarted(const CHensaiPlan& plan) {
+    for (INT_PTR k = 0; k < plan.monthFlags.GetSize(); ++k)
+        if (plan.monthFlags[k] != 0) return true;
+    return false;
+}
+
+bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
+    const INT_PTR invoiced = InvoicedMonthCount(cust, plan);
+    CHensaiPlan changed;
+    changed.CopyFrom(plan);
+    // With every month invoiced the total grows by months after them at the regular amount.
+    LONGLONG sum = 0;
+    for (INT_PTR k = 0; k < changed.monthAmounts.GetSize(); ++k) sum += changed.monthAmounts[k];
+    if (invoiced > 0 && invoiced == changed.monthAmounts.GetSize() && total > sum) {
+        changed.monthAmounts.Add(0);
+        changed.monthFlags.Add(0);
+        ++changed.times;
+    }
+    ChangePlanTotal(changed, total);
+    // The months invoiced keep their amounts: a total that would reach them is refused.
+    if (changed.monthAmounts.GetSize() < invoiced) return false;
+    for (INT_PTR k = 0; k < invoiced; ++k)
+        if (changed.monthAmounts[k] != plan.monthAmounts[k]) return false;
     CPlanMonthsKept kept(cust);
-    ChangePlanTotal(plan, total);
+    plan.CopyFrom(changed);
     cust.SetModified();
+    return true;
 }
 
 bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {

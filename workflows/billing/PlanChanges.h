@@ -30,11 +30,14 @@ void RebuildFeePlan(CCust& cust);
 void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index);
 // 最新の返済計画案に置き換え: every billing plan is deleted and the pattern built again.
 void ReplaceWithLatestPlans(CCust& cust);
-// 請求予定をクリア: the creditor plans are deleted; without any plan left, the invoices,
-// remittances and collected amounts go too.
+// 請求予定をクリア: the creditor plans are deleted; the invoices and the remittances built stay,
+// collected money not yet in a remittance goes back to the deposit.
 void ClearCreditorPlans(CCust& cust);
-// A plan's total set on the schedule page (請求総額).
-void SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total);
+// Whether any month of a plan carries a mark (billed, collected or remitted).
+bool HasPlanBillingStarted(const CHensaiPlan& plan);
+// A plan's total set on the schedule page (請求総額), from its end; the months already invoiced keep
+// their amounts. False (nothing changed) when the total would reach them.
+bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total);
 // Ties a billing plan whose claim is gone to another claim: when no plan carries newId the plan's id
 // simply changes (false); otherwise the plans of newId give way to those of the old id, which take
 // newId (true: invoices already issued must be corrected by hand).

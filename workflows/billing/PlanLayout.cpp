@@ -219,8 +219,10 @@ bool HasPlanFor(const CDemand& d, int claimId) {
 }
 
 // A plan added where remittances of its claim already stand: their months were billed, collected
-// and remitted (a creditor's when sent, the fee's when made).
-CHensaiPlan* MarkRemittedMonths(const CDemand& d, CHensaiPlan* p) {
+// and remitted (a creditor's when sent, the fee's when made). A month whose invoice bills the
+// claim's instalment at the month's amount, on a line no other plan's month holds, was billed.
+CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
+    const CDemand& d = cust.Demand;
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         const CSendPlan* r = d.remittances[i];
         if (!r || r->claimId != p->claimId) continue;
@@ -228,6 +230,27 @@ CHensaiPlan* MarkRemittedMonths(const CDemand& d, CHensaiPlan* p) {
         if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
         const BYTE remitted = r->IsSent() || p->claimId == 0 ? 4 : 0;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | 1 | 2 | remitted);
+    }
+    const CString name = GetPlanPayeeName(cust, p->claimId);
+    for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+        const int amount = p->monthAmounts[k];
+        if ((p->monthFlags[k] & 1) || amount <= 0) continue;
+        const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
+        const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+        if (!bill) continue;
+        int lines = 0;
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i)
+            if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name &&
+                                                  l->Val == amount)
+                ++lines;
+        for (INT_PTR i = 0; i < d.plans.GetSize() && lines > 0; ++i) {
+            const CHensaiPlan* o = d.plans[i];
+            const int idx = o && o != p ? PlanMonthIndex(*o, year, month) : -1;
+            if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & 1) && o->monthAmounts[idx] == amount &&
+                GetPlanPayeeName(cust, o->claimId) == name)
+                --lines;
+        }
+        if (lines > 0) p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
     }
     return p;
 }
@@ -271,7 +294,7 @@ int BuildBillingPattern(CCust& cust) {
             if (!item || HasPlanFor(d, item->claimId)) continue;
             auto* p = new CHensaiPlan;
             FillPlanFromRehabItem(*p, resche, *item);
-            d.plans.Add(MarkRemittedMonths(d, p));
+            d.plans.Add(MarkRemittedMonths(cust, p));
             ++added;
         }
         if (added) cust.SetModified();
@@ -303,7 +326,7 @@ int BuildBillingPattern(CCust& cust) {
                 }
                 p->downPayment = 0;
             }
-            d.plans.Add(MarkRemittedMonths(d, p));
+            d.plans.Add(MarkRemittedMonths(cust, p));
             ++added;
         }
     }
@@ -318,7 +341,7 @@ int BuildBillingPattern(CCust& cust) {
             p->startMonth = now.month;
             p->times = 0;
         }
-        d.plans.Add(MarkRemittedMonths(d, p));
+        d.plans.Add(MarkRemittedMonths(cust, p));
         ++added;
     }
     if (added) cust.SetModified();

@@ -256,8 +256,7 @@ void CMenuDemandReal::EditPlanHeader(int col) {
         refresh();
         return;
     }
-    bool started = false;
-    for (INT_PTR k = 0; k < plan->monthFlags.GetSize(); ++k) started = started || plan->monthFlags[k] != 0;
+    const bool started = HasPlanBillingStarted(*plan);
     const bool claimExists = cust.FindSaikensById(plan->claimId) != nullptr;
     if (started) {
         if (claimExists) {
@@ -315,11 +314,15 @@ void CMenuDemandReal::ChangePlanTotal(int col) {
     if (dlg.DoModal() != IDOK) return;
     const int total = TypedYen(dlg.m_strTotal);
     if (total != sum) {
+        // The months already invoiced keep their amounts, as a month's cell does.
+        if (!SetPlanTotal(*m_pCust, *plan, total)) {
+            AfxMessageBox("既に請求しているため，金額は変更できません");
+            return;
+        }
         CString log;
         log.Format("請求総額を%s円から%s円に変更", FormatAmountInt(ClampToInt(sum)).GetString(),
                    FormatAmountInt(total).GetString());
         m_pCust->AddLogLine(log);
-        SetPlanTotal(*m_pCust, *plan, total);
     }
     SetupGrid();
     FillGrid();
@@ -381,6 +384,11 @@ void CMenuDemandReal::RebalancePlan(CHensaiPlan& plan, int entry, int difference
 }
 
 void CMenuDemandReal::SetPlanStart(CHensaiPlan& plan) {
+    // Its months would move under their marks and money: refused as the header refuses it.
+    if (HasPlanBillingStarted(plan)) {
+        AfxMessageBox("既に請求を開始しています。");
+        return;
+    }
     CPlanYYMM dlg(this);
     dlg.m_strYear = FormatEraYear(plan.startYear);
     dlg.m_strMonth.Format("%d", plan.startMonth);

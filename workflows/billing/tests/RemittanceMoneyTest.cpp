@@ -624,13 +624,16 @@ const std::vector<CPlanStep>& PlanSteps() {
              MoveClaimBilling(t.cust, 2, 8);
          },
          40000, 10440, 0},
+        // The remittances built stay owed, and the plans built again take up October.
         {"請求予定をクリア", none,
          [](PlanChangeSteps& t) {
              ClearCreditorPlans(t.cust);
              BuildBillingPattern(t.cust);
          },
-         0, 10000, 40000},
-        {"請求総額を0", none, [](PlanChangeSteps& t) { SetPlanTotal(t.cust, *t.PlanOf(2), 0); }, 25000, 10440, 15000},
+         40000, 10440, 0},
+        // October is invoiced: the total reaches only the months after it.
+        {"請求総額を請求済みの月まで", none,
+         [](PlanChangeSteps& t) { EXPECT_TRUE(SetPlanTotal(t.cust, *t.PlanOf(2), 15000)); }, 40000, 10440, 0},
     };
     return steps;
 }
@@ -778,17 +781,23 @@ INSTANTIATE_TEST_SUITE_P(FilesAndPaths, FeeMonthMarks, ::testing::Combine(::test
 
 namespace {
 
-// Plan changes that leave October's 乙社 instalment to no plan: its months cut off, its plans
-// replaced by a pattern without it, the creditor deleted and the plans replaced, or its months cut
-// off and the creditor replaced or deleted after.
+// 乙社's settlement plan removed and the billing plans replaced by the latest ones.
+void ReplaceWithoutOtsu(PlanChangeSteps& t) {
+    for (INT_PTR i = t.cust.PlanList.GetSize() - 1; i >= 0; --i)
+        if (t.cust.PlanList[i]->claimId == 2) t.cust.PlanList.DeleteAt(i);
+    ReplaceWithLatestPlans(t.cust);
+}
+
+// Plan changes that leave October's 乙社 instalment to no plan: its plans replaced by a pattern
+// without it, the creditor deleted and the plans replaced, or the plans replaced and the creditor
+// replaced or deleted after; and the clear, whose pattern built again takes October up.
 const struct {
     const char* name;
     std::function<void(PlanChangeSteps&)> change;
     int held, creditors;  // the deposit and what the bulk window pays once the open invoice is paid
 } kInstalmentDropped[] = {
-    {"請求総額を0", [](PlanChangeSteps& t) { SetPlanTotal(t.cust, *t.PlanOf(2), 0); }, 15000, 25000},
-    // The pattern built again has no month billed: both creditors' instalments are held.
-    {"請求予定をクリア", [](PlanChangeSteps& t) { ClearCreditorPlans(t.cust); BuildBillingPattern(t.cust); }, 40000, 0},
+    {"乙社のない返済計画案に置き換え", ReplaceWithoutOtsu, 15000, 25000},
+    {"請求予定をクリア", [](PlanChangeSteps& t) { ClearCreditorPlans(t.cust); BuildBillingPattern(t.cust); }, 0, 40000},
     {"債権者を削除して最新の返済計画案に置き換え",
      [](PlanChangeSteps& t) {
          t.DeleteClaim(2);
@@ -798,9 +807,9 @@ const struct {
      },
      15000, 25000},
     // The claim's creditor replaced (its id and name) after its month's money went back.
-    {"請求総額を0にしてから債権者を変更",
+    {"置き換えてから債権者を変更",
      [](PlanChangeSteps& t) {
-         SetPlanTotal(t.cust, *t.PlanOf(2), 0);
+         ReplaceWithoutOtsu(t);
          CSaikens* claim = t.cust.FindSaikensById(2);
          claim->credit.shortName = "丁社";
          claim->claimId = 8;
@@ -808,9 +817,9 @@ const struct {
          MoveClaimBilling(t.cust, 2, 8);
      },
      15000, 25000},
-    {"請求総額を0にしてから債権者を削除",
+    {"置き換えてから債権者を削除",
      [](PlanChangeSteps& t) {
-         SetPlanTotal(t.cust, *t.PlanOf(2), 0);
+         ReplaceWithoutOtsu(t);
          t.DeleteClaim(2);
      },
      15000, 25000},
@@ -884,9 +893,9 @@ TEST_P(InstalmentDropped, LineAddedByHandIsPaidFromTheDeposit) {
 INSTANTIATE_TEST_SUITE_P(ChangesAndPaths, InstalmentDropped,
                          ::testing::Combine(::testing::Range(0, 5), ::testing::Bool()));
 
-// The fee plan cut short after December's fee went out, then lengthened again: December is
-// covered anew and marked as the remittance that went out.
-TEST_F(MoneyChecked, PlanLengthenedOverASentMonthMarksItRemitted) {
+// The fee plan's total cut after December's fee went out: a cut into the months invoiced is
+// refused, one after them keeps December and its mark.
+TEST_F(MoneyChecked, PlanTotalCutKeepsASentMonth) {
     for (int month : {10, 11, 12}) {
         ASSERT_NE(Bill(2023, month), nullptr);
         ASSERT_EQ(PostReceipt(cust, CDate(2023, month, 28), 50440, CObvention::kTransfer, "", ""), 1);
@@ -895,11 +904,210 @@ TEST_F(MoneyChecked, PlanLengthenedOverASentMonthMarksItRemitted) {
     ASSERT_TRUE(FlipRemittance(cust, 0, 2023, 12, today));
     Check("sent");
     CHensaiPlan& fee = *cust.Demand.plans[0];
-    SetPlanTotal(cust, fee, 20000);
-    ASSERT_LT(PlanMonthIndex(fee, 2023, 12), 0);
-    Check("cut short");
-    SetPlanTotal(cust, fee, 40000);
+    EXPECT_FALSE(SetPlanTotal(cust, fee, 20000));
+    ASSERT_EQ(PlanMonthIndex(fee, 2023, 12), 2);
+    Check("cut refused");
+    EXPECT_TRUE(SetPlanTotal(cust, fee, 40000));
+    EXPECT_EQ(fee.monthAmounts.GetSize(), 4);
     ASSERT_EQ(PlanMonthIndex(fee, 2023, 12), 2);
     EXPECT_TRUE(fee.monthFlags[2] & kMonthRemitted);
-    Check("lengthened");
+    Check("cut after December");
+}
+
+namespace {
+
+// October billed, paid in full (50,440) and its remittances built; the billing plans taken from the
+// settlement plans and the fee plan.
+class InvoicedMonths : public MoneyChecked {
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        TakeSettlementPlans();
+    }
+    // A month billed, paid with its invoice's amount and built.
+    void PayMonth(int year, int month) {
+        if (!cust.FindBillMonth(CDate(year, month, 1))) {
+            ASSERT_NE(Bill(year, month), nullptr);
+        }
+        const CBillMonth* b = cust.FindBillMonth(CDate(year, month, 1));
+        ASSERT_EQ(PostReceipt(cust, CDate(year, month, 28), (int)b->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+    }
+    CHensaiPlan* PlanOf(int claimId) {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
+        return nullptr;
+    }
+    std::vector<int> Amounts(int claimId) {
+        const CHensaiPlan* p = PlanOf(claimId);
+        return p ? std::vector<int>(p->monthAmounts.GetData(), p->monthAmounts.GetData() + p->monthAmounts.GetSize())
+                 : std::vector<int>();
+    }
+    // What the creditor was or is to be sent, over all its remittances.
+    LONGLONG Remitted(int claimId) const {
+        LONGLONG sum = 0;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            if (cust.Demand.remittances[i]->claimId == claimId) sum += cust.Demand.remittances[i]->Val;
+        return sum;
+    }
+};
+
+class PlanTotalOverInvoicedMonths : public InvoicedMonths, public ::testing::WithParamInterface<int> {};
+
+const struct {
+    int total;
+    bool taken;
+    std::vector<int> amounts;
+} kTotalsOverInvoiced[] = {
+    {0, false, std::vector<int>(8, 25000)},
+    {35000, false, std::vector<int>(8, 25000)},
+    {50000, true, {25000, 25000}},
+    {60000, true, {25000, 25000, 10000}},
+    {225000, true, std::vector<int>(9, 25000)},
+};
+
+}  // namespace
+
+// 請求総額 changed while November's invoice is open: October and November keep what was invoiced; a
+// total below them is refused; November, paid as invoiced, goes to 甲社 whole.
+TEST_P(PlanTotalOverInvoicedMonths, ReachesOnlyMonthsNotInvoiced) {
+    const auto& c = kTotalsOverInvoiced[GetParam()];
+    PayMonth(2023, 10);
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    EXPECT_EQ(SetPlanTotal(cust, *PlanOf(1), c.total), c.taken) << c.total;
+    EXPECT_EQ(Amounts(1), c.amounts) << c.total;
+    EXPECT_EQ(PlanOf(1)->monthFlags[1], kMonthBilled) << c.total;
+    Check("total changed");
+    PayMonth(2023, 11);
+    Check("November paid");
+    ASSERT_NE(cust.FindRemittance(1, 2023, 11), nullptr) << c.total;
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 11)->Val, 25000) << c.total;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.total;
+    EXPECT_EQ(OfferOf(cust).creditors, 80000) << c.total;
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, PlanTotalOverInvoicedMonths, ::testing::Range(0, (int)std::size(kTotalsOverInvoiced)));
+
+// A plan whose every month is invoiced grows by new months at its regular amount: the last
+// invoiced month keeps its own.
+TEST_F(InvoicedMonths, PlanTotalGrowsAfterItsLastInvoicedMonth) {
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanOf(2), 30000));
+    PayMonth(2023, 10);
+    PayMonth(2023, 11);
+    EXPECT_FALSE(SetPlanTotal(cust, *PlanOf(2), 20000));
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanOf(2), 55000));
+    EXPECT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 15000, 10000}));
+    Check("grown");
+    PayMonth(2023, 12);
+    EXPECT_EQ(Remitted(2), 45000);
+    Check("December paid");
+}
+
+namespace {
+
+class ClearedAndRebuilt : public InvoicedMonths, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// 返済計画案に従って請求 off, 請求予定をクリア → はい, on again; November and December billed and paid
+// in full: October's remittances stay as built, the plans made again show October as collected,
+// and each creditor is owed every month paid, nothing left in the deposit.
+TEST_P(ClearedAndRebuilt, CreditorsAreOwedEveryMonthPaid) {
+    const bool sent = GetParam();
+    PayMonth(2023, 10);
+    if (sent) {
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    ClearCreditorPlans(cust);
+    Check("cleared");
+    for (int claim : {1, 2}) {
+        ASSERT_NE(cust.FindRemittance(claim, 2023, 10), nullptr) << claim;
+        EXPECT_EQ(cust.FindRemittance(claim, 2023, 10)->IsSent(), sent) << claim;
+    }
+    EXPECT_EQ(OfferOf(cust).creditors, sent ? 0 : 40000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    BuildBillingPattern(cust);
+    Check("built again");
+    for (int claim : {1, 2}) {
+        ASSERT_NE(PlanOf(claim), nullptr) << claim;
+        EXPECT_EQ(PlanOf(claim)->monthFlags[0], kMonthBilled | kMonthCollected | (sent ? kMonthRemitted : 0)) << claim;
+    }
+    PayMonth(2023, 11);
+    PayMonth(2023, 12);
+    Check("November and December paid");
+    EXPECT_EQ(Remitted(1), 75000);
+    EXPECT_EQ(Remitted(2), 45000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, sent ? 80000 : 120000);
+}
+
+// The fee plan edited to a new monthly amount after October was invoiced and paid: October keeps
+// its 10,000, its marks and its remittance; the months to come take 8,000.
+TEST_P(ClearedAndRebuilt, FeePlanEditedKeepsTheMonthInvoiced) {
+    const bool sent = GetParam();
+    PayMonth(2023, 10);
+    if (sent) {
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    CHensaiPlan& feePlan = cust.Demand.feePlan;
+    for (INT_PTR k = 0; k < feePlan.monthAmounts.GetSize(); ++k) feePlan.monthAmounts[k] = 8000;
+    feePlan.monthlyPayment = 8000;
+    RebuildFeePlan(cust);
+    Check("fee plan edited");
+    EXPECT_EQ(Amounts(0), (std::vector<int>{10000, 8000, 8000, 8000, 8000, 8000, 8000, 8000}));
+    EXPECT_EQ(PlanOf(0)->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted);
+    ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr);
+    EXPECT_EQ(cust.FindRemittance(0, 2023, 10)->Val, 10000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    PayMonth(2023, 11);
+    Check("November paid");
+    EXPECT_EQ(Remitted(0), 18000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedAndRebuilt, ::testing::Bool());
+
+namespace {
+
+// A case without a fee plan (as the rehabilitation pattern leaves one): 甲社 and 乙社 only.
+class NoFeePlan : public InvoicedMonths {
+protected:
+    void SetUp() override {
+        InvoicedMonths::SetUp();
+        cust.Demand.plans.DeleteAt(0);
+        const CHensaiPlan none;
+        cust.Demand.feePlan.CopyFrom(none);
+        cust.Demand.feeBillingFlag = 0;
+    }
+};
+
+}  // namespace
+
+// October billed, paid and sent; 請求予定をクリア empties the list and the pattern is built again:
+// October's invoice, receipt and sent remittances stay, November alone is billed next, and each
+// creditor is paid October once.
+TEST_F(NoFeePlan, ClearedAndBuiltAgainKeepsWhatWasInvoicedPaidAndSent) {
+    PayMonth(2023, 10);
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 2);
+    Check("October sent");
+    ClearCreditorPlans(cust);
+    EXPECT_EQ(cust.Demand.plans.GetSize(), 0);
+    EXPECT_EQ(cust.Demand.bills.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 2);
+    Check("cleared");
+    BuildBillingPattern(cust);
+    Check("built again");
+    for (int claim : {1, 2}) {
+        ASSERT_NE(PlanOf(claim), nullptr) << claim;
+        EXPECT_EQ(PlanOf(claim)->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted) << claim;
+    }
+    // November to February: up to the month before today's.
+    ASSERT_EQ(CreateMissingBills(cust, counter), 4);
+    EXPECT_EQ(cust.Demand.bills.GetSize(), 5);
+    EXPECT_EQ(cust.Demand.bills[1]->GetTotal(1), 40440);
+    PayMonth(2023, 11);
+    Check("November paid");
+    EXPECT_EQ(Remitted(1), 50000);
+    EXPECT_EQ(Remitted(2), 30000);
+    EXPECT_EQ(OfferOf(cust).creditors, 40000);
 }
