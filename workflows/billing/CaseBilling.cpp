@@ -1,6 +1,7 @@
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/BillingUtil.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -58,6 +59,14 @@ LONGLONG PlannedAmount(const CCust& cust, const CRecList<CHensaiPlan>& plans, co
 }
 
 void AddClamped(int& field, LONGLONG delta) { field = ClampToInt((LONGLONG)field + delta); }
+
+// The transfer fee that went out with a claim's month: its sent remittance's, else (no record
+// left) what a sent remittance made again for it would carry.
+int SentFee(const CCust& cust, int claimId, int year, int month) {
+    if (const CSendPlan* r = cust.FindRemittance(claimId, year, month)) return r->Fee;
+    const CSaikens* claim = claimId == 0 ? nullptr : cust.FindSaikensById(claimId);
+    return claim ? claim->transferFee : 0;
+}
 
 // Places a ledger line after the lines of its own date.
 void InsertByDate(CCust& cust, CDaifuku* line) {
@@ -360,21 +369,8 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
         CBillMonth* b = d.bills[i];
         if (!b || b->IsPaid()) continue;
-        LONGLONG due = AmountDue(*b);
-        if (available < due) break;
-        const LONGLONG left = InstalmentsLeftHeld(cust, *b, kMonthBilled);
-        b->state |= CBillMonth::kPaid;
-        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
-            CHensaiPlan* p = d.plans[k];
-            int idx = p ? StatusIndex(*p, b->billMonth.year, b->billMonth.month) : -1;
-            // Only the instalments this invoice billed are collected by it.
-            if (idx < 0 || !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] <= 0) continue;
-            p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | kMonthCollected);
-            AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount, p->monthAmounts[idx]);
-            if (CSaikens* claim = cust.FindSaikensById(p->claimId); claim && p->claimId != 0)
-                claim->flags |= kClaimRepaying;
-        }
-        available -= due - left;
+        if (available < AmountDue(*b)) break;
+        available -= SettleInvoice(cust, *b);
         if (!supplied && text.Find(b->Name) < 0) {
             if (!text.IsEmpty()) text += ",";
             text += b->Name;
@@ -456,57 +452,80 @@ INT_PTR FindReceiptOfLedgerLine(const CCust& cust, INT_PTR ledgerIndex) {
     return -1;
 }
 
-bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
-    CDemand& d = cust.Demand;
-    if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
-    CObvention* receipt = d.receipts[receiptIndex];
-    // An invoice reopened and settled again belongs to the later receipt that names it.
+namespace {
+
+// The voucher numbers of a receipt whose invoices it still owns: an invoice reopened and settled
+// again belongs to the later receipt that names it.
+std::vector<CString> OwnedVouchers(const CDemand& d, INT_PTR receiptIndex) {
     std::vector<CString> vouchers;
-    for (const CString& v : SplitVouchers(receipt->Number)) {
+    for (const CString& v : SplitVouchers(d.receipts[receiptIndex]->Number)) {
         bool later = false;
         for (INT_PTR i = receiptIndex + 1; i < d.receipts.GetSize() && !later; ++i)
             later = d.receipts[i] && Contains(SplitVouchers(d.receipts[i]->Number), v);
         if (!later) vouchers.push_back(v);
     }
+    return vouchers;
+}
+
+// What a receipt left held beyond the invoices it names that are still paid: money a later
+// settlement may have used.
+LONGLONG LeftHeldBy(const CCust& cust, const CObvention& receipt) {
+    const std::vector<CString> named = SplitVouchers(receipt.Number);
+    LONGLONG left = receipt.Val;
+    for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i)
+        if (const CBillMonth* b = cust.Demand.bills[i]; b && b->IsPaid() && Contains(named, b->Number))
+            left -= SettledCost(cust, *b);
+    return std::max<LONGLONG>(0, left);
+}
+
+// Adds paid invoices, newest first, to those to reopen while the deposit stays below floor and
+// less than limit has been followed; held grows by what each took.
+void FollowShortfall(const CCust& cust, std::vector<CBillMonth*>& reopened, LONGLONG& held, LONGLONG floor,
+                     LONGLONG limit) {
+    const CDemand& d = cust.Demand;
+    LONGLONG followed = 0;
+    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0 && held < floor && followed < limit; --i) {
+        CBillMonth* b = d.bills[i];
+        if (!b || !b->IsPaid() || std::find(reopened.begin(), reopened.end(), b) != reopened.end()) continue;
+        const LONGLONG cost = SettledCost(cust, *b);
+        reopened.push_back(b);
+        held += cost;
+        followed += cost;
+    }
+}
+
+void WarnRemitted(const CString& remitted) {
+    if (!remitted.IsEmpty())
+        AfxMessageBox("取り消した入金の次の月は既に送金済みです。送金を確認してください。\n" + remitted,
+                      MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
+    CDemand& d = cust.Demand;
+    if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
+    CObvention* receipt = d.receipts[receiptIndex];
+    const std::vector<CString> vouchers = OwnedVouchers(d, receiptIndex);
     std::vector<CBillMonth*> reopened;
     LONGLONG dues = 0;
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
         CBillMonth* b = d.bills[i];
         if (b && b->IsPaid() && Contains(vouchers, b->Number)) {
             reopened.push_back(b);
-            dues += AmountDue(*b) - InstalmentsLeftHeld(cust, *b, kMonthCollected);
+            dues += SettledCost(cust, *b);
         }
     }
-    LONGLONG held = (LONGLONG)d.Azukarikin - receipt->Val + dues;
+    // A line kept as a plain deposit keeps the receipt's money held.
+    LONGLONG held = (LONGLONG)d.Azukarikin - (keepLine ? 0 : receipt->Val) + dues;
+    // Money the receipt left held that a later receipt used: what that one paid with it reopens.
+    FollowShortfall(cust, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, *receipt));
     if (!FitsInt(held)) {
         AfxMessageBox("預り金が大きすぎるため、入金を取り消せません。", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     CString remitted;
-    for (CBillMonth* b : reopened) {
-        b->state &= (BYTE)~CBillMonth::kPaid;
-        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
-            CHensaiPlan* p = d.plans[k];
-            int idx = p ? StatusIndex(*p, b->billMonth.year, b->billMonth.month) : -1;
-            if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected)) continue;
-            p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
-            if (p->monthAmounts[idx] > 0)
-                AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount, -(LONGLONG)p->monthAmounts[idx]);
-            // The money of a remittance not yet sent never came: it is owed no more.
-            if (TakeBackMonthRemittance(cust, p->claimId, b->billMonth.year, b->billMonth.month)) continue;
-            if (!IsMonthRemittanceSent(cust, *p, idx, b->billMonth.year, b->billMonth.month)) {
-                // A fee month's mark left from a remittance taken back before means nothing now.
-                if (p->claimId == 0) p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
-            } else {
-                CString item;
-                item.Format("%d年%d月 %s\n", b->billMonth.year, b->billMonth.month,
-                            (const char*)GetPlanPayeeName(cust, p->claimId));
-                remitted += item;
-            }
-        }
-    }
+    for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);
     d.Azukarikin = (int)held;
-    INT_PTR line = FindReceiptLedgerLine(cust, *receipt);
+    INT_PTR line = keepLine ? -1 : FindReceiptLedgerLine(cust, *receipt);
     if (line >= 0) {
         d.ledger.DeleteAt(line);
         NumberLedgerLinesPerDay(d);
@@ -518,9 +537,109 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
     cust.SetModified();
     // What went out is the office's to recover; what did not is no longer owed.
     TakeBackUncoveredRemittances(cust);
-    if (!remitted.IsEmpty())
-        AfxMessageBox("取り消した入金の次の月は既に送金済みです。送金を確認してください。\n" + remitted,
-                      MB_OK | MB_ICONEXCLAMATION);
+    WarnRemitted(remitted);
+    return true;
+}
+
+}  // namespace
+
+LONGLONG SettledCost(const CCust& cust, const CBillMonth& bill) {
+    return AmountDue(bill) - InstalmentsLeftHeld(cust, bill, kMonthCollected);
+}
+
+LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
+    CDemand& d = cust.Demand;
+    const LONGLONG left = InstalmentsLeftHeld(cust, bill, kMonthBilled);
+    bill.state |= CBillMonth::kPaid;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        CHensaiPlan* p = d.plans[k];
+        int idx = p ? StatusIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+        // Only the instalments this invoice billed are collected by it.
+        if (idx < 0 || !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] <= 0) continue;
+        p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | kMonthCollected);
+        // A month that went out before its receipt was taken back owed its fee back too: it is paid now.
+        const LONGLONG fee = IsMonthRemittanceSent(cust, *p, idx, bill.billMonth.year, bill.billMonth.month)
+                                 ? SentFee(cust, p->claimId, bill.billMonth.year, bill.billMonth.month)
+                                 : 0;
+        AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount, p->monthAmounts[idx] + fee);
+        if (CSaikens* claim = cust.FindSaikensById(p->claimId); claim && p->claimId != 0)
+            claim->flags |= kClaimRepaying;
+    }
+    return AmountDue(bill) - left;
+}
+
+CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
+    CDemand& d = cust.Demand;
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    CString remitted;
+    bill.state &= (BYTE)~CBillMonth::kPaid;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        CHensaiPlan* p = d.plans[k];
+        int idx = p ? StatusIndex(*p, year, month) : -1;
+        if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected)) continue;
+        p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
+        const bool sent = IsMonthRemittanceSent(cust, *p, idx, year, month);
+        // What went out, its transfer fee with it, is owed back by the creditor's collected money.
+        if (p->monthAmounts[idx] > 0)
+            AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount,
+                       -((LONGLONG)p->monthAmounts[idx] + (sent ? SentFee(cust, p->claimId, year, month) : 0)));
+        // The money of a remittance not yet sent never came: it is owed no more.
+        if (TakeBackMonthRemittance(cust, p->claimId, year, month)) continue;
+        if (!sent) {
+            // A fee month's mark left from a remittance taken back before means nothing now.
+            if (p->claimId == 0) p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
+        } else {
+            CString item;
+            item.Format("%d年%d月 %s\n", year, month, (const char*)GetPlanPayeeName(cust, p->claimId));
+            remitted += item;
+        }
+    }
+    cust.SetModified();
+    return remitted;
+}
+
+bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) { return TakeBackReceipt(cust, receiptIndex, false); }
+
+bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex) { return TakeBackReceipt(cust, receiptIndex, true); }
+
+bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
+    CDemand& d = cust.Demand;
+    if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
+    CObvention* receipt = d.receipts[receiptIndex];
+    LONGLONG held = (LONGLONG)d.Azukarikin + amount - receipt->Val;
+    const LONGLONG floor = std::min(0, d.Azukarikin);
+    // Money the receipt no longer brings: its own invoices reopen, newest first, then what a later
+    // receipt paid with the money it left held.
+    const std::vector<CString> vouchers = OwnedVouchers(d, receiptIndex);
+    std::vector<CBillMonth*> reopened;
+    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0 && held < floor; --i) {
+        CBillMonth* b = d.bills[i];
+        if (!b || !b->IsPaid() || !Contains(vouchers, b->Number)) continue;
+        reopened.push_back(b);
+        held += SettledCost(cust, *b);
+    }
+    FollowShortfall(cust, reopened, held, floor, LeftHeldBy(cust, *receipt));
+    if (!FitsInt(held)) return false;
+    CString remitted;
+    for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);
+    // More money settles the open invoices it now covers, oldest first, as a receipt of it would have.
+    bool settled = false;
+    for (INT_PTR i = 0; amount > receipt->Val && i < d.bills.GetSize(); ++i) {
+        CBillMonth* b = d.bills[i];
+        if (!b || b->IsPaid()) continue;
+        if (held < AmountDue(*b)) break;
+        held -= SettleInvoice(cust, *b);
+        if (receipt->Name.Find(b->Name) < 0) receipt->Name += (receipt->Name.IsEmpty() ? "" : ",") + b->Name;
+        receipt->Number += (receipt->Number.IsEmpty() ? "" : ",") + b->Number;
+        settled = true;
+    }
+    d.Azukarikin = ClampToInt(held);
+    receipt->Val = amount;
+    cust.SetModified();
+    TakeBackUncoveredRemittances(cust);
+    // What it settled is owed to the creditors at once, as after any receipt.
+    if (settled) BuildRemittances(cust);
+    WarnRemitted(remitted);
     return true;
 }
 

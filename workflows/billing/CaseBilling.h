@@ -36,8 +36,26 @@ bool HasAmountDue(const CCust& cust, int year, int month);
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content);
 // Takes back a receipt: its invoices reopen, their collected months and amounts go back, the
 // deposit loses the amount and regains their dues, its ledger line and the receipt are removed.
-// Months already remitted are reported. False when there is no such receipt.
+// Money it left held that later receipts used reopens, newest first, the invoices they paid with
+// it. Months already remitted are reported. False when there is no such receipt.
 bool CancelReceipt(CCust& cust, INT_PTR receiptIndex);
+// The same, its ledger line kept as a plain deposit: the deposit keeps the receipt's money.
+bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex);
+// A receipt's amount corrected: the deposit follows. Money it no longer brings reopens its own
+// invoices, newest first, then those a later receipt paid with what it left held; more money
+// settles the open invoices it covers, oldest first. False when there is no such receipt or the
+// deposit would leave the int range (nothing changed).
+bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount);
+// What a paid invoice took from the deposit when it was settled: its amount due less the
+// instalments it left held.
+LONGLONG SettledCost(const CCust& cust, const CBillMonth& bill);
+// Settles an open invoice: its billed months collected (a month whose remittance went out gets its
+// fee back with it). Returns what it takes from the deposit; the deposit is the caller's.
+LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill);
+// Reopens a paid invoice: its collected months and their money go back (a month whose remittance
+// went out owes its amount and fee), unsent remittances of them are taken back. The deposit is the
+// caller's. Returns a line "year年month月 name" for each month already remitted.
+CString ReopenInvoice(CCust& cust, CBillMonth& bill);
 // The index of the cash-ledger line a receipt wrote, -1 when none is left.
 INT_PTR FindReceiptLedgerLine(const CCust& cust, const CObvention& receipt);
 // The receipt whose ledger line stands at ledgerIndex, -1 when the line is not a receipt's.

@@ -28,14 +28,28 @@ void NextMonth(CDate& m) {
     }
 }
 
-// After a line change: the total follows the lines, and a paid invoice's changed due is paid from
-// the money held so that nothing appears or vanishes.
-void AfterLineChange(CCust& cust, CBillMonth& bill, LONGLONG dueBefore) {
+// What a paid invoice took from the money held; 0 for an open one.
+LONGLONG CostIfPaid(const CCust& cust, const CBillMonth& bill) { return bill.IsPaid() ? SettledCost(cust, bill) : 0; }
+
+// After a line change: the total follows the lines, and a paid invoice is settled again against
+// what it took: still covered, the money held pays or gets back the difference; not covered, it is
+// open again with that money held.
+void AfterLineChange(CCust& cust, CBillMonth& bill, LONGLONG costBefore) {
     LONGLONG total = 0;
     for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
         if (bill.lines[i]) total += (LONGLONG)bill.lines[i]->Val + bill.lines[i]->Fee;
     bill.Val = ClampToInt(total);
-    if (bill.IsPaid()) cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin - (Due(bill) - dueBefore));
+    if (bill.IsPaid()) {
+        CDemand& d = cust.Demand;
+        const LONGLONG available = (LONGLONG)d.Azukarikin + costBefore;
+        if (available >= Due(bill)) {
+            d.Azukarikin = ClampToInt(available - SettledCost(cust, bill));
+        } else {
+            d.Azukarikin = ClampToInt(available);
+            ReopenInvoice(cust, bill);
+            TakeBackUncoveredRemittances(cust);
+        }
+    }
     cust.SetModified();
 }
 
@@ -123,7 +137,7 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
 }
 
 void AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment) {
-    const LONGLONG before = Due(bill);
+    const LONGLONG before = CostIfPaid(cust, bill);
     auto* line = new CBill;
     line->Name = name;
     line->Val = amount;
@@ -141,7 +155,7 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         AfxMessageBox("ダミーの請求項目は訂正できません。", MB_OK);
         return false;
     }
-    const LONGLONG before = Due(bill);
+    const LONGLONG before = CostIfPaid(cust, bill);
     line->Name = name;
     line->Val = amount;
     line->Fee = fee;
@@ -152,7 +166,7 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
 
 void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
     if (index < 0 || index >= bill.lines.GetSize()) return;
-    const LONGLONG before = Due(bill);
+    const LONGLONG before = CostIfPaid(cust, bill);
     bill.lines.DeleteAt(index);
     AfterLineChange(cust, bill, before);
 }

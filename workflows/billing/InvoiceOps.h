@@ -18,8 +18,9 @@ int MarkInvoicesPaid(CCust& cust, const std::vector<INT_PTR>& indexes);
 // them. Returns PostReceipt's result.
 int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE method, const CString& remark,
                            CInvoiceCounter& counter);
-// Invoice lines: the invoice's total follows every change; a paid invoice's amount due changes the
-// money held by the same amount. Arrears lines cannot be edited ("ダミーの請求項目は訂正できません。").
+// Invoice lines: the invoice's total follows every change; a paid invoice is settled again against
+// what it took from the money held, and is open again when that no longer covers it. Arrears lines
+// cannot be edited ("ダミーの請求項目は訂正できません。").
 void AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment);
 bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR line, const CString& name, int amount, int fee,
                      const CString& comment);

@@ -92,11 +92,19 @@ void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
     cust.SetModified();
     if (!r) return;
     // Owed again for a month whose receipt was taken back since: the money never came.
-    bool collected = false;
+    bool collected = false, planned = false;
     for (INT_PTR i = 0; i < cust.Demand.plans.GetSize() && !collected; ++i) {
         const CHensaiPlan* p = cust.Demand.plans[i];
         const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, year, month) : -1;
-        collected = idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthCollected);
+        if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
+        planned = true;
+        collected = (p->monthFlags[idx] & kMonthCollected) != 0;
+    }
+    // Its month's receipt taken back owed the fee that went out with it: that came back with its lines.
+    const CBillMonth* bill = cust.FindBillMonth(r->planMonth);
+    if (planned && bill && !bill->IsPaid() && r->Fee != 0) {
+        CCreditAccount& account = GetCreditAccount(cust, claimId);
+        account.collectedAmount = ClampToInt((LONGLONG)account.collectedAmount + r->Fee);
     }
     // Nor is one to a creditor no longer on the list: its money waits for the claim its plan is tied to next.
     if (!collected || (claimId != 0 && !cust.FindSaikensById(claimId))) TakeBackMonthRemittance(cust, claimId, year, month);
@@ -145,15 +153,22 @@ bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
     CDemand& d = cust.Demand;
     switch (line->Kind) {
     case CDaifuku::kDeposit: {
-        const LONGLONG diff = (LONGLONG)v.Val - line->Val;
-        const LONGLONG held = (LONGLONG)d.Azukarikin + diff;
-        if (held > INT_MAX || held < INT_MIN) return false;
         INT_PTR receipt = FindReceiptOfLedgerLine(cust, index);
-        if (receipt >= 0) {
-            d.receipts[receipt]->Val = v.Val;
-            d.receipts[receipt]->Date = v.Date;
+        // Corrected to another item, the line is no longer the receipt's: the receipt is taken back
+        // and its money stays held with the line.
+        if (receipt >= 0 && v.kindText != line->kindText) {
+            if (!CancelReceiptKeepingLine(cust, receipt)) return false;
+            receipt = -1;
         }
-        d.Azukarikin = (int)held;
+        const LONGLONG held = (LONGLONG)d.Azukarikin + v.Val - line->Val;
+        if (held > INT_MAX || held < INT_MIN) return false;
+        if (receipt >= 0) {
+            // The receipt's invoices are settled again against its new amount.
+            if (v.Val != line->Val && !CorrectReceiptAmount(cust, receipt, v.Val)) return false;
+            d.receipts[receipt]->Date = v.Date;
+        } else {
+            d.Azukarikin = (int)held;
+        }
         line->Val = v.Val;
         line->Date = v.Date;
         line->Comment = v.Comment;

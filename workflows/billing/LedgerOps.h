@@ -11,8 +11,9 @@
 bool DeleteLedgerLine(CCust& cust, INT_PTR index);
 // Corrects a line from values (date, amount, text, account, counterparty; the account title of a
 // deposit; the advance mark of a payment; the direction of a transfer through its kind). A deposit's
-// changed amount moves the money held; a receipt's line moves its receipt with it. The ledger is
-// sorted again.
+// changed amount moves the money held; a receipt's line moves its receipt with it, its invoices
+// settled again against the new amount, and corrected to another item it is a plain deposit, the
+// receipt taken back. The ledger is sorted again.
 bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& values);
 // The billed (TenkiFlag) or settled (Liquidation) mark of a payment line.
 void SetLedgerMark(CCust& cust, INT_PTR index, bool billedMark, bool on);

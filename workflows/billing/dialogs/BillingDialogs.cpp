@@ -183,11 +183,22 @@ void CBillMonthDlg::FillLines() {
     m_grid.Invalidate();
 }
 
+// A line change settles a paid invoice again: when that opened or paid it, the box says so and OK
+// keeps it.
+void CBillMonthDlg::LineChanged() {
+    if (m_bill.IsPaid() != m_wasPaid) {
+        m_bPaid = m_bill.IsPaid() ? 1 : 0;
+        CheckDlgButton(IDC_PAID, (UINT)m_bPaid);
+    }
+    FillLines();
+}
+
 void CBillMonthDlg::OnAddLine() {
     CBillDlg dlg(this);
     if (dlg.DoModal() != IDOK) return;
+    m_wasPaid = m_bill.IsPaid();
     AddInvoiceLine(m_cust, m_bill, dlg.m_strName, TypedYen(dlg.m_strAmount), TypedYen(dlg.m_strFee), dlg.m_strComment);
-    FillLines();
+    LineChanged();
 }
 
 void CBillMonthDlg::OnEditLine() {
@@ -204,9 +215,10 @@ void CBillMonthDlg::OnEditLine() {
     dlg.m_strFee = FormatAmountInt(line.Fee);
     dlg.m_strComment = line.Comment;
     if (dlg.DoModal() != IDOK) return;
+    m_wasPaid = m_bill.IsPaid();
     EditInvoiceLine(m_cust, m_bill, row - 1, dlg.m_strName, TypedYen(dlg.m_strAmount), TypedYen(dlg.m_strFee),
                     dlg.m_strComment);
-    FillLines();
+    LineChanged();
 }
 
 void CBillMonthDlg::OnDeleteLine() {
@@ -215,8 +227,9 @@ void CBillMonthDlg::OnDeleteLine() {
     CString q;
     q.Format("%sを削除してもよろしいですか？", m_bill.lines[row - 1]->Name.GetString());
     if (AfxMessageBox(q, MB_YESNO) != IDYES) return;
+    m_wasPaid = m_bill.IsPaid();
     DeleteInvoiceLine(m_cust, m_bill, row - 1);
-    FillLines();
+    LineChanged();
 }
 
 void CBillMonthDlg::OnRclickLines() {

@@ -58,11 +58,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void LineChanged();
+
     CCust& m_cust;
     CBillMonth& m_bill;
     CFlxGrid m_grid;
     CString m_strNumber, m_strName, m_strIssued, m_strMonth, m_strDue, m_strTotal, m_strComment;
     int m_bPaid = 0;
+    bool m_wasPaid = false;  // before the last line command
 };
 
 class CReceiptsDlg : public CDialog {

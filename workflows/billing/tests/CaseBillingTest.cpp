@@ -267,10 +267,10 @@ TEST_F(CaseBillingTest, CancelReverseExactlyTheReceiptsInvoices) {
         << "only what went out is named";
 
     // At once, the unsent remittances the collected money no longer covers are taken back: January's
-    // fee (its month is open again) and, as January's 2,000 went out unpaid, February's 2,000 to the
-    // same creditor. A sent remittance is never taken back.
+    // fee (its month is open again) and, as January's 2,000 and its 440 fee went out unpaid,
+    // February's 2,000 to the same creditor. A sent remittance is never taken back.
     EXPECT_EQ(GetCreditAccount(cust, 0).collectedAmount, 0);
-    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 0);
+    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, -440);
     ASSERT_EQ(cust.Demand.remittances.GetSize(), 2);
     EXPECT_TRUE(cust.Demand.remittances[0]->IsSent());
     EXPECT_EQ(cust.Demand.remittances[1]->claimId, 0);

@@ -83,10 +83,17 @@ TEST_F(InvoiceOpsTest, LinesOfAnInvoice) {
     PostReceipt(cust, CDate(2024, 1, 31), 6440, 0, "", "");
     ASSERT_TRUE(EditInvoiceLine(cust, *b, 1, "追加費用", 2000, 440, "訂正"));
     EXPECT_EQ(b->Val, 7440);
-    EXPECT_EQ(cust.Demand.Azukarikin, -1000) << "the paid invoice's rise is owed from the deposit";
+    EXPECT_FALSE(b->IsPaid()) << "what was received no longer covers it";
+    EXPECT_EQ(cust.Demand.Azukarikin, 6440);
+    EXPECT_EQ(Invariant(), inv);
+    PostReceipt(cust, CDate(2024, 2, 5), 1000, 0, "", "");
+    ASSERT_TRUE(b->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    // A line taken off a paid invoice gives its money back to the deposit.
     DeleteInvoiceLine(cust, *b, 1);
     EXPECT_EQ(b->Val, 5000);
-    EXPECT_EQ(cust.Demand.Azukarikin, 1440);
+    EXPECT_TRUE(b->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, 2440);
     EXPECT_EQ(Invariant(), inv);
 
     auto* arrears = new CBill;

@@ -226,6 +226,32 @@ TEST_F(BillingPages, DetailShowsTheBilledMonthWhateverDayItKeeps) {
     }
 }
 
+// A line added to a paid invoice that what was received no longer covers opens it again: the box
+// shows it open, and OK leaves it open.
+TEST_F(BillingPages, DetailShowsAnInvoiceALineOpenedAgain) {
+    Plan(0, 2024, 1, {10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    CBillMonth* bill = CreateMonthlyBill(cust, CDate(2024, 1, 5), CDate(2024, 1, 1), counter);
+    ASSERT_NE(bill, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 1, 20), 10000, CObvention::kTransfer, "", ""), 1);
+    Ui().OnDialog(CBillMonthDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_TRUE(d.IsChecked(CBillMonthDlg::IDC_PAID));
+        Ui().OnDialog(CBillDlg::IDD, [](CDialogDriver& line) {
+            line.SetText(CBillDlg::IDC_NAME, "郵送料");
+            line.SetText(CBillDlg::IDC_AMOUNT, "1,000");
+            line.Click(IDOK);
+        });
+        d.Click(CBillMonthDlg::IDC_ADD);
+        EXPECT_FALSE(d.IsChecked(CBillMonthDlg::IDC_PAID));
+        d.Click(IDOK);
+    });
+    CBillMonthDlg dlg(cust, *bill);
+    dlg.DoModal();
+    EXPECT_FALSE(bill->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, 10000);
+}
+
 TEST_F(BillingPages, LegendsShowTheColoursTheRowsTake) {
     // Newest first in the list: awaiting payment, overdue, paid.
     const struct {

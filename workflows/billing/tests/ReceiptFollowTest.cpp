@@ -1,0 +1,270 @@
+// Receipts taken back or corrected and invoice lines edited: the money follows to where it went, and
+// the cash ledger's balance stays the deposit, the collected amounts and the unsent remittances
+// with their fees, to the yen.
+#include "workflows/billing/tests/BillingTestUtil.h"
+
+#include <functional>
+
+using namespace billingtest;
+
+namespace {
+
+// October 2023 on: 報酬 10,000, 甲社 25,000 with a 440 fee, 乙社 15,000: 50,440 a month.
+class ReceiptFollow : public BillingFixture {
+public:
+    using BillingFixture::Bill;
+
+protected:
+    void SetUp() override {
+        BillingFixture::SetUp();
+        cust.Demand.extendedBilling = 1;
+        cust.Demand.hasFeePlan = 1;
+        cust.Demand.PayDay = "末";
+        Claim(1, "甲社", 440);
+        Claim(2, "乙社", 0);
+        Reset();
+    }
+
+public:
+    // The case as it was before anything was billed.
+    void Reset() {
+        cust.Demand.ClearLists();
+        cust.Demand.Azukarikin = 0;
+        Plan(0, 2023, 10, {10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
+        Plan(1, 2023, 10, {25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000});
+        Plan(2, 2023, 10, {15000, 15000, 15000, 15000, 15000, 15000, 15000, 15000});
+    }
+    int Pay(int month, int amount) {
+        return PostReceipt(cust, CDate(2023 + (month < 10), month, 28), amount, CObvention::kTransfer, "", "");
+    }
+    LONGLONG Collected() const {
+        LONGLONG sum = 0;
+        for (INT_PTR i = 0; i < cust.Demand.creditAccounts.GetSize(); ++i)
+            sum += cust.Demand.creditAccounts[i]->collectedAmount;
+        return sum;
+    }
+    LONGLONG Unsent() const {
+        LONGLONG sum = 0;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            if (const CSendPlan* r = cust.Demand.remittances[i]; !r->IsSent()) sum += (LONGLONG)r->Val + r->Fee;
+        return sum;
+    }
+    INT_PTR ReceiptLine(INT_PTR receipt = 0) const {
+        return FindReceiptLedgerLine(cust, *cust.Demand.receipts[receipt]);
+    }
+    // The ledger's balance is the deposit, the collected amounts and the unsent remittances with
+    // their fees; every sent remittance has exactly one ledger line.
+    void CheckMoney(const std::string& step) {
+        const CDemand& d = cust.Demand;
+        LONGLONG ledger = 0;
+        for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
+            if (d.ledger[i]->Kind == CDaifuku::kDeposit) ledger += d.ledger[i]->Val;
+            if (d.ledger[i]->Kind == CDaifuku::kWithdrawal) ledger -= d.ledger[i]->Val;
+        }
+        EXPECT_EQ(ledger, d.Azukarikin + Collected() + Unsent()) << step << ": the ledger's balance";
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+            const CSendPlan* r = d.remittances[i];
+            const CString text = RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month);
+            int lines = 0;
+            for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k)
+                lines += d.ledger[k]->Kind == CDaifuku::kWithdrawal && d.ledger[k]->Comment == text && d.ledger[k]->Val == r->Val;
+            EXPECT_EQ(lines, r->IsSent() ? 1 : 0) << step << ": " << text;
+        }
+    }
+    const CDate today{2024, 3, 15};
+};
+
+// How a receipt is taken back: on the receipt page, or by deleting its line on the cash ledger.
+const struct {
+    const char* name;
+    std::function<bool(CCust&, INT_PTR)> takeBack;
+} kTakeBacks[] = {
+    {"receipt page", [](CCust& c, INT_PTR i) { return CancelReceipt(c, i); }},
+    {"cash ledger", [](CCust& c, INT_PTR i) { return DeleteLedgerLine(c, FindReceiptLedgerLine(c, *c.Demand.receipts[i])); }},
+};
+
+// Money a receipt left held that a later receipt used: taking it back reopens what the later one paid with it.
+const struct {
+    const char* name;
+    std::function<void(ReceiptFollow&)> pay;
+    int held;  // the deposit after the first receipt is taken back
+    int open;  // invoices then open
+} kHeldAndUsed[] = {
+    {"30,000 held, 20,440 pays October",
+     [](ReceiptFollow& t) {
+         ASSERT_NE(t.Bill(2023, 10), nullptr);
+         ASSERT_EQ(t.Pay(10, 30000), 0);
+         ASSERT_EQ(t.Pay(10, 20440), 1);
+     },
+     20440, 1},
+    {"75,000 pays October and holds 24,560, 25,880 pays November",
+     [](ReceiptFollow& t) {
+         ASSERT_NE(t.Bill(2023, 10), nullptr);
+         ASSERT_EQ(t.Pay(10, 75000), 1);
+         ASSERT_NE(t.Bill(2023, 11), nullptr);
+         ASSERT_EQ(t.Pay(11, 25880), 1);
+     },
+     25880, 2},
+};
+
+class HeldMoneyTakenBack : public ReceiptFollow, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+}  // namespace
+
+TEST_P(HeldMoneyTakenBack, ReopensWhatTheLaterReceiptPaidWithIt) {
+    const auto& c = kHeldAndUsed[std::get<0>(GetParam())];
+    const auto& path = kTakeBacks[std::get<1>(GetParam())];
+    const std::string step = std::string(c.name) + " / " + path.name;
+    c.pay(*this);
+    BuildRemittances(cust);
+    CheckMoney(step + ": built");
+    ASSERT_TRUE(path.takeBack(cust, 0)) << step;
+    BuildRemittances(cust);
+    CheckMoney(step);
+    EXPECT_EQ(cust.Demand.Azukarikin, c.held) << step;
+    int open = 0;
+    for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) open += !cust.Demand.bills[i]->IsPaid();
+    EXPECT_EQ(open, c.open) << step;
+    EXPECT_EQ(Unsent(), 0) << step << ": nothing is payable from money that is not there";
+    EXPECT_EQ(Collected(), 0) << step;
+    // The later receipt taken back too: nothing is left.
+    ASSERT_TRUE(path.takeBack(cust, 0)) << step;
+    CheckMoney(step + ": both taken back");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << step;
+}
+
+INSTANTIATE_TEST_SUITE_P(CasesAndPaths, HeldMoneyTakenBack, ::testing::Combine(::testing::Range(0, 2), ::testing::Range(0, 2)));
+
+// A receipt taken back after its months went out: each creditor owes back the amount and the
+// transfer fee that went out, and paying again settles that to the yen.
+TEST_F(ReceiptFollow, TakenBackAfterSendingOwesTheFeeThatWentOut) {
+    const struct {
+        const char* name;
+        std::function<void(ReceiptFollow&)> pay;
+        std::vector<int> sent;  // months flipped to sent
+        int again;               // the client pays it again
+    } cases[] = {
+        {"October overpaid, November paid with what was held",
+         [](ReceiptFollow& t) {
+             ASSERT_NE(t.Bill(2023, 10), nullptr);
+             ASSERT_EQ(t.Pay(10, 60440), 1);
+             ASSERT_NE(t.Bill(2023, 11), nullptr);
+             ASSERT_EQ(t.Pay(11, 40440), 1);
+         },
+         {10, 11}, 60440},
+        {"three months paid at once, the third sent",
+         [](ReceiptFollow& t) {
+             for (int m : {10, 11, 12}) ASSERT_NE(t.Bill(2023, m), nullptr);
+             ASSERT_EQ(t.Pay(12, 151320), 1);
+         },
+         {12}, 151320},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        c.pay(*this);
+        BuildRemittances(cust);
+        for (int m : c.sent) EXPECT_EQ(FlipRemittanceMonth(cust, 2023, m, today), 3) << c.name;
+        CheckMoney(std::string(c.name) + ": sent");
+        ASSERT_TRUE(CancelReceipt(cust, 0)) << c.name;
+        CheckMoney(std::string(c.name) + ": taken back");
+        EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25440 * (int)c.sent.size()) << c.name;
+        // Paid again: every month is covered once more and nothing is owed or held.
+        ASSERT_EQ(PostReceipt(cust, CDate(2024, 1, 10), c.again, CObvention::kTransfer, "", ""), 1) << c.name;
+        BuildRemittances(cust);
+        CheckMoney(std::string(c.name) + ": paid again");
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+        EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, 0) << c.name;
+    }
+}
+
+// A paid invoice's instalment line edited: the invoice is settled again against what it took.
+TEST_F(ReceiptFollow, EditedLineOfAPaidInvoiceIsSettledAgain) {
+    const struct {
+        int amount;
+        bool paid;
+        int held;
+    } cases[] = {{20000, true, 0}, {30000, false, 50440}, {25000, true, 0}};
+    for (const auto& c : cases) {
+        const std::string step = "甲社 → " + std::to_string(c.amount);
+        Reset();
+        CBillMonth* october = Bill(2023, 10);
+        ASSERT_NE(october, nullptr);
+        ASSERT_EQ(Pay(10, 50440), 1);
+        BuildRemittances(cust);
+        ASSERT_EQ(october->lines[1]->Name, "甲社");
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "甲社", c.amount, 440, ""));
+        BuildRemittances(cust);
+        CheckMoney(step);
+        EXPECT_EQ(october->IsPaid(), c.paid) << step;
+        EXPECT_EQ(cust.Demand.Azukarikin, c.held) << step;
+        EXPECT_EQ(Unsent(), c.paid ? 50440 : 0) << step;
+        ASSERT_TRUE(CancelReceipt(cust, 0)) << step;
+        CheckMoney(step + ": taken back");
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << step << ": nothing was received";
+        EXPECT_EQ(Collected(), 0) << step;
+    }
+}
+
+// A receipt's ledger line corrected to another amount: its invoices are settled again against it.
+TEST_F(ReceiptFollow, CorrectedReceiptLineSettlesAgainstTheNewAmount) {
+    const struct {
+        int first, corrected;
+        bool paid;
+        int held;
+    } cases[] = {
+        {50440, 20440, false, 20440},
+        {50440, 60440, true, 10000},
+        {30000, 50440, true, 0},
+        {60440, 50440, true, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string step = std::to_string(c.first) + " → " + std::to_string(c.corrected);
+        Reset();
+        ASSERT_NE(Bill(2023, 10), nullptr);
+        Pay(10, c.first);
+        BuildRemittances(cust);
+        CDaifuku v;
+        v.CopyFrom(*cust.Demand.ledger[ReceiptLine()]);
+        v.Val = c.corrected;
+        ASSERT_TRUE(CorrectLedgerLine(cust, ReceiptLine(), v)) << step;
+        BuildRemittances(cust);
+        CheckMoney(step);
+        EXPECT_EQ(cust.Demand.bills[0]->IsPaid(), c.paid) << step;
+        EXPECT_EQ(cust.Demand.Azukarikin, c.held) << step;
+        EXPECT_EQ(Unsent(), c.paid ? 50440 : 0) << step;
+        ASSERT_EQ(cust.Demand.receipts.GetSize(), 1) << step;
+        EXPECT_EQ(cust.Demand.receipts[0]->Val, c.corrected) << step;
+        if (c.paid) {
+            EXPECT_EQ(cust.Demand.receipts[0]->Number, cust.Demand.bills[0]->Number) << step;
+        }
+        ASSERT_TRUE(CancelReceipt(cust, 0)) << step;
+        CheckMoney(step + ": taken back");
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << step;
+        EXPECT_EQ(Collected() + Unsent(), 0) << step;
+    }
+}
+
+// A receipt's line corrected to another item is no longer the receipt's: the receipt is taken back
+// and its money stays held as that deposit; deleting the line then removes its yen once.
+TEST_F(ReceiptFollow, ReceiptLineCorrectedToAnotherItemThenDeleted) {
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    ASSERT_EQ(Pay(10, 50440), 1);
+    BuildRemittances(cust);
+    CDaifuku v;
+    v.CopyFrom(*cust.Demand.ledger[ReceiptLine()]);
+    v.kindText = "雑収入";
+    ASSERT_TRUE(CorrectLedgerLine(cust, 0, v));
+    BuildRemittances(cust);
+    CheckMoney("corrected");
+    EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
+    ASSERT_EQ(cust.Demand.ledger.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.ledger[0]->kindText, "雑収入");
+    EXPECT_FALSE(cust.Demand.bills[0]->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, 50440);
+    EXPECT_EQ(Unsent(), 0);
+
+    ASSERT_TRUE(DeleteLedgerLine(cust, 0));
+    CheckMoney("deleted");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), 0);
+}
