@@ -176,6 +176,15 @@ void CTreeListBase::DrawTextCell(CDC& dc, CRect cell, const CString& text, int c
     dc.DrawText(text, &cell, flags);
 }
 
+int CTreeListBase::CaptionWidth(int column) const {
+    CDC dc;
+    dc.CreateCompatibleDC();
+    CFont* old = dc.SelectObject(const_cast<CFont*>(&font));
+    const int width = dc.GetTextExtent(List().GetColumnText(column)).cx + 14;
+    dc.SelectObject(old);
+    return width;
+}
+
 int CTreeListBase::ColumnTextWidth(int column) const {
     CListCtrl& list = List();
     if (column < 0 || column >= std::min(list.GetColumnCount(), kTreeColumns)) return 0;
@@ -199,9 +208,14 @@ void CTreeListBase::WidenCutColumns(int widthPx) {
     CListCtrl& list = List();
     const int count = std::min(list.GetColumnCount(), kTreeColumns);
     if (count < 2) return;
-    // The last column gives up what it holds beyond its own texts.
-    int free = widthPx - ColumnTextWidth(count - 1);
-    for (int c = 0; c < count - 1; ++c) free -= list.GetColumnWidth(c);
+    int others = 0;
+    for (int c = 0; c < count - 1; ++c) others += list.GetColumnWidth(c);
+    // The last column gives up what it holds beyond its own texts. Where those are wider than the
+    // room it has anyway, it scrolls whatever the others do: it keeps only its caption, and the
+    // columns before it (the dates a clerk sorts by) show whole first.
+    const int lastTexts = ColumnTextWidth(count - 1);
+    const int keep = others + lastTexts > widthPx ? CaptionWidth(count - 1) : lastTexts;
+    int free = widthPx - others - keep;
     for (int c = 0; c < count - 1 && free > 0; ++c) {
         const int grow = std::min(free, ColumnTextWidth(c) - list.GetColumnWidth(c));
         if (grow <= 0) continue;

@@ -355,6 +355,46 @@ TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
     }
 }
 
+// A last column whose texts are wider than the list scrolls sideways whatever the others do: the
+// cut columns before it (the dates a clerk sorts by) widen to their texts first, as far as the rows'
+// width less the last column's caption, and the last column takes what is left and its texts.
+TEST(TreeListView, CutColumnsWidenFirstWhereTheLastColumnScrollsAnyway) {
+    const char* kHearing = "破産審尋期日 令和8年12月20日午前10時30分";
+    const char* kAccepted = "令和8年11月20日";
+    const char* kRemark =
+        "(令和8年12月16日午後4時51分)債権者一覧表（破産用）を作成しました。提出先：東京地方裁判所民事第20部"
+        "　担当書記官あて、追加資料の送付予定あり、家計の状況は次回面談時に確認";
+    for (int extra : {200, 0, -10}) {
+        SCOPED_TRACE(extra);
+        ViewFixture f;
+        f.view->Expand(f.tokyo);
+        CListCtrl& list = f.view->GetListCtrl();
+        CTreeItem* debtor = f.tokyo->children[1];
+        f.view->SetItemText(debtor, 1, kHearing, 1, 0);
+        f.view->SetItemText(debtor, 2, kAccepted, 1, 0);
+        f.view->SetItemText(debtor, 4, kRemark, 1, 0);
+        const int hearing = ListTextWidth(*f.view, kHearing) + 14;
+        const int accepted = ListTextWidth(*f.view, kAccepted) + 14;
+        const int caption = ListTextWidth(*f.view, "進捗") + 14;
+        const int remark = ListTextWidth(*f.view, kRemark) + 14;
+        ASSERT_GT(hearing, 80);
+        ASSERT_GT(accepted, 60 + 10);
+        const int fixed = list.GetColumnWidth(0) + list.GetColumnWidth(3);
+        const int width = fixed + hearing + accepted + caption + extra;
+        ASSERT_GT(remark, width) << "the remark must be wider than the list";
+        ResizeRowsTo(f, width);
+        EXPECT_EQ(hearing, list.GetColumnWidth(1));
+        EXPECT_EQ(extra >= 0 ? accepted : accepted + extra, list.GetColumnWidth(2));
+        EXPECT_EQ(remark, list.GetColumnWidth(4));
+        int total = 0;
+        for (int c = 0; c < list.GetColumnCount(); ++c) total += list.GetColumnWidth(c);
+        EXPECT_EQ(total - list.GetViewWidth(), list.GetHorzScrollLimit());
+        // The next start gets the widths the columns had.
+        EXPECT_EQ(80, f.view->WidthToKeep(1));
+        EXPECT_EQ(60, f.view->WidthToKeep(2));
+    }
+}
+
 // A last column whose text is longer than the list has room for takes the text's width, so the
 // list scrolls sideways to it instead of cutting it; with room it fills the list as before.
 TEST(TreeListView, LastColumnTakesItsTextWhereTheListIsTooNarrow) {
