@@ -188,19 +188,29 @@ int CTreeListBase::CaptionWidth(int column) const {
 int CTreeListBase::ColumnTextWidth(int column) const {
     CListCtrl& list = List();
     if (column < 0 || column >= std::min(list.GetColumnCount(), kTreeColumns)) return 0;
+    int widest = column == list.GetColumnCount() - 1 ? CaptionWidth(column) : 0;
+    // Shaping a text is what costs: each row's text is measured once and kept with the row.
     CDC dc;
-    dc.CreateCompatibleDC();
-    CFont* old = dc.SelectObject(const_cast<CFont*>(&font));
-    int widest = column == list.GetColumnCount() - 1 ? dc.GetTextExtent(list.GetColumnText(column)).cx + 14 : 0;
+    CFont* old = nullptr;
     for (int row = 0, n = list.GetItemCount(); row < n; ++row) {
         const CTreeItem* item = ItemOfRow(row);
-        if (!item || item->texts[column].IsEmpty()) continue;
+        if (!item) continue;
+        const CString& text = item->texts[column];
+        if (text.IsEmpty()) continue;
+        if (item->measuredTexts[column] != text) {
+            if (!old) {
+                dc.CreateCompatibleDC();
+                old = dc.SelectObject(const_cast<CFont*>(&font));
+            }
+            item->measuredWidths[column] = dc.GetTextExtent(text).cx;
+            item->measuredTexts[column] = text;
+        }
         // As DrawItem lays a row out: column 0's text after the indent and image, two pixels in;
         // the others six pixels either side, and one more so that no text touches a grid line.
         const int pad = column == 0 ? 4 + (item->level + 1) * iconWidth : 14;
-        widest = std::max(widest, dc.GetTextExtent(item->texts[column]).cx + pad);
+        widest = std::max(widest, item->measuredWidths[column] + pad);
     }
-    dc.SelectObject(old);
+    if (old) dc.SelectObject(old);
     return widest;
 }
 

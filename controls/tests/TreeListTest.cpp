@@ -395,6 +395,31 @@ TEST(TreeListView, CutColumnsWidenFirstWhereTheLastColumnScrollsAnyway) {
     }
 }
 
+// The widths the rows need follow their texts however they change: set through the view, or in
+// place on the item as a list refreshing its rows does, longer and shorter again.
+TEST(TreeListView, TextWidthsFollowChangedTexts) {
+    ViewFixture f;
+    f.view->Expand(f.tokyo);
+    CTreeItem* debtor = f.tokyo->children[1];
+    const int row = f.view->GetItemRow(debtor);
+    ASSERT_GE(row, 0);
+    const char* texts[] = {"任意整理", "破産審尋期日 令和8年12月20日午前10時30分", "破産", "令和8年11月20日"};
+    for (int k = 0; k < 4; ++k) {
+        const char* text = texts[k];
+        SCOPED_TRACE(text);
+        if (k % 2) {
+            f.view->SetItemText(debtor, 1, text, 1, 0);
+        } else {
+            debtor->texts[1] = text;
+            f.view->GetListCtrl().SetItemText(row, 1, text);
+        }
+        // 任意整理 stands in the other debtors' rows.
+        const int need = std::max(ListTextWidth(*f.view, text), ListTextWidth(*f.view, "任意整理")) + 14;
+        EXPECT_EQ(need, f.view->ColumnTextWidth(1));
+        EXPECT_EQ(need, f.view->ColumnTextWidth(1)) << "asked again";
+    }
+}
+
 // A last column whose text is longer than the list has room for takes the text's width, so the
 // list scrolls sideways to it instead of cutting it; with room it fills the list as before.
 TEST(TreeListView, LastColumnTakesItsTextWhereTheListIsTooNarrow) {
