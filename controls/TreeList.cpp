@@ -152,6 +152,9 @@ void CTreeListBase::DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF f
     CRect filled(cell.left, cell.top, split, cell.bottom), rest(split, cell.top, cell.right, cell.bottom);
     dc.FillSolidRect(&filled, fill);
     dc.FillSolidRect(&rest, 0xFFFFFF);
+    // The frame before the text: glyphs that reach its lines stay whole over it.
+    CBrush frame(frameColor);
+    dc.FrameRect(&cell, &frame);
     dc.SetBkMode(TRANSPARENT);
     UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     CRect textRect(cell.left, row.top, cell.right, row.bottom);
@@ -164,8 +167,6 @@ void CTreeListBase::DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF f
     dc.SetTextColor(filledText);
     dc.DrawText(text, &textRect, flags);
     dc.RestoreDC(saved);
-    CBrush frame(frameColor);
-    dc.FrameRect(&cell, &frame);
 }
 
 void CTreeListBase::DrawTextCell(CDC& dc, CRect cell, const CString& text, int code) const {

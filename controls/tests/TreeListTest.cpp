@@ -287,6 +287,40 @@ TEST(TreeListView, DragImageShowsTheDraggedTextsAndFollowsTheCursor) {
     EXPECT_EQ(nullptr, f.view->CreateDragImage(CPoint(0, 0), offset));
 }
 
+// A bar's text is written over the bar and its frame: in a low row, where the glyphs reach the
+// frame's lines (the top stroke of 了), they show white on the filled part, not covered by the
+// frame; on the rest the text shows in the bar's colour.
+TEST(TreeListView, BarTextStandsOverTheFrame) {
+    ViewFixture f;
+    f.view->Expand(f.tokyo);
+    CListCtrl& list = f.view->GetListCtrl();
+    CTreeItem* debtor = f.tokyo->children[0];
+    const COLORREF navy = RGB(0, 0, 128);
+    f.view->SetItemText(debtor, 4, "66%完了", 4, (int)navy);
+    list.SetColumnWidth(4, 100);
+    int left = 0;
+    for (int c = 0; c < 4; ++c) left += list.GetColumnWidth(c);
+    const int height = 13;  // lower than the glyphs and the bar's margins
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr, left + 100, height));
+    DRAWITEMSTRUCT dis{};
+    dis.itemID = (UINT)f.view->GetItemRow(debtor);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hDC = dc.GetSafeHdc();
+    dis.rcItem = RECT{0, 0, left + 100, height};
+    f.view->DrawItem(&dis);
+    const CRect bar(left + 2, 2, left + 100 - 2, height - 2);
+    const int split = bar.left + bar.Width() * 66 / 100;
+    auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 384; };
+    int onFrame = 0, onRest = 0;
+    for (int x = bar.left + 1; x < split - 1; ++x)
+        for (int y : {bar.top, bar.bottom - 1}) onFrame += !dark(dc.GetPixel(x, y));
+    for (int y = bar.top + 1; y < bar.bottom - 1; ++y)
+        for (int x = split + 1; x < bar.right - 1; ++x) onRest += dark(dc.GetPixel(x, y));
+    EXPECT_GT(onFrame, 0) << "the glyphs over the frame of the filled part";
+    EXPECT_GT(onRest, 0) << "the text's end on the rest";
+}
+
 // The rows are drawn in the view's own font: the ViewPoint option's height in the list face.
 TEST(TreeListView, RowsUseTheViewFont) {
     ViewFixture f;
