@@ -37,6 +37,10 @@ public:
     COLORREF backColor = 0xFFFFFF;
     void* record = nullptr;
     void* data = nullptr;
+    // Each column's text width in its list's font, with the text it was measured for: a list fits
+    // its columns again and again, and a text changed in any way is measured anew.
+    mutable CString measuredTexts[kTreeColumns];
+    mutable int measuredWidths[kTreeColumns] = {};
 };
 
 typedef std::vector<CTreeItem*> CTreeItemList;

@@ -152,6 +152,9 @@ void CTreeListBase::DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF f
     CRect filled(cell.left, cell.top, split, cell.bottom), rest(split, cell.top, cell.right, cell.bottom);
     dc.FillSolidRect(&filled, fill);
     dc.FillSolidRect(&rest, 0xFFFFFF);
+    // The frame before the text: glyphs that reach its lines stay whole over it.
+    CBrush frame(frameColor);
+    dc.FrameRect(&cell, &frame);
     dc.SetBkMode(TRANSPARENT);
     UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     CRect textRect(cell.left, row.top, cell.right, row.bottom);
@@ -164,8 +167,6 @@ void CTreeListBase::DrawBar(CDC& dc, CRect cell, const CString& text, COLORREF f
     dc.SetTextColor(filledText);
     dc.DrawText(text, &textRect, flags);
     dc.RestoreDC(saved);
-    CBrush frame(frameColor);
-    dc.FrameRect(&cell, &frame);
 }
 
 void CTreeListBase::DrawTextCell(CDC& dc, CRect cell, const CString& text, int code) const {
@@ -176,22 +177,41 @@ void CTreeListBase::DrawTextCell(CDC& dc, CRect cell, const CString& text, int c
     dc.DrawText(text, &cell, flags);
 }
 
-int CTreeListBase::ColumnTextWidth(int column) const {
-    CListCtrl& list = List();
-    if (column < 0 || column >= std::min(list.GetColumnCount(), kTreeColumns)) return 0;
+int CTreeListBase::CaptionWidth(int column) const {
     CDC dc;
     dc.CreateCompatibleDC();
     CFont* old = dc.SelectObject(const_cast<CFont*>(&font));
-    int widest = column == list.GetColumnCount() - 1 ? dc.GetTextExtent(list.GetColumnText(column)).cx + 14 : 0;
+    const int width = dc.GetTextExtent(List().GetColumnText(column)).cx + 14;
+    dc.SelectObject(old);
+    return width;
+}
+
+int CTreeListBase::ColumnTextWidth(int column) const {
+    CListCtrl& list = List();
+    if (column < 0 || column >= std::min(list.GetColumnCount(), kTreeColumns)) return 0;
+    int widest = column == list.GetColumnCount() - 1 ? CaptionWidth(column) : 0;
+    // Shaping a text is what costs: each row's text is measured once and kept with the row.
+    CDC dc;
+    CFont* old = nullptr;
     for (int row = 0, n = list.GetItemCount(); row < n; ++row) {
         const CTreeItem* item = ItemOfRow(row);
-        if (!item || item->texts[column].IsEmpty()) continue;
+        if (!item) continue;
+        const CString& text = item->texts[column];
+        if (text.IsEmpty()) continue;
+        if (item->measuredTexts[column] != text) {
+            if (!old) {
+                dc.CreateCompatibleDC();
+                old = dc.SelectObject(const_cast<CFont*>(&font));
+            }
+            item->measuredWidths[column] = dc.GetTextExtent(text).cx;
+            item->measuredTexts[column] = text;
+        }
         // As DrawItem lays a row out: column 0's text after the indent and image, two pixels in;
         // the others six pixels either side, and one more so that no text touches a grid line.
         const int pad = column == 0 ? 4 + (item->level + 1) * iconWidth : 14;
-        widest = std::max(widest, dc.GetTextExtent(item->texts[column]).cx + pad);
+        widest = std::max(widest, item->measuredWidths[column] + pad);
     }
-    dc.SelectObject(old);
+    if (old) dc.SelectObject(old);
     return widest;
 }
 
@@ -199,9 +219,14 @@ void CTreeListBase::WidenCutColumns(int widthPx) {
     CListCtrl& list = List();
     const int count = std::min(list.GetColumnCount(), kTreeColumns);
     if (count < 2) return;
-    // The last column gives up what it holds beyond its own texts.
-    int free = widthPx - ColumnTextWidth(count - 1);
-    for (int c = 0; c < count - 1; ++c) free -= list.GetColumnWidth(c);
+    int others = 0;
+    for (int c = 0; c < count - 1; ++c) others += list.GetColumnWidth(c);
+    // The last column gives up what it holds beyond its own texts. Where those are wider than the
+    // room it has anyway, it scrolls whatever the others do: it keeps only its caption, and the
+    // columns before it (the dates a clerk sorts by) show whole first.
+    const int lastTexts = ColumnTextWidth(count - 1);
+    const int keep = others + lastTexts > widthPx ? CaptionWidth(count - 1) : lastTexts;
+    int free = widthPx - others - keep;
     for (int c = 0; c < count - 1 && free > 0; ++c) {
         const int grow = std::min(free, ColumnTextWidth(c) - list.GetColumnWidth(c));
         if (grow <= 0) continue;

@@ -59,11 +59,13 @@ protected:
     int Indent(const CTreeItem* item) const { return iconWidth * item->level; }
 public:
     // Widens each column whose row texts are cut to its widest text, as far as widthPx leaves room
-    // beyond the other columns and the last column's own widest text; never narrows one. The caller
-    // gives the last column what is left.
+    // beyond the other columns and the last column's own widest text (only its caption where those
+    // texts have no room anyway); never narrows one. The caller gives the last column what is left.
     void WidenCutColumns(int widthPx);
     // The width the row texts of a column need as drawn (the header's caption counts for the last).
     int ColumnTextWidth(int column) const;
+    // The width the header's caption of a column needs.
+    int CaptionWidth(int column) const;
     // A column's width to keep for the next start: the one it had before it was widened to its
     // texts, unless the user has set another since.
     int WidthToKeep(int column) const;

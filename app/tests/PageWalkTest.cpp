@@ -312,17 +312,31 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
 }
 
 // The debtor list as a clerk meets it start after start on a 1366×768 screen, the cases carrying
-// the dates they are taken on: each column shows the same width at every start (as the list first
-// shows, and once every case is read whole), and none cuts a text while the last column has room.
+// the dates they are taken on (a hearing with its time among them) and one a log line wider than
+// the list: each column shows the same width at every start (as the list first shows, and once every
+// case is read whole), none cuts a text while the last column has room, and the columns before the
+// last show their texts whole even where the log line makes the list scroll sideways.
 TEST_F(PageWalk, DebtorListColumnsKeepTheirWidthsFromOneStartToTheNext) {
+    bool first = true;
     for (const auto& e : fs::recursive_directory_iterator(m_root / "prog/DATA")) {
         if (e.path().extension() != ".CUS") continue;
         CCust c;
         c.filePath = FromNativePath(e.path().string());
         ASSERT_EQ(c.ReloadIfNewer(true), 1) << e.path();
         c.Juninbi = "令和8年12月16日";
+        if (first) {
+            c.AddLogLine("債権者一覧表（破産用）を作成しました。提出先：東京地方裁判所民事第20部　担当書記官あて、"
+                         "追加資料の送付予定あり、家計の状況と財産目録は次回の面談で確認する。債権者一覧表（破産用）を"
+                         "作成しました。提出先：東京地方裁判所民事第20部　担当書記官あて、追加資料の送付予定あり");
+            first = false;
+        }
         ASSERT_TRUE(c.SaveToFile()) << e.path();
     }
+    auto wholeBeforeTheLast = [this] {
+        CListCtrl& list = m_view->GetListCtrl();
+        for (int c = 0; c + 1 < list.GetColumnCount(); ++c)
+            EXPECT_GE(list.GetColumnWidth(c), m_view->ColumnTextWidth(c)) << list.GetColumnText(c);
+    };
     auto widths = [this] {
         std::vector<int> out;
         CListCtrl& list = m_view->GetListCtrl();
@@ -336,11 +350,13 @@ TEST_F(PageWalk, DebtorListColumnsKeepTheirWidthsFromOneStartToTheNext) {
         if (HasFatalFailure()) return;
         CUiDriver::Pump();
         shown.push_back(widths());
+        wholeBeforeTheLast();
         Walk(m_frame, "restart" + std::to_string(start));
         ASSERT_TRUE(m_frame->m_debtors.LoadAllDebtors(FALSE));
         m_view->RefreshCaseRows();
         CUiDriver::Pump();
         loaded.push_back(widths());
+        wholeBeforeTheLast();
         Walk(m_frame, "restart" + std::to_string(start) + "-loaded");
         Stop();
     }

@@ -287,6 +287,40 @@ TEST(TreeListView, DragImageShowsTheDraggedTextsAndFollowsTheCursor) {
     EXPECT_EQ(nullptr, f.view->CreateDragImage(CPoint(0, 0), offset));
 }
 
+// A bar's text is written over the bar and its frame: in a low row, where the glyphs reach the
+// frame's lines (the top stroke of 了), they show white on the filled part, not covered by the
+// frame; on the rest the text shows in the bar's colour.
+TEST(TreeListView, BarTextStandsOverTheFrame) {
+    ViewFixture f;
+    f.view->Expand(f.tokyo);
+    CListCtrl& list = f.view->GetListCtrl();
+    CTreeItem* debtor = f.tokyo->children[0];
+    const COLORREF navy = RGB(0, 0, 128);
+    f.view->SetItemText(debtor, 4, "66%完了", 4, (int)navy);
+    list.SetColumnWidth(4, 100);
+    int left = 0;
+    for (int c = 0; c < 4; ++c) left += list.GetColumnWidth(c);
+    const int height = 13;  // lower than the glyphs and the bar's margins
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr, left + 100, height));
+    DRAWITEMSTRUCT dis{};
+    dis.itemID = (UINT)f.view->GetItemRow(debtor);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hDC = dc.GetSafeHdc();
+    dis.rcItem = RECT{0, 0, left + 100, height};
+    f.view->DrawItem(&dis);
+    const CRect bar(left + 2, 2, left + 100 - 2, height - 2);
+    const int split = bar.left + bar.Width() * 66 / 100;
+    auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 384; };
+    int onFrame = 0, onRest = 0;
+    for (int x = bar.left + 1; x < split - 1; ++x)
+        for (int y : {bar.top, bar.bottom - 1}) onFrame += !dark(dc.GetPixel(x, y));
+    for (int y = bar.top + 1; y < bar.bottom - 1; ++y)
+        for (int x = split + 1; x < bar.right - 1; ++x) onRest += dark(dc.GetPixel(x, y));
+    EXPECT_GT(onFrame, 0) << "the glyphs over the frame of the filled part";
+    EXPECT_GT(onRest, 0) << "the text's end on the rest";
+}
+
 // The rows are drawn in the view's own font: the ViewPoint option's height in the list face.
 TEST(TreeListView, RowsUseTheViewFont) {
     ViewFixture f;
@@ -352,6 +386,71 @@ TEST(TreeListView, CutColumnsWidenIntoTheRoomTheLastColumnDoesNotNeed) {
         EXPECT_EQ(80, f.view->WidthToKeep(1));
         list.SetColumnWidth(1, 300);
         EXPECT_EQ(300, f.view->WidthToKeep(1));
+    }
+}
+
+// A last column whose texts are wider than the list scrolls sideways whatever the others do: the
+// cut columns before it (the dates a clerk sorts by) widen to their texts first, as far as the rows'
+// width less the last column's caption, and the last column takes what is left and its texts.
+TEST(TreeListView, CutColumnsWidenFirstWhereTheLastColumnScrollsAnyway) {
+    const char* kHearing = "破産審尋期日 令和8年12月20日午前10時30分";
+    const char* kAccepted = "令和8年11月20日";
+    const char* kRemark =
+        "(令和8年12月16日午後4時51分)債権者一覧表（破産用）を作成しました。提出先：東京地方裁判所民事第20部"
+        "　担当書記官あて、追加資料の送付予定あり、家計の状況は次回面談時に確認";
+    for (int extra : {200, 0, -10}) {
+        SCOPED_TRACE(extra);
+        ViewFixture f;
+        f.view->Expand(f.tokyo);
+        CListCtrl& list = f.view->GetListCtrl();
+        CTreeItem* debtor = f.tokyo->children[1];
+        f.view->SetItemText(debtor, 1, kHearing, 1, 0);
+        f.view->SetItemText(debtor, 2, kAccepted, 1, 0);
+        f.view->SetItemText(debtor, 4, kRemark, 1, 0);
+        const int hearing = ListTextWidth(*f.view, kHearing) + 14;
+        const int accepted = ListTextWidth(*f.view, kAccepted) + 14;
+        const int caption = ListTextWidth(*f.view, "進捗") + 14;
+        const int remark = ListTextWidth(*f.view, kRemark) + 14;
+        ASSERT_GT(hearing, 80);
+        ASSERT_GT(accepted, 60 + 10);
+        const int fixed = list.GetColumnWidth(0) + list.GetColumnWidth(3);
+        const int width = fixed + hearing + accepted + caption + extra;
+        ASSERT_GT(remark, width) << "the remark must be wider than the list";
+        ResizeRowsTo(f, width);
+        EXPECT_EQ(hearing, list.GetColumnWidth(1));
+        EXPECT_EQ(extra >= 0 ? accepted : accepted + extra, list.GetColumnWidth(2));
+        EXPECT_EQ(remark, list.GetColumnWidth(4));
+        int total = 0;
+        for (int c = 0; c < list.GetColumnCount(); ++c) total += list.GetColumnWidth(c);
+        EXPECT_EQ(total - list.GetViewWidth(), list.GetHorzScrollLimit());
+        // The next start gets the widths the columns had.
+        EXPECT_EQ(80, f.view->WidthToKeep(1));
+        EXPECT_EQ(60, f.view->WidthToKeep(2));
+    }
+}
+
+// The widths the rows need follow their texts however they change: set through the view, or in
+// place on the item as a list refreshing its rows does, longer and shorter again.
+TEST(TreeListView, TextWidthsFollowChangedTexts) {
+    ViewFixture f;
+    f.view->Expand(f.tokyo);
+    CTreeItem* debtor = f.tokyo->children[1];
+    const int row = f.view->GetItemRow(debtor);
+    ASSERT_GE(row, 0);
+    const char* texts[] = {"任意整理", "破産審尋期日 令和8年12月20日午前10時30分", "破産", "令和8年11月20日"};
+    for (int k = 0; k < 4; ++k) {
+        const char* text = texts[k];
+        SCOPED_TRACE(text);
+        if (k % 2) {
+            f.view->SetItemText(debtor, 1, text, 1, 0);
+        } else {
+            debtor->texts[1] = text;
+            f.view->GetListCtrl().SetItemText(row, 1, text);
+        }
+        // 任意整理 stands in the other debtors' rows.
+        const int need = std::max(ListTextWidth(*f.view, text), ListTextWidth(*f.view, "任意整理")) + 14;
+        EXPECT_EQ(need, f.view->ColumnTextWidth(1));
+        EXPECT_EQ(need, f.view->ColumnTextWidth(1)) << "asked again";
     }
 }
 

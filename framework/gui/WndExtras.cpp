@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -131,14 +132,15 @@ int EditShortfall(const QLineEdit* e) {
     opt.rect = e->rect();
     opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
     const QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
-    // Two pixels either side of the text, as the edit draws it.
-    return std::max(0, e->fontMetrics().horizontalAdvance(e->text()) - (room.width() - 4));
+    // Two pixels either side of the text, as the edit draws it; the drawn glyphs can reach a pixel
+    // past the advance.
+    const QFontMetrics fm = e->fontMetrics();
+    const int text = std::max(fm.horizontalAdvance(e->text()),
+                              fm.boundingRect(QRect(0, 0, 100000, 1000), Qt::AlignLeft | Qt::AlignTop, e->text()).width());
+    return std::max(0, text - (room.width() - 4));
 }
-}  // namespace
 
-void AfxWidenCutEdits(CWnd* dialog) {
-    QWidget* d = WidgetOf(dialog);
-    if (!d) return;
+void WidenCutEditsOf(QWidget* d) {
     std::vector<QWidget*> controls;
     for (QObject* o : d->children()) {
         auto* w = qobject_cast<QWidget*>(o);
@@ -190,4 +192,63 @@ void AfxWidenCutEdits(CWnd* dialog) {
             e->resize(e->width() + grow, e->height());
         }
     }
+}
+}  // namespace
+
+void AfxWidenCutEdits(CWnd* dialog) {
+    QWidget* d = WidgetOf(dialog);
+    if (!d) return;
+    WidenCutEditsOf(d);
+    // A text typed or set later widens its edit as well, not only the next time the dialog lays out.
+    if (d->property("velto.widenOnText").isValid()) return;
+    d->setProperty("velto.widenOnText", true);
+    for (QObject* o : d->children())
+        if (auto* e = qobject_cast<QLineEdit*>(o); e && e->property("velto.id").isValid())
+            QObject::connect(e, &QLineEdit::textChanged, d, [d] { WidenCutEditsOf(d); });
+}
+
+namespace {
+void LayOutPieces(QLabel* l) {
+    const QStringList pieces = l->property("velto.pieces").toStringList();
+    const int m = l->margin();
+    // A pixel of slack: the label lays its text out a little differently from the metrics.
+    const int room = l->contentsRect().width() - 2 * m - 1;
+    const QFontMetrics fm(l->font());
+    QString text, line;
+    for (const QString& piece : pieces) {
+        if (!line.isEmpty() && fm.horizontalAdvance(line + piece) > room) {
+            text += line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += piece;
+    }
+    text += line;
+    if (l->text() != text) l->setText(text);
+}
+
+class PieceLayoutWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // A static resized while hidden hears of it when it shows.
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            if (auto* l = qobject_cast<QLabel*>(o)) LayOutPieces(l);
+        return QObject::eventFilter(o, e);
+    }
+};
+}  // namespace
+
+void AfxSetTextBreakingBetween(CWnd* label, const std::vector<CString>& pieces) {
+    auto* l = qobject_cast<QLabel*>(WidgetOf(label));
+    if (!l) return;
+    QStringList list;
+    for (const CString& piece : pieces) list << ToQ(piece);
+    l->setProperty("velto.pieces", list);
+    if (!l->property("velto.piecesWatched").isValid()) {
+        l->setProperty("velto.piecesWatched", true);
+        l->installEventFilter(new PieceLayoutWatch(l));
+    }
+    LayOutPieces(l);
 }

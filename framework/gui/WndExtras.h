@@ -1,6 +1,8 @@
 // Window and control extras that some controls need: always-on-top windows, progress colours.
 #pragma once
 
+#include <vector>
+
 #include "gui/Controls.h"
 
 // Keeps a top-level window above all other windows.
@@ -30,4 +32,10 @@ UINT AfxGetWindowCursor(CWnd* wnd);
 // dialog's right edge, moving the controls to their right along. The edits that start at one x
 // widen together, so that the controls beside them stay in line. Each call starts from the places
 // the controls had before the first one, so that a dialog made narrower again gives the room back.
+// From the first call on, a change of an edit's text widens again.
 void AfxWidenCutEdits(CWnd* dialog);
+
+// Sets a static's text from pieces (its sentences) so that its lines break only between them: each
+// line holds as many whole pieces as the static is wide (a piece wider than that wraps alone), laid
+// out again whenever the static is resized: no word is broken where a sentence end could be.
+void AfxSetTextBreakingBetween(CWnd* label, const std::vector<CString>& pieces);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include "gui/DialogTemplates.h"
 #include "gui/GuiPrivate.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 
 namespace {
 
@@ -213,6 +215,86 @@ TEST(Edit, CutEditsWidenIntoTheRoomBesideTheirRows) {
     }
     EXPECT_LT(grows[1], grows[0]);
     EXPECT_EQ(grows[2], grows[0]);
+    dlg.DestroyWindow();
+}
+
+// Once a dialog has widened its edits, a text set or typed later widens its edit at once (and a
+// shorter one gives the room back), without waiting for the dialog to lay out again.
+TEST(Edit, CutEditsWidenWhenTheirTextChanges) {
+    CDialog dlg(IDD_ROWS);
+    ASSERT_TRUE(dlg.Create(IDD_ROWS, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    CRect client;
+    dlg.GetClientRect(&client);
+    gui::WidgetOf(&dlg)->resize(client.Width() + 600, client.Height());
+    CUiDriver::Pump();
+    AfxWidenCutEdits(&dlg);
+    auto rectOf = [&](int id) {
+        CRect r;
+        dlg.GetDlgItem(id)->GetWindowRect(&r);
+        dlg.ScreenToClient(&r);
+        return r;
+    };
+    const CRect placed = rectOf(IDC_ROW2), pick = rectOf(IDC_PICK2);
+    auto* edit = static_cast<QLineEdit*>(gui::WidgetOf(dlg.GetDlgItem(IDC_ROW2)));
+    edit->setFocus();
+    edit->insert(QString::fromUtf8("令和10年12月25日午後11時45分"));
+    UiInput::Key(dlg.GetDlgItem(IDC_ROW2), VK_TAB);
+    CUiDriver::Pump();
+    const int text = edit->fontMetrics().horizontalAdvance(edit->text());
+    EXPECT_GE(rectOf(IDC_ROW2).Width(), text + 4 + 2);
+    EXPECT_EQ(rectOf(IDC_ROW1).Width(), rectOf(IDC_ROW2).Width());
+    EXPECT_EQ(rectOf(IDC_PICK2).left - pick.left, rectOf(IDC_ROW2).Width() - placed.Width());
+    dlg.SetDlgItemText(IDC_ROW2, "");
+    CUiDriver::Pump();
+    EXPECT_EQ(rectOf(IDC_ROW2), placed);
+    EXPECT_EQ(rectOf(IDC_PICK2), pick);
+    dlg.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A static set from sentences breaks its lines only between them, as many whole sentences to a line
+// as its width holds, and lays them out again when it is resized.
+TEST(Static, LinesBreakBetweenTheSentencesGiven) {
+    CDialog dlg(IDD_ROWS);
+    ASSERT_TRUE(dlg.Create(IDD_ROWS, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    const char* sentences[] = {"※ 任意整理を行う場合は、この表を使って、返済方法を指定します。",
+                               "変更したいセルをダブルクリックしてください。", "なお、和解申込書等は、個別印刷を使います。"};
+    std::vector<CString> pieces;
+    for (const char* s : sentences) pieces.push_back(CodePage::FromUtf8(s));
+    CWnd* note = dlg.GetDlgItem(IDC_STEP2);
+    auto* label = static_cast<QLabel*>(gui::WidgetOf(note));
+    const QFontMetrics fm(label->font());
+    auto advance = [&](std::initializer_list<int> which) {
+        QString t;
+        for (int i : which) t += QString::fromUtf8(sentences[i]);
+        return fm.horizontalAdvance(t);
+    };
+    ASSERT_GT(advance({1, 2}), advance({0}));
+    const int frame = label->width() - label->contentsRect().width() + 2 * label->margin() + 2;
+    struct Case {
+        int width;
+        const char* text;
+    } cases[] = {
+        {advance({0, 1, 2}) + frame, "012"},
+        {advance({0, 1}) + frame, "01\n2"},
+        {advance({1, 2}) + frame, "0\n12"},
+        {advance({0}) + frame, "0\n1\n2"},
+        {advance({0}) - 10 + frame, "0\n1\n2"},  // the first wraps alone
+    };
+    AfxSetTextBreakingBetween(note, pieces);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label->resize(c.width, fm.height() * 4);
+        CUiDriver::Pump();
+        QString expected;
+        for (const char* k = c.text; *k; ++k) expected += *k == '\n' ? QString("\n") : QString::fromUtf8(sentences[*k - '0']);
+        EXPECT_EQ(label->text().toStdString(), expected.toStdString());
+    }
     dlg.DestroyWindow();
 }
 

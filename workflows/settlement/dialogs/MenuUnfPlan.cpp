@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -14,6 +16,7 @@
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
 #include "gui/WinApp.h"
+#include "gui/WndExtras.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "workflows/common/CommonPage.h"
@@ -38,7 +41,7 @@ void RegisterMenuUnfPlanTemplates() {
             .PushButton(CMenuUnfPlan::IDC_PRINT_ONE, "個別印刷", 65, 7, 50, 14)
             .PushButton(CMenuUnfPlan::IDC_PRINT_ALL, "全体印刷", 118, 7, 50, 14)
             .PushButton(CMenuUnfPlan::IDC_REFRESH, "再表示", 171, 7, 45, 14)
-            .LText(-1, kNote, 7, 24, 278, 26)
+            .LText(CMenuUnfPlan::IDC_NOTE, kNote, 7, 24, 278, 26)
             .ListCtrl(CMenuUnfPlan::IDC_LIST, 7, 52, 278, 162, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED)
             .PushButton(CMenuUnfPlan::IDC_DIRECT, "D", 0, 0, 1, 1)
             .PushButton(CMenuUnfPlan::IDC_WORD, "W", 0, 0, 1, 1)
@@ -130,6 +133,20 @@ BOOL CMenuUnfPlan::OnInitDialog() {
     GetWindowRect(&m_rcInitial);
     m_grid.GetWindowRect(&m_rcList);
     ScreenToClient(&m_rcList);
+    if (CWnd* note = GetDlgItem(IDC_NOTE)) {
+        note->GetWindowRect(&m_rcNote);
+        ScreenToClient(&m_rcNote);
+        // Its lines break between sentences, never inside a word.
+        std::vector<CString> sentences;
+        const CString text = kNote;
+        for (int from = 0; from < text.GetLength();) {
+            const int end = text.Find("。", from);
+            const int next = end < 0 ? text.GetLength() : end + (int)strlen("。");
+            sentences.push_back(text.Mid(from, next - from));
+            from = next;
+        }
+        AfxSetTextBreakingBetween(note, sentences);
+    }
     m_grid.SetBkColor(RGB(128, 128, 128));
     if (m_pCust) {
         RepairOnOpening();
@@ -775,8 +792,11 @@ void CMenuUnfPlan::OnSize(UINT, int, int) {
     if (m_rcInitial.Width() == 0 || !m_grid.m_hWnd) return;
     CRect now;
     GetWindowRect(&now);
-    m_grid.MoveWindow(m_rcList.left, m_rcList.top, m_rcList.Width() + now.Width() - m_rcInitial.Width(),
-                      m_rcList.Height() + now.Height() - m_rcInitial.Height());
+    const int dx = now.Width() - m_rcInitial.Width();
+    m_grid.MoveWindow(m_rcList.left, m_rcList.top, m_rcList.Width() + dx, m_rcList.Height() + now.Height() - m_rcInitial.Height());
+    // The note above the list widens with it.
+    if (CWnd* note = GetDlgItem(IDC_NOTE))
+        note->MoveWindow(m_rcNote.left, m_rcNote.top, std::max(m_rcNote.Width() + dx, 1), m_rcNote.Height());
 }
 
 void RegisterMenuUnfPlanResources() { RegisterMenuUnfPlanTemplates(); }

@@ -12,7 +12,7 @@ public:
     enum {
         IDD = 276, IDC_LIST = 1075, IDC_MAKE = 1535, IDC_PRINT_ONE = 1240, IDC_PRINT_ALL = 1536, IDC_REFRESH = 1751,
         IDC_DIRECT = 1246, IDC_WORD = 1247, IDC_CSV = 1248, IDC_RIGHT = 1249, IDC_LEFT = 1250, IDC_HEADER = 1754,
-        IDC_DELETE = 1078,
+        IDC_DELETE = 1078, IDC_NOTE = 1752,
     };
     explicit CMenuUnfPlan(CWorkflowTabHost* host);
 
@@ -82,5 +82,5 @@ private:
     CString m_shownSignature;
     CProposalTable m_table;
     CFlxGrid m_grid;
-    CRect m_rcInitial, m_rcList;
+    CRect m_rcInitial, m_rcList, m_rcNote;
 };

@@ -5,6 +5,7 @@
 #include "common/EraDate.h"
 #include "controls/DateChoice.h"
 #include "testing/DialogWalk.h"
+#include "testing/UiInput.h"
 #include "workflows/bankruptcy/dialogs/MenuBankDoc.h"
 #include "workflows/bankruptcy/dialogs/MenuBankList.h"
 #include "workflows/bankruptcy/dialogs/MenuBankProcess.h"
@@ -174,6 +175,34 @@ TEST_F(BankruptcyHost, StepsPageCaptionsAndCaseNumberFit) {
     EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
     const std::vector<CLayoutFault> presses = DialogWalk::HitTestWindow(*h.host->CurrentPage());
     EXPECT_TRUE(presses.empty()) << DialogWalk::FaultTable(presses);
+}
+
+// A date with its time typed into a box of the shown page: after Tab the box has widened to the
+// whole text, as it does when the page is shown with it.
+TEST_F(BankruptcyHost, StepsPageBoxWidensToATypedDate) {
+    menu.window.MoveWindow(0, 0, 1300, 900);
+    BankHost h(menu);
+    h.host->ShowWindow(SW_SHOW);
+    auto* page = h.PageAs<CMenuBankProcess>();
+    ASSERT_NE(page, nullptr);
+    // The page as wide as a 1366-pixel screen gives it: room beside the rows.
+    CRect placed;
+    page->GetWindowRect(&placed);
+    page->MoveWindow(0, 0, 1000, placed.Height());
+    CUiDriver::Pump();
+    CWnd* box = page->GetDlgItem(CMenuBankProcess::IDC_DISCHARGE_HEARING);
+    CRect before;
+    box->GetWindowRect(&before);
+    CDialogDriver d(*page);
+    d.SetText(CMenuBankProcess::IDC_DISCHARGE_HEARING, "令和10年12月25日午後11時45分");
+    UiInput::Key(box, VK_TAB);
+    CUiDriver::Pump();
+    EXPECT_EQ(d.Text(CMenuBankProcess::IDC_DISCHARGE_HEARING), "令和10年12月25日午後11時45分");
+    CRect after;
+    box->GetWindowRect(&after);
+    EXPECT_GT(after.Width(), before.Width());
+    const std::vector<CLayoutFault> faults = DialogWalk::MeasureWindow(*page);
+    EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
 }
 
 }  // namespace

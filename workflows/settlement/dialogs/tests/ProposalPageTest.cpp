@@ -167,6 +167,48 @@ TEST_F(ProposalPage, RemittanceChoiceStaysBelowTheListAtEverySize) {
     }
 }
 
+// The note above the list widens with the page, and its lines break between its sentences: on a
+// wide page it is one line, on a narrow one no word (ダブルクリック) is broken across two lines.
+TEST_F(ProposalPage, NoteWidensAndBreaksBetweenSentences) {
+    const CString sentences[] = {"※ 任意整理を行う場合は、この表を使って、返済方法を指定します。",
+                                 "変更したいセルをダブルクリックしてください。", "なお、和解申込書等は、個別印刷を使います。"};
+    CMenuUnfPlan& page = Open();
+    host->ShowWindow(SW_SHOW);
+    CWnd* note = page.GetDlgItem(CMenuUnfPlan::IDC_NOTE);
+    ASSERT_NE(note, nullptr);
+    auto widthOf = [](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r.Width();
+    };
+    std::vector<CString> texts;
+    // As the page is first laid out, then on a 1366-pixel screen.
+    for (CSize size : {CSize(0, 0), CSize(1366, 728)}) {
+        if (size.cx) menu.window.MoveWindow(0, 0, size.cx, size.cy), host->MoveWindow(0, 0, size.cx, size.cy);
+        CUiDriver::Pump();
+        // The note keeps its margins as the list below it does.
+        EXPECT_EQ(widthOf(note), widthOf(&page.Grid())) << size.cx;
+        CString text;
+        note->GetWindowText(text);
+        texts.push_back(text);
+        const std::vector<CLayoutFault> faults = DialogWalk::MeasureWindow(page);
+        EXPECT_TRUE(faults.empty()) << size.cx << "\n" << DialogWalk::FaultTable(faults);
+        if (size.cx == 1366) {
+            EXPECT_TRUE(CUiDriver::SaveWindowImage(host.get(), CUiDriver::ScreenshotPath("settlement-plan-1366.png")));
+        }
+    }
+    EXPECT_EQ(sentences[0] + sentences[1] + sentences[2], texts[1]);
+    // As first laid out: line breaks, where the page is too narrow for one line, between the
+    // sentences only.
+    CString joined = texts[0];
+    joined.Replace("\n", "");
+    EXPECT_EQ(sentences[0] + sentences[1] + sentences[2], joined);
+    EXPECT_TRUE(texts[0] == joined || texts[0] == sentences[0] + "\n" + sentences[1] + sentences[2] ||
+                texts[0] == sentences[0] + "\n" + sentences[1] + "\n" + sentences[2] ||
+                texts[0] == sentences[0] + sentences[1] + "\n" + sentences[2])
+        << texts[0];
+}
+
 TEST_F(ProposalPage, BillingNeedsTheProposalAndClearingKeepsTheMoneyHeld) {
     auto* remit = new CHensaiPlan;
     remit->claimId = 1;
