@@ -196,7 +196,17 @@ TEST_F(PrintingDialogs, SheetButtonsAndChecks) {
         d.SetText(CAtena::IDC_START_COLUMN, "3");  // the sheet has two columns
         d.Click(IDOK);
         EXPECT_EQ(Ui().LastMessageBoxText(), "1 から 2 までの整数を入力してください。");
-        d.Click(IDCANCEL);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+
+        // OK with a sheet but no addressee closes the dialog without printing.
+        d.SetText(CAtena::IDC_START_COLUMN, "1");
+        List(d)->SetSel(0, FALSE);
+        List(d)->SetSel(1, FALSE);
+        const size_t boxes = Ui().MessageBoxes().size();
+        d.Click(IDOK);
+        EXPECT_TRUE(d.Dialog().IsEnded());
+        EXPECT_EQ(Ui().MessageBoxes().size(), boxes);
+        EXPECT_TRUE(Ui().PrintDialogsShown().empty());
     });
     dlg.DoModal();
     EXPECT_EQ(wait, 7);
@@ -352,8 +362,9 @@ TEST_F(PrintingDialogs, CourtListsIntoPdf) {
         EXPECT_TRUE(cust.IsModified());
         if (!HavePdfPeer()) continue;
         const auto words = ReadPdfWords(pdf);
-        EXPECT_TRUE(FindWord(words, "債権者30"));
-        EXPECT_FALSE(FindWord(words, "債権者2"));
-        EXPECT_FALSE(FindWord(words, "債権者5"));
+        // The court's list names the creditors as registered.
+        EXPECT_TRUE(FindWord(words, "株式会社債権者30"));
+        EXPECT_FALSE(FindWord(words, "株式会社債権者2"));
+        EXPECT_FALSE(FindWord(words, "株式会社債権者5"));
     }
 }
