@@ -133,6 +133,8 @@ void SplitCond(const CString& cond, CStringArray& out) {
     }
 }
 
+int UserSlotOfSetting(int stored) { return stored >= 0 && stored <= 4 ? stored : 0; }
+
 void CVeltoApp::ReadOptions() {
     auto i = [this](const char* key, int def) { return (int)GetProfileInt("env", key, def); };
     auto t = [this](const char* key, const char* def) { return GetProfileString("env", key, def); };
@@ -160,6 +162,8 @@ void CVeltoApp::ReadOptions() {
     m_nPermission = i("PERMISSION", 255);
     m_services.defPay = i("DefPay", 525);
     if (m_services.defPay == -1) m_services.defPay = 525;
+    // The start reads the user slot the settings name (USER.ENV, USER1.ENV …).
+    m_services.Users().current = UserSlotOfSetting(i("select", 0));
     m_nBill = i("BILL", 1);
     m_bBillRead = true;
     m_strOnChu = t("OnChu", "");

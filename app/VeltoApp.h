@@ -16,6 +16,8 @@
 
 // The search-target prefectures of COND: the pieces between commas, empty pieces left out.
 void SplitCond(const CString& cond, CStringArray& out);
+// The user slot a stored "select" names: 0 to 4, anything else slot 0.
+int UserSlotOfSetting(int stored);
 
 // A single-document template of the four views; nothing of its own beyond the framework's.
 class CDynamicSingleDocTemplate : public CSingleDocTemplate {

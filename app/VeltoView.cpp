@@ -771,7 +771,7 @@ void CVeltoView::RunStartupSequence() {
             key.Format("user%d", i);
             users.userNames[i] = app.GetProfileString("env", key, "");
         }
-        users.current = (int)app.GetProfileInt("env", "select", 0);
+        users.current = UserSlotOfSetting((int)app.GetProfileInt("env", "select", 0));
         users.namesRead = true;
     } else {
         bool given;

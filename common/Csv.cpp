@@ -2,6 +2,12 @@
 
 #include "common/TextConvert.h"
 
+#include <cerrno>
+
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
+
 namespace {
 
 // From i, inside a quoted field: the position just after its closing quote, or -1 while the quote
@@ -146,4 +152,15 @@ CString CsvRow(const CStringArray& fields) {
         row += CsvField(fields[i]);
     }
     return row;
+}
+
+bool WriteCsvExport(const char* path, const CString& bytes) {
+    bool made = false;
+    const int err = ReplaceNativeFile(ToNativePath(path), [&](int fd) {
+        made = true;
+        return WriteAllBytes(fd, bytes.GetString(), (size_t)bytes.GetLength()) ? 0 : errno;
+    });
+    if (err == 0) return true;
+    AfxMessageBox(made ? "データが書きこめません" : "ファイルが作成できません", MB_OK);
+    return false;
 }

@@ -67,3 +67,8 @@ CString CsvField(const char* value);
 CString CsvQuotedField(const char* value);
 // Fields joined with commas, each written by CsvField (no line end).
 CString CsvRow(const CStringArray& fields);
+
+// Writes an export file whole or not at all (the earlier file stays when it fails). A failure is
+// told: "ファイルが作成できません" when the file could not be made, "データが書きこめません" when
+// writing into it failed.
+bool WriteCsvExport(const char* path, const CString& bytes);

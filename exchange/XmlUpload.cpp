@@ -63,6 +63,8 @@ const UploadStatusText kUploadStatusTexts[] = {
     {505, "505 HTTP Version Not Supported"},
 };
 
+const char kUploadCopyName[] = "velto.xml";
+
 // The cause of a post that got no status, in words the user reads.
 CString UploadTransportCause(const CString& error) {
     CString e = error;
@@ -124,17 +126,23 @@ CString HttpStatusText(int status) {
     return text;
 }
 
-CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& tempFolder) {
+std::string UploadCopyFolder() {
+    // Beside the user's private settings: on this PC only, never in a shared data folder.
+    return NativeDirOf(CSettingsStore::Instance().GetFilePath());
+}
+
+CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder) {
     CXmlPostResult result;
     if (!IsLoopbackUploadUrl(url)) {
         result.message = "送信先のURLには、このPCのWEBサーバー（127.0.0.1）だけを指定できます。\n" + url;
         result.boxType = MB_OK | MB_ICONERROR;
         return result;
     }
-    // A file of its own for each document, readable by this user only.
+    // A file of its own for each document, readable by this user only; once posted it becomes the
+    // last document sent, kept in the user's own folder so the office can see what the service got.
+    const std::string folder = keepFolder.empty() ? UploadCopyFolder() : keepFolder;
     std::error_code ec;
-    std::string folder = tempFolder.empty() ? std::filesystem::temp_directory_path(ec).string() : tempFolder;
-    if (folder.empty()) folder = "/tmp";
+    std::filesystem::create_directories(folder, ec);
     std::string name = folder + "/velto-upload-XXXXXX.xml";
     const int fd = mkstemps(name.data(), 4);
     if (fd < 0 || !WriteAllBytes(fd, document.data(), document.size())) {
@@ -153,7 +161,7 @@ CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, 
     post.m_strUploadPath = FromNativePath(name);
     post.m_strUploadFileName = "velto.xml";
     const bool posted = post.Post();
-    unlink(name.c_str());
+    if (rename(name.c_str(), (folder + "/" + kUploadCopyName).c_str()) != 0) unlink(name.c_str());
     if (posted) {
         if (post.m_strResponse.IsEmpty()) {
             result.next = true;
@@ -163,7 +171,9 @@ CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, 
         }
         return result;
     }
-    result.message = post.m_nStatusCode != 0 ? HttpStatusText(post.m_nStatusCode) : UploadTransportCause(post.m_strError);
+    // A transport failure is told by its cause, even when a status line had arrived before it.
+    result.message = post.m_nErrorCode == 0 && post.m_nStatusCode != 0 ? HttpStatusText(post.m_nStatusCode)
+                                                                        : UploadTransportCause(post.m_strError);
     result.boxType = MB_OK | MB_ICONERROR;
     return result;
 }

@@ -21,7 +21,10 @@ struct CXmlPostResult {
     UINT boxType = 0;
 };
 
-// Posts one document as the file "velto.xml". The document goes through a private temporary file
-// (mode 0600) in tempFolder (empty: the system's temporary folder), removed after the post. A reply
-// with text stops the run and is shown; so is every failure, with its cause.
-CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& tempFolder = {});
+// The folder of this user's copy of the last document sent: the folder of the private settings.
+std::string UploadCopyFolder();
+// Posts one document as the file "velto.xml". The document is written to a private file (mode
+// 0600) in keepFolder (empty: UploadCopyFolder), posted from it, and then kept there as velto.xml,
+// the last document sent, replacing the one before. A reply with text stops the run and is shown;
+// so is every failure, with its cause.
+CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder = {});

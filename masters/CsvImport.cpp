@@ -188,12 +188,7 @@ bool IsInteger(const char* text, int* value) {
 void CCsvExport::Line(const CStringArray& fields) { m_text += CsvRow(fields) + "\r\n"; }
 
 bool CCsvExport::Close() {
-    std::vector<BYTE> bytes(m_text.GetString(), m_text.GetString() + m_text.GetLength());
-    SaveResult r = ReplaceFile(m_path, bytes, 0);
-    if (r != SaveResult::ok) {
-        AfxMessageBox("ファイルが作成できません", MB_ICONEXCLAMATION);
-        return false;
-    }
+    if (!WriteCsvExport(m_path, m_text)) return false;
     AfxMessageBox("ファイルに出力しました", MB_ICONINFORMATION);
     return true;
 }

@@ -105,13 +105,12 @@ bool EditWithLock(int index, const CaseTest& affects, const CaseChange& change, 
         return true;
     }
     {
-        // A header-only entry holds no claims: read the case in full before deciding.
+        // A header-only entry holds no claims: read the case in full before deciding. Opened
+        // without the lock, it holds nothing to close.
         CCustLock probe;
         CCust* whole = probe.Open(index, false);
-        bool needed = whole && affects(*whole);
-        probe.Close();
         if (!whole) return false;
-        if (!needed) return true;
+        if (!affects(*whole)) return true;
     }
     CCustLock lock;
     CCust* cust = lock.Open(index, true);
@@ -200,10 +199,6 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
         bool ok = edit((int)i, affects, change, name);
         if (!ok) r.notChanged.Add(name);
     }
-    if (!r.notChanged.IsEmpty()) {
-        CString names;
-        for (INT_PTR i = 0; i < r.notChanged.GetSize(); ++i) names += "\n" + r.notChanged[i];
-        AfxMessageBox("次の債務者は開けなかったため、本店を付け替えていません。" + names, MB_ICONEXCLAMATION);
-    }
+    // The cases left as they were are in notChanged: the caller names them.
     return r;
 }

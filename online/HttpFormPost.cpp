@@ -55,6 +55,7 @@ bool CHttpFormPost::SplitUrl(CString& scheme) {
 
 bool CHttpFormPost::Post() {
     m_nStatusCode = 0;
+    m_nErrorCode = 0;
     m_strError.Empty();
     CString scheme;
     if (!SplitUrl(scheme)) return false;
@@ -78,6 +79,11 @@ bool CHttpFormPost::Post() {
     const bool answered = HttpPost(request, reply);
     m_nStatusCode = (int)reply.status;
     m_strError = reply.error.c_str();
+    m_nErrorCode = reply.errorCode;
+    if (m_nErrorCode != 0) {
+        ReadResponse(reply.body);
+        return false;
+    }
     if (!answered || m_nStatusCode != 200) return false;
     return ReadResponse(reply.body);
 }

@@ -28,6 +28,9 @@ public:
     int m_nStatusCode = 0;
     // Why the exchange failed when no status arrived (the transport's words), else empty.
     CString m_strError;
+    // The transport's error code when the exchange broke off (the status may have arrived), else 0;
+    // m_strResponse then holds what arrived of the reply.
+    int m_nErrorCode = 0;
     // Bytes of the file part, allocated with malloc; the object frees them.
     BYTE* m_pUploadData = nullptr;
     int m_nUploadSize = 0;

@@ -93,9 +93,10 @@ int QueryVersionUpdates(const CUpdateServer& server, int runningBuild, const cha
     post.m_arrFieldValues.Add(CString::Printf("%d", runningBuild));
     post.m_bRawResponse = true;
     if (!post.Post()) {
-        // Only a post that got no answer has its message; another status fails silently.
-        if (post.m_nStatusCode == 0)
-            AfxMessageBox(CString::Printf("送信できませんでした(%d)(%s)", post.m_nStatusCode, post.m_strResponse.GetString()),
+        // A post that broke off is told with the transport's code and what arrived; an answer with
+        // another status fails silently.
+        if (post.m_nErrorCode != 0 || post.m_nStatusCode == 0)
+            AfxMessageBox(CString::Printf("送信できませんでした(%d)(%s)", post.m_nErrorCode, post.m_strResponse.GetString()),
                           MB_OK);
         return -1;
     }

@@ -389,7 +389,8 @@ bool PrintCourtCreditorList(IPrintPage& page, const CCust& cust, CourtListLayout
                 if (!credit) continue;  // the claim is gone: an empty numbered row
                 switch (cell) {
                     case cellCreditor:
-                        DrawTextWrappedShrink(page, draw, cx, line1, cw, 2 * h + 6, credit->shortName, F);
+                        // A list filed with a court names the creditor as registered.
+                        DrawTextWrappedShrink(page, draw, cx, line1, cw, 2 * h + 6, credit->officialName, F);
                         DrawTextLeft(page, draw, cx, line3, cw, "TEL:" + credit->phone, F);
                         break;
                     case cellAddress:

@@ -273,12 +273,5 @@ CString BuildCourtCsv(const std::vector<const CCust*>& debtors, const CourtNameL
 }
 
 bool WriteCourtCsv(const char* path, const std::vector<const CCust*>& debtors, const CourtNameLookup& courtName) {
-    const CString text = BuildCourtCsv(debtors, courtName);
-    try {
-        ReplaceFileContents(path, (const char*)text, (size_t)text.GetLength());
-    } catch (const CException&) {
-        AfxMessageBox("ファイルが作成できません", MB_OK);
-        return false;
-    }
-    return true;
+    return WriteCsvExport(path, BuildCourtCsv(debtors, courtName));
 }

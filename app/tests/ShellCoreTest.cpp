@@ -844,6 +844,27 @@ TEST_F(Shell, StartupSequenceInStepModeAnnouncesEachStep) {
     EXPECT_FALSE(AfxIsQuitPosted());
 }
 
+// The slot stored in select is the one the start reads, and the one its next save writes.
+TEST_F(Shell, StartupReadsTheSelectedUserSlot) {
+    WriteSample();
+    {
+        CEnv slot2;
+        slot2.Name = "佐藤花子";
+        ASSERT_TRUE(slot2.SaveArchive((m_root + "/prog/USER2.ENV").c_str()));
+    }
+    const std::string slot0 = ReadBytes(m_root + "/prog/USER.ENV");
+    CSettingsStore::Instance().WriteProfileInt("env", "select", 2);
+    Start();
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    EXPECT_EQ(UserEnv().current, 2);
+    EXPECT_EQ(UserEnv().env.Name, CString("佐藤花子"));
+    ASSERT_TRUE(UserEnv().SaveUserFile());
+    CEnv reread;
+    ASSERT_TRUE(reread.LoadArchive((m_root + "/prog/USER2.ENV").c_str()));
+    EXPECT_EQ(reread.Name, CString("佐藤花子"));
+    EXPECT_EQ(ReadBytes(m_root + "/prog/USER.ENV"), slot0);
+}
+
 // A command given before the start-up timer fired (a slow machine, a quick hand) finds the start-up
 // steps done: it never works on a user record not read yet. The exit drops the steps unasked.
 TEST_F(Shell, CommandBeforeTheStartupTimerRunsTheStartupFirst) {

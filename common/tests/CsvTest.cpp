@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "common/Csv.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -160,4 +164,36 @@ TEST(Csv, CsvFileSplitsEveryCommaAndStopsAtAnEmptyLine) {
     csv.GetField(0, f);
     EXPECT_EQ(CString("q"), f);  // a field that only begins with a quote
     EXPECT_FALSE(csv.ReadLine());  // the empty line ends the data
+}
+
+// An export is written whole or not at all; when it fails, the message says whether the file could
+// not be made or the data could not be written into it.
+TEST(Csv, ExportFailureTellsWhichStepFailed) {
+    TempFolder dir;
+    const CString path = dir.Path("出力.CSV");
+    ASSERT_TRUE(WriteCsvExport(path, "earlier\r\n"));
+    struct {
+        const char* name;
+        CString path;
+        int fault;
+        bool ok;
+        const char* message;
+        std::string left;
+    } cases[] = {
+        {"written", path, 0, true, "", "a,b\r\n"},
+        {"no folder", dir.Path("無い/出力.CSV"), 0, false, "ファイルが作成できません", ""},
+        {"disk full", path, ENOSPC, false, "データが書きこめません", "a,b\r\n"},
+        {"I/O error", path, EIO, false, "データが書きこめません", "a,b\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMessageBoxDriver::Instance().Reset();
+        const int fault = c.fault;
+        if (fault) SetFileFaultForTest([fault](size_t) { return fault; });
+        EXPECT_EQ(WriteCsvExport(c.path, "a,b\r\n"), c.ok);
+        SetFileFaultForTest({});
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString(c.message));
+        // A failed write leaves the file as it was.
+        EXPECT_EQ(ReadBytes(ToNativePath(c.path)), c.left);
+    }
 }

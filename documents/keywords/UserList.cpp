@@ -967,11 +967,13 @@ CString GetTrusteeClaimColumn(const CUserListState& st, const CString& columnTex
                     if (top->hasSubItems)
                         for (INT_PTR j = 0; j < top->subItems.GetSize(); ++j) walk.push_back(top->subItems[j]);
                     for (const CItem* w : walk) {
+                        if (w->claimClass != 0) continue;
+                        // Only a general item is met: any other class follows every general item.
                         if (w == &i) {
                             met = true;
                             break;
                         }
-                        if (w->claimClass == 0) ++before;
+                        ++before;
                     }
                 }
             }

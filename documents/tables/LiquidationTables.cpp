@@ -252,7 +252,7 @@ void CLiquidationWriter::FourColumnCategoryRow(int row, int number, const CSeisa
         Put(6, row, "控除不可", Borders(kAlignCentre, 17, 17, 17, 17));
     } else {
         PutAmount(6, row, (LONGLONG)item.Price - item.CleanupPrice, Borders(kAlignRight, 17, 17, 17, 17));
-        if (m_engine.m_colors.size() > 7) m_t.SetBackColor((int)m_engine.m_colors[7]);
+        if (m_engine.m_colors.size() >= 7) m_t.SetBackColor((int)m_engine.m_colors[7 - 1]);  // colour 7
     }
     PutAmount(7, row, item.CleanupPrice, Borders(kAlignRight, 17, 17, 17, 17));
 }
@@ -365,7 +365,8 @@ void CLiquidationWriter::Write(CString& value) {
         for (CCellItem* c : m_t.cells) c->font = (short)m_engine.m_gothicFont;
     }
     if (m_l.fourColumns) {
-        const int bg = m_engine.m_colors.size() > 7 ? (int)m_engine.m_colors[7] : -1;
+        // Colour 7 of the template; the engine's list starts after the auto colour.
+        const int bg = m_engine.m_colors.size() >= 7 ? (int)m_engine.m_colors[7 - 1] : -1;
         Put(0, 0, "", Borders(kAlignRight, 0, 0, 1, 1));
         Put(1, 0, "項　目", Borders(kAlignCentre, 1, 1, 1, 1));
         m_t.HideCell(1);

@@ -308,7 +308,8 @@ TableResult DetailThree(CRehabCall& call) {
     const char* const head[] = {"債権者\r\n番 号", "再生債権者\r\n＊①", "確定再生債権額\r\n＊②",
                                 "再生計画による\r\n返　済　総　額\r\n＊⑩", "各回の弁済額\r\n＊⑪", "最終回の額\r\n＊⑫",
                                 "ボーナス時の加算額\r\n＊⑬"};
-    const int background = call.engine.m_colors.size() > 18 ? (int)call.engine.m_colors[18] : -1;
+    // Colour 18 of the template; the engine's list starts after the auto colour.
+    const int background = call.engine.m_colors.size() >= 18 ? (int)call.engine.m_colors[18 - 1] : -1;
     for (int c = 0; c < 7; ++c) {
         w.Text(c, 0, head[c], {kAlignCentre, 20, -240, 17, c == 0 ? 17 : 1, c >= 5 ? 1 : 17, c == 6 ? 17 : 1});
         if ((c == 1 || c == 2) && background >= 0) t.SetBackColor(background);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -100,7 +101,12 @@ TEST_F(XmlUploadServer, AnEmptyReplyContinuesAndAnyTextStops) {
             EXPECT_EQ(r.boxType, (UINT)MB_OK);
         }
         EXPECT_EQ(XmlUploadRead(report + "." + std::to_string(i)), docs[i]) << i;
-        EXPECT_TRUE(XmlUploadFilesIn(m_temp.Native()).empty()) << "left after post " << i;
+        // Only the last document sent stays, private to this user.
+        EXPECT_EQ(XmlUploadFilesIn(m_temp.Native()), std::vector<std::string>{"velto.xml"}) << i;
+        EXPECT_EQ(XmlUploadRead(m_temp / "velto.xml"), docs[i]) << i;
+        struct stat st {};
+        ASSERT_EQ(stat((m_temp / "velto.xml").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << i;
     }
     EXPECT_TRUE(peer.Wait());
     // During each post the document waited in one file of its own, private to this user.
@@ -109,9 +115,18 @@ TEST_F(XmlUploadServer, AnEmptyReplyContinuesAndAnyTextStops) {
     int posts = 0;
     while (std::getline(lines, line)) {
         ++posts;
-        EXPECT_EQ(line.rfind("/parsexml.php velto.xml velto-upload-", 0), 0u) << line;
-        EXPECT_EQ(line.substr(line.size() - 8), ".xml:600") << line;
-        EXPECT_EQ(line.find(','), std::string::npos) << line;
+        const std::string head = "/parsexml.php velto.xml ";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        std::vector<std::string> files;
+        std::istringstream watched(line.substr(head.size()));
+        for (std::string f; std::getline(watched, f, ',');) files.push_back(f);
+        // The document being posted, and beside it only the one posted before it.
+        ASSERT_EQ(files.size(), posts == 1 ? 1u : 2u) << line;
+        EXPECT_EQ(files[0].rfind("velto-upload-", 0), 0u) << line;
+        EXPECT_EQ(files[0].substr(files[0].size() - 8), ".xml:600") << line;
+        if (posts > 1) {
+            EXPECT_EQ(files[1], "velto.xml:600");
+        }
     }
     EXPECT_EQ(posts, 3);
 }
@@ -140,5 +155,6 @@ TEST_F(XmlUploadServer, AFailedPostShowsItsStatusOrItsCause) {
     const CXmlPostResult r = PostXmlDocument("<velto/>", XmlUploadUrl(port), m_temp.Native());
     EXPECT_FALSE(r.next);
     EXPECT_EQ(r.message, "WEBサーバーに接続できません。");
-    EXPECT_TRUE(XmlUploadFilesIn(m_temp.Native()).empty());
+    EXPECT_EQ(XmlUploadFilesIn(m_temp.Native()), std::vector<std::string>{"velto.xml"});
+    EXPECT_EQ(XmlUploadRead(m_temp / "velto.xml"), "<velto/>");
 }

@@ -26,6 +26,7 @@ bool HttpPost(const HttpPostRequest& request, HttpPostReply& reply) {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     }
-    if (exchange.Perform(reply.status, reply.error) != CURLE_OK) return false;
+    reply.errorCode = (int)exchange.Perform(reply.status, reply.error);
+    if (reply.errorCode != CURLE_OK) return false;
     return reply.status != 0;
 }

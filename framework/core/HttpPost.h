@@ -20,6 +20,7 @@ struct HttpPostReply {
     long status = 0;    // 0 when no status line arrived
     std::string body;   // the whole reply body, transfer coding removed
     std::string error;  // why the exchange failed (plain ASCII), empty when a status arrived
+    int errorCode = 0;  // the transport's error code, 0 when the exchange completed
 };
 
 // True when the server answered with a status (any status); the reply holds it and the body.

@@ -75,7 +75,7 @@ TEST_F(Repair, MergesRemovesRenumbersAndRepointsEverything) {
     EXPECT_EQ(s->credit.headOfficeId, 25);
     EXPECT_EQ(edits, 1);
     ASSERT_EQ(r.notChanged.GetSize(), 1);
-    EXPECT_NE(Boxes().back().Find("山田太郎"), -1);
+    EXPECT_EQ(r.notChanged[0], "山田太郎");
     CCreditDatabase reread;
     reread.LoadUserCredits();
     reread.LoadAllCredits();

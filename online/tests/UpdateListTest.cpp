@@ -403,6 +403,31 @@ TEST_F(UpdateServerTest, VersionUpQueryAddsNewerMasterLists) {
     EXPECT_TRUE(m_requests.empty());
 }
 
+// A post that breaks off is told with the transport's error code and what arrived before the
+// break; a post the server answered with another status ends without a word.
+TEST_F(UpdateServerTest, VersionUpQueryToldWhyThePostFailed) {
+    if (!PeersAvailable()) GTEST_SKIP() << "python3 is not installed";
+    WriteBytes(m_dir / "reply", "<result>1</result>\n");
+    CVerupItemArray items;
+    {
+        Peer peer(PeerScript("http_peer.py"), {"--report", m_dir / "report", "--reply-file", m_dir / "reply", "--cut"});
+        CUpdateServer server(("http://127.0.0.1:" + std::to_string(peer.Port())).c_str(), m_key, Fetch());
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_EQ(QueryVersionUpdates(server, 4125, m_dir.Path("OTHER"), items), -1);
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "送信できませんでした(18)(<result>1</result>\n)");
+        peer.Wait();
+    }
+    {
+        Peer peer(PeerScript("http_peer.py"), {"--report", m_dir / "report", "--status", "404"});
+        CUpdateServer server(("http://127.0.0.1:" + std::to_string(peer.Port())).c_str(), m_key, Fetch());
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_EQ(QueryVersionUpdates(server, 4125, m_dir.Path("OTHER"), items), -1);
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "");
+        peer.Wait();
+    }
+    EXPECT_EQ(items.GetSize(), 0);
+}
+
 TEST_F(UpdateServerTest, VersionUpQueryWithoutResultFails) {
     if (!PeersAvailable()) GTEST_SKIP() << "python3 is not installed";
     WriteBytes(m_dir / "reply", "<BuildNum>4130</BuildNum>\n<Content>x</Content>\n");

@@ -186,12 +186,6 @@ bool CLabelSheetDialog::ReadControls() {
     } catch (const CUserException&) {
         return false;
     }
-    // With a sheet to print on, an empty selection would close the dialog having printed nothing.
-    if (ChosenSheet() && m_sheetBox.GetCurSel() >= 0 && m_list.GetSelCount() <= 0) {
-        AfxMessageBox("宛先を選択してください", MB_OK | MB_ICONEXCLAMATION);
-        m_list.SetFocus();
-        return false;
-    }
     return true;
 }
 
@@ -332,12 +326,8 @@ void CAtena::FillAddresseeList() {
 
 void CAtena::OnPrintBranch() {
     UpdateData(TRUE);
-    // The branch changes only the entries' texts, never their order: the addressees picked stay picked.
-    std::vector<int> picked((size_t)std::max(m_list.GetSelCount(), 0));
-    if (!picked.empty()) picked.resize((size_t)std::max(m_list.GetSelItems((int)picked.size(), picked.data()), 0));
+    // The list is built anew, so nothing is picked in it.
     FillAddresseeList();
-    for (int p : picked)
-        if (p < m_list.GetCount()) m_list.SetSel(p, TRUE);
 }
 
 void CAtena::OnOK() {

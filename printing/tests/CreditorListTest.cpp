@@ -75,7 +75,8 @@ void BankruptcyCase(CCust& cust, int n, std::initializer_list<int> excluded) {
     for (int i = 1; i <= n; ++i) {
         auto* s = new CSaikens;
         s->claimId = i;
-        s->credit.shortName.Format("債権者%d", i);
+        s->credit.shortName.Format("略称%d", i);
+        s->credit.officialName.Format("債権者%d", i);
         s->credit.postalCode.Format("100-%04d", i);
         cust.CreditList.Add(s);
         auto* item = new CItem;
@@ -121,7 +122,9 @@ TEST(CourtCreditorList, LayoutsCountAndTotals) {
         EXPECT_TRUE(page.HasText(c.total));
         if (c.count) EXPECT_TRUE(page.HasText(c.count));
         else EXPECT_TRUE(page.HasText("総　　計"));
+        // A list filed with a court names each creditor by its official name.
         EXPECT_TRUE(page.HasText("債権者6"));
+        EXPECT_FALSE(page.HasText("略称6"));
         EXPECT_FALSE(page.HasText("債権者2"));
         // Deleted entries keep their numbers: 1, 3, 4, 6 (cause codes print "1" too in Osaka).
         EXPECT_TRUE(page.HasText("3") && page.HasText("6"));

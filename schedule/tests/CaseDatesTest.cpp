@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "common/EraDate.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "schedule/CaseDates.h"
 #include "schedule/tests/ScheduleTestUtil.h"
 #include "testing/MessageBoxDriver.h"
@@ -158,4 +162,9 @@ TEST(CourtDates, CsvBytes) {
     EXPECT_TRUE(WriteCourtCsv(dir.Path("裁判日程.CSV"), {&a}, Courts));
     EXPECT_FALSE(WriteCourtCsv(dir.Path("missing/裁判日程.CSV"), {&a}, Courts));
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString("ファイルが作成できません"));
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    EXPECT_FALSE(WriteCourtCsv(dir.Path("裁判日程.CSV"), {&none}, Courts));
+    SetFileFaultForTest({});
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString("データが書きこめません"));
+    EXPECT_EQ(ReadBytes(ToNativePath(dir.Path("裁判日程.CSV"))), std::string(csv.GetString()));
 }

@@ -1,5 +1,6 @@
 #include "workflows/billing/DepositReconcile.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -7,6 +8,8 @@
 #include <utility>
 
 #include "common/TextConvert.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
 
 const char kDepositPosted[] = "処理済み";
 
@@ -252,4 +255,21 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
         }
     }
     return posted;
+}
+
+std::vector<CCust*> ReconcileDebtors(const std::vector<CCust*>& bulk) {
+    std::vector<CCust*> all;
+    if (const CCustPtrArray* main = DebtorAccess().custList) {
+        for (INT_PTR i = 0; i < main->GetSize(); ++i) {
+            CCust* c = main->GetAt(i);
+            if (!c) continue;
+            // Its invoices are not read yet; a case that cannot be read still matches by its number.
+            if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
+            all.push_back(c);
+        }
+    }
+    // The bulk list's records belong to the main list; one that does not is taken as well.
+    for (CCust* c : bulk)
+        if (c && std::find(all.begin(), all.end(), c) == all.end()) all.push_back(c);
+    return all;
 }

@@ -9,6 +9,8 @@
 #include "core/String.h"
 #include "model/RecordList.h"
 
+class CCust;
+
 class CFbVirtDataRecord : public CObject {
 public:
     CString field[20];
@@ -40,6 +42,10 @@ struct CDepositTargets {
     std::vector<CString> numberIds;
     std::function<CDepositPosting(size_t debtor, int amount)> post;
 };
+// The debtors a deposit may come from: every debtor of the main debtor list, in its order (a case
+// known only by its head read in full, so that its invoices show), then any of the bulk list the
+// main list does not hold.
+std::vector<CCust*> ReconcileDebtors(const std::vector<CCust*>& bulk);
 // Posts every record not yet posted: exactly one debtor must match; withdrawals never post.
 // Returns how many were posted.
 int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets);

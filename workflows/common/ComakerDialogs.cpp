@@ -157,9 +157,10 @@ void CComakerDlg::OnOK() {
 
 std::vector<std::unique_ptr<CComaker>> CComakerDlg::GatherCandidates(const CCust* cust) {
     std::vector<std::unique_ptr<CComaker>> out;
+    // One person whether the name was typed with a full-width space, a half-width one or none.
     auto hasName = [&](const CString& name) {
         for (auto& c : out)
-            if (c->name == name) return true;
+            if (CompareIgnoringSpaces(c->name, name) == 0) return true;
         return false;
     };
     auto add = [&](const CGuarantorTexts& t) {
@@ -185,7 +186,7 @@ std::vector<std::unique_ptr<CComaker>> CComakerDlg::GatherCandidates(const CCust
     for (INT_PTR i = 0; i < db.List().GetSize(); ++i) {
         const CComaker2& e = *db.List()[i];
         bool known = false;
-        for (auto& c : out) known = known || (c->name == e.name && c->address == e.address);
+        for (auto& c : out) known = known || (CompareIgnoringSpaces(c->name, e.name) == 0 && c->address == e.address);
         if (!known) add(CGuarantorTexts::From(e));
     }
     return out;

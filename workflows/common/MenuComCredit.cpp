@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/Csv.h"
 #include "common/Amount.h"
 #include "controls/Prompts.h"
 #include "core/File.h"
@@ -402,13 +403,7 @@ void CMenuComCredit::ExportCsv() {
     if (dlg.DoModal() != IDOK) return;
     const CString bytes = BuildCreditorListCsv(*m_pCust);
     // Written whole or not at all: a failed write leaves the earlier file as it was.
-    try {
-        ReplaceFileContents(dlg.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
-    } catch (CFileException& e) {
-        const bool cannotCreate = e.m_cause == CFileException::fileNotFound ||
-                                  e.m_cause == CFileException::badPath || e.m_cause == CFileException::accessDenied;
-        AfxMessageBox(cannotCreate ? "ファイルが作成できません" : "データが書きこめません");
-    }
+    WriteCsvExport(dlg.GetPathName(), bytes);
 }
 
 void CMenuComCredit::ImportCsv() {

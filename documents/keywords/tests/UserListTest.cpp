@@ -569,6 +569,13 @@ TEST(UserListColumnsTest, TrusteeClaimColumns) {
     EXPECT_EQ(col("[債権分類]", tax), "優先債権・財団債権");
     EXPECT_EQ(col("[債権者番号]", lease), "3");
     EXPECT_EQ(col("[債権者番号]", tax), "4");  // after every general item
+    // Another class standing before a general item still comes after all of them.
+    auto* later = new CItem;
+    cust.Bankruptcy.debtItems.Add(later);
+    EXPECT_EQ(col("[債権者番号]", tax), "5");
+    EXPECT_EQ(col("[債権者番号]", later), "4");
+    cust.Bankruptcy.debtItems.RemoveAt(cust.Bankruptcy.debtItems.GetSize() - 1);
+    delete later;
     EXPECT_EQ(col("前[番号]", nullptr), "前");
 
     auto* labour = new CItem;

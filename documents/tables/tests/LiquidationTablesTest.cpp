@@ -46,7 +46,7 @@ protected:
 
 TEST_F(LiquidationTest, LayoutsMatchTheirGoldenDumps) {
     engine.m_gothicFont = 2;
-    engine.m_colors = {0, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0xC0C0C0};
+    engine.m_colors = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0xC0C0C0};
     const char* names[] = {"清算価値", "清算価１", "清算価２", "清算価３", "清算価４"};
     for (int k = 0; k < 5; ++k) ExpectGolden("empty-liquidation-" + std::to_string(k) + ".txt", DumpOf(names[k]));
     MakeProperty();
@@ -114,6 +114,17 @@ TEST_F(LiquidationTest, FourthLayoutDeductions) {
     EXPECT_EQ(Cell(6, 1), "-200,000");
     EXPECT_EQ(Cell(6, 8), "控除不可");
     EXPECT_EQ(Cell(1, 8), "不動産（時価・査定額）");
+}
+
+// The shaded cells take colour 7 of the template's colour table (the auto colour is colour 0).
+TEST_F(LiquidationTest, FourthLayoutShadesWithColourSevenOfTheTemplate) {
+    CString table = "{\\rtf1{\\colortbl;";
+    for (int k = 1; k <= 20; ++k) table += CString::Printf("\\red%d\\green0\\blue%d;", k, 100 + k);
+    engine.ReadColorTable(table + "}}");
+    Add(0xF1, "", 100000, 300000);
+    DumpOf("清算価４");
+    EXPECT_EQ(engine.m_table.GetCell(4, 0)->backColor, 7 + (100 + 7) * 65536);
+    EXPECT_EQ(engine.m_table.GetCell(6, 1)->backColor, 7 + (100 + 7) * 65536);
 }
 
 TEST_F(LiquidationTest, OtherNamesAreNotTheWriters) {

@@ -201,8 +201,10 @@ TEST_F(RehabRepaymentListTest, DetailThreeFillsNineBodyRows) {
     Schedule(2, 5000, 5000, 0, {5000}).Shougaku = 1;
     Schedule(3, 9000, 3000, 0, {3000, 3000, 3000});
     cust.Reschedule.Interval = 2;
-    engine.m_colors = std::vector<DWORD>(19, 0);
-    engine.m_colors[18] = 0xC0C0C0;
+    // The heading takes colour 18 of the template's colour table (the auto colour is colour 0).
+    CString colours = "{\\rtf1{\\colortbl;";
+    for (int k = 1; k <= 20; ++k) colours += CString::Printf("\\red%d\\green0\\blue%d;", k, 100 + k);
+    engine.ReadColorTable(colours + "}}");
     DumpOf("再生返済詳細３");
     EXPECT_EQ(t.rows, 11);
     EXPECT_EQ(Cell(4, 1), "8,000");  // twice the instalment
@@ -212,7 +214,7 @@ TEST_F(RehabRepaymentListTest, DetailThreeFillsNineBodyRows) {
     EXPECT_EQ(t.GetCell(6, 9)->right, 17);
     EXPECT_EQ(Cell(4, 10), "14,000");
     EXPECT_EQ(Cell(3, 10), "62,000");
-    EXPECT_EQ(t.GetCell(1, 0)->backColor, 0xC0C0C0);
+    EXPECT_EQ(t.GetCell(1, 0)->backColor, 18 + (100 + 18) * 65536);
     // More than nine schedules: the total right after the last one.
     for (int id = 4; id <= 12; ++id) Schedule(id, 1000, 1000, 0, {1000});
     DumpOf("再生返済詳細３");

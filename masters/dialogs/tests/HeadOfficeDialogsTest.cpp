@@ -7,6 +7,7 @@
 #include "masters/dialogs/tests/DialogTestSupport.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "masters/tests/PostCodeFixture.h"
+#include "model/Cust.h"
 
 namespace {
 
@@ -260,6 +261,49 @@ TEST_F(HeadOfficeDialogs, RepairButtonAsksRunsAndReports) {
     CHontenDatabase back;
     back.LoadHonten();
     EXPECT_EQ(Names(back.Main()), (std::vector<CString>{"乙信販", "株式会社甲銀行"}));
+}
+
+// A case the repair cannot open is named once, in the picker's warning; the cases it only reads to
+// see whether they use a merged head office say nothing.
+TEST_F(HeadOfficeDialogs, RepairNamesACaseItCouldNotOpenOnce) {
+    Masters().honten.Main().Add(MakeHonten(10, "株式会社甲銀行", "東京都", "代表", ""));
+    ASSERT_TRUE(Masters().honten.SaveHonten());
+    auto debtor = [&](const char* file, const char* name, int headOffice) {
+        auto* c = new CCust;
+        c->Name = name;
+        c->filePath = dir.Path(file);
+        auto* s = new CSaikens;
+        s->credit.headOfficeId = headOffice;
+        c->CreditList.Add(s);
+        EXPECT_TRUE(c->SaveToFile());
+        AppServices().custList->Add(c);
+        return c;
+    };
+    debtor("DATA/A.CUS", "他社一郎", 2);
+    CCust* moved = debtor("DATA/B.CUS", "付替二郎", 1);
+    CCust* gone = debtor("DATA/C.CUS", "削除三郎", 1);
+    gone->flags |= CCust::flagWithdrawn;
+    ASSERT_TRUE(gone->SaveToFile());
+    CSelHonten dlg;
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CUiDriver::Instance().OnDialog(CSelHonten::IDD, [&](CDialogDriver& d) {
+        const size_t before = CUiDriver::Instance().MessageBoxes().size();
+        d.Click(CSelHonten::IDC_REPAIR);
+        std::vector<CString> texts;
+        const auto& boxes = CUiDriver::Instance().MessageBoxes();
+        for (size_t i = before; i < boxes.size(); ++i) texts.push_back(boxes[i].text);
+        EXPECT_EQ(texts, (std::vector<CString>{
+                             "仮登録されている本店が登録されていないか調査し，設定を行います。\n処理には少し時間がかかります。開始してもよろしいですか？",
+                             "次の債務者のデータは開けなかったため，本店情報を変更できませんでした。\n削除三郎", "処理完了"}));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    CCust reread;
+    reread.filePath = moved->filePath;
+    ASSERT_EQ(reread.ReloadIfNewer(true), 1);
+    ASSERT_EQ(reread.CreditList.GetSize(), 1);
+    EXPECT_EQ(reread.CreditList[0]->credit.headOfficeId, 10);
+    for (INT_PTR i = 0; i < AppServices().custList->GetSize(); ++i) delete AppServices().custList->GetAt(i);
 }
 
 class ScriptedAdjust : public CAdjustHonten {

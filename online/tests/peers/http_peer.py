@@ -14,6 +14,7 @@ p.add_argument("--status", type=int, default=200)
 p.add_argument("--tls-cert")
 p.add_argument("--tls-key")
 p.add_argument("--reply-file", help="bytes of the 200 reply")
+p.add_argument("--cut", action="store_true", help="close before the 200 reply's last chunk")
 args = p.parse_args()
 
 REPLY = ("結果=OK\n" + "x" * 700 + "\n終わり").encode("utf-8")
@@ -60,6 +61,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             chunk = REPLY[i:i + 100]
             self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
             self.wfile.flush()
+        if args.cut:
+            self.close_connection = True
+            return
         self.wfile.write(b"0\r\n\r\n")
 
 

@@ -173,24 +173,17 @@ TEST_F(PrintingDialogs, SheetButtonsAndChecks) {
         d.Click(CAtena::IDC_DELETE);
         EXPECT_EQ(Ui().LastMessageBoxText(), "A4 12面を削除してもよろしいですか");
 
-        // 支店名も印刷 rebuilds the list with the branch shown; the picked addressees stay picked, both ways.
+        // 支店名も印刷 rebuilds the list with the branch shown, which clears the choice.
         List(d)->SetSel(0, TRUE);
         d.Check(CAtena::IDC_PRINT_BRANCH);
         EXPECT_EQ(List(d)->GetText(0), "債権者1 本店営業部");
-        EXPECT_EQ(List(d)->GetSelCount(), 1);
-        EXPECT_TRUE(List(d)->GetSel(0));
+        EXPECT_EQ(List(d)->GetSelCount(), 0);
+        List(d)->SetSel(1, TRUE);
         d.Check(CAtena::IDC_PRINT_BRANCH, false);
         EXPECT_EQ(List(d)->GetText(0), "債権者1");
-        EXPECT_TRUE(List(d)->GetSel(0));
-        EXPECT_FALSE(List(d)->GetSel(1));
+        EXPECT_EQ(List(d)->GetSelCount(), 0);
 
-        // OK with a sheet but no addressee asks for one and keeps the dialog open.
         d.Select(CAtena::IDC_SHEET, 0);
-        List(d)->SetSel(0, FALSE);
-        d.Click(IDOK);
-        EXPECT_EQ(Ui().LastMessageBoxText(), "宛先を選択してください");
-        EXPECT_FALSE(d.Dialog().IsEnded());
-        EXPECT_TRUE(Ui().PrintDialogsShown().empty());
         d.Click(CAtena::IDC_SELECT_ALL);
         EXPECT_EQ(List(d)->GetSelCount(), 2);
 
@@ -203,7 +196,17 @@ TEST_F(PrintingDialogs, SheetButtonsAndChecks) {
         d.SetText(CAtena::IDC_START_COLUMN, "3");  // the sheet has two columns
         d.Click(IDOK);
         EXPECT_EQ(Ui().LastMessageBoxText(), "1 から 2 までの整数を入力してください。");
-        d.Click(IDCANCEL);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+
+        // OK with a sheet but no addressee closes the dialog without printing.
+        d.SetText(CAtena::IDC_START_COLUMN, "1");
+        List(d)->SetSel(0, FALSE);
+        List(d)->SetSel(1, FALSE);
+        const size_t boxes = Ui().MessageBoxes().size();
+        d.Click(IDOK);
+        EXPECT_TRUE(d.Dialog().IsEnded());
+        EXPECT_EQ(Ui().MessageBoxes().size(), boxes);
+        EXPECT_TRUE(Ui().PrintDialogsShown().empty());
     });
     dlg.DoModal();
     EXPECT_EQ(wait, 7);
@@ -359,8 +362,9 @@ TEST_F(PrintingDialogs, CourtListsIntoPdf) {
         EXPECT_TRUE(cust.IsModified());
         if (!HavePdfPeer()) continue;
         const auto words = ReadPdfWords(pdf);
-        EXPECT_TRUE(FindWord(words, "債権者30"));
-        EXPECT_FALSE(FindWord(words, "債権者2"));
-        EXPECT_FALSE(FindWord(words, "債権者5"));
+        // The court's list names the creditors as registered.
+        EXPECT_TRUE(FindWord(words, "株式会社債権者30"));
+        EXPECT_FALSE(FindWord(words, "株式会社債権者2"));
+        EXPECT_FALSE(FindWord(words, "株式会社債権者5"));
     }
 }

@@ -1,5 +1,6 @@
 #include "workflows/bankruptcy/dialogs/MenuBankList.h"
 
+#include "common/Csv.h"
 #include "controls/AccountDlg.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
@@ -327,11 +328,7 @@ void CMenuBankList::OnCsv() {
     if (dlg.DoModal() != IDOK) return;
     const CString bytes = BuildBankruptcyCreditorCsv(*m_pCust);
     // Written whole or not at all: a failed write leaves the file that was there.
-    try {
-        ReplaceFileContents(dlg.GetPathName(), (const char*)bytes, (size_t)bytes.GetLength());
-    } catch (const CException&) {
-        AfxMessageBox("ファイルが作成できません");
-    }
+    WriteCsvExport(dlg.GetPathName(), bytes);
 }
 
 void CMenuBankList::OnRedraw() { UpdateList(); }

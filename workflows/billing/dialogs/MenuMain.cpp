@@ -294,7 +294,7 @@ void CMenuPage1::OnMarkAllBilled() {
 
 void CMenuPage1::OnReconcile() {
     if (!m_pOwner) return;
-    CKeshikomiDlg dlg(m_pOwner->Debtors(), this);
+    CKeshikomiDlg dlg(ReconcileDebtors(m_pOwner->Debtors()), this);
     dlg.DoModal();
 }
 

@@ -111,6 +111,28 @@ TEST_F(Guarantors, ClaimModeEditsTheRowsGuarantorInPlace) {
     EXPECT_TRUE(cust.IsModified());
 }
 
+// A name written with a full-width space, a half-width space or none is one person.
+TEST_F(Guarantors, PickerListsANameOnceWhateverItsSpaces) {
+    CCust cust;
+    auto* item = new CItem;
+    item->guarantorName = "山田　太郎";
+    item->guarantorAddress = "東京";
+    cust.Bankruptcy.debtItems.Add(item);
+    auto* claim = new CSaikens;
+    auto* g = new CComaker;
+    g->name = "山田 太郎";
+    g->address = "東京";
+    claim->guarantors.Add(g);
+    cust.CreditList.Add(claim);
+    CComaker2 entry;
+    entry.name = "山田太郎";
+    entry.address = "東京";
+    Masters().comakers.Add(entry);
+    auto candidates = CComakerDlg::GatherCandidates(&cust);
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0]->name, "山田　太郎");
+}
+
 TEST_F(Guarantors, PickerListsAPersonOnceAndActsOnTheEntryWithTheSameAddress) {
     CCust cust;
     for (int i = 0; i < 2; ++i) {

@@ -1,5 +1,6 @@
 #include "workflows/rehabilitation/dialogs/MenuRescheList.h"
 
+#include "common/Csv.h"
 #include "common/Amount.h"
 #include "controls/AccountDlg.h"
 #include "core/Exception.h"
@@ -203,11 +204,7 @@ void CMenuRescheList::OnCsvExport() {
     if (dlg.DoModal() != IDOK) return;
     const CString bytes = BuildFiledClaimsCsv(*m_pCust);
     // Written whole or not at all: a failed write leaves the file that was there.
-    try {
-        ReplaceFileContents(dlg.GetPathName(), (const char*)bytes, (size_t)bytes.GetLength());
-    } catch (const CException&) {
-        AfxMessageBox("ファイルが作成できません");
-    }
+    WriteCsvExport(dlg.GetPathName(), bytes);
 }
 
 void CMenuRescheList::OnRedraw() { FillList(); }

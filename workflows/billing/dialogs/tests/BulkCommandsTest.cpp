@@ -251,6 +251,45 @@ TEST_F(BulkCommands, ReconciliationPostsEachDepositOnceAndWritesItsResult) {
     EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 3);
 }
 
+// A debtor outside the bulk list (a folder kept out of bulk work, or neither extended nor billed by
+// plan) is still one of the office's: its deposit is posted and, when it waits for a payment, it
+// is listed among those waiting.
+TEST_F(BulkCommands, ReconciliationSearchesTheMainDebtorList) {
+    CCust& inBulk = Debtor("一括一郎", "1001");
+    CCust& outside = Debtor("除外二郎", "1002");
+    CAppInvoiceCounter counter;
+    for (CCust* c : {&inBulk, &outside})
+        ASSERT_NE(CreateMonthlyBill(*c, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+    CCustPtrArray mainList;
+    for (CCust* c : List()) mainList.Add(c);
+    CCustPtrArray* savedList = DebtorAccess().custList;
+    DebtorAccess().custList = &mainList;
+    const CString statement = folder.Path() + "/statement.csv";
+    WriteBytes(std::string(statement.GetString()),
+               "2,0001,20240311,20240311,1,11,10000,0,,,,,,0000001002,ｼﾞｮｶﾞｲ ｼﾞﾛｳ,,,,,\r\n");
+    CMenuMain dlg({&inBulk}, menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
+            auto& keshikomi = static_cast<CKeshikomiDlg&>(k.Dialog());
+            ASSERT_EQ(keshikomi.WaitingGrid().rows, 3);
+            EXPECT_EQ(Cell(keshikomi.WaitingGrid(), 2, 0), "除外二郎");
+            Ui().AnswerFileDialog(statement);
+            k.Click(CKeshikomiDlg::IDC_LOAD);
+            k.Click(CKeshikomiDlg::IDC_EXECUTE);
+            EXPECT_EQ(Cell(keshikomi.DataGrid(), 1, 4), "処理済み");
+            k.Click(IDOK);
+        });
+        auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        CDialogDriver(*page).Click(CMenuPage1::IDC_RECONCILE);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    DebtorAccess().custList = savedList;
+    EXPECT_EQ(outside.Demand.receipts.GetSize(), 1);
+    EXPECT_EQ(inBulk.Demand.receipts.GetSize(), 0);
+}
+
 // A deposit the case refuses (the money held would pass the int range) is told, stays open in
 // KESHIKOMI.CSV and is posted by a later run once the case can take it.
 TEST_F(BulkCommands, ReconciliationLeavesARefusedDepositOpen) {
