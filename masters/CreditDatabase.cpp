@@ -38,10 +38,6 @@ std::vector<RecordKey> RecordKeys(const CRecList<CCredit>& list) {
     return keys;
 }
 
-CString CreditorName(const CCredit& c) {
-    return c.branchName.IsEmpty() ? c.shortName : c.shortName + " " + c.branchName;
-}
-
 }  // namespace
 
 CString CCreditDatabase::CreditPath() const { return JoinFolder(AppServices().otherFolder, "CREDIT.LST"); }
@@ -260,27 +256,74 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CM
         for (CCredit* o : clashing) {
             while (used.count(code)) ++code;
             used.insert(code);
-            const int from = o->code;
+            moved.push_back({o->code, code, o->shortName, o->branchName});
             o->code = code;
-            moved.push_back({from, code, CreditorName(*o)});
-            MoveClaimCodes(*o, from);
             m_users.Add(o);
         }
     }
     KeepUserBase(theirs);
 }
 
-void CCreditDatabase::MoveClaimCodes(const CCredit& creditor, int from) {
-    CCustLock* lock = AppServices().custLock;
-    CCust* cust = lock && !lock->readOnly ? lock->cust : nullptr;
-    if (!cust) return;
-    for (INT_PTR k = 0; k < cust->CreditList.GetSize(); ++k) {
-        CSaikens* s = cust->CreditList.GetAt(k);
-        if (!s || s->credit.code != from || s->credit.shortName != creditor.shortName ||
-            s->credit.branchName != creditor.branchName)
+namespace {
+
+// Gives the case's claims on the moved creditor under its old code the new one; true when any did.
+bool MoveCodesInCase(CCust& cust, const CString& shortName, const CString& branchName, int from, int to) {
+    bool any = false;
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        CSaikens* s = cust.CreditList.GetAt(k);
+        if (!s || s->credit.code != from || s->credit.shortName != shortName || s->credit.branchName != branchName)
             continue;
-        s->credit.code = creditor.code;
-        cust->SetModified();
+        s->credit.code = to;
+        any = true;
+    }
+    if (any) cust.SetModified();
+    return any;
+}
+
+bool NamesCreditorUnder(const CCust& cust, const CString& shortName, const CString& branchName, int code) {
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        const CSaikens* s = cust.CreditList.GetAt(k);
+        if (s && s->credit.code == code && s->credit.shortName == shortName && s->credit.branchName == branchName)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
+    CCustLock* held = AppServices().custLock;
+    CCust* heldCase = held ? held->cust : nullptr;
+    const CString name = m.branchName.IsEmpty() ? m.shortName : m.shortName + " " + m.branchName;
+    auto notReached = [&](const CCust& c) {
+        CString s;
+        s.Format("債務者[%s]は他のPCで使用中のため、%sの債権者コードを%dに変更できませんでした。", c.Name.GetString(),
+                 name.GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    };
+    // The case held here is written when it is let go, after this save.
+    if (heldCase && !held->readOnly) MoveCodesInCase(*heldCase, m.shortName, m.branchName, m.from, m.to);
+    CCustPtrArray* list = AppServices().custList;
+    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
+        CCust* c = list->GetAt(i);
+        if (!c || (c == heldCase && !held->readOnly)) continue;
+        if (c == heldCase) {
+            // Shown read-only here: another PC holds it.
+            if (NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) notReached(*c);
+            continue;
+        }
+        // Entries read up to the log hold no claims yet.
+        c->ReloadIfNewer(c->IsHeaderOnly());
+        if (!NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) continue;
+        CCustLock lock;
+        CCust* opened = lock.Open((int)i, true);
+        if (opened && lock.IsLocked()) {
+            MoveCodesInCase(*opened, m.shortName, m.branchName, m.from, m.to);
+            lock.Close();
+            continue;
+        }
+        if (opened) lock.Close();  // opened read-only: only let go
+        notReached(*c);
     }
 }
 
@@ -313,16 +356,22 @@ BOOL CCreditDatabase::SaveUserCredits() {
         out = StoreList(m_users);
         return true;
     };
-    SaveResult r = ReplaceFile(path, produce);
+    SaveResult r = ReplaceFile(path, produce, kReportErrors);
     Status("");
     for (const CMovedCode& m : moved) {
         CString s;
         s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", m.from,
-                 m.name.GetString(), m.to);
+                 (m.branchName.IsEmpty() ? m.shortName : m.shortName + " " + m.branchName).GetString(), m.to);
         AfxMessageBox(s, MB_ICONEXCLAMATION);
+        MoveClaimCodes(m);
     }
     if (r != SaveResult::ok) {
-        if (r == SaveResult::failed) AfxMessageBox("USER.LSTの保存に失敗しました。", MB_ICONEXCLAMATION);
+        if (r == SaveResult::busy)
+            AfxMessageBox("USER.LSTは他のPCが使用中のため、保存できませんでした。"
+                          "登録・修正した債権者はこのPCに残し、後で保存します。",
+                          MB_ICONEXCLAMATION);
+        else
+            AfxMessageBox("USER.LSTの保存に失敗しました。", MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_userTime = FileTime(path) + kSaveSlack;
@@ -330,6 +379,28 @@ BOOL CCreditDatabase::SaveUserCredits() {
     KeepUserBase(m_users);
     AppServices().dirtyMask &= ~kDirtyUser;
     return TRUE;
+}
+
+CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved) {
+    if (codeMoved) *codeMoved = false;
+    auto same = [&](const CCredit& c) {
+        return c.shortName == claimCreditor.shortName && c.branchName == claimCreditor.branchName;
+    };
+    CCredit* other = nullptr;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+        CCredit* c = m_users[i];
+        if (!c || c->code != claimCreditor.code) continue;
+        if (same(*c)) return c;
+        other = c;
+    }
+    if (!other) return nullptr;
+    // The code names another creditor: this one's own record is the live one of its name and branch.
+    if (codeMoved) *codeMoved = true;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+        CCredit* c = m_users[i];
+        if (c && c->code > 0 && !(c->flags & 0x3) && same(*c)) return c;
+    }
+    return nullptr;
 }
 
 BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {

@@ -44,6 +44,12 @@ public:
     // file, the import's, is written as it is).
     BOOL SaveUserCredits();
     BOOL ReloadUserCreditsIfChanged();
+    // The user record a claim's creditor stands for, to register the claim's edited particulars in:
+    // the record of the claim's code when it names the same creditor (short name and branch). A code
+    // that names another creditor (this one was moved to a new code, the case kept the old one) never
+    // leads to that one: the record of this creditor's name and branch does, and *codeMoved tells the
+    // caller to give the claim its code. Null when there is none.
+    CCredit* FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved);
     // Both
     void BuildCompanyNameMaps();
     void EnsureLoaded();
@@ -95,13 +101,15 @@ private:
     // A creditor of this PC that took a code another PC's creditor got first.
     struct CMovedCode {
         int from, to;
-        CString name;
+        CString shortName, branchName;
     };
     // Joins what other PCs saved since the list was read (theirs) with this PC's changes; this PC's
     // new creditors whose codes were taken meanwhile get new codes (moved).
     void MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved);
-    // Gives the claims of the case held for editing that name a moved creditor its new code.
-    void MoveClaimCodes(const CCredit& creditor, int from);
+    // Gives every claim that names a moved creditor under its old code the new one: in the case held
+    // for editing (written when it is let go) and, each held while it changes, in every other case
+    // of the debtor list. A case another PC holds keeps the old code, and the clerk is told.
+    void MoveClaimCodes(const CMovedCode& moved);
     // Notes the list as the file holds it, as the base of the next merge.
     void KeepUserBase(CRecList<CCredit>& asInFile);
     // The codes in use during a user-list import (collected once), or null.

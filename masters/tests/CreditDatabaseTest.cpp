@@ -307,6 +307,113 @@ TEST_F(TwoPcs, ACodeHeldTwiceInTheFileKeepsBothCreditors) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// Cases on disk in DATA that the debtor list lists header-only, as the main frame holds them.
+class TwoPcsWithCases : public TwoPcs {
+protected:
+    void TearDown() override {
+        DebtorAccess().askWhenHeld = nullptr;
+        TwoPcs::TearDown();
+        for (auto& c : cases) delete c;
+    }
+    // A case whose claims name these creditors (code, short name; branch 本店).
+    void AddCase(const char* file, const char* name, const std::vector<std::pair<int, const char*>>& claims) {
+        CCust c;
+        c.Name = name;
+        c.filePath = CString(dir.Path("DATA")) + "/" + file;
+        for (const auto& [code, shortName] : claims) {
+            auto* s = new CSaikens;
+            s->claimId = code;
+            s->credit.code = code;
+            s->credit.shortName = shortName;
+            s->credit.branchName = "本店";
+            c.CreditList.Add(s);
+        }
+        ASSERT_TRUE(c.SaveToFile());
+        auto* entry = new CCust;
+        ASSERT_TRUE(entry->LoadHeader(c.filePath));
+        cases.push_back(entry);
+        AppServices().custList->Add(entry);
+    }
+    // (code, short name) of each claim of the case file as it is.
+    std::vector<std::string> ClaimsOnDisk(int i) const {
+        CCust c;
+        c.filePath = cases[(size_t)i]->filePath;
+        c.ReloadIfNewer(true);
+        std::vector<std::string> out;
+        for (INT_PTR k = 0; k < c.CreditList.GetSize(); ++k)
+            out.push_back(std::to_string(c.CreditList[k]->credit.code) + " " + c.CreditList[k]->credit.shortName.str());
+        return out;
+    }
+    std::vector<CCust*> cases;
+};
+
+// PC B registers 五号商事 while USER.LST is held by another PC's save: the creditor stays on B, the
+// clerk is told so, and a later save takes it out. PC A meanwhile registered 六号ローン under the same
+// code. B's later save moves 五号商事 to a new code, and the move reaches every case that names it:
+// the case B holds (written when B lets it go) and the cases on disk; a case another PC holds keeps
+// the old code, with a word to the clerk.
+TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pcA, pcB;
+    ASSERT_TRUE(pcA.LoadUserCredits());
+    ASSERT_TRUE(pcB.LoadUserCredits());
+    CCredit* mine = Take(pcB, "五号商事");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    AddCase("H.CUS", "見本花子", {{taken, "五号商事"}});
+    AddCase("J.CUS", "見本次郎", {{taken, "五号商事"}, {taken, "別件"}});
+    AddCase("K.CUS", "見本三郎", {{taken, "五号商事"}});
+    AddCase("L.CUS", "見本四郎", {{1, "共通"}});
+    {
+        CFile saving;
+        ASSERT_TRUE(saving.Open(CString(dir.Path("DATA/USER.LST")), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        EXPECT_FALSE(Save(pcB));
+    }
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"USER.LSTは他のPCが使用中のため、保存できませんでした。"
+                                             "登録・修正した債権者はこのPCに残し、後で保存します。"}));
+    EXPECT_EQ(AppServices().dirtyMask & CCreditDatabase::kDirtyUser, CCreditDatabase::kDirtyUser);
+    EXPECT_EQ(Codes(pcB.UserCredits()), (std::vector<int>{1, taken}));
+
+    auto* theirs = new CCredit;
+    theirs->code = taken;
+    theirs->shortName = "六号ローン";
+    theirs->branchName = "本店";
+    pcA.UserCredits().Add(theirs);
+    ASSERT_TRUE(Save(pcA));
+
+    // B holds 見本花子; another PC holds 見本三郎, and the clerk does not wait for it.
+    CCustLock lock;
+    ASSERT_NE(lock.Open(0, true), nullptr);
+    AppServices().custLock = &lock;
+    CFile elsewhere;
+    ASSERT_TRUE(elsewhere.Open(cases[2]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+    std::vector<CString> asked;
+    DebtorAccess().askWhenHeld = [&](const CString& name) {
+        asked.push_back(name);
+        return (int)CCustLock::answerCancel;
+    };
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(Save(pcB));
+    const int moved = mine->code;
+    EXPECT_NE(moved, taken);
+    EXPECT_EQ(Boxes(), (std::vector<CString>{
+                           CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                           "五号商事 本店の債権者コードを%dに変更しました。",
+                                           taken, moved),
+                           CString::Printf("債務者[見本三郎]は他のPCで使用中のため、五号商事 本店の債権者コードを%dに"
+                                           "変更できませんでした。",
+                                           moved)}));
+    EXPECT_EQ(asked, (std::vector<CString>{"見本三郎"}));
+    lock.Close();
+    AppServices().custLock = nullptr;
+    elsewhere.Close();
+    const std::string m = std::to_string(moved), t = std::to_string(taken);
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{m + " 五号商事"}));
+    EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{m + " 五号商事", t + " 別件"}));
+    EXPECT_EQ(ClaimsOnDisk(2), (std::vector<std::string>{t + " 五号商事"}));
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " 六号ローン", m + " 五号商事"}));
+}
+
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
     for (int i = 0; i < 3; ++i) db.UserCredits().Add(new CCredit);
     for (int i = 0; i < 10; ++i) db.Credits().Add(new CCredit);

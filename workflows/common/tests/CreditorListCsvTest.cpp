@@ -754,6 +754,46 @@ TEST_F(CreditorsPage, ACreditorWhoseCodeAnotherPcTookMovesWithItsClaim) {
     EXPECT_EQ(onDisk.UserCredits().GetSize(), Masters().credits.UserCredits().GetSize());
 }
 
+// The case still names 五号商事 under the code it had before a save moved it; that code now belongs to
+// 六号ローン, registered on another PC. Registering the corrected address writes 五号商事's own record
+// and the claim takes its code: 六号ローン stays as it was.
+TEST_F(CreditorsPage, ACorrectionUnderACodeThatMovedNeverWritesOverTheOtherCreditor) {
+    CCreditDatabase& db = Masters().credits;
+    const int taken = db.NewCreditId();
+    auto add = [&](int code, const char* name) {
+        auto* c = new CCredit;
+        c->code = code;
+        c->shortName = name;
+        c->branchName = "本店";
+        c->officialName = CString(name) + "株式会社";
+        db.UserCredits().Add(c);
+    };
+    add(taken, "六号ローン");
+    add(taken + 1, "五号商事");
+    ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+    ASSERT_TRUE(db.SaveUserCredits());
+    const INT_PTR records = db.UserCredits().GetSize();
+    CSaikens* claim = AddClaim(cust, taken, "五号商事", 0, 0, 0);
+    claim->credit.branchName = "本店";
+    page->FillList();
+    page->Grid().SetSelRow(1);
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_ADDRESS, "東京都港区芝1-1");
+        d.Check(CCreditForm::IDC_REGISTER, true);
+        d.Click(IDOK);
+    });
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_ADDRESS, 0);
+    EXPECT_EQ(claim->credit.code, taken + 1);
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    EXPECT_EQ(onDisk.UserCredits().GetSize(), records);
+    std::map<int, std::pair<CString, CString>> byCode;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i)
+        byCode[onDisk.UserCredits()[i]->code] = {onDisk.UserCredits()[i]->shortName, onDisk.UserCredits()[i]->address1};
+    EXPECT_EQ(byCode[taken], std::make_pair(CString("六号ローン"), CString()));
+    EXPECT_EQ(byCode[taken + 1], std::make_pair(CString("五号商事"), CString("東京都港区芝1-1")));
+}
+
 TEST_F(CreditorsPage, NoChosenRecordOutlivesAReloadOfTheLists) {
     CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
     CSelCredit* sel = page->Registration();
