@@ -7,6 +7,7 @@
 #include "common/Prefecture.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "core/Time.h"
 #include "masters/CsvImport.h"
 #include "masters/ListFile.h"
 #include "masters/Masters.h"
@@ -162,14 +163,41 @@ BOOL CCreditDatabase::WriteCreditList() {
 
 // ---- user list ----
 
+namespace {
+
+// The whole file, read with deny-none sharing; false when it cannot be opened or read.
+bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes) {
+    CFile file;
+    CFileException e;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &e)) return false;
+    try {
+        const ULONGLONG n = file.GetLength();
+        bytes.resize((size_t)n);
+        const UINT got = n ? file.Read(bytes.data(), (UINT)n) : 0;
+        bytes.resize(got);
+    } catch (const CException&) {
+        file.Abort();
+        return false;
+    }
+    file.Abort();
+    return true;
+}
+
+}  // namespace
+
 BOOL CCreditDatabase::LoadUserCredits() {
     CString path = UserPath();
     CFile file;
     if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
     Status("ユーザー定義債権者データベースを読込中...");
     BOOL ok = TRUE;
+    std::vector<BYTE> bytes;
     try {
-        CArchive ar(&file, CArchive::load);
+        const ULONGLONG n = file.GetLength();
+        bytes.resize((size_t)n);
+        bytes.resize(n ? file.Read(bytes.data(), (UINT)n) : 0);
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load);
         LoadList(ar, m_users, kMaxCredits);
         m_userDamaged = false;
     } catch (const CException& e) {
@@ -178,6 +206,7 @@ BOOL CCreditDatabase::LoadUserCredits() {
         ok = FALSE;
     }
     m_userTime = FileTime(path);
+    KeepUserFile(std::move(bytes));
     m_replaceUserFile = false;
     m_retiredUsers.DeleteAll();
     KeepUserBase(m_users);
@@ -186,11 +215,44 @@ BOOL CCreditDatabase::LoadUserCredits() {
     return ok;
 }
 
+void CCreditDatabase::KeepUserFile(std::vector<BYTE> bytes) {
+    m_userBytes = std::move(bytes);
+    m_userSettled = false;
+}
+
+bool CCreditDatabase::UserFileChanged() {
+    const CString path = UserPath();
+    CFileStatus st;
+    if (!CFile::GetStatus(path, st)) return false;
+    const __time64_t t = st.m_mtime.GetTime();
+    if (t != m_userTime || (ULONGLONG)st.m_size != (ULONGLONG)m_userBytes.size()) return true;
+    if (m_userSettled) return false;
+    // Another PC's save within the same second leaves the time as it was: the bytes tell.
+    std::vector<BYTE> now;
+    if (!ReadWholeFile(path, now)) return false;
+    if (now != m_userBytes) return true;
+    // Once the file's second has passed, a later save gives it a later time.
+    if (SystemClock::Now() > t + kSaveSlack) m_userSettled = true;
+    return false;
+}
+
+bool CCreditDatabase::HasUnsavedUserChanges() {
+    const std::vector<RecordKey> keys = RecordKeys(m_users);
+    if (keys.size() != m_userBase.size()) return true;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto base = m_userBase.find(keys[i]);
+        if (base == m_userBase.end() || StoreRecord(*m_users[(INT_PTR)i]) != base->second) return true;
+    }
+    return false;
+}
+
 void CCreditDatabase::ClearUserCredits() {
     m_users.DeleteAll();
     m_retiredUsers.DeleteAll();
     m_userBase.clear();
     m_userTime = 0;
+    m_userBytes.clear();
+    m_userSettled = false;
     m_replaceUserFile = false;
 }
 
@@ -333,8 +395,10 @@ BOOL CCreditDatabase::SaveUserCredits() {
     CString path = UserPath();
     Status("ユーザー定義債権者データベースを保存中...");
     std::vector<CMovedCode> moved;
-    // Read under the file's lock, whatever its time says: a save of another PC within the slack
-    // of this PC's own save is merged as well.
+    bool merged = false;
+    std::vector<BYTE> written;
+    // Read under the file's lock, whatever its time says: a save of another PC within the same
+    // second as this PC's own last save is merged as well.
     auto produce = [&](std::vector<BYTE>& out) {
         if (!m_replaceUserFile) {
             CRecList<CCredit> theirs;
@@ -351,21 +415,19 @@ BOOL CCreditDatabase::SaveUserCredits() {
                 }
                 file.Abort();
                 MergeUserCredits(theirs, moved);
+                merged = true;
             }
         }
         out = StoreList(m_users);
+        written = out;
         return true;
     };
     SaveResult r = ReplaceFile(path, produce, kReportErrors);
     Status("");
-    for (const CMovedCode& m : moved) {
-        CString s;
-        s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", m.from,
-                 (m.branchName.IsEmpty() ? m.shortName : m.shortName + " " + m.branchName).GetString(), m.to);
-        AfxMessageBox(s, MB_ICONEXCLAMATION);
-        MoveClaimCodes(m);
-    }
+    ReportMovedCodes(moved);
     if (r != SaveResult::ok) {
+        // What the merge brought in is shown all the same.
+        if (merged) BuildCompanyNameMaps();
         if (r == SaveResult::busy)
             AfxMessageBox("USER.LSTは他のPCが使用中のため、保存できませんでした。"
                           "登録・修正した債権者はこのPCに残し、後で保存します。",
@@ -374,11 +436,25 @@ BOOL CCreditDatabase::SaveUserCredits() {
             AfxMessageBox("USER.LSTの保存に失敗しました。", MB_ICONEXCLAMATION);
         return FALSE;
     }
-    m_userTime = FileTime(path) + kSaveSlack;
+    // The file's exact time and bytes: a save of another PC after this one is seen, even within the
+    // same second.
+    m_userTime = FileTime(path);
+    KeepUserFile(std::move(written));
     m_replaceUserFile = false;
     KeepUserBase(m_users);
     AppServices().dirtyMask &= ~kDirtyUser;
+    BuildCompanyNameMaps();
     return TRUE;
+}
+
+void CCreditDatabase::ReportMovedCodes(const std::vector<CMovedCode>& moved) {
+    for (const CMovedCode& m : moved) {
+        CString s;
+        s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", m.from,
+                 (m.branchName.IsEmpty() ? m.shortName : m.shortName + " " + m.branchName).GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+        MoveClaimCodes(m);
+    }
 }
 
 CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved) {
@@ -404,12 +480,34 @@ CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, b
 }
 
 BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
-    __time64_t t = FileTime(UserPath());
-    if (t != 0 && t > m_userTime) {
+    // The import's list replaces the file at its save, whatever the file holds.
+    if (m_replaceUserFile || !UserFileChanged()) return FALSE;
+    if (m_userDamaged || !HasUnsavedUserChanges()) {
         LoadUserCredits();
+        BuildCompanyNameMaps();
         return TRUE;
     }
-    return FALSE;
+    // This PC's additions and edits not saved yet stay: the file's records join them.
+    const CString path = UserPath();
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(path, bytes)) return FALSE;
+    const __time64_t t = FileTime(path);
+    CRecList<CCredit> theirs;
+    try {
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        LoadList(ar, theirs, kMaxCredits);
+    } catch (const CException& e) {
+        ReportDamaged(path, e);
+        return FALSE;
+    }
+    std::vector<CMovedCode> moved;
+    MergeUserCredits(theirs, moved);
+    m_userTime = t;
+    KeepUserFile(std::move(bytes));
+    ReportMovedCodes(moved);
+    BuildCompanyNameMaps();
+    return TRUE;
 }
 
 // ---- name maps, loading ----

@@ -112,6 +112,15 @@ private:
     void MoveClaimCodes(const CMovedCode& moved);
     // Notes the list as the file holds it, as the base of the next merge.
     void KeepUserBase(CRecList<CCredit>& asInFile);
+    // True when this PC's list holds additions or edits that USER.LST does not have yet.
+    bool HasUnsavedUserChanges();
+    // Notes USER.LST as this PC last read or wrote it (its bytes and time).
+    void KeepUserFile(std::vector<BYTE> bytes);
+    // True when USER.LST is not what this PC last read or wrote: another time, or (while a save in
+    // the same second can still follow) other bytes.
+    bool UserFileChanged();
+    // The messages and case changes of creditors that a merge moved to new codes.
+    void ReportMovedCodes(const std::vector<CMovedCode>& moved);
     // The codes in use during a user-list import (collected once), or null.
     std::set<int>* m_importCodes = nullptr;
 
@@ -123,6 +132,9 @@ private:
     CCreditIndex m_index;
     __time64_t m_indexTime = 0;
     __time64_t m_userTime = 0;
+    // USER.LST's bytes as last read or written here; whether a later save can no longer share its time.
+    std::vector<BYTE> m_userBytes;
+    bool m_userSettled = false;
     int m_rebuildIndex = 0;
     int m_allLoaded = 0;
     // USER.LST's records as last read, merged or written, by (code, n-th record of that code): tells

@@ -132,7 +132,6 @@ TEST_F(CreditDb, UserListReloadsOnlyAfterAnotherSave) {
     ASSERT_TRUE(db.LoadUserCredits());
     db.UserCredits()[0]->phone = "1";
     ASSERT_TRUE(db.SaveUserCredits());
-    EXPECT_EQ(db.UserTime(), GetFileTime(Data("USER.LST")) + 3);
     EXPECT_FALSE(db.ReloadUserCreditsIfChanged());
     // Another PC saves 4 seconds later.
     WriteUsers({Row(1, "東京都", "自社登録"), Row(2, "東京都", "他PC")});
@@ -305,6 +304,63 @@ TEST_F(TwoPcs, ACodeHeldTwiceInTheFileKeepsBothCreditors) {
     EXPECT_EQ(file[1], "15 二号 03-2");
     EXPECT_NE(file[2].find("三号"), std::string::npos);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// PC A saves, PC B saves a second later (or within the same second): each PC's company names then
+// hold the other's creditor, B's after its own save (which merged A's), A's after a reload. A creditor
+// B has not been able to save yet survives A's later save and B's reload, and goes out with B's save.
+TEST_F(TwoPcs, EachPcsCompanyNamesShowTheOtherPcsCreditors) {
+    auto names = [](CCreditDatabase& pc) {
+        std::vector<std::string> out;
+        for (INT_PTR i = 0; i < pc.UserCredits().GetSize(); ++i) {
+            CString v;
+            if (pc.CompanyNames().Lookup(pc.UserCredits()[i]->shortName, v)) out.push_back(v.str());
+        }
+        return out;
+    };
+    for (time_t gap : {1, 0}) {
+        SCOPED_TRACE(gap);
+        CMessageBoxDriver::Instance().Reset();
+        WriteUsers({Row(1, "東京都", "共通")});
+        StampFile(kStart);
+        CCreditDatabase pcA, pcB;
+        pcA.Load();
+        pcB.Load();
+        Take(pcA, "一号ファイナンス");
+        ASSERT_TRUE(Save(pcA));
+        const time_t savedByA = GetFileTime(Data("USER.LST"));
+        Take(pcB, "二号ファイナンス");
+        ASSERT_TRUE(Save(pcB));
+        StampFile(savedByA + gap);
+        EXPECT_EQ(names(pcB), (std::vector<std::string>{"共通", "一号ファイナンス", "二号ファイナンス"}));
+        EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        EXPECT_EQ(names(pcA), (std::vector<std::string>{"共通", "一号ファイナンス", "二号ファイナンス"}));
+        EXPECT_FALSE(pcA.ReloadUserCreditsIfChanged());
+
+        // B's next creditor finds USER.LST busy; A saves another one meanwhile.
+        CCredit* third = Take(pcB, "三号ファイナンス");
+        {
+            CFile saving;
+            ASSERT_TRUE(saving.Open(CString(dir.Path("DATA/USER.LST")), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            EXPECT_FALSE(Save(pcB));
+        }
+        Take(pcA, "四号ファイナンス");
+        ASSERT_TRUE(Save(pcA));
+        StampFile(savedByA + 10);
+        // Both took the same next code: B's creditor moves when B reads A's save.
+        const int taken = third->code;
+        EXPECT_TRUE(pcB.ReloadUserCreditsIfChanged());
+        const int moved = third->code;
+        EXPECT_NE(moved, taken);
+        EXPECT_EQ(names(pcB), (std::vector<std::string>{"共通", "一号ファイナンス", "二号ファイナンス",
+                                                        "四号ファイナンス", "三号ファイナンス"}));
+        ASSERT_TRUE(Save(pcB));
+        EXPECT_EQ(InFile().size(), 5u);
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1], CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                              "三号ファイナンスの債権者コードを%dに変更しました。",
+                                              taken, moved));
+    }
 }
 
 // Cases on disk in DATA that the debtor list lists header-only, as the main frame holds them.

@@ -794,6 +794,48 @@ TEST_F(CreditorsPage, ACorrectionUnderACodeThatMovedNeverWritesOverTheOtherCredi
     EXPECT_EQ(byCode[taken + 1], std::make_pair(CString("五号商事"), CString("東京都港区芝1-1")));
 }
 
+// Another PC registers creditors within a second of this PC's own save. The 会社名 list offers them
+// when the registration dialog opens and while it stays open, and registering one of them again is
+// refused as the system refuses any creditor already registered.
+TEST_F(CreditorsPage, TheOtherPcsCreditorsShowInTheCompanyListAndAreNotRegisteredTwice) {
+    CCreditDatabase& db = Masters().credits;
+    ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+    ASSERT_TRUE(db.SaveUserCredits());
+    CCreditDatabase otherPc;
+    ASSERT_TRUE(otherPc.LoadUserCredits());
+    auto registerThere = [&](const char* name) {
+        auto* c = new CCredit;
+        c->code = otherPc.NewCreditId();
+        c->shortName = name;
+        c->branchName = "本店";
+        c->officialName = CString(name) + "株式会社";
+        otherPc.UserCredits().Add(c);
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+    };
+    registerThere("七号ファイナンス");
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CSelCredit* sel = page->Registration();
+    ASSERT_NE(sel, nullptr);
+    auto* combo = static_cast<CComboBox*>(sel->GetDlgItem(CSelCredit::IDC_COMPANY));
+    EXPECT_NE(combo->FindStringExact(-1, "七号ファイナンス"), -1);
+
+    registerThere("八号ファイナンス");
+    const INT_PTR records = otherPc.UserCredits().GetSize();
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().OnDialog(204, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_OFFICIAL, "八号ファイナンス株式会社");
+        d.SetText(CCreditForm::IDC_SHORT, "八号ファイナンス");
+        d.SetText(CCreditForm::IDC_BRANCH, "本店");
+        d.Click(IDOK);
+    });
+    CDialogDriver(*sel).Click(CSelCredit::IDC_NEW_CREDIT);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "この債権者は既に登録されているため、追加は行いません。");
+    EXPECT_NE(combo->FindStringExact(-1, "八号ファイナンス"), -1);
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    EXPECT_EQ(onDisk.UserCredits().GetSize(), records);
+}
+
 TEST_F(CreditorsPage, NoChosenRecordOutlivesAReloadOfTheLists) {
     CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
     CSelCredit* sel = page->Registration();
