@@ -39,6 +39,47 @@ std::vector<RecordKey> RecordKeys(const CRecList<CCredit>& list) {
     return keys;
 }
 
+CString CreditorName(const CCredit& c) {
+    return c.branchName.IsEmpty() ? c.shortName : c.shortName + " " + c.branchName;
+}
+
+CString NumberText(int n) {
+    CString s;
+    s.Format("%d", n);
+    return s;
+}
+
+// Takes into ours, field by field, what the other PC changed of one creditor since base: a field
+// changed on one PC only keeps that change; where both changed a field differently, ours stays and
+// the clash is noted.
+template <class Clash>
+void MergeFields(CCredit& ours, const CCredit& theirs, const CCredit& base, std::vector<Clash>& clashes) {
+    static const struct {
+        const char* label;
+        CString CCredit::*member;
+    } kTexts[] = {
+        {"正式名称", &CCredit::officialName}, {"会社名", &CCredit::shortName}, {"支店名", &CCredit::branchName},
+        {"郵便番号", &CCredit::postalCode},   {"住所", &CCredit::address1},    {"建物名", &CCredit::address2},
+        {"電話番号", &CCredit::phone},        {"FAX番号", &CCredit::fax},
+    };
+    const CString name = CreditorName(ours);
+    for (const auto& f : kTexts) {
+        CString& mine = ours.*f.member;
+        const CString& other = theirs.*f.member;
+        if (mine == base.*f.member)
+            mine = other;
+        else if (other != base.*f.member && other != mine)
+            clashes.push_back({name, f.label, mine, other});
+    }
+    if (ours.headOfficeId == base.headOfficeId)
+        ours.headOfficeId = theirs.headOfficeId;
+    else if (theirs.headOfficeId != base.headOfficeId && theirs.headOfficeId != ours.headOfficeId)
+        clashes.push_back({name, "本店ID", NumberText(ours.headOfficeId), NumberText(theirs.headOfficeId)});
+    // Flags merge bit by bit: a bit this PC changed keeps this PC's state.
+    const int changedHere = ours.flags ^ base.flags;
+    ours.flags = (ours.flags & changedHere) | (theirs.flags & ~changedHere);
+}
+
 }  // namespace
 
 CString CCreditDatabase::CreditPath() const { return JoinFolder(AppServices().otherFolder, "CREDIT.LST"); }
@@ -262,7 +303,8 @@ void CCreditDatabase::KeepUserBase(CRecList<CCredit>& asInFile) {
     for (size_t i = 0; i < keys.size(); ++i) m_userBase[keys[i]] = StoreRecord(*asInFile[(INT_PTR)i]);
 }
 
-void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved) {
+void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved,
+                                       std::vector<CFieldClash>& clashes) {
     const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
     std::map<RecordKey, size_t> theirAt;
     std::set<int> theirCodes;
@@ -284,7 +326,17 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CM
         if (base != m_userBase.end()) {
             const bool changedHere = StoreRecord(*o) != base->second;
             if (there != theirAt.end()) {
-                if (!changedHere) o->CopyFrom(*theirs[(INT_PTR)there->second]);
+                CCredit& t = *theirs[(INT_PTR)there->second];
+                if (!changedHere) {
+                    o->CopyFrom(t);
+                } else if (StoreRecord(t) != base->second) {
+                    // Both PCs changed this creditor: each PC's fields stay.
+                    CCredit was;
+                    CMemFile mem(base->second.data(), base->second.size());
+                    CArchive ar(&mem, CArchive::load);
+                    was.Serialize(ar);
+                    MergeFields(*o, t, was, clashes);
+                }
                 inPlace[there->second] = o;
             } else if (changedHere) {
                 after.push_back(o);
@@ -318,7 +370,7 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CM
         for (CCredit* o : clashing) {
             while (used.count(code)) ++code;
             used.insert(code);
-            moved.push_back({o->code, code, o->shortName, o->branchName});
+            moved.push_back({o->code, code, o->shortName, o->branchName, CreditorName(*o)});
             o->code = code;
             m_users.Add(o);
         }
@@ -356,11 +408,10 @@ bool NamesCreditorUnder(const CCust& cust, const CString& shortName, const CStri
 void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
     CCustLock* held = AppServices().custLock;
     CCust* heldCase = held ? held->cust : nullptr;
-    const CString name = m.branchName.IsEmpty() ? m.shortName : m.shortName + " " + m.branchName;
     auto notReached = [&](const CCust& c) {
         CString s;
         s.Format("債務者[%s]は他のPCで使用中のため、%sの債権者コードを%dに変更できませんでした。", c.Name.GetString(),
-                 name.GetString(), m.to);
+                 m.name.GetString(), m.to);
         AfxMessageBox(s, MB_ICONEXCLAMATION);
     };
     // The case held here is written when it is let go, after this save.
@@ -395,6 +446,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
     CString path = UserPath();
     Status("ユーザー定義債権者データベースを保存中...");
     std::vector<CMovedCode> moved;
+    std::vector<CFieldClash> clashes;
     bool merged = false;
     std::vector<BYTE> written;
     // Read under the file's lock, whatever its time says: a save of another PC within the same
@@ -414,7 +466,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
                     return false;
                 }
                 file.Abort();
-                MergeUserCredits(theirs, moved);
+                MergeUserCredits(theirs, moved, clashes);
                 merged = true;
             }
         }
@@ -424,7 +476,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
     };
     SaveResult r = ReplaceFile(path, produce, kReportErrors);
     Status("");
-    ReportMovedCodes(moved);
+    ReportMerge(moved, clashes);
     if (r != SaveResult::ok) {
         // What the merge brought in is shown all the same.
         if (merged) BuildCompanyNameMaps();
@@ -447,11 +499,17 @@ BOOL CCreditDatabase::SaveUserCredits() {
     return TRUE;
 }
 
-void CCreditDatabase::ReportMovedCodes(const std::vector<CMovedCode>& moved) {
+void CCreditDatabase::ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes) {
+    for (const CFieldClash& c : clashes) {
+        CString s;
+        s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
+                 c.creditor.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
     for (const CMovedCode& m : moved) {
         CString s;
         s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", m.from,
-                 (m.branchName.IsEmpty() ? m.shortName : m.shortName + " " + m.branchName).GetString(), m.to);
+                 m.name.GetString(), m.to);
         AfxMessageBox(s, MB_ICONEXCLAMATION);
         MoveClaimCodes(m);
     }
@@ -502,10 +560,11 @@ BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
         return FALSE;
     }
     std::vector<CMovedCode> moved;
-    MergeUserCredits(theirs, moved);
+    std::vector<CFieldClash> clashes;
+    MergeUserCredits(theirs, moved, clashes);
     m_userTime = t;
     KeepUserFile(std::move(bytes));
-    ReportMovedCodes(moved);
+    ReportMerge(moved, clashes);
     BuildCompanyNameMaps();
     return TRUE;
 }

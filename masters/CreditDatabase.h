@@ -102,10 +102,17 @@ private:
     struct CMovedCode {
         int from, to;
         CString shortName, branchName;
+        CString name;  // as the clerk reads it
     };
-    // Joins what other PCs saved since the list was read (theirs) with this PC's changes; this PC's
-    // new creditors whose codes were taken meanwhile get new codes (moved).
-    void MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved);
+    // A field of one creditor that both PCs changed, each to its own value: this PC's value stays.
+    struct CFieldClash {
+        CString creditor, field, kept, dropped;
+    };
+    // Joins what other PCs saved since the list was read (theirs) with this PC's changes, field by
+    // field where both changed one creditor; this PC's new creditors whose codes were taken
+    // meanwhile get new codes (moved).
+    void MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved,
+                          std::vector<CFieldClash>& clashes);
     // Gives every claim that names a moved creditor under its old code the new one: in the case held
     // for editing (written when it is let go) and, each held while it changes, in every other case
     // of the debtor list. A case another PC holds keeps the old code, and the clerk is told.
@@ -119,8 +126,9 @@ private:
     // True when USER.LST is not what this PC last read or wrote: another time, or (while a save in
     // the same second can still follow) other bytes.
     bool UserFileChanged();
-    // The messages and case changes of creditors that a merge moved to new codes.
-    void ReportMovedCodes(const std::vector<CMovedCode>& moved);
+    // The messages and case changes of creditors that a merge moved to new codes, and the messages
+    // of fields both PCs changed.
+    void ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes);
     // The codes in use during a user-list import (collected once), or null.
     std::set<int>* m_importCodes = nullptr;
 

@@ -363,6 +363,43 @@ TEST_F(TwoPcs, EachPcsCompanyNamesShowTheOtherPcsCreditors) {
     }
 }
 
+// One creditor edited on both PCs: A changes 甲's 電話番号, B 1.5 s later its FAX番号. The file keeps
+// both changes, and each PC's list shows the merged record (A's after it reads B's save). Where both
+// changed one field (乙's 電話番号), B's value stays and B's clerk is told which value A had.
+TEST_F(TwoPcs, OneCreditorEditedOnBothPcsKeepsEachPcsChange) {
+    CreditRow a = Row(1, "東京都", "甲"), b = Row(2, "東京都", "乙");
+    a.branch = b.branch = "本店";
+    WriteUsers({a, b});
+    CCreditDatabase pcA, pcB;
+    ASSERT_TRUE(pcA.LoadUserCredits());
+    ASSERT_TRUE(pcB.LoadUserCredits());
+    pcA.UserCredits()[0]->phone = "03-1111-1111";
+    pcA.UserCredits()[1]->phone = "06-1111-1111";
+    ASSERT_TRUE(Save(pcA));
+    const time_t savedByA = GetFileTime(Data("USER.LST"));
+    pcB.UserCredits()[0]->fax = "03-2222-2222";
+    pcB.UserCredits()[1]->phone = "06-2222-2222";
+    pcB.UserCredits()[1]->address2 = "乙ビル";
+    ASSERT_TRUE(Save(pcB));
+    StampFile(savedByA + 1);
+    auto fields = [](CRecList<CCredit>& list) {
+        std::vector<std::string> out;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+            out.push_back(list[i]->shortName.str() + "|" + list[i]->phone.str() + "|" + list[i]->fax.str() + "|" +
+                          list[i]->address2.str());
+        return out;
+    };
+    const std::vector<std::string> merged = {"甲|03-1111-1111|03-2222-2222|", "乙|06-2222-2222||乙ビル"};
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    EXPECT_EQ(fields(onDisk.UserCredits()), merged);
+    EXPECT_EQ(fields(pcB.UserCredits()), merged);
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"乙 本店の電話番号は他のPCでも変更されていました。"
+                                             "このPCで入力した「06-2222-2222」を保存し、他のPCの「06-1111-1111」は保存していません。"}));
+    EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+    EXPECT_EQ(fields(pcA.UserCredits()), merged);
+}
+
 // Cases on disk in DATA that the debtor list lists header-only, as the main frame holds them.
 class TwoPcsWithCases : public TwoPcs {
 protected:
