@@ -42,11 +42,13 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab
             AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONERROR);
         }
     }
+    // The lists are saved while the case is still held: a creditor code that the save moves reaches
+    // the case before it is written.
+    if (ListFileMarks().dirtyMask & 0x800) Masters().credits.SaveIndex();
+    if (ListFileMarks().dirtyMask & 0x200) Masters().credits.SaveUserCredits();
     // A case shown read-only is never written; the lock knows and only lets go.
     lock->Close();
     StatusText().SetStatusText("");
-    if (ListFileMarks().dirtyMask & 0x800) Masters().credits.SaveIndex();
-    if (ListFileMarks().dirtyMask & 0x200) Masters().credits.SaveUserCredits();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "common/Prefecture.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "core/Time.h"
 #include "masters/CsvImport.h"
 #include "masters/ListFile.h"
 #include "masters/Masters.h"
@@ -40,6 +41,43 @@ std::vector<RecordKey> RecordKeys(const CRecList<CCredit>& list) {
 
 CString CreditorName(const CCredit& c) {
     return c.branchName.IsEmpty() ? c.shortName : c.shortName + " " + c.branchName;
+}
+
+CString NumberText(int n) {
+    CString s;
+    s.Format("%d", n);
+    return s;
+}
+
+// Takes into ours, field by field, what the other PC changed of one creditor since base: a field
+// changed on one PC only keeps that change; where both changed a field differently, ours stays and
+// the clash is noted.
+template <class Clash>
+void MergeFields(CCredit& ours, const CCredit& theirs, const CCredit& base, std::vector<Clash>& clashes) {
+    static const struct {
+        const char* label;
+        CString CCredit::*member;
+    } kTexts[] = {
+        {"正式名称", &CCredit::officialName}, {"会社名", &CCredit::shortName}, {"支店名", &CCredit::branchName},
+        {"郵便番号", &CCredit::postalCode},   {"住所", &CCredit::address1},    {"建物名", &CCredit::address2},
+        {"電話番号", &CCredit::phone},        {"FAX番号", &CCredit::fax},
+    };
+    const CString name = CreditorName(ours);
+    for (const auto& f : kTexts) {
+        CString& mine = ours.*f.member;
+        const CString& other = theirs.*f.member;
+        if (mine == base.*f.member)
+            mine = other;
+        else if (other != base.*f.member && other != mine)
+            clashes.push_back({name, f.label, mine, other});
+    }
+    if (ours.headOfficeId == base.headOfficeId)
+        ours.headOfficeId = theirs.headOfficeId;
+    else if (theirs.headOfficeId != base.headOfficeId && theirs.headOfficeId != ours.headOfficeId)
+        clashes.push_back({name, "本店ID", NumberText(ours.headOfficeId), NumberText(theirs.headOfficeId)});
+    // Flags merge bit by bit: a bit this PC changed keeps this PC's state.
+    const int changedHere = ours.flags ^ base.flags;
+    ours.flags = (ours.flags & changedHere) | (theirs.flags & ~changedHere);
 }
 
 }  // namespace
@@ -166,14 +204,41 @@ BOOL CCreditDatabase::WriteCreditList() {
 
 // ---- user list ----
 
+namespace {
+
+// The whole file, read with deny-none sharing; false when it cannot be opened or read.
+bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes) {
+    CFile file;
+    CFileException e;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &e)) return false;
+    try {
+        const ULONGLONG n = file.GetLength();
+        bytes.resize((size_t)n);
+        const UINT got = n ? file.Read(bytes.data(), (UINT)n) : 0;
+        bytes.resize(got);
+    } catch (const CException&) {
+        file.Abort();
+        return false;
+    }
+    file.Abort();
+    return true;
+}
+
+}  // namespace
+
 BOOL CCreditDatabase::LoadUserCredits() {
     CString path = UserPath();
     CFile file;
     if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
     Status("ユーザー定義債権者データベースを読込中...");
     BOOL ok = TRUE;
+    std::vector<BYTE> bytes;
     try {
-        CArchive ar(&file, CArchive::load);
+        const ULONGLONG n = file.GetLength();
+        bytes.resize((size_t)n);
+        bytes.resize(n ? file.Read(bytes.data(), (UINT)n) : 0);
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load);
         LoadList(ar, m_users, kMaxCredits);
         m_userDamaged = false;
     } catch (const CException& e) {
@@ -182,6 +247,7 @@ BOOL CCreditDatabase::LoadUserCredits() {
         ok = FALSE;
     }
     m_userTime = FileTime(path);
+    KeepUserFile(std::move(bytes));
     m_replaceUserFile = false;
     m_retiredUsers.DeleteAll();
     KeepUserBase(m_users);
@@ -190,11 +256,44 @@ BOOL CCreditDatabase::LoadUserCredits() {
     return ok;
 }
 
+void CCreditDatabase::KeepUserFile(std::vector<BYTE> bytes) {
+    m_userBytes = std::move(bytes);
+    m_userSettled = false;
+}
+
+bool CCreditDatabase::UserFileChanged() {
+    const CString path = UserPath();
+    CFileStatus st;
+    if (!CFile::GetStatus(path, st)) return false;
+    const __time64_t t = st.m_mtime.GetTime();
+    if (t != m_userTime || (ULONGLONG)st.m_size != (ULONGLONG)m_userBytes.size()) return true;
+    if (m_userSettled) return false;
+    // Another PC's save within the same second leaves the time as it was: the bytes tell.
+    std::vector<BYTE> now;
+    if (!ReadWholeFile(path, now)) return false;
+    if (now != m_userBytes) return true;
+    // Once the file's second has passed, a later save gives it a later time.
+    if (SystemClock::Now() > t + kSaveSlack) m_userSettled = true;
+    return false;
+}
+
+bool CCreditDatabase::HasUnsavedUserChanges() {
+    const std::vector<RecordKey> keys = RecordKeys(m_users);
+    if (keys.size() != m_userBase.size()) return true;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto base = m_userBase.find(keys[i]);
+        if (base == m_userBase.end() || StoreRecord(*m_users[(INT_PTR)i]) != base->second) return true;
+    }
+    return false;
+}
+
 void CCreditDatabase::ClearUserCredits() {
     m_users.DeleteAll();
     m_retiredUsers.DeleteAll();
     m_userBase.clear();
     m_userTime = 0;
+    m_userBytes.clear();
+    m_userSettled = false;
     m_replaceUserFile = false;
 }
 
@@ -204,7 +303,8 @@ void CCreditDatabase::KeepUserBase(CRecList<CCredit>& asInFile) {
     for (size_t i = 0; i < keys.size(); ++i) m_userBase[keys[i]] = StoreRecord(*asInFile[(INT_PTR)i]);
 }
 
-void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved) {
+void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved,
+                                       std::vector<CFieldClash>& clashes) {
     const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
     std::map<RecordKey, size_t> theirAt;
     std::set<int> theirCodes;
@@ -226,7 +326,17 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CM
         if (base != m_userBase.end()) {
             const bool changedHere = StoreRecord(*o) != base->second;
             if (there != theirAt.end()) {
-                if (!changedHere) o->CopyFrom(*theirs[(INT_PTR)there->second]);
+                CCredit& t = *theirs[(INT_PTR)there->second];
+                if (!changedHere) {
+                    o->CopyFrom(t);
+                } else if (StoreRecord(t) != base->second) {
+                    // Both PCs changed this creditor: each PC's fields stay.
+                    CCredit was;
+                    CMemFile mem(base->second.data(), base->second.size());
+                    CArchive ar(&mem, CArchive::load);
+                    was.Serialize(ar);
+                    MergeFields(*o, t, was, clashes);
+                }
                 inPlace[there->second] = o;
             } else if (changedHere) {
                 after.push_back(o);
@@ -260,27 +370,73 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CM
         for (CCredit* o : clashing) {
             while (used.count(code)) ++code;
             used.insert(code);
-            const int from = o->code;
+            moved.push_back({o->code, code, o->shortName, o->branchName, CreditorName(*o)});
             o->code = code;
-            moved.push_back({from, code, CreditorName(*o)});
-            MoveClaimCodes(*o, from);
             m_users.Add(o);
         }
     }
     KeepUserBase(theirs);
 }
 
-void CCreditDatabase::MoveClaimCodes(const CCredit& creditor, int from) {
-    CCustLock* lock = AppServices().custLock;
-    CCust* cust = lock && !lock->readOnly ? lock->cust : nullptr;
-    if (!cust) return;
-    for (INT_PTR k = 0; k < cust->CreditList.GetSize(); ++k) {
-        CSaikens* s = cust->CreditList.GetAt(k);
-        if (!s || s->credit.code != from || s->credit.shortName != creditor.shortName ||
-            s->credit.branchName != creditor.branchName)
+namespace {
+
+// Gives the case's claims on the moved creditor under its old code the new one; true when any did.
+bool MoveCodesInCase(CCust& cust, const CString& shortName, const CString& branchName, int from, int to) {
+    bool any = false;
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        CSaikens* s = cust.CreditList.GetAt(k);
+        if (!s || s->credit.code != from || s->credit.shortName != shortName || s->credit.branchName != branchName)
             continue;
-        s->credit.code = creditor.code;
-        cust->SetModified();
+        s->credit.code = to;
+        any = true;
+    }
+    if (any) cust.SetModified();
+    return any;
+}
+
+bool NamesCreditorUnder(const CCust& cust, const CString& shortName, const CString& branchName, int code) {
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        const CSaikens* s = cust.CreditList.GetAt(k);
+        if (s && s->credit.code == code && s->credit.shortName == shortName && s->credit.branchName == branchName)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
+    CCustLock* held = AppServices().custLock;
+    CCust* heldCase = held ? held->cust : nullptr;
+    auto notReached = [&](const CCust& c) {
+        CString s;
+        s.Format("債務者[%s]は他のPCで使用中のため、%sの債権者コードを%dに変更できませんでした。", c.Name.GetString(),
+                 m.name.GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    };
+    // The case held here is written when it is let go, after this save.
+    if (heldCase && !held->readOnly) MoveCodesInCase(*heldCase, m.shortName, m.branchName, m.from, m.to);
+    CCustPtrArray* list = AppServices().custList;
+    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
+        CCust* c = list->GetAt(i);
+        if (!c || (c == heldCase && !held->readOnly)) continue;
+        if (c == heldCase) {
+            // Shown read-only here: another PC holds it.
+            if (NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) notReached(*c);
+            continue;
+        }
+        // Entries read up to the log hold no claims yet.
+        c->ReloadIfNewer(c->IsHeaderOnly());
+        if (!NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) continue;
+        CCustLock lock;
+        CCust* opened = lock.Open((int)i, true);
+        if (opened && lock.IsLocked()) {
+            MoveCodesInCase(*opened, m.shortName, m.branchName, m.from, m.to);
+            lock.Close();
+            continue;
+        }
+        if (opened) lock.Close();  // opened read-only: only let go
+        notReached(*c);
     }
 }
 
@@ -290,8 +446,11 @@ BOOL CCreditDatabase::SaveUserCredits() {
     CString path = UserPath();
     Status("ユーザー定義債権者データベースを保存中...");
     std::vector<CMovedCode> moved;
-    // Read under the file's lock, whatever its time says: a save of another PC within the slack
-    // of this PC's own save is merged as well.
+    std::vector<CFieldClash> clashes;
+    bool merged = false;
+    std::vector<BYTE> written;
+    // Read under the file's lock, whatever its time says: a save of another PC within the same
+    // second as this PC's own last save is merged as well.
     auto produce = [&](std::vector<BYTE>& out) {
         if (!m_replaceUserFile) {
             CRecList<CCredit> theirs;
@@ -307,38 +466,107 @@ BOOL CCreditDatabase::SaveUserCredits() {
                     return false;
                 }
                 file.Abort();
-                MergeUserCredits(theirs, moved);
+                MergeUserCredits(theirs, moved, clashes);
+                merged = true;
             }
         }
         out = StoreList(m_users);
+        written = out;
         return true;
     };
-    SaveResult r = ReplaceFile(path, produce);
+    SaveResult r = ReplaceFile(path, produce, kReportErrors);
     Status("");
+    ReportMerge(moved, clashes);
+    if (r != SaveResult::ok) {
+        // What the merge brought in is shown all the same.
+        if (merged) BuildCompanyNameMaps();
+        if (r == SaveResult::busy)
+            AfxMessageBox("USER.LSTは他のPCが使用中のため、保存できませんでした。"
+                          "登録・修正した債権者はこのPCに残し、後で保存します。",
+                          MB_ICONEXCLAMATION);
+        else
+            AfxMessageBox("USER.LSTの保存に失敗しました。", MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // The file's exact time and bytes: a save of another PC after this one is seen, even within the
+    // same second.
+    m_userTime = FileTime(path);
+    KeepUserFile(std::move(written));
+    m_replaceUserFile = false;
+    KeepUserBase(m_users);
+    AppServices().dirtyMask &= ~kDirtyUser;
+    BuildCompanyNameMaps();
+    return TRUE;
+}
+
+void CCreditDatabase::ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes) {
+    for (const CFieldClash& c : clashes) {
+        CString s;
+        s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
+                 c.creditor.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
     for (const CMovedCode& m : moved) {
         CString s;
         s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", m.from,
                  m.name.GetString(), m.to);
         AfxMessageBox(s, MB_ICONEXCLAMATION);
+        MoveClaimCodes(m);
     }
-    if (r != SaveResult::ok) {
-        if (r == SaveResult::failed) AfxMessageBox("USER.LSTの保存に失敗しました。", MB_ICONEXCLAMATION);
-        return FALSE;
+}
+
+CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved) {
+    if (codeMoved) *codeMoved = false;
+    auto same = [&](const CCredit& c) {
+        return c.shortName == claimCreditor.shortName && c.branchName == claimCreditor.branchName;
+    };
+    CCredit* other = nullptr;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+        CCredit* c = m_users[i];
+        if (!c || c->code != claimCreditor.code) continue;
+        if (same(*c)) return c;
+        other = c;
     }
-    m_userTime = FileTime(path) + kSaveSlack;
-    m_replaceUserFile = false;
-    KeepUserBase(m_users);
-    AppServices().dirtyMask &= ~kDirtyUser;
-    return TRUE;
+    if (!other) return nullptr;
+    // The code names another creditor: this one's own record is the live one of its name and branch.
+    if (codeMoved) *codeMoved = true;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+        CCredit* c = m_users[i];
+        if (c && c->code > 0 && !(c->flags & 0x3) && same(*c)) return c;
+    }
+    return nullptr;
 }
 
 BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
-    __time64_t t = FileTime(UserPath());
-    if (t != 0 && t > m_userTime) {
+    // The import's list replaces the file at its save, whatever the file holds.
+    if (m_replaceUserFile || !UserFileChanged()) return FALSE;
+    if (m_userDamaged || !HasUnsavedUserChanges()) {
         LoadUserCredits();
+        BuildCompanyNameMaps();
         return TRUE;
     }
-    return FALSE;
+    // This PC's additions and edits not saved yet stay: the file's records join them.
+    const CString path = UserPath();
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(path, bytes)) return FALSE;
+    const __time64_t t = FileTime(path);
+    CRecList<CCredit> theirs;
+    try {
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        LoadList(ar, theirs, kMaxCredits);
+    } catch (const CException& e) {
+        ReportDamaged(path, e);
+        return FALSE;
+    }
+    std::vector<CMovedCode> moved;
+    std::vector<CFieldClash> clashes;
+    MergeUserCredits(theirs, moved, clashes);
+    m_userTime = t;
+    KeepUserFile(std::move(bytes));
+    ReportMerge(moved, clashes);
+    BuildCompanyNameMaps();
+    return TRUE;
 }
 
 // ---- name maps, loading ----

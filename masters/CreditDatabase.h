@@ -44,6 +44,12 @@ public:
     // file, the import's, is written as it is).
     BOOL SaveUserCredits();
     BOOL ReloadUserCreditsIfChanged();
+    // The user record a claim's creditor stands for, to register the claim's edited particulars in:
+    // the record of the claim's code when it names the same creditor (short name and branch). A code
+    // that names another creditor (this one was moved to a new code, the case kept the old one) never
+    // leads to that one: the record of this creditor's name and branch does, and *codeMoved tells the
+    // caller to give the claim its code. Null when there is none.
+    CCredit* FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved);
     // Both
     void BuildCompanyNameMaps();
     void EnsureLoaded();
@@ -95,15 +101,34 @@ private:
     // A creditor of this PC that took a code another PC's creditor got first.
     struct CMovedCode {
         int from, to;
-        CString name;
+        CString shortName, branchName;
+        CString name;  // as the clerk reads it
     };
-    // Joins what other PCs saved since the list was read (theirs) with this PC's changes; this PC's
-    // new creditors whose codes were taken meanwhile get new codes (moved).
-    void MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved);
-    // Gives the claims of the case held for editing that name a moved creditor its new code.
-    void MoveClaimCodes(const CCredit& creditor, int from);
+    // A field of one creditor that both PCs changed, each to its own value: this PC's value stays.
+    struct CFieldClash {
+        CString creditor, field, kept, dropped;
+    };
+    // Joins what other PCs saved since the list was read (theirs) with this PC's changes, field by
+    // field where both changed one creditor; this PC's new creditors whose codes were taken
+    // meanwhile get new codes (moved).
+    void MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved,
+                          std::vector<CFieldClash>& clashes);
+    // Gives every claim that names a moved creditor under its old code the new one: in the case held
+    // for editing (written when it is let go) and, each held while it changes, in every other case
+    // of the debtor list. A case another PC holds keeps the old code, and the clerk is told.
+    void MoveClaimCodes(const CMovedCode& moved);
     // Notes the list as the file holds it, as the base of the next merge.
     void KeepUserBase(CRecList<CCredit>& asInFile);
+    // True when this PC's list holds additions or edits that USER.LST does not have yet.
+    bool HasUnsavedUserChanges();
+    // Notes USER.LST as this PC last read or wrote it (its bytes and time).
+    void KeepUserFile(std::vector<BYTE> bytes);
+    // True when USER.LST is not what this PC last read or wrote: another time, or (while a save in
+    // the same second can still follow) other bytes.
+    bool UserFileChanged();
+    // The messages and case changes of creditors that a merge moved to new codes, and the messages
+    // of fields both PCs changed.
+    void ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes);
     // The codes in use during a user-list import (collected once), or null.
     std::set<int>* m_importCodes = nullptr;
 
@@ -115,6 +140,9 @@ private:
     CCreditIndex m_index;
     __time64_t m_indexTime = 0;
     __time64_t m_userTime = 0;
+    // USER.LST's bytes as last read or written here; whether a later save can no longer share its time.
+    std::vector<BYTE> m_userBytes;
+    bool m_userSettled = false;
     int m_rebuildIndex = 0;
     int m_allLoaded = 0;
     // USER.LST's records as last read, merged or written, by (code, n-th record of that code): tells

@@ -49,6 +49,7 @@
 #include "model/Env.h"
 #include "model/Saikens.h"
 #include "model/StockItem.h"
+#include "masters/CreditDatabase.h"
 #include "masters/Masters.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
 #include "schedule/dialogs/MonthView.h"
@@ -484,6 +485,51 @@ TEST_F(Shell, OpenAtCodeAndTabAndTheDepositPage) {
     CString path = (m_data + "/A1.CUS").c_str();
     EXPECT_TRUE(OpenDebtorCase(m_view, path, 6, 1));
     EXPECT_EQ(Read("A1.CUS")->Demand.Azukarikin, 12345);
+}
+
+// The clerk registers 五号商事 in a case while another PC registers 六号ローン under the same code and
+// saves first. USER.LST is saved when the case window closes: 五号商事 moves to a new code, and the
+// case file names it under that code, not under the other PC's.
+TEST_F(Shell, ACreditorCodeMovedWhenTheCaseClosesReachesTheCase) {
+    WriteSample();
+    Start();
+    CUiDriver::Instance().Reset();
+    int taken = 0;
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+        CCust& c = *static_cast<CDlgMenu&>(d.Dialog()).m_pCust;
+        CCreditDatabase& db = Masters().credits;
+        if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
+        auto* rec = new CCredit;
+        rec->code = taken = db.NewCreditId();
+        rec->shortName = "五号商事";
+        rec->branchName = "本店";
+        db.UserCredits().Add(rec);
+        auto* claim = new CSaikens;
+        claim->claimId = taken;
+        claim->credit.CopyFrom(*rec);
+        c.CreditList.Add(claim);
+        c.SetModified();
+
+        CCreditDatabase otherPc;
+        otherPc.LoadUserCredits();
+        auto* theirs = new CCredit;
+        theirs->code = taken;
+        theirs->shortName = "六号ローン";
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+        ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+        d.Click(IDOK);
+    });
+    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    const auto saved = Read("A1.CUS");
+    ASSERT_EQ(saved->CreditList.GetSize(), 2);
+    const int moved = saved->CreditList[1]->credit.code;
+    EXPECT_EQ(saved->CreditList[1]->credit.shortName, "五号商事");
+    EXPECT_NE(moved, taken);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、五号商事 本店の債権者コードを%dに変更しました。",
+                              taken, moved));
 }
 
 TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {

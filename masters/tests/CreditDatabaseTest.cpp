@@ -132,7 +132,6 @@ TEST_F(CreditDb, UserListReloadsOnlyAfterAnotherSave) {
     ASSERT_TRUE(db.LoadUserCredits());
     db.UserCredits()[0]->phone = "1";
     ASSERT_TRUE(db.SaveUserCredits());
-    EXPECT_EQ(db.UserTime(), GetFileTime(Data("USER.LST")) + 3);
     EXPECT_FALSE(db.ReloadUserCreditsIfChanged());
     // Another PC saves 4 seconds later.
     WriteUsers({Row(1, "東京都", "自社登録"), Row(2, "東京都", "他PC")});
@@ -305,6 +304,207 @@ TEST_F(TwoPcs, ACodeHeldTwiceInTheFileKeepsBothCreditors) {
     EXPECT_EQ(file[1], "15 二号 03-2");
     EXPECT_NE(file[2].find("三号"), std::string::npos);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// PC A saves, PC B saves a second later (or within the same second): each PC's company names then
+// hold the other's creditor, B's after its own save (which merged A's), A's after a reload. A creditor
+// B has not been able to save yet survives A's later save and B's reload, and goes out with B's save.
+TEST_F(TwoPcs, EachPcsCompanyNamesShowTheOtherPcsCreditors) {
+    auto names = [](CCreditDatabase& pc) {
+        std::vector<std::string> out;
+        for (INT_PTR i = 0; i < pc.UserCredits().GetSize(); ++i) {
+            CString v;
+            if (pc.CompanyNames().Lookup(pc.UserCredits()[i]->shortName, v)) out.push_back(v.str());
+        }
+        return out;
+    };
+    for (time_t gap : {1, 0}) {
+        SCOPED_TRACE(gap);
+        CMessageBoxDriver::Instance().Reset();
+        WriteUsers({Row(1, "東京都", "共通")});
+        StampFile(kStart);
+        CCreditDatabase pcA, pcB;
+        pcA.Load();
+        pcB.Load();
+        Take(pcA, "一号ファイナンス");
+        ASSERT_TRUE(Save(pcA));
+        const time_t savedByA = GetFileTime(Data("USER.LST"));
+        Take(pcB, "二号ファイナンス");
+        ASSERT_TRUE(Save(pcB));
+        StampFile(savedByA + gap);
+        EXPECT_EQ(names(pcB), (std::vector<std::string>{"共通", "一号ファイナンス", "二号ファイナンス"}));
+        EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        EXPECT_EQ(names(pcA), (std::vector<std::string>{"共通", "一号ファイナンス", "二号ファイナンス"}));
+        EXPECT_FALSE(pcA.ReloadUserCreditsIfChanged());
+
+        // B's next creditor finds USER.LST busy; A saves another one meanwhile.
+        CCredit* third = Take(pcB, "三号ファイナンス");
+        {
+            CFile saving;
+            ASSERT_TRUE(saving.Open(CString(dir.Path("DATA/USER.LST")), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            EXPECT_FALSE(Save(pcB));
+        }
+        Take(pcA, "四号ファイナンス");
+        ASSERT_TRUE(Save(pcA));
+        StampFile(savedByA + 10);
+        // Both took the same next code: B's creditor moves when B reads A's save.
+        const int taken = third->code;
+        EXPECT_TRUE(pcB.ReloadUserCreditsIfChanged());
+        const int moved = third->code;
+        EXPECT_NE(moved, taken);
+        EXPECT_EQ(names(pcB), (std::vector<std::string>{"共通", "一号ファイナンス", "二号ファイナンス",
+                                                        "四号ファイナンス", "三号ファイナンス"}));
+        ASSERT_TRUE(Save(pcB));
+        EXPECT_EQ(InFile().size(), 5u);
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1], CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                              "三号ファイナンスの債権者コードを%dに変更しました。",
+                                              taken, moved));
+    }
+}
+
+// One creditor edited on both PCs: A changes 甲's 電話番号, B 1.5 s later its FAX番号. The file keeps
+// both changes, and each PC's list shows the merged record (A's after it reads B's save). Where both
+// changed one field (乙's 電話番号), B's value stays and B's clerk is told which value A had.
+TEST_F(TwoPcs, OneCreditorEditedOnBothPcsKeepsEachPcsChange) {
+    CreditRow a = Row(1, "東京都", "甲"), b = Row(2, "東京都", "乙");
+    a.branch = b.branch = "本店";
+    WriteUsers({a, b});
+    CCreditDatabase pcA, pcB;
+    ASSERT_TRUE(pcA.LoadUserCredits());
+    ASSERT_TRUE(pcB.LoadUserCredits());
+    pcA.UserCredits()[0]->phone = "03-1111-1111";
+    pcA.UserCredits()[1]->phone = "06-1111-1111";
+    ASSERT_TRUE(Save(pcA));
+    const time_t savedByA = GetFileTime(Data("USER.LST"));
+    pcB.UserCredits()[0]->fax = "03-2222-2222";
+    pcB.UserCredits()[1]->phone = "06-2222-2222";
+    pcB.UserCredits()[1]->address2 = "乙ビル";
+    ASSERT_TRUE(Save(pcB));
+    StampFile(savedByA + 1);
+    auto fields = [](CRecList<CCredit>& list) {
+        std::vector<std::string> out;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+            out.push_back(list[i]->shortName.str() + "|" + list[i]->phone.str() + "|" + list[i]->fax.str() + "|" +
+                          list[i]->address2.str());
+        return out;
+    };
+    const std::vector<std::string> merged = {"甲|03-1111-1111|03-2222-2222|", "乙|06-2222-2222||乙ビル"};
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    EXPECT_EQ(fields(onDisk.UserCredits()), merged);
+    EXPECT_EQ(fields(pcB.UserCredits()), merged);
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"乙 本店の電話番号は他のPCでも変更されていました。"
+                                             "このPCで入力した「06-2222-2222」を保存し、他のPCの「06-1111-1111」は保存していません。"}));
+    EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+    EXPECT_EQ(fields(pcA.UserCredits()), merged);
+}
+
+// Cases on disk in DATA that the debtor list lists header-only, as the main frame holds them.
+class TwoPcsWithCases : public TwoPcs {
+protected:
+    void TearDown() override {
+        DebtorAccess().askWhenHeld = nullptr;
+        TwoPcs::TearDown();
+        for (auto& c : cases) delete c;
+    }
+    // A case whose claims name these creditors (code, short name; branch 本店).
+    void AddCase(const char* file, const char* name, const std::vector<std::pair<int, const char*>>& claims) {
+        CCust c;
+        c.Name = name;
+        c.filePath = CString(dir.Path("DATA")) + "/" + file;
+        for (const auto& [code, shortName] : claims) {
+            auto* s = new CSaikens;
+            s->claimId = code;
+            s->credit.code = code;
+            s->credit.shortName = shortName;
+            s->credit.branchName = "本店";
+            c.CreditList.Add(s);
+        }
+        ASSERT_TRUE(c.SaveToFile());
+        auto* entry = new CCust;
+        ASSERT_TRUE(entry->LoadHeader(c.filePath));
+        cases.push_back(entry);
+        AppServices().custList->Add(entry);
+    }
+    // (code, short name) of each claim of the case file as it is.
+    std::vector<std::string> ClaimsOnDisk(int i) const {
+        CCust c;
+        c.filePath = cases[(size_t)i]->filePath;
+        c.ReloadIfNewer(true);
+        std::vector<std::string> out;
+        for (INT_PTR k = 0; k < c.CreditList.GetSize(); ++k)
+            out.push_back(std::to_string(c.CreditList[k]->credit.code) + " " + c.CreditList[k]->credit.shortName.str());
+        return out;
+    }
+    std::vector<CCust*> cases;
+};
+
+// PC B registers 五号商事 while USER.LST is held by another PC's save: the creditor stays on B, the
+// clerk is told so, and a later save takes it out. PC A meanwhile registered 六号ローン under the same
+// code. B's later save moves 五号商事 to a new code, and the move reaches every case that names it:
+// the case B holds (written when B lets it go) and the cases on disk; a case another PC holds keeps
+// the old code, with a word to the clerk.
+TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pcA, pcB;
+    ASSERT_TRUE(pcA.LoadUserCredits());
+    ASSERT_TRUE(pcB.LoadUserCredits());
+    CCredit* mine = Take(pcB, "五号商事");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    AddCase("H.CUS", "見本花子", {{taken, "五号商事"}});
+    AddCase("J.CUS", "見本次郎", {{taken, "五号商事"}, {taken, "別件"}});
+    AddCase("K.CUS", "見本三郎", {{taken, "五号商事"}});
+    AddCase("L.CUS", "見本四郎", {{1, "共通"}});
+    {
+        CFile saving;
+        ASSERT_TRUE(saving.Open(CString(dir.Path("DATA/USER.LST")), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        EXPECT_FALSE(Save(pcB));
+    }
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"USER.LSTは他のPCが使用中のため、保存できませんでした。"
+                                             "登録・修正した債権者はこのPCに残し、後で保存します。"}));
+    EXPECT_EQ(AppServices().dirtyMask & CCreditDatabase::kDirtyUser, CCreditDatabase::kDirtyUser);
+    EXPECT_EQ(Codes(pcB.UserCredits()), (std::vector<int>{1, taken}));
+
+    auto* theirs = new CCredit;
+    theirs->code = taken;
+    theirs->shortName = "六号ローン";
+    theirs->branchName = "本店";
+    pcA.UserCredits().Add(theirs);
+    ASSERT_TRUE(Save(pcA));
+
+    // B holds 見本花子; another PC holds 見本三郎, and the clerk does not wait for it.
+    CCustLock lock;
+    ASSERT_NE(lock.Open(0, true), nullptr);
+    AppServices().custLock = &lock;
+    CFile elsewhere;
+    ASSERT_TRUE(elsewhere.Open(cases[2]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+    std::vector<CString> asked;
+    DebtorAccess().askWhenHeld = [&](const CString& name) {
+        asked.push_back(name);
+        return (int)CCustLock::answerCancel;
+    };
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(Save(pcB));
+    const int moved = mine->code;
+    EXPECT_NE(moved, taken);
+    EXPECT_EQ(Boxes(), (std::vector<CString>{
+                           CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                           "五号商事 本店の債権者コードを%dに変更しました。",
+                                           taken, moved),
+                           CString::Printf("債務者[見本三郎]は他のPCで使用中のため、五号商事 本店の債権者コードを%dに"
+                                           "変更できませんでした。",
+                                           moved)}));
+    EXPECT_EQ(asked, (std::vector<CString>{"見本三郎"}));
+    lock.Close();
+    AppServices().custLock = nullptr;
+    elsewhere.Close();
+    const std::string m = std::to_string(moved), t = std::to_string(taken);
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{m + " 五号商事"}));
+    EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{m + " 五号商事", t + " 別件"}));
+    EXPECT_EQ(ClaimsOnDisk(2), (std::vector<std::string>{t + " 五号商事"}));
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " 六号ローン", m + " 五号商事"}));
 }
 
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {

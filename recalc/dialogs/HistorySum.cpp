@@ -524,15 +524,16 @@ void CHistorySum::OnCreditorEdit() {
 }
 
 void CHistorySum::RegisterCreditor(const CCredit& before) {
-    const CCredit& c = m_claim.credit;
+    CCredit& c = m_claim.credit;
     const bool announce = (OptionWords().flags & 0x8000000) != 0;
     if (announce) AfxMessageBox("これから登録処理を行います");
     CCreditDatabase& db = Masters().credits;
     db.ReloadUserCreditsIfChanged();
-    CCredit* entry = nullptr;
-    for (INT_PTR i = 0; i < db.UserCredits().GetSize(); ++i)
-        if (db.UserCredits()[i] && db.UserCredits()[i]->code == c.code) entry = db.UserCredits()[i];
+    // A code that now names another creditor never leads to it: the claim follows its own record.
+    bool codeMoved = false;
+    CCredit* entry = db.FindUserCreditForClaim(before, &codeMoved);
     if (entry) {
+        if (codeMoved) c.code = entry->code;
         entry->CopyFrom(c);
         if (announce) AfxMessageBox("書き換えができました");
     } else {
@@ -541,6 +542,7 @@ void CHistorySum::RegisterCreditor(const CCredit& before) {
         auto* copy = new CCredit;
         copy->CopyFrom(c);
         copy->code = db.NewCreditId();
+        if (codeMoved) c.code = copy->code;
         db.UserCredits().Add(copy);
     }
     if (db.SaveUserCredits() && announce) AfxMessageBox("保存に成功しました");

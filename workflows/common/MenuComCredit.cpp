@@ -572,10 +572,11 @@ void CMenuComCredit::OnChangeAddress() {
         if (m_pSelCredit) m_pSelCredit->ListsReloaded();
         if (steps) AfxMessageBox("これから登録処理を行います");
         if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
-        CCredit* user = nullptr;
-        for (INT_PTR k = 0; k < db.UserCredits().GetSize(); ++k)
-            if (db.UserCredits()[k]->code == cr.code) user = db.UserCredits()[k];
+        // A code that now names another creditor never leads to it: the claim follows its own record.
+        bool codeMoved = false;
+        CCredit* user = db.FindUserCreditForClaim(before, &codeMoved);
         if (user) {
+            if (codeMoved) cr.code = user->code;
             user->CopyFrom(cr);
             if (steps) AfxMessageBox("書き換えができました");
         } else {
@@ -583,6 +584,7 @@ void CMenuComCredit::OnChangeAddress() {
             auto* copy = new CCredit;
             copy->CopyFrom(cr);
             copy->code = db.NewCreditId();
+            if (codeMoved) cr.code = copy->code;
             db.UserCredits().Add(copy);
         }
         ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;

@@ -227,8 +227,21 @@ void CSelCredit::OnWithAmounts() {
     owner->OpenHistory(claim);
 }
 
-CCredit* CSelCredit::MakeNewRecord(const CNewCredit& dlg, const char* duplicateMessage, bool refillCompanies) {
+void CSelCredit::RefillCompanies() {
+    const CString company = m_company;
+    FillCompanyList();
+    m_company = company;
+    const int at = m_companyList.FindStringExact(-1, company);
+    if (at >= 0)
+        m_companyList.SetCurSel(at);
+    else
+        m_companyList.SetWindowText(company);
+}
+
+CCredit* CSelCredit::MakeNewRecord(const CNewCredit& dlg, const char* duplicateMessage) {
     CCreditDatabase& db = Masters().credits;
+    // Another PC may have registered the same creditor since the lists were read.
+    if (db.ReloadUserCreditsIfChanged()) RefillCompanies();
     auto* rec = new CCredit;
     rec->code = db.NewCreditId();
     rec->headOfficeId = dlg.m_hontenId;
@@ -261,12 +274,14 @@ CCredit* CSelCredit::MakeNewRecord(const CNewCredit& dlg, const char* duplicateM
     db.UserCredits().Add(rec);
     ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
     db.SaveUserCredits();
+    // A save that could not be written leaves the name maps as they were.
     CString value;
     if (!db.CompanyNames().Lookup(rec->shortName, value)) {
         db.CompanyNames().SetAt(rec->shortName, rec->shortName);
         db.NameFlags().SetAt(rec->shortName, rec->flags);
-        if (refillCompanies) FillCompanyList();
     }
+    // The save brought in what other PCs registered meanwhile.
+    RefillCompanies();
     return rec;
 }
 
@@ -275,7 +290,7 @@ void CSelCredit::OnNewCredit() {
     dlg.m_register = 1;
     dlg.m_hontenId = 0xFFFF;
     if (dlg.DoModal() != IDOK) return;
-    CCredit* rec = MakeNewRecord(dlg, "この債権者は既に登録されているため、追加は行いません。", true);
+    CCredit* rec = MakeNewRecord(dlg, "この債権者は既に登録されているため、追加は行いません。");
     ForgetChoice();
     m_pOwner->RegisterChosenCreditor(rec);
 }
@@ -323,7 +338,7 @@ void CSelCredit::OnNewBranch() {
     dlg.m_hontenRep = head->representative;
     dlg.m_register = 1;
     const bool chosen = dlg.DoModal() == IDOK;
-    CCredit* rec = chosen ? MakeNewRecord(dlg, "この支店は既に登録されているため、追加は行いません。", false) : nullptr;
+    CCredit* rec = chosen ? MakeNewRecord(dlg, "この支店は既に登録されているため、追加は行いません。") : nullptr;
     // The head office is kept before registering: a replacement deletes this dialog on its way.
     if (madeHead || (ListFileMarks().dirtyMask & CHontenDatabase::kDirtyUserHonten)) honten.SaveUserHonten();
     if (rec) {

@@ -57,7 +57,9 @@ private:
     // Hands a record without a code to the page as a copy with a case-only id.
     CCredit* ForRegistration(CCredit* record);
     // A record made from CNewCredit's fields; kept in USER.LST or made temporary.
-    CCredit* MakeNewRecord(const class CNewCredit& dlg, const char* duplicateMessage, bool refillCompanies);
+    CCredit* MakeNewRecord(const class CNewCredit& dlg, const char* duplicateMessage);
+    // Fills the company list again from the name maps, the company typed or chosen kept.
+    void RefillCompanies();
 
     CCredit* m_pChosen = nullptr;
     bool m_bFromUser = false;

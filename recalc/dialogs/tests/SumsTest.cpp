@@ -2,6 +2,7 @@
 // recalculation, through the UI driver.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"
+#include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
 #include "recalc/dialogs/ClaimGuarantors.h"
 #include "recalc/dialogs/History.h"
@@ -457,6 +459,50 @@ TEST_F(SumsFixture, CreditorChangedFromTheDialog) {
     EXPECT_EQ(CString("03-1111-2222"), claim->credit.phone);
     EXPECT_EQ(77, claim->credit.code);
     EXPECT_NE(0, claim->flags & 0x10000) << "changed in the bankruptcy stage";
+}
+
+// The claim still names 見本信販 under a code a save has since moved: the code now belongs to another
+// PC's creditor. Registering the corrected phone writes 見本信販's own record and the claim takes its
+// code; the other creditor stays as it was.
+TEST_F(SumsFixture, ARegisteredCorrectionUnderAMovedCodeKeepsTheOtherCreditor) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "DATA");
+    const CString savedData = AppServices().dataFolder;
+    AppServices().dataFolder = dir.Path("DATA");
+    CCreditDatabase& db = Masters().credits;
+    db.ClearUserCredits();
+    auto add = [&](int code, const char* name) {
+        auto* c = new CCredit;
+        c->code = code;
+        c->shortName = name;
+        c->branchName = "本店";
+        db.UserCredits().Add(c);
+    };
+    add(77, "六号ローン");
+    add(78, "見本信販");
+    ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+    ASSERT_TRUE(db.SaveUserCredits());
+    claim->credit.code = 77;
+    RunSum([&](CHistorySum&, CDialogDriver& d) {
+        CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& v) {
+            v.SetText(CViewCredit::IDC_PHONE, "03-1111-2222");
+            v.Check(CViewCredit::IDC_REGISTER, true);
+            v.Click(IDOK);
+        });
+        d.Click(CHistorySum::IDC_CREDITOR_EDIT);
+        d.End(IDCANCEL);
+    });
+    EXPECT_EQ(claim->credit.code, 78);
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    std::vector<std::string> file;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i) {
+        const CCredit& c = *onDisk.UserCredits()[i];
+        file.push_back(std::to_string(c.code) + " " + c.shortName.str() + " " + c.phone.str());
+    }
+    EXPECT_EQ(file, (std::vector<std::string>{"77 六号ローン ", "78 見本信販 03-1111-2222"}));
+    db.ClearUserCredits();
+    AppServices().dataFolder = savedData;
 }
 
 namespace {

@@ -754,6 +754,88 @@ TEST_F(CreditorsPage, ACreditorWhoseCodeAnotherPcTookMovesWithItsClaim) {
     EXPECT_EQ(onDisk.UserCredits().GetSize(), Masters().credits.UserCredits().GetSize());
 }
 
+// The case still names 五号商事 under the code it had before a save moved it; that code now belongs to
+// 六号ローン, registered on another PC. Registering the corrected address writes 五号商事's own record
+// and the claim takes its code: 六号ローン stays as it was.
+TEST_F(CreditorsPage, ACorrectionUnderACodeThatMovedNeverWritesOverTheOtherCreditor) {
+    CCreditDatabase& db = Masters().credits;
+    const int taken = db.NewCreditId();
+    auto add = [&](int code, const char* name) {
+        auto* c = new CCredit;
+        c->code = code;
+        c->shortName = name;
+        c->branchName = "本店";
+        c->officialName = CString(name) + "株式会社";
+        db.UserCredits().Add(c);
+    };
+    add(taken, "六号ローン");
+    add(taken + 1, "五号商事");
+    ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+    ASSERT_TRUE(db.SaveUserCredits());
+    const INT_PTR records = db.UserCredits().GetSize();
+    CSaikens* claim = AddClaim(cust, taken, "五号商事", 0, 0, 0);
+    claim->credit.branchName = "本店";
+    page->FillList();
+    page->Grid().SetSelRow(1);
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_ADDRESS, "東京都港区芝1-1");
+        d.Check(CCreditForm::IDC_REGISTER, true);
+        d.Click(IDOK);
+    });
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_ADDRESS, 0);
+    EXPECT_EQ(claim->credit.code, taken + 1);
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    EXPECT_EQ(onDisk.UserCredits().GetSize(), records);
+    std::map<int, std::pair<CString, CString>> byCode;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i)
+        byCode[onDisk.UserCredits()[i]->code] = {onDisk.UserCredits()[i]->shortName, onDisk.UserCredits()[i]->address1};
+    EXPECT_EQ(byCode[taken], std::make_pair(CString("六号ローン"), CString()));
+    EXPECT_EQ(byCode[taken + 1], std::make_pair(CString("五号商事"), CString("東京都港区芝1-1")));
+}
+
+// Another PC registers creditors within a second of this PC's own save. The 会社名 list offers them
+// when the registration dialog opens and while it stays open, and registering one of them again is
+// refused as the system refuses any creditor already registered.
+TEST_F(CreditorsPage, TheOtherPcsCreditorsShowInTheCompanyListAndAreNotRegisteredTwice) {
+    CCreditDatabase& db = Masters().credits;
+    ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+    ASSERT_TRUE(db.SaveUserCredits());
+    CCreditDatabase otherPc;
+    ASSERT_TRUE(otherPc.LoadUserCredits());
+    auto registerThere = [&](const char* name) {
+        auto* c = new CCredit;
+        c->code = otherPc.NewCreditId();
+        c->shortName = name;
+        c->branchName = "本店";
+        c->officialName = CString(name) + "株式会社";
+        otherPc.UserCredits().Add(c);
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+    };
+    registerThere("七号ファイナンス");
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CSelCredit* sel = page->Registration();
+    ASSERT_NE(sel, nullptr);
+    auto* combo = static_cast<CComboBox*>(sel->GetDlgItem(CSelCredit::IDC_COMPANY));
+    EXPECT_NE(combo->FindStringExact(-1, "七号ファイナンス"), -1);
+
+    registerThere("八号ファイナンス");
+    const INT_PTR records = otherPc.UserCredits().GetSize();
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().OnDialog(204, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_OFFICIAL, "八号ファイナンス株式会社");
+        d.SetText(CCreditForm::IDC_SHORT, "八号ファイナンス");
+        d.SetText(CCreditForm::IDC_BRANCH, "本店");
+        d.Click(IDOK);
+    });
+    CDialogDriver(*sel).Click(CSelCredit::IDC_NEW_CREDIT);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "この債権者は既に登録されているため、追加は行いません。");
+    EXPECT_NE(combo->FindStringExact(-1, "八号ファイナンス"), -1);
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    EXPECT_EQ(onDisk.UserCredits().GetSize(), records);
+}
+
 TEST_F(CreditorsPage, NoChosenRecordOutlivesAReloadOfTheLists) {
     CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
     CSelCredit* sel = page->Registration();
