@@ -42,9 +42,11 @@ TEST(SampleSet, RerunningTheScriptChangesNothing) {
     std::string table = SourceDir() + "/scripts/sample-templates/documents.tsv";
     // The label files come from the program's writers, built beside this test.
     const std::string labelTool = ToNativePath(GetProgramFolder() + "/make_sample_label_files");
+    const std::string assignTool = ToNativePath(GetProgramFolder() + "/make_sample_assign_files");
     pid_t pid = fork();
     if (pid == 0) {
         setenv("VELTO_SAMPLE_LABEL_TOOL", labelTool.c_str(), 1);
+        setenv("VELTO_SAMPLE_ASSIGN_TOOL", assignTool.c_str(), 1);
         execl("/bin/bash", "bash", script.c_str(), table.c_str(), dir.Native().c_str(), other.Native().c_str(),
               (char*)nullptr);
         _exit(127);
@@ -64,8 +66,36 @@ TEST(SampleSet, RerunningTheScriptChangesNothing) {
         kept += e.path().filename() != "README.txt";
     EXPECT_EQ(compared, kept);
     EXPECT_GT(compared, 2 * (int)DefaultAssignments().size());
-    // The default label sheet of data/OTHER.
+    // The default label sheet and the regional default assignment files of data/OTHER.
     EXPECT_EQ(ReadBytes(other.Native() + "/PAPER.LST"), ReadBytes(SourceDir() + "/data/OTHER/PAPER.LST"));
+    int regional = 0;
+    for (int region = 0; region < kRegionCount; ++region)
+        for (const char* profession : {"弁護士", "司法書士"}) {
+            const std::string name = RegionalDefaultName(region, profession).GetString();
+            EXPECT_EQ(ReadBytes(other.Native() + "/" + name), ReadBytes(SourceDir() + "/data/OTHER/" + name)) << name;
+            ++regional;
+        }
+    EXPECT_EQ(regional, 18);
+}
+
+// A regional default file read back is the built-in list, row for row.
+TEST_F(EngineTest, TheShippedRegionalFilesHoldTheBuiltInList) {
+    ASSERT_FALSE(SourceDir().empty());
+    ASSERT_TRUE(std::filesystem::exists(SourceDir() + "/data/OTHER/KBASSGN.ORG"));
+    TempFolder copy;
+    std::filesystem::copy_file(SourceDir() + "/data/OTHER/KBASSGN.ORG", copy.Native() + "/ASSIGN.LST");
+    host.otherFolder = copy.Path();
+    CAssignList list(host);
+    ASSERT_TRUE(list.Load());
+    const auto& rows = DefaultAssignments();
+    ASSERT_EQ(list.GetSize(), (int)rows.size());
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const CGenItem& g = *list.GetAt(i);
+        const CDefaultAssignment& d = rows[(size_t)i];
+        EXPECT_EQ(std::vector<CString>({g.screen, g.button, g.displayName, g.definitionFile, g.pattern}),
+                  std::vector<CString>({d.screen, d.button, d.displayName, d.definitionFile, d.pattern}));
+        EXPECT_EQ(g.flag, d.flag);
+    }
 }
 
 TEST_F(EngineTest, ProperSamplesFillInEveryKind) {
