@@ -499,7 +499,8 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
                 if (p->claimId == 0) p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
             } else {
                 CString item;
-                item.Format("%d年%d月 %s\n", b->billMonth.year, b->billMonth.month,
+                // The month as the pages write it (era or western by the date options).
+                item.Format("%s %s\n", (const char*)FormatMonth(b->billMonth.year, b->billMonth.month),
                             (const char*)GetPlanPayeeName(cust, p->claimId));
                 remitted += item;
             }
