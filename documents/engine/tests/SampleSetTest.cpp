@@ -137,3 +137,29 @@ TEST_F(EngineTest, ProperSamplesFillInEveryKind) {
 }
 
 }  // namespace
+
+namespace {
+// 財産・清算価値 → 印刷 offers the documents of its three buttons in one choice: each by a name of its own,
+// from the built-in rows and from the shipped regional files alike.
+TEST_F(EngineTest, ThePropertyPagePrintChoiceNamesEachDocumentOnce) {
+    const char* category = "個人再生/財産・清算価値";
+    const char* titles = "印刷|清算価値算出シート|給与所得者財産目録|小規模個人財産目録";
+    auto expectDistinct = [&](CAssignList& list, const char* what) {
+        SCOPED_TRACE(what);
+        list.CollectForButton(category, titles);
+        std::vector<CString> names;
+        for (INT_PTR i = 0; i < list.m_collectedNames.GetSize(); ++i) names.push_back(list.m_collectedNames[i]);
+        EXPECT_EQ(names, (std::vector<CString>{"給与所得者財産目録（最高裁書式）", "小規模個人財産目録（最高裁書式）", "標準"}));
+    };
+    CAssignList builtIn(host);
+    for (const auto& d : DefaultAssignments())
+        builtIn.Add(new CGenItem(d.screen, d.button, d.displayName, d.definitionFile, d.pattern, d.flag));
+    expectDistinct(builtIn, "built-in rows");
+    TempFolder copy;
+    std::filesystem::copy_file(SourceDir() + "/data/OTHER/TBASSGN.ORG", copy.Native() + "/ASSIGN.LST");
+    host.otherFolder = copy.Path();
+    CAssignList shipped(host);
+    ASSERT_TRUE(shipped.Load());
+    expectDistinct(shipped, "regional file");
+}
+}  // namespace
