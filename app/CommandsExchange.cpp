@@ -13,7 +13,6 @@
 #include "core/Paths.h"
 #include "exchange/Backup.h"
 #include "exchange/ClaimsCsv.h"
-#include "exchange/PictureFolder.h"
 #include "exchange/dialogs/ChangeFolder.h"
 #include "model/CaseFiles.h"
 #include "model/CustLock.h"
@@ -112,33 +111,7 @@ void CMainFrame::ExportClaimsCsv(int format) {
     }
 }
 
-void CMainFrame::OnChangeImageFolder() {
-    CChangeFolder dlg(this);
-    // The folder of the first picture found is offered as the old one.
-    for (INT_PTR i = 0; i < m_debtors.custList.GetSize() && dlg.m_strOld.IsEmpty(); ++i) {
-        CCustLock look;
-        if (CCust* c = look.Open((int)i, false); c && !c->photoFile.IsEmpty()) dlg.m_strOld = GetRelativeFolder(c->photoFile);
-        look.Close();
-    }
-    if (dlg.DoModal() != IDOK) return;
-    if (dlg.m_strOld == dlg.m_strNew) {
-        AfxMessageBox("変更しません", MB_OK);
-        return;
-    }
-    if (dlg.m_strOld.IsEmpty()) {
-        // An empty text is found at the start of every path: it names no folder to move from.
-        AfxMessageBox("元のフォルダ名を入力してください", MB_OK);
-        return;
-    }
-    for (INT_PTR i = 0; i < m_debtors.custList.GetSize(); ++i) {
-        CCustLock lock;
-        CCust* c = lock.Open((int)i, true);
-        if (!c) continue;
-        if (ReplacePictureFolder(c->photoFile, dlg.m_strOld, dlg.m_strNew)) c->SetModified();
-        lock.Close();
-    }
-    AfxMessageBox("変更しました", MB_OK);
-}
+void CMainFrame::OnChangeImageFolder() { ChangeImageFolder(this); }
 
 void CMainFrame::OnExportFormat1() { ExportClaimsCsv(1); }
 void CMainFrame::OnExportFormat2() { ExportClaimsCsv(2); }

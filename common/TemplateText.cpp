@@ -28,6 +28,12 @@ const char kCannotSave[] = "保存することができません";
 
 bool IsLead(char c) { return IsSjisLeadByte((unsigned char)c); }
 
+// Bytes of the character at s[i] (i < size): a whole double-byte character or one byte, a NUL
+// included, so that every walk over a template moves on.
+size_t TemplateCharLength(const std::string& s, size_t i) {
+    return IsLead(s[i]) && i + 1 < s.size() && IsSjisTrailByte((unsigned char)s[i + 1]) ? 2 : 1;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -209,7 +215,7 @@ void RemoveRtfLineBreaks(CString& rtf) {
         }
         wordOpen = false;
         if (s[i] != '\\') {
-            const size_t len = IsLead(s[i]) && i + 1 < n && IsSjisTrailByte((unsigned char)s[i + 1]) ? 2 : 1;
+            const size_t len = TemplateCharLength(s, i);
             out.append(s, i, len);
             i += len;
             continue;
@@ -235,7 +241,7 @@ void RemoveRtfLineBreaks(CString& rtf) {
         } else if (end < n && s[end] == '\'') {
             end = std::min(n, end + 3);  // \'xx: exactly two hexadecimal digits
         } else if (end < n) {
-            end += SjisCharLength(s.c_str() + end);  // a control symbol: one character
+            end += TemplateCharLength(s, end);  // a control symbol: one character
         }
         out.append(s, i, end - i);
         i = end;
@@ -275,7 +281,7 @@ RtfControl ReadRtfControl(const std::string& s, size_t i) {
     } else if (e < n && s[e] == '\'') {
         e = std::min(n, e + 3);
     } else if (e < n) {
-        e += SjisCharLength(s.c_str() + e);
+        e += TemplateCharLength(s, e);
     }
     c.end = e;
     return c;
@@ -299,9 +305,9 @@ size_t SkipRtfFallback(const std::string& s, size_t j, int count) {
             ++k;
             continue;
         }
-        const int len = SjisCharLength(s.c_str() + j);
-        j += (size_t)len;
-        k += len;
+        const size_t len = TemplateCharLength(s, j);
+        j += len;
+        k += (int)len;
     }
     return j;
 }
@@ -336,7 +342,7 @@ void NormalizeRtfUnicode(CString& rtf) {
             continue;
         }
         if (c != '\\') {
-            const size_t len = (size_t)SjisCharLength(s.c_str() + i);
+            const size_t len = TemplateCharLength(s, i);
             out.append(s, i, len);
             i += len;
             continue;
@@ -541,8 +547,7 @@ bool RepairSplitKeyword(const char* keyword, CString& rtf) {
                 a = i;
                 break;
             }
-            // An embedded NUL is one byte: the walk must always move on.
-            i += std::max(1, MbCharLen(s.c_str() + i));
+            i += (int)TemplateCharLength(s, (size_t)i);
         }
         if (a < 0) break;
         int n = MatchAcrossRtfGroups(kw, rtf, a);

@@ -529,7 +529,7 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
     if (got == Snapshot::cannotOpen || got == Snapshot::cancelled) return 0;
     if (got != Snapshot::ok) {
         CString msg;
-        msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)nameRead, (const char*)filePath,
+        msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)nameRead, (const char*)ShownPath(filePath),
                    (const char*)why);
         AfxMessageBox(msg, MB_OK);
         *errorShown = true;

@@ -22,7 +22,7 @@ void ShowReadError(const CCust& c) {
     else
         why = CArchiveException(CArchiveException::genericException).GetErrorMessage();
     CString msg;
-    msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)c.Name, (const char*)c.filePath,
+    msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)c.Name, (const char*)ShownPath(c.filePath),
                (const char*)why);
     AfxMessageBox(msg, MB_OK);
 }
@@ -134,7 +134,7 @@ bool CCustLock::TakeFile(CCust* c) {
     while (!file.Open(c->filePath, kWriteDenyOthers, &fe)) {
         if (fe.m_cause != CFileException::sharingViolation) {
             CString msg;
-            msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)c->Name, (const char*)c->filePath,
+            msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)c->Name, (const char*)ShownPath(c->filePath),
                        (const char*)fe.GetErrorMessage());
             AfxMessageBox(msg, MB_OK);
             return false;

@@ -281,7 +281,8 @@ public:
 
     // Locks sets.m_sets[index] whether or not its file exists yet (taking the lock first, then
     // re-reading the set when the file holds one, such as a set another PC wrote meanwhile); none
-    // on Cancel.
+    // on Cancel. A set without a file gets one holding the set as it stands, removed again at the
+    // unlock when nothing was saved.
     CCustToDo* LockToDoSet(CToDoSets& sets, int index);
     void UnlockToDoSet();
     bool IsLocked() const { return m_pLocked != nullptr; }
@@ -300,4 +301,6 @@ private:
     CString m_strLockedPath;
     CCustToDo* m_pLocked = nullptr;
     int m_nLockedIndex = -1;
+    // The held file was made by the lock from the set in memory and nothing was saved since.
+    bool m_bLockMade = false;
 };

@@ -287,32 +287,56 @@ CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
     if (index < 0 || (size_t)index >= sets.m_sets.size()) return nullptr;
     CCustToDo* set = sets.m_sets[(size_t)index].get();
     m_nLockedIndex = index;
-    // The lock comes first: reading before it could miss a save another PC makes in between.
+    // The lock comes first: reading before it could miss a save another PC makes in between. The
+    // lock is never an empty file: others read every .TOD they find, so a set that has no file yet is
+    // made whole under its name (never over another PC's) and then held.
+    m_bLockMade = false;
     int moved = 0;
     for (;;) {
         CFileException error;
-        if (m_lockFile.Open(set->m_strFilePath.GetString(),
-                            CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite,
-                            &error)) {
-            // An empty set is removed by its holder before it lets go: a lock won on the file that
-            // name held just before is a lock on nothing, and the name is opened again.
+        if (m_lockFile.Open(set->m_strFilePath.GetString(), kToDoLockMode | CFile::modeNoTruncate, &error)) {
+            // A set never written is removed by its holder before it lets go: a lock won on the file
+            // that name held just before is a lock on nothing, and the name is opened again.
             if (NamesOpenFile(set->m_strFilePath, m_lockFile) || ++moved > 10) break;
             m_lockFile.Abort();
+            m_bLockMade = false;
             continue;
+        }
+        if (error.m_cause == CFileException::fileNotFound && ++moved <= 10) {
+            const std::vector<BYTE> image = ToDoImageOf(*set);
+            ReplaceOptions create;
+            create.failIfExists = true;
+            const int err = ReplaceNativeFile(ToNativePath(set->m_strFilePath.GetString()), [&](int fd) {
+                return WriteAllBytes(fd, image.data(), image.size()) ? 0 : errno;
+            }, create);
+            // Made by another PC just now: that one is opened (and waited for) as any other.
+            if (err == 0 || err == EEXIST) {
+                m_bLockMade = err == 0;
+                continue;
+            }
+            AfxMessageBox(CFileException(err == ENOENT ? CFileException::badPath : CFileException::OsErrorToCause(err),
+                                         err, set->m_strFilePath)
+                              .GetErrorMessage());
+            m_nLockedIndex = -1;
+            return nullptr;
         }
         if (AfxMessageBox(set->m_strName + "は、他の人が利用中です。しばらく待って[再試行]を選んでください",
                           MB_ICONERROR | MB_RETRYCANCEL) != IDRETRY) {
             m_nLockedIndex = -1;
+            m_bLockMade = false;
             return nullptr;
         }
+        m_bLockMade = false;
     }
     // A save that never finished is put back before the set is read or written again.
     if (!PutBackPendingJournalOrTell(m_lockFile)) {
         m_lockFile.Abort();
         m_nLockedIndex = -1;
+        m_bLockMade = false;
         return nullptr;
     }
-    if (m_lockFile.GetLength() > 0) set->LoadFile();
+    // The file this lock made holds the set as it stands (still new); any other is read.
+    if (!m_bLockMade && m_lockFile.GetLength() > 0) set->LoadFile();
     m_strLockedPath = set->m_strFilePath;
     m_pLocked = set;
     return set;
@@ -321,7 +345,7 @@ CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
 void CToDoRuleStore::FollowMovedSet() {
     if (!m_pLocked || m_pLocked->m_strFilePath == m_strLockedPath) return;
     // Its debtor moved and took the .TOD along (the sets point at the new place): the held file
-    // now lies there, and so must its journal and the empty file an unwritten set removes.
+    // now lies there, and so must its journal and the file an unwritten set removes.
     if (!NamesOpenFile(m_pLocked->m_strFilePath, m_lockFile)) return;
     m_strLockedPath = m_pLocked->m_strFilePath;
     m_lockFile.FollowRename(m_strLockedPath);
@@ -333,12 +357,13 @@ void CToDoRuleStore::UnlockToDoSet() {
         return;
     }
     FollowMovedSet();
-    // A lock taken on a set never written leaves no empty file that would read as damaged. It goes
-    // while the lock is still held: once let go, another PC may take the set and save into it.
-    // Removed by name only while that name is still the held file; CFile::Remove would refuse a
-    // file held open, this hold included.
-    if (m_lockFile.GetLength() == 0 && NamesOpenFile(m_strLockedPath, m_lockFile))
+    // A set never written leaves nothing behind: neither the file this lock made nor an empty one
+    // (left by an older hold). It goes while the lock is still held: once let go, another PC may take
+    // the set and save into it. Removed by name only while that name is still the held file;
+    // CFile::Remove would refuse a file held open, this hold included.
+    if ((m_bLockMade || m_lockFile.GetLength() == 0) && NamesOpenFile(m_strLockedPath, m_lockFile))
         ::unlink(ToNativePath(m_strLockedPath.GetString()).c_str());
+    m_bLockMade = false;
     m_lockFile.Abort();
     m_strLockedPath.Empty();
     m_pLocked = nullptr;
@@ -352,6 +377,7 @@ bool CToDoRuleStore::SaveToDoFile(CCustToDo& set) {
             FollowMovedSet();
             // Written through the held lock, so no other PC can take the set in between.
             RewriteInPlace(m_lockFile, image.data(), image.size());
+            m_bLockMade = false;
         } else {
             CFile file;
             CFileException error;

@@ -4,7 +4,9 @@
 # code page 932 text with CR LF, double-byte characters of the RTF as \'xx escapes.
 # The label sheets (OTHER/PAPER.LST) and the label template (TEMPLATE/宛名ラベル.rtf) are written by the
 # program's own writers through make_sample_label_files: VELTO_SAMPLE_LABEL_TOOL names it, else it is
-# built in the build folder (build/, or VELTO_BUILD_DIR).
+# built in the build folder (build/, or VELTO_BUILD_DIR). The regional default assignment files
+# (OTHER/?BASSGN.ORG, ?SASSGN.ORG) are the built-in assignment rows, written by make_sample_assign_files
+# (VELTO_SAMPLE_ASSIGN_TOOL, else built there too).
 # Usage: make-sample-templates.sh [table] [TEMPLATE output folder] [OTHER output folder]. Rerunning it
 # gives the same bytes.
 set -euo pipefail
@@ -15,14 +17,21 @@ other=${3:-$here/../data/OTHER}
 mkdir -p "$out" "$other"
 
 label_tool=${VELTO_SAMPLE_LABEL_TOOL:-}
-if [[ -z "$label_tool" ]]; then
+assign_tool=${VELTO_SAMPLE_ASSIGN_TOOL:-}
+if [[ -z "$label_tool" || -z "$assign_tool" ]]; then
   build=${VELTO_BUILD_DIR:-$here/../build}
   if [[ ! -f "$build/build.ninja" && ! -f "$build/Makefile" ]]; then
-    echo "make-sample-templates.sh: configure the build first (make configure), or set VELTO_SAMPLE_LABEL_TOOL" >&2
+    echo "make-sample-templates.sh: configure the build first (make configure), or set VELTO_SAMPLE_LABEL_TOOL and VELTO_SAMPLE_ASSIGN_TOOL" >&2
     exit 1
   fi
-  cmake --build "$build" --target make_sample_label_files >&2
-  label_tool="$build/bin/make_sample_label_files"
+  if [[ -z "$label_tool" ]]; then
+    cmake --build "$build" --target make_sample_label_files >&2
+    label_tool="$build/bin/make_sample_label_files"
+  fi
+  if [[ -z "$assign_tool" ]]; then
+    cmake --build "$build" --target make_sample_assign_files >&2
+    assign_tool="$build/bin/make_sample_assign_files"
+  fi
 fi
 
 work=$(mktemp -d)
@@ -107,3 +116,6 @@ python3 "$here/sample-templates/make-proper-samples.py" "$(dirname "$src")/prope
 
 # The default label sheet and the label template of the sheet that prints through the word processor.
 "$label_tool" "$other" "$out"
+
+# The regional default assignment files that 割当初期化 copies over ASSIGN.LST.
+"$assign_tool" "$other"

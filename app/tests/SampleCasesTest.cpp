@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/EraDate.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "model/Cust.h"
@@ -136,3 +137,27 @@ TEST(SampleCases, TheRehabilitationPlanRepaysTheMinimumItsSettingsShow) {
 }
 
 }  // namespace
+
+// The case log a clerk reads writes every moment as the program's own log lines do (the date
+// formatter of the date options, era dates by default), so a new line never stands beside another style.
+TEST(SampleCases, EveryLogLineWritesItsMomentAsTheProgramDoes) {
+    std::vector<SampleCase> samples = ReadSampleCases();
+    ASSERT_GE(samples.size(), 9u);
+    int lines = 0;
+    for (const SampleCase& s : samples) {
+        SCOPED_TRACE(s.file);
+        const CString& log = s.cust->caseLog;
+        for (int at = 0; at < log.GetLength();) {
+            int end = log.Find("\r\n", at);
+            if (end < 0) end = log.GetLength();
+            const CString line = log.Mid(at, end - at);
+            const int close = line.Find(")に");
+            ASSERT_TRUE(line.Left(1) == "(" && close > 1) << CodePage::ToUtf8(line);
+            const CString moment = line.Mid(1, close - 1);
+            EXPECT_EQ(moment, FormatDateTime(ParseDateTimeQuiet(moment), 0)) << CodePage::ToUtf8(line);
+            ++lines;
+            at = end + 2;
+        }
+    }
+    EXPECT_GE(lines, 8);
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/CommonServices.h"
 #include "common/EraDate.h"
 #include "core/Paths.h"
 #include "model/Cust.h"
@@ -407,6 +408,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     CString data = FromNativePath(argv[1]);
+    // Log lines as the program writes them (its date formatter), at one fixed moment, so that a rerun
+    // gives the same files.
+    CCommonAppServices services;
+    SetAppServices(&services);
+    SystemClock::SetNowForTest([] { return JapanMakeTime(2026, 12, 16, 8, 50, 0); });
     for (const Sample& s : kSamples) {
         CString folder = *s.folder ? data + "/" + s.folder : data;
         std::filesystem::create_directories(ToNativePath(folder));

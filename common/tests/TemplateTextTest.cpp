@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <random>
+#include <string>
 
 #include "common/TemplateText.h"
 #include "core/File.h"
@@ -19,6 +23,12 @@ public:
         return entries[i];
     }
 };
+
+// A literal's bytes, NULs included.
+template <size_t N>
+CString Raw(const char (&bytes)[N]) {
+    return CString(bytes, (int)N - 1);
+}
 
 void WriteFile(const CString& path, const CString& text) {
     CFile f(path, CFile::modeCreate | CFile::modeWrite);
@@ -204,6 +214,51 @@ TEST(TemplateText, RepairWalksPastNulBytes) {
     CString nulOnly = CString("\0\0\0", 3);
     EXPECT_FALSE(RepairTemplateKeywords(nulOnly, catalog));
     EXPECT_EQ(CString("\0\0\0", 3), nulOnly);
+}
+
+// A NUL byte beside a \u control word (\ul, \uc1, \uN): the template is still walked to its end.
+TEST(TemplateText, UnicodeWalkMovesPastNulBytes) {
+    struct {
+        CString in, out;
+    } cases[] = {
+        {Raw("{\\rtf1 \\ul A}\r\n\0"), Raw("{\\rtf1 \\ul A}\r\n\0")},
+        {Raw("{\\rtf1 A\\u12354\0B}"), Raw("{\\rtf1 A\\'82\\'a0B}")},
+        {Raw("{\\uc1\\u12354?\0}"), Raw("{\\uc1\\'82\\'a0\0}")},
+        {Raw("\\u12354\\\0B"), Raw("\\'82\\'a0B")},
+    };
+    for (auto& c : cases) {
+        CString text = c.in;
+        NormalizeRtfUnicode(text);
+        EXPECT_EQ(c.out, text) << c.in;
+    }
+}
+
+// Random mixes of RTF tokens, stray bytes and NULs, of bounded size, through every step that prepares a
+// template: each returns, and joining the lines keeps every byte it does not understand.
+TEST(TemplateText, EveryTemplateStepWalksRandomBytesToTheirEnd) {
+    static const std::string kTokens[] = {
+        "{", "}", "\\u12354", "\\u-248", "\\u233", "\\u", "\\uc0", "\\uc2", "\\uc1 ", "\\ul", "\\ulnone ",
+        "\\bin3 ", "\\bin", "\\'82", "\\'a0", "\\'", "\\", "\\\\", "\\~", "\\\r\n", "\r\n", "\r", "\n", " ",
+        "?", "A", "9", "-", std::string(1, '\0'), std::string("\\\0", 2), "\x82", "\x82\xa0", "\x83\x5c", "\xff",
+        "\x81", "弁護士", "氏名", "}{\\f1 ", "{\\f1 ", "\\colortbl;",
+    };
+    FakeCatalog catalog;
+    std::mt19937 random(20260517);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = (int)(random() % 24);
+        for (int k = 0; k < count; ++k) bytes += kTokens[random() % std::size(kTokens)];
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        CString text(bytes.data(), (int)bytes.size());
+        NormalizeRtfUnicode(text);
+        const auto nuls = std::count(text.str().begin(), text.str().end(), '\0');
+        RemoveRtfLineBreaks(text);
+        EXPECT_EQ(nuls, std::count(text.str().begin(), text.str().end(), '\0'));
+        CString raw = RtfUnescapeText(text);
+        RepairTemplateKeywords(raw, catalog);
+        (void)FindRtfFontNumber(RtfEscapeText(raw), "氏名");
+        (void)MatchAcrossRtfGroups("弁護士", raw, 0);
+    }
 }
 
 // Binary data after \binN (pictures, objects) is N raw bytes that are data, not text: escaping,

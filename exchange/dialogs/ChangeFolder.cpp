@@ -1,6 +1,12 @@
 #include "exchange/dialogs/ChangeFolder.h"
 
+#include "common/PathUtil.h"
+#include "core/MessageBox.h"
+#include "exchange/PictureFolder.h"
 #include "exchange/dialogs/BackupDialogs.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/CustLock.h"
 
 void RegisterChangeFolderTemplate() {
     AfxRegisterDialogTemplate(
@@ -21,4 +27,34 @@ void CChangeFolder::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_OLD, m_strOld);
     DDX_Text(pDX, IDC_NEW, m_strNew);
+}
+
+void ChangeImageFolder(CWnd* parent) {
+    CCustPtrArray* list = DebtorAccess().custList;
+    const INT_PTR count = list ? list->GetSize() : 0;
+    CChangeFolder dlg(parent);
+    // The folder of the first picture found is offered as the old one. The cases are only read, never
+    // held: there is no lock to close.
+    for (INT_PTR i = 0; i < count && dlg.m_strOld.IsEmpty(); ++i) {
+        CCustLock look;
+        if (CCust* c = look.Open((int)i, false); c && !c->photoFile.IsEmpty()) dlg.m_strOld = GetRelativeFolder(c->photoFile);
+    }
+    if (dlg.DoModal() != IDOK) return;
+    if (dlg.m_strOld == dlg.m_strNew) {
+        AfxMessageBox("変更しません", MB_OK);
+        return;
+    }
+    if (dlg.m_strOld.IsEmpty()) {
+        // An empty text is found at the start of every path: it names no folder to move from.
+        AfxMessageBox("元のフォルダ名を入力してください", MB_OK);
+        return;
+    }
+    for (INT_PTR i = 0; i < count; ++i) {
+        CCustLock lock;
+        CCust* c = lock.Open((int)i, true);
+        if (!c) continue;
+        if (ReplacePictureFolder(c->photoFile, dlg.m_strOld, dlg.m_strNew)) c->SetModified();
+        lock.Close();
+    }
+    AfxMessageBox("変更しました", MB_OK);
 }

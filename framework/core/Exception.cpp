@@ -5,13 +5,15 @@
 #include <cstring>
 
 #include "core/CodePage.h"
+#include "core/Paths.h"
 
 namespace {
 
-// The subject of a sentence: the word for "file", with the name when it is known.
+// The subject of a sentence: the word for "file", with the name when it is known, as the clerk finds
+// it on this machine (a stored path joined to a native folder mixes "\\" and "/").
 CString FileSubject(const CString& name) {
     CString s = CodePage::FromUtf8(u8"ファイル");
-    if (!name.IsEmpty()) s += " " + name + " ";
+    if (!name.IsEmpty()) s += " " + ShownPath(name) + " ";
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cstring>
 #include <map>
 
 #include "core/Paths.h"
@@ -188,10 +189,38 @@ public:
 
 }  // namespace
 
+namespace {
+// The few texts of Qt's file views that its Japanese catalogue lacks (the type column's "Folder").
+class FileTypeTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        (void)disambiguation;
+        (void)n;
+        if (!context || !sourceText || std::strcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+        static const struct {
+            const char* source;
+            const char8_t* text;
+        } kTexts[] = {{"Folder", u8"フォルダ"}, {"Drive", u8"ドライブ"}, {"Shortcut", u8"ショートカット"},
+                      {"Unknown", u8"不明"}, {"File", u8"ファイル"}};
+        for (const auto& t : kTexts)
+            if (std::strcmp(sourceText, t.source) == 0) return QString::fromUtf8(reinterpret_cast<const char*>(t.text));
+        return QString();
+    }
+};
+}  // namespace
+
 bool AfxLoadJapaneseQtTexts() {
     // Qt's own dialogs and menus (file dialogs, an edit's context menu) speak Japanese.
     static QTranslator* translator = nullptr;
     if (translator) return true;
+    static FileTypeTexts* fileTypes = nullptr;
+    if (!fileTypes) {
+        fileTypes = new FileTypeTexts(qApp);
+        QCoreApplication::installTranslator(fileTypes);
+    }
     auto* t = new QTranslator(qApp);
     if (!t->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete t;

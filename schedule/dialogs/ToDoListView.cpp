@@ -386,8 +386,7 @@ void CChartView::OpenItem(CTreeItem* row) {
     if (!store->LockToDoSet(*sets, setIndex)) return;
     if (set->m_strCustPath.IsEmpty()) set->m_strCustPath = cust->filePath;
     set->GenerateFromRules(*cust, store->Rules(), ToDoNow());
-    // Still new (no other PC had written it): written at once, so that a PC reading the folder
-    // meanwhile reads the set, never the empty file the hold made.
+    // Still new (no other PC had written it): what the rules made of it is written at once.
     if (set->m_bNew) store->SaveToDoFile(*set);
     {
         CToDoMain dialog(this);

@@ -784,3 +784,51 @@ TEST_F(ToDoTest, ASecondProcessLockingTheSetIsAskedToRetry) {
     store.UnlockToDoSet();
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), CString("ロックされていません"));
 }
+
+// A set locked but not yet written, as another PC reads the folder meanwhile and after the holder was
+// killed: never a damaged set, never an empty file left for the next start, a backup or an export.
+TEST_F(ToDoTest, ASetLockedButNeverWrittenIsNoDamagedSet) {
+    CCustToDo& s = FreshSet();
+    s.m_strFilePath = GetToDoPath(cust.filePath);
+    const std::string tod = ToNativePath(s.m_strFilePath.GetString());
+    auto expectNoEmptyFile = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path().GetString()))
+            EXPECT_FALSE(entry.is_regular_file() && entry.file_size() == 0) << entry.path();
+    };
+    auto expectReadsWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        CToDoSets other;
+        other.LoadToDoFiles(dir.Path(), "");
+        EXPECT_EQ(other.m_strLoadError, CString());
+    };
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        CToDoRuleStore holder;
+        if (holder.LockToDoSet(sets, 0) != &s) _exit(2);
+        (void)!write(locked[1], "x", 1);
+        for (;;) pause();
+    }
+    char c = 0;
+    ASSERT_EQ(read(locked[0], &c, 1), 1);
+    expectReadsWhole("while another PC holds it");
+    expectNoEmptyFile("while another PC holds it");
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(locked[0]);
+    close(locked[1]);
+    expectReadsWhole("after the holder was killed");
+    expectNoEmptyFile("after the holder was killed");
+
+    // Two holders in turn, the first never writing: the second reads a set, and nothing stays behind.
+    std::filesystem::remove(tod);
+    CToDoRuleStore store;
+    ASSERT_EQ(store.LockToDoSet(sets, 0), &s);
+    expectReadsWhole("while this PC holds it");
+    store.UnlockToDoSet();
+    EXPECT_FALSE(std::filesystem::exists(tod));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}

@@ -590,7 +590,8 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
             if (p->claimId == 0) p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthRemitted);
         } else {
             CString item;
-            item.Format("%d年%d月 %s\n", year, month, (const char*)GetPlanPayeeName(cust, p->claimId));
+            // The month as the pages write it (era or western by the date options).
+            item.Format("%s %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, p->claimId));
             remitted += item;
         }
     }

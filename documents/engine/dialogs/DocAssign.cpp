@@ -1,6 +1,7 @@
 #include "documents/engine/dialogs/DocAssign.h"
 
 #include "core/File.h"
+#include "core/Paths.h"
 #include "documents/engine/AssignList.h"
 #include "documents/engine/DefinitionFile.h"
 #include "documents/engine/dialogs/DocumentSession.h"
@@ -349,8 +350,19 @@ void CInitAssign::OnInit() {
     }
     CString folder = WithFolderSeparator(m_session.host.otherFolder);
     CString list = folder + "ASSIGN.LST";
+    const CString regional = folder + RegionalDefaultName(m_region, m_profession);
+    // Without its file nothing is replaced, the backup included: the clerk is told and may choose
+    // another region or close.
+    if (!PathExists(regional)) {
+        AfxMessageBox("初期化に使うファイル" + ShownPath(regional) + "が見つかりません。", MB_ICONEXCLAMATION);
+        return;
+    }
     if (PathExists(list)) CopyFile(list, folder + "ASSIGN.BAK", FALSE);
-    CopyFile(folder + RegionalDefaultName(m_region, m_profession), list, FALSE);
+    if (!CopyFile(regional, list, FALSE)) {
+        AfxMessageBox("初期化に使うファイル" + ShownPath(regional) + "を" + ShownPath(list) + "に複写できませんでした。",
+                      MB_ICONEXCLAMATION);
+        return;
+    }
     Reload("書類の割当設定ファイルASSIGN.LSTが読めませんでした。");
 }
 

@@ -42,9 +42,11 @@ TEST(SampleSet, RerunningTheScriptChangesNothing) {
     std::string table = SourceDir() + "/scripts/sample-templates/documents.tsv";
     // The label files come from the program's writers, built beside this test.
     const std::string labelTool = ToNativePath(GetProgramFolder() + "/make_sample_label_files");
+    const std::string assignTool = ToNativePath(GetProgramFolder() + "/make_sample_assign_files");
     pid_t pid = fork();
     if (pid == 0) {
         setenv("VELTO_SAMPLE_LABEL_TOOL", labelTool.c_str(), 1);
+        setenv("VELTO_SAMPLE_ASSIGN_TOOL", assignTool.c_str(), 1);
         execl("/bin/bash", "bash", script.c_str(), table.c_str(), dir.Native().c_str(), other.Native().c_str(),
               (char*)nullptr);
         _exit(127);
@@ -64,8 +66,36 @@ TEST(SampleSet, RerunningTheScriptChangesNothing) {
         kept += e.path().filename() != "README.txt";
     EXPECT_EQ(compared, kept);
     EXPECT_GT(compared, 2 * (int)DefaultAssignments().size());
-    // The default label sheet of data/OTHER.
+    // The default label sheet and the regional default assignment files of data/OTHER.
     EXPECT_EQ(ReadBytes(other.Native() + "/PAPER.LST"), ReadBytes(SourceDir() + "/data/OTHER/PAPER.LST"));
+    int regional = 0;
+    for (int region = 0; region < kRegionCount; ++region)
+        for (const char* profession : {"弁護士", "司法書士"}) {
+            const std::string name = RegionalDefaultName(region, profession).GetString();
+            EXPECT_EQ(ReadBytes(other.Native() + "/" + name), ReadBytes(SourceDir() + "/data/OTHER/" + name)) << name;
+            ++regional;
+        }
+    EXPECT_EQ(regional, 18);
+}
+
+// A regional default file read back is the built-in list, row for row.
+TEST_F(EngineTest, TheShippedRegionalFilesHoldTheBuiltInList) {
+    ASSERT_FALSE(SourceDir().empty());
+    ASSERT_TRUE(std::filesystem::exists(SourceDir() + "/data/OTHER/KBASSGN.ORG"));
+    TempFolder copy;
+    std::filesystem::copy_file(SourceDir() + "/data/OTHER/KBASSGN.ORG", copy.Native() + "/ASSIGN.LST");
+    host.otherFolder = copy.Path();
+    CAssignList list(host);
+    ASSERT_TRUE(list.Load());
+    const auto& rows = DefaultAssignments();
+    ASSERT_EQ(list.GetSize(), (int)rows.size());
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const CGenItem& g = *list.GetAt(i);
+        const CDefaultAssignment& d = rows[(size_t)i];
+        EXPECT_EQ(std::vector<CString>({g.screen, g.button, g.displayName, g.definitionFile, g.pattern}),
+                  std::vector<CString>({d.screen, d.button, d.displayName, d.definitionFile, d.pattern}));
+        EXPECT_EQ(g.flag, d.flag);
+    }
 }
 
 TEST_F(EngineTest, ProperSamplesFillInEveryKind) {
@@ -106,4 +136,30 @@ TEST_F(EngineTest, ProperSamplesFillInEveryKind) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+}  // namespace
+
+namespace {
+// 財産・清算価値 → 印刷 offers the documents of its three buttons in one choice: each by a name of its own,
+// from the built-in rows and from the shipped regional files alike.
+TEST_F(EngineTest, ThePropertyPagePrintChoiceNamesEachDocumentOnce) {
+    const char* category = "個人再生/財産・清算価値";
+    const char* titles = "印刷|清算価値算出シート|給与所得者財産目録|小規模個人財産目録";
+    auto expectDistinct = [&](CAssignList& list, const char* what) {
+        SCOPED_TRACE(what);
+        list.CollectForButton(category, titles);
+        std::vector<CString> names;
+        for (INT_PTR i = 0; i < list.m_collectedNames.GetSize(); ++i) names.push_back(list.m_collectedNames[i]);
+        EXPECT_EQ(names, (std::vector<CString>{"給与所得者財産目録（最高裁書式）", "小規模個人財産目録（最高裁書式）", "標準"}));
+    };
+    CAssignList builtIn(host);
+    for (const auto& d : DefaultAssignments())
+        builtIn.Add(new CGenItem(d.screen, d.button, d.displayName, d.definitionFile, d.pattern, d.flag));
+    expectDistinct(builtIn, "built-in rows");
+    TempFolder copy;
+    std::filesystem::copy_file(SourceDir() + "/data/OTHER/TBASSGN.ORG", copy.Native() + "/ASSIGN.LST");
+    host.otherFolder = copy.Path();
+    CAssignList shipped(host);
+    ASSERT_TRUE(shipped.Load());
+    expectDistinct(shipped, "regional file");
+}
 }  // namespace

@@ -1,11 +1,17 @@
 // The backup dialogs driven as the user would: the stored place, the choices, the browse button.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "controls/FolderDialog.h"
 #include "core/Settings.h"
 #include "exchange/Backup.h"
 #include "exchange/dialogs/BackupDialogs.h"
 #include "exchange/dialogs/ChangeFolder.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -96,4 +102,46 @@ TEST(ChangeFolder, TakesTheOldAndTheNewFolder) {
     dlg.m_strOld = "photo";
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strNew, "画像");
+}
+
+// Every debtor's picture path moves to the new folder; the clerk sees the dialog and "変更しました",
+// never a message for a case opened only to look at its picture.
+TEST(ChangeFolder, MovesEveryPictureWithOnlyItsOwnMessages) {
+    RegisterExchangeDialogsResources();
+    Ui().Reset();
+    TempFolder data;
+    CAppServices services;
+    CCustPtrArray list;
+    services.custList = &list;
+    SetAppServices(&services);
+    const char* photos[] = {"", "photo\\1.jpg", "C:\\old\\photo\\2.jpg", "photo\\3.jpg"};
+    for (int i = 0; i < (int)std::size(photos); ++i) {
+        CCust c;
+        c.ID = 100 + i;
+        c.Name.Format("債務者%d", i);
+        c.photoFile = photos[i];
+        c.filePath = data.Path(std::to_string(100 + i).append(".CUS").c_str());
+        ASSERT_TRUE(c.SaveToFile());
+        auto* entry = new CCust;
+        entry->filePath = c.filePath;
+        list.Add(entry);
+    }
+    Ui().OnDialog(CChangeFolder::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CChangeFolder::IDC_OLD), "photo\\");  // the folder of the first picture
+        d.SetText(CChangeFolder::IDC_NEW, "画像\\");
+        d.Click(IDOK);
+    });
+    ChangeImageFolder(nullptr);
+    std::vector<CString> boxes;
+    for (const auto& b : Ui().MessageBoxes()) boxes.push_back(b.text);
+    EXPECT_EQ(boxes, std::vector<CString>{"変更しました"});
+    const char* moved[] = {"", "画像\\1.jpg", "C:\\old\\画像\\2.jpg", "画像\\3.jpg"};
+    for (int i = 0; i < (int)std::size(moved); ++i) {
+        CCust read;
+        read.filePath = list[i]->filePath;
+        ASSERT_EQ(read.ReloadIfNewer(true), 1);
+        EXPECT_EQ(read.photoFile, moved[i]) << i;
+    }
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
+    SetAppServices(nullptr);
 }

@@ -371,7 +371,9 @@ TEST(FileExceptionTest, DescribesCauseAndFile) {
         const char* name;
         const char8_t* text;
     } cases[] = {
-        {CFileException::sharingViolation, "C:\\DATA\\1A.CUS", u8"ファイル C:\\DATA\\1A.CUS は他のアプリケーションが使用中です。"},
+        // A stored path joined to the program's folder is shown as one path of this machine.
+        {CFileException::sharingViolation, "/srv/office/DATA\\USER.LST",
+         u8"ファイル /srv/office/DATA/USER.LST は他のアプリケーションが使用中です。"},
         {CFileException::fileNotFound, "x.LST", u8"ファイル x.LST が見つかりません。"},
         {CFileException::diskFull, nullptr, u8"ファイルを書き込めません。ディスクがいっぱいです。"},
         {CFileException::none, "x", u8"エラーはありません。"},
@@ -381,6 +383,10 @@ TEST(FileExceptionTest, DescribesCauseAndFile) {
     }
     EXPECT_EQ(CodePage::FromUtf8(u8"ファイル a.CUS が途中で終わっています。"),
               CArchiveException(CArchiveException::endOfFile, "a.CUS").GetErrorMessage());
+    EXPECT_EQ(CodePage::FromUtf8(u8"ファイル /srv/office/bin/DATA/9999.CUS が途中で終わっています。"),
+              CArchiveException(CArchiveException::endOfFile, "/srv/office/bin/DATA\\9999.CUS").GetErrorMessage());
+    EXPECT_EQ(CodePage::FromUtf8(u8"ファイル ") + GetHomeFolder() + CodePage::FromUtf8(u8"/DATA/1A.CUS が見つかりません。"),
+              CFileException(CFileException::fileNotFound, -1, "C:\\DATA\\1A.CUS").GetErrorMessage());
 }
 
 TEST(FileExceptionTest, BufferFormCutsAtWholeCharacters) {

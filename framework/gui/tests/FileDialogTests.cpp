@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,13 @@ TEST(FileDialog, SizeTypeAndDateShowWholeAndTheNameTakesTheRest) {
                     << head.toStdString() << ": " << text.toStdString();
             }
         }
+        // A folder's type in Japanese, as the column's heading (a file's type is its kind as the desktop names it).
+        std::map<QString, QString> types;
+        for (int row = 0; row < 4; ++row)
+            types[model->index(row, 0, view->rootIndex()).data().toString()] =
+                model->index(row, 2, view->rootIndex()).data().toString();
+        EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("タイプ"));
+        EXPECT_EQ(types[QString::fromUtf8("過去の書類")], QString::fromUtf8("フォルダ"));
         // The columns fill the list, the name taking what the others leave.
         EXPECT_EQ(header->length(), view->viewport()->width());
         EXPECT_GT(header->sectionSize(0), header->sectionSize(1));

@@ -263,7 +263,7 @@ TEST_F(CaseBillingTest, CancelReverseExactlyTheReceiptsInvoices) {
     EXPECT_NE(cust.caseLog.Find("8440円の入金を取り消ししました。"), -1);
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
               "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-              "2024年1月 東西ファイナンス\n")
+              "令和6年1月 東西ファイナンス\n")
         << "only what went out is named";
 
     // At once, the unsent remittances the collected money no longer covers are taken back: January's

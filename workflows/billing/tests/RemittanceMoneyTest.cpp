@@ -89,7 +89,7 @@ TEST_F(BillingSample, TakenBackReceiptLeavesNoRemittanceToPay) {
         // Only what went out is named: October's fee was never sent.
         EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
                   "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-                  "2026年9月 甲信販\n2026年9月 債務整理の報酬\n")
+                  "令和8年9月 甲信販\n令和8年9月 債務整理の報酬\n")
             << p.path;
     }
 }
@@ -774,7 +774,7 @@ TEST_P(FeeMonthMarks, TakenBackPaidAgainBuiltAndRebuiltTheFeeIsRemittedOnce) {
     EXPECT_EQ(FeeLedgerLines(), 1);
     ASSERT_TRUE(TakeBack(path));
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
-              "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n2023年10月 債務整理の報酬\n");
+              "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n令和5年10月 債務整理の報酬\n");
     ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr);
     EXPECT_TRUE(cust.FindRemittance(0, 2023, 10)->IsSent());
     EXPECT_EQ(OfferOf(cust).revenue, 0);

@@ -231,6 +231,57 @@ TEST_F(DialogTest, InitialisationPicksTheRegionAndRestoresTheBackup) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// The regional files shipped with the program reset a broken list to the built-in one for every
+// region and kind; a regional file that is missing is said, and nothing is replaced.
+TEST_F(DialogTest, InitialisationResetsABrokenListFromTheShippedFiles) {
+    const char* source = getenv("VELTO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    auto brokenList = [&] {
+        CAssignList l(session->host);
+        l.Add(new CGenItem("共通処理/書類作成", "辞任通知", "壊れた行", "NONE.TXT", "*.TXT", 0));
+        l.Save();
+    };
+    for (const char* profession : {"弁護士", "司法書士"}) {
+        UserEnv().env.Shokushu = profession;
+        for (int region = 0; region < kRegionCount; ++region) {
+            const CString name = RegionalDefaultName(region, profession);
+            SCOPED_TRACE(CodePage::ToUtf8(name));
+            std::filesystem::copy_file(std::string(source) + "/data/OTHER/" + name.GetString(),
+                                       dir / ("OTHER/" + std::string(name.GetString())),
+                                       std::filesystem::copy_options::overwrite_existing);
+            brokenList();
+            CInitAssign dlg(*session);
+            Ui().OnDialog(CInitAssign::IDD, [&](CDialogDriver& d) {
+                d.Select(CInitAssign::IDC_REGION, region);
+                d.Click(CInitAssign::IDC_INIT);
+            });
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            ASSERT_EQ(session->assign.GetSize(), (int)DefaultAssignments().size());
+            for (int i = 0; i < session->assign.GetSize(); ++i)
+                EXPECT_EQ(session->assign.GetAt(i)->definitionFile, DefaultAssignments()[(size_t)i].definitionFile);
+        }
+    }
+    EXPECT_TRUE(Boxes().empty());
+
+    // 関東 for a lawyer without its file: said, and the list and its backup stay as they were.
+    UserEnv().env.Shokushu = "弁護士";
+    std::filesystem::remove(dir / "OTHER/TBASSGN.ORG");
+    brokenList();
+    const std::string before = ReadBytes(dir / "OTHER/ASSIGN.LST"), backup = ReadBytes(dir / "OTHER/ASSIGN.BAK");
+    CInitAssign dlg(*session);
+    Ui().OnDialog(CInitAssign::IDD, [&](CDialogDriver& d) {
+        d.Select(CInitAssign::IDC_REGION, 2);
+        d.Click(CInitAssign::IDC_INIT);
+        EXPECT_TRUE(d.IsVisible(CInitAssign::IDC_INIT));  // still open: another region may be chosen
+        d.End(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(Boxes(), std::vector<CString>{"初期化に使うファイル" + ShownPath(dir.Path("OTHER/TBASSGN.ORG")) +
+                                            "が見つかりません。"});
+    EXPECT_EQ(ReadBytes(dir / "OTHER/ASSIGN.LST"), before);
+    EXPECT_EQ(ReadBytes(dir / "OTHER/ASSIGN.BAK"), backup);
+}
+
 // ---------------------------------------------------------------- the request road
 
 TEST_F(DialogTest, ChoiceOfTheRequestRoadMakesThePickedDocument) {

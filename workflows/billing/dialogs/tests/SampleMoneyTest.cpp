@@ -47,8 +47,9 @@ protected:
         AfxSetKeyHeldForTest(VK_CONTROL, false);
         CUiDriver::Pump();
     }
+    // The months in the page's own date style.
     const CString warning = "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-                            "2026年9月 甲信販\n2026年9月 債務整理の報酬\n";
+                            "令和8年9月 甲信販\n令和8年9月 債務整理の報酬\n";
 };
 
 }  // namespace
