@@ -9,12 +9,6 @@ namespace {
 
 const char kAllPayDays[] = "すべて";
 
-// One transfer goes to one account: bank and branch by name and code, kind and number all agree.
-bool SameAccount(const CAccount& a, const CAccount& b) {
-    return a.BankName == b.BankName && a.BankCode == b.BankCode && a.SubName == b.SubName &&
-           a.SubCode == b.SubCode && a.Kind == b.Kind && a.Number == b.Number;
-}
-
 CSoukinList* NewItem(const char* name, CCust& cust, CSendPlan& entry, LONGLONG amount, const char* remark) {
     auto* item = new CSoukinList;
     item->name = name;
@@ -28,6 +22,11 @@ CSoukinList* NewItem(const char* name, CCust& cust, CSendPlan& entry, LONGLONG a
 }
 
 }  // namespace
+
+bool SameTransferAccount(const CAccount& a, const CAccount& b) {
+    return a.BankName == b.BankName && a.BankCode == b.BankCode && a.SubName == b.SubName &&
+           a.SubCode == b.SubCode && a.Kind == b.Kind && a.Number == b.Number;
+}
 
 void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& office, const CString& filter,
                          CRecList<CSoukinList>& rows) {
@@ -62,7 +61,7 @@ void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& off
             item->entry = e;
             CSoukinList* row = nullptr;
             for (INT_PTR r = 1; r < rows.GetSize() && !row; ++r)
-                if (SameAccount(rows[r]->account, claim->account)) row = rows[r];
+                if (SameTransferAccount(rows[r]->account, claim->account)) row = rows[r];
             if (!row) {
                 row = new CSoukinList;
                 row->name = claim->credit.shortName;

@@ -28,6 +28,8 @@ public:
     bool transferFee = false;  // the fee collected with a creditor's entry, booked with that entry
 };
 
+// One transfer goes to one account: bank and branch by name and code, kind and number all agree.
+bool SameTransferAccount(const CAccount& a, const CAccount& b);
 // Fills rows (emptied first). filter "すべて" keeps row 0 and every pay day; any other text keeps
 // only the creditors of that pay day.
 void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& office, const CString& filter,

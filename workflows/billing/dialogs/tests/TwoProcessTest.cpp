@@ -186,9 +186,10 @@ TEST_F(TwoProcesses, ABulkBookingKeepsTheOtherPcsChangesAndNamesTheCaseItCouldNo
     EXPECT_EQ(Read(paths[1])->Demand.ledger.GetSize(), 1);
 }
 
-// The row as the window listed it went to the bank; another PC took 二重一郎's remittance back, or made
-// it again at another amount, before 送金 was pressed. Only what is still as listed is booked, and the
-// rest is named with what it was, so that the clerk sees a payment the cases no longer hold.
+// The row as the window listed it went to the bank; another PC took 二重一郎's remittance back, made
+// it again at another amount, or gave its claim another account (corrected, or the claim now another
+// creditor's), before 送金 was pressed. Only what is still as listed is booked, and the rest is named
+// with what it was, so that the clerk sees a payment the cases no longer hold.
 TEST_F(TwoProcesses, ABulkBookingNamesTheRemittancesAnotherPcChangedSinceTheWindowOpened) {
     const struct {
         const char* what;
@@ -206,6 +207,13 @@ TEST_F(TwoProcesses, ABulkBookingNamesTheRemittancesAnotherPcChangedSinceTheWind
              c.Demand.remittances.Add(e);
          },
          8000},
+        {"its account corrected", [](CCust& c) { c.CreditList[0]->account.Number = "7654320"; }, 10000},
+        {"its claim now 丁社's",
+         [](CCust& c) {
+             c.CreditList[0]->credit.shortName = "丁社";
+             FillCreditorAccount(c.CreditList[0]->account, "1111111", "ﾃｲｼﾔ");
+         },
+         10000},
     };
     for (const auto& c : cases) {
         WriteCases();
