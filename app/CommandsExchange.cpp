@@ -18,7 +18,7 @@
 #include "model/CustLock.h"
 #include "common/PathUtil.h"
 #include "core/Exception.h"
-#include "core/SafeFile.h"
+#include "common/Csv.h"
 #include "gui/FileDialog.h"
 #include "exchange/dialogs/BackupDialogs.h"
 #include "gui/WinApp.h"
@@ -103,12 +103,7 @@ void CMainFrame::ExportClaimsCsv(int format) {
             if (CCust* c = m_debtors.custList[i]) c->ReloadIfNewer(true);
         csv = BuildClaimsCsv(format, m_debtors.custList);
     }
-    // Written whole by the safe replacement: a failure leaves no half-written file.
-    try {
-        ReplaceFileContents(path, csv.GetString(), (size_t)csv.GetLength());
-    } catch (const CFileException&) {
-        AfxMessageBox("ファイルが作成できません", MB_OK);
-    }
+    WriteCsvExport(path, csv);
 }
 
 void CMainFrame::OnChangeImageFolder() { ChangeImageFolder(this); }

@@ -1,7 +1,7 @@
 #include "workflows/billing/dialogs/AlartList.h"
 
 #include "core/MessageBox.h"
-#include "core/SafeFile.h"
+#include "common/Csv.h"
 #include "gui/FileDialog.h"
 #include "gui/WinApp.h"
 #include "model/Cust.h"
@@ -118,12 +118,7 @@ void CAlartList::OnCsvOutput() {
     const CDate today = Today();
     CString bytes = kAlertListHeader;
     for (size_t i = 0; i < m_listed.size(); ++i) bytes += BuildAlertListLine(*m_listed[i], m_texts[i], today);
-    // Written whole or not at all: a failed write leaves the earlier file as it was.
-    try {
-        ReplaceFileContents(dlg.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
-    } catch (CFileException&) {
-        AfxMessageBox("ファイルが作成できません");
-    }
+    WriteCsvExport(dlg.GetPathName(), bytes);
 }
 
 void CAlartList::OnSize(UINT, int, int) {

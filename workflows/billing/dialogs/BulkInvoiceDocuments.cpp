@@ -5,7 +5,7 @@
 #include "controls/Prompts.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
-#include "core/SafeFile.h"
+#include "common/Csv.h"
 #include "gui/FileDialog.h"
 #include "gui/WinApp.h"
 #include "model/Cust.h"
@@ -136,11 +136,7 @@ void CMenuPage1::OnExportCsv() {
     std::vector<CString> problems;
     const CString bytes = BuildPaymentScheduleCsv(BulkReadOnly(m_pOwner->Debtors()), m_month, problems);
     for (const CString& p : problems) AfxMessageBox(p);
-    try {
-        ReplaceFileContents(save.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
-    } catch (CFileException&) {
-        AfxMessageBox("ファイルが作成できません");
-    }
+    WriteCsvExport(save.GetPathName(), bytes);
 }
 
 // ---- CSelectCust ----

@@ -4,7 +4,7 @@
 #include "common/EraDate.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
-#include "core/SafeFile.h"
+#include "common/Csv.h"
 #include "core/Settings.h"
 #include "gui/FileDialog.h"
 #include "gui/WinApp.h"
@@ -343,12 +343,5 @@ bool ExportLedgerForAccounting(CCust& cust, CWnd* parent) {
     if (!folder.IsEmpty()) save.m_ofn.lpstrInitialDir = folder;
     if (save.DoModal() != IDOK) return false;
     const CString bytes = BuildAccountingJournal(cust, from, to, voucher, dlg.m_strAccount);
-    // Written whole or not at all: a failed write leaves an earlier file as it was.
-    try {
-        ReplaceFileContents(save.GetPathName(), bytes.GetString(), (size_t)bytes.GetLength());
-    } catch (CFileException&) {
-        AfxMessageBox("ファイルが作成できません");
-        return false;
-    }
-    return true;
+    return WriteCsvExport(save.GetPathName(), bytes);
 }

@@ -1,4 +1,7 @@
 // The billing host and its invoice, schedule and alert pages through the UI test driver.
+#include <cerrno>
+
+#include "core/SafeFile.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include "workflows/billing/dialogs/AlartList.h"
@@ -584,6 +587,12 @@ TEST_F(BillingPages, AlertListChecksFiltersOpensAndExports) {
         EXPECT_EQ(Cell(list.Grid(), 2, 2), FormatDate(CDate(2024, 3, 16)) + " 電話");
         Ui().AnswerFileDialog(csv);
         d.Click(CAlartList::IDC_CSV);
+        // A full disk is told as data not written; the file written before stays.
+        Ui().AnswerFileDialog(csv);
+        SetFileFaultForTest([](size_t) { return ENOSPC; });
+        d.Click(CAlartList::IDC_CSV);
+        SetFileFaultForTest({});
+        EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
         d.Check(CAlartList::IDC_ARREARS, false);
         EXPECT_EQ(list.Grid().rows, 3);  // the arrears alert is set now: it waits for payment
         d.Check(CAlartList::IDC_PROMISES, false);

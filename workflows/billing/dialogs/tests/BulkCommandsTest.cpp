@@ -1,5 +1,8 @@
 // The bulk invoices page's commands: mark all billed, notices per debtor, the overall schedule,
 // labels, search, the schedule CSV, the deposit reconciliation and the deposit list report.
+#include <cerrno>
+
+#include "core/SafeFile.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include <climits>
@@ -151,6 +154,12 @@ TEST_F(BulkCommands, OverallScheduleSearchCsvAndLabels) {
 
         Ui().AnswerFileDialog(csv);
         CDialogDriver(page).Click(CMenuPage1::IDC_CSV);
+        // A full disk is told as data not written; the file written before stays.
+        Ui().AnswerFileDialog(csv);
+        SetFileFaultForTest([](size_t) { return ENOSPC; });
+        CDialogDriver(page).Click(CMenuPage1::IDC_CSV);
+        SetFileFaultForTest({});
+        EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
 
         Ui().OnDialog(CAtenaCust::IDD, [](CDialogDriver& d) {
             EXPECT_EQ(d.Caption(), "宛名印刷");

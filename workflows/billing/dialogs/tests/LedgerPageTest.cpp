@@ -1,4 +1,7 @@
 // The cash ledger page and its entry dialogs, and the accounting export, through the UI test driver.
+#include <cerrno>
+
+#include "core/SafeFile.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include "core/Settings.h"
@@ -374,4 +377,17 @@ TEST_F(LedgerPage, PrintAndAccountingExport) {
     });
     Ui().AnswerFileDialog(escPath);
     EXPECT_TRUE(ExportLedgerForAccounting(cust, &page));
+
+    // A full disk is told as data not written, and the earlier file stays as it was.
+    const std::string before = ReadBytes(std::string(escPath.GetString()));
+    Ui().OnDialog(CExportOption::IDD, [](CDialogDriver& d) {
+        d.SetText(CExportOption::IDC_VOUCHER, "9");
+        d.Click(IDOK);
+    });
+    Ui().AnswerFileDialog(escPath);
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    EXPECT_FALSE(ExportLedgerForAccounting(cust, &page));
+    SetFileFaultForTest({});
+    EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
+    EXPECT_EQ(ReadBytes(std::string(escPath.GetString())), before);
 }
