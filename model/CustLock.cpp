@@ -180,16 +180,18 @@ bool CCustLock::Lock(CCust* c) {
     return true;
 }
 
-void CCustLock::Close() {
+bool CCustLock::Close() {
     if (readOnly) {
         // Nothing edited in a read-only case reaches the file.
+        const bool unchanged = !cust || !cust->IsModified();
         Forget();
-        return;
+        return unchanged;
     }
     if (!file.IsOpen()) {
         // The lock was lost (a re-lock was cancelled): save through the case's own save.
+        bool saved = true;
         if (cust && cust->IsModified()) {
-            bool saved = false;
+            saved = false;
             try {
                 saved = cust->SaveToFile();
             } catch (const CException& e) {
@@ -201,35 +203,38 @@ void CCustLock::Close() {
             AfxMessageBox("ロックされていません", MB_OK);
         }
         Forget();
-        return;
+        return saved;
     }
     if (!cust || !cust->IsModified()) {
         file.Close();
         Forget();
-        return;
+        return true;
     }
     cust->Modified = CTime(SystemClock::Now());
+    bool written = false;
     try {
-        cust->WriteThrough(file);
+        written = cust->WriteThrough(file);
         file.Close();
     } catch (const CException& e) {
         // Release the handle at once; the case keeps its modified mark.
         file.Abort();
-        OfferRetryAfterWriteError(ErrorDescription(e));
+        written = OfferRetryAfterWriteError(ErrorDescription(e));
     }
     Forget();
+    return written;
 }
 
-void CCustLock::OfferRetryAfterWriteError(const CString& description) {
+bool CCustLock::OfferRetryAfterWriteError(const CString& description) {
     CString why = description;
     for (;;) {
         if (AfxMessageBox(why, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) {
             ShowNotSaved(*cust);
-            return;
+            return false;
         }
         try {
-            if (!cust->SaveToFile() && cust->IsModified()) ShowNotSaved(*cust);
-            return;
+            if (cust->SaveToFile()) return true;
+            if (cust->IsModified()) ShowNotSaved(*cust);
+            return false;
         } catch (const CException& e) {
             why = ErrorDescription(e);
         }

@@ -32,8 +32,9 @@ public:
     // retry while another PC held it (readOnly set when read-only was chosen; nothing is read) or
     // the case cannot be read in full or is withdrawn.
     bool LockFresh(CCust* cust);
-    // Writes the case back when modified and releases the lock.
-    void Close();
+    // Writes the case back when modified and releases the lock. False when changes of the case did
+    // not reach its file (a write that failed and was not retried, a case kept aside in a side file).
+    bool Close();
     // With FLAGS bit 0x1000000: writes the modified case and keeps holding it.
     void SaveKeepingLock();
     // Gives every claim of every case whose creditor has this name and branch a copy of newCredit.
@@ -65,5 +66,5 @@ private:
     void MakeBackup(const CCust& c);
     void Forget();
     // Writes the held case after a failed write-back: Retry saves through the case's own save.
-    void OfferRetryAfterWriteError(const CString& description);
+    bool OfferRetryAfterWriteError(const CString& description);
 };

@@ -4,7 +4,9 @@
 #include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QStyle>
+#include <QTreeWidget>
 #include <QStyleOptionFrame>
 #include <QPointer>
 #include <QProgressBar>
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "gui/GuiPrivate.h"
@@ -251,4 +255,31 @@ void AfxSetTextBreakingBetween(CWnd* label, const std::vector<CString>& pieces) 
         l->installEventFilter(new PieceLayoutWatch(l));
     }
     LayOutPieces(l);
+}
+
+namespace {
+class RowsWidthWatch : public QObject {
+public:
+    RowsWidthWatch(QObject* parent, CWnd* list, std::function<void()> changed)
+        : QObject(parent), m_alive(list->Impl()->alive), m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize && !m_alive.expired()) {
+            auto* r = static_cast<QResizeEvent*>(e);
+            if (r->size().width() != r->oldSize().width()) m_changed();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::weak_ptr<int> m_alive;
+    std::function<void()> m_changed;
+};
+}  // namespace
+
+void AfxWatchRowsWidth(CListCtrl& list, std::function<void()> changed) {
+    QTreeWidget* t = Tree(&list);
+    if (!t || !changed) return;
+    t->viewport()->installEventFilter(new RowsWidthWatch(t->viewport(), &list, std::move(changed)));
 }

@@ -1,6 +1,7 @@
 // Window and control extras that some controls need: always-on-top windows, progress colours.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "gui/Controls.h"
@@ -34,6 +35,10 @@ UINT AfxGetWindowCursor(CWnd* wnd);
 // the controls had before the first one, so that a dialog made narrower again gives the room back.
 // From the first call on, a change of an edit's text widens again.
 void AfxWidenCutEdits(CWnd* dialog);
+
+// Calls changed whenever a list's rows change width: the list resized, or its vertical scroll bar
+// coming or going, which resizes the rows and not the list.
+void AfxWatchRowsWidth(CListCtrl& list, std::function<void()> changed);
 
 // Sets a static's text from pieces (its sentences) so that its lines break only between them: each
 // line holds as many whole pieces as the static is wide (a piece wider than that wraps alone), laid

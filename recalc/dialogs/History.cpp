@@ -94,6 +94,7 @@ BOOL CHistory::OnInitDialog() {
     // Resizing: the buttons keep their distance from the right edge, the grid takes the rest.
     m_anchors.Start(*this);
     m_anchors.Add(IDC_GRID, CResizeAnchors::growWidth | CResizeAnchors::growHeight);
+    KeepHistoryRemarkColumnFitted(m_grid);
     for (int id : std::initializer_list<int>{IDC_ADD, IDC_CHANGE, IDC_DELETE, IDC_DELETE_ALL, IDC_CALC_SETTING, IDC_RECALC, IDC_DETAIL, IDC_PRINT,
                    IDC_CSV_OUT, IDC_CSV_IN, IDOK, IDCANCEL})
         m_anchors.Add(id, CResizeAnchors::right);

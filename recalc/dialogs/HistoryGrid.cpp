@@ -1,7 +1,10 @@
 #include "recalc/dialogs/HistoryGrid.h"
 
+#include <algorithm>
+
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "gui/WndExtras.h"
 #include "model/Cust.h"
 #include "model/Saikens.h"
 #include "model/Trade.h"
@@ -120,12 +123,16 @@ void FillHistoryGrid(CFlxGrid& grid, const CTrade& loan, const std::vector<CHist
 void FitHistoryRemarkColumn(CFlxGrid& grid) {
     const int last = grid.GetColumnCount() - 1;
     if (last < 1 || !grid.GetSafeHwnd()) return;
-    CRect client;
-    grid.GetClientRect(&client);
+    // The rows' width: the grid less its frame and the vertical scroll bar its rows bring.
     int others = 0;
     for (int c = 0; c < last; ++c) others += grid.GetColumnWidth(c);
-    const int rest = client.Width() - others;
-    if (rest * 15 > 1000) grid.SetColWidth(last, (UINT)(rest * 15));
+    // Never narrower than its caption and remarks: the grid scrolls sideways only when they do not fit.
+    const int rest = std::max(grid.GetViewWidth() - others, grid.ContentWidth(last));
+    grid.SetColWidth(last, (UINT)(rest * 15));
+}
+
+void KeepHistoryRemarkColumnFitted(CFlxGrid& grid) {
+    AfxWatchRowsWidth(grid, [&grid] { FitHistoryRemarkColumn(grid); });
 }
 
 CString HistoryTitle(const CCust& cust, const CSaikens& claim, const char* suffix) {

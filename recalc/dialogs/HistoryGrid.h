@@ -23,7 +23,10 @@ struct CHistoryGridStyle {
 // Writes the run's rows of loan into the grid; rows past the history are cleared.
 void FillHistoryGrid(CFlxGrid& grid, const CTrade& loan, const std::vector<CHistoryRowResult>& rows,
                      const CHistoryGridStyle& style = CHistoryGridStyle());
-// The remark column widened to the rest of the grid's width when that is more than 1,000 twips.
+// The remark column takes the rest of the grid's rows, and at least what its caption and remarks need.
 void FitHistoryRemarkColumn(CFlxGrid& grid);
+// Fits the remark column again whenever the grid's rows change width (the grid resized, or its
+// vertical scroll bar coming or going): the columns fill the rows, nothing to scroll sideways.
+void KeepHistoryRemarkColumnFitted(CFlxGrid& grid);
 // "取引履歴 （債務者名 <debtor>　債権者名　<creditor>）" and a suffix.
 CString HistoryTitle(const CCust& cust, const CSaikens& claim, const char* suffix);

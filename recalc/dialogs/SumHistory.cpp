@@ -101,6 +101,7 @@ BOOL CSumHistory::OnInitDialog() {
     Recalculate(false);
     m_anchors.Start(*this);
     m_anchors.Add(IDC_GRID, CResizeAnchors::growWidth | CResizeAnchors::growHeight);
+    KeepHistoryRemarkColumnFitted(m_grid);
     for (int id : std::initializer_list<int>{IDC_PRINCIPAL, IDC_CHANGE, IDC_CALC_SETTING, IDC_RECALC, IDC_DETAIL,
                                              IDC_PRINT, IDC_CSV_OUT, IDCANCEL})
         m_anchors.Add(id, CResizeAnchors::right);
@@ -264,6 +265,7 @@ BOOL CSumHistoryYoko::OnInitDialog() {
     m_anchors.Start(*this);
     m_anchors.Add(IDC_TABS, CResizeAnchors::growWidth);
     m_anchors.Add(IDC_GRID, CResizeAnchors::growWidth | CResizeAnchors::growHeight);
+    KeepHistoryRemarkColumnFitted(m_grid);
     for (int id : std::initializer_list<int>{IDC_PRINCIPAL, IDC_CARRY, IDC_PRINT, IDCANCEL})
         m_anchors.Add(id, CResizeAnchors::right);
     m_grip.CreateGrip(this);

@@ -146,6 +146,32 @@ TEST_F(Fixture, GridShowsTheRunAndRecalcAppliesTheCeiling) {
     EXPECT_NE(-1, cust.caseLog.Find("利息制限法による残元本が計算されました"));
 }
 
+// The grid's last column (備考) fills the rows' width inside the grid's frame and vertical scroll
+// bar: while every column fits there is nothing to scroll sideways, as laid out, grown to a
+// 1366×768 screen and back.
+TEST_F(Fixture, GridFillsItsRowsWithoutScrollingSideways) {
+    Overpaid();
+    Run([&](CHistory& h, CDialogDriver& d) {
+        CFlxGrid& g = h.Grid();
+        CRect window;
+        h.GetWindowRect(&window);
+        for (CSize size : {window.Size(), CSize(1366, 728), window.Size()}) {
+            SCOPED_TRACE(size.cx);
+            h.MoveWindow(0, 0, size.cx, size.cy);
+            CUiDriver::Pump();
+            int total = 0;
+            for (int c = 0; c < g.GetColumnCount(); ++c) total += g.GetColumnWidth(c);
+            ASSERT_GT(g.GetViewWidth(), 0);
+            EXPECT_EQ(g.GetViewWidth(), total);
+            EXPECT_EQ(0, g.GetHorzScrollLimit());
+            if (size.cx == 1366) {
+                EXPECT_TRUE(CUiDriver::SaveWindowImage(&h, CUiDriver::ScreenshotPath("history-1366.png")));
+            }
+        }
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(Fixture, EraBoxSwitchesTheDateStyle) {
     Overpaid(2);
     Run([&](CHistory& h, CDialogDriver& d) {

@@ -39,8 +39,10 @@ bool ChangeCaseInFile(CCust& cust, const std::function<void(CCust&)>& change) {
     CCustLock lock;
     if (!ReloadAndLockCase(lock, cust)) return false;
     change(cust);
-    lock.Close();
-    return true;
+    if (lock.Close()) return true;
+    // Not written: the record shows again what its file holds, so nothing reads as done that is not.
+    cust.ReloadIfNewer(true);
+    return false;
 }
 
 bool ChangeCaseUnderLock(CCust& cust, const std::function<void(CCust&)>& change) {

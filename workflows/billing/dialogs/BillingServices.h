@@ -71,8 +71,10 @@ CPenaltyRuleList& BillingAlertRules();
 // The document of a request through the installed engine; 0 (none) when no engine is installed.
 int RequestBulkDocument(const CBillingDocument& doc);
 // Applies a change to a debtor of the bulk list through changeCase (reloaded, locked, written); with no
-// hook installed, to the record as it is. False when the lock was refused (nothing changed).
+// hook installed, to the record as it is. False when the lock was refused or the change was not
+// written (nothing changed).
 bool ChangeCaseUnderLock(CCust& cust, const std::function<void(CCust&)>& change);
 // The program's changeCase: the case reloaded from its file under the debtor lock, changed, written
-// back when the lock closes. False when the lock was refused (nothing changed or written).
+// back when the lock closes. False when the lock was refused (nothing changed or written) or the
+// change did not reach the file (the case read again as its file holds it).
 bool ChangeCaseInFile(CCust& cust, const std::function<void(CCust&)>& change);

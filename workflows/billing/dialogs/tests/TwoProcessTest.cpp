@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/SafeFile.h"
 #include "model/AppServices.h"
 #include "model/CustLock.h"
 #include "model/Env.h"
@@ -236,6 +237,41 @@ TEST_F(TwoProcesses, ABulkBookingNamesTheRemittancesAnotherPcChangedSinceTheWind
         EXPECT_TRUE(second->Demand.remittances[0]->IsSent()) << c.what;
         EXPECT_EQ(second->Demand.ledger.GetSize(), 1) << c.what;
     }
+}
+
+// 二重一郎's case is booked and locked, but its file cannot be written (the disk full) and the clerk
+// gives up: the file still holds the remittance unsent, so the page lists it unsent and names the
+// case, as it does one it could not open; 二重二郎's is booked.
+TEST_F(TwoProcesses, ABulkBookingWhoseCaseCannotBeWrittenLeavesItsRowUnsent) {
+    bool full = false;
+    SetFileFaultForTest([&full](size_t) { return full ? ENOSPC : 0; });
+    BillingServices().changeCase = [&](CCust& c, const std::function<void(CCust&)>& change) {
+        const bool booked = ChangeCaseInFile(c, [&](CCust& x) {
+            change(x);
+            full = x.Name == "二重一郎";
+        });
+        full = false;
+        return booked;
+    };
+    Ui().AnswerMessageBox(IDCANCEL);
+    OnRemittancePage(loaded, [&](CMenuPage2& page) {
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& s) {
+            s.SetText(CSoukinDetail::IDC_DATE, "2024/3/27");
+            s.Click(IDOK);
+        });
+        page.BookRow(2);
+        EXPECT_EQ(GridRows(page.Grid()), (std::vector<CString>{"売上|0", "甲社|10,000"}));
+    });
+    SetFileFaultForTest({});
+    const auto& boxes = Ui().MessageBoxes();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[boxes.size() - 2].text, "債務者[二重一郎]の変更は保存されていません。");
+    EXPECT_EQ(boxes.back().text, "次の債務者のデータを開けなかったため、送金済みにしていません。\r\n二重一郎\r\n");
+    EXPECT_FALSE(loaded[0]->Demand.remittances[0]->IsSent());
+    EXPECT_FALSE(loaded[0]->IsModified());
+    EXPECT_FALSE(Read(paths[0])->Demand.remittances[0]->IsSent());
+    EXPECT_EQ(Read(paths[0])->Demand.ledger.GetSize(), 0);
+    EXPECT_TRUE(Read(paths[1])->Demand.remittances[0]->IsSent());
 }
 
 // Two bulk windows on the same files: window B's transfer file pays what the files owe when it is
