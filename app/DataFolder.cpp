@@ -265,7 +265,7 @@ BOOL CDebtorList::MoveDebtorFiles(const char* source, const char* subFolder, boo
     if (EndsWithPathSeparator(t)) t = t.Left(t.GetLength() - 1);
     if (!IsDirectory(t) && !EnsureFolder(t)) {
         CString msg;
-        msg.Format("'%s'フォルダが作成できません。手作業でこのフォルダを作成してください。", (const char*)t);
+        msg.Format("'%s'フォルダが作成できません。手作業でこのフォルダを作成してください。", (const char*)ShownPath(t));
         AfxMessageBox(msg, MB_OK);
         return FALSE;
     }

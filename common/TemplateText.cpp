@@ -155,7 +155,7 @@ bool SaveTextFile(const char* path, const CString& text) {
             }
         }
         if (opened == false && e.m_cause == CFileException::sharingViolation) {
-            if (AfxMessageBox(CString(path) + "は使用中です。処理を中止しますか", MB_YESNO) == IDYES) return false;
+            if (AfxMessageBox(ShownPath(path) + "は使用中です。処理を中止しますか", MB_YESNO) == IDYES) return false;
             Sleep(300);
             continue;
         }

@@ -3,6 +3,7 @@
 // debtor's to-dos from the rules, the completion conditions and the figures every view shows.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -304,3 +305,6 @@ private:
     // The held file was made by the lock from the set in memory and nothing was saved since.
     bool m_bLockMade = false;
 };
+
+// Tests: called with a set's path once its lock made the file and before the lock holds it.
+void SetToDoSetMadeHookForTest(std::function<void(const CString& path)> hook);

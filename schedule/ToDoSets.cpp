@@ -63,7 +63,24 @@ void ReadToDoRecord(const CString& path, CObject& record, CString& openError, bo
         throw CArchiveException(e.m_cause, path);
     }
 }
+
+std::function<void(const CString& path)>& ToDoSetMadeHook() {
+    static std::function<void(const CString& path)> hook;
+    return hook;
+}
+
+// True when the held file holds exactly these bytes.
+bool HeldFileHolds(CFile& file, const std::vector<BYTE>& image) {
+    if (file.GetLength() != image.size()) return false;
+    std::vector<BYTE> bytes(image.size());
+    file.SeekToBegin();
+    const bool same = file.Read(bytes.data(), (UINT)bytes.size()) == bytes.size() && bytes == image;
+    file.SeekToBegin();
+    return same;
+}
 }  // namespace
+
+void SetToDoSetMadeHookForTest(std::function<void(const CString& path)> hook) { ToDoSetMadeHook() = std::move(hook); }
 
 CString GetToDoPath(const CString& custPath) { return ToDoPathStem(custPath) + ".TOD"; }
 
@@ -291,6 +308,7 @@ CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
     // lock is never an empty file: others read every .TOD they find, so a set that has no file yet is
     // made whole under its name (never over another PC's) and then held.
     m_bLockMade = false;
+    std::vector<BYTE> made;
     int moved = 0;
     for (;;) {
         CFileException error;
@@ -303,15 +321,16 @@ CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
             continue;
         }
         if (error.m_cause == CFileException::fileNotFound && ++moved <= 10) {
-            const std::vector<BYTE> image = ToDoImageOf(*set);
+            made = ToDoImageOf(*set);
             ReplaceOptions create;
             create.failIfExists = true;
             const int err = ReplaceNativeFile(ToNativePath(set->m_strFilePath.GetString()), [&](int fd) {
-                return WriteAllBytes(fd, image.data(), image.size()) ? 0 : errno;
+                return WriteAllBytes(fd, made.data(), made.size()) ? 0 : errno;
             }, create);
             // Made by another PC just now: that one is opened (and waited for) as any other.
             if (err == 0 || err == EEXIST) {
                 m_bLockMade = err == 0;
+                if (m_bLockMade && ToDoSetMadeHook()) ToDoSetMadeHook()(set->m_strFilePath);
                 continue;
             }
             AfxMessageBox(CFileException(err == ENOENT ? CFileException::badPath : CFileException::OsErrorToCause(err),
@@ -335,7 +354,9 @@ CCustToDo* CToDoRuleStore::LockToDoSet(CToDoSets& sets, int index) {
         m_bLockMade = false;
         return nullptr;
     }
-    // The file this lock made holds the set as it stands (still new); any other is read.
+    // The file this lock made holds the set as it stands (still new); any other is read. Another PC
+    // may have taken it and saved into it before this lock held it: then it is theirs.
+    if (m_bLockMade && !HeldFileHolds(m_lockFile, made)) m_bLockMade = false;
     if (!m_bLockMade && m_lockFile.GetLength() > 0) set->LoadFile();
     m_strLockedPath = set->m_strFilePath;
     m_pLocked = set;

@@ -220,7 +220,8 @@ TEST_F(DebtorListBuild, FailedMoveIsReportedAndMovesNothing) {
     EXPECT_FALSE(list.MoveDebtorFiles(data.Path("9.CUS"), "blocker", false));
     ASSERT_EQ(Boxes().MessageBoxes().size(), 1u);
     EXPECT_EQ(Boxes().LastMessageBoxText(),
-              CString("'") + data.Path() + "\\blocker'フォルダが作成できません。手作業でこのフォルダを作成してください。");
+              CString("'") + ShownPath(data.Path() + "\\blocker") +
+                  "'フォルダが作成できません。手作業でこのフォルダを作成してください。");
     EXPECT_FALSE(list.MoveDebtorFiles(data.Path("9.CUS"), "", false));
     EXPECT_EQ(Boxes().LastMessageBoxText(), CString("ファイルの移動ができません。原因2"));
 }

@@ -8,6 +8,7 @@
 #include "common/TemplateText.h"
 #include "common/tests/CommonTestSupport.h"
 #include "core/File.h"
+#include "core/Paths.h"
 #include "testing/TempFolder.h"
 #include "testing/MessageBoxDriver.h"
 
@@ -108,7 +109,8 @@ TEST(MessageTexts, TemplateFiles) {
 TEST(MessageTexts, SaveAsksWhileAnotherProgramUsesTheFile) {
     OptionsGuard guard;
     TempFolder tmp;
-    CString path = tmp.Path("文書.rtf");
+    // Joined as the program joins a folder and a name: shown as one path of this machine.
+    CString path = tmp.Path() + "\\文書.rtf";
     SleepLog sleeps;
     {
         CFile other;
@@ -120,7 +122,7 @@ TEST(MessageTexts, SaveAsksWhileAnotherProgramUsesTheFile) {
         EXPECT_FALSE(SaveTextFile(path, "new"));
         ASSERT_EQ(3u, Boxes().size());
         for (auto& b : Boxes()) {
-            EXPECT_EQ(path + "は使用中です。処理を中止しますか", b.text);
+            EXPECT_EQ(ShownPath(path) + "は使用中です。処理を中止しますか", b.text);
             EXPECT_EQ(MB_YESNO, b.Buttons());
         }
         EXPECT_EQ((std::vector<unsigned>{300, 300}), sleeps.sleeps);

@@ -488,7 +488,7 @@ int CReplaceDoc::ReadMember(CZipReader& zip, int position, std::string& content)
 bool CReplaceDoc::LoadPackage(CZipReader& zip, const CString& path, const char* kindName, bool binaryByName) {
     ClearMembers();
     if (!zip.Open(path)) {
-        AfxMessageBox(CString("雛型文書'") + path + "'が開けません");
+        AfxMessageBox(CString("雛型文書'") + ShownPath(path) + "'が開けません");
         return false;
     }
     const auto& members = zip.Members();

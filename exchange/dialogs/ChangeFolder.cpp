@@ -52,7 +52,9 @@ void ChangeImageFolder(CWnd* parent) {
     for (INT_PTR i = 0; i < count; ++i) {
         CCustLock lock;
         CCust* c = lock.Open((int)i, true);
-        if (!c) continue;
+        // Opened read-only (another PC holds it): a change would reach neither its file nor anything
+        // but this list's copy, so the case is passed over as one not opened.
+        if (!c || c->openedReadOnly) continue;
         if (ReplacePictureFolder(c->photoFile, dlg.m_strOld, dlg.m_strNew)) c->SetModified();
         lock.Close();
     }

@@ -832,3 +832,36 @@ TEST_F(ToDoTest, ASetLockedButNeverWrittenIsNoDamagedSet) {
     EXPECT_FALSE(std::filesystem::exists(tod));
     EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
 }
+
+// Another PC takes the set in the moment between this PC making its file and holding it, and saves
+// into it: this PC reads that save and never removes it at an unlock without a save of its own.
+TEST_F(ToDoTest, ASaveMadeBeforeTheMakerHoldsItsFileIsReadAndKept) {
+    CCustToDo& s = FreshSet();
+    s.m_strFilePath = GetToDoPath(cust.filePath);
+    const std::string tod = ToNativePath(s.m_strFilePath.GetString());
+    SetToDoSetMadeHookForTest([&](const CString& path) {
+        CToDoSets theirs;
+        theirs.LoadToDoFiles(dir.Path(), "");
+        ASSERT_EQ(theirs.m_sets.size(), 1u);
+        EXPECT_EQ(theirs.m_sets[0]->m_strFilePath, path);
+        CToDoRuleStore other;
+        CCustToDo* set = other.LockToDoSet(theirs, 0);
+        ASSERT_NE(set, nullptr);
+        set->m_nodes.push_back(Leaf("裁判所へ連絡", 1));
+        ASSERT_TRUE(other.SaveToDoFile(*set));
+        other.UnlockToDoSet();
+    });
+    CToDoRuleStore store;
+    CCustToDo* held = store.LockToDoSet(sets, 0);
+    SetToDoSetMadeHookForTest({});
+    ASSERT_EQ(held, &s);
+    ASSERT_FALSE(s.m_nodes.empty());
+    EXPECT_EQ(s.m_nodes.back()->m_strTitle, CString("裁判所へ連絡"));
+    store.UnlockToDoSet();
+    ASSERT_TRUE(std::filesystem::exists(tod));
+    CToDoSets after;
+    after.LoadToDoFiles(dir.Path(), "");
+    ASSERT_EQ(after.m_sets.size(), 1u);
+    EXPECT_EQ(after.m_sets[0]->m_nodes.back()->m_strTitle, CString("裁判所へ連絡"));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}

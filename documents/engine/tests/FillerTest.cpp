@@ -2,6 +2,9 @@
 
 #include "core/Paths.h"
 
+#include <iterator>
+#include <random>
+
 namespace {
 
 CString Rtf(const char* body) {
@@ -130,7 +133,7 @@ TEST_F(EngineTest, PackagesThatCannotBeReadMakeNothing) {
     Template("g.TXT", "cat,doc,g.docx\r\n");
     ASSERT_EQ(engine.LoadDefinitionFile("g.TXT", nullptr), 1);
     EXPECT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 0);
-    std::vector<CString> expected = {CString("雛型文書'") + host.templateFolder + "\\f.docx'が開けません",
+    std::vector<CString> expected = {CString("雛型文書'") + ShownPath(host.templateFolder + "\\f.docx") + "'が開けません",
                                      "DOCXファイルには'word/document.xml'は存在しません"};
     EXPECT_EQ(Boxes(), expected);
     EXPECT_TRUE(std::filesystem::is_empty(dir / ("DOC/" + U8("全体"))));
@@ -239,6 +242,60 @@ TEST_F(EngineTest, ADocumentNoProgramCanOpenIsNamedWithItsFolder) {
     EXPECT_TRUE(std::filesystem::exists(ToNativePath(made)));
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], CString("RTFが編集できるワープロが存在しません\n\n文書は次の場所に作成しました。\n") + made);
+}
+
+// Templates and definition files of random tokens, NULs, a lone lead byte, truncated control words and
+// a lone backslash, ends included, through the RTF, DOCX and XLSX fillers and the script reader: each
+// document is filled or refused and the engine moves on.
+TEST_F(EngineTest, TemplatesOfStrayBytesAreWalkedToTheirEnd) {
+    static const std::string kTokens[] = {
+        "{", "}", "\\u12354", "\\u", "\\uc1", "\\ul", "\\'", "\\'8", "\\'82", "\\", "\\\\", "\r\n", " ", "\"",
+        ",", "(", ")", "$SZ(", "$SZ(1)", "<", ">", "&", "<w:p>", "</si>", "<si><t>", "#", "_",
+        std::string(1, '\0'), std::string("\\\0", 2), "\x82", "\x82\xa0", "\x83\x5c", "\xff", "\x81",
+        "債務者の氏名", "債務者", "の住所", "債権者一覧表", "}{\\f3 ", "\\colortbl;", "\\red",
+    };
+    host.questions.inputString = [](const CString&, const CString&, CString& a) {
+        a = "x";
+        return true;
+    };
+    std::mt19937 random(20261216);
+    auto randomBytes = [&](const std::string& tail) {
+        std::string bytes;
+        const int count = (int)(random() % 16);
+        for (int k = 0; k < count; ++k) bytes += kTokens[random() % std::size(kTokens)];
+        return bytes + tail;
+    };
+    const std::string kEnds[] = {"", "\\", "\x82", std::string(1, '\0'), "\\'8", "\\u"};
+    for (int round = 0; round < 120; ++round) {
+        const std::string& end = kEnds[(size_t)round % std::size(kEnds)];
+        const std::string body = randomBytes(end);
+        SCOPED_TRACE(::testing::PrintToString(body));
+        CString name;
+        switch (round % 3) {
+            case 0:
+                name = "z.rtf";
+                Template("z.rtf", (round % 2 ? Rtf("") + CString(body.data(), (int)body.size())
+                                             : Rtf(CString(body.data(), (int)body.size()))));
+                break;
+            case 1:
+                name = "z.docx";
+                Zip("z.docx", {{"word/document.xml", DocumentXml("<w:p><w:t>" + body + "</w:t></w:p>") + end}});
+                break;
+            default:
+                name = "z.xlsx";
+                Zip("z.xlsx", {{"xl/workbook.xml", "<workbook/>"},
+                               {"xl/sharedStrings.xml", "<sst><si><t>" + body + "</t></si>" + end},
+                               {"xl/worksheets/sheet1.xml", "<worksheet>" + body}});
+                break;
+        }
+        const std::string script = "cat,doc," + std::string(name.GetString()) + "\r\n#DIM v\r\n#LET v = " +
+                                   randomBytes(end) + "\r\n#IGNORE " + randomBytes(end) + "\r\n#COLOR " +
+                                   randomBytes(end) + "\r\n#INPUT_STR " + randomBytes(end) + "\r\n" +
+                                   randomBytes(end);
+        Template("z.TXT", CString(script.data(), (int)script.size()));
+        if (engine.LoadDefinitionFile("z.TXT", nullptr) == 1) (void)engine.GenerateDocument(nullptr, 0, nullptr);
+        CMessageBoxDriver::Instance().Reset();
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "exchange/dialogs/ChangeFolder.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/CustLock.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
@@ -142,6 +143,56 @@ TEST(ChangeFolder, MovesEveryPictureWithOnlyItsOwnMessages) {
         ASSERT_EQ(read.ReloadIfNewer(true), 1);
         EXPECT_EQ(read.photoFile, moved[i]) << i;
     }
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
+    SetAppServices(nullptr);
+}
+
+// A case another PC holds, which the clerk chose to open read-only, is passed over: its picture path
+// stays as the file holds it, in the file and in the list, and nothing is left marked to save.
+TEST(ChangeFolder, ACaseOpenedReadOnlyIsPassedOver) {
+    RegisterExchangeDialogsResources();
+    Ui().Reset();
+    TempFolder data;
+    CAppServices services;
+    CCustPtrArray list;
+    services.custList = &list;
+    std::vector<CString> asked;
+    services.askWhenHeld = [&](const CString& name) {
+        asked.push_back(name);
+        return (int)CCustLock::answerReadOnly;
+    };
+    SetAppServices(&services);
+    for (int i = 0; i < 2; ++i) {
+        CCust c;
+        c.ID = 200 + i;
+        c.Name.Format("債務者%d", i);
+        c.photoFile = "photo\\1.jpg";
+        c.filePath = data.Path(std::to_string(200 + i).append(".CUS").c_str());
+        ASSERT_TRUE(c.SaveToFile());
+        auto* entry = new CCust;
+        entry->filePath = c.filePath;
+        entry->Name = c.Name;
+        list.Add(entry);
+    }
+    CFile other;  // another PC's hold on the second case
+    ASSERT_TRUE(other.Open(list[1]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+    Ui().OnDialog(CChangeFolder::IDD, [](CDialogDriver& d) {
+        d.SetText(CChangeFolder::IDC_NEW, "画像\\");
+        d.Click(IDOK);
+    });
+    ChangeImageFolder(nullptr);
+    other.Close();
+    EXPECT_EQ(asked, std::vector<CString>{"債務者1"});
+    std::vector<CString> boxes;
+    for (const auto& b : Ui().MessageBoxes()) boxes.push_back(b.text);
+    EXPECT_EQ(boxes, std::vector<CString>{"変更しました"});
+    EXPECT_EQ(list[0]->photoFile, "画像\\1.jpg");
+    EXPECT_EQ(list[1]->photoFile, "photo\\1.jpg");
+    EXPECT_FALSE(list[1]->IsModified());
+    CCust read;
+    read.filePath = list[1]->filePath;
+    ASSERT_EQ(read.ReloadIfNewer(true), 1);
+    EXPECT_EQ(read.photoFile, "photo\\1.jpg");
     for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
     SetAppServices(nullptr);
 }
