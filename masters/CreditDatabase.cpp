@@ -529,12 +529,18 @@ CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, b
     }
     if (!other) return nullptr;
     // The code names another creditor: this one's own record is the live one of its name and branch.
-    if (codeMoved) *codeMoved = true;
-    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+    CCredit* own = nullptr;
+    bool anyOfName = false;
+    for (INT_PTR i = 0; i < m_users.GetSize() && !own; ++i) {
         CCredit* c = m_users[i];
-        if (c && c->code > 0 && !(c->flags & 0x3) && same(*c)) return c;
+        if (!c || !same(*c)) continue;
+        anyOfName = true;
+        if (c->code > 0 && !(c->flags & 0x3)) own = c;
     }
-    return nullptr;
+    // No record of its name at all: the code's record is this creditor, renamed on another PC.
+    if (!anyOfName) return other;
+    if (codeMoved) *codeMoved = true;
+    return own;
 }
 
 BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {

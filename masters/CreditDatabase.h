@@ -48,7 +48,8 @@ public:
     // the record of the claim's code when it names the same creditor (short name and branch). A code
     // that names another creditor (this one was moved to a new code, the case kept the old one) never
     // leads to that one: the record of this creditor's name and branch does, and *codeMoved tells the
-    // caller to give the claim its code. Null when there is none.
+    // caller to give the claim its code (null when that record is deleted or hidden). With no record
+    // of the claim's name and branch at all, the code's record is the creditor renamed elsewhere.
     CCredit* FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved);
     // Both
     void BuildCompanyNameMaps();

@@ -507,6 +507,46 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " 六号ローン", m + " 五号商事"}));
 }
 
+// The user record a correction of a claim is registered in. A code that names another creditor is
+// a moved code only while this creditor's own record stands under another code; with no record of
+// its name and branch at all, the code's record is this creditor renamed on another PC, and the
+// correction goes to it instead of registering the creditor a second time.
+TEST_F(TwoPcs, AClaimsCorrectionFindsItsCreditorMovedOrRenamed) {
+    struct Case {
+        const char* what;
+        std::vector<CreditRow> file;
+        int found;  // code of the record found; 0 none
+        bool moved;
+    };
+    auto row = [](int code, const char* name, int flags = 0) {
+        CreditRow r = Row(code, "東京都", name);
+        r.branch = "本店";
+        r.flags = flags;
+        return r;
+    };
+    const Case cases[] = {
+        {"same", {row(18, "五号商事")}, 18, false},
+        {"moved", {row(18, "六号ローン"), row(19, "五号商事")}, 19, true},
+        {"moved, then deleted", {row(18, "六号ローン"), row(19, "五号商事", 0x2)}, 0, true},
+        {"renamed on the other PC", {row(18, "五号ファイナンス")}, 18, false},
+        {"code unknown", {row(17, "共通")}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUsers(c.file);
+        CCreditDatabase pc;
+        ASSERT_TRUE(pc.LoadUserCredits());
+        CCredit claim;
+        claim.code = 18;
+        claim.shortName = "五号商事";
+        claim.branchName = "本店";
+        bool moved = !c.moved;
+        const CCredit* found = pc.FindUserCreditForClaim(claim, &moved);
+        EXPECT_EQ(found ? found->code : 0, c.found);
+        EXPECT_EQ(moved, c.moved);
+    }
+}
+
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
     for (int i = 0; i < 3; ++i) db.UserCredits().Add(new CCredit);
     for (int i = 0; i < 10; ++i) db.Credits().Add(new CCredit);
