@@ -9,6 +9,7 @@
 
 #include "core/Collections.h"
 #include "core/String.h"
+#include "masters/ListFile.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
 #include "model/RecordList.h"
@@ -82,8 +83,8 @@ public:
     CMap<CString, const char*, int, int>& NameFlags() { return m_nameFlags; }
     bool IsAllLoaded() const { return m_allLoaded != 0; }
     bool RebuildIndexFlagged() const { return m_rebuildIndex != 0; }
-    __time64_t UserTime() const { return m_userTime; }
-    __time64_t IndexTime() const { return m_indexTime; }
+    __time64_t UserTime() const { return m_userFile.Time(); }
+    __time64_t IndexTime() const { return m_indexFile.Time(); }
 
     // True when address line 1 matches one of the search targets.
     static bool MatchesSearchTargets(const CString& address1, const CStringArray& targets);
@@ -122,11 +123,6 @@ private:
     void KeepUserBase(CRecList<CCredit>& asInFile);
     // True when this PC's list holds additions or edits that USER.LST does not have yet.
     bool HasUnsavedUserChanges();
-    // Notes USER.LST as this PC last read or wrote it (its bytes and time).
-    void KeepUserFile(std::vector<BYTE> bytes);
-    // True when USER.LST is not what this PC last read or wrote: another time, or (while a save in
-    // the same second can still follow) other bytes.
-    bool UserFileChanged();
     // The messages and case changes of creditors that a merge moved to new codes, and the messages
     // of fields both PCs changed.
     void ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes);
@@ -139,11 +135,9 @@ private:
     CMapStringToString m_deletedNames;
     CMap<CString, const char*, int, int> m_nameFlags;
     CCreditIndex m_index;
-    __time64_t m_indexTime = 0;
-    __time64_t m_userTime = 0;
-    // USER.LST's bytes as last read or written here; whether a later save can no longer share its time.
-    std::vector<BYTE> m_userBytes;
-    bool m_userSettled = false;
+    // CREDIT.IDX and USER.LST as last read or written here.
+    masters::CFileStamp m_indexFile;
+    masters::CFileStamp m_userFile;
     int m_rebuildIndex = 0;
     int m_allLoaded = 0;
     // USER.LST's records as last read, merged or written, by (code, n-th record of that code): tells

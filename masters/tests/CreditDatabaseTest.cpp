@@ -664,6 +664,31 @@ TEST_F(CreditIndex, RebuildKeepsTheOfficesDecisions) {
     EXPECT_FALSE(db.RebuildIndexFlagged());
 }
 
+// Two PCs hide maker creditors in CREDIT.IDX: A saves, B reads A's and saves its own a second later
+// or within the same second. A then reads B's: a creditor hidden on B never shows again on A, nor
+// comes back with A's next save.
+TEST_F(CreditIndex, AnIndexTheOtherPcSavedJustAfterIsRead) {
+    for (time_t gap : {1, 0}) {
+        SCOPED_TRACE(gap);
+        WriteBytes(Data("CREDIT.IDX"),
+                   AsString(Bytes().u8(1).i32(0).i32(2).i32(500).u8(0).i32(0).i32(501).u8(0).i32(0).b));
+        SetFileTime(Data("CREDIT.IDX"), 1700000000);
+        CCreditDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadIndex());
+        ASSERT_TRUE(pcB.LoadIndex());
+        pcA.FindIndexEntry(500)->mark = 1;
+        ASSERT_TRUE(pcA.SaveIndex());
+        const time_t savedByA = GetFileTime(Data("CREDIT.IDX"));
+        EXPECT_TRUE(pcB.ReloadIndexIfChanged());
+        pcB.FindIndexEntry(501)->mark = 1;
+        ASSERT_TRUE(pcB.SaveIndex());
+        SetFileTime(Data("CREDIT.IDX"), savedByA + gap);
+        EXPECT_TRUE(pcA.ReloadIndexIfChanged());
+        EXPECT_EQ(pcA.FindIndexEntry(501)->mark, 1);
+        EXPECT_FALSE(pcA.ReloadIndexIfChanged());
+    }
+}
+
 TEST_F(CreditIndex, SaveAsksWhileAnotherPcWrites) {
     CFile other;
     WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(0).i32(0).b));
