@@ -52,18 +52,20 @@ CString NumberText(int n) {
 // Takes into ours, field by field, what the other PC changed of one creditor since base: a field
 // changed on one PC only keeps that change; where both changed a field differently, ours stays and
 // the clash is noted.
+// The text fields a clerk edits, by the labels of the creditor form.
+const struct {
+    const char* label;
+    CString CCredit::*member;
+} kCreditorTexts[] = {
+    {"正式名称", &CCredit::officialName}, {"会社名", &CCredit::shortName}, {"支店名", &CCredit::branchName},
+    {"郵便番号", &CCredit::postalCode},   {"住所", &CCredit::address1},    {"建物名", &CCredit::address2},
+    {"電話番号", &CCredit::phone},        {"FAX番号", &CCredit::fax},
+};
+
 template <class Clash>
 void MergeFields(CCredit& ours, const CCredit& theirs, const CCredit& base, std::vector<Clash>& clashes) {
-    static const struct {
-        const char* label;
-        CString CCredit::*member;
-    } kTexts[] = {
-        {"正式名称", &CCredit::officialName}, {"会社名", &CCredit::shortName}, {"支店名", &CCredit::branchName},
-        {"郵便番号", &CCredit::postalCode},   {"住所", &CCredit::address1},    {"建物名", &CCredit::address2},
-        {"電話番号", &CCredit::phone},        {"FAX番号", &CCredit::fax},
-    };
     const CString name = CreditorName(ours);
-    for (const auto& f : kTexts) {
+    for (const auto& f : kCreditorTexts) {
         CString& mine = ours.*f.member;
         const CString& other = theirs.*f.member;
         if (mine == base.*f.member)
@@ -499,6 +501,12 @@ CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, b
     if (!anyOfName) return other;
     if (codeMoved) *codeMoved = true;
     return own;
+}
+
+void CCreditDatabase::TakeCorrection(CCredit& record, const CCredit& before, const CCredit& after) {
+    for (const auto& f : kCreditorTexts)
+        if (after.*f.member != before.*f.member) record.*f.member = after.*f.member;
+    if (after.headOfficeId != before.headOfficeId) record.headOfficeId = after.headOfficeId;
 }
 
 BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {

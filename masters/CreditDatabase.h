@@ -52,6 +52,9 @@ public:
     // caller to give the claim its code (null when that record is deleted or hidden). With no record
     // of the claim's name and branch at all, the code's record is the creditor renamed elsewhere.
     CCredit* FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved);
+    // Registers the particulars a clerk corrected on a claim (before -> after) in the user record:
+    // only the fields the clerk changed, so what another PC changed in the others stays.
+    static void TakeCorrection(CCredit& record, const CCredit& before, const CCredit& after);
     // Both
     void BuildCompanyNameMaps();
     void EnsureLoaded();
