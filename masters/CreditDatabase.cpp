@@ -503,6 +503,28 @@ CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, b
     return own;
 }
 
+bool CCreditDatabase::FollowMovedCodes(CCust& cust) {
+    if (m_users.IsEmpty() && m_userFile.Time() == 0) {
+        if (!PathExists(UserPath())) return false;
+        LoadUserCredits();
+        BuildCompanyNameMaps();
+    } else {
+        ReloadUserCreditsIfChanged();
+    }
+    bool any = false;
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        CSaikens* s = cust.CreditList.GetAt(k);
+        if (!s) continue;
+        bool moved = false;
+        const CCredit* own = FindUserCreditForClaim(s->credit, &moved);
+        if (!moved || !own) continue;
+        s->credit.code = own->code;
+        any = true;
+    }
+    if (any) cust.SetModified();
+    return any;
+}
+
 void CCreditDatabase::TakeCorrection(CCredit& record, const CCredit& before, const CCredit& after) {
     for (const auto& f : kCreditorTexts)
         if (after.*f.member != before.*f.member) record.*f.member = after.*f.member;

@@ -14,6 +14,8 @@
 #include "model/MasterRecords.h"
 #include "model/RecordList.h"
 
+class CCust;
+
 class CCreditDatabase {
 public:
     static constexpr int kMaxCredits = 200000;
@@ -52,6 +54,10 @@ public:
     // caller to give the claim its code (null when that record is deleted or hidden). With no record
     // of the claim's name and branch at all, the code's record is the creditor renamed elsewhere.
     CCredit* FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved);
+    // Gives the claims of a case that still name a creditor under the code a save moved it from (the
+    // case was held by another PC, or not read yet, at the move) the creditor's own code; true when
+    // any did.
+    bool FollowMovedCodes(CCust& cust);
     // Registers the particulars a clerk corrected on a claim (before -> after) in the user record:
     // only the fields the clerk changed, so what another PC changed in the others stays.
     static void TakeCorrection(CCredit& record, const CCredit& before, const CCredit& after);
