@@ -21,6 +21,8 @@ bool OpenDebtorCaseAt(CWnd* parent, int listIndex, int openAtCode, int openAtTab
         lock->Close();
         return false;
     }
+    // A creditor code moved while the case was held elsewhere or not read reaches it now.
+    if (!lock->readOnly) Masters().credits.FollowMovedCodes(*c);
     StatusText().SetStatusText(c->Name + "の処理開始");
     // A case without its own account takes the office's account of the current user.
     if (c->transferAccount.BankName.IsEmpty() && c->transferAccount.SubName.IsEmpty())

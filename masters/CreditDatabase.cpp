@@ -52,18 +52,20 @@ CString NumberText(int n) {
 // Takes into ours, field by field, what the other PC changed of one creditor since base: a field
 // changed on one PC only keeps that change; where both changed a field differently, ours stays and
 // the clash is noted.
+// The text fields a clerk edits, by the labels of the creditor form.
+const struct {
+    const char* label;
+    CString CCredit::*member;
+} kCreditorTexts[] = {
+    {"正式名称", &CCredit::officialName}, {"会社名", &CCredit::shortName}, {"支店名", &CCredit::branchName},
+    {"郵便番号", &CCredit::postalCode},   {"住所", &CCredit::address1},    {"建物名", &CCredit::address2},
+    {"電話番号", &CCredit::phone},        {"FAX番号", &CCredit::fax},
+};
+
 template <class Clash>
 void MergeFields(CCredit& ours, const CCredit& theirs, const CCredit& base, std::vector<Clash>& clashes) {
-    static const struct {
-        const char* label;
-        CString CCredit::*member;
-    } kTexts[] = {
-        {"正式名称", &CCredit::officialName}, {"会社名", &CCredit::shortName}, {"支店名", &CCredit::branchName},
-        {"郵便番号", &CCredit::postalCode},   {"住所", &CCredit::address1},    {"建物名", &CCredit::address2},
-        {"電話番号", &CCredit::phone},        {"FAX番号", &CCredit::fax},
-    };
     const CString name = CreditorName(ours);
-    for (const auto& f : kTexts) {
+    for (const auto& f : kCreditorTexts) {
         CString& mine = ours.*f.member;
         const CString& other = theirs.*f.member;
         if (mine == base.*f.member)
@@ -109,7 +111,7 @@ BOOL CCreditDatabase::ReadCreditFile(ReadMode mode, bool status) {
     __time64_t fileTime = FileTime(path);
     if (mode != ReadMode::completeRest) {
         // Never rebuild over entries that were not read yet: the office's decisions live there.
-        if (m_indexTime == 0 && m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
+        if (m_indexFile.Time() == 0 && m_index.entries.IsEmpty() && PathExists(IndexPath())) LoadIndex();
         if (!m_rebuildIndex && fileTime != m_index.sourceTime.GetTime()) m_rebuildIndex = 1;
     }
     if (status) Status(mode == ReadMode::completeRest ? "債権者データベースの未読込部分を読取中..." : "債権者データベースを読込中...");
@@ -206,23 +208,6 @@ BOOL CCreditDatabase::WriteCreditList() {
 
 namespace {
 
-// The whole file, read with deny-none sharing; false when it cannot be opened or read.
-bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes) {
-    CFile file;
-    CFileException e;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &e)) return false;
-    try {
-        const ULONGLONG n = file.GetLength();
-        bytes.resize((size_t)n);
-        const UINT got = n ? file.Read(bytes.data(), (UINT)n) : 0;
-        bytes.resize(got);
-    } catch (const CException&) {
-        file.Abort();
-        return false;
-    }
-    file.Abort();
-    return true;
-}
 
 }  // namespace
 
@@ -246,35 +231,13 @@ BOOL CCreditDatabase::LoadUserCredits() {
         ReportDamaged(path, e);
         ok = FALSE;
     }
-    m_userTime = FileTime(path);
-    KeepUserFile(std::move(bytes));
+    m_userFile.Keep(path, std::move(bytes));
     m_replaceUserFile = false;
     m_retiredUsers.DeleteAll();
     KeepUserBase(m_users);
     file.Abort();
     Status("");
     return ok;
-}
-
-void CCreditDatabase::KeepUserFile(std::vector<BYTE> bytes) {
-    m_userBytes = std::move(bytes);
-    m_userSettled = false;
-}
-
-bool CCreditDatabase::UserFileChanged() {
-    const CString path = UserPath();
-    CFileStatus st;
-    if (!CFile::GetStatus(path, st)) return false;
-    const __time64_t t = st.m_mtime.GetTime();
-    if (t != m_userTime || (ULONGLONG)st.m_size != (ULONGLONG)m_userBytes.size()) return true;
-    if (m_userSettled) return false;
-    // Another PC's save within the same second leaves the time as it was: the bytes tell.
-    std::vector<BYTE> now;
-    if (!ReadWholeFile(path, now)) return false;
-    if (now != m_userBytes) return true;
-    // Once the file's second has passed, a later save gives it a later time.
-    if (SystemClock::Now() > t + kSaveSlack) m_userSettled = true;
-    return false;
 }
 
 bool CCreditDatabase::HasUnsavedUserChanges() {
@@ -291,9 +254,7 @@ void CCreditDatabase::ClearUserCredits() {
     m_users.DeleteAll();
     m_retiredUsers.DeleteAll();
     m_userBase.clear();
-    m_userTime = 0;
-    m_userBytes.clear();
-    m_userSettled = false;
+    m_userFile.Forget();
     m_replaceUserFile = false;
 }
 
@@ -441,7 +402,7 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
 }
 
 BOOL CCreditDatabase::SaveUserCredits() {
-    if (m_users.IsEmpty() && m_userTime == 0 && !m_replaceUserFile) return TRUE;
+    if (m_users.IsEmpty() && m_userFile.Time() == 0 && !m_replaceUserFile) return TRUE;
     if (m_userDamaged) return FALSE;
     CString path = UserPath();
     Status("ユーザー定義債権者データベースを保存中...");
@@ -490,8 +451,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
     }
     // The file's exact time and bytes: a save of another PC after this one is seen, even within the
     // same second.
-    m_userTime = FileTime(path);
-    KeepUserFile(std::move(written));
+    m_userFile.Keep(path, std::move(written));
     m_replaceUserFile = false;
     KeepUserBase(m_users);
     AppServices().dirtyMask &= ~kDirtyUser;
@@ -529,17 +489,51 @@ CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, b
     }
     if (!other) return nullptr;
     // The code names another creditor: this one's own record is the live one of its name and branch.
-    if (codeMoved) *codeMoved = true;
-    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+    CCredit* own = nullptr;
+    bool anyOfName = false;
+    for (INT_PTR i = 0; i < m_users.GetSize() && !own; ++i) {
         CCredit* c = m_users[i];
-        if (c && c->code > 0 && !(c->flags & 0x3) && same(*c)) return c;
+        if (!c || !same(*c)) continue;
+        anyOfName = true;
+        if (c->code > 0 && !(c->flags & 0x3)) own = c;
     }
-    return nullptr;
+    // No record of its name at all: the code's record is this creditor, renamed on another PC.
+    if (!anyOfName) return other;
+    if (codeMoved) *codeMoved = true;
+    return own;
+}
+
+bool CCreditDatabase::FollowMovedCodes(CCust& cust) {
+    if (m_users.IsEmpty() && m_userFile.Time() == 0) {
+        if (!PathExists(UserPath())) return false;
+        LoadUserCredits();
+        BuildCompanyNameMaps();
+    } else {
+        ReloadUserCreditsIfChanged();
+    }
+    bool any = false;
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        CSaikens* s = cust.CreditList.GetAt(k);
+        if (!s) continue;
+        bool moved = false;
+        const CCredit* own = FindUserCreditForClaim(s->credit, &moved);
+        if (!moved || !own) continue;
+        s->credit.code = own->code;
+        any = true;
+    }
+    if (any) cust.SetModified();
+    return any;
+}
+
+void CCreditDatabase::TakeCorrection(CCredit& record, const CCredit& before, const CCredit& after) {
+    for (const auto& f : kCreditorTexts)
+        if (after.*f.member != before.*f.member) record.*f.member = after.*f.member;
+    if (after.headOfficeId != before.headOfficeId) record.headOfficeId = after.headOfficeId;
 }
 
 BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
     // The import's list replaces the file at its save, whatever the file holds.
-    if (m_replaceUserFile || !UserFileChanged()) return FALSE;
+    if (m_replaceUserFile || !m_userFile.Changed(UserPath())) return FALSE;
     if (m_userDamaged || !HasUnsavedUserChanges()) {
         LoadUserCredits();
         BuildCompanyNameMaps();
@@ -562,8 +556,7 @@ BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
     std::vector<CMovedCode> moved;
     std::vector<CFieldClash> clashes;
     MergeUserCredits(theirs, moved, clashes);
-    m_userTime = t;
-    KeepUserFile(std::move(bytes));
+    m_userFile.Keep(t, std::move(bytes));
     ReportMerge(moved, clashes);
     BuildCompanyNameMaps();
     return TRUE;
@@ -762,13 +755,14 @@ BOOL CCreditDatabase::CheckIndexFile() {
 
 BOOL CCreditDatabase::LoadIndex() {
     CString path = IndexPath();
-    CFile file;
-    CFileException fe;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) return FALSE;
+    const __time64_t t = FileTime(path);
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(path, bytes)) return FALSE;
     m_index.entries.DeleteAll();
     Status("債権者データベースの目次ファイルを読込中...");
     try {
-        CArchive ar(&file, CArchive::load, kReadBuffer);
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load, kReadBuffer);
         ar >> m_index.version >> m_index.sourceTime;
         int n;
         ar >> n;
@@ -784,16 +778,14 @@ BOOL CCreditDatabase::LoadIndex() {
         m_rebuildIndex = 1;
         AfxMessageBox("CREDIT.IDXが破損していました。", MB_ICONEXCLAMATION);
     }
-    m_indexTime = FileTime(path);
-    file.Abort();
+    m_indexFile.Keep(t, std::move(bytes));
     RebuildHash();
     Status("");
     return TRUE;
 }
 
 BOOL CCreditDatabase::ReloadIndexIfChanged() {
-    __time64_t t = FileTime(IndexPath());
-    if (t != 0 && t > m_indexTime) {
+    if (m_indexFile.Changed(IndexPath())) {
         LoadIndex();
         return TRUE;
     }
@@ -816,7 +808,7 @@ BOOL CCreditDatabase::SaveIndex() {
                           MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
             return FALSE;
     }
-    m_indexTime = FileTime(path) + kSaveSlack;
+    m_indexFile.Keep(path, mem.Data());
     AppServices().dirtyMask &= ~kDirtyIndex;
     return TRUE;
 }

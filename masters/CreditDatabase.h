@@ -9,9 +9,12 @@
 
 #include "core/Collections.h"
 #include "core/String.h"
+#include "masters/ListFile.h"
 #include "model/Credit.h"
 #include "model/MasterRecords.h"
 #include "model/RecordList.h"
+
+class CCust;
 
 class CCreditDatabase {
 public:
@@ -48,8 +51,16 @@ public:
     // the record of the claim's code when it names the same creditor (short name and branch). A code
     // that names another creditor (this one was moved to a new code, the case kept the old one) never
     // leads to that one: the record of this creditor's name and branch does, and *codeMoved tells the
-    // caller to give the claim its code. Null when there is none.
+    // caller to give the claim its code (null when that record is deleted or hidden). With no record
+    // of the claim's name and branch at all, the code's record is the creditor renamed elsewhere.
     CCredit* FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved);
+    // Gives the claims of a case that still name a creditor under the code a save moved it from (the
+    // case was held by another PC, or not read yet, at the move) the creditor's own code; true when
+    // any did.
+    bool FollowMovedCodes(CCust& cust);
+    // Registers the particulars a clerk corrected on a claim (before -> after) in the user record:
+    // only the fields the clerk changed, so what another PC changed in the others stays.
+    static void TakeCorrection(CCredit& record, const CCredit& before, const CCredit& after);
     // Both
     void BuildCompanyNameMaps();
     void EnsureLoaded();
@@ -81,8 +92,8 @@ public:
     CMap<CString, const char*, int, int>& NameFlags() { return m_nameFlags; }
     bool IsAllLoaded() const { return m_allLoaded != 0; }
     bool RebuildIndexFlagged() const { return m_rebuildIndex != 0; }
-    __time64_t UserTime() const { return m_userTime; }
-    __time64_t IndexTime() const { return m_indexTime; }
+    __time64_t UserTime() const { return m_userFile.Time(); }
+    __time64_t IndexTime() const { return m_indexFile.Time(); }
 
     // True when address line 1 matches one of the search targets.
     static bool MatchesSearchTargets(const CString& address1, const CStringArray& targets);
@@ -121,11 +132,6 @@ private:
     void KeepUserBase(CRecList<CCredit>& asInFile);
     // True when this PC's list holds additions or edits that USER.LST does not have yet.
     bool HasUnsavedUserChanges();
-    // Notes USER.LST as this PC last read or wrote it (its bytes and time).
-    void KeepUserFile(std::vector<BYTE> bytes);
-    // True when USER.LST is not what this PC last read or wrote: another time, or (while a save in
-    // the same second can still follow) other bytes.
-    bool UserFileChanged();
     // The messages and case changes of creditors that a merge moved to new codes, and the messages
     // of fields both PCs changed.
     void ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes);
@@ -138,11 +144,9 @@ private:
     CMapStringToString m_deletedNames;
     CMap<CString, const char*, int, int> m_nameFlags;
     CCreditIndex m_index;
-    __time64_t m_indexTime = 0;
-    __time64_t m_userTime = 0;
-    // USER.LST's bytes as last read or written here; whether a later save can no longer share its time.
-    std::vector<BYTE> m_userBytes;
-    bool m_userSettled = false;
+    // CREDIT.IDX and USER.LST as last read or written here.
+    masters::CFileStamp m_indexFile;
+    masters::CFileStamp m_userFile;
     int m_rebuildIndex = 0;
     int m_allLoaded = 0;
     // USER.LST's records as last read, merged or written, by (code, n-th record of that code): tells

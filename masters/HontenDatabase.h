@@ -35,8 +35,8 @@ public:
 
     CRecList<CHonten>& Main() { return m_main.list; }
     CRecList<CHonten>& User() { return m_user.list; }
-    __time64_t MainTime() const { return m_main.kept; }
-    __time64_t UserTime() const { return m_user.kept; }
+    __time64_t MainTime() const { return m_main.kept.Time(); }
+    __time64_t UserTime() const { return m_user.kept.Time(); }
 
 private:
     friend void RemapUserCreditHeadOffices(CHontenDatabase&, CCreditDatabase&);

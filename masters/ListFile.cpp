@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "core/Paths.h"
 #include "core/SafeFile.h"
+#include "core/Time.h"
 #include "model/AppServices.h"
 
 namespace masters {
@@ -25,6 +26,52 @@ __time64_t FileTime(const char* path) {
     CFileStatus st;
     if (!CFile::GetStatus(path, st)) return 0;
     return st.m_mtime.GetTime();
+}
+
+bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes) {
+    CFile file;
+    CFileException e;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &e)) return false;
+    try {
+        const ULONGLONG n = file.GetLength();
+        bytes.resize((size_t)n);
+        const UINT got = n ? file.Read(bytes.data(), (UINT)n) : 0;
+        bytes.resize(got);
+    } catch (const CException&) {
+        file.Abort();
+        return false;
+    }
+    file.Abort();
+    return true;
+}
+
+void CFileStamp::Keep(const char* path, std::vector<BYTE> bytes) { Keep(FileTime(path), std::move(bytes)); }
+
+void CFileStamp::Keep(__time64_t time, std::vector<BYTE> bytes) {
+    m_time = time;
+    m_bytes = std::move(bytes);
+    m_settled = false;
+}
+
+void CFileStamp::Forget() {
+    m_time = 0;
+    m_bytes.clear();
+    m_settled = false;
+}
+
+bool CFileStamp::Changed(const char* path) {
+    CFileStatus st;
+    if (!CFile::GetStatus(path, st)) return false;
+    const __time64_t t = st.m_mtime.GetTime();
+    if (t != m_time || (ULONGLONG)st.m_size != (ULONGLONG)m_bytes.size()) return true;
+    if (m_settled) return false;
+    // Another PC's save within the same second leaves the time as it was: the bytes tell.
+    std::vector<BYTE> now;
+    if (!ReadWholeFile(path, now)) return false;
+    if (now != m_bytes) return true;
+    // Once the file's second has passed, a later save gives it a later time.
+    if (SystemClock::Now() > t + kSaveSlack) m_settled = true;
+    return false;
 }
 
 CString JoinFolder(const CString& folder, const char* name) {

@@ -12,7 +12,7 @@
 
 namespace masters {
 
-// Seconds of slack added to the kept time after this PC's own save, so it does not reload it.
+// Seconds after a file's time within which another save can still leave the same time.
 constexpr __time64_t kSaveSlack = 3;
 
 enum class OpenResult { ok, missing, failed };
@@ -23,6 +23,27 @@ OpenResult OpenForRead(CFile& file, const char* path, UINT extraFlags = 0);
 
 // The file's modification time; 0 when it does not exist.
 __time64_t FileTime(const char* path);
+
+// The whole file, read with deny-none sharing; false when it cannot be opened or read.
+bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes);
+
+// A list file as this PC last read or wrote it: its exact time and bytes. Another PC's save shows
+// as another time or, while a save within the same second can still follow, as other bytes.
+class CFileStamp {
+public:
+    // The file as it is now holds these bytes (just read or written).
+    void Keep(const char* path, std::vector<BYTE> bytes);
+    void Keep(__time64_t time, std::vector<BYTE> bytes);
+    void Forget();
+    // True when the file exists and is not what this PC last read or wrote.
+    bool Changed(const char* path);
+    __time64_t Time() const { return m_time; }
+
+private:
+    __time64_t m_time = 0;
+    std::vector<BYTE> m_bytes;
+    bool m_settled = false;
+};
 
 // folder + "\" (when missing) + name.
 CString JoinFolder(const CString& folder, const char* name);
@@ -94,8 +115,8 @@ namespace masters {
 
 void ShowStatus(const char* text);
 
-// One count-framed list file and what its holder keeps of it: the records, the file time of the
-// last load (or of the last own save plus the slack) and whether it could not be read whole.
+// One count-framed list file and what its holder keeps of it: the records, the file as last read
+// or written here and whether it could not be read whole.
 template <class T>
 class CListFile {
 public:
@@ -103,7 +124,7 @@ public:
     using WriteOne = std::function<void(CArchive&, T&)>;
 
     CRecList<T> list;
-    __time64_t kept = 0;
+    CFileStamp kept;
     bool damaged = false;
 
     // Missing file: FALSE silently, the list as it was. Damaged: reported, the records before the
@@ -114,8 +135,13 @@ public:
         if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
         if (status) ShowStatus(status);
         BOOL ok = TRUE;
+        std::vector<BYTE> bytes;
         try {
-            CArchive ar(&file, CArchive::load, bufSize);
+            const ULONGLONG n = file.GetLength();
+            bytes.resize((size_t)n);
+            bytes.resize(n ? file.Read(bytes.data(), (UINT)n) : 0);
+            CMemFile mem(bytes.data(), bytes.size());
+            CArchive ar(&mem, CArchive::load, bufSize);
             LoadList<T>(ar, list, maxCount, readOne);
             damaged = false;
         } catch (const CException& e) {
@@ -123,7 +149,7 @@ public:
             ReportDamaged(path, e);
             ok = FALSE;
         }
-        kept = FileTime(path);
+        kept.Keep(path, std::move(bytes));
         file.Abort();
         if (status) ShowStatus("");
         return ok;
@@ -148,15 +174,12 @@ public:
         SaveResult r = ReplaceFile(path, mem.Data());
         if (status) ShowStatus("");
         if (r != SaveResult::ok) return FALSE;
-        kept = FileTime(path) + kSaveSlack;
+        kept.Keep(path, mem.Data());
         return TRUE;
     }
 
-    // True when the file exists and is newer than what this PC last read or wrote.
-    bool ChangedOnDisk(const char* path) const {
-        __time64_t t = FileTime(path);
-        return t != 0 && t > kept;
-    }
+    // True when the file exists and is not what this PC last read or wrote.
+    bool ChangedOnDisk(const char* path) { return kept.Changed(path); }
 };
 
 }  // namespace masters

@@ -532,6 +532,45 @@ TEST_F(Shell, ACreditorCodeMovedWhenTheCaseClosesReachesTheCase) {
                               taken, moved));
 }
 
+// A case that another PC held, or that lay in a folder not read yet, when a save moved 五号商事 to a
+// new code still names it under the old one, now 六号ローン's. The next time a clerk opens the case
+// for editing, the claim takes 五号商事's own code; 六号ローン's claim keeps its code.
+TEST_F(Shell, ACaseTheMoveDidNotReachTakesTheCodeWhenOpened) {
+    WriteSample();
+    Start();
+    const int taken = 900;
+    {
+        CCreditDatabase otherPc;
+        for (const auto& [code, name] : {std::pair<int, const char*>{taken, "六号ローン"}, {taken + 1, "五号商事"}}) {
+            auto* rec = new CCredit;
+            rec->code = code;
+            rec->shortName = name;
+            rec->branchName = "本店";
+            otherPc.UserCredits().Add(rec);
+        }
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+        auto c = Read("A1.CUS");
+        for (const char* name : {"五号商事", "六号ローン"}) {
+            auto* claim = new CSaikens;
+            claim->claimId = taken;
+            claim->credit.code = taken;
+            claim->credit.shortName = name;
+            claim->credit.branchName = "本店";
+            c->CreditList.Add(claim);
+        }
+        c->SetModified();
+        ASSERT_TRUE(c->SaveToFile());
+    }
+    CUiDriver::Instance().Reset();
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    const auto saved = Read("A1.CUS");
+    ASSERT_EQ(saved->CreditList.GetSize(), 3);
+    EXPECT_EQ(saved->CreditList[1]->credit.code, taken + 1);
+    EXPECT_EQ(saved->CreditList[2]->credit.code, taken);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+}
+
 TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
     WriteSample();
     {

@@ -507,6 +507,46 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " 六号ローン", m + " 五号商事"}));
 }
 
+// The user record a correction of a claim is registered in. A code that names another creditor is
+// a moved code only while this creditor's own record stands under another code; with no record of
+// its name and branch at all, the code's record is this creditor renamed on another PC, and the
+// correction goes to it instead of registering the creditor a second time.
+TEST_F(TwoPcs, AClaimsCorrectionFindsItsCreditorMovedOrRenamed) {
+    struct Case {
+        const char* what;
+        std::vector<CreditRow> file;
+        int found;  // code of the record found; 0 none
+        bool moved;
+    };
+    auto row = [](int code, const char* name, int flags = 0) {
+        CreditRow r = Row(code, "東京都", name);
+        r.branch = "本店";
+        r.flags = flags;
+        return r;
+    };
+    const Case cases[] = {
+        {"same", {row(18, "五号商事")}, 18, false},
+        {"moved", {row(18, "六号ローン"), row(19, "五号商事")}, 19, true},
+        {"moved, then deleted", {row(18, "六号ローン"), row(19, "五号商事", 0x2)}, 0, true},
+        {"renamed on the other PC", {row(18, "五号ファイナンス")}, 18, false},
+        {"code unknown", {row(17, "共通")}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUsers(c.file);
+        CCreditDatabase pc;
+        ASSERT_TRUE(pc.LoadUserCredits());
+        CCredit claim;
+        claim.code = 18;
+        claim.shortName = "五号商事";
+        claim.branchName = "本店";
+        bool moved = !c.moved;
+        const CCredit* found = pc.FindUserCreditForClaim(claim, &moved);
+        EXPECT_EQ(found ? found->code : 0, c.found);
+        EXPECT_EQ(moved, c.moved);
+    }
+}
+
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
     for (int i = 0; i < 3; ++i) db.UserCredits().Add(new CCredit);
     for (int i = 0; i < 10; ++i) db.Credits().Add(new CCredit);
@@ -622,6 +662,31 @@ TEST_F(CreditIndex, RebuildKeepsTheOfficesDecisions) {
     EXPECT_EQ(db.Index().sourceTime.GetTime(), 1700000000);
     EXPECT_TRUE(AppServices().dirtyMask & CCreditDatabase::kDirtyIndex);
     EXPECT_FALSE(db.RebuildIndexFlagged());
+}
+
+// Two PCs hide maker creditors in CREDIT.IDX: A saves, B reads A's and saves its own a second later
+// or within the same second. A then reads B's: a creditor hidden on B never shows again on A, nor
+// comes back with A's next save.
+TEST_F(CreditIndex, AnIndexTheOtherPcSavedJustAfterIsRead) {
+    for (time_t gap : {1, 0}) {
+        SCOPED_TRACE(gap);
+        WriteBytes(Data("CREDIT.IDX"),
+                   AsString(Bytes().u8(1).i32(0).i32(2).i32(500).u8(0).i32(0).i32(501).u8(0).i32(0).b));
+        SetFileTime(Data("CREDIT.IDX"), 1700000000);
+        CCreditDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadIndex());
+        ASSERT_TRUE(pcB.LoadIndex());
+        pcA.FindIndexEntry(500)->mark = 1;
+        ASSERT_TRUE(pcA.SaveIndex());
+        const time_t savedByA = GetFileTime(Data("CREDIT.IDX"));
+        EXPECT_TRUE(pcB.ReloadIndexIfChanged());
+        pcB.FindIndexEntry(501)->mark = 1;
+        ASSERT_TRUE(pcB.SaveIndex());
+        SetFileTime(Data("CREDIT.IDX"), savedByA + gap);
+        EXPECT_TRUE(pcA.ReloadIndexIfChanged());
+        EXPECT_EQ(pcA.FindIndexEntry(501)->mark, 1);
+        EXPECT_FALSE(pcA.ReloadIndexIfChanged());
+    }
 }
 
 TEST_F(CreditIndex, SaveAsksWhileAnotherPcWrites) {

@@ -43,11 +43,44 @@ TEST_F(Honten, RoundTripShrinkAndReloadByFileTime) {
     ASSERT_TRUE(db.SaveHonten());
     EXPECT_EQ(ReadBytes(Other("HONTEN.LST")), AsString(HontenList({HontenBytes(1, "一", "東京都")})));
     // Own save: no reload. Another PC's save later: reload.
+    db.Main()[0]->name = "読み直していない";
     db.FindHonten(1);
-    EXPECT_EQ(db.MainTime(), GetFileTime(Other("HONTEN.LST")) + 3);
+    EXPECT_EQ(db.FindHonten(1)->name, "読み直していない");
     WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(1, "他PC")})));
     SetFileTime(Other("HONTEN.LST"), GetFileTime(Other("HONTEN.LST")) + 4);
     EXPECT_EQ(db.FindHonten(1)->name, "他PC");
+}
+
+// Two PCs register head offices in UHONTEN.LST: A saves, B reads A's and saves its own a second
+// later or within the same second. A then finds B's head office: B's save is never taken for A's
+// own, and A's next save keeps it.
+TEST_F(Honten, AHeadOfficeTheOtherPcSavedJustAfterIsFound) {
+    for (time_t gap : {1, 0}) {
+        SCOPED_TRACE(gap);
+        WriteBytes(Data("UHONTEN.LST"), AsString(HontenList({HontenBytes(4097, "共通")})));
+        SetFileTime(Data("UHONTEN.LST"), 1700000000);
+        CHontenDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserHonten());
+        ASSERT_TRUE(pcB.LoadUserHonten());
+        auto add = [](CHontenDatabase& pc, int id, const char* name) {
+            auto* h = new CHonten;
+            h->id = id;
+            h->name = name;
+            pc.User().Add(h);
+            return pc.SaveUserHonten();
+        };
+        ASSERT_TRUE(add(pcA, 4098, "一号本店"));
+        const time_t savedByA = GetFileTime(Data("UHONTEN.LST"));
+        ASSERT_NE(pcB.FindHonten(4098), nullptr);
+        ASSERT_TRUE(add(pcB, 4099, "二号本店"));
+        SetFileTime(Data("UHONTEN.LST"), savedByA + gap);
+        ASSERT_NE(pcA.FindHonten(4099), nullptr);
+        EXPECT_EQ(pcA.FindHonten(4099)->name, "二号本店");
+        ASSERT_TRUE(add(pcA, 4100, "三号本店"));
+        CHontenDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserHonten());
+        EXPECT_EQ(onDisk.User().GetSize(), 4);
+    }
 }
 
 TEST_F(Honten, CreditHeadOfficeId) {

@@ -534,7 +534,7 @@ void CHistorySum::RegisterCreditor(const CCredit& before) {
     CCredit* entry = db.FindUserCreditForClaim(before, &codeMoved);
     if (entry) {
         if (codeMoved) c.code = entry->code;
-        entry->CopyFrom(c);
+        CCreditDatabase::TakeCorrection(*entry, before, c);
         if (announce) AfxMessageBox("書き換えができました");
     } else {
         if (announce) AfxMessageBox("pSinはNULLです");

@@ -577,7 +577,7 @@ void CMenuComCredit::OnChangeAddress() {
         CCredit* user = db.FindUserCreditForClaim(before, &codeMoved);
         if (user) {
             if (codeMoved) cr.code = user->code;
-            user->CopyFrom(cr);
+            CCreditDatabase::TakeCorrection(*user, before, cr);
             if (steps) AfxMessageBox("書き換えができました");
         } else {
             if (steps) AfxMessageBox("pSinはNULLです");

@@ -836,6 +836,64 @@ TEST_F(CreditorsPage, TheOtherPcsCreditorsShowInTheCompanyListAndAreNotRegistere
     EXPECT_EQ(onDisk.UserCredits().GetSize(), records);
 }
 
+// Another PC changed 五号商事's record after this case took its copy: it renamed the creditor, or gave
+// it a new 電話番号. This PC's clerk corrects the address of the claim and registers it: the record
+// takes the address, keeps what the other PC changed and stays one record.
+TEST_F(CreditorsPage, ARegisteredCorrectionKeepsWhatTheOtherPcChanged) {
+    struct Case {
+        const char* what;
+        const char* shortName;
+        const char* phone;
+    } cases[] = {
+        {"renamed", "五号ファイナンス", "03-1111-1111"},
+        {"new phone", "五号商事", "03-9999-9999"},
+    };
+    CCreditDatabase& db = Masters().credits;
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int code = db.NewCreditId();
+        auto* rec = new CCredit;
+        rec->code = code;
+        rec->shortName = "五号商事";
+        rec->branchName = "本店";
+        rec->officialName = "五号商事株式会社";
+        rec->phone = "03-1111-1111";
+        db.UserCredits().Add(rec);
+        ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+        ASSERT_TRUE(db.SaveUserCredits());
+        CSaikens* claim = AddClaim(cust, code, "五号商事", 0, 0, 0);
+        claim->credit.CopyFrom(*rec);
+        {
+            CCreditDatabase other;
+            ASSERT_TRUE(other.LoadUserCredits());
+            CCredit* theirs = other.UserCredits()[other.UserCredits().GetSize() - 1];
+            ASSERT_EQ(theirs->code, code);
+            theirs->shortName = c.shortName;
+            theirs->phone = c.phone;
+            ASSERT_TRUE(other.SaveUserCredits());
+        }
+        const INT_PTR records = db.UserCredits().GetSize();
+        page->FillList();
+        page->Grid().SetSelRow(row++);
+        CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) {
+            d.SetText(CCreditForm::IDC_ADDRESS, "東京都港区芝1-1");
+            d.Check(CCreditForm::IDC_REGISTER, true);
+            d.Click(IDOK);
+        });
+        page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_ADDRESS, 0);
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserCredits());
+        EXPECT_EQ(onDisk.UserCredits().GetSize(), records);
+        const CCredit& now = *onDisk.UserCredits()[onDisk.UserCredits().GetSize() - 1];
+        EXPECT_EQ(now.code, code);
+        EXPECT_EQ(now.shortName, c.shortName);
+        EXPECT_EQ(now.phone, c.phone);
+        EXPECT_EQ(now.address1, "東京都港区芝1-1");
+        EXPECT_EQ(claim->credit.code, code);
+    }
+}
+
 TEST_F(CreditorsPage, NoChosenRecordOutlivesAReloadOfTheLists) {
     CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
     CSelCredit* sel = page->Registration();
