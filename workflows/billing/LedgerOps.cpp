@@ -1,5 +1,6 @@
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/BillingUtil.h"
+#include "workflows/billing/MoneyMoves.h"
 
 #include <climits>
 #include <set>
@@ -41,45 +42,12 @@ CHensaiPlan* FindRemittedPlanMonth(CCust& cust, const CString& text, int& year, 
     return nullptr;
 }
 
-bool EndsWith(const CString& text, const CString& tail) {
-    const std::string& a = text.str();
-    const std::string& b = tail.str();
-    return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
-}
-
-// Whether a ledger line is the line of a sent remittance. A creditor deleted from the list no
-// longer gives its name: its line is known by its month and amount.
-bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& r) {
-    if (line.Kind != CDaifuku::kWithdrawal) return false;
-    const int year = r.planMonth.year, month = r.planMonth.month;
-    if (line.Comment == RemittanceLedgerText(cust, r.claimId, year, month)) return true;
-    if (r.claimId == 0 || cust.FindSaikensById(r.claimId) || line.Val != r.Val || line.kindText != "返済") return false;
-    CString tail;
-    tail.Format("(%d-%d)", year, month);
-    return EndsWith(line.Comment, tail);
-}
-
 // The sent remittance whose ledger line this is.
 CSendPlan* FindRemittanceOfLine(CCust& cust, const CDaifuku& line) {
     auto& list = cust.Demand.remittances;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
         if (list[i] && list[i]->IsSent() && IsLineOfRemittance(cust, line, *list[i])) return list[i];
     return nullptr;
-}
-
-// Removes a sent remittance's ledger line and its transfer-fee line of that date.
-void DeleteRemittanceLines(CCust& cust, const CSendPlan& r) {
-    auto& ledger = cust.Demand.ledger;
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
-        if (!ledger[i] || !IsLineOfRemittance(cust, *ledger[i], r)) continue;
-        const CDate date = ledger[i]->Date;
-        ledger.DeleteAt(i);
-        if (i < ledger.GetSize() && ledger[i] && ledger[i]->Comment == "振込手数料" && ledger[i]->Date.IsEqual(date))
-            ledger.DeleteAt(i);
-        NumberLedgerLinesPerDay(cust.Demand);
-        cust.SetModified();
-        return;
-    }
 }
 
 }  // namespace
@@ -220,7 +188,7 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
     if (!r->IsSent()) {
         MarkRemittanceSent(cust, *r, today);
     } else {
-        DeleteRemittanceLines(cust, *r);
+        UnsendRemittance(cust, *r);
         ReturnToUnsent(cust, claimId, year, month);
     }
     cust.SetModified();
@@ -229,14 +197,8 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
 
 void MarkRemittanceSent(CCust& cust, CSendPlan& r, const CDate& date) {
     if (r.IsSent()) return;
-    const int claimId = r.claimId, year = r.planMonth.year, month = r.planMonth.month;
-    r.Status |= 1;
-    CString name = claimId == 0 ? CString("事務所") : PlanCreditorName(cust, claimId);
-    AddLedgerWithdrawal(cust, date, r.Val, RemittanceLedgerText(cust, claimId, year, month), CDaifuku::kBank, 0,
-                        claimId == 0 ? "売上高" : "返済", name);
-    if (r.Fee != 0) AddLedgerWithdrawal(cust, date, r.Fee, "振込手数料", CDaifuku::kBank, 0, "支払手数料", "銀行");
-    SetMonthRemitted(cust, claimId, year, month, true);
-    cust.SetModified();
+    SendRemittance(cust, r, date);
+    SetMonthRemitted(cust, r.claimId, r.planMonth.year, r.planMonth.month, true);
 }
 
 int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today) {
