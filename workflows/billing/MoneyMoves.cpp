@@ -125,6 +125,11 @@ CDaifuku* AddWithdrawalLine(CCust& cust, const CDate& date, int amount, const CS
 }  // namespace
 
 int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount) {
+    // A month collected without an invoice of its own (a file written so) goes at the claim's fee.
+    if (!cust.FindBillMonth(CDate(year, month, 1))) {
+        const CSaikens* claim = claimId != 0 ? cust.FindSaikensById(claimId) : nullptr;
+        return claim ? claim->transferFee : 0;
+    }
     const CBill* line = InstalmentLineOf(cust, claimId, year, month, amount);
     return line ? line->Fee : 0;
 }

@@ -8,7 +8,8 @@
 #include "model/Cust.h"
 
 // The transfer fee the invoice of a month billed with a claim's instalment of that amount, on the
-// line a receipt settling it matches to the month; 0 when no line bills it.
+// line a receipt settling it matches to the month; 0 when no line bills it. A month without an
+// invoice goes at the claim's fee (0 when the claim is gone).
 int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount);
 
 // An instalment and its fee collected for a claim from a settled invoice (the deposit paid the

@@ -62,7 +62,7 @@ TEST_F(SampleMoney, ReceiptTakenBackOnTheReceiptPageIsNoLongerRemitted) {
     EXPECT_EQ(Ui().LastMessageBoxText(), warning);
     EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
     EXPECT_EQ(BulkRows(), std::vector<CString>{"売上|0"});
-    EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25000) << "September went out unpaid";
+    EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25440) << "September went out unpaid, with its fee";
 }
 
 TEST_F(SampleMoney, ReceiptLineDeletedOnTheCashLedgerIsNoLongerRemitted) {
@@ -75,7 +75,7 @@ TEST_F(SampleMoney, ReceiptLineDeletedOnTheCashLedgerIsNoLongerRemitted) {
     EXPECT_EQ(Ui().LastMessageBoxText(), warning);
     EXPECT_EQ(cust.Demand.receipts.GetSize(), 0);
     EXPECT_EQ(BulkRows(), std::vector<CString>{"売上|0"});
-    EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25000);
+    EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, -25440);
 }
 
 TEST_F(SampleMoney, RebuildingTheFeeColumnKeepsOctoberUnsent) {
