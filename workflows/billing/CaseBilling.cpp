@@ -387,6 +387,7 @@ bool HasAmountDue(const CCust& cust, int year, int month) {
 }
 
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     LONGLONG available = (LONGLONG)d.Azukarikin + amount;
     if (!FitsInt(available)) {
@@ -532,6 +533,7 @@ void WarnRemitted(const CString& remitted) {
 }
 
 bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
     CObvention* receipt = d.receipts[receiptIndex];
@@ -585,6 +587,7 @@ std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill)
 }
 
 LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const LONGLONG left = InstalmentsLeftHeld(cust, bill, kMonthBilled);
     const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, bill, kMonthBilled);
@@ -604,6 +607,7 @@ LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
 }
 
 CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const int year = bill.billMonth.year, month = bill.billMonth.month;
     CString remitted;
@@ -642,6 +646,7 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) { return TakeBackReceipt(c
 bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex) { return TakeBackReceipt(cust, receiptIndex, true); }
 
 bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
     CObvention* receipt = d.receipts[receiptIndex];
@@ -808,6 +813,7 @@ bool IsMonthRemittanceSent(const CCust& cust, const CHensaiPlan& plan, int index
 }
 
 void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent) {
+    UpgradeCollectedFees(cust);
     const bool isFee = plan.claimId == 0;
     const bool claimExists = isFee || cust.FindSaikensById(plan.claimId);
     int year = plan.startYear, month = plan.startMonth;
@@ -876,6 +882,7 @@ bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month) {
 }
 
 void TakeBackUncoveredRemittances(CCust& cust) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     // A claim whose collected money is below zero gives back unsent remittances, those of months no
     // longer collected first, then the newest.
@@ -897,6 +904,7 @@ void TakeBackUncoveredRemittances(CCust& cust) {
 }
 
 void BuildRemittances(CCust& cust) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     TakeBackUncoveredRemittances(cust);
     // A creditor no longer on the list cannot be paid: its unsent remittances wait, as collected

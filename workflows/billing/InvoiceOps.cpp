@@ -160,6 +160,7 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
 }
 
 void AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment) {
+    UpgradeCollectedFees(cust);
     const CPaidBefore before = PaidBefore(cust, bill);
     auto* line = new CBill;
     line->Name = name;
@@ -172,6 +173,7 @@ void AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
 
 bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString& name, int amount, int fee,
                      const CString& comment) {
+    UpgradeCollectedFees(cust);
     if (index < 0 || index >= bill.lines.GetSize() || !bill.lines[index]) return false;
     CBill* line = bill.lines[index];
     if (line->DummyFlag == 1) {
@@ -188,6 +190,7 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
 }
 
 void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
+    UpgradeCollectedFees(cust);
     if (index < 0 || index >= bill.lines.GetSize()) return;
     const CPaidBefore before = PaidBefore(cust, bill);
     bill.lines.DeleteAt(index);

@@ -72,6 +72,7 @@ void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
 }
 
 bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
+    UpgradeCollectedFees(cust);
     CDaifuku* line = LineAt(cust, index);
     if (!line) return false;
     CDemand& d = cust.Demand;
@@ -110,6 +111,7 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
 }
 
 bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
+    UpgradeCollectedFees(cust);
     CDaifuku* line = LineAt(cust, index);
     if (!line) return false;
     CDemand& d = cust.Demand;
@@ -192,6 +194,7 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
 }
 
 bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today) {
+    UpgradeCollectedFees(cust);
     CSendPlan* r = cust.FindRemittance(claimId, year, month);
     if (!r) return false;
     if (!r->IsSent()) {
@@ -239,6 +242,7 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
 }
 
 void CorrectCollected(CCust& cust, int claimId, int amount) {
+    UpgradeCollectedFees(cust);
     GetCreditAccount(cust, claimId).collectedAmount = amount;
     TakeBackUncoveredRemittances(cust);
     cust.SetModified();

@@ -273,3 +273,29 @@ bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month) {
 bool LineNamesRemittance(const CDaifuku& line, int& claimId, int& year, int& month) {
     return KeyOf(line, kRemittanceLine, claimId, year, month);
 }
+
+void UpgradeCollectedFees(CCust& cust) {
+    CDemand& d = cust.Demand;
+    for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
+        CCreditAccount* account = d.creditAccounts[a];
+        if (!account || account->version >= CCreditAccount::kVersion) continue;
+        LONGLONG fees = 0;
+        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+            const CHensaiPlan* p = d.plans[k];
+            if (!p || p->claimId != account->claimId) continue;
+            int year = p->startYear, month = p->startMonth;
+            for (INT_PTR i = 0; i < p->monthFlags.GetSize() && i < p->monthAmounts.GetSize(); ++i) {
+                const int amount = p->monthAmounts[i];
+                if ((p->monthFlags[i] & kMonthCollected) && amount > 0 && !cust.FindRemittance(p->claimId, year, month))
+                    fees += InvoicedFee(cust, p->claimId, year, month, amount, true);
+                if (++month > 12) {
+                    month = 1;
+                    ++year;
+                }
+            }
+        }
+        account->collectedAmount = ClampToInt((LONGLONG)account->collectedAmount + fees);
+        account->version = CCreditAccount::kVersion;
+        cust.SetModified();
+    }
+}

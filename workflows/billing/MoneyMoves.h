@@ -44,3 +44,8 @@ bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan
 bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month);
 // Whether a ledger line names the remittance of a claim's month (written since lines name it).
 bool LineNamesRemittance(const CDaifuku& line, int& claimId, int& year, int& month);
+
+// Accounts written before collected amounts held their fees (version 1) get, once, the invoiced
+// fees of their claim's months collected and not yet made into a remittance, and become version 2.
+// Every billing step calls it before it moves money.
+void UpgradeCollectedFees(CCust& cust);

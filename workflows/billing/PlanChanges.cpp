@@ -189,6 +189,7 @@ void MoveClaimMoney(CCust& cust, int oldId, int newId) {
 }  // namespace
 
 void RebuildFeePlan(CCust& cust) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const CPlanCopies before = CopyPlans(d);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
@@ -198,6 +199,7 @@ void RebuildFeePlan(CCust& cust) {
 }
 
 void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (index < 0 || index >= d.plans.GetSize()) return;
     const CPlanCopies before = CopyPlans(d);
@@ -206,6 +208,7 @@ void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
 }
 
 void ReplaceWithLatestPlans(CCust& cust) {
+    UpgradeCollectedFees(cust);
     const CPlanCopies before = CopyPlans(cust.Demand);
     cust.Demand.plans.DeleteAll();
     BuildBillingPattern(cust);
@@ -213,6 +216,7 @@ void ReplaceWithLatestPlans(CCust& cust) {
 }
 
 void ClearCreditorPlans(CCust& cust) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const CPlanCopies before = CopyPlans(d);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
@@ -223,7 +227,17 @@ void ClearCreditorPlans(CCust& cust) {
     cust.SetModified();
 }
 
-CPlanMonthsKept::CPlanMonthsKept(CCust& cust) : m_cust(cust), m_before(CopyPlans(cust.Demand)) {}
+namespace {
+
+// The plans before a change, the case's accounts first brought to the fees they hold.
+CPlanCopies CopyPlansBeforeChange(CCust& cust) {
+    UpgradeCollectedFees(cust);
+    return CopyPlans(cust.Demand);
+}
+
+}  // namespace
+
+CPlanMonthsKept::CPlanMonthsKept(CCust& cust) : m_cust(cust), m_before(CopyPlansBeforeChange(cust)) {}
 
 CPlanMonthsKept::~CPlanMonthsKept() { CarryMonths(m_cust, m_before); }
 
@@ -234,6 +248,7 @@ bool HasPlanBillingStarted(const CHensaiPlan& plan) {
 }
 
 bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
+    UpgradeCollectedFees(cust);
     const INT_PTR invoiced = InvoicedMonthCount(cust, plan);
     CHensaiPlan changed;
     changed.CopyFrom(plan);
@@ -257,6 +272,7 @@ bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
 }
 
 bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const int oldId = plan.claimId;
     if (newId == oldId) return false;
@@ -279,6 +295,7 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
 }
 
 void MoveClaimBilling(CCust& cust, int oldId, int newId) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (!d.extendedBilling || oldId == newId) return;
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
@@ -287,6 +304,7 @@ void MoveClaimBilling(CCust& cust, int oldId, int newId) {
 }
 
 void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
+    UpgradeCollectedFees(cust);
     // Its instalment lines read as those of a claim that no longer exists, so that the money of
     // each is still told from lines added by hand when its invoice is settled or reopened.
     if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && !IsPlanPayeeName(cust, name)) {

@@ -4,6 +4,9 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
 #include <functional>
+#include <memory>
+
+#include "testing/TempFolder.h"
 
 using namespace billingtest;
 
@@ -257,3 +260,47 @@ TEST_P(CreditorChanged, OldLineDeletedMakesItUnsent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodeOrName, CreditorChanged, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+// A case written before collected amounts held their fees: October collected and not yet built,
+// 甲社's account (version 1) holding 25,000 without its 440. Read back and built, 甲社 is owed its
+// remittance with the fee invoiced, once, and every yen is placed; the account is written as version 2.
+TEST_F(OctoberPaid, AccountWrittenBeforeFeesWereCollectedIsBroughtUpOnce) {
+    Pay(false);
+    for (INT_PTR i = 0; i < cust.Demand.creditAccounts.GetSize(); ++i) {
+        CCreditAccount& a = *cust.Demand.creditAccounts[i];
+        a.version = 1;
+        if (a.claimId == 1) a.collectedAmount = 25000;
+    }
+    TempFolder folder;
+    cust.filePath = folder.Path() + "/00000001.cst";
+    cust.SetModified();
+    ASSERT_TRUE(cust.SaveToFile());
+    auto read = [&] {
+        auto c = std::make_unique<CCust>();
+        c->filePath = cust.filePath;
+        EXPECT_EQ(c->ReloadIfNewer(true), 1);
+        return c;
+    };
+    std::unique_ptr<CCust> opened = read();
+    ASSERT_NE(FindCreditAccount(*opened, 1), nullptr);
+    EXPECT_EQ(FindCreditAccount(*opened, 1)->version, 1) << "read as written";
+    cust.CopyFrom(*opened);
+    BuildRemittances(cust);
+    ExpectBalance("built");
+    ASSERT_NE(cust.FindRemittance(1, 2023, 10), nullptr);
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 10)->Val, 25000);
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 10)->Fee, 440);
+    EXPECT_EQ(Collected(1), 0);
+    ASSERT_NE(cust.FindRemittance(2, 2023, 10), nullptr);
+    EXPECT_EQ(cust.FindRemittance(2, 2023, 10)->Val, 15000);
+    // Once: the steps after it find the account upgraded.
+    RebuildClaimRemittances(cust, 1);
+    BuildRemittances(cust);
+    ExpectBalance("built again");
+    EXPECT_EQ(Collected(1), 0);
+    cust.SetModified();
+    ASSERT_TRUE(cust.SaveToFile());
+    std::unique_ptr<CCust> saved = read();
+    for (INT_PTR i = 0; i < saved->Demand.creditAccounts.GetSize(); ++i)
+        EXPECT_EQ(saved->Demand.creditAccounts[i]->version, 2) << saved->Demand.creditAccounts[i]->claimId;
+}
