@@ -61,8 +61,11 @@ public:
     void Serialize(CArchive& ar) override;
 
     static constexpr int kMinDiskSize = 9;
+    // 2: the collected amount holds the transfer fee invoiced with each instalment; 1 (files
+    // written before) holds the instalments alone. Written back as held.
+    static constexpr BYTE kVersion = 2;
 
-    BYTE version = 1;
+    BYTE version = kVersion;
     int claimId = 0;
     int collectedAmount = 0;
 };

@@ -84,7 +84,7 @@ rb::Demand FilledDemand(int v, int s) {
     d.plans = {FilledPlan(s), FilledPlan(0)};
     d.remittances = {rb::SendPlan{1, 1, 0x101, D(2024, 5, 1), 20000, 525, "送金"},
                      rb::SendPlan{1, 2, 0, D(2024, 6, 1), 15000, 0, ""}};
-    d.creditAccounts = {rb::CreditAccount{1, 0x101, 5000}, rb::CreditAccount{1, 0, -1}};
+    d.creditAccounts = {rb::CreditAccount{2, 0x101, 5000}, rb::CreditAccount{1, 0, -1}};
     d.alertSet = 1;
     d.alertDate = D(2024, 7, 10);
     d.alertKind = 3;
@@ -118,7 +118,7 @@ TEST(BillingRecords, DefaultFormsMatchTheLayouts) {
     for (const Case& c : cases) EXPECT_EQ(c.store(), c.expected) << c.name;
 
     EXPECT_EQ(put(rb::Bill{}), Blob({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(put(rb::CreditAccount{}), Blob({1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(put(rb::CreditAccount{}), Blob({2, 0, 0, 0, 0, 0, 0, 0, 0}));
     Blob demand = rb::DemandBytes(2, {}).b;
     EXPECT_EQ(Blob(demand.begin(), demand.begin() + 16),
               Blob({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0x96, 0x96}));  // no fee plan, PayDay "末"

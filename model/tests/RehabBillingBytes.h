@@ -280,7 +280,7 @@ inline void Put(Bytes& o, const SendPlan& s) {
 }
 
 struct CreditAccount {
-    uint8_t ver = 1;
+    uint8_t ver = 2;  // 2: collected amounts hold their invoiced fees; 1 read and written back as held
     int32_t claimId = 0, collectedAmount = 0;
 };
 inline void Put(Bytes& o, const CreditAccount& c) { o.u8(c.ver).i32(c.claimId).i32(c.collectedAmount); }

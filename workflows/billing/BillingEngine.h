@@ -12,6 +12,7 @@
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/Kamoku.h"
 #include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 #include "workflows/billing/RemittanceBooking.h"

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/MoneyMoves.h"
 
 namespace {
 
@@ -58,16 +60,6 @@ LONGLONG PlannedAmount(const CCust& cust, const CRecList<CHensaiPlan>& plans, co
     return sum;
 }
 
-void AddClamped(int& field, LONGLONG delta) { field = ClampToInt((LONGLONG)field + delta); }
-
-// The transfer fee that went out with a claim's month: its sent remittance's, else (no record
-// left) what a sent remittance made again for it would carry.
-int SentFee(const CCust& cust, int claimId, int year, int month) {
-    if (const CSendPlan* r = cust.FindRemittance(claimId, year, month)) return r->Fee;
-    const CSaikens* claim = claimId == 0 ? nullptr : cust.FindSaikensById(claimId);
-    return claim ? claim->transferFee : 0;
-}
-
 // Places a ledger line after the lines of its own date.
 void InsertByDate(CCust& cust, CDaifuku* line) {
     auto& ledger = cust.Demand.ledger;
@@ -108,42 +100,72 @@ bool IsReceiptLine(const CDaifuku& line, const CObvention& r) {
            line.kindText == "返済原資";
 }
 
-// The money an invoice's instalments leave in the deposit when it is settled (mark: the billed
-// plan months that collect it) or take from it when it is reopened (mark: the collected months):
-// an instalment line that no such month holds stays in the deposit (its plan changed before the
-// month was collected, or gave the money back since), and a month that no line bills takes its
-// amount from the deposit. Each month is matched to a line of its payee and amount, else (a
-// claim deleted or renamed since) to a line of that amount under a name no payee has any more.
-// Instalment lines have no remark; one under a name no payee has is a line added by hand, the
-// office's charge, and leaves the deposit with the invoice.
-LONGLONG InstalmentsLeftHeld(const CCust& cust, const CBillMonth& bill, BYTE mark) {
+struct CInstalmentMatch {
+    const CHensaiPlan* plan;
+    int claimId;
+    int amount;
+    const CBill* line;  // null when no line bills it
+};
+
+// The plan months of an invoice's month holding mark, each matched to one instalment line: a line
+// of its payee and amount, else (a claim deleted or renamed since) a line of that amount under a
+// name no payee has any more or a "不明" line no other month takes. unused gets the lines left.
+std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMonth& bill, BYTE mark,
+                                               std::vector<const CBill*>& unused) {
     const CDemand& d = cust.Demand;
     std::vector<const CBill*> lines;
     for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
         if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty()) lines.push_back(l);
     std::vector<bool> used(lines.size(), false);
-    std::vector<std::pair<int, int>> months, unmatched;
+    std::vector<CInstalmentMatch> months;
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
         const CHensaiPlan* p = d.plans[k];
         const int idx = p ? StatusIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
         if (idx >= 0 && (p->monthFlags[idx] & mark) && p->monthAmounts[idx] > 0)
-            months.emplace_back(p->claimId, p->monthAmounts[idx]);
+            months.push_back({p, p->claimId, p->monthAmounts[idx], nullptr});
     }
-    auto match = [&](int amount, auto&& fits) -> bool {
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!used[i] && lines[i]->Val == amount && fits(*lines[i])) return used[i] = true;
-        return false;
+    auto match = [&](CInstalmentMatch& m, auto&& fits) {
+        for (size_t i = 0; i < lines.size() && !m.line; ++i)
+            if (!used[i] && lines[i]->Val == m.amount && fits(*lines[i])) {
+                used[i] = true;
+                m.line = lines[i];
+            }
     };
-    for (const auto& [claimId, amount] : months) {
-        const CString name = GetPlanPayeeName(cust, claimId);
-        if (!match(amount, [&](const CBill& l) { return l.Name == name; })) unmatched.emplace_back(claimId, amount);
+    for (CInstalmentMatch& m : months) {
+        const CString name = GetPlanPayeeName(cust, m.claimId);
+        match(m, [&](const CBill& l) { return l.Name == name; });
     }
-    LONGLONG left = 0;
-    for (const auto& [claimId, amount] : unmatched)
-        if (!match(amount, [&](const CBill& l) { return !IsPlanPayeeName(cust, l.Name); })) left -= amount;
+    for (CInstalmentMatch& m : months)
+        match(m, [&](const CBill& l) { return l.Name == "不明" || !IsPlanPayeeName(cust, l.Name); });
+    unused.clear();
     for (size_t i = 0; i < lines.size(); ++i)
-        if (!used[i] && IsPlanPayeeName(cust, lines[i]->Name)) left += lines[i]->Val;
+        if (!used[i]) unused.push_back(lines[i]);
+    return months;
+}
+
+// The money an invoice's instalments leave in the deposit when it is settled (mark: the billed
+// plan months that collect it) or take from it when it is reopened (mark: the collected months):
+// an instalment line that no such month holds stays in the deposit, its fee with it (its plan
+// changed before the month was collected, or gave the money back since), and a month that no line
+// bills takes its amount from the deposit. Instalment lines have no remark; one under a name no
+// payee has is a line added by hand, the office's charge, and leaves the deposit with the invoice.
+LONGLONG InstalmentsLeftHeld(const CCust& cust, const CBillMonth& bill, BYTE mark) {
+    std::vector<const CBill*> unused;
+    LONGLONG left = 0;
+    for (const CInstalmentMatch& m : MatchInstalments(cust, bill, mark, unused))
+        if (!m.line) left -= m.amount;
+    for (const CBill* l : unused)
+        if (IsPlanPayeeName(cust, l->Name)) left += (LONGLONG)l->Val + l->Fee;
     return left;
+}
+
+// The fee each plan month of an invoice holding mark was billed with, matched as the deposit's
+// share is: the month's instalment and this fee are what its claim collects or gives back.
+std::map<const CHensaiPlan*, int> FeesByPlan(const CCust& cust, const CBillMonth& bill, BYTE mark) {
+    std::vector<const CBill*> unused;
+    std::map<const CHensaiPlan*, int> fees;
+    for (const CInstalmentMatch& m : MatchInstalments(cust, bill, mark, unused)) fees[m.plan] = m.line ? m.line->Fee : 0;
+    return fees;
 }
 
 }  // namespace
@@ -184,6 +206,15 @@ bool IsPlanPayeeName(const CCust& cust, const CString& name) {
     for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i)
         if (const CSaikens* c = cust.CreditList[i]; c && c->credit.shortName == name) return true;
     return false;
+}
+
+const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int month, int amount, BYTE mark) {
+    const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+    if (!bill) return nullptr;
+    std::vector<const CBill*> unused;
+    for (const CInstalmentMatch& m : MatchInstalments(cust, *bill, mark, unused))
+        if (m.claimId == claimId && m.amount == amount && m.line) return m.line;
+    return nullptr;
 }
 
 int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
@@ -356,6 +387,7 @@ bool HasAmountDue(const CCust& cust, int year, int month) {
 }
 
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     LONGLONG available = (LONGLONG)d.Azukarikin + amount;
     if (!FitsInt(available)) {
@@ -501,6 +533,7 @@ void WarnRemitted(const CString& remitted) {
 }
 
 bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
     CObvention* receipt = d.receipts[receiptIndex];
@@ -547,9 +580,17 @@ LONGLONG SettledCost(const CCust& cust, const CBillMonth& bill) {
     return AmountDue(bill) - InstalmentsLeftHeld(cust, bill, kMonthCollected);
 }
 
+std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill) {
+    std::map<int, LONGLONG> fees;
+    for (const auto& [plan, fee] : FeesByPlan(cust, bill, kMonthCollected)) fees[plan->claimId] += fee;
+    return fees;
+}
+
 LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const LONGLONG left = InstalmentsLeftHeld(cust, bill, kMonthBilled);
+    const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, bill, kMonthBilled);
     bill.state |= CBillMonth::kPaid;
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
         CHensaiPlan* p = d.plans[k];
@@ -557,11 +598,8 @@ LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
         // Only the instalments this invoice billed are collected by it.
         if (idx < 0 || !(p->monthFlags[idx] & kMonthBilled) || p->monthAmounts[idx] <= 0) continue;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | kMonthCollected);
-        // A month that went out before its receipt was taken back owed its fee back too: it is paid now.
-        const LONGLONG fee = IsMonthRemittanceSent(cust, *p, idx, bill.billMonth.year, bill.billMonth.month)
-                                 ? SentFee(cust, p->claimId, bill.billMonth.year, bill.billMonth.month)
-                                 : 0;
-        AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount, p->monthAmounts[idx] + fee);
+        const auto fee = fees.find(p);
+        CollectMonth(cust, p->claimId, (LONGLONG)p->monthAmounts[idx] + (fee != fees.end() ? fee->second : 0));
         if (CSaikens* claim = cust.FindSaikensById(p->claimId); claim && p->claimId != 0)
             claim->flags |= kClaimRepaying;
     }
@@ -569,9 +607,12 @@ LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
 }
 
 CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const int year = bill.billMonth.year, month = bill.billMonth.month;
     CString remitted;
+    // Matched before any month is let go, as the deposit's share was.
+    const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, bill, kMonthCollected);
     bill.state &= (BYTE)~CBillMonth::kPaid;
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
         CHensaiPlan* p = d.plans[k];
@@ -579,10 +620,11 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
         if (idx < 0 || !(p->monthFlags[idx] & kMonthCollected)) continue;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] & ~kMonthCollected);
         const bool sent = IsMonthRemittanceSent(cust, *p, idx, year, month);
-        // What went out, its transfer fee with it, is owed back by the creditor's collected money.
-        if (p->monthAmounts[idx] > 0)
-            AddClamped(GetCreditAccount(cust, p->claimId).collectedAmount,
-                       -((LONGLONG)p->monthAmounts[idx] + (sent ? SentFee(cust, p->claimId, year, month) : 0)));
+        // The instalment and its invoiced fee go back; what went out already is owed by the claim.
+        if (const int amount = p->monthAmounts[idx]; amount > 0) {
+            const auto fee = fees.find(p);
+            CollectMonth(cust, p->claimId, -((LONGLONG)amount + (fee != fees.end() ? fee->second : 0)));
+        }
         // The money of a remittance not yet sent never came: it is owed no more.
         if (TakeBackMonthRemittance(cust, p->claimId, year, month)) continue;
         if (!sent) {
@@ -604,6 +646,7 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) { return TakeBackReceipt(c
 bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex) { return TakeBackReceipt(cust, receiptIndex, true); }
 
 bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
     CObvention* receipt = d.receipts[receiptIndex];
@@ -762,30 +805,17 @@ bool SetMonthRemitted(CCust& cust, int claimId, int year, int month, bool on) {
     return changed;
 }
 
-namespace {
-
-// Whether the ledger holds the line of a claim's month's remittance: it went out.
-bool IsMonthBooked(const CCust& cust, int claimId, int year, int month) {
-    const CString text = RemittanceLedgerText(cust, claimId, year, month);
-    const auto& ledger = cust.Demand.ledger;
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
-        if (ledger[i] && ledger[i]->Kind == CDaifuku::kWithdrawal && ledger[i]->Comment == text) return true;
-    return false;
-}
-
-}  // namespace
-
 bool IsMonthRemittanceSent(const CCust& cust, const CHensaiPlan& plan, int index, int year, int month) {
     if (const CSendPlan* r = cust.FindRemittance(plan.claimId, year, month)) return r->IsSent();
     const bool marked = index >= 0 && index < plan.monthFlags.GetSize() && (plan.monthFlags[index] & kMonthRemitted);
     // A fee month is marked when its remittance is made: only its ledger line says it went out.
-    return marked && (plan.claimId != 0 || IsMonthBooked(cust, plan.claimId, year, month));
+    return marked && (plan.claimId != 0 || HasRemittanceLine(cust, plan.claimId, year, month));
 }
 
 void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent) {
-    CDemand& d = cust.Demand;
+    UpgradeCollectedFees(cust);
     const bool isFee = plan.claimId == 0;
-    const CSaikens* claim = isFee ? nullptr : cust.FindSaikensById(plan.claimId);
+    const bool claimExists = isFee || cust.FindSaikensById(plan.claimId);
     int year = plan.startYear, month = plan.startMonth;
     INT_PTR count = std::min(plan.monthAmounts.GetSize(), plan.monthFlags.GetSize());
     for (INT_PTR i = 0; i < count; ++i) {
@@ -803,21 +833,15 @@ void RemitPlanMonths(CCust& cust, CHensaiPlan& plan, bool remakeSent) {
         const bool marked = (flags & kMonthRemitted) != 0;
         // A creditor's mark says its remittance went out; a fee month's says only that one was made.
         if (marked && !isFee && !remakeSent) continue;
-        const bool sent = marked && IsMonthBooked(cust, plan.claimId, year, month);
+        const bool sent = marked && HasRemittanceLine(cust, plan.claimId, year, month);
         if (sent && !remakeSent) continue;
         // Money held for a creditor no longer on the list waits for the claim its plan is tied to.
-        if (!sent && !isFee && !claim) continue;
-        // A sent month's money left with its ledger line; an unsent one is made from what is held.
-        CCreditAccount& account = GetCreditAccount(cust, plan.claimId);
-        if (!sent && amount > account.collectedAmount) continue;
-        auto* r = new CSendPlan;
-        r->claimId = plan.claimId;
-        r->planMonth = CDate(year, month, 0);
-        r->Val = amount;
-        r->Status = sent ? 1 : 0;
-        r->Fee = claim ? claim->transferFee : 0;
-        d.remittances.Add(r);
-        if (!sent) account.collectedAmount -= amount;
+        if (!sent && !claimExists) continue;
+        // A sent month's money left with its ledger line; an unsent one is made from what is held,
+        // with the fee its invoice billed.
+        if (!MakeRemittance(cust, plan.claimId, year, month, amount, InvoicedFee(cust, plan.claimId, year, month, amount, true),
+                            sent))
+            continue;
         plan.monthFlags[i] = (BYTE)(sent || isFee ? flags | kMonthRemitted : flags & ~kMonthRemitted);
         cust.SetModified();
     }
@@ -839,11 +863,9 @@ bool IsMonthCollected(const CCust& cust, int claimId, int year, int month) {
 }  // namespace
 
 void TakeBackRemittance(CCust& cust, INT_PTR index) {
-    CSendPlan* r = cust.Demand.remittances[index];
-    AddClamped(GetCreditAccount(cust, r->claimId).collectedAmount, r->Val);
+    const CSendPlan* r = cust.Demand.remittances[index];
     SetMonthRemitted(cust, r->claimId, r->planMonth.year, r->planMonth.month, false);
-    cust.Demand.remittances.DeleteAt(index);
-    cust.SetModified();
+    RemittanceToCollected(cust, index);
 }
 
 bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month) {
@@ -860,6 +882,7 @@ bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month) {
 }
 
 void TakeBackUncoveredRemittances(CCust& cust) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     // A claim whose collected money is below zero gives back unsent remittances, those of months no
     // longer collected first, then the newest.
@@ -881,6 +904,7 @@ void TakeBackUncoveredRemittances(CCust& cust) {
 }
 
 void BuildRemittances(CCust& cust) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     TakeBackUncoveredRemittances(cust);
     // A creditor no longer on the list cannot be paid: its unsent remittances wait, as collected

@@ -3,6 +3,8 @@
 // remittances made from collected instalments. Every change of those records goes through here.
 #pragma once
 
+#include <map>
+
 #include "model/Cust.h"
 #include "model/Demand.h"
 #include "workflows/billing/InvoiceCounter.h"
@@ -21,6 +23,11 @@ CString GetPlanPayeeName(const CCust& cust, int claimId);
 // a claim's creditor.
 bool IsPlanPayeeName(const CCust& cust, const CString& name);
 
+// The instalment line of a month's invoice that bills a claim's instalment of that amount, matched
+// among the plan months holding mark as a receipt settling (kMonthBilled) or reopening
+// (kMonthCollected) the invoice matches it; null when none does.
+const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int month, int amount, BYTE mark);
+
 // The amount to bill for a month (instalments, unbilled advances, arrears) and its due date; held
 // to the int range.
 int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due);
@@ -32,7 +39,8 @@ CBillMonth* CreateMonthlyBill(CCust& cust, const CDate& issued, const CDate& mon
 int CreateMissingBills(CCust& cust, CInvoiceCounter& counter);
 bool HasAmountDue(const CCust& cust, int year, int month);
 
-// Posts money received: settles open invoices oldest first. 1 when an invoice was settled.
+// Posts money received: settles open invoices oldest first, each collected month's instalment and
+// invoiced fee collected for its claim. 1 when an invoice was settled.
 int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const CString& note, const CString& content);
 // Takes back a receipt: its invoices reopen, their collected months and amounts go back, the
 // deposit loses the amount and regains their dues, its ledger line and the receipt are removed.
@@ -49,11 +57,14 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount);
 // What a paid invoice took from the deposit when it was settled: its amount due less the
 // instalments it left held.
 LONGLONG SettledCost(const CCust& cust, const CBillMonth& bill);
-// Settles an open invoice: its billed months collected (a month whose remittance went out gets its
-// fee back with it). Returns what it takes from the deposit; the deposit is the caller's.
+// The transfer fees a paid invoice's collected months hold in their claims' collected amounts, by claim.
+std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill);
+// Settles an open invoice: its billed months collected, each instalment with the fee its line
+// billed. Returns what it takes from the deposit; the deposit is the caller's.
 LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill);
-// Reopens a paid invoice: its collected months and their money go back (a month whose remittance
-// went out owes its amount and fee), unsent remittances of them are taken back. The deposit is the
+// Reopens a paid invoice: its collected months and their money, instalment and invoiced fee, go back
+// (a month whose remittance went out is owed by its claim), unsent remittances of them are taken
+// back. The deposit is the
 // caller's. Returns a line "year年month月 name" for each month already remitted.
 CString ReopenInvoice(CCust& cust, CBillMonth& bill);
 // The index of the cash-ledger line a receipt wrote, -1 when none is left.
@@ -80,15 +91,15 @@ CCreditAccount* FindCreditAccount(const CCust& cust, int claimId);
 // months no longer collected first, then the newest) until it is not. Their amounts are held for
 // their claims again. Every step that lowers collected money calls it.
 void TakeBackUncoveredRemittances(CCust& cust);
-// Gives back the unsent remittance at index: deleted, its amount held for its claim again, its
-// month no longer marked remitted.
+// Gives back the unsent remittance at index: deleted, its amount and fee held for its claim again,
+// its month no longer marked remitted.
 void TakeBackRemittance(CCust& cust, INT_PTR index);
 // The same for the remittance of a claim's month; false when it has none or it was sent.
 bool TakeBackMonthRemittance(CCust& cust, int claimId, int year, int month);
 // Takes back what is no longer covered, then turns collected months without a remittance into
-// unsent remittances where the collected amount covers them (a fee month is marked remitted when
-// its remittance is made, a creditor's when it is sent). Nothing is marked sent here; nothing is
-// made for a creditor no longer on the list.
+// unsent remittances, each with the fee its invoice billed, where the collected amount covers both
+// (a fee month is marked remitted when its remittance is made, a creditor's when it is sent).
+// Nothing is marked sent here; nothing is made for a creditor no longer on the list.
 void BuildRemittances(CCust& cust);
 // The same for one plan; with remakeSent a remitted month that lost its remittance gets a sent one
 // back where its ledger line shows it went out.

@@ -2,10 +2,12 @@
 #include "workflows/billing/BillingUtil.h"
 
 #include <climits>
+#include <map>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
+#include "workflows/billing/MoneyMoves.h"
 
 namespace {
 
@@ -28,22 +30,43 @@ void NextMonth(CDate& m) {
     }
 }
 
-// What a paid invoice took from the money held; 0 for an open one.
-LONGLONG CostIfPaid(const CCust& cust, const CBillMonth& bill) { return bill.IsPaid() ? SettledCost(cust, bill) : 0; }
+// What a paid invoice took from the money held (0 for an open one) and the invoiced fees its
+// collected months hold.
+struct CPaidBefore {
+    LONGLONG cost = 0;
+    std::map<int, LONGLONG> fees;
+};
+
+CPaidBefore PaidBefore(const CCust& cust, const CBillMonth& bill) {
+    if (!bill.IsPaid()) return {};
+    return {SettledCost(cust, bill), CollectedFees(cust, bill)};
+}
 
 // After a line change: the total follows the lines, and a paid invoice is settled again against
-// what it took: still covered, the money held pays or gets back the difference; not covered, it is
-// open again with that money held.
-void AfterLineChange(CCust& cust, CBillMonth& bill, LONGLONG costBefore) {
+// what it took: its collected months hold the fees the lines now bill (an unsent remittance of a
+// month whose fee changed is made again with it); still covered, the money held pays or gets back
+// the difference; not covered, it is open again with that money held.
+void AfterLineChange(CCust& cust, CBillMonth& bill, const CPaidBefore& before) {
     LONGLONG total = 0;
     for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
         if (bill.lines[i]) total += (LONGLONG)bill.lines[i]->Val + bill.lines[i]->Fee;
     bill.Val = ClampToInt(total);
     if (bill.IsPaid()) {
         CDemand& d = cust.Demand;
-        const LONGLONG available = (LONGLONG)d.Azukarikin + costBefore;
+        std::map<int, LONGLONG> change = CollectedFees(cust, bill);
+        for (const auto& [claimId, fee] : before.fees) change[claimId] -= fee;
+        bool remake = false;
+        for (const auto& [claimId, diff] : change) {
+            if (diff == 0) continue;
+            CollectMonth(cust, claimId, diff);
+            TakeBackMonthRemittance(cust, claimId, bill.billMonth.year, bill.billMonth.month);
+            remake = true;
+        }
+        const LONGLONG available = (LONGLONG)d.Azukarikin + before.cost;
         if (available >= Due(bill)) {
             d.Azukarikin = ClampToInt(available - SettledCost(cust, bill));
+            TakeBackUncoveredRemittances(cust);
+            if (remake) BuildRemittances(cust);
         } else {
             d.Azukarikin = ClampToInt(available);
             ReopenInvoice(cust, bill);
@@ -137,7 +160,8 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
 }
 
 void AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment) {
-    const LONGLONG before = CostIfPaid(cust, bill);
+    UpgradeCollectedFees(cust);
+    const CPaidBefore before = PaidBefore(cust, bill);
     auto* line = new CBill;
     line->Name = name;
     line->Val = amount;
@@ -149,13 +173,14 @@ void AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
 
 bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString& name, int amount, int fee,
                      const CString& comment) {
+    UpgradeCollectedFees(cust);
     if (index < 0 || index >= bill.lines.GetSize() || !bill.lines[index]) return false;
     CBill* line = bill.lines[index];
     if (line->DummyFlag == 1) {
         AfxMessageBox("ダミーの請求項目は訂正できません。", MB_OK);
         return false;
     }
-    const LONGLONG before = CostIfPaid(cust, bill);
+    const CPaidBefore before = PaidBefore(cust, bill);
     line->Name = name;
     line->Val = amount;
     line->Fee = fee;
@@ -165,8 +190,9 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
 }
 
 void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
+    UpgradeCollectedFees(cust);
     if (index < 0 || index >= bill.lines.GetSize()) return;
-    const LONGLONG before = CostIfPaid(cust, bill);
+    const CPaidBefore before = PaidBefore(cust, bill);
     bill.lines.DeleteAt(index);
     AfterLineChange(cust, bill, before);
 }

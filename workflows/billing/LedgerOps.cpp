@@ -1,5 +1,6 @@
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/BillingUtil.h"
+#include "workflows/billing/MoneyMoves.h"
 
 #include <climits>
 #include <set>
@@ -41,45 +42,12 @@ CHensaiPlan* FindRemittedPlanMonth(CCust& cust, const CString& text, int& year, 
     return nullptr;
 }
 
-bool EndsWith(const CString& text, const CString& tail) {
-    const std::string& a = text.str();
-    const std::string& b = tail.str();
-    return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
-}
-
-// Whether a ledger line is the line of a sent remittance. A creditor deleted from the list no
-// longer gives its name: its line is known by its month and amount.
-bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& r) {
-    if (line.Kind != CDaifuku::kWithdrawal) return false;
-    const int year = r.planMonth.year, month = r.planMonth.month;
-    if (line.Comment == RemittanceLedgerText(cust, r.claimId, year, month)) return true;
-    if (r.claimId == 0 || cust.FindSaikensById(r.claimId) || line.Val != r.Val || line.kindText != "返済") return false;
-    CString tail;
-    tail.Format("(%d-%d)", year, month);
-    return EndsWith(line.Comment, tail);
-}
-
 // The sent remittance whose ledger line this is.
 CSendPlan* FindRemittanceOfLine(CCust& cust, const CDaifuku& line) {
     auto& list = cust.Demand.remittances;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
         if (list[i] && list[i]->IsSent() && IsLineOfRemittance(cust, line, *list[i])) return list[i];
     return nullptr;
-}
-
-// Removes a sent remittance's ledger line and its transfer-fee line of that date.
-void DeleteRemittanceLines(CCust& cust, const CSendPlan& r) {
-    auto& ledger = cust.Demand.ledger;
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
-        if (!ledger[i] || !IsLineOfRemittance(cust, *ledger[i], r)) continue;
-        const CDate date = ledger[i]->Date;
-        ledger.DeleteAt(i);
-        if (i < ledger.GetSize() && ledger[i] && ledger[i]->Comment == "振込手数料" && ledger[i]->Date.IsEqual(date))
-            ledger.DeleteAt(i);
-        NumberLedgerLinesPerDay(cust.Demand);
-        cust.SetModified();
-        return;
-    }
 }
 
 }  // namespace
@@ -92,19 +60,11 @@ void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
     cust.SetModified();
     if (!r) return;
     // Owed again for a month whose receipt was taken back since: the money never came.
-    bool collected = false, planned = false;
+    bool collected = false;
     for (INT_PTR i = 0; i < cust.Demand.plans.GetSize() && !collected; ++i) {
         const CHensaiPlan* p = cust.Demand.plans[i];
         const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, year, month) : -1;
-        if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
-        planned = true;
-        collected = (p->monthFlags[idx] & kMonthCollected) != 0;
-    }
-    // Its month's receipt taken back owed the fee that went out with it: that came back with its lines.
-    const CBillMonth* bill = cust.FindBillMonth(r->planMonth);
-    if (planned && bill && !bill->IsPaid() && r->Fee != 0) {
-        CCreditAccount& account = GetCreditAccount(cust, claimId);
-        account.collectedAmount = ClampToInt((LONGLONG)account.collectedAmount + r->Fee);
+        collected = idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthCollected);
     }
     // Nor is one to a creditor no longer on the list: its money waits for the claim its plan is tied to next.
     if (!collected || (claimId != 0 && !cust.FindSaikensById(claimId))) TakeBackMonthRemittance(cust, claimId, year, month);
@@ -112,6 +72,7 @@ void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
 }
 
 bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
+    UpgradeCollectedFees(cust);
     CDaifuku* line = LineAt(cust, index);
     if (!line) return false;
     CDemand& d = cust.Demand;
@@ -121,17 +82,19 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - line->Val);
     } else if (line->Kind == CDaifuku::kWithdrawal) {
         int claimId = 0, year = 0, month = 0;
-        bool found = false;
-        if (const CSendPlan* r = FindRemittanceOfLine(cust, *line)) {
+        if (CSendPlan* r = FindRemittanceOfLine(cust, *line)) {
             claimId = r->claimId;
             year = r->planMonth.year;
             month = r->planMonth.month;
-            found = true;
-        } else if (const CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month)) {
-            claimId = p->claimId;
-            found = true;
+            // Its lines go, amount and fee, and the money is back with the remittance.
+            UnsendRemittance(cust, *r);
+            ReturnToUnsent(cust, claimId, year, month);
+            cust.SetModified();
+            return true;
         }
-        if (found) {
+        if (const CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month)) {
+            // A line whose remittance record is gone: the month is unmarked.
+            claimId = p->claimId;
             const CDaifuku* next = LineAt(cust, index + 1);
             if (next && next->Comment == "振込手数料" && next->Date.IsEqual(line->Date)) d.ledger.DeleteAt(index + 1);
             d.ledger.DeleteAt(index);
@@ -148,6 +111,7 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
 }
 
 bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
+    UpgradeCollectedFees(cust);
     CDaifuku* line = LineAt(cust, index);
     if (!line) return false;
     CDemand& d = cust.Demand;
@@ -230,12 +194,13 @@ CString RemittanceLedgerText(const CCust& cust, int claimId, int year, int month
 }
 
 bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& today) {
+    UpgradeCollectedFees(cust);
     CSendPlan* r = cust.FindRemittance(claimId, year, month);
     if (!r) return false;
     if (!r->IsSent()) {
         MarkRemittanceSent(cust, *r, today);
     } else {
-        DeleteRemittanceLines(cust, *r);
+        UnsendRemittance(cust, *r);
         ReturnToUnsent(cust, claimId, year, month);
     }
     cust.SetModified();
@@ -244,14 +209,8 @@ bool FlipRemittance(CCust& cust, int claimId, int year, int month, const CDate& 
 
 void MarkRemittanceSent(CCust& cust, CSendPlan& r, const CDate& date) {
     if (r.IsSent()) return;
-    const int claimId = r.claimId, year = r.planMonth.year, month = r.planMonth.month;
-    r.Status |= 1;
-    CString name = claimId == 0 ? CString("事務所") : PlanCreditorName(cust, claimId);
-    AddLedgerWithdrawal(cust, date, r.Val, RemittanceLedgerText(cust, claimId, year, month), CDaifuku::kBank, 0,
-                        claimId == 0 ? "売上高" : "返済", name);
-    if (r.Fee != 0) AddLedgerWithdrawal(cust, date, r.Fee, "振込手数料", CDaifuku::kBank, 0, "支払手数料", "銀行");
-    SetMonthRemitted(cust, claimId, year, month, true);
-    cust.SetModified();
+    SendRemittance(cust, r, date);
+    SetMonthRemitted(cust, r.claimId, r.planMonth.year, r.planMonth.month, true);
 }
 
 int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today) {
@@ -283,6 +242,7 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
 }
 
 void CorrectCollected(CCust& cust, int claimId, int amount) {
+    UpgradeCollectedFees(cust);
     GetCreditAccount(cust, claimId).collectedAmount = amount;
     TakeBackUncoveredRemittances(cust);
     cust.SetModified();

@@ -7,6 +7,7 @@
 
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/PlanLayout.h"
 
 namespace {
@@ -58,42 +59,24 @@ CSendPlan* RemittanceOf(CDemand& d, int claimId, int year, int month, INT_PTR* a
 }
 
 // The money of a claim's collected month that no plan holds any more goes back to the deposit
-// held: its unsent remittance, else up to its amount of what is held for the claim. A sent
-// month's money left with its ledger line.
+// held, its fee with it: its unsent remittance, else up to its amount and invoiced fee of what is
+// held for the claim. A sent month's money left with its ledger line.
 void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount) {
-    CDemand& d = cust.Demand;
     INT_PTR at = -1;
-    if (CSendPlan* r = RemittanceOf(d, claimId, year, month, &at)) {
-        if (r->IsSent()) return;
-        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val);
-        d.remittances.DeleteAt(at);
-        cust.SetModified();
+    if (CSendPlan* r = RemittanceOf(cust.Demand, claimId, year, month, &at)) {
+        if (!r->IsSent()) RemittanceToDeposit(cust, at);
         return;
     }
-    CCreditAccount* account = FindCreditAccount(cust, claimId);
-    if (!account || amount <= 0 || account->collectedAmount <= 0) return;
-    const int take = std::min(amount, account->collectedAmount);
-    account->collectedAmount -= take;
-    d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + take);
-    cust.SetModified();
+    if (amount > 0) CollectedToDeposit(cust, claimId, (LONGLONG)amount + InvoicedFee(cust, claimId, year, month, amount));
 }
 
 // What a claim without any plan left still holds goes back to the deposit: its unsent remittances
 // (unless they are kept as built) and its collected amount.
 void GiveClaimBack(CCust& cust, int claimId, bool keepBuilt = false) {
     CDemand& d = cust.Demand;
-    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0 && !keepBuilt; --i) {
-        const CSendPlan* r = d.remittances[i];
-        if (!r || r->claimId != claimId || r->IsSent()) continue;
-        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val);
-        d.remittances.DeleteAt(i);
-        cust.SetModified();
-    }
-    if (CCreditAccount* account = FindCreditAccount(cust, claimId); account && account->collectedAmount > 0) {
-        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + account->collectedAmount);
-        account->collectedAmount = 0;
-        cust.SetModified();
-    }
+    for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0 && !keepBuilt; --i)
+        if (const CSendPlan* r = d.remittances[i]; r && r->claimId == claimId && !r->IsSent()) RemittanceToDeposit(cust, i);
+    CollectedToDeposit(cust, claimId, -1);
 }
 
 // A deleted claim's instalment line no plan bills any more is named as an instalment of a claim
@@ -188,23 +171,16 @@ INT_PTR InvoicedMonthCount(const CCust& cust, const CHensaiPlan& p) {
 // remittance for gives its unsent one back to the deposit; a sent one stays where it was.
 void MoveClaimMoney(CCust& cust, int oldId, int newId) {
     CDemand& d = cust.Demand;
-    if (CCreditAccount* from = FindCreditAccount(cust, oldId)) {
-        if (CCreditAccount* to = FindCreditAccount(cust, newId)) {
-            to->collectedAmount = ClampToInt((LONGLONG)to->collectedAmount + from->collectedAmount);
-            for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
-                if (d.creditAccounts[i] == from) d.creditAccounts.DeleteAt(i--);
-        } else {
-            from->claimId = newId;
-        }
-    }
+    MoveCollected(cust, oldId, newId);
     for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
         CSendPlan* r = d.remittances[i];
         if (!r || r->claimId != oldId) continue;
         if (!RemittanceOf(d, newId, r->planMonth.year, r->planMonth.month)) {
+            // A sent one's ledger lines name the claim they now belong to.
+            if (r->IsSent()) MoveRemittanceLines(cust, *r, newId);
             r->claimId = newId;
         } else if (!r->IsSent()) {
-            d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val);
-            d.remittances.DeleteAt(i);
+            RemittanceToDeposit(cust, i);
         }
     }
     cust.SetModified();
@@ -213,6 +189,7 @@ void MoveClaimMoney(CCust& cust, int oldId, int newId) {
 }  // namespace
 
 void RebuildFeePlan(CCust& cust) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const CPlanCopies before = CopyPlans(d);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
@@ -222,6 +199,7 @@ void RebuildFeePlan(CCust& cust) {
 }
 
 void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (index < 0 || index >= d.plans.GetSize()) return;
     const CPlanCopies before = CopyPlans(d);
@@ -230,6 +208,7 @@ void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
 }
 
 void ReplaceWithLatestPlans(CCust& cust) {
+    UpgradeCollectedFees(cust);
     const CPlanCopies before = CopyPlans(cust.Demand);
     cust.Demand.plans.DeleteAll();
     BuildBillingPattern(cust);
@@ -237,6 +216,7 @@ void ReplaceWithLatestPlans(CCust& cust) {
 }
 
 void ClearCreditorPlans(CCust& cust) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const CPlanCopies before = CopyPlans(d);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
@@ -247,7 +227,17 @@ void ClearCreditorPlans(CCust& cust) {
     cust.SetModified();
 }
 
-CPlanMonthsKept::CPlanMonthsKept(CCust& cust) : m_cust(cust), m_before(CopyPlans(cust.Demand)) {}
+namespace {
+
+// The plans before a change, the case's accounts first brought to the fees they hold.
+CPlanCopies CopyPlansBeforeChange(CCust& cust) {
+    UpgradeCollectedFees(cust);
+    return CopyPlans(cust.Demand);
+}
+
+}  // namespace
+
+CPlanMonthsKept::CPlanMonthsKept(CCust& cust) : m_cust(cust), m_before(CopyPlansBeforeChange(cust)) {}
 
 CPlanMonthsKept::~CPlanMonthsKept() { CarryMonths(m_cust, m_before); }
 
@@ -258,6 +248,7 @@ bool HasPlanBillingStarted(const CHensaiPlan& plan) {
 }
 
 bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
+    UpgradeCollectedFees(cust);
     const INT_PTR invoiced = InvoicedMonthCount(cust, plan);
     CHensaiPlan changed;
     changed.CopyFrom(plan);
@@ -281,6 +272,7 @@ bool SetPlanTotal(CCust& cust, CHensaiPlan& plan, int total) {
 }
 
 bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const int oldId = plan.claimId;
     if (newId == oldId) return false;
@@ -303,6 +295,7 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
 }
 
 void MoveClaimBilling(CCust& cust, int oldId, int newId) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     if (!d.extendedBilling || oldId == newId) return;
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
@@ -311,6 +304,7 @@ void MoveClaimBilling(CCust& cust, int oldId, int newId) {
 }
 
 void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
+    UpgradeCollectedFees(cust);
     // Its instalment lines read as those of a claim that no longer exists, so that the money of
     // each is still told from lines added by hand when its invoice is settled or reopened.
     if (claimId != 0 && !name.IsEmpty() && !cust.FindSaikensById(claimId) && !IsPlanPayeeName(cust, name)) {

@@ -183,7 +183,7 @@ TEST_F(CaseBillingTest, ReceiptsSettleOldestFirst) {
     EXPECT_EQ(creditor->monthFlags[0], kMonthBilled | kMonthCollected);
     EXPECT_EQ(late->monthFlags[0], 0);
     EXPECT_EQ(GetCreditAccount(cust, 0).collectedAmount, 4000);
-    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 1560);
+    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 1560 + 440) << "the instalment and its invoiced fee";
     EXPECT_TRUE(cust.FindSaikensById(5)->flags & CSaikens::flagRemitMarked);
 
     // Too little held: nothing settles, nothing is recorded.
@@ -231,7 +231,7 @@ TEST_F(CaseBillingTest, CancelReverseExactlyTheReceiptsInvoices) {
     ASSERT_EQ(PostReceipt(cust, CDate(2024, 1, 31), 8440, 0, "", ""), 1);
     ASSERT_EQ(PostReceipt(cust, CDate(2024, 2, 28), 7440, 0, "", ""), 1);
     EXPECT_EQ(GetCreditAccount(cust, 0).collectedAmount, 11000);
-    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 4000);
+    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 4880);
 
     BuildRemittances(cust);
     ASSERT_EQ(cust.Demand.remittances.GetSize(), 4);
@@ -268,9 +268,10 @@ TEST_F(CaseBillingTest, CancelReverseExactlyTheReceiptsInvoices) {
 
     // At once, the unsent remittances the collected money no longer covers are taken back: January's
     // fee (its month is open again) and, as January's 2,000 and its 440 fee went out unpaid,
-    // February's 2,000 to the same creditor. A sent remittance is never taken back.
+    // February's 2,000 and 440 to the same creditor, which cover them. A sent remittance is never
+    // taken back.
     EXPECT_EQ(GetCreditAccount(cust, 0).collectedAmount, 0);
-    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, -440);
+    EXPECT_EQ(GetCreditAccount(cust, 5).collectedAmount, 0);
     ASSERT_EQ(cust.Demand.remittances.GetSize(), 2);
     EXPECT_TRUE(cust.Demand.remittances[0]->IsSent());
     EXPECT_EQ(cust.Demand.remittances[1]->claimId, 0);

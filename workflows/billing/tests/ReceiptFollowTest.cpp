@@ -182,8 +182,14 @@ TEST_F(ReceiptFollow, EditedLineOfAPaidInvoiceIsSettledAgain) {
     const struct {
         int amount;
         bool paid;
-        int held;
-    } cases[] = {{20000, true, 0}, {30000, false, 50440}, {25000, true, 0}};
+        int held, unsent;
+    } cases[] = {
+        // The line no longer bills 甲社's instalment of 25,000: the month is collected from the deposit
+        // without a fee, and the 440 the line billed stays held.
+        {20000, true, 440, 50000},
+        {30000, false, 50440, 0},
+        {25000, true, 0, 50440},
+    };
     for (const auto& c : cases) {
         const std::string step = "甲社 → " + std::to_string(c.amount);
         Reset();
@@ -197,7 +203,7 @@ TEST_F(ReceiptFollow, EditedLineOfAPaidInvoiceIsSettledAgain) {
         CheckMoney(step);
         EXPECT_EQ(october->IsPaid(), c.paid) << step;
         EXPECT_EQ(cust.Demand.Azukarikin, c.held) << step;
-        EXPECT_EQ(Unsent(), c.paid ? 50440 : 0) << step;
+        EXPECT_EQ(Unsent(), c.unsent) << step;
         ASSERT_TRUE(CancelReceipt(cust, 0)) << step;
         CheckMoney(step + ": taken back");
         EXPECT_EQ(cust.Demand.Azukarikin, 0) << step << ": nothing was received";

@@ -213,68 +213,35 @@ protected:
             cust.PlanList.Add(settlement);
         }
     }
-    // Money the case holds (the deposit, the collected amounts and what is owed but unsent) against
-    // receipts less what was sent and the transfer fees billed; corrections of a collected amount
-    // move it by their difference.
+    // Every yen of the cash ledger's balance is in the deposit, a collected amount or an unsent
+    // remittance (amount and fee), to the yen; corrections of a collected amount move it by their
+    // difference. Every sent remittance has exactly one ledger line, and every line that names a
+    // remittance belongs to exactly one sent remittance.
     void CheckMoney(const char* step) {
         const CDemand& d = cust.Demand;
-        LONGLONG held = d.Azukarikin, expected = adjusted, ledger = 0, sentOut = 0, unplaced = 0;
+        LONGLONG held = d.Azukarikin, ledger = adjusted;
         for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) held += d.creditAccounts[i]->collectedAmount;
-        for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) expected += d.receipts[i]->Val;
-        for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
-            const CBillMonth* b = d.bills[i];
-            for (INT_PTR k = 0; b->IsPaid() && k < b->lines.GetSize(); ++k)
-                if (b->lines[k]->DummyFlag != 1) expected -= b->lines[k]->Fee;
-        }
         std::map<std::tuple<int, int, int>, int> seen;
         for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
             const CSendPlan* r = d.remittances[i];
-            if (r->IsSent()) {
-                expected -= r->Val;
-                // The fee that went out for a month whose invoice is open again is owed by its claim.
-                const CBillMonth* bill = cust.FindBillMonth(r->planMonth);
-                if (HasPlanMonth(*r) && bill && !bill->IsPaid()) expected -= r->Fee;
-                // A plan change over a month already sent does not yet carry its fee.
-                if (planChanged) unplaced += r->Fee;
-                sentOut += (LONGLONG)r->Val + r->Fee;
-            } else {
-                held += r->Val;
-            }
+            if (!r->IsSent()) held += (LONGLONG)r->Val + r->Fee;
             const auto key = std::make_tuple(r->claimId, r->planMonth.year, r->planMonth.month);
             EXPECT_EQ(++seen[key], 1) << step << ": one remittance per claim and month";
-            // Sent means booked: its ledger line is there, and only then. (A deleted creditor's
-            // lines keep the name it had.)
-            if (r->claimId != 0 && !cust.FindSaikensById(r->claimId)) continue;
-            int lines = 0, sameText = 0;
-            const CString text = RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month);
-            for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) lines += d.ledger[k]->Comment == text;
-            // Two creditors of one name (one registered again, its old claim's remittance sent too)
-            // write the same text.
-            for (INT_PTR k = 0; k < d.remittances.GetSize(); ++k) {
-                const CSendPlan* o = d.remittances[k];
-                if (o == r || !o->IsSent() || o->planMonth.year != r->planMonth.year || o->planMonth.month != r->planMonth.month)
-                    continue;
-                sameText += (o->claimId != 0 && !cust.FindSaikensById(o->claimId)) ||
-                            RemittanceLedgerText(cust, o->claimId, o->planMonth.year, o->planMonth.month) == text;
-            }
-            EXPECT_GE(lines, r->IsSent() ? 1 : 0) << step << ": " << text;
-            EXPECT_LE(lines, (r->IsSent() ? 1 : 0) + sameText) << step << ": " << text;
+            int lines = 0;
+            for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) lines += IsLineOfRemittance(cust, *d.ledger[k], *r);
+            EXPECT_EQ(lines, r->IsSent() ? 1 : 0)
+                << step << ": the lines of " << r->claimId << " " << r->planMonth.year << "-" << r->planMonth.month;
         }
-        for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
-            ledger += d.ledger[i]->Kind == CDaifuku::kDeposit ? d.ledger[i]->Val : -(LONGLONG)d.ledger[i]->Val;
-        if (held < expected - unplaced || held > expected + unplaced) {
-            EXPECT_EQ(held, expected) << step << ": money held";
+        for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
+            const CDaifuku& l = *d.ledger[k];
+            ledger += l.Kind == CDaifuku::kDeposit ? l.Val : -(LONGLONG)l.Val;
+            int claimId = 0, year = 0, month = 0;
+            if (!LineNamesRemittance(l, claimId, year, month)) continue;
+            int owners = 0;
+            for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) owners += IsLineOfRemittance(cust, l, *d.remittances[i]);
+            EXPECT_EQ(owners, 1) << step << ": the remittance of " << l.Comment.GetString();
         }
-        LONGLONG receipts = 0;
-        for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) receipts += d.receipts[i]->Val;
-        EXPECT_EQ(ledger, receipts - sentOut) << step << ": the ledger's balance";
-    }
-    bool HasPlanMonth(const CSendPlan& r) const {
-        for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
-            const CHensaiPlan* p = cust.Demand.plans[k];
-            if (p->claimId == r.claimId && PlanMonthIndex(*p, r.planMonth.year, r.planMonth.month) >= 0) return true;
-        }
-        return false;
+        EXPECT_EQ(ledger, held) << step << ": the ledger's balance against the money held";
     }
     // No unsent remittance is more than its month collected, and no collected amount it came from
     // stands below zero.
@@ -327,8 +294,7 @@ protected:
         CheckTransfer(step);
     }
 
-    LONGLONG adjusted = 0;     // corrections of collected amounts
-    bool planChanged = false;  // a plan or claim changed (the steps from 13 on of the sequence)
+    LONGLONG adjusted = 0;  // corrections of collected amounts
 };
 
 class RemittanceSequence : public MoneyChecked, public ::testing::WithParamInterface<unsigned> {
@@ -364,8 +330,7 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
         auto pick = [&rng](int n) { return (int)(rng() % (unsigned)n); };
         int billed = 0;  // months invoiced from October 2023
         for (int step = 0; step < 60; ++step) {
-            const int op = pick(23);
-            planChanged |= op >= 13;
+            const int op = pick(25);
             std::string name = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
             CDemand& d = cust.Demand;
             switch (op) {
@@ -508,6 +473,23 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
                 RebalanceAfterChange(p, open[(size_t)pick((int)open.size())], (pick(2) ? 1 : -1) * 5000, 0, 0);
                 break;
             }
+            case 23:  // a creditor renamed on the creditor master: its claims and invoice lines follow
+                if (const int claim = AnyCreditor(pick(8)); claim != 0) {
+                    CSaikens* c = cust.FindSaikensById(claim);
+                    const CString from = c->credit.shortName, to = from + "改";
+                    c->credit.shortName = to;
+                    bool left = false;
+                    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) left |= cust.CreditList[i]->credit.shortName == from;
+                    if (!left) d.RenameInstalmentLines(from, to);
+                }
+                break;
+            case 24:  // a second contract with a creditor of the case, under the same name
+                if (const int claim = AnyCreditor(pick(8)); claim != 0) {
+                    const int id = nextId++;
+                    Account(Claim(id, cust.FindSaikensById(claim)->credit.shortName.GetString(), pick(2) ? 0 : 440), "5555555");
+                    Plan(id, 2023, 10 + pick(3), {15000, 15000, 15000, 15000});
+                }
+                break;
             default:  // the transfer file alone: checked below
                 break;
             }
@@ -712,6 +694,9 @@ protected:
             while (d.remittances.GetSize() > 0) TakeBackRemittance(cust, 0);
             fee.monthFlags[0] = kMonthBilled | kMonthRemitted;
         }
+        // That release lowered the collected amounts without the transfer fee: the 440 it left
+        // stays with the file, and no step may add to it.
+        adjusted += 440;
     }
     bool TakeBack(int path) {
         CMessageBoxDriver::Instance().Reset();

@@ -19,7 +19,8 @@ namespace {
 class SendPage : public BillingPages {
 protected:
     // 甲社 is paid 30,000 a month from November 2019 (fee 440, pay day 27日), the office 5,000.
-    // November and February are collected and not yet remitted; 10,000 more is held for 甲社.
+    // November and February are collected (each with its fee) and not yet remitted; 10,000 more is
+    // held for 甲社.
     void Collected() {
         CSaikens* claim = Claim(1, "甲社", 440);
         claim->payDay = "27日";
@@ -27,7 +28,7 @@ protected:
         fee = Plan(0, 2019, 11, {5000, 5000, 5000, 5000});
         for (int i : {0, 3}) creditor->monthFlags.SetAt(i, kMonthBilled | kMonthCollected);
         fee->monthFlags.SetAt(0, kMonthBilled | kMonthCollected);
-        GetCreditAccount(cust, 1).collectedAmount = 70000;
+        GetCreditAccount(cust, 1).collectedAmount = 70880;
         GetCreditAccount(cust, 0).collectedAmount = 5000;
     }
     // A double-click on a cell of the table, as the user makes it.
@@ -166,7 +167,7 @@ TEST_F(SendPage, HeldRowCorrectsTheAmountAndCtrlRebuildsTheCreditorsRemittances)
                         "返済", "甲社");
     for (INT_PTR i = cust.Demand.remittances.GetSize() - 1; i >= 0; --i)
         if (cust.Demand.remittances[i]->planMonth.month == 2) cust.Demand.remittances.DeleteAt(i);
-    GetCreditAccount(cust, 1).collectedAmount += 30000;
+    GetCreditAccount(cust, 1).collectedAmount += 30440;
     DoubleClick(g, 1, 2, true);
     ASSERT_NE(cust.FindRemittance(1, 2019, 12), nullptr);
     EXPECT_TRUE(cust.FindRemittance(1, 2019, 12)->IsSent());

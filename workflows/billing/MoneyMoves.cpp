@@ -1,0 +1,301 @@
+#include "workflows/billing/MoneyMoves.h"
+
+#include <map>
+#include <set>
+
+#include "workflows/billing/BillingUtil.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/LedgerOps.h"
+
+namespace {
+
+// A remittance line and its fee line name their remittance in the line's spare fields: the
+// mark, the claim and the month as year * 100 + month.
+constexpr BYTE kRemittanceLine = 1, kRemittanceFeeLine = 2;
+
+bool EndsWithText(const CString& text, const CString& tail) {
+    const std::string& a = text.str();
+    const std::string& b = tail.str();
+    return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
+}
+
+CString MonthTail(int year, int month) {
+    CString tail;
+    tail.Format("(%d-%d)", year, month);
+    return tail;
+}
+
+bool SameMonth(const CSendPlan& r, int year, int month) {
+    return r.planMonth.year == year && r.planMonth.month == month;
+}
+
+// The month a line's key holds, when the line carries one that agrees with it.
+bool KeyOf(const CDaifuku& line, BYTE mark, int& claimId, int& year, int& month) {
+    if (line.Kind != CDaifuku::kWithdrawal || line.spareByte1 != mark) return false;
+    const int y = line.spare2 / 100, m = line.spare2 % 100;
+    if (y < 1900 || y > 9999 || m < 1 || m > 12) return false;
+    // A key the text no longer agrees with (a line edited by hand) names nothing.
+    if (mark == kRemittanceLine ? !EndsWithText(line.Comment, MonthTail(y, m)) : line.Comment != "振込手数料")
+        return false;
+    claimId = line.spare1;
+    year = y;
+    month = m;
+    return true;
+}
+
+void SetKey(CDaifuku& line, BYTE mark, int claimId, int year, int month) {
+    line.spareByte1 = mark;
+    line.spare1 = claimId;
+    line.spare2 = year * 100 + month;
+}
+
+// The sent remittances that the lines without a key belong to, one line each: a line of a
+// remittance's text and amount, then one of its text (its amount corrected), then, for a creditor
+// changed or deleted since, one of its month and amount that no remittance's text claims.
+std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust& cust) {
+    const CDemand& d = cust.Demand;
+    std::set<const CSendPlan*> taken;
+    std::vector<const CSendPlan*> sent;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan* r = d.remittances[i];
+        if (!r || !r->IsSent()) continue;
+        bool keyed = false;
+        for (INT_PTR k = 0; k < d.ledger.GetSize() && !keyed; ++k) {
+            int c = 0, y = 0, m = 0;
+            keyed = d.ledger[k] && KeyOf(*d.ledger[k], kRemittanceLine, c, y, m) && c == r->claimId && SameMonth(*r, y, m);
+        }
+        if (!keyed) sent.push_back(r);
+    }
+    std::vector<CString> texts;
+    for (const CSendPlan* r : sent) texts.push_back(RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month));
+    std::map<const CDaifuku*, const CSendPlan*> owners;
+    auto pass = [&](auto&& fits) {
+        for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
+            const CDaifuku* l = d.ledger[k];
+            int c = 0, y = 0, m = 0;
+            if (!l || l->Kind != CDaifuku::kWithdrawal || owners.count(l) || KeyOf(*l, kRemittanceLine, c, y, m)) continue;
+            for (size_t i = 0; i < sent.size(); ++i) {
+                if (taken.count(sent[i]) || !fits(*l, *sent[i], texts[i])) continue;
+                owners[l] = sent[i];
+                taken.insert(sent[i]);
+                break;
+            }
+        }
+    };
+    pass([](const CDaifuku& l, const CSendPlan& r, const CString& text) { return l.Comment == text && l.Val == r.Val; });
+    pass([](const CDaifuku& l, const CSendPlan&, const CString& text) { return l.Comment == text; });
+    pass([&](const CDaifuku& l, const CSendPlan& r, const CString&) {
+        if (r.claimId == 0 || l.Val != r.Val || l.kindText != "返済") return false;
+        if (!EndsWithText(l.Comment, MonthTail(r.planMonth.year, r.planMonth.month))) return false;
+        for (const CString& t : texts)
+            if (t == l.Comment) return false;
+        return true;
+    });
+    return owners;
+}
+
+// The index of a sent remittance's ledger line, -1 when it has none.
+INT_PTR LineOfRemittance(const CCust& cust, const CSendPlan& r) {
+    const auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        int c = 0, y = 0, m = 0;
+        if (ledger[i] && KeyOf(*ledger[i], kRemittanceLine, c, y, m) && c == r.claimId && SameMonth(r, y, m) &&
+            ledger[i]->Val == r.Val)
+            return i;
+    }
+    const auto owners = OwnersOfLinesWithoutKey(cust);
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        auto it = owners.find(ledger[i]);
+        if (it != owners.end() && it->second == &r) return i;
+    }
+    return -1;
+}
+
+CDaifuku* AddWithdrawalLine(CCust& cust, const CDate& date, int amount, const CString& comment, const CString& title,
+                            const CString& counterparty) {
+    auto& ledger = cust.Demand.ledger;
+    std::set<const CDaifuku*> before;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) before.insert(ledger[i]);
+    AddLedgerWithdrawal(cust, date, amount, comment, CDaifuku::kBank, 0, title, counterparty);
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i)
+        if (ledger[i] && !before.count(ledger[i])) return ledger[i];
+    return nullptr;
+}
+
+}  // namespace
+
+int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount, bool collected) {
+    // A month collected without an invoice of its own (a file written so) goes at the claim's fee.
+    if (!cust.FindBillMonth(CDate(year, month, 1))) {
+        const CSaikens* claim = claimId != 0 ? cust.FindSaikensById(claimId) : nullptr;
+        return claim ? claim->transferFee : 0;
+    }
+    const CBill* line =
+        InstalmentLineOf(cust, claimId, year, month, amount, collected ? kMonthCollected : kMonthBilled);
+    return line ? line->Fee : 0;
+}
+
+void CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee) {
+    int& collected = GetCreditAccount(cust, claimId).collectedAmount;
+    collected = ClampToInt((LONGLONG)collected + amountAndFee);
+    cust.SetModified();
+}
+
+CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amount, int fee, bool sent) {
+    CCreditAccount& account = GetCreditAccount(cust, claimId);
+    const LONGLONG money = (LONGLONG)amount + fee;
+    if (!sent && money > account.collectedAmount) return nullptr;
+    auto* r = new CSendPlan;
+    r->claimId = claimId;
+    r->planMonth = CDate(year, month, 0);
+    r->Val = amount;
+    r->Fee = fee;
+    r->Status = sent ? 1 : 0;
+    cust.Demand.remittances.Add(r);
+    if (!sent) account.collectedAmount = (int)(account.collectedAmount - money);
+    cust.SetModified();
+    return r;
+}
+
+void RemittanceToCollected(CCust& cust, INT_PTR index) {
+    const CSendPlan* r = cust.Demand.remittances[index];
+    CollectMonth(cust, r->claimId, (LONGLONG)r->Val + r->Fee);
+    cust.Demand.remittances.DeleteAt(index);
+    cust.SetModified();
+}
+
+void RemittanceToDeposit(CCust& cust, INT_PTR index) {
+    CDemand& d = cust.Demand;
+    const CSendPlan* r = d.remittances[index];
+    d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + r->Val + r->Fee);
+    d.remittances.DeleteAt(index);
+    cust.SetModified();
+}
+
+int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit) {
+    CCreditAccount* account = FindCreditAccount(cust, claimId);
+    if (!account || account->collectedAmount <= 0 || limit == 0) return 0;
+    const int take = limit < 0 || limit > account->collectedAmount ? account->collectedAmount : (int)limit;
+    account->collectedAmount -= take;
+    cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin + take);
+    cust.SetModified();
+    return take;
+}
+
+void MoveCollected(CCust& cust, int fromId, int toId) {
+    CDemand& d = cust.Demand;
+    CCreditAccount* from = FindCreditAccount(cust, fromId);
+    if (!from || fromId == toId) return;
+    if (CCreditAccount* to = FindCreditAccount(cust, toId)) {
+        to->collectedAmount = ClampToInt((LONGLONG)to->collectedAmount + from->collectedAmount);
+        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+            if (d.creditAccounts[i] == from) d.creditAccounts.DeleteAt(i--);
+    } else {
+        from->claimId = toId;
+    }
+    cust.SetModified();
+}
+
+void MoveRemittanceLines(CCust& cust, const CSendPlan& r, int toId) {
+    auto& ledger = cust.Demand.ledger;
+    for (BYTE mark : {kRemittanceLine, kRemittanceFeeLine}) {
+        for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+            int c = 0, y = 0, m = 0;
+            if (!ledger[i] || !KeyOf(*ledger[i], mark, c, y, m) || c != r.claimId || !SameMonth(r, y, m)) continue;
+            if (mark == kRemittanceLine && ledger[i]->Val != r.Val) continue;
+            ledger[i]->spare1 = toId;
+            cust.SetModified();
+            break;
+        }
+    }
+}
+
+void SendRemittance(CCust& cust, CSendPlan& r, const CDate& date) {
+    if (r.IsSent()) return;
+    const int claimId = r.claimId, year = r.planMonth.year, month = r.planMonth.month;
+    r.Status |= 1;
+    const CCredit* credit = claimId == 0 ? nullptr : cust.FindCreditBySaikensId(claimId);
+    const CString name = claimId == 0 ? CString("事務所") : credit ? credit->shortName : CString();
+    if (CDaifuku* line = AddWithdrawalLine(cust, date, r.Val, RemittanceLedgerText(cust, claimId, year, month),
+                                           claimId == 0 ? "売上高" : "返済", name))
+        SetKey(*line, kRemittanceLine, claimId, year, month);
+    if (r.Fee != 0)
+        if (CDaifuku* line = AddWithdrawalLine(cust, date, r.Fee, "振込手数料", "支払手数料", "銀行"))
+            SetKey(*line, kRemittanceFeeLine, claimId, year, month);
+    cust.SetModified();
+}
+
+void UnsendRemittance(CCust& cust, CSendPlan& r) {
+    auto& ledger = cust.Demand.ledger;
+    const INT_PTR at = LineOfRemittance(cust, r);
+    if (at >= 0) {
+        int c = 0, y = 0, m = 0;
+        const bool keyed = KeyOf(*ledger[at], kRemittanceLine, c, y, m);
+        const CDate date = ledger[at]->Date;
+        ledger.DeleteAt(at);
+        INT_PTR fee = -1;
+        for (INT_PTR i = 0; keyed && i < ledger.GetSize() && fee < 0; ++i)
+            if (ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m)) fee = i;
+        // A line written before lines named their remittance has its fee line right after it.
+        if (fee < 0 && at < ledger.GetSize() && ledger[at] && ledger[at]->Comment == "振込手数料" &&
+            ledger[at]->Date.IsEqual(date) && !KeyOf(*ledger[at], kRemittanceFeeLine, c, y, m))
+            fee = at;
+        if (fee >= 0) ledger.DeleteAt(fee);
+        NumberLedgerLinesPerDay(cust.Demand);
+    }
+    r.Status &= (BYTE)~1;
+    cust.SetModified();
+}
+
+bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& r) {
+    if (line.Kind != CDaifuku::kWithdrawal || !r.IsSent()) return false;
+    int c = 0, y = 0, m = 0;
+    if (KeyOf(line, kRemittanceLine, c, y, m)) return c == r.claimId && SameMonth(r, y, m) && line.Val == r.Val;
+    const auto owners = OwnersOfLinesWithoutKey(cust);
+    auto it = owners.find(&line);
+    return it != owners.end() && it->second == &r;
+}
+
+bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month) {
+    if (const CSendPlan* r = cust.FindRemittance(claimId, year, month); r && r->IsSent())
+        return LineOfRemittance(cust, *r) >= 0;
+    const CString text = RemittanceLedgerText(cust, claimId, year, month);
+    const auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        const CDaifuku* l = ledger[i];
+        int c = 0, y = 0, m = 0;
+        if (!l || l->Kind != CDaifuku::kWithdrawal) continue;
+        if (KeyOf(*l, kRemittanceLine, c, y, m) ? c == claimId && y == year && m == month : l->Comment == text) return true;
+    }
+    return false;
+}
+
+bool LineNamesRemittance(const CDaifuku& line, int& claimId, int& year, int& month) {
+    return KeyOf(line, kRemittanceLine, claimId, year, month);
+}
+
+void UpgradeCollectedFees(CCust& cust) {
+    CDemand& d = cust.Demand;
+    for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
+        CCreditAccount* account = d.creditAccounts[a];
+        if (!account || account->version >= CCreditAccount::kVersion) continue;
+        LONGLONG fees = 0;
+        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+            const CHensaiPlan* p = d.plans[k];
+            if (!p || p->claimId != account->claimId) continue;
+            int year = p->startYear, month = p->startMonth;
+            for (INT_PTR i = 0; i < p->monthFlags.GetSize() && i < p->monthAmounts.GetSize(); ++i) {
+                const int amount = p->monthAmounts[i];
+                if ((p->monthFlags[i] & kMonthCollected) && amount > 0 && !cust.FindRemittance(p->claimId, year, month))
+                    fees += InvoicedFee(cust, p->claimId, year, month, amount, true);
+                if (++month > 12) {
+                    month = 1;
+                    ++year;
+                }
+            }
+        }
+        account->collectedAmount = ClampToInt((LONGLONG)account->collectedAmount + fees);
+        account->version = CCreditAccount::kVersion;
+        cust.SetModified();
+    }
+}

@@ -1,0 +1,51 @@
+// The places the client's money of a case sits once an invoice is paid: the deposit held (預り金),
+// a claim's collected amount (an instalment with the transfer fee invoiced with it), an unsent
+// remittance (its amount and fee) and, once sent, its lines in the cash ledger. Every step that
+// moves money between them calls these operations; each moves amount and fee together, so that
+// the ledger's balance = deposit + collected amounts + unsent remittances (amounts and fees) holds.
+#pragma once
+
+#include "model/Cust.h"
+
+// The transfer fee the invoice of a month billed with a claim's instalment of that amount, on the
+// line a receipt settling it matches to the month; 0 when no line bills it. A month without an
+// invoice goes at the claim's fee (0 when the claim is gone). With collected, the line is matched
+// among the months collected (as when the invoice is reopened) rather than those billed.
+int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount, bool collected = false);
+
+// An instalment and its fee collected for a claim from a settled invoice (the deposit paid the
+// invoice); negative when the invoice is reopened.
+void CollectMonth(CCust& cust, int claimId, LONGLONG amountAndFee);
+// An unsent remittance made from a claim's collected money, amount and fee; null when the money
+// collected does not cover both. A sent one (its money left with its ledger lines) takes nothing.
+CSendPlan* MakeRemittance(CCust& cust, int claimId, int year, int month, int amount, int fee, bool sent);
+// The unsent remittance at index deleted, its amount and fee collected for its claim again.
+void RemittanceToCollected(CCust& cust, INT_PTR index);
+// The unsent remittance at index deleted, its amount and fee back in the deposit.
+void RemittanceToDeposit(CCust& cust, INT_PTR index);
+// Up to limit of a claim's collected money back to the deposit (all of it when limit is below 0);
+// returns what moved.
+int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit);
+// A claim's collected money goes over to another claim.
+void MoveCollected(CCust& cust, int fromId, int toId);
+// A sent remittance's ledger lines follow it to another claim.
+void MoveRemittanceLines(CCust& cust, const CSendPlan& remittance, int toId);
+
+// Sends an unsent remittance: its ledger line and its fee's, dated on date, each naming it.
+void SendRemittance(CCust& cust, CSendPlan& remittance, const CDate& date);
+// A sent remittance's ledger lines removed and the remittance unsent again.
+void UnsendRemittance(CCust& cust, CSendPlan& remittance);
+// Whether a ledger line is the line of a sent remittance: told by claim, month and amount. A line
+// of a file written before lines named their remittance is told by its text and amount, and when
+// its creditor was changed or deleted since, by its month and amount where no other remittance's
+// text is its own.
+bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& remittance);
+// Whether the ledger holds a remittance line of a claim's month.
+bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month);
+// Whether a ledger line names the remittance of a claim's month (written since lines name it).
+bool LineNamesRemittance(const CDaifuku& line, int& claimId, int& year, int& month);
+
+// Accounts written before collected amounts held their fees (version 1) get, once, the invoiced
+// fees of their claim's months collected and not yet made into a remittance, and become version 2.
+// Every billing step calls it before it moves money.
+void UpgradeCollectedFees(CCust& cust);

@@ -1,0 +1,306 @@
+// October billed and paid (甲社 25,000 + 440 transfer fee, 乙社 15,000, the office 10,000; one
+// receipt of 50,440): where each yen then sits when a step gives money back, a fee changes, a
+// creditor is changed or two contracts of one creditor are sent and taken back.
+#include "workflows/billing/tests/BillingTestUtil.h"
+
+#include <functional>
+#include <memory>
+
+#include "testing/TempFolder.h"
+
+using namespace billingtest;
+
+namespace {
+
+class OctoberPaid : public BillingFixture {
+public:
+    using BillingFixture::cust;
+
+protected:
+    void SetUp() override {
+        BillingFixture::SetUp();
+        cust.Demand.extendedBilling = 1;
+        cust.Demand.hasFeePlan = 1;
+        cust.Demand.PayDay = "末";
+        Claim(1, "甲社", 440);
+        Claim(2, "乙社", 0);
+        Plan(0, 2023, 10, {10000, 10000, 10000, 10000});
+        Plan(1, 2023, 10, {25000, 25000, 25000, 25000});
+        Plan(2, 2023, 10, {15000, 15000, 15000, 15000});
+    }
+    void Pay(bool build = true) {
+        ASSERT_NE(Bill(2023, 10), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+        if (build) BuildRemittances(cust);
+    }
+public:
+    CHensaiPlan* PlanOf(int claimId) {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
+        return nullptr;
+    }
+protected:
+    int Collected(int claimId) const {
+        const CCreditAccount* a = FindCreditAccount(cust, claimId);
+        return a ? a->collectedAmount : 0;
+    }
+    // Every yen the ledger holds is in the deposit, a collected amount or an unsent remittance.
+    void ExpectBalance(const std::string& step) {
+        const CDemand& d = cust.Demand;
+        LONGLONG ledger = 0, held = d.Azukarikin;
+        for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+            ledger += d.ledger[i]->Kind == CDaifuku::kDeposit ? d.ledger[i]->Val : -(LONGLONG)d.ledger[i]->Val;
+        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) held += d.creditAccounts[i]->collectedAmount;
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+            if (!d.remittances[i]->IsSent()) held += (LONGLONG)d.remittances[i]->Val + d.remittances[i]->Fee;
+        EXPECT_EQ(ledger, held) << step;
+    }
+    // The ledger lines of a text, as "amount" joined by ",".
+    std::string LinesOf(const char* text) const {
+        std::string s;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (cust.Demand.ledger[i]->Comment == text) s += (s.empty() ? "" : ",") + std::to_string(cust.Demand.ledger[i]->Val);
+        return s;
+    }
+    INT_PTR LineIndex(const char* text, int amount) const {
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (cust.Demand.ledger[i]->Comment == text && cust.Demand.ledger[i]->Val == amount) return i;
+        return -1;
+    }
+    // The ledger as a file written before its lines named their remittance holds it.
+    void ForgetLineKeys() {
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
+            CDaifuku& l = *cust.Demand.ledger[i];
+            l.spare1 = l.spare2 = 0;
+            l.spareByte1 = 0;
+        }
+    }
+    const CDate today{2024, 3, 15};
+};
+
+}  // namespace
+
+namespace {
+
+// Steps that give an unsent remittance's money back to the deposit held.
+const struct {
+    const char* name;
+    std::function<void(OctoberPaid&)> step;
+    int held;  // the deposit after the step
+} kGivenBack[] = {
+    {"甲社のない返済計画案に置き換え",
+     [](OctoberPaid& t) {
+         auto* otsu = new CHensaiPlan;
+         otsu->CopyFrom(*t.PlanOf(2));
+         t.cust.PlanList.Add(otsu);
+         t.cust.Demand.feePlan.CopyFrom(*t.PlanOf(0));
+         t.cust.StartHensaiFlag = 1;
+         ReplaceWithLatestPlans(t.cust);
+     },
+     25440},
+    // Without settlement plans to build from, every plan goes and all the money with it.
+    {"債権者を削除して最新の返済計画案に置き換え",
+     [](OctoberPaid& t) {
+         t.cust.CreditList.DeleteAt(t.cust.FindSaikensIndexById(1));
+         DropClaimBilling(t.cust, 1, "甲社");
+         ReplaceWithLatestPlans(t.cust);
+     },
+     50440},
+    // The clear keeps the remittances built: nothing comes back, and nothing goes astray.
+    {"請求予定をクリア", [](OctoberPaid& t) { ClearCreditorPlans(t.cust); }, 0},
+};
+
+class GivenBack : public OctoberPaid, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// Money given back to the deposit from an unsent remittance carries the transfer fee the client
+// paid with it.
+TEST_P(GivenBack, CarriesItsFee) {
+    const auto& s = kGivenBack[GetParam()];
+    Pay();
+    ExpectBalance(std::string(s.name) + " before");
+    s.step(*this);
+    ExpectBalance(s.name);
+    EXPECT_EQ(cust.Demand.Azukarikin, s.held) << s.name;
+    BuildRemittances(cust);
+    ExpectBalance(std::string(s.name) + " built");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, GivenBack, ::testing::Range(0, 3));
+
+// A deleted creditor's remittance waits as collected money, its fee with it, for the claim its
+// plan is tied to next.
+TEST_F(OctoberPaid, DeletedCreditorKeepsTheFeeForTheNextClaim) {
+    Pay();
+    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(1));
+    DropClaimBilling(cust, 1, "甲社");
+    ExpectBalance("deleted");
+    EXPECT_EQ(Collected(1), 25440);
+    Claim(7, "甲社", 440);
+    RetieBillingPlan(cust, *PlanOf(1), 7);
+    BuildRemittances(cust);
+    ExpectBalance("tied to 7");
+    ASSERT_NE(cust.FindRemittance(7, 2023, 10), nullptr);
+    EXPECT_EQ(cust.FindRemittance(7, 2023, 10)->Val, 25000);
+    EXPECT_EQ(cust.FindRemittance(7, 2023, 10)->Fee, 440);
+    EXPECT_EQ(Collected(7), 0);
+}
+
+class FeeChanged : public OctoberPaid, public ::testing::WithParamInterface<int> {};
+
+// The fee a remittance carries is the one its month's invoice billed, whatever the claim's fee is
+// now (changed in the transfer dialog before the remittances were built).
+TEST_P(FeeChanged, RemittanceCarriesTheInvoicedFee) {
+    const int now = GetParam();
+    Pay(false);
+    cust.FindSaikensById(1)->transferFee = now;
+    BuildRemittances(cust);
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 25000);
+    EXPECT_EQ(r->Fee, 440);
+    EXPECT_EQ(Collected(1), 0);
+    ExpectBalance("October");
+    // November is billed at the fee of now, and its remittance carries that.
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 30), 50000 + now, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_NE(cust.FindRemittance(1, 2023, 11), nullptr);
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 11)->Fee, now);
+    ExpectBalance("November");
+}
+
+INSTANTIATE_TEST_SUITE_P(ToZeroOr880, FeeChanged, ::testing::Values(0, 880));
+
+namespace {
+
+// One creditor with two contracts: claims 1 and 3 both 甲社 (25,000 + 440 and 15,000).
+class TwoContracts : public OctoberPaid, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        OctoberPaid::SetUp();
+        cust.CreditList.DeleteAt(cust.FindSaikensIndexById(2));
+        Claim(3, "甲社", 0);
+        PlanOf(2)->claimId = 3;
+        Pay();
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+        ASSERT_EQ(LinesOf("甲社(2023-10)"), "25000,15000");
+        if (GetParam()) ForgetLineKeys();
+    }
+};
+
+}  // namespace
+
+// The second contract's October flipped back to unsent takes its own line only.
+TEST_P(TwoContracts, FlipTakesBackItsOwnLine) {
+    ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+    EXPECT_FALSE(cust.FindRemittance(3, 2023, 10)->IsSent());
+    EXPECT_TRUE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "25000");
+    EXPECT_EQ(LinesOf("振込手数料"), "440");
+    ExpectBalance("flipped");
+    ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "25000,15000");
+    ExpectBalance("sent again");
+}
+
+// Its line deleted on the cash ledger makes that contract's remittance unsent, not the other's.
+TEST_P(TwoContracts, DeletedLineIsItsOwnRemittances) {
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 15000)));
+    EXPECT_FALSE(cust.FindRemittance(3, 2023, 10)->IsSent());
+    EXPECT_TRUE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "25000");
+    EXPECT_EQ(LinesOf("振込手数料"), "440");
+    ExpectBalance("deleted");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, TwoContracts, ::testing::Bool());
+
+namespace {
+
+// October sent, then 乙社's claim changed to 丁社: its code replaced, or the creditor renamed.
+class CreditorChanged : public OctoberPaid, public ::testing::WithParamInterface<std::tuple<bool, bool>> {
+protected:
+    void SetUp() override {
+        OctoberPaid::SetUp();
+        Pay();
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+        if (std::get<1>(GetParam())) ForgetLineKeys();
+        CSaikens* claim = cust.FindSaikensById(2);
+        claim->credit.shortName = "丁社";
+        cust.Demand.RenameInstalmentLines("乙社", "丁社");
+        if (std::get<0>(GetParam())) {
+            claim->claimId = id = 8;
+            MoveClaimBilling(cust, 2, 8);
+        }
+    }
+    int id = 2;
+};
+
+}  // namespace
+
+// Flipped to unsent and back, the remittance has one line: the old name's goes.
+TEST_P(CreditorChanged, RemittanceKeepsOneLine) {
+    ASSERT_TRUE(FlipRemittance(cust, id, 2023, 10, today));
+    EXPECT_FALSE(cust.FindRemittance(id, 2023, 10)->IsSent());
+    EXPECT_EQ(LinesOf("乙社(2023-10)"), "");
+    ExpectBalance("unsent");
+    ASSERT_TRUE(FlipRemittance(cust, id, 2023, 10, today));
+    EXPECT_EQ(LinesOf("丁社(2023-10)"), "15000");
+    ExpectBalance("sent again");
+}
+
+// The old name's line deleted on the cash ledger makes the remittance unsent.
+TEST_P(CreditorChanged, OldLineDeletedMakesItUnsent) {
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("乙社(2023-10)", 15000)));
+    EXPECT_FALSE(cust.FindRemittance(id, 2023, 10)->IsSent());
+    EXPECT_TRUE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    ExpectBalance("deleted");
+}
+
+INSTANTIATE_TEST_SUITE_P(CodeOrName, CreditorChanged, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+// A case written before collected amounts held their fees: October collected and not yet built,
+// 甲社's account (version 1) holding 25,000 without its 440. Read back and built, 甲社 is owed its
+// remittance with the fee invoiced, once, and every yen is placed; the account is written as version 2.
+TEST_F(OctoberPaid, AccountWrittenBeforeFeesWereCollectedIsBroughtUpOnce) {
+    Pay(false);
+    for (INT_PTR i = 0; i < cust.Demand.creditAccounts.GetSize(); ++i) {
+        CCreditAccount& a = *cust.Demand.creditAccounts[i];
+        a.version = 1;
+        if (a.claimId == 1) a.collectedAmount = 25000;
+    }
+    TempFolder folder;
+    cust.filePath = folder.Path() + "/00000001.cst";
+    cust.SetModified();
+    ASSERT_TRUE(cust.SaveToFile());
+    auto read = [&] {
+        auto c = std::make_unique<CCust>();
+        c->filePath = cust.filePath;
+        EXPECT_EQ(c->ReloadIfNewer(true), 1);
+        return c;
+    };
+    std::unique_ptr<CCust> opened = read();
+    ASSERT_NE(FindCreditAccount(*opened, 1), nullptr);
+    EXPECT_EQ(FindCreditAccount(*opened, 1)->version, 1) << "read as written";
+    cust.CopyFrom(*opened);
+    BuildRemittances(cust);
+    ExpectBalance("built");
+    ASSERT_NE(cust.FindRemittance(1, 2023, 10), nullptr);
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 10)->Val, 25000);
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 10)->Fee, 440);
+    EXPECT_EQ(Collected(1), 0);
+    ASSERT_NE(cust.FindRemittance(2, 2023, 10), nullptr);
+    EXPECT_EQ(cust.FindRemittance(2, 2023, 10)->Val, 15000);
+    // Once: the steps after it find the account upgraded.
+    RebuildClaimRemittances(cust, 1);
+    BuildRemittances(cust);
+    ExpectBalance("built again");
+    EXPECT_EQ(Collected(1), 0);
+    cust.SetModified();
+    ASSERT_TRUE(cust.SaveToFile());
+    std::unique_ptr<CCust> saved = read();
+    for (INT_PTR i = 0; i < saved->Demand.creditAccounts.GetSize(); ++i)
+        EXPECT_EQ(saved->Demand.creditAccounts[i]->version, 2) << saved->Demand.creditAccounts[i]->claimId;
+}
