@@ -735,10 +735,12 @@ void AddLedgerTransfer(CCust& cust, const CDate& date, int amount, const CString
 
 void SortLedger(CCust& cust) {
     auto& ledger = cust.Demand.ledger;
+    // Read through GetAt, as SetAt writes: a line read through the list's typed reference may be
+    // taken from before the swap, and the ledger would then hold one line twice and lose another.
     for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
         for (INT_PTR j = i + 1; j < ledger.GetSize(); ++j) {
-            CDaifuku* a = ledger[i];
-            CDaifuku* b = ledger[j];
+            CDaifuku* a = ledger.GetAt(i);
+            CDaifuku* b = ledger.GetAt(j);
             if (!a || !b) continue;
             int c = CompareDates(b->Date, a->Date);
             if (c < 0 || (c == 0 && b->MyOrder < a->MyOrder)) {
@@ -769,8 +771,8 @@ bool DeleteLedgerEntry(CCust& cust, const CString& comment) {
 void NumberLedgerLinesPerDay(CDemand& demand) {
     auto& ledger = demand.ledger;
     for (INT_PTR i = 1; i < ledger.GetSize(); ++i) {
-        CDaifuku* prev = ledger[i - 1];
-        CDaifuku* cur = ledger[i];
+        CDaifuku* prev = ledger.GetAt(i - 1);
+        CDaifuku* cur = ledger.GetAt(i);
         if (prev && cur && cur->Date.IsEqual(prev->Date)) cur->MyOrder = prev->MyOrder + 1;
     }
 }
