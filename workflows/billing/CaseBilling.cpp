@@ -217,6 +217,38 @@ const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int mont
     return nullptr;
 }
 
+bool NameInstalmentLinesOf(CCust& cust, int claimId) {
+    const CSaikens* claim = claimId != 0 ? cust.FindSaikensById(claimId) : nullptr;
+    if (!claim) return false;
+    bool renamed = false;
+    for (INT_PTR b = 0; b < cust.Demand.bills.GetSize(); ++b) {
+        CBillMonth* bill = cust.Demand.bills[b];
+        if (!bill) continue;
+        std::vector<const CBill*> unused;
+        for (const CInstalmentMatch& m : MatchInstalments(cust, *bill, kMonthBilled, unused)) {
+            if (m.claimId != claimId) continue;
+            // A line found under a name no payee has any more is the claim's own.
+            if (m.line) {
+                if (m.line->Name != claim->credit.shortName) {
+                    const_cast<CBill*>(m.line)->Name = claim->credit.shortName;
+                    renamed = true;
+                }
+                continue;
+            }
+            // Else the line no other month took, of the month's amount and the fee the claim bills.
+            for (auto it = unused.begin(); it != unused.end(); ++it) {
+                if ((*it)->Val != m.amount || (*it)->Fee != claim->transferFee) continue;
+                const_cast<CBill*>(*it)->Name = claim->credit.shortName;
+                unused.erase(it);
+                renamed = true;
+                break;
+            }
+        }
+    }
+    if (renamed) cust.SetModified();
+    return renamed;
+}
+
 int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
     const CDemand& d = cust.Demand;
     due = GetDueDate(d, month);
