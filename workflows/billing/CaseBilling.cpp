@@ -217,6 +217,38 @@ const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int mont
     return nullptr;
 }
 
+bool NameInstalmentLinesOf(CCust& cust, int claimId) {
+    const CSaikens* claim = claimId != 0 ? cust.FindSaikensById(claimId) : nullptr;
+    if (!claim) return false;
+    bool renamed = false;
+    for (INT_PTR b = 0; b < cust.Demand.bills.GetSize(); ++b) {
+        CBillMonth* bill = cust.Demand.bills[b];
+        if (!bill) continue;
+        std::vector<const CBill*> unused;
+        for (const CInstalmentMatch& m : MatchInstalments(cust, *bill, kMonthBilled, unused)) {
+            if (m.claimId != claimId) continue;
+            // A line found under a name no payee has any more is the claim's own.
+            if (m.line) {
+                if (m.line->Name != claim->credit.shortName) {
+                    const_cast<CBill*>(m.line)->Name = claim->credit.shortName;
+                    renamed = true;
+                }
+                continue;
+            }
+            // Else the line no other month took, of the month's amount and the fee the claim bills.
+            for (auto it = unused.begin(); it != unused.end(); ++it) {
+                if ((*it)->Val != m.amount || (*it)->Fee != claim->transferFee) continue;
+                const_cast<CBill*>(*it)->Name = claim->credit.shortName;
+                unused.erase(it);
+                renamed = true;
+                break;
+            }
+        }
+    }
+    if (renamed) cust.SetModified();
+    return renamed;
+}
+
 int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
     const CDemand& d = cust.Demand;
     due = GetDueDate(d, month);
@@ -735,10 +767,12 @@ void AddLedgerTransfer(CCust& cust, const CDate& date, int amount, const CString
 
 void SortLedger(CCust& cust) {
     auto& ledger = cust.Demand.ledger;
+    // Read through GetAt, as SetAt writes: a line read through the list's typed reference may be
+    // taken from before the swap, and the ledger would then hold one line twice and lose another.
     for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
         for (INT_PTR j = i + 1; j < ledger.GetSize(); ++j) {
-            CDaifuku* a = ledger[i];
-            CDaifuku* b = ledger[j];
+            CDaifuku* a = ledger.GetAt(i);
+            CDaifuku* b = ledger.GetAt(j);
             if (!a || !b) continue;
             int c = CompareDates(b->Date, a->Date);
             if (c < 0 || (c == 0 && b->MyOrder < a->MyOrder)) {
@@ -769,8 +803,8 @@ bool DeleteLedgerEntry(CCust& cust, const CString& comment) {
 void NumberLedgerLinesPerDay(CDemand& demand) {
     auto& ledger = demand.ledger;
     for (INT_PTR i = 1; i < ledger.GetSize(); ++i) {
-        CDaifuku* prev = ledger[i - 1];
-        CDaifuku* cur = ledger[i];
+        CDaifuku* prev = ledger.GetAt(i - 1);
+        CDaifuku* cur = ledger.GetAt(i);
         if (prev && cur && cur->Date.IsEqual(prev->Date)) cur->MyOrder = prev->MyOrder + 1;
     }
 }

@@ -28,6 +28,11 @@ bool IsPlanPayeeName(const CCust& cust, const CString& name);
 // (kMonthCollected) the invoice matches it; null when none does.
 const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int month, int amount, BYTE mark);
 
+// Gives a claim's instalment lines its creditor's name after its creditor was replaced: the line
+// each billed month matches, else (another claim keeps the old name) the line no other month
+// takes, of the month's amount and the claim's fee.
+bool NameInstalmentLinesOf(CCust& cust, int claimId);
+
 // The amount to bill for a month (instalments, unbilled advances, arrears) and its due date; held
 // to the int range.
 int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due);

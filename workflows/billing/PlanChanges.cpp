@@ -300,6 +300,8 @@ void MoveClaimBilling(CCust& cust, int oldId, int newId) {
     if (!d.extendedBilling || oldId == newId) return;
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
         if (d.plans[i] && d.plans[i]->claimId == oldId) d.plans[i]->claimId = newId;
+    // The invoices' instalment lines follow the claim, so that each month keeps its own line and fee.
+    NameInstalmentLinesOf(cust, newId);
     MoveClaimMoney(cust, oldId, newId);
 }
 
