@@ -226,6 +226,7 @@ int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today) {
 }
 
 void RebuildClaimRemittances(CCust& cust, int claimId) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     // Unsent remittances give their money back and are made again from it as the build makes them;
     // sent ones stay, the record of what was paid out.

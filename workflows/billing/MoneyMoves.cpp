@@ -274,27 +274,37 @@ bool LineNamesRemittance(const CDaifuku& line, int& claimId, int& year, int& mon
     return KeyOf(line, kRemittanceLine, claimId, year, month);
 }
 
+LONGLONG CollectedFeeShare(const CCust& cust, int claimId) {
+    const CDemand& d = cust.Demand;
+    LONGLONG fees = 0;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = d.plans[k];
+        if (!p || p->claimId != claimId) continue;
+        int year = p->startYear, month = p->startMonth;
+        for (INT_PTR i = 0; i < p->monthFlags.GetSize() && i < p->monthAmounts.GetSize(); ++i) {
+            const int amount = p->monthAmounts[i];
+            const bool collected = (p->monthFlags[i] & kMonthCollected) != 0;
+            const bool remitted = cust.FindRemittance(p->claimId, year, month) != nullptr;
+            // Collected and not yet remitted: the fee is held with the instalment. Remitted and
+            // collected no more (its invoice reopened): the fee that left with it is owed too.
+            if (amount > 0 && collected && !remitted) fees += InvoicedFee(cust, p->claimId, year, month, amount, true);
+            if (amount > 0 && !collected && remitted) fees -= InvoicedFee(cust, p->claimId, year, month, amount);
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
+    return fees;
+}
+
 void UpgradeCollectedFees(CCust& cust) {
     CDemand& d = cust.Demand;
     for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
         CCreditAccount* account = d.creditAccounts[a];
         if (!account || account->version >= CCreditAccount::kVersion) continue;
-        LONGLONG fees = 0;
-        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
-            const CHensaiPlan* p = d.plans[k];
-            if (!p || p->claimId != account->claimId) continue;
-            int year = p->startYear, month = p->startMonth;
-            for (INT_PTR i = 0; i < p->monthFlags.GetSize() && i < p->monthAmounts.GetSize(); ++i) {
-                const int amount = p->monthAmounts[i];
-                if ((p->monthFlags[i] & kMonthCollected) && amount > 0 && !cust.FindRemittance(p->claimId, year, month))
-                    fees += InvoicedFee(cust, p->claimId, year, month, amount, true);
-                if (++month > 12) {
-                    month = 1;
-                    ++year;
-                }
-            }
-        }
-        account->collectedAmount = ClampToInt((LONGLONG)account->collectedAmount + fees);
+        account->collectedAmount =
+            ClampToInt((LONGLONG)account->collectedAmount + CollectedFeeShare(cust, account->claimId));
         account->version = CCreditAccount::kVersion;
         cust.SetModified();
     }
