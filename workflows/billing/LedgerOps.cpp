@@ -244,7 +244,8 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
 
 void CorrectCollected(CCust& cust, int claimId, int amount) {
     UpgradeCollectedFees(cust);
-    GetCreditAccount(cust, claimId).collectedAmount = amount;
+    // The fees of the months held stay with them.
+    GetCreditAccount(cust, claimId).collectedAmount = ClampToInt((LONGLONG)amount + CollectedFeeShare(cust, claimId));
     TakeBackUncoveredRemittances(cust);
     cust.SetModified();
 }

@@ -298,6 +298,13 @@ LONGLONG CollectedFeeShare(const CCust& cust, int claimId) {
     return fees;
 }
 
+int CollectedInstalments(const CCust& cust, int claimId) {
+    const CCreditAccount* account = FindCreditAccount(cust, claimId);
+    if (!account) return 0;
+    if (account->version < CCreditAccount::kVersion) return account->collectedAmount;
+    return ClampToInt((LONGLONG)account->collectedAmount - CollectedFeeShare(cust, claimId));
+}
+
 void UpgradeCollectedFees(CCust& cust) {
     CDemand& d = cust.Demand;
     for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
