@@ -398,3 +398,37 @@ TEST_P(WrittenBefore, FirstStepBringsTheAccountUpOnce) {
 INSTANTIATE_TEST_SUITE_P(StatesAndSteps, WrittenBefore,
                          ::testing::Combine(::testing::Range(0, (int)std::size(kWrittenBefore)),
                                             ::testing::Range(0, (int)std::size(kFirstSteps))));
+
+namespace {
+
+class AmountCorrected : public OctoberPaid, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// 甲社's October line corrected by hand on the cash ledger to the amount the bank took (24,000): it
+// is still the line of that remittance, so flipping it back to unsent (or deleting the line) takes
+// that line and its fee's, and sending it again writes one line of each.
+TEST_P(AmountCorrected, LineStaysTheRemittances) {
+    const bool deleted = GetParam();
+    Pay();
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    const INT_PTR at = LineIndex("甲社(2023-10)", 25000);
+    ASSERT_GE(at, 0);
+    CDaifuku corrected;
+    corrected.CopyFrom(*cust.Demand.ledger[at]);
+    corrected.Val = 24000;
+    ASSERT_TRUE(CorrectLedgerLine(cust, at, corrected));
+    if (deleted)
+        ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 24000)));
+    else
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "");
+    EXPECT_EQ(LinesOf("振込手数料"), "");
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "25000");
+    EXPECT_EQ(LinesOf("振込手数料"), "440");
+    ExpectBalance("sent again");
+}
+
+INSTANTIATE_TEST_SUITE_P(FlippedOrDeleted, AmountCorrected, ::testing::Bool());
