@@ -92,8 +92,10 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
             cust.SetModified();
             return true;
         }
-        if (const CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month)) {
-            // A line whose remittance record is gone: the month is unmarked.
+        // A line whose remittance record is gone: the month is unmarked. One of a month whose
+        // remittance stands (its own line elsewhere) is a line written by hand.
+        if (const CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month);
+            p && !cust.FindRemittance(p->claimId, year, month)) {
             claimId = p->claimId;
             const CDaifuku* next = LineAt(cust, index + 1);
             if (next && next->Comment == "振込手数料" && next->Date.IsEqual(line->Date)) d.ledger.DeleteAt(index + 1);

@@ -432,3 +432,16 @@ TEST_P(AmountCorrected, LineStaysTheRemittances) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FlippedOrDeleted, AmountCorrected, ::testing::Bool());
+
+// A line a clerk wrote by hand under a sent remittance's text (a second payment to 甲社 noted so) is
+// not that remittance's: deleting it leaves October sent with its own line and fee line.
+TEST_F(OctoberPaid, HandLineOfARemittancesTextDeletedLeavesTheRemittanceSent) {
+    Pay();
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    AddLedgerWithdrawal(cust, today, 1000, "甲社(2023-10)", CDaifuku::kBank, 0, "返済", "甲社");
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 1000)));
+    EXPECT_TRUE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "25000");
+    EXPECT_EQ(LinesOf("振込手数料"), "440");
+    ExpectBalance("deleted");
+}
