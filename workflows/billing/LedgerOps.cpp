@@ -92,8 +92,10 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
             cust.SetModified();
             return true;
         }
-        if (const CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month)) {
-            // A line whose remittance record is gone: the month is unmarked.
+        // A line whose remittance record is gone: the month is unmarked. One of a month whose
+        // remittance stands (its own line elsewhere) is a line written by hand.
+        if (const CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month);
+            p && !cust.FindRemittance(p->claimId, year, month)) {
             claimId = p->claimId;
             const CDaifuku* next = LineAt(cust, index + 1);
             if (next && next->Comment == "振込手数料" && next->Date.IsEqual(line->Date)) d.ledger.DeleteAt(index + 1);
@@ -226,6 +228,7 @@ int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today) {
 }
 
 void RebuildClaimRemittances(CCust& cust, int claimId) {
+    UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     // Unsent remittances give their money back and are made again from it as the build makes them;
     // sent ones stay, the record of what was paid out.
@@ -243,7 +246,8 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
 
 void CorrectCollected(CCust& cust, int claimId, int amount) {
     UpgradeCollectedFees(cust);
-    GetCreditAccount(cust, claimId).collectedAmount = amount;
+    // The fees of the months held stay with them.
+    GetCreditAccount(cust, claimId).collectedAmount = ClampToInt((LONGLONG)amount + CollectedFeeShare(cust, claimId));
     TakeBackUncoveredRemittances(cust);
     cust.SetModified();
 }

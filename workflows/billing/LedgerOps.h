@@ -37,6 +37,7 @@ int FlipRemittanceMonth(CCust& cust, int year, int month, const CDate& today);
 // Makes a claim's unsent remittances again from its plans' collected months and the money held for
 // it; sent remittances stay, and a remitted month that lost its remittance gets a sent one back.
 void RebuildClaimRemittances(CCust& cust, int claimId);
-// Sets the money collected for a claim and not yet remitted; unsent remittances it no longer
-// covers are taken back.
+// Sets the instalments collected for a claim and not yet remitted (as CollectedInstalments shows
+// them), the invoiced fees of its months held kept with them; unsent remittances it no longer covers
+// are taken back.
 void CorrectCollected(CCust& cust, int claimId, int amount);

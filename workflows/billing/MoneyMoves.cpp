@@ -94,15 +94,24 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
     return owners;
 }
 
+// The index of the line naming a remittance: of its amount, else (its amount corrected by hand; a
+// claim has one remittance a month) of another; -1 when none names it.
+INT_PTR KeyedLineOf(const CCust& cust, const CSendPlan& r) {
+    const auto& ledger = cust.Demand.ledger;
+    INT_PTR other = -1;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        int c = 0, y = 0, m = 0;
+        if (!ledger[i] || !KeyOf(*ledger[i], kRemittanceLine, c, y, m) || c != r.claimId || !SameMonth(r, y, m)) continue;
+        if (ledger[i]->Val == r.Val) return i;
+        if (other < 0) other = i;
+    }
+    return other;
+}
+
 // The index of a sent remittance's ledger line, -1 when it has none.
 INT_PTR LineOfRemittance(const CCust& cust, const CSendPlan& r) {
     const auto& ledger = cust.Demand.ledger;
-    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
-        int c = 0, y = 0, m = 0;
-        if (ledger[i] && KeyOf(*ledger[i], kRemittanceLine, c, y, m) && c == r.claimId && SameMonth(r, y, m) &&
-            ledger[i]->Val == r.Val)
-            return i;
-    }
+    if (const INT_PTR keyed = KeyedLineOf(cust, r); keyed >= 0) return keyed;
     const auto owners = OwnersOfLinesWithoutKey(cust);
     for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
         auto it = owners.find(ledger[i]);
@@ -198,15 +207,16 @@ void MoveCollected(CCust& cust, int fromId, int toId) {
 
 void MoveRemittanceLines(CCust& cust, const CSendPlan& r, int toId) {
     auto& ledger = cust.Demand.ledger;
-    for (BYTE mark : {kRemittanceLine, kRemittanceFeeLine}) {
-        for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
-            int c = 0, y = 0, m = 0;
-            if (!ledger[i] || !KeyOf(*ledger[i], mark, c, y, m) || c != r.claimId || !SameMonth(r, y, m)) continue;
-            if (mark == kRemittanceLine && ledger[i]->Val != r.Val) continue;
-            ledger[i]->spare1 = toId;
-            cust.SetModified();
-            break;
-        }
+    if (const INT_PTR at = KeyedLineOf(cust, r); at >= 0) {
+        ledger[at]->spare1 = toId;
+        cust.SetModified();
+    }
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        int c = 0, y = 0, m = 0;
+        if (!ledger[i] || !KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) || c != r.claimId || !SameMonth(r, y, m)) continue;
+        ledger[i]->spare1 = toId;
+        cust.SetModified();
+        break;
     }
 }
 
@@ -250,7 +260,10 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
 bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& r) {
     if (line.Kind != CDaifuku::kWithdrawal || !r.IsSent()) return false;
     int c = 0, y = 0, m = 0;
-    if (KeyOf(line, kRemittanceLine, c, y, m)) return c == r.claimId && SameMonth(r, y, m) && line.Val == r.Val;
+    if (KeyOf(line, kRemittanceLine, c, y, m)) {
+        const INT_PTR at = c == r.claimId && SameMonth(r, y, m) ? KeyedLineOf(cust, r) : -1;
+        return at >= 0 && cust.Demand.ledger[at] == &line;
+    }
     const auto owners = OwnersOfLinesWithoutKey(cust);
     auto it = owners.find(&line);
     return it != owners.end() && it->second == &r;
@@ -274,27 +287,44 @@ bool LineNamesRemittance(const CDaifuku& line, int& claimId, int& year, int& mon
     return KeyOf(line, kRemittanceLine, claimId, year, month);
 }
 
+LONGLONG CollectedFeeShare(const CCust& cust, int claimId) {
+    const CDemand& d = cust.Demand;
+    LONGLONG fees = 0;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = d.plans[k];
+        if (!p || p->claimId != claimId) continue;
+        int year = p->startYear, month = p->startMonth;
+        for (INT_PTR i = 0; i < p->monthFlags.GetSize() && i < p->monthAmounts.GetSize(); ++i) {
+            const int amount = p->monthAmounts[i];
+            const bool collected = (p->monthFlags[i] & kMonthCollected) != 0;
+            const bool remitted = cust.FindRemittance(p->claimId, year, month) != nullptr;
+            // Collected and not yet remitted: the fee is held with the instalment. Remitted and
+            // collected no more (its invoice reopened): the fee that left with it is owed too.
+            if (amount > 0 && collected && !remitted) fees += InvoicedFee(cust, p->claimId, year, month, amount, true);
+            if (amount > 0 && !collected && remitted) fees -= InvoicedFee(cust, p->claimId, year, month, amount);
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
+    return fees;
+}
+
+int CollectedInstalments(const CCust& cust, int claimId) {
+    const CCreditAccount* account = FindCreditAccount(cust, claimId);
+    if (!account) return 0;
+    if (account->version < CCreditAccount::kVersion) return account->collectedAmount;
+    return ClampToInt((LONGLONG)account->collectedAmount - CollectedFeeShare(cust, claimId));
+}
+
 void UpgradeCollectedFees(CCust& cust) {
     CDemand& d = cust.Demand;
     for (INT_PTR a = 0; a < d.creditAccounts.GetSize(); ++a) {
         CCreditAccount* account = d.creditAccounts[a];
         if (!account || account->version >= CCreditAccount::kVersion) continue;
-        LONGLONG fees = 0;
-        for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
-            const CHensaiPlan* p = d.plans[k];
-            if (!p || p->claimId != account->claimId) continue;
-            int year = p->startYear, month = p->startMonth;
-            for (INT_PTR i = 0; i < p->monthFlags.GetSize() && i < p->monthAmounts.GetSize(); ++i) {
-                const int amount = p->monthAmounts[i];
-                if ((p->monthFlags[i] & kMonthCollected) && amount > 0 && !cust.FindRemittance(p->claimId, year, month))
-                    fees += InvoicedFee(cust, p->claimId, year, month, amount, true);
-                if (++month > 12) {
-                    month = 1;
-                    ++year;
-                }
-            }
-        }
-        account->collectedAmount = ClampToInt((LONGLONG)account->collectedAmount + fees);
+        account->collectedAmount =
+            ClampToInt((LONGLONG)account->collectedAmount + CollectedFeeShare(cust, account->claimId));
         account->version = CCreditAccount::kVersion;
         cust.SetModified();
     }

@@ -45,7 +45,13 @@ bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month);
 // Whether a ledger line names the remittance of a claim's month (written since lines name it).
 bool LineNamesRemittance(const CDaifuku& line, int& claimId, int& year, int& month);
 
-// Accounts written before collected amounts held their fees (version 1) get, once, the invoiced
-// fees of their claim's months collected and not yet made into a remittance, and become version 2.
-// Every billing step calls it before it moves money.
+// The share of a claim's collected amount that is transfer fees: the invoiced fees of its months
+// collected and not yet made into a remittance, less those of months remitted and no longer
+// collected. Accounts written before collected amounts held their fees lack it.
+LONGLONG CollectedFeeShare(const CCust& cust, int claimId);
+// A claim's collected amount as the clerk sees and corrects it (預り金 of the remittance page): the
+// instalments held, its fee share left out; an account not yet brought up holds no fees.
+int CollectedInstalments(const CCust& cust, int claimId);
+// Accounts written before collected amounts held their fees (version 1) get, once, their fee share,
+// and become version 2. Every billing step calls it before it moves money.
 void UpgradeCollectedFees(CCust& cust);

@@ -13,6 +13,7 @@
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/common/CommonPage.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
@@ -235,8 +236,7 @@ void CMenuDemandSend::FillValues() {
         if (!plan) continue;
         const CSaikens* claim = plan->claimId != 0 ? m_pCust->FindSaikensById(plan->claimId) : nullptr;
         put(0, c, plan->claimId == 0 ? CString("報酬") : claim ? claim->credit.shortName : CString("不明"), kAlignLeft);
-        const CCreditAccount* account = FindCreditAccount(*m_pCust, plan->claimId);
-        const int amount = account ? account->collectedAmount : 0;
+        const int amount = CollectedInstalments(*m_pCust, plan->claimId);
         if (firstColumnOf(plan->claimId) == c) held += amount;
         put(kRowHeld, c, FormatAmountInt(amount), kAlignRight);
         put(kRowPayDay, c, claim ? claim->payDay : CString(), kAlignCentre);
@@ -289,8 +289,7 @@ void CMenuDemandSend::OnCell(int row, int col, bool ctrl) {
 }
 
 void CMenuDemandSend::CorrectHeld(int claimId) {
-    const CCreditAccount* account = FindCreditAccount(*m_pCust, claimId);
-    const int amount = account ? account->collectedAmount : 0;
+    const int amount = CollectedInstalments(*m_pCust, claimId);
     CRepayMonth dlg(this);
     dlg.m_strTitle = "預り金の変更";
     dlg.m_strPrompt = "正しい預り金を入力してください。";

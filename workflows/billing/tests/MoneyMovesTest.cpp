@@ -34,6 +34,8 @@ protected:
         if (build) BuildRemittances(cust);
     }
 public:
+    void PayOnly() { Pay(false); }
+    using BillingFixture::Bill;
     CHensaiPlan* PlanOf(int claimId) {
         for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
             if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
@@ -303,4 +305,143 @@ TEST_F(OctoberPaid, AccountWrittenBeforeFeesWereCollectedIsBroughtUpOnce) {
     std::unique_ptr<CCust> saved = read();
     for (INT_PTR i = 0; i < saved->Demand.creditAccounts.GetSize(); ++i)
         EXPECT_EQ(saved->Demand.creditAccounts[i]->version, 2) << saved->Demand.creditAccounts[i]->claimId;
+}
+
+namespace {
+
+// A case as a file written before collected amounts held their fees left it: 甲社's October in a
+// given state, its account (version 1) holding what was collected without the fee.
+struct CWrittenBefore {
+    const char* name;
+    std::function<void(OctoberPaid&)> make;
+    int collected;  // 甲社's collected amount as the file holds it
+};
+
+const CWrittenBefore kWrittenBefore[] = {
+    {"集金済み未送金", [](OctoberPaid& t) { t.PayOnly(); }, 25000},
+    {"送金予定あり",
+     [](OctoberPaid& t) {
+         t.PayOnly();
+         BuildRemittances(t.cust);
+     },
+     0},
+    {"送金済み",
+     [](OctoberPaid& t) {
+         t.PayOnly();
+         BuildRemittances(t.cust);
+         FlipRemittanceMonth(t.cust, 2023, 10, CDate(2023, 11, 5));
+     },
+     0},
+    // The receipt taken back after October went out: the claim owes what was sent.
+    {"送金後に入金取消",
+     [](OctoberPaid& t) {
+         t.PayOnly();
+         BuildRemittances(t.cust);
+         FlipRemittanceMonth(t.cust, 2023, 10, CDate(2023, 11, 5));
+         CancelReceipt(t.cust, 0);
+     },
+     -25000},
+};
+
+// The steps a clerk may take first on the case opened.
+const struct {
+    const char* name;
+    std::function<void(OctoberPaid&)> step;
+} kFirstSteps[] = {
+    {"送金予定の作成", [](OctoberPaid& t) { BuildRemittances(t.cust); }},
+    {"入金", [](OctoberPaid& t) {
+         t.Bill(2023, 11);
+         PostReceipt(t.cust, CDate(2023, 11, 30), 50440, CObvention::kTransfer, "", "");
+     }},
+    {"入金取消", [](OctoberPaid& t) { CancelReceipt(t.cust, 0); }},
+    {"送金済みの切替", [](OctoberPaid& t) { FlipRemittance(t.cust, 1, 2023, 10, CDate(2023, 11, 6)); }},
+    {"債権者の送金予定を再作成", [](OctoberPaid& t) { RebuildClaimRemittances(t.cust, 1); }},
+    {"請求予定をクリア", [](OctoberPaid& t) { ClearCreditorPlans(t.cust); }},
+};
+
+class WrittenBefore : public OctoberPaid, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+}  // namespace
+
+// Opened and a first step taken, whichever it is, the account is brought up once: every yen the
+// ledger holds is placed, and the steps after it and a save and read do not add the fees again.
+TEST_P(WrittenBefore, FirstStepBringsTheAccountUpOnce) {
+    const CWrittenBefore& w = kWrittenBefore[std::get<0>(GetParam())];
+    const auto& s = kFirstSteps[std::get<1>(GetParam())];
+    const std::string name = std::string(w.name) + "/" + s.name;
+    w.make(*this);
+    if (std::string(s.name) == "入金取消" && cust.Demand.receipts.GetSize() == 0) GTEST_SKIP() << "no receipt to take back";
+    ExpectBalance(name + " as written now");
+    for (INT_PTR i = 0; i < cust.Demand.creditAccounts.GetSize(); ++i) cust.Demand.creditAccounts[i]->version = 1;
+    GetCreditAccount(cust, 1).collectedAmount = w.collected;
+    s.step(*this);
+    ExpectBalance(name);
+    BuildRemittances(cust);
+    ExpectBalance(name + " built");
+    for (INT_PTR i = 0; i < cust.Demand.creditAccounts.GetSize(); ++i)
+        EXPECT_EQ(cust.Demand.creditAccounts[i]->version, CCreditAccount::kVersion) << name;
+    const int collected = Collected(1);
+    TempFolder files;
+    cust.filePath = files.Path() + "/00000001.cst";
+    cust.SetModified();
+    ASSERT_TRUE(cust.SaveToFile());
+    CCust read;
+    read.filePath = cust.filePath;
+    ASSERT_EQ(read.ReloadIfNewer(true), 1);
+    cust.CopyFrom(read);
+    if (PlanOf(1)) RebuildClaimRemittances(cust, 1);
+    BuildRemittances(cust);
+    ExpectBalance(name + " read back");
+    EXPECT_EQ(Collected(1), collected) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(StatesAndSteps, WrittenBefore,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kWrittenBefore)),
+                                            ::testing::Range(0, (int)std::size(kFirstSteps))));
+
+namespace {
+
+class AmountCorrected : public OctoberPaid, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// 甲社's October line corrected by hand on the cash ledger to the amount the bank took (24,000): it
+// is still the line of that remittance, so flipping it back to unsent (or deleting the line) takes
+// that line and its fee's, and sending it again writes one line of each.
+TEST_P(AmountCorrected, LineStaysTheRemittances) {
+    const bool deleted = GetParam();
+    Pay();
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    const INT_PTR at = LineIndex("甲社(2023-10)", 25000);
+    ASSERT_GE(at, 0);
+    CDaifuku corrected;
+    corrected.CopyFrom(*cust.Demand.ledger[at]);
+    corrected.Val = 24000;
+    ASSERT_TRUE(CorrectLedgerLine(cust, at, corrected));
+    if (deleted)
+        ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 24000)));
+    else
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "");
+    EXPECT_EQ(LinesOf("振込手数料"), "");
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "25000");
+    EXPECT_EQ(LinesOf("振込手数料"), "440");
+    ExpectBalance("sent again");
+}
+
+INSTANTIATE_TEST_SUITE_P(FlippedOrDeleted, AmountCorrected, ::testing::Bool());
+
+// A line a clerk wrote by hand under a sent remittance's text (a second payment to 甲社 noted so) is
+// not that remittance's: deleting it leaves October sent with its own line and fee line.
+TEST_F(OctoberPaid, HandLineOfARemittancesTextDeletedLeavesTheRemittanceSent) {
+    Pay();
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    AddLedgerWithdrawal(cust, today, 1000, "甲社(2023-10)", CDaifuku::kBank, 0, "返済", "甲社");
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 1000)));
+    EXPECT_TRUE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "25000");
+    EXPECT_EQ(LinesOf("振込手数料"), "440");
+    ExpectBalance("deleted");
 }

@@ -387,7 +387,7 @@ TEST_P(RemittanceSequence, EveryStepKeepsTheMoneyAndTheTransferFileTrue) {
                 RebuildClaimRemittances(cust, pick(3));
                 break;
             case 10: {  // the amount held for a claim corrected
-                const int claim = pick(3), now = Collected(cust, claim), to = now + (pick(5) - 2) * 10000;
+                const int claim = pick(3), now = CollectedInstalments(cust, claim), to = now + (pick(5) - 2) * 10000;
                 CorrectCollected(cust, claim, to);
                 adjusted += (LONGLONG)to - now;
                 break;

@@ -178,6 +178,44 @@ TEST_F(SendPage, HeldRowCorrectsTheAmountAndCtrlRebuildsTheCreditorsRemittances)
     EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, 10000);
 }
 
+// 甲社 (after the office's fee) has its settlement not yet reached: November and February stay
+// collected, each with its 440. The
+// 預り金 row shows the instalments held, as a case written before showed them, and a clerk's
+// correction sets the instalments: the fees stay with their months.
+TEST_F(SendPage, HeldRowShowsAndCorrectsTheInstalmentsTheFeesKept) {
+    for (bool writtenBefore : {false, true}) {
+        SCOPED_TRACE(writtenBefore ? "written before" : "now");
+        cust.Demand.plans.DeleteAll();
+        cust.Demand.creditAccounts.DeleteAll();
+        cust.CreditList.DeleteAll();
+        Claim(1, "甲社", 440);
+        Plan(0, 2019, 11, {5000, 5000, 5000, 5000});
+        creditor = Plan(1, 2019, 11, {30000, 30000, 30000, 30000});
+        creditor->state = 0;
+        for (int i : {0, 3}) creditor->monthFlags.SetAt(i, kMonthBilled | kMonthCollected);
+        GetCreditAccount(cust, 1).collectedAmount = 70880;
+        if (writtenBefore) {
+            GetCreditAccount(cust, 1).version = 1;
+            GetCreditAccount(cust, 1).collectedAmount = 70000;
+        }
+        CMenuDemandSend& page = Open<CMenuDemandSend>(4);
+        CFlxGrid& g = page.Grid();
+        EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, 70880);
+        EXPECT_EQ(Row(g, 1), (std::vector<CString>{"預り金", "70,000", "0", "70,000"}));
+        Ui().OnDialog(CRepayMonth::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CRepayMonth::IDC_CURRENT), "70,000");
+            EXPECT_EQ(d.Text(CRepayMonth::IDC_NEW), "70,000");
+            d.SetText(CRepayMonth::IDC_NEW, "60,000");
+            d.Click(IDOK);
+        });
+        DoubleClick(g, 1, 3);
+        EXPECT_EQ(FindCreditAccount(cust, 1)->collectedAmount, 60880);
+        EXPECT_EQ(Row(g, 1), (std::vector<CString>{"預り金", "60,000", "0", "60,000"}));
+        host->DestroyWindow();
+        host.reset();
+    }
+}
+
 TEST_F(SendPage, PayDayCellOpensTheCreditorsRemittanceSettings) {
     Collected();
     Claim(2, "乙社", 330);
