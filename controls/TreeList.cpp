@@ -479,7 +479,11 @@ void CTreeListView::FitColumns(int cx) {
     int others = 0;
     for (int c = 0; c < n - 1; ++c) others += list.GetColumnWidth(c);
     // A last column whose texts the list has no room for scrolls sideways rather than cutting them.
-    list.SetColumnWidth(n - 1, std::max({0, cx - others, ColumnTextWidth(n - 1)}));
+    const int room = std::max(0, cx - others);
+    const int width = std::max(room, ColumnTextWidth(n - 1));
+    list.SetColumnWidth(n - 1, width);
+    // Centred over a column that runs far past the view, its heading would stand off screen.
+    list.SetHeadingFormat(n - 1, width > room ? LVCFMT_LEFT : list.GetColumnFormat(n - 1));
 }
 
 BOOL CTreeListView::PreTranslateMessage(MSG* msg) {

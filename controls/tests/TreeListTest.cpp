@@ -508,3 +508,54 @@ TEST(TreeListView, ColumnsFitInsideTheListFrame) {
         }
     }
 }
+
+namespace {
+// The x positions in [from, to) of the list where the header's heading text is drawn dark.
+std::vector<int> HeadingInk(CListCtrl& list, int from, int to) {
+    CRect client;
+    list.GetClientRect(&client);
+    CRect frame;
+    list.GetWindowRect(&frame);
+    const int inset = (frame.Width() - client.Width()) / 2;
+    const int mid = inset + list.GetHeaderHeight() / 2;
+    std::vector<int> ink;
+    for (int x = from; x < to; ++x)
+        for (int y : {mid - 2, mid, mid + 2}) {
+            const COLORREF c = CUiDriver::WindowPixel(&list, inset + x, y);
+            if (c != 0xFFFFFFFFu && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 110) {
+                ink.push_back(x);
+                break;
+            }
+        }
+    return ink;
+}
+}  // namespace
+
+// A last column wider than the view scrolls sideways; its heading stands where the clerk sees the
+// column at the start (not centred far off screen), and is centred again once the texts fit.
+TEST(TreeListView, LastHeadingStaysInTheVisiblePartOfItsColumn) {
+    const char* kRemark =
+        "(令和8年12月16日午後4時51分)債権者一覧表（破産用）を作成しました。提出先：東京地方裁判所民事第20部"
+        "　担当書記官あて、追加資料の送付予定あり、家計の状況は次回面談時に確認";
+    ViewFixture f;
+    f.view->Expand(f.tokyo);
+    CListCtrl& list = f.view->GetListCtrl();
+    CTreeItem* debtor = f.tokyo->children[1];
+    const CString progress = debtor->texts[4];
+    f.view->SetItemText(debtor, 4, kRemark, 1, 0);
+    const int others = 170 + 80 + 60 + 60;
+    const int room = ListTextWidth(*f.view, "進捗") + 14 + 120;
+    ResizeRowsTo(f, others + room);
+    ASSERT_EQ(others, list.GetColumnWidth(0) + list.GetColumnWidth(1) + list.GetColumnWidth(2) + list.GetColumnWidth(3));
+    ASSERT_GT(list.GetColumnWidth(4), 2 * room) << "the remark must be far wider than the view";
+    EXPECT_FALSE(HeadingInk(list, others, others + room).empty()) << "no heading over the column in view";
+
+    f.view->SetItemText(debtor, 4, progress, 4, (int)RGB(0, 128, 0));
+    f.view->FitColumns();
+    CUiDriver::Pump();
+    ASSERT_EQ(room, list.GetColumnWidth(4));
+    const std::vector<int> ink = HeadingInk(list, others, others + room);
+    ASSERT_FALSE(ink.empty());
+    const int centre = (ink.front() + ink.back()) / 2;
+    EXPECT_NEAR(others + room / 2, centre, 3) << "the heading is centred again";
+}

@@ -304,6 +304,9 @@ public:
     BOOL SetColumnText(int col, LPCTSTR heading);
     // LVCFMT_LEFT, LVCFMT_CENTER or LVCFMT_RIGHT of a column (its header and cells).
     BOOL SetColumnFormat(int col, int format);
+    // The format a column was given (LVCFMT_*), and the alignment of its heading alone.
+    int GetColumnFormat(int col) const;
+    BOOL SetHeadingFormat(int col, int format);
     // Scrolls by pixels sideways and by rows (size.cy / row height) up or down.
     BOOL Scroll(CSize size);
     // How far the rows scroll sideways, in pixels: 0 when the columns fit the view width.

@@ -71,6 +71,22 @@ BOOL CListCtrl::SetColumnFormat(int col, int format) {
     return TRUE;
 }
 
+int CListCtrl::GetColumnFormat(int col) const {
+    QTreeWidget* t = Tree(this);
+    if (!t || col < 0 || col >= t->columnCount()) return LVCFMT_LEFT;
+    return t->headerItem()->data(col, Qt::UserRole + 1).toInt();
+}
+
+BOOL CListCtrl::SetHeadingFormat(int col, int format) {
+    QTreeWidget* t = Tree(this);
+    if (!t || col < 0 || col >= t->columnCount()) return FALSE;
+    int fmt = format & 3;
+    Qt::Alignment a = fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    if ((t->headerItem()->textAlignment(col) & Qt::AlignHorizontal_Mask) != (int)a)
+        t->headerItem()->setTextAlignment(col, a | Qt::AlignVCenter);
+    return TRUE;
+}
+
 int CListCtrl::GetCountPerPage() const {
     QTreeWidget* t = Tree(this);
     if (!t || t->topLevelItemCount() == 0) return 0;
