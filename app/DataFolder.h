@@ -73,6 +73,9 @@ public:
     // Adds the to-do files of the root folders not shown open and completes their subtrees.
     void LoadAllDebtorsWithToDo();
     void LoadAllInFolder(CDataFolder* node, BOOL filter);
+    // Reads every folder level not read yet, at any depth and whatever the exclusion list says, into
+    // custList (header-only as the list reads); the tree's open and closed folders stay as they are.
+    void ReadEveryFolder();
     // True when a non-empty entry of the exclusion list occurs in the name.
     bool IsExcludedFolder(const CString& name) const;
     // The exclusion list of one load, from the setting Exclude; "削除済" always joins it.

@@ -116,6 +116,16 @@ bool CDebtorList::LoadAllDebtors(BOOL filter) {
     return !m_stopped;
 }
 
+void CDebtorList::ReadEveryFolder() {
+    // In tree order, so that the list grows as opening every folder from the top would make it.
+    std::function<void(CDataFolder*)> read = [&](CDataFolder* node) {
+        if (!node->isFolder) return;
+        if (!node->contentsRead) BuildDebtorList(node->GetPath(), node, false);
+        for (int i = 0; i < node->children.GetSize(); ++i) read(node->children[i]);
+    };
+    for (int i = 0; i < root.GetSize(); ++i) read(root[i]);
+}
+
 void CDebtorList::TellCasesRead() {
     const bool read = m_readInFull;
     m_readInFull = false;

@@ -7,6 +7,7 @@
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
+#include "model/AppServices.h"
 #include "printing/dialogs/PrinterChooser.h"
 #include "recalc/dialogs/ClaimGuarantors.h"
 #include "schedule/ScheduleHost.h"
@@ -107,6 +108,8 @@ const std::vector<CProgramHook>& ProgramHooks() {
         VELTO_HOOK(ScheduleHost().toDoRules),
         VELTO_HOOK(ScheduleHost().loadAllDebtorsWithToDo),
         VELTO_HOOK(ScheduleHost().openDebtorCaseAtScreen),
+
+        VELTO_HOOK(DebtorAccess().readEveryFolder),
 
         VELTO_HOOK(DocumentSession()),
         VELTO_HOOK(DocumentSession() && DocumentSession()->fetchVerified),

@@ -325,7 +325,7 @@ void CVeltoView::OnNewDebtor() {
     const bool created = CreateNewCaseFile(*c, AppFolders().dataFolder);
     if (!created || !c->SaveToFile()) {
         if (created) std::remove(ToNativePath(c->filePath).c_str());
-        if (!created) AfxMessageBox("'" + c->filePath + "'が作成できません", MB_OK);
+        if (!created) AfxMessageBox("'" + ShownPath(c->filePath) + "'が作成できません", MB_OK);
         delete c;
         return;
     }

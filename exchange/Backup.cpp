@@ -88,7 +88,7 @@ bool BackupReadFile(const CString& path, std::vector<BYTE>& content, CString& er
     } catch (const std::bad_alloc&) {
         file.Abort();
         content.clear();
-        error = path + "を読めません（メモリが足りません）";
+        error = ShownPath(path) + "を読めません（メモリが足りません）";
         return false;
     }
     return true;
@@ -234,7 +234,7 @@ SingleRestoreSource FromAutoBackup(const CString& path) {
         struct stat st {};
         if (stat(ToNativePath(bak).c_str(), &st) != 0) return false;
         if (!BackupReadFile(bak, content, error)) {
-            error = bak + "を読めません\n" + error;
+            error = ShownPath(bak) + "を読めません\n" + error;
             return false;
         }
         return true;

@@ -254,7 +254,7 @@ CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFold
         const CString target = MergeJoin(docFolder, f.name);
         if (!g) {
             if (::mkdir(ToNativePath(target).c_str(), 0777) != 0) {
-                outcome.failures.Add("フォルダ[" + target + "]が作成できません");
+                outcome.failures.Add("フォルダ[" + ShownPath(target) + "]が作成できません");
                 continue;
             }
             g = new CMyFolder;

@@ -91,6 +91,9 @@ public:
     std::function<int(const CString& name)> askWhenHeld;
     // askWhenHeld; without one installed, a Retry/Cancel message box with the same sentence.
     int AskWhenHeld(const CString& name) const;
+    // Reads every folder level of custList that is not read yet (sub-folders never opened in the
+    // tree, those kept out of bulk work too), so that it holds every debtor of the data folder.
+    std::function<void()> readEveryFolder;
     // 1 while a workflow menu or the batch window is open (the list view's minute timer reads it).
     int caseWindowOpen = 0;
 };

@@ -98,7 +98,7 @@ int WriteAnonymisedDebtorCopy(const char* path, const char* folder, CString& cop
         ar.Close();
         out.Close();
     } catch (const CException&) {
-        text.Format("保存用のファイルが開けません。（%s）", target.GetString());
+        text.Format("保存用のファイルが開けません。（%s）", ShownPath(target).GetString());
         AfxMessageBox(text);
         return 1;
     }

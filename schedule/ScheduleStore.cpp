@@ -252,7 +252,7 @@ bool CScheduleStore::CopyToBak(const CString& path, const CString& bak) {
     const int err = errno;
     CFileException fe(CFileException::OsErrorToCause(err), err, bak);
     CString msg;
-    msg.Format("スケジュールのバックアップ（%s）を作成できませんでした。\n理由：%s", (const char*)bak,
+    msg.Format("スケジュールのバックアップ（%s）を作成できませんでした。\n理由：%s", (const char*)ShownPath(bak),
                (const char*)fe.GetErrorMessage());
     AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
     return false;

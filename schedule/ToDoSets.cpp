@@ -400,16 +400,32 @@ bool CToDoRuleStore::SaveToDoFile(CCustToDo& set) {
             RewriteInPlace(m_lockFile, image.data(), image.size());
             m_bLockMade = false;
         } else {
-            CFile file;
-            CFileException error;
-            if (!file.Open(set.m_strFilePath.GetString(),
-                           CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyWrite,
-                           &error)) {
-                AfxMessageBox("ファイルがオープンできません");
-                return false;
+            // Others read every .TOD they find: a set with no file yet gets its file whole under its
+            // name (never over one another PC made meanwhile), never an empty one filled afterwards.
+            const std::string native = ToNativePath(set.m_strFilePath.GetString());
+            for (int tries = 0;; ++tries) {
+                CFile file;
+                CFileException error;
+                if (file.Open(set.m_strFilePath.GetString(), CFile::modeReadWrite | CFile::shareDenyWrite, &error)) {
+                    if (!PutBackPendingJournalOrTell(file)) return false;
+                    RewriteInPlace(file, image.data(), image.size());
+                    break;
+                }
+                if (error.m_cause != CFileException::fileNotFound || tries >= 10) {
+                    AfxMessageBox("ファイルがオープンできません");
+                    return false;
+                }
+                ReplaceOptions create;
+                create.failIfExists = true;
+                const int err = ReplaceNativeFile(native, [&](int fd) {
+                    return WriteAllBytes(fd, image.data(), image.size()) ? 0 : errno;
+                }, create);
+                if (err == 0) break;
+                // Made by another PC just now: that file is opened and rewritten as any other.
+                if (err != EEXIST)
+                    throw CFileException(err == ENOENT ? CFileException::badPath : CFileException::OsErrorToCause(err), err,
+                                         set.m_strFilePath);
             }
-            if (!PutBackPendingJournalOrTell(file)) return false;
-            RewriteInPlace(file, image.data(), image.size());
         }
     } catch (const CException& e) {
         AfxMessageBox(e.GetErrorMessage());

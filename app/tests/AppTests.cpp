@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/MainFrame.h"
@@ -14,10 +15,16 @@
 #include "core/Settings.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/HensaiPlan.h"
 #include "model/AppServices.h"
 #include "online/AutoVersionUp.h"
 #include "gui/WinApp.h"
+#include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/InvoiceCounter.h"
+#include "workflows/billing/dialogs/KeshikomiDlg.h"
+#include "workflows/billing/dialogs/MenuMain.h"
 
 namespace {
 
@@ -224,6 +231,89 @@ TEST(AppOptions, CondPiecesWithoutEmptyOnes) {
         for (int i = 0; i < out.GetSize(); ++i) got.push_back((const char*)out[i]);
         EXPECT_EQ(got, c.pieces) << c.cond;
     }
+}
+
+// A deposit may come from any debtor of the office: one in a folder kept out of bulk work, which
+// nobody opened in the tree and the bulk window therefore never read, is found and posted.
+TEST_F(AppStart, ReconciliationFindsADebtorInAFolderNeverOpened) {
+    ASSERT_TRUE(std::filesystem::create_directories(ToNativePath((m_root + "/prog/DATA/保留/2024").c_str())));
+    auto debtor = [this](const char* rel, int id, const char* name, const char* number) {
+        CCust c;
+        c.ID = id;
+        c.Name = name;
+        c.NumberID = number;
+        c.SetStage(1);
+        c.Demand.extendedBilling = 1;
+        c.Demand.hasFeePlan = 1;
+        c.Demand.PayDay = "末";
+        auto* plan = new CHensaiPlan;
+        plan->startYear = 2024;
+        plan->startMonth = 1;
+        plan->state = CHensaiPlan::stateSettled;
+        for (int i = 0; i < 6; ++i) plan->monthAmounts.Add(10000), plan->monthFlags.Add(0);
+        plan->amount = 60000;
+        plan->times = 6;
+        c.Demand.plans.Add(plan);
+        CInvoiceCounter counter((m_root + "/prog").c_str(), 1);
+        ASSERT_NE(CreateMonthlyBill(c, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+        c.filePath = (m_root + "/prog/DATA/" + rel).c_str();
+        ASSERT_TRUE(c.SaveToFile());
+    };
+    debtor("1A.CUS", 0x1A, "一括一郎", "0001001");
+    debtor("保留/2024/3C.CUS", 0x3C, "保留三郎", "0001003");
+    const std::string statement = m_root + "/statement.csv";
+    WriteBytes(statement, "2,0001,20240311,20240311,1,11,10000,0,,,,,,0000001003,ﾎﾘｭｳ ｻﾌﾞﾛｳ,,,,,\r\n");
+    SaveUserFileIn(m_root + "/prog", "山田一郎");
+    CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)kExtNoUpdateCheck);
+    CSettingsStore::Instance().WriteProfileString("env", "Exclude", "処理済,保留");
+    CSettingsStore::Instance().WriteProfileString("env", "CsvOut", m_root.c_str());
+    CVeltoApp app;
+    Args(app, {"velto", "/m"});
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CVeltoView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    CUiDriver& ui = CUiDriver::Instance();
+    CString waiting, status;
+    int bulkRows = -1;
+    ui.OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        auto& bulk = static_cast<CMenuMain&>(d.Dialog());
+        bulkRows = (int)bulk.Debtors().size();
+        ui.OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
+            auto& keshikomi = static_cast<CKeshikomiDlg&>(k.Dialog());
+            for (int row = 1; row < keshikomi.WaitingGrid().rows; ++row) {
+                keshikomi.WaitingGrid().SetRow(row);
+                keshikomi.WaitingGrid().SetCol(0);
+                waiting += keshikomi.WaitingGrid().GetText() + ";";
+            }
+            ui.AnswerFileDialog(statement.c_str());
+            k.Click(CKeshikomiDlg::IDC_LOAD);
+            k.Click(CKeshikomiDlg::IDC_EXECUTE);
+            keshikomi.DataGrid().SetRow(1);
+            keshikomi.DataGrid().SetCol(4);
+            status = keshikomi.DataGrid().GetText();
+            k.Click(IDOK);
+        });
+        auto* page = dynamic_cast<CMenuPage1*>(bulk.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        CDialogDriver(*page).Click(CMenuPage1::IDC_RECONCILE);
+        d.Click(IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, ID_BATCH);
+    EXPECT_EQ(bulkRows, 1);  // the bulk window itself keeps to the folders not excluded
+    EXPECT_EQ(waiting, CString("一括一郎;保留三郎;"));
+    EXPECT_EQ(status, CString("処理済み"));
+    CCust posted;
+    posted.filePath = (m_root + "/prog/DATA/保留/2024/3C.CUS").c_str();
+    ASSERT_TRUE(posted.ReloadIfNewer(true));
+    EXPECT_EQ(posted.Demand.receipts.GetSize(), 1);
+    EXPECT_TRUE(ui.MessageBoxes().empty()) << ui.LastMessageBoxText();
+
+    frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    EXPECT_EQ(app.ExitInstance(), 0);
+    CUiDriver::Pump();
 }
 
 TEST_F(AppStart, OptionDefaultsAndStoredValues) {

@@ -265,8 +265,8 @@ TEST(SingleRestore, ACopyThatCannotBeReadIsReportedAndTheCaseIsLetGo) {
     CString error;
     auto noAsk = [](const CString&) { ADD_FAILURE() << "asked"; return 2; };
     EXPECT_EQ(RestoreDebtorFile(path, FromAutoBackup(path), noAsk, "一郎", error), SingleRestoreResult::failed);
-    EXPECT_NE(error.Find("00000001.BAK"), -1) << error;
-    EXPECT_NE(error.Find("を読めません"), -1) << error;
+    // The copy is named as one path of this machine, though the case's path came with "\\".
+    EXPECT_EQ(error.Find(office.Path("DATA") + "/00000001.BAKを読めません\n"), 0) << error;
     EXPECT_EQ(BackupReadAll(office / "DATA/00000001.CUS"), "current");
     EXPECT_FALSE(fs::exists(office / "DATA/00000001.ORG"));
     // The case is no longer held: the editing lock takes it at once.

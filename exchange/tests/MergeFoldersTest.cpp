@@ -177,7 +177,7 @@ TEST_F(MergeFoldersTest, StopsBetweenFilesAndListsFailures) {
     EXPECT_EQ(out.result, CMergeOutcome::completed);
     EXPECT_EQ(out.copied, 1);
     ASSERT_EQ(out.failures.GetSize(), 1);
-    EXPECT_GE(out.failures[0].Find("が作成できません"), 0);
+    EXPECT_EQ(out.failures[0], "フォルダ[" + root.Path("DOC") + "/0003]が作成できません");
 }
 
 TEST_F(MergeFoldersTest, UnreadableFoldersStopBeforeAnyCopy) {

@@ -89,6 +89,24 @@ TEST(AnonymisedCopy, KeepsNoPersonalTextOfAFullCase) {
     EXPECT_FALSE(std::filesystem::exists(folder.str()));
 }
 
+TEST(AnonymisedCopy, AFolderThatCannotTakeTheCopyIsNamedAsOnePath) {
+    TempFolder dir;
+    CCust original;
+    custtest::FillCase(original);
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        original.Serialize(ar);
+        ar.Close();
+    }
+    WriteBytes(dir / "1A.CUS", std::string(mem.Data().begin(), mem.Data().end()));
+    CString copy;
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_EQ(WriteAnonymisedDebtorCopy(dir.Path("1A.CUS"), dir.Path() + "\\無い", copy), 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+              CString("保存用のファイルが開けません。（") + dir.Path() + "/無い/1A.CSS）");
+}
+
 TEST(AnonymisedCopy, UnreadableFileIsReported) {
     TempFolder dir;
     WriteBytes(dir / "BAD.CUS", "not a case");

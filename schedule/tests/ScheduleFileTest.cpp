@@ -96,6 +96,32 @@ TEST_F(ScheduleFileTest, DamagedFileKeepsTheItemsReadBefore) {
     delete items[0];
 }
 
+// A backup that cannot be made is named as one path of this machine, whatever separators the
+// folder setting holds.
+TEST_F(ScheduleFileTest, ABackupThatCannotBeMadeIsNamedAsOnePath) {
+    struct Case {
+        const char* folderSetting;  // below the test folder
+        bool shared;
+    } cases[] = {{"SCH", false}, {"SCH\\", false}, {"SHARE", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folderSetting);
+        CMessageBoxDriver::Instance().Reset();
+        CScheduleStore one;
+        (c.shared ? one.m_strShareFolder : one.m_strSchFolder) = dir.Path() + "\\" + c.folderSetting;
+        (c.shared ? one.m_strSchFolder : one.m_strShareFolder) = dir.Path(c.shared ? "SCH" : "SHARE");
+        one.Append(MakeItem(1, "shared", At(2024, 3, 1), At(2024, 3, 1), c.shared ? (DWORD)CScheduleItem::flagShared : (DWORD)0));
+        const char* bakName = c.shared ? "SHARE/share.bak" : "SCH/local.bak";
+        ASSERT_TRUE(c.shared ? one.SaveShared() : one.SaveLocal());
+        std::filesystem::remove(dir / bakName);
+        std::filesystem::create_directories(dir / bakName);  // the copy cannot take its name
+        c.shared ? one.SaveShared() : one.SaveLocal();
+        const CString expected = "スケジュールのバックアップ（" + dir.Path(bakName) + "）を作成できませんでした。\n理由：";
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText().Left(expected.GetLength()), expected);
+        std::filesystem::remove_all(dir / bakName);
+        std::filesystem::remove(dir / (c.shared ? "SHARE/share.sch" : "SCH/local.sch"));
+    }
+}
+
 TEST_F(ScheduleFileTest, EachFileGetsItsOwnItemsAndTheBakIsTheLastSave) {
     store.Append(MakeItem(1, "private", At(2024, 3, 1), At(2024, 3, 1)));
     store.Append(MakeItem(2, "shared sticky", At(2024, 3, 2), At(2024, 3, 2),

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
 #include "core/Archive.h"
+#include "core/SafeFile.h"
 #include "model/Daifuku.h"
 #include "model/Demand.h"
 #include "model/HensaiPlan.h"
@@ -831,6 +833,49 @@ TEST_F(ToDoTest, ASetLockedButNeverWrittenIsNoDamagedSet) {
     store.UnlockToDoSet();
     EXPECT_FALSE(std::filesystem::exists(tod));
     EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}
+
+// A set saved without its lock (the list's first save of a new set) comes to its file whole: another
+// PC reading the folder while the save runs, or after it failed, never meets an empty .TOD.
+TEST_F(ToDoTest, ASetSavedWithoutItsLockIsNeverSeenEmpty) {
+    CCustToDo& s = FreshSet();
+    s.m_strFilePath = GetToDoPath(cust.filePath);
+    s.m_nodes.push_back(Leaf("裁判所へ連絡", 1));
+    const std::string tod = ToNativePath(s.m_strFilePath.GetString());
+    auto readsWhole = [&] {
+        CToDoSets other;
+        other.LoadToDoFiles(dir.Path(), "");
+        return other.m_strLoadError;
+    };
+    std::vector<std::string> seen;  // the .TOD as another PC finds it at each write of the save
+    SetFileFaultForTest([&](size_t) {
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(tod, ec);
+        seen.push_back(!exists ? "none" : std::filesystem::file_size(tod, ec) == 0 ? "empty" : "written");
+        return EIO;
+    });
+    CToDoRuleStore store;
+    EXPECT_FALSE(store.SaveToDoFile(s));
+    SetFileFaultForTest({});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "none");
+    EXPECT_FALSE(std::filesystem::exists(tod));
+    EXPECT_EQ(readsWhole(), CString());
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(store.SaveToDoFile(s));
+    EXPECT_EQ(readsWhole(), CString());
+    CToDoSets other;
+    other.LoadToDoFiles(dir.Path(), "");
+    ASSERT_EQ(other.m_sets.size(), 1u);
+    EXPECT_EQ(other.m_sets[0]->m_nodes.back()->m_strTitle, CString("裁判所へ連絡"));
+    // The next save rewrites the file that is there.
+    s.m_nodes.back()->m_strTitle = "債権者へ連絡";
+    ASSERT_TRUE(store.SaveToDoFile(s));
+    CToDoSets again;
+    again.LoadToDoFiles(dir.Path(), "");
+    ASSERT_EQ(again.m_sets.size(), 1u);
+    EXPECT_EQ(again.m_sets[0]->m_nodes.back()->m_strTitle, CString("債権者へ連絡"));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty()) << CMessageBoxDriver::Instance().LastMessageBoxText();
 }
 
 // Another PC takes the set in the moment between this PC making its file and holding it, and saves

@@ -259,6 +259,8 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
 
 std::vector<CCust*> ReconcileDebtors(const std::vector<CCust*>& bulk) {
     std::vector<CCust*> all;
+    // A deposit may come from a debtor in a folder nobody has opened yet.
+    if (DebtorAccess().readEveryFolder) DebtorAccess().readEveryFolder();
     if (const CCustPtrArray* main = DebtorAccess().custList) {
         for (INT_PTR i = 0; i < main->GetSize(); ++i) {
             CCust* c = main->GetAt(i);

@@ -42,7 +42,8 @@ struct CDepositTargets {
     std::vector<CString> numberIds;
     std::function<CDepositPosting(size_t debtor, int amount)> post;
 };
-// The debtors a deposit may come from: every debtor of the main debtor list, in its order (a case
+// The debtors a deposit may come from: every debtor of the main debtor list, every folder level read
+// first (DebtorAccess().readEveryFolder), in its order (a case
 // known only by its head read in full, so that its invoices show), then any of the bulk list the
 // main list does not hold.
 std::vector<CCust*> ReconcileDebtors(const std::vector<CCust*>& bulk);

@@ -1,7 +1,10 @@
 #include "documents/engine/dialogs/DocAssign.h"
 
+#include <vector>
+
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "documents/engine/AssignList.h"
 #include "documents/engine/DefinitionFile.h"
 #include "documents/engine/dialogs/DocumentSession.h"
@@ -341,6 +344,22 @@ void CInitAssign::Reload(const char* failureText) {
     EndDialog(IDOK);
 }
 
+namespace {
+// The whole of a backup file; false when it cannot be read.
+bool ReadAssignBackup(const CString& path, std::vector<BYTE>& bytes) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    try {
+        const ULONGLONG size = file.GetLength();
+        if (size > 64u * 1024 * 1024) return false;
+        bytes.resize((size_t)size);
+        return file.Read(bytes.data(), (UINT)bytes.size()) == bytes.size();
+    } catch (const CException&) {
+        return false;
+    }
+}
+}  // namespace
+
 void CInitAssign::OnInit() {
     UpdateData(TRUE);
     // Without a region there is no default file to take: nothing is replaced.
@@ -357,8 +376,19 @@ void CInitAssign::OnInit() {
         AfxMessageBox("初期化に使うファイル" + ShownPath(regional) + "が見つかりません。", MB_ICONEXCLAMATION);
         return;
     }
-    if (PathExists(list)) CopyFile(list, folder + "ASSIGN.BAK", FALSE);
+    const CString bak = folder + "ASSIGN.BAK";
+    // The earlier backup is the clerk's way back: it is given back when the list is not replaced.
+    std::vector<BYTE> earlier;
+    const bool hadBackup = PathExists(bak) && ReadAssignBackup(bak, earlier);
+    const bool backedUp = PathExists(list) && CopyFile(list, bak, FALSE);
     if (!CopyFile(regional, list, FALSE)) {
+        if (backedUp) {
+            try {
+                if (hadBackup) ReplaceFileContents(bak, earlier.data(), earlier.size());
+                else CFile::Remove(bak);
+            } catch (const CException&) {
+            }
+        }
         AfxMessageBox("初期化に使うファイル" + ShownPath(regional) + "を" + ShownPath(list) + "に複写できませんでした。",
                       MB_ICONEXCLAMATION);
         return;

@@ -2,6 +2,11 @@
 // editors and the assignment table, driven as the user would.
 #include "DialogFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "common/PathUtil.h"
 #include "core/File.h"
 #include "documents/engine/AssignList.h"
@@ -229,6 +234,60 @@ TEST_F(DialogTest, InitialisationPicksTheRegionAndRestoresTheBackup) {
     run(CInitAssign::IDC_RESTORE);
     EXPECT_EQ(first(), "REGION.TXT");
     EXPECT_TRUE(Boxes().empty());
+}
+
+// An initialisation whose copy fails replaces nothing: the list stays, and so does the backup of an
+// earlier one, the clerk's way back. Cases: the regional file cannot be read; the list cannot be written.
+TEST_F(DialogTest, AFailedInitialisationKeepsTheEarlierBackup) {
+    namespace fs = std::filesystem;
+    auto writeList = [&](const char* name, const char* file) {
+        CAssignList l(session->host);
+        l.Add(new CGenItem("共通処理/書類作成", "辞任通知", name, file, "*.TXT", 0));
+        l.Save();
+        fs::copy_file(dir / "OTHER/ASSIGN.LST", dir / ("OTHER/" + std::string(name)), fs::copy_options::overwrite_existing);
+    };
+    auto bytesOf = [&](const char* name) {
+        std::ifstream in(dir / ("OTHER/" + std::string(name)), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    UserEnv().env.Address = "大阪府堺市";
+    const std::string listPath = dir / "OTHER/ASSIGN.LST";
+    const std::string regionalPath = dir / "OTHER/KBASSGN.ORG";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil, mend;
+    } cases[] = {
+        {"the regional file cannot be read",
+         [&] { fs::remove(regionalPath); fs::create_directory(regionalPath); },
+         [&] { fs::remove(regionalPath); }},
+        {"the list cannot be written",
+         [&] { fs::permissions(listPath, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                               fs::perm_options::remove); },
+         [&] { fs::permissions(listPath, fs::perms::owner_write, fs::perm_options::add); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeList("EARLIER", "EARLIER.TXT");
+        fs::copy_file(listPath, dir / "OTHER/ASSIGN.BAK", fs::copy_options::overwrite_existing);
+        writeList("KBASSGN.ORG", "REGION.TXT");
+        writeList("MINE", "MINE.TXT");
+        const std::string earlier = bytesOf("ASSIGN.BAK");
+        const std::string mine = bytesOf("ASSIGN.LST");
+        c.spoil();
+        Ui().Reset();
+        CInitAssign dlg(*session);
+        Ui().OnDialog(CInitAssign::IDD, [&](CDialogDriver& d) {
+            d.Click(CInitAssign::IDC_INIT);
+            d.End(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        c.mend();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "初期化に使うファイル" + CString(dir.Path("OTHER/KBASSGN.ORG")) + "を" +
+                                  CString(dir.Path("OTHER/ASSIGN.LST")) + "に複写できませんでした。");
+        EXPECT_EQ(bytesOf("ASSIGN.LST"), mine);
+        EXPECT_EQ(bytesOf("ASSIGN.BAK"), earlier);
+    }
 }
 
 // The regional files shipped with the program reset a broken list to the built-in one for every
