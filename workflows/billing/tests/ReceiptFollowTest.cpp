@@ -267,6 +267,38 @@ TEST_F(ReceiptFollow, LineOfASentMonthKeepsItsAmount) {
     EXPECT_EQ(cust.FindRemittance(2, 2023, 10)->Val, 10000);
 }
 
+// Plans cleared and built again from the settlement plans while a month is invoiced at an amount
+// the schedule page changed: the rebuilt plan bills that month at what the invoice billed.
+TEST_F(ReceiptFollow, RebuiltPlanKeepsTheInvoicedAmountOfAMonth) {
+    cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
+    cust.StartHensaiFlag = 1;
+    for (int i = 1; i <= 2; ++i) {
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*cust.Demand.plans[i]);
+        cust.PlanList.Add(settlement);
+    }
+    cust.Demand.plans[2]->monthAmounts[0] = 20000;
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ClearCreditorPlans(cust);
+    BuildRemittances(cust);
+    BuildBillingPattern(cust);
+    const CHensaiPlan* otsu = nullptr;
+    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+        if (cust.Demand.plans[i]->claimId == 2) otsu = cust.Demand.plans[i];
+    ASSERT_NE(otsu, nullptr);
+    EXPECT_EQ(otsu->monthAmounts[0], 20000);
+    EXPECT_TRUE(otsu->monthFlags[0] & kMonthBilled);
+    EXPECT_EQ(otsu->monthAmounts[1], 15000) << "a month not invoiced stays as planned";
+    ASSERT_EQ(Pay(10, 55440), 1);
+    BuildRemittances(cust);
+    CheckMoney("paid");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    const CSendPlan* r = cust.FindRemittance(2, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 20000);
+}
+
 // A receipt's ledger line corrected to another amount: its invoices are settled again against it.
 TEST_F(ReceiptFollow, CorrectedReceiptLineSettlesAgainstTheNewAmount) {
     const struct {
