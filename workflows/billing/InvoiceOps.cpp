@@ -30,22 +30,55 @@ void NextMonth(CDate& m) {
     }
 }
 
-// What a paid invoice took from the money held (0 for an open one) and the invoiced fees its
-// collected months hold.
+// What a paid invoice took from the money held (0 for an open one) and what its collected months
+// hold in their claims' collected amounts, instalment and invoiced fee, by claim.
 struct CPaidBefore {
     LONGLONG cost = 0;
-    std::map<int, LONGLONG> fees;
+    std::map<int, LONGLONG> collected;
 };
+
+// The instalments and invoiced fees a paid invoice's collected months hold, by claim.
+std::map<int, LONGLONG> CollectedMoney(const CCust& cust, const CBillMonth& bill) {
+    std::map<int, LONGLONG> money = CollectedFees(cust, bill);
+    const CDemand& d = cust.Demand;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = d.plans[k];
+        const int idx = p ? PlanMonthIndex(*p, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthCollected) && p->monthAmounts[idx] > 0)
+            money[p->claimId] += p->monthAmounts[idx];
+    }
+    return money;
+}
 
 CPaidBefore PaidBefore(const CCust& cust, const CBillMonth& bill) {
     if (!bill.IsPaid()) return {};
-    return {SettledCost(cust, bill), CollectedFees(cust, bill)};
+    return {SettledCost(cust, bill), CollectedMoney(cust, bill)};
+}
+
+// The plan month an instalment line of an invoice bills (among the collected months once it is
+// paid); a null plan when the line bills none.
+struct CLineMonth {
+    CHensaiPlan* plan = nullptr;
+    int index = -1;
+};
+
+CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
+    const BYTE mark = bill.IsPaid() ? kMonthCollected : kMonthBilled;
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    CDemand& d = cust.Demand;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        CHensaiPlan* p = d.plans[k];
+        const int idx = p ? PlanMonthIndex(*p, year, month) : -1;
+        if (idx < 0 || idx >= p->monthFlags.GetSize() || !(p->monthFlags[idx] & mark) || p->monthAmounts[idx] <= 0) continue;
+        if (InstalmentLineOf(cust, p->claimId, year, month, p->monthAmounts[idx], mark) == line) return {p, idx};
+    }
+    return {};
 }
 
 // After a line change: the total follows the lines, and a paid invoice is settled again against
-// what it took: its collected months hold the fees the lines now bill (an unsent remittance of a
-// month whose fee changed is made again with it); still covered, the money held pays or gets back
-// the difference; not covered, it is open again with that money held.
+// what it took: its collected months hold the instalments and fees the lines now bill (an unsent
+// remittance of a month that changed is made again with them); still covered, the money held
+// pays or gets back the difference; not covered, it is open again with that money held.
 void AfterLineChange(CCust& cust, CBillMonth& bill, const CPaidBefore& before) {
     LONGLONG total = 0;
     for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
@@ -53,8 +86,8 @@ void AfterLineChange(CCust& cust, CBillMonth& bill, const CPaidBefore& before) {
     bill.Val = ClampToInt(total);
     if (bill.IsPaid()) {
         CDemand& d = cust.Demand;
-        std::map<int, LONGLONG> change = CollectedFees(cust, bill);
-        for (const auto& [claimId, fee] : before.fees) change[claimId] -= fee;
+        std::map<int, LONGLONG> change = CollectedMoney(cust, bill);
+        for (const auto& [claimId, money] : before.collected) change[claimId] -= money;
         bool remake = false;
         for (const auto& [claimId, diff] : change) {
             if (diff == 0) continue;
@@ -180,11 +213,21 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         AfxMessageBox("ダミーの請求項目は訂正できません。", MB_OK);
         return false;
     }
+    // The invoice is what was billed: the month its line bills follows it. A month whose remittance
+    // went out keeps what was sent.
+    const CLineMonth month = MonthOfLine(cust, bill, line);
+    const bool billsMonth = month.plan && comment.IsEmpty() && name == GetPlanPayeeName(cust, month.plan->claimId);
+    if (month.plan && bill.IsPaid() && (amount != line->Val || fee != line->Fee || !billsMonth) &&
+        IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) {
+        AfxMessageBox("既に送金しているため，金額は変更できません");
+        return false;
+    }
     const CPaidBefore before = PaidBefore(cust, bill);
     line->Name = name;
     line->Val = amount;
     line->Fee = fee;
     line->Comment = comment;
+    if (billsMonth && month.plan->monthAmounts[month.index] != amount) month.plan->monthAmounts[month.index] = amount;
     AfterLineChange(cust, bill, before);
     return true;
 }

@@ -180,35 +180,123 @@ TEST_F(ReceiptFollow, TakenBackAfterSendingOwesTheFeeThatWentOut) {
 // A paid invoice's instalment line edited: the invoice is settled again against what it took.
 TEST_F(ReceiptFollow, EditedLineOfAPaidInvoiceIsSettledAgain) {
     const struct {
-        int amount;
+        int amount, fee;
         bool paid;
         int held, unsent;
+        int remitted;  // 甲社's October remittance, amount and fee; 0 for none
     } cases[] = {
-        // The line no longer bills 甲社's instalment of 25,000: the month is collected from the deposit
-        // without a fee, and the 440 the line billed stays held.
-        {20000, true, 440, 50000},
-        {30000, false, 50440, 0},
-        {25000, true, 0, 50440},
+        // The month follows the line: 甲社 is sent what the invoice billed, the rest stays held.
+        {20000, 440, true, 5000, 45440, 20440},
+        {20000, 0, true, 5440, 45000, 20000},
+        {25000, 440, true, 0, 50440, 25440},
+        // No longer covered by what was received: open again, the money held.
+        {30000, 440, false, 50440, 0, 0},
+        {25000, 880, false, 50440, 0, 0},
     };
     for (const auto& c : cases) {
-        const std::string step = "甲社 → " + std::to_string(c.amount);
+        const std::string step = "甲社 → " + std::to_string(c.amount) + " + " + std::to_string(c.fee);
         Reset();
         CBillMonth* october = Bill(2023, 10);
         ASSERT_NE(october, nullptr);
         ASSERT_EQ(Pay(10, 50440), 1);
         BuildRemittances(cust);
         ASSERT_EQ(october->lines[1]->Name, "甲社");
-        ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "甲社", c.amount, 440, ""));
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "甲社", c.amount, c.fee, ""));
         BuildRemittances(cust);
         CheckMoney(step);
         EXPECT_EQ(october->IsPaid(), c.paid) << step;
         EXPECT_EQ(cust.Demand.Azukarikin, c.held) << step;
         EXPECT_EQ(Unsent(), c.unsent) << step;
+        EXPECT_EQ(cust.Demand.plans[1]->monthAmounts[0], c.amount) << step << ": the month is what was invoiced";
+        const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+        EXPECT_EQ(r ? r->Val + r->Fee : 0, c.remitted) << step;
         ASSERT_TRUE(CancelReceipt(cust, 0)) << step;
         CheckMoney(step + ": taken back");
         EXPECT_EQ(cust.Demand.Azukarikin, 0) << step << ": nothing was received";
         EXPECT_EQ(Collected(), 0) << step;
     }
+}
+
+// An open invoice's instalment line edited: its month is billed at the line's amount, and the
+// receipt paying the invoice collects that for the creditor.
+TEST_F(ReceiptFollow, EditedLineOfAnOpenInvoiceIsWhatItsMonthCollects) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "甲社", 20000, 440, ""));
+    ASSERT_EQ(Pay(10, 45440), 1);
+    BuildRemittances(cust);
+    CheckMoney("paid");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 20000);
+    EXPECT_EQ(r->Fee, 440);
+}
+
+// The instalment line of a month whose remittance went out: what was sent is history, so its
+// amount and fee stay as they were sent; its remark may still be written.
+TEST_F(ReceiptFollow, LineOfASentMonthKeepsItsAmount) {
+    const struct {
+        int amount, fee;
+    } cases[] = {{20000, 440}, {30000, 440}, {25000, 0}};
+    for (const auto& c : cases) {
+        const std::string step = std::to_string(c.amount) + " + " + std::to_string(c.fee);
+        Reset();
+        CMessageBoxDriver::Instance().Reset();
+        CBillMonth* october = Bill(2023, 10);
+        ASSERT_NE(october, nullptr);
+        ASSERT_EQ(Pay(10, 50440), 1);
+        BuildRemittances(cust);
+        CSendPlan* sent = cust.FindRemittance(1, 2023, 10);
+        ASSERT_NE(sent, nullptr);
+        SendRemittance(cust, *sent, today);
+        EXPECT_FALSE(EditInvoiceLine(cust, *october, 1, "甲社", c.amount, c.fee, "")) << step;
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません") << step;
+        EXPECT_EQ(october->lines[1]->Val, 25000) << step;
+        EXPECT_EQ(october->lines[1]->Fee, 440) << step;
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << step;
+        CheckMoney(step);
+        EXPECT_EQ(Collected(), 0) << step << ": nothing owed between the office and 甲社";
+    }
+    // An unsent month's line of the same invoice still follows.
+    ASSERT_TRUE(EditInvoiceLine(cust, *cust.Demand.bills[0], 2, "乙社", 10000, 0, ""));
+    BuildRemittances(cust);
+    CheckMoney("乙社 → 10,000");
+    EXPECT_EQ(cust.Demand.Azukarikin, 5000);
+    ASSERT_NE(cust.FindRemittance(2, 2023, 10), nullptr);
+    EXPECT_EQ(cust.FindRemittance(2, 2023, 10)->Val, 10000);
+}
+
+// Plans cleared and built again from the settlement plans while a month is invoiced at an amount
+// the schedule page changed: the rebuilt plan bills that month at what the invoice billed.
+TEST_F(ReceiptFollow, RebuiltPlanKeepsTheInvoicedAmountOfAMonth) {
+    cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
+    cust.StartHensaiFlag = 1;
+    for (int i = 1; i <= 2; ++i) {
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*cust.Demand.plans[i]);
+        cust.PlanList.Add(settlement);
+    }
+    cust.Demand.plans[2]->monthAmounts[0] = 20000;
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ClearCreditorPlans(cust);
+    BuildRemittances(cust);
+    BuildBillingPattern(cust);
+    const CHensaiPlan* otsu = nullptr;
+    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+        if (cust.Demand.plans[i]->claimId == 2) otsu = cust.Demand.plans[i];
+    ASSERT_NE(otsu, nullptr);
+    EXPECT_EQ(otsu->monthAmounts[0], 20000);
+    EXPECT_TRUE(otsu->monthFlags[0] & kMonthBilled);
+    EXPECT_EQ(otsu->monthAmounts[1], 15000) << "a month not invoiced stays as planned";
+    ASSERT_EQ(Pay(10, 55440), 1);
+    BuildRemittances(cust);
+    CheckMoney("paid");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    const CSendPlan* r = cust.FindRemittance(2, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 20000);
 }
 
 // A receipt's ledger line corrected to another amount: its invoices are settled again against it.
