@@ -235,7 +235,17 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
 void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
     UpgradeCollectedFees(cust);
     if (index < 0 || index >= bill.lines.GetSize()) return;
+    // The month an instalment line bills goes with it, to be billed again; a month whose
+    // remittance went out keeps what was sent.
+    const CLineMonth month = MonthOfLine(cust, bill, bill.lines[index]);
+    if (month.plan && bill.IsPaid() &&
+        IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) {
+        AfxMessageBox("既に送金しているため，金額は変更できません");
+        return;
+    }
     const CPaidBefore before = PaidBefore(cust, bill);
+    if (month.plan)
+        month.plan->monthFlags[month.index] = (BYTE)(month.plan->monthFlags[month.index] & ~(kMonthBilled | kMonthCollected));
     bill.lines.DeleteAt(index);
     AfterLineChange(cust, bill, before);
 }

@@ -362,3 +362,138 @@ TEST_F(ReceiptFollow, ReceiptLineCorrectedToAnotherItemThenDeleted) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
     EXPECT_EQ(cust.Demand.ledger.GetSize(), 0);
 }
+
+// An instalment line deleted: a month whose remittance went out keeps its line; a paid month not
+// yet sent gives its money back to the deposit and is billed again; an open invoice's month is
+// billed again. The money adds up at every step and nothing stays collected for a line gone.
+TEST_F(ReceiptFollow, DeletedInstalmentLineReleasesItsMonth) {
+    const struct {
+        const char* name;
+        bool paid, sent;
+    } cases[] = {{"open", false, false}, {"paid", true, false}, {"sent", true, true}};
+    for (const auto& c : cases) {
+        Reset();
+        CMessageBoxDriver::Instance().Reset();
+        CBillMonth* october = Bill(2023, 10);
+        ASSERT_NE(october, nullptr);
+        if (c.paid) {
+            ASSERT_EQ(Pay(10, 50440), 1);
+            BuildRemittances(cust);
+        }
+        if (c.sent) SendRemittance(cust, *cust.FindRemittance(1, 2023, 10), today);
+        ASSERT_EQ(october->lines[1]->Name, "甲社");
+        DeleteInvoiceLine(cust, *october, 1);
+        BuildRemittances(cust);
+        CheckMoney(c.name);
+        if (c.sent) {
+            EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません");
+            ASSERT_EQ(october->lines.GetSize(), 3) << c.name << ": what was sent is history";
+            EXPECT_EQ(october->Val, 50440);
+            EXPECT_EQ(Collected(), 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(october->lines.GetSize(), 2) << c.name;
+        EXPECT_FALSE(cust.Demand.plans[1]->monthFlags[0] & (kMonthBilled | kMonthCollected)) << c.name << ": billed again";
+        EXPECT_EQ(cust.FindRemittance(1, 2023, 10), nullptr) << c.name;
+        EXPECT_EQ(cust.Demand.Azukarikin, c.paid ? 25440 : 0) << c.name;
+        if (!c.paid) {
+            ASSERT_EQ(Pay(10, 25000), 1);
+            BuildRemittances(cust);
+            CheckMoney(std::string(c.name) + ": paid");
+            EXPECT_EQ(cust.FindRemittance(1, 2023, 10), nullptr) << c.name;
+        }
+        EXPECT_EQ(Collected(), 0) << c.name;
+        ASSERT_TRUE(CancelReceipt(cust, 0)) << c.name;
+        CheckMoney(std::string(c.name) + ": taken back");
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+        EXPECT_EQ(Collected() + Unsent(), 0) << c.name;
+    }
+}
+
+// Line edits that do not or cannot follow a month: another creditor's name, the fee
+// alone, an invoice paid by two receipts. The money adds up after each, and after the receipts
+// are taken back nothing is held or collected.
+TEST_F(ReceiptFollow, LineEditsKeepTheMoneyWhole) {
+    const struct {
+        const char* name;
+        bool twoReceipts;
+        const char* lineName;
+        int amount, fee;
+        const char* comment;
+    } cases[] = {
+        {"renamed", false, "乙社", 25000, 440, ""},
+        {"renamed and less", false, "乙社", 20000, 0, ""},
+        {"fee only", false, "甲社", 25000, 0, ""},
+        {"two receipts, less", true, "甲社", 20000, 440, ""},
+        {"two receipts, more", true, "甲社", 30000, 440, ""},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        CBillMonth* october = Bill(2023, 10);
+        ASSERT_NE(october, nullptr);
+        if (c.twoReceipts) {
+            ASSERT_EQ(Pay(10, 30000), 0);
+            ASSERT_EQ(Pay(10, 20440), 1);
+        } else {
+            ASSERT_EQ(Pay(10, 50440), 1);
+        }
+        BuildRemittances(cust);
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, c.lineName, c.amount, c.fee, c.comment)) << c.name;
+        BuildRemittances(cust);
+        CheckMoney(c.name);
+        for (INT_PTR i = cust.Demand.receipts.GetSize(); i-- > 0;) {
+            ASSERT_TRUE(CancelReceipt(cust, i)) << c.name;
+            CheckMoney(std::string(c.name) + ": taken back");
+        }
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+        EXPECT_EQ(Collected() + Unsent(), 0) << c.name;
+    }
+}
+
+// Two claims of one creditor name with equal instalments on one invoice: an edit of either line
+// moves one month, and once paid and sent each claim receives what its line invoiced.
+TEST_F(ReceiptFollow, TwoClaimsOfOneNameEachFollowTheirLine) {
+    Claim(3, "甲社", 440);
+    for (INT_PTR edited : {1, 3}) {
+        const std::string step = "line " + std::to_string(edited);
+        Reset();
+        Plan(3, 2023, 10, {25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000});
+        CBillMonth* october = Bill(2023, 10);
+        ASSERT_NE(october, nullptr);
+        ASSERT_EQ(october->lines.GetSize(), 4) << step;
+        ASSERT_EQ(october->lines[edited]->Name, "甲社") << step;
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, edited, "甲社", 20000, 440, "")) << step;
+        int moved = 0;
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            moved += cust.Demand.plans[i]->monthAmounts[0] == 20000;
+        EXPECT_EQ(moved, 1) << step;
+        ASSERT_EQ(Pay(10, 70880), 1) << step;
+        BuildRemittances(cust);
+        CheckMoney(step);
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << step;
+        LONGLONG sent = 0;
+        for (int id : {1, 3})
+            if (const CSendPlan* r = cust.FindRemittance(id, 2023, 10)) sent += (LONGLONG)r->Val + r->Fee;
+        EXPECT_EQ(sent, 45880) << step;
+    }
+}
+
+// A file written before: the plan month holds 25,000 while the paid invoice's line billed 20,000.
+// A later edit of that line keeps the money whole.
+TEST_F(ReceiptFollow, OlderFileWhoseMonthDiffersFromItsLine) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    october->lines[1]->Val = 20000;
+    october->Val -= 5000;
+    ASSERT_EQ(Pay(10, 45440), 1);
+    BuildRemittances(cust);
+    CheckMoney("paid");
+    const int held = cust.Demand.Azukarikin;
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "甲社", 22000, 440, ""));
+    BuildRemittances(cust);
+    CheckMoney("edited");
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    CheckMoney("taken back");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << "held before: " << held;
+    EXPECT_EQ(Collected() + Unsent(), 0);
+}
