@@ -137,6 +137,41 @@ LONGLONG InstalmentsLeftHeld(const CCust& cust, const CBillMonth& bill, BYTE mar
     return left;
 }
 
+// The remittances of an invoice's month whose claim no plan covers any more (the creditor plans were
+// cleared after they were built), each matched to an instalment line of its payee and amount that no
+// collected month holds: that line's money stayed with the remittance, not in the deposit.
+std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill) {
+    const CDemand& d = cust.Demand;
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    std::vector<bool> used(bill.lines.GetSize(), false);
+    auto take = [&](const CString& name, int amount) -> bool {
+        for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
+            const CBill* l = bill.lines[i];
+            if (used[i] || !l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != name || l->Val != amount)
+                continue;
+            used[i] = true;
+            return true;
+        }
+        return false;
+    };
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = d.plans[k];
+        const int idx = p ? StatusIndex(*p, year, month) : -1;
+        if (idx >= 0 && (p->monthFlags[idx] & kMonthCollected) && p->monthAmounts[idx] > 0)
+            take(GetPlanPayeeName(cust, p->claimId), p->monthAmounts[idx]);
+    }
+    std::vector<CSendPlan*> found;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        CSendPlan* r = d.remittances[i];
+        if (!r || r->planMonth.year != year || r->planMonth.month != month) continue;
+        bool covered = false;
+        for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
+            covered = d.plans[k] && d.plans[k]->claimId == r->claimId && StatusIndex(*d.plans[k], year, month) >= 0;
+        if (!covered && take(GetPlanPayeeName(cust, r->claimId), r->Val)) found.push_back(r);
+    }
+    return found;
+}
+
 }  // namespace
 
 int PlanMonthIndex(const CHensaiPlan& plan, int year, int month) {
@@ -469,12 +504,17 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
         if (!later) vouchers.push_back(v);
     }
     std::vector<CBillMonth*> reopened;
+    std::vector<CSendPlan*> withoutPlan;
     LONGLONG dues = 0;
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
         CBillMonth* b = d.bills[i];
         if (b && b->IsPaid() && Contains(vouchers, b->Number)) {
             reopened.push_back(b);
             dues += AmountDue(*b) - InstalmentsLeftHeld(cust, *b, kMonthCollected);
+            for (CSendPlan* r : RemittancesWithoutPlan(cust, *b)) {
+                withoutPlan.push_back(r);
+                dues += r->Val;
+            }
         }
     }
     LONGLONG held = (LONGLONG)d.Azukarikin - receipt->Val + dues;
@@ -483,6 +523,19 @@ bool CancelReceipt(CCust& cust, INT_PTR receiptIndex) {
         return false;
     }
     CString remitted;
+    // Kept from plans cleared since: unsent, it is owed no more; sent, the office recovers it.
+    for (CSendPlan* r : withoutPlan) {
+        if (r->IsSent()) {
+            AddClamped(GetCreditAccount(cust, r->claimId).collectedAmount, -(LONGLONG)r->Val);
+            CString item;
+            item.Format("%d年%d月 %s\n", r->planMonth.year, r->planMonth.month,
+                        (const char*)GetPlanPayeeName(cust, r->claimId));
+            remitted += item;
+            continue;
+        }
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+            if (d.remittances[i] == r) d.remittances.DeleteAt(i--);
+    }
     for (CBillMonth* b : reopened) {
         b->state &= (BYTE)~CBillMonth::kPaid;
         for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {

@@ -1111,3 +1111,47 @@ TEST_F(NoFeePlan, ClearedAndBuiltAgainKeepsWhatWasInvoicedPaidAndSent) {
     EXPECT_EQ(Remitted(2), 30000);
     EXPECT_EQ(OfferOf(cust).creditors, 40000);
 }
+
+namespace {
+
+class ClearedBeforeTheRebuild : public InvoicedMonths, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// October's receipt taken back between 請求予定をクリア and the rebuild: the remittances kept from it
+// are owed no more, or, sent, are named and left to the office to recover; nothing is paid from
+// money that never came, and October paid again after the rebuild is owed once.
+TEST_P(ClearedBeforeTheRebuild, ReceiptTakenBackLeavesNothingPayable) {
+    const bool sent = GetParam();
+    PayMonth(2023, 10);
+    if (sent) {
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    ClearCreditorPlans(cust);
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    Check("taken back");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+    EXPECT_EQ(OfferOf(cust).revenue, 0);
+    if (sent) {
+        EXPECT_EQ(Collected(cust, 1), -25000);
+        EXPECT_EQ(Collected(cust, 2), -15000);
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+                  "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
+                  "2023年10月 甲社\n2023年10月 乙社\n2023年10月 債務整理の報酬\n");
+    } else {
+        EXPECT_EQ(cust.Demand.remittances.GetSize(), 0);
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    }
+    BuildBillingPattern(cust);
+    Check("built again");
+    PayMonth(2023, 10);
+    Check("paid again");
+    EXPECT_EQ(Remitted(1), 25000);
+    EXPECT_EQ(Remitted(2), 15000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, sent ? 0 : 40000);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedBeforeTheRebuild, ::testing::Bool());
