@@ -217,8 +217,9 @@ void RebuildFeePlan(CCust& cust) {
     const CPlanCopies before = CopyPlans(d);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
         if (d.plans[i] && d.plans[i]->claimId == 0) d.plans.DeleteAt(i);
-    BuildBillingPattern(cust);
+    BuildBillingPattern(cust, false);
     CarryMonths(cust, before);
+    TakeUpPaidMonths(cust);
 }
 
 void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
@@ -232,8 +233,9 @@ void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
 void ReplaceWithLatestPlans(CCust& cust) {
     const CPlanCopies before = CopyPlans(cust.Demand);
     cust.Demand.plans.DeleteAll();
-    BuildBillingPattern(cust);
+    BuildBillingPattern(cust, false);
     CarryMonths(cust, before);
+    TakeUpPaidMonths(cust);
 }
 
 void ClearCreditorPlans(CCust& cust) {

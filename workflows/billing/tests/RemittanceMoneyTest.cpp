@@ -1154,4 +1154,37 @@ TEST_P(ClearedBeforeTheRebuild, ReceiptTakenBackLeavesNothingPayable) {
     EXPECT_EQ(OfferOf(cust).creditors, sent ? 0 : 40000);
 }
 
+// November's invoice, made before 請求予定をクリア, paid while no creditor plan exists: the plans built
+// again take November up as collected, and each creditor is paid what was invoiced for it.
+TEST_P(ClearedBeforeTheRebuild, InvoicePaidWithoutPlansIsPaidToTheCreditors) {
+    const bool sent = GetParam();
+    PayMonth(2023, 10);
+    if (sent) {
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    ClearCreditorPlans(cust);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 20), 50440, CObvention::kTransfer, "", ""), 1);
+    const CBillMonth* november = cust.FindBillMonth(CDate(2023, 11, 1));
+    ASSERT_TRUE(november && november->IsPaid());
+    Check("cleared");
+    BuildBillingPattern(cust);
+    Check("built again");
+    for (int claim : {1, 2}) {
+        ASSERT_NE(PlanOf(claim), nullptr) << claim;
+        EXPECT_EQ(PlanOf(claim)->monthFlags[1], kMonthBilled | kMonthCollected) << claim;
+    }
+    BuildRemittances(cust);
+    Check("November built");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(Remitted(1), 50000);
+    EXPECT_EQ(Remitted(2), 30000);
+    PayMonth(2023, 12);
+    Check("December paid");
+    EXPECT_EQ(Remitted(1), 75000);
+    EXPECT_EQ(Remitted(2), 45000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, sent ? 80000 : 120000);
+}
+
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedBeforeTheRebuild, ::testing::Bool());
