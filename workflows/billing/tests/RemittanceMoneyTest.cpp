@@ -781,22 +781,23 @@ INSTANTIATE_TEST_SUITE_P(FilesAndPaths, FeeMonthMarks, ::testing::Combine(::test
 
 namespace {
 
-// 乙社's settlement plan removed and the billing plans replaced by the latest ones.
+// 乙社's settlement plan removed and the billing plans replaced by the latest ones: refused, as
+// October is invoiced for 乙社, which stays on the list.
 void ReplaceWithoutOtsu(PlanChangeSteps& t) {
     for (INT_PTR i = t.cust.PlanList.GetSize() - 1; i >= 0; --i)
         if (t.cust.PlanList[i]->claimId == 2) t.cust.PlanList.DeleteAt(i);
-    ReplaceWithLatestPlans(t.cust);
+    EXPECT_FALSE(ReplaceWithLatestPlans(t.cust));
 }
 
-// Plan changes that leave October's 乙社 instalment to no plan: its plans replaced by a pattern
-// without it, the creditor deleted and the plans replaced, or the plans replaced and the creditor
-// replaced or deleted after; and the clear, whose pattern built again takes October up.
+// Plan changes around October's 乙社 instalment: the creditor deleted and the plans replaced leave it
+// to no plan; the plans replaced without it are refused, also before the creditor is replaced or
+// deleted; the clear's pattern built again takes October up.
 const struct {
     const char* name;
     std::function<void(PlanChangeSteps&)> change;
     int held, creditors;  // the deposit and what the bulk window pays once the open invoice is paid
 } kInstalmentDropped[] = {
-    {"乙社のない返済計画案に置き換え", ReplaceWithoutOtsu, 15000, 25000},
+    {"乙社のない返済計画案に置き換え", ReplaceWithoutOtsu, 0, 40000},
     {"請求予定をクリア", [](PlanChangeSteps& t) { ClearCreditorPlans(t.cust); BuildBillingPattern(t.cust); }, 0, 40000},
     {"債権者を削除して最新の返済計画案に置き換え",
      [](PlanChangeSteps& t) {
@@ -806,7 +807,7 @@ const struct {
          ReplaceWithLatestPlans(t.cust);
      },
      15000, 25000},
-    // The claim's creditor replaced (its id and name) after its month's money went back.
+    // The claim's creditor replaced (its id and name): October's money follows it.
     {"置き換えてから債権者を変更",
      [](PlanChangeSteps& t) {
          ReplaceWithoutOtsu(t);
@@ -816,21 +817,22 @@ const struct {
          t.cust.Demand.RenameInstalmentLines("乙社", "丁社");
          MoveClaimBilling(t.cust, 2, 8);
      },
-     15000, 25000},
+     0, 40000},
+    // The deleted creditor's money waits for the claim its plan is tied to next.
     {"置き換えてから債権者を削除",
      [](PlanChangeSteps& t) {
          ReplaceWithoutOtsu(t);
          t.DeleteClaim(2);
      },
-     15000, 25000},
+     0, 25000},
 };
 
 class InstalmentDropped : public PlanChangeSteps {};
 
 }  // namespace
 
-// October paid and built, then a plan change gives its 乙社 money back to the deposit: taking the
-// receipt back takes that money once, not again with the invoice.
+// October paid and built, then the plan change: taking the receipt back takes 乙社's money once,
+// wherever the change left it, not again with the invoice.
 TEST_P(InstalmentDropped, ReceiptTakenBackAfterThePlanChangeTakesTheMoneyOnce) {
     const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
     const bool ledger = std::get<1>(GetParam());
@@ -851,7 +853,7 @@ TEST_P(InstalmentDropped, ReceiptTakenBackAfterThePlanChangeTakesTheMoneyOnce) {
 }
 
 // October billed, then the plan change while its invoice is open: the client pays the invoice as
-// it stands, and the money of the instalment no plan collects stays in the deposit.
+// it stands, and the money of an instalment no plan collects stays in the deposit.
 TEST_P(InstalmentDropped, OpenInvoicePaidAfterThePlanChangeKeepsTheDroppedInstalmentHeld) {
     const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
     ASSERT_NE(Bill(2023, 10), nullptr);
@@ -1188,3 +1190,59 @@ TEST_P(ClearedBeforeTheRebuild, InvoicePaidWithoutPlansIsPaidToTheCreditors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedBeforeTheRebuild, ::testing::Bool());
+
+namespace {
+
+// Steps that build plans anew which no longer cover October, invoiced for 甲社 and the office.
+const struct {
+    const char* name;
+    std::function<bool(CCust&)> step;
+} kOctoberUncovered[] = {
+    {"甲社の返済計画案が11月から",
+     [](CCust& c) {
+         for (INT_PTR i = 0; i < c.PlanList.GetSize(); ++i)
+             if (c.PlanList[i]->claimId == 1) c.PlanList[i]->startMonth = 11;
+         return ReplaceWithLatestPlans(c);
+     }},
+    {"報酬の請求開始が11月から",
+     [](CCust& c) {
+         c.Demand.feePlan.startMonth = 11;
+         return RebuildFeePlan(c);
+     }},
+};
+
+class OctoberUncovered : public InvoicedMonths, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+}  // namespace
+
+// October invoiced (open, paid, or paid and sent) and the plans built anew without it: refused,
+// October keeps its plan months and its money, and once every invoice is paid each payee is owed
+// what was invoiced for it.
+TEST_P(OctoberUncovered, InvoicedMonthStaysPayable) {
+    const auto& c = kOctoberUncovered[std::get<0>(GetParam())];
+    const int state = std::get<1>(GetParam());  // 0 open, 1 paid, 2 sent
+    if (state == 0) {
+        ASSERT_NE(Bill(2023, 10), nullptr);
+    } else {
+        PayMonth(2023, 10);
+    }
+    if (state == 2) {
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    EXPECT_FALSE(c.step(cust)) << c.name;
+    Check(c.name);
+    for (int claim : {0, 1}) {
+        ASSERT_NE(PlanOf(claim), nullptr) << c.name;
+        EXPECT_EQ(PlanMonthIndex(*PlanOf(claim), 2023, 10), 0) << c.name << ": " << claim;
+    }
+    if (state == 0) PayMonth(2023, 10);
+    PayMonth(2023, 11);
+    Check(c.name);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+    EXPECT_EQ(Remitted(0), 20000) << c.name;
+    EXPECT_EQ(Remitted(1), 50000) << c.name;
+    EXPECT_EQ(Remitted(2), 30000) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(StepsAndStates, OctoberUncovered,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kOctoberUncovered)), ::testing::Range(0, 3)));
