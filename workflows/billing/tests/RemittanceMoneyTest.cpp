@@ -1246,3 +1246,21 @@ TEST_P(OctoberUncovered, InvoicedMonthStaysPayable) {
 
 INSTANTIATE_TEST_SUITE_P(StepsAndStates, OctoberUncovered,
                          ::testing::Combine(::testing::Range(0, (int)std::size(kOctoberUncovered)), ::testing::Range(0, 3)));
+
+// November paid while no creditor plan existed, taken up by the plans built again and built: its
+// receipt taken back leaves nothing of it owed and nothing short in the deposit.
+TEST_F(InvoicedMonths, MonthTakenUpThenReceiptTakenBack) {
+    PayMonth(2023, 10);
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    ClearCreditorPlans(cust);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 20), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildBillingPattern(cust);
+    BuildRemittances(cust);
+    ASSERT_NE(cust.FindRemittance(1, 2023, 11), nullptr);
+    ASSERT_TRUE(CancelReceipt(cust, 1));
+    Check("taken back");
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 11), nullptr);
+    EXPECT_EQ(cust.FindRemittance(2, 2023, 11), nullptr);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 40000);
+}
