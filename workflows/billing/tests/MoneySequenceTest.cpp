@@ -177,7 +177,10 @@ protected:
                 invoicedFees += l->Fee;
             }
         }
-        for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i) receipts += d.receipts[i]->Val;
+        // What the client paid is every deposit line of the cash ledger: a receipt's line corrected to
+        // another item keeps its money held without the receipt.
+        for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+            if (d.ledger[i]->Kind == CDaifuku::kDeposit) receipts += d.ledger[i]->Val;
         for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
             const CSendPlan* r = d.remittances[i];
             received[Group(GetPlanPayeeName(cust, r->claimId).GetString())] += r->Val;
@@ -371,7 +374,10 @@ protected:
             if (const int claim = AnyCreditor((unsigned)pick(8)); claim != 0) {
                 const int id = nextId_++;
                 Account(Claim(id, cust.FindSaikensById(claim)->credit.shortName.GetString(), pick(2) ? 0 : 440), "5555555");
-                Plan(id, 2023, 10 + pick(3), {15000, 15000, 15000, 15000});
+                // Its settlement plan, which the billing plans are built from again.
+                auto* settlement = new CHensaiPlan;
+                settlement->CopyFrom(*Plan(id, 2023, 10 + pick(3), {15000, 15000, 15000, 15000}));
+                cust.PlanList.Add(settlement);
             }
             break;
         case 22: {  // another PC's bulk window books a row by its keys
