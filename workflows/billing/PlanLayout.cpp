@@ -1,6 +1,7 @@
 #include "workflows/billing/PlanLayout.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/MoneyMoves.h"
 
 #include <climits>
 
@@ -284,7 +285,9 @@ void FillPlanFromRehabItem(CHensaiPlan& p, const CResche& resche, const CHensaiP
     p.times = (int)p.monthAmounts.GetSize();
 }
 
-int BuildBillingPattern(CCust& cust) {
+namespace {
+
+int AddMissingBillingPlans(CCust& cust) {
     CDemand& d = cust.Demand;
     int added = 0;
     const CResche& resche = cust.Reschedule;
@@ -346,6 +349,49 @@ int BuildBillingPattern(CCust& cust) {
     }
     if (added) cust.SetModified();
     return added;
+}
+
+}  // namespace
+
+int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
+    const int added = AddMissingBillingPlans(cust);
+    if (added && takeUpPaid) TakeUpPaidMonths(cust);
+    return added;
+}
+
+void TakeUpPaidMonths(CCust& cust) {
+    UpgradeCollectedFees(cust);
+    CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        const CString name = p ? GetPlanPayeeName(cust, p->claimId) : CString();
+        for (INT_PTR k = 0; p && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            const int amount = p->monthAmounts[k];
+            if ((p->monthFlags[k] & (kMonthBilled | kMonthCollected)) != kMonthBilled || amount <= 0) continue;
+            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
+            const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+            if (!bill || !bill->IsPaid() || cust.FindRemittance(p->claimId, year, month)) continue;
+            // Its line, under the payee's name at the month's amount, that no collected month holds.
+            int lines = 0;
+            for (INT_PTR n = 0; n < bill->lines.GetSize(); ++n)
+                if (const CBill* l = bill->lines[n]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name &&
+                                                      l->Val == amount)
+                    ++lines;
+            for (INT_PTR j = 0; j < d.plans.GetSize() && lines > 0; ++j) {
+                const CHensaiPlan* o = d.plans[j];
+                const int idx = o ? PlanMonthIndex(*o, year, month) : -1;
+                if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & kMonthCollected) &&
+                    o->monthAmounts[idx] == amount && GetPlanPayeeName(cust, o->claimId) == name)
+                    --lines;
+            }
+            if (lines <= 0) continue;
+            // The instalment and the fee its line billed, both left in the deposit, go to the claim.
+            const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
+            p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
+            d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - money);
+            CollectMonth(cust, p->claimId, money);
+        }
+    }
 }
 
 bool IsCopyOfFeePlan(const CHensaiPlan& plan, const CHensaiPlan& fee) {
