@@ -72,7 +72,8 @@ protected:
     void TakeSettlementPlans() {
         cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
         cust.StartHensaiFlag = 1;
-        for (int i = 1; i <= 2; ++i) {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i) {
+            if (cust.Demand.plans[i]->claimId == 0) continue;
             auto* settlement = new CHensaiPlan;
             settlement->CopyFrom(*cust.Demand.plans[i]);
             cust.PlanList.Add(settlement);
