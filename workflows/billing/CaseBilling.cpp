@@ -277,6 +277,22 @@ bool NameInstalmentLinesOf(CCust& cust, int claimId) {
     return renamed;
 }
 
+void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) {
+    if (claimId == 0) return;
+    std::vector<const CBill*> own;
+    for (INT_PTR b = 0; b < cust.Demand.bills.GetSize(); ++b) {
+        if (!cust.Demand.bills[b]) continue;
+        std::vector<const CBill*> unused;
+        for (const CInstalmentMatch& m : MatchInstalments(cust, *cust.Demand.bills[b], kMonthBilled, unused))
+            if (m.claimId == claimId && m.line) own.push_back(m.line);
+    }
+    for (const CBill* l : own)
+        if (l->Name != name) {
+            const_cast<CBill*>(l)->Name = name;
+            cust.SetModified();
+        }
+}
+
 int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
     const CDemand& d = cust.Demand;
     due = GetDueDate(d, month);

@@ -347,11 +347,12 @@ protected:
             ClearCreditorPlans(cust);
             BuildBillingPattern(cust);
             break;
-        case 19:  // the creditor page replaces a claim's creditor by another
+        case 19:  // the creditor page replaces a claim's creditor by another, as its page does
             if (const int claim = AnyCreditor((unsigned)pick(8)); claim != 0) {
                 const int id = nextId_++;
                 CSaikens* c = cust.FindSaikensById(claim);
                 const std::string from = c->credit.shortName.GetString(), to = "丁社" + std::to_string(id);
+                NameClaimLinesBeforeReplace(cust, claim, to.c_str());
                 c->claimId = id;
                 c->credit.shortName = to.c_str();
                 Account(c, "6666666");
