@@ -2,6 +2,8 @@
 // rebuild or a correction leaves owed to the creditors and the office, checked as invariants over
 // seeded sequences of the billing operations and on the demo's billing sample.
 #include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
 
 #include <functional>
 #include <map>
@@ -910,6 +912,29 @@ TEST_P(ClearedAndRebuilt, FeePlanEditedKeepsTheMonthInvoiced) {
     PayMonth(2023, 11);
     Check("November paid");
     EXPECT_EQ(Remitted(0), 18000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+// 乙社's October changed to 20,000 on the schedule page (its last month takes 10,000), October
+// invoiced, paid before or after 請求予定をクリア and the rebuild: the plan built again from the
+// settlement plan keeps October at what was invoiced, and 乙社 is owed the 20,000.
+TEST_P(ClearedAndRebuilt, MonthChangedBeforeItsInvoiceKeepsTheAmountInvoiced) {
+    const bool paidBeforeClear = GetParam();
+    {
+        CPlanMonthsKept kept(cust);
+        RebalanceAfterChange(*PlanOf(2), 0, 5000, 0, 0);
+    }
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    if (paidBeforeClear) PayMonth(2023, 10);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(Amounts(2), (std::vector<int>{20000, 15000, 15000, 15000, 15000, 15000, 15000, 10000}));
+    ASSERT_NE(PlanOf(2), nullptr);
+    EXPECT_TRUE(PlanOf(2)->monthFlags[0] & kMonthBilled);
+    if (!paidBeforeClear) PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), 20000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
