@@ -140,6 +140,33 @@ TEST_F(ReplacedCreditor, SameAmountOfTheSameCreditorEachContractKeepsItsLine) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
+// A file written before ledger lines named their remittance: October sent to both contracts of
+// 甲社, then one given to 丁社. Its line, of 甲社's text, is still its remittance's, as the other
+// contract's line is that one's.
+TEST_F(ReplacedCreditor, OldLinesOfTwoContractsEachStayWithTheirRemittance) {
+    Claim(10, "甲社", 0);
+    Plan(10, 2023, 10, {15000, 15000});
+    cust.Demand.bills.DeleteAll();
+    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i) cust.Demand.plans[i]->monthFlags[0] = 0;
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 65440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, CDate(2023, 11, 27)), 4);
+    for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
+        CDaifuku& l = *cust.Demand.ledger[i];
+        l.spareByte1 = 0;
+        l.spare1 = l.spare2 = 0;
+    }
+    Replace(10, 12, "丁社");
+    for (int claim : {1, 2, 12}) {
+        const CSendPlan* r = cust.FindRemittance(claim, 2023, 10);
+        ASSERT_NE(r, nullptr) << claim;
+        int lines = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) lines += IsLineOfRemittance(cust, *cust.Demand.ledger[i], *r);
+        EXPECT_EQ(lines, 1) << claim;
+    }
+}
+
 // 乙社's claim given to 丁社 while October is open: the invoice's 乙社 line is 丁社's instalment,
 // and it stays the client's money even where no month of the plan holds it any more.
 TEST_F(ReplacedCreditor, OpenInvoiceLineFollowsTheReplacedClaim) {
