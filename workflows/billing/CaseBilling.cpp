@@ -168,6 +168,34 @@ std::map<const CHensaiPlan*, int> FeesByPlan(const CCust& cust, const CBillMonth
     return fees;
 }
 
+// The remittances of a paid invoice's month whose claim no plan covers any more (the creditor plans
+// were cleared after they were built), each matched to an instalment line of its payee and amount
+// that no collected month holds: that line's money, amount and fee, went to the remittance, not
+// back to the deposit.
+std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill) {
+    const CDemand& d = cust.Demand;
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    std::vector<const CBill*> unused;
+    MatchInstalments(cust, bill, kMonthCollected, unused);
+    std::vector<CSendPlan*> found;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        CSendPlan* r = d.remittances[i];
+        if (!r || r->planMonth.year != year || r->planMonth.month != month) continue;
+        bool covered = false;
+        for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
+            covered = d.plans[k] && d.plans[k]->claimId == r->claimId && StatusIndex(*d.plans[k], year, month) >= 0;
+        if (covered) continue;
+        const CString name = GetPlanPayeeName(cust, r->claimId);
+        for (auto l = unused.begin(); l != unused.end(); ++l) {
+            if ((*l)->Name != name || (*l)->Val != r->Val || !IsPlanPayeeName(cust, name)) continue;
+            unused.erase(l);
+            found.push_back(r);
+            break;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 int PlanMonthIndex(const CHensaiPlan& plan, int year, int month) {
@@ -247,6 +275,22 @@ bool NameInstalmentLinesOf(CCust& cust, int claimId) {
     }
     if (renamed) cust.SetModified();
     return renamed;
+}
+
+void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) {
+    if (claimId == 0) return;
+    std::vector<const CBill*> own;
+    for (INT_PTR b = 0; b < cust.Demand.bills.GetSize(); ++b) {
+        if (!cust.Demand.bills[b]) continue;
+        std::vector<const CBill*> unused;
+        for (const CInstalmentMatch& m : MatchInstalments(cust, *cust.Demand.bills[b], kMonthBilled, unused))
+            if (m.claimId == claimId && m.line) own.push_back(m.line);
+    }
+    for (const CBill* l : own)
+        if (l->Name != name) {
+            const_cast<CBill*>(l)->Name = name;
+            cust.SetModified();
+        }
 }
 
 int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
@@ -609,7 +653,10 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
 }  // namespace
 
 LONGLONG SettledCost(const CCust& cust, const CBillMonth& bill) {
-    return AmountDue(bill) - InstalmentsLeftHeld(cust, bill, kMonthCollected);
+    LONGLONG cost = AmountDue(bill) - InstalmentsLeftHeld(cust, bill, kMonthCollected);
+    // A month whose plan was cleared: its money is with the remittance kept from it.
+    for (const CSendPlan* r : RemittancesWithoutPlan(cust, bill)) cost += (LONGLONG)r->Val + r->Fee;
+    return cost;
 }
 
 std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill) {
@@ -645,7 +692,21 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
     CString remitted;
     // Matched before any month is let go, as the deposit's share was.
     const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, bill, kMonthCollected);
+    const std::vector<CSendPlan*> withoutPlan = RemittancesWithoutPlan(cust, bill);
     bill.state &= (BYTE)~CBillMonth::kPaid;
+    // A remittance kept from a month whose plan was cleared gives its money back as a month would:
+    // unsent, it is owed no more; sent, its claim owes it.
+    for (CSendPlan* r : withoutPlan) {
+        CollectMonth(cust, r->claimId, -((LONGLONG)r->Val + r->Fee));
+        if (!r->IsSent()) {
+            for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+                if (d.remittances[i] == r) RemittanceToCollected(cust, i--);
+            continue;
+        }
+        CString item;
+        item.Format("%s %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, r->claimId));
+        remitted += item;
+    }
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
         CHensaiPlan* p = d.plans[k];
         int idx = p ? StatusIndex(*p, year, month) : -1;

@@ -32,6 +32,10 @@ const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int mont
 // each billed month matches, else (another claim keeps the old name) the line no other month
 // takes, of the month's amount and the claim's fee.
 bool NameInstalmentLinesOf(CCust& cust, int claimId);
+// Gives the lines that bill a claim's months a new creditor's name, called before the claim is
+// given to that creditor: another contract of the old creditor may bill the same amount, and only
+// while the claim keeps its name are its own lines told from that one's.
+void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name);
 
 // The amount to bill for a month (instalments, unbilled advances, arrears) and its due date; held
 // to the int range.

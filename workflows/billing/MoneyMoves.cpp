@@ -51,7 +51,8 @@ void SetKey(CDaifuku& line, BYTE mark, int claimId, int year, int month) {
 
 // The sent remittances that the lines without a key belong to, one line each: a line of a
 // remittance's text and amount, then one of its text (its amount corrected), then, for a creditor
-// changed or deleted since, one of its month and amount that no remittance's text claims.
+// changed or deleted since, one of its month and amount that no remittance still without a line
+// claims by its text.
 std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust& cust) {
     const CDemand& d = cust.Demand;
     std::set<const CSendPlan*> taken;
@@ -87,8 +88,9 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
     pass([&](const CDaifuku& l, const CSendPlan& r, const CString&) {
         if (r.claimId == 0 || l.Val != r.Val || l.kindText != "返済") return false;
         if (!EndsWithText(l.Comment, MonthTail(r.planMonth.year, r.planMonth.month))) return false;
-        for (const CString& t : texts)
-            if (t == l.Comment) return false;
+        // A text whose remittances all have their lines (another contract of the old creditor) claims no more.
+        for (size_t i = 0; i < sent.size(); ++i)
+            if (!taken.count(sent[i]) && texts[i] == l.Comment) return false;
         return true;
     });
     return owners;

@@ -167,6 +167,27 @@ INT_PTR InvoicedMonthCount(const CCust& cust, const CHensaiPlan& p) {
     return 0;
 }
 
+// Whether the plans now hold every month the plans as they were had invoiced, of the fee and of each
+// claim still on the list (a deleted claim's money goes back to the deposit).
+bool HoldsInvoicedMonths(CCust& cust, const CPlanCopies& before) {
+    for (const auto& old : before) {
+        if (old->claimId != 0 && !cust.FindSaikensById(old->claimId)) continue;
+        for (INT_PTR k = 0; k < old->monthAmounts.GetSize(); ++k) {
+            const int ym = old->startYear * 12 + old->startMonth - 1 + (int)k;
+            if (IsMonthInvoiced(cust, *old, k) &&
+                !HolderOf(cust.Demand, old->claimId, ym / 12, ym % 12 + 1, old->monthAmounts[k]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Puts the plans as they were back in place of those built.
+void RestorePlans(CDemand& d, CPlanCopies& before) {
+    d.plans.DeleteAll();
+    for (auto& p : before) d.plans.Add(p.release());
+}
+
 // The collected amount and remittances of one claim go to another. A month the other already has a
 // remittance for gives its unsent one back to the deposit; a sent one stays where it was.
 void MoveClaimMoney(CCust& cust, int oldId, int newId) {
@@ -188,14 +209,20 @@ void MoveClaimMoney(CCust& cust, int oldId, int newId) {
 
 }  // namespace
 
-void RebuildFeePlan(CCust& cust) {
+bool RebuildFeePlan(CCust& cust) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
-    const CPlanCopies before = CopyPlans(d);
+    CPlanCopies before = CopyPlans(d);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
         if (d.plans[i] && d.plans[i]->claimId == 0) d.plans.DeleteAt(i);
-    BuildBillingPattern(cust);
+    BuildBillingPattern(cust, false);
+    if (!HoldsInvoicedMonths(cust, before)) {
+        RestorePlans(d, before);
+        return false;
+    }
     CarryMonths(cust, before);
+    TakeUpPaidMonths(cust);
+    return true;
 }
 
 void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
@@ -207,12 +234,18 @@ void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index) {
     CarryMonths(cust, before);
 }
 
-void ReplaceWithLatestPlans(CCust& cust) {
+bool ReplaceWithLatestPlans(CCust& cust) {
     UpgradeCollectedFees(cust);
-    const CPlanCopies before = CopyPlans(cust.Demand);
+    CPlanCopies before = CopyPlans(cust.Demand);
     cust.Demand.plans.DeleteAll();
-    BuildBillingPattern(cust);
+    BuildBillingPattern(cust, false);
+    if (!HoldsInvoicedMonths(cust, before)) {
+        RestorePlans(cust.Demand, before);
+        return false;
+    }
     CarryMonths(cust, before);
+    TakeUpPaidMonths(cust);
+    return true;
 }
 
 void ClearCreditorPlans(CCust& cust) {

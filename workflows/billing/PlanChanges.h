@@ -25,11 +25,14 @@ private:
 };
 
 // 報酬の請求方法を変更 ended with 閉じる: the fee plans are made again from the edited fee plan.
-void RebuildFeePlan(CCust& cust);
+// False (nothing changed) when the new ones would not hold a month already invoiced.
+bool RebuildFeePlan(CCust& cust);
 // A creditor plan that repeats the fee plan is deleted.
 void DeleteDuplicateFeePlan(CCust& cust, INT_PTR index);
-// 最新の返済計画案に置き換え: every billing plan is deleted and the pattern built again.
-void ReplaceWithLatestPlans(CCust& cust);
+// 最新の返済計画案に置き換え: every billing plan is deleted and the pattern built again. False (nothing
+// changed) when the new plans would not hold a month already invoiced of the fee or of a claim on
+// the list.
+bool ReplaceWithLatestPlans(CCust& cust);
 // 請求予定をクリア: the creditor plans are deleted; the invoices and the remittances built stay,
 // collected money not yet in a remittance goes back to the deposit.
 void ClearCreditorPlans(CCust& cust);

@@ -1,9 +1,11 @@
 #include "workflows/billing/PlanLayout.h"
 #include "workflows/billing/BillingUtil.h"
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/MoneyMoves.h"
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -220,6 +222,36 @@ bool HasPlanFor(const CDemand& d, int claimId) {
     return false;
 }
 
+// The one instalment line of an invoice under name that no other plan's billed month holds, when
+// none bills the month's amount: the month was changed on the plan before it was invoiced.
+const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill, const CString& name) {
+    std::map<int, std::vector<const CBill*>> byAmount;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val > 0)
+            byAmount[l->Val].push_back(l);
+    const CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* o = d.plans[i];
+        const int idx = o && o != p ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx < 0 || idx >= o->monthFlags.GetSize() || !(o->monthFlags[idx] & 1) || GetPlanPayeeName(cust, o->claimId) != name)
+            continue;
+        auto it = byAmount.find(o->monthAmounts[idx]);
+        if (it != byAmount.end() && !it->second.empty()) it->second.pop_back();
+    }
+    const CBill* lone = nullptr;
+    int count = 0;
+    for (const auto& [amount, lines] : byAmount)
+        for (const CBill* l : lines) lone = l, ++count;
+    return count == 1 ? lone : nullptr;
+}
+
+// A creditor's month already invoiced or remitted keeps the amount it went out at: the plan's end
+// takes the difference, as a month changed on the schedule page does. False where the end cannot.
+bool KeepMonthAmount(CHensaiPlan& p, INT_PTR k, int amount) {
+    if (p.monthAmounts[k] != amount) RebalanceAfterChange(p, (int)k, amount - p.monthAmounts[k], 0, 0);
+    return p.monthAmounts[k] == amount;
+}
+
 // A plan added where remittances of its claim already stand: their months were billed, collected
 // and remitted (a creditor's when sent, the fee's when made). A month whose invoice bills the
 // claim's instalment at the month's amount, on a line no other plan's month holds, was billed.
@@ -231,6 +263,7 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         const int idx = PlanMonthIndex(*p, r->planMonth.year, r->planMonth.month);
         if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
         const BYTE remitted = r->IsSent() || p->claimId == 0 ? 4 : 0;
+        if (p->claimId != 0 && r->Val > 0 && !KeepMonthAmount(*p, idx, r->Val)) continue;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | 1 | 2 | remitted);
     }
     const CString name = GetPlanPayeeName(cust, p->claimId);
@@ -262,6 +295,30 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
     return p;
 }
 
+// Once the plans are added: a creditor's month its invoice bills at another amount (the month was
+// changed before it was invoiced) keeps that amount, where its line is the one no plan holds and
+// no other plan of the payee's name misses that month.
+void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
+    if (p.claimId == 0) return;
+    const CDemand& d = cust.Demand;
+    const CString name = GetPlanPayeeName(cust, p.claimId);
+    for (INT_PTR k = 0; k < p.monthFlags.GetSize() && k < p.monthAmounts.GetSize(); ++k) {
+        if ((p.monthFlags[k] & 1) || p.monthAmounts[k] <= 0) continue;
+        const int ym = p.startYear * 12 + p.startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
+        const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+        if (!bill) continue;
+        bool another = false;
+        for (INT_PTR i = 0; i < d.plans.GetSize() && !another; ++i) {
+            const CHensaiPlan* o = d.plans[i];
+            const int idx = o && o != &p ? PlanMonthIndex(*o, year, month) : -1;
+            another = idx >= 0 && idx < o->monthFlags.GetSize() && !(o->monthFlags[idx] & 1) && o->monthAmounts[idx] > 0 &&
+                      GetPlanPayeeName(cust, o->claimId) == name;
+        }
+        const CBill* changed = another ? nullptr : LoneUnheldLine(cust, &p, *bill, name);
+        if (changed && KeepMonthAmount(p, k, changed->Val)) p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+    }
+}
+
 CDate ThisMonth() {
     CDate today;
     today.SetToday();
@@ -291,7 +348,9 @@ void FillPlanFromRehabItem(CHensaiPlan& p, const CResche& resche, const CHensaiP
     p.times = (int)p.monthAmounts.GetSize();
 }
 
-int BuildBillingPattern(CCust& cust) {
+namespace {
+
+int AddMissingBillingPlans(CCust& cust) {
     CDemand& d = cust.Demand;
     int added = 0;
     const CResche& resche = cust.Reschedule;
@@ -353,6 +412,52 @@ int BuildBillingPattern(CCust& cust) {
     }
     if (added) cust.SetModified();
     return added;
+}
+
+}  // namespace
+
+int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
+    const INT_PTR before = cust.Demand.plans.GetSize();
+    const int added = AddMissingBillingPlans(cust);
+    for (INT_PTR i = before; i < cust.Demand.plans.GetSize(); ++i)
+        if (cust.Demand.plans[i]) KeepChangedMonths(cust, *cust.Demand.plans[i]);
+    if (added && takeUpPaid) TakeUpPaidMonths(cust);
+    return added;
+}
+
+void TakeUpPaidMonths(CCust& cust) {
+    UpgradeCollectedFees(cust);
+    CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        CHensaiPlan* p = d.plans[i];
+        const CString name = p ? GetPlanPayeeName(cust, p->claimId) : CString();
+        for (INT_PTR k = 0; p && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            const int amount = p->monthAmounts[k];
+            if ((p->monthFlags[k] & (kMonthBilled | kMonthCollected)) != kMonthBilled || amount <= 0) continue;
+            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
+            const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+            if (!bill || !bill->IsPaid() || cust.FindRemittance(p->claimId, year, month)) continue;
+            // Its line, under the payee's name at the month's amount, that no collected month holds.
+            int lines = 0;
+            for (INT_PTR n = 0; n < bill->lines.GetSize(); ++n)
+                if (const CBill* l = bill->lines[n]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name &&
+                                                      l->Val == amount)
+                    ++lines;
+            for (INT_PTR j = 0; j < d.plans.GetSize() && lines > 0; ++j) {
+                const CHensaiPlan* o = d.plans[j];
+                const int idx = o ? PlanMonthIndex(*o, year, month) : -1;
+                if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & kMonthCollected) &&
+                    o->monthAmounts[idx] == amount && GetPlanPayeeName(cust, o->claimId) == name)
+                    --lines;
+            }
+            if (lines <= 0) continue;
+            // The instalment and the fee its line billed, both left in the deposit, go to the claim.
+            const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
+            p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
+            d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - money);
+            CollectMonth(cust, p->claimId, money);
+        }
+    }
 }
 
 bool IsCopyOfFeePlan(const CHensaiPlan& plan, const CHensaiPlan& fee) {

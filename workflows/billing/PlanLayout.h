@@ -23,8 +23,12 @@ void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 
 // Adds the billing plans that are missing: rehabilitation items forwarded by the office, else the
 // forwarded settlement plans (their down payment as a first month), and the office's fee plan.
-// Existing plans are never changed. Returns how many were added.
-int BuildBillingPattern(CCust& cust);
+// Existing plans are never changed. Returns how many were added. The plans added take up the
+// months of invoices paid while no plan held them (TakeUpPaidMonths), unless takeUpPaid is false.
+int BuildBillingPattern(CCust& cust, bool takeUpPaid = true);
+// A month billed on an invoice paid while no plan held it (paid after 請求予定をクリア, before the
+// plans were built again): its instalment line's money, left in the deposit, is collected for it.
+void TakeUpPaidMonths(CCust& cust);
 
 // Lays a billing plan out from a rehabilitation plan item: its claim, the plan's start moved by the
 // item's offset, the item's amounts and one entry per item month (both month tables added).

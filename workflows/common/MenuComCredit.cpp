@@ -23,6 +23,7 @@
 #include "workflows/common/MenuCommon.h"
 #include "workflows/common/SelCredit.h"
 #include "workflows/common/WorkflowServices.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/PlanChanges.h"
 
 namespace {
@@ -275,6 +276,7 @@ void CMenuComCredit::RegisterChosenCreditor(CCredit* record) {
         claim = m_pTarget;
         claim->previousClaimId = claim->claimId;
         const CString oldName = claim->credit.shortName;
+        NameClaimLinesBeforeReplace(*m_pCust, claim->claimId, record->shortName);
         claim->credit.CopyFrom(*record);
         // Its invoice lines follow the claim to its new creditor while no other claim keeps the name.
         bool nameLeft = false;

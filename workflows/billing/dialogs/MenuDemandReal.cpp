@@ -245,8 +245,14 @@ void CMenuDemandReal::EditPlanHeader(int col) {
     };
     if (plan->claimId == 0) {
         if (AfxMessageBox("現在の報酬の請求方法を変更してもよろしいですか？", MB_YESNO) != IDYES) return;
+        CHensaiPlan previous;
+        previous.CopyFrom(d.feePlan);
         if (!BillingServices().feeDetail || !BillingServices().feeDetail(cust, this)) return;
-        RebuildFeePlan(cust);
+        // A fee plan that no longer holds a month already invoiced is refused as a started plan is.
+        if (!RebuildFeePlan(cust)) {
+            d.feePlan.CopyFrom(previous);
+            AfxMessageBox("既に請求を開始しています。");
+        }
         refresh();
         return;
     }
@@ -295,7 +301,7 @@ void CMenuDemandReal::EditPlanHeader(int col) {
         return;
     }
     if (AfxMessageBox("返済計画案が修正されています。\r最新の返済計画案に置き換えますか？", MB_YESNO) != IDYES) return;
-    ReplaceWithLatestPlans(cust);
+    if (!ReplaceWithLatestPlans(cust)) AfxMessageBox("既に請求を開始しています。");
     refresh();
 }
 

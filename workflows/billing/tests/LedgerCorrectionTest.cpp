@@ -75,8 +75,9 @@ protected:
         ASSERT_NE(Bill(2023, 10), nullptr);
     }
     // The creditor page gives a claim another creditor: a new id and name; the invoices keep the
-    // old name, as they do where another claim still holds it.
+    // old name, as they do where another claim still holds it, but for the claim's own lines.
     void Replace(int oldId, int newId, const char* name) {
+        NameClaimLinesBeforeReplace(cust, oldId, name);
         CSaikens* c = cust.FindSaikensById(oldId);
         c->claimId = newId;
         c->credit.shortName = name;
@@ -117,6 +118,53 @@ TEST_F(ReplacedCreditor, SecondContractOfTheNameLeftTheFeeGoesWithTheReplacedCla
     EXPECT_EQ(r->Fee, 440);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
     EXPECT_EQ(LedgerBalance(), 0);
+}
+
+// Two contracts of 甲社 bill 25,000 each, one with the 440 fee: the one given to 丁社 takes its own
+// line along, fee and all, and the contract left with 甲社 keeps its own.
+TEST_F(ReplacedCreditor, SameAmountOfTheSameCreditorEachContractKeepsItsLine) {
+    Claim(10, "甲社", 0);
+    Plan(10, 2023, 10, {25000, 25000});
+    cust.Demand.bills.DeleteAll();
+    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i) cust.Demand.plans[i]->monthFlags[0] = 0;
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    Replace(1, 12, "丁社");
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 75440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    const CSendPlan* replaced = cust.FindRemittance(12, 2023, 10);
+    const CSendPlan* kept = cust.FindRemittance(10, 2023, 10);
+    ASSERT_NE(replaced, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(replaced->Val + replaced->Fee, 25440);
+    EXPECT_EQ(kept->Val + kept->Fee, 25000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+// A file written before ledger lines named their remittance: October sent to both contracts of
+// 甲社, then one given to 丁社. Its line, of 甲社's text, is still its remittance's, as the other
+// contract's line is that one's.
+TEST_F(ReplacedCreditor, OldLinesOfTwoContractsEachStayWithTheirRemittance) {
+    Claim(10, "甲社", 0);
+    Plan(10, 2023, 10, {15000, 15000});
+    cust.Demand.bills.DeleteAll();
+    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i) cust.Demand.plans[i]->monthFlags[0] = 0;
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 65440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, CDate(2023, 11, 27)), 4);
+    for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
+        CDaifuku& l = *cust.Demand.ledger[i];
+        l.spareByte1 = 0;
+        l.spare1 = l.spare2 = 0;
+    }
+    Replace(10, 12, "丁社");
+    for (int claim : {1, 2, 12}) {
+        const CSendPlan* r = cust.FindRemittance(claim, 2023, 10);
+        ASSERT_NE(r, nullptr) << claim;
+        int lines = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) lines += IsLineOfRemittance(cust, *cust.Demand.ledger[i], *r);
+        EXPECT_EQ(lines, 1) << claim;
+    }
 }
 
 // 乙社's claim given to 丁社 while October is open: the invoice's 乙社 line is 丁社's instalment,

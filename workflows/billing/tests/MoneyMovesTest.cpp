@@ -90,24 +90,27 @@ const struct {
     std::function<void(OctoberPaid&)> step;
     int held;  // the deposit after the step
 } kGivenBack[] = {
-    {"甲社のない返済計画案に置き換え",
+    {"甲社を削除して最新の返済計画案に置き換え",
      [](OctoberPaid& t) {
          auto* otsu = new CHensaiPlan;
          otsu->CopyFrom(*t.PlanOf(2));
          t.cust.PlanList.Add(otsu);
          t.cust.Demand.feePlan.CopyFrom(*t.PlanOf(0));
          t.cust.StartHensaiFlag = 1;
-         ReplaceWithLatestPlans(t.cust);
+         t.cust.CreditList.DeleteAt(t.cust.FindSaikensIndexById(1));
+         DropClaimBilling(t.cust, 1, "甲社");
+         EXPECT_TRUE(ReplaceWithLatestPlans(t.cust));
      },
      25440},
-    // Without settlement plans to build from, every plan goes and all the money with it.
+    // Without settlement plans to build from, the invoiced months of 乙社 and the fee would go: the
+    // replacement is refused and the deleted creditor's money waits as collected.
     {"債権者を削除して最新の返済計画案に置き換え",
      [](OctoberPaid& t) {
          t.cust.CreditList.DeleteAt(t.cust.FindSaikensIndexById(1));
          DropClaimBilling(t.cust, 1, "甲社");
-         ReplaceWithLatestPlans(t.cust);
+         EXPECT_FALSE(ReplaceWithLatestPlans(t.cust));
      },
-     50440},
+     0},
     // The clear keeps the remittances built: nothing comes back, and nothing goes astray.
     {"請求予定をクリア", [](OctoberPaid& t) { ClearCreditorPlans(t.cust); }, 0},
 };

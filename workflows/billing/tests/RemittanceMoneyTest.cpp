@@ -1,8 +1,9 @@
 // The money behind the remittances: what a taken-back receipt, a deleted ledger line, a flip, a
 // rebuild or a correction leaves owed to the creditors and the office, checked as invariants over
 // seeded sequences of the billing operations and on the demo's billing sample.
-#include "workflows/billing/tests/BillingTestUtil.h"
-#include "workflows/billing/tests/OfficeAccount.h"
+#include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
 
 #include <functional>
 #include <map>
@@ -13,36 +14,6 @@
 using namespace billingtest;
 
 namespace {
-
-const CAccount& OfficeAccount() {
-    static CAccount a;
-    FillOfficeAccount(a);
-    return a;
-}
-
-// What the bulk window offers for a case: the revenue row's amount and the creditor rows' amounts.
-struct CBulkOffer {
-    LONGLONG revenue = 0;
-    LONGLONG creditors = 0;
-    size_t payees = 0;
-};
-
-CBulkOffer OfferOf(CCust& cust) {
-    CRecList<CSoukinList> rows;
-    BuildRemittanceList({&cust}, OfficeAccount(), "すべて", rows);
-    CBulkOffer o;
-    o.revenue = rows.GetSize() > 0 ? rows[0]->amount : 0;
-    for (const CTransferPayee& p : TransferPayeesOf(rows)) {
-        o.creditors += p.amount;
-        ++o.payees;
-    }
-    return o;
-}
-
-int Collected(const CCust& cust, int claimId) {
-    const CCreditAccount* a = FindCreditAccount(cust, claimId);
-    return a ? a->collectedAmount : 0;
-}
 
 // The demo's billing sample: 甲信販 25,000 (fee 440) and the office 10,000 a month from September
 // 2026; one receipt of 72,080 paid September and October; September went out, October did not.
@@ -110,32 +81,6 @@ TEST_F(BillingSample, RebuildingTheFeeColumnSendsNothing) {
     EXPECT_EQ(OfferOf(*cust).creditors, 25000);
 }
 
-namespace {
-
-// A case of two creditors (甲社 with a 440 fee, 乙社 without) and the office fee, billed monthly
-// from October 2023.
-class RemittanceMoney : public BillingFixture {
-protected:
-    void SetUp() override {
-        BillingFixture::SetUp();
-        cust.Demand.extendedBilling = 1;
-        cust.Demand.hasFeePlan = 1;
-        cust.Demand.PayDay = "末";
-        Account(Claim(1, "甲社", 440), "1111111");
-        Account(Claim(2, "乙社", 0), "2222222");
-        Plan(0, 2023, 10, {10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
-        Plan(1, 2023, 10, {25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000});
-        Plan(2, 2023, 10, {15000, 15000, 15000, 15000, 15000, 15000, 15000, 15000});
-    }
-    static void Account(CSaikens* claim, const char* number) {
-        claim->payDay = "27日";
-        FillCreditorAccount(claim->account, number, "ｶﾌﾞｼｷｶﾞｲｼﾔ");
-    }
-    const CDate today{2024, 3, 15};
-};
-
-}  // namespace
-
 // A sent remittance whose ledger line is deleted is owed again from the same money: the money held
 // and the collected amount are as before it was sent, and sending it again takes nothing twice.
 class SentLineDeleted : public RemittanceMoney, public ::testing::WithParamInterface<bool> {};
@@ -198,104 +143,6 @@ TEST_F(RemittanceMoney, FeeRemittanceIsUnsentUntilBooked) {
 }
 
 namespace {
-
-// The rules every step keeps, and the records they read.
-class MoneyChecked : public RemittanceMoney {
-protected:
-    // The fee plan and the settlement plans the billing plans came from, as a case that pays its
-    // creditors through the office holds them.
-    void TakeSettlementPlans() {
-        cust.Demand.feePlan.CopyFrom(*cust.Demand.plans[0]);
-        cust.StartHensaiFlag = 1;
-        for (int i = 1; i <= 2; ++i) {
-            auto* settlement = new CHensaiPlan;
-            settlement->CopyFrom(*cust.Demand.plans[i]);
-            cust.PlanList.Add(settlement);
-        }
-    }
-    // Every yen of the cash ledger's balance is in the deposit, a collected amount or an unsent
-    // remittance (amount and fee), to the yen; corrections of a collected amount move it by their
-    // difference. Every sent remittance has exactly one ledger line, and every line that names a
-    // remittance belongs to exactly one sent remittance.
-    void CheckMoney(const char* step) {
-        const CDemand& d = cust.Demand;
-        LONGLONG held = d.Azukarikin, ledger = adjusted;
-        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) held += d.creditAccounts[i]->collectedAmount;
-        std::map<std::tuple<int, int, int>, int> seen;
-        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
-            const CSendPlan* r = d.remittances[i];
-            if (!r->IsSent()) held += (LONGLONG)r->Val + r->Fee;
-            const auto key = std::make_tuple(r->claimId, r->planMonth.year, r->planMonth.month);
-            EXPECT_EQ(++seen[key], 1) << step << ": one remittance per claim and month";
-            int lines = 0;
-            for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) lines += IsLineOfRemittance(cust, *d.ledger[k], *r);
-            EXPECT_EQ(lines, r->IsSent() ? 1 : 0)
-                << step << ": the lines of " << r->claimId << " " << r->planMonth.year << "-" << r->planMonth.month;
-        }
-        for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
-            const CDaifuku& l = *d.ledger[k];
-            ledger += l.Kind == CDaifuku::kDeposit ? l.Val : -(LONGLONG)l.Val;
-            int claimId = 0, year = 0, month = 0;
-            if (!LineNamesRemittance(l, claimId, year, month)) continue;
-            int owners = 0;
-            for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) owners += IsLineOfRemittance(cust, l, *d.remittances[i]);
-            EXPECT_EQ(owners, 1) << step << ": the remittance of " << l.Comment.GetString();
-        }
-        EXPECT_EQ(ledger, held) << step << ": the ledger's balance against the money held";
-    }
-    // No unsent remittance is more than its month collected, and no collected amount it came from
-    // stands below zero.
-    void CheckCover(const char* step) {
-        const CDemand& d = cust.Demand;
-        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
-            const CSendPlan* r = d.remittances[i];
-            const int y = r->planMonth.year, m = r->planMonth.month;
-            for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
-                const CHensaiPlan* p = d.plans[k];
-                const int idx = p->claimId == r->claimId ? PlanMonthIndex(*p, y, m) : -1;
-                if (idx < 0) continue;
-                // A creditor's month is marked remitted when its remittance is sent, a fee month when
-                // its remittance is made.
-                EXPECT_EQ((p->monthFlags[idx] & kMonthRemitted) != 0, r->claimId == 0 || r->IsSent())
-                    << step << ": the remitted mark of " << r->claimId << " " << y << "-" << m;
-                if (r->IsSent()) continue;
-                EXPECT_TRUE(p->monthFlags[idx] & kMonthCollected) << step << ": unsent " << r->claimId << " " << y << "-" << m;
-            }
-            if (!r->IsSent()) {
-                EXPECT_GE(Collected(cust, r->claimId), 0) << step << ": claim " << r->claimId;
-            }
-        }
-    }
-    // The bulk window and its transfer file pay exactly the unsent remittances.
-    void CheckTransfer(const char* step) {
-        LONGLONG creditors = 0, revenue = 0;
-        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i) {
-            const CSendPlan* r = cust.Demand.remittances[i];
-            if (r->IsSent()) continue;
-            (r->claimId == 0 ? revenue : creditors) += r->Val;
-            revenue += r->Fee;
-        }
-        CRecList<CSoukinList> rows;
-        BuildRemittanceList({&cust}, OfficeAccount(), "すべて", rows);
-        ASSERT_GE(rows.GetSize(), 1);
-        EXPECT_EQ(rows[0]->amount, revenue) << step;
-        CString bytes, problems;
-        ASSERT_TRUE(BuildTransferFile(OfficeAccount(), 3, 27, TransferPayeesOf(rows), {}, bytes, problems))
-            << step << ": " << problems;
-        // The trailer (type 8) holds the count and the total of the data records.
-        const std::string& s = bytes.str();
-        const size_t trailer = s.size() - 2 * (CFbRecord::kWidth + 2);
-        ASSERT_EQ(s[trailer], '8') << step;
-        EXPECT_EQ(std::stoll(s.substr(trailer + 7, 12)), creditors) << step << ": the transfer file's total";
-    }
-    void Check(const char* step) {
-        CheckMoney(step);
-        CheckCover(step);
-        CheckTransfer(step);
-    }
-
-    LONGLONG adjusted = 0;  // corrections of collected amounts
-};
 
 class RemittanceSequence : public MoneyChecked, public ::testing::WithParamInterface<unsigned> {
 protected:
@@ -782,22 +629,23 @@ INSTANTIATE_TEST_SUITE_P(FilesAndPaths, FeeMonthMarks, ::testing::Combine(::test
 
 namespace {
 
-// 乙社's settlement plan removed and the billing plans replaced by the latest ones.
+// 乙社's settlement plan removed and the billing plans replaced by the latest ones: refused, as
+// October is invoiced for 乙社, which stays on the list.
 void ReplaceWithoutOtsu(PlanChangeSteps& t) {
     for (INT_PTR i = t.cust.PlanList.GetSize() - 1; i >= 0; --i)
         if (t.cust.PlanList[i]->claimId == 2) t.cust.PlanList.DeleteAt(i);
-    ReplaceWithLatestPlans(t.cust);
+    EXPECT_FALSE(ReplaceWithLatestPlans(t.cust));
 }
 
-// Plan changes that leave October's 乙社 instalment to no plan: its plans replaced by a pattern
-// without it, the creditor deleted and the plans replaced, or the plans replaced and the creditor
-// replaced or deleted after; and the clear, whose pattern built again takes October up.
+// Plan changes around October's 乙社 instalment: the creditor deleted and the plans replaced leave it
+// to no plan; the plans replaced without it are refused, also before the creditor is replaced or
+// deleted; the clear's pattern built again takes October up.
 const struct {
     const char* name;
     std::function<void(PlanChangeSteps&)> change;
     int held, creditors;  // the deposit and what the bulk window pays once the open invoice is paid
 } kInstalmentDropped[] = {
-    {"乙社のない返済計画案に置き換え", ReplaceWithoutOtsu, 15000, 25000},
+    {"乙社のない返済計画案に置き換え", ReplaceWithoutOtsu, 0, 40000},
     {"請求予定をクリア", [](PlanChangeSteps& t) { ClearCreditorPlans(t.cust); BuildBillingPattern(t.cust); }, 0, 40000},
     {"債権者を削除して最新の返済計画案に置き換え",
      [](PlanChangeSteps& t) {
@@ -807,7 +655,7 @@ const struct {
          ReplaceWithLatestPlans(t.cust);
      },
      15000, 25000},
-    // The claim's creditor replaced (its id and name) after its month's money went back.
+    // The claim's creditor replaced (its id and name): October's money follows it.
     {"置き換えてから債権者を変更",
      [](PlanChangeSteps& t) {
          ReplaceWithoutOtsu(t);
@@ -817,21 +665,22 @@ const struct {
          t.cust.Demand.RenameInstalmentLines("乙社", "丁社");
          MoveClaimBilling(t.cust, 2, 8);
      },
-     15000, 25000},
+     0, 40000},
+    // The deleted creditor's money waits for the claim its plan is tied to next.
     {"置き換えてから債権者を削除",
      [](PlanChangeSteps& t) {
          ReplaceWithoutOtsu(t);
          t.DeleteClaim(2);
      },
-     15000, 25000},
+     0, 25000},
 };
 
 class InstalmentDropped : public PlanChangeSteps {};
 
 }  // namespace
 
-// October paid and built, then a plan change gives its 乙社 money back to the deposit: taking the
-// receipt back takes that money once, not again with the invoice.
+// October paid and built, then the plan change: taking the receipt back takes 乙社's money once,
+// wherever the change left it, not again with the invoice.
 TEST_P(InstalmentDropped, ReceiptTakenBackAfterThePlanChangeTakesTheMoneyOnce) {
     const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
     const bool ledger = std::get<1>(GetParam());
@@ -852,7 +701,7 @@ TEST_P(InstalmentDropped, ReceiptTakenBackAfterThePlanChangeTakesTheMoneyOnce) {
 }
 
 // October billed, then the plan change while its invoice is open: the client pays the invoice as
-// it stands, and the money of the instalment no plan collects stays in the deposit.
+// it stands, and the money of an instalment no plan collects stays in the deposit.
 TEST_P(InstalmentDropped, OpenInvoicePaidAfterThePlanChangeKeepsTheDroppedInstalmentHeld) {
     const auto& c = kInstalmentDropped[std::get<0>(GetParam())];
     ASSERT_NE(Bill(2023, 10), nullptr);
@@ -1066,6 +915,29 @@ TEST_P(ClearedAndRebuilt, FeePlanEditedKeepsTheMonthInvoiced) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
+// 乙社's October changed to 20,000 on the schedule page (its last month takes 10,000), October
+// invoiced, paid before or after 請求予定をクリア and the rebuild: the plan built again from the
+// settlement plan keeps October at what was invoiced, and 乙社 is owed the 20,000.
+TEST_P(ClearedAndRebuilt, MonthChangedBeforeItsInvoiceKeepsTheAmountInvoiced) {
+    const bool paidBeforeClear = GetParam();
+    {
+        CPlanMonthsKept kept(cust);
+        RebalanceAfterChange(*PlanOf(2), 0, 5000, 0, 0);
+    }
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    if (paidBeforeClear) PayMonth(2023, 10);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(Amounts(2), (std::vector<int>{20000, 15000, 15000, 15000, 15000, 15000, 15000, 10000}));
+    ASSERT_NE(PlanOf(2), nullptr);
+    EXPECT_TRUE(PlanOf(2)->monthFlags[0] & kMonthBilled);
+    if (!paidBeforeClear) PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), 20000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedAndRebuilt, ::testing::Bool());
 
 namespace {
@@ -1110,5 +982,156 @@ TEST_F(NoFeePlan, ClearedAndBuiltAgainKeepsWhatWasInvoicedPaidAndSent) {
     Check("November paid");
     EXPECT_EQ(Remitted(1), 50000);
     EXPECT_EQ(Remitted(2), 30000);
+    EXPECT_EQ(OfferOf(cust).creditors, 40000);
+}
+
+namespace {
+
+class ClearedBeforeTheRebuild : public InvoicedMonths, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// October's receipt taken back between 請求予定をクリア and the rebuild: the remittances kept from it
+// are owed no more, or, sent, are named and left to the office to recover; nothing is paid from
+// money that never came, and October paid again after the rebuild is owed once.
+TEST_P(ClearedBeforeTheRebuild, ReceiptTakenBackLeavesNothingPayable) {
+    const bool sent = GetParam();
+    PayMonth(2023, 10);
+    if (sent) {
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    ClearCreditorPlans(cust);
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    Check("taken back");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+    EXPECT_EQ(OfferOf(cust).revenue, 0);
+    if (sent) {
+        EXPECT_EQ(Collected(cust, 1), -25440);
+        EXPECT_EQ(Collected(cust, 2), -15000);
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+                  "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
+                  "令和5年10月 甲社\n令和5年10月 乙社\n令和5年10月 債務整理の報酬\n");
+    } else {
+        EXPECT_EQ(cust.Demand.remittances.GetSize(), 0);
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    }
+    BuildBillingPattern(cust);
+    Check("built again");
+    PayMonth(2023, 10);
+    Check("paid again");
+    EXPECT_EQ(Remitted(1), 25000);
+    EXPECT_EQ(Remitted(2), 15000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, sent ? 0 : 40000);
+}
+
+// November's invoice, made before 請求予定をクリア, paid while no creditor plan exists: the plans built
+// again take November up as collected, and each creditor is paid what was invoiced for it.
+TEST_P(ClearedBeforeTheRebuild, InvoicePaidWithoutPlansIsPaidToTheCreditors) {
+    const bool sent = GetParam();
+    PayMonth(2023, 10);
+    if (sent) {
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    ClearCreditorPlans(cust);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 20), 50440, CObvention::kTransfer, "", ""), 1);
+    const CBillMonth* november = cust.FindBillMonth(CDate(2023, 11, 1));
+    ASSERT_TRUE(november && november->IsPaid());
+    Check("cleared");
+    BuildBillingPattern(cust);
+    Check("built again");
+    for (int claim : {1, 2}) {
+        ASSERT_NE(PlanOf(claim), nullptr) << claim;
+        EXPECT_EQ(PlanOf(claim)->monthFlags[1], kMonthBilled | kMonthCollected) << claim;
+    }
+    BuildRemittances(cust);
+    Check("November built");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(Remitted(1), 50000);
+    EXPECT_EQ(Remitted(2), 30000);
+    PayMonth(2023, 12);
+    Check("December paid");
+    EXPECT_EQ(Remitted(1), 75000);
+    EXPECT_EQ(Remitted(2), 45000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, sent ? 80000 : 120000);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedBeforeTheRebuild, ::testing::Bool());
+
+namespace {
+
+// Steps that build plans anew which no longer cover October, invoiced for 甲社 and the office.
+const struct {
+    const char* name;
+    std::function<bool(CCust&)> step;
+} kOctoberUncovered[] = {
+    {"甲社の返済計画案が11月から",
+     [](CCust& c) {
+         for (INT_PTR i = 0; i < c.PlanList.GetSize(); ++i)
+             if (c.PlanList[i]->claimId == 1) c.PlanList[i]->startMonth = 11;
+         return ReplaceWithLatestPlans(c);
+     }},
+    {"報酬の請求開始が11月から",
+     [](CCust& c) {
+         c.Demand.feePlan.startMonth = 11;
+         return RebuildFeePlan(c);
+     }},
+};
+
+class OctoberUncovered : public InvoicedMonths, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+}  // namespace
+
+// October invoiced (open, paid, or paid and sent) and the plans built anew without it: refused,
+// October keeps its plan months and its money, and once every invoice is paid each payee is owed
+// what was invoiced for it.
+TEST_P(OctoberUncovered, InvoicedMonthStaysPayable) {
+    const auto& c = kOctoberUncovered[std::get<0>(GetParam())];
+    const int state = std::get<1>(GetParam());  // 0 open, 1 paid, 2 sent
+    if (state == 0) {
+        ASSERT_NE(Bill(2023, 10), nullptr);
+    } else {
+        PayMonth(2023, 10);
+    }
+    if (state == 2) {
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    }
+    EXPECT_FALSE(c.step(cust)) << c.name;
+    Check(c.name);
+    for (int claim : {0, 1}) {
+        ASSERT_NE(PlanOf(claim), nullptr) << c.name;
+        EXPECT_EQ(PlanMonthIndex(*PlanOf(claim), 2023, 10), 0) << c.name << ": " << claim;
+    }
+    if (state == 0) PayMonth(2023, 10);
+    PayMonth(2023, 11);
+    Check(c.name);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+    EXPECT_EQ(Remitted(0), 20000) << c.name;
+    EXPECT_EQ(Remitted(1), 50000) << c.name;
+    EXPECT_EQ(Remitted(2), 30000) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(StepsAndStates, OctoberUncovered,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kOctoberUncovered)), ::testing::Range(0, 3)));
+
+// November paid while no creditor plan existed, taken up by the plans built again and built: its
+// receipt taken back leaves nothing of it owed and nothing short in the deposit.
+TEST_F(InvoicedMonths, MonthTakenUpThenReceiptTakenBack) {
+    PayMonth(2023, 10);
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    ClearCreditorPlans(cust);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 20), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildBillingPattern(cust);
+    BuildRemittances(cust);
+    ASSERT_NE(cust.FindRemittance(1, 2023, 11), nullptr);
+    ASSERT_TRUE(CancelReceipt(cust, 1));
+    Check("taken back");
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 11), nullptr);
+    EXPECT_EQ(cust.FindRemittance(2, 2023, 11), nullptr);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
     EXPECT_EQ(OfferOf(cust).creditors, 40000);
 }

@@ -4,6 +4,7 @@
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include "workflows/billing/CaseBilling.h"
+#include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/MenuDemandDemand.h"
 #include "workflows/billing/dialogs/MenuDemandReal.h"
@@ -244,4 +245,42 @@ TEST_F(InvoicedMonthPages, DeletedCreditorsMoneyComesBackToTheDeposit) {
     EXPECT_EQ(Unsent(), 25000);
     ASSERT_NE(cust.FindRemittance(1, 2023, 10), nullptr);
     EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent());
+}
+
+// October paid and built; the fee plan edited to start in November, or the plans replaced with 甲社's
+// settlement plan now starting in November (a plan of a deleted creditor, not yet billed, offers
+// it): October would be held by no plan, so both are refused as a started plan is, and October
+// stays owed as it was.
+TEST_F(InvoicedMonthPages, PlansBuiltAnewWithoutAnInvoicedMonthAreRefused) {
+    Plans();
+    Claim(3, "丙社", 0);
+    Plan(3, 2024, 6, {5000, 5000});
+    PayMonth(2023, 10);
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+
+    const auto feeDetail = BillingServices().feeDetail;
+    BillingServices().feeDetail = [](CCust& c, CWnd*) {
+        c.Demand.feePlan.startMonth = 11;
+        return true;
+    };
+    Ui().AnswerMessageBox(IDYES);
+    page.OnGridDoubleClick(0, ColumnOf(0));
+    BillingServices().feeDetail = feeDetail;
+    EXPECT_EQ(Ui().LastMessageBoxText(), "既に請求を開始しています。");
+    EXPECT_EQ(cust.Demand.feePlan.startMonth, 10);
+    EXPECT_EQ(PlanOf(0)->startMonth, 10);
+
+    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(3));
+    for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+        if (cust.PlanList[i]->claimId == 1) cust.PlanList[i]->startMonth = 11;
+    Ui().AnswerMessageBox(IDYES);
+    page.OnGridDoubleClick(0, ColumnOf(3));
+    ASSERT_GE(Ui().MessageBoxes().size(), 2u);
+    EXPECT_EQ(Ui().MessageBoxes()[Ui().MessageBoxes().size() - 2].text,
+              "返済計画案が修正されています。\r最新の返済計画案に置き換えますか？");
+    EXPECT_EQ(Ui().LastMessageBoxText(), "既に請求を開始しています。");
+    EXPECT_EQ(PlanOf(1)->startMonth, 10);
+    EXPECT_EQ(PlanOf(1)->monthFlags[0], kMonthBilled | kMonthCollected);
+    EXPECT_EQ(Unsent(), 40000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
