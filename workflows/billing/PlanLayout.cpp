@@ -273,24 +273,19 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
         const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
         if (!bill) continue;
-        // The lines of the payee no other plan's billed month holds; one of the month's amount first,
-        // else the month was invoiced at another amount and keeps it.
-        std::vector<const CBill*> lines;
+        int lines = 0;
         for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i)
-            if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val > 0)
-                lines.push_back(l);
-        for (INT_PTR i = 0; i < d.plans.GetSize() && !lines.empty(); ++i) {
+            if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name &&
+                                                  l->Val == amount)
+                ++lines;
+        for (INT_PTR i = 0; i < d.plans.GetSize() && lines > 0; ++i) {
             const CHensaiPlan* o = d.plans[i];
             const int idx = o && o != p ? PlanMonthIndex(*o, year, month) : -1;
-            if (idx < 0 || idx >= o->monthFlags.GetSize() || !(o->monthFlags[idx] & 1) || GetPlanPayeeName(cust, o->claimId) != name)
-                continue;
-            const auto held = std::find_if(lines.begin(), lines.end(), [&](const CBill* l) { return l->Val == o->monthAmounts[idx]; });
-            if (held != lines.end()) lines.erase(held);
+            if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & 1) && o->monthAmounts[idx] == amount &&
+                GetPlanPayeeName(cust, o->claimId) == name)
+                --lines;
         }
-        if (lines.empty()) continue;
-        const auto same = std::find_if(lines.begin(), lines.end(), [&](const CBill* l) { return l->Val == amount; });
-        p->monthAmounts[k] = (same != lines.end() ? *same : lines.front())->Val;
-        p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
+        if (lines > 0) p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
     }
     return p;
 }
