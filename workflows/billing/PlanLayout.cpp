@@ -264,7 +264,11 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
         const BYTE remitted = r->IsSent() || p->claimId == 0 ? 4 : 0;
         if (p->claimId != 0 && r->Val > 0 && !KeepMonthAmount(*p, idx, r->Val)) continue;
-        p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | 1 | 2 | remitted);
+        // A creditor's month sent and then reopened (its invoice open again) was not collected: its
+        // remittance went out on money collected for another month.
+        const CBillMonth* bill = cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1));
+        const BYTE collected = p->claimId != 0 && bill && !bill->IsPaid() ? 0 : 2;
+        p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | 1 | collected | remitted);
     }
     const CString name = GetPlanPayeeName(cust, p->claimId);
     for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
@@ -423,6 +427,19 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
 void TakeUpPaidMonths(CCust& cust) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
+    // Remittances of months not collected hold money collected for other months of their claim:
+    // a paid month takes up such a remittance at its money rather than the deposit a second time.
+    std::vector<const CSendPlan*> held;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan* r = d.remittances[i];
+        for (INT_PTR j = 0; r && r->claimId != 0 && j < d.plans.GetSize(); ++j) {
+            const CHensaiPlan* p = d.plans[j];
+            const int idx = p && p->claimId == r->claimId ? PlanMonthIndex(*p, r->planMonth.year, r->planMonth.month) : -1;
+            if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
+            if (!(p->monthFlags[idx] & kMonthCollected)) held.push_back(r);
+            break;
+        }
+    }
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
         CHensaiPlan* p = d.plans[i];
         const CString name = p ? GetPlanPayeeName(cust, p->claimId) : CString();
@@ -449,6 +466,13 @@ void TakeUpPaidMonths(CCust& cust) {
             // The instalment and the fee its line billed, both left in the deposit, go to the claim.
             const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
             p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
+            const auto holder = std::find_if(held.begin(), held.end(), [&](const CSendPlan* r) {
+                return r->claimId == p->claimId && r->Val == amount && (LONGLONG)r->Val + r->Fee == money;
+            });
+            if (holder != held.end()) {
+                held.erase(holder);
+                continue;
+            }
             d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - money);
             CollectMonth(cust, p->claimId, money);
         }

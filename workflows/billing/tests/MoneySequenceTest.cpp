@@ -522,22 +522,7 @@ TEST_P(MoneySeedsWithLineEdits, DISABLED_EveryClerkStepKeepsTheMoneyToTheYen) {
     EXPECT_EXIT(RunSeedAndExit(GetParam(), true), ::testing::ExitedWithCode(0), "");
 }
 
-// Seeds that still break a rule, left out of the seeds above until it is mended: a month sent, then
-// reopened (its receipt taken back or corrected), the claim's shortfall met from a later month's
-// unsent remittance, then the creditor plans cleared and built again.
-namespace {
-const std::vector<unsigned> kOpenSeeds = {2, 7, 10, 31, 43};
-
-std::vector<unsigned> SeedsUpTo60() {
-    std::vector<unsigned> seeds;
-    for (unsigned seed = 1; seed <= 60; ++seed)
-        if (std::find(kOpenSeeds.begin(), kOpenSeeds.end(), seed) == kOpenSeeds.end()) seeds.push_back(seed);
-    return seeds;
-}
-}  // namespace
-
-INSTANTIATE_TEST_SUITE_P(Seeds, MoneySeeds, ::testing::ValuesIn(SeedsUpTo60()));
-INSTANTIATE_TEST_SUITE_P(DISABLED_SentMonthReopenedThenCleared, MoneySeeds, ::testing::ValuesIn(kOpenSeeds));
+INSTANTIATE_TEST_SUITE_P(Seeds, MoneySeeds, ::testing::Range(1u, 61u));
 INSTANTIATE_TEST_SUITE_P(Seeds, MoneySeedsWithLineEdits, ::testing::Range(1u, 61u));
 
 // By hand: VELTO_MONEY_SEEDS=2000 runs seeds 1 to 2000 and counts each rule broken

@@ -1135,3 +1135,44 @@ TEST_F(InvoicedMonths, MonthTakenUpThenReceiptTakenBack) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
     EXPECT_EQ(OfferOf(cust).creditors, 40000);
 }
+
+namespace {
+
+class SentMonthReopened : public MoneyChecked {
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        TakeSettlementPlans();
+    }
+    BYTE MonthOf(int claimId, int k) {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i]->monthFlags[k];
+        return 0xff;
+    }
+};
+
+}  // namespace
+
+// November went out for 乙社 and its receipt was taken back: the shortfall took October's unsent
+// remittance. The plans cleared and built again leave November uncollected and collect October
+// once, not again from the deposit.
+TEST_F(SentMonthReopened, ClearedAndBuiltAgainCollectsNothingTwice) {
+    Bill(2023, 10);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Bill(2023, 11);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 30), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 11, today));
+    ASSERT_TRUE(CancelReceipt(cust, 1));
+    ASSERT_EQ(cust.FindRemittance(2, 2023, 10), nullptr);
+    Check("receipt taken back");
+    const int held = cust.Demand.Azukarikin, collected = Collected(cust, 2);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("cleared and built again");
+    EXPECT_EQ(cust.Demand.Azukarikin, held);
+    EXPECT_EQ(Collected(cust, 2), collected);
+    EXPECT_EQ(MonthOf(2, 0), kMonthBilled | kMonthCollected);
+    EXPECT_EQ(MonthOf(2, 1), kMonthBilled | kMonthRemitted);
+}
