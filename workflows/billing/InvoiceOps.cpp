@@ -214,10 +214,10 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         return false;
     }
     // The invoice is what was billed: the month its line bills follows it. A month whose remittance
-    // went out keeps what was sent.
+    // went out keeps what was sent, its invoice paid or open again.
     const CLineMonth month = MonthOfLine(cust, bill, line);
     const bool billsMonth = month.plan && comment.IsEmpty() && name == GetPlanPayeeName(cust, month.plan->claimId);
-    if (month.plan && bill.IsPaid() && (amount != line->Val || fee != line->Fee || !billsMonth) &&
+    if (month.plan && (amount != line->Val || fee != line->Fee || !billsMonth) &&
         IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) {
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return false;

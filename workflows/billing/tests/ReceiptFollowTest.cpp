@@ -497,3 +497,34 @@ TEST_F(ReceiptFollow, OlderFileWhoseMonthDiffersFromItsLine) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0) << "held before: " << held;
     EXPECT_EQ(Collected() + Unsent(), 0);
 }
+
+// A sent month's invoice reopened (its receipt taken back): its line still bills what was sent, so
+// paying the invoice again settles what the creditor is owed for it.
+TEST_F(ReceiptFollow, LineOfASentMonthKeepsItsAmountOnceItsInvoiceIsOpenAgain) {
+    const struct {
+        int amount, fee;
+    } cases[] = {{20000, 440}, {30000, 440}, {25000, 880}};
+    for (const auto& c : cases) {
+        const std::string step = std::to_string(c.amount) + " + " + std::to_string(c.fee);
+        Reset();
+        CMessageBoxDriver::Instance().Reset();
+        CBillMonth* october = Bill(2023, 10);
+        ASSERT_NE(october, nullptr);
+        ASSERT_EQ(Pay(10, 50440), 1);
+        BuildRemittances(cust);
+        CSendPlan* sent = cust.FindRemittance(1, 2023, 10);
+        ASSERT_NE(sent, nullptr);
+        SendRemittance(cust, *sent, today);
+        ASSERT_TRUE(CancelReceipt(cust, 0)) << step;
+        ASSERT_FALSE(october->IsPaid()) << step;
+        EXPECT_FALSE(EditInvoiceLine(cust, *october, 1, "甲社", c.amount, c.fee, "")) << step;
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません") << step;
+        EXPECT_EQ(october->lines[1]->Val, 25000) << step;
+        EXPECT_EQ(october->lines[1]->Fee, 440) << step;
+        EXPECT_EQ(cust.Demand.plans[1]->monthAmounts[0], 25000) << step;
+        ASSERT_EQ(Pay(10, 50440), 1) << step;
+        BuildRemittances(cust);
+        CheckMoney(step + ": paid again");
+        EXPECT_EQ(Collected(), 0) << step << ": nothing owed between the office and 甲社";
+    }
+}
