@@ -236,9 +236,9 @@ void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
     UpgradeCollectedFees(cust);
     if (index < 0 || index >= bill.lines.GetSize()) return;
     // The month an instalment line bills goes with it, to be billed again; a month whose
-    // remittance went out keeps what was sent.
+    // remittance went out keeps what was sent, its invoice paid or open again.
     const CLineMonth month = MonthOfLine(cust, bill, bill.lines[index]);
-    if (month.plan && bill.IsPaid() &&
+    if (month.plan &&
         IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) {
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return;

@@ -528,3 +528,24 @@ TEST_F(ReceiptFollow, LineOfASentMonthKeepsItsAmountOnceItsInvoiceIsOpenAgain) {
         EXPECT_EQ(Collected(), 0) << step << ": nothing owed between the office and 甲社";
     }
 }
+
+TEST_F(ReceiptFollow, LineOfASentMonthStaysOnItsInvoiceOnceItIsOpenAgain) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(Pay(10, 50440), 1);
+    BuildRemittances(cust);
+    CSendPlan* sent = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(sent, nullptr);
+    SendRemittance(cust, *sent, today);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    ASSERT_FALSE(october->IsPaid());
+    CMessageBoxDriver::Instance().Reset();
+    const INT_PTR lines = october->lines.GetSize();
+    DeleteInvoiceLine(cust, *october, 1);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません");
+    EXPECT_EQ(october->lines.GetSize(), lines);
+    ASSERT_EQ(Pay(10, 50440), 1);
+    BuildRemittances(cust);
+    CheckMoney("paid again");
+    EXPECT_EQ(Collected(), 0) << "nothing owed between the office and 甲社";
+}
