@@ -252,6 +252,26 @@ bool KeepMonthAmount(CHensaiPlan& p, INT_PTR k, int amount) {
     return p.monthAmounts[k] == amount;
 }
 
+// The invoice's lines under the payee's name at the amount, less those another plan's month of that
+// name and amount already holds (a month carrying the mark given).
+int UnheldLines(const CCust& cust, const CHensaiPlan* self, const CBillMonth& bill, const CString& name, int amount,
+                BYTE heldMark) {
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    int lines = 0;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
+        if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val == amount)
+            ++lines;
+    const CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize() && lines > 0; ++i) {
+        const CHensaiPlan* o = d.plans[i];
+        const int idx = o && o != self ? PlanMonthIndex(*o, year, month) : -1;
+        if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & heldMark) && o->monthAmounts[idx] == amount &&
+            GetPlanPayeeName(cust, o->claimId) == name)
+            --lines;
+    }
+    return lines;
+}
+
 // A plan added where remittances of its claim already stand: their months were billed, collected
 // and remitted (a creditor's when sent, the fee's when made). A month whose invoice bills the
 // claim's instalment at the month's amount, on a line no other plan's month holds, was billed.
@@ -277,19 +297,7 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
         const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
         if (!bill) continue;
-        int lines = 0;
-        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i)
-            if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name &&
-                                                  l->Val == amount)
-                ++lines;
-        for (INT_PTR i = 0; i < d.plans.GetSize() && lines > 0; ++i) {
-            const CHensaiPlan* o = d.plans[i];
-            const int idx = o && o != p ? PlanMonthIndex(*o, year, month) : -1;
-            if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & 1) && o->monthAmounts[idx] == amount &&
-                GetPlanPayeeName(cust, o->claimId) == name)
-                --lines;
-        }
-        if (lines > 0) p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
+        if (UnheldLines(cust, p, *bill, name, amount, kMonthBilled) > 0) p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
     }
     return p;
 }
@@ -450,19 +458,7 @@ void TakeUpPaidMonths(CCust& cust) {
             const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
             if (!bill || !bill->IsPaid() || cust.FindRemittance(p->claimId, year, month)) continue;
             // Its line, under the payee's name at the month's amount, that no collected month holds.
-            int lines = 0;
-            for (INT_PTR n = 0; n < bill->lines.GetSize(); ++n)
-                if (const CBill* l = bill->lines[n]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name &&
-                                                      l->Val == amount)
-                    ++lines;
-            for (INT_PTR j = 0; j < d.plans.GetSize() && lines > 0; ++j) {
-                const CHensaiPlan* o = d.plans[j];
-                const int idx = o ? PlanMonthIndex(*o, year, month) : -1;
-                if (idx >= 0 && idx < o->monthFlags.GetSize() && (o->monthFlags[idx] & kMonthCollected) &&
-                    o->monthAmounts[idx] == amount && GetPlanPayeeName(cust, o->claimId) == name)
-                    --lines;
-            }
-            if (lines <= 0) continue;
+            if (UnheldLines(cust, p, *bill, name, amount, kMonthCollected) <= 0) continue;
             // The instalment and the fee its line billed, both left in the deposit, go to the claim.
             const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
             p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
