@@ -525,6 +525,15 @@ TEST_P(MoneySeedsWithLineEdits, DISABLED_EveryClerkStepKeepsTheMoneyToTheYen) {
 INSTANTIATE_TEST_SUITE_P(Seeds, MoneySeeds, ::testing::Range(1u, 61u));
 INSTANTIATE_TEST_SUITE_P(Seeds, MoneySeedsWithLineEdits, ::testing::Range(1u, 61u));
 
+// By hand: VELTO_MONEY_SEED=N runs seed N alone and prints the rule it broke and its steps
+// (with VELTO_MONEY_SHRINK=1, the fewest steps that still break it).
+TEST(MoneySeedsByHand, OneSeed) {
+    const char* seed = std::getenv("VELTO_MONEY_SEED");
+    if (!seed) GTEST_SKIP() << "VELTO_MONEY_SEED not set";
+    EXPECT_EXIT(RunSeedAndExit((unsigned)std::atoi(seed), std::getenv("VELTO_MONEY_LINE_EDITS") != nullptr),
+                ::testing::ExitedWithCode(0), "");
+}
+
 // By hand: VELTO_MONEY_SEEDS=2000 runs seeds 1 to 2000 and counts each rule broken
 // (VELTO_MONEY_LINE_EDITS=1 with the invoice line edits done).
 TEST(MoneySeedsByHand, ManySeeds) {
