@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <map>
+#include <vector>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -73,6 +74,33 @@ CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
         if (InstalmentLineOf(cust, p->claimId, year, month, p->monthAmounts[idx], mark) == line) return {p, idx};
     }
     return {};
+}
+
+// The line each month of an invoice whose remittance went out is billed on, with the amount and fee
+// that line held: another month of the payee's name must not take it over.
+struct CSentLine {
+    const CHensaiPlan* plan;
+    const CBill* line;
+    int amount, fee;
+    bool operator==(const CSentLine&) const = default;
+};
+
+std::vector<CSentLine> SentLines(const CCust& cust, const CBillMonth& bill) {
+    const BYTE mark = bill.IsPaid() ? kMonthCollected : kMonthBilled;
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    std::vector<CSentLine> sent;
+    const CDemand& d = cust.Demand;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        const CHensaiPlan* p = d.plans[k];
+        const int idx = p ? PlanMonthIndex(*p, year, month) : -1;
+        if (idx < 0 || idx >= p->monthFlags.GetSize() || !(p->monthFlags[idx] & mark) || p->monthAmounts[idx] <= 0 ||
+            !IsMonthRemittanceSent(cust, *p, idx, year, month))
+            continue;
+        // A sent month no line bills (a file written so) has nothing to keep.
+        if (const CBill* l = InstalmentLineOf(cust, p->claimId, year, month, p->monthAmounts[idx], mark))
+            sent.push_back({p, l, l->Val, l->Fee});
+    }
+    return sent;
 }
 
 // After a line change: the total follows the lines, and a paid invoice is settled again against
@@ -223,11 +251,25 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         return false;
     }
     const CPaidBefore before = PaidBefore(cust, bill);
+    const std::vector<CSentLine> sent = SentLines(cust, bill);
+    const CString nameWas = line->Name, commentWas = line->Comment;
+    const int amountWas = line->Val, feeWas = line->Fee;
+    const int monthWas = month.plan ? month.plan->monthAmounts[month.index] : 0;
     line->Name = name;
     line->Val = amount;
     line->Fee = fee;
     line->Comment = comment;
     if (billsMonth && month.plan->monthAmounts[month.index] != amount) month.plan->monthAmounts[month.index] = amount;
+    // A line of the payee's name no longer billing its month lets that month take a sent month's line.
+    if (SentLines(cust, bill) != sent) {
+        line->Name = nameWas;
+        line->Val = amountWas;
+        line->Fee = feeWas;
+        line->Comment = commentWas;
+        if (month.plan) month.plan->monthAmounts[month.index] = monthWas;
+        AfxMessageBox("既に送金しているため，金額は変更できません");
+        return false;
+    }
     AfterLineChange(cust, bill, before);
     return true;
 }
