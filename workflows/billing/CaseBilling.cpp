@@ -245,6 +245,15 @@ const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int mont
     return nullptr;
 }
 
+const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, int year, int month, BYTE mark) {
+    const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+    if (!bill) return nullptr;
+    std::vector<const CBill*> unused;
+    for (const CInstalmentMatch& m : MatchInstalments(cust, *bill, mark, unused))
+        if (m.plan == &plan) return m.line;
+    return nullptr;
+}
+
 bool NameInstalmentLinesOf(CCust& cust, int claimId) {
     const CSaikens* claim = claimId != 0 ? cust.FindSaikensById(claimId) : nullptr;
     if (!claim) return false;

@@ -27,6 +27,8 @@ bool IsPlanPayeeName(const CCust& cust, const CString& name);
 // among the plan months holding mark as a receipt settling (kMonthBilled) or reopening
 // (kMonthCollected) the invoice matches it; null when none does.
 const CBill* InstalmentLineOf(const CCust& cust, int claimId, int year, int month, int amount, BYTE mark);
+// The same, of one plan's month: a claim with two plans has a line for each.
+const CBill* InstalmentLineOfPlan(const CCust& cust, const CHensaiPlan& plan, int year, int month, BYTE mark);
 
 // Gives a claim's instalment lines its creditor's name after its creditor was replaced: the line
 // each billed month matches, else (another claim keeps the old name) the line no other month

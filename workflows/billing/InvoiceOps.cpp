@@ -71,7 +71,7 @@ CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
         CHensaiPlan* p = d.plans[k];
         const int idx = p ? PlanMonthIndex(*p, year, month) : -1;
         if (idx < 0 || idx >= p->monthFlags.GetSize() || !(p->monthFlags[idx] & mark) || p->monthAmounts[idx] <= 0) continue;
-        if (InstalmentLineOf(cust, p->claimId, year, month, p->monthAmounts[idx], mark) == line) return {p, idx};
+        if (InstalmentLineOfPlan(cust, *p, year, month, mark) == line) return {p, idx};
     }
     return {};
 }
@@ -97,7 +97,7 @@ std::vector<CSentLine> SentLines(const CCust& cust, const CBillMonth& bill) {
             !IsMonthRemittanceSent(cust, *p, idx, year, month))
             continue;
         // A sent month no line bills (a file written so) has nothing to keep.
-        if (const CBill* l = InstalmentLineOf(cust, p->claimId, year, month, p->monthAmounts[idx], mark))
+        if (const CBill* l = InstalmentLineOfPlan(cust, *p, year, month, mark))
             sent.push_back({p, l, l->Val, l->Fee});
     }
     return sent;

@@ -155,3 +155,88 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SentMonthReopenedCleared, ::testing::ValuesIn(k
 // remittance, which the rebuild pairs with October only at October's own amount and fee.
 INSTANTIATE_TEST_SUITE_P(DISABLED_OtherFeeOrAmount, SentMonthReopenedCleared, ::testing::ValuesIn(kReopenedShapesApart),
                          [](const auto& info) { return "Shape" + std::to_string(info.index); });
+
+namespace {
+
+class SentInvoiceDeleted : public MoneyChecked, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        TakeSettlementPlans();
+    }
+};
+
+}  // namespace
+
+// October went out for 甲社, its receipt was taken back and the open invoice deleted; billed and
+// paid again (the plans cleared and built again in between, or not), 甲社 is owed nothing and is
+// sent nothing more.
+TEST_P(SentInvoiceDeleted, BilledAndPaidAgainSettlesTheCreditor) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    ASSERT_EQ(Collected(cust, 1), -25440);
+    ASSERT_TRUE(DeleteInvoice(cust, 0));
+    Check("invoice deleted");
+    if (GetParam()) {
+        ClearCreditorPlans(cust);
+        BuildBillingPattern(cust);
+        Check("cleared and built again");
+    }
+    october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    EXPECT_EQ(october->GetTotal(1), 50440);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 2), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid again");
+    EXPECT_EQ(Collected(cust, 1), 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 15000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, SentInvoiceDeleted, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ClearedAndBuiltAgain" : "Kept"; });
+
+namespace {
+
+// 甲社 with two plans of its one claim (a second contract added to it): October bills 甲社
+// 25,000 + 440 twice, and its one remittance of the month holds both; paid or open again.
+class TwoPlansOfOneClaim : public MoneyChecked, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        Plan(1, 2023, 10, {25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000});
+    }
+};
+
+}  // namespace
+
+TEST_P(TwoPlansOfOneClaim, NeitherLineOfASentMonthIsEditedOrDeleted) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    if (GetParam()) {
+        ASSERT_TRUE(CancelReceipt(cust, 0));
+    }
+    Check("sent");
+    for (INT_PTR i = october->lines.GetSize() - 1; i >= 0; --i) {
+        if (october->lines[i]->Name != "甲社") continue;
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_FALSE(EditInvoiceLine(cust, *october, i, "甲社", 20000, 440, "")) << i;
+        EXPECT_EQ(october->lines[i]->Val, 25000) << i;
+        CMessageBoxDriver::Instance().Reset();
+        const INT_PTR lines = october->lines.GetSize();
+        DeleteInvoiceLine(cust, *october, i);
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません") << i;
+        EXPECT_EQ(october->lines.GetSize(), lines) << i;
+        Check("deleted");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Invoice, TwoPlansOfOneClaim, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OpenAgain" : "Paid"; });
