@@ -240,3 +240,29 @@ TEST_P(TwoPlansOfOneClaim, NeitherLineOfASentMonthIsEditedOrDeleted) {
 
 INSTANTIATE_TEST_SUITE_P(Invoice, TwoPlansOfOneClaim, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OpenAgain" : "Paid"; });
+
+// 甲社's October (claim 1) changed to 20,000 on the schedule page before it was invoiced, beside the
+// other contract of 甲社 at 25,000: the plans cleared and built again keep each contract at what
+// its line billed, so each creditor is sent what was invoiced for it.
+// Shows the two swapped: the plan added first takes the other contract's 25,000 line.
+TEST_F(SentLineKept, DISABLED_ChangedMonthOfOneContractOfTheNameKeptOnRebuild) {
+    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+        if (cust.Demand.plans[i]->claimId == 1) RebalanceAfterChange(*cust.Demand.plans[i], 0, -5000, 0, 0);
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_GE(LineOf(*october, "甲社", 20000, 440), 0);
+    ASSERT_GE(LineOf(*october, "甲社", 25000, 880), 0);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("cleared and built again");
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid");
+    const CSendPlan* first = cust.FindRemittance(1, 2023, 10);
+    const CSendPlan* second = cust.FindRemittance(3, 2023, 10);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->Val + first->Fee, 20440);
+    EXPECT_EQ(second->Val + second->Fee, 25880);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
