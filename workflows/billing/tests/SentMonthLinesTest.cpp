@@ -266,3 +266,54 @@ TEST_F(SentLineKept, DISABLED_ChangedMonthOfOneContractOfTheNameKeptOnRebuild) {
     EXPECT_EQ(second->Val + second->Fee, 25880);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+// A file written before collected amounts held their fees: October went out for 甲社 and its receipt
+// was taken back, the claim owing the instalment only. The first line edit brings the account up
+// with the fee that went out, and October paid again leaves 甲社 owed nothing.
+TEST_F(SentLineKept, OlderAccountOfAMonthSentAndOpenAgain) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    ASSERT_EQ(Collected(cust, 1), -25440);
+    CCreditAccount* account = FindCreditAccount(cust, 1);
+    account->version = 1;
+    account->collectedAmount = -25000;
+    const INT_PTR other = LineOf(*october, "乙社", 15000, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, other, "乙社", 16000, 0, ""));
+    EXPECT_EQ(Collected(cust, 1), -25440);
+    Check("edited");
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 2), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid again");
+    EXPECT_EQ(Collected(cust, 1), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 16000 + 25000);
+}
+
+// October went out for both contracts of 甲社; its receipt is taken back, October paid again, that
+// receipt taken back too and October paid a third time: neither contract is sent or owed a yen
+// more than October billed for it.
+TEST_F(SentLineKept, ReopenedTwiceAndPaidAgain) {
+    CBillMonth* october = OctoberSentForClaim3();
+    ASSERT_NE(october, nullptr);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    const int due = (int)october->GetTotal(1);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(CancelReceipt(cust, cust.Demand.receipts.GetSize() - 1)) << round;
+        ASSERT_FALSE(october->IsPaid()) << round;
+        EXPECT_EQ(Collected(cust, 1), -25440) << round;
+        EXPECT_EQ(Collected(cust, 3), -25880) << round;
+        Check("taken back");
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 2 + round), due, CObvention::kTransfer, "", ""), 1) << round;
+        BuildRemittances(cust);
+        Check("paid again");
+        EXPECT_EQ(Collected(cust, 1), 0) << round;
+        EXPECT_EQ(Collected(cust, 3), 0) << round;
+        EXPECT_EQ(cust.Demand.Azukarikin, 0) << round;
+        EXPECT_EQ(OfferOf(cust).creditors, 15000) << round;
+    }
+}
