@@ -220,9 +220,52 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
     return result;
 }
 
-void AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment) {
+namespace {
+
+// The plan month a line added under a payee's name bills: that payee's month of the invoice that
+// no line bills yet. Null, with the reason told, when there is none: its line is there already,
+// its remittance went out, or no plan of that payee covers the month.
+CLineMonth MonthForAddedLine(CCust& cust, const CBillMonth& bill, const CString& name) {
+    const BYTE mark = bill.IsPaid() ? kMonthCollected : kMonthBilled;
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    const char* refusal = "対応する債権者が見つかりません。選択しなおしてください。";
+    CDemand& d = cust.Demand;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
+        CHensaiPlan* p = d.plans[k];
+        const int idx = p ? PlanMonthIndex(*p, year, month) : -1;
+        if (idx < 0 || idx >= p->monthFlags.GetSize() || GetPlanPayeeName(cust, p->claimId) != name) continue;
+        if (IsMonthRemittanceSent(cust, *p, idx, year, month)) {
+            refusal = "既に送金しているため，金額は変更できません";
+            continue;
+        }
+        if ((p->monthFlags[idx] & mark) && p->monthAmounts[idx] > 0 &&
+            InstalmentLineOf(cust, p->claimId, year, month, p->monthAmounts[idx], mark)) {
+            refusal = "既に請求しているため，金額は変更できません";
+            continue;
+        }
+        return {p, idx};
+    }
+    AfxMessageBox(refusal);
+    return {};
+}
+
+}  // namespace
+
+bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment) {
     UpgradeCollectedFees(cust);
+    // A line under a payee's name is that payee's instalment: it bills the month, whose money then
+    // goes to the payee. A remark or another name makes it the office's own charge.
+    CLineMonth month;
+    if (comment.IsEmpty() && IsPlanPayeeName(cust, name)) {
+        month = MonthForAddedLine(cust, bill, name);
+        if (!month.plan) return false;
+    }
     const CPaidBefore before = PaidBefore(cust, bill);
+    if (month.plan) {
+        month.plan->monthAmounts[month.index] = amount;
+        month.plan->monthFlags[month.index] =
+            (BYTE)(month.plan->monthFlags[month.index] | kMonthBilled | (bill.IsPaid() ? kMonthCollected : 0));
+    }
     auto* line = new CBill;
     line->Name = name;
     line->Val = amount;
@@ -230,6 +273,7 @@ void AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
     line->Comment = comment;
     bill.lines.Add(line);
     AfterLineChange(cust, bill, before);
+    return true;
 }
 
 bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString& name, int amount, int fee,
@@ -248,6 +292,11 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     if (month.plan && (amount != line->Val || fee != line->Fee || !billsMonth) &&
         IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) {
         AfxMessageBox("既に送金しているため，金額は変更できません");
+        return false;
+    }
+    // A remark makes a line the office's charge: a creditor's line keeps its money the creditor's.
+    if (line->Comment.IsEmpty() && !comment.IsEmpty() && (month.plan || IsPlanPayeeName(cust, line->Name))) {
+        AfxMessageBox("既に請求しているため，金額は変更できません");
         return false;
     }
     const CPaidBefore before = PaidBefore(cust, bill);

@@ -1,0 +1,107 @@
+// Lines added to an invoice or given a remark on its detail page: a line under a payee's name is
+// that payee's instalment, so its money is collected and remitted like the month it bills.
+#include "workflows/billing/tests/MoneyChecked.h"
+
+#include <functional>
+
+using namespace billingtest;
+
+namespace {
+
+class AddedLine : public MoneyChecked, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// 甲社's line taken off October and typed again at 20,000: the line bills 甲社's October, its
+// money goes to 甲社 with its fee, on an open invoice as on a paid one, and back with the receipt.
+TEST_P(AddedLine, LineUnderAPayeesNameBillsItsMonth) {
+    const bool paid = GetParam();
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    }
+    DeleteInvoiceLine(cust, *october, 1);
+    Check("line taken off");
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "甲社", 20000, 440, ""));
+    Check("line added");
+    EXPECT_EQ(october->Val, 45440);
+    if (!paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 45440, CObvention::kTransfer, "", ""), 1);
+    }
+    EXPECT_TRUE(october->IsPaid());
+    BuildRemittances(cust);
+    Check("built");
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val, 20000);
+    EXPECT_EQ(r->Fee, 440);
+    EXPECT_EQ(cust.Demand.plans[1]->monthAmounts[0], 20000);
+    EXPECT_EQ(cust.Demand.Azukarikin, paid ? 5000 : 0);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    Check("receipt taken back");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(cust.Demand.remittances.GetSize(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenOrPaid, AddedLine, ::testing::Bool());
+
+// A line under a payee's name that bills no month would leave its money with nobody: refused,
+// with the invoice as it was. A name no payee has, or a remark, is the office's own charge.
+TEST_F(MoneyChecked, AddedLineWithoutAMonthIsRefused) {
+    Claim(4, "丙社", 0);
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"甲社", "既に請求しているため，金額は変更できません"},
+        {"債務整理の報酬", "既に請求しているため，金額は変更できません"},
+        {"丙社", "対応する債権者が見つかりません。選択しなおしてください。"},
+    };
+    for (const auto& c : cases) {
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_FALSE(AddInvoiceLine(cust, *october, c.name, 5000, 0, "")) << c.name;
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), c.message) << c.name;
+        EXPECT_EQ(october->lines.GetSize(), 3) << c.name;
+        EXPECT_EQ(october->Val, 50440) << c.name;
+    }
+    EXPECT_TRUE(AddInvoiceLine(cust, *october, "追加費用", 1000, 0, ""));
+    EXPECT_TRUE(AddInvoiceLine(cust, *october, "甲社", 1000, 0, "書類代"));
+    EXPECT_EQ(october->Val, 52440);
+}
+
+// A remark would make a creditor's line the office's charge while its month stays the creditor's:
+// refused while the line bills its month, open, paid or sent. Another line takes one.
+TEST_F(MoneyChecked, RemarkOnAnInstalmentLineIsRefused) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    const struct {
+        const char* stage;
+        std::function<void()> step;
+        const char* message;
+    } stages[] = {
+        {"open", [] {}, "既に請求しているため，金額は変更できません"},
+        {"paid",
+         [&] {
+             ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+             BuildRemittances(cust);
+         },
+         "既に請求しているため，金額は変更できません"},
+        {"sent", [&] { ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today)); }, "既に送金しているため，金額は変更できません"},
+    };
+    for (const auto& s : stages) {
+        s.step();
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_FALSE(EditInvoiceLine(cust, *october, 1, "甲社", 25000, 440, "分割")) << s.stage;
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), s.message) << s.stage;
+        EXPECT_TRUE(october->lines[1]->Comment.IsEmpty()) << s.stage;
+        Check(s.stage);
+    }
+    CBillMonth* november = Bill(2023, 11);
+    ASSERT_NE(november, nullptr);
+    ASSERT_TRUE(AddInvoiceLine(cust, *november, "追加費用", 1000, 0, ""));
+    EXPECT_TRUE(EditInvoiceLine(cust, *november, 3, "追加費用", 1000, 0, "書類代"));
+    EXPECT_EQ(november->lines[3]->Comment, "書類代");
+}
