@@ -45,12 +45,13 @@ struct CHandLine {
     bool reopened;
     const char* name;
     const char* comment;
+    const char* refusal;  // a remark is refused on any line billing a month, sent or not
 };
 
 const CHandLine kHandLines[] = {
-    {"remark, open again", true, "甲社", "値引"},
-    {"other name, open again", true, "乙社", ""},
-    {"remark, paid", false, "甲社", "値引"},
+    {"remark, open again", true, "甲社", "値引", "既に請求しているため，金額は変更できません"},
+    {"other name, open again", true, "乙社", "", "既に送金しているため，金額は変更できません"},
+    {"remark, paid", false, "甲社", "値引", "既に請求しているため，金額は変更できません"},
 };
 
 class SentLineKeptByHandLine : public SentLineKept, public ::testing::WithParamInterface<CHandLine> {};
@@ -72,7 +73,7 @@ TEST_P(SentLineKeptByHandLine, AnotherContractOfTheNameTakesNotTheSentLine) {
     ASSERT_GE(sent, 0);
     CMessageBoxDriver::Instance().Reset();
     EXPECT_FALSE(EditInvoiceLine(cust, *october, own, c.name, 25000, 440, c.comment));
-    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません");
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), c.refusal);
     EXPECT_EQ(october->lines[own]->Name, "甲社");
     EXPECT_TRUE(october->lines[own]->Comment.IsEmpty());
     Check("hand line");
