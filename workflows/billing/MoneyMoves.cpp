@@ -49,6 +49,12 @@ void SetKey(CDaifuku& line, BYTE mark, int claimId, int year, int month) {
     line.spare2 = year * 100 + month;
 }
 
+bool IsFeeLineWithoutKey(const CDaifuku* line) {
+    int c = 0, y = 0, m = 0;
+    return line && line->Kind == CDaifuku::kWithdrawal && line->Comment == "振込手数料" &&
+           !KeyOf(*line, kRemittanceFeeLine, c, y, m);
+}
+
 // The sent remittances that the lines without a key belong to, one line each: a line of a
 // remittance's text and amount, then one of its text (its amount corrected), then, for a creditor
 // changed or deleted since, one of its month and amount that no remittance still without a line
@@ -248,10 +254,13 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
         INT_PTR fee = -1;
         for (INT_PTR i = 0; keyed && i < ledger.GetSize() && fee < 0; ++i)
             if (ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m)) fee = i;
-        // A line written before lines named their remittance has its fee line right after it.
-        if (fee < 0 && at < ledger.GetSize() && ledger[at] && ledger[at]->Comment == "振込手数料" &&
-            ledger[at]->Date.IsEqual(date) && !KeyOf(*ledger[at], kRemittanceFeeLine, c, y, m))
-            fee = at;
+        // A line written before lines named their remittance was followed by its fee's line of the
+        // same date; a sort of the day may have put other lines between them since. A remittance
+        // without a fee has none.
+        for (INT_PTR i = at; r.Fee != 0 && i < ledger.GetSize() && fee < 0; ++i)
+            if (IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date) && ledger[i]->Val == r.Fee) fee = i;
+        for (INT_PTR i = at - 1; r.Fee != 0 && i >= 0 && fee < 0; --i)
+            if (IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date) && ledger[i]->Val == r.Fee) fee = i;
         if (fee >= 0) ledger.DeleteAt(fee);
         NumberLedgerLinesPerDay(cust.Demand);
     }

@@ -448,3 +448,54 @@ TEST_F(OctoberPaid, HandLineOfARemittancesTextDeletedLeavesTheRemittanceSent) {
     EXPECT_EQ(LinesOf("振込手数料"), "440");
     ExpectBalance("deleted");
 }
+
+namespace {
+
+// A ledger written before its lines named their remittance, in which a correction's sort has put
+// 乙社's line (sent earlier that day, no fee) between 甲社's line and its 440 fee line.
+class FeeLineMovedAway : public OctoberPaid, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        OctoberPaid::SetUp();
+        Pay();
+        ASSERT_EQ(PostReceipt(cust, today, 1000, CObvention::kTransfer, "", ""), 0);
+        ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
+        ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 1), 1000, CObvention::kTransfer, "", ""), 0);
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+        ForgetLineKeys();
+        const INT_PTR early = cust.Demand.ledger.GetSize() - 3;
+        ASSERT_EQ(cust.Demand.ledger[early]->Date.day, 1);
+        CDaifuku corrected;
+        corrected.CopyFrom(*cust.Demand.ledger[early]);
+        corrected.Val = 2000;
+        ASSERT_TRUE(CorrectLedgerLine(cust, early, corrected));
+        const INT_PTR kou = LineIndex("甲社(2023-10)", 25000);
+        ASSERT_EQ(cust.Demand.ledger[kou + 1]->Comment, "乙社(2023-10)");
+        ASSERT_EQ(cust.Demand.ledger[kou + 2]->Comment, "振込手数料");
+        ExpectBalance("corrected");
+    }
+};
+
+}  // namespace
+
+// 甲社's October taken back (flipped, or its line deleted) takes its 440 fee line along; 乙社's,
+// which carried no fee, leaves the fee line to 甲社.
+TEST_P(FeeLineMovedAway, GoesWithItsOwnRemittanceOnly) {
+    const int step = GetParam();
+    const bool done = step == 0   ? FlipRemittance(cust, 1, 2023, 10, today)
+                      : step == 1 ? DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 25000))
+                                  : FlipRemittance(cust, 2, 2023, 10, today);
+    ASSERT_TRUE(done);
+    const bool kou = step < 2;
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 10)->IsSent(), !kou);
+    EXPECT_EQ(cust.FindRemittance(2, 2023, 10)->IsSent(), kou);
+    EXPECT_EQ(LinesOf("振込手数料"), kou ? "" : "440");
+    ExpectBalance("taken back");
+    if (!kou) {
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+        EXPECT_EQ(LinesOf("振込手数料"), "");
+        ExpectBalance("甲社 taken back too");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FlippedDeletedOrTheOther, FeeLineMovedAway, ::testing::Range(0, 3));
