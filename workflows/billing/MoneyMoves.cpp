@@ -55,10 +55,19 @@ bool IsFeeLineWithoutKey(const CDaifuku* line) {
            !KeyOf(*line, kRemittanceFeeLine, c, y, m);
 }
 
+// The fee written right after a line without a key (0 when no fee line follows it): the fee of
+// the remittance it was written for, unless a sort has moved the lines apart since.
+int FeeFollowing(const CCust& cust, INT_PTR at) {
+    const auto& ledger = cust.Demand.ledger;
+    const CDaifuku* next = at + 1 < ledger.GetSize() ? ledger[at + 1] : nullptr;
+    return IsFeeLineWithoutKey(next) && next->Date.IsEqual(ledger[at]->Date) ? next->Val : 0;
+}
+
 // The sent remittances that the lines without a key belong to, one line each: a line of a
 // remittance's text and amount, then one of its text (its amount corrected), then, for a creditor
 // changed or deleted since, one of its month and amount that no remittance still without a line
-// claims by its text.
+// claims by its text. Among remittances a line fits alike, the one whose fee follows the line
+// takes it.
 std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust& cust) {
     const CDemand& d = cust.Demand;
     std::set<const CSendPlan*> taken;
@@ -76,27 +85,38 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
     std::vector<CString> texts;
     for (const CSendPlan* r : sent) texts.push_back(RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month));
     std::map<const CDaifuku*, const CSendPlan*> owners;
+    auto unowned = [&](const CDaifuku* l) {
+        int c = 0, y = 0, m = 0;
+        return l && l->Kind == CDaifuku::kWithdrawal && !owners.count(l) && !KeyOf(*l, kRemittanceLine, c, y, m);
+    };
     auto pass = [&](auto&& fits) {
         for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
             const CDaifuku* l = d.ledger[k];
-            int c = 0, y = 0, m = 0;
-            if (!l || l->Kind != CDaifuku::kWithdrawal || owners.count(l) || KeyOf(*l, kRemittanceLine, c, y, m)) continue;
+            if (!unowned(l)) continue;
+            const int fee = FeeFollowing(cust, k);
+            size_t best = sent.size();
             for (size_t i = 0; i < sent.size(); ++i) {
-                if (taken.count(sent[i]) || !fits(*l, *sent[i], texts[i])) continue;
-                owners[l] = sent[i];
-                taken.insert(sent[i]);
-                break;
+                if (taken.count(sent[i]) || !fits(*l, i)) continue;
+                if (best == sent.size()) best = i;
+                if (sent[i]->Fee == fee) {
+                    best = i;
+                    break;
+                }
             }
+            if (best == sent.size()) continue;
+            owners[l] = sent[best];
+            taken.insert(sent[best]);
         }
     };
-    pass([](const CDaifuku& l, const CSendPlan& r, const CString& text) { return l.Comment == text && l.Val == r.Val; });
-    pass([](const CDaifuku& l, const CSendPlan&, const CString& text) { return l.Comment == text; });
-    pass([&](const CDaifuku& l, const CSendPlan& r, const CString&) {
+    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i] && l.Val == sent[i]->Val; });
+    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
+    pass([&](const CDaifuku& l, size_t i) {
+        const CSendPlan& r = *sent[i];
         if (r.claimId == 0 || l.Val != r.Val || l.kindText != "返済") return false;
         if (!EndsWithText(l.Comment, MonthTail(r.planMonth.year, r.planMonth.month))) return false;
         // A text whose remittances all have their lines (another contract of the old creditor) claims no more.
-        for (size_t i = 0; i < sent.size(); ++i)
-            if (!taken.count(sent[i]) && texts[i] == l.Comment) return false;
+        for (size_t j = 0; j < sent.size(); ++j)
+            if (!taken.count(sent[j]) && texts[j] == l.Comment) return false;
         return true;
     });
     return owners;

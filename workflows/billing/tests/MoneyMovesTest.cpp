@@ -499,3 +499,44 @@ TEST_P(FeeLineMovedAway, GoesWithItsOwnRemittanceOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FlippedDeletedOrTheOther, FeeLineMovedAway, ::testing::Range(0, 3));
+
+namespace {
+
+// A file written before ledger lines named their remittance: October of 甲社's second contract
+// (15,000 + 440) and of 乙社 (15,000) sent, 甲社's first, then both claims given to new creditors.
+class BothReplaced : public OctoberPaid {
+protected:
+    void SetUp() override {
+        OctoberPaid::SetUp();
+        Claim(3, "甲社", 440);
+        Plan(3, 2023, 10, {15000, 15000});
+        ASSERT_NE(Bill(2023, 10), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 65880, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+        ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
+        ForgetLineKeys();
+        Replace(2, 12, "丁社");
+        Replace(3, 13, "戊社");
+    }
+    void Replace(int oldId, int newId, const char* name) {
+        NameClaimLinesBeforeReplace(cust, oldId, name);
+        CSaikens* c = cust.FindSaikensById(oldId);
+        c->claimId = newId;
+        c->credit.shortName = name;
+        MoveClaimBilling(cust, oldId, newId);
+    }
+};
+
+}  // namespace
+
+// The old line of 甲社's contract, the one its fee line follows, is still that contract's: deleted, it
+// makes 戊社's October unsent with its fee, and 丁社's stays sent with 乙社's old line.
+TEST_F(BothReplaced, OldLineStaysWithTheContractItsFeeFollows) {
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 15000)));
+    EXPECT_FALSE(cust.FindRemittance(13, 2023, 10)->IsSent());
+    EXPECT_TRUE(cust.FindRemittance(12, 2023, 10)->IsSent());
+    EXPECT_EQ(LinesOf("乙社(2023-10)"), "15000");
+    EXPECT_EQ(LinesOf("振込手数料"), "");
+    ExpectBalance("deleted");
+}
