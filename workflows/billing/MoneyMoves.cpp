@@ -64,10 +64,9 @@ int FeeFollowing(const CCust& cust, INT_PTR at) {
 }
 
 // The sent remittances that the lines without a key belong to, one line each: a line of a
-// remittance's text and amount, then one of its text (its amount corrected), then, for a creditor
-// changed or deleted since, one of its month and amount that no remittance still without a line
-// claims by its text. Among remittances a line fits alike, the one whose fee follows the line
-// takes it.
+// remittance's text and amount; then, for a creditor changed or deleted since, one of its month
+// and amount; then one of its text (its amount corrected). Among remittances a line fits alike,
+// the one whose fee follows the line takes it.
 std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust& cust) {
     const CDemand& d = cust.Demand;
     std::set<const CSendPlan*> taken;
@@ -108,17 +107,29 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
             taken.insert(sent[best]);
         }
     };
-    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i] && l.Val == sent[i]->Val; });
-    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
-    pass([&](const CDaifuku& l, size_t i) {
+    auto byMonthAndAmount = [&](const CDaifuku& l, size_t i) {
         const CSendPlan& r = *sent[i];
-        if (r.claimId == 0 || l.Val != r.Val || l.kindText != "返済") return false;
-        if (!EndsWithText(l.Comment, MonthTail(r.planMonth.year, r.planMonth.month))) return false;
-        // A text whose remittances all have their lines (another contract of the old creditor) claims no more.
+        return r.claimId != 0 && l.Val == r.Val && l.kindText == "返済" &&
+               EndsWithText(l.Comment, MonthTail(r.planMonth.year, r.planMonth.month));
+    };
+    // Another line a remittance could take by its month and amount or by its text.
+    auto hasOtherLine = [&](size_t i, const CDaifuku& l) {
+        for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
+            const CDaifuku* o = d.ledger[k];
+            if (o != &l && unowned(o) && (byMonthAndAmount(*o, i) || o->Comment == texts[i])) return true;
+        }
+        return false;
+    };
+    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i] && l.Val == sent[i]->Val; });
+    pass([&](const CDaifuku& l, size_t i) {
+        if (!byMonthAndAmount(l, i)) return false;
+        // A line of the text of a remittance still without one (its amount corrected) stays its
+        // own, unless that remittance has another line to take (its creditor changed too).
         for (size_t j = 0; j < sent.size(); ++j)
-            if (!taken.count(sent[j]) && texts[j] == l.Comment) return false;
+            if (j != i && !taken.count(sent[j]) && texts[j] == l.Comment && !hasOtherLine(j, l)) return false;
         return true;
     });
+    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
     return owners;
 }
 

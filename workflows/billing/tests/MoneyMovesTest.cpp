@@ -540,3 +540,36 @@ TEST_F(BothReplaced, OldLineStaysWithTheContractItsFeeFollows) {
     EXPECT_EQ(LinesOf("振込手数料"), "");
     ExpectBalance("deleted");
 }
+
+// Two contracts of 甲社, the second's October sent, then 甲社 renamed 甲社改 and the first's October
+// sent under the new name; the first given to 丁社 afterwards. Its line, of 甲社改's text, is still
+// its own, though the second contract's text is now 甲社改 too: each remittance keeps one line.
+TEST_F(OctoberPaid, RenamedThenReplacedKeepsTheLineOfItsAmount) {
+    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(2));
+    Claim(3, "甲社", 0);
+    PlanOf(2)->claimId = 3;
+    Pay();
+    ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) cust.CreditList[i]->credit.shortName = "甲社改";
+    cust.Demand.RenameInstalmentLines("甲社", "甲社改");
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    ForgetLineKeys();
+    NameClaimLinesBeforeReplace(cust, 1, "丁社");
+    cust.FindSaikensById(1)->claimId = 12;
+    cust.FindSaikensById(12)->credit.shortName = "丁社";
+    MoveClaimBilling(cust, 1, 12);
+    for (int claim : {12, 3}) {
+        const CSendPlan* r = cust.FindRemittance(claim, 2023, 10);
+        ASSERT_NE(r, nullptr) << claim;
+        std::string lines;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (IsLineOfRemittance(cust, *cust.Demand.ledger[i], *r))
+                lines += (lines.empty() ? "" : ",") + std::to_string(cust.Demand.ledger[i]->Val);
+        EXPECT_EQ(lines, std::to_string(r->Val)) << claim;
+    }
+    ASSERT_TRUE(FlipRemittance(cust, 12, 2023, 10, today));
+    EXPECT_EQ(LinesOf("甲社改(2023-10)"), "");
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "15000");
+    EXPECT_EQ(LinesOf("振込手数料"), "");
+    ExpectBalance("丁社 taken back");
+}
