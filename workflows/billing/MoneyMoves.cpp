@@ -292,6 +292,9 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
             if (IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date) && ledger[i]->Val == r.Fee) fee = i;
         for (INT_PTR i = at - 1; r.Fee != 0 && i >= 0 && fee < 0; --i)
             if (IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date) && ledger[i]->Val == r.Fee) fee = i;
+        // Its amount corrected by hand, the fee line is still the one right after it.
+        if (fee < 0 && r.Fee != 0 && at < ledger.GetSize() && IsFeeLineWithoutKey(ledger[at]) && ledger[at]->Date.IsEqual(date))
+            fee = at;
         if (fee >= 0) ledger.DeleteAt(fee);
         NumberLedgerLinesPerDay(cust.Demand);
     }
