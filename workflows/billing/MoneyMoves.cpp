@@ -49,10 +49,24 @@ void SetKey(CDaifuku& line, BYTE mark, int claimId, int year, int month) {
     line.spare2 = year * 100 + month;
 }
 
+bool IsFeeLineWithoutKey(const CDaifuku* line) {
+    int c = 0, y = 0, m = 0;
+    return line && line->Kind == CDaifuku::kWithdrawal && line->Comment == "振込手数料" &&
+           !KeyOf(*line, kRemittanceFeeLine, c, y, m);
+}
+
+// The fee written right after a line without a key (0 when no fee line follows it): the fee of
+// the remittance it was written for, unless a sort has moved the lines apart since.
+int FeeFollowing(const CCust& cust, INT_PTR at) {
+    const auto& ledger = cust.Demand.ledger;
+    const CDaifuku* next = at + 1 < ledger.GetSize() ? ledger[at + 1] : nullptr;
+    return IsFeeLineWithoutKey(next) && next->Date.IsEqual(ledger[at]->Date) ? next->Val : 0;
+}
+
 // The sent remittances that the lines without a key belong to, one line each: a line of a
-// remittance's text and amount, then one of its text (its amount corrected), then, for a creditor
-// changed or deleted since, one of its month and amount that no remittance still without a line
-// claims by its text.
+// remittance's text and amount; then, for a creditor changed or deleted since, one of its month
+// and amount; then one of its text (its amount corrected). Among remittances a line fits alike,
+// the one whose fee follows the line takes it.
 std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust& cust) {
     const CDemand& d = cust.Demand;
     std::set<const CSendPlan*> taken;
@@ -70,29 +84,52 @@ std::map<const CDaifuku*, const CSendPlan*> OwnersOfLinesWithoutKey(const CCust&
     std::vector<CString> texts;
     for (const CSendPlan* r : sent) texts.push_back(RemittanceLedgerText(cust, r->claimId, r->planMonth.year, r->planMonth.month));
     std::map<const CDaifuku*, const CSendPlan*> owners;
+    auto unowned = [&](const CDaifuku* l) {
+        int c = 0, y = 0, m = 0;
+        return l && l->Kind == CDaifuku::kWithdrawal && !owners.count(l) && !KeyOf(*l, kRemittanceLine, c, y, m);
+    };
     auto pass = [&](auto&& fits) {
         for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
             const CDaifuku* l = d.ledger[k];
-            int c = 0, y = 0, m = 0;
-            if (!l || l->Kind != CDaifuku::kWithdrawal || owners.count(l) || KeyOf(*l, kRemittanceLine, c, y, m)) continue;
+            if (!unowned(l)) continue;
+            const int fee = FeeFollowing(cust, k);
+            size_t best = sent.size();
             for (size_t i = 0; i < sent.size(); ++i) {
-                if (taken.count(sent[i]) || !fits(*l, *sent[i], texts[i])) continue;
-                owners[l] = sent[i];
-                taken.insert(sent[i]);
-                break;
+                if (taken.count(sent[i]) || !fits(*l, i)) continue;
+                if (best == sent.size()) best = i;
+                if (sent[i]->Fee == fee) {
+                    best = i;
+                    break;
+                }
             }
+            if (best == sent.size()) continue;
+            owners[l] = sent[best];
+            taken.insert(sent[best]);
         }
     };
-    pass([](const CDaifuku& l, const CSendPlan& r, const CString& text) { return l.Comment == text && l.Val == r.Val; });
-    pass([](const CDaifuku& l, const CSendPlan&, const CString& text) { return l.Comment == text; });
-    pass([&](const CDaifuku& l, const CSendPlan& r, const CString&) {
-        if (r.claimId == 0 || l.Val != r.Val || l.kindText != "返済") return false;
-        if (!EndsWithText(l.Comment, MonthTail(r.planMonth.year, r.planMonth.month))) return false;
-        // A text whose remittances all have their lines (another contract of the old creditor) claims no more.
-        for (size_t i = 0; i < sent.size(); ++i)
-            if (!taken.count(sent[i]) && texts[i] == l.Comment) return false;
+    auto byMonthAndAmount = [&](const CDaifuku& l, size_t i) {
+        const CSendPlan& r = *sent[i];
+        return r.claimId != 0 && l.Val == r.Val && l.kindText == "返済" &&
+               EndsWithText(l.Comment, MonthTail(r.planMonth.year, r.planMonth.month));
+    };
+    // Another line a remittance could take by its month and amount or by its text.
+    auto hasOtherLine = [&](size_t i, const CDaifuku& l) {
+        for (INT_PTR k = 0; k < d.ledger.GetSize(); ++k) {
+            const CDaifuku* o = d.ledger[k];
+            if (o != &l && unowned(o) && (byMonthAndAmount(*o, i) || o->Comment == texts[i])) return true;
+        }
+        return false;
+    };
+    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i] && l.Val == sent[i]->Val; });
+    pass([&](const CDaifuku& l, size_t i) {
+        if (!byMonthAndAmount(l, i)) return false;
+        // A line of the text of a remittance still without one (its amount corrected) stays its
+        // own, unless that remittance has another line to take (its creditor changed too).
+        for (size_t j = 0; j < sent.size(); ++j)
+            if (j != i && !taken.count(sent[j]) && texts[j] == l.Comment && !hasOtherLine(j, l)) return false;
         return true;
     });
+    pass([&](const CDaifuku& l, size_t i) { return l.Comment == texts[i]; });
     return owners;
 }
 
@@ -248,9 +285,15 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
         INT_PTR fee = -1;
         for (INT_PTR i = 0; keyed && i < ledger.GetSize() && fee < 0; ++i)
             if (ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m)) fee = i;
-        // A line written before lines named their remittance has its fee line right after it.
-        if (fee < 0 && at < ledger.GetSize() && ledger[at] && ledger[at]->Comment == "振込手数料" &&
-            ledger[at]->Date.IsEqual(date) && !KeyOf(*ledger[at], kRemittanceFeeLine, c, y, m))
+        // A line written before lines named their remittance was followed by its fee's line of the
+        // same date; a sort of the day may have put other lines between them since. A remittance
+        // without a fee has none.
+        for (INT_PTR i = at; r.Fee != 0 && i < ledger.GetSize() && fee < 0; ++i)
+            if (IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date) && ledger[i]->Val == r.Fee) fee = i;
+        for (INT_PTR i = at - 1; r.Fee != 0 && i >= 0 && fee < 0; --i)
+            if (IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date) && ledger[i]->Val == r.Fee) fee = i;
+        // Its amount corrected by hand, the fee line is still the one right after it.
+        if (fee < 0 && r.Fee != 0 && at < ledger.GetSize() && IsFeeLineWithoutKey(ledger[at]) && ledger[at]->Date.IsEqual(date))
             fee = at;
         if (fee >= 0) ledger.DeleteAt(fee);
         NumberLedgerLinesPerDay(cust.Demand);

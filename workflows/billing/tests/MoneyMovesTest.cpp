@@ -448,3 +448,128 @@ TEST_F(OctoberPaid, HandLineOfARemittancesTextDeletedLeavesTheRemittanceSent) {
     EXPECT_EQ(LinesOf("振込手数料"), "440");
     ExpectBalance("deleted");
 }
+
+namespace {
+
+// A ledger written before its lines named their remittance, in which a correction's sort has put
+// 乙社's line (sent earlier that day, no fee) between 甲社's line and its 440 fee line.
+class FeeLineMovedAway : public OctoberPaid, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        OctoberPaid::SetUp();
+        Pay();
+        ASSERT_EQ(PostReceipt(cust, today, 1000, CObvention::kTransfer, "", ""), 0);
+        ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
+        ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 1), 1000, CObvention::kTransfer, "", ""), 0);
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+        ForgetLineKeys();
+        const INT_PTR early = cust.Demand.ledger.GetSize() - 3;
+        ASSERT_EQ(cust.Demand.ledger[early]->Date.day, 1);
+        CDaifuku corrected;
+        corrected.CopyFrom(*cust.Demand.ledger[early]);
+        corrected.Val = 2000;
+        ASSERT_TRUE(CorrectLedgerLine(cust, early, corrected));
+        const INT_PTR kou = LineIndex("甲社(2023-10)", 25000);
+        ASSERT_EQ(cust.Demand.ledger[kou + 1]->Comment, "乙社(2023-10)");
+        ASSERT_EQ(cust.Demand.ledger[kou + 2]->Comment, "振込手数料");
+        ExpectBalance("corrected");
+    }
+};
+
+}  // namespace
+
+// 甲社's October taken back (flipped, or its line deleted) takes its 440 fee line along; 乙社's,
+// which carried no fee, leaves the fee line to 甲社.
+TEST_P(FeeLineMovedAway, GoesWithItsOwnRemittanceOnly) {
+    const int step = GetParam();
+    const bool done = step == 0   ? FlipRemittance(cust, 1, 2023, 10, today)
+                      : step == 1 ? DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 25000))
+                                  : FlipRemittance(cust, 2, 2023, 10, today);
+    ASSERT_TRUE(done);
+    const bool kou = step < 2;
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 10)->IsSent(), !kou);
+    EXPECT_EQ(cust.FindRemittance(2, 2023, 10)->IsSent(), kou);
+    EXPECT_EQ(LinesOf("振込手数料"), kou ? "" : "440");
+    ExpectBalance("taken back");
+    if (!kou) {
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+        EXPECT_EQ(LinesOf("振込手数料"), "");
+        ExpectBalance("甲社 taken back too");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FlippedDeletedOrTheOther, FeeLineMovedAway, ::testing::Range(0, 3));
+
+namespace {
+
+// A file written before ledger lines named their remittance: October of 甲社's second contract
+// (15,000 + 440) and of 乙社 (15,000) sent, 甲社's first, then both claims given to new creditors.
+class BothReplaced : public OctoberPaid {
+protected:
+    void SetUp() override {
+        OctoberPaid::SetUp();
+        Claim(3, "甲社", 440);
+        Plan(3, 2023, 10, {15000, 15000});
+        ASSERT_NE(Bill(2023, 10), nullptr);
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 65880, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+        ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
+        ForgetLineKeys();
+        Replace(2, 12, "丁社");
+        Replace(3, 13, "戊社");
+    }
+    void Replace(int oldId, int newId, const char* name) {
+        NameClaimLinesBeforeReplace(cust, oldId, name);
+        CSaikens* c = cust.FindSaikensById(oldId);
+        c->claimId = newId;
+        c->credit.shortName = name;
+        MoveClaimBilling(cust, oldId, newId);
+    }
+};
+
+}  // namespace
+
+// The old line of 甲社's contract, the one its fee line follows, is still that contract's: deleted, it
+// makes 戊社's October unsent with its fee, and 丁社's stays sent with 乙社's old line.
+TEST_F(BothReplaced, OldLineStaysWithTheContractItsFeeFollows) {
+    ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 15000)));
+    EXPECT_FALSE(cust.FindRemittance(13, 2023, 10)->IsSent());
+    EXPECT_TRUE(cust.FindRemittance(12, 2023, 10)->IsSent());
+    EXPECT_EQ(LinesOf("乙社(2023-10)"), "15000");
+    EXPECT_EQ(LinesOf("振込手数料"), "");
+    ExpectBalance("deleted");
+}
+
+// Two contracts of 甲社, the second's October sent, then 甲社 renamed 甲社改 and the first's October
+// sent under the new name; the first given to 丁社 afterwards. Its line, of 甲社改's text, is still
+// its own, though the second contract's text is now 甲社改 too: each remittance keeps one line.
+TEST_F(OctoberPaid, RenamedThenReplacedKeepsTheLineOfItsAmount) {
+    cust.CreditList.DeleteAt(cust.FindSaikensIndexById(2));
+    Claim(3, "甲社", 0);
+    PlanOf(2)->claimId = 3;
+    Pay();
+    ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+    for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) cust.CreditList[i]->credit.shortName = "甲社改";
+    cust.Demand.RenameInstalmentLines("甲社", "甲社改");
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    ForgetLineKeys();
+    NameClaimLinesBeforeReplace(cust, 1, "丁社");
+    cust.FindSaikensById(1)->claimId = 12;
+    cust.FindSaikensById(12)->credit.shortName = "丁社";
+    MoveClaimBilling(cust, 1, 12);
+    for (int claim : {12, 3}) {
+        const CSendPlan* r = cust.FindRemittance(claim, 2023, 10);
+        ASSERT_NE(r, nullptr) << claim;
+        std::string lines;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (IsLineOfRemittance(cust, *cust.Demand.ledger[i], *r))
+                lines += (lines.empty() ? "" : ",") + std::to_string(cust.Demand.ledger[i]->Val);
+        EXPECT_EQ(lines, std::to_string(r->Val)) << claim;
+    }
+    ASSERT_TRUE(FlipRemittance(cust, 12, 2023, 10, today));
+    EXPECT_EQ(LinesOf("甲社改(2023-10)"), "");
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "15000");
+    EXPECT_EQ(LinesOf("振込手数料"), "");
+    ExpectBalance("丁社 taken back");
+}

@@ -268,6 +268,7 @@ TEST_F(LedgerPage, DeleteUnderAFilterRemovesTheShownLineAndARemittanceWithItsFee
     sent->claimId = 1;
     sent->planMonth = CDate(2024, 3, 1);
     sent->Val = 20000;
+    sent->Fee = 525;
     sent->Status = 1;
     cust.Demand.remittances.Add(sent);
     Line(CDaifuku::kDeposit, 1, 9000, "現金入金", CDaifuku::kCash);
