@@ -296,6 +296,15 @@ CPlanMonthsKept::CPlanMonthsKept(CCust& cust) : m_cust(cust), m_before(CopyPlans
 
 CPlanMonthsKept::~CPlanMonthsKept() { CarryMonths(m_cust, m_before); }
 
+bool KeepsInvoicedMonths(const CCust& cust, const CHensaiPlan& before, const CHensaiPlan& after) {
+    if (before.startYear != after.startYear || before.startMonth != after.startMonth) return !InvoicedMonthCount(cust, before);
+    for (INT_PTR k = 0; k < before.monthAmounts.GetSize(); ++k)
+        if (IsMonthInvoiced(cust, before, k) &&
+            (k >= after.monthAmounts.GetSize() || after.monthAmounts[k] != before.monthAmounts[k]))
+            return false;
+    return true;
+}
+
 bool HasPlanBillingStarted(const CHensaiPlan& plan) {
     for (INT_PTR k = 0; k < plan.monthFlags.GetSize(); ++k)
         if (plan.monthFlags[k] != 0) return true;
