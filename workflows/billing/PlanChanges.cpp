@@ -182,6 +182,28 @@ bool HoldsInvoicedMonths(CCust& cust, const CPlanCopies& before) {
     return true;
 }
 
+// The plans added by a step that replaced plans: the months the plans as they were had billed
+// are billed on the plans of their claims that now hold them, at the amount invoiced, before
+// invoice lines are matched to months, so that a creditor's line stays with the claim whose month
+// it was.
+void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
+    CDemand& d = cust.Demand;
+    const INT_PTR from = d.plans.GetSize();
+    AddBillingPlans(cust);
+    for (const auto& old : before) {
+        for (INT_PTR k = 0; k < old->monthFlags.GetSize() && k < old->monthAmounts.GetSize(); ++k) {
+            if (!(old->monthFlags[k] & kMonthBilled)) continue;
+            const int ym = old->startYear * 12 + old->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
+            CHensaiPlan* now = HolderOf(d, old->claimId, year, month, old->monthAmounts[k]);
+            if (!now) continue;
+            const int idx = MonthIndex(*now, year, month);
+            now->monthFlags[idx] |= kMonthBilled;
+            if (IsMonthInvoiced(cust, *old, k)) now->monthAmounts[idx] = old->monthAmounts[k];
+        }
+    }
+    MarkInvoicedMonths(cust, from);
+}
+
 // Puts the plans as they were back in place of those built.
 void RestorePlans(CDemand& d, CPlanCopies& before) {
     d.plans.DeleteAll();
@@ -215,7 +237,7 @@ bool RebuildFeePlan(CCust& cust) {
     CPlanCopies before = CopyPlans(d);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
         if (d.plans[i] && d.plans[i]->claimId == 0) d.plans.DeleteAt(i);
-    BuildBillingPattern(cust, false);
+    BuildPlansAgain(cust, before);
     if (!HoldsInvoicedMonths(cust, before)) {
         RestorePlans(d, before);
         return false;
@@ -238,7 +260,7 @@ bool ReplaceWithLatestPlans(CCust& cust) {
     UpgradeCollectedFees(cust);
     CPlanCopies before = CopyPlans(cust.Demand);
     cust.Demand.plans.DeleteAll();
-    BuildBillingPattern(cust, false);
+    BuildPlansAgain(cust, before);
     if (!HoldsInvoicedMonths(cust, before)) {
         RestorePlans(cust.Demand, before);
         return false;
@@ -273,6 +295,15 @@ CPlanCopies CopyPlansBeforeChange(CCust& cust) {
 CPlanMonthsKept::CPlanMonthsKept(CCust& cust) : m_cust(cust), m_before(CopyPlansBeforeChange(cust)) {}
 
 CPlanMonthsKept::~CPlanMonthsKept() { CarryMonths(m_cust, m_before); }
+
+bool KeepsInvoicedMonths(const CCust& cust, const CHensaiPlan& before, const CHensaiPlan& after) {
+    if (before.startYear != after.startYear || before.startMonth != after.startMonth) return !InvoicedMonthCount(cust, before);
+    for (INT_PTR k = 0; k < before.monthAmounts.GetSize(); ++k)
+        if (IsMonthInvoiced(cust, before, k) &&
+            (k >= after.monthAmounts.GetSize() || after.monthAmounts[k] != before.monthAmounts[k]))
+            return false;
+    return true;
+}
 
 bool HasPlanBillingStarted(const CHensaiPlan& plan) {
     for (INT_PTR k = 0; k < plan.monthFlags.GetSize(); ++k)

@@ -36,6 +36,9 @@ bool ReplaceWithLatestPlans(CCust& cust);
 // 請求予定をクリア: the creditor plans are deleted; the invoices and the remittances built stay,
 // collected money not yet in a remittance goes back to the deposit.
 void ClearCreditorPlans(CCust& cust);
+// Whether a plan edited in place (a month's amount changed on the schedule page) still holds each
+// month it had invoiced, in its place and at its amount.
+bool KeepsInvoicedMonths(const CCust& cust, const CHensaiPlan& before, const CHensaiPlan& after);
 // Whether any month of a plan carries a mark (billed, collected or remitted).
 bool HasPlanBillingStarted(const CHensaiPlan& plan);
 // A plan's total set on the schedule page (請求総額), from its end; the months already invoiced keep

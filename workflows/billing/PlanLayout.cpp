@@ -273,8 +273,7 @@ int UnheldLines(const CCust& cust, const CHensaiPlan* self, const CBillMonth& bi
 }
 
 // A plan added where remittances of its claim already stand: their months were billed, collected
-// and remitted (a creditor's when sent, the fee's when made). A month whose invoice bills the
-// claim's instalment at the month's amount, on a line no other plan's month holds, was billed.
+// and remitted (a creditor's when sent, the fee's when made).
 CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
     const CDemand& d = cust.Demand;
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
@@ -290,6 +289,13 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         const BYTE collected = p->claimId != 0 && bill && !bill->IsPaid() ? 0 : 2;
         p->monthFlags[idx] = (BYTE)(p->monthFlags[idx] | 1 | collected | remitted);
     }
+    return p;
+}
+
+// A month whose invoice bills the claim's instalment at the month's amount, on a line no other
+// plan's month holds, was billed. Run once every plan holds the months its remittances show, so
+// that a line is not taken from the claim whose remittance it was.
+void MarkBilledLines(const CCust& cust, CHensaiPlan* p) {
     const CString name = GetPlanPayeeName(cust, p->claimId);
     for (INT_PTR k = 0; k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
         const int amount = p->monthAmounts[k];
@@ -299,7 +305,6 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         if (!bill) continue;
         if (UnheldLines(cust, p, *bill, name, amount, kMonthBilled) > 0) p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
     }
-    return p;
 }
 
 // Once the plans are added: a creditor's month its invoice bills at another amount (the month was
@@ -423,11 +428,20 @@ int AddMissingBillingPlans(CCust& cust) {
 
 }  // namespace
 
+int AddBillingPlans(CCust& cust) { return AddMissingBillingPlans(cust); }
+
+void MarkInvoicedMonths(CCust& cust, INT_PTR from) {
+    CDemand& d = cust.Demand;
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
+        if (d.plans[i]) MarkBilledLines(cust, d.plans[i]);
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
+        if (d.plans[i]) KeepChangedMonths(cust, *d.plans[i]);
+}
+
 int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
     const INT_PTR before = cust.Demand.plans.GetSize();
-    const int added = AddMissingBillingPlans(cust);
-    for (INT_PTR i = before; i < cust.Demand.plans.GetSize(); ++i)
-        if (cust.Demand.plans[i]) KeepChangedMonths(cust, *cust.Demand.plans[i]);
+    const int added = AddBillingPlans(cust);
+    MarkInvoicedMonths(cust, before);
     if (added && takeUpPaid) TakeUpPaidMonths(cust);
     return added;
 }

@@ -26,6 +26,11 @@ void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 // Existing plans are never changed. Returns how many were added. The plans added take up the
 // months of invoices paid while no plan held them (TakeUpPaidMonths), unless takeUpPaid is false.
 int BuildBillingPattern(CCust& cust, bool takeUpPaid = true);
+// Its two halves: the plans added with the months their remittances show, then, from plan index
+// from on, the months billed on invoice lines no other plan's month holds (a step that knows more
+// months invoiced marks them in between).
+int AddBillingPlans(CCust& cust);
+void MarkInvoicedMonths(CCust& cust, INT_PTR from);
 // A month billed on an invoice paid while no plan held it (paid after 請求予定をクリア, before the
 // plans were built again): its instalment line's money, left in the deposit, is collected for it.
 void TakeUpPaidMonths(CCust& cust);

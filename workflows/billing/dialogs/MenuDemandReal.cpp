@@ -356,6 +356,8 @@ void CMenuDemandReal::EditPlanMonth(int col, int row) {
     if (dlg.DoModal() != IDOK) return;
     {
         CPlanMonthsKept kept(*m_pCust);
+        CHensaiPlan before;
+        before.CopyFrom(*plan);
         const int amount = TypedYen(dlg.m_strAmount);
         const int diff = ClampToInt((LONGLONG)amount - plan->monthAmounts[k]);
         if (diff == 0 && !dlg.m_bLater) {
@@ -378,6 +380,12 @@ void CMenuDemandReal::EditPlanMonth(int col, int row) {
                 }
                 CapPlanAt(*plan, amount);
             }
+        }
+        // The months that take the difference must not be invoiced ones.
+        if (!KeepsInvoicedMonths(*m_pCust, before, *plan)) {
+            plan->CopyFrom(before);
+            AfxMessageBox("既に請求しているため，金額は変更できません");
+            return;
         }
     }
     m_pCust->SetModified();

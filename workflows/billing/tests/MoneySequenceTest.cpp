@@ -321,7 +321,11 @@ protected:
             if ((p.monthFlags[k] & kMonthBilled) && cust.FindBillMonth(CDate(y, m, 1))) break;
             p.monthFlags[k] = (BYTE)(p.monthFlags[k] & ~kMonthBilled);
             CPlanMonthsKept kept(cust);
+            CHensaiPlan before;
+            before.CopyFrom(p);
             RebalanceAfterChange(p, k, (pick(2) ? 1 : -1) * 5000, 0, 0);
+            // Refused, as the page refuses it, where the months taking the difference were invoiced.
+            if (!KeepsInvoicedMonths(cust, before, p)) p.CopyFrom(before);
             break;
         }
         case 16: {  // the plan's start moved on the schedule page, refused once its billing started

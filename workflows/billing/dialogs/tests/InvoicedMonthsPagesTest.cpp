@@ -182,6 +182,31 @@ TEST_F(InvoicedMonthPages, PlanTotalIsRefusedOverInvoicedMonths) {
     EXPECT_NE(cust.caseLog.Find("請求総額を200,000円から60,000円に変更"), -1);
 }
 
+// The fee plan's last month (June 2024) billed ahead; October raised or cut by 5,000 on the
+// schedule page: the plan's end, which takes the difference, is invoiced, so the change is refused
+// in the page's words and the plan keeps its total.
+TEST_F(InvoicedMonthPages, MonthChangeReachingAnInvoicedEndIsRefused) {
+    Plans();
+    ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 3, 15), CDate(2024, 6, 1), counter), nullptr);
+    ASSERT_EQ(PlanOf(0)->monthFlags[8], kMonthBilled);
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    for (const char* typed : {"15000", "5000"}) {
+        Ui().OnDialog(CPlanMoney::IDD, [&](CDialogDriver& d) {
+            d.SetText(CPlanMoney::IDC_AMOUNT, typed);
+            d.Click(IDOK);
+        });
+        const size_t boxes = Ui().MessageBoxes().size();
+        page.OnGridDoubleClick(2, ColumnOf(0));
+        const CHensaiPlan& p = *PlanOf(0);
+        EXPECT_EQ(std::vector<int>(p.monthAmounts.GetData(), p.monthAmounts.GetData() + p.monthAmounts.GetSize()),
+                  std::vector<int>(9, 10000))
+            << typed;
+        EXPECT_EQ(p.monthFlags[8], kMonthBilled) << typed;
+        EXPECT_EQ(Ui().MessageBoxes().size(), boxes + 1) << typed;
+        EXPECT_EQ(Ui().LastMessageBoxText(), "既に請求しているため，金額は変更できません") << typed;
+    }
+}
+
 // A case without a fee plan, October billed, paid and sent; 返済計画案に従って請求 off → 請求予定を
 // クリア → はい and on again; the schedule and invoice pages opened in December: October's invoice,
 // receipt and sent remittances stay, November alone is billed and due, and each creditor is paid

@@ -1,0 +1,121 @@
+// Billing plans replaced or built again while a creditor holds two claims: a month invoiced stays
+// with the claim whose line it was, and is paid once.
+#include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
+
+#include <vector>
+
+using namespace billingtest;
+
+namespace {
+
+class TwoClaimsOfOneCreditor : public MoneyChecked {
+protected:
+    // A second contract with 乙社: claim 10, 15,000 a month from October, and its settlement plan.
+    void SecondContract() {
+        Account(Claim(10, "乙社", 0), "5555555");
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*Plan(10, 2023, 10, {15000, 15000, 15000, 15000}));
+        cust.PlanList.Add(settlement);
+    }
+    void PayMonth(int year, int month) {
+        if (!cust.FindBillMonth(CDate(year, month, 1))) {
+            ASSERT_NE(Bill(year, month), nullptr);
+        }
+        const CBillMonth* b = cust.FindBillMonth(CDate(year, month, 1));
+        ASSERT_EQ(PostReceipt(cust, CDate(year, month, 28), (int)b->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+    }
+    CHensaiPlan* PlanOf(int claimId) {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
+        return nullptr;
+    }
+    LONGLONG Remitted(int claimId) const {
+        LONGLONG sum = 0;
+        for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+            if (cust.Demand.remittances[i]->claimId == claimId) sum += cust.Demand.remittances[i]->Val;
+        return sum;
+    }
+};
+
+// 乙社 holds a second contract; its first claim's billing plan was moved to start in November, so
+// October bills 乙社 once, for claim 10. Its settlement plan still starts in October.
+class SecondContractPlans : public TwoClaimsOfOneCreditor, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        TwoClaimsOfOneCreditor::SetUp();
+        TakeSettlementPlans();
+        SecondContract();
+        PlanOf(2)->startMonth = 11;
+    }
+};
+
+const struct {
+    const char* name;
+    bool paidBefore;  // October paid and built before the plans change
+    bool cleared;     // 請求予定をクリア and built again, else 最新の返済計画案に置き換え
+} kSecondContractSteps[] = {
+    {"置き換え, then October paid", false, false},
+    {"October paid, then 置き換え", true, false},
+    {"October paid, then cleared and built again", true, true},
+};
+
+}  // namespace
+
+// The plans made again hold October for claim 2 too: the invoice's one 乙社 line stays claim 10's,
+// and 乙社 is paid October once.
+TEST_P(SecondContractPlans, InvoicedMonthStaysWithTheClaimWhoseLineItWas) {
+    const auto& c = kSecondContractSteps[GetParam()];
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    if (c.paidBefore) PayMonth(2023, 10);
+    if (c.cleared) {
+        ClearCreditorPlans(cust);
+        BuildBillingPattern(cust);
+    } else {
+        ASSERT_TRUE(ReplaceWithLatestPlans(cust)) << c.name;
+    }
+    Check(c.name);
+    ASSERT_NE(PlanOf(2), nullptr);
+    ASSERT_EQ(PlanMonthIndex(*PlanOf(2), 2023, 10), 0) << c.name;
+    EXPECT_EQ(PlanOf(2)->monthFlags[0], 0) << c.name;
+    EXPECT_TRUE(PlanOf(10)->monthFlags[0] & kMonthBilled) << c.name;
+    if (!c.paidBefore) PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), 0) << c.name;
+    EXPECT_EQ(Remitted(10), 15000) << c.name;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+    PayMonth(2023, 11);
+    Check("November paid");
+    EXPECT_EQ(Remitted(2), 15000) << c.name;
+    EXPECT_EQ(Remitted(10), 30000) << c.name;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SecondContractPlans, ::testing::Range(0, (int)std::size(kSecondContractSteps)));
+
+// 乙社's first plan cut to one month of 10,000 (請求総額) and October billed; a second contract
+// with 乙社 added and the plans replaced: October's 10,000 line stays claim 2's, at its amount, and
+// the new claim's October is not taken for it.
+TEST_F(TwoClaimsOfOneCreditor, MonthInvoicedAtAnotherAmountStaysWithItsClaim) {
+    TakeSettlementPlans();
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanOf(2), 10000));
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    SecondContract();
+    ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+    Check("replaced");
+    EXPECT_EQ(PlanOf(2)->monthAmounts[0], 10000);
+    EXPECT_EQ(PlanOf(2)->monthFlags[0], kMonthBilled);
+    EXPECT_EQ(PlanOf(10)->monthAmounts[0], 15000);
+    EXPECT_EQ(PlanOf(10)->monthFlags[0], 0);
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), 10000);
+    EXPECT_EQ(Remitted(10), 0);
+    PayMonth(2023, 11);
+    Check("November paid");
+    EXPECT_EQ(Remitted(2), 25000);
+    EXPECT_EQ(Remitted(10), 15000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
