@@ -396,13 +396,16 @@ void BringBackMovedStart(const CCust& cust, CHensaiPlan& p) {
         if (!bill || (!cust.FindRemittance(p.claimId, year, month) &&
                       UnheldLines(cust, &p, *bill, name, p.monthAmounts[0], kMonthBilled) <= 0))
             return;
-        CHensaiPlan moved;
-        moved.CopyFrom(p);
-        moved.startYear = year;
-        moved.startMonth = month;
-        for (INT_PTR k = 0; k < moved.monthFlags.GetSize(); ++k) moved.monthFlags[k] = 0;
-        if (BilledMonths(*MarkRemittedMonths(cust, &moved)) <= BilledMonths(p)) return;
-        p.CopyFrom(moved);
+        // Marked again in place, so that its months as they were hold no line against it.
+        CHensaiPlan was;
+        was.CopyFrom(p);
+        p.startYear = year;
+        p.startMonth = month;
+        for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) p.monthFlags[k] = 0;
+        if (BilledMonths(*MarkRemittedMonths(cust, &p)) <= BilledMonths(was)) {
+            p.CopyFrom(was);
+            return;
+        }
     }
 }
 

@@ -1292,25 +1292,30 @@ TEST_F(SecondContract, RemittanceOfTheOtherClaimHoldsItsLineWhenBuiltAgain) {
 }
 
 // The second contract's plan moved to start in October, a month before its settlement plan, and
-// October invoiced: the plan built again starts where its invoiced month is, and 乙社's second
-// contract is paid October.
-TEST_P(ClearedAndRebuilt, MovedStartKeepsTheSecondContractsInvoicedMonth) {
+// October and November invoiced: the plan built again starts where its invoiced months are, and
+// 乙社's second contract is paid both.
+TEST_P(ClearedAndRebuilt, MovedStartKeepsTheSecondContractsInvoicedMonths) {
     const bool paidBeforeClear = GetParam();
     Account(Claim(3, "乙社", 440), "5555555");
     auto* settlement = new CHensaiPlan;
     settlement->CopyFrom(*Plan(3, 2023, 11, {15000, 15000, 15000, 15000}));
     cust.PlanList.Add(settlement);
     PlanOf(3)->startMonth = 10;
-    ASSERT_NE(Bill(2023, 10), nullptr);
-    if (paidBeforeClear) PayMonth(2023, 10);
+    for (int m : {10, 11}) {
+        ASSERT_NE(Bill(2023, m), nullptr);
+        if (paidBeforeClear) PayMonth(2023, m);
+    }
     ClearCreditorPlans(cust);
     BuildBillingPattern(cust);
     Check("built again");
     ASSERT_NE(PlanOf(3), nullptr);
     EXPECT_EQ(PlanOf(3)->startMonth, 10);
     EXPECT_EQ(Amounts(3), (std::vector<int>{15000, 15000, 15000, 15000}));
-    if (!paidBeforeClear) PayMonth(2023, 10);
-    Check("October paid");
-    EXPECT_EQ(Remitted(3), 15000);
+    if (!paidBeforeClear) {
+        PayMonth(2023, 10);
+        PayMonth(2023, 11);
+    }
+    Check("October and November paid");
+    EXPECT_EQ(Remitted(3), 30000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
