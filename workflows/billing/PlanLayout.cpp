@@ -222,6 +222,25 @@ bool HasPlanFor(const CDemand& d, int claimId) {
     return false;
 }
 
+// The amounts of a month's remittances under the payee's name whose claim no plan covers that month
+// (its plan was built again without it): each holds its invoice line, amount and claim told apart.
+std::vector<int> RemittancesHoldingLines(const CCust& cust, const CHensaiPlan* self, int year, int month,
+                                         const CString& name) {
+    const CDemand& d = cust.Demand;
+    std::vector<int> amounts;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan* r = d.remittances[i];
+        if (!r || r->claimId == 0 || (self && r->claimId == self->claimId) || r->planMonth.year != year ||
+            r->planMonth.month != month || GetPlanPayeeName(cust, r->claimId) != name)
+            continue;
+        bool covered = false;
+        for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
+            covered = d.plans[k] && d.plans[k]->claimId == r->claimId && PlanMonthIndex(*d.plans[k], year, month) >= 0;
+        if (!covered) amounts.push_back(r->Val);
+    }
+    return amounts;
+}
+
 // The one instalment line of an invoice under name that no other plan's billed month holds, when
 // none bills the month's amount: the month was changed on the plan before it was invoiced.
 const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill, const CString& name) {
@@ -238,6 +257,10 @@ const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBill
         auto it = byAmount.find(o->monthAmounts[idx]);
         if (it != byAmount.end() && !it->second.empty()) it->second.pop_back();
     }
+    for (int amount : RemittancesHoldingLines(cust, p, bill.billMonth.year, bill.billMonth.month, name)) {
+        auto it = byAmount.find(amount);
+        if (it != byAmount.end() && !it->second.empty()) it->second.pop_back();
+    }
     const CBill* lone = nullptr;
     int count = 0;
     for (const auto& [amount, lines] : byAmount)
@@ -249,6 +272,16 @@ const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBill
 // takes the difference, as a month changed on the schedule page does. False where the end cannot.
 bool KeepMonthAmount(CHensaiPlan& p, INT_PTR k, int amount) {
     if (p.monthAmounts[k] != amount) RebalanceAfterChange(p, (int)k, amount - p.monthAmounts[k], 0, 0);
+    // The plan's last month has no later month to take the difference: it keeps what was invoiced,
+    // a month after it takes what is left, and a rise comes on top of the plan.
+    if (p.monthAmounts[k] != amount && k == p.monthAmounts.GetSize() - 1 && amount > 0) {
+        const int rest = p.monthAmounts[k] - amount;
+        p.monthAmounts[k] = amount;
+        if (rest > 0 && p.monthAmounts.GetSize() < CHensaiPlan::kMaxMonths) {
+            Append(p, rest);
+            ++p.times;
+        }
+    }
     return p.monthAmounts[k] == amount;
 }
 
@@ -269,6 +302,8 @@ int UnheldLines(const CCust& cust, const CHensaiPlan* self, const CBillMonth& bi
             GetPlanPayeeName(cust, o->claimId) == name)
             --lines;
     }
+    for (int held : RemittancesHoldingLines(cust, self, year, month, name))
+        if (held == amount) --lines;
     return lines;
 }
 
@@ -307,9 +342,16 @@ void MarkBilledLines(const CCust& cust, CHensaiPlan* p) {
     }
 }
 
+// Whether a claim bills the line's transfer fee.
+bool BillsFeeOf(const CCust& cust, int claimId, const CBill& line) {
+    const CSaikens* claim = cust.FindSaikensById(claimId);
+    return claim && claim->transferFee == line.Fee;
+}
+
 // Once the plans are added: a creditor's month its invoice bills at another amount (the month was
-// changed before it was invoiced) keeps that amount, where its line is the one no plan holds and
-// no other plan of the payee's name misses that month.
+// changed before it was invoiced) keeps that amount, where its line is the one no plan holds. Where
+// another claim of the payee's name misses that month too, the line goes to the claim that bills
+// its fee, else to the first of them, so that one claim, not none, holds it.
 void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
     if (p.claimId == 0) return;
     const CDemand& d = cust.Demand;
@@ -319,15 +361,57 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
         const int ym = p.startYear * 12 + p.startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
         const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
         if (!bill) continue;
-        bool another = false;
-        for (INT_PTR i = 0; i < d.plans.GetSize() && !another; ++i) {
+        const CBill* changed = LoneUnheldLine(cust, &p, *bill, name);
+        if (!changed) continue;
+        const bool feeTells = BillsFeeOf(cust, p.claimId, *changed);
+        bool before = true, better = false;
+        for (INT_PTR i = 0; i < d.plans.GetSize() && !better; ++i) {
             const CHensaiPlan* o = d.plans[i];
-            const int idx = o && o != &p ? PlanMonthIndex(*o, year, month) : -1;
-            another = idx >= 0 && idx < o->monthFlags.GetSize() && !(o->monthFlags[idx] & 1) && o->monthAmounts[idx] > 0 &&
-                      GetPlanPayeeName(cust, o->claimId) == name;
+            if (o == &p) {
+                before = false;
+                continue;
+            }
+            const int idx = o ? PlanMonthIndex(*o, year, month) : -1;
+            if (idx < 0 || idx >= o->monthFlags.GetSize() || (o->monthFlags[idx] & 1) || o->monthAmounts[idx] <= 0 ||
+                GetPlanPayeeName(cust, o->claimId) != name)
+                continue;
+            const bool otherTells = BillsFeeOf(cust, o->claimId, *changed);
+            better = otherTells != feeTells ? otherTells : before;
         }
-        const CBill* changed = another ? nullptr : LoneUnheldLine(cust, &p, *bill, name);
-        if (changed && KeepMonthAmount(p, k, changed->Val)) p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+        if (!better && KeepMonthAmount(p, k, changed->Val)) p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+    }
+}
+
+int BilledMonths(const CHensaiPlan& p) {
+    int n = 0;
+    for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) n += (p.monthFlags[k] & 1) != 0;
+    return n;
+}
+
+// A creditor's plan built again from a settlement plan whose billing plan had been moved to start
+// earlier: the month before its start, invoiced for it (its remittance, or a line of its name at
+// its first amount that no plan holds), brings the start back there, the amounts kept as the move
+// kept them, where that ties more invoiced months to the plan.
+void BringBackMovedStart(const CCust& cust, CHensaiPlan& p) {
+    if (p.claimId == 0) return;
+    const CString name = GetPlanPayeeName(cust, p.claimId);
+    for (int guard = 0; guard < 12 && p.monthAmounts.GetSize() > 0 && p.monthAmounts[0] > 0; ++guard) {
+        const int ym = p.startYear * 12 + p.startMonth - 2, year = ym / 12, month = ym % 12 + 1;
+        const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
+        if (!bill || (!cust.FindRemittance(p.claimId, year, month) &&
+                      UnheldLines(cust, &p, *bill, name, p.monthAmounts[0], kMonthBilled) <= 0))
+            return;
+        // Marked again in place, so that its months as they were hold no line against it.
+        CHensaiPlan was;
+        was.CopyFrom(p);
+        p.startYear = year;
+        p.startMonth = month;
+        for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) p.monthFlags[k] = 0;
+        MarkBilledLines(cust, MarkRemittedMonths(cust, &p));
+        if (BilledMonths(p) <= BilledMonths(was)) {
+            p.CopyFrom(was);
+            return;
+        }
     }
 }
 
@@ -442,6 +526,8 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
     const INT_PTR before = cust.Demand.plans.GetSize();
     const int added = AddBillingPlans(cust);
     MarkInvoicedMonths(cust, before);
+    for (INT_PTR i = before; i < cust.Demand.plans.GetSize() && takeUpPaid; ++i)
+        if (cust.Demand.plans[i]) BringBackMovedStart(cust, *cust.Demand.plans[i]);
     if (added && takeUpPaid) TakeUpPaidMonths(cust);
     return added;
 }

@@ -24,7 +24,9 @@ void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 // Adds the billing plans that are missing: rehabilitation items forwarded by the office, else the
 // forwarded settlement plans (their down payment as a first month), and the office's fee plan.
 // Existing plans are never changed. Returns how many were added. The plans added take up the
-// months of invoices paid while no plan held them (TakeUpPaidMonths), unless takeUpPaid is false.
+// months of invoices paid while no plan held them (TakeUpPaidMonths) and a plan whose billing had
+// been moved to start earlier starts again at its invoiced month, unless takeUpPaid is false (the
+// plans replaced by the latest ones, which must hold the invoiced months as they are).
 int BuildBillingPattern(CCust& cust, bool takeUpPaid = true);
 // Its two halves: the plans added with the months their remittances show, then, from plan index
 // from on, the months billed on invoice lines no other plan's month holds (a step that knows more

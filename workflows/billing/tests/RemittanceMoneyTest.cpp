@@ -1176,3 +1176,146 @@ TEST_F(SentMonthReopened, ClearedAndBuiltAgainCollectsNothingTwice) {
     EXPECT_EQ(MonthOf(2, 0), kMonthBilled | kMonthCollected);
     EXPECT_EQ(MonthOf(2, 1), kMonthBilled | kMonthRemitted);
 }
+
+namespace {
+
+// 乙社 holds a second contract, claim 3 (a 440 transfer fee), settled from October over four
+// months of 15,000; both claims' lines read "乙社".
+class SecondContract : public InvoicedMonths {
+protected:
+    void AddSecondContract(int startMonth = 10) {
+        Account(Claim(3, "乙社", 440), "5555555");
+        CHensaiPlan* p = Plan(3, 2023, startMonth, {15000, 15000, 15000, 15000});
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*p);
+        cust.PlanList.Add(settlement);
+    }
+    void ClearAndRebuild() {
+        ClearCreditorPlans(cust);
+        BuildBillingPattern(cust);
+        Check("cleared and built again");
+    }
+};
+
+}  // namespace
+
+namespace {
+
+class ChangedMonthOpen : public SecondContract, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// 乙社's November changed to 20,000, October and November invoiced and still open, then the second
+// contract added (its fee 440 or, telling nothing, 0): the plans built again tie November's 20,000
+// line to claim 2, whose month it was, the first of the name where the fee tells nothing, and not
+// to none of them.
+TEST_P(ChangedMonthOpen, RebuiltPlansTieTheLineToOneClaimOfTheName) {
+    {
+        CPlanMonthsKept kept(cust);
+        RebalanceAfterChange(*PlanOf(2), 1, 5000, 0, 0);
+    }
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    AddSecondContract();
+    cust.FindSaikensById(3)->transferFee = GetParam();
+    ClearAndRebuild();
+    EXPECT_EQ(Amounts(2), (std::vector<int>{15000, 20000, 15000, 15000, 15000, 15000, 15000, 10000}));
+    EXPECT_EQ(PlanOf(2)->monthFlags[1], kMonthBilled);
+    EXPECT_EQ(PlanOf(3)->monthFlags[1], 0);
+    PayMonth(2023, 10);
+    PayMonth(2023, 11);
+    Check("October and November paid");
+    EXPECT_EQ(Remitted(2), 35000);
+    EXPECT_EQ(Remitted(3), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondFees, ChangedMonthOpen, ::testing::Values(440, 0));
+
+namespace {
+
+// The second contract's month changed on the schedule page before October to December were
+// invoiced for it (they never are: its contract came after); January, its last month, invoiced at
+// what the change left it.
+struct CLastMonthChange {
+    int entry, difference, january;
+};
+constexpr CLastMonthChange kLastMonthChanges[] = {{2, 5000, 10000}, {0, -5000, 20000}};
+
+class LastMonthInvoiced : public SecondContract, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// The plan built again keeps its last month at the amount invoiced, lower or higher than its
+// settlement plan's, and 乙社's second contract is paid it.
+TEST_P(LastMonthInvoiced, KeepsTheAmountInvoiced) {
+    const auto& c = kLastMonthChanges[GetParam()];
+    PayMonth(2023, 10);
+    PayMonth(2023, 11);
+    PayMonth(2023, 12);
+    AddSecondContract();
+    {
+        CPlanMonthsKept kept(cust);
+        RebalanceAfterChange(*PlanOf(3), c.entry, c.difference, 0, 0);
+    }
+    ASSERT_NE(Bill(2024, 1), nullptr);
+    ClearAndRebuild();
+    ASSERT_NE(PlanOf(3), nullptr);
+    EXPECT_EQ(PlanOf(3)->monthAmounts[3], c.january);
+    EXPECT_TRUE(PlanOf(3)->monthFlags[3] & kMonthBilled);
+    PayMonth(2024, 1);
+    Check("January paid");
+    EXPECT_EQ(Remitted(3), c.january);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LowerOrHigher, LastMonthInvoiced, ::testing::Range(0, (int)std::size(kLastMonthChanges)));
+
+// The second contract's billing plan started in November (its settlement plan in October) and
+// claim 2's cut to four months: February bills only claim 3, paid and built. Built again, claim
+// 2's plan covers February again and claim 3's no longer: February's line stays with claim 3's
+// remittance, claim 2 takes none of it from the deposit.
+TEST_F(SecondContract, RemittanceOfTheOtherClaimHoldsItsLineWhenBuiltAgain) {
+    AddSecondContract();
+    PlanOf(3)->startMonth = 11;
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanOf(2), 60000));
+    for (int m : {10, 11, 12}) PayMonth(2023, m);
+    for (int m : {1, 2}) PayMonth(2024, m);
+    ASSERT_NE(cust.FindRemittance(3, 2024, 2), nullptr);
+    const int held = cust.Demand.Azukarikin;
+    ClearAndRebuild();
+    EXPECT_EQ(cust.Demand.Azukarikin, held);
+    EXPECT_EQ(PlanOf(2)->monthFlags[4], 0);
+    EXPECT_EQ(Remitted(2), 60000);
+    EXPECT_EQ(Remitted(3), 60000);
+    EXPECT_EQ(Collected(cust, 2), 0);
+}
+
+// The second contract's plan moved to start in October, a month before its settlement plan, and
+// October and November invoiced: the plan built again starts where its invoiced months are, and
+// 乙社's second contract is paid both.
+TEST_P(ClearedAndRebuilt, MovedStartKeepsTheSecondContractsInvoicedMonths) {
+    const bool paidBeforeClear = GetParam();
+    Account(Claim(3, "乙社", 440), "5555555");
+    auto* settlement = new CHensaiPlan;
+    settlement->CopyFrom(*Plan(3, 2023, 11, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(settlement);
+    PlanOf(3)->startMonth = 10;
+    for (int m : {10, 11}) {
+        ASSERT_NE(Bill(2023, m), nullptr);
+        if (paidBeforeClear) PayMonth(2023, m);
+    }
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    ASSERT_NE(PlanOf(3), nullptr);
+    EXPECT_EQ(PlanOf(3)->startMonth, 10);
+    EXPECT_EQ(Amounts(3), (std::vector<int>{15000, 15000, 15000, 15000}));
+    if (!paidBeforeClear) {
+        PayMonth(2023, 10);
+        PayMonth(2023, 11);
+    }
+    Check("October and November paid");
+    EXPECT_EQ(Remitted(3), 30000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
