@@ -246,10 +246,26 @@ const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBill
 }
 
 // A creditor's month already invoiced or remitted keeps the amount it went out at: the plan's end
-// takes the difference, as a month changed on the schedule page does. False where the end cannot.
-bool KeepMonthAmount(CHensaiPlan& p, INT_PTR k, int amount) {
-    if (p.monthAmounts[k] != amount) RebalanceAfterChange(p, (int)k, amount - p.monthAmounts[k], 0, 0);
-    return p.monthAmounts[k] == amount;
+// takes the difference, as a month changed on the schedule page does. Where the end cannot (the
+// month is the plan's last), months before it without an invoice give it back, the latest first;
+// what they cannot give stays on the plan, as what was invoiced is history.
+void KeepMonthAmount(const CCust& cust, CHensaiPlan& p, INT_PTR k, int amount) {
+    if (p.monthAmounts[k] == amount) return;
+    CHensaiPlan before;
+    before.CopyFrom(p);
+    RebalanceAfterChange(p, (int)k, amount - p.monthAmounts[k], 0, 0);
+    if (p.monthAmounts[k] == amount) return;
+    p.CopyFrom(before);
+    LONGLONG excess = (LONGLONG)amount - p.monthAmounts[k];
+    p.monthAmounts[k] = amount;
+    for (INT_PTR j = k - 1; j >= 0 && excess > 0; --j) {
+        const int ym = p.startYear * 12 + p.startMonth - 1 + (int)j;
+        if (j < p.monthFlags.GetSize() && p.monthFlags[j] != 0) continue;
+        if (cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1))) continue;
+        const LONGLONG given = std::min<LONGLONG>(excess, p.monthAmounts[j]);
+        p.monthAmounts[j] = ClampToInt(p.monthAmounts[j] - given);
+        excess -= given;
+    }
 }
 
 // The invoice's lines under the payee's name at the amount, less those another plan's month of that
@@ -283,7 +299,7 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
         const int idx = PlanMonthIndex(*p, r->planMonth.year, r->planMonth.month);
         if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
         const BYTE remitted = r->IsSent() || p->claimId == 0 ? 4 : 0;
-        if (p->claimId != 0 && r->Val > 0 && !KeepMonthAmount(*p, idx, r->Val)) continue;
+        if (p->claimId != 0 && r->Val > 0) KeepMonthAmount(cust, *p, idx, r->Val);
         // A creditor's month sent and then reopened (its invoice open again) was not collected: its
         // remittance went out on money collected for another month.
         const CBillMonth* bill = cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1));
@@ -322,7 +338,10 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
                       GetPlanPayeeName(cust, o->claimId) == name;
         }
         const CBill* changed = another ? nullptr : LoneUnheldLine(cust, &p, *bill, name);
-        if (changed && KeepMonthAmount(p, k, changed->Val)) p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+        if (changed) {
+            KeepMonthAmount(cust, p, k, changed->Val);
+            p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+        }
     }
 }
 

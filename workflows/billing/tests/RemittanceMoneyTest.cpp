@@ -940,6 +940,34 @@ TEST_P(ClearedAndRebuilt, MonthChangedBeforeItsInvoiceKeepsTheAmountInvoiced) {
 
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedAndRebuilt, ::testing::Bool());
 
+// 乙社's December cut by 5,000 on the schedule page (its last month, May, takes 20,000); March to
+// May paid ahead and built. The plan built again from the settlement plan has December at 15,000
+// (never invoiced) and May at what was invoiced: the months not invoiced before May give back
+// the difference, and May's remittance stays owed.
+TEST_F(ClearedAndRebuilt, LastMonthInvoicedAboveTheSettlementKeepsItsRemittance) {
+    {
+        CPlanMonthsKept kept(cust);
+        RebalanceAfterChange(*PlanOf(2), 2, -5000, 0, 0);
+    }
+    ASSERT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 10000, 15000, 15000, 15000, 15000, 20000}));
+    ASSERT_EQ(PostReceiptPayingAhead(cust, today, 156320, CObvention::kBroughtIn, "", counter), 1);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 3);
+    BuildRemittances(cust);
+    ASSERT_NE(cust.FindRemittance(2, 2024, 5), nullptr);
+    Check("paid ahead");
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 15000, 15000, 10000, 15000, 15000, 20000}));
+    EXPECT_EQ(PlanOf(2)->monthFlags[7], kMonthBilled | kMonthCollected);
+    RebuildClaimRemittances(cust, 0);
+    Check("remittances rebuilt");
+    ASSERT_NE(cust.FindRemittance(2, 2024, 5), nullptr);
+    EXPECT_EQ(cust.FindRemittance(2, 2024, 5)->Val, 20000);
+    EXPECT_EQ(Collected(cust, 2), 0);
+}
+
+
 namespace {
 
 // A case without a fee plan (as the rehabilitation pattern leaves one): 甲社 and 乙社 only.
