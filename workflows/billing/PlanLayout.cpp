@@ -245,26 +245,47 @@ const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBill
     return count == 1 ? lone : nullptr;
 }
 
+// Whether a plan's month is free to take a difference: not marked and not on any invoice.
+bool IsMonthFree(const CCust& cust, const CHensaiPlan& p, INT_PTR j) {
+    if (j < p.monthFlags.GetSize() && p.monthFlags[j] != 0) return false;
+    const int ym = p.startYear * 12 + p.startMonth - 1 + (int)j;
+    return !cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
+}
+
 // A creditor's month already invoiced or remitted keeps the amount it went out at: the plan's end
-// takes the difference, as a month changed on the schedule page does. Where the end cannot (the
-// month is the plan's last), months before it without an invoice give it back, the latest first;
-// what they cannot give stays on the plan, as what was invoiced is history.
+// takes the difference, as a month changed on the schedule page does, where every month after it
+// is free. Else the months invoiced keep theirs too: a smaller month adds a month after the plan's
+// end; a larger one takes from the free months, the latest first, and what they cannot give stays
+// on the plan, as what was invoiced is history.
 void KeepMonthAmount(const CCust& cust, CHensaiPlan& p, INT_PTR k, int amount) {
     if (p.monthAmounts[k] == amount) return;
-    CHensaiPlan before;
-    before.CopyFrom(p);
-    RebalanceAfterChange(p, (int)k, amount - p.monthAmounts[k], 0, 0);
-    if (p.monthAmounts[k] == amount) return;
-    p.CopyFrom(before);
+    bool laterFree = true;
+    for (INT_PTR j = k + 1; j < p.monthAmounts.GetSize() && laterFree; ++j) laterFree = IsMonthFree(cust, p, j);
+    if (laterFree) {
+        CHensaiPlan before;
+        before.CopyFrom(p);
+        RebalanceAfterChange(p, (int)k, amount - p.monthAmounts[k], 0, 0);
+        if (p.monthAmounts[k] == amount) return;
+        p.CopyFrom(before);
+    }
     LONGLONG excess = (LONGLONG)amount - p.monthAmounts[k];
     p.monthAmounts[k] = amount;
-    for (INT_PTR j = k - 1; j >= 0 && excess > 0; --j) {
-        const int ym = p.startYear * 12 + p.startMonth - 1 + (int)j;
-        if (j < p.monthFlags.GetSize() && p.monthFlags[j] != 0) continue;
-        if (cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1))) continue;
+    if (excess < 0) {
+        Append(p, -excess);
+        ++p.times;
+        return;
+    }
+    for (INT_PTR j = p.monthAmounts.GetSize() - 1; j >= 0 && excess > 0; --j) {
+        if (j == k || !IsMonthFree(cust, p, j)) continue;
         const LONGLONG given = std::min<LONGLONG>(excess, p.monthAmounts[j]);
         p.monthAmounts[j] = ClampToInt(p.monthAmounts[j] - given);
         excess -= given;
+    }
+    // Free months emptied at the end are no months.
+    while (p.monthAmounts.GetSize() - 1 > k && p.monthAmounts[p.monthAmounts.GetSize() - 1] == 0 &&
+           IsMonthFree(cust, p, p.monthAmounts.GetSize() - 1)) {
+        RemoveLast(p);
+        --p.times;
     }
 }
 

@@ -940,11 +940,34 @@ TEST_P(ClearedAndRebuilt, MonthChangedBeforeItsInvoiceKeepsTheAmountInvoiced) {
 
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedAndRebuilt, ::testing::Bool());
 
+// March to May paid ahead and built; April's 甲社 line edited to 20,000 on the invoice page. Built
+// again, April keeps 20,000 and May, invoiced at 25,000 and the plan's last, keeps it too: the
+// 5,000 becomes a month after it, and every remittance stays owed.
+TEST_F(InvoicedMonths, RebuiltPlanKeepsLaterMonthsInvoicedWhereOneWasInvoicedLess) {
+    ASSERT_EQ(PostReceiptPayingAhead(cust, today, 151320, CObvention::kBroughtIn, "", counter), 1);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 3);
+    BuildRemittances(cust);
+    CBillMonth& april = *cust.Demand.bills[1];
+    ASSERT_EQ(april.lines[1]->Name, "甲社");
+    ASSERT_TRUE(EditInvoiceLine(cust, april, 1, "甲社", 20000, 440, ""));
+    Check("April's line edited");
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(Amounts(1), (std::vector<int>{25000, 25000, 25000, 25000, 25000, 25000, 20000, 25000, 5000}));
+    for (int k : {5, 6, 7}) EXPECT_EQ(PlanOf(1)->monthFlags[k], kMonthBilled | kMonthCollected) << k;
+    RebuildClaimRemittances(cust, 0);
+    Check("remittances rebuilt");
+    EXPECT_EQ(Remitted(1), 70000);
+    EXPECT_EQ(Collected(cust, 1), 0);
+}
+
+
 // 乙社's December cut by 5,000 on the schedule page (its last month, May, takes 20,000); March to
 // May paid ahead and built. The plan built again from the settlement plan has December at 15,000
 // (never invoiced) and May at what was invoiced: the months not invoiced before May give back
 // the difference, and May's remittance stays owed.
-TEST_F(ClearedAndRebuilt, LastMonthInvoicedAboveTheSettlementKeepsItsRemittance) {
+TEST_F(InvoicedMonths, RebuiltPlanKeepsItsLastMonthInvoicedAboveTheSettlement) {
     {
         CPlanMonthsKept kept(cust);
         RebalanceAfterChange(*PlanOf(2), 2, -5000, 0, 0);
