@@ -502,11 +502,20 @@ void TakeUpPaidMonths(CCust& cust) {
             // The instalment and the fee its line billed, both left in the deposit, go to the claim.
             const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
             p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
-            const auto holder = std::find_if(held.begin(), held.end(), [&](const CSendPlan* r) {
+            // One of the month's amount and fee first; one at another fee left the difference collected.
+            auto holder = std::find_if(held.begin(), held.end(), [&](const CSendPlan* r) {
                 return r->claimId == p->claimId && r->Val == amount && (LONGLONG)r->Val + r->Fee == money;
             });
+            if (holder == held.end())
+                holder = std::find_if(held.begin(), held.end(),
+                                      [&](const CSendPlan* r) { return r->claimId == p->claimId && r->Val == amount; });
             if (holder != held.end()) {
+                const LONGLONG rest = money - ((LONGLONG)(*holder)->Val + (*holder)->Fee);
                 held.erase(holder);
+                if (rest != 0) {
+                    d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - rest);
+                    CollectMonth(cust, p->claimId, rest);
+                }
                 continue;
             }
             d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - money);

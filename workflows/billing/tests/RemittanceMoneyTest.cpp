@@ -940,6 +940,32 @@ TEST_P(ClearedAndRebuilt, MonthChangedBeforeItsInvoiceKeepsTheAmountInvoiced) {
 
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedAndRebuilt, ::testing::Bool());
 
+// 甲社's October sent; its fee raised to 880 and November paid; October's receipt taken back, so that
+// October's remittance went out on November's money and 440 of it is still collected. Cleared and
+// built again, November is taken up from that remittance: nothing moves out of the deposit, and
+// October paid again goes to 甲社 once more.
+TEST_F(InvoicedMonths, RebuiltPlanTakesUpAMonthSentOnItsMoneyAtAnotherFee) {
+    PayMonth(2023, 10);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    cust.FindSaikensById(1)->transferFee = 880;
+    PayMonth(2023, 11);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    Check("October's receipt taken back");
+    ASSERT_EQ(cust.Demand.Azukarikin, 0);
+    ASSERT_EQ(Collected(cust, 1), 440);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(Collected(cust, 1), 440);
+    EXPECT_EQ(PlanOf(1)->monthFlags[1], kMonthBilled | kMonthCollected);
+    PayMonth(2023, 10);
+    Check("October paid again");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(Remitted(1), 50000);
+}
+
+
 // March to May paid ahead and built; April's 甲社 line edited to 20,000 on the invoice page. Built
 // again, April keeps 20,000 and May, invoiced at 25,000 and the plan's last, keeps it too: the
 // 5,000 becomes a month after it, and every remittance stays owed.
