@@ -317,6 +317,12 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         const CSendPlan* r = d.remittances[i];
         if (!r || r->claimId != p->claimId) continue;
+        // A creditor's month remitted after the plan's end (its total was raised before) is the
+        // plan's again, at first at nothing: it keeps its amount below.
+        const LONGLONG after = ((LONGLONG)r->planMonth.year - p->startYear) * 12 + r->planMonth.month - p->startMonth;
+        for (; p->claimId != 0 && r->Val > 0 && after >= p->monthAmounts.GetSize() && after < CHensaiPlan::kMaxMonths;
+             ++p->times)
+            Append(*p, 0);
         const int idx = PlanMonthIndex(*p, r->planMonth.year, r->planMonth.month);
         if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
         const BYTE remitted = r->IsSent() || p->claimId == 0 ? 4 : 0;

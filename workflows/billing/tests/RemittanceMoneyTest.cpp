@@ -940,6 +940,29 @@ TEST_P(ClearedAndRebuilt, MonthChangedBeforeItsInvoiceKeepsTheAmountInvoiced) {
 
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedAndRebuilt, ::testing::Bool());
 
+// 乙社's 請求総額 raised by 10,000 (a ninth month, June); March to June paid ahead and built. The
+// plan built again from the settlement plan ends in May: it takes June up at what was invoiced,
+// the months not invoiced giving back the difference, and June's remittance stays owed.
+TEST_F(InvoicedMonths, RebuiltPlanReachesAMonthInvoicedAfterItsEnd) {
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanOf(2), 130000));
+    ASSERT_EQ(Amounts(2).size(), 9u);
+    ASSERT_EQ(PostReceiptPayingAhead(cust, today, 161320, CObvention::kBroughtIn, "", counter), 1);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 4);
+    BuildRemittances(cust);
+    ASSERT_NE(cust.FindRemittance(2, 2024, 6), nullptr);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    ASSERT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 15000, 15000, 5000, 15000, 15000, 15000, 10000}));
+    EXPECT_EQ(PlanOf(2)->monthFlags[8], kMonthBilled | kMonthCollected);
+    RebuildClaimRemittances(cust, 0);
+    Check("remittances rebuilt");
+    ASSERT_NE(cust.FindRemittance(2, 2024, 6), nullptr);
+    EXPECT_EQ(Remitted(2), 55000);
+    EXPECT_EQ(Collected(cust, 2), 0);
+}
+
+
 // 甲社's October sent; its fee raised to 880 and November paid; October's receipt taken back, so that
 // October's remittance went out on November's money and 440 of it is still collected. Cleared and
 // built again, November is taken up from that remittance: nothing moves out of the deposit, and
