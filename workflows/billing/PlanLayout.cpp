@@ -352,6 +352,31 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
     if (p.claimId == 0) return;
     const CDemand& d = cust.Demand;
     const CString name = GetPlanPayeeName(cust, p.claimId);
+    // A month invoiced after the plan's end (its total was raised before) is the plan's again, where
+    // its line is the one no plan holds and, when another plan of the name ends before it too, the
+    // line bills this claim's fee.
+    const CSaikens* claim = cust.FindSaikensById(p.claimId);
+    for (INT_PTR b = 0; claim && b < d.bills.GetSize(); ++b) {
+        const CBillMonth* bill = d.bills[b];
+        const LONGLONG after =
+            bill ? ((LONGLONG)bill->billMonth.year - p.startYear) * 12 + bill->billMonth.month - p.startMonth : -1;
+        if (after < p.monthAmounts.GetSize() || after >= CHensaiPlan::kMaxMonths) continue;
+        const CBill* line = LoneUnheldLine(cust, &p, *bill, name);
+        if (!line) continue;
+        bool shared = false;
+        for (INT_PTR i = 0; i < d.plans.GetSize() && !shared; ++i) {
+            const CHensaiPlan* o = d.plans[i];
+            shared = o && o != &p && GetPlanPayeeName(cust, o->claimId) == name &&
+                     PlanMonthIndex(*o, bill->billMonth.year, bill->billMonth.month) < 0;
+        }
+        if (shared && line->Fee != claim->transferFee) continue;
+        while (p.monthAmounts.GetSize() <= after) {
+            Append(p, 0);
+            ++p.times;
+        }
+        KeepMonthAmount(cust, p, (INT_PTR)after, line->Val);
+        p.monthFlags[(INT_PTR)after] = (BYTE)(p.monthFlags[(INT_PTR)after] | 1);
+    }
     for (INT_PTR k = 0; k < p.monthFlags.GetSize() && k < p.monthAmounts.GetSize(); ++k) {
         if ((p.monthFlags[k] & 1) || p.monthAmounts[k] <= 0) continue;
         const int ym = p.startYear * 12 + p.startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;

@@ -940,6 +940,25 @@ TEST_P(ClearedAndRebuilt, MonthChangedBeforeItsInvoiceKeepsTheAmountInvoiced) {
 
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedAndRebuilt, ::testing::Bool());
 
+// As above with the receipt taken back before the clear: June is invoiced, not paid. The plan built
+// again still bills June as invoiced, and 乙社 is owed it once it is paid.
+TEST_F(InvoicedMonths, RebuiltPlanReachesAMonthBilledAfterItsEnd) {
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanOf(2), 130000));
+    ASSERT_EQ(PostReceiptPayingAhead(cust, today, 161320, CObvention::kBroughtIn, "", counter), 1);
+    BuildRemittances(cust);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    ASSERT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 15000, 15000, 5000, 15000, 15000, 15000, 10000}));
+    EXPECT_EQ(PlanOf(2)->monthFlags[8], kMonthBilled);
+    for (int month : {3, 4, 5, 6}) PayMonth(2024, month);
+    Check("paid again");
+    EXPECT_EQ(Remitted(2), 55000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+
 // 乙社's 請求総額 raised by 10,000 (a ninth month, June); March to June paid ahead and built. The
 // plan built again from the settlement plan ends in May: it takes June up at what was invoiced,
 // the months not invoiced giving back the difference, and June's remittance stays owed.
