@@ -363,13 +363,15 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
         if (after < p.monthAmounts.GetSize() || after >= CHensaiPlan::kMaxMonths) continue;
         const CBill* line = LoneUnheldLine(cust, &p, *bill, name);
         if (!line) continue;
-        bool shared = false;
-        for (INT_PTR i = 0; i < d.plans.GetSize() && !shared; ++i) {
+        bool shared = false, missed = false;
+        for (INT_PTR i = 0; i < d.plans.GetSize() && !missed; ++i) {
             const CHensaiPlan* o = d.plans[i];
-            shared = o && o != &p && GetPlanPayeeName(cust, o->claimId) == name &&
-                     PlanMonthIndex(*o, bill->billMonth.year, bill->billMonth.month) < 0;
+            if (!o || o == &p || GetPlanPayeeName(cust, o->claimId) != name) continue;
+            const int idx = PlanMonthIndex(*o, bill->billMonth.year, bill->billMonth.month);
+            shared |= idx < 0;
+            missed = idx >= 0 && idx < o->monthFlags.GetSize() && !(o->monthFlags[idx] & 1) && o->monthAmounts[idx] > 0;
         }
-        if (shared && line->Fee != claim->transferFee) continue;
+        if (missed || (shared && line->Fee != claim->transferFee)) continue;
         while (p.monthAmounts.GetSize() <= after) {
             Append(p, 0);
             ++p.times;
