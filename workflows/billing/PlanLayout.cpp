@@ -245,11 +245,16 @@ const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBill
     return count == 1 ? lone : nullptr;
 }
 
-// Whether a plan's month is free to take a difference: not marked and not on any invoice.
+// Whether a plan's month is free to take a difference: not marked, and its month's invoice (if
+// any) bills no instalment under the plan's payee.
 bool IsMonthFree(const CCust& cust, const CHensaiPlan& p, INT_PTR j) {
     if (j < p.monthFlags.GetSize() && p.monthFlags[j] != 0) return false;
     const int ym = p.startYear * 12 + p.startMonth - 1 + (int)j;
-    return !cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
+    const CBillMonth* bill = cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
+    const CString name = bill ? GetPlanPayeeName(cust, p.claimId) : CString();
+    for (INT_PTR i = 0; bill && i < bill->lines.GetSize(); ++i)
+        if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name) return false;
+    return true;
 }
 
 // A creditor's month already invoiced or remitted keeps the amount it went out at: the plan's end
