@@ -268,21 +268,53 @@ const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBill
     return count == 1 ? lone : nullptr;
 }
 
+// Whether a plan's month is free to take a difference: not marked, and its month's invoice (if
+// any) bills no instalment under the plan's payee.
+bool IsMonthFree(const CCust& cust, const CHensaiPlan& p, INT_PTR j) {
+    if (j < p.monthFlags.GetSize() && p.monthFlags[j] != 0) return false;
+    const int ym = p.startYear * 12 + p.startMonth - 1 + (int)j;
+    const CBillMonth* bill = cust.FindBillMonth(CDate(ym / 12, ym % 12 + 1, 1));
+    const CString name = bill ? GetPlanPayeeName(cust, p.claimId) : CString();
+    for (INT_PTR i = 0; bill && i < bill->lines.GetSize(); ++i)
+        if (const CBill* l = bill->lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name) return false;
+    return true;
+}
+
 // A creditor's month already invoiced or remitted keeps the amount it went out at: the plan's end
-// takes the difference, as a month changed on the schedule page does. False where the end cannot.
-bool KeepMonthAmount(CHensaiPlan& p, INT_PTR k, int amount) {
-    if (p.monthAmounts[k] != amount) RebalanceAfterChange(p, (int)k, amount - p.monthAmounts[k], 0, 0);
-    // The plan's last month has no later month to take the difference: it keeps what was invoiced,
-    // a month after it takes what is left, and a rise comes on top of the plan.
-    if (p.monthAmounts[k] != amount && k == p.monthAmounts.GetSize() - 1 && amount > 0) {
-        const int rest = p.monthAmounts[k] - amount;
-        p.monthAmounts[k] = amount;
-        if (rest > 0 && p.monthAmounts.GetSize() < CHensaiPlan::kMaxMonths) {
-            Append(p, rest);
-            ++p.times;
-        }
+// takes the difference, as a month changed on the schedule page does, where every month after it
+// is free. Else the months invoiced keep theirs too: a smaller month adds a month after the plan's
+// end; a larger one takes from the free months, the latest first, and what they cannot give stays
+// on the plan, as what was invoiced is history.
+void KeepMonthAmount(const CCust& cust, CHensaiPlan& p, INT_PTR k, int amount) {
+    if (p.monthAmounts[k] == amount) return;
+    bool laterFree = true;
+    for (INT_PTR j = k + 1; j < p.monthAmounts.GetSize() && laterFree; ++j) laterFree = IsMonthFree(cust, p, j);
+    if (laterFree) {
+        CHensaiPlan before;
+        before.CopyFrom(p);
+        RebalanceAfterChange(p, (int)k, amount - p.monthAmounts[k], 0, 0);
+        if (p.monthAmounts[k] == amount) return;
+        p.CopyFrom(before);
     }
-    return p.monthAmounts[k] == amount;
+    LONGLONG excess = (LONGLONG)amount - p.monthAmounts[k];
+    p.monthAmounts[k] = amount;
+    if (excess < 0) {
+        Append(p, -excess);
+        ++p.times;
+        return;
+    }
+    for (INT_PTR j = p.monthAmounts.GetSize() - 1; j >= 0 && excess > 0; --j) {
+        if (j == k || !IsMonthFree(cust, p, j)) continue;
+        const LONGLONG given = std::min<LONGLONG>(excess, p.monthAmounts[j]);
+        p.monthAmounts[j] = ClampToInt(p.monthAmounts[j] - given);
+        excess -= given;
+    }
+    // Free months emptied at the end are no months.
+    while (p.monthAmounts.GetSize() - 1 > k && p.monthAmounts[p.monthAmounts.GetSize() - 1] == 0 &&
+           IsMonthFree(cust, p, p.monthAmounts.GetSize() - 1)) {
+        RemoveLast(p);
+        --p.times;
+    }
 }
 
 // The invoice's lines under the payee's name at the amount, less those another plan's month of that
@@ -314,10 +346,16 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         const CSendPlan* r = d.remittances[i];
         if (!r || r->claimId != p->claimId) continue;
+        // A creditor's month remitted after the plan's end (its total was raised before) is the
+        // plan's again, at first at nothing: it keeps its amount below.
+        const LONGLONG after = ((LONGLONG)r->planMonth.year - p->startYear) * 12 + r->planMonth.month - p->startMonth;
+        for (; p->claimId != 0 && r->Val > 0 && after >= p->monthAmounts.GetSize() && after < CHensaiPlan::kMaxMonths;
+             ++p->times)
+            Append(*p, 0);
         const int idx = PlanMonthIndex(*p, r->planMonth.year, r->planMonth.month);
         if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
         const BYTE remitted = r->IsSent() || p->claimId == 0 ? 4 : 0;
-        if (p->claimId != 0 && r->Val > 0 && !KeepMonthAmount(*p, idx, r->Val)) continue;
+        if (p->claimId != 0 && r->Val > 0) KeepMonthAmount(cust, *p, idx, r->Val);
         // A creditor's month sent and then reopened (its invoice open again) was not collected: its
         // remittance went out on money collected for another month.
         const CBillMonth* bill = cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1));
@@ -356,6 +394,33 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
     if (p.claimId == 0) return;
     const CDemand& d = cust.Demand;
     const CString name = GetPlanPayeeName(cust, p.claimId);
+    // A month invoiced after the plan's end (its total was raised before) is the plan's again, where
+    // its line is the one no plan holds and, when another plan of the name ends before it too, the
+    // line bills this claim's fee.
+    const CSaikens* claim = cust.FindSaikensById(p.claimId);
+    for (INT_PTR b = 0; claim && b < d.bills.GetSize(); ++b) {
+        const CBillMonth* bill = d.bills[b];
+        const LONGLONG after =
+            bill ? ((LONGLONG)bill->billMonth.year - p.startYear) * 12 + bill->billMonth.month - p.startMonth : -1;
+        if (after < p.monthAmounts.GetSize() || after >= CHensaiPlan::kMaxMonths) continue;
+        const CBill* line = LoneUnheldLine(cust, &p, *bill, name);
+        if (!line) continue;
+        bool shared = false, missed = false;
+        for (INT_PTR i = 0; i < d.plans.GetSize() && !missed; ++i) {
+            const CHensaiPlan* o = d.plans[i];
+            if (!o || o == &p || GetPlanPayeeName(cust, o->claimId) != name) continue;
+            const int idx = PlanMonthIndex(*o, bill->billMonth.year, bill->billMonth.month);
+            shared |= idx < 0;
+            missed = idx >= 0 && idx < o->monthFlags.GetSize() && !(o->monthFlags[idx] & 1) && o->monthAmounts[idx] > 0;
+        }
+        if (missed || (shared && line->Fee != claim->transferFee)) continue;
+        while (p.monthAmounts.GetSize() <= after) {
+            Append(p, 0);
+            ++p.times;
+        }
+        KeepMonthAmount(cust, p, (INT_PTR)after, line->Val);
+        p.monthFlags[(INT_PTR)after] = (BYTE)(p.monthFlags[(INT_PTR)after] | 1);
+    }
     for (INT_PTR k = 0; k < p.monthFlags.GetSize() && k < p.monthAmounts.GetSize(); ++k) {
         if ((p.monthFlags[k] & 1) || p.monthAmounts[k] <= 0) continue;
         const int ym = p.startYear * 12 + p.startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
@@ -378,7 +443,10 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
             const bool otherTells = BillsFeeOf(cust, o->claimId, *changed);
             better = otherTells != feeTells ? otherTells : before;
         }
-        if (!better && KeepMonthAmount(p, k, changed->Val)) p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+        if (!better) {
+            KeepMonthAmount(cust, p, k, changed->Val);
+            p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+        }
     }
 }
 
@@ -562,11 +630,20 @@ void TakeUpPaidMonths(CCust& cust) {
             // The instalment and the fee its line billed, both left in the deposit, go to the claim.
             const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
             p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
-            const auto holder = std::find_if(held.begin(), held.end(), [&](const CSendPlan* r) {
+            // One of the month's amount and fee first; one at another fee left the difference collected.
+            auto holder = std::find_if(held.begin(), held.end(), [&](const CSendPlan* r) {
                 return r->claimId == p->claimId && r->Val == amount && (LONGLONG)r->Val + r->Fee == money;
             });
+            if (holder == held.end())
+                holder = std::find_if(held.begin(), held.end(),
+                                      [&](const CSendPlan* r) { return r->claimId == p->claimId && r->Val == amount; });
             if (holder != held.end()) {
+                const LONGLONG rest = money - ((LONGLONG)(*holder)->Val + (*holder)->Fee);
                 held.erase(holder);
+                if (rest != 0) {
+                    d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - rest);
+                    CollectMonth(cust, p->claimId, rest);
+                }
                 continue;
             }
             d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - money);

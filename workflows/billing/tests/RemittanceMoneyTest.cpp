@@ -940,6 +940,125 @@ TEST_P(ClearedAndRebuilt, MonthChangedBeforeItsInvoiceKeepsTheAmountInvoiced) {
 
 INSTANTIATE_TEST_SUITE_P(UnsentOrSent, ClearedAndRebuilt, ::testing::Bool());
 
+// As above with the receipt taken back before the clear: June is invoiced, not paid. The plan built
+// again still bills June as invoiced, and 乙社 is owed it once it is paid.
+TEST_F(InvoicedMonths, RebuiltPlanReachesAMonthBilledAfterItsEnd) {
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanOf(2), 130000));
+    ASSERT_EQ(PostReceiptPayingAhead(cust, today, 161320, CObvention::kBroughtIn, "", counter), 1);
+    BuildRemittances(cust);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    ASSERT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 15000, 15000, 5000, 15000, 15000, 15000, 10000}));
+    EXPECT_EQ(PlanOf(2)->monthFlags[8], kMonthBilled);
+    for (int month : {3, 4, 5, 6}) PayMonth(2024, month);
+    Check("paid again");
+    EXPECT_EQ(Remitted(2), 55000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+
+// 乙社's 請求総額 raised by 10,000 (a ninth month, June); March to June paid ahead and built. The
+// plan built again from the settlement plan ends in May: it takes June up at what was invoiced,
+// the months not invoiced giving back the difference, and June's remittance stays owed.
+TEST_F(InvoicedMonths, RebuiltPlanReachesAMonthInvoicedAfterItsEnd) {
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanOf(2), 130000));
+    ASSERT_EQ(Amounts(2).size(), 9u);
+    ASSERT_EQ(PostReceiptPayingAhead(cust, today, 161320, CObvention::kBroughtIn, "", counter), 1);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 4);
+    BuildRemittances(cust);
+    ASSERT_NE(cust.FindRemittance(2, 2024, 6), nullptr);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    ASSERT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 15000, 15000, 5000, 15000, 15000, 15000, 10000}));
+    EXPECT_EQ(PlanOf(2)->monthFlags[8], kMonthBilled | kMonthCollected);
+    RebuildClaimRemittances(cust, 0);
+    Check("remittances rebuilt");
+    ASSERT_NE(cust.FindRemittance(2, 2024, 6), nullptr);
+    EXPECT_EQ(Remitted(2), 55000);
+    EXPECT_EQ(Collected(cust, 2), 0);
+}
+
+
+// 甲社's October sent; its fee raised to 880 and November paid; October's receipt taken back, so that
+// October's remittance went out on November's money and 440 of it is still collected. Cleared and
+// built again, November is taken up from that remittance: nothing moves out of the deposit, and
+// October paid again goes to 甲社 once more.
+TEST_F(InvoicedMonths, RebuiltPlanTakesUpAMonthSentOnItsMoneyAtAnotherFee) {
+    PayMonth(2023, 10);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    cust.FindSaikensById(1)->transferFee = 880;
+    PayMonth(2023, 11);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    Check("October's receipt taken back");
+    ASSERT_EQ(cust.Demand.Azukarikin, 0);
+    ASSERT_EQ(Collected(cust, 1), 440);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(Collected(cust, 1), 440);
+    EXPECT_EQ(PlanOf(1)->monthFlags[1], kMonthBilled | kMonthCollected);
+    PayMonth(2023, 10);
+    Check("October paid again");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(Remitted(1), 50000);
+}
+
+
+// March to May paid ahead and built; April's 甲社 line edited to 20,000 on the invoice page. Built
+// again, April keeps 20,000 and May, invoiced at 25,000 and the plan's last, keeps it too: the
+// 5,000 becomes a month after it, and every remittance stays owed.
+TEST_F(InvoicedMonths, RebuiltPlanKeepsLaterMonthsInvoicedWhereOneWasInvoicedLess) {
+    ASSERT_EQ(PostReceiptPayingAhead(cust, today, 151320, CObvention::kBroughtIn, "", counter), 1);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 3);
+    BuildRemittances(cust);
+    CBillMonth& april = *cust.Demand.bills[1];
+    ASSERT_EQ(april.lines[1]->Name, "甲社");
+    ASSERT_TRUE(EditInvoiceLine(cust, april, 1, "甲社", 20000, 440, ""));
+    Check("April's line edited");
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(Amounts(1), (std::vector<int>{25000, 25000, 25000, 25000, 25000, 25000, 20000, 25000, 5000}));
+    for (int k : {5, 6, 7}) EXPECT_EQ(PlanOf(1)->monthFlags[k], kMonthBilled | kMonthCollected) << k;
+    RebuildClaimRemittances(cust, 0);
+    Check("remittances rebuilt");
+    EXPECT_EQ(Remitted(1), 70000);
+    EXPECT_EQ(Collected(cust, 1), 0);
+}
+
+
+// 乙社's December cut by 5,000 on the schedule page (its last month, May, takes 20,000); March to
+// May paid ahead and built. The plan built again from the settlement plan has December at 15,000
+// (never invoiced) and May at what was invoiced: the months not invoiced before May give back
+// the difference, and May's remittance stays owed.
+TEST_F(InvoicedMonths, RebuiltPlanKeepsItsLastMonthInvoicedAboveTheSettlement) {
+    {
+        CPlanMonthsKept kept(cust);
+        RebalanceAfterChange(*PlanOf(2), 2, -5000, 0, 0);
+    }
+    ASSERT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 10000, 15000, 15000, 15000, 15000, 20000}));
+    ASSERT_EQ(PostReceiptPayingAhead(cust, today, 156320, CObvention::kBroughtIn, "", counter), 1);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 3);
+    BuildRemittances(cust);
+    ASSERT_NE(cust.FindRemittance(2, 2024, 5), nullptr);
+    Check("paid ahead");
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 15000, 15000, 10000, 15000, 15000, 20000}));
+    EXPECT_EQ(PlanOf(2)->monthFlags[7], kMonthBilled | kMonthCollected);
+    RebuildClaimRemittances(cust, 0);
+    Check("remittances rebuilt");
+    ASSERT_NE(cust.FindRemittance(2, 2024, 5), nullptr);
+    EXPECT_EQ(cust.FindRemittance(2, 2024, 5)->Val, 20000);
+    EXPECT_EQ(Collected(cust, 2), 0);
+}
+
+
 namespace {
 
 // A case without a fee plan (as the rehabilitation pattern leaves one): 甲社 and 乙社 only.
