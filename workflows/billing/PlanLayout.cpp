@@ -603,19 +603,21 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
 void TakeUpPaidMonths(CCust& cust) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
-    // Remittances of months not collected hold money collected for other months of their claim:
-    // a paid month takes up such a remittance at its money rather than the deposit a second time.
-    std::vector<const CSendPlan*> held;
+    // Remittances of months not collected went out on money collected for other months of their
+    // claim, and what they took beyond it stands below zero in its collected amount: a claim's paid
+    // months take from the deposit only what these do not already hold for them.
+    std::map<int, LONGLONG> held;
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         const CSendPlan* r = d.remittances[i];
         for (INT_PTR j = 0; r && r->claimId != 0 && j < d.plans.GetSize(); ++j) {
             const CHensaiPlan* p = d.plans[j];
             const int idx = p && p->claimId == r->claimId ? PlanMonthIndex(*p, r->planMonth.year, r->planMonth.month) : -1;
             if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
-            if (!(p->monthFlags[idx] & kMonthCollected)) held.push_back(r);
+            if (!(p->monthFlags[idx] & kMonthCollected)) held[r->claimId] += (LONGLONG)r->Val + r->Fee;
             break;
         }
     }
+    std::map<int, LONGLONG> paid;
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
         CHensaiPlan* p = d.plans[i];
         const CString name = p ? GetPlanPayeeName(cust, p->claimId) : CString();
@@ -627,28 +629,18 @@ void TakeUpPaidMonths(CCust& cust) {
             if (!bill || !bill->IsPaid() || cust.FindRemittance(p->claimId, year, month)) continue;
             // Its line, under the payee's name at the month's amount, that no collected month holds.
             if (UnheldLines(cust, p, *bill, name, amount, kMonthCollected) <= 0) continue;
-            // The instalment and the fee its line billed, both left in the deposit, go to the claim.
-            const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
             p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
-            // One of the month's amount and fee first; one at another fee left the difference collected.
-            auto holder = std::find_if(held.begin(), held.end(), [&](const CSendPlan* r) {
-                return r->claimId == p->claimId && r->Val == amount && (LONGLONG)r->Val + r->Fee == money;
-            });
-            if (holder == held.end())
-                holder = std::find_if(held.begin(), held.end(),
-                                      [&](const CSendPlan* r) { return r->claimId == p->claimId && r->Val == amount; });
-            if (holder != held.end()) {
-                const LONGLONG rest = money - ((LONGLONG)(*holder)->Val + (*holder)->Fee);
-                held.erase(holder);
-                if (rest != 0) {
-                    d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - rest);
-                    CollectMonth(cust, p->claimId, rest);
-                }
-                continue;
-            }
-            d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - money);
-            CollectMonth(cust, p->claimId, money);
+            // The instalment and the fee its line billed, both left in the deposit, go to the claim.
+            paid[p->claimId] += (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
         }
+    }
+    for (const auto& [claimId, money] : paid) {
+        const CCreditAccount* account = FindCreditAccount(cust, claimId);
+        const LONGLONG owed = account && account->collectedAmount < 0 ? account->collectedAmount : 0;
+        const LONGLONG take = money - held[claimId] - owed;
+        if (take <= 0) continue;
+        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - take);
+        CollectMonth(cust, claimId, take);
     }
 }
 

@@ -1438,3 +1438,53 @@ TEST_P(ClearedAndRebuilt, MovedStartKeepsTheSecondContractsInvoicedMonths) {
     EXPECT_EQ(Remitted(3), 30000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+namespace {
+
+// 乙社's October sent and then reopened (its receipt taken back), its remittance going on
+// November's money, October and November at another amount or fee.
+class ReopenedThenCleared : public InvoicedMonths, public ::testing::WithParamInterface<int> {};
+
+const struct {
+    int octoberAmount, octoberFee, novemberAmount, novemberFee;
+} kReopenedMonths[] = {
+    {15000, 440, 15000, 0},
+    {15000, 0, 15000, 440},
+    {20000, 0, 15000, 0},
+    {15000, 0, 20000, 0},
+};
+
+}  // namespace
+
+// 請求予定をクリア and the plans built again: November, paid while October's remittance went out on
+// its money, moves nothing from the deposit, and once October is paid again 乙社 is owed both
+// months and holds nothing.
+TEST_P(ReopenedThenCleared, PaidMonthTakesUpTheReopenedRemittanceAsItStands) {
+    const auto& c = kReopenedMonths[GetParam()];
+    for (int k : {0, 1}) {
+        const int raise = (k == 0 ? c.octoberAmount : c.novemberAmount) - 15000;
+        if (raise == 0) continue;
+        CPlanMonthsKept kept(cust);
+        RebalanceAfterChange(*PlanOf(2), k, raise, 0, 0);
+    }
+    cust.FindSaikensById(2)->transferFee = c.octoberFee;
+    PayMonth(2023, 10);
+    ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
+    cust.FindSaikensById(2)->transferFee = c.novemberFee;
+    PayMonth(2023, 11);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    Check("October reopened");
+    const int deposit = cust.Demand.Azukarikin, collected = Collected(cust, 2);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit) << GetParam();
+    EXPECT_EQ(Collected(cust, 2), collected) << GetParam();
+    PayMonth(2023, 10);
+    Check("October paid again");
+    EXPECT_EQ(Remitted(2), c.octoberAmount + c.novemberAmount) << GetParam();
+    EXPECT_EQ(Collected(cust, 2), 0) << GetParam();
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(AmountsAndFees, ReopenedThenCleared, ::testing::Range(0, (int)std::size(kReopenedMonths)));
