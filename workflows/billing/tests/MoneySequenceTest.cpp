@@ -522,7 +522,7 @@ TEST_P(MoneySeeds, EveryClerkStepKeepsTheMoneyToTheYen) {
     EXPECT_EXIT(RunSeedAndExit(GetParam(), false), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_P(MoneySeedsWithLineEdits, DISABLED_EveryClerkStepKeepsTheMoneyToTheYen) {
+TEST_P(MoneySeedsWithLineEdits, EveryClerkStepKeepsTheMoneyToTheYen) {
     EXPECT_EXIT(RunSeedAndExit(GetParam(), true), ::testing::ExitedWithCode(0), "");
 }
 
