@@ -630,15 +630,21 @@ void TakeUpPaidMonths(CCust& cust) {
             // The instalment and the fee its line billed, both left in the deposit, go to the claim.
             const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
             p->monthFlags[k] = (BYTE)(p->monthFlags[k] | kMonthCollected);
-            // One of the month's amount and fee first; one at another fee left the difference collected.
+            // One of the month's amount and fee first, then of its amount, then any of the claim: the
+            // month's money is the claim's whatever the remittance holding it went out at.
             auto holder = std::find_if(held.begin(), held.end(), [&](const CSendPlan* r) {
                 return r->claimId == p->claimId && r->Val == amount && (LONGLONG)r->Val + r->Fee == money;
             });
             if (holder == held.end())
                 holder = std::find_if(held.begin(), held.end(),
                                       [&](const CSendPlan* r) { return r->claimId == p->claimId && r->Val == amount; });
+            if (holder == held.end())
+                holder = std::find_if(held.begin(), held.end(),
+                                      [&](const CSendPlan* r) { return r->claimId == p->claimId; });
             if (holder != held.end()) {
-                const LONGLONG rest = money - ((LONGLONG)(*holder)->Val + (*holder)->Fee);
+                // Clearing the plans gave back to the deposit only what the claim held beyond the
+                // remittance, never more than it held: that much comes back, nothing is taken out.
+                const LONGLONG rest = std::max<LONGLONG>(0, money - ((LONGLONG)(*holder)->Val + (*holder)->Fee));
                 held.erase(holder);
                 if (rest != 0) {
                     d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - rest);
