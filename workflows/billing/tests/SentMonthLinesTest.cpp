@@ -152,9 +152,9 @@ TEST_P(SentMonthReopenedCleared, DepositAndCollectedStay) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SentMonthReopenedCleared, ::testing::ValuesIn(kReopenedShapes),
                          [](const auto& info) { return "Shape" + std::to_string(info.index); });
-// Shows October taken up from the deposit a second time: its money went out with November's
-// remittance, which the rebuild pairs with October only at October's own amount and fee.
-INSTANTIATE_TEST_SUITE_P(DISABLED_OtherFeeOrAmount, SentMonthReopenedCleared, ::testing::ValuesIn(kReopenedShapesApart),
+// October's money went out with November's remittance at another fee or amount: the rebuild takes
+// October up from that remittance, not from the deposit a second time.
+INSTANTIATE_TEST_SUITE_P(OtherFeeOrAmount, SentMonthReopenedCleared, ::testing::ValuesIn(kReopenedShapesApart),
                          [](const auto& info) { return "Shape" + std::to_string(info.index); });
 
 namespace {
