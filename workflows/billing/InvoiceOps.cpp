@@ -249,6 +249,14 @@ CLineMonth MonthForAddedLine(CCust& cust, const CBillMonth& bill, const CString&
     return {};
 }
 
+// A transfer fee is paid on an instalment sent: a payee's line of nothing keeps none, as no
+// remittance would carry it.
+bool FeeWithoutInstalment(int amount, int fee) {
+    if (amount > 0 || fee == 0) return false;
+    AfxMessageBox("既に請求しているため，金額は変更できません");
+    return true;
+}
+
 }  // namespace
 
 bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment) {
@@ -257,6 +265,7 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
     // goes to the payee. A remark or another name makes it the office's own charge.
     CLineMonth month;
     if (comment.IsEmpty() && IsPlanPayeeName(cust, name)) {
+        if (FeeWithoutInstalment(amount, fee)) return false;
         month = MonthForAddedLine(cust, bill, name);
         if (!month.plan) return false;
     }
@@ -299,6 +308,7 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         AfxMessageBox("既に請求しているため，金額は変更できません");
         return false;
     }
+    if (comment.IsEmpty() && IsPlanPayeeName(cust, name) && FeeWithoutInstalment(amount, fee)) return false;
     const CPaidBefore before = PaidBefore(cust, bill);
     const std::vector<CSentLine> sent = SentLines(cust, bill);
     const CString nameWas = line->Name, commentWas = line->Comment;

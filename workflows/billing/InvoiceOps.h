@@ -20,7 +20,8 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
                            CInvoiceCounter& counter);
 // Invoice lines: the invoice's total follows every change; a paid invoice is settled again against
 // what it took from the money held, and is open again when that no longer covers it. Arrears lines
-// cannot be edited ("ダミーの請求項目は訂正できません。").
+// cannot be edited ("ダミーの請求項目は訂正できません。"); a payee's line of nothing keeps no transfer
+// fee ("既に請求しているため，金額は変更できません").
 bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amount, int fee, const CString& comment);
 bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR line, const CString& name, int amount, int fee,
                      const CString& comment);

@@ -241,9 +241,9 @@ std::vector<int> RemittancesHoldingLines(const CCust& cust, const CHensaiPlan* s
     return amounts;
 }
 
-// The one instalment line of an invoice under name that no other plan's billed month holds, when
-// none bills the month's amount: the month was changed on the plan before it was invoiced.
-const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill, const CString& name) {
+// The instalment lines of an invoice under name that no other plan's billed month holds.
+std::vector<const CBill*> UnheldLinesOf(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill,
+                                        const CString& name) {
     std::map<int, std::vector<const CBill*>> byAmount;
     for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i)
         if (const CBill* l = bill.lines[i]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == name && l->Val > 0)
@@ -261,11 +261,16 @@ const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBill
         auto it = byAmount.find(amount);
         if (it != byAmount.end() && !it->second.empty()) it->second.pop_back();
     }
-    const CBill* lone = nullptr;
-    int count = 0;
-    for (const auto& [amount, lines] : byAmount)
-        for (const CBill* l : lines) lone = l, ++count;
-    return count == 1 ? lone : nullptr;
+    std::vector<const CBill*> unheld;
+    for (const auto& [amount, lines] : byAmount) unheld.insert(unheld.end(), lines.begin(), lines.end());
+    return unheld;
+}
+
+// The one such line, when none bills the month's amount: the month was changed on the plan before
+// it was invoiced.
+const CBill* LoneUnheldLine(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill, const CString& name) {
+    const std::vector<const CBill*> unheld = UnheldLinesOf(cust, p, bill, name);
+    return unheld.size() == 1 ? unheld[0] : nullptr;
 }
 
 // Whether a plan's month is free to take a difference: not marked, and its month's invoice (if
@@ -386,6 +391,33 @@ bool BillsFeeOf(const CCust& cust, int claimId, const CBill& line) {
     return claim && claim->transferFee == line.Fee;
 }
 
+// Lines of one fee that no plan holds, as many as the plans of the name missing the month (each
+// changed before it was invoiced): the fee tells no line from another, and every such plan takes
+// one, in turn, in the invoice's order.
+const CBill* FirstOfUnheldLines(const CCust& cust, const CHensaiPlan& p, const CBillMonth& bill, const CString& name) {
+    const std::vector<const CBill*> unheld = UnheldLinesOf(cust, &p, bill, name);
+    if (unheld.size() < 2) return nullptr;
+    for (const CBill* l : unheld)
+        if (l->Fee != unheld[0]->Fee) return nullptr;
+    size_t missing = 0;
+    const CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* o = d.plans[i];
+        const int idx = o ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx >= 0 && idx < o->monthFlags.GetSize() && !(o->monthFlags[idx] & 1) && o->monthAmounts[idx] > 0 &&
+            GetPlanPayeeName(cust, o->claimId) == name)
+            ++missing;
+    }
+    if (missing != unheld.size()) return nullptr;
+    auto position = [&bill](const CBill* l) {
+        INT_PTR i = 0;
+        while (i < bill.lines.GetSize() && bill.lines[i] != l) ++i;
+        return i;
+    };
+    return *std::min_element(unheld.begin(), unheld.end(),
+                             [&](const CBill* a, const CBill* b) { return position(a) < position(b); });
+}
+
 // Once the plans are added: a creditor's month its invoice bills at another amount (the month was
 // changed before it was invoiced) keeps that amount, where its line is the one no plan holds. Where
 // another claim of the payee's name misses that month too, the line goes to the claim that bills
@@ -427,7 +459,13 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
         const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
         if (!bill) continue;
         const CBill* changed = LoneUnheldLine(cust, &p, *bill, name);
-        if (!changed) continue;
+        if (!changed) {
+            if (const CBill* turn = FirstOfUnheldLines(cust, p, *bill, name)) {
+                KeepMonthAmount(cust, p, k, turn->Val);
+                p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
+            }
+            continue;
+        }
         const bool feeTells = BillsFeeOf(cust, p.claimId, *changed);
         bool before = true, better = false;
         for (INT_PTR i = 0; i < d.plans.GetSize() && !better; ++i) {
@@ -466,8 +504,12 @@ void BringBackMovedStart(const CCust& cust, CHensaiPlan& p) {
     for (int guard = 0; guard < 12 && p.monthAmounts.GetSize() > 0 && p.monthAmounts[0] > 0; ++guard) {
         const int ym = p.startYear * 12 + p.startMonth - 2, year = ym / 12, month = ym % 12 + 1;
         const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
-        if (!bill || (!cust.FindRemittance(p.claimId, year, month) &&
-                      UnheldLines(cust, &p, *bill, name, p.monthAmounts[0], kMonthBilled) <= 0))
+        if (!bill) return;
+        // A line of its name at another amount, the one no plan holds, was added to that invoice.
+        const CBill* added = nullptr;
+        if (!cust.FindRemittance(p.claimId, year, month) &&
+            UnheldLines(cust, &p, *bill, name, p.monthAmounts[0], kMonthBilled) <= 0 &&
+            !(added = LoneUnheldLine(cust, &p, *bill, name)))
             return;
         // Marked again in place, so that its months as they were hold no line against it.
         CHensaiPlan was;
@@ -476,6 +518,10 @@ void BringBackMovedStart(const CCust& cust, CHensaiPlan& p) {
         p.startMonth = month;
         for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) p.monthFlags[k] = 0;
         MarkBilledLines(cust, MarkRemittedMonths(cust, &p));
+        if (added && !(p.monthFlags[0] & 1)) {
+            KeepMonthAmount(cust, p, 0, added->Val);
+            p.monthFlags[0] = (BYTE)(p.monthFlags[0] | 1);
+        }
         if (BilledMonths(p) <= BilledMonths(was)) {
             p.CopyFrom(was);
             return;

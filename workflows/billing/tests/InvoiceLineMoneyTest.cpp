@@ -105,3 +105,38 @@ TEST_F(MoneyChecked, RemarkOnAnInstalmentLineIsRefused) {
     EXPECT_TRUE(EditInvoiceLine(cust, *november, 3, "追加費用", 1000, 0, "書類代"));
     EXPECT_EQ(november->lines[3]->Comment, "書類代");
 }
+
+// A transfer fee goes with an instalment sent: 甲社's line cannot bill nothing and keep its fee,
+// edited or typed again, open or paid. Nothing without a fee is taken, and the month is sent whole.
+TEST_P(AddedLine, InstalmentOfNothingKeepsNoFee) {
+    const bool paid = GetParam();
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+    }
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(EditInvoiceLine(cust, *october, 1, "甲社", 0, 440, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+    EXPECT_EQ(october->lines[1]->Val, 25000);
+    Check("refused");
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "甲社", 0, 0, ""));
+    Check("nothing billed");
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(EditInvoiceLine(cust, *october, 1, "甲社", 0, 880, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+    EXPECT_EQ(october->lines[1]->Fee, 0);
+    DeleteInvoiceLine(cust, *october, 1);
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(AddInvoiceLine(cust, *october, "甲社", 0, 440, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+    EXPECT_EQ(october->lines.GetSize(), 2);
+    Check("typed again, refused");
+    if (!paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("built");
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 10), nullptr);
+}

@@ -33,7 +33,7 @@ const char* ShapeName(CaseShape s) {
     }
 }
 
-constexpr int kOps = 24;
+constexpr int kOps = 26;
 
 const char* const kOpNames[kOps] = {
     "bill next month",        "receipt on the invoice page", "bulk quick receipt",      "入金済みにする",
@@ -42,6 +42,7 @@ const char* const kOpNames[kOps] = {
     "invoice line edited",    "receipt line corrected",      "振込代行 fee changed",    "month amount changed",
     "plan start moved",       "請求総額 changed",            "clear and rebuild",       "creditor replaced",
     "creditor renamed",       "second contract",             "second PC books by keys", "plans replaced or fee plan edited",
+    "invoice line added",     "remark given to an invoice line",
 };
 
 class MoneySequence : public MoneyChecked {
@@ -403,6 +404,39 @@ protected:
                 if (!RebuildFeePlan(cust)) d.feePlan.CopyFrom(previous);
             }
             break;
+        case 24: {  // 追加... on the invoice's detail page, under a payee's name; half the time its line taken off first
+            if (d.bills.GetSize() == 0) break;
+            CBillMonth& b = *d.bills[pick((int)d.bills.GetSize())];
+            std::vector<CString> names{"債務整理の報酬"};
+            for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) names.push_back(cust.CreditList[i]->credit.shortName);
+            CString name = names[(size_t)pick((int)names.size())];
+            int amount = 5000 * (1 + pick(4)), fee = pick(2) ? 440 : 0;
+            if (pick(2)) {
+                std::vector<INT_PTR> lines;
+                for (INT_PTR k = 0; k < b.lines.GetSize(); ++k)
+                    if (b.lines[k]->DummyFlag != 1 && b.lines[k]->Comment.IsEmpty()) lines.push_back(k);
+                if (lines.empty()) break;
+                const INT_PTR at = lines[(size_t)pick((int)lines.size())];
+                name = b.lines[at]->Name;
+                amount = pick(2) ? b.lines[at]->Val : amount;
+                fee = b.lines[at]->Fee;
+                DeleteInvoiceLine(cust, b, at);
+            }
+            AddInvoiceLine(cust, b, name, amount, fee, "");
+            break;
+        }
+        case 25: {  // an invoice line given a remark on the detail page (修正...)
+            if (d.bills.GetSize() == 0) break;
+            CBillMonth& b = *d.bills[pick((int)d.bills.GetSize())];
+            std::vector<INT_PTR> lines;
+            for (INT_PTR k = 0; k < b.lines.GetSize(); ++k)
+                if (b.lines[k]->DummyFlag != 1) lines.push_back(k);
+            if (lines.empty()) break;
+            const INT_PTR at = lines[(size_t)pick((int)lines.size())];
+            const CBill& l = *b.lines[at];
+            EditInvoiceLine(cust, b, at, l.Name, l.Val, l.Fee, "分割");
+            break;
+        }
         default:
             break;
         }

@@ -2,6 +2,7 @@
 // rebuild or a correction leaves owed to the creditors and the office, checked as invariants over
 // seeded sequences of the billing operations and on the demo's billing sample.
 #include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 
@@ -1350,6 +1351,70 @@ TEST_P(ChangedMonthOpen, RebuiltPlansTieTheLineToOneClaimOfTheName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SecondFees, ChangedMonthOpen, ::testing::Values(440, 0));
+
+// 丙社's billing plan moved to start in October, after October was invoiced, and a line of 5,000
+// added to October's invoice under its name: the plan built again from its settlement plan
+// (November on) starts in October again, keeps October at the 5,000 invoiced, and 丙社 is owed it.
+TEST_F(SecondContract, MovedStartKeepsALineAddedAtAnotherAmount) {
+    Account(Claim(3, "丙社", 0), "5555555");
+    auto* settlement = new CHensaiPlan;
+    settlement->CopyFrom(*Plan(3, 2023, 11, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(settlement);
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    PlanOf(3)->startMonth = 10;
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "丙社", 5000, 0, ""));
+    ClearAndRebuild();
+    ASSERT_NE(PlanOf(3), nullptr);
+    EXPECT_EQ(PlanOf(3)->startMonth, 10);
+    EXPECT_EQ(Amounts(3), (std::vector<int>{5000, 15000, 15000, 25000}));
+    EXPECT_EQ(PlanOf(3)->monthFlags[0], kMonthBilled);
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(3), 5000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+namespace {
+
+// Both contracts of 乙社 (no fee either) changed for October before it was invoiced: two lines no
+// plan built again holds, alike or not; a claim's fee changed after, so that it bills the lines'
+// fee no longer.
+struct COctoberChanges {
+    int difference[2], feeAfter[2];
+};
+constexpr COctoberChanges kOctoberChanges[] = {
+    {{5000, 5000}, {0, 0}}, {{5000, -5000}, {0, 0}}, {{5000, -5000}, {0, 880}}, {{5000, -5000}, {440, 0}}};
+
+class ChangedLinesOfOneName : public SecondContract, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// Each plan of the name missing October takes one of them, in the invoice's order, and 乙社 is
+// owed both once October is paid.
+TEST_P(ChangedLinesOfOneName, GoOneToEachClaimOfTheName) {
+    const COctoberChanges& c = kOctoberChanges[GetParam()];
+    AddSecondContract();
+    cust.FindSaikensById(3)->transferFee = 0;
+    for (int i : {0, 1}) {
+        CPlanMonthsKept kept(cust);
+        RebalanceAfterChange(*PlanOf(2 + i), 0, c.difference[i], 0, 0);
+    }
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    for (int i : {0, 1}) cust.FindSaikensById(2 + i)->transferFee = c.feeAfter[i];
+    ClearAndRebuild();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(PlanOf(2 + i)->monthAmounts[0], 15000 + c.difference[i]) << i;
+        EXPECT_EQ(PlanOf(2 + i)->monthFlags[0], kMonthBilled) << i;
+    }
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2) + Remitted(3), 30000 + c.difference[0] + c.difference[1]);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AlikeOrNot, ChangedLinesOfOneName, ::testing::Range(0, (int)std::size(kOctoberChanges)));
+
 
 namespace {
 
