@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -370,6 +371,39 @@ CHensaiPlan* MarkRemittedMonths(const CCust& cust, CHensaiPlan* p) {
     return p;
 }
 
+// Whether a plan's month leaves the line at its amount to another plan's month of the name at that
+// amount whose claim bills another fee: no line there bills this claim's fee, and a line no plan
+// holds at another amount bills it (this month changed before it was invoiced) or stays over for
+// it while a line at the amount bills the other claim's fee.
+bool LeavesLineToOtherFee(const CCust& cust, const CHensaiPlan* p, const CBillMonth& bill, const CString& name,
+                          int amount) {
+    const int fee = GetPlanFee(cust, p->claimId);
+    bool over = false, feeOver = false;
+    std::set<int> feesAtAmount;
+    for (INT_PTR i = 0; i < bill.lines.GetSize(); ++i) {
+        const CBill* l = bill.lines[i];
+        if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != name || l->Val <= 0) continue;
+        if (l->Val == amount) {
+            if (l->Fee == fee) return false;
+            feesAtAmount.insert(l->Fee);
+        } else if (UnheldLines(cust, p, bill, name, l->Val, kMonthBilled) > 0) {
+            over = true;
+            feeOver |= l->Fee == fee;
+        }
+    }
+    const CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize() && over; ++i) {
+        const CHensaiPlan* o = d.plans[i];
+        const int idx = o && o != p ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
+        if (idx < 0 || idx >= o->monthFlags.GetSize() || (o->monthFlags[idx] & 1) || o->monthAmounts[idx] != amount ||
+            GetPlanPayeeName(cust, o->claimId) != name)
+            continue;
+        const int other = GetPlanFee(cust, o->claimId);
+        if (other != fee && (feeOver || feesAtAmount.count(other))) return true;
+    }
+    return false;
+}
+
 // A month whose invoice bills the claim's instalment at the month's amount, on a line no other
 // plan's month holds, was billed. Run once every plan holds the months its remittances show, so
 // that a line is not taken from the claim whose remittance it was.
@@ -381,7 +415,8 @@ void MarkBilledLines(const CCust& cust, CHensaiPlan* p) {
         const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
         const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
         if (!bill) continue;
-        if (UnheldLines(cust, p, *bill, name, amount, kMonthBilled) > 0) p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
+        if (UnheldLines(cust, p, *bill, name, amount, kMonthBilled) > 0 && !LeavesLineToOtherFee(cust, p, *bill, name, amount))
+            p->monthFlags[k] = (BYTE)(p->monthFlags[k] | 1);
     }
 }
 

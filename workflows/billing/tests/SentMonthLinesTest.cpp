@@ -242,17 +242,43 @@ TEST_P(TwoPlansOfOneClaim, NeitherLineOfASentMonthIsEditedOrDeleted) {
 INSTANTIATE_TEST_SUITE_P(Invoice, TwoPlansOfOneClaim, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OpenAgain" : "Paid"; });
 
-// 甲社's October (claim 1) changed to 20,000 on the schedule page before it was invoiced, beside the
-// other contract of 甲社 at 25,000: the plans cleared and built again keep each contract at what
-// its line billed, so each creditor is sent what was invoiced for it.
-// Shows the two swapped: the plan added first takes the other contract's 25,000 line.
-TEST_F(SentLineKept, DISABLED_ChangedMonthOfOneContractOfTheNameKeptOnRebuild) {
-    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
-        if (cust.Demand.plans[i]->claimId == 1) RebalanceAfterChange(*cust.Demand.plans[i], 0, -5000, 0, 0);
+namespace {
+
+// 甲社's two contracts at October: claim 1's month changed on the schedule page before it was
+// invoiced (or not), and a claim's fee changed after October was invoiced (or none).
+struct CTwoContracts {
+    const char* step;
+    int change;  // to claim 1's October, before it is invoiced
+    int feeClaim;
+    int newFee;  // the fee claim feeClaim bills from after October was invoiced
+    int firstLine, secondLine;  // October's lines of claim 1 and claim 3, amount and fee
+};
+
+const CTwoContracts kTwoContracts[] = {
+    {"claim 1 at 20,000", -5000, 0, 0, 20440, 25880},
+    {"amounts equal", 0, 0, 0, 25440, 25880},
+    {"claim 1 at 20,000, its fee changed", -5000, 1, 660, 20440, 25880},
+    {"claim 1 at 20,000, claim 3's fee changed", -5000, 3, 660, 20440, 25880},
+    {"amounts equal, claim 1's fee now claim 3's", 0, 1, 880, 25440, 25880},
+    {"amounts equal, claim 3's fee now claim 1's", 0, 3, 440, 25440, 25880},
+};
+
+class SentLineKeptApart : public SentLineKept, public ::testing::WithParamInterface<CTwoContracts> {};
+
+}  // namespace
+
+// October invoiced, the plans cleared and built again, October paid: each contract of 甲社 keeps
+// the line it was billed on, so each creditor is sent what was invoiced for it.
+TEST_P(SentLineKeptApart, ChangedMonthOfOneContractOfTheNameKeptOnRebuild) {
+    const CTwoContracts& c = GetParam();
+    SCOPED_TRACE(c.step);
+    for (INT_PTR i = 0; i < cust.Demand.plans.GetSize() && c.change != 0; ++i)
+        if (cust.Demand.plans[i]->claimId == 1) RebalanceAfterChange(*cust.Demand.plans[i], 0, c.change, 0, 0);
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
-    ASSERT_GE(LineOf(*october, "甲社", 20000, 440), 0);
+    ASSERT_GE(LineOf(*october, "甲社", c.firstLine - 440, 440), 0);
     ASSERT_GE(LineOf(*october, "甲社", 25000, 880), 0);
+    if (c.feeClaim != 0) cust.FindSaikensById(c.feeClaim)->transferFee = c.newFee;
     ClearCreditorPlans(cust);
     BuildBillingPattern(cust);
     Check("cleared and built again");
@@ -263,8 +289,34 @@ TEST_F(SentLineKept, DISABLED_ChangedMonthOfOneContractOfTheNameKeptOnRebuild) {
     const CSendPlan* second = cust.FindRemittance(3, 2023, 10);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->Val + first->Fee, 20440);
-    EXPECT_EQ(second->Val + second->Fee, 25880);
+    EXPECT_EQ(first->Val + first->Fee, c.firstLine);
+    EXPECT_EQ(second->Val + second->Fee, c.secondLine);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SentLineKeptApart, ::testing::ValuesIn(kTwoContracts),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A second contract of 乙社 added after October was invoiced, at 乙社's amount and its old fee,
+// and 乙社's fee changed since: October's one line of 乙社 stays with the claim it was billed for.
+TEST_F(SentLineKept, LineBilledBeforeTheOtherContractStaysWithItsClaim) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    Account(Claim(4, "乙社", 0), "4444444");
+    auto* settlement = new CHensaiPlan;
+    settlement->CopyFrom(*Plan(4, 2023, 10, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(settlement);
+    cust.FindSaikensById(2)->transferFee = 880;
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("cleared and built again");
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid");
+    const CSendPlan* own = cust.FindRemittance(2, 2023, 10);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Val + own->Fee, 15000);
+    EXPECT_EQ(cust.FindRemittance(4, 2023, 10), nullptr);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
