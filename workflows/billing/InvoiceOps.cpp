@@ -272,6 +272,23 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
     line->Fee = fee;
     line->Comment = comment;
     bill.lines.Add(line);
+    // Months take the lines of their payee and amount in the invoice's order: after another
+    // contract's line of the name and amount, the line would bill that contract's month (and its
+    // month this line's fee). It goes before the nearest line that lets it bill its own month.
+    if (month.plan && MonthOfLine(cust, bill, line).plan != month.plan) {
+        bill.lines.RemoveAt(bill.lines.GetSize() - 1);
+        INT_PTR place = bill.lines.GetSize();
+        for (INT_PTR at = bill.lines.GetSize() - 1; at >= 0; --at) {
+            bill.lines.InsertAt(at, line);
+            const bool own = MonthOfLine(cust, bill, line).plan == month.plan;
+            bill.lines.RemoveAt(at);
+            if (own) {
+                place = at;
+                break;
+            }
+        }
+        bill.lines.InsertAt(place, line);
+    }
     AfterLineChange(cust, bill, before);
     return true;
 }
