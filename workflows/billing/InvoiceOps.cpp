@@ -316,16 +316,31 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         AfxMessageBox("既に請求しているため，金額は変更できません");
         return false;
     }
+    // The office's charge made a line under a payee's name bills that payee's month, as one added so
+    // does; with none to bill, its money would stay held for nobody.
+    CLineMonth taken;
+    if (!month.plan && comment.IsEmpty() && IsPlanPayeeName(cust, name) &&
+        (!line->Comment.IsEmpty() || line->Name != name || !IsPlanPayeeName(cust, line->Name))) {
+        taken = MonthForAddedLine(cust, bill, name);
+        if (!taken.plan) return false;
+    }
     const CPaidBefore before = PaidBefore(cust, bill);
     const std::vector<CSentLine> sent = SentLines(cust, bill);
     const CString nameWas = line->Name, commentWas = line->Comment;
     const int amountWas = line->Val, feeWas = line->Fee;
     const int monthWas = month.plan ? month.plan->monthAmounts[month.index] : 0;
+    const int takenWas = taken.plan ? taken.plan->monthAmounts[taken.index] : 0;
+    const BYTE takenFlagsWas = taken.plan ? taken.plan->monthFlags[taken.index] : 0;
     line->Name = name;
     line->Val = amount;
     line->Fee = fee;
     line->Comment = comment;
     if (billsMonth && month.plan->monthAmounts[month.index] != amount) month.plan->monthAmounts[month.index] = amount;
+    if (taken.plan) {
+        taken.plan->monthAmounts[taken.index] = amount;
+        taken.plan->monthFlags[taken.index] =
+            (BYTE)(takenFlagsWas | kMonthBilled | (bill.IsPaid() ? kMonthCollected : 0));
+    }
     // A line of the payee's name no longer billing its month lets that month take a sent month's line.
     if (SentLines(cust, bill) != sent) {
         line->Name = nameWas;
@@ -333,6 +348,10 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         line->Fee = feeWas;
         line->Comment = commentWas;
         if (month.plan) month.plan->monthAmounts[month.index] = monthWas;
+        if (taken.plan) {
+            taken.plan->monthAmounts[taken.index] = takenWas;
+            taken.plan->monthFlags[taken.index] = takenFlagsWas;
+        }
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return false;
     }
