@@ -163,3 +163,23 @@ TEST_F(MoneyChecked, DISABLED_OfficeChargePaidIsAccountedFor) {
     Check("paid");
     EXPECT_EQ(OfferOf(cust).revenue, 11440);
 }
+
+// 甲社's October line given 乙社's name, 乙社's October billed on its own line already: the line
+// would bill no month and 甲社's October none of its money; refused as adding it is.
+// Shows the edit taken and, once paid, 甲社 sent 25,000 without its fee, the 440 left held.
+TEST_F(MoneyChecked, DISABLED_InstalmentLineGivenAnotherPayeesBilledNameIsRefused) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(october->lines[1]->Name, "甲社");
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(EditInvoiceLine(cust, *october, 1, "乙社", 25000, 440, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+    EXPECT_EQ(october->lines[1]->Name, "甲社");
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val + r->Fee, 25440);
+}
