@@ -281,6 +281,23 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
     line->Fee = fee;
     line->Comment = comment;
     bill.lines.Add(line);
+    // Months take the lines of their payee and amount in the invoice's order: after another
+    // contract's line of the name and amount, the line would bill that contract's month (and its
+    // month this line's fee). It goes before the nearest line that lets it bill its own month.
+    if (month.plan && MonthOfLine(cust, bill, line).plan != month.plan) {
+        bill.lines.RemoveAt(bill.lines.GetSize() - 1);
+        INT_PTR place = bill.lines.GetSize();
+        for (INT_PTR at = bill.lines.GetSize() - 1; at >= 0; --at) {
+            bill.lines.InsertAt(at, line);
+            const bool own = MonthOfLine(cust, bill, line).plan == month.plan;
+            bill.lines.RemoveAt(at);
+            if (own) {
+                place = at;
+                break;
+            }
+        }
+        bill.lines.InsertAt(place, line);
+    }
     AfterLineChange(cust, bill, before);
     return true;
 }
@@ -309,16 +326,31 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         return false;
     }
     if (comment.IsEmpty() && IsPlanPayeeName(cust, name) && FeeWithoutInstalment(amount, fee)) return false;
+    // The office's charge made a line under a payee's name bills that payee's month, as one added so
+    // does; with none to bill, its money would stay held for nobody.
+    CLineMonth taken;
+    if (!month.plan && comment.IsEmpty() && IsPlanPayeeName(cust, name) &&
+        (!line->Comment.IsEmpty() || line->Name != name || !IsPlanPayeeName(cust, line->Name))) {
+        taken = MonthForAddedLine(cust, bill, name);
+        if (!taken.plan) return false;
+    }
     const CPaidBefore before = PaidBefore(cust, bill);
     const std::vector<CSentLine> sent = SentLines(cust, bill);
     const CString nameWas = line->Name, commentWas = line->Comment;
     const int amountWas = line->Val, feeWas = line->Fee;
     const int monthWas = month.plan ? month.plan->monthAmounts[month.index] : 0;
+    const int takenWas = taken.plan ? taken.plan->monthAmounts[taken.index] : 0;
+    const BYTE takenFlagsWas = taken.plan ? taken.plan->monthFlags[taken.index] : 0;
     line->Name = name;
     line->Val = amount;
     line->Fee = fee;
     line->Comment = comment;
     if (billsMonth && month.plan->monthAmounts[month.index] != amount) month.plan->monthAmounts[month.index] = amount;
+    if (taken.plan) {
+        taken.plan->monthAmounts[taken.index] = amount;
+        taken.plan->monthFlags[taken.index] =
+            (BYTE)(takenFlagsWas | kMonthBilled | (bill.IsPaid() ? kMonthCollected : 0));
+    }
     // A line of the payee's name no longer billing its month lets that month take a sent month's line.
     if (SentLines(cust, bill) != sent) {
         line->Name = nameWas;
@@ -326,6 +358,10 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         line->Fee = feeWas;
         line->Comment = commentWas;
         if (month.plan) month.plan->monthAmounts[month.index] = monthWas;
+        if (taken.plan) {
+            taken.plan->monthAmounts[taken.index] = takenWas;
+            taken.plan->monthFlags[taken.index] = takenFlagsWas;
+        }
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return false;
     }

@@ -170,6 +170,31 @@ CDaifuku* AddWithdrawalLine(CCust& cust, const CDate& date, int amount, const CS
     return nullptr;
 }
 
+// The fee line without a key of a remittance whose line is at (-1 when none): a line written before
+// lines named their remittance was followed by its fee's line of the same date. A sort of the day may
+// have put other lines between them since: then a line of its fee that day, unless one written right
+// after another remittance's line of that fee; else, its amount corrected by hand, the one right after
+// it. A remittance without a fee has none.
+INT_PTR FeeLineWithoutKey(const CCust& cust, const CSendPlan& r, INT_PTR at) {
+    const auto& ledger = cust.Demand.ledger;
+    if (r.Fee == 0) return -1;
+    const CDate date = ledger[at]->Date;
+    auto sameDay = [&](INT_PTR i) {
+        return i >= 0 && i < ledger.GetSize() && i != at && IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date);
+    };
+    if (sameDay(at + 1) && ledger[at + 1]->Val == r.Fee) return at + 1;
+    const auto owners = OwnersOfLinesWithoutKey(cust);
+    auto others = [&](INT_PTR i) {
+        const auto it = i > 0 ? owners.find(ledger[i - 1]) : owners.end();
+        return it != owners.end() && it->second != &r && it->second->Fee == ledger[i]->Val;
+    };
+    for (INT_PTR i = at + 1; i < ledger.GetSize(); ++i)
+        if (sameDay(i) && ledger[i]->Val == r.Fee && !others(i)) return i;
+    for (INT_PTR i = at - 1; i >= 0; --i)
+        if (sameDay(i) && ledger[i]->Val == r.Fee && !others(i)) return i;
+    return sameDay(at + 1) ? at + 1 : -1;
+}
+
 }  // namespace
 
 int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount, bool collected) {
@@ -280,22 +305,14 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
     if (at >= 0) {
         int c = 0, y = 0, m = 0;
         const bool keyed = KeyOf(*ledger[at], kRemittanceLine, c, y, m);
-        const CDate date = ledger[at]->Date;
-        ledger.DeleteAt(at);
         INT_PTR fee = -1;
         for (INT_PTR i = 0; keyed && i < ledger.GetSize() && fee < 0; ++i)
-            if (ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m)) fee = i;
-        // A line written before lines named their remittance was followed by its fee's line of the
-        // same date; a sort of the day may have put other lines between them since. A remittance
-        // without a fee has none.
-        for (INT_PTR i = at; r.Fee != 0 && i < ledger.GetSize() && fee < 0; ++i)
-            if (IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date) && ledger[i]->Val == r.Fee) fee = i;
-        for (INT_PTR i = at - 1; r.Fee != 0 && i >= 0 && fee < 0; --i)
-            if (IsFeeLineWithoutKey(ledger[i]) && ledger[i]->Date.IsEqual(date) && ledger[i]->Val == r.Fee) fee = i;
-        // Its amount corrected by hand, the fee line is still the one right after it.
-        if (fee < 0 && r.Fee != 0 && at < ledger.GetSize() && IsFeeLineWithoutKey(ledger[at]) && ledger[at]->Date.IsEqual(date))
-            fee = at;
-        if (fee >= 0) ledger.DeleteAt(fee);
+            if (i != at && ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m))
+                fee = i;
+        if (fee < 0) fee = FeeLineWithoutKey(cust, r, at);
+        if (fee > at) ledger.DeleteAt(fee);
+        ledger.DeleteAt(at);
+        if (fee >= 0 && fee < at) ledger.DeleteAt(fee);
         NumberLedgerLinesPerDay(cust.Demand);
     }
     r.Status &= (BYTE)~1;

@@ -140,3 +140,81 @@ TEST_P(AddedLine, InstalmentOfNothingKeepsNoFee) {
     Check("built");
     EXPECT_EQ(cust.FindRemittance(1, 2023, 10), nullptr);
 }
+
+// The office's own charge (another name, or a remark) turned by an edit into a line under a payee's
+// name without a remark would bill no month while 甲社's October has its line: refused as adding it
+// is, the line as it was.
+TEST_F(MoneyChecked, ChargeEditedIntoAPayeesLineWithoutAMonthIsRefused) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "追加費用", 1000, 0, ""));
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "甲社", 2000, 0, "書類代"));
+    const struct {
+        INT_PTR line;
+        const char* name;
+        const char* comment;
+    } cases[] = {
+        {3, "甲社", ""},
+        {4, "甲社", ""},
+    };
+    for (const auto& c : cases) {
+        const CString nameWas = october->lines[c.line]->Name, commentWas = october->lines[c.line]->Comment;
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_FALSE(EditInvoiceLine(cust, *october, c.line, c.name, october->lines[c.line]->Val, 0, c.comment)) << c.line;
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません") << c.line;
+        EXPECT_EQ(october->lines[c.line]->Name, nameWas) << c.line;
+        EXPECT_EQ(october->lines[c.line]->Comment, commentWas) << c.line;
+    }
+    Check("refused");
+}
+
+// 甲社's October line taken off: the office's charge made 甲社's line bills that month, and 甲社 is
+// sent it with its fee.
+TEST_F(MoneyChecked, ChargeEditedIntoAPayeesLineBillsItsFreeMonth) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    DeleteInvoiceLine(cust, *october, 1);
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "追加費用", 25000, 440, ""));
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, 2, "甲社", 25000, 440, ""));
+    EXPECT_NE(InstalmentLineOf(cust, 1, 2023, 10, 25000, kMonthBilled), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid");
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val + r->Fee, 25440);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+// An office's charge, paid with its invoice, leaves the money held with no remittance or ledger
+// line to say where it went.
+// Shows the ledger's balance 1,000 above the money held, and the bulk window's revenue without it.
+TEST_F(MoneyChecked, DISABLED_OfficeChargePaidIsAccountedFor) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "追加費用", 1000, 0, ""));
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid");
+    EXPECT_EQ(OfferOf(cust).revenue, 11440);
+}
+
+// 甲社's October line given 乙社's name, 乙社's October billed on its own line already: the line
+// would bill no month and 甲社's October none of its money; refused as adding it is.
+// Shows the edit taken and, once paid, 甲社 sent 25,000 without its fee, the 440 left held.
+TEST_F(MoneyChecked, DISABLED_InstalmentLineGivenAnotherPayeesBilledNameIsRefused) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(october->lines[1]->Name, "甲社");
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_FALSE(EditInvoiceLine(cust, *october, 1, "乙社", 25000, 440, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に請求しているため，金額は変更できません");
+    EXPECT_EQ(october->lines[1]->Name, "甲社");
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val + r->Fee, 25440);
+}

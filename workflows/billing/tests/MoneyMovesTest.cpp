@@ -573,3 +573,31 @@ TEST_F(OctoberPaid, RenamedThenReplacedKeepsTheLineOfItsAmount) {
     EXPECT_EQ(LinesOf("振込手数料"), "");
     ExpectBalance("丁社 taken back");
 }
+
+// A file written before ledger lines named their remittance: 甲社 and 丙社, both with a 440 fee, sent
+// the same day, the bank's fee for 甲社 corrected by hand to 330. Each remittance taken back takes
+// its own fee line, the one written right after its line.
+TEST_F(OctoberPaid, CorrectedFeeLineGoesWithItsRemittanceBesideAnotherOfThatFee) {
+    Claim(3, "丙社", 440);
+    Plan(3, 2023, 10, {15000, 15000});
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 65880, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+    ForgetLineKeys();
+    const INT_PTR fee = LineIndex("甲社(2023-10)", 25000) + 1;
+    ASSERT_EQ(cust.Demand.ledger[fee]->Comment, "振込手数料");
+    CDaifuku corrected;
+    corrected.CopyFrom(*cust.Demand.ledger[fee]);
+    corrected.Val = 330;
+    ASSERT_TRUE(CorrectLedgerLine(cust, fee, corrected));
+    ASSERT_EQ(LinesOf("振込手数料"), "330,440");
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    EXPECT_EQ(LinesOf("甲社(2023-10)"), "");
+    EXPECT_EQ(LinesOf("振込手数料"), "440");
+    ExpectBalance("甲社 taken back");
+    ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+    EXPECT_EQ(LinesOf("振込手数料"), "");
+    ExpectBalance("丙社 taken back");
+}

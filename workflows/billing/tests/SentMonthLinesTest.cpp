@@ -370,3 +370,69 @@ TEST_F(SentLineKept, ReopenedTwiceAndPaidAgain) {
         EXPECT_EQ(OfferOf(cust).creditors, 15000) << round;
     }
 }
+
+namespace {
+
+// 甲社's own October line (claim 1, 25,000 + 440) taken off and typed again, with the other contract's
+// October (claim 3, 25,000 + 880) sent, paid or open again; or neither sent.
+struct CLineBackShape {
+    const char* step;
+    bool sent;
+    bool reopened;
+};
+
+const CLineBackShape kLineBackShapes[] = {
+    {"other contract sent, paid", true, false},
+    {"other contract sent, open again", true, true},
+    {"nothing sent, open", false, true},
+};
+
+class LineTypedAgain : public SentLineKept, public ::testing::WithParamInterface<CLineBackShape> {};
+
+}  // namespace
+
+// The line typed again bills claim 1's month at its own fee; the sent month keeps its line, and
+// each contract is sent what was invoiced for it.
+TEST_P(LineTypedAgain, BillsItsOwnContractsMonth) {
+    const CLineBackShape& c = GetParam();
+    CBillMonth* october = nullptr;
+    if (c.sent) {
+        october = OctoberSentForClaim3();
+        ASSERT_NE(october, nullptr);
+        if (c.reopened) {
+            ASSERT_TRUE(CancelReceipt(cust, 0));
+        }
+    } else {
+        october = Bill(2023, 10);
+        ASSERT_NE(october, nullptr);
+    }
+    Check("before");
+    const INT_PTR own = LineOf(*october, "甲社", 25000, 440);
+    ASSERT_GE(own, 0);
+    const int collected3 = Collected(cust, 3);
+    DeleteInvoiceLine(cust, *october, own);
+    Check("taken off");
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "甲社", 25000, 440, ""));
+    Check("typed again");
+    EXPECT_EQ(Collected(cust, 3), collected3);
+    for (INT_PTR k = 0; k < cust.Demand.plans.GetSize(); ++k) {
+        const CHensaiPlan& p = *cust.Demand.plans[k];
+        if (p.claimId != 1 && p.claimId != 3) continue;
+        const CBill* line = InstalmentLineOfPlan(cust, p, 2023, 10, october->IsPaid() ? kMonthCollected : kMonthBilled);
+        ASSERT_NE(line, nullptr) << p.claimId;
+        EXPECT_EQ(line->Fee, p.claimId == 1 ? 440 : 880) << p.claimId;
+    }
+    if (!october->IsPaid()) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 2), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid");
+    const CSendPlan* first = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Fee, 440);
+    EXPECT_EQ(Collected(cust, 3), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LineTypedAgain, ::testing::ValuesIn(kLineBackShapes),
+                         [](const auto& info) { return "Shape" + std::to_string(info.index); });
