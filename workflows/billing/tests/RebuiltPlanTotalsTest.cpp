@@ -1,0 +1,81 @@
+// Plans built again or replaced around months invoiced at amounts their settlement plan did not
+// hold: the months invoiced keep their amounts, and the plan bills the client no more in all than
+// the plan it came from.
+#include "workflows/billing/tests/MoneyChecked.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
+
+#include <vector>
+
+using namespace billingtest;
+
+namespace {
+
+class RebuiltTotals : public MoneyChecked {
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        TakeSettlementPlans();
+    }
+    void PayMonthOf(int year, int month) {
+        if (!cust.FindBillMonth(CDate(year, month, 1))) {
+            ASSERT_NE(Bill(year, month), nullptr);
+        }
+        const CBillMonth* b = cust.FindBillMonth(CDate(year, month, 1));
+        ASSERT_EQ(PostReceipt(cust, CDate(year, month, 28), (int)b->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+    }
+    CHensaiPlan* PlanFor(int claimId) {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
+        return nullptr;
+    }
+    std::vector<int> AmountsOf(int claimId) {
+        const CHensaiPlan* p = PlanFor(claimId);
+        return p ? std::vector<int>(p->monthAmounts.GetData(), p->monthAmounts.GetData() + p->monthAmounts.GetSize())
+                 : std::vector<int>();
+    }
+    // A month's amount changed on the schedule page: the later months take the difference.
+    void ChangeMonth(int claimId, int k, int difference) {
+        CPlanMonthsKept kept(cust);
+        RebalanceAfterChange(*PlanFor(claimId), k, difference, 0, 0);
+    }
+    // 乙社's settlement plan and billing plan cut to two months of 15,000.
+    void TwoMonthsOfOtsu() {
+        for (CHensaiPlan* p : {PlanFor(2), cust.PlanList[1]}) {
+            ASSERT_EQ(p->claimId, 2);
+            p->monthAmounts.SetSize(2);
+            p->monthFlags.SetSize(2);
+            p->times = 2;
+            p->amount = 30000;
+        }
+    }
+};
+
+}  // namespace
+
+// 乙社's October raised to 20,000 before its invoice (December takes 5,000 less); October invoiced,
+// not paid; the plans replaced by the latest: October keeps 20,000 and the plan still bills 120,000.
+TEST_F(RebuiltTotals, ReplacedPlanKeepsTheSettlementTotal) {
+    ChangeMonth(2, 0, 5000);
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+    Check("replaced");
+    EXPECT_EQ(AmountsOf(2), (std::vector<int>{20000, 15000, 15000, 15000, 15000, 15000, 15000, 10000}));
+}
+
+// 乙社's plan of two months, October raised to 20,000 (November 10,000); October paid and built,
+// November invoiced and open; 請求予定をクリア and built again: the plan bills 30,000, as before.
+TEST_F(RebuiltTotals, ClearedTwoMonthPlanKeepsItsTotal) {
+    TwoMonthsOfOtsu();
+    ChangeMonth(2, 0, 5000);
+    ASSERT_EQ(AmountsOf(2), (std::vector<int>{20000, 10000}));
+    PayMonthOf(2023, 10);
+    ASSERT_NE(Bill(2023, 11), nullptr);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(AmountsOf(2), (std::vector<int>{20000, 10000}));
+    PayMonthOf(2023, 11);
+    Check("November paid");
+}
