@@ -137,3 +137,81 @@ INSTANTIATE_TEST_SUITE_P(FeesAndSteps, SentOnAnotherMonthsMoneyAt,
 // November's money from 甲社's collected (already -440) to the deposit; 440 left in 預り金 and 24,560
 // stuck collected with November never remitted.
 TEST_F(SentOnAnotherMonthsMoney, DISABLED_TakenUpAtALowerFeeAfterTheClear) { TakeUpAtFee(0, true); }
+
+namespace {
+
+class ClearedThenStep : public RebuiltTotals, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// 乙社's October raised to 20,000 before its invoice; October paid and sent; 請求予定をクリア, then the
+// plans come back by the schedule page (built again), the fee-plan dialog, or a second clear and
+// the page: October keeps 20,000 and its marks, the plan bills 120,000, and November paid goes to
+// the creditors whole.
+TEST_P(ClearedThenStep, PlansComeBackHoldingTheMonthSent) {
+    ChangeMonth(2, 0, 5000);
+    PayMonthOf(2023, 10);
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    ClearCreditorPlans(cust);
+    switch (GetParam()) {
+    case 0: BuildBillingPattern(cust); break;
+    case 1: ASSERT_TRUE(RebuildFeePlan(cust)); break;
+    case 2:
+        ClearCreditorPlans(cust);
+        BuildBillingPattern(cust);
+        break;
+    }
+    Check("plans back");
+    EXPECT_EQ(AmountsOf(2), (std::vector<int>{20000, 15000, 15000, 15000, 15000, 15000, 15000, 10000}));
+    ASSERT_NE(PlanFor(2), nullptr);
+    EXPECT_EQ(PlanFor(2)->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted);
+    PayMonthOf(2023, 11);
+    Check("November paid");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 40000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ClearedThenStep, ::testing::Range(0, 3));
+
+namespace {
+
+class GrownThenCleared : public RebuiltTotals, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+}  // namespace
+
+// 乙社's plan of two months grown to three by 請求総額; October to December billed and paid (and
+// sent, or not); 請求予定をクリア and built again: December stays 乙社's at 15,000, and January bills
+// 乙社 nothing more.
+TEST_P(GrownThenCleared, MonthsBeyondTheSettlementStayAndNoMoreIsBilled) {
+    const auto [sent, decemberPaid] = GetParam();
+    TwoMonthsOfOtsu();
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanFor(2), 45000));
+    ASSERT_EQ(AmountsOf(2), (std::vector<int>{15000, 15000, 15000}));
+    PayMonthOf(2023, 10);
+    PayMonthOf(2023, 11);
+    if (decemberPaid)
+        PayMonthOf(2023, 12);
+    else
+        ASSERT_NE(Bill(2023, 12), nullptr);
+    if (sent) {
+        ASSERT_GE(FlipRemittanceMonth(cust, 2023, 10, today), 1);
+        ASSERT_GE(FlipRemittanceMonth(cust, 2023, 11, today), 1);
+    }
+    Check("billed");
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(AmountsOf(2), (std::vector<int>{15000, 15000, 15000}));
+    if (!decemberPaid) PayMonthOf(2023, 12);
+    ASSERT_NE(Bill(2024, 1), nullptr);
+    EXPECT_EQ(cust.FindBillMonth(CDate(2024, 1, 1))->GetTotal(1), 35440);
+    PayMonthOf(2024, 1);
+    Check("January paid");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    LONGLONG toOtsu = 0;
+    for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+        if (cust.Demand.remittances[i]->claimId == 2) toOtsu += cust.Demand.remittances[i]->Val;
+    EXPECT_EQ(toOtsu, 45000);
+}
+
+INSTANTIATE_TEST_SUITE_P(SentAndPaid, GrownThenCleared, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
