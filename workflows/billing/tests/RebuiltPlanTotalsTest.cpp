@@ -64,21 +64,49 @@ TEST_F(RebuiltTotals, ReplacedPlanKeepsTheSettlementTotal) {
     EXPECT_EQ(AmountsOf(2), (std::vector<int>{20000, 15000, 15000, 15000, 15000, 15000, 15000, 10000}));
 }
 
+namespace {
+
+class TwoMonthPlan : public RebuiltTotals, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+}  // namespace
+
 // 乙社's plan of two months, October raised to 20,000 (November 10,000); October paid and built,
-// November invoiced and open; 請求予定をクリア and built again: the plan bills 30,000, as before.
-TEST_F(RebuiltTotals, ClearedTwoMonthPlanKeepsItsTotal) {
+// November invoiced and open, paid or sent; 請求予定をクリア and built again, or the plans replaced:
+// the plan bills 30,000, as before, and 乙社 is paid 30,000.
+TEST_P(TwoMonthPlan, BuiltAgainKeepsItsTotal) {
+    const auto [november, cleared] = GetParam();
     TwoMonthsOfOtsu();
     ChangeMonth(2, 0, 5000);
     ASSERT_EQ(AmountsOf(2), (std::vector<int>{20000, 10000}));
     PayMonthOf(2023, 10);
-    ASSERT_NE(Bill(2023, 11), nullptr);
-    ClearCreditorPlans(cust);
-    BuildBillingPattern(cust);
+    if (november == 0) {
+        ASSERT_NE(Bill(2023, 11), nullptr);
+    } else {
+        PayMonthOf(2023, 11);
+    }
+    if (november == 2) {
+        ASSERT_GE(FlipRemittanceMonth(cust, 2023, 11, today), 1);
+    }
+    if (cleared) {
+        ClearCreditorPlans(cust);
+        BuildBillingPattern(cust);
+    } else {
+        ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+    }
     Check("built again");
     EXPECT_EQ(AmountsOf(2), (std::vector<int>{20000, 10000}));
-    PayMonthOf(2023, 11);
+    if (november == 0) PayMonthOf(2023, 11);
     Check("November paid");
+    ASSERT_NE(Bill(2023, 12), nullptr);
+    EXPECT_EQ(cust.FindBillMonth(CDate(2023, 12, 1))->GetTotal(1), 35440);
+    LONGLONG toOtsu = 0;
+    for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
+        if (cust.Demand.remittances[i]->claimId == 2) toOtsu += cust.Demand.remittances[i]->Val;
+    EXPECT_EQ(toOtsu, 30000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(NovemberStates, TwoMonthPlan, ::testing::Combine(::testing::Range(0, 3), ::testing::Bool()));
 
 namespace {
 
