@@ -189,7 +189,8 @@ bool HoldsInvoicedMonths(CCust& cust, const CPlanCopies& before) {
 void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
     CDemand& d = cust.Demand;
     const INT_PTR from = d.plans.GetSize();
-    AddBillingPlans(cust);
+    std::vector<LONGLONG> totals;
+    AddBillingPlans(cust, totals);
     for (const auto& old : before) {
         for (INT_PTR k = 0; k < old->monthFlags.GetSize() && k < old->monthAmounts.GetSize(); ++k) {
             if (!(old->monthFlags[k] & kMonthBilled)) continue;
@@ -201,7 +202,7 @@ void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
             if (IsMonthInvoiced(cust, *old, k)) now->monthAmounts[idx] = old->monthAmounts[k];
         }
     }
-    MarkInvoicedMonths(cust, from);
+    MarkInvoicedMonths(cust, from, totals);
 }
 
 // Puts the plans as they were back in place of those built.

@@ -523,6 +523,25 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
     }
 }
 
+// A creditor's plan built again bills no more in all than its settlement: what months kept at
+// their invoiced amounts added beyond that, once later months were kept smaller, comes off its free
+// months, the latest first. The fee plan's months to come stay as the fee was set.
+void GiveBackSurplus(const CCust& cust, CHensaiPlan& p, LONGLONG total) {
+    LONGLONG over = Sum(p) - total;
+    if (p.claimId == 0 || over <= 0) return;
+    for (INT_PTR j = p.monthAmounts.GetSize() - 1; j >= 0 && over > 0; --j) {
+        if (p.monthAmounts[j] <= 0 || !IsMonthFree(cust, p, j)) continue;
+        const LONGLONG given = std::min<LONGLONG>(over, p.monthAmounts[j]);
+        p.monthAmounts[j] = ClampToInt(p.monthAmounts[j] - given);
+        over -= given;
+    }
+    while (p.monthAmounts.GetSize() > 1 && p.monthAmounts[p.monthAmounts.GetSize() - 1] == 0 &&
+           IsMonthFree(cust, p, p.monthAmounts.GetSize() - 1)) {
+        RemoveLast(p);
+        --p.times;
+    }
+}
+
 int BilledMonths(const CHensaiPlan& p) {
     int n = 0;
     for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) n += (p.monthFlags[k] & 1) != 0;
@@ -595,7 +614,7 @@ void FillPlanFromRehabItem(CHensaiPlan& p, const CResche& resche, const CHensaiP
 
 namespace {
 
-int AddMissingBillingPlans(CCust& cust) {
+int AddMissingBillingPlans(CCust& cust, std::vector<LONGLONG>& totals) {
     CDemand& d = cust.Demand;
     int added = 0;
     const CResche& resche = cust.Reschedule;
@@ -605,6 +624,7 @@ int AddMissingBillingPlans(CCust& cust) {
             if (!item || HasPlanFor(d, item->claimId)) continue;
             auto* p = new CHensaiPlan;
             FillPlanFromRehabItem(*p, resche, *item);
+            totals.push_back(Sum(*p));
             d.plans.Add(MarkRemittedMonths(cust, p));
             ++added;
         }
@@ -637,6 +657,7 @@ int AddMissingBillingPlans(CCust& cust) {
                 }
                 p->downPayment = 0;
             }
+            totals.push_back(Sum(*p));
             d.plans.Add(MarkRemittedMonths(cust, p));
             ++added;
         }
@@ -652,6 +673,7 @@ int AddMissingBillingPlans(CCust& cust) {
             p->startMonth = now.month;
             p->times = 0;
         }
+        totals.push_back(Sum(*p));
         d.plans.Add(MarkRemittedMonths(cust, p));
         ++added;
     }
@@ -661,20 +683,23 @@ int AddMissingBillingPlans(CCust& cust) {
 
 }  // namespace
 
-int AddBillingPlans(CCust& cust) { return AddMissingBillingPlans(cust); }
+int AddBillingPlans(CCust& cust, std::vector<LONGLONG>& totals) { return AddMissingBillingPlans(cust, totals); }
 
-void MarkInvoicedMonths(CCust& cust, INT_PTR from) {
+void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& totals) {
     CDemand& d = cust.Demand;
     for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
         if (d.plans[i]) MarkBilledLines(cust, d.plans[i]);
     for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
         if (d.plans[i]) KeepChangedMonths(cust, *d.plans[i]);
+    for (INT_PTR i = from; i < d.plans.GetSize() && (size_t)(i - from) < totals.size(); ++i)
+        if (d.plans[i]) GiveBackSurplus(cust, *d.plans[i], totals[(size_t)(i - from)]);
 }
 
 int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
     const INT_PTR before = cust.Demand.plans.GetSize();
-    const int added = AddBillingPlans(cust);
-    MarkInvoicedMonths(cust, before);
+    std::vector<LONGLONG> totals;
+    const int added = AddBillingPlans(cust, totals);
+    MarkInvoicedMonths(cust, before, totals);
     for (INT_PTR i = before; i < cust.Demand.plans.GetSize() && takeUpPaid; ++i)
         if (cust.Demand.plans[i]) BringBackMovedStart(cust, *cust.Demand.plans[i]);
     if (added && takeUpPaid) TakeUpPaidMonths(cust);

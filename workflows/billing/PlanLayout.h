@@ -5,6 +5,8 @@
 
 #include "model/Cust.h"
 
+#include <vector>
+
 // The regular amount of a calendar month: the monthly amount plus the bonus addition of that month.
 LONGLONG RegularAmount(const CHensaiPlan& plan, int month, int summerMonth, int winterMonth);
 // Spreads the total less the down payment over the months at the regular amounts, or, without any
@@ -28,11 +30,12 @@ void ChangePlanTotal(CHensaiPlan& plan, int newTotal);
 // been moved to start earlier starts again at its invoiced month, unless takeUpPaid is false (the
 // plans replaced by the latest ones, which must hold the invoiced months as they are).
 int BuildBillingPattern(CCust& cust, bool takeUpPaid = true);
-// Its two halves: the plans added with the months their remittances show, then, from plan index
-// from on, the months billed on invoice lines no other plan's month holds (a step that knows more
-// months invoiced marks them in between).
-int AddBillingPlans(CCust& cust);
-void MarkInvoicedMonths(CCust& cust, INT_PTR from);
+// Its two halves: the plans added with the months their remittances show (totals: each added
+// plan's total as built), then, from plan index from on, the months billed on invoice lines no
+// other plan's month holds (a step that knows more months invoiced marks them in between), each
+// plan brought back to no more than its total where its free months allow.
+int AddBillingPlans(CCust& cust, std::vector<LONGLONG>& totals);
+void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& totals);
 // A month billed on an invoice paid while no plan held it (paid after 請求予定をクリア, before the
 // plans were built again): its instalment line's money, left in the deposit, is collected for it.
 void TakeUpPaidMonths(CCust& cust);
