@@ -161,10 +161,9 @@ INSTANTIATE_TEST_SUITE_P(FeesAndSteps, SentOnAnotherMonthsMoneyAt,
                                            std::make_tuple(440, true), std::make_tuple(880, false),
                                            std::make_tuple(880, true)));
 
-// Fee lowered to 0, cleared and built again: the take-up moves the 440 the remittance went out above
-// November's money from 甲社's collected (already -440) to the deposit; 440 left in 預り金 and 24,560
-// stuck collected with November never remitted.
-TEST_F(SentOnAnotherMonthsMoney, DISABLED_TakenUpAtALowerFeeAfterTheClear) { TakeUpAtFee(0, true); }
+// Fee lowered to 0, cleared and built again: 甲社's collected amount already carries the 440 the
+// remittance went out above November's money; the take-up moves it no second time.
+TEST_F(SentOnAnotherMonthsMoney, TakenUpAtALowerFeeAfterTheClear) { TakeUpAtFee(0, true); }
 
 namespace {
 
