@@ -334,11 +334,18 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         taken = MonthForAddedLine(cust, bill, name);
         if (!taken.plan) return false;
     }
+    // A creditor's line given another payee's name bills that payee's month in the same way: where
+    // its month has its line already, it would bill nothing, its money and fee held for nobody.
+    if (month.plan && !billsMonth && comment.IsEmpty() && line->Name != name && IsPlanPayeeName(cust, name)) {
+        taken = MonthForAddedLine(cust, bill, name);
+        if (!taken.plan) return false;
+    }
     const CPaidBefore before = PaidBefore(cust, bill);
     const std::vector<CSentLine> sent = SentLines(cust, bill);
     const CString nameWas = line->Name, commentWas = line->Comment;
     const int amountWas = line->Val, feeWas = line->Fee;
     const int monthWas = month.plan ? month.plan->monthAmounts[month.index] : 0;
+    const BYTE monthFlagsWas = month.plan ? month.plan->monthFlags[month.index] : 0;
     const int takenWas = taken.plan ? taken.plan->monthAmounts[taken.index] : 0;
     const BYTE takenFlagsWas = taken.plan ? taken.plan->monthFlags[taken.index] : 0;
     line->Name = name;
@@ -346,6 +353,9 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     line->Fee = fee;
     line->Comment = comment;
     if (billsMonth && month.plan->monthAmounts[month.index] != amount) month.plan->monthAmounts[month.index] = amount;
+    // A line that leaves its creditor's month releases it, to be billed again, as a line deleted does.
+    if (taken.plan && month.plan && !billsMonth)
+        month.plan->monthFlags[month.index] = (BYTE)(monthFlagsWas & ~(kMonthBilled | kMonthCollected));
     if (taken.plan) {
         taken.plan->monthAmounts[taken.index] = amount;
         taken.plan->monthFlags[taken.index] =
@@ -357,7 +367,10 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         line->Val = amountWas;
         line->Fee = feeWas;
         line->Comment = commentWas;
-        if (month.plan) month.plan->monthAmounts[month.index] = monthWas;
+        if (month.plan) {
+            month.plan->monthAmounts[month.index] = monthWas;
+            month.plan->monthFlags[month.index] = monthFlagsWas;
+        }
         if (taken.plan) {
             taken.plan->monthAmounts[taken.index] = takenWas;
             taken.plan->monthFlags[taken.index] = takenFlagsWas;

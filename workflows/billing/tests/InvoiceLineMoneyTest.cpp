@@ -201,8 +201,7 @@ TEST_F(MoneyChecked, DISABLED_OfficeChargePaidIsAccountedFor) {
 
 // 甲社's October line given 乙社's name, 乙社's October billed on its own line already: the line
 // would bill no month and 甲社's October none of its money; refused as adding it is.
-// Shows the edit taken and, once paid, 甲社 sent 25,000 without its fee, the 440 left held.
-TEST_F(MoneyChecked, DISABLED_InstalmentLineGivenAnotherPayeesBilledNameIsRefused) {
+TEST_F(MoneyChecked, InstalmentLineGivenAnotherPayeesBilledNameIsRefused) {
     CBillMonth* october = Bill(2023, 10);
     ASSERT_NE(october, nullptr);
     ASSERT_EQ(october->lines[1]->Name, "甲社");
@@ -215,6 +214,34 @@ TEST_F(MoneyChecked, DISABLED_InstalmentLineGivenAnotherPayeesBilledNameIsRefuse
     Check("paid");
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
     const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val + r->Fee, 25440);
+}
+
+// 乙社's October line taken off, then 甲社's given 乙社's name, the invoice open or paid and built: the
+// line bills 乙社's October and 甲社's is free to be billed again; once paid, 乙社 is sent the line with
+// its fee and 甲社 nothing.
+TEST_P(AddedLine, InstalmentLineGivenAnotherPayeesFreeMonthMovesToIt) {
+    const bool paid = GetParam();
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+    }
+    ASSERT_EQ(october->lines[2]->Name, "乙社");
+    DeleteInvoiceLine(cust, *october, 2);
+    Check("乙社's line taken off");
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "乙社", 25000, 440, ""));
+    Check("renamed");
+    if (!october->IsPaid()) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1) - cust.Demand.Azukarikin,
+                              CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid");
+    EXPECT_EQ(cust.FindRemittance(1, 2023, 10), nullptr);
+    const CSendPlan* r = cust.FindRemittance(2, 2023, 10);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Val + r->Fee, 25440);
 }

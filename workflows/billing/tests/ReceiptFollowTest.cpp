@@ -410,9 +410,9 @@ TEST_F(ReceiptFollow, DeletedInstalmentLineReleasesItsMonth) {
     }
 }
 
-// Line edits that do not or cannot follow a month: another creditor's name, the fee
-// alone, an invoice paid by two receipts. The money adds up after each, and after the receipts
-// are taken back nothing is held or collected.
+// Line edits that do not or cannot follow a month: another creditor's name (refused while that
+// creditor's month has its line), the fee alone, an invoice paid by two receipts. The money adds up
+// after each, and after the receipts are taken back nothing is held or collected.
 TEST_F(ReceiptFollow, LineEditsKeepTheMoneyWhole) {
     const struct {
         const char* name;
@@ -420,9 +420,10 @@ TEST_F(ReceiptFollow, LineEditsKeepTheMoneyWhole) {
         const char* lineName;
         int amount, fee;
         const char* comment;
+        bool taken = true;
     } cases[] = {
-        {"renamed", false, "乙社", 25000, 440, ""},
-        {"renamed and less", false, "乙社", 20000, 0, ""},
+        {"renamed", false, "乙社", 25000, 440, "", false},
+        {"renamed and less", false, "乙社", 20000, 0, "", false},
         {"fee only", false, "甲社", 25000, 0, ""},
         {"two receipts, less", true, "甲社", 20000, 440, ""},
         {"two receipts, more", true, "甲社", 30000, 440, ""},
@@ -438,7 +439,7 @@ TEST_F(ReceiptFollow, LineEditsKeepTheMoneyWhole) {
             ASSERT_EQ(Pay(10, 50440), 1);
         }
         BuildRemittances(cust);
-        ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, c.lineName, c.amount, c.fee, c.comment)) << c.name;
+        ASSERT_EQ(EditInvoiceLine(cust, *october, 1, c.lineName, c.amount, c.fee, c.comment), c.taken) << c.name;
         BuildRemittances(cust);
         CheckMoney(c.name);
         for (INT_PTR i = cust.Demand.receipts.GetSize(); i-- > 0;) {

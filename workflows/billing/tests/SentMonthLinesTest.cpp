@@ -45,12 +45,12 @@ struct CHandLine {
     bool reopened;
     const char* name;
     const char* comment;
-    const char* refusal;  // a remark is refused on any line billing a month, sent or not
+    const char* refusal;  // a remark, or another payee's name whose month has its line, bills nothing
 };
 
 const CHandLine kHandLines[] = {
     {"remark, open again", true, "甲社", "値引", "既に請求しているため，金額は変更できません"},
-    {"other name, open again", true, "乙社", "", "既に送金しているため，金額は変更できません"},
+    {"other name, open again", true, "乙社", "", "既に請求しているため，金額は変更できません"},
     {"remark, paid", false, "甲社", "値引", "既に請求しているため，金額は変更できません"},
 };
 
