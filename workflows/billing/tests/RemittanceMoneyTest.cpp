@@ -1553,3 +1553,23 @@ TEST_P(ReopenedThenCleared, PaidMonthTakesUpTheReopenedRemittanceAsItStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AmountsAndFees, ReopenedThenCleared, ::testing::Range(0, (int)std::size(kReopenedMonths)));
+
+// 乙社's amount held corrected below zero on the remittance page, November paid, then 請求予定をクリア
+// and the plans built again: no money came in or went out, so 預り金 and 乙社's collected amount
+// stay as they were.
+// Shows 20,000 moved: the clear gives back none of November, the take-up draws it and the deficit.
+TEST_F(InvoicedMonths, DISABLED_ClearAndRebuildLeaveAnAmountCorrectedBelowZero) {
+    PayMonth(2023, 10);
+    ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
+    const int now = CollectedInstalments(cust, 2);
+    CorrectCollected(cust, 2, -20000);
+    adjusted += -20000 - now;
+    PayMonth(2023, 11);
+    Check("November paid");
+    const int deposit = cust.Demand.Azukarikin, collected = Collected(cust, 2);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit);
+    EXPECT_EQ(Collected(cust, 2), collected);
+}
