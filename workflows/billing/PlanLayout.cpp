@@ -426,31 +426,50 @@ bool BillsFeeOf(const CCust& cust, int claimId, const CBill& line) {
     return claim && claim->transferFee == line.Fee;
 }
 
-// Lines of one fee that no plan holds, as many as the plans of the name missing the month (each
-// changed before it was invoiced): the fee tells no line from another, and every such plan takes
-// one, in turn, in the invoice's order.
-const CBill* FirstOfUnheldLines(const CCust& cust, const CHensaiPlan& p, const CBillMonth& bill, const CString& name) {
-    const std::vector<const CBill*> unheld = UnheldLinesOf(cust, &p, bill, name);
+// Lines that no plan holds, no more than the plans of the name missing the month (each changed
+// before it was invoiced): every line goes to one such plan. Where the lines' fees differ, a plan
+// takes the first line billing its claim's fee; the rest go in turn, in the invoice's order, to the
+// plans the fee told no line.
+const CBill* UnheldLineTakenBy(const CCust& cust, const CHensaiPlan& p, const CBillMonth& bill, const CString& name) {
+    std::vector<const CBill*> unheld = UnheldLinesOf(cust, &p, bill, name);
     if (unheld.size() < 2) return nullptr;
-    for (const CBill* l : unheld)
-        if (l->Fee != unheld[0]->Fee) return nullptr;
-    size_t missing = 0;
+    std::vector<const CHensaiPlan*> missing;
     const CDemand& d = cust.Demand;
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
         const CHensaiPlan* o = d.plans[i];
         const int idx = o ? PlanMonthIndex(*o, bill.billMonth.year, bill.billMonth.month) : -1;
         if (idx >= 0 && idx < o->monthFlags.GetSize() && !(o->monthFlags[idx] & 1) && o->monthAmounts[idx] > 0 &&
             GetPlanPayeeName(cust, o->claimId) == name)
-            ++missing;
+            missing.push_back(o);
     }
-    if (missing != unheld.size()) return nullptr;
+    if (missing.size() < unheld.size()) return nullptr;
     auto position = [&bill](const CBill* l) {
         INT_PTR i = 0;
         while (i < bill.lines.GetSize() && bill.lines[i] != l) ++i;
         return i;
     };
-    return *std::min_element(unheld.begin(), unheld.end(),
-                             [&](const CBill* a, const CBill* b) { return position(a) < position(b); });
+    std::sort(unheld.begin(), unheld.end(), [&](const CBill* a, const CBill* b) { return position(a) < position(b); });
+    bool feesDiffer = false;
+    for (const CBill* l : unheld) feesDiffer |= l->Fee != unheld[0]->Fee;
+    std::vector<const CBill*> taken(missing.size(), nullptr);
+    std::set<const CBill*> given;
+    for (size_t i = 0; i < missing.size() && feesDiffer; ++i)
+        for (const CBill* l : unheld)
+            if (!given.count(l) && BillsFeeOf(cust, missing[i]->claimId, *l)) {
+                taken[i] = l;
+                given.insert(l);
+                break;
+            }
+    auto next = unheld.begin();
+    for (size_t i = 0; i < missing.size(); ++i) {
+        while (next != unheld.end() && given.count(*next)) ++next;
+        if (taken[i] || next == unheld.end()) continue;
+        taken[i] = *next;
+        given.insert(*next);
+    }
+    for (size_t i = 0; i < missing.size(); ++i)
+        if (missing[i] == &p) return taken[i];
+    return nullptr;
 }
 
 // Once the plans are added: a creditor's month its invoice bills at another amount (the month was
@@ -495,7 +514,7 @@ void KeepChangedMonths(const CCust& cust, CHensaiPlan& p) {
         if (!bill) continue;
         const CBill* changed = LoneUnheldLine(cust, &p, *bill, name);
         if (!changed) {
-            if (const CBill* turn = FirstOfUnheldLines(cust, p, *bill, name)) {
+            if (const CBill* turn = UnheldLineTakenBy(cust, p, *bill, name)) {
                 KeepMonthAmount(cust, p, k, turn->Val);
                 p.monthFlags[k] = (BYTE)(p.monthFlags[k] | 1);
             }

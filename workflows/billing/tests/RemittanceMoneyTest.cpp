@@ -1415,6 +1415,59 @@ TEST_P(ChangedLinesOfOneName, GoOneToEachClaimOfTheName) {
 
 INSTANTIATE_TEST_SUITE_P(AlikeOrNot, ChangedLinesOfOneName, ::testing::Range(0, (int)std::size(kOctoberChanges)));
 
+namespace {
+
+// 甲社 holds a second contract, claim 3 (no fee), settled from October over four months of 15,000;
+// October invoiced, then both of 甲社's lines edited on the invoice page to 20,000 (a fee of 440,
+// or of 880 that no claim bills) and 10,000 (no fee); a third contract of 甲社 (no fee, its plan
+// from October too) added after, where given.
+struct CEditedLines {
+    int firstFee;
+    bool thirdContract;
+};
+constexpr CEditedLines kEditedLines[] = {{440, false}, {440, true}, {880, false}};
+
+class EditedLinesOfOneName : public SecondContract, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// The plans built again tie each line to one claim of the name, the fee telling them apart where
+// it can: 甲社 is owed both once October is paid, its third contract none.
+TEST_P(EditedLinesOfOneName, GoOneToEachClaimByTheirFee) {
+    const CEditedLines& c = kEditedLines[GetParam()];
+    Account(Claim(3, "甲社", 0), "5555555");
+    auto* settlement = new CHensaiPlan;
+    settlement->CopyFrom(*Plan(3, 2023, 10, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(settlement);
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    for (INT_PTR k = 0; k < october->lines.GetSize(); ++k) {
+        const CBill& l = *october->lines[k];
+        if (l.Name != "甲社") continue;
+        const bool first = l.Val == 25000;
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, k, l.Name, first ? 20000 : 10000, first ? c.firstFee : 0, l.Comment));
+    }
+    if (c.thirdContract) {
+        Account(Claim(4, "甲社", 0), "6666666");
+        auto* third = new CHensaiPlan;
+        third->CopyFrom(*Plan(4, 2023, 10, {15000, 15000, 15000, 15000}));
+        cust.PlanList.Add(third);
+    }
+    ClearAndRebuild();
+    EXPECT_EQ(PlanOf(1)->monthAmounts[0], 20000);
+    EXPECT_EQ(PlanOf(1)->monthFlags[0], kMonthBilled);
+    EXPECT_EQ(PlanOf(3)->monthAmounts[0], 10000);
+    EXPECT_EQ(PlanOf(3)->monthFlags[0], kMonthBilled);
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(1), 20000);
+    EXPECT_EQ(Remitted(3), 10000);
+    EXPECT_EQ(Remitted(4), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FeesAndContracts, EditedLinesOfOneName, ::testing::Range(0, (int)std::size(kEditedLines)));
+
 
 namespace {
 
