@@ -426,14 +426,12 @@ bool BillsFeeOf(const CCust& cust, int claimId, const CBill& line) {
     return claim && claim->transferFee == line.Fee;
 }
 
-// Lines of one fee that no plan holds, as many as the plans of the name missing the month (each
-// changed before it was invoiced): the fee tells no line from another, and every such plan takes
-// one, in turn, in the invoice's order.
+// Lines that no plan holds, as many as the plans of the name missing the month (each changed, or
+// its line typed again, before): every such plan takes one, in turn, in the invoice's order, as
+// the months took them when they were billed, whatever fee each line was typed with.
 const CBill* FirstOfUnheldLines(const CCust& cust, const CHensaiPlan& p, const CBillMonth& bill, const CString& name) {
     const std::vector<const CBill*> unheld = UnheldLinesOf(cust, &p, bill, name);
     if (unheld.size() < 2) return nullptr;
-    for (const CBill* l : unheld)
-        if (l->Fee != unheld[0]->Fee) return nullptr;
     size_t missing = 0;
     const CDemand& d = cust.Demand;
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
