@@ -270,6 +270,9 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
         if (!month.plan) return false;
     }
     const CPaidBefore before = PaidBefore(cust, bill);
+    const std::vector<CSentLine> sent = SentLines(cust, bill);
+    const int amountWas = month.plan ? month.plan->monthAmounts[month.index] : 0;
+    const BYTE flagsWas = month.plan ? month.plan->monthFlags[month.index] : 0;
     if (month.plan) {
         month.plan->monthAmounts[month.index] = amount;
         month.plan->monthFlags[month.index] =
@@ -281,6 +284,21 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
     line->Fee = fee;
     line->Comment = comment;
     bill.lines.Add(line);
+    // Each month takes the first free line of its payee and amount: a month sent keeps the line it
+    // went out on when the new line stands before it.
+    for (INT_PTR at = bill.lines.GetSize() - 1; at > 0 && SentLines(cust, bill) != sent; --at) {
+        bill.lines[at] = bill.lines[at - 1];
+        bill.lines[at - 1] = line;
+    }
+    if (SentLines(cust, bill) != sent) {
+        bill.lines.DeleteAt(0);
+        if (month.plan) {
+            month.plan->monthAmounts[month.index] = amountWas;
+            month.plan->monthFlags[month.index] = flagsWas;
+        }
+        AfxMessageBox("既に送金しているため，金額は変更できません");
+        return false;
+    }
     AfterLineChange(cust, bill, before);
     return true;
 }
