@@ -270,6 +270,9 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
         if (!month.plan) return false;
     }
     const CPaidBefore before = PaidBefore(cust, bill);
+    const std::vector<CSentLine> sent = SentLines(cust, bill);
+    const int amountWas = month.plan ? month.plan->monthAmounts[month.index] : 0;
+    const BYTE flagsWas = month.plan ? month.plan->monthFlags[month.index] : 0;
     if (month.plan) {
         month.plan->monthAmounts[month.index] = amount;
         month.plan->monthFlags[month.index] =
@@ -281,22 +284,24 @@ bool AddInvoiceLine(CCust& cust, CBillMonth& bill, const CString& name, int amou
     line->Fee = fee;
     line->Comment = comment;
     bill.lines.Add(line);
-    // Months take the lines of their payee and amount in the invoice's order: after another
-    // contract's line of the name and amount, the line would bill that contract's month (and its
-    // month this line's fee). It goes before the nearest line that lets it bill its own month.
-    if (month.plan && MonthOfLine(cust, bill, line).plan != month.plan) {
-        bill.lines.RemoveAt(bill.lines.GetSize() - 1);
-        INT_PTR place = bill.lines.GetSize();
-        for (INT_PTR at = bill.lines.GetSize() - 1; at >= 0; --at) {
-            bill.lines.InsertAt(at, line);
-            const bool own = MonthOfLine(cust, bill, line).plan == month.plan;
-            bill.lines.RemoveAt(at);
-            if (own) {
-                place = at;
-                break;
-            }
+    // Months take the lines of their payee and amount in the invoice's order. The line goes to the
+    // latest place where it bills its own month (after another contract's line of the name and
+    // amount it would bill that contract's month) and every month sent keeps the line it went out on.
+    auto fits = [&] {
+        return (!month.plan || MonthOfLine(cust, bill, line).plan == month.plan) && SentLines(cust, bill) == sent;
+    };
+    for (INT_PTR at = bill.lines.GetSize() - 1; at > 0 && !fits(); --at) {
+        bill.lines[at] = bill.lines[at - 1];
+        bill.lines[at - 1] = line;
+    }
+    if (!fits()) {
+        bill.lines.DeleteAt(0);
+        if (month.plan) {
+            month.plan->monthAmounts[month.index] = amountWas;
+            month.plan->monthFlags[month.index] = flagsWas;
         }
-        bill.lines.InsertAt(place, line);
+        AfxMessageBox("既に送金しているため，金額は変更できません");
+        return false;
     }
     AfterLineChange(cust, bill, before);
     return true;

@@ -449,17 +449,10 @@ const CBill* UnheldLineTakenBy(const CCust& cust, const CHensaiPlan& p, const CB
         return i;
     };
     std::sort(unheld.begin(), unheld.end(), [&](const CBill* a, const CBill* b) { return position(a) < position(b); });
-    bool feesDiffer = false;
-    for (const CBill* l : unheld) feesDiffer |= l->Fee != unheld[0]->Fee;
+    // In the invoice's order, as the months took them when they were billed: the fee a clerk typed
+    // on a line need not be the claim's.
     std::vector<const CBill*> taken(missing.size(), nullptr);
     std::set<const CBill*> given;
-    for (size_t i = 0; i < missing.size() && feesDiffer; ++i)
-        for (const CBill* l : unheld)
-            if (!given.count(l) && BillsFeeOf(cust, missing[i]->claimId, *l)) {
-                taken[i] = l;
-                given.insert(l);
-                break;
-            }
     auto next = unheld.begin();
     for (size_t i = 0; i < missing.size(); ++i) {
         while (next != unheld.end() && given.count(*next)) ++next;

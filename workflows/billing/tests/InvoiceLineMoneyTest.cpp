@@ -245,3 +245,46 @@ TEST_P(AddedLine, InstalmentLineGivenAnotherPayeesFreeMonthMovesToIt) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Val + r->Fee, 25440);
 }
+
+// A second contract of 乙社 (claim 3, fee 440) billed with claim 2 in October, paid, and claim 3's
+// remittance sent on its line; claim 2's line then taken off and typed again, at either fee. The
+// line typed again bills claim 2's October and claim 3 keeps the line it was sent on: neither
+// claim is left holding the other's fee.
+TEST_F(MoneyChecked, LineTypedAgainLeavesASentContractItsLine) {
+    Account(Claim(3, "乙社", 440), "5555555");
+    Plan(3, 2023, 10, {15000, 15000, 15000, 15000});
+    for (const int fee : {0, 440}) {
+        CBillMonth* october = cust.FindBillMonth(CDate(2023, 10, 1));
+        if (!october) {
+            october = Bill(2023, 10);
+            ASSERT_NE(october, nullptr);
+            ASSERT_EQ(october->lines.GetSize(), 4);
+            ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 70000, CObvention::kTransfer, "", ""), 1);
+            BuildRemittances(cust);
+            ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
+        }
+        const CBill* sentLine = InstalmentLineOfPlan(cust, *cust.Demand.plans[3], 2023, 10, kMonthCollected);
+        ASSERT_NE(sentLine, nullptr);
+        ASSERT_EQ(sentLine->Fee, 440);
+        const CBill* own = InstalmentLineOfPlan(cust, *cust.Demand.plans[2], 2023, 10, kMonthCollected);
+        INT_PTR at = 0;
+        while (at < october->lines.GetSize() && october->lines[at] != own) ++at;
+        ASSERT_LT(at, october->lines.GetSize());
+        DeleteInvoiceLine(cust, *october, at);
+        Check("taken off");
+        ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 15000, fee, "")) << fee;
+        Check("typed again");
+        EXPECT_EQ(InstalmentLineOfPlan(cust, *cust.Demand.plans[3], 2023, 10, kMonthCollected), sentLine) << fee;
+        const CBill* typed = InstalmentLineOfPlan(cust, *cust.Demand.plans[2], 2023, 10, kMonthCollected);
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(typed->Fee, fee);
+        EXPECT_EQ(Collected(cust, 3), 0) << fee;
+        BuildRemittances(cust);
+        Check("built");
+        const CSendPlan* r = cust.FindRemittance(2, 2023, 10);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Val, 15000);
+        EXPECT_EQ(r->Fee, fee);
+        EXPECT_EQ(Collected(cust, 2), 0) << fee;
+    }
+}

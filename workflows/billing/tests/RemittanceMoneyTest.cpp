@@ -1468,6 +1468,39 @@ TEST_P(EditedLinesOfOneName, GoOneToEachClaimByTheirFee) {
 
 INSTANTIATE_TEST_SUITE_P(FeesAndContracts, EditedLinesOfOneName, ::testing::Range(0, (int)std::size(kEditedLines)));
 
+namespace {
+
+class AddedLinesOfOneName : public SecondContract, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// Both contracts of 乙社 (fees 0 and 440) have October's line taken off and typed again, 20,000
+// then 10,000, the fees typed either way round: plans built again give each claim the line it
+// billed, in the invoice's order, and 乙社 is owed both once October is paid.
+TEST_P(AddedLinesOfOneName, GoBackToTheClaimsTheyBilled) {
+    const int fees[2] = {GetParam(), 440 - GetParam()};
+    AddSecondContract();
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    for (INT_PTR k = october->lines.GetSize() - 1; k >= 0; --k)
+        if (october->lines[k]->Name == "乙社") DeleteInvoiceLine(cust, *october, k);
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 20000, fees[0], ""));
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 10000, fees[1], ""));
+    ASSERT_EQ(PlanOf(2)->monthAmounts[0], 20000);
+    ASSERT_EQ(PlanOf(3)->monthAmounts[0], 10000);
+    ClearAndRebuild();
+    EXPECT_EQ(PlanOf(2)->monthAmounts[0], 20000);
+    EXPECT_EQ(PlanOf(3)->monthAmounts[0], 10000);
+    for (int claim : {2, 3}) EXPECT_EQ(PlanOf(claim)->monthFlags[0], kMonthBilled) << claim;
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), 20000);
+    EXPECT_EQ(Remitted(3), 10000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FeesEitherWay, AddedLinesOfOneName, ::testing::Values(0, 440));
+
 
 namespace {
 
