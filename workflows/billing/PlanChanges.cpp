@@ -60,14 +60,27 @@ CSendPlan* RemittanceOf(CDemand& d, int claimId, int year, int month, INT_PTR* a
 
 // The money of a claim's collected month that no plan holds any more goes back to the deposit
 // held, its fee with it: its unsent remittance, else up to its amount and invoiced fee of what is
-// held for the claim. A sent month's money left with its ledger line.
-void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount) {
+// held for the claim. A sent month's money left with its ledger line. When whole (the plans are to
+// be built again), all of the month's money goes back, leaving the claim below zero by what it had
+// spent beyond it, so that the month taken up again collects it just as it stood; not below what
+// covers a remittance still to be sent.
+void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, bool whole = false) {
+    CDemand& d = cust.Demand;
     INT_PTR at = -1;
-    if (CSendPlan* r = RemittanceOf(cust.Demand, claimId, year, month, &at)) {
+    if (CSendPlan* r = RemittanceOf(d, claimId, year, month, &at)) {
         if (!r->IsSent()) RemittanceToDeposit(cust, at);
         return;
     }
-    if (amount > 0) CollectedToDeposit(cust, claimId, (LONGLONG)amount + InvoicedFee(cust, claimId, year, month, amount));
+    if (amount <= 0) return;
+    const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, claimId, year, month, amount);
+    for (INT_PTR i = 0; i < d.remittances.GetSize() && whole; ++i)
+        if (const CSendPlan* r = d.remittances[i]; r && r->claimId == claimId && !r->IsSent()) whole = false;
+    if (!whole) {
+        CollectedToDeposit(cust, claimId, money);
+        return;
+    }
+    CollectMonth(cust, claimId, -money);
+    d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + money);
 }
 
 // What a claim without any plan left still holds goes back to the deposit: its unsent remittances
@@ -142,7 +155,7 @@ void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false)
                 if (now && (now->monthAmounts[idx] == amount || sent)) {
                     mark(*now, idx, kMonthCollected, 0);
                 } else if (!keepBuilt || !RemittanceOf(d, old->claimId, year, month)) {
-                    GiveMonthBack(cust, old->claimId, year, month, amount);
+                    GiveMonthBack(cust, old->claimId, year, month, amount, keepBuilt);
                     if (now) mark(*now, idx, 0, kMonthCollected | kMonthRemitted);
                 }
             }

@@ -1640,22 +1640,31 @@ TEST_P(ReopenedThenCleared, PaidMonthTakesUpTheReopenedRemittanceAsItStands) {
 
 INSTANTIATE_TEST_SUITE_P(AmountsAndFees, ReopenedThenCleared, ::testing::Range(0, (int)std::size(kReopenedMonths)));
 
+namespace {
+
+// 乙社's amount held corrected below zero: November's money then leaves it below zero, or covers
+// the deficit with some left.
+class AmountCorrectedBelowZero : public InvoicedMonths, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
 // 乙社's amount held corrected below zero on the remittance page, November paid, then 請求予定をクリア
 // and the plans built again: no money came in or went out, so 預り金 and 乙社's collected amount
 // stay as they were.
-// Shows 20,000 moved: the clear gives back none of November, the take-up draws it and the deficit.
-TEST_F(InvoicedMonths, DISABLED_ClearAndRebuildLeaveAnAmountCorrectedBelowZero) {
+TEST_P(AmountCorrectedBelowZero, ClearAndRebuildLeaveIt) {
     PayMonth(2023, 10);
     ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
     const int now = CollectedInstalments(cust, 2);
-    CorrectCollected(cust, 2, -20000);
-    adjusted += -20000 - now;
+    CorrectCollected(cust, 2, GetParam());
+    adjusted += GetParam() - now;
     PayMonth(2023, 11);
     Check("November paid");
     const int deposit = cust.Demand.Azukarikin, collected = Collected(cust, 2);
     ClearCreditorPlans(cust);
     BuildBillingPattern(cust);
     Check("built again");
-    EXPECT_EQ(cust.Demand.Azukarikin, deposit);
-    EXPECT_EQ(Collected(cust, 2), collected);
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit) << GetParam();
+    EXPECT_EQ(Collected(cust, 2), collected) << GetParam();
 }
+
+INSTANTIATE_TEST_SUITE_P(Corrections, AmountCorrectedBelowZero, ::testing::Values(-20000, -5000));
