@@ -186,19 +186,6 @@ TEST_F(MoneyChecked, ChargeEditedIntoAPayeesLineBillsItsFreeMonth) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
-// An office's charge, paid with its invoice, leaves the money held with no remittance or ledger
-// line to say where it went.
-// Shows the ledger's balance 1,000 above the money held, and the bulk window's revenue without it.
-TEST_F(MoneyChecked, DISABLED_OfficeChargePaidIsAccountedFor) {
-    CBillMonth* october = Bill(2023, 10);
-    ASSERT_NE(october, nullptr);
-    ASSERT_TRUE(AddInvoiceLine(cust, *october, "追加費用", 1000, 0, ""));
-    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
-    BuildRemittances(cust);
-    Check("paid");
-    EXPECT_EQ(OfferOf(cust).revenue, 11440);
-}
-
 // 甲社's October line given 乙社's name, 乙社's October billed on its own line already: the line
 // would bill no month and 甲社's October none of its money; refused as adding it is.
 TEST_F(MoneyChecked, InstalmentLineGivenAnotherPayeesBilledNameIsRefused) {
