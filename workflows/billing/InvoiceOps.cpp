@@ -366,8 +366,24 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         taken.plan->monthFlags[taken.index] =
             (BYTE)(takenFlagsWas | kMonthBilled | (bill.IsPaid() ? kMonthCollected : 0));
     }
-    // A line of the payee's name no longer billing its month lets that month take a sent month's line.
-    if (SentLines(cust, bill) != sent) {
+    // Months take the lines of their payee and amount in the invoice's order: a line given another
+    // payee's name bills the month it took, where it stands or at the latest place where it does, and
+    // every month sent keeps the line it went out on (a line of the payee's name no longer billing
+    // its month would let that month take a sent month's line).
+    auto fits = [&] {
+        return (!taken.plan || MonthOfLine(cust, bill, line).plan == taken.plan) && SentLines(cust, bill) == sent;
+    };
+    if (taken.plan && !fits()) {
+        bill.lines.RemoveAt(index);
+        INT_PTR at = bill.lines.GetSize();
+        for (; at >= 0; --at) {
+            bill.lines.InsertAt(at, line);
+            if (fits()) break;
+            bill.lines.RemoveAt(at);
+        }
+        if (at < 0) bill.lines.InsertAt(index, line);
+    }
+    if (!fits()) {
         line->Name = nameWas;
         line->Val = amountWas;
         line->Fee = feeWas;

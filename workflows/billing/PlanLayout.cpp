@@ -427,9 +427,7 @@ bool BillsFeeOf(const CCust& cust, int claimId, const CBill& line) {
 }
 
 // Lines that no plan holds, no more than the plans of the name missing the month (each changed
-// before it was invoiced): every line goes to one such plan. Where the lines' fees differ, a plan
-// takes the first line billing its claim's fee; the rest go in turn, in the invoice's order, to the
-// plans the fee told no line.
+// before it was invoiced): every line goes to one such plan, in turn, in the invoice's order.
 const CBill* UnheldLineTakenBy(const CCust& cust, const CHensaiPlan& p, const CBillMonth& bill, const CString& name) {
     std::vector<const CBill*> unheld = UnheldLinesOf(cust, &p, bill, name);
     if (unheld.size() < 2) return nullptr;

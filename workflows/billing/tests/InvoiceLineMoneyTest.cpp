@@ -275,3 +275,58 @@ TEST_F(MoneyChecked, LineTypedAgainLeavesASentContractItsLine) {
         EXPECT_EQ(Collected(cust, 2), 0) << fee;
     }
 }
+
+// 乙社's October line taken off, 甲社's given 乙社's name and then 甲社's again, open or paid and
+// built: 甲社's October bills the line once more and 乙社's is free; 甲社 is sent it with its fee.
+TEST_P(AddedLine, InstalmentLineRenamedBackBillsItsOwnMonth) {
+    const bool paid = GetParam();
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    if (paid) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+    }
+    DeleteInvoiceLine(cust, *october, 2);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "乙社", 25000, 440, ""));
+    Check("renamed");
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, 1, "甲社", 25000, 440, ""));
+    Check("renamed back");
+    EXPECT_EQ(cust.Demand.plans[2]->monthFlags[0] & kMonthBilled, 0);
+    EXPECT_EQ(InstalmentLineOfPlan(cust, *cust.Demand.plans[1], 2023, 10, paid ? kMonthCollected : kMonthBilled),
+              october->lines[1]);
+    if (!october->IsPaid()) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1) - cust.Demand.Azukarikin,
+                              CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid");
+    EXPECT_EQ(cust.FindRemittance(2, 2023, 10), nullptr);
+    const CSendPlan* r = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Val + r->Fee, 25440);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    Check("receipt taken back");
+}
+
+// A line renamed onto 乙社's free month on a paid invoice whose 甲社 remittance was sent is refused,
+// the invoice as it was; with the receipt taken back, refused still.
+TEST_F(MoneyChecked, InstalmentLineSentIsNotRenamed) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), 50440, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    DeleteInvoiceLine(cust, *october, 2);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    for (const bool reopened : {false, true}) {
+        if (reopened) {
+            ASSERT_TRUE(CancelReceipt(cust, 0));
+            Check("receipt taken back");
+        }
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_FALSE(EditInvoiceLine(cust, *october, 1, "乙社", 25000, 440, "")) << reopened;
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません");
+        EXPECT_EQ(october->lines[1]->Name, "甲社");
+        EXPECT_EQ(october->lines.GetSize(), 2);
+        Check("refused");
+    }
+}

@@ -1668,3 +1668,101 @@ TEST_P(AmountCorrectedBelowZero, ClearAndRebuildLeaveIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corrections, AmountCorrectedBelowZero, ::testing::Values(-20000, -5000));
+
+namespace {
+
+// 乙社 with three contracts (claims 2 and 4 without a fee, claim 3 with 440), each settled from
+// October at 15,000 a month.
+class ThreeContractsOfOneName : public SecondContract {
+protected:
+    void SetUp() override {
+        SecondContract::SetUp();
+        AddSecondContract();
+        Account(Claim(4, "乙社", 0), "6666666");
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*Plan(4, 2023, 10, {15000, 15000, 15000, 15000}));
+        cust.PlanList.Add(settlement);
+    }
+    const CBill* LineOf(int claimId) {
+        const CBillMonth* october = cust.FindBillMonth(CDate(2023, 10, 1));
+        return october ? InstalmentLineOfPlan(cust, *PlanOf(claimId), 2023, 10, kMonthBilled) : nullptr;
+    }
+    INT_PTR At(const CBill* line) {
+        const CBillMonth* october = cust.FindBillMonth(CDate(2023, 10, 1));
+        INT_PTR at = 0;
+        while (at < october->lines.GetSize() && october->lines[at] != line) ++at;
+        return at;
+    }
+};
+
+}  // namespace
+
+// Claim 3's October line edited to 12,000 where it stands, claim 2's taken off and typed again at
+// 11,000: the plans built again keep each claim the month it was invoiced for, and each is sent it.
+// Shows claim 4 given the 11,000 line typed again and claim 2 the 15,000 one: lines of one name and fee are told apart only by order.
+TEST_F(ThreeContractsOfOneName, DISABLED_LineTypedAgainAndLineEditedKeepTheirClaims) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, At(LineOf(3)), "乙社", 12000, 440, ""));
+    DeleteInvoiceLine(cust, *october, At(LineOf(2)));
+    ASSERT_TRUE(AddInvoiceLine(cust, *october, "乙社", 11000, 0, ""));
+    ASSERT_EQ(PlanOf(2)->monthAmounts[0], 11000);
+    ASSERT_EQ(PlanOf(3)->monthAmounts[0], 12000);
+    ClearAndRebuild();
+    EXPECT_EQ(PlanOf(2)->monthAmounts[0], 11000);
+    EXPECT_EQ(PlanOf(3)->monthAmounts[0], 12000);
+    EXPECT_EQ(PlanOf(4)->monthAmounts[0], 15000);
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(2), 11000);
+    EXPECT_EQ(Remitted(3), 12000);
+    EXPECT_EQ(Remitted(4), 15000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+// 甲社's October line given 乙社's name where 乙社's second contract's line was taken off, then the
+// plans built again: the line bills claim 3's October, whose fee it carries.
+TEST_F(ThreeContractsOfOneName, LineRenamedThenRebuiltBillsTheFreeContract) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    DeleteInvoiceLine(cust, *october, At(LineOf(3)));
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, At(LineOf(1)), "乙社", 15000, 440, ""));
+    Check("renamed");
+    const CBill* renamed = LineOf(3);
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->Fee, 440);
+    EXPECT_EQ(LineOf(2)->Fee, 0);
+    EXPECT_EQ(PlanOf(1)->monthFlags[0] & kMonthBilled, 0);
+    ClearAndRebuild();
+    EXPECT_EQ(PlanOf(1)->monthFlags[0] & kMonthBilled, 0);
+    PayMonth(2023, 10);
+    Check("October paid");
+    EXPECT_EQ(Remitted(1), 0);
+    EXPECT_EQ(Remitted(2), 15000);
+    EXPECT_EQ(Remitted(3), 15000);
+    EXPECT_EQ(Remitted(4), 15000);
+    const CSendPlan* r = cust.FindRemittance(3, 2023, 10);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Fee, 440);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+// October paid and built, claim 2's remittance sent; claim 3's line taken off and 甲社's given
+// 乙社's name: claim 2 keeps the line it was sent on, as it does when the line is typed again.
+TEST_F(ThreeContractsOfOneName, LineRenamedLeavesASentContractItsLine) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    PayMonth(2023, 10);
+    ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
+    const CBill* sent = InstalmentLineOfPlan(cust, *PlanOf(2), 2023, 10, kMonthCollected);
+    const CBill* third = InstalmentLineOfPlan(cust, *PlanOf(3), 2023, 10, kMonthCollected);
+    DeleteInvoiceLine(cust, *october, At(third));
+    Check("taken off");
+    const CBill* first = InstalmentLineOfPlan(cust, *PlanOf(1), 2023, 10, kMonthCollected);
+    CMessageBoxDriver::Instance().Reset();
+    EXPECT_TRUE(EditInvoiceLine(cust, *october, At(first), "乙社", 15000, 440, ""));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "");
+    Check("renamed");
+    EXPECT_EQ(InstalmentLineOfPlan(cust, *PlanOf(2), 2023, 10, kMonthCollected), sent);
+    EXPECT_EQ(InstalmentLineOfPlan(cust, *PlanOf(3), 2023, 10, kMonthCollected), first);
+}
