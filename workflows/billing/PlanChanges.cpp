@@ -35,7 +35,7 @@ CPlanCopies CopyPlans(const CDemand& d) {
 // amount: once a step took the month's plan away its line no longer tells it.
 using CCollectedFees = std::map<std::tuple<int, int, int, int>, int>;
 
-CCollectedFees CollectedFees(const CCust& cust) {
+CCollectedFees FeesOfCollectedMonths(const CCust& cust) {
     const CDemand& d = cust.Demand;
     CCollectedFees fees;
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
@@ -314,7 +314,7 @@ void ClearCreditorPlans(CCust& cust) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const CPlanCopies before = CopyPlans(d);
-    const CCollectedFees fees = CollectedFees(cust);
+    const CCollectedFees fees = FeesOfCollectedMonths(cust);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
         if (d.plans[i] && d.plans[i]->claimId != 0) d.plans.DeleteAt(i);
     // The invoices, receipts and remittances are history, also with no plan left: the remittances
