@@ -1,8 +1,10 @@
 #include "workflows/billing/PlanChanges.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "workflows/billing/BillingUtil.h"
@@ -27,6 +29,26 @@ CPlanCopies CopyPlans(const CDemand& d) {
         copies.back()->CopyFrom(*d.plans[i]);
     }
     return copies;
+}
+
+// The fee each collected month of the plans as they stand was invoiced with, by claim, month and
+// amount: once a step took the month's plan away its line no longer tells it.
+using CCollectedFees = std::map<std::tuple<int, int, int, int>, int>;
+
+CCollectedFees FeesOfCollectedMonths(const CCust& cust) {
+    const CDemand& d = cust.Demand;
+    CCollectedFees fees;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan* p = d.plans[i];
+        for (INT_PTR k = 0; p && k < p->monthFlags.GetSize() && k < p->monthAmounts.GetSize(); ++k) {
+            const int amount = p->monthAmounts[k];
+            if (!(p->monthFlags[k] & kMonthCollected) || amount <= 0) continue;
+            const int ym = p->startYear * 12 + p->startMonth - 1 + (int)k, year = ym / 12, month = ym % 12 + 1;
+            fees.emplace(std::make_tuple(p->claimId, year, month, amount),
+                         InvoicedFee(cust, p->claimId, year, month, amount, true));
+        }
+    }
+    return fees;
 }
 
 int MonthIndex(const CHensaiPlan& p, int year, int month) {
@@ -64,7 +86,8 @@ CSendPlan* RemittanceOf(CDemand& d, int claimId, int year, int month, INT_PTR* a
 // be built again), all of the month's money goes back, leaving the claim below zero by what it had
 // spent beyond it, so that the month taken up again collects it just as it stood; not below what
 // covers a remittance still to be sent.
-void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, bool whole = false) {
+void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, bool whole = false,
+                   const CCollectedFees* fees = nullptr) {
     CDemand& d = cust.Demand;
     INT_PTR at = -1;
     if (CSendPlan* r = RemittanceOf(d, claimId, year, month, &at)) {
@@ -72,7 +95,9 @@ void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, bo
         return;
     }
     if (amount <= 0) return;
-    const LONGLONG money = (LONGLONG)amount + InvoicedFee(cust, claimId, year, month, amount);
+    const auto known = fees ? fees->find(std::make_tuple(claimId, year, month, amount)) : CCollectedFees::const_iterator();
+    const int fee = fees && known != fees->end() ? known->second : InvoicedFee(cust, claimId, year, month, amount);
+    const LONGLONG money = (LONGLONG)amount + fee;
     for (INT_PTR i = 0; i < d.remittances.GetSize() && whole; ++i)
         if (const CSendPlan* r = d.remittances[i]; r && r->claimId == claimId && !r->IsSent()) whole = false;
     if (!whole) {
@@ -120,8 +145,9 @@ bool IsMonthInvoiced(const CCust& cust, const CHensaiPlan& p, INT_PTR k) {
 // After a step replaced plans: each month of the plans as they were passes its billed, collected
 // and remitted marks to the plan of its claim that now holds it, and a month invoiced keeps its
 // amount there; the money of a collected month that none holds goes back to the deposit, and so
-// does all a claim without any plan left holds, except remittances built when keepBuilt.
-void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false) {
+// does all a claim without any plan left holds, except remittances built when keepBuilt. fees: the
+// fees the collected months were invoiced with, taken before the plans changed.
+void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false, const CCollectedFees* fees = nullptr) {
     CDemand& d = cust.Demand;
     std::set<int> claims;
     // Sets marks of a month, the case modified when they change.
@@ -155,7 +181,7 @@ void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false)
                 if (now && (now->monthAmounts[idx] == amount || sent)) {
                     mark(*now, idx, kMonthCollected, 0);
                 } else if (!keepBuilt || !RemittanceOf(d, old->claimId, year, month)) {
-                    GiveMonthBack(cust, old->claimId, year, month, amount, keepBuilt);
+                    GiveMonthBack(cust, old->claimId, year, month, amount, keepBuilt, fees);
                     if (now) mark(*now, idx, 0, kMonthCollected | kMonthRemitted);
                 }
             }
@@ -288,11 +314,12 @@ void ClearCreditorPlans(CCust& cust) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
     const CPlanCopies before = CopyPlans(d);
+    const CCollectedFees fees = FeesOfCollectedMonths(cust);
     for (INT_PTR i = d.plans.GetSize() - 1; i >= 0; --i)
         if (d.plans[i] && d.plans[i]->claimId != 0) d.plans.DeleteAt(i);
     // The invoices, receipts and remittances are history, also with no plan left: the remittances
     // built stay owed, and the plans built again take up their months.
-    CarryMonths(cust, before, true);
+    CarryMonths(cust, before, true, &fees);
     cust.SetModified();
 }
 

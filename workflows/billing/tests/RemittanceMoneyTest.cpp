@@ -1766,3 +1766,30 @@ TEST_F(ThreeContractsOfOneName, LineRenamedLeavesASentContractItsLine) {
     EXPECT_EQ(InstalmentLineOfPlan(cust, *PlanOf(2), 2023, 10, kMonthCollected), sent);
     EXPECT_EQ(InstalmentLineOfPlan(cust, *PlanOf(3), 2023, 10, kMonthCollected), first);
 }
+
+// 甲社's October sent and then reopened, its remittance going on November's money: November stays
+// collected without a remittance of its own. 請求予定をクリア gives November back whole, its 440 fee
+// with it; built again, November is taken up as it stood and, once October is paid again, 甲社 is
+// owed both months and holds nothing.
+TEST_F(InvoicedMonths, ClearGivesAMonthWithoutItsRemittanceBackWithItsFee) {
+    PayMonth(2023, 10);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    PayMonth(2023, 11);
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    ASSERT_EQ(cust.FindRemittance(1, 2023, 11), nullptr);
+    Check("October reopened");
+    const int deposit = cust.Demand.Azukarikin, collected = Collected(cust, 1);
+    ClearCreditorPlans(cust);
+    Check("cleared");
+    EXPECT_EQ(Collected(cust, 1), collected - 25440);
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit + 25440);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(Collected(cust, 1), collected);
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit);
+    PayMonth(2023, 10);
+    Check("October paid again");
+    EXPECT_EQ(Remitted(1), 50000);
+    EXPECT_EQ(Collected(cust, 1), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
