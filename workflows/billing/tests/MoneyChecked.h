@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 #include <tuple>
 
 namespace billingtest {
@@ -158,6 +159,25 @@ protected:
         CheckMoney(step);
         CheckCover(step);
         CheckTransfer(step);
+    }
+    // A month billed, paid with its invoice's amount and built.
+    void PayMonth(int year, int month) {
+        if (!cust.FindBillMonth(CDate(year, month, 1))) {
+            ASSERT_NE(Bill(year, month), nullptr);
+        }
+        const CBillMonth* b = cust.FindBillMonth(CDate(year, month, 1));
+        ASSERT_EQ(PostReceipt(cust, CDate(year, month, 28), (int)b->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+    }
+    CHensaiPlan* PlanOf(int claimId) {
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
+        return nullptr;
+    }
+    std::vector<int> Amounts(int claimId) {
+        const CHensaiPlan* p = PlanOf(claimId);
+        return p ? std::vector<int>(p->monthAmounts.GetData(), p->monthAmounts.GetData() + p->monthAmounts.GetSize())
+                 : std::vector<int>();
     }
 
     LONGLONG adjusted = 0;  // corrections of collected amounts

@@ -19,19 +19,6 @@ protected:
         settlement->CopyFrom(*Plan(10, 2023, 10, {15000, 15000, 15000, 15000}));
         cust.PlanList.Add(settlement);
     }
-    void PayMonth(int year, int month) {
-        if (!cust.FindBillMonth(CDate(year, month, 1))) {
-            ASSERT_NE(Bill(year, month), nullptr);
-        }
-        const CBillMonth* b = cust.FindBillMonth(CDate(year, month, 1));
-        ASSERT_EQ(PostReceipt(cust, CDate(year, month, 28), (int)b->GetTotal(1), CObvention::kTransfer, "", ""), 1);
-        BuildRemittances(cust);
-    }
-    CHensaiPlan* PlanOf(int claimId) {
-        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
-            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
-        return nullptr;
-    }
     LONGLONG Remitted(int claimId) const {
         LONGLONG sum = 0;
         for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)

@@ -17,32 +17,14 @@ protected:
         MoneyChecked::SetUp();
         TakeSettlementPlans();
     }
-    void PayMonthOf(int year, int month) {
-        if (!cust.FindBillMonth(CDate(year, month, 1))) {
-            ASSERT_NE(Bill(year, month), nullptr);
-        }
-        const CBillMonth* b = cust.FindBillMonth(CDate(year, month, 1));
-        ASSERT_EQ(PostReceipt(cust, CDate(year, month, 28), (int)b->GetTotal(1), CObvention::kTransfer, "", ""), 1);
-        BuildRemittances(cust);
-    }
-    CHensaiPlan* PlanFor(int claimId) {
-        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
-            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
-        return nullptr;
-    }
-    std::vector<int> AmountsOf(int claimId) {
-        const CHensaiPlan* p = PlanFor(claimId);
-        return p ? std::vector<int>(p->monthAmounts.GetData(), p->monthAmounts.GetData() + p->monthAmounts.GetSize())
-                 : std::vector<int>();
-    }
     // A month's amount changed on the schedule page: the later months take the difference.
     void ChangeMonth(int claimId, int k, int difference) {
         CPlanMonthsKept kept(cust);
-        RebalanceAfterChange(*PlanFor(claimId), k, difference, 0, 0);
+        RebalanceAfterChange(*PlanOf(claimId), k, difference, 0, 0);
     }
     // 乙社's settlement plan and billing plan cut to two months of 15,000.
     void TwoMonthsOfOtsu() {
-        for (CHensaiPlan* p : {PlanFor(2), cust.PlanList[1]}) {
+        for (CHensaiPlan* p : {PlanOf(2), cust.PlanList[1]}) {
             ASSERT_EQ(p->claimId, 2);
             p->monthAmounts.SetSize(2);
             p->monthFlags.SetSize(2);
@@ -61,7 +43,7 @@ TEST_F(RebuiltTotals, ReplacedPlanKeepsTheSettlementTotal) {
     ASSERT_NE(Bill(2023, 10), nullptr);
     ASSERT_TRUE(ReplaceWithLatestPlans(cust));
     Check("replaced");
-    EXPECT_EQ(AmountsOf(2), (std::vector<int>{20000, 15000, 15000, 15000, 15000, 15000, 15000, 10000}));
+    EXPECT_EQ(Amounts(2), (std::vector<int>{20000, 15000, 15000, 15000, 15000, 15000, 15000, 10000}));
 }
 
 namespace {
@@ -77,12 +59,12 @@ TEST_P(TwoMonthPlan, BuiltAgainKeepsItsTotal) {
     const auto [november, cleared] = GetParam();
     TwoMonthsOfOtsu();
     ChangeMonth(2, 0, 5000);
-    ASSERT_EQ(AmountsOf(2), (std::vector<int>{20000, 10000}));
-    PayMonthOf(2023, 10);
+    ASSERT_EQ(Amounts(2), (std::vector<int>{20000, 10000}));
+    PayMonth(2023, 10);
     if (november == 0) {
         ASSERT_NE(Bill(2023, 11), nullptr);
     } else {
-        PayMonthOf(2023, 11);
+        PayMonth(2023, 11);
     }
     if (november == 2) {
         ASSERT_GE(FlipRemittanceMonth(cust, 2023, 11, today), 1);
@@ -94,8 +76,8 @@ TEST_P(TwoMonthPlan, BuiltAgainKeepsItsTotal) {
         ASSERT_TRUE(ReplaceWithLatestPlans(cust));
     }
     Check("built again");
-    EXPECT_EQ(AmountsOf(2), (std::vector<int>{20000, 10000}));
-    if (november == 0) PayMonthOf(2023, 11);
+    EXPECT_EQ(Amounts(2), (std::vector<int>{20000, 10000}));
+    if (november == 0) PayMonth(2023, 11);
     Check("November paid");
     ASSERT_NE(Bill(2023, 12), nullptr);
     EXPECT_EQ(cust.FindBillMonth(CDate(2023, 12, 1))->GetTotal(1), 35440);
@@ -117,10 +99,10 @@ protected:
     // or replaced by the latest: November is taken up from that remittance with nothing moved, and
     // October paid again and everything sent leaves nothing held.
     void TakeUpAtFee(int fee, bool cleared) {
-        PayMonthOf(2023, 10);
+        PayMonth(2023, 10);
         ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
         cust.FindSaikensById(1)->transferFee = fee;
-        PayMonthOf(2023, 11);
+        PayMonth(2023, 11);
         ASSERT_TRUE(CancelReceipt(cust, 0));
         Check("October's receipt taken back");
         const int held = cust.Demand.Azukarikin, collected = Collected(cust, 1);
@@ -133,7 +115,7 @@ protected:
         Check("built again");
         EXPECT_EQ(cust.Demand.Azukarikin, held);
         EXPECT_EQ(Collected(cust, 1), collected);
-        PayMonthOf(2023, 10);
+        PayMonth(2023, 10);
         Check("October paid again");
         for (INT_PTR i = 0; i < cust.Demand.remittances.GetSize(); ++i)
             if (const CSendPlan* r = cust.Demand.remittances[i]; !r->IsSent()) {
@@ -177,7 +159,7 @@ class ClearedThenStep : public RebuiltTotals, public ::testing::WithParamInterfa
 // the creditors whole.
 TEST_P(ClearedThenStep, PlansComeBackHoldingTheMonthSent) {
     ChangeMonth(2, 0, 5000);
-    PayMonthOf(2023, 10);
+    PayMonth(2023, 10);
     ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
     ClearCreditorPlans(cust);
     switch (GetParam()) {
@@ -189,10 +171,10 @@ TEST_P(ClearedThenStep, PlansComeBackHoldingTheMonthSent) {
         break;
     }
     Check("plans back");
-    EXPECT_EQ(AmountsOf(2), (std::vector<int>{20000, 15000, 15000, 15000, 15000, 15000, 15000, 10000}));
-    ASSERT_NE(PlanFor(2), nullptr);
-    EXPECT_EQ(PlanFor(2)->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted);
-    PayMonthOf(2023, 11);
+    EXPECT_EQ(Amounts(2), (std::vector<int>{20000, 15000, 15000, 15000, 15000, 15000, 15000, 10000}));
+    ASSERT_NE(PlanOf(2), nullptr);
+    EXPECT_EQ(PlanOf(2)->monthFlags[0], kMonthBilled | kMonthCollected | kMonthRemitted);
+    PayMonth(2023, 11);
     Check("November paid");
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
     EXPECT_EQ(OfferOf(cust).creditors, 40000);
@@ -212,12 +194,12 @@ class GrownThenCleared : public RebuiltTotals, public ::testing::WithParamInterf
 TEST_P(GrownThenCleared, MonthsBeyondTheSettlementStayAndNoMoreIsBilled) {
     const auto [sent, decemberPaid] = GetParam();
     TwoMonthsOfOtsu();
-    ASSERT_TRUE(SetPlanTotal(cust, *PlanFor(2), 45000));
-    ASSERT_EQ(AmountsOf(2), (std::vector<int>{15000, 15000, 15000}));
-    PayMonthOf(2023, 10);
-    PayMonthOf(2023, 11);
+    ASSERT_TRUE(SetPlanTotal(cust, *PlanOf(2), 45000));
+    ASSERT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 15000}));
+    PayMonth(2023, 10);
+    PayMonth(2023, 11);
     if (decemberPaid)
-        PayMonthOf(2023, 12);
+        PayMonth(2023, 12);
     else
         ASSERT_NE(Bill(2023, 12), nullptr);
     if (sent) {
@@ -228,11 +210,11 @@ TEST_P(GrownThenCleared, MonthsBeyondTheSettlementStayAndNoMoreIsBilled) {
     ClearCreditorPlans(cust);
     BuildBillingPattern(cust);
     Check("built again");
-    EXPECT_EQ(AmountsOf(2), (std::vector<int>{15000, 15000, 15000}));
-    if (!decemberPaid) PayMonthOf(2023, 12);
+    EXPECT_EQ(Amounts(2), (std::vector<int>{15000, 15000, 15000}));
+    if (!decemberPaid) PayMonth(2023, 12);
     ASSERT_NE(Bill(2024, 1), nullptr);
     EXPECT_EQ(cust.FindBillMonth(CDate(2024, 1, 1))->GetTotal(1), 35440);
-    PayMonthOf(2024, 1);
+    PayMonth(2024, 1);
     Check("January paid");
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
     LONGLONG toOtsu = 0;

@@ -375,11 +375,7 @@ public:
             EXPECT_GE(FlipRemittanceMonth(cust, 2023, 10, today), 3);
         }
     }
-    CHensaiPlan* PlanOf(int claimId) {
-        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
-            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
-        return nullptr;
-    }
+    using MoneyChecked::PlanOf;
     // The creditor list deletes a claim.
     void DeleteClaim(int claimId) {
         const INT_PTR at = cust.FindSaikensIndexById(claimId);
@@ -774,25 +770,6 @@ protected:
     void SetUp() override {
         MoneyChecked::SetUp();
         TakeSettlementPlans();
-    }
-    // A month billed, paid with its invoice's amount and built.
-    void PayMonth(int year, int month) {
-        if (!cust.FindBillMonth(CDate(year, month, 1))) {
-            ASSERT_NE(Bill(year, month), nullptr);
-        }
-        const CBillMonth* b = cust.FindBillMonth(CDate(year, month, 1));
-        ASSERT_EQ(PostReceipt(cust, CDate(year, month, 28), (int)b->GetTotal(1), CObvention::kTransfer, "", ""), 1);
-        BuildRemittances(cust);
-    }
-    CHensaiPlan* PlanOf(int claimId) {
-        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
-            if (cust.Demand.plans[i]->claimId == claimId) return cust.Demand.plans[i];
-        return nullptr;
-    }
-    std::vector<int> Amounts(int claimId) {
-        const CHensaiPlan* p = PlanOf(claimId);
-        return p ? std::vector<int>(p->monthAmounts.GetData(), p->monthAmounts.GetData() + p->monthAmounts.GetSize())
-                 : std::vector<int>();
     }
     // What the creditor was or is to be sent, over all its remittances.
     LONGLONG Remitted(int claimId) const {
