@@ -1841,3 +1841,74 @@ TEST_F(InvoicedMonths, DISABLED_MonthPaidWhileTheClaimStandsBelowZeroIsSentOnce)
     EXPECT_EQ(Collected(cust, 1), 0);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+namespace {
+
+class RenamedBesideASentContract : public ThreeContractsOfOneName,
+                                   public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
+
+}  // namespace
+
+// October paid and built, one contract of 乙社 sent, another's line taken off, 甲社's line given 乙社's
+// name: each contract is sent its 15,000 with the fee of its line, 甲社 nothing.
+TEST_P(RenamedBesideASentContract, EachContractKeepsItsFee) {
+    const auto [sentClaim, freedClaim, fee] = GetParam();
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    PayMonth(2023, 10);
+    ASSERT_TRUE(FlipRemittance(cust, sentClaim, 2023, 10, today));
+    DeleteInvoiceLine(cust, *october, At(InstalmentLineOfPlan(cust, *PlanOf(freedClaim), 2023, 10, kMonthCollected)));
+    Check("taken off");
+    const CBill* first = InstalmentLineOfPlan(cust, *PlanOf(1), 2023, 10, kMonthCollected);
+    ASSERT_NE(first, nullptr);
+    const bool renamed = EditInvoiceLine(cust, *october, At(first), "乙社", 15000, fee, "");
+    Check("renamed");
+    if (!renamed) return;
+    BuildRemittances(cust);
+    Check("built");
+    FlipRemittanceMonth(cust, 2023, 10, today);
+    Check("sent");
+    EXPECT_EQ(Remitted(1), 0);
+    for (int claim : {2, 3, 4}) {
+        const CSendPlan* r = cust.FindRemittance(claim, 2023, 10);
+        ASSERT_NE(r, nullptr) << claim;
+        EXPECT_EQ(r->Val, 15000) << claim;
+        EXPECT_EQ(r->Fee, claim == freedClaim ? fee : claim == 3 ? 440 : 0) << claim;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contracts, RenamedBesideASentContract,
+                         ::testing::Values(std::make_tuple(2, 3, 440), std::make_tuple(2, 4, 0), std::make_tuple(3, 2, 0),
+                                           std::make_tuple(3, 4, 0), std::make_tuple(4, 2, 0), std::make_tuple(4, 3, 440),
+                                           std::make_tuple(2, 4, 440), std::make_tuple(4, 3, 0)));
+
+// October paid and every contract of 乙社 sent, November paid by a second receipt: 甲社's October line
+// given 乙社's name finds no month of 乙社 to bill and is refused; the second receipt taken back and
+// paid again, each creditor is sent exactly both months.
+TEST_F(ThreeContractsOfOneName, RenameRefusedBesideASecondReceiptMovesNothing) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    PayMonth(2023, 10);
+    for (int claim : {2, 3, 4}) ASSERT_TRUE(FlipRemittance(cust, claim, 2023, 10, today));
+    PayMonth(2023, 11);
+    Check("November paid");
+    const int deposit = cust.Demand.Azukarikin, collected = Collected(cust, 1);
+    const CBill* first = InstalmentLineOfPlan(cust, *PlanOf(1), 2023, 10, kMonthCollected);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(EditInvoiceLine(cust, *cust.FindBillMonth(CDate(2023, 10, 1)), At(first), "乙社", 25000, 440, ""));
+    Check("refused");
+    EXPECT_EQ(cust.Demand.Azukarikin, deposit);
+    EXPECT_EQ(Collected(cust, 1), collected);
+    EXPECT_EQ(InstalmentLineOfPlan(cust, *PlanOf(1), 2023, 10, kMonthCollected), first);
+    ASSERT_TRUE(CancelReceipt(cust, 1));
+    Check("November reopened");
+    const CBillMonth* november = cust.FindBillMonth(CDate(2023, 11, 1));
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 28), (int)november->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    FlipRemittanceMonth(cust, 2023, 10, today);
+    FlipRemittanceMonth(cust, 2023, 11, today);
+    Check("all sent");
+    EXPECT_EQ(Remitted(1), 50000);
+    for (int claim : {2, 3, 4}) EXPECT_EQ(Remitted(claim), 30000) << claim;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
