@@ -82,12 +82,8 @@ CSendPlan* RemittanceOf(CDemand& d, int claimId, int year, int month, INT_PTR* a
 
 // The money of a claim's collected month that no plan holds any more goes back to the deposit
 // held, its fee with it: its unsent remittance, else up to its amount and invoiced fee of what is
-// held for the claim. A sent month's money left with its ledger line. When whole (the plans are to
-// be built again), all of the month's money goes back, leaving the claim below zero by what it had
-// spent beyond it, so that the month taken up again collects it just as it stood; not below what
-// covers a remittance still to be sent.
-void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, bool whole = false,
-                   const CCollectedFees* fees = nullptr) {
+// held for the claim. A sent month's money left with its ledger line.
+void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, const CCollectedFees* fees = nullptr) {
     CDemand& d = cust.Demand;
     INT_PTR at = -1;
     if (CSendPlan* r = RemittanceOf(d, claimId, year, month, &at)) {
@@ -97,15 +93,7 @@ void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, bo
     if (amount <= 0) return;
     const auto known = fees ? fees->find(std::make_tuple(claimId, year, month, amount)) : CCollectedFees::const_iterator();
     const int fee = fees && known != fees->end() ? known->second : InvoicedFee(cust, claimId, year, month, amount);
-    const LONGLONG money = (LONGLONG)amount + fee;
-    for (INT_PTR i = 0; i < d.remittances.GetSize() && whole; ++i)
-        if (const CSendPlan* r = d.remittances[i]; r && r->claimId == claimId && !r->IsSent()) whole = false;
-    if (!whole) {
-        CollectedToDeposit(cust, claimId, money);
-        return;
-    }
-    CollectMonth(cust, claimId, -money);
-    d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin + money);
+    CollectedToDeposit(cust, claimId, (LONGLONG)amount + fee);
 }
 
 // What a claim without any plan left still holds goes back to the deposit: its unsent remittances
@@ -181,7 +169,7 @@ void CarryMonths(CCust& cust, const CPlanCopies& before, bool keepBuilt = false,
                 if (now && (now->monthAmounts[idx] == amount || sent)) {
                     mark(*now, idx, kMonthCollected, 0);
                 } else if (!keepBuilt || !RemittanceOf(d, old->claimId, year, month)) {
-                    GiveMonthBack(cust, old->claimId, year, month, amount, keepBuilt, fees);
+                    GiveMonthBack(cust, old->claimId, year, month, amount, fees);
                     if (now) mark(*now, idx, 0, kMonthCollected | kMonthRemitted);
                 }
             }

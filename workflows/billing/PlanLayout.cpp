@@ -753,8 +753,7 @@ void TakeUpPaidMonths(CCust& cust) {
     for (const auto& [claimId, money] : paid) {
         const CCreditAccount* account = FindCreditAccount(cust, claimId);
         const LONGLONG owed = account && account->collectedAmount < 0 ? account->collectedAmount : 0;
-        // Below zero beyond those remittances (an amount corrected so) the claim stays as it was.
-        const LONGLONG take = money - std::max<LONGLONG>(0, held[claimId] + owed);
+        const LONGLONG take = money - held[claimId] - owed;
         if (take <= 0) continue;
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - take);
         CollectMonth(cust, claimId, take);
