@@ -449,17 +449,8 @@ const CBill* UnheldLineTakenBy(const CCust& cust, const CHensaiPlan& p, const CB
     std::sort(unheld.begin(), unheld.end(), [&](const CBill* a, const CBill* b) { return position(a) < position(b); });
     // In the invoice's order, as the months took them when they were billed: the fee a clerk typed
     // on a line need not be the claim's.
-    std::vector<const CBill*> taken(missing.size(), nullptr);
-    std::set<const CBill*> given;
-    auto next = unheld.begin();
-    for (size_t i = 0; i < missing.size(); ++i) {
-        while (next != unheld.end() && given.count(*next)) ++next;
-        if (taken[i] || next == unheld.end()) continue;
-        taken[i] = *next;
-        given.insert(*next);
-    }
-    for (size_t i = 0; i < missing.size(); ++i)
-        if (missing[i] == &p) return taken[i];
+    for (size_t i = 0; i < missing.size() && i < unheld.size(); ++i)
+        if (missing[i] == &p) return unheld[i];
     return nullptr;
 }
 
