@@ -172,11 +172,11 @@ std::map<const CHensaiPlan*, int> FeesByPlan(const CCust& cust, const CBillMonth
 // were cleared after they were built), each matched to an instalment line of its payee and amount
 // that no collected month holds: that line's money, amount and fee, went to the remittance, not
 // back to the deposit.
-std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill) {
+std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMonth& bill, BYTE mark = kMonthCollected) {
     const CDemand& d = cust.Demand;
     const int year = bill.billMonth.year, month = bill.billMonth.month;
     std::vector<const CBill*> unused;
-    MatchInstalments(cust, bill, kMonthCollected, unused);
+    MatchInstalments(cust, bill, mark, unused);
     std::vector<CSendPlan*> found;
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         CSendPlan* r = d.remittances[i];
@@ -677,8 +677,14 @@ std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill)
 LONGLONG SettleInvoice(CCust& cust, CBillMonth& bill) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
-    const LONGLONG left = InstalmentsLeftHeld(cust, bill, kMonthBilled);
+    LONGLONG left = InstalmentsLeftHeld(cust, bill, kMonthBilled);
     const std::map<const CHensaiPlan*, int> fees = FeesByPlan(cust, bill, kMonthBilled);
+    // A remittance kept from a month whose plan was cleared holds its line's money again, as the
+    // invoice reopened took it from its claim.
+    for (const CSendPlan* r : RemittancesWithoutPlan(cust, bill, kMonthBilled)) {
+        CollectMonth(cust, r->claimId, (LONGLONG)r->Val + r->Fee);
+        left -= (LONGLONG)r->Val + r->Fee;
+    }
     bill.state |= CBillMonth::kPaid;
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
         CHensaiPlan* p = d.plans[k];

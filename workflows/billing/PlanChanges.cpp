@@ -81,8 +81,9 @@ CSendPlan* RemittanceOf(CDemand& d, int claimId, int year, int month, INT_PTR* a
 }
 
 // The money of a claim's collected month that no plan holds any more goes back to the deposit
-// held, its fee with it: its unsent remittance, else up to its amount and invoiced fee of what is
-// held for the claim. A sent month's money left with its ledger line.
+// held, its fee with it: its unsent remittance, else its amount and invoiced fee from what is held
+// for the claim, whole, so that a claim that spent it ahead on a remittance of a month not yet paid
+// owes it until that month is paid. A sent month's money left with its ledger line.
 void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, const CCollectedFees* fees = nullptr) {
     CDemand& d = cust.Demand;
     INT_PTR at = -1;
@@ -93,7 +94,9 @@ void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, co
     if (amount <= 0) return;
     const auto known = fees ? fees->find(std::make_tuple(claimId, year, month, amount)) : CCollectedFees::const_iterator();
     const int fee = fees && known != fees->end() ? known->second : InvoicedFee(cust, claimId, year, month, amount);
-    CollectedToDeposit(cust, claimId, (LONGLONG)amount + fee);
+    const LONGLONG money = (LONGLONG)amount + fee;
+    CollectMonth(cust, claimId, -money);
+    cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin + money);
 }
 
 // What a claim without any plan left still holds goes back to the deposit: its unsent remittances

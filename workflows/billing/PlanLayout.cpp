@@ -710,20 +710,6 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
 void TakeUpPaidMonths(CCust& cust) {
     UpgradeCollectedFees(cust);
     CDemand& d = cust.Demand;
-    // Remittances of months not collected went out on money collected for other months of their
-    // claim, and what they took beyond it stands below zero in its collected amount: a claim's paid
-    // months take from the deposit only what these do not already hold for them.
-    std::map<int, LONGLONG> held;
-    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
-        const CSendPlan* r = d.remittances[i];
-        for (INT_PTR j = 0; r && r->claimId != 0 && j < d.plans.GetSize(); ++j) {
-            const CHensaiPlan* p = d.plans[j];
-            const int idx = p && p->claimId == r->claimId ? PlanMonthIndex(*p, r->planMonth.year, r->planMonth.month) : -1;
-            if (idx < 0 || idx >= p->monthFlags.GetSize()) continue;
-            if (!(p->monthFlags[idx] & kMonthCollected)) held[r->claimId] += (LONGLONG)r->Val + r->Fee;
-            break;
-        }
-    }
     std::map<int, LONGLONG> paid;
     for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
         CHensaiPlan* p = d.plans[i];
@@ -741,13 +727,12 @@ void TakeUpPaidMonths(CCust& cust) {
             paid[p->claimId] += (LONGLONG)amount + InvoicedFee(cust, p->claimId, year, month, amount);
         }
     }
+    // Each month takes what its line left in the deposit, whatever its claim holds or owes: money a
+    // claim spent ahead stays owed until its own months are paid.
     for (const auto& [claimId, money] : paid) {
-        const CCreditAccount* account = FindCreditAccount(cust, claimId);
-        const LONGLONG owed = account && account->collectedAmount < 0 ? account->collectedAmount : 0;
-        const LONGLONG take = money - held[claimId] - owed;
-        if (take <= 0) continue;
-        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - take);
-        CollectMonth(cust, claimId, take);
+        if (money <= 0) continue;
+        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - money);
+        CollectMonth(cust, claimId, money);
     }
 }
 

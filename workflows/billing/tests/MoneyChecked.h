@@ -6,6 +6,7 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 #include "workflows/billing/tests/OfficeAccount.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,37 @@ inline CBulkOffer OfferOf(CCust& cust) {
         ++o.payees;
     }
     return o;
+}
+
+// The case's money after a step, on stderr, for a reader following a sequence by hand.
+inline void TraceMoney(const CCust& cust, const char* step) {
+    const CDemand& d = cust.Demand;
+    std::fprintf(stderr, "-- %s\n   預り金 %d\n", step, d.Azukarikin);
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+        std::fprintf(stderr, "   collected %d: %d\n", d.creditAccounts[i]->claimId, d.creditAccounts[i]->collectedAmount);
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
+        const CHensaiPlan& p = *d.plans[i];
+        std::fprintf(stderr, "   plan %d from %d-%02d:", p.claimId, p.startYear, p.startMonth);
+        for (INT_PTR k = 0; k < p.monthAmounts.GetSize(); ++k)
+            std::fprintf(stderr, " %d/%d", p.monthAmounts[k], k < p.monthFlags.GetSize() ? p.monthFlags[k] : -1);
+        std::fprintf(stderr, "\n");
+    }
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan& r = *d.remittances[i];
+        std::fprintf(stderr, "   remittance %d %d-%02d %d+%d%s\n", r.claimId, r.planMonth.year, r.planMonth.month, r.Val,
+                     r.Fee, r.IsSent() ? " sent" : "");
+    }
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        const CBillMonth& b = *d.bills[i];
+        std::fprintf(stderr, "   invoice %d-%02d%s:", b.billMonth.year, b.billMonth.month, b.IsPaid() ? " paid" : "");
+        for (INT_PTR k = 0; k < b.lines.GetSize(); ++k)
+            std::fprintf(stderr, " [%s %d+%d%s%s]", b.lines[k]->Name.GetString(), b.lines[k]->Val, b.lines[k]->Fee,
+                         b.lines[k]->DummyFlag == 1 ? " carried" : "", b.lines[k]->Comment.IsEmpty() ? "" : " remark");
+        std::fprintf(stderr, "\n");
+    }
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+        std::fprintf(stderr, "   ledger %s %s %d\n", d.ledger[i]->Kind == CDaifuku::kDeposit ? "in " : "out",
+                     d.ledger[i]->Comment.GetString(), d.ledger[i]->Val);
 }
 
 inline int Collected(const CCust& cust, int claimId) {
@@ -111,16 +143,19 @@ protected:
         EXPECT_EQ(ledger, held) << step << ": the ledger's balance against the money held";
     }
     // No unsent remittance is more than its month collected, and no collected amount it came from
-    // stands below zero.
+    // stands below zero while a plan holds its claim (once the plans are cleared, what the claim
+    // spent ahead waits for its months to be taken up again).
     void CheckCover(const char* step) {
         const CDemand& d = cust.Demand;
         for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
             const CSendPlan* r = d.remittances[i];
             const int y = r->planMonth.year, m = r->planMonth.month;
+            bool planned = false;
             for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
                 const CHensaiPlan* p = d.plans[k];
                 const int idx = p->claimId == r->claimId ? PlanMonthIndex(*p, y, m) : -1;
                 if (idx < 0) continue;
+                planned = true;
                 // A creditor's month is marked remitted when its remittance is sent, a fee month when
                 // its remittance is made.
                 EXPECT_EQ((p->monthFlags[idx] & kMonthRemitted) != 0, r->claimId == 0 || r->IsSent())
@@ -128,7 +163,7 @@ protected:
                 if (r->IsSent()) continue;
                 EXPECT_TRUE(p->monthFlags[idx] & kMonthCollected) << step << ": unsent " << r->claimId << " " << y << "-" << m;
             }
-            if (!r->IsSent()) {
+            if (!r->IsSent() && planned) {
                 EXPECT_GE(Collected(cust, r->claimId), 0) << step << ": claim " << r->claimId;
             }
         }

@@ -446,16 +446,23 @@ protected:
     std::string Run(CaseShape shape, const std::vector<std::pair<int, unsigned>>& steps, bool lineEdits, size_t& at) {
         lineEdits_ = lineEdits;
         Shape(shape);
+        const bool trace = std::getenv("VELTO_MONEY_TRACE") && tracing;
+        if (trace) TraceMoney(cust, "start");
         for (at = 0; at < steps.size(); ++at) {
             std::mt19937 rng(steps[at].second);
             Step(steps[at].first, rng);
             if (shape == CaseShape::kOldLines) ForgetLineKeys();
+            if (trace) TraceMoney(cust, kOpNames[steps[at].first]);
             if (std::string b = Broken(); !b.empty()) return b;
         }
         return BrokenAtClose();
     }
 
     CaseShape shape_ = CaseShape::kPlain;
+public:
+    static inline bool tracing = false;  // VELTO_MONEY_TRACE=1: the last run of a seed by hand prints each step's money
+
+protected:
     bool lineEdits_ = true;  // off, an invoice line edited is a step that does nothing
     int billed_ = 0;
     int nextId_ = 10;
@@ -543,6 +550,7 @@ class MoneySeedsWithLineEdits : public ::testing::TestWithParam<unsigned> {};
     // The smallest sequence breaking the same rule says more than the seed's sixty steps
     // (VELTO_MONEY_SHRINK=1: it runs the case again for every step left out).
     const auto fewest = std::getenv("VELTO_MONEY_SHRINK") ? Shrink(ShapeOf(seed), steps, lineEdits, r.broken) : steps;
+    MoneySequence::tracing = true;
     const CRunResult small = RunFresh(ShapeOf(seed), fewest, lineEdits);
     std::fprintf(stderr, "seed %u (%s): %s\nsteps:%s\n  => %s\n", seed, ShapeName(ShapeOf(seed)), r.broken.c_str(),
                  Describe(fewest, fewest.size()).c_str(), small.broken.c_str());

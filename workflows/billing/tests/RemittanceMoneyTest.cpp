@@ -1644,10 +1644,7 @@ TEST_P(AmountCorrectedBelowZero, ClearAndRebuildLeaveIt) {
     EXPECT_EQ(Collected(cust, 2), collected) << GetParam();
 }
 
-// Left disabled: the clear gives back only what the claim holds, so an amount corrected below zero moves
-// between the claim and 預り金 (the ledger balance holds); giving each month back whole instead let the
-// deposit pay invoices with money already sent (MonthPaidWhileTheClaimStandsBelowZeroIsSentOnce).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Corrections, AmountCorrectedBelowZero, ::testing::Values(-20000, -5000));
+INSTANTIATE_TEST_SUITE_P(Corrections, AmountCorrectedBelowZero, ::testing::Values(-20000, -5000));
 
 namespace {
 
@@ -1911,5 +1908,37 @@ TEST_F(ThreeContractsOfOneName, RenameRefusedBesideASecondReceiptMovesNothing) {
     Check("all sent");
     EXPECT_EQ(Remitted(1), 50000);
     for (int claim : {2, 3, 4}) EXPECT_EQ(Remitted(claim), 30000) << claim;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+// 乙社's October line edited to 20,000 with a 440 fee and paid, its November sent and then taken
+// back (October's money went out with it), a second contract of 乙社 with that fee added and the
+// plans cleared and built again: October's line goes to the new contract, and once November is paid
+// again each contract has received what was invoiced for it and nothing stays collected.
+TEST_F(SecondContract, MonthSpentAheadOfItsPaymentIsOwedOverTheClear) {
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    INT_PTR at = 0;
+    while (at < october->lines.GetSize() && october->lines[at]->Name != "乙社") ++at;
+    ASSERT_TRUE(EditInvoiceLine(cust, *october, at, "乙社", 20000, 440, ""));
+    PayMonth(2023, 10);
+    PayMonth(2023, 11);
+    ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 11, today));
+    ASSERT_TRUE(CancelReceipt(cust, 1));
+    Check("November taken back");
+    ASSERT_EQ(Collected(cust, 2), 5440);
+    AddSecondContract();
+    ClearAndRebuild();
+    PayMonth(2023, 11);
+    Check("November paid again");
+    for (INT_PTR i = cust.Demand.remittances.GetSize() - 1; i >= 0; --i) {
+        const CSendPlan* r = cust.Demand.remittances[i];
+        if (!r->IsSent()) {
+            ASSERT_TRUE(FlipRemittance(cust, r->claimId, r->planMonth.year, r->planMonth.month, today));
+        }
+    }
+    Check("everything sent");
+    for (int claim : {1, 2, 3}) EXPECT_EQ(Collected(cust, claim), 0) << claim;
+    EXPECT_EQ(Remitted(2) + Remitted(3), 20000 + 15000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
