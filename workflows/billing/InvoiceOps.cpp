@@ -73,6 +73,15 @@ CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
         if (idx < 0 || idx >= p->monthFlags.GetSize() || !(p->monthFlags[idx] & mark) || p->monthAmounts[idx] <= 0) continue;
         if (InstalmentLineOfPlan(cust, *p, year, month, mark) == line) return {p, idx};
     }
+    // A line edited down to nothing still bills its payee's month, kept at nothing with it (and so
+    // never collected), so that an amount given back to it bills that month again.
+    for (INT_PTR k = 0; line && line->Val == 0 && line->Comment.IsEmpty() && k < d.plans.GetSize(); ++k) {
+        CHensaiPlan* p = d.plans[k];
+        const int idx = p ? PlanMonthIndex(*p, year, month) : -1;
+        if (idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthBilled) && p->monthAmounts[idx] == 0 &&
+            GetPlanPayeeName(cust, p->claimId) == line->Name)
+            return {p, idx};
+    }
     return {};
 }
 

@@ -543,45 +543,41 @@ void GiveBackSurplus(const CCust& cust, CHensaiPlan& p, LONGLONG total) {
     }
 }
 
-int BilledMonths(const CHensaiPlan& p) {
+// The months of a plan tied to an invoice or a remittance, and those remitted.
+int TiedMonths(const CHensaiPlan& p, BYTE mark) {
     int n = 0;
-    for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) n += (p.monthFlags[k] & 1) != 0;
+    for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) n += (p.monthFlags[k] & mark) != 0;
     return n;
 }
 
-// A creditor's plan built again from a settlement plan whose billing plan had been moved to start
-// earlier: the month before its start, invoiced for it (its remittance, or a line of its name at
-// its first amount that no plan holds), brings the start back there, the amounts kept as the move
-// kept them, where that ties more invoiced months to the plan.
-void BringBackMovedStart(const CCust& cust, CHensaiPlan& p) {
-    if (p.claimId == 0) return;
-    const CString name = GetPlanPayeeName(cust, p.claimId);
-    for (int guard = 0; guard < 12 && p.monthAmounts.GetSize() > 0 && p.monthAmounts[0] > 0; ++guard) {
-        const int ym = p.startYear * 12 + p.startMonth - 2, year = ym / 12, month = ym % 12 + 1;
-        const CBillMonth* bill = cust.FindBillMonth(CDate(year, month, 1));
-        if (!bill) return;
-        // A line of its name at another amount, the one no plan holds, was added to that invoice.
-        const CBill* added = nullptr;
-        if (!cust.FindRemittance(p.claimId, year, month) &&
-            UnheldLines(cust, &p, *bill, name, p.monthAmounts[0], kMonthBilled) <= 0 &&
-            !(added = LoneUnheldLine(cust, &p, *bill, name)))
-            return;
-        // Marked again in place, so that its months as they were hold no line against it.
-        CHensaiPlan was;
-        was.CopyFrom(p);
-        p.startYear = year;
-        p.startMonth = month;
-        for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) p.monthFlags[k] = 0;
-        MarkBilledLines(cust, MarkRemittedMonths(cust, &p));
-        if (added && !(p.monthFlags[0] & 1)) {
-            KeepMonthAmount(cust, p, 0, added->Val);
-            p.monthFlags[0] = (BYTE)(p.monthFlags[0] | 1);
-        }
-        if (BilledMonths(p) <= BilledMonths(was)) {
-            p.CopyFrom(was);
-            return;
+// A creditor's plan built again from its settlement plan (built), whose billing plan had been moved
+// to start elsewhere on the schedule page: the start within a year either way that ties the most
+// invoiced months to it (lines of its name no plan holds, at their amounts, and its remittances),
+// the nearest first, where that ties more than where it stands; none loses a month remitted.
+void BringBackMovedStart(const CCust& cust, CHensaiPlan& p, const CHensaiPlan& built, LONGLONG total) {
+    if (p.claimId == 0 || built.monthAmounts.GetSize() == 0) return;
+    const BYTE tied = kMonthBilled | kMonthRemitted;
+    const int remitted = TiedMonths(p, kMonthRemitted);
+    int most = TiedMonths(p, tied);
+    CHensaiPlan best;
+    best.CopyFrom(p);
+    const int from = built.startYear * 12 + built.startMonth - 1;
+    for (int step = 1; step <= 12; ++step) {
+        for (const int ym : {from - step, from + step}) {
+            p.CopyFrom(built);
+            p.startYear = ym / 12;
+            p.startMonth = ym % 12 + 1;
+            for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) p.monthFlags[k] = 0;
+            MarkBilledLines(cust, MarkRemittedMonths(cust, &p));
+            KeepChangedMonths(cust, p);
+            GiveBackSurplus(cust, p, total);
+            if (TiedMonths(p, kMonthRemitted) >= remitted && TiedMonths(p, tied) > most) {
+                most = TiedMonths(p, tied);
+                best.CopyFrom(p);
+            }
         }
     }
+    p.CopyFrom(best);
 }
 
 CDate ThisMonth() {
@@ -697,12 +693,17 @@ void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& 
 }
 
 int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
-    const INT_PTR before = cust.Demand.plans.GetSize();
+    CDemand& d = cust.Demand;
+    const INT_PTR before = d.plans.GetSize();
     std::vector<LONGLONG> totals;
     const int added = AddBillingPlans(cust, totals);
+    // The plans as built from their settlement plans, before invoiced months shaped them.
+    std::vector<CHensaiPlan> built((size_t)(d.plans.GetSize() - before));
+    for (INT_PTR i = before; i < d.plans.GetSize(); ++i)
+        if (d.plans[i]) built[(size_t)(i - before)].CopyFrom(*d.plans[i]);
     MarkInvoicedMonths(cust, before, totals);
-    for (INT_PTR i = before; i < cust.Demand.plans.GetSize() && takeUpPaid; ++i)
-        if (cust.Demand.plans[i]) BringBackMovedStart(cust, *cust.Demand.plans[i]);
+    for (INT_PTR i = before; i < d.plans.GetSize() && takeUpPaid && (size_t)(i - before) < totals.size(); ++i)
+        if (d.plans[i]) BringBackMovedStart(cust, *d.plans[i], built[(size_t)(i - before)], totals[(size_t)(i - before)]);
     if (added && takeUpPaid) TakeUpPaidMonths(cust);
     return added;
 }

@@ -141,6 +141,42 @@ TEST_P(AddedLine, InstalmentOfNothingKeepsNoFee) {
     EXPECT_EQ(cust.FindRemittance(1, 2023, 10), nullptr);
 }
 
+// A line edited down to nothing and then up again, its invoice paid in between or not: the amount
+// given back bills the month again, and once paid and sent each payee has received its line.
+TEST_P(AddedLine, LineEditedToNothingAndBackBillsItsMonthAgain) {
+    const bool paidBetween = GetParam();
+    CBillMonth* october = Bill(2023, 10);
+    ASSERT_NE(october, nullptr);
+    for (INT_PTR at : {0, 2}) {  // the office's fee and 乙社
+        const CString name = october->lines[at]->Name;
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, at, name, 0, 0, ""));
+    }
+    Check("edited to nothing");
+    if (paidBetween) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 10, 31), (int)october->GetTotal(1), CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        Check("paid");
+    }
+    for (INT_PTR at : {0, 2}) {
+        const CString name = october->lines[at]->Name;
+        ASSERT_TRUE(EditInvoiceLine(cust, *october, at, name, 5000, 0, ""));
+    }
+    Check("edited up again");
+    EXPECT_EQ(PlanOf(0)->monthAmounts[0], 5000);
+    EXPECT_EQ(PlanOf(2)->monthAmounts[0], 5000);
+    const int due = (int)october->GetTotal(1) - cust.Demand.Azukarikin;
+    if (!october->IsPaid()) {
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 1), due, CObvention::kTransfer, "", ""), 1);
+    }
+    BuildRemittances(cust);
+    Check("paid in full");
+    ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr);
+    ASSERT_NE(cust.FindRemittance(2, 2023, 10), nullptr);
+    EXPECT_EQ(cust.FindRemittance(0, 2023, 10)->Val, 5000);
+    EXPECT_EQ(cust.FindRemittance(2, 2023, 10)->Val, 5000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
 // The office's own charge (another name, or a remark) turned by an edit into a line under a payee's
 // name without a remark would bill no month while 甲社's October has its line: refused as adding it
 // is, the line as it was.

@@ -1569,6 +1569,48 @@ TEST_P(ClearedAndRebuilt, MovedStartKeepsTheSecondContractsInvoicedMonths) {
 
 namespace {
 
+// The second contract's billing plan moved on the schedule page away from its settlement plan's
+// start, later or more than a month earlier, and the months it bills there invoiced.
+class MovedStart : public InvoicedMonths, public ::testing::WithParamInterface<int> {};
+
+const struct {
+    int settlementStart, movedStart;  // months of 2023 (13: January 2024)
+    std::vector<int> billed;          // invoices made, months as above
+    int owed;                         // what the second contract is invoiced over them
+} kMovedStarts[] = {
+    {10, 11, {10, 11, 12, 13, 14}, 60000},  // a month later: February bills it, its plan's last month
+    {10, 12, {12, 13}, 30000},              // two months later, the months before never invoiced
+    {12, 10, {10}, 15000},                  // two months earlier, November never invoiced
+};
+
+}  // namespace
+
+// Cleared and built again from the settlement plan: the plan holds its invoiced months again, and
+// once they are paid the second contract has received every line invoiced for it.
+TEST_P(MovedStart, PlanBuiltAgainHoldsItsInvoicedMonths) {
+    const auto& c = kMovedStarts[GetParam()];
+    Account(Claim(3, "乙社", 440), "5555555");
+    auto* settlement = new CHensaiPlan;
+    settlement->CopyFrom(*Plan(3, 2023, c.settlementStart, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(settlement);
+    PlanOf(3)->startYear = 2023 + (c.movedStart - 1) / 12;
+    PlanOf(3)->startMonth = (c.movedStart - 1) % 12 + 1;
+    for (int m : c.billed) ASSERT_NE(Bill(2023 + (m - 1) / 12, (m - 1) % 12 + 1), nullptr);
+    ClearCreditorPlans(cust);
+    BuildBillingPattern(cust);
+    Check("built again");
+    ASSERT_NE(PlanOf(3), nullptr);
+    for (int m : c.billed) PayMonth(2023 + (m - 1) / 12, (m - 1) % 12 + 1);
+    Check("paid");
+    EXPECT_EQ(Remitted(3), c.owed);
+    EXPECT_EQ(Collected(cust, 3), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterOrEarlier, MovedStart, ::testing::Range(0, (int)std::size(kMovedStarts)));
+
+namespace {
+
 // 乙社's October sent and then reopened (its receipt taken back), its remittance going on
 // November's money, October and November at another amount or fee.
 class ReopenedThenCleared : public InvoicedMonths, public ::testing::WithParamInterface<int> {};
@@ -1940,5 +1982,23 @@ TEST_F(SecondContract, MonthSpentAheadOfItsPaymentIsOwedOverTheClear) {
     Check("everything sent");
     for (int claim : {1, 2, 3}) EXPECT_EQ(Collected(cust, claim), 0) << claim;
     EXPECT_EQ(Remitted(2) + Remitted(3), 20000 + 15000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
+// Claim 4's billing plan moved a month later, October to February invoiced, then its fee changed
+// (振込代行) and the plans cleared and built again: February's line, after the end of claim 4's
+// settlement plan and of claim 3's, with a fee claim 4 no longer bills, is claim 4's still, and
+// once everything is paid each contract has received every line invoiced for it.
+TEST_F(ThreeContractsOfOneName, MovedLaterKeepsItsLastMonthWhenTheFeeChanged) {
+    PlanOf(4)->startMonth = 11;
+    for (int m : {10, 11, 12}) ASSERT_NE(Bill(2023, m), nullptr);
+    for (int m : {1, 2}) ASSERT_NE(Bill(2024, m), nullptr);
+    cust.FindSaikensById(4)->transferFee = 440;
+    ClearAndRebuild();
+    for (int m : {10, 11, 12}) PayMonth(2023, m);
+    for (int m : {1, 2}) PayMonth(2024, m);
+    Check("paid");
+    EXPECT_EQ(Remitted(4), 60000);
+    EXPECT_EQ(Remitted(2) + Remitted(3) + Remitted(4), 15000 * 5 + 15000 * 4 + 60000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
