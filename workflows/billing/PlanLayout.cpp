@@ -550,34 +550,65 @@ int TiedMonths(const CHensaiPlan& p, BYTE mark) {
     return n;
 }
 
-// A creditor's plan built again from its settlement plan (built), whose billing plan had been moved
-// to start elsewhere on the schedule page: the start within a year either way that ties the most
-// invoiced months to it (lines of its name no plan holds, at their amounts, and its remittances),
-// the nearest first, where that ties more than where it stands; none loses a month remitted.
-void BringBackMovedStart(const CCust& cust, CHensaiPlan& p, const CHensaiPlan& built, LONGLONG total) {
-    if (p.claimId == 0 || built.monthAmounts.GetSize() == 0) return;
+// The months tied (mark) over the plans from index from on.
+int TiedMonthsFrom(const CDemand& d, INT_PTR from, BYTE mark) {
+    int n = 0;
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
+        if (d.plans[i]) n += TiedMonths(*d.plans[i], mark);
+    return n;
+}
+
+// A creditor's plan built again (at, among the plans built from index from; built: each as built from
+// its settlement plan, totals: what each bills in all), whose billing plan had been moved to start
+// elsewhere on the schedule page: the start within a year either way that ties the most invoiced
+// months to the plans built (lines of their names, at their amounts, and their remittances; a line
+// the plan lets go may be another plan's), the nearest first, where that ties more than where it
+// stands; none loses a month remitted.
+void BringBackMovedStart(CCust& cust, INT_PTR from, INT_PTR at, const std::vector<CHensaiPlan>& built,
+                         const std::vector<LONGLONG>& totals) {
+    CDemand& d = cust.Demand;
+    const CHensaiPlan& b = built[(size_t)(at - from)];
+    if (!d.plans[at] || d.plans[at]->claimId == 0 || b.monthAmounts.GetSize() == 0) return;
+    auto keep = [&d, from](std::vector<CHensaiPlan>& copies) {
+        for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
+            if (d.plans[i]) copies[(size_t)(i - from)].CopyFrom(*d.plans[i]);
+    };
+    auto putBack = [&d, from](const std::vector<CHensaiPlan>& copies) {
+        for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
+            if (d.plans[i]) d.plans[i]->CopyFrom(copies[(size_t)(i - from)]);
+    };
+    const size_t count = (size_t)(d.plans.GetSize() - from);
+    std::vector<CHensaiPlan> standing(count), best(count);
+    keep(standing);
+    keep(best);
     const BYTE tied = kMonthBilled | kMonthRemitted;
-    const int remitted = TiedMonths(p, kMonthRemitted);
-    int most = TiedMonths(p, tied);
-    CHensaiPlan best;
-    best.CopyFrom(p);
-    const int from = built.startYear * 12 + built.startMonth - 1;
+    const int remitted = TiedMonthsFrom(d, from, kMonthRemitted);
+    int most = TiedMonthsFrom(d, from, tied);
+    const int start = b.startYear * 12 + b.startMonth - 1;
     for (int step = 1; step <= 12; ++step) {
-        for (const int ym : {from - step, from + step}) {
-            p.CopyFrom(built);
+        for (const int ym : {start - step, start + step}) {
+            putBack(standing);
+            CHensaiPlan& p = *d.plans[at];
+            p.CopyFrom(b);
             p.startYear = ym / 12;
             p.startMonth = ym % 12 + 1;
             for (INT_PTR k = 0; k < p.monthFlags.GetSize(); ++k) p.monthFlags[k] = 0;
             MarkBilledLines(cust, MarkRemittedMonths(cust, &p));
             KeepChangedMonths(cust, p);
-            GiveBackSurplus(cust, p, total);
-            if (TiedMonths(p, kMonthRemitted) >= remitted && TiedMonths(p, tied) > most) {
-                most = TiedMonths(p, tied);
-                best.CopyFrom(p);
+            GiveBackSurplus(cust, p, totals[(size_t)(at - from)]);
+            // The lines it let go are the other plans' to take, as when they were built.
+            for (INT_PTR i = from; i < d.plans.GetSize(); ++i) {
+                if (i == at || !d.plans[i] || (size_t)(i - from) >= totals.size()) continue;
+                KeepChangedMonths(cust, *d.plans[i]);
+                GiveBackSurplus(cust, *d.plans[i], totals[(size_t)(i - from)]);
+            }
+            if (TiedMonthsFrom(d, from, kMonthRemitted) >= remitted && TiedMonthsFrom(d, from, tied) > most) {
+                most = TiedMonthsFrom(d, from, tied);
+                keep(best);
             }
         }
     }
-    p.CopyFrom(best);
+    putBack(best);
 }
 
 CDate ThisMonth() {
@@ -703,7 +734,7 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
         if (d.plans[i]) built[(size_t)(i - before)].CopyFrom(*d.plans[i]);
     MarkInvoicedMonths(cust, before, totals);
     for (INT_PTR i = before; i < d.plans.GetSize() && takeUpPaid && (size_t)(i - before) < totals.size(); ++i)
-        if (d.plans[i]) BringBackMovedStart(cust, *d.plans[i], built[(size_t)(i - before)], totals[(size_t)(i - before)]);
+        BringBackMovedStart(cust, before, i, built, totals);
     if (added && takeUpPaid) TakeUpPaidMonths(cust);
     return added;
 }

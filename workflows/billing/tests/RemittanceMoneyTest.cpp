@@ -2002,3 +2002,28 @@ TEST_F(ThreeContractsOfOneName, MovedLaterKeepsItsLastMonthWhenTheFeeChanged) {
     EXPECT_EQ(Remitted(2) + Remitted(3) + Remitted(4), 15000 * 5 + 15000 * 4 + 60000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+// 甲社's second contract (fee 440) moved a month earlier and billed in November, claim 1's March
+// line edited to 30,000, then claim 1's fee changed (振込代行) and the plans cleared and built again:
+// the second contract's plan goes back to November, letting March's line go to claim 1 again, and
+// once paid 甲社 has received every line invoiced for it.
+TEST_F(SecondContract, MovedStartLetsAnotherContractsEditedLineGo) {
+    Account(Claim(3, "甲社", 440), "5555555");
+    auto* settlement = new CHensaiPlan;
+    settlement->CopyFrom(*Plan(3, 2023, 12, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(settlement);
+    PlanOf(3)->startMonth = 11;
+    for (int m : {10, 11}) ASSERT_NE(Bill(2023, m), nullptr);
+    CBillMonth* march = Bill(2024, 3);
+    ASSERT_NE(march, nullptr);
+    INT_PTR at = 0;
+    while (at < march->lines.GetSize() && march->lines[at]->Name != "甲社") ++at;
+    ASSERT_TRUE(EditInvoiceLine(cust, *march, at, "甲社", 30000, 440, ""));
+    cust.FindSaikensById(1)->transferFee = 0;
+    ClearAndRebuild();
+    for (int m : {10, 11}) PayMonth(2023, m);
+    PayMonth(2024, 3);
+    Check("paid");
+    EXPECT_EQ(Remitted(1) + Remitted(3), 25000 + 25000 + 15000 + 30000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
