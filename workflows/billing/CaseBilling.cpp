@@ -314,7 +314,7 @@ int GetMonthlyBillAmount(const CCust& cust, const CDate& month, CDate& due) {
         const CDaifuku* l = d.ledger[i];
         if (l && l->TatekaeFlag && !l->TenkiFlag) sum += l->Val;
     }
-    LONGLONG balance = d.Azukarikin;
+    LONGLONG balance = SpendableDeposit(cust);
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
         const CBillMonth* b = d.bills[i];
         if (!b || b->IsPaid() || !MonthNotLater(b->billMonth, month)) continue;
@@ -378,7 +378,7 @@ CBillMonth* CreateMonthlyBill(CCust& cust, const CDate& issued, const CDate& mon
     }
     if (total == 0) return nullptr;
 
-    LONGLONG balance = d.Azukarikin;
+    LONGLONG balance = SpendableDeposit(cust);
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
         const CBillMonth* older = d.bills[i];
         if (!older || older->IsPaid()) continue;
@@ -456,7 +456,7 @@ bool HasAmountDue(const CCust& cust, int year, int month) {
     }
     if (sum != 0) return true;
     CDate limit(year, month, 1);
-    LONGLONG balance = d.Azukarikin;
+    LONGLONG balance = SpendableDeposit(cust);
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
         const CBillMonth* b = d.bills[i];
         if (!b || b->IsPaid() || !MonthNotLater(b->billMonth, limit)) continue;
@@ -486,7 +486,7 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
         CBillMonth* b = d.bills[i];
         if (!b || b->IsPaid()) continue;
-        if (available < AmountDue(*b)) break;
+        if (available - MoneyAwaitingPlans(cust) < AmountDue(*b)) break;
         available -= SettleInvoice(cust, *b);
         if (!supplied && text.Find(b->Name) < 0) {
             if (!text.IsEmpty()) text += ",";
@@ -661,6 +661,40 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
 
 }  // namespace
 
+LONGLONG MoneyAwaitingPlans(const CCust& cust, const CBillMonth* except) {
+    const CDemand& d = cust.Demand;
+    std::vector<CString> planned;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i]) planned.push_back(GetPlanPayeeName(cust, d.plans[i]->claimId));
+    LONGLONG money = 0;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        const CBillMonth* b = d.bills[i];
+        if (!b || b == except || !b->IsPaid()) continue;
+        std::vector<const CBill*> unused;
+        MatchInstalments(cust, *b, kMonthCollected, unused);
+        // A line whose remittance was kept from the plan cleared went with that remittance: the
+        // line of its payee, amount and fee, else of its payee and amount.
+        for (const CSendPlan* r : RemittancesWithoutPlan(cust, *b)) {
+            const CString payee = GetPlanPayeeName(cust, r->claimId);
+            auto line = std::find_if(unused.begin(), unused.end(), [&](const CBill* l) {
+                return l->Name == payee && l->Val == r->Val && l->Fee == r->Fee;
+            });
+            if (line == unused.end())
+                line = std::find_if(unused.begin(), unused.end(),
+                                    [&](const CBill* l) { return l->Name == payee && l->Val == r->Val; });
+            if (line != unused.end()) unused.erase(line);
+        }
+        for (const CBill* l : unused) {
+            // A deleted claim's line (不明) gave its money to the client: no plan takes it up.
+            if (l->Name == "不明" || !IsPlanPayeeName(cust, l->Name) || Contains(planned, l->Name)) continue;
+            money += (LONGLONG)l->Val + l->Fee;
+        }
+    }
+    return money;
+}
+
+LONGLONG SpendableDeposit(const CCust& cust) { return (LONGLONG)cust.Demand.Azukarikin - MoneyAwaitingPlans(cust); }
+
 LONGLONG SettledCost(const CCust& cust, const CBillMonth& bill) {
     LONGLONG cost = AmountDue(bill) - InstalmentsLeftHeld(cust, bill, kMonthCollected);
     // A month whose plan was cleared: its money is with the remittance kept from it.
@@ -779,7 +813,7 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
     for (INT_PTR i = 0; amount > receipt->Val && i < d.bills.GetSize(); ++i) {
         CBillMonth* b = d.bills[i];
         if (!b || b->IsPaid()) continue;
-        if (held < AmountDue(*b)) break;
+        if (held - MoneyAwaitingPlans(cust) < AmountDue(*b)) break;
         held -= SettleInvoice(cust, *b);
         if (receipt->Name.Find(b->Name) < 0) receipt->Name += (receipt->Name.IsEmpty() ? "" : ",") + b->Name;
         receipt->Number += (receipt->Number.IsEmpty() ? "" : ",") + b->Number;

@@ -68,6 +68,12 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount);
 // What a paid invoice took from the deposit when it was settled: its amount due less the
 // instalments it left held.
 LONGLONG SettledCost(const CCust& cust, const CBillMonth& bill);
+// The money of paid invoices' instalment lines (with their fees) whose payees have no plan at all
+// (請求予定をクリア took them away), left in the deposit for the plans built again to take up: the
+// deposit without it is what pays invoices. except: an invoice left out.
+LONGLONG MoneyAwaitingPlans(const CCust& cust, const CBillMonth* except = nullptr);
+// The deposit that pays invoices: 預り金 without the money awaiting plans.
+LONGLONG SpendableDeposit(const CCust& cust);
 // The transfer fees a paid invoice's collected months hold in their claims' collected amounts, by claim.
 std::map<int, LONGLONG> CollectedFees(const CCust& cust, const CBillMonth& bill);
 // Settles an open invoice: its billed months collected, each instalment with the fee its line

@@ -133,7 +133,7 @@ void AfterLineChange(CCust& cust, CBillMonth& bill, const CPaidBefore& before) {
             remake = true;
         }
         const LONGLONG available = (LONGLONG)d.Azukarikin + before.cost;
-        if (available >= Due(bill)) {
+        if (available - MoneyAwaitingPlans(cust, &bill) >= Due(bill)) {
             d.Azukarikin = ClampToInt(available - SettledCost(cust, bill));
             TakeBackUncoveredRemittances(cust);
             if (remake) BuildRemittances(cust);
@@ -206,18 +206,18 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
     for (INT_PTR i = 0; i < d.bills.GetSize() && !open; ++i) open = d.bills[i] && !d.bills[i]->IsPaid();
     if (!open) CreateMonthlyBill(cust, date, CDate(today.year, today.month, 1), counter);
     int result = PostReceipt(cust, date, amount, method, remark, "");
-    if (!result || d.Azukarikin <= 0) return result;
+    if (!result || SpendableDeposit(cust) <= 0) return result;
     CDate month(today.year, today.month, 1);
     NextMonth(month);
     auto amountWithoutDeposit = [&](const CDate& m) {
         const int held = d.Azukarikin;
-        d.Azukarikin = 0;
+        d.Azukarikin = ClampToInt(MoneyAwaitingPlans(cust));
         CDate due;
         int a = GetMonthlyBillAmount(cust, m, due);
         d.Azukarikin = held;
         return a;
     };
-    for (int a = amountWithoutDeposit(month), guard = 0; a > 0 && d.Azukarikin >= a && guard < 1200; ++guard) {
+    for (int a = amountWithoutDeposit(month), guard = 0; a > 0 && SpendableDeposit(cust) >= a && guard < 1200; ++guard) {
         // Stops when no invoice is made (nothing planned, a refusal), never posting a receipt for nothing.
         if (!CreateMonthlyBill(cust, today, month, counter)) break;
         CDate due;

@@ -2027,3 +2027,25 @@ TEST_F(SecondContract, MovedStartLetsAnotherContractsEditedLineGo) {
     EXPECT_EQ(Remitted(1) + Remitted(3), 25000 + 25000 + 15000 + 30000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+// October to December invoiced and open, 請求予定をクリア, and a receipt of two months posted before
+// the plans are built again: the creditors' lines no plan holds yet wait in the deposit for their
+// plans, so that receipt pays October and November only; built again, the creditors are owed both.
+TEST_F(InvoicedMonths, ReceiptWhileThePlansAreClearedPaysNoMoreThanItBrings) {
+    for (int m : {10, 11, 12}) ASSERT_NE(Bill(2023, m), nullptr);
+    ClearCreditorPlans(cust);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 28), 2 * 50440, CObvention::kTransfer, "", ""), 1);
+    Check("paid without plans");
+    EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 11, 1))->IsPaid());
+    EXPECT_FALSE(cust.FindBillMonth(CDate(2023, 12, 1))->IsPaid());
+    BuildBillingPattern(cust);
+    BuildRemittances(cust);
+    Check("built again");
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(Remitted(1), 50000);
+    EXPECT_EQ(Remitted(2), 30000);
+    PayMonth(2023, 12);
+    Check("December paid");
+    EXPECT_EQ(Remitted(1), 75000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
