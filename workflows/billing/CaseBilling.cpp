@@ -181,6 +181,8 @@ std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMon
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         CSendPlan* r = d.remittances[i];
         if (!r || r->planMonth.year != year || r->planMonth.month != month) continue;
+        // A claim no longer on the list had its debt settled with the deposit: its line is the client's.
+        if (r->claimId != 0 && !cust.FindSaikensById(r->claimId)) continue;
         bool covered = false;
         for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
             covered = d.plans[k] && d.plans[k]->claimId == r->claimId && StatusIndex(*d.plans[k], year, month) >= 0;
@@ -288,13 +290,27 @@ bool NameInstalmentLinesOf(CCust& cust, int claimId) {
 
 void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) {
     if (claimId == 0) return;
+    const CDemand& d = cust.Demand;
     std::vector<const CBill*> own;
-    for (INT_PTR b = 0; b < cust.Demand.bills.GetSize(); ++b) {
-        if (!cust.Demand.bills[b]) continue;
+    for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
+        if (!d.bills[b]) continue;
         std::vector<const CBill*> unused;
-        for (const CInstalmentMatch& m : MatchInstalments(cust, *cust.Demand.bills[b], kMonthBilled, unused))
+        for (const CInstalmentMatch& m : MatchInstalments(cust, *d.bills[b], kMonthBilled, unused))
             if (m.claimId == claimId && m.line) own.push_back(m.line);
     }
+    // With no plan of the claim (請求予定をクリア took them), a name no other claim has tells its
+    // lines, so that the plans built again find them under the new name.
+    bool planned = false;
+    for (INT_PTR i = 0; i < d.plans.GetSize() && !planned; ++i) planned = d.plans[i] && d.plans[i]->claimId == claimId;
+    const CSaikens* claim = cust.FindSaikensById(claimId);
+    int named = 0;
+    for (INT_PTR i = 0; claim && i < cust.CreditList.GetSize(); ++i)
+        named += cust.CreditList[i] && cust.CreditList[i]->credit.shortName == claim->credit.shortName;
+    for (INT_PTR b = 0; !planned && named == 1 && b < d.bills.GetSize(); ++b)
+        for (INT_PTR k = 0; d.bills[b] && k < d.bills[b]->lines.GetSize(); ++k)
+            if (const CBill* l = d.bills[b]->lines[k];
+                l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == claim->credit.shortName)
+                own.push_back(l);
     for (const CBill* l : own)
         if (l->Name != name) {
             const_cast<CBill*>(l)->Name = name;

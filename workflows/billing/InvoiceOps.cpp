@@ -63,6 +63,25 @@ struct CLineMonth {
     int index = -1;
 };
 
+// Whether a line no plan month holds is that of a remittance sent while no plan of its claim covers
+// the month (請求予定をクリア took it): its payee's, at the amount sent.
+bool WentOutWithoutPlan(const CCust& cust, const CBillMonth& bill, const CBill& line) {
+    if (line.DummyFlag == 1 || !line.Comment.IsEmpty()) return false;
+    const CDemand& d = cust.Demand;
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan* r = d.remittances[i];
+        if (!r || !r->IsSent() || r->planMonth.year != year || r->planMonth.month != month || r->Val != line.Val ||
+            GetPlanPayeeName(cust, r->claimId) != line.Name)
+            continue;
+        bool covered = false;
+        for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
+            covered = d.plans[k] && d.plans[k]->claimId == r->claimId && PlanMonthIndex(*d.plans[k], year, month) >= 0;
+        if (!covered) return true;
+    }
+    return false;
+}
+
 CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
     const BYTE mark = bill.IsPaid() ? kMonthCollected : kMonthBilled;
     const int year = bill.billMonth.year, month = bill.billMonth.month;
@@ -329,8 +348,10 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
     // went out keeps what was sent, its invoice paid or open again.
     const CLineMonth month = MonthOfLine(cust, bill, line);
     const bool billsMonth = month.plan && comment.IsEmpty() && name == GetPlanPayeeName(cust, month.plan->claimId);
-    if (month.plan && (amount != line->Val || fee != line->Fee || !billsMonth) &&
-        IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) {
+    if (((month.plan && (amount != line->Val || fee != line->Fee || !billsMonth) &&
+          IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) ||
+         (!month.plan && (amount != line->Val || fee != line->Fee || name != line->Name || !comment.IsEmpty()) &&
+          WentOutWithoutPlan(cust, bill, *line)))) {
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return false;
     }

@@ -255,6 +255,14 @@ int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit) {
     return take;
 }
 
+void DebtOfGoneClaimToDeposit(CCust& cust, int claimId) {
+    CCreditAccount* account = FindCreditAccount(cust, claimId);
+    if (claimId == 0 || cust.FindSaikensById(claimId) || !account || account->collectedAmount >= 0) return;
+    cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin + account->collectedAmount);
+    account->collectedAmount = 0;
+    cust.SetModified();
+}
+
 void MoveCollected(CCust& cust, int fromId, int toId) {
     CDemand& d = cust.Demand;
     CCreditAccount* from = FindCreditAccount(cust, fromId);

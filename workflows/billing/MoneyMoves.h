@@ -26,6 +26,9 @@ void RemittanceToDeposit(CCust& cust, INT_PTR index);
 // Up to limit of a claim's collected money back to the deposit (all of it when limit is below 0);
 // returns what moved.
 int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit);
+// What a claim no longer on the list spent ahead of its months (its collected amount below zero)
+// is settled against the deposit: no month of it will be paid to pay it back.
+void DebtOfGoneClaimToDeposit(CCust& cust, int claimId);
 // A claim's collected money goes over to another claim.
 void MoveCollected(CCust& cust, int fromId, int toId);
 // A sent remittance's ledger lines follow it to another claim.

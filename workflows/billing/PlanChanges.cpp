@@ -95,6 +95,12 @@ void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, co
     const auto known = fees ? fees->find(std::make_tuple(claimId, year, month, amount)) : CCollectedFees::const_iterator();
     const int fee = fees && known != fees->end() ? known->second : InvoicedFee(cust, claimId, year, month, amount);
     const LONGLONG money = (LONGLONG)amount + fee;
+    // A claim no longer on the list has no months to come that could pay back what it spent ahead:
+    // what went out with its remittances stays gone, and only what it holds is the client's again.
+    if (claimId != 0 && !cust.FindSaikensById(claimId)) {
+        CollectedToDeposit(cust, claimId, money);
+        return;
+    }
     CollectMonth(cust, claimId, -money);
     cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin + money);
 }
@@ -106,6 +112,7 @@ void GiveClaimBack(CCust& cust, int claimId, bool keepBuilt = false) {
     for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0 && !keepBuilt; --i)
         if (const CSendPlan* r = d.remittances[i]; r && r->claimId == claimId && !r->IsSent()) RemittanceToDeposit(cust, i);
     CollectedToDeposit(cust, claimId, -1);
+    DebtOfGoneClaimToDeposit(cust, claimId);
 }
 
 // A deleted claim's instalment line no plan bills any more is named as an instalment of a claim
@@ -424,4 +431,5 @@ void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
     for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i)
         if (d.remittances[i] && d.remittances[i]->claimId == claimId && !d.remittances[i]->IsSent())
             TakeBackRemittance(cust, i);
+    DebtOfGoneClaimToDeposit(cust, claimId);
 }

@@ -222,7 +222,11 @@ const struct {
          for (INT_PTR k = 0; k < october->lines.GetSize(); ++k)
              if (october->lines[k]->Name == name) {
                  const CBill& l = *october->lines[k];
-                 ASSERT_TRUE(EditInvoiceLine(t.cust, *october, k, l.Name, 20000, l.Fee, l.Comment));
+                 // A line whose month went out is refused, as where its plan holds it.
+                 CMessageBoxDriver::Instance().Reset();
+                 if (!EditInvoiceLine(t.cust, *october, k, l.Name, 20000, l.Fee, l.Comment)) {
+                     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません");
+                 }
                  break;
              }
      }},
@@ -320,12 +324,6 @@ namespace {
 // held), left disabled below.
 bool ShowsFault(int step, int shape) {
     const std::string name = kInTheWindow[step].name;
-    // The creditor replaced while no plan names it: its invoice lines keep the old name, the plans
-    // built again bill none of its months, and the lines' money leaves the deposit as the office's.
-    if (name == "甲社 replaced by 丁社") return true;
-    // October's line, whose month went out at 25,000, cut while open: no plan takes the remittance's
-    // money back; 甲社 keeps 25,000 collected and is sent 20,000 less than invoiced.
-    if (name == "October's line of the claim cut to 20,000") return shape != 2;
     // Two contracts of 乙社: the plans built again give the cut line (claim 2's, no fee) to claim 3,
     // and 440 of claim 3's fee is paid from a deposit that never held it.
     if (name == "November's line of the claim cut to 10,000") return shape == 2;
@@ -433,6 +431,4 @@ TEST_P(CreditorGone, NothingOwedIsLeftInTheDeposit) {
     EXPECT_EQ(SentTo(1), 25000) << s.name;
 }
 
-// Left disabled: shows 甲社 left at -25,440 for good and the deposit paying the invoice billed again with
-// the 25,440 that went out with October: November given back whole, no plan ever takes it up again.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Orders, CreditorGone, ::testing::Range(0, (int)std::size(kCreditorGone)));
+INSTANTIATE_TEST_SUITE_P(Orders, CreditorGone, ::testing::Range(0, (int)std::size(kCreditorGone)));

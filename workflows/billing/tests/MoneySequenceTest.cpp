@@ -40,7 +40,7 @@ const char* const kOpNames[kOps] = {
     "payment paying ahead",   "receipt taken back",          "ledger line deleted",     "remittance flipped",
     "month flipped",          "預り金 column rebuilt",       "bulk window books a row", "remittance page opened",
     "invoice line edited",    "receipt line corrected",      "振込代行 fee changed",    "month amount changed",
-    "plan start moved",       "請求総額 changed",            "clear and rebuild",       "creditor replaced",
+    "plan start moved",       "請求総額 changed",            "plans cleared or built", "creditor replaced",
     "creditor renamed",       "second contract",             "second PC books by keys", "plans replaced or fee plan edited",
     "invoice line added",     "remark given to an invoice line",
 };
@@ -151,6 +151,8 @@ protected:
     std::string BrokenAtClose() {
         const CDemand& d = cust.Demand;
         std::ostringstream out;
+        // Billing by the plans on again, where it was left off.
+        if (plansCleared_) BuildBillingPattern(cust);
         for (int round = 0; round < 20; ++round) {
             LONGLONG due = -1;
             for (INT_PTR i = 0; i < d.bills.GetSize() && due < 0; ++i)
@@ -348,9 +350,14 @@ protected:
             SetPlanTotal(cust, p, totals[pick(4)]);
             break;
         }
-        case 18:
-            ClearCreditorPlans(cust);
-            BuildBillingPattern(cust);
+        case 18:  // 返済計画案に従って請求 off (請求予定をクリア) and on again, now or (by hand) at a later step
+            if (!plansCleared_) {
+                ClearCreditorPlans(cust);
+                plansCleared_ = pick(2) == 0 && std::getenv("VELTO_MONEY_WINDOW");
+            } else {
+                plansCleared_ = false;
+            }
+            if (!plansCleared_) BuildBillingPattern(cust);
             break;
         case 19:  // the creditor page replaces a claim's creditor by another, as its page does
             if (const int claim = AnyCreditor((unsigned)pick(8)); claim != 0) {
@@ -466,6 +473,7 @@ protected:
     bool lineEdits_ = true;  // off, an invoice line edited is a step that does nothing
     int billed_ = 0;
     int nextId_ = 10;
+    bool plansCleared_ = false;  // 請求予定をクリア done, the plans not yet built again
     std::map<std::string, std::string> group_;  // a creditor's name to the name it had first
 };
 
@@ -581,7 +589,8 @@ TEST(MoneySeedsByHand, OneSeed) {
 }
 
 // By hand: VELTO_MONEY_SEEDS=2000 runs seeds 1 to 2000 and counts each rule broken
-// (VELTO_MONEY_LINE_EDITS=1 with the invoice line edits done).
+// (VELTO_MONEY_LINE_EDITS=1 with the invoice line edits done; VELTO_MONEY_WINDOW=1 with the plans
+// left cleared, half the time, until a later step or the close builds them again).
 TEST(MoneySeedsByHand, ManySeeds) {
     const char* count = std::getenv("VELTO_MONEY_SEEDS");
     if (!count) GTEST_SKIP() << "VELTO_MONEY_SEEDS not set";
