@@ -298,18 +298,33 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
         for (const CInstalmentMatch& m : MatchInstalments(cust, *d.bills[b], kMonthBilled, unused))
             if (m.claimId == claimId && m.line) own.push_back(m.line);
     }
-    // With no plan of the claim (請求予定をクリア took them), a name no other claim has tells its
-    // lines, so that the plans built again find them under the new name.
+    // With no plan of the claim (請求予定をクリア took them), its remittances tell the lines they
+    // were made from, and a name no other claim has tells the rest, so that the plans built again
+    // find them under the new name.
     bool planned = false;
     for (INT_PTR i = 0; i < d.plans.GetSize() && !planned; ++i) planned = d.plans[i] && d.plans[i]->claimId == claimId;
     const CSaikens* claim = cust.FindSaikensById(claimId);
+    for (INT_PTR i = 0; !planned && claim && i < d.remittances.GetSize(); ++i) {
+        const CSendPlan* r = d.remittances[i];
+        const CBillMonth* bill = r && r->claimId == claimId ? cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1)) : nullptr;
+        const CBill* found = nullptr;
+        for (INT_PTR k = 0; bill && k < bill->lines.GetSize(); ++k) {
+            const CBill* l = bill->lines[k];
+            if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != claim->credit.shortName || l->Val != r->Val ||
+                std::find(own.begin(), own.end(), l) != own.end())
+                continue;
+            if (!found || (l->Fee == r->Fee && found->Fee != r->Fee)) found = l;
+        }
+        if (found) own.push_back(found);
+    }
     int named = 0;
     for (INT_PTR i = 0; claim && i < cust.CreditList.GetSize(); ++i)
         named += cust.CreditList[i] && cust.CreditList[i]->credit.shortName == claim->credit.shortName;
     for (INT_PTR b = 0; !planned && named == 1 && b < d.bills.GetSize(); ++b)
         for (INT_PTR k = 0; d.bills[b] && k < d.bills[b]->lines.GetSize(); ++k)
-            if (const CBill* l = d.bills[b]->lines[k];
-                l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == claim->credit.shortName)
+            if (const CBill* l = d.bills[b]->lines[k]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() &&
+                                                        l->Name == claim->credit.shortName &&
+                                                        std::find(own.begin(), own.end(), l) == own.end())
                 own.push_back(l);
     for (const CBill* l : own)
         if (l->Name != name) {
@@ -707,6 +722,14 @@ LONGLONG MoneyAwaitingPlans(const CCust& cust, const CBillMonth* except) {
         }
     }
     return money;
+}
+
+bool HoldsLineWithoutPlan(const CCust& cust, const CSendPlan& remittance) {
+    const CBillMonth* bill = cust.FindBillMonth(CDate(remittance.planMonth.year, remittance.planMonth.month, 1));
+    if (!bill || !bill->IsPaid()) return false;
+    for (const CSendPlan* r : RemittancesWithoutPlan(cust, *bill))
+        if (r == &remittance) return true;
+    return false;
 }
 
 LONGLONG SpendableDeposit(const CCust& cust) { return (LONGLONG)cust.Demand.Azukarikin - MoneyAwaitingPlans(cust); }

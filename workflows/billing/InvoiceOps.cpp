@@ -82,6 +82,27 @@ bool WentOutWithoutPlan(const CCust& cust, const CBillMonth& bill, const CBill& 
     return false;
 }
 
+// A line of a paid invoice held by an unsent remittance kept from a plan cleared since (its payee's,
+// at its amount) that is edited or taken off: the remittance gives its money back to the deposit,
+// where the line's money then waits for the plans built again, as any paid line no plan holds.
+void ReleaseKeptRemittance(CCust& cust, const CBillMonth& bill, const CBill& line) {
+    if (!bill.IsPaid() || line.DummyFlag == 1 || !line.Comment.IsEmpty()) return;
+    CDemand& d = cust.Demand;
+    const int year = bill.billMonth.year, month = bill.billMonth.month;
+    INT_PTR chosen = -1;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan* r = d.remittances[i];
+        if (!r || r->IsSent() || r->planMonth.year != year || r->planMonth.month != month || r->Val != line.Val ||
+            GetPlanPayeeName(cust, r->claimId) != line.Name || (r->claimId != 0 && !cust.FindSaikensById(r->claimId)))
+            continue;
+        bool covered = false;
+        for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
+            covered = d.plans[k] && d.plans[k]->claimId == r->claimId && PlanMonthIndex(*d.plans[k], year, month) >= 0;
+        if (!covered && (chosen < 0 || r->Fee == line.Fee)) chosen = i;
+    }
+    if (chosen >= 0) RemittanceToDeposit(cust, chosen);
+}
+
 CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
     const BYTE mark = bill.IsPaid() ? kMonthCollected : kMonthBilled;
     const int year = bill.billMonth.year, month = bill.billMonth.month;
@@ -375,6 +396,8 @@ bool EditInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index, const CString
         taken = MonthForAddedLine(cust, bill, name);
         if (!taken.plan) return false;
     }
+    if (!month.plan && (amount != line->Val || fee != line->Fee || name != line->Name || comment != line->Comment))
+        ReleaseKeptRemittance(cust, bill, *line);
     const CPaidBefore before = PaidBefore(cust, bill);
     const std::vector<CSentLine> sent = SentLines(cust, bill);
     const CString nameWas = line->Name, commentWas = line->Comment;
@@ -439,11 +462,13 @@ void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
     // The month an instalment line bills goes with it, to be billed again; a month whose
     // remittance went out keeps what was sent, its invoice paid or open again.
     const CLineMonth month = MonthOfLine(cust, bill, bill.lines[index]);
-    if (month.plan &&
-        IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) {
+    if ((month.plan &&
+         IsMonthRemittanceSent(cust, *month.plan, month.index, bill.billMonth.year, bill.billMonth.month)) ||
+        (!month.plan && WentOutWithoutPlan(cust, bill, *bill.lines[index]))) {
         AfxMessageBox("既に送金しているため，金額は変更できません");
         return;
     }
+    if (!month.plan) ReleaseKeptRemittance(cust, bill, *bill.lines[index]);
     const CPaidBefore before = PaidBefore(cust, bill);
     if (month.plan)
         month.plan->monthFlags[month.index] = (BYTE)(month.plan->monthFlags[month.index] & ~(kMonthBilled | kMonthCollected));

@@ -66,6 +66,8 @@ void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
         const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, year, month) : -1;
         collected = idx >= 0 && idx < p->monthFlags.GetSize() && (p->monthFlags[idx] & kMonthCollected);
     }
+    // A remittance kept over 請求予定をクリア holds its paid line's money without a plan month.
+    collected = collected || HoldsLineWithoutPlan(cust, *r);
     // Nor is one to a creditor no longer on the list: its money waits for the claim its plan is tied to next.
     if (!collected || (claimId != 0 && !cust.FindSaikensById(claimId))) TakeBackMonthRemittance(cust, claimId, year, month);
     TakeBackUncoveredRemittances(cust);
