@@ -725,6 +725,9 @@ LONGLONG MoneyAwaitingPlans(const CCust& cust, const CBillMonth* except) {
 }
 
 bool HoldsLineWithoutPlan(const CCust& cust, const CSendPlan& remittance) {
+    const CDemand& d = cust.Demand;
+    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i)
+        if (d.plans[i] && d.plans[i]->claimId == remittance.claimId) return false;
     const CBillMonth* bill = cust.FindBillMonth(CDate(remittance.planMonth.year, remittance.planMonth.month, 1));
     if (!bill || !bill->IsPaid()) return false;
     for (const CSendPlan* r : RemittancesWithoutPlan(cust, *bill))
@@ -1075,7 +1078,8 @@ void TakeBackUncoveredRemittances(CCust& cust) {
             INT_PTR chosen = -1, newest = -1;
             for (INT_PTR k = d.remittances.GetSize() - 1; k >= 0 && chosen < 0; --k) {
                 const CSendPlan* r = d.remittances[k];
-                if (!r || r->claimId != account->claimId || r->IsSent()) continue;
+                // One kept over 請求予定をクリア holds its own paid line's money, not the claim's.
+                if (!r || r->claimId != account->claimId || r->IsSent() || HoldsLineWithoutPlan(cust, *r)) continue;
                 if (newest < 0) newest = k;
                 if (!IsMonthCollected(cust, r->claimId, r->planMonth.year, r->planMonth.month)) chosen = k;
             }

@@ -72,8 +72,8 @@ LONGLONG SettledCost(const CCust& cust, const CBillMonth& bill);
 // (請求予定をクリア took them away), left in the deposit for the plans built again to take up: the
 // deposit without it is what pays invoices. except: an invoice left out.
 LONGLONG MoneyAwaitingPlans(const CCust& cust, const CBillMonth* except = nullptr);
-// Whether a remittance holds its line's money from a paid invoice while no plan of its claim covers
-// its month (請求予定をクリア took it after the remittance was made).
+// Whether a remittance holds its line's money from a paid invoice while its claim has no plan
+// (請求予定をクリア took them after the remittance was made).
 bool HoldsLineWithoutPlan(const CCust& cust, const CSendPlan& remittance);
 // The deposit that pays invoices: 預り金 without the money awaiting plans.
 LONGLONG SpendableDeposit(const CCust& cust);

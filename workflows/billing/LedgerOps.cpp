@@ -236,7 +236,8 @@ void RebuildClaimRemittances(CCust& cust, int claimId) {
     // sent ones stay, the record of what was paid out.
     for (INT_PTR i = d.remittances.GetSize() - 1; i >= 0; --i) {
         CSendPlan* r = d.remittances[i];
-        if (!r || r->claimId != claimId || r->IsSent()) continue;
+        // One kept over 請求予定をクリア has no plan month to be made again from.
+        if (!r || r->claimId != claimId || r->IsSent() || HoldsLineWithoutPlan(cust, *r)) continue;
         SetMonthRemitted(cust, claimId, r->planMonth.year, r->planMonth.month, false);
         TakeBackRemittance(cust, i);
     }

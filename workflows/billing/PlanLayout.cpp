@@ -766,6 +766,9 @@ void TakeUpPaidMonths(CCust& cust) {
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - money);
         CollectMonth(cust, claimId, money);
     }
+    // A claim that spent ahead while it had no plan has one again: what it still owes is covered
+    // by its unsent remittances, as whenever a claim stands below zero.
+    TakeBackUncoveredRemittances(cust);
 }
 
 bool IsCopyOfFeePlan(const CHensaiPlan& plan, const CHensaiPlan& fee) {
