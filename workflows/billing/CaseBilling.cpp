@@ -320,6 +320,29 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
     int named = 0;
     for (INT_PTR i = 0; claim && i < cust.CreditList.GetSize(); ++i)
         named += cust.CreditList[i] && cust.CreditList[i]->credit.shortName == claim->credit.shortName;
+    // Where other claims have the name, a month's line at the amount its settlement plan holds for
+    // that month, its fee first (lines alike in both are alike in money too).
+    for (INT_PTR b = 0; !planned && claim && named > 1 && b < d.bills.GetSize(); ++b) {
+        const CBillMonth* bill = d.bills[b];
+        if (!bill) continue;
+        bool told = false;
+        for (INT_PTR k = 0; k < bill->lines.GetSize() && !told; ++k)
+            told = std::find(own.begin(), own.end(), bill->lines[k]) != own.end();
+        int amount = 0;
+        for (INT_PTR i = 0; !told && i < cust.PlanList.GetSize() && amount == 0; ++i) {
+            const CHensaiPlan* p = cust.PlanList[i];
+            const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
+            if (idx >= 0 && idx < p->monthAmounts.GetSize()) amount = p->monthAmounts[idx];
+        }
+        const CBill* found = nullptr;
+        for (INT_PTR k = 0; amount > 0 && k < bill->lines.GetSize(); ++k) {
+            const CBill* l = bill->lines[k];
+            if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != claim->credit.shortName || l->Val != amount)
+                continue;
+            if (!found || (l->Fee == claim->transferFee && found->Fee != claim->transferFee)) found = l;
+        }
+        if (found) own.push_back(found);
+    }
     for (INT_PTR b = 0; !planned && named == 1 && b < d.bills.GetSize(); ++b)
         for (INT_PTR k = 0; d.bills[b] && k < d.bills[b]->lines.GetSize(); ++k)
             if (const CBill* l = d.bills[b]->lines[k]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() &&
