@@ -291,13 +291,17 @@ bool NameInstalmentLinesOf(CCust& cust, int claimId) {
 void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) {
     if (claimId == 0) return;
     const CDemand& d = cust.Demand;
-    std::vector<const CBill*> own;
+    std::vector<const CBill*> own, others;
     for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
         if (!d.bills[b]) continue;
         std::vector<const CBill*> unused;
         for (const CInstalmentMatch& m : MatchInstalments(cust, *d.bills[b], kMonthBilled, unused))
-            if (m.claimId == claimId && m.line) own.push_back(m.line);
+            if (m.line) (m.claimId == claimId ? own : others).push_back(m.line);
     }
+    // A line no month of any plan holds and not yet told as the claim's.
+    auto loose = [&own, &others](const CBill* l) {
+        return std::find(own.begin(), own.end(), l) == own.end() && std::find(others.begin(), others.end(), l) == others.end();
+    };
     // With no plan of the claim (請求予定をクリア took them), its remittances tell the lines they
     // were made from, and a name no other claim has tells the rest, so that the plans built again
     // find them under the new name.
@@ -311,7 +315,7 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
         for (INT_PTR k = 0; bill && k < bill->lines.GetSize(); ++k) {
             const CBill* l = bill->lines[k];
             if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != claim->credit.shortName || l->Val != r->Val ||
-                std::find(own.begin(), own.end(), l) != own.end())
+                !loose(l))
                 continue;
             if (!found || (l->Fee == r->Fee && found->Fee != r->Fee)) found = l;
         }
@@ -337,7 +341,8 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
         const CBill* found = nullptr;
         for (INT_PTR k = 0; amount > 0 && k < bill->lines.GetSize(); ++k) {
             const CBill* l = bill->lines[k];
-            if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != claim->credit.shortName || l->Val != amount)
+            if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != claim->credit.shortName || l->Val != amount ||
+                !loose(l))
                 continue;
             if (!found || (l->Fee == claim->transferFee && found->Fee != claim->transferFee)) found = l;
         }
@@ -346,8 +351,7 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
     for (INT_PTR b = 0; !planned && named == 1 && b < d.bills.GetSize(); ++b)
         for (INT_PTR k = 0; d.bills[b] && k < d.bills[b]->lines.GetSize(); ++k)
             if (const CBill* l = d.bills[b]->lines[k]; l && l->DummyFlag != 1 && l->Comment.IsEmpty() &&
-                                                        l->Name == claim->credit.shortName &&
-                                                        std::find(own.begin(), own.end(), l) == own.end())
+                                                        l->Name == claim->credit.shortName && loose(l))
                 own.push_back(l);
     for (const CBill* l : own)
         if (l->Name != name) {

@@ -387,10 +387,12 @@ protected:
             if (const int claim = AnyCreditor((unsigned)pick(8)); claim != 0) {
                 const int id = nextId_++;
                 Account(Claim(id, cust.FindSaikensById(claim)->credit.shortName.GetString(), pick(2) ? 0 : 440), "5555555");
-                // Its settlement plan, which the billing plans are built from again.
+                // Its settlement plan, which the billing plans are built from again; its billing plan
+                // as the billing page builds it, not while the creditor plans are left cleared.
                 auto* settlement = new CHensaiPlan;
                 settlement->CopyFrom(*Plan(id, 2023, 10 + pick(3), {15000, 15000, 15000, 15000}));
                 cust.PlanList.Add(settlement);
+                if (plansCleared_) d.plans.DeleteAt(d.plans.GetSize() - 1);
             }
             break;
         case 22: {  // another PC's bulk window books a row by its keys
