@@ -308,9 +308,12 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
     bool planned = false;
     for (INT_PTR i = 0; i < d.plans.GetSize() && !planned; ++i) planned = d.plans[i] && d.plans[i]->claimId == claimId;
     const CSaikens* claim = cust.FindSaikensById(claimId);
+    // (Each remittance of the name tells its own claim's line, this claim's or another's.)
     for (INT_PTR i = 0; !planned && claim && i < d.remittances.GetSize(); ++i) {
         const CSendPlan* r = d.remittances[i];
-        const CBillMonth* bill = r && r->claimId == claimId ? cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1)) : nullptr;
+        const CBillMonth* bill = r && GetPlanPayeeName(cust, r->claimId) == claim->credit.shortName
+                                     ? cust.FindBillMonth(CDate(r->planMonth.year, r->planMonth.month, 1))
+                                     : nullptr;
         const CBill* found = nullptr;
         for (INT_PTR k = 0; bill && k < bill->lines.GetSize(); ++k) {
             const CBill* l = bill->lines[k];
@@ -319,7 +322,7 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
                 continue;
             if (!found || (l->Fee == r->Fee && found->Fee != r->Fee)) found = l;
         }
-        if (found) own.push_back(found);
+        if (found) (r->claimId == claimId ? own : others).push_back(found);
     }
     int named = 0;
     for (INT_PTR i = 0; claim && i < cust.CreditList.GetSize(); ++i)
