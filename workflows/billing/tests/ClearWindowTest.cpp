@@ -432,3 +432,72 @@ TEST_P(CreditorGone, NothingOwedIsLeftInTheDeposit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, CreditorGone, ::testing::Range(0, (int)std::size(kCreditorGone)));
+
+namespace {
+
+// Steps on remittances kept over 請求予定をクリア (October paid and built, November invoiced and open
+// or paid and built too), on 甲社 and 乙社, or on two contracts of 乙社 (claim 3 with a 440 fee).
+const struct {
+    const char* name;
+    bool second, novemberPaid;
+    std::function<void(SpentAhead&)> step;
+} kKeptOverTheClear[] = {
+    {"甲社's October line taken off", false, false, [](SpentAhead& t) {
+         CBillMonth* october = t.cust.FindBillMonth(CDate(2023, 10, 1));
+         DeleteInvoiceLine(t.cust, *october, 1);
+     }},
+    {"甲社's October line cut to 20,000", false, false, [](SpentAhead& t) {
+         CBillMonth* october = t.cust.FindBillMonth(CDate(2023, 10, 1));
+         ASSERT_TRUE(EditInvoiceLine(t.cust, *october, 1, "甲社", 20000, 440, ""));
+     }},
+    {"甲社's October sent and flipped back", false, false, [](SpentAhead& t) {
+         ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, CDate(2024, 3, 15)));
+         t.Check("sent");
+         ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, CDate(2024, 3, 15)));
+     }},
+    {"甲社's 預り金 column rebuilt", false, false, [](SpentAhead& t) { RebuildClaimRemittances(t.cust, 1); }},
+    {"乙社's October sent and October's receipt taken back", false, true, [](SpentAhead& t) {
+         ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, CDate(2024, 3, 15)));
+         ASSERT_TRUE(CancelReceipt(t.cust, 0));
+     }},
+    {"claim 2 of 乙社 replaced by 丁社", true, false, [](SpentAhead& t) {
+         t.ReplaceCreditor(2, 7, "丁社");
+         t.aliases["丁社"] = "乙社";
+     }},
+    {"claim 3 of 乙社 replaced by 丁社", true, false, [](SpentAhead& t) {
+         t.ReplaceCreditor(3, 7, "丁社");
+         t.aliases["丁社"] = "乙社";
+     }},
+};
+
+class KeptOverTheClear : public SpentAhead, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// Whatever is done to them while no creditor plan exists, once the plans are built again and every
+// invoice is paid, each payee has been sent each month's line once and the deposit holds only what the
+// client paid beyond the invoices.
+TEST_P(KeptOverTheClear, EachLineIsSentOnce) {
+    const auto& s = kKeptOverTheClear[GetParam()];
+    if (s.second) {
+        Account(Claim(3, "乙社", 440), "5555555");
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*Plan(3, 2023, 10, {15000, 15000, 15000, 15000}));
+        cust.PlanList.Add(settlement);
+    }
+    PayMonth(2023, 10);
+    if (s.novemberPaid) {
+        PayMonth(2023, 11);
+    } else {
+        ASSERT_NE(Bill(2023, 11), nullptr);
+    }
+    ClearCreditorPlans(cust);
+    Check("cleared");
+    s.step(*this);
+    Check(s.name);
+    BuildBillingPattern(cust);
+    Check("built again");
+    EXPECT_EQ(Close(), "") << s.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KeptOverTheClear, ::testing::Range(0, (int)std::size(kKeptOverTheClear)));
