@@ -228,6 +228,7 @@ void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
     const INT_PTR from = d.plans.GetSize();
     std::vector<LONGLONG> totals;
     AddBillingPlans(cust, totals);
+    const std::vector<CHensaiPlan> built = CopyPlansFrom(cust, from);
     for (const auto& old : before) {
         for (INT_PTR k = 0; k < old->monthFlags.GetSize() && k < old->monthAmounts.GetSize(); ++k) {
             if (!(old->monthFlags[k] & kMonthBilled)) continue;
@@ -240,6 +241,11 @@ void BuildPlansAgain(CCust& cust, const CPlanCopies& before) {
         }
     }
     MarkInvoicedMonths(cust, from, totals);
+    // A claim without a plan as they were (請求予定をクリア took it) has only its invoices to tell
+    // where its billing plan had been moved to.
+    std::vector<int> kept;
+    for (const auto& old : before) kept.push_back(old->claimId);
+    MoveStartsToInvoicedMonths(cust, from, built, totals, kept);
 }
 
 // Puts the plans as they were back in place of those built.

@@ -723,18 +723,30 @@ void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& 
         if (d.plans[i]) GiveBackSurplus(cust, *d.plans[i], totals[(size_t)(i - from)]);
 }
 
+std::vector<CHensaiPlan> CopyPlansFrom(const CCust& cust, INT_PTR from) {
+    const CDemand& d = cust.Demand;
+    std::vector<CHensaiPlan> copies((size_t)std::max<INT_PTR>(0, d.plans.GetSize() - from));
+    for (INT_PTR i = from; i < d.plans.GetSize(); ++i)
+        if (d.plans[i]) copies[(size_t)(i - from)].CopyFrom(*d.plans[i]);
+    return copies;
+}
+
+void MoveStartsToInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<CHensaiPlan>& built,
+                                const std::vector<LONGLONG>& totals, const std::vector<int>& kept) {
+    CDemand& d = cust.Demand;
+    for (INT_PTR i = from; i < d.plans.GetSize() && (size_t)(i - from) < totals.size() && (size_t)(i - from) < built.size(); ++i)
+        if (d.plans[i] && std::find(kept.begin(), kept.end(), d.plans[i]->claimId) == kept.end())
+            BringBackMovedStart(cust, from, i, built, totals);
+}
+
 int BuildBillingPattern(CCust& cust, bool takeUpPaid) {
     CDemand& d = cust.Demand;
     const INT_PTR before = d.plans.GetSize();
     std::vector<LONGLONG> totals;
     const int added = AddBillingPlans(cust, totals);
-    // The plans as built from their settlement plans, before invoiced months shaped them.
-    std::vector<CHensaiPlan> built((size_t)(d.plans.GetSize() - before));
-    for (INT_PTR i = before; i < d.plans.GetSize(); ++i)
-        if (d.plans[i]) built[(size_t)(i - before)].CopyFrom(*d.plans[i]);
+    const std::vector<CHensaiPlan> built = CopyPlansFrom(cust, before);
     MarkInvoicedMonths(cust, before, totals);
-    for (INT_PTR i = before; i < d.plans.GetSize() && takeUpPaid && (size_t)(i - before) < totals.size(); ++i)
-        BringBackMovedStart(cust, before, i, built, totals);
+    if (takeUpPaid) MoveStartsToInvoicedMonths(cust, before, built, totals);
     if (added && takeUpPaid) TakeUpPaidMonths(cust);
     return added;
 }

@@ -36,6 +36,13 @@ int BuildBillingPattern(CCust& cust, bool takeUpPaid = true);
 // plan brought back to no more than its total where its free months allow.
 int AddBillingPlans(CCust& cust, std::vector<LONGLONG>& totals);
 void MarkInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<LONGLONG>& totals);
+// The plans from index from on as they are (taken as built, before invoiced months shape them).
+std::vector<CHensaiPlan> CopyPlansFrom(const CCust& cust, INT_PTR from);
+// Each creditor plan from index from on, built again from its settlement plan (built, totals) whose
+// billing plan had been moved on the schedule page, starts where its invoiced months are (see
+// BringBackMovedStart); not those of the claims in kept, whose months the plans as they were tell.
+void MoveStartsToInvoicedMonths(CCust& cust, INT_PTR from, const std::vector<CHensaiPlan>& built,
+                                const std::vector<LONGLONG>& totals, const std::vector<int>& kept = {});
 // A month billed on an invoice paid while no plan held it (paid after 請求予定をクリア, before the
 // plans were built again): its instalment line's money, left in the deposit, is collected for it.
 void TakeUpPaidMonths(CCust& cust);

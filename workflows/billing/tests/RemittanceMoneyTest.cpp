@@ -1607,6 +1607,26 @@ TEST_P(MovedStart, PlanBuiltAgainHoldsItsInvoicedMonths) {
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
 
+// The same, the plans cleared and then replaced by the latest ones (最新の返済計画案に置き換え).
+TEST_P(MovedStart, PlansReplacedAfterTheClearHoldTheInvoicedMonths) {
+    const auto& c = kMovedStarts[GetParam()];
+    Account(Claim(3, "乙社", 440), "5555555");
+    auto* settlement = new CHensaiPlan;
+    settlement->CopyFrom(*Plan(3, 2023, c.settlementStart, {15000, 15000, 15000, 15000}));
+    cust.PlanList.Add(settlement);
+    PlanOf(3)->startYear = 2023 + (c.movedStart - 1) / 12;
+    PlanOf(3)->startMonth = (c.movedStart - 1) % 12 + 1;
+    for (int m : c.billed) ASSERT_NE(Bill(2023 + (m - 1) / 12, (m - 1) % 12 + 1), nullptr);
+    ClearCreditorPlans(cust);
+    ASSERT_TRUE(ReplaceWithLatestPlans(cust));
+    Check("replaced");
+    for (int m : c.billed) PayMonth(2023 + (m - 1) / 12, (m - 1) % 12 + 1);
+    Check("paid");
+    EXPECT_EQ(Remitted(3), c.owed);
+    EXPECT_EQ(Collected(cust, 3), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(LaterOrEarlier, MovedStart, ::testing::Range(0, (int)std::size(kMovedStarts)));
 
 namespace {
