@@ -438,4 +438,6 @@ void DropClaimBilling(CCust& cust, int claimId, const CString& name) {
         if (d.remittances[i] && d.remittances[i]->claimId == claimId && !d.remittances[i]->IsSent())
             TakeBackRemittance(cust, i);
     DebtOfGoneClaimToDeposit(cust, claimId);
+    // With no plan to be tied to another claim (請求予定をクリア took them), it is the client's again.
+    if (!HasBillingPlanFor(d, claimId)) CollectedToDeposit(cust, claimId, -1);
 }

@@ -19,7 +19,7 @@ using namespace billingtest;
 
 namespace {
 
-class WindowAttack : public SpentAhead {
+class WindowCase : public SpentAhead {
 public:
     using MoneyChecked::PayMonth;
     using MoneyChecked::PlanOf;
@@ -82,54 +82,54 @@ const struct {
 // Steps a clerk may take while the creditor plans are cleared.
 const struct {
     const char* name;
-    std::function<void(WindowAttack&)> step;
+    std::function<void(WindowCase&)> step;
 } kKeptSteps[] = {
-    {"nothing", [](WindowAttack&) {}},
-    {"乙社 renamed on the master list", [](WindowAttack& t) { t.Rename("乙社", "乙社改"); }},
-    {"乙社's fee changed to 880 and its 預り金 column rebuilt", [](WindowAttack& t) {
+    {"nothing", [](WindowCase&) {}},
+    {"乙社 renamed on the master list", [](WindowCase& t) { t.Rename("乙社", "乙社改"); }},
+    {"乙社's fee changed to 880 and its 預り金 column rebuilt", [](WindowCase& t) {
          for (int id : {2, 3, 4})
              if (CSaikens* c = t.cust.FindSaikensById(id)) {
                  c->transferFee = 880;
                  RebuildClaimRemittances(t.cust, id);
              }
      }},
-    {"remittances built", [](WindowAttack& t) { BuildRemittances(t.cust); }},
-    {"the bulk window books every row", [](WindowAttack& t) { t.BookAllRows(); }},
-    {"another PC books every row by keys", [](WindowAttack& t) { t.BookAllKeys(); }},
-    {"October's receipt taken back", [](WindowAttack& t) { ASSERT_TRUE(CancelReceipt(t.cust, 0)); }},
-    {"October's receipt taken back keeping its line", [](WindowAttack& t) { ASSERT_TRUE(CancelReceiptKeepingLine(t.cust, 0)); }},
-    {"October's receipt line raised by 30,000", [](WindowAttack& t) {
+    {"remittances built", [](WindowCase& t) { BuildRemittances(t.cust); }},
+    {"the bulk window books every row", [](WindowCase& t) { t.BookAllRows(); }},
+    {"another PC books every row by keys", [](WindowCase& t) { t.BookAllKeys(); }},
+    {"October's receipt taken back", [](WindowCase& t) { ASSERT_TRUE(CancelReceipt(t.cust, 0)); }},
+    {"October's receipt taken back keeping its line", [](WindowCase& t) { ASSERT_TRUE(CancelReceiptKeepingLine(t.cust, 0)); }},
+    {"October's receipt line raised by 30,000", [](WindowCase& t) {
          const INT_PTR line = t.ReceiptLine(0);
          CDaifuku v;
          v.CopyFrom(*t.cust.Demand.ledger[line]);
          v.Val += 30000;
          ASSERT_TRUE(CorrectLedgerLine(t.cust, line, v));
      }},
-    {"October's receipt line cut by 10,000", [](WindowAttack& t) {
+    {"October's receipt line cut by 10,000", [](WindowCase& t) {
          const INT_PTR line = t.ReceiptLine(0);
          CDaifuku v;
          v.CopyFrom(*t.cust.Demand.ledger[line]);
          v.Val -= 10000;
          ASSERT_TRUE(CorrectLedgerLine(t.cust, line, v));
      }},
-    {"October's receipt line deleted", [](WindowAttack& t) { ASSERT_TRUE(DeleteLedgerLine(t.cust, t.ReceiptLine(0))); }},
-    {"入金済みにする on November", [](WindowAttack& t) {
+    {"October's receipt line deleted", [](WindowCase& t) { ASSERT_TRUE(DeleteLedgerLine(t.cust, t.ReceiptLine(0))); }},
+    {"入金済みにする on November", [](WindowCase& t) {
          MarkInvoicesPaid(t.cust, {t.BillIndex(2023, 11)});
          BuildRemittances(t.cust);
      }},
-    {"quick receipt for November", [](WindowAttack& t) {
+    {"quick receipt for November", [](WindowCase& t) {
          QuickReceipt(t.cust, CDate(2023, 11, 1), CDate(2023, 11, 28), CObvention::kTransfer, t.counter);
      }},
-    {"a payment paying ahead", [](WindowAttack& t) {
+    {"a payment paying ahead", [](WindowCase& t) {
          PostReceiptPayingAhead(t.cust, CDate(2024, 3, 15), 200000, CObvention::kBroughtIn, "", t.counter);
          BuildRemittances(t.cust);
      }},
-    {"November paid, then its receipt taken back", [](WindowAttack& t) {
+    {"November paid, then its receipt taken back", [](WindowCase& t) {
          t.PayMonth(2023, 11);
          t.Check("November paid");
          ASSERT_TRUE(CancelReceipt(t.cust, 1));
      }},
-    {"the last open invoice deleted and billed again", [](WindowAttack& t) {
+    {"the last open invoice deleted and billed again", [](WindowCase& t) {
          INT_PTR open = -1;
          for (INT_PTR i = 0; i < t.cust.Demand.bills.GetSize(); ++i)
              if (!t.cust.Demand.bills[i]->IsPaid()) open = i;
@@ -139,23 +139,23 @@ const struct {
          t.Check("deleted");
          t.Bill(month.year, month.month);
      }},
-    {"乙社's October line with a fee taken off", [](WindowAttack& t) {
+    {"乙社's October line with a fee taken off", [](WindowCase& t) {
          CBillMonth* october = t.cust.FindBillMonth(CDate(2023, 10, 1));
          INT_PTR k = t.LineOf(2023, 10, "乙社", 15000, 440);
          if (k < 0) k = t.LineOf(2023, 10, "乙社", 15000, 0);
          DeleteInvoiceLine(t.cust, *october, k);
      }},
-    {"乙社's October line without a fee cut to 10,000", [](WindowAttack& t) {
+    {"乙社's October line without a fee cut to 10,000", [](WindowCase& t) {
          CBillMonth* october = t.cust.FindBillMonth(CDate(2023, 10, 1));
          const INT_PTR k = t.LineOf(2023, 10, "乙社", 15000, 0);
          EditInvoiceLine(t.cust, *october, k, "乙社", 10000, 0, "");
      }},
-    {"乙社's October line without a fee given a remark", [](WindowAttack& t) {
+    {"乙社's October line without a fee given a remark", [](WindowCase& t) {
          CBillMonth* october = t.cust.FindBillMonth(CDate(2023, 10, 1));
          const INT_PTR k = t.LineOf(2023, 10, "乙社", 15000, 0);
          EditInvoiceLine(t.cust, *october, k, "乙社", 15000, 0, "立替");
      }},
-    {"claim 2's October sent, flipped back, sent again", [](WindowAttack& t) {
+    {"claim 2's October sent, flipped back, sent again", [](WindowCase& t) {
          if (!t.cust.FindRemittance(2, 2023, 10)) return;
          if (!t.cust.FindRemittance(2, 2023, 10)->IsSent()) {
              ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, CDate(2024, 3, 15)));
@@ -167,19 +167,19 @@ const struct {
          if (!t.cust.FindRemittance(2, 2023, 10)) return;
          ASSERT_TRUE(FlipRemittance(t.cust, 2, 2023, 10, CDate(2024, 3, 15)));
      }},
-    {"the last contract of 乙社 replaced by 丁社", [](WindowAttack& t) {
+    {"the last contract of 乙社 replaced by 丁社", [](WindowCase& t) {
          int last = 2;
          for (int id : {3, 4})
              if (t.cust.FindSaikensById(id)) last = id;
          t.ReplaceCreditor(last, 7, "丁社");
          t.aliases["丁社"] = "乙社";
      }},
-    {"the clear given again and the fee plan made again", [](WindowAttack& t) {
+    {"the clear given again and the fee plan made again", [](WindowCase& t) {
          ClearCreditorPlans(t.cust);
          t.Check("cleared again");
          RebuildFeePlan(t.cust);
      }},
-    {"ledger lines without keys", [](WindowAttack& t) {
+    {"ledger lines without keys", [](WindowCase& t) {
          for (INT_PTR i = 0; i < t.cust.Demand.ledger.GetSize(); ++i) {
              CDaifuku& l = *t.cust.Demand.ledger[i];
              if (l.Kind != CDaifuku::kWithdrawal) continue;
@@ -199,13 +199,13 @@ const struct {
 // How the window ends.
 const struct {
     const char* name;
-    std::function<void(WindowAttack&)> close;
+    std::function<void(WindowCase&)> close;
 } kClosers[] = {
-    {"plans built again", [](WindowAttack& t) { BuildBillingPattern(t.cust); }},
-    {"plans replaced by the latest", [](WindowAttack& t) { EXPECT_TRUE(ReplaceWithLatestPlans(t.cust)); }},
+    {"plans built again", [](WindowCase& t) { BuildBillingPattern(t.cust); }},
+    {"plans replaced by the latest", [](WindowCase& t) { EXPECT_TRUE(ReplaceWithLatestPlans(t.cust)); }},
 };
 
-class KeptWindow : public WindowAttack, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
+class KeptWindow : public WindowCase, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
 
 }  // namespace
 
@@ -262,11 +262,10 @@ namespace {
 // others are cleared, and the ordinary paths that read the money of lines no plan holds.
 const struct {
     const char* name;
-    std::function<void(WindowAttack&)> steps;
+    std::function<void(WindowCase&)> steps;
     LONGLONG extra;  // money of a deleted creditor's lines the deposit keeps
-    bool fault;      // left disabled below
 } kBeside[] = {
-    {"second contract moved a month earlier, cleared, built again", [](WindowAttack& t) {
+    {"second contract moved a month earlier, cleared, built again", [](WindowCase& t) {
          t.Contract(3, 440, 2023, 11);
          t.PlanOf(3)->startMonth = 10;
          t.PayMonth(2023, 10);
@@ -274,8 +273,8 @@ const struct {
          ClearCreditorPlans(t.cust);
          t.Check("cleared");
          BuildBillingPattern(t.cust);
-     }, 0, false},
-    {"second contract moved a month earlier, cleared, replaced by the latest", [](WindowAttack& t) {
+     }, 0},
+    {"second contract moved a month earlier, cleared, replaced by the latest", [](WindowCase& t) {
          t.Contract(3, 440, 2023, 11);
          t.PlanOf(3)->startMonth = 10;
          t.PayMonth(2023, 10);
@@ -283,16 +282,16 @@ const struct {
          ClearCreditorPlans(t.cust);
          t.Check("cleared");
          ReplaceWithLatestPlans(t.cust);
-     }, 0, false},
-    {"second contract moved a month earlier, October open, cleared, replaced by the latest", [](WindowAttack& t) {
+     }, 0},
+    {"second contract moved a month earlier, October open, cleared, replaced by the latest", [](WindowCase& t) {
          t.Contract(3, 440, 2023, 11);
          t.PlanOf(3)->startMonth = 10;
          ASSERT_NE(t.Bill(2023, 10), nullptr);
          ClearCreditorPlans(t.cust);
          t.Check("cleared");
          ReplaceWithLatestPlans(t.cust);
-     }, 0, true},
-    {"a contract's billing plan made while the others are cleared", [](WindowAttack& t) {
+     }, 0},
+    {"a contract's billing plan made while the others are cleared", [](WindowCase& t) {
          t.PayMonth(2023, 10);
          ASSERT_NE(t.Bill(2023, 11), nullptr);
          ClearCreditorPlans(t.cust);
@@ -306,15 +305,15 @@ const struct {
          BuildRemittances(t.cust);
          t.Check("December paid from the deposit");
          BuildBillingPattern(t.cust);
-     }, 0, false},
-    {"a plan shortened below a month invoiced by hand", [](WindowAttack& t) {
+     }, 0},
+    {"a plan shortened below a month invoiced by hand", [](WindowCase& t) {
          t.PayMonth(2023, 10);
          ASSERT_TRUE(SetPlanTotal(t.cust, *t.PlanOf(2), 30000));
          t.Check("乙社 shortened to two months");
          for (int m : {11, 12}) t.PayMonth(2023, m);
          ASSERT_NE(t.Bill(2024, 1), nullptr);
-     }, 0, false},
-    {"a creditor deleted while the plans stand, its paid months kept", [](WindowAttack& t) {
+     }, 0},
+    {"a creditor deleted while the plans stand, its paid months kept", [](WindowCase& t) {
          t.PayMonth(2023, 10);
          t.PayMonth(2023, 11);
          ASSERT_NE(t.Bill(2023, 12), nullptr);
@@ -324,8 +323,8 @@ const struct {
          t.Check("December paid");
          // No claim to tie its plan to: the plans replaced give its money back to the client.
          ASSERT_TRUE(ReplaceWithLatestPlans(t.cust));
-     }, 45000, false},
-    {"a creditor deleted in the window beside a kept remittance of another", [](WindowAttack& t) {
+     }, 45000},
+    {"a creditor deleted in the window beside a kept remittance of another", [](WindowCase& t) {
          t.PayMonth(2023, 10);
          ASSERT_NE(t.Bill(2023, 11), nullptr);
          ClearCreditorPlans(t.cust);
@@ -335,10 +334,10 @@ const struct {
          t.PayMonth(2023, 11);
          t.Check("November paid");
          BuildBillingPattern(t.cust);
-     }, 30000, true},
+     }, 30000},
 };
 
-class Beside : public WindowAttack, public ::testing::WithParamInterface<int> {};
+class Beside : public WindowCase, public ::testing::WithParamInterface<int> {};
 
 }  // namespace
 
@@ -351,20 +350,4 @@ TEST_P(Beside, EachLineIsSentOnce) {
     EXPECT_EQ(Close(s.extra), "") << s.name;
 }
 
-namespace {
-
-std::vector<int> BesideCases(bool faults) {
-    std::vector<int> cases;
-    for (int i = 0; i < (int)std::size(kBeside); ++i)
-        if (kBeside[i].fault == faults) cases.push_back(i);
-    return cases;
-}
-
-}  // namespace
-
-INSTANTIATE_TEST_SUITE_P(Sequences, Beside, ::testing::ValuesIn(BesideCases(false)));
-// Left disabled, faults: (2) the window closed by 最新の返済計画案に置き換え loses an open invoice's line of
-// a contract whose start was moved earlier (its creditor is never sent it, the deposit keeps its money);
-// (6) a creditor deleted in the window leaves its kept remittance's money collected for a claim with no
-// plan and no creditor, never sent and never the client's again.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, Beside, ::testing::ValuesIn(BesideCases(true)));
+INSTANTIATE_TEST_SUITE_P(Sequences, Beside, ::testing::Range(0, (int)std::size(kBeside)));
