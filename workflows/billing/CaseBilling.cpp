@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/EraDate.h"
@@ -292,11 +293,15 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
     if (claimId == 0) return;
     const CDemand& d = cust.Demand;
     std::vector<const CBill*> own, others;
+    std::vector<std::pair<int, const CBill*>> othersOf;  // each of others with the claim it is told for
     for (INT_PTR b = 0; b < d.bills.GetSize(); ++b) {
         if (!d.bills[b]) continue;
         std::vector<const CBill*> unused;
-        for (const CInstalmentMatch& m : MatchInstalments(cust, *d.bills[b], kMonthBilled, unused))
-            if (m.line) (m.claimId == claimId ? own : others).push_back(m.line);
+        for (const CInstalmentMatch& m : MatchInstalments(cust, *d.bills[b], kMonthBilled, unused)) {
+            if (!m.line) continue;
+            (m.claimId == claimId ? own : others).push_back(m.line);
+            if (m.claimId != claimId) othersOf.emplace_back(m.claimId, m.line);
+        }
     }
     // A line no month of any plan holds and not yet told as the claim's.
     auto loose = [&own, &others](const CBill* l) {
@@ -322,33 +327,66 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
                 continue;
             if (!found || (l->Fee == r->Fee && found->Fee != r->Fee)) found = l;
         }
-        if (found) (r->claimId == claimId ? own : others).push_back(found);
+        if (!found) continue;
+        (r->claimId == claimId ? own : others).push_back(found);
+        if (r->claimId != claimId) othersOf.emplace_back(r->claimId, found);
     }
     int named = 0;
     for (INT_PTR i = 0; claim && i < cust.CreditList.GetSize(); ++i)
         named += cust.CreditList[i] && cust.CreditList[i]->credit.shortName == claim->credit.shortName;
-    // Where other claims have the name, a month's line at the amount its settlement plan holds for
-    // that month, its fee first (lines alike in both are alike in money too).
+    // Where other claims have the name: of a month's lines of the name, once each other claim has
+    // taken the line at its own settlement plan's amount (its fee first), the line at this claim's
+    // amount (its fee first), else the one at the fee only this claim of the name bills, else the one
+    // left (lines alike in both are alike in money too).
+    auto settlementAmount = [&cust](int id, const CDate& month) {
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+            const CHensaiPlan* p = cust.PlanList[i];
+            const int idx = p && p->claimId == id ? PlanMonthIndex(*p, month.year, month.month) : -1;
+            if (idx >= 0 && idx < p->monthAmounts.GetSize()) return p->monthAmounts[idx];
+        }
+        return 0;
+    };
+    auto take = [](std::vector<const CBill*>& lines, int amount, int fee) -> const CBill* {
+        auto at = lines.end();
+        for (auto it = lines.begin(); it != lines.end(); ++it)
+            if ((*it)->Val == amount && (at == lines.end() || ((*it)->Fee == fee && (*at)->Fee != fee))) at = it;
+        if (at == lines.end()) return nullptr;
+        const CBill* l = *at;
+        lines.erase(at);
+        return l;
+    };
     for (INT_PTR b = 0; !planned && claim && named > 1 && b < d.bills.GetSize(); ++b) {
         const CBillMonth* bill = d.bills[b];
         if (!bill) continue;
         bool told = false;
         for (INT_PTR k = 0; k < bill->lines.GetSize() && !told; ++k)
             told = std::find(own.begin(), own.end(), bill->lines[k]) != own.end();
-        int amount = 0;
-        for (INT_PTR i = 0; !told && i < cust.PlanList.GetSize() && amount == 0; ++i) {
-            const CHensaiPlan* p = cust.PlanList[i];
-            const int idx = p && p->claimId == claimId ? PlanMonthIndex(*p, bill->billMonth.year, bill->billMonth.month) : -1;
-            if (idx >= 0 && idx < p->monthAmounts.GetSize()) amount = p->monthAmounts[idx];
+        const int amount = told ? 0 : settlementAmount(claimId, bill->billMonth);
+        if (amount <= 0) continue;
+        std::vector<const CBill*> left;
+        for (INT_PTR k = 0; k < bill->lines.GetSize(); ++k)
+            if (const CBill* l = bill->lines[k];
+                l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == claim->credit.shortName && loose(l))
+                left.push_back(l);
+        bool feeTells = true;
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) {
+            const CSaikens* c = cust.CreditList[i];
+            if (!c || c == claim || c->credit.shortName != claim->credit.shortName) continue;
+            feeTells = feeTells && c->transferFee != claim->transferFee;
+            // One whose line of the month is told already takes no other.
+            const bool toldOther = std::any_of(othersOf.begin(), othersOf.end(), [&](const auto& o) {
+                return o.first == c->claimId &&
+                       std::find(bill->lines.GetData(), bill->lines.GetData() + bill->lines.GetSize(), o.second) !=
+                           bill->lines.GetData() + bill->lines.GetSize();
+            });
+            if (!toldOther) take(left, settlementAmount(c->claimId, bill->billMonth), c->transferFee);
         }
-        const CBill* found = nullptr;
-        for (INT_PTR k = 0; amount > 0 && k < bill->lines.GetSize(); ++k) {
-            const CBill* l = bill->lines[k];
-            if (!l || l->DummyFlag == 1 || !l->Comment.IsEmpty() || l->Name != claim->credit.shortName || l->Val != amount ||
-                !loose(l))
-                continue;
-            if (!found || (l->Fee == claim->transferFee && found->Fee != claim->transferFee)) found = l;
-        }
+        const CBill* found = take(left, amount, claim->transferFee);
+        if (!found && feeTells && std::count_if(left.begin(), left.end(), [&](const CBill* l) {
+                return l->Fee == claim->transferFee;
+            }) == 1)
+            found = *std::find_if(left.begin(), left.end(), [&](const CBill* l) { return l->Fee == claim->transferFee; });
+        if (!found && left.size() == 1) found = left[0];
         if (found) own.push_back(found);
     }
     for (INT_PTR b = 0; !planned && named == 1 && b < d.bills.GetSize(); ++b)

@@ -346,6 +346,19 @@ const struct {
          t.ReplaceCreditor(3, 7, "丁社");
          t.aliases["丁社"] = "乙社";
      }},
+    {"claim 3's November line cut to 12,000, then claim 3 replaced", true, false, [](SpentAhead& t) {
+         ASSERT_TRUE(t.CutNovemberLineOfClaim3());
+         t.ReplaceCreditor(3, 7, "丁社");
+         t.aliases["丁社"] = "乙社";
+         EXPECT_EQ(t.NovemberLineOf("丁社"), 12000);
+     }},
+    {"claim 3's fee taken off, its November line cut to 12,000, then claim 3 replaced", true, false, [](SpentAhead& t) {
+         t.cust.FindSaikensById(3)->transferFee = 0;
+         ASSERT_TRUE(t.CutNovemberLineOfClaim3());
+         t.ReplaceCreditor(3, 7, "丁社");
+         t.aliases["丁社"] = "乙社";
+         EXPECT_EQ(t.NovemberLineOf("丁社"), 12000);
+     }},
 };
 
 class KeptOverTheClear : public SpentAhead, public ::testing::WithParamInterface<int> {};

@@ -62,6 +62,21 @@ public:
         DropClaimBilling(cust, claimId, name);
     }
     // The creditor page replaces a claim's creditor: a new claim id under a new name.
+    // Claim 3's November line (乙社 with its 440 fee) cut to 12,000 on the open invoice.
+    bool CutNovemberLineOfClaim3() {
+        CBillMonth* november = cust.FindBillMonth(CDate(2023, 11, 1));
+        for (INT_PTR k = 0; november && k < november->lines.GetSize(); ++k)
+            if (const CBill* l = november->lines[k]; l->Name == "乙社" && l->Fee == 440)
+                return EditInvoiceLine(cust, *november, k, l->Name, 12000, l->Fee, l->Comment);
+        return false;
+    }
+    // The amount of November's line under a name, 0 when none.
+    int NovemberLineOf(const char* name) const {
+        const CBillMonth* november = cust.FindBillMonth(CDate(2023, 11, 1));
+        for (INT_PTR k = 0; november && k < november->lines.GetSize(); ++k)
+            if (november->lines[k]->Name == name) return november->lines[k]->Val;
+        return 0;
+    }
     void ReplaceCreditor(int claimId, int newId, const char* name) {
         CSaikens* c = cust.FindSaikensById(claimId);
         NameClaimLinesBeforeReplace(cust, claimId, name);
