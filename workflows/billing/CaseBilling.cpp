@@ -334,22 +334,29 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
     int named = 0;
     for (INT_PTR i = 0; claim && i < cust.CreditList.GetSize(); ++i)
         named += cust.CreditList[i] && cust.CreditList[i]->credit.shortName == claim->credit.shortName;
-    // Where other claims have the name: of a month's lines of the name, once each other claim has
-    // taken the line at its own settlement plan's amount (its fee first), the line at this claim's
-    // amount (its fee first), else the one at the fee only this claim of the name bills, else the one
-    // left (lines alike in both are alike in money too).
+    // Where other claims have the name, of a month's lines of the name: the line at its settlement
+    // plan's amount and its fee, once each claim of the name before it has taken the line at its own
+    // (lines alike in both are alike in money too); else, where its amount changed since, the line at
+    // its amount, or the one at the fee only it of the name bills, or the one left once each other claim
+    // has taken the line at its own amount, unless that line's fee is another claim's and not its own.
     auto settlementAmount = [&cust](int id, const CDate& month) {
         for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
             const CHensaiPlan* p = cust.PlanList[i];
-            const int idx = p && p->claimId == id ? PlanMonthIndex(*p, month.year, month.month) : -1;
+            if (!p || p->claimId != id) continue;
+            const int idx = PlanMonthIndex(*p, month.year, month.month);
             if (idx >= 0 && idx < p->monthAmounts.GetSize()) return p->monthAmounts[idx];
+            // The down payment is billed the month before the instalments start.
+            if (idx == -1 && p->downPayment > 0 && p->startYear * 12 + p->startMonth - 1 == month.year * 12 + month.month)
+                return p->downPayment;
         }
         return 0;
     };
-    auto take = [](std::vector<const CBill*>& lines, int amount, int fee) -> const CBill* {
+    auto take = [](std::vector<const CBill*>& lines, int amount, int fee, bool feeToo) -> const CBill* {
         auto at = lines.end();
         for (auto it = lines.begin(); it != lines.end(); ++it)
-            if ((*it)->Val == amount && (at == lines.end() || ((*it)->Fee == fee && (*at)->Fee != fee))) at = it;
+            if ((*it)->Val == amount && (!feeToo || (*it)->Fee == fee) &&
+                (at == lines.end() || ((*it)->Fee == fee && (*at)->Fee != fee)))
+                at = it;
         if (at == lines.end()) return nullptr;
         const CBill* l = *at;
         lines.erase(at);
@@ -368,25 +375,44 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
             if (const CBill* l = bill->lines[k];
                 l && l->DummyFlag != 1 && l->Comment.IsEmpty() && l->Name == claim->credit.shortName && loose(l))
                 left.push_back(l);
+        // The other claims of the name whose line of the month is not told yet.
+        std::vector<const CSaikens*> rest;
         bool feeTells = true;
         for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) {
             const CSaikens* c = cust.CreditList[i];
             if (!c || c == claim || c->credit.shortName != claim->credit.shortName) continue;
             feeTells = feeTells && c->transferFee != claim->transferFee;
-            // One whose line of the month is told already takes no other.
             const bool toldOther = std::any_of(othersOf.begin(), othersOf.end(), [&](const auto& o) {
                 return o.first == c->claimId &&
                        std::find(bill->lines.GetData(), bill->lines.GetData() + bill->lines.GetSize(), o.second) !=
                            bill->lines.GetData() + bill->lines.GetSize();
             });
-            if (!toldOther) take(left, settlementAmount(c->claimId, bill->billMonth), c->transferFee);
+            if (!toldOther) rest.push_back(c);
         }
-        const CBill* found = take(left, amount, claim->transferFee);
+        // Lines at a claim's amount and fee, in the order of the claims.
+        const CBill* found = nullptr;
+        for (INT_PTR i = 0; i < cust.CreditList.GetSize() && !found; ++i) {
+            const CSaikens* c = cust.CreditList[i];
+            if (c == claim) {
+                found = take(left, amount, claim->transferFee, true);
+            } else if (std::find(rest.begin(), rest.end(), c) != rest.end() &&
+                       take(left, settlementAmount(c->claimId, bill->billMonth), c->transferFee, true)) {
+                rest.erase(std::find(rest.begin(), rest.end(), c));
+            }
+        }
+        if (!found) found = take(left, amount, claim->transferFee, false);
         if (!found && feeTells && std::count_if(left.begin(), left.end(), [&](const CBill* l) {
                 return l->Fee == claim->transferFee;
             }) == 1)
             found = *std::find_if(left.begin(), left.end(), [&](const CBill* l) { return l->Fee == claim->transferFee; });
-        if (!found && left.size() == 1) found = left[0];
+        if (!found) {
+            for (const CSaikens* c : rest) take(left, settlementAmount(c->claimId, bill->billMonth), c->transferFee, false);
+            if (left.size() == 1 && (!feeTells || left[0]->Fee == claim->transferFee ||
+                                     std::none_of(rest.begin(), rest.end(), [&](const CSaikens* c) {
+                                         return c->transferFee == left[0]->Fee;
+                                     })))
+                found = left[0];
+        }
         if (found) own.push_back(found);
     }
     for (INT_PTR b = 0; !planned && named == 1 && b < d.bills.GetSize(); ++b)

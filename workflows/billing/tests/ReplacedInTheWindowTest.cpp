@@ -16,7 +16,7 @@ using namespace billingtest;
 
 namespace {
 
-class LastMends : public SpentAhead {
+class ReplaceInWindow : public SpentAhead {
 public:
     using MoneyChecked::PayMonth;
     using MoneyChecked::PlanOf;
@@ -82,39 +82,39 @@ struct CReplaceCase {
     int fee3, amount3, start3, down3;      // claim 3's contract
     int fee4, amount4;                     // claim 4's (none when amount4 is 0)
     std::vector<int> billed;               // invoices made, October paid and built first
-    std::function<void(LastMends&)> edit;  // in the window, before the replace
+    std::function<void(ReplaceInWindow&)> edit;  // in the window, before the replace
     int month, amount, fee;                // the line claim 3 holds that must carry 丁社
     int november2;                         // what claim 2 is sent for November
 };
 
 const CReplaceCase kReplaceCases[] = {
     {"claim 2's November line cut to 10,000", 440, 15000, 10, 0, 0, 0, {10, 11},
-     [](LastMends& t) { t.EditLine(11, "乙社", 15000, 0, 10000); }, 11, 15000, 440, 10000},
+     [](ReplaceInWindow& t) { t.EditLine(11, "乙社", 15000, 0, 10000); }, 11, 15000, 440, 10000},
     {"claim 2's November line cut to 10,000, claim 3 at 20,000", 440, 20000, 10, 0, 0, 0, {10, 11},
-     [](LastMends& t) { t.EditLine(11, "乙社", 15000, 0, 10000); }, 11, 20000, 440, 10000},
+     [](ReplaceInWindow& t) { t.EditLine(11, "乙社", 15000, 0, 10000); }, 11, 20000, 440, 10000},
     {"claim 3's November line taken off, claim 2's cut to 12,000", 440, 15000, 10, 0, 0, 0, {10, 11},
-     [](LastMends& t) {
+     [](ReplaceInWindow& t) {
          t.DeleteLine(11, "乙社", 15000, 440);
          t.EditLine(11, "乙社", 15000, 0, 12000);
      },
      0, 0, 0, 12000},
     {"claim 3 starting in December, claim 2's November line cut to 12,000", 440, 15000, 12, 0, 0, 0, {10, 11, 12},
-     [](LastMends& t) { t.EditLine(11, "乙社", 15000, 0, 12000); }, 12, 15000, 440, 12000},
+     [](ReplaceInWindow& t) { t.EditLine(11, "乙社", 15000, 0, 12000); }, 12, 15000, 440, 12000},
     {"three contracts, claim 4 at claim 3's fee and amount", 440, 15000, 10, 0, 440, 15000, {10, 11},
-     [](LastMends&) {}, 11, 15000, 440, 15000},
+     [](ReplaceInWindow&) {}, 11, 15000, 440, 15000},
     {"three contracts, claim 4 at claim 2's fee, claim 3 at 20,000", 440, 20000, 10, 0, 0, 15000, {10, 11},
-     [](LastMends&) {}, 11, 20000, 440, 15000},
+     [](ReplaceInWindow&) {}, 11, 20000, 440, 15000},
     {"three contracts, claim 4's November line cut to 10,000", 440, 15000, 10, 0, 880, 15000, {10, 11},
-     [](LastMends& t) { t.EditLine(11, "乙社", 15000, 880, 10000); }, 11, 15000, 440, 15000},
+     [](ReplaceInWindow& t) { t.EditLine(11, "乙社", 15000, 880, 10000); }, 11, 15000, 440, 15000},
     {"three contracts of one fee, claim 2's November line cut to 10,000", 0, 20000, 10, 0, 0, 30000, {10, 11},
-     [](LastMends& t) { t.EditLine(11, "乙社", 15000, 0, 10000); }, 11, 20000, 0, 10000},
+     [](ReplaceInWindow& t) { t.EditLine(11, "乙社", 15000, 0, 10000); }, 11, 20000, 0, 10000},
     {"claim 3 with a down payment billed in October, left open", 440, 15000, 11, 30000, 0, 0, {10, 11},
-     [](LastMends&) {}, 10, 30000, 440, 15000},
+     [](ReplaceInWindow&) {}, 10, 30000, 440, 15000},
     {"claim 3's November line taken off and added again before the clear", 440, 20000, 10, 0, 0, 0, {10, 11}, nullptr,
      11, 20000, 440, 15000},
 };
 
-class ReplacedInTheWindow : public LastMends, public ::testing::WithParamInterface<int> {};
+class ReplacedInTheWindow : public ReplaceInWindow, public ::testing::WithParamInterface<int> {};
 
 }  // namespace
 
@@ -170,15 +170,10 @@ TEST_P(ReplacedInTheWindow, OnlyTheClaimsLinesTakeTheNewName) {
     EXPECT_EQ(r2->Fee, 0) << c.name;
 }
 
-// Left disabled: 0, 2 and 6 give claim 3's new name to another claim's edited line (the other claims
-// take the line at their settlement amount first, whatever its fee, and "the one left" is then theirs);
-// 8 leaves the down payment's line under the old name (no settlement month holds it).
 namespace {
 
-const std::vector<int> kReplaceFaults = {0, 2, 6, 8};
-
 // The cases of a table that show a fault (faulty) or none.
-std::vector<int> LastMendCases(int count, const std::vector<int>& faults, bool faulty) {
+std::vector<int> TableCases(int count, const std::vector<int>& faults, bool faulty) {
     std::vector<int> cases;
     for (int i = 0; i < count; ++i)
         if ((std::find(faults.begin(), faults.end(), i) != faults.end()) == faulty) cases.push_back(i);
@@ -187,13 +182,11 @@ std::vector<int> LastMendCases(int count, const std::vector<int>& faults, bool f
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplacedInTheWindow, ::testing::ValuesIn(LastMendCases((int)std::size(kReplaceCases), kReplaceFaults, false)));
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, ReplacedInTheWindow,
-                         ::testing::ValuesIn(LastMendCases((int)std::size(kReplaceCases), kReplaceFaults, true)));
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacedInTheWindow, ::testing::Range(0, (int)std::size(kReplaceCases)));
 
 // Outside the window (the plans in place) a replace renames only what the plans tell: claim 3's own
 // lines, whatever was edited beside them.
-TEST_F(LastMends, ReplacedWithPlansInPlaceNamesTheMatchedLinesOnly) {
+TEST_F(ReplaceInWindow, ReplacedWithPlansInPlaceNamesTheMatchedLinesOnly) {
     Contract(3, 440, 15000);
     Contract(4, 0, 20000);
     PayMonth(2023, 10);
@@ -227,29 +220,29 @@ struct CMovedCase {
     int settlementStart, movedStart;   // months of 2023 (13: January 2024)
     std::vector<int> billed;           // invoices made and paid, in order
     bool cleared;                      // 請求予定をクリア first
-    std::function<void(LastMends&)> edit;  // before the replace
+    std::function<void(ReplaceInWindow&)> edit;  // before the replace
     bool replaced;                     // whether the replace is taken (else refused, the plans kept)
     int total3 = 60000;                // what claim 3's lines bill over the invoices (0: not told)
 };
 
 const CMovedCase kMovedCases[] = {
-    {"moved a month later, in the window", 10, 11, {10, 11, 12, 13, 14}, true, [](LastMends&) {}, true},
-    {"moved a month later, plans in place, February invoiced", 10, 11, {10, 11, 12, 13, 14}, false, [](LastMends&) {},
+    {"moved a month later, in the window", 10, 11, {10, 11, 12, 13, 14}, true, [](ReplaceInWindow&) {}, true},
+    {"moved a month later, plans in place, February invoiced", 10, 11, {10, 11, 12, 13, 14}, false, [](ReplaceInWindow&) {},
      true},
-    {"moved a month later, plans in place, nothing of it invoiced beyond", 10, 11, {10}, false, [](LastMends&) {}, true, 0},
+    {"moved a month later, plans in place, nothing of it invoiced beyond", 10, 11, {10}, false, [](ReplaceInWindow&) {}, true, 0},
     {"moved two months later, in the window, December and January invoiced", 10, 12, {10, 11, 12, 13}, true,
-     [](LastMends&) {}, true},
+     [](ReplaceInWindow&) {}, true},
     {"moved two months later, in the window, December's 乙社 line cut", 10, 12, {10, 11, 12, 13}, true,
-     [](LastMends& t) { t.EditLine(12, "乙社", 15000, 440, 12000); }, true, 57000},
+     [](ReplaceInWindow& t) { t.EditLine(12, "乙社", 15000, 440, 12000); }, true, 57000},
     {"moved a month later, in the window, the fee plan made again", 10, 11, {10, 11, 12, 13, 14}, true,
-     [](LastMends& t) { ASSERT_TRUE(RebuildFeePlan(t.cust)); }, true},
+     [](ReplaceInWindow& t) { ASSERT_TRUE(RebuildFeePlan(t.cust)); }, true},
     {"moved a month later, plans in place, the fee plan made again", 10, 11, {10, 11, 12}, false,
-     [](LastMends& t) { ASSERT_TRUE(RebuildFeePlan(t.cust)); }, true, 0},
+     [](ReplaceInWindow& t) { ASSERT_TRUE(RebuildFeePlan(t.cust)); }, true, 0},
     {"moved two months earlier, in the window, claim 4 of 乙社 at 440", 12, 10, {10, 11}, true,
-     [](LastMends& t) { t.Contract(4, 440, 15000, 10); }, true, 0},
+     [](ReplaceInWindow& t) { t.Contract(4, 440, 15000, 10); }, true, 0},
 };
 
-class MovedThenReplaced : public LastMends, public ::testing::WithParamInterface<int> {};
+class MovedThenReplaced : public ReplaceInWindow, public ::testing::WithParamInterface<int> {};
 
 }  // namespace
 
@@ -304,21 +297,21 @@ TEST_P(MovedThenReplaced, InvoicedLinesKeepTheirMonths) {
 namespace {
 const std::vector<int> kMovedFaults = {3, 4};
 }  // namespace
-INSTANTIATE_TEST_SUITE_P(Cases, MovedThenReplaced, ::testing::ValuesIn(LastMendCases((int)std::size(kMovedCases), kMovedFaults, false)));
+INSTANTIATE_TEST_SUITE_P(Cases, MovedThenReplaced, ::testing::ValuesIn(TableCases((int)std::size(kMovedCases), kMovedFaults, false)));
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MovedThenReplaced,
-                         ::testing::ValuesIn(LastMendCases((int)std::size(kMovedCases), kMovedFaults, true)));
+                         ::testing::ValuesIn(TableCases((int)std::size(kMovedCases), kMovedFaults, true)));
 
 namespace {
 
 // A creditor deleted: in the window or with its plan in place, with remittances sent and unsent.
 struct CDeleteCase {
     const char* name;
-    std::function<void(LastMends&)> steps;
+    std::function<void(ReplaceInWindow&)> steps;
     LONGLONG extra;  // what the deposit holds of the deleted creditor's lines (the client's again)
 };
 
 const CDeleteCase kDeleteCases[] = {
-    {"October sent, November built unsent, cleared, deleted", [](LastMends& t) {
+    {"October sent, November built unsent, cleared, deleted", [](ReplaceInWindow& t) {
          t.PayMonth(2023, 10);
          ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, CDate(2024, 3, 15)));
          t.PayMonth(2023, 11);
@@ -328,7 +321,7 @@ const CDeleteCase kDeleteCases[] = {
          t.Check("deleted");
          BuildBillingPattern(t.cust);
      }, 25440},
-    {"October built, cleared, deleted, 甲社 made again under the same name", [](LastMends& t) {
+    {"October built, cleared, deleted, 甲社 made again under the same name", [](ReplaceInWindow& t) {
          t.PayMonth(2023, 10);
          t.BillMonths({11});
          ClearCreditorPlans(t.cust);
@@ -341,7 +334,7 @@ const CDeleteCase kDeleteCases[] = {
          t.cust.PlanList.Add(settlement);
          BuildBillingPattern(t.cust);
      }, 50880},
-    {"deleted with its plan in place, the plan tied to 丙社, no clear", [](LastMends& t) {
+    {"deleted with its plan in place, the plan tied to 丙社, no clear", [](ReplaceInWindow& t) {
          t.PayMonth(2023, 10);
          t.PayMonth(2023, 11);
          ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, CDate(2024, 3, 15)));
@@ -357,7 +350,7 @@ const CDeleteCase kDeleteCases[] = {
          t.Check("tied");
          t.aliases["丙社"] = "不明";
      }, 0},
-    {"deleted with its plan in place, the plan tied to 丙社, then cleared and built again", [](LastMends& t) {
+    {"deleted with its plan in place, the plan tied to 丙社, then cleared and built again", [](ReplaceInWindow& t) {
          t.PayMonth(2023, 10);
          t.PayMonth(2023, 11);
          ASSERT_TRUE(FlipRemittance(t.cust, 1, 2023, 10, CDate(2024, 3, 15)));
@@ -376,7 +369,7 @@ const CDeleteCase kDeleteCases[] = {
          t.Check("cleared");
          BuildBillingPattern(t.cust);
      }, 0},
-    {"spent ahead, cleared, deleted, 甲社 made again", [](LastMends& t) {
+    {"spent ahead, cleared, deleted, 甲社 made again", [](ReplaceInWindow& t) {
          t.SpendAhead(1);
          ClearCreditorPlans(t.cust);
          auto* settlement = new CHensaiPlan;
@@ -390,7 +383,7 @@ const CDeleteCase kDeleteCases[] = {
      }, 25440},
 };
 
-class DeletedCreditor : public LastMends, public ::testing::WithParamInterface<int> {};
+class DeletedCreditor : public ReplaceInWindow, public ::testing::WithParamInterface<int> {};
 
 }  // namespace
 
@@ -408,14 +401,14 @@ TEST_P(DeletedCreditor, TheDepositKeepsOnlyTheClientsMoney) {
 namespace {
 const std::vector<int> kDeleteFaults = {3};
 }  // namespace
-INSTANTIATE_TEST_SUITE_P(Cases, DeletedCreditor, ::testing::ValuesIn(LastMendCases((int)std::size(kDeleteCases), kDeleteFaults, false)));
+INSTANTIATE_TEST_SUITE_P(Cases, DeletedCreditor, ::testing::ValuesIn(TableCases((int)std::size(kDeleteCases), kDeleteFaults, false)));
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, DeletedCreditor,
-                         ::testing::ValuesIn(LastMendCases((int)std::size(kDeleteCases), kDeleteFaults, true)));
+                         ::testing::ValuesIn(TableCases((int)std::size(kDeleteCases), kDeleteFaults, true)));
 
 // The same tie built again rather than replaced: claim 3's plan, moved two months later, has only
 // December and January invoiced, which its settlement plan's start holds as well as the moved one.
 // Left disabled: the plan stays at its settlement start and October and November are never billed.
-TEST_F(LastMends, DISABLED_MovedPlanBuiltAgainBillsItsWholeTotal) {
+TEST_F(ReplaceInWindow, DISABLED_MovedPlanBuiltAgainBillsItsWholeTotal) {
     Contract(3, 440, 15000, 10);
     PlanOf(3)->startMonth = 12;
     for (int m : {10, 11, 12, 13}) PayMonth(2023 + (m - 1) / 12, (m - 1) % 12 + 1);
