@@ -142,15 +142,6 @@ const struct {
 
 class ClearWindow : public SpentAhead, public ::testing::WithParamInterface<std::tuple<int, int>> {
 protected:
-    void ForgetLineKeys() {
-        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
-            CDaifuku& l = *cust.Demand.ledger[i];
-            if (l.Kind != CDaifuku::kWithdrawal) continue;
-            l.spareByte1 = 0;
-            l.spare1 = 0;
-            l.spare2 = 0;
-        }
-    }
     // Collected amounts as a file written before they held their months' fees.
     void OldAccounts() {
         for (INT_PTR i = 0; i < cust.Demand.creditAccounts.GetSize(); ++i) {
@@ -178,11 +169,11 @@ TEST_P(ClearWindow, EveryMonthIsSentOnceAtTheClose) {
     SpendAhead(shape.ahead);
     ASSERT_NE(Bill(2023, 12), nullptr);
     if (shape.oldAccounts) OldAccounts();
-    if (shape.oldLines) ForgetLineKeys();
+    if (shape.oldLines) ForgetLineKeys(cust);
     ClearCreditorPlans(cust);
     Check("cleared");
     s.step(*this);
-    if (shape.oldLines) ForgetLineKeys();
+    if (shape.oldLines) ForgetLineKeys(cust);
     Check(s.name);
     BuildBillingPattern(cust);
     Check("built again");
@@ -191,7 +182,7 @@ TEST_P(ClearWindow, EveryMonthIsSentOnceAtTheClose) {
             ASSERT_NE(Bill(2023, m), nullptr);
         }
     BuildRemittances(cust);
-    if (shape.oldLines) ForgetLineKeys();
+    if (shape.oldLines) ForgetLineKeys(cust);
     Check("remittances built");
     EXPECT_EQ(Close(), "") << s.name << " / " << shape.name;
 }

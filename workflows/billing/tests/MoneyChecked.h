@@ -70,6 +70,17 @@ inline void TraceMoney(const CCust& cust, const char* step) {
                      d.ledger[i]->Comment.GetString(), d.ledger[i]->Val);
 }
 
+// The cash ledger as a file written before its lines named their remittance holds it: lines tell
+// their remittance by text and amount only.
+inline void ForgetLineKeys(CCust& cust) {
+    for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
+        CDaifuku& l = *cust.Demand.ledger[i];
+        if (l.Kind != CDaifuku::kWithdrawal) continue;
+        l.spare1 = l.spare2 = 0;
+        l.spareByte1 = 0;
+    }
+}
+
 inline int Collected(const CCust& cust, int claimId) {
     const CCreditAccount* a = FindCreditAccount(cust, claimId);
     return a ? a->collectedAmount : 0;

@@ -69,14 +69,6 @@ protected:
             if (cust.Demand.ledger[i]->Comment == text && cust.Demand.ledger[i]->Val == amount) return i;
         return -1;
     }
-    // The ledger as a file written before its lines named their remittance holds it.
-    void ForgetLineKeys() {
-        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
-            CDaifuku& l = *cust.Demand.ledger[i];
-            l.spare1 = l.spare2 = 0;
-            l.spareByte1 = 0;
-        }
-    }
     const CDate today{2024, 3, 15};
 };
 
@@ -191,7 +183,7 @@ protected:
         Pay();
         ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
         ASSERT_EQ(LinesOf("甲社(2023-10)"), "25000,15000");
-        if (GetParam()) ForgetLineKeys();
+        if (GetParam()) ForgetLineKeys(cust);
     }
 };
 
@@ -231,7 +223,7 @@ protected:
         OctoberPaid::SetUp();
         Pay();
         ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
-        if (std::get<1>(GetParam())) ForgetLineKeys();
+        if (std::get<1>(GetParam())) ForgetLineKeys(cust);
         CSaikens* claim = cust.FindSaikensById(2);
         claim->credit.shortName = "丁社";
         cust.Demand.RenameInstalmentLines("乙社", "丁社");
@@ -462,7 +454,7 @@ protected:
         ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
         ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 1), 1000, CObvention::kTransfer, "", ""), 0);
         ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
-        ForgetLineKeys();
+        ForgetLineKeys(cust);
         const INT_PTR early = cust.Demand.ledger.GetSize() - 3;
         ASSERT_EQ(cust.Demand.ledger[early]->Date.day, 1);
         CDaifuku corrected;
@@ -515,7 +507,7 @@ protected:
         BuildRemittances(cust);
         ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
         ASSERT_TRUE(FlipRemittance(cust, 2, 2023, 10, today));
-        ForgetLineKeys();
+        ForgetLineKeys(cust);
         Replace(2, 12, "丁社");
         Replace(3, 13, "戊社");
     }
@@ -553,7 +545,7 @@ TEST_F(OctoberPaid, RenamedThenReplacedKeepsTheLineOfItsAmount) {
     for (INT_PTR i = 0; i < cust.CreditList.GetSize(); ++i) cust.CreditList[i]->credit.shortName = "甲社改";
     cust.Demand.RenameInstalmentLines("甲社", "甲社改");
     ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
-    ForgetLineKeys();
+    ForgetLineKeys(cust);
     NameClaimLinesBeforeReplace(cust, 1, "丁社");
     cust.FindSaikensById(1)->claimId = 12;
     cust.FindSaikensById(12)->credit.shortName = "丁社";
@@ -585,7 +577,7 @@ TEST_F(OctoberPaid, CorrectedFeeLineGoesWithItsRemittanceBesideAnotherOfThatFee)
     BuildRemittances(cust);
     ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
     ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
-    ForgetLineKeys();
+    ForgetLineKeys(cust);
     const INT_PTR fee = LineIndex("甲社(2023-10)", 25000) + 1;
     ASSERT_EQ(cust.Demand.ledger[fee]->Comment, "振込手数料");
     CDaifuku corrected;

@@ -72,16 +72,6 @@ protected:
         if (cust.CreditList.GetSize() == 0) return 0;
         return cust.CreditList[(INT_PTR)(pick % (unsigned)cust.CreditList.GetSize())]->claimId;
     }
-    // A file written before ledger lines named their remittance: the lines carry text and amount only.
-    void ForgetLineKeys() {
-        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
-            CDaifuku& l = *cust.Demand.ledger[i];
-            if (l.Kind != CDaifuku::kWithdrawal) continue;
-            l.spareByte1 = 0;
-            l.spare1 = 0;
-            l.spare2 = 0;
-        }
-    }
 
     // The first rule a step broke, empty when none.
     std::string Broken() {
@@ -460,7 +450,7 @@ protected:
         for (at = 0; at < steps.size(); ++at) {
             std::mt19937 rng(steps[at].second);
             Step(steps[at].first, rng);
-            if (shape == CaseShape::kOldLines) ForgetLineKeys();
+            if (shape == CaseShape::kOldLines) ForgetLineKeys(cust);
             if (trace) TraceMoney(cust, kOpNames[steps[at].first]);
             if (std::string b = Broken(); !b.empty()) return b;
         }

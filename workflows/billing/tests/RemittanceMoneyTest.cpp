@@ -1571,7 +1571,20 @@ namespace {
 
 // The second contract's billing plan moved on the schedule page away from its settlement plan's
 // start, later or more than a month earlier, and the months it bills there invoiced.
-class MovedStart : public InvoicedMonths, public ::testing::WithParamInterface<int> {};
+class MovedStart : public InvoicedMonths, public ::testing::WithParamInterface<int> {
+protected:
+    // The second contract's settlement and billing plans, and its months invoiced.
+    template <typename Case>
+    void MoveAndBill(const Case& c) {
+        Account(Claim(3, "乙社", 440), "5555555");
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*Plan(3, 2023, c.settlementStart, {15000, 15000, 15000, 15000}));
+        cust.PlanList.Add(settlement);
+        PlanOf(3)->startYear = 2023 + (c.movedStart - 1) / 12;
+        PlanOf(3)->startMonth = (c.movedStart - 1) % 12 + 1;
+        for (int m : c.billed) ASSERT_NE(Bill(2023 + (m - 1) / 12, (m - 1) % 12 + 1), nullptr);
+    }
+};
 
 const struct {
     int settlementStart, movedStart;  // months of 2023 (13: January 2024)
@@ -1589,13 +1602,7 @@ const struct {
 // once they are paid the second contract has received every line invoiced for it.
 TEST_P(MovedStart, PlanBuiltAgainHoldsItsInvoicedMonths) {
     const auto& c = kMovedStarts[GetParam()];
-    Account(Claim(3, "乙社", 440), "5555555");
-    auto* settlement = new CHensaiPlan;
-    settlement->CopyFrom(*Plan(3, 2023, c.settlementStart, {15000, 15000, 15000, 15000}));
-    cust.PlanList.Add(settlement);
-    PlanOf(3)->startYear = 2023 + (c.movedStart - 1) / 12;
-    PlanOf(3)->startMonth = (c.movedStart - 1) % 12 + 1;
-    for (int m : c.billed) ASSERT_NE(Bill(2023 + (m - 1) / 12, (m - 1) % 12 + 1), nullptr);
+    MoveAndBill(c);
     ClearCreditorPlans(cust);
     BuildBillingPattern(cust);
     Check("built again");
@@ -1610,13 +1617,7 @@ TEST_P(MovedStart, PlanBuiltAgainHoldsItsInvoicedMonths) {
 // The same, the plans cleared and then replaced by the latest ones (最新の返済計画案に置き換え).
 TEST_P(MovedStart, PlansReplacedAfterTheClearHoldTheInvoicedMonths) {
     const auto& c = kMovedStarts[GetParam()];
-    Account(Claim(3, "乙社", 440), "5555555");
-    auto* settlement = new CHensaiPlan;
-    settlement->CopyFrom(*Plan(3, 2023, c.settlementStart, {15000, 15000, 15000, 15000}));
-    cust.PlanList.Add(settlement);
-    PlanOf(3)->startYear = 2023 + (c.movedStart - 1) / 12;
-    PlanOf(3)->startMonth = (c.movedStart - 1) % 12 + 1;
-    for (int m : c.billed) ASSERT_NE(Bill(2023 + (m - 1) / 12, (m - 1) % 12 + 1), nullptr);
+    MoveAndBill(c);
     ClearCreditorPlans(cust);
     ASSERT_TRUE(ReplaceWithLatestPlans(cust));
     Check("replaced");
