@@ -336,9 +336,9 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
         named += cust.CreditList[i] && cust.CreditList[i]->credit.shortName == claim->credit.shortName;
     // Where other claims have the name, of a month's lines of the name: the line at its settlement
     // plan's amount and its fee, once each claim of the name before it has taken the line at its own
-    // (lines alike in both are alike in money too); else, where its amount changed since, the line at
-    // its amount, or the one at the fee only it of the name bills, or the one left once each other claim
-    // has taken the line at its own amount, unless that line's fee is another claim's and not its own.
+    // (lines alike in both are alike in money too); else, where its amount changed since, the one at
+    // the fee only it of the name bills, or the line at its amount, or the one left once each other
+    // claim has taken the line at its own amount, unless a claim still without one may own it.
     auto settlementAmount = [&cust](int id, const CDate& month) {
         for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
             const CHensaiPlan* p = cust.PlanList[i];
@@ -400,18 +400,21 @@ void NameClaimLinesBeforeReplace(CCust& cust, int claimId, const CString& name) 
                 rest.erase(std::find(rest.begin(), rest.end(), c));
             }
         }
-        if (!found) found = take(left, amount, claim->transferFee, false);
         if (!found && feeTells && std::count_if(left.begin(), left.end(), [&](const CBill* l) {
                 return l->Fee == claim->transferFee;
             }) == 1)
             found = *std::find_if(left.begin(), left.end(), [&](const CBill* l) { return l->Fee == claim->transferFee; });
+        if (!found) found = take(left, amount, claim->transferFee, false);
         if (!found) {
-            for (const CSaikens* c : rest) take(left, settlementAmount(c->claimId, bill->billMonth), c->transferFee, false);
-            if (left.size() == 1 && (!feeTells || left[0]->Fee == claim->transferFee ||
-                                     std::none_of(rest.begin(), rest.end(), [&](const CSaikens* c) {
-                                         return c->transferFee == left[0]->Fee;
-                                     })))
-                found = left[0];
+            // The claims still without a line of the month may own the one left, unless its fee is this
+            // claim's and none of theirs.
+            std::vector<const CSaikens*> lacking;
+            for (const CSaikens* c : rest)
+                if (!take(left, settlementAmount(c->claimId, bill->billMonth), c->transferFee, false)) lacking.push_back(c);
+            const bool theirs = left.size() == 1 && std::any_of(lacking.begin(), lacking.end(), [&](const CSaikens* c) {
+                                    return !feeTells || left[0]->Fee != claim->transferFee || c->transferFee == left[0]->Fee;
+                                });
+            if (left.size() == 1 && !theirs) found = left[0];
         }
         if (found) own.push_back(found);
     }
