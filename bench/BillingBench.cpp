@@ -3,8 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/NoMessageBoxes.h"
 #include "workflows/billing/BillingEngine.h"
@@ -71,7 +75,7 @@ void BM_TransferFile(benchmark::State& state) {
         payees.push_back({a.get(), 10000 + i});
         accounts.push_back(std::move(a));
     }
-    auto master = [](int bank, int branch) { return CString(branch < 0 ? "ﾄｳｻﾞｲ" : "ﾎﾝﾃﾝ"); };
+    auto master = [](int, int branch) { return CString(branch < 0 ? "ﾄｳｻﾞｲ" : "ﾎﾝﾃﾝ"); };
     for (auto _ : state) {
         CString bytes, problems;
         benchmark::DoNotOptimize(BuildTransferFile(office, 4, 1, payees, master, bytes, problems));
@@ -128,5 +132,70 @@ void BM_DepositMatching(benchmark::State& state) {
 BENCHMARK(BM_DepositMatching)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A case of 20 contracts (five creditors of four contracts each, fees alike and not) settled from
+// January 2020 over 60 months, 48 months invoiced and paid and their remittances built.
+std::unique_ptr<CCust> SettledCase(const CString& folder) {
+    auto c = std::make_unique<CCust>();
+    c->Demand.extendedBilling = 1;
+    c->Demand.hasFeePlan = 1;
+    c->Demand.PayDay = "末";
+    c->StartHensaiFlag = 1;
+    auto plan = [&c](int claimId, int amount, bool billing) {
+        auto* p = new CHensaiPlan;
+        p->claimId = claimId;
+        p->startYear = 2020;
+        p->startMonth = 1;
+        p->state = CHensaiPlan::stateSettled;
+        p->remittedByOffice = 1;
+        for (int m = 0; m < 60; ++m) {
+            p->monthAmounts.Add(amount);
+            p->monthFlags.Add(0);
+            p->amount += amount;
+        }
+        p->times = 60;
+        (billing ? c->Demand.plans : c->PlanList).Add(p);
+        return p;
+    };
+    c->Demand.feePlan.CopyFrom(*plan(0, 10000, true));
+    const char* names[] = {"甲社", "乙社", "丙社", "丁社", "戊社"};
+    for (int id = 1; id <= 20; ++id) {
+        auto* s = new CSaikens;
+        s->claimId = id;
+        s->credit.shortName = names[(id - 1) % 5];
+        s->transferFee = id % 3 == 0 ? 440 : 0;
+        c->CreditList.Add(s);
+        plan(id, 10000 + 1000 * (id % 4), true);
+        plan(id, 10000 + 1000 * (id % 4), false);
+    }
+    CInvoiceCounter counter(folder, 1);
+    for (int m = 0; m < 48; ++m) {
+        CBillMonth* b = CreateMonthlyBill(*c, CDate(2024, 3, 15), CDate(2020 + m / 12, m % 12 + 1, 1), counter);
+        if (b) PostReceipt(*c, CDate(2020 + m / 12, m % 12 + 1, 27), b->GetTotal(1), CObvention::kTransfer, "", "");
+    }
+    BuildRemittances(*c);
+    return c;
+}
+
+// 請求予定をクリア and the plans built again (the settlement page's switch off and on) on that case.
+void BM_PlansClearedAndBuiltAgain(benchmark::State& state) {
+    CBenchMessageBoxes::Install();
+    char dir[] = "/tmp/velto-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CCust> c = SettledCase(dir);
+        state.ResumeTiming();
+        ClearCreditorPlans(*c);
+        BuildBillingPattern(*c);
+        benchmark::DoNotOptimize(c->Demand.plans.GetSize());
+    }
+    std::remove((std::string(dir) + "/BILL.TXT").c_str());
+    rmdir(dir);
+}
+BENCHMARK(BM_PlansClearedAndBuiltAgain)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
