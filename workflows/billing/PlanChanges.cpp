@@ -399,6 +399,8 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
         plan.claimId = newId;
     }
     if (!HasBillingPlanFor(d, oldId)) MoveClaimMoney(cust, oldId, newId);
+    // The invoice lines its months billed (a deleted creditor's read 不明) name the claim now paid.
+    NameInstalmentLinesOf(cust, newId);
     cust.SetModified();
     return merged;
 }

@@ -396,14 +396,7 @@ TEST_P(DeletedCreditor, TheDepositKeepsOnlyTheClientsMoney) {
     EXPECT_EQ(Close(c.extra), "") << c.name;
 }
 
-// Left disabled: the plan tied to 丙社 and built again finds no 丙社 line (they read 不明): November's
-// money stays in the deposit and the month is billed again.
-namespace {
-const std::vector<int> kDeleteFaults = {3};
-}  // namespace
-INSTANTIATE_TEST_SUITE_P(Cases, DeletedCreditor, ::testing::ValuesIn(TableCases((int)std::size(kDeleteCases), kDeleteFaults, false)));
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, DeletedCreditor,
-                         ::testing::ValuesIn(TableCases((int)std::size(kDeleteCases), kDeleteFaults, true)));
+INSTANTIATE_TEST_SUITE_P(Cases, DeletedCreditor, ::testing::Range(0, (int)std::size(kDeleteCases)));
 
 // The same tie built again rather than replaced: claim 3's plan, moved two months later, has only
 // December and January invoiced, which its settlement plan's start holds as well as the moved one.
