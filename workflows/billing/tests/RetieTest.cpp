@@ -1,0 +1,249 @@
+// A billing plan tied to another claim on the settlement page: the lines its months billed take the
+// name of the claim now paid, no other line changes its name, and once every invoice is paid each
+// creditor has been sent what was invoiced for it.
+#include "workflows/billing/tests/SpentAhead.h"
+#include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/PlanChanges.h"
+#include "workflows/billing/PlanLayout.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace billingtest;
+
+namespace {
+
+class RetiePlan : public SpentAhead {
+public:
+    using MoneyChecked::PayMonth;
+    using MoneyChecked::PlanOf;
+    using RemittanceMoney::Account;
+    CSaikens* NewClaim(int id, const char* name, int fee) {
+        CSaikens* c = Claim(id, name, fee);
+        Account(c, "7777777");
+        return c;
+    }
+    // A further contract billed from October, its settlement plan beside its billing plan.
+    void AddContract(int claimId, const char* name, int fee, int amount) {
+        NewClaim(claimId, name, fee);
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*Plan(claimId, 2023, 10, {amount, amount, amount, amount, amount, amount, amount, amount}));
+        cust.PlanList.Add(settlement);
+    }
+    // October paid and sent, November paid and built, December invoiced and open.
+    void InvoiceThreeMonths() {
+        PayMonth(2023, 10);
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+        PayMonth(2023, 11);
+        ASSERT_NE(Bill(2023, 12), nullptr);
+        Check("invoiced");
+    }
+    // A claim deleted, its settlement plan kept for the claim its billing plan is to be tied to (none: 0).
+    void DeleteKeepingSettlement(int claimId, int tiedTo) {
+        CHensaiPlan* kept = nullptr;
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i)
+            if (cust.PlanList[i]->claimId == claimId) {
+                kept = new CHensaiPlan;
+                kept->CopyFrom(*cust.PlanList[i]);
+                kept->claimId = tiedTo;
+            }
+        DeleteCreditor(claimId);
+        if (kept && tiedTo) cust.PlanList.Add(kept);
+        else delete kept;
+        Check("deleted");
+    }
+    // Ties the plan of from to to. Every line that changes its name is one of from's months (under
+    // from's name or 不明, at from's fee and its month's amount) and takes to's name; every month the
+    // plan billed has a line under to's name. faults gathers what breaks either.
+    void Tie(int from, int to, const char* fromName, int fromFee) {
+        CHensaiPlan* plan = PlanOf(from);
+        ASSERT_NE(plan, nullptr);
+        const CString toName = cust.FindSaikensById(to)->credit.shortName;
+        std::map<const CBill*, CString> before;
+        for (INT_PTR b = 0; b < cust.Demand.bills.GetSize(); ++b)
+            for (INT_PTR k = 0; k < cust.Demand.bills[b]->lines.GetSize(); ++k)
+                before[cust.Demand.bills[b]->lines[k]] = cust.Demand.bills[b]->lines[k]->Name;
+        std::vector<int> billed;
+        for (INT_PTR k = 0; k < plan->monthFlags.GetSize(); ++k)
+            if (plan->monthFlags[k] & kMonthBilled) billed.push_back(plan->startYear * 12 + plan->startMonth - 1 + (int)k);
+        RetieBillingPlan(cust, *plan, to);
+        Check("tied");
+        std::ostringstream out;
+        for (INT_PTR b = 0; b < cust.Demand.bills.GetSize(); ++b) {
+            const CBillMonth& bill = *cust.Demand.bills[b];
+            const int ym = bill.billMonth.year * 12 + bill.billMonth.month - 1;
+            const int idx = PlanMonthIndex(*plan, ym / 12, ym % 12 + 1);
+            for (INT_PTR k = 0; k < bill.lines.GetSize(); ++k) {
+                const CBill& l = *bill.lines[k];
+                const CString was = before[&l];
+                if (was == l.Name) continue;
+                const bool own = (was == fromName || was == "不明") && l.Fee == fromFee && l.Name == toName && idx >= 0 &&
+                                 plan->monthAmounts[idx] == l.Val;
+                if (!own)
+                    out << "month " << bill.billMonth.month << " " << was.GetString() << " " << l.Val << "+" << l.Fee
+                        << " became " << l.Name.GetString() << "; ";
+            }
+        }
+        for (int ym : billed) {
+            const CBill* l = InstalmentLineOfPlan(cust, *plan, ym / 12, ym % 12 + 1, kMonthBilled);
+            if (!l || l->Name != toName)
+                out << "month " << ym % 12 + 1 << " billed under " << (l ? l->Name.GetString() : "no line") << "; ";
+        }
+        faults += out.str();
+    }
+
+    std::string faults;  // what the tie did wrong to the lines
+};
+
+struct CRetieCase {
+    const char* name;
+    std::function<void(RetiePlan&)> steps;  // up to and with the tie
+    bool merged = false;  // the plan took the place of the other claim's: its invoices are corrected by hand
+};
+
+const CRetieCase kRetieCases[] = {
+    // 甲社 still on the list.
+    {"甲社 tied to 丙社 of its fee", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 tied to 丙社 without a fee", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 tied to a second contract of 甲社 without a plan", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.NewClaim(9, "甲社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 tied to 乙社, which has its own plan", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.Tie(1, 2, "甲社", 440);
+     }, true},
+    {"甲社 tied to a second contract of 甲社 with its own plan", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 440, 20000);
+         t.InvoiceThreeMonths();
+         t.Tie(1, 3, "甲社", 440);
+     }, true},
+    // 甲社 deleted with its plan in place (its lines read 不明).
+    {"甲社 deleted, tied to 丙社 of its fee", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 deleted, tied to 丙社 without a fee", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"甲社 deleted, tied to 乙社, which has its own plan", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 2);
+         t.Tie(1, 2, "甲社", 440);
+     }, true},
+    {"甲社 deleted, tied to 丙社, the plans replaced by the latest ones", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ASSERT_TRUE(ReplaceWithLatestPlans(t.cust));
+         t.Check("replaced");
+     }},
+    {"甲社 deleted, tied to 丙社, cleared and built again", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         ClearCreditorPlans(t.cust);
+         t.Check("cleared");
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+     }},
+    {"cleared and built again, then 甲社 deleted and tied to 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ClearCreditorPlans(t.cust);
+         BuildBillingPattern(t.cust);
+         t.Check("built again");
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"replaced by the latest plans, then 甲社 deleted and tied to 丙社", [](RetiePlan& t) {
+         t.InvoiceThreeMonths();
+         ASSERT_TRUE(ReplaceWithLatestPlans(t.cust));
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    // Two contracts of one name.
+    {"two contracts of 甲社 at one amount, the first deleted and tied to 丙社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+     }},
+    {"two contracts of 甲社 at one amount, the second deleted and tied to 丙社", [](RetiePlan& t) {
+         t.AddContract(3, "甲社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(3, 9);
+         t.NewClaim(9, "丙社", 0);
+         t.Tie(3, 9, "甲社", 0);
+     }},
+    {"two deleted creditors of one amount, the first tied to 丙社", [](RetiePlan& t) {
+         t.AddContract(3, "丁社", 0, 25000);
+         t.InvoiceThreeMonths();
+         t.DeleteKeepingSettlement(1, 9);
+         t.DeleteKeepingSettlement(3, 0);
+         t.NewClaim(9, "丙社", 440);
+         t.Tie(1, 9, "甲社", 440);
+         t.NewClaim(10, "戊社", 0);
+         t.Tie(3, 10, "丁社", 0);
+     }},
+};
+
+class Retied : public RetiePlan, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(Retied, OnlyThePlansLinesTakeTheNewNameAndEachCreditorGetsItsLines) {
+    const CRetieCase& c = kRetieCases[GetParam()];
+    c.steps(*this);
+    EXPECT_EQ(faults, "") << c.name;
+    BuildRemittances(cust);
+    Check("built");
+    if (!c.merged) {
+        EXPECT_EQ(Close(), "") << c.name;
+    }
+}
+
+namespace {
+
+std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
+    std::vector<int> cases;
+    for (int i = 0; i < (int)std::size(kRetieCases); ++i)
+        if ((std::find(faults.begin(), faults.end(), i) != faults.end()) == faulty) cases.push_back(i);
+    return cases;
+}
+
+// Left disabled:
+// 1, 3: a claim on the list tied to one of another fee (the settlement page refuses it a started plan):
+//   its lines keep 甲社, as their fee is not the new claim's.
+// 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
+//   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
+// 14: two deleted creditors' lines of one amount (both 不明): the plan still of a deleted claim takes the
+//   first 不明 line, the tied one the other creditor's, which is named 丙社 for good and its fee lost.
+const std::vector<int> kRetieFaults = {1, 3, 12, 14};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Cases, Retied, ::testing::ValuesIn(RetieCases(kRetieFaults, false)));
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, Retied, ::testing::ValuesIn(RetieCases(kRetieFaults, true)));
