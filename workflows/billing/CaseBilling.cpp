@@ -136,6 +136,13 @@ std::vector<CInstalmentMatch> MatchInstalments(const CCust& cust, const CBillMon
         const CString name = GetPlanPayeeName(cust, m.claimId);
         match(m, [&](const CBill& l) { return l.Name == name; });
     }
+    // A line of a name no payee has any more at the month's claim's fee first, then at any fee.
+    for (CInstalmentMatch& m : months) {
+        const CSaikens* claim = m.claimId != 0 ? cust.FindSaikensById(m.claimId) : nullptr;
+        match(m, [&](const CBill& l) {
+            return (l.Name == "不明" || !IsPlanPayeeName(cust, l.Name)) && claim && l.Fee == claim->transferFee;
+        });
+    }
     for (CInstalmentMatch& m : months)
         match(m, [&](const CBill& l) { return l.Name == "不明" || !IsPlanPayeeName(cust, l.Name); });
     unused.clear();

@@ -399,8 +399,13 @@ bool RetieBillingPlan(CCust& cust, CHensaiPlan& plan, int newId) {
         plan.claimId = newId;
     }
     if (!HasBillingPlanFor(d, oldId)) MoveClaimMoney(cust, oldId, newId);
-    // The invoice lines its months billed (a deleted creditor's read 不明) name the claim now paid.
-    NameInstalmentLinesOf(cust, newId);
+    // The invoice lines its months billed (a deleted creditor's read 不明) name the claim now paid,
+    // once no plan of a deleted creditor is left to claim a line of theirs.
+    bool orphans = false;
+    for (INT_PTR i = 0; i < d.plans.GetSize() && !orphans; ++i)
+        orphans = d.plans[i] && d.plans[i]->claimId != 0 && !cust.FindSaikensById(d.plans[i]->claimId);
+    for (INT_PTR i = 0; i < d.plans.GetSize() && !orphans; ++i)
+        if (d.plans[i] && d.plans[i]->claimId != 0) NameInstalmentLinesOf(cust, d.plans[i]->claimId);
     cust.SetModified();
     return merged;
 }

@@ -81,16 +81,29 @@ public:
                 const CBill& l = *bill.lines[k];
                 const CString was = before[&l];
                 if (was == l.Name) continue;
-                const bool own = (was == fromName || was == "不明") && l.Fee == fromFee && l.Name == toName && idx >= 0 &&
-                                 plan->monthAmounts[idx] == l.Val;
+                bool own = (was == fromName || was == "不明") && l.Fee == fromFee && l.Name == toName && idx >= 0 &&
+                           plan->monthAmounts[idx] == l.Val;
+                // A deleted creditor's line (不明) named once no deleted creditor's plan is left: the
+                // claim whose plan holds its month at its amount and fee, tied earlier.
+                for (INT_PTR i = 0; !own && was == "不明" && i < cust.Demand.plans.GetSize(); ++i) {
+                    const CHensaiPlan* p = cust.Demand.plans[i];
+                    const CSaikens* c = p->claimId ? cust.FindSaikensById(p->claimId) : nullptr;
+                    const int at = c ? PlanMonthIndex(*p, ym / 12, ym % 12 + 1) : -1;
+                    own = at >= 0 && at < p->monthAmounts.GetSize() && p->monthAmounts[at] == l.Val &&
+                          c->transferFee == l.Fee && c->credit.shortName == l.Name;
+                }
                 if (!own)
                     out << "month " << bill.billMonth.month << " " << was.GetString() << " " << l.Val << "+" << l.Fee
                         << " became " << l.Name.GetString() << "; ";
             }
         }
+        // While a deleted creditor's plan is left to claim a 不明 line, none is named yet.
+        bool orphans = false;
+        for (INT_PTR i = 0; i < cust.Demand.plans.GetSize(); ++i)
+            orphans |= cust.Demand.plans[i]->claimId != 0 && !cust.FindSaikensById(cust.Demand.plans[i]->claimId);
         for (int ym : billed) {
             const CBill* l = InstalmentLineOfPlan(cust, *plan, ym / 12, ym % 12 + 1, kMonthBilled);
-            if (!l || l->Name != toName)
+            if (!l || (l->Name != toName && !(orphans && l->Name == "不明")))
                 out << "month " << ym % 12 + 1 << " billed under " << (l ? l->Name.GetString() : "no line") << "; ";
         }
         faults += out.str();
@@ -239,9 +252,7 @@ std::vector<int> RetieCases(const std::vector<int>& faults, bool faulty) {
 //   its lines keep 甲社, as their fee is not the new claim's.
 // 12: 甲社's first contract deleted beside a second of its amount: the second's plan takes the deleted
 //   one's lines (the name is still a payee's), the tied plan finds no line and 丙社 none.
-// 14: two deleted creditors' lines of one amount (both 不明): the plan still of a deleted claim takes the
-//   first 不明 line, the tied one the other creditor's, which is named 丙社 for good and its fee lost.
-const std::vector<int> kRetieFaults = {1, 3, 12, 14};
+const std::vector<int> kRetieFaults = {1, 3, 12};
 
 }  // namespace
 
