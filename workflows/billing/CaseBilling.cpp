@@ -191,10 +191,7 @@ std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMon
         if (!r || r->planMonth.year != year || r->planMonth.month != month) continue;
         // A claim no longer on the list had its debt settled with the deposit: its line is the client's.
         if (r->claimId != 0 && !cust.FindSaikensById(r->claimId)) continue;
-        bool covered = false;
-        for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
-            covered = d.plans[k] && d.plans[k]->claimId == r->claimId && StatusIndex(*d.plans[k], year, month) >= 0;
-        if (covered) continue;
+        if (PlanCoversMonth(cust, r->claimId, year, month)) continue;
         const CString name = GetPlanPayeeName(cust, r->claimId);
         for (auto l = unused.begin(); l != unused.end(); ++l) {
             if ((*l)->Name != name || (*l)->Val != r->Val || !IsPlanPayeeName(cust, name)) continue;
@@ -211,6 +208,13 @@ std::vector<CSendPlan*> RemittancesWithoutPlan(const CCust& cust, const CBillMon
 int PlanMonthIndex(const CHensaiPlan& plan, int year, int month) {
     LONGLONG i = ((LONGLONG)year - plan.startYear) * 12 + month - plan.startMonth;
     return i >= 0 && i < plan.monthAmounts.GetSize() ? (int)i : -1;
+}
+
+bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month) {
+    const CDemand& d = cust.Demand;
+    for (INT_PTR k = 0; k < d.plans.GetSize(); ++k)
+        if (d.plans[k] && d.plans[k]->claimId == claimId && StatusIndex(*d.plans[k], year, month) >= 0) return true;
+    return false;
 }
 
 CDate GetDueDate(const CDemand& demand, const CDate& month) {

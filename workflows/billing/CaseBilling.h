@@ -11,6 +11,8 @@
 
 // Index of year/month in a plan's months, -1 when the plan does not cover it.
 int PlanMonthIndex(const CHensaiPlan& plan, int year, int month);
+// Whether a billing plan of the claim covers the month (in both its tables).
+bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month);
 // The due date of the invoice of a month: its year and month with the pay day ("末", 0 or a day
 // past the month's end: the month's last day).
 CDate GetDueDate(const CDemand& demand, const CDate& month);

@@ -74,10 +74,7 @@ bool WentOutWithoutPlan(const CCust& cust, const CBillMonth& bill, const CBill& 
         if (!r || !r->IsSent() || r->planMonth.year != year || r->planMonth.month != month || r->Val != line.Val ||
             GetPlanPayeeName(cust, r->claimId) != line.Name)
             continue;
-        bool covered = false;
-        for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
-            covered = d.plans[k] && d.plans[k]->claimId == r->claimId && PlanMonthIndex(*d.plans[k], year, month) >= 0;
-        if (!covered) return true;
+        if (!PlanCoversMonth(cust, r->claimId, year, month)) return true;
     }
     return false;
 }
@@ -95,10 +92,7 @@ void ReleaseKeptRemittance(CCust& cust, const CBillMonth& bill, const CBill& lin
         if (!r || r->IsSent() || r->planMonth.year != year || r->planMonth.month != month || r->Val != line.Val ||
             GetPlanPayeeName(cust, r->claimId) != line.Name || (r->claimId != 0 && !cust.FindSaikensById(r->claimId)))
             continue;
-        bool covered = false;
-        for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
-            covered = d.plans[k] && d.plans[k]->claimId == r->claimId && PlanMonthIndex(*d.plans[k], year, month) >= 0;
-        if (!covered && (chosen < 0 || r->Fee == line.Fee)) chosen = i;
+        if (!PlanCoversMonth(cust, r->claimId, year, month) && (chosen < 0 || r->Fee == line.Fee)) chosen = i;
     }
     if (chosen >= 0) RemittanceToDeposit(cust, chosen);
 }

@@ -234,10 +234,7 @@ std::vector<int> RemittancesHoldingLines(const CCust& cust, const CHensaiPlan* s
         if (!r || r->claimId == 0 || (self && r->claimId == self->claimId) || r->planMonth.year != year ||
             r->planMonth.month != month || GetPlanPayeeName(cust, r->claimId) != name)
             continue;
-        bool covered = false;
-        for (INT_PTR k = 0; k < d.plans.GetSize() && !covered; ++k)
-            covered = d.plans[k] && d.plans[k]->claimId == r->claimId && PlanMonthIndex(*d.plans[k], year, month) >= 0;
-        if (!covered) amounts.push_back(r->Val);
+        if (!PlanCoversMonth(cust, r->claimId, year, month)) amounts.push_back(r->Val);
     }
     return amounts;
 }
