@@ -25,21 +25,6 @@ public:
     using RemittanceMoney::Account;
     // A further contract of 乙社 (claims 3 to 5): its settlement plan and its billing plan of four
     // months, a down payment billed the month before the settlement plan's start.
-    void Contract(int claimId, int fee, int amount, int start = 10, int down = 0) {
-        Account(Claim(claimId, "乙社", fee), claimId == 3 ? "5555555" : claimId == 4 ? "4444444" : "3333333");
-        auto* settlement = new CHensaiPlan;
-        settlement->CopyFrom(*Plan(claimId, 2023, start, {amount, amount, amount, amount}));
-        if (down) {
-            settlement->downPayment = down;
-            settlement->amount += down;
-            CHensaiPlan* p = PlanOf(claimId);
-            p->monthAmounts.InsertAt(0, down);
-            p->monthFlags.InsertAt(0, (BYTE)0);
-            p->amount += down;
-            --p->startMonth;
-        }
-        cust.PlanList.Add(settlement);
-    }
     CBillMonth* Month(int month) { return cust.FindBillMonth(PrecedenceMonth(month)); }
     INT_PTR LineAt(int month, const char* name, int amount, int fee) {
         const CBillMonth* b = Month(month);

@@ -30,21 +30,6 @@ public:
     }
     // A further contract of 乙社: its settlement plan and its billing plan (a down payment billed the
     // month before the settlement plan's start).
-    void Contract(int claimId, int fee, int amount, int start = 10, int down = 0) {
-        Account(Claim(claimId, "乙社", fee), "5555555");
-        auto* settlement = new CHensaiPlan;
-        settlement->CopyFrom(*Plan(claimId, 2023, start, {amount, amount, amount, amount}));
-        if (down) {
-            settlement->downPayment = down;
-            settlement->amount += down;
-            CHensaiPlan* p = PlanOf(claimId);
-            p->monthAmounts.InsertAt(0, down);
-            p->monthFlags.InsertAt(0, (BYTE)0);
-            p->amount += down;
-            --p->startMonth;
-        }
-        cust.PlanList.Add(settlement);
-    }
     // The index of a month's line under name with amount and fee, -1 when none.
     INT_PTR LineOf(int month, const char* name, int amount, int fee) const {
         const CBillMonth* b = cust.FindBillMonth(CDate(2023 + (month - 1) / 12, (month - 1) % 12 + 1, 1));

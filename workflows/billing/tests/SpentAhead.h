@@ -62,6 +62,23 @@ public:
         DropClaimBilling(cust, claimId, name);
     }
     // The creditor page replaces a claim's creditor: a new claim id under a new name.
+    // A contract of 乙社 settled at amount a month over four months from month start of 2023 (its down
+    // payment, if any, billed the month before), with its billing plan as the billing page builds it.
+    void Contract(int claimId, int fee, int amount, int start = 10, int down = 0) {
+        Account(Claim(claimId, "乙社", fee), claimId == 3 ? "5555555" : claimId == 4 ? "4444444" : "3333333");
+        auto* settlement = new CHensaiPlan;
+        settlement->CopyFrom(*Plan(claimId, 2023, start, {amount, amount, amount, amount}));
+        if (down) {
+            settlement->downPayment = down;
+            settlement->amount += down;
+            CHensaiPlan* p = PlanOf(claimId);
+            p->monthAmounts.InsertAt(0, down);
+            p->monthFlags.InsertAt(0, (BYTE)0);
+            p->amount += down;
+            --p->startMonth;
+        }
+        cust.PlanList.Add(settlement);
+    }
     // Claim 3's November line (乙社 with its 440 fee) cut to 12,000 on the open invoice.
     bool CutNovemberLineOfClaim3() {
         CBillMonth* november = cust.FindBillMonth(CDate(2023, 11, 1));
