@@ -255,6 +255,12 @@ int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit) {
     return take;
 }
 
+void DepositToCollected(CCust& cust, int claimId, LONGLONG money) {
+    if (money == 0) return;
+    cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin - money);
+    CollectMonth(cust, claimId, money);
+}
+
 void DebtOfGoneClaimToDeposit(CCust& cust, int claimId) {
     CCreditAccount* account = FindCreditAccount(cust, claimId);
     if (claimId == 0 || cust.FindSaikensById(claimId) || !account || account->collectedAmount >= 0) return;

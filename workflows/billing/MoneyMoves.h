@@ -26,6 +26,9 @@ void RemittanceToDeposit(CCust& cust, INT_PTR index);
 // Up to limit of a claim's collected money back to the deposit (all of it when limit is below 0);
 // returns what moved.
 int CollectedToDeposit(CCust& cust, int claimId, LONGLONG limit);
+// Money moved from the deposit to a claim's collected amount (a month taken up), or back (negative:
+// a month no plan holds given back whole, the claim below zero by what it had spent ahead).
+void DepositToCollected(CCust& cust, int claimId, LONGLONG money);
 // What a claim no longer on the list spent ahead of its months (its collected amount below zero)
 // is settled against the deposit: no month of it will be paid to pay it back.
 void DebtOfGoneClaimToDeposit(CCust& cust, int claimId);

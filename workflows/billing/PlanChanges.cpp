@@ -101,8 +101,7 @@ void GiveMonthBack(CCust& cust, int claimId, int year, int month, int amount, co
         CollectedToDeposit(cust, claimId, money);
         return;
     }
-    CollectMonth(cust, claimId, -money);
-    cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin + money);
+    DepositToCollected(cust, claimId, -money);
 }
 
 // What a claim without any plan left still holds goes back to the deposit: its unsent remittances

@@ -770,11 +770,8 @@ void TakeUpPaidMonths(CCust& cust) {
     }
     // Each month takes what its line left in the deposit, whatever its claim holds or owes: money a
     // claim spent ahead stays owed until its own months are paid.
-    for (const auto& [claimId, money] : paid) {
-        if (money <= 0) continue;
-        d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - money);
-        CollectMonth(cust, claimId, money);
-    }
+    for (const auto& [claimId, money] : paid)
+        if (money > 0) DepositToCollected(cust, claimId, money);
     // A claim that spent ahead while it had no plan has one again: what it still owes is covered
     // by its unsent remittances, as whenever a claim stands below zero.
     TakeBackUncoveredRemittances(cust);
