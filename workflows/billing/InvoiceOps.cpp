@@ -63,38 +63,36 @@ struct CLineMonth {
     int index = -1;
 };
 
-// Whether a line no plan month holds is that of a remittance sent while no plan of its claim covers
-// the month (請求予定をクリア took it): its payee's, at the amount sent.
-bool WentOutWithoutPlan(const CCust& cust, const CBillMonth& bill, const CBill& line) {
-    if (line.DummyFlag == 1 || !line.Comment.IsEmpty()) return false;
+// The remittance, sent or not, of a line's month, payee and amount whose claim no plan covers that
+// month (請求予定をクリア took it after the remittance was made), one of the line's fee first; -1 when
+// none. A claim no longer on the list has none.
+INT_PTR KeptRemittanceOf(const CCust& cust, const CBillMonth& bill, const CBill& line, bool sent) {
+    if (line.DummyFlag == 1 || !line.Comment.IsEmpty()) return -1;
     const CDemand& d = cust.Demand;
-    const int year = bill.billMonth.year, month = bill.billMonth.month;
-    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
-        const CSendPlan* r = d.remittances[i];
-        if (!r || !r->IsSent() || r->planMonth.year != year || r->planMonth.month != month || r->Val != line.Val ||
-            GetPlanPayeeName(cust, r->claimId) != line.Name)
-            continue;
-        if (!PlanCoversMonth(cust, r->claimId, year, month)) return true;
-    }
-    return false;
-}
-
-// A line of a paid invoice held by an unsent remittance kept from a plan cleared since (its payee's,
-// at its amount) that is edited or taken off: the remittance gives its money back to the deposit,
-// where the line's money then waits for the plans built again, as any paid line no plan holds.
-void ReleaseKeptRemittance(CCust& cust, const CBillMonth& bill, const CBill& line) {
-    if (!bill.IsPaid() || line.DummyFlag == 1 || !line.Comment.IsEmpty()) return;
-    CDemand& d = cust.Demand;
     const int year = bill.billMonth.year, month = bill.billMonth.month;
     INT_PTR chosen = -1;
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
         const CSendPlan* r = d.remittances[i];
-        if (!r || r->IsSent() || r->planMonth.year != year || r->planMonth.month != month || r->Val != line.Val ||
-            GetPlanPayeeName(cust, r->claimId) != line.Name || (r->claimId != 0 && !cust.FindSaikensById(r->claimId)))
+        if (!r || r->IsSent() != sent || r->planMonth.year != year || r->planMonth.month != month || r->Val != line.Val ||
+            GetPlanPayeeName(cust, r->claimId) != line.Name || (!sent && r->claimId != 0 && !cust.FindSaikensById(r->claimId)))
             continue;
         if (!PlanCoversMonth(cust, r->claimId, year, month) && (chosen < 0 || r->Fee == line.Fee)) chosen = i;
     }
-    if (chosen >= 0) RemittanceToDeposit(cust, chosen);
+    return chosen;
+}
+
+// Whether a line no plan month holds is that of a remittance sent while no plan of its claim covers
+// the month.
+bool WentOutWithoutPlan(const CCust& cust, const CBillMonth& bill, const CBill& line) {
+    return KeptRemittanceOf(cust, bill, line, true) >= 0;
+}
+
+// A line of a paid invoice held by an unsent remittance kept from a plan cleared since that is edited
+// or taken off: the remittance gives its money back to the deposit, where the line's money then waits
+// for the plans built again, as any paid line no plan holds.
+void ReleaseKeptRemittance(CCust& cust, const CBillMonth& bill, const CBill& line) {
+    if (!bill.IsPaid()) return;
+    if (const INT_PTR at = KeptRemittanceOf(cust, bill, line, false); at >= 0) RemittanceToDeposit(cust, at);
 }
 
 CLineMonth MonthOfLine(CCust& cust, const CBillMonth& bill, const CBill* line) {
