@@ -181,14 +181,26 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         FillException(error, CFileException::badPath, ENOENT, m_path);
         return FALSE;
     }
-    std::string native = ToNativePath(m_path);
     ShareRequest req = RequestOf(openFlags);
 
     // A writer opens read-write underneath: shared locks need a readable descriptor.
     int oflags = O_CLOEXEC | O_NOCTTY | (req.write ? O_RDWR : O_RDONLY);
     if (openFlags & modeCreate) oflags |= O_CREAT;
-    // Never wait on a pipe or a device: only regular files are opened.
+    // Never wait on a pipe or a device: only regular files are opened. A file that exists as its
+    // path is written opens without looking its names up first; only a creation must find a name
+    // that differs in case before it makes a new file.
+    std::string native = (openFlags & modeCreate) ? ToNativePath(m_path) : ToNativePathAsGiven(m_path);
     int fd = open(native.c_str(), oflags | O_NONBLOCK, 0666);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && !(openFlags & modeCreate)) {
+        const int notThere = errno;
+        std::string found = ToNativePath(m_path);
+        if (found != native) {
+            native = std::move(found);
+            fd = open(native.c_str(), oflags | O_NONBLOCK, 0666);
+        } else {
+            errno = notThere;
+        }
+    }
     if (fd < 0 && errno == EACCES && req.write && !req.read) {
         fd = open(native.c_str(), (oflags & ~O_ACCMODE) | O_WRONLY | O_NONBLOCK, 0666);
     }
@@ -210,7 +222,9 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         FillException(error, CFileException::accessDenied, e, m_path);
         return FALSE;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK is the only status flag the open set that F_SETFL changes: clearing them all
+    // clears it without asking for them first.
+    fcntl(fd, F_SETFL, 0);
     ShareResult share = TakeShare(fd, req);
     // Two openers racing for conflicting modes may each see the other and both back off: the
     // loser of a few tries with short random waits reports the conflict.
@@ -224,7 +238,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
             FillException(error, CFileException::OsErrorToCause(e), e, m_path);
             return FALSE;
         }
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        fcntl(fd, F_SETFL, 0);
         share = TakeShare(fd, req);
     }
     if (share == ShareResult::conflict) {

@@ -118,7 +118,10 @@ std::vector<CString> AbsoluteComponents(const char* path) {
 
 }  // namespace
 
-std::string ToNativePath(const char* path) {
+namespace {
+
+// The text of a stored path as this system names it, before any component is looked up.
+std::string NativeText(const char* path) {
     std::string p = SlashesForward(path ? path : "");
     std::string prefix;
     if (p.size() >= 2 && IsAsciiLetter(p[0]) && p[1] == ':') {
@@ -127,13 +130,41 @@ std::string ToNativePath(const char* path) {
         if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
         if (p.empty() || p[0] != '/') p = "/" + p;
     }
-    std::string text = prefix + ToNativeText(p);
-    if (text.empty()) return text;
+    return prefix + ToNativeText(p);
+}
 
-    // Walk the components, each one taken as it exists on disk where only its case differs.
+// Components joined by single "/", a leading "/" and a trailing one kept.
+std::string JoinComponents(const std::vector<std::string>& parts, bool absolute, bool trailingSlash) {
+    std::string out = absolute ? "/" : "";
+    for (const std::string& part : parts) {
+        out += part;
+        out += '/';
+    }
+    if (!out.empty() && out != "/" && !trailingSlash) out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string ToNativePathAsGiven(const char* path) {
+    std::string text = NativeText(path);
+    if (text.empty()) return text;
+    return JoinComponents(Components(text), text[0] == '/', text.size() > 1 && text.back() == '/');
+}
+
+std::string ToNativePath(const char* path) {
+    std::string text = NativeText(path);
+    if (text.empty()) return text;
     bool absolute = text[0] == '/';
     bool trailingSlash = text.size() > 1 && text.back() == '/';
     std::vector<std::string> parts = Components(text);
+    // A path that exists as given is what the walk below returns: one status call finds it, where
+    // the walk costs one for each component of every file the program opens.
+    const std::string given = JoinComponents(parts, absolute, trailingSlash);
+    struct stat whole;
+    if (lstat(given.c_str(), &whole) == 0) return given;
+
+    // Walk the components, each one taken as it exists on disk where only its case differs.
     std::string cur = absolute ? "/" : "";
     bool walking = true;
     for (const std::string& part : parts) {

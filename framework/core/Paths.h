@@ -12,6 +12,9 @@
 // text becomes UTF-8, and every component is matched case-insensitively against what exists, as
 // Windows would: "DATA\\abc.cus" finds "data/ABC.CUS". Components that do not exist are kept as given.
 std::string ToNativePath(const char* path);
+// The native form of a stored path taken as given, without looking at the disk: what ToNativePath
+// returns for a path whose every component exists as written.
+std::string ToNativePathAsGiven(const char* path);
 // One name (no separators) in its native text, without looking at the disk.
 std::string ToNativeName(const char* name);
 // A native path or file name (UTF-8) in the system's code page; a name that is not valid UTF-8

@@ -131,6 +131,9 @@ TEST_F(FileTest, OpenErrorsNameTheirCause) {
         {m_dir / "nofolder/x.CUS", W | CFile::modeCreate, CFileException::badPath},
         {m_dir / "folder", R, CFileException::accessDenied},
         {"", R, CFileException::badPath},
+        // Names looked up without regard to case when the path as written is not there.
+        {m_dir / "FOLDER/missing.CUS", R, CFileException::fileNotFound},
+        {m_file + "/x.CUS", R, CFileException::badPath},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

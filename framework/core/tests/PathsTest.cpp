@@ -38,6 +38,31 @@ TEST_F(PathsTest, FindsExistingNamesWithoutRegardToCase) {
     EXPECT_EQ(1u, f.GetLength());
 }
 
+// A path that exists as written is taken as written, also where another spelling of a name exists
+// beside it; only a path that is not there is looked up without regard to case.
+TEST_F(PathsTest, ExistingPathsAreTakenAsWritten) {
+    std::filesystem::create_directories(m_dir / "twice/Name");
+    std::filesystem::create_directories(m_dir / "twice/NAME");
+    WriteBytes(m_dir / "twice/NAME/a.CUS", "x");
+    const std::string root = m_dir.Native();
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {root + "\\twice\\Name", root + "/twice/Name"},
+        {root + "\\twice\\NAME\\a.CUS", root + "/twice/NAME/a.CUS"},
+        {root + "/twice//NAME/./a.CUS", root + "/twice/NAME/./a.CUS"},
+        {root + "\\twice\\NAME\\", root + "/twice/NAME/"},
+        {root + "\\DATA\\SUB\\ABC.CUS", root + "/data/Sub/ABC.CUS"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.out, ToNativePath(c.in.c_str())) << c.in;
+        EXPECT_EQ(std::filesystem::exists(c.out), true) << c.in;
+    }
+    EXPECT_EQ(root + "/twice/NAME/a.CUS", ToNativePathAsGiven((root + "\\twice\\NAME\\\\a.CUS").c_str()));
+    EXPECT_EQ(root + "/DATA/new.cus", ToNativePathAsGiven((root + "\\DATA\\new.cus").c_str()));
+}
+
 TEST_F(PathsTest, DoubleByteNamesKeepTheirTrailBackslash) {
     // "表" is 0x95 0x5C: its second byte is not a separator.
     const CString name = CodePage::FromUtf8(u8"表ソ.txt");
