@@ -1,8 +1,12 @@
 #include "model/Cust.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <mutex>
+#include <new>
 #include <cstring>
 #include <memory>
 
@@ -33,7 +37,101 @@ void SerializeRecList(CArchive& ar, CRecList<T>& list, int maxCount) {
 
 constexpr DWORD kNeverStored = CCust::flagModified | CCust::flagHeaderOnly | CCust::flagNoBackup;
 
+// A file's modification time alone: CFile's status also makes the file's full name, a system call
+// for each folder of its path, which a read of every case of an office pays for nothing.
+bool ModifiedTimeOf(const CFile& file, CTime& mtime) {
+    struct stat st;
+    if (file.GetNativeHandle() < 0 || fstat(file.GetNativeHandle(), &st) != 0) return false;
+    mtime = CTime((__time64_t)st.st_mtime);
+    return true;
+}
+bool ModifiedTimeOf(const CString& path, CTime& mtime) {
+    if (path.IsEmpty()) return false;
+    struct stat st;
+    // The path as written first: one call where the names need no looking up.
+    if (stat(ToNativePathAsGiven(path).c_str(), &st) != 0 && stat(ToNativePath(path).c_str(), &st) != 0) return false;
+    mtime = CTime((__time64_t)st.st_mtime);
+    return true;
+}
+
 }  // namespace
+
+namespace {
+
+// Slabs of 2 MB of case records, each asked of the system in one go (as a huge page where the
+// system gives one for the asking, else populated at once); a record deleted is handed out again.
+// Under the address sanitizer every record is its own allocation, so that misuse stays visible.
+class CCustSlabs {
+public:
+    void* Take() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free) {
+            void* p = m_free;
+            m_free = *static_cast<void**>(p);
+            return p;
+        }
+        if (m_next + kSlot > m_end && !Grow()) throw std::bad_alloc();
+        void* p = m_next;
+        m_next += kSlot;
+        return p;
+    }
+    void Give(void* p) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *static_cast<void**>(p) = m_free;
+        m_free = p;
+    }
+
+private:
+    static constexpr size_t kSlabBytes = 2u << 20;
+    static constexpr size_t kSlot = (sizeof(CCust) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                                    alignof(std::max_align_t);
+    bool Grow() {
+        // Twice the size asked for, so that a slab on a huge-page boundary can be cut out of it.
+        void* raw = mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) return false;
+        const uintptr_t start = ((uintptr_t)raw + kSlabBytes - 1) & ~(uintptr_t)(kSlabBytes - 1);
+        if (start > (uintptr_t)raw) munmap(raw, start - (uintptr_t)raw);
+        const uintptr_t end = (uintptr_t)raw + 2 * kSlabBytes;
+        if (end > start + kSlabBytes) munmap((void*)(start + kSlabBytes), end - (start + kSlabBytes));
+        madvise((void*)start, kSlabBytes, MADV_HUGEPAGE);
+        madvise((void*)start, kSlabBytes, MADV_POPULATE_WRITE);
+        m_next = (char*)start;
+        m_end = m_next + kSlabBytes;
+        return true;
+    }
+    std::mutex m_mutex;
+    void* m_free = nullptr;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCustSlabs = false;
+#else
+constexpr bool kCustSlabs = true;
+#endif
+
+CCustSlabs& CustSlabs() {
+    // Never destroyed: records may outlive every static object.
+    static CCustSlabs* slabs = new CCustSlabs;
+    return *slabs;
+}
+
+}  // namespace
+
+void* CCust::operator new(size_t size) {
+    if (!kCustSlabs || size != sizeof(CCust)) return ::operator new(size);
+    return CustSlabs().Take();
+}
+
+void CCust::operator delete(void* p, size_t size) noexcept {
+    if (!p) return;
+    if (!kCustSlabs || size != sizeof(CCust)) {
+        ::operator delete(p);
+        return;
+    }
+    CustSlabs().Give(p);
+}
 
 CCust::CCust() = default;
 
@@ -63,16 +161,16 @@ bool CCust::LoadHeader(const char* path, CString* error, CString* nameRead, bool
         if (openFailed) *openFailed = true;
         return false;
     }
-    CCust tmp;
+    // Straight into the record: a list build reads thousands of heads, and a copy made on the way
+    // cost as much again.
     try {
         CArchive ar(&f, CArchive::load);
-        tmp.SerializeHeader(ar);
+        SerializeHeader(ar);
     } catch (const CException& e) {
         if (error) *error = e.GetErrorMessage();
-        if (nameRead) *nameRead = tmp.Name;
+        if (nameRead) *nameRead = Name;
         return false;
     }
-    CopyFrom(tmp);
     filePath = path;
     return true;
 }
@@ -182,8 +280,8 @@ void CCust::Serialize(CArchive& ar) {
 
     // The reload stamp: the file's time plus 3 seconds (an archive over memory has no file time).
     CFile* file = ar.GetFile();
-    CFileStatus st;
-    if (file && !dynamic_cast<CMemFile*>(file) && file->GetStatus(st)) Modified = st.m_mtime + CTimeSpan(3);
+    CTime mtime;
+    if (file && !dynamic_cast<CMemFile*>(file) && ModifiedTimeOf(*file, mtime)) Modified = mtime + CTimeSpan(3);
 }
 
 void CCust::CopyFrom(const CCust& o) {
@@ -369,8 +467,8 @@ RewriteBinding CaseBinding(const CString& path) {
 // found while the mark is held was left by a save that never finished: one that fits the file is
 // reported (journal), one written over another file is kept aside, a damaged one is removed when
 // the file reads whole and kept aside otherwise. seen: the file as read.
-Snapshot ReadSnapshot(const CString& path, CCust& into, CString& why, CString& nameRead, FileIdentity& seen,
-                      bool& shown) {
+Snapshot ReadSnapshot(const CString& path, std::unique_ptr<CCust>& into, CString& why, CString& nameRead,
+                      FileIdentity& seen, bool& shown) {
     const std::string native = ToNativePath(path);
     const RewriteBinding binding = CaseBinding(path);
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -404,15 +502,16 @@ Snapshot ReadSnapshot(const CString& path, CCust& into, CString& why, CString& n
         FileStamp before = StampOf(f);
         FileIdentity identity;
         bool known = IdentityOfOpenFile(f.GetNativeHandle(), identity);
-        CCust tmp;
+        // Each try reads into a new record; the one read whole replaces into.
+        auto tmp = std::make_unique<CCust>();
         bool parsed = false;
         try {
             CArchive ar(&f, CArchive::load);
-            tmp.Serialize(ar);
+            tmp->Serialize(ar);
             parsed = true;
         } catch (const CException& e) {
             why = ErrorDescription(e);
-            nameRead = tmp.Name;
+            nameRead = tmp->Name;
         }
         bool moved = !(StampOf(f) == before);
         if (damaged && !moved) {
@@ -428,7 +527,7 @@ Snapshot ReadSnapshot(const CString& path, CCust& into, CString& why, CString& n
         f.Abort();
         if (moved) continue;
         if (!parsed) return Snapshot::failed;
-        into.CopyFrom(tmp);
+        into = std::move(tmp);
         seen = known ? identity : FileIdentity{};
         return Snapshot::ok;
     }
@@ -473,17 +572,18 @@ bool ReadFittingJournal(const CString& path, std::vector<BYTE>& image, FileIdent
 
 int CCust::Reload(bool force, bool* errorShown, CFile* held) {
     *errorShown = false;
-    CFileStatus st;
-    if (filePath.IsEmpty() || !CFile::GetStatus(filePath, st)) return 0;
-    // A header-only entry holds no claims: any use of it needs the whole file.
-    if (!force && !IsHeaderOnly() && st.m_mtime <= Modified) return 0;
+    if (filePath.IsEmpty()) return 0;
+    // A header-only entry holds no claims: any use of it needs the whole file. A forced read finds
+    // a missing file when it opens it.
+    CTime mtime;
+    if (!force && !IsHeaderOnly() && (!ModifiedTimeOf(filePath, mtime) || mtime <= Modified)) return 0;
     auto tmp = std::make_unique<CCust>();
     CString why, nameRead;
     FileIdentity seen;
     Snapshot got = Snapshot::failed;
     bool restored = false;
     for (int round = 0; round < 4; ++round) {
-        got = ReadSnapshot(filePath, *tmp, why, nameRead, seen, *errorShown);
+        got = ReadSnapshot(filePath, tmp, why, nameRead, seen, *errorShown);
         if (got != Snapshot::journal) break;
         std::vector<BYTE> image;
         PutBack put = PutBackJournal(filePath, held, image);

@@ -48,6 +48,12 @@ public:
     // flags2: the notice of representation is not to be made yet.
     enum : DWORD { flag2NoNoticeYet = 0x40000 };
 
+    // Records come from slabs that the system hands over whole: a list of ten thousand debtors
+    // holds tens of megabytes of them, and memory fetched a page at a time, each page a trap into
+    // the system, cost more than reading their files.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     CCust();
     CCust(const CCust&) = delete;
     CCust& operator=(const CCust&) = delete;
@@ -56,9 +62,11 @@ public:
     void Serialize(CArchive& ar) override;
     // Reads fields 1 to 18 only (up to the case log) and marks the case header-only (0x100, 0x80).
     void SerializeHeader(CArchive& ar);
-    // Opens the file for reading and reads its header into this case; filePath is set. Returns
-    // false with the error's description in *error when the file cannot be read; *nameRead gets
-    // the debtor's name as far as it was read, *openFailed tells a file that could not be opened.
+    // Opens the file for reading and reads its header into this case, a record just made (a list
+    // entry; the fields after the header keep what they hold); filePath is set. Returns false with
+    // the error's description in *error when the file cannot be read (the record then holds what
+    // was read before the error); *nameRead gets the debtor's name as far as it was read,
+    // *openFailed tells a file that could not be opened.
     bool LoadHeader(const char* path, CString* error = nullptr, CString* nameRead = nullptr,
                     bool* openFailed = nullptr);
     void CopyFrom(const CCust& src);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include "model/tests/CustTestUtil.h"
 
@@ -332,4 +334,42 @@ TEST(CustTest, PhotoIsReadOnlyFromARegularPictureFileUnderTheCap) {
         EXPECT_EQ(c.ReadPhoto(data), k.ok) << k.path;
         EXPECT_EQ(data.empty(), !k.ok) << k.path;
     }
+}
+
+// Records come from shared slabs and go back to them: many made and deleted in any order (through
+// the record or its base, as the lists delete them) each keep their own fields, and a record made
+// by its run-time class is one like any other.
+TEST(CustTest, RecordsMadeAndDeletedInAnyOrderKeepTheirFields) {
+    std::vector<CCust*> live;
+    auto make = [&live](int id) {
+        auto* c = new CCust;
+        c->ID = id;
+        c->Name.Format("債務者%05d", id);
+        c->CreditList.Add(new CSaikens);
+        live.push_back(c);
+    };
+    for (int i = 0; i < 1000; ++i) make(i);  // more than one slab holds
+    for (size_t i = 0; i < live.size(); i += 2) {
+        delete static_cast<CObject*>(live[i]);
+        live[i] = nullptr;
+    }
+    for (int i = 1000; i < 1700; ++i) make(i);
+    CObject* made = RUNTIME_CLASS(CCust)->CreateObject();
+    ASSERT_NE(dynamic_cast<CCust*>(made), nullptr);
+    live.push_back(static_cast<CCust*>(made));
+    static_cast<CCust*>(made)->ID = 5000;
+    std::set<int> ids;
+    for (CCust* c : live) {
+        if (!c) continue;
+        EXPECT_TRUE(ids.insert(c->ID).second) << c->ID;
+        if (c->ID < 5000) {
+            CString name;
+            name.Format("債務者%05d", c->ID);
+            EXPECT_EQ(c->Name, name);
+            EXPECT_EQ(c->CreditList.GetSize(), 1);
+        }
+        EXPECT_EQ(c->MonthOfWinterBonus, 12);
+    }
+    EXPECT_EQ(ids.size(), 500u + 700u + 1u);
+    for (CCust* c : live) delete c;
 }
