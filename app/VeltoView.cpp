@@ -152,28 +152,44 @@ void CVeltoView::OnInitialUpdate() {
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-void CVeltoView::FillDebtorRow(CTreeItem* item, const CCust& c) {
+void CVeltoView::SetDebtorTexts(CTreeItem* item, const CCust& c) const {
     item->icon = DebtorIcon(c);
     item->backColor = c.GetListRowColor();
     for (size_t pos = 0; pos < m_shown.size(); ++pos) {
         int k = m_shown[pos];
-        SetItemText(item, (int)pos, GetDebtorCellText(c, k), kDebtorColumns[k].align, 0);
+        item->texts[pos] = GetDebtorCellText(c, k);
+        item->formats[pos] = (BYTE)kDebtorColumns[k].align;
+        item->values[pos] = 0;
     }
 }
 
+void CVeltoView::FillDebtorRow(CTreeItem* item, const CCust& c) {
+    SetDebtorTexts(item, c);
+    const int row = GetItemRow(item);
+    if (row < 0) return;
+    for (size_t pos = 0; pos < m_shown.size(); ++pos) GetListCtrl().SetItemText(row, (int)pos, item->texts[pos]);
+}
+
 void CVeltoView::AddNodeRow(CDataFolder* node, CTreeItem* parent) {
+    // The tree is built whole, then shown as one change of the list.
     if (node->isFolder) {
-        CTreeItem* item = InsertItem(node->name, 1, nullptr, node, 0, node->expanded ? 1 : 0, 0xFFFFFF, 0, parent);
+        auto* item = new CTreeItem;
+        item->texts[0] = node->name;
+        item->formats[0] = 1;
+        item->data = node;
+        item->expanded = node->expanded ? 1 : 0;
+        AttachItem(item, parent);
         if (node->expanded)
             for (int i = 0; i < node->children.GetSize(); ++i) AddNodeRow(node->children[i], item);
         return;
     }
     CCust* c = CaseOf(node);
     if (!c) return;  // a debtor that left the list (moved or deleted)
-    int k0 = m_shown.empty() ? 0 : m_shown[0];
-    CTreeItem* item = InsertItem(GetDebtorCellText(*c, k0), kDebtorColumns[k0].align, c, node, DebtorIcon(*c), 0,
-                                 c->GetListRowColor(), 0, parent);
-    FillDebtorRow(item, *c);
+    auto* item = new CTreeItem;
+    item->record = c;
+    item->data = node;
+    SetDebtorTexts(item, *c);
+    AttachItem(item, parent);
 }
 
 void CVeltoView::RefreshList() {
@@ -190,6 +206,7 @@ void CVeltoView::RefreshList() {
         SetStatus("描画中です・・・");
         list.SetRedraw(FALSE);
         for (int i = 0; i < debtors->root.GetSize(); ++i) AddNodeRow(debtors->root[i], nullptr);
+        ShowTreeRows();
         list.SetRedraw(TRUE);
         SetStatus("");
     }

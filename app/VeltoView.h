@@ -110,6 +110,8 @@ private:
     // Opens each selected debtor with its lock, changes it, saves it and shows its new stage.
     void ChangeStages(const std::function<void(CCust&)>& change);
     void FillDebtorRow(CTreeItem* item, const CCust& c);
+    // The row's icon, colour and texts of the shown columns, without touching the list.
+    void SetDebtorTexts(CTreeItem* item, const CCust& c) const;
     void RunStartupSequence();
     void RunMinuteTasks();
     void SetSortMode(DWORD mode, bool write);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 #include "controls/Alignment.h"
 #include "controls/Bitmaps.h"
@@ -42,6 +44,33 @@ int CTreeListBase::GetItemRow(const CTreeItem* item) const {
     for (int guess : {m_rowHint, m_rowHint + 1, count - 1})
         if (guess >= 0 && guess < count && ItemOfRow(guess) == item) return m_rowHint = guess;
     return m_rowHint = TreeItemRow(topItems, item);
+}
+
+void CTreeListBase::AttachItem(CTreeItem* item, CTreeItem* parent) {
+    item->parent = parent;
+    item->level = parent ? parent->level + 1 : 1;
+    (parent ? parent->children : topItems).push_back(item);
+}
+
+void CTreeListBase::ShowTreeRows() {
+    CListCtrl& list = List();
+    list.DeleteAllItems();
+    m_rowHint = -1;
+    const int columns = std::min(std::max(1, list.GetColumnCount()), kTreeColumns);
+    std::vector<CListCtrl::CRow> rows;
+    // Depth first through the expanded branches, as the rows show them.
+    std::vector<std::pair<const CTreeItemList*, size_t>> stack{{&topItems, 0}};
+    while (!stack.empty()) {
+        auto& [level, next] = stack.back();
+        if (next == level->size()) {
+            stack.pop_back();
+            continue;
+        }
+        CTreeItem* item = (*level)[next++];
+        rows.push_back({item->texts, columns, (DWORD_PTR)item});
+        if (item->expanded && !item->children.empty()) stack.push_back({&item->children, 0});
+    }
+    list.InsertItems(0, rows.data(), (int)rows.size());
 }
 
 void CTreeListBase::AddItem(CTreeItem* item, CTreeItem* parent) {
@@ -186,24 +215,38 @@ int CTreeListBase::CaptionWidth(int column) const {
     return width;
 }
 
-int CTreeListBase::ColumnTextWidth(int column) const {
+std::vector<const CTreeItem*> CTreeListBase::ShownItems() const {
+    CListCtrl& list = List();
+    std::vector<const CTreeItem*> rows((size_t)list.GetItemCount());
+    for (size_t row = 0; row < rows.size(); ++row) rows[row] = ItemOfRow((int)row);
+    return rows;
+}
+
+int CTreeListBase::ColumnTextWidth(int column) const { return ColumnTextWidth(column, ShownItems()); }
+
+int CTreeListBase::ColumnTextWidth(int column, const std::vector<const CTreeItem*>& rows) const {
     CListCtrl& list = List();
     if (column < 0 || column >= std::min(list.GetColumnCount(), kTreeColumns)) return 0;
     int widest = column == list.GetColumnCount() - 1 ? CaptionWidth(column) : 0;
-    // Shaping a text is what costs: each row's text is measured once and kept with the row.
+    // Shaping a text is what costs: each row's text is measured once and kept with the row, and
+    // a text that many rows show (a stage, a date, a person) is shaped once for them all.
     CDC dc;
     CFont* old = nullptr;
-    for (int row = 0, n = list.GetItemCount(); row < n; ++row) {
-        const CTreeItem* item = ItemOfRow(row);
+    std::unordered_map<std::string_view, int> shaped;
+    for (const CTreeItem* item : rows) {
         if (!item) continue;
         const CString& text = item->texts[column];
         if (text.IsEmpty()) continue;
         if (item->measuredTexts[column] != text) {
-            if (!old) {
-                dc.CreateCompatibleDC();
-                old = dc.SelectObject(const_cast<CFont*>(&font));
+            auto [at, fresh] = shaped.try_emplace(std::string_view(text.str()), 0);
+            if (fresh) {
+                if (!old) {
+                    dc.CreateCompatibleDC();
+                    old = dc.SelectObject(const_cast<CFont*>(&font));
+                }
+                at->second = dc.GetTextExtent(text).cx;
             }
-            item->measuredWidths[column] = dc.GetTextExtent(text).cx;
+            item->measuredWidths[column] = at->second;
             item->measuredTexts[column] = text;
         }
         // As DrawItem lays a row out: column 0's text after the indent and image, two pixels in;
@@ -221,14 +264,15 @@ void CTreeListBase::WidenCutColumns(int widthPx) {
     if (count < 2) return;
     int others = 0;
     for (int c = 0; c < count - 1; ++c) others += list.GetColumnWidth(c);
+    const std::vector<const CTreeItem*> rows = ShownItems();
     // The last column gives up what it holds beyond its own texts. Where those are wider than the
     // room it has anyway, it scrolls whatever the others do: it keeps only its caption, and the
     // columns before it (the dates a clerk sorts by) show whole first.
-    const int lastTexts = ColumnTextWidth(count - 1);
+    const int lastTexts = ColumnTextWidth(count - 1, rows);
     const int keep = others + lastTexts > widthPx ? CaptionWidth(count - 1) : lastTexts;
     int free = widthPx - others - keep;
     for (int c = 0; c < count - 1 && free > 0; ++c) {
-        const int grow = std::min(free, ColumnTextWidth(c) - list.GetColumnWidth(c));
+        const int grow = std::min(free, ColumnTextWidth(c, rows) - list.GetColumnWidth(c));
         if (grow <= 0) continue;
         if ((int)m_widened.size() < count) m_widened.resize((size_t)count);
         std::pair<int, int>& w = m_widened[(size_t)c];

@@ -43,6 +43,12 @@ protected:
     virtual CListCtrl& List() const = 0;
     // Adds item under parent (null: top level) and its list row when visible.
     void AddItem(CTreeItem* item, CTreeItem* parent);
+    // Puts item into the tree under parent (null: top level) without a list row, for a host that
+    // builds its whole tree first and then shows it with ShowTreeRows.
+    void AttachItem(CTreeItem* item, CTreeItem* parent);
+    // The list's rows become those of the tree's expanded branches, added as one change of the
+    // list (thousands of rows added one by one each tell the list's view).
+    void ShowTreeRows();
     void ExpandRows(CTreeItem* item);
     void CollapseRows(CTreeItem* item);
     // The 9 x 9 plus/minus box of a row.
@@ -64,6 +70,9 @@ public:
     void WidenCutColumns(int widthPx);
     // The width the row texts of a column need as drawn (the header's caption counts for the last).
     int ColumnTextWidth(int column) const;
+    // The same over the items of the rows shown, in row order (ShownItems).
+    int ColumnTextWidth(int column, const std::vector<const CTreeItem*>& rows) const;
+    std::vector<const CTreeItem*> ShownItems() const;
     // The width the header's caption of a column needs.
     int CaptionWidth(int column) const;
     // A column's width to keep for the next start: the one it had before it was widened to its

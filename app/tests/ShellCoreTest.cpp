@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/AppCommands.h"
+#include "app/DebtorRows.h"
 #include "app/DebtorSort.h"
 #include "app/DlgMenu.h"
 #include "app/ListWriters.h"
@@ -376,6 +377,46 @@ TEST_F(Shell, ListShowsFoldersAndDebtorsAndOpensAFolder) {
     AfxSetKeyToggled(VK_NUMLOCK, false);
     m_view->OnToggleItem(m_view->ItemOfRow(3));
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
+}
+
+// The list's rows are the rows of the debtor list as the window-free builder makes them: every row in
+// order with its node, depth, picture, colour and the text of each shown column, with folders open
+// at two levels and one left closed.
+TEST_F(Shell, ListRowsAreTheRowsOfTheDebtorList) {
+    for (const char* folder : {"事務所A/支店", "閉じたまま"}) std::filesystem::create_directories(Native(folder));
+    WriteSample();
+    Debtor("事務所A/支店/E5.CUS", 0xE5, "江藤五郎", "えとうごろう", 1, "005");
+    Debtor("事務所A/支店/F6.CUS", 0xF6, "藤田六郎", "ふじたろくろう", 4, "");
+    Debtor("閉じたまま/G7.CUS", 0x107, "後藤七郎", "ごとうしちろう", 0, "007");
+    Start();
+    auto compare = [this](const char* when) {
+        SCOPED_TRACE(when);
+        CDebtorList& debtors = m_frame->m_debtors;
+        const std::vector<CDebtorRow> rows = BuildDebtorRows(debtors.root, debtors.custList, kDefaultColumnMask);
+        ASSERT_EQ(List().GetItemCount(), (int)rows.size());
+        ASSERT_EQ(List().GetColumnCount(), 8);
+        for (int r = 0; r < (int)rows.size(); ++r) {
+            const CTreeItem* item = m_view->ItemOfRow(r);
+            ASSERT_NE(item, nullptr) << r;
+            EXPECT_EQ(item->data, rows[r].node) << r;
+            EXPECT_EQ(item->record, rows[r].cust) << r;
+            EXPECT_EQ(item->level, rows[r].depth + 1) << r;
+            EXPECT_EQ(item->icon, rows[r].icon) << r;
+            EXPECT_EQ(item->backColor, rows[r].color) << r;
+            for (int c = 0; c < 8; ++c) {
+                EXPECT_EQ(List().GetItemText(r, c), rows[r].cells[c]) << r << "," << c;
+                EXPECT_EQ(item->texts[c], rows[r].cells[c]) << r << "," << c;
+            }
+        }
+    };
+    compare("at the start");
+    m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
+    m_view->OnToggleItem(m_view->ItemOfRow(RowOf("支店")));
+    EXPECT_EQ(List().GetItemCount(), 9);
+    EXPECT_EQ(m_view->ItemOfRow(RowOf("江藤五郎"))->level, 3);
+    compare("two levels open");
+    m_view->OnToggleItem(m_view->ItemOfRow(RowOf("事務所A")));
+    compare("the outer one closed again");
 }
 
 TEST_F(Shell, OpeningRunsTheMenuAtTheStageAndStoresThePage) {

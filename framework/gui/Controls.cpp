@@ -1403,6 +1403,29 @@ int CListCtrl::InsertItem(int item, LPCTSTR text, int) {
     t->insertTopLevelItem(item, it);
     return item;
 }
+int CListCtrl::InsertItems(int item, const CRow* rows, int count) {
+    QTreeWidget* t = Tree(this);
+    if (!t) return -1;
+    if (item < 0 || item > t->topLevelItemCount()) item = t->topLevelItemCount();
+    const int columns = std::max(1, t->columnCount());
+    const bool checks = (GetExtendedStyle() & LVS_EX_CHECKBOXES) != 0;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        // Filled before it joins the list, as InsertItem does with its alignment.
+        auto* it = new QTreeWidgetItem();
+        const int texts = std::min(rows[r].count, columns);
+        it->setText(0, texts > 0 ? ToQ(rows[r].texts[0]) : QString());
+        for (int c = 1; c < texts; ++c) it->setText(c, ToQ(rows[r].texts[c]));
+        if (checks) it->setCheckState(0, Qt::Unchecked);
+        for (int c = 0; c < t->columnCount(); ++c) ApplyAlignment(t, it, c);
+        it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(rows[r].data));
+        items.append(it);
+    }
+    Quiet q(t);
+    t->insertTopLevelItems(item, items);
+    return item;
+}
 BOOL CListCtrl::DeleteItem(int item) {
     QTreeWidget* t = Tree(this);
     if (!t || item < 0 || item >= t->topLevelItemCount()) return FALSE;

@@ -270,6 +270,16 @@ public:
     int GetViewWidth() const;
     CString GetColumnText(int col) const;
     int InsertItem(int item, LPCTSTR text, int image = -1);
+    // A row of InsertItems: its texts from column 0 on and its item data.
+    struct CRow {
+        const CString* texts;
+        int count;
+        DWORD_PTR data;
+    };
+    // Rows inserted at item as one change of the list, each as InsertItem, SetItemText and
+    // SetItemData would leave it: a list filled row by row tells its view of every row and text.
+    // The index of the first row, -1 when there is no list.
+    int InsertItems(int item, const CRow* rows, int count);
     BOOL DeleteItem(int item);
     BOOL DeleteAllItems();
     int GetItemCount() const;

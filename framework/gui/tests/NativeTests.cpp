@@ -388,3 +388,44 @@ TEST(NativeDialog, ReadOnlyEditLooksReadOnlyAndIsNeverTheFirstFocus) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
+
+// Rows added together are the rows InsertItem, SetItemText and SetItemData make one by one: the same
+// texts, alignments, check boxes and item data, at the same place among the rows already there.
+TEST(NativeList, RowsAddedTogetherEqualRowsAddedOneByOne) {
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "host", 0, CRect(0, 0, 400, 300), nullptr, 0));
+    for (DWORD ex : {(DWORD)0, (DWORD)LVS_EX_CHECKBOXES}) {
+        CListCtrl single, together;
+        for (CListCtrl* list : {&single, &together}) {
+            ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 300), &host, 5));
+            list->SetExtendedStyle(ex);
+            list->InsertColumn(0, CodePage::FromUtf8("債務者名"), LVCFMT_LEFT, 100);
+            list->InsertColumn(1, CodePage::FromUtf8("金額"), LVCFMT_RIGHT, 80);
+            list->InsertColumn(2, CodePage::FromUtf8("日付"), LVCFMT_CENTER, 80);
+            list->InsertItem(0, "first");
+            list->InsertItem(1, "last");
+        }
+        const CString texts[3][3] = {{CodePage::FromUtf8("見本一郎"), "1,000", "R6.5.1"},
+                                     {CodePage::FromUtf8("見本二郎"), "", ""},
+                                     {"", "3", CodePage::FromUtf8("令和")}};
+        for (int r = 0; r < 3; ++r) {
+            single.InsertItem(1 + r, texts[r][0]);
+            for (int c = 1; c < 3; ++c) single.SetItemText(1 + r, c, texts[r][c]);
+            single.SetItemData(1 + r, (DWORD_PTR)(100 + r));
+        }
+        const CListCtrl::CRow rows[3] = {{texts[0], 3, 100}, {texts[1], 2, 101}, {texts[2], 3, 102}};
+        EXPECT_EQ(together.InsertItems(1, rows, 3), 1);
+        auto* a = qobject_cast<QTreeWidget*>(gui::WidgetOf(&single));
+        auto* b = qobject_cast<QTreeWidget*>(gui::WidgetOf(&together));
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(b->topLevelItemCount(), 5);
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(together.GetItemText(r, c), single.GetItemText(r, c)) << r << "," << c;
+                for (int role : {(int)Qt::TextAlignmentRole, (int)Qt::CheckStateRole})
+                    EXPECT_EQ(b->topLevelItem(r)->data(c, role), a->topLevelItem(r)->data(c, role)) << r << "," << c;
+            }
+            EXPECT_EQ(together.GetItemData(r), single.GetItemData(r)) << r;
+        }
+    }
+}
