@@ -146,6 +146,9 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     std::unique_ptr<CProgressWnd> progress;
     if (!parent && !m_progress && progressOwner && progressOwner->GetSafeHwnd() && progressOwner->IsWindowVisible())
         progress = std::make_unique<CProgressWnd>(progressOwner, "債務者一覧を読み込んでいます...", (int)entries.size(), false);
+    if (m_fileRead)
+        m_filesListed += (int)std::count_if(entries.begin(), entries.end(),
+                                            [](const Entry& e) { return !e.folder && NameEndsWithCus(e.name); });
     int reached = 0;
     for (const Entry& e : entries) {
         if (progress) progress->Step(++reached);
@@ -166,6 +169,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             continue;
         }
         if (!NameEndsWithCus(e.name)) continue;
+        if (m_fileRead) m_fileRead();
         const CString f0 = q + e.name;
         if (CDataFolder* known = findNode(e.name)) {
             known->unseen = FALSE;

@@ -75,7 +75,10 @@ public:
     void LoadAllInFolder(CDataFolder* node, BOOL filter);
     // Reads every folder level not read yet, at any depth and whatever the exclusion list says, into
     // custList (header-only as the list reads); the tree's open and closed folders stay as they are.
-    void ReadEveryFolder();
+    // step, when given, is told at each debtor file of those levels: the files reached so far and
+    // the files listed so far; false from it stops the reading once the level being read is whole
+    // (false returns; the levels read until then stay read).
+    bool ReadEveryFolder(const std::function<bool(int read, int listed)>& step = {});
     // True when a non-empty entry of the exclusion list occurs in the name.
     bool IsExcludedFolder(const CString& name) const;
     // The exclusion list of one load, from the setting Exclude; "削除済" always joins it.
@@ -109,6 +112,9 @@ private:
     // One more record of a whole-list load reached; false once the user stopped the load.
     bool StepLoad();
     class CProgressWnd* m_progress = nullptr;
+    // Told after each debtor file a build reads (ReadEveryFolder's count of files read and listed).
+    std::function<void()> m_fileRead;
+    int m_filesListed = 0;
     int m_reached = 0;
     bool m_stopped = false;
     void ReportLoadFailures();

@@ -116,14 +116,22 @@ bool CDebtorList::LoadAllDebtors(BOOL filter) {
     return !m_stopped;
 }
 
-void CDebtorList::ReadEveryFolder() {
+bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)>& step) {
+    int read = 0;
+    bool stopped = false;
+    m_filesListed = 0;
+    // A level is read to its end (one read in part would count as read with files missing): 中止
+    // takes effect before the next level.
+    if (step) m_fileRead = [&] { stopped = !step(++read, m_filesListed) || stopped; };
     // In tree order, so that the list grows as opening every folder from the top would make it.
-    std::function<void(CDataFolder*)> read = [&](CDataFolder* node) {
-        if (!node->isFolder) return;
+    std::function<void(CDataFolder*)> readLevel = [&](CDataFolder* node) {
+        if (!node->isFolder || stopped) return;
         if (!node->contentsRead) BuildDebtorList(node->GetPath(), node, false);
-        for (int i = 0; i < node->children.GetSize(); ++i) read(node->children[i]);
+        for (int i = 0; i < node->children.GetSize(); ++i) readLevel(node->children[i]);
     };
-    for (int i = 0; i < root.GetSize(); ++i) read(root[i]);
+    for (int i = 0; i < root.GetSize() && !stopped; ++i) readLevel(root[i]);
+    m_fileRead = nullptr;
+    return !stopped;
 }
 
 void CDebtorList::TellCasesRead() {

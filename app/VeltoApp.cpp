@@ -50,8 +50,9 @@ CVeltoApp::CVeltoApp() : CWinApp("Veltora") {
     // The debtor lock asks through the application's dialog.
     m_services.askWhenHeld = AskCheckRetry;
     m_services.custLock = &m_custLock;
-    m_services.readEveryFolder = [] {
-        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->m_debtors.ReadEveryFolder();
+    m_services.readEveryFolder = [](const std::function<bool(int, int)>& step) {
+        auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        return !frame || frame->m_debtors.ReadEveryFolder(step);
     };
 }
 

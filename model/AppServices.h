@@ -93,7 +93,10 @@ public:
     int AskWhenHeld(const CString& name) const;
     // Reads every folder level of custList that is not read yet (sub-folders never opened in the
     // tree, those kept out of bulk work too), so that it holds every debtor of the data folder.
-    std::function<void()> readEveryFolder;
+    // step, when given, is told after each debtor file read: the files read so far and those
+    // found so far (the second grows as folders are listed); false from it stops the reading,
+    // and the hook then returns false.
+    std::function<bool(const std::function<bool(int read, int found)>& step)> readEveryFolder;
     // 1 while a workflow menu or the batch window is open (the list view's minute timer reads it).
     int caseWindowOpen = 0;
 };

@@ -357,6 +357,51 @@ TEST_F(WholeListLoad, StoppedWithCancelTheLoadEndsEarly) {
     owner.DestroyWindow();
 }
 
+// Reading every folder tells each debtor file it reaches with the files listed so far, and 中止
+// takes effect once the level being read is whole: no level counts as read with files missing.
+TEST_F(WholeListLoad, EveryFolderIsReadCountingItsFilesAndAStopWaitsForTheLevel) {
+    Debtor("10.CUS", 0x10, "直下");
+    Debtor("A/11.CUS", 0x11, "A一");
+    Debtor("A/12.CUS", 0x12, "A二");
+    Debtor("A/B/13.CUS", 0x13, "B一");
+    Debtor("C/14.CUS", 0x14, "C一");
+    auto names = [this] {
+        std::vector<CString> out;
+        for (int i = 0; i < list.custList.GetSize(); ++i) out.push_back(list.custList[i]->Name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto folder = [this](const char* name) -> CDataFolder* {
+        for (int i = 0; i < list.root.GetSize(); ++i)
+            if (list.root[i]->name == name) return list.root[i];
+        return nullptr;
+    };
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    ASSERT_EQ(1, list.custList.GetSize());
+    std::vector<std::pair<int, int>> steps;
+    EXPECT_FALSE(list.ReadEveryFolder([&steps](int read, int listed) {
+        steps.emplace_back(read, listed);
+        return false;  // 中止 at the first file
+    }));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}), steps) << "the level A is read to its end";
+    EXPECT_EQ((std::vector<CString>{"A一", "A二", "直下"}), names());
+    ASSERT_NE(folder("A"), nullptr);
+    ASSERT_NE(folder("C"), nullptr);
+    EXPECT_TRUE(folder("A")->contentsRead);
+    EXPECT_FALSE(folder("C")->contentsRead);
+    for (int i = 0; i < list.custList.GetSize(); ++i) EXPECT_TRUE(list.custList[i]->IsHeaderOnly()) << i;
+
+    steps.clear();
+    EXPECT_TRUE(list.ReadEveryFolder([&steps](int read, int listed) {
+        steps.emplace_back(read, listed);
+        return true;
+    }));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}), steps) << "only the levels not read yet";
+    EXPECT_EQ((std::vector<CString>{"A一", "A二", "B一", "C一", "直下"}), names());
+    EXPECT_TRUE(list.ReadEveryFolder());
+    EXPECT_EQ(5, list.custList.GetSize());
+}
+
 TEST_F(WholeListLoad, AFileThatCannotBeLoadedInFullIsLeftOutAndReportedOnce) {
     Debtor("20.CUS", 0x20, "読める");
     Debtor("21.CUS", 0x21, "消える");

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "common/TextConvert.h"
@@ -257,21 +258,74 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
     return posted;
 }
 
-std::vector<CCust*> ReconcileDebtors(const std::vector<CCust*>& bulk) {
+CReconcileCase CReconcileCase::Of(const CCust& cust) {
+    CReconcileCase c;
+    c.numberId = cust.NumberID;
+    const CDemand& d = cust.Demand;
+    if (d.extendedBilling && d.hasFeePlan && d.bills.GetSize() > 0) {
+        const CBillMonth& newest = *d.bills[d.bills.GetSize() - 1];
+        c.waiting = true;
+        c.payLimit = newest.PayLimit;
+        c.amount = newest.Val;
+        c.paid = newest.IsPaid();
+    }
+    return c;
+}
+
+CReconcileCase CReconcileDebtor::Now() const {
+    return cust && !cust->IsHeaderOnly() ? CReconcileCase::Of(*cust) : read;
+}
+
+std::vector<CReconcileDebtor> ReconcileDebtorsOf(const std::vector<CCust*>& records) {
+    std::vector<CReconcileDebtor> out;
+    out.reserve(records.size());
+    for (CCust* c : records)
+        if (c) out.push_back({c, CReconcileCase::Of(*c)});
+    return out;
+}
+
+bool ReconcileDebtors(const std::vector<CCust*>& bulk, std::vector<CReconcileDebtor>& out, const CReconcileStep& step) {
+    out.clear();
     std::vector<CCust*> all;
-    // A deposit may come from a debtor in a folder nobody has opened yet.
-    if (DebtorAccess().readEveryFolder) DebtorAccess().readEveryFolder();
+    // A deposit may come from a debtor in a folder nobody has opened yet. Each file is counted
+    // twice in the steps: its head read into the list, then its case read here.
+    int headsRead = 0;
+    if (DebtorAccess().readEveryFolder) {
+        const CCustPtrArray* main = DebtorAccess().custList;
+        const int known = main ? (int)main->GetSize() : 0;
+        const bool whole = DebtorAccess().readEveryFolder([&](int read, int found) {
+            headsRead = read;
+            return !step || step(read, known + 2 * found);
+        });
+        if (!whole) return false;
+    }
     if (const CCustPtrArray* main = DebtorAccess().custList) {
-        for (INT_PTR i = 0; i < main->GetSize(); ++i) {
-            CCust* c = main->GetAt(i);
-            if (!c) continue;
-            // Its invoices are not read yet; a case that cannot be read still matches by its number.
-            if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
-            all.push_back(c);
-        }
+        for (INT_PTR i = 0; i < main->GetSize(); ++i)
+            if (CCust* c = main->GetAt(i)) all.push_back(c);
     }
     // The bulk list's records belong to the main list; one that does not is taken as well.
+    std::unordered_set<const CCust*> taken(all.begin(), all.end());
     for (CCust* c : bulk)
-        if (c && std::find(all.begin(), all.end(), c) == all.end()) all.push_back(c);
-    return all;
+        if (c && taken.insert(c).second) all.push_back(c);
+    const int total = headsRead + (int)all.size();
+    // One record, used again for every case read: the cases are not kept, and fresh memory for
+    // each cost more than reading it.
+    CCust whole;
+    out.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (step && !step(headsRead + (int)i, total)) {
+            out.clear();
+            return false;
+        }
+        CCust* c = all[i];
+        CReconcileDebtor debtor{c, CReconcileCase::Of(*c)};
+        // Its invoices are not in the list yet; a case that cannot be read matches by nothing.
+        if (c->IsHeaderOnly()) {
+            whole.filePath = c->filePath;
+            if (whole.ReloadIfNewer(true)) debtor.read = CReconcileCase::Of(whole);
+        }
+        out.push_back(debtor);
+    }
+    if (step) step(total, total);
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include "core/Object.h"
 #include "core/String.h"
+#include "model/Date.h"
 #include "model/RecordList.h"
 
 class CCust;
@@ -42,11 +43,37 @@ struct CDepositTargets {
     std::vector<CString> numberIds;
     std::function<CDepositPosting(size_t debtor, int amount)> post;
 };
+// What the reconciliation reads of a debtor's case: the management number deposits name, and the
+// newest invoice of a debtor waiting for a payment.
+struct CReconcileCase {
+    CString numberId;
+    // Extended billing with a fee plan and at least one invoice: listed among those waiting.
+    bool waiting = false;
+    CDate payLimit;
+    int amount = 0;
+    bool paid = false;
+    static CReconcileCase Of(const CCust& cust);
+};
+
+// A debtor a deposit may come from: the list's record, and what was read of its case.
+struct CReconcileDebtor {
+    CCust* cust = nullptr;
+    CReconcileCase read;
+    // The record's own data once it holds the whole case (a posted deposit reads it in full), else
+    // what was read of its file.
+    CReconcileCase Now() const;
+};
+// Debtors whose records hold their whole cases.
+std::vector<CReconcileDebtor> ReconcileDebtorsOf(const std::vector<CCust*>& records);
+
+// How far the search has read: the files read so far of those found so far; false stops it.
+using CReconcileStep = std::function<bool(int done, int total)>;
 // The debtors a deposit may come from: every debtor of the main debtor list, every folder level read
-// first (DebtorAccess().readEveryFolder), in its order (a case
-// known only by its head read in full, so that its invoices show), then any of the bulk list the
-// main list does not hold.
-std::vector<CCust*> ReconcileDebtors(const std::vector<CCust*>& bulk);
+// first (DebtorAccess().readEveryFolder), in its order, then any of the bulk list the main list does
+// not hold. A case the list knows only by its head is read from its file for its number and newest
+// invoice, and its record stays as it was. False when step stopped the search (out is then empty).
+bool ReconcileDebtors(const std::vector<CCust*>& bulk, std::vector<CReconcileDebtor>& out,
+                      const CReconcileStep& step = {});
 // Posts every record not yet posted: exactly one debtor must match; withdrawals never post.
 // Returns how many were posted.
 int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& targets);

@@ -52,8 +52,11 @@ BEGIN_MESSAGE_MAP(CKeshikomiDlg, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CKeshikomiDlg::CKeshikomiDlg(std::vector<CCust*> debtors, CWnd* parent)
+CKeshikomiDlg::CKeshikomiDlg(std::vector<CReconcileDebtor> debtors, CWnd* parent)
     : CDialog(IDD, parent), m_debtors(std::move(debtors)) {}
+
+CKeshikomiDlg::CKeshikomiDlg(const std::vector<CCust*>& debtors, CWnd* parent)
+    : CKeshikomiDlg(ReconcileDebtorsOf(debtors), parent) {}
 
 void CKeshikomiDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -108,19 +111,21 @@ void CKeshikomiDlg::FillWaitingList() {
     if (!m_waiting.m_hWnd) return;
     CWaitCursor wait;
     m_waiting.SetRedraw(FALSE);
-    std::vector<const CCust*> waiting;
-    for (const CCust* c : m_debtors)
-        if (c && c->Demand.extendedBilling && c->Demand.hasFeePlan && c->Demand.bills.GetSize() > 0) waiting.push_back(c);
+    std::vector<std::pair<const CCust*, CReconcileCase>> waiting;
+    for (const CReconcileDebtor& d : m_debtors) {
+        if (!d.cust) continue;
+        CReconcileCase now = d.Now();
+        if (now.waiting) waiting.emplace_back(d.cust, std::move(now));
+    }
     m_waiting.SetRows((int)waiting.size() + 1);
     for (size_t i = 0; i < waiting.size(); ++i) {
-        const CCust& c = *waiting[i];
-        const CBillMonth& newest = *c.Demand.bills[c.Demand.bills.GetSize() - 1];
-        const COLORREF back = newest.IsPaid() ? 0xFFFF99 : 0x9999FF;
+        const auto& [c, newest] = waiting[i];
+        const COLORREF back = newest.paid ? 0xFFFF99 : 0x9999FF;
         const int g = (int)i + 1;
-        SetGridCell(m_waiting, g, 0, c.Name, kAlignLeft, back);
-        SetGridCell(m_waiting, g, 1, FormatDate(newest.PayLimit), kAlignCentre, back);
-        SetGridCell(m_waiting, g, 2, c.NumberID, kAlignCentre, back);
-        SetGridCell(m_waiting, g, 3, FormatAmountInt(newest.Val), kAlignRight, back);
+        SetGridCell(m_waiting, g, 0, c->Name, kAlignLeft, back);
+        SetGridCell(m_waiting, g, 1, FormatDate(newest.payLimit), kAlignCentre, back);
+        SetGridCell(m_waiting, g, 2, newest.numberId, kAlignCentre, back);
+        SetGridCell(m_waiting, g, 3, FormatAmountInt(newest.amount), kAlignRight, back);
     }
     m_waiting.SetRedraw(TRUE);
     m_waiting.Invalidate();
@@ -160,9 +165,9 @@ void CKeshikomiDlg::OnLoadFile() {
 void CKeshikomiDlg::OnExecute() {
     const CDate today = TodayDate();
     CDepositTargets targets;
-    for (const CCust* c : m_debtors) targets.numberIds.push_back(c ? c->NumberID : CString());
+    for (const CReconcileDebtor& d : m_debtors) targets.numberIds.push_back(d.cust ? d.Now().numberId : CString());
     targets.post = [this, today](size_t debtor, int amount) {
-        CCust* cust = debtor < m_debtors.size() ? m_debtors[debtor] : nullptr;
+        CCust* cust = debtor < m_debtors.size() ? m_debtors[debtor].cust : nullptr;
         bool recorded = false;
         // A receipt of any amount but 0 is recorded unless the case refuses it (money held too large).
         auto post = [today, amount, &recorded](CCust& c) {

@@ -17,8 +17,10 @@ class CKeshikomiDlg : public CDialog {
 public:
     enum { IDD = 418, IDC_DATA = 1075, IDC_WAITING = 1076, IDC_WAITING_LABEL = 1146, IDC_LOAD = 1671, IDC_EXECUTE = 1672,
            IDC_SEPARATOR = 1673 };
-    // debtors: the debtors to match, borrowed.
-    CKeshikomiDlg(std::vector<CCust*> debtors, CWnd* parent = nullptr);
+    // debtors: the debtors to match (records borrowed), with what was read of their cases.
+    CKeshikomiDlg(std::vector<CReconcileDebtor> debtors, CWnd* parent = nullptr);
+    // Debtors whose records hold their whole cases.
+    CKeshikomiDlg(const std::vector<CCust*>& debtors, CWnd* parent = nullptr);
 
     void FillDataList();
     void FillWaitingList();
@@ -36,7 +38,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::vector<CCust*> m_debtors;
+    std::vector<CReconcileDebtor> m_debtors;
     CRecList<CFbVirtDataRecord> m_records;
     CFlxGrid m_data, m_waiting;
     CGrippie m_grip;

@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "controls/ProgressWnd.h"
 #include "controls/WindowPlacement.h"
 #include "core/MessageBox.h"
 #include "gui/Menu.h"
@@ -294,7 +295,16 @@ void CMenuPage1::OnMarkAllBilled() {
 
 void CMenuPage1::OnReconcile() {
     if (!m_pOwner) return;
-    CKeshikomiDlg dlg(ReconcileDebtors(m_pOwner->Debtors()), this);
+    std::vector<CReconcileDebtor> debtors;
+    {
+        // Every debtor file of the office is read: the work shows how far it has come, and 中止
+        // opens nothing (a search over part of the office would call deposits unmatched).
+        CWaitCursor wait;
+        CProgressWnd progress(m_pOwner, "債務者のデータを読み込んでいます...", 0);
+        if (!ReconcileDebtors(m_pOwner->Debtors(), debtors, [&](int done, int total) { return progress.Step(done, total); }))
+            return;
+    }
+    CKeshikomiDlg dlg(std::move(debtors), this);
     dlg.DoModal();
 }
 

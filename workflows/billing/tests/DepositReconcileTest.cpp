@@ -1,7 +1,12 @@
 #include "workflows/billing/tests/BillingTestUtil.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
+
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "workflows/billing/DepositReconcile.h"
 
 using namespace billingtest;
 
@@ -145,6 +150,102 @@ TEST_F(DepositReconcileTest, RefusedReceiptIsTriedAgain) {
     EXPECT_EQ(tries, 2);
     EXPECT_EQ(list[0]->status, kDepositPosted);
     EXPECT_EQ(list[0]->done, 0);
+}
+
+// The search reads what it needs of every debtor: a case the list knows only by its head is read
+// from its file for its number and newest invoice and stays header-only in the list; the folders
+// not read yet are read first; a record of the bulk list outside the main list joins at the end;
+// the steps count up to their total; a stop gives nothing.
+TEST_F(DepositReconcileTest, SearchReadsEachCaseAndLeavesTheListHeaderOnly) {
+    TempFolder dir;
+    auto write = [&dir](const char* name, int id, const char* number, bool waiting) {
+        CCust c;
+        c.ID = id;
+        c.Name = name;
+        c.NumberID = number;
+        if (waiting) {
+            c.Demand.extendedBilling = 1;
+            c.Demand.hasFeePlan = 1;
+            auto* bill = new CBillMonth;
+            bill->PayLimit = CDate(2024, 3, 27);
+            bill->Val = 12000;
+            c.Demand.bills.Add(bill);
+        }
+        CString path;
+        path.Format("%s/%X.CUS", dir.Path().GetString(), (unsigned)id);
+        c.filePath = path;
+        EXPECT_TRUE(c.SaveToFile());
+        return path;
+    };
+    auto headOnly = [](const CString& path) {
+        auto* c = new CCust;
+        EXPECT_TRUE(c->LoadHeader(path));
+        return c;
+    };
+    CCustPtrArray main;
+    main.Add(headOnly(write("待機一郎", 0x11, "0001001", true)));
+    auto* whole = new CCust;
+    whole->filePath = write("全体二郎", 0x12, "0001002", false);
+    ASSERT_TRUE(whole->ReloadIfNewer(true));
+    main.Add(whole);
+    main.Add(nullptr);  // a slot of a debtor that left the list
+    const CString unopened = write("奥三郎", 0x13, "0001003", true);
+    CCust outside;
+    outside.Name = "一括四郎";
+    outside.NumberID = "0001004";
+
+    CAppServices services;
+    SetAppServices(&services);
+    services.custList = &main;
+    int folderReads = 0;
+    services.readEveryFolder = [&](const std::function<bool(int, int)>& step) {
+        if (folderReads++ == 0) main.Add(headOnly(unopened));  // the first search finds the folder unread
+        return !step || step(1, 1);
+    };
+    std::vector<std::pair<int, int>> steps;
+    std::vector<CReconcileDebtor> out;
+    ASSERT_TRUE(ReconcileDebtors({&outside, whole}, out, [&steps](int done, int total) {
+        steps.emplace_back(done, total);
+        return true;
+    }));
+    ASSERT_EQ(out.size(), 4u);
+    const char* names[] = {"待機一郎", "全体二郎", "奥三郎", "一括四郎"};
+    const char* numbers[] = {"0001001", "0001002", "0001003", "0001004"};
+    const bool waiting[] = {true, false, true, false};
+    for (size_t i = 0; i < out.size(); ++i) {
+        EXPECT_EQ(out[i].cust->Name, names[i]);
+        EXPECT_EQ(out[i].Now().numberId, numbers[i]) << i;
+        EXPECT_EQ(out[i].Now().waiting, waiting[i]) << i;
+    }
+    EXPECT_TRUE(out[0].Now().payLimit.IsEqual(CDate(2024, 3, 27)));
+    EXPECT_EQ(out[0].Now().amount, 12000);
+    EXPECT_FALSE(out[0].Now().paid);
+    EXPECT_TRUE(main[0]->IsHeaderOnly());
+    EXPECT_TRUE(main[3]->IsHeaderOnly());
+    EXPECT_EQ(main[0]->Demand.bills.GetSize(), 0) << "the list keeps only the head";
+    ASSERT_FALSE(steps.empty());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_LE(steps[i].first, steps[i].second) << i;
+        if (i > 0) {
+            EXPECT_GE(steps[i].first, steps[i - 1].first) << i;
+        }
+    }
+    EXPECT_EQ(steps.back().first, steps.back().second);
+    EXPECT_EQ(steps.back().second, 1 + 4) << "one head read, four cases";
+
+    // Once the record holds its whole case (a posted deposit reads it), its own data count.
+    ASSERT_TRUE(main[0]->ReloadIfNewer(true));
+    main[0]->Demand.bills[0]->state |= CBillMonth::kPaid;
+    EXPECT_TRUE(out[0].Now().paid);
+
+    // 中止 on the way gives no debtors at all.
+    for (int stopAt : {1, 3}) {
+        int calls = 0;
+        EXPECT_FALSE(ReconcileDebtors({}, out, [&](int, int) { return ++calls < stopAt; })) << stopAt;
+        EXPECT_TRUE(out.empty()) << stopAt;
+    }
+    SetAppServices(nullptr);
+    for (INT_PTR i = 0; i < main.GetSize(); ++i) delete main[i];
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The bulk invoices page's commands: mark all billed, notices per debtor, the overall schedule,
 // labels, search, the schedule CSV, the deposit reconciliation and the deposit list report.
+#include <algorithm>
 #include <cerrno>
 
 #include "core/SafeFile.h"
@@ -7,6 +8,7 @@
 
 #include <climits>
 
+#include "controls/ProgressWnd.h"
 #include "core/Settings.h"
 #include "model/AppServices.h"
 #include "printing/dialogs/Atena.h"
@@ -297,6 +299,39 @@ TEST_F(BulkCommands, ReconciliationSearchesTheMainDebtorList) {
     DebtorAccess().custList = savedList;
     EXPECT_EQ(outside.Demand.receipts.GetSize(), 1);
     EXPECT_EQ(inBulk.Demand.receipts.GetSize(), 0);
+}
+
+// The search before the dialog reads every debtor's case: its progress window shows while it reads,
+// and 中止 there opens no dialog (a search over part of the office would call deposits unmatched).
+TEST_F(BulkCommands, ReconciliationShowsItsProgressAndAStopOpensNothing) {
+    CCust& billed = Debtor("消込一郎", "1001");
+    Debtor("消込二郎", "1002");
+    CAppInvoiceCounter counter;
+    ASSERT_NE(CreateMonthlyBill(billed, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    for (bool stop : {false, true}) {
+        std::vector<CString> shown;
+        CProgressWnd::s_onShownForTest = [&](CProgressWnd& w) {
+            CString text;
+            w.GetDlgItemText(CProgressWnd::IDC_TEXT, text);
+            shown.push_back(text);
+            if (stop) static_cast<CButton*>(w.GetDlgItem(IDCANCEL))->Click();
+        };
+        OnInvoicesPage([&](CMenuPage1& page) {
+            if (!stop)
+                Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
+                    EXPECT_EQ(static_cast<CKeshikomiDlg&>(k.Dialog()).WaitingGrid().rows, 2);
+                    k.Click(IDOK);
+                });
+            CDialogDriver(page).Click(CMenuPage1::IDC_RECONCILE);
+        });
+        EXPECT_EQ(shown, std::vector<CString>{"債務者のデータを読み込んでいます..."}) << stop;
+    }
+    const std::vector<UINT>& dialogs = Ui().DialogsShown();
+    EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), (UINT)CKeshikomiDlg::IDD), 1) << "none after 中止";
+    CProgressWnd::s_onShownForTest = nullptr;
+    CProgressWnd::s_showAfterMs = showAfter;
 }
 
 // A deposit the case refuses (the money held would pass the int range) is told, stays open in
