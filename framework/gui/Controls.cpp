@@ -1385,11 +1385,16 @@ CString CListCtrl::GetColumnText(int col) const {
     QTreeWidget* t = Tree(this);
     return t && col >= 0 && col < t->columnCount() ? FromQ(t->headerItem()->text(col)) : CString();
 }
-static void ApplyAlignment(QTreeWidget* t, QTreeWidgetItem* it, int col) {
+// The alignment of a column's texts, from its format.
+static Qt::Alignment ColumnAlignment(QTreeWidget* t, int col) {
     int fmt = t->headerItem()->data(col, kDataRole).toInt() & 3;
     Qt::Alignment a = fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
-    it->setTextAlignment(col, a | Qt::AlignVCenter);
+    return a | Qt::AlignVCenter;
 }
+static void ApplyAlignment(QTreeWidget* t, QTreeWidgetItem* it, int col) { it->setTextAlignment(col, ColumnAlignment(t, col)); }
+// An owner-drawn list draws its rows itself: its items carry no alignment of their own (ten
+// thousand rows of eight columns held 5 MB of it).
+static bool ItemsAligned(QTreeWidget* t) { return !(ControlStyle(t) & LVS_OWNERDRAWFIXED); }
 int CListCtrl::InsertItem(int item, LPCTSTR text, int) {
     QTreeWidget* t = Tree(this);
     if (!t) return -1;
@@ -1398,7 +1403,8 @@ int CListCtrl::InsertItem(int item, LPCTSTR text, int) {
     it->setText(0, ToQ(text));
     if (GetExtendedStyle() & LVS_EX_CHECKBOXES) it->setCheckState(0, Qt::Unchecked);
     // Aligned before it joins the list: each change of a listed row is a change the view repaints.
-    for (int c = 0; c < t->columnCount(); ++c) ApplyAlignment(t, it, c);
+    if (ItemsAligned(t))
+        for (int c = 0; c < t->columnCount(); ++c) ApplyAlignment(t, it, c);
     Quiet q(t);
     t->insertTopLevelItem(item, it);
     return item;
@@ -1409,6 +1415,9 @@ int CListCtrl::InsertItems(int item, const CRow* rows, int count) {
     if (item < 0 || item > t->topLevelItemCount()) item = t->topLevelItemCount();
     const int columns = std::max(1, t->columnCount());
     const bool checks = (GetExtendedStyle() & LVS_EX_CHECKBOXES) != 0;
+    std::vector<Qt::Alignment> aligns;
+    if (ItemsAligned(t))
+        for (int c = 0; c < t->columnCount(); ++c) aligns.push_back(ColumnAlignment(t, c));
     QList<QTreeWidgetItem*> items;
     items.reserve(count);
     for (int r = 0; r < count; ++r) {
@@ -1418,7 +1427,7 @@ int CListCtrl::InsertItems(int item, const CRow* rows, int count) {
         it->setText(0, texts > 0 ? ToQ(rows[r].texts[0]) : QString());
         for (int c = 1; c < texts; ++c) it->setText(c, ToQ(rows[r].texts[c]));
         if (checks) it->setCheckState(0, Qt::Unchecked);
-        for (int c = 0; c < t->columnCount(); ++c) ApplyAlignment(t, it, c);
+        for (int c = 0; c < (int)aligns.size(); ++c) it->setTextAlignment(c, aligns[(size_t)c]);
         it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(rows[r].data));
         items.append(it);
     }

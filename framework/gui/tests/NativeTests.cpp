@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 #include "core/CodePage.h"
 #include "gui/Controls.h"
@@ -390,14 +391,15 @@ TEST(NativeDialog, ReadOnlyEditLooksReadOnlyAndIsNeverTheFirstFocus) {
 }
 
 // Rows added together are the rows InsertItem, SetItemText and SetItemData make one by one: the same
-// texts, alignments, check boxes and item data, at the same place among the rows already there.
+// texts, alignments, check boxes and item data, at the same place among the rows already there, in
+// plain and owner-drawn lists.
 TEST(NativeList, RowsAddedTogetherEqualRowsAddedOneByOne) {
     CWnd host;
     ASSERT_TRUE(host.Create(nullptr, "host", 0, CRect(0, 0, 400, 300), nullptr, 0));
-    for (DWORD ex : {(DWORD)0, (DWORD)LVS_EX_CHECKBOXES}) {
+    for (auto [ex, style] : {std::pair<DWORD, DWORD>{0, 0}, {LVS_EX_CHECKBOXES, 0}, {0, LVS_OWNERDRAWFIXED}}) {
         CListCtrl single, together;
         for (CListCtrl* list : {&single, &together}) {
-            ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 300), &host, 5));
+            ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | style, CRect(0, 0, 400, 300), &host, 5));
             list->SetExtendedStyle(ex);
             list->InsertColumn(0, CodePage::FromUtf8("債務者名"), LVCFMT_LEFT, 100);
             list->InsertColumn(1, CodePage::FromUtf8("金額"), LVCFMT_RIGHT, 80);
@@ -426,6 +428,11 @@ TEST(NativeList, RowsAddedTogetherEqualRowsAddedOneByOne) {
                     EXPECT_EQ(b->topLevelItem(r)->data(c, role), a->topLevelItem(r)->data(c, role)) << r << "," << c;
             }
             EXPECT_EQ(together.GetItemData(r), single.GetItemData(r)) << r;
+        }
+        // Rows an owner-drawn list draws itself hold no alignment; the others' follow their columns.
+        EXPECT_EQ(b->topLevelItem(2)->data(1, Qt::TextAlignmentRole).isValid(), style == 0);
+        if (style == 0) {
+            EXPECT_EQ(b->topLevelItem(2)->textAlignment(1), (int)(Qt::AlignRight | Qt::AlignVCenter));
         }
     }
 }
