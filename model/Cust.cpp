@@ -466,10 +466,9 @@ RewriteBinding CaseBinding(const CString& path) {
 // shared and checks that size and time did not move; a file that changed is read again. A journal
 // found while the mark is held was left by a save that never finished: one that fits the file is
 // reported (journal), one written over another file is kept aside, a damaged one is removed when
-// the file reads whole and kept aside otherwise. seen: the file as read.
+// the file reads whole and kept aside otherwise. seen, when wanted: the file as read.
 Snapshot ReadSnapshot(const CString& path, std::unique_ptr<CCust>& into, CString& why, CString& nameRead,
-                      FileIdentity& seen, bool& shown) {
-    const std::string native = ToNativePath(path);
+                      FileIdentity* seen, bool& shown) {
     const RewriteBinding binding = CaseBinding(path);
     for (int attempt = 0; attempt < 4; ++attempt) {
         CFile f;
@@ -478,6 +477,8 @@ Snapshot ReadSnapshot(const CString& path, std::unique_ptr<CCust>& into, CString
             why = fe.GetErrorMessage();
             return Snapshot::cannotOpen;
         }
+        // The journal lies beside the file as the open found it.
+        const std::string native = f.GetNativePath();
         CFile::Mark mark = f.LockContent(false);
         // Never read past a save under way.
         while (mark == CFile::Mark::busy) {
@@ -501,7 +502,7 @@ Snapshot ReadSnapshot(const CString& path, std::unique_ptr<CCust>& into, CString
         }
         FileStamp before = StampOf(f);
         FileIdentity identity;
-        bool known = IdentityOfOpenFile(f.GetNativeHandle(), identity);
+        bool known = seen && IdentityOfOpenFile(f.GetNativeHandle(), identity);
         // Each try reads into a new record; the one read whole replaces into.
         auto tmp = std::make_unique<CCust>();
         bool parsed = false;
@@ -528,7 +529,7 @@ Snapshot ReadSnapshot(const CString& path, std::unique_ptr<CCust>& into, CString
         if (moved) continue;
         if (!parsed) return Snapshot::failed;
         into = std::move(tmp);
-        seen = known ? identity : FileIdentity{};
+        if (seen) *seen = known ? identity : FileIdentity{};
         return Snapshot::ok;
     }
     if (why.IsEmpty()) why = CArchiveException(CArchiveException::genericException).GetErrorMessage();
@@ -570,23 +571,23 @@ bool ReadFittingJournal(const CString& path, std::vector<BYTE>& image, FileIdent
 
 }  // namespace
 
-int CCust::Reload(bool force, bool* errorShown, CFile* held) {
-    *errorShown = false;
-    if (filePath.IsEmpty()) return 0;
-    // A header-only entry holds no claims: any use of it needs the whole file. A forced read finds
-    // a missing file when it opens it.
-    CTime mtime;
-    if (!force && !IsHeaderOnly() && (!ModifiedTimeOf(filePath, mtime) || mtime <= Modified)) return 0;
+namespace {
+
+// The whole case of path read into a new record: a journal left by an interrupted save put back
+// (through held, the file this process holds for writing) or read, a file that cannot be read
+// reported. Null when nothing was read; errorShown: a message was shown; seen, when wanted: the
+// file as read.
+std::unique_ptr<CCust> ReadCaseFile(const CString& path, bool* errorShown, CFile* held, FileIdentity* seen) {
     auto tmp = std::make_unique<CCust>();
     CString why, nameRead;
-    FileIdentity seen;
+    FileIdentity journalSeen;
     Snapshot got = Snapshot::failed;
     bool restored = false;
     for (int round = 0; round < 4; ++round) {
-        got = ReadSnapshot(filePath, tmp, why, nameRead, seen, *errorShown);
+        got = ReadSnapshot(path, tmp, why, nameRead, seen, *errorShown);
         if (got != Snapshot::journal) break;
         std::vector<BYTE> image;
-        PutBack put = PutBackJournal(filePath, held, image);
+        PutBack put = PutBackJournal(path, held, image);
         if (put == PutBack::restored) {
             restored = true;
             continue;  // read again from the file, whole now
@@ -594,7 +595,7 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
         // Another PC may have put it back meanwhile: the file is read again.
         if (put == PutBack::readAgain) continue;
         // The file is held elsewhere: what the interrupted save meant is read from its journal.
-        if (!ReadFittingJournal(filePath, image, seen)) continue;
+        if (!ReadFittingJournal(path, image, seen ? *seen : journalSeen)) continue;
         try {
             CMemFile mem(image.data(), image.size());
             CArchive ar(&mem, CArchive::load);
@@ -611,7 +612,7 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
             AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
             *errorShown = true;
             CFileStatus now;
-            if (CFile::GetStatus(filePath, now)) tmp->Modified = now.m_mtime + CTimeSpan(3);
+            if (CFile::GetStatus(path, now)) tmp->Modified = now.m_mtime + CTimeSpan(3);
         }
         break;
     }
@@ -626,20 +627,43 @@ int CCust::Reload(bool force, bool* errorShown, CFile* held) {
         AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
         *errorShown = true;
     }
-    if (got == Snapshot::cannotOpen || got == Snapshot::cancelled) return 0;
+    if (got == Snapshot::cannotOpen || got == Snapshot::cancelled) return nullptr;
     if (got != Snapshot::ok) {
         CString msg;
-        msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)nameRead, (const char*)ShownPath(filePath),
+        msg.Format("債務者[%s]（ファイル名%s）の読み込みエラー:%s", (const char*)nameRead, (const char*)ShownPath(path),
                    (const char*)why);
         AfxMessageBox(msg, MB_OK);
         *errorShown = true;
-        return 0;
+        return nullptr;
     }
+    return tmp;
+}
+
+}  // namespace
+
+int CCust::Reload(bool force, bool* errorShown, CFile* held) {
+    *errorShown = false;
+    if (filePath.IsEmpty()) return 0;
+    // A header-only entry holds no claims: any use of it needs the whole file. A forced read finds
+    // a missing file when it opens it.
+    CTime mtime;
+    if (!force && !IsHeaderOnly() && (!ModifiedTimeOf(filePath, mtime) || mtime <= Modified)) return 0;
+    FileIdentity seen;
+    std::unique_ptr<CCust> read = ReadCaseFile(filePath, errorShown, held, &seen);
+    if (!read) return 0;
     CString keepPath = filePath;
-    CopyFrom(*tmp);
+    CopyFrom(*read);
     filePath = keepPath;
     fileSeen = seen;
     return 1;
+}
+
+std::unique_ptr<CCust> CCust::ReadWhole(const CString& path) {
+    if (path.IsEmpty()) return nullptr;
+    bool shown = false;
+    std::unique_ptr<CCust> read = ReadCaseFile(path, &shown, nullptr, nullptr);
+    if (read) read->filePath = path;
+    return read;
 }
 
 std::vector<BYTE> CCust::StoreToBytes() {

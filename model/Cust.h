@@ -3,6 +3,7 @@
 // the case (claims, plans, documents, bankruptcy, rehabilitation, billing, assets, heir, fees).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/Archive.h"
@@ -103,6 +104,10 @@ public:
     // Reads the case again from filePath (force), a journal left by an interrupted save put back
     // through held, the file this process holds for writing; as ReloadIfNewer(true) without it.
     int ReloadThrough(CFile* held);
+    // The whole case of path in a new record, read as ReloadIfNewer(true) reads it (a journal left
+    // by an interrupted save put back, a read error shown); null when it cannot be read. For a
+    // list-wide read that looks at a few fields of each case and keeps none.
+    static std::unique_ptr<CCust> ReadWhole(const CString& path);
 
     // --- case operations ---
     CSaikens* FindSaikensById(int key) const;

@@ -262,6 +262,7 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
         }
     }
     m_fd = fd;
+    m_native = std::move(native);
     return TRUE;
 }
 
@@ -356,6 +357,7 @@ void CFile::Close() {
     if (m_fd < 0) return;
     int fd = m_fd;
     m_fd = -1;
+    m_native.clear();
     if (close(fd) != 0 && errno != EINTR) CFileException::ThrowOsError(errno, m_path);
 }
 
@@ -363,6 +365,7 @@ void CFile::Abort() {
     if (m_fd < 0) return;
     close(m_fd);
     m_fd = -1;
+    m_native.clear();
 }
 
 CString CFile::GetFileName() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Exception.h"
@@ -74,6 +75,9 @@ public:
     int GetNativeHandle() const { return m_fd; }
 
     CString GetFilePath() const { return m_path; }
+    // The path of this system the open file was found at (names as they are on disk); empty when
+    // not open.
+    const std::string& GetNativePath() const { return m_native; }
     CString GetFileName() const;
     BOOL GetStatus(CFileStatus& status) const;
     static BOOL GetStatus(const char* fileName, CFileStatus& status);
@@ -84,6 +88,7 @@ protected:
     int m_fd = -1;
     UINT m_flags = 0;
     CString m_path;
+    std::string m_native;
 };
 
 // Text file: ReadString strips the line end (LF or CR LF); WriteString writes "\n" as CR LF.

@@ -121,6 +121,31 @@ TEST_F(CustFileTest, ReadErrorsAreReportedAndChangeNothing) {
     }
 }
 
+// A case read whole into a new record, for a search that keeps none: the record holds what
+// ReloadIfNewer reads, a missing file gives none without a word, and a damaged one says why.
+TEST_F(CustFileTest, ReadWholeGivesTheCaseInANewRecord) {
+    CString path = SaveFilled();
+    CCust loaded;
+    loaded.filePath = path;
+    ASSERT_EQ(loaded.ReloadIfNewer(true), 1);
+    std::unique_ptr<CCust> read = CCust::ReadWhole(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Store(*read), Store(loaded));
+    EXPECT_EQ(read->filePath, path);
+    EXPECT_EQ(read->Modified, loaded.Modified);
+    EXPECT_FALSE(read->IsHeaderOnly());
+
+    EXPECT_EQ(CCust::ReadWhole(dir.Path("NONE.CUS")), nullptr);
+    EXPECT_EQ(CCust::ReadWhole(""), nullptr);
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    std::vector<BYTE> cut = ReadAll(path);
+    cut.resize(200);
+    WriteAll(path, cut);
+    EXPECT_EQ(CCust::ReadWhole(path), nullptr);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText().Find("債務者[山田　太郎]（ファイル名"), 0);
+}
+
 TEST_F(CustFileTest, SaveWhileAnotherHolderWritesAsksRetryOrCancel) {
     CString path = SaveFilled();
     std::vector<BYTE> before = ReadAll(path);

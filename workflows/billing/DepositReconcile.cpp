@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -308,9 +309,6 @@ bool ReconcileDebtors(const std::vector<CCust*>& bulk, std::vector<CReconcileDeb
     for (CCust* c : bulk)
         if (c && taken.insert(c).second) all.push_back(c);
     const int total = headsRead + (int)all.size();
-    // One record, used again for every case read: the cases are not kept, and fresh memory for
-    // each cost more than reading it.
-    CCust whole;
     out.reserve(all.size());
     for (size_t i = 0; i < all.size(); ++i) {
         if (step && !step(headsRead + (int)i, total)) {
@@ -319,11 +317,10 @@ bool ReconcileDebtors(const std::vector<CCust*>& bulk, std::vector<CReconcileDeb
         }
         CCust* c = all[i];
         CReconcileDebtor debtor{c, CReconcileCase::Of(*c)};
-        // Its invoices are not in the list yet; a case that cannot be read matches by nothing.
-        if (c->IsHeaderOnly()) {
-            whole.filePath = c->filePath;
-            if (whole.ReloadIfNewer(true)) debtor.read = CReconcileCase::Of(whole);
-        }
+        // Its invoices are not in the list: the case is read for what the search needs and not
+        // kept. One that cannot be read matches by nothing.
+        if (c->IsHeaderOnly())
+            if (std::unique_ptr<CCust> whole = CCust::ReadWhole(c->filePath)) debtor.read = CReconcileCase::Of(*whole);
         out.push_back(debtor);
     }
     if (step) step(total, total);

@@ -71,7 +71,8 @@ using CReconcileStep = std::function<bool(int done, int total)>;
 // The debtors a deposit may come from: every debtor of the main debtor list, every folder level read
 // first (DebtorAccess().readEveryFolder), in its order, then any of the bulk list the main list does
 // not hold. A case the list knows only by its head is read from its file for its number and newest
-// invoice, and its record stays as it was. False when step stopped the search (out is then empty).
+// invoice (CCust::ReadWhole), and its record stays as it was. False when step stopped the search
+// (out is then empty).
 bool ReconcileDebtors(const std::vector<CCust*>& bulk, std::vector<CReconcileDebtor>& out,
                       const CReconcileStep& step = {});
 // Posts every record not yet posted: exactly one debtor must match; withdrawals never post.
