@@ -13,6 +13,10 @@ const int kTreeColumns = 15;
 class CTreeItem : public CObject {
     DECLARE_DYNCREATE(CTreeItem)
 public:
+    // Rows come from slabs (CSlabs): a list of ten thousand debtors holds megabytes of them.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     CTreeItem() = default;
     CTreeItem(const CTreeItem&) = delete;
     CTreeItem& operator=(const CTreeItem&) = delete;

@@ -1,17 +1,14 @@
 #include "model/Cust.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <mutex>
-#include <new>
 #include <cstring>
 #include <memory>
 
 #include "core/Paths.h"
 #include "core/SafeFile.h"
+#include "core/Slabs.h"
 #include "model/CaseFiles.h"
 #include "model/JournalledFile.h"
 
@@ -58,79 +55,23 @@ bool ModifiedTimeOf(const CString& path, CTime& mtime) {
 
 namespace {
 
-// Slabs of 2 MB of case records, each asked of the system in one go (as a huge page where the
-// system gives one for the asking, else populated at once); a record deleted is handed out again.
-// Under the address sanitizer every record is its own allocation, so that misuse stays visible.
-class CCustSlabs {
-public:
-    void* Take() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_free) {
-            void* p = m_free;
-            m_free = *static_cast<void**>(p);
-            return p;
-        }
-        if (m_next + kSlot > m_end && !Grow()) throw std::bad_alloc();
-        void* p = m_next;
-        m_next += kSlot;
-        return p;
-    }
-    void Give(void* p) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        *static_cast<void**>(p) = m_free;
-        m_free = p;
-    }
-
-private:
-    static constexpr size_t kSlabBytes = 2u << 20;
-    static constexpr size_t kSlot = (sizeof(CCust) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                                    alignof(std::max_align_t);
-    bool Grow() {
-        // Twice the size asked for, so that a slab on a huge-page boundary can be cut out of it.
-        void* raw = mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED) return false;
-        const uintptr_t start = ((uintptr_t)raw + kSlabBytes - 1) & ~(uintptr_t)(kSlabBytes - 1);
-        if (start > (uintptr_t)raw) munmap(raw, start - (uintptr_t)raw);
-        const uintptr_t end = (uintptr_t)raw + 2 * kSlabBytes;
-        if (end > start + kSlabBytes) munmap((void*)(start + kSlabBytes), end - (start + kSlabBytes));
-        madvise((void*)start, kSlabBytes, MADV_HUGEPAGE);
-        madvise((void*)start, kSlabBytes, MADV_POPULATE_WRITE);
-        m_next = (char*)start;
-        m_end = m_next + kSlabBytes;
-        return true;
-    }
-    std::mutex m_mutex;
-    void* m_free = nullptr;
-    char* m_next = nullptr;
-    char* m_end = nullptr;
-};
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCustSlabs = false;
-#else
-constexpr bool kCustSlabs = true;
-#endif
-
-CCustSlabs& CustSlabs() {
+CSlabs& CustSlabs() {
     // Never destroyed: records may outlive every static object.
-    static CCustSlabs* slabs = new CCustSlabs;
+    static CSlabs* slabs = new CSlabs(sizeof(CCust));
     return *slabs;
 }
 
 }  // namespace
 
 void* CCust::operator new(size_t size) {
-    if (!kCustSlabs || size != sizeof(CCust)) return ::operator new(size);
-    return CustSlabs().Take();
+    return size == sizeof(CCust) ? CustSlabs().Take() : ::operator new(size);
 }
 
 void CCust::operator delete(void* p, size_t size) noexcept {
-    if (!p) return;
-    if (!kCustSlabs || size != sizeof(CCust)) {
+    if (size == sizeof(CCust))
+        CustSlabs().Give(p);
+    else
         ::operator delete(p);
-        return;
-    }
-    CustSlabs().Give(p);
 }
 
 CCust::CCust() = default;

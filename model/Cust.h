@@ -49,9 +49,8 @@ public:
     // flags2: the notice of representation is not to be made yet.
     enum : DWORD { flag2NoNoticeYet = 0x40000 };
 
-    // Records come from slabs that the system hands over whole: a list of ten thousand debtors
-    // holds tens of megabytes of them, and memory fetched a page at a time, each page a trap into
-    // the system, cost more than reading their files.
+    // Records come from slabs (CSlabs): a list of ten thousand debtors holds tens of megabytes of
+    // them.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size) noexcept;
 

@@ -1,0 +1,29 @@
+// Objects of one size kept in slabs of 2 MB that the system hands over whole (a huge page where it
+// gives one for the asking, else populated at once): a list of ten thousand records fetched from
+// the system a page at a time, each page a trap into it, cost more than reading their files. A
+// class takes its objects from here through its own operator new and delete.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+
+class CSlabs {
+public:
+    explicit CSlabs(size_t objectSize);
+    CSlabs(const CSlabs&) = delete;
+    CSlabs& operator=(const CSlabs&) = delete;
+
+    // A place for one object of the size; throws std::bad_alloc when the system has no memory.
+    // Under the address sanitizer every object is an allocation of its own, so misuse stays visible.
+    void* Take();
+    // A place Take gave, handed out again by a later Take. Slabs are never given back.
+    void Give(void* p) noexcept;
+
+private:
+    bool Grow();
+    const size_t m_slot;
+    std::mutex m_mutex;
+    void* m_free = nullptr;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+};
