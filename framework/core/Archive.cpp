@@ -57,7 +57,7 @@ void CArchive::FillBuffer() {
     m_pos = 0;
     size_t have = m_buf.size();
     m_buf.resize(have + m_bufSize);
-    UINT n = m_file->Read(m_buf.data() + have, (UINT)m_bufSize);
+    UINT n = m_file->ReadSome(m_buf.data() + have, (UINT)m_bufSize);
     m_buf.resize(have + n);
     if (m_leftKnown) m_fileLeft = m_fileLeft > n ? m_fileLeft - n : 0;
 }

@@ -282,6 +282,16 @@ UINT CFile::Read(void* buf, UINT count) {
     return (UINT)done;
 }
 
+UINT CFile::ReadSome(void* buf, UINT count) {
+    if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
+    if ((m_flags & 3) == modeWrite) CFileException::Throw(CFileException::accessDenied, m_path);
+    for (;;) {
+        ssize_t n = read(m_fd, buf, count);
+        if (n >= 0) return (UINT)n;
+        if (errno != EINTR) CFileException::ThrowOsError(errno, m_path);
+    }
+}
+
 void CFile::Write(const void* buf, UINT count) {
     if (m_fd < 0) CFileException::Throw(CFileException::invalidFile, m_path);
     if ((m_flags & 3) == modeRead) CFileException::Throw(CFileException::accessDenied, m_path);

@@ -49,6 +49,11 @@ public:
     // Returns false and fills *error (when given) on failure.
     virtual BOOL Open(const char* fileName, UINT openFlags, CFileException* error = nullptr);
     virtual UINT Read(void* buf, UINT count);
+    // Up to count bytes as the file hands them over at once: fewer only at its end or where the
+    // system gives less, 0 at the end. A loading archive fills its buffer so: a file smaller than
+    // the buffer takes one call, not a second one that finds its end. A class that reads through
+    // a buffer of its own overrides it with Read.
+    virtual UINT ReadSome(void* buf, UINT count);
     virtual void Write(const void* buf, UINT count);
     virtual ULONGLONG Seek(LONGLONG offset, UINT from);
     void SeekToBegin() { Seek(0, begin); }
@@ -105,6 +110,7 @@ public:
     void WriteString(const char* text);
     // Read and Write move raw bytes (no line-end translation) and keep the read-ahead consistent.
     UINT Read(void* buf, UINT count) override;
+    UINT ReadSome(void* buf, UINT count) override { return Read(buf, count); }
     void Write(const void* buf, UINT count) override;
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     ULONGLONG GetPosition() const override;
@@ -130,6 +136,7 @@ public:
     CMemFile(const void* data, size_t size) : m_data((const BYTE*)data, (const BYTE*)data + size) {}
     BOOL Open(const char*, UINT, CFileException* = nullptr) override { return TRUE; }
     UINT Read(void* buf, UINT count) override;
+    UINT ReadSome(void* buf, UINT count) override { return Read(buf, count); }
     void Write(const void* buf, UINT count) override;
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     ULONGLONG GetPosition() const override { return m_pos; }

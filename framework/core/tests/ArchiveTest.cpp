@@ -388,3 +388,36 @@ TEST(ArchiveFileLength, AskedOnceWhileReading) {
     EXPECT_THROW(ar.ReadCount(10, 1), CArchiveException);
     EXPECT_LE(in.asked, 1);
 }
+
+// A file that hands over a few bytes at a time (as a network share may) is read whole all the same:
+// the archive tops its buffer up until it has what it needs.
+TEST(ArchiveReads, AFileGivingFewBytesAtATimeReadsWhole) {
+    class ShortReads : public CMemFile {
+    public:
+        using CMemFile::CMemFile;
+        UINT ReadSome(void* buf, UINT count) override {
+            ++calls;
+            return Read(buf, count < 7 ? count : 7);
+        }
+        int calls = 0;
+    };
+    CMemFile out;
+    {
+        CArchive ar(&out, CArchive::store);
+        for (int i = 0; i < 50; ++i) ar << (int)i << CString(std::string((size_t)i * 37, 'x').c_str());
+        ar.Close();
+    }
+    ShortReads in(out.Data().data(), out.Data().size());
+    CArchive ar(&in, CArchive::load);
+    for (int i = 0; i < 50; ++i) {
+        int n = -1;
+        CString s;
+        ar >> n >> s;
+        ASSERT_EQ(i, n);
+        ASSERT_EQ((int)i * 37, s.GetLength());
+    }
+    EXPECT_EQ(0u, ar.BytesLeft());
+    EXPECT_GE(in.calls, (int)(out.Data().size() / 7));
+    int more = 0;
+    EXPECT_THROW(ar >> more, CArchiveException);
+}
