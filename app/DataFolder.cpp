@@ -128,11 +128,14 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
     const bool noMoves = (OptionWords().extFlags & 0x20) != 0;
     const CString q = WithSeparator(folderPath);
     // Known nodes by name: a refresh of a large level must not compare every entry with every node.
+    // A node made here joins it only under a new name (a file renamed to its case's name): the
+    // listing names each entry once.
     std::unordered_map<std::string, CDataFolder*> known;
     known.reserve((size_t)level.GetSize());
     for (int i = 0; i < level.GetSize(); ++i) known.emplace(std::string(level[i]->name.GetString()), level[i]);
     auto findNode = [&known](const CString& name) -> CDataFolder* {
-        auto it = known.find(std::string(name.GetString()));
+        if (known.empty()) return nullptr;
+        auto it = known.find(name.str());
         return it == known.end() ? nullptr : it->second;
     };
 
@@ -165,7 +168,6 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
             node->parent = parent;
             node->created = e.created;
             level.Add(node);
-            known.emplace(std::string(node->name.GetString()), node);
             continue;
         }
         if (!NameEndsWithCus(e.name)) continue;
@@ -233,7 +235,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         node->parent = parent;
         node->debtorIndex = (int)custList.Add(cust);
         level.Add(node);
-        known.emplace(std::string(node->name.GetString()), node);
+        if (fileName != e.name) known.emplace(std::string(node->name.GetString()), node);
     }
     if (parent) parent->contentsRead = TRUE;
 

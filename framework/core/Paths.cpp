@@ -146,7 +146,19 @@ std::string JoinComponents(const std::vector<std::string>& parts, bool absolute,
 
 }  // namespace
 
+// A path already in the form ToNativePathAsGiven makes: ASCII, "/" separators only, no empty
+// name, no drive letter. Most paths of a debtor list are.
+bool IsPlainNative(const char* path) {
+    if (!path || !*path || (IsAsciiLetter(path[0]) && path[1] == ':')) return false;
+    for (const char* p = path; *p; ++p) {
+        const unsigned char c = (unsigned char)*p;
+        if (c >= 0x80 || c == '\\' || (c == '/' && p[1] == '/')) return false;
+    }
+    return true;
+}
+
 std::string ToNativePathAsGiven(const char* path) {
+    if (IsPlainNative(path)) return path;
     std::string text = NativeText(path);
     if (text.empty()) return text;
     return JoinComponents(Components(text), text[0] == '/', text.size() > 1 && text.back() == '/');

@@ -61,6 +61,8 @@ TEST_F(PathsTest, ExistingPathsAreTakenAsWritten) {
     }
     EXPECT_EQ(root + "/twice/NAME/a.CUS", ToNativePathAsGiven((root + "\\twice\\NAME\\\\a.CUS").c_str()));
     EXPECT_EQ(root + "/DATA/new.cus", ToNativePathAsGiven((root + "\\DATA\\new.cus").c_str()));
+    for (const std::string& plain : {root + "/a/./b.CUS", root + "/a/b/", std::string("a/b"), std::string("/")})
+        EXPECT_EQ(plain, ToNativePathAsGiven(plain.c_str()));
 }
 
 TEST_F(PathsTest, DoubleByteNamesKeepTheirTrailBackslash) {
