@@ -2,11 +2,15 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
 namespace {
 
+// The first slab is small (a program that holds a few records fetches little), each next one twice
+// the last, up to a huge page.
+constexpr size_t kFirstSlabBytes = 256u << 10;
 constexpr size_t kSlabBytes = 2u << 20;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,18 +50,26 @@ void CSlabs::Give(void* p) noexcept {
 }
 
 bool CSlabs::Grow() {
-    // Twice the size, so that a slab on a huge-page boundary can be cut out of it.
-    void* raw = mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t bytes =
+        std::max(m_slabBytes == 0 ? kFirstSlabBytes : std::min(2 * m_slabBytes, kSlabBytes), m_slot);
+    const bool huge = bytes == kSlabBytes;
+    // A huge page's slab is cut out of twice its size, on a huge-page boundary.
+    const size_t mapped = huge ? 2 * bytes : bytes;
+    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return false;
-    const uintptr_t start = ((uintptr_t)raw + kSlabBytes - 1) & ~(uintptr_t)(kSlabBytes - 1);
-    const uintptr_t end = (uintptr_t)raw + 2 * kSlabBytes;
-    if (start > (uintptr_t)raw) munmap(raw, start - (uintptr_t)raw);
-    if (end > start + kSlabBytes) munmap((void*)(start + kSlabBytes), end - (start + kSlabBytes));
-    // Either may be refused (a system without huge pages, an older kernel): the pages then come
-    // one by one as they are first touched.
-    madvise((void*)start, kSlabBytes, MADV_HUGEPAGE);
-    madvise((void*)start, kSlabBytes, MADV_POPULATE_WRITE);
+    uintptr_t start = (uintptr_t)raw;
+    if (huge) {
+        start = (start + bytes - 1) & ~(uintptr_t)(bytes - 1);
+        const uintptr_t end = (uintptr_t)raw + mapped;
+        if (start > (uintptr_t)raw) munmap(raw, start - (uintptr_t)raw);
+        if (end > start + bytes) munmap((void*)(start + bytes), end - (start + bytes));
+        // Refused on a system without huge pages: the slab then takes ordinary ones.
+        madvise((void*)start, bytes, MADV_HUGEPAGE);
+    }
+    // Refused by an older system: the pages then come one by one as they are first touched.
+    madvise((void*)start, bytes, MADV_POPULATE_WRITE);
+    m_slabBytes = bytes;
     m_next = (char*)start;
-    m_end = m_next + kSlabBytes;
+    m_end = m_next + bytes;
     return true;
 }

@@ -1,7 +1,7 @@
-// Objects of one size kept in slabs of 2 MB that the system hands over whole (a huge page where it
-// gives one for the asking, else populated at once): a list of ten thousand records fetched from
-// the system a page at a time, each page a trap into it, cost more than reading their files. A
-// class takes its objects from here through its own operator new and delete.
+// Objects of one size kept in slabs that the system hands over whole (growing to 2 MB, a huge page
+// where it gives one for the asking, else populated at once): a list of ten thousand records
+// fetched from the system a page at a time, each page a trap into it, cost more than reading their
+// files. A class takes its objects from here through its own operator new and delete.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,7 @@ public:
 private:
     bool Grow();
     const size_t m_slot;
+    size_t m_slabBytes = 0;  // of the last slab
     std::mutex m_mutex;
     void* m_free = nullptr;
     char* m_next = nullptr;
