@@ -112,7 +112,7 @@ private:
     // One more record of a whole-list load reached; false once the user stopped the load.
     bool StepLoad();
     class CProgressWnd* m_progress = nullptr;
-    // Told after each debtor file a build reads (ReadEveryFolder's count of files read and listed).
+    // Told at each debtor file a build reaches (ReadEveryFolder's count of files reached and listed).
     std::function<void()> m_fileRead;
     int m_filesListed = 0;
     int m_reached = 0;

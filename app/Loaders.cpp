@@ -123,6 +123,10 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
     // A level is read to its end (one read in part would count as read with files missing): 中止
     // takes effect before the next level.
     if (step) m_fileRead = [&] { stopped = !step(++read, m_filesListed) || stopped; };
+    struct Forget {
+        std::function<void()>& told;
+        ~Forget() { told = nullptr; }
+    } forget{m_fileRead};
     // In tree order, so that the list grows as opening every folder from the top would make it.
     std::function<void(CDataFolder*)> readLevel = [&](CDataFolder* node) {
         if (!node->isFolder || stopped) return;
@@ -130,7 +134,6 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
         for (int i = 0; i < node->children.GetSize(); ++i) readLevel(node->children[i]);
     };
     for (int i = 0; i < root.GetSize() && !stopped; ++i) readLevel(root[i]);
-    m_fileRead = nullptr;
     return !stopped;
 }
 
