@@ -5,6 +5,9 @@
 // then killed. Goals: the sample data under 0.3 s, 10,000 debtors under 1.5 s.
 // BM_SearchEveryDebtor: the list built, every case loaded in full, a search by name that matches
 // every case and the result window filled. Goal: 10,000 debtors under 2 s.
+// BM_ReconciliationSearch: 入金の消込's search over n debtors in 100 folders as the start leaves
+// them (the root level read): every folder read, every case read for its management number and
+// newest invoice, progress told at each file. Goal: 10,000 debtors under 1 s.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -16,7 +19,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppResources.h"
 #include "app/DataFolder.h"
@@ -27,6 +33,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "testing/UiInput.h"
+#include "workflows/billing/DepositReconcile.h"
 
 namespace {
 
@@ -140,6 +147,46 @@ void BM_SearchEveryDebtor(benchmark::State& state) {
     SetAppServices(nullptr);
 }
 BENCHMARK(BM_SearchEveryDebtor)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReconciliationSearch(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    CAppServices services;
+    services.dataFolder = FromNativePath(DataFolderInFolders(n, 100));
+    SetAppServices(&services);
+    CBenchMessageBoxes::Install();
+    CSettingsStore::Instance().SetFolder((fs::temp_directory_path() / "velto-start-bench-search").string());
+    int steps = 0;
+    // Every run's list is kept: each run's records take fresh memory, as in a program just started,
+    // not the memory the run before gave back.
+    std::vector<std::unique_ptr<CDebtorList>> lists;
+    for (auto _ : state) {
+        // The office as the start leaves it: the root level read, no folder opened.
+        state.PauseTiming();
+        lists.push_back(std::make_unique<CDebtorList>());
+        CDebtorList* list = lists.back().get();
+        list->BuildDebtorList(services.dataFolder, nullptr, false);
+        services.custList = &list->custList;
+        services.readEveryFolder = [list](const std::function<bool(int, int)>& step) {
+            return list->ReadEveryFolder(step);
+        };
+        state.ResumeTiming();
+        std::vector<CReconcileDebtor> debtors;
+        const bool whole = ReconcileDebtors({}, debtors, [&steps](int, int) {
+            ++steps;
+            return true;
+        });
+        state.PauseTiming();
+        int waiting = 0;
+        for (const CReconcileDebtor& d : debtors) waiting += d.Now().waiting ? 1 : 0;
+        if (!whole || (int)debtors.size() != n || waiting != n / 10) state.SkipWithError("debtors missing");
+        services.custList = nullptr;
+        services.readEveryFolder = nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+    SetAppServices(nullptr);
+}
+BENCHMARK(BM_ReconciliationSearch)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
