@@ -2,30 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Slabs.h"
-
 IMPLEMENT_DYNCREATE(CTreeItem, CObject)
-
-namespace {
-
-CSlabs& ItemSlabs() {
-    // Never destroyed: rows may outlive every static object.
-    static CSlabs* slabs = new CSlabs(sizeof(CTreeItem));
-    return *slabs;
-}
-
-}  // namespace
-
-void* CTreeItem::operator new(size_t size) {
-    return size == sizeof(CTreeItem) ? ItemSlabs().Take() : ::operator new(size);
-}
-
-void CTreeItem::operator delete(void* p, size_t size) noexcept {
-    if (size == sizeof(CTreeItem))
-        ItemSlabs().Give(p);
-    else
-        ::operator delete(p);
-}
 
 CTreeItem::~CTreeItem() {
     for (CTreeItem* c : children) delete c;

@@ -6,17 +6,15 @@
 
 #include "core/AfxTypes.h"
 #include "core/Object.h"
+#include "core/Slabs.h"
 #include "core/String.h"
 
 const int kTreeColumns = 15;
 
-class CTreeItem : public CObject {
+// Rows come from slabs (CSlabAllocated): a list of ten thousand debtors holds megabytes of them.
+class CTreeItem : public CObject, public CSlabAllocated<CTreeItem> {
     DECLARE_DYNCREATE(CTreeItem)
 public:
-    // Rows come from slabs (CSlabs): a list of ten thousand debtors holds megabytes of them.
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size) noexcept;
-
     CTreeItem() = default;
     CTreeItem(const CTreeItem&) = delete;
     CTreeItem& operator=(const CTreeItem&) = delete;

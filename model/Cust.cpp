@@ -8,7 +8,6 @@
 
 #include "core/Paths.h"
 #include "core/SafeFile.h"
-#include "core/Slabs.h"
 #include "model/CaseFiles.h"
 #include "model/JournalledFile.h"
 
@@ -52,27 +51,6 @@ bool ModifiedTimeOf(const CString& path, CTime& mtime) {
 }
 
 }  // namespace
-
-namespace {
-
-CSlabs& CustSlabs() {
-    // Never destroyed: records may outlive every static object.
-    static CSlabs* slabs = new CSlabs(sizeof(CCust));
-    return *slabs;
-}
-
-}  // namespace
-
-void* CCust::operator new(size_t size) {
-    return size == sizeof(CCust) ? CustSlabs().Take() : ::operator new(size);
-}
-
-void CCust::operator delete(void* p, size_t size) noexcept {
-    if (size == sizeof(CCust))
-        CustSlabs().Give(p);
-    else
-        ::operator delete(p);
-}
 
 CCust::CCust() = default;
 

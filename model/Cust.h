@@ -9,6 +9,7 @@
 #include "core/Archive.h"
 #include "core/File.h"
 #include "core/SafeFile.h"
+#include "core/Slabs.h"
 #include "core/Object.h"
 #include "core/String.h"
 #include "core/Time.h"
@@ -28,7 +29,9 @@ class CItem;
 class CSaiItem;
 class CBillMonth;
 
-class CCust : public CObject {
+// Records come from slabs (CSlabAllocated): a list of ten thousand debtors holds tens of megabytes
+// of them.
+class CCust : public CObject, public CSlabAllocated<CCust> {
     DECLARE_SERIAL(CCust)
 public:
     enum : DWORD {
@@ -48,11 +51,6 @@ public:
     enum { kVersion = 12 };
     // flags2: the notice of representation is not to be made yet.
     enum : DWORD { flag2NoNoticeYet = 0x40000 };
-
-    // Records come from slabs (CSlabs): a list of ten thousand debtors holds tens of megabytes of
-    // them.
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size) noexcept;
 
     CCust();
     CCust(const CCust&) = delete;

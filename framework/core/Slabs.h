@@ -1,11 +1,12 @@
 // Objects of one size kept in slabs that the system hands over whole (growing to 2 MB, a huge page
 // where it gives one for the asking, else populated at once): a list of ten thousand records
 // fetched from the system a page at a time, each page a trap into it, cost more than reading their
-// files. A class takes its objects from here through its own operator new and delete.
+// files. A class takes its objects from here through CSlabAllocated.
 #pragma once
 
 #include <cstddef>
 #include <mutex>
+#include <new>
 
 class CSlabs {
 public:
@@ -27,4 +28,25 @@ private:
     void* m_free = nullptr;
     char* m_next = nullptr;
     char* m_end = nullptr;
+};
+
+// A base that makes a class take its objects (of exactly its own size) from slabs of its own:
+// class CCust : public CObject, public CSlabAllocated<CCust>.
+template <class T>
+class CSlabAllocated {
+public:
+    static void* operator new(size_t size) { return size == sizeof(T) ? Slabs().Take() : ::operator new(size); }
+    static void operator delete(void* p, size_t size) noexcept {
+        if (size == sizeof(T))
+            Slabs().Give(p);
+        else
+            ::operator delete(p);
+    }
+
+private:
+    static CSlabs& Slabs() {
+        // Never destroyed: objects may outlive every static object.
+        static CSlabs* slabs = new CSlabs(sizeof(T));
+        return *slabs;
+    }
 };
