@@ -470,7 +470,8 @@ void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
 
 CString ComposeReceiptRemark(const CCust& cust, int amount) {
     const CDemand& d = cust.Demand;
-    const LONGLONG held = d.Azukarikin, paid = amount;
+    // The deposit that pays invoices, as a receipt settles them.
+    const LONGLONG held = SpendableDeposit(cust), paid = amount;
     LONGLONG open = 0;
     const CBillMonth* latest = nullptr;
     CString names;
@@ -487,36 +488,34 @@ CString ComposeReceiptRemark(const CCust& cust, int amount) {
         return MonthText(latest->billMonth) + "分迄\\" + FormatAmount(open - held) + "の内金として(残金\\" +
                FormatAmount(open - paid - held) + ")";
     }
-    CString remark = names;
     LONGLONG rest = paid + held - open;
-    if (rest <= 0) return remark;
+    if (rest <= 0) return names;
+    // What is left pays months ahead: from this month on, those no invoice bills yet (a month with
+    // an invoice is among the names or was paid before), each at what it bills once the open
+    // invoices are paid, advances on the first of them only.
+    CCust after;
+    after.CopyFrom(cust);
+    for (INT_PTR i = 0; i < after.Demand.bills.GetSize(); ++i)
+        if (CBillMonth* b = after.Demand.bills[i]) b->state |= CBillMonth::kPaid;
     CDate today;
     today.SetToday();
-    CDate start(today.year, today.month, 1);
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
-        const CHensaiPlan* p = d.plans[i];
-        if (!p) continue;
-        CDate first(p->startYear, p->startMonth, 1);
-        for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) {
-            if (!(p->monthFlags[k] & kMonthBilled)) break;
-            NextMonth(first);
-            if (k + 1 == p->monthFlags.GetSize()) first = CDate(p->startYear, p->startMonth, 1);
-        }
-        if (first.IsBefore(start)) start = first;
-    }
-    CString list;
+    CDate month(today.year, today.month, 1);
+    CString remark = names;
     // At most a hundred years of months: a list longer than that says nothing more.
-    for (int n = 0; n < 1200 && rest > 0; ++n, NextMonth(start)) {
+    for (int n = 0; n < 1200 && rest > 0; ++n, NextMonth(month)) {
+        if (after.FindBillMonth(month)) continue;
         CDate due;
-        const LONGLONG bill = GetMonthlyBillAmount(cust, start, due);
+        const LONGLONG bill = GetMonthlyBillAmount(after, month, due);
         if (bill <= 0) break;
-        if (!list.IsEmpty()) list += ",";
+        if (!remark.IsEmpty()) remark += ",";
         if (bill > rest) {
-            list += MonthText(start) + "分の一部として";
+            remark += MonthText(month) + "分の一部として";
             break;
         }
-        list += MonthText(start) + "分";
+        remark += MonthText(month) + "分";
         rest -= bill;
+        for (INT_PTR i = 0; i < after.Demand.ledger.GetSize(); ++i)
+            if (CDaifuku* l = after.Demand.ledger[i]; l && l->TatekaeFlag) l->TenkiFlag = 1;
     }
-    return remark + list;
+    return remark;
 }
