@@ -239,8 +239,10 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
     if (!open) CreateMonthlyBill(cust, date, CDate(today.year, today.month, 1), counter);
     int result = PostReceipt(cust, date, amount, method, remark, "");
     if (!result || SpendableDeposit(cust) <= 0) return result;
+    // This month first when older invoices kept it from being made: a later month is never paid
+    // before it.
     CDate month(today.year, today.month, 1);
-    NextMonth(month);
+    if (cust.FindBillMonth(month)) NextMonth(month);
     auto amountWithoutDeposit = [&](const CDate& m) {
         const int held = d.Azukarikin;
         d.Azukarikin = ClampToInt(MoneyAwaitingPlans(cust));

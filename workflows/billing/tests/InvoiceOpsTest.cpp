@@ -133,11 +133,40 @@ TEST_F(InvoiceOpsTest, ReceiptRemark) {
     EXPECT_EQ(ComposeReceiptRemark(cust, 3000), "");
 }
 
+// The remark of each amount, and the invoices the invoice page's receipt of it then pays, each from
+// the case as it stands.
+class ReceiptRemarkTest : public InvoiceOpsTest {
+protected:
+    struct CRemarkCase {
+        int amount;
+        const char* remark;
+        const char* settled;  // the invoices the receipt pays, in order
+    };
+    void ExpectRemarksNameWhatIsPaid(std::initializer_list<CRemarkCase> cases) {
+        for (const CRemarkCase& c : cases) {
+            CCust before;
+            before.CopyFrom(cust);
+            EXPECT_EQ(ComposeReceiptRemark(cust, c.amount), c.remark) << c.amount;
+            PostReceiptPayingAhead(cust, CDate(2024, 3, 15), c.amount, 0, "", counter);
+            CString settled;
+            for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
+                const CBillMonth* b = cust.Demand.bills[i];
+                const CBillMonth* was = before.FindBillMonth(b->billMonth);
+                if (!b->IsPaid() || (was && was->IsPaid())) continue;
+                if (!settled.IsEmpty()) settled += ",";
+                settled += b->Name;
+            }
+            EXPECT_EQ(settled, c.settled) << c.amount;
+            cust.CopyFrom(before);
+        }
+    }
+};
+
 // A payment beyond the open invoice names, after it, the months it pays ahead and the month it pays
 // part of: those the receipt then settles, never a month paid long ago. 甲社 is paid from September
 // 2023 and the office's fee plan ended in November, every month invoiced and paid up to February;
 // March (25,440) is open.
-TEST_F(InvoiceOpsTest, ReceiptRemarkNamesTheMonthsTheReceiptPays) {
+TEST_F(ReceiptRemarkTest, NamesTheMonthsTheReceiptPays) {
     cust.Demand.extendedBilling = 1;
     cust.Demand.PayDay = "末";
     Claim(1, "甲社", 440);
@@ -148,12 +177,7 @@ TEST_F(InvoiceOpsTest, ReceiptRemarkNamesTheMonthsTheReceiptPays) {
         ASSERT_EQ(PostReceipt(cust, CDate(2024, 2, 20), cust.Demand.bills[i]->GetTotal(1), 0, "", ""), 1);
     ASSERT_EQ(cust.Demand.Azukarikin, 0);
     ASSERT_EQ(cust.Demand.bills[6]->GetTotal(1), 25440);
-
-    const struct {
-        int amount;
-        const char* remark;
-        const char* settled;  // the invoices the receipt then pays, in order
-    } cases[] = {
+    ExpectRemarksNameWhatIsPaid({
         {20000, "令和6年3月分迄\\25,440の内金として(残金\\5,440)", ""},
         {25440, "令和6年3月分", "令和6年3月分"},
         {45440, "令和6年3月分,令和6年4月分の一部として", "令和6年3月分"},
@@ -162,23 +186,21 @@ TEST_F(InvoiceOpsTest, ReceiptRemarkNamesTheMonthsTheReceiptPays) {
          "令和6年3月分,令和6年4月分,令和6年5月分"},
         // 甲社's plan ends in June: the rest stays held.
         {200000, "令和6年3月分,令和6年4月分,令和6年5月分,令和6年6月分", "令和6年3月分,令和6年4月分,令和6年5月分,令和6年6月分"},
-    };
-    for (const auto& c : cases) {
-        CCust before;
-        before.CopyFrom(cust);
-        EXPECT_EQ(ComposeReceiptRemark(cust, c.amount), c.remark) << c.amount;
-        PostReceiptPayingAhead(cust, CDate(2024, 3, 15), c.amount, 0, "", counter);
-        CString settled;
-        for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
-            const CBillMonth* b = cust.Demand.bills[i];
-            const CBillMonth* was = before.FindBillMonth(b->billMonth);
-            if (!b->IsPaid() || (was && was->IsPaid())) continue;
-            if (!settled.IsEmpty()) settled += ",";
-            settled += b->Name;
-        }
-        EXPECT_EQ(settled, c.settled) << c.amount;
-        cust.CopyFrom(before);
-    }
+    });
+}
+
+// January and February are open and March not yet invoiced: what is left after them pays March
+// before April.
+TEST_F(ReceiptRemarkTest, ThisMonthIsPaidBeforeTheNext) {
+    cust.Demand.extendedBilling = 1;
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000, 10000, 10000});
+    ASSERT_NE(Bill(2024, 1), nullptr);
+    ASSERT_NE(Bill(2024, 2), nullptr);
+    ExpectRemarksNameWhatIsPaid({
+        {20000, "令和6年1月分,令和6年2月分", "令和6年1月分,令和6年2月分"},
+        {35000, "令和6年1月分,令和6年2月分,令和6年3月分,令和6年4月分の一部として", "令和6年1月分,令和6年2月分,令和6年3月分"},
+        {40000, "令和6年1月分,令和6年2月分,令和6年3月分,令和6年4月分", "令和6年1月分,令和6年2月分,令和6年3月分,令和6年4月分"},
+    });
 }
 
 // Advances not yet invoiced go onto the first month paid ahead, once.
