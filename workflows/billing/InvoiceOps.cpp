@@ -239,10 +239,6 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
     if (!open) CreateMonthlyBill(cust, date, CDate(today.year, today.month, 1), counter);
     int result = PostReceipt(cust, date, amount, method, remark, "");
     if (!result || SpendableDeposit(cust) <= 0) return result;
-    // This month first when older invoices kept it from being made: a later month is never paid
-    // before it.
-    CDate month(today.year, today.month, 1);
-    if (cust.FindBillMonth(month)) NextMonth(month);
     auto amountWithoutDeposit = [&](const CDate& m) {
         const int held = d.Azukarikin;
         d.Azukarikin = ClampToInt(MoneyAwaitingPlans(cust));
@@ -251,14 +247,22 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
         d.Azukarikin = held;
         return a;
     };
-    for (int a = amountWithoutDeposit(month), guard = 0; a > 0 && SpendableDeposit(cust) >= a && guard < 1200; ++guard) {
+    // From this month on, when older invoices kept it from being made: a later month is never paid
+    // before it. A month invoiced and paid already (next month's invoice made ahead) is passed over;
+    // one still open stops it.
+    CDate month(today.year, today.month, 1);
+    for (int guard = 0; guard < 1200; ++guard, NextMonth(month)) {
+        if (const CBillMonth* b = cust.FindBillMonth(month)) {
+            if (!b->IsPaid()) break;
+            continue;
+        }
+        const int a = amountWithoutDeposit(month);
+        if (a <= 0 || SpendableDeposit(cust) < a) break;
         // Stops when no invoice is made (nothing planned, a refusal), never posting a receipt for nothing.
         if (!CreateMonthlyBill(cust, today, month, counter)) break;
         CDate due;
         if (GetMonthlyBillAmount(cust, month, due) == 0) break;
         PostReceipt(cust, date, 0, method, remark, "");
-        NextMonth(month);
-        a = amountWithoutDeposit(month);
     }
     return result;
 }
@@ -492,6 +496,12 @@ CString ComposeReceiptRemark(const CCust& cust, int amount) {
     }
     LONGLONG rest = paid + held - open;
     if (rest <= 0) return names;
+    CDate today;
+    today.SetToday();
+    CDate month(today.year, today.month, 1);
+    // With nothing open a receipt pays this month's invoice, made for it, and the months after; when
+    // this month is invoiced already it pays none and the money stays held.
+    if (!latest && cust.FindBillMonth(month)) return names;
     // What is left pays months ahead: from this month on, those no invoice bills yet (a month with
     // an invoice is among the names or was paid before), each at what it bills once the open
     // invoices are paid, advances on the first of them only.
@@ -499,9 +509,6 @@ CString ComposeReceiptRemark(const CCust& cust, int amount) {
     after.CopyFrom(cust);
     for (INT_PTR i = 0; i < after.Demand.bills.GetSize(); ++i)
         if (CBillMonth* b = after.Demand.bills[i]) b->state |= CBillMonth::kPaid;
-    CDate today;
-    today.SetToday();
-    CDate month(today.year, today.month, 1);
     CString remark = names;
     // At most a hundred years of months: a list longer than that says nothing more.
     for (int n = 0; n < 1200 && rest > 0; ++n, NextMonth(month)) {

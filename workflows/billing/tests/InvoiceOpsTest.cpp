@@ -143,6 +143,7 @@ protected:
         const char* settled;  // the invoices the receipt pays, in order
     };
     void ExpectRemarksNameWhatIsPaid(std::initializer_list<CRemarkCase> cases) {
+        const LONGLONG inv = Invariant();
         for (const CRemarkCase& c : cases) {
             CCust before;
             before.CopyFrom(cust);
@@ -157,6 +158,7 @@ protected:
                 settled += b->Name;
             }
             EXPECT_EQ(settled, c.settled) << c.amount;
+            EXPECT_EQ(Invariant(), inv) << c.amount;
             cust.CopyFrom(before);
         }
     }
@@ -200,6 +202,42 @@ TEST_F(ReceiptRemarkTest, ThisMonthIsPaidBeforeTheNext) {
         {20000, "令和6年1月分,令和6年2月分", "令和6年1月分,令和6年2月分"},
         {35000, "令和6年1月分,令和6年2月分,令和6年3月分,令和6年4月分の一部として", "令和6年1月分,令和6年2月分,令和6年3月分"},
         {40000, "令和6年1月分,令和6年2月分,令和6年3月分,令和6年4月分", "令和6年1月分,令和6年2月分,令和6年3月分,令和6年4月分"},
+    });
+}
+
+// A month invoiced already (next month's invoice made ahead) is passed over, paid with the open
+// invoices or before: the receipt goes on to pay the months after it that its remark names. With
+// nothing open and this month invoiced the receipt pays no invoice, and its remark names none. Each
+// month bills 30,440: the fee and 甲社 with its transfer fee, planned January to June.
+TEST_F(ReceiptRemarkTest, MonthsInvoicedAlreadyArePassedOver) {
+    cust.Demand.extendedBilling = 1;
+    Claim(1, "甲社", 440);
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000, 10000, 10000});
+    Plan(1, 2024, 1, {20000, 20000, 20000, 20000, 20000, 20000});
+    CCust start;
+    start.CopyFrom(cust);
+
+    // January to March paid, April invoiced ahead and open.
+    for (int m = 1; m <= 4; ++m) ASSERT_NE(Bill(2024, m), nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 1), 30440, 0, "", ""), 1);
+    ExpectRemarksNameWhatIsPaid({
+        {30440, "令和6年4月分", "令和6年4月分"},
+        {60880, "令和6年4月分,令和6年5月分", "令和6年4月分,令和6年5月分"},
+        {100000, "令和6年4月分,令和6年5月分,令和6年6月分", "令和6年4月分,令和6年5月分,令和6年6月分"},
+    });
+
+    // April paid too: the money stays held.
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 1), 30440, 0, "", ""), 1);
+    ExpectRemarksNameWhatIsPaid({{10000, "", ""}, {30440, "", ""}, {60880, "", ""}});
+
+    // January and February open, April invoiced ahead, March not yet: March is paid after them,
+    // then May.
+    cust.CopyFrom(start);
+    for (int m : {1, 2, 4}) ASSERT_NE(Bill(2024, m), nullptr);
+    ExpectRemarksNameWhatIsPaid({
+        {91320, "令和6年1月分,令和6年2月分,令和6年4月分", "令和6年1月分,令和6年2月分,令和6年4月分"},
+        {152200, "令和6年1月分,令和6年2月分,令和6年4月分,令和6年3月分,令和6年5月分",
+         "令和6年1月分,令和6年2月分,令和6年4月分,令和6年3月分,令和6年5月分"},
     });
 }
 
