@@ -244,7 +244,8 @@ void CMenuDemandDemand::FillCurrentBill() {
             rows.push_back({l->Comment, l->Val, "", l->Val, "立替分", RGB(255, 255, 255)});
             sumAmount += l->Val;
         }
-        LONGLONG carry = d.Azukarikin;
+        // Money held for a plan to come pays no invoice, here no more than on the invoice itself.
+        LONGLONG carry = SpendableDeposit(*m_pCust);
         for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
             const CBillMonth* b = d.bills[i];
             if (!b || b->IsPaid()) continue;

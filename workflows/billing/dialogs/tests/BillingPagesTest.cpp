@@ -506,6 +506,36 @@ TEST_F(BillingPages, StateFollowsThisMonthsInvoice) {
         << Text(page, CMenuDemandDemand::IDC_STATE);
 }
 
+// Money held for a creditor whose plan 請求予定をクリア took pays no invoice: the preview counts it no
+// more than the invoice does, and 請求済にする then makes the invoice the preview showed. January
+// (the fee and 甲社, 30,440) was paid and 甲社's plan cleared, so its 20,440 waits for a plan;
+// February bills the fee alone and is open.
+TEST_F(BillingPages, PreviewCountsOnlyTheDepositThatPaysInvoices) {
+    Claim(1, "甲社", 440);
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    Plan(1, 2024, 1, {20000});
+    cust.Demand.extendedBilling = 1;
+    cust.Demand.PayDay = "末";
+    CAppInvoiceCounter counter;
+    ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 1, 1), CDate(2024, 1, 1), counter), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 1, 31), 30440, CObvention::kTransfer, "", ""), 1);
+    ClearCreditorPlans(cust);
+    ASSERT_EQ(cust.Demand.Azukarikin, 20440);
+    ASSERT_EQ(SpendableDeposit(cust), 0);
+    ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 2, 1), CDate(2024, 2, 1), counter), nullptr);
+
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    CFlxGrid& g = page.CurrentGrid();
+    ASSERT_EQ(g.rows, 4);
+    EXPECT_EQ(Cell(g, 2, 0), "令和6年2月分未納分");
+    EXPECT_EQ(Cell(g, 2, 1), "10,000");
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_AMOUNT), "20,000");
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_MARK_BILLED);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 3);
+    EXPECT_EQ(cust.Demand.bills[2]->Val, 20000);
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_AMOUNT), "20,000");
+}
+
 // A receipt that pays no invoice is held, and its ledger line says what for with the remark the
 // receipt dialog composed, or what the clerk wrote there; with no remark it says it is held.
 TEST_F(DepositBox, AReceiptThatPaysNoInvoiceNamesWhatItIsFor) {
