@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/File.h"
 #include "masters/CreditDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
@@ -365,39 +367,60 @@ TEST_F(TwoPcs, EachPcsCompanyNamesShowTheOtherPcsCreditors) {
 
 // One creditor edited on both PCs: A changes 甲's 電話番号, B 1.5 s later its FAX番号. The file keeps
 // both changes, and each PC's list shows the merged record (A's after it reads B's save). Where both
-// changed one field (乙's 電話番号), B's value stays and B's clerk is told which value A had.
+// changed one field (乙's 電話番号), B's value stays and B's clerk is told which value A had; A's clerk
+// is told that A's value gave way when A next meets the file, by a reload or by its own next save,
+// and only once.
 TEST_F(TwoPcs, OneCreditorEditedOnBothPcsKeepsEachPcsChange) {
-    CreditRow a = Row(1, "東京都", "甲"), b = Row(2, "東京都", "乙");
-    a.branch = b.branch = "本店";
-    WriteUsers({a, b});
-    CCreditDatabase pcA, pcB;
-    ASSERT_TRUE(pcA.LoadUserCredits());
-    ASSERT_TRUE(pcB.LoadUserCredits());
-    pcA.UserCredits()[0]->phone = "03-1111-1111";
-    pcA.UserCredits()[1]->phone = "06-1111-1111";
-    ASSERT_TRUE(Save(pcA));
-    const time_t savedByA = GetFileTime(Data("USER.LST"));
-    pcB.UserCredits()[0]->fax = "03-2222-2222";
-    pcB.UserCredits()[1]->phone = "06-2222-2222";
-    pcB.UserCredits()[1]->address2 = "乙ビル";
-    ASSERT_TRUE(Save(pcB));
-    StampFile(savedByA + 1);
-    auto fields = [](CRecList<CCredit>& list) {
-        std::vector<std::string> out;
-        for (INT_PTR i = 0; i < list.GetSize(); ++i)
-            out.push_back(list[i]->shortName.str() + "|" + list[i]->phone.str() + "|" + list[i]->fax.str() + "|" +
-                          list[i]->address2.str());
-        return out;
-    };
-    const std::vector<std::string> merged = {"甲|03-1111-1111|03-2222-2222|", "乙|06-2222-2222||乙ビル"};
-    CCreditDatabase onDisk;
-    ASSERT_TRUE(onDisk.LoadUserCredits());
-    EXPECT_EQ(fields(onDisk.UserCredits()), merged);
-    EXPECT_EQ(fields(pcB.UserCredits()), merged);
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"乙 本店の電話番号は他のPCでも変更されていました。"
-                                             "このPCで入力した「06-2222-2222」を保存し、他のPCの「06-1111-1111」は保存していません。"}));
-    EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
-    EXPECT_EQ(fields(pcA.UserCredits()), merged);
+    for (bool aSavesAgain : {false, true}) {
+        SCOPED_TRACE(aSavesAgain ? "A saves again" : "A reloads");
+        CMessageBoxDriver::Instance().Reset();
+        std::remove(Data("USER.LST.CLASH").c_str());
+        CreditRow a = Row(1, "東京都", "甲"), b = Row(2, "東京都", "乙");
+        a.branch = b.branch = "本店";
+        WriteUsers({a, b});
+        StampFile(kStart);
+        CCreditDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserCredits());
+        ASSERT_TRUE(pcB.LoadUserCredits());
+        pcA.UserCredits()[0]->phone = "03-1111-1111";
+        pcA.UserCredits()[1]->phone = "06-1111-1111";
+        ASSERT_TRUE(Save(pcA));
+        const time_t savedByA = GetFileTime(Data("USER.LST"));
+        pcB.UserCredits()[0]->fax = "03-2222-2222";
+        pcB.UserCredits()[1]->phone = "06-2222-2222";
+        pcB.UserCredits()[1]->address2 = "乙ビル";
+        ASSERT_TRUE(Save(pcB));
+        StampFile(savedByA + 1);
+        auto fields = [](CRecList<CCredit>& list) {
+            std::vector<std::string> out;
+            for (INT_PTR i = 0; i < list.GetSize(); ++i)
+                out.push_back(list[i]->shortName.str() + "|" + list[i]->phone.str() + "|" + list[i]->fax.str() + "|" +
+                              list[i]->address2.str());
+            return out;
+        };
+        const std::vector<std::string> merged = {"甲|03-1111-1111|03-2222-2222|", "乙|06-2222-2222||乙ビル"};
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserCredits());
+        EXPECT_EQ(fields(onDisk.UserCredits()), merged);
+        EXPECT_EQ(fields(pcB.UserCredits()), merged);
+        const CString toB = "乙 本店の電話番号は他のPCでも変更されていました。"
+                            "このPCで入力した「06-2222-2222」を保存し、他のPCの「06-1111-1111」は保存していません。";
+        const CString toA = "乙 本店の電話番号は他のPCでも変更されていました。"
+                            "他のPCで入力した「06-2222-2222」を保存し、このPCで入力した「06-1111-1111」は保存していません。";
+        EXPECT_EQ(Boxes(), (std::vector<CString>{toB}));
+        if (aSavesAgain)
+            EXPECT_TRUE(Save(pcA));
+        else
+            EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        EXPECT_EQ(fields(pcA.UserCredits()), merged);
+        EXPECT_EQ(Boxes(), (std::vector<CString>{toB, toA}));
+        // Told once; B never hears of its own note.
+        EXPECT_TRUE(Save(pcA));
+        EXPECT_TRUE(Save(pcB));
+        StampFile(savedByA + 20);
+        pcA.ReloadUserCreditsIfChanged();
+        EXPECT_EQ(Boxes().size(), 2u);
+    }
 }
 
 // Cases on disk in DATA that the debtor list lists header-only, as the main frame holds them.
@@ -507,39 +530,139 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " 六号ローン", m + " 五号商事"}));
 }
 
+// This PC registers 青山 本店 in 見本一郎 while another PC's save holds USER.LST: the save is refused,
+// the claim takes the next code, the case is written naming 青山 under it, and the close's save is
+// refused again. Then the program is killed. The other PC registers 赤羽 本店, which takes the same
+// code. This PC starts again, opens the case and registers a new 電話番号 for 青山 (住所変更 with
+// 債権者データベースに登録する). Kept on this PC, 青山 comes back and is saved under a code of its own
+// with the case following it; with nothing kept, the case open registers 青山 again from the claim.
+// Either way 赤羽's record stays as the other PC saved it and the correction reaches 青山's.
+TEST_F(TwoPcsWithCases, ACreditorLeftUnsavedOutlivesACrashAndNeverBecomesAnother) {
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept on this PC" : "nothing kept");
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().custList->RemoveAll();
+        for (auto& c : cases) delete c;
+        cases.clear();
+        WriteUsers({Row(1, "東京都", "共通")});
+        const std::string thisPc = dir / (kept ? "pc-kept" : "pc-none");
+        auto startThisPc = [&](CCreditDatabase& pc) {
+            if (kept) pc.keepFolder = [thisPc] { return thisPc; };
+        };
+        int taken = 0;
+        {
+            CCreditDatabase pc;
+            startThisPc(pc);
+            ASSERT_TRUE(pc.LoadUserCredits());
+            CFile saving;
+            ASSERT_TRUE(saving.Open(CString(dir.Path("DATA/USER.LST")),
+                                    CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            CCredit* mine = Take(pc, "青山");
+            mine->branchName = "本店";
+            taken = mine->code;
+            EXPECT_FALSE(Save(pc));
+            AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
+            EXPECT_FALSE(Save(pc));
+            EXPECT_EQ(pc.UnsavedCreditorsKept(), kept);
+        }  // killed
+        {
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadUserCredits());
+            CCredit* theirs = Take(otherPc, "赤羽");
+            theirs->branchName = "本店";
+            ASSERT_EQ(theirs->code, taken);
+            ASSERT_TRUE(Save(otherPc));
+        }
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        startThisPc(pc);
+        CCustLock lock;
+        CCust* c = lock.Open(0, true);
+        ASSERT_NE(c, nullptr);
+        AppServices().custLock = &lock;
+        pc.FollowMovedCodes(*c);
+        EXPECT_TRUE(c->IsModified());
+        CCredit& claimed = c->CreditList[0]->credit;
+        const int own = claimed.code;
+        EXPECT_NE(own, taken);
+        CCredit before;
+        before.CopyFrom(claimed);
+        claimed.phone = "03-3333-9999";
+        bool moved = true;
+        CCredit* record = pc.FindUserCreditForClaim(before, &moved);
+        ASSERT_NE(record, nullptr);
+        EXPECT_FALSE(moved);
+        CCreditDatabase::TakeCorrection(*record, before, claimed);
+        ASSERT_TRUE(Save(pc));
+        lock.Close();
+        AppServices().custLock = nullptr;
+
+        const std::string t = std::to_string(taken), o = std::to_string(own);
+        EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " 赤羽", o + " 青山 03-3333-9999"}));
+        EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{o + " 青山"}));
+        if (kept)
+            EXPECT_EQ(Boxes(), (std::vector<CString>{
+                                   CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                                   "青山 本店の債権者コードを%dに変更しました。",
+                                                   taken, own),
+                                   "前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+        else
+            EXPECT_EQ(Boxes(), (std::vector<CString>{CString::Printf(
+                                   "債権者コード%dは別の債権者（赤羽 本店）の登録に使われているため、"
+                                   "青山 本店を債権者コード%dで登録し直しました。",
+                                   taken, own)}));
+        EXPECT_FALSE(pc.UnsavedCreditorsKept());
+        EXPECT_TRUE(!std::filesystem::exists(thisPc) || std::filesystem::is_empty(thisPc));
+    }
+}
+
 // The user record a correction of a claim is registered in. A code that names another creditor is
-// a moved code only while this creditor's own record stands under another code; with no record of
-// its name and branch at all, the code's record is this creditor renamed on another PC, and the
-// correction goes to it instead of registering the creditor a second time.
+// a moved code while this creditor's own record stands under another code. With no record of its
+// name and branch at all, the code's record is this creditor renamed on another PC only where
+// nothing but the names tells them apart, or where the code is the maker's; otherwise the code went
+// to another creditor (a registration here never reached USER.LST) and the claim's creditor has no
+// record: it is to be registered again.
 TEST_F(TwoPcs, AClaimsCorrectionFindsItsCreditorMovedOrRenamed) {
     struct Case {
         const char* what;
         std::vector<CreditRow> file;
+        const char* claimPhone;
         int found;  // code of the record found; 0 none
         bool moved;
+        bool makerCode = false;
     };
-    auto row = [](int code, const char* name, int flags = 0) {
-        CreditRow r = Row(code, "東京都", name);
+    const char* const phone = "03-5555-0001";
+    auto row = [&](int code, const char* name, const char* address = "東京都港区芝1-1", int flags = 0,
+                   const char* tel = "03-5555-0001") {
+        CreditRow r = Row(code, address, name);
         r.branch = "本店";
         r.flags = flags;
+        r.phone = tel;
         return r;
     };
     const Case cases[] = {
-        {"same", {row(18, "五号商事")}, 18, false},
-        {"moved", {row(18, "六号ローン"), row(19, "五号商事")}, 19, true},
-        {"moved, then deleted", {row(18, "六号ローン"), row(19, "五号商事", 0x2)}, 0, true},
-        {"renamed on the other PC", {row(18, "五号ファイナンス")}, 18, false},
-        {"code unknown", {row(17, "共通")}, 0, false},
+        {"same", {row(18, "五号商事")}, phone, 18, false},
+        {"moved", {row(18, "六号ローン"), row(19, "五号商事")}, phone, 19, true},
+        {"moved, then deleted", {row(18, "六号ローン"), row(19, "五号商事", "東京都港区芝1-1", 0x2)}, phone, 0, true},
+        {"renamed on the other PC", {row(18, "五号ファイナンス")}, phone, 18, false},
+        {"another creditor under the code", {row(18, "赤羽", "東京都北区赤羽1-1", 0, "03-9999-0001")}, phone, 0, true},
+        {"another creditor of the same building, no numbers", {row(18, "赤羽", "東京都港区芝1-1", 0, "")}, "", 0, true},
+        {"the maker's code, renamed and moved by the office", {row(18, "五号ファイナンス", "大阪府大阪市", 0, "06-1")}, phone, 18, false, true},
+        {"code unknown", {row(17, "共通")}, phone, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteUsers(c.file);
+        std::remove(Other("CREDIT.LST").c_str());
+        if (c.makerCode) WriteCredits({Row(18, "東京都港区芝1-1", "五号商事")});
         CCreditDatabase pc;
         ASSERT_TRUE(pc.LoadUserCredits());
         CCredit claim;
         claim.code = 18;
         claim.shortName = "五号商事";
         claim.branchName = "本店";
+        claim.address1 = "東京都港区芝1-1";
+        claim.phone = c.claimPhone;
         bool moved = !c.moved;
         const CCredit* found = pc.FindUserCreditForClaim(claim, &moved);
         EXPECT_EQ(found ? found->code : 0, c.found);
