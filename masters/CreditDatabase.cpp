@@ -1,10 +1,15 @@
 #include "masters/CreditDatabase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 #include "common/Amount.h"
 #include "common/Csv.h"
@@ -394,6 +399,88 @@ bool NamesCreditorUnder(const CCust& cust, const CString& shortName, const CStri
     return false;
 }
 
+// The clocks of a PC and of the file server that stamps the case files may differ.
+constexpr __time64_t kClockSlack = 24 * 60 * 60;
+
+// Tells, from a case file's time and bytes alone, whether it may name a creditor under a code: the
+// file was written since `since` and holds a creditor record of that code, short name and branch as
+// the archive writes one (version 1, code, flag word, short name, branch). Cases are many and only a
+// few can name a creditor that this PC registered lately: the others are not read in full.
+class CCaseFileScan {
+public:
+    CCaseFileScan(__time64_t since, const CString& shortName, const CString& branchName, int code)
+        : m_since(since), m_code(code) {
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        ar << shortName << branchName;
+        ar.Close();
+        m_names = mem.Detach();
+    }
+    ~CCaseFileScan() {
+        for (auto& [folder, fd] : m_folders)
+            if (fd >= 0) ::close(fd);
+    }
+    CCaseFileScan(const CCaseFileScan&) = delete;
+    CCaseFileScan& operator=(const CCaseFileScan&) = delete;
+
+    bool MayName(const CString& path) {
+        // Each case relative to its folder, opened once: no walk of the whole path per case.
+        int dir = AT_FDCWD;
+        std::string name;
+        Locate(path, dir, name);
+        struct stat st;
+        if (::fstatat(dir, name.c_str(), &st, 0) != 0) return true;  // the full read reports what is wrong
+        if (m_since && st.st_mtime < m_since) return false;
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return true;
+        m_bytes.resize((size_t)std::max<off_t>(st.st_size, 0));
+        size_t got = 0;
+        for (ssize_t n; got < m_bytes.size() && (n = ::read(fd, m_bytes.data() + got, m_bytes.size() - got)) > 0;)
+            got += (size_t)n;
+        ::close(fd);
+        m_bytes.resize(got);
+        const BYTE code[4] = {(BYTE)m_code, (BYTE)(m_code >> 8), (BYTE)(m_code >> 16), (BYTE)(m_code >> 24)};
+        for (auto at = m_bytes.begin();
+             (at = std::search(at, m_bytes.end(), m_names.begin(), m_names.end())) != m_bytes.end(); ++at) {
+            const size_t pos = (size_t)(at - m_bytes.begin());
+            if (pos >= 9 && m_bytes[pos - 9] == 1 && std::equal(code, code + 4, m_bytes.begin() + (ptrdiff_t)(pos - 8)))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // The folder (opened once) and the name of a case path; a name that needs converting goes whole.
+    void Locate(const CString& path, int& dir, std::string& name) {
+        const int start = PathNameStart(path);
+        const CString file = path.Mid(start);
+        for (int i = 0; i < file.GetLength(); ++i) {
+            if ((BYTE)file[i] >= 0x80) {
+                dir = AT_FDCWD;
+                name = ToNativePath(path);
+                return;
+            }
+        }
+        const std::string folder = path.Left(start).GetString();
+        auto it = m_folders.find(folder);
+        if (it == m_folders.end())
+            it = m_folders.emplace(folder, ::open(ToNativePath(folder.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)).first;
+        if (it->second < 0) {
+            dir = AT_FDCWD;
+            name = ToNativePath(path);
+            return;
+        }
+        dir = it->second;
+        name = file.GetString();
+    }
+
+    __time64_t m_since;
+    int m_code;
+    std::vector<BYTE> m_names;
+    std::vector<BYTE> m_bytes;
+    std::unordered_map<std::string, int> m_folders;
+};
+
 }  // namespace
 
 void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
@@ -407,6 +494,8 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
     };
     // The case held here is written when it is let go, after this save.
     if (heldCase && !held->readOnly) MoveCodesInCase(*heldCase, m.shortName, m.branchName, m.from, m.to);
+    // A creditor moves only while this PC holds it unsaved: no case written before then names it.
+    CCaseFileScan scan(m_unsavedSince ? m_unsavedSince - kClockSlack : 0, m.shortName, m.branchName, m.from);
     CCustPtrArray* list = AppServices().custList;
     for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
         CCust* c = list->GetAt(i);
@@ -418,9 +507,16 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
                 notReached(*c);
             continue;
         }
-        // Entries read up to the log hold no claims yet.
-        c->ReloadIfNewer(c->IsHeaderOnly());
-        if (!NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) continue;
+        if (c->IsHeaderOnly()) {
+            // Entries read up to the log hold no claims yet: the file tells, and the entry stays as it is.
+            if (!scan.MayName(c->filePath)) continue;
+            CCust whole;
+            whole.filePath = c->filePath;
+            if (!whole.ReloadIfNewer(true) || !NamesCreditorUnder(whole, m.shortName, m.branchName, m.from)) continue;
+        } else {
+            c->ReloadIfNewer(false);
+            if (!NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) continue;
+        }
         CCustLock lock;
         CCust* opened = lock.Open((int)i, true);
         if (opened && lock.IsLocked()) {

@@ -149,7 +149,9 @@ private:
                           std::vector<CFieldClash>& clashes);
     // Gives every claim that names a moved creditor under its old code the new one: in the case held
     // for editing (written when it is let go) and, each held while it changes, in every other case
-    // of the debtor list. A case another PC holds keeps the old code, and the clerk is told.
+    // of the debtor list. A case another PC holds keeps the old code, and the clerk is told. Entries
+    // read header-only stay so, unless their file was written since this PC's unsaved creditors came
+    // and holds the creditor's name.
     void MoveClaimCodes(const CMovedCode& moved);
     // The keep file of the current USER.LST; empty when nothing is kept.
     std::string KeepPath() const;

@@ -480,6 +480,8 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     AddCase("J.CUS", "見本次郎", {{taken, "五号商事"}, {taken, "別件"}});
     AddCase("K.CUS", "見本三郎", {{taken, "五号商事"}});
     AddCase("L.CUS", "見本四郎", {{1, "共通"}});
+    AddCase("M.CUS", "見本五郎", {{taken, "別件"}});
+    AddCase("N.CUS", "見本六郎", {{1, "五号商事"}});
     {
         CFile saving;
         ASSERT_TRUE(saving.Open(CString(dir.Path("DATA/USER.LST")), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
@@ -528,6 +530,12 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{m + " 五号商事", t + " 別件"}));
     EXPECT_EQ(ClaimsOnDisk(2), (std::vector<std::string>{t + " 五号商事"}));
     EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " 六号ローン", m + " 五号商事"}));
+    // The cases that never named the creditor under that code were not read in full.
+    EXPECT_TRUE(cases[3]->IsHeaderOnly());
+    EXPECT_TRUE(cases[4]->IsHeaderOnly());
+    EXPECT_TRUE(cases[5]->IsHeaderOnly());
+    EXPECT_EQ(ClaimsOnDisk(4), (std::vector<std::string>{t + " 別件"}));
+    EXPECT_EQ(ClaimsOnDisk(5), (std::vector<std::string>{"1 五号商事"}));
 }
 
 // This PC registers 青山 本店 in 見本一郎 while another PC's save holds USER.LST: the save is refused,
