@@ -241,7 +241,12 @@ namespace {
 BOOL CCreditDatabase::LoadUserCredits() {
     CString path = UserPath();
     CFile file;
-    if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
+    const OpenResult opened = OpenForRead(file, path);
+    if (opened != OpenResult::ok) {
+        // What this PC kept comes back also where USER.LST is not there (yet).
+        if (opened == OpenResult::missing && keepFolder && m_users.IsEmpty() && m_keepLookedFor != path) TakeBackKept();
+        return FALSE;
+    }
     Status("ユーザー定義債権者データベースを読込中...");
     BOOL ok = TRUE;
     std::vector<BYTE> bytes;

@@ -678,6 +678,31 @@ TEST_F(TwoPcs, AClaimsCorrectionFindsItsCreditorMovedOrRenamed) {
     }
 }
 
+// A creditor kept on this PC because USER.LST could not be made at all (the DATA folder was out of
+// reach) comes back at the next read and goes out with it, once the folder takes the file.
+TEST_F(TwoPcs, AKeptCreditorComesBackWhereUserLstIsMissing) {
+    const std::string thisPc = dir / "pc";
+    AppServices().dataFolder = dir.Path("SHARE/DATA");
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        CCredit* mine = Take(pc, "青山");
+        mine->branchName = "本店";
+        EXPECT_FALSE(Save(pc));
+        EXPECT_TRUE(pc.UnsavedCreditorsKept());
+        EXPECT_EQ(pc.UnsavedCreditors(), (std::vector<CString>{"青山 本店（新規登録）"}));
+    }
+    std::filesystem::create_directories(dir / "SHARE/DATA");
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    pc.EnsureLoaded();
+    ASSERT_EQ(InFile().size(), 1u);
+    EXPECT_NE(InFile()[0].find("青山"), std::string::npos);
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+    EXPECT_TRUE(std::filesystem::is_empty(thisPc));
+}
+
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
     for (int i = 0; i < 3; ++i) db.UserCredits().Add(new CCredit);
     for (int i = 0; i < 10; ++i) db.Credits().Add(new CCredit);
