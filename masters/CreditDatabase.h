@@ -54,7 +54,8 @@ public:
     // leads to that one: the record of this creditor's name and branch does, and *codeMoved tells the
     // caller to give the claim its code. Null with *codeMoved: the creditor has no live record of its
     // own, and the caller registers it again under a free code. The code's record counts as the
-    // claim's creditor renamed elsewhere only where nothing but the name tells them apart.
+    // claim's creditor renamed elsewhere only where nothing but the name tells them apart, or where
+    // the code is the maker's.
     CCredit* FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved);
     // Gives the claims of a case that still name a creditor under the code a save moved it from (the
     // case was held by another PC, or not read yet, at the move) the creditor's own code. A claim
@@ -205,7 +206,7 @@ private:
     bool m_creditDamaged = false;
     bool m_userDamaged = false;
 
-    // The USER.LST whose keep file was looked for in this run.
+    // The USER.LST whose keep file was looked for since the list was last emptied.
     CString m_keepLookedFor;
     // The keep file holds what USER.LST lacks.
     bool m_kept = false;
