@@ -780,6 +780,8 @@ struct CClashNote {
 };
 constexpr int kMaxClashNotes = 1000;
 constexpr LONGLONG kClashNoteLife = 30LL * 24 * 60 * 60;
+// Far more than the notes ever take: a larger file is read as no notes, and the next note replaces it.
+constexpr ULONGLONG kMaxClashBytes = 16ull << 20;
 
 std::vector<CClashNote> ReadClashNotes(const std::vector<BYTE>& bytes) {
     std::vector<CClashNote> notes;
@@ -811,7 +813,7 @@ void CCreditDatabase::WriteClashNotes() {
     std::vector<BYTE> written;
     auto produce = [&](std::vector<BYTE>& out) {
         std::vector<BYTE> old;
-        ReadWholeFile(path, old);
+        if (!ReadWholeFile(path, old, kMaxClashBytes)) old.clear();
         std::vector<CClashNote> notes = ReadClashNotes(old);
         std::erase_if(notes, [&](const CClashNote& n) { return n.savedAt < now - kClashNoteLife; });
         for (const CFieldClash& c : m_clashesToNote) notes.push_back({c.code, c.creditor, c.field, c.kept, c.dropped, now});
@@ -836,7 +838,7 @@ void CCreditDatabase::TellValuesThatGaveWay() {
     const CString path = ClashNotesPath();
     if (!m_notesFile.Changed(path)) return;
     std::vector<BYTE> bytes;
-    if (!ReadWholeFile(path, bytes)) return;
+    if (!ReadWholeFile(path, bytes, kMaxClashBytes)) return;
     const __time64_t t = FileTime(path);
     const std::vector<CClashNote> notes = ReadClashNotes(bytes);
     m_notesFile.Keep(t, std::move(bytes));

@@ -703,6 +703,53 @@ TEST_F(TwoPcs, AKeptCreditorComesBackWhereUserLstIsMissing) {
     EXPECT_TRUE(std::filesystem::is_empty(thisPc));
 }
 
+// The clash notes beside USER.LST are cut short, are not notes at all, or are far larger than any
+// notes can be. Neither PC's save stops at them, nor reads more of them than notes can hold: the
+// next note takes their place, and the PC whose value gave way is told as always.
+TEST_F(TwoPcs, ClashNotesThatCannotBeReadStopNoSave) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        uintmax_t size;  // 0: as the bytes are
+    } cases[] = {
+        {"cut short", std::string("\x01\x05\x00\x00\x00\x02\x00\x00", 8), 0},
+        {"not notes", "USER.LST.CLASH", 0},
+        {"far too large", std::string("\x01\x01\x00\x00\x00", 5), 15ull << 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        std::remove(Data("USER.LST.CLASH").c_str());
+        CreditRow a = Row(1, "東京都", "甲"), b = Row(2, "東京都", "乙");
+        a.branch = b.branch = "本店";
+        WriteUsers({a, b});
+        StampFile(kStart);
+        CCreditDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserCredits());
+        ASSERT_TRUE(pcB.LoadUserCredits());
+        pcA.UserCredits()[1]->phone = "06-1111-1111";
+        ASSERT_TRUE(Save(pcA));
+        const time_t savedByA = GetFileTime(Data("USER.LST"));
+        WriteBytes(Data("USER.LST.CLASH"), c.bytes);
+        if (c.size) {
+            // Where the file system refuses so large a file, one just past what notes can take.
+            std::error_code ec;
+            std::filesystem::resize_file(Data("USER.LST.CLASH"), c.size, ec);
+            if (ec) std::filesystem::resize_file(Data("USER.LST.CLASH"), (16ull << 20) + 1);
+        }
+        pcB.UserCredits()[1]->phone = "06-2222-2222";
+        ASSERT_TRUE(Save(pcB));
+        StampFile(savedByA + 1);
+        EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        EXPECT_EQ(Boxes(), (std::vector<CString>{
+                               "乙 本店の電話番号は他のPCでも変更されていました。"
+                               "このPCで入力した「06-2222-2222」を保存し、他のPCの「06-1111-1111」は保存していません。",
+                               "乙 本店の電話番号は他のPCでも変更されていました。"
+                               "他のPCで入力した「06-2222-2222」を保存し、このPCで入力した「06-1111-1111」は保存していません。"}));
+        EXPECT_LT(std::filesystem::file_size(Data("USER.LST.CLASH")), 4096u);
+    }
+}
+
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
     for (int i = 0; i < 3; ++i) db.UserCredits().Add(new CCredit);
     for (int i = 0; i < 10; ++i) db.Credits().Add(new CCredit);
