@@ -434,6 +434,10 @@ public:
         std::string name;
         Locate(path, dir, name);
         struct stat st;
+        // A save cut short left the case it meant in a journal beside the file, whatever the file's
+        // time and bytes say: the full read puts it back.
+        const std::string journal = dir == AT_FDCWD ? JournalPathOf(name) : NativeBaseOf(JournalPathOf(name));
+        if (::fstatat(dir, journal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
         if (::fstatat(dir, name.c_str(), &st, 0) != 0) return true;  // the full read reports what is wrong
         if (m_since && st.st_mtime < m_since) return false;
         const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "core/File.h"
+#include "core/SafeFile.h"
+#include "core/Time.h"
 #include "masters/CreditDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
@@ -748,6 +750,52 @@ TEST_F(TwoPcs, ClashNotesThatCannotBeReadStopNoSave) {
                                "他のPCで入力した「06-2222-2222」を保存し、このPCで入力した「06-1111-1111」は保存していません。"}));
         EXPECT_LT(std::filesystem::file_size(Data("USER.LST.CLASH")), 4096u);
     }
+}
+
+// The case's last save was cut short after its journal: the file still holds the case as it was
+// (written long ago, not naming 青山), the journal beside it the case naming 青山 under this PC's
+// unsaved code. The save that moves 青山 reaches the case as it is meant to be.
+TEST_F(TwoPcsWithCases, AMoveReachesACaseWhoseLastSaveWasCutShort) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pc;
+    ASSERT_TRUE(pc.LoadUserCredits());
+    CCredit* mine = Take(pc, "青山");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    AddCase("A.CUS", "見本一郎", {{1, "共通"}});
+    {
+        CCust whole;
+        whole.filePath = cases[0]->filePath;
+        ASSERT_EQ(whole.ReloadIfNewer(true), 1);
+        auto* s = new CSaikens;
+        s->claimId = taken;
+        s->credit.code = taken;
+        s->credit.shortName = "青山";
+        s->credit.branchName = "本店";
+        whole.CreditList.Add(s);
+        whole.SetModified();
+        auto left = std::make_shared<int>(4);  // the reservation, the journal's head and image, then the overwrite
+        SetFileFaultForTest([left](size_t) { return --*left == 0 ? EIO : 0; });
+        EXPECT_THROW(whole.SaveToFile(), CFileException);
+        SetFileFaultForTest({});
+    }
+    ASSERT_TRUE(HasJournal(ToNativePath(cases[0]->filePath)));
+    SetFileTime(ToNativePath(cases[0]->filePath), kStart);
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = taken;
+        theirs->shortName = "赤羽";
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(Save(pc));
+    const int own = mine->code;
+    ASSERT_NE(own, taken);
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{"1 共通", std::to_string(own) + " 青山"}));
 }
 
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
