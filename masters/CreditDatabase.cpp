@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -244,7 +243,8 @@ BOOL CCreditDatabase::LoadUserCredits() {
     const OpenResult opened = OpenForRead(file, path);
     if (opened != OpenResult::ok) {
         // What this PC kept comes back also where USER.LST is not there (yet).
-        if (opened == OpenResult::missing && keepFolder && m_users.IsEmpty() && m_keepLookedFor != path) TakeBackKept();
+        if (opened == OpenResult::missing && keepFolder && m_users.IsEmpty() && m_keepLookedFor != path)
+            TakeBackKept(false);
         return FALSE;
     }
     Status("ユーザー定義債権者データベースを読込中...");
@@ -273,7 +273,7 @@ BOOL CCreditDatabase::LoadUserCredits() {
     // What another PC's save did to the values this PC saved before.
     TellValuesThatGaveWay();
     // What an earlier run of this PC could not save comes back once, and goes out at once.
-    if (keepFolder && m_keepLookedFor != UserPath()) TakeBackKept();
+    if (keepFolder && m_keepLookedFor != UserPath()) TakeBackKept(true);
     return ok;
 }
 
@@ -297,6 +297,7 @@ void CCreditDatabase::ClearUserCredits() {
     // USER.LST takes it back.
     m_kept = false;
     m_keepLookedFor.Empty();
+    m_keepLeftAlone = false;
     m_unsavedSince = 0;
 }
 
@@ -688,18 +689,23 @@ void CCreditDatabase::KeepUnsaved() {
         m_kept = false;
         return;
     }
-    if (!m_replaceUserFile && !HasUnsavedUserChanges()) {
-        if (m_kept || std::filesystem::exists(path)) {
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-        }
+    // A kept file this run has not taken back (not looked for yet, or one that could not be read)
+    // holds what only it holds: it is never written over or removed.
+    std::error_code ec;
+    if ((m_keepLookedFor != UserPath() || m_keepLeftAlone) && std::filesystem::exists(path, ec)) {
+        m_kept = false;
+        return;
+    }
+    // An import's list would be written over whatever other PCs saved since: it is not kept.
+    if (m_replaceUserFile || !HasUnsavedUserChanges()) {
+        if (m_kept || std::filesystem::exists(path, ec)) std::filesystem::remove(path, ec);
         m_kept = false;
         return;
     }
     CMemFile mem;
     {
         CArchive ar(&mem, CArchive::store);
-        ar << (BYTE)1 << UserPath() << (LONGLONG)m_unsavedSince << (BYTE)(m_replaceUserFile ? 1 : 0);
+        ar << (BYTE)1 << UserPath() << (LONGLONG)m_unsavedSince << (BYTE)0;
         // USER.LST as this PC last read it, then this PC's list.
         ar << (int)m_userBase.size();
         for (const auto& [key, bytes] : m_userBase) ar.Write(bytes.data(), (UINT)bytes.size());
@@ -710,36 +716,85 @@ void CCreditDatabase::KeepUnsaved() {
     bytes.insert(bytes.end(), ours.begin(), ours.end());
     ReplaceOptions options;
     options.forceMode = 0600;
-    std::error_code ec;
     std::filesystem::create_directories(NativeDirOf(path), ec);
     m_kept = ReplaceNativeFile(
                  path, [&](int fd) { return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : errno; }, options) == 0;
+    // What this run wrote is its own to replace or remove.
+    if (m_kept) m_keepLookedFor = UserPath();
 }
 
-void CCreditDatabase::TakeBackKept() {
+namespace {
+
+// Two lists of at most kMaxCredits records take far less.
+constexpr off_t kMaxKeptBytes = 256 << 20;
+
+// The kept file whole; false when it is not there, true with `unusable` when it cannot be read whole
+// or is larger than a kept file can be.
+bool ReadKeptFile(const std::string& path, std::vector<BYTE>& bytes, bool& unusable) {
+    unusable = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        unusable = errno != ENOENT;
+        return unusable;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxKeptBytes) {
+        ::close(fd);
+        unusable = true;
+        return true;
+    }
+    bytes.resize((size_t)st.st_size);
+    size_t got = 0;
+    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;) got += (size_t)n;
+    ::close(fd);
+    unusable = got != bytes.size();
+    return true;
+}
+
+}  // namespace
+
+void CCreditDatabase::TakeBackKept(bool fileRead) {
     m_keepLookedFor = UserPath();
+    m_keepLeftAlone = false;
     const std::string path = KeepPath();
-    if (path.empty() || m_userDamaged) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (path.empty()) return;
+    // Never taken into a list that could not be read whole; it waits for a start that can.
+    if (m_userDamaged) {
+        m_keepLeftAlone = true;
+        return;
+    }
+    std::vector<BYTE> bytes;
+    bool unusable = false;
+    if (!ReadKeptFile(path, bytes, unusable)) return;
     CRecList<CCredit> base, ours;
     CString keptFor;
     LONGLONG since = 0;
     BYTE replace = 0;
-    try {
-        CMemFile mem(bytes.data(), bytes.size());
-        CArchive ar(&mem, CArchive::load);
-        BYTE version;
-        ar >> version;
-        if (version != 1) ar.ThrowGeneric();
-        ar >> keptFor >> since >> replace;
-        LoadList(ar, base, kMaxCredits);
-        LoadList(ar, ours, kMaxCredits);
-    } catch (const CException&) {
-        return;  // not this run's to judge: left as it is
+    if (!unusable) {
+        try {
+            CMemFile mem(bytes.data(), bytes.size());
+            CArchive ar(&mem, CArchive::load);
+            BYTE version;
+            ar >> version;
+            if (version != 1) ar.ThrowGeneric();
+            ar >> keptFor >> since >> replace;
+            LoadList(ar, base, kMaxCredits);
+            LoadList(ar, ours, kMaxCredits);
+        } catch (const CException&) {
+            unusable = true;
+        }
     }
-    if (keptFor != UserPath()) return;
+    // Kept for another DATA folder, not whole, or not a list to merge: the clerk is told, and it stays.
+    if (unusable || keptFor != UserPath() || replace) {
+        base.DeleteAll();
+        ours.DeleteAll();
+        m_keepLeftAlone = true;
+        CString s;
+        s.Format("前回USER.LSTに保存できなかった債権者を%sから読み込めませんでした。このファイルはそのまま残します。",
+                 FromNativePath(path).GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+        return;
+    }
     // The records just read are the other PCs' list; this PC's list and what it was based on come back.
     CRecList<CCredit> theirs;
     for (INT_PTR i = 0; i < m_users.GetSize(); ++i) theirs.Add(m_users[i]);
@@ -747,15 +802,30 @@ void CCreditDatabase::TakeBackKept() {
     for (INT_PTR i = 0; i < ours.GetSize(); ++i) m_users.Add(ours[i]);
     ours.RemoveAll();
     KeepUserBase(base);
+    base.DeleteAll();
     m_unsavedSince = (__time64_t)since;
-    m_replaceUserFile = replace != 0;
     m_kept = true;
     std::vector<CMovedCode> moved;
     std::vector<CFieldClash> clashes;
-    if (!m_replaceUserFile) MergeUserCredits(theirs, moved, clashes);
+    // Where USER.LST was not there to read (the share out of reach), the list stays as it was kept,
+    // base and all, for the save or the reload that meets the file.
+    if (fileRead) {
+        // A creditor registered here that USER.LST holds under its code as the same creditor went out
+        // with a save the program stopped after: the file's record, which other PCs may have changed
+        // since, stands.
+        const std::vector<RecordKey> ourKeys = RecordKeys(m_users), theirKeys = RecordKeys(theirs);
+        std::map<RecordKey, const CCredit*> theirAt;
+        for (size_t j = 0; j < theirKeys.size(); ++j) theirAt[theirKeys[j]] = theirs[(INT_PTR)j];
+        for (size_t i = 0; i < ourKeys.size(); ++i) {
+            auto there = theirAt.find(ourKeys[i]);
+            if (!m_userBase.count(ourKeys[i]) && there != theirAt.end() && SameCreditor(*m_users[(INT_PTR)i], *there->second))
+                m_userBase[ourKeys[i]] = StoreRecord(*m_users[(INT_PTR)i]);
+        }
+        MergeUserCredits(theirs, moved, clashes);
+    }
     theirs.DeleteAll();
     const std::vector<CString> names = UnsavedCreditors();
-    if (names.empty() && !m_replaceUserFile) {
+    if (names.empty()) {
         KeepUnsaved();  // all of it reached USER.LST after all
         return;
     }

@@ -156,10 +156,13 @@ private:
     void MoveClaimCodes(const CMovedCode& moved);
     // The keep file of the current USER.LST; empty when nothing is kept.
     std::string KeepPath() const;
-    // Writes what USER.LST lacks into the keep file (or removes the file when nothing is missing).
+    // Writes what USER.LST lacks into the keep file (or removes the file when nothing is missing). An
+    // import's list is not kept, and a kept file this run has not taken back is left as it is.
     void KeepUnsaved();
-    // Takes back what an earlier run kept, over the records just read from USER.LST.
-    void TakeBackKept();
+    // Takes back what an earlier run kept, over the records just read from USER.LST (fileRead), or
+    // as it was kept where the file was not there to read. A kept file that cannot be taken back is
+    // reported and left as it is.
+    void TakeBackKept(bool fileRead);
     // A value this PC saved into a field of a creditor, and the time of the USER.LST it wrote.
     struct CTypedValue {
         int code;
@@ -210,6 +213,8 @@ private:
     CString m_keepLookedFor;
     // The keep file holds what USER.LST lacks.
     bool m_kept = false;
+    // The keep file found at the look could not be taken back: nothing writes over it.
+    bool m_keepLeftAlone = false;
     // Since when this PC may hold creditors that USER.LST lacks (a code handed out, a save refused):
     // no case written before that can name them. 0: none.
     __time64_t m_unsavedSince = 0;

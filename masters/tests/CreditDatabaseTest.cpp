@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/File.h"
 #include "core/SafeFile.h"
@@ -752,6 +753,322 @@ TEST_F(TwoPcs, ClashNotesThatCannotBeReadStopNoSave) {
     }
 }
 
+// ---- what this PC keeps of a list USER.LST could not take ----
+
+// The one file a keep folder holds (native path); empty when none.
+std::string KeptFileIn(const std::string& folder) {
+    std::error_code ec;
+    std::string found;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.is_regular_file()) found = e.path().string();
+    return found;
+}
+
+// A file's size, time and first bytes: what tells that nobody wrote it.
+std::string Fingerprint(const std::string& native) {
+    std::ifstream in(native, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), (std::streamsize)head.size());
+    head.resize((size_t)in.gcount());
+    std::error_code ec;
+    return std::to_string(std::filesystem::file_size(native, ec)) + "@" + std::to_string(GetFileTime(native)) + ":" + head;
+}
+
+// This PC registers 青山 本店 while another PC's save holds USER.LST: the save is refused and the
+// creditor is kept in thisPc. Then the program is killed. Returns the creditor's code.
+int KeepAoyamaOnThisPc(const std::string& thisPc, const std::string& userLst) {
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    pc.LoadUserCredits();
+    CFile saving;
+    EXPECT_TRUE(saving.Open(FromNativePath(userLst), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    auto* rec = new CCredit;
+    rec->code = pc.NewCreditId();
+    rec->shortName = "青山";
+    rec->branchName = "本店";
+    rec->officialName = "青山株式会社";
+    pc.UserCredits().Add(rec);
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+    EXPECT_FALSE(pc.SaveUserCredits());
+    EXPECT_TRUE(pc.UnsavedCreditorsKept());
+    return rec->code;
+}
+
+// The file this PC kept cannot be taken back: cut short, not a kept list at all, kept for another
+// DATA folder, or larger than any kept list can be. The clerk is told at the first read, and the
+// file stays as it is through a save that goes out and one that is refused: nothing is merged from
+// it and nothing is written over it.
+TEST_F(TwoPcs, AKeptFileThatCannotBeTakenBackIsReportedAndLeftAsItIs) {
+    enum Damage { cutShort, notAKeptList, anotherDataFolder, tooLarge };
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"cut short", cutShort},
+        {"not a kept list", notAKeptList},
+        {"kept for another DATA folder", anotherDataFolder},
+        {"larger than any kept list", tooLarge},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        WriteUsers({Row(1, "東京都", "共通")});
+        const std::string thisPc = dir / ("pc" + std::to_string(n++));
+        KeepAoyamaOnThisPc(thisPc, Data("USER.LST"));
+        const std::string kept = KeptFileIn(thisPc);
+        ASSERT_FALSE(kept.empty());
+        switch (c.damage) {
+        case cutShort:
+            std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 3);
+            break;
+        case notAKeptList: {
+            std::string bytes = ReadBytes(kept);
+            bytes[0] = 7;
+            WriteBytes(kept, bytes);
+            break;
+        }
+        case anotherDataFolder: {
+            // Kept by this PC for another office's DATA folder, under this folder's name.
+            const CString ours = AppServices().dataFolder;
+            std::filesystem::create_directories(dir / "DATA2");
+            AppServices().dataFolder = dir.Path("DATA2");
+            const std::string elsewhere = dir / ("pc-elsewhere" + std::to_string(n));
+            WriteBytes(dir / "DATA2/USER.LST", AsString(CreditListBytes({Row(1, "東京都", "共通")})));
+            KeepAoyamaOnThisPc(elsewhere, dir / "DATA2/USER.LST");
+            AppServices().dataFolder = ours;
+            std::filesystem::copy_file(KeptFileIn(elsewhere), kept, std::filesystem::copy_options::overwrite_existing);
+            break;
+        }
+        case tooLarge:
+            std::filesystem::resize_file(kept, 300ull << 20);
+            break;
+        }
+        const std::string before = Fingerprint(kept);
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        EXPECT_EQ(Boxes(), (std::vector<CString>{CString::Printf(
+                               "前回USER.LSTに保存できなかった債権者を%sから読み込めませんでした。このファイルはそのまま残します。",
+                               FromNativePath(kept).GetString())}));
+        EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通"}));
+        Take(pc, "丙");
+        EXPECT_TRUE(Save(pc));
+        EXPECT_EQ(Fingerprint(kept), before);
+        {
+            CFile saving;
+            ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            Take(pc, "丁");
+            EXPECT_FALSE(Save(pc));
+        }
+        EXPECT_EQ(Fingerprint(kept), before);
+        EXPECT_FALSE(pc.UnsavedCreditorsKept());
+        ASSERT_EQ(InFile().size(), 2u);
+        std::filesystem::remove(kept);
+    }
+}
+
+// This PC kept 青山; it starts again while USER.LST is damaged and registers 丙, whose save the
+// damaged list refuses. The file kept from the run before is not written over: once USER.LST is
+// whole again, the next start saves 青山.
+TEST_F(TwoPcs, AKeptListOutlivesAStartThatFindsUserLstDamaged) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    const int code = KeepAoyamaOnThisPc(thisPc, Data("USER.LST"));
+    std::vector<uint8_t> damaged = CreditListBytes({Row(1, "東京都", "共通"), Row(2, "東京都", "乙")});
+    damaged.resize(damaged.size() - 3);
+    WriteBytes(Data("USER.LST"), AsString(damaged));
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        EXPECT_FALSE(pc.LoadUserCredits());
+        Take(pc, "丙");
+        EXPECT_FALSE(Save(pc));
+        EXPECT_FALSE(pc.UnsavedCreditorsKept());
+    }
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 青山"}));
+}
+
+// This PC corrected 甲's 電話番号 and registered 青山 while USER.LST was held; the program is killed.
+// It starts again while the share is out of reach (no DATA folder, no USER.LST), and is killed once
+// more. Back on the share, another PC meanwhile gave 甲 a FAX番号. The next start keeps both PCs'
+// changes of 甲 in its one record and registers 青山 once.
+TEST_F(TwoPcs, AKeptListOutlivesAStartWhileTheShareIsOutOfReach) {
+    CreditRow ko = Row(1, "東京都", "甲");
+    ko.branch = "本店";
+    ko.official = "甲株式会社";
+    WriteUsers({ko});
+    const std::string thisPc = dir / "pc";
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        pc.UserCredits()[0]->phone = "03-1";
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        Take(pc, "青山")->branchName = "本店";
+        EXPECT_FALSE(Save(pc));
+        EXPECT_TRUE(pc.UnsavedCreditorsKept());
+    }
+    std::filesystem::rename(dir / "DATA", dir / "DATA-away");
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        pc.EnsureLoaded();
+        EXPECT_EQ(pc.UserCredits().GetSize(), 2);
+    }
+    std::filesystem::rename(dir / "DATA-away", dir / "DATA");
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        otherPc.UserCredits()[0]->fax = "03-2";
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    pc.EnsureLoaded();
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    std::vector<std::string> records;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i) {
+        const CCredit& r = *onDisk.UserCredits()[i];
+        records.push_back(r.shortName.str() + "|" + r.phone.str() + "|" + r.fax.str());
+    }
+    EXPECT_EQ(records, (std::vector<std::string>{"甲|03-1|03-2", "青山||"}));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n"
+                                             "甲 本店（電話番号の修正）\n青山 本店（新規登録）"}));
+    EXPECT_TRUE(std::filesystem::is_empty(thisPc));
+}
+
+// This PC's save of 青山 went out, and the program was killed before the file it had kept could go.
+// Another PC then gave 青山 a 電話番号. The next start finds 青山 in USER.LST under its code: the
+// file's record stands, with the other PC's 電話番号, and there is nothing to tell.
+TEST_F(TwoPcs, AKeptCreditorThatWentOutBeforeTheCrashKeepsWhatAnotherPcChangedSince) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    int code = 0;
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        std::string kept;
+        {
+            CFile saving;
+            ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            CCredit* mine = Take(pc, "青山");
+            mine->branchName = "本店";
+            code = mine->code;
+            EXPECT_FALSE(Save(pc));
+            kept = ReadBytes(KeptFileIn(thisPc));
+        }
+        const std::string keptAt = KeptFileIn(thisPc);
+        ASSERT_TRUE(Save(pc));
+        ASSERT_FALSE(std::filesystem::exists(keptAt));
+        WriteBytes(keptAt, kept);  // killed before it went
+    }
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        otherPc.UserCredits()[1]->phone = "03-9";
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 青山 03-9"}));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(thisPc));
+}
+
+// A CSV import replaces USER.LST whole; its save is refused and the program is killed. Another PC
+// then registers 赤羽 本店, which a case may name. The next start writes no import over that list:
+// the import is not kept on this PC (the clerk imports the file again).
+TEST_F(TwoPcs, AnImportUserLstCouldNotTakeNeverReplacesALaterList) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    WriteBytes(dir / "in.csv", CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                                       "23,0,追加株式会社,,追加,東京都,,東京都,,,,0,0\r\n")
+                                   .str());
+    const std::string thisPc = dir / "pc";
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(pc.ImportUserCreditCsv(dir.Path("in.csv")));
+        EXPECT_FALSE(pc.UnsavedCreditorsKept());
+    }
+    int code = 0;
+    {
+        CCreditDatabase otherPc;
+        CCredit* theirs = Take(otherPc, "赤羽");
+        code = theirs->code;
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 赤羽"}));
+}
+
+// This PC registers 青山 本店 on day 0 while USER.LST is held; the save is refused and a case is written
+// naming 青山 under its code a minute later. The program is killed, starts again on day 3 (the save is
+// refused again) and is killed once more. Another PC then registers 赤羽 本店 under the same code. The
+// start on day 6 moves 青山 to a code of its own, and the move still reaches the case written on day 0:
+// what the kept file says of when this PC first held 青山 unsaved outlives both starts.
+TEST_F(TwoPcsWithCases, AMoveAfterTwoCrashesReachesACaseWrittenBeforeTheFirst) {
+    constexpr __time64_t kDay0 = 1900000000, kDay = 24 * 60 * 60;
+    __time64_t now = kDay0;
+    SystemClock::SetNowForTest([&now] { return now; });
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    const int taken = KeepAoyamaOnThisPc(thisPc, Data("USER.LST"));
+    AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
+    const CString caseFile = cases[0]->filePath;
+    SetFileTime(ToNativePath(caseFile), kDay0 + 60);
+    ASSERT_TRUE(cases[0]->LoadHeader(caseFile));
+    now = kDay0 + 3 * kDay;
+    {
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        pc.LoadUserCredits();
+        EXPECT_TRUE(pc.UnsavedCreditorsKept());
+    }
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = taken;  // its lists gave it the same next code
+        theirs->shortName = "赤羽";
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        ASSERT_TRUE(Save(otherPc));
+    }
+    now = kDay0 + 6 * kDay;
+    CMessageBoxDriver::Instance().Reset();
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+    }
+    SystemClock::SetNowForTest({});
+    const std::vector<std::string> file = InFile();
+    ASSERT_EQ(file.size(), 3u);
+    const std::string own = file[2].substr(0, file[2].find(' '));
+    EXPECT_EQ(file[2], own + " 青山");
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{own + " 青山"}));
+}
+
 // The case's last save was cut short after its journal: the file still holds the case as it was
 // (written long ago, not naming 青山), the journal beside it the case naming 青山 under this PC's
 // unsaved code. The save that moves 青山 reaches the case as it is meant to be.
@@ -796,6 +1113,168 @@ TEST_F(TwoPcsWithCases, AMoveReachesACaseWhoseLastSaveWasCutShort) {
     const int own = mine->code;
     ASSERT_NE(own, taken);
     EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{"1 共通", std::to_string(own) + " 青山"}));
+}
+
+// Case files named with "\" as stored, and with "/": a case written under a folder whose name ends in
+// a double-byte character with a 0x5C trail byte (表) is reached all the same, and the case this PC
+// holds is moved in place, also where a second entry of the list names its file the other way; the
+// clerk hears of no case "held elsewhere".
+TEST_F(TwoPcsWithCases, AMoveReachesCasesNamedWithEitherSeparator) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pc;
+    ASSERT_TRUE(pc.LoadUserCredits());
+    CCredit* mine = Take(pc, "青山");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    const CString folder = CString(dir.Path("DATA")) + "\\表";
+    std::filesystem::create_directories(ToNativePath(folder));
+    auto addCase = [&](const CString& path, const char* name) {
+        CCust c;
+        c.Name = name;
+        c.filePath = path;
+        auto* s = new CSaikens;
+        s->claimId = taken;
+        s->credit.code = taken;
+        s->credit.shortName = "青山";
+        s->credit.branchName = "本店";
+        c.CreditList.Add(s);
+        ASSERT_TRUE(c.SaveToFile());
+        auto* entry = new CCust;
+        ASSERT_TRUE(entry->LoadHeader(path));
+        cases.push_back(entry);
+        AppServices().custList->Add(entry);
+    };
+    addCase(folder + "\\B.CUS", "見本二郎");
+    addCase(CString(dir.Path("DATA")) + "/C.CUS", "見本三郎");
+    addCase(CString(dir.Path("DATA")) + "\\C.CUS", "見本三郎");  // the same file, named the other way
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = taken;
+        theirs->shortName = "赤羽";
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CCustLock lock;
+    CCust* held = lock.Open(1, true);
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(lock.IsLocked());
+    AppServices().custLock = &lock;
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(Save(pc));
+    const int own = mine->code;
+    ASSERT_NE(own, taken);
+    EXPECT_EQ(held->CreditList[0]->credit.code, own);
+    lock.Close();
+    AppServices().custLock = nullptr;
+    const std::string o = std::to_string(own);
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{o + " 青山"}));
+    EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{o + " 青山"}));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{CString::Printf(
+                           "債権者コード%dは他のPCで別の債権者に使われていたため、青山 本店の債権者コードを%dに変更しました。",
+                           taken, own)}));
+}
+
+// Two PCs each keep a creditor of their own under the same code while a third PC's save holds
+// USER.LST, each with a case naming it; both are killed. The first to start again saves its creditor
+// under the code; the second moves its own to a free code, and its case follows. Neither case is
+// given the other PC's creditor.
+TEST_F(TwoPcsWithCases, TwoPcsEachWithAKeptCreditorUnderOneCode) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string pcA = dir / "pcA", pcB = dir / "pcB";
+    int taken = 0;
+    {
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        CCreditDatabase a, b;
+        a.keepFolder = [pcA] { return pcA; };
+        b.keepFolder = [pcB] { return pcB; };
+        CCredit* aoyama = Take(a, "青山");
+        aoyama->branchName = "本店";
+        CCredit* akabane = Take(b, "赤羽");
+        akabane->branchName = "本店";
+        taken = aoyama->code;
+        ASSERT_EQ(akabane->code, taken);
+        EXPECT_FALSE(Save(a));
+        EXPECT_FALSE(Save(b));
+    }
+    AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
+    AddCase("B.CUS", "見本二郎", {{taken, "赤羽"}});
+    CMessageBoxDriver::Instance().Reset();
+    {
+        CCreditDatabase a;
+        a.keepFolder = [pcA] { return pcA; };
+        ASSERT_TRUE(a.LoadUserCredits());
+    }
+    {
+        CCreditDatabase b;
+        b.keepFolder = [pcB] { return pcB; };
+        ASSERT_TRUE(b.LoadUserCredits());
+    }
+    const std::vector<std::string> file = InFile();
+    ASSERT_EQ(file.size(), 3u);
+    const std::string t = std::to_string(taken), own = file[2].substr(0, file[2].find(' '));
+    EXPECT_EQ(file, (std::vector<std::string>{"1 共通", t + " 青山", own + " 赤羽"}));
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{t + " 青山"}));
+    EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{own + " 赤羽"}));
+    EXPECT_TRUE(std::filesystem::is_empty(pcA));
+    EXPECT_TRUE(std::filesystem::is_empty(pcB));
+}
+
+// 青山, kept on this PC, is moved once while the PC runs (another PC took its code) and once more
+// after a crash (a third creditor took the code it was moved to): the case follows it both times,
+// and USER.LST holds each creditor once.
+TEST_F(TwoPcsWithCases, ACodeMovedTwiceAcrossACrash) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    auto registerElsewhere = [&](int code, const char* name) {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = code;
+        theirs->shortName = name;
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        ASSERT_TRUE(Save(otherPc));
+    };
+    int taken = 0, first = 0;
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        CCredit* mine = Take(pc, "青山");
+        mine->branchName = "本店";
+        taken = mine->code;
+        EXPECT_FALSE(Save(pc));
+        AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
+        saving.Close();
+        registerElsewhere(taken, "赤羽");
+        StampFile(GetFileTime(Data("USER.LST")) + 10);
+        CFile again;
+        ASSERT_TRUE(again.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        ASSERT_TRUE(pc.ReloadUserCreditsIfChanged());
+        first = mine->code;
+        ASSERT_NE(first, taken);
+        EXPECT_TRUE(pc.UnsavedCreditorsKept());
+    }  // killed
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{std::to_string(first) + " 青山"}));
+    registerElsewhere(first, "黒田");
+    CMessageBoxDriver::Instance().Reset();
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+    }
+    const std::vector<std::string> file = InFile();
+    ASSERT_EQ(file.size(), 4u);
+    const std::string second = file[3].substr(0, file[3].find(' '));
+    EXPECT_EQ(file, (std::vector<std::string>{"1 共通", std::to_string(taken) + " 赤羽", std::to_string(first) + " 黒田",
+                                              second + " 青山"}));
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{second + " 青山"}));
 }
 
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
