@@ -680,6 +680,12 @@ std::vector<CString> CCreditDatabase::UnsavedCreditors() {
         for (const auto& [label, value] : ChangedFields(now, was)) fields += (fields.IsEmpty() ? "" : "・") + CString(label);
         out.push_back(CreditorName(now) + (fields.IsEmpty() ? CString("（修正）") : "（" + fields + "の修正）"));
     }
+    // A message names twenty and counts the rest, so that it stays on the screen.
+    if (out.size() > 20) {
+        const int rest = (int)out.size() - 20;
+        out.resize(20);
+        out.push_back(CString::Printf("ほか%d件", rest));
+    }
     return out;
 }
 

@@ -68,7 +68,7 @@ public:
     // taken back at the first read of USER.LST into an empty list. Unset or empty: nothing is kept.
     std::function<std::string()> keepFolder;
     // The creditors this PC registered or changed that USER.LST does not hold yet, as the clerk reads
-    // them ("青山 本店（新規登録）", "甲 本店（電話番号の修正）").
+    // them ("青山 本店（新規登録）", "甲 本店（電話番号の修正）"): the first twenty, then "ほか5件".
     std::vector<CString> UnsavedCreditors();
     // True when what USER.LST lacks is kept on this PC for the next save.
     bool UnsavedCreditorsKept() const { return m_kept; }

@@ -1019,6 +1019,36 @@ TEST_F(TwoPcs, AnImportUserLstCouldNotTakeNeverReplacesALaterList) {
     EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 赤羽"}));
 }
 
+// A head-office remap gave 25 creditors a new 本店ID while USER.LST was held: the save is refused,
+// and the list kept. What the clerk reads of them (at the exit, and when the next start saves them)
+// names twenty and counts the rest, so that the message stays on the screen.
+TEST_F(TwoPcs, ManyUnsavedCreditorsAreNamedTwentyAndCounted) {
+    std::vector<CreditRow> rows;
+    for (int i = 1; i <= 25; ++i) rows.push_back(Row(i, "東京都", CString::Printf("債権者%02d", i).GetString()));
+    WriteUsers(rows);
+    const std::string thisPc = dir / "pc";
+    std::vector<CString> expected;
+    for (int i = 1; i <= 20; ++i) expected.push_back(CString::Printf("債権者%02d（本店IDの修正）", i));
+    expected.push_back("ほか5件");
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        for (INT_PTR i = 0; i < pc.UserCredits().GetSize(); ++i) pc.UserCredits()[i]->headOfficeId = 15;
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        EXPECT_FALSE(Save(pc));
+        EXPECT_EQ(pc.UnsavedCreditors(), expected);
+    }
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    CString told = "前回USER.LSTに保存できなかった次の債権者を保存しました。\n";
+    for (const CString& line : expected) told += "\n" + line;
+    EXPECT_EQ(Boxes(), (std::vector<CString>{told}));
+}
+
 // This PC registers 青山 本店 on day 0 while USER.LST is held; the save is refused and a case is written
 // naming 青山 under its code a minute later. The program is killed, starts again on day 3 (the save is
 // refused again) and is killed once more. Another PC then registers 赤羽 本店 under the same code. The
