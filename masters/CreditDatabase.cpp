@@ -1,6 +1,7 @@
 #include "masters/CreditDatabase.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -299,6 +300,13 @@ void CCreditDatabase::ClearUserCredits() {
     m_keepLookedFor.Empty();
     m_keepLeftAlone = false;
     m_unsavedSince = 0;
+    if (m_keepLock >= 0) ::close(m_keepLock);
+    m_keepLock = -1;
+    m_keepHeld.clear();
+}
+
+CCreditDatabase::~CCreditDatabase() {
+    if (m_keepLock >= 0) ::close(m_keepLock);
 }
 
 void CCreditDatabase::KeepUserBase(CRecList<CCredit>& asInFile) {
@@ -659,6 +667,27 @@ std::string CCreditDatabase::KeepPath() const {
     return folder + (folder.back() == '/' ? "" : "/") + name;
 }
 
+bool CCreditDatabase::HoldKeepFolder() {
+    const std::string folder = keepFolder ? keepFolder() : std::string();
+    if (folder.empty()) return false;
+    if (m_keepLock >= 0 && m_keepHeld == folder) return true;
+    if (m_keepLock >= 0) ::close(m_keepLock);
+    m_keepLock = -1;
+    m_keepHeld.clear();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // A lock of the folder itself: it goes with the copy that holds it, also when that copy dies.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_keepLock = fd;
+    m_keepHeld = folder;
+    return true;
+}
+
 std::vector<CString> CCreditDatabase::UnsavedCreditors() {
     std::vector<CString> out;
     const std::vector<RecordKey> keys = RecordKeys(m_users);
@@ -692,6 +721,11 @@ std::vector<CString> CCreditDatabase::UnsavedCreditors() {
 void CCreditDatabase::KeepUnsaved() {
     const std::string path = KeepPath();
     if (path.empty()) {
+        m_kept = false;
+        return;
+    }
+    // Another copy of the program on this PC keeps its own list there.
+    if (!HoldKeepFolder()) {
         m_kept = false;
         return;
     }
@@ -764,8 +798,9 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     m_keepLeftAlone = false;
     const std::string path = KeepPath();
     if (path.empty()) return;
-    // Never taken into a list that could not be read whole; it waits for a start that can.
-    if (m_userDamaged) {
+    // Never taken into a list that could not be read whole, nor while another copy of the program on
+    // this PC holds what it kept: it waits for a start that can.
+    if (m_userDamaged || !HoldKeepFolder()) {
         m_keepLeftAlone = true;
         return;
     }

@@ -26,6 +26,7 @@ public:
     static constexpr DWORD kDirtyIndex = 0x800;
 
     CCreditDatabase() = default;
+    ~CCreditDatabase();
     CCreditDatabase(const CCreditDatabase&) = delete;
     CCreditDatabase& operator=(const CCreditDatabase&) = delete;
 
@@ -156,6 +157,9 @@ private:
     void MoveClaimCodes(const CMovedCode& moved);
     // The keep file of the current USER.LST; empty when nothing is kept.
     std::string KeepPath() const;
+    // True while this copy of the program holds the keep folder: one copy on a PC keeps lists at a
+    // time (a second one started with /m keeps none), from its first look until the list is let go.
+    bool HoldKeepFolder();
     // Writes what USER.LST lacks into the keep file (or removes the file when nothing is missing). An
     // import's list is not kept, and a kept file this run has not taken back is left as it is.
     void KeepUnsaved();
@@ -215,6 +219,9 @@ private:
     bool m_kept = false;
     // The keep file found at the look could not be taken back: nothing writes over it.
     bool m_keepLeftAlone = false;
+    // The keep folder this copy holds (its lock, -1 none).
+    std::string m_keepHeld;
+    int m_keepLock = -1;
     // Since when this PC may hold creditors that USER.LST lacks (a code handed out, a save refused):
     // no case written before that can name them. 0: none.
     __time64_t m_unsavedSince = 0;

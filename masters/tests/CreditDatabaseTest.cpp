@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "core/File.h"
 #include "core/SafeFile.h"
@@ -1047,6 +1048,40 @@ TEST_F(TwoPcs, ManyUnsavedCreditorsAreNamedTwentyAndCounted) {
     CString told = "前回USER.LSTに保存できなかった次の債権者を保存しました。\n";
     for (const CString& line : expected) told += "\n" + line;
     EXPECT_EQ(Boxes(), (std::vector<CString>{told}));
+}
+
+// Two copies of the program run side by side on this PC (started with /m), over one settings folder
+// and one DATA folder. The first keeps 青山, which USER.LST refused. The second's refused save and
+// its next save that goes out leave that kept file alone (the second copy keeps nothing: its clerk
+// hears so at the exit). The first is then killed: the next start saves 青山.
+TEST_F(TwoPcs, TwoCopiesOnOnePcNeverDropEachOthersKeptCreditor) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    auto first = std::make_unique<CCreditDatabase>();
+    CCreditDatabase second;
+    first->keepFolder = second.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(first->LoadUserCredits());
+    ASSERT_TRUE(second.LoadUserCredits());
+    {
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        Take(*first, "青山")->branchName = "本店";
+        EXPECT_FALSE(Save(*first));
+        EXPECT_TRUE(first->UnsavedCreditorsKept());
+        Take(second, "丙");
+        EXPECT_FALSE(Save(second));
+        EXPECT_FALSE(second.UnsavedCreditorsKept());
+    }
+    EXPECT_TRUE(Save(second));
+    first.reset();  // killed
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    // 丙 went out first under the code both copies took; 青山 moved to one of its own.
+    const std::vector<std::string> file = InFile();
+    ASSERT_EQ(file.size(), 3u);
+    EXPECT_EQ(file[1], "2 丙");
+    EXPECT_EQ(file[2].substr(file[2].find(' ')), " 青山");
 }
 
 // This PC registers 青山 本店 on day 0 while USER.LST is held; the save is refused and a case is written
