@@ -571,6 +571,187 @@ TEST_F(Shell, ACaseTheMoveDidNotReachTakesTheCodeWhenOpened) {
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
 }
 
+// The clerk registers 青山 本店 in a case while another PC's save holds USER.LST: the save is refused
+// when the creditor is registered, when the case closes and at the exit, where the clerk gives up
+// (キャンセル) and is told what this PC keeps. Another PC then registers 赤羽 本店 under the same code.
+// The next start takes 青山 back at the case's open: it is saved under a code of its own, and the
+// case names it there.
+TEST_F(Shell, ACreditorUserLstCouldNotTakeOutlivesTheExitAndIsSavedAfterTheNextStart) {
+    WriteSample();
+    Start();
+    {
+        CCreditDatabase otherPc;
+        auto* common = new CCredit;
+        common->code = 1;
+        common->shortName = "共通";
+        otherPc.UserCredits().Add(common);
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+    }
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    boxes.Reset();
+    auto giveUp = [&](const CString& text) {
+        if (text == "USER.LSTを保存できませんでした。もう一度保存しますか？") boxes.AnswerMessageBox(IDCANCEL);
+    };
+    boxes.OnEachMessageBox(giveUp);
+    auto held = std::make_unique<CFile>();
+    ASSERT_TRUE(held->Open((m_data + "/USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    int taken = 0;
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+        CCust& c = *static_cast<CDlgMenu&>(d.Dialog()).m_pCust;
+        CCreditDatabase& db = Masters().credits;
+        if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
+        auto* rec = new CCredit;
+        rec->code = taken = db.NewCreditId();
+        rec->shortName = "青山";
+        rec->branchName = "本店";
+        db.UserCredits().Add(rec);
+        ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+        EXPECT_FALSE(db.SaveUserCredits());
+        auto* claim = new CSaikens;
+        claim->claimId = taken;
+        claim->credit.CopyFrom(*rec);
+        c.CreditList.Add(claim);
+        c.SetModified();
+        d.Click(IDOK);
+    });
+    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    ASSERT_EQ(Read("A1.CUS")->CreditList.GetSize(), 2);
+    const CString refused = "USER.LSTは他のPCが使用中のため、保存できませんでした。登録・修正した債権者はこのPCに残し、後で保存します。";
+    // Refused when the creditor is registered and again when the case closes.
+    std::vector<CString> atOpen;
+    for (const auto& b : boxes.MessageBoxes()) atOpen.push_back(b.text);
+    EXPECT_EQ(atOpen, (std::vector<CString>{refused, refused}));
+    const CString kept = "次の債権者の登録・修正はUSER.LSTに保存できませんでした。このPCに残し、次回起動したあとで保存します。\n\n"
+                         "青山 本店（新規登録）";
+    boxes.Reset();
+    boxes.OnEachMessageBox(giveUp);
+    Quit();
+    std::vector<CString> shown;
+    for (const auto& b : boxes.MessageBoxes()) shown.push_back(b.text);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), kept);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), CString("USER.LSTを保存できませんでした。もう一度保存しますか？")), shown.end());
+    held.reset();
+
+    // Another PC, over the same DATA folder.
+    {
+        CAppServices otherServices;
+        otherServices.dataFolder = m_data.c_str();
+        SetAppServices(&otherServices);
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = otherPc.NewCreditId();
+        theirs->shortName = "赤羽";
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        const bool saved = otherPc.SaveUserCredits();
+        SetAppServices(nullptr);
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(theirs->code, taken);
+    }
+    // A new process starts with nothing read.
+    Masters().credits.ClearUserCredits();
+    Start();
+    boxes.Reset();
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    const auto saved = Read("A1.CUS");
+    ASSERT_EQ(saved->CreditList.GetSize(), 2);
+    const int own = saved->CreditList[1]->credit.code;
+    EXPECT_NE(own, taken);
+    EXPECT_EQ(saved->CreditList[1]->credit.shortName, "青山");
+    std::vector<CString> told;
+    for (const auto& b : boxes.MessageBoxes()) told.push_back(b.text);
+    EXPECT_EQ(told, (std::vector<CString>{
+                        CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、青山 本店の債権者コードを%dに変更しました。",
+                                        taken, own),
+                        "前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    std::map<int, CString> byCode;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i) byCode[onDisk.UserCredits()[i]->code] = onDisk.UserCredits()[i]->shortName;
+    EXPECT_EQ(byCode, (std::map<int, CString>{{1, "共通"}, {taken, "赤羽"}, {own, "青山"}}));
+}
+
+// As above, the clerk registers 青山 本店 while USER.LST is held and gives up its save at the exit:
+// 青山 is kept beside this PC's settings. That file is then damaged. The next run reports it at the
+// first read of USER.LST and leaves it as it is; a creditor registered in that run and refused too
+// cannot be kept, and at the exit the clerk is told it will be lost.
+TEST_F(Shell, ACreditorThatCannotBeKeptIsNamedAsLostAtTheExit) {
+    WriteSample();
+    Start();
+    {
+        CCreditDatabase otherPc;
+        auto* common = new CCredit;
+        common->code = 1;
+        common->shortName = "共通";
+        otherPc.UserCredits().Add(common);
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+    }
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    auto giveUp = [&](const CString& text) {
+        if (text == "USER.LSTを保存できませんでした。もう一度保存しますか？") boxes.AnswerMessageBox(IDCANCEL);
+    };
+    auto held = std::make_unique<CFile>();
+    ASSERT_TRUE(held->Open((m_data + "/USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    auto registerInCase = [&](const char* name) {
+        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&, name](CDialogDriver& d) {
+            CCust& c = *static_cast<CDlgMenu&>(d.Dialog()).m_pCust;
+            CCreditDatabase& db = Masters().credits;
+            if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
+            auto* rec = new CCredit;
+            rec->code = db.NewCreditId();
+            rec->shortName = name;
+            rec->branchName = "本店";
+            db.UserCredits().Add(rec);
+            ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+            EXPECT_FALSE(db.SaveUserCredits());
+            auto* claim = new CSaikens;
+            claim->claimId = rec->code;
+            claim->credit.CopyFrom(*rec);
+            c.CreditList.Add(claim);
+            c.SetModified();
+            d.Click(IDOK);
+        });
+        EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    };
+    registerInCase("青山");
+    boxes.Reset();
+    boxes.OnEachMessageBox(giveUp);
+    Quit();
+    std::vector<CString> shown;
+    for (const auto& b : boxes.MessageBoxes()) shown.push_back(b.text);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "次の債権者の登録・修正はUSER.LSTに保存できませんでした。このPCに残し、次回起動したあとで保存します。\n\n"
+                            "青山 本店（新規登録）");
+    std::string kept;
+    for (const auto& e : std::filesystem::directory_iterator(m_root + "/config"))
+        if (e.path().extension() == ".unsaved") kept = e.path().string();
+    ASSERT_FALSE(kept.empty());
+    std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 3);
+    const std::string damaged = ReadBytes(kept);
+
+    Masters().credits.ClearUserCredits();
+    Start();
+    boxes.Reset();
+    registerInCase("丙");
+    std::vector<CString> atOpen;
+    for (const auto& b : boxes.MessageBoxes()) atOpen.push_back(b.text);
+    ASSERT_FALSE(atOpen.empty());
+    EXPECT_EQ(atOpen[0], CString::Printf("前回USER.LSTに保存できなかった債権者を%sから読み込めませんでした。このファイルはそのまま残します。",
+                                         FromNativePath(kept).GetString()));
+    boxes.Reset();
+    boxes.OnEachMessageBox(giveUp);
+    Quit();
+    shown.clear();
+    for (const auto& b : boxes.MessageBoxes()) shown.push_back(b.text);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "次の債権者の登録・修正はUSER.LSTに保存できなかったため、失われます。\n\n丙 本店（新規登録）");
+    EXPECT_EQ(ReadBytes(kept), damaged);
+    held.reset();
+}
+
 TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
     WriteSample();
     {
