@@ -1,6 +1,7 @@
 #include "schedule/ScheduleStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,6 +23,34 @@ constexpr int kMaxItems = 10000000;
 constexpr UINT kLockMode = CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary;
 
 bool IsBadPath(const CFileException& e) { return e.m_cause == CFileException::badPath; }
+
+// One item in its file form: what tells two versions of an item apart.
+std::string ItemImage(CScheduleItem& item) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        item.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE> bytes = mem.Detach();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The whole of a file held open; throws CFileException.
+std::vector<BYTE> ReadOpenFile(CFile& file) {
+    const ULONGLONG length = file.GetLength();
+    if (length > 0x7FFFFFFF) CFileException::ThrowOsError(EFBIG, file.GetFilePath());
+    std::vector<BYTE> bytes((size_t)length);
+    file.SeekToBegin();
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const UINT n = file.Read(bytes.data() + got, (UINT)(bytes.size() - got));
+        if (n == 0) break;
+        got += n;
+    }
+    bytes.resize(got);
+    return bytes;
+}
 }  // namespace
 
 CScheduleStore::~CScheduleStore() {
@@ -222,6 +251,80 @@ void CScheduleStore::LoadLocal() {
     DeleteWhere([](const CScheduleItem& item) { return (item.m_dwFlags & CScheduleItem::flagShared) == 0; });
     std::vector<BYTE> bytes;
     if (ReadFile(LocalPath(), kLocalFolderMessage, bytes, nullptr)) ReadInto(bytes, LocalPath());
+    RememberLocalBase(LocalPath());
+}
+
+void CScheduleStore::RememberLocalBase(const CString& path) {
+    m_localBase.clear();
+    for (CScheduleItem* item : m_items)
+        if (item->IsLocal()) ++m_localBase[ItemImage(*item)];
+    m_strLocalBasePath = path;
+}
+
+void CScheduleStore::TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& theirs) {
+    // Per file form: b copies in the base, o in this PC's list, t in the file now. What the other
+    // PC removed (b > t) leaves this list as far as this PC still holds it unchanged; what it added
+    // (t beyond both b and o) joins the list. An item changed on both PCs is kept in both forms.
+    const std::map<std::string, int> none;
+    const std::map<std::string, int>& base = IsSamePath(m_strLocalBasePath, LocalPath()) ? m_localBase : none;
+    std::map<std::string, int> ours, theirCount;
+    for (CScheduleItem* item : m_items)
+        if (item->IsLocal()) ++ours[ItemImage(*item)];
+    std::vector<std::pair<std::string, CScheduleItem*>> read;
+    read.reserve(theirs.size());
+    for (CScheduleItem* item : theirs) {
+        read.emplace_back(ItemImage(*item), item);
+        ++theirCount[read.back().first];
+    }
+    theirs.clear();
+    auto countIn = [](const std::map<std::string, int>& m, const std::string& key) {
+        auto it = m.find(key);
+        return it == m.end() ? 0 : it->second;
+    };
+
+    std::map<std::string, int> drop;
+    for (const auto& [image, b] : base) {
+        const int t = countIn(theirCount, image);
+        if (b > t) drop[image] = std::min(b - t, countIn(ours, image));
+    }
+    std::unordered_set<int> dropped;
+    if (!drop.empty()) {
+        DeleteWhere([&](const CScheduleItem& item) {
+            if (!item.IsLocal()) return false;
+            auto it = drop.find(ItemImage(const_cast<CScheduleItem&>(item)));
+            if (it == drop.end() || it->second == 0) return false;
+            --it->second;
+            dropped.insert(item.m_nID);
+            return true;
+        });
+        // The occurrences of a private series the other PC removed go with it.
+        DeleteWhere([&](const CScheduleItem& item) {
+            return item.IsOccurrence() && !(item.m_dwFlags & CScheduleItem::flagShared) && dropped.count(item.m_nSourceID);
+        });
+    }
+
+    std::map<std::string, int> take;
+    for (const auto& [image, t] : theirCount) {
+        const int more = t - std::max(countIn(base, image), countIn(ours, image));
+        if (more > 0) take[image] = more;
+    }
+    std::vector<CScheduleItem*> added;
+    std::unordered_set<int> used = UsedIds();
+    int from = 0;
+    for (auto& [image, item] : read) {
+        auto it = take.find(image);
+        if (it == take.end() || it->second == 0) {
+            delete item;
+            continue;
+        }
+        --it->second;
+        // Two PCs that made an item in the same second gave both one id; the other's item takes a
+        // new one here.
+        if (used.count(item->m_nID)) item->m_nID = NewIdAmong(used, from);
+        used.insert(item->m_nID);
+        added.push_back(item);
+    }
+    InsertSorted(m_items, std::move(added));
 }
 
 void CScheduleStore::ReadSharedFile() {
@@ -260,14 +363,42 @@ bool CScheduleStore::CopyToBak(const CString& path, const CString& bak) {
 
 bool CScheduleStore::SaveLocal() {
     const CString path = LocalPath();
-    std::vector<BYTE> image = FileImage(m_items, false);
-    CopyToBak(path, LocalBakPath());
+    CFile file;
+    CFileException fe;
+    // Held for writing, others denied writing, from the read to the write: another PC's save waits
+    // for this one or fails, never writes between.
+    if (!file.Open(path, kLockMode | CFile::modeCreate | CFile::modeNoTruncate, &fe)) {
+        AfxMessageBox(fe.GetErrorMessage(), MB_OK);
+        return false;
+    }
+    if (!PutBackPendingJournalOrTell(file)) {
+        file.Abort();
+        return false;
+    }
+    std::vector<CScheduleItem*> theirs;
     try {
-        ReplaceFileContents(path, image.data(), image.size());
+        const std::vector<BYTE> now = ReadOpenFile(file);
+        // A file cut short keeps what could be read of it; its load has told the user.
+        if (!now.empty()) ReadImage(now, theirs, path);
+    } catch (const CArchiveException&) {
     } catch (const CException& e) {
+        for (CScheduleItem* item : theirs) delete item;
+        file.Abort();
         AfxMessageBox(e.GetErrorMessage(), MB_OK);
         return false;
     }
+    TakeInOtherLocalChanges(std::move(theirs));
+    std::vector<BYTE> image = FileImage(m_items, false);
+    CopyToBak(path, LocalBakPath());
+    try {
+        RewriteInPlace(file, image.data(), image.size());
+    } catch (const CException& e) {
+        file.Abort();
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        return false;
+    }
+    file.Close();
+    RememberLocalBase(path);
     return true;
 }
 

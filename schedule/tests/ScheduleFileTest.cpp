@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "core/CodePage.h"
 #include "core/File.h"
 #include "schedule/ScheduleEdit.h"
 #include "schedule/ScheduleStore.h"
@@ -180,6 +181,100 @@ TEST_F(ScheduleFileTest, EqualStartsKeepTheirFileOrderAfterItemsAlreadyThere) {
     EXPECT_EQ(store.Items()[1]->m_strTitle, CString("before"));
     EXPECT_EQ(store.Items()[2]->m_strTitle, CString("b"));
     EXPECT_EQ(store.Items()[3]->m_strTitle, CString("c"));
+}
+
+namespace {
+std::vector<CString> LocalTitles(const CScheduleStore& s) {
+    std::vector<CString> titles;
+    for (const CScheduleItem* item : s.Items())
+        if (item->IsLocal()) titles.push_back(item->m_strTitle);
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+std::vector<CString> FileTitles(const CString& folder) {
+    CScheduleStore fresh;
+    fresh.m_strSchFolder = folder;
+    fresh.LoadLocal();
+    return LocalTitles(fresh);
+}
+using TitleList = std::vector<CString>;
+}  // namespace
+
+// Two PCs reach one local.sch (its folder set on the share): each save takes in what the other saved
+// since, so no PC's item is lost, and each PC's list shows the other's items from then on.
+TEST_F(ScheduleFileTest, TwoPcsOnOneLocalFileLoseNoItemEitherSaved) {
+    CScheduleStore a, b;
+    for (CScheduleStore* s : {&a, &b}) {
+        s->m_strSchFolder = store.m_strSchFolder;
+        s->m_strShareFolder = store.m_strShareFolder;
+        s->LoadLocal();
+    }
+    const __time64_t t = At(2026, 2, 2, 9);
+    a.Append(MakeItem(1, "A私用", t, t));
+    ASSERT_TRUE(a.SaveLocal());
+    b.Append(MakeItem(2, "B私用", t + 60, t + 60));
+    ASSERT_TRUE(b.SaveLocal());
+    a.Append(MakeItem(3, "A私用2", t + 120, t + 120));
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"A私用", "A私用2", "B私用"}));
+    EXPECT_EQ(LocalTitles(a), (TitleList{"A私用", "A私用2", "B私用"}));
+    // Sorted in as a load puts it: by its start.
+    ASSERT_EQ(a.Items().size(), 3u);
+    EXPECT_EQ(a.Items()[1]->m_strTitle, CString("B私用"));
+
+    // A deletes its first item; B, which still holds it, changes only a shared item (its save of
+    // local.sch writes the private items too): the deleted item does not come back.
+    a.DeleteWhere([](const CScheduleItem& item) { return item.m_nID == 1; });
+    ASSERT_TRUE(a.SaveLocal());
+    b.Append(MakeItem(9, "共有", t, t, CScheduleItem::flagShared));
+    ASSERT_TRUE(b.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"A私用2", "B私用"}));
+    EXPECT_EQ(LocalTitles(b), (TitleList{"A私用2", "B私用"}));
+
+    // An item changed on one PC: the other's next save keeps the change, not its old copy.
+    b.Find(2)->m_strTitle = "B私用（変更）";
+    ASSERT_TRUE(b.SaveLocal());
+    a.Find(3)->m_strMemo = "メモ";
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"A私用2", "B私用（変更）"}));
+    EXPECT_EQ(a.Find(2)->m_strTitle, CString("B私用（変更）"));
+
+    // One item changed on both PCs is kept in both forms; two items made in the same second on the
+    // two PCs (one id) both stay, under two ids.
+    a.Find(2)->m_strTitle = "Aが変更";
+    ASSERT_TRUE(a.SaveLocal());
+    b.Find(2)->m_strTitle = "Bが変更";
+    b.Append(MakeItem(50, "B同時", t, t));
+    ASSERT_TRUE(b.SaveLocal());
+    a.Append(MakeItem(50, "A同時", t, t));
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"Aが変更", "A私用2", "A同時", "Bが変更", "B同時"}));
+    std::unordered_set<int> ids;
+    for (const CScheduleItem* item : a.Items()) {
+        if (item->IsLocal()) {
+            EXPECT_TRUE(ids.insert(item->m_nID).second) << CodePage::ToUtf8(item->m_strTitle);
+        }
+    }
+    EXPECT_EQ(a.Find(50)->m_strTitle, CString("A同時"));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}
+
+// The private save holds local.sch for writing from its read to its write: while another PC holds
+// it so, the save is refused with the file's message and the file stays as it was.
+TEST_F(ScheduleFileTest, APrivateSaveWaitsForNoOtherWriter) {
+    store.Append(MakeItem(1, "朝会", At(2026, 2, 2, 9), At(2026, 2, 2, 9)));
+    ASSERT_TRUE(store.SaveLocal());
+    const std::string before = ReadAll(dir / "SCH/local.sch");
+    CFile other;
+    ASSERT_TRUE(other.Open(store.LocalPath(), CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary));
+    store.Find(1)->m_strTitle = "夕会";
+    EXPECT_FALSE(store.SaveLocal());
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+    other.Close();
+    EXPECT_EQ(ReadAll(dir / "SCH/local.sch"), before);
+    // Once it is free the change is written.
+    ASSERT_TRUE(store.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), TitleList{"夕会"});
 }
 
 TEST(ScheduleInsert, ManyItemsLandWhereInsertingEachInTurnPutsThem) {
