@@ -182,6 +182,8 @@ BOOL CArbDetail::OnInitDialog() {
     m_strAttorney = m_claim.plaintiffAgent;
     m_strFiled = MomentSet(m_claim.filedAt) ? FormatCTimeDate(m_claim.filedAt.GetTime()) : CString();
     m_strHearing = MomentSet(m_claim.hearingAt) ? FormatDateTime(m_claim.hearingAt.GetTime()) : CString();
+    m_strFiledShown = m_strFiled;
+    m_strHearingShown = m_strHearing;
     m_strDepartment = m_claim.courtSection;
     m_nInstance = m_claim.instance;
     m_strAnswer = m_claim.answerDeadline;
@@ -467,8 +469,10 @@ void CArbDetail::OnOK() {
         }
         m_claim.courtId = id;
     }
-    CTime filed, hearing;
-    if (!ReadClaimMoment(m_strFiled, filed, "申立日") || !ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")) return;
+    CTime filed = m_claim.filedAt, hearing = m_claim.hearingAt;
+    if ((m_strFiled != m_strFiledShown && !ReadClaimMoment(m_strFiled, filed, "申立日")) ||
+        (m_strHearing != m_strHearingShown && !ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")))
+        return;
     m_claim.caseNumber = m_strCaseNumber;
     m_claim.plaintiffAgent = m_strAttorney;
     m_claim.answerDeadline = m_strAnswer;

@@ -35,6 +35,9 @@ public:
     CString m_strPrincipal, m_strInterest, m_strTotal, m_strStamp;
     int m_nInstance = 0, m_nAuthor = 0, m_bAllCourts = 0, m_bDistrict = 0, m_bSummary = 0;
     CString m_pendingHistory;
+    // The two dates as the dialog showed them: a text left as shown keeps the moment the claim holds
+    // (the filing date shows without its time of day, and no date shows its seconds).
+    CString m_strFiledShown, m_strHearingShown;
 
     void FillCourtCombo();
     void BuildHistory();

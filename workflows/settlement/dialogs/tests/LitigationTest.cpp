@@ -238,6 +238,57 @@ TEST_F(Litigation, AMovedHearingIsArchivedInTheCourtLog) {
     EXPECT_EQ(claim.courtLog.GetSize(), 1);
 }
 
+// A date the clerk leaves as the dialog showed it keeps the moment the claim held: the filing date
+// shows without its time (午前11時40分 stays, not 12:00 read back), the hearing without its seconds
+// (so OK alone archives no hearing). A date the clerk changes is read as typed; a date-only text is
+// read at noon, which the list writes 午前12時.
+TEST_F(Litigation, DatesLeftAsShownKeepWhatTheClaimHeld) {
+    CSaikens& claim = *cust.CreditList[0];
+    claim.filedAt = CTime(2026, 2, 2, 11, 40, 0);
+    claim.hearingAt = CTime(2026, 5, 1, 10, 0, 30);
+    // The dialog as the program opens it from the list.
+    CMenuArbCourt::ArbDetail() = [](CCust& c, CSaikens& s, CWnd*) {
+        CArbDetail dlg(c, s);
+        CMenuArbCourt::CArbDetailResult r;
+        r.code = dlg.DoModal();
+        r.nextHearingText = dlg.m_strHearing;
+        r.memo = dlg.m_strMemo;
+        return r;
+    };
+    CMenuArbCourt& page = Open();
+    ASSERT_EQ(Cell(page, 1, 3), "令和8年2月2日午前11時40分");
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CArbDetail::IDC_FILED), "令和8年2月2日");
+        d.Click(IDOK);
+    });
+    page.OpenRow(1);
+    EXPECT_EQ(claim.filedAt.GetTime(), CTime(2026, 2, 2, 11, 40, 0).GetTime());
+    EXPECT_EQ(claim.hearingAt.GetTime(), CTime(2026, 5, 1, 10, 0, 30).GetTime());
+    EXPECT_EQ(claim.courtLog.GetSize(), 0);
+
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) {
+        d.SetText(CArbDetail::IDC_HEARING, "令和8年6月1日午後1時0分");
+        d.Click(IDOK);
+    });
+    page.OpenRow(1);
+    EXPECT_EQ(claim.filedAt.GetTime(), CTime(2026, 2, 2, 11, 40, 0).GetTime());
+    EXPECT_EQ(claim.hearingAt.GetTime(), CTime(2026, 6, 1, 13, 0, 0).GetTime());
+    EXPECT_EQ(claim.courtLog.GetSize(), 1);
+    page.FillList();
+    EXPECT_EQ(Cell(page, 1, 3), "令和8年2月2日午前11時40分");
+
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) {
+        d.SetText(CArbDetail::IDC_FILED, "令和8年2月3日");
+        d.Click(IDOK);
+    });
+    page.OpenRow(1);
+    EXPECT_EQ(claim.filedAt.GetTime(), CTime(2026, 2, 3, 12, 0, 0).GetTime());
+    EXPECT_EQ(claim.hearingAt.GetTime(), CTime(2026, 6, 1, 13, 0, 0).GetTime());
+    page.FillList();
+    EXPECT_EQ(Cell(page, 1, 3), "令和8年2月3日午前12時0分");
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
 // Several FAX numbers recorded for the court and department in other cases: the user picks one;
 // Cancel takes none.
 TEST_F(Litigation, FaxSearchLetsTheUserPickAmongTheNumbersFound) {
