@@ -107,9 +107,10 @@ void CMenuRescheCalc::FillGrid() {
     if (!m_pCust || !m_grid.m_hWnd) return;
     CWaitCursor wait;
     GetDlgItemText(IDC_PETITION_DATE, m_strMoushitate);
-    CDate petition;
-    ParseDateToCDate(m_strMoushitate, petition, false);
     CResche& r = m_pCust->Reschedule;
+    // Ages count from the date typed; while it cannot be read, from the petition date the case holds.
+    CDate petition;
+    if (!ParseDateToCDate(m_strMoushitate, petition, false) || petition.GetYear() == 0) petition = r.Moushitate;
     DeriveHouseholdPlaces(r);
     const CRehabPlanGrid g = BuildDisposableIncomeGrid(*m_pCust, ReferenceYear(petition));
     m_grid.SetRedraw(FALSE);
@@ -141,6 +142,13 @@ void CMenuRescheCalc::OnCalc() {
     if (!m_pCust) return;
     GetDlgItemText(IDC_PETITION_DATE, m_strMoushitate);
     ComputeDisposableIncome(*m_pCust, m_strMoushitate, LifeCost(), Env());
+    // A date the computation could not read has been told once: the box takes back the petition date
+    // the case holds, which the grid shows and the page keeps.
+    CDate petition;
+    if (!ParseDateToCDate(m_strMoushitate, petition, false) || petition.GetYear() == 0) {
+        m_strMoushitate = FormatDate(m_pCust->Reschedule.Moushitate);
+        SetDlgItemText(IDC_PETITION_DATE, m_strMoushitate);
+    }
     FillGrid();
 }
 

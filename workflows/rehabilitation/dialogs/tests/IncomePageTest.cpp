@@ -111,6 +111,28 @@ TEST_F(IncomePage, ANewCaseGetsTheDebtorAndTodayThenComputes) {
     EXPECT_EQ(printer.requests[0].pattern, CString("可処分*.TXT"));
 }
 
+// A petition date that cannot be read: 計算 says so once and computes nothing; the box takes back the
+// date the case holds, the ages count from it, and leaving the page says nothing more. 再描画 on an
+// unreadable text counts from the stored date as well, without a word.
+TEST_F(IncomePage, AnUnreadablePetitionDateIsToldOnceAndTheStoredOneStays) {
+    CMenuRescheCalc& page = Open();
+    ASSERT_EQ(Cell(page, 2, 1), CString("46歳"));
+    const CString stored = FormatDate(cust.Reschedule.Moushitate);
+    CDialogDriver(page).SetText(CMenuRescheCalc::IDC_PETITION_DATE, "abc");
+    CDialogDriver(page).Click(CMenuRescheCalc::IDC_REDRAW);
+    EXPECT_EQ(Cell(page, 2, 1), CString("46歳"));
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    CDialogDriver(page).Click(CMenuRescheCalc::IDC_CALC);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("日付の指定が不正です"));
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheCalc::IDC_PETITION_DATE), stored);
+    EXPECT_EQ(Cell(page, 2, 1), CString("46歳"));
+    EXPECT_FALSE(cust.Reschedule.flags & CResche::kIncomeComputed);
+    host->SaveActivePage();
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(FormatDate(cust.Reschedule.Moushitate), stored);
+}
+
 TEST_F(IncomePage, ABlankColumnAddsAPersonAndTheLabelsDoNothing) {
     CMenuRescheCalc& page = Open();
     page.OnGridDoubleClick(0);  // no dialog
