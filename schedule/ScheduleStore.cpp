@@ -261,7 +261,7 @@ void CScheduleStore::RememberLocalBase(const CString& path) {
     m_strLocalBasePath = path;
 }
 
-void CScheduleStore::TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& theirs) {
+void CScheduleStore::TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& theirs, bool whole) {
     // Per file form: b copies in the base, o in this PC's list, t in the file now. What the other
     // PC removed (b > t) leaves this list as far as this PC still holds it unchanged; what it added
     // (t beyond both b and o) joins the list. An item changed on both PCs is kept in both forms.
@@ -283,10 +283,11 @@ void CScheduleStore::TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& their
     };
 
     std::map<std::string, int> drop;
-    for (const auto& [image, b] : base) {
-        const int t = countIn(theirCount, image);
-        if (b > t) drop[image] = std::min(b - t, countIn(ours, image));
-    }
+    if (whole)
+        for (const auto& [image, b] : base) {
+            const int t = countIn(theirCount, image);
+            if (b > t) drop[image] = std::min(b - t, countIn(ours, image));
+        }
     std::unordered_set<int> dropped;
     if (!drop.empty()) {
         DeleteWhere([&](const CScheduleItem& item) {
@@ -365,8 +366,8 @@ bool CScheduleStore::SaveLocal() {
     const CString path = LocalPath();
     CFile file;
     CFileException fe;
-    // Held for writing, others denied writing, from the read to the write: another PC's save waits
-    // for this one or fails, never writes between.
+    // Held for writing, others denied writing, from the read to the write: another PC's save in
+    // that time fails and says so; it never writes between.
     if (!file.Open(path, kLockMode | CFile::modeCreate | CFile::modeNoTruncate, &fe)) {
         AfxMessageBox(fe.GetErrorMessage(), MB_OK);
         return false;
@@ -376,18 +377,24 @@ bool CScheduleStore::SaveLocal() {
         return false;
     }
     std::vector<CScheduleItem*> theirs;
+    // Only a file read whole says what another PC removed: an empty file (made just now, or cut to
+    // nothing) or a damaged one loses no item this PC holds.
+    bool whole = false;
     try {
         const std::vector<BYTE> now = ReadOpenFile(file);
-        // A file cut short keeps what could be read of it; its load has told the user.
-        if (!now.empty()) ReadImage(now, theirs, path);
+        if (!now.empty()) {
+            ReadImage(now, theirs, path);
+            whole = true;
+        }
     } catch (const CArchiveException&) {
+        // What could be read of it is taken in.
     } catch (const CException& e) {
         for (CScheduleItem* item : theirs) delete item;
         file.Abort();
         AfxMessageBox(e.GetErrorMessage(), MB_OK);
         return false;
     }
-    TakeInOtherLocalChanges(std::move(theirs));
+    TakeInOtherLocalChanges(std::move(theirs), whole);
     std::vector<BYTE> image = FileImage(m_items, false);
     CopyToBak(path, LocalBakPath());
     try {

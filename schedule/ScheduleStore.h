@@ -100,8 +100,9 @@ private:
     // their file form; path names the file they belong to.
     void RememberLocalBase(const CString& path);
     // Lays what another PC changed in local.sch since the remembered base (the file's items now
-    // in theirs) over the private items of the list.
-    void TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& theirs);
+    // in theirs) over the private items of the list; items it removed only when the file was read
+    // whole.
+    void TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& theirs, bool whole);
 
     std::vector<CScheduleItem*> m_items;
     CFile m_lockFile;

@@ -259,6 +259,28 @@ TEST_F(ScheduleFileTest, TwoPcsOnOneLocalFileLoseNoItemEitherSaved) {
     EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
 }
 
+// A local.sch found cut short or emptied (a crash, a copy that failed) says nothing of what another PC
+// removed: the save writes every item this PC holds back, with what could be read of the file.
+TEST_F(ScheduleFileTest, APrivateSaveOverADamagedFileKeepsEveryItemItHolds) {
+    const __time64_t t = At(2026, 2, 2, 9);
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "emptied" : "cut short");
+        CMessageBoxDriver::Instance().Reset();
+        CScheduleStore one;
+        one.m_strSchFolder = store.m_strSchFolder;
+        one.LoadLocal();
+        one.Append(MakeItem(1, "朝会", t, t));
+        one.Append(MakeItem(2, "夕会", t + 60, t + 60));
+        ASSERT_TRUE(one.SaveLocal());
+        const std::string whole = ReadAll(dir / "SCH/local.sch");
+        WriteBytes(dir / "SCH/local.sch", empty ? std::string() : whole.substr(0, whole.size() - 10));
+        ASSERT_TRUE(one.SaveLocal());
+        EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"朝会", "夕会"}));
+        std::filesystem::remove(dir / "SCH/local.sch");
+        std::filesystem::remove(dir / "SCH/local.bak");
+    }
+}
+
 // The private save holds local.sch for writing from its read to its write: while another PC holds
 // it so, the save is refused with the file's message and the file stays as it was.
 TEST_F(ScheduleFileTest, APrivateSaveWaitsForNoOtherWriter) {
