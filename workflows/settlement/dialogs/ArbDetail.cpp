@@ -658,3 +658,12 @@ void CArbDetail::OnStampCalc() {
 }
 
 void RegisterArbDetailResources() { RegisterArbDetailTemplates(); }
+
+CMenuArbCourt::CArbDetailResult RunArbDetail(CCust& cust, CSaikens& claim, CWnd*) {
+    CArbDetail dlg(cust, claim);
+    CMenuArbCourt::CArbDetailResult r;
+    r.code = dlg.DoModal();
+    r.nextHearingText = dlg.m_strHearing;
+    r.memo = dlg.m_strMemo;
+    return r;
+}

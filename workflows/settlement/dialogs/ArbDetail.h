@@ -6,6 +6,7 @@
 #include "controls/FlxGrid.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "workflows/settlement/dialogs/MenuArbit.h"
 
 class CCust;
 class CSaikens;
@@ -82,3 +83,6 @@ private:
     CComboBox m_comboCourt, m_comboKind, m_comboInstance;
     CFlxGrid m_records;
 };
+
+// The dialog as the lawsuit status list opens it for a claim (the list's hook in the program).
+CMenuArbCourt::CArbDetailResult RunArbDetail(CCust& cust, CSaikens& claim, CWnd* parent);

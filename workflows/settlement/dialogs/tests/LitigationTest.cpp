@@ -246,15 +246,7 @@ TEST_F(Litigation, DatesLeftAsShownKeepWhatTheClaimHeld) {
     CSaikens& claim = *cust.CreditList[0];
     claim.filedAt = CTime(2026, 2, 2, 11, 40, 0);
     claim.hearingAt = CTime(2026, 5, 1, 10, 0, 30);
-    // The dialog as the program opens it from the list.
-    CMenuArbCourt::ArbDetail() = [](CCust& c, CSaikens& s, CWnd*) {
-        CArbDetail dlg(c, s);
-        CMenuArbCourt::CArbDetailResult r;
-        r.code = dlg.DoModal();
-        r.nextHearingText = dlg.m_strHearing;
-        r.memo = dlg.m_strMemo;
-        return r;
-    };
+    CMenuArbCourt::ArbDetail() = RunArbDetail;  // as the program opens it from the list
     CMenuArbCourt& page = Open();
     ASSERT_EQ(Cell(page, 1, 3), "令和8年2月2日午前11時40分");
     Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) {
