@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,6 +36,66 @@ std::string ItemImage(CScheduleItem& item) {
     }
     const std::vector<BYTE> bytes = mem.Detach();
     return std::string(bytes.begin(), bytes.end());
+}
+
+// An item back from its file form.
+std::unique_ptr<CScheduleItem> ItemFromImage(const std::string& image) {
+    auto item = std::make_unique<CScheduleItem>();
+    CMemFile mem(image.data(), image.size());
+    CArchive ar(&mem, CArchive::load);
+    item->Serialize(ar);
+    return item;
+}
+
+// The fields that change together (an item moved, its repetition, its alarm, the end of a series),
+// one value each for a three-way merge.
+template <class Item>
+auto MergeUnits(Item& i) {
+    return std::make_tuple(std::tie(i.m_strTitle), std::tie(i.m_nSourceID), std::tie(i.m_tStart, i.m_tEnd),
+                           std::tie(i.m_nDebtorID), std::tie(i.m_nClaimID), std::tie(i.m_nAlarmLead, i.m_strSound),
+                           std::tie(i.m_nRepeat, i.m_nRepeatWeekday, i.m_nReserved1), std::tie(i.m_strMemo),
+                           std::tie(i.m_nCaseMarker), std::tie(i.m_nOwnerDebtorID), std::tie(i.m_crText),
+                           std::tie(i.m_crBack), std::tie(i.m_nReserved2), std::tie(i.m_nReserved3),
+                           std::tie(i.m_nReserved4), std::tie(i.m_strReserved1), std::tie(i.m_strReserved2),
+                           std::tie(i.m_strReserved3), std::tie(i.m_nVersion, i.m_tRepeatEnd));
+}
+
+// The item as it stands apart from its note: whether it shows as a sticky note (its alarm rang, or
+// it was dismissed) and where the note stood on this PC's desktop.
+std::string ImageApartFromNote(const CScheduleItem& item, const CScheduleItem& noteOf) {
+    CScheduleItem copy;
+    copy.CopyFrom(item);
+    copy.m_dwFlags = (copy.m_dwFlags & ~(DWORD)CScheduleItem::flagSticky) | (noteOf.m_dwFlags & CScheduleItem::flagSticky);
+    copy.m_rcNote = noteOf.m_rcNote;
+    return ItemImage(copy);
+}
+
+// Lays what the other PC changed in an item since base over what this PC changed in it (ours): each
+// unit of fields takes the side that changed it. False, ours unchanged, when both changed one unit
+// to different values. The note is each PC's own: where both moved it, this PC's place stays.
+bool MergeItem(CScheduleItem& ours, const CScheduleItem& base, const CScheduleItem& theirs) {
+    CScheduleItem merged;
+    merged.CopyFrom(ours);
+    bool agreed = true;
+    auto unit = [&agreed](auto mine, const auto& was, const auto& other) {
+        if (other == was || mine == other) return;
+        if (mine == was)
+            mine = other;
+        else
+            agreed = false;
+    };
+    std::apply([&](auto... mine) {
+        std::apply([&](const auto&... was) {
+            std::apply([&](const auto&... other) { (unit(mine, was, other), ...); }, MergeUnits(theirs));
+        }, MergeUnits(base));
+    }, MergeUnits(merged));
+    if (!agreed) return false;
+    // Flags bit by bit: a bit this PC left as it was takes the other PC's value.
+    const DWORD mineChanged = base.m_dwFlags ^ ours.m_dwFlags;
+    merged.m_dwFlags = (ours.m_dwFlags & mineChanged) | (theirs.m_dwFlags & ~mineChanged);
+    if (merged.m_rcNote == base.m_rcNote) merged.m_rcNote = theirs.m_rcNote;
+    ours.CopyFrom(merged);
+    return true;
 }
 
 // The whole of a file held open; throws CFileException.
@@ -256,27 +318,90 @@ void CScheduleStore::LoadLocal() {
 
 void CScheduleStore::RememberLocalBase(const CString& path) {
     m_localBase.clear();
-    for (CScheduleItem* item : m_items)
-        if (item->IsLocal()) ++m_localBase[ItemImage(*item)];
+    m_localBaseById.clear();
+    for (CScheduleItem* item : m_items) {
+        if (!item->IsLocal()) continue;
+        std::string image = ItemImage(*item);
+        ++m_localBase[image];
+        // An id held twice names no one item: left to the match by file form.
+        auto [at, fresh] = m_localBaseById.emplace(item->m_nID, std::move(image));
+        if (!fresh) at->second.clear();
+    }
     m_strLocalBasePath = path;
 }
 
+void CScheduleStore::MergeItemsChangedOnBothPcs(std::vector<std::pair<std::string, CScheduleItem*>>& read,
+                                                bool whole) {
+    std::unordered_map<int, int> oursCount, theirsCount;
+    std::unordered_map<int, CScheduleItem*> oursById;
+    std::unordered_map<int, size_t> theirsAt;
+    for (CScheduleItem* item : m_items)
+        if (item->IsLocal()) ++oursCount[item->m_nID], oursById[item->m_nID] = item;
+    for (size_t i = 0; i < read.size(); ++i)
+        if (read[i].second->IsLocal()) ++theirsCount[read[i].second->m_nID], theirsAt[read[i].second->m_nID] = i;
+    std::vector<bool> taken(read.size());
+    std::unordered_set<int> gone, changed;
+    for (const auto& [id, baseImage] : m_localBaseById) {
+        if (baseImage.empty() || oursCount[id] > 1 || theirsCount[id] > 1) continue;
+        CScheduleItem* ours = oursCount[id] ? oursById[id] : nullptr;
+        const bool inFile = theirsCount[id] == 1;
+        const std::string oursImage = ours ? ItemImage(*ours) : std::string();
+        const std::string& theirsImage = inFile ? read[theirsAt[id]].first : std::string();
+        // Changed on one side only, or alike on both: the match by file form does it.
+        if (!ours && !inFile) continue;
+        if ((ours && oursImage == baseImage) || (inFile && theirsImage == baseImage)) continue;
+        if (ours && inFile && oursImage == theirsImage) continue;
+        const std::unique_ptr<CScheduleItem> base = ItemFromImage(baseImage);
+        if (ours && inFile) {
+            // Changed on both: one item with both changes, unless both changed the same thing.
+            if (MergeItem(*ours, *base, *read[theirsAt[id]].second)) {
+                taken[theirsAt[id]] = true;
+                if (ItemImage(*ours) != oursImage) changed.insert(id);
+            }
+        } else if (ours) {
+            // Removed on the other PC while this one only rang its alarm or placed its note.
+            if (whole && ImageApartFromNote(*ours, *base) == baseImage) gone.insert(id);
+        } else if (ImageApartFromNote(*read[theirsAt[id]].second, *base) == baseImage) {
+            // Removed here while the other PC only rang its alarm or placed its note.
+            taken[theirsAt[id]] = true;
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (taken[i])
+            delete read[i].second;
+        else if (kept++ != i)
+            read[kept - 1] = std::move(read[i]);
+    }
+    read.resize(kept);
+    if (gone.empty() && changed.empty()) return;
+    // A series removed or changed: its occurrences are made again from what it is now.
+    DeleteWhere([&](const CScheduleItem& item) {
+        if (item.IsOccurrence()) {
+            return !(item.m_dwFlags & CScheduleItem::flagShared) &&
+                   (gone.count(item.m_nSourceID) || changed.count(item.m_nSourceID));
+        }
+        return item.IsLocal() && gone.count(item.m_nID);
+    });
+}
+
 void CScheduleStore::TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& theirs, bool whole) {
-    // Per file form: b copies in the base, o in this PC's list, t in the file now. What the other
-    // PC removed (b > t) leaves this list as far as this PC still holds it unchanged; what it added
-    // (t beyond both b and o) joins the list. An item changed on both PCs is kept in both forms.
+    // Items changed on both PCs are settled by id first. Then per file form: b copies in the base,
+    // o in this PC's list, t in the file now. What the other PC removed (b > t) leaves this list as
+    // far as this PC still holds it unchanged; what it added (t beyond both b and o) joins the list.
+    // An item both PCs changed in one field is kept in both forms.
     const std::map<std::string, int> none;
-    const std::map<std::string, int>& base = IsSamePath(m_strLocalBasePath, LocalPath()) ? m_localBase : none;
+    const bool sameFile = IsSamePath(m_strLocalBasePath, LocalPath());
+    const std::map<std::string, int>& base = sameFile ? m_localBase : none;
+    std::vector<std::pair<std::string, CScheduleItem*>> read;
+    read.reserve(theirs.size());
+    for (CScheduleItem* item : theirs) read.emplace_back(ItemImage(*item), item);
+    theirs.clear();
+    if (sameFile) MergeItemsChangedOnBothPcs(read, whole);
     std::map<std::string, int> ours, theirCount;
     for (CScheduleItem* item : m_items)
         if (item->IsLocal()) ++ours[ItemImage(*item)];
-    std::vector<std::pair<std::string, CScheduleItem*>> read;
-    read.reserve(theirs.size());
-    for (CScheduleItem* item : theirs) {
-        read.emplace_back(ItemImage(*item), item);
-        ++theirCount[read.back().first];
-    }
-    theirs.clear();
+    for (const auto& [image, item] : read) ++theirCount[image];
     auto countIn = [](const std::map<std::string, int>& m, const std::string& key) {
         auto it = m.find(key);
         return it == m.end() ? 0 : it->second;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -103,11 +104,18 @@ private:
     // in theirs) over the private items of the list; items it removed only when the file was read
     // whole.
     void TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& theirs, bool whole);
+    // The items of the remembered base that both PCs changed, matched by id: this PC's item takes the
+    // other's changes where they touch other fields; an item removed on one PC stays removed where
+    // the other only rang its alarm or placed its note. What it settles leaves read (file form and
+    // item of each item of the file).
+    void MergeItemsChangedOnBothPcs(std::vector<std::pair<std::string, CScheduleItem*>>& read, bool whole);
 
     std::vector<CScheduleItem*> m_items;
     CFile m_lockFile;
     FileIdentity m_sharedSeen;
     std::map<std::string, int> m_localBase;
+    // The same items by id, each with its file form; an empty form for an id held twice.
+    std::unordered_map<int, std::string> m_localBaseById;
     CString m_strLocalBasePath;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <unordered_set>
 
 #include "core/CodePage.h"
@@ -512,4 +513,99 @@ TEST_F(ScheduleFileTest, TwoProcessesOnOneSharedFileLoseNothing) {
     for (const CScheduleItem* item : check.Items())
         if (item->m_strTitle.Find(" edited") > 0) ++edited;
     EXPECT_EQ(edited, 2 * rounds);
+}
+
+
+// Two PCs on one local.sch, each changing one item the file held: an alarm rings on both and each
+// clerk dismisses it with the note where her screen had it, one deletes while the other's alarm rings,
+// each changes another field, a series loses an occurrence on one and its title on the other. The
+// file then holds the item once with both changes, and a dismissed or deleted item stays so.
+TEST_F(ScheduleFileTest, OneItemChangedOnTwoPcsStaysOneItemWithBothChanges) {
+    const __time64_t t = At(2026, 2, 2, 10);
+    using Step = std::function<void(CScheduleStore&)>;
+    const Step ring = [](CScheduleStore& s) {
+        CScheduleItem* item = s.Find(7);
+        item->m_dwFlags |= CScheduleItem::flagSticky;
+        SaveStickyChange(s, *item);
+    };
+    auto dismiss = [](CNoteRect place, bool release) {
+        return Step([place, release](CScheduleStore& s) { StoreNoteClosed(s, 7, place, release); });
+    };
+    const Step remove = [](CScheduleStore& s) {
+        s.DeleteWhere([](const CScheduleItem& item) { return item.m_nID == 7; });
+        ASSERT_TRUE(s.SaveLocal());
+    };
+    auto edit = [](std::function<void(CScheduleItem&)> change) {
+        return Step([change](CScheduleStore& s) {
+            change(*s.Find(7));
+            ASSERT_TRUE(s.SaveLocal());
+        });
+    };
+    const CNoteRect left{10, 10, 210, 110}, right{500, 10, 700, 110};
+    struct Case {
+        const char* what;
+        BYTE repeat;
+        std::vector<std::pair<bool, Step>> steps;  // true: on PC A
+        int count;
+        const char* title;
+        const char* memo;
+        bool sticky;
+        __time64_t repeatEnd;
+    } cases[] = {
+        {"rung on both, dismissed on both", 0,
+         {{true, ring}, {false, ring}, {true, dismiss(left, true)}, {false, dismiss(right, true)}},
+         1, "会議", "", false, 0},
+        {"dismissed on one, only hidden on the other", 0,
+         {{true, ring}, {false, ring}, {true, dismiss(left, true)}, {false, dismiss(right, false)}},
+         1, "会議", "", false, 0},
+        {"deleted on one while it rang on the other", 0,
+         {{true, remove}, {false, ring}, {false, dismiss(right, true)}}, 0, "", "", false, 0},
+        {"rang on one, then deleted on the other", 0, {{true, ring}, {false, remove}, {true, dismiss(left, true)}},
+         0, "", "", false, 0},
+        {"title on one, memo on the other", 0,
+         {{true, edit([](CScheduleItem& i) { i.m_strTitle = "定例会議"; })},
+          {false, edit([](CScheduleItem& i) { i.m_strMemo = "資料を持参"; })}},
+         1, "定例会議", "資料を持参", false, 0},
+        {"an occurrence deleted on one, the series renamed on the other", CScheduleItem::repeatWeekly,
+         {{true, edit([t](CScheduleItem& i) { i.m_tRepeatEnd = t + 14 * 86400, i.m_nVersion = 2; })},
+          {false, edit([](CScheduleItem& i) { i.m_strTitle = "定例会議"; })}},
+         1, "定例会議", "", false, t + 14 * 86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        std::filesystem::remove(dir / "SCH/local.sch");
+        std::filesystem::remove(dir / "SCH/local.bak");
+        {
+            CScheduleStore first;
+            first.m_strSchFolder = store.m_strSchFolder;
+            CScheduleItem* item = MakeItem(7, "会議", t, t + 3600, 0, c.repeat);
+            item->m_nAlarmLead = 10;
+            first.Append(item);
+            ASSERT_TRUE(first.SaveLocal());
+        }
+        CScheduleStore a, b;
+        for (CScheduleStore* s : {&a, &b}) {
+            s->m_strSchFolder = store.m_strSchFolder;
+            s->LoadLocal();
+        }
+        for (const auto& [onA, step] : c.steps) step(onA ? a : b);
+        // Each PC saves once more: what the other wrote comes in and nothing flips back.
+        for (int round = 0; round < 2; ++round)
+            for (CScheduleStore* s : {&a, &b}) ASSERT_TRUE(s->SaveLocal());
+        CScheduleStore fresh;
+        fresh.m_strSchFolder = store.m_strSchFolder;
+        fresh.LoadLocal();
+        ASSERT_EQ((int)fresh.Items().size(), c.count);
+        for (CScheduleStore* s : {&a, &b}) EXPECT_EQ((int)LocalTitles(*s).size(), c.count);
+        if (c.count) {
+            const CScheduleItem& item = *fresh.Items()[0];
+            EXPECT_EQ(item.m_nID, 7);
+            EXPECT_EQ(item.m_strTitle, CString(c.title));
+            EXPECT_EQ(item.m_strMemo, CString(c.memo));
+            EXPECT_EQ(item.IsSticky(), c.sticky);
+            EXPECT_EQ(item.m_tRepeatEnd, c.repeatEnd);
+        }
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    }
 }
