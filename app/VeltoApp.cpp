@@ -111,7 +111,12 @@ void CVeltoApp::ReadFolders() {
     m_strDoc = ShownFolder(read("DOC", program + "/DOC"));
     // An empty stored text stays empty for the two schedule folders.
     m_strSch = GetProfileString("env", "SCH", PrivateScheduleDefault());
-    if (m_strSch.CompareNoCase(kOldScheduleFolder) == 0) m_strSch = PrivateScheduleDefault();
+    // The old default comes to this PC's own folder: "C:\SCH", and the folder beside the program that
+    // earlier runs put in its place and stored at every OK of the options.
+    CString besideProgram = m_strSch;
+    RemoveTrailingSeparator(besideProgram);
+    if (m_strSch.CompareNoCase(kOldScheduleFolder) == 0 || IsSamePath(besideProgram, program + "/SCH"))
+        m_strSch = PrivateScheduleDefault();
     m_strSch = ShownFolder(m_strSch);
     m_strSchShare = ShownFolder(GetProfileString("env", "SCH_SHARE", program + "/SCH_SHARE"));
     RemoveTrailingSeparator(m_strData);

@@ -126,6 +126,9 @@ struct HomeFolderForTest {
 TEST_F(AppStart, ThePrivateScheduleFolderIsThisPcsOwn) {
     HomeFolderForTest home(m_root + "/home");
     const CString own = (m_root + "/home/SCH").c_str();
+    const CString prog = GetProgramFolder();
+    // Earlier runs put the folder beside the program and wrote it back at every OK of the options.
+    const CString besideProgram = prog + "/SCH", besideProgramStoredOlder = prog + "\\SCH\\";
     struct Case {
         const char* stored;  // nullptr: nothing stored
         CString expected;
@@ -133,6 +136,8 @@ TEST_F(AppStart, ThePrivateScheduleFolderIsThisPcsOwn) {
         {nullptr, own},
         {"C:\\SCH", own},
         {"c:\\sch", own},
+        {besideProgram, own},
+        {besideProgramStoredOlder, own},
         {"/srv/share/SCH", "/srv/share/SCH"},
         {"", ""},
     };
