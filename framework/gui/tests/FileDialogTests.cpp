@@ -123,16 +123,25 @@ TEST(FileDialog, ANameWithItsFolderOpensThereAndSizesShowInOneForm) {
     WriteBytes(dir / "TEMPLATE/中.txt", std::string(1034, 'x'));
     WriteBytes(dir / "TEMPLATE/長い.txt", std::string(123456, 'x'));
     const CString templ = dir.Path("TEMPLATE");
+    // 表 (CP932 0x95 0x5C): its second byte is no separator, at the end of a folder or in a name.
+    std::filesystem::create_directories(dir / "表/TEMPLATE");
+    WriteBytes(dir / "表/TEMPLATE/表.txt", "x");
+    const CString hyo = dir.Path("\x95\x5C"), hyoTempl = dir.Path("\x95\x5C/TEMPLATE");
     struct Case {
         const char* what;
         CString fileName;
         const char* initialDir;
         std::string folder;
+        std::string name = "*.txt";
     } cases[] = {
         {"joined as this system joins", WithSeparator(templ) + "*.txt", nullptr, dir / "TEMPLATE"},
         {"joined with a backslash", templ + "\\*.txt", nullptr, dir / "TEMPLATE"},
         {"the name's folder wins", templ + "\\*.txt", "/", dir / "TEMPLATE"},
         {"a bare name in the initial folder", "*.txt", nullptr, dir.Native()},
+        {"a folder ending in 0x5C, joined as this system joins", WithSeparator(hyo) + "*.txt", nullptr, dir / "表"},
+        {"a folder ending in 0x5C, joined with a backslash", hyo + "\\*.txt", nullptr, dir / "表"},
+        {"below a folder ending in 0x5C", WithSeparator(hyoTempl) + "*.txt", nullptr, dir / "表/TEMPLATE"},
+        {"a name holding 0x5C in the initial folder", "\x95\x5C.txt", hyoTempl.GetString(), dir / "表/TEMPLATE", "表.txt"},
     };
     const CString root = dir.Path();
     cases[3].initialDir = root.GetString();
@@ -145,7 +154,7 @@ TEST(FileDialog, ANameWithItsFolderOpensThereAndSizesShowInOneForm) {
         EXPECT_EQ(q->directory().absolutePath().toStdString(), c.folder);
         auto* nameBox = q->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nameBox, nullptr);
-        EXPECT_EQ(nameBox->text().toStdString(), "*.txt");
+        EXPECT_EQ(nameBox->text().toStdString(), c.name);
     }
 
     CFileDialog d(TRUE, nullptr, WithSeparator(templ) + "*.*", OFN_HIDEREADONLY, "All|*.*||");
