@@ -96,9 +96,15 @@ BOOL CMenuRescheCalc::OnInitDialog() {
 void CMenuRescheCalc::SaveToCase() {
     if (!m_pCust || !m_hWnd) return;
     UpdateData(TRUE);
-    // An unreadable date is told by the parser and the stored one stays.
+    // An unreadable date is told by the parser, a date of no petition year here, and the stored one
+    // stays; an empty box leaves the date unset.
     CDate date;
-    if (ParseDateToCDate(m_strMoushitate, date, true)) m_pCust->Reschedule.Moushitate = date;
+    if (ParseDateToCDate(m_strMoushitate, date, true)) {
+        if (date.GetYear() == 0 || IsPetitionYear(date.GetYear()))
+            m_pCust->Reschedule.Moushitate = date;
+        else
+            AfxMessageBox("日付の指定が不正です", MB_OK);
+    }
     UpdateMinimumRepayment(m_pCust->Reschedule, OptionWords().extFlags);
     m_pCust->SetModified();
 }
@@ -110,7 +116,7 @@ void CMenuRescheCalc::FillGrid() {
     CResche& r = m_pCust->Reschedule;
     // Ages count from the date typed; while it cannot be read, from the petition date the case holds.
     CDate petition;
-    if (!ParseDateToCDate(m_strMoushitate, petition, false) || petition.GetYear() == 0) petition = r.Moushitate;
+    if (!ParseDateToCDate(m_strMoushitate, petition, false) || !IsPetitionYear(petition.GetYear())) petition = r.Moushitate;
     DeriveHouseholdPlaces(r);
     const CRehabPlanGrid g = BuildDisposableIncomeGrid(*m_pCust, ReferenceYear(petition));
     m_grid.SetRedraw(FALSE);
@@ -145,7 +151,7 @@ void CMenuRescheCalc::OnCalc() {
     // A date the computation could not read has been told once: the box takes back the petition date
     // the case holds, which the grid shows and the page keeps.
     CDate petition;
-    if (!ParseDateToCDate(m_strMoushitate, petition, false) || petition.GetYear() == 0) {
+    if (!ParseDateToCDate(m_strMoushitate, petition, false) || !IsPetitionYear(petition.GetYear())) {
         m_strMoushitate = FormatDate(m_pCust->Reschedule.Moushitate);
         SetDlgItemText(IDC_PETITION_DATE, m_strMoushitate);
     }
