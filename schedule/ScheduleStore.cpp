@@ -312,7 +312,9 @@ void CScheduleStore::ReadInto(const std::vector<BYTE>& bytes, const CString& pat
 void CScheduleStore::LoadLocal() {
     DeleteWhere([](const CScheduleItem& item) { return (item.m_dwFlags & CScheduleItem::flagShared) == 0; });
     std::vector<BYTE> bytes;
-    if (ReadFile(LocalPath(), kLocalFolderMessage, bytes, nullptr)) ReadInto(bytes, LocalPath());
+    // An empty file is a first save that made it and could not write it yet: no schedule, nothing
+    // damaged.
+    if (ReadFile(LocalPath(), kLocalFolderMessage, bytes, nullptr) && !bytes.empty()) ReadInto(bytes, LocalPath());
     RememberLocalBase(LocalPath());
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/CodePage.h"
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "schedule/ScheduleEdit.h"
 #include "schedule/ScheduleStore.h"
 #include "schedule/tests/ScheduleTestUtil.h"
@@ -608,4 +609,23 @@ TEST_F(ScheduleFileTest, OneItemChangedOnTwoPcsStaysOneItemWithBothChanges) {
         }
         EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
     }
+}
+
+// The first private save made local.sch and could not write it (the disk full): the empty file it
+// leaves is no schedule yet, not a damaged one, for this PC's next start and for another PC.
+TEST_F(ScheduleFileTest, AnEmptyLocalFileLeftByAFailedFirstSaveReadsAsNoSchedule) {
+    store.Append(MakeItem(1, "朝会", At(2026, 2, 2, 9), At(2026, 2, 2, 9)));
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    EXPECT_FALSE(store.SaveLocal());
+    SetFileFaultForTest({});
+    ASSERT_EQ(ReadAll(dir / "SCH/local.sch"), std::string());
+    CMessageBoxDriver::Instance().Reset();
+    CScheduleStore fresh;
+    fresh.m_strSchFolder = store.m_strSchFolder;
+    fresh.LoadLocal();
+    EXPECT_TRUE(fresh.Items().empty());
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    // The save that comes next writes the item.
+    ASSERT_TRUE(store.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), TitleList{"朝会"});
 }
