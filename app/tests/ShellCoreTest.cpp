@@ -2103,6 +2103,24 @@ TEST_F(Shell, ScheduleFolderChangeKeepsBothSchedulesAcrossARestart) {
     EXPECT_EQ(ScheduleTitles(old), std::vector<CString>{"朝会"});
 }
 
+// 読みの統一 writes a log line into every case it changes: the list shows it in 備考 once the
+// command ends, without 最新の状態に更新.
+TEST_F(Shell, TheListShowsWhatReadingUnificationWrote) {
+    WriteSample();
+    Start();
+    const int row = RowOf("安藤一郎");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(List().GetItemText(row, 7).Find("読みをカタカナ変更"), -1);
+    CUiDriver::Instance().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    m_frame->SendMessage(WM_COMMAND, ID_UNIFY_READINGS);
+    CUiDriver::Pump();
+    const int after = RowOf("安藤一郎");
+    ASSERT_GE(after, 0);
+    EXPECT_NE(List().GetItemText(after, 7).Find("読みをカタカナ変更　[あんどういちろう]を[アンドウイチロウ]に"), -1)
+        << List().GetItemText(after, 7);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+}
+
 // The imports of the File menu and the support operation, run from the menu against the sample.
 TEST_F(Shell, ImportsAndTheSupportOperationRunFromTheMenu) {
     WriteSample();

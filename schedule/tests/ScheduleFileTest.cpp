@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <unordered_set>
 
+#include "core/CodePage.h"
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "schedule/ScheduleEdit.h"
 #include "schedule/ScheduleStore.h"
 #include "schedule/tests/ScheduleTestUtil.h"
@@ -180,6 +183,122 @@ TEST_F(ScheduleFileTest, EqualStartsKeepTheirFileOrderAfterItemsAlreadyThere) {
     EXPECT_EQ(store.Items()[1]->m_strTitle, CString("before"));
     EXPECT_EQ(store.Items()[2]->m_strTitle, CString("b"));
     EXPECT_EQ(store.Items()[3]->m_strTitle, CString("c"));
+}
+
+namespace {
+std::vector<CString> LocalTitles(const CScheduleStore& s) {
+    std::vector<CString> titles;
+    for (const CScheduleItem* item : s.Items())
+        if (item->IsLocal()) titles.push_back(item->m_strTitle);
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+std::vector<CString> FileTitles(const CString& folder) {
+    CScheduleStore fresh;
+    fresh.m_strSchFolder = folder;
+    fresh.LoadLocal();
+    return LocalTitles(fresh);
+}
+using TitleList = std::vector<CString>;
+}  // namespace
+
+// Two PCs reach one local.sch (its folder set on the share): each save takes in what the other saved
+// since, so no PC's item is lost, and each PC's list shows the other's items from then on.
+TEST_F(ScheduleFileTest, TwoPcsOnOneLocalFileLoseNoItemEitherSaved) {
+    CScheduleStore a, b;
+    for (CScheduleStore* s : {&a, &b}) {
+        s->m_strSchFolder = store.m_strSchFolder;
+        s->m_strShareFolder = store.m_strShareFolder;
+        s->LoadLocal();
+    }
+    const __time64_t t = At(2026, 2, 2, 9);
+    a.Append(MakeItem(1, "A私用", t, t));
+    ASSERT_TRUE(a.SaveLocal());
+    b.Append(MakeItem(2, "B私用", t + 60, t + 60));
+    ASSERT_TRUE(b.SaveLocal());
+    a.Append(MakeItem(3, "A私用2", t + 120, t + 120));
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"A私用", "A私用2", "B私用"}));
+    EXPECT_EQ(LocalTitles(a), (TitleList{"A私用", "A私用2", "B私用"}));
+    // Sorted in as a load puts it: by its start.
+    ASSERT_EQ(a.Items().size(), 3u);
+    EXPECT_EQ(a.Items()[1]->m_strTitle, CString("B私用"));
+
+    // A deletes its first item; B, which still holds it, changes only a shared item (its save of
+    // local.sch writes the private items too): the deleted item does not come back.
+    a.DeleteWhere([](const CScheduleItem& item) { return item.m_nID == 1; });
+    ASSERT_TRUE(a.SaveLocal());
+    b.Append(MakeItem(9, "共有", t, t, CScheduleItem::flagShared));
+    ASSERT_TRUE(b.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"A私用2", "B私用"}));
+    EXPECT_EQ(LocalTitles(b), (TitleList{"A私用2", "B私用"}));
+
+    // An item changed on one PC: the other's next save keeps the change, not its old copy.
+    b.Find(2)->m_strTitle = "B私用（変更）";
+    ASSERT_TRUE(b.SaveLocal());
+    a.Find(3)->m_strMemo = "メモ";
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"A私用2", "B私用（変更）"}));
+    EXPECT_EQ(a.Find(2)->m_strTitle, CString("B私用（変更）"));
+
+    // One item changed on both PCs is kept in both forms; two items made in the same second on the
+    // two PCs (one id) both stay, under two ids.
+    a.Find(2)->m_strTitle = "Aが変更";
+    ASSERT_TRUE(a.SaveLocal());
+    b.Find(2)->m_strTitle = "Bが変更";
+    b.Append(MakeItem(50, "B同時", t, t));
+    ASSERT_TRUE(b.SaveLocal());
+    a.Append(MakeItem(50, "A同時", t, t));
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"Aが変更", "A私用2", "A同時", "Bが変更", "B同時"}));
+    std::unordered_set<int> ids;
+    for (const CScheduleItem* item : a.Items()) {
+        if (item->IsLocal()) {
+            EXPECT_TRUE(ids.insert(item->m_nID).second) << CodePage::ToUtf8(item->m_strTitle);
+        }
+    }
+    EXPECT_EQ(a.Find(50)->m_strTitle, CString("A同時"));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}
+
+// A local.sch found cut short or emptied (a crash, a copy that failed) says nothing of what another PC
+// removed: the save writes every item this PC holds back, with what could be read of the file.
+TEST_F(ScheduleFileTest, APrivateSaveOverADamagedFileKeepsEveryItemItHolds) {
+    const __time64_t t = At(2026, 2, 2, 9);
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "emptied" : "cut short");
+        CMessageBoxDriver::Instance().Reset();
+        CScheduleStore one;
+        one.m_strSchFolder = store.m_strSchFolder;
+        one.LoadLocal();
+        one.Append(MakeItem(1, "朝会", t, t));
+        one.Append(MakeItem(2, "夕会", t + 60, t + 60));
+        ASSERT_TRUE(one.SaveLocal());
+        const std::string whole = ReadAll(dir / "SCH/local.sch");
+        WriteBytes(dir / "SCH/local.sch", empty ? std::string() : whole.substr(0, whole.size() - 10));
+        ASSERT_TRUE(one.SaveLocal());
+        EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"朝会", "夕会"}));
+        std::filesystem::remove(dir / "SCH/local.sch");
+        std::filesystem::remove(dir / "SCH/local.bak");
+    }
+}
+
+// The private save holds local.sch for writing from its read to its write: while another PC holds
+// it so, the save is refused with the file's message and the file stays as it was.
+TEST_F(ScheduleFileTest, APrivateSaveWaitsForNoOtherWriter) {
+    store.Append(MakeItem(1, "朝会", At(2026, 2, 2, 9), At(2026, 2, 2, 9)));
+    ASSERT_TRUE(store.SaveLocal());
+    const std::string before = ReadAll(dir / "SCH/local.sch");
+    CFile other;
+    ASSERT_TRUE(other.Open(store.LocalPath(), CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary));
+    store.Find(1)->m_strTitle = "夕会";
+    EXPECT_FALSE(store.SaveLocal());
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+    other.Close();
+    EXPECT_EQ(ReadAll(dir / "SCH/local.sch"), before);
+    // Once it is free the change is written.
+    ASSERT_TRUE(store.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), TitleList{"夕会"});
 }
 
 TEST(ScheduleInsert, ManyItemsLandWhereInsertingEachInTurnPutsThem) {
@@ -395,4 +514,118 @@ TEST_F(ScheduleFileTest, TwoProcessesOnOneSharedFileLoseNothing) {
     for (const CScheduleItem* item : check.Items())
         if (item->m_strTitle.Find(" edited") > 0) ++edited;
     EXPECT_EQ(edited, 2 * rounds);
+}
+
+
+// Two PCs on one local.sch, each changing one item the file held: an alarm rings on both and each
+// clerk dismisses it with the note where her screen had it, one deletes while the other's alarm rings,
+// each changes another field, a series loses an occurrence on one and its title on the other. The
+// file then holds the item once with both changes, and a dismissed or deleted item stays so.
+TEST_F(ScheduleFileTest, OneItemChangedOnTwoPcsStaysOneItemWithBothChanges) {
+    const __time64_t t = At(2026, 2, 2, 10);
+    using Step = std::function<void(CScheduleStore&)>;
+    const Step ring = [](CScheduleStore& s) {
+        CScheduleItem* item = s.Find(7);
+        item->m_dwFlags |= CScheduleItem::flagSticky;
+        SaveStickyChange(s, *item);
+    };
+    auto dismiss = [](CNoteRect place, bool release) {
+        return Step([place, release](CScheduleStore& s) { StoreNoteClosed(s, 7, place, release); });
+    };
+    const Step remove = [](CScheduleStore& s) {
+        s.DeleteWhere([](const CScheduleItem& item) { return item.m_nID == 7; });
+        ASSERT_TRUE(s.SaveLocal());
+    };
+    auto edit = [](std::function<void(CScheduleItem&)> change) {
+        return Step([change](CScheduleStore& s) {
+            change(*s.Find(7));
+            ASSERT_TRUE(s.SaveLocal());
+        });
+    };
+    const CNoteRect left{10, 10, 210, 110}, right{500, 10, 700, 110};
+    struct Case {
+        const char* what;
+        BYTE repeat;
+        std::vector<std::pair<bool, Step>> steps;  // true: on PC A
+        int count;
+        const char* title;
+        const char* memo;
+        bool sticky;
+        __time64_t repeatEnd;
+    } cases[] = {
+        {"rung on both, dismissed on both", 0,
+         {{true, ring}, {false, ring}, {true, dismiss(left, true)}, {false, dismiss(right, true)}},
+         1, "会議", "", false, 0},
+        {"dismissed on one, only hidden on the other", 0,
+         {{true, ring}, {false, ring}, {true, dismiss(left, true)}, {false, dismiss(right, false)}},
+         1, "会議", "", false, 0},
+        {"deleted on one while it rang on the other", 0,
+         {{true, remove}, {false, ring}, {false, dismiss(right, true)}}, 0, "", "", false, 0},
+        {"rang on one, then deleted on the other", 0, {{true, ring}, {false, remove}, {true, dismiss(left, true)}},
+         0, "", "", false, 0},
+        {"title on one, memo on the other", 0,
+         {{true, edit([](CScheduleItem& i) { i.m_strTitle = "定例会議"; })},
+          {false, edit([](CScheduleItem& i) { i.m_strMemo = "資料を持参"; })}},
+         1, "定例会議", "資料を持参", false, 0},
+        {"an occurrence deleted on one, the series renamed on the other", CScheduleItem::repeatWeekly,
+         {{true, edit([t](CScheduleItem& i) { i.m_tRepeatEnd = t + 14 * 86400, i.m_nVersion = 2; })},
+          {false, edit([](CScheduleItem& i) { i.m_strTitle = "定例会議"; })}},
+         1, "定例会議", "", false, t + 14 * 86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        std::filesystem::remove(dir / "SCH/local.sch");
+        std::filesystem::remove(dir / "SCH/local.bak");
+        {
+            CScheduleStore first;
+            first.m_strSchFolder = store.m_strSchFolder;
+            CScheduleItem* item = MakeItem(7, "会議", t, t + 3600, 0, c.repeat);
+            item->m_nAlarmLead = 10;
+            first.Append(item);
+            ASSERT_TRUE(first.SaveLocal());
+        }
+        CScheduleStore a, b;
+        for (CScheduleStore* s : {&a, &b}) {
+            s->m_strSchFolder = store.m_strSchFolder;
+            s->LoadLocal();
+        }
+        for (const auto& [onA, step] : c.steps) step(onA ? a : b);
+        // Each PC saves once more: what the other wrote comes in and nothing flips back.
+        for (int round = 0; round < 2; ++round)
+            for (CScheduleStore* s : {&a, &b}) ASSERT_TRUE(s->SaveLocal());
+        CScheduleStore fresh;
+        fresh.m_strSchFolder = store.m_strSchFolder;
+        fresh.LoadLocal();
+        ASSERT_EQ((int)fresh.Items().size(), c.count);
+        for (CScheduleStore* s : {&a, &b}) EXPECT_EQ((int)LocalTitles(*s).size(), c.count);
+        if (c.count) {
+            const CScheduleItem& item = *fresh.Items()[0];
+            EXPECT_EQ(item.m_nID, 7);
+            EXPECT_EQ(item.m_strTitle, CString(c.title));
+            EXPECT_EQ(item.m_strMemo, CString(c.memo));
+            EXPECT_EQ(item.IsSticky(), c.sticky);
+            EXPECT_EQ(item.m_tRepeatEnd, c.repeatEnd);
+        }
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    }
+}
+
+// The first private save made local.sch and could not write it (the disk full): the empty file it
+// leaves is no schedule yet, not a damaged one, for this PC's next start and for another PC.
+TEST_F(ScheduleFileTest, AnEmptyLocalFileLeftByAFailedFirstSaveReadsAsNoSchedule) {
+    store.Append(MakeItem(1, "朝会", At(2026, 2, 2, 9), At(2026, 2, 2, 9)));
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    EXPECT_FALSE(store.SaveLocal());
+    SetFileFaultForTest({});
+    ASSERT_EQ(ReadAll(dir / "SCH/local.sch"), std::string());
+    CMessageBoxDriver::Instance().Reset();
+    CScheduleStore fresh;
+    fresh.m_strSchFolder = store.m_strSchFolder;
+    fresh.LoadLocal();
+    EXPECT_TRUE(fresh.Items().empty());
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    // The save that comes next writes the item.
+    ASSERT_TRUE(store.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), TitleList{"朝会"});
 }

@@ -182,6 +182,8 @@ BOOL CArbDetail::OnInitDialog() {
     m_strAttorney = m_claim.plaintiffAgent;
     m_strFiled = MomentSet(m_claim.filedAt) ? FormatCTimeDate(m_claim.filedAt.GetTime()) : CString();
     m_strHearing = MomentSet(m_claim.hearingAt) ? FormatDateTime(m_claim.hearingAt.GetTime()) : CString();
+    m_strFiledShown = m_strFiled;
+    m_strHearingShown = m_strHearing;
     m_strDepartment = m_claim.courtSection;
     m_nInstance = m_claim.instance;
     m_strAnswer = m_claim.answerDeadline;
@@ -467,8 +469,21 @@ void CArbDetail::OnOK() {
         }
         m_claim.courtId = id;
     }
-    CTime filed, hearing;
-    if (!ReadClaimMoment(m_strFiled, filed, "申立日") || !ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")) return;
+    // A date read as what its box showed keeps the moment the claim held: the filing date shows its
+    // day (typed again without a time of day, it keeps its time), the hearing its minute (no seconds).
+    CTime filed = m_claim.filedAt, hearing = m_claim.hearingAt;
+    if (m_strFiled != m_strFiledShown) {
+        if (!ReadClaimMoment(m_strFiled, filed, "申立日")) return;
+        const bool dayAlone = filed.GetHour() == 12 && filed.GetMinute() == 0 && filed.GetSecond() == 0;
+        if (MomentSet(m_claim.filedAt) && MomentSet(filed) && dayAlone &&
+            FormatCTimeDate(filed.GetTime()) == m_strFiledShown)
+            filed = m_claim.filedAt;
+    }
+    if (m_strHearing != m_strHearingShown) {
+        if (!ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")) return;
+        if (MomentSet(m_claim.hearingAt) && MomentSet(hearing) && FormatDateTime(hearing.GetTime()) == m_strHearingShown)
+            hearing = m_claim.hearingAt;
+    }
     m_claim.caseNumber = m_strCaseNumber;
     m_claim.plaintiffAgent = m_strAttorney;
     m_claim.answerDeadline = m_strAnswer;
@@ -654,3 +669,12 @@ void CArbDetail::OnStampCalc() {
 }
 
 void RegisterArbDetailResources() { RegisterArbDetailTemplates(); }
+
+CMenuArbCourt::CArbDetailResult RunArbDetail(CCust& cust, CSaikens& claim, CWnd*) {
+    CArbDetail dlg(cust, claim);
+    CMenuArbCourt::CArbDetailResult r;
+    r.code = dlg.DoModal();
+    r.nextHearingText = dlg.m_strHearing;
+    r.memo = dlg.m_strMemo;
+    return r;
+}
