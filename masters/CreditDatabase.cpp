@@ -974,12 +974,12 @@ void CCreditDatabase::TellValuesThatGaveWay() {
 // ---- a claim's creditor in the user list ----
 
 bool CCreditDatabase::IsMakerCode(int code) {
-    if (m_index.entries.IsEmpty() && m_indexFile.Time() == 0 && PathExists(IndexPath())) LoadIndex();
-    if (FindIndexEntry(code)) return true;
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i)
         if (m_credits[i]->code == code) return true;
-    if (!m_index.entries.IsEmpty()) return false;
-    // No index to ask: the maker's list itself.
+    if (m_index.entries.IsEmpty() && m_indexFile.Time() == 0 && PathExists(IndexPath())) LoadIndex();
+    // The index tells only while it describes CREDIT.LST as it is: a maker's update may have dropped
+    // the code, and the office given it to a creditor of its own. Else the maker's list itself.
+    if (IndexIsCurrent()) return FindIndexEntry(code) != nullptr;
     std::set<int> codes;
     CollectMakerCodes(codes);
     return codes.count(code) != 0;
@@ -1174,10 +1174,13 @@ BOOL CCreditDatabase::Load() {
 
 // ---- codes ----
 
+bool CCreditDatabase::IndexIsCurrent() {
+    return !m_rebuildIndex && !m_index.entries.IsEmpty() && FileTime(CreditPath()) == m_index.sourceTime.GetTime();
+}
+
 void CCreditDatabase::CollectMakerCodes(std::set<int>& codes) {
     CString path = CreditPath();
-    bool current = !m_rebuildIndex && !m_index.entries.IsEmpty() && FileTime(path) == m_index.sourceTime.GetTime();
-    if (current) {
+    if (IndexIsCurrent()) {
         for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) codes.insert(m_index.entries[i]->code);
         return;
     }

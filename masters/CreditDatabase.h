@@ -120,6 +120,8 @@ private:
     void FinishIndexRebuild(const std::vector<std::pair<int, int>>& codes);
     // The codes of every record of CREDIT.LST (the index when it is current, else the file).
     void CollectMakerCodes(std::set<int>& codes);
+    // True when the index describes CREDIT.LST as the file is now.
+    bool IndexIsCurrent();
     // Every code a new creditor must not take.
     void CollectUsedCodes(std::set<int>& codes);
     // The codes of USER.LST as the file is now (another PC may have saved since it was read).

@@ -682,6 +682,29 @@ TEST_F(TwoPcs, AClaimsCorrectionFindsItsCreditorMovedOrRenamed) {
     }
 }
 
+// The maker's update dropped code 18 from CREDIT.LST and the office's own 赤羽 本店 took it, while
+// CREDIT.IDX still describes the CREDIT.LST before the update. A claim naming 青山 本店 under 18 (its
+// registration lost) is not taken for 赤羽 renamed: 18 is no maker's code any more.
+TEST_F(TwoPcs, ACodeTheMakersListNoLongerHoldsNamesNoRenamedCreditor) {
+    WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(1600000000).i32(1).i32(18).u8(0).i32(0).b));
+    WriteCredits({Row(19, "東京都", "他社")}, 1700000000);
+    CreditRow akabane = Row(18, "東京都北区赤羽1-1", "赤羽");
+    akabane.branch = "本店";
+    akabane.phone = "03-9999-0001";
+    WriteUsers({akabane});
+    CCreditDatabase pc;
+    ASSERT_TRUE(pc.LoadUserCredits());
+    CCredit claim;
+    claim.code = 18;
+    claim.shortName = "青山";
+    claim.branchName = "本店";
+    claim.address1 = "東京都港区芝1-1";
+    claim.phone = "03-5555-0001";
+    bool moved = false;
+    EXPECT_EQ(pc.FindUserCreditForClaim(claim, &moved), nullptr);
+    EXPECT_TRUE(moved);
+}
+
 // A creditor kept on this PC because USER.LST could not be made at all (the DATA folder was out of
 // reach) comes back at the next read and goes out with it, once the folder takes the file.
 TEST_F(TwoPcs, AKeptCreditorComesBackWhereUserLstIsMissing) {
