@@ -232,15 +232,10 @@ void CVeltoView::OnToggleItem(CTreeItem* item) {
         ApplyStoredSort(folder);
         folder->expanded = TRUE;
     }
+    // Every row is made again, item with them.
     RefreshList();
     // The toggled folder stays where the user's eye is.
-    for (int row = 0; row < GetListCtrl().GetItemCount(); ++row) {
-        if (ItemOfRow(row) && ItemOfRow(row)->data == folder) {
-            SelectRow(row);
-            currentRow = row;
-            break;
-        }
-    }
+    SetCurrentRow(FindRowByData(folder));
 }
 
 void CVeltoView::OnReloadList() {
@@ -289,7 +284,7 @@ void CVeltoView::DropRows(const std::vector<UINT>& rows, int target) {
 void CVeltoView::OpenItem(CTreeItem* item) {
     if (!item) return;
     if (item->IsFolder()) {
-        OnToggleItem(item);
+        ToggleRow(item);
         return;
     }
     auto* node = static_cast<CDataFolder*>(item->data);
@@ -297,7 +292,9 @@ void CVeltoView::OpenItem(CTreeItem* item) {
     RunPendingStartup();
     if (AfxIsQuitPosted() || !CaseOf(node)) return;
     if (!OpenDebtorCaseAt(this, node->debtorIndex)) return;
-    if (CCust* c = CaseOf(node)) {
+    // The list may have been rebuilt while the case was open: its row is looked up again.
+    item = FindItemByData(node);
+    if (CCust* c = item ? CaseOf(node) : nullptr) {
         FillDebtorRow(item, *c);
         FitColumns();
         Invalidate(FALSE);
@@ -305,7 +302,7 @@ void CVeltoView::OpenItem(CTreeItem* item) {
 }
 
 void CVeltoView::OnOpenCurrent() {
-    if (CTreeItem* item = currentRow >= 0 ? ItemOfRow(currentRow) : nullptr) OpenItem(item);
+    if (CTreeItem* item = CurrentItem()) OpenItem(item);
 }
 
 void CVeltoView::OnNewDebtor() {
@@ -536,7 +533,7 @@ void CVeltoView::OnSortCondition() {
 // Context menus, folders, moves
 
 void CVeltoView::OnItemRClick(int x, int y) {
-    CTreeItem* item = currentRow >= 0 ? ItemOfRow(currentRow) : nullptr;
+    CTreeItem* item = CurrentItem();
     if (!item || item->IsFolder()) return;
     auto* node = static_cast<CDataFolder*>(item->data);
     CMenu stages, restore, menu;
@@ -848,8 +845,7 @@ bool CVeltoView::SelectDebtor(const CCust* record) {
     for (int row = 0, n = list.GetItemCount(); row < n; ++row) {
         CTreeItem* item = ItemOfRow(row);
         if (!item || item->record != record) continue;
-        SelectRow(row);
-        list.EnsureVisible(row, FALSE);
+        SetCurrentRow(row);
         return true;
     }
     return false;
