@@ -405,16 +405,21 @@ void CVeltoView::ChangeStages(const std::function<void(CCust&)>& change) {
     CCustLock* lock = DebtorAccess().custLock;
     if (!lock) return;
     const int typePos = DisplayPosition(9), remarkPos = DisplayPosition(14);
-    for (int row : rows) {
-        CTreeItem* item = ItemOfRow(row);
-        if (!item || item->IsFolder()) continue;
-        auto* node = static_cast<CDataFolder*>(item->data);
+    // Opening and saving a case may ask the user, and the rows may be made anew meanwhile: the
+    // debtors' nodes are taken first and each row is looked up again by its node.
+    std::vector<CDataFolder*> nodes;
+    for (int row : rows)
+        if (CTreeItem* item = ItemOfRow(row); item && !item->IsFolder())
+            nodes.push_back(static_cast<CDataFolder*>(item->data));
+    for (CDataFolder* node : nodes) {
         if (!CaseOf(node)) continue;
         // A deleted case or a refused lock skips the row without a word.
         CCust* c = lock->Open(node->debtorIndex, true);
         if (!c) continue;
         change(*c);
         lock->Close();
+        CTreeItem* item = FindItemByData(node);
+        if (!item) continue;
         if (typePos >= 0) SetItemText(item, typePos, c->GetWorkflowName(), 4, 0);
         if (remarkPos >= 0) SetItemText(item, remarkPos, c->GetLatestLogLine(), 1, 0);
     }

@@ -390,11 +390,11 @@ TEST_F(Shell, DebtorListKeysAndClicksKeepOneCurrentRow) {
     ASSERT_TRUE(user.Run({Click("事務所A"), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT)}));
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
     EXPECT_EQ(user.CurrentText(), CString("事務所A"));
-    ASSERT_TRUE(user.Run({K(VK_DOWN), K(VK_LEFT), K(VK_HOME), K(VK_NEXT), K(VK_PRIOR), K(VK_END), K(VK_UP), K(VK_RETURN),
-                          K(VK_SPACE), K(VK_DELETE)}));
+    ASSERT_TRUE(user.Run({K(VK_DOWN), K(VK_LEFT), K(VK_HOME), K(VK_NEXT), K(VK_PRIOR), K(VK_END), K(VK_UP),
+                          K(VK_RETURN), K(VK_SPACE), K(VK_DELETE)}));
     EXPECT_EQ(user.CurrentText(), CString("事務所A"));
-    ASSERT_TRUE(user.Run({K(VK_LEFT), Box("事務所A"), Box("事務所A"), Double("事務所A"), Double("事務所A"), Click("安藤一郎"),
-                          Box("事務所A")}));
+    ASSERT_TRUE(user.Run({K(VK_LEFT), Box("事務所A"), Box("事務所A"), Double("事務所A"), Double("事務所A"),
+                          Click("安藤一郎"), Box("事務所A")}));
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
     CUiDriver::Instance().AnswerPopupMenu(0);
     ASSERT_TRUE(user.Run({Right("坂本二郎"), K(VK_END)}));
@@ -784,6 +784,31 @@ TEST_F(Shell, StageCommandsWriteEverySelectedCase) {
     Select({});
     m_view->SendMessage(WM_COMMAND, ID_STAGE_COMMON);
     EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("処理の変更を行う債務者を選択状態にしてください。"));
+}
+
+// A stage command whose case another PC holds waits on the user; the rows made anew meanwhile (as
+// a redraw posted before does) are looked up again, and each selected debtor's row shows its stage.
+TEST_F(Shell, StageCommandsFindTheirRowsAgainAfterTheRowsWereMadeAnew) {
+    WriteSample();
+    Start();
+    Select({RowOf("安藤一郎"), RowOf("千葉三郎")});
+    CFile other;
+    ASSERT_TRUE(other.Open((m_data + "/A1.CUS").c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+    CCustLock* lock = DebtorAccess().custLock;
+    const auto ask = lock->askWhenHeld;
+    int asked = 0;
+    lock->askWhenHeld = [&](const CString&) {
+        ++asked;
+        m_view->RefreshList();
+        other.Close();
+        return (int)CCustLock::answerRetry;
+    };
+    m_view->SendMessage(WM_COMMAND, ID_STAGE_BANKRUPTCY);
+    lock->askWhenHeld = ask;
+    EXPECT_EQ(asked, 1);
+    for (const char* file : {"A1.CUS", "C3.CUS"}) EXPECT_EQ(Read(file)->GetStage(), 4) << file;
+    for (const char* name : {"安藤一郎", "千葉三郎"})
+        EXPECT_EQ(m_view->ItemOfRow(RowOf(name))->texts[4], Read("A1.CUS")->GetWorkflowName()) << name;
 }
 
 TEST_F(Shell, SortCommandsAndHeaderClicks) {

@@ -480,7 +480,9 @@ TEST(FlxGrid, EveryKeyMovesTheOneSelectedRow) {
         {"Page Up stops at the first row", {{VK_PRIOR, 0}, {VK_PRIOR, 0}}, 1},
         {"Page Down stops at the last row", {{VK_NEXT, 0}, {VK_NEXT, 0}, {VK_NEXT, 0}, {VK_NEXT, 0}}, 30},
         {"Tab leaves the grid as it is", {{VK_TAB, 0}}, 3},
-        {"Space, Enter and Delete leave it", {{VK_SPACE, 0}, {VK_RETURN, 0}, {VK_DELETE, 0}, {VK_SPACE, MK_CONTROL}}, 3},
+        {"Space, Enter and Delete leave it",
+         {{VK_SPACE, 0}, {VK_RETURN, 0}, {VK_DELETE, 0}, {VK_SPACE, MK_CONTROL}},
+         3},
     };
     for (int mode : {0, 1}) {
         for (const Case& c : cases) {

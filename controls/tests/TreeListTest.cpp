@@ -633,7 +633,8 @@ public:
         for (auto& n : model->children) AddNode(n.get(), nullptr);
     }
     CTreeItem* AddNode(Node* n, CTreeItem* parent) {
-        CTreeItem* item = InsertItem(n->name, 1, nullptr, n, n->folder ? 0 : 2, n->expanded ? 1 : 0, 0xFFFFFF, 0, parent);
+        CTreeItem* item =
+            InsertItem(n->name, 1, nullptr, n, n->folder ? 0 : 2, n->expanded ? 1 : 0, 0xFFFFFF, 0, parent);
         if (n->folder && (n->expanded || kind == HostKind::ViewDefault))
             for (auto& c : n->children) AddNode(c.get(), item);
         return item;
@@ -681,15 +682,16 @@ public:
         DDX_Control(pDX, 1075, tree);
     }
     void AddNode(Node* n, CTreeItem* parent) {
-        CTreeItem* item =
-            tree.InsertItem(n->name, 0, nullptr, n, n->folder ? 0 : 2, n->expanded ? 1 : 0, n->folder ? 1 : 0, 0, parent);
+        CTreeItem* item = tree.InsertItem(n->name, 0, nullptr, n, n->folder ? 0 : 2, n->expanded ? 1 : 0,
+                                          n->folder ? 1 : 0, 0, parent);
         if (n->folder && (n->expanded || kind == HostKind::CtrlNothing))
             for (auto& c : n->children) AddNode(c.get(), item);
     }
     void RemoveItem(CTreeItem* item) {
         const int row = tree.GetItemRow(item);
         if (row >= 0)
-            for (int r = row + (item->expanded ? TreeVisibleRowCount(item->children) : 0); r >= row; --r) tree.DeleteItem(r);
+            for (int r = row + (item->expanded ? TreeVisibleRowCount(item->children) : 0); r >= row; --r)
+                tree.DeleteItem(r);
         item->parent->RemoveChild(item);
         CTreeListBase::DeleteItemTree(item);
     }
@@ -746,7 +748,9 @@ struct KeysFixture {
     ~KeysFixture() {
         if (view && view->m_hWnd) view->DestroyWindow();
     }
-    bool IsView() const { return kind == HostKind::ViewDefault || kind == HostKind::ViewRebuilds || kind == HostKind::ViewOwnRows; }
+    bool IsView() const {
+        return kind == HostKind::ViewDefault || kind == HostKind::ViewRebuilds || kind == HostKind::ViewOwnRows;
+    }
     CListCtrl& List() { return IsView() ? view->GetListCtrl() : ctrlHost->tree; }
     CTreeListBase& Tree() { return IsView() ? static_cast<CTreeListBase&>(*view) : ctrlHost->tree; }
     CTreeListDriver Driver() { return CTreeListDriver(Tree(), List()); }
@@ -776,13 +780,19 @@ TEST(TreeListKeys, EveryKeyAndClickKeepsTheRowsAndOneCurrentRow) {
          {Click("支店"), K(VK_DOWN), K(VK_DOWN), K(VK_RIGHT), K(VK_UP), K(VK_UP), K(VK_UP)}, "支店", kCollapsed},
         {"End, then up and down", {Click("支店"), K(VK_END), K(VK_UP), K(VK_DOWN), K(VK_DOWN)}, "Aoki", kCollapsed},
         {"Home, then down", {Click("債務者05"), K(VK_HOME), K(VK_DOWN)}, "本店", kCollapsed},
-        {"End after opening a folder, then left", {Click("支店"), K(VK_RIGHT), K(VK_END), K(VK_LEFT)}, "Aoki", kBranchOpen},
+        {"End after opening a folder, then left",
+         {Click("支店"), K(VK_RIGHT), K(VK_END), K(VK_LEFT)},
+         "Aoki",
+         kBranchOpen},
         {"pages down to the end", {Click("支店"), K(VK_NEXT), K(VK_NEXT), K(VK_NEXT)}, "Aoki", kCollapsed},
         {"pages up to the top", {Click("Aoki"), K(VK_PRIOR), K(VK_PRIOR), K(VK_PRIOR)}, "支店", kCollapsed},
         {"a page down and back up", {Click("支店"), K(VK_RIGHT), K(VK_NEXT), K(VK_PRIOR)}, "支店", kBranchOpen},
         {"Enter, Space and Delete leave the rows and the current row",
          {Click("支店"), K(VK_RIGHT), K(VK_DOWN), K(VK_RETURN), K(VK_SPACE), K(VK_DELETE)}, "山田太郎", kBranchOpen},
-        {"typed letters go to the next name starting with them", {Click("支店"), T('a'), T('A'), T('a')}, "Abe", kCollapsed},
+        {"typed letters go to the next name starting with them",
+         {Click("支店"), T('a'), T('A'), T('a')},
+         "Abe",
+         kCollapsed},
         {"a folder's box toggles it and makes it current", {Click("債務者03"), Box("支店")}, "支店", kBranchOpen},
         {"the box again after keys", {Box("支店"), K(VK_DOWN), K(VK_END), Box("支店")}, "支店", kCollapsed},
         {"a sub-folder opened and closed by its box, then left", {Box("支店"), Box("個人再生"), Box("個人再生"), K(VK_LEFT)},

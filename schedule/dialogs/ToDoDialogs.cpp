@@ -494,6 +494,9 @@ void CToDoMain::OnEdit() {
     if (node->m_dwFlags & CToDoList::flagNextStep) {
         const size_t before = m_pSet->m_nodes.size();
         if (!ApplyWizardRule(*node, true)) return;
+        // The rows may have changed while the wizard ran: the task's row is looked up again.
+        item = FindToDoTreeItem(m_tree, node);
+        if (!item) return;
         for (CTreeItem* child : std::vector<CTreeItem*>(item->children)) RemoveTreeListItem(m_tree, m_tree, child);
         m_tree.Collapse(item);
         node->m_bExpanded = 0;
@@ -521,8 +524,11 @@ void CToDoMain::OnEdit() {
     node->m_strAssignee = info.m_strAssignee;
     if (info.m_bLeaf) node->m_nUnits = (short)std::clamp(info.m_nUnits, 0, 32767);
     ApplyToDoTaskEdit(*node, oldState, info.m_nState, info.m_strTarget, now);
-    RefreshRow(item);
+    // The rows may have changed while the dialog was open: the task's row is looked up again.
+    item = FindToDoTreeItem(m_tree, node);
+    if (item) RefreshRow(item);
     node->UpdateParent(now);
+    if (!item) return;
     for (CTreeItem* up = item->parent; up; up = up->parent) RefreshRow(up);
     for (CTreeItem* child : item->children) {
         auto* c = static_cast<CToDoList*>(child->data);
@@ -674,6 +680,9 @@ void CRuleMain::OnEdit() {
     def->m_nScreen = copy.m_nScreen;
     def->m_nVersion = copy.m_nVersion;
     def->m_conditions = std::move(copy.m_conditions);
+    // The row is looked up again after the editor's dialog.
+    item = FindToDoTreeItem(m_tree, def);
+    if (!item) return;
     m_tree.SetItemText(item, 0, def->m_strName, 0);
     CString units;
     if (def->m_nUnits != 0) units.Format("%d", def->m_nUnits);

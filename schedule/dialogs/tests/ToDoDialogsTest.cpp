@@ -677,8 +677,8 @@ TEST_F(ToDoGuiTest, ChartKeysAndClicksKeepOneRowPerNode) {
     EXPECT_EQ(ListColumn(rows, 0), open);
     EXPECT_EQ(CString("支店"), user.CurrentText());
     EXPECT_TRUE(branch->expanded);
-    ASSERT_TRUE(user.Run({K(VK_END), K(VK_UP), K(VK_HOME), K(VK_DOWN), K(VK_NEXT), K(VK_PRIOR), K(VK_DOWN), K(VK_RETURN),
-                          K(VK_SPACE), K(VK_DELETE)}));
+    ASSERT_TRUE(user.Run({K(VK_END), K(VK_UP), K(VK_HOME), K(VK_DOWN), K(VK_NEXT), K(VK_PRIOR), K(VK_DOWN),
+                          K(VK_RETURN), K(VK_SPACE), K(VK_DELETE)}));
     EXPECT_EQ(CString("山田太郎"), user.CurrentText());
     ASSERT_TRUE(user.Run({K(VK_LEFT), K(VK_LEFT)}));
     EXPECT_EQ(ListColumn(rows, 0), (std::vector<CString>{"支店", "佐藤一子"}));
