@@ -92,6 +92,13 @@ void ClearExpanded(CTreeItem* item) {
 }
 }  // namespace
 
+void CTreeListBase::FlipRows(CTreeItem* item) {
+    if (item->expanded)
+        CollapseRows(item);
+    else
+        ExpandRows(item);
+}
+
 void CTreeListBase::CollapseRows(CTreeItem* item) {
     CListCtrl& list = List();
     list.SetRedraw(FALSE);
@@ -403,12 +410,7 @@ int CTreeListView::SetItemText(CTreeItem* item, int column, const char* text, in
 void CTreeListView::Expand(CTreeItem* item) { ExpandRows(item); }
 void CTreeListView::Collapse(CTreeItem* item) { CollapseRows(item); }
 
-void CTreeListView::OnToggleItem(CTreeItem* item) {
-    if (item->expanded)
-        CollapseRows(item);
-    else
-        ExpandRows(item);
-}
+void CTreeListView::OnToggleItem(CTreeItem* item) { FlipRows(item); }
 
 void CTreeListView::OnItemChanged(NMHDR* hdr, LRESULT* result) {
     *result = 0;
@@ -780,10 +782,7 @@ void CTreeListCtrl::DeleteMarkedRows() {
 }
 
 void CTreeListCtrl::ToggleItem(CTreeItem* item) {
-    if (item->expanded)
-        CollapseRows(item);
-    else
-        ExpandRows(item);
+    FlipRows(item);
     OnToggleItem(item);
 }
 

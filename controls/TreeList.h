@@ -52,6 +52,8 @@ protected:
     void AddItem(CTreeItem* item, CTreeItem* parent);
     void ExpandRows(CTreeItem* item);
     void CollapseRows(CTreeItem* item);
+    // Collapses an expanded item's rows, expands a collapsed one's.
+    void FlipRows(CTreeItem* item);
     // The 9 x 9 plus/minus box of a row.
     CRect ExpandBox(const CRect& rowRect, const CTreeItem* item) const;
     void DrawExpandBox(CDC& dc, const CRect& box, bool expanded) const;
