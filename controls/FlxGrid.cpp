@@ -56,6 +56,8 @@ CFlxCellItem*& CFlxGrid::Slot(int r, int c) {
 
 void CFlxGrid::SetCols(int n) {
     if (n < 0) AfxThrowInvalidArgException();
+    // The selected cell stays inside the grid: a key moves from where it can be.
+    selCol = std::min(selCol, n - 1);
     if (n > cols) {
         std::vector<CFlxCellItem*> grown;
         grown.reserve((size_t)rows * (size_t)n);
@@ -88,6 +90,7 @@ void CFlxGrid::SetCols(int n) {
 
 void CFlxGrid::SetRows(int n) {
     if (n < 0) AfxThrowInvalidArgException();
+    selRow = std::min(selRow, std::max(n - 1, 0));
     if (n >= rows) {
         cells.resize((size_t)n * (size_t)cols, nullptr);
         rowChecked.resize((size_t)n, 0);
@@ -346,13 +349,15 @@ int CFlxGrid::MoveSel(int dRow, int dCol, int extend) {
 
 bool CFlxGrid::RowHighlighted(int r) {
     if (r < 1 || r >= rows) return false;
-    if (selectionMode == 1) return r == selRow;
+    if (selectionMode == 1) return r == selRow && GetItemState(r - 1, LVIS_SELECTED);
     for (int c = 0; c < cols; ++c)
         if (const CFlxCellItem* cell = cells[(size_t)r * (size_t)cols + (size_t)c]; cell && cell->selected) return true;
     return false;
 }
 
 void CFlxGrid::MoveSelTo(int r, int c, int extend, bool sideways) {
+    if (rows < 2 || cols < 1) return;
+    r = std::clamp(r, 1, rows - 1), c = std::clamp(c, 0, cols - 1);
     if (!extend) ClearSelection();
     selRow = r, selCol = c;
     SelectCurrentCell();
@@ -394,7 +399,7 @@ BOOL CFlxGrid::PreTranslateMessage(MSG* msg) {
         if (key == VK_SPACE) return TRUE;
         int row = -1;
         if (MovedRow(key, selRow - 1, rows - 1, std::max(1, GetCountPerPage() - 1), row)) {
-            if (selectionMode != 2 && row >= 0 && row + 1 != selRow) MoveSelTo(row + 1, std::max(selCol, 0), 0, false);
+            if (selectionMode != 2 && row >= 0 && (row + 1 != selRow || !RowHighlighted(selRow))) MoveSelTo(row + 1, std::max(selCol, 0), 0, false);
             return TRUE;
         }
     } else if (msg->message == WM_CHAR && key > 0x20 && key < 0x80) {
@@ -402,7 +407,7 @@ BOOL CFlxGrid::PreTranslateMessage(MSG* msg) {
             const CFlxCellItem* cell = cols > 0 ? cells[(size_t)(r + 1) * (size_t)cols] : nullptr;
             return cell ? cell->text : CString();
         });
-        if (row >= 0 && row + 1 != selRow) MoveSelTo(row + 1, std::max(selCol, 0), 0, false);
+        if (row >= 0 && (row + 1 != selRow || !RowHighlighted(selRow))) MoveSelTo(row + 1, std::max(selCol, 0), 0, false);
         return TRUE;
     }
     return CListCtrl::PreTranslateMessage(msg);

@@ -550,3 +550,33 @@ TEST(FlxGrid, ARightClickActsOnAHighlightedRow) {
         EXPECT_EQ(r <= 3 ? 1 : 0, f.g.GetCell()->selected) << r;
     }
 }
+
+// A host that fills its grid again with fewer rows and columns than before (a list reloaded while
+// its last cell was selected): every key and typed letter after it moves within the grid as it is
+// now, and one row stays highlighted.
+TEST(FlxGrid, KeysAfterTheHostShrankTheGrid) {
+    for (int mode : {0, 1}) {
+        for (UINT key : std::vector<UINT>{VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, (UINT)'a'}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", key " << key);
+            Fixture f(mode, 8);
+            UiInput::Mouse(&f.g, MouseAction::Click, f.At(8, 2));
+            ASSERT_EQ(8, f.g.GetSelRow());
+            ASSERT_EQ(2, f.g.GetSelCol());
+            f.g.SetRows(4);
+            f.g.SetCols(1);
+            CUiDriver::Pump();
+            if (key == 'a')
+                UiInput::TypeChar(&f.g, 'a');
+            else
+                UiInput::Key(&f.g, key);
+            CUiDriver::Pump();
+            EXPECT_LT(f.g.GetSelCol(), 1);
+            // A letter no name starts with moves nothing.
+            if (key != VK_LEFT && key != VK_RIGHT && key != 'a') {
+                EXPECT_GE(f.g.GetSelRow(), 1);
+                EXPECT_LT(f.g.GetSelRow(), 4);
+                ExpectOneSelectedRow(f.g);
+            }
+        }
+    }
+}
