@@ -35,6 +35,7 @@
 #include "online/dialogs/MailDialogs.h"
 #include "online/tests/Peer.h"
 #include "controls/Prompts.h"
+#include "controls/tests/TreeListDriver.h"
 #include "core/DesktopOpen.h"
 #include "core/File.h"
 #include "core/NamedMutex.h"
@@ -376,6 +377,51 @@ TEST_F(Shell, ListShowsFoldersAndDebtorsAndOpensAFolder) {
     AfxSetKeyToggled(VK_NUMLOCK, false);
     m_view->OnToggleItem(m_view->ItemOfRow(3));
     EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A");
+}
+
+// The debtor list driven by every key a list takes and by the mouse. Opening or closing a folder
+// rebuilds every row: no key or click uses a row freed by it, and one row is current, the one
+// highlighted, which 債務者詳細 opens.
+TEST_F(Shell, DebtorListKeysAndClicksKeepOneCurrentRow) {
+    using namespace ListActs;
+    WriteSample();
+    Start();
+    CTreeListDriver user(*m_view, List());
+    ASSERT_TRUE(user.Run({Click("事務所A"), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT)}));
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
+    EXPECT_EQ(user.CurrentText(), CString("事務所A"));
+    ASSERT_TRUE(user.Run({K(VK_DOWN), K(VK_LEFT), K(VK_HOME), K(VK_NEXT), K(VK_PRIOR), K(VK_END), K(VK_UP),
+                          K(VK_RETURN), K(VK_SPACE), K(VK_DELETE)}));
+    EXPECT_EQ(user.CurrentText(), CString("事務所A"));
+    ASSERT_TRUE(user.Run({K(VK_LEFT), Box("事務所A"), Box("事務所A"), Double("事務所A"), Double("事務所A"),
+                          Click("安藤一郎"), Box("事務所A")}));
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
+    CUiDriver::Instance().AnswerPopupMenu(0);
+    ASSERT_TRUE(user.Run({Right("坂本二郎"), K(VK_END)}));
+    ASSERT_EQ(user.CurrentText(), CString("土屋四郎"));
+
+    // 債務者詳細 opens the row highlighted. The list is rebuilt while the case is open: the row
+    // shown afterwards is found again and shows the case's mark.
+    CString opened;
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+        opened = d.Caption();
+        m_view->RefreshList();
+        d.Check(CDlgMenu::IDC_LISTMARK);
+        static_cast<CDlgMenu&>(d.Dialog()).OnCancel();
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_OPEN_DEBTOR);
+    EXPECT_EQ(opened, CString("処理メニュー（土屋四郎)"));
+    EXPECT_EQ(m_view->ItemOfRow(RowOf("土屋四郎"))->texts[2], CString("◎"));
+
+    // The progress chart over the same folders.
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    m_frame->m_wndNavigation.SendMessage(WM_COMMAND, 1004);
+    auto* chart = dynamic_cast<CChartView*>(m_frame->GetActiveView());
+    ASSERT_NE(chart, nullptr);
+    CTreeListDriver charted(*chart, chart->GetListCtrl());
+    ASSERT_TRUE(charted.Run({Click("事務所A"), K(VK_LEFT), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT), K(VK_DOWN), K(VK_END),
+                             K(VK_HOME), Box("事務所A"), Double("事務所A")}));
+    EXPECT_EQ(chart->GetListCtrl().GetItemCount(), 5);
 }
 
 TEST_F(Shell, OpeningRunsTheMenuAtTheStageAndStoresThePage) {
@@ -921,6 +967,31 @@ TEST_F(Shell, StageCommandsWriteEverySelectedCase) {
     EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("処理の変更を行う債務者を選択状態にしてください。"));
 }
 
+// A stage command whose case another PC holds waits on the user; the rows made anew meanwhile (as
+// a redraw posted before does) are looked up again, and each selected debtor's row shows its stage.
+TEST_F(Shell, StageCommandsFindTheirRowsAgainAfterTheRowsWereMadeAnew) {
+    WriteSample();
+    Start();
+    Select({RowOf("安藤一郎"), RowOf("千葉三郎")});
+    CFile other;
+    ASSERT_TRUE(other.Open((m_data + "/A1.CUS").c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+    CCustLock* lock = DebtorAccess().custLock;
+    const auto ask = lock->askWhenHeld;
+    int asked = 0;
+    lock->askWhenHeld = [&](const CString&) {
+        ++asked;
+        m_view->RefreshList();
+        other.Close();
+        return (int)CCustLock::answerRetry;
+    };
+    m_view->SendMessage(WM_COMMAND, ID_STAGE_BANKRUPTCY);
+    lock->askWhenHeld = ask;
+    EXPECT_EQ(asked, 1);
+    for (const char* file : {"A1.CUS", "C3.CUS"}) EXPECT_EQ(Read(file)->GetStage(), 4) << file;
+    for (const char* name : {"安藤一郎", "千葉三郎"})
+        EXPECT_EQ(m_view->ItemOfRow(RowOf(name))->texts[4], Read("A1.CUS")->GetWorkflowName()) << name;
+}
+
 TEST_F(Shell, SortCommandsAndHeaderClicks) {
     WriteSample();
     Start();
@@ -1328,8 +1399,7 @@ TEST_F(Shell, ChartKeepsATickedTaskAcrossARestart) {
         auto* tree = static_cast<CListCtrl*>(d.Item(CToDoMain::IDC_TREE));
         EXPECT_EQ(tree->GetItemText(0, 0), CString("破産申立（個人）"));
         // A click on the stage's box.
-        static_cast<CToDoMain&>(d.Dialog()).m_tree.currentRow = 0;
-        d.Click(CToDoMain::IDC_TOGGLE);
+        CTreeListDriver(static_cast<CToDoMain&>(d.Dialog()).m_tree, *tree).Run({ListActs::Box("破産申立（個人）")});
         ASSERT_GT(tree->GetItemCount(), 1);
         taskTitle = tree->GetItemText(1, 0);
         d.SelectRow(CToDoMain::IDC_TREE, 1);
@@ -1357,8 +1427,7 @@ TEST_F(Shell, ChartKeepsATickedTaskAcrossARestart) {
     Ui().OnDialog(CToDoMain::IDD, [&](CDialogDriver& d) {
         auto* tree = static_cast<CListCtrl*>(d.Item(CToDoMain::IDC_TREE));
         // A click on the stage's box.
-        static_cast<CToDoMain&>(d.Dialog()).m_tree.currentRow = 0;
-        d.Click(CToDoMain::IDC_TOGGLE);
+        CTreeListDriver(static_cast<CToDoMain&>(d.Dialog()).m_tree, *tree).Run({ListActs::Box("破産申立（個人）")});
         ASSERT_GT(tree->GetItemCount(), 1);
         EXPECT_EQ(tree->GetItemText(1, 0), CString("追加資料収集"));
         EXPECT_EQ(tree->GetItemText(1, 1), CString("山田"));

@@ -16,6 +16,7 @@
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
+#include "controls/tests/TreeListDriver.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
@@ -657,4 +658,78 @@ TEST_F(ToDoGuiTest, ASetWithoutItsFileYetIsHeldByThePcThatOpenedItFirst) {
     EXPECT_TRUE(NthLeaf(*written, 0)->m_dwFlags & CToDoList::flagDone);
     EXPECT_TRUE(NthLeaf(*written, 1)->m_dwFlags & CToDoList::flagDone);
     view->DestroyWindow();
+}
+
+// The progress chart driven by every key a list takes and by the mouse. Its host adds and removes a
+// folder's rows itself: no key or click shows a row twice or one of freed items, and one row is
+// current, the one highlighted.
+TEST_F(ToDoGuiTest, ChartKeysAndClicksKeepOneRowPerNode) {
+    using namespace ListActs;
+    auto* branch = folders.Add(nullptr, "支店", true);
+    folders.Add(branch, "山田太郎", false, 0);
+    folders.Add(folders.Add(branch, "個人再生", true), "鈴木花子", false, 1);
+    folders.Add(nullptr, "佐藤一子", false, 2);
+    auto* view = ShowView(new CChartView);
+    CListCtrl& rows = view->GetListCtrl();
+    CTreeListDriver user(*view, rows);
+    const std::vector<CString> open{"支店", "山田太郎", "個人再生", "佐藤一子"};
+    ASSERT_TRUE(user.Run({Click("支店"), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT)}));
+    EXPECT_EQ(ListColumn(rows, 0), open);
+    EXPECT_EQ(CString("支店"), user.CurrentText());
+    EXPECT_TRUE(branch->expanded);
+    ASSERT_TRUE(user.Run({K(VK_END), K(VK_UP), K(VK_HOME), K(VK_DOWN), K(VK_NEXT), K(VK_PRIOR), K(VK_DOWN),
+                          K(VK_RETURN), K(VK_SPACE), K(VK_DELETE)}));
+    EXPECT_EQ(CString("山田太郎"), user.CurrentText());
+    ASSERT_TRUE(user.Run({K(VK_LEFT), K(VK_LEFT)}));
+    EXPECT_EQ(ListColumn(rows, 0), (std::vector<CString>{"支店", "佐藤一子"}));
+    ASSERT_TRUE(user.Run({Box("支店"), Box("個人再生"), Right("佐藤一子"), Box("個人再生"), Double("支店"), Double("支店")}));
+    EXPECT_EQ(ListColumn(rows, 0), open);
+    EXPECT_EQ(CString("支店"), user.CurrentText());
+    EXPECT_EQ(folders.reads, 6) << "read at each opening";
+
+    // A double-click on a debtor opens its to-dos; its row is found again afterwards.
+    Ui().OnDialog(180, [](CDialogDriver& d) { d.Click(IDOK); });
+    ASSERT_TRUE(user.Run({Double("山田太郎")}));
+    EXPECT_EQ(CString("山田太郎"), user.CurrentText());
+    EXPECT_GE(rows.GetItemText(1, 4).Find("%完了"), 1);
+    view->DestroyWindow();
+}
+
+// The tree of a debtor's to-dos: a stage opened and closed by keys and by its box, whatever the
+// keys between; its task follows the row, and the rows are the task's children as they are.
+TEST_F(ToDoGuiTest, ToDoTreeKeysAndClicksOpenAndCloseTasks) {
+    using namespace ListActs;
+    CCustToDo& set = SetOf(0);
+    set.GenerateFromRules(*list[0], store.Rules(), SystemClock::Now());
+    CToDoList& stage = *set.m_nodes[0];
+    ASSERT_FALSE(stage.m_children.empty());
+    auto more = std::make_unique<CToDoList>();
+    more->m_strTitle = "追加資料収集";
+    stage.AddChild(std::move(more));
+    for (auto& node : set.m_nodes) node->m_bExpanded = 0;
+    for (auto& task : stage.m_children) task->m_bExpanded = 0;
+    const CString title = stage.m_strTitle, first = stage.m_children[0]->m_strTitle;
+    const int shown = (int)(set.m_nodes.size() + stage.m_children.size());
+    Ui().OnDialog(180, [&](CDialogDriver& d) {
+        CTreeListCtrl& tree = static_cast<CToDoMain&>(d.Dialog()).m_tree;
+        CTreeListDriver user(tree, tree);
+        ASSERT_TRUE(user.Run({Click(title), K(VK_RIGHT)}));
+        EXPECT_EQ(tree.GetItemCount(), shown);
+        EXPECT_TRUE(stage.m_bExpanded);
+        ASSERT_TRUE(user.Run({K(VK_DOWN), K(VK_LEFT), K(VK_LEFT), K(VK_RIGHT), K(VK_END), K(VK_HOME), K(VK_NEXT),
+                              K(VK_PRIOR), K(VK_SPACE), K(VK_DELETE), K(VK_DOWN)}));
+        EXPECT_EQ(user.CurrentText(), first);
+        EXPECT_EQ(tree.GetItemCount(), shown);
+        ASSERT_TRUE(user.Run({Box(title)}));
+        EXPECT_EQ(tree.GetItemCount(), (int)set.m_nodes.size());
+        EXPECT_FALSE(stage.m_bExpanded);
+        Ui().AnswerPopupMenu(0);
+        ASSERT_TRUE(user.Run({Box(title), Right(first)}));
+        EXPECT_EQ(tree.GetItemCount(), shown);
+        d.Click(IDOK);
+    });
+    CToDoMain dialog;
+    dialog.m_pSet = &set;
+    dialog.DoModal();
+    EXPECT_TRUE(stage.m_bExpanded);
 }

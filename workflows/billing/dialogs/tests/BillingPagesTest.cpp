@@ -257,6 +257,72 @@ TEST_F(BillingPages, DetailShowsAnInvoiceALineOpenedAgain) {
     EXPECT_EQ(cust.Demand.Azukarikin, 10000);
 }
 
+// 請求書の明細: 削除 deletes the line shown highlighted when its menu opens, whether the keys chose
+// it (the menu opened on it) or the right click did (on a line outside the selection).
+TEST_F(BillingPages, DetailDeletesTheLineShownSelected) {
+    struct Key {
+        UINT key, flags;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;  // after a click on the first line
+        const char* line;       // the line the menu opens on, which 削除 deletes
+    } cases[] = {
+        {"End, then the menu on the last line", {{VK_END, 0}}, "印紙代"},
+        {"Page Down, up, then the menu on the line chosen", {{VK_NEXT, 0}, {VK_UP, 0}}, "交通費"},
+        {"the menu on a line outside the selection", {}, "郵送料"},
+        {"Ctrl+End, Home, then the menu on another line", {{VK_END, MK_CONTROL}, {VK_HOME, 0}}, "交通費"},
+    };
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    int month = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++month;
+        CBillMonth* bill = CreateMonthlyBill(cust, CDate(2024, month, 5), CDate(2024, month, 1), counter);
+        ASSERT_NE(bill, nullptr);
+        for (const char* name : {"郵送料", "交通費", "印紙代"}) ASSERT_TRUE(AddInvoiceLine(cust, *bill, name, 1000, 0, ""));
+        const INT_PTR lines = bill->lines.GetSize();
+        int line = 0;
+        for (INT_PTR i = 0; i < lines; ++i)
+            if (bill->lines[i]->Name == c.line) line = (int)i + 1;
+        ASSERT_GT(line, 1);
+        const CString first = bill->lines[0]->Name;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            auto& grid = *static_cast<CFlxGrid*>(d.Item(CBillMonthDlg::IDC_LINES));
+            auto at = [&](int row) {
+                CRect r;
+                grid.GetSubItemRect(row - 1, 1, LVIR_BOUNDS, r);
+                return CPoint(r.left + 10, (r.top + r.bottom) / 2);
+            };
+            UiInput::Mouse(&grid, MouseAction::Click, at(1));
+            for (const Key& k : c.keys) UiInput::Key(&grid, k.key, k.flags);
+            UiInput::Mouse(&grid, MouseAction::RightClick, at(line));
+            // What the clerk sees as the menu opens: the line highlighted.
+            std::vector<int> highlighted;
+            for (int r = 1; r < grid.rows; ++r)
+                for (int col = 0; col < grid.cols; ++col) {
+                    grid.SetRow(r), grid.SetCol(col);
+                    if (grid.GetCell()->selected) highlighted.push_back(r);
+                }
+            EXPECT_EQ(std::vector<int>{line}, highlighted);
+            Ui().AnswerPopupMenu(CBillMonthDlg::IDC_DELETE);
+            Ui().AnswerMessageBox(IDYES);
+            const size_t boxes = Ui().MessageBoxes().size();
+            EXPECT_TRUE(CUiDriver::PumpUntil([&] { return Ui().MessageBoxes().size() > boxes; }));
+            d.Click(IDCANCEL);
+        });
+        CBillMonthDlg dlg(cust, *bill);
+        dlg.DoModal();
+        ASSERT_FALSE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(Ui().MessageBoxes().back().text, CString(c.line) + "を削除してもよろしいですか？");
+        ASSERT_EQ(bill->lines.GetSize(), lines - 1);
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i) EXPECT_NE(bill->lines[i]->Name, CString(c.line));
+        EXPECT_EQ(bill->lines[0]->Name, first);
+    }
+}
+
 TEST_F(BillingPages, LegendsShowTheColoursTheRowsTake) {
     // Newest first in the list: awaiting payment, overdue, paid.
     const struct {
