@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,29 @@ std::vector<CString> SplitVouchers(const CString& text) {
         start = (int)comma + 1;
     }
     return parts;
+}
+
+// The voucher numbers a case holds, on its invoices and in its receipts (an invoice deleted since
+// may still be named there): a number drawn again would make two records of one number.
+std::set<int> NumbersHeld(const CDemand& d) {
+    std::set<int> held;
+    auto add = [&held](const CString& text) {
+        const std::string& s = text.str();
+        size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+        if (b == std::string::npos) return;
+        LONGLONG v = 0;
+        for (size_t i = b; i <= e; ++i) {
+            if (s[i] < '0' || s[i] > '9' || v > INT_MAX) return;
+            v = v * 10 + (s[i] - '0');
+        }
+        if (v <= INT_MAX) held.insert((int)v);
+    };
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        if (d.bills[i]) add(d.bills[i]->Number);
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i)
+        if (d.receipts[i])
+            for (const CString& v : SplitVouchers(d.receipts[i]->Number)) add(v);
+    return held;
 }
 
 bool Contains(const std::vector<CString>& list, const CString& v) {
@@ -477,7 +501,7 @@ CBillMonth* CreateMonthlyBill(CCust& cust, const CDate& issued, const CDate& mon
     }
     // The number is drawn before anything is known to be billed: an empty invoice still uses one.
     int number = 0;
-    if (!counter.Next(number)) return nullptr;
+    if (!counter.Next(number, NumbersHeld(d))) return nullptr;
 
     auto bill = std::make_unique<CBillMonth>();
     bill->Number = FormatInvoiceNumber(number);
@@ -710,27 +734,65 @@ INT_PTR FindReceiptOfLedgerLine(const CCust& cust, INT_PTR ledgerIndex) {
 
 namespace {
 
-// The voucher numbers of a receipt whose invoices it still owns: an invoice reopened and settled
-// again belongs to the later receipt that names it.
-std::vector<CString> OwnedVouchers(const CDemand& d, INT_PTR receiptIndex) {
-    std::vector<CString> vouchers;
-    for (const CString& v : SplitVouchers(d.receipts[receiptIndex]->Number)) {
-        bool later = false;
-        for (INT_PTR i = receiptIndex + 1; i < d.receipts.GetSize() && !later; ++i)
-            later = d.receipts[i] && Contains(SplitVouchers(d.receipts[i]->Number), v);
-        if (!later) vouchers.push_back(v);
+// The invoice each voucher number of each receipt names, by receipt (null where none is left). A
+// case may hold a number twice (its counter set back): the invoices are told apart by what the
+// files hold. Receipts are read from the newest, each voucher taking an invoice of its number no
+// later receipt took (an invoice reopened and settled again belongs to the later receipt that
+// names it); of several, one whose month the receipt names, else, where the receipt names no month
+// of the case, the newest, as later receipts settle later invoices.
+std::vector<std::vector<CBillMonth*>> VoucherInvoices(const CDemand& d) {
+    std::vector<std::vector<CBillMonth*>> named((size_t)d.receipts.GetSize());
+    std::set<const CBillMonth*> taken;
+    for (INT_PTR r = d.receipts.GetSize() - 1; r >= 0; --r) {
+        const CObvention* receipt = d.receipts[r];
+        if (!receipt) continue;
+        bool namesMonths = false;
+        for (INT_PTR i = 0; i < d.bills.GetSize() && !namesMonths; ++i)
+            namesMonths = d.bills[i] && !d.bills[i]->Name.IsEmpty() && receipt->Name.Find(d.bills[i]->Name) >= 0;
+        for (const CString& v : SplitVouchers(receipt->Number)) {
+            int holding = 0;
+            CBillMonth *free = nullptr, *month = nullptr;
+            for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+                CBillMonth* b = d.bills[i];
+                if (!b || b->Number != v) continue;
+                ++holding;
+                if (taken.count(b)) continue;
+                free = b;
+                if (!b->Name.IsEmpty() && receipt->Name.Find(b->Name) >= 0) month = b;
+            }
+            CBillMonth* chosen = holding <= 1 ? free : month ? month : namesMonths ? nullptr : free;
+            if (chosen) taken.insert(chosen);
+            named[(size_t)r].push_back(chosen);
+        }
     }
-    return vouchers;
+    return named;
+}
+
+// The paid invoices a receipt still owns, in the order of the invoices.
+std::vector<CBillMonth*> OwnedInvoices(const CDemand& d, INT_PTR receiptIndex) {
+    const std::vector<CBillMonth*> named = VoucherInvoices(d)[(size_t)receiptIndex];
+    std::vector<CBillMonth*> owned;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        if (CBillMonth* b = d.bills[i]; b && b->IsPaid() && std::find(named.begin(), named.end(), b) != named.end())
+            owned.push_back(b);
+    return owned;
 }
 
 // What a receipt left held beyond the invoices it names that are still paid: money a later
-// settlement may have used.
-LONGLONG LeftHeldBy(const CCust& cust, const CObvention& receipt) {
-    const std::vector<CString> named = SplitVouchers(receipt.Number);
-    LONGLONG left = receipt.Val;
-    for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i)
-        if (const CBillMonth* b = cust.Demand.bills[i]; b && b->IsPaid() && Contains(named, b->Number))
-            left -= SettledCost(cust, *b);
+// settlement may have used. An invoice it names that a later receipt settled again counts as its
+// own here, where the case holds its number once.
+LONGLONG LeftHeldBy(const CCust& cust, INT_PTR receiptIndex) {
+    const CDemand& d = cust.Demand;
+    const std::vector<CBillMonth*> taken = VoucherInvoices(d)[(size_t)receiptIndex];
+    const std::vector<CString> vouchers = SplitVouchers(d.receipts[receiptIndex]->Number);
+    LONGLONG left = d.receipts[receiptIndex]->Val;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+        const CBillMonth* b = d.bills[i];
+        if (!b || !b->IsPaid() || !Contains(vouchers, b->Number)) continue;
+        int holding = 0;
+        for (INT_PTR k = 0; k < d.bills.GetSize(); ++k) holding += d.bills[k] && d.bills[k]->Number == b->Number;
+        if (holding == 1 || std::find(taken.begin(), taken.end(), b) != taken.end()) left -= SettledCost(cust, *b);
+    }
     return std::max<LONGLONG>(0, left);
 }
 
@@ -761,20 +823,13 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
     CDemand& d = cust.Demand;
     if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
     CObvention* receipt = d.receipts[receiptIndex];
-    const std::vector<CString> vouchers = OwnedVouchers(d, receiptIndex);
-    std::vector<CBillMonth*> reopened;
+    std::vector<CBillMonth*> reopened = OwnedInvoices(d, receiptIndex);
     LONGLONG dues = 0;
-    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
-        CBillMonth* b = d.bills[i];
-        if (b && b->IsPaid() && Contains(vouchers, b->Number)) {
-            reopened.push_back(b);
-            dues += SettledCost(cust, *b);
-        }
-    }
+    for (const CBillMonth* b : reopened) dues += SettledCost(cust, *b);
     // A line kept as a plain deposit keeps the receipt's money held.
     LONGLONG held = (LONGLONG)d.Azukarikin - (keepLine ? 0 : receipt->Val) + dues;
     // Money the receipt left held that a later receipt used: what that one paid with it reopens.
-    FollowShortfall(cust, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, *receipt));
+    FollowShortfall(cust, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, receiptIndex));
     if (!FitsInt(held)) {
         AfxMessageBox("預り金が大きすぎるため、入金を取り消せません。", MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -946,15 +1001,13 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
     const LONGLONG floor = std::min(0, d.Azukarikin);
     // Money the receipt no longer brings: its own invoices reopen, newest first, then what a later
     // receipt paid with the money it left held.
-    const std::vector<CString> vouchers = OwnedVouchers(d, receiptIndex);
+    const std::vector<CBillMonth*> owned = OwnedInvoices(d, receiptIndex);
     std::vector<CBillMonth*> reopened;
-    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0 && held < floor; --i) {
-        CBillMonth* b = d.bills[i];
-        if (!b || !b->IsPaid() || !Contains(vouchers, b->Number)) continue;
-        reopened.push_back(b);
-        held += SettledCost(cust, *b);
+    for (auto b = owned.rbegin(); b != owned.rend() && held < floor; ++b) {
+        reopened.push_back(*b);
+        held += SettledCost(cust, **b);
     }
-    FollowShortfall(cust, reopened, held, floor, LeftHeldBy(cust, *receipt));
+    FollowShortfall(cust, reopened, held, floor, LeftHeldBy(cust, receiptIndex));
     if (!FitsInt(held)) return false;
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);

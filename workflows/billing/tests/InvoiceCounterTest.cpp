@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@ struct CounterCase {
     int counter;
     int number;
     std::string after;
+    std::set<int> held = {};  // numbers the case already holds
 };
 
 TEST(InvoiceCounterTest, NumbersFollowTheFileAndTheCounter) {
@@ -32,13 +34,17 @@ TEST(InvoiceCounterTest, NumbersFollowTheFileAndTheCounter) {
         {"shorter number", true, "5\0abcdef"s, 1000, 1000, "1000\0abcdef"s},
         {"no zero byte", true, "41", 1, 42, "42\0"s},
         {"garbage", true, "abc\0"s, 3, 3, "3\0"s},
+        // A case holding numbers of a counter set back (BILL.TXT lost, or restored from a backup).
+        {"no file, the case holds 1 to 3", false, "", 1, 4, "4\0"s, {1, 2, 3}},
+        {"file behind the case", true, "3\0"s, 1, 5, "5\0"s, {4, 6}},
+        {"the case holds others only", true, "120\0"s, 50, 121, "121\0"s, {1, 2, 3, 120, 122}},
     };
     for (const CounterCase& c : cases) {
         TempFolder folder;
         if (c.exists) WriteBytes(folder / "BILL.TXT", c.before);
         CInvoiceCounter counter(folder.Path(), c.counter);
         int number = 0;
-        ASSERT_TRUE(counter.Next(number)) << c.name;
+        ASSERT_TRUE(counter.Next(number, c.held)) << c.name;
         EXPECT_EQ(number, c.number) << c.name;
         EXPECT_EQ(counter.next, c.number + 1) << c.name;
         EXPECT_EQ(ReadBytes(folder / "BILL.TXT"), c.after) << c.name;
@@ -74,6 +80,16 @@ TEST(InvoiceCounterTest, FailuresShowTheCauseAndIssueNothing) {
     EXPECT_EQ(huge.next, 5);
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
               "BILL.TXT の伝票番号が大きすぎるため、伝票番号を発行できません。");
+}
+
+// A case holding the last numbers there are: nothing is issued past them.
+TEST(InvoiceCounterTest, NumbersHeldUpToTheLimitIssueNothing) {
+    TempFolder folder;
+    CInvoiceCounter counter(folder.Path(), INT_MAX - 2);
+    int number = 0;
+    EXPECT_FALSE(counter.Next(number, {INT_MAX - 2, INT_MAX - 1}));
+    EXPECT_EQ(counter.next, INT_MAX - 2);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "伝票番号が上限に達したため、伝票番号を発行できません。");
 }
 
 TEST(InvoiceCounterTest, TwoProcessesNeverDrawOneNumber) {

@@ -6,7 +6,9 @@
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <tuple>
@@ -2070,3 +2072,102 @@ TEST_F(InvoicedMonths, ReceiptWhileThePlansAreClearedPaysNoMoreThanItBrings) {
     EXPECT_EQ(Remitted(1), 75000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+namespace {
+
+// A file in which one case holds a voucher number twice (its counter was set back: BILL.TXT lost,
+// reset or restored from a backup, or the case came with invoices of another office): February's
+// invoice took November's 00000002. October to February are each paid by a receipt of their own
+// (R0 to R4, 50,440 each) and November went out to the creditors and the office. Half the runs on
+// a file whose receipts name no month (their invoices renamed since): the order of the receipts
+// tells the invoices apart.
+class RepeatedNumber : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+public:
+    using MoneyChecked::cust;
+
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        for (const CDate& m : {CDate(2023, 10, 1), CDate(2023, 11, 1), CDate(2023, 12, 1), CDate(2024, 1, 1), CDate(2024, 2, 1)}) {
+            ASSERT_NE(Bill(m.year, m.month), nullptr);
+            if (m.year == 2024 && m.month == 2) cust.Demand.bills[4]->Number = cust.Demand.bills[1]->Number;
+            PayMonth(m.year, m.month);
+            if (m.month == 11) {
+                ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 11, today), 3);
+            }
+        }
+        ASSERT_EQ(cust.Demand.receipts[4]->Number, "00000002");
+        ASSERT_EQ(cust.Demand.receipts[1]->Number, "00000002");
+        if (std::get<1>(GetParam()))
+            for (INT_PTR i = 0; i < cust.Demand.receipts.GetSize(); ++i) cust.Demand.receipts[i]->Name = "振込";
+        Check("set up");
+        ASSERT_EQ(cust.Demand.Azukarikin, 0);
+        CMessageBoxDriver::Instance().Reset();
+    }
+    bool Paid(int year, int month) { return cust.FindBillMonth(CDate(year, month, 1))->IsPaid(); }
+
+public:
+    INT_PTR ReceiptLineOf(INT_PTR receipt) { return FindReceiptLedgerLine(cust, *cust.Demand.receipts[receipt]); }
+    CDaifuku LineOf(INT_PTR receipt) {
+        CDaifuku v;
+        v.CopyFrom(*cust.Demand.ledger[ReceiptLineOf(receipt)]);
+        return v;
+    }
+};
+
+const struct {
+    const char* step;
+    std::function<bool(RepeatedNumber&)> takeBack;
+    bool novemberPaid, februaryPaid;
+    int held;  // 預り金 afterwards
+} kRepeatedNumberTakeBacks[] = {
+    {"February's receipt taken back", [](RepeatedNumber& t) { return CancelReceipt(t.cust, 4); }, true, false, 0},
+    {"February's receipt line deleted", [](RepeatedNumber& t) { return DeleteLedgerLine(t.cust, t.ReceiptLineOf(4)); },
+     true, false, 0},
+    // The line stays as a plain deposit: its money stays held.
+    {"February's receipt line corrected to another item",
+     [](RepeatedNumber& t) {
+         CDaifuku v = t.LineOf(4);
+         v.kindText = "雑収入";
+         return CorrectLedgerLine(t.cust, t.ReceiptLineOf(4), v);
+     },
+     true, false, 50440},
+    // November went out: its creditors and the office are owed what the client no longer paid.
+    {"November's receipt taken back", [](RepeatedNumber& t) { return CancelReceipt(t.cust, 1); }, false, true, 0},
+    {"November's receipt line cut to 440",
+     [](RepeatedNumber& t) {
+         CDaifuku v = t.LineOf(1);
+         v.Val = 440;
+         return CorrectLedgerLine(t.cust, t.ReceiptLineOf(1), v);
+     },
+     false, true, 440},
+};
+
+}  // namespace
+
+// A receipt taken back reopens exactly the invoices it paid, whichever of the two invoices of one
+// number that is: the other stays paid and its money stays where it went.
+TEST_P(RepeatedNumber, TakeBackReopensOnlyTheInvoiceItsReceiptPaid) {
+    const auto& t = kRepeatedNumberTakeBacks[std::get<0>(GetParam())];
+    ASSERT_TRUE(t.takeBack(*this)) << t.step;
+    BuildRemittances(cust);
+    Check(t.step);
+    EXPECT_EQ(Paid(2023, 11), t.novemberPaid) << t.step;
+    EXPECT_EQ(Paid(2024, 2), t.februaryPaid) << t.step;
+    EXPECT_TRUE(Paid(2023, 10) && Paid(2023, 12) && Paid(2024, 1)) << t.step;
+    EXPECT_EQ(cust.Demand.Azukarikin, t.held) << t.step;
+    for (int claim : {0, 1, 2}) {
+        EXPECT_TRUE(cust.FindRemittance(claim, 2023, 11)->IsSent()) << t.step << ": November stays sent, " << claim;
+        // February reopened owes nothing for it.
+        if (!t.februaryPaid) {
+            EXPECT_EQ(cust.FindRemittance(claim, 2024, 2), nullptr) << t.step << ": " << claim;
+        }
+    }
+    // What the client still owes is asked once: November's or February's invoice, at its own amount.
+    CDate due;
+    EXPECT_EQ(GetMonthlyBillAmount(cust, CDate(2024, 2, 1), due), 50440 + 50440 - t.held) << t.step;
+}
+
+INSTANTIATE_TEST_SUITE_P(TakeBacks, RepeatedNumber,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kRepeatedNumberTakeBacks)),
+                                            ::testing::Bool()));
