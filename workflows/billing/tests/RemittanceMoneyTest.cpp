@@ -2171,3 +2171,143 @@ TEST_P(RepeatedNumber, TakeBackReopensOnlyTheInvoiceItsReceiptPaid) {
 INSTANTIATE_TEST_SUITE_P(TakeBacks, RepeatedNumber,
                          ::testing::Combine(::testing::Range(0, (int)std::size(kRepeatedNumberTakeBacks)),
                                             ::testing::Bool()));
+namespace {
+
+// October paid and sent to 甲社 (25,000 and its 440 fee), 乙社 and the office; on a file written
+// before ledger lines named their remittance when the parameter says so.
+class SentLineCorrected : public MoneyChecked {
+protected:
+    void Send(bool writtenBefore) {
+        PayMonth(2023, 10);
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+        if (writtenBefore) ForgetLineKeys(cust);
+        Check("sent");
+        CMessageBoxDriver::Instance().Reset();
+    }
+    INT_PTR LineIndex(const char* text) const {
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (cust.Demand.ledger[i]->Comment == text) return i;
+        return -1;
+    }
+    int LinesOf(const CSendPlan& r) const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) n += IsLineOfRemittance(cust, *cust.Demand.ledger[i], r);
+        return n;
+    }
+    int CountOf(const char* text) const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) n += cust.Demand.ledger[i]->Comment == text;
+        return n;
+    }
+};
+
+const struct {
+    const char* text;
+    const char* note;
+} kSentLineNotes[] = {{"甲社(2023-10)", "甲社(2023-10) 振込済"}, {"振込手数料", "甲社分の手数料"}};
+
+class SentLineNoted : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+}  // namespace
+
+// A note given to 甲社's line or to its fee's line leaves both that remittance's: flipped back to
+// unsent, both lines go and the bulk window owes 甲社 once; sent again, one line of each is written.
+TEST_P(SentLineNoted, KeepsTheLinesTheRemittances) {
+    const auto& n = kSentLineNotes[std::get<0>(GetParam())];
+    Send(std::get<1>(GetParam()));
+    const INT_PTR at = LineIndex(n.text);
+    ASSERT_GE(at, 0);
+    CDaifuku v;
+    v.CopyFrom(*cust.Demand.ledger[at]);
+    v.Comment = n.note;
+    ASSERT_TRUE(CorrectLedgerLine(cust, at, v));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    Check(n.note);
+    EXPECT_EQ(LinesOf(*cust.FindRemittance(1, 2023, 10)), 1);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("flipped to unsent");
+    EXPECT_EQ(LineIndex(n.note), -1);
+    EXPECT_EQ(LineIndex("甲社(2023-10)"), -1);
+    EXPECT_EQ(LineIndex("振込手数料"), -1);
+    EXPECT_EQ(OfferOf(cust).creditors, 25000);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("sent again");
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 1);
+    EXPECT_EQ(CountOf("振込手数料"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotesKeyedOrWrittenBefore, SentLineNoted,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kSentLineNotes)), ::testing::Bool()));
+
+namespace {
+
+const struct {
+    const char* step;
+    const char* text;
+    void (*change)(CDaifuku&);
+} kSentLineRefusals[] = {
+    {"amount 25,000 → 24,000", "甲社(2023-10)", [](CDaifuku& v) { v.Val = 24000; }},
+    {"amount with a note", "甲社(2023-10)",
+     [](CDaifuku& v) {
+         v.Val = 24000;
+         v.Comment = "甲社(2023-10) 銀行で24,000";
+     }},
+    {"立替 ticked", "甲社(2023-10)", [](CDaifuku& v) { v.TatekaeFlag = 1; }},
+    {"another item", "乙社(2023-10)", [](CDaifuku& v) { v.kindText = "雑費"; }},
+    {"the office fee's amount", "債務整理の報酬(2023-10)", [](CDaifuku& v) { v.Val = 9000; }},
+    {"the transfer fee 440 → 330", "振込手数料", [](CDaifuku& v) { v.Val = 330; }},
+    {"the transfer fee as 立替", "振込手数料", [](CDaifuku& v) { v.TatekaeFlag = 1; }},
+};
+
+class SentLineRefused : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+class SentLineDated : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// A sent remittance's line keeps its amount, item and 立替 mark: a correction of any of them (a note
+// typed with it or not) is refused with the words a sent month's invoice line gets and changes
+// nothing; the next invoice bills no advance.
+TEST_P(SentLineRefused, AmountItemAndAdvanceChangeOnlyWithTheRemittance) {
+    const auto& c = kSentLineRefusals[std::get<0>(GetParam())];
+    Send(std::get<1>(GetParam()));
+    const INT_PTR at = LineIndex(c.text);
+    ASSERT_GE(at, 0);
+    CDaifuku before, v;
+    before.CopyFrom(*cust.Demand.ledger[at]);
+    v.CopyFrom(before);
+    c.change(v);
+    EXPECT_FALSE(CorrectLedgerLine(cust, at, v));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません");
+    const CDaifuku& line = *cust.Demand.ledger[at];
+    EXPECT_EQ(line.Val, before.Val);
+    EXPECT_EQ(line.TatekaeFlag, before.TatekaeFlag);
+    EXPECT_EQ(line.kindText, before.kindText);
+    EXPECT_EQ(line.Comment, before.Comment);
+    Check(c.step);
+    CDate due;
+    EXPECT_EQ(GetMonthlyBillAmount(cust, CDate(2023, 11, 1), due), 50440) << "no advance billed";
+}
+
+INSTANTIATE_TEST_SUITE_P(CorrectionsKeyedOrWrittenBefore, SentLineRefused,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kSentLineRefusals)), ::testing::Bool()));
+
+// The date and the counterparty of the line are the clerk's to correct: the line stays its remittance's.
+TEST_P(SentLineDated, DateAndCounterpartyAreCorrected) {
+    Send(GetParam());
+    const INT_PTR at = LineIndex("甲社(2023-10)");
+    ASSERT_GE(at, 0);
+    CDaifuku v;
+    v.CopyFrom(*cust.Demand.ledger[at]);
+    v.Date = CDate(2024, 3, 14);
+    v.Aite = "甲社 本店";
+    ASSERT_TRUE(CorrectLedgerLine(cust, at, v));
+    Check("dated the day before");
+    EXPECT_EQ(LinesOf(*cust.FindRemittance(1, 2023, 10)), 1);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("flipped to unsent");
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 0);
+    EXPECT_EQ(CountOf("振込手数料"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentLineDated, ::testing::Bool());
