@@ -2311,3 +2311,37 @@ TEST_P(SentLineDated, DateAndCounterpartyAreCorrected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentLineDated, ::testing::Bool());
+
+namespace {
+
+class SentFeeLineDeleted : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// 甲社's fee line deleted on the cash ledger, bare or given a note first: the remittance went out
+// with both lines, so it is unsent again with neither, and the bulk window owes 甲社 once.
+TEST_P(SentFeeLineDeleted, TakesTheRemittanceBackAsItsLineDoes) {
+    Send(GetParam());
+    for (const char* note : {"", "手数料 振込済"}) {
+        if (*note) {
+            ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+            if (GetParam()) ForgetLineKeys(cust);
+            const INT_PTR fee = LineIndex("振込手数料");
+            ASSERT_GE(fee, 0);
+            CDaifuku v;
+            v.CopyFrom(*cust.Demand.ledger[fee]);
+            v.Comment = note;
+            ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
+        }
+        const INT_PTR fee = LineIndex(*note ? note : "振込手数料");
+        ASSERT_GE(fee, 0) << note;
+        ASSERT_TRUE(DeleteLedgerLine(cust, fee)) << note;
+        Check(note);
+        EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent()) << note;
+        EXPECT_EQ(CountOf("甲社(2023-10)"), 0) << note;
+        EXPECT_EQ(OfferOf(cust).creditors, 25000) << note;
+        EXPECT_TRUE(cust.FindRemittance(2, 2023, 10)->IsSent()) << note;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Bool());
