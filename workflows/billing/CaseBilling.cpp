@@ -734,65 +734,71 @@ INT_PTR FindReceiptOfLedgerLine(const CCust& cust, INT_PTR ledgerIndex) {
 
 namespace {
 
-// The invoice each voucher number of each receipt names, by receipt (null where none is left). A
-// case may hold a number twice (its counter set back): the invoices are told apart by what the
-// files hold. Receipts are read from the newest, each voucher taking an invoice of its number no
-// later receipt took (an invoice reopened and settled again belongs to the later receipt that
-// names it); of several, one whose month the receipt names, else, where the receipt names no month
-// of the case, the newest, as later receipts settle later invoices.
-std::vector<std::vector<CBillMonth*>> VoucherInvoices(const CDemand& d) {
-    std::vector<std::vector<CBillMonth*>> named((size_t)d.receipts.GetSize());
-    std::set<const CBillMonth*> taken;
+// The invoices a receipt's voucher numbers name: all it names (an invoice reopened and settled
+// again by a later receipt among them) and those it still owns.
+struct CReceiptInvoices {
+    std::vector<CBillMonth*> named, owned;
+};
+
+// The invoices of every receipt's voucher numbers, by receipt. A case may hold a number twice (its
+// counter set back): the invoices are told apart by what the files hold. Of several invoices of a
+// number a receipt names the one whose month it names; a receipt naming no month of the case, the
+// one it owns. Receipts are read from the newest, each voucher owning an invoice of its number no
+// later receipt owns (an invoice reopened and settled again belongs to the later receipt that
+// names it): of several, the one of its month, else (no month named) the newest, as later receipts
+// settle later invoices.
+std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
+    std::vector<CReceiptInvoices> found((size_t)d.receipts.GetSize());
+    std::set<const CBillMonth*> owned;
     for (INT_PTR r = d.receipts.GetSize() - 1; r >= 0; --r) {
         const CObvention* receipt = d.receipts[r];
         if (!receipt) continue;
+        auto namesMonth = [receipt](const CBillMonth* b) { return !b->Name.IsEmpty() && receipt->Name.Find(b->Name) >= 0; };
         bool namesMonths = false;
-        for (INT_PTR i = 0; i < d.bills.GetSize() && !namesMonths; ++i)
-            namesMonths = d.bills[i] && !d.bills[i]->Name.IsEmpty() && receipt->Name.Find(d.bills[i]->Name) >= 0;
+        for (INT_PTR i = 0; i < d.bills.GetSize() && !namesMonths; ++i) namesMonths = d.bills[i] && namesMonth(d.bills[i]);
         for (const CString& v : SplitVouchers(receipt->Number)) {
             int holding = 0;
-            CBillMonth *free = nullptr, *month = nullptr;
+            CBillMonth *only = nullptr, *month = nullptr, *free = nullptr, *freeMonth = nullptr;
             for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
                 CBillMonth* b = d.bills[i];
                 if (!b || b->Number != v) continue;
                 ++holding;
-                if (taken.count(b)) continue;
+                only = b;
+                const bool ofMonth = namesMonth(b);
+                if (ofMonth) month = b;
+                if (owned.count(b)) continue;
                 free = b;
-                if (!b->Name.IsEmpty() && receipt->Name.Find(b->Name) >= 0) month = b;
+                if (ofMonth) freeMonth = b;
             }
-            CBillMonth* chosen = holding <= 1 ? free : month ? month : namesMonths ? nullptr : free;
-            if (chosen) taken.insert(chosen);
-            named[(size_t)r].push_back(chosen);
+            CBillMonth* owns = holding <= 1 ? free : freeMonth ? freeMonth : namesMonths ? nullptr : free;
+            CBillMonth* names = holding <= 1 ? only : namesMonths ? month : owns;
+            if (owns) owned.insert(owns);
+            if (owns) found[(size_t)r].owned.push_back(owns);
+            if (names) found[(size_t)r].named.push_back(names);
         }
     }
-    return named;
+    return found;
 }
 
 // The paid invoices a receipt still owns, in the order of the invoices.
 std::vector<CBillMonth*> OwnedInvoices(const CDemand& d, INT_PTR receiptIndex) {
-    const std::vector<CBillMonth*> named = VoucherInvoices(d)[(size_t)receiptIndex];
-    std::vector<CBillMonth*> owned;
+    const std::vector<CBillMonth*> own = VoucherInvoices(d)[(size_t)receiptIndex].owned;
+    std::vector<CBillMonth*> paid;
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
-        if (CBillMonth* b = d.bills[i]; b && b->IsPaid() && std::find(named.begin(), named.end(), b) != named.end())
-            owned.push_back(b);
-    return owned;
+        if (CBillMonth* b = d.bills[i]; b && b->IsPaid() && std::find(own.begin(), own.end(), b) != own.end())
+            paid.push_back(b);
+    return paid;
 }
 
 // What a receipt left held beyond the invoices it names that are still paid: money a later
-// settlement may have used. An invoice it names that a later receipt settled again counts as its
-// own here, where the case holds its number once.
+// settlement may have used.
 LONGLONG LeftHeldBy(const CCust& cust, INT_PTR receiptIndex) {
     const CDemand& d = cust.Demand;
-    const std::vector<CBillMonth*> taken = VoucherInvoices(d)[(size_t)receiptIndex];
-    const std::vector<CString> vouchers = SplitVouchers(d.receipts[receiptIndex]->Number);
+    const std::vector<CBillMonth*> named = VoucherInvoices(d)[(size_t)receiptIndex].named;
     LONGLONG left = d.receipts[receiptIndex]->Val;
-    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
-        const CBillMonth* b = d.bills[i];
-        if (!b || !b->IsPaid() || !Contains(vouchers, b->Number)) continue;
-        int holding = 0;
-        for (INT_PTR k = 0; k < d.bills.GetSize(); ++k) holding += d.bills[k] && d.bills[k]->Number == b->Number;
-        if (holding == 1 || std::find(taken.begin(), taken.end(), b) != taken.end()) left -= SettledCost(cust, *b);
-    }
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        if (const CBillMonth* b = d.bills[i]; b && b->IsPaid() && std::find(named.begin(), named.end(), b) != named.end())
+            left -= SettledCost(cust, *b);
     return std::max<LONGLONG>(0, left);
 }
 

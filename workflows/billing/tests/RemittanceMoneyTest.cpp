@@ -2345,3 +2345,41 @@ TEST_P(SentFeeLineDeleted, TakesTheRemittanceBackAsItsLineDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Bool());
+
+namespace {
+
+// October paid by R0; its 甲社 line raised by 5,000 on the invoice page (the money held no longer
+// covers it: it is open again, R0's money held) and paid again by R1 of 5,000 with that money;
+// November paid by R2, under October's number when the parameter says so.
+class ReopenedThenNumberRepeated : public MoneyChecked, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        PayMonth(2023, 10);
+        CBillMonth& oct = *cust.Demand.bills[0];
+        ASSERT_TRUE(EditInvoiceLine(cust, oct, 1, oct.lines[1]->Name, oct.lines[1]->Val + 5000, oct.lines[1]->Fee, ""));
+        ASSERT_FALSE(oct.IsPaid());
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 5), 5000, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        ASSERT_NE(Bill(2023, 11), nullptr);
+        if (GetParam()) cust.Demand.bills[1]->Number = oct.Number;
+        PayMonth(2023, 11);
+        Check("set up");
+    }
+};
+
+}  // namespace
+
+// R0 no longer owns October (R1 paid it again) but its money paid it: taken back, it reopens
+// nothing, follows no later receipt's invoice with money it did not leave held, and leaves the
+// client owing it, as when every number is the case's own.
+TEST_P(ReopenedThenNumberRepeated, TakeBackFollowsTheSameMoney) {
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    BuildRemittances(cust);
+    Check("taken back");
+    EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 10, 1))->IsPaid());
+    EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 11, 1))->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, -50440);
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnOrRepeatedNumber, ReopenedThenNumberRepeated, ::testing::Bool());
