@@ -678,7 +678,11 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
         line->Kind = CDaifuku::kDeposit;
         line->Date = date;
         line->Val = amount;
-        line->Comment.Format("%s(%s)", (const char*)text, (const char*)vouchers);
+        // A receipt that pays no invoice stays held: the clerk's remark says what for.
+        if (text.IsEmpty() && vouchers.IsEmpty())
+            line->Comment = note.IsEmpty() ? CString("預り金") : note;
+        else
+            line->Comment.Format("%s(%s)", (const char*)text, (const char*)vouchers);
         line->kindText = "返済原資";
         line->Aite = "債務者";
         line->Account = method;
