@@ -749,8 +749,9 @@ struct CReceiptInvoices {
 // number a receipt names the one whose month it names; a receipt naming no month of the case, the
 // one it owns. Receipts are read from the newest, each voucher owning an invoice of its number no
 // later receipt owns (an invoice reopened and settled again belongs to the later receipt that
-// names it): of several, the one of its month, else (no month named) the newest, as later receipts
-// settle later invoices.
+// names it): of several, the one of its month; else (no month named) the one due on the day the
+// receipt's delay counts from (the first it settled), else the newest paid, else the newest, as
+// later receipts settle later invoices.
 std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
     std::vector<CReceiptInvoices> found((size_t)d.receipts.GetSize());
     std::set<const CBillMonth*> owned;
@@ -760,9 +761,11 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
         auto namesMonth = [receipt](const CBillMonth* b) { return !b->Name.IsEmpty() && receipt->Name.Find(b->Name) >= 0; };
         bool namesMonths = false;
         for (INT_PTR i = 0; i < d.bills.GetSize() && !namesMonths; ++i) namesMonths = d.bills[i] && namesMonth(d.bills[i]);
+        const int dueDay = receipt->Date.GetDayNumber() - receipt->Delay;
         for (const CString& v : SplitVouchers(receipt->Number)) {
             int holding = 0;
-            CBillMonth *only = nullptr, *month = nullptr, *free = nullptr, *freeMonth = nullptr;
+            CBillMonth *only = nullptr, *month = nullptr, *free = nullptr, *freeMonth = nullptr, *freeDue = nullptr,
+                       *freePaid = nullptr;
             for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
                 CBillMonth* b = d.bills[i];
                 if (!b || b->Number != v) continue;
@@ -773,8 +776,15 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
                 if (owned.count(b)) continue;
                 free = b;
                 if (ofMonth) freeMonth = b;
+                if (b->PayLimit.GetDayNumber() == dueDay) freeDue = b;
+                if (b->IsPaid()) freePaid = b;
             }
-            CBillMonth* owns = holding <= 1 ? free : freeMonth ? freeMonth : namesMonths ? nullptr : free;
+            CBillMonth* owns = holding <= 1    ? free
+                               : freeMonth     ? freeMonth
+                               : namesMonths   ? nullptr
+                               : freeDue       ? freeDue
+                               : freePaid      ? freePaid
+                                               : free;
             CBillMonth* names = holding <= 1 ? only : namesMonths ? month : owns;
             if (owns) owned.insert(owns);
             if (owns) found[(size_t)r].owned.push_back(owns);

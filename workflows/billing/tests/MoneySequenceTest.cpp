@@ -528,6 +528,11 @@ protected:
             std::mt19937 rng(steps[at].second);
             Step(steps[at].first, rng);
             if (repeats) RepeatNumbers();
+            // By hand, VELTO_MONEY_NO_MONTHS=1: receipts naming no month (their invoices renamed
+            // since, or another program's files) tell the invoices of one number apart by their dates
+            // and the order of the receipts alone.
+            if (repeats && std::getenv("VELTO_MONEY_NO_MONTHS"))
+                for (INT_PTR i = 0; i < cust.Demand.receipts.GetSize(); ++i) cust.Demand.receipts[i]->Name = "振込";
             if (shape == CaseShape::kOldLines) ForgetLineKeys(cust);
             if (trace) TraceMoney(cust, kOpNames[steps[at].first]);
             if (std::string b = Broken(); !b.empty()) return b;
