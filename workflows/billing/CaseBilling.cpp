@@ -91,20 +91,27 @@ std::vector<CString> SplitVouchers(const CString& text) {
     return parts;
 }
 
+// The value of a voucher number (digits, blanks around them); false for any other text.
+bool VoucherValue(const CString& text, int& value) {
+    const std::string& s = text.str();
+    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+    if (b == std::string::npos) return false;
+    LONGLONG v = 0;
+    for (size_t i = b; i <= e; ++i) {
+        if (s[i] < '0' || s[i] > '9' || v > INT_MAX) return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    if (v > INT_MAX) return false;
+    value = (int)v;
+    return true;
+}
+
 // The voucher numbers a case holds, on its invoices and in its receipts (an invoice deleted since
 // may still be named there): a number drawn again would make two records of one number.
 std::set<int> NumbersHeld(const CDemand& d) {
     std::set<int> held;
     auto add = [&held](const CString& text) {
-        const std::string& s = text.str();
-        size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-        if (b == std::string::npos) return;
-        LONGLONG v = 0;
-        for (size_t i = b; i <= e; ++i) {
-            if (s[i] < '0' || s[i] > '9' || v > INT_MAX) return;
-            v = v * 10 + (s[i] - '0');
-        }
-        if (v <= INT_MAX) held.insert((int)v);
+        if (int v = 0; VoucherValue(text, v)) held.insert(v);
     };
     for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
         if (d.bills[i]) add(d.bills[i]->Number);
@@ -607,6 +614,26 @@ int CreateMissingBills(CCust& cust, CInvoiceCounter& counter) {
         }
     }
     return made;
+}
+
+bool IsVoucherNumberHeld(const CCust& cust, const CString& number, const CBillMonth& except) {
+    const CDemand& d = cust.Demand;
+    int value = 0, own = 0;
+    const bool numeric = VoucherValue(number, value);
+    const bool ownNumeric = VoucherValue(except.Number, own);
+    // The invoice's own number, however written, is its own.
+    if (numeric ? ownNumeric && own == value : number == except.Number) return false;
+    auto same = [&](const CString& other) {
+        int v = 0;
+        return numeric ? VoucherValue(other, v) && v == value : other == number;
+    };
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        if (d.bills[i] && d.bills[i] != &except && same(d.bills[i]->Number)) return true;
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i)
+        if (d.receipts[i])
+            for (const CString& v : SplitVouchers(d.receipts[i]->Number))
+                if (same(v)) return true;
+    return false;
 }
 
 bool HasAmountDue(const CCust& cust, int year, int month) {
