@@ -143,7 +143,11 @@ bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
     case CDaifuku::kWithdrawal:
         if (const CSendPlan* r = SentRemittanceOfLine(cust, *line)) {
             // What went out is the remittance's: its amount, item and advance mark change only with it.
-            if (v.Val != line->Val || (v.TatekaeFlag != 0) != (line->TatekaeFlag != 0) || v.kindText != line->kindText) {
+            // A line changed by hand before that was refused may be set back to what the remittance wrote.
+            const int sent = IsLineOfRemittance(cust, *line, *r) ? r->Val : r->Fee;
+            const bool amount = v.Val == line->Val || v.Val == sent;
+            const bool advance = (v.TatekaeFlag != 0) == (line->TatekaeFlag != 0) || v.TatekaeFlag == 0;
+            if (!amount || !advance || v.kindText != line->kindText) {
                 AfxMessageBox("既に送金しているため，金額は変更できません");
                 return false;
             }

@@ -14,8 +14,9 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index);
 // changed amount moves the money held; a receipt's line moves its receipt with it, its invoices
 // settled again against the new amount, and corrected to another item it is a plain deposit, the
 // receipt taken back. A sent remittance's line or its fee's keeps its amount, item and advance
-// mark (refused with "既に送金しているため，金額は変更できません", false) and stays the
-// remittance's whatever its text. The ledger is sorted again.
+// mark (refused with "既に送金しているため，金額は変更できません", false), except back to what the
+// remittance wrote (a line changed by hand before), and stays the remittance's whatever its text.
+// The ledger is sorted again.
 bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& values);
 // The billed (TenkiFlag) or settled (Liquidation) mark of a payment line.
 void SetLedgerMark(CCust& cust, INT_PTR index, bool billedMark, bool on);

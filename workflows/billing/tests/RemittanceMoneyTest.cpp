@@ -2314,6 +2314,47 @@ INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentLineDated, ::testing::Bool())
 
 namespace {
 
+class SentLineSetBack : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// A file whose sent lines were changed by hand before such changes were refused: 甲社's 25,000 made
+// 24,000 and ticked 立替, its fee 440 made 330. Each may be set back to what the remittance wrote,
+// which brings the ledger back to the money held; a change away from it stays refused.
+TEST_P(SentLineSetBack, ToWhatTheRemittanceWrote) {
+    Send(GetParam());
+    CDaifuku& line = *cust.Demand.ledger[LineIndex("甲社(2023-10)")];
+    CDaifuku& fee = *cust.Demand.ledger[LineIndex("振込手数料")];
+    line.Val = 24000;
+    line.TatekaeFlag = 1;
+    fee.Val = 330;
+    auto correct = [this](const char* text, const std::function<void(CDaifuku&)>& change) {
+        const INT_PTR at = LineIndex(text);
+        CDaifuku v;
+        v.CopyFrom(*cust.Demand.ledger[at]);
+        change(v);
+        return CorrectLedgerLine(cust, at, v);
+    };
+    EXPECT_FALSE(correct("甲社(2023-10)", [](CDaifuku& v) { v.Val = 23000; }));
+    EXPECT_FALSE(correct("振込手数料", [](CDaifuku& v) { v.Val = 25000; }));
+    EXPECT_TRUE(correct("甲社(2023-10)", [](CDaifuku& v) {
+        v.Val = 25000;
+        v.TatekaeFlag = 0;
+    }));
+    EXPECT_TRUE(correct("振込手数料", [](CDaifuku& v) { v.Val = 440; }));
+    Check("set back");
+    CDate due;
+    EXPECT_EQ(GetMonthlyBillAmount(cust, CDate(2023, 11, 1), due), 50440) << "no advance billed";
+    EXPECT_FALSE(correct("甲社(2023-10)", [](CDaifuku& v) { v.TatekaeFlag = 1; }));
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("flipped to unsent");
+    EXPECT_EQ(OfferOf(cust).creditors, 25000);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentLineSetBack, ::testing::Bool());
+
+namespace {
+
 class SentFeeLineDeleted : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
 
 }  // namespace
