@@ -791,8 +791,8 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
         const int dueDay = receipt->Date.GetDayNumber() - receipt->Delay;
         for (const CString& v : SplitVouchers(receipt->Number)) {
             int holding = 0;
-            CBillMonth *only = nullptr, *month = nullptr, *free = nullptr, *freeMonth = nullptr, *freeDue = nullptr,
-                       *freePaid = nullptr;
+            CBillMonth *only = nullptr, *month = nullptr, *due = nullptr, *free = nullptr, *freeMonth = nullptr,
+                       *freeDue = nullptr, *freePaid = nullptr;
             for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
                 CBillMonth* b = d.bills[i];
                 if (!b || b->Number != v) continue;
@@ -800,10 +800,12 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
                 only = b;
                 const bool ofMonth = namesMonth(b);
                 if (ofMonth) month = b;
+                const bool ofDue = b->PayLimit.GetDayNumber() == dueDay;
+                if (ofDue) due = b;
                 if (owned.count(b)) continue;
                 free = b;
                 if (ofMonth) freeMonth = b;
-                if (b->PayLimit.GetDayNumber() == dueDay) freeDue = b;
+                if (ofDue) freeDue = b;
                 if (b->IsPaid()) freePaid = b;
             }
             CBillMonth* owns = holding <= 1    ? free
@@ -812,7 +814,8 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
                                : freeDue       ? freeDue
                                : freePaid      ? freePaid
                                                : free;
-            CBillMonth* names = holding <= 1 ? only : namesMonths ? month : owns;
+            // One a later receipt owns now is still the one its money paid.
+            CBillMonth* names = holding <= 1 ? only : namesMonths ? month : owns ? owns : due;
             if (owns) owned.insert(owns);
             if (owns) found[(size_t)r].owned.push_back(owns);
             if (names) found[(size_t)r].named.push_back(names);

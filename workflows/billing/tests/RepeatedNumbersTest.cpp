@@ -209,3 +209,28 @@ TEST(RepeatedNumbers, InvoicePageCommandsOverANumberHeldTwice) {
         });
     }
 }
+
+// October paid by R0, its 甲社 line raised on the invoice page (open again, R0's money held) and
+// paid again by R1 of 5,000 with that money; November paid by R2 under October's number. R0 owns no
+// invoice any more but its money paid October: taken back, it follows no later receipt's invoice.
+TEST(RepeatedNumbers, ReceiptWhoseInvoiceWasPaidAgainTakenBack) {
+    for (bool noMonth : {false, true}) {
+        SCOPED_TRACE(noMonth);
+        Twins t;
+        t.Do("october", [](Side& s) { s.PayMonth(2023, 10); });
+        t.Do("raised", [](Side& s) {
+            CBillMonth& oct = *s.cust.Demand.bills[0];
+            ASSERT_TRUE(EditInvoiceLine(s.cust, oct, 1, oct.lines[1]->Name, oct.lines[1]->Val + 5000, oct.lines[1]->Fee, ""));
+            ASSERT_FALSE(oct.IsPaid());
+        });
+        t.Do("paid again", [](Side& s) {
+            ASSERT_EQ(PostReceipt(s.cust, CDate(2023, 11, 5), 5000, CObvention::kTransfer, "", ""), 1);
+            BuildRemittances(s.cust);
+        });
+        t.Do("billed", [](Side& s) { ASSERT_NE(s.Make(2023, 11), nullptr); });
+        t.Repeat(2023, 11, 2023, 10);
+        t.Do("november", [](Side& s) { s.PayMonth(2023, 11); });
+        if (noMonth) t.NameNoMonth();
+        t.Do("R0 taken back", [](Side& s) { ASSERT_TRUE(CancelReceipt(s.cust, 0)); });
+    }
+}
