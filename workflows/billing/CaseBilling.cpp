@@ -621,6 +621,8 @@ bool IsVoucherNumberHeld(const CCust& cust, const CString& number, const CBillMo
     int value = 0, own = 0;
     const bool numeric = VoucherValue(number, value);
     const bool ownNumeric = VoucherValue(except.Number, own);
+    // No number names nothing: a receipt never names a blank.
+    if (CString bare = number; bare.Trim().IsEmpty()) return false;
     // The invoice's own number, however written, is its own.
     if (numeric ? ownNumeric && own == value : number == except.Number) return false;
     auto same = [&](const CString& other) {

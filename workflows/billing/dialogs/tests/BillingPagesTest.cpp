@@ -259,7 +259,7 @@ TEST_F(BillingPages, DetailShowsAnInvoiceALineOpenedAgain) {
 
 // A voucher number typed on the detail page that another invoice of the case holds, or that a
 // receipt names (its invoice deleted since), is refused and the page stays open; the invoice's own
-// number however written, and a number nothing holds, are taken.
+// number however written, a number nothing holds, and no number (as an older invoice has) are taken.
 TEST_F(BillingPages, DetailRefusesAVoucherNumberTheCaseHolds) {
     Plan(0, 2024, 1, {10000, 10000, 10000});
     cust.Demand.extendedBilling = 1;
@@ -270,11 +270,14 @@ TEST_F(BillingPages, DetailRefusesAVoucherNumberTheCaseHolds) {
     cust.Demand.receipts.Add(receipt);
     CBillMonth& feb = *cust.Demand.bills[1];
     const CString own = feb.Number, january = cust.Demand.bills[0]->Number;
+    auto* blank = new CBillMonth;
+    blank->billMonth = CDate(2023, 12, 1);
+    cust.Demand.bills.InsertAt(0, blank);
     const struct {
         CString typed;
         bool refused;
     } cases[] = {{january, true}, {"777", true}, {" 00000777", true}, {CString(std::to_string(std::atoi(own.GetString())).c_str()), false},
-                 {"00000900", false}};
+                 {"00000900", false}, {"", false}};
     for (const auto& c : cases) {
         Ui().Reset();
         bool stayed = false;
