@@ -776,7 +776,7 @@ struct CReceiptInvoices {
 // The invoices of every receipt's voucher numbers, by receipt. A case may hold a number twice (its
 // counter set back): the invoices are told apart by what the files hold. Of several invoices of a
 // number a receipt names the one whose month it names; a receipt naming no month of the case, the
-// one it owns. Receipts are read from the newest, each voucher owning an invoice of its number no
+// one it owns, else the one due on the day its delay counts from. Receipts are read from the newest, each voucher owning an invoice of its number no
 // later receipt owns (an invoice reopened and settled again belongs to the later receipt that
 // names it): of several, the one of its month; else (no month named) the one due on the day the
 // receipt's delay counts from (the first it settled), else the newest paid, else the newest, as
