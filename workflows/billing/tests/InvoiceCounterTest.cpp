@@ -134,3 +134,53 @@ TEST(InvoiceCounterTest, TwoProcessesNeverDrawOneNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two PCs drawing at once, one for a case holding every even number: it skips them under the same
+// exclusive open that raises BILL.TXT, so the other PC never draws a number it skipped to, and it
+// never draws one its case holds.
+TEST(InvoiceCounterTest, TwoProcessesSkippingHeldNumbersNeverDrawOneNumber) {
+    TempFolder folder;
+    constexpr int kDraws = 40;
+    std::set<int> evens;
+    for (int n = 2; n <= 8 * kDraws; n += 2) evens.insert(n);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        CInvoiceCounter counter(folder.Path(), 1);
+        for (int i = 0; i < kDraws; ++i) {
+            int number = -1;
+            if (!counter.Next(number, evens)) number = -1;
+            if (write(fds[1], &number, sizeof number) != (ssize_t)sizeof number) break;
+        }
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::set<int> seen;
+    CInvoiceCounter counter(folder.Path(), 1);
+    for (int i = 0; i < kDraws; ++i) {
+        int number = 0;
+        ASSERT_TRUE(counter.Next(number));
+        EXPECT_TRUE(seen.insert(number).second) << number;
+    }
+    int number = 0, fromChild = 0;
+    while (read(fds[0], &number, sizeof number) == (ssize_t)sizeof number) {
+        EXPECT_GT(number, 0);
+        EXPECT_EQ(evens.count(number), 0u) << number << " is held by the case";
+        EXPECT_TRUE(seen.insert(number).second) << number << " drawn twice";
+        ++fromChild;
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(fromChild, kDraws);
+    EXPECT_EQ(seen.size(), 2u * kDraws);
+    EXPECT_EQ(std::stoi(ReadBytes(folder / "BILL.TXT")), *seen.rbegin());
+}
+
+}  // namespace
