@@ -250,6 +250,14 @@ void CBillMonthDlg::OnDblclkLines(NMHDR*, LRESULT* result) {
 
 void CBillMonthDlg::OnOK() {
     UpdateData(TRUE);
+    // Two records of one number could no longer be told apart by the receipts that name it.
+    if (m_strNumber != m_bill.Number && IsVoucherNumberHeld(m_cust, m_strNumber, m_bill)) {
+        CString message;
+        message.Format("伝票番号 %s はこの債務者の他の請求書か入金で使われているため、使えません。", m_strNumber.GetString());
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* number = GetDlgItem(IDC_NUMBER)) number->SetFocus();
+        return;
+    }
     m_bill.Number = m_strNumber;
     m_bill.Name = m_strName;
     m_bill.Comment = m_strComment;

@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <tuple>
+#include <utility>
 
 namespace billingtest {
 
@@ -70,12 +72,22 @@ inline void TraceMoney(const CCust& cust, const char* step) {
                      d.ledger[i]->Comment.GetString(), d.ledger[i]->Val);
 }
 
+// The note a clerk gives a sent remittance's ledger line in the tests.
+constexpr const char* kLineNote = "振込済";
+
 // The cash ledger as a file written before its lines named their remittance holds it: lines tell
-// their remittance by text and amount only.
+// their remittance by text and amount only. A remittance whose line was given a note (kLineNote)
+// since was corrected by this program, which made its lines name it: they keep that.
 inline void ForgetLineKeys(CCust& cust) {
+    std::set<std::pair<int, int>> noted;
+    for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
+        const CDaifuku& l = *cust.Demand.ledger[i];
+        if (l.Kind == CDaifuku::kWithdrawal && l.spareByte1 != 0 && l.Comment.Find(kLineNote) >= 0)
+            noted.emplace(l.spare1, l.spare2);
+    }
     for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
         CDaifuku& l = *cust.Demand.ledger[i];
-        if (l.Kind != CDaifuku::kWithdrawal) continue;
+        if (l.Kind != CDaifuku::kWithdrawal || (l.spareByte1 != 0 && noted.count({l.spare1, l.spare2}))) continue;
         l.spare1 = l.spare2 = 0;
         l.spareByte1 = 0;
     }

@@ -323,6 +323,52 @@ TEST_F(BillingPages, DetailDeletesTheLineShownSelected) {
     }
 }
 
+// A voucher number typed on the detail page that another invoice of the case holds, or that a
+// receipt names (its invoice deleted since), is refused and the page stays open; the invoice's own
+// number however written, a number nothing holds, and no number (as an older invoice has) are taken.
+TEST_F(BillingPages, DetailRefusesAVoucherNumberTheCaseHolds) {
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    for (int month : {1, 2}) ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 1, 5), CDate(2024, month, 1), counter), nullptr);
+    auto* receipt = new CObvention;
+    receipt->Number = "00000777";
+    cust.Demand.receipts.Add(receipt);
+    CBillMonth& feb = *cust.Demand.bills[1];
+    const CString own = feb.Number, january = cust.Demand.bills[0]->Number;
+    auto* blank = new CBillMonth;
+    blank->billMonth = CDate(2023, 12, 1);
+    cust.Demand.bills.InsertAt(0, blank);
+    const struct {
+        CString typed;
+        bool refused;
+    } cases[] = {{january, true}, {"777", true}, {" 00000777", true}, {CString(std::to_string(std::atoi(own.GetString())).c_str()), false},
+                 {"00000900", false}, {"", false}};
+    for (const auto& c : cases) {
+        Ui().Reset();
+        bool stayed = false;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            d.SetText(CBillMonthDlg::IDC_NUMBER, c.typed);
+            d.Click(IDOK);
+            if (c.refused) {
+                stayed = true;
+                d.Click(IDCANCEL);
+            }
+        });
+        CBillMonthDlg dlg(cust, feb);
+        EXPECT_EQ(dlg.DoModal(), c.refused ? IDCANCEL : IDOK) << c.typed;
+        EXPECT_EQ(stayed, c.refused) << c.typed;
+        if (c.refused) {
+            EXPECT_EQ(Ui().LastMessageBoxText(),
+                      "伝票番号 " + c.typed + " はこの債務者の他の請求書か入金で使われているため、使えません。");
+            EXPECT_EQ(feb.Number, own) << c.typed;
+        } else {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << c.typed;
+            EXPECT_EQ(feb.Number, c.typed);
+        }
+    }
+}
+
 TEST_F(BillingPages, LegendsShowTheColoursTheRowsTake) {
     // Newest first in the list: awaiting payment, overdue, paid.
     const struct {
