@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
 #include "core/MessageBox.h"
@@ -21,9 +22,9 @@ const CGridColumn kLineColumns[5] = {
 }  // namespace
 
 int TypedYen(const CString& text) {
-    const double v = std::trunc(ParseDecimal(text));
-    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
-    return (int)v;
+    int yen = 0;
+    CTypedNumber().Read(text, yen);
+    return yen;
 }
 
 bool ReadBilledMonth(const CString& text, CDate& month) {

@@ -119,5 +119,7 @@ protected:
 // The billed month as typed (with or without a day) into month, day 1; a text that does not read
 // shows the date message and leaves month as it was.
 bool ReadBilledMonth(const CString& text, CDate& month);
-// A typed amount as whole yen, cut toward zero; what does not read is 0.
+// A typed amount as whole yen, cut toward zero, full-width digits read as digits (the rule of the
+// amount edits, CTypedNumber). A dialog refuses an amount beyond 32 bits where it is typed
+// (DDX_TypedNumber); from one that does not, such an amount gives 0.
 int TypedYen(const CString& text);

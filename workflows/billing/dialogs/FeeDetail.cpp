@@ -303,8 +303,7 @@ void CFeeDetail::EditMonth(int entry) {
     CPlanMoney dlg(this);
     dlg.m_strAmount = FormatAmountInt(p.monthAmounts[entry]);
     if (dlg.DoModal() != IDOK) return;
-    const double typed = std::trunc(ParseDecimal(dlg.m_strAmount));
-    const int amount = typed > 2147483647.0 ? INT_MAX : typed < -2147483648.0 ? INT_MIN : (int)typed;
+    const int amount = dlg.m_nAmount;
     const int diff = ClampToInt((LONGLONG)amount - p.monthAmounts[entry]);
     if (diff == 0 && !dlg.m_bLater) {
         AfxMessageBox("金額が変更されていません");

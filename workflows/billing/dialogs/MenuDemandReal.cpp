@@ -358,7 +358,7 @@ void CMenuDemandReal::EditPlanMonth(int col, int row) {
         CPlanMonthsKept kept(*m_pCust);
         CHensaiPlan before;
         before.CopyFrom(*plan);
-        const int amount = TypedYen(dlg.m_strAmount);
+        const int amount = dlg.m_nAmount;
         const int diff = ClampToInt((LONGLONG)amount - plan->monthAmounts[k]);
         if (diff == 0 && !dlg.m_bLater) {
             AfxMessageBox("金額が変更されていません");
