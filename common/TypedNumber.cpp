@@ -30,7 +30,9 @@ bool ReadLeading(const char* p, LONGLONG& value) {
 }  // namespace
 
 bool CTypedNumber::Read(const char* text, LONGLONG& value) const {
-    const CString t = TypedNumberText(text);
+    // Spaces around the number (a full-width one is a space by now) are not part of it.
+    CString t = TypedNumberText(text);
+    t.Trim();
     long double stored;
     if (grammar == Decimal) {
         // In double, as these fields always computed it; a scaled field keeps a typed tenth that a

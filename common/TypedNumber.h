@@ -38,7 +38,15 @@ struct CTypedNumber {
         LONGLONG v;
         return Read(text, v);
     }
+    // The number read, 0 when the field cannot hold it (for a text its field already refused).
+    int Value(const char* text) const {
+        int v = 0;
+        return Read(text, v) ? v : 0;
+    }
 };
+
+// An amount in yen as the amount fields read it (comma groups, 億/万/円), within 32 bits.
+inline constexpr CTypedNumber kTypedYen{CTypedNumber::Amount};
 
 // A typed decimal (a rate): false when no finite number can hold it.
 bool ReadTypedDecimal(const char* text, double& value);

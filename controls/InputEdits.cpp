@@ -124,6 +124,11 @@ void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, int& value, con
     ExchangeTypedNumber(pDX, nID, text, value, [&rule](const CString& t, int& v) { return rule.Read(t, v); });
 }
 
+void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, const CTypedNumber& rule) {
+    LONGLONG unused = 0;
+    ExchangeTypedNumber(pDX, nID, text, unused, [&rule](const CString& t, LONGLONG& v) { return rule.Read(t, v); });
+}
+
 void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value) {
     ExchangeTypedNumber(pDX, nID, text, value, [](const CString& t, double& v) { return ReadTypedDecimal(t, v); });
 }

@@ -73,6 +73,8 @@ void SwitchInputMethod(CWnd* edit, bool open);
 // shown, the focus goes back to the edit and the exchange fails, so the dialog stays open and
 // neither text nor value is stored.
 void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, int& value, const CTypedNumber& rule = CTypedNumber());
+// The same where the caller reads the text itself (rule.Value): only the refusal.
+void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, const CTypedNumber& rule);
 // The same for a decimal (a rate), refused when no finite number holds it.
 void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value);
 // Refuses the number typed into edit outside a data exchange (pages that store fields themselves):

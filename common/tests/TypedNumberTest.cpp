@@ -14,7 +14,7 @@ const CTypedNumber kPoint{CTypedNumber::Decimal, 10.0};
 const CTypedNumber kRate{CTypedNumber::Decimal, 100.0, true};
 const CTypedNumber kKabarai{CTypedNumber::Digits, 100.0, false, 1};
 const CTypedNumber kPercent{CTypedNumber::Digits, 1.0, false, 0, SHRT_MIN, SHRT_MAX};
-const CTypedNumber kYen{CTypedNumber::Amount};
+const CTypedNumber& kYen = kTypedYen;
 const CTypedNumber kRetainer{CTypedNumber::Amount, 1.0, false, 0, -INT_MAX, INT_MAX};
 const CTypedNumber kPlaces{CTypedNumber::Leading};
 const CTypedNumber kWide{CTypedNumber::Digits, 1.0, false, 0, LLONG_MIN, LLONG_MAX};
@@ -68,6 +68,17 @@ TEST(TypedNumber, EachFieldReadsItsGrammarAndRefusesWhatItCannotHold) {
         {"yen", kYen, "１２，３４５円", true, 12345},
         {"yen", kYen, "1億2345万6789円", true, 123456789},
         {"yen", kYen, "21億4748万3647円", true, INT_MAX},
+        // Spaces around a number, as typed or pasted, are not part of it.
+        {"yen", kYen, " １２，３４５ ", true, 12345},
+        {"yen", kYen, "　５００円", true, 500},
+        {"whole", kWhole, " -1,500 ", true, -1500},
+        {"yen", kYen, "－１，５００", true, -1500},
+        {"yen", kYen, "12.5", true, 12},
+        {"yen", kYen, "1,2,3", true, 123},
+        {"yen", kYen, "", true, 0},
+        {"yen", kYen, "-2147483648", true, INT_MIN},
+        {"yen", kYen, "-2147483649", false, 0},
+        {"yen", kYen, "12345678901234.5", false, 0},
         {"yen", kYen, "2147483648", false, 0},
         {"yen", kYen, "99999999999999", false, 0},
         {"retainer", kRetainer, "-2147483647", true, -INT_MAX},

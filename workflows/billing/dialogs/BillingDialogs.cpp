@@ -21,12 +21,6 @@ const CGridColumn kLineColumns[5] = {
 
 }  // namespace
 
-int TypedYen(const CString& text) {
-    int yen = 0;
-    CTypedNumber().Read(text, yen);
-    return yen;
-}
-
 bool ReadBilledMonth(const CString& text, CDate& month) {
     CDate read;
     // The field shows a month without a day: that month's first day is meant.
@@ -116,8 +110,8 @@ CBillDlg::CBillDlg(CWnd* parent) : CDialog(IDD, parent) {}
 void CBillDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, m_strName);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
-    DDX_Text(pDX, IDC_FEE, m_strFee);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount);
+    DDX_TypedNumber(pDX, IDC_FEE, m_strFee, m_nFee);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
 }
 
@@ -198,7 +192,7 @@ void CBillMonthDlg::OnAddLine() {
     CBillDlg dlg(this);
     if (dlg.DoModal() != IDOK) return;
     m_wasPaid = m_bill.IsPaid();
-    AddInvoiceLine(m_cust, m_bill, dlg.m_strName, TypedYen(dlg.m_strAmount), TypedYen(dlg.m_strFee), dlg.m_strComment);
+    AddInvoiceLine(m_cust, m_bill, dlg.m_strName, dlg.m_nAmount, dlg.m_nFee, dlg.m_strComment);
     LineChanged();
 }
 
@@ -217,8 +211,7 @@ void CBillMonthDlg::OnEditLine() {
     dlg.m_strComment = line.Comment;
     if (dlg.DoModal() != IDOK) return;
     m_wasPaid = m_bill.IsPaid();
-    EditInvoiceLine(m_cust, m_bill, row - 1, dlg.m_strName, TypedYen(dlg.m_strAmount), TypedYen(dlg.m_strFee),
-                    dlg.m_strComment);
+    EditInvoiceLine(m_cust, m_bill, row - 1, dlg.m_strName, dlg.m_nAmount, dlg.m_nFee, dlg.m_strComment);
     LineChanged();
 }
 
@@ -274,21 +267,24 @@ CReceiptsDlg::CReceiptsDlg(CWnd* parent) : CDialog(IDD, parent) {}
 void CReceiptsDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
     DDX_Radio(pDX, IDC_BROUGHT, m_nMethod);
     DDX_Text(pDX, IDC_REMARK, m_strRemark);
     DDX_Check(pDX, IDC_RECEIPT_DOC, m_bReceiptDoc);
 }
 
 void CReceiptsDlg::OnDateButton() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strDate)) UpdateData(FALSE);
 }
 
 void CReceiptsDlg::OnKillfocusAmount() {
-    UpdateData(TRUE);
+    // An amount the receipt cannot hold stays as typed, for OK to refuse; the remark waits for it.
+    CString typed;
+    GetDlgItemText(IDC_AMOUNT, typed);
+    if (!kTypedYen.Fits(typed) || !UpdateData(TRUE)) return;
     if (!m_pCust) return;
-    m_strRemark = ComposeReceiptRemark(*m_pCust, ParseAmountText(m_strAmount));
+    m_strRemark = ComposeReceiptRemark(*m_pCust, kTypedYen.Value(m_strAmount));
     UpdateData(FALSE);
 }
 
@@ -298,7 +294,7 @@ CChangeCredit::CChangeCredit(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CChangeCredit::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_TOTAL, m_strTotal);
+    DDX_TypedNumber(pDX, IDC_TOTAL, m_strTotal, m_nTotal);
     DDX_Text(pDX, IDC_FEES, m_strFees);
 }
 

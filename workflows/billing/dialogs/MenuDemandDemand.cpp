@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "common/EraDate.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
@@ -131,7 +133,12 @@ BOOL CMenuDemandDemand::OnInitDialog() {
 void CMenuDemandDemand::SaveToCase() {
     if (!m_pCust || !GetSafeHwnd()) return;
     UpdateData(TRUE);
-    m_pCust->Demand.Azukarikin = ParseAmountText(m_strDeposit);
+    // A deposit the case cannot hold is refused in its box; the stored one stays.
+    int deposit = 0;
+    if (kTypedYen.Read(m_strDeposit, deposit))
+        m_pCust->Demand.Azukarikin = deposit;
+    else
+        RefuseTypedNumber(GetDlgItem(IDC_DEPOSIT));
     m_pCust->SetModified();
 }
 
@@ -323,7 +330,7 @@ void CMenuDemandDemand::OnReceipt() {
             AfxMessageBox("日付を入力しなおしてください");
             continue;
         }
-        const int amount = ParseAmountText(dlg.m_strAmount);
+        const int amount = kTypedYen.Value(dlg.m_strAmount);
         {
             CAppInvoiceCounter counter;
             PostReceiptPayingAhead(*m_pCust, date, amount, (BYTE)dlg.m_nMethod, dlg.m_strRemark, counter);

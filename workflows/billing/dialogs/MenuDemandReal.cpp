@@ -318,7 +318,7 @@ void CMenuDemandReal::ChangePlanTotal(int col) {
     dlg.m_strTotal = FormatAmountInt(ClampToInt(sum));
     dlg.m_strFees = FormatAmountInt(ClampToInt(fees));
     if (dlg.DoModal() != IDOK) return;
-    const int total = TypedYen(dlg.m_strTotal);
+    const int total = dlg.m_nTotal;
     if (total != sum) {
         // The months already invoiced keep their amounts, as a month's cell does.
         if (!SetPlanTotal(*m_pCust, *plan, total)) {

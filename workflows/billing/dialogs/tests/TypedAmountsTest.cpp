@@ -1,0 +1,238 @@
+// Every amount a clerk types on the billing pages, over the edges of what its field holds: a number the
+// field cannot hold is refused where it is typed (the dialog stays open on it with "数値が大きすぎます"
+// and the case is left as it was), and full-width digits read as the digits they are.
+#include "workflows/billing/dialogs/tests/BillingTestSupport.h"
+
+#include "controls/Prompts.h"
+#include "testing/UiInput.h"
+#include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/dialogs/BillingDialogs.h"
+#include "workflows/billing/dialogs/FeeDetail.h"
+#include "workflows/billing/dialogs/LedgerDialogs.h"
+#include "workflows/billing/dialogs/MenuComFee.h"
+#include "workflows/billing/dialogs/MenuDemandDemand.h"
+#include "workflows/billing/dialogs/MenuDemandLists.h"
+#include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/billing/dialogs/RemitInfo.h"
+#include "workflows/common/MenuCommon.h"
+#include "workflows/settlement/SettlementServices.h"
+#include "workflows/settlement/dialogs/PlanCellEditors.h"
+
+using namespace billingpages;
+
+namespace {
+
+// How the clerk confirms the dialog.
+enum class Confirm { OkButton, EnterKey };
+
+struct Typed {
+    const char* text;
+    bool taken;  // taken as 12,345; refused otherwise
+};
+// The edges every amount field meets (its own grammar aside): beyond 32 bits either way, full-width,
+// fourteen digits with a point, and 12,345 as a clerk may type it.
+const Typed kTyped[] = {
+    {"99999999999999", false},   {"2147483648", false},      {"-2147483649", false},
+    {"９９９９９９９９９９９９９９", false}, {"12345678901234.5", false}, {"１２，３４５", true},
+    {" 12,345 ", true},
+};
+
+struct Field {
+    const char* what;
+    UINT dialog;
+    int edit;
+    // The clerk's action that opens the dialog; queue() queues the dialog's script where it comes.
+    std::function<void(const std::function<void()>& queue)> open;
+    // What the case holds for the field.
+    std::function<LONGLONG()> figure;
+    bool adds = false;                          // the figure grows by what is taken (a new line)
+    std::function<void(CDialogDriver&)> fill;  // what else the dialog needs before it is confirmed
+    bool asksAgain = false;                     // after OK the same dialog comes again (the next one)
+};
+
+void ConfirmDialog(CDialogDriver& d, int edit, Confirm how) {
+    if (how == Confirm::OkButton)
+        d.Click(IDOK);
+    else
+        UiInput::Key(d.Item(edit), VK_RETURN);
+}
+
+}  // namespace
+
+class TypedAmounts : public BillingPages {
+protected:
+    void SetUp() override {
+        BillingPages::SetUp();
+        savedFlags = OptionWords().flags;
+        OptionWords().flags = CMenuCommon::kFlagFeeTab;
+        InstallBillingHooks();
+    }
+    void TearDown() override {
+        if (common) common->DestroyWindow();
+        common.reset();
+        CommonFeePageFactory() = nullptr;
+        CommonWorkflowServices().feeDetail = nullptr;
+        SettlementServices().remitInfo = nullptr;
+        OptionWords().flags = savedFlags;
+        BillingPages::TearDown();
+    }
+    CMenuComFee& OpenFeeTab() {
+        menu.openAt = true;
+        menu.tab = CMenuCommon::kFeeTab;
+        common = OpenHost(menu);
+        auto* page = dynamic_cast<CMenuComFee*>(common->CurrentPage());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+
+    // Types each edge into the field and confirms it both ways; a refused number is then left with Esc.
+    void TryField(const Field& f) {
+        for (const Typed& t : kTyped) {
+            for (Confirm how : {Confirm::OkButton, Confirm::EnterKey}) {
+                SCOPED_TRACE(CString(f.what) + " [" + t.text + "] " + (how == Confirm::OkButton ? "OK" : "Enter"));
+                std::vector<BYTE> before;
+                LONGLONG figureBefore = 0;
+                Ui().Reset();
+                bool ended = false, stayedAsTyped = false;
+                f.open([&] {
+                    // The case as its page shows it, the moment the dialog opens.
+                    before = CaseBytes(cust);
+                    figureBefore = f.figure();
+                    Ui().OnDialog(f.dialog, [&](CDialogDriver& d) {
+                        d.SetText(f.edit, t.text);
+                        if (f.fill) f.fill(d);
+                        // Leaving the field says nothing and leaves the text as typed.
+                        UiInput::Key(d.Item(f.edit), VK_TAB);
+                        EXPECT_TRUE(Ui().MessageBoxes().empty());
+                        ConfirmDialog(d, f.edit, how);
+                        CUiDriver::Pump();
+                        ended = d.Dialog().IsEnded();
+                        if (ended) return;
+                        stayedAsTyped = d.Text(f.edit) == t.text;
+                        UiInput::Key(d.Item(f.edit), VK_ESCAPE);
+                        CUiDriver::Pump();
+                        if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+                    });
+                    if (t.taken && f.asksAgain) Ui().OnDialog(f.dialog, [](CDialogDriver& d) { d.End(IDCANCEL); });
+                });
+                EXPECT_EQ(ended, t.taken);
+                if (t.taken) {
+                    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+                    EXPECT_EQ(f.figure(), (f.adds ? figureBefore : 0) + 12345);
+                    continue;
+                }
+                EXPECT_TRUE(stayedAsTyped);
+                ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CString(Ui().LastMessageBoxText());
+                EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+                EXPECT_EQ(f.figure(), figureBefore);
+                EXPECT_TRUE(CaseBytes(cust) == before);
+            }
+        }
+    }
+
+    LONGLONG LedgerSum(int kind) const {
+        LONGLONG s = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (cust.Demand.ledger[i]->Kind == kind) s += cust.Demand.ledger[i]->Val;
+        return s;
+    }
+
+    std::unique_ptr<CMenuCommon> common;
+    DWORD savedFlags = 0;
+};
+
+TEST_F(TypedAmounts, ScheduleInvoiceAndReceiptAmounts) {
+    CSaikens* claim = Claim(1, "甲社");
+    Plan(1, 2026, 7, {10000, 10000, 10000, 10000, 10000, 10000});
+    Claim(2, "乙社");
+    CAccount& account = cust.transferAccount;
+    account.BankName = "見本銀行", account.SubName = "本店", account.Kind = "普通", account.Number = "1234567";
+    account.Meigi = account.Yomi = "ミホン";
+    Plan(2, 2026, 7, {10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    CBillMonth* bill = CreateMonthlyBill(cust, CDate(2026, 7, 5), CDate(2026, 7, 1), counter);
+    ASSERT_NE(bill, nullptr);
+    auto lineSum = [bill](bool fee) {
+        LONGLONG s = 0;
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i) s += fee ? bill->lines[i]->Fee : bill->lines[i]->Val;
+        return s;
+    };
+    auto addLine = [this, bill](const std::function<void()>& queue) {
+        Ui().OnDialog(CBillMonthDlg::IDD, [&queue](CDialogDriver& d) {
+            queue();
+            d.Click(CBillMonthDlg::IDC_ADD);
+            d.Click(IDOK);
+        });
+        CBillMonthDlg dlg(cust, *bill);
+        dlg.DoModal();
+    };
+    const Field fields[] = {
+        {"請求総額", CChangeCredit::IDD, CChangeCredit::IDC_TOTAL,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+             queue();
+             page.OnGridDoubleClick(1, 2);
+         },
+         [this] {
+             LONGLONG s = 0;
+             const CHensaiPlan& p = *cust.Demand.plans[0];
+             for (INT_PTR k = 0; k < p.monthAmounts.GetSize(); ++k) s += p.monthAmounts[k];
+             return s;
+         }},
+        {"請求項目の金額", CBillDlg::IDD, CBillDlg::IDC_AMOUNT, addLine, [lineSum] { return lineSum(false); }, true,
+         [](CDialogDriver& d) { d.SetText(CBillDlg::IDC_NAME, "郵送料"); }},
+        {"請求項目の手数料", CBillDlg::IDD, CBillDlg::IDC_FEE, addLine, [lineSum] { return lineSum(true); }, true,
+         [](CDialogDriver& d) { d.SetText(CBillDlg::IDC_NAME, "郵送料"); }},
+        {"入金処理", CReceiptsDlg::IDD, CReceiptsDlg::IDC_AMOUNT,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+             queue();
+             CDialogDriver(page).Click(CMenuDemandDemand::IDC_RECEIPT);
+         },
+         [this] {
+             LONGLONG s = 0;
+             for (INT_PTR i = 0; i < cust.Demand.receipts.GetSize(); ++i) s += cust.Demand.receipts[i]->Val;
+             return s;
+         },
+         true, [](CDialogDriver& d) { d.Check(CReceiptsDlg::IDC_RECEIPT_DOC, false); }, true},
+        {"大福帳の入金", CNyukinDlg::IDD, CNyukinDlg::IDC_AMOUNT,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+             queue();
+             CDialogDriver(page).Click(CMenuDemandHistory::IDC_DEPOSIT);
+         },
+         [this] { return LedgerSum(CDaifuku::kDeposit); }, true},
+        {"大福帳の送金", CSoukinDlg::IDD, CSoukinDlg::IDC_AMOUNT,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+             queue();
+             CDialogDriver(page).Click(CMenuDemandHistory::IDC_PAYMENT);
+         },
+         [this] { return LedgerSum(CDaifuku::kWithdrawal); }, true},
+        {"大福帳の振替", CFurikae::IDD, CFurikae::IDC_AMOUNT,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+             queue();
+             CDialogDriver(page).Click(CMenuDemandHistory::IDC_TRANSFER);
+         },
+         [this] { return LedgerSum(CDaifuku::kFromBank); }, true,
+         [](CDialogDriver& d) { d.SetText(CFurikae::IDC_DATE, "2024/3/10"); }},
+        {"預り金の変更", CRepayMonth::IDD, CRepayMonth::IDC_NEW,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandSend& page = Open<CMenuDemandSend>(4);
+             queue();
+             page.OnCell(CMenuDemandSend::kRowHeld, CMenuDemandSend::kFirstPlanCol + 1, false);
+         },
+         [this] { return (LONGLONG)CollectedInstalments(cust, 1) + CollectedInstalments(cust, 2); }},
+        {"振込手数料", CRemitInfo::IDD, CRemitInfo::IDC_FEE,
+         [this, claim](const std::function<void()>& queue) {
+             queue();
+             EditRemitInfo(cust, *cust.Demand.plans[0], *claim, nullptr);
+         },
+         [claim] { return (LONGLONG)claim->transferFee; }, false,
+         [](CDialogDriver& d) { d.Check(CRemitInfo::IDC_AGENCY, true); }},
+    };
+    for (const Field& f : fields) TryField(f);
+}
