@@ -51,6 +51,14 @@ struct Field {
     bool asksAgain = false;                     // after OK the same dialog comes again (the next one)
 };
 
+// Tab away: the edit loses the focus and its dialog hears of it.
+void LeaveField(CDialogDriver& d, int edit) {
+    CWnd* e = d.Item(edit);
+    UiInput::Key(e, VK_TAB);
+    e->SendMessage(WM_KILLFOCUS);
+    if (auto* box = dynamic_cast<CEdit*>(e)) box->NotifyCommand(EN_KILLFOCUS);
+}
+
 void ConfirmDialog(CDialogDriver& d, int edit, Confirm how) {
     if (how == Confirm::OkButton)
         d.Click(IDOK);
@@ -103,7 +111,7 @@ protected:
                         d.SetText(f.edit, t.text);
                         if (f.fill) f.fill(d);
                         // Leaving the field says nothing and leaves the text as typed.
-                        UiInput::Key(d.Item(f.edit), VK_TAB);
+                        LeaveField(d, f.edit);
                         EXPECT_TRUE(Ui().MessageBoxes().empty());
                         ConfirmDialog(d, f.edit, how);
                         CUiDriver::Pump();
@@ -235,4 +243,106 @@ TEST_F(TypedAmounts, ScheduleInvoiceAndReceiptAmounts) {
          [](CDialogDriver& d) { d.Check(CRemitInfo::IDC_AGENCY, true); }},
     };
     for (const Field& f : fields) TryField(f);
+}
+
+TEST_F(TypedAmounts, FeePlanAndFeeCalculationFigures) {
+    CSaikens* a = Claim(1, "甲社");
+    a->heardAmount = 500000;
+    a->recalculatedPrincipal = 300000;
+    Ui().AnswerMessageBox(IDYES);  // the fees built from the claims on first opening
+    CMenuComFee& page = OpenFeeTab();
+    ASSERT_EQ(cust.FeeCalc.successFees.GetSize(), 1);
+    CHensaiPlan& fee = cust.Demand.feePlan;
+    // A row of 報酬の支払方法の明細, edited in its own box.
+    auto detailRow = [this](int row) {
+        return [this, row](const std::function<void()>& queue) {
+            Ui().OnDialog(CFeeDetail::IDD, [&queue, row](CDialogDriver& d) {
+                queue();
+                static_cast<CFeeDetail&>(d.Dialog()).EditRow(row);
+                d.Click(IDOK);
+            });
+            CFeeDetail dlg(cust);
+            dlg.DoModal();
+        };
+    };
+    // 初期化... of the same dialog: the quick terms, whose other figures follow a figure left.
+    auto quickTerms = [this, &fee](const std::function<void()>& queue) {
+        fee.CopyFrom(CHensaiPlan());  // each figure tried from the same empty terms
+        Ui().OnDialog(CFeeDetail::IDD, [&queue](CDialogDriver& d) {
+            queue();
+            d.Click(CFeeDetail::IDC_QUICK);
+            d.Click(IDOK);
+        });
+        CFeeDetail dlg(cust);
+        dlg.DoModal();
+    };
+    auto startRead = [](CDialogDriver& d) { d.SetText(CPayDialog::IDC_START, "2024/4/1"); };
+    const Field fields[] = {
+        {"報酬", CInputNum::IDD, CInputNum::IDC_VALUE, detailRow(CFeeDetail::rowFee), [&fee] { return (LONGLONG)fee.amount; }},
+        {"月々の支払額", CRepayMonth::IDD, CRepayMonth::IDC_NEW, detailRow(CFeeDetail::rowMonthly),
+         [&fee] { return (LONGLONG)fee.monthlyPayment; }},
+        {"頭金", CRepayMonth::IDD, CRepayMonth::IDC_NEW, detailRow(CFeeDetail::rowDown),
+         [&fee] { return (LONGLONG)fee.downPayment; }},
+        {"簡易指定の請求額", CPayDialog::IDD, CPayDialog::IDC_TOTAL, quickTerms, [&fee] { return (LONGLONG)fee.amount; },
+         false,
+         [](CDialogDriver& d) {
+             d.SetText(CPayDialog::IDC_DOWN, "12345");
+             d.SetText(CPayDialog::IDC_MONTHLY, "0");
+             d.SetText(CPayDialog::IDC_COUNT, "0");
+             d.SetText(CPayDialog::IDC_START, "2024/4/1");
+         }},
+        {"簡易指定の回数", CPayDialog::IDD, CPayDialog::IDC_COUNT, quickTerms, [&fee] { return (LONGLONG)fee.times; },
+         false, startRead},
+        {"簡易指定の月々の支払", CPayDialog::IDD, CPayDialog::IDC_MONTHLY, quickTerms,
+         [&fee] { return (LONGLONG)fee.monthlyPayment; }, false, startRead},
+        {"実費の金額", CCostItemDlg::IDD, CCostItemDlg::IDC_AMOUNT,
+         [&page](const std::function<void()>& queue) {
+             queue();
+             page.AddCostItem();
+         },
+         [this] {
+             LONGLONG s = 0;
+             for (INT_PTR i = 0; i < cust.FeeCalc.costItems.GetSize(); ++i) s += cust.FeeCalc.costItems[i]->amount;
+             return s;
+         },
+         true, [](CDialogDriver& d) { d.SetText(CCostItemDlg::IDC_NAME, "交通費"); }},
+        {"成功報酬の当初債務額", CSuccessFeeDlg::IDD, CSuccessFeeDlg::IDC_INITIAL,
+         [&page](const std::function<void()>& queue) {
+             queue();
+             page.FeeGrid().SetSelRow(1);
+             page.EditSuccessFee();
+         },
+         [this] { return (LONGLONG)cust.FeeCalc.successFees[0]->initialDebt; }},
+        {"成功報酬の和解額", CSuccessFeeDlg::IDD, CSuccessFeeDlg::IDC_SETTLED,
+         [&page](const std::function<void()>& queue) {
+             queue();
+             page.FeeGrid().SetSelRow(1);
+             page.EditSuccessFee();
+         },
+         [this] { return (LONGLONG)cust.FeeCalc.successFees[0]->settledAmount; }},
+    };
+    for (const Field& f : fields) TryField(f);
+}
+
+// The deposit box of the invoice page is stored when the page is: a deposit the case cannot hold is
+// refused in its box and the one held stays; full-width digits read as digits.
+TEST_F(TypedAmounts, InvoicePageDepositBox) {
+    cust.Demand.Azukarikin = 5000;
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    CDialogDriver d(page);
+    for (const Typed& t : kTyped) {
+        SCOPED_TRACE(t.text);
+        cust.Demand.Azukarikin = 5000;
+        Ui().Reset();
+        d.SetText(CMenuDemandDemand::IDC_DEPOSIT, t.text);
+        page.SaveToCase();
+        EXPECT_EQ(cust.Demand.Azukarikin, t.taken ? 12345 : 5000);
+        if (t.taken) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+        } else {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+            EXPECT_EQ(d.Text(CMenuDemandDemand::IDC_DEPOSIT), t.text);
+        }
+    }
 }
