@@ -4,7 +4,6 @@
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include "controls/Prompts.h"
-#include "testing/UiInput.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
@@ -16,57 +15,15 @@
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/common/MenuCommon.h"
+#include "workflows/common/tests/TypedFieldEdges.h"
 #include "workflows/settlement/SettlementServices.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
 
 using namespace billingpages;
 
-namespace {
-
-// How the clerk confirms the dialog.
-enum class Confirm { OkButton, EnterKey };
-
-struct Typed {
-    const char* text;
-    bool taken;  // taken as 12,345; refused otherwise
-};
-// The edges every amount field meets (its own grammar aside): beyond 32 bits either way, full-width,
-// fourteen digits with a point, and 12,345 as a clerk may type it.
-const Typed kTyped[] = {
-    {"99999999999999", false},   {"2147483648", false},      {"-2147483649", false},
-    {"９９９９９９９９９９９９９９", false}, {"12345678901234.5", false}, {"１２，３４５", true},
-    {" 12,345 ", true},
-};
-
-struct Field {
-    const char* what;
-    UINT dialog;
-    int edit;
-    // The clerk's action that opens the dialog; queue() queues the dialog's script where it comes.
-    std::function<void(const std::function<void()>& queue)> open;
-    // What the case holds for the field.
-    std::function<LONGLONG()> figure;
-    bool adds = false;                          // the figure grows by what is taken (a new line)
-    std::function<void(CDialogDriver&)> fill;  // what else the dialog needs before it is confirmed
-    bool asksAgain = false;                     // after OK the same dialog comes again (the next one)
-};
-
-// Tab away: the edit loses the focus and its dialog hears of it.
-void LeaveField(CDialogDriver& d, int edit) {
-    CWnd* e = d.Item(edit);
-    UiInput::Key(e, VK_TAB);
-    e->SendMessage(WM_KILLFOCUS);
-    if (auto* box = dynamic_cast<CEdit*>(e)) box->NotifyCommand(EN_KILLFOCUS);
-}
-
-void ConfirmDialog(CDialogDriver& d, int edit, Confirm how) {
-    if (how == Confirm::OkButton)
-        d.Click(IDOK);
-    else
-        UiInput::Key(d.Item(edit), VK_RETURN);
-}
-
-}  // namespace
+using typedfield::Field;
+using typedfield::kEdges;
+using typedfield::Typed;
 
 class TypedAmounts : public BillingPages {
 protected:
@@ -94,51 +51,9 @@ protected:
         return *page;
     }
 
-    // Types each edge into the field and confirms it both ways; a refused number is then left with Esc.
     void TryField(const Field& f) {
-        for (const Typed& t : kTyped) {
-            for (Confirm how : {Confirm::OkButton, Confirm::EnterKey}) {
-                SCOPED_TRACE(CString(f.what) + " [" + t.text + "] " + (how == Confirm::OkButton ? "OK" : "Enter"));
-                std::vector<BYTE> before;
-                LONGLONG figureBefore = 0;
-                Ui().Reset();
-                bool ended = false, stayedAsTyped = false;
-                f.open([&] {
-                    // The case as its page shows it, the moment the dialog opens.
-                    before = CaseBytes(cust);
-                    figureBefore = f.figure();
-                    Ui().OnDialog(f.dialog, [&](CDialogDriver& d) {
-                        d.SetText(f.edit, t.text);
-                        if (f.fill) f.fill(d);
-                        // Leaving the field says nothing and leaves the text as typed.
-                        LeaveField(d, f.edit);
-                        EXPECT_TRUE(Ui().MessageBoxes().empty());
-                        ConfirmDialog(d, f.edit, how);
-                        CUiDriver::Pump();
-                        ended = d.Dialog().IsEnded();
-                        if (ended) return;
-                        stayedAsTyped = d.Text(f.edit) == t.text;
-                        UiInput::Key(d.Item(f.edit), VK_ESCAPE);
-                        CUiDriver::Pump();
-                        if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
-                    });
-                    if (t.taken && f.asksAgain) Ui().OnDialog(f.dialog, [](CDialogDriver& d) { d.End(IDCANCEL); });
-                });
-                EXPECT_EQ(ended, t.taken);
-                if (t.taken) {
-                    EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
-                    EXPECT_EQ(f.figure(), (f.adds ? figureBefore : 0) + 12345);
-                    continue;
-                }
-                EXPECT_TRUE(stayedAsTyped);
-                ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << CString(Ui().LastMessageBoxText());
-                EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
-                EXPECT_EQ(f.figure(), figureBefore);
-                EXPECT_TRUE(CaseBytes(cust) == before);
-            }
-        }
+        typedfield::TryField(f, [this] { return CaseBytes(cust); });
     }
-
     LONGLONG LedgerSum(int kind) const {
         LONGLONG s = 0;
         for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
@@ -330,7 +245,7 @@ TEST_F(TypedAmounts, InvoicePageDepositBox) {
     cust.Demand.Azukarikin = 5000;
     CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
     CDialogDriver d(page);
-    for (const Typed& t : kTyped) {
+    for (const Typed& t : kEdges) {
         SCOPED_TRACE(t.text);
         cust.Demand.Azukarikin = 5000;
         Ui().Reset();
