@@ -40,6 +40,9 @@ struct Field {
     std::function<void(CDialogDriver&)> fill;  // what else the dialog needs before it is confirmed
     bool asksAgain = false;                     // after OK the same dialog comes again (the next one)
     const char* tellsOnTaken = nullptr;         // what the case's own rules say to 12,345, if anything
+    // The dialog that holds the edit, when not the one shown (a property sheet's active page).
+    std::function<CDialog&(CDialogDriver&)> holder;
+    bool enterConfirms = true;  // Enter in the edit is the dialog's OK
 };
 
 // Tab away: the edit loses the focus and its dialog hears of it.
@@ -57,6 +60,7 @@ void TryField(const Field& f, Snapshot snapshot) {
     CUiDriver& ui = CUiDriver::Instance();
     for (const Typed& t : kEdges) {
         for (Confirm how : {Confirm::OkButton, Confirm::EnterKey}) {
+            if (how == Confirm::EnterKey && !f.enterConfirms) continue;
             SCOPED_TRACE(CString(f.what) + " [" + t.text + "] " + (how == Confirm::OkButton ? "OK" : "Enter"));
             decltype(snapshot()) before{};
             long long figureBefore = 0;
@@ -67,20 +71,21 @@ void TryField(const Field& f, Snapshot snapshot) {
                 before = snapshot();
                 if (f.figure) figureBefore = f.figure();
                 ui.OnDialog(f.dialog, [&](CDialogDriver& d) {
-                    d.SetText(f.edit, t.text);
-                    if (f.fill) f.fill(d);
+                    CDialogDriver e = f.holder ? CDialogDriver(f.holder(d)) : d;
+                    e.SetText(f.edit, t.text);
+                    if (f.fill) f.fill(e);
                     // Leaving the field says nothing and leaves the text as typed.
-                    LeaveField(d, f.edit);
+                    LeaveField(e, f.edit);
                     EXPECT_TRUE(ui.MessageBoxes().empty()) << CString(ui.LastMessageBoxText());
                     if (how == Confirm::OkButton)
                         d.Click(IDOK);
                     else
-                        UiInput::Key(d.Item(f.edit), VK_RETURN);
+                        UiInput::Key(e.Item(f.edit), VK_RETURN);
                     CUiDriver::Pump();
                     ended = d.Dialog().IsEnded();
                     if (ended) return;
-                    stayedAsTyped = d.Text(f.edit) == t.text;
-                    UiInput::Key(d.Item(f.edit), VK_ESCAPE);
+                    stayedAsTyped = e.Text(f.edit) == t.text;
+                    UiInput::Key(e.Item(f.edit), VK_ESCAPE);
                     CUiDriver::Pump();
                     if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
                 });
