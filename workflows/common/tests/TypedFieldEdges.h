@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "gui/Controls.h"
@@ -29,20 +30,30 @@ inline const Typed kEdges[] = {
 enum class Confirm { OkButton, EnterKey };
 
 struct Field {
+    using Open = std::function<void(const std::function<void()>& queue)>;
+    using Fill = std::function<void(CDialogDriver&)>;
+    using Holder = std::function<CDialog&(CDialogDriver&)>;
+    Field(const char* what, UINT dialog, int edit, Open open, std::function<long long()> figure, bool adds = false,
+          Fill fill = {}, bool asksAgain = false, const char* tellsOnTaken = nullptr, Holder holder = {},
+          bool enterConfirms = true)
+        : what(what), dialog(dialog), edit(edit), open(std::move(open)), figure(std::move(figure)), adds(adds),
+          fill(std::move(fill)), asksAgain(asksAgain), tellsOnTaken(tellsOnTaken), holder(std::move(holder)),
+          enterConfirms(enterConfirms) {}
+
     const char* what;
     UINT dialog;
     int edit;
     // The clerk's action that opens the dialog; queue() queues the dialog's script where it comes.
-    std::function<void(const std::function<void()>& queue)> open;
+    Open open;
     // What the case holds for the field (empty: a figure spread over others, only seen to change).
     std::function<long long()> figure;
-    bool adds = false;                          // the figure grows by what is taken (a new line)
-    std::function<void(CDialogDriver&)> fill;  // what else the dialog needs before it is confirmed
-    bool asksAgain = false;                     // after OK the same dialog comes again (the next one)
-    const char* tellsOnTaken = nullptr;         // what the case's own rules say to 12,345, if anything
+    bool adds;          // the figure grows by what is taken (a new line)
+    Fill fill;          // what else the dialog needs before it is confirmed
+    bool asksAgain;     // after OK the same dialog comes again (the next one)
+    const char* tellsOnTaken;  // what the case's own rules say to 12,345, if anything
     // The dialog that holds the edit, when not the one shown (a property sheet's active page).
-    std::function<CDialog&(CDialogDriver&)> holder;
-    bool enterConfirms = true;  // Enter in the edit is the dialog's OK
+    Holder holder;
+    bool enterConfirms;  // Enter in the edit is the dialog's OK
 };
 
 // Tab away: the edit loses the focus and its dialog hears of it.
@@ -99,13 +110,17 @@ void TryField(const Field& f, Snapshot snapshot) {
                 } else {
                     EXPECT_TRUE(ui.MessageBoxes().empty()) << CString(ui.LastMessageBoxText());
                 }
-                if (f.figure) EXPECT_EQ(f.figure(), (f.adds ? figureBefore : 0) + 12345);
+                if (f.figure) {
+                    EXPECT_EQ(f.figure(), (f.adds ? figureBefore : 0) + 12345);
+                }
                 continue;
             }
             EXPECT_TRUE(stayedAsTyped);
             ASSERT_EQ(ui.MessageBoxes().size(), 1u) << CString(ui.LastMessageBoxText());
             EXPECT_EQ(ui.MessageBoxes()[0].text, "数値が大きすぎます");
-            if (f.figure) EXPECT_EQ(f.figure(), figureBefore);
+            if (f.figure) {
+                EXPECT_EQ(f.figure(), figureBefore);
+            }
             EXPECT_TRUE(snapshot() == before);
         }
     }

@@ -374,7 +374,9 @@ TEST_F(InventoryPage, AmountsAnAssetCannotHoldAreRefusedWhereTheyAreTyped) {
         });
         CZaiDialog dlg(form, nullptr);
         dlg.m_texts = LoadAssetTexts(row, form);
-        if (dlg.DoModal() == IDOK) EXPECT_TRUE(StoreAssetTexts(row, form, dlg.m_texts, nullptr));
+        if (dlg.DoModal() == IDOK) {
+            EXPECT_TRUE(StoreAssetTexts(row, form, dlg.m_texts, nullptr));
+        }
         EXPECT_EQ(ended, c.taken);
         EXPECT_EQ(row.freePropertyAmount.amount, c.kept);
         if (!c.taken) {
