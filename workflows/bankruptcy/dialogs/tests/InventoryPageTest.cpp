@@ -13,7 +13,7 @@
 #include "workflows/bankruptcy/BankruptcyLists.h"
 #include "workflows/bankruptcy/dialogs/MenuBankZaisan.h"
 #include "workflows/bankruptcy/dialogs/ZaiDialogs.h"
-#include "workflows/common/tests/TypedFieldEdges.h"
+#include "controls/tests/TypedFieldEdges.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "workflows/billing/dialogs/MenuDemandReal.h"
 #include "workflows/billing/dialogs/RemitInfo.h"
 #include "workflows/common/MenuCommon.h"
-#include "workflows/common/tests/TypedFieldEdges.h"
+#include "controls/tests/TypedFieldEdges.h"
 #include "workflows/settlement/SettlementServices.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
 

@@ -10,7 +10,7 @@
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
 #include "workflows/rehabilitation/dialogs/PlanDialogs.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
-#include "workflows/common/tests/TypedFieldEdges.h"
+#include "controls/tests/TypedFieldEdges.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include "gui/PropertySheet.h"
-#include "workflows/common/tests/TypedFieldEdges.h"
+#include "controls/tests/TypedFieldEdges.h"
 #include "workflows/rehabilitation/dialogs/HouseholdDialogs.h"
 #include "workflows/rehabilitation/dialogs/HousingLoanPages.h"
 #include "workflows/rehabilitation/dialogs/RescheInit.h"
