@@ -1,6 +1,7 @@
 #include "workflows/common/MenuComCust.h"
 
 #include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 #include "controls/AccountDlg.h"
 #include "model/Cust.h"
 #include "workflows/common/FormLayout.h"
@@ -249,6 +250,7 @@ void CMenuComCust::SaveToCase() {
     if (!m_pCust) return;
     if (m_hWnd) UpdateData(TRUE);
     m_fields.ToHalfWidth();
+    if (m_hWnd && !kTypedYen.Fits(m_fields.balance)) RefuseTypedNumber(GetDlgItem(IDC_BALANCE));
     m_fields.Store(*m_pCust);
     if (m_hWnd) UpdateData(FALSE);
 }

@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "common/EraDate.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
@@ -159,7 +161,13 @@ void CMenuDemandDemand::StoreTypedDeposit() {
     if (!m_pCust || !DepositTyped()) return;
     CString typed;
     GetDlgItemText(IDC_DEPOSIT, typed);
-    m_pCust->Demand.Azukarikin = ParseAmountText(typed);
+    // A deposit the case cannot hold is refused in its box; the stored one stays.
+    int deposit = 0;
+    if (!kTypedYen.Read(typed, deposit)) {
+        RefuseTypedNumber(GetDlgItem(IDC_DEPOSIT));
+        return;
+    }
+    m_pCust->Demand.Azukarikin = deposit;
     m_pCust->SetModified();
     ShowDeposit();
 }
@@ -355,7 +363,7 @@ void CMenuDemandDemand::OnReceipt() {
             AfxMessageBox("日付を入力しなおしてください");
             continue;
         }
-        const int amount = ParseAmountText(dlg.m_strAmount);
+        const int amount = kTypedYen.Value(dlg.m_strAmount);
         {
             CAppInvoiceCounter counter;
             PostReceiptPayingAhead(*m_pCust, date, amount, (BYTE)dlg.m_nMethod, dlg.m_strRemark, counter);

@@ -1,6 +1,8 @@
 #include "workflows/settlement/dialogs/ArbDetail.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
 #include "common/Prefecture.h"
@@ -461,6 +463,13 @@ void CArbDetail::OnKindCloseUp() {
 
 void CArbDetail::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // An amount the claim cannot hold is refused where it was typed, before anything is kept.
+    for (auto [id, text] : {std::pair<int, CString*>{IDC_STAMP, &m_strStamp}, {IDC_PRINCIPAL, &m_strPrincipal},
+                            {IDC_INTEREST, &m_strInterest}, {IDC_TOTAL, &m_strTotal}})
+        if (!kTypedYen.Fits(*text)) {
+            RefuseTypedNumber(GetDlgItem(id));
+            return;
+        }
     if (!m_strCourt.IsEmpty()) {
         const int id = Masters().courts.FindCourtId(m_strCourt);
         if (id == 0) {
@@ -509,10 +518,10 @@ void CArbDetail::OnOK() {
     m_claim.courtSection = m_strDepartment;
     m_claim.courtClerk = m_strClerk;
     m_claim.courtClerkFax = m_strFax;
-    m_claim.stampFee = ParseAmountText(m_strStamp);
-    m_claim.suitPrincipal = ParseAmountText(m_strPrincipal);
-    m_claim.suitInterest = ParseAmountText(m_strInterest);
-    m_claim.suitTotal = ParseAmountText(m_strTotal);
+    m_claim.stampFee = kTypedYen.Value(m_strStamp);
+    m_claim.suitPrincipal = kTypedYen.Value(m_strPrincipal);
+    m_claim.suitInterest = kTypedYen.Value(m_strInterest);
+    m_claim.suitTotal = kTypedYen.Value(m_strTotal);
     m_claim.instance = m_nInstance;
     m_cust.caseLog = m_pendingHistory + m_cust.caseLog;
     m_cust.SetModified();
@@ -575,7 +584,9 @@ void CArbDetail::RecomputeTotals() {
 void CArbDetail::OnTotalsKillFocus() {
     GetDlgItemText(IDC_PRINCIPAL, m_strPrincipal);
     GetDlgItemText(IDC_INTEREST, m_strInterest);
-    const int principal = ParseAmountText(m_strPrincipal), interest = ParseAmountText(m_strInterest);
+    // A total the claim cannot hold stays as typed, for OK to refuse.
+    int principal = 0, interest = 0;
+    if (!kTypedYen.Read(m_strPrincipal, principal) || !kTypedYen.Read(m_strInterest, interest)) return;
     m_strPrincipal = FormatAmountInt(principal);
     m_strInterest = FormatAmountInt(interest);
     m_strTotal = FormatAmount((LONGLONG)principal + interest);
@@ -654,7 +665,7 @@ void CArbDetail::OnRecordDown() {
 void CArbDetail::OnStampCalc() {
     UpdateData(TRUE);
     CSogakuDetail dlg;
-    dlg.m_principal = ParseAmountText(m_strPrincipal);
+    dlg.m_principal = kTypedYen.Value(m_strPrincipal);
     dlg.m_consolidated = m_claim.historySum;
     dlg.m_strOverpaid = m_strPrincipal;
     dlg.m_strConsolation = m_claim.consolationClaim;
@@ -664,7 +675,7 @@ void CArbDetail::OnStampCalc() {
     m_claim.damagesClaim = dlg.m_strDamages;
     m_claim.consolationClaim = dlg.m_strConsolation;
     m_cust.SetModified();
-    m_strStamp = FormatAmountInt((int)CourtStampFee(ParseAmountText(dlg.m_strSuit)));
+    m_strStamp = FormatAmountInt((int)CourtStampFee(kTypedYen.Value(dlg.m_strSuit)));
     UpdateData(FALSE);
 }
 

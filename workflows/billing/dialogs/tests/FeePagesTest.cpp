@@ -331,3 +331,80 @@ TEST_F(FeePages, RemittanceSettingsWorkOnCopiesAndNeedThePayingAccountForAgency)
     EXPECT_EQ(claim->payDay, "25日");
     EXPECT_TRUE(cust.IsModified());
 }
+
+// A month of the fee column on 請求予定 and of the fee plan's detail refuses, where it is typed, an
+// amount its plan cannot hold: the box stays open with the text as typed and "数値が大きすぎます", and
+// no month changes. Full-width digits read as the digits they are, the difference coming off the
+// end as a typed amount's does; the largest amount a month holds is taken without an overflow.
+TEST_F(FeePages, MonthCellsRefuseAmountsTheirPlansCannotHold) {
+    const std::vector<int> six(6, 10000);
+    struct Typed {
+        const char* text;
+        bool taken;
+        std::vector<int> months;
+    } typed[] = {{"99999999999999", false, six},
+                 {"2147483648", false, six},
+                 {"９９９９９９９９９９９９９９", false, six},
+                 {"１２，３４５", true, {12345, 10000, 10000, 10000, 10000, 7655}},
+                 // More than the plan owes: the month takes the whole and the later ones go.
+                 {"2147483647", true, {60000}}};
+    auto monthsOf = [](const CHensaiPlan& p) {
+        return std::vector<int>(p.monthAmounts.GetData(), p.monthAmounts.GetData() + p.monthAmounts.GetSize());
+    };
+    // Types into the month's box; true when the box took the amount.
+    auto type = [](const Typed& t) {
+        Ui().OnDialog(CPlanMoney::IDD, [&t](CDialogDriver& m) {
+            EXPECT_EQ(m.Text(CPlanMoney::IDC_AMOUNT), "10,000");
+            m.SetText(CPlanMoney::IDC_AMOUNT, t.text);
+            m.Click(IDOK);
+            EXPECT_EQ(m.Dialog().IsEnded(), t.taken);
+            if (m.Dialog().IsEnded()) return;
+            EXPECT_EQ(m.Text(CPlanMoney::IDC_AMOUNT), t.text);
+            m.Click(IDCANCEL);
+        });
+    };
+    auto told = [](const Typed& t) {
+        if (t.taken) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+        } else {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+        }
+    };
+    Claim(1, "甲社");
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(CString("請求予定 ") + t.text);
+        cust.Demand.plans.DeleteAll();
+        Plan(0, 2026, 7, {10000, 10000, 10000, 10000, 10000, 10000});
+        page.SetupGrid();
+        page.FillGrid();
+        Ui().Reset();
+        type(t);
+        page.OnGridDoubleClick(2, 2);
+        told(t);
+        EXPECT_EQ(monthsOf(*cust.Demand.plans[0]), t.months);
+    }
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(CString("報酬の支払方法の明細 ") + t.text);
+        CHensaiPlan& fee = cust.Demand.feePlan;
+        fee.monthAmounts.RemoveAll();
+        fee.monthFlags.RemoveAll();
+        for (int a : six) fee.monthAmounts.Add(a), fee.monthFlags.Add(0);
+        fee.amount = 60000;
+        fee.times = 6;
+        fee.startYear = 2026;
+        fee.startMonth = 7;
+        CFeeDetail dlg(cust);
+        Ui().Reset();
+        Ui().OnDialog(CFeeDetail::IDD, [&](CDialogDriver& d) {
+            type(t);
+            static_cast<CFeeDetail&>(d.Dialog()).EditRow(CFeeDetail::rowFirstMonth);
+            told(t);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(monthsOf(fee), t.months);
+    }
+}

@@ -8,6 +8,8 @@
 #include "testing/TempFolder.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
 #include "workflows/settlement/dialogs/KabaraiDetail.h"
+#include "controls/tests/TypedFieldEdges.h"
+#include "common/TypedNumber.h"
 #include "workflows/settlement/dialogs/MenuArbit.h"
 
 namespace {
@@ -383,3 +385,49 @@ TEST(SuitAmount, QuoteAlternatesBetweenTheTwoTotals) {
 }
 
 }  // namespace
+
+// The lawsuit's amounts over the edges of what the claim holds: refused where they are typed, the
+// claim left as it was; full-width digits and spaces around the number read as the number.
+TEST_F(Litigation, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
+    CSaikens& claim = *cust.CreditList[0];
+    // The first opening works out the suit from the records; the amounts are tried from there.
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CArbDetail(cust, claim).DoModal();
+    auto arb = [this, &claim](const std::function<void()>& queue) {
+        CArbDetail dlg(cust, claim);
+        queue();
+        dlg.DoModal();
+    };
+    auto record = [&claim](const std::function<void()>& queue) {
+        CKabaraiDetail dlg(claim, claim.lawsuits.GetSize() ? 0 : -1);
+        queue();
+        dlg.DoModal();
+    };
+    auto recorded = [&claim](int CKabaraiSosho::*field) {
+        return [&claim, field] { return claim.lawsuits.GetSize() ? (long long)(claim.lawsuits[0]->*field) : 0LL; };
+    };
+    // The suit's parts, each kept as the page keeps them after OK.
+    CString damages = "0";
+    auto sogaku = [&damages](const std::function<void()>& queue) {
+        CSogakuDetail dlg;
+        dlg.m_strDamages = damages;
+        dlg.m_strOverpaid = dlg.m_strConsolation = "0";
+        dlg.Recompute();
+        queue();
+        if (dlg.DoModal() == IDOK) damages = dlg.m_strDamages;
+    };
+    using typedfield::Field;
+    const Field fields[] = {
+        {"訴額の元本", CArbDetail::IDD, CArbDetail::IDC_PRINCIPAL, arb, [&claim] { return (long long)claim.suitPrincipal; }},
+        {"訴額の利息", CArbDetail::IDD, CArbDetail::IDC_INTEREST, arb, [&claim] { return (long long)claim.suitInterest; }},
+        {"印紙代", CArbDetail::IDD, CArbDetail::IDC_STAMP, arb, [&claim] { return (long long)claim.stampFee; }},
+        {"過払金の元本", CKabaraiDetail::IDD, CKabaraiDetail::IDC_PRINCIPAL, record, recorded(&CKabaraiSosho::principal)},
+        {"過払金の利息", CKabaraiDetail::IDD, CKabaraiDetail::IDC_INTEREST, record, recorded(&CKabaraiSosho::interest)},
+        {"損害金", CSogakuDetail::IDD, CSogakuDetail::IDC_DAMAGES, sogaku, [&damages] { return (long long)kTypedYen.Value(damages); }},
+    };
+    for (const Field& f : fields) typedfield::TryField(f, [this, &damages] {
+        std::vector<BYTE> b = CaseBytes(cust);
+        b.insert(b.end(), damages.GetString(), damages.GetString() + damages.GetLength());
+        return b;
+    });
+}
