@@ -23,6 +23,7 @@
 #include "core/LhaCodec.h"
 #include "testing/LhaBlankRun.h"
 #include "testing/TempFolder.h"
+#include "testing/Waiting.h"
 
 namespace fs = std::filesystem;
 using CodePage::FromUtf8;
@@ -397,7 +398,7 @@ TEST(LhaCommand, AFifoUnderTheArchivesNameIsRefusedWithoutWaiting) {
         bool done = false, released = false;
         std::thread guard([&] {
             std::unique_lock<std::mutex> lock(m);
-            if (cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) return;
+            if (cv.wait_for(lock, std::chrono::milliseconds(kEventLimitMs), [&] { return done; })) return;
             released = true;
             int fd = open((place / "VELTO.LZH").c_str(), O_RDWR | O_NONBLOCK);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
