@@ -147,52 +147,70 @@ TEST(ChangeFolder, MovesEveryPictureWithOnlyItsOwnMessages) {
     SetAppServices(nullptr);
 }
 
-// A case another PC holds, which the clerk chose to open read-only, is passed over: its picture path
-// stays as the file holds it, in the file and in the list, and nothing is left marked to save.
-TEST(ChangeFolder, ACaseOpenedReadOnlyIsPassedOver) {
-    RegisterExchangeDialogsResources();
-    Ui().Reset();
-    TempFolder data;
-    CAppServices services;
-    CCustPtrArray list;
-    services.custList = &list;
-    std::vector<CString> asked;
-    services.askWhenHeld = [&](const CString& name) {
-        asked.push_back(name);
-        return (int)CCustLock::answerReadOnly;
+// A case another PC holds is passed over, whether the clerk chose to open it read-only or not at all:
+// its picture path stays as the file holds it, in the file and in the list, nothing is left marked to
+// save, and the closing message names it when its picture was to move. A deleted case is no one's.
+TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
+    const CString passedOver = "変更しました\n\n次の債務者は他のPCで使用中などのため、画像の保存先を変更していません。\n債務者1";
+    struct Case {
+        const char* what;
+        int answer;           // to the question while another PC holds the second case; 0: not held
+        const char* picture;  // the second case's picture
+        bool withdrawn;
+        const char* box;
+    } cases[] = {
+        {"read-only", CCustLock::answerReadOnly, "photo\\1.jpg", false, passedOver},
+        {"cancelled", CCustLock::answerCancel, "photo\\1.jpg", false, passedOver},
+        {"read-only, nothing to move", CCustLock::answerReadOnly, "other\\1.jpg", false, "変更しました"},
+        {"deleted", 0, "photo\\1.jpg", true, "変更しました"},
     };
-    SetAppServices(&services);
-    for (int i = 0; i < 2; ++i) {
-        CCust c;
-        c.ID = 200 + i;
-        c.Name.Format("債務者%d", i);
-        c.photoFile = "photo\\1.jpg";
-        c.filePath = data.Path(std::to_string(200 + i).append(".CUS").c_str());
-        ASSERT_TRUE(c.SaveToFile());
-        auto* entry = new CCust;
-        entry->filePath = c.filePath;
-        entry->Name = c.Name;
-        list.Add(entry);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        RegisterExchangeDialogsResources();
+        Ui().Reset();
+        TempFolder data;
+        CAppServices services;
+        CCustPtrArray list;
+        services.custList = &list;
+        std::vector<CString> asked;
+        services.askWhenHeld = [&](const CString& name) {
+            asked.push_back(name);
+            return t.answer;
+        };
+        SetAppServices(&services);
+        for (int i = 0; i < 2; ++i) {
+            CCust c;
+            c.ID = 200 + i;
+            c.Name.Format("債務者%d", i);
+            c.photoFile = i == 0 ? "photo\\1.jpg" : t.picture;
+            if (i == 1 && t.withdrawn) c.flags |= CCust::flagWithdrawn;
+            c.filePath = data.Path(std::to_string(200 + i).append(".CUS").c_str());
+            ASSERT_TRUE(c.SaveToFile());
+            auto* entry = new CCust;
+            entry->filePath = c.filePath;
+            entry->Name = c.Name;
+            list.Add(entry);
+        }
+        CFile other;  // another PC's hold on the second case
+        if (t.answer) ASSERT_TRUE(other.Open(list[1]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+        Ui().OnDialog(CChangeFolder::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CChangeFolder::IDC_OLD), "photo\\");
+            d.SetText(CChangeFolder::IDC_NEW, "画像\\");
+            d.Click(IDOK);
+        });
+        ChangeImageFolder(nullptr);
+        if (t.answer) other.Close();
+        EXPECT_EQ(asked, t.answer ? std::vector<CString>{"債務者1"} : std::vector<CString>{});
+        std::vector<CString> boxes;
+        for (const auto& b : Ui().MessageBoxes()) boxes.push_back(b.text);
+        EXPECT_EQ(boxes, std::vector<CString>{t.box});
+        EXPECT_EQ(list[0]->photoFile, "画像\\1.jpg");
+        EXPECT_FALSE(list[1]->IsModified());
+        CCust read;
+        read.filePath = list[1]->filePath;
+        ASSERT_EQ(read.ReloadIfNewer(true), 1);
+        EXPECT_EQ(read.photoFile, t.picture);
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
+        SetAppServices(nullptr);
     }
-    CFile other;  // another PC's hold on the second case
-    ASSERT_TRUE(other.Open(list[1]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
-    Ui().OnDialog(CChangeFolder::IDD, [](CDialogDriver& d) {
-        d.SetText(CChangeFolder::IDC_NEW, "画像\\");
-        d.Click(IDOK);
-    });
-    ChangeImageFolder(nullptr);
-    other.Close();
-    EXPECT_EQ(asked, std::vector<CString>{"債務者1"});
-    std::vector<CString> boxes;
-    for (const auto& b : Ui().MessageBoxes()) boxes.push_back(b.text);
-    EXPECT_EQ(boxes, std::vector<CString>{"変更しました"});
-    EXPECT_EQ(list[0]->photoFile, "画像\\1.jpg");
-    EXPECT_EQ(list[1]->photoFile, "photo\\1.jpg");
-    EXPECT_FALSE(list[1]->IsModified());
-    CCust read;
-    read.filePath = list[1]->filePath;
-    ASSERT_EQ(read.ReloadIfNewer(true), 1);
-    EXPECT_EQ(read.photoFile, "photo\\1.jpg");
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
-    SetAppServices(nullptr);
 }
