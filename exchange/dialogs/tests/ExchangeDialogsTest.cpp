@@ -1,11 +1,13 @@
 // The backup dialogs driven as the user would: the stored place, the choices, the browse button.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "controls/FolderDialog.h"
+#include "controls/ProgressWnd.h"
 #include "core/Settings.h"
 #include "exchange/Backup.h"
 #include "exchange/dialogs/BackupDialogs.h"
@@ -213,4 +215,51 @@ TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
         for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
         SetAppServices(nullptr);
     }
+}
+
+// A backup shows the program's progress window over the main window while it works; 中止 there
+// stops it, and the main window takes input again afterwards.
+TEST(BackupProgress, ShowsTheWorkAndStopsAtCancel) {
+    RegisterExchangeDialogsResources();
+    Ui().Reset();
+    TempFolder office, usb;
+    CBackupFolders folders;
+    folders.data = office.Path("DATA");
+    folders.sch = office.Path("SCH");
+    folders.schShare = office.Path("SCH_SHARE");
+    folders.doc = office.Path("DOC");
+    folders.templ = office.Path("TEMPLATE");
+    folders.other = office.Path("OTHER");
+    for (const char* n : {"DATA", "SCH", "SCH_SHARE", "DOC", "TEMPLATE", "OTHER"})
+        std::filesystem::create_directories(office / n);
+    WriteBytes(office / "DATA/00000001.CUS", "case");
+    WriteBytes(office / "DOC/letter.rtf", "letter");
+    CBackupChoice choice;
+    choice.location = usb.Path();
+    CBackupPlace owner;
+    ASSERT_TRUE(owner.Create(CBackupPlace::IDD, nullptr));
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    std::vector<CString> texts;
+    bool ownerDisabled = false;
+    CProgressWnd::s_onShownForTest = [&](CProgressWnd& w) {
+        texts.push_back(w.GetDlgItem(CProgressWnd::IDC_TEXT)->GetWindowText());
+        ownerDisabled = !owner.IsWindowEnabled();
+        CUiDriver::SaveWindowImage(&w, CUiDriver::ScreenshotPath("backup-progress.png"));
+        static_cast<CButton*>(w.GetDlgItem(IDCANCEL))->Click();
+    };
+    const CBackupOutcome saved = RunBackupShowingProgress(&owner, choice, folders);
+    choice.mode = 1;
+    const CBackupOutcome restored = RunBackupShowingProgress(&owner, choice, folders);
+    CProgressWnd::s_onShownForTest = nullptr;
+    CProgressWnd::s_showAfterMs = showAfter;
+    EXPECT_EQ(texts, (std::vector<CString>{"データをバックアップしています...", "データを復旧しています..."}));
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    for (const CBackupOutcome& o : {saved, restored}) {
+        EXPECT_TRUE(o.stopped);
+        EXPECT_EQ(o.failures, 7) << o.failureText;
+    }
+    EXPECT_TRUE(NamesIn(usb.Native()).empty());
+    owner.DestroyWindow();
 }
