@@ -257,9 +257,12 @@ TEST_F(InstallerTest, CancelAtEachStepLeavesTheProgramIntact) {
         {
             CDownloadInstaller installer(Target(), fake);
             if (stepsBeforeCancel >= 1) installer.Step();
-            if (stepsBeforeCancel == 2) ASSERT_TRUE(WaitUntil([&] { return fake.fetching.load(); }));
-            if (stepsBeforeCancel == 3)
+            if (stepsBeforeCancel == 2) {
+                ASSERT_TRUE(WaitUntil([&] { return fake.fetching.load(); }));
+            }
+            if (stepsBeforeCancel == 3) {
                 ASSERT_TRUE(WaitUntil([&] { return installer.Step() == CDownloadInstaller::kRetryMs; }));
+            }
         }  // 中止
         EXPECT_EQ(ReadBytes(m_dir / "velto"), m_old) << stepsBeforeCancel;
         EXPECT_TRUE(fake.started.empty()) << stepsBeforeCancel;

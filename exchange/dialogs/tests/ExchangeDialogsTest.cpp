@@ -194,7 +194,9 @@ TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
             list.Add(entry);
         }
         CFile other;  // another PC's hold on the second case
-        if (t.answer) ASSERT_TRUE(other.Open(list[1]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+        if (t.answer) {
+            ASSERT_TRUE(other.Open(list[1]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+        }
         Ui().OnDialog(CChangeFolder::IDD, [](CDialogDriver& d) {
             EXPECT_EQ(d.Text(CChangeFolder::IDC_OLD), "photo\\");
             d.SetText(CChangeFolder::IDC_NEW, "画像\\");
