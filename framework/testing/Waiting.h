@@ -1,7 +1,8 @@
 // Waiting for what another process or thread brings about. A test waits for the event itself, never
 // for a fixed time; the limit only ends a test whose event never comes. It lies far beyond the slowest
 // run seen (the sanitizer build beside other work runs many times slower than alone) and well inside
-// ctest's limit for one test executable (600 s), so that a missed event fails with its own message.
+// ctest's limit for one test executable (VELTO_TEST_TIMEOUT), so that a missed event fails with its
+// own message.
 // Without <chrono>: system code is compiled for code page 932, which its unit suffixes do not fit.
 #pragma once
 
