@@ -51,12 +51,7 @@ TEST(FileDialog, SizeTypeAndDateShowWholeAndTheNameTakesTheRest) {
         ASSERT_NE(view, nullptr);
         QAbstractItemModel* model = view->model();
         // The folder is read on a thread of the model's own.
-        QElapsedTimer waited;
-        waited.start();
-        while (model->rowCount(view->rootIndex()) < 4 && waited.elapsed() < 10000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(10);
-        }
+        CUiDriver::PumpUntil([&] { return model->rowCount(view->rootIndex()) >= 4; });
         ASSERT_EQ(model->rowCount(view->rootIndex()), 4);
         CUiDriver::Pump();
         QHeaderView* header = view->header();

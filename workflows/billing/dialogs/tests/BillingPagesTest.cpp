@@ -167,7 +167,7 @@ TEST_F(BillingPages, InvoiceCreatedPrintedAndPaidAheadThroughTheReceiptDialog) {
     EXPECT_NE(cust.caseLog.Find("70000円入金処理されました。"), -1);
     EXPECT_EQ(docs.requests.back(), "請求入金/今月請求|領収書|領収書*.TXT");
     EXPECT_TRUE(cust.IsModified());
-    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return page.HistoryGrid().rows == 3 && Cell(page.HistoryGrid(), 1, 1) == cust.Demand.bills[1]->Name; }, 3000));
+    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return page.HistoryGrid().rows == 3 && Cell(page.HistoryGrid(), 1, 1) == cust.Demand.bills[1]->Name; }));
     EXPECT_EQ(Back(page.HistoryGrid(), 1, 0), RGB(192, 192, 255));
     ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Text(page, CMenuDemandDemand::IDC_STATE) == "入金済み"; }, 30000));
     SetProgramFolderForTest("");

@@ -99,7 +99,7 @@ TEST_F(FeePages, FeeTabBuildsFeesFromTheClaimsOnFirstOpening) {
     EXPECT_EQ(f.status, 2);
     EXPECT_EQ(f.recoveryFee, 20000);  // 100,000 x 20 %
     EXPECT_EQ(f.reductionFee, 40000);  // 200,000 x 20 %
-    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Cell(page.FeeGrid(), 2, 3) == "60,000"; }, 3000));
+    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Cell(page.FeeGrid(), 2, 3) == "60,000"; }));
     EXPECT_EQ(Cell(page.FeeGrid(), 4, 3), "60,000");
     EXPECT_TRUE(cust.IsModified());
 
