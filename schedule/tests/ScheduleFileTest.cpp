@@ -723,3 +723,32 @@ TEST_F(ScheduleFileTest, TwoPcsWorkingOnOneLocalFileAgreeAndLoseNothing) {
         EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
     }
 }
+
+// A local.sch written by an older writer in the file's other forms (times as plain 32-bit seconds,
+// items of version 1, an old tail after the counted items), reached by two PCs: each PC's change of
+// one item comes in once, and the item not touched stays once.
+TEST_F(ScheduleFileTest, TwoPcsOnALocalFileOfTheOlderFormsChangeItOnce) {
+    const int64_t t = At(2024, 3, 5, 10);
+    WriteBytes(dir / "SCH/local.sch", Bytes()
+                                          .u32(2)
+                                          .item(1, "朝会", 7, 0, 0, t, t + 3600, true)
+                                          .item(1, "夕会", 8, 0, 0, t + 7200, t + 9000, true)
+                                          .s + std::string(40, '\x7f'));
+    CScheduleStore a, b;
+    for (CScheduleStore* s : {&a, &b}) {
+        s->m_strSchFolder = store.m_strSchFolder;
+        s->LoadLocal();
+    }
+    a.Find(7)->m_strTitle = "定例朝会";
+    ASSERT_TRUE(a.SaveLocal());
+    b.Find(7)->m_strMemo = "資料";
+    ASSERT_TRUE(b.SaveLocal());
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"定例朝会", "夕会"}));
+    for (CScheduleStore* s : {&a, &b}) {
+        EXPECT_EQ(LocalTitles(*s), (TitleList{"定例朝会", "夕会"}));
+        EXPECT_EQ(s->Find(7)->m_strMemo, CString("資料"));
+        EXPECT_EQ(s->Find(7)->m_nVersion, 1);
+    }
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}
