@@ -65,7 +65,8 @@ auto MergeUnits(Item& i) {
 std::string ImageApartFromNote(const CScheduleItem& item, const CScheduleItem& noteOf) {
     CScheduleItem copy;
     copy.CopyFrom(item);
-    copy.m_dwFlags = (copy.m_dwFlags & ~(DWORD)CScheduleItem::flagSticky) | (noteOf.m_dwFlags & CScheduleItem::flagSticky);
+    copy.m_dwFlags =
+        (copy.m_dwFlags & ~(DWORD)CScheduleItem::flagSticky) | (noteOf.m_dwFlags & CScheduleItem::flagSticky);
     copy.m_rcNote = noteOf.m_rcNote;
     return ItemImage(copy);
 }
@@ -84,11 +85,15 @@ bool MergeItem(CScheduleItem& ours, const CScheduleItem& base, const CScheduleIt
         else
             agreed = false;
     };
-    std::apply([&](auto... mine) {
-        std::apply([&](const auto&... was) {
-            std::apply([&](const auto&... other) { (unit(mine, was, other), ...); }, MergeUnits(theirs));
-        }, MergeUnits(base));
-    }, MergeUnits(merged));
+    std::apply(
+        [&](auto... mine) {
+            std::apply(
+                [&](const auto&... was) {
+                    std::apply([&](const auto&... other) { (unit(mine, was, other), ...); }, MergeUnits(theirs));
+                },
+                MergeUnits(base));
+        },
+        MergeUnits(merged));
     if (!agreed) return false;
     // Flags bit by bit: a bit this PC left as it was takes the other PC's value.
     const DWORD mineChanged = base.m_dwFlags ^ ours.m_dwFlags;
@@ -332,8 +337,7 @@ void CScheduleStore::RememberLocalBase(const CString& path) {
     m_strLocalBasePath = path;
 }
 
-void CScheduleStore::MergeItemsChangedOnBothPcs(std::vector<std::pair<std::string, CScheduleItem*>>& read,
-                                                bool whole) {
+void CScheduleStore::MergeItemsChangedOnBothPcs(std::vector<std::pair<std::string, CScheduleItem*>>& read, bool whole) {
     std::unordered_map<int, int> oursCount, theirsCount;
     std::unordered_map<int, CScheduleItem*> oursById;
     std::unordered_map<int, size_t> theirsAt;

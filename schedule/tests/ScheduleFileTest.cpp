@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 #include "core/CodePage.h"
@@ -628,4 +630,125 @@ TEST_F(ScheduleFileTest, AnEmptyLocalFileLeftByAFailedFirstSaveReadsAsNoSchedule
     // The save that comes next writes the item.
     ASSERT_TRUE(store.SaveLocal());
     EXPECT_EQ(FileTitles(store.m_strSchFolder), TitleList{"朝会"});
+}
+
+// Two PCs on one local.sch in a long run of ordinary work, each step saved at once: items added,
+// their memo changed (by A to "A", by B to "B"), deleted, alarms rung and notes dismissed where the
+// clerk's screen has them. After each PC saves twice more both hold what the file holds; no id is
+// held twice; every item no PC deleted is there, once, or twice only where the PCs wrote different
+// memos into it; an item deleted while the other PC only rang or dismissed it is gone.
+TEST_F(ScheduleFileTest, TwoPcsWorkingOnOneLocalFileAgreeAndLoseNothing) {
+    for (unsigned seed : {1u, 7u, 23u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::filesystem::remove(dir / "SCH/local.sch");
+        std::filesystem::remove(dir / "SCH/local.bak");
+        CMessageBoxDriver::Instance().Reset();
+        unsigned state = seed;
+        auto next = [&](int range) {
+            state = state * 1103515245u + 12345u;
+            return (int)((state >> 16) % (unsigned)range);
+        };
+        CScheduleStore pcs[2];
+        for (CScheduleStore& s : pcs) {
+            s.m_strSchFolder = store.m_strSchFolder;
+            s.LoadLocal();
+        }
+        const __time64_t t = At(2026, 2, 2, 9);
+        int made = 0;
+        std::set<CString> deleted, contentEdited;
+        for (int step = 0; step < 100; ++step) {
+            const int pc = next(2);
+            CScheduleStore& s = pcs[pc];
+            std::vector<CScheduleItem*> mine;
+            for (CScheduleItem* item : s.Items())
+                if (item->IsLocal()) mine.push_back(item);
+            const int op = mine.empty() ? 0 : next(6);
+            CScheduleItem* item = mine.empty() ? nullptr : mine[(size_t)next((int)mine.size())];
+            switch (op) {
+            case 0: {
+                CString title;
+                title.Format("予定%d", ++made);
+                CScheduleItem* fresh = MakeItem(s.NewId(), title, t + made * 600, t + made * 600 + 300);
+                fresh->m_nAlarmLead = 5;
+                s.Append(fresh);
+                break;
+            }
+            case 1:
+                item->m_strMemo = pc ? "B" : "A";
+                contentEdited.insert(item->m_strTitle);
+                break;
+            case 2: {
+                deleted.insert(item->m_strTitle);
+                const int id = item->m_nID;
+                s.DeleteWhere([id](const CScheduleItem& other) { return other.m_nID == id; });
+                break;
+            }
+            case 3:
+            case 4:
+                item->m_dwFlags |= CScheduleItem::flagSticky;
+                break;
+            default:
+                item->m_dwFlags &= ~(DWORD)CScheduleItem::flagSticky;
+                item->m_rcNote = CNoteRect{pc * 500, step, pc * 500 + 200, step + 100};
+                break;
+            }
+            ASSERT_TRUE(s.SaveLocal()) << "step " << step;
+        }
+        for (int round = 0; round < 2; ++round)
+            for (CScheduleStore& s : pcs) ASSERT_TRUE(s.SaveLocal());
+        CScheduleStore fresh;
+        fresh.m_strSchFolder = store.m_strSchFolder;
+        fresh.LoadLocal();
+        const std::vector<BYTE> file = CScheduleStore::FileImage(fresh.Items(), false);
+        for (CScheduleStore& s : pcs) EXPECT_EQ(CScheduleStore::FileImage(s.Items(), false), file);
+        std::map<CString, std::vector<const CScheduleItem*>> byTitle;
+        std::unordered_set<int> ids;
+        for (const CScheduleItem* item : fresh.Items()) {
+            byTitle[item->m_strTitle].push_back(item);
+            EXPECT_TRUE(ids.insert(item->m_nID).second) << "id " << item->m_nID << " twice";
+        }
+        for (int n = 1; n <= made; ++n) {
+            CString title;
+            title.Format("予定%d", n);
+            const auto found = byTitle.find(title);
+            const size_t copies = found == byTitle.end() ? 0 : found->second.size();
+            if (!deleted.count(title)) {
+                EXPECT_EQ(copies, 1u) << CodePage::ToUtf8(title);
+            } else if (!contentEdited.count(title)) {
+                EXPECT_EQ(copies, 0u) << CodePage::ToUtf8(title);
+            }
+            if (copies == 2) EXPECT_NE(found->second[0]->m_strMemo, found->second[1]->m_strMemo);
+            EXPECT_LE(copies, 2u) << CodePage::ToUtf8(title);
+        }
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    }
+}
+
+// A local.sch written by an older writer in the file's other forms (times as plain 32-bit seconds,
+// items of version 1, an old tail after the counted items), reached by two PCs: each PC's change of
+// one item comes in once, and the item not touched stays once.
+TEST_F(ScheduleFileTest, TwoPcsOnALocalFileOfTheOlderFormsChangeItOnce) {
+    const int64_t t = At(2024, 3, 5, 10);
+    WriteBytes(dir / "SCH/local.sch", Bytes()
+                                          .u32(2)
+                                          .item(1, "朝会", 7, 0, 0, t, t + 3600, true)
+                                          .item(1, "夕会", 8, 0, 0, t + 7200, t + 9000, true)
+                                          .s + std::string(40, '\x7f'));
+    CScheduleStore a, b;
+    for (CScheduleStore* s : {&a, &b}) {
+        s->m_strSchFolder = store.m_strSchFolder;
+        s->LoadLocal();
+    }
+    a.Find(7)->m_strTitle = "定例朝会";
+    ASSERT_TRUE(a.SaveLocal());
+    b.Find(7)->m_strMemo = "資料";
+    ASSERT_TRUE(b.SaveLocal());
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"定例朝会", "夕会"}));
+    for (CScheduleStore* s : {&a, &b}) {
+        EXPECT_EQ(LocalTitles(*s), (TitleList{"定例朝会", "夕会"}));
+        EXPECT_EQ(s->Find(7)->m_strMemo, CString("資料"));
+        EXPECT_EQ(s->Find(7)->m_nVersion, 1);
+    }
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
 }

@@ -339,7 +339,9 @@ int ReferenceYear(const CDate& d) {
     return d.GetYear() + ((d.GetMonth() > 4 || (d.GetMonth() == 4 && d.GetDay() > 1)) ? 1 : 0);
 }
 
-bool IsPetitionYear(int year) { return year >= 1970 && year <= 2100; }
+bool IsPetitionYear(int year) {
+    return year >= 1970 && year <= 2100;
+}
 
 bool ComputeLivingCosts(CResche& r, int referenceYear, int yearlyIncome, CLifeCost& costs, const CRehabEnv& env) {
     std::vector<PersonCosts> out;

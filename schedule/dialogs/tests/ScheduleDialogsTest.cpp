@@ -413,6 +413,25 @@ TEST_F(ScheduleGuiTest, TwoSharedAlarmsInOneMinuteAfterAnotherPcWroteTheSharedFi
     EXPECT_NE(again.Find(777), nullptr);
 }
 
+// An alarm rings for a private item another PC deleted from the local.sch both reach: the save of the
+// sticky bit takes in the deletion, and no note stays on the desktop for an item that is gone.
+TEST_F(ScheduleGuiTest, AnAlarmOfAnItemAnotherPcDeletedLeavesNoNote) {
+    CScheduleItem* item = Add("打合せ", At(2024, 3, 10, 9, 30), At(2024, 3, 10, 10, 30));
+    item->m_nAlarmLead = 30;  // rings at 9:00, the test's now
+    const int id = item->m_nID;
+    frame->SaveLocalSchedule();
+    {
+        CScheduleStore other;
+        other.m_strSchFolder = folder;
+        other.LoadLocal();
+        other.DeleteWhere([id](const CScheduleItem& each) { return each.m_nID == id; });
+        ASSERT_TRUE(other.SaveLocal());
+    }
+    frame->CheckAlarms();
+    EXPECT_EQ(frame->FindScheduleItem(id), nullptr);
+    EXPECT_TRUE(frame->m_notes.empty());
+}
+
 namespace {
 // Records what the alarm plays and stops.
 class CRecordingSound : public IAlarmSound {

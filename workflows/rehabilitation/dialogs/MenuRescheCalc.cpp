@@ -116,7 +116,8 @@ void CMenuRescheCalc::FillGrid() {
     CResche& r = m_pCust->Reschedule;
     // Ages count from the date typed; while it cannot be read, from the petition date the case holds.
     CDate petition;
-    if (!ParseDateToCDate(m_strMoushitate, petition, false) || !IsPetitionYear(petition.GetYear())) petition = r.Moushitate;
+    if (!ParseDateToCDate(m_strMoushitate, petition, false) || !IsPetitionYear(petition.GetYear()))
+        petition = r.Moushitate;
     DeriveHouseholdPlaces(r);
     const CRehabPlanGrid g = BuildDisposableIncomeGrid(*m_pCust, ReferenceYear(petition));
     m_grid.SetRedraw(FALSE);

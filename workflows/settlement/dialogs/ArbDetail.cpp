@@ -490,7 +490,8 @@ void CArbDetail::OnOK() {
     }
     if (m_strHearing != m_strHearingShown) {
         if (!ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")) return;
-        if (MomentSet(m_claim.hearingAt) && MomentSet(hearing) && FormatDateTime(hearing.GetTime()) == m_strHearingShown)
+        if (MomentSet(m_claim.hearingAt) && MomentSet(hearing) &&
+            FormatDateTime(hearing.GetTime()) == m_strHearingShown)
             hearing = m_claim.hearingAt;
     }
     m_claim.caseNumber = m_strCaseNumber;
