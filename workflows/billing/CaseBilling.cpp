@@ -774,13 +774,13 @@ struct CReceiptInvoices {
 };
 
 // The invoices of every receipt's voucher numbers, by receipt. A case may hold a number twice (its
-// counter set back): the invoices are told apart by what the files hold. Of several invoices of a
-// number a receipt names the one whose month it names; a receipt naming no month of the case, the
-// one it owns, else the one due on the day its delay counts from. Receipts are read from the newest, each voucher owning an invoice of its number no
-// later receipt owns (an invoice reopened and settled again belongs to the later receipt that
-// names it): of several, the one of its month; else (no month named) the one due on the day the
-// receipt's delay counts from (the first it settled), else the newest paid, else the newest, as
-// later receipts settle later invoices.
+// counter set back): the invoices are told apart by what the files hold. Receipts are read from the
+// newest, each voucher owning an invoice of its number no later receipt owns (an invoice reopened
+// and settled again belongs to the later receipt that names it). Of several, the one whose month
+// the receipt names; else the one due on the day its delay counts from (the first it settled);
+// else, where it names no month of the case, the newest paid, else the newest, as later receipts
+// settle later invoices. Of several, a receipt names the one of its month, else the one it owns,
+// else the one due on that day.
 std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
     std::vector<CReceiptInvoices> found((size_t)d.receipts.GetSize());
     std::set<const CBillMonth*> owned;
@@ -810,14 +810,16 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
                 if (ofDue) freeDue = b;
                 if (b->IsPaid()) freePaid = b;
             }
+            // The day its delay counts from tells the first invoice it settled also where its name
+            // tells others (a receipt raised since names the months it settled then).
             CBillMonth* owns = holding <= 1    ? free
                                : freeMonth     ? freeMonth
-                               : namesMonths   ? nullptr
                                : freeDue       ? freeDue
+                               : namesMonths   ? nullptr
                                : freePaid      ? freePaid
                                                : free;
             // One a later receipt owns now is still the one its money paid.
-            CBillMonth* names = holding <= 1 ? only : namesMonths ? month : owns ? owns : due;
+            CBillMonth* names = holding <= 1 ? only : month ? month : owns ? owns : due;
             if (owns) owned.insert(owns);
             if (owns) found[(size_t)r].owned.push_back(owns);
             if (names) found[(size_t)r].named.push_back(names);

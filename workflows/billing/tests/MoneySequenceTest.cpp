@@ -681,7 +681,8 @@ TEST(MoneySeedsByHand, OneSeed) {
 
 // By hand: VELTO_MONEY_SEEDS=2000 runs seeds 1 to 2000 and counts each rule broken
 // (VELTO_MONEY_LINE_EDITS=1 with the invoice line edits done; VELTO_MONEY_WINDOW=1 with the plans
-// left cleared, half the time, until a later step or the close builds them again).
+// left cleared, half the time, until a later step or the close builds them again;
+// VELTO_MONEY_NO_MONTHS=1 with the receipts of cases repeating numbers naming no month).
 TEST(MoneySeedsByHand, ManySeeds) {
     const char* count = std::getenv("VELTO_MONEY_SEEDS");
     if (!count) GTEST_SKIP() << "VELTO_MONEY_SEEDS not set";

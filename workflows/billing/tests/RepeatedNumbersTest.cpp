@@ -234,3 +234,20 @@ TEST(RepeatedNumbers, ReceiptWhoseInvoiceWasPaidAgainTakenBack) {
         t.Do("R0 taken back", [](Side& s) { ASSERT_TRUE(CancelReceipt(s.cust, 0)); });
     }
 }
+
+// A receipt naming no month (its invoice renamed since) raised on the cash ledger settles December
+// too and names it: November, of February's number, which it paid first, is still its own, and
+// taken back while money is held it reopens both.
+TEST(RepeatedNumbers, ReceiptNamingNoMonthRaisedThenTakenBack) {
+    Twins t;
+    for (int m : {10, 11}) t.Do("paid", [m](Side& s) { s.PayMonth(2023, m); });
+    for (int m : {12, 1, 2}) t.Do("billed", [m](Side& s) { ASSERT_NE(s.Make(m > 9 ? 2023 : 2024, m), nullptr); });
+    t.Repeat(2024, 2, 2023, 11);
+    t.NameNoMonth();
+    t.Do("raised", [](Side& s) { ASSERT_TRUE(s.CorrectReceipt(1, 2 * 50440)); });
+    t.Do("sent", [](Side& s) { FlipRemittanceMonth(s.cust, 2023, 12, s.today); });
+    t.Do("money held", [](Side& s) {
+        ASSERT_TRUE(AddLedgerDeposit(s.cust, CDate(2024, 3, 1), 60000, "預り金", CDaifuku::kBank, "預り金", "債務者"));
+    });
+    t.Do("taken back", [](Side& s) { ASSERT_TRUE(CancelReceipt(s.cust, 1)); });
+}
