@@ -42,7 +42,8 @@ bool CTypedNumber::Read(const char* text, LONGLONG& value) const {
         stored = (long double)x;
     } else {
         LONGLONG base = 0;
-        const bool read = grammar == Digits   ? TryParseDigits(t, base)
+        // A fraction typed where whole numbers are meant is dropped rather than joined to them.
+        const bool read = grammar == Digits   ? TryParseDigits(t.Left(t.Find('.') < 0 ? t.GetLength() : t.Find('.')), base)
                           : grammar == Amount ? TryParseAmountText64(t, base)
                                               : ReadLeading(t, base);
         if (!read) return false;

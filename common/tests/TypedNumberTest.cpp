@@ -61,6 +61,11 @@ TEST(TypedNumber, EachFieldReadsItsGrammarAndRefusesWhatItCannotHold) {
         {"kabarai", kKabarai, "21474836", true, 2147483601},
         {"kabarai", kKabarai, "21474837", false, 0},
         {"kabarai", kKabarai, "30000000", false, 0},
+        // A fraction typed where whole numbers are meant is dropped, not joined to them (6.5 is not 65).
+        {"kabarai", kKabarai, "6.5", true, 601},
+        {"kabarai", kKabarai, "６．５", true, 601},
+        {"percent", kPercent, "12.5", true, 12},
+        {"percent", kPercent, "1,2,3", true, 123},
         {"percent", kPercent, "25", true, 25},
         {"percent", kPercent, "32767", true, SHRT_MAX},
         {"percent", kPercent, "32768", false, 0},
