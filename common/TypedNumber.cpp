@@ -36,9 +36,9 @@ bool CTypedNumber::Read(const char* text, LONGLONG& value) const {
     long double stored;
     if (grammar == Decimal) {
         // In double, as these fields always computed it; a scaled field keeps a typed tenth that a
-        // binary fraction would put just below the whole number.
+        // binary fraction would put just short of the whole number, on either side of zero.
         double x = ParseDecimal(t) * scale;
-        x = nearest ? std::round(x) : std::trunc(scale == 1.0 ? x : x + 1e-9);
+        x = nearest ? std::round(x) : std::trunc(scale == 1.0 ? x : x + std::copysign(1e-9, x));
         stored = (long double)x;
     } else {
         LONGLONG base = 0;

@@ -48,6 +48,9 @@ TEST(TypedNumber, EachFieldReadsItsGrammarAndRefusesWhatItCannotHold) {
         {"whole", kWhole, "９９９９９９９９９９９９９９", false, 0},
         {"point", kPoint, "10.5", true, 105},
         {"point", kPoint, "9.99", true, 99},
+        // A typed tenth below zero is the tenth typed, as above it.
+        {"point", kPoint, "-0.3", true, -3},
+        {"point", kPoint, "－１０．５", true, -105},
         {"point", kPoint, "１０．５", true, 105},
         {"point", kPoint, "214748364.5", true, 2147483645},
         {"point", kPoint, "214748365", false, 0},
