@@ -36,13 +36,14 @@ bool CTypedNumber::Read(const char* text, LONGLONG& value) const {
     long double stored;
     if (grammar == Decimal) {
         // In double, as these fields always computed it; a scaled field keeps a typed tenth that a
-        // binary fraction would put just below the whole number.
+        // binary fraction would put just short of the whole number, on either side of zero.
         double x = ParseDecimal(t) * scale;
-        x = nearest ? std::round(x) : std::trunc(scale == 1.0 ? x : x + 1e-9);
+        x = nearest ? std::round(x) : std::trunc(scale == 1.0 ? x : x + std::copysign(1e-9, x));
         stored = (long double)x;
     } else {
         LONGLONG base = 0;
-        const bool read = grammar == Digits   ? TryParseDigits(t, base)
+        // A fraction typed where whole numbers are meant is dropped rather than joined to them.
+        const bool read = grammar == Digits   ? TryParseDigits(t.Left(t.Find('.') < 0 ? t.GetLength() : t.Find('.')), base)
                           : grammar == Amount ? TryParseAmountText64(t, base)
                                               : ReadLeading(t, base);
         if (!read) return false;

@@ -19,7 +19,7 @@ CString TypedNumberText(const char* text);
 struct CTypedNumber {
     enum Grammar {
         Decimal,  // digits, "." and "-" (each flips the sign); everything else ignored (ParseDecimal)
-        Digits,   // every digit of the text joined, nothing else counted (ParseDigits)
+        Digits,   // every digit before a point joined, nothing else counted (ParseDigits)
         Amount,   // comma groups and 億/万/円 (ParseAmountText)
         Leading,  // the number the text begins with, 0 when none
     };

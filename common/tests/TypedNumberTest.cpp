@@ -48,6 +48,9 @@ TEST(TypedNumber, EachFieldReadsItsGrammarAndRefusesWhatItCannotHold) {
         {"whole", kWhole, "９９９９９９９９９９９９９９", false, 0},
         {"point", kPoint, "10.5", true, 105},
         {"point", kPoint, "9.99", true, 99},
+        // A typed tenth below zero is the tenth typed, as above it.
+        {"point", kPoint, "-0.3", true, -3},
+        {"point", kPoint, "－１０．５", true, -105},
         {"point", kPoint, "１０．５", true, 105},
         {"point", kPoint, "214748364.5", true, 2147483645},
         {"point", kPoint, "214748365", false, 0},
@@ -61,6 +64,11 @@ TEST(TypedNumber, EachFieldReadsItsGrammarAndRefusesWhatItCannotHold) {
         {"kabarai", kKabarai, "21474836", true, 2147483601},
         {"kabarai", kKabarai, "21474837", false, 0},
         {"kabarai", kKabarai, "30000000", false, 0},
+        // A fraction typed where whole numbers are meant is dropped, not joined to them (6.5 is not 65).
+        {"kabarai", kKabarai, "6.5", true, 601},
+        {"kabarai", kKabarai, "６．５", true, 601},
+        {"percent", kPercent, "12.5", true, 12},
+        {"percent", kPercent, "1,2,3", true, 123},
         {"percent", kPercent, "25", true, 25},
         {"percent", kPercent, "32767", true, SHRT_MAX},
         {"percent", kPercent, "32768", false, 0},

@@ -64,6 +64,30 @@ inline void LeaveField(CDialogDriver& d, int edit) {
     if (auto* box = dynamic_cast<CEdit*>(e)) box->NotifyCommand(EN_KILLFOCUS);
 }
 
+// The largest and smallest numbers of 32 bits, typed and confirmed: the dialog takes them or refuses
+// them (a field of digits only, or of 16 bits, holds neither; a sum beside them may not), and
+// whatever is computed from them stays within its numbers: the sanitizer build's tests reach them here.
+inline void TryFieldExtremes(const Field& f) {
+    CUiDriver& ui = CUiDriver::Instance();
+    for (const char* typed : {"2147483647", "-2147483648"}) {
+        SCOPED_TRACE(CString(f.what) + " [" + typed + "]");
+        ui.Reset();
+        f.open([&] {
+            ui.OnDialog(f.dialog, [&](CDialogDriver& d) {
+                CDialogDriver e = f.holder ? CDialogDriver(f.holder(d)) : d;
+                e.SetText(f.edit, typed);
+                if (f.fill) f.fill(e);
+                LeaveField(e, f.edit);
+                d.Click(IDOK);
+                CUiDriver::Pump();
+                if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+            });
+            if (f.asksAgain) ui.OnDialog(f.dialog, [](CDialogDriver& d) { d.End(IDCANCEL); });
+        });
+        ui.Reset();
+    }
+}
+
 // Types each edge into the field, leaves it and confirms the dialog by the button and by Enter;
 // snapshot() is what a refused number must leave as it was.
 template <class Snapshot>
@@ -124,6 +148,7 @@ void TryField(const Field& f, Snapshot snapshot) {
             EXPECT_TRUE(snapshot() == before);
         }
     }
+    TryFieldExtremes(f);
 }
 
 }  // namespace typedfield

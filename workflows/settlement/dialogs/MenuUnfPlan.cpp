@@ -76,6 +76,7 @@ protected:
         int amount;
         DDX_TypedNumber(pDX, IDC_VALUE, valueText, amount, CTypedNumber{CTypedNumber::Amount});
         valueText = TypedNumberText(valueText);
+        valueText.Trim();  // the calculation reads the number from the first character
     }
 };
 

@@ -386,25 +386,31 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
 }
 
 // The dividend a lump-sum proposal asks for: a total the plans cannot hold is refused in the box,
-// which stays open; full-width digits reach the split as the digits they are.
+// which stays open; full-width digits, and spaces around the number, reach the split as the number.
 TEST_F(ProposalPage, DividendTotalThePlansCannotHoldIsRefusedInTheBox) {
     CMenuUnfPlan& page = Open();
-    Ui().Reset();
-    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
-    Ui().OnDialog(CInputNum::IDD, [](CDialogDriver& d) {
-        EXPECT_EQ(d.Text(CInputNum::IDC_PROMPT), "配当総額を入力してください");
-        d.SetText(CInputNum::IDC_VALUE, "99999999999999");
-        d.Click(IDOK);
-        EXPECT_FALSE(d.Dialog().IsEnded());
-        EXPECT_EQ(d.Text(CInputNum::IDC_VALUE), "99999999999999");
-        d.SetText(CInputNum::IDC_VALUE, "１２，３４５円");
-        d.Click(IDOK);
-    });
-    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
-    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-    EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
-    ASSERT_EQ(cust.PlanList.GetSize(), 2);
-    EXPECT_EQ(cust.PlanList[0]->downPayment + cust.PlanList[1]->downPayment, 12345);
+    CCust made;
+    made.CopyFrom(cust);
+    for (const char* typed : {"１２，３４５円", "　１２，３４５ "}) {
+        SCOPED_TRACE(typed);
+        cust.CopyFrom(made);
+        Ui().Reset();
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().OnDialog(CInputNum::IDD, [typed](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CInputNum::IDC_PROMPT), "配当総額を入力してください");
+            d.SetText(CInputNum::IDC_VALUE, "99999999999999");
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            EXPECT_EQ(d.Text(CInputNum::IDC_VALUE), "99999999999999");
+            d.SetText(CInputNum::IDC_VALUE, typed);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+        ASSERT_EQ(cust.PlanList.GetSize(), 2);
+        EXPECT_EQ(cust.PlanList[0]->downPayment + cust.PlanList[1]->downPayment, 12345);
+    }
 }
 
 }  // namespace
