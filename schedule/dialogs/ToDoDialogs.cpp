@@ -1,8 +1,11 @@
 #include "schedule/dialogs/ToDoDialogs.h"
 
+#include <climits>
 #include <mutex>
 
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "controls/DateChoice.h"
 #include "core/MessageBox.h"
 #include "documents/engine/dialogs/DocumentSession.h"
@@ -17,6 +20,8 @@ namespace {
 constexpr DWORD kToDoTreeStyle = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP;
 const char* const kToDoUnitChoices[] = {"0", "1", "2", "3", "4", "5", "6", "8", "12", "16", "20", "24", "32"};
 const char* const kToDoStates[] = {"未着手", "着手待ち", "作業中", "作業完了"};
+// A task's units (15 minutes each) are every digit typed, within the 16 bits a task keeps them in.
+const CTypedNumber kToDoUnits{CTypedNumber::Digits, 1.0, false, 0, 0, SHRT_MAX};
 
 // The to-do list view's form: the list fills it.
 void RegisterToDoListTemplate() {
@@ -243,6 +248,10 @@ void CToDoInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NOTES, m_strNotes);
     DDX_Text(pDX, IDC_ASSIGNEE, m_strAssignee);
     DDX_CBString(pDX, IDC_UNITS, m_strUnits);
+    if (pDX->m_bSaveAndValidate && !kToDoUnits.Fits(m_strUnits)) {
+        RefuseTypedNumber(GetDlgItem(IDC_UNITS));
+        pDX->Fail();
+    }
 }
 
 BOOL CToDoInfo::OnInitDialog() {
@@ -272,7 +281,7 @@ void CToDoInfo::OnDateButton() {
 
 void CToDoInfo::OnOK() {
     if (!UpdateData(TRUE)) return;
-    m_nUnits = atoi(m_strUnits);
+    m_nUnits = kToDoUnits.Value(m_strUnits);
     if (m_nState != 3) {
         const __time64_t target = ParseDateTimeQuiet(m_strTarget);
         if (target < ToDoNow()) m_strTarget.Empty();
@@ -721,7 +730,8 @@ void CRuleSub::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_CLEAR, m_tree);
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDX_Text(pDX, IDC_DESCRIPTION, m_strDescription);
-    DDX_Text(pDX, IDC_UNITS, m_nUnits);
+    CString units = CString::Printf("%d", m_nUnits);
+    DDX_TypedNumber(pDX, IDC_UNITS, units, m_nUnits, kToDoUnits);
     DDX_CBIndex(pDX, IDC_TARGET, m_nTarget);
     DDX_CBIndex(pDX, IDC_CONDITION, m_nCondition);
     DDX_CBIndex(pDX, IDC_SCREEN, m_nScreen);

@@ -240,6 +240,57 @@ TEST_F(ToDoGuiTest, TaskDetailHintsTargetAndAssignee) {
     EXPECT_EQ(done.m_strAssignee, CString("佐藤"));
 }
 
+// A task's units are kept in 16 bits: more is refused where it is typed, in the task and in the
+// rule's task alike, and the task keeps what it had; full-width digits read as digits.
+TEST_F(ToDoGuiTest, UnitsATaskCannotHoldAreRefusedWhereTheyAreTyped) {
+    const struct {
+        const char* typed;
+        bool taken;
+        int units;
+    } cases[] = {{"99999999999", false, 0}, {"32768", false, 0}, {"９９９９９", false, 0},
+                 {"32767", true, 32767},     {"１２", true, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(178, [&](CDialogDriver& d) {
+            d.SetText(1124, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(1124), CString(c.typed));
+            d.Click(IDCANCEL);
+        });
+        CToDoInfo info;
+        info.m_nUnits = 3;
+        const INT_PTR result = info.DoModal();
+        EXPECT_EQ(ended, c.taken);
+        EXPECT_EQ(result == IDOK ? info.m_nUnits : 3, c.taken ? c.units : 3);
+        if (!c.taken) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("数値が大きすぎます"));
+        }
+        // The rule's task: its units edit takes digits only.
+        if (c.typed[0] < '0' || c.typed[0] > '9') continue;
+        Ui().Reset();
+        CToDoRuleSub def;
+        def.m_nUnits = 3;
+        Ui().OnDialog(184, [&](CDialogDriver& d) {
+            d.SetText(1140, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        CRuleSub sub;
+        sub.m_pDef = &def;
+        const INT_PTR subResult = sub.DoModal();
+        EXPECT_EQ(ended, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(subResult == IDOK ? sub.m_nUnits : -1, c.units);
+        }
+    }
+}
+
 TEST_F(ToDoGuiTest, WizardNeedsARuleAndAddsAndDeletesRules) {
     const size_t before = store.Rules().m_rules.size();
     Ui().OnDialog(176, [&](CDialogDriver& d) {

@@ -25,32 +25,8 @@ using typedfield::Field;
 using typedfield::kEdges;
 using typedfield::Typed;
 
-class TypedAmounts : public BillingPages {
+class TypedAmounts : public FeePages {
 protected:
-    void SetUp() override {
-        BillingPages::SetUp();
-        savedFlags = OptionWords().flags;
-        OptionWords().flags = CMenuCommon::kFlagFeeTab;
-        InstallBillingHooks();
-    }
-    void TearDown() override {
-        if (common) common->DestroyWindow();
-        common.reset();
-        CommonFeePageFactory() = nullptr;
-        CommonWorkflowServices().feeDetail = nullptr;
-        SettlementServices().remitInfo = nullptr;
-        OptionWords().flags = savedFlags;
-        BillingPages::TearDown();
-    }
-    CMenuComFee& OpenFeeTab() {
-        menu.openAt = true;
-        menu.tab = CMenuCommon::kFeeTab;
-        common = OpenHost(menu);
-        auto* page = dynamic_cast<CMenuComFee*>(common->CurrentPage());
-        EXPECT_NE(page, nullptr);
-        return *page;
-    }
-
     void TryField(const Field& f) {
         typedfield::TryField(f, [this] { return CaseBytes(cust); });
     }
@@ -60,9 +36,6 @@ protected:
             if (cust.Demand.ledger[i]->Kind == kind) s += cust.Demand.ledger[i]->Val;
         return s;
     }
-
-    std::unique_ptr<CMenuCommon> common;
-    DWORD savedFlags = 0;
 };
 
 TEST_F(TypedAmounts, ScheduleInvoiceAndReceiptAmounts) {
