@@ -9,12 +9,33 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <tuple>
 #include <utility>
 
 namespace billingtest {
+
+// The case's money and marks without its texts: where the deposit, each collected amount and each
+// remittance stand, and which invoices are paid. A voucher number changes none of it.
+inline std::string MoneyState(const CCust& cust) {
+    const CDemand& d = cust.Demand;
+    std::ostringstream out;
+    out << "預り金 " << d.Azukarikin;
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+        out << ", collected " << d.creditAccounts[i]->claimId << ": " << d.creditAccounts[i]->collectedAmount;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan& r = *d.remittances[i];
+        out << ", remittance " << r.claimId << " " << r.planMonth.year << "-" << r.planMonth.month << " " << r.Val << "+"
+            << r.Fee << (r.IsSent() ? " sent" : "");
+    }
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        out << ", invoice " << d.bills[i]->billMonth.year << "-" << d.bills[i]->billMonth.month
+            << (d.bills[i]->IsPaid() ? " paid" : " open");
+    return out.str();
+}
+
 
 inline const CAccount& OfficeAccount() {
     static CAccount a;

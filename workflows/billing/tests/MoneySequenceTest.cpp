@@ -492,24 +492,7 @@ protected:
         }
     }
 
-    // The case's money and marks without its texts: where the deposit, each collected amount and
-    // each remittance stand, and which invoices are paid. A voucher number changes none of it.
-    std::string MoneyState() const {
-        const CDemand& d = cust.Demand;
-        std::ostringstream out;
-        out << "預り金 " << d.Azukarikin;
-        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
-            out << ", collected " << d.creditAccounts[i]->claimId << ": " << d.creditAccounts[i]->collectedAmount;
-        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
-            const CSendPlan& r = *d.remittances[i];
-            out << ", remittance " << r.claimId << " " << r.planMonth.year << "-" << r.planMonth.month << " " << r.Val << "+"
-                << r.Fee << (r.IsSent() ? " sent" : "");
-        }
-        for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
-            out << ", invoice " << d.bills[i]->billMonth.year << "-" << d.bills[i]->billMonth.month
-                << (d.bills[i]->IsPaid() ? " paid" : " open");
-        return out.str();
-    }
+    std::string MoneyState() const { return billingtest::MoneyState(cust); }
 
     // Runs the steps from the case's start; the first rule broken and the step that broke it. With
     // repeats, a twin case runs the same steps with every number its own: the two must keep the

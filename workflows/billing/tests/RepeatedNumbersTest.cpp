@@ -38,23 +38,7 @@ public:
         return CorrectLedgerLine(cust, line, v);
     }
 
-    // Where the money stands, without texts.
-    std::string MoneyState() const {
-        const CDemand& d = cust.Demand;
-        std::ostringstream out;
-        out << "預り金 " << d.Azukarikin;
-        for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
-            out << ", collected " << d.creditAccounts[i]->claimId << ": " << d.creditAccounts[i]->collectedAmount;
-        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
-            const CSendPlan& r = *d.remittances[i];
-            out << ", remittance " << r.claimId << " " << r.planMonth.year << "-" << r.planMonth.month << " " << r.Val << "+"
-                << r.Fee << (r.IsSent() ? " sent" : "");
-        }
-        for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
-            out << ", invoice " << d.bills[i]->billMonth.year << "-" << d.bills[i]->billMonth.month
-                << (d.bills[i]->IsPaid() ? " paid" : " open");
-        return out.str();
-    }
+    std::string MoneyState() const { return billingtest::MoneyState(cust); }
 };
 
 struct Twins {
