@@ -61,11 +61,7 @@ void CMainFrame::OnBackup() {
     choice.other = dlg.m_bOther;
     choice.schedules = dlg.m_bSchedules;
     choice.templates = dlg.m_bTemplates;
-    CBackupOutcome outcome;
-    {
-        CWaitCursor wait;
-        outcome = RunBackup(choice, OfficeFolders());
-    }
+    const CBackupOutcome outcome = RunBackupShowingProgress(this, choice, OfficeFolders());
     if (outcome.locationMissing) {
         AfxMessageBox("外部ディスクの場所が見つかりません：" + choice.location, MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -1,6 +1,8 @@
 // The master lists' menu commands (補助 ▸ 債権者データベース) and the pickers the lists' dialogs need.
 #include "app/AppCommands.h"
 #include "controls/ControlServices.h"
+#include "core/SafeFile.h"
+#include "core/Settings.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CreditDialogs.h"
 #include "masters/dialogs/HeadOfficeDialogs.h"
@@ -50,4 +52,6 @@ void RegisterMasterCommands() {
     RegisterAppCommand(ID_AUTO_FIX_HEAD_OFFICES, [](CWnd* frame) { RunAdjustHeadOffices(frame); });
     CViewCredit::PickHeadOffice() = [](int& id) { return PickHeadOfficeWithDialog(id, AfxGetMainWnd()); };
     Masters().postCodes.chooseFile = ChoosePostalDirectoryFile;
+    // Creditors USER.LST could not take yet wait beside this PC's private settings.
+    Masters().credits.keepFolder = [] { return NativeDirOf(CSettingsStore::Instance().GetFilePath()); };
 }

@@ -54,7 +54,7 @@ void RegisterSearchCommands() {
         if (CDebtorList* d = DebtorsOf(frame)) OnNegotiationMemoList(*d, frame);
     });
     RegisterAppCommand(ID_UNIFY_READINGS, [](CWnd* frame) {
-        if (CDebtorList* d = DebtorsOf(frame)) OnUnifyReadings(*d, Lock());
+        if (CDebtorList* d = DebtorsOf(frame)) OnUnifyReadings(*d, Lock(), frame);
     });
     RegisterAppCommand(ID_CHANGE_TANTOU, [](CWnd* frame) {
         if (CDebtorList* d = DebtorsOf(frame)) OnChangePersonInCharge(*d, Lock(), frame);

@@ -38,14 +38,7 @@ void RegisterSettlementWorkflow() {
         CPlanInfo dlg(cust, claim, parent);
         dlg.DoModal();
     };
-    CMenuArbCourt::ArbDetail() = [](CCust& cust, CSaikens& claim, CWnd*) {
-        CArbDetail dlg(cust, claim);
-        CMenuArbCourt::CArbDetailResult r;
-        r.code = dlg.DoModal();
-        r.nextHearingText = dlg.m_strHearing;
-        r.memo = dlg.m_strMemo;
-        return r;
-    };
+    CMenuArbCourt::ArbDetail() = RunArbDetail;
     s.courtLog = [](CCust& cust, CSaikens& claim, CWnd*) {
         CAbtTimeLog dlg(cust, claim);
         dlg.DoModal();

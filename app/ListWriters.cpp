@@ -26,7 +26,21 @@ struct Row {
     DWORD bit;
     const char* file;
     std::function<BOOL()> save;  // empty: a registered writer
+    // Said when the clerk gives up a write that failed.
+    std::function<void()> givenUp = {};
 };
+
+// Which creditors USER.LST lacks when the clerk gives up its save, and whether this PC keeps them.
+void TellUnsavedCreditors() {
+    CCreditDatabase& db = Masters().credits;
+    const std::vector<CString> names = db.UnsavedCreditors();
+    if (names.empty()) return;
+    CString msg = db.UnsavedCreditorsKept()
+                      ? "次の債権者の登録・修正はUSER.LSTに保存できませんでした。このPCに残し、次回起動したあとで保存します。\n"
+                      : "次の債権者の登録・修正はUSER.LSTに保存できなかったため、失われます。\n";
+    for (const CString& name : names) msg += "\n" + name;
+    AfxMessageBox(msg, MB_ICONEXCLAMATION);
+}
 
 BOOL SaveCourtLists() {
     CCourtDatabase& courts = Masters().courts;
@@ -52,7 +66,7 @@ void SaveDirtyListFiles(DWORD released) {
         {0x1, "USER.ENV", [] { return UserEnv().SaveUserFile(); }},
         {0x2, "CREDIT.LST", [] { return Masters().credits.SaveCreditList(); }},
         {0x800, "CREDIT.IDX", [] { return Masters().credits.SaveIndex(); }},
-        {0x200, "USER.LST", [] { return Masters().credits.SaveUserCredits(); }},
+        {0x200, "USER.LST", [] { return Masters().credits.SaveUserCredits(); }, TellUnsavedCreditors},
         {0x4, "HONTEN.LST", [] { return Masters().honten.SaveHonten(); }},
         {0x400, "UHONTEN.LST", [] { return Masters().honten.SaveUserHonten(); }},
         {0x20, "COURT.LST", SaveCourtLists},
@@ -82,7 +96,10 @@ void SaveDirtyListFiles(DWORD released) {
             if (ok || !(mask & row.bit)) break;
             CString msg;
             msg.Format("%sを保存できませんでした。もう一度保存しますか？", (const char*)file);
-            if (AfxMessageBox(msg, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) break;
+            if (AfxMessageBox(msg, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
+                if (row.givenUp) row.givenUp();
+                break;
+            }
         }
     }
 }

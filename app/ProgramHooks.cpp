@@ -117,6 +117,7 @@ const std::vector<CProgramHook>& ProgramHooks() {
         VELTO_HOOK(ClaimGuarantors()),
         VELTO_HOOK(CViewCredit::PickHeadOffice()),
         VELTO_HOOK(Masters().postCodes.chooseFile),
+        VELTO_HOOK(Masters().credits.keepFolder),
     };
     return hooks;
 }

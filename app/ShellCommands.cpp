@@ -66,7 +66,7 @@ bool ReadingBeforeUnification(const CString& log, CString& reading) {
     return true;
 }
 
-void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock) {
+void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock, CWnd* frame) {
     CYomiOption dlg;
     const INT_PTR answer = dlg.DoModal();
     if (answer != IDOK && answer != CYomiOption::IDC_UNDO) return;
@@ -92,6 +92,7 @@ void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock) {
         }
         lock.Close();
     }
+    if (ShellHooks().refreshList) ShellHooks().refreshList(frame);
 }
 
 void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame) {

@@ -27,8 +27,9 @@ void OnBatchProcessing(CDebtorList& debtors, CWnd* frame);
 CString UnifyReading(const CString& reading, bool hankaku, bool largeKana, bool noSpaces);
 // The reading recorded by the newest unification in the case log; false when there is none.
 bool ReadingBeforeUnification(const CString& caseLog, CString& reading);
-// 32855 "読みの統一...": every case is opened with the lock, changed and saved.
-void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock);
+// 32855 "読みの統一...": every case is opened with the lock, changed and saved; the debtor list then
+// shows what the cases now hold (the log line in 備考).
+void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock, CWnd* frame);
 // 32905 "担当者名を変更...": the first occurrence of the old name becomes the new name.
 void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame);
 // 32859, 57667, 32857: a page of the help server ("HelpServer" in section "env").

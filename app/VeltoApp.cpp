@@ -72,8 +72,11 @@ void CVeltoApp::ScanCommandLine() {
 
 namespace {
 
-// The schedule folder's old default, a Windows drive path.
+// The private schedule folder's default as a Windows drive path: a folder of each PC's own.
 const char kOldScheduleFolder[] = "C:\\SCH";
+
+// Drive C of each PC is this user's home folder here: every PC keeps its own private schedule.
+CString PrivateScheduleDefault() { return FileInFolder(GetHomeFolder(), "SCH"); }
 
 // A folder in one form: a path of this system (starting with "/") has "/" between all its names,
 // also where an older run joined a name with "\" ("/opt/velto/bin\DATA"). A trail byte 0x5C of a
@@ -100,15 +103,21 @@ void CVeltoApp::ReadFolders() {
         CString v = GetProfileString("env", key, "");
         return v.IsEmpty() ? def : v;
     };
-    // Folders below the program folder are shown in the form of this system ("/"); the schedule
-    // folder that stood on drive C lies beside DATA, where the program keeps its other folders.
+    // Folders below the program folder are shown in the form of this system ("/"). The private
+    // schedule stood on drive C, a folder of each PC's own; beside the program, which PCs may start
+    // from one shared folder, their private schedules would be one file.
     m_strOther = ShownFolder(read("OTHER", program));
     m_strData = ShownFolder(read("DATA", program + "/DATA"));
     m_strTemplate = ShownFolder(read("TEMPLATE", program + "/TEMPLATE"));
     m_strDoc = ShownFolder(read("DOC", program + "/DOC"));
     // An empty stored text stays empty for the two schedule folders.
-    m_strSch = GetProfileString("env", "SCH", program + "/SCH");
-    if (m_strSch.CompareNoCase(kOldScheduleFolder) == 0) m_strSch = program + "/SCH";
+    m_strSch = GetProfileString("env", "SCH", PrivateScheduleDefault());
+    // The old default comes to this PC's own folder: "C:\SCH", and the folder beside the program that
+    // earlier runs put in its place and stored at every OK of the options.
+    CString besideProgram = m_strSch;
+    RemoveTrailingSeparator(besideProgram);
+    if (m_strSch.CompareNoCase(kOldScheduleFolder) == 0 || IsSamePath(besideProgram, program + "/SCH"))
+        m_strSch = PrivateScheduleDefault();
     m_strSch = ShownFolder(m_strSch);
     m_strSchShare = ShownFolder(GetProfileString("env", "SCH_SHARE", program + "/SCH_SHARE"));
     RemoveTrailingSeparator(m_strData);
@@ -123,6 +132,15 @@ bool CVeltoApp::MakeFolders() {
         AfxMessageBox("フォルダが作成できませんでした\n補助メニュー・オプション・全般・フォルダで指定されたフォルダを作成してください\n",
                       MB_OK);
     return !failed;
+}
+
+void CVeltoApp::TakeOverPrivateScheduleBesideProgram() {
+    if (!IsSamePath(m_strSch, PrivateScheduleDefault())) return;
+    CString program = GetProgramFolder();
+    RemoveTrailingSeparator(program);
+    const CString before = program + "/SCH/local.sch", now = FileInFolder(m_strSch, "local.sch");
+    if (IsSamePath(before, now) || PathExists(now) || !PathExists(before)) return;
+    CopyFile(before, now, TRUE);
 }
 
 void SplitCond(const CString& cond, CStringArray& out) {
@@ -197,6 +215,7 @@ BOOL CVeltoApp::InitInstance() {
     SetRegistryKey("ZEF");
     ReadFolders();
     MakeFolders();
+    TakeOverPrivateScheduleBesideProgram();
     RemoveStaleTemporaryFiles();
     ReadOptions();
     SetAppServices(&m_services);

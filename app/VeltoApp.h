@@ -39,6 +39,9 @@ public:
     void ReadFolders();
     // Makes DATA, DOC, SCH and SCH_SHARE exist; false (after one message) when one could not be made.
     bool MakeFolders();
+    // The private schedule of a run that kept it beside the program comes to this PC's own folder
+    // when that folder holds none yet.
+    void TakeOverPrivateScheduleBesideProgram();
     // Reads the option values of section "env" that the case model and the helpers consult.
     void ReadOptions();
     // Shows view 0 (debtor list), 1 (calendar), 2 (progress chart) or 3 (to-do list) in the frame.

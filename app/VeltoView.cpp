@@ -249,15 +249,10 @@ void CVeltoView::OnToggleItem(CTreeItem* item) {
         ApplyStoredSort(folder);
         folder->expanded = TRUE;
     }
+    // Every row is made again, item with them.
     RefreshList();
     // The toggled folder stays where the user's eye is.
-    for (int row = 0; row < GetListCtrl().GetItemCount(); ++row) {
-        if (ItemOfRow(row) && ItemOfRow(row)->data == folder) {
-            SelectRow(row);
-            currentRow = row;
-            break;
-        }
-    }
+    SetCurrentRow(FindRowByData(folder));
 }
 
 void CVeltoView::OnReloadList() {
@@ -306,7 +301,7 @@ void CVeltoView::DropRows(const std::vector<UINT>& rows, int target) {
 void CVeltoView::OpenItem(CTreeItem* item) {
     if (!item) return;
     if (item->IsFolder()) {
-        OnToggleItem(item);
+        ToggleRow(item);
         return;
     }
     auto* node = static_cast<CDataFolder*>(item->data);
@@ -314,7 +309,9 @@ void CVeltoView::OpenItem(CTreeItem* item) {
     RunPendingStartup();
     if (AfxIsQuitPosted() || !CaseOf(node)) return;
     if (!OpenDebtorCaseAt(this, node->debtorIndex)) return;
-    if (CCust* c = CaseOf(node)) {
+    // The list may have been rebuilt while the case was open: its row is looked up again.
+    item = FindItemByData(node);
+    if (CCust* c = item ? CaseOf(node) : nullptr) {
         FillDebtorRow(item, *c);
         FitColumns();
         Invalidate(FALSE);
@@ -322,7 +319,7 @@ void CVeltoView::OpenItem(CTreeItem* item) {
 }
 
 void CVeltoView::OnOpenCurrent() {
-    if (CTreeItem* item = currentRow >= 0 ? ItemOfRow(currentRow) : nullptr) OpenItem(item);
+    if (CTreeItem* item = CurrentItem()) OpenItem(item);
 }
 
 void CVeltoView::OnNewDebtor() {
@@ -425,16 +422,21 @@ void CVeltoView::ChangeStages(const std::function<void(CCust&)>& change) {
     CCustLock* lock = DebtorAccess().custLock;
     if (!lock) return;
     const int typePos = DisplayPosition(9), remarkPos = DisplayPosition(14);
-    for (int row : rows) {
-        CTreeItem* item = ItemOfRow(row);
-        if (!item || item->IsFolder()) continue;
-        auto* node = static_cast<CDataFolder*>(item->data);
+    // Opening and saving a case may ask the user, and the rows may be made anew meanwhile: the
+    // debtors' nodes are taken first and each row is looked up again by its node.
+    std::vector<CDataFolder*> nodes;
+    for (int row : rows)
+        if (CTreeItem* item = ItemOfRow(row); item && !item->IsFolder())
+            nodes.push_back(static_cast<CDataFolder*>(item->data));
+    for (CDataFolder* node : nodes) {
         if (!CaseOf(node)) continue;
         // A deleted case or a refused lock skips the row without a word.
         CCust* c = lock->Open(node->debtorIndex, true);
         if (!c) continue;
         change(*c);
         lock->Close();
+        CTreeItem* item = FindItemByData(node);
+        if (!item) continue;
         if (typePos >= 0) SetItemText(item, typePos, c->GetWorkflowName(), 4, 0);
         if (remarkPos >= 0) SetItemText(item, remarkPos, c->GetLatestLogLine(), 1, 0);
     }
@@ -553,7 +555,7 @@ void CVeltoView::OnSortCondition() {
 // Context menus, folders, moves
 
 void CVeltoView::OnItemRClick(int x, int y) {
-    CTreeItem* item = currentRow >= 0 ? ItemOfRow(currentRow) : nullptr;
+    CTreeItem* item = CurrentItem();
     if (!item || item->IsFolder()) return;
     auto* node = static_cast<CDataFolder*>(item->data);
     CMenu stages, restore, menu;
@@ -865,8 +867,7 @@ bool CVeltoView::SelectDebtor(const CCust* record) {
     for (int row = 0, n = list.GetItemCount(); row < n; ++row) {
         CTreeItem* item = ItemOfRow(row);
         if (!item || item->record != record) continue;
-        SelectRow(row);
-        list.EnsureVisible(row, FALSE);
+        SetCurrentRow(row);
         return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 #include "core/MessageBox.h"
 #include "core/Numbers.h"
 #include "model/AppServices.h"
@@ -12,8 +13,6 @@ namespace {
 
 // An amount that does not fit an int is an invalid amount, told with the system's own text.
 const char kBadAmount[] = "金額が正しくありません";
-// No fixed text exists for a plain number that is too large.
-const char kNumberTooLarge[] = "数値が大きすぎます";
 
 ULONGLONG Magnitude(LONGLONG v) { return v < 0 ? (ULONGLONG)0 - (ULONGLONG)v : (ULONGLONG)v; }
 
@@ -163,8 +162,9 @@ double ParseDecimal(const char* text) {
     return negative ? -v : v;
 }
 
-int ParseDigits(const char* text) {
-    LONGLONG v = 0;
+bool TryParseDigits(const char* text, LONGLONG& value) {
+    value = 0;
+    ULONGLONG v = 0;
     for (const char* p = text ? text : ""; *p;) {
         int l = MbCharLen(p);
         int d = -1;
@@ -175,15 +175,20 @@ int ParseDigits(const char* text) {
             if (StartsWith(p, "元")) d = 1;
         }
         if (d >= 0) {
-            v = v * 10 + d;
-            if (v > INT_MAX) {
-                AfxMessageBox(kNumberTooLarge, MB_OK);
-                return 0;
-            }
+            if (v > ((ULONGLONG)LLONG_MAX - (ULONGLONG)d) / 10) return false;
+            v = v * 10 + (ULONGLONG)d;
         }
         p += l;
     }
-    return (int)v;
+    value = (LONGLONG)v;
+    return true;
+}
+
+int ParseDigits(const char* text) {
+    LONGLONG v;
+    if (TryParseDigits(text, v) && v <= INT_MAX) return (int)v;
+    AfxMessageBox(kNumberTooLarge, MB_OK);
+    return 0;
 }
 
 float ParseFloat(const char* text) {

@@ -27,6 +27,8 @@ double ParseDecimal(const char* text);
 // Every digit of the text (ASCII, full-width, 元 as 1) joined into one number. A number that does not
 // fit an int is refused with a message and gives 0.
 int ParseDigits(const char* text);
+// The same without a message: false when the number does not fit 64 bits.
+bool TryParseDigits(const char* text, LONGLONG& value);
 float ParseFloat(const char* text);
 
 // Rates: at most four decimals, no trailing zeros (15.5, 0.0365).

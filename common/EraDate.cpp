@@ -478,13 +478,15 @@ bool ParsePlanYear(const char* text, int& year) {
             const char* rest = t + strlen(p.text);
             while (*rest == ' ') ++rest;
             if (!*rest) return false;
-            value = (LONGLONG)ParseDigits(rest) + p.offset;
+            // More digits than any number holds is no year either (refused below as out of range).
+            if (!TryParseDigits(rest, value) || value > INT_MAX) return false;
+            value += p.offset;
             break;
         }
     }
     if (value < 0) {
         if (!*t) return false;
-        value = ParseDigits(t);
+        if (!TryParseDigits(t, value)) return false;
         if (value < 100) value += 2018;
     }
     if (value < 1970 || value > 2100) return false;

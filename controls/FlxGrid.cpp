@@ -6,6 +6,7 @@
 #include "controls/Alignment.h"
 #include "controls/Bitmaps.h"
 #include "controls/Drawing.h"
+#include "controls/ListKeys.h"
 #include "core/Exception.h"
 #include "core/Time.h"
 #include "model/AppServices.h"
@@ -55,6 +56,8 @@ CFlxCellItem*& CFlxGrid::Slot(int r, int c) {
 
 void CFlxGrid::SetCols(int n) {
     if (n < 0) AfxThrowInvalidArgException();
+    // The selected cell stays inside the grid: a key moves from where it can be.
+    selCol = std::min(selCol, n - 1);
     if (n > cols) {
         std::vector<CFlxCellItem*> grown;
         grown.reserve((size_t)rows * (size_t)n);
@@ -87,6 +90,7 @@ void CFlxGrid::SetCols(int n) {
 
 void CFlxGrid::SetRows(int n) {
     if (n < 0) AfxThrowInvalidArgException();
+    selRow = std::min(selRow, std::max(n - 1, 0));
     if (n >= rows) {
         cells.resize((size_t)n * (size_t)cols, nullptr);
         rowChecked.resize((size_t)n, 0);
@@ -329,20 +333,35 @@ void CFlxGrid::CommitSelection() {
 }
 
 void CFlxGrid::SelectCurrentCell() {
-    Slot(selRow, selCol);
     CFlxCellItem*& cell = Slot(selRow, selCol);
     if (!cell) cell = new CFlxCellItem;
     cell->pendingSelected = 1;
-    if (selRow > 0) SetItemState(selRow - 1, LVIS_SELECTED, LVIS_SELECTED);
+    // The list's own focus goes with it: what the list does by itself starts from this row.
+    if (selRow > 0) SetItemState(selRow - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 int CFlxGrid::MoveSel(int dRow, int dCol, int extend) {
     int r = selRow + dRow, c = selCol + dCol;
     if (dCol > 0 ? c > GetColumnCount() - 1 : dCol < 0 ? c < 0 : dRow < 0 ? r < 1 : r > rows - 1) return 0;
+    MoveSelTo(r, c, extend, dCol != 0);
+    return 1;
+}
+
+bool CFlxGrid::RowHighlighted(int r) {
+    if (r < 1 || r >= rows) return false;
+    if (selectionMode == 1) return r == selRow && GetItemState(r - 1, LVIS_SELECTED);
+    for (int c = 0; c < cols; ++c)
+        if (const CFlxCellItem* cell = cells[(size_t)r * (size_t)cols + (size_t)c]; cell && cell->selected) return true;
+    return false;
+}
+
+void CFlxGrid::MoveSelTo(int r, int c, int extend, bool sideways) {
+    if (rows < 2 || cols < 1) return;
+    r = std::clamp(r, 1, rows - 1), c = std::clamp(c, 0, cols - 1);
     if (!extend) ClearSelection();
     selRow = r, selCol = c;
     SelectCurrentCell();
-    if (dCol) {
+    if (sideways) {
         EnsureColVisible(selCol);
         CommitSelection();
         Invalidate(TRUE);
@@ -351,7 +370,6 @@ int CFlxGrid::MoveSel(int dRow, int dCol, int extend) {
         EnsureVisible(selRow - 1, FALSE);
         CommitSelection();
     }
-    return 1;
 }
 
 void CFlxGrid::EnsureColVisible(int column) {
@@ -369,22 +387,28 @@ void CFlxGrid::EnsureColVisible(int column) {
 }
 
 BOOL CFlxGrid::PreTranslateMessage(MSG* msg) {
+    // Every key that would move the list's selection moves the selected cell instead, so that the
+    // row a command acts on is the one row shown highlighted.
+    const UINT key = (UINT)msg->wParam;
     if (msg->message == WM_KEYDOWN) {
-        switch (msg->wParam) {
-            case VK_LEFT:
-                if (selectionMode != 1) MoveSelLeft(0);
-                return TRUE;
-            case VK_RIGHT:
-                if (selectionMode != 1) MoveSelRight(0);
-                return TRUE;
-            case VK_UP:
-                if (selectionMode != 2) MoveSelUp(0);
-                return TRUE;
-            case VK_DOWN:
-                if (selectionMode != 2) MoveSelDown(0);
-                return TRUE;
-            default: break;
+        if (key == VK_LEFT || key == VK_RIGHT) {
+            if (selectionMode != 1) key == VK_LEFT ? MoveSelLeft(0) : MoveSelRight(0);
+            return TRUE;
         }
+        // The row is selected already: the list's own answer to a space would move it.
+        if (key == VK_SPACE) return TRUE;
+        int row = -1;
+        if (MovedRow(key, selRow - 1, rows - 1, std::max(1, GetCountPerPage() - 1), row)) {
+            if (selectionMode != 2 && row >= 0 && (row + 1 != selRow || !RowHighlighted(selRow))) MoveSelTo(row + 1, std::max(selCol, 0), 0, false);
+            return TRUE;
+        }
+    } else if (msg->message == WM_CHAR && key > 0x20 && key < 0x80) {
+        const int row = selectionMode == 2 ? -1 : TypedRow((char)key, selRow - 1, rows - 1, [this](int r) {
+            const CFlxCellItem* cell = cols > 0 ? cells[(size_t)(r + 1) * (size_t)cols] : nullptr;
+            return cell ? cell->text : CString();
+        });
+        if (row >= 0 && (row + 1 != selRow || !RowHighlighted(selRow))) MoveSelTo(row + 1, std::max(selCol, 0), 0, false);
+        return TRUE;
     }
     return CListCtrl::PreTranslateMessage(msg);
 }
@@ -432,12 +456,32 @@ void CFlxGrid::OnLButtonDown(UINT, CPoint p) {
 void CFlxGrid::OnRButtonDown(UINT, CPoint p) {
     LVHITTESTINFO hit{p, 0, -1, -1};
     SubItemHitTest(&hit);
-    if (hit.iItem >= 0 && (hit.flags & LVHT_ONITEM)) {
-        selRow = hit.iItem + 1;
-        clickPoint = p;
-        PostToHost(IDC_FLXGRID_RCLICK);
+    if (hit.iItem < 0 || !(hit.flags & LVHT_ONITEM)) {
+        Default();
+        return;
     }
-    Default();
+    const int r = hit.iItem + 1;
+    clickPoint = p;
+    if (multiSelect || selectionMode == 2) {
+        // The list keeps the selection of rows itself; columns are not chosen by rows.
+        selRow = r;
+        PostToHost(IDC_FLXGRID_RCLICK);
+        Default();
+        return;
+    }
+    // The menu acts on what is highlighted: a row outside the selection becomes the selection
+    // first, as a left click makes it; a row inside keeps the selection as it is. The grid keeps
+    // its selection itself, so the list's own answer to the press does not run.
+    if (RowHighlighted(r)) {
+        selRow = r;
+        if (selRow < rows) SetItemState(selRow - 1, LVIS_FOCUSED, LVIS_FOCUSED);
+    } else if (r < rows) {
+        MoveSelTo(r, std::clamp(hit.iSubItem, 0, std::max(cols - 1, 0)), 0, false);
+    } else {
+        selRow = r;
+    }
+    SetFocus();
+    PostToHost(IDC_FLXGRID_RCLICK);
 }
 
 void CFlxGrid::OnMouseMove(UINT flags, CPoint p) {

@@ -151,6 +151,10 @@ private:
     int CellPadding(int c) const;
     // One step of the selected cell; 0 at the edge.
     int MoveSel(int dRow, int dCol, int extend);
+    // The selected cell becomes (r, c), alone unless extend; sideways: scrolled to its column.
+    void MoveSelTo(int r, int c, int extend, bool sideways);
+    // Whether grid row r shows highlighted (its selected cells, or the row in row mode).
+    bool RowHighlighted(int r);
     void PostToHost(UINT id);
     void SelectCurrentCell();
     void KillScrollTimer();

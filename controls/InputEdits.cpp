@@ -27,11 +27,10 @@ void CNumEdit::OnSetFocus(CWnd*) {
 }
 
 void CNumEdit::OnKillFocus(CWnd*) {
+    // No word here: the focus also leaves for the box that refuses the number when the dialog is
+    // confirmed, and a second box would follow it.
     CString out;
-    if (ReformatNumEditText(GetWindowText(), out))
-        SetWindowText(out);
-    else
-        AfxMessageBox("数値が大きすぎます", MB_OK);  // the text stays as typed
+    if (ReformatNumEditText(GetWindowText(), out)) SetWindowText(out);
     Default();
 }
 
@@ -95,4 +94,48 @@ void CColorEdit::SetBackColor(COLORREF c) {
 
 void CColorEdit::Apply() {
     if (m_hWnd) AfxSetControlColors(this, textColor, backColor);
+}
+
+namespace {
+
+void TellTooLarge() { AfxMessageBox(kNumberTooLarge, MB_OK); }
+
+// read(text, value): false when the field cannot hold the number.
+template <class T, class Read>
+void ExchangeTypedNumber(CDataExchange* pDX, int nID, CString& text, T& value, Read read) {
+    CWnd* edit = pDX->PrepareEditCtrl(nID);
+    if (!pDX->m_bSaveAndValidate) {
+        edit->SetWindowText(text);
+        return;
+    }
+    const CString typed = edit->GetWindowText();
+    T number{};
+    if (!read(typed, number)) {
+        TellTooLarge();
+        pDX->Fail();
+    }
+    text = typed;
+    value = number;
+}
+
+}  // namespace
+
+void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, int& value, const CTypedNumber& rule) {
+    ExchangeTypedNumber(pDX, nID, text, value, [&rule](const CString& t, int& v) { return rule.Read(t, v); });
+}
+
+void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, const CTypedNumber& rule) {
+    LONGLONG unused = 0;
+    ExchangeTypedNumber(pDX, nID, text, unused, [&rule](const CString& t, LONGLONG& v) { return rule.Read(t, v); });
+}
+
+void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value) {
+    ExchangeTypedNumber(pDX, nID, text, value, [](const CString& t, double& v) { return ReadTypedDecimal(t, v); });
+}
+
+void RefuseTypedNumber(CWnd* edit) {
+    TellTooLarge();
+    if (!edit) return;
+    edit->SetFocus();
+    if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
 }

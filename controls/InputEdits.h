@@ -2,8 +2,12 @@
 // half-width text normalised when the field is left, and a field in its own colours.
 #pragma once
 
+#include "common/TypedNumber.h"
 #include "gui/Controls.h"
+#include "gui/Dialog.h"
 
+// An amount: a number its field cannot hold is left as typed when the edit is left, for the dialog
+// to refuse when it is confirmed (DDX_TypedNumber).
 class CNumEdit : public CEdit {
 public:
     afx_msg void OnSetFocus(CWnd* old);
@@ -63,3 +67,16 @@ private:
 // Opens (Japanese) or closes the input method of an edit unless the user turned the automatic
 // switching off (FLAGS 0x40).
 void SwitchInputMethod(CWnd* edit, bool open);
+
+// A number typed into an edit (of any class). Load: the text is shown. Save: the text is read by rule
+// into value; a number the field cannot hold is refused where it was typed: kNumberTooLarge is
+// shown, the focus goes back to the edit and the exchange fails, so the dialog stays open and
+// neither text nor value is stored.
+void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, int& value, const CTypedNumber& rule = CTypedNumber());
+// The same where the caller reads the text itself (rule.Value): only the refusal.
+void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, const CTypedNumber& rule);
+// The same for a decimal (a rate), refused when no finite number holds it.
+void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value);
+// Refuses the number typed into edit outside a data exchange (pages that store fields themselves):
+// kNumberTooLarge, then the focus back on the edit with its text selected.
+void RefuseTypedNumber(CWnd* edit);

@@ -1,16 +1,11 @@
 #include "controls/NumText.h"
 
-#include <climits>
-#include <cmath>
-
 #include "common/Amount.h"
-#include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 
 bool ReformatNumEditText(const CString& text, CString& out) {
-    CString t = text;
-    ToHankakuAlnum(t);
-    double v = std::trunc(ParseDecimal(t));
-    if (!(v >= (double)INT_MIN && v <= (double)INT_MAX)) return false;
-    out = FormatAmountInt((int)v);
+    int v;
+    if (!CTypedNumber().Read(text, v)) return false;
+    out = FormatAmountInt(v);
     return true;
 }

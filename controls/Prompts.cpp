@@ -2,6 +2,7 @@
 
 #include "common/TextConvert.h"
 #include "controls/ChoiceText.h"
+#include "controls/InputEdits.h"
 #include "gui/MessageBox.h"
 #include "gui/WndExtras.h"
 
@@ -66,6 +67,13 @@ BOOL CInputBox::OnInitDialog() {
 }
 
 CInputNum::CInputNum(CWnd* parent) : CInputBox(IDD, IDC_VALUE, parent) { promptText.Empty(); }
+
+CInputTypedNumber::CInputTypedNumber(const CTypedNumber& rule, CWnd* parent) : CInputNum(parent), m_rule(rule) {}
+
+void CInputTypedNumber::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_TypedNumber(pDX, IDC_VALUE, valueText, number, m_rule);
+}
 
 // ---------------------------------------------------------------------------------------------
 

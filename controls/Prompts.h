@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/TypedNumber.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 
@@ -25,6 +26,18 @@ class CInputNum : public CInputBox {
 public:
     enum { IDD = 162, IDC_VALUE = 1085 };
     explicit CInputNum(CWnd* parent = nullptr);
+};
+
+// A number asked for, read by rule on OK into number: one the rule cannot hold is refused in the box,
+// which stays open (DDX_TypedNumber).
+class CInputTypedNumber : public CInputNum {
+public:
+    explicit CInputTypedNumber(const CTypedNumber& rule, CWnd* parent = nullptr);
+    int number = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    CTypedNumber m_rule;
 };
 
 class CInputSelect : public CDialog {

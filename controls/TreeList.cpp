@@ -8,6 +8,7 @@
 #include "controls/Alignment.h"
 #include "controls/Bitmaps.h"
 #include "controls/Drawing.h"
+#include "controls/ListKeys.h"
 #include "controls/TreeDrop.h"
 #include "model/AppServices.h"
 
@@ -119,6 +120,13 @@ void ClearExpanded(CTreeItem* item) {
     item->expanded = 0;
 }
 }  // namespace
+
+void CTreeListBase::FlipRows(CTreeItem* item) {
+    if (item->expanded)
+        CollapseRows(item);
+    else
+        ExpandRows(item);
+}
 
 void CTreeListBase::CollapseRows(CTreeItem* item) {
     CListCtrl& list = List();
@@ -289,33 +297,83 @@ int CTreeListBase::WidthToKeep(int column) const {
     return m_widened[(size_t)column].first;
 }
 
-bool CTreeListBase::ArrowKey(UINT key) {
-    if (key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) return false;
+CTreeItem* CTreeListBase::FindItemByData(const void* data) const {
+    for (CTreeItem* top : topItems) {
+        if (top->data == data) return top;
+        if (CTreeItem* found = top->FindByData(data)) return found;
+    }
+    return nullptr;
+}
+
+CTreeItem* CTreeListBase::CurrentItem() const {
+    return currentRow >= 0 && currentRow < List().GetItemCount() ? ItemOfRow(currentRow) : nullptr;
+}
+
+void CTreeListBase::SetCurrentRow(int row) {
     CListCtrl& list = List();
-    int count = list.GetItemCount();
-    CTreeItem* item = currentRow >= 0 && currentRow < count ? ItemOfRow(currentRow) : nullptr;
-    auto moveTo = [&](int row) {
-        if (currentRow >= 0) list.SetItemState(currentRow, 0, LVIS_SELECTED);
-        currentRow = row;
-        list.EnsureVisible(currentRow, FALSE);
-        list.SetItemState(currentRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    };
-    if (key == VK_LEFT && item) {
-        if (CanToggle(item) && item->expanded) {
-            ToggleFromKey(item);
-            CollapseRows(item);
-        } else if (item->parent) {
-            moveTo(GetItemRow(item->parent));
-        }
-    } else if (key == VK_RIGHT && item) {
-        if (CanToggle(item) && !item->expanded) {
-            ToggleFromKey(item);
-            ExpandRows(item);
-        }
-    } else if (key == VK_UP && currentRow > 0) {
-        moveTo(currentRow - 1);
-    } else if (key == VK_DOWN && currentRow < count - 1) {
-        moveTo(currentRow + 1);
+    if (row < 0 || row >= list.GetItemCount()) row = -1;
+    // One highlighted row: whatever the list or a click selected besides goes.
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        if (r != row) list.SetItemState(r, 0, LVIS_SELECTED);
+    currentRow = row;
+    if (row < 0) return;
+    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.EnsureVisible(row, FALSE);
+}
+
+void CTreeListBase::FollowListFocus() {
+    CListCtrl& list = List();
+    const int focused = list.GetNextItem(-1, LVNI_FOCUSED);
+    // A focus the list gives its first row on its own, nothing selected, is no choice of the user's.
+    if (focused >= 0 && list.GetItemState(focused, LVIS_SELECTED)) currentRow = focused;
+}
+
+int CTreeListBase::PageRows() const { return std::max(1, List().GetCountPerPage() - 1); }
+
+bool CTreeListBase::TypedKey(UINT ch) {
+    if (ch <= 0x20 || ch >= 0x80) return false;
+    FollowListFocus();
+    const int row = TypedRow((char)ch, currentRow, List().GetItemCount(), [this](int r) {
+        const CTreeItem* item = ItemOfRow(r);
+        return item ? item->texts[0] : CString();
+    });
+    if (row >= 0) SetCurrentRow(row);
+    return true;
+}
+
+void CTreeListBase::ToggleRow(CTreeItem* item) {
+    const void* key = item->data;
+    int row = GetItemRow(item);
+    ToggleItem(item);
+    // The owner may have rebuilt every row: item is not looked at again.
+    if (key) {
+        const int again = FindRowByData(key);
+        if (again >= 0) row = again;
+    }
+    SetCurrentRow(std::min(row, List().GetItemCount() - 1));
+}
+
+bool CTreeListBase::NavigationKey(UINT key) {
+    // The current row is selected already: the list's own answer to a space would move it.
+    if (key == VK_SPACE) return true;
+    if (key != VK_LEFT && key != VK_RIGHT) {
+        int row = -1;
+        const int count = List().GetItemCount();
+        FollowListFocus();
+        if (currentRow >= count) currentRow = -1;
+        if (!MovedRow(key, currentRow, count, PageRows(), row)) return false;
+        if (row >= 0) SetCurrentRow(row);
+        return true;
+    }
+    FollowListFocus();
+    CTreeItem* item = CurrentItem();
+    if (!item) return true;
+    if (key == VK_RIGHT) {
+        if (CanToggle(item) && !item->expanded) ToggleRow(item);
+    } else if (CanToggle(item) && item->expanded) {
+        ToggleRow(item);
+    } else if (item->parent) {
+        SetCurrentRow(GetItemRow(item->parent));
     }
     return true;
 }
@@ -336,6 +394,7 @@ BEGIN_MESSAGE_MAP(CTreeListView, CListView)
     ON_WM_SIZE()
     ON_NOTIFY_SELF(HDN_ITEMCLICK, &CTreeListView::OnHeaderItemClick)
     ON_WM_TIMER()
+    ON_NOTIFY_SELF(LVN_ITEMCHANGED, &CTreeListView::OnItemChanged)
 END_MESSAGE_MAP()
 
 CTreeListView::CTreeListView() { m_dwListStyle = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED; }
@@ -394,6 +453,16 @@ int CTreeListView::SetItemText(CTreeItem* item, int column, const char* text, in
 
 void CTreeListView::Expand(CTreeItem* item) { ExpandRows(item); }
 void CTreeListView::Collapse(CTreeItem* item) { CollapseRows(item); }
+
+void CTreeListView::OnToggleItem(CTreeItem* item) { FlipRows(item); }
+
+void CTreeListView::OnItemChanged(NMHDR* hdr, LRESULT* result) {
+    *result = 0;
+    // A row selected and focused by other means than the view's own (the owner's choice of a
+    // row, the list's own answer to a key) is the current one.
+    const auto* nm = reinterpret_cast<const NMLISTVIEW*>(hdr);
+    if ((nm->uNewState & LVIS_FOCUSED) && !(nm->uOldState & LVIS_FOCUSED)) FollowListFocus();
+}
 
 void CTreeListView::DrawItem(LPDRAWITEMSTRUCT dis) {
     CListCtrl& list = GetListCtrl();
@@ -477,7 +546,7 @@ void CTreeListView::OnLButtonDown(UINT, CPoint p) {
         CRect rowRect;
         GetListCtrl().GetItemRect(hit.iItem, &rowRect, LVIR_BOUNDS);
         if (item && item->IsFolder() && ExpandBox(rowRect, item).PtInRect(p)) {
-            OnToggleItem(item);
+            ToggleRow(item);
             return;
         }
     }
@@ -531,7 +600,8 @@ void CTreeListView::FitColumns(int cx) {
 }
 
 BOOL CTreeListView::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && ArrowKey((UINT)msg->wParam)) {
+    if ((msg->message == WM_KEYDOWN && NavigationKey((UINT)msg->wParam)) ||
+        (msg->message == WM_CHAR && TypedKey((UINT)msg->wParam))) {
         Invalidate(FALSE);
         return TRUE;
     }
@@ -755,6 +825,11 @@ void CTreeListCtrl::DeleteMarkedRows() {
     markedRows.clear();
 }
 
+void CTreeListCtrl::ToggleItem(CTreeItem* item) {
+    FlipRows(item);
+    OnToggleItem(item);
+}
+
 void CTreeListCtrl::OnToggleItem(CTreeItem*) { PostToHost(IDC_TREELIST_TOGGLE); }
 
 void CTreeListCtrl::PostToHost(UINT id) {
@@ -816,7 +891,7 @@ void CTreeListCtrl::OnLButtonDown(UINT, CPoint p) {
         CRect rowRect;
         GetItemRect(hit.iItem, &rowRect, LVIR_BOUNDS);
         if (item && item->hasChildren && ExpandBox(rowRect, item).PtInRect(p)) {
-            OnToggleItem(item);
+            ToggleRow(item);
             return;
         }
     }
@@ -845,7 +920,8 @@ void CTreeListCtrl::OnRButtonUp(UINT, CPoint p) {
 }
 
 BOOL CTreeListCtrl::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && ArrowKey((UINT)msg->wParam)) {
+    if ((msg->message == WM_KEYDOWN && NavigationKey((UINT)msg->wParam)) ||
+        (msg->message == WM_CHAR && TypedKey((UINT)msg->wParam))) {
         Invalidate(FALSE);
         return TRUE;
     }

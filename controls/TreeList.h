@@ -25,7 +25,14 @@ public:
     // first: filling a row's columns right after adding it must not walk the whole tree each time.
     int GetItemRow(const CTreeItem* item) const;
     int FindRowByData(const void* data) const { return TreeRowByData(topItems, data); }
+    // The item of data anywhere in the tree (shown or inside a collapsed branch); null when none.
+    CTreeItem* FindItemByData(const void* data) const;
     CTreeItem* ItemOfRow(int row) const;
+    // Makes row the current row, the one row every key, click and command of the owner acts on:
+    // selected alone, focused and scrolled into view. A row beyond the list leaves none (-1).
+    void SetCurrentRow(int row);
+    // The current row's item; null when there is none.
+    CTreeItem* CurrentItem() const;
     // Deletes the item's descendants depth first, then the item.
     static void DeleteItemTree(CTreeItem* item);
 
@@ -51,6 +58,8 @@ protected:
     void ShowTreeRows();
     void ExpandRows(CTreeItem* item);
     void CollapseRows(CTreeItem* item);
+    // Collapses an expanded item's rows, expands a collapsed one's.
+    void FlipRows(CTreeItem* item);
     // The 9 x 9 plus/minus box of a row.
     CRect ExpandBox(const CRect& rowRect, const CTreeItem* item) const;
     void DrawExpandBox(CDC& dc, const CRect& box, bool expanded) const;
@@ -79,11 +88,27 @@ public:
     // texts, unless the user has set another since.
     int WidthToKeep(int column) const;
 protected:
-    // The arrow keys over the rows: up and down move, left and right collapse and expand a row
-    // that can toggle (telling the owner first) or go to the parent's row. False for other keys.
-    bool ArrowKey(UINT key);
+    // The keys that move over the rows: up, down, Home, End, Page Up and Page Down move the current
+    // row; left and right collapse and expand a row that can toggle, or left goes to the parent's
+    // row. False for other keys, which the list handles itself.
+    bool NavigationKey(UINT key);
+    // Expands or collapses the row of item: the one way a key, a click on its box or the owner's
+    // open command toggles a row. The toggled row is the current row afterwards, found again by its
+    // data: the owner may have rebuilt every row, item with them.
+    void ToggleRow(CTreeItem* item);
     virtual bool CanToggle(const CTreeItem* item) const = 0;
-    virtual void ToggleFromKey(CTreeItem* item) = 0;
+    // Changes the rows of a toggle and tells the owner: the view's OnToggleItem does both (its
+    // owner takes the whole change), the control changes the rows itself and then tells its host.
+    // item may be freed when it returns.
+    virtual void ToggleItem(CTreeItem* item) = 0;
+    // A typed character: the next row whose first column starts with it becomes current. False for
+    // characters that are no search (space, control characters).
+    bool TypedKey(UINT ch);
+    // The list's focused row when the list moved its selection there by itself; currentRow
+    // otherwise.
+    void FollowListFocus();
+    // The rows Page Up and Page Down move: a page less one, so that a row of the last page stays.
+    int PageRows() const;
 };
 
 class CTreeListView : public CListView, public CTreeListBase {
@@ -101,7 +126,9 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
-    virtual void OnToggleItem(CTreeItem*) {}
+    // A folder row expanded or collapsed (a key, its box, or the owner's own open). The default
+    // shows or hides the children's rows; an owner that overrides it changes the rows itself.
+    virtual void OnToggleItem(CTreeItem* item);
     virtual void OpenItem(CTreeItem*) {}
     virtual void OnItemRClick(int, int) {}
     virtual void OnMoveItem(int, int) {}
@@ -138,11 +165,12 @@ public:
     void FitColumns();
     afx_msg void OnHeaderItemClick(NMHDR* hdr, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnItemChanged(NMHDR* hdr, LRESULT* result);
 
 protected:
     CListCtrl& List() const override { return GetListCtrl(); }
     bool CanToggle(const CTreeItem* item) const override { return item->IsFolder(); }
-    void ToggleFromKey(CTreeItem* item) override { OnToggleItem(item); }
+    void ToggleItem(CTreeItem* item) override { OnToggleItem(item); }
     void SetDropTarget(int row);
     void Drop();
     DECLARE_MESSAGE_MAP()
@@ -171,7 +199,8 @@ public:
     void DeleteMarkedRows();
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
     BOOL PreTranslateMessage(MSG* msg) override;
-    // Default: tells the host (1133).
+    // Told once a row has been expanded or collapsed (the host sees the new state). Default: tells
+    // the host (1133).
     virtual void OnToggleItem(CTreeItem* item);
 
     std::vector<UINT> markedRows;
@@ -184,7 +213,7 @@ public:
 protected:
     CListCtrl& List() const override { return const_cast<CTreeListCtrl&>(*this); }
     bool CanToggle(const CTreeItem* item) const override { return item->hasChildren != 0; }
-    void ToggleFromKey(CTreeItem* item) override { OnToggleItem(item); }
+    void ToggleItem(CTreeItem* item) override;
     void PostToHost(UINT id);
     DECLARE_MESSAGE_MAP()
 };

@@ -197,7 +197,7 @@ CString BackupLocationShown(const CString& location) {
     return FromNativePath(native);
 }
 
-CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& folders) {
+CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& folders, const BackupProgress& progress) {
     CBackupOutcome outcome;
     std::vector<CBackupCall> calls = BuildBackupCalls(choice, folders);
     if (calls.empty()) return outcome;
@@ -205,16 +205,30 @@ CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& fold
         outcome.locationMissing = true;
         return outcome;
     }
-    for (const CBackupCall& call : calls) {
+    const int count = static_cast<int>(calls.size());
+    for (int at = 0; at < count; ++at) {
+        const CBackupCall& call = calls[static_cast<size_t>(at)];
+        if (outcome.stopped || (progress && !progress(at, count, 0, 0))) {
+            outcome.stopped = true;
+            ++outcome.failures;
+            outcome.failureText += call.archive + "\r\n中止しました\r\n";
+            continue;
+        }
         CString output;
         int failed = PutBackJournalsOf(call, output);
         LhaCommandOptions options;
         options.restoredTakeNow = call.takeNow;
+        if (progress)
+            options.progress = [&](uint64_t done, uint64_t total) {
+                outcome.stopped = outcome.stopped || !progress(at, count, done, total);
+                return !outcome.stopped;
+            };
         CString archived;
         failed += LhaCommand(call.commandLine, archived, options);
         output += archived;
         ++outcome.calls;
-        if (call.restoresDebtors) outcome.debtorsRestored = true;
+        // Stopped while unpacking: nothing of this part was put in place.
+        if (call.restoresDebtors && !outcome.stopped) outcome.debtorsRestored = true;
         if (failed) {
             outcome.failures += failed;
             outcome.failureText += call.archive + "\r\n" + output;

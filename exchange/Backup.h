@@ -2,6 +2,7 @@
 // restore of single debtor files from their ".BAK" copy or from the debtor archive.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -52,15 +53,24 @@ CString BackupLocationShown(const CString& location);
 struct CBackupOutcome {
     bool locationMissing = false;
     bool debtorsRestored = false;
+    bool stopped = false;  // the user stopped the work
     int calls = 0;  // archiver calls made
     int failures = 0;
     CString failureText;  // what failed, by archive
 };
 
+// How far a backup or restore has come: the archiver call under way (from 0) of calls, and the
+// bytes that call has taken of its total (0 of 0 before it starts). False stops the work.
+using BackupProgress = std::function<bool(int call, int calls, uint64_t done, uint64_t total)>;
+
 // Runs the chosen parts; nothing runs when the location is missing. Before a part takes or
 // replaces files rewritten in place, saves of them that never finished are put back; a file whose
-// journal stays (held elsewhere) goes as it is and is named among the failures.
-CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& folders);
+// journal stays (held elsewhere) goes as it is and is named among the failures. Stopped through
+// progress, the archive being written stays as it was (a restore stopped while unpacking puts
+// nothing of that part in place), the parts after it do not run, and each is named among the
+// failures.
+CBackupOutcome RunBackup(const CBackupChoice& choice, const CBackupFolders& folders,
+                         const BackupProgress& progress = {});
 
 // The archiver's command line that takes one debtor file out of VELTO.LZH in place (the folder
 // of the debtor's file, its bare name).

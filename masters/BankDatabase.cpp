@@ -11,13 +11,14 @@ using namespace masters;
 
 namespace {
 
-// Opens one of the two files and hands every line's fields to row; false after the message.
-bool ReadCsv(const char* name, const std::function<void(CCsvFile&)>& row) {
+// Opens one of the two files and hands every line's fields to row; false after the message (not
+// shown when tell is false).
+bool ReadCsv(const char* name, const std::function<void(CCsvFile&)>& row, bool tell = true) {
     CString path = AppServices().otherFolder + "\\" + name;
     CCsvFile file;
     CFileException e;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText, &e)) {
-        AfxMessageBox(CString(name) + "が読めません", MB_ICONEXCLAMATION);
+        if (tell) AfxMessageBox(CString(name) + "が読めません", MB_ICONEXCLAMATION);
         return false;
     }
     ShowStatus(CString(name) + "を読込中...");
@@ -26,7 +27,7 @@ bool ReadCsv(const char* name, const std::function<void(CCsvFile&)>& row) {
     } catch (const CException&) {
         file.Abort();
         ShowStatus("");
-        AfxMessageBox(CString(name) + "が読めません", MB_ICONEXCLAMATION);
+        if (tell) AfxMessageBox(CString(name) + "が読めません", MB_ICONEXCLAMATION);
         return false;
     }
     file.Close();
@@ -55,6 +56,9 @@ BOOL CBankDatabase::LoadBanks() {
 }
 
 BOOL CBankDatabase::LoadBranches() {
+    // Every branch lookup reads the list while it is empty: that it cannot be read is said once.
+    const bool tell = !m_branchesTold;
+    m_branchesTold = true;
     return ReadCsv("SITEN.CSV", [&](CCsvFile& f) {
         int bank, branch;
         if (!IsInteger(Field(f, 0), &bank) || !IsInteger(Field(f, 1), &branch) || bank < 0 || branch < 0) return;
@@ -64,7 +68,7 @@ BOOL CBankDatabase::LoadBranches() {
         s->transferName = Field(f, 2);
         s->name = Field(f, 3);
         m_branches.Add(s);
-    });
+    }, tell);
 }
 
 BOOL CBankDatabase::Load() {

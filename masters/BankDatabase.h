@@ -38,4 +38,6 @@ public:
 private:
     CRecList<CGinkou> m_banks;
     CRecList<CSiten> m_branches;
+    // "SITEN.CSVが読めません" has been shown in this run.
+    bool m_branchesTold = false;
 };

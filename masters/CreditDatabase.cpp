@@ -1,12 +1,23 @@
 #include "masters/CreditDatabase.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "common/Amount.h"
 #include "common/Csv.h"
 #include "common/Prefecture.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
 #include "core/Time.h"
 #include "masters/CsvImport.h"
 #include "masters/ListFile.h"
@@ -71,15 +82,31 @@ void MergeFields(CCredit& ours, const CCredit& theirs, const CCredit& base, std:
         if (mine == base.*f.member)
             mine = other;
         else if (other != base.*f.member && other != mine)
-            clashes.push_back({name, f.label, mine, other});
+            clashes.push_back({ours.code, name, f.label, mine, other});
     }
     if (ours.headOfficeId == base.headOfficeId)
         ours.headOfficeId = theirs.headOfficeId;
     else if (theirs.headOfficeId != base.headOfficeId && theirs.headOfficeId != ours.headOfficeId)
-        clashes.push_back({name, "本店ID", NumberText(ours.headOfficeId), NumberText(theirs.headOfficeId)});
+        clashes.push_back({ours.code, name, "本店ID", NumberText(ours.headOfficeId), NumberText(theirs.headOfficeId)});
     // Flags merge bit by bit: a bit this PC changed keeps this PC's state.
     const int changedHere = ours.flags ^ base.flags;
     ours.flags = (ours.flags & changedHere) | (theirs.flags & ~changedHere);
+}
+
+// A record from the bytes a list file holds for it.
+void ReadRecord(const std::vector<BYTE>& bytes, CCredit& into) {
+    CMemFile mem(bytes.data(), bytes.size());
+    CArchive ar(&mem, CArchive::load);
+    into.Serialize(ar);
+}
+
+// The fields of a record that differ from base: (label, value).
+std::vector<std::pair<const char*, CString>> ChangedFields(const CCredit& now, const CCredit& base) {
+    std::vector<std::pair<const char*, CString>> out;
+    for (const auto& f : kCreditorTexts)
+        if (now.*f.member != base.*f.member) out.emplace_back(f.label, now.*f.member);
+    if (now.headOfficeId != base.headOfficeId) out.emplace_back("本店ID", NumberText(now.headOfficeId));
+    return out;
 }
 
 }  // namespace
@@ -214,7 +241,13 @@ namespace {
 BOOL CCreditDatabase::LoadUserCredits() {
     CString path = UserPath();
     CFile file;
-    if (OpenForRead(file, path) != OpenResult::ok) return FALSE;
+    const OpenResult opened = OpenForRead(file, path);
+    if (opened != OpenResult::ok) {
+        // What this PC kept comes back also where USER.LST is not there (yet).
+        if (opened == OpenResult::missing && keepFolder && m_users.IsEmpty() && m_keepLookedFor != path)
+            TakeBackKept(false);
+        return FALSE;
+    }
     Status("ユーザー定義債権者データベースを読込中...");
     BOOL ok = TRUE;
     std::vector<BYTE> bytes;
@@ -235,8 +268,13 @@ BOOL CCreditDatabase::LoadUserCredits() {
     m_replaceUserFile = false;
     m_retiredUsers.DeleteAll();
     KeepUserBase(m_users);
+    m_unsavedSince = 0;
     file.Abort();
     Status("");
+    // What another PC's save did to the values this PC saved before.
+    TellValuesThatGaveWay();
+    // What an earlier run of this PC could not save comes back once, and goes out at once.
+    if (keepFolder && m_keepLookedFor != UserPath()) TakeBackKept(true);
     return ok;
 }
 
@@ -256,6 +294,19 @@ void CCreditDatabase::ClearUserCredits() {
     m_userBase.clear();
     m_userFile.Forget();
     m_replaceUserFile = false;
+    // What is kept on this PC stays for the DATA folder it was written for, and the next read of
+    // USER.LST takes it back.
+    m_kept = false;
+    m_keepLookedFor.Empty();
+    m_keepLeftAlone = false;
+    m_unsavedSince = 0;
+    if (m_keepLock >= 0) ::close(m_keepLock);
+    m_keepLock = -1;
+    m_keepHeld.clear();
+}
+
+CCreditDatabase::~CCreditDatabase() {
+    if (m_keepLock >= 0) ::close(m_keepLock);
 }
 
 void CCreditDatabase::KeepUserBase(CRecList<CCredit>& asInFile) {
@@ -293,9 +344,7 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CM
                 } else if (StoreRecord(t) != base->second) {
                     // Both PCs changed this creditor: each PC's fields stay.
                     CCredit was;
-                    CMemFile mem(base->second.data(), base->second.size());
-                    CArchive ar(&mem, CArchive::load);
-                    was.Serialize(ar);
+                    ReadRecord(base->second, was);
                     MergeFields(*o, t, was, clashes);
                 }
                 inPlace[there->second] = o;
@@ -364,6 +413,92 @@ bool NamesCreditorUnder(const CCust& cust, const CString& shortName, const CStri
     return false;
 }
 
+// The clocks of a PC and of the file server that stamps the case files may differ.
+constexpr __time64_t kClockSlack = 24 * 60 * 60;
+
+// Tells, from a case file's time and bytes alone, whether it may name a creditor under a code: the
+// file was written since `since` and holds a creditor record of that code, short name and branch as
+// the archive writes one (version 1, code, flag word, short name, branch). Cases are many and only a
+// few can name a creditor that this PC registered lately: the others are not read in full.
+class CCaseFileScan {
+public:
+    CCaseFileScan(__time64_t since, const CString& shortName, const CString& branchName, int code)
+        : m_since(since), m_code(code) {
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        ar << shortName << branchName;
+        ar.Close();
+        m_names = mem.Detach();
+    }
+    ~CCaseFileScan() {
+        for (auto& [folder, fd] : m_folders)
+            if (fd >= 0) ::close(fd);
+    }
+    CCaseFileScan(const CCaseFileScan&) = delete;
+    CCaseFileScan& operator=(const CCaseFileScan&) = delete;
+
+    bool MayName(const CString& path) {
+        // Each case relative to its folder, opened once: no walk of the whole path per case.
+        int dir = AT_FDCWD;
+        std::string name;
+        Locate(path, dir, name);
+        struct stat st;
+        // A save cut short left the case it meant in a journal beside the file, whatever the file's
+        // time and bytes say: the full read puts it back.
+        const std::string journal = dir == AT_FDCWD ? JournalPathOf(name) : NativeBaseOf(JournalPathOf(name));
+        if (::fstatat(dir, journal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+        if (::fstatat(dir, name.c_str(), &st, 0) != 0) return true;  // the full read reports what is wrong
+        if (m_since && st.st_mtime < m_since) return false;
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return true;
+        m_bytes.resize((size_t)std::max<off_t>(st.st_size, 0));
+        size_t got = 0;
+        for (ssize_t n; got < m_bytes.size() && (n = ::read(fd, m_bytes.data() + got, m_bytes.size() - got)) > 0;)
+            got += (size_t)n;
+        ::close(fd);
+        m_bytes.resize(got);
+        const BYTE code[4] = {(BYTE)m_code, (BYTE)(m_code >> 8), (BYTE)(m_code >> 16), (BYTE)(m_code >> 24)};
+        for (auto at = m_bytes.begin();
+             (at = std::search(at, m_bytes.end(), m_names.begin(), m_names.end())) != m_bytes.end(); ++at) {
+            const size_t pos = (size_t)(at - m_bytes.begin());
+            if (pos >= 9 && m_bytes[pos - 9] == 1 && std::equal(code, code + 4, m_bytes.begin() + (ptrdiff_t)(pos - 8)))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // The folder (opened once) and the name of a case path; a name that needs converting goes whole.
+    void Locate(const CString& path, int& dir, std::string& name) {
+        const int start = PathNameStart(path);
+        const CString file = path.Mid(start);
+        for (int i = 0; i < file.GetLength(); ++i) {
+            if ((BYTE)file[i] >= 0x80) {
+                dir = AT_FDCWD;
+                name = ToNativePath(path);
+                return;
+            }
+        }
+        const std::string folder = path.Left(start).GetString();
+        auto it = m_folders.find(folder);
+        if (it == m_folders.end())
+            it = m_folders.emplace(folder, ::open(ToNativePath(folder.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)).first;
+        if (it->second < 0) {
+            dir = AT_FDCWD;
+            name = ToNativePath(path);
+            return;
+        }
+        dir = it->second;
+        name = file.GetString();
+    }
+
+    __time64_t m_since;
+    int m_code;
+    std::vector<BYTE> m_names;
+    std::vector<BYTE> m_bytes;
+    std::unordered_map<std::string, int> m_folders;
+};
+
 }  // namespace
 
 void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
@@ -377,18 +512,29 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
     };
     // The case held here is written when it is let go, after this save.
     if (heldCase && !held->readOnly) MoveCodesInCase(*heldCase, m.shortName, m.branchName, m.from, m.to);
+    // A creditor moves only while this PC holds it unsaved: no case written before then names it.
+    CCaseFileScan scan(m_unsavedSince ? m_unsavedSince - kClockSlack : 0, m.shortName, m.branchName, m.from);
     CCustPtrArray* list = AppServices().custList;
     for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
         CCust* c = list->GetAt(i);
-        if (!c || (c == heldCase && !held->readOnly)) continue;
-        if (c == heldCase) {
+        if (!c) continue;
+        // The held case's file, whichever entry names it.
+        if (heldCase && (c == heldCase || IsSamePath(c->filePath, heldCase->filePath))) {
             // Shown read-only here: another PC holds it.
-            if (NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) notReached(*c);
+            if (c == heldCase && held->readOnly && NamesCreditorUnder(*c, m.shortName, m.branchName, m.from))
+                notReached(*c);
             continue;
         }
-        // Entries read up to the log hold no claims yet.
-        c->ReloadIfNewer(c->IsHeaderOnly());
-        if (!NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) continue;
+        if (c->IsHeaderOnly()) {
+            // Entries read up to the log hold no claims yet: the file tells, and the entry stays as it is.
+            if (!scan.MayName(c->filePath)) continue;
+            CCust whole;
+            whole.filePath = c->filePath;
+            if (!whole.ReloadIfNewer(true) || !NamesCreditorUnder(whole, m.shortName, m.branchName, m.from)) continue;
+        } else {
+            c->ReloadIfNewer(false);
+            if (!NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) continue;
+        }
         CCustLock lock;
         CCust* opened = lock.Open((int)i, true);
         if (opened && lock.IsLocked()) {
@@ -401,13 +547,32 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
     }
 }
 
+std::vector<CCreditDatabase::CTypedValue> CCreditDatabase::FieldsChangedHere() {
+    std::vector<CTypedValue> out;
+    const std::vector<RecordKey> keys = RecordKeys(m_users);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto base = m_userBase.find(keys[i]);
+        if (base == m_userBase.end()) continue;  // a new creditor: no other PC had its fields
+        const CCredit& now = *m_users[(INT_PTR)i];
+        if (StoreRecord(const_cast<CCredit&>(now)) == base->second) continue;
+        CCredit was;
+        ReadRecord(base->second, was);
+        for (auto& [label, value] : ChangedFields(now, was)) out.push_back({now.code, label, value, 0});
+    }
+    return out;
+}
+
 BOOL CCreditDatabase::SaveUserCredits() {
     if (m_users.IsEmpty() && m_userFile.Time() == 0 && !m_replaceUserFile) return TRUE;
-    if (m_userDamaged) return FALSE;
+    if (m_userDamaged) {
+        KeepUnsaved();
+        return FALSE;
+    }
     CString path = UserPath();
     Status("ユーザー定義債権者データベースを保存中...");
     std::vector<CMovedCode> moved;
     std::vector<CFieldClash> clashes;
+    std::vector<CTypedValue> typed = FieldsChangedHere();
     bool merged = false;
     std::vector<BYTE> written;
     // Read under the file's lock, whatever its time says: a save of another PC within the same
@@ -438,9 +603,14 @@ BOOL CCreditDatabase::SaveUserCredits() {
     SaveResult r = ReplaceFile(path, produce, kReportErrors);
     Status("");
     ReportMerge(moved, clashes);
+    m_clashesToNote.insert(m_clashesToNote.end(), clashes.begin(), clashes.end());
+    // What another PC's save did to the values this PC saved before.
+    if (merged) TellValuesThatGaveWay();
     if (r != SaveResult::ok) {
         // What the merge brought in is shown all the same.
         if (merged) BuildCompanyNameMaps();
+        if (!m_unsavedSince) m_unsavedSince = SystemClock::Now();
+        KeepUnsaved();
         if (r == SaveResult::busy)
             AfxMessageBox("USER.LSTは他のPCが使用中のため、保存できませんでした。"
                           "登録・修正した債権者はこのPCに残し、後で保存します。",
@@ -455,6 +625,14 @@ BOOL CCreditDatabase::SaveUserCredits() {
     m_replaceUserFile = false;
     KeepUserBase(m_users);
     AppServices().dirtyMask &= ~kDirtyUser;
+    for (CTypedValue& t : typed) {
+        t.savedAt = m_userFile.Time();
+        std::erase_if(m_typedHere, [&](const CTypedValue& o) { return o.code == t.code && o.field == t.field; });
+        m_typedHere.push_back(t);
+    }
+    WriteClashNotes();
+    m_unsavedSince = 0;
+    KeepUnsaved();
     BuildCompanyNameMaps();
     return TRUE;
 }
@@ -475,32 +653,396 @@ void CCreditDatabase::ReportMerge(const std::vector<CMovedCode>& moved, const st
     }
 }
 
-CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved) {
-    if (codeMoved) *codeMoved = false;
-    auto same = [&](const CCredit& c) {
-        return c.shortName == claimCreditor.shortName && c.branchName == claimCreditor.branchName;
+// ---- what this PC could not save yet ----
+
+std::string CCreditDatabase::KeepPath() const {
+    const std::string folder = keepFolder ? keepFolder() : std::string();
+    if (folder.empty()) return {};
+    // One file for each DATA folder this PC works on.
+    uint64_t h = 1469598103934665603ull;
+    const CString user = UserPath();
+    for (int i = 0; i < user.GetLength(); ++i) h = (h ^ (BYTE)user[i]) * 1099511628211ull;
+    char name[64];
+    snprintf(name, sizeof name, "USER.LST-%016llx.unsaved", (unsigned long long)h);
+    return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
+bool CCreditDatabase::HoldKeepFolder() {
+    const std::string folder = keepFolder ? keepFolder() : std::string();
+    if (folder.empty()) return false;
+    if (m_keepLock >= 0 && m_keepHeld == folder) return true;
+    if (m_keepLock >= 0) ::close(m_keepLock);
+    m_keepLock = -1;
+    m_keepHeld.clear();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // A lock of the folder itself: it goes with the copy that holds it, also when that copy dies.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_keepLock = fd;
+    m_keepHeld = folder;
+    return true;
+}
+
+std::vector<CString> CCreditDatabase::UnsavedCreditors() {
+    std::vector<CString> out;
+    const std::vector<RecordKey> keys = RecordKeys(m_users);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const CCredit& now = *m_users[(INT_PTR)i];
+        auto base = m_userBase.find(keys[i]);
+        if (base == m_userBase.end()) {
+            out.push_back(CreditorName(now) + "（新規登録）");
+            continue;
+        }
+        if (StoreRecord(const_cast<CCredit&>(now)) == base->second) continue;
+        CCredit was;
+        ReadRecord(base->second, was);
+        if ((now.flags & 0x2) && !(was.flags & 0x2)) {
+            out.push_back(CreditorName(now) + "（削除）");
+            continue;
+        }
+        CString fields;
+        for (const auto& [label, value] : ChangedFields(now, was)) fields += (fields.IsEmpty() ? "" : "・") + CString(label);
+        out.push_back(CreditorName(now) + (fields.IsEmpty() ? CString("（修正）") : "（" + fields + "の修正）"));
+    }
+    // A message names twenty and counts the rest, so that it stays on the screen.
+    if (out.size() > 20) {
+        const int rest = (int)out.size() - 20;
+        out.resize(20);
+        out.push_back(CString::Printf("ほか%d件", rest));
+    }
+    return out;
+}
+
+void CCreditDatabase::KeepUnsaved() {
+    const std::string path = KeepPath();
+    if (path.empty()) {
+        m_kept = false;
+        return;
+    }
+    // Another copy of the program on this PC keeps its own list there.
+    if (!HoldKeepFolder()) {
+        m_kept = false;
+        return;
+    }
+    // A kept file this run has not taken back (not looked for yet, or one that could not be read)
+    // holds what only it holds: it is never written over or removed.
+    std::error_code ec;
+    if ((m_keepLookedFor != UserPath() || m_keepLeftAlone) && std::filesystem::exists(path, ec)) {
+        m_kept = false;
+        return;
+    }
+    // An import's list would be written over whatever other PCs saved since: it is not kept.
+    if (m_replaceUserFile || !HasUnsavedUserChanges()) {
+        if (m_kept || std::filesystem::exists(path, ec)) std::filesystem::remove(path, ec);
+        m_kept = false;
+        return;
+    }
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        ar << (BYTE)1 << UserPath() << (LONGLONG)m_unsavedSince << (BYTE)0;
+        // USER.LST as this PC last read it, then this PC's list.
+        ar << (int)m_userBase.size();
+        for (const auto& [key, bytes] : m_userBase) ar.Write(bytes.data(), (UINT)bytes.size());
+        ar.Close();
+    }
+    std::vector<BYTE> bytes = mem.Detach();
+    const std::vector<BYTE> ours = StoreList(m_users);
+    bytes.insert(bytes.end(), ours.begin(), ours.end());
+    ReplaceOptions options;
+    options.forceMode = 0600;
+    std::filesystem::create_directories(NativeDirOf(path), ec);
+    m_kept = ReplaceNativeFile(
+                 path, [&](int fd) { return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : errno; }, options) == 0;
+    // What this run wrote is its own to replace or remove.
+    if (m_kept) m_keepLookedFor = UserPath();
+}
+
+namespace {
+
+// Two lists of at most kMaxCredits records take far less.
+constexpr off_t kMaxKeptBytes = 256 << 20;
+
+// The kept file whole; false when it is not there, true with `unusable` when it cannot be read whole
+// or is larger than a kept file can be.
+bool ReadKeptFile(const std::string& path, std::vector<BYTE>& bytes, bool& unusable) {
+    unusable = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        unusable = errno != ENOENT;
+        return unusable;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxKeptBytes) {
+        ::close(fd);
+        unusable = true;
+        return true;
+    }
+    bytes.resize((size_t)st.st_size);
+    size_t got = 0;
+    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;) got += (size_t)n;
+    ::close(fd);
+    unusable = got != bytes.size();
+    return true;
+}
+
+}  // namespace
+
+void CCreditDatabase::TakeBackKept(bool fileRead) {
+    m_keepLookedFor = UserPath();
+    m_keepLeftAlone = false;
+    const std::string path = KeepPath();
+    if (path.empty()) return;
+    // Never taken into a list that could not be read whole, nor while another copy of the program on
+    // this PC holds what it kept: it waits for a start that can.
+    if (m_userDamaged || !HoldKeepFolder()) {
+        m_keepLeftAlone = true;
+        return;
+    }
+    std::vector<BYTE> bytes;
+    bool unusable = false;
+    if (!ReadKeptFile(path, bytes, unusable)) return;
+    CRecList<CCredit> base, ours;
+    CString keptFor;
+    LONGLONG since = 0;
+    BYTE replace = 0;
+    if (!unusable) {
+        try {
+            CMemFile mem(bytes.data(), bytes.size());
+            CArchive ar(&mem, CArchive::load);
+            BYTE version;
+            ar >> version;
+            if (version != 1) ar.ThrowGeneric();
+            ar >> keptFor >> since >> replace;
+            LoadList(ar, base, kMaxCredits);
+            LoadList(ar, ours, kMaxCredits);
+        } catch (const CException&) {
+            unusable = true;
+        }
+    }
+    // Kept for another DATA folder, not whole, or not a list to merge: the clerk is told, and it stays.
+    if (unusable || keptFor != UserPath() || replace) {
+        base.DeleteAll();
+        ours.DeleteAll();
+        m_keepLeftAlone = true;
+        CString s;
+        s.Format("前回USER.LSTに保存できなかった債権者を%sから読み込めませんでした。このファイルはそのまま残します。",
+                 FromNativePath(path).GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+        return;
+    }
+    // The records just read are the other PCs' list; this PC's list and what it was based on come back.
+    CRecList<CCredit> theirs;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) theirs.Add(m_users[i]);
+    m_users.RemoveAll();
+    for (INT_PTR i = 0; i < ours.GetSize(); ++i) m_users.Add(ours[i]);
+    ours.RemoveAll();
+    KeepUserBase(base);
+    base.DeleteAll();
+    m_unsavedSince = (__time64_t)since;
+    m_kept = true;
+    std::vector<CMovedCode> moved;
+    std::vector<CFieldClash> clashes;
+    // Where USER.LST was not there to read (the share out of reach), the list stays as it was kept,
+    // base and all, for the save or the reload that meets the file.
+    if (fileRead) {
+        // A creditor registered here that USER.LST holds under its code as the same creditor went out
+        // with a save the program stopped after: the file's record, which other PCs may have changed
+        // since, stands.
+        const std::vector<RecordKey> ourKeys = RecordKeys(m_users), theirKeys = RecordKeys(theirs);
+        std::map<RecordKey, const CCredit*> theirAt;
+        for (size_t j = 0; j < theirKeys.size(); ++j) theirAt[theirKeys[j]] = theirs[(INT_PTR)j];
+        for (size_t i = 0; i < ourKeys.size(); ++i) {
+            auto there = theirAt.find(ourKeys[i]);
+            if (!m_userBase.count(ourKeys[i]) && there != theirAt.end() && SameCreditor(*m_users[(INT_PTR)i], *there->second))
+                m_userBase[ourKeys[i]] = StoreRecord(*m_users[(INT_PTR)i]);
+        }
+        MergeUserCredits(theirs, moved, clashes);
+    }
+    theirs.DeleteAll();
+    const std::vector<CString> names = UnsavedCreditors();
+    if (names.empty()) {
+        KeepUnsaved();  // all of it reached USER.LST after all
+        return;
+    }
+    AppServices().dirtyMask |= kDirtyUser;
+    ReportMerge(moved, clashes);
+    m_clashesToNote.insert(m_clashesToNote.end(), clashes.begin(), clashes.end());
+    BuildCompanyNameMaps();
+    if (!SaveUserCredits()) return;
+    CString s = "前回USER.LSTに保存できなかった次の債権者を保存しました。\n";
+    for (const CString& n : names) s += "\n" + n;
+    AfxMessageBox(s, MB_ICONINFORMATION);
+}
+
+// ---- values both PCs changed ----
+
+CString CCreditDatabase::ClashNotesPath() const { return UserPath() + ".CLASH"; }
+
+namespace {
+
+// A field both PCs changed: which value the saving PC kept and which it dropped, and when (the time
+// of the USER.LST it wrote, on the file server's clock).
+struct CClashNote {
+    int code = 0;
+    CString creditor, field, kept, dropped;
+    LONGLONG savedAt = 0;
+};
+constexpr int kMaxClashNotes = 1000;
+constexpr LONGLONG kClashNoteLife = 30LL * 24 * 60 * 60;
+// Far more than the notes ever take: a larger file is read as no notes, and the next note replaces it.
+constexpr ULONGLONG kMaxClashBytes = 16ull << 20;
+
+std::vector<CClashNote> ReadClashNotes(const std::vector<BYTE>& bytes) {
+    std::vector<CClashNote> notes;
+    if (bytes.empty()) return notes;
+    try {
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        BYTE version;
+        int n;
+        ar >> version >> n;
+        if (version != 1 || n < 0 || n > kMaxClashNotes) ar.ThrowGeneric();
+        for (int i = 0; i < n; ++i) {
+            CClashNote c;
+            ar >> c.code >> c.creditor >> c.field >> c.kept >> c.dropped >> c.savedAt;
+            notes.push_back(c);
+        }
+    } catch (const CException&) {
+        // Notes are a courtesy: what could be read is used.
+    }
+    return notes;
+}
+
+}  // namespace
+
+void CCreditDatabase::WriteClashNotes() {
+    if (m_clashesToNote.empty()) return;
+    const CString path = ClashNotesPath();
+    const LONGLONG now = m_userFile.Time();
+    std::vector<BYTE> written;
+    auto produce = [&](std::vector<BYTE>& out) {
+        std::vector<BYTE> old;
+        if (!ReadWholeFile(path, old, kMaxClashBytes)) old.clear();
+        std::vector<CClashNote> notes = ReadClashNotes(old);
+        std::erase_if(notes, [&](const CClashNote& n) { return n.savedAt < now - kClashNoteLife; });
+        for (const CFieldClash& c : m_clashesToNote) notes.push_back({c.code, c.creditor, c.field, c.kept, c.dropped, now});
+        if (notes.size() > (size_t)kMaxClashNotes) notes.erase(notes.begin(), notes.end() - kMaxClashNotes);
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        ar << (BYTE)1 << (int)notes.size();
+        for (const CClashNote& n : notes) ar << n.code << n.creditor << n.field << n.kept << n.dropped << n.savedAt;
+        ar.Close();
+        out = mem.Detach();
+        written = out;
+        return true;
     };
+    // A note that cannot be written now goes with the next save.
+    if (ReplaceFile(path, produce, 0) != SaveResult::ok) return;
+    m_clashesToNote.clear();
+    m_notesFile.Keep(path, std::move(written));
+}
+
+void CCreditDatabase::TellValuesThatGaveWay() {
+    if (m_typedHere.empty()) return;
+    const CString path = ClashNotesPath();
+    if (!m_notesFile.Changed(path)) return;
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(path, bytes, kMaxClashBytes)) return;
+    const __time64_t t = FileTime(path);
+    const std::vector<CClashNote> notes = ReadClashNotes(bytes);
+    m_notesFile.Keep(t, std::move(bytes));
+    for (const CClashNote& n : notes) {
+        // Only a save that came after this PC's own can have dropped this PC's value.
+        auto mine = std::find_if(m_typedHere.begin(), m_typedHere.end(), [&](const CTypedValue& v) {
+            return v.code == n.code && v.field == n.field && v.value == n.dropped && v.savedAt <= n.savedAt;
+        });
+        if (mine == m_typedHere.end()) continue;
+        m_typedHere.erase(mine);
+        CString s;
+        s.Format("%sの%sは他のPCでも変更されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存していません。",
+                 n.creditor.GetString(), n.field.GetString(), n.kept.GetString(), n.dropped.GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
+}
+
+// ---- a claim's creditor in the user list ----
+
+bool CCreditDatabase::IsMakerCode(int code) {
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i)
+        if (m_credits[i]->code == code) return true;
+    if (m_index.entries.IsEmpty() && m_indexFile.Time() == 0 && PathExists(IndexPath())) LoadIndex();
+    // The index tells only while it describes CREDIT.LST as it is: a maker's update may have dropped
+    // the code, and the office given it to a creditor of its own. Else the maker's list itself.
+    if (IndexIsCurrent()) return FindIndexEntry(code) != nullptr;
+    std::set<int> codes;
+    CollectMakerCodes(codes);
+    return codes.count(code) != 0;
+}
+
+CCreditDatabase::CClaimCreditor CCreditDatabase::LocateClaimCreditor(const CCredit& claim) {
+    CClaimCreditor found;
+    auto same = [&](const CCredit& c) { return c.shortName == claim.shortName && c.branchName == claim.branchName; };
     CCredit* other = nullptr;
     for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
         CCredit* c = m_users[i];
-        if (!c || c->code != claimCreditor.code) continue;
-        if (same(*c)) return c;
+        if (!c || c->code != claim.code) continue;
+        if (same(*c)) {
+            found.kind = CClaimCreditor::same;
+            found.record = c;
+            return found;
+        }
         other = c;
     }
-    if (!other) return nullptr;
+    if (!other) return found;
+    found.holder = other;
     // The code names another creditor: this one's own record is the live one of its name and branch.
-    CCredit* own = nullptr;
     bool anyOfName = false;
-    for (INT_PTR i = 0; i < m_users.GetSize() && !own; ++i) {
+    for (INT_PTR i = 0; i < m_users.GetSize() && !found.record; ++i) {
         CCredit* c = m_users[i];
         if (!c || !same(*c)) continue;
         anyOfName = true;
-        if (c->code > 0 && !(c->flags & 0x3)) own = c;
+        if (c->code > 0 && !(c->flags & 0x3)) found.record = c;
     }
-    // No record of its name at all: the code's record is this creditor, renamed on another PC.
-    if (!anyOfName) return other;
-    if (codeMoved) *codeMoved = true;
-    return own;
+    if (found.record) {
+        found.kind = CClaimCreditor::moved;
+        return found;
+    }
+    if (anyOfName) {
+        found.kind = CClaimCreditor::ownDeleted;
+        return found;
+    }
+    // No record of its name at all: the code's record is this creditor renamed elsewhere only where
+    // nothing else tells them apart. A maker's code names one creditor whatever the office changed;
+    // a code of the office's own was handed out again when a registration never reached USER.LST.
+    // Particulars that are all the same (the names aside), a telephone or fax number among them, tell
+    // a rename; an address alone is shared by the firms of one building.
+    auto sameParticulars = [&](const CCredit& c) {
+        const bool numbered = !claim.phone.IsEmpty() || !claim.fax.IsEmpty();
+        return numbered && c.branchName == claim.branchName && c.postalCode == claim.postalCode &&
+               c.address1 == claim.address1 && c.address2 == claim.address2 && c.phone == claim.phone &&
+               c.fax == claim.fax;
+    };
+    if (sameParticulars(*other) || IsMakerCode(claim.code)) {
+        found.kind = CClaimCreditor::renamed;
+        found.record = other;
+        return found;
+    }
+    found.kind = CClaimCreditor::taken;
+    return found;
+}
+
+CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved) {
+    const CClaimCreditor found = LocateClaimCreditor(claimCreditor);
+    const bool moved = found.kind == CClaimCreditor::moved || found.kind == CClaimCreditor::ownDeleted ||
+                       found.kind == CClaimCreditor::taken;
+    if (codeMoved) *codeMoved = moved;
+    return found.record;
 }
 
 bool CCreditDatabase::FollowMovedCodes(CCust& cust) {
@@ -512,16 +1054,37 @@ bool CCreditDatabase::FollowMovedCodes(CCust& cust) {
         ReloadUserCreditsIfChanged();
     }
     bool any = false;
+    std::vector<CString> registered;
     for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
         CSaikens* s = cust.CreditList.GetAt(k);
-        if (!s) continue;
-        bool moved = false;
-        const CCredit* own = FindUserCreditForClaim(s->credit, &moved);
-        if (!moved || !own) continue;
-        s->credit.code = own->code;
-        any = true;
+        if (!s || s->credit.code <= 0) continue;
+        const CClaimCreditor found = LocateClaimCreditor(s->credit);
+        if (found.kind == CClaimCreditor::moved) {
+            s->credit.code = found.record->code;
+            any = true;
+        } else if (found.kind == CClaimCreditor::taken) {
+            // Its registration was lost and its code given to another creditor, whose record stays as
+            // it is: the claim's creditor is registered again.
+            const int from = s->credit.code;
+            auto* copy = new CCredit;
+            copy->CopyFrom(s->credit);
+            copy->code = NewCreditId();
+            m_users.Add(copy);
+            s->credit.code = copy->code;
+            CString msg;
+            msg.Format("債権者コード%dは別の債権者（%s）の登録に使われているため、%sを債権者コード%dで登録し直しました。",
+                       from, CreditorName(*found.holder).GetString(), CreditorName(*copy).GetString(), copy->code);
+            registered.push_back(msg);
+            any = true;
+        }
     }
     if (any) cust.SetModified();
+    if (!registered.empty()) {
+        for (const CString& msg : registered) AfxMessageBox(msg, MB_ICONEXCLAMATION);
+        AppServices().dirtyMask |= kDirtyUser;
+        SaveUserCredits();
+        BuildCompanyNameMaps();
+    }
     return any;
 }
 
@@ -558,6 +1121,10 @@ BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
     MergeUserCredits(theirs, moved, clashes);
     m_userFile.Keep(t, std::move(bytes));
     ReportMerge(moved, clashes);
+    m_clashesToNote.insert(m_clashesToNote.end(), clashes.begin(), clashes.end());
+    TellValuesThatGaveWay();
+    // What is kept on this PC follows the merge (a creditor moved to a new code keeps it).
+    if (m_kept) KeepUnsaved();
     BuildCompanyNameMaps();
     return TRUE;
 }
@@ -607,10 +1174,13 @@ BOOL CCreditDatabase::Load() {
 
 // ---- codes ----
 
+bool CCreditDatabase::IndexIsCurrent() {
+    return !m_rebuildIndex && !m_index.entries.IsEmpty() && FileTime(CreditPath()) == m_index.sourceTime.GetTime();
+}
+
 void CCreditDatabase::CollectMakerCodes(std::set<int>& codes) {
     CString path = CreditPath();
-    bool current = !m_rebuildIndex && !m_index.entries.IsEmpty() && FileTime(path) == m_index.sourceTime.GetTime();
-    if (current) {
+    if (IndexIsCurrent()) {
         for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) codes.insert(m_index.entries[i]->code);
         return;
     }
@@ -633,6 +1203,8 @@ void CCreditDatabase::CollectMakerCodes(std::set<int>& codes) {
 }
 
 int CCreditDatabase::NewCreditId() {
+    // From here on this PC may hold a creditor that USER.LST lacks.
+    if (!m_unsavedSince) m_unsavedSince = SystemClock::Now();
     std::set<int> used;
     CollectUsedCodes(used);
     CollectFileUserCodes(used);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/Collections.h"
@@ -25,6 +26,7 @@ public:
     static constexpr DWORD kDirtyIndex = 0x800;
 
     CCreditDatabase() = default;
+    ~CCreditDatabase();
     CCreditDatabase(const CCreditDatabase&) = delete;
     CCreditDatabase& operator=(const CCreditDatabase&) = delete;
 
@@ -51,13 +53,26 @@ public:
     // the record of the claim's code when it names the same creditor (short name and branch). A code
     // that names another creditor (this one was moved to a new code, the case kept the old one) never
     // leads to that one: the record of this creditor's name and branch does, and *codeMoved tells the
-    // caller to give the claim its code (null when that record is deleted or hidden). With no record
-    // of the claim's name and branch at all, the code's record is the creditor renamed elsewhere.
+    // caller to give the claim its code. Null with *codeMoved: the creditor has no live record of its
+    // own, and the caller registers it again under a free code. The code's record counts as the
+    // claim's creditor renamed elsewhere only where nothing but the name tells them apart, or where
+    // the code is the maker's.
     CCredit* FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved);
     // Gives the claims of a case that still name a creditor under the code a save moved it from (the
-    // case was held by another PC, or not read yet, at the move) the creditor's own code; true when
-    // any did.
+    // case was held by another PC, or not read yet, at the move) the creditor's own code. A claim
+    // whose code another creditor holds while its own creditor has no record at all (its
+    // registration was lost) registers that creditor again under a free code. True when any claim
+    // changed.
     bool FollowMovedCodes(CCust& cust);
+    // Where this PC keeps what USER.LST could not take (the program installs its private settings
+    // folder, a native path), so that it outlives a crash or an exit and goes out with the next save:
+    // taken back at the first read of USER.LST into an empty list. Unset or empty: nothing is kept.
+    std::function<std::string()> keepFolder;
+    // The creditors this PC registered or changed that USER.LST does not hold yet, as the clerk reads
+    // them ("青山 本店（新規登録）", "甲 本店（電話番号の修正）"): the first twenty, then "ほか5件".
+    std::vector<CString> UnsavedCreditors();
+    // True when what USER.LST lacks is kept on this PC for the next save.
+    bool UnsavedCreditorsKept() const { return m_kept; }
     // Registers the particulars a clerk corrected on a claim (before -> after) in the user record:
     // only the fields the clerk changed, so what another PC changed in the others stays.
     static void TakeCorrection(CCredit& record, const CCredit& before, const CCredit& after);
@@ -105,6 +120,8 @@ private:
     void FinishIndexRebuild(const std::vector<std::pair<int, int>>& codes);
     // The codes of every record of CREDIT.LST (the index when it is current, else the file).
     void CollectMakerCodes(std::set<int>& codes);
+    // True when the index describes CREDIT.LST as the file is now.
+    bool IndexIsCurrent();
     // Every code a new creditor must not take.
     void CollectUsedCodes(std::set<int>& codes);
     // The codes of USER.LST as the file is now (another PC may have saved since it was read).
@@ -117,8 +134,18 @@ private:
     };
     // A field of one creditor that both PCs changed, each to its own value: this PC's value stays.
     struct CFieldClash {
+        int code;
         CString creditor, field, kept, dropped;
     };
+    // How a claim's creditor stands in the user list.
+    struct CClaimCreditor {
+        enum Kind { unknown, same, renamed, moved, ownDeleted, taken } kind = unknown;
+        CCredit* record = nullptr;  // same, renamed: the code's record; moved: the creditor's own
+        const CCredit* holder = nullptr;  // moved, ownDeleted, taken: the other creditor of the code
+    };
+    CClaimCreditor LocateClaimCreditor(const CCredit& claimCreditor);
+    // True when code is a code of CREDIT.LST: such a code always names the one creditor.
+    bool IsMakerCode(int code);
     // Joins what other PCs saved since the list was read (theirs) with this PC's changes, field by
     // field where both changed one creditor; this PC's new creditors whose codes were taken
     // meanwhile get new codes (moved).
@@ -126,8 +153,36 @@ private:
                           std::vector<CFieldClash>& clashes);
     // Gives every claim that names a moved creditor under its old code the new one: in the case held
     // for editing (written when it is let go) and, each held while it changes, in every other case
-    // of the debtor list. A case another PC holds keeps the old code, and the clerk is told.
+    // of the debtor list. A case another PC holds keeps the old code, and the clerk is told. Entries
+    // read header-only stay so, unless their file was written since this PC's unsaved creditors came
+    // and holds the creditor's name.
     void MoveClaimCodes(const CMovedCode& moved);
+    // The keep file of the current USER.LST; empty when nothing is kept.
+    std::string KeepPath() const;
+    // True while this copy of the program holds the keep folder: one copy on a PC keeps lists at a
+    // time (a second one started with /m keeps none), from its first look until the list is let go.
+    bool HoldKeepFolder();
+    // Writes what USER.LST lacks into the keep file (or removes the file when nothing is missing). An
+    // import's list is not kept, and a kept file this run has not taken back is left as it is.
+    void KeepUnsaved();
+    // Takes back what an earlier run kept, over the records just read from USER.LST (fileRead), or
+    // as it was kept where the file was not there to read. A kept file that cannot be taken back is
+    // reported and left as it is.
+    void TakeBackKept(bool fileRead);
+    // A value this PC saved into a field of a creditor, and the time of the USER.LST it wrote.
+    struct CTypedValue {
+        int code;
+        CString field, value;
+        __time64_t savedAt;
+    };
+    // The fields of creditors USER.LST already had that this PC changed since it read them.
+    std::vector<CTypedValue> FieldsChangedHere();
+    // Tells the clerk of each field this PC saved that another PC's save then replaced by its own
+    // value, as that PC's clash notes say.
+    void TellValuesThatGaveWay();
+    // Writes the clash notes of this PC's saved values for the PCs whose values gave way.
+    void WriteClashNotes();
+    CString ClashNotesPath() const;
     // Notes the list as the file holds it, as the base of the next merge.
     void KeepUserBase(CRecList<CCredit>& asInFile);
     // True when this PC's list holds additions or edits that USER.LST does not have yet.
@@ -159,4 +214,23 @@ private:
     // A list file that could not be read whole is never written over by a save.
     bool m_creditDamaged = false;
     bool m_userDamaged = false;
+
+    // The USER.LST whose keep file was looked for since the list was last emptied.
+    CString m_keepLookedFor;
+    // The keep file holds what USER.LST lacks.
+    bool m_kept = false;
+    // The keep file found at the look could not be taken back: nothing writes over it.
+    bool m_keepLeftAlone = false;
+    // The keep folder this copy holds (its lock, -1 none).
+    std::string m_keepHeld;
+    int m_keepLock = -1;
+    // Since when this PC may hold creditors that USER.LST lacks (a code handed out, a save refused):
+    // no case written before that can name them. 0: none.
+    __time64_t m_unsavedSince = 0;
+    // Values this PC saved into fields of creditors.
+    std::vector<CTypedValue> m_typedHere;
+    // Clashes whose kept value is this PC's, to note for the other PC once it is in USER.LST.
+    std::vector<CFieldClash> m_clashesToNote;
+    // The clash notes as last read.
+    masters::CFileStamp m_notesFile;
 };

@@ -28,12 +28,16 @@ __time64_t FileTime(const char* path) {
     return st.m_mtime.GetTime();
 }
 
-bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes) {
+bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes, ULONGLONG maxBytes) {
     CFile file;
     CFileException e;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &e)) return false;
     try {
         const ULONGLONG n = file.GetLength();
+        if (n > maxBytes) {
+            file.Abort();
+            return false;
+        }
         bytes.resize((size_t)n);
         const UINT got = n ? file.Read(bytes.data(), (UINT)n) : 0;
         bytes.resize(got);

@@ -24,8 +24,9 @@ OpenResult OpenForRead(CFile& file, const char* path, UINT extraFlags = 0);
 // The file's modification time; 0 when it does not exist.
 __time64_t FileTime(const char* path);
 
-// The whole file, read with deny-none sharing; false when it cannot be opened or read.
-bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes);
+// The whole file, read with deny-none sharing; false when it cannot be opened or read, or holds
+// more than maxBytes.
+bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes, ULONGLONG maxBytes = ~0ull);
 
 // A list file as this PC last read or wrote it: its exact time and bytes. Another PC's save shows
 // as another time or, while a save within the same second can still follow, as other bytes.

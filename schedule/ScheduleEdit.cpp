@@ -213,6 +213,8 @@ void EditScheduleItem(CScheduleStore& store, const CScheduleUi& ui) {
         store.SaveLocal();
         if (locked || wasShared || v.shared) store.SaveShared();
         if (locked) store.ReleaseShared();
+        // The private save takes in what another PC changed in local.sch: the item is looked up again.
+        item = store.Find(itemId);
         if (ui.refill) ui.refill();
         break;
     }

@@ -1,6 +1,9 @@
 #include "schedule/ScheduleStore.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,6 +25,99 @@ constexpr int kMaxItems = 10000000;
 constexpr UINT kLockMode = CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary;
 
 bool IsBadPath(const CFileException& e) { return e.m_cause == CFileException::badPath; }
+
+// One item in its file form: what tells two versions of an item apart.
+std::string ItemImage(CScheduleItem& item) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        item.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<BYTE> bytes = mem.Detach();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// An item back from its file form.
+std::unique_ptr<CScheduleItem> ItemFromImage(const std::string& image) {
+    auto item = std::make_unique<CScheduleItem>();
+    CMemFile mem(image.data(), image.size());
+    CArchive ar(&mem, CArchive::load);
+    item->Serialize(ar);
+    return item;
+}
+
+// The fields that change together (an item moved, its repetition, its alarm, the end of a series),
+// one value each for a three-way merge.
+template <class Item>
+auto MergeUnits(Item& i) {
+    return std::make_tuple(std::tie(i.m_strTitle), std::tie(i.m_nSourceID), std::tie(i.m_tStart, i.m_tEnd),
+                           std::tie(i.m_nDebtorID), std::tie(i.m_nClaimID), std::tie(i.m_nAlarmLead, i.m_strSound),
+                           std::tie(i.m_nRepeat, i.m_nRepeatWeekday, i.m_nReserved1), std::tie(i.m_strMemo),
+                           std::tie(i.m_nCaseMarker), std::tie(i.m_nOwnerDebtorID), std::tie(i.m_crText),
+                           std::tie(i.m_crBack), std::tie(i.m_nReserved2), std::tie(i.m_nReserved3),
+                           std::tie(i.m_nReserved4), std::tie(i.m_strReserved1), std::tie(i.m_strReserved2),
+                           std::tie(i.m_strReserved3), std::tie(i.m_nVersion, i.m_tRepeatEnd));
+}
+
+// The item as it stands apart from its note: whether it shows as a sticky note (its alarm rang, or
+// it was dismissed) and where the note stood on this PC's desktop.
+std::string ImageApartFromNote(const CScheduleItem& item, const CScheduleItem& noteOf) {
+    CScheduleItem copy;
+    copy.CopyFrom(item);
+    copy.m_dwFlags =
+        (copy.m_dwFlags & ~(DWORD)CScheduleItem::flagSticky) | (noteOf.m_dwFlags & CScheduleItem::flagSticky);
+    copy.m_rcNote = noteOf.m_rcNote;
+    return ItemImage(copy);
+}
+
+// Lays what the other PC changed in an item since base over what this PC changed in it (ours): each
+// unit of fields takes the side that changed it. False, ours unchanged, when both changed one unit
+// to different values. The note is each PC's own: where both moved it, this PC's place stays.
+bool MergeItem(CScheduleItem& ours, const CScheduleItem& base, const CScheduleItem& theirs) {
+    CScheduleItem merged;
+    merged.CopyFrom(ours);
+    bool agreed = true;
+    auto unit = [&agreed](auto mine, const auto& was, const auto& other) {
+        if (other == was || mine == other) return;
+        if (mine == was)
+            mine = other;
+        else
+            agreed = false;
+    };
+    std::apply(
+        [&](auto... mine) {
+            std::apply(
+                [&](const auto&... was) {
+                    std::apply([&](const auto&... other) { (unit(mine, was, other), ...); }, MergeUnits(theirs));
+                },
+                MergeUnits(base));
+        },
+        MergeUnits(merged));
+    if (!agreed) return false;
+    // Flags bit by bit: a bit this PC left as it was takes the other PC's value.
+    const DWORD mineChanged = base.m_dwFlags ^ ours.m_dwFlags;
+    merged.m_dwFlags = (ours.m_dwFlags & mineChanged) | (theirs.m_dwFlags & ~mineChanged);
+    if (merged.m_rcNote == base.m_rcNote) merged.m_rcNote = theirs.m_rcNote;
+    ours.CopyFrom(merged);
+    return true;
+}
+
+// The whole of a file held open; throws CFileException.
+std::vector<BYTE> ReadOpenFile(CFile& file) {
+    const ULONGLONG length = file.GetLength();
+    if (length > 0x7FFFFFFF) CFileException::ThrowOsError(EFBIG, file.GetFilePath());
+    std::vector<BYTE> bytes((size_t)length);
+    file.SeekToBegin();
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const UINT n = file.Read(bytes.data() + got, (UINT)(bytes.size() - got));
+        if (n == 0) break;
+        got += n;
+    }
+    bytes.resize(got);
+    return bytes;
+}
 }  // namespace
 
 CScheduleStore::~CScheduleStore() {
@@ -221,7 +317,146 @@ void CScheduleStore::ReadInto(const std::vector<BYTE>& bytes, const CString& pat
 void CScheduleStore::LoadLocal() {
     DeleteWhere([](const CScheduleItem& item) { return (item.m_dwFlags & CScheduleItem::flagShared) == 0; });
     std::vector<BYTE> bytes;
-    if (ReadFile(LocalPath(), kLocalFolderMessage, bytes, nullptr)) ReadInto(bytes, LocalPath());
+    // An empty file is a first save that made it and could not write it yet: no schedule, nothing
+    // damaged.
+    if (ReadFile(LocalPath(), kLocalFolderMessage, bytes, nullptr) && !bytes.empty()) ReadInto(bytes, LocalPath());
+    RememberLocalBase(LocalPath());
+}
+
+void CScheduleStore::RememberLocalBase(const CString& path) {
+    m_localBase.clear();
+    m_localBaseById.clear();
+    for (CScheduleItem* item : m_items) {
+        if (!item->IsLocal()) continue;
+        std::string image = ItemImage(*item);
+        ++m_localBase[image];
+        // An id held twice names no one item: left to the match by file form.
+        auto [at, fresh] = m_localBaseById.emplace(item->m_nID, std::move(image));
+        if (!fresh) at->second.clear();
+    }
+    m_strLocalBasePath = path;
+}
+
+void CScheduleStore::MergeItemsChangedOnBothPcs(std::vector<std::pair<std::string, CScheduleItem*>>& read, bool whole) {
+    std::unordered_map<int, int> oursCount, theirsCount;
+    std::unordered_map<int, CScheduleItem*> oursById;
+    std::unordered_map<int, size_t> theirsAt;
+    for (CScheduleItem* item : m_items)
+        if (item->IsLocal()) ++oursCount[item->m_nID], oursById[item->m_nID] = item;
+    for (size_t i = 0; i < read.size(); ++i)
+        if (read[i].second->IsLocal()) ++theirsCount[read[i].second->m_nID], theirsAt[read[i].second->m_nID] = i;
+    std::vector<bool> taken(read.size());
+    std::unordered_set<int> gone, changed;
+    for (const auto& [id, baseImage] : m_localBaseById) {
+        if (baseImage.empty() || oursCount[id] > 1 || theirsCount[id] > 1) continue;
+        CScheduleItem* ours = oursCount[id] ? oursById[id] : nullptr;
+        const bool inFile = theirsCount[id] == 1;
+        const std::string oursImage = ours ? ItemImage(*ours) : std::string();
+        const std::string& theirsImage = inFile ? read[theirsAt[id]].first : std::string();
+        // Changed on one side only, or alike on both: the match by file form does it.
+        if (!ours && !inFile) continue;
+        if ((ours && oursImage == baseImage) || (inFile && theirsImage == baseImage)) continue;
+        if (ours && inFile && oursImage == theirsImage) continue;
+        const std::unique_ptr<CScheduleItem> base = ItemFromImage(baseImage);
+        if (ours && inFile) {
+            // Changed on both: one item with both changes, unless both changed the same thing.
+            if (MergeItem(*ours, *base, *read[theirsAt[id]].second)) {
+                taken[theirsAt[id]] = true;
+                if (ItemImage(*ours) != oursImage) changed.insert(id);
+            }
+        } else if (ours) {
+            // Removed on the other PC while this one only rang its alarm or placed its note.
+            if (whole && ImageApartFromNote(*ours, *base) == baseImage) gone.insert(id);
+        } else if (ImageApartFromNote(*read[theirsAt[id]].second, *base) == baseImage) {
+            // Removed here while the other PC only rang its alarm or placed its note.
+            taken[theirsAt[id]] = true;
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (taken[i])
+            delete read[i].second;
+        else if (kept++ != i)
+            read[kept - 1] = std::move(read[i]);
+    }
+    read.resize(kept);
+    if (gone.empty() && changed.empty()) return;
+    // A series removed or changed: its occurrences are made again from what it is now.
+    DeleteWhere([&](const CScheduleItem& item) {
+        if (item.IsOccurrence()) {
+            return !(item.m_dwFlags & CScheduleItem::flagShared) &&
+                   (gone.count(item.m_nSourceID) || changed.count(item.m_nSourceID));
+        }
+        return item.IsLocal() && gone.count(item.m_nID);
+    });
+}
+
+void CScheduleStore::TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& theirs, bool whole) {
+    // Items changed on both PCs are settled by id first. Then per file form: b copies in the base,
+    // o in this PC's list, t in the file now. What the other PC removed (b > t) leaves this list as
+    // far as this PC still holds it unchanged; what it added (t beyond both b and o) joins the list.
+    // An item both PCs changed in one field is kept in both forms.
+    const std::map<std::string, int> none;
+    const bool sameFile = IsSamePath(m_strLocalBasePath, LocalPath());
+    const std::map<std::string, int>& base = sameFile ? m_localBase : none;
+    std::vector<std::pair<std::string, CScheduleItem*>> read;
+    read.reserve(theirs.size());
+    for (CScheduleItem* item : theirs) read.emplace_back(ItemImage(*item), item);
+    theirs.clear();
+    if (sameFile) MergeItemsChangedOnBothPcs(read, whole);
+    std::map<std::string, int> ours, theirCount;
+    for (CScheduleItem* item : m_items)
+        if (item->IsLocal()) ++ours[ItemImage(*item)];
+    for (const auto& [image, item] : read) ++theirCount[image];
+    auto countIn = [](const std::map<std::string, int>& m, const std::string& key) {
+        auto it = m.find(key);
+        return it == m.end() ? 0 : it->second;
+    };
+
+    std::map<std::string, int> drop;
+    if (whole)
+        for (const auto& [image, b] : base) {
+            const int t = countIn(theirCount, image);
+            if (b > t) drop[image] = std::min(b - t, countIn(ours, image));
+        }
+    std::unordered_set<int> dropped;
+    if (!drop.empty()) {
+        DeleteWhere([&](const CScheduleItem& item) {
+            if (!item.IsLocal()) return false;
+            auto it = drop.find(ItemImage(const_cast<CScheduleItem&>(item)));
+            if (it == drop.end() || it->second == 0) return false;
+            --it->second;
+            dropped.insert(item.m_nID);
+            return true;
+        });
+        // The occurrences of a private series the other PC removed go with it.
+        DeleteWhere([&](const CScheduleItem& item) {
+            return item.IsOccurrence() && !(item.m_dwFlags & CScheduleItem::flagShared) && dropped.count(item.m_nSourceID);
+        });
+    }
+
+    std::map<std::string, int> take;
+    for (const auto& [image, t] : theirCount) {
+        const int more = t - std::max(countIn(base, image), countIn(ours, image));
+        if (more > 0) take[image] = more;
+    }
+    std::vector<CScheduleItem*> added;
+    std::unordered_set<int> used = UsedIds();
+    int from = 0;
+    for (auto& [image, item] : read) {
+        auto it = take.find(image);
+        if (it == take.end() || it->second == 0) {
+            delete item;
+            continue;
+        }
+        --it->second;
+        // Two PCs that made an item in the same second gave both one id; the other's item takes a
+        // new one here.
+        if (used.count(item->m_nID)) item->m_nID = NewIdAmong(used, from);
+        used.insert(item->m_nID);
+        added.push_back(item);
+    }
+    InsertSorted(m_items, std::move(added));
 }
 
 void CScheduleStore::ReadSharedFile() {
@@ -260,14 +495,48 @@ bool CScheduleStore::CopyToBak(const CString& path, const CString& bak) {
 
 bool CScheduleStore::SaveLocal() {
     const CString path = LocalPath();
-    std::vector<BYTE> image = FileImage(m_items, false);
-    CopyToBak(path, LocalBakPath());
+    CFile file;
+    CFileException fe;
+    // Held for writing, others denied writing, from the read to the write: another PC's save in
+    // that time fails and says so; it never writes between.
+    if (!file.Open(path, kLockMode | CFile::modeCreate | CFile::modeNoTruncate, &fe)) {
+        AfxMessageBox(fe.GetErrorMessage(), MB_OK);
+        return false;
+    }
+    if (!PutBackPendingJournalOrTell(file)) {
+        file.Abort();
+        return false;
+    }
+    std::vector<CScheduleItem*> theirs;
+    // Only a file read whole says what another PC removed: an empty file (made just now, or cut to
+    // nothing) or a damaged one loses no item this PC holds.
+    bool whole = false;
     try {
-        ReplaceFileContents(path, image.data(), image.size());
+        const std::vector<BYTE> now = ReadOpenFile(file);
+        if (!now.empty()) {
+            ReadImage(now, theirs, path);
+            whole = true;
+        }
+    } catch (const CArchiveException&) {
+        // What could be read of it is taken in.
     } catch (const CException& e) {
+        for (CScheduleItem* item : theirs) delete item;
+        file.Abort();
         AfxMessageBox(e.GetErrorMessage(), MB_OK);
         return false;
     }
+    TakeInOtherLocalChanges(std::move(theirs), whole);
+    std::vector<BYTE> image = FileImage(m_items, false);
+    CopyToBak(path, LocalBakPath());
+    try {
+        RewriteInPlace(file, image.data(), image.size());
+    } catch (const CException& e) {
+        file.Abort();
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        return false;
+    }
+    file.Close();
+    RememberLocalBase(path);
     return true;
 }
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -54,6 +57,9 @@ public:
     void LoadShared();
     void ReadSharedFile();
     // Both saves copy the file to its .bak first; false when nothing was written (reported).
+    // local.sch may be reached by more than one PC (a folder set on the share): the private save
+    // holds the file for writing, takes in what other PCs saved since this one last read or wrote
+    // it, lays this PC's own changes over it and writes the whole.
     bool SaveLocal();
     bool SaveShared();
     // Holds share.sch open for writing, others denied writing (creates it when missing, so that the
@@ -91,10 +97,26 @@ private:
     void ReadInto(const std::vector<BYTE>& bytes, const CString& path);
     bool CopyToBak(const CString& path, const CString& bak);
     void SetKeptTime();
+    // The private items as local.sch held them when this PC last read or wrote it, counted by
+    // their file form; path names the file they belong to.
+    void RememberLocalBase(const CString& path);
+    // Lays what another PC changed in local.sch since the remembered base (the file's items now
+    // in theirs) over the private items of the list; items it removed only when the file was read
+    // whole.
+    void TakeInOtherLocalChanges(std::vector<CScheduleItem*>&& theirs, bool whole);
+    // The items of the remembered base that both PCs changed, matched by id: this PC's item takes the
+    // other's changes where they touch other fields; an item removed on one PC stays removed where
+    // the other only rang its alarm or placed its note. What it settles leaves read (file form and
+    // item of each item of the file).
+    void MergeItemsChangedOnBothPcs(std::vector<std::pair<std::string, CScheduleItem*>>& read, bool whole);
 
     std::vector<CScheduleItem*> m_items;
     CFile m_lockFile;
     FileIdentity m_sharedSeen;
+    std::map<std::string, int> m_localBase;
+    // The same items by id, each with its file form; an empty form for an id held twice.
+    std::unordered_map<int, std::string> m_localBaseById;
+    CString m_strLocalBasePath;
 };
 
 extern const char kLocalFolderMessage[];

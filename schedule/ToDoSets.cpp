@@ -26,13 +26,8 @@ bool IsAbsoluteToDoFolder(const CString& folder) {
     return ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')) && s[1] == ':';
 }
 
-// A trailing separator of the kind the path already uses ("\\" unless it is a native "/" path). The
-// second byte of a double-byte character (0x5C in "表") is no separator.
-CString WithTrailingSeparator(CString path) {
-    if (path.IsEmpty() || EndsWithPathSeparator(path)) return path;
-    path += (path.Find('/') >= 0 && path.Find('\\') < 0) ? "/" : "\\";
-    return path;
-}
+// A trailing separator of the kind the path already uses; an empty path stays empty.
+CString WithTrailingSeparator(const CString& path) { return path.IsEmpty() ? path : WithSeparator(path); }
 
 // Serializes a record into memory.
 std::vector<BYTE> ToDoImageOf(CObject& record) {

@@ -129,11 +129,24 @@ void CFieldPage::SaveToOptions() {
     for (size_t i = 0; i < m_fields.size(); ++i) {
         CString now = ControlValue(m_fields[i]);
         if (now == m_loaded[i]) continue;
+        if (m_fields[i].fits && !m_fields[i].fits(now)) continue;
         m_fields[i].put(Record(), now);
         m_loaded[i] = now;
         changed = true;
     }
     if (changed) AfterChange();
+}
+
+bool CFieldPage::CheckValues() {
+    for (size_t i = 0; i < m_fields.size() && i < m_loaded.size(); ++i) {
+        const COptionField& f = m_fields[i];
+        if (!f.fits) continue;
+        const CString now = ControlValue(f);
+        if (now == m_loaded[i] || f.fits(now)) continue;
+        RefuseTypedNumber(GetDlgItem(f.id));
+        return false;
+    }
+    return true;
 }
 
 BOOL CFieldPage::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -269,10 +282,15 @@ void COptionDlg::OnTreeSelChanged(NMHDR*, LRESULT* result) {
     if (!item) return;
     int index = FirstPageFrom((int)m_tree.GetItemData(item));
     if (index < 0 || index == m_current) return;
+    if (!m_page->CheckValues()) {
+        m_tree.SelectItem(m_items[m_current]);  // the page with the refused number stays
+        return;
+    }
     ShowPage(index);
 }
 
 void COptionDlg::OnOK() {
+    if (m_page && !m_page->CheckValues()) return;
     ClosePage();
     CDialog::OnOK();
 }

@@ -50,6 +50,9 @@ public:
     virtual void LoadFromOptions() {}
     // Reads the controls, then stores the page's values into the record.
     virtual void SaveToOptions() {}
+    // Before the page is left for another or the options are confirmed: false after refusing a
+    // number its field cannot hold, the focus on that field (the page stays).
+    virtual bool CheckValues() { return true; }
     COptionRecord* m_record = nullptr;
     COptionRecord& Record() { return *m_record; }
 
@@ -77,6 +80,8 @@ struct COptionField {
     int lastId;                  // Radio: the last button of the group
     // An edit that switches the input method (CNumEdit for numbers, CZenEdit for Japanese text).
     enum EditClass { PlainEdit, NumEdit, ZenEdit } editClass = PlainEdit;
+    // A typed number: false for a text the record field cannot hold (empty: every text fits).
+    std::function<bool(const CString&)> fits;
 };
 
 // A page of fields. A field is stored only when its control shows something else than it did
@@ -85,7 +90,9 @@ class CFieldPage : public CMyOptionDialog {
 public:
     CFieldPage(UINT idd, std::vector<COptionField> fields) : CMyOptionDialog(idd), m_fields(std::move(fields)) {}
     void LoadFromOptions() override;
+    // A changed field whose number the record cannot hold is left out.
     void SaveToOptions() override;
+    bool CheckValues() override;
     CString ControlValue(const COptionField& f);
     void SetControlValue(const COptionField& f, const CString& value);
     const std::vector<COptionField>& Fields() const { return m_fields; }

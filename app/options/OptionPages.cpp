@@ -2,10 +2,12 @@
 #include "gui/WndExtras.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/DebtorRows.h"
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
 #include "controls/DateChoice.h"
 #include "controls/FolderDialog.h"
 #include "core/Settings.h"
@@ -30,8 +32,24 @@ int LeadingNumber(const CString& text) {
 F Text(int id, CString R::*m) {
     return {id, F::Edit, [m](const R& r) { return r.*m; }, [m](R& r, const CString& v) { r.*m = v; }};
 }
-F Number(int id, int R::*m) {
-    return {id, F::Edit, [m](const R& r) { return NumText(r.*m); }, [m](R& r, const CString& v) { r.*m = ParseDigits(v); }};
+// A number typed into a field: read by rule and stored by store; a number the record cannot hold is
+// refused on the page (CFieldPage::CheckValues) and never stored.
+F Typed(int id, std::function<CString(const R&)> show, CTypedNumber rule, std::function<void(R&, int)> store,
+        F::Kind kind = F::Edit) {
+    F f{id, kind, std::move(show), [rule, store](R& r, const CString& v) {
+            int n;
+            if (rule.Read(v, n)) store(r, n);
+        }};
+    f.fits = [rule](const CString& v) { return rule.Fits(v); };
+    return f;
+}
+const CTypedNumber kDigits{CTypedNumber::Digits};
+// The success-fee percentages are 16 bits in the user's file.
+const CTypedNumber kShortDigits{CTypedNumber::Digits, 1.0, false, 0, SHRT_MIN, SHRT_MAX};
+const CTypedNumber kYen{CTypedNumber::Amount};
+
+F Number(int id, int R::*m, const CTypedNumber& rule = kDigits) {
+    return Typed(id, [m](const R& r) { return NumText(r.*m); }, rule, [m](R& r, int n) { r.*m = n; });
 }
 F IntCheck(int id, int R::*m) {
     return {id, F::Check, [m](const R& r) { return CString(r.*m ? "1" : "0"); },
@@ -65,8 +83,7 @@ F Zen(F f) {
     return f;
 }
 F Amount(int id, int R::*m) {
-    return {id, F::Edit, [m](const R& r) { return FormatAmount(r.*m); },
-            [m](R& r, const CString& v) { r.*m = ParseAmountText(v); }};
+    return Typed(id, [m](const R& r) { return FormatAmount(r.*m); }, kYen, [m](R& r, int n) { r.*m = n; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,8 +310,8 @@ bool COptionDir::OnPageClick(int id) {
 void COptionDir::AfterLoad() { AfxWidenCutEdits(this); }
 
 COptionAtena::COptionAtena()
-    : CFieldPage(IDD, {Num({1053, F::Edit, [](const R& r) { return FormatRate(r.point / 10.0); },
-                            [](R& r, const CString& v) { r.point = (int)std::trunc(ParseDecimal(v) * 10 + 1e-9); }}),
+    : CFieldPage(IDD, {Num(Typed(1053, [](const R& r) { return FormatRate(r.point / 10.0); },
+                                 CTypedNumber{CTypedNumber::Decimal, 10.0}, [](R& r, int n) { r.point = n; })),
                        Zen(Text(1054, &R::onChu))}) {}
 
 COptionSupport::COptionSupport()
@@ -417,9 +434,9 @@ COptionExpenseSamples::COptionExpenseSamples()
 
 COptionRecalc::COptionRecalc()
     : CFieldPage(IDD, {Flag(1055, 0x10000),
-                       Num({1060, F::Edit,
-                            [](const R& r) { return NumText(r.kabaraiRate ? (r.kabaraiRate - 1) / 100 : 0); },
-                            [](R& r, const CString& v) { r.kabaraiRate = ParseDigits(v) * 100 + 1; }}),
+                       Num(Typed(1060, [](const R& r) { return NumText(r.kabaraiRate ? (r.kabaraiRate - 1) / 100 : 0); },
+                                 CTypedNumber{CTypedNumber::Digits, 100.0, false, 1},
+                                 [](R& r, int n) { r.kabaraiRate = n; })),
                        Flag(1056, 0x40000), Ext(1779, 0x100), Ext(1057, 0x4000000), Flag(1058, 0x80000000),
                        Ext(1752, 0x80)}) {}
 
@@ -428,8 +445,8 @@ void COptionRecalc::AfterChange() { Record().flags &= ~0x40000000u; }
 
 COptionCalc::COptionCalc()
     : CFieldPage(IDD, {Flag(1061, 0x200000), Flag(1063, 0x8),
-                       Num({1062, F::Edit, [](const R& r) { return FormatRate(r.rate / 100.0); },
-                            [](R& r, const CString& v) { r.rate = (int)std::lround(ParseDecimal(v) * 100); }}),
+                       Num(Typed(1062, [](const R& r) { return FormatRate(r.rate / 100.0); },
+                                 CTypedNumber{CTypedNumber::Decimal, 100.0, true}, [](R& r, int n) { r.rate = n; })),
                        Flag(1064, 0x1000000)}) {}
 
 COptionDemand::COptionDemand()
@@ -437,15 +454,20 @@ COptionDemand::COptionDemand()
 
 COptionFee::COptionFee() : CFieldPage(IDD, {}) {
     F unit{1087, F::Pick, [](const R& r) { return CString(r.retainer < 0 ? "全体で" : "１社につき"); },
-           [](R& r, const CString& v) { r.retainer = (v == "全体で" ? -1 : 1) * std::abs(r.retainer); }};
+           [](R& r, const CString& v) {
+               const int magnitude = r.retainer == INT_MIN ? INT_MAX : std::abs(r.retainer);
+               r.retainer = (v == "全体で" ? -1 : 1) * magnitude;
+           }};
     unit.items = {"１社につき", "全体で"};
     m_fields = {Flag(1069, 0x4000000),
                 Num(Amount(1070, &R::feeMinimum)),
-                Num({1071, F::Edit, [](const R& r) { return FormatAmount(std::abs(r.retainer)); },
-                     [](R& r, const CString& v) { r.retainer = (r.retainer < 0 ? -1 : 1) * ParseAmountText(v); }}),
+                // Entered as a magnitude that the unit may negate, so both signs must fit.
+                Num(Typed(1071, [](const R& r) { return FormatAmount(std::llabs((LONGLONG)r.retainer)); },
+                          CTypedNumber{CTypedNumber::Amount, 1.0, false, 0, -INT_MAX, INT_MAX},
+                          [](R& r, int n) { r.retainer = (r.retainer < 0 ? -1 : 1) * n; })),
                 unit,
-                Num(Number(1072, &R::feeReduced)),
-                Num(Number(1073, &R::feeReturned)),
+                Num(Number(1072, &R::feeReduced, kShortDigits)),
+                Num(Number(1073, &R::feeReturned, kShortDigits)),
                 Flag(1630, 0x80000),
                 Ext(1722, 0x4),
                 Ext(1741, 0x40),
@@ -462,8 +484,8 @@ bool COptionFee::OnPageClick(int id) {
 }
 
 COptionRescheKind::COptionRescheKind() : CFieldPage(IDD, {}) {
-    F keta{1863, F::ComboEdit, [](const R& r) { return r.rateKeta; },
-           [](R& r, const CString& v) { r.rateKeta = NumText(LeadingNumber(v)); }};
+    F keta = Typed(1863, [](const R& r) { return r.rateKeta; }, CTypedNumber{CTypedNumber::Leading},
+                   [](R& r, int n) { r.rateKeta = NumText(n); }, F::ComboEdit);
     keta.items = {"2", "3", "4", "5"};
     m_fields = {Text(1074, &R::resch), Ext(1841, 0x4000), keta};
 }

@@ -77,7 +77,7 @@ TEST_F(AppStart, FoldersDefaultBelowTheProgramAndAreCreated) {
     CSettingsStore::Instance().WriteProfileString("env", "DOC", (m_root + "/docs\\").c_str());
     app.ReadFolders();
     CString prog = GetProgramFolder();
-    // One form of path on screen: "/" throughout, the schedule folder beside DATA.
+    // One form of path on screen: "/" throughout.
     EXPECT_EQ(app.m_strData, prog + "/DATA");
     EXPECT_EQ(app.m_strTemplate, prog + "/TEMPLATE");
     EXPECT_EQ(app.m_strOther, prog);
@@ -94,16 +94,79 @@ TEST_F(AppStart, FoldersStoredByOlderRunsAreShownInOneForm) {
     CString prog = GetProgramFolder();
     CSettingsStore::Instance().WriteProfileString("env", "DATA", prog + "\\DATA");
     CSettingsStore::Instance().WriteProfileString("env", "TEMPLATE", prog + "\\表\\TEMPLATE");
-    CSettingsStore::Instance().WriteProfileString("env", "SCH", "C:\\SCH");
     CSettingsStore::Instance().WriteProfileString("env", "DOC", "D:\\文書");
     CVeltoApp app;
     app.ReadFolders();
     EXPECT_EQ(app.m_strData, prog + "/DATA");
     // 表 ends in the byte 0x5C: it stays one character.
     EXPECT_EQ(app.m_strTemplate, prog + "/表/TEMPLATE");
-    EXPECT_EQ(app.m_strSch, prog + "/SCH");
     // A Windows folder the user chose stays as typed.
     EXPECT_EQ(app.m_strDoc, CString("D:\\文書"));
+}
+
+namespace {
+// HOME pointed into the test's folder while a test runs.
+struct HomeFolderForTest {
+    explicit HomeFolderForTest(const std::string& home) {
+        if (const char* h = getenv("HOME")) saved = h, had = true;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeFolderForTest() {
+        if (had) setenv("HOME", saved.c_str(), 1);
+        else unsetenv("HOME");
+    }
+    std::string saved;
+    bool had = false;
+};
+}  // namespace
+
+// The private schedule is each PC's own, as drive C was: by default, and for a stored "C:\SCH", it
+// lies in this user's home folder, never beside the program that several PCs may start from one
+// shared folder. A folder the clerk chose stays as chosen.
+TEST_F(AppStart, ThePrivateScheduleFolderIsThisPcsOwn) {
+    HomeFolderForTest home(m_root + "/home");
+    const CString own = (m_root + "/home/SCH").c_str();
+    const CString prog = GetProgramFolder();
+    // Earlier runs put the folder beside the program and wrote it back at every OK of the options.
+    const CString besideProgram = prog + "/SCH", besideProgramStoredOlder = prog + "\\SCH\\";
+    struct Case {
+        const char* stored;  // nullptr: nothing stored
+        CString expected;
+    } cases[] = {
+        {nullptr, own},
+        {"C:\\SCH", own},
+        {"c:\\sch", own},
+        {besideProgram, own},
+        {besideProgramStoredOlder, own},
+        {"/srv/share/SCH", "/srv/share/SCH"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        const std::string config = m_root + "/config-" + std::to_string(&c - cases);
+        std::filesystem::create_directories(config);
+        CSettingsStore::Instance().SetFolder(config);
+        if (c.stored) CSettingsStore::Instance().WriteProfileString("env", "SCH", c.stored);
+        CVeltoApp app;
+        app.ReadFolders();
+        EXPECT_EQ(app.m_strSch, c.expected);
+    }
+}
+
+// A run that kept the private schedule beside the program: its items come to this PC's own folder
+// at the start while that folder holds no schedule yet, and never over one it holds.
+TEST_F(AppStart, APrivateScheduleBesideTheProgramIsTakenOverOnce) {
+    HomeFolderForTest home(m_root + "/home");
+    std::system(("mkdir -p '" + m_root + "/prog/SCH' '" + m_root + "/home/SCH'").c_str());
+    WriteBytes(m_root + "/prog/SCH/local.sch", "beside the program");
+    CVeltoApp app;
+    app.ReadFolders();
+    app.TakeOverPrivateScheduleBesideProgram();
+    EXPECT_EQ(ReadBytes(m_root + "/home/SCH/local.sch"), "beside the program");
+    WriteBytes(m_root + "/prog/SCH/local.sch", "written later by another PC");
+    app.TakeOverPrivateScheduleBesideProgram();
+    EXPECT_EQ(ReadBytes(m_root + "/home/SCH/local.sch"), "beside the program");
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
 }
 
 TEST_F(AppStart, FolderThatCannotBeMadeIsReportedOnce) {

@@ -147,7 +147,7 @@ TEST_F(DebtorListBuild, UnreadableFilesLeaveOneLineEach) {
     WriteBytes(data / "A.CUS", "");
     list.BuildDebtorList(data.Path(), nullptr, false);
     EXPECT_EQ(list.root.GetSize(), 0);
-    CString expected = data.Path() + "\\A.CUS(債務者名 不明):";
+    CString expected = data.Path() + "/A.CUS(債務者名 不明):";
     EXPECT_EQ(list.readError.Left(expected.GetLength()), expected);
     EXPECT_LT(list.readError.GetLength(), 300);
     WriteBytes(data / "B.CUS", "");
@@ -181,7 +181,7 @@ TEST_F(DebtorListBuild, FullReadModeLoadsWholeCasesAndShowsProgress) {
     ASSERT_EQ(list.custList.GetSize(), 1);
     EXPECT_FALSE(list.custList[0]->IsHeaderOnly());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], data.Path() + "\\5.CUS");
+    EXPECT_EQ(shown[0], data.Path() + "/5.CUS");
 }
 
 TEST_F(DebtorListBuild, MovesCarryCompanionsAndReplace) {
@@ -343,7 +343,7 @@ TEST_F(DebtorListBuild, AMoveNeverReplacesASameNamedFile) {
         toDoTo = to;
     };
     EXPECT_TRUE(list.MoveDebtorFiles(data.Path("1ABCD.CUS"), "処理済", false, &moved));
-    EXPECT_EQ(moved, data.Path() + "\\処理済\\1ABCF.CUS");
+    EXPECT_EQ(moved, data.Path() + "/処理済/1ABCF.CUS");
     // The case's to-do set follows it to the name it took.
     EXPECT_EQ(toDoFrom, data.Path("1ABCD.CUS"));
     EXPECT_EQ(toDoTo, moved);

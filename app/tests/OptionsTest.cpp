@@ -2,6 +2,7 @@
 // driven as the user does.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -401,6 +402,71 @@ TEST_F(OptionsDialog, EnterInAPageIsTheDialogsOk) {
     });
     app.OnOptions(nullptr);
     EXPECT_EQ(StoredInt("POINT"), 120);
+}
+
+// A number its option cannot hold is refused on its page: OK and another page are refused with
+// "数値が大きすぎます" while the page stays, and nothing is stored; the number corrected (full-width
+// digits read as digits, or the largest the option holds) is stored as typed.
+TEST_F(OptionsDialog, NumbersTheirOptionsCannotHoldAreRefusedOnThePage) {
+    struct Case {
+        const char* what;
+        int entry, id;
+        const char* tooLarge;
+        const char* corrected;
+        std::function<int(OptionsDialog&)> stored;
+        int want;
+    };
+    const Case cases[] = {
+        {"文字サイズ", kAtena, 1053, "99999999999999", "１０．５", [](OptionsDialog& t) { return t.StoredInt("POINT"); }, 105},
+        {"過払利率の初期値", kRecalc, 1060, "30000000", "21474836",
+         [](OptionsDialog& t) { return t.StoredInt("KabaraiRate"); }, 2147483601},
+        {"借入時の利率の初期値", kCalc, 1062, "99999999999999", "２９．２", [](OptionsDialog& t) { return t.StoredInt("RATE"); },
+         2920},
+        {"振込手数料の初期値", kDemand, 1065, "99999999999999", "６００",
+         [](OptionsDialog& t) { return t.StoredInt("DefaultFee"); }, 600},
+        {"消費税率", kDemand, 1066, "2147483648", "2147483647", [](OptionsDialog& t) { return t.StoredInt("tax"); },
+         INT_MAX},
+        {"成功報酬の最低額", kFee, 1070, "99999999999999", "１２，３４５",
+         [](OptionsDialog&) { return UserEnv().env.feeMinimum; }, 12345},
+        {"着手金の初期値", kFee, 1071, "2147483648", "2,147,483,647", [](OptionsDialog&) { return UserEnv().env.retainer; },
+         INT_MAX},
+        {"減額した債務額に対して", kFee, 1072, "32768", "32767",
+         [](OptionsDialog&) { return (int)UserEnv().env.feeRateReduced; }, SHRT_MAX},
+        {"返還された過払金に対して", kFee, 1073, "９９９９９", "３０",
+         [](OptionsDialog&) { return (int)UserEnv().env.feeRateReturned; }, 30},
+        {"余裕なしの日数", kToDo, 1702, "99999999999999", "１０", [](OptionsDialog& t) { return t.StoredInt("LeftDay"); }, 10},
+        {"弁済割合の小数点以下の桁数", kResche, 1863, "99999999999", "３", [](OptionsDialog& t) { return t.StoredInt("RateKeta"); },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool correct : {false, true}) {
+            Reset();
+            const int before = c.stored(*this);
+            Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+                auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+                CDialogDriver page = Open(dlg, c.entry);
+                page.SetText(c.id, c.tooLarge);
+                d.Click(IDOK);
+                EXPECT_FALSE(dlg.IsEnded());
+                dlg.m_tree.SelectItem(dlg.m_items[c.entry == kDir ? kEtc : kDir]);
+                EXPECT_EQ(dlg.m_current, c.entry);
+                ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+                for (const CMessageBoxRecord& box : Ui().MessageBoxes()) EXPECT_EQ(box.text, CString("数値が大きすぎます"));
+                EXPECT_EQ(page.Text(c.id), CString(c.tooLarge));  // as typed
+                if (!correct) {
+                    d.Click(IDCANCEL);
+                    return;
+                }
+                page.SetText(c.id, c.corrected);
+                d.Click(IDOK);
+                EXPECT_TRUE(dlg.IsEnded());
+            });
+            app.OnOptions(nullptr);
+            EXPECT_EQ(c.stored(*this), correct ? c.want : before) << correct;
+            EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
+        }
+    }
 }
 
 TEST_F(OptionsDialog, ChangedColumnsAskForARestartOnce) {

@@ -242,6 +242,21 @@ protected:
 };
 
 TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
+    // A case as a clerk fills it: the account the debtor pays the office from, of a long bank and
+    // branch name and the holder's reading beside the name.
+    {
+        CCust c;
+        c.filePath = FromNativePath((m_root / "prog/DATA/1001.CUS").string());
+        ASSERT_EQ(c.ReloadIfNewer(true), 1);
+        CAccount& a = c.transferAccount;
+        a.BankName = "三井住友信託銀行";
+        a.SubName = "新宿西口支店";
+        a.Kind = "普通";
+        a.Number = "1234567";
+        a.Meigi = "見本　一郎";
+        a.Yomi = "ﾐﾎﾝ ｲﾁﾛｳ";
+        ASSERT_TRUE(c.SaveToFile());
+    }
     for (const CScreen& screen : kScreens) {
         Start(screen);
         if (HasFatalFailure()) return;

@@ -84,7 +84,7 @@ TEST_F(ShellCommands, UnifyReadingsLogsEachChangeAndUndoRestores) {
         EXPECT_FALSE(d.IsEnabled(CYomiOption::IDC_HIRAGANA));
         d.Click(IDOK);
     });
-    OnUnifyReadings(list, lock);
+    OnUnifyReadings(list, lock, nullptr);
     auto a = Read("1.CUS"), b = Read("A/2.CUS");
     EXPECT_EQ(CString("ヤマダ"), a->Yomi);
     EXPECT_NE(a->caseLog.Find("読みをカタカナ変更　[やまだ]を[ヤマダ]に"), -1);
@@ -92,7 +92,7 @@ TEST_F(ShellCommands, UnifyReadingsLogsEachChangeAndUndoRestores) {
 
     for (int round = 0; round < 2; ++round) {
         Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(CYomiOption::IDC_UNDO); });
-        OnUnifyReadings(list, lock);
+        OnUnifyReadings(list, lock, nullptr);
         EXPECT_EQ(CString("やまだ"), Read("1.CUS")->Yomi);
         EXPECT_EQ(CString("カワダ"), Read("A/2.CUS")->Yomi);
     }

@@ -36,6 +36,7 @@
 #include "online/dialogs/MailDialogs.h"
 #include "online/tests/Peer.h"
 #include "controls/Prompts.h"
+#include "controls/tests/TreeListDriver.h"
 #include "core/DesktopOpen.h"
 #include "core/File.h"
 #include "core/NamedMutex.h"
@@ -419,6 +420,51 @@ TEST_F(Shell, ListRowsAreTheRowsOfTheDebtorList) {
     compare("the outer one closed again");
 }
 
+// The debtor list driven by every key a list takes and by the mouse. Opening or closing a folder
+// rebuilds every row: no key or click uses a row freed by it, and one row is current, the one
+// highlighted, which 債務者詳細 opens.
+TEST_F(Shell, DebtorListKeysAndClicksKeepOneCurrentRow) {
+    using namespace ListActs;
+    WriteSample();
+    Start();
+    CTreeListDriver user(*m_view, List());
+    ASSERT_TRUE(user.Run({Click("事務所A"), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT)}));
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
+    EXPECT_EQ(user.CurrentText(), CString("事務所A"));
+    ASSERT_TRUE(user.Run({K(VK_DOWN), K(VK_LEFT), K(VK_HOME), K(VK_NEXT), K(VK_PRIOR), K(VK_END), K(VK_UP),
+                          K(VK_RETURN), K(VK_SPACE), K(VK_DELETE)}));
+    EXPECT_EQ(user.CurrentText(), CString("事務所A"));
+    ASSERT_TRUE(user.Run({K(VK_LEFT), Box("事務所A"), Box("事務所A"), Double("事務所A"), Double("事務所A"),
+                          Click("安藤一郎"), Box("事務所A")}));
+    EXPECT_EQ(Rows(), "安藤一郎,坂本二郎,千葉三郎,事務所A,土屋四郎^");
+    CUiDriver::Instance().AnswerPopupMenu(0);
+    ASSERT_TRUE(user.Run({Right("坂本二郎"), K(VK_END)}));
+    ASSERT_EQ(user.CurrentText(), CString("土屋四郎"));
+
+    // 債務者詳細 opens the row highlighted. The list is rebuilt while the case is open: the row
+    // shown afterwards is found again and shows the case's mark.
+    CString opened;
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+        opened = d.Caption();
+        m_view->RefreshList();
+        d.Check(CDlgMenu::IDC_LISTMARK);
+        static_cast<CDlgMenu&>(d.Dialog()).OnCancel();
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_OPEN_DEBTOR);
+    EXPECT_EQ(opened, CString("処理メニュー（土屋四郎)"));
+    EXPECT_EQ(m_view->ItemOfRow(RowOf("土屋四郎"))->texts[2], CString("◎"));
+
+    // The progress chart over the same folders.
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
+    m_frame->m_wndNavigation.SendMessage(WM_COMMAND, 1004);
+    auto* chart = dynamic_cast<CChartView*>(m_frame->GetActiveView());
+    ASSERT_NE(chart, nullptr);
+    CTreeListDriver charted(*chart, chart->GetListCtrl());
+    ASSERT_TRUE(charted.Run({Click("事務所A"), K(VK_LEFT), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT), K(VK_DOWN), K(VK_END),
+                             K(VK_HOME), Box("事務所A"), Double("事務所A")}));
+    EXPECT_EQ(chart->GetListCtrl().GetItemCount(), 5);
+}
+
 TEST_F(Shell, OpeningRunsTheMenuAtTheStageAndStoresThePage) {
     WriteSample();
     Start();
@@ -612,6 +658,187 @@ TEST_F(Shell, ACaseTheMoveDidNotReachTakesTheCodeWhenOpened) {
     EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
 }
 
+// The clerk registers 青山 本店 in a case while another PC's save holds USER.LST: the save is refused
+// when the creditor is registered, when the case closes and at the exit, where the clerk gives up
+// (キャンセル) and is told what this PC keeps. Another PC then registers 赤羽 本店 under the same code.
+// The next start takes 青山 back at the case's open: it is saved under a code of its own, and the
+// case names it there.
+TEST_F(Shell, ACreditorUserLstCouldNotTakeOutlivesTheExitAndIsSavedAfterTheNextStart) {
+    WriteSample();
+    Start();
+    {
+        CCreditDatabase otherPc;
+        auto* common = new CCredit;
+        common->code = 1;
+        common->shortName = "共通";
+        otherPc.UserCredits().Add(common);
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+    }
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    boxes.Reset();
+    auto giveUp = [&](const CString& text) {
+        if (text == "USER.LSTを保存できませんでした。もう一度保存しますか？") boxes.AnswerMessageBox(IDCANCEL);
+    };
+    boxes.OnEachMessageBox(giveUp);
+    auto held = std::make_unique<CFile>();
+    ASSERT_TRUE(held->Open((m_data + "/USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    int taken = 0;
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+        CCust& c = *static_cast<CDlgMenu&>(d.Dialog()).m_pCust;
+        CCreditDatabase& db = Masters().credits;
+        if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
+        auto* rec = new CCredit;
+        rec->code = taken = db.NewCreditId();
+        rec->shortName = "青山";
+        rec->branchName = "本店";
+        db.UserCredits().Add(rec);
+        ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+        EXPECT_FALSE(db.SaveUserCredits());
+        auto* claim = new CSaikens;
+        claim->claimId = taken;
+        claim->credit.CopyFrom(*rec);
+        c.CreditList.Add(claim);
+        c.SetModified();
+        d.Click(IDOK);
+    });
+    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    ASSERT_EQ(Read("A1.CUS")->CreditList.GetSize(), 2);
+    const CString refused = "USER.LSTは他のPCが使用中のため、保存できませんでした。登録・修正した債権者はこのPCに残し、後で保存します。";
+    // Refused when the creditor is registered and again when the case closes.
+    std::vector<CString> atOpen;
+    for (const auto& b : boxes.MessageBoxes()) atOpen.push_back(b.text);
+    EXPECT_EQ(atOpen, (std::vector<CString>{refused, refused}));
+    const CString kept = "次の債権者の登録・修正はUSER.LSTに保存できませんでした。このPCに残し、次回起動したあとで保存します。\n\n"
+                         "青山 本店（新規登録）";
+    boxes.Reset();
+    boxes.OnEachMessageBox(giveUp);
+    Quit();
+    std::vector<CString> shown;
+    for (const auto& b : boxes.MessageBoxes()) shown.push_back(b.text);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), kept);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), CString("USER.LSTを保存できませんでした。もう一度保存しますか？")), shown.end());
+    held.reset();
+
+    // Another PC, over the same DATA folder.
+    {
+        CAppServices otherServices;
+        otherServices.dataFolder = m_data.c_str();
+        SetAppServices(&otherServices);
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = otherPc.NewCreditId();
+        theirs->shortName = "赤羽";
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        const bool saved = otherPc.SaveUserCredits();
+        SetAppServices(nullptr);
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(theirs->code, taken);
+    }
+    // A new process starts with nothing read.
+    Masters().credits.ClearUserCredits();
+    Start();
+    boxes.Reset();
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    const auto saved = Read("A1.CUS");
+    ASSERT_EQ(saved->CreditList.GetSize(), 2);
+    const int own = saved->CreditList[1]->credit.code;
+    EXPECT_NE(own, taken);
+    EXPECT_EQ(saved->CreditList[1]->credit.shortName, "青山");
+    std::vector<CString> told;
+    for (const auto& b : boxes.MessageBoxes()) told.push_back(b.text);
+    EXPECT_EQ(told, (std::vector<CString>{
+                        CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、青山 本店の債権者コードを%dに変更しました。",
+                                        taken, own),
+                        "前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    std::map<int, CString> byCode;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i) byCode[onDisk.UserCredits()[i]->code] = onDisk.UserCredits()[i]->shortName;
+    EXPECT_EQ(byCode, (std::map<int, CString>{{1, "共通"}, {taken, "赤羽"}, {own, "青山"}}));
+}
+
+// As above, the clerk registers 青山 本店 while USER.LST is held and gives up its save at the exit:
+// 青山 is kept beside this PC's settings. That file is then damaged. The next run reports it at the
+// first read of USER.LST and leaves it as it is; a creditor registered in that run and refused too
+// cannot be kept, and at the exit the clerk is told it will be lost.
+TEST_F(Shell, ACreditorThatCannotBeKeptIsNamedAsLostAtTheExit) {
+    WriteSample();
+    Start();
+    {
+        CCreditDatabase otherPc;
+        auto* common = new CCredit;
+        common->code = 1;
+        common->shortName = "共通";
+        otherPc.UserCredits().Add(common);
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+    }
+    CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
+    auto giveUp = [&](const CString& text) {
+        if (text == "USER.LSTを保存できませんでした。もう一度保存しますか？") boxes.AnswerMessageBox(IDCANCEL);
+    };
+    auto held = std::make_unique<CFile>();
+    ASSERT_TRUE(held->Open((m_data + "/USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    auto registerInCase = [&](const char* name) {
+        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&, name](CDialogDriver& d) {
+            CCust& c = *static_cast<CDlgMenu&>(d.Dialog()).m_pCust;
+            CCreditDatabase& db = Masters().credits;
+            if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
+            auto* rec = new CCredit;
+            rec->code = db.NewCreditId();
+            rec->shortName = name;
+            rec->branchName = "本店";
+            db.UserCredits().Add(rec);
+            ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+            EXPECT_FALSE(db.SaveUserCredits());
+            auto* claim = new CSaikens;
+            claim->claimId = rec->code;
+            claim->credit.CopyFrom(*rec);
+            c.CreditList.Add(claim);
+            c.SetModified();
+            d.Click(IDOK);
+        });
+        EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    };
+    registerInCase("青山");
+    boxes.Reset();
+    boxes.OnEachMessageBox(giveUp);
+    Quit();
+    std::vector<CString> shown;
+    for (const auto& b : boxes.MessageBoxes()) shown.push_back(b.text);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "次の債権者の登録・修正はUSER.LSTに保存できませんでした。このPCに残し、次回起動したあとで保存します。\n\n"
+                            "青山 本店（新規登録）");
+    std::string kept;
+    for (const auto& e : std::filesystem::directory_iterator(m_root + "/config"))
+        if (e.path().extension() == ".unsaved") kept = e.path().string();
+    ASSERT_FALSE(kept.empty());
+    std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 3);
+    const std::string damaged = ReadBytes(kept);
+
+    Masters().credits.ClearUserCredits();
+    Start();
+    boxes.Reset();
+    registerInCase("丙");
+    std::vector<CString> atOpen;
+    for (const auto& b : boxes.MessageBoxes()) atOpen.push_back(b.text);
+    ASSERT_FALSE(atOpen.empty());
+    EXPECT_EQ(atOpen[0], CString::Printf("前回USER.LSTに保存できなかった債権者を%sから読み込めませんでした。このファイルはそのまま残します。",
+                                         FromNativePath(kept).GetString()));
+    boxes.Reset();
+    boxes.OnEachMessageBox(giveUp);
+    Quit();
+    shown.clear();
+    for (const auto& b : boxes.MessageBoxes()) shown.push_back(b.text);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "次の債権者の登録・修正はUSER.LSTに保存できなかったため、失われます。\n\n丙 本店（新規登録）");
+    EXPECT_EQ(ReadBytes(kept), damaged);
+    held.reset();
+}
+
 TEST_F(Shell, LeavingTheLiquidationOrIncomeTabUpdatesTheMinimum) {
     WriteSample();
     {
@@ -779,6 +1006,31 @@ TEST_F(Shell, StageCommandsWriteEverySelectedCase) {
     Select({});
     m_view->SendMessage(WM_COMMAND, ID_STAGE_COMMON);
     EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString("処理の変更を行う債務者を選択状態にしてください。"));
+}
+
+// A stage command whose case another PC holds waits on the user; the rows made anew meanwhile (as
+// a redraw posted before does) are looked up again, and each selected debtor's row shows its stage.
+TEST_F(Shell, StageCommandsFindTheirRowsAgainAfterTheRowsWereMadeAnew) {
+    WriteSample();
+    Start();
+    Select({RowOf("安藤一郎"), RowOf("千葉三郎")});
+    CFile other;
+    ASSERT_TRUE(other.Open((m_data + "/A1.CUS").c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+    CCustLock* lock = DebtorAccess().custLock;
+    const auto ask = lock->askWhenHeld;
+    int asked = 0;
+    lock->askWhenHeld = [&](const CString&) {
+        ++asked;
+        m_view->RefreshList();
+        other.Close();
+        return (int)CCustLock::answerRetry;
+    };
+    m_view->SendMessage(WM_COMMAND, ID_STAGE_BANKRUPTCY);
+    lock->askWhenHeld = ask;
+    EXPECT_EQ(asked, 1);
+    for (const char* file : {"A1.CUS", "C3.CUS"}) EXPECT_EQ(Read(file)->GetStage(), 4) << file;
+    for (const char* name : {"安藤一郎", "千葉三郎"})
+        EXPECT_EQ(m_view->ItemOfRow(RowOf(name))->texts[4], Read("A1.CUS")->GetWorkflowName()) << name;
 }
 
 TEST_F(Shell, SortCommandsAndHeaderClicks) {
@@ -1188,8 +1440,7 @@ TEST_F(Shell, ChartKeepsATickedTaskAcrossARestart) {
         auto* tree = static_cast<CListCtrl*>(d.Item(CToDoMain::IDC_TREE));
         EXPECT_EQ(tree->GetItemText(0, 0), CString("破産申立（個人）"));
         // A click on the stage's box.
-        static_cast<CToDoMain&>(d.Dialog()).m_tree.currentRow = 0;
-        d.Click(CToDoMain::IDC_TOGGLE);
+        CTreeListDriver(static_cast<CToDoMain&>(d.Dialog()).m_tree, *tree).Run({ListActs::Box("破産申立（個人）")});
         ASSERT_GT(tree->GetItemCount(), 1);
         taskTitle = tree->GetItemText(1, 0);
         d.SelectRow(CToDoMain::IDC_TREE, 1);
@@ -1217,8 +1468,7 @@ TEST_F(Shell, ChartKeepsATickedTaskAcrossARestart) {
     Ui().OnDialog(CToDoMain::IDD, [&](CDialogDriver& d) {
         auto* tree = static_cast<CListCtrl*>(d.Item(CToDoMain::IDC_TREE));
         // A click on the stage's box.
-        static_cast<CToDoMain&>(d.Dialog()).m_tree.currentRow = 0;
-        d.Click(CToDoMain::IDC_TOGGLE);
+        CTreeListDriver(static_cast<CToDoMain&>(d.Dialog()).m_tree, *tree).Run({ListActs::Box("破産申立（個人）")});
         ASSERT_GT(tree->GetItemCount(), 1);
         EXPECT_EQ(tree->GetItemText(1, 0), CString("追加資料収集"));
         EXPECT_EQ(tree->GetItemText(1, 1), CString("山田"));
@@ -1961,6 +2211,24 @@ TEST_F(Shell, ScheduleFolderChangeKeepsBothSchedulesAcrossARestart) {
     old.m_strSchFolder = oldFolder;
     old.LoadLocal();
     EXPECT_EQ(ScheduleTitles(old), std::vector<CString>{"朝会"});
+}
+
+// 読みの統一 writes a log line into every case it changes: the list shows it in 備考 once the
+// command ends, without 最新の状態に更新.
+TEST_F(Shell, TheListShowsWhatReadingUnificationWrote) {
+    WriteSample();
+    Start();
+    const int row = RowOf("安藤一郎");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(List().GetItemText(row, 7).Find("読みをカタカナ変更"), -1);
+    CUiDriver::Instance().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+    m_frame->SendMessage(WM_COMMAND, ID_UNIFY_READINGS);
+    CUiDriver::Pump();
+    const int after = RowOf("安藤一郎");
+    ASSERT_GE(after, 0);
+    EXPECT_NE(List().GetItemText(after, 7).Find("読みをカタカナ変更　[あんどういちろう]を[アンドウイチロウ]に"), -1)
+        << List().GetItemText(after, 7);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
 }
 
 // The imports of the File menu and the support operation, run from the menu against the sample.

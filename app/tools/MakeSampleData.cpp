@@ -1,5 +1,6 @@
-// Writes the fictitious sample debtors of data/DATA through the case model's own writer:
-//   make_sample_data <DATA folder>
+// Writes the fictitious sample debtors of data/DATA through the case model's own writer, and the
+// invoice counter BILL.TXT of the sample OTHER folder (beside DATA unless given):
+//   make_sample_data <DATA folder> [<OTHER folder>]
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -240,7 +241,7 @@ void SettleInInstalments(CCust& c, const CDate& today, int transferFee, const st
 // 請求七子: the office bills her every month from September 2026 (甲信販 25,000, the office's fee
 // 10,000) and remits for her. September to November are invoiced; a receipt paid September and
 // October; September's remittance went out; November's invoice is overdue; stamps were advanced.
-void AddExtendedBillingSample(CCust& c) {
+void AddExtendedBillingSample(CCust& c, CInvoiceCounter& counter) {
     CSaikens* claim = NewClaim(1, "甲信販", "甲信販株式会社", 650000, 600000);
     claim->payDay = "27日";
     claim->transferFee = 440;
@@ -264,14 +265,9 @@ void AddExtendedBillingSample(CCust& c) {
     // The billing page's pattern: the remitted plan and the fee plan.
     BuildBillingPattern(c);
     AddLedgerWithdrawal(c, CDate(2026, 9, 3), 1200, "切手代", CDaifuku::kPostage, 1, "", "郵便局");
-    // The sample's own voucher numbers, drawn in a scratch folder.
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "velto-sample-bills";
-    std::filesystem::create_directories(scratch);
-    {
-        CInvoiceCounter counter(FromNativePath(scratch.string()), 1);
-        for (int month : {9, 10, 11}) CreateMonthlyBill(c, CDate(2026, month, 1), CDate(2026, month, 1), counter);
-    }
-    std::filesystem::remove_all(scratch);
+    // The sample's own voucher numbers, drawn from the sample office's counter: its BILL.TXT goes on
+    // after them.
+    for (int month : {9, 10, 11}) CreateMonthlyBill(c, CDate(2026, month, 1), CDate(2026, month, 1), counter);
     PostReceipt(c, CDate(2026, 10, 20), 72080, 1, "", "");
     BuildRemittances(c);
     for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
@@ -403,11 +399,18 @@ void AddTrusteeSample(CCust& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sample_data <DATA folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_sample_data <DATA folder> [<OTHER folder>]\n");
         return 2;
     }
     CString data = FromNativePath(argv[1]);
+    std::filesystem::path dataPath(argv[1]);
+    if (!dataPath.has_filename()) dataPath = dataPath.parent_path();  // "…/DATA/"
+    const std::filesystem::path other = argc == 3 ? std::filesystem::path(argv[2]) : dataPath.parent_path() / "OTHER";
+    // The office's counter starts with the samples: a rerun issues them the same numbers.
+    std::filesystem::create_directories(other);
+    std::filesystem::remove(other / "BILL.TXT");
+    CInvoiceCounter counter(FromNativePath(other.string()), 1);
     // Log lines as the program writes them (its date formatter), at one fixed moment, so that a rerun
     // gives the same files.
     CCommonAppServices services;
@@ -434,7 +437,7 @@ int main(int argc, char** argv) {
         else if (s.id == 0x1003)
             AddRehabSample(c);
         else if (s.id == 0x1007)
-            AddExtendedBillingSample(c);
+            AddExtendedBillingSample(c, counter);
         else if (s.id == 0x1008)
             AddPlanBillingSample(c);
         else

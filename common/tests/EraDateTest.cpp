@@ -3,6 +3,7 @@
 #include "common/EraDate.h"
 #include "common/EraMonth.h"
 #include "common/tests/CommonTestSupport.h"
+#include "testing/MessageBoxDriver.h"
 #include "model/AppServices.h"
 
 namespace {
@@ -340,4 +341,17 @@ TEST(EraDate, ShortFormsAndAprilAge) {
     EXPECT_EQ(19, AgeOnApril1(CDate(2000, 4, 2), 2020));
     EXPECT_EQ(19, AgeOnApril1(CDate(2000, 5, 1), 2020));
     EXPECT_EQ(20, AgeOnApril1(CDate(2000, 3, 31), 2020));
+}
+
+// A plan year with more digits than any number holds is no year: refused like any year out of
+// range, for the caller to say so once, and never taken as 令和0年.
+TEST(EraDate, PlanYearBeyondEveryNumberIsRefused) {
+    for (const char* typed : {"99999999999", "令和99999999999", "Ｒ９９９９９９９９９９９", "H4294967297"}) {
+        SCOPED_TRACE(typed);
+        CMessageBoxDriver::Instance().Reset();
+        int year = 1999;
+        EXPECT_FALSE(ParsePlanYear(typed, year));
+        EXPECT_EQ(year, 1999);
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    }
 }

@@ -48,7 +48,9 @@ TEST(InputEdits, AmountsOnLeaving) {
         const char* shown;
         bool told;
     } cases[] = {{"１２３４", "1,234", false},       {"12.7", "12", false},     {"-1,500", "-1,500", false},
-                 {"円", "0", false},                {"2147483648", "2147483648", true}, {"-99999999999", "-99999999999", true}};
+                 {"１２，３４５．６", "12,345", false}, {"－１，５００", "-1,500", false}, {"円", "0", false},
+                 // A number the field cannot hold stays as typed for the dialog to refuse.
+                 {"2147483648", "2147483648", false}, {"-99999999999", "-99999999999", false}};
     for (auto& c : cases) {
         size_t boxes = CUiDriver::Instance().MessageBoxes().size();
         host.num.SetWindowText(c.typed);
@@ -76,6 +78,86 @@ TEST(InputEdits, AmountsOnLeaving) {
     host.hankaku.SetWindowText("ＡＢＣ");
     host.hankaku.SendMessage(WM_KILLFOCUS);
     EXPECT_EQ(CString("ＡＢＣ"), host.hankaku.GetWindowText());
+}
+
+namespace {
+
+const UINT kAmountDialog = 30012;
+const bool s_amountDialog = AfxRegisterDialogTemplate(CDialogTemplate(kAmountDialog, "金額")
+                                                      .EditText(1001)
+                                                      .EditText(1002)
+                                                      .DefPushButton(IDOK, "OK")
+                                                      .PushButton(IDCANCEL, "キャンセル"));
+
+// An amount in a CNumEdit and a percentage of 16 bits in a plain edit.
+class AmountDialog : public CDialog {
+public:
+    AmountDialog() : CDialog(kAmountDialog) { (void)s_amountDialog; }
+    void DoDataExchange(CDataExchange* pDX) override {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, 1001, num);
+        DDX_TypedNumber(pDX, 1001, amountText, amount);
+        DDX_TypedNumber(pDX, 1002, percentText, percent, CTypedNumber{CTypedNumber::Digits, 1.0, false, 0, 0, SHRT_MAX});
+    }
+    CNumEdit num;
+    CString amountText = "1,000", percentText = "20";
+    int amount = -1, percent = -1;
+};
+
+}  // namespace
+
+TEST(InputEdits, NumberTheFieldCannotHoldIsRefusedWhereItIsTyped) {
+    OptionsGuard guard;
+    struct Case {
+        const char* amount;
+        const char* percent;
+        int refusedAt;  // the edit that refuses, 0 when the dialog takes both
+        int wantAmount, wantPercent;  // when taken
+    } cases[] = {
+        {"2,000", "25", 0, 2000, 25},
+        {"１２，３４５", "３０", 0, 12345, 30},
+        {"2147483647", "32767", 0, INT_MAX, SHRT_MAX},
+        {"99999999999999", "25", 1001, -1, -1},
+        {"2147483648", "25", 1001, -1, -1},
+        {"-2147483649", "25", 1001, -1, -1},
+        {"2,000", "32768", 1002, -1, -1},
+        {"2,000", "９９９９９９９９９９９", 1002, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount + std::string(" / ") + c.percent);
+        CUiDriver::Instance().Reset();
+        AmountDialog dlg;
+        Ui().OnDialog(kAmountDialog, [&](CDialogDriver& d) {
+            d.Dialog().ShowWindow(SW_SHOW);  // on screen, so that the refusal can put the focus back
+            CUiDriver::Pump();
+            EXPECT_EQ(d.Text(1001), "1,000");
+            d.SetText(1001, c.amount);
+            d.Item(1001)->SendMessage(WM_KILLFOCUS);  // leaving the amount says nothing yet
+            d.SetText(1002, c.percent);
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            d.Item(IDOK)->SetFocus();  // pressed with the mouse
+            d.Click(IDOK);
+            if (!c.refusedAt) return;
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+            EXPECT_EQ(d.Text(c.refusedAt), c.refusedAt == 1001 ? c.amount : c.percent);  // as typed
+            EXPECT_EQ(CWnd::GetFocus(), d.Item(c.refusedAt));
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), c.refusedAt ? IDCANCEL : IDOK);
+        if (c.refusedAt == 1001) {
+            EXPECT_EQ(dlg.amount, -1);
+            EXPECT_EQ(dlg.amountText, "1,000");
+        } else if (c.refusedAt == 1002) {
+            EXPECT_EQ(dlg.percent, -1);
+            EXPECT_EQ(dlg.percentText, "20");
+        } else {
+            EXPECT_EQ(dlg.amount, c.wantAmount);
+            EXPECT_EQ(dlg.percent, c.wantPercent);
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+        }
+    }
 }
 
 TEST(InputEdits, InputMethodOnEntering) {

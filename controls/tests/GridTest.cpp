@@ -436,3 +436,147 @@ TEST(FlxGrid, ColumnsFittedToTheirContentShowItWhole) {
     for (const CLayoutFault& fault : DialogWalk::WalkWindow(&f.host, screen))
         EXPECT_NE(fault.control, 1075) << fault.fault;
 }
+
+namespace {
+
+// The grid's one selection: the row a command reads (selRow) is the one row the list selects and
+// focuses, and in cell mode the one cell marked.
+void ExpectOneSelectedRow(CFlxGrid& g) {
+    CUiDriver::Pump();
+    std::vector<int> selected;
+    for (int i = g.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = g.GetNextItem(i, LVNI_SELECTED)) selected.push_back(i);
+    EXPECT_EQ(std::vector<int>{g.GetSelRow() - 1}, selected) << "the list selects the selected row alone";
+    EXPECT_EQ(g.GetSelRow() - 1, g.GetNextItem(-1, LVNI_FOCUSED));
+    if (g.selectionMode != 0) return;
+    std::vector<std::pair<int, int>> marked;
+    for (int r = 1; r < g.rows; ++r)
+        for (int c = 0; c < g.cols; ++c) {
+            g.SetRow(r), g.SetCol(c);
+            if (g.GetCell()->selected) marked.push_back({r, c});
+        }
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{g.GetSelRow(), g.GetSelCol()}}), marked) << "one cell highlighted";
+}
+
+}  // namespace
+
+// Every key a grid takes, in cell and in row mode, from a click on (3, 1) of 30 rows: the selected
+// row moves where the key says and stays the one row highlighted; keys that move nothing leave it.
+TEST(FlxGrid, EveryKeyMovesTheOneSelectedRow) {
+    struct Key {
+        UINT key, flags;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        int selRow;  // -1: a page below the clicked row
+    } cases[] = {
+        {"Home", {{VK_HOME, 0}}, 1},
+        {"End", {{VK_END, 0}}, 30},
+        {"Ctrl+Home", {{VK_END, 0}, {VK_HOME, MK_CONTROL}}, 1},
+        {"Ctrl+End", {{VK_END, MK_CONTROL}}, 30},
+        {"End, then up", {{VK_END, 0}, {VK_UP, 0}}, 29},
+        {"Page Down", {{VK_NEXT, 0}}, -1},
+        {"Page Down, then Page Up", {{VK_NEXT, 0}, {VK_PRIOR, 0}}, 3},
+        {"Page Up stops at the first row", {{VK_PRIOR, 0}, {VK_PRIOR, 0}}, 1},
+        {"Page Down stops at the last row", {{VK_NEXT, 0}, {VK_NEXT, 0}, {VK_NEXT, 0}, {VK_NEXT, 0}}, 30},
+        {"Tab leaves the grid as it is", {{VK_TAB, 0}}, 3},
+        {"Space, Enter and Delete leave it",
+         {{VK_SPACE, 0}, {VK_RETURN, 0}, {VK_DELETE, 0}, {VK_SPACE, MK_CONTROL}},
+         3},
+    };
+    for (int mode : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ": " << c.what);
+            Fixture f(mode, 30);
+            UiInput::Mouse(&f.g, MouseAction::Click, f.At(3, 1));
+            ExpectOneSelectedRow(f.g);
+            const int page = std::max(1, f.g.GetCountPerPage() - 1);
+            ASSERT_GT(page, 2);
+            for (const Key& k : c.keys) {
+                UiInput::Key(&f.g, k.key, k.flags);
+                ExpectOneSelectedRow(f.g);
+            }
+            EXPECT_EQ(c.selRow < 0 ? 3 + page : c.selRow, f.g.GetSelRow());
+            EXPECT_EQ(1, f.g.GetSelCol());
+        }
+    }
+}
+
+// A typed letter goes to the next row whose first column starts with it, from the top again after
+// the last; in column mode no key moves a row.
+TEST(FlxGrid, TypedLettersAndColumnMode) {
+    Fixture f(0, 30);
+    for (int r : {5, 20}) {
+        f.g.SetRow(r), f.g.SetCol(0);
+        f.g.SetText(r == 5 ? "Abe" : "aoki");
+    }
+    UiInput::Mouse(&f.g, MouseAction::Click, f.At(3, 2));
+    for (int expected : {5, 20, 5}) {
+        UiInput::TypeChar(&f.g, 'a');
+        ExpectOneSelectedRow(f.g);
+        EXPECT_EQ(expected, f.g.GetSelRow());
+        EXPECT_EQ(2, f.g.GetSelCol());
+    }
+    Fixture columns(2, 30);
+    UiInput::Mouse(&columns.g, MouseAction::Click, columns.At(3, 1));
+    for (UINT k : {VK_END, VK_NEXT, VK_HOME, VK_DOWN}) UiInput::Key(&columns.g, k);
+    EXPECT_EQ(3, columns.g.GetSelRow());
+    EXPECT_EQ(1, columns.g.GetSelCol());
+}
+
+// A right click outside the selection selects what it hit before the host's menu shows, so that the
+// menu's commands act on the row shown highlighted; inside the selection it keeps the selection.
+TEST(FlxGrid, ARightClickActsOnAHighlightedRow) {
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Fixture f(mode, 6);
+        UiInput::Mouse(&f.g, MouseAction::Click, f.At(2, 0));
+        UiInput::Key(&f.g, VK_END);
+        f.host.Take();
+        UiInput::Mouse(&f.g, MouseAction::RightClick, f.At(4, 1));
+        EXPECT_EQ(4, f.g.GetSelRow());
+        ExpectOneSelectedRow(f.g);
+        EXPECT_EQ(std::vector<UINT>{IDC_FLXGRID_RCLICK}, f.host.Take());
+    }
+    // Cells dragged over rows 1 to 3 stay selected under a right click on row 2.
+    Fixture f(0, 6);
+    UiInput::Mouse(&f.g, MouseAction::Press, f.At(1, 0));
+    UiInput::Mouse(&f.g, MouseAction::Move, f.At(3, 1), MK_LBUTTON);
+    UiInput::Mouse(&f.g, MouseAction::Release, f.At(3, 1));
+    UiInput::Mouse(&f.g, MouseAction::RightClick, f.At(2, 1));
+    EXPECT_EQ(2, f.g.GetSelRow());
+    for (int r = 1; r <= 4; ++r) {
+        f.g.SetRow(r), f.g.SetCol(0);
+        EXPECT_EQ(r <= 3 ? 1 : 0, f.g.GetCell()->selected) << r;
+    }
+}
+
+// A host that fills its grid again with fewer rows and columns than before (a list reloaded while
+// its last cell was selected): every key and typed letter after it moves within the grid as it is
+// now, and one row stays highlighted.
+TEST(FlxGrid, KeysAfterTheHostShrankTheGrid) {
+    for (int mode : {0, 1}) {
+        for (UINT key : std::vector<UINT>{VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, (UINT)'a'}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", key " << key);
+            Fixture f(mode, 8);
+            UiInput::Mouse(&f.g, MouseAction::Click, f.At(8, 2));
+            ASSERT_EQ(8, f.g.GetSelRow());
+            ASSERT_EQ(2, f.g.GetSelCol());
+            f.g.SetRows(4);
+            f.g.SetCols(1);
+            CUiDriver::Pump();
+            if (key == 'a')
+                UiInput::TypeChar(&f.g, 'a');
+            else
+                UiInput::Key(&f.g, key);
+            CUiDriver::Pump();
+            EXPECT_LT(f.g.GetSelCol(), 1);
+            // A letter no name starts with moves nothing.
+            if (key != VK_LEFT && key != VK_RIGHT && key != 'a') {
+                EXPECT_GE(f.g.GetSelRow(), 1);
+                EXPECT_LT(f.g.GetSelRow(), 4);
+                ExpectOneSelectedRow(f.g);
+            }
+        }
+    }
+}

@@ -1,8 +1,13 @@
 // Tree-list view and control: rows of expanded branches, keys, toggles, drops, commands, deletion.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <string>
+
 #include "controls/TreeList.h"
 #include "controls/tests/GuiTestSupport.h"
+#include "controls/tests/TreeListDriver.h"
 #include "testing/UiInput.h"
 
 namespace {
@@ -14,10 +19,13 @@ const bool s_hosts =
     AfxRegisterDialogTemplate(CDialogTemplate(kCtrlHost, "予定", 300, 160)
                                   .ListCtrl(1075, 5, 5, 290, 150, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED));
 
-// A view that records its overridables and expands like the debtor list does.
+// A view that records its overridables and leaves the rows of a toggle to the view.
 class TestView : public CTreeListView {
 public:
-    void OnToggleItem(CTreeItem* item) override { toggled.push_back(item); }
+    void OnToggleItem(CTreeItem* item) override {
+        toggled.push_back(item);
+        CTreeListView::OnToggleItem(item);
+    }
     void OpenItem(CTreeItem* item) override { opened.push_back(item); }
     int CanMoveItem(int s, int, int) override { return refuse == s ? 1 : 0; }
     void OnMoveItem(int s, int t) override { moves.push_back({s, t}); }
@@ -139,7 +147,7 @@ TEST(TreeListView, KeysAndClicks) {
     list.GetItemRect(1, &r, LVIR_BOUNDS);
     UiInput::Mouse(&list, MouseAction::Click, CPoint(r.left + 16 - 8 + 4, (r.top + r.bottom) / 2));
     EXPECT_EQ(f.osaka, f.view->toggled.back());
-    UiInput::Mouse(&list, MouseAction::DoubleClick, f.RowPoint(2));
+    UiInput::Mouse(&list, MouseAction::DoubleClick, f.RowPoint(f.view->GetItemRow(f.loose)));
     EXPECT_EQ(std::vector<CTreeItem*>{f.loose}, f.view->opened);
     UiInput::Mouse(&list, MouseAction::RightClick, f.RowPoint(2));
     UiInput::Mouse(&list, MouseAction::RightClick, CPoint(100, 250));
@@ -558,4 +566,350 @@ TEST(TreeListView, LastHeadingStaysInTheVisiblePartOfItsColumn) {
     ASSERT_FALSE(ink.empty());
     const int centre = (ink.front() + ink.back()) / 2;
     EXPECT_NEAR(others + room / 2, centre, 3) << "the heading is centred again";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and the mouse over hosts that change the rows of a toggle as the program's lists do
+
+namespace {
+
+// A debtor tree as the program keeps it: folders with their expanded flags, debtors below them.
+struct Node {
+    CString name;
+    bool folder = false;
+    bool expanded = false;
+    std::vector<std::unique_ptr<Node>> children;
+    Node* Add(const char* text, bool isFolder = false) {
+        children.push_back(std::make_unique<Node>());
+        children.back()->name = text;
+        children.back()->folder = isFolder;
+        return children.back().get();
+    }
+};
+
+// 支店 (三 rows below it, one a folder), 本店 (one), and debtors enough for pages, the last two in
+// Latin letters for typing.
+std::unique_ptr<Node> Office() {
+    auto root = std::make_unique<Node>();
+    Node* branch = root->Add("支店", true);
+    branch->Add("山田太郎");
+    branch->Add("佐藤花子");
+    branch->Add("個人再生", true)->Add("田中次郎");
+    root->Add("本店", true)->Add("伊藤三郎");
+    for (int i = 1; i <= 18; ++i) {
+        CString name;
+        name.Format("債務者%02d", i);
+        root->Add(name);
+    }
+    root->Add("Abe");
+    root->Add("Aoki");
+    return root;
+}
+
+enum class HostKind {
+    ViewDefault,    // the view shows and hides the children's rows itself
+    ViewRebuilds,   // every row made anew at each toggle (the debtor list)
+    ViewOwnRows,    // the host adds and removes the folder's rows itself (the progress chart)
+    CtrlRebuilds,   // the control toggles, then its host makes the children's rows afresh (a to-do set)
+    CtrlNothing,    // the control toggles and its host leaves it at that (a rule's tasks)
+};
+
+const char* KindName(HostKind k) {
+    switch (k) {
+        case HostKind::ViewDefault: return "view";
+        case HostKind::ViewRebuilds: return "view rebuilding every row";
+        case HostKind::ViewOwnRows: return "view whose host changes the rows";
+        case HostKind::CtrlRebuilds: return "control whose host fills the children";
+        case HostKind::CtrlNothing: return "control whose host does nothing";
+    }
+    return "";
+}
+
+class KeysView : public CTreeListView {
+public:
+    HostKind kind = HostKind::ViewDefault;
+    Node* model = nullptr;
+    int toggles = 0;
+
+    void Build() {
+        for (auto& n : model->children) AddNode(n.get(), nullptr);
+    }
+    CTreeItem* AddNode(Node* n, CTreeItem* parent) {
+        CTreeItem* item =
+            InsertItem(n->name, 1, nullptr, n, n->folder ? 0 : 2, n->expanded ? 1 : 0, 0xFFFFFF, 0, parent);
+        if (n->folder && (n->expanded || kind == HostKind::ViewDefault))
+            for (auto& c : n->children) AddNode(c.get(), item);
+        return item;
+    }
+    void DeleteChildren(CTreeItem* item) {
+        for (CTreeItem* c : std::vector<CTreeItem*>(item->children)) {
+            item->RemoveChild(c);
+            DeleteItemTree(c);
+        }
+    }
+    void OnToggleItem(CTreeItem* item) override {
+        ++toggles;
+        auto* n = static_cast<Node*>(item->data);
+        if (kind == HostKind::ViewDefault) {
+            CTreeListView::OnToggleItem(item);
+            n->expanded = item->expanded != 0;
+        } else if (kind == HostKind::ViewRebuilds) {
+            n->expanded = !n->expanded;
+            GetListCtrl().DeleteAllItems();
+            for (CTreeItem* t : topItems) DeleteItemTree(t);
+            topItems.clear();
+            currentRow = -1;
+            Build();
+        } else if (item->expanded) {
+            n->expanded = false;
+            Collapse(item);
+            DeleteChildren(item);
+        } else {
+            DeleteChildren(item);
+            n->expanded = true;
+            for (auto& c : n->children) AddNode(c.get(), item);
+            Expand(item);
+        }
+    }
+    void OpenItem(CTreeItem* item) override {
+        if (item->IsFolder()) ToggleRow(item);
+    }
+};
+
+class KeysCtrlHost : public CRecordingHost {
+public:
+    KeysCtrlHost() : CRecordingHost(kCtrlHost) {}
+    void DoDataExchange(CDataExchange* pDX) override {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, 1075, tree);
+    }
+    void AddNode(Node* n, CTreeItem* parent) {
+        CTreeItem* item = tree.InsertItem(n->name, 0, nullptr, n, n->folder ? 0 : 2, n->expanded ? 1 : 0,
+                                          n->folder ? 1 : 0, 0, parent);
+        if (n->folder && (n->expanded || kind == HostKind::CtrlNothing))
+            for (auto& c : n->children) AddNode(c.get(), item);
+    }
+    void RemoveItem(CTreeItem* item) {
+        const int row = tree.GetItemRow(item);
+        if (row >= 0)
+            for (int r = row + (item->expanded ? TreeVisibleRowCount(item->children) : 0); r >= row; --r)
+                tree.DeleteItem(r);
+        item->parent->RemoveChild(item);
+        CTreeListBase::DeleteItemTree(item);
+    }
+    // As a to-do set's dialog: the rows whose state differs from their node's are followed.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (wParam == IDC_TREELIST_TOGGLE && kind == HostKind::CtrlRebuilds) {
+            for (int row = 0; row < tree.GetItemCount(); ++row) {
+                CTreeItem* item = tree.ItemOfRow(row);
+                auto* n = static_cast<Node*>(item->data);
+                if ((item->expanded != 0) == n->expanded) continue;
+                n->expanded = item->expanded != 0;
+                if (!n->expanded) continue;
+                for (CTreeItem* c : std::vector<CTreeItem*>(item->children)) RemoveItem(c);
+                for (auto& c : n->children) AddNode(c.get(), item);
+            }
+        }
+        return CRecordingHost::OnCommand(wParam, lParam);
+    }
+    HostKind kind = HostKind::CtrlRebuilds;
+    CTreeListCtrl tree;
+};
+
+// One of the hosts with the office's tree in it.
+struct KeysFixture {
+    std::unique_ptr<Node> office = Office();
+    HostKind kind;
+    std::unique_ptr<CRecordingHost> viewHost;
+    KeysView* view = nullptr;
+    std::unique_ptr<KeysCtrlHost> ctrlHost;
+
+    explicit KeysFixture(HostKind k) : kind(k) {
+        (void)s_hosts;
+        if (IsView()) {
+            viewHost = std::make_unique<CRecordingHost>(kViewHost);
+            viewHost->Create(kViewHost);
+            view = new KeysView;  // deletes itself with its window
+            view->kind = k;
+            view->model = office.get();
+            view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 280), viewHost.get(), 1, nullptr);
+            view->GetListCtrl().InsertColumn(0, "氏名", LVCFMT_LEFT, 200);
+            view->GetListCtrl().InsertColumn(1, "状態", LVCFMT_LEFT, 80);
+            view->Build();
+        } else {
+            ctrlHost = std::make_unique<KeysCtrlHost>();
+            ctrlHost->kind = k;
+            ctrlHost->Create(kCtrlHost);
+            ctrlHost->tree.InitImageList();
+            ctrlHost->tree.InsertColumn(0, "作業名", LVCFMT_LEFT, 200);
+            ctrlHost->tree.InsertColumn(1, "担当者", LVCFMT_LEFT, 80);
+            for (auto& n : office->children) ctrlHost->AddNode(n.get(), nullptr);
+        }
+        CUiDriver::Pump();
+    }
+    ~KeysFixture() {
+        if (view && view->m_hWnd) view->DestroyWindow();
+    }
+    bool IsView() const {
+        return kind == HostKind::ViewDefault || kind == HostKind::ViewRebuilds || kind == HostKind::ViewOwnRows;
+    }
+    CListCtrl& List() { return IsView() ? view->GetListCtrl() : ctrlHost->tree; }
+    CTreeListBase& Tree() { return IsView() ? static_cast<CTreeListBase&>(*view) : ctrlHost->tree; }
+    CTreeListDriver Driver() { return CTreeListDriver(Tree(), List()); }
+};
+
+}  // namespace
+
+using namespace ListActs;
+
+// Every key a list takes and the mouse, over every way a host can change the rows of a toggle: the
+// rows stay the tree's (none shown twice, none of a freed item), and one row is current, the one
+// highlighted, whatever moved it.
+TEST(TreeListKeys, EveryKeyAndClickKeepsTheRowsAndOneCurrentRow) {
+    const int kCollapsed = 22, kBranchOpen = 25;
+    struct Case {
+        const char* what;
+        std::vector<Act> acts;
+        const char* current;
+        int rows;
+    } cases[] = {
+        {"right and left on a folder, round after round",
+         {Click("支店"), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT)},
+         "支店", kBranchOpen},
+        {"left on a debtor goes to its folder, left again closes it",
+         {Click("支店"), K(VK_RIGHT), K(VK_DOWN), K(VK_DOWN), K(VK_LEFT), K(VK_LEFT)}, "支店", kCollapsed},
+        {"right on a debtor does nothing, up stops at the top",
+         {Click("支店"), K(VK_DOWN), K(VK_DOWN), K(VK_RIGHT), K(VK_UP), K(VK_UP), K(VK_UP)}, "支店", kCollapsed},
+        {"End, then up and down", {Click("支店"), K(VK_END), K(VK_UP), K(VK_DOWN), K(VK_DOWN)}, "Aoki", kCollapsed},
+        {"Home, then down", {Click("債務者05"), K(VK_HOME), K(VK_DOWN)}, "本店", kCollapsed},
+        {"End after opening a folder, then left",
+         {Click("支店"), K(VK_RIGHT), K(VK_END), K(VK_LEFT)},
+         "Aoki",
+         kBranchOpen},
+        {"pages down to the end", {Click("支店"), K(VK_NEXT), K(VK_NEXT), K(VK_NEXT)}, "Aoki", kCollapsed},
+        {"pages up to the top", {Click("Aoki"), K(VK_PRIOR), K(VK_PRIOR), K(VK_PRIOR)}, "支店", kCollapsed},
+        {"a page down and back up", {Click("支店"), K(VK_RIGHT), K(VK_NEXT), K(VK_PRIOR)}, "支店", kBranchOpen},
+        {"Enter, Space and Delete leave the rows and the current row",
+         {Click("支店"), K(VK_RIGHT), K(VK_DOWN), K(VK_RETURN), K(VK_SPACE), K(VK_DELETE)}, "山田太郎", kBranchOpen},
+        {"typed letters go to the next name starting with them",
+         {Click("支店"), T('a'), T('A'), T('a')},
+         "Abe",
+         kCollapsed},
+        {"a folder's box toggles it and makes it current", {Click("債務者03"), Box("支店")}, "支店", kBranchOpen},
+        {"the box again after keys", {Box("支店"), K(VK_DOWN), K(VK_END), Box("支店")}, "支店", kCollapsed},
+        {"a sub-folder opened and closed by its box, then left", {Box("支店"), Box("個人再生"), Box("個人再生"), K(VK_LEFT)},
+         "支店", kBranchOpen},
+        {"a right click makes its row current", {Click("支店"), K(VK_RIGHT), Right("本店")}, "本店", kBranchOpen},
+        {"keys after a right click start from its row", {Click("支店"), Right("本店"), K(VK_RIGHT), K(VK_DOWN)}, "伊藤三郎",
+         kCollapsed + 1},
+    };
+    for (HostKind kind : {HostKind::ViewDefault, HostKind::ViewRebuilds, HostKind::ViewOwnRows, HostKind::CtrlRebuilds,
+                          HostKind::CtrlNothing}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << KindName(kind) << ": " << c.what);
+            KeysFixture f(kind);
+            ASSERT_EQ(kCollapsed, f.List().GetItemCount());
+            CTreeListDriver user = f.Driver();
+            if (!user.Run(c.acts)) continue;
+            EXPECT_EQ(CString(c.current), user.CurrentText());
+            EXPECT_EQ(c.rows, f.List().GetItemCount());
+        }
+    }
+}
+
+// A folder toggled by the view's host is toggled once: once by each key and each click on its box.
+TEST(TreeListKeys, TheHostIsToldOnceForEachToggle) {
+    for (HostKind kind : {HostKind::ViewRebuilds, HostKind::ViewOwnRows}) {
+        SCOPED_TRACE(KindName(kind));
+        KeysFixture f(kind);
+        CTreeListDriver user = f.Driver();
+        EXPECT_TRUE(user.Run({Click("支店"), K(VK_RIGHT), K(VK_RIGHT), K(VK_LEFT), K(VK_LEFT), Box("支店")}));
+        EXPECT_EQ(3, f.view->toggles);
+    }
+    // The control's host hears of each toggle once, after the rows changed.
+    KeysFixture f(HostKind::CtrlNothing);
+    CTreeListDriver user = f.Driver();
+    EXPECT_TRUE(user.Run({Click("支店")}));
+    f.ctrlHost->Take();
+    EXPECT_TRUE(user.Run({K(VK_RIGHT), Box("支店"), Box("本店")}));
+    EXPECT_EQ((std::vector<UINT>{IDC_TREELIST_TOGGLE, IDC_TREELIST_TOGGLE, IDC_TREELIST_TOGGLE}), f.ctrlHost->Take());
+    EXPECT_EQ(23, f.List().GetItemCount()) << "支店 opened and closed, 本店 opened";
+}
+
+// A double-click on a folder opens or closes it through its host, as its box does; on a debtor it
+// makes the debtor current.
+TEST(TreeListKeys, ADoubleClickOnAFolderTogglesItOnce) {
+    for (HostKind kind : {HostKind::ViewDefault, HostKind::ViewRebuilds, HostKind::ViewOwnRows}) {
+        SCOPED_TRACE(KindName(kind));
+        KeysFixture f(kind);
+        CTreeListDriver user = f.Driver();
+        ASSERT_TRUE(user.Run({Double("本店")}));
+        EXPECT_EQ(23, f.List().GetItemCount());
+        EXPECT_EQ(CString("本店"), user.CurrentText());
+        ASSERT_TRUE(user.Run({Double("伊藤三郎")}));
+        EXPECT_EQ(CString("伊藤三郎"), user.CurrentText());
+        ASSERT_TRUE(user.Run({Double("本店")}));
+        EXPECT_EQ(22, f.List().GetItemCount());
+        EXPECT_EQ(CString("本店"), user.CurrentText());
+        EXPECT_EQ(2, f.view->toggles);
+    }
+}
+
+// Long seeded runs of keys, letters and clicks over every kind of host, a host's reload of every
+// row now and then (another PC changed the list while a folder is open): after each step the rows
+// are the tree's, each painted row is a live item, and the one current row is the one highlighted
+// (none of either right after a reload that forgot it).
+TEST(TreeListKeys, SeededRandomRunsKeepTheRowsAndOneCurrentRow) {
+    const UINT keys[] = {VK_UP,   VK_DOWN,   VK_LEFT,  VK_RIGHT, VK_HOME, VK_END,
+                         VK_PRIOR, VK_NEXT, VK_RETURN, VK_SPACE, VK_DELETE, VK_TAB};
+    const char letters[] = {'a', 'A', 'b', 'z', '1'};
+    for (HostKind kind : {HostKind::ViewDefault, HostKind::ViewRebuilds, HostKind::ViewOwnRows, HostKind::CtrlRebuilds,
+                          HostKind::CtrlNothing}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(testing::Message() << KindName(kind) << ", seed " << seed);
+            KeysFixture f(kind);
+            CTreeListDriver user = f.Driver();
+            CListCtrl& list = f.List();
+            CTreeListBase& tree = f.Tree();
+            std::mt19937 random(seed);
+            auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
+            for (int step = 0; step < 150; ++step) {
+                SCOPED_TRACE(testing::Message() << "step " << step);
+                const int what = pick(10);
+                std::string row;
+                if (list.GetItemCount() > 0) row = (const char*)tree.ItemOfRow(pick(list.GetItemCount()))->texts[0];
+                if (what < 5) {
+                    user.Do(ListActs::K(keys[pick((int)std::size(keys))]));
+                } else if (what == 5) {
+                    user.Do(ListActs::T(letters[pick((int)std::size(letters))]));
+                } else if (what == 6) {
+                    user.Do(ListActs::Click(row.c_str()));
+                } else if (what == 7) {
+                    user.Do(ListActs::Box(row.c_str()));
+                } else if (what == 8) {
+                    user.Do(pick(2) ? ListActs::Right(row.c_str()) : ListActs::Double(row.c_str()));
+                } else if (kind == HostKind::ViewRebuilds) {
+                    // The reload rebuilds every row from the model, as the debtor list does.
+                    list.DeleteAllItems();
+                    for (CTreeItem* t : tree.topItems) CTreeListBase::DeleteItemTree(t);
+                    tree.topItems.clear();
+                    tree.currentRow = -1;
+                    f.view->Build();
+                }
+                CUiDriver::Pump();
+                CUiDriver::WindowPixel(&list, 1, 1);
+                const int count = list.GetItemCount();
+                ASSERT_EQ(TreeVisibleRowCount(tree.topItems), count) << "the rows are the tree's";
+                for (int r = 0; r < count; ++r) ASSERT_EQ(TreeItemAtRow(tree.topItems, r), tree.ItemOfRow(r)) << r;
+                std::vector<int> selected;
+                for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+                    selected.push_back(r);
+                ASSERT_TRUE(tree.currentRow >= -1 && tree.currentRow < count) << tree.currentRow;
+                if (tree.currentRow < 0)
+                    ASSERT_TRUE(selected.empty()) << "a row highlighted that no key acts on";
+                else
+                    ASSERT_EQ(std::vector<int>{tree.currentRow}, selected) << "one row highlighted: the current one";
+            }
+        }
+    }
 }

@@ -375,7 +375,7 @@ bool CReplaceDoc::PrepareOutput(CCust* cust, CString& folder, CString& outPath) 
         AfxMessageBox(CString("雛型文書'") + m_script.templateName + "'は，未対応です");
         return false;
     }
-    outPath = folder + "\\" + name;
+    outPath = WithSeparator(folder) + name;
     FindFreeFileName(outPath);
     return true;
 }
@@ -447,7 +447,7 @@ int CReplaceDoc::FillRtfTemplate(CCust* cust, int print, const char* remark) {
     if (!SaveTextFile(outPath, text)) {
         CString msg;
         msg.Format("追加情報：サポート係にお知らせください。\n定義ファイルの記述：%s\n保存先フォルダ：%s\n保存ファイル名：%s\nエラーコード：%d",
-                   (const char*)m_script.templateName, (const char*)(folder + "\\"), (const char*)outPath,
+                   (const char*)m_script.templateName, (const char*)WithSeparator(folder), (const char*)outPath,
                    LastSaveErrorCode);
         AfxMessageBox(msg);
         return 0;

@@ -99,7 +99,8 @@ TableResult DetailEight(CRehabCall& call) {
         if (r.plans[k]) most = std::max(most, NonzeroCount(r.plans[k]->amounts));
 
     // The heading: columns 0 to 4 merged over both rows.
-    const CString middle = CString::Printf("2回目～%d回目の額", most - 1);
+    // Without a schedule there is no last payment to count to.
+    const CString middle = most - 1 > 0 ? CString::Printf("2回目～%d回目の額", most - 1) : CString("2回目～の額");
     const char* const row0[] = {"債権者番　号", "届出のあった再生債権者名", "不足", "協定", "確定債権額：円",
                                 "再生計画による", "各回の弁済額：円", "", ""};
     const CString row1[] = {"", "", "", "", "", "弁済総額：円", "１回目の額", middle, "最終回の額"};
@@ -367,7 +368,7 @@ TableResult DetailSix(CRehabCall& call) {
     int length = 0;
     for (int k = 0; k < s; ++k)
         if (r.plans[k]) length = std::max(length, (int)r.plans[k]->amounts.GetSize());
-    const CString second = CString::Printf("2回目～%d回目まで", length);
+    const CString second = length > 0 ? CString::Printf("2回目～%d回目まで", length) : CString("2回目～");
     const char* const row0[] = {"債権者番号", "届出のあった再生債権者", "確定債権額(注1)", "再生計画による弁済総額",
                                 "各　回　の　弁　済　額　 (注2, 3)", "", "", "", "備　　　　考"};
     const CString row1[] = {"", "", "", "", "１回目", second, "ボーナス初回の加算額", "ボーナス時の加算額", ""};

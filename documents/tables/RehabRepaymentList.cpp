@@ -83,8 +83,12 @@ TableResult RepaymentList(CRehabCall& call) {
     if (!a) {
         const char* const row0[] = {"債権者", "届出のあった", "確定債権額(注１)", "再生計画による",
                                     wide ? "各 回 の 返 済 額（注２）" : "毎回の返済額(注２)", "", "", ""};
-        const CString col4 = v == detail4 ? CString::Printf("毎回の額(×%d回)", LongestGeneralPayments(r) - 1)
-                                          : CString("毎月(回)の額");
+        // The count of payments at the instalment is printed only where there is one: a plan without
+        // a general schedule has none.
+        const int each = LongestGeneralPayments(r) - 1;
+        const CString col4 = v != detail4 ? CString("毎月(回)の額")
+                             : each > 0   ? CString::Printf("毎回の額(×%d回)", each)
+                                          : CString("毎回の額");
         const CString row1[] = {"番号", "再生債権者名", "", "返済の対象額", col4, "最終回の額", "ボーナス時の額", "最終回の額"};
         for (int c = 0; c < 8; ++c) {
             w.Cell(c, 0, row0[c], kAlignCentre, -320);

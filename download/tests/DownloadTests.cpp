@@ -15,6 +15,7 @@
 #include "gui/SystemMenu.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "testing/Waiting.h"
 
 namespace {
 CUiDriver& Driver() { return CUiDriver::Instance(); }
@@ -164,16 +165,6 @@ TEST(Download, AboutBoxFromTheSystemMenu) {
     EXPECT_EQ(Driver().DialogsShown(), std::vector<UINT>({IDD_DOWNLOAD_DIALOG, IDD_ABOUTBOX}));
 }
 
-namespace {
-bool WaitFor(const std::string& path) {
-    for (int i = 0; i < 500; ++i) {
-        if (access(path.c_str(), F_OK) == 0) return true;
-        usleep(10000);
-    }
-    return false;
-}
-}  // namespace
-
 TEST(Download, WindowReportsAFailedDownloadAndStartsTheOldProgram) {
     TempFolder dir;
     WriteBytes(dir / "velto", "#!/bin/sh\necho old > started\n");
@@ -189,9 +180,7 @@ TEST(Download, WindowReportsAFailedDownloadAndStartsTheOldProgram) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(Driver().LastMessageBoxText(), CString("ダウンロードに失敗しました"));
-    ASSERT_TRUE(WaitFor(dir / "started"));
-    usleep(50000);
-    EXPECT_EQ(ReadBytes(dir / "started"), "old\n");
+    EXPECT_EQ(WaitForLine(dir / "started"), "old\n");
     EXPECT_EQ(ReadBytes(dir / "velto"), "#!/bin/sh\necho old > started\n");
 }
 

@@ -3,7 +3,9 @@
 // before the final rename leaves the program byte-identical and no temporary file behind.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "testing/HttpFileServer.h"
 #include "testing/SignedFiles.h"
 #include "testing/TempFolder.h"
+#include "testing/Waiting.h"
 
 namespace {
 
@@ -122,9 +125,9 @@ protected:
         m_fake.files[Target().url] = content;
         m_fake.files[Target().url + ".sig"] = signature;
     }
-    // Steps until done (a bounded number of times).
+    // Steps until done.
     void RunToEnd(CDownloadInstaller& installer) {
-        for (int i = 0; i < 10000 && installer.Step() != 0; ++i) usleep(200);
+        EXPECT_TRUE(WaitUntil([&] { return installer.Step() == 0; })) << "the installer never finished";
     }
     TempFolder m_dir;
     FakeServices m_fake;
@@ -254,10 +257,12 @@ TEST_F(InstallerTest, CancelAtEachStepLeavesTheProgramIntact) {
         {
             CDownloadInstaller installer(Target(), fake);
             if (stepsBeforeCancel >= 1) installer.Step();
-            if (stepsBeforeCancel == 2)
-                while (!fake.fetching) usleep(1000);
-            if (stepsBeforeCancel == 3)
-                while (installer.Step() != CDownloadInstaller::kRetryMs) usleep(200);
+            if (stepsBeforeCancel == 2) {
+                ASSERT_TRUE(WaitUntil([&] { return fake.fetching.load(); }));
+            }
+            if (stepsBeforeCancel == 3) {
+                ASSERT_TRUE(WaitUntil([&] { return installer.Step() == CDownloadInstaller::kRetryMs; }));
+            }
         }  // 中止
         EXPECT_EQ(ReadBytes(m_dir / "velto"), m_old) << stepsBeforeCancel;
         EXPECT_TRUE(fake.started.empty()) << stepsBeforeCancel;
@@ -293,14 +298,6 @@ public:
     void ReportFailure() override { ++failures; }
 };
 
-bool WaitForFile(const std::string& path) {
-    for (int i = 0; i < 500; ++i) {
-        if (access(path.c_str(), F_OK) == 0) return true;
-        usleep(10000);
-    }
-    return false;
-}
-
 TEST_F(InstallerRealTest, SignedProgramIsPutInPlaceAtomicallyAndStarted) {
     const std::string marker = m_dir / "started";
     const std::string program = "#!/bin/sh\necho \"new $(pwd)\" > started\n" + std::string(200000, '#') + "\n";
@@ -325,9 +322,7 @@ TEST_F(InstallerRealTest, SignedProgramIsPutInPlaceAtomicallyAndStarted) {
     EXPECT_EQ(bad, 0) << reads;
     EXPECT_EQ(ReadBytes(m_dir / "velto"), program);
     EXPECT_EQ(ReadBytes(m_dir / "velto_old"), m_old);
-    ASSERT_TRUE(WaitForFile(marker));
-    usleep(50000);
-    EXPECT_EQ(ReadBytes(marker), "new " + m_dir.Native() + "\n");
+    EXPECT_EQ(WaitForLine(marker), "new " + m_dir.Native() + "\n");
     EXPECT_EQ(services.failures, 0);
 }
 
@@ -346,9 +341,7 @@ TEST_F(InstallerRealTest, FailedTransfersStartTheOldProgram) {
         EXPECT_TRUE(installer.Failed()) << prefix;
         EXPECT_EQ(services.failures, 1);
         EXPECT_EQ(ReadBytes(m_dir / "velto"), oldProgram) << prefix;
-        ASSERT_TRUE(WaitForFile(m_dir / "started")) << prefix;
-        usleep(50000);
-        EXPECT_EQ(ReadBytes(m_dir / "started"), "old\n") << prefix;
+        EXPECT_EQ(WaitForLine(m_dir / "started"), "old\n") << prefix;
         for (const std::string& n : Names(m_dir.Native())) EXPECT_TRUE(n == "velto" || n == "started") << n;
     }
 }
@@ -392,6 +385,10 @@ TEST_F(InstallerRealTest, ProgramWaitsForVeltosLockThenInstalls) {
     setenv("XDG_RUNTIME_DIR", runtime.Native().c_str(), 1);
     auto lock = std::make_unique<CNamedMutex>();
     ASSERT_TRUE(lock->Create("Veltora Ver 4.0"));
+    // The updater looks at the lock by opening its file: each look ends with a close that wrote nothing.
+    const int looks = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(looks, 0);
+    ASSERT_GE(inotify_add_watch(looks, CNamedMutex::LockFilePath("Veltora Ver 4.0").c_str(), IN_CLOSE_NOWRITE), 0);
     pid_t pid = fork();
     if (pid == 0) {
         setenv("XDG_CONFIG_HOME", config.Native().c_str(), 1);
@@ -401,25 +398,29 @@ TEST_F(InstallerRealTest, ProgramWaitsForVeltosLockThenInstalls) {
         execv(self.c_str(), argv);
         _exit(127);
     }
-    usleep(2500 * 1000);  // past the first check: still waiting
+    // Two looks: whatever the first one found held has been acted on when the second comes.
+    int looked = 0;
+    const bool twice = WaitUntil([&] {
+        struct pollfd p = {looks, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) return false;
+        alignas(struct inotify_event) char events[4096];
+        for (ssize_t n; (n = read(looks, events, sizeof(events))) > 0;)
+            for (char* e = events; e < events + n; e += sizeof(struct inotify_event) + ((struct inotify_event*)e)->len)
+                ++looked;
+        return looked >= 2;
+    });
+    close(looks);
+    EXPECT_TRUE(twice) << looked;
     EXPECT_EQ(ReadBytes(m_dir / "velto"), m_old);
     EXPECT_EQ(access((m_web / "requests.log").c_str(), F_OK), -1);
     lock.reset();
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 2000 && !ended; ++i) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) usleep(10000);
-    }
-    if (!ended) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+    const bool ended = WaitForChild(pid);
     if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
     else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(ended) << "the updater did not end";
     EXPECT_EQ(ReadBytes(m_dir / "velto"), program);
     EXPECT_EQ(ReadBytes(m_dir / "velto_old"), m_old);
-    ASSERT_TRUE(WaitForFile(m_dir / "started"));
-    usleep(50000);
-    EXPECT_EQ(ReadBytes(m_dir / "started"), "new\n");
+    EXPECT_EQ(WaitForLine(m_dir / "started"), "new\n");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "exchange/dialogs/BackupDialogs.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "controls/FolderDialog.h"
+#include "controls/ProgressWnd.h"
 #include "core/Settings.h"
 #include "exchange/Backup.h"
 #include "exchange/dialogs/ChangeFolder.h"
@@ -114,3 +116,13 @@ void CBackupPlace::OnBrowse() {
 BEGIN_MESSAGE_MAP(CBackupPlace, CDialog)
 ON_BN_CLICKED(CBackupPlace::IDC_BROWSE, &CBackupPlace::OnBrowse)
 END_MESSAGE_MAP()
+
+CBackupOutcome RunBackupShowingProgress(CWnd* owner, const CBackupChoice& choice, const CBackupFolders& folders) {
+    // Each archiver call takes an equal stretch of the bar, filled as the call takes its bytes.
+    constexpr int kPerCall = 1000;
+    CProgressWnd progress(owner, choice.mode == 0 ? "データをバックアップしています..." : "データを復旧しています...", kPerCall);
+    return RunBackup(choice, folders, [&](int call, int calls, uint64_t done, uint64_t total) {
+        const int within = total > 0 ? static_cast<int>(std::min<uint64_t>(done, total) * kPerCall / total) : 0;
+        return progress.Step(call * kPerCall + within, calls * kPerCall);
+    });
+}

@@ -46,5 +46,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+struct CBackupChoice;
+struct CBackupFolders;
+struct CBackupOutcome;
+
+// Runs the chosen backup or restore in the program's progress window over owner: the window shows
+// how far the work has come, keeps the program's windows painted, and 中止 stops the work.
+CBackupOutcome RunBackupShowingProgress(CWnd* owner, const CBackupChoice& choice, const CBackupFolders& folders);
+
 // Registers the templates of the exchange dialogs (once).
 void RegisterExchangeDialogsResources();

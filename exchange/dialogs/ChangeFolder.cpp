@@ -49,14 +49,32 @@ void ChangeImageFolder(CWnd* parent) {
         AfxMessageBox("元のフォルダ名を入力してください", MB_OK);
         return;
     }
+    // The debtors whose pictures stay where they were, named at the end so that the clerk can move
+    // theirs once the other PC lets go.
+    CString passedOver;
     for (INT_PTR i = 0; i < count; ++i) {
         CCustLock lock;
         CCust* c = lock.Open((int)i, true);
-        // Opened read-only (another PC holds it): a change would reach neither its file nor anything
-        // but this list's copy, so the case is passed over as one not opened.
-        if (!c || c->openedReadOnly) continue;
+        if (!c) {
+            // Not held (another PC has it and the clerk cancelled, or it cannot be read): its picture
+            // is unknown. A deleted case is no one's to move.
+            const CCust* entry = list->GetAt(i);
+            if (entry && !(entry->flags & CCust::flagWithdrawn)) passedOver += "\n" + entry->Name;
+            continue;
+        }
+        if (c->openedReadOnly) {
+            // A change would reach neither its file nor anything but this list's copy.
+            CString path = c->photoFile;
+            if (ReplacePictureFolder(path, dlg.m_strOld, dlg.m_strNew)) passedOver += "\n" + c->Name;
+            continue;
+        }
         if (ReplacePictureFolder(c->photoFile, dlg.m_strOld, dlg.m_strNew)) c->SetModified();
-        lock.Close();
+        const CString name = c->Name;
+        if (!lock.Close()) passedOver += "\n" + name;
     }
-    AfxMessageBox("変更しました", MB_OK);
+    if (passedOver.IsEmpty())
+        AfxMessageBox("変更しました", MB_OK);
+    else
+        AfxMessageBox("変更しました\n\n次の債務者は他のPCで使用中などのため、画像の保存先を変更していません。" + passedOver,
+                      MB_OK | MB_ICONEXCLAMATION);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -19,6 +20,7 @@
 #include "model/tests/CustTestUtil.h"
 #include "testing/TempFolder.h"
 #include "testing/TornWrite.h"
+#include "testing/Waiting.h"
 
 namespace fs = std::filesystem;
 
@@ -192,6 +194,98 @@ void SetFileTimes(const fs::path& p, time_t t) {
     utimensat(AT_FDCWD, p.c_str(), ts, 0);
 }
 }  // namespace
+
+namespace {
+// The temporary files and unpacking folders that a backup's work leaves in a folder.
+std::vector<std::string> BackupLeftovers(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind(".lha-", 0) == 0 || (n[0] == '.' && n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0))
+            names.push_back(n);
+    }
+    return names;
+}
+}  // namespace
+
+// The work reports each archiver call in turn with how far it has come; stopped halfway through the
+// documents, the archive being written stays as it was, the parts after it do not run, and each part
+// not done is named.
+TEST(BackupRun, ProgressGoesCallByCallAndAStopLeavesTheArchivesAsTheyWere) {
+    TempFolder office, usb, restored;
+    CBackupFolders from = OfficeFolders(office);
+    BackupWrite(office / "DATA/00000001.CUS", "case one");
+    BackupWrite(office / "DOC/00000001/big.rtf", std::string(2 * 1024 * 1024, 'd') + "end");
+    BackupWrite(office / "TEMPLATE/form.rtf", "form");
+    CBackupChoice save;
+    save.location = usb.Path();
+    std::vector<int> callsSeen;
+    CBackupOutcome out = RunBackup(save, from, [&](int call, int calls, uint64_t done, uint64_t total) {
+        EXPECT_EQ(calls, 7);
+        EXPECT_LE(done, total);
+        if (callsSeen.empty() || callsSeen.back() != call) callsSeen.push_back(call);
+        return true;
+    });
+    ASSERT_EQ(out.failures, 0) << out.failureText;
+    EXPECT_EQ(callsSeen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+
+    // The documents change; the backup is stopped while it packs them.
+    BackupWrite(office / "DOC/00000001/big.rtf", std::string(2 * 1024 * 1024, 'e') + "end");
+    SetFileTimes(office / "DOC/00000001/big.rtf", time(nullptr) + 3600);
+    BackupWrite(office / "TEMPLATE/new.rtf", "new form");
+    std::map<std::string, std::string> archives;
+    for (const char* a : {"VELTO.LZH", "SCHEDULE.LZH", "DOC.LZH", "TEMPLATE.LZH", "CREDIT.LZH", "OTHER.LZH"})
+        archives[a] = BackupReadAll(usb / a);
+    out = RunBackup(save, from, [&](int call, int, uint64_t done, uint64_t total) { return call < 3 || total == 0 || done < total / 2; });
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(out.failures, 4);
+    for (const char* a : {"DOC.LZH", "TEMPLATE.LZH", "CREDIT.LZH", "OTHER.LZH"}) EXPECT_NE(out.failureText.Find(a), -1) << a;
+    EXPECT_EQ(out.failureText.Find("VELTO.LZH"), -1) << out.failureText;
+    EXPECT_NE(out.failureText.Find("中止しました"), -1) << out.failureText;
+    for (const auto& [name, bytes] : archives) EXPECT_TRUE(BackupReadAll(usb / name) == bytes) << name;
+    EXPECT_TRUE(BackupLeftovers(usb.Native()).empty());
+
+    // A restore stopped while it unpacks the debtors puts none of them in place.
+    CBackupFolders to = OfficeFolders(restored);
+    BackupWrite(restored / "DATA/00000001.CUS", "kept");
+    CBackupChoice restore = save;
+    restore.mode = 1;
+    out = RunBackup(restore, to, [](int call, int, uint64_t done, uint64_t) { return call > 0 || done == 0; });
+    EXPECT_TRUE(out.stopped);
+    EXPECT_FALSE(out.debtorsRestored);
+    EXPECT_EQ(out.failures, 7);
+    EXPECT_EQ(BackupTree(restored / "DATA"), (std::map<std::string, std::string>{{"00000001.CUS", "kept"}}));
+    EXPECT_TRUE(BackupLeftovers(restored / "DATA").empty());
+}
+
+// A program ended while it wrote the documents' archive leaves its temporary file on the backup
+// place; the next backup removes it.
+TEST(BackupRun, WhatAKilledBackupLeftIsRemovedByTheNextOne) {
+    TempFolder office, usb;
+    CBackupFolders from = OfficeFolders(office);
+    BackupWrite(office / "DOC/00000001/letter.rtf", "letter");
+    CBackupChoice save;
+    save.location = usb.Path();
+    save.debtors = save.creditors = save.other = save.schedules = save.templates = 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        SetFileFaultForTest([](size_t) -> int {
+            raise(SIGKILL);
+            return 0;
+        });
+        RunBackup(save, from);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_TRUE(WaitForChild(pid, &status));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(BackupLeftovers(usb.Native()).size(), 1u);
+    EXPECT_EQ(fs::file_size(usb / BackupLeftovers(usb.Native())[0]), 0u);
+    const CBackupOutcome out = RunBackup(save, from);
+    EXPECT_EQ(out.failures, 0) << out.failureText;
+    EXPECT_TRUE(BackupLeftovers(usb.Native()).empty());
+    EXPECT_TRUE(fs::exists(usb / "DOC.LZH"));
+}
 
 TEST(SingleRestore, TakesTheBakCopyOrTheArchiveMemberAndKeepsTheOldStateInOrg) {
     TempFolder office, usb;

@@ -332,7 +332,7 @@ TEST(DebtorXml, ATypedExportNameResolvesInTheCsvFolder) {
     struct Case { const char* typed; const char* csv; const char* path; } cases[] = {
         {"all.xml", "C:\\csv", "C:\\csv\\all.xml"},
         {"all.xml", "C:\\csv\\", "C:\\csv\\all.xml"},
-        {"sub\\all.xml", "/home/u/csv", "/home/u/csv\\sub\\all.xml"},
+        {"sub\\all.xml", "/home/u/csv", "/home/u/csv/sub\\all.xml"},
         {"all.xml", "", "all.xml"},
         {"D:\\out\\all.xml", "C:\\csv", "D:\\out\\all.xml"},
         {"/tmp/all.xml", "C:\\csv", "/tmp/all.xml"},

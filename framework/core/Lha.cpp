@@ -292,8 +292,12 @@ bool CLhaArchive::ReadMember(const LhaEntry& entry, const LhaSink& sink, CString
     return true;
 }
 
-std::vector<BYTE> LhaMakeMember(const std::vector<CString>& components, const BYTE* data, size_t size, int64_t time) {
-    std::vector<BYTE> packed = LhaCompressLh5(data, size);
+std::vector<BYTE> LhaMakeMember(const std::vector<CString>& components, const BYTE* data, size_t size, int64_t time,
+                                const LhaStep& step) {
+    bool stopped = false;
+    const LhaStep counted = [&](size_t done) { return !(stopped = !step(done)); };
+    std::vector<BYTE> packed = LhaCompressLh5(data, size, step ? counted : LhaStep());
+    if (stopped) return {};
     bool stored = packed.size() >= size;
     const uint16_t crc = LhaCrc16(data, size);
 
@@ -474,6 +478,7 @@ bool IsArchivable(const std::string& name) {
 struct Source {
     std::string native;
     std::vector<CString> components;
+    uint64_t size = 0;
 };
 
 // The names in a folder (native), sorted; empty when it cannot be read.
@@ -509,6 +514,7 @@ void Collect(const std::string& folder, std::vector<CString>& prefix, const Comm
         if (!match) continue;
         Source s;
         s.native = full;
+        s.size = static_cast<uint64_t>(st.st_size);
         if (cmd.storePaths) s.components = prefix;
         s.components.push_back(name);
         out.push_back(std::move(s));
@@ -560,13 +566,15 @@ bool ReadSource(const std::string& native, std::vector<BYTE>& data, int64_t& mti
     return true;
 }
 
-int RunAdd(const Command& cmd, CString& output) {
+int RunAdd(const Command& cmd, CString& output, const LhaCommandOptions& options) {
     const std::string baseNative = ToNativePath(cmd.base);
     if (!IsDir(baseNative)) {
         output += Text(u8"フォルダがありません: ") + cmd.base + "\r\n";
         return 1;
     }
     const std::string archiveNative = ToNativePath(cmd.archive);
+    // A write of this archive killed part-way left its temporary file beside it.
+    RemoveStaleReplacementTemps(archiveNative);
     CLhaArchive old;
     bool haveOld = false;
     struct stat ast {};
@@ -615,6 +623,22 @@ int RunAdd(const Command& cmd, CString& output) {
     for (int r : replacedBy) changed = changed || r >= 0;
     if (!changed) return 0;
 
+    // How far the work has come: bytes of the files compressed and of the members copied.
+    uint64_t total = 0, done = 0;
+    for (size_t s = 0; s < sources.size(); ++s)
+        if (appended[s]) total += sources[s].size;
+    if (haveOld)
+        for (size_t i = 0; i < old.Entries().size(); ++i) {
+            const LhaEntry& e = old.Entries()[i];
+            total += replacedBy[i] >= 0 ? sources[static_cast<size_t>(replacedBy[i])].size
+                                        : e.dataOffset + e.packedSize - e.headerOffset;
+        }
+    bool stopped = false;
+    auto reached = [&](uint64_t at) {
+        if (options.progress && !stopped && !options.progress(at, total)) stopped = true;
+        return !stopped;
+    };
+
     auto writeSource = [&](int fd, const Source& src, bool& wrote) -> int {
         wrote = false;
         std::vector<BYTE> data;
@@ -630,13 +654,19 @@ int RunAdd(const Command& cmd, CString& output) {
             messages += Joined(src.components) + ": " + Text(u8"ファイルが大きすぎます") + "\r\n";
             return 0;
         }
-        std::vector<BYTE> member = LhaMakeMember(src.components, data.data(), data.size(), mtime);
+        const uint64_t before = done;
+        std::vector<BYTE> member =
+            LhaMakeMember(src.components, data.data(), data.size(), mtime,
+                          options.progress ? LhaStep([&](size_t d) { return reached(before + d); }) : LhaStep());
+        if (stopped) return ECANCELED;
         if (!WriteAllBytes(fd, member.data(), member.size())) return errno ? errno : EIO;
         wrote = true;
-        return 0;
+        done += src.size;
+        return reached(done) ? 0 : ECANCELED;
     };
     int err = ReplaceNativeFile(archiveNative, [&](int fd) -> int {
         failures = 0;
+        done = 0;
         messages.Empty();
         std::vector<BYTE> raw;
         if (haveOld) {
@@ -649,6 +679,8 @@ int RunAdd(const Command& cmd, CString& output) {
                 // Unchanged members (and those whose new file could not be read) are copied as they are.
                 if (!old.ReadRaw(old.Entries()[i], raw)) return EIO;
                 if (!WriteAllBytes(fd, raw.data(), raw.size())) return errno ? errno : EIO;
+                done += raw.size();
+                if (!reached(done)) return ECANCELED;
             }
         }
         for (size_t s = 0; s < sources.size(); ++s) {
@@ -659,6 +691,10 @@ int RunAdd(const Command& cmd, CString& output) {
         BYTE end = 0;
         return WriteAllBytes(fd, &end, 1) ? 0 : (errno ? errno : EIO);
     });
+    if (stopped) {
+        output += cmd.archive + ": " + Text(u8"中止しました") + "\r\n";
+        return 1;
+    }
     output += messages;
     if (err != 0) {
         output += cmd.archive + ": " + CFileException(CFileException::OsErrorToCause(err), err).GetErrorMessage() + "\r\n";
@@ -775,12 +811,59 @@ uint64_t LhaMostUnpacked(const LhaEntry& e) {
     return blocks * 65535u * 256u;
 }
 
+// An extract unpacks into a folder ".lha-XXXXXX" of its base before anything moves in. The folder
+// holds a lock file for as long as its command runs, so that a later command tells one left by a
+// command that was killed from one still at work (on this PC or another).
+const char kStagePrefix[] = ".lha-";
+const char kStageLock[] = ".lock";
+
+bool LockWhole(int fd) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// The lock of a stage folder just made: taken before the file gets the name a cleaner looks for.
+class CStageLock {
+public:
+    explicit CStageLock(const std::string& stage) {
+        const std::string fresh = stage + "/" + kStageLock + "-new";
+        m_fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd >= 0 && LockWhole(m_fd)) rename(fresh.c_str(), (stage + "/" + kStageLock).c_str());
+    }
+    ~CStageLock() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    CStageLock(const CStageLock&) = delete;
+    CStageLock& operator=(const CStageLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Removes the stage folders of base whose command is gone (their lock can be taken). A folder
+// without a lock file, or on a file system without locks, is left alone.
+void RemoveStaleStages(const std::string& base) {
+    for (const std::string& n : SortedNames(base)) {
+        if (n.size() != sizeof kStagePrefix - 1 + 6 || n.rfind(kStagePrefix, 0) != 0) continue;
+        const std::string stage = base + "/" + n;
+        if (!IsDir(stage)) continue;
+        const int fd = open((stage + "/" + kStageLock).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (LockWhole(fd)) RemoveTree(stage);
+        close(fd);
+    }
+}
+
 int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& options) {
     const std::string baseNative = ToNativePath(cmd.base);
     if (!IsDir(baseNative)) {
         output += Text(u8"フォルダがありません: ") + cmd.base + "\r\n";
         return 1;
     }
+    RemoveStaleStages(baseNative);
     const std::string archiveNative = ToNativePath(cmd.archive);
     CLhaArchive arc;
     CString err;
@@ -882,13 +965,21 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
     }
 
     // Extract into a private folder inside the base, checking every CRC, then move in.
-    std::string stage = baseNative + "/.lha-XXXXXX";
+    std::string stage = baseNative + "/" + kStagePrefix + "XXXXXX";
     if (!mkdtemp(stage.data())) {
         output += cmd.archive + ": " + Text(u8"作業フォルダを作れません") + "\r\n";
         return 1;
     }
+    const CStageLock held(stage);
+    // How far the unpacking has come, in bytes of the members; it can stop until anything moves in.
+    uint64_t done = 0;
+    bool stopped = false;
+    auto reached = [&] {
+        if (options.progress && !stopped && !options.progress(done, staging)) stopped = true;
+        return !stopped;
+    };
     std::vector<std::string> staged(picks.size());
-    for (size_t k = 0; k < picks.size(); ++k) {
+    for (size_t k = 0; k < picks.size() && !stopped; ++k) {
         const LhaEntry& e = entries[picks[k].index];
         if (e.isFolder) continue;
         staged[k] = stage + "/" + std::to_string(k);
@@ -902,15 +993,29 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         }
         // Decoded straight into the staged file; a member found bad at its end is thrown away at once
         // (nothing is moved in then either).
-        bool ok = arc.ReadMember(e, [fd](const BYTE* data, size_t size) { return WriteAllBytes(fd, data, size); }, err);
+        bool ok = arc.ReadMember(
+            e,
+            [&](const BYTE* data, size_t size) {
+                if (!WriteAllBytes(fd, data, size)) return false;
+                done += size;
+                return reached();
+            },
+            err);
         if (close(fd) != 0 && ok) {
             ok = false;
             err = Text(u8"書き込めません");
         }
         if (ok) continue;
         unlink(staged[k].c_str());
+        if (stopped) break;
         ++bad;
         output += cmd.archive + ": " + e.Path() + ": " + err + "\r\n";
+    }
+    if (stopped) {
+        RemoveTree(stage);
+        output += cmd.archive + ": " + Text(u8"中止しました") + "\r\n";
+        output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
+        return 1;
     }
     if (bad > 0) {
         RemoveTree(stage);
@@ -1007,6 +1112,6 @@ int LhaCommand(const char* commandLine, CString& output, const LhaCommandOptions
         output = err + "\r\n";
         return 1;
     }
-    if (cmd.letter == 'a' || cmd.letter == 'u') return RunAdd(cmd, output);
+    if (cmd.letter == 'a' || cmd.letter == 'u') return RunAdd(cmd, output, options);
     return RunExtract(cmd, output, options);
 }

@@ -65,9 +65,10 @@ private:
 };
 
 // One member written at header level 2: compressed by -lh5-, stored when that is not smaller.
-// components: the stored path (code page 932), the file's name last.
+// components: the stored path (code page 932), the file's name last. step, when set, is told how far
+// the compression has come; when it answers false nothing is made (an empty result).
 std::vector<BYTE> LhaMakeMember(const std::vector<CString>& components, const BYTE* data, size_t size,
-                                int64_t time);
+                                int64_t time, const LhaStep& step = {});
 
 struct LhaCommandOptions {
     // Restored files take the moment of the restore instead of their member's time (files that
@@ -77,6 +78,11 @@ struct LhaCommandOptions {
     // the checked content, the member's time) instead of being written over their target; returns
     // 0 or an errno value. A caller that holds the target open writes it through its own handle.
     std::function<int(const std::string& target, const std::string& content, int64_t time)> place;
+    // When set, told now and then how far the command has come: bytes taken of the total it will
+    // take (files read and compressed or members copied for a, u; members checked and unpacked for
+    // x, e). When it answers false the command stops: a stopped a or u leaves the archive as it was,
+    // a stopped x or e has put nothing in place. The command then fails with "中止しました".
+    std::function<bool(uint64_t done, uint64_t total)> progress;
 };
 
 // Runs one archiver command line (code page 932): the command letter, switches, the archive in
@@ -85,6 +91,8 @@ struct LhaCommandOptions {
 //   x  extract with paths         e  extract without paths
 // Switches: -r2, -x and -d1 recurse below the base folder and store the paths below it; -y never
 // asks; -c and -e overwrite without comparing times. Patterns ignore case; "*.*" matches all.
+// What a command killed part-way left (the temporary file of the archive it wrote, the folder it
+// unpacked into) is removed by the next command on that archive or folder once its writer is gone.
 // Returns 0 when every member was done; otherwise the number of failures, each named in output.
 int LhaCommand(const char* commandLine, CString& output);
 int LhaCommand(const char* commandLine, CString& output, const LhaCommandOptions& options);

@@ -353,7 +353,7 @@ uint16_t LhaCrc16(const unsigned char* data, size_t size, uint16_t crc) {
     return crc;
 }
 
-std::vector<unsigned char> LhaCompressLh5(const unsigned char* data, size_t size) {
+std::vector<unsigned char> LhaCompressLh5(const unsigned char* data, size_t size, const LhaStep& step) {
     constexpr int kDicBits = 13;
     constexpr unsigned kWindow = 1u << kDicBits;
     constexpr int kHashBits = 15;
@@ -378,7 +378,13 @@ std::vector<unsigned char> LhaCompressLh5(const unsigned char* data, size_t size
     std::vector<Token> tokens;
     tokens.reserve(kBlockTokens);
     size_t i = 0;
+    constexpr size_t kStepBytes = size_t{1} << 16;
+    size_t nextStep = kStepBytes;
     while (i < size) {
+        if (step && i >= nextStep) {
+            if (!step(i)) return {};
+            nextStep = i + kStepBytes;
+        }
         int bestLen = 0;
         size_t bestDist = 0;
         if (i + kThreshold <= size) {

@@ -13,8 +13,12 @@ using LhaSink = std::function<bool(const unsigned char* data, size_t size)>;
 // CRC-16 (polynomial 0xA001, reflected, initial value 0), continued from crc.
 uint16_t LhaCrc16(const unsigned char* data, size_t size, uint16_t crc = 0);
 
-// Compresses data by -lh5- (8 KiB window, static Huffman blocks).
-std::vector<unsigned char> LhaCompressLh5(const unsigned char* data, size_t size);
+// How far long work on one member has come (bytes of it taken); false stops the work.
+using LhaStep = std::function<bool(size_t done)>;
+
+// Compresses data by -lh5- (8 KiB window, static Huffman blocks). step, when set, is told now and
+// then; when it answers false the compression stops and gives nothing.
+std::vector<unsigned char> LhaCompressLh5(const unsigned char* data, size_t size, const LhaStep& step = {});
 
 // Packed bytes on demand: fills up to size bytes of buf and returns how many, 0 at the end of the
 // data, -1 when they cannot be read.

@@ -218,7 +218,18 @@ bool EndsWithPathSeparator(const CString& path) {
     return n > 0 && PathNameStart(path) == n;
 }
 
-CString WithSeparator(const CString& folder) { return EndsWithPathSeparator(folder) ? folder : folder + "\\"; }
+CString WithSeparator(const CString& folder) {
+    if (EndsWithPathSeparator(folder)) return folder;
+    // The kind of separator the folder already uses: "/" in a path of this system, else "\\".
+    bool slash = false, backslash = false;
+    for (const char* p = folder.GetString(); *p;) {
+        const int n = SjisCharLength(p);
+        if (n == 1 && *p == '/') slash = true;
+        if (n == 1 && *p == '\\') backslash = true;
+        p += n > 0 ? n : 1;
+    }
+    return folder + (slash && !backslash ? "/" : "\\");
+}
 
 CString FileInFolder(const CString& folder, const char* name) {
     return (folder.IsEmpty() ? folder : WithSeparator(folder)) + name;

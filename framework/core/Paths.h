@@ -31,7 +31,9 @@ int PathNameStart(const CString& path);
 
 // True when the text ends with "\\" or "/" (a trail byte 0x5C is never one).
 bool EndsWithPathSeparator(const CString& path);
-// The folder with a separator at its end: itself when one ends it, else with "\\" added.
+// The folder with a separator at its end: itself when one ends it, else with the kind it already
+// uses added: "/" in a path of this system ("/home/u/DATA"), "\\" in a Windows path or one that
+// holds a "\\" already.
 CString WithSeparator(const CString& folder);
 // A file's path in a folder; an empty folder leaves the bare name (the current folder).
 CString FileInFolder(const CString& folder, const char* name);

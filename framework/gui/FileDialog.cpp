@@ -2,7 +2,9 @@
 #include "gui/FileDialog.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QTreeView>
 #include <QRegularExpression>
 #include <QStringList>
@@ -49,13 +51,49 @@ static QString QtFilter(const CString& filter) {
 
 std::string QtFileFilter(const CString& filter) { return QtFilter(filter).toStdString(); }
 
+CString FileSizeText(long long bytes) {
+    long long kb = bytes <= 0 ? 0 : bytes / 1024 + (bytes % 1024 ? 1 : 0);
+    std::string digits = std::to_string(kb), grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return CString((grouped + " KB").c_str());
+}
+
+namespace {
+// The size column in one form (FileSizeText): Qt's own mixed its translated word for bytes with
+// binary units ("97 バイト", "1.01 KiB"). Sorting still goes by the file system model's sizes.
+class CSizeColumnProxy : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.column() == 1 && role == Qt::DisplayRole) {
+            const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+            const QModelIndex source = mapToSource(index);
+            if (files && source.isValid() && !files->isDir(source)) return ToQ(FileSizeText(files->size(source)));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+}  // namespace
+
 QFileDialog* gui::NewQtFileDialog(const CFileDialog& d, QWidget* parent) {
     const OPENFILENAME& ofn = d.m_ofn;
     QString dir = ofn.lpstrInitialDir ? QString::fromStdString(ToNativePath(ofn.lpstrInitialDir)) : QString();
-    const CString name = d.GetInitialFileName();
-    QString start = name.IsEmpty() ? dir : (dir.isEmpty() ? ToQ(name) : dir + "/" + ToQ(name));
+    // A name given with its folder ("…/TEMPLATE\\*.txt", either separator) opens in that folder with
+    // the bare name, as the system's callers expect; the folder wins over the initial one.
+    const CString given = d.GetInitialFileName();
+    const int nameAt = PathNameStart(given);
+    if (nameAt > 0) {
+        dir = QString::fromStdString(ToNativePath(given.Left(nameAt)));
+        while (dir.size() > 1 && dir.endsWith('/')) dir.chop(1);
+    }
+    const QString name = ToQ(given.Mid(nameAt));
+    QString start = name.isEmpty() ? dir : (dir.isEmpty() ? name : dir + "/" + name);
     QString title = ofn.lpstrTitle ? ToQ(ofn.lpstrTitle) : QString();
     auto* q = new QFileDialog(parent, title, start, QtFilter(d.GetFilter()));
+    if (q->findChild<QTreeView*>(QStringLiteral("treeView"))) q->setProxyModel(new CSizeColumnProxy(q));
     if (d.IsOpenDialog()) {
         q->setAcceptMode(QFileDialog::AcceptOpen);
         q->setFileMode(ofn.Flags & OFN_ALLOWMULTISELECT ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);

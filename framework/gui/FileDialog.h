@@ -60,6 +60,8 @@ private:
 
 // A filter as the file dialog offers it, in UTF-8 (for tests).
 std::string QtFileFilter(const CString& filter);
+// A file's size as the file dialog lists it: whole kilobytes rounded up, in comma groups ("1 KB").
+CString FileSizeText(long long bytes);
 
 // Asks for a folder. folder holds the start folder and receives the choice; false when cancelled.
 bool AfxBrowseForFolder(CWnd* parent, const CString& title, CString& folder);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/Waiting.h"
+
 class HttpFileServer {
 public:
     explicit HttpFileServer(const std::string& folder) {
@@ -29,16 +31,8 @@ public:
             _exit(127);
         }
         close(out[1]);
-        std::string line;
-        struct pollfd p = {out[0], POLLIN, 0};
-        for (int waited = 0; waited < 10000; waited += 100) {
-            if (poll(&p, 1, 100) <= 0) continue;
-            char c;
-            if (read(out[0], &c, 1) != 1 || c == '\n') break;
-            line += c;
-        }
+        m_port = (unsigned)std::atoi(WaitForFirstLine(out[0]).c_str());
         close(out[0]);
-        m_port = (unsigned)std::atoi(line.c_str());
     }
     ~HttpFileServer() {
         if (m_pid > 0) {

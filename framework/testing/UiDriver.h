@@ -13,6 +13,7 @@
 #include "gui/PrintDialog.h"
 #include "gui/TestHooks.h"
 #include "testing/MessageBoxDriver.h"
+#include "testing/Waiting.h"
 
 // A group box as the user sees it: its caption, the controls inside its frame by id and the texts
 // of the labels without an id there, each top to bottom, then left to right.
@@ -102,7 +103,7 @@ public:
     // Runs queued events (posted messages, deferred deletes) once.
     static void Pump();
     // Runs the event loop until cond holds; false when it did not within timeoutMs.
-    static bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+    static bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = kEventLimitMs);
 
     // Renders a window (with its children) into a PNG file; false when it cannot.
     static bool SaveWindowImage(CWnd* wnd, const char* pngPath);

@@ -64,6 +64,8 @@ int QtKey(UINT vk) {
         case VK_SPACE: return Qt::Key_Space;
         case VK_HOME: return Qt::Key_Home;
         case VK_END: return Qt::Key_End;
+        case VK_PRIOR: return Qt::Key_PageUp;
+        case VK_NEXT: return Qt::Key_PageDown;
         case VK_DELETE: return Qt::Key_Delete;
         case VK_BACK: return Qt::Key_Backspace;
         case VK_ADD: return Qt::Key_Plus;

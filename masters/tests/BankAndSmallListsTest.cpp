@@ -44,6 +44,11 @@ TEST_F(Banks, MissingFilesAreReportedAndTriedAgain) {
     WriteBytes(Other("GINKOU.CSV"), CString("0001,ﾐｽﾞﾎ,みずほ銀行\r\n").str());
     EXPECT_NE(db.FindBank("みずほ"), nullptr);
     EXPECT_EQ(Boxes().back(), "SITEN.CSVが読めません");
+    // Every later branch lookup, by name or by code, tries again without saying it again.
+    EXPECT_EQ(db.FindBranch(1, "上野"), nullptr);
+    EXPECT_EQ(db.FindBranchByCode(1, 2), nullptr);
+    EXPECT_EQ(db.FindBranch(1, "本店"), nullptr);
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"GINKOU.CSVが読めません", "SITEN.CSVが読めません"}));
     WriteBytes(Other("SITEN.CSV"), CString("0001,002,ｳｴﾉ,上野支店\r\n").str());
     EXPECT_NE(db.FindBranch(1, "上野"), nullptr);
 }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include "core/File.h"
+#include "core/SafeFile.h"
+#include "core/Time.h"
 #include "masters/CreditDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
@@ -365,39 +371,60 @@ TEST_F(TwoPcs, EachPcsCompanyNamesShowTheOtherPcsCreditors) {
 
 // One creditor edited on both PCs: A changes 甲's 電話番号, B 1.5 s later its FAX番号. The file keeps
 // both changes, and each PC's list shows the merged record (A's after it reads B's save). Where both
-// changed one field (乙's 電話番号), B's value stays and B's clerk is told which value A had.
+// changed one field (乙's 電話番号), B's value stays and B's clerk is told which value A had; A's clerk
+// is told that A's value gave way when A next meets the file, by a reload or by its own next save,
+// and only once.
 TEST_F(TwoPcs, OneCreditorEditedOnBothPcsKeepsEachPcsChange) {
-    CreditRow a = Row(1, "東京都", "甲"), b = Row(2, "東京都", "乙");
-    a.branch = b.branch = "本店";
-    WriteUsers({a, b});
-    CCreditDatabase pcA, pcB;
-    ASSERT_TRUE(pcA.LoadUserCredits());
-    ASSERT_TRUE(pcB.LoadUserCredits());
-    pcA.UserCredits()[0]->phone = "03-1111-1111";
-    pcA.UserCredits()[1]->phone = "06-1111-1111";
-    ASSERT_TRUE(Save(pcA));
-    const time_t savedByA = GetFileTime(Data("USER.LST"));
-    pcB.UserCredits()[0]->fax = "03-2222-2222";
-    pcB.UserCredits()[1]->phone = "06-2222-2222";
-    pcB.UserCredits()[1]->address2 = "乙ビル";
-    ASSERT_TRUE(Save(pcB));
-    StampFile(savedByA + 1);
-    auto fields = [](CRecList<CCredit>& list) {
-        std::vector<std::string> out;
-        for (INT_PTR i = 0; i < list.GetSize(); ++i)
-            out.push_back(list[i]->shortName.str() + "|" + list[i]->phone.str() + "|" + list[i]->fax.str() + "|" +
-                          list[i]->address2.str());
-        return out;
-    };
-    const std::vector<std::string> merged = {"甲|03-1111-1111|03-2222-2222|", "乙|06-2222-2222||乙ビル"};
-    CCreditDatabase onDisk;
-    ASSERT_TRUE(onDisk.LoadUserCredits());
-    EXPECT_EQ(fields(onDisk.UserCredits()), merged);
-    EXPECT_EQ(fields(pcB.UserCredits()), merged);
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"乙 本店の電話番号は他のPCでも変更されていました。"
-                                             "このPCで入力した「06-2222-2222」を保存し、他のPCの「06-1111-1111」は保存していません。"}));
-    EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
-    EXPECT_EQ(fields(pcA.UserCredits()), merged);
+    for (bool aSavesAgain : {false, true}) {
+        SCOPED_TRACE(aSavesAgain ? "A saves again" : "A reloads");
+        CMessageBoxDriver::Instance().Reset();
+        std::remove(Data("USER.LST.CLASH").c_str());
+        CreditRow a = Row(1, "東京都", "甲"), b = Row(2, "東京都", "乙");
+        a.branch = b.branch = "本店";
+        WriteUsers({a, b});
+        StampFile(kStart);
+        CCreditDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserCredits());
+        ASSERT_TRUE(pcB.LoadUserCredits());
+        pcA.UserCredits()[0]->phone = "03-1111-1111";
+        pcA.UserCredits()[1]->phone = "06-1111-1111";
+        ASSERT_TRUE(Save(pcA));
+        const time_t savedByA = GetFileTime(Data("USER.LST"));
+        pcB.UserCredits()[0]->fax = "03-2222-2222";
+        pcB.UserCredits()[1]->phone = "06-2222-2222";
+        pcB.UserCredits()[1]->address2 = "乙ビル";
+        ASSERT_TRUE(Save(pcB));
+        StampFile(savedByA + 1);
+        auto fields = [](CRecList<CCredit>& list) {
+            std::vector<std::string> out;
+            for (INT_PTR i = 0; i < list.GetSize(); ++i)
+                out.push_back(list[i]->shortName.str() + "|" + list[i]->phone.str() + "|" + list[i]->fax.str() + "|" +
+                              list[i]->address2.str());
+            return out;
+        };
+        const std::vector<std::string> merged = {"甲|03-1111-1111|03-2222-2222|", "乙|06-2222-2222||乙ビル"};
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserCredits());
+        EXPECT_EQ(fields(onDisk.UserCredits()), merged);
+        EXPECT_EQ(fields(pcB.UserCredits()), merged);
+        const CString toB = "乙 本店の電話番号は他のPCでも変更されていました。"
+                            "このPCで入力した「06-2222-2222」を保存し、他のPCの「06-1111-1111」は保存していません。";
+        const CString toA = "乙 本店の電話番号は他のPCでも変更されていました。"
+                            "他のPCで入力した「06-2222-2222」を保存し、このPCで入力した「06-1111-1111」は保存していません。";
+        EXPECT_EQ(Boxes(), (std::vector<CString>{toB}));
+        if (aSavesAgain)
+            EXPECT_TRUE(Save(pcA));
+        else
+            EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        EXPECT_EQ(fields(pcA.UserCredits()), merged);
+        EXPECT_EQ(Boxes(), (std::vector<CString>{toB, toA}));
+        // Told once; B never hears of its own note.
+        EXPECT_TRUE(Save(pcA));
+        EXPECT_TRUE(Save(pcB));
+        StampFile(savedByA + 20);
+        pcA.ReloadUserCreditsIfChanged();
+        EXPECT_EQ(Boxes().size(), 2u);
+    }
 }
 
 // Cases on disk in DATA that the debtor list lists header-only, as the main frame holds them.
@@ -457,6 +484,8 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     AddCase("J.CUS", "見本次郎", {{taken, "五号商事"}, {taken, "別件"}});
     AddCase("K.CUS", "見本三郎", {{taken, "五号商事"}});
     AddCase("L.CUS", "見本四郎", {{1, "共通"}});
+    AddCase("M.CUS", "見本五郎", {{taken, "別件"}});
+    AddCase("N.CUS", "見本六郎", {{1, "五号商事"}});
     {
         CFile saving;
         ASSERT_TRUE(saving.Open(CString(dir.Path("DATA/USER.LST")), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
@@ -505,46 +534,835 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{m + " 五号商事", t + " 別件"}));
     EXPECT_EQ(ClaimsOnDisk(2), (std::vector<std::string>{t + " 五号商事"}));
     EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " 六号ローン", m + " 五号商事"}));
+    // The cases that never named the creditor under that code were not read in full.
+    EXPECT_TRUE(cases[3]->IsHeaderOnly());
+    EXPECT_TRUE(cases[4]->IsHeaderOnly());
+    EXPECT_TRUE(cases[5]->IsHeaderOnly());
+    EXPECT_EQ(ClaimsOnDisk(4), (std::vector<std::string>{t + " 別件"}));
+    EXPECT_EQ(ClaimsOnDisk(5), (std::vector<std::string>{"1 五号商事"}));
+}
+
+// This PC registers 青山 本店 in 見本一郎 while another PC's save holds USER.LST: the save is refused,
+// the claim takes the next code, the case is written naming 青山 under it, and the close's save is
+// refused again. Then the program is killed. The other PC registers 赤羽 本店, which takes the same
+// code. This PC starts again, opens the case and registers a new 電話番号 for 青山 (住所変更 with
+// 債権者データベースに登録する). Kept on this PC, 青山 comes back and is saved under a code of its own
+// with the case following it; with nothing kept, the case open registers 青山 again from the claim.
+// Either way 赤羽's record stays as the other PC saved it and the correction reaches 青山's.
+TEST_F(TwoPcsWithCases, ACreditorLeftUnsavedOutlivesACrashAndNeverBecomesAnother) {
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept on this PC" : "nothing kept");
+        CMessageBoxDriver::Instance().Reset();
+        AppServices().custList->RemoveAll();
+        for (auto& c : cases) delete c;
+        cases.clear();
+        WriteUsers({Row(1, "東京都", "共通")});
+        const std::string thisPc = dir / (kept ? "pc-kept" : "pc-none");
+        auto startThisPc = [&](CCreditDatabase& pc) {
+            if (kept) pc.keepFolder = [thisPc] { return thisPc; };
+        };
+        int taken = 0;
+        {
+            CCreditDatabase pc;
+            startThisPc(pc);
+            ASSERT_TRUE(pc.LoadUserCredits());
+            CFile saving;
+            ASSERT_TRUE(saving.Open(CString(dir.Path("DATA/USER.LST")),
+                                    CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            CCredit* mine = Take(pc, "青山");
+            mine->branchName = "本店";
+            taken = mine->code;
+            EXPECT_FALSE(Save(pc));
+            AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
+            EXPECT_FALSE(Save(pc));
+            EXPECT_EQ(pc.UnsavedCreditorsKept(), kept);
+        }  // killed
+        {
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadUserCredits());
+            CCredit* theirs = Take(otherPc, "赤羽");
+            theirs->branchName = "本店";
+            ASSERT_EQ(theirs->code, taken);
+            ASSERT_TRUE(Save(otherPc));
+        }
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        startThisPc(pc);
+        CCustLock lock;
+        CCust* c = lock.Open(0, true);
+        ASSERT_NE(c, nullptr);
+        AppServices().custLock = &lock;
+        pc.FollowMovedCodes(*c);
+        EXPECT_TRUE(c->IsModified());
+        CCredit& claimed = c->CreditList[0]->credit;
+        const int own = claimed.code;
+        EXPECT_NE(own, taken);
+        CCredit before;
+        before.CopyFrom(claimed);
+        claimed.phone = "03-3333-9999";
+        bool moved = true;
+        CCredit* record = pc.FindUserCreditForClaim(before, &moved);
+        ASSERT_NE(record, nullptr);
+        EXPECT_FALSE(moved);
+        CCreditDatabase::TakeCorrection(*record, before, claimed);
+        ASSERT_TRUE(Save(pc));
+        lock.Close();
+        AppServices().custLock = nullptr;
+
+        const std::string t = std::to_string(taken), o = std::to_string(own);
+        EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " 赤羽", o + " 青山 03-3333-9999"}));
+        EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{o + " 青山"}));
+        if (kept)
+            EXPECT_EQ(Boxes(), (std::vector<CString>{
+                                   CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                                   "青山 本店の債権者コードを%dに変更しました。",
+                                                   taken, own),
+                                   "前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+        else
+            EXPECT_EQ(Boxes(), (std::vector<CString>{CString::Printf(
+                                   "債権者コード%dは別の債権者（赤羽 本店）の登録に使われているため、"
+                                   "青山 本店を債権者コード%dで登録し直しました。",
+                                   taken, own)}));
+        EXPECT_FALSE(pc.UnsavedCreditorsKept());
+        EXPECT_TRUE(!std::filesystem::exists(thisPc) || std::filesystem::is_empty(thisPc));
+    }
 }
 
 // The user record a correction of a claim is registered in. A code that names another creditor is
-// a moved code only while this creditor's own record stands under another code; with no record of
-// its name and branch at all, the code's record is this creditor renamed on another PC, and the
-// correction goes to it instead of registering the creditor a second time.
+// a moved code while this creditor's own record stands under another code. With no record of its
+// name and branch at all, the code's record is this creditor renamed on another PC only where
+// nothing but the names tells them apart, or where the code is the maker's; otherwise the code went
+// to another creditor (a registration here never reached USER.LST) and the claim's creditor has no
+// record: it is to be registered again.
 TEST_F(TwoPcs, AClaimsCorrectionFindsItsCreditorMovedOrRenamed) {
     struct Case {
         const char* what;
         std::vector<CreditRow> file;
+        const char* claimPhone;
         int found;  // code of the record found; 0 none
         bool moved;
+        bool makerCode = false;
     };
-    auto row = [](int code, const char* name, int flags = 0) {
-        CreditRow r = Row(code, "東京都", name);
+    const char* const phone = "03-5555-0001";
+    auto row = [&](int code, const char* name, const char* address = "東京都港区芝1-1", int flags = 0,
+                   const char* tel = "03-5555-0001") {
+        CreditRow r = Row(code, address, name);
         r.branch = "本店";
         r.flags = flags;
+        r.phone = tel;
         return r;
     };
     const Case cases[] = {
-        {"same", {row(18, "五号商事")}, 18, false},
-        {"moved", {row(18, "六号ローン"), row(19, "五号商事")}, 19, true},
-        {"moved, then deleted", {row(18, "六号ローン"), row(19, "五号商事", 0x2)}, 0, true},
-        {"renamed on the other PC", {row(18, "五号ファイナンス")}, 18, false},
-        {"code unknown", {row(17, "共通")}, 0, false},
+        {"same", {row(18, "五号商事")}, phone, 18, false},
+        {"moved", {row(18, "六号ローン"), row(19, "五号商事")}, phone, 19, true},
+        {"moved, then deleted", {row(18, "六号ローン"), row(19, "五号商事", "東京都港区芝1-1", 0x2)}, phone, 0, true},
+        {"renamed on the other PC", {row(18, "五号ファイナンス")}, phone, 18, false},
+        {"another creditor under the code", {row(18, "赤羽", "東京都北区赤羽1-1", 0, "03-9999-0001")}, phone, 0, true},
+        {"another creditor of the same building, no numbers", {row(18, "赤羽", "東京都港区芝1-1", 0, "")}, "", 0, true},
+        {"the maker's code, renamed and moved by the office", {row(18, "五号ファイナンス", "大阪府大阪市", 0, "06-1")}, phone, 18, false, true},
+        {"code unknown", {row(17, "共通")}, phone, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteUsers(c.file);
+        std::remove(Other("CREDIT.LST").c_str());
+        if (c.makerCode) WriteCredits({Row(18, "東京都港区芝1-1", "五号商事")});
         CCreditDatabase pc;
         ASSERT_TRUE(pc.LoadUserCredits());
         CCredit claim;
         claim.code = 18;
         claim.shortName = "五号商事";
         claim.branchName = "本店";
+        claim.address1 = "東京都港区芝1-1";
+        claim.phone = c.claimPhone;
         bool moved = !c.moved;
         const CCredit* found = pc.FindUserCreditForClaim(claim, &moved);
         EXPECT_EQ(found ? found->code : 0, c.found);
         EXPECT_EQ(moved, c.moved);
     }
+}
+
+// The maker's update dropped code 18 from CREDIT.LST and the office's own 赤羽 本店 took it, while
+// CREDIT.IDX still describes the CREDIT.LST before the update. A claim naming 青山 本店 under 18 (its
+// registration lost) is not taken for 赤羽 renamed: 18 is no maker's code any more.
+TEST_F(TwoPcs, ACodeTheMakersListNoLongerHoldsNamesNoRenamedCreditor) {
+    WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(1600000000).i32(1).i32(18).u8(0).i32(0).b));
+    WriteCredits({Row(19, "東京都", "他社")}, 1700000000);
+    CreditRow akabane = Row(18, "東京都北区赤羽1-1", "赤羽");
+    akabane.branch = "本店";
+    akabane.phone = "03-9999-0001";
+    WriteUsers({akabane});
+    CCreditDatabase pc;
+    ASSERT_TRUE(pc.LoadUserCredits());
+    CCredit claim;
+    claim.code = 18;
+    claim.shortName = "青山";
+    claim.branchName = "本店";
+    claim.address1 = "東京都港区芝1-1";
+    claim.phone = "03-5555-0001";
+    bool moved = false;
+    EXPECT_EQ(pc.FindUserCreditForClaim(claim, &moved), nullptr);
+    EXPECT_TRUE(moved);
+}
+
+// A creditor kept on this PC because USER.LST could not be made at all (the DATA folder was out of
+// reach) comes back at the next read and goes out with it, once the folder takes the file.
+TEST_F(TwoPcs, AKeptCreditorComesBackWhereUserLstIsMissing) {
+    const std::string thisPc = dir / "pc";
+    AppServices().dataFolder = dir.Path("SHARE/DATA");
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        CCredit* mine = Take(pc, "青山");
+        mine->branchName = "本店";
+        EXPECT_FALSE(Save(pc));
+        EXPECT_TRUE(pc.UnsavedCreditorsKept());
+        EXPECT_EQ(pc.UnsavedCreditors(), (std::vector<CString>{"青山 本店（新規登録）"}));
+    }
+    std::filesystem::create_directories(dir / "SHARE/DATA");
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    pc.EnsureLoaded();
+    ASSERT_EQ(InFile().size(), 1u);
+    EXPECT_NE(InFile()[0].find("青山"), std::string::npos);
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+    EXPECT_TRUE(std::filesystem::is_empty(thisPc));
+}
+
+// The clash notes beside USER.LST are cut short, are not notes at all, or are far larger than any
+// notes can be. Neither PC's save stops at them, nor reads more of them than notes can hold: the
+// next note takes their place, and the PC whose value gave way is told as always.
+TEST_F(TwoPcs, ClashNotesThatCannotBeReadStopNoSave) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        uintmax_t size;  // 0: as the bytes are
+    } cases[] = {
+        {"cut short", std::string("\x01\x05\x00\x00\x00\x02\x00\x00", 8), 0},
+        {"not notes", "USER.LST.CLASH", 0},
+        {"far too large", std::string("\x01\x01\x00\x00\x00", 5), 15ull << 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        std::remove(Data("USER.LST.CLASH").c_str());
+        CreditRow a = Row(1, "東京都", "甲"), b = Row(2, "東京都", "乙");
+        a.branch = b.branch = "本店";
+        WriteUsers({a, b});
+        StampFile(kStart);
+        CCreditDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserCredits());
+        ASSERT_TRUE(pcB.LoadUserCredits());
+        pcA.UserCredits()[1]->phone = "06-1111-1111";
+        ASSERT_TRUE(Save(pcA));
+        const time_t savedByA = GetFileTime(Data("USER.LST"));
+        WriteBytes(Data("USER.LST.CLASH"), c.bytes);
+        if (c.size) {
+            // Where the file system refuses so large a file, one just past what notes can take.
+            std::error_code ec;
+            std::filesystem::resize_file(Data("USER.LST.CLASH"), c.size, ec);
+            if (ec) std::filesystem::resize_file(Data("USER.LST.CLASH"), (16ull << 20) + 1);
+        }
+        pcB.UserCredits()[1]->phone = "06-2222-2222";
+        ASSERT_TRUE(Save(pcB));
+        StampFile(savedByA + 1);
+        EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        EXPECT_EQ(Boxes(), (std::vector<CString>{
+                               "乙 本店の電話番号は他のPCでも変更されていました。"
+                               "このPCで入力した「06-2222-2222」を保存し、他のPCの「06-1111-1111」は保存していません。",
+                               "乙 本店の電話番号は他のPCでも変更されていました。"
+                               "他のPCで入力した「06-2222-2222」を保存し、このPCで入力した「06-1111-1111」は保存していません。"}));
+        EXPECT_LT(std::filesystem::file_size(Data("USER.LST.CLASH")), 4096u);
+    }
+}
+
+// ---- what this PC keeps of a list USER.LST could not take ----
+
+// The one file a keep folder holds (native path); empty when none.
+std::string KeptFileIn(const std::string& folder) {
+    std::error_code ec;
+    std::string found;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.is_regular_file()) found = e.path().string();
+    return found;
+}
+
+// A file's size, time and first bytes: what tells that nobody wrote it.
+std::string Fingerprint(const std::string& native) {
+    std::ifstream in(native, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), (std::streamsize)head.size());
+    head.resize((size_t)in.gcount());
+    std::error_code ec;
+    return std::to_string(std::filesystem::file_size(native, ec)) + "@" + std::to_string(GetFileTime(native)) + ":" + head;
+}
+
+// This PC registers 青山 本店 while another PC's save holds USER.LST: the save is refused and the
+// creditor is kept in thisPc. Then the program is killed. Returns the creditor's code.
+int KeepAoyamaOnThisPc(const std::string& thisPc, const std::string& userLst) {
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    pc.LoadUserCredits();
+    CFile saving;
+    EXPECT_TRUE(saving.Open(FromNativePath(userLst), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    auto* rec = new CCredit;
+    rec->code = pc.NewCreditId();
+    rec->shortName = "青山";
+    rec->branchName = "本店";
+    rec->officialName = "青山株式会社";
+    pc.UserCredits().Add(rec);
+    AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+    EXPECT_FALSE(pc.SaveUserCredits());
+    EXPECT_TRUE(pc.UnsavedCreditorsKept());
+    return rec->code;
+}
+
+// The file this PC kept cannot be taken back: cut short, not a kept list at all, kept for another
+// DATA folder, or larger than any kept list can be. The clerk is told at the first read, and the
+// file stays as it is through a save that goes out and one that is refused: nothing is merged from
+// it and nothing is written over it.
+TEST_F(TwoPcs, AKeptFileThatCannotBeTakenBackIsReportedAndLeftAsItIs) {
+    enum Damage { cutShort, notAKeptList, anotherDataFolder, tooLarge };
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"cut short", cutShort},
+        {"not a kept list", notAKeptList},
+        {"kept for another DATA folder", anotherDataFolder},
+        {"larger than any kept list", tooLarge},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        WriteUsers({Row(1, "東京都", "共通")});
+        const std::string thisPc = dir / ("pc" + std::to_string(n++));
+        KeepAoyamaOnThisPc(thisPc, Data("USER.LST"));
+        const std::string kept = KeptFileIn(thisPc);
+        ASSERT_FALSE(kept.empty());
+        switch (c.damage) {
+        case cutShort:
+            std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 3);
+            break;
+        case notAKeptList: {
+            std::string bytes = ReadBytes(kept);
+            bytes[0] = 7;
+            WriteBytes(kept, bytes);
+            break;
+        }
+        case anotherDataFolder: {
+            // Kept by this PC for another office's DATA folder, under this folder's name.
+            const CString ours = AppServices().dataFolder;
+            std::filesystem::create_directories(dir / "DATA2");
+            AppServices().dataFolder = dir.Path("DATA2");
+            const std::string elsewhere = dir / ("pc-elsewhere" + std::to_string(n));
+            WriteBytes(dir / "DATA2/USER.LST", AsString(CreditListBytes({Row(1, "東京都", "共通")})));
+            KeepAoyamaOnThisPc(elsewhere, dir / "DATA2/USER.LST");
+            AppServices().dataFolder = ours;
+            std::filesystem::copy_file(KeptFileIn(elsewhere), kept, std::filesystem::copy_options::overwrite_existing);
+            break;
+        }
+        case tooLarge:
+            std::filesystem::resize_file(kept, 300ull << 20);
+            break;
+        }
+        const std::string before = Fingerprint(kept);
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        EXPECT_EQ(Boxes(), (std::vector<CString>{CString::Printf(
+                               "前回USER.LSTに保存できなかった債権者を%sから読み込めませんでした。このファイルはそのまま残します。",
+                               FromNativePath(kept).GetString())}));
+        EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通"}));
+        Take(pc, "丙");
+        EXPECT_TRUE(Save(pc));
+        EXPECT_EQ(Fingerprint(kept), before);
+        {
+            CFile saving;
+            ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            Take(pc, "丁");
+            EXPECT_FALSE(Save(pc));
+        }
+        EXPECT_EQ(Fingerprint(kept), before);
+        EXPECT_FALSE(pc.UnsavedCreditorsKept());
+        ASSERT_EQ(InFile().size(), 2u);
+        std::filesystem::remove(kept);
+    }
+}
+
+// This PC kept 青山; it starts again while USER.LST is damaged and registers 丙, whose save the
+// damaged list refuses. The file kept from the run before is not written over: once USER.LST is
+// whole again, the next start saves 青山.
+TEST_F(TwoPcs, AKeptListOutlivesAStartThatFindsUserLstDamaged) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    const int code = KeepAoyamaOnThisPc(thisPc, Data("USER.LST"));
+    std::vector<uint8_t> damaged = CreditListBytes({Row(1, "東京都", "共通"), Row(2, "東京都", "乙")});
+    damaged.resize(damaged.size() - 3);
+    WriteBytes(Data("USER.LST"), AsString(damaged));
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        EXPECT_FALSE(pc.LoadUserCredits());
+        Take(pc, "丙");
+        EXPECT_FALSE(Save(pc));
+        EXPECT_FALSE(pc.UnsavedCreditorsKept());
+    }
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 青山"}));
+}
+
+// This PC corrected 甲's 電話番号 and registered 青山 while USER.LST was held; the program is killed.
+// It starts again while the share is out of reach (no DATA folder, no USER.LST), and is killed once
+// more. Back on the share, another PC meanwhile gave 甲 a FAX番号. The next start keeps both PCs'
+// changes of 甲 in its one record and registers 青山 once.
+TEST_F(TwoPcs, AKeptListOutlivesAStartWhileTheShareIsOutOfReach) {
+    CreditRow ko = Row(1, "東京都", "甲");
+    ko.branch = "本店";
+    ko.official = "甲株式会社";
+    WriteUsers({ko});
+    const std::string thisPc = dir / "pc";
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        pc.UserCredits()[0]->phone = "03-1";
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        Take(pc, "青山")->branchName = "本店";
+        EXPECT_FALSE(Save(pc));
+        EXPECT_TRUE(pc.UnsavedCreditorsKept());
+    }
+    std::filesystem::rename(dir / "DATA", dir / "DATA-away");
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        pc.EnsureLoaded();
+        EXPECT_EQ(pc.UserCredits().GetSize(), 2);
+    }
+    std::filesystem::rename(dir / "DATA-away", dir / "DATA");
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        otherPc.UserCredits()[0]->fax = "03-2";
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    pc.EnsureLoaded();
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    std::vector<std::string> records;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i) {
+        const CCredit& r = *onDisk.UserCredits()[i];
+        records.push_back(r.shortName.str() + "|" + r.phone.str() + "|" + r.fax.str());
+    }
+    EXPECT_EQ(records, (std::vector<std::string>{"甲|03-1|03-2", "青山||"}));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n"
+                                             "甲 本店（電話番号の修正）\n青山 本店（新規登録）"}));
+    EXPECT_TRUE(std::filesystem::is_empty(thisPc));
+}
+
+// This PC's save of 青山 went out, and the program was killed before the file it had kept could go.
+// Another PC then gave 青山 a 電話番号. The next start finds 青山 in USER.LST under its code: the
+// file's record stands, with the other PC's 電話番号, and there is nothing to tell.
+TEST_F(TwoPcs, AKeptCreditorThatWentOutBeforeTheCrashKeepsWhatAnotherPcChangedSince) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    int code = 0;
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        std::string kept;
+        {
+            CFile saving;
+            ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            CCredit* mine = Take(pc, "青山");
+            mine->branchName = "本店";
+            code = mine->code;
+            EXPECT_FALSE(Save(pc));
+            kept = ReadBytes(KeptFileIn(thisPc));
+        }
+        const std::string keptAt = KeptFileIn(thisPc);
+        ASSERT_TRUE(Save(pc));
+        ASSERT_FALSE(std::filesystem::exists(keptAt));
+        WriteBytes(keptAt, kept);  // killed before it went
+    }
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        otherPc.UserCredits()[1]->phone = "03-9";
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 青山 03-9"}));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(thisPc));
+}
+
+// A CSV import replaces USER.LST whole; its save is refused and the program is killed. Another PC
+// then registers 赤羽 本店, which a case may name. The next start writes no import over that list:
+// the import is not kept on this PC (the clerk imports the file again).
+TEST_F(TwoPcs, AnImportUserLstCouldNotTakeNeverReplacesALaterList) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    WriteBytes(dir / "in.csv", CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                                       "23,0,追加株式会社,,追加,東京都,,東京都,,,,0,0\r\n")
+                                   .str());
+    const std::string thisPc = dir / "pc";
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        EXPECT_FALSE(pc.ImportUserCreditCsv(dir.Path("in.csv")));
+        EXPECT_FALSE(pc.UnsavedCreditorsKept());
+    }
+    int code = 0;
+    {
+        CCreditDatabase otherPc;
+        CCredit* theirs = Take(otherPc, "赤羽");
+        code = theirs->code;
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 赤羽"}));
+}
+
+// A head-office remap gave 25 creditors a new 本店ID while USER.LST was held: the save is refused,
+// and the list kept. What the clerk reads of them (at the exit, and when the next start saves them)
+// names twenty and counts the rest, so that the message stays on the screen.
+TEST_F(TwoPcs, ManyUnsavedCreditorsAreNamedTwentyAndCounted) {
+    std::vector<CreditRow> rows;
+    for (int i = 1; i <= 25; ++i) rows.push_back(Row(i, "東京都", CString::Printf("債権者%02d", i).GetString()));
+    WriteUsers(rows);
+    const std::string thisPc = dir / "pc";
+    std::vector<CString> expected;
+    for (int i = 1; i <= 20; ++i) expected.push_back(CString::Printf("債権者%02d（本店IDの修正）", i));
+    expected.push_back("ほか5件");
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        for (INT_PTR i = 0; i < pc.UserCredits().GetSize(); ++i) pc.UserCredits()[i]->headOfficeId = 15;
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        EXPECT_FALSE(Save(pc));
+        EXPECT_EQ(pc.UnsavedCreditors(), expected);
+    }
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    CString told = "前回USER.LSTに保存できなかった次の債権者を保存しました。\n";
+    for (const CString& line : expected) told += "\n" + line;
+    EXPECT_EQ(Boxes(), (std::vector<CString>{told}));
+}
+
+// Two copies of the program run side by side on this PC (started with /m), over one settings folder
+// and one DATA folder. The first keeps 青山, which USER.LST refused. The second's refused save and
+// its next save that goes out leave that kept file alone (the second copy keeps nothing: its clerk
+// hears so at the exit). The first is then killed: the next start saves 青山.
+TEST_F(TwoPcs, TwoCopiesOnOnePcNeverDropEachOthersKeptCreditor) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    auto first = std::make_unique<CCreditDatabase>();
+    CCreditDatabase second;
+    first->keepFolder = second.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(first->LoadUserCredits());
+    ASSERT_TRUE(second.LoadUserCredits());
+    {
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        Take(*first, "青山")->branchName = "本店";
+        EXPECT_FALSE(Save(*first));
+        EXPECT_TRUE(first->UnsavedCreditorsKept());
+        Take(second, "丙");
+        EXPECT_FALSE(Save(second));
+        EXPECT_FALSE(second.UnsavedCreditorsKept());
+    }
+    EXPECT_TRUE(Save(second));
+    first.reset();  // killed
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    // 丙 went out first under the code both copies took; 青山 moved to one of its own.
+    const std::vector<std::string> file = InFile();
+    ASSERT_EQ(file.size(), 3u);
+    EXPECT_EQ(file[1], "2 丙");
+    EXPECT_EQ(file[2].substr(file[2].find(' ')), " 青山");
+}
+
+// This PC registers 青山 本店 on day 0 while USER.LST is held; the save is refused and a case is written
+// naming 青山 under its code a minute later. The program is killed, starts again on day 3 (the save is
+// refused again) and is killed once more. Another PC then registers 赤羽 本店 under the same code. The
+// start on day 6 moves 青山 to a code of its own, and the move still reaches the case written on day 0:
+// what the kept file says of when this PC first held 青山 unsaved outlives both starts.
+TEST_F(TwoPcsWithCases, AMoveAfterTwoCrashesReachesACaseWrittenBeforeTheFirst) {
+    constexpr __time64_t kDay0 = 1900000000, kDay = 24 * 60 * 60;
+    __time64_t now = kDay0;
+    SystemClock::SetNowForTest([&now] { return now; });
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    const int taken = KeepAoyamaOnThisPc(thisPc, Data("USER.LST"));
+    AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
+    const CString caseFile = cases[0]->filePath;
+    SetFileTime(ToNativePath(caseFile), kDay0 + 60);
+    ASSERT_TRUE(cases[0]->LoadHeader(caseFile));
+    now = kDay0 + 3 * kDay;
+    {
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        pc.LoadUserCredits();
+        EXPECT_TRUE(pc.UnsavedCreditorsKept());
+    }
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = taken;  // its lists gave it the same next code
+        theirs->shortName = "赤羽";
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        ASSERT_TRUE(Save(otherPc));
+    }
+    now = kDay0 + 6 * kDay;
+    CMessageBoxDriver::Instance().Reset();
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+    }
+    SystemClock::SetNowForTest({});
+    const std::vector<std::string> file = InFile();
+    ASSERT_EQ(file.size(), 3u);
+    const std::string own = file[2].substr(0, file[2].find(' '));
+    EXPECT_EQ(file[2], own + " 青山");
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{own + " 青山"}));
+}
+
+// The case's last save was cut short after its journal: the file still holds the case as it was
+// (written long ago, not naming 青山), the journal beside it the case naming 青山 under this PC's
+// unsaved code. The save that moves 青山 reaches the case as it is meant to be.
+TEST_F(TwoPcsWithCases, AMoveReachesACaseWhoseLastSaveWasCutShort) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pc;
+    ASSERT_TRUE(pc.LoadUserCredits());
+    CCredit* mine = Take(pc, "青山");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    AddCase("A.CUS", "見本一郎", {{1, "共通"}});
+    {
+        CCust whole;
+        whole.filePath = cases[0]->filePath;
+        ASSERT_EQ(whole.ReloadIfNewer(true), 1);
+        auto* s = new CSaikens;
+        s->claimId = taken;
+        s->credit.code = taken;
+        s->credit.shortName = "青山";
+        s->credit.branchName = "本店";
+        whole.CreditList.Add(s);
+        whole.SetModified();
+        auto left = std::make_shared<int>(4);  // the reservation, the journal's head and image, then the overwrite
+        SetFileFaultForTest([left](size_t) { return --*left == 0 ? EIO : 0; });
+        EXPECT_THROW(whole.SaveToFile(), CFileException);
+        SetFileFaultForTest({});
+    }
+    ASSERT_TRUE(HasJournal(ToNativePath(cases[0]->filePath)));
+    SetFileTime(ToNativePath(cases[0]->filePath), kStart);
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = taken;
+        theirs->shortName = "赤羽";
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(Save(pc));
+    const int own = mine->code;
+    ASSERT_NE(own, taken);
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{"1 共通", std::to_string(own) + " 青山"}));
+}
+
+// Case files named with "\" as stored, and with "/": a case written under a folder whose name ends in
+// a double-byte character with a 0x5C trail byte (表) is reached all the same, and the case this PC
+// holds is moved in place, also where a second entry of the list names its file the other way; the
+// clerk hears of no case "held elsewhere".
+TEST_F(TwoPcsWithCases, AMoveReachesCasesNamedWithEitherSeparator) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pc;
+    ASSERT_TRUE(pc.LoadUserCredits());
+    CCredit* mine = Take(pc, "青山");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    const CString folder = CString(dir.Path("DATA")) + "\\表";
+    std::filesystem::create_directories(ToNativePath(folder));
+    auto addCase = [&](const CString& path, const char* name) {
+        CCust c;
+        c.Name = name;
+        c.filePath = path;
+        auto* s = new CSaikens;
+        s->claimId = taken;
+        s->credit.code = taken;
+        s->credit.shortName = "青山";
+        s->credit.branchName = "本店";
+        c.CreditList.Add(s);
+        ASSERT_TRUE(c.SaveToFile());
+        auto* entry = new CCust;
+        ASSERT_TRUE(entry->LoadHeader(path));
+        cases.push_back(entry);
+        AppServices().custList->Add(entry);
+    };
+    addCase(folder + "\\B.CUS", "見本二郎");
+    addCase(CString(dir.Path("DATA")) + "/C.CUS", "見本三郎");
+    addCase(CString(dir.Path("DATA")) + "\\C.CUS", "見本三郎");  // the same file, named the other way
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = taken;
+        theirs->shortName = "赤羽";
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CCustLock lock;
+    CCust* held = lock.Open(1, true);
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(lock.IsLocked());
+    AppServices().custLock = &lock;
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(Save(pc));
+    const int own = mine->code;
+    ASSERT_NE(own, taken);
+    EXPECT_EQ(held->CreditList[0]->credit.code, own);
+    lock.Close();
+    AppServices().custLock = nullptr;
+    const std::string o = std::to_string(own);
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{o + " 青山"}));
+    EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{o + " 青山"}));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{CString::Printf(
+                           "債権者コード%dは他のPCで別の債権者に使われていたため、青山 本店の債権者コードを%dに変更しました。",
+                           taken, own)}));
+}
+
+// Two PCs each keep a creditor of their own under the same code while a third PC's save holds
+// USER.LST, each with a case naming it; both are killed. The first to start again saves its creditor
+// under the code; the second moves its own to a free code, and its case follows. Neither case is
+// given the other PC's creditor.
+TEST_F(TwoPcsWithCases, TwoPcsEachWithAKeptCreditorUnderOneCode) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string pcA = dir / "pcA", pcB = dir / "pcB";
+    int taken = 0;
+    {
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        CCreditDatabase a, b;
+        a.keepFolder = [pcA] { return pcA; };
+        b.keepFolder = [pcB] { return pcB; };
+        CCredit* aoyama = Take(a, "青山");
+        aoyama->branchName = "本店";
+        CCredit* akabane = Take(b, "赤羽");
+        akabane->branchName = "本店";
+        taken = aoyama->code;
+        ASSERT_EQ(akabane->code, taken);
+        EXPECT_FALSE(Save(a));
+        EXPECT_FALSE(Save(b));
+    }
+    AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
+    AddCase("B.CUS", "見本二郎", {{taken, "赤羽"}});
+    CMessageBoxDriver::Instance().Reset();
+    {
+        CCreditDatabase a;
+        a.keepFolder = [pcA] { return pcA; };
+        ASSERT_TRUE(a.LoadUserCredits());
+    }
+    {
+        CCreditDatabase b;
+        b.keepFolder = [pcB] { return pcB; };
+        ASSERT_TRUE(b.LoadUserCredits());
+    }
+    const std::vector<std::string> file = InFile();
+    ASSERT_EQ(file.size(), 3u);
+    const std::string t = std::to_string(taken), own = file[2].substr(0, file[2].find(' '));
+    EXPECT_EQ(file, (std::vector<std::string>{"1 共通", t + " 青山", own + " 赤羽"}));
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{t + " 青山"}));
+    EXPECT_EQ(ClaimsOnDisk(1), (std::vector<std::string>{own + " 赤羽"}));
+    EXPECT_TRUE(std::filesystem::is_empty(pcA));
+    EXPECT_TRUE(std::filesystem::is_empty(pcB));
+}
+
+// 青山, kept on this PC, is moved once while the PC runs (another PC took its code) and once more
+// after a crash (a third creditor took the code it was moved to): the case follows it both times,
+// and USER.LST holds each creditor once.
+TEST_F(TwoPcsWithCases, ACodeMovedTwiceAcrossACrash) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    auto registerElsewhere = [&](int code, const char* name) {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        auto* theirs = new CCredit;
+        theirs->code = code;
+        theirs->shortName = name;
+        theirs->branchName = "本店";
+        otherPc.UserCredits().Add(theirs);
+        ASSERT_TRUE(Save(otherPc));
+    };
+    int taken = 0, first = 0;
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        CCredit* mine = Take(pc, "青山");
+        mine->branchName = "本店";
+        taken = mine->code;
+        EXPECT_FALSE(Save(pc));
+        AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
+        saving.Close();
+        registerElsewhere(taken, "赤羽");
+        StampFile(GetFileTime(Data("USER.LST")) + 10);
+        CFile again;
+        ASSERT_TRUE(again.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        ASSERT_TRUE(pc.ReloadUserCreditsIfChanged());
+        first = mine->code;
+        ASSERT_NE(first, taken);
+        EXPECT_TRUE(pc.UnsavedCreditorsKept());
+    }  // killed
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{std::to_string(first) + " 青山"}));
+    registerElsewhere(first, "黒田");
+    CMessageBoxDriver::Instance().Reset();
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+    }
+    const std::vector<std::string> file = InFile();
+    ASSERT_EQ(file.size(), 4u);
+    const std::string second = file[3].substr(0, file[3].find(' '));
+    EXPECT_EQ(file, (std::vector<std::string>{"1 共通", std::to_string(taken) + " 赤羽", std::to_string(first) + " 黒田",
+                                              second + " 青山"}));
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{second + " 青山"}));
 }
 
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {

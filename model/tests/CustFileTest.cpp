@@ -320,7 +320,7 @@ TEST_F(CustFileTest, NewCaseFilesAreNamedInLowerCaseAndTakenNamesInAnyCaseAreSki
     CCust first;
     first.ID = 0x6B21B74A;
     ASSERT_TRUE(CreateNewCaseFile(first, dir.Path()));
-    EXPECT_EQ(first.filePath, dir.Path() + "\\6b21b74a.cus");
+    EXPECT_EQ(first.filePath, dir.Path() + "/6b21b74a.cus");
     EXPECT_EQ(std::set<std::string>{"6b21b74a.cus"}, NamesIn(dir.Native()));
 
     WriteBytes(dir / "6B21B74B.CUS", "listed under its canonical name");
@@ -329,7 +329,7 @@ TEST_F(CustFileTest, NewCaseFilesAreNamedInLowerCaseAndTakenNamesInAnyCaseAreSki
     second.ID = 0x6B21B74A;
     ASSERT_TRUE(CreateNewCaseFile(second, dir.Path()));
     EXPECT_EQ(second.ID, 0x6B21B74D);
-    EXPECT_EQ(second.filePath, dir.Path() + "\\6b21b74d.cus");
+    EXPECT_EQ(second.filePath, dir.Path() + "/6b21b74d.cus");
     EXPECT_EQ((std::set<std::string>{"6b21b74a.cus", "6B21B74B.CUS", "6B21b74c.Cus", "6b21b74d.cus"}),
               NamesIn(dir.Native()));
     const std::string listed = "listed under its canonical name";

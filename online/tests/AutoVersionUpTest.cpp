@@ -10,6 +10,7 @@
 #include "core/File.h"
 #include "core/FileTime.h"
 #include "online/AutoVersionUp.h"
+#include "testing/Waiting.h"
 
 namespace {
 
@@ -131,12 +132,7 @@ TEST(Downloader, StartsTheProgramOfTheFolderWithItsSwitchAndFolder) {
     WriteBytes(dir / "download", "#!/bin/sh\necho \"$1 $(pwd)\" > started.tmp\nmv started.tmp started\n");
     ASSERT_EQ(chmod((dir / "download").c_str(), 0755), 0);
     ASSERT_TRUE(StartDownloader(dir.Path()));
-    std::string started;
-    for (int i = 0; i < 100 && started.empty(); ++i) {
-        usleep(50 * 1000);
-        started = ReadBytes(dir / "started");
-    }
-    EXPECT_EQ(started, "-4 " + std::filesystem::canonical(dir.Native()).string() + "\n");
+    EXPECT_EQ(WaitForLine(dir / "started"), "-4 " + std::filesystem::canonical(dir.Native()).string() + "\n");
 }
 
 }  // namespace

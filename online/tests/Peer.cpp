@@ -26,31 +26,18 @@ Peer::Peer(const std::string& script, const std::vector<std::string>& args) {
         _exit(127);
     }
     close(out[1]);
-    // The first line is the port; wait for it at most 10 s.
-    std::string line;
-    struct pollfd p = {out[0], POLLIN, 0};
-    for (int waited = 0; waited < 10000; waited += 100) {
-        if (poll(&p, 1, 100) <= 0) continue;
-        char c;
-        if (read(out[0], &c, 1) != 1) break;
-        if (c == '\n') break;
-        line += c;
-    }
+    // The first line is the port.
+    m_port = (unsigned)std::atoi(WaitForFirstLine(out[0]).c_str());
     close(out[0]);
-    m_port = (unsigned)std::atoi(line.c_str());
 }
 
 bool Peer::Wait(int timeoutMs) {
     if (m_pid <= 0) return false;
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        int status;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return true;
-        }
-        usleep(20 * 1000);
-    }
-    return false;
+    int status;
+    if (!WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeoutMs))
+        return false;
+    m_pid = -1;
+    return true;
 }
 
 Peer::~Peer() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/Waiting.h"
+
 // A peer script running as a child process. It prints its port on the first line of stdout.
 class Peer {
 public:
@@ -18,7 +20,7 @@ public:
     // The port the peer listens on, 0 when it did not start.
     unsigned Port() const { return m_port; }
     // Waits for the peer to end by itself (it ends after one session); false when it had to be stopped.
-    bool Wait(int timeoutMs = 10000);
+    bool Wait(int timeoutMs = kEventLimitMs);
 
 private:
     pid_t m_pid = -1;

@@ -226,7 +226,7 @@ TEST_F(SMTPTest, FailuresOfTheSession) {
         options.push_back("--auth");
         options.push_back("u:right");
         auto peer = Start(options);
-        m_smtp.m_nReplyTimeoutMs = 10000;
+        m_smtp.m_nReplyTimeoutMs = kEventLimitMs;
         m_smtp.m_strAccount = "u";
         m_smtp.m_strPassword = "wrong";
         EXPECT_FALSE(m_smtp.Connect());

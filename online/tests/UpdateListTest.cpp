@@ -77,7 +77,7 @@ TEST(UpdateList, FolderFilePathPutsTheFileInsideTheFolder) {
         {"/home/u/OTHER/", "/home/u/OTHER/files.csv"},
         {"C:\\事務所一覧表", "C:\\事務所一覧表\\files.csv"},
         {"C:\\山田佳予", "C:\\山田佳予\\files.csv"},
-        {"/home/u/ソ", "/home/u/ソ\\files.csv"},
+        {"/home/u/ソ", "/home/u/ソ/files.csv"},
         {"", "files.csv"},
     };
     for (const auto& [folder, path] : cases) EXPECT_EQ(FolderFilePath(folder, "files.csv"), CString(path)) << folder;

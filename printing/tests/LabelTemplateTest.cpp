@@ -156,7 +156,7 @@ TEST_F(LabelTemplate, RefusedNamesMissingTemplatesAndPrinterFailures) {
     }
     boxes.Reset();
     EXPECT_FALSE(FillLabelTemplate(run, "NONE.RTF", Fields("甲")));
-    EXPECT_EQ(boxes.LastMessageBoxText(), "RTFファイル" + dir.Path("TEMPLATE") + "\\NONE.RTFを読み込めません");
+    EXPECT_EQ(boxes.LastMessageBoxText(), "RTFファイル" + dir.Path("TEMPLATE") + "/NONE.RTFを読み込めません");
 
     WriteTemplate("LABEL.RTF", {"社名"});
     boxes.Reset();

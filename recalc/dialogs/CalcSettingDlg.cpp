@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "model/Trade.h"
 
 namespace {
@@ -181,7 +183,8 @@ void CChangeTori::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_BORROWING, kind);
     DDX_Text(pDX, IDC_RATE, rate);
-    DDX_Text(pDX, IDC_AMOUNT, amount);
+    // An amount the rows cannot hold is refused here; an empty one changes no amount.
+    DDX_TypedNumber(pDX, IDC_AMOUNT, amount, CTypedNumber());
 }
 
 void RegisterCalcSettingDlgResources() { RegisterCalcSettingDlgTemplates(); }

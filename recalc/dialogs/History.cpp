@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "common/EraDate.h"
 #include "core/Settings.h"
 #include "gui/FileDialog.h"
@@ -41,13 +42,9 @@ void RegisterHistoryTemplates() {
 }
 }  // namespace
 
-// Whole yen of an amount text; false when it does not fit.
-bool AmountOfText(const char* text, int& out) {
-    double v = std::trunc(ParseDecimal(text));
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
-    out = (int)v;
-    return true;
-}
+// Whole yen of an amount text as the amount edits read it (full-width digits too); false when it
+// does not fit.
+bool AmountOfText(const char* text, int& out) { return CTypedNumber().Read(text, out); }
 }  // namespace
 
 CHistory::CHistory(CCust& cust, CSaikens& claim, CTrade& loan, CWnd* parent)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "common/EraDate.h"
 #include "gui/Menu.h"
 #include "masters/Masters.h"
@@ -74,7 +75,8 @@ void RegisterHistorySumTemplates() {
 const COLORREF kGrey = RGB(128, 128, 128), kPink = RGB(255, 220, 220), kYellow = RGB(255, 255, 0);
 
 CString AmountText(int v) { return FormatAmountInt(v); }
-int AmountOf(const CString& text) { return ParseAmountText(text); }
+// The dialog has refused an amount the claim cannot hold before it is stored.
+int AmountOf(const CString& text) { return kTypedYen.Value(text); }
 
 }  // namespace
 
@@ -137,10 +139,10 @@ void CHistorySum::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_CARD, m_card);
     DDX_CBString(pDX, IDC_RATING, m_rating);
     DDX_Text(pDX, IDC_STATUS, m_status);
-    DDX_Text(pDX, IDC_HEARD, m_heard);
-    DDX_Text(pDX, IDC_CLAIMED, m_claimed);
-    DDX_Text(pDX, IDC_RECALCULATED, m_recalculated);
-    DDX_Text(pDX, IDC_UNPAID, m_unpaid);
+    DDX_TypedNumber(pDX, IDC_HEARD, m_heard, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_CLAIMED, m_claimed, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_RECALCULATED, m_recalculated, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_UNPAID, m_unpaid, kTypedYen);
     DDX_Text(pDX, IDC_GUARANTORS, m_guarantors);
     DDX_Text(pDX, IDC_CONTRACT, m_contract);
     DDX_Text(pDX, IDC_REMARKS, m_remarks);

@@ -189,8 +189,12 @@ void CScheduleFrame::CheckAlarms() {
             if (!item->IsSticky()) {
                 item->m_dwFlags |= CScheduleItem::flagSticky;
                 SaveStickyChange(m_store, *item);
-                // The save under the lock may have reloaded the shared items.
-                if (!FindScheduleItem(note->m_nID)) continue;
+                // The save may have taken in another PC's deletion (local.sch, or share.sch reloaded
+                // under the lock): no note stays for an item that is gone.
+                if (!FindScheduleItem(note->m_nID)) {
+                    RemoveNote(note);
+                    continue;
+                }
             }
         }
         note->StartBlinking();

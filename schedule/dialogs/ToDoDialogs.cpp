@@ -1,8 +1,11 @@
 #include "schedule/dialogs/ToDoDialogs.h"
 
+#include <climits>
 #include <mutex>
 
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "controls/DateChoice.h"
 #include "core/MessageBox.h"
 #include "documents/engine/dialogs/DocumentSession.h"
@@ -17,6 +20,8 @@ namespace {
 constexpr DWORD kToDoTreeStyle = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP;
 const char* const kToDoUnitChoices[] = {"0", "1", "2", "3", "4", "5", "6", "8", "12", "16", "20", "24", "32"};
 const char* const kToDoStates[] = {"未着手", "着手待ち", "作業中", "作業完了"};
+// A task's units (15 minutes each) are every digit typed, within the 16 bits a task keeps them in.
+const CTypedNumber kToDoUnits{CTypedNumber::Digits, 1.0, false, 0, 0, SHRT_MAX};
 
 // The to-do list view's form: the list fills it.
 void RegisterToDoListTemplate() {
@@ -243,6 +248,10 @@ void CToDoInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NOTES, m_strNotes);
     DDX_Text(pDX, IDC_ASSIGNEE, m_strAssignee);
     DDX_CBString(pDX, IDC_UNITS, m_strUnits);
+    if (pDX->m_bSaveAndValidate && !kToDoUnits.Fits(m_strUnits)) {
+        RefuseTypedNumber(GetDlgItem(IDC_UNITS));
+        pDX->Fail();
+    }
 }
 
 BOOL CToDoInfo::OnInitDialog() {
@@ -272,7 +281,7 @@ void CToDoInfo::OnDateButton() {
 
 void CToDoInfo::OnOK() {
     if (!UpdateData(TRUE)) return;
-    m_nUnits = atoi(m_strUnits);
+    m_nUnits = kToDoUnits.Value(m_strUnits);
     if (m_nState != 3) {
         const __time64_t target = ParseDateTimeQuiet(m_strTarget);
         if (target < ToDoNow()) m_strTarget.Empty();
@@ -440,24 +449,26 @@ CTreeItem* CToDoMain::ChosenItem() const { return ChosenTreeItem(m_tree); }
 void CToDoMain::RefreshRow(CTreeItem* item) { ShowToDoNodeRow(m_tree, item, *static_cast<CToDoList*>(item->data)); }
 
 void CToDoMain::OnToggle() {
-    if (m_tree.currentRow < 0) return;
-    CTreeItem* item = m_tree.ItemOfRow(m_tree.currentRow);
-    if (!item) return;
-    auto* node = static_cast<CToDoList*>(item->data);
-    // The arrow keys have already toggled the row; a click on the box has not.
-    const bool open = (item->expanded != 0) != (node->m_bExpanded != 0) ? item->expanded != 0 : item->expanded == 0;
-    m_tree.Collapse(item);
-    if (!open) {
-        node->m_bExpanded = 0;
-        m_tree.Invalidate();
-        return;
+    // The tree has opened or closed the row already (its box or a key): the row's task follows it,
+    // and an opened row shows its task's children as they are now. The row is told by its state,
+    // not by the current row, which a key may have moved since.
+    const void* current = m_tree.CurrentItem() ? m_tree.CurrentItem()->data : nullptr;
+    for (int row = 0; row < m_tree.GetItemCount(); ++row) {
+        CTreeItem* item = m_tree.ItemOfRow(row);
+        auto* node = item ? static_cast<CToDoList*>(item->data) : nullptr;
+        if (!node || (item->expanded != 0) == (node->m_bExpanded != 0)) continue;
+        if (!item->expanded) {
+            node->m_bExpanded = 0;
+            continue;
+        }
+        CWaitCursor wait;
+        for (CTreeItem* child : std::vector<CTreeItem*>(item->children)) RemoveTreeListItem(m_tree, m_tree, child);
+        node->m_bExpanded = 1;
+        AddChildRows(*node, item);
+        RefreshRow(item);
     }
-    CWaitCursor wait;
-    for (CTreeItem* child : std::vector<CTreeItem*>(item->children)) RemoveTreeListItem(m_tree, m_tree, child);
-    node->m_bExpanded = 1;
-    item->expanded = 1;
-    AddChildRows(*node, item);
-    RefreshRow(item);
+    if (current) m_tree.SetCurrentRow(m_tree.FindRowByData(current));
+    m_tree.Invalidate();
 }
 
 bool CToDoMain::ApplyWizardRule(CToDoList& node, bool placeholder) {
@@ -492,6 +503,9 @@ void CToDoMain::OnEdit() {
     if (node->m_dwFlags & CToDoList::flagNextStep) {
         const size_t before = m_pSet->m_nodes.size();
         if (!ApplyWizardRule(*node, true)) return;
+        // The rows may have changed while the wizard ran: the task's row is looked up again.
+        item = FindToDoTreeItem(m_tree, node);
+        if (!item) return;
         for (CTreeItem* child : std::vector<CTreeItem*>(item->children)) RemoveTreeListItem(m_tree, m_tree, child);
         m_tree.Collapse(item);
         node->m_bExpanded = 0;
@@ -519,8 +533,11 @@ void CToDoMain::OnEdit() {
     node->m_strAssignee = info.m_strAssignee;
     if (info.m_bLeaf) node->m_nUnits = (short)std::clamp(info.m_nUnits, 0, 32767);
     ApplyToDoTaskEdit(*node, oldState, info.m_nState, info.m_strTarget, now);
-    RefreshRow(item);
+    // The rows may have changed while the dialog was open: the task's row is looked up again.
+    item = FindToDoTreeItem(m_tree, node);
+    if (item) RefreshRow(item);
     node->UpdateParent(now);
+    if (!item) return;
     for (CTreeItem* up = item->parent; up; up = up->parent) RefreshRow(up);
     for (CTreeItem* child : item->children) {
         auto* c = static_cast<CToDoList*>(child->data);
@@ -672,6 +689,9 @@ void CRuleMain::OnEdit() {
     def->m_nScreen = copy.m_nScreen;
     def->m_nVersion = copy.m_nVersion;
     def->m_conditions = std::move(copy.m_conditions);
+    // The row is looked up again after the editor's dialog.
+    item = FindToDoTreeItem(m_tree, def);
+    if (!item) return;
     m_tree.SetItemText(item, 0, def->m_strName, 0);
     CString units;
     if (def->m_nUnits != 0) units.Format("%d", def->m_nUnits);
@@ -710,7 +730,8 @@ void CRuleSub::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_CLEAR, m_tree);
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDX_Text(pDX, IDC_DESCRIPTION, m_strDescription);
-    DDX_Text(pDX, IDC_UNITS, m_nUnits);
+    CString units = CString::Printf("%d", m_nUnits);
+    DDX_TypedNumber(pDX, IDC_UNITS, units, m_nUnits, kToDoUnits);
     DDX_CBIndex(pDX, IDC_TARGET, m_nTarget);
     DDX_CBIndex(pDX, IDC_CONDITION, m_nCondition);
     DDX_CBIndex(pDX, IDC_SCREEN, m_nScreen);

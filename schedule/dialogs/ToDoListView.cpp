@@ -167,6 +167,8 @@ void CToDoListView::OnDblClk() {
     CTreeItem* tree = row >= 0 && row < m_list.GetItemCount() ? m_list.ItemOfRow(row) : nullptr;
     if (!tree) return;
     CToDoItem& item = *static_cast<CToDoItem*>(tree->data);
+    // The dialogs and the case below may change the rows: the row is found again by its task.
+    tree = nullptr;
     CKakuninDlg confirm(this);
     confirm.m_strTitle = item.node->m_strTitle;
     confirm.m_strNotes = item.node->m_strNotes;
@@ -186,7 +188,9 @@ void CToDoListView::OnDblClk() {
     // The generation may have dropped the task (a claim gone): its row then keeps what it showed.
     if (!ToDoNodeInSet(*item.set, item.node)) return;
     item.status = item.node->GetStatus(ToDoNow(), ToDoLeftDay());
-    tree->icon = item.status;
+    row = m_list.FindRowByData(&item);
+    if (row < 0) return;
+    m_list.ItemOfRow(row)->icon = item.status;
     m_list.SetItemImage(row, item.status & 0x0F);
     Invalidate();
 }
@@ -329,19 +333,17 @@ void CChartView::OnToggleItem(CTreeItem* row) {
         folders->SetExpanded(folder, false);
         m_rows.clear();
         for (void* child : folders->Children(folder)) CollectFolderRows(child);
-        // Items of nodes the tree no longer holds go too.
-        for (CTreeItem* child : std::vector<CTreeItem*>(row->children)) {
-            int counter = 0;
-            for (CTreeItem* top : std::vector<CTreeItem*>(topItems))
-                if (RemoveFolderItem(child->data, top, counter)) break;
-        }
         std::sort(m_rows.begin(), m_rows.end());
         for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it)
             if (*it < list.GetItemCount()) list.DeleteItem(*it);
         m_rows.clear();
-        row->expanded = 0;
-        const int r = GetItemRow(row);
-        if (r >= 0) list.Invalidate();
+        // Items of nodes the tree no longer holds go too, with the rows they and theirs still have.
+        Collapse(row);
+        for (CTreeItem* child : std::vector<CTreeItem*>(row->children)) {
+            row->RemoveChild(child);
+            DeleteItemTree(child);
+        }
+        list.Invalidate();
         return;
     }
     CWaitCursor wait;
@@ -350,6 +352,9 @@ void CChartView::OnToggleItem(CTreeItem* row) {
         DeleteItemTree(child);
     }
     folders->ReadFolder(folder);
+    // Whatever reading the folder did, the row is looked up again.
+    row = FindItemByData(folder);
+    if (!row) return;
     folders->SetExpanded(folder, true);
     for (void* child : folders->Children(folder)) {
         if (folders->IsFolder(child)) AddFolderRows(child, AddFolderRow(child, row));
@@ -364,7 +369,7 @@ void CChartView::OnToggleItem(CTreeItem* row) {
 void CChartView::OpenItem(CTreeItem* row) {
     if (!row) return;
     if (row->IsFolder()) {
-        OnToggleItem(row);
+        ToggleRow(row);
         return;
     }
     IDebtorFolders* folders = ScheduleHost().folders;
@@ -372,11 +377,13 @@ void CChartView::OpenItem(CTreeItem* row) {
     CToDoSets* sets = FrameToDoSets();
     CToDoRuleStore* store = ToDoRuleStore();
     if (!folders || !lock || !sets || !store) return;
-    const int index = folders->DebtorIndex(row->data);
+    // Opening asks the user and runs dialogs: the row is not looked at again, its node is.
+    void* node = row->data;
+    const int index = folders->DebtorIndex(node);
     CCust* cust = lock->Open(index, false);
     if (!cust) return;
     CCustToDo* set = sets->FindCustToDo(cust->ID, cust->filePath);
-    if (!set) set = CreateToDoSet(*cust, row->data);
+    if (!set) set = CreateToDoSet(*cust, node);
     if (!set) return;
     // Held whether or not its file exists yet: another PC opening the same set waits, then reads
     // what this one wrote, so that neither writes over the other's ticks.
@@ -402,7 +409,8 @@ void CChartView::OpenItem(CTreeItem* row) {
     // Written while the lock is held, so another PC cannot read the old file and lose this save.
     store->SaveToDoFile(*set);
     store->UnlockToDoSet();
-    ShowDebtorColumns(row, *cust, *set);
+    // The rows may have changed while the dialog was open: the debtor's row is looked up again.
+    if (CTreeItem* again = FindItemByData(node)) ShowDebtorColumns(again, *cust, *set);
     FitColumns();
     if (store->m_bModified) store->Save(AppFolders().dataFolder);
 }

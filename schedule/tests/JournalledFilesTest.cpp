@@ -108,6 +108,39 @@ struct SharedSchedule : JournalledFile {
     CString folder;
 };
 
+// local.sch, which PCs reach all the same where its folder lies on the share: a save holds it from
+// its read to its write and rewrites it through a journal.
+struct PrivateSchedule : JournalledFile {
+    explicit PrivateSchedule(const TempFolder& dir) : folder(dir.Path("SCH")) {
+        std::filesystem::create_directories(ToNativePath(folder.GetString()));
+    }
+    std::string Native() const override { return ToNativePath(CScheduleStore::FilePath(folder, "local.sch").GetString()); }
+    bool Save(int size, int v) override {
+        CScheduleStore store;
+        store.m_strSchFolder = folder;
+        store.LoadLocal();
+        store.Clear();
+        for (int i = 0; i < size; ++i) {
+            CString title;
+            title.Format("私用 %d 版%d", i, v);
+            store.Append(MakeItem(2000 + i, title, At(2024, 3, 5, 9) + i * 3600, At(2024, 3, 5, 10) + i * 3600));
+        }
+        return store.SaveLocal();
+    }
+    std::vector<BYTE> ReadFresh(bool lock) override {
+        CScheduleStore store;
+        store.m_strSchFolder = folder;
+        if (lock) {
+            // A PC that never read the file saves: it takes in every item the file holds.
+            EXPECT_TRUE(store.SaveLocal());
+        } else {
+            store.LoadLocal();
+        }
+        return CScheduleStore::FileImage(store.Items(), false);
+    }
+    CString folder;
+};
+
 struct DebtorToDo : JournalledFile {
     explicit DebtorToDo(const TempFolder& dir) : data(dir.Path("DATA")) {
         std::filesystem::create_directories(ToNativePath(data.GetString()));
@@ -165,6 +198,7 @@ protected:
     std::vector<std::unique_ptr<JournalledFile>> Files() {
         std::vector<std::unique_ptr<JournalledFile>> files;
         files.push_back(std::make_unique<SharedSchedule>(dir));
+        files.push_back(std::make_unique<PrivateSchedule>(dir));
         files.push_back(std::make_unique<DebtorToDo>(dir));
         return files;
     }

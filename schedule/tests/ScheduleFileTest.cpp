@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <unordered_set>
 
+#include "core/CodePage.h"
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "schedule/ScheduleEdit.h"
 #include "schedule/ScheduleStore.h"
 #include "schedule/tests/ScheduleTestUtil.h"
@@ -180,6 +185,122 @@ TEST_F(ScheduleFileTest, EqualStartsKeepTheirFileOrderAfterItemsAlreadyThere) {
     EXPECT_EQ(store.Items()[1]->m_strTitle, CString("before"));
     EXPECT_EQ(store.Items()[2]->m_strTitle, CString("b"));
     EXPECT_EQ(store.Items()[3]->m_strTitle, CString("c"));
+}
+
+namespace {
+std::vector<CString> LocalTitles(const CScheduleStore& s) {
+    std::vector<CString> titles;
+    for (const CScheduleItem* item : s.Items())
+        if (item->IsLocal()) titles.push_back(item->m_strTitle);
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+std::vector<CString> FileTitles(const CString& folder) {
+    CScheduleStore fresh;
+    fresh.m_strSchFolder = folder;
+    fresh.LoadLocal();
+    return LocalTitles(fresh);
+}
+using TitleList = std::vector<CString>;
+}  // namespace
+
+// Two PCs reach one local.sch (its folder set on the share): each save takes in what the other saved
+// since, so no PC's item is lost, and each PC's list shows the other's items from then on.
+TEST_F(ScheduleFileTest, TwoPcsOnOneLocalFileLoseNoItemEitherSaved) {
+    CScheduleStore a, b;
+    for (CScheduleStore* s : {&a, &b}) {
+        s->m_strSchFolder = store.m_strSchFolder;
+        s->m_strShareFolder = store.m_strShareFolder;
+        s->LoadLocal();
+    }
+    const __time64_t t = At(2026, 2, 2, 9);
+    a.Append(MakeItem(1, "A私用", t, t));
+    ASSERT_TRUE(a.SaveLocal());
+    b.Append(MakeItem(2, "B私用", t + 60, t + 60));
+    ASSERT_TRUE(b.SaveLocal());
+    a.Append(MakeItem(3, "A私用2", t + 120, t + 120));
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"A私用", "A私用2", "B私用"}));
+    EXPECT_EQ(LocalTitles(a), (TitleList{"A私用", "A私用2", "B私用"}));
+    // Sorted in as a load puts it: by its start.
+    ASSERT_EQ(a.Items().size(), 3u);
+    EXPECT_EQ(a.Items()[1]->m_strTitle, CString("B私用"));
+
+    // A deletes its first item; B, which still holds it, changes only a shared item (its save of
+    // local.sch writes the private items too): the deleted item does not come back.
+    a.DeleteWhere([](const CScheduleItem& item) { return item.m_nID == 1; });
+    ASSERT_TRUE(a.SaveLocal());
+    b.Append(MakeItem(9, "共有", t, t, CScheduleItem::flagShared));
+    ASSERT_TRUE(b.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"A私用2", "B私用"}));
+    EXPECT_EQ(LocalTitles(b), (TitleList{"A私用2", "B私用"}));
+
+    // An item changed on one PC: the other's next save keeps the change, not its old copy.
+    b.Find(2)->m_strTitle = "B私用（変更）";
+    ASSERT_TRUE(b.SaveLocal());
+    a.Find(3)->m_strMemo = "メモ";
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"A私用2", "B私用（変更）"}));
+    EXPECT_EQ(a.Find(2)->m_strTitle, CString("B私用（変更）"));
+
+    // One item changed on both PCs is kept in both forms; two items made in the same second on the
+    // two PCs (one id) both stay, under two ids.
+    a.Find(2)->m_strTitle = "Aが変更";
+    ASSERT_TRUE(a.SaveLocal());
+    b.Find(2)->m_strTitle = "Bが変更";
+    b.Append(MakeItem(50, "B同時", t, t));
+    ASSERT_TRUE(b.SaveLocal());
+    a.Append(MakeItem(50, "A同時", t, t));
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"Aが変更", "A私用2", "A同時", "Bが変更", "B同時"}));
+    std::unordered_set<int> ids;
+    for (const CScheduleItem* item : a.Items()) {
+        if (item->IsLocal()) {
+            EXPECT_TRUE(ids.insert(item->m_nID).second) << CodePage::ToUtf8(item->m_strTitle);
+        }
+    }
+    EXPECT_EQ(a.Find(50)->m_strTitle, CString("A同時"));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}
+
+// A local.sch found cut short or emptied (a crash, a copy that failed) says nothing of what another PC
+// removed: the save writes every item this PC holds back, with what could be read of the file.
+TEST_F(ScheduleFileTest, APrivateSaveOverADamagedFileKeepsEveryItemItHolds) {
+    const __time64_t t = At(2026, 2, 2, 9);
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "emptied" : "cut short");
+        CMessageBoxDriver::Instance().Reset();
+        CScheduleStore one;
+        one.m_strSchFolder = store.m_strSchFolder;
+        one.LoadLocal();
+        one.Append(MakeItem(1, "朝会", t, t));
+        one.Append(MakeItem(2, "夕会", t + 60, t + 60));
+        ASSERT_TRUE(one.SaveLocal());
+        const std::string whole = ReadAll(dir / "SCH/local.sch");
+        WriteBytes(dir / "SCH/local.sch", empty ? std::string() : whole.substr(0, whole.size() - 10));
+        ASSERT_TRUE(one.SaveLocal());
+        EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"朝会", "夕会"}));
+        std::filesystem::remove(dir / "SCH/local.sch");
+        std::filesystem::remove(dir / "SCH/local.bak");
+    }
+}
+
+// The private save holds local.sch for writing from its read to its write: while another PC holds
+// it so, the save is refused with the file's message and the file stays as it was.
+TEST_F(ScheduleFileTest, APrivateSaveWaitsForNoOtherWriter) {
+    store.Append(MakeItem(1, "朝会", At(2026, 2, 2, 9), At(2026, 2, 2, 9)));
+    ASSERT_TRUE(store.SaveLocal());
+    const std::string before = ReadAll(dir / "SCH/local.sch");
+    CFile other;
+    ASSERT_TRUE(other.Open(store.LocalPath(), CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary));
+    store.Find(1)->m_strTitle = "夕会";
+    EXPECT_FALSE(store.SaveLocal());
+    ASSERT_EQ(CMessageBoxDriver::Instance().MessageBoxes().size(), 1u);
+    other.Close();
+    EXPECT_EQ(ReadAll(dir / "SCH/local.sch"), before);
+    // Once it is free the change is written.
+    ASSERT_TRUE(store.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), TitleList{"夕会"});
 }
 
 TEST(ScheduleInsert, ManyItemsLandWhereInsertingEachInTurnPutsThem) {
@@ -395,4 +516,239 @@ TEST_F(ScheduleFileTest, TwoProcessesOnOneSharedFileLoseNothing) {
     for (const CScheduleItem* item : check.Items())
         if (item->m_strTitle.Find(" edited") > 0) ++edited;
     EXPECT_EQ(edited, 2 * rounds);
+}
+
+
+// Two PCs on one local.sch, each changing one item the file held: an alarm rings on both and each
+// clerk dismisses it with the note where her screen had it, one deletes while the other's alarm rings,
+// each changes another field, a series loses an occurrence on one and its title on the other. The
+// file then holds the item once with both changes, and a dismissed or deleted item stays so.
+TEST_F(ScheduleFileTest, OneItemChangedOnTwoPcsStaysOneItemWithBothChanges) {
+    const __time64_t t = At(2026, 2, 2, 10);
+    using Step = std::function<void(CScheduleStore&)>;
+    const Step ring = [](CScheduleStore& s) {
+        CScheduleItem* item = s.Find(7);
+        item->m_dwFlags |= CScheduleItem::flagSticky;
+        SaveStickyChange(s, *item);
+    };
+    auto dismiss = [](CNoteRect place, bool release) {
+        return Step([place, release](CScheduleStore& s) { StoreNoteClosed(s, 7, place, release); });
+    };
+    const Step remove = [](CScheduleStore& s) {
+        s.DeleteWhere([](const CScheduleItem& item) { return item.m_nID == 7; });
+        ASSERT_TRUE(s.SaveLocal());
+    };
+    auto edit = [](std::function<void(CScheduleItem&)> change) {
+        return Step([change](CScheduleStore& s) {
+            change(*s.Find(7));
+            ASSERT_TRUE(s.SaveLocal());
+        });
+    };
+    const CNoteRect left{10, 10, 210, 110}, right{500, 10, 700, 110};
+    struct Case {
+        const char* what;
+        BYTE repeat;
+        std::vector<std::pair<bool, Step>> steps;  // true: on PC A
+        int count;
+        const char* title;
+        const char* memo;
+        bool sticky;
+        __time64_t repeatEnd;
+    } cases[] = {
+        {"rung on both, dismissed on both", 0,
+         {{true, ring}, {false, ring}, {true, dismiss(left, true)}, {false, dismiss(right, true)}},
+         1, "会議", "", false, 0},
+        {"dismissed on one, only hidden on the other", 0,
+         {{true, ring}, {false, ring}, {true, dismiss(left, true)}, {false, dismiss(right, false)}},
+         1, "会議", "", false, 0},
+        {"deleted on one while it rang on the other", 0,
+         {{true, remove}, {false, ring}, {false, dismiss(right, true)}}, 0, "", "", false, 0},
+        {"rang on one, then deleted on the other", 0, {{true, ring}, {false, remove}, {true, dismiss(left, true)}},
+         0, "", "", false, 0},
+        {"title on one, memo on the other", 0,
+         {{true, edit([](CScheduleItem& i) { i.m_strTitle = "定例会議"; })},
+          {false, edit([](CScheduleItem& i) { i.m_strMemo = "資料を持参"; })}},
+         1, "定例会議", "資料を持参", false, 0},
+        {"an occurrence deleted on one, the series renamed on the other", CScheduleItem::repeatWeekly,
+         {{true, edit([t](CScheduleItem& i) { i.m_tRepeatEnd = t + 14 * 86400, i.m_nVersion = 2; })},
+          {false, edit([](CScheduleItem& i) { i.m_strTitle = "定例会議"; })}},
+         1, "定例会議", "", false, t + 14 * 86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        std::filesystem::remove(dir / "SCH/local.sch");
+        std::filesystem::remove(dir / "SCH/local.bak");
+        {
+            CScheduleStore first;
+            first.m_strSchFolder = store.m_strSchFolder;
+            CScheduleItem* item = MakeItem(7, "会議", t, t + 3600, 0, c.repeat);
+            item->m_nAlarmLead = 10;
+            first.Append(item);
+            ASSERT_TRUE(first.SaveLocal());
+        }
+        CScheduleStore a, b;
+        for (CScheduleStore* s : {&a, &b}) {
+            s->m_strSchFolder = store.m_strSchFolder;
+            s->LoadLocal();
+        }
+        for (const auto& [onA, step] : c.steps) step(onA ? a : b);
+        // Each PC saves once more: what the other wrote comes in and nothing flips back.
+        for (int round = 0; round < 2; ++round)
+            for (CScheduleStore* s : {&a, &b}) ASSERT_TRUE(s->SaveLocal());
+        CScheduleStore fresh;
+        fresh.m_strSchFolder = store.m_strSchFolder;
+        fresh.LoadLocal();
+        ASSERT_EQ((int)fresh.Items().size(), c.count);
+        for (CScheduleStore* s : {&a, &b}) EXPECT_EQ((int)LocalTitles(*s).size(), c.count);
+        if (c.count) {
+            const CScheduleItem& item = *fresh.Items()[0];
+            EXPECT_EQ(item.m_nID, 7);
+            EXPECT_EQ(item.m_strTitle, CString(c.title));
+            EXPECT_EQ(item.m_strMemo, CString(c.memo));
+            EXPECT_EQ(item.IsSticky(), c.sticky);
+            EXPECT_EQ(item.m_tRepeatEnd, c.repeatEnd);
+        }
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    }
+}
+
+// The first private save made local.sch and could not write it (the disk full): the empty file it
+// leaves is no schedule yet, not a damaged one, for this PC's next start and for another PC.
+TEST_F(ScheduleFileTest, AnEmptyLocalFileLeftByAFailedFirstSaveReadsAsNoSchedule) {
+    store.Append(MakeItem(1, "朝会", At(2026, 2, 2, 9), At(2026, 2, 2, 9)));
+    SetFileFaultForTest([](size_t) { return ENOSPC; });
+    EXPECT_FALSE(store.SaveLocal());
+    SetFileFaultForTest({});
+    ASSERT_EQ(ReadAll(dir / "SCH/local.sch"), std::string());
+    CMessageBoxDriver::Instance().Reset();
+    CScheduleStore fresh;
+    fresh.m_strSchFolder = store.m_strSchFolder;
+    fresh.LoadLocal();
+    EXPECT_TRUE(fresh.Items().empty());
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    // The save that comes next writes the item.
+    ASSERT_TRUE(store.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), TitleList{"朝会"});
+}
+
+// Two PCs on one local.sch in a long run of ordinary work, each step saved at once: items added,
+// their memo changed (by A to "A", by B to "B"), deleted, alarms rung and notes dismissed where the
+// clerk's screen has them. After each PC saves twice more both hold what the file holds; no id is
+// held twice; every item no PC deleted is there, once, or twice only where the PCs wrote different
+// memos into it; an item deleted while the other PC only rang or dismissed it is gone.
+TEST_F(ScheduleFileTest, TwoPcsWorkingOnOneLocalFileAgreeAndLoseNothing) {
+    for (unsigned seed : {1u, 7u, 23u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::filesystem::remove(dir / "SCH/local.sch");
+        std::filesystem::remove(dir / "SCH/local.bak");
+        CMessageBoxDriver::Instance().Reset();
+        unsigned state = seed;
+        auto next = [&](int range) {
+            state = state * 1103515245u + 12345u;
+            return (int)((state >> 16) % (unsigned)range);
+        };
+        CScheduleStore pcs[2];
+        for (CScheduleStore& s : pcs) {
+            s.m_strSchFolder = store.m_strSchFolder;
+            s.LoadLocal();
+        }
+        const __time64_t t = At(2026, 2, 2, 9);
+        int made = 0;
+        std::set<CString> deleted, contentEdited;
+        for (int step = 0; step < 100; ++step) {
+            const int pc = next(2);
+            CScheduleStore& s = pcs[pc];
+            std::vector<CScheduleItem*> mine;
+            for (CScheduleItem* item : s.Items())
+                if (item->IsLocal()) mine.push_back(item);
+            const int op = mine.empty() ? 0 : next(6);
+            CScheduleItem* item = mine.empty() ? nullptr : mine[(size_t)next((int)mine.size())];
+            switch (op) {
+            case 0: {
+                CString title;
+                title.Format("予定%d", ++made);
+                CScheduleItem* fresh = MakeItem(s.NewId(), title, t + made * 600, t + made * 600 + 300);
+                fresh->m_nAlarmLead = 5;
+                s.Append(fresh);
+                break;
+            }
+            case 1:
+                item->m_strMemo = pc ? "B" : "A";
+                contentEdited.insert(item->m_strTitle);
+                break;
+            case 2: {
+                deleted.insert(item->m_strTitle);
+                const int id = item->m_nID;
+                s.DeleteWhere([id](const CScheduleItem& other) { return other.m_nID == id; });
+                break;
+            }
+            case 3:
+            case 4:
+                item->m_dwFlags |= CScheduleItem::flagSticky;
+                break;
+            default:
+                item->m_dwFlags &= ~(DWORD)CScheduleItem::flagSticky;
+                item->m_rcNote = CNoteRect{pc * 500, step, pc * 500 + 200, step + 100};
+                break;
+            }
+            ASSERT_TRUE(s.SaveLocal()) << "step " << step;
+        }
+        for (int round = 0; round < 2; ++round)
+            for (CScheduleStore& s : pcs) ASSERT_TRUE(s.SaveLocal());
+        CScheduleStore fresh;
+        fresh.m_strSchFolder = store.m_strSchFolder;
+        fresh.LoadLocal();
+        const std::vector<BYTE> file = CScheduleStore::FileImage(fresh.Items(), false);
+        for (CScheduleStore& s : pcs) EXPECT_EQ(CScheduleStore::FileImage(s.Items(), false), file);
+        std::map<CString, std::vector<const CScheduleItem*>> byTitle;
+        std::unordered_set<int> ids;
+        for (const CScheduleItem* item : fresh.Items()) {
+            byTitle[item->m_strTitle].push_back(item);
+            EXPECT_TRUE(ids.insert(item->m_nID).second) << "id " << item->m_nID << " twice";
+        }
+        for (int n = 1; n <= made; ++n) {
+            CString title;
+            title.Format("予定%d", n);
+            const auto found = byTitle.find(title);
+            const size_t copies = found == byTitle.end() ? 0 : found->second.size();
+            if (!deleted.count(title)) {
+                EXPECT_EQ(copies, 1u) << CodePage::ToUtf8(title);
+            } else if (!contentEdited.count(title)) {
+                EXPECT_EQ(copies, 0u) << CodePage::ToUtf8(title);
+            }
+            if (copies == 2) EXPECT_NE(found->second[0]->m_strMemo, found->second[1]->m_strMemo);
+            EXPECT_LE(copies, 2u) << CodePage::ToUtf8(title);
+        }
+        EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    }
+}
+
+// A local.sch written by an older writer in the file's other forms (times as plain 32-bit seconds,
+// items of version 1, an old tail after the counted items), reached by two PCs: each PC's change of
+// one item comes in once, and the item not touched stays once.
+TEST_F(ScheduleFileTest, TwoPcsOnALocalFileOfTheOlderFormsChangeItOnce) {
+    const int64_t t = At(2024, 3, 5, 10);
+    WriteBytes(dir / "SCH/local.sch", Bytes()
+                                          .u32(2)
+                                          .item(1, "朝会", 7, 0, 0, t, t + 3600, true)
+                                          .item(1, "夕会", 8, 0, 0, t + 7200, t + 9000, true)
+                                          .s + std::string(40, '\x7f'));
+    CScheduleStore a, b;
+    for (CScheduleStore* s : {&a, &b}) {
+        s->m_strSchFolder = store.m_strSchFolder;
+        s->LoadLocal();
+    }
+    a.Find(7)->m_strTitle = "定例朝会";
+    ASSERT_TRUE(a.SaveLocal());
+    b.Find(7)->m_strMemo = "資料";
+    ASSERT_TRUE(b.SaveLocal());
+    ASSERT_TRUE(a.SaveLocal());
+    EXPECT_EQ(FileTitles(store.m_strSchFolder), (TitleList{"定例朝会", "夕会"}));
+    for (CScheduleStore* s : {&a, &b}) {
+        EXPECT_EQ(LocalTitles(*s), (TitleList{"定例朝会", "夕会"}));
+        EXPECT_EQ(s->Find(7)->m_strMemo, CString("資料"));
+        EXPECT_EQ(s->Find(7)->m_nVersion, 1);
+    }
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
 }

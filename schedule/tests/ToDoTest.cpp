@@ -17,6 +17,7 @@
 #include "schedule/tests/ScheduleTestUtil.h"
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
+#include "testing/Waiting.h"
 
 namespace {
 // A to-do node in the file's form; children are appended by the caller between head and tail.
@@ -757,12 +758,13 @@ TEST_F(ToDoTest, ASecondProcessLockingTheSetIsAskedToRetry) {
                                  CString("山田太郎は、他の人が利用中です。しばらく待って[再試行]を選んでください");
         // Retrying while the first process saves and lets go: the lock then reads the saved set.
         bool told = false;
+        const long long giveUp = MonotonicMs() + kEventLimitMs;
         CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString&) {
             if (!told) (void)!write(asked[1], "x", 1);
             told = true;
             usleep(20000);
+            if (MonotonicMs() < giveUp) CMessageBoxDriver::Instance().AnswerMessageBox(IDRETRY);
         });
-        for (int i = 0; i < 500; ++i) CMessageBoxDriver::Instance().AnswerMessageBox(IDRETRY);
         CCustToDo* got = other.LockToDoSet(mine, 0);
         const bool sawSave = got && got->m_nodes[0]->m_children[0]->m_strAssignee == CString("鈴木");
         _exit(refused ? (sawSave ? 0 : 4) : 3);

@@ -1,6 +1,10 @@
 #include "workflows/bankruptcy/AssetKinds.h"
 
+#include <climits>
+#include <string>
+
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "model/Cust.h"
 
 namespace {
@@ -192,12 +196,17 @@ CString PetitionAmount(bool ticked, const CString& sourceText) { return ticked ?
 
 CString RecoverableAmount(const CString& value, const CString& minus1, const CString& minus2, bool negativeAllowed) {
     LONGLONG v = 0, a = 0, b = 0;
-    TryParseAmountText64(value, v);
-    TryParseAmountText64(minus1, a);
-    TryParseAmountText64(minus2, b);
-    const LONGLONG r = v - a - b;
+    TryParseAmountText64(TypedNumberText(value), v);
+    TryParseAmountText64(TypedNumberText(minus1), a);
+    TryParseAmountText64(TypedNumberText(minus2), b);
+    // In 128 bits: a difference no amount holds is written out as it is, and its field refuses it.
+    const __int128 r = (__int128)v - a - b;
     if (r <= 0 && !negativeAllowed) return "0";
-    return FormatAmount(r);
+    if (r >= LLONG_MIN && r <= LLONG_MAX) return FormatAmount((LONGLONG)r);
+    unsigned __int128 m = r < 0 ? (unsigned __int128)0 - (unsigned __int128)r : (unsigned __int128)r;
+    std::string digits;
+    for (; m; m /= 10) digits.insert(digits.begin(), (char)('0' + (int)(m % 10)));
+    return CString(r < 0 ? "-" : "") + digits.c_str();
 }
 
 // ---- the inventory ----

@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,36 @@ std::vector<CString> SplitVouchers(const CString& text) {
         start = (int)comma + 1;
     }
     return parts;
+}
+
+// The value of a voucher number (digits, blanks around them); false for any other text.
+bool VoucherValue(const CString& text, int& value) {
+    const std::string& s = text.str();
+    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+    if (b == std::string::npos) return false;
+    LONGLONG v = 0;
+    for (size_t i = b; i <= e; ++i) {
+        if (s[i] < '0' || s[i] > '9' || v > INT_MAX) return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    if (v > INT_MAX) return false;
+    value = (int)v;
+    return true;
+}
+
+// The voucher numbers a case holds, on its invoices and in its receipts (an invoice deleted since
+// may still be named there): a number drawn again would make two records of one number.
+std::set<int> NumbersHeld(const CDemand& d) {
+    std::set<int> held;
+    auto add = [&held](const CString& text) {
+        if (int v = 0; VoucherValue(text, v)) held.insert(v);
+    };
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        if (d.bills[i]) add(d.bills[i]->Number);
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i)
+        if (d.receipts[i])
+            for (const CString& v : SplitVouchers(d.receipts[i]->Number)) add(v);
+    return held;
 }
 
 bool Contains(const std::vector<CString>& list, const CString& v) {
@@ -477,7 +508,7 @@ CBillMonth* CreateMonthlyBill(CCust& cust, const CDate& issued, const CDate& mon
     }
     // The number is drawn before anything is known to be billed: an empty invoice still uses one.
     int number = 0;
-    if (!counter.Next(number)) return nullptr;
+    if (!counter.Next(number, NumbersHeld(d))) return nullptr;
 
     auto bill = std::make_unique<CBillMonth>();
     bill->Number = FormatInvoiceNumber(number);
@@ -585,6 +616,28 @@ int CreateMissingBills(CCust& cust, CInvoiceCounter& counter) {
     return made;
 }
 
+bool IsVoucherNumberHeld(const CCust& cust, const CString& number, const CBillMonth& except) {
+    const CDemand& d = cust.Demand;
+    int value = 0, own = 0;
+    const bool numeric = VoucherValue(number, value);
+    const bool ownNumeric = VoucherValue(except.Number, own);
+    // No number names nothing: a receipt never names a blank.
+    if (CString bare = number; bare.Trim().IsEmpty()) return false;
+    // The invoice's own number, however written, is its own.
+    if (numeric ? ownNumeric && own == value : number == except.Number) return false;
+    auto same = [&](const CString& other) {
+        int v = 0;
+        return numeric ? VoucherValue(other, v) && v == value : other == number;
+    };
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        if (d.bills[i] && d.bills[i] != &except && same(d.bills[i]->Number)) return true;
+    for (INT_PTR i = 0; i < d.receipts.GetSize(); ++i)
+        if (d.receipts[i])
+            for (const CString& v : SplitVouchers(d.receipts[i]->Number))
+                if (same(v)) return true;
+    return false;
+}
+
 bool HasAmountDue(const CCust& cust, int year, int month) {
     const CDemand& d = cust.Demand;
     LONGLONG sum = 0;
@@ -654,7 +707,11 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
         line->Kind = CDaifuku::kDeposit;
         line->Date = date;
         line->Val = amount;
-        line->Comment.Format("%s(%s)", (const char*)text, (const char*)vouchers);
+        // A receipt that pays no invoice stays held: the clerk's remark says what for.
+        if (text.IsEmpty() && vouchers.IsEmpty())
+            line->Comment = note.IsEmpty() ? CString("預り金") : note;
+        else
+            line->Comment.Format("%s(%s)", (const char*)text, (const char*)vouchers);
         line->kindText = "返済原資";
         line->Aite = "債務者";
         line->Account = method;
@@ -710,26 +767,85 @@ INT_PTR FindReceiptOfLedgerLine(const CCust& cust, INT_PTR ledgerIndex) {
 
 namespace {
 
-// The voucher numbers of a receipt whose invoices it still owns: an invoice reopened and settled
-// again belongs to the later receipt that names it.
-std::vector<CString> OwnedVouchers(const CDemand& d, INT_PTR receiptIndex) {
-    std::vector<CString> vouchers;
-    for (const CString& v : SplitVouchers(d.receipts[receiptIndex]->Number)) {
-        bool later = false;
-        for (INT_PTR i = receiptIndex + 1; i < d.receipts.GetSize() && !later; ++i)
-            later = d.receipts[i] && Contains(SplitVouchers(d.receipts[i]->Number), v);
-        if (!later) vouchers.push_back(v);
+// The invoices a receipt's voucher numbers name: all it names (an invoice reopened and settled
+// again by a later receipt among them) and those it still owns.
+struct CReceiptInvoices {
+    std::vector<CBillMonth*> named, owned;
+};
+
+// The invoices of every receipt's voucher numbers, by receipt. A case may hold a number twice (its
+// counter set back): the invoices are told apart by what the files hold. Receipts are read from the
+// newest, each voucher owning an invoice of its number no later receipt owns (an invoice reopened
+// and settled again belongs to the later receipt that names it). Of several, the one whose month
+// the receipt names; else the one due on the day its delay counts from (the first it settled);
+// else, where it names no month of the case, the newest paid, else the newest, as later receipts
+// settle later invoices. Of several, a receipt names the one of its month, else the one it owns,
+// else the one due on that day.
+std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
+    std::vector<CReceiptInvoices> found((size_t)d.receipts.GetSize());
+    std::set<const CBillMonth*> owned;
+    for (INT_PTR r = d.receipts.GetSize() - 1; r >= 0; --r) {
+        const CObvention* receipt = d.receipts[r];
+        if (!receipt) continue;
+        auto namesMonth = [receipt](const CBillMonth* b) { return !b->Name.IsEmpty() && receipt->Name.Find(b->Name) >= 0; };
+        bool namesMonths = false;
+        for (INT_PTR i = 0; i < d.bills.GetSize() && !namesMonths; ++i) namesMonths = d.bills[i] && namesMonth(d.bills[i]);
+        const int dueDay = receipt->Date.GetDayNumber() - receipt->Delay;
+        for (const CString& v : SplitVouchers(receipt->Number)) {
+            int holding = 0;
+            CBillMonth *only = nullptr, *month = nullptr, *due = nullptr, *free = nullptr, *freeMonth = nullptr,
+                       *freeDue = nullptr, *freePaid = nullptr;
+            for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+                CBillMonth* b = d.bills[i];
+                if (!b || b->Number != v) continue;
+                ++holding;
+                only = b;
+                const bool ofMonth = namesMonth(b);
+                if (ofMonth) month = b;
+                const bool ofDue = b->PayLimit.GetDayNumber() == dueDay;
+                if (ofDue) due = b;
+                if (owned.count(b)) continue;
+                free = b;
+                if (ofMonth) freeMonth = b;
+                if (ofDue) freeDue = b;
+                if (b->IsPaid()) freePaid = b;
+            }
+            // The day its delay counts from tells the first invoice it settled also where its name
+            // tells others (a receipt raised since names the months it settled then).
+            CBillMonth* owns = holding <= 1    ? free
+                               : freeMonth     ? freeMonth
+                               : freeDue       ? freeDue
+                               : namesMonths   ? nullptr
+                               : freePaid      ? freePaid
+                                               : free;
+            // One a later receipt owns now is still the one its money paid.
+            CBillMonth* names = holding <= 1 ? only : month ? month : owns ? owns : due;
+            if (owns) owned.insert(owns);
+            if (owns) found[(size_t)r].owned.push_back(owns);
+            if (names) found[(size_t)r].named.push_back(names);
+        }
     }
-    return vouchers;
+    return found;
+}
+
+// The paid invoices a receipt still owns, in the order of the invoices.
+std::vector<CBillMonth*> OwnedInvoices(const CDemand& d, INT_PTR receiptIndex) {
+    const std::vector<CBillMonth*> own = VoucherInvoices(d)[(size_t)receiptIndex].owned;
+    std::vector<CBillMonth*> paid;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        if (CBillMonth* b = d.bills[i]; b && b->IsPaid() && std::find(own.begin(), own.end(), b) != own.end())
+            paid.push_back(b);
+    return paid;
 }
 
 // What a receipt left held beyond the invoices it names that are still paid: money a later
 // settlement may have used.
-LONGLONG LeftHeldBy(const CCust& cust, const CObvention& receipt) {
-    const std::vector<CString> named = SplitVouchers(receipt.Number);
-    LONGLONG left = receipt.Val;
-    for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i)
-        if (const CBillMonth* b = cust.Demand.bills[i]; b && b->IsPaid() && Contains(named, b->Number))
+LONGLONG LeftHeldBy(const CCust& cust, INT_PTR receiptIndex) {
+    const CDemand& d = cust.Demand;
+    const std::vector<CBillMonth*> named = VoucherInvoices(d)[(size_t)receiptIndex].named;
+    LONGLONG left = d.receipts[receiptIndex]->Val;
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        if (const CBillMonth* b = d.bills[i]; b && b->IsPaid() && std::find(named.begin(), named.end(), b) != named.end())
             left -= SettledCost(cust, *b);
     return std::max<LONGLONG>(0, left);
 }
@@ -761,20 +877,13 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
     CDemand& d = cust.Demand;
     if (receiptIndex < 0 || receiptIndex >= d.receipts.GetSize() || !d.receipts[receiptIndex]) return false;
     CObvention* receipt = d.receipts[receiptIndex];
-    const std::vector<CString> vouchers = OwnedVouchers(d, receiptIndex);
-    std::vector<CBillMonth*> reopened;
+    std::vector<CBillMonth*> reopened = OwnedInvoices(d, receiptIndex);
     LONGLONG dues = 0;
-    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
-        CBillMonth* b = d.bills[i];
-        if (b && b->IsPaid() && Contains(vouchers, b->Number)) {
-            reopened.push_back(b);
-            dues += SettledCost(cust, *b);
-        }
-    }
+    for (const CBillMonth* b : reopened) dues += SettledCost(cust, *b);
     // A line kept as a plain deposit keeps the receipt's money held.
     LONGLONG held = (LONGLONG)d.Azukarikin - (keepLine ? 0 : receipt->Val) + dues;
     // Money the receipt left held that a later receipt used: what that one paid with it reopens.
-    FollowShortfall(cust, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, *receipt));
+    FollowShortfall(cust, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, receiptIndex));
     if (!FitsInt(held)) {
         AfxMessageBox("預り金が大きすぎるため、入金を取り消せません。", MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -946,15 +1055,13 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
     const LONGLONG floor = std::min(0, d.Azukarikin);
     // Money the receipt no longer brings: its own invoices reopen, newest first, then what a later
     // receipt paid with the money it left held.
-    const std::vector<CString> vouchers = OwnedVouchers(d, receiptIndex);
+    const std::vector<CBillMonth*> owned = OwnedInvoices(d, receiptIndex);
     std::vector<CBillMonth*> reopened;
-    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0 && held < floor; --i) {
-        CBillMonth* b = d.bills[i];
-        if (!b || !b->IsPaid() || !Contains(vouchers, b->Number)) continue;
-        reopened.push_back(b);
-        held += SettledCost(cust, *b);
+    for (auto b = owned.rbegin(); b != owned.rend() && held < floor; ++b) {
+        reopened.push_back(*b);
+        held += SettledCost(cust, **b);
     }
-    FollowShortfall(cust, reopened, held, floor, LeftHeldBy(cust, *receipt));
+    FollowShortfall(cust, reopened, held, floor, LeftHeldBy(cust, receiptIndex));
     if (!FitsInt(held)) return false;
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);

@@ -51,6 +51,10 @@ CBillMonth* CreateMonthlyBill(CCust& cust, const CDate& issued, const CDate& mon
 // returns how many were made.
 int CreateMissingBills(CCust& cust, CInvoiceCounter& counter);
 bool HasAmountDue(const CCust& cust, int year, int month);
+// Whether a voucher number typed for an invoice is held by another record of the case: another
+// invoice, or a receipt naming it (its invoice deleted since, or another's). Numbers are compared
+// by their value; the invoice's own number is its own.
+bool IsVoucherNumberHeld(const CCust& cust, const CString& number, const CBillMonth& invoice);
 
 // Posts money received: settles open invoices oldest first, each collected month's instalment and
 // invoiced fee collected for its claim. 1 when an invoice was settled.

@@ -1,6 +1,7 @@
 #include "workflows/billing/InvoiceCounter.h"
 #include "workflows/billing/BillingUtil.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -37,7 +38,7 @@ CInvoiceCounter::CInvoiceCounter(const CString& otherFolder, int nextNumber) : n
     m_path = OtherFilePath(otherFolder, "BILL.TXT");
 }
 
-bool CInvoiceCounter::Next(int& number) {
+bool CInvoiceCounter::Next(int& number, const std::set<int>& held) {
     CFile file;
     CFileException error;
     bool opened = false;
@@ -74,6 +75,9 @@ bool CInvoiceCounter::Next(int& number) {
         }
         LONGLONG issued = next;
         if (last + 1 > issued) issued = last + 1;
+        // A counter set back (BILL.TXT lost or restored) goes past the numbers the case holds.
+        for (auto it = held.lower_bound((int)std::min<LONGLONG>(issued, INT_MAX)); it != held.end() && *it == issued; ++it)
+            ++issued;
         if (issued >= INT_MAX) {
             file.Abort();
             AfxMessageBox("伝票番号が上限に達したため、伝票番号を発行できません。", MB_OK | MB_ICONEXCLAMATION);

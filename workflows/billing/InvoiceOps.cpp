@@ -239,8 +239,6 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
     if (!open) CreateMonthlyBill(cust, date, CDate(today.year, today.month, 1), counter);
     int result = PostReceipt(cust, date, amount, method, remark, "");
     if (!result || SpendableDeposit(cust) <= 0) return result;
-    CDate month(today.year, today.month, 1);
-    NextMonth(month);
     auto amountWithoutDeposit = [&](const CDate& m) {
         const int held = d.Azukarikin;
         d.Azukarikin = ClampToInt(MoneyAwaitingPlans(cust));
@@ -249,14 +247,22 @@ int PostReceiptPayingAhead(CCust& cust, const CDate& date, int amount, BYTE meth
         d.Azukarikin = held;
         return a;
     };
-    for (int a = amountWithoutDeposit(month), guard = 0; a > 0 && SpendableDeposit(cust) >= a && guard < 1200; ++guard) {
+    // From this month on, when older invoices kept it from being made: a later month is never paid
+    // before it. A month invoiced and paid already (next month's invoice made ahead) is passed over;
+    // one still open stops it.
+    CDate month(today.year, today.month, 1);
+    for (int guard = 0; guard < 1200; ++guard, NextMonth(month)) {
+        if (const CBillMonth* b = cust.FindBillMonth(month)) {
+            if (!b->IsPaid()) break;
+            continue;
+        }
+        const int a = amountWithoutDeposit(month);
+        if (a <= 0 || SpendableDeposit(cust) < a) break;
         // Stops when no invoice is made (nothing planned, a refusal), never posting a receipt for nothing.
         if (!CreateMonthlyBill(cust, today, month, counter)) break;
         CDate due;
         if (GetMonthlyBillAmount(cust, month, due) == 0) break;
         PostReceipt(cust, date, 0, method, remark, "");
-        NextMonth(month);
-        a = amountWithoutDeposit(month);
     }
     return result;
 }
@@ -470,7 +476,8 @@ void DeleteInvoiceLine(CCust& cust, CBillMonth& bill, INT_PTR index) {
 
 CString ComposeReceiptRemark(const CCust& cust, int amount) {
     const CDemand& d = cust.Demand;
-    const LONGLONG held = d.Azukarikin, paid = amount;
+    // The deposit that pays invoices, as a receipt settles them.
+    const LONGLONG held = SpendableDeposit(cust), paid = amount;
     LONGLONG open = 0;
     const CBillMonth* latest = nullptr;
     CString names;
@@ -487,36 +494,37 @@ CString ComposeReceiptRemark(const CCust& cust, int amount) {
         return MonthText(latest->billMonth) + "分迄\\" + FormatAmount(open - held) + "の内金として(残金\\" +
                FormatAmount(open - paid - held) + ")";
     }
-    CString remark = names;
     LONGLONG rest = paid + held - open;
-    if (rest <= 0) return remark;
+    if (rest <= 0) return names;
     CDate today;
     today.SetToday();
-    CDate start(today.year, today.month, 1);
-    for (INT_PTR i = 0; i < d.plans.GetSize(); ++i) {
-        const CHensaiPlan* p = d.plans[i];
-        if (!p) continue;
-        CDate first(p->startYear, p->startMonth, 1);
-        for (INT_PTR k = 0; k < p->monthFlags.GetSize(); ++k) {
-            if (!(p->monthFlags[k] & kMonthBilled)) break;
-            NextMonth(first);
-            if (k + 1 == p->monthFlags.GetSize()) first = CDate(p->startYear, p->startMonth, 1);
-        }
-        if (first.IsBefore(start)) start = first;
-    }
-    CString list;
+    CDate month(today.year, today.month, 1);
+    // With nothing open a receipt pays this month's invoice, made for it, and the months after; when
+    // this month is invoiced already it pays none and the money stays held.
+    if (!latest && cust.FindBillMonth(month)) return names;
+    // What is left pays months ahead: from this month on, those no invoice bills yet (a month with
+    // an invoice is among the names or was paid before), each at what it bills once the open
+    // invoices are paid, advances on the first of them only.
+    CCust after;
+    after.CopyFrom(cust);
+    for (INT_PTR i = 0; i < after.Demand.bills.GetSize(); ++i)
+        if (CBillMonth* b = after.Demand.bills[i]) b->state |= CBillMonth::kPaid;
+    CString remark = names;
     // At most a hundred years of months: a list longer than that says nothing more.
-    for (int n = 0; n < 1200 && rest > 0; ++n, NextMonth(start)) {
+    for (int n = 0; n < 1200 && rest > 0; ++n, NextMonth(month)) {
+        if (after.FindBillMonth(month)) continue;
         CDate due;
-        const LONGLONG bill = GetMonthlyBillAmount(cust, start, due);
+        const LONGLONG bill = GetMonthlyBillAmount(after, month, due);
         if (bill <= 0) break;
-        if (!list.IsEmpty()) list += ",";
+        if (!remark.IsEmpty()) remark += ",";
         if (bill > rest) {
-            list += MonthText(start) + "分の一部として";
+            remark += MonthText(month) + "分の一部として";
             break;
         }
-        list += MonthText(start) + "分";
+        remark += MonthText(month) + "分";
         rest -= bill;
+        for (INT_PTR i = 0; i < after.Demand.ledger.GetSize(); ++i)
+            if (CDaifuku* l = after.Demand.ledger[i]; l && l->TatekaeFlag) l->TenkiFlag = 1;
     }
-    return remark + list;
+    return remark;
 }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <set>
 
+#include "core/MessageBox.h"
+
 namespace {
 
 
@@ -42,14 +44,6 @@ CHensaiPlan* FindRemittedPlanMonth(CCust& cust, const CString& text, int& year, 
     return nullptr;
 }
 
-// The sent remittance whose ledger line this is.
-CSendPlan* FindRemittanceOfLine(CCust& cust, const CDaifuku& line) {
-    auto& list = cust.Demand.remittances;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (list[i] && list[i]->IsSent() && IsLineOfRemittance(cust, line, *list[i])) return list[i];
-    return nullptr;
-}
-
 }  // namespace
 
 void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
@@ -84,7 +78,8 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - line->Val);
     } else if (line->Kind == CDaifuku::kWithdrawal) {
         int claimId = 0, year = 0, month = 0;
-        if (CSendPlan* r = FindRemittanceOfLine(cust, *line)) {
+        // Its line or its fee's: the remittance went out with both.
+        if (CSendPlan* r = SentRemittanceOfLine(cust, *line)) {
             claimId = r->claimId;
             year = r->planMonth.year;
             month = r->planMonth.month;
@@ -146,6 +141,19 @@ bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
         break;
     }
     case CDaifuku::kWithdrawal:
+        if (const CSendPlan* r = SentRemittanceOfLine(cust, *line)) {
+            // What went out is the remittance's: its amount, item and advance mark change only with it.
+            // A line changed by hand before that was refused may be set back to what the remittance wrote.
+            const int sent = IsLineOfRemittance(cust, *line, *r) ? r->Val : r->Fee;
+            const bool amount = v.Val == line->Val || v.Val == sent;
+            const bool advance = (v.TatekaeFlag != 0) == (line->TatekaeFlag != 0) || v.TatekaeFlag == 0;
+            if (!amount || !advance || v.kindText != line->kindText) {
+                AfxMessageBox("既に送金しているため，金額は変更できません");
+                return false;
+            }
+            // Its lines keep naming it whatever note the clerk writes in them.
+            KeyRemittanceLines(cust, *r);
+        }
         line->Val = v.Val;
         line->TatekaeFlag = v.TatekaeFlag;
         line->Date = v.Date;

@@ -6,14 +6,17 @@
 #include "workflows/billing/CaseBilling.h"
 
 // Deletes a ledger line. A receipt's line cancels the receipt; a plain deposit lowers the money
-// held; a remittance line takes the remittance back to not sent (and its fee line of that date),
-// never touching the money held, and takes it back when its month is no longer collected.
+// held; a sent remittance's line or its fee's takes the remittance back to not sent (both lines
+// go), never touching the money held, and takes it back when its month is no longer collected.
 bool DeleteLedgerLine(CCust& cust, INT_PTR index);
 // Corrects a line from values (date, amount, text, account, counterparty; the account title of a
 // deposit; the advance mark of a payment; the direction of a transfer through its kind). A deposit's
 // changed amount moves the money held; a receipt's line moves its receipt with it, its invoices
 // settled again against the new amount, and corrected to another item it is a plain deposit, the
-// receipt taken back. The ledger is sorted again.
+// receipt taken back. A sent remittance's line or its fee's keeps its amount, item and advance
+// mark (refused with "既に送金しているため，金額は変更できません", false), except back to what the
+// remittance wrote (a line changed by hand before), and stays the remittance's whatever its text.
+// The ledger is sorted again.
 bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& values);
 // The billed (TenkiFlag) or settled (Liquidation) mark of a payment line.
 void SetLedgerMark(CCust& cust, INT_PTR index, bool billedMark, bool on);

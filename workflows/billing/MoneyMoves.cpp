@@ -29,14 +29,12 @@ bool SameMonth(const CSendPlan& r, int year, int month) {
     return r.planMonth.year == year && r.planMonth.month == month;
 }
 
-// The month a line's key holds, when the line carries one that agrees with it.
+// The remittance a line's key names. The key, not the text, says whose line it is: a clerk may
+// give the line a note.
 bool KeyOf(const CDaifuku& line, BYTE mark, int& claimId, int& year, int& month) {
     if (line.Kind != CDaifuku::kWithdrawal || line.spareByte1 != mark) return false;
     const int y = line.spare2 / 100, m = line.spare2 % 100;
     if (y < 1900 || y > 9999 || m < 1 || m > 12) return false;
-    // A key the text no longer agrees with (a line edited by hand) names nothing.
-    if (mark == kRemittanceLine ? !EndsWithText(line.Comment, MonthTail(y, m)) : line.Comment != "振込手数料")
-        return false;
     claimId = line.spare1;
     year = y;
     month = m;
@@ -195,6 +193,18 @@ INT_PTR FeeLineWithoutKey(const CCust& cust, const CSendPlan& r, INT_PTR at) {
     return sameDay(at + 1) ? at + 1 : -1;
 }
 
+// The index of the transfer-fee line of a sent remittance whose line is at: the line naming it as
+// its fee's, else one written before lines named their remittance; -1 when it has none.
+INT_PTR FeeLineOf(const CCust& cust, const CSendPlan& r, INT_PTR at) {
+    const auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < ledger.GetSize(); ++i) {
+        int c = 0, y = 0, m = 0;
+        if (i != at && ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m))
+            return i;
+    }
+    return FeeLineWithoutKey(cust, r, at);
+}
+
 }  // namespace
 
 int InvoicedFee(const CCust& cust, int claimId, int year, int month, int amount, bool collected) {
@@ -317,13 +327,7 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
     auto& ledger = cust.Demand.ledger;
     const INT_PTR at = LineOfRemittance(cust, r);
     if (at >= 0) {
-        int c = 0, y = 0, m = 0;
-        const bool keyed = KeyOf(*ledger[at], kRemittanceLine, c, y, m);
-        INT_PTR fee = -1;
-        for (INT_PTR i = 0; keyed && i < ledger.GetSize() && fee < 0; ++i)
-            if (i != at && ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m))
-                fee = i;
-        if (fee < 0) fee = FeeLineWithoutKey(cust, r, at);
+        const INT_PTR fee = FeeLineOf(cust, r, at);
         if (fee > at) ledger.DeleteAt(fee);
         ledger.DeleteAt(at);
         if (fee >= 0 && fee < at) ledger.DeleteAt(fee);
@@ -343,6 +347,33 @@ bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan
     const auto owners = OwnersOfLinesWithoutKey(cust);
     auto it = owners.find(&line);
     return it != owners.end() && it->second == &r;
+}
+
+CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line) {
+    if (line.Kind != CDaifuku::kWithdrawal) return nullptr;
+    auto& list = cust.Demand.remittances;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i] && list[i]->IsSent() && IsLineOfRemittance(cust, line, *list[i])) return list[i];
+    const auto& ledger = cust.Demand.ledger;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CSendPlan* r = list[i];
+        if (!r || !r->IsSent() || r->Fee == 0) continue;
+        const INT_PTR at = LineOfRemittance(cust, *r);
+        const INT_PTR fee = at >= 0 ? FeeLineOf(cust, *r, at) : -1;
+        if (fee >= 0 && ledger[fee] == &line) return r;
+    }
+    return nullptr;
+}
+
+void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {
+    const INT_PTR at = LineOfRemittance(cust, r);
+    if (at < 0) return;
+    // Both found before either is keyed: a key takes a line out of those told by their text.
+    const INT_PTR fee = r.Fee != 0 ? FeeLineOf(cust, r, at) : -1;
+    auto& ledger = cust.Demand.ledger;
+    SetKey(*ledger[at], kRemittanceLine, r.claimId, r.planMonth.year, r.planMonth.month);
+    if (fee >= 0) SetKey(*ledger[fee], kRemittanceFeeLine, r.claimId, r.planMonth.year, r.planMonth.month);
+    cust.SetModified();
 }
 
 bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month) {

@@ -46,6 +46,12 @@ void UnsendRemittance(CCust& cust, CSendPlan& remittance);
 // its creditor was changed or deleted since, by its month and amount where no other remittance's
 // text is its own.
 bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& remittance);
+// The sent remittance whose ledger line or transfer-fee line this is; null when it is neither.
+CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line);
+// A sent remittance's line and its fee's line made to name it (lines of a file written before
+// lines named their remittance are told by their text): they stay its own whatever text a clerk
+// gives them.
+void KeyRemittanceLines(CCust& cust, const CSendPlan& remittance);
 // Whether the ledger holds a remittance line of a claim's month.
 bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month);
 // Whether a ledger line names the remittance of a claim's month (written since lines name it).

@@ -1,6 +1,7 @@
 #include "workflows/common/DebtorFields.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "model/Cust.h"
@@ -118,11 +119,9 @@ void CDebtorFields::Store(CCust& c) const {
     c.OfficeName = office;
     c.OfficeTel = officeTel;
     c.Agreement = agreement;
+    // A balance the case cannot hold keeps the stored one (the page refuses it where it was typed).
     int amount = 0;
-    if (TryParseAmountText(balance, amount))
-        c.depositBalance = amount;
-    else
-        ParseAmountText(balance);  // says that the amount is too large; the stored one stays
+    if (kTypedYen.Read(balance, amount)) c.depositBalance = amount;
     c.FlagCorp = company;
     c.PresidentName = president;
     c.FlagCorva = trustee;

@@ -1,6 +1,7 @@
 #include "workflows/common/MenuComCust.h"
 
 #include "common/TextConvert.h"
+#include "common/TypedNumber.h"
 #include "controls/AccountDlg.h"
 #include "model/Cust.h"
 #include "workflows/common/FormLayout.h"
@@ -95,8 +96,15 @@ CDialogTemplate CustPageTemplate() {
     AddDebtorColumns(t, true);
 
     CFormColumn c(t, 400, 4, 106, 94);
-    c.Edit("契約書による過払報酬額：", CustP::IDC_AGREEMENT)
-        .EditButton("振込用口座：", CustP::IDC_ACCOUNT, CustP::IDC_ACCOUNT_SET, "設定...", 30, ES_AUTOHSCROLL | ES_READONLY);
+    c.Edit("契約書による過払報酬額：", CustP::IDC_AGREEMENT);
+    // A bank, branch, kind, number, holder and reading are wider than a field: the account shows
+    // under its label across the column, on two lines.
+    t.LText(-1, "振込用口座：", c.X(), c.Y() + 2, 104, 10);
+    t.PushButton(CustP::IDC_ACCOUNT_SET, "設定...", c.FieldX() + c.FieldWidth() - 30, c.Y(), 30, 12);
+    c.Skip(CFormColumn::kRow);
+    t.EditText(CustP::IDC_ACCOUNT, c.X(), c.Y(), c.FieldX() + c.FieldWidth() - c.X(), 2 * CFormColumn::kRow - 4,
+               ES_MULTILINE | ES_READONLY);
+    c.Skip(2 * CFormColumn::kRow - 2);
     t.LText(-1, "残高：", c.X(), c.Y() + 2, 68, 10);
     // The unit stays inside the page's right edge.
     t.EditText(CustP::IDC_BALANCE, c.FieldX(), c.Y(), 78, 12, ES_RIGHT | ES_AUTOHSCROLL);
@@ -242,6 +250,7 @@ void CMenuComCust::SaveToCase() {
     if (!m_pCust) return;
     if (m_hWnd) UpdateData(TRUE);
     m_fields.ToHalfWidth();
+    if (m_hWnd && !kTypedYen.Fits(m_fields.balance)) RefuseTypedNumber(GetDlgItem(IDC_BALANCE));
     m_fields.Store(*m_pCust);
     if (m_hWnd) UpdateData(FALSE);
 }

@@ -1,6 +1,7 @@
 #include "workflows/rehabilitation/FiledClaims.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
@@ -10,7 +11,14 @@ namespace {
 
 const char kOverpaidExcluded[] = "過払のため除外";
 
-int FiledNumber(const CString& text) { return text.IsEmpty() ? -1 : ParseDigits(text); }
+// A filed number as typed (every digit, full-width too), quietly; -1 when empty or beyond 64 bits.
+LONGLONG FiledNumber(const CString& text) {
+    LONGLONG v = 0;
+    return !text.IsEmpty() && TryParseDigits(text, v) ? v : -1;
+}
+
+// Empty for 0, as a number never filled.
+CString FiledNumberText(LONGLONG n) { return n ? CString::Printf("%lld", (long long)n) : CString(); }
 
 CRehabGridCell FiledCell(const CString& text, int align, COLORREF back) {
     CRehabGridCell c;
@@ -189,7 +197,8 @@ void NumberFiledClaim(CResche& r, int index) {
 }
 
 void NumberRemainingFiledClaims(CResche& r) {
-    int creditor = 0, claimNo = 0;
+    // In 64 bits: the counters carry on from any number a clerk typed.
+    LONGLONG creditor = 0, claimNo = 0;
     bool first = true;
     int previousId = 0;
     for (INT_PTR i = 0; i < r.claims.GetSize(); ++i) {
@@ -198,14 +207,14 @@ void NumberRemainingFiledClaims(CResche& r) {
         const bool newCreditor = first || item->claimId != previousId;
         first = false;
         previousId = item->claimId;
-        if (newCreditor) ++creditor;
-        if (item->CreditNumber.IsEmpty()) item->CreditNumber = IntToTextOrEmpty(creditor);
-        else creditor = ParseDigits(item->CreditNumber);
+        if (newCreditor && creditor < LLONG_MAX) ++creditor;
+        if (item->CreditNumber.IsEmpty()) item->CreditNumber = FiledNumberText(creditor);
+        else creditor = std::max<LONGLONG>(FiledNumber(item->CreditNumber), 0);
         if (item->SaikenNumber.IsEmpty()) {
-            claimNo = newCreditor ? 1 : claimNo + 1;
-            item->SaikenNumber = IntToTextOrEmpty(claimNo);
+            claimNo = newCreditor ? 1 : claimNo < LLONG_MAX ? claimNo + 1 : claimNo;
+            item->SaikenNumber = FiledNumberText(claimNo);
         } else {
-            claimNo = ParseDigits(item->SaikenNumber);
+            claimNo = std::max<LONGLONG>(FiledNumber(item->SaikenNumber), 0);
         }
     }
 }

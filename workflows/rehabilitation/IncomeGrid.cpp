@@ -111,7 +111,8 @@ CRehabPlanGrid BuildDisposableIncomeGrid(const CCust& cust, int referenceYear) {
         const bool apart = !debtor && p.Bekkyo != 0;
         g.At(1, c).text = p.Name;
         const int age = AgeOnReferenceDate(p.Birthday, referenceYear);
-        if (age < 130) g.At(2, c).text = age == 0 ? CString("歳") : CString::Printf("%d歳", age);
+        // No age outside a life: a reference year the petition date cannot have, or a birth after it.
+        if (age >= 0 && age < 130) g.At(2, c).text = age == 0 ? CString("歳") : CString::Printf("%d歳", age);
         g.At(3, c).text = p.Relation;
         if (!debtor) g.At(4, c).text = apart ? "別居" : "同居";
         if (g.At(4, c).text != "同居") {

@@ -339,6 +339,10 @@ int ReferenceYear(const CDate& d) {
     return d.GetYear() + ((d.GetMonth() > 4 || (d.GetMonth() == 4 && d.GetDay() > 1)) ? 1 : 0);
 }
 
+bool IsPetitionYear(int year) {
+    return year >= 1970 && year <= 2100;
+}
+
 bool ComputeLivingCosts(CResche& r, int referenceYear, int yearlyIncome, CLifeCost& costs, const CRehabEnv& env) {
     std::vector<PersonCosts> out;
     if (!ComputeCosts(r, referenceYear, yearlyIncome, costs, env, out)) return false;
@@ -370,7 +374,7 @@ bool ComputeDisposableIncome(CCust& cust, const char* petitionDate, CLifeCost& c
     if (debtor.Address.IsEmpty()) debtor.Address = cust.Address1;
 
     CDate petition;
-    if (!ParseDateToCDate(petitionDate ? petitionDate : "", petition, false) || petition.GetYear() == 0) {
+    if (!ParseDateToCDate(petitionDate ? petitionDate : "", petition, false) || !IsPetitionYear(petition.GetYear())) {
         Tell(env.ask, "日付の指定が不正です");
         restore();
         return false;

@@ -80,6 +80,9 @@ int ResolveHousingCost(CResche& r, CLifeCost& costs, const CString& address, int
 
 // Year of the first 1 April on or after the date; 0 for an empty date.
 int ReferenceYear(const CDate& petition);
+// A year a petition date can bear (1970 to 2100): a text that reads as another year ("8/2/2" is the
+// year 8) names no petition date, and the ages counted from it would be below zero or past any table.
+bool IsPetitionYear(int year);
 
 // The five cost components and the total of every person for the year and the yearly income.
 // False after a message naming the cause (a region class not found, a table too short, a figure

@@ -660,9 +660,13 @@ void CRehabPlanCalc::ReinitClaims(const std::vector<int>& indexes, int period, i
         return;
     }
     const LONGLONG p = period, t = everyMonths >= 1 ? everyMonths : 1;
-    LONGLONG k = 0;
-    for (LONGLONG j = 0; j < p; ++j)
-        if (IsBonusMonth(MonthAt((int)j))) ++k;
+    // The bonus months of the period: every whole year holds as many, the months left are counted.
+    LONGLONG perYear = 0, k = 0;
+    for (int j = 0; j < 12; ++j)
+        if (IsBonusMonth(MonthAt(j))) ++perYear;
+    k = p / 12 * perYear;
+    for (int j = 0; j < (int)(p % 12); ++j)
+        if (IsBonusMonth(MonthAt(j))) ++k;
     if (bonus && k == 0) {
         Tell("期間中にボーナス月がありません");
         return;

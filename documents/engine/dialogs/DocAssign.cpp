@@ -376,6 +376,11 @@ void CInitAssign::OnInit() {
         AfxMessageBox("初期化に使うファイル" + ShownPath(regional) + "が見つかりません。", MB_ICONEXCLAMATION);
         return;
     }
+    // The backup is the list as the table shows it: changes not yet written (a row deleted, edited or
+    // moved) are written first. When they cannot be, nothing is replaced (the save told why). An
+    // unreadable ASSIGN.LST is never saved over: it goes to the backup as it is.
+    CAssignList& assign = m_session.assign;
+    if ((AppServices().dirtyMask & CAssignList::kDirtyBit) && !assign.m_fileDamaged && !assign.Save()) return;
     const CString bak = folder + "ASSIGN.BAK";
     // The earlier backup is the clerk's way back: it is given back when the list is not replaced.
     std::vector<BYTE> earlier;

@@ -24,7 +24,7 @@ TEST_F(EngineTest, RtfOnePassLongestKeywordWinsAndValuesAreNotSearchedAgain) {
     ASSERT_EQ(engine.LoadDefinitionFile("a.TXT", nullptr), 1);
     ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], host.docFolder + "\\全体\\a.rtf");
+    EXPECT_EQ(opened[0], host.docFolder + "/全体/a.rtf");
     std::string out = ReadOut(opened[0]);
     CString expected = RtfEscape("再生山田／債務者の住所／東京都 <1-2> & \"3\"／") + "\\{x\\}\\\\" +
                        RtfEscape("／日付の今日");
@@ -70,7 +70,7 @@ TEST_F(EngineTest, RtfTableMarkupGoesInUnchangedAndTwoRequestsGetNumberedNames) 
     ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
     ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[1], host.docFolder + "\\全体\\t2.rtf");
+    EXPECT_EQ(opened[1], host.docFolder + "/全体/t2.rtf");
     std::string out = ReadOut(opened[0]);
     EXPECT_NE(out.find("\\clvmgf"), std::string::npos);
     EXPECT_NE(out.find("\\clvmrg"), std::string::npos);
@@ -158,7 +158,7 @@ TEST_F(EngineTest, XlsxReplacesSharedStringsDropsCalcChainKeepsMacros) {
     Template("h.TXT", "cat,doc,h.xlsm\r\n");
     ASSERT_EQ(engine.LoadDefinitionFile("h.TXT", nullptr), 1);
     ASSERT_EQ(engine.GenerateDocument(nullptr, 0, nullptr), 1);
-    EXPECT_EQ(opened[0], host.docFolder + "\\全体\\h.xlsm");
+    EXPECT_EQ(opened[0], host.docFolder + "/全体/h.xlsm");
     auto parts = Unzip(opened[0]);
     EXPECT_EQ(parts.count("xl/calcChain.xml"), 0u);
     EXPECT_EQ(parts["xl/vbaProject.bin"], vba);

@@ -55,7 +55,7 @@ TEST_F(RoadTest, WithoutCaseOneDocumentInTheWholeFolderNothingLogged) {
     Template("r.TXT", "振込,振込予定表,r.rtf\r\n");
     EXPECT_EQ(engine.CreateDocument("振込処理", "印刷", "*.TXT", nullptr, 0, 0, 0, 0, 0, nullptr), CReplaceDoc::createMade);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], host.docFolder + "\\全体\\r.rtf");
+    EXPECT_EQ(opened[0], host.docFolder + "/全体/r.rtf");
     EXPECT_EQ(lastRequest.names.GetSize(), 1);
 }
 
@@ -67,7 +67,7 @@ TEST_F(RoadTest, CaseDocumentIsRecordedLoggedAndFlagged) {
     c.Name = "山田";
     EXPECT_EQ(engine.CreateDocument("共通処理/書類作成", "辞任通知", "*.TXT", &c, 190, 1001, 0x10, 0, 0, "備考"),
               CReplaceDoc::createMade);
-    EXPECT_EQ(opened[0], host.docFolder + "\\00001A2B\\r.rtf");
+    EXPECT_EQ(opened[0], host.docFolder + "/00001A2B/r.rtf");
     ASSERT_EQ(c.documentsMade.GetSize(), 1);
     EXPECT_EQ(c.documentsMade[0]->fileName, "r.rtf");
     EXPECT_EQ(c.documentsMade[0]->title, "辞任通知書");

@@ -95,9 +95,23 @@ TEST_F(RehabRepaymentListTest, RowsTotalsAndSummary) {
     EXPECT_EQ(Cell(4, 3), "");
 }
 
-TEST_F(RehabRepaymentListTest, DetailFourCountsTheLongestGeneralSchedule) {
+// No general schedule (none at all, or only a small claim's), or one of a single payment: the court
+// form prints no count at the instalment.
+TEST_F(RehabRepaymentListTest, DetailFourPrintsNoCountWhereThereIsNone) {
     DumpOf("再生返済詳細４");
-    EXPECT_EQ(Cell(4, 1), "毎回の額(×-1回)");
+    EXPECT_EQ(Cell(4, 1), "毎回の額");
+    Schedule(7, 1, 1, 0, std::vector<int>(12, 1)).Shougaku = 1;
+    DumpOf("再生返済詳細４");
+    EXPECT_EQ(Cell(4, 1), "毎回の額");
+    Schedule(8, 1, 1, 0, {1});
+    DumpOf("再生返済詳細４");
+    EXPECT_EQ(Cell(4, 1), "毎回の額");
+    Schedule(9, 1, 1, 0, {1, 0, 1});
+    DumpOf("再生返済詳細４");
+    EXPECT_EQ(Cell(4, 1), "毎回の額(×1回)");
+}
+
+TEST_F(RehabRepaymentListTest, DetailFourCountsTheLongestGeneralSchedule) {
     Schedule(1, 1, 1, 0, std::vector<int>(36, 1));
     Schedule(2, 1, 1, 0, std::vector<int>(60, 1));
     Schedule(3, 1, 1, 0, std::vector<int>(80, 1)).Shougaku = 1;
@@ -112,9 +126,10 @@ TEST_F(RehabRepaymentListTest, DetailTablesMatchTheirGoldenDumps) {
         DumpOf(name);
         EXPECT_EQ(engine.m_table.rows, 3) << CodePage::ToUtf8(CString(name));
     }
-    EXPECT_EQ(Cell(7, 1), "2回目～-1回目の額");
+    EXPECT_EQ(Cell(7, 1), "2回目～の額");  // no schedule: no count
     DumpOf("再生返済詳細６");
     EXPECT_EQ(engine.m_table.rows, 4);
+    EXPECT_EQ(Cell(5, 1), "2回目～");
     ExpectGolden("repayment-detail-8-empty.txt", DumpOf("再生返済詳細８"));
     MakeSchedules();
     ExpectGolden("repayment-detail-8.txt", DumpOf("再生返済詳細８"));

@@ -1,11 +1,13 @@
 // The backup dialogs driven as the user would: the stored place, the choices, the browse button.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "controls/FolderDialog.h"
+#include "controls/ProgressWnd.h"
 #include "core/Settings.h"
 #include "exchange/Backup.h"
 #include "exchange/dialogs/BackupDialogs.h"
@@ -147,52 +149,119 @@ TEST(ChangeFolder, MovesEveryPictureWithOnlyItsOwnMessages) {
     SetAppServices(nullptr);
 }
 
-// A case another PC holds, which the clerk chose to open read-only, is passed over: its picture path
-// stays as the file holds it, in the file and in the list, and nothing is left marked to save.
-TEST(ChangeFolder, ACaseOpenedReadOnlyIsPassedOver) {
+// A case another PC holds is passed over, whether the clerk chose to open it read-only or not at all:
+// its picture path stays as the file holds it, in the file and in the list, nothing is left marked to
+// save, and the closing message names it when its picture was to move. A deleted case is no one's.
+TEST(ChangeFolder, ACaseNotHeldIsPassedOverAndNamed) {
+    const CString passedOver = "変更しました\n\n次の債務者は他のPCで使用中などのため、画像の保存先を変更していません。\n債務者1";
+    struct Case {
+        const char* what;
+        int answer;           // to the question while another PC holds the second case; 0: not held
+        const char* picture;  // the second case's picture
+        bool withdrawn;
+        const char* box;
+    } cases[] = {
+        {"read-only", CCustLock::answerReadOnly, "photo\\1.jpg", false, passedOver},
+        {"cancelled", CCustLock::answerCancel, "photo\\1.jpg", false, passedOver},
+        {"read-only, nothing to move", CCustLock::answerReadOnly, "other\\1.jpg", false, "変更しました"},
+        {"deleted", 0, "photo\\1.jpg", true, "変更しました"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        RegisterExchangeDialogsResources();
+        Ui().Reset();
+        TempFolder data;
+        CAppServices services;
+        CCustPtrArray list;
+        services.custList = &list;
+        std::vector<CString> asked;
+        services.askWhenHeld = [&](const CString& name) {
+            asked.push_back(name);
+            return t.answer;
+        };
+        SetAppServices(&services);
+        for (int i = 0; i < 2; ++i) {
+            CCust c;
+            c.ID = 200 + i;
+            c.Name.Format("債務者%d", i);
+            c.photoFile = i == 0 ? "photo\\1.jpg" : t.picture;
+            if (i == 1 && t.withdrawn) c.flags |= CCust::flagWithdrawn;
+            c.filePath = data.Path(std::to_string(200 + i).append(".CUS").c_str());
+            ASSERT_TRUE(c.SaveToFile());
+            auto* entry = new CCust;
+            entry->filePath = c.filePath;
+            entry->Name = c.Name;
+            list.Add(entry);
+        }
+        CFile other;  // another PC's hold on the second case
+        if (t.answer) {
+            ASSERT_TRUE(other.Open(list[1]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
+        }
+        Ui().OnDialog(CChangeFolder::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CChangeFolder::IDC_OLD), "photo\\");
+            d.SetText(CChangeFolder::IDC_NEW, "画像\\");
+            d.Click(IDOK);
+        });
+        ChangeImageFolder(nullptr);
+        if (t.answer) other.Close();
+        EXPECT_EQ(asked, t.answer ? std::vector<CString>{"債務者1"} : std::vector<CString>{});
+        std::vector<CString> boxes;
+        for (const auto& b : Ui().MessageBoxes()) boxes.push_back(b.text);
+        EXPECT_EQ(boxes, std::vector<CString>{t.box});
+        EXPECT_EQ(list[0]->photoFile, "画像\\1.jpg");
+        EXPECT_FALSE(list[1]->IsModified());
+        CCust read;
+        read.filePath = list[1]->filePath;
+        ASSERT_EQ(read.ReloadIfNewer(true), 1);
+        EXPECT_EQ(read.photoFile, t.picture);
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
+        SetAppServices(nullptr);
+    }
+}
+
+// A backup shows the program's progress window over the main window while it works; 中止 there
+// stops it, and the main window takes input again afterwards.
+TEST(BackupProgress, ShowsTheWorkAndStopsAtCancel) {
     RegisterExchangeDialogsResources();
     Ui().Reset();
-    TempFolder data;
-    CAppServices services;
-    CCustPtrArray list;
-    services.custList = &list;
-    std::vector<CString> asked;
-    services.askWhenHeld = [&](const CString& name) {
-        asked.push_back(name);
-        return (int)CCustLock::answerReadOnly;
+    TempFolder office, usb;
+    CBackupFolders folders;
+    folders.data = office.Path("DATA");
+    folders.sch = office.Path("SCH");
+    folders.schShare = office.Path("SCH_SHARE");
+    folders.doc = office.Path("DOC");
+    folders.templ = office.Path("TEMPLATE");
+    folders.other = office.Path("OTHER");
+    for (const char* n : {"DATA", "SCH", "SCH_SHARE", "DOC", "TEMPLATE", "OTHER"})
+        std::filesystem::create_directories(office / n);
+    WriteBytes(office / "DATA/00000001.CUS", "case");
+    WriteBytes(office / "DOC/letter.rtf", "letter");
+    CBackupChoice choice;
+    choice.location = usb.Path();
+    CBackupPlace owner;
+    ASSERT_TRUE(owner.Create(CBackupPlace::IDD, nullptr));
+    const int showAfter = CProgressWnd::s_showAfterMs;
+    CProgressWnd::s_showAfterMs = 0;
+    std::vector<CString> texts;
+    bool ownerDisabled = false;
+    CProgressWnd::s_onShownForTest = [&](CProgressWnd& w) {
+        texts.push_back(w.GetDlgItem(CProgressWnd::IDC_TEXT)->GetWindowText());
+        ownerDisabled = !owner.IsWindowEnabled();
+        CUiDriver::SaveWindowImage(&w, CUiDriver::ScreenshotPath("backup-progress.png"));
+        static_cast<CButton*>(w.GetDlgItem(IDCANCEL))->Click();
     };
-    SetAppServices(&services);
-    for (int i = 0; i < 2; ++i) {
-        CCust c;
-        c.ID = 200 + i;
-        c.Name.Format("債務者%d", i);
-        c.photoFile = "photo\\1.jpg";
-        c.filePath = data.Path(std::to_string(200 + i).append(".CUS").c_str());
-        ASSERT_TRUE(c.SaveToFile());
-        auto* entry = new CCust;
-        entry->filePath = c.filePath;
-        entry->Name = c.Name;
-        list.Add(entry);
+    const CBackupOutcome saved = RunBackupShowingProgress(&owner, choice, folders);
+    choice.mode = 1;
+    const CBackupOutcome restored = RunBackupShowingProgress(&owner, choice, folders);
+    CProgressWnd::s_onShownForTest = nullptr;
+    CProgressWnd::s_showAfterMs = showAfter;
+    EXPECT_EQ(texts, (std::vector<CString>{"データをバックアップしています...", "データを復旧しています..."}));
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    for (const CBackupOutcome& o : {saved, restored}) {
+        EXPECT_TRUE(o.stopped);
+        EXPECT_EQ(o.failures, 7) << o.failureText;
     }
-    CFile other;  // another PC's hold on the second case
-    ASSERT_TRUE(other.Open(list[1]->filePath, CFile::modeWrite | CFile::shareDenyWrite));
-    Ui().OnDialog(CChangeFolder::IDD, [](CDialogDriver& d) {
-        d.SetText(CChangeFolder::IDC_NEW, "画像\\");
-        d.Click(IDOK);
-    });
-    ChangeImageFolder(nullptr);
-    other.Close();
-    EXPECT_EQ(asked, std::vector<CString>{"債務者1"});
-    std::vector<CString> boxes;
-    for (const auto& b : Ui().MessageBoxes()) boxes.push_back(b.text);
-    EXPECT_EQ(boxes, std::vector<CString>{"変更しました"});
-    EXPECT_EQ(list[0]->photoFile, "画像\\1.jpg");
-    EXPECT_EQ(list[1]->photoFile, "photo\\1.jpg");
-    EXPECT_FALSE(list[1]->IsModified());
-    CCust read;
-    read.filePath = list[1]->filePath;
-    ASSERT_EQ(read.ReloadIfNewer(true), 1);
-    EXPECT_EQ(read.photoFile, "photo\\1.jpg");
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
-    SetAppServices(nullptr);
+    EXPECT_TRUE(NamesIn(usb.Native()).empty());
+    owner.DestroyWindow();
 }

@@ -55,6 +55,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
 print(server.server_address[1], flush=True)
-server.timeout = 30
+server.timeout = 240  # the tests' limit for an event (testing/Waiting.h)
 for _ in range(args.count):
     server.handle_request()

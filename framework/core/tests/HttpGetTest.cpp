@@ -24,8 +24,7 @@ protected:
     HttpGetRequest Request(const std::string& path) {
         HttpGetRequest r;
         r.url = m_server->Url(path);
-        r.connectTimeoutMs = 5000;
-        r.totalTimeoutMs = 20000;
+        r.connectTimeoutMs = r.totalTimeoutMs = kEventLimitMs;
         return r;
     }
     TempFolder m_root, m_out;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -21,8 +23,10 @@
 #include "core/File.h"
 #include "core/Lha.h"
 #include "core/LhaCodec.h"
+#include "core/SafeFile.h"
 #include "testing/LhaBlankRun.h"
 #include "testing/TempFolder.h"
+#include "testing/Waiting.h"
 
 namespace fs = std::filesystem;
 using CodePage::FromUtf8;
@@ -397,7 +401,7 @@ TEST(LhaCommand, AFifoUnderTheArchivesNameIsRefusedWithoutWaiting) {
         bool done = false, released = false;
         std::thread guard([&] {
             std::unique_lock<std::mutex> lock(m);
-            if (cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) return;
+            if (cv.wait_for(lock, std::chrono::milliseconds(kEventLimitMs), [&] { return done; })) return;
             released = true;
             int fd = open((place / "VELTO.LZH").c_str(), O_RDWR | O_NONBLOCK);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -538,4 +542,134 @@ TEST(LhaCommand, RestoresLongRunsHoweverTightlyAnotherArchiverPackedThem) {
     if (!LhaHaveTool("lhasa")) GTEST_SKIP() << "lhasa is not installed: the members were not checked by an outside reader";
     // The outside reader finds both members whole and their CRCs right.
     EXPECT_EQ(LhaRun("cd '" + place.Native() + "' && lhasa t B.LZH >/dev/null"), 0);
+}
+
+namespace {
+
+// The names in a folder that the work of a command leaves: temporary files and unpacking folders.
+std::vector<std::string> LhaLeftovers(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind(".lha-", 0) == 0 || (n[0] == '.' && n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0))
+            names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs a command line in a child process that is killed at its first write (the archive's
+// temporary file or an unpacked member), as a program ended from outside halfway through.
+bool LhaKilledHalfway(const CString& line) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        SetFileFaultForTest([](size_t) -> int {
+            raise(SIGKILL);
+            return 0;
+        });
+        CString out;
+        LhaCommand(line, out);
+        _exit(0);
+    }
+    int status = 0;
+    return WaitForChild(pid, &status) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+}  // namespace
+
+// The work reports how far it has come, from nothing to its whole, and stops when told: a stopped
+// add leaves the archive as it was, a stopped extract puts nothing in place, and neither leaves
+// anything of its work behind.
+TEST(LhaCommand, ProgressIsReportedAndAStopLeavesEverythingAsItWas) {
+    TempFolder src, place, dst;
+    LhaWrite(src / "big.rtf", LhaRandomText(3 * 1024 * 1024, 7));
+    LhaWrite(src / "sub/small.rtf", "small");
+    const CString archive = place.Path("DOC.LZH");
+    const CString add = LhaLine("u", "-d1", archive, src.Path(), "*.*", "");
+    const CString extract = LhaLine("x", "", archive, dst.Path(), "", "-y -c");
+    const std::string stopped = ToUtf8(archive) + ": 中止しました";
+
+    for (const CString& line : {add, extract}) {
+        SCOPED_TRACE(line.GetString());
+        // A whole run: the figures only grow, often enough to keep a window painted, and end whole.
+        std::vector<std::pair<uint64_t, uint64_t>> seen;
+        LhaCommandOptions options;
+        options.progress = [&](uint64_t done, uint64_t total) {
+            seen.push_back({done, total});
+            return true;
+        };
+        CString out;
+        ASSERT_EQ(LhaCommand(line, out, options), 0) << out;
+        ASSERT_GE(seen.size(), 10u);
+        for (size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_GE(seen[i].first, seen[i - 1].first) << i;
+            EXPECT_EQ(seen[i].second, seen[0].second) << i;
+        }
+        EXPECT_EQ(seen.back().first, seen.back().second);
+        EXPECT_GE(seen.back().second, 3u * 1024 * 1024);
+    }
+    EXPECT_EQ(LhaTree(dst.Native()), LhaTree(src.Native()));
+
+    // Stopped at the first report and halfway through: the archive and the restored files stay.
+    LhaWrite(src / "big.rtf", LhaRandomText(3 * 1024 * 1024, 8));
+    fs::last_write_time(src / "big.rtf", fs::last_write_time(src / "big.rtf") + std::chrono::hours(1));  // newer
+    LhaWrite(src / "new.rtf", "new");
+    LhaWrite(dst / "big.rtf", "changed since");
+    const std::string archived = LhaReadAll(place / "DOC.LZH");
+    const auto restored = LhaTree(dst.Native());
+    for (bool halfway : {false, true}) {
+        for (const CString& line : {add, extract}) {
+            SCOPED_TRACE(line.GetString() + CString(halfway ? " halfway" : " at once"));
+            LhaCommandOptions options;
+            int calls = 0;
+            options.progress = [&](uint64_t done, uint64_t total) { return ++calls < 2 || (halfway && done < total / 2); };
+            CString out;
+            EXPECT_NE(LhaCommand(line, out, options), 0);
+            EXPECT_NE(ToUtf8(out).find(stopped), std::string::npos) << ToUtf8(out);
+            EXPECT_TRUE(LhaReadAll(place / "DOC.LZH") == archived);
+            EXPECT_EQ(LhaTree(dst.Native()), restored);
+            EXPECT_TRUE(LhaLeftovers(place.Native()).empty());
+            EXPECT_TRUE(LhaLeftovers(dst.Native()).empty());
+        }
+    }
+}
+
+// A program ended from outside while it wrote an archive or unpacked one leaves its temporary file
+// or its unpacking folder; the next command on that archive or into that folder removes it, but
+// not one whose command still runs (its lock is held).
+TEST(LhaCommand, WhatAKilledCommandLeftIsRemovedByTheNextOne) {
+    TempFolder src, place, dst;
+    LhaWrite(src / "letter.rtf", LhaRandomText(100000, 9));
+    const CString archive = place.Path("DOC.LZH");
+    const CString add = LhaLine("u", "-d1", archive, src.Path(), "*.*", "");
+    const CString extract = LhaLine("x", "", archive, dst.Path(), "", "-y -c");
+
+    ASSERT_TRUE(LhaKilledHalfway(add));
+    const std::vector<std::string> left = LhaLeftovers(place.Native());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".DOC.LZH.", 0), 0u) << left[0];
+    // Another writer's temporary file, still held.
+    LhaWrite(place / ".DOC.LZH.aaaaaa.tmp", "");
+    const int live = open((place / ".DOC.LZH.aaaaaa.tmp").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(live, F_OFD_SETLK, &fl), 0);
+    CString out;
+    ASSERT_EQ(LhaCommand(add, out), 0) << out;
+    EXPECT_EQ(LhaLeftovers(place.Native()), std::vector<std::string>{".DOC.LZH.aaaaaa.tmp"});
+    close(live);
+
+    ASSERT_TRUE(LhaKilledHalfway(extract));
+    ASSERT_EQ(LhaLeftovers(dst.Native()).size(), 1u);
+    // Another restore's unpacking folder, still at work.
+    fs::create_directories(dst / ".lha-bbbbbb");
+    LhaWrite(dst / ".lha-bbbbbb/0", "staged");
+    LhaWrite(dst / ".lha-bbbbbb/.lock", "");
+    const int working = open((dst / ".lha-bbbbbb/.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(fcntl(working, F_OFD_SETLK, &fl), 0);
+    ASSERT_EQ(LhaCommand(extract, out), 0) << out;
+    EXPECT_EQ(LhaLeftovers(dst.Native()), std::vector<std::string>{".lha-bbbbbb"});
+    EXPECT_EQ(LhaReadAll(dst / "letter.rtf"), LhaReadAll(src / "letter.rtf"));
+    close(working);
 }

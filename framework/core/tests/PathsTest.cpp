@@ -144,14 +144,19 @@ TEST(PathHelpersTest, SamePathWhicheverSeparatorAndCase) {
     }
 }
 
-// A folder with its separator: one is added ("\\") only where none ends it; the trail byte of 表
-// at the end is no separator.
+// A folder with its separator: one is added only where none ends it, of the kind the folder uses
+// ("/" in a path of this system, which a file dialog must see as a folder, "\\" in a Windows path);
+// the trail byte of 表 is no separator, at the end or inside.
 TEST(PathHelpersTest, WithSeparatorAddsOneOnlyWhereNoneEnds) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/home/u/DATA", "/home/u/DATA\\"},
+        {"/home/u/DATA", "/home/u/DATA/"},
         {"/home/u/DATA/", "/home/u/DATA/"},
+        {"/home/u/\x95\x5C", "/home/u/\x95\x5C/"},
+        {"/home/u/\x95\x5C/TEMPLATE", "/home/u/\x95\x5C/TEMPLATE/"},
+        {"/home/u/DATA\\sub", "/home/u/DATA\\sub\\"},
         {"C:\\DATA\\", "C:\\DATA\\"},
         {"C:\\\x95\x5C", "C:\\\x95\x5C\\"},
+        {"DATA", "DATA\\"},
         {"", "\\"},
     };
     for (const auto& [folder, with] : cases) {
@@ -163,6 +168,7 @@ TEST(PathHelpersTest, WithSeparatorAddsOneOnlyWhereNoneEnds) {
     EXPECT_EQ(CString("C:\\\x95\x5C\\PAPER.LST"), FileInFolder("C:\\\x95\x5C", "PAPER.LST"));
     EXPECT_EQ(CString("C:\\OTHER\\PAPER.LST"), FileInFolder("C:\\OTHER\\", "PAPER.LST"));
     EXPECT_EQ(CString("PAPER.LST"), FileInFolder("", "PAPER.LST"));
+    EXPECT_EQ(CString("/srv/OTHER/PAPER.LST"), FileInFolder("/srv/OTHER", "PAPER.LST"));
     EXPECT_FALSE(EndsWithPathSeparator(""));
 }
 

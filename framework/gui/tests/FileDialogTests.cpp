@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyle>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Paths.h"
 #include "gui/FileDialog.h"
 #include "gui/GuiPrivate.h"
 #include "gui/WinApp.h"
@@ -49,12 +51,7 @@ TEST(FileDialog, SizeTypeAndDateShowWholeAndTheNameTakesTheRest) {
         ASSERT_NE(view, nullptr);
         QAbstractItemModel* model = view->model();
         // The folder is read on a thread of the model's own.
-        QElapsedTimer waited;
-        waited.start();
-        while (model->rowCount(view->rootIndex()) < 4 && waited.elapsed() < 10000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(10);
-        }
+        CUiDriver::PumpUntil([&] { return model->rowCount(view->rootIndex()) >= 4; });
         ASSERT_EQ(model->rowCount(view->rootIndex()), 4);
         CUiDriver::Pump();
         QHeaderView* header = view->header();
@@ -88,6 +85,87 @@ TEST(FileDialog, SizeTypeAndDateShowWholeAndTheNameTakesTheRest) {
         if (open) q->grab().save(CUiDriver::ScreenshotPath("file-dialog.png").GetString());
         q->close();
     }
+}
+
+
+// The rows of a file dialog's list once its folder has been read (the model reads on a thread of its
+// own): each file's name and its size text.
+std::map<QString, QString> ListedSizes(QFileDialog& q, int expected) {
+    auto* view = q.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return {};
+    QAbstractItemModel* model = view->model();
+    QElapsedTimer waited;
+    waited.start();
+    while (model->rowCount(view->rootIndex()) < expected && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    std::map<QString, QString> sizes;
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+        sizes[model->index(row, 0, view->rootIndex()).data().toString()] =
+            model->index(row, 1, view->rootIndex()).data().toString();
+    return sizes;
+}
+
+// A name handed over with its folder, the folder joined by either separator (a folder of this system
+// takes "/", a stored one "\\"), opens the dialog in that folder with the bare name, not in the folder
+// above with the folder in the name box; the list gives every size in one form.
+TEST(FileDialog, ANameWithItsFolderOpensThereAndSizesShowInOneForm) {
+    AfxLoadJapaneseQtTexts();
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "TEMPLATE");
+    WriteBytes(dir / "TEMPLATE/短い.txt", std::string(97, 'x'));
+    WriteBytes(dir / "TEMPLATE/中.txt", std::string(1034, 'x'));
+    WriteBytes(dir / "TEMPLATE/長い.txt", std::string(123456, 'x'));
+    const CString templ = dir.Path("TEMPLATE");
+    // 表 (CP932 0x95 0x5C): its second byte is no separator, at the end of a folder or in a name.
+    std::filesystem::create_directories(dir / "表/TEMPLATE");
+    WriteBytes(dir / "表/TEMPLATE/表.txt", "x");
+    const CString hyo = dir.Path("\x95\x5C"), hyoTempl = dir.Path("\x95\x5C/TEMPLATE");
+    struct Case {
+        const char* what;
+        CString fileName;
+        const char* initialDir;
+        std::string folder;
+        std::string name = "*.txt";
+    } cases[] = {
+        {"joined as this system joins", WithSeparator(templ) + "*.txt", nullptr, dir / "TEMPLATE"},
+        {"joined with a backslash", templ + "\\*.txt", nullptr, dir / "TEMPLATE"},
+        {"the name's folder wins", templ + "\\*.txt", "/", dir / "TEMPLATE"},
+        {"a bare name in the initial folder", "*.txt", nullptr, dir.Native()},
+        {"a folder ending in 0x5C, joined as this system joins", WithSeparator(hyo) + "*.txt", nullptr, dir / "表"},
+        {"a folder ending in 0x5C, joined with a backslash", hyo + "\\*.txt", nullptr, dir / "表"},
+        {"below a folder ending in 0x5C", WithSeparator(hyoTempl) + "*.txt", nullptr, dir / "表/TEMPLATE"},
+        {"a name holding 0x5C in the initial folder", "\x95\x5C.txt", hyoTempl.GetString(), dir / "表/TEMPLATE", "表.txt"},
+    };
+    const CString root = dir.Path();
+    cases[3].initialDir = root.GetString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFileDialog d(TRUE, nullptr, c.fileName, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "All|*.*||");
+        d.m_ofn.lpstrInitialDir = c.initialDir;
+        std::unique_ptr<QFileDialog> q(gui::NewQtFileDialog(d, nullptr));
+        q->setOption(QFileDialog::DontUseNativeDialog);
+        EXPECT_EQ(q->directory().absolutePath().toStdString(), c.folder);
+        auto* nameBox = q->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameBox, nullptr);
+        EXPECT_EQ(nameBox->text().toStdString(), c.name);
+    }
+
+    CFileDialog d(TRUE, nullptr, WithSeparator(templ) + "*.*", OFN_HIDEREADONLY, "All|*.*||");
+    std::unique_ptr<QFileDialog> q(gui::NewQtFileDialog(d, nullptr));
+    q->setOption(QFileDialog::DontUseNativeDialog);
+    q->setViewMode(QFileDialog::Detail);
+    q->show();
+    const std::map<QString, QString> expected = {{QString::fromUtf8("短い.txt"), "1 KB"},
+                                                 {QString::fromUtf8("中.txt"), "2 KB"},
+                                                 {QString::fromUtf8("長い.txt"), "121 KB"}};
+    EXPECT_EQ(ListedSizes(*q, 3), expected);
+    q->close();
+
+    const std::pair<long long, const char*> sizes[] = {
+        {0, "0 KB"}, {1, "1 KB"}, {1024, "1 KB"}, {1025, "2 KB"}, {1234567890, "1,205,633 KB"}};
+    for (const auto& [bytes, text] : sizes) EXPECT_EQ(FileSizeText(bytes), CString(text)) << bytes;
 }
 
 }  // namespace

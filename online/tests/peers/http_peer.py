@@ -73,5 +73,5 @@ if args.tls_cert:
     ctx.load_cert_chain(args.tls_cert, args.tls_key)
     server.socket = ctx.wrap_socket(server.socket, server_side=True)
 print(server.server_address[1], flush=True)
-server.timeout = 30
+server.timeout = 240  # the tests' limit for an event (testing/Waiting.h)
 server.handle_request()

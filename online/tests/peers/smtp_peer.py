@@ -137,7 +137,7 @@ async def main():
     server = await asyncio.start_server(session, "127.0.0.1", 0)
     print(server.sockets[0].getsockname()[1], flush=True)
     try:
-        await asyncio.wait_for(done.wait(), 60)
+        await asyncio.wait_for(done.wait(), 240)  # the tests' limit for an event (testing/Waiting.h)
     except asyncio.TimeoutError:
         pass
     server.close()

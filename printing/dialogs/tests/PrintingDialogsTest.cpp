@@ -282,7 +282,7 @@ TEST_F(PrintingDialogs, WordDocumentOfFiveLabels) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     PrintingHooks().openDocument = nullptr;
     PrintingHooks().pause = nullptr;
-    EXPECT_EQ(opened, dir.Path() + "\\ATENA.RTF");
+    EXPECT_EQ(opened, dir.Path() + "/ATENA.RTF");
     EXPECT_EQ(pauses, std::vector<int>({2}));
     std::ifstream in(dir / "ATENA.RTF", std::ios::binary);
     const std::string rtf((std::istreambuf_iterator<char>(in)), {});

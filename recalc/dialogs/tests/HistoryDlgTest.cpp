@@ -277,6 +277,42 @@ TEST_F(Fixture, BulkChangesOfSeveralRows) {
     });
 }
 
+// The bulk change's amount: one the rows cannot hold is refused in the box, which stays open with the
+// text as typed, and Cancel leaves the rows; full-width digits read as the digits they are.
+TEST_F(Fixture, BulkAmountTheRowsCannotHoldIsRefusedInTheBox) {
+    Overpaid(3);
+    Run([&](CHistory& h, CDialogDriver& d) {
+        CFlxGrid& g = h.Grid();
+        const int before1 = loan->lines[1]->amount, before2 = loan->lines[2]->amount;
+        for (const char* typed : {"99999999999999", "2147483648", "-2147483649", "９９９９９９９９９９９"}) {
+            SCOPED_TRACE(typed);
+            CUiDriver::Instance().Reset();
+            Select(g, {1, 2});
+            CUiDriver::Instance().OnDialog(CChangeTori::IDD, [typed](CDialogDriver& t) {
+                t.SetText(CChangeTori::IDC_AMOUNT, typed);
+                t.Click(IDOK);
+                EXPECT_FALSE(t.Dialog().IsEnded());
+                EXPECT_EQ(t.Text(CChangeTori::IDC_AMOUNT), CString(typed));
+                t.Click(IDCANCEL);
+            });
+            d.Click(CHistory::IDC_CHANGE);
+            ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+            EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, CString("数値が大きすぎます"));
+            EXPECT_EQ(loan->lines[1]->amount, before1);
+            EXPECT_EQ(loan->lines[2]->amount, before2);
+        }
+        Select(g, {1, 2});
+        CUiDriver::Instance().OnDialog(CChangeTori::IDD, [](CDialogDriver& t) {
+            t.SetText(CChangeTori::IDC_AMOUNT, "１２，３４５");
+            t.Click(IDOK);
+        });
+        d.Click(CHistory::IDC_CHANGE);
+        EXPECT_EQ(loan->lines[1]->amount, 12345);
+        EXPECT_EQ(loan->lines[2]->amount, 12345);
+        d.Click(IDCANCEL);
+    });
+}
+
 TEST_F(Fixture, SettingsDetailPrintAndOk) {
     Overpaid(2);
     loan->overpaymentRateCode = 0;

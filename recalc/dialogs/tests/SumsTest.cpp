@@ -29,6 +29,7 @@
 #include "recalc/HistoryCalc.h"
 #include "recalc/HistoryCsv.h"
 #include "testing/UiDriver.h"
+#include "controls/tests/TypedFieldEdges.h"
 #include "testing/UiInput.h"
 
 namespace {
@@ -573,4 +574,27 @@ TEST(HistorySumMove, LoanMovesToAnotherDebtorAndBothFilesAreWritten) {
     for (INT_PTR i = 0; i < app.custList->GetSize(); ++i) delete app.custList->GetAt(i);
     app.custList->RemoveAll();
     SetAppServices(nullptr);
+}
+
+// The claim's four amounts over the edges of what the claim holds: refused where they are typed, the
+// claim left as it was; full-width digits and spaces around the number read as the number.
+TEST_F(SumsFixture, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
+    auto sum = [this](const std::function<void()>& queue) {
+        CHistorySum dlg(cust, *claim);
+        queue();
+        dlg.DoModal();
+    };
+    using typedfield::Field;
+    const Field fields[] = {
+        {"聴取額", CHistorySum::IDD, CHistorySum::IDC_HEARD, sum, [this] { return (long long)claim->heardAmount; }},
+        {"請求元本", CHistorySum::IDD, CHistorySum::IDC_CLAIMED, sum,
+         [this] { return (long long)claim->claimedPrincipal; }},
+        {"再計算元本", CHistorySum::IDD, CHistorySum::IDC_RECALCULATED, sum,
+         [this] { return (long long)claim->recalculatedPrincipal; }},
+        {"未払利息", CHistorySum::IDD, CHistorySum::IDC_UNPAID, sum, [this] { return (long long)claim->unpaidInterest; }},
+    };
+    for (const Field& f : fields) typedfield::TryField(f, [this] {
+        return CString::Printf("%d %d %d %d %d", claim->heardAmount, claim->claimedPrincipal,
+                               claim->recalculatedPrincipal, claim->unpaidInterest, cust.IsModified() ? 1 : 0);
+    });
 }

@@ -120,8 +120,7 @@ protected:
                 for (CSchItem* cell : view->m_cells)
                     if (cell->m_label.m_bSelected) return true;
                 return false;
-            },
-            5000);
+            });
         return view;
     }
     CFrameWnd* calendar = nullptr;
@@ -255,7 +254,7 @@ TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
     CUiDriver::Instance().AnswerPopupMenu(CSchItem::ID_DELETE_ENTRY);
     view->m_cells[24]->ShowMenu();
     EXPECT_EQ(CUiDriver::Instance().PopupMenus()[1], (std::vector<CString>{"修正", "削除", "新規登録"}));
-    CUiDriver::PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    CUiDriver::PumpUntil([&] { return !host.commands.empty(); });
     EXPECT_NE(std::find(host.commands.begin(), host.commands.end(), 32780u), host.commands.end());
     EXPECT_EQ(frame->m_store.m_nCurScheduleId, twentieth.m_list.entries[0]->scheduleId);
 
@@ -294,7 +293,7 @@ TEST_F(ScheduleGuiTest, DoubleClickWorksOnTheEntryOrDayClicked) {
 
     host.commands.clear();
     UiInput::Mouse(&twentieth.m_list, MouseAction::DoubleClick, CPoint(30, 5));
-    CUiDriver::PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    CUiDriver::PumpUntil([&] { return !host.commands.empty(); });
     EXPECT_EQ(host.commands, std::vector<UINT>{32772u});
     EXPECT_EQ(frame->m_store.m_nCurScheduleId, twentieth.m_list.entries[0]->scheduleId);
     EXPECT_EQ(view->CellOfControl(frame->m_store.m_nCurCellId), &twentieth);
@@ -304,7 +303,7 @@ TEST_F(ScheduleGuiTest, DoubleClickWorksOnTheEntryOrDayClicked) {
     ASSERT_TRUE(CellTitles(empty).empty());
     host.commands.clear();
     UiInput::Mouse(&empty.m_list, MouseAction::DoubleClick, CPoint(30, 20));
-    CUiDriver::PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    CUiDriver::PumpUntil([&] { return !host.commands.empty(); });
     EXPECT_EQ(host.commands, std::vector<UINT>{32781u});
     EXPECT_EQ(frame->m_store.m_nCurScheduleId, -1);
     EXPECT_EQ(view->CellOfControl(frame->m_store.m_nCurCellId), &empty);
@@ -414,6 +413,25 @@ TEST_F(ScheduleGuiTest, TwoSharedAlarmsInOneMinuteAfterAnotherPcWroteTheSharedFi
     EXPECT_NE(again.Find(777), nullptr);
 }
 
+// An alarm rings for a private item another PC deleted from the local.sch both reach: the save of the
+// sticky bit takes in the deletion, and no note stays on the desktop for an item that is gone.
+TEST_F(ScheduleGuiTest, AnAlarmOfAnItemAnotherPcDeletedLeavesNoNote) {
+    CScheduleItem* item = Add("打合せ", At(2024, 3, 10, 9, 30), At(2024, 3, 10, 10, 30));
+    item->m_nAlarmLead = 30;  // rings at 9:00, the test's now
+    const int id = item->m_nID;
+    frame->SaveLocalSchedule();
+    {
+        CScheduleStore other;
+        other.m_strSchFolder = folder;
+        other.LoadLocal();
+        other.DeleteWhere([id](const CScheduleItem& each) { return each.m_nID == id; });
+        ASSERT_TRUE(other.SaveLocal());
+    }
+    frame->CheckAlarms();
+    EXPECT_EQ(frame->FindScheduleItem(id), nullptr);
+    EXPECT_TRUE(frame->m_notes.empty());
+}
+
 namespace {
 // Records what the alarm plays and stops.
 class CRecordingSound : public IAlarmSound {
@@ -494,7 +512,7 @@ TEST_F(ScheduleGuiTest, StickyNoteHitsMoveSizeAndStopTheAlarm) {
     UiInput::Mouse(note, MouseAction::Move, CPoint(r.right - 9, 26));
     EXPECT_EQ(note->m_nButtons & 0x14, 0x14);
     UiInput::Mouse(note, MouseAction::Press, CPoint(r.right - 9, 26));
-    CUiDriver::PumpUntil([&] { return host.commands.size() >= 2; }, 2000);
+    CUiDriver::PumpUntil([&] { return host.commands.size() >= 2; });
     EXPECT_EQ(host.commands, (std::vector<UINT>{32782u, 32772u}));
     EXPECT_EQ(frame->m_store.m_nCurScheduleId, item->m_nID);
     EXPECT_EQ(frame->m_store.m_nReleaseFlag, 0);
@@ -590,7 +608,7 @@ TEST_F(ScheduleGuiTest, MarchPrintsIntoAPdf) {
     EXPECT_EQ(print->GetWindowText(), CString("印刷..."));
     CUiDriver::Instance().AnswerPrintDialog(CString(pdf.c_str()));
     print->Click();
-    CUiDriver::PumpUntil([&] { return std::filesystem::exists(pdf); }, 2000);
+    CUiDriver::PumpUntil([&] { return std::filesystem::exists(pdf); });
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_TRUE(CUiDriver::SaveWindowImage(calendar, Shot("monthview-print.png")));
     calendar->DestroyWindow();

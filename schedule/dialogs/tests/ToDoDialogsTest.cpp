@@ -16,6 +16,7 @@
 #include "schedule/dialogs/ScheduleFrame.h"
 #include "schedule/dialogs/ToDoDialogs.h"
 #include "schedule/dialogs/ToDoListView.h"
+#include "controls/tests/TreeListDriver.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
 
@@ -237,6 +238,57 @@ TEST_F(ToDoGuiTest, TaskDetailHintsTargetAndAssignee) {
     ASSERT_EQ(done.DoModal(), IDOK);
     EXPECT_EQ(done.m_strTarget, CString("令和6年3月1日"));
     EXPECT_EQ(done.m_strAssignee, CString("佐藤"));
+}
+
+// A task's units are kept in 16 bits: more is refused where it is typed, in the task and in the
+// rule's task alike, and the task keeps what it had; full-width digits read as digits.
+TEST_F(ToDoGuiTest, UnitsATaskCannotHoldAreRefusedWhereTheyAreTyped) {
+    const struct {
+        const char* typed;
+        bool taken;
+        int units;
+    } cases[] = {{"99999999999", false, 0}, {"32768", false, 0}, {"９９９９９", false, 0},
+                 {"32767", true, 32767},     {"１２", true, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(178, [&](CDialogDriver& d) {
+            d.SetText(1124, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (ended) return;
+            EXPECT_EQ(d.Text(1124), CString(c.typed));
+            d.Click(IDCANCEL);
+        });
+        CToDoInfo info;
+        info.m_nUnits = 3;
+        const INT_PTR result = info.DoModal();
+        EXPECT_EQ(ended, c.taken);
+        EXPECT_EQ(result == IDOK ? info.m_nUnits : 3, c.taken ? c.units : 3);
+        if (!c.taken) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("数値が大きすぎます"));
+        }
+        // The rule's task: its units edit takes digits only.
+        if (c.typed[0] < '0' || c.typed[0] > '9') continue;
+        Ui().Reset();
+        CToDoRuleSub def;
+        def.m_nUnits = 3;
+        Ui().OnDialog(184, [&](CDialogDriver& d) {
+            d.SetText(1140, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) d.Click(IDCANCEL);
+        });
+        CRuleSub sub;
+        sub.m_pDef = &def;
+        const INT_PTR subResult = sub.DoModal();
+        EXPECT_EQ(ended, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(subResult == IDOK ? sub.m_nUnits : -1, c.units);
+        }
+    }
 }
 
 TEST_F(ToDoGuiTest, WizardNeedsARuleAndAddsAndDeletesRules) {
@@ -657,4 +709,78 @@ TEST_F(ToDoGuiTest, ASetWithoutItsFileYetIsHeldByThePcThatOpenedItFirst) {
     EXPECT_TRUE(NthLeaf(*written, 0)->m_dwFlags & CToDoList::flagDone);
     EXPECT_TRUE(NthLeaf(*written, 1)->m_dwFlags & CToDoList::flagDone);
     view->DestroyWindow();
+}
+
+// The progress chart driven by every key a list takes and by the mouse. Its host adds and removes a
+// folder's rows itself: no key or click shows a row twice or one of freed items, and one row is
+// current, the one highlighted.
+TEST_F(ToDoGuiTest, ChartKeysAndClicksKeepOneRowPerNode) {
+    using namespace ListActs;
+    auto* branch = folders.Add(nullptr, "支店", true);
+    folders.Add(branch, "山田太郎", false, 0);
+    folders.Add(folders.Add(branch, "個人再生", true), "鈴木花子", false, 1);
+    folders.Add(nullptr, "佐藤一子", false, 2);
+    auto* view = ShowView(new CChartView);
+    CListCtrl& rows = view->GetListCtrl();
+    CTreeListDriver user(*view, rows);
+    const std::vector<CString> open{"支店", "山田太郎", "個人再生", "佐藤一子"};
+    ASSERT_TRUE(user.Run({Click("支店"), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT), K(VK_LEFT), K(VK_RIGHT)}));
+    EXPECT_EQ(ListColumn(rows, 0), open);
+    EXPECT_EQ(CString("支店"), user.CurrentText());
+    EXPECT_TRUE(branch->expanded);
+    ASSERT_TRUE(user.Run({K(VK_END), K(VK_UP), K(VK_HOME), K(VK_DOWN), K(VK_NEXT), K(VK_PRIOR), K(VK_DOWN),
+                          K(VK_RETURN), K(VK_SPACE), K(VK_DELETE)}));
+    EXPECT_EQ(CString("山田太郎"), user.CurrentText());
+    ASSERT_TRUE(user.Run({K(VK_LEFT), K(VK_LEFT)}));
+    EXPECT_EQ(ListColumn(rows, 0), (std::vector<CString>{"支店", "佐藤一子"}));
+    ASSERT_TRUE(user.Run({Box("支店"), Box("個人再生"), Right("佐藤一子"), Box("個人再生"), Double("支店"), Double("支店")}));
+    EXPECT_EQ(ListColumn(rows, 0), open);
+    EXPECT_EQ(CString("支店"), user.CurrentText());
+    EXPECT_EQ(folders.reads, 6) << "read at each opening";
+
+    // A double-click on a debtor opens its to-dos; its row is found again afterwards.
+    Ui().OnDialog(180, [](CDialogDriver& d) { d.Click(IDOK); });
+    ASSERT_TRUE(user.Run({Double("山田太郎")}));
+    EXPECT_EQ(CString("山田太郎"), user.CurrentText());
+    EXPECT_GE(rows.GetItemText(1, 4).Find("%完了"), 1);
+    view->DestroyWindow();
+}
+
+// The tree of a debtor's to-dos: a stage opened and closed by keys and by its box, whatever the
+// keys between; its task follows the row, and the rows are the task's children as they are.
+TEST_F(ToDoGuiTest, ToDoTreeKeysAndClicksOpenAndCloseTasks) {
+    using namespace ListActs;
+    CCustToDo& set = SetOf(0);
+    set.GenerateFromRules(*list[0], store.Rules(), SystemClock::Now());
+    CToDoList& stage = *set.m_nodes[0];
+    ASSERT_FALSE(stage.m_children.empty());
+    auto more = std::make_unique<CToDoList>();
+    more->m_strTitle = "追加資料収集";
+    stage.AddChild(std::move(more));
+    for (auto& node : set.m_nodes) node->m_bExpanded = 0;
+    for (auto& task : stage.m_children) task->m_bExpanded = 0;
+    const CString title = stage.m_strTitle, first = stage.m_children[0]->m_strTitle;
+    const int shown = (int)(set.m_nodes.size() + stage.m_children.size());
+    Ui().OnDialog(180, [&](CDialogDriver& d) {
+        CTreeListCtrl& tree = static_cast<CToDoMain&>(d.Dialog()).m_tree;
+        CTreeListDriver user(tree, tree);
+        ASSERT_TRUE(user.Run({Click(title), K(VK_RIGHT)}));
+        EXPECT_EQ(tree.GetItemCount(), shown);
+        EXPECT_TRUE(stage.m_bExpanded);
+        ASSERT_TRUE(user.Run({K(VK_DOWN), K(VK_LEFT), K(VK_LEFT), K(VK_RIGHT), K(VK_END), K(VK_HOME), K(VK_NEXT),
+                              K(VK_PRIOR), K(VK_SPACE), K(VK_DELETE), K(VK_DOWN)}));
+        EXPECT_EQ(user.CurrentText(), first);
+        EXPECT_EQ(tree.GetItemCount(), shown);
+        ASSERT_TRUE(user.Run({Box(title)}));
+        EXPECT_EQ(tree.GetItemCount(), (int)set.m_nodes.size());
+        EXPECT_FALSE(stage.m_bExpanded);
+        Ui().AnswerPopupMenu(0);
+        ASSERT_TRUE(user.Run({Box(title), Right(first)}));
+        EXPECT_EQ(tree.GetItemCount(), shown);
+        d.Click(IDOK);
+    });
+    CToDoMain dialog;
+    dialog.m_pSet = &set;
+    dialog.DoModal();
+    EXPECT_TRUE(stage.m_bExpanded);
 }

@@ -1,6 +1,7 @@
 #include "workflows/bankruptcy/dialogs/ClaimDialogSupport.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "core/MessageBox.h"
 #include "model/Item.h"
 #include "workflows/settlement/dialogs/SoshoDlg.h"
@@ -18,7 +19,7 @@ bool EditLawsuit(CWnd* parent, CSosho& sosho) {
 }
 
 bool ReadClaimAmount(const CString& text, int& value) {
-    if (TryParseAmountText(text, value)) return true;
+    if (kTypedYen.Read(text, value)) return true;
     AfxMessageBox("金額が正しくありません");
     return false;
 }

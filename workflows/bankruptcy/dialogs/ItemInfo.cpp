@@ -1,6 +1,8 @@
 #include "workflows/bankruptcy/dialogs/ItemInfo.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "workflows/bankruptcy/BankruptcyItems.h"
@@ -42,6 +44,17 @@ const TextField kTextFields[20] = {
     {D::IDC_REMARK, &CItem::remarks, nullptr},
     {D::IDC_CAUSE, &CItem::borrowReason, nullptr},
 };
+
+// An amount the claim cannot hold, refused where it was typed (true): nothing is stored then.
+bool RefusedAmount(CWnd* dlg, const CString* texts) {
+    for (int i = 0; i < 20; ++i)
+        if (kTextFields[i].amount && !kTypedYen.Fits(texts[i])) {
+            RefuseTypedNumber(dlg->GetDlgItem(kTextFields[i].id));
+            return true;
+        }
+    return false;
+}
+
 enum { tFirst = 0, tBorrowing = 3, tTotal = 5, tLimit = 6, tMonthly = 7, tBalance = 8, tGuarantor = 11,
        tGPostcode = 12, tGAddress = 13, tLastPay = 14, tLastPayVal = 15, tLastBorrow = 16, tLastBorrowVal = 17,
        tCause = 19 };
@@ -229,6 +242,7 @@ void CItemInfo::Store() {
 void CItemInfo::OnOK() {
     if (!m_pCust) return CDialog::OnOK();
     UpdateData(TRUE);
+    if (RefusedAmount(this, m_texts)) return;
     Store();
     EndDialog(IDOK);
 }
@@ -236,6 +250,7 @@ void CItemInfo::OnOK() {
 void CItemInfo::Move(int step) {
     if (!m_pCust) return;
     UpdateData(TRUE);
+    if (RefusedAmount(this, m_texts)) return;
     Store();
     m_nIndex = NextEditableItem(*m_pCust, m_nIndex, step);
     Load();

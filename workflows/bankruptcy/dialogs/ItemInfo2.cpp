@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "masters/Masters.h"
@@ -395,6 +397,16 @@ BOOL CItemPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
+bool CItemPage::AmountsFit() {
+    if (m_hWnd) UpdateData(TRUE);
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].kind == fAmount && !kTypedYen.Fits(m_values[i])) {
+            RefuseTypedNumber(GetDlgItem(m_fields[i].id));
+            return false;
+        }
+    return true;
+}
+
 void CItemPage::SaveToItem() {
     if (!m_pItem) return;
     if (m_hWnd) UpdateData(TRUE);
@@ -594,7 +606,7 @@ bool CItemWork::EditEntry(CString& date, CString& amount, CString& remark) {
     dlg.m_remark = remark;
     if (dlg.DoModal() != IDOK) return false;
     // An entry needs a start date and an amount other than 0.
-    if (dlg.m_date.IsEmpty() || atoi(dlg.m_amount) == 0) return false;
+    if (dlg.m_date.IsEmpty() || kTypedYen.Value(dlg.m_amount) == 0) return false;
     date = dlg.m_date;
     amount = dlg.m_amount;
     remark = dlg.m_remark;
@@ -608,7 +620,7 @@ void CItemWork::OnAdd() {
     if (!EditEntry(date, amount, remark)) return;
     auto* e = new CMibarai;
     e->periodStart = ParseDateQuietToCDate(date);
-    e->amount = ParseAmountText(amount);
+    e->amount = kTypedYen.Value(amount);
     e->remarks = remark;
     InsertUnpaidWage(*m_pItem, e);
     FillList();
@@ -624,7 +636,7 @@ void CItemWork::OnEdit() {
     CString date = FormatDate(e->periodStart), amount = FormatAmountInt(e->amount), remark = e->remarks;
     if (!EditEntry(date, amount, remark)) return;
     e->periodStart = ParseDateQuietToCDate(date);
-    e->amount = ParseAmountText(amount);
+    e->amount = kTypedYen.Value(amount);
     e->remarks = remark;
     list.RemoveAt(r - 1);
     InsertUnpaidWage(*m_pItem, e);
@@ -673,12 +685,12 @@ CMibaraiDlg::CMibaraiDlg(CWnd* parent) : CDialog(IDD, parent) {}
 void CMibaraiDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_DATE, m_date);
-    DDX_Text(pDX, IDC_AMOUNT, m_amount);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_amount, kTypedYen);
     DDX_Text(pDX, IDC_REMARK, m_remark);
 }
 
 void CMibaraiDlg::OnPick() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     // An empty start opens the picker at today.
     if (PickDateText(this, m_date)) UpdateData(FALSE);
 }
@@ -826,6 +838,7 @@ void CItemInfo2::OnKindCloseUp() {
 
 bool CItemInfo2::Finish() {
     UpdateData(TRUE);
+    if (m_pPage && !m_pPage->AmountsFit()) return false;
     SavePage();
     m_pItem->claimClass = m_class;
     m_pItem->subject = m_kind;

@@ -31,6 +31,8 @@ public:
     CItemPage(UINT idd, CItemInfo2* host, std::vector<Field> fields);
     // Writes the page's fields and active flags, then the kind's own rules.
     virtual void SaveToItem();
+    // False after refusing, where it was typed, an amount the claim cannot hold.
+    bool AmountsFit();
 
     CItem* m_pItem = nullptr;
     CCust* m_pCust = nullptr;

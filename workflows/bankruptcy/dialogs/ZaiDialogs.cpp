@@ -1,6 +1,9 @@
 #include "workflows/bankruptcy/dialogs/ZaiDialogs.h"
 
+#include <climits>
+
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "core/MessageBox.h"
 #include "workflows/common/AddressAid.h"
 
@@ -220,14 +223,27 @@ void CZaiDialog::OnOK() {
     for (const CAssetField& f : m_form.fields)
         if (f.kind == CAssetField::amount) amounts.push_back({f.id, f.label});
     amounts.push_back({kAssetFree, "金額："});
+    // Each amount as the clerk typed it (full-width digits too), within the 64 bits the inventory
+    // keeps; one beyond them is refused where it was typed.
+    const CTypedNumber assetAmount{CTypedNumber::Amount, 1.0, false, 0, LLONG_MIN, LLONG_MAX};
     for (const auto& [id, label] : amounts) {
         LONGLONG value = 0;
-        if (!TryParseAmountText64(Text(id), value) || value >= 0) continue;
+        if (!assetAmount.Read(Text(id), value)) {
+            RefuseTypedNumber(GetDlgItem(id));
+            return;
+        }
+        if (value >= 0) continue;
         CString name = label;
         name.Replace("：", "");
         AfxMessageBox(name + "にはマイナスの金額を入力できません。", MB_OK | MB_ICONEXCLAMATION);
         if (CWnd* edit = GetDlgItem(id)) edit->SetFocus();
         return;
+    }
+    // The inventory reads the amounts as half-width digits.
+    for (const auto& [id, label] : amounts) {
+        CString& text = Text(id);
+        text = TypedNumberText(text);
+        text.Trim();
     }
     CDialog::OnOK();
 }

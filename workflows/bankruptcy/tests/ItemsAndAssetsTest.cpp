@@ -214,6 +214,11 @@ TEST(AssetTable, RecoverableAmounts) {
     EXPECT_EQ(RecoverableAmount("3,000,000", "3,500,000", "", false), "0");
     EXPECT_EQ(RecoverableAmount("100,000", "30,000", "90,000", false), "0");
     EXPECT_EQ(RecoverableAmount("100,000", "30,000", "90,000", true), "-20,000");
+    // As typed: full-width digits are digits.
+    EXPECT_EQ(RecoverableAmount("３，０００，０００", "５００，０００", "", false), "2,500,000");
+    // A difference no amount holds is shown as it is, for the dialog to refuse where it stands.
+    EXPECT_EQ(RecoverableAmount("9223372036854775807", "-1", "", false), "9223372036854775808");
+    EXPECT_EQ(RecoverableAmount("-9223372036854775808", "9223372036854775807", "1", true), "-18446744073709551616");
 }
 
 TEST(InventoryShape, DefaultsInsertedHeadingsToggleAndRefusals) {

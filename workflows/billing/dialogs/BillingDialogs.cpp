@@ -4,6 +4,7 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
 #include "core/MessageBox.h"
@@ -19,12 +20,6 @@ const CGridColumn kLineColumns[5] = {
     {"合計", 1500, kAlignRight}, {"備考", 3500, kAlignLeft}};
 
 }  // namespace
-
-int TypedYen(const CString& text) {
-    const double v = std::trunc(ParseDecimal(text));
-    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
-    return (int)v;
-}
 
 bool ReadBilledMonth(const CString& text, CDate& month) {
     CDate read;
@@ -115,8 +110,8 @@ CBillDlg::CBillDlg(CWnd* parent) : CDialog(IDD, parent) {}
 void CBillDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, m_strName);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
-    DDX_Text(pDX, IDC_FEE, m_strFee);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount);
+    DDX_TypedNumber(pDX, IDC_FEE, m_strFee, m_nFee);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
 }
 
@@ -197,7 +192,7 @@ void CBillMonthDlg::OnAddLine() {
     CBillDlg dlg(this);
     if (dlg.DoModal() != IDOK) return;
     m_wasPaid = m_bill.IsPaid();
-    AddInvoiceLine(m_cust, m_bill, dlg.m_strName, TypedYen(dlg.m_strAmount), TypedYen(dlg.m_strFee), dlg.m_strComment);
+    AddInvoiceLine(m_cust, m_bill, dlg.m_strName, dlg.m_nAmount, dlg.m_nFee, dlg.m_strComment);
     LineChanged();
 }
 
@@ -216,8 +211,7 @@ void CBillMonthDlg::OnEditLine() {
     dlg.m_strComment = line.Comment;
     if (dlg.DoModal() != IDOK) return;
     m_wasPaid = m_bill.IsPaid();
-    EditInvoiceLine(m_cust, m_bill, row - 1, dlg.m_strName, TypedYen(dlg.m_strAmount), TypedYen(dlg.m_strFee),
-                    dlg.m_strComment);
+    EditInvoiceLine(m_cust, m_bill, row - 1, dlg.m_strName, dlg.m_nAmount, dlg.m_nFee, dlg.m_strComment);
     LineChanged();
 }
 
@@ -250,6 +244,14 @@ void CBillMonthDlg::OnDblclkLines(NMHDR*, LRESULT* result) {
 
 void CBillMonthDlg::OnOK() {
     UpdateData(TRUE);
+    // Two records of one number could no longer be told apart by the receipts that name it.
+    if (m_strNumber != m_bill.Number && IsVoucherNumberHeld(m_cust, m_strNumber, m_bill)) {
+        CString message;
+        message.Format("伝票番号 %s はこの債務者の他の請求書か入金で使われているため、使えません。", m_strNumber.GetString());
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* number = GetDlgItem(IDC_NUMBER)) number->SetFocus();
+        return;
+    }
     m_bill.Number = m_strNumber;
     m_bill.Name = m_strName;
     m_bill.Comment = m_strComment;
@@ -273,21 +275,24 @@ CReceiptsDlg::CReceiptsDlg(CWnd* parent) : CDialog(IDD, parent) {}
 void CReceiptsDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
     DDX_Radio(pDX, IDC_BROUGHT, m_nMethod);
     DDX_Text(pDX, IDC_REMARK, m_strRemark);
     DDX_Check(pDX, IDC_RECEIPT_DOC, m_bReceiptDoc);
 }
 
 void CReceiptsDlg::OnDateButton() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strDate)) UpdateData(FALSE);
 }
 
 void CReceiptsDlg::OnKillfocusAmount() {
-    UpdateData(TRUE);
+    // An amount the receipt cannot hold stays as typed, for OK to refuse; the remark waits for it.
+    CString typed;
+    GetDlgItemText(IDC_AMOUNT, typed);
+    if (!kTypedYen.Fits(typed) || !UpdateData(TRUE)) return;
     if (!m_pCust) return;
-    m_strRemark = ComposeReceiptRemark(*m_pCust, ParseAmountText(m_strAmount));
+    m_strRemark = ComposeReceiptRemark(*m_pCust, kTypedYen.Value(m_strAmount));
     UpdateData(FALSE);
 }
 
@@ -297,7 +302,7 @@ CChangeCredit::CChangeCredit(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CChangeCredit::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_TOTAL, m_strTotal);
+    DDX_TypedNumber(pDX, IDC_TOTAL, m_strTotal, m_nTotal);
     DDX_Text(pDX, IDC_FEES, m_strFees);
 }
 

@@ -19,6 +19,7 @@ public:
     enum { IDD = 375, IDC_NAME = 1093, IDC_AMOUNT = 1085, IDC_FEE = 1065, IDC_COMMENT = 1183 };
     explicit CBillDlg(CWnd* parent = nullptr);
     CString m_strName, m_strAmount, m_strFee, m_strComment;
+    int m_nAmount = 0, m_nFee = 0;  // as read on OK; one the invoice cannot hold is refused there
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -100,6 +101,7 @@ public:
     enum { IDD = 372, IDC_TOTAL = 1478, IDC_FEES = 1065 };
     explicit CChangeCredit(CWnd* parent = nullptr);
     CString m_strTotal, m_strFees;
+    int m_nTotal = 0;  // as read on OK; one the plan cannot hold is refused there
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -119,5 +121,3 @@ protected:
 // The billed month as typed (with or without a day) into month, day 1; a text that does not read
 // shows the date message and leaves month as it was.
 bool ReadBilledMonth(const CString& text, CDate& month);
-// A typed amount as whole yen, cut toward zero; what does not read is 0.
-int TypedYen(const CString& text);

@@ -4,6 +4,8 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "controls/Prompts.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
@@ -21,13 +23,27 @@ CString Digits(int v) {
     return s;
 }
 
+// The terms' figures are every digit typed joined, as they always were read.
+const CTypedNumber kTermDigits{CTypedNumber::Digits};
+
 CPayTerms TermsOf(const CPayDialog& d) {
     CPayTerms t;
-    t.total = ParseDigits(d.m_strTotal);
-    t.down = ParseDigits(d.m_strDown);
-    t.monthly = ParseDigits(d.m_strMonthly);
-    t.count = ParseDigits(d.m_strCount);
+    t.total = kTermDigits.Value(d.m_strTotal);
+    t.down = kTermDigits.Value(d.m_strDown);
+    t.monthly = kTermDigits.Value(d.m_strMonthly);
+    t.count = kTermDigits.Value(d.m_strCount);
     return t;
+}
+
+// Whether every figure as typed fits its term: only then are the others worked out from them when a
+// field is left; OK refuses the one that does not, where it was typed.
+bool TypedTermsFit(const CWnd& d) {
+    for (int id : {CPayDialog::IDC_TOTAL, CPayDialog::IDC_DOWN, CPayDialog::IDC_MONTHLY, CPayDialog::IDC_COUNT}) {
+        CString typed;
+        d.GetDlgItemText(id, typed);
+        if (!kTermDigits.Fits(typed)) return false;
+    }
+    return true;
 }
 
 void PutTerms(CPayDialog& d, const CPayTerms& t) {
@@ -88,16 +104,16 @@ CPayDialog::CPayDialog(CWnd* parent) : CDialog(IDD, parent) {}
 void CPayDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_WHAT, m_strWhat);
-    DDX_Text(pDX, IDC_TOTAL, m_strTotal);
-    DDX_Text(pDX, IDC_DOWN, m_strDown);
+    DDX_TypedNumber(pDX, IDC_TOTAL, m_strTotal, kTermDigits);
+    DDX_TypedNumber(pDX, IDC_DOWN, m_strDown, kTermDigits);
     DDX_Text(pDX, IDC_DOWN_DATE, m_strDownDate);
-    DDX_Text(pDX, IDC_MONTHLY, m_strMonthly);
+    DDX_TypedNumber(pDX, IDC_MONTHLY, m_strMonthly, kTermDigits);
     DDX_Text(pDX, IDC_START, m_strStart);
-    DDX_Text(pDX, IDC_COUNT, m_strCount);
+    DDX_TypedNumber(pDX, IDC_COUNT, m_strCount, kTermDigits);
 }
 
 void CPayDialog::OnKillfocusCount() {
-    UpdateData(TRUE);
+    if (!TypedTermsFit(*this) || !UpdateData(TRUE)) return;
     CPayTerms t = TermsOf(*this);
     const CString refused = PayTermsAfterCount(t);
     if (!refused.IsEmpty()) {
@@ -109,7 +125,7 @@ void CPayDialog::OnKillfocusCount() {
 }
 
 void CPayDialog::OnKillfocusMonthly() {
-    UpdateData(TRUE);
+    if (!TypedTermsFit(*this) || !UpdateData(TRUE)) return;
     CPayTerms t = TermsOf(*this);
     const CString refused = PayTermsAfterMonthly(t);
     if (!refused.IsEmpty()) {
@@ -121,7 +137,7 @@ void CPayDialog::OnKillfocusMonthly() {
 }
 
 void CPayDialog::OnKillfocusDown() {
-    UpdateData(TRUE);
+    if (!TypedTermsFit(*this) || !UpdateData(TRUE)) return;
     CPayTerms t = TermsOf(*this);
     PayTermsAfterDown(t);
     PutTerms(*this, t);
@@ -129,17 +145,17 @@ void CPayDialog::OnKillfocusDown() {
 }
 
 void CPayDialog::OnPickDown() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strDownDate)) UpdateData(FALSE);
 }
 
 void CPayDialog::OnPickStart() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strStart)) UpdateData(FALSE);
 }
 
 void CPayDialog::OnOK() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     const CString refused = CheckPayTerms(TermsOf(*this), ParseDateTimeQuiet(m_strStart) > 0);
     if (!refused.IsEmpty()) {
         AfxMessageBox(refused);
@@ -223,7 +239,7 @@ bool CFeeDetail::EditAmount(int& field, const char* title, const char* prompt) {
     dlg.m_strCurrent = FormatAmountInt(field);
     dlg.m_strNew = FormatAmountInt(field);
     if (dlg.DoModal() != IDOK) return false;
-    field = ParseDigits(dlg.m_strNew);
+    field = dlg.m_nNew;
     return true;
 }
 
@@ -234,11 +250,11 @@ void CFeeDetail::EditRow(int row) {
     bool changed = false;
     switch (row) {
         case rowFee: {
-            CInputNum dlg(this);
+            CInputTypedNumber dlg(kTermDigits, this);
             dlg.promptText = "債務整理の報酬はいくらですか";
             dlg.valueText = Digits(p.amount);
             if (dlg.DoModal() != IDOK) return;
-            p.amount = ParseDigits(dlg.valueText);
+            p.amount = dlg.number;
             LayoutFromAmounts(p, summer, winter);
             changed = true;
             break;
@@ -303,8 +319,7 @@ void CFeeDetail::EditMonth(int entry) {
     CPlanMoney dlg(this);
     dlg.m_strAmount = FormatAmountInt(p.monthAmounts[entry]);
     if (dlg.DoModal() != IDOK) return;
-    const double typed = std::trunc(ParseDecimal(dlg.m_strAmount));
-    const int amount = typed > 2147483647.0 ? INT_MAX : typed < -2147483648.0 ? INT_MIN : (int)typed;
+    const int amount = dlg.m_nAmount;
     const int diff = ClampToInt((LONGLONG)amount - p.monthAmounts[entry]);
     if (diff == 0 && !dlg.m_bLater) {
         AfxMessageBox("金額が変更されていません");

@@ -1,6 +1,7 @@
 #include "workflows/billing/dialogs/LedgerDialogs.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "common/EraDate.h"
 #include "core/Exception.h"
 #include "core/MessageBox.h"
@@ -125,7 +126,7 @@ void CNyukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_DATE, m_strDate);
     DDX_CBString(pDX, IDC_KIND, m_strKind);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_CBString(pDX, IDC_SOURCE, m_strSource);
 }
@@ -162,12 +163,12 @@ void CNyukinDlg::FillSources(int mode) {
 }
 
 void CNyukinDlg::OnDateButton() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strDate)) UpdateData(FALSE);
 }
 
 void CNyukinDlg::OnCloseupKind() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     const int sel = m_kind.GetCurSel();
     if (sel >= 0) m_strKind = m_kind.GetLBText(sel);
     FillSources(0);
@@ -185,11 +186,11 @@ void CNyukinDlg::OnCloseupKind() {
 
 void CNyukinDlg::OnCloseupSource() {
     if (m_nSourceMode != 1) return;
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     const int sel = m_source.GetCurSel();
     if (sel >= 0) m_strSource = m_source.GetLBText(sel);
     int refund = 0;
-    if (m_pCust && ParseAmountText(m_strAmount) == 0 && OverpaymentRefund(*m_pCust, m_strSource, refund))
+    if (m_pCust && kTypedYen.Value(m_strAmount) == 0 && OverpaymentRefund(*m_pCust, m_strSource, refund))
         m_strAmount = FormatAmount(refund);
     UpdateData(FALSE);
 }
@@ -217,7 +218,7 @@ void CSoukinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_PAYEE, m_payee);
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
     DDX_Radio(pDX, IDC_CASH, m_nMethod);
     DDX_Check(pDX, IDC_ADVANCE, m_bAdvance);
     DDX_CBString(pDX, IDC_COMMENT, m_strComment);
@@ -242,7 +243,7 @@ BOOL CSoukinDlg::OnInitDialog() {
 }
 
 void CSoukinDlg::OnDateButton() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strDate)) UpdateData(FALSE);
 }
 
@@ -273,12 +274,12 @@ void CFurikae::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_AMOUNT, m_amount);
     DDX_Radio(pDX, IDC_OUT, m_nDirection);
     DDX_Text(pDX, IDC_DATE, m_strDate);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
     DDX_Text(pDX, IDC_COMMENT, m_strComment);
 }
 
 void CFurikae::OnDateButton() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strDate)) UpdateData(FALSE);
 }
 
@@ -296,12 +297,12 @@ void CExportOption::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_FROM, m_strFrom);
     DDX_Text(pDX, IDC_TO, m_strTo);
-    DDX_Text(pDX, IDC_VOUCHER, m_strVoucher);
+    DDX_TypedNumber(pDX, IDC_VOUCHER, m_strVoucher, kTypedYen);
     DDX_Text(pDX, IDC_ACCOUNT, m_strAccount);
 }
 
 void CExportOption::OnCancel() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     EndDialog(IDCANCEL);
 }
 
@@ -312,12 +313,12 @@ void CExportOption::OnStop() {
 }
 
 void CExportOption::OnFromButton() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strFrom)) UpdateData(FALSE);
 }
 
 void CExportOption::OnToButton() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strTo)) UpdateData(FALSE);
 }
 
@@ -333,7 +334,7 @@ bool ExportLedgerForAccounting(CCust& cust, CWnd* parent) {
     if (!ParseDateToCDate(dlg.m_strFrom, from, true) || !ParseDateToCDate(dlg.m_strTo, to, true)) return false;
     if (from.day == 0 || to.day == 0) return false;
     int voucher = 0;
-    if (!TryParseAmountText(dlg.m_strVoucher, voucher) || voucher <= 0) {
+    if (!kTypedYen.Read(dlg.m_strVoucher, voucher) || voucher <= 0) {
         AfxMessageBox("伝票番号の開始番号を入力して下さい");
         return false;
     }

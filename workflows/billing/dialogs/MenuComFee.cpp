@@ -4,6 +4,8 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "controls/AccountDlg.h"
 #include "core/MessageBox.h"
 #include "gui/Menu.h"
@@ -147,7 +149,7 @@ CCostItemDlg::CCostItemDlg(CWnd* parent) : CDialog(IDD, parent) {}
 void CCostItemDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, m_strName);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
     DDX_Text(pDX, IDC_NOTE, m_strNote);
     DDX_Check(pDX, IDC_WITHHOLDING, m_bWithholding);
     DDX_Check(pDX, IDC_TAX_IN, m_bTaxIncluded);
@@ -166,8 +168,8 @@ void CSuccessFeeDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_STATE, m_state);
     DDX_Text(pDX, IDC_NAME, m_strName);
-    DDX_Text(pDX, IDC_INITIAL, m_strInitial);
-    DDX_Text(pDX, IDC_SETTLED, m_strSettled);
+    DDX_TypedNumber(pDX, IDC_INITIAL, m_strInitial, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_SETTLED, m_strSettled, kTypedYen);
     DDX_Text(pDX, IDC_DATE, m_strDate);
     DDX_Text(pDX, IDC_NOTE, m_strNote);
     DDX_CBIndex(pDX, IDC_STATE, m_nState);
@@ -183,12 +185,12 @@ BOOL CSuccessFeeDlg::OnInitDialog() {
 }
 
 void CSuccessFeeDlg::OnPickDate() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (PickDateText(this, m_strDate)) UpdateData(FALSE);
 }
 
 void CSuccessFeeDlg::OnRates() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     CSetRate dlg(this);
     dlg.m_nReduction = m_nReduction;
     dlg.m_nRecovery = m_nRecovery;
@@ -437,7 +439,7 @@ void CMenuComFee::AddCostItem() {
     if (dlg.DoModal() != IDOK) return;
     auto* item = new CCostItem;
     item->name = dlg.m_strName;
-    item->amount = ParseAmountText(dlg.m_strAmount);
+    item->amount = kTypedYen.Value(dlg.m_strAmount);
     item->remarks = dlg.m_strNote;
     item->flags = (BYTE)((dlg.m_bWithholding ? 1 : 0) | (dlg.m_bTaxIncluded ? 2 : 0));
     m_pCust->FeeCalc.costItems.Add(item);
@@ -464,7 +466,7 @@ void CMenuComFee::EditCostItem() {
     dlg.m_bTaxIncluded = (item.flags & 2) ? 1 : 0;
     if (dlg.DoModal() != IDOK) return;
     item.name = dlg.m_strName;
-    item.amount = ParseAmountText(dlg.m_strAmount);
+    item.amount = kTypedYen.Value(dlg.m_strAmount);
     item.remarks = dlg.m_strNote;
     item.flags = (BYTE)((dlg.m_bWithholding ? 1 : 0) | (dlg.m_bTaxIncluded ? 2 : 0));
     RecalcTaxItems(*m_pCust, CFeeSettings::Current());
@@ -510,8 +512,8 @@ void CMenuComFee::EditSuccessFee() {
     dlg.m_bOverpaymentCase = (f.feeFlags & 2) ? 1 : 0;
     dlg.m_bOverpaymentCaseAllowed = (OptionWords().extFlags & 0x40000) != 0;
     if (dlg.DoModal() != IDOK) return;
-    f.initialDebt = ParseAmountText(dlg.m_strInitial);
-    f.settledAmount = ParseAmountText(dlg.m_strSettled);
+    f.initialDebt = kTypedYen.Value(dlg.m_strInitial);
+    f.settledAmount = kTypedYen.Value(dlg.m_strSettled);
     ParseDateToCDate(dlg.m_strDate, f.paymentDate, false);
     f.remarks = dlg.m_strNote;
     f.status = (BYTE)dlg.m_nState;

@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "common/EraDate.h"
 #include "gui/Menu.h"
 #include "gui/WinApp.h"
@@ -123,6 +125,7 @@ BOOL CMenuDemandDemand::OnInitDialog() {
     SetupGridColumns(m_current, kCurrentColumns, 5, 2);
     FillHistoryList();
     FillCurrentBill();
+    ShowDeposit();
     UpdateData(FALSE);
     RefreshButtonNames();
     return TRUE;
@@ -131,8 +134,42 @@ BOOL CMenuDemandDemand::OnInitDialog() {
 void CMenuDemandDemand::SaveToCase() {
     if (!m_pCust || !GetSafeHwnd()) return;
     UpdateData(TRUE);
-    m_pCust->Demand.Azukarikin = ParseAmountText(m_strDeposit);
+    StoreTypedDeposit();
+}
+
+void CMenuDemandDemand::ShowTexts() {
+    if (!GetSafeHwnd()) return;
+    SetDlgItemText(IDC_STATE, m_strState);
+    SetDlgItemText(IDC_DUE, m_strDue);
+    SetDlgItemText(IDC_AMOUNT, m_strAmount);
+}
+
+void CMenuDemandDemand::ShowDeposit() {
+    if (!m_pCust) return;
+    m_strDeposit = m_strDepositShown = FormatAmountInt(m_pCust->Demand.Azukarikin);
+    if (GetSafeHwnd()) SetDlgItemText(IDC_DEPOSIT, m_strDeposit);
+}
+
+bool CMenuDemandDemand::DepositTyped() {
+    if (!GetSafeHwnd()) return false;
+    CString shown;
+    GetDlgItemText(IDC_DEPOSIT, shown);
+    return shown != m_strDepositShown;
+}
+
+void CMenuDemandDemand::StoreTypedDeposit() {
+    if (!m_pCust || !DepositTyped()) return;
+    CString typed;
+    GetDlgItemText(IDC_DEPOSIT, typed);
+    // A deposit the case cannot hold is refused in its box; the stored one stays.
+    int deposit = 0;
+    if (!kTypedYen.Read(typed, deposit)) {
+        RefuseTypedNumber(GetDlgItem(IDC_DEPOSIT));
+        return;
+    }
+    m_pCust->Demand.Azukarikin = deposit;
     m_pCust->SetModified();
+    ShowDeposit();
 }
 
 INT_PTR CMenuDemandDemand::BillIndexOfRow(int row) const {
@@ -163,7 +200,8 @@ void CMenuDemandDemand::FillHistoryList() {
         SetGridCell(m_history, row, 4, FormatDate(b.PayLimit), kAlignCentre, back);
         SetGridCell(m_history, row, 5, b.Comment, kAlignLeft, back);
     }
-    m_strDeposit = FormatAmountInt(d.Azukarikin);
+    // The box follows the money unless the clerk has typed a figure not yet stored.
+    if (!DepositTyped()) ShowDeposit();
     m_history.SetRedraw(TRUE);
     m_history.Invalidate();
 }
@@ -214,7 +252,8 @@ void CMenuDemandDemand::FillCurrentBill() {
             rows.push_back({l->Comment, l->Val, "", l->Val, "立替分", RGB(255, 255, 255)});
             sumAmount += l->Val;
         }
-        LONGLONG carry = d.Azukarikin;
+        // Money held for a plan to come pays no invoice, here no more than on the invoice itself.
+        LONGLONG carry = SpendableDeposit(*m_pCust);
         for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
             const CBillMonth* b = d.bills[i];
             if (!b || b->IsPaid()) continue;
@@ -248,6 +287,7 @@ void CMenuDemandDemand::FillCurrentBill() {
     SetGridCell(m_current, row, 2, Yen(sumFee), kAlignRight, totalBack);
     SetGridCell(m_current, row, 3, Yen(sumTotal), kAlignRight, totalBack);
     SetGridCell(m_current, row, 4, "", kAlignLeft, totalBack);
+    ShowTexts();
     m_current.SetRedraw(TRUE);
     m_current.Invalidate();
 }
@@ -323,7 +363,7 @@ void CMenuDemandDemand::OnReceipt() {
             AfxMessageBox("日付を入力しなおしてください");
             continue;
         }
-        const int amount = ParseAmountText(dlg.m_strAmount);
+        const int amount = kTypedYen.Value(dlg.m_strAmount);
         {
             CAppInvoiceCounter counter;
             PostReceiptPayingAhead(*m_pCust, date, amount, (BYTE)dlg.m_nMethod, dlg.m_strRemark, counter);
@@ -341,8 +381,7 @@ void CMenuDemandDemand::OnReceipt() {
             m_pCust->receiptDate = TodayDate();
             RequestBillingDocument(*m_pCust, kCategory, "領収書", "領収書*.TXT", IDD, IDC_RECEIPT);
         }
-        m_strDeposit = FormatAmountInt(d.Azukarikin);
-        UpdateData(FALSE);
+        ShowDeposit();
         RefreshButtonNames();
         break;
     }
@@ -355,6 +394,7 @@ void CMenuDemandDemand::OnDeleteBill() {
     CString q;
     q.Format("%sを削除してもよろしいですか？", m_pCust->Demand.bills[index]->Name.GetString());
     if (AfxMessageBox(q, MB_YESNO) != IDYES) return;
+    StoreTypedDeposit();
     DeleteInvoice(*m_pCust, index);
     RefreshLater();
 }
@@ -368,6 +408,7 @@ void CMenuDemandDemand::OnMarkPaid() {
         AfxMessageBox("修正するﾃﾞｰﾀを選択してください");
         return;
     }
+    StoreTypedDeposit();
     if (MarkInvoicesPaid(*m_pCust, indexes) > 0) BuildRemittances(*m_pCust);
     FillHistoryList();
     FillCurrentBill();
@@ -376,6 +417,7 @@ void CMenuDemandDemand::OnMarkPaid() {
 void CMenuDemandDemand::OnBillDetail() {
     const INT_PTR index = BillIndexOfRow(m_history.GetSelRow());
     if (index < 0) return;
+    StoreTypedDeposit();
     CBillMonthDlg dlg(*m_pCust, *m_pCust->Demand.bills[index], this);
     dlg.DoModal();
     RefreshLater();
@@ -398,6 +440,8 @@ void CMenuDemandDemand::OnDblclkHistory(NMHDR*, LRESULT* result) {
 }
 
 void CMenuDemandDemand::RefreshLater() {
+    // The money the command moved shows at once; the grids follow.
+    if (!DepositTyped()) ShowDeposit();
     m_history.Invalidate();
     m_current.Invalidate();
     SetTimer(kHistoryTimer, 500);

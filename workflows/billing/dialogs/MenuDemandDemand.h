@@ -62,13 +62,23 @@ protected:
 private:
     // The issued invoice of a list row (row 1 the newest); -1 outside.
     INT_PTR BillIndexOfRow(int row) const;
-    // After a receipt, a deletion or the detail dialog: both grids again after 500 ms.
+    // After a receipt, a deletion or the detail dialog: 預り金 at once, both grids again after 500 ms.
     void RefreshLater();
     // Makes the invoice of month, dated issued, when it has none; false when it still has none.
     bool EnsureBill(const CDate& issued, const CDate& month);
+    // 状態, 支払期限 and 請求額 as the last fill computed them.
+    void ShowTexts();
+    // 預り金 shows the case's figure.
+    void ShowDeposit();
+    // Whether the clerk changed 預り金 since the page last showed a figure there.
+    bool DepositTyped();
+    // A figure the clerk typed into 預り金 goes into the case; a figure the page showed is never
+    // stored back, so a command that moved the money since keeps what it did.
+    void StoreTypedDeposit();
 
     CFlxGrid m_current, m_history;
     CLegendSwatch m_legend[3];
+    CString m_strDepositShown;
     CRect m_rcInitial;
     std::vector<std::pair<int, CRect>> m_layout;
 };

@@ -1,6 +1,7 @@
 #include <climits>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "core/Settings.h"
@@ -199,7 +200,7 @@ void CMenuDemandHistory::OnDeposit() {
     if (dlg.DoModal() == IDOK) {
         CDate date;
         if (LedgerDate(dlg.m_strDate, date))
-            AddLedgerDeposit(*m_pCust, date, ParseAmountText(dlg.m_strAmount), dlg.m_strComment, (BYTE)dlg.m_nMethod,
+            AddLedgerDeposit(*m_pCust, date, kTypedYen.Value(dlg.m_strAmount), dlg.m_strComment, (BYTE)dlg.m_nMethod,
                              dlg.m_strKind, dlg.m_strSource);
         m_pCust->SetModified();
     }
@@ -213,7 +214,7 @@ void CMenuDemandHistory::OnPayment() {
     if (dlg.DoModal() == IDOK) {
         CDate date;
         if (LedgerDate(dlg.m_strDate, date))
-            AddLedgerWithdrawal(*m_pCust, date, ParseAmountText(dlg.m_strAmount), dlg.m_strComment, (BYTE)dlg.m_nMethod,
+            AddLedgerWithdrawal(*m_pCust, date, kTypedYen.Value(dlg.m_strAmount), dlg.m_strComment, (BYTE)dlg.m_nMethod,
                                 dlg.m_bAdvance, CString(), dlg.m_strPayee);
         m_pCust->SetModified();
     }
@@ -226,7 +227,7 @@ void CMenuDemandHistory::OnTransfer() {
     if (dlg.DoModal() == IDOK) {
         CDate date;
         if (LedgerDate(dlg.m_strDate, date))
-            AddLedgerTransfer(*m_pCust, date, ParseAmountText(dlg.m_strAmount), dlg.m_strComment, dlg.m_nDirection == 1);
+            AddLedgerTransfer(*m_pCust, date, kTypedYen.Value(dlg.m_strAmount), dlg.m_strComment, dlg.m_nDirection == 1);
         m_pCust->SetModified();
     }
     RefreshLater();
@@ -253,7 +254,7 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_strKind = line.kindText;
         if (dlg.DoModal() != IDOK) return RefreshLater();
         typedDate = dlg.m_strDate;
-        values.Val = ParseAmountText(dlg.m_strAmount);
+        values.Val = kTypedYen.Value(dlg.m_strAmount);
         values.Comment = dlg.m_strComment;
         values.Account = (BYTE)dlg.m_nMethod;
         values.Aite = dlg.m_strSource;
@@ -269,7 +270,7 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_strPayee = line.Aite;
         if (dlg.DoModal() != IDOK) return RefreshLater();
         typedDate = dlg.m_strDate;
-        values.Val = ParseAmountText(dlg.m_strAmount);
+        values.Val = kTypedYen.Value(dlg.m_strAmount);
         values.Comment = dlg.m_strComment;
         values.TatekaeFlag = dlg.m_bAdvance;
         values.Account = (BYTE)dlg.m_nMethod;
@@ -283,7 +284,7 @@ void CMenuDemandHistory::OnCorrect() {
         dlg.m_nDirection = line.Kind == CDaifuku::kToBank ? 1 : 0;
         if (dlg.DoModal() != IDOK) return RefreshLater();
         typedDate = dlg.m_strDate;
-        values.Val = ParseAmountText(dlg.m_strAmount);
+        values.Val = kTypedYen.Value(dlg.m_strAmount);
         values.Comment = dlg.m_strComment;
         values.Kind = dlg.m_nDirection == 1 ? CDaifuku::kToBank : CDaifuku::kFromBank;
     }

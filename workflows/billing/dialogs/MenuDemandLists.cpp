@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "common/EraDate.h"
 #include "core/MessageBox.h"
 #include "core/Settings.h"
@@ -297,10 +298,7 @@ void CMenuDemandSend::CorrectHeld(int claimId) {
     dlg.m_strCurrent = FormatAmountInt(amount);
     dlg.m_strNew = dlg.m_strCurrent;
     if (dlg.DoModal() != IDOK) return;
-    const double value = ParseDecimal(dlg.m_strNew);
-    // A figure beyond what the case can hold leaves the amount as it was.
-    if (!(value > (double)INT_MIN - 1 && value < (double)INT_MAX + 1)) return;
-    CorrectCollected(*m_pCust, claimId, (int)value);
+    CorrectCollected(*m_pCust, claimId, dlg.m_nNew);
 }
 
 void CMenuDemandSend::EditSettings(int claimId) {

@@ -318,7 +318,7 @@ void CMenuDemandReal::ChangePlanTotal(int col) {
     dlg.m_strTotal = FormatAmountInt(ClampToInt(sum));
     dlg.m_strFees = FormatAmountInt(ClampToInt(fees));
     if (dlg.DoModal() != IDOK) return;
-    const int total = TypedYen(dlg.m_strTotal);
+    const int total = dlg.m_nTotal;
     if (total != sum) {
         // The months already invoiced keep their amounts, as a month's cell does.
         if (!SetPlanTotal(*m_pCust, *plan, total)) {
@@ -358,7 +358,7 @@ void CMenuDemandReal::EditPlanMonth(int col, int row) {
         CPlanMonthsKept kept(*m_pCust);
         CHensaiPlan before;
         before.CopyFrom(*plan);
-        const int amount = TypedYen(dlg.m_strAmount);
+        const int amount = dlg.m_nAmount;
         const int diff = ClampToInt((LONGLONG)amount - plan->monthAmounts[k]);
         if (diff == 0 && !dlg.m_bLater) {
             AfxMessageBox("金額が変更されていません");

@@ -1,6 +1,8 @@
 #include "workflows/billing/dialogs/RemitInfo.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "controls/AccountDlg.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
@@ -58,7 +60,7 @@ void CRemitInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_CREDITOR, m_strCreditorText);
     DDX_Check(pDX, IDC_AGENCY, m_bAgency);
     DDX_Text(pDX, IDC_DEBTOR, m_strDebtorText);
-    DDX_Text(pDX, IDC_FEE, m_strFee);
+    DDX_TypedNumber(pDX, IDC_FEE, m_strFee, kTypedYen);
     DDX_CBString(pDX, IDC_PAYDAY, m_strPayDay);
 }
 
@@ -81,21 +83,21 @@ void CRemitInfo::EnableAgencyControls() {
 void CRemitInfo::OnAgency() { EnableAgencyControls(); }
 
 void CRemitInfo::OnEditCreditor() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (!EditAccount(m_creditor, m_nCreditorKey, this)) return;
     m_strCreditorText = m_creditor.GetDisplayText();
     UpdateData(FALSE);
 }
 
 void CRemitInfo::OnEditDebtor() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (!EditAccount(m_debtor, 0, this)) return;
     m_strDebtorText = m_debtor.GetDisplayText();
     UpdateData(FALSE);
 }
 
 void CRemitInfo::OnOK() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     if (m_bAgency && m_debtor.IsIncomplete()) {
         AfxMessageBox("債務者が振込む口座の情報が正しくありません");
         return;
@@ -115,7 +117,7 @@ bool EditRemitInfo(CCust& cust, CHensaiPlan& plan, CSaikens& claim, CWnd* parent
     claim.account.CopyFrom(dlg.m_creditor);
     cust.transferAccount.CopyFrom(dlg.m_debtor);
     plan.remittedByOffice = dlg.m_bAgency;
-    claim.transferFee = ParseAmountText(dlg.m_strFee);
+    claim.transferFee = kTypedYen.Value(dlg.m_strFee);
     claim.payDay = dlg.m_strPayDay;
     cust.SetModified();
     return true;

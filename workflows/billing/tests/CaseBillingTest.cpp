@@ -96,6 +96,34 @@ TEST_F(CaseBillingTest, EmptyInvoiceIsDiscardedButUsesItsNumber) {
     EXPECT_EQ(ReadBytes(folder / "BILL.TXT"), std::string("2\0", 2));
 }
 
+// BILL.TXT lost (or the case brought from another office): the counter starts again at 1, but a new
+// invoice never takes a number the case holds, on an invoice or in a receipt whose invoice was
+// deleted since; the counter goes on from the number issued.
+TEST_F(CaseBillingTest, NewInvoiceNeverTakesANumberItsCaseHolds) {
+    Plan(0, 2023, 10, {10000, 10000, 10000, 10000, 10000, 10000});
+    for (int month : {10, 11, 12}) ASSERT_NE(Bill(2023, month), nullptr);
+    auto* receipt = new CObvention;
+    receipt->Number = "00000001,00000004";
+    cust.Demand.receipts.Add(receipt);
+    TempFolder lost;
+    CInvoiceCounter fresh(lost.Path(), 1);
+    CBillMonth* jan = CreateMonthlyBill(cust, CDate(2024, 3, 15), CDate(2024, 1, 1), fresh);
+    ASSERT_NE(jan, nullptr);
+    EXPECT_EQ(jan->Number, "00000005");
+    EXPECT_EQ(ReadBytes(lost / "BILL.TXT"), std::string("5\0", 2));
+    EXPECT_EQ(fresh.next, 6);
+    // A number the case does not hold is still taken in turn.
+    cust.Demand.bills[1]->Number = "00000006";
+    CBillMonth* feb = CreateMonthlyBill(cust, CDate(2024, 3, 15), CDate(2024, 2, 1), fresh);
+    ASSERT_NE(feb, nullptr);
+    EXPECT_EQ(feb->Number, "00000007");
+    TempFolder lostAgain;
+    CInvoiceCounter again(lostAgain.Path(), 1);
+    CBillMonth* mar = CreateMonthlyBill(cust, CDate(2024, 3, 15), CDate(2024, 3, 1), again);
+    ASSERT_NE(mar, nullptr);
+    EXPECT_EQ(mar->Number, "00000002") << "00000002 was given up by November's invoice";
+}
+
 TEST_F(CaseBillingTest, InvoiceRefusals) {
     Plan(0, 2024, 1, {5000});
     cust.SetStage(7);

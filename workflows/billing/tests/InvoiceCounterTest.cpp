@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@ struct CounterCase {
     int counter;
     int number;
     std::string after;
+    std::set<int> held = {};  // numbers the case already holds
 };
 
 TEST(InvoiceCounterTest, NumbersFollowTheFileAndTheCounter) {
@@ -32,13 +34,17 @@ TEST(InvoiceCounterTest, NumbersFollowTheFileAndTheCounter) {
         {"shorter number", true, "5\0abcdef"s, 1000, 1000, "1000\0abcdef"s},
         {"no zero byte", true, "41", 1, 42, "42\0"s},
         {"garbage", true, "abc\0"s, 3, 3, "3\0"s},
+        // A case holding numbers of a counter set back (BILL.TXT lost, or restored from a backup).
+        {"no file, the case holds 1 to 3", false, "", 1, 4, "4\0"s, {1, 2, 3}},
+        {"file behind the case", true, "3\0"s, 1, 5, "5\0"s, {4, 6}},
+        {"the case holds others only", true, "120\0"s, 50, 121, "121\0"s, {1, 2, 3, 120, 122}},
     };
     for (const CounterCase& c : cases) {
         TempFolder folder;
         if (c.exists) WriteBytes(folder / "BILL.TXT", c.before);
         CInvoiceCounter counter(folder.Path(), c.counter);
         int number = 0;
-        ASSERT_TRUE(counter.Next(number)) << c.name;
+        ASSERT_TRUE(counter.Next(number, c.held)) << c.name;
         EXPECT_EQ(number, c.number) << c.name;
         EXPECT_EQ(counter.next, c.number + 1) << c.name;
         EXPECT_EQ(ReadBytes(folder / "BILL.TXT"), c.after) << c.name;
@@ -76,6 +82,16 @@ TEST(InvoiceCounterTest, FailuresShowTheCauseAndIssueNothing) {
               "BILL.TXT の伝票番号が大きすぎるため、伝票番号を発行できません。");
 }
 
+// A case holding the last numbers there are: nothing is issued past them.
+TEST(InvoiceCounterTest, NumbersHeldUpToTheLimitIssueNothing) {
+    TempFolder folder;
+    CInvoiceCounter counter(folder.Path(), INT_MAX - 2);
+    int number = 0;
+    EXPECT_FALSE(counter.Next(number, {INT_MAX - 2, INT_MAX - 1}));
+    EXPECT_EQ(counter.next, INT_MAX - 2);
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "伝票番号が上限に達したため、伝票番号を発行できません。");
+}
+
 TEST(InvoiceCounterTest, TwoProcessesNeverDrawOneNumber) {
     TempFolder folder;
     constexpr int kDraws = 40;
@@ -106,6 +122,56 @@ TEST(InvoiceCounterTest, TwoProcessesNeverDrawOneNumber) {
     int fromChild = 0;
     while (read(fds[0], &number, sizeof number) == (ssize_t)sizeof number) {
         EXPECT_GT(number, 0);
+        EXPECT_TRUE(seen.insert(number).second) << number << " drawn twice";
+        ++fromChild;
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(fromChild, kDraws);
+    EXPECT_EQ(seen.size(), 2u * kDraws);
+    EXPECT_EQ(std::stoi(ReadBytes(folder / "BILL.TXT")), *seen.rbegin());
+}
+
+}  // namespace
+
+namespace {
+
+// Two PCs drawing at once, one for a case holding every even number: it skips them under the same
+// exclusive open that raises BILL.TXT, so the other PC never draws a number it skipped to, and it
+// never draws one its case holds.
+TEST(InvoiceCounterTest, TwoProcessesSkippingHeldNumbersNeverDrawOneNumber) {
+    TempFolder folder;
+    constexpr int kDraws = 40;
+    std::set<int> evens;
+    for (int n = 2; n <= 8 * kDraws; n += 2) evens.insert(n);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        CInvoiceCounter counter(folder.Path(), 1);
+        for (int i = 0; i < kDraws; ++i) {
+            int number = -1;
+            if (!counter.Next(number, evens)) number = -1;
+            if (write(fds[1], &number, sizeof number) != (ssize_t)sizeof number) break;
+        }
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::set<int> seen;
+    CInvoiceCounter counter(folder.Path(), 1);
+    for (int i = 0; i < kDraws; ++i) {
+        int number = 0;
+        ASSERT_TRUE(counter.Next(number));
+        EXPECT_TRUE(seen.insert(number).second) << number;
+    }
+    int number = 0, fromChild = 0;
+    while (read(fds[0], &number, sizeof number) == (ssize_t)sizeof number) {
+        EXPECT_GT(number, 0);
+        EXPECT_EQ(evens.count(number), 0u) << number << " is held by the case";
         EXPECT_TRUE(seen.insert(number).second) << number << " drawn twice";
         ++fromChild;
     }

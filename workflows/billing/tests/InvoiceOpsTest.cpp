@@ -114,13 +114,16 @@ TEST_F(InvoiceOpsTest, ReceiptRemark) {
     Bill(2019, 11);
     EXPECT_EQ(ComposeReceiptRemark(cust, 50000), "令和元年11月分迄\\60,000の内金として(残金\\10,000)");
     EXPECT_EQ(ComposeReceiptRemark(cust, 60000), "令和元年10月分,令和元年11月分");
-    // The month list follows the names without a separator; each month asks what it would bill.
-    EXPECT_EQ(ComposeReceiptRemark(cust, 70000), "令和元年10月分,令和元年11月分令和元年10月分の一部として");
+    // Both months' plans are billed and nothing more is planned: the rest stays held, naming no
+    // month the plans billed long ago.
+    EXPECT_EQ(ComposeReceiptRemark(cust, 70000), "令和元年10月分,令和元年11月分");
 
+    // Nothing invoiced yet: the money pays this month and the following ones (February, past and
+    // never invoiced, is not what a payment today pays).
     cust.Demand.ClearLists();
     Plan(0, 2024, 2, {30000, 20000, 20000, 20000});
-    EXPECT_EQ(ComposeReceiptRemark(cust, 45000), "令和6年2月分,令和6年3月分の一部として");
-    EXPECT_EQ(ComposeReceiptRemark(cust, 200000), "令和6年2月分,令和6年3月分,令和6年4月分,令和6年5月分")
+    EXPECT_EQ(ComposeReceiptRemark(cust, 45000), "令和6年3月分,令和6年4月分,令和6年5月分の一部として");
+    EXPECT_EQ(ComposeReceiptRemark(cust, 200000), "令和6年3月分,令和6年4月分,令和6年5月分")
         << "the list ends at the first month with nothing to bill";
     cust.Demand.ClearLists();
     EXPECT_EQ(ComposeReceiptRemark(cust, 0), "");
@@ -128,6 +131,123 @@ TEST_F(InvoiceOpsTest, ReceiptRemark) {
     EXPECT_EQ(ComposeReceiptRemark(cust, -1000), "");
     cust.Demand.Azukarikin = -5000;
     EXPECT_EQ(ComposeReceiptRemark(cust, 3000), "");
+}
+
+// The remark of each amount, and the invoices the invoice page's receipt of it then pays, each from
+// the case as it stands.
+class ReceiptRemarkTest : public InvoiceOpsTest {
+protected:
+    struct CRemarkCase {
+        int amount;
+        const char* remark;
+        const char* settled;  // the invoices the receipt pays, in order
+    };
+    void ExpectRemarksNameWhatIsPaid(std::initializer_list<CRemarkCase> cases) {
+        const LONGLONG inv = Invariant();
+        for (const CRemarkCase& c : cases) {
+            CCust before;
+            before.CopyFrom(cust);
+            EXPECT_EQ(ComposeReceiptRemark(cust, c.amount), c.remark) << c.amount;
+            PostReceiptPayingAhead(cust, CDate(2024, 3, 15), c.amount, 0, "", counter);
+            CString settled;
+            for (INT_PTR i = 0; i < cust.Demand.bills.GetSize(); ++i) {
+                const CBillMonth* b = cust.Demand.bills[i];
+                const CBillMonth* was = before.FindBillMonth(b->billMonth);
+                if (!b->IsPaid() || (was && was->IsPaid())) continue;
+                if (!settled.IsEmpty()) settled += ",";
+                settled += b->Name;
+            }
+            EXPECT_EQ(settled, c.settled) << c.amount;
+            EXPECT_EQ(Invariant(), inv) << c.amount;
+            cust.CopyFrom(before);
+        }
+    }
+};
+
+// A payment beyond the open invoice names, after it, the months it pays ahead and the month it pays
+// part of: those the receipt then settles, never a month paid long ago. 甲社 is paid from September
+// 2023 and the office's fee plan ended in November, every month invoiced and paid up to February;
+// March (25,440) is open.
+TEST_F(ReceiptRemarkTest, NamesTheMonthsTheReceiptPays) {
+    cust.Demand.extendedBilling = 1;
+    cust.Demand.PayDay = "末";
+    Claim(1, "甲社", 440);
+    Plan(0, 2023, 9, {10000, 10000, 10000});
+    Plan(1, 2023, 9, {25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000, 25000});
+    for (int m = 9; m <= 15; ++m) ASSERT_NE(Bill(m > 12 ? 2024 : 2023, m > 12 ? m - 12 : m), nullptr);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(PostReceipt(cust, CDate(2024, 2, 20), cust.Demand.bills[i]->GetTotal(1), 0, "", ""), 1);
+    ASSERT_EQ(cust.Demand.Azukarikin, 0);
+    ASSERT_EQ(cust.Demand.bills[6]->GetTotal(1), 25440);
+    ExpectRemarksNameWhatIsPaid({
+        {20000, "令和6年3月分迄\\25,440の内金として(残金\\5,440)", ""},
+        {25440, "令和6年3月分", "令和6年3月分"},
+        {45440, "令和6年3月分,令和6年4月分の一部として", "令和6年3月分"},
+        {50880, "令和6年3月分,令和6年4月分", "令和6年3月分,令和6年4月分"},
+        {80000, "令和6年3月分,令和6年4月分,令和6年5月分,令和6年6月分の一部として",
+         "令和6年3月分,令和6年4月分,令和6年5月分"},
+        // 甲社's plan ends in June: the rest stays held.
+        {200000, "令和6年3月分,令和6年4月分,令和6年5月分,令和6年6月分", "令和6年3月分,令和6年4月分,令和6年5月分,令和6年6月分"},
+    });
+}
+
+// January and February are open and March not yet invoiced: what is left after them pays March
+// before April.
+TEST_F(ReceiptRemarkTest, ThisMonthIsPaidBeforeTheNext) {
+    cust.Demand.extendedBilling = 1;
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000, 10000, 10000});
+    ASSERT_NE(Bill(2024, 1), nullptr);
+    ASSERT_NE(Bill(2024, 2), nullptr);
+    ExpectRemarksNameWhatIsPaid({
+        {20000, "令和6年1月分,令和6年2月分", "令和6年1月分,令和6年2月分"},
+        {35000, "令和6年1月分,令和6年2月分,令和6年3月分,令和6年4月分の一部として", "令和6年1月分,令和6年2月分,令和6年3月分"},
+        {40000, "令和6年1月分,令和6年2月分,令和6年3月分,令和6年4月分", "令和6年1月分,令和6年2月分,令和6年3月分,令和6年4月分"},
+    });
+}
+
+// A month invoiced already (next month's invoice made ahead) is passed over, paid with the open
+// invoices or before: the receipt goes on to pay the months after it that its remark names. With
+// nothing open and this month invoiced the receipt pays no invoice, and its remark names none. Each
+// month bills 30,440: the fee and 甲社 with its transfer fee, planned January to June.
+TEST_F(ReceiptRemarkTest, MonthsInvoicedAlreadyArePassedOver) {
+    cust.Demand.extendedBilling = 1;
+    Claim(1, "甲社", 440);
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000, 10000, 10000});
+    Plan(1, 2024, 1, {20000, 20000, 20000, 20000, 20000, 20000});
+    CCust start;
+    start.CopyFrom(cust);
+
+    // January to March paid, April invoiced ahead and open.
+    for (int m = 1; m <= 4; ++m) ASSERT_NE(Bill(2024, m), nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 1), 30440, 0, "", ""), 1);
+    ExpectRemarksNameWhatIsPaid({
+        {30440, "令和6年4月分", "令和6年4月分"},
+        {60880, "令和6年4月分,令和6年5月分", "令和6年4月分,令和6年5月分"},
+        {100000, "令和6年4月分,令和6年5月分,令和6年6月分", "令和6年4月分,令和6年5月分,令和6年6月分"},
+    });
+
+    // April paid too: the money stays held.
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 3, 1), 30440, 0, "", ""), 1);
+    ExpectRemarksNameWhatIsPaid({{10000, "", ""}, {30440, "", ""}, {60880, "", ""}});
+
+    // January and February open, April invoiced ahead, March not yet: March is paid after them,
+    // then May.
+    cust.CopyFrom(start);
+    for (int m : {1, 2, 4}) ASSERT_NE(Bill(2024, m), nullptr);
+    ExpectRemarksNameWhatIsPaid({
+        {91320, "令和6年1月分,令和6年2月分,令和6年4月分", "令和6年1月分,令和6年2月分,令和6年4月分"},
+        {152200, "令和6年1月分,令和6年2月分,令和6年4月分,令和6年3月分,令和6年5月分",
+         "令和6年1月分,令和6年2月分,令和6年4月分,令和6年3月分,令和6年5月分"},
+    });
+}
+
+// Advances not yet invoiced go onto the first month paid ahead, once.
+TEST_F(InvoiceOpsTest, ReceiptRemarkCountsAnAdvanceOnce) {
+    cust.Demand.extendedBilling = 1;
+    Plan(0, 2024, 3, {10000, 10000, 10000});
+    AddLedgerWithdrawal(cust, CDate(2024, 3, 1), 2000, "印紙代", CDaifuku::kCash, 1, "立替金", "");
+    EXPECT_EQ(ComposeReceiptRemark(cust, 22000), "令和6年3月分,令和6年4月分");
+    EXPECT_EQ(ComposeReceiptRemark(cust, 21999), "令和6年3月分,令和6年4月分の一部として");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(KamokuTest, AFolderEndingInATrailByte0x5CHoldsItsOwnList) {
         CKamokuList list;
         list.Refresh(other);
         EXPECT_EQ(Items(list), "返済|郵券|");
-        EXPECT_EQ(OtherFilePath(other, "BILL.TXT"), other + "\\BILL.TXT");
+        EXPECT_EQ(OtherFilePath(other, "BILL.TXT"), other + "/BILL.TXT");
     }
 }
 

@@ -8,11 +8,34 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <tuple>
+#include <utility>
 
 namespace billingtest {
+
+// The case's money and marks without its texts: where the deposit, each collected amount and each
+// remittance stand, and which invoices are paid. A voucher number changes none of it.
+inline std::string MoneyState(const CCust& cust) {
+    const CDemand& d = cust.Demand;
+    std::ostringstream out;
+    out << "預り金 " << d.Azukarikin;
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i)
+        out << ", collected " << d.creditAccounts[i]->claimId << ": " << d.creditAccounts[i]->collectedAmount;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
+        const CSendPlan& r = *d.remittances[i];
+        out << ", remittance " << r.claimId << " " << r.planMonth.year << "-" << r.planMonth.month << " " << r.Val << "+"
+            << r.Fee << (r.IsSent() ? " sent" : "");
+    }
+    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
+        out << ", invoice " << d.bills[i]->billMonth.year << "-" << d.bills[i]->billMonth.month
+            << (d.bills[i]->IsPaid() ? " paid" : " open");
+    return out.str();
+}
+
 
 inline const CAccount& OfficeAccount() {
     static CAccount a;
@@ -70,12 +93,22 @@ inline void TraceMoney(const CCust& cust, const char* step) {
                      d.ledger[i]->Comment.GetString(), d.ledger[i]->Val);
 }
 
+// The note a clerk gives a sent remittance's ledger line in the tests.
+constexpr const char* kLineNote = "振込済";
+
 // The cash ledger as a file written before its lines named their remittance holds it: lines tell
-// their remittance by text and amount only.
+// their remittance by text and amount only. A remittance whose line was given a note (kLineNote)
+// since was corrected by this program, which made its lines name it: they keep that.
 inline void ForgetLineKeys(CCust& cust) {
+    std::set<std::pair<int, int>> noted;
+    for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
+        const CDaifuku& l = *cust.Demand.ledger[i];
+        if (l.Kind == CDaifuku::kWithdrawal && l.spareByte1 != 0 && l.Comment.Find(kLineNote) >= 0)
+            noted.emplace(l.spare1, l.spare2);
+    }
     for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
         CDaifuku& l = *cust.Demand.ledger[i];
-        if (l.Kind != CDaifuku::kWithdrawal) continue;
+        if (l.Kind != CDaifuku::kWithdrawal || (l.spareByte1 != 0 && noted.count({l.spare1, l.spare2}))) continue;
         l.spare1 = l.spare2 = 0;
         l.spareByte1 = 0;
     }

@@ -400,9 +400,10 @@ class AmountCorrected : public OctoberPaid, public ::testing::WithParamInterface
 
 }  // namespace
 
-// 甲社's October line corrected by hand on the cash ledger to the amount the bank took (24,000): it
-// is still the line of that remittance, so flipping it back to unsent (or deleting the line) takes
-// that line and its fee's, and sending it again writes one line of each.
+// 甲社's October line corrected by hand to the amount the bank took (24,000), in a file written
+// before the cash ledger refused that: it is still the line of that remittance, so flipping it back
+// to unsent (or deleting the line) takes that line and its fee's, and sending it again writes one
+// line of each.
 TEST_P(AmountCorrected, LineStaysTheRemittances) {
     const bool deleted = GetParam();
     Pay();
@@ -412,7 +413,8 @@ TEST_P(AmountCorrected, LineStaysTheRemittances) {
     CDaifuku corrected;
     corrected.CopyFrom(*cust.Demand.ledger[at]);
     corrected.Val = 24000;
-    ASSERT_TRUE(CorrectLedgerLine(cust, at, corrected));
+    EXPECT_FALSE(CorrectLedgerLine(cust, at, corrected)) << "refused now";
+    cust.Demand.ledger[at]->Val = 24000;
     if (deleted)
         ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)", 24000)));
     else
@@ -566,9 +568,10 @@ TEST_F(OctoberPaid, RenamedThenReplacedKeepsTheLineOfItsAmount) {
     ExpectBalance("丁社 taken back");
 }
 
-// A file written before ledger lines named their remittance: 甲社 and 丙社, both with a 440 fee, sent
-// the same day, the bank's fee for 甲社 corrected by hand to 330. Each remittance taken back takes
-// its own fee line, the one written right after its line.
+// A file written before ledger lines named their remittance (and before the cash ledger refused
+// such a correction): 甲社 and 丙社, both with a 440 fee, sent the same day, the bank's fee for 甲社
+// corrected by hand to 330. Each remittance taken back takes its own fee line, the one written right
+// after its line.
 TEST_F(OctoberPaid, CorrectedFeeLineGoesWithItsRemittanceBesideAnotherOfThatFee) {
     Claim(3, "丙社", 440);
     Plan(3, 2023, 10, {15000, 15000});
@@ -580,10 +583,7 @@ TEST_F(OctoberPaid, CorrectedFeeLineGoesWithItsRemittanceBesideAnotherOfThatFee)
     ForgetLineKeys(cust);
     const INT_PTR fee = LineIndex("甲社(2023-10)", 25000) + 1;
     ASSERT_EQ(cust.Demand.ledger[fee]->Comment, "振込手数料");
-    CDaifuku corrected;
-    corrected.CopyFrom(*cust.Demand.ledger[fee]);
-    corrected.Val = 330;
-    ASSERT_TRUE(CorrectLedgerLine(cust, fee, corrected));
+    cust.Demand.ledger[fee]->Val = 330;
     ASSERT_EQ(LinesOf("振込手数料"), "330,440");
     ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
     EXPECT_EQ(LinesOf("甲社(2023-10)"), "");

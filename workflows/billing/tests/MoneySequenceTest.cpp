@@ -1,7 +1,8 @@
 // Seeded sequences of every step a clerk has over a case's money (the invoice, receipt and cash
 // ledger pages, the schedule and creditor pages, the settlement page and the bulk window), on cases
-// of several shapes, each ending by paying every invoice and sending everything. After each step the
-// money is checked to the yen; at the end each creditor must have received what was invoiced for it.
+// of several shapes (half of them holding voucher numbers twice), each ending by paying every
+// invoice and sending everything. After each step the money is checked to the yen; at the end each
+// creditor must have received what was invoiced for it.
 #include "workflows/billing/tests/MoneyChecked.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -33,7 +35,7 @@ const char* ShapeName(CaseShape s) {
     }
 }
 
-constexpr int kOps = 26;
+constexpr int kOps = 27;
 
 const char* const kOpNames[kOps] = {
     "bill next month",        "receipt on the invoice page", "bulk quick receipt",      "入金済みにする",
@@ -42,13 +44,14 @@ const char* const kOpNames[kOps] = {
     "invoice line edited",    "receipt line corrected",      "振込代行 fee changed",    "month amount changed",
     "plan start moved",       "請求総額 changed",            "plans cleared or built", "creditor replaced",
     "creditor renamed",       "second contract",             "second PC books by keys", "plans replaced or fee plan edited",
-    "invoice line added",     "remark given to an invoice line",
+    "invoice line added",     "remark given to an invoice line", "sent remittance's line corrected",
 };
 
 class MoneySequence : public MoneyChecked {
 protected:
-    void Shape(CaseShape shape) {
+    void Shape(CaseShape shape, bool repeats) {
         shape_ = shape;
+        repeats_ = repeats;
         if (shape == CaseShape::kTwoContracts) {
             Account(Claim(3, "甲社", 0), "1111111");
             Plan(3, 2023, 10, {15000, 15000, 15000, 15000, 15000, 15000, 15000, 15000});
@@ -73,10 +76,28 @@ protected:
         return cust.CreditList[(INT_PTR)(pick % (unsigned)cust.CreditList.GetSize())]->claimId;
     }
 
+    // Voucher numbers held twice, as a counter set back (BILL.TXT lost, reset or restored from a
+    // backup) left them in files written before a new invoice skipped its case's numbers: each
+    // invoice made since the last step, not yet paid nor named by a receipt, takes the number of the
+    // invoice three before it, unless that one repeats a number itself.
+    void RepeatNumbers() {
+        const CDemand& d = cust.Demand;
+        for (INT_PTR i = 0; i < d.bills.GetSize(); ++i) {
+            CBillMonth* b = d.bills[i];
+            if (!seenBills_.insert(b).second || i < 3 || b->IsPaid() || repeated_.count(d.bills[i - 3])) continue;
+            bool named = false;
+            for (INT_PTR r = 0; r < d.receipts.GetSize() && !named; ++r) named = d.receipts[r]->Number.Find(b->Number) >= 0;
+            if (named) continue;
+            b->Number = d.bills[i - 3]->Number;
+            repeated_.insert(b);
+        }
+    }
+
     // The first rule a step broke, empty when none.
     std::string Broken() {
         const CDemand& d = cust.Demand;
         std::ostringstream out;
+        if (!stepBroken_.empty()) return stepBroken_;
         LONGLONG held = d.Azukarikin, ledger = 0, unsentCreditors = 0, unsentRevenue = 0;
         for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) held += d.creditAccounts[i]->collectedAmount;
         for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i) {
@@ -228,10 +249,15 @@ protected:
                 QuickReceipt(cust, CDate(2023 + (8 + billed_) / 12, (8 + billed_) % 12 + 1, 1), today, CObvention::kTransfer,
                              counter);
             break;
-        case 3:
-            if (d.bills.GetSize() > 0 && MarkInvoicesPaid(cust, {(INT_PTR)pick((int)d.bills.GetSize())}) > 0)
-                BuildRemittances(cust);
+        case 3: {  // 入金済みにする on one to three rows of the invoice page, paid ones among them, as the page calls it
+            if (d.bills.GetSize() == 0) break;
+            std::vector<INT_PTR> rows;
+            for (int n = 1 + pick(3); n > 0; --n) rows.push_back((INT_PTR)pick((int)d.bills.GetSize()));
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            if (MarkInvoicesPaid(cust, rows) > 0) BuildRemittances(cust);
             break;
+        }
         case 4:
             PostReceiptPayingAhead(cust, today, 20000 + pick(6) * 20000, CObvention::kBroughtIn, "", counter);
             BuildRemittances(cust);
@@ -436,28 +462,78 @@ protected:
             EditInvoiceLine(cust, b, at, l.Name, l.Val, l.Fee, "分割");
             break;
         }
+        case 26: {  // a sent remittance's line (or its fee's) corrected on the cash ledger: a note, or
+                    // its amount, item or 立替 mark, which is refused
+            std::vector<INT_PTR> lines;
+            for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
+                if (SentRemittanceOfLine(cust, *d.ledger[i])) lines.push_back(i);
+            if (lines.empty()) break;
+            const INT_PTR at = lines[(size_t)pick((int)lines.size())];
+            CDaifuku v;
+            v.CopyFrom(*d.ledger[at]);
+            const int what = pick(5);
+            if (what < 2) {
+                v.Comment = what == 0 ? v.Comment + " " + kLineNote : CString(kLineNote) + " " + v.Comment;
+            } else if (what == 2) {
+                v.Val += 1000;
+                v.Comment += CString(" ") + kLineNote;
+            } else if (what == 3) {
+                v.TatekaeFlag = 1;
+            } else {
+                v.kindText = "雑費";
+            }
+            if (CorrectLedgerLine(cust, at, v) != (what < 2))
+                stepBroken_ = what < 2 ? "a note on a sent remittance's line was refused"
+                                       : "a sent remittance's line took another amount, item or 立替 mark";
+            break;
+        }
         default:
             break;
         }
     }
 
-    // Runs the steps from the case's start; the first rule broken and the step that broke it.
-    std::string Run(CaseShape shape, const std::vector<std::pair<int, unsigned>>& steps, bool lineEdits, size_t& at) {
+    std::string MoneyState() const { return billingtest::MoneyState(cust); }
+
+    // Runs the steps from the case's start; the first rule broken and the step that broke it. With
+    // repeats, a twin case runs the same steps with every number its own: the two must keep the
+    // same money after every step.
+    std::string Run(CaseShape shape, bool repeats, const std::vector<std::pair<int, unsigned>>& steps, bool lineEdits,
+                    size_t& at, MoneySequence* twin = nullptr) {
         lineEdits_ = lineEdits;
-        Shape(shape);
+        Shape(shape, repeats);
+        if (twin) {
+            twin->lineEdits_ = lineEdits;
+            twin->Shape(shape, false);
+        }
         const bool trace = std::getenv("VELTO_MONEY_TRACE") && tracing;
         if (trace) TraceMoney(cust, "start");
         for (at = 0; at < steps.size(); ++at) {
             std::mt19937 rng(steps[at].second);
             Step(steps[at].first, rng);
+            if (repeats) RepeatNumbers();
+            // By hand, VELTO_MONEY_NO_MONTHS=1: receipts naming no month (their invoices renamed
+            // since, or another program's files) tell the invoices of one number apart by their dates
+            // and the order of the receipts alone.
+            if (repeats && std::getenv("VELTO_MONEY_NO_MONTHS"))
+                for (INT_PTR i = 0; i < cust.Demand.receipts.GetSize(); ++i) cust.Demand.receipts[i]->Name = "振込";
             if (shape == CaseShape::kOldLines) ForgetLineKeys(cust);
             if (trace) TraceMoney(cust, kOpNames[steps[at].first]);
             if (std::string b = Broken(); !b.empty()) return b;
+            if (!twin) continue;
+            std::mt19937 twinRng(steps[at].second);
+            twin->Step(steps[at].first, twinRng);
+            if (shape == CaseShape::kOldLines) ForgetLineKeys(twin->cust);
+            if (MoneyState() != twin->MoneyState())
+                return "repeated voucher numbers moved money: " + MoneyState() + "\n  against " + twin->MoneyState();
         }
         return BrokenAtClose();
     }
 
     CaseShape shape_ = CaseShape::kPlain;
+    bool repeats_ = false;                   // invoices repeat the numbers of older ones
+    std::set<const CBillMonth*> seenBills_;  // invoices looked at by RepeatNumbers
+    std::set<const CBillMonth*> repeated_;   // invoices given an older one's number
+    std::string stepBroken_;                 // a rule a step broke that the money does not show
 public:
     static inline bool tracing = false;  // VELTO_MONEY_TRACE=1: the last run of a seed by hand prints each step's money
 
@@ -469,8 +545,10 @@ protected:
     std::map<std::string, std::string> group_;  // a creditor's name to the name it had first
 };
 
-// The steps of a seed: its shape and 60 steps, each an operation and the seed of its choices.
+// The steps of a seed: its shape, whether its invoices repeat numbers, and 60 steps, each an
+// operation and the seed of its choices.
 CaseShape ShapeOf(unsigned seed) { return (CaseShape)(seed % 4); }
+bool RepeatsOf(unsigned seed) { return (seed / 4) % 2 == 1; }
 
 std::vector<std::pair<int, unsigned>> StepsOf(unsigned seed) {
     std::mt19937 rng(seed);
@@ -494,7 +572,7 @@ struct CRunResult {
     size_t at = 0;
 };
 
-CRunResult RunFresh(CaseShape shape, const std::vector<std::pair<int, unsigned>>& steps, bool lineEdits);
+CRunResult RunFresh(CaseShape shape, bool repeats, const std::vector<std::pair<int, unsigned>>& steps, bool lineEdits);
 
 class FreshRun : public MoneySequence {
 public:
@@ -504,20 +582,22 @@ public:
     using MoneySequence::TearDown;
 };
 
-CRunResult RunFresh(CaseShape shape, const std::vector<std::pair<int, unsigned>>& steps, bool lineEdits) {
-    FreshRun t;
+CRunResult RunFresh(CaseShape shape, bool repeats, const std::vector<std::pair<int, unsigned>>& steps, bool lineEdits) {
+    FreshRun t, twin;
     t.SetUp();
+    twin.SetUp();
     CRunResult r;
     {
         CMessageBoxDriver::Instance().Reset();
-        r.broken = t.Run(shape, steps, lineEdits, r.at);
+        r.broken = t.Run(shape, repeats, steps, lineEdits, r.at, repeats ? &twin : nullptr);
     }
+    twin.TearDown();
     t.TearDown();
     return r;
 }
 
 // The fewest steps that still break the same rule (the text up to its first number).
-std::vector<std::pair<int, unsigned>> Shrink(CaseShape shape, std::vector<std::pair<int, unsigned>> steps,
+std::vector<std::pair<int, unsigned>> Shrink(CaseShape shape, bool repeats, std::vector<std::pair<int, unsigned>> steps,
                                              bool lineEdits, const std::string& broken) {
     const std::string rule = broken.substr(0, broken.find_first_of("-0123456789"));
     for (bool less = true; less;) {
@@ -525,7 +605,7 @@ std::vector<std::pair<int, unsigned>> Shrink(CaseShape shape, std::vector<std::p
         for (size_t i = 0; i < steps.size(); ++i) {
             auto fewer = steps;
             fewer.erase(fewer.begin() + (ptrdiff_t)i);
-            const CRunResult r = RunFresh(shape, fewer, lineEdits);
+            const CRunResult r = RunFresh(shape, repeats, fewer, lineEdits);
             if (!r.broken.empty() && r.broken.rfind(rule, 0) == 0) {
                 steps = fewer;
                 less = true;
@@ -545,15 +625,17 @@ class MoneySeedsWithLineEdits : public ::testing::TestWithParam<unsigned> {};
 // cannot even be destroyed fails this seed alone. Exits 0 when every rule held.
 [[noreturn]] void RunSeedAndExit(unsigned seed, bool lineEdits) {
     const auto steps = StepsOf(seed);
-    const CRunResult r = RunFresh(ShapeOf(seed), steps, lineEdits);
+    const CRunResult r = RunFresh(ShapeOf(seed), RepeatsOf(seed), steps, lineEdits);
     if (r.broken.empty()) std::_Exit(0);
     // The smallest sequence breaking the same rule says more than the seed's sixty steps
     // (VELTO_MONEY_SHRINK=1: it runs the case again for every step left out).
-    const auto fewest = std::getenv("VELTO_MONEY_SHRINK") ? Shrink(ShapeOf(seed), steps, lineEdits, r.broken) : steps;
+    const auto fewest =
+        std::getenv("VELTO_MONEY_SHRINK") ? Shrink(ShapeOf(seed), RepeatsOf(seed), steps, lineEdits, r.broken) : steps;
     MoneySequence::tracing = true;
-    const CRunResult small = RunFresh(ShapeOf(seed), fewest, lineEdits);
-    std::fprintf(stderr, "seed %u (%s): %s\nsteps:%s\n  => %s\n", seed, ShapeName(ShapeOf(seed)), r.broken.c_str(),
-                 Describe(fewest, fewest.size()).c_str(), small.broken.c_str());
+    const CRunResult small = RunFresh(ShapeOf(seed), RepeatsOf(seed), fewest, lineEdits);
+    std::fprintf(stderr, "seed %u (%s%s): %s\nsteps:%s\n  => %s\n", seed, ShapeName(ShapeOf(seed)),
+                 RepeatsOf(seed) ? ", voucher numbers repeated" : "", r.broken.c_str(), Describe(fewest, fewest.size()).c_str(),
+                 small.broken.c_str());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -582,7 +664,8 @@ TEST(MoneySeedsByHand, OneSeed) {
 
 // By hand: VELTO_MONEY_SEEDS=2000 runs seeds 1 to 2000 and counts each rule broken
 // (VELTO_MONEY_LINE_EDITS=1 with the invoice line edits done; VELTO_MONEY_WINDOW=1 with the plans
-// left cleared, half the time, until a later step or the close builds them again).
+// left cleared, half the time, until a later step or the close builds them again;
+// VELTO_MONEY_NO_MONTHS=1 with the receipts of cases repeating numbers naming no month).
 TEST(MoneySeedsByHand, ManySeeds) {
     const char* count = std::getenv("VELTO_MONEY_SEEDS");
     if (!count) GTEST_SKIP() << "VELTO_MONEY_SEEDS not set";
@@ -596,7 +679,7 @@ TEST(MoneySeedsByHand, ManySeeds) {
         if (child == 0) {
             close(fds[0]);
             const std::string broken =
-                RunFresh(ShapeOf(seed), StepsOf(seed), std::getenv("VELTO_MONEY_LINE_EDITS") != nullptr).broken;
+                RunFresh(ShapeOf(seed), RepeatsOf(seed), StepsOf(seed), std::getenv("VELTO_MONEY_LINE_EDITS") != nullptr).broken;
             const std::string rule = broken.substr(0, broken.find_first_of("-0123456789"));
             if (write(fds[1], rule.data(), rule.size()) < 0) std::_Exit(2);
             std::_Exit(0);

@@ -6,7 +6,9 @@
 #include "workflows/billing/PlanChanges.h"
 #include "workflows/billing/PlanLayout.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <tuple>
@@ -2070,3 +2072,355 @@ TEST_F(InvoicedMonths, ReceiptWhileThePlansAreClearedPaysNoMoreThanItBrings) {
     EXPECT_EQ(Remitted(1), 75000);
     EXPECT_EQ(cust.Demand.Azukarikin, 0);
 }
+
+namespace {
+
+// A file in which one case holds a voucher number twice (its counter was set back: BILL.TXT lost,
+// reset or restored from a backup, or the case came with invoices of another office): February's
+// invoice took November's 00000002. October to February are each paid by a receipt of their own
+// (R0 to R4, 50,440 each) and November went out to the creditors and the office. Half the runs on
+// a file whose receipts name no month (their invoices renamed since): the order of the receipts
+// tells the invoices apart.
+class RepeatedNumber : public MoneyChecked, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+public:
+    using MoneyChecked::cust;
+
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        for (const CDate& m : {CDate(2023, 10, 1), CDate(2023, 11, 1), CDate(2023, 12, 1), CDate(2024, 1, 1), CDate(2024, 2, 1)}) {
+            ASSERT_NE(Bill(m.year, m.month), nullptr);
+            if (m.year == 2024 && m.month == 2) cust.Demand.bills[4]->Number = cust.Demand.bills[1]->Number;
+            PayMonth(m.year, m.month);
+            if (m.month == 11) {
+                ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 11, today), 3);
+            }
+        }
+        ASSERT_EQ(cust.Demand.receipts[4]->Number, "00000002");
+        ASSERT_EQ(cust.Demand.receipts[1]->Number, "00000002");
+        if (std::get<1>(GetParam()))
+            for (INT_PTR i = 0; i < cust.Demand.receipts.GetSize(); ++i) cust.Demand.receipts[i]->Name = "振込";
+        Check("set up");
+        ASSERT_EQ(cust.Demand.Azukarikin, 0);
+        CMessageBoxDriver::Instance().Reset();
+    }
+    bool Paid(int year, int month) { return cust.FindBillMonth(CDate(year, month, 1))->IsPaid(); }
+
+public:
+    INT_PTR ReceiptLineOf(INT_PTR receipt) { return FindReceiptLedgerLine(cust, *cust.Demand.receipts[receipt]); }
+    CDaifuku LineOf(INT_PTR receipt) {
+        CDaifuku v;
+        v.CopyFrom(*cust.Demand.ledger[ReceiptLineOf(receipt)]);
+        return v;
+    }
+};
+
+const struct {
+    const char* step;
+    std::function<bool(RepeatedNumber&)> takeBack;
+    bool novemberPaid, februaryPaid;
+    int held;  // 預り金 afterwards
+} kRepeatedNumberTakeBacks[] = {
+    {"February's receipt taken back", [](RepeatedNumber& t) { return CancelReceipt(t.cust, 4); }, true, false, 0},
+    {"February's receipt line deleted", [](RepeatedNumber& t) { return DeleteLedgerLine(t.cust, t.ReceiptLineOf(4)); },
+     true, false, 0},
+    // The line stays as a plain deposit: its money stays held.
+    {"February's receipt line corrected to another item",
+     [](RepeatedNumber& t) {
+         CDaifuku v = t.LineOf(4);
+         v.kindText = "雑収入";
+         return CorrectLedgerLine(t.cust, t.ReceiptLineOf(4), v);
+     },
+     true, false, 50440},
+    // November went out: its creditors and the office are owed what the client no longer paid.
+    {"November's receipt taken back", [](RepeatedNumber& t) { return CancelReceipt(t.cust, 1); }, false, true, 0},
+    {"November's receipt line cut to 440",
+     [](RepeatedNumber& t) {
+         CDaifuku v = t.LineOf(1);
+         v.Val = 440;
+         return CorrectLedgerLine(t.cust, t.ReceiptLineOf(1), v);
+     },
+     false, true, 440},
+};
+
+}  // namespace
+
+// A receipt taken back reopens exactly the invoices it paid, whichever of the two invoices of one
+// number that is: the other stays paid and its money stays where it went.
+TEST_P(RepeatedNumber, TakeBackReopensOnlyTheInvoiceItsReceiptPaid) {
+    const auto& t = kRepeatedNumberTakeBacks[std::get<0>(GetParam())];
+    ASSERT_TRUE(t.takeBack(*this)) << t.step;
+    BuildRemittances(cust);
+    Check(t.step);
+    EXPECT_EQ(Paid(2023, 11), t.novemberPaid) << t.step;
+    EXPECT_EQ(Paid(2024, 2), t.februaryPaid) << t.step;
+    EXPECT_TRUE(Paid(2023, 10) && Paid(2023, 12) && Paid(2024, 1)) << t.step;
+    EXPECT_EQ(cust.Demand.Azukarikin, t.held) << t.step;
+    for (int claim : {0, 1, 2}) {
+        EXPECT_TRUE(cust.FindRemittance(claim, 2023, 11)->IsSent()) << t.step << ": November stays sent, " << claim;
+        // February reopened owes nothing for it.
+        if (!t.februaryPaid) {
+            EXPECT_EQ(cust.FindRemittance(claim, 2024, 2), nullptr) << t.step << ": " << claim;
+        }
+    }
+    // What the client still owes is asked once: November's or February's invoice, at its own amount.
+    CDate due;
+    EXPECT_EQ(GetMonthlyBillAmount(cust, CDate(2024, 2, 1), due), 50440 + 50440 - t.held) << t.step;
+}
+
+INSTANTIATE_TEST_SUITE_P(TakeBacks, RepeatedNumber,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kRepeatedNumberTakeBacks)),
+                                            ::testing::Bool()));
+namespace {
+
+// October paid and sent to 甲社 (25,000 and its 440 fee), 乙社 and the office; on a file written
+// before ledger lines named their remittance when the parameter says so.
+class SentLineCorrected : public MoneyChecked {
+protected:
+    void Send(bool writtenBefore) {
+        PayMonth(2023, 10);
+        ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+        if (writtenBefore) ForgetLineKeys(cust);
+        Check("sent");
+        CMessageBoxDriver::Instance().Reset();
+    }
+    INT_PTR LineIndex(const char* text) const {
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (cust.Demand.ledger[i]->Comment == text) return i;
+        return -1;
+    }
+    int LinesOf(const CSendPlan& r) const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) n += IsLineOfRemittance(cust, *cust.Demand.ledger[i], r);
+        return n;
+    }
+    int CountOf(const char* text) const {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) n += cust.Demand.ledger[i]->Comment == text;
+        return n;
+    }
+};
+
+const struct {
+    const char* text;
+    const char* note;
+} kSentLineNotes[] = {{"甲社(2023-10)", "甲社(2023-10) 振込済"}, {"振込手数料", "甲社分の手数料"}};
+
+class SentLineNoted : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+}  // namespace
+
+// A note given to 甲社's line or to its fee's line leaves both that remittance's: flipped back to
+// unsent, both lines go and the bulk window owes 甲社 once; sent again, one line of each is written.
+TEST_P(SentLineNoted, KeepsTheLinesTheRemittances) {
+    const auto& n = kSentLineNotes[std::get<0>(GetParam())];
+    Send(std::get<1>(GetParam()));
+    const INT_PTR at = LineIndex(n.text);
+    ASSERT_GE(at, 0);
+    CDaifuku v;
+    v.CopyFrom(*cust.Demand.ledger[at]);
+    v.Comment = n.note;
+    ASSERT_TRUE(CorrectLedgerLine(cust, at, v));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+    Check(n.note);
+    EXPECT_EQ(LinesOf(*cust.FindRemittance(1, 2023, 10)), 1);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("flipped to unsent");
+    EXPECT_EQ(LineIndex(n.note), -1);
+    EXPECT_EQ(LineIndex("甲社(2023-10)"), -1);
+    EXPECT_EQ(LineIndex("振込手数料"), -1);
+    EXPECT_EQ(OfferOf(cust).creditors, 25000);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("sent again");
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 1);
+    EXPECT_EQ(CountOf("振込手数料"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotesKeyedOrWrittenBefore, SentLineNoted,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kSentLineNotes)), ::testing::Bool()));
+
+namespace {
+
+const struct {
+    const char* step;
+    const char* text;
+    void (*change)(CDaifuku&);
+} kSentLineRefusals[] = {
+    {"amount 25,000 → 24,000", "甲社(2023-10)", [](CDaifuku& v) { v.Val = 24000; }},
+    {"amount with a note", "甲社(2023-10)",
+     [](CDaifuku& v) {
+         v.Val = 24000;
+         v.Comment = "甲社(2023-10) 銀行で24,000";
+     }},
+    {"立替 ticked", "甲社(2023-10)", [](CDaifuku& v) { v.TatekaeFlag = 1; }},
+    {"another item", "乙社(2023-10)", [](CDaifuku& v) { v.kindText = "雑費"; }},
+    {"the office fee's amount", "債務整理の報酬(2023-10)", [](CDaifuku& v) { v.Val = 9000; }},
+    {"the transfer fee 440 → 330", "振込手数料", [](CDaifuku& v) { v.Val = 330; }},
+    {"the transfer fee as 立替", "振込手数料", [](CDaifuku& v) { v.TatekaeFlag = 1; }},
+};
+
+class SentLineRefused : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+class SentLineDated : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// A sent remittance's line keeps its amount, item and 立替 mark: a correction of any of them (a note
+// typed with it or not) is refused with the words a sent month's invoice line gets and changes
+// nothing; the next invoice bills no advance.
+TEST_P(SentLineRefused, AmountItemAndAdvanceChangeOnlyWithTheRemittance) {
+    const auto& c = kSentLineRefusals[std::get<0>(GetParam())];
+    Send(std::get<1>(GetParam()));
+    const INT_PTR at = LineIndex(c.text);
+    ASSERT_GE(at, 0);
+    CDaifuku before, v;
+    before.CopyFrom(*cust.Demand.ledger[at]);
+    v.CopyFrom(before);
+    c.change(v);
+    EXPECT_FALSE(CorrectLedgerLine(cust, at, v));
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません");
+    const CDaifuku& line = *cust.Demand.ledger[at];
+    EXPECT_EQ(line.Val, before.Val);
+    EXPECT_EQ(line.TatekaeFlag, before.TatekaeFlag);
+    EXPECT_EQ(line.kindText, before.kindText);
+    EXPECT_EQ(line.Comment, before.Comment);
+    Check(c.step);
+    CDate due;
+    EXPECT_EQ(GetMonthlyBillAmount(cust, CDate(2023, 11, 1), due), 50440) << "no advance billed";
+}
+
+INSTANTIATE_TEST_SUITE_P(CorrectionsKeyedOrWrittenBefore, SentLineRefused,
+                         ::testing::Combine(::testing::Range(0, (int)std::size(kSentLineRefusals)), ::testing::Bool()));
+
+// The date and the counterparty of the line are the clerk's to correct: the line stays its remittance's.
+TEST_P(SentLineDated, DateAndCounterpartyAreCorrected) {
+    Send(GetParam());
+    const INT_PTR at = LineIndex("甲社(2023-10)");
+    ASSERT_GE(at, 0);
+    CDaifuku v;
+    v.CopyFrom(*cust.Demand.ledger[at]);
+    v.Date = CDate(2024, 3, 14);
+    v.Aite = "甲社 本店";
+    ASSERT_TRUE(CorrectLedgerLine(cust, at, v));
+    Check("dated the day before");
+    EXPECT_EQ(LinesOf(*cust.FindRemittance(1, 2023, 10)), 1);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("flipped to unsent");
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 0);
+    EXPECT_EQ(CountOf("振込手数料"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentLineDated, ::testing::Bool());
+
+namespace {
+
+class SentLineSetBack : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// A file whose sent lines were changed by hand before such changes were refused: 甲社's 25,000 made
+// 24,000 and ticked 立替, its fee 440 made 330. Each may be set back to what the remittance wrote,
+// which brings the ledger back to the money held; a change away from it stays refused.
+TEST_P(SentLineSetBack, ToWhatTheRemittanceWrote) {
+    Send(GetParam());
+    CDaifuku& line = *cust.Demand.ledger[LineIndex("甲社(2023-10)")];
+    CDaifuku& fee = *cust.Demand.ledger[LineIndex("振込手数料")];
+    line.Val = 24000;
+    line.TatekaeFlag = 1;
+    fee.Val = 330;
+    auto correct = [this](const char* text, const std::function<void(CDaifuku&)>& change) {
+        const INT_PTR at = LineIndex(text);
+        CDaifuku v;
+        v.CopyFrom(*cust.Demand.ledger[at]);
+        change(v);
+        return CorrectLedgerLine(cust, at, v);
+    };
+    EXPECT_FALSE(correct("甲社(2023-10)", [](CDaifuku& v) { v.Val = 23000; }));
+    EXPECT_FALSE(correct("振込手数料", [](CDaifuku& v) { v.Val = 25000; }));
+    EXPECT_TRUE(correct("甲社(2023-10)", [](CDaifuku& v) {
+        v.Val = 25000;
+        v.TatekaeFlag = 0;
+    }));
+    EXPECT_TRUE(correct("振込手数料", [](CDaifuku& v) { v.Val = 440; }));
+    Check("set back");
+    CDate due;
+    EXPECT_EQ(GetMonthlyBillAmount(cust, CDate(2023, 11, 1), due), 50440) << "no advance billed";
+    EXPECT_FALSE(correct("甲社(2023-10)", [](CDaifuku& v) { v.TatekaeFlag = 1; }));
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("flipped to unsent");
+    EXPECT_EQ(OfferOf(cust).creditors, 25000);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentLineSetBack, ::testing::Bool());
+
+namespace {
+
+class SentFeeLineDeleted : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// 甲社's fee line deleted on the cash ledger, bare or given a note first: the remittance went out
+// with both lines, so it is unsent again with neither, and the bulk window owes 甲社 once.
+TEST_P(SentFeeLineDeleted, TakesTheRemittanceBackAsItsLineDoes) {
+    Send(GetParam());
+    for (const char* note : {"", "手数料 振込済"}) {
+        if (*note) {
+            ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+            if (GetParam()) ForgetLineKeys(cust);
+            const INT_PTR fee = LineIndex("振込手数料");
+            ASSERT_GE(fee, 0);
+            CDaifuku v;
+            v.CopyFrom(*cust.Demand.ledger[fee]);
+            v.Comment = note;
+            ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
+        }
+        const INT_PTR fee = LineIndex(*note ? note : "振込手数料");
+        ASSERT_GE(fee, 0) << note;
+        ASSERT_TRUE(DeleteLedgerLine(cust, fee)) << note;
+        Check(note);
+        EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent()) << note;
+        EXPECT_EQ(CountOf("甲社(2023-10)"), 0) << note;
+        EXPECT_EQ(OfferOf(cust).creditors, 25000) << note;
+        EXPECT_TRUE(cust.FindRemittance(2, 2023, 10)->IsSent()) << note;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Bool());
+
+namespace {
+
+// October paid by R0; its 甲社 line raised by 5,000 on the invoice page (the money held no longer
+// covers it: it is open again, R0's money held) and paid again by R1 of 5,000 with that money;
+// November paid by R2, under October's number when the parameter says so.
+class ReopenedThenNumberRepeated : public MoneyChecked, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MoneyChecked::SetUp();
+        PayMonth(2023, 10);
+        CBillMonth& oct = *cust.Demand.bills[0];
+        ASSERT_TRUE(EditInvoiceLine(cust, oct, 1, oct.lines[1]->Name, oct.lines[1]->Val + 5000, oct.lines[1]->Fee, ""));
+        ASSERT_FALSE(oct.IsPaid());
+        ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 5), 5000, CObvention::kTransfer, "", ""), 1);
+        BuildRemittances(cust);
+        ASSERT_NE(Bill(2023, 11), nullptr);
+        if (GetParam()) cust.Demand.bills[1]->Number = oct.Number;
+        PayMonth(2023, 11);
+        Check("set up");
+    }
+};
+
+}  // namespace
+
+// R0 no longer owns October (R1 paid it again) but its money paid it: taken back, it reopens
+// nothing, follows no later receipt's invoice with money it did not leave held, and leaves the
+// client owing it, as when every number is the case's own.
+TEST_P(ReopenedThenNumberRepeated, TakeBackFollowsTheSameMoney) {
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    BuildRemittances(cust);
+    Check("taken back");
+    EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 10, 1))->IsPaid());
+    EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 11, 1))->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, -50440);
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnOrRepeatedNumber, ReopenedThenNumberRepeated, ::testing::Bool());

@@ -794,6 +794,47 @@ TEST_F(CreditorsPage, ACorrectionUnderACodeThatMovedNeverWritesOverTheOtherCredi
     EXPECT_EQ(byCode[taken + 1], std::make_pair(CString("五号商事"), CString("東京都港区芝1-1")));
 }
 
+// The case names 青山 本店 under a code whose registration never reached USER.LST; another PC then
+// registered 赤羽 本店 under that code. A corrected 電話番号 registered here goes to a record of 青山's
+// own under a free code, which the claim takes: 赤羽's record stays as the other PC saved it.
+TEST_F(CreditorsPage, ACorrectionUnderACodeAnotherCreditorTookRegistersItsOwnCreditorAgain) {
+    CCreditDatabase otherPc;
+    ASSERT_TRUE(otherPc.LoadUserCredits());
+    auto* theirs = new CCredit;
+    theirs->code = otherPc.NewCreditId();
+    theirs->shortName = "赤羽";
+    theirs->branchName = "本店";
+    theirs->officialName = "赤羽株式会社";
+    theirs->address1 = "東京都北区赤羽1-1";
+    otherPc.UserCredits().Add(theirs);
+    ASSERT_TRUE(otherPc.SaveUserCredits());
+    const int taken = theirs->code;
+    const INT_PTR records = otherPc.UserCredits().GetSize();
+    CSaikens* claim = AddClaim(cust, taken, "青山", 0, 0, 0);
+    claim->credit.branchName = "本店";
+    page->FillList();
+    page->Grid().SetSelRow(1);
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_PHONE, "03-3333-9999");
+        d.Check(CCreditForm::IDC_REGISTER, true);
+        d.Click(IDOK);
+    });
+    page->SendMessage(WM_COMMAND, CMenuComCredit::IDC_CHANGE_ADDRESS, 0);
+    const int own = claim->credit.code;
+    EXPECT_NE(own, taken);
+    EXPECT_GT(own, 0);
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    EXPECT_EQ(onDisk.UserCredits().GetSize(), records + 1);
+    std::map<int, std::vector<CString>> byCode;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i) {
+        const CCredit& c = *onDisk.UserCredits()[i];
+        byCode[c.code].insert(byCode[c.code].end(), {c.shortName, c.address1, c.phone});
+    }
+    EXPECT_EQ(byCode[taken], (std::vector<CString>{"赤羽", "東京都北区赤羽1-1", ""}));
+    EXPECT_EQ(byCode[own], (std::vector<CString>{"青山", "", "03-3333-9999"}));
+}
+
 // Another PC registers creditors within a second of this PC's own save. The 会社名 list offers them
 // when the registration dialog opens and while it stays open, and registering one of them again is
 // refused as the system refuses any creditor already registered.

@@ -254,6 +254,35 @@ TEST_F(DebtorPage, AnUnknownSexStaysAndBadDatesAndAmountsKeepTheStoredValue) {
     EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 2u);
 }
 
+// The deposit balance is stored with the page: a balance the case cannot hold is refused in its box,
+// which keeps the text as typed, and the balance held stays; full-width digits read as digits.
+TEST_F(DebtorPage, ABalanceTheCaseCannotHoldIsRefusedInItsBox) {
+    CCust cust;
+    cust.depositBalance = 77;
+    CMenuComCust& page = Open(cust);
+    CDialogDriver d(page);
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"99999999999999", false}, {"2147483648", false},  {"-2147483649", false},
+                 {"９９９９９９９９９９９", false}, {"１２，３４５", true}, {" 12,345 ", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        cust.depositBalance = 77;
+        CUiDriver::Instance().Reset();
+        d.SetText(CMenuComCust::IDC_BALANCE, c.typed);
+        page.SaveToCase();
+        EXPECT_EQ(cust.depositBalance, c.taken ? 12345 : 77);
+        if (c.taken) {
+            EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+            continue;
+        }
+        ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, "数値が大きすぎます");
+        EXPECT_EQ(d.Text(CMenuComCust::IDC_BALANCE), c.typed);
+    }
+}
+
 TEST_F(DebtorPage, MarkNoneClearsTheBitAndAnEmptyAcceptanceDateComesFromTheClaims) {
     CCust cust;
     cust.flags |= CCust::flagCheckMark;

@@ -2,6 +2,8 @@
 
 #include "common/Amount.h"
 #include "common/EraDate.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "gui/MessageBox.h"
 #include "model/Cust.h"
 #include "workflows/common/AddressAid.h"
@@ -67,8 +69,7 @@ void RegisterHouseholdTemplates() {
 
 void HouseholdAmount(CDataExchange* pDX, int id, int& value) {
     CString text = FormatAmountInt(value);
-    DDX_Text(pDX, id, text);
-    if (pDX->m_bSaveAndValidate) value = ParseAmountText(text);
+    DDX_TypedNumber(pDX, id, text, value, kTypedYen);
 }
 
 }  // namespace
@@ -116,8 +117,8 @@ void CPersonInfo::Store(CPerson& p) const {
     p.Address = m_strAddress;
     p.HaveHouse = m_nOwned == 0 ? 1 : 0;
     p.LostHouse = m_nMayLose == 0 ? 1 : 0;
-    p.YachinAsLoan = ParseAmountText(m_strLoan);
-    p.YachinAsRent = ParseAmountText(m_strRent);
+    p.YachinAsLoan = kTypedYen.Value(m_strLoan);
+    p.YachinAsRent = kTypedYen.Value(m_strRent);
 }
 
 void CPersonInfo::DoDataExchange(CDataExchange* pDX) {
@@ -129,8 +130,8 @@ void CPersonInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_ADDRESS, m_strAddress);
     DDX_Radio(pDX, IDC_OWNED, m_nOwned);
     DDX_Radio(pDX, IDC_MAY_LOSE, m_nMayLose);
-    DDX_Text(pDX, IDC_LOAN, m_strLoan);
-    DDX_Text(pDX, IDC_RENT, m_strRent);
+    DDX_TypedNumber(pDX, IDC_LOAN, m_strLoan, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_RENT, m_strRent, kTypedYen);
 }
 
 BOOL CPersonInfo::OnInitDialog() {

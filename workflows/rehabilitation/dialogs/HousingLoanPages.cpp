@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "common/EraDate.h"
 #include "model/Cust.h"
 #include "recalc/dialogs/HistoryDocuments.h"
@@ -135,16 +137,48 @@ void RegisterHousingLoanTemplates() {
 
 // Texts of the loan's fields: counts and days as plain numbers, amounts with comma groups, rates
 // without trailing zeros; a month of 0 is an empty combo.
-short LoanShort(const CString& text) { return (short)std::clamp(ParseDigits(text), 0, (int)SHRT_MAX); }
 CString LoanText(CWnd* w, int id) {
     CString s;
     w->GetDlgItemText(id, s);
     return s;
 }
-int LoanAmount(CWnd* w, int id) { return ParseAmountText(LoanText(w, id)); }
-double LoanRate(CWnd* w, int id) { return ParseDecimal(LoanText(w, id)); }
 
-void LoanAmountExchange(CDataExchange* pDX, int id, CString& text) { DDX_Text(pDX, id, text); }
+// Counts, days and months are every digit typed joined, within the 16 bits the loan keeps them in.
+const CTypedNumber kLoanShort{CTypedNumber::Digits, 1.0, false, 0, 0, SHRT_MAX};
+
+// The figures of a page as typed; the first one the loan cannot hold is remembered for the page to
+// refuse.
+class CLoanFigures {
+public:
+    explicit CLoanFigures(CWnd* page) : m_page(page) {}
+    int Amount(int id) { return Read(id, kTypedYen); }
+    short Short(int id) { return (short)Read(id, kLoanShort); }
+    double Rate(int id) {
+        double v = 0;
+        if (!ReadTypedDecimal(LoanText(m_page, id), v)) Refuse(id);
+        return v;
+    }
+    // False after refusing the first figure that did not fit, where it was typed.
+    bool AllFit() const {
+        if (!m_refused) return true;
+        RefuseTypedNumber(m_page->GetDlgItem(m_refused));
+        return false;
+    }
+
+private:
+    int Read(int id, const CTypedNumber& rule) {
+        int v = 0;
+        if (!rule.Read(LoanText(m_page, id), v)) Refuse(id);
+        return v;
+    }
+    void Refuse(int id) {
+        if (!m_refused) m_refused = id;
+    }
+    CWnd* m_page;
+    int m_refused = 0;
+};
+
+void LoanAmountExchange(CDataExchange* pDX, int id, CString& text) { DDX_TypedNumber(pDX, id, text, kTypedYen); }
 
 }  // namespace
 
@@ -175,7 +209,7 @@ void CSongaiDetail::OnCalc() {
     loan.CopyFrom(m_values);
     if (!ParseDateToCDate(m_strStart, loan.EntaiDate, true)) return;
     if (!ParseDateToCDate(m_strDecision, loan.SaiseiKettei, true)) return;
-    loan.ZandakaAtEntaiStart = ParseAmountText(m_strBalance);
+    loan.ZandakaAtEntaiStart = kTypedYen.Value(m_strBalance);
     int unpaid = 0, damages = 0;
     if (!ComputeLateDamages(loan, unpaid, damages, {})) return;
     m_strUnpaid = FormatAmountInt(unpaid);
@@ -242,33 +276,35 @@ void CLoanPage1::LoadPage() {
     SetDlgItemText(IDC_REMAINING_BONUSES, IntToText(h.remainingBonusPayments));
 }
 
-void CLoanPage1::StorePage() {
-    if (!m_hWnd) return;
-    CSaiHome& h = m_loan;
+bool CLoanPage1::StorePage() {
+    if (!m_hWnd) return true;
+    CSaiHome h;
+    h.CopyFrom(m_loan);
+    CLoanFigures f(this);
     h.formerCreditor = LoanText(this, IDC_FORMER);
-    h.BukkenNumber = LoanShort(LoanText(this, IDC_PROPERTY_NO));
-    h.TeitouNumber = LoanShort(LoanText(this, IDC_MORTGAGE_NO));
-    h.RepayOnMonthBefore = LoanAmount(this, IDC_MONTHLY);
-    h.PayDay = LoanShort(LoanText(this, IDC_PAY_DAY));
-    h.RepayOnBonusBefore = LoanAmount(this, IDC_BONUS);
-    h.MonthOfSummerBonus = LoanShort(LoanText(this, IDC_BONUS_MONTH1));
-    h.MonthOfWinterBonus = LoanShort(LoanText(this, IDC_BONUS_MONTH2));
-    h.Rate = LoanRate(this, IDC_RATE);
-    h.SongaiRate = LoanRate(this, IDC_DAMAGES_RATE);
-    h.Zandaka = LoanAmount(this, IDC_BALANCE);
-    h.HensaiInSaisei = LoanAmount(this, IDC_UNPAID);
-    h.SongaiInSaisei = LoanAmount(this, IDC_DAMAGES);
-    h.remainingMonthlyPayments = LoanAmount(this, IDC_REMAINING_MONTHS);
-    h.remainingBonusPayments = LoanAmount(this, IDC_REMAINING_BONUSES);
+    h.BukkenNumber = f.Short(IDC_PROPERTY_NO);
+    h.TeitouNumber = f.Short(IDC_MORTGAGE_NO);
+    h.RepayOnMonthBefore = f.Amount(IDC_MONTHLY);
+    h.PayDay = f.Short(IDC_PAY_DAY);
+    h.RepayOnBonusBefore = f.Amount(IDC_BONUS);
+    h.MonthOfSummerBonus = f.Short(IDC_BONUS_MONTH1);
+    h.MonthOfWinterBonus = f.Short(IDC_BONUS_MONTH2);
+    h.Rate = f.Rate(IDC_RATE);
+    h.SongaiRate = f.Rate(IDC_DAMAGES_RATE);
+    h.Zandaka = f.Amount(IDC_BALANCE);
+    h.HensaiInSaisei = f.Amount(IDC_UNPAID);
+    h.SongaiInSaisei = f.Amount(IDC_DAMAGES);
+    h.remainingMonthlyPayments = f.Amount(IDC_REMAINING_MONTHS);
+    h.remainingBonusPayments = f.Amount(IDC_REMAINING_BONUSES);
+    if (!f.AllFit()) return false;
+    m_loan.CopyFrom(h);
+    return true;
 }
 
-BOOL CLoanPage1::OnKillActive() {
-    StorePage();
-    return TRUE;
-}
+BOOL CLoanPage1::OnKillActive() { return StorePage(); }
 
 void CLoanPage1::OnLateDamages() {
-    StorePage();
+    if (!StorePage()) return;
     CSongaiDetail dlg(this);
     dlg.m_values.CopyFrom(m_loan);
     dlg.m_strStart = m_loan.EntaiDate.GetYear() ? FormatDate(m_loan.EntaiDate) : CString();
@@ -281,14 +317,14 @@ void CLoanPage1::OnLateDamages() {
     CDate date;
     if (ParseDateToCDate(dlg.m_strStart, date, true)) m_loan.EntaiDate = date;
     if (ParseDateToCDate(dlg.m_strDecision, date, true)) m_loan.SaiseiKettei = date;
-    m_loan.ZandakaAtEntaiStart = ParseAmountText(dlg.m_strBalance);
-    m_loan.HensaiInSaisei = ParseAmountText(dlg.m_strUnpaid);
-    m_loan.SongaiInSaisei = ParseAmountText(dlg.m_strDamages);
+    m_loan.ZandakaAtEntaiStart = kTypedYen.Value(dlg.m_strBalance);
+    m_loan.HensaiInSaisei = kTypedYen.Value(dlg.m_strUnpaid);
+    m_loan.SongaiInSaisei = kTypedYen.Value(dlg.m_strDamages);
     LoadPage();
 }
 
 void CLoanPage1::OnCountPayments() {
-    StorePage();
+    if (!StorePage()) return;
     if (!CountRemainingPayments(m_loan, {})) return;
     LoadPage();
     SetDlgItemText(IDC_PERIOD, RemainingPeriodText(m_loan.remainingMonthlyPayments));
@@ -333,24 +369,26 @@ void CLoanPage2::LoadPage() {
     EnableForMethod(method);
 }
 
-void CLoanPage2::StorePage() {
-    if (!m_hWnd) return;
-    CSaiHome& h = m_loan;
+bool CLoanPage2::StorePage() {
+    if (!m_hWnd) return true;
+    CSaiHome h;
+    h.CopyFrom(m_loan);
+    CLoanFigures f(this);
     h.Method = IsDlgButtonChecked(IDC_EXTENSION) ? 1 : IsDlgButtonChecked(IDC_REDUCTION) ? 2 : 0;
-    h.Times = LoanShort(LoanText(this, IDC_PERIOD));
-    h.ExtendedMonth = LoanShort(LoanText(this, IDC_EXTENDED));
-    h.Gengaku = LoanAmount(this, IDC_DESIRED);
-    h.BonusWariai = LoanRate(this, IDC_BONUS_SHARE);
-    h.NewMonthInSaisei = LoanAmount(this, IDC_MONTHLY_DURING);
-    h.NewBonusInSaisei = LoanAmount(this, IDC_BONUS_DURING);
-    h.RepayOnMonthAfter = LoanAmount(this, IDC_MONTHLY_AFTER);
-    h.RepayOnBonusAfter = LoanAmount(this, IDC_BONUS_AFTER);
+    h.Times = f.Short(IDC_PERIOD);
+    h.ExtendedMonth = f.Short(IDC_EXTENDED);
+    h.Gengaku = f.Amount(IDC_DESIRED);
+    h.BonusWariai = f.Rate(IDC_BONUS_SHARE);
+    h.NewMonthInSaisei = f.Amount(IDC_MONTHLY_DURING);
+    h.NewBonusInSaisei = f.Amount(IDC_BONUS_DURING);
+    h.RepayOnMonthAfter = f.Amount(IDC_MONTHLY_AFTER);
+    h.RepayOnBonusAfter = f.Amount(IDC_BONUS_AFTER);
+    if (!f.AllFit()) return false;
+    m_loan.CopyFrom(h);
+    return true;
 }
 
-BOOL CLoanPage2::OnKillActive() {
-    StorePage();
-    return TRUE;
-}
+BOOL CLoanPage2::OnKillActive() { return StorePage(); }
 
 void CLoanPage2::EnableForMethod(int method) {
     auto enable = [this](int id, bool on) {
@@ -366,7 +404,7 @@ void CLoanPage2::OnMethod() {
 }
 
 void CLoanPage2::OnTrial() {
-    StorePage();
+    if (!StorePage()) return;
     auto choose = [this]() {
         CPlan2Detail dlg(this);
         return dlg.DoModal() == IDOK ? dlg.m_nChoice : -1;
@@ -375,7 +413,7 @@ void CLoanPage2::OnTrial() {
 }
 
 void CLoanPage2::OnAnnex() {
-    StorePage();
+    if (!StorePage()) return;
     if (!m_pCust) return;
     // The annex describes this sheet's figures and its claim, for this request only.
     const int savedRow = m_pCust->rememberedClaimRow;

@@ -56,7 +56,8 @@ public:
     CString m_strCreditor;
 
     void LoadPage();
-    void StorePage();
+    // False after refusing, in its box, a figure the loan cannot hold (nothing is stored then).
+    bool StorePage();
     BOOL OnKillActive() override;
     afx_msg void OnLateDamages();
     afx_msg void OnCountPayments();
@@ -79,7 +80,8 @@ public:
     CLoanPage2(CSaiHome& loan, CCust* cust);
 
     void LoadPage();
-    void StorePage();
+    // False after refusing, in its box, a figure the loan cannot hold (nothing is stored then).
+    bool StorePage();
     BOOL OnKillActive() override;
     afx_msg void OnMethod();
     afx_msg void OnTrial();

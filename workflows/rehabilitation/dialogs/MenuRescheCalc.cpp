@@ -96,9 +96,15 @@ BOOL CMenuRescheCalc::OnInitDialog() {
 void CMenuRescheCalc::SaveToCase() {
     if (!m_pCust || !m_hWnd) return;
     UpdateData(TRUE);
-    // An unreadable date is told by the parser and the stored one stays.
+    // An unreadable date is told by the parser, a date of no petition year here, and the stored one
+    // stays; an empty box leaves the date unset.
     CDate date;
-    if (ParseDateToCDate(m_strMoushitate, date, true)) m_pCust->Reschedule.Moushitate = date;
+    if (ParseDateToCDate(m_strMoushitate, date, true)) {
+        if (date.GetYear() == 0 || IsPetitionYear(date.GetYear()))
+            m_pCust->Reschedule.Moushitate = date;
+        else
+            AfxMessageBox("日付の指定が不正です", MB_OK);
+    }
     UpdateMinimumRepayment(m_pCust->Reschedule, OptionWords().extFlags);
     m_pCust->SetModified();
 }
@@ -107,9 +113,11 @@ void CMenuRescheCalc::FillGrid() {
     if (!m_pCust || !m_grid.m_hWnd) return;
     CWaitCursor wait;
     GetDlgItemText(IDC_PETITION_DATE, m_strMoushitate);
-    CDate petition;
-    ParseDateToCDate(m_strMoushitate, petition, false);
     CResche& r = m_pCust->Reschedule;
+    // Ages count from the date typed; while it cannot be read, from the petition date the case holds.
+    CDate petition;
+    if (!ParseDateToCDate(m_strMoushitate, petition, false) || !IsPetitionYear(petition.GetYear()))
+        petition = r.Moushitate;
     DeriveHouseholdPlaces(r);
     const CRehabPlanGrid g = BuildDisposableIncomeGrid(*m_pCust, ReferenceYear(petition));
     m_grid.SetRedraw(FALSE);
@@ -141,6 +149,13 @@ void CMenuRescheCalc::OnCalc() {
     if (!m_pCust) return;
     GetDlgItemText(IDC_PETITION_DATE, m_strMoushitate);
     ComputeDisposableIncome(*m_pCust, m_strMoushitate, LifeCost(), Env());
+    // A date the computation could not read has been told once: the box takes back the petition date
+    // the case holds, which the grid shows and the page keeps.
+    CDate petition;
+    if (!ParseDateToCDate(m_strMoushitate, petition, false) || !IsPetitionYear(petition.GetYear())) {
+        m_strMoushitate = FormatDate(m_pCust->Reschedule.Moushitate);
+        SetDlgItemText(IDC_PETITION_DATE, m_strMoushitate);
+    }
     FillGrid();
 }
 

@@ -24,11 +24,6 @@ int RehabGridAlign(int align) {
     }
 }
 
-int TruncatedValue(const CString& text) {
-    const double v = std::trunc(ParseDecimal(text));
-    return (int)std::clamp(v, -2147483648.0, 2147483647.0);
-}
-
 void RegisterPlanPageTemplate() {
     AfxRegisterDialogTemplate(
         CDialogTemplate(CMenuReschePlan::IDD, "", 292, 221, WS_CHILD)
@@ -176,7 +171,7 @@ void CMenuReschePlan::EditTotal(int index, const CString& cell) {
         AfterEdit();  // a re-chosen creditor shows its name
         return;
     }
-    Calc().SetClaimTotal(index, ParseAmountText(dlg.m_strNew));
+    Calc().SetClaimTotal(index, dlg.m_nNew);
     AfterEdit();
 }
 
@@ -187,7 +182,7 @@ void CMenuReschePlan::EditInstalment(int index, const CString& cell) {
     dlg.m_strCurrent = cell;
     dlg.m_strNew = cell;
     if (dlg.DoModal() != IDOK) return;
-    Calc().SetClaimValue(index, false, TruncatedValue(dlg.m_strNew));
+    Calc().SetClaimValue(index, false, dlg.m_nNew);
     AfterEdit();
 }
 
@@ -203,7 +198,7 @@ void CMenuReschePlan::EditBonus(int index, const CString& cell) {
         r.BonusOfSummer = (short)SummerBonusMonth(dlg.m_nSummer);
         r.BonusOfWinter = (short)WinterBonusMonth(dlg.m_nWinter);
         m_pCust->SetModified();
-        Calc().SetClaimValue(-1, true, TruncatedValue(dlg.m_strNew));
+        Calc().SetClaimValue(-1, true, dlg.m_nNew);
         AfterEdit();
         return;
     }
@@ -213,7 +208,7 @@ void CMenuReschePlan::EditBonus(int index, const CString& cell) {
     dlg.m_strCurrent = cell;
     dlg.m_strNew = cell;
     if (dlg.DoModal() != IDOK) return;
-    Calc().SetClaimValue(index, true, TruncatedValue(dlg.m_strNew));
+    Calc().SetClaimValue(index, true, dlg.m_nNew);
     AfterEdit();
 }
 
@@ -248,7 +243,7 @@ void CMenuReschePlan::EditMonthAmount(int index, int monthRow) {
     dlg.m_strAmount = FormatAmountInt(plan.amounts[entry]);
     dlg.m_bLater = 0;
     if (dlg.DoModal() != IDOK) return;
-    if (Calc().ChangeMonthAmount(index, entry, TruncatedValue(dlg.m_strAmount), dlg.m_bLater != 0)) AfterEdit();
+    if (Calc().ChangeMonthAmount(index, entry, dlg.m_nAmount, dlg.m_bLater != 0)) AfterEdit();
 }
 
 void CMenuReschePlan::OnReinitAll() {
@@ -279,7 +274,7 @@ void CMenuReschePlan::OnReinitClaims() {
         dlg.names.push_back(claim ? claim->credit.shortName : CString("不明"));
     }
     if (dlg.DoModal() != IDOK) return;
-    Calc().ReinitClaims(dlg.selected, ParseDigits(dlg.m_strPeriod), CReschePlanInit::MonthsOfChoice(dlg.m_nFrequency),
+    Calc().ReinitClaims(dlg.selected, dlg.m_nPeriod, CReschePlanInit::MonthsOfChoice(dlg.m_nFrequency),
                         dlg.m_bBonus != 0);
     AfterEdit();
 }

@@ -3,11 +3,15 @@
 #include <initializer_list>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include <algorithm>
 #include "model/Resche.h"
 
 namespace {
 const int kUnits[4] = {1, 10, 100, 1000};
+// The period is every digit typed joined, as it always was read.
+const CTypedNumber kPeriodDigits{CTypedNumber::Digits};
 
 void Fill(CComboBox& combo, std::initializer_list<const char*> items) {
     combo.ResetContent();
@@ -174,7 +178,9 @@ BOOL CReschePlanInit::OnInitDialog() {
 void CReschePlanInit::OnPeriodLeave() {
     CString text;
     GetDlgItemText(IDC_PERIOD, text);
-    SetDlgItemText(IDC_PERIOD_TEXT, PeriodText(ParseDigits(text)));
+    // A number of months the field cannot hold is told on OK, where it is refused.
+    int months = 0;
+    if (kPeriodDigits.Read(text, months)) SetDlgItemText(IDC_PERIOD_TEXT, PeriodText(months));
 }
 
 void CReschePlanInit::OnSelectionChange() {
@@ -183,6 +189,10 @@ void CReschePlanInit::OnSelectionChange() {
 
 void CReschePlanInit::OnOK() {
     if (!UpdateData(TRUE)) return;
+    if (!kPeriodDigits.Read(m_strPeriod, m_nPeriod)) {
+        RefuseTypedNumber(GetDlgItem(IDC_PERIOD));
+        return;
+    }
     const int count = std::min(m_list.GetSelCount(), 10000);
     selected.assign((size_t)std::max(count, 0), 0);
     if (count > 0) m_list.GetSelItems(count, selected.data());
@@ -215,7 +225,7 @@ void CRepayBonus::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_SUMMER, m_comboSummer);
     DDX_Control(pDX, IDC_WINTER, m_comboWinter);
     DDX_Text(pDX, IDC_CURRENT, m_strCurrent);
-    DDX_Text(pDX, IDC_NEW, m_strNew);
+    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew);
     DDX_CBIndex(pDX, IDC_SUMMER, m_nSummer);
     DDX_CBIndex(pDX, IDC_WINTER, m_nWinter);
 }
@@ -235,7 +245,7 @@ CRepayTotal::CRepayTotal(CWnd* parent) : CDialog(IDD, parent) {}
 void CRepayTotal::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_CURRENT, m_strCurrent);
-    DDX_Text(pDX, IDC_NEW, m_strNew);
+    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedYen);
 }
 
 void RegisterPlanDialogsResources() { RegisterPlanDialogTemplates(); }

@@ -41,6 +41,7 @@ public:
     std::vector<CString> names;  // the creditors of the schedules, in schedule order
     std::vector<int> selected;   // after OK: the chosen positions
     CString m_strPeriod = "36";
+    int m_nPeriod = 36;  // as read on OK; a number of months no plan holds is refused there
     int m_nFrequency = 0;
     int m_bBonus = 0;
     // The months between payments of each frequency choice.
@@ -76,6 +77,7 @@ public:
     enum { IDD = 305, IDC_CURRENT = 1289, IDC_NEW = 1290, IDC_SUMMER = 1604, IDC_WINTER = 1605 };
     explicit CRepayBonus(CWnd* parent = nullptr);
     CString m_strCurrent, m_strNew;
+    int m_nNew = 0;  // as read on OK; one the plan cannot hold is refused there
     int m_nSummer = 0, m_nWinter = 0;
 
 protected:
@@ -89,6 +91,7 @@ public:
     enum { IDD = 309, IDC_CURRENT = 1289, IDC_NEW = 1290 };
     explicit CRepayTotal(CWnd* parent = nullptr);
     CString m_strCurrent, m_strNew;
+    int m_nNew = 0;  // as read on OK; one the plan cannot hold is refused there
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

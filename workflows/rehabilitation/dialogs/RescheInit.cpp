@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "gui/MessageBox.h"
 #include "masters/Masters.h"
 #include "masters/dialogs/CourtDialogs.h"
@@ -137,25 +139,39 @@ void CRescheInit::RefreshRatioAndAmount() {
 
 void CRescheInit::OnRatioLeave() {
     const CString text = FieldText(this, IDC_RATIO);
-    if (text.IsEmpty()) return;
-    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ParseDecimal(text))));
+    double ratio = 0;
+    // A ratio no number holds is refused on OK; until then the amount stays.
+    if (text.IsEmpty() || !ReadTypedDecimal(text, ratio)) return;
+    SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
 }
 
 void CRescheInit::OnAmountLeave() {
     if (!FieldText(this, IDC_RATIO).IsEmpty()) return;
-    m_cust.Reschedule.RealPay = ParseAmountText(FieldText(this, IDC_AMOUNT));
+    int amount = 0;
+    if (!kTypedYen.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
+    m_cust.Reschedule.RealPay = amount;
     m_cust.SetModified();
     SetDlgItemText(IDC_RATIO, RatioText(ComputeRepaymentRatio()));
 }
 
 void CRescheInit::OnOK() {
+    // Every figure is read before any is kept: one the plan cannot hold is refused in its box.
+    int minimum = 0, amount = 0;
+    double ratio = 0;
+    const int refused = !kTypedYen.Read(FieldText(this, IDC_MINIMUM), minimum) ? IDC_MINIMUM
+                        : !ReadTypedDecimal(FieldText(this, IDC_RATIO), ratio) ? IDC_RATIO
+                        : !kTypedYen.Read(FieldText(this, IDC_AMOUNT), amount) ? IDC_AMOUNT
+                                                                               : 0;
+    if (refused) {
+        RefuseTypedNumber(GetDlgItem(refused));
+        return;
+    }
     CResche& r = m_cust.Reschedule;
     r.RescheType = IsDlgButtonChecked(IDC_SMALL) ? 1 : 0;
-    r.PayLimit = ParseAmountText(FieldText(this, IDC_MINIMUM));
-    const double ratio = ParseDecimal(FieldText(this, IDC_RATIO));
+    r.PayLimit = minimum;
     if (ratio != r.HensaiRate) r.flags |= CResche::kRateChanged;
     r.HensaiRate = ratio;
-    r.RealPay = ParseAmountText(FieldText(this, IDC_AMOUNT));
+    r.RealPay = amount;
     m_cust.SetModified();
     CDialog::OnOK();
 }

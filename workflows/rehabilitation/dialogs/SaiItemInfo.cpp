@@ -1,6 +1,8 @@
 #include "workflows/rehabilitation/dialogs/SaiItemInfo.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "common/EraDate.h"
 #include "core/Time.h"
 #include "gui/MessageBox.h"
@@ -133,13 +135,13 @@ void CSaiItemInfo1::Store() {
     s.CreditNumber = m_strCreditorNo;
     s.SaikenNumber = m_strClaimNo;
     s.Kind = m_strKind;
-    s.Val = ParseAmountText(m_strAmount);
-    s.Ganpon = ParseAmountText(m_strPrincipal);
-    s.Songai = ParseAmountText(m_strInterestBefore);
+    s.Val = kTypedYen.Value(m_strAmount);
+    s.Ganpon = kTypedYen.Value(m_strPrincipal);
+    s.Songai = kTypedYen.Value(m_strInterestBefore);
     s.OtherVal = m_strInterestAfter;
     s.Kubun = (BYTE)(m_nClass < 0 ? 0 : m_nClass);
     s.JutakuBetsujo = m_bSecured ? 1 : 0;
-    s.Mikomarerugaku = ParseAmountText(m_strRecovery);
+    s.Mikomarerugaku = kTypedYen.Value(m_strRecovery);
     s.MortgageAim = m_strSecurity;
     s.Keiyakubi = m_strContractDate;
     s.Cause = m_strCause;
@@ -153,13 +155,13 @@ void CSaiItemInfo1::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_CREDITOR_NO, m_strCreditorNo);
     DDX_Text(pDX, IDC_CLAIM_NO, m_strClaimNo);
     DDX_CBString(pDX, IDC_KIND, m_strKind);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
-    DDX_Text(pDX, IDC_PRINCIPAL, m_strPrincipal);
-    DDX_Text(pDX, IDC_INTEREST_BEFORE, m_strInterestBefore);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_PRINCIPAL, m_strPrincipal, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_INTEREST_BEFORE, m_strInterestBefore, kTypedYen);
     DDX_Text(pDX, IDC_INTEREST_AFTER, m_strInterestAfter);
     DDX_Radio(pDX, IDC_ORDINARY, m_nClass);
     DDX_Check(pDX, IDC_SECURED_CHECK, m_bSecured);
-    DDX_Text(pDX, IDC_RECOVERY, m_strRecovery);
+    DDX_TypedNumber(pDX, IDC_RECOVERY, m_strRecovery, kTypedYen);
     DDX_Text(pDX, IDC_SECURITY, m_strSecurity);
     DDX_Text(pDX, IDC_CONTRACT_DATE, m_strContractDate);
     DDX_Text(pDX, IDC_CAUSE, m_strCause);
@@ -218,8 +220,8 @@ void CSaiItemInfo1::OnClassHousing() {
     if (auto* sheet = GetSheet())
         for (int i = 0; i < sheet->GetPageCount(); ++i)
             if (auto* p2 = dynamic_cast<CSaiItemInfo2*>(sheet->GetPage(i))) {
-                if (!p2->m_hWnd) continue;
-                p2->UpdateData(TRUE);
+                // A page holding a refused figure keeps what it shows.
+                if (!p2->m_hWnd || !p2->UpdateData(TRUE)) continue;
                 if (p2->m_strRemarks.IsEmpty()) {
                     p2->m_strRemarks = kSaiHousingRemarks;
                     p2->UpdateData(FALSE);
@@ -308,7 +310,7 @@ void CSaiItemInfo1::OnExampleCause() {
 BOOL CSaiItemInfo1::OnKillActive() {
     if (!CPropertyPage::OnKillActive()) return FALSE;
     // The filed amount goes into the claim at once: page 2's buttons compute from it.
-    Item().Val = ParseAmountText(m_strAmount);
+    Item().Val = kTypedYen.Value(m_strAmount);
     return TRUE;
 }
 
@@ -339,8 +341,8 @@ void CSaiItemInfo2::Load() {
 void CSaiItemInfo2::Store() {
     CSaiItem& s = Item();
     s.Ninpi = m_nState == 1 ? 1 : 0;
-    s.Iginashi = ParseAmountText(m_strAcknowledged);
-    s.Igiari = ParseAmountText(m_strObjected);
+    s.Iginashi = kTypedYen.Value(m_strAcknowledged);
+    s.Igiari = kTypedYen.Value(m_strObjected);
     s.enforceableTitle = m_bTitle ? 1 : 0;
     s.Igiriyu = m_strReason;
     s.Comment = m_strRemarks;
@@ -350,8 +352,8 @@ void CSaiItemInfo2::Store() {
 void CSaiItemInfo2::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_WITHHELD, m_nState);
-    DDX_Text(pDX, IDC_ACKNOWLEDGED, m_strAcknowledged);
-    DDX_Text(pDX, IDC_OBJECTED, m_strObjected);
+    DDX_TypedNumber(pDX, IDC_ACKNOWLEDGED, m_strAcknowledged, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_OBJECTED, m_strObjected, kTypedYen);
     DDX_Check(pDX, IDC_TITLE, m_bTitle);
     DDX_Text(pDX, IDC_REASON, m_strReason);
     DDX_Text(pDX, IDC_REMARKS, m_strRemarks);
@@ -368,7 +370,7 @@ BOOL CSaiItemInfo2::OnInitDialog() {
 void CSaiItemInfo2::EnableReason() {
     CString objected;
     GetDlgItemText(IDC_OBJECTED, objected);
-    if (CWnd* w = GetDlgItem(IDC_REASON)) w->EnableWindow(ParseAmountText(objected) != 0);
+    if (CWnd* w = GetDlgItem(IDC_REASON)) w->EnableWindow(kTypedYen.Value(objected) != 0);
 }
 
 void CSaiItemInfo2::OnAcknowledgedLeave() { EnableReason(); }
@@ -395,15 +397,15 @@ void CSaiItemInfo2::OnExampleReason() {
     CString acknowledged;
     GetDlgItemText(IDC_ACKNOWLEDGED, acknowledged);
     SetDlgItemText(IDC_REASON, ExampleObjectionReason(m_cust.FindSaikensById(s.claimId), s.Todokedebi,
-                                                      ParseAmountText(acknowledged)));
+                                                      kTypedYen.Value(acknowledged)));
 }
 
 int CSaiItemInfo2::RequestDocument(const char* title, const char* pattern, UINT controlId) {
     if (!UpdateData(TRUE)) return 0;
     CSaiItem& s = Item();
     s.Ninpi = m_nState == 1 ? 1 : 0;
-    s.Igiari = ParseAmountText(m_strObjected);
-    s.Iginashi = ParseAmountText(m_strAcknowledged);
+    s.Igiari = kTypedYen.Value(m_strObjected);
+    s.Iginashi = kTypedYen.Value(m_strAcknowledged);
     s.Comment = m_strRemarks;
     s.enforceableTitle = m_bTitle ? 1 : 0;
     s.Igiriyu = m_strReason;

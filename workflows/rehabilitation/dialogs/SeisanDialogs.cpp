@@ -1,6 +1,7 @@
 #include "workflows/rehabilitation/dialogs/SeisanDialogs.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ void RegisterSeisanTemplates() {
 
 void SeisanAmount(CDataExchange* pDX, int id, int& value) {
     CString text = FormatAmountInt(value);
-    DDX_Text(pDX, id, text);
-    if (pDX->m_bSaveAndValidate) value = ParseAmountText(text);
+    DDX_TypedNumber(pDX, id, text, value, kTypedYen);
 }
 
 }  // namespace

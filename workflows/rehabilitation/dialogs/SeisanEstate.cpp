@@ -1,8 +1,10 @@
 #include "workflows/rehabilitation/dialogs/SeisanEstate.h"
 
+#include <utility>
 #include <vector>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "gui/MessageBox.h"
 #include "model/Cust.h"
 #include "recalc/dialogs/HistoryDocuments.h"
@@ -431,11 +433,18 @@ void CSeisanEstate::OnTypeChanged() {
 }
 
 void CSeisanEstate::OnOK() {
-    CString text;
-    GetDlgItemText(IDC_PRICE, text);
-    m_nPrice = ParseAmountText(text);
-    GetDlgItemText(IDC_CLEANUP, text);
-    m_nCleanup = ParseAmountText(text);
+    // Both amounts are read before either is kept: one the item cannot hold is refused in its box.
+    int price = 0, cleanup = 0;
+    for (auto [id, value] : {std::pair<int, int*>{IDC_PRICE, &price}, {IDC_CLEANUP, &cleanup}}) {
+        CString text;
+        GetDlgItemText(id, text);
+        if (!kTypedYen.Read(text, *value)) {
+            RefuseTypedNumber(GetDlgItem(id));
+            return;
+        }
+    }
+    m_nPrice = price;
+    m_nCleanup = cleanup;
     if (!m_bCategoryRow) {
         CommitPage();
         m_item.Name = EstateTypeName(m_nType);

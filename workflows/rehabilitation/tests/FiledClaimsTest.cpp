@@ -2,6 +2,8 @@
 // the list grid, the numbering, the example sentences and the 債権者一覧.CSV bytes.
 #include <gtest/gtest.h>
 
+#include "testing/MessageBoxDriver.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -221,6 +223,23 @@ TEST_F(FiledClaims, NumberingTheRest) {
     last.SaikenNumber = "3";
     NumberRemainingFiledClaims(cust.Reschedule);
     EXPECT_EQ(Numbers(), (std::vector<std::string>{"1-1", "5-1", "5-2", "-", "6-3"}));
+
+    // Numbers typed beyond 32 bits, or in full-width digits, carry on as the numbers they are, without
+    // a word and without leaving the numbers the counters are kept in.
+    cust.Reschedule.ClearLists();
+    CMessageBoxDriver::Instance().Reset();
+    AddFiled(1).CreditNumber = "2147483647";
+    AddFiled(1).SaikenNumber = "2147483647";
+    AddFiled(1);
+    AddFiled(2);
+    AddFiled(3).CreditNumber = "99999999999";
+    AddFiled(4);
+    AddFiled(5).CreditNumber = "７";
+    AddFiled(6);
+    NumberRemainingFiledClaims(cust.Reschedule);
+    EXPECT_EQ(Numbers(), (std::vector<std::string>{"2147483647-1", "2147483647-2147483647", "2147483647-2147483648",
+                                                   "2147483648-1", "99999999999-1", "100000000000-1", "７-1", "8-1"}));
+    EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
 }
 
 TEST_F(FiledClaims, ExampleCausesByKindAndClass) {

@@ -1,6 +1,8 @@
 #include "workflows/settlement/dialogs/ArbDetail.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "common/EraDate.h"
 #include "common/PathUtil.h"
 #include "common/Prefecture.h"
@@ -182,6 +184,8 @@ BOOL CArbDetail::OnInitDialog() {
     m_strAttorney = m_claim.plaintiffAgent;
     m_strFiled = MomentSet(m_claim.filedAt) ? FormatCTimeDate(m_claim.filedAt.GetTime()) : CString();
     m_strHearing = MomentSet(m_claim.hearingAt) ? FormatDateTime(m_claim.hearingAt.GetTime()) : CString();
+    m_strFiledShown = m_strFiled;
+    m_strHearingShown = m_strHearing;
     m_strDepartment = m_claim.courtSection;
     m_nInstance = m_claim.instance;
     m_strAnswer = m_claim.answerDeadline;
@@ -459,6 +463,13 @@ void CArbDetail::OnKindCloseUp() {
 
 void CArbDetail::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // An amount the claim cannot hold is refused where it was typed, before anything is kept.
+    for (auto [id, text] : {std::pair<int, CString*>{IDC_STAMP, &m_strStamp}, {IDC_PRINCIPAL, &m_strPrincipal},
+                            {IDC_INTEREST, &m_strInterest}, {IDC_TOTAL, &m_strTotal}})
+        if (!kTypedYen.Fits(*text)) {
+            RefuseTypedNumber(GetDlgItem(id));
+            return;
+        }
     if (!m_strCourt.IsEmpty()) {
         const int id = Masters().courts.FindCourtId(m_strCourt);
         if (id == 0) {
@@ -467,8 +478,22 @@ void CArbDetail::OnOK() {
         }
         m_claim.courtId = id;
     }
-    CTime filed, hearing;
-    if (!ReadClaimMoment(m_strFiled, filed, "申立日") || !ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")) return;
+    // A date read as what its box showed keeps the moment the claim held: the filing date shows its
+    // day (typed again without a time of day, it keeps its time), the hearing its minute (no seconds).
+    CTime filed = m_claim.filedAt, hearing = m_claim.hearingAt;
+    if (m_strFiled != m_strFiledShown) {
+        if (!ReadClaimMoment(m_strFiled, filed, "申立日")) return;
+        const bool dayAlone = filed.GetHour() == 12 && filed.GetMinute() == 0 && filed.GetSecond() == 0;
+        if (MomentSet(m_claim.filedAt) && MomentSet(filed) && dayAlone &&
+            FormatCTimeDate(filed.GetTime()) == m_strFiledShown)
+            filed = m_claim.filedAt;
+    }
+    if (m_strHearing != m_strHearingShown) {
+        if (!ReadClaimMoment(m_strHearing, hearing, "次回口頭弁論期日")) return;
+        if (MomentSet(m_claim.hearingAt) && MomentSet(hearing) &&
+            FormatDateTime(hearing.GetTime()) == m_strHearingShown)
+            hearing = m_claim.hearingAt;
+    }
     m_claim.caseNumber = m_strCaseNumber;
     m_claim.plaintiffAgent = m_strAttorney;
     m_claim.answerDeadline = m_strAnswer;
@@ -494,10 +519,10 @@ void CArbDetail::OnOK() {
     m_claim.courtSection = m_strDepartment;
     m_claim.courtClerk = m_strClerk;
     m_claim.courtClerkFax = m_strFax;
-    m_claim.stampFee = ParseAmountText(m_strStamp);
-    m_claim.suitPrincipal = ParseAmountText(m_strPrincipal);
-    m_claim.suitInterest = ParseAmountText(m_strInterest);
-    m_claim.suitTotal = ParseAmountText(m_strTotal);
+    m_claim.stampFee = kTypedYen.Value(m_strStamp);
+    m_claim.suitPrincipal = kTypedYen.Value(m_strPrincipal);
+    m_claim.suitInterest = kTypedYen.Value(m_strInterest);
+    m_claim.suitTotal = kTypedYen.Value(m_strTotal);
     m_claim.instance = m_nInstance;
     m_cust.caseLog = m_pendingHistory + m_cust.caseLog;
     m_cust.SetModified();
@@ -560,7 +585,9 @@ void CArbDetail::RecomputeTotals() {
 void CArbDetail::OnTotalsKillFocus() {
     GetDlgItemText(IDC_PRINCIPAL, m_strPrincipal);
     GetDlgItemText(IDC_INTEREST, m_strInterest);
-    const int principal = ParseAmountText(m_strPrincipal), interest = ParseAmountText(m_strInterest);
+    // A total the claim cannot hold stays as typed, for OK to refuse.
+    int principal = 0, interest = 0;
+    if (!kTypedYen.Read(m_strPrincipal, principal) || !kTypedYen.Read(m_strInterest, interest)) return;
     m_strPrincipal = FormatAmountInt(principal);
     m_strInterest = FormatAmountInt(interest);
     m_strTotal = FormatAmount((LONGLONG)principal + interest);
@@ -639,7 +666,7 @@ void CArbDetail::OnRecordDown() {
 void CArbDetail::OnStampCalc() {
     UpdateData(TRUE);
     CSogakuDetail dlg;
-    dlg.m_principal = ParseAmountText(m_strPrincipal);
+    dlg.m_principal = kTypedYen.Value(m_strPrincipal);
     dlg.m_consolidated = m_claim.historySum;
     dlg.m_strOverpaid = m_strPrincipal;
     dlg.m_strConsolation = m_claim.consolationClaim;
@@ -649,8 +676,17 @@ void CArbDetail::OnStampCalc() {
     m_claim.damagesClaim = dlg.m_strDamages;
     m_claim.consolationClaim = dlg.m_strConsolation;
     m_cust.SetModified();
-    m_strStamp = FormatAmountInt((int)CourtStampFee(ParseAmountText(dlg.m_strSuit)));
+    m_strStamp = FormatAmountInt((int)CourtStampFee(kTypedYen.Value(dlg.m_strSuit)));
     UpdateData(FALSE);
 }
 
 void RegisterArbDetailResources() { RegisterArbDetailTemplates(); }
+
+CMenuArbCourt::CArbDetailResult RunArbDetail(CCust& cust, CSaikens& claim, CWnd*) {
+    CArbDetail dlg(cust, claim);
+    CMenuArbCourt::CArbDetailResult r;
+    r.code = dlg.DoModal();
+    r.nextHearingText = dlg.m_strHearing;
+    r.memo = dlg.m_strMemo;
+    return r;
+}

@@ -6,6 +6,7 @@
 #include "controls/FlxGrid.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "workflows/settlement/dialogs/MenuArbit.h"
 
 class CCust;
 class CSaikens;
@@ -35,6 +36,9 @@ public:
     CString m_strPrincipal, m_strInterest, m_strTotal, m_strStamp;
     int m_nInstance = 0, m_nAuthor = 0, m_bAllCourts = 0, m_bDistrict = 0, m_bSummary = 0;
     CString m_pendingHistory;
+    // The two dates as the dialog showed them: a text left as shown keeps the moment the claim holds
+    // (the filing date shows without its time of day, and no date shows its seconds).
+    CString m_strFiledShown, m_strHearingShown;
 
     void FillCourtCombo();
     void BuildHistory();
@@ -79,3 +83,6 @@ private:
     CComboBox m_comboCourt, m_comboKind, m_comboInstance;
     CFlxGrid m_records;
 };
+
+// The dialog as the lawsuit status list opens it for a claim (the list's hook in the program).
+CMenuArbCourt::CArbDetailResult RunArbDetail(CCust& cust, CSaikens& claim, CWnd* parent);

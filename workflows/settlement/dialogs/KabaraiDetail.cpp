@@ -1,6 +1,8 @@
 #include "workflows/settlement/dialogs/KabaraiDetail.h"
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "common/EraDate.h"
 #include "gui/MessageBox.h"
 #include "model/Saikens.h"
@@ -57,6 +59,16 @@ void RegisterKabaraiDetailTemplates() {
 
 CString DateText(const CTime& t) { return MomentSet(t) ? FormatCTimeDate(t.GetTime()) : CString(); }
 
+// Whether each amount as typed fits the record: only then are the others worked out from them.
+bool AmountsFit(const CWnd* dlg, std::initializer_list<int> ids) {
+    for (int id : ids) {
+        CString typed;
+        dlg->GetDlgItemText(id, typed);
+        if (!kTypedYen.Fits(typed)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- CKabaraiDetail ----
@@ -80,9 +92,9 @@ void CKabaraiDetail::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_LAST_BORROWING, m_strLastBorrowing);
     DDX_Text(pDX, IDC_LAST_REPAYMENT, m_strLastRepayment);
     DDX_Text(pDX, IDC_OVERPAID, m_strOverpaid);
-    DDX_Text(pDX, IDC_PRINCIPAL, m_strPrincipal);
-    DDX_Text(pDX, IDC_INTEREST, m_strInterest);
-    DDX_Text(pDX, IDC_TOTAL, m_strTotal);
+    DDX_TypedNumber(pDX, IDC_PRINCIPAL, m_strPrincipal, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_INTEREST, m_strInterest, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_TOTAL, m_strTotal, kTypedYen);
     DDX_Text(pDX, IDC_CONTRACT, m_strContract);
 }
 
@@ -109,13 +121,14 @@ BOOL CKabaraiDetail::OnInitDialog() {
 }
 
 void CKabaraiDetail::OnAmountKillFocus() {
-    UpdateData(TRUE);
-    m_strTotal = FormatAmount((LONGLONG)ParseAmountText(m_strPrincipal) + ParseAmountText(m_strInterest));
+    // An amount the record cannot hold stays as typed, for OK to refuse.
+    if (!AmountsFit(this, {IDC_PRINCIPAL, IDC_INTEREST}) || !UpdateData(TRUE)) return;
+    m_strTotal = FormatAmount((LONGLONG)kTypedYen.Value(m_strPrincipal) + kTypedYen.Value(m_strInterest));
     SetDlgItemText(IDC_TOTAL, m_strTotal);
 }
 
 void CKabaraiDetail::OnPickDate(UINT id) {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     CString& field = id == IDC_PICK_FIRST ? m_strFirst : id == IDC_PICK_LAST_BORROWING ? m_strLastBorrowing
                    : id == IDC_PICK_LAST_REPAYMENT ? m_strLastRepayment : m_strOverpaid;
     if (PickDateText(this, field)) UpdateData(FALSE);
@@ -180,9 +193,9 @@ void CKabaraiDetail::OnOK() {
         rec->lastBorrowingAt = dates[1];
         rec->lastRepaymentAt = dates[2];
         rec->overpaidSince = dates[3];
-        rec->principal = ParseAmountText(m_strPrincipal);
-        rec->interest = ParseAmountText(m_strInterest);
-        rec->total = ParseAmountText(m_strTotal);
+        rec->principal = kTypedYen.Value(m_strPrincipal);
+        rec->interest = kTypedYen.Value(m_strInterest);
+        rec->total = kTypedYen.Value(m_strTotal);
         rec->contractNumber = m_strContract;
     }
     EndDialog(IDOK);
@@ -201,15 +214,15 @@ CSogakuDetail::CSogakuDetail() : CDialog(IDD, nullptr) {}
 
 void CSogakuDetail::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_OVERPAID, m_strOverpaid);
-    DDX_Text(pDX, IDC_DAMAGES, m_strDamages);
-    DDX_Text(pDX, IDC_CONSOLATION, m_strConsolation);
-    DDX_Text(pDX, IDC_SUIT, m_strSuit);
+    DDX_TypedNumber(pDX, IDC_OVERPAID, m_strOverpaid, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_DAMAGES, m_strDamages, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_CONSOLATION, m_strConsolation, kTypedYen);
+    DDX_TypedNumber(pDX, IDC_SUIT, m_strSuit, kTypedYen);
 }
 
 void CSogakuDetail::Recompute() {
-    const LONGLONG a = ParseAmountText(m_strOverpaid), b = ParseAmountText(m_strDamages),
-                   c = ParseAmountText(m_strConsolation);
+    const LONGLONG a = kTypedYen.Value(m_strOverpaid), b = kTypedYen.Value(m_strDamages),
+                   c = kTypedYen.Value(m_strConsolation);
     m_strOverpaid = FormatAmount(a);
     m_strDamages = FormatAmount(b);
     m_strConsolation = FormatAmount(c);
@@ -217,13 +230,14 @@ void CSogakuDetail::Recompute() {
 }
 
 void CSogakuDetail::OnAmountKillFocus() {
-    UpdateData(TRUE);
+    // An amount the suit cannot hold stays as typed, for OK to refuse.
+    if (!AmountsFit(this, {IDC_OVERPAID, IDC_DAMAGES, IDC_CONSOLATION}) || !UpdateData(TRUE)) return;
     Recompute();
     UpdateData(FALSE);
 }
 
 void CSogakuDetail::OnQuote() {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return;
     m_strOverpaid = FormatAmountInt(m_toggle == 0 ? m_consolidated : m_principal);
     Recompute();
     SetDlgItemText(IDC_QUOTE, m_toggle == 0 ? "各取引の合計を引用" : "一本化試算の値を引用");

@@ -63,10 +63,22 @@ int GridAlign(int align) {
     }
 }
 
-int TruncatedDecimal(const CString& text) {
-    double v = std::trunc(ParseDecimal(text));
-    return (int)std::clamp(v, -2147483648.0, 2147483647.0);
-}
+// The proposal's questions ask for an amount that the calculation reads as an amount text: one the
+// plan cannot hold is refused in the box, and full-width digits reach the calculation as digits.
+class CAmountPrompt : public CInputNum {
+public:
+    using CInputNum::CInputNum;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        CInputNum::DoDataExchange(pDX);
+        if (!pDX->m_bSaveAndValidate) return;
+        int amount;
+        DDX_TypedNumber(pDX, IDC_VALUE, valueText, amount, CTypedNumber{CTypedNumber::Amount});
+        valueText = TypedNumberText(valueText);
+        valueText.Trim();  // the calculation reads the number from the first character
+    }
+};
 
 CDate Today() {
     CDate d;
@@ -108,7 +120,7 @@ CSettlementEnv CMenuUnfPlan::Env() const {
     env.ask = [](const CString& text, UINT type) { return AfxMessageBox(text, type); };
     CWnd* self = const_cast<CMenuUnfPlan*>(this);
     env.input = [self](const CString& prompt, CString& amount) {
-        CInputNum dlg(self);
+        CAmountPrompt dlg(self);
         dlg.promptText = prompt;
         dlg.valueText = amount;
         if (dlg.DoModal() != IDOK) return false;
@@ -411,7 +423,7 @@ bool CMenuUnfPlan::AskAmount(const char* title, const char* prompt, const CStrin
     dlg.m_strPrompt = prompt;
     dlg.m_strCurrent = dlg.m_strNew = current;
     if (dlg.DoModal() != IDOK) return false;
-    amount = TruncatedDecimal(dlg.m_strNew);
+    amount = dlg.m_nNew;
     return true;
 }
 
@@ -426,7 +438,7 @@ void CMenuUnfPlan::EditClaimAmount(int col) {
     dlg.m_strRecalculated = FormatAmountInt(claim->recalculatedPrincipal);
     dlg.m_strNew = FormatAmountInt(plan->amount);
     if (dlg.DoModal() == IDOK) {
-        const int amount = TruncatedDecimal(dlg.m_strNew);
+        const int amount = dlg.m_nNew;
         if (amount != plan->amount) {
             plan->amount = amount;
             m_pCust->AddLogLine(CString::Printf("%sの債権額が変更", (const char*)claim->credit.officialName));
@@ -525,11 +537,10 @@ void CMenuUnfPlan::EditRate(int col) {
     CFutureRate dlg(this);
     dlg.m_strRate.Format("%.2f", plan->rate);
     if (dlg.DoModal() == IDOK) {
-        CString text = dlg.m_strRate;
-        text.Trim();
-        plan->rate = ParseDecimal(text);
+        plan->rate = dlg.m_rate;
         m_pCust->SetModified();
-        if (plan->amount > 0 && (LONGLONG)(plan->rate / 1200 * plan->amount) > plan->monthlyPayment) {
+        // Compared in double: a rate far too high is still refused, not cast beyond 64 bits.
+        if (plan->amount > 0 && std::trunc(plan->rate / 1200 * plan->amount) > (double)plan->monthlyPayment) {
             AfxMessageBox("毎月の返済額以上の利息が発生してしまいます。利率を下げてください");
         } else {
             const int index = PlanIndexOfColumn(col);
@@ -573,7 +584,7 @@ void CMenuUnfPlan::EditMonthAmount(int col, int row) {
     CPlanMoney dlg(this);
     dlg.m_strAmount = FormatAmountInt(plan->monthAmounts[month]);
     if (dlg.DoModal() != IDOK) return;
-    const int amount = TruncatedDecimal(dlg.m_strAmount);
+    const int amount = dlg.m_nAmount;
     const int index = PlanIndexOfColumn(col);
     bool changed = false;
     Calc([&](CSettlementCalc& c) { changed = c.ChangeMonthAmount(index, month, amount, dlg.m_bLater != 0); });

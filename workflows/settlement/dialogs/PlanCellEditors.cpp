@@ -51,7 +51,7 @@ void CRepayMonth::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_NEW, m_editNew);
     DDX_Text(pDX, IDC_PROMPT, m_strPrompt);
     DDX_Text(pDX, IDC_CURRENT, m_strCurrent);
-    DDX_Text(pDX, IDC_NEW, m_strNew);
+    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew);
     DDX_Text(pDX, IDC_NEW_LABEL, m_strNewLabel);
 }
 
@@ -92,7 +92,7 @@ CPlanMoney::CPlanMoney(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CPlanMoney::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_AMOUNT, m_strAmount);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount);
     DDX_Check(pDX, IDC_LATER, m_bLater);
 }
 

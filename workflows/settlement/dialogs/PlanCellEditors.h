@@ -1,6 +1,7 @@
 // The four small editors of a repayment-schedule cell, shared by every page with such a table
 // (settlement proposal, rehabilitation plan, fee and remittance plans). They carry texts and
-// numbers only: the caller fills the members, shows the dialog and checks and computes after OK.
+// numbers only: the caller fills the members, shows the dialog and checks and computes after OK. An
+// amount the plan cannot hold (beyond 32 bits) is refused in the dialog, which stays open.
 #pragma once
 
 #include "controls/InputEdits.h"
@@ -17,6 +18,7 @@ public:
     CString m_strPrompt;
     CString m_strCurrent;
     CString m_strNew;
+    int m_nNew = 0;         // the new amount as read on OK
     CString m_strNewLabel;  // shown before the new amount; empty unless the caller gives one
 
 protected:
@@ -56,6 +58,7 @@ public:
     enum { IDD = 264, IDC_AMOUNT = 1263, IDC_LATER = 1503 };
     explicit CPlanMoney(CWnd* parent = nullptr);
     CString m_strAmount;
+    int m_nAmount = 0;  // as read on OK
     int m_bLater = 0;
 
 protected:

@@ -126,14 +126,14 @@ void CPlanCredit::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_HEARD, m_strHeard);
     DDX_Text(pDX, IDC_CLAIMED, m_strClaimed);
     DDX_Text(pDX, IDC_RECALCULATED, m_strRecalculated);
-    DDX_Text(pDX, IDC_NEW, m_strNew);
+    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew);
 }
 
 CFutureRate::CFutureRate(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CFutureRate::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_RATE, m_strRate);
+    DDX_TypedDecimal(pDX, IDC_RATE, m_strRate, m_rate);
 }
 
 CPayDayDialog::CPayDayDialog(CWnd* parent) : CDialog(IDD, parent) {}

@@ -35,6 +35,7 @@ public:
     enum { IDD = 281, IDC_HEARD = 1289, IDC_CLAIMED = 1290, IDC_RECALCULATED = 1291, IDC_NEW = 1292 };
     explicit CPlanCredit(CWnd* parent = nullptr);
     CString m_strHeard, m_strClaimed, m_strRecalculated, m_strNew;
+    int m_nNew = 0;  // the new amount as read on OK; one the plan cannot hold is refused there
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -46,6 +47,7 @@ public:
     enum { IDD = 407, IDC_RATE = 1062 };
     explicit CFutureRate(CWnd* parent = nullptr);
     CString m_strRate;
+    double m_rate = 0.0;  // as read on OK (full-width digits too)
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -236,6 +236,38 @@ TEST_F(DialogTest, InitialisationPicksTheRegionAndRestoresTheBackup) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A row deleted in the table and then 割当初期化 → 初期化 in the same sitting: the backup holds the
+// list as the table showed it, without the deleted row, so that 戻す brings back that list.
+TEST_F(DialogTest, TheBackupOfAnInitialisationHoldsTheListAsTheTableShowedIt) {
+    {
+        CAssignList regional(session->host);
+        regional.Add(new CGenItem("共通処理/書類作成", "辞任通知", "地域", "REGION.TXT", "*.TXT", 0));
+        regional.Save();
+        std::filesystem::copy_file(dir / "OTHER/ASSIGN.LST", dir / "OTHER/KBASSGN.ORG",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    UserEnv().env.Address = "大阪府堺市";
+    ThreeAssignments(session->assign);
+    ASSERT_TRUE(session->assign.Save());
+    Ui().OnDialog(CDocAssign::IDD, [&](CDialogDriver& d) {
+        auto& table = static_cast<CDocAssign&>(d.Dialog());
+        table.SelectRow(2);
+        Ui().AnswerMessageBox(IDYES);
+        d.Click(CDocAssign::IDC_DELETE);
+        Ui().OnDialog(CInitAssign::IDD, [](CDialogDriver& i) { i.Click(CInitAssign::IDC_INIT); });
+        d.Click(CDocAssign::IDC_INIT);
+        d.Click(IDOK);
+    });
+    ShowDocumentAssignment(*session, nullptr);
+    EXPECT_EQ(session->assign.GetAt(0)->definitionFile, "REGION.TXT");
+    CAssignList backup(session->host);
+    std::filesystem::copy_file(dir / "OTHER/ASSIGN.BAK", dir / "OTHER/ASSIGN.LST",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(backup.Load());
+    EXPECT_EQ(Files(backup), (std::vector<CString>{"A.TXT", "C.TXT"}));
+    EXPECT_EQ(Boxes(), std::vector<CString>{"B.TXTを削除してもよろしいですか"});
+}
+
 // An initialisation whose copy fails replaces nothing: the list stays, and so does the backup of an
 // earlier one, the clerk's way back. Cases: the regional file cannot be read; the list cannot be written.
 TEST_F(DialogTest, AFailedInitialisationKeepsTheEarlierBackup) {

@@ -10,6 +10,8 @@
 #include "workflows/bankruptcy/dialogs/ItemInfo.h"
 #include "workflows/bankruptcy/dialogs/ItemInfo2.h"
 #include "workflows/bankruptcy/dialogs/MenuBankList.h"
+#include "common/TypedNumber.h"
+#include "controls/tests/TypedFieldEdges.h"
 
 namespace {
 
@@ -112,10 +114,62 @@ TEST_F(ClaimDialogs, ItemInfoRefusesAnAmountBeyondItsField) {
     Ui().OnDialog(CItemInfo::IDD, [&](CDialogDriver& d) {
         d.SetText(CItemInfo::IDC_BALANCE, "99,999,999,999");
         d.Click(IDOK);
+        // Refused where it was typed: the dialog stays on it.
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        EXPECT_EQ(d.Text(CItemInfo::IDC_BALANCE), "99,999,999,999");
+        d.Click(IDCANCEL);
     });
     CDialogDriver(list).Click(CMenuBankList::IDC_DETAIL);
-    EXPECT_EQ(Ui().LastMessageBoxText(), "金額が正しくありません");
+    EXPECT_EQ(Ui().LastMessageBoxText(), "数値が大きすぎます");
     EXPECT_EQ(cust.Bankruptcy.debtItems[1]->currentAmount, 10);
+}
+
+// The claim's amounts over the edges of what the claim holds, in the claim dialog of a debtor, a
+// claim-kind page and the unpaid wage entry: refused where they are typed, the claim left as it
+// was; full-width digits and spaces around the number read as the number.
+TEST_F(ClaimDialogs, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    auto itemInfo = [this](const std::function<void()>& queue) {
+        CItemInfo dlg;
+        dlg.m_pCust = &cust;
+        dlg.m_nIndex = 0;
+        queue();
+        dlg.DoModal();
+    };
+    CItem& tax = *cust.Bankruptcy.debtItems[1];
+    tax.claimClass = 1;
+    tax.subject = 1;
+    auto taxPage = [this, &tax](const std::function<void()>& queue) {
+        CItemInfo2 dlg(tax, cust);
+        queue();
+        dlg.DoModal();
+    };
+    // The first opening of the tax page settles its kind; the amounts are tried from there.
+    Ui().OnDialog(CItemInfo2::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    taxPage([] {});
+    CString wage = "0";
+    auto wageEntry = [&wage](const std::function<void()>& queue) {
+        CMibaraiDlg dlg;
+        dlg.m_date = "2026/3/15";
+        dlg.m_amount = wage;
+        queue();
+        if (dlg.DoModal() == IDOK) wage = dlg.m_amount;
+    };
+    auto page = [](CDialogDriver& d) -> CDialog& { return *static_cast<CItemInfo2&>(d.Dialog()).m_pPage; };
+    using typedfield::Field;
+    const Field fields[] = {
+        {"現在の残高", CItemInfo::IDD, CItemInfo::IDC_BALANCE, itemInfo, [&item] { return (long long)item.currentAmount; }},
+        {"月々の返済額", CItemInfo::IDD, CItemInfo::IDC_MONTHLY, itemInfo,
+         [&item] { return (long long)item.monthlyRepayment; }},
+        {"租税の滞納額", CItemInfo2::IDD, CItemTax::IDC_TOTAL, taxPage, [&tax] { return (long long)tax.currentAmount; },
+         false, nullptr, false, nullptr, page, false},
+        {"未払給与", CMibaraiDlg::IDD, CMibaraiDlg::IDC_AMOUNT, wageEntry, [&wage] { return (long long)kTypedYen.Value(wage); }},
+    };
+    for (const Field& f : fields) typedfield::TryField(f, [this, &wage] {
+        std::vector<BYTE> b = CaseBytes(cust);
+        b.insert(b.end(), wage.GetString(), wage.GetString() + wage.GetLength());
+        return b;
+    });
 }
 
 TEST_F(ClaimDialogs, PagePerClassAndKind) {

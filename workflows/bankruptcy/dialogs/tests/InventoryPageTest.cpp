@@ -2,6 +2,7 @@
 // adding row, cancel, refusals, sorting, the free-property block, computed amounts, 350's label.
 #include "workflows/bankruptcy/dialogs/tests/BankruptcyTestSupport.h"
 
+#include <climits>
 #include <string>
 
 #include "controls/Bitmaps.h"
@@ -12,6 +13,7 @@
 #include "workflows/bankruptcy/BankruptcyLists.h"
 #include "workflows/bankruptcy/dialogs/MenuBankZaisan.h"
 #include "workflows/bankruptcy/dialogs/ZaiDialogs.h"
+#include "controls/tests/TypedFieldEdges.h"
 
 namespace {
 
@@ -332,4 +334,70 @@ TEST_F(InventoryPage, TheExchangeButtonExportsAndWithShiftImports) {
     BankruptcyServices() = saved;
     EXPECT_EQ(calls, (std::vector<std::string>{"export", "import"}));
     EXPECT_EQ(GridCell(page.m_grid, 1, 2), "500");
+}
+
+// An asset's amounts hold 64 bits: one beyond them is refused where it is typed and the row keeps
+// what it held; full-width digits and spaces around the number read as the number; the largest
+// amount is kept, and a recoverable amount worked out beyond 64 bits is refused in its own field.
+TEST_F(InventoryPage, AmountsAnAssetCannotHoldAreRefusedWhereTheyAreTyped) {
+    const CAssetDialogForm& form = AssetDialogFormById(349);
+    struct Case {
+        int id;
+        const char* typed;
+        bool taken;
+        LONGLONG kept;  // the free property amount after OK
+    } cases[] = {
+        {kAssetFree, "9223372036854775808", false, 0},
+        {kAssetFree, "99999999999999999999", false, 0},
+        {kAssetFree, "９２２３３７２０３６８５４７７５８０８", false, 0},
+        {kAssetFree, "１２，３４５", true, 12345},
+        {kAssetFree, " 12,345 ", true, 12345},
+        {kAssetFree, "9,223,372,036,854,775,807", true, LLONG_MAX},
+        {1289, "9223372036854775808", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CStockItem2 row;
+        row.kind = 2;
+        Ui().Reset();
+        bool ended = false;
+        Ui().OnDialog(form.idd, [&](CDialogDriver& d) {
+            d.SetText(c.id, c.typed);
+            typedfield::LeaveField(d, c.id);
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            if (!ended) {
+                EXPECT_EQ(d.Text(c.id), c.typed);
+                d.Click(IDCANCEL);
+            }
+        });
+        CZaiDialog dlg(form, nullptr);
+        dlg.m_texts = LoadAssetTexts(row, form);
+        if (dlg.DoModal() == IDOK) {
+            EXPECT_TRUE(StoreAssetTexts(row, form, dlg.m_texts, nullptr));
+        }
+        EXPECT_EQ(ended, c.taken);
+        EXPECT_EQ(row.freePropertyAmount.amount, c.kept);
+        if (!c.taken) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+        }
+    }
+    // The secured claim's recoverable amount, worked out when the claim is left: the value less a
+    // negative claim goes beyond 64 bits and is shown as it is; OK then refuses the negative claim.
+    Ui().Reset();
+    Ui().OnDialog(form.idd, [](CDialogDriver& d) {
+        d.SetText(1289, "9223372036854775807");
+        d.SetText(1615, "-1");
+        d.Dialog().SendMessage(WM_COMMAND, MAKEWPARAM(1615, EN_KILLFOCUS), 0);
+        EXPECT_EQ(d.Text(1290), "9223372036854775808");
+        d.Click(IDOK);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.Click(IDCANCEL);
+    });
+    CZaiDialog dlg(form, nullptr);
+    dlg.DoModal();
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, "被担保債権額にはマイナスの金額を入力できません。");
 }

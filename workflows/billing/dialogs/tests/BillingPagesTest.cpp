@@ -1,6 +1,7 @@
 // The billing host and its invoice, schedule and alert pages through the UI test driver.
 #include <cerrno>
 
+#include "common/Amount.h"
 #include "core/SafeFile.h"
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
@@ -134,7 +135,7 @@ TEST_F(BillingPages, InvoiceCreatedPrintedAndPaidAheadThroughTheReceiptDialog) {
     EXPECT_TRUE(docs.dates[0].IsEqual(CDate(2024, 3, 15)));
     EXPECT_EQ(Cell(page.HistoryGrid(), 1, 0), "00000001");
     EXPECT_EQ(Cell(page.CurrentGrid(), 3, 0), "合　計");
-    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_STATE), "請求書未作成");  // the texts wait for a receipt
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_STATE), "請求書発行済み");
 
     // A bad date first: the dialog comes back with what was typed; then 70,000 pays March and
     // April and keeps the rest.
@@ -166,8 +167,9 @@ TEST_F(BillingPages, InvoiceCreatedPrintedAndPaidAheadThroughTheReceiptDialog) {
     EXPECT_NE(cust.caseLog.Find("70000円入金処理されました。"), -1);
     EXPECT_EQ(docs.requests.back(), "請求入金/今月請求|領収書|領収書*.TXT");
     EXPECT_TRUE(cust.IsModified());
-    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return page.HistoryGrid().rows == 3 && Cell(page.HistoryGrid(), 1, 1) == cust.Demand.bills[1]->Name; }, 3000));
+    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return page.HistoryGrid().rows == 3 && Cell(page.HistoryGrid(), 1, 1) == cust.Demand.bills[1]->Name; }));
     EXPECT_EQ(Back(page.HistoryGrid(), 1, 0), RGB(192, 192, 255));
+    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Text(page, CMenuDemandDemand::IDC_STATE) == "入金済み"; }, 30000));
     SetProgramFolderForTest("");
     ShotPage(page, "demanddemand.png");
 
@@ -255,6 +257,118 @@ TEST_F(BillingPages, DetailShowsAnInvoiceALineOpenedAgain) {
     EXPECT_EQ(cust.Demand.Azukarikin, 10000);
 }
 
+// 請求書の明細: 削除 deletes the line shown highlighted when its menu opens, whether the keys chose
+// it (the menu opened on it) or the right click did (on a line outside the selection).
+TEST_F(BillingPages, DetailDeletesTheLineShownSelected) {
+    struct Key {
+        UINT key, flags;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;  // after a click on the first line
+        const char* line;       // the line the menu opens on, which 削除 deletes
+    } cases[] = {
+        {"End, then the menu on the last line", {{VK_END, 0}}, "印紙代"},
+        {"Page Down, up, then the menu on the line chosen", {{VK_NEXT, 0}, {VK_UP, 0}}, "交通費"},
+        {"the menu on a line outside the selection", {}, "郵送料"},
+        {"Ctrl+End, Home, then the menu on another line", {{VK_END, MK_CONTROL}, {VK_HOME, 0}}, "交通費"},
+    };
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    int month = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++month;
+        CBillMonth* bill = CreateMonthlyBill(cust, CDate(2024, month, 5), CDate(2024, month, 1), counter);
+        ASSERT_NE(bill, nullptr);
+        for (const char* name : {"郵送料", "交通費", "印紙代"}) ASSERT_TRUE(AddInvoiceLine(cust, *bill, name, 1000, 0, ""));
+        const INT_PTR lines = bill->lines.GetSize();
+        int line = 0;
+        for (INT_PTR i = 0; i < lines; ++i)
+            if (bill->lines[i]->Name == c.line) line = (int)i + 1;
+        ASSERT_GT(line, 1);
+        const CString first = bill->lines[0]->Name;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            auto& grid = *static_cast<CFlxGrid*>(d.Item(CBillMonthDlg::IDC_LINES));
+            auto at = [&](int row) {
+                CRect r;
+                grid.GetSubItemRect(row - 1, 1, LVIR_BOUNDS, r);
+                return CPoint(r.left + 10, (r.top + r.bottom) / 2);
+            };
+            UiInput::Mouse(&grid, MouseAction::Click, at(1));
+            for (const Key& k : c.keys) UiInput::Key(&grid, k.key, k.flags);
+            UiInput::Mouse(&grid, MouseAction::RightClick, at(line));
+            // What the clerk sees as the menu opens: the line highlighted.
+            std::vector<int> highlighted;
+            for (int r = 1; r < grid.rows; ++r)
+                for (int col = 0; col < grid.cols; ++col) {
+                    grid.SetRow(r), grid.SetCol(col);
+                    if (grid.GetCell()->selected) highlighted.push_back(r);
+                }
+            EXPECT_EQ(std::vector<int>{line}, highlighted);
+            Ui().AnswerPopupMenu(CBillMonthDlg::IDC_DELETE);
+            Ui().AnswerMessageBox(IDYES);
+            const size_t boxes = Ui().MessageBoxes().size();
+            EXPECT_TRUE(CUiDriver::PumpUntil([&] { return Ui().MessageBoxes().size() > boxes; }));
+            d.Click(IDCANCEL);
+        });
+        CBillMonthDlg dlg(cust, *bill);
+        dlg.DoModal();
+        ASSERT_FALSE(Ui().MessageBoxes().empty());
+        EXPECT_EQ(Ui().MessageBoxes().back().text, CString(c.line) + "を削除してもよろしいですか？");
+        ASSERT_EQ(bill->lines.GetSize(), lines - 1);
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i) EXPECT_NE(bill->lines[i]->Name, CString(c.line));
+        EXPECT_EQ(bill->lines[0]->Name, first);
+    }
+}
+
+// A voucher number typed on the detail page that another invoice of the case holds, or that a
+// receipt names (its invoice deleted since), is refused and the page stays open; the invoice's own
+// number however written, a number nothing holds, and no number (as an older invoice has) are taken.
+TEST_F(BillingPages, DetailRefusesAVoucherNumberTheCaseHolds) {
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    for (int month : {1, 2}) ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 1, 5), CDate(2024, month, 1), counter), nullptr);
+    auto* receipt = new CObvention;
+    receipt->Number = "00000777";
+    cust.Demand.receipts.Add(receipt);
+    CBillMonth& feb = *cust.Demand.bills[1];
+    const CString own = feb.Number, january = cust.Demand.bills[0]->Number;
+    auto* blank = new CBillMonth;
+    blank->billMonth = CDate(2023, 12, 1);
+    cust.Demand.bills.InsertAt(0, blank);
+    const struct {
+        CString typed;
+        bool refused;
+    } cases[] = {{january, true}, {"777", true}, {" 00000777", true}, {CString(std::to_string(std::atoi(own.GetString())).c_str()), false},
+                 {"00000900", false}, {"", false}};
+    for (const auto& c : cases) {
+        Ui().Reset();
+        bool stayed = false;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            d.SetText(CBillMonthDlg::IDC_NUMBER, c.typed);
+            d.Click(IDOK);
+            if (c.refused) {
+                stayed = true;
+                d.Click(IDCANCEL);
+            }
+        });
+        CBillMonthDlg dlg(cust, feb);
+        EXPECT_EQ(dlg.DoModal(), c.refused ? IDCANCEL : IDOK) << c.typed;
+        EXPECT_EQ(stayed, c.refused) << c.typed;
+        if (c.refused) {
+            EXPECT_EQ(Ui().LastMessageBoxText(),
+                      "伝票番号 " + c.typed + " はこの債務者の他の請求書か入金で使われているため、使えません。");
+            EXPECT_EQ(feb.Number, own) << c.typed;
+        } else {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << c.typed;
+            EXPECT_EQ(feb.Number, c.typed);
+        }
+    }
+}
+
 TEST_F(BillingPages, LegendsShowTheColoursTheRowsTake) {
     // Newest first in the list: awaiting payment, overdue, paid.
     const struct {
@@ -338,6 +452,232 @@ TEST_F(BillingPages, HistoryCommandsDeleteMarkPaidAndOpenTheDetail) {
     ASSERT_EQ(cust.Demand.bills.GetSize(), 1);
     EXPECT_EQ(Ui().MessageBoxes().back().text, name + "を削除してもよろしいですか？");
     EXPECT_EQ(cust.Demand.plans[0]->monthFlags[1] & 1, 0);
+}
+
+namespace {
+
+// What the cash ledger says the deposit holds: its balance less the money collected for the claims
+// and the unsent remittances with their fees.
+LONGLONG DepositByTheLedger(const CCust& cust) {
+    const CDemand& d = cust.Demand;
+    LONGLONG money = 0;
+    for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i) {
+        const CDaifuku& l = *d.ledger[i];
+        if (l.Kind == CDaifuku::kDeposit) money += l.Val;
+        else if (l.Kind == CDaifuku::kWithdrawal) money -= l.Val;
+    }
+    for (INT_PTR i = 0; i < d.creditAccounts.GetSize(); ++i) money -= d.creditAccounts[i]->collectedAmount;
+    for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+        if (!d.remittances[i]->IsSent()) money -= (LONGLONG)d.remittances[i]->Val + d.remittances[i]->Fee;
+    return money;
+}
+
+}  // namespace
+
+// January bills the fee and 甲社 (30,440), February the fee alone (10,000); the client has paid
+// 20,000, which pays neither.
+class DepositBox : public BillingPages {
+protected:
+    void SetUp() override {
+        BillingPages::SetUp();
+        Claim(1, "甲社", 440);
+        Plan(0, 2024, 1, {10000, 10000, 10000});
+        Plan(1, 2024, 1, {20000});
+        cust.Demand.extendedBilling = 1;
+        cust.Demand.PayDay = "末";
+        CAppInvoiceCounter counter;
+        for (int m : {1, 2}) EXPECT_NE(CreateMonthlyBill(cust, CDate(2024, m, 1), CDate(2024, m, 1), counter), nullptr);
+        EXPECT_EQ(PostReceipt(cust, CDate(2024, 2, 10), 20000, CObvention::kTransfer, "", ""), 0);
+        EXPECT_EQ(cust.Demand.Azukarikin, 20000);
+    }
+    CMenuDemandDemand& Page() { return *dynamic_cast<CMenuDemandDemand*>(host->CurrentPage()); }
+    // The page left as a clerk leaves it: another tab chosen, or the menu closing (it stores the page).
+    void Leave(bool closing) {
+        if (closing) {
+            host->SaveActivePage();
+            host->DestroyWindow();
+            host.reset();
+        } else {
+            CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 0);
+        }
+    }
+    CMenuDemandDemand& Reopen(bool closing) {
+        if (closing) return Open<CMenuDemandDemand>(1);
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 1);
+        return Page();
+    }
+    // After a command: the box shows the deposit the case holds, and leaving the page keeps it, the
+    // deposit the ledger holds.
+    void ShownAndKeptOnLeaving(CMenuDemandDemand& page, bool closing, int deposit) {
+        EXPECT_EQ(cust.Demand.Azukarikin, deposit);
+        EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_DEPOSIT), FormatAmountInt(deposit));
+        Leave(closing);
+        EXPECT_EQ(cust.Demand.Azukarikin, deposit);
+        EXPECT_EQ(DepositByTheLedger(cust), deposit);
+    }
+    void MarkPaid(CMenuDemandDemand& page, int row) {
+        page.HistoryGrid().SetSelRow(row);
+        Ui().AnswerPopupMenu(CMenuDemandDemand::IDC_MARK_PAID);
+        page.OnRclickHistory();
+        CUiDriver::Pump();
+    }
+};
+
+// Each command that moves the money shows the deposit it left, and leaving the page, by another tab
+// or by closing the menu, stores nothing the clerk did not type: the case's deposit stays the one
+// the ledger holds.
+TEST_F(DepositBox, EveryCommandShowsTheDepositItLeftAndLeavingKeepsIt) {
+    for (bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing the menu" : "another tab");
+        CCust start;
+        start.CopyFrom(cust);
+        CMenuDemandDemand* page = &Open<CMenuDemandDemand>(1);
+        EXPECT_EQ(Text(*page, CMenuDemandDemand::IDC_DEPOSIT), "20,000");
+
+        // 入金済みにする on January: its receipt and the 20,000 held pay January and February.
+        MarkPaid(*page, 2);
+        ASSERT_TRUE(cust.Demand.bills[0]->IsPaid());
+        ASSERT_TRUE(cust.Demand.bills[1]->IsPaid());
+        ShownAndKeptOnLeaving(*page, closing, 10000);
+
+        // 詳細: paid January's 甲社 line lowered to 19,000 gives 1,000 back to the deposit.
+        page = &Reopen(closing);
+        Ui().OnDialog(CBillMonthDlg::IDD, [](CDialogDriver& d) {
+            Ui().OnDialog(CBillDlg::IDD, [](CDialogDriver& line) {
+                EXPECT_EQ(line.Text(CBillDlg::IDC_NAME), "甲社");
+                line.SetText(CBillDlg::IDC_AMOUNT, "19,000");
+                line.Click(IDOK);
+            });
+            static_cast<CFlxGrid*>(d.Item(CBillMonthDlg::IDC_LINES))->SetSelRow(2);
+            d.Click(CBillMonthDlg::IDC_EDIT);
+            d.Click(IDOK);
+        });
+        page->HistoryGrid().SetSelRow(2);
+        page->OnBillDetail();
+        ShownAndKeptOnLeaving(*page, closing, 11000);
+
+        // 請求済にする makes March; 削除 takes it off again: the deposit stays as it was.
+        page = &Reopen(closing);
+        CDialogDriver(*page).Click(CMenuDemandDemand::IDC_MARK_BILLED);
+        ASSERT_EQ(cust.Demand.bills.GetSize(), 3);
+        page->HistoryGrid().SetSelRow(1);
+        Ui().AnswerMessageBox(IDYES);
+        page->OnDeleteBill();
+        ASSERT_EQ(cust.Demand.bills.GetSize(), 2);
+        ShownAndKeptOnLeaving(*page, closing, 11000);
+
+        if (host) {
+            host->DestroyWindow();
+            host.reset();
+        }
+        cust.CopyFrom(start);
+    }
+}
+
+// A figure the clerk typed is stored before a command moves the money, and the box then shows what
+// the command left; a figure typed and left stays in its box through the commands that move nothing,
+// and leaving stores it.
+TEST_F(DepositBox, ATypedFigureIsStoredBeforeACommandMovesTheMoney) {
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    CDialogDriver(page).SetText(CMenuDemandDemand::IDC_DEPOSIT, "15,000");
+    // The receipt of 30,440 and the 15,000 typed pay January and February, 5,000 left.
+    MarkPaid(page, 2);
+    EXPECT_TRUE(cust.Demand.bills[1]->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, 5000);
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_DEPOSIT), "5,000");
+
+    CDialogDriver(page).SetText(CMenuDemandDemand::IDC_DEPOSIT, "7,000");
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_MARK_BILLED);
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_DEPOSIT), "7,000");
+    EXPECT_EQ(cust.Demand.Azukarikin, 5000);
+    host->SaveActivePage();
+    EXPECT_EQ(cust.Demand.Azukarikin, 7000);
+}
+
+// 状態, 請求額 and 支払期限 follow this month's invoice when 請求済にする makes it and when a receipt
+// pays it.
+TEST_F(BillingPages, StateFollowsThisMonthsInvoice) {
+    Plan(0, 2024, 3, {10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    cust.Demand.PayDay = "25";
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_STATE), "請求書未作成");
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_MARK_BILLED);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 1);
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_STATE), "請求書発行済み");
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_AMOUNT), "10,000");
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_DUE), FormatDate(CDate(2024, 3, 25)));
+
+    Ui().OnDialog(CReceiptsDlg::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CReceiptsDlg::IDC_AMOUNT), "10,000");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_RECEIPT);
+    ASSERT_TRUE(cust.Demand.bills[0]->IsPaid());
+    EXPECT_TRUE(CUiDriver::PumpUntil([&] { return Text(page, CMenuDemandDemand::IDC_STATE) == "入金済み"; }, 30000))
+        << Text(page, CMenuDemandDemand::IDC_STATE);
+}
+
+// Money held for a creditor whose plan 請求予定をクリア took pays no invoice: the preview counts it no
+// more than the invoice does, and 請求済にする then makes the invoice the preview showed. January
+// (the fee and 甲社, 30,440) was paid and 甲社's plan cleared, so its 20,440 waits for a plan;
+// February bills the fee alone and is open.
+TEST_F(BillingPages, PreviewCountsOnlyTheDepositThatPaysInvoices) {
+    Claim(1, "甲社", 440);
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    Plan(1, 2024, 1, {20000});
+    cust.Demand.extendedBilling = 1;
+    cust.Demand.PayDay = "末";
+    CAppInvoiceCounter counter;
+    ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 1, 1), CDate(2024, 1, 1), counter), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 1, 31), 30440, CObvention::kTransfer, "", ""), 1);
+    ClearCreditorPlans(cust);
+    ASSERT_EQ(cust.Demand.Azukarikin, 20440);
+    ASSERT_EQ(SpendableDeposit(cust), 0);
+    ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 2, 1), CDate(2024, 2, 1), counter), nullptr);
+
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    CFlxGrid& g = page.CurrentGrid();
+    ASSERT_EQ(g.rows, 4);
+    EXPECT_EQ(Cell(g, 2, 0), "令和6年2月分未納分");
+    EXPECT_EQ(Cell(g, 2, 1), "10,000");
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_AMOUNT), "20,000");
+    CDialogDriver(page).Click(CMenuDemandDemand::IDC_MARK_BILLED);
+    ASSERT_EQ(cust.Demand.bills.GetSize(), 3);
+    EXPECT_EQ(cust.Demand.bills[2]->Val, 20000);
+    EXPECT_EQ(Text(page, CMenuDemandDemand::IDC_AMOUNT), "20,000");
+}
+
+// A receipt that pays no invoice is held, and its ledger line says what for with the remark the
+// receipt dialog composed, or what the clerk wrote there; with no remark it says it is held.
+TEST_F(DepositBox, AReceiptThatPaysNoInvoiceNamesWhatItIsFor) {
+    const struct {
+        const char* remark;  // typed after the amount; null keeps the one composed
+        const char* line;
+    } cases[] = {{nullptr, "令和6年2月分迄\\20,440の内金として(残金\\15,440)"}, {"分割の一部", "分割の一部"}, {"", "預り金"}};
+    for (const auto& c : cases) {
+        CCust start;
+        start.CopyFrom(cust);
+        CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+        Ui().OnDialog(CReceiptsDlg::IDD, [&](CDialogDriver& d) {
+            d.SetText(CReceiptsDlg::IDC_DATE, "2024/3/15");
+            d.SetText(CReceiptsDlg::IDC_AMOUNT, "5,000");
+            static_cast<CEdit*>(d.Item(CReceiptsDlg::IDC_AMOUNT))->NotifyCommand(EN_KILLFOCUS);
+            EXPECT_EQ(d.Text(CReceiptsDlg::IDC_REMARK), "令和6年2月分迄\\20,440の内金として(残金\\15,440)");
+            if (c.remark) d.SetText(CReceiptsDlg::IDC_REMARK, c.remark);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuDemandDemand::IDC_RECEIPT);
+        const CDemand& dm = cust.Demand;
+        EXPECT_EQ(dm.Azukarikin, 25000);
+        ASSERT_EQ(dm.receipts.GetSize(), 2);
+        const INT_PTR line = FindReceiptLedgerLine(cust, *dm.receipts[1]);
+        ASSERT_GE(line, 0);
+        EXPECT_EQ(dm.ledger[line]->Comment, c.line);
+        host->DestroyWindow();
+        host.reset();
+        cust.CopyFrom(start);
+    }
 }
 
 TEST_F(BillingPages, ReceiptPageListsNewestFirstAndTakesTheSelectedOneBack) {

@@ -10,7 +10,9 @@
 #include "testing/TempFolder.h"
 #include "workflows/billing/BillingEngine.h"
 #include "workflows/billing/dialogs/BillingServices.h"
+#include "workflows/billing/dialogs/MenuComFee.h"
 #include "workflows/billing/dialogs/MenuDemand.h"
+#include "workflows/settlement/SettlementServices.h"
 
 namespace billingpages {
 
@@ -131,6 +133,44 @@ protected:
         return list;
     }
     std::vector<std::unique_ptr<CCust>> debtors;
+};
+
+// The fee tab of the common workflow opened as the menu opens it, the fee tab enabled.
+class FeePages : public BillingPages {
+protected:
+    void SetUp() override {
+        BillingPages::SetUp();
+        savedFlags = OptionWords().flags;
+        savedExt = OptionWords().extFlags;
+        OptionWords().flags = CMenuCommon::kFlagFeeTab;
+        OptionWords().extFlags = 0;
+        InstallBillingHooks();
+    }
+    void TearDown() override {
+        if (common) common->DestroyWindow();
+        common.reset();
+        CommonFeePageFactory() = nullptr;
+        CommonWorkflowServices().feeDetail = nullptr;
+        SettlementServices().remitInfo = nullptr;
+        OptionWords().flags = savedFlags;
+        OptionWords().extFlags = savedExt;
+        BillingPages::TearDown();
+    }
+    CMenuComFee& OpenFeeTab() {
+        menu.openAt = true;
+        menu.tab = CMenuCommon::kFeeTab;
+        common = OpenHost(menu);
+        auto* page = dynamic_cast<CMenuComFee*>(common->CurrentPage());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    std::vector<int> Months() const {
+        const CHensaiPlan& p = cust.Demand.feePlan;
+        return std::vector<int>(p.monthAmounts.GetData(), p.monthAmounts.GetData() + p.monthAmounts.GetSize());
+    }
+
+    std::unique_ptr<CMenuCommon> common;
+    DWORD savedFlags = 0, savedExt = 0;
 };
 
 }  // namespace billingpages

@@ -13,47 +13,6 @@
 
 using namespace billingpages;
 
-namespace {
-
-class FeePages : public BillingPages {
-protected:
-    void SetUp() override {
-        BillingPages::SetUp();
-        savedFlags = OptionWords().flags;
-        savedExt = OptionWords().extFlags;
-        OptionWords().flags = CMenuCommon::kFlagFeeTab;
-        OptionWords().extFlags = 0;
-        InstallBillingHooks();
-    }
-    void TearDown() override {
-        if (common) common->DestroyWindow();
-        common.reset();
-        CommonFeePageFactory() = nullptr;
-        CommonWorkflowServices().feeDetail = nullptr;
-        SettlementServices().remitInfo = nullptr;
-        OptionWords().flags = savedFlags;
-        OptionWords().extFlags = savedExt;
-        BillingPages::TearDown();
-    }
-    CMenuComFee& OpenFeeTab() {
-        menu.openAt = true;
-        menu.tab = CMenuCommon::kFeeTab;
-        common = OpenHost(menu);
-        auto* page = dynamic_cast<CMenuComFee*>(common->CurrentPage());
-        EXPECT_NE(page, nullptr);
-        return *page;
-    }
-    std::vector<int> Months() const {
-        const CHensaiPlan& p = cust.Demand.feePlan;
-        return std::vector<int>(p.monthAmounts.GetData(), p.monthAmounts.GetData() + p.monthAmounts.GetSize());
-    }
-
-    std::unique_ptr<CMenuCommon> common;
-    DWORD savedFlags = 0, savedExt = 0;
-};
-
-}  // namespace
-
 TEST_F(FeePages, FeeTabBuildsFeesFromTheClaimsOnFirstOpening) {
     CSaikens* a = Claim(1, "甲社");
     a->heardAmount = 500000;
@@ -99,7 +58,7 @@ TEST_F(FeePages, FeeTabBuildsFeesFromTheClaimsOnFirstOpening) {
     EXPECT_EQ(f.status, 2);
     EXPECT_EQ(f.recoveryFee, 20000);  // 100,000 x 20 %
     EXPECT_EQ(f.reductionFee, 40000);  // 200,000 x 20 %
-    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Cell(page.FeeGrid(), 2, 3) == "60,000"; }, 3000));
+    ASSERT_TRUE(CUiDriver::PumpUntil([&] { return Cell(page.FeeGrid(), 2, 3) == "60,000"; }));
     EXPECT_EQ(Cell(page.FeeGrid(), 4, 3), "60,000");
     EXPECT_TRUE(cust.IsModified());
 
@@ -330,4 +289,81 @@ TEST_F(FeePages, RemittanceSettingsWorkOnCopiesAndNeedThePayingAccountForAgency)
     EXPECT_EQ(claim->transferFee, 660);
     EXPECT_EQ(claim->payDay, "25日");
     EXPECT_TRUE(cust.IsModified());
+}
+
+// A month of the fee column on 請求予定 and of the fee plan's detail refuses, where it is typed, an
+// amount its plan cannot hold: the box stays open with the text as typed and "数値が大きすぎます", and
+// no month changes. Full-width digits read as the digits they are, the difference coming off the
+// end as a typed amount's does; the largest amount a month holds is taken without an overflow.
+TEST_F(FeePages, MonthCellsRefuseAmountsTheirPlansCannotHold) {
+    const std::vector<int> six(6, 10000);
+    struct Typed {
+        const char* text;
+        bool taken;
+        std::vector<int> months;
+    } typed[] = {{"99999999999999", false, six},
+                 {"2147483648", false, six},
+                 {"９９９９９９９９９９９９９９", false, six},
+                 {"１２，３４５", true, {12345, 10000, 10000, 10000, 10000, 7655}},
+                 // More than the plan owes: the month takes the whole and the later ones go.
+                 {"2147483647", true, {60000}}};
+    auto monthsOf = [](const CHensaiPlan& p) {
+        return std::vector<int>(p.monthAmounts.GetData(), p.monthAmounts.GetData() + p.monthAmounts.GetSize());
+    };
+    // Types into the month's box; true when the box took the amount.
+    auto type = [](const Typed& t) {
+        Ui().OnDialog(CPlanMoney::IDD, [&t](CDialogDriver& m) {
+            EXPECT_EQ(m.Text(CPlanMoney::IDC_AMOUNT), "10,000");
+            m.SetText(CPlanMoney::IDC_AMOUNT, t.text);
+            m.Click(IDOK);
+            EXPECT_EQ(m.Dialog().IsEnded(), t.taken);
+            if (m.Dialog().IsEnded()) return;
+            EXPECT_EQ(m.Text(CPlanMoney::IDC_AMOUNT), t.text);
+            m.Click(IDCANCEL);
+        });
+    };
+    auto told = [](const Typed& t) {
+        if (t.taken) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+        } else {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+        }
+    };
+    Claim(1, "甲社");
+    cust.Demand.extendedBilling = 1;
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(CString("請求予定 ") + t.text);
+        cust.Demand.plans.DeleteAll();
+        Plan(0, 2026, 7, {10000, 10000, 10000, 10000, 10000, 10000});
+        page.SetupGrid();
+        page.FillGrid();
+        Ui().Reset();
+        type(t);
+        page.OnGridDoubleClick(2, 2);
+        told(t);
+        EXPECT_EQ(monthsOf(*cust.Demand.plans[0]), t.months);
+    }
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(CString("報酬の支払方法の明細 ") + t.text);
+        CHensaiPlan& fee = cust.Demand.feePlan;
+        fee.monthAmounts.RemoveAll();
+        fee.monthFlags.RemoveAll();
+        for (int a : six) fee.monthAmounts.Add(a), fee.monthFlags.Add(0);
+        fee.amount = 60000;
+        fee.times = 6;
+        fee.startYear = 2026;
+        fee.startMonth = 7;
+        CFeeDetail dlg(cust);
+        Ui().Reset();
+        Ui().OnDialog(CFeeDetail::IDD, [&](CDialogDriver& d) {
+            type(t);
+            static_cast<CFeeDetail&>(d.Dialog()).EditRow(CFeeDetail::rowFirstMonth);
+            told(t);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(monthsOf(fee), t.months);
+    }
 }

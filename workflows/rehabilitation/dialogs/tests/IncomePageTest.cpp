@@ -111,6 +111,65 @@ TEST_F(IncomePage, ANewCaseGetsTheDebtorAndTodayThenComputes) {
     EXPECT_EQ(printer.requests[0].pattern, CString("可処分*.TXT"));
 }
 
+// A petition date that cannot be read: 計算 says so once and computes nothing; the box takes back the
+// date the case holds, the ages count from it, and leaving the page says nothing more. 再描画 on an
+// unreadable text counts from the stored date as well, without a word.
+TEST_F(IncomePage, AnUnreadablePetitionDateIsToldOnceAndTheStoredOneStays) {
+    CMenuRescheCalc& page = Open();
+    ASSERT_EQ(Cell(page, 2, 1), CString("46歳"));
+    const CString stored = FormatDate(cust.Reschedule.Moushitate);
+    CDialogDriver(page).SetText(CMenuRescheCalc::IDC_PETITION_DATE, "abc");
+    CDialogDriver(page).Click(CMenuRescheCalc::IDC_REDRAW);
+    EXPECT_EQ(Cell(page, 2, 1), CString("46歳"));
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    CDialogDriver(page).Click(CMenuRescheCalc::IDC_CALC);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().LastMessageBoxText(), CString("日付の指定が不正です"));
+    EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheCalc::IDC_PETITION_DATE), stored);
+    EXPECT_EQ(Cell(page, 2, 1), CString("46歳"));
+    EXPECT_FALSE(cust.Reschedule.flags & CResche::kIncomeComputed);
+    host->SaveActivePage();
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(FormatDate(cust.Reschedule.Moushitate), stored);
+}
+
+// Dates that read but name no year a petition bears ("8/2/2" is the year 8): like an unreadable one,
+// 再描画 counts the ages from the stored date without a word, 計算 says so once and computes nothing,
+// the box takes back the stored date, and leaving the page stores nothing of it. Left without 計算,
+// leaving says it once. A case that holds such a year shows no age rather than a negative one.
+TEST_F(IncomePage, ADateOfNoPetitionYearIsRefusedAsAnUnreadableOne) {
+    for (const char* text : {"8/2/2", "2/2", "1/1/1", "30000/1/1"}) {
+        SCOPED_TRACE(text);
+        for (bool calc : {true, false}) {
+            Ui().Reset();
+            cust.Reschedule.flags &= ~CResche::kIncomeComputed;
+            CMenuRescheCalc& page = Open();
+            ASSERT_EQ(Cell(page, 2, 1), CString("46歳"));
+            const CString stored = FormatDate(cust.Reschedule.Moushitate);
+            CDialogDriver(page).SetText(CMenuRescheCalc::IDC_PETITION_DATE, text);
+            CDialogDriver(page).Click(CMenuRescheCalc::IDC_REDRAW);
+            EXPECT_EQ(Cell(page, 2, 1), CString("46歳"));
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+            if (calc) {
+                CDialogDriver(page).Click(CMenuRescheCalc::IDC_CALC);
+                EXPECT_EQ(CDialogDriver(page).Text(CMenuRescheCalc::IDC_PETITION_DATE), stored);
+                EXPECT_EQ(Cell(page, 2, 1), CString("46歳"));
+                EXPECT_FALSE(cust.Reschedule.flags & CResche::kIncomeComputed);
+            }
+            host->SaveActivePage();
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().LastMessageBoxText(), CString("日付の指定が不正です"));
+            EXPECT_EQ(FormatDate(cust.Reschedule.Moushitate), stored);
+            host->DestroyWindow();
+            host.reset();
+        }
+    }
+    Ui().Reset();
+    cust.Reschedule.Moushitate = CDate(8, 2, 2);
+    CMenuRescheCalc& page = Open();
+    EXPECT_EQ(Cell(page, 2, 1), CString());
+}
+
 TEST_F(IncomePage, ABlankColumnAddsAPersonAndTheLabelsDoNothing) {
     CMenuRescheCalc& page = Open();
     page.OnGridDoubleClick(0);  // no dialog
@@ -210,3 +269,4 @@ TEST_F(IncomePage, DependantsListKeepsItsChangesAndTheDebtorsRow) {
 }
 
 }  // namespace
+

@@ -10,6 +10,7 @@
 #include "workflows/rehabilitation/dialogs/MenuReschedule.h"
 #include "workflows/rehabilitation/dialogs/PlanDialogs.h"
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
+#include "controls/tests/TypedFieldEdges.h"
 
 namespace {
 
@@ -318,3 +319,66 @@ TEST_F(PlanPage, TheRatioQuestionAfterOpening) {
 }
 
 }  // namespace
+
+// Every figure typed into the plan's cells and the period of 個別初期化, over the edges of what the
+// plan holds: refused where it is typed, the plan left as it was; full-width digits taken.
+TEST_F(PlanPage, FiguresThePlanCannotHoldAreRefusedWhereTheyAreTyped) {
+    CMenuReschePlan& page = Open();
+    CCust made;
+    made.CopyFrom(cust);
+    // Each figure is tried on the plan as it was made.
+    auto fresh = [this, &page, &made] {
+        cust.CopyFrom(made);
+        page.FillGrid();
+    };
+    auto cell = [&page, fresh](int row, int col) {
+        return [&page, fresh, row, col](const std::function<void()>& queue) {
+            fresh();
+            queue();
+            page.OnGridDoubleClick(row, col);
+        };
+    };
+    using typedfield::Field;
+    const Field fields[] = {
+        {"返済総額", CRepayTotal::IDD, CRepayTotal::IDC_NEW, cell(1, 2), [this] { return (long long)Plan(0).Credit; }},
+        {"毎回の返済額", CRepayMonth::IDD, CRepayMonth::IDC_NEW, cell(2, 2),
+         [this] { return (long long)Plan(0).RepayOnMonth; }},
+        {"ボーナス時の加算額", CRepayMonth::IDD, CRepayMonth::IDC_NEW, cell(3, 3),
+         [this] { return (long long)Plan(1).RepayOnBonus; }},
+        {"ボーナス時加算額の合計", CRepayBonus::IDD, CRepayBonus::IDC_NEW, cell(3, 1), nullptr},
+        {"月の返済額", CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT, cell(6 + 2, 2),
+         [this] { return (long long)Plan(0).amounts[2]; }},
+        {"個別初期化の期間", CReschePlanInit::IDD, CReschePlanInit::IDC_PERIOD,
+         [&page, fresh](const std::function<void()>& queue) {
+             fresh();
+             queue();
+             CDialogDriver(page).Click(CMenuReschePlan::IDC_REINIT_CLAIMS);
+         },
+         nullptr, false,
+         [](CDialogDriver& d) {
+             auto* list = static_cast<CListBox*>(d.Item(CReschePlanInit::IDC_LIST));
+             list->SetSel(0, TRUE);
+             list->NotifyCommand(LBN_SELCHANGE);
+         },
+         false, "返済回数が多すぎます"},
+    };
+    for (const Field& f : fields) typedfield::TryField(f, [this] { return CaseBytes(cust); });
+
+    // The longest period the field holds is worked out at once (not month by month), and the plan's own
+    // rule refuses it.
+    fresh();
+    const std::vector<BYTE> before = CaseBytes(cust);
+    Ui().Reset();
+    Ui().OnDialog(CReschePlanInit::IDD, [](CDialogDriver& d) {
+        static_cast<CListBox*>(d.Item(CReschePlanInit::IDC_LIST))->SetSel(0, TRUE);
+        static_cast<CListBox*>(d.Item(CReschePlanInit::IDC_LIST))->NotifyCommand(LBN_SELCHANGE);
+        d.SetText(CReschePlanInit::IDC_PERIOD, "2147483647");
+        static_cast<CComboBox*>(d.Item(CReschePlanInit::IDC_PERIOD))->NotifyCommand(CBN_KILLFOCUS);
+        EXPECT_EQ(d.Text(CReschePlanInit::IDC_PERIOD_TEXT), "178956970年7ヶ月");
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuReschePlan::IDC_REINIT_CLAIMS);
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, "月々の返済可能額が入力されていないため計算できません");
+    EXPECT_TRUE(CaseBytes(cust) == before);
+}

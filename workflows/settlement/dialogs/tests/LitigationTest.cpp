@@ -2,11 +2,14 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
 #include "controls/Prompts.h"
+#include "core/CodePage.h"
 #include "masters/Masters.h"
 #include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
 #include "workflows/settlement/dialogs/KabaraiDetail.h"
+#include "controls/tests/TypedFieldEdges.h"
+#include "common/TypedNumber.h"
 #include "workflows/settlement/dialogs/MenuArbit.h"
 
 namespace {
@@ -238,6 +241,90 @@ TEST_F(Litigation, AMovedHearingIsArchivedInTheCourtLog) {
     EXPECT_EQ(claim.courtLog.GetSize(), 1);
 }
 
+// A date the clerk leaves as the dialog showed it keeps the moment the claim held: the filing date
+// shows without its time (午前11時40分 stays, not 12:00 read back), the hearing without its seconds
+// (so OK alone archives no hearing). A date the clerk changes is read as typed; a date-only text is
+// read at noon, which the list writes 午前12時.
+TEST_F(Litigation, DatesLeftAsShownKeepWhatTheClaimHeld) {
+    CSaikens& claim = *cust.CreditList[0];
+    claim.filedAt = CTime(2026, 2, 2, 11, 40, 0);
+    claim.hearingAt = CTime(2026, 5, 1, 10, 0, 30);
+    CMenuArbCourt::ArbDetail() = RunArbDetail;  // as the program opens it from the list
+    CMenuArbCourt& page = Open();
+    ASSERT_EQ(Cell(page, 1, 3), "令和8年2月2日午前11時40分");
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CArbDetail::IDC_FILED), "令和8年2月2日");
+        d.Click(IDOK);
+    });
+    page.OpenRow(1);
+    EXPECT_EQ(claim.filedAt.GetTime(), CTime(2026, 2, 2, 11, 40, 0).GetTime());
+    EXPECT_EQ(claim.hearingAt.GetTime(), CTime(2026, 5, 1, 10, 0, 30).GetTime());
+    EXPECT_EQ(claim.courtLog.GetSize(), 0);
+
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) {
+        d.SetText(CArbDetail::IDC_HEARING, "令和8年6月1日午後1時0分");
+        d.Click(IDOK);
+    });
+    page.OpenRow(1);
+    EXPECT_EQ(claim.filedAt.GetTime(), CTime(2026, 2, 2, 11, 40, 0).GetTime());
+    EXPECT_EQ(claim.hearingAt.GetTime(), CTime(2026, 6, 1, 13, 0, 0).GetTime());
+    EXPECT_EQ(claim.courtLog.GetSize(), 1);
+    page.FillList();
+    EXPECT_EQ(Cell(page, 1, 3), "令和8年2月2日午前11時40分");
+
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) {
+        d.SetText(CArbDetail::IDC_FILED, "令和8年2月3日");
+        d.Click(IDOK);
+    });
+    page.OpenRow(1);
+    EXPECT_EQ(claim.filedAt.GetTime(), CTime(2026, 2, 3, 12, 0, 0).GetTime());
+    EXPECT_EQ(claim.hearingAt.GetTime(), CTime(2026, 6, 1, 13, 0, 0).GetTime());
+    page.FillList();
+    EXPECT_EQ(Cell(page, 1, 3), "令和8年2月3日午前12時0分");
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+// The clerk types a date the box showed again, in another form: the filing date names its day (the
+// box shows no time), the hearing its minute (the box shows no seconds). The claim keeps the moment it
+// held and no hearing is archived; a time typed, or another day, is read as typed.
+TEST_F(Litigation, ADateTypedAgainInAnotherFormKeepsWhatTheClaimHeld) {
+    CSaikens& claim = *cust.CreditList[0];
+    const CTime filedHeld(2026, 2, 2, 11, 40, 0), hearingHeld(2026, 5, 1, 10, 0, 30);
+    CMenuArbCourt::ArbDetail() = RunArbDetail;
+    const struct {
+        const char* filedText;  // nullptr: left as shown
+        const char* hearingText;
+        CTime filed, hearing;
+        int archived;
+    } cases[] = {
+        {"R8.2.2", nullptr, filedHeld, hearingHeld, 0},
+        {"2026/2/2", nullptr, filedHeld, hearingHeld, 0},
+        {"令和８年２月２日", nullptr, filedHeld, hearingHeld, 0},
+        {"令和8年2月2日午後1時0分", nullptr, CTime(2026, 2, 2, 13, 0, 0), hearingHeld, 0},
+        {"令和8年2月3日", nullptr, CTime(2026, 2, 3, 12, 0, 0), hearingHeld, 0},
+        {nullptr, "令和8年5月1日10時0分", filedHeld, hearingHeld, 0},
+        {nullptr, "R8.5.1 午前10時0分", filedHeld, hearingHeld, 0},
+        {nullptr, "令和8年5月1日午前10時30分", filedHeld, CTime(2026, 5, 1, 10, 30, 0), 1},
+    };
+    CMenuArbCourt& page = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filedText ? c.filedText : c.hearingText);
+        claim.filedAt = filedHeld;
+        claim.hearingAt = hearingHeld;
+        claim.courtLog.DeleteAll();
+        Ui().OnDialog(CArbDetail::IDD, [&c](CDialogDriver& d) {
+            if (c.filedText) d.SetText(CArbDetail::IDC_FILED, c.filedText);
+            if (c.hearingText) d.SetText(CArbDetail::IDC_HEARING, c.hearingText);
+            d.Click(IDOK);
+        });
+        page.OpenRow(1);
+        EXPECT_EQ(claim.filedAt.GetTime(), c.filed.GetTime());
+        EXPECT_EQ(claim.hearingAt.GetTime(), c.hearing.GetTime());
+        EXPECT_EQ(claim.courtLog.GetSize(), c.archived);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CodePage::ToUtf8(Ui().LastMessageBoxText());
+    }
+}
+
 // Several FAX numbers recorded for the court and department in other cases: the user picks one;
 // Cancel takes none.
 TEST_F(Litigation, FaxSearchLetsTheUserPickAmongTheNumbersFound) {
@@ -298,3 +385,49 @@ TEST(SuitAmount, QuoteAlternatesBetweenTheTwoTotals) {
 }
 
 }  // namespace
+
+// The lawsuit's amounts over the edges of what the claim holds: refused where they are typed, the
+// claim left as it was; full-width digits and spaces around the number read as the number.
+TEST_F(Litigation, AmountsTheClaimCannotHoldAreRefusedWhereTheyAreTyped) {
+    CSaikens& claim = *cust.CreditList[0];
+    // The first opening works out the suit from the records; the amounts are tried from there.
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CArbDetail(cust, claim).DoModal();
+    auto arb = [this, &claim](const std::function<void()>& queue) {
+        CArbDetail dlg(cust, claim);
+        queue();
+        dlg.DoModal();
+    };
+    auto record = [&claim](const std::function<void()>& queue) {
+        CKabaraiDetail dlg(claim, claim.lawsuits.GetSize() ? 0 : -1);
+        queue();
+        dlg.DoModal();
+    };
+    auto recorded = [&claim](int CKabaraiSosho::*field) {
+        return [&claim, field] { return claim.lawsuits.GetSize() ? (long long)(claim.lawsuits[0]->*field) : 0LL; };
+    };
+    // The suit's parts, each kept as the page keeps them after OK.
+    CString damages = "0";
+    auto sogaku = [&damages](const std::function<void()>& queue) {
+        CSogakuDetail dlg;
+        dlg.m_strDamages = damages;
+        dlg.m_strOverpaid = dlg.m_strConsolation = "0";
+        dlg.Recompute();
+        queue();
+        if (dlg.DoModal() == IDOK) damages = dlg.m_strDamages;
+    };
+    using typedfield::Field;
+    const Field fields[] = {
+        {"訴額の元本", CArbDetail::IDD, CArbDetail::IDC_PRINCIPAL, arb, [&claim] { return (long long)claim.suitPrincipal; }},
+        {"訴額の利息", CArbDetail::IDD, CArbDetail::IDC_INTEREST, arb, [&claim] { return (long long)claim.suitInterest; }},
+        {"印紙代", CArbDetail::IDD, CArbDetail::IDC_STAMP, arb, [&claim] { return (long long)claim.stampFee; }},
+        {"過払金の元本", CKabaraiDetail::IDD, CKabaraiDetail::IDC_PRINCIPAL, record, recorded(&CKabaraiSosho::principal)},
+        {"過払金の利息", CKabaraiDetail::IDD, CKabaraiDetail::IDC_INTEREST, record, recorded(&CKabaraiSosho::interest)},
+        {"損害金", CSogakuDetail::IDD, CSogakuDetail::IDC_DAMAGES, sogaku, [&damages] { return (long long)kTypedYen.Value(damages); }},
+    };
+    for (const Field& f : fields) typedfield::TryField(f, [this, &damages] {
+        std::vector<BYTE> b = CaseBytes(cust);
+        b.insert(b.end(), damages.GetString(), damages.GetString() + damages.GetLength());
+        return b;
+    });
+}

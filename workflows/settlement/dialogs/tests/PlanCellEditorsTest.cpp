@@ -22,6 +22,7 @@ TEST(PlanCellEditors, RepayMonthShowsItsMembersAndReturnsTheNewAmount) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strNew, "30,000");
+    EXPECT_EQ(dlg.m_nNew, 30000);
 
     // Without a title the caption stays; Cancel leaves the members.
     CRepayMonth plain;
@@ -78,6 +79,7 @@ TEST(PlanCellEditors, PlanMoneyOpensWithTheLaterMonthsChoiceOff) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strAmount, "20000");
+    EXPECT_EQ(dlg.m_nAmount, 20000);
     EXPECT_EQ(dlg.m_bLater, 1);
 }
 

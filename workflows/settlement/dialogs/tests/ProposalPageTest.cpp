@@ -1,6 +1,7 @@
 // The settlement host and its pages through the UI test driver, on a small case.
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include "controls/Prompts.h"
 #include "testing/DialogWalk.h"
 
 #include "workflows/settlement/SettlementServices.h"
@@ -275,6 +276,140 @@ TEST_F(ProposalPage, OpeningRepairs) {
         EXPECT_NE(Ui().MessageBoxes()[Ui().MessageBoxes().size() - 2].text.Find("甲社の返済回数が1000回を超えています"), -1);
         ASSERT_EQ(cust.PlanList.GetSize(), 1);  // the duplicate of 甲社 got a free id and went with the orphans
         EXPECT_EQ(cust.PlanList[0]->times, 1001);
+    }
+}
+
+// Every amount cell of the instalment proposal refuses, where it is typed, a number its plan cannot
+// hold: the editor stays open with the text as typed and "数値が大きすぎます", and Cancel leaves every
+// plan as it was. Full-width digits read as the digits they are; the largest amount a plan holds is
+// taken, and the calculation behind the cell stays within its numbers (run under the sanitizers).
+TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
+    CMenuUnfPlan& page = Open();
+    Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) {
+        d.Check(CInitReschePlan::IDC_INSTALMENTS);
+        d.Click(IDOK);
+    });
+    CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+    ASSERT_TRUE(page.InstalmentLayout());
+    CCust made;
+    made.CopyFrom(cust);
+    auto plans = [this] {
+        CString s = CString::Printf("%d/%d|", cust.PayableOnSummerBonus, cust.PayableOnWinterBonus);
+        for (INT_PTR i = 0; i < cust.PlanList.GetSize(); ++i) {
+            const CHensaiPlan& p = *cust.PlanList[i];
+            s.AppendFormat("%d %d %d %d %d %d %g:", p.amount, p.monthlyPayment, p.summerBonusPayment,
+                           p.winterBonusPayment, p.downPayment, p.times, p.rate);
+            for (INT_PTR k = 0; k < p.monthAmounts.GetSize(); ++k) s.AppendFormat(" %d", p.monthAmounts[k]);
+            s += "|";
+        }
+        return s;
+    };
+    using T = CProposalTable;
+    struct Field {
+        const char* what;
+        int row, col;
+        UINT dialog;
+        int edit;
+        std::function<int(const CCust&)> stored;  // the cell's own value; null for a total spread over the plans
+    };
+    const Field fields[] = {
+        {"債権額", T::rowBasis, 2, CPlanCredit::IDD, CPlanCredit::IDC_NEW,
+         [](const CCust& c) { return c.PlanList[0]->amount; }},
+        {"月々返済額", T::rowMonthly, 2, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
+         [](const CCust& c) { return c.PlanList[0]->monthlyPayment; }},
+        {"月々返済額合計", T::rowMonthly, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, nullptr},
+        {"夏期ボーナス時の加算額", T::rowSummer, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
+         [](const CCust& c) { return c.PlanList[1]->summerBonusPayment; }},
+        {"冬期ボーナス時の返済額合計", T::rowWinter, 1, CRepayMonth::IDD, CRepayMonth::IDC_NEW, nullptr},
+        {"頭金", T::rowDown, 3, CRepayMonth::IDD, CRepayMonth::IDC_NEW,
+         [](const CCust& c) { return c.PlanList[1]->downPayment; }},
+        {"最初の月の返済額", T::rowFirstMonth, 3, CPlanMoney::IDD, CPlanMoney::IDC_AMOUNT,
+         [](const CCust& c) { return c.PlanList[1]->monthAmounts[0]; }},
+    };
+    struct Typed {
+        const char* text;
+        bool taken;
+        int stored;  // the cell's value after, when the calculation keeps it (0: its own rules decide)
+    } typed[] = {{"99999999999999", false, 0}, {"2147483648", false, 0},    {"-2147483649", false, 0},
+                 {"９９９９９９９９９９９９９９", false, 0}, {"１２，３４５", true, 12345}, {"2147483647", true, 0}};
+    for (const Field& f : fields) {
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(CString(f.what) + " " + t.text);
+            cust.CopyFrom(made);
+            page.LayoutAndFill();
+            const CString before = plans();
+            Ui().Reset();
+            bool ended = true;
+            Ui().OnDialog(f.dialog, [&](CDialogDriver& d) {
+                d.SetText(f.edit, t.text);
+                d.Click(IDOK);
+                ended = d.Dialog().IsEnded();
+                if (ended) return;
+                EXPECT_EQ(d.Text(f.edit), t.text);
+                d.Click(IDCANCEL);
+            });
+            page.OnGridDoubleClick(f.row, f.col);
+            EXPECT_EQ(ended, t.taken);
+            const bool refusedHere =
+                !Ui().MessageBoxes().empty() && Ui().MessageBoxes()[0].text == CString("数値が大きすぎます");
+            EXPECT_EQ(refusedHere, !t.taken);
+            if (!t.taken) {
+                EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+                EXPECT_EQ(plans(), before);
+            } else if (t.stored && f.stored) {
+                EXPECT_EQ(f.stored(cust), t.stored);
+            } else if (t.stored) {
+                EXPECT_NE(plans(), before);  // the total was spread over the plans
+            }
+        }
+    }
+    // The rate: full-width digits and point, and a number no rate holds.
+    const std::string nines(400, '9');
+    for (const char* rate : {"１５．５", nines.c_str()}) {
+        cust.CopyFrom(made);
+        page.LayoutAndFill();
+        Ui().Reset();
+        Ui().OnDialog(CFutureRate::IDD, [&](CDialogDriver& d) {
+            d.SetText(CFutureRate::IDC_RATE, rate);
+            d.Click(IDOK);
+            if (!d.Dialog().IsEnded()) d.Click(IDCANCEL);
+        });
+        page.OnGridDoubleClick(T::rowRate, 2);
+        if (rate == nines.c_str()) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+            EXPECT_EQ(cust.PlanList[0]->rate, made.PlanList[0]->rate);
+        } else {
+            EXPECT_EQ(cust.PlanList[0]->rate, 15.5);
+        }
+    }
+}
+
+// The dividend a lump-sum proposal asks for: a total the plans cannot hold is refused in the box,
+// which stays open; full-width digits, and spaces around the number, reach the split as the number.
+TEST_F(ProposalPage, DividendTotalThePlansCannotHoldIsRefusedInTheBox) {
+    CMenuUnfPlan& page = Open();
+    CCust made;
+    made.CopyFrom(cust);
+    for (const char* typed : {"１２，３４５円", "　１２，３４５ "}) {
+        SCOPED_TRACE(typed);
+        cust.CopyFrom(made);
+        Ui().Reset();
+        Ui().OnDialog(CInitReschePlan::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+        Ui().OnDialog(CInputNum::IDD, [typed](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CInputNum::IDC_PROMPT), "配当総額を入力してください");
+            d.SetText(CInputNum::IDC_VALUE, "99999999999999");
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            EXPECT_EQ(d.Text(CInputNum::IDC_VALUE), "99999999999999");
+            d.SetText(CInputNum::IDC_VALUE, typed);
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(CMenuUnfPlan::IDC_MAKE);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+        ASSERT_EQ(cust.PlanList.GetSize(), 2);
+        EXPECT_EQ(cust.PlanList[0]->downPayment + cust.PlanList[1]->downPayment, 12345);
     }
 }
 

@@ -1,0 +1,154 @@
+// The edges of a number field, tried as a clerk types them: a number the field cannot hold is refused
+// where it is typed (the dialog stays open on it with the text as typed and "数値が大きすぎます", then
+// Esc leaves the case as it was), and 12,345 typed in full-width digits or between spaces is taken.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "gui/Controls.h"
+#include "testing/UiDriver.h"
+#include "testing/UiInput.h"
+
+namespace typedfield {
+
+struct Typed {
+    const char* text;
+    bool taken;  // taken as 12,345; refused otherwise
+};
+// Beyond 32 bits either way, full-width, fourteen digits with a point, and 12,345 as a clerk may
+// type it.
+inline const Typed kEdges[] = {
+    {"99999999999999", false},   {"2147483648", false},      {"-2147483649", false},
+    {"９９９９９９９９９９９９９９", false}, {"12345678901234.5", false}, {"１２，３４５", true},
+    {" 12,345 ", true},
+};
+
+enum class Confirm { OkButton, EnterKey };
+
+struct Field {
+    using Open = std::function<void(const std::function<void()>& queue)>;
+    using Fill = std::function<void(CDialogDriver&)>;
+    using Holder = std::function<CDialog&(CDialogDriver&)>;
+    Field(const char* what, UINT dialog, int edit, Open open, std::function<long long()> figure, bool adds = false,
+          Fill fill = {}, bool asksAgain = false, const char* tellsOnTaken = nullptr, Holder holder = {},
+          bool enterConfirms = true)
+        : what(what), dialog(dialog), edit(edit), open(std::move(open)), figure(std::move(figure)), adds(adds),
+          fill(std::move(fill)), asksAgain(asksAgain), tellsOnTaken(tellsOnTaken), holder(std::move(holder)),
+          enterConfirms(enterConfirms) {}
+
+    const char* what;
+    UINT dialog;
+    int edit;
+    // The clerk's action that opens the dialog; queue() queues the dialog's script where it comes.
+    Open open;
+    // What the case holds for the field (empty: a figure spread over others, only seen to change).
+    std::function<long long()> figure;
+    bool adds;          // the figure grows by what is taken (a new line)
+    Fill fill;          // what else the dialog needs before it is confirmed
+    bool asksAgain;     // after OK the same dialog comes again (the next one)
+    const char* tellsOnTaken;  // what the case's own rules say to 12,345, if anything
+    // The dialog that holds the edit, when not the one shown (a property sheet's active page).
+    Holder holder;
+    bool enterConfirms;  // Enter in the edit is the dialog's OK
+};
+
+// Tab away: the edit loses the focus and its dialog hears of it.
+inline void LeaveField(CDialogDriver& d, int edit) {
+    CWnd* e = d.Item(edit);
+    UiInput::Key(e, VK_TAB);
+    e->SendMessage(WM_KILLFOCUS);
+    if (auto* box = dynamic_cast<CEdit*>(e)) box->NotifyCommand(EN_KILLFOCUS);
+}
+
+// The largest and smallest numbers of 32 bits, typed and confirmed: the dialog takes them or refuses
+// them (a field of digits only, or of 16 bits, holds neither; a sum beside them may not), and
+// whatever is computed from them stays within its numbers: the sanitizer build's tests reach them here.
+inline void TryFieldExtremes(const Field& f) {
+    CUiDriver& ui = CUiDriver::Instance();
+    for (const char* typed : {"2147483647", "-2147483648"}) {
+        SCOPED_TRACE(CString(f.what) + " [" + typed + "]");
+        ui.Reset();
+        f.open([&] {
+            ui.OnDialog(f.dialog, [&](CDialogDriver& d) {
+                CDialogDriver e = f.holder ? CDialogDriver(f.holder(d)) : d;
+                e.SetText(f.edit, typed);
+                if (f.fill) f.fill(e);
+                LeaveField(e, f.edit);
+                d.Click(IDOK);
+                CUiDriver::Pump();
+                if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+            });
+            if (f.asksAgain) ui.OnDialog(f.dialog, [](CDialogDriver& d) { d.End(IDCANCEL); });
+        });
+        ui.Reset();
+    }
+}
+
+// Types each edge into the field, leaves it and confirms the dialog by the button and by Enter;
+// snapshot() is what a refused number must leave as it was.
+template <class Snapshot>
+void TryField(const Field& f, Snapshot snapshot) {
+    CUiDriver& ui = CUiDriver::Instance();
+    for (const Typed& t : kEdges) {
+        for (Confirm how : {Confirm::OkButton, Confirm::EnterKey}) {
+            if (how == Confirm::EnterKey && !f.enterConfirms) continue;
+            SCOPED_TRACE(CString(f.what) + " [" + t.text + "] " + (how == Confirm::OkButton ? "OK" : "Enter"));
+            decltype(snapshot()) before{};
+            long long figureBefore = 0;
+            ui.Reset();
+            bool ended = false, stayedAsTyped = false;
+            f.open([&] {
+                // The case as its page shows it, the moment the dialog opens.
+                before = snapshot();
+                if (f.figure) figureBefore = f.figure();
+                ui.OnDialog(f.dialog, [&](CDialogDriver& d) {
+                    CDialogDriver e = f.holder ? CDialogDriver(f.holder(d)) : d;
+                    e.SetText(f.edit, t.text);
+                    if (f.fill) f.fill(e);
+                    // Leaving the field says nothing and leaves the text as typed.
+                    LeaveField(e, f.edit);
+                    EXPECT_TRUE(ui.MessageBoxes().empty()) << CString(ui.LastMessageBoxText());
+                    if (how == Confirm::OkButton)
+                        d.Click(IDOK);
+                    else
+                        UiInput::Key(e.Item(f.edit), VK_RETURN);
+                    CUiDriver::Pump();
+                    ended = d.Dialog().IsEnded();
+                    if (ended) return;
+                    stayedAsTyped = e.Text(f.edit) == t.text;
+                    UiInput::Key(e.Item(f.edit), VK_ESCAPE);
+                    CUiDriver::Pump();
+                    if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+                });
+                if (t.taken && f.asksAgain) ui.OnDialog(f.dialog, [](CDialogDriver& d) { d.End(IDCANCEL); });
+            });
+            EXPECT_EQ(ended, t.taken);
+            if (t.taken) {
+                if (f.tellsOnTaken) {
+                    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+                    EXPECT_EQ(ui.MessageBoxes()[0].text, f.tellsOnTaken);
+                } else {
+                    EXPECT_TRUE(ui.MessageBoxes().empty()) << CString(ui.LastMessageBoxText());
+                }
+                if (f.figure) {
+                    EXPECT_EQ(f.figure(), (f.adds ? figureBefore : 0) + 12345);
+                }
+                continue;
+            }
+            EXPECT_TRUE(stayedAsTyped);
+            ASSERT_EQ(ui.MessageBoxes().size(), 1u) << CString(ui.LastMessageBoxText());
+            EXPECT_EQ(ui.MessageBoxes()[0].text, "数値が大きすぎます");
+            if (f.figure) {
+                EXPECT_EQ(f.figure(), figureBefore);
+            }
+            EXPECT_TRUE(snapshot() == before);
+        }
+    }
+    TryFieldExtremes(f);
+}
+
+}  // namespace typedfield

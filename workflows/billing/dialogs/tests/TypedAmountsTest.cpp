@@ -1,0 +1,236 @@
+// Every amount a clerk types on the billing pages, over the edges of what its field holds: a number the
+// field cannot hold is refused where it is typed (the dialog stays open on it with "数値が大きすぎます"
+// and the case is left as it was), and full-width digits read as the digits they are.
+#include "workflows/billing/dialogs/tests/BillingTestSupport.h"
+
+#include "controls/Prompts.h"
+#include "workflows/billing/InvoiceOps.h"
+#include "workflows/billing/MoneyMoves.h"
+#include "workflows/billing/dialogs/BillingDialogs.h"
+#include "workflows/billing/dialogs/FeeDetail.h"
+#include "workflows/billing/dialogs/LedgerDialogs.h"
+#include "workflows/billing/dialogs/MenuComFee.h"
+#include "workflows/billing/dialogs/MenuDemandDemand.h"
+#include "workflows/billing/dialogs/MenuDemandLists.h"
+#include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/billing/dialogs/RemitInfo.h"
+#include "workflows/common/MenuCommon.h"
+#include "controls/tests/TypedFieldEdges.h"
+#include "workflows/settlement/SettlementServices.h"
+#include "workflows/settlement/dialogs/PlanCellEditors.h"
+
+using namespace billingpages;
+
+using typedfield::Field;
+using typedfield::kEdges;
+using typedfield::Typed;
+
+class TypedAmounts : public FeePages {
+protected:
+    void TryField(const Field& f) {
+        typedfield::TryField(f, [this] { return CaseBytes(cust); });
+    }
+    LONGLONG LedgerSum(int kind) const {
+        LONGLONG s = 0;
+        for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i)
+            if (cust.Demand.ledger[i]->Kind == kind) s += cust.Demand.ledger[i]->Val;
+        return s;
+    }
+};
+
+TEST_F(TypedAmounts, ScheduleInvoiceAndReceiptAmounts) {
+    CSaikens* claim = Claim(1, "甲社");
+    Plan(1, 2026, 7, {10000, 10000, 10000, 10000, 10000, 10000});
+    Claim(2, "乙社");
+    CAccount& account = cust.transferAccount;
+    account.BankName = "見本銀行", account.SubName = "本店", account.Kind = "普通", account.Number = "1234567";
+    account.Meigi = account.Yomi = "ミホン";
+    Plan(2, 2026, 7, {10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    CBillMonth* bill = CreateMonthlyBill(cust, CDate(2026, 7, 5), CDate(2026, 7, 1), counter);
+    ASSERT_NE(bill, nullptr);
+    auto lineSum = [bill](bool fee) {
+        LONGLONG s = 0;
+        for (INT_PTR i = 0; i < bill->lines.GetSize(); ++i) s += fee ? bill->lines[i]->Fee : bill->lines[i]->Val;
+        return s;
+    };
+    auto addLine = [this, bill](const std::function<void()>& queue) {
+        Ui().OnDialog(CBillMonthDlg::IDD, [&queue](CDialogDriver& d) {
+            queue();
+            d.Click(CBillMonthDlg::IDC_ADD);
+            d.Click(IDOK);
+        });
+        CBillMonthDlg dlg(cust, *bill);
+        dlg.DoModal();
+    };
+    const Field fields[] = {
+        {"請求総額", CChangeCredit::IDD, CChangeCredit::IDC_TOTAL,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+             queue();
+             page.OnGridDoubleClick(1, 2);
+         },
+         [this] {
+             LONGLONG s = 0;
+             const CHensaiPlan& p = *cust.Demand.plans[0];
+             for (INT_PTR k = 0; k < p.monthAmounts.GetSize(); ++k) s += p.monthAmounts[k];
+             return s;
+         }},
+        {"請求項目の金額", CBillDlg::IDD, CBillDlg::IDC_AMOUNT, addLine, [lineSum] { return lineSum(false); }, true,
+         [](CDialogDriver& d) { d.SetText(CBillDlg::IDC_NAME, "郵送料"); }},
+        {"請求項目の手数料", CBillDlg::IDD, CBillDlg::IDC_FEE, addLine, [lineSum] { return lineSum(true); }, true,
+         [](CDialogDriver& d) { d.SetText(CBillDlg::IDC_NAME, "郵送料"); }},
+        {"入金処理", CReceiptsDlg::IDD, CReceiptsDlg::IDC_AMOUNT,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+             queue();
+             CDialogDriver(page).Click(CMenuDemandDemand::IDC_RECEIPT);
+         },
+         [this] {
+             LONGLONG s = 0;
+             for (INT_PTR i = 0; i < cust.Demand.receipts.GetSize(); ++i) s += cust.Demand.receipts[i]->Val;
+             return s;
+         },
+         true, [](CDialogDriver& d) { d.Check(CReceiptsDlg::IDC_RECEIPT_DOC, false); }, true},
+        {"大福帳の入金", CNyukinDlg::IDD, CNyukinDlg::IDC_AMOUNT,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+             queue();
+             CDialogDriver(page).Click(CMenuDemandHistory::IDC_DEPOSIT);
+         },
+         [this] { return LedgerSum(CDaifuku::kDeposit); }, true},
+        {"大福帳の送金", CSoukinDlg::IDD, CSoukinDlg::IDC_AMOUNT,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+             queue();
+             CDialogDriver(page).Click(CMenuDemandHistory::IDC_PAYMENT);
+         },
+         [this] { return LedgerSum(CDaifuku::kWithdrawal); }, true},
+        {"大福帳の振替", CFurikae::IDD, CFurikae::IDC_AMOUNT,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+             queue();
+             CDialogDriver(page).Click(CMenuDemandHistory::IDC_TRANSFER);
+         },
+         [this] { return LedgerSum(CDaifuku::kFromBank); }, true,
+         [](CDialogDriver& d) { d.SetText(CFurikae::IDC_DATE, "2024/3/10"); }},
+        {"預り金の変更", CRepayMonth::IDD, CRepayMonth::IDC_NEW,
+         [this](const std::function<void()>& queue) {
+             CMenuDemandSend& page = Open<CMenuDemandSend>(4);
+             queue();
+             page.OnCell(CMenuDemandSend::kRowHeld, CMenuDemandSend::kFirstPlanCol + 1, false);
+         },
+         [this] { return (LONGLONG)CollectedInstalments(cust, 1) + CollectedInstalments(cust, 2); }},
+        {"振込手数料", CRemitInfo::IDD, CRemitInfo::IDC_FEE,
+         [this, claim](const std::function<void()>& queue) {
+             queue();
+             EditRemitInfo(cust, *cust.Demand.plans[0], *claim, nullptr);
+         },
+         [claim] { return (LONGLONG)claim->transferFee; }, false,
+         [](CDialogDriver& d) { d.Check(CRemitInfo::IDC_AGENCY, true); }},
+    };
+    for (const Field& f : fields) TryField(f);
+}
+
+TEST_F(TypedAmounts, FeePlanAndFeeCalculationFigures) {
+    CSaikens* a = Claim(1, "甲社");
+    a->heardAmount = 500000;
+    a->recalculatedPrincipal = 300000;
+    Ui().AnswerMessageBox(IDYES);  // the fees built from the claims on first opening
+    CMenuComFee& page = OpenFeeTab();
+    ASSERT_EQ(cust.FeeCalc.successFees.GetSize(), 1);
+    CHensaiPlan& fee = cust.Demand.feePlan;
+    // A row of 報酬の支払方法の明細, edited in its own box.
+    auto detailRow = [this](int row) {
+        return [this, row](const std::function<void()>& queue) {
+            Ui().OnDialog(CFeeDetail::IDD, [&queue, row](CDialogDriver& d) {
+                queue();
+                static_cast<CFeeDetail&>(d.Dialog()).EditRow(row);
+                d.Click(IDOK);
+            });
+            CFeeDetail dlg(cust);
+            dlg.DoModal();
+        };
+    };
+    // 初期化... of the same dialog: the quick terms, whose other figures follow a figure left.
+    auto quickTerms = [this, &fee](const std::function<void()>& queue) {
+        fee.CopyFrom(CHensaiPlan());  // each figure tried from the same empty terms
+        Ui().OnDialog(CFeeDetail::IDD, [&queue](CDialogDriver& d) {
+            queue();
+            d.Click(CFeeDetail::IDC_QUICK);
+            d.Click(IDOK);
+        });
+        CFeeDetail dlg(cust);
+        dlg.DoModal();
+    };
+    auto startRead = [](CDialogDriver& d) { d.SetText(CPayDialog::IDC_START, "2024/4/1"); };
+    const Field fields[] = {
+        {"報酬", CInputNum::IDD, CInputNum::IDC_VALUE, detailRow(CFeeDetail::rowFee), [&fee] { return (LONGLONG)fee.amount; }},
+        {"月々の支払額", CRepayMonth::IDD, CRepayMonth::IDC_NEW, detailRow(CFeeDetail::rowMonthly),
+         [&fee] { return (LONGLONG)fee.monthlyPayment; }},
+        {"頭金", CRepayMonth::IDD, CRepayMonth::IDC_NEW, detailRow(CFeeDetail::rowDown),
+         [&fee] { return (LONGLONG)fee.downPayment; }},
+        {"簡易指定の請求額", CPayDialog::IDD, CPayDialog::IDC_TOTAL, quickTerms, [&fee] { return (LONGLONG)fee.amount; },
+         false,
+         [](CDialogDriver& d) {
+             d.SetText(CPayDialog::IDC_DOWN, "12345");
+             d.SetText(CPayDialog::IDC_MONTHLY, "0");
+             d.SetText(CPayDialog::IDC_COUNT, "0");
+             d.SetText(CPayDialog::IDC_START, "2024/4/1");
+         }},
+        {"簡易指定の回数", CPayDialog::IDD, CPayDialog::IDC_COUNT, quickTerms, [&fee] { return (LONGLONG)fee.times; },
+         false, startRead},
+        {"簡易指定の月々の支払", CPayDialog::IDD, CPayDialog::IDC_MONTHLY, quickTerms,
+         [&fee] { return (LONGLONG)fee.monthlyPayment; }, false, startRead},
+        {"実費の金額", CCostItemDlg::IDD, CCostItemDlg::IDC_AMOUNT,
+         [&page](const std::function<void()>& queue) {
+             queue();
+             page.AddCostItem();
+         },
+         [this] {
+             LONGLONG s = 0;
+             for (INT_PTR i = 0; i < cust.FeeCalc.costItems.GetSize(); ++i) s += cust.FeeCalc.costItems[i]->amount;
+             return s;
+         },
+         true, [](CDialogDriver& d) { d.SetText(CCostItemDlg::IDC_NAME, "交通費"); }},
+        {"成功報酬の当初債務額", CSuccessFeeDlg::IDD, CSuccessFeeDlg::IDC_INITIAL,
+         [&page](const std::function<void()>& queue) {
+             queue();
+             page.FeeGrid().SetSelRow(1);
+             page.EditSuccessFee();
+         },
+         [this] { return (LONGLONG)cust.FeeCalc.successFees[0]->initialDebt; }},
+        {"成功報酬の和解額", CSuccessFeeDlg::IDD, CSuccessFeeDlg::IDC_SETTLED,
+         [&page](const std::function<void()>& queue) {
+             queue();
+             page.FeeGrid().SetSelRow(1);
+             page.EditSuccessFee();
+         },
+         [this] { return (LONGLONG)cust.FeeCalc.successFees[0]->settledAmount; }},
+    };
+    for (const Field& f : fields) TryField(f);
+}
+
+// The deposit box of the invoice page is stored when the page is: a deposit the case cannot hold is
+// refused in its box and the one held stays; full-width digits read as digits.
+TEST_F(TypedAmounts, InvoicePageDepositBox) {
+    cust.Demand.Azukarikin = 5000;
+    CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
+    CDialogDriver d(page);
+    for (const Typed& t : kEdges) {
+        SCOPED_TRACE(t.text);
+        cust.Demand.Azukarikin = 5000;
+        Ui().Reset();
+        d.SetText(CMenuDemandDemand::IDC_DEPOSIT, t.text);
+        page.SaveToCase();
+        EXPECT_EQ(cust.Demand.Azukarikin, t.taken ? 12345 : 5000);
+        if (t.taken) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+        } else {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+            EXPECT_EQ(d.Text(CMenuDemandDemand::IDC_DEPOSIT), t.text);
+        }
+    }
+}

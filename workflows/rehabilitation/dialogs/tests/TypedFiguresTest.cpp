@@ -1,0 +1,174 @@
+// The figures typed into the rehabilitation dialogs, over the edges of what their fields hold: a
+// number the field cannot hold is refused where it is typed and nothing is kept; full-width digits
+// and spaces around the number read as the number.
+#include "workflows/common/tests/CommonTestSupport.h"
+
+#include "gui/PropertySheet.h"
+#include "controls/tests/TypedFieldEdges.h"
+#include "workflows/rehabilitation/dialogs/HouseholdDialogs.h"
+#include "workflows/rehabilitation/dialogs/HousingLoanPages.h"
+#include "workflows/rehabilitation/dialogs/RescheInit.h"
+#include "workflows/rehabilitation/dialogs/SaiItemInfo.h"
+#include "workflows/rehabilitation/dialogs/SeisanDialogs.h"
+#include "workflows/rehabilitation/dialogs/SeisanEstate.h"
+
+using typedfield::Field;
+
+namespace {
+
+class TypedFigures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Ui().Reset();
+        auto* c = new CSaikens;
+        c->claimId = 1;
+        c->credit.shortName = "甲";
+        cust.CreditList.Add(c);
+        auto* s = new CSaiItem;
+        s->claimId = 1;
+        s->Val = 500000;
+        cust.Reschedule.claims.Add(s);
+        cust.Reschedule.CreditSum = 500000;
+    }
+    void TearDown() override { Ui().ExpectNoLeftovers(); }
+    // A dialog shown by itself, its figure kept as the page keeps it after OK.
+    template <class Dialog, class Show, class Keep>
+    static std::function<void(const std::function<void()>&)> Shown(Show show, Keep keep) {
+        return [show, keep](const std::function<void()>& queue) {
+            Dialog dlg;
+            show(dlg);
+            queue();
+            if (dlg.DoModal() == IDOK) keep(dlg);
+        };
+    }
+    static CDialog& ActivePage(CDialogDriver& sheet) {
+        return *static_cast<CPropertySheet&>(sheet.Dialog()).GetActivePage();
+    }
+    std::vector<BYTE> Bytes() { return CaseBytes(cust); }
+
+    CCust cust;
+};
+
+}  // namespace
+
+TEST_F(TypedFigures, LiquidationAndHouseholdAmounts) {
+    int price = 0, cleanup = 0, lines = 0, income = 0, rent = 0, estatePrice = 0;
+    CSeisanItem estate;
+    const Field fields[] = {
+        {"財産の評価額", CSeisanItemInfo::IDD, CSeisanItemInfo::IDC_PRICE,
+         Shown<CSeisanItemInfo>([&](CSeisanItemInfo& d) { d.m_nPrice = price; },
+                                [&](CSeisanItemInfo& d) { price = d.m_nPrice; }),
+         [&] { return (long long)price; }},
+        {"財産の清算額", CSeisanItemInfo::IDD, CSeisanItemInfo::IDC_CLEANUP,
+         Shown<CSeisanItemInfo>([&](CSeisanItemInfo& d) { d.m_nCleanup = cleanup; },
+                                [&](CSeisanItemInfo& d) { cleanup = d.m_nCleanup; }),
+         [&] { return (long long)cleanup; }},
+        {"電話加入権の本数", CSeisanTel::IDD, CSeisanTel::IDC_LINES,
+         Shown<CSeisanTel>([&](CSeisanTel& d) { d.m_nLines = lines; }, [&](CSeisanTel& d) { lines = d.m_nLines; }),
+         [&] { return (long long)lines; }},
+        {"収入", CIncomeInfo::IDD, CIncomeInfo::IDC_INCOME,
+         Shown<CIncomeInfo>([&](CIncomeInfo& d) { d.m_nIncome = income; }, [&](CIncomeInfo& d) { income = d.m_nIncome; }),
+         [&] { return (long long)income; }},
+        {"家賃", CPersonInfo::IDD, CPersonInfo::IDC_RENT,
+         Shown<CPersonInfo>(
+             [&](CPersonInfo& d) {
+                 CPerson p;
+                 p.HaveHouse = 0;  // rented: the rent is asked
+                 p.YachinAsRent = rent;
+                 d.m_bDebtor = true;
+                 d.Load(p);
+             },
+             [&](CPersonInfo& d) {
+                 CPerson p;
+                 d.Store(p);
+                 rent = p.YachinAsRent;
+             }),
+         [&] { return (long long)rent; }},
+        {"不動産の評価額", CSeisanEstate::IDD, CSeisanEstate::IDC_PRICE,
+         [&](const std::function<void()>& queue) {
+             CSeisanEstate dlg(estate, &cust);
+             dlg.m_nPrice = estatePrice;
+             queue();
+             if (dlg.DoModal() == IDOK) estatePrice = dlg.m_nPrice;
+         },
+         [&] { return (long long)estatePrice; }},
+    };
+    for (const Field& f : fields) typedfield::TryField(f, [&] { return Bytes(); });
+}
+
+TEST_F(TypedFigures, PlanBasisClaimAndHousingLoanSheets) {
+    CResche& r = cust.Reschedule;
+    CSaiHome loan;
+    loan.claimId = 1;
+    // Opening works out the minimum, the ratio and the amount from what the case holds; each figure
+    // is tried from there.
+    auto rescheInit = [this](const std::function<void()>& queue) {
+        Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+        CRescheInit(cust).DoModal();
+        CRescheInit dlg(cust);
+        queue();
+        dlg.DoModal();
+    };
+    auto claimSheet = [this](const std::function<void()>& queue) {
+        CSaiItemSheet sheet(cust, 0, nullptr);
+        queue();
+        sheet.DoModal();
+    };
+    auto loanSheet = [this, &loan](const std::function<void()>& queue) {
+        CSaiHome copy;
+        copy.CopyFrom(loan);
+        CLoanSheet sheet(copy, &cust, nullptr);
+        queue();
+        if (sheet.DoModal() == IDOK) loan.CopyFrom(copy);
+    };
+    // Without a ratio the amount is the plan's own.
+    auto noRatio = [](CDialogDriver& d) { d.SetText(CRescheInit::IDC_RATIO, ""); };
+    const Field fields[] = {
+        {"最低弁済額", CRescheInit::IDD, CRescheInit::IDC_MINIMUM, rescheInit, [&r] { return (long long)r.PayLimit; }},
+        {"計画弁済総額", CRescheInit::IDD, CRescheInit::IDC_AMOUNT, rescheInit, [&r] { return (long long)r.RealPay; }, false,
+         noRatio},
+        {"届出債権額", CSaiItemSheet::kSheetId, CSaiItemInfo1::IDC_AMOUNT, claimSheet,
+         [&r] { return (long long)r.claims[0]->Val; }, false, nullptr, false, nullptr, ActivePage, false},
+        {"届出債権の元本", CSaiItemSheet::kSheetId, CSaiItemInfo1::IDC_PRINCIPAL, claimSheet,
+         [&r] { return (long long)r.claims[0]->Ganpon; }, false, nullptr, false, nullptr, ActivePage, false},
+        {"住宅ローンの月々の返済額", CLoanSheet::kSheetId, CLoanPage1::IDC_MONTHLY, loanSheet,
+         [&loan] { return (long long)loan.RepayOnMonthBefore; }, false, nullptr, false, nullptr, ActivePage, false},
+        {"住宅ローンの支払日", CLoanSheet::kSheetId, CLoanPage1::IDC_PAY_DAY, loanSheet,
+         [&loan] { return (long long)loan.PayDay; }, false, nullptr, false, nullptr, ActivePage, false},
+    };
+    for (const Field& f : fields) typedfield::TryField(f, [&] {
+        std::vector<BYTE> b = Bytes();
+        b.push_back((BYTE)loan.RepayOnMonthBefore);
+        b.push_back((BYTE)loan.PayDay);
+        return b;
+    });
+}
+
+// A ratio no number holds (400 digits read as infinity) is refused where it is typed, and the amount
+// beside it is not worked out from it when the field is left.
+TEST_F(TypedFigures, RatioNoNumberHolds) {
+    CResche& r = cust.Reschedule;
+    r.HensaiRate = 20;
+    r.RealPay = 100000;
+    // Opening works out the ratio and the amount once.
+    Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CRescheInit(cust).DoModal();
+    const std::vector<BYTE> before = Bytes();
+    const double ratio = r.HensaiRate;
+    const std::string nines(400, '9');
+    Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+        const CString amount = d.Text(CRescheInit::IDC_AMOUNT);
+        d.SetText(CRescheInit::IDC_RATIO, nines.c_str());
+        typedfield::LeaveField(d, CRescheInit::IDC_RATIO);
+        EXPECT_EQ(d.Text(CRescheInit::IDC_AMOUNT), amount);
+        d.Click(IDOK);
+        EXPECT_FALSE(d.Dialog().IsEnded());
+        d.Click(IDCANCEL);
+    });
+    CRescheInit dlg(cust);
+    dlg.DoModal();
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+    EXPECT_EQ(r.HensaiRate, ratio);
+    EXPECT_TRUE(Bytes() == before);
+}
