@@ -261,6 +261,7 @@ int ReconcileDeposits(CRecList<CFbVirtDataRecord>& list, const CDepositTargets& 
 
 CReconcileCase CReconcileCase::Of(const CCust& cust) {
     CReconcileCase c;
+    c.name = cust.Name;
     c.numberId = cust.NumberID;
     const CDemand& d = cust.Demand;
     if (d.extendedBilling && d.hasFeePlan && d.bills.GetSize() > 0) {

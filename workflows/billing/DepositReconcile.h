@@ -43,9 +43,10 @@ struct CDepositTargets {
     std::vector<CString> numberIds;
     std::function<CDepositPosting(size_t debtor, int amount)> post;
 };
-// What the reconciliation reads of a debtor's case: the management number deposits name, and the
-// newest invoice of a debtor waiting for a payment.
+// What the reconciliation reads of a debtor's case: the name it shows, the management number
+// deposits name, and the newest invoice of a debtor waiting for a payment.
 struct CReconcileCase {
+    CString name;
     CString numberId;
     // Extended billing with a fee plan and at least one invoice: listed among those waiting.
     bool waiting = false;

@@ -111,18 +111,19 @@ void CKeshikomiDlg::FillWaitingList() {
     if (!m_waiting.m_hWnd) return;
     CWaitCursor wait;
     m_waiting.SetRedraw(FALSE);
-    std::vector<std::pair<const CCust*, CReconcileCase>> waiting;
+    // Each as it was read: a case the list knows by its head shows the name its file holds now.
+    std::vector<CReconcileCase> waiting;
     for (const CReconcileDebtor& d : m_debtors) {
         if (!d.cust) continue;
         CReconcileCase now = d.Now();
-        if (now.waiting) waiting.emplace_back(d.cust, std::move(now));
+        if (now.waiting) waiting.push_back(std::move(now));
     }
     m_waiting.SetRows((int)waiting.size() + 1);
     for (size_t i = 0; i < waiting.size(); ++i) {
-        const auto& [c, newest] = waiting[i];
+        const CReconcileCase& newest = waiting[i];
         const COLORREF back = newest.paid ? 0xFFFF99 : 0x9999FF;
         const int g = (int)i + 1;
-        SetGridCell(m_waiting, g, 0, c->Name, kAlignLeft, back);
+        SetGridCell(m_waiting, g, 0, newest.name, kAlignLeft, back);
         SetGridCell(m_waiting, g, 1, FormatDate(newest.payLimit), kAlignCentre, back);
         SetGridCell(m_waiting, g, 2, newest.numberId, kAlignCentre, back);
         SetGridCell(m_waiting, g, 3, FormatAmountInt(newest.amount), kAlignRight, back);

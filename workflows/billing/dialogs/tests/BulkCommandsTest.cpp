@@ -301,6 +301,51 @@ TEST_F(BulkCommands, ReconciliationSearchesTheMainDebtorList) {
     EXPECT_EQ(inBulk.Demand.receipts.GetSize(), 0);
 }
 
+// A debtor the list knows only by its head is shown among those waiting as its file holds it now,
+// as a full read of the case finds it: its name with its invoice and number, also where another PC
+// changed the case after the list read the head. The list keeps the head it read.
+TEST_F(BulkCommands, ReconciliationShowsACaseKnownByItsHeadAsItsFileHoldsIt) {
+    CCust& other = Debtor("消込一郎", "1001");
+    CAppInvoiceCounter counter;
+    ASSERT_NE(CreateMonthlyBill(other, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+    other.filePath = folder.Path() + "/A1.CUS";
+    ASSERT_TRUE(other.SaveToFile());
+    auto head = std::make_unique<CCust>();
+    ASSERT_TRUE(head->LoadHeader(other.filePath));
+    // Another PC corrects the name and the number and bills again.
+    other.Name = "消込一太郎";
+    other.NumberID = "2001";
+    other.Demand.bills[0]->Val = 12345;
+    ASSERT_TRUE(other.SaveToFile());
+    CCust whole;
+    whole.filePath = other.filePath;
+    ASSERT_EQ(whole.ReloadIfNewer(true), 1);
+
+    CCustPtrArray mainList;
+    mainList.Add(head.get());
+    CCustPtrArray* savedList = DebtorAccess().custList;
+    DebtorAccess().custList = &mainList;
+    CMenuMain dlg({}, menu.MenuWindow());
+    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+        Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
+            CFlxGrid& waiting = static_cast<CKeshikomiDlg&>(k.Dialog()).WaitingGrid();
+            ASSERT_EQ(waiting.rows, 2);
+            EXPECT_EQ(Cell(waiting, 1, 0), whole.Name);
+            EXPECT_EQ(Cell(waiting, 1, 2), whole.NumberID);
+            EXPECT_EQ(Cell(waiting, 1, 3), "12,345");
+            k.Click(IDOK);
+        });
+        auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+        ASSERT_NE(page, nullptr);
+        CDialogDriver(*page).Click(CMenuPage1::IDC_RECONCILE);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    DebtorAccess().custList = savedList;
+    EXPECT_TRUE(head->IsHeaderOnly());
+    EXPECT_EQ(head->Name, "消込一郎");
+}
+
 // The search before the dialog reads every debtor's case: its progress window shows while it reads,
 // and 中止 there opens no dialog (a search over part of the office would call deposits unmatched).
 TEST_F(BulkCommands, ReconciliationShowsItsProgressAndAStopOpensNothing) {
