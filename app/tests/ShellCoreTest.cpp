@@ -297,6 +297,14 @@ protected:
         c.filePath = (m_data + "/" + rel).c_str();
         ASSERT_TRUE(c.SaveToFile());
     }
+    // The sample, with two debtors in 事務所A's sub-folder 支店 and one in a folder 閉じたまま.
+    void WriteBranches() {
+        for (const char* folder : {"事務所A/支店", "閉じたまま"}) std::filesystem::create_directories(Native(folder));
+        WriteSample();
+        Debtor("事務所A/支店/E5.CUS", 0xE5, "江藤五郎", "えとうごろう", 1, "005");
+        Debtor("事務所A/支店/F6.CUS", 0xF6, "藤田六郎", "ふじたろくろう", 4, "");
+        Debtor("閉じたまま/G7.CUS", 0x107, "後藤七郎", "ごとうしちろう", 0, "007");
+    }
     // The sample: three debtors at the top, one in the folder 事務所A; USER.ENV exists.
     void WriteSample() {
         Debtor("A1.CUS", 0xA1, "安藤一郎", "あんどういちろう", 1, "003");
@@ -385,11 +393,7 @@ TEST_F(Shell, ListShowsFoldersAndDebtorsAndOpensAFolder) {
 // order with its node, depth, picture, colour and the text of each shown column, with folders open
 // at two levels and one left closed.
 TEST_F(Shell, ListRowsAreTheRowsOfTheDebtorList) {
-    for (const char* folder : {"事務所A/支店", "閉じたまま"}) std::filesystem::create_directories(Native(folder));
-    WriteSample();
-    Debtor("事務所A/支店/E5.CUS", 0xE5, "江藤五郎", "えとうごろう", 1, "005");
-    Debtor("事務所A/支店/F6.CUS", 0xF6, "藤田六郎", "ふじたろくろう", 4, "");
-    Debtor("閉じたまま/G7.CUS", 0x107, "後藤七郎", "ごとうしちろう", 0, "007");
+    WriteBranches();
     Start();
     auto compare = [this](const char* when) {
         SCOPED_TRACE(when);
@@ -423,63 +427,31 @@ TEST_F(Shell, ListRowsAreTheRowsOfTheDebtorList) {
 
 // Seeded runs of keys, letters and clicks over the debtor list as the program builds it, the whole
 // list made anew now and then (a redraw, 最新の状態に更新): after each step the rows are the tree's
-// and the debtor list's, each a live row, and one row is current, the one highlighted.
+// and the debtor list's, each a live row, and one row is current, the one highlighted. A debtor is
+// not opened (its menu would wait for a person), nor is a context menu shown.
 TEST_F(Shell, DebtorListSeededKeysAndClicksKeepItsRowsAndOneCurrentRow) {
-    for (const char* folder : {"事務所A/支店/奥", "閉じたまま"}) std::filesystem::create_directories(Native(folder));
-    WriteSample();
-    Debtor("事務所A/支店/E5.CUS", 0xE5, "江藤五郎", "えとうごろう", 1, "005");
-    Debtor("事務所A/支店/F6.CUS", 0xF6, "藤田六郎", "ふじたろくろう", 4, "006");
-    Debtor("事務所A/支店/奥/G7.CUS", 0x107, "後藤七郎", "ごとうしちろう", 0, "007");
-    Debtor("閉じたまま/H8.CUS", 0x108, "服部八郎", "はっとりはちろう", 2, "008");
+    WriteBranches();
     Start();
-    const UINT keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_SPACE, VK_TAB};
-    const char letters[] = {'a', 'A', 'z', '1'};
-    CListCtrl& list = List();
+    const std::vector<UINT> keys = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_SPACE, VK_TAB};
+    auto folderTwice = [](ListActs::Act::What what, const CTreeItem& at) {
+        return what == ListActs::Act::Double && at.IsFolder();
+    };
     for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        CTreeListDriver user(*m_view, list);
+        CTreeListDriver user(*m_view, List());
         std::mt19937 random(seed);
-        auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
         for (int step = 0; step < 120; ++step) {
             SCOPED_TRACE(testing::Message() << "step " << step);
-            const int what = pick(10);
-            const CTreeItem* at = list.GetItemCount() > 0 ? m_view->ItemOfRow(pick(list.GetItemCount())) : nullptr;
-            ASSERT_NE(at, nullptr);
-            const std::string row = (const char*)at->texts[0];
-            if (what < 5) {
-                user.Do(ListActs::K(keys[pick((int)std::size(keys))]));
-            } else if (what == 5) {
-                user.Do(ListActs::T(letters[pick((int)std::size(letters))]));
-            } else if (what == 6) {
-                user.Do(ListActs::Click(row.c_str()));
-            } else if (what == 7) {
-                user.Do(ListActs::Box(row.c_str()));
-            } else if (what == 8 && at->IsFolder()) {
-                user.Do(ListActs::Double(row.c_str()));
-            } else if (what == 9) {
-                m_frame->SendMessage(WM_COMMAND, pick(2) ? ID_RELOAD_LIST : ID_REDRAW_LIST);
-            }
-            CUiDriver::Pump();
-            CUiDriver::WindowPixel(&list, 1, 1);
+            if (!user.DoRandom(random, keys, "aAz1", folderTwice))
+                m_frame->SendMessage(WM_COMMAND, random() % 2 ? ID_RELOAD_LIST : ID_REDRAW_LIST);
+            ASSERT_TRUE(user.Check(true));
             CDebtorList& debtors = m_frame->m_debtors;
             const std::vector<CDebtorRow> rows = BuildDebtorRows(debtors.root, debtors.custList, kDefaultColumnMask);
-            const int count = list.GetItemCount();
-            ASSERT_EQ((int)rows.size(), count);
-            ASSERT_EQ(TreeVisibleRowCount(m_view->topItems), count) << "the rows are the tree's";
-            for (int r = 0; r < count; ++r) {
-                const CTreeItem* item = m_view->ItemOfRow(r);
-                ASSERT_EQ(TreeItemAtRow(m_view->topItems, r), item) << r;
-                ASSERT_EQ(item->data, rows[r].node) << r;
-                ASSERT_EQ(list.GetItemText(r, 0), rows[r].cells[0]) << r;
+            ASSERT_EQ((int)rows.size(), List().GetItemCount());
+            for (int r = 0; r < (int)rows.size(); ++r) {
+                ASSERT_EQ(m_view->ItemOfRow(r)->data, rows[r].node) << r;
+                ASSERT_EQ(List().GetItemText(r, 0), rows[r].cells[0]) << r;
             }
-            std::vector<int> selected;
-            for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-                selected.push_back(r);
-            ASSERT_TRUE(m_view->currentRow >= -1 && m_view->currentRow < count) << m_view->currentRow;
-            if (m_view->currentRow < 0)
-                ASSERT_TRUE(selected.empty()) << "a row highlighted that no key acts on";
-            else
-                ASSERT_EQ(std::vector<int>{m_view->currentRow}, selected) << "one row highlighted: the current one";
         }
     }
 }

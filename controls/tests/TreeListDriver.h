@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "controls/TreeList.h"
@@ -56,9 +59,11 @@ public:
         return item ? item->texts[0] : CString("(none)");
     }
     // After pending messages and a paint (which reads every shown row's item): the rows are the
-    // tree's, and the current row is the one row selected and focused. False when the rows are not
-    // the tree's (the steps after would only repeat it).
-    bool Check() {
+    // tree's, and the current row is the one row selected and focused. False when any of it does not
+    // hold (the steps after would only repeat it).
+    // noneCurrent: no row may be current, and then none is highlighted (a host that made every row
+    // anew forgets the current one until a key or click makes one).
+    bool Check(bool noneCurrent = false) {
         CUiDriver::Pump();
         CUiDriver::WindowPixel(&m_list, 1, 1);
         const int count = m_list.GetItemCount();
@@ -68,13 +73,18 @@ public:
             EXPECT_EQ(TreeItemAtRow(m_tree.topItems, r), m_tree.ItemOfRow(r)) << "row " << r;
             if (TreeItemAtRow(m_tree.topItems, r) != m_tree.ItemOfRow(r)) return false;
         }
-        EXPECT_TRUE(m_tree.currentRow >= 0 && m_tree.currentRow < count) << m_tree.currentRow;
         std::vector<int> selected;
         for (int r = m_list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = m_list.GetNextItem(r, LVNI_SELECTED))
             selected.push_back(r);
+        if (noneCurrent && m_tree.currentRow == -1) {
+            EXPECT_TRUE(selected.empty()) << "a row highlighted that no key acts on";
+            return selected.empty();
+        }
+        EXPECT_TRUE(m_tree.currentRow >= 0 && m_tree.currentRow < count) << m_tree.currentRow;
         EXPECT_EQ(std::vector<int>{m_tree.currentRow}, selected) << "one row highlighted: the current one";
         EXPECT_EQ(m_tree.currentRow, m_list.GetNextItem(-1, LVNI_FOCUSED));
-        return true;
+        return m_tree.currentRow >= 0 && m_tree.currentRow < count && selected == std::vector<int>{m_tree.currentRow} &&
+               m_tree.currentRow == m_list.GetNextItem(-1, LVNI_FOCUSED);
     }
     void Do(const ListActs::Act& a) {
         using ListActs::Act;
@@ -86,6 +96,33 @@ public:
             case Act::Right: UiInput::Mouse(&m_list, MouseAction::RightClick, RowPoint(a.row, false)); break;
             case Act::Double: UiInput::Mouse(&m_list, MouseAction::DoubleClick, RowPoint(a.row, false)); break;
         }
+    }
+    // One step of a seeded user: half the time a key of keys, else a typed letter of letters, or a
+    // click on a row picked at random, on its box, with the right button or twice (those two only
+    // where may allows them on the row). False, having done nothing, for the tenth of the steps
+    // left to the caller (a host's own change of every row).
+    bool DoRandom(std::mt19937& random, const std::vector<UINT>& keys, const std::string& letters,
+                  const std::function<bool(ListActs::Act::What, const CTreeItem&)>& may = {}) {
+        using ListActs::Act;
+        auto pick = [&random](int n) { return (int)(random() % (unsigned)n); };
+        const int what = pick(10);
+        const CTreeItem* at = m_list.GetItemCount() > 0 ? m_tree.ItemOfRow(pick(m_list.GetItemCount())) : nullptr;
+        const std::string row = at ? (const char*)at->texts[0] : "";
+        if (what < 5) {
+            Do(ListActs::K(keys[(size_t)pick((int)keys.size())]));
+        } else if (what == 5) {
+            Do(ListActs::T(letters[(size_t)pick((int)letters.size())]));
+        } else if (what == 6) {
+            Do(ListActs::Click(row.c_str()));
+        } else if (what == 7) {
+            Do(ListActs::Box(row.c_str()));
+        } else if (what == 8) {
+            const Act twice = pick(2) ? ListActs::Right(row.c_str()) : ListActs::Double(row.c_str());
+            if (at && (!may || may(twice.what, *at))) Do(twice);
+        } else {
+            return false;
+        }
+        return true;
     }
     // Each act, checked after it; false when the rows stopped being the tree's.
     bool Run(const std::vector<ListActs::Act>& acts) {

@@ -860,55 +860,27 @@ TEST(TreeListKeys, ADoubleClickOnAFolderTogglesItOnce) {
 // are the tree's, each painted row is a live item, and the one current row is the one highlighted
 // (none of either right after a reload that forgot it).
 TEST(TreeListKeys, SeededRandomRunsKeepTheRowsAndOneCurrentRow) {
-    const UINT keys[] = {VK_UP,   VK_DOWN,   VK_LEFT,  VK_RIGHT, VK_HOME, VK_END,
-                         VK_PRIOR, VK_NEXT, VK_RETURN, VK_SPACE, VK_DELETE, VK_TAB};
-    const char letters[] = {'a', 'A', 'b', 'z', '1'};
+    const std::vector<UINT> keys = {VK_UP,   VK_DOWN,   VK_LEFT,  VK_RIGHT, VK_HOME, VK_END,
+                                    VK_PRIOR, VK_NEXT, VK_RETURN, VK_SPACE, VK_DELETE, VK_TAB};
     for (HostKind kind : {HostKind::ViewDefault, HostKind::ViewRebuilds, HostKind::ViewOwnRows, HostKind::CtrlRebuilds,
                           HostKind::CtrlNothing}) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
             SCOPED_TRACE(testing::Message() << KindName(kind) << ", seed " << seed);
             KeysFixture f(kind);
             CTreeListDriver user = f.Driver();
-            CListCtrl& list = f.List();
             CTreeListBase& tree = f.Tree();
             std::mt19937 random(seed);
-            auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
             for (int step = 0; step < 150; ++step) {
                 SCOPED_TRACE(testing::Message() << "step " << step);
-                const int what = pick(10);
-                std::string row;
-                if (list.GetItemCount() > 0) row = (const char*)tree.ItemOfRow(pick(list.GetItemCount()))->texts[0];
-                if (what < 5) {
-                    user.Do(ListActs::K(keys[pick((int)std::size(keys))]));
-                } else if (what == 5) {
-                    user.Do(ListActs::T(letters[pick((int)std::size(letters))]));
-                } else if (what == 6) {
-                    user.Do(ListActs::Click(row.c_str()));
-                } else if (what == 7) {
-                    user.Do(ListActs::Box(row.c_str()));
-                } else if (what == 8) {
-                    user.Do(pick(2) ? ListActs::Right(row.c_str()) : ListActs::Double(row.c_str()));
-                } else if (kind == HostKind::ViewRebuilds) {
+                if (!user.DoRandom(random, keys, "aAbz1") && kind == HostKind::ViewRebuilds) {
                     // The reload rebuilds every row from the model, as the debtor list does.
-                    list.DeleteAllItems();
+                    f.List().DeleteAllItems();
                     for (CTreeItem* t : tree.topItems) CTreeListBase::DeleteItemTree(t);
                     tree.topItems.clear();
                     tree.currentRow = -1;
                     f.view->Build();
                 }
-                CUiDriver::Pump();
-                CUiDriver::WindowPixel(&list, 1, 1);
-                const int count = list.GetItemCount();
-                ASSERT_EQ(TreeVisibleRowCount(tree.topItems), count) << "the rows are the tree's";
-                for (int r = 0; r < count; ++r) ASSERT_EQ(TreeItemAtRow(tree.topItems, r), tree.ItemOfRow(r)) << r;
-                std::vector<int> selected;
-                for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-                    selected.push_back(r);
-                ASSERT_TRUE(tree.currentRow >= -1 && tree.currentRow < count) << tree.currentRow;
-                if (tree.currentRow < 0)
-                    ASSERT_TRUE(selected.empty()) << "a row highlighted that no key acts on";
-                else
-                    ASSERT_EQ(std::vector<int>{tree.currentRow}, selected) << "one row highlighted: the current one";
+                ASSERT_TRUE(user.Check(true));
             }
         }
     }

@@ -41,6 +41,26 @@ protected:
         });
         dlg.DoModal();
     }
+    // 入金の消込 from the invoices page of a bulk window over bulk, the office's debtor list being
+    // mainList; body works in the reconciliation dialog, which then closes.
+    void ReconcileOver(CCustPtrArray& mainList, std::vector<CCust*> bulk,
+                       const std::function<void(CKeshikomiDlg&, CDialogDriver&)>& body) {
+        CCustPtrArray* savedList = DebtorAccess().custList;
+        DebtorAccess().custList = &mainList;
+        CMenuMain dlg(std::move(bulk), menu.MenuWindow());
+        Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+            Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
+                body(static_cast<CKeshikomiDlg&>(k.Dialog()), k);
+                k.Click(IDOK);
+            });
+            auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
+            ASSERT_NE(page, nullptr);
+            CDialogDriver(*page).Click(CMenuPage1::IDC_RECONCILE);
+            d.Click(IDOK);
+        });
+        dlg.DoModal();
+        DebtorAccess().custList = savedList;
+    }
     std::vector<CBillingDocument> made;
 };
 
@@ -273,30 +293,17 @@ TEST_F(BulkCommands, ReconciliationSearchesTheMainDebtorList) {
         ASSERT_NE(CreateMonthlyBill(*c, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
     CCustPtrArray mainList;
     for (CCust* c : List()) mainList.Add(c);
-    CCustPtrArray* savedList = DebtorAccess().custList;
-    DebtorAccess().custList = &mainList;
     const CString statement = folder.Path() + "/statement.csv";
     WriteBytes(std::string(statement.GetString()),
                "2,0001,20240311,20240311,1,11,10000,0,,,,,,0000001002,ｼﾞｮｶﾞｲ ｼﾞﾛｳ,,,,,\r\n");
-    CMenuMain dlg({&inBulk}, menu.MenuWindow());
-    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
-        Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
-            auto& keshikomi = static_cast<CKeshikomiDlg&>(k.Dialog());
-            ASSERT_EQ(keshikomi.WaitingGrid().rows, 3);
-            EXPECT_EQ(Cell(keshikomi.WaitingGrid(), 2, 0), "除外二郎");
-            Ui().AnswerFileDialog(statement);
-            k.Click(CKeshikomiDlg::IDC_LOAD);
-            k.Click(CKeshikomiDlg::IDC_EXECUTE);
-            EXPECT_EQ(Cell(keshikomi.DataGrid(), 1, 4), "処理済み");
-            k.Click(IDOK);
-        });
-        auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
-        ASSERT_NE(page, nullptr);
-        CDialogDriver(*page).Click(CMenuPage1::IDC_RECONCILE);
-        d.Click(IDOK);
+    ReconcileOver(mainList, {&inBulk}, [&](CKeshikomiDlg& keshikomi, CDialogDriver& k) {
+        ASSERT_EQ(keshikomi.WaitingGrid().rows, 3);
+        EXPECT_EQ(Cell(keshikomi.WaitingGrid(), 2, 0), "除外二郎");
+        Ui().AnswerFileDialog(statement);
+        k.Click(CKeshikomiDlg::IDC_LOAD);
+        k.Click(CKeshikomiDlg::IDC_EXECUTE);
+        EXPECT_EQ(Cell(keshikomi.DataGrid(), 1, 4), "処理済み");
     });
-    dlg.DoModal();
-    DebtorAccess().custList = savedList;
     EXPECT_EQ(outside.Demand.receipts.GetSize(), 1);
     EXPECT_EQ(inBulk.Demand.receipts.GetSize(), 0);
 }
@@ -323,25 +330,13 @@ TEST_F(BulkCommands, ReconciliationShowsACaseKnownByItsHeadAsItsFileHoldsIt) {
 
     CCustPtrArray mainList;
     mainList.Add(head.get());
-    CCustPtrArray* savedList = DebtorAccess().custList;
-    DebtorAccess().custList = &mainList;
-    CMenuMain dlg({}, menu.MenuWindow());
-    Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
-        Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& k) {
-            CFlxGrid& waiting = static_cast<CKeshikomiDlg&>(k.Dialog()).WaitingGrid();
-            ASSERT_EQ(waiting.rows, 2);
-            EXPECT_EQ(Cell(waiting, 1, 0), whole.Name);
-            EXPECT_EQ(Cell(waiting, 1, 2), whole.NumberID);
-            EXPECT_EQ(Cell(waiting, 1, 3), "12,345");
-            k.Click(IDOK);
-        });
-        auto* page = dynamic_cast<CMenuPage1*>(dlg.CurrentPage());
-        ASSERT_NE(page, nullptr);
-        CDialogDriver(*page).Click(CMenuPage1::IDC_RECONCILE);
-        d.Click(IDOK);
+    ReconcileOver(mainList, {}, [&](CKeshikomiDlg& keshikomi, CDialogDriver&) {
+        CFlxGrid& waiting = keshikomi.WaitingGrid();
+        ASSERT_EQ(waiting.rows, 2);
+        EXPECT_EQ(Cell(waiting, 1, 0), whole.Name);
+        EXPECT_EQ(Cell(waiting, 1, 2), whole.NumberID);
+        EXPECT_EQ(Cell(waiting, 1, 3), "12,345");
     });
-    dlg.DoModal();
-    DebtorAccess().custList = savedList;
     EXPECT_TRUE(head->IsHeaderOnly());
     EXPECT_EQ(head->Name, "消込一郎");
 }
