@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QTreeView>
 
 #include <filesystem>
@@ -23,6 +21,7 @@
 #include "gui/WinApp.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "testing/Waiting.h"
 
 namespace {
 
@@ -94,12 +93,11 @@ std::map<QString, QString> ListedSizes(QFileDialog& q, int expected) {
     auto* view = q.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return {};
     QAbstractItemModel* model = view->model();
-    QElapsedTimer waited;
-    waited.start();
-    while (model->rowCount(view->rootIndex()) < expected && waited.elapsed() < 10000) {
+    // The folder is listed by another thread: wait for its rows, not for a fixed time.
+    WaitUntil([&] {
         QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
+        return model->rowCount(view->rootIndex()) >= expected;
+    });
     std::map<QString, QString> sizes;
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
         sizes[model->index(row, 0, view->rootIndex()).data().toString()] =
