@@ -93,6 +93,14 @@ void MergeFields(CCredit& ours, const CCredit& theirs, const CCredit& base, std:
     ours.flags = (ours.flags & changedHere) | (theirs.flags & ~changedHere);
 }
 
+// Reads into bytes up to its size from fd; bytes keeps what was read.
+void ReadUpToSize(int fd, std::vector<BYTE>& bytes) {
+    size_t got = 0;
+    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
+        got += (size_t)n;
+    bytes.resize(got);
+}
+
 // A record from the bytes a list file holds for it.
 void ReadRecord(const std::vector<BYTE>& bytes, CCredit& into) {
     CMemFile mem(bytes.data(), bytes.size());
@@ -452,11 +460,8 @@ public:
         const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return true;
         m_bytes.resize((size_t)std::max<off_t>(st.st_size, 0));
-        size_t got = 0;
-        for (ssize_t n; got < m_bytes.size() && (n = ::read(fd, m_bytes.data() + got, m_bytes.size() - got)) > 0;)
-            got += (size_t)n;
+        ReadUpToSize(fd, m_bytes);
         ::close(fd);
-        m_bytes.resize(got);
         const BYTE code[4] = {(BYTE)m_code, (BYTE)(m_code >> 8), (BYTE)(m_code >> 16), (BYTE)(m_code >> 24)};
         for (auto at = m_bytes.begin();
              (at = std::search(at, m_bytes.end(), m_names.begin(), m_names.end())) != m_bytes.end(); ++at) {
@@ -784,10 +789,9 @@ bool ReadKeptFile(const std::string& path, std::vector<BYTE>& bytes, bool& unusa
         return true;
     }
     bytes.resize((size_t)st.st_size);
-    size_t got = 0;
-    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;) got += (size_t)n;
+    ReadUpToSize(fd, bytes);
     ::close(fd);
-    unusable = got != bytes.size();
+    unusable = bytes.size() != (size_t)st.st_size;
     return true;
 }
 
