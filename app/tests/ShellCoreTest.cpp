@@ -267,6 +267,41 @@ protected:
         CToDoRuleStore store;
         ASSERT_TRUE(store.SaveToDoFile(*set));
     }
+    // Another PC saves USER.LST with one creditor, 共通 under code 1.
+    static void AnotherPcSavesACommonCreditor() {
+        CCreditDatabase otherPc;
+        auto* common = new CCredit;
+        common->code = 1;
+        common->shortName = "共通";
+        otherPc.UserCredits().Add(common);
+        ASSERT_TRUE(otherPc.SaveUserCredits());
+    }
+    // Opens A1.CUS, where the clerk registers name 本店 under a new code (its save is refused while
+    // USER.LST is held) and gives a new claim that creditor; the code taken.
+    int RegisterInA1WhileUserLstIsRefused(const char* name) {
+        // The script may outlive this call (a case that never opened): it holds what it uses.
+        auto taken = std::make_shared<int>(0);
+        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [name, taken](CDialogDriver& d) {
+            CCust& c = *static_cast<CDlgMenu&>(d.Dialog()).m_pCust;
+            CCreditDatabase& db = Masters().credits;
+            if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
+            auto* rec = new CCredit;
+            rec->code = *taken = db.NewCreditId();
+            rec->shortName = name;
+            rec->branchName = "本店";
+            db.UserCredits().Add(rec);
+            ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
+            EXPECT_FALSE(db.SaveUserCredits());
+            auto* claim = new CSaikens;
+            claim->claimId = *taken;
+            claim->credit.CopyFrom(*rec);
+            c.CreditList.Add(claim);
+            c.SetModified();
+            d.Click(IDOK);
+        });
+        EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+        return *taken;
+    }
     // Ends the running program as its exit does; the next Start is a new run over the same files.
     void Quit() {
         if (!m_app) return;
@@ -702,14 +737,7 @@ TEST_F(Shell, ACaseTheMoveDidNotReachTakesTheCodeWhenOpened) {
 TEST_F(Shell, ACreditorUserLstCouldNotTakeOutlivesTheExitAndIsSavedAfterTheNextStart) {
     WriteSample();
     Start();
-    {
-        CCreditDatabase otherPc;
-        auto* common = new CCredit;
-        common->code = 1;
-        common->shortName = "共通";
-        otherPc.UserCredits().Add(common);
-        ASSERT_TRUE(otherPc.SaveUserCredits());
-    }
+    ASSERT_NO_FATAL_FAILURE(AnotherPcSavesACommonCreditor());
     CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
     boxes.Reset();
     auto giveUp = [&](const CString& text) {
@@ -718,26 +746,7 @@ TEST_F(Shell, ACreditorUserLstCouldNotTakeOutlivesTheExitAndIsSavedAfterTheNextS
     boxes.OnEachMessageBox(giveUp);
     auto held = std::make_unique<CFile>();
     ASSERT_TRUE(held->Open((m_data + "/USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
-    int taken = 0;
-    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
-        CCust& c = *static_cast<CDlgMenu&>(d.Dialog()).m_pCust;
-        CCreditDatabase& db = Masters().credits;
-        if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
-        auto* rec = new CCredit;
-        rec->code = taken = db.NewCreditId();
-        rec->shortName = "青山";
-        rec->branchName = "本店";
-        db.UserCredits().Add(rec);
-        ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
-        EXPECT_FALSE(db.SaveUserCredits());
-        auto* claim = new CSaikens;
-        claim->claimId = taken;
-        claim->credit.CopyFrom(*rec);
-        c.CreditList.Add(claim);
-        c.SetModified();
-        d.Click(IDOK);
-    });
-    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    const int taken = RegisterInA1WhileUserLstIsRefused("青山");
     ASSERT_EQ(Read("A1.CUS")->CreditList.GetSize(), 2);
     const CString refused = "USER.LSTは他のPCが使用中のため、保存できませんでした。登録・修正した債権者はこのPCに残し、後で保存します。";
     // Refused when the creditor is registered and again when the case closes.
@@ -804,42 +813,14 @@ TEST_F(Shell, ACreditorUserLstCouldNotTakeOutlivesTheExitAndIsSavedAfterTheNextS
 TEST_F(Shell, ACreditorThatCannotBeKeptIsNamedAsLostAtTheExit) {
     WriteSample();
     Start();
-    {
-        CCreditDatabase otherPc;
-        auto* common = new CCredit;
-        common->code = 1;
-        common->shortName = "共通";
-        otherPc.UserCredits().Add(common);
-        ASSERT_TRUE(otherPc.SaveUserCredits());
-    }
+    ASSERT_NO_FATAL_FAILURE(AnotherPcSavesACommonCreditor());
     CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
     auto giveUp = [&](const CString& text) {
         if (text == "USER.LSTを保存できませんでした。もう一度保存しますか？") boxes.AnswerMessageBox(IDCANCEL);
     };
     auto held = std::make_unique<CFile>();
     ASSERT_TRUE(held->Open((m_data + "/USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
-    auto registerInCase = [&](const char* name) {
-        CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&, name](CDialogDriver& d) {
-            CCust& c = *static_cast<CDlgMenu&>(d.Dialog()).m_pCust;
-            CCreditDatabase& db = Masters().credits;
-            if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
-            auto* rec = new CCredit;
-            rec->code = db.NewCreditId();
-            rec->shortName = name;
-            rec->branchName = "本店";
-            db.UserCredits().Add(rec);
-            ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
-            EXPECT_FALSE(db.SaveUserCredits());
-            auto* claim = new CSaikens;
-            claim->claimId = rec->code;
-            claim->credit.CopyFrom(*rec);
-            c.CreditList.Add(claim);
-            c.SetModified();
-            d.Click(IDOK);
-        });
-        EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
-    };
-    registerInCase("青山");
+    RegisterInA1WhileUserLstIsRefused("青山");
     boxes.Reset();
     boxes.OnEachMessageBox(giveUp);
     Quit();
@@ -858,7 +839,7 @@ TEST_F(Shell, ACreditorThatCannotBeKeptIsNamedAsLostAtTheExit) {
     Masters().credits.ClearUserCredits();
     Start();
     boxes.Reset();
-    registerInCase("丙");
+    RegisterInA1WhileUserLstIsRefused("丙");
     std::vector<CString> atOpen;
     for (const auto& b : boxes.MessageBoxes()) atOpen.push_back(b.text);
     ASSERT_FALSE(atOpen.empty());
