@@ -6,6 +6,7 @@
 #include <climits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "testing/MessageBoxDriver.h"
 #include "testing/TempFolder.h"
@@ -92,9 +93,11 @@ TEST(InvoiceCounterTest, NumbersHeldUpToTheLimitIssueNothing) {
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "伝票番号が上限に達したため、伝票番号を発行できません。");
 }
 
-TEST(InvoiceCounterTest, TwoProcessesNeverDrawOneNumber) {
-    TempFolder folder;
-    constexpr int kDraws = 40;
+// Draws `draws` numbers here while a child process draws as many from the same folder at once,
+// skipping childHeld; mine gets this process's numbers, theirs the child's as it reported them
+// (-1 for a draw that failed there).
+void DrawInTwoProcesses(const TempFolder& folder, int draws, const std::set<int>& childHeld, std::vector<int>& mine,
+                        std::vector<int>& theirs) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t child = fork();
@@ -102,40 +105,43 @@ TEST(InvoiceCounterTest, TwoProcessesNeverDrawOneNumber) {
     if (child == 0) {
         close(fds[0]);
         CInvoiceCounter counter(folder.Path(), 1);
-        for (int i = 0; i < kDraws; ++i) {
+        for (int i = 0; i < draws; ++i) {
             int number = -1;
-            if (!counter.Next(number)) number = -1;
+            if (!counter.Next(number, childHeld)) number = -1;
             if (write(fds[1], &number, sizeof number) != (ssize_t)sizeof number) break;
         }
         close(fds[1]);
         _exit(0);
     }
     close(fds[1]);
-    std::set<int> seen;
     CInvoiceCounter counter(folder.Path(), 1);
-    for (int i = 0; i < kDraws; ++i) {
+    for (int i = 0; i < draws; ++i) {
         int number = 0;
         ASSERT_TRUE(counter.Next(number));
-        EXPECT_TRUE(seen.insert(number).second) << number;
+        mine.push_back(number);
     }
     int number = 0;
-    int fromChild = 0;
-    while (read(fds[0], &number, sizeof number) == (ssize_t)sizeof number) {
-        EXPECT_GT(number, 0);
-        EXPECT_TRUE(seen.insert(number).second) << number << " drawn twice";
-        ++fromChild;
-    }
+    while (read(fds[0], &number, sizeof number) == (ssize_t)sizeof number) theirs.push_back(number);
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_EQ(fromChild, kDraws);
+}
+
+TEST(InvoiceCounterTest, TwoProcessesNeverDrawOneNumber) {
+    TempFolder folder;
+    constexpr int kDraws = 40;
+    std::vector<int> mine, theirs;
+    ASSERT_NO_FATAL_FAILURE(DrawInTwoProcesses(folder, kDraws, {}, mine, theirs));
+    std::set<int> seen;
+    for (int number : mine) EXPECT_TRUE(seen.insert(number).second) << number;
+    for (int number : theirs) {
+        EXPECT_GT(number, 0);
+        EXPECT_TRUE(seen.insert(number).second) << number << " drawn twice";
+    }
+    EXPECT_EQ((int)theirs.size(), kDraws);
     EXPECT_EQ(seen.size(), 2u * kDraws);
     EXPECT_EQ(std::stoi(ReadBytes(folder / "BILL.TXT")), *seen.rbegin());
 }
-
-}  // namespace
-
-namespace {
 
 // Two PCs drawing at once, one for a case holding every even number: it skips them under the same
 // exclusive open that raises BILL.TXT, so the other PC never draws a number it skipped to, and it
@@ -145,40 +151,16 @@ TEST(InvoiceCounterTest, TwoProcessesSkippingHeldNumbersNeverDrawOneNumber) {
     constexpr int kDraws = 40;
     std::set<int> evens;
     for (int n = 2; n <= 8 * kDraws; n += 2) evens.insert(n);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        CInvoiceCounter counter(folder.Path(), 1);
-        for (int i = 0; i < kDraws; ++i) {
-            int number = -1;
-            if (!counter.Next(number, evens)) number = -1;
-            if (write(fds[1], &number, sizeof number) != (ssize_t)sizeof number) break;
-        }
-        close(fds[1]);
-        _exit(0);
-    }
-    close(fds[1]);
+    std::vector<int> mine, theirs;
+    ASSERT_NO_FATAL_FAILURE(DrawInTwoProcesses(folder, kDraws, evens, mine, theirs));
     std::set<int> seen;
-    CInvoiceCounter counter(folder.Path(), 1);
-    for (int i = 0; i < kDraws; ++i) {
-        int number = 0;
-        ASSERT_TRUE(counter.Next(number));
-        EXPECT_TRUE(seen.insert(number).second) << number;
-    }
-    int number = 0, fromChild = 0;
-    while (read(fds[0], &number, sizeof number) == (ssize_t)sizeof number) {
+    for (int number : mine) EXPECT_TRUE(seen.insert(number).second) << number;
+    for (int number : theirs) {
         EXPECT_GT(number, 0);
         EXPECT_EQ(evens.count(number), 0u) << number << " is held by the case";
         EXPECT_TRUE(seen.insert(number).second) << number << " drawn twice";
-        ++fromChild;
     }
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(fromChild, kDraws);
+    EXPECT_EQ((int)theirs.size(), kDraws);
     EXPECT_EQ(seen.size(), 2u * kDraws);
     EXPECT_EQ(std::stoi(ReadBytes(folder / "BILL.TXT")), *seen.rbegin());
 }

@@ -64,6 +64,14 @@ TEST_F(TypedAmounts, ScheduleInvoiceAndReceiptAmounts) {
         CBillMonthDlg dlg(cust, *bill);
         dlg.DoModal();
     };
+    // A command of the 大福帳 tab, clicked once the field's dialog is queued.
+    auto onLedger = [this](int button) {
+        return [this, button](const std::function<void()>& queue) {
+            CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+            queue();
+            CDialogDriver(page).Click(button);
+        };
+    };
     const Field fields[] = {
         {"請求総額", CChangeCredit::IDD, CChangeCredit::IDC_TOTAL,
          [this](const std::function<void()>& queue) {
@@ -94,25 +102,13 @@ TEST_F(TypedAmounts, ScheduleInvoiceAndReceiptAmounts) {
          },
          true, [](CDialogDriver& d) { d.Check(CReceiptsDlg::IDC_RECEIPT_DOC, false); }, true},
         {"大福帳の入金", CNyukinDlg::IDD, CNyukinDlg::IDC_AMOUNT,
-         [this](const std::function<void()>& queue) {
-             CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
-             queue();
-             CDialogDriver(page).Click(CMenuDemandHistory::IDC_DEPOSIT);
-         },
+         onLedger(CMenuDemandHistory::IDC_DEPOSIT),
          [this] { return LedgerSum(CDaifuku::kDeposit); }, true},
         {"大福帳の送金", CSoukinDlg::IDD, CSoukinDlg::IDC_AMOUNT,
-         [this](const std::function<void()>& queue) {
-             CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
-             queue();
-             CDialogDriver(page).Click(CMenuDemandHistory::IDC_PAYMENT);
-         },
+         onLedger(CMenuDemandHistory::IDC_PAYMENT),
          [this] { return LedgerSum(CDaifuku::kWithdrawal); }, true},
         {"大福帳の振替", CFurikae::IDD, CFurikae::IDC_AMOUNT,
-         [this](const std::function<void()>& queue) {
-             CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
-             queue();
-             CDialogDriver(page).Click(CMenuDemandHistory::IDC_TRANSFER);
-         },
+         onLedger(CMenuDemandHistory::IDC_TRANSFER),
          [this] { return LedgerSum(CDaifuku::kFromBank); }, true,
          [](CDialogDriver& d) { d.SetText(CFurikae::IDC_DATE, "2024/3/10"); }},
         {"預り金の変更", CRepayMonth::IDD, CRepayMonth::IDC_NEW,
