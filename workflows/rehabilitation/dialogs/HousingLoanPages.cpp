@@ -178,6 +178,20 @@ private:
     int m_refused = 0;
 };
 
+// The page's figures read by read into a copy of the loan, kept only when every one fits; false after
+// refusing the first that did not, in its box.
+template <class Read>
+bool StoreLoanFigures(CWnd* page, CSaiHome& loan, Read read) {
+    if (!page->m_hWnd) return true;
+    CSaiHome h;
+    h.CopyFrom(loan);
+    CLoanFigures f(page);
+    read(h, f);
+    if (!f.AllFit()) return false;
+    loan.CopyFrom(h);
+    return true;
+}
+
 void LoanAmountExchange(CDataExchange* pDX, int id, CString& text) { DDX_TypedNumber(pDX, id, text, kTypedYen); }
 
 }  // namespace
@@ -277,28 +291,23 @@ void CLoanPage1::LoadPage() {
 }
 
 bool CLoanPage1::StorePage() {
-    if (!m_hWnd) return true;
-    CSaiHome h;
-    h.CopyFrom(m_loan);
-    CLoanFigures f(this);
-    h.formerCreditor = LoanText(this, IDC_FORMER);
-    h.BukkenNumber = f.Short(IDC_PROPERTY_NO);
-    h.TeitouNumber = f.Short(IDC_MORTGAGE_NO);
-    h.RepayOnMonthBefore = f.Amount(IDC_MONTHLY);
-    h.PayDay = f.Short(IDC_PAY_DAY);
-    h.RepayOnBonusBefore = f.Amount(IDC_BONUS);
-    h.MonthOfSummerBonus = f.Short(IDC_BONUS_MONTH1);
-    h.MonthOfWinterBonus = f.Short(IDC_BONUS_MONTH2);
-    h.Rate = f.Rate(IDC_RATE);
-    h.SongaiRate = f.Rate(IDC_DAMAGES_RATE);
-    h.Zandaka = f.Amount(IDC_BALANCE);
-    h.HensaiInSaisei = f.Amount(IDC_UNPAID);
-    h.SongaiInSaisei = f.Amount(IDC_DAMAGES);
-    h.remainingMonthlyPayments = f.Amount(IDC_REMAINING_MONTHS);
-    h.remainingBonusPayments = f.Amount(IDC_REMAINING_BONUSES);
-    if (!f.AllFit()) return false;
-    m_loan.CopyFrom(h);
-    return true;
+    return StoreLoanFigures(this, m_loan, [this](CSaiHome& h, CLoanFigures& f) {
+        h.formerCreditor = LoanText(this, IDC_FORMER);
+        h.BukkenNumber = f.Short(IDC_PROPERTY_NO);
+        h.TeitouNumber = f.Short(IDC_MORTGAGE_NO);
+        h.RepayOnMonthBefore = f.Amount(IDC_MONTHLY);
+        h.PayDay = f.Short(IDC_PAY_DAY);
+        h.RepayOnBonusBefore = f.Amount(IDC_BONUS);
+        h.MonthOfSummerBonus = f.Short(IDC_BONUS_MONTH1);
+        h.MonthOfWinterBonus = f.Short(IDC_BONUS_MONTH2);
+        h.Rate = f.Rate(IDC_RATE);
+        h.SongaiRate = f.Rate(IDC_DAMAGES_RATE);
+        h.Zandaka = f.Amount(IDC_BALANCE);
+        h.HensaiInSaisei = f.Amount(IDC_UNPAID);
+        h.SongaiInSaisei = f.Amount(IDC_DAMAGES);
+        h.remainingMonthlyPayments = f.Amount(IDC_REMAINING_MONTHS);
+        h.remainingBonusPayments = f.Amount(IDC_REMAINING_BONUSES);
+    });
 }
 
 BOOL CLoanPage1::OnKillActive() { return StorePage(); }
@@ -370,22 +379,17 @@ void CLoanPage2::LoadPage() {
 }
 
 bool CLoanPage2::StorePage() {
-    if (!m_hWnd) return true;
-    CSaiHome h;
-    h.CopyFrom(m_loan);
-    CLoanFigures f(this);
-    h.Method = IsDlgButtonChecked(IDC_EXTENSION) ? 1 : IsDlgButtonChecked(IDC_REDUCTION) ? 2 : 0;
-    h.Times = f.Short(IDC_PERIOD);
-    h.ExtendedMonth = f.Short(IDC_EXTENDED);
-    h.Gengaku = f.Amount(IDC_DESIRED);
-    h.BonusWariai = f.Rate(IDC_BONUS_SHARE);
-    h.NewMonthInSaisei = f.Amount(IDC_MONTHLY_DURING);
-    h.NewBonusInSaisei = f.Amount(IDC_BONUS_DURING);
-    h.RepayOnMonthAfter = f.Amount(IDC_MONTHLY_AFTER);
-    h.RepayOnBonusAfter = f.Amount(IDC_BONUS_AFTER);
-    if (!f.AllFit()) return false;
-    m_loan.CopyFrom(h);
-    return true;
+    return StoreLoanFigures(this, m_loan, [this](CSaiHome& h, CLoanFigures& f) {
+        h.Method = IsDlgButtonChecked(IDC_EXTENSION) ? 1 : IsDlgButtonChecked(IDC_REDUCTION) ? 2 : 0;
+        h.Times = f.Short(IDC_PERIOD);
+        h.ExtendedMonth = f.Short(IDC_EXTENDED);
+        h.Gengaku = f.Amount(IDC_DESIRED);
+        h.BonusWariai = f.Rate(IDC_BONUS_SHARE);
+        h.NewMonthInSaisei = f.Amount(IDC_MONTHLY_DURING);
+        h.NewBonusInSaisei = f.Amount(IDC_BONUS_DURING);
+        h.RepayOnMonthAfter = f.Amount(IDC_MONTHLY_AFTER);
+        h.RepayOnBonusAfter = f.Amount(IDC_BONUS_AFTER);
+    });
 }
 
 BOOL CLoanPage2::OnKillActive() { return StorePage(); }

@@ -65,16 +65,14 @@ int GridAlign(int align) {
 
 // The proposal's questions ask for an amount that the calculation reads as an amount text: one the
 // plan cannot hold is refused in the box, and full-width digits reach the calculation as digits.
-class CAmountPrompt : public CInputNum {
+class CAmountPrompt : public CInputTypedNumber {
 public:
-    using CInputNum::CInputNum;
+    explicit CAmountPrompt(CWnd* parent) : CInputTypedNumber(kTypedYen, parent) {}
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override {
-        CInputNum::DoDataExchange(pDX);
+        CInputTypedNumber::DoDataExchange(pDX);
         if (!pDX->m_bSaveAndValidate) return;
-        int amount;
-        DDX_TypedNumber(pDX, IDC_VALUE, valueText, amount, CTypedNumber{CTypedNumber::Amount});
         valueText = TypedNumberText(valueText);
         valueText.Trim();  // the calculation reads the number from the first character
     }
