@@ -172,3 +172,64 @@ TEST_F(TypedFigures, RatioNoNumberHolds) {
     EXPECT_EQ(r.HensaiRate, ratio);
     EXPECT_TRUE(Bytes() == before);
 }
+
+// A housing loan page with one figure too large beside one that fits keeps neither: OK, turning to
+// the other page or the trial calculation is refused in that box, with the text as typed, and the
+// sheet stays on the page; once it fits both are kept.
+TEST_F(TypedFigures, HousingLoanPageKeepsNoFigureBesideOneTooLarge) {
+    using Figure = long long (*)(const CSaiHome&);
+    struct Case {
+        const char* what;
+        int page, fits, tooLarge;
+        Figure fitsFigure, tooLargeFigure;
+    };
+    const Case cases[] = {
+        {"1ページの金額", 0, CLoanPage1::IDC_MONTHLY, CLoanPage1::IDC_BALANCE,
+         [](const CSaiHome& h) { return (long long)h.RepayOnMonthBefore; }, [](const CSaiHome& h) { return (long long)h.Zandaka; }},
+        {"1ページの回数", 0, CLoanPage1::IDC_BONUS, CLoanPage1::IDC_PROPERTY_NO,
+         [](const CSaiHome& h) { return (long long)h.RepayOnBonusBefore; }, [](const CSaiHome& h) { return (long long)h.BukkenNumber; }},
+        {"2ページの金額", 1, CLoanPage2::IDC_MONTHLY_DURING, CLoanPage2::IDC_BONUS_AFTER,
+         [](const CSaiHome& h) { return (long long)h.NewMonthInSaisei; }, [](const CSaiHome& h) { return (long long)h.RepayOnBonusAfter; }},
+        {"2ページの期間", 1, CLoanPage2::IDC_MONTHLY_AFTER, CLoanPage2::IDC_PERIOD,
+         [](const CSaiHome& h) { return (long long)h.RepayOnMonthAfter; }, [](const CSaiHome& h) { return (long long)h.Times; }},
+    };
+    enum class Leave { OkButton, OtherPage, Trial };
+    for (const Case& c : cases) {
+        for (Leave leave : {Leave::OkButton, Leave::OtherPage, Leave::Trial}) {
+            if (leave == Leave::Trial && c.page != 1) continue;
+            SCOPED_TRACE(CString(c.what) + " " + std::to_string((int)leave).c_str());
+            Ui().Reset();
+            CSaiHome loan;
+            loan.claimId = 1;
+            CLoanSheet sheet(loan, &cust, nullptr);
+            Ui().OnDialog(CLoanSheet::kSheetId, [&](CDialogDriver& d) {
+                if (c.page) d.SelectTab(CPropertySheet::IDC_SHEET_TAB, c.page);
+                CDialog& page = ActivePage(d);
+                CDialogDriver p(page);
+                p.SetText(c.fits, "１２，３４５");
+                p.SetText(c.tooLarge, "99999999999999");
+                if (leave == Leave::OkButton)
+                    d.Click(IDOK);
+                else if (leave == Leave::OtherPage)
+                    d.SelectTab(CPropertySheet::IDC_SHEET_TAB, 1 - c.page);
+                else
+                    p.Click(CLoanPage2::IDC_TRIAL);
+                CUiDriver::Pump();
+                EXPECT_FALSE(d.Dialog().IsEnded());
+                if (d.Dialog().IsEnded()) return;
+                EXPECT_EQ(&ActivePage(d), &page);
+                EXPECT_EQ(CWnd::GetFocus(), p.Item(c.tooLarge));
+                EXPECT_EQ(p.Text(c.tooLarge), CString("99999999999999"));
+                EXPECT_EQ(c.fitsFigure(loan), 0);
+                EXPECT_EQ(c.tooLargeFigure(loan), 0);
+                EXPECT_EQ(Ui().LastMessageBoxText(), CString("数値が大きすぎます"));
+                p.SetText(c.tooLarge, " 7 ");
+                d.Click(IDOK);
+            });
+            EXPECT_EQ(sheet.DoModal(), IDOK);
+            EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(c.fitsFigure(loan), 12345);
+            EXPECT_EQ(c.tooLargeFigure(loan), 7);
+        }
+    }
+}
