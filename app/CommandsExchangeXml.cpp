@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
+#include "controls/ProgressWnd.h"
 #include "controls/Prompts.h"
 #include "core/MessageBox.h"
 #include "core/Paths.h"
@@ -18,6 +19,7 @@
 #include "exchange/DebtorXml.h"
 #include "exchange/XmlUpload.h"
 #include "gui/FileDialog.h"
+#include "gui/LongWork.h"
 #include "gui/WinApp.h"
 #include "masters/Masters.h"
 #include "exchange/dialogs/XmlOutDialog.h"
@@ -95,8 +97,10 @@ void CVeltoView::OnXmlOutput() {
     if (box.DoModal() != IDOK) return;
     m_strXmlFileName = box.valueText;
     if (m_strXmlFileName.IsEmpty()) return;
+    CLongWork work(GetParentFrame());
     m_pXmlOut = new CXMLOut(this);
     m_pXmlOut->Create();
+    work.Admit(m_pXmlOut, true);
     WriteXmlExport();
     m_pXmlOut->DestroyWindow();  // deletes the dialog
     m_pXmlOut = nullptr;
@@ -143,9 +147,10 @@ void CVeltoView::OnSendToWebServer() {
     if (!debtors) return;
     CWaitCursor wait;
     CCustPtrArray& list = debtors->custList;
-    auto* dlg = new CProcess(this);
-    dlg->maximum = (int)list.GetSize();
-    dlg->Create();
+    // The upload is long work like any other: the program takes no other command, and 中止 ends it
+    // before the next debtor.
+    CProgressWnd progress(GetParentFrame(), "", (int)list.GetSize());
+    progress.ShowNow();
     // The documents are UTF-8 whatever form the export of this run writes.
     const bool form = m_xml.uploadForm;
     m_xml.uploadForm = true;
@@ -157,15 +162,14 @@ void CVeltoView::OnSendToWebServer() {
         m_xml.OpenElement("velto");
         WriteCustXml(*c, nullptr);
         m_xml.CloseElement("velto");
-        dlg->messageText.Format("'%s'のデータを送信中...", c->Name.GetString());
-        dlg->UpdateData(FALSE);
-        dlg->progress.SetPos((int)i + 1);
-        AfxPumpWaitingMessages();
+        CString text;
+        text.Format("'%s'のデータを送信中...", c->Name.GetString());
+        progress.SetText(text);
+        if (!progress.Step((int)i + 1)) break;
         if (!PostXmlToWebServer()) break;
     }
     m_xml.text.clear();
     m_xml.uploadForm = form;
-    dlg->DestroyWindow();  // deletes the dialog
 }
 
 bool CVeltoView::PostXmlToWebServer() {

@@ -19,6 +19,7 @@
 #include "exchange/RebuildData.h"
 #include "exchange/dialogs/MergeDialogs.h"
 #include "gui/FileDialog.h"
+#include "gui/LongWork.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -133,10 +134,12 @@ void CMainFrame::OnMergeDocumentFolders() {
     }
     CMergeOutcome outcome;
     {
+        CLongWork work(this);
         CShowMerge progress;
         progress.m_strPhase = "フォルダの状態を調べます";
         progress.Create();
         progress.ShowWindow(SW_SHOW);
+        work.Admit(&progress, true);
         outcome = MergeDocumentFolders(dlg.m_strFolder, VeltoApp().m_strDoc, progress);
         progress.DestroyWindow();
     }

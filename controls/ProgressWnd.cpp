@@ -28,13 +28,12 @@ int CProgressWnd::s_showAfterMs = 300;
 std::function<void(CProgressWnd&)> CProgressWnd::s_onShownForTest;
 
 CProgressWnd::CProgressWnd(CWnd* owner, const char* text, int total, bool canStop)
-    : CDialog(IDD, owner), m_pOwner(owner), m_text(text), m_total(total), m_startMs(NowMs()), m_lastPumpMs(m_startMs),
-      m_bCanStop(canStop) {
+    : CDialog(IDD, owner), m_pOwner(owner), m_text(text), m_total(total), m_startMs(NowMs()), m_lastPumpMs(m_startMs - kPumpEveryMs),
+      m_bCanStop(canStop), m_work(owner) {
     RegisterProgressWndResources();
 }
 
 CProgressWnd::~CProgressWnd() {
-    if (m_bOwnerDisabled && m_pOwner && m_pOwner->GetSafeHwnd()) m_pOwner->EnableWindow(TRUE);
     if (GetSafeHwnd()) DestroyWindow();
 }
 
@@ -48,14 +47,13 @@ void CProgressWnd::ShowNow() {
     if (auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_BAR))) bar->SetRange32(0, m_total > 0 ? m_total : 1);
     CenterWindow(m_pOwner);
     ShowWindow(SW_SHOW);
-    // As a modal window would: the owner takes no input while the work runs, yet stays painted.
-    if (m_pOwner && m_pOwner->GetSafeHwnd() && m_pOwner->IsWindowEnabled()) {
-        m_pOwner->EnableWindow(FALSE);
-        m_bOwnerDisabled = true;
-        // A window of its own: it takes 中止 though its owner takes nothing.
-        EnableWindow(TRUE);
-    }
+    m_work.Admit(this, m_bCanStop);
     UpdateWindow();
+}
+
+void CProgressWnd::SetText(const CString& text) {
+    m_text = text;
+    if (GetSafeHwnd()) SetDlgItemText(IDC_TEXT, m_text);
 }
 
 bool CProgressWnd::Step(int done, int total) {

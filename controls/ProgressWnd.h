@@ -1,12 +1,14 @@
 // The window of long work (a search, loading every debtor, rebuilding the list): what is being
-// done, a progress bar and 中止. It shows only once the work has lasted a moment, keeps the
-// program's windows painted while the work runs on, and holds the owner disabled meanwhile.
+// done, a progress bar and 中止. It shows only once the work has lasted a moment and keeps the
+// program's windows painted while the work runs on; from its construction on the program takes no
+// other input (gui/LongWork.h) and the owner stays disabled.
 #pragma once
 
 #include <functional>
 
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "gui/LongWork.h"
 
 class CProgressWnd : public CDialog {
 public:
@@ -24,6 +26,8 @@ public:
     bool Cancelled() const { return m_bCancelled; }
     // Shows the window now whatever the time (tests, screenshots).
     void ShowNow();
+    // What is being done, when it changes as the work goes (the item at hand).
+    void SetText(const CString& text);
     void OnCancel() override;
 
 private:
@@ -34,8 +38,9 @@ private:
     long long m_startMs, m_lastPumpMs;
     bool m_bCancelled = false;
     bool m_bShown = false;
-    bool m_bOwnerDisabled = false;
     bool m_bCanStop = true;
+    // Last member: it ends after the window is gone.
+    CLongWork m_work;
 };
 
 // The steps of long work in the layers below the windows: a step callback that a progress

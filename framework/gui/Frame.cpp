@@ -1,5 +1,6 @@
 // Frame windows over QMainWindow, documents, views and document templates.
 #include "gui/Frame.h"
+#include "gui/LongWork.h"
 
 #include <QApplication>
 #include <QAbstractScrollArea>
@@ -470,6 +471,11 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) 
 }
 
 void CFrameWnd::OnClose() {
+    // Long work still holds the frame, its views and their rows: the close waits for no one.
+    if (CLongWork::Running()) {
+        CLongWork::RefuseClose();
+        return;
+    }
     CDocument* doc = GetActiveDocument();
     if (doc && !doc->CanCloseFrame(this)) return;
     if (doc) doc->OnCloseDocument();

@@ -1,5 +1,6 @@
 // The application object over QApplication.
 #include "gui/WinApp.h"
+#include "gui/LongWork.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -269,6 +270,7 @@ void AfxSetKeyHeldForTest(int virtKey, bool held) {
 }
 
 void AfxPumpWaitingMessages() {
+    CLongWork::BeforePump();
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 

@@ -209,6 +209,24 @@ bool UiInput::HoverCommand(CWnd* frame, UINT id) {
     return false;
 }
 
+bool UiInput::ClickToolbarCommand(CWnd* frame, UINT id) {
+    QWidget* w = WidgetOf(frame);
+    if (!w) return false;
+    for (QToolBar* tb : w->findChildren<QToolBar*>())
+        for (QAction* a : tb->actions())
+            if (!a->isSeparator() && a->data().toUInt() == id)
+                if (QWidget* button = tb->widgetForAction(a)) {
+                    const QPoint p = button->rect().center();
+                    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                        QMouseEvent e(type, QPointF(p), QPointF(button->mapToGlobal(p)), Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                        QApplication::sendEvent(button, &e);
+                    }
+                    return true;
+                }
+    return false;
+}
+
 void UiInput::LeaveMenusAndBars(CWnd* frame) {
     QWidget* w = WidgetOf(frame);
     if (!w) return;

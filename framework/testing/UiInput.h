@@ -32,6 +32,8 @@ void Deactivate(CWnd* wnd);
 // The mouse rests on the menu item (of the window's menu bar, at any depth) or the toolbar button
 // of command id; false when there is none.
 bool HoverCommand(CWnd* frame, UINT id);
+// A left click on the toolbar button of command id, as the mouse gives it; false when there is none.
+bool ClickToolbarCommand(CWnd* frame, UINT id);
 // The open menus close and the mouse leaves the toolbars.
 void LeaveMenusAndBars(CWnd* frame);
 }  // namespace UiInput

@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/Time.h"
+#include "gui/LongWork.h"
 #include "gui/WinApp.h"
 #include "masters/Masters.h"
 #include "model/AppServices.h"
@@ -207,8 +208,10 @@ void OnAutoVersionUp(CWnd* frame) {
         if (offer.DoModal() != IDOK || offer.m_nCount <= 0) return;
     }
     bool stop = false;
+    CLongWork work(frame);
     CDownloading* progress = new CDownloading(frame, &stop);
     progress->Create();
+    work.Admit(progress, true);
     progress->Log("Veltora４のファイルを更新します。\r\n");
     const int running = RunningBuildNumber();
     CString text;
@@ -240,8 +243,10 @@ void OnAutoVersionUp(CWnd* frame) {
 
 void OnForceVersionUp(CWnd* frame) {
     bool stop = false;
+    CLongWork work(frame);
     CDownloading* progress = new CDownloading(frame, &stop);
     progress->Create();
+    work.Admit(progress, true);
     progress->Log("Veltora４のファイルを更新します。\r\n");
     HandOver(progress);
 }

@@ -1,0 +1,272 @@
+// Long work driven through the program with a few hundred debtors: whatever the clerk does while it
+// runs (the close box, Alt+F4, keys and a double click before its window shows, a command again or
+// another one), the program takes no other command, keeps its window and ends the work whole.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppCommands.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/SmallDialogs.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "app/tests/AppFixture.h"
+#include "controls/ProgressWnd.h"
+#include "core/CodePage.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "exchange/dialogs/BackupDialogs.h"
+#include "exchange/dialogs/MergeDialogs.h"
+#include "gui/LongWork.h"
+#include "model/Cust.h"
+#include "model/Env.h"
+#include "testing/UiDriver.h"
+#include "testing/UiInput.h"
+
+namespace {
+
+const char kCloseRefused[] = "処理中のため終了できません。処理が終わるか中止されるまでお待ちください。";
+constexpr int kTopDebtors = 240;
+
+class LongWork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = testing::TempDir() + "velto_longwork_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("rm -rf '" + m_root + "' && mkdir -p '" + m_root + "/prog/DATA' '" + m_root + "/config'").c_str());
+        SetProgramFolderForTest((m_root + "/prog").c_str());
+        CSettingsStore::Instance().SetFolder(m_root + "/config");
+        CSettingsStore::Instance().WriteProfileString("env", "SCH", (m_root + "/home/SCH").c_str());
+        m_data = m_root + "/prog/DATA";
+        OpenNoPostalDirectory();
+        // The work's window stays hidden: what the clerk does lands in its first moments.
+        m_showAfter = CProgressWnd::s_showAfterMs;
+        CProgressWnd::s_showAfterMs = 1 << 30;
+        WriteOffice();
+    }
+    void TearDown() override {
+        CLongWork::OnFirstPumpForTest(nullptr);
+        CProgressWnd::s_showAfterMs = m_showAfter;
+        if (m_app) {
+            if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+            m_app->ExitInstance();
+            CUiDriver::Pump();
+            m_app.reset();
+        }
+        SetAppServices(nullptr);
+        SetProgramFolderForTest("");
+        CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+    }
+    void Debtor(const std::string& rel, int id, const CString& name) {
+        CCust c;
+        c.ID = id;
+        c.Name = name;
+        c.Yomi = "ちょうぼ";
+        c.SetStage(1);
+        c.CreditList.Add(new CSaikens);
+        c.filePath = (m_data + "/" + rel).c_str();
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    // A few hundred debtors at the top and two in the folder 支店.
+    void WriteOffice() {
+        std::filesystem::create_directories(ToNativePath(CString(m_data.c_str()) + "/支店"));
+        for (int i = 0; i < kTopDebtors; ++i) Debtor(std::to_string(1000 + i) + ".CUS", 1000 + i, CString::Printf("債務者%03d", i));
+        Debtor("支店/E5.CUS", 0xE5, "江藤五郎");
+        Debtor("支店/F6.CUS", 0xF6, "藤田六郎");
+        UserEnv().env.Name = "見本一郎";
+        UserEnv().current = 0;
+        CAppFolders saved = AppFolders();
+        AppFolders().otherFolder = (m_root + "/prog").c_str();
+        ASSERT_TRUE(UserEnv().SaveUserFile());
+        AppFolders() = saved;
+    }
+    void Start() {
+        m_app = std::make_unique<CVeltoApp>();
+        char prog[] = "velto", s[] = "/s", x[] = "/x";
+        char* argv[] = {prog, s, x};
+        m_app->SetCommandLine(3, argv);
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+        ASSERT_NE(m_frame, nullptr);
+        m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    CListCtrl& List() { return m_view->GetListCtrl(); }
+    int RowOf(const char* text) {
+        for (int r = 0; r < List().GetItemCount(); ++r)
+            if (m_view->ItemOfRow(r)->texts[0] == text) return r;
+        return -1;
+    }
+    CPoint PointOfRow(int row) {
+        CRect r;
+        List().GetItemRect(row, &r, LVIR_LABEL);
+        return r.CenterPoint();
+    }
+
+    std::string m_root, m_data;
+    std::unique_ptr<CVeltoApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    CVeltoView* m_view = nullptr;
+    int m_showAfter = 0;
+};
+
+// One long work: it queues what its dialogs are answered, then gives its command.
+struct Work {
+    const char* name;
+    std::function<void(LongWork&, CMainFrame&, CVeltoView&)> run;
+};
+
+// What the clerk does in the middle of the work.
+enum class Act { CloseBox, AltF4, KeysAndDoubleClick, Backup, Batch };
+
+const char* NameOf(Act a) {
+    switch (a) {
+        case Act::CloseBox: return "the close box";
+        case Act::AltF4: return "Alt+F4";
+        case Act::KeysAndDoubleClick: return "keys and a double click";
+        case Act::Backup: return "バックアップ on the toolbar";
+        case Act::Batch: return "一括処理 on the toolbar";
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
+    const std::string backupPlace = m_root + "/backup", mergeFrom = m_root + "/otherdoc";
+    for (int i = 0; i < 30; ++i) std::filesystem::create_directories(mergeFrom + "/" + std::to_string(1000 + i) + "_x");
+    for (int i = 0; i < 30; ++i) std::system(("echo a > '" + mergeFrom + "/" + std::to_string(1000 + i) + "_x/a.txt'").c_str());
+    std::filesystem::create_directories(backupPlace);
+    const std::vector<Work> works = {
+        {"最新の状態に更新", [](LongWork&, CMainFrame&, CVeltoView& view) { view.SendMessage(WM_COMMAND, ID_RELOAD_LIST); }},
+        {"一括処理",
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             Ui().OnDialog(0, [](CDialogDriver& d) { d.End(IDCANCEL); });
+             frame.SendMessage(WM_COMMAND, ID_BATCH);
+         }},
+        {"読みの統一",
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             frame.SendMessage(WM_COMMAND, ID_UNIFY_READINGS);
+         }},
+        {"XML出力",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             Ui().OnDialog(161, [&](CDialogDriver& d) {
+                 d.SetText(1084, (m_root + "/all.xml").c_str());
+                 d.Click(IDOK);
+             });
+             frame.SendMessage(WM_COMMAND, 32907);
+         }},
+        {"バックアップ",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             Ui().OnDialog(CBackupDir::IDD, [&](CDialogDriver& d) {
+                 d.SetText(CBackupDir::IDC_LOCATION, backupPlace.c_str());
+                 for (int id : {CBackupDir::IDC_DOCUMENTS, CBackupDir::IDC_CREDITORS, CBackupDir::IDC_OTHER,
+                                CBackupDir::IDC_SCHEDULES, CBackupDir::IDC_TEMPLATES})
+                     d.Check(id, false);
+                 d.Click(IDOK);
+             });
+             frame.SendMessage(WM_COMMAND, ID_BACKUP);
+         }},
+        {"書類の保存先フォルダの結合",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             Ui().OnDialog(CSelectFolder::IDD, [&](CDialogDriver& d) {
+                 d.SetText(CSelectFolder::IDC_FOLDER, mergeFrom.c_str());
+                 d.Click(IDOK);
+             });
+             frame.SendMessage(WM_COMMAND, 32932);
+         }},
+        {"WEBサーバーに送信",
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             // Nobody listens there: the first debtor's post fails and the upload ends.
+             CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
+             frame.SendMessage(WM_COMMAND, 32897);
+         }},
+    };
+    const Act acts[] = {Act::CloseBox, Act::AltF4, Act::KeysAndDoubleClick, Act::Backup, Act::Batch};
+    Start();
+    for (const Work& work : works) {
+        for (Act act : acts) {
+            SCOPED_TRACE(CodePage::ToUtf8(CString(work.name)) + " x " + CodePage::ToUtf8(CString(NameOf(act))));
+            Ui().Reset();
+            const int branch = RowOf("支店");
+            ASSERT_GE(branch, 0);
+            List().SetItemState(branch, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            bool acted = false;
+            CLongWork::OnFirstPumpForTest([&] {
+                acted = true;
+                switch (act) {
+                    case Act::CloseBox: UiInput::CloseByDesktop(m_frame); break;
+                    case Act::AltF4: m_frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE); break;
+                    case Act::KeysAndDoubleClick: {
+                        const CPoint at = PointOfRow(RowOf("支店"));
+                        UiInput::Key(&List(), VK_RIGHT);
+                        UiInput::Key(&List(), VK_LEFT);
+                        UiInput::Key(&List(), VK_RIGHT);
+                        UiInput::Mouse(&List(), MouseAction::DoubleClick, at);
+                        break;
+                    }
+                    case Act::Backup: ASSERT_TRUE(UiInput::ClickToolbarCommand(m_frame, ID_BACKUP)); break;
+                    case Act::Batch: ASSERT_TRUE(UiInput::ClickToolbarCommand(m_frame, ID_BATCH)); break;
+                }
+            });
+            work.run(*this, *m_frame, *m_view);
+            CLongWork::OnFirstPumpForTest(nullptr);
+            CUiDriver::Pump();
+            EXPECT_TRUE(acted) << "the work never let events through";
+            EXPECT_FALSE(CLongWork::Running());
+            ASSERT_EQ(m_app->m_pMainWnd, m_frame) << "the program closed in the middle of the work";
+            EXPECT_TRUE(m_frame->IsWindowEnabled());
+            bool told = false;
+            for (const CMessageBoxRecord& box : Ui().MessageBoxes()) told = told || box.text == kCloseRefused;
+            EXPECT_EQ(told, act == Act::CloseBox || act == Act::AltF4);
+            // No key or click reached the list: 支店 is still closed.
+            EXPECT_LT(RowOf("江藤五郎"), 0);
+            Ui().ExpectNoLeftovers();
+        }
+    }
+    // The program is whole afterwards: the folder opens, and the close box closes it.
+    m_view->OnToggleItem(m_view->ItemOfRow(RowOf("支店")));
+    EXPECT_GE(RowOf("江藤五郎"), 0);
+}
+
+// The desktop's close of the work's own window asks before it stops the work; No lets it run on.
+TEST_F(LongWork, ClosingTheProgressWindowAsksBeforeItStops) {
+    Start();
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        Ui().Reset();
+        CProgressWnd::s_showAfterMs = 0;
+        bool stopped = false;
+        int reached = 0;
+        {
+            CProgressWnd progress(m_frame, "債務者のデータを読み込んでいます...", 100);
+            for (int i = 1; i <= 100 && !stopped; ++i) {
+                if (i == 5) {
+                    Ui().AnswerMessageBox(answer);
+                    UiInput::CloseByDesktop(&progress);
+                }
+                stopped = !progress.Step(i);
+                reached = i;
+            }
+        }
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("処理を中止しますか？"));
+        EXPECT_EQ(stopped, answer == IDYES);
+        EXPECT_EQ(reached, answer == IDYES ? 5 : 100);
+    }
+    // Work that cannot stop says so and runs on.
+    Ui().Reset();
+    {
+        CProgressWnd progress(m_frame, "債務者一覧を読み込んでいます...", 10, false);
+        progress.Step(1);
+        UiInput::CloseByDesktop(&progress);
+        EXPECT_TRUE(progress.Step(2));
+    }
+    EXPECT_EQ(Ui().LastMessageBoxText(), "この処理は中止できません。処理が終わるまでお待ちください。");
+}

@@ -1,0 +1,178 @@
+#include "gui/LongWork.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "gui/GuiPrivate.h"
+#include "gui/MessageBox.h"
+#include "gui/Wnd.h"
+
+namespace {
+
+CString Text(const char8_t* utf8) { return CodePage::FromUtf8(reinterpret_cast<const char*>(utf8)); }
+
+struct AdmittedWindow {
+    QPointer<QWidget> widget;
+    bool canStop;
+};
+
+struct GuardState {
+    int depth = 0;
+    // The windows open when the outermost work began: they take no input until it ends.
+    std::vector<QPointer<QWidget>> closed;
+    std::vector<AdmittedWindow> admitted;
+    bool telling = false;
+    std::function<void()> firstPumpForTest;
+};
+
+GuardState& State() {
+    static GuardState state;
+    return state;
+}
+
+bool IsInput(QEvent::Type t) {
+    switch (t) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::Close: return true;
+        default: return false;
+    }
+}
+
+const AdmittedWindow* FindAdmitted(const QWidget* top) {
+    for (const AdmittedWindow& a : State().admitted)
+        if (a.widget && a.widget == top) return &a;
+    return nullptr;
+}
+
+bool IsClosed(const QWidget* top) {
+    if (FindAdmitted(top)) return false;
+    for (const QPointer<QWidget>& w : State().closed)
+        if (w && w == top) return true;
+    return false;
+}
+
+// The desktop's close of a progress window: ask before stopping, or say it cannot stop.
+void CloseProgressWindow(const AdmittedWindow& a) {
+    GuardState& s = State();
+    if (s.telling) return;
+    s.telling = true;
+    QPointer<QWidget> widget = a.widget;
+    if (a.canStop) {
+        if (AfxMessageBox(Text(u8"処理を中止しますか？"), MB_YESNO | MB_ICONQUESTION) == IDYES && widget)
+            if (CWnd* wnd = WndOf(widget)) wnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    } else {
+        AfxMessageBox(Text(u8"この処理は中止できません。処理が終わるまでお待ちください。"), MB_OK | MB_ICONINFORMATION);
+    }
+    s.telling = false;
+}
+
+class InputGate : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (State().depth == 0 || !IsInput(e->type())) return false;
+        auto* widget = qobject_cast<QWidget*>(obj);
+        if (!widget) {
+            // A shortcut goes to its action, not to a window: no command starts from the keyboard.
+            return e->type() == QEvent::Shortcut;
+        }
+        QWidget* top = widget->window();
+        if (e->type() == QEvent::Close && widget->isWindow()) {
+            if (const AdmittedWindow* a = FindAdmitted(top)) {
+                e->ignore();
+                CloseProgressWindow(*a);
+                return true;
+            }
+            if (!IsClosed(top)) return false;
+            e->ignore();
+            CLongWork::RefuseClose();
+            return true;
+        }
+        if (!IsClosed(top)) return false;
+        // Claimed so that no shortcut of the window fires; then dropped with the key itself.
+        if (e->type() == QEvent::ShortcutOverride) e->accept();
+        return true;
+    }
+};
+
+void InstallGate() {
+    static InputGate* gate = nullptr;
+    if (gate || !QCoreApplication::instance()) return;
+    gate = new InputGate;
+    QCoreApplication::instance()->installEventFilter(gate);
+}
+
+}  // namespace
+
+CLongWork::CLongWork(CWnd* owner) : m_pOwner(owner) {
+    GuardState& s = State();
+    InstallGate();
+    if (s.depth++ == 0) {
+        s.closed.clear();
+        s.admitted.clear();
+        if (QCoreApplication::instance())
+            for (QWidget* w : QApplication::topLevelWidgets()) s.closed.emplace_back(w);
+    }
+    // As a modal window would: the owner takes no input from the first step on, yet stays painted.
+    if (m_pOwner && m_pOwner->GetSafeHwnd() && m_pOwner->IsWindowEnabled()) {
+        m_pOwner->EnableWindow(FALSE);
+        m_bOwnerDisabled = true;
+    }
+}
+
+CLongWork::~CLongWork() {
+    if (m_bOwnerDisabled && m_pOwner && m_pOwner->GetSafeHwnd()) m_pOwner->EnableWindow(TRUE);
+    GuardState& s = State();
+    if (--s.depth == 0) {
+        s.closed.clear();
+        s.admitted.clear();
+    }
+}
+
+void CLongWork::Admit(CWnd* window, bool canStop) {
+    QWidget* w = window ? WidgetOf(window) : nullptr;
+    if (!w) return;
+    State().admitted.push_back({w->window(), canStop});
+    // Disabled with its owner, a window of the work must still take its 中止.
+    window->EnableWindow(TRUE);
+}
+
+bool CLongWork::Running() { return State().depth > 0; }
+
+void CLongWork::RefuseClose() {
+    GuardState& s = State();
+    if (s.telling) return;
+    s.telling = true;
+    AfxMessageBox(Text(u8"処理中のため終了できません。処理が終わるか中止されるまでお待ちください。"),
+                  MB_OK | MB_ICONINFORMATION);
+    s.telling = false;
+}
+
+void CLongWork::BeforePump() {
+    GuardState& s = State();
+    if (s.depth == 0 || !s.firstPumpForTest) return;
+    std::function<void()> act = std::move(s.firstPumpForTest);
+    s.firstPumpForTest = nullptr;
+    act();
+}
+
+void CLongWork::OnFirstPumpForTest(std::function<void()> act) { State().firstPumpForTest = std::move(act); }
