@@ -68,9 +68,7 @@ void CMainFrame::OnBackup() {
     }
     if (outcome.debtorsRestored) {
         // Every case was replaced: the list is read again in full.
-        m_debtors.ClearDebtorList();
-        m_debtors.BuildDebtorList(VeltoApp().m_strData, nullptr, true);
-        if (CView* view = GetActiveView()) view->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+        m_debtors.RebuildDebtorList(VeltoApp().m_strData, true);
     }
     if (outcome.failures > 0) {
         CString text = choice.mode == 0 ? "バックアップできなかったものがあります。\n\n" : "復旧できなかったものがあります。\n\n";

@@ -47,8 +47,7 @@ void RegisterSearchCommands() {
         if (CDebtorList* d = DebtorsOf(frame)) OnBatchProcessing(*d, frame);
     });
     ShellHooks().refreshList = [](CWnd* frame) {
-        if (auto* main = dynamic_cast<CMainFrame*>(frame))
-            if (CView* view = main->GetActiveView()) view->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+        if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->ShowRebuiltDebtorList();
     };
     RegisterAppCommand(ID_MEMO_LIST, [](CWnd* frame) {
         if (CDebtorList* d = DebtorsOf(frame)) OnNegotiationMemoList(*d, frame);

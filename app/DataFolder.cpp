@@ -92,13 +92,23 @@ CDebtorList::CDebtorList() {
     headerOnly = (OptionWords().extFlags & 0x10) == 0;
 }
 
-CDebtorList::~CDebtorList() { ClearDebtorList(); }
+CDebtorList::~CDebtorList() {
+    rowsChanged = nullptr;
+    ClearDebtorList();
+}
 
 void CDebtorList::ClearDebtorList() {
     for (int i = 0; i < custList.GetSize(); ++i) delete custList[i];
     custList.RemoveAll();
     for (int i = 0; i < root.GetSize(); ++i) delete root[i];
     root.RemoveAll();
+    if (rowsChanged) rowsChanged();
+}
+
+void CDebtorList::RebuildDebtorList(const char* folder, bool forceFull) {
+    ClearDebtorList();
+    BuildDebtorList(folder, nullptr, forceFull);
+    if (rowsChanged) rowsChanged();
 }
 
 void CDebtorList::AppendError(const CString& line) {

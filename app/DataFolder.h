@@ -54,8 +54,11 @@ public:
 
     // Reads one folder level into parent's children (the root level when parent is null).
     void BuildDebtorList(const char* folder, CDataFolder* parent, bool forceFull);
-    // Deletes every record and every node.
+    // Deletes every record and every node; the views holding rows of them drop those rows at once.
     void ClearDebtorList();
+    // The list read again from folder: the views holding its rows drop them before the nodes go and
+    // make them again from the whole list, in this call (no row ever points at a freed node).
+    void RebuildDebtorList(const char* folder, bool forceFull = false);
     // Header-only read of one debtor file; 0 on success, 1 with a line in the read-error text.
     int ReadDebtorHeader(CCust* record, const char* path);
     // Moves a debtor file with its companions into subFolder of DATA ("" for DATA itself), never
@@ -105,6 +108,8 @@ public:
     // Told after a load that read in full cases the list knew only by their heads (a search does):
     // their rows can show all that was read.
     std::function<void()> casesRead;
+    // Tells every view that holds rows of the list to make them again from it (the frame).
+    std::function<void()> rowsChanged;
 
 private:
     // Loads a header-only entry in full; a failure leaves it out of loadedList and is reported once.

@@ -201,9 +201,7 @@ void CVeltoApp::OnSupportOperation() {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (!frame) return;
     frame->RebuildDataFolder(box.valueText);
-    frame->m_debtors.ClearDebtorList();
-    frame->m_debtors.BuildDebtorList(m_strData, nullptr, false);
-    if (auto* view = dynamic_cast<CVeltoView*>(frame->GetActiveView())) view->RefreshList();
+    frame->m_debtors.RebuildDebtorList(m_strData);
 }
 
 void RegisterExchangeOpsCommands() {

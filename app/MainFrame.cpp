@@ -12,6 +12,7 @@
 #include "documents/engine/dialogs/DocumentSession.h"
 #include "gui/WinApp.h"
 #include "gui/WndExtras.h"
+#include "schedule/dialogs/ToDoListView.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -41,12 +42,14 @@ CMainFrame::CMainFrame() {
         if (repaint) m_lastProgressPaintMs = ms;
         m_wndStatusBar.SetPaneText(0, path, repaint ? TRUE : FALSE);
     };
+    m_debtors.rowsChanged = [this] { ShowRebuiltDebtorList(); };
     m_debtors.casesRead = [this] {
         if (auto* view = dynamic_cast<CVeltoView*>(GetActiveView())) view->RefreshCaseRows();
     };
 }
 
 CMainFrame::~CMainFrame() {
+    m_debtors.rowsChanged = nullptr;
     if (CSplashWnd::s_pSplash && CSplashWnd::s_pSplash->GetSafeHwnd()) CSplashWnd::s_pSplash->DestroyWindow();
     if (DebtorAccess().custList == &m_debtors.custList) DebtorAccess().custList = nullptr;
 }
@@ -69,10 +72,14 @@ BOOL CMainFrame::DestroyWindow() {
     return CFrameWnd::DestroyWindow();
 }
 
-void CMainFrame::RebuildDebtorList() {
-    m_debtors.ClearDebtorList();
-    m_debtors.BuildDebtorList(AppFolders().dataFolder, nullptr, false);
-    if (CView* view = GetActiveView()) view->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
+void CMainFrame::RebuildDebtorList() { m_debtors.RebuildDebtorList(AppFolders().dataFolder); }
+
+void CMainFrame::ShowRebuiltDebtorList() {
+    CView* view = GetActiveView();
+    if (auto* list = dynamic_cast<CVeltoView*>(view))
+        list->RefreshList();
+    else if (auto* chart = dynamic_cast<CChartView*>(view))
+        chart->RebuildRows();
 }
 
 void CMainFrame::OnShowAll() {

@@ -76,8 +76,10 @@ public:
     afx_msg void OnUpdateShowUnprocessedOnly(CCmdUI* ui);
     afx_msg void OnInitMenu(CMenu* menu);
     afx_msg void OnNothing();
-    // Rebuilds the debtor list from DATA and asks the view to redraw.
+    // Rebuilds the debtor list from DATA; the rows of the shown view follow in the same call.
     void RebuildDebtorList();
+    // The shown view (the debtor list or the progress chart) makes its rows again from the list.
+    void ShowRebuiltDebtorList();
     // Moves a debtor file and its companions into a sub-folder of DATA ("" for DATA itself);
     // dropFromLists also takes its case out of the debtor list.
     BOOL MoveDebtorFiles(const char* path, const char* subFolder, int unused, BOOL dropFromLists);

@@ -310,9 +310,25 @@ BOOL CVeltoApp::PreTranslateMessage(MSG* msg) {
 CVeltoApp& VeltoApp() { return *static_cast<CVeltoApp*>(AfxGetApp()); }
 
 void CVeltoApp::SwitchView(int index) {
+    // A switch asked while the last one still builds its view waits for it: the view being built is
+    // never destroyed under its own load.
+    if (m_bSwitchingView) {
+        m_nViewAfterSwitch = index;
+        return;
+    }
     if (index == m_nView || index < 0 || index > 3 || !m_pTemplates[index]) return;
     auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
     if (!frame) return;
+    m_bSwitchingView = true;
+    struct AfterSwitch {
+        CVeltoApp& app;
+        ~AfterSwitch() {
+            app.m_bSwitchingView = false;
+            const int next = app.m_nViewAfterSwitch;
+            app.m_nViewAfterSwitch = -1;
+            if (next >= 0) app.SwitchView(next);
+        }
+    } after{*this};
     CDocTemplate* tpl = m_pTemplates[index];
     if (CView* old = frame->GetActiveView()) {
         frame->SetActiveView(nullptr);

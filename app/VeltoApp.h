@@ -49,6 +49,9 @@ public:
     // The four templates (owned by the framework once added) and the index of the view shown.
     CDocTemplate* m_pTemplates[4] = {};
     int m_nView = 0;
+    // A view is being made (its load lets events through); the switch asked meanwhile, -1 for none.
+    bool m_bSwitchingView = false;
+    int m_nViewAfterSwitch = -1;
 
     // Writes every list whose dirty bit is set (the lists of later subsystems join here).
     void SaveDirtyLists();

@@ -265,10 +265,7 @@ void CVeltoView::OnReloadList() {
         frame->LoadToDoFiles("");
         VeltoApp().m_toDoRules.Load(AppFolders().dataFolder);
     }
-    if (CDebtorList* debtors = Debtors()) {
-        debtors->ClearDebtorList();
-        debtors->BuildDebtorList(AppFolders().dataFolder, nullptr, false);
-    }
+    if (CDebtorList* debtors = Debtors()) debtors->RebuildDebtorList(AppFolders().dataFolder);
     DWORD mode = OptionWords().flags & kSortModeMask;
     const SortCommand* command = nullptr;
     for (const SortCommand& c : kSortCommands)

@@ -8,11 +8,7 @@
 
 namespace {
 
-void Rebuild(CDebtorList& debtors, CWnd* frame) {
-    debtors.ClearDebtorList();
-    debtors.BuildDebtorList(AppFolders().dataFolder, nullptr, false);
-    if (frame) frame->PostMessage(WM_COMMAND, ID_REDRAW_LIST);
-}
+void Rebuild(CDebtorList& debtors, CWnd*) { debtors.RebuildDebtorList(AppFolders().dataFolder); }
 
 }  // namespace
 

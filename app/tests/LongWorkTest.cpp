@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "app/SmallDialogs.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
+#include "controls/TreeList.h"
+#include "schedule/dialogs/ToDoListView.h"
 #include "app/tests/AppFixture.h"
 #include "controls/ProgressWnd.h"
 #include "core/CodePage.h"
@@ -269,4 +272,73 @@ TEST_F(LongWork, ClosingTheProgressWindowAsksBeforeItStops) {
         EXPECT_TRUE(progress.Step(2));
     }
     EXPECT_EQ(Ui().LastMessageBoxText(), "この処理は中止できません。処理が終わるまでお待ちください。");
+}
+
+namespace {
+
+// Every node of the debtor tree.
+void CollectNodes(const CDataFolderArray& level, std::set<const void*>& out) {
+    for (int i = 0; i < level.GetSize(); ++i) {
+        out.insert(level[i]);
+        CollectNodes(level[i]->children, out);
+    }
+}
+
+}  // namespace
+
+// Every rebuild of the debtor list reaches the view that shows its rows, the debtor list or the
+// progress chart, in the same call: afterwards every row stands for a node of the new tree, and
+// opening a folder there works on the new nodes.
+TEST_F(LongWork, EveryRebuildOfTheDebtorListReachesTheShownViewsRows) {
+    Start();
+    struct Rebuild {
+        const char* name;
+        std::function<void(CMainFrame&)> run;
+    };
+    const std::vector<Rebuild> rebuilds = {
+        {"すべてを表示", [](CMainFrame& f) { f.SendMessage(WM_COMMAND, ID_SHOW_ALL); }},
+        {"未処理の債務者のみ", [](CMainFrame& f) { f.SendMessage(WM_COMMAND, ID_SHOW_UNPROCESSED); }},
+        {"a data-folder change", [](CMainFrame& f) { f.RebuildDebtorList(); }},
+        {"a restore of every debtor",
+         [](CMainFrame& f) { f.m_debtors.RebuildDebtorList(AppFolders().dataFolder, true); }},
+    };
+    for (int viewIndex : {0, 2}) {
+        m_app->SwitchView(viewIndex);
+        for (const Rebuild& rebuild : rebuilds) {
+            SCOPED_TRACE(CodePage::ToUtf8(CString(rebuild.name)) + (viewIndex ? " on the chart" : " on the list"));
+            auto* view = dynamic_cast<CTreeListView*>(m_frame->GetActiveView());
+            ASSERT_NE(view, nullptr);
+            auto* shown = dynamic_cast<CTreeListBase*>(view);
+            rebuild.run(*m_frame);
+            std::set<const void*> nodes;
+            CollectNodes(m_frame->m_debtors.root, nodes);
+            const int rows = view->GetListCtrl().GetItemCount();
+            ASSERT_EQ(rows, m_frame->m_debtors.root.GetSize());
+            for (int r = 0; r < rows; ++r) ASSERT_TRUE(nodes.count(shown->ItemOfRow(r)->data)) << r;
+            // Opening 支店 there reads the new node.
+            int branch = -1;
+            for (int r = 0; r < rows; ++r)
+                if (shown->ItemOfRow(r)->texts[0] == "支店") branch = r;
+            ASSERT_GE(branch, 0);
+            view->OnToggleItem(shown->ItemOfRow(branch));
+            EXPECT_EQ(view->GetListCtrl().GetItemCount(), rows + 2);
+        }
+    }
+    m_app->SwitchView(0);
+}
+
+// ToDo, then 進捗管理 before the to-do list has loaded: the second switch waits for the first.
+TEST_F(LongWork, AViewSwitchDuringAnotherViewsLoadWaitsForIt) {
+    Start();
+    bool acted = false;
+    CLongWork::OnFirstPumpForTest([&] {
+        acted = true;
+        m_app->SwitchView(2);
+    });
+    m_app->SwitchView(3);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(m_app->m_nView, 2);
+    EXPECT_NE(dynamic_cast<CChartView*>(m_frame->GetActiveView()), nullptr);
+    m_app->SwitchView(0);
+    EXPECT_NE(dynamic_cast<CVeltoView*>(m_frame->GetActiveView()), nullptr);
 }

@@ -255,6 +255,16 @@ void CChartView::BuildRows() {
     }
 }
 
+void CChartView::RebuildRows() {
+    CListCtrl& list = GetListCtrl();
+    list.DeleteAllItems();
+    for (CTreeItem* t : topItems) DeleteItemTree(t);
+    topItems.clear();
+    currentRow = -1;
+    BuildRows();
+    list.Invalidate();
+}
+
 void CChartView::AddFolderRows(void* folder, CTreeItem* row) {
     IDebtorFolders& folders = *ScheduleHost().folders;
     for (void* child : folders.Children(folder)) {

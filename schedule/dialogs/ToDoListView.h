@@ -47,6 +47,8 @@ public:
     bool m_bTimer = false;
 
     void BuildRows();
+    // Drops every row and makes them again from the debtor folders (after the list was rebuilt).
+    void RebuildRows();
     void AddFolderRows(void* folder, CTreeItem* row);
     CTreeItem* AddDebtorRow(void* node, CTreeItem* parent, int icon);
     CCustToDo* CreateToDoSet(const CCust& cust, void* node);
