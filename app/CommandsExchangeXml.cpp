@@ -91,6 +91,7 @@ bool ImportCaseExchangeFile(CCust& cust, CWnd* parent) {
 }  // namespace
 
 void CVeltoView::OnXmlOutput() {
+    if (m_pXmlOut) return;  // one export at a time
     CInputBox box(this);
     box.promptText = "出力するファイル名を入力してください";
     box.valueText.Empty();
@@ -119,16 +120,19 @@ void CVeltoView::WriteXmlExport() {
         debtors->loadedList.RemoveAll();
         return;
     }
+    // The export walks a list of its own: the shared one is any other command's to fill and empty.
+    CCustPtrArray cases;
+    for (INT_PTR i = 0; i < debtors->loadedList.GetSize(); ++i) cases.Add(debtors->loadedList[i]);
+    debtors->loadedList.RemoveAll();
     // With /s the values are UTF-8 and the file says so.
     m_xml.uploadForm = VeltoApp().m_bSwitchS != FALSE;
     bool written;
     if (m_pXmlOut) {
         CXmlOutProgress progress(*m_pXmlOut);
-        written = WriteXmlExportFile(path, debtors->loadedList, m_xml, &progress);
+        written = WriteXmlExportFile(path, cases, m_xml, &progress);
     } else {
-        written = WriteXmlExportFile(path, debtors->loadedList, m_xml, nullptr);
+        written = WriteXmlExportFile(path, cases, m_xml, nullptr);
     }
-    debtors->loadedList.RemoveAll();
     if (!written) AfxMessageBox("ファイル名の指定に誤りがあります", MB_OK);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <set>
@@ -26,6 +28,7 @@
 #include "core/Settings.h"
 #include "exchange/dialogs/BackupDialogs.h"
 #include "exchange/dialogs/MergeDialogs.h"
+#include "exchange/dialogs/XmlOutDialog.h"
 #include "gui/LongWork.h"
 #include "model/Cust.h"
 #include "model/Env.h"
@@ -341,4 +344,36 @@ TEST_F(LongWork, AViewSwitchDuringAnotherViewsLoadWaitsForIt) {
     EXPECT_NE(dynamic_cast<CChartView*>(m_frame->GetActiveView()), nullptr);
     m_app->SwitchView(0);
     EXPECT_NE(dynamic_cast<CVeltoView*>(m_frame->GetActiveView()), nullptr);
+}
+
+// The XML export walks a list of its own: another command emptying the shared list of loaded
+// debtors, or a second XML出力, in the middle of the writing leaves the file whole.
+TEST_F(LongWork, TheXmlExportWritesEveryDebtorWhateverHappensToTheSharedList) {
+    Start();
+    const std::string out = m_root + "/all.xml";
+    Ui().OnDialog(161, [&](CDialogDriver& d) {
+        d.SetText(1084, out.c_str());
+        d.Click(IDOK);
+    });
+    bool acted = false;
+    std::function<void()> whileWriting = [&] {
+        if (!m_view->m_pXmlOut || m_view->m_pXmlOut->m_strDebtor.IsEmpty()) {
+            CLongWork::OnFirstPumpForTest(whileWriting);  // still loading: look again at the next pump
+            return;
+        }
+        acted = true;
+        m_frame->m_debtors.loadedList.RemoveAll();  // as 一括処理 leaves it
+        m_frame->SendMessage(WM_COMMAND, 32907);  // no second export starts: its name is not even asked
+    };
+    CLongWork::OnFirstPumpForTest(whileWriting);
+    m_frame->SendMessage(WM_COMMAND, 32907);
+    CLongWork::OnFirstPumpForTest(nullptr);
+    EXPECT_TRUE(acted);
+    std::ifstream in(out, std::ios::binary);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t cases = 0;
+    for (size_t at = xml.find("<Cust ID='"); at != std::string::npos; at = xml.find("<Cust ID='", at + 1)) ++cases;
+    EXPECT_EQ(cases, (size_t)kTopDebtors + 2);
+    EXPECT_NE(xml.find("</velto>"), std::string::npos);
+    EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
 }
