@@ -1,5 +1,8 @@
 // The creditor database: the maker's list CREDIT.LST (partly loaded by search-target prefecture),
 // the office's own list USER.LST, the index CREDIT.IDX and the company-name sets of the pickers.
+// The lists' reading and writing are in CreditDatabase.cpp; the field merge of two PCs' changes, its
+// clash notes and a claim's creditor in CreditMerge.cpp; what this PC keeps until USER.LST takes it
+// in CreditKeep.cpp.
 #pragma once
 
 #include <functional>
