@@ -233,7 +233,10 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     theirs.DeleteAll();
     const std::vector<CString> names = UnsavedCreditors();
     if (names.empty()) {
-        KeepUnsaved();  // all of it reached USER.LST after all
+        // All of it is in USER.LST after all; a creditor that went to one registered alike there
+        // still takes its cases along.
+        ReportMerge(moved, clashes);
+        KeepUnsaved();
         return;
     }
     AppServices().dirtyMask |= kDirtyUser;

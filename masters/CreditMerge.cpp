@@ -152,6 +152,13 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CM
         CollectUsedCodes(used);
         int code = (int)(m_users.GetSize() + (INT_PTR)clashing.size() + m_credits.GetSize() + 1);
         for (CCredit* o : clashing) {
+            // Another PC registered the same creditor meanwhile (a case naming it opened there): this
+            // one goes to that record, never to a second one.
+            if (const CCredit* twin = FindAlike(*o)) {
+                moved.push_back({o->code, twin->code, o->shortName, o->branchName, CreditorName(*o)});
+                m_retiredUsers.Add(o);
+                continue;
+            }
             while (used.count(code)) ++code;
             used.insert(code);
             moved.push_back({o->code, code, o->shortName, o->branchName, CreditorName(*o)});
@@ -386,8 +393,48 @@ bool CCreditDatabase::FollowMovedCodes(CCust& cust) {
     return any;
 }
 
-void CCreditDatabase::TakeCorrection(CCredit& record, const CCredit& before, const CCredit& after) {
-    for (const auto& f : kCreditorTexts)
-        if (after.*f.member != before.*f.member) record.*f.member = after.*f.member;
-    if (after.headOfficeId != before.headOfficeId) record.headOfficeId = after.headOfficeId;
+const CCredit* CCreditDatabase::FindAlike(const CCredit& c) const {
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+        const CCredit* u = m_users[i];
+        if (u && u != &c && u->code > 0 && !(u->flags & 0x3) && SameCreditor(*u, c) && u->postalCode == c.postalCode &&
+            u->address1 == c.address1 && u->address2 == c.address2 && u->phone == c.phone && u->fax == c.fax)
+            return u;
+    }
+    return nullptr;
+}
+
+void CCreditDatabase::MergeCorrection(CCredit& record, const CCredit& before, const CCredit& after) {
+    // The clerk's form stands for this PC's change of the record as the claim showed it (before);
+    // the record as it is now stands for what other PCs saved since.
+    CCredit merged;
+    merged.CopyFrom(after);
+    merged.code = record.code;
+    std::vector<CFieldClash> clashes;
+    MergeFields(merged, record, before, clashes);
+    for (const auto& f : kCreditorTexts) record.*f.member = merged.*f.member;
+    record.headOfficeId = merged.headOfficeId;
+    record.flags = merged.flags;
+    ReportMerge({}, clashes);
+    m_clashesToNote.insert(m_clashesToNote.end(), clashes.begin(), clashes.end());
+}
+
+bool CCreditDatabase::TakeClaimCorrection(const CCredit& before, CCredit& after) {
+    if (m_users.IsEmpty()) LoadUserCredits();
+    bool codeMoved = false;
+    CCredit* user = FindUserCreditForClaim(before, &codeMoved);
+    if (user) {
+        if (codeMoved) after.code = user->code;
+        MergeCorrection(*user, before, after);
+        return true;
+    }
+    if (const CCredit* twin = FindAlike(after)) {
+        if (codeMoved) after.code = twin->code;
+        return true;
+    }
+    auto* copy = new CCredit;
+    copy->CopyFrom(after);
+    copy->code = NewCreditId();
+    if (codeMoved) after.code = copy->code;
+    m_users.Add(copy);
+    return false;
 }
