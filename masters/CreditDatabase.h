@@ -74,6 +74,8 @@ public:
     // The creditors this PC registered or changed that USER.LST does not hold yet, as the clerk reads
     // them ("青山 本店（新規登録）", "甲 本店（電話番号の修正）"): the first twenty, then "ほか5件".
     std::vector<CString> UnsavedCreditors();
+    // At the start: what an earlier run kept goes out now, before other PCs hand out its codes.
+    void SaveKeptCreditors();
     // True when what USER.LST lacks is kept on this PC for the next save.
     bool UnsavedCreditorsKept() const { return m_kept; }
     // Registers the particulars a clerk corrected on a claim (before -> after) in USER.LST as this PC

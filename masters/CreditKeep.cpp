@@ -31,6 +31,16 @@ std::string CCreditDatabase::KeepPath() const {
     return folder + (folder.back() == '/' ? "" : "/") + name;
 }
 
+void CCreditDatabase::SaveKeptCreditors() {
+    const std::string path = KeepPath();
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return;
+    // The first read of USER.LST takes it back and saves it; a list read already has done so.
+    if (!m_users.IsEmpty() || m_userFile.Time() != 0) return;
+    LoadUserCredits();
+    BuildCompanyNameMaps();
+}
+
 bool CCreditDatabase::HoldKeepFolder() {
     const std::string folder = keepFolder ? keepFolder() : std::string();
     if (folder.empty()) return false;
