@@ -61,7 +61,8 @@ void MarkPendingCaptionList() {
         ListFileMarks().dirtyMask |= kDirtyButtonList;
 }
 
-void SaveDirtyListFiles(DWORD released) {
+DWORD SaveDirtyListFiles(DWORD released) {
+    DWORD givenUp = 0;
     const Row rows[] = {
         {0x1, "USER.ENV", [] { return UserEnv().SaveUserFile(); }},
         {0x2, "CREDIT.LST", [] { return Masters().credits.SaveCreditList(); }},
@@ -98,8 +99,10 @@ void SaveDirtyListFiles(DWORD released) {
             msg.Format("%sを保存できませんでした。もう一度保存しますか？", (const char*)file);
             if (AfxMessageBox(msg, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
                 if (row.givenUp) row.givenUp();
+                givenUp |= row.bit;
                 break;
             }
         }
     }
+    return givenUp;
 }

@@ -14,8 +14,9 @@ const DWORD kDirtyButtonList = 0x1000;
 void RegisterListWriter(DWORD bit, const char* fileName, std::function<BOOL()> save);
 
 // Writes every list whose bit is set, in order, re-reading the mask after each write. A write that
-// fails keeps its bit and offers Retry/Cancel. Lists in `released` are never written again.
-void SaveDirtyListFiles(DWORD released);
+// fails keeps its bit and offers Retry/Cancel. Lists in `released` are never written again. Returns
+// the bits of the lists whose write the clerk gave up (Cancel).
+DWORD SaveDirtyListFiles(DWORD released);
 // Marks BUTTON.LST for writing when the caption list holds a rename not written yet (that list
 // keeps a flag of its own).
 void MarkPendingCaptionList();

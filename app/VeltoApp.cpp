@@ -267,7 +267,9 @@ void CVeltoApp::RemoveStaleTemporaryFiles() {
 
 void CVeltoApp::SaveDirtyLists() {
     MarkPendingCaptionList();
-    SaveDirtyListFiles(m_released);
+    // The close and the exit both write the lists: a write the clerk gave up at the one is not
+    // asked again at the other.
+    m_givenUp |= SaveDirtyListFiles(m_released | m_givenUp);
 }
 
 void CVeltoApp::SaveProfileUsers() {

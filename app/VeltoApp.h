@@ -100,6 +100,8 @@ private:
     CNamedMutex m_mutex;
     // Lists let go by SaveProfileUsers (dirty-mask bits): never written again.
     DWORD m_released = 0;
+    // Lists whose write the clerk gave up in this exit.
+    DWORD m_givenUp = 0;
 };
 
 // The running program (null in tests that run without one).

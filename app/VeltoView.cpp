@@ -28,6 +28,7 @@
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
 #include "gui/WinApp.h"
+#include "masters/Masters.h"
 #include "model/AppServices.h"
 #include "model/CaseFiles.h"
 #include "model/Cust.h"
@@ -808,6 +809,8 @@ void CVeltoView::RunStartupSequence() {
         users.SaveUserFile();
     }
     FollowCurrentUserSettings();
+    // Creditors an earlier run could not save go out before other PCs hand out their codes.
+    Masters().credits.SaveKeptCreditors();
     announce("ToDoリストを読み込みます");
     auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame());
     if (frame) frame->LoadToDoFiles("");

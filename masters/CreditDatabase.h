@@ -1,5 +1,8 @@
 // The creditor database: the maker's list CREDIT.LST (partly loaded by search-target prefecture),
 // the office's own list USER.LST, the index CREDIT.IDX and the company-name sets of the pickers.
+// The lists' reading and writing are in CreditDatabase.cpp; the field merge of two PCs' changes, its
+// clash notes and a claim's creditor in CreditMerge.cpp; what this PC keeps until USER.LST takes it
+// in CreditKeep.cpp.
 #pragma once
 
 #include <functional>
@@ -71,11 +74,17 @@ public:
     // The creditors this PC registered or changed that USER.LST does not hold yet, as the clerk reads
     // them ("青山 本店（新規登録）", "甲 本店（電話番号の修正）"): the first twenty, then "ほか5件".
     std::vector<CString> UnsavedCreditors();
+    // At the start: what an earlier run kept goes out now, before other PCs hand out its codes.
+    void SaveKeptCreditors();
     // True when what USER.LST lacks is kept on this PC for the next save.
     bool UnsavedCreditorsKept() const { return m_kept; }
-    // Registers the particulars a clerk corrected on a claim (before -> after) in the user record:
-    // only the fields the clerk changed, so what another PC changed in the others stays.
-    static void TakeCorrection(CCredit& record, const CCredit& before, const CCredit& after);
+    // Registers the particulars a clerk corrected on a claim (before -> after) in USER.LST as this PC
+    // read it last: in the record of the claim's creditor (or of one registered alike on another PC),
+    // only the fields the clerk changed, so what another PC changed in the others stays; where another
+    // PC changed one of them too, the clerk's value stays and both PCs are told, as at a save. With no
+    // such record the creditor is registered under a free code. after.code follows a moved creditor.
+    // True when a record took it, false when it was registered; the caller saves.
+    bool TakeClaimCorrection(const CCredit& before, CCredit& after);
     // Both
     void BuildCompanyNameMaps();
     void EnsureLoaded();
@@ -144,11 +153,15 @@ private:
         const CCredit* holder = nullptr;  // moved, ownDeleted, taken: the other creditor of the code
     };
     CClaimCreditor LocateClaimCreditor(const CCredit& claimCreditor);
+    // A live record of the user list with the same particulars as c (names, address, numbers), or null.
+    const CCredit* FindAlike(const CCredit& c) const;
+    // Takes a clerk's correction (before -> after) into a record through the field merge.
+    void MergeCorrection(CCredit& record, const CCredit& before, const CCredit& after);
     // True when code is a code of CREDIT.LST: such a code always names the one creditor.
     bool IsMakerCode(int code);
     // Joins what other PCs saved since the list was read (theirs) with this PC's changes, field by
     // field where both changed one creditor; this PC's new creditors whose codes were taken
-    // meanwhile get new codes (moved).
+    // meanwhile go to a creditor registered alike there, else get new codes (moved).
     void MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved,
                           std::vector<CFieldClash>& clashes);
     // Gives every claim that names a moved creditor under its old code the new one: in the case held

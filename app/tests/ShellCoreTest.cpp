@@ -731,9 +731,9 @@ TEST_F(Shell, ACaseTheMoveDidNotReachTakesTheCodeWhenOpened) {
 
 // The clerk registers 青山 本店 in a case while another PC's save holds USER.LST: the save is refused
 // when the creditor is registered, when the case closes and at the exit, where the clerk gives up
-// (キャンセル) and is told what this PC keeps. Another PC then registers 赤羽 本店 under the same code.
-// The next start takes 青山 back at the case's open: it is saved under a code of its own, and the
-// case names it there.
+// (キャンセル) and is told what this PC keeps, each once. Another PC then registers 赤羽 本店 under the
+// same code. The next start takes 青山 back before any case opens: it is saved under a code of its
+// own, and the case names it there.
 TEST_F(Shell, ACreditorUserLstCouldNotTakeOutlivesTheExitAndIsSavedAfterTheNextStart) {
     WriteSample();
     Start();
@@ -760,9 +760,7 @@ TEST_F(Shell, ACreditorUserLstCouldNotTakeOutlivesTheExitAndIsSavedAfterTheNextS
     Quit();
     std::vector<CString> shown;
     for (const auto& b : boxes.MessageBoxes()) shown.push_back(b.text);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), kept);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), CString("USER.LSTを保存できませんでした。もう一度保存しますか？")), shown.end());
+    EXPECT_EQ(shown, (std::vector<CString>{refused, "USER.LSTを保存できませんでした。もう一度保存しますか？", kept}));
     held.reset();
 
     // Another PC, over the same DATA folder.
@@ -784,10 +782,9 @@ TEST_F(Shell, ACreditorUserLstCouldNotTakeOutlivesTheExitAndIsSavedAfterTheNextS
     }
     // A new process starts with nothing read.
     Masters().credits.ClearUserCredits();
-    Start();
     boxes.Reset();
-    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
-    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    Start();
+    m_view->RunPendingStartup();
     const auto saved = Read("A1.CUS");
     ASSERT_EQ(saved->CreditList.GetSize(), 2);
     const int own = saved->CreditList[1]->credit.code;
@@ -799,6 +796,11 @@ TEST_F(Shell, ACreditorUserLstCouldNotTakeOutlivesTheExitAndIsSavedAfterTheNextS
                         CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、青山 本店の債権者コードを%dに変更しました。",
                                         taken, own),
                         "前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+    boxes.Reset();
+    CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) { d.Click(IDOK); });
+    EXPECT_TRUE(OpenDebtorCase(m_view, (m_data + "/A1.CUS").c_str()));
+    EXPECT_EQ(Read("A1.CUS")->CreditList[1]->credit.code, own);
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
     CCreditDatabase onDisk;
     ASSERT_TRUE(onDisk.LoadUserCredits());
     std::map<int, CString> byCode;
@@ -1318,8 +1320,8 @@ TEST_F(Shell, ExitBeforeTheStartupTimerAsksNothing) {
     CMessageBoxDriver::Instance().OnEachMessageBox([&](const CString&) {
         if (inExit && m_app->m_pMainWnd) UiInput::FireTimers(view);  // the timer comes due in the box
     });
-    // The failed write (OK) and its Retry/Cancel, at the close and again at the exit's second pass.
-    for (int answer : {IDOK, IDCANCEL, IDOK, IDCANCEL}) CUiDriver::Instance().AnswerMessageBox(answer);
+    // The failed write (OK) and its Retry/Cancel, once: the exit's second pass asks nothing given up.
+    for (int answer : {IDOK, IDCANCEL}) CUiDriver::Instance().AnswerMessageBox(answer);
     m_frame->SendMessage(WM_COMMAND, ID_APP_EXIT);
     inExit = false;
     CMessageBoxDriver::Instance().OnEachMessageBox({});

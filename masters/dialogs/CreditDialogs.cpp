@@ -84,6 +84,7 @@ CCreditForm::CCreditForm(UINT id, CWnd* pParent) : CDialog(id, pParent) {}
 
 BOOL CCreditForm::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_given = {m_address, m_building, m_postalCode, m_phone, m_fax};
     if (CWnd* w = GetDlgItem(IDC_HONTEN_ID)) w->ShowWindow(SW_HIDE);
     Masters().postCodes.EnsureOpen();
     return TRUE;
@@ -108,7 +109,10 @@ void CCreditForm::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CCreditForm::NormaliseFields() {
-    for (CString* s : {&m_address, &m_building, &m_postalCode, &m_phone, &m_fax}) ToHankakuAlnum(*s);
+    // A field the clerk left as it was given stays byte for byte as it was.
+    CString* fields[] = {&m_address, &m_building, &m_postalCode, &m_phone, &m_fax};
+    for (size_t i = 0; i < std::size(fields); ++i)
+        if (i >= m_given.size() || *fields[i] != m_given[i]) ToHankakuAlnum(*fields[i]);
 }
 
 void CCreditForm::OnPostalFromAddress() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "controls/InputEdits.h"
 #include "gui/Controls.h"
@@ -30,8 +31,11 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // Converts the address, building, postal code, phone and fax to half-width letters and digits.
+    // Converts the address, building, postal code, phone and fax the clerk changed to half-width
+    // letters and digits.
     void NormaliseFields();
+    // Those five fields as the dialog was given them.
+    std::vector<CString> m_given;
     afx_msg void OnPostalFromAddress();
     DECLARE_MESSAGE_MAP()
 };

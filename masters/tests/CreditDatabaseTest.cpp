@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -600,11 +601,8 @@ TEST_F(TwoPcsWithCases, ACreditorLeftUnsavedOutlivesACrashAndNeverBecomesAnother
         CCredit before;
         before.CopyFrom(claimed);
         claimed.phone = "03-3333-9999";
-        bool moved = true;
-        CCredit* record = pc.FindUserCreditForClaim(before, &moved);
-        ASSERT_NE(record, nullptr);
-        EXPECT_FALSE(moved);
-        CCreditDatabase::TakeCorrection(*record, before, claimed);
+        EXPECT_TRUE(pc.TakeClaimCorrection(before, claimed));
+        EXPECT_EQ(claimed.code, own);
         ASSERT_TRUE(Save(pc));
         lock.Close();
         AppServices().custLock = nullptr;
@@ -1363,6 +1361,120 @@ TEST_F(TwoPcsWithCases, ACodeMovedTwiceAcrossACrash) {
     EXPECT_EQ(file, (std::vector<std::string>{"1 共通", std::to_string(taken) + " 赤羽", std::to_string(first) + " 黒田",
                                               second + " 青山"}));
     EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{second + " 青山"}));
+}
+
+// PC A corrects 甲 本店's phone and saves; PC B, which read USER.LST before that, then changes the
+// same phone on each path that writes a creditor: 修正… on the list, a claim's correction registered
+// in the list (住所変更, the history's correction), and its own correction kept over a refused save
+// and taken back at its next start. Each goes through the one merge: B's value stays, B is told
+// which value gave way, and A hears of it at its next read. The address B never touched stays as
+// the file holds it.
+TEST_F(TwoPcs, EveryWriterOfACreditorMergesAgainstWhatThisPcLastRead) {
+    const std::string thisPc = dir / "pc-b";
+    const std::vector<std::pair<const char*, std::function<void(CCreditDatabase&)>>> writers = {
+        {"修正…", [](CCreditDatabase& b) {
+             b.UserCredits()[0]->phone = "03-2222-2222";
+             EXPECT_TRUE(Save(b));
+         }},
+        {"a claim's correction", [](CCreditDatabase& b) {
+             b.ReloadUserCreditsIfChanged();
+             CCredit before, after;
+             before.CopyFrom(*b.UserCredits()[0]);
+             before.phone = "03-0000-0000";  // as the case showed it
+             after.CopyFrom(before);
+             after.phone = "03-2222-2222";
+             EXPECT_TRUE(b.TakeClaimCorrection(before, after));
+             EXPECT_TRUE(Save(b));
+         }},
+        {"kept and taken back", [thisPc](CCreditDatabase& b) {
+             b.ClearUserCredits();
+             b.keepFolder = [thisPc] { return thisPc; };
+             EXPECT_TRUE(b.LoadUserCredits());
+             EXPECT_TRUE(b.UserCredits().GetSize() == 1);
+         }},
+    };
+    for (const auto& [what, write] : writers) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(thisPc);
+        std::remove(Data("USER.LST.CLASH").c_str());
+        CreditRow kou = Row(1, "東京都台東区上野９丁目", "甲");
+        kou.branch = "本店";
+        kou.phone = "03-0000-0000";
+        WriteUsers({kou});
+        StampFile(kStart);
+        CCreditDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserCredits());
+        ASSERT_TRUE(pcB.LoadUserCredits());
+        if (std::string(what) == "kept and taken back") {
+            pcB.keepFolder = [thisPc] { return thisPc; };
+            CFile saving;
+            ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            pcB.UserCredits()[0]->phone = "03-2222-2222";
+            EXPECT_FALSE(Save(pcB));
+            ASSERT_TRUE(pcB.UnsavedCreditorsKept());
+        }
+        pcA.UserCredits()[0]->phone = "03-1111-1111";
+        ASSERT_TRUE(Save(pcA));
+        const time_t savedByA = GetFileTime(Data("USER.LST"));
+        CMessageBoxDriver::Instance().Reset();
+        write(pcB);
+        StampFile(savedByA + 1);
+        EXPECT_EQ(InFile(), (std::vector<std::string>{"1 甲 03-2222-2222"}));
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserCredits());
+        EXPECT_EQ(onDisk.UserCredits()[0]->address1, "東京都台東区上野９丁目");
+        const std::vector<CString> toB = Boxes();
+        ASSERT_FALSE(toB.empty());
+        EXPECT_EQ(toB[0], "甲 本店の電話番号は他のPCでも変更されていました。"
+                          "このPCで入力した「03-2222-2222」を保存し、他のPCの「03-1111-1111」は保存していません。");
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        EXPECT_EQ(Boxes(), (std::vector<CString>{"甲 本店の電話番号は他のPCでも変更されていました。"
+                                                 "他のPCで入力した「03-2222-2222」を保存し、このPCで入力した「03-1111-1111」は保存していません。"}));
+    }
+}
+
+// PC A keeps サクラ商事 本店 unsaved (USER.LST held) and is killed. PC B registers モミジ under the code A
+// had taken, and then サクラ商事 again (a case naming it opened there) under the next one. A's next
+// start finds B's サクラ商事: A's creditor and its case go to that record, and USER.LST holds it once.
+TEST_F(TwoPcsWithCases, AKeptCreditorGoesToTheSameCreditorAnotherPcRegistered) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    int taken = 0;
+    {
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        CFile saving;
+        ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        CCredit* mine = Take(pc, "サクラ商事");
+        mine->branchName = "本店";
+        mine->phone = "03-1234-5678";
+        taken = mine->code;
+        EXPECT_FALSE(Save(pc));
+    }
+    AddCase("A.CUS", "見本一郎", {{taken, "サクラ商事"}});
+    int again = 0;
+    {
+        CCreditDatabase otherPc;
+        ASSERT_TRUE(otherPc.LoadUserCredits());
+        Take(otherPc, "モミジ")->branchName = "本店";
+        CCredit* twin = Take(otherPc, "サクラ商事");
+        twin->branchName = "本店";
+        twin->phone = "03-1234-5678";
+        again = twin->code;
+        ASSERT_TRUE(Save(otherPc));
+    }
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    const std::string t = std::to_string(taken), a = std::to_string(again);
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", t + " モミジ", a + " サクラ商事 03-1234-5678"}));
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{a + " サクラ商事"}));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                                             "サクラ商事 本店の債権者コードを%dに変更しました。",
+                                                             taken, again)}));
 }
 
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {

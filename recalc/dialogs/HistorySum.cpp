@@ -532,20 +532,10 @@ void CHistorySum::RegisterCreditor(const CCredit& before) {
     CCreditDatabase& db = Masters().credits;
     db.ReloadUserCreditsIfChanged();
     // A code that now names another creditor never leads to it: the claim follows its own record.
-    bool codeMoved = false;
-    CCredit* entry = db.FindUserCreditForClaim(before, &codeMoved);
-    if (entry) {
-        if (codeMoved) c.code = entry->code;
-        CCreditDatabase::TakeCorrection(*entry, before, c);
+    if (db.TakeClaimCorrection(before, c)) {
         if (announce) AfxMessageBox("書き換えができました");
-    } else {
-        if (announce) AfxMessageBox("pSinはNULLです");
-        if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
-        auto* copy = new CCredit;
-        copy->CopyFrom(c);
-        copy->code = db.NewCreditId();
-        if (codeMoved) c.code = copy->code;
-        db.UserCredits().Add(copy);
+    } else if (announce) {
+        AfxMessageBox("pSinはNULLです");
     }
     if (db.SaveUserCredits() && announce) AfxMessageBox("保存に成功しました");
     db.BuildCompanyNameMaps();

@@ -1,6 +1,5 @@
 #include "workflows/common/CreditorEditing.h"
 
-#include "common/TextConvert.h"
 #include "core/MessageBox.h"
 #include "masters/HontenDatabase.h"
 #include "masters/Masters.h"
@@ -32,12 +31,8 @@ void TakeCreditorParticulars(const CViewCredit& dlg, CCredit& r) {
 }
 
 bool CreditorParticularsChanged(const CViewCredit& dlg, const CCredit& r) {
-    // The dialog gives address, postal code, phone and fax in half-width form: an untouched record
-    // compares in that form too.
-    CCredit before;
-    before.CopyFrom(r);
-    for (CString* s : {&before.postalCode, &before.address1, &before.address2, &before.phone, &before.fax})
-        ToHankakuAlnum(*s);
+    // The dialog gives a field the clerk did not touch back as it was.
+    const CCredit& before = r;
     CCredit after;
     after.CopyFrom(r);
     TakeCreditorParticulars(dlg, after);

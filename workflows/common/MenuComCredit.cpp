@@ -573,21 +573,11 @@ void CMenuComCredit::OnChangeAddress() {
         db.ReloadUserCreditsIfChanged();
         if (m_pSelCredit) m_pSelCredit->ListsReloaded();
         if (steps) AfxMessageBox("これから登録処理を行います");
-        if (db.UserCredits().GetSize() == 0) db.LoadUserCredits();
         // A code that now names another creditor never leads to it: the claim follows its own record.
-        bool codeMoved = false;
-        CCredit* user = db.FindUserCreditForClaim(before, &codeMoved);
-        if (user) {
-            if (codeMoved) cr.code = user->code;
-            CCreditDatabase::TakeCorrection(*user, before, cr);
+        if (db.TakeClaimCorrection(before, cr)) {
             if (steps) AfxMessageBox("書き換えができました");
-        } else {
-            if (steps) AfxMessageBox("pSinはNULLです");
-            auto* copy = new CCredit;
-            copy->CopyFrom(cr);
-            copy->code = db.NewCreditId();
-            if (codeMoved) cr.code = copy->code;
-            db.UserCredits().Add(copy);
+        } else if (steps) {
+            AfxMessageBox("pSinはNULLです");
         }
         ListFileMarks().dirtyMask |= CCreditDatabase::kDirtyUser;
         if (db.SaveUserCredits() && steps) AfxMessageBox("保存に成功しました");

@@ -377,6 +377,12 @@ void CSelCredit::OnEdit() {
         }
         db.BuildCompanyNameMaps();
         FillCompanyList();
+        // A company with a branch left stays chosen with its branches; one with none goes, name and all.
+        if (m_companyList.FindStringExact(-1, m_company) >= 0)
+            FillBranches();
+        else
+            m_company.Empty();
+        m_branch.Empty();
         m_info.Empty();
         UpdateData(FALSE);
         return;

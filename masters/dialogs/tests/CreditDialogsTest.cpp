@@ -103,6 +103,8 @@ TEST_F(CreditDialogs, ViewCreditModes) {
         CViewCredit dlg;
         dlg.m_mode = c.mode;
         dlg.m_shortName = "テスト";
+        dlg.m_address = "東京都台東区上野９丁目";
+        dlg.m_fax = "０３－１";
         CUiDriver::Instance().OnDialog(CViewCredit::IDD, [&](CDialogDriver& d) {
             EXPECT_EQ(d.Caption(), c.caption);
             EXPECT_EQ(d.Text(CCreditForm::IDC_SHORT), "テスト");
@@ -121,6 +123,9 @@ TEST_F(CreditDialogs, ViewCreditModes) {
             EXPECT_EQ(dlg.m_phone, "061234");
             EXPECT_EQ(dlg.m_postalCode, "530-0001");
         }
+        // What the clerk did not touch comes back as it was given.
+        EXPECT_EQ(dlg.m_address, "東京都台東区上野９丁目");
+        EXPECT_EQ(dlg.m_fax, "０３－１");
     }
 }
 

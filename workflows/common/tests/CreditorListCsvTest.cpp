@@ -548,6 +548,28 @@ TEST_F(CreditorsPage, CorrectingAMakerRecordKeepsTheCorrectionInTheUserList) {
     EXPECT_EQ(cust.CreditList[0]->credit.phone, "03-9999-0201");
 }
 
+// 修正… → 削除 of a company's only branch takes the company out of the combo, its name too.
+TEST_F(CreditorsPage, DeletingACompanysOnlyBranchTakesItFromTheCombo) {
+    CCreditDatabase& db = Masters().credits;
+    auto* only = new CCredit;
+    only->code = db.NewCreditId();
+    only->shortName = "単独商事";
+    only->branchName = "本店";
+    only->officialName = "単独商事株式会社";
+    db.UserCredits().Add(only);
+    db.BuildCompanyNameMaps();
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CDialogDriver sel(*page->Registration());
+    sel.SelectString(CSelCredit::IDC_COMPANY, "単独商事");
+    sel.SelectString(CSelCredit::IDC_BRANCH, "本店");
+    CUiDriver::Instance().AnswerMessageBox(IDYES);
+    CUiDriver::Instance().OnDialog(CViewCredit::IDD, [](CDialogDriver& d) { d.Click(CCreditForm::IDC_DELETE); });
+    sel.Click(CSelCredit::IDC_EDIT);
+    auto& combo = static_cast<CComboBox&>(*page->Registration()->GetDlgItem(CSelCredit::IDC_COMPANY));
+    EXPECT_LT(combo.FindStringExact(-1, "単独商事"), 0);
+    EXPECT_EQ(sel.Text(CSelCredit::IDC_COMPANY), "");
+}
+
 TEST_F(CreditorsPage, ChangingTheBranchGivesTheClaimTheBranchsIdAndRewritesItsReferences) {
     Register0();
     CSaikens* claim = cust.CreditList[0];

@@ -1,0 +1,260 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
+#include "masters/CreditDatabase.h"
+#include "masters/CreditMerge.h"
+#include "masters/ListFile.h"
+#include "model/AppServices.h"
+
+using namespace masters;
+
+// What this PC could not save yet: kept beside its private settings until USER.LST takes it.
+
+std::string CCreditDatabase::KeepPath() const {
+    const std::string folder = keepFolder ? keepFolder() : std::string();
+    if (folder.empty()) return {};
+    // One file for each DATA folder this PC works on.
+    uint64_t h = 1469598103934665603ull;
+    const CString user = UserPath();
+    for (int i = 0; i < user.GetLength(); ++i) h = (h ^ (BYTE)user[i]) * 1099511628211ull;
+    char name[64];
+    snprintf(name, sizeof name, "USER.LST-%016llx.unsaved", (unsigned long long)h);
+    return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
+void CCreditDatabase::SaveKeptCreditors() {
+    const std::string path = KeepPath();
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return;
+    // The first read of USER.LST takes it back and saves it; a list read already has done so.
+    if (!m_users.IsEmpty() || m_userFile.Time() != 0) return;
+    LoadUserCredits();
+    BuildCompanyNameMaps();
+}
+
+bool CCreditDatabase::HoldKeepFolder() {
+    const std::string folder = keepFolder ? keepFolder() : std::string();
+    if (folder.empty()) return false;
+    if (m_keepLock >= 0 && m_keepHeld == folder) return true;
+    if (m_keepLock >= 0) ::close(m_keepLock);
+    m_keepLock = -1;
+    m_keepHeld.clear();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // A lock of the folder itself: it goes with the copy that holds it, also when that copy dies.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_keepLock = fd;
+    m_keepHeld = folder;
+    return true;
+}
+
+std::vector<CString> CCreditDatabase::UnsavedCreditors() {
+    std::vector<CString> out;
+    const std::vector<RecordKey> keys = RecordKeys(m_users);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const CCredit& now = *m_users[(INT_PTR)i];
+        auto base = m_userBase.find(keys[i]);
+        if (base == m_userBase.end()) {
+            out.push_back(CreditorName(now) + "（新規登録）");
+            continue;
+        }
+        if (StoreRecord(const_cast<CCredit&>(now)) == base->second) continue;
+        CCredit was;
+        ReadRecord(base->second, was);
+        if ((now.flags & 0x2) && !(was.flags & 0x2)) {
+            out.push_back(CreditorName(now) + "（削除）");
+            continue;
+        }
+        CString fields;
+        for (const auto& [label, value] : ChangedFields(now, was)) fields += (fields.IsEmpty() ? "" : "・") + CString(label);
+        out.push_back(CreditorName(now) + (fields.IsEmpty() ? CString("（修正）") : "（" + fields + "の修正）"));
+    }
+    // A message names twenty and counts the rest, so that it stays on the screen.
+    if (out.size() > 20) {
+        const int rest = (int)out.size() - 20;
+        out.resize(20);
+        out.push_back(CString::Printf("ほか%d件", rest));
+    }
+    return out;
+}
+
+void CCreditDatabase::KeepUnsaved() {
+    const std::string path = KeepPath();
+    if (path.empty()) {
+        m_kept = false;
+        return;
+    }
+    // Another copy of the program on this PC keeps its own list there.
+    if (!HoldKeepFolder()) {
+        m_kept = false;
+        return;
+    }
+    // A kept file this run has not taken back (not looked for yet, or one that could not be read)
+    // holds what only it holds: it is never written over or removed.
+    std::error_code ec;
+    if ((m_keepLookedFor != UserPath() || m_keepLeftAlone) && std::filesystem::exists(path, ec)) {
+        m_kept = false;
+        return;
+    }
+    // An import's list would be written over whatever other PCs saved since: it is not kept.
+    if (m_replaceUserFile || !HasUnsavedUserChanges()) {
+        if (m_kept || std::filesystem::exists(path, ec)) std::filesystem::remove(path, ec);
+        m_kept = false;
+        return;
+    }
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        ar << (BYTE)1 << UserPath() << (LONGLONG)m_unsavedSince << (BYTE)0;
+        // USER.LST as this PC last read it, then this PC's list.
+        ar << (int)m_userBase.size();
+        for (const auto& [key, bytes] : m_userBase) ar.Write(bytes.data(), (UINT)bytes.size());
+        ar.Close();
+    }
+    std::vector<BYTE> bytes = mem.Detach();
+    const std::vector<BYTE> ours = StoreList(m_users);
+    bytes.insert(bytes.end(), ours.begin(), ours.end());
+    ReplaceOptions options;
+    options.forceMode = 0600;
+    std::filesystem::create_directories(NativeDirOf(path), ec);
+    m_kept = ReplaceNativeFile(
+                 path, [&](int fd) { return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : errno; }, options) == 0;
+    // What this run wrote is its own to replace or remove.
+    if (m_kept) m_keepLookedFor = UserPath();
+}
+
+namespace {
+
+// Two lists of at most kMaxCredits records take far less.
+constexpr off_t kMaxKeptBytes = 256 << 20;
+
+// The kept file whole; false when it is not there, true with `unusable` when it cannot be read whole
+// or is larger than a kept file can be.
+bool ReadKeptFile(const std::string& path, std::vector<BYTE>& bytes, bool& unusable) {
+    unusable = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        unusable = errno != ENOENT;
+        return unusable;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxKeptBytes) {
+        ::close(fd);
+        unusable = true;
+        return true;
+    }
+    bytes.resize((size_t)st.st_size);
+    size_t got = 0;
+    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
+        got += (size_t)n;
+    ::close(fd);
+    unusable = got != bytes.size();
+    bytes.resize(got);
+    return true;
+}
+
+}  // namespace
+
+void CCreditDatabase::TakeBackKept(bool fileRead) {
+    m_keepLookedFor = UserPath();
+    m_keepLeftAlone = false;
+    const std::string path = KeepPath();
+    if (path.empty()) return;
+    // Never taken into a list that could not be read whole, nor while another copy of the program on
+    // this PC holds what it kept: it waits for a start that can.
+    if (m_userDamaged || !HoldKeepFolder()) {
+        m_keepLeftAlone = true;
+        return;
+    }
+    std::vector<BYTE> bytes;
+    bool unusable = false;
+    if (!ReadKeptFile(path, bytes, unusable)) return;
+    CRecList<CCredit> base, ours;
+    CString keptFor;
+    LONGLONG since = 0;
+    BYTE replace = 0;
+    if (!unusable) {
+        try {
+            CMemFile mem(bytes.data(), bytes.size());
+            CArchive ar(&mem, CArchive::load);
+            BYTE version;
+            ar >> version;
+            if (version != 1) ar.ThrowGeneric();
+            ar >> keptFor >> since >> replace;
+            LoadList(ar, base, kMaxCredits);
+            LoadList(ar, ours, kMaxCredits);
+        } catch (const CException&) {
+            unusable = true;
+        }
+    }
+    // Kept for another DATA folder, not whole, or not a list to merge: the clerk is told, and it stays.
+    if (unusable || keptFor != UserPath() || replace) {
+        base.DeleteAll();
+        ours.DeleteAll();
+        m_keepLeftAlone = true;
+        CString s;
+        s.Format("前回USER.LSTに保存できなかった債権者を%sから読み込めませんでした。このファイルはそのまま残します。",
+                 FromNativePath(path).GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+        return;
+    }
+    // The records just read are the other PCs' list; this PC's list and what it was based on come back.
+    CRecList<CCredit> theirs;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) theirs.Add(m_users[i]);
+    m_users.RemoveAll();
+    for (INT_PTR i = 0; i < ours.GetSize(); ++i) m_users.Add(ours[i]);
+    ours.RemoveAll();
+    KeepUserBase(base);
+    base.DeleteAll();
+    m_unsavedSince = (__time64_t)since;
+    m_kept = true;
+    std::vector<CMovedCode> moved;
+    std::vector<CFieldClash> clashes;
+    // Where USER.LST was not there to read (the share out of reach), the list stays as it was kept,
+    // base and all, for the save or the reload that meets the file.
+    if (fileRead) {
+        // A creditor registered here that USER.LST holds under its code as the same creditor went out
+        // with a save the program stopped after: the file's record, which other PCs may have changed
+        // since, stands.
+        const std::vector<RecordKey> ourKeys = RecordKeys(m_users), theirKeys = RecordKeys(theirs);
+        std::map<RecordKey, const CCredit*> theirAt;
+        for (size_t j = 0; j < theirKeys.size(); ++j) theirAt[theirKeys[j]] = theirs[(INT_PTR)j];
+        for (size_t i = 0; i < ourKeys.size(); ++i) {
+            auto there = theirAt.find(ourKeys[i]);
+            if (!m_userBase.count(ourKeys[i]) && there != theirAt.end() && SameCreditor(*m_users[(INT_PTR)i], *there->second))
+                m_userBase[ourKeys[i]] = StoreRecord(*m_users[(INT_PTR)i]);
+        }
+        MergeUserCredits(theirs, moved, clashes);
+    }
+    theirs.DeleteAll();
+    const std::vector<CString> names = UnsavedCreditors();
+    if (names.empty()) {
+        // All of it is in USER.LST after all; a creditor that went to one registered alike there
+        // still takes its cases along.
+        ReportMerge(moved, clashes);
+        KeepUnsaved();
+        return;
+    }
+    AppServices().dirtyMask |= kDirtyUser;
+    ReportMerge(moved, clashes);
+    m_clashesToNote.insert(m_clashesToNote.end(), clashes.begin(), clashes.end());
+    BuildCompanyNameMaps();
+    if (!SaveUserCredits()) return;
+    CString s = "前回USER.LSTに保存できなかった次の債権者を保存しました。\n";
+    for (const CString& n : names) s += "\n" + n;
+    AfxMessageBox(s, MB_ICONINFORMATION);
+}

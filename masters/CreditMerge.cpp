@@ -1,0 +1,440 @@
+#include "masters/CreditMerge.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "core/MessageBox.h"
+#include "masters/CreditDatabase.h"
+#include "masters/ListFile.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/Saikens.h"
+
+using namespace masters;
+
+namespace {
+
+CString NumberText(int n) {
+    CString s;
+    s.Format("%d", n);
+    return s;
+}
+
+// The text fields a clerk edits, by the labels of the creditor form.
+const struct {
+    const char* label;
+    CString CCredit::*member;
+} kCreditorTexts[] = {
+    {"正式名称", &CCredit::officialName}, {"会社名", &CCredit::shortName}, {"支店名", &CCredit::branchName},
+    {"郵便番号", &CCredit::postalCode},   {"住所", &CCredit::address1},    {"建物名", &CCredit::address2},
+    {"電話番号", &CCredit::phone},        {"FAX番号", &CCredit::fax},
+};
+
+// Takes into ours, field by field, what the other PC changed of one creditor since base: a field
+// changed on one PC only keeps that change; where both changed a field differently, ours stays and
+// the clash is noted.
+template <class Clash>
+void MergeFields(CCredit& ours, const CCredit& theirs, const CCredit& base, std::vector<Clash>& clashes) {
+    const CString name = CreditorName(ours);
+    for (const auto& f : kCreditorTexts) {
+        CString& mine = ours.*f.member;
+        const CString& other = theirs.*f.member;
+        if (mine == base.*f.member)
+            mine = other;
+        else if (other != base.*f.member && other != mine)
+            clashes.push_back({ours.code, name, f.label, mine, other});
+    }
+    if (ours.headOfficeId == base.headOfficeId)
+        ours.headOfficeId = theirs.headOfficeId;
+    else if (theirs.headOfficeId != base.headOfficeId && theirs.headOfficeId != ours.headOfficeId)
+        clashes.push_back({ours.code, name, "本店ID", NumberText(ours.headOfficeId), NumberText(theirs.headOfficeId)});
+    // Flags merge bit by bit: a bit this PC changed keeps this PC's state.
+    const int changedHere = ours.flags ^ base.flags;
+    ours.flags = (ours.flags & changedHere) | (theirs.flags & ~changedHere);
+}
+
+}  // namespace
+
+namespace masters {
+
+std::vector<RecordKey> RecordKeys(const CRecList<CCredit>& list) {
+    std::map<int, int> seen;
+    std::vector<RecordKey> keys;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) keys.emplace_back(list[i]->code, seen[list[i]->code]++);
+    return keys;
+}
+
+bool SameCreditor(const CCredit& a, const CCredit& b) {
+    return a.shortName == b.shortName && a.branchName == b.branchName && a.officialName == b.officialName;
+}
+
+CString CreditorName(const CCredit& c) {
+    return c.branchName.IsEmpty() ? c.shortName : c.shortName + " " + c.branchName;
+}
+
+void ReadRecord(const std::vector<BYTE>& bytes, CCredit& into) {
+    CMemFile mem(bytes.data(), bytes.size());
+    CArchive ar(&mem, CArchive::load);
+    into.Serialize(ar);
+}
+
+std::vector<std::pair<const char*, CString>> ChangedFields(const CCredit& now, const CCredit& base) {
+    std::vector<std::pair<const char*, CString>> out;
+    for (const auto& f : kCreditorTexts)
+        if (now.*f.member != base.*f.member) out.emplace_back(f.label, now.*f.member);
+    if (now.headOfficeId != base.headOfficeId) out.emplace_back("本店ID", NumberText(now.headOfficeId));
+    return out;
+}
+
+}  // namespace masters
+
+void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved,
+                                       std::vector<CFieldClash>& clashes) {
+    const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
+    std::map<RecordKey, size_t> theirAt;
+    std::set<int> theirCodes;
+    for (size_t j = 0; j < theirKeys.size(); ++j) {
+        theirAt[theirKeys[j]] = j;
+        theirCodes.insert(theirKeys[j].first);
+    }
+    // Each of this PC's records either stands in a record of the file, follows the file's records
+    // (added or edited here), or goes (unchanged here, removed there).
+    std::vector<CCredit*> inPlace(theirKeys.size(), nullptr);
+    std::vector<CCredit*> after;
+    std::vector<CCredit*> clashing;
+    const std::vector<RecordKey> ourKeys = RecordKeys(m_users);
+    for (size_t i = 0; i < ourKeys.size(); ++i) {
+        CCredit* o = m_users[(INT_PTR)i];
+        auto base = m_userBase.find(ourKeys[i]);
+        auto there = theirAt.find(ourKeys[i]);
+        if (there != theirAt.end() && inPlace[there->second]) there = theirAt.end();
+        if (base != m_userBase.end()) {
+            const bool changedHere = StoreRecord(*o) != base->second;
+            if (there != theirAt.end()) {
+                CCredit& t = *theirs[(INT_PTR)there->second];
+                if (!changedHere) {
+                    o->CopyFrom(t);
+                } else if (StoreRecord(t) != base->second) {
+                    // Both PCs changed this creditor: each PC's fields stay.
+                    CCredit was;
+                    ReadRecord(base->second, was);
+                    MergeFields(*o, t, was, clashes);
+                }
+                inPlace[there->second] = o;
+            } else if (changedHere) {
+                after.push_back(o);
+            } else {
+                m_retiredUsers.Add(o);
+            }
+        } else if (there != theirAt.end() && SameCreditor(*o, *theirs[(INT_PTR)there->second])) {
+            inPlace[there->second] = o;  // the same creditor registered there under the same code
+        } else if (theirCodes.count(o->code)) {
+            clashing.push_back(o);
+        } else {
+            after.push_back(o);
+        }
+    }
+    m_users.RemoveAll();
+    for (size_t j = 0; j < inPlace.size(); ++j) {
+        if (inPlace[j]) {
+            m_users.Add(inPlace[j]);
+        } else {
+            auto* copy = new CCredit;
+            copy->CopyFrom(*theirs[(INT_PTR)j]);
+            m_users.Add(copy);
+        }
+    }
+    for (CCredit* o : after) m_users.Add(o);
+    if (!clashing.empty()) {
+        std::set<int> used;
+        for (CCredit* o : clashing) used.insert(o->code);
+        CollectUsedCodes(used);
+        int code = (int)(m_users.GetSize() + (INT_PTR)clashing.size() + m_credits.GetSize() + 1);
+        for (CCredit* o : clashing) {
+            // Another PC registered the same creditor meanwhile (a case naming it opened there): this
+            // one goes to that record, never to a second one.
+            if (const CCredit* twin = FindAlike(*o)) {
+                moved.push_back({o->code, twin->code, o->shortName, o->branchName, CreditorName(*o)});
+                m_retiredUsers.Add(o);
+                continue;
+            }
+            while (used.count(code)) ++code;
+            used.insert(code);
+            moved.push_back({o->code, code, o->shortName, o->branchName, CreditorName(*o)});
+            o->code = code;
+            m_users.Add(o);
+        }
+    }
+    KeepUserBase(theirs);
+}
+
+void CCreditDatabase::ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes) {
+    for (const CFieldClash& c : clashes) {
+        CString s;
+        s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",
+                 c.creditor.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
+    for (const CMovedCode& m : moved) {
+        CString s;
+        s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", m.from,
+                 m.name.GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+        MoveClaimCodes(m);
+    }
+}
+
+// ---- values both PCs changed ----
+
+CString CCreditDatabase::ClashNotesPath() const { return UserPath() + ".CLASH"; }
+
+namespace {
+
+// A field both PCs changed: which value the saving PC kept and which it dropped, and when (the time
+// of the USER.LST it wrote, on the file server's clock).
+struct CClashNote {
+    int code = 0;
+    CString creditor, field, kept, dropped;
+    LONGLONG savedAt = 0;
+};
+constexpr int kMaxClashNotes = 1000;
+constexpr LONGLONG kClashNoteLife = 30LL * 24 * 60 * 60;
+// Far more than the notes ever take: a larger file is read as no notes, and the next note replaces it.
+constexpr ULONGLONG kMaxClashBytes = 16ull << 20;
+
+std::vector<CClashNote> ReadClashNotes(const std::vector<BYTE>& bytes) {
+    std::vector<CClashNote> notes;
+    if (bytes.empty()) return notes;
+    try {
+        CMemFile mem(bytes.data(), bytes.size());
+        CArchive ar(&mem, CArchive::load);
+        BYTE version;
+        int n;
+        ar >> version >> n;
+        if (version != 1 || n < 0 || n > kMaxClashNotes) ar.ThrowGeneric();
+        for (int i = 0; i < n; ++i) {
+            CClashNote c;
+            ar >> c.code >> c.creditor >> c.field >> c.kept >> c.dropped >> c.savedAt;
+            notes.push_back(c);
+        }
+    } catch (const CException&) {
+        // Notes are a courtesy: what could be read is used.
+    }
+    return notes;
+}
+
+}  // namespace
+
+void CCreditDatabase::WriteClashNotes() {
+    if (m_clashesToNote.empty()) return;
+    const CString path = ClashNotesPath();
+    const LONGLONG now = m_userFile.Time();
+    std::vector<BYTE> written;
+    auto produce = [&](std::vector<BYTE>& out) {
+        std::vector<BYTE> old;
+        if (!ReadWholeFile(path, old, kMaxClashBytes)) old.clear();
+        std::vector<CClashNote> notes = ReadClashNotes(old);
+        std::erase_if(notes, [&](const CClashNote& n) { return n.savedAt < now - kClashNoteLife; });
+        for (const CFieldClash& c : m_clashesToNote) notes.push_back({c.code, c.creditor, c.field, c.kept, c.dropped, now});
+        if (notes.size() > (size_t)kMaxClashNotes) notes.erase(notes.begin(), notes.end() - kMaxClashNotes);
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        ar << (BYTE)1 << (int)notes.size();
+        for (const CClashNote& n : notes) ar << n.code << n.creditor << n.field << n.kept << n.dropped << n.savedAt;
+        ar.Close();
+        out = mem.Detach();
+        written = out;
+        return true;
+    };
+    // A note that cannot be written now goes with the next save.
+    if (ReplaceFile(path, produce, 0) != SaveResult::ok) return;
+    m_clashesToNote.clear();
+    m_notesFile.Keep(path, std::move(written));
+}
+
+void CCreditDatabase::TellValuesThatGaveWay() {
+    if (m_typedHere.empty()) return;
+    const CString path = ClashNotesPath();
+    if (!m_notesFile.Changed(path)) return;
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(path, bytes, kMaxClashBytes)) return;
+    const __time64_t t = FileTime(path);
+    const std::vector<CClashNote> notes = ReadClashNotes(bytes);
+    m_notesFile.Keep(t, std::move(bytes));
+    for (const CClashNote& n : notes) {
+        // Only a save that came after this PC's own can have dropped this PC's value.
+        auto mine = std::find_if(m_typedHere.begin(), m_typedHere.end(), [&](const CTypedValue& v) {
+            return v.code == n.code && v.field == n.field && v.value == n.dropped && v.savedAt <= n.savedAt;
+        });
+        if (mine == m_typedHere.end()) continue;
+        m_typedHere.erase(mine);
+        CString s;
+        s.Format("%sの%sは他のPCでも変更されていました。他のPCで入力した「%s」を保存し、このPCで入力した「%s」は保存していません。",
+                 n.creditor.GetString(), n.field.GetString(), n.kept.GetString(), n.dropped.GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
+}
+
+// ---- a claim's creditor in the user list ----
+
+bool CCreditDatabase::IsMakerCode(int code) {
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i)
+        if (m_credits[i]->code == code) return true;
+    if (m_index.entries.IsEmpty() && m_indexFile.Time() == 0 && PathExists(IndexPath())) LoadIndex();
+    // The index tells only while it describes CREDIT.LST as it is: a maker's update may have dropped
+    // the code, and the office given it to a creditor of its own. Else the maker's list itself.
+    if (IndexIsCurrent()) return FindIndexEntry(code) != nullptr;
+    std::set<int> codes;
+    CollectMakerCodes(codes);
+    return codes.count(code) != 0;
+}
+
+CCreditDatabase::CClaimCreditor CCreditDatabase::LocateClaimCreditor(const CCredit& claim) {
+    CClaimCreditor found;
+    auto same = [&](const CCredit& c) { return c.shortName == claim.shortName && c.branchName == claim.branchName; };
+    CCredit* other = nullptr;
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+        CCredit* c = m_users[i];
+        if (!c || c->code != claim.code) continue;
+        if (same(*c)) {
+            found.kind = CClaimCreditor::same;
+            found.record = c;
+            return found;
+        }
+        other = c;
+    }
+    if (!other) return found;
+    found.holder = other;
+    // The code names another creditor: this one's own record is the live one of its name and branch.
+    bool anyOfName = false;
+    for (INT_PTR i = 0; i < m_users.GetSize() && !found.record; ++i) {
+        CCredit* c = m_users[i];
+        if (!c || !same(*c)) continue;
+        anyOfName = true;
+        if (c->code > 0 && !(c->flags & 0x3)) found.record = c;
+    }
+    if (found.record) {
+        found.kind = CClaimCreditor::moved;
+        return found;
+    }
+    if (anyOfName) {
+        found.kind = CClaimCreditor::ownDeleted;
+        return found;
+    }
+    // No record of its name at all: the code's record is this creditor renamed elsewhere only where
+    // nothing else tells them apart. A maker's code names one creditor whatever the office changed;
+    // a code of the office's own was handed out again when a registration never reached USER.LST.
+    // Particulars that are all the same (the names aside), a telephone or fax number among them, tell
+    // a rename; an address alone is shared by the firms of one building.
+    auto sameParticulars = [&](const CCredit& c) {
+        const bool numbered = !claim.phone.IsEmpty() || !claim.fax.IsEmpty();
+        return numbered && c.branchName == claim.branchName && c.postalCode == claim.postalCode &&
+               c.address1 == claim.address1 && c.address2 == claim.address2 && c.phone == claim.phone &&
+               c.fax == claim.fax;
+    };
+    if (sameParticulars(*other) || IsMakerCode(claim.code)) {
+        found.kind = CClaimCreditor::renamed;
+        found.record = other;
+        return found;
+    }
+    found.kind = CClaimCreditor::taken;
+    return found;
+}
+
+CCredit* CCreditDatabase::FindUserCreditForClaim(const CCredit& claimCreditor, bool* codeMoved) {
+    const CClaimCreditor found = LocateClaimCreditor(claimCreditor);
+    const bool moved = found.kind == CClaimCreditor::moved || found.kind == CClaimCreditor::ownDeleted ||
+                       found.kind == CClaimCreditor::taken;
+    if (codeMoved) *codeMoved = moved;
+    return found.record;
+}
+
+bool CCreditDatabase::FollowMovedCodes(CCust& cust) {
+    if (m_users.IsEmpty() && m_userFile.Time() == 0) {
+        if (!PathExists(UserPath())) return false;
+        LoadUserCredits();
+        BuildCompanyNameMaps();
+    } else {
+        ReloadUserCreditsIfChanged();
+    }
+    bool any = false;
+    std::vector<CString> registered;
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        CSaikens* s = cust.CreditList.GetAt(k);
+        if (!s || s->credit.code <= 0) continue;
+        const CClaimCreditor found = LocateClaimCreditor(s->credit);
+        if (found.kind == CClaimCreditor::moved) {
+            s->credit.code = found.record->code;
+            any = true;
+        } else if (found.kind == CClaimCreditor::taken) {
+            // Its registration was lost and its code given to another creditor, whose record stays as
+            // it is: the claim's creditor is registered again.
+            const int from = s->credit.code;
+            auto* copy = new CCredit;
+            copy->CopyFrom(s->credit);
+            copy->code = NewCreditId();
+            m_users.Add(copy);
+            s->credit.code = copy->code;
+            CString msg;
+            msg.Format("債権者コード%dは別の債権者（%s）の登録に使われているため、%sを債権者コード%dで登録し直しました。",
+                       from, CreditorName(*found.holder).GetString(), CreditorName(*copy).GetString(), copy->code);
+            registered.push_back(msg);
+            any = true;
+        }
+    }
+    if (any) cust.SetModified();
+    if (!registered.empty()) {
+        for (const CString& msg : registered) AfxMessageBox(msg, MB_ICONEXCLAMATION);
+        AppServices().dirtyMask |= kDirtyUser;
+        SaveUserCredits();
+        BuildCompanyNameMaps();
+    }
+    return any;
+}
+
+const CCredit* CCreditDatabase::FindAlike(const CCredit& c) const {
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
+        const CCredit* u = m_users[i];
+        if (u && u != &c && u->code > 0 && !(u->flags & 0x3) && SameCreditor(*u, c) && u->postalCode == c.postalCode &&
+            u->address1 == c.address1 && u->address2 == c.address2 && u->phone == c.phone && u->fax == c.fax)
+            return u;
+    }
+    return nullptr;
+}
+
+void CCreditDatabase::MergeCorrection(CCredit& record, const CCredit& before, const CCredit& after) {
+    // The clerk's form stands for this PC's change of the record as the claim showed it (before);
+    // the record as it is now stands for what other PCs saved since.
+    CCredit merged;
+    merged.CopyFrom(after);
+    merged.code = record.code;
+    std::vector<CFieldClash> clashes;
+    MergeFields(merged, record, before, clashes);
+    for (const auto& f : kCreditorTexts) record.*f.member = merged.*f.member;
+    record.headOfficeId = merged.headOfficeId;
+    record.flags = merged.flags;
+    ReportMerge({}, clashes);
+    m_clashesToNote.insert(m_clashesToNote.end(), clashes.begin(), clashes.end());
+}
+
+bool CCreditDatabase::TakeClaimCorrection(const CCredit& before, CCredit& after) {
+    if (m_users.IsEmpty()) LoadUserCredits();
+    bool codeMoved = false;
+    CCredit* user = FindUserCreditForClaim(before, &codeMoved);
+    if (user) {
+        if (codeMoved) after.code = user->code;
+        MergeCorrection(*user, before, after);
+        return true;
+    }
+    if (const CCredit* twin = FindAlike(after)) {
+        if (codeMoved) after.code = twin->code;
+        return true;
+    }
+    auto* copy = new CCredit;
+    copy->CopyFrom(after);
+    copy->code = NewCreditId();
+    if (codeMoved) after.code = copy->code;
+    m_users.Add(copy);
+    return false;
+}

@@ -1,0 +1,27 @@
+// The field merge of USER.LST's creditors: what two PCs changed of one creditor meets field by field
+// against what this PC last read. CCreditDatabase's merge, its clash notes and the lookup of a claim's
+// creditor live in CreditMerge.cpp; these helpers serve the list's reading and its keep file too.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "core/String.h"
+#include "model/Credit.h"
+#include "model/RecordList.h"
+
+namespace masters {
+
+// One creditor by its names (short, branch, official).
+bool SameCreditor(const CCredit& a, const CCredit& b);
+// A record's place among the records of its code: (code, how many of that code came before it).
+using RecordKey = std::pair<int, int>;
+std::vector<RecordKey> RecordKeys(const CRecList<CCredit>& list);
+// As the clerk reads it: "甲 本店".
+CString CreditorName(const CCredit& c);
+// A record from the bytes a list file holds for it.
+void ReadRecord(const std::vector<BYTE>& bytes, CCredit& into);
+// The fields of a record that differ from base: (label of the creditor form, value).
+std::vector<std::pair<const char*, CString>> ChangedFields(const CCredit& now, const CCredit& base);
+
+}  // namespace masters
