@@ -12,6 +12,7 @@
 #include "app/Resource.h"
 #include "app/VeltoDoc.h"
 #include "app/VeltoView.h"
+#include "controls/ProgressWnd.h"
 #include "app/ShellWindows.h"
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ToDoListView.h"
@@ -52,7 +53,11 @@ CVeltoApp::CVeltoApp() : CWinApp("Veltora") {
     m_services.custLock = &m_custLock;
     m_services.readEveryFolder = [](const std::function<bool(int, int)>& step) {
         auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-        return !frame || frame->m_debtors.ReadEveryFolder(step);
+        if (!frame) return true;
+        if (step || !frame->GetSafeHwnd()) return frame->m_debtors.ReadEveryFolder(step);
+        // A caller without a progress of its own: the reading shows one.
+        CProgressWnd progress(frame, "債務者のデータを読み込んでいます...", 0);
+        return frame->m_debtors.ReadEveryFolder([&](int read, int listed) { return progress.Step(read, listed); });
     };
 }
 
