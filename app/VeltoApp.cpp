@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/AppCommands.h"
@@ -53,11 +54,13 @@ CVeltoApp::CVeltoApp() : CWinApp("Veltora") {
     m_services.custLock = &m_custLock;
     m_services.readEveryFolder = [](const std::function<bool(int, int)>& step) {
         auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-        if (!frame) return true;
-        if (step || !frame->GetSafeHwnd()) return frame->m_debtors.ReadEveryFolder(step);
-        // A caller without a progress of its own: the reading shows one.
-        CProgressWnd progress(frame, "債務者のデータを読み込んでいます...", 0);
-        return frame->m_debtors.ReadEveryFolder([&](int read, int listed) { return progress.Step(read, listed); });
+        return !frame || frame->m_debtors.ReadEveryFolder(step);
+    };
+    m_services.progress = [](const char* text, bool canStop) -> std::function<bool(int, int)> {
+        CWnd* owner = AfxGetMainWnd();
+        if (!owner || !owner->GetSafeHwnd()) return [](int, int) { return true; };
+        auto window = std::make_shared<CProgressWnd>(owner, text, 0, canStop);
+        return [window](int done, int total) { return window->Step(done, total); };
     };
 }
 

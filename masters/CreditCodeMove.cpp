@@ -17,6 +17,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
+#include "model/EveryDebtor.h"
 #include "model/Saikens.h"
 
 namespace {
@@ -52,17 +53,14 @@ bool NamesCreditorUnder(const CCust& cust, const CString& shortName, const CStri
     return false;
 }
 
-// The clocks of a PC and of the file server that stamps the case files may differ.
-constexpr __time64_t kClockSlack = 24 * 60 * 60;
-
-// Tells, from a case file's time and bytes alone, whether it may name a creditor under a code: the
-// file was written since `since` and holds a creditor record of that code, short name and branch as
-// the archive writes one (version 1, code, flag word, short name, branch). Cases are many and only a
-// few can name a creditor that this PC registered lately: the others are not read in full.
+// Tells, from a case file's bytes alone, whether it may name a creditor under a code: the file holds
+// a creditor record of that code, short name and branch as the archive writes one (version 1, code,
+// flag word, short name, branch). Cases are many and few name a moved creditor: the others are not
+// read in full. A file's time never decides: the clocks of the PCs and of the file server differ,
+// and a case copied keeps the time it had.
 class CCaseFileScan {
 public:
-    CCaseFileScan(__time64_t since, const CString& shortName, const CString& branchName, int code)
-        : m_since(since), m_code(code) {
+    CCaseFileScan(const CString& shortName, const CString& branchName, int code) : m_code(code) {
         CMemFile mem;
         CArchive ar(&mem, CArchive::store);
         ar << shortName << branchName;
@@ -87,7 +85,6 @@ public:
         const std::string journal = dir == AT_FDCWD ? JournalPathOf(name) : NativeBaseOf(JournalPathOf(name));
         if (::fstatat(dir, journal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
         if (::fstatat(dir, name.c_str(), &st, 0) != 0) return true;  // the full read reports what is wrong
-        if (m_since && st.st_mtime < m_since) return false;
         const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return true;
         m_bytes.resize((size_t)std::max<off_t>(st.st_size, 0));
@@ -128,7 +125,6 @@ private:
         name = file.GetString();
     }
 
-    __time64_t m_since;
     int m_code;
     std::vector<BYTE> m_names;
     std::vector<BYTE> m_bytes;
@@ -148,12 +144,20 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
     };
     // The case held here is written when it is let go, after this save.
     if (heldCase && !held->readOnly) MoveCodesInCase(*heldCase, m.shortName, m.branchName, m.from, m.to);
-    // A creditor moves only while this PC holds it unsaved: no case written before then names it.
-    CCaseFileScan scan(m_unsavedSince ? m_unsavedSince - kClockSlack : 0, m.shortName, m.branchName, m.from);
-    CCustPtrArray* list = AppServices().custList;
-    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
-        CCust* c = list->GetAt(i);
-        if (!c) continue;
+    // Every case of the data folder, also in folders not read yet. The move runs to its end: a case
+    // it left out would name another company.
+    const CDebtorStep progress = DebtorProgress("債権者コードを変更しています...", false);
+    std::vector<CListedDebtor> debtors;
+    int heads = 0;
+    EveryDebtor(debtors, [&](int read, int listed) {
+        heads = read;
+        return progress(read, 2 * listed);
+    });
+    CCaseFileScan scan(m.shortName, m.branchName, m.from);
+    const int total = heads + (int)debtors.size();
+    for (size_t n = 0; n < debtors.size(); ++n) {
+        progress(heads + (int)n, total);
+        CCust* c = debtors[n].cust;
         // The held case's file, whichever entry names it.
         if (heldCase && (c == heldCase || IsSamePath(c->filePath, heldCase->filePath))) {
             // Shown read-only here: another PC holds it.
@@ -161,18 +165,17 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
                 notReached(*c);
             continue;
         }
-        if (c->IsHeaderOnly()) {
-            // Entries read up to the log hold no claims yet: the file tells, and the entry stays as it is.
-            if (!scan.MayName(c->filePath)) continue;
-            CCust whole;
-            whole.filePath = c->filePath;
-            if (!whole.ReloadIfNewer(true) || !NamesCreditorUnder(whole, m.shortName, m.branchName, m.from)) continue;
-        } else {
-            c->ReloadIfNewer(false);
-            if (!NamesCreditorUnder(*c, m.shortName, m.branchName, m.from)) continue;
+        // The file decides, not what this list read of it: another PC may have written it since.
+        if (!scan.MayName(c->filePath)) continue;
+        CCust whole;
+        whole.filePath = c->filePath;
+        if (!whole.ReloadIfNewer(true)) {
+            if (PathExists(c->filePath)) notReached(*c);
+            continue;
         }
+        if (!NamesCreditorUnder(whole, m.shortName, m.branchName, m.from)) continue;
         CCustLock lock;
-        CCust* opened = lock.Open((int)i, true);
+        CCust* opened = lock.Open(debtors[n].index, true);
         if (opened && lock.IsLocked()) {
             MoveCodesInCase(*opened, m.shortName, m.branchName, m.from, m.to);
             lock.Close();

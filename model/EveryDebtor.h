@@ -19,6 +19,10 @@ struct CListedDebtor {
 // grows as folders are listed); false stops the reading.
 using CDebtorStep = std::function<bool(int done, int total)>;
 
+// The program's progress window over long work on the debtors (DebtorAccess().progress), shown
+// while the step lives; a step that only goes on where the program has none.
+CDebtorStep DebtorProgress(const char* text, bool canStop = true);
+
 // Makes the debtor list hold every debtor file of the data folder (the folder levels nobody has
 // opened yet are read into it) and gives its records in the list's order. Without a step the
 // program shows its own progress. False when the reading was stopped; debtors is then empty.
