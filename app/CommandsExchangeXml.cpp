@@ -22,6 +22,7 @@
 #include "masters/Masters.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "model/Cust.h"
+#include "model/EveryDebtor.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
 
 namespace {
@@ -141,17 +142,18 @@ void CVeltoView::WriteCustXml(CCust& cust, CXMLOut* progress) {
 void CVeltoView::OnSendToWebServer() {
     CDebtorList* debtors = Debtors();
     if (!debtors) return;
+    // Every debtor of the office, also in folders not opened yet.
+    std::vector<CListedDebtor> all;
+    if (!EveryDebtor(all)) return;
     CWaitCursor wait;
-    CCustPtrArray& list = debtors->custList;
     auto* dlg = new CProcess(this);
-    dlg->maximum = (int)list.GetSize();
+    dlg->maximum = (int)all.size();
     dlg->Create();
     // The documents are UTF-8 whatever form the export of this run writes.
     const bool form = m_xml.uploadForm;
     m_xml.uploadForm = true;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        CCust* c = list[i];
-        if (!c) continue;
+    for (size_t i = 0; i < all.size(); ++i) {
+        CCust* c = all[i].cust;
         if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
         m_xml.text = XmlWriter::Declaration(true);
         m_xml.OpenElement("velto");

@@ -190,21 +190,21 @@ void CCreditDatabase::CollectUsedCodes(std::set<int>& used) {
     for (INT_PTR i = 0; i < m_users.GetSize(); ++i) used.insert(m_users[i]->code);
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) used.insert(m_credits[i]->code);
     CollectMakerCodes(used);
-    if (CCustPtrArray* list = AppServices().custList) {
-        for (INT_PTR i = 0; i < list->GetSize(); ++i) {
-            CCust* cust = list->GetAt(i);
-            if (!cust) continue;
-            for (INT_PTR k = 0; k < cust->CreditList.GetSize(); ++k) {
-                CSaikens* s = cust->CreditList.GetAt(k);
-                if (!s) {
-                    CString msg;
-                    msg.Format("%sの共通処理・債権者情報が破損しています。", cust->Name.GetString());
-                    AfxMessageBox(msg, MB_ICONEXCLAMATION);
-                    continue;
-                }
-                used.insert(s->claimId);
-                used.insert(s->credit.code);
+    // A case in a folder not opened yet may name a code as well.
+    std::vector<CListedDebtor> debtors;
+    EveryDebtor(debtors);
+    for (const CListedDebtor& d : debtors) {
+        CCust* cust = d.cust;
+        for (INT_PTR k = 0; k < cust->CreditList.GetSize(); ++k) {
+            CSaikens* s = cust->CreditList.GetAt(k);
+            if (!s) {
+                CString msg;
+                msg.Format("%sの共通処理・債権者情報が破損しています。", cust->Name.GetString());
+                AfxMessageBox(msg, MB_ICONEXCLAMATION);
+                continue;
             }
+            used.insert(s->claimId);
+            used.insert(s->credit.code);
         }
     }
 }

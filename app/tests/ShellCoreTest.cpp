@@ -2209,6 +2209,30 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
     }
 }
 
+// The questions before the batch window and the alarm check count every debtor of the office: three
+// at the top and 301 in a folder never opened ask, as 301 listed would.
+TEST_F(Shell, QuestionsBeforeBulkWorkCountFoldersNeverOpened) {
+    WriteSample();
+    std::filesystem::create_directories(Native("閉じたまま"));
+    for (int i = 0; i < 301; ++i)
+        Debtor(CString::Printf("閉じたまま/%03d.CUS", i).GetString(), 0x1000 + i, "下位", "かい", 0, "");
+    const struct {
+        UINT command;
+        const char* question;
+    } rows[] = {
+        {32816, "表示されるまで時間がかかる場合があります。\n一括処理を実行しますか？"},
+        {32818, "アラームチェックを実行しますか？"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.question);
+        Start();
+        Ui().AnswerMessageBox(IDNO);
+        m_frame->SendMessage(WM_COMMAND, row.command);
+        EXPECT_EQ(Ui().LastMessageBoxText(), row.question);
+        Quit();
+    }
+}
+
 namespace {
 CScheduleItem* AddShellScheduleItem(CScheduleStore& store, const char* title, DWORD flags) {
     auto* item = new CScheduleItem;
