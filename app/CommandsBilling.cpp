@@ -15,6 +15,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
+#include "model/EveryDebtor.h"
 #include "workflows/billing/dialogs/AlartList.h"
 #include "workflows/billing/dialogs/BillingServices.h"
 #include "workflows/billing/dialogs/MenuDemand.h"
@@ -33,7 +34,10 @@ void OnAlertList(CWnd* frame) {
     auto* main = dynamic_cast<CMainFrame*>(frame);
     if (!main) return;
     CDebtorList& debtors = main->m_debtors;
-    if (debtors.custList.GetSize() > 300 && AfxMessageBox("アラームチェックを実行しますか？", MB_YESNO) != IDYES) return;
+    // The question counts every debtor of the office, also in folders not opened yet.
+    std::vector<CListedDebtor> all;
+    if (!EveryDebtor(all)) return;
+    if (all.size() > 300 && AfxMessageBox("アラームチェックを実行しますか？", MB_YESNO) != IDYES) return;
     if (debtors.LoadAllDebtors(FALSE)) {
         std::vector<CCust*> loaded;
         for (INT_PTR i = 0; i < debtors.loadedList.GetSize(); ++i) loaded.push_back(debtors.loadedList[i]);

@@ -16,6 +16,8 @@
 #include "exchange/dialogs/ChangeFolder.h"
 #include "model/CaseFiles.h"
 #include "model/CustLock.h"
+#include "model/EveryDebtor.h"
+#include "controls/ProgressWnd.h"
 #include "common/PathUtil.h"
 #include "core/Exception.h"
 #include "common/Csv.h"
@@ -92,10 +94,23 @@ void CMainFrame::ExportClaimsCsv(int format) {
     const CString path = dlg.GetPathName();
     CString csv;
     {
-        CWaitCursor wait;
-        for (INT_PTR i = 0; i < m_debtors.custList.GetSize(); ++i)
-            if (CCust* c = m_debtors.custList[i]) c->ReloadIfNewer(true);
-        csv = BuildClaimsCsv(format, m_debtors.custList);
+        // Every debtor of the office, each read in full: the heads first, then the cases.
+        CProgressWnd progress(this, "債務者のデータを読み込んでいます...", 0);
+        int heads = 0;
+        std::vector<CListedDebtor> debtors;
+        if (!EveryDebtor(debtors, [&](int read, int listed) {
+                heads = read;
+                return progress.Step(read, 2 * listed);
+            }))
+            return;
+        CCustPtrArray cases;
+        const int total = heads + (int)debtors.size();
+        for (size_t i = 0; i < debtors.size(); ++i) {
+            if (!progress.Step(heads + (int)i, total)) return;
+            debtors[i].cust->ReloadIfNewer(true);
+            cases.Add(debtors[i].cust);
+        }
+        csv = BuildClaimsCsv(format, cases);
     }
     WriteCsvExport(path, csv);
 }

@@ -24,6 +24,7 @@
 #include "masters/Masters.h"
 #include "exchange/dialogs/XmlOutDialog.h"
 #include "model/Cust.h"
+#include "model/EveryDebtor.h"
 #include "workflows/bankruptcy/BankruptcyServices.h"
 
 namespace {
@@ -149,18 +150,19 @@ void CVeltoView::WriteCustXml(CCust& cust, CXMLOut* progress) {
 void CVeltoView::OnSendToWebServer() {
     CDebtorList* debtors = Debtors();
     if (!debtors) return;
+    // Every debtor of the office, also in folders not opened yet.
+    std::vector<CListedDebtor> all;
+    if (!EveryDebtor(all)) return;
     CWaitCursor wait;
-    CCustPtrArray& list = debtors->custList;
     // The upload is long work like any other: the program takes no other command, and 中止 ends it
     // before the next debtor.
-    CProgressWnd progress(GetParentFrame(), "", (int)list.GetSize());
+    CProgressWnd progress(GetParentFrame(), "", (int)all.size());
     progress.ShowNow();
     // The documents are UTF-8 whatever form the export of this run writes.
     const bool form = m_xml.uploadForm;
     m_xml.uploadForm = true;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        CCust* c = list[i];
-        if (!c) continue;
+    for (size_t i = 0; i < all.size(); ++i) {
+        CCust* c = all[i].cust;
         if (c->IsHeaderOnly()) c->ReloadIfNewer(true);
         m_xml.text = XmlWriter::Declaration(true);
         m_xml.OpenElement("velto");

@@ -110,6 +110,7 @@ const std::vector<CProgramHook>& ProgramHooks() {
         VELTO_HOOK(ScheduleHost().openDebtorCaseAtScreen),
 
         VELTO_HOOK(DebtorAccess().readEveryFolder),
+        VELTO_HOOK(DebtorAccess().progress),
 
         VELTO_HOOK(DocumentSession()),
         VELTO_HOOK(DocumentSession() && DocumentSession()->fetchVerified),

@@ -13,6 +13,7 @@
 #include "model/CustLock.h"
 #include "core/MessageBox.h"
 #include "gui/WinApp.h"
+#include "model/EveryDebtor.h"
 
 CShellHooks& ShellHooks() {
     static CShellHooks hooks;
@@ -20,7 +21,10 @@ CShellHooks& ShellHooks() {
 }
 
 void OnBatchProcessing(CDebtorList& debtors, CWnd* frame) {
-    if (debtors.custList.GetSize() > 300 &&
+    // The question counts every debtor of the office, also in folders not opened yet.
+    std::vector<CListedDebtor> all;
+    if (!EveryDebtor(all)) return;
+    if (all.size() > 300 &&
         AfxMessageBox("表示されるまで時間がかかる場合があります。\n一括処理を実行しますか？", MB_YESNO) != IDYES)
         return;
     if (!debtors.LoadAllDebtors(TRUE)) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/AppCommands.h"
@@ -12,6 +13,7 @@
 #include "app/Resource.h"
 #include "app/VeltoDoc.h"
 #include "app/VeltoView.h"
+#include "controls/ProgressWnd.h"
 #include "app/ShellWindows.h"
 #include "schedule/dialogs/MonthView.h"
 #include "schedule/dialogs/ToDoListView.h"
@@ -53,6 +55,12 @@ CVeltoApp::CVeltoApp() : CWinApp("Veltora") {
     m_services.readEveryFolder = [](const std::function<bool(int, int)>& step) {
         auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
         return !frame || frame->m_debtors.ReadEveryFolder(step);
+    };
+    m_services.progress = [](const char* text, bool canStop) -> std::function<bool(int, int)> {
+        CWnd* owner = AfxGetMainWnd();
+        if (!owner || !owner->GetSafeHwnd()) return [](int, int) { return true; };
+        auto window = std::make_shared<CProgressWnd>(owner, text, 0, canStop);
+        return [window](int done, int total) { return window->Step(done, total); };
     };
 }
 

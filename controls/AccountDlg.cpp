@@ -4,6 +4,7 @@
 #include "model/Account.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/EveryDebtor.h"
 #include "model/Saikens.h"
 #include "gui/MessageBox.h"
 
@@ -147,10 +148,11 @@ void CAccountSmall::OnSearch() {
         AfxMessageBox("口座情報が入力されていない場合のみ利用可能です", MB_OK);
         return;
     }
-    CCustPtrArray* debtors = AppServices().custList;
-    for (INT_PTR i = 0; debtors && i < debtors->GetSize(); ++i) {
-        CCust* c = debtors->GetAt(i);
-        if (!c) continue;
+    // Every debtor of the office, also in folders not opened yet.
+    std::vector<CListedDebtor> debtors;
+    if (!EveryDebtor(debtors)) return;
+    for (const CListedDebtor& d : debtors) {
+        CCust* c = d.cust;
         for (INT_PTR k = 0; k < c->CreditList.GetSize(); ++k) {
             CSaikens* claim = c->CreditList.GetAt(k);
             if (!claim || claim->claimId != searchClaimId || claim->account.BankName.IsEmpty()) continue;

@@ -7,6 +7,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
+#include "model/EveryDebtor.h"
 
 namespace {
 
@@ -179,9 +180,11 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
 
     // Cases: each is read in full (through its lock) before its claims are looked at.
     const EditCaseFn& edit = editCase ? editCase : EditCaseFn(EditWithLock);
-    CCustPtrArray* list = AppServices().custList;
-    for (INT_PTR i = 0; list && i < list->GetSize(); ++i) {
-        if (!list->GetAt(i)) continue;
+    // Every case of the office, also in folders not opened yet.
+    std::vector<CListedDebtor> debtors;
+    EveryDebtor(debtors);
+    for (const CListedDebtor& d : debtors) {
+        const int i = d.index;
         CString name;
         auto affects = [&](const CCust& cust) {
             for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {

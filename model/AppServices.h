@@ -97,6 +97,10 @@ public:
     // found so far (the second grows as folders are listed); false from it stops the reading,
     // and the hook then returns false.
     std::function<bool(const std::function<bool(int read, int found)>& step)> readEveryFolder;
+    // A progress window of the program's over long work on the debtors, with the text and, where
+    // canStop, 中止: the step it gives shows the work (false once stopped) and keeps the window
+    // until its last copy goes.
+    std::function<std::function<bool(int done, int total)>(const char* text, bool canStop)> progress;
     // 1 while a workflow menu or the batch window is open (the list view's minute timer reads it).
     int caseWindowOpen = 0;
 };

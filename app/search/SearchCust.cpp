@@ -3,6 +3,7 @@
 #include "app/search/SearchConditions.h"
 #include "gui/MessageBox.h"
 #include "model/Cust.h"
+#include "model/EveryDebtor.h"
 
 namespace {
 void RegisterSearchCustTemplates() {
@@ -48,12 +49,19 @@ void CSearchCust::OnSearchButton() {
     foundNames.clear();
     foundIndexes.clear();
     list.ResetContent();
-    const CCustPtrArray* all = debtors ? debtors : DebtorAccess().custList;
-    for (int i = 0; all && i < all->GetSize(); ++i) {
-        const CCust* c = (*all)[i];
-        if (!c || !(ContainsText(c->Name, fragment) || ContainsText(c->Yomi, fragment))) continue;
+    // Every debtor of the office, also in folders not opened yet, unless a list was given.
+    std::vector<CListedDebtor> all;
+    if (debtors) {
+        for (INT_PTR i = 0; i < debtors->GetSize(); ++i)
+            if (CCust* c = debtors->GetAt(i)) all.push_back({(int)i, c});
+    } else if (!EveryDebtor(all)) {
+        return;
+    }
+    for (const CListedDebtor& d : all) {
+        const CCust* c = d.cust;
+        if (!(ContainsText(c->Name, fragment) || ContainsText(c->Yomi, fragment))) continue;
         foundNames.push_back(c->Name);
-        foundIndexes.push_back((UINT)i);
+        foundIndexes.push_back((UINT)d.index);
         list.AddString(c->Name);
     }
     if (foundNames.empty()) AfxMessageBox("指定された文字列を名前に含む債務者は登録されていません。", MB_OK);

@@ -127,19 +127,19 @@ TEST_F(ShellCommands, PersonInChargeRenameReachesUnreadFolders) {
 }
 
 TEST_F(ShellCommands, BatchWindowAsksAbove300Records) {
-    for (int i = 0; i < 301; ++i) list.custList.Add(nullptr);
+    for (int i = 0; i < 301; ++i) list.custList.Add(new CCust);
     int shown = 0;
     ShellHooks().runBatchWindow = [&](CWnd*, CCustPtrArray&) { ++shown; };
     Ui().AnswerMessageBox(IDNO);
     OnBatchProcessing(list, nullptr);
     EXPECT_EQ(0, shown);
     EXPECT_EQ(CString("表示されるまで時間がかかる場合があります。\n一括処理を実行しますか？"), Ui().LastMessageBoxText());
+    delete list.custList[300];
     list.custList.RemoveAt(300);
     OnBatchProcessing(list, nullptr);
     EXPECT_EQ(1, shown);
     EXPECT_EQ(1u, Ui().MessageBoxes().size());
     ShellHooks().runBatchWindow = nullptr;
-    list.custList.RemoveAll();
 }
 
 TEST_F(ShellCommands, HelpPagesAndTheDesktopOpener) {

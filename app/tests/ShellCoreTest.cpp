@@ -2169,6 +2169,72 @@ TEST_F(Shell, ClaimExportWritesTheChosenFile) {
     EXPECT_EQ(Ui().LastMessageBoxText(), "操作権限がありません");
 }
 
+// The commands meant for every debtor of the office, each on a fresh start with 事務所A never
+// opened: the case there is reached as the cases of the top level are.
+TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
+    WriteSample();
+    {
+        std::unique_ptr<CCust> d4 = Read("事務所A/D4.CUS");
+        d4->photoFile = "C:\\写真\\D4.JPG";
+        ASSERT_TRUE(d4->SaveToFile());
+    }
+    const std::string csv = m_root + "/claims.csv";
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } rows[] = {
+        {"画像の保存先フォルダの変更",
+         [&] {
+             Ui().OnDialog(499, [](CDialogDriver& d) {
+                 EXPECT_EQ(d.Text(1881), "C:\\写真\\");
+                 d.SetText(1882, "D:\\画像\\");
+                 d.Click(IDOK);
+             });
+             m_frame->SendMessage(WM_COMMAND, 32929);
+             EXPECT_EQ(Ui().LastMessageBoxText(), "変更しました");
+             EXPECT_EQ(Read("事務所A/D4.CUS")->photoFile, "D:\\画像\\D4.JPG");
+         }},
+        {"エクスポート 形式１",
+         [&] {
+             Ui().AnswerFileDialog(csv.c_str());
+             m_frame->SendMessage(WM_COMMAND, 32896);
+             EXPECT_NE(ShellExchangeRead(csv).find("\"土屋四郎\""), std::string::npos) << ShellExchangeRead(csv);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
+        Start();
+        for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
+            if (const CCust* c = m_frame->m_debtors.custList[i]) ASSERT_NE(c->Name, "土屋四郎");
+        row.run();
+        Quit();
+    }
+}
+
+// The questions before the batch window and the alarm check count every debtor of the office: three
+// at the top and 301 in a folder never opened ask, as 301 listed would.
+TEST_F(Shell, QuestionsBeforeBulkWorkCountFoldersNeverOpened) {
+    WriteSample();
+    std::filesystem::create_directories(Native("閉じたまま"));
+    for (int i = 0; i < 301; ++i)
+        Debtor(CString::Printf("閉じたまま/%03d.CUS", i).GetString(), 0x1000 + i, "下位", "かい", 0, "");
+    const struct {
+        UINT command;
+        const char* question;
+    } rows[] = {
+        {32816, "表示されるまで時間がかかる場合があります。\n一括処理を実行しますか？"},
+        {32818, "アラームチェックを実行しますか？"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.question);
+        Start();
+        Ui().AnswerMessageBox(IDNO);
+        m_frame->SendMessage(WM_COMMAND, row.command);
+        EXPECT_EQ(Ui().LastMessageBoxText(), row.question);
+        Quit();
+    }
+}
+
 namespace {
 CScheduleItem* AddShellScheduleItem(CScheduleStore& store, const char* title, DWORD flags) {
     auto* item = new CScheduleItem;

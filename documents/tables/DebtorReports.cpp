@@ -9,15 +9,16 @@
 #include "documents/engine/ReplaceDoc.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/EveryDebtor.h"
 
 namespace {
 
-// The debtors of the main window's list, in list order; empty slots left out.
+// Every debtor of the office, also in folders not opened yet, in the debtor list's order.
 std::vector<CCust*> ReportsDebtors() {
+    std::vector<CListedDebtor> all;
+    EveryDebtor(all);
     std::vector<CCust*> debtors;
-    const CCustPtrArray* list = DebtorAccess().custList;
-    for (INT_PTR i = 0; list && i < list->GetSize(); ++i)
-        if (list->GetAt(i)) debtors.push_back(list->GetAt(i));
+    for (const CListedDebtor& d : all) debtors.push_back(d.cust);
     return debtors;
 }
 

@@ -1,12 +1,14 @@
 #include "exchange/dialogs/ChangeFolder.h"
 
 #include "common/PathUtil.h"
+#include "controls/ProgressWnd.h"
 #include "core/MessageBox.h"
 #include "exchange/PictureFolder.h"
 #include "exchange/dialogs/BackupDialogs.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
+#include "model/EveryDebtor.h"
 
 void RegisterChangeFolderTemplate() {
     AfxRegisterDialogTemplate(
@@ -30,14 +32,16 @@ void CChangeFolder::DoDataExchange(CDataExchange* pDX) {
 }
 
 void ChangeImageFolder(CWnd* parent) {
-    CCustPtrArray* list = DebtorAccess().custList;
-    const INT_PTR count = list ? list->GetSize() : 0;
+    // Every case of the office, also in folders the list has not shown yet.
+    std::vector<CListedDebtor> debtors;
+    if (!EveryDebtor(debtors)) return;
     CChangeFolder dlg(parent);
     // The folder of the first picture found is offered as the old one. The cases are only read, never
     // held: there is no lock to close.
-    for (INT_PTR i = 0; i < count && dlg.m_strOld.IsEmpty(); ++i) {
+    for (size_t i = 0; i < debtors.size() && dlg.m_strOld.IsEmpty(); ++i) {
         CCustLock look;
-        if (CCust* c = look.Open((int)i, false); c && !c->photoFile.IsEmpty()) dlg.m_strOld = GetRelativeFolder(c->photoFile);
+        if (CCust* c = look.Open(debtors[i].index, false); c && !c->photoFile.IsEmpty())
+            dlg.m_strOld = GetRelativeFolder(c->photoFile);
     }
     if (dlg.DoModal() != IDOK) return;
     if (dlg.m_strOld == dlg.m_strNew) {
@@ -52,14 +56,18 @@ void ChangeImageFolder(CWnd* parent) {
     // The debtors whose pictures stay where they were, named at the end so that the clerk can move
     // theirs once the other PC lets go.
     CString passedOver;
-    for (INT_PTR i = 0; i < count; ++i) {
+    // Every case is held and written in turn: it runs to its end, a change half done would leave the
+    // clerk two folders to look in.
+    CProgressWnd progress(parent, "画像の保存先を変更しています...", (int)debtors.size(), false);
+    int done = 0;
+    for (const CListedDebtor& d : debtors) {
+        progress.Step(done++);
         CCustLock lock;
-        CCust* c = lock.Open((int)i, true);
+        CCust* c = lock.Open(d.index, true);
         if (!c) {
             // Not held (another PC has it and the clerk cancelled, or it cannot be read): its picture
             // is unknown. A deleted case is no one's to move.
-            const CCust* entry = list->GetAt(i);
-            if (entry && !(entry->flags & CCust::flagWithdrawn)) passedOver += "\n" + entry->Name;
+            if (!(d.cust->flags & CCust::flagWithdrawn)) passedOver += "\n" + d.cust->Name;
             continue;
         }
         if (c->openedReadOnly) {

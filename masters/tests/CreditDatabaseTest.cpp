@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -6,6 +8,7 @@
 #include <memory>
 
 #include "core/File.h"
+#include "core/Paths.h"
 #include "core/SafeFile.h"
 #include "core/Time.h"
 #include "masters/CreditDatabase.h"
@@ -433,6 +436,7 @@ class TwoPcsWithCases : public TwoPcs {
 protected:
     void TearDown() override {
         DebtorAccess().askWhenHeld = nullptr;
+        DebtorAccess().readEveryFolder = nullptr;
         TwoPcs::TearDown();
         for (auto& c : cases) delete c;
     }
@@ -456,9 +460,10 @@ protected:
         AppServices().custList->Add(entry);
     }
     // (code, short name) of each claim of the case file as it is.
-    std::vector<std::string> ClaimsOnDisk(int i) const {
+    std::vector<std::string> ClaimsOnDisk(int i) const { return ClaimsOnDisk(cases[(size_t)i]->filePath); }
+    static std::vector<std::string> ClaimsOnDisk(const CString& path) {
         CCust c;
-        c.filePath = cases[(size_t)i]->filePath;
+        c.filePath = path;
         c.ReloadIfNewer(true);
         std::vector<std::string> out;
         for (INT_PTR k = 0; k < c.CreditList.GetSize(); ++k)
@@ -541,6 +546,68 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesEveryCaseThatNamesTheCreditor) {
     EXPECT_TRUE(cases[5]->IsHeaderOnly());
     EXPECT_EQ(ClaimsOnDisk(4), (std::vector<std::string>{t + " 別件"}));
     EXPECT_EQ(ClaimsOnDisk(5), (std::vector<std::string>{"1 五号商事"}));
+}
+
+// The move reaches a case whose file time lies before this PC registered the creditor (a file
+// server whose clock runs behind, a case copied with its time kept) and a case in a folder the debtor
+// list has not read.
+TEST_F(TwoPcsWithCases, AMovedCodeReachesCasesWhateverTheirTimeAndFolder) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    CCreditDatabase pcA, pcB;
+    ASSERT_TRUE(pcA.LoadUserCredits());
+    ASSERT_TRUE(pcB.LoadUserCredits());
+    CCredit* mine = Take(pcB, "五号商事");
+    mine->branchName = "本店";
+    const int taken = mine->code;
+    {
+        CFile saving;
+        ASSERT_TRUE(saving.Open(CString(dir.Path("DATA/USER.LST")), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+        EXPECT_FALSE(Save(pcB));
+    }
+    AddCase("H.CUS", "見本花子", {{taken, "五号商事"}});
+    const std::string stamped = ToNativePath(cases[0]->filePath);
+    const struct timespec yearAgo[2] = {{time(nullptr) - 365 * 24 * 3600, 0}, {time(nullptr) - 365 * 24 * 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, stamped.c_str(), yearAgo, 0), 0);
+    // 支店 is a folder the list has not read: the program's reading adds its case to the list.
+    const CString below = CString(dir.Path("DATA")) + "/支店/I.CUS";
+    std::filesystem::create_directories(ToNativePath(CString(dir.Path("DATA")) + "/支店"));
+    {
+        CCust c;
+        c.Name = "見本一郎";
+        c.filePath = below;
+        auto* s = new CSaikens;
+        s->claimId = taken;
+        s->credit.code = taken;
+        s->credit.shortName = "五号商事";
+        s->credit.branchName = "本店";
+        c.CreditList.Add(s);
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step) {
+        for (const CCust* c : cases)
+            if (c->filePath == below) return true;
+        auto* entry = new CCust;
+        EXPECT_TRUE(entry->LoadHeader(below));
+        cases.push_back(entry);
+        AppServices().custList->Add(entry);
+        return !step || step(1, 1);
+    };
+    auto* theirs = new CCredit;
+    theirs->code = taken;
+    theirs->shortName = "六号ローン";
+    theirs->branchName = "本店";
+    pcA.UserCredits().Add(theirs);
+    ASSERT_TRUE(Save(pcA));
+
+    CMessageBoxDriver::Instance().Reset();
+    ASSERT_TRUE(Save(pcB));
+    const int moved = mine->code;
+    EXPECT_NE(moved, taken);
+    EXPECT_EQ(Boxes(), (std::vector<CString>{CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                                             "五号商事 本店の債権者コードを%dに変更しました。",
+                                                             taken, moved)}));
+    EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{std::to_string(moved) + " 五号商事"})) << "a file time a year back";
+    EXPECT_EQ(ClaimsOnDisk(below), (std::vector<std::string>{std::to_string(moved) + " 五号商事"})) << "a folder not read";
 }
 
 // This PC registers 青山 本店 in 見本一郎 while another PC's save holds USER.LST: the save is refused,

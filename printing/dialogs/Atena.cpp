@@ -12,6 +12,7 @@
 #include "gui/PrintPageDC.h"
 #include "gui/WinApp.h"
 #include "model/AppServices.h"
+#include "model/EveryDebtor.h"
 #include "model/Cust.h"
 #include "printing/dialogs/PrinterChooser.h"
 #include "common/TemplateText.h"
@@ -436,11 +437,12 @@ void CAtenaCust::FillDestinationList() {
     m_list.ResetContent();
     m_listed.clear();
     const CDate today = PrintingHooks().today ? PrintingHooks().today() : CDate();
-    const CCustPtrArray* all = DebtorAccess().custList;
-    if (!all) return;
-    for (int i = 0; i < all->GetSize(); ++i) {
-        const CCust* cust = (*all)[i];
-        if (!cust || !IsDebtorListed(*cust, m_nTarget, m_month, today)) continue;
+    // Every debtor of the office, also in folders not opened yet.
+    std::vector<CListedDebtor> all;
+    if (!EveryDebtor(all)) return;
+    for (const CListedDebtor& d : all) {
+        const CCust* cust = d.cust;
+        if (!IsDebtorListed(*cust, m_nTarget, m_month, today)) continue;
         m_list.AddString(cust->Name);
         m_listed.push_back(cust);
     }

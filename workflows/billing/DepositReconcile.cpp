@@ -12,6 +12,7 @@
 #include "common/TextConvert.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/EveryDebtor.h"
 
 const char kDepositPosted[] = "処理済み";
 
@@ -292,19 +293,15 @@ bool ReconcileDebtors(const std::vector<CCust*>& bulk, std::vector<CReconcileDeb
     // A deposit may come from a debtor in a folder nobody has opened yet. Each file is counted
     // twice in the steps: its head read into the list, then its case read here.
     int headsRead = 0;
-    if (DebtorAccess().readEveryFolder) {
-        const CCustPtrArray* main = DebtorAccess().custList;
-        const int known = main ? (int)main->GetSize() : 0;
-        const bool whole = DebtorAccess().readEveryFolder([&](int read, int found) {
+    const CCustPtrArray* main = DebtorAccess().custList;
+    const int known = main ? (int)main->GetSize() : 0;
+    std::vector<CListedDebtor> every;
+    if (!EveryDebtor(every, [&](int read, int found) {
             headsRead = read;
             return !step || step(read, known + 2 * found);
-        });
-        if (!whole) return false;
-    }
-    if (const CCustPtrArray* main = DebtorAccess().custList) {
-        for (INT_PTR i = 0; i < main->GetSize(); ++i)
-            if (CCust* c = main->GetAt(i)) all.push_back(c);
-    }
+        }))
+        return false;
+    for (const CListedDebtor& d : every) all.push_back(d.cust);
     // The bulk list's records belong to the main list; one that does not is taken as well.
     std::unordered_set<const CCust*> taken(all.begin(), all.end());
     for (CCust* c : bulk)

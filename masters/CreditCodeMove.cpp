@@ -1,0 +1,210 @@
+// Moving this PC's creditors to new codes in the cases that name them, and the codes cases use.
+#include "masters/CreditDatabase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/MessageBox.h"
+#include "core/Paths.h"
+#include "core/SafeFile.h"
+#include "masters/ListFile.h"
+#include "model/AppServices.h"
+#include "model/Cust.h"
+#include "model/CustLock.h"
+#include "model/EveryDebtor.h"
+#include "model/Saikens.h"
+
+namespace {
+
+// Reads into bytes up to its size from fd; bytes keeps what was read.
+void ReadCaseBytes(int fd, std::vector<BYTE>& bytes) {
+    size_t got = 0;
+    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
+        got += (size_t)n;
+    bytes.resize(got);
+}
+
+// Gives the case's claims on the moved creditor under its old code the new one; true when any did.
+bool MoveCodesInCase(CCust& cust, const CString& shortName, const CString& branchName, int from, int to) {
+    bool any = false;
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        CSaikens* s = cust.CreditList.GetAt(k);
+        if (!s || s->credit.code != from || s->credit.shortName != shortName || s->credit.branchName != branchName)
+            continue;
+        s->credit.code = to;
+        any = true;
+    }
+    if (any) cust.SetModified();
+    return any;
+}
+
+bool NamesCreditorUnder(const CCust& cust, const CString& shortName, const CString& branchName, int code) {
+    for (INT_PTR k = 0; k < cust.CreditList.GetSize(); ++k) {
+        const CSaikens* s = cust.CreditList.GetAt(k);
+        if (s && s->credit.code == code && s->credit.shortName == shortName && s->credit.branchName == branchName)
+            return true;
+    }
+    return false;
+}
+
+// Tells, from a case file's bytes alone, whether it may name a creditor under a code: the file holds
+// a creditor record of that code, short name and branch as the archive writes one (version 1, code,
+// flag word, short name, branch). Cases are many and few name a moved creditor: the others are not
+// read in full. A file's time never decides: the clocks of the PCs and of the file server differ,
+// and a case copied keeps the time it had.
+class CCaseFileScan {
+public:
+    CCaseFileScan(const CString& shortName, const CString& branchName, int code) : m_code(code) {
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        ar << shortName << branchName;
+        ar.Close();
+        m_names = mem.Detach();
+    }
+    ~CCaseFileScan() {
+        for (auto& [folder, fd] : m_folders)
+            if (fd >= 0) ::close(fd);
+    }
+    CCaseFileScan(const CCaseFileScan&) = delete;
+    CCaseFileScan& operator=(const CCaseFileScan&) = delete;
+
+    bool MayName(const CString& path) {
+        // Each case relative to its folder, opened once: no walk of the whole path per case.
+        int dir = AT_FDCWD;
+        std::string name;
+        Locate(path, dir, name);
+        struct stat st;
+        // A save cut short left the case it meant in a journal beside the file, whatever the file's
+        // time and bytes say: the full read puts it back.
+        const std::string journal = dir == AT_FDCWD ? JournalPathOf(name) : NativeBaseOf(JournalPathOf(name));
+        if (::fstatat(dir, journal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+        if (::fstatat(dir, name.c_str(), &st, 0) != 0) return true;  // the full read reports what is wrong
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return true;
+        m_bytes.resize((size_t)std::max<off_t>(st.st_size, 0));
+        ReadCaseBytes(fd, m_bytes);
+        ::close(fd);
+        const BYTE code[4] = {(BYTE)m_code, (BYTE)(m_code >> 8), (BYTE)(m_code >> 16), (BYTE)(m_code >> 24)};
+        for (auto at = m_bytes.begin();
+             (at = std::search(at, m_bytes.end(), m_names.begin(), m_names.end())) != m_bytes.end(); ++at) {
+            const size_t pos = (size_t)(at - m_bytes.begin());
+            if (pos >= 9 && m_bytes[pos - 9] == 1 && std::equal(code, code + 4, m_bytes.begin() + (ptrdiff_t)(pos - 8)))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // The folder (opened once) and the name of a case path; a name that needs converting goes whole.
+    void Locate(const CString& path, int& dir, std::string& name) {
+        const int start = PathNameStart(path);
+        const CString file = path.Mid(start);
+        for (int i = 0; i < file.GetLength(); ++i) {
+            if ((BYTE)file[i] >= 0x80) {
+                dir = AT_FDCWD;
+                name = ToNativePath(path);
+                return;
+            }
+        }
+        const std::string folder = path.Left(start).GetString();
+        auto it = m_folders.find(folder);
+        if (it == m_folders.end())
+            it = m_folders.emplace(folder, ::open(ToNativePath(folder.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)).first;
+        if (it->second < 0) {
+            dir = AT_FDCWD;
+            name = ToNativePath(path);
+            return;
+        }
+        dir = it->second;
+        name = file.GetString();
+    }
+
+    int m_code;
+    std::vector<BYTE> m_names;
+    std::vector<BYTE> m_bytes;
+    std::unordered_map<std::string, int> m_folders;
+};
+
+}  // namespace
+
+void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
+    CCustLock* held = AppServices().custLock;
+    CCust* heldCase = held ? held->cust : nullptr;
+    auto notReached = [&](const CCust& c) {
+        CString s;
+        s.Format("債務者[%s]は他のPCで使用中のため、%sの債権者コードを%dに変更できませんでした。", c.Name.GetString(),
+                 m.name.GetString(), m.to);
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    };
+    // The case held here is written when it is let go, after this save.
+    if (heldCase && !held->readOnly) MoveCodesInCase(*heldCase, m.shortName, m.branchName, m.from, m.to);
+    // Every case of the data folder, also in folders not read yet. The move runs to its end: a case
+    // it left out would name another company.
+    const CDebtorStep progress = DebtorProgress("債権者コードを変更しています...", false);
+    std::vector<CListedDebtor> debtors;
+    int heads = 0;
+    EveryDebtor(debtors, [&](int read, int listed) {
+        heads = read;
+        return progress(read, 2 * listed);
+    });
+    CCaseFileScan scan(m.shortName, m.branchName, m.from);
+    const int total = heads + (int)debtors.size();
+    for (size_t n = 0; n < debtors.size(); ++n) {
+        progress(heads + (int)n, total);
+        CCust* c = debtors[n].cust;
+        // The held case's file, whichever entry names it.
+        if (heldCase && (c == heldCase || IsSamePath(c->filePath, heldCase->filePath))) {
+            // Shown read-only here: another PC holds it.
+            if (c == heldCase && held->readOnly && NamesCreditorUnder(*c, m.shortName, m.branchName, m.from))
+                notReached(*c);
+            continue;
+        }
+        // The file decides, not what this list read of it: another PC may have written it since.
+        if (!scan.MayName(c->filePath)) continue;
+        CCust whole;
+        whole.filePath = c->filePath;
+        if (!whole.ReloadIfNewer(true)) {
+            if (PathExists(c->filePath)) notReached(*c);
+            continue;
+        }
+        if (!NamesCreditorUnder(whole, m.shortName, m.branchName, m.from)) continue;
+        CCustLock lock;
+        CCust* opened = lock.Open(debtors[n].index, true);
+        if (opened && lock.IsLocked()) {
+            MoveCodesInCase(*opened, m.shortName, m.branchName, m.from, m.to);
+            lock.Close();
+            continue;
+        }
+        if (opened) lock.Close();  // opened read-only: only let go
+        notReached(*c);
+    }
+}
+
+void CCreditDatabase::CollectUsedCodes(std::set<int>& used) {
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i) used.insert(m_users[i]->code);
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) used.insert(m_credits[i]->code);
+    CollectMakerCodes(used);
+    // A case in a folder not opened yet may name a code as well.
+    std::vector<CListedDebtor> debtors;
+    EveryDebtor(debtors);
+    for (const CListedDebtor& d : debtors) {
+        CCust* cust = d.cust;
+        for (INT_PTR k = 0; k < cust->CreditList.GetSize(); ++k) {
+            CSaikens* s = cust->CreditList.GetAt(k);
+            if (!s) {
+                CString msg;
+                msg.Format("%sの共通処理・債権者情報が破損しています。", cust->Name.GetString());
+                AfxMessageBox(msg, MB_ICONEXCLAMATION);
+                continue;
+            }
+            used.insert(s->claimId);
+            used.insert(s->credit.code);
+        }
+    }
+}
