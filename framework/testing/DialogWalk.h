@@ -48,6 +48,10 @@ std::string FaultTable(const std::vector<CLayoutFault>& faults);
 // every caption, read-only value, list header and list cell fits its control in the font it is
 // drawn in, and an edit one types in shows its text whole unless its row has no room beside it. Faults name the dialog or page that holds the control and the window's title.
 std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea);
+// Every shown check box of the window (its pages with it) ticked, then put back, one at a time: a
+// field a tick greys takes the button beside it (its list, date or search button) with it, so that
+// no button stays active beside a greyed field, in either state of the box.
+std::vector<CLayoutFault> TickPairs(CWnd* window);
 // Whether a dialog shows scroll bars, being smaller than the room its controls were placed in.
 bool Scrolls(CWnd& dialog);
 // The shown, enabled control of that id at any depth of the window (its pages with it); null when none.
