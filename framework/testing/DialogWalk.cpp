@@ -442,6 +442,15 @@ std::vector<CLayoutFault> Measure(UINT dialogId) {
     return faults;
 }
 
+std::vector<CLayoutFault> Untitled(UINT dialogId) {
+    const CDialogTemplate* tpl = AfxFindDialogTemplate(dialogId);
+    if (!tpl || (tpl->m_style & WS_CHILD) || !(tpl->m_style & WS_CAPTION) || !tpl->m_caption.IsEmpty()) return {};
+    CLayoutFault f;
+    f.dialog = dialogId;
+    f.fault = "opens without a title";
+    return {f};
+}
+
 std::vector<CLayoutFault> UpDowns(UINT dialogId) {
     std::vector<CLayoutFault> faults;
     const CDialogTemplate* tpl = AfxFindDialogTemplate(dialogId);
@@ -711,6 +720,7 @@ size_t TemplateCount() { return DialogTemplateIds().size(); }
 std::vector<CLayoutFault> HitTestAll() { return All(&HitTest); }
 std::vector<CLayoutFault> MeasureAll() { return All(&Measure); }
 std::vector<CLayoutFault> UpDownsAll() { return All(&UpDowns); }
+std::vector<CLayoutFault> UntitledAll() { return All(&Untitled); }
 
 std::string FaultTable(const std::vector<CLayoutFault>& faults) {
     if (faults.empty()) return "(none)\n";

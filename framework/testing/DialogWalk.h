@@ -34,12 +34,16 @@ std::vector<CLayoutFault> HitTestWindow(CWnd& wnd);
 // Each up-down control that takes the control before it as its buddy: attached to that edit,
 // standing against its right edge on its line, and a step moves the number the edit shows.
 std::vector<CLayoutFault> UpDowns(UINT dialogId);
+// A dialog that opens as a window of its own (not a page or a child) has a title: one without
+// shows the program's name in its title bar.
+std::vector<CLayoutFault> Untitled(UINT dialogId);
 // How many templates are registered.
 size_t TemplateCount();
 // Both over every registered template.
 std::vector<CLayoutFault> HitTestAll();
 std::vector<CLayoutFault> MeasureAll();
 std::vector<CLayoutFault> UpDownsAll();
+std::vector<CLayoutFault> UntitledAll();
 // The failures as a table of UTF-8 text lines ("(none)" when empty).
 std::string FaultTable(const std::vector<CLayoutFault>& faults);
 // A window as the program shows it, its child dialogs and pages with it, filled and placed at run
