@@ -22,6 +22,13 @@ void CCheckRetry::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_NAME, m_name);
 }
 
+BOOL CCheckRetry::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_bOfferReadOnly)
+        if (CWnd* button = GetDlgItem(IDC_READONLY)) button->ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
 void CCheckRetry::OnReadOnly() { EndDialog(IDC_READONLY); }
 
 BEGIN_MESSAGE_MAP(CCheckRetry, CDialog)
@@ -31,6 +38,13 @@ END_MESSAGE_MAP()
 int AskCheckRetry(const CString& name) {
     CCheckRetry dlg;
     dlg.m_name = name;
+    return (int)dlg.DoModal();
+}
+
+int AskRetryOrCancel(const CString& name) {
+    CCheckRetry dlg;
+    dlg.m_name = name;
+    dlg.m_bOfferReadOnly = false;
     return (int)dlg.DoModal();
 }
 

@@ -10,8 +10,11 @@ public:
     explicit CCheckRetry(CWnd* parent = nullptr);
 
     CString m_name;  // the debtor's name shown in static 1093
+    // False where opening read-only means nothing (a restore): the button is not shown.
+    bool m_bOfferReadOnly = true;
 
 protected:
+    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnReadOnly();
     DECLARE_MESSAGE_MAP()
@@ -21,3 +24,5 @@ protected:
 // as DebtorAccess().askWhenHeld): shows dialog 461 with the name and returns the code it ended with,
 // which is the lock's answer (CCustLock::answerRetry, answerCancel, answerReadOnly).
 int AskCheckRetry(const CString& name);
+// The same question where the file is needed for writing (a restore): only 再試行 or キャンセル.
+int AskRetryOrCancel(const CString& name);

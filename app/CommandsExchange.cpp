@@ -156,7 +156,7 @@ void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
     }
     CString place;
     bool anyRestored = false;
-    CString nothing, failed;
+    CString restored, nothing, failed;
     for (int row : SelectedRows()) {
         CTreeItem* item = ItemOfRow(row);
         auto* node = item ? static_cast<CDataFolder*>(item->data) : nullptr;
@@ -178,18 +178,24 @@ void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
         }
         CString error;
         SingleRestoreResult r = RestoreDebtorFile(path, fromArchive ? FromBackupArchive(place, path) : FromAutoBackup(path),
-                                                  AskCheckRetry, name, error);
-        if (r == SingleRestoreResult::cancelled) break;
+                                                  AskRetryOrCancel, name, error);
+        if (r == SingleRestoreResult::cancelled || r == SingleRestoreResult::readOnly) {
+            // The case stays as the other PC has it; the clerk gave up waiting for it.
+            failed += "\n" + name + "：ネットワーク上の他のユーザーが処理中です。";
+            break;
+        }
         if (r == SingleRestoreResult::nothingToRestore) nothing += "\n" + name;
         if (r == SingleRestoreResult::failed) failed += "\n" + name + "：" + error;
         if (r != SingleRestoreResult::restored) continue;
         anyRestored = true;
+        restored += "\n" + name;
         if (cust) {
             if (cust->filePath.IsEmpty()) cust->filePath = path;
             cust->ReloadIfNewer(true);
         }
     }
     if (anyRestored) RefreshList();
+    if (!restored.IsEmpty()) AfxMessageBox("次の債務者を復活しました。" + restored, MB_OK | MB_ICONINFORMATION);
     if (!nothing.IsEmpty()) AfxMessageBox("次の債務者には復活するデータがありませんでした。" + nothing, MB_OK);
     if (!failed.IsEmpty()) AfxMessageBox("次の債務者を復活できませんでした。" + failed, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -163,6 +163,7 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         m_filesListed += (int)std::count_if(entries.begin(), entries.end(),
                                             [](const Entry& e) { return !e.folder && NameEndsWithCus(e.name); });
     int reached = 0;
+    bool pathShown = false;
     for (const Entry& e : entries) {
         if (progress) progress->Step(++reached);
         if (e.name == "." || e.name == "..") continue;
@@ -194,7 +195,10 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
                 ok = ReadDebtorHeader(cust, f0) == 0;
             } else {
                 cust->filePath = f0;
-                if (showProgress) showProgress(f0);
+                if (showProgress) {
+                    showProgress(f0);
+                    pathShown = true;
+                }
                 ok = cust->ReloadIfNewer(true) != 0;
             }
         } catch (...) {
@@ -248,6 +252,8 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         if (fileName != e.name) known.emplace(std::string(node->name.GetString()), node);
     }
     if (parent) parent->contentsRead = TRUE;
+    // The last file's path would stay in the bar; a whole-list load clears it once at its end.
+    if (pathShown && !m_progress) showProgress("");
 
     bool removed = false;
     for (int i = level.GetSize() - 1; i >= 0; --i) {

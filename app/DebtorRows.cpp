@@ -1,5 +1,7 @@
 #include "app/DebtorRows.h"
 
+#include <algorithm>
+
 #include "common/PathUtil.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -70,17 +72,20 @@ void AddRows(const CDataFolderArray& level, const CCustPtrArray& list, int mask,
 }  // namespace
 
 void OrderTopFolders(CDataFolderArray& root) {
-    for (int i = 0; i < root.GetSize(); ++i) {
-        if (!root[i]->isFolder) continue;
-        int newest = i;
-        for (int k = i + 1; k < root.GetSize(); ++k)
-            if (root[k]->isFolder && FolderTime(root[k]) > FolderTime(root[newest])) newest = k;
-        if (newest != i) {
-            CDataFolder* t = root[i];
-            root[i] = root[newest];
-            root[newest] = t;
+    // The folders take the folder places, newest first; folders of one second by name, so that the
+    // list stands the same way at every start. Files keep their places.
+    std::vector<int> places;
+    std::vector<CDataFolder*> folders;
+    for (int i = 0; i < root.GetSize(); ++i)
+        if (root[i]->isFolder) {
+            places.push_back(i);
+            folders.push_back(root[i]);
         }
-    }
+    std::stable_sort(folders.begin(), folders.end(), [](const CDataFolder* a, const CDataFolder* b) {
+        if (FolderTime(a) != FolderTime(b)) return FolderTime(a) > FolderTime(b);
+        return a->name.CompareNoCase(b->name) < 0;
+    });
+    for (size_t k = 0; k < places.size(); ++k) root[places[k]] = folders[k];
 }
 
 void UpdateNodeNames(CDataFolderArray& level, const CCustPtrArray& list) {

@@ -67,7 +67,9 @@ void FillKinds(CWnd* dlg) {
     kind->AddString("当座預金");
 }
 
-CString CodeText(int code) { return code ? CString::Printf("%d", code) : CString(); }
+// Bank codes have four digits and branch codes three: "0005" names a bank where "5" names none.
+constexpr int kBankDigits = 4, kBranchDigits = 3;
+CString CodeText(int code, int digits) { return code ? CString::Printf("%0*d", digits, code) : CString(); }
 
 int CodeValue(const CString& text) {
     long long v = 0;
@@ -230,7 +232,7 @@ void CAccountLarge::FollowBank(int code) {
         if (const CBranchEntry* b = banks->FindBranch(code, branchName)) row = branchList.FindStringExact(-1, b->name);
     if (row >= 0) {
         branchName = branchList.GetLBText(row);
-        branchCode = CodeText((int)branchList.GetItemData(row));
+        branchCode = CodeText((int)branchList.GetItemData(row), kBranchDigits);
     } else {
         // The branch held is no branch of this bank: OK must not store the pair.
         branchName.Empty();
@@ -251,10 +253,10 @@ BOOL CAccountLarge::OnInitDialog() {
     IBankList* banks = Banks();
     if (banks && !bankName.IsEmpty() && (bankCode.IsEmpty() || branchCode.IsEmpty())) {
         if (const CBankEntry* bank = banks->FindBank(bankName)) {
-            bankCode = CodeText(bank->code);
+            bankCode = CodeText(bank->code, kBankDigits);
             if (!branchName.IsEmpty())
                 if (const CBranchEntry* branch = banks->FindBranch(bank->code, branchName))
-                    branchCode = CodeText(branch->code);
+                    branchCode = CodeText(branch->code, kBranchDigits);
         }
     }
     bankList.ResetContent();
@@ -272,7 +274,7 @@ void CAccountLarge::OnBankCloseUp() {
     int row = bankList.GetCurSel();
     if (row < 0) return;
     const int code = (int)bankList.GetItemData(row);
-    bankCode = CodeText(code);
+    bankCode = CodeText(code, kBankDigits);
     FollowBank(code);
     UpdateData(FALSE);
 }
@@ -281,7 +283,7 @@ void CAccountLarge::OnBranchCloseUp() {
     UpdateData(TRUE);
     int row = branchList.GetCurSel();
     if (row < 0) return;
-    branchCode = CodeText((int)branchList.GetItemData(row));
+    branchCode = CodeText((int)branchList.GetItemData(row), kBranchDigits);
     SetDlgItemText(IDC_BRANCH_CODE, branchCode);
 }
 
@@ -301,10 +303,11 @@ void CAccountLarge::OnBankCodeKillFocus() {
         // The name the user sees is kept: a code the list does not know (or no list at all) must
         // not empty it, or OK would store an account without its bank.
         if (banks && !banks->Banks().empty())
-            AfxMessageBox(CString::Printf("銀行コード%dの銀行は銀行一覧にありません。銀行名はそのままにします。", code), MB_OK);
+            AfxMessageBox("銀行コード" + CodeText(code, kBankDigits) + "の銀行は銀行一覧にありません。銀行名はそのままにします。", MB_OK);
         return;
     }
     bankName = found->name;
+    bankCode = CodeText(code, kBankDigits);
     FollowBank(code);
     UpdateData(FALSE);
 }
@@ -324,10 +327,11 @@ void CAccountLarge::OnBranchCodeKillFocus() {
     if (!found) {
         // As for the bank: an unknown pair keeps the branch name the user sees.
         if (banks && !banks->Branches().empty())
-            AfxMessageBox(CString::Printf("支店コード%dの支店は支店一覧にありません。支店名はそのままにします。", code), MB_OK);
+            AfxMessageBox("支店コード" + CodeText(code, kBranchDigits) + "の支店は支店一覧にありません。支店名はそのままにします。", MB_OK);
         return;
     }
     branchName = found->name;
+    branchCode = CodeText(code, kBranchDigits);
     // The list shows the branches of the bank the code belongs to, this one's row among them.
     if (m_nBranchesOf != bank) FillBranches(bank);
     UpdateData(FALSE);

@@ -180,8 +180,32 @@ TEST_F(DebtorListBuild, FullReadModeLoadsWholeCasesAndShowsProgress) {
     list.BuildDebtorList(data.Path(), nullptr, false);
     ASSERT_EQ(list.custList.GetSize(), 1);
     EXPECT_FALSE(list.custList[0]->IsHeaderOnly());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], data.Path() + "/5.CUS");
+    // Each file's path as it is read; the bar is cleared when the reading is over.
+    EXPECT_EQ(shown, (std::vector<CString>{data.Path() + "/5.CUS", ""}));
+}
+
+// Every reading that shows file paths in the status bar clears it when it is over: a folder opened,
+// and every folder read for a search over the office (入金の消込).
+TEST_F(DebtorListBuild, EveryReadingLeavesTheStatusBarClear) {
+    Debtor("5.CUS", 5, "五");
+    Debtor("甲/6.CUS", 6, "六");
+    Debtor("乙/7.CUS", 7, "七");
+    list.headerOnly = false;
+    std::vector<CString> shown;
+    list.showProgress = [&shown](const CString& p) { shown.push_back(p); };
+    list.BuildDebtorList(data.Path(), nullptr, false);
+    ASSERT_EQ(list.root.GetSize(), 3);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "");
+    shown.clear();
+    CDataFolder* first = list.root[0]->isFolder ? list.root[0] : list.root[1];
+    list.BuildDebtorList(first->GetPath(), first, false);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back(), "");
+    shown.clear();
+    EXPECT_TRUE(list.ReadEveryFolder([](int, int) { return true; }));
+    ASSERT_EQ(shown.size(), 2u);  // the folder not yet read, then the bar cleared
+    EXPECT_EQ(shown.back(), "");
 }
 
 TEST_F(DebtorListBuild, MovesCarryCompanionsAndReplace) {

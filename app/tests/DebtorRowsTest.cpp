@@ -42,6 +42,24 @@ TEST(DebtorRows, TopFoldersNewestFirstFilesKeepTheirPlaces) {
     for (int i = 0; i < root.GetSize(); ++i) delete root[i];
 }
 
+// Folders made in the same second (a batch, a restore) stand in the order of their names, whatever
+// order the listing gave them in.
+TEST(DebtorRows, FoldersOfOneSecondStandByName) {
+    const std::vector<std::vector<const char*>> listings = {
+        {"c", "a", "d", "b"}, {"d", "c", "b", "a"}, {"b", "d", "a", "c"}};
+    for (const auto& listing : listings) {
+        CDataFolderArray root;
+        root.Add(Node("older", true, 1000));
+        for (const char* name : listing) root.Add(Node(name, true, 2000));
+        root.Add(Node("1.CUS", false));
+        OrderTopFolders(root);
+        std::vector<std::string> got;
+        for (int i = 0; i < root.GetSize(); ++i) got.push_back((const char*)root[i]->name);
+        EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "d", "older", "1.CUS"})) << listing[0];
+        for (int i = 0; i < root.GetSize(); ++i) delete root[i];
+    }
+}
+
 TEST(DebtorRows, RowsFollowTheMaskAndExpandedFolders) {
     CCustPtrArray list;
     auto* a = new CCust;

@@ -30,4 +30,10 @@ TEST(DialogLayout, EveryAutoBuddyUpDownMovesItsEditsNumber) {
     EXPECT_TRUE(faults.empty());
 }
 
+TEST(DialogLayout, EveryWindowOfItsOwnHasATitle) {
+    const std::vector<CLayoutFault> faults = DialogWalk::UntitledAll();
+    std::printf("Dialogs without a title; failures:\n%s", DialogWalk::FaultTable(faults).c_str());
+    EXPECT_TRUE(faults.empty());
+}
+
 }  // namespace

@@ -158,6 +158,8 @@ TEST_F(MemoDialogs, SmallMemoAndBuiltInSentences) {
 
 #include "app/memo/MemoList.h"
 #include "core/Paths.h"
+#include "core/PrivateFile.h"
+#include <set>
 
 namespace {
 
@@ -227,23 +229,40 @@ TEST(MemoList, RecentMemosTodaysNegotiationsAndUnreadableDates) {
     ASSERT_EQ(1u, bad.size());
 }
 
-TEST(MemoList, FileIsPrivateAndUnique) {
+// Each list replaces the one before in one private folder, which goes with the run: no list leaves a
+// folder behind.
+TEST(MemoList, FileIsPrivateAndLeavesNoFolderBehind) {
+    namespace fs = std::filesystem;
+    auto memoFolders = [] {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+            if (e.path().filename().string().rfind("velto-memo-", 0) == 0) out.insert(e.path().string());
+        return out;
+    };
+    const std::set<std::string> before = memoFolders();
     CHisList entries;
     entries.push_back(std::make_unique<CHis>(0, "一行目"));
     entries.push_back(std::make_unique<CHis>(0, "二行目"));
-    const CString first = WriteMemoListFile(entries), second = WriteMemoListFile(entries);
+    const CString first = WriteMemoListFile(entries);
+    entries.pop_back();
+    const CString second = WriteMemoListFile(entries);
     ASSERT_FALSE(first.IsEmpty());
-    EXPECT_NE(first, second);
+    EXPECT_EQ(first, second);
     EXPECT_NE(first.Find("交渉メモ.txt"), -1);
     struct stat st;
     ASSERT_EQ(0, ::stat(ToNativePath(first).c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777);
+    ASSERT_EQ(0, ::stat(fs::path(ToNativePath(first)).parent_path().c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
     std::ifstream in(ToNativePath(first), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    const CString expected = "一行目\r\n二行目\r\n";
+    const CString expected = "一行目\r\n";
     EXPECT_EQ(std::string(expected.GetString(), (size_t)expected.GetLength()), ss.str());
-    for (const CString& p : {first, second}) std::filesystem::remove_all(std::filesystem::path(ToNativePath(p)).parent_path());
+    EXPECT_LE(memoFolders().size(), before.size() + 1);
+    RemoveRunPrivateFolders();
+    EXPECT_FALSE(fs::exists(ToNativePath(first)));
+    EXPECT_EQ(memoFolders(), before);
 }
 
 TEST(MemoList, OptionDialogKeepsDaysForTodaysNegotiation) {

@@ -2,8 +2,9 @@
 // the main window, every workflow page of every case in the case window, and the main window's
 // dialogs, each walked at its run-time size on a 1920×1080 and a 1366×768 screen (panels taken
 // off the work area). A window larger than the work area, a control cut at the edge of its page, a
-// caption or list cell cut in its font, two controls over each other and a control the mouse cannot
-// reach are faults; each page's picture is left in bin/screenshots/pages-<width>/.
+// caption or list cell cut in its font, two controls over each other, a control the mouse cannot
+// reach and a button left active beside a field a check box greys are faults; each page's picture
+// is left in bin/screenshots/pages-<width>/.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -165,6 +166,13 @@ protected:
         }
         ++m_walked;
     }
+    // Each check box of the window ticked and put back: no button stays active beside a field it greys.
+    void Ticks(CWnd* window, const std::string& name) {
+        for (CLayoutFault& f : DialogWalk::TickPairs(window)) {
+            f.title = CodePage::FromUtf8((std::to_string(m_screen.right) + " " + name + " ").c_str()) + f.title;
+            m_faults.push_back(f);
+        }
+    }
     // Every workflow and tab of a case window, walked page by page.
     void WalkCase(CDlgMenu& menu, const std::string& name) {
         for (int w = 0; w < CDlgMenu::kWorkflows; ++w) {
@@ -186,6 +194,7 @@ protected:
                 CUiDriver::Pump();
                 const std::string page = name + "-w" + std::to_string(w) + "-t" + std::to_string(t);
                 Walk(&menu, page);
+                Ticks(&menu, page);
                 WalkPageButtons(menu, w, page);
             }
         }
@@ -291,6 +300,7 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
                 Ui().OnDialog(0, [&, i](CDialogDriver& d) {
                     const std::string name = std::string(c.name) + (i ? "-" + std::to_string(i) : std::string());
                     Walk(&d.Dialog(), name);
+                    Ticks(&d.Dialog(), name);
                     WalkOtherTabs(&d.Dialog(), name);
                     d.End(IDCANCEL);
                 });

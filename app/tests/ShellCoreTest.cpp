@@ -2022,6 +2022,7 @@ TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
     EXPECT_EQ(ShellExchangeRead(a1), original);
     EXPECT_EQ(ShellExchangeRead(Native("A1.ORG")), other);
     EXPECT_EQ(Ui().DialogsShown().size(), 2u);  // 414 and 439 once
+    EXPECT_EQ(Ui().LastMessageBoxText(), "次の債務者を復活しました。\n安藤一郎\n千葉三郎");
 
     std::ofstream(Native("A1.BAK"), std::ios::binary) << other;
     // The restore rebuilt the list: the rows are chosen again. The user is asked first, naming the
@@ -2044,7 +2045,8 @@ TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
     Ui().AnswerMessageBox(IDYES);
     m_frame->SendMessage(WM_COMMAND, 32793);
     EXPECT_EQ(ShellExchangeRead(a1), other);
-    EXPECT_EQ(boxTexts(), (std::vector<CString>{asked, "次の債務者には復活するデータがありませんでした。\n千葉三郎"}));
+    EXPECT_EQ(boxTexts(), (std::vector<CString>{asked, "次の債務者を復活しました。\n安藤一郎",
+                                                "次の債務者には復活するデータがありませんでした。\n千葉三郎"}));
     // Both earlier states are kept: the one just replaced in A1.ORG, the first one beside it.
     EXPECT_EQ(ShellExchangeRead(Native("A1.ORG")), original);
     std::vector<std::string> kept;
@@ -2052,6 +2054,26 @@ TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
         if (e.path().filename().string().starts_with("A1.2")) kept.push_back(e.path().string());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ShellExchangeRead(kept[0]), other);
+
+    // Another PC has the case open: a restore cannot read it only, so it offers to try again or to
+    // give up, and a debtor left as it was is named.
+    const std::string b2 = Native("B2.CUS"), now = ShellExchangeRead(b2);
+    std::ofstream(Native("B2.BAK"), std::ios::binary) << other;
+    CFile held;
+    ASSERT_TRUE(held.Open(b2.c_str(), CFile::modeReadWrite | CFile::shareDenyWrite));
+    Select({RowOf("坂本二郎")});
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDYES);
+    Ui().OnDialog(461, [](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(1093), "坂本二郎");
+        EXPECT_FALSE(d.IsVisible(1753));
+        d.Click(IDCANCEL);
+    });
+    m_frame->SendMessage(WM_COMMAND, 32793);
+    EXPECT_EQ(ShellExchangeRead(b2), now);
+    EXPECT_EQ(Ui().LastMessageBoxText(),
+              "次の債務者を復活できませんでした。\n坂本二郎：ネットワーク上の他のユーザーが処理中です。");
+    held.Close();
 }
 
 // XML出力 writes every debtor outside the excluded folders into the typed file, well formed.

@@ -97,7 +97,8 @@ TEST(AccountLarge, CodesFromTheBankLists) {
     dlg.account = &account;
     CUiDriver::Instance().OnDialog(CAccountLarge::IDD, [&](CDialogDriver& d) {
         EXPECT_EQ(CString("口座情報（詳細）"), d.Caption());
-        EXPECT_EQ(CString("1"), d.Text(CAccountLarge::IDC_BANK_CODE));
+        // Codes keep their leading zeros: bank codes have four digits, branch codes three.
+        EXPECT_EQ(CString("0001"), d.Text(CAccountLarge::IDC_BANK_CODE));
         EXPECT_EQ(CString("200"), d.Text(CAccountLarge::IDC_BRANCH_CODE));
         // The three banks and the name the account keeps; bank 1's two branches and the kept one.
         EXPECT_EQ(CString("みずほ"), d.Text(CAccountSmall::IDC_BANK));
@@ -109,7 +110,7 @@ TEST(AccountLarge, CodesFromTheBankLists) {
         dlg.GetDlgItem(CAccountLarge::IDC_BANK_CODE)->NotifyCommand(EN_KILLFOCUS);
         EXPECT_EQ(CString("みずほ"), dlg.bankName);
         d.SelectString(CAccountSmall::IDC_BANK, "三菱ＵＦＪ銀行");
-        EXPECT_EQ(CString("5"), d.Text(CAccountLarge::IDC_BANK_CODE));
+        EXPECT_EQ(CString("0005"), d.Text(CAccountLarge::IDC_BANK_CODE));
         EXPECT_EQ(1, dlg.branchList.GetCount());
         d.Select(CAccountSmall::IDC_BRANCH, 0);
         EXPECT_EQ(CString("300"), d.Text(CAccountLarge::IDC_BRANCH_CODE));
@@ -118,7 +119,7 @@ TEST(AccountLarge, CodesFromTheBankLists) {
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(CString("三菱ＵＦＪ銀行"), account.BankName);
-    EXPECT_EQ(CString("5"), account.BankCode);
+    EXPECT_EQ(CString("0005"), account.BankCode);
     EXPECT_EQ(CString("新宿支店"), account.SubName);
     EXPECT_EQ(CString("300"), account.SubCode);
     EXPECT_EQ(CString("C-77"), account.ExtraNumber);
@@ -147,12 +148,17 @@ TEST(AccountLarge, LeavingAnUnknownCodeKeepsTheName) {
         const char* bankName;    // stored on OK
         const char* branchName;
         std::vector<const char*> messages;
+        const char* storedBankCode;  // a code the list knows is written whole
+        const char* storedBranchCode;
     } cases[] = {
         {true, "1234", "999", "みずほ銀行", "渋谷支店",
          {"銀行コード1234の銀行は銀行一覧にありません。銀行名はそのままにします。",
-          "支店コード999の支店は支店一覧にありません。支店名はそのままにします。"}},
-        {true, "5", "300", "三菱ＵＦＪ銀行", "新宿支店", {}},
-        {false, "1234", "999", "みずほ銀行", "渋谷支店", {}},
+          "支店コード999の支店は支店一覧にありません。支店名はそのままにします。"}, "1234", "999"},
+        {true, "5", "300", "三菱ＵＦＪ銀行", "新宿支店", {}, "0005", "300"},
+        {true, "12", "7", "みずほ銀行", "渋谷支店",
+         {"銀行コード0012の銀行は銀行一覧にありません。銀行名はそのままにします。",
+          "支店コード007の支店は支店一覧にありません。支店名はそのままにします。"}, "12", "7"},
+        {false, "1234", "999", "みずほ銀行", "渋谷支店", {}, "1234", "999"},
     };
     for (const Case& c : cases) {
         ServicesGuard services;
@@ -172,9 +178,9 @@ TEST(AccountLarge, LeavingAnUnknownCodeKeepsTheName) {
         });
         ASSERT_EQ(IDOK, dlg.DoModal()) << c.bankCode;
         EXPECT_EQ(CString(c.bankName), account.BankName) << c.bankCode;
-        EXPECT_EQ(CString(c.bankCode), account.BankCode);
+        EXPECT_EQ(CString(c.storedBankCode), account.BankCode);
         EXPECT_EQ(CString(c.branchName), account.SubName) << c.bankCode;
-        EXPECT_EQ(CString(c.branchCode), account.SubCode);
+        EXPECT_EQ(CString(c.storedBranchCode), account.SubCode);
         std::vector<CString> shown;
         for (const auto& box : CUiDriver::Instance().MessageBoxes()) shown.push_back(box.text);
         ASSERT_EQ(shown.size(), c.messages.size()) << c.bankCode;
@@ -204,13 +210,13 @@ TEST(AccountLarge, KeptNamesShowAndTheBranchFollowsTheBank) {
         const char* finalBranchCode;
     } cases[] = {
         // A bank the list lacks, with a branch of its own; the code of another bank typed.
-        {"三井住友銀行", "9", "東京営業部", "1", "5", nullptr, "300", "三菱ＵＦＪ銀行", "5", "", "", 1, "新宿支店",
+        {"三井住友銀行", "9", "東京営業部", "1", "5", nullptr, "300", "三菱ＵＦＪ銀行", "0005", "", "", 1, "新宿支店",
          "300"},
         // Names without codes, neither a row; the bank chosen from the list finds the branch by name.
-        {"りそな", "", "渋谷", "", nullptr, "みずほ銀行", nullptr, "みずほ銀行", "1", "渋谷支店", "200", 2, "渋谷支店",
+        {"りそな", "", "渋谷", "", nullptr, "みずほ銀行", nullptr, "みずほ銀行", "0001", "渋谷支店", "200", 2, "渋谷支店",
          "200"},
         // The same bank's code typed again: the branch stays; another branch's code finds its row.
-        {"みずほ銀行", "1", "渋谷支店", "200", "1", nullptr, "100", "みずほ銀行", "1", "渋谷支店", "200", 2, "本店",
+        {"みずほ銀行", "1", "渋谷支店", "200", "1", nullptr, "100", "みずほ銀行", "0001", "渋谷支店", "200", 2, "本店",
          "100"},
     };
     for (const Case& c : cases) {

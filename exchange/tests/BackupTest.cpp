@@ -242,6 +242,9 @@ TEST(BackupRun, ProgressGoesCallByCallAndAStopLeavesTheArchivesAsTheyWere) {
     for (const char* a : {"DOC.LZH", "TEMPLATE.LZH", "CREDIT.LZH", "OTHER.LZH"}) EXPECT_NE(out.failureText.Find(a), -1) << a;
     EXPECT_EQ(out.failureText.Find("VELTO.LZH"), -1) << out.failureText;
     EXPECT_NE(out.failureText.Find("中止しました"), -1) << out.failureText;
+    // The archive stopped in names its place as every path on screen does, in one form.
+    EXPECT_NE(out.failureText.Find(usb.Path("DOC.LZH") + ": 中止しました\r\n"), -1) << out.failureText;
+    EXPECT_EQ(out.failureText.Find("\\"), -1) << out.failureText;
     for (const auto& [name, bytes] : archives) EXPECT_TRUE(BackupReadAll(usb / name) == bytes) << name;
     EXPECT_TRUE(BackupLeftovers(usb.Native()).empty());
 

@@ -94,6 +94,18 @@ CString LhaEntry::Path() const {
     return p;
 }
 
+namespace {
+// A member as messages name it: its folders parted by "/", as this system shows paths.
+CString ShownMember(const LhaEntry& e) {
+    CString p;
+    for (size_t i = 0; i < e.components.size(); ++i) {
+        if (i) p += '/';
+        p += e.components[i];
+    }
+    return p;
+}
+}  // namespace
+
 CLhaArchive::~CLhaArchive() {
     if (m_fd >= 0) close(m_fd);
 }
@@ -385,6 +397,8 @@ struct Command {
     bool storePaths = false;
     bool overwrite = false;
     CString archive;
+    // The archive as messages name it: in the form this system shows paths, whatever the line used.
+    CString shown;
     CString base;
     std::vector<CString> patterns;
 };
@@ -448,6 +462,7 @@ bool Parse(const char* line, Command& cmd, CString& error) {
         return false;
     }
     cmd.archive = args[0];
+    cmd.shown = ShownPath(cmd.archive);
     size_t next = 1;
     if (args.size() > 1) {
         const CString& b = args[1];
@@ -581,7 +596,7 @@ int RunAdd(const Command& cmd, CString& output, const LhaCommandOptions& options
     if (stat(archiveNative.c_str(), &ast) == 0) {
         CString err;
         if (!old.Open(archiveNative, err)) {
-            output += cmd.archive + ": " + err + "\r\n";
+            output += cmd.shown + ": " + err + "\r\n";
             return 1;
         }
         haveOld = true;
@@ -692,12 +707,12 @@ int RunAdd(const Command& cmd, CString& output, const LhaCommandOptions& options
         return WriteAllBytes(fd, &end, 1) ? 0 : (errno ? errno : EIO);
     });
     if (stopped) {
-        output += cmd.archive + ": " + Text(u8"中止しました") + "\r\n";
+        output += cmd.shown + ": " + Text(u8"中止しました") + "\r\n";
         return 1;
     }
     output += messages;
     if (err != 0) {
-        output += cmd.archive + ": " + CFileException(CFileException::OsErrorToCause(err), err).GetErrorMessage() + "\r\n";
+        output += cmd.shown + ": " + CFileException(CFileException::OsErrorToCause(err), err).GetErrorMessage() + "\r\n";
         return failures + 1;
     }
     return failures;
@@ -868,7 +883,7 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
     CLhaArchive arc;
     CString err;
     if (!arc.Open(archiveNative, err)) {
-        output += cmd.archive + ": " + err + "\r\n";
+        output += cmd.shown + ": " + err + "\r\n";
         return 1;
     }
     const auto& entries = arc.Entries();
@@ -940,11 +955,11 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         }
         if (!why.IsEmpty()) {
             ++bad;
-            output += cmd.archive + ": " + e.Path() + ": " + why + "\r\n";
+            output += cmd.shown + ": " + ShownMember(e) + ": " + why + "\r\n";
         }
     }
     if (bad > 0) {
-        output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
+        output += cmd.shown + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return bad;
     }
 
@@ -956,18 +971,18 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
     struct statvfs fs {};
     if (staging > 0 && statvfs(baseNative.c_str(), &fs) == 0 &&
         staging > static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize)) {
-        output += cmd.archive + ": " + Text(u8"ディスクの空き容量が足りません（必要 ") + CString(std::to_string(staging).c_str()) +
+        output += cmd.shown + ": " + Text(u8"ディスクの空き容量が足りません（必要 ") + CString(std::to_string(staging).c_str()) +
                   Text(u8" バイト、空き ") +
                   CString(std::to_string(static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize).c_str()) + Text(u8" バイト）") +
                   "\r\n";
-        output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
+        output += cmd.shown + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return 1;
     }
 
     // Extract into a private folder inside the base, checking every CRC, then move in.
     std::string stage = baseNative + "/" + kStagePrefix + "XXXXXX";
     if (!mkdtemp(stage.data())) {
-        output += cmd.archive + ": " + Text(u8"作業フォルダを作れません") + "\r\n";
+        output += cmd.shown + ": " + Text(u8"作業フォルダを作れません") + "\r\n";
         return 1;
     }
     const CStageLock held(stage);
@@ -988,7 +1003,7 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         int fd = open(staged[k].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             ++bad;
-            output += cmd.archive + ": " + e.Path() + ": " + Text(u8"書き込めません") + "\r\n";
+            output += cmd.shown + ": " + ShownMember(e) + ": " + Text(u8"書き込めません") + "\r\n";
             continue;
         }
         // Decoded straight into the staged file; a member found bad at its end is thrown away at once
@@ -1009,17 +1024,17 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         unlink(staged[k].c_str());
         if (stopped) break;
         ++bad;
-        output += cmd.archive + ": " + e.Path() + ": " + err + "\r\n";
+        output += cmd.shown + ": " + ShownMember(e) + ": " + err + "\r\n";
     }
     if (stopped) {
         RemoveTree(stage);
-        output += cmd.archive + ": " + Text(u8"中止しました") + "\r\n";
-        output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
+        output += cmd.shown + ": " + Text(u8"中止しました") + "\r\n";
+        output += cmd.shown + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return 1;
     }
     if (bad > 0) {
         RemoveTree(stage);
-        output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
+        output += cmd.shown + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return bad;
     }
 
@@ -1047,14 +1062,14 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         }
         if (!ok) {
             ++failures;
-            output += cmd.archive + ": " + e.Path() + ": " + Text(u8"フォルダを作れません") + "\r\n";
+            output += cmd.shown + ": " + ShownMember(e) + ": " + Text(u8"フォルダを作れません") + "\r\n";
             continue;
         }
         if (e.isFolder) continue;
         if (options.place) {
             if (int perr = options.place(target, staged[k], e.time)) {
                 ++failures;
-                output += cmd.archive + ": " + e.Path() + ": " + CFileException(CFileException::OsErrorToCause(perr), perr).GetErrorMessage() + "\r\n";
+                output += cmd.shown + ": " + ShownMember(e) + ": " + CFileException(CFileException::OsErrorToCause(perr), perr).GetErrorMessage() + "\r\n";
             }
             continue;
         }
@@ -1072,20 +1087,20 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         if (lstat(target.c_str(), &st) == 0) {
             if (!S_ISREG(st.st_mode)) {
                 ++failures;
-                output += cmd.archive + ": " + e.Path() + ": " + Text(u8"通常のファイルではありません") + "\r\n";
+                output += cmd.shown + ": " + ShownMember(e) + ": " + Text(u8"通常のファイルではありません") + "\r\n";
                 continue;
             }
             if (!cmd.overwrite && st.st_mtim.tv_sec >= e.time) continue;
             if (HeldByOther(target)) {
                 ++failures;
-                output += cmd.archive + ": " + e.Path() + ": " + Text(u8"他で使用中のため復元しませんでした") + "\r\n";
+                output += cmd.shown + ": " + ShownMember(e) + ": " + Text(u8"他で使用中のため復元しませんでした") + "\r\n";
                 continue;
             }
         }
         int perr = PlaceFile(staged[k], target, time);
         if (perr != 0) {
             ++failures;
-            output += cmd.archive + ": " + e.Path() + ": " + CFileException(CFileException::OsErrorToCause(perr), perr).GetErrorMessage() + "\r\n";
+            output += cmd.shown + ": " + ShownMember(e) + ": " + CFileException(CFileException::OsErrorToCause(perr), perr).GetErrorMessage() + "\r\n";
         }
     }
     // The renamed-in names reach the disk in one flush as well.

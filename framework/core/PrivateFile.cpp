@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
 
 #include "core/Paths.h"
 #include "core/SafeFile.h"
@@ -18,13 +20,45 @@ CString MakePrivateFolder(const char* prefix) {
     return CString(pattern.c_str());
 }
 
+namespace {
+
+// The run's folders by prefix; whatever ends the program normally takes them with it.
+struct CRunFolders {
+    std::map<std::string, std::string> byPrefix;
+    ~CRunFolders() { RemoveAll(); }
+    void RemoveAll() {
+        std::error_code ec;
+        for (const auto& [prefix, folder] : byPrefix) std::filesystem::remove_all(folder, ec);
+        byPrefix.clear();
+    }
+};
+
+CRunFolders& RunFolders() {
+    static CRunFolders folders;
+    return folders;
+}
+
+}  // namespace
+
 CString WritePrivateTempFile(const char* prefix, const char* fileName, const std::string& bytes) {
-    const CString folder = MakePrivateFolder(prefix);
-    if (folder.IsEmpty()) return CString();
-    const std::string native = std::string(folder.GetString()) + "/" + ToNativePath(fileName);
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return CString();
-    const bool ok = WriteAllBytes(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok) return CString();
+    std::string& folder = RunFolders().byPrefix[prefix];
+    // A folder a cleaner of the temporary folder took away is made again.
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+        const CString made = MakePrivateFolder(prefix);
+        if (made.IsEmpty()) {
+            RunFolders().byPrefix.erase(prefix);
+            return CString();
+        }
+        folder = made.GetString();
+    }
+    const std::string native = folder + "/" + ToNativePath(fileName);
+    ReplaceOptions options;
+    options.forceMode = 0600;
+    const int error = ReplaceNativeFile(
+        native, [&](int fd) { return WriteAllBytes(fd, bytes.data(), bytes.size()) ? 0 : errno; }, options);
+    if (error != 0) return CString();
     return FromNativePath(native);
 }
+
+void RemoveRunPrivateFolders() { RunFolders().RemoveAll(); }

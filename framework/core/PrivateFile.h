@@ -8,6 +8,9 @@
 
 // A new folder "<temp>/<prefix>-XXXXXX" (mode 0700); empty when it cannot be made.
 CString MakePrivateFolder(const char* prefix);
-// Writes bytes to a new file fileName (system text, mapped to the native form) in a new private folder,
-// flushed to disk; its path, or empty when any step failed.
+// Writes bytes to the file fileName (system text, mapped to the native form) in this run's private
+// folder of that prefix, replacing the one written before, flushed to disk; its path, or empty when any
+// step failed. The folder is made on first use and removed with the run.
 CString WritePrivateTempFile(const char* prefix, const char* fileName, const std::string& bytes);
+// Removes this run's private folders with what they hold (done when the program ends).
+void RemoveRunPrivateFolders();

@@ -1366,7 +1366,14 @@ int CListCtrl::GetViewWidth() const {
     // A list resized while hidden lays its rows out only when it shows: reckon them from its size.
     if (t->testAttribute(Qt::WA_PendingResizeEvent) || !t->isVisible()) {
         QScrollBar* bar = t->verticalScrollBar();
-        const int barWidth = bar->isVisibleTo(t) ? bar->sizeHint().width() : 0;
+        bool barShows = bar->isVisibleTo(t);
+        // Rows just filled are not laid out yet: the bar shows once they are taller than the room.
+        if (!barShows && t->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && t->topLevelItemCount() > 0) {
+            const int header = t->header()->isHidden() ? 0 : t->header()->sizeHint().height();
+            const int rows = t->topLevelItemCount() * std::max(1, t->sizeHintForRow(0));
+            barShows = rows > t->height() - 2 * t->frameWidth() - header;
+        }
+        const int barWidth = barShows ? bar->sizeHint().width() : 0;
         return std::max(0, t->width() - 2 * t->frameWidth() - barWidth);
     }
     return t->viewport()->width();

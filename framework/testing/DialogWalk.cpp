@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QTreeWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -26,6 +27,7 @@
 #include "core/CodePage.h"
 #include "gui/Controls.h"
 #include "gui/GuiPrivate.h"
+#include "testing/MessageBoxDriver.h"
 #include "testing/UiDriver.h"
 
 using namespace gui;
@@ -440,6 +442,15 @@ std::vector<CLayoutFault> Measure(UINT dialogId) {
     return faults;
 }
 
+std::vector<CLayoutFault> Untitled(UINT dialogId) {
+    const CDialogTemplate* tpl = AfxFindDialogTemplate(dialogId);
+    if (!tpl || (tpl->m_style & WS_CHILD) || !(tpl->m_style & WS_CAPTION) || !tpl->m_caption.IsEmpty()) return {};
+    CLayoutFault f;
+    f.dialog = dialogId;
+    f.fault = "opens without a title";
+    return {f};
+}
+
 std::vector<CLayoutFault> UpDowns(UINT dialogId) {
     std::vector<CLayoutFault> faults;
     const CDialogTemplate* tpl = AfxFindDialogTemplate(dialogId);
@@ -530,6 +541,64 @@ std::vector<CWnd*> TopLevelWindows() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (CWnd* wnd = WndOf(w); wnd && w->isVisible()) out.push_back(wnd);
     return out;
+}
+
+namespace {
+
+// The push button standing against the field's right end on its row, if any.
+QWidget* ButtonBeside(QWidget* field, QWidget* top, const std::vector<QWidget*>& buttons) {
+    const QRect f(field->mapTo(top, QPoint(0, 0)), field->size());
+    for (QWidget* b : buttons) {
+        if (b->parentWidget() != field->parentWidget()) continue;
+        const QRect r(b->mapTo(top, QPoint(0, 0)), b->size());
+        const int gap = r.left() - f.right() - 1;
+        const int centre = r.center().y();
+        if (gap >= -1 && gap <= 8 && centre >= f.top() && centre <= f.bottom()) return b;
+    }
+    return nullptr;
+}
+
+void GreyedPairFaults(QWidget* top, const CString& title, const QString& state, std::vector<CLayoutFault>& faults) {
+    std::vector<QWidget*> fields, buttons;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->property("velto.id").isValid() || !w->isVisibleTo(top)) continue;
+        const CtlKind kind = ControlKind(w);
+        if (kind == CtlKind::Edit || kind == CtlKind::ComboBox) fields.push_back(w);
+        else if (qobject_cast<QPushButton*>(w)) buttons.push_back(w);
+    }
+    for (QWidget* f : fields) {
+        QWidget* b = ButtonBeside(f, top, buttons);
+        if (!b || f->isEnabled() || !b->isEnabled()) continue;
+        CLayoutFault fault = LiveFault(b, title, QStringLiteral("active beside greyed field id %1 %2").arg(ControlId(f)).arg(state));
+        faults.push_back(fault);
+    }
+}
+
+}  // namespace
+
+std::vector<CLayoutFault> TickPairs(CWnd* window) {
+    std::vector<CLayoutFault> faults;
+    QWidget* top = WidgetOf(window);
+    if (!top) return faults;
+    CUiDriver::Pump();
+    const CString title = FromQ(top->window()->windowTitle());
+    GreyedPairFaults(top, title, QStringLiteral("as it opens"), faults);
+    std::vector<QPointer<QCheckBox>> boxes;
+    for (QCheckBox* box : top->findChildren<QCheckBox*>())
+        if (box->property("velto.id").isValid() && box->isVisibleTo(top) && box->isEnabled()) boxes.push_back(box);
+    // A box that asks (clear the data?) is answered No: the walk changes nothing.
+    CMessageBoxDriver::Instance().DeclineUnqueued(true);
+    for (const QPointer<QCheckBox>& box : boxes) {
+        if (!box || !box->isEnabled() || !box->isVisibleTo(top)) continue;
+        const QString name = QStringLiteral("with box id %1 \"%2\" ").arg(ControlId(box)).arg(box->text());
+        box->click();
+        CUiDriver::Pump();
+        GreyedPairFaults(top, title, name + (box && box->isChecked() ? "ticked" : "unticked"), faults);
+        if (box && box->isEnabled()) box->click();
+        CUiDriver::Pump();
+    }
+    CMessageBoxDriver::Instance().DeclineUnqueued(false);
+    return faults;
 }
 
 std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea) {
@@ -651,6 +720,7 @@ size_t TemplateCount() { return DialogTemplateIds().size(); }
 std::vector<CLayoutFault> HitTestAll() { return All(&HitTest); }
 std::vector<CLayoutFault> MeasureAll() { return All(&Measure); }
 std::vector<CLayoutFault> UpDownsAll() { return All(&UpDowns); }
+std::vector<CLayoutFault> UntitledAll() { return All(&Untitled); }
 
 std::string FaultTable(const std::vector<CLayoutFault>& faults) {
     if (faults.empty()) return "(none)\n";

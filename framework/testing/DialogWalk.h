@@ -34,12 +34,16 @@ std::vector<CLayoutFault> HitTestWindow(CWnd& wnd);
 // Each up-down control that takes the control before it as its buddy: attached to that edit,
 // standing against its right edge on its line, and a step moves the number the edit shows.
 std::vector<CLayoutFault> UpDowns(UINT dialogId);
+// A dialog that opens as a window of its own (not a page or a child) has a title: one without
+// shows the program's name in its title bar.
+std::vector<CLayoutFault> Untitled(UINT dialogId);
 // How many templates are registered.
 size_t TemplateCount();
 // Both over every registered template.
 std::vector<CLayoutFault> HitTestAll();
 std::vector<CLayoutFault> MeasureAll();
 std::vector<CLayoutFault> UpDownsAll();
+std::vector<CLayoutFault> UntitledAll();
 // The failures as a table of UTF-8 text lines ("(none)" when empty).
 std::string FaultTable(const std::vector<CLayoutFault>& faults);
 // A window as the program shows it, its child dialogs and pages with it, filled and placed at run
@@ -48,6 +52,10 @@ std::string FaultTable(const std::vector<CLayoutFault>& faults);
 // every caption, read-only value, list header and list cell fits its control in the font it is
 // drawn in, and an edit one types in shows its text whole unless its row has no room beside it. Faults name the dialog or page that holds the control and the window's title.
 std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea);
+// Every shown check box of the window (its pages with it) ticked, then put back, one at a time: a
+// field a tick greys takes the button beside it (its list, date or search button) with it, so that
+// no button stays active beside a greyed field, in either state of the box.
+std::vector<CLayoutFault> TickPairs(CWnd* window);
 // Whether a dialog shows scroll bars, being smaller than the room its controls were placed in.
 bool Scrolls(CWnd& dialog);
 // The shown, enabled control of that id at any depth of the window (its pages with it); null when none.

@@ -28,6 +28,7 @@ void CMessageBoxDriver::Reset() {
     m_answers.clear();
     m_boxes.clear();
     m_step = nullptr;
+    m_declineUnqueued = false;
 }
 
 std::vector<CString> CMessageBoxDriver::Leftovers() const {
@@ -49,6 +50,7 @@ int CMessageBoxDriver::OnMessageBox(const CString& text, const CString& caption,
         return a;
     }
     if ((type & MB_TYPEMASK) == MB_OK) return IDOK;
+    if (m_declineUnqueued && !valid.empty()) return valid.back();
     ADD_FAILURE() << "no answer queued for the " << ButtonSetName(type & MB_TYPEMASK) << " message box \""
                   << CodePage::ToUtf8(text) << "\"";
     return MessageBoxDefaultAnswer(type);

@@ -35,10 +35,15 @@ public:
     // file while the user reads the message, say); an empty function removes it.
     void OnEachMessageBox(std::function<void(const CString&)> step) { m_step = std::move(step); }
 
+    // While on, a box that asks with no answer queued is answered with its last button (No,
+    // Cancel), which leaves things as they were: for walks that press every box of a window.
+    void DeclineUnqueued(bool on) { m_declineUnqueued = on; }
+
     int OnMessageBox(const CString& text, const CString& caption, UINT type) override;
 
 private:
     std::deque<int> m_answers;
     std::vector<CMessageBoxRecord> m_boxes;
     std::function<void(const CString&)> m_step;
+    bool m_declineUnqueued = false;
 };

@@ -265,6 +265,8 @@ void CSelCourt3::FillList() {
         m_otherPrefs = 1;
         CheckDlgButton(IDC_OTHER_PREFS, 1);
     }
+    // The court the clerk chose stays chosen where the new list holds it.
+    const CString chosen = m_courtName;
     CRecList<CCourt>& courts = Masters().courts.Courts();
     for (int pass = 0; pass < 2; ++pass) {
         m_combo.ResetContent();
@@ -275,6 +277,12 @@ void CSelCourt3::FillList() {
             m_combo.AddString(c.name);
         }
         m_combo.SetCurSel(-1);
+        if (const int kept = chosen.IsEmpty() ? -1 : m_combo.FindStringExact(-1, chosen); kept >= 0) {
+            m_combo.SetCurSel(kept);
+            m_courtName = chosen;
+            return;
+        }
+        m_courtName.Empty();
         CCourt* preset = m_courtId ? Masters().courts.FindCourt(m_courtId) : nullptr;
         if (!preset || preset->name.IsEmpty()) return;
         int found = m_combo.FindString(-1, preset->name);
@@ -301,6 +309,11 @@ void CSelCourt3::OnCloseUp() {
 void CSelCourt3::OnOtherPrefs() {
     UpdateData(TRUE);
     FillList();
+    // The panel shows the court the list now shows, the one OK keeps.
+    if (const CCourt* c = m_courtName.IsEmpty() ? nullptr : FindByName(m_courtName))
+        ShowCourt(*c, "電話番号：");
+    else
+        m_info.Empty();
     UpdateData(FALSE);
 }
 

@@ -122,7 +122,8 @@ void CCustInfo::OnOK() {
 void CCustInfo::EnableByCompany() {
     const bool company = IsDlgButtonChecked(InfoP::IDC_COMPANY) != 0;
     EnableControls(this, {InfoP::IDC_PRESIDENT}, company);
-    EnableControls(this, {InfoP::IDC_BORN, InfoP::IDC_BIRTH}, !company);
+    // A greyed field takes its list or date button with it.
+    EnableControls(this, {InfoP::IDC_BORN, InfoP::IDC_BORN_POPUP, InfoP::IDC_BIRTH, InfoP::IDC_BIRTH_PICK}, !company);
 }
 
 void CCustInfo::OnPostalFind() { m_aid->FindPostCode(); }

@@ -258,7 +258,8 @@ void CMenuComCust::SaveToCase() {
 void CMenuComCust::EnableByCompany() {
     const bool company = IsDlgButtonChecked(IDC_COMPANY) != 0;
     EnableControls(this, {IDC_PRESIDENT}, company);
-    EnableControls(this, {IDC_BORN, IDC_BIRTH}, !company);
+    // A greyed field takes its list or date button with it.
+    EnableControls(this, {IDC_BORN, IDC_BORN_POPUP, IDC_BIRTH, IDC_BIRTH_PICK}, !company);
 }
 
 void CMenuComCust::OnPostalFind() { m_aid->FindPostCode(); }

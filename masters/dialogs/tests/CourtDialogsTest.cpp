@@ -107,6 +107,29 @@ TEST_F(CourtDialogs, SelCourt3WithoutAnOfficePrefectureSaysSoAndListsAll) {
     EXPECT_EQ(dlg.m_department, "第2民事部");
 }
 
+// Unticking 他府県 without an office prefecture fills the list again (all courts, the box ticked once
+// more): the court the clerk chose stays chosen, and the panel shows the court the list shows, which
+// is the one OK keeps.
+TEST_F(CourtDialogs, SelCourt3KeepsTheChoiceAndItsAddressWhenTheListIsFilledAgain) {
+    AppServices().officeAddress = "住所未設定";
+    CSelCourt3 dlg;
+    dlg.m_courtId = 1;
+    CUiDriver::Instance().AnswerMessageBox(IDOK);
+    CUiDriver::Instance().OnDialog(CSelCourt3::IDD, [&](CDialogDriver& d) {
+        EXPECT_EQ(d.Text(CSelCourt3::IDC_COURTS), "東京地方裁判所");
+        d.SelectString(CSelCourt3::IDC_COURTS, "横浜地方裁判所");
+        EXPECT_EQ(d.Text(CSelCourt3::IDC_INFO), "神奈川県横浜市中区日本大通9\r\n電話番号：045-201-9631");
+        CUiDriver::Instance().AnswerMessageBox(IDOK);
+        d.Click(CSelCourt3::IDC_OTHER_PREFS);
+        EXPECT_TRUE(d.IsChecked(CSelCourt3::IDC_OTHER_PREFS));
+        EXPECT_EQ(d.Text(CSelCourt3::IDC_COURTS), "横浜地方裁判所");
+        EXPECT_EQ(d.Text(CSelCourt3::IDC_INFO), "神奈川県横浜市中区日本大通9\r\n電話番号：045-201-9631");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_courtId, 3);
+}
+
 TEST_F(CourtDialogs, AddingACourtTakesAFreeIdAndItsNewDepartments) {
     CSelCourt3 dlg;
     CUiDriver::Instance().OnDialog(CSelCourt3::IDD, [&](CDialogDriver& d) {

@@ -85,6 +85,7 @@ BOOL CKeshikomiDlg::OnInitDialog() {
     m_grip.CreateGrip(this);
     FillDataList();
     FillWaitingList();
+    FitColumns();
     return TRUE;
 }
 
@@ -223,8 +224,11 @@ void CKeshikomiDlg::OnSize(UINT, int, int) {
         r.OffsetRect(dW, dH);
         w->MoveWindow(r);
     }
-    // Both grids' last columns fill the waiting grid's width (less its frame and scroll margin).
-    const int width = m_rcWaiting.Width() + dW - 6;
-    m_data.FitLastColumn(width, 1000);
-    m_waiting.FitLastColumn(width, 1000);
+    FitColumns();
+}
+
+void CKeshikomiDlg::FitColumns() {
+    // Each grid's last column fills the width its rows are shown in, beside a scroll bar that shows.
+    m_data.FitLastColumn(m_data.GetViewWidth(), 1000);
+    m_waiting.FitLastColumn(m_waiting.GetViewWidth(), 1000);
 }

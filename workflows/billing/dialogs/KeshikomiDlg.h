@@ -24,6 +24,7 @@ public:
 
     void FillDataList();
     void FillWaitingList();
+    void FitColumns();
     CFlxGrid& DataGrid() { return m_data; }
     CFlxGrid& WaitingGrid() { return m_waiting; }
     const CRecList<CFbVirtDataRecord>& Records() const { return m_records; }

@@ -1,5 +1,6 @@
 #include "workflows/common/tests/CommonTestSupport.h"
 
+#include "testing/DialogWalk.h"
 #include "testing/UiInput.h"
 #include "workflows/common/MenuComCust.h"
 #include "workflows/common/MenuComDoc.h"
@@ -348,6 +349,36 @@ TEST_F(DebtorPage, HeirDialogStoresItsNineTextsAndRaisesTheVersion) {
 #include "workflows/common/CustInfo.h"
 
 namespace {
+
+// 会社の場合 greys 本籍地 and 生年月日 together with their list and date buttons, on the debtor page
+// and in the new debtor's dialog; so does every other box of both.
+TEST(CustInfo, ATickGreysAFieldWithItsButton) {
+    CCustInfo dlg;
+    CUiDriver::Instance().OnDialog(CCustInfo::IDD, [](CDialogDriver& d) {
+        d.Check(CMenuComCust::IDC_COMPANY, true);
+        EXPECT_FALSE(d.IsEnabled(CMenuComCust::IDC_BORN_POPUP));
+        EXPECT_FALSE(d.IsEnabled(CMenuComCust::IDC_BIRTH_PICK));
+        d.Check(CMenuComCust::IDC_COMPANY, false);
+        EXPECT_TRUE(d.IsEnabled(CMenuComCust::IDC_BORN_POPUP));
+        EXPECT_TRUE(d.IsEnabled(CMenuComCust::IDC_BIRTH_PICK));
+        const std::vector<CLayoutFault> faults = DialogWalk::TickPairs(&d.Dialog());
+        EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+        d.Click(IDCANCEL);
+    });
+    dlg.DoModal();
+
+    CCust cust;
+    cust.FlagCorp = 1;
+    FakeMenu menu;
+    menu.cust = &cust;
+    std::unique_ptr<CMenuCommon> host = OpenHost(menu);
+    CDialog* page = static_cast<CDialog*>(host->CurrentPage());
+    EXPECT_FALSE(CDialogDriver(*page).IsEnabled(CMenuComCust::IDC_BORN_POPUP));
+    EXPECT_FALSE(CDialogDriver(*page).IsEnabled(CMenuComCust::IDC_BIRTH_PICK));
+    const std::vector<CLayoutFault> faults = DialogWalk::TickPairs(page);
+    EXPECT_TRUE(faults.empty()) << DialogWalk::FaultTable(faults);
+    host->DestroyWindow();
+}
 
 TEST(CustInfo, RefusesAnEmptyNameAndGivesTheFieldsInHalfWidth) {
     CCustInfo dlg;

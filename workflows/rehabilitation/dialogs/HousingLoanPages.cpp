@@ -438,7 +438,7 @@ void CLoanPage2::OnAnnex() {
 // ---- CLoanSheet ----
 
 CLoanSheet::CLoanSheet(CSaiHome& copy, CCust* cust, CWnd* parent)
-    : CPropertySheet(kSheetId, "", parent), m_page1(copy), m_page2(copy, cust) {
+    : CPropertySheet(kSheetId, "住宅資金特別条項", parent), m_page1(copy), m_page2(copy, cust) {
     AddPage(&m_page1);
     AddPage(&m_page2);
 }

@@ -204,6 +204,8 @@ void CMenuArbCourt::OpenRow(int row) {
     const CTime before = claim.hearingAt;
     const CString briefBefore = claim.briefDeadline;
     const CArbDetailResult r = ArbDetail()(*m_pCust, claim, this);
+    // 訴訟終了 ends the lawsuit at once, whichever way the dialog is then left.
+    SetTimer(kRefreshTimer, 500);
     if (r.code != IDOK) return;
     // A moved hearing keeps the one before in the court log, with its brief deadline and the memo.
     if (!r.nextHearingText.IsEmpty() && claim.hearingAt.GetTime() != before.GetTime()) {
@@ -215,7 +217,6 @@ void CMenuArbCourt::OpenRow(int row) {
         m_pCust->SetModified();
     }
     m_grid.Invalidate();
-    SetTimer(kRefreshTimer, 500);
 }
 
 void CMenuArbCourt::OnTimer(UINT_PTR id) {

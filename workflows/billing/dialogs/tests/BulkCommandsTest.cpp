@@ -480,6 +480,39 @@ TEST_F(BulkCommands, MarksLogOnceEach) {
 }
 
 // The reconciliation's grids share the height gained and both fill the waiting grid's width.
+// At its first size, with more debtors waiting than the list shows at once, every column of both
+// lists shows whole beside the scroll bar, 請求額 among them, on the office's smallest screen: neither
+// list scrolls sideways.
+TEST_F(BulkCommands, ReconciliationGridsShowEveryColumnWholeAtTheirFirstSize) {
+    CAppInvoiceCounter counter;
+    for (int i = 0; i < 30; ++i) {
+        CCust& c = Debtor("消込待ち太郎", CString::Printf("%d", 2000 + i));
+        ASSERT_NE(CreateMonthlyBill(c, CDate(2024, 3, 1), CDate(2024, 3, 1), counter), nullptr);
+    }
+    RECT screen{0, 0, 1366, 768}, work{0, 0, 1366, 728};
+    AfxSetScreenForTest(&screen, &work);
+    CKeshikomiDlg dlg(List(), menu.MenuWindow());
+    Ui().OnDialog(CKeshikomiDlg::IDD, [&](CDialogDriver& d) {
+        CFlxGrid& waiting = dlg.WaitingGrid();
+        ASSERT_EQ(waiting.rows, 31);
+        CUiDriver::Pump();
+        CRect client;
+        for (CFlxGrid* g : {&dlg.DataGrid(), &waiting}) {
+            g->GetClientRect(&client);
+            int sum = 0;
+            for (int c = 0; c < g->cols; ++c) sum += g->GetColumnWidth(c);
+            EXPECT_LE(sum, client.Width());
+            EXPECT_EQ(g->GetHorzScrollLimit(), 0);
+        }
+        for (int r = 0; r < waiting.rows; ++r)
+            for (int c = 0; c < waiting.cols; ++c) EXPECT_TRUE(waiting.CellFits(r, c)) << r << "," << c;
+        ShotPage(d.Dialog(), "keshikomi-first-size.png");
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    AfxSetScreenForTest(nullptr, nullptr);
+}
+
 TEST_F(BulkCommands, ReconciliationGridsFillTheWidthWhenGrown) {
     Debtor("消込一郎", "1001");
     CKeshikomiDlg dlg(List(), menu.MenuWindow());
@@ -499,7 +532,9 @@ TEST_F(BulkCommands, ReconciliationGridsFillTheWidthWhenGrown) {
         for (CFlxGrid* g : {&dlg.DataGrid(), &dlg.WaitingGrid()}) {
             int sum = 0;
             for (int c = 0; c < g->cols; ++c) sum += g->GetColumnWidth(c);
-            EXPECT_EQ(sum, waiting2.Width() - 6);
+            // The rows' whole width: inside the frame, beside a scroll bar when one shows.
+            EXPECT_EQ(sum, g->GetViewWidth());
+            EXPECT_EQ(g->GetHorzScrollLimit(), 0);
         }
         EXPECT_EQ(dlg.DataGrid().GetColumnWidth(0), 2000 / 15);
         d.Click(IDOK);

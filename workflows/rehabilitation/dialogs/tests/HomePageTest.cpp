@@ -142,7 +142,8 @@ TEST_F(HomePage, TheDetailsPageCountsAndComputesTheArrears) {
     e.SaiseiKettei = CDate(2024, 4, 25);
     Unmodify();
     Ui().OnDialog(CLoanSheet::kSheetId, [&](CDialogDriver& d) {
-        EXPECT_EQ(d.Caption(), CString(""));
+        // A sheet without a title of its own would show the program's name.
+        EXPECT_EQ(d.Caption(), CString("住宅資金特別条項"));
         CDialogDriver p1 = Page(d);
         EXPECT_EQ(p1.Text(CLoanPage1::IDC_CREDITOR), CString("住宅ローン 本店"));
         EXPECT_EQ(p1.Text(CLoanPage1::IDC_BONUS_MONTH1), CString("7"));

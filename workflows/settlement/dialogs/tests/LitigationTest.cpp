@@ -6,6 +6,7 @@
 #include "masters/Masters.h"
 #include "testing/DialogWalk.h"
 #include "testing/TempFolder.h"
+#include "testing/UiInput.h"
 #include "workflows/settlement/dialogs/ArbDetail.h"
 #include "workflows/settlement/dialogs/KabaraiDetail.h"
 #include "controls/tests/TypedFieldEdges.h"
@@ -161,6 +162,23 @@ TEST_F(Litigation, ArbDetailBuildsRecordsRefusesBadDatesAndEndsTheLawsuit) {
     bool refused = false;
     for (const auto& box : Ui().MessageBoxes()) refused = refused || box.text.Find("日付の指定が不正です") >= 0;
     EXPECT_TRUE(refused);
+}
+
+// 訴訟終了 changes the claim even when the dialog is then cancelled, so the list shows it as it is.
+TEST_F(Litigation, TheListShowsAnEndedLawsuitAfterCancel) {
+    CMenuArbCourt::ArbDetail() = RunArbDetail;
+    CMenuArbCourt& page = Open();
+    ASSERT_EQ(Cell(page, 1, 1), "過払訴訟");
+    Ui().OnDialog(CArbDetail::IDD, [](CDialogDriver& d) {
+        Ui().AnswerMessageBox(IDYES);
+        d.Click(CArbDetail::IDC_END);
+        d.Click(IDCANCEL);
+    });
+    page.OpenRow(1);
+    UiInput::FireTimers(&page);
+    EXPECT_EQ(Cell(page, 1, 1), "");
+    EXPECT_EQ(Cell(page, 1, 2), " ------ ");
+    EXPECT_EQ(Cell(page, 1, 3), "");
 }
 
 TEST_F(Litigation, ArbDetailOkStoresKindCourtAndHistory) {
