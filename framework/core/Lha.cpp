@@ -970,6 +970,11 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         output += cmd.archive + ": " + Text(u8"作業フォルダを作れません") + "\r\n";
         return 1;
     }
+    // The unpacking folder goes whatever way the command ends (a step that throws included).
+    struct StageRemoved {
+        const std::string& stage;
+        ~StageRemoved() { RemoveTree(stage); }
+    } removed{stage};
     const CStageLock held(stage);
     // How far the unpacking has come, in bytes of the members; it can stop until anything moves in.
     uint64_t done = 0;
@@ -993,14 +998,20 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         }
         // Decoded straight into the staged file; a member found bad at its end is thrown away at once
         // (nothing is moved in then either).
-        bool ok = arc.ReadMember(
-            e,
-            [&](const BYTE* data, size_t size) {
-                if (!WriteAllBytes(fd, data, size)) return false;
-                done += size;
-                return reached();
-            },
-            err);
+        bool ok;
+        try {
+            ok = arc.ReadMember(
+                e,
+                [&](const BYTE* data, size_t size) {
+                    if (!WriteAllBytes(fd, data, size)) return false;
+                    done += size;
+                    return reached();
+                },
+                err);
+        } catch (...) {
+            close(fd);
+            throw;
+        }
         if (close(fd) != 0 && ok) {
             ok = false;
             err = Text(u8"書き込めません");
@@ -1012,13 +1023,11 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         output += cmd.archive + ": " + e.Path() + ": " + err + "\r\n";
     }
     if (stopped) {
-        RemoveTree(stage);
         output += cmd.archive + ": " + Text(u8"中止しました") + "\r\n";
         output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return 1;
     }
     if (bad > 0) {
-        RemoveTree(stage);
         output += cmd.archive + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return bad;
     }
@@ -1095,7 +1104,6 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
             close(bfd);
         }
     }
-    RemoveTree(stage);
     return failures;
 }
 
