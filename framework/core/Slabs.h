@@ -15,17 +15,26 @@ public:
     CSlabs& operator=(const CSlabs&) = delete;
 
     // A place for one object of the size; throws std::bad_alloc when the system has no memory.
-    // Under the address sanitizer every object is an allocation of its own, so misuse stays visible.
     void* Take();
-    // A place Take gave, handed out again by a later Take. Slabs are never given back.
+    // A place Take gave, handed out again by a later Take. Slabs are never given back. A place given
+    // back twice stops the program, as the ordinary allocator does. Under the address sanitizer a
+    // place given back is poisoned (a use of it is reported) and kept from the next Takes a while.
     void Give(void* p) noexcept;
+
+    // False when the process was started with VELTO_SLABS=off: every place then comes from the
+    // ordinary allocator (to measure what the slabs gain). Decided once, at the first use.
+    static bool Used();
 
 private:
     bool Grow();
+    const size_t m_size;
     const size_t m_slot;
     size_t m_slabBytes = 0;  // of the last slab
     std::mutex m_mutex;
-    void* m_free = nullptr;
+    // Places given back, oldest first.
+    void* m_freeHead = nullptr;
+    void* m_freeTail = nullptr;
+    size_t m_freeBytes = 0;
     char* m_next = nullptr;
     char* m_end = nullptr;
 };
