@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <time.h>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -68,9 +67,8 @@ std::string ConfigFor(const std::string& data, const std::string& name) {
 }
 
 // Seconds from the fork to the program's report of its first painted list; cpu: the processor
-// seconds the program used by then (a figure the machine's load does not inflate); faults: the page
-// faults it took. slabs: "off" starts it with its records and rows from the ordinary allocator.
-double StartOnce(const std::string& xdg, double& cpu, long* faults = nullptr, const char* slabs = nullptr) {
+// seconds the program used by then (a figure the machine's load does not inflate).
+double StartOnce(const std::string& xdg, double& cpu) {
     int out[2];
     if (pipe(out) != 0) return -1;
     timespec begin{}, end{};
@@ -82,7 +80,6 @@ double StartOnce(const std::string& xdg, double& cpu, long* faults = nullptr, co
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
         setenv("VELTO_STARTUP_PROBE", "1", 1);
-        if (slabs) setenv("VELTO_SLABS", slabs, 1);
         execl(VELTO_EXE, VELTO_EXE, "/m", (char*)nullptr);
         _exit(127);
     }
@@ -99,7 +96,6 @@ double StartOnce(const std::string& xdg, double& cpu, long* faults = nullptr, co
     wait4(pid, nullptr, 0, &use);
     cpu = (double)use.ru_utime.tv_sec + (double)use.ru_stime.tv_sec +
           ((double)use.ru_utime.tv_usec + (double)use.ru_stime.tv_usec) / 1e6;
-    if (faults) *faults = use.ru_minflt + use.ru_majflt;
     return seen.find("painted") == std::string::npos ? -1 : seconds;
 }
 
@@ -123,51 +119,6 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     if (runs) state.counters["program_cpu_ms"] = cpuTotal * 1000 / runs;
 }
 BENCHMARK(BM_StartToFirstPaint)->Arg(0)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// BM_StartWithAndWithoutSlabs: the same start with the records and rows from slabs and from the
-// ordinary allocator (VELTO_SLABS=off), one after the other in each iteration, the order turned
-// each time, so that the machine's load weighs on both alike. The iteration time is the start with
-// slabs; the counters give the medians of both and the fraction the slabs take off. The slabs stay
-// only while they take at least a tenth off the 10,000-debtor start.
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-void BM_StartWithAndWithoutSlabs(benchmark::State& state) {
-    const int n = (int)state.range(0);
-    const std::string xdg = ConfigFor(DataFolder(n), std::to_string(n));
-    std::vector<double> wall[2], cpu[2], faults[2];  // [0] with slabs, [1] without
-    int round = 0;
-    for (auto _ : state) {
-        double on = -1;
-        for (int k = 0; k < 2; ++k) {
-            const int which = (k + round) % 2;
-            double c = 0;
-            long f = 0;
-            const double s = StartOnce(xdg, c, &f, which ? "off" : "on");
-            if (s < 0) {
-                state.SkipWithError("the program did not report its first paint");
-                return;
-            }
-            wall[which].push_back(s);
-            cpu[which].push_back(c);
-            faults[which].push_back((double)f);
-            if (which == 0) on = s;
-        }
-        state.SetIterationTime(on);
-        ++round;
-    }
-    state.counters["slabs_ms"] = Median(wall[0]) * 1000;
-    state.counters["ordinary_ms"] = Median(wall[1]) * 1000;
-    state.counters["slabs_cpu_ms"] = Median(cpu[0]) * 1000;
-    state.counters["ordinary_cpu_ms"] = Median(cpu[1]) * 1000;
-    state.counters["slabs_faults"] = Median(faults[0]);
-    state.counters["ordinary_faults"] = Median(faults[1]);
-    state.counters["taken_off"] = 1 - Median(wall[0]) / Median(wall[1]);
-    state.counters["taken_off_cpu"] = 1 - Median(cpu[0]) / Median(cpu[1]);
-}
-BENCHMARK(BM_StartWithAndWithoutSlabs)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SearchEveryDebtor(benchmark::State& state) {
     const int n = (int)state.range(0);
