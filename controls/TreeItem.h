@@ -6,13 +6,11 @@
 
 #include "core/AfxTypes.h"
 #include "core/Object.h"
-#include "core/Slabs.h"
 #include "core/String.h"
 
 const int kTreeColumns = 15;
 
-// Rows come from slabs (CSlabAllocated): a list of ten thousand debtors holds megabytes of them.
-class CTreeItem : public CObject, public CSlabAllocated<CTreeItem> {
+class CTreeItem : public CObject {
     DECLARE_DYNCREATE(CTreeItem)
 public:
     CTreeItem() = default;

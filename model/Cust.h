@@ -9,7 +9,6 @@
 #include "core/Archive.h"
 #include "core/File.h"
 #include "core/SafeFile.h"
-#include "core/Slabs.h"
 #include "core/Object.h"
 #include "core/String.h"
 #include "core/Time.h"
@@ -29,9 +28,7 @@ class CItem;
 class CSaiItem;
 class CBillMonth;
 
-// Records come from slabs (CSlabAllocated): a list of ten thousand debtors holds tens of megabytes
-// of them.
-class CCust : public CObject, public CSlabAllocated<CCust> {
+class CCust : public CObject {
     DECLARE_SERIAL(CCust)
 public:
     enum : DWORD {

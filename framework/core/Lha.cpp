@@ -985,6 +985,11 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         output += cmd.shown + ": " + Text(u8"作業フォルダを作れません") + "\r\n";
         return 1;
     }
+    // The unpacking folder goes whatever way the command ends (a step that throws included).
+    struct StageRemoved {
+        const std::string& stage;
+        ~StageRemoved() { RemoveTree(stage); }
+    } removed{stage};
     const CStageLock held(stage);
     // How far the unpacking has come, in bytes of the members; it can stop until anything moves in.
     uint64_t done = 0;
@@ -1008,14 +1013,20 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         }
         // Decoded straight into the staged file; a member found bad at its end is thrown away at once
         // (nothing is moved in then either).
-        bool ok = arc.ReadMember(
-            e,
-            [&](const BYTE* data, size_t size) {
-                if (!WriteAllBytes(fd, data, size)) return false;
-                done += size;
-                return reached();
-            },
-            err);
+        bool ok;
+        try {
+            ok = arc.ReadMember(
+                e,
+                [&](const BYTE* data, size_t size) {
+                    if (!WriteAllBytes(fd, data, size)) return false;
+                    done += size;
+                    return reached();
+                },
+                err);
+        } catch (...) {
+            close(fd);
+            throw;
+        }
         if (close(fd) != 0 && ok) {
             ok = false;
             err = Text(u8"書き込めません");
@@ -1027,13 +1038,11 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
         output += cmd.shown + ": " + ShownMember(e) + ": " + err + "\r\n";
     }
     if (stopped) {
-        RemoveTree(stage);
         output += cmd.shown + ": " + Text(u8"中止しました") + "\r\n";
         output += cmd.shown + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return 1;
     }
     if (bad > 0) {
-        RemoveTree(stage);
         output += cmd.shown + ": " + Text(u8"何も復元しませんでした") + "\r\n";
         return bad;
     }
@@ -1110,7 +1119,6 @@ int RunExtract(const Command& cmd, CString& output, const LhaCommandOptions& opt
             close(bfd);
         }
     }
-    RemoveTree(stage);
     return failures;
 }
 

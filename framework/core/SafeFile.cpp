@@ -272,23 +272,39 @@ int ReplaceNativeFile(const std::string& native, const std::function<int(int fd)
     // Born private; the final mode is set once the content is in.
     int fd = CreateTemp(target, options.forceMode >= 0 || exists ? 0600 : options.newFileMode, temp);
     if (fd < 0) return -fd;
-    int err = fill(fd);
-    if (err == 0) {
-        TakeOwnerAndMode(fd, exists ? &st : nullptr, mode);
-        if (fsync(fd) != 0) err = errno;
-    }
-    if (err == 0) {
-        if (exists && st.st_nlink > 1) {
-            err = CopyInPlace(fd, target);
-            unlink(temp.c_str());
-        } else if (options.failIfExists) {
-            err = RenameNoReplaceNative(temp, target);
-        } else if (rename(temp.c_str(), target.c_str()) != 0) {
-            err = errno;
+    // Whatever way this ends (an error, a writer that throws), the temporary name is removed unless it
+    // became the target, and the handle is closed after that: its lock marks a live writer until the
+    // name is gone.
+    struct TempHeld {
+        int fd;
+        const std::string& name;
+        bool placed = false;
+        ~TempHeld() {
+            if (!placed) unlink(name.c_str());
+            close(fd);
+        }
+    };
+    int err = 0;
+    {
+        TempHeld held{fd, temp};
+        err = fill(fd);
+        if (err == 0) {
+            TakeOwnerAndMode(fd, exists ? &st : nullptr, mode);
+            if (fsync(fd) != 0) err = errno;
+        }
+        if (err == 0) {
+            if (exists && st.st_nlink > 1) {
+                err = CopyInPlace(fd, target);
+            } else if (options.failIfExists) {
+                err = RenameNoReplaceNative(temp, target);
+                held.placed = err == 0;
+            } else if (rename(temp.c_str(), target.c_str()) != 0) {
+                err = errno;
+            } else {
+                held.placed = true;
+            }
         }
     }
-    if (err != 0) unlink(temp.c_str());
-    close(fd);  // after the rename: the lock marks a live writer until the name is gone
     if (err == 0) FlushFolderOf(target);
     return err;
 }

@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
     testsupport::PinJapanTime();
     testsupport::UsePrivateRuntimeFolder();
+    testsupport::FindTheSources();
     ::testing::InitGoogleTest(&argc, argv);
     CMessageBoxDriver& boxes = CMessageBoxDriver::Instance();
     AfxSetMessageBoxHandler(&boxes);

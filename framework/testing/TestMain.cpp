@@ -50,6 +50,7 @@ void FailOnQtWarning(QtMsgType type, const QMessageLogContext& context, const QS
 int main(int argc, char** argv) {
     testsupport::PinJapanTime();
     testsupport::UsePrivateRuntimeFolder();
+    testsupport::FindTheSources();
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Qt's own runtime files go to the run's private folder (made mode 0700).
     if (!getenv("XDG_RUNTIME_DIR") && getenv("VELTO_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", getenv("VELTO_RUNTIME_DIR"), 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,7 +28,53 @@ private:
 };
 }  // namespace
 
+// Defined in each test executable by velto_add_tests (the top CMakeLists.txt): the source root and
+// the tests folder of the folder it tests. Programs without them (benchmarks) get none.
+__attribute__((weak)) const char* VeltoTestsSourceRoot() { return nullptr; }
+__attribute__((weak)) const char* VeltoTestsFolder() { return nullptr; }
+
+namespace {
+// A folder the build compiled in that is not there now (the sources moved): named, with the
+// variable that says where it lies.
+void SetFolderUnlessSet(const char* variable, const std::string& folder, const std::string& mustExist) {
+    if (getenv(variable)) return;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(mustExist, ec))
+        std::fprintf(stderr, "the folder %s is not there: set %s to where %s lies\n", mustExist.c_str(), variable,
+                     folder.c_str());
+    setenv(variable, folder.c_str(), 1);
+}
+
+std::string Below(const char* variable, const std::string& relative) {
+    const char* root = getenv(variable);
+    return std::string(root ? root : ".") + "/" + relative;
+}
+}  // namespace
+
 namespace testsupport {
+void FindTheSources() {
+    if (const char* root = VeltoTestsSourceRoot()) SetFolderUnlessSet("VELTO_SOURCE_DIR", root, root);
+    // Not every folder's tests have data of their own.
+    if (const char* tests = VeltoTestsFolder()) SetFolderUnlessSet("VELTO_TEST_DATA", std::string(tests) + "/data", tests);
+    if (!getenv("XDG_CONFIG_HOME")) {
+        static struct Folder {
+            std::string path;
+            ~Folder() {
+                std::error_code ec;
+                if (!path.empty()) std::filesystem::remove_all(path, ec);
+            }
+        } folder;
+        std::string tmpl = (std::filesystem::temp_directory_path() / "velto-config-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) {
+            folder.path = tmpl;
+            setenv("XDG_CONFIG_HOME", tmpl.c_str(), 1);
+        }
+    }
+}
+
+std::string SourcePath(const std::string& relative) { return Below("VELTO_SOURCE_DIR", relative); }
+std::string TestDataPath(const std::string& relative) { return Below("VELTO_TEST_DATA", relative); }
+
 void PinJapanTime() {
     setenv("TZ", "Asia/Tokyo", 1);
     tzset();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/String.h"
@@ -12,6 +13,15 @@ void PinJapanTime();
 // Points the program's named locks at a private folder for this run (children inherit it), so that
 // the tests never contend with a running program; the folder goes when the process ends.
 void UsePrivateRuntimeFolder();
+// Lets a test executable started by hand (from the build's bin folder or any other) find what ctest
+// gives it: VELTO_SOURCE_DIR and VELTO_TEST_DATA, when not set, become the source root and the
+// folder's tests/data compiled into the executable; XDG_CONFIG_HOME, when not set, a private folder
+// of the run, so that the user's own settings are never read or written. A compiled-in folder that
+// is not there is named on the error output.
+void FindTheSources();
+// A path below the source root, below the folder's own test data (both as FindTheSources set them).
+std::string SourcePath(const std::string& relative);
+std::string TestDataPath(const std::string& relative);
 // Resets the driver before and after each test and reports what the test left queued.
 void WatchDriver(std::function<void()> reset, std::function<std::vector<CString>()> leftovers);
 }  // namespace testsupport

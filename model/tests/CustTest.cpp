@@ -336,9 +336,8 @@ TEST(CustTest, PhotoIsReadOnlyFromARegularPictureFileUnderTheCap) {
     }
 }
 
-// Records come from shared slabs and go back to them: many made and deleted in any order (through
-// the record or its base, as the lists delete them) each keep their own fields, and a record made
-// by its run-time class is one like any other.
+// Many records made and deleted in any order (through the record or its base, as the lists delete
+// them) each keep their own fields, and a record made by its run-time class is one like any other.
 TEST(CustTest, RecordsMadeAndDeletedInAnyOrderKeepTheirFields) {
     std::vector<CCust*> live;
     auto make = [&live](int id) {
@@ -348,7 +347,7 @@ TEST(CustTest, RecordsMadeAndDeletedInAnyOrderKeepTheirFields) {
         c->CreditList.Add(new CSaikens);
         live.push_back(c);
     };
-    for (int i = 0; i < 1000; ++i) make(i);  // more than one slab holds
+    for (int i = 0; i < 1000; ++i) make(i);
     for (size_t i = 0; i < live.size(); i += 2) {
         delete static_cast<CObject*>(live[i]);
         live[i] = nullptr;

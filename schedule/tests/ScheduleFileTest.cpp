@@ -717,7 +717,9 @@ TEST_F(ScheduleFileTest, TwoPcsWorkingOnOneLocalFileAgreeAndLoseNothing) {
             } else if (!contentEdited.count(title)) {
                 EXPECT_EQ(copies, 0u) << CodePage::ToUtf8(title);
             }
-            if (copies == 2) EXPECT_NE(found->second[0]->m_strMemo, found->second[1]->m_strMemo);
+            if (copies == 2) {
+                EXPECT_NE(found->second[0]->m_strMemo, found->second[1]->m_strMemo);
+            }
             EXPECT_LE(copies, 2u) << CodePage::ToUtf8(title);
         }
         EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());

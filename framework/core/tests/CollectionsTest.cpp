@@ -1,15 +1,10 @@
-// Arrays, lists and maps of the framework layer, and the slabs records are kept in.
+// Arrays, lists and maps of the framework layer.
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "core/Collections.h"
-#include "core/Slabs.h"
 
 namespace {
 
@@ -183,28 +178,3 @@ TEST(CMapTest, LookupAndWalk) {
 }
 
 }  // namespace
-
-// Places taken from slabs are aligned and apart from each other, across more than one slab, and a
-// place given back is handed out again.
-TEST(Slabs, PlacesAreApartAlignedAndUsedAgain) {
-    CSlabs slabs(3000);
-    std::vector<char*> taken;
-    for (int i = 0; i < 1500; ++i) {  // about two slabs and more
-        auto* p = static_cast<char*>(slabs.Take());
-        ASSERT_EQ(0u, (uintptr_t)p % alignof(std::max_align_t));
-        std::memset(p, i & 0xFF, 3000);
-        taken.push_back(p);
-    }
-    for (size_t i = 0; i < taken.size(); ++i)
-        ASSERT_EQ((char)(i & 0xFF), taken[i][2999]) << i;  // no place overlaps the next
-    std::set<char*> distinct(taken.begin(), taken.end());
-    EXPECT_EQ(taken.size(), distinct.size());
-    for (size_t i = 0; i < taken.size(); i += 2) slabs.Give(taken[i]);
-    slabs.Give(nullptr);
-    std::set<char*> again;
-    for (size_t i = 0; i < taken.size(); i += 2) again.insert(static_cast<char*>(slabs.Take()));
-    for (size_t i = 1; i < taken.size(); i += 2) EXPECT_EQ(0u, again.count(taken[i])) << "still in use";
-    EXPECT_EQ(taken.size() / 2, again.size());
-    for (char* p : again) slabs.Give(p);
-    for (size_t i = 1; i < taken.size(); i += 2) slabs.Give(taken[i]);
-}

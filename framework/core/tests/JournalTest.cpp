@@ -11,6 +11,7 @@
 #include "core/File.h"
 #include "core/SafeFile.h"
 #include "testing/TempFolder.h"
+#include "testing/TestSupport.h"
 #include "testing/TornWrite.h"
 
 using tornwrite::CutPoints;
@@ -170,8 +171,8 @@ TEST_F(JournalTest, ASectorCutShortIsPutBackOnlyWhenItsBytesAfterTheCutAreOld) {
 // disks: put back where the file is provably the one it was written over.
 TEST_F(JournalTest, AJournalOfThePreviousFormIsStillPutBack) {
     const std::vector<BYTE> old = FileVersion(2000, 1), image = FileVersion(2600, 2);
-    const std::vector<BYTE> kept = JournalFileBytes("data/journal-v4.jnl");
-    ASSERT_FALSE(kept.empty());
+    const std::vector<BYTE> kept = JournalFileBytes(testsupport::TestDataPath("journal-v4.jnl"));
+    ASSERT_FALSE(kept.empty()) << testsupport::TestDataPath("journal-v4.jnl");
     const struct {
         const char* what;
         std::vector<BYTE> file;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -631,6 +632,43 @@ TEST(LhaCommand, ProgressIsReportedAndAStopLeavesEverythingAsItWas) {
             EXPECT_TRUE(LhaLeftovers(place.Native()).empty());
             EXPECT_TRUE(LhaLeftovers(dst.Native()).empty());
         }
+    }
+}
+
+// A progress report or a placing step that throws ends the command with the archive and the
+// restored files as they were, and leaves no temporary file or unpacking folder behind.
+TEST(LhaCommand, AStepThatThrowsLeavesNothingOfTheWorkBehind) {
+    TempFolder src, place, dst;
+    LhaWrite(src / "letter.rtf", LhaRandomText(300000, 10));
+    const CString archive = place.Path("DOC.LZH");
+    CString out;
+    ASSERT_EQ(LhaCommand(LhaLine("u", "-d1", archive, src.Path(), "*.*", ""), out), 0) << out;
+    LhaWrite(src / "letter.rtf", LhaRandomText(300000, 11));
+    fs::last_write_time(src / "letter.rtf", fs::last_write_time(src / "letter.rtf") + std::chrono::hours(1));
+    const std::string archived = LhaReadAll(place / "DOC.LZH");
+    struct Case {
+        const char* what;
+        CString line;
+        bool throwInPlace;
+    };
+    const Case cases[] = {{"add", LhaLine("u", "-d1", archive, src.Path(), "*.*", ""), false},
+                          {"extract", LhaLine("x", "", archive, dst.Path(), "", "-y -c"), false},
+                          {"extract placing", LhaLine("x", "", archive, dst.Path(), "", "-y -c"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LhaCommandOptions options;
+        if (c.throwInPlace)
+            options.place = [](const std::string&, const std::string&, int64_t) -> int { throw std::bad_alloc(); };
+        else
+            options.progress = [](uint64_t done, uint64_t) -> bool {
+                if (done > 0) throw std::bad_alloc();
+                return true;
+            };
+        EXPECT_THROW(LhaCommand(c.line, out, options), std::bad_alloc);
+        EXPECT_TRUE(LhaReadAll(place / "DOC.LZH") == archived);
+        EXPECT_TRUE(LhaTree(dst.Native()).empty());
+        EXPECT_EQ(LhaLeftovers(place.Native()), std::vector<std::string>{});
+        EXPECT_EQ(LhaLeftovers(dst.Native()), std::vector<std::string>{});
     }
 }
 

@@ -1,12 +1,14 @@
 // Whole-file replacement: links, modes, owners and failures that leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "core/File.h"
 #include "core/SafeFile.h"
@@ -136,6 +138,44 @@ TEST(SafeFile, FailureLeavesTheTargetAndNoTemporaryFile) {
     } catch (const CFileException& e) {
         EXPECT_EQ(CFileException::badPath, e.m_cause);
         EXPECT_EQ(dir.Path("missing/x"), e.m_strFileName);
+    }
+}
+
+// A writer that throws (a full memory, a record that cannot be written) leaves the target whole,
+// its handle closed and no temporary file: for a new file, a plain target and a hard-linked one.
+TEST(SafeFile, AWriterThatThrowsLeavesNoHandleAndNoTemporaryFile) {
+    struct Case {
+        const char* what;
+        bool exists, hardLink;
+    };
+    const Case cases[] = {{"new file", false, false}, {"plain target", true, false}, {"hard-linked target", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = dir / "case.CUS";
+        std::set<std::string> names;
+        if (c.exists) {
+            WriteBytes(path, "good");
+            names.insert("case.CUS");
+        }
+        if (c.hardLink) {
+            ASSERT_EQ(0, link(path.c_str(), (dir / "link.CUS").c_str()));
+            names.insert("link.CUS");
+        }
+        int seen = -1;
+        EXPECT_THROW(ReplaceNativeFile(path,
+                                       [&](int fd) -> int {
+                                           seen = fd;
+                                           WriteAllBytes(fd, "half", 4);
+                                           throw std::runtime_error("the writer failed");
+                                       }),
+                     std::runtime_error);
+        ASSERT_GE(seen, 0);
+        EXPECT_EQ(-1, fcntl(seen, F_GETFD)) << "the temporary file's handle is still open";
+        EXPECT_EQ(names, Names(dir));
+        if (c.exists) {
+            EXPECT_EQ("good", ReadBytes(path));
+        }
     }
 }
 
