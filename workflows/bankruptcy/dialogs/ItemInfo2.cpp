@@ -401,7 +401,7 @@ bool CItemPage::AmountsFit() {
     if (m_hWnd) UpdateData(TRUE);
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].kind == fAmount && !kTypedYen.Fits(m_values[i])) {
-            RefuseTypedNumber(GetDlgItem(m_fields[i].id));
+            RefuseTypedNumber(GetDlgItem(m_fields[i].id), kTypedYen.Refusal(m_values[i]));
             return false;
         }
     return true;

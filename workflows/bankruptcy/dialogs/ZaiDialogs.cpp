@@ -229,7 +229,7 @@ void CZaiDialog::OnOK() {
     for (const auto& [id, label] : amounts) {
         LONGLONG value = 0;
         if (!assetAmount.Read(Text(id), value)) {
-            RefuseTypedNumber(GetDlgItem(id));
+            RefuseTypedNumber(GetDlgItem(id), assetAmount.Refusal(Text(id)));
             return;
         }
         if (value >= 0) continue;
