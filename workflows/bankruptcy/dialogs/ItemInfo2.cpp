@@ -539,9 +539,9 @@ void CItemTax::AfterStore() {
 
 void CItemTax::OnEstateKillFocus() {
     UpdateData(TRUE);
+    // Read as OK reads them; an amount OK will refuse works out nothing.
     int total = 0, estate = 0;
-    TryParseAmountText(Value(IDC_TOTAL), total);
-    TryParseAmountText(Value(IDC_ESTATE), estate);
+    if (!kTypedYen.Read(Value(IDC_TOTAL), total) || !kTypedYen.Read(Value(IDC_ESTATE), estate)) return;
     Value(IDC_PRIORITY) = FormatAmount((LONGLONG)total - estate);
     UpdateData(FALSE);
 }
