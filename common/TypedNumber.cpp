@@ -125,7 +125,9 @@ Verdict Check(const CTypedNumber& rule, const char* text, LONGLONG& value) {
     if (s.negative) stored = -stored;
     stored += rule.offset;
     if (stored < rule.min || stored > rule.max) {
-        if (s.negative && rule.min >= 0 && !rule.ranged) return Verdict::Negative;
+        // A sign where the field holds none, unless the number is too large either way.
+        if (s.negative && rule.min >= 0 && !rule.ranged && -(stored - rule.offset) + rule.offset <= rule.max)
+            return Verdict::Negative;
         return Verdict::OutOfRange;
     }
     if (fraction) return Verdict::NotNumber;

@@ -115,6 +115,7 @@ TEST(TypedNumber, EachFieldReadsItsGrammarAndRefusesWhatItCannotHold) {
         {"yen", kYen, "99999999999999", 0, kLarge},
         {"yen", kYen, "9999999兆", 0, kLarge},
         {"positive yen", kTypedYenPositive, "-1", 0, kSign},
+        {"positive yen", kTypedYenPositive, "-2147483648", 0, kLarge},
         {"retainer", kRetainer, "-2147483647", -INT_MAX, nullptr},
         {"retainer", kRetainer, "-2147483648", 0, kLarge},
         {"count", kTypedCount, "１２", 12, nullptr},
