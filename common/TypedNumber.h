@@ -63,6 +63,8 @@ struct CTypedNumber {
 // The kinds of field, each declared once here and read through its reader everywhere.
 // Yen within 32 bits (comma groups, 億/万/円).
 inline constexpr CTypedNumber kTypedYen{CTypedNumber::Amount};
+// Yen within 64 bits (the bankruptcy inventory's amounts).
+inline constexpr CTypedNumber kTypedYen64{CTypedNumber::Amount, 1.0, false, 0, LLONG_MIN, LLONG_MAX};
 // Yen that cannot be negative (a balance, a fee, a payment).
 inline constexpr CTypedNumber kTypedYenPositive{CTypedNumber::Amount, 1.0, false, 0, 0, INT_MAX};
 // A count (units, months, payments): whole and not negative.
