@@ -1,4 +1,6 @@
 #include "common/EraDate.h"
+
+#include "common/TypedNumber.h"
 #include "common/EraMonth.h"
 
 #include <climits>
@@ -463,8 +465,25 @@ CString FormatCTimeDate(__time64_t moment) {
     return WesternDateText(y, m, d, false, false);
 }
 
+namespace {
+// The number of a typed year (元 is 1, a closing 年 is allowed); false for letters or a number no
+// year holds.
+bool ReadYearNumber(const char* text, LONGLONG& value) {
+    CString t = TypedNumberText(text);
+    t.Trim();
+    if (t.GetLength() > 2 && t.Right(2) == "年") t = t.Left(t.GetLength() - 2);
+    if (t == "元") {
+        value = 1;
+        return true;
+    }
+    static constexpr CTypedNumber kYearNumber{CTypedNumber::Digits, 1.0, false, 0, 0, INT_MAX};
+    return !t.IsEmpty() && kYearNumber.Read(t, value);
+}
+}  // namespace
+
 bool ParsePlanYear(const char* text, int& year) {
-    const char* t = text ? text : "";
+    const CString typed = TypedNumberText(text);  // Ｒ８ is R8
+    const char* t = typed;
     while (*t == ' ') ++t;
     struct Prefix {
         const char* text;
@@ -478,15 +497,14 @@ bool ParsePlanYear(const char* text, int& year) {
             const char* rest = t + strlen(p.text);
             while (*rest == ' ') ++rest;
             if (!*rest) return false;
-            // More digits than any number holds is no year either (refused below as out of range).
-            if (!TryParseDigits(rest, value) || value > INT_MAX) return false;
+            if (!ReadYearNumber(rest, value)) return false;
             value += p.offset;
             break;
         }
     }
     if (value < 0) {
         if (!*t) return false;
-        if (!TryParseDigits(t, value)) return false;
+        if (!ReadYearNumber(t, value)) return false;
         if (value < 100) value += 2018;
     }
     if (value < 1970 || value > 2100) return false;

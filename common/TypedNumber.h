@@ -1,7 +1,9 @@
-// Numbers a clerk types into a field (amounts, rates, sizes, days): one reader per field kind, with
-// the check that the field can hold what was typed. Full-width digits, signs and points read as the
-// ASCII ones (１２，３４５ is 12345). A field that cannot hold the number refuses it where it is typed
-// with kNumberTooLarge (the dialog stays open on that field) and stores nothing.
+// Numbers a clerk types into a field (amounts, rates, days, minutes, counts): one reader per field
+// kind, with the check that the field can hold what was typed. Full-width digits, signs and points
+// read as the ASCII ones (１２，３４５ is 12345) and spaces around the number are not part of it. A
+// text the field cannot hold (letters, a sign where none belongs, a fraction in a whole field, a
+// number beyond its range) is refused where it is typed with the field's message (Refusal): the
+// dialog stays open on that field with the text kept, and nothing is stored.
 #pragma once
 
 #include <climits>
@@ -10,27 +12,36 @@
 #include "core/String.h"
 
 inline constexpr char kNumberTooLarge[] = "数値が大きすぎます";
+// A whole number field given letters, a fraction or a misplaced sign.
+inline constexpr char kNotWholeNumber[] = "整数を入力してください。";
+// A field that holds no negative number given one.
+inline constexpr char kNotPositiveNumber[] = "正の整数を入力してください。";
+// A decimal field (a rate) given letters or a misplaced sign.
+inline constexpr char kNotNumber[] = "数値を入力してください。";
 
 // The typed text with full-width ASCII forms made ASCII (after the amount edit's own conversion).
 CString TypedNumberText(const char* text);
 
 // How a field reads a typed number and what it stores: the number read by its grammar, times scale,
-// cut toward zero (or rounded to the nearest), plus offset; it must lie within min..max.
+// cut toward zero (or rounded to the nearest), plus offset; it must lie within min..max. An empty
+// text is the number 0.
 struct CTypedNumber {
     enum Grammar {
-        Decimal,  // digits, "." and "-" (each flips the sign); everything else ignored (ParseDecimal)
-        Digits,   // every digit before a point joined, nothing else counted (ParseDigits)
-        Amount,   // comma groups and 億/万/円 (ParseAmountText)
-        Leading,  // the number the text begins with, 0 when none
+        Digits,   // a whole number: an optional sign, digits with commas between them
+        Decimal,  // the same with a point and decimals, kept to the field's scale
+        Amount,   // a whole number of yen: also 兆/億/万 groups and a closing 円
     };
-    Grammar grammar = Decimal;
+    Grammar grammar = Digits;
     double scale = 1.0;
     bool nearest = false;
     LONGLONG offset = 0;
     LONGLONG min = INT_MIN;
     LONGLONG max = INT_MAX;
+    // The field has a range of its own (the days of a month): a number outside it is told as
+    // "min から max までの整数を入力してください。".
+    bool ranged = false;
 
-    // False (value untouched) when the field cannot hold the number.
+    // False (value untouched) when the field cannot hold the text.
     bool Read(const char* text, LONGLONG& value) const;
     // For fields within the int range.
     bool Read(const char* text, int& value) const;
@@ -43,10 +54,37 @@ struct CTypedNumber {
         int v = 0;
         return Read(text, v) ? v : 0;
     }
+    // What the field tells the clerk about the text: empty when it reads.
+    CString Refusal(const char* text) const;
+    // The stored value written back as the clerk types it (scale undone, no offset kept out).
+    CString Show(LONGLONG stored) const;
 };
 
-// An amount in yen as the amount fields read it (comma groups, 億/万/円), within 32 bits.
+// The kinds of field, each declared once here and read through its reader everywhere.
+// Yen within 32 bits (comma groups, 億/万/円).
 inline constexpr CTypedNumber kTypedYen{CTypedNumber::Amount};
+// Yen within 64 bits (the bankruptcy inventory's amounts).
+inline constexpr CTypedNumber kTypedYen64{CTypedNumber::Amount, 1.0, false, 0, LLONG_MIN, LLONG_MAX};
+// Yen that cannot be negative (a balance, a fee, a payment).
+inline constexpr CTypedNumber kTypedYenPositive{CTypedNumber::Amount, 1.0, false, 0, 0, INT_MAX};
+// A count (units, months, payments): whole and not negative.
+inline constexpr CTypedNumber kTypedCount{CTypedNumber::Digits, 1.0, false, 0, 0, INT_MAX};
+// Minutes (an alarm's lead).
+inline constexpr CTypedNumber kTypedMinutes{CTypedNumber::Digits, 1.0, false, 0, 0, INT_MAX};
+// A day of a month, and a month of a year (fields that may be left empty read nothing as 0 first).
+inline constexpr CTypedNumber kTypedDay{CTypedNumber::Digits, 1.0, false, 0, 1, 31, true};
+inline constexpr CTypedNumber kTypedMonth{CTypedNumber::Digits, 1.0, false, 0, 1, 12, true};
+// A rate in percent kept as hundredths (29.2 is 2920), the finer decimals rounded.
+inline constexpr CTypedNumber kTypedRateHundredths{CTypedNumber::Decimal, 100.0, true, 0, 0, INT_MAX};
 
-// A typed decimal (a rate): false when no finite number can hold it.
-bool ReadTypedDecimal(const char* text, double& value);
+// A rate of a transaction history in percent with up to four decimals, below 10,000 %, kept as
+// ten-thousandths (15.0365 is 150365).
+inline constexpr CTypedNumber kTypedRate{CTypedNumber::Decimal, 10000.0, true, 0, 0, 99999999};
+// The rate a history row keeps for a text kTypedRate reads.
+inline double TypedRateValue(const char* text) { return kTypedRate.Value(text) / 10000.0; }
+
+// A typed decimal kept as a double (a rate with its decimals): false when the text is no number or
+// no finite number can hold it. negative: whether the field holds numbers below zero.
+bool ReadTypedDecimal(const char* text, double& value, bool negative = true);
+// What a decimal field tells the clerk about the text: empty when it reads.
+CString TypedDecimalRefusal(const char* text, bool negative = true);

@@ -30,7 +30,7 @@ void CNumEdit::OnKillFocus(CWnd*) {
     // No word here: the focus also leaves for the box that refuses the number when the dialog is
     // confirmed, and a second box would follow it.
     CString out;
-    if (ReformatNumEditText(GetWindowText(), out)) SetWindowText(out);
+    if (ReformatNumEditText(GetWindowText(), out, m_kind)) SetWindowText(out);
     Default();
 }
 
@@ -98,22 +98,22 @@ void CColorEdit::Apply() {
 
 namespace {
 
-void TellTooLarge() { AfxMessageBox(kNumberTooLarge, MB_OK); }
-
-// read(text, value): false when the field cannot hold the number.
-template <class T, class Read>
-void ExchangeTypedNumber(CDataExchange* pDX, int nID, CString& text, T& value, Read read) {
+// refusal(text): the field's message for the text, empty when it reads; read(text, value) then reads it.
+template <class T, class Refusal, class Read>
+void ExchangeTypedNumber(CDataExchange* pDX, int nID, CString& text, T& value, Refusal refusal, Read read) {
     CWnd* edit = pDX->PrepareEditCtrl(nID);
     if (!pDX->m_bSaveAndValidate) {
         edit->SetWindowText(text);
         return;
     }
     const CString typed = edit->GetWindowText();
-    T number{};
-    if (!read(typed, number)) {
-        TellTooLarge();
+    const CString message = refusal(typed);
+    if (!message.IsEmpty()) {
+        AfxMessageBox(message, MB_OK);
         pDX->Fail();
     }
+    T number{};
+    read(typed, number);
     text = typed;
     value = number;
 }
@@ -121,21 +121,35 @@ void ExchangeTypedNumber(CDataExchange* pDX, int nID, CString& text, T& value, R
 }  // namespace
 
 void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, int& value, const CTypedNumber& rule) {
-    ExchangeTypedNumber(pDX, nID, text, value, [&rule](const CString& t, int& v) { return rule.Read(t, v); });
+    ExchangeTypedNumber(
+        pDX, nID, text, value, [&rule](const CString& t) { return rule.Refusal(t); },
+        [&rule](const CString& t, int& v) { return rule.Read(t, v); });
 }
 
 void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, const CTypedNumber& rule) {
     LONGLONG unused = 0;
-    ExchangeTypedNumber(pDX, nID, text, unused, [&rule](const CString& t, LONGLONG& v) { return rule.Read(t, v); });
+    ExchangeTypedNumber(
+        pDX, nID, text, unused, [&rule](const CString& t) { return rule.Refusal(t); },
+        [&rule](const CString& t, LONGLONG& v) { return rule.Read(t, v); });
 }
 
-void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value) {
-    ExchangeTypedNumber(pDX, nID, text, value, [](const CString& t, double& v) { return ReadTypedDecimal(t, v); });
+void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value, bool negative) {
+    ExchangeTypedNumber(
+        pDX, nID, text, value, [negative](const CString& t) { return TypedDecimalRefusal(t, negative); },
+        [negative](const CString& t, double& v) { return ReadTypedDecimal(t, v, negative); });
 }
 
-void RefuseTypedNumber(CWnd* edit) {
-    TellTooLarge();
+void RefuseTypedNumber(CWnd* edit, const char* message) {
+    AfxMessageBox(message, MB_OK);
     if (!edit) return;
     edit->SetFocus();
     if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
+}
+
+bool CheckTypedNumber(CWnd* edit, const CTypedNumber& rule) {
+    if (!edit) return true;
+    const CString message = rule.Refusal(edit->GetWindowText());
+    if (message.IsEmpty()) return true;
+    RefuseTypedNumber(edit, message);
+    return false;
 }

@@ -6,15 +6,21 @@
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 
-// An amount: a number its field cannot hold is left as typed when the edit is left, for the dialog
-// to refuse when it is confirmed (DDX_TypedNumber).
+// A number of its field's kind (yen unless told otherwise): shown as the field reads it when the
+// edit is left; a text the field cannot hold is left as typed, for the dialog to refuse when it is
+// confirmed (DDX_TypedNumber).
 class CNumEdit : public CEdit {
 public:
+    void SetKind(const CTypedNumber& kind) { m_kind = kind; }
+    const CTypedNumber& Kind() const { return m_kind; }
     afx_msg void OnSetFocus(CWnd* old);
     afx_msg void OnKillFocus(CWnd* next);
 
 protected:
     DECLARE_MESSAGE_MAP()
+
+private:
+    CTypedNumber m_kind = kTypedYen;
 };
 
 class CZenEdit : public CEdit {
@@ -69,14 +75,16 @@ private:
 void SwitchInputMethod(CWnd* edit, bool open);
 
 // A number typed into an edit (of any class). Load: the text is shown. Save: the text is read by rule
-// into value; a number the field cannot hold is refused where it was typed: kNumberTooLarge is
+// into value; a text the field cannot hold is refused where it was typed: the rule's refusal is
 // shown, the focus goes back to the edit and the exchange fails, so the dialog stays open and
 // neither text nor value is stored.
 void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, int& value, const CTypedNumber& rule = CTypedNumber());
 // The same where the caller reads the text itself (rule.Value): only the refusal.
 void DDX_TypedNumber(CDataExchange* pDX, int nID, CString& text, const CTypedNumber& rule);
-// The same for a decimal (a rate), refused when no finite number holds it.
-void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value);
+// The same for a decimal (a rate), refused when it is no number or no finite number holds it.
+void DDX_TypedDecimal(CDataExchange* pDX, int nID, CString& text, double& value, bool negative = true);
 // Refuses the number typed into edit outside a data exchange (pages that store fields themselves):
-// kNumberTooLarge, then the focus back on the edit with its text selected.
-void RefuseTypedNumber(CWnd* edit);
+// the message, then the focus back on the edit with its text selected.
+void RefuseTypedNumber(CWnd* edit, const char* message = kNumberTooLarge);
+// Refuses edit's text when rule cannot read it: false after the refusal.
+bool CheckTypedNumber(CWnd* edit, const CTypedNumber& rule);

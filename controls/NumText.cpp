@@ -1,11 +1,8 @@
 #include "controls/NumText.h"
 
-#include "common/Amount.h"
-#include "common/TypedNumber.h"
-
-bool ReformatNumEditText(const CString& text, CString& out) {
-    int v;
-    if (!CTypedNumber().Read(text, v)) return false;
-    out = FormatAmountInt(v);
+bool ReformatNumEditText(const CString& text, CString& out, const CTypedNumber& kind) {
+    LONGLONG v;
+    if (!kind.Read(text, v)) return false;
+    out = kind.Show(v);
     return true;
 }

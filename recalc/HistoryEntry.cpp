@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "model/Date.h"
@@ -15,11 +16,16 @@ const char kChangedRowGone[] = "修正中の取引は削除されています。
 
 namespace {
 
-bool AmountFromText(const char* text, int& out) {
-    double v = std::trunc(ParseDecimal(text));
-    if (!(v >= -2147483648.0 && v <= 2147483647.0)) return false;
-    out = (int)v;
-    return true;
+// What the keypad's texts cannot hold, told as the field tells it (a number beyond the amounts the
+// rows hold as the calculation tells it); empty when every one reads.
+CString KeyedRefusal(const CKeyedRow& k) {
+    if (!kTypedRate.Fits(k.rate)) return kTypedRate.Refusal(k.rate);
+    for (const CString* text : {&k.amount, &k.repayment, &k.advanceAmount}) {
+        if (text != &k.amount && !k.advance) break;
+        const CString refusal = kTypedYen.Refusal(*text);
+        if (!refusal.IsEmpty()) return refusal == kNumberTooLarge ? CString(kAmountOutOfRange) : refusal;
+    }
+    return CString();
 }
 
 int DaysInMonth(int year, int month) {
@@ -35,14 +41,15 @@ bool FillRow(CTorihiki& row, const CKeyedRow& k, const CAsker& asker) {
         AskUser(asker, kBadKeyedDay, MB_OK);
         return false;
     }
-    row.kind = (BYTE)k.kind;
-    row.rate = row.contractRate = ParseRateText(k.rate);
-    int amount = 0, repay = 0, advance = 0;
-    if (!AmountFromText(k.amount, amount) || (k.advance && (!AmountFromText(k.repayment, repay) ||
-                                                            !AmountFromText(k.advanceAmount, advance)))) {
-        AskUser(asker, kAmountOutOfRange, MB_OK);
+    const CString refusal = KeyedRefusal(k);
+    if (!refusal.IsEmpty()) {
+        AskUser(asker, refusal, MB_OK);
         return false;
     }
+    row.kind = (BYTE)k.kind;
+    row.rate = row.contractRate = TypedRateValue(k.rate);
+    const int amount = kTypedYen.Value(k.amount), repay = kTypedYen.Value(k.repayment),
+              advance = kTypedYen.Value(k.advanceAmount);
     row.amount = amount;
     row.dueDate = CTime(-1);
     if (k.advance) {

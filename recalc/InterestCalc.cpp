@@ -131,18 +131,6 @@ double GetOverpaymentRate(CTrade& loan, CTime date, const CCalcOptions& opt) {
     return RateOfCode(loan.overpaymentRateCode);
 }
 
-namespace {
-LONGLONG RoundedHundredths(const char* text) {
-    double v = std::round(ParseDecimal(text) * 100.0);
-    if (!(v > -2e9 && v < 2e9)) return 0;
-    return (LONGLONG)v;
-}
-}  // namespace
-
-int RateCodeFromText(const char* text) { return (int)(1 + RoundedHundredths(text)); }
-
-int RateHundredthsFromText(const char* text) { return (int)RoundedHundredths(text); }
-
 double ParseRateText(const char* text) {
     double v = ParseDecimal(text);
     double scaled = std::round(v * 10000.0);

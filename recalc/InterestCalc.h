@@ -53,13 +53,9 @@ LONGLONG CalcPeriodInterest64(int principal, bool includeFirstDay, double rate, 
 LONGLONG CalcExtraDamages64(int amount, bool includeFirstDay, double rate, CTime start, CTime end,
                             bool excludeEndDay, const CCalcOptions& opt);
 
-// The overpayment rate of a code (0 % for code 1), and the code of a rate text rounded to the
-// nearest hundredth of a percent ("5.1" gives 511, "18.15" gives 1816).
+// The overpayment rate of a code (0 % for code 1).
 double RateOfCode(int code);
-int RateCodeFromText(const char* text);
-// Percent * 100 of a rate text, rounded (the RATE setting: "18" gives 1800).
-int RateHundredthsFromText(const char* text);
-// A rate as keyed: the decimal text to the nearest ten-thousandth of a percent, so that "21.9"
+// A rate as a file holds it: the decimal text to the nearest ten-thousandth of a percent, so that "21.9"
 // computes exactly as 21.9 does.
 double ParseRateText(const char* text);
 // The choice of the calculation settings for a loan's code: 0 "なし", 1 "5%", 2 "6%". A code not yet

@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <utility>
+
 #include "common/Amount.h"
+#include "common/TypedNumber.h"
 #include "core/Paths.h"
 #include "schedule/Occurrences.h"
 #include "schedule/ScheduleDays.h"
@@ -16,9 +20,28 @@ CString AlarmLeadText(int lead) {
     return text;
 }
 
+CString ReadAlarmLead(const char* text, int& lead) {
+    CString t = TypedNumberText(text);
+    t.Trim();
+    int perUnit = 1;
+    for (const auto& [unit, minutes] : {std::pair<const char*, int>{"時間前", 60}, {"分前", 1}}) {
+        if (t.GetLength() <= (int)strlen(unit) || t.Right((int)strlen(unit)) != unit) continue;
+        t = t.Left(t.GetLength() - (int)strlen(unit));
+        perUnit = minutes;
+        break;
+    }
+    if (perUnit > 1 && t.IsEmpty()) return kNotWholeNumber;
+    const CTypedNumber units{CTypedNumber::Digits, 1.0, false, 0, 0, kTypedMinutes.max / perUnit};
+    int n;
+    if (!units.Read(t, n)) return units.Refusal(t);
+    lead = n * perUnit;
+    return CString();
+}
+
 int AlarmLeadFromText(const char* text) {
-    const int number = ParseDigits(text);
-    return CString(text).Find("時間前") >= 0 ? number * 60 : number;
+    int lead = 0;
+    ReadAlarmLead(text, lead);
+    return lead;
 }
 
 namespace {

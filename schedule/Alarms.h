@@ -8,7 +8,10 @@
 
 // "%d時間前" for a lead that is a whole number of hours, else "%d分前".
 CString AlarmLeadText(int lead);
-// Every digit of the text as one number; hours when the text says "時間前".
+// The lead in minutes of a typed text: minutes ("45分前", "45"), or whole hours ("2時間前"). Empty
+// when read into lead; else what the clerk is told, lead untouched.
+CString ReadAlarmLead(const char* text, int& lead);
+// The lead of a text ReadAlarmLead reads, 0 for a text it refused.
 int AlarmLeadFromText(const char* text);
 
 // True when the item's alarm (start less its lead) falls in the minute of now.

@@ -22,8 +22,13 @@ BOOL CFieldPage::OnInitDialog() {
     CDataExchange dx(this, FALSE);
     for (const COptionField& f : m_fields) {
         if (f.editClass == COptionField::PlainEdit) continue;
-        if (f.editClass == COptionField::NumEdit) m_edits.push_back(std::make_unique<CNumEdit>());
-        else m_edits.push_back(std::make_unique<CZenEdit>());
+        if (f.editClass == COptionField::NumEdit) {
+            auto edit = std::make_unique<CNumEdit>();
+            if (f.number) edit->SetKind(*f.number);
+            m_edits.push_back(std::move(edit));
+        } else {
+            m_edits.push_back(std::make_unique<CZenEdit>());
+        }
         DDX_Control(&dx, f.id, *m_edits.back());
     }
     for (const COptionField& f : m_fields) {
@@ -129,7 +134,7 @@ void CFieldPage::SaveToOptions() {
     for (size_t i = 0; i < m_fields.size(); ++i) {
         CString now = ControlValue(m_fields[i]);
         if (now == m_loaded[i]) continue;
-        if (m_fields[i].fits && !m_fields[i].fits(now)) continue;
+        if (m_fields[i].number && !m_fields[i].number->Fits(now)) continue;
         m_fields[i].put(Record(), now);
         m_loaded[i] = now;
         changed = true;
@@ -140,10 +145,10 @@ void CFieldPage::SaveToOptions() {
 bool CFieldPage::CheckValues() {
     for (size_t i = 0; i < m_fields.size() && i < m_loaded.size(); ++i) {
         const COptionField& f = m_fields[i];
-        if (!f.fits) continue;
+        if (!f.number) continue;
         const CString now = ControlValue(f);
-        if (now == m_loaded[i] || f.fits(now)) continue;
-        RefuseTypedNumber(GetDlgItem(f.id));
+        if (now == m_loaded[i] || f.number->Fits(now)) continue;
+        RefuseTypedNumber(GetDlgItem(f.id), f.number->Refusal(now));
         return false;
     }
     return true;

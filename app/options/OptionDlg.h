@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "common/TypedNumber.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
 
@@ -80,8 +82,8 @@ struct COptionField {
     int lastId;                  // Radio: the last button of the group
     // An edit that switches the input method (CNumEdit for numbers, CZenEdit for Japanese text).
     enum EditClass { PlainEdit, NumEdit, ZenEdit } editClass = PlainEdit;
-    // A typed number: false for a text the record field cannot hold (empty: every text fits).
-    std::function<bool(const CString&)> fits;
+    // A typed number: the kind of number the record field holds (none: any text).
+    std::optional<CTypedNumber> number;
 };
 
 // A page of fields. A field is stored only when its control shows something else than it did

@@ -40,13 +40,13 @@ F Typed(int id, std::function<CString(const R&)> show, CTypedNumber rule, std::f
             int n;
             if (rule.Read(v, n)) store(r, n);
         }};
-    f.fits = [rule](const CString& v) { return rule.Fits(v); };
+    f.number = rule;
     return f;
 }
-const CTypedNumber kDigits{CTypedNumber::Digits};
+const CTypedNumber& kDigits = kTypedCount;
 // The success-fee percentages are 16 bits in the user's file.
-const CTypedNumber kShortDigits{CTypedNumber::Digits, 1.0, false, 0, SHRT_MIN, SHRT_MAX};
-const CTypedNumber kYen{CTypedNumber::Amount};
+const CTypedNumber kShortDigits{CTypedNumber::Digits, 1.0, false, 0, 0, SHRT_MAX};
+const CTypedNumber& kYen = kTypedYenPositive;
 
 F Number(int id, int R::*m, const CTypedNumber& rule = kDigits) {
     return Typed(id, [m](const R& r) { return NumText(r.*m); }, rule, [m](R& r, int n) { r.*m = n; });
@@ -311,7 +311,7 @@ void COptionDir::AfterLoad() { AfxWidenCutEdits(this); }
 
 COptionAtena::COptionAtena()
     : CFieldPage(IDD, {Num(Typed(1053, [](const R& r) { return FormatRate(r.point / 10.0); },
-                                 CTypedNumber{CTypedNumber::Decimal, 10.0}, [](R& r, int n) { r.point = n; })),
+                                 CTypedNumber{CTypedNumber::Decimal, 10.0, false, 0, 0, INT_MAX}, [](R& r, int n) { r.point = n; })),
                        Zen(Text(1054, &R::onChu))}) {}
 
 COptionSupport::COptionSupport()
@@ -435,7 +435,7 @@ COptionExpenseSamples::COptionExpenseSamples()
 COptionRecalc::COptionRecalc()
     : CFieldPage(IDD, {Flag(1055, 0x10000),
                        Num(Typed(1060, [](const R& r) { return NumText(r.kabaraiRate ? (r.kabaraiRate - 1) / 100 : 0); },
-                                 CTypedNumber{CTypedNumber::Digits, 100.0, false, 1},
+                                 CTypedNumber{CTypedNumber::Digits, 100.0, false, 1, 0, INT_MAX},
                                  [](R& r, int n) { r.kabaraiRate = n; })),
                        Flag(1056, 0x40000), Ext(1779, 0x100), Ext(1057, 0x4000000), Flag(1058, 0x80000000),
                        Ext(1752, 0x80)}) {}
@@ -446,11 +446,11 @@ void COptionRecalc::AfterChange() { Record().flags &= ~0x40000000u; }
 COptionCalc::COptionCalc()
     : CFieldPage(IDD, {Flag(1061, 0x200000), Flag(1063, 0x8),
                        Num(Typed(1062, [](const R& r) { return FormatRate(r.rate / 100.0); },
-                                 CTypedNumber{CTypedNumber::Decimal, 100.0, true}, [](R& r, int n) { r.rate = n; })),
+                                 kTypedRateHundredths, [](R& r, int n) { r.rate = n; })),
                        Flag(1064, 0x1000000)}) {}
 
 COptionDemand::COptionDemand()
-    : CFieldPage(IDD, {Ext(1670, 0x2), Number(1065, &R::defaultFee), Number(1066, &R::tax), Flag(1067, 0x800000)}) {}
+    : CFieldPage(IDD, {Ext(1670, 0x2), Number(1065, &R::defaultFee, kTypedYenPositive), Number(1066, &R::tax), Flag(1067, 0x800000)}) {}
 
 COptionFee::COptionFee() : CFieldPage(IDD, {}) {
     F unit{1087, F::Pick, [](const R& r) { return CString(r.retainer < 0 ? "全体で" : "１社につき"); },
@@ -484,7 +484,7 @@ bool COptionFee::OnPageClick(int id) {
 }
 
 COptionRescheKind::COptionRescheKind() : CFieldPage(IDD, {}) {
-    F keta = Typed(1863, [](const R& r) { return r.rateKeta; }, CTypedNumber{CTypedNumber::Leading},
+    F keta = Typed(1863, [](const R& r) { return r.rateKeta; }, kTypedCount,
                    [](R& r, int n) { r.rateKeta = NumText(n); }, F::ComboEdit);
     keta.items = {"2", "3", "4", "5"};
     m_fields = {Text(1074, &R::resch), Ext(1841, 0x4000), keta};

@@ -469,6 +469,115 @@ TEST_F(OptionsDialog, NumbersTheirOptionsCannotHoldAreRefusedOnThePage) {
     }
 }
 
+// A rate or a size with decimals keeps them once the clerk leaves its box: what is shown then is
+// what OK stores, and a stored rate clicked into and out of is saved as it was.
+TEST_F(OptionsDialog, DecimalsStayWhenTheirBoxIsLeft) {
+    struct Case {
+        const char* what;
+        int entry, id;
+        int before;  // stored before, in the option's own form
+        const char* key;
+        const char* typed;  // nullptr: only clicked into and out of
+        const char* shown;
+        int want;
+    };
+    const Case cases[] = {
+        {"借入時の利率の初期値", kCalc, 1062, 1800, "RATE", "29.2", "29.2", 2920},
+        {"借入時の利率の初期値", kCalc, 1062, 1825, "RATE", nullptr, "18.25", 1825},
+        {"借入時の利率の初期値", kCalc, 1062, 1800, "RATE", "１８．２５", "18.25", 1825},
+        {"文字サイズ", kAtena, 1053, 100, "POINT", "10.5", "10.5", 105},
+        {"文字サイズ", kAtena, 1053, 105, "POINT", nullptr, "10.5", 105},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.what) + " " + (c.typed ? c.typed : "(untouched)"));
+        Reset();
+        CSettingsStore::Instance().WriteProfileInt("env", c.key, c.before);
+        Start();
+        Run([&](COptionDlg& dlg) {
+            CDialogDriver page = Open(dlg, c.entry);
+            CWnd* edit = page.Item(c.id);
+            edit->SendMessage(WM_SETFOCUS);
+            if (c.typed) page.SetText(c.id, c.typed);
+            edit->SendMessage(WM_KILLFOCUS);
+            EXPECT_EQ(page.Text(c.id), CString(c.shown));
+        });
+        EXPECT_EQ(StoredInt(c.key), c.want);
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    }
+}
+
+// Every number an option holds, each typed as a clerk may type it and confirmed after leaving its box:
+// full-width digits between spaces are read; letters, a sign where the option holds none and a
+// fraction of a whole number are refused on the page with one message, the text kept and nothing
+// stored; a rate or a size keeps the decimals it was given.
+TEST_F(OptionsDialog, EveryNumberOptionReadsItsKind) {
+    enum Kind { Whole, Decimal };
+    struct Field {
+        const char* what;
+        int entry, id;
+        Kind kind;
+        std::function<int(OptionsDialog&)> stored;
+        int twelve, twelveAndAHalf;  // what 12 and 12.5 are stored as (a whole field refuses 12.5)
+    };
+    auto profile = [](const char* key) { return [key](OptionsDialog& t) { return t.StoredInt(key); }; };
+    const Field fields[] = {
+        {"文字サイズ", kAtena, 1053, Decimal, profile("POINT"), 120, 125},
+        {"過払利率の初期値", kRecalc, 1060, Whole, profile("KabaraiRate"), 1201, 0},
+        {"借入時の利率の初期値", kCalc, 1062, Decimal, profile("RATE"), 1200, 1250},
+        {"振込手数料の初期値", kDemand, 1065, Whole, profile("DefaultFee"), 12, 0},
+        {"消費税率", kDemand, 1066, Whole, profile("tax"), 12, 0},
+        {"成功報酬の最低額", kFee, 1070, Whole, [](OptionsDialog&) { return UserEnv().env.feeMinimum; }, 12, 0},
+        {"減額した債務額に対して", kFee, 1072, Whole, [](OptionsDialog&) { return (int)UserEnv().env.feeRateReduced; }, 12, 0},
+        {"返還された過払金に対して", kFee, 1073, Whole, [](OptionsDialog&) { return (int)UserEnv().env.feeRateReturned; }, 12,
+         0},
+        {"余裕なしの日数", kToDo, 1702, Whole, profile("LeftDay"), 12, 0},
+        {"弁済割合の小数点以下の桁数", kResche, 1863, Whole, profile("RateKeta"), 12, 0},
+    };
+    struct Input {
+        const char* typed;
+        const char* whole;    // the whole field's refusal, nullptr: 12 stored
+        const char* decimal;  // the decimal field's refusal, nullptr: stored
+    };
+    const Input inputs[] = {
+        {"　１２ ", nullptr, nullptr},
+        {"abc", "整数を入力してください。", "数値を入力してください。"},
+        {"1o0", "整数を入力してください。", "数値を入力してください。"},
+        {"1e3", "整数を入力してください。", "数値を入力してください。"},
+        {"-5", "正の整数を入力してください。", "数値を入力してください。"},
+        {"12.5", "整数を入力してください。", nullptr},
+        {"99999999999999", "数値が大きすぎます", "数値が大きすぎます"},
+    };
+    for (const Field& f : fields) {
+        for (const Input& in : inputs) {
+            SCOPED_TRACE(CString(f.what) + " [" + in.typed + "]");
+            const char* refusal = f.kind == Whole ? in.whole : in.decimal;
+            Reset();
+            const int before = f.stored(*this);
+            Ui().OnDialog(COptionDlg::IDD, [&](CDialogDriver& d) {
+                auto& dlg = dynamic_cast<COptionDlg&>(d.Dialog());
+                CDialogDriver page = Open(dlg, f.entry);
+                page.SetText(f.id, in.typed);
+                page.Item(f.id)->SendMessage(WM_KILLFOCUS);
+                EXPECT_TRUE(Ui().MessageBoxes().empty());
+                d.Click(IDOK);
+                if (!refusal) return;
+                EXPECT_FALSE(dlg.IsEnded());
+                EXPECT_EQ(page.Text(f.id), CString(in.typed));
+                d.Click(IDCANCEL);
+            });
+            app.OnOptions(nullptr);
+            if (refusal) {
+                ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+                EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(refusal));
+                EXPECT_EQ(f.stored(*this), before);
+            } else {
+                EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+                EXPECT_EQ(f.stored(*this), CString(in.typed) == "12.5" ? f.twelveAndAHalf : f.twelve);
+            }
+        }
+    }
+}
+
 TEST_F(OptionsDialog, ChangedColumnsAskForARestartOnce) {
     Reset();
     Run([](COptionDlg& dlg) {

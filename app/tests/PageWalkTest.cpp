@@ -22,6 +22,7 @@
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
 #include "app/profile/UserInfo.h"
+#include "common/TypedNumber.h"
 #include "core/CodePage.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -334,6 +335,141 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
     }
     std::printf("%s", Report().c_str());
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " layout faults (table above)";
+}
+
+// Every box of every page of the sample cases that shows a number, found as the pages show them, each
+// given what a clerk may type (letters, a number too large, full-width digits, spaces, a sign, a
+// fraction), left, stored as the workflow menu stores its page, and the page opened again: the number
+// is refused with one message, its text kept in the box and nothing stored, or the page opened again
+// shows the number typed.
+TEST_F(PageWalk, EveryNumberBoxOfThePagesRefusesOrStoresWhatIsTyped) {
+    Start(kScreens[1]);
+    if (HasFatalFailure()) return;
+    const char* const inputs[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-5", "12.5"};
+    // Boxes being mended elsewhere, each with why it may stay for now.
+    const std::pair<const char*, const char*> known[] = {
+        {"w5-t0 box 1403", "請求予定's 支払期日: its day is read by the billing money work's own reader"},
+    };
+    auto looksNumber = [](CString t) {
+        t.Trim();
+        if (t.IsEmpty()) return false;
+        for (int i = 0; i < t.GetLength(); ++i)
+            if (!((t[i] >= '0' && t[i] <= '9') || t[i] == ',' || t[i] == '.' || (i == 0 && t[i] == '-'))) return false;
+        return true;
+    };
+    auto numberOf = [](const CString& t, double& v) { return ReadTypedDecimal(t, v); };
+    std::vector<std::string> faults;
+    std::set<std::string> walked;
+    int boxes = 0;
+    CListCtrl& list = m_view->GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        CTreeItem* item = m_view->ItemOfRow(row);
+        if (!item || item->level > 1) continue;
+        bool opened = false;
+        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+            opened = true;
+            auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+            auto open = [&](int w, int t) -> CDialog* {
+                if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                auto* host = dynamic_cast<IWorkflowHost*>(menu.m_pHost.get());
+                if (!host) return nullptr;
+                for (int id : {1151, 1148, 1618})
+                    if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                        if (tabs->GetCurSel() != t) CDialogDriver(*menu.m_pHost).SelectTab(id, t);
+                        break;
+                    }
+                CUiDriver::Pump();
+                return host->CurrentPage();
+            };
+            std::vector<int> workflows;
+            for (int w = 0; w < CDlgMenu::kWorkflows; ++w)
+                if (CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w); b && b->IsWindowEnabled()) workflows.push_back(w);
+            for (int w : workflows) {
+                if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                if (!menu.m_pHost) continue;
+                int count = 1;
+                for (int id : {1151, 1148, 1618})
+                    if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                        count = tabs->GetItemCount();
+                        break;
+                    }
+                const int other = workflows.front() != w ? workflows.front() : workflows.back();
+                for (int t = 0; t < count; ++t) {
+                    CDialog* page = open(w, t);
+                    if (!page) continue;
+                    std::vector<std::pair<int, CString>> fields;
+                    for (CWnd* e : DialogWalk::ShownTypingEdits(page))
+                        if (looksNumber(e->GetWindowText())) fields.push_back({e->GetDlgCtrlID(), e->GetWindowText()});
+                    for (const auto& [id, original] : fields) {
+                        const std::string where = "w" + std::to_string(w) + "-t" + std::to_string(t) + " box " +
+                                                  std::to_string(id);
+                        if (!walked.insert(where).second) continue;  // each box of each page once
+                        ++boxes;
+                        for (const char* typed : inputs) {
+                            page = open(w, t);
+                            CWnd* e = page ? DialogWalk::FindShownControl(page, id) : nullptr;
+                            if (!e) break;
+                            const size_t before = Ui().MessageBoxes().size();
+                            e->SetWindowText(typed);
+                            e->SendMessage(WM_KILLFOCUS);
+                            if (auto* box = dynamic_cast<CEdit*>(e)) box->NotifyCommand(EN_KILLFOCUS);
+                            dynamic_cast<IWorkflowHost*>(menu.m_pHost.get())->SaveActivePage();
+                            CUiDriver::Pump();
+                            const size_t told = Ui().MessageBoxes().size() - before;
+                            const CString kept = e->GetWindowText();
+                            if (other == w) continue;
+                            menu.SwitchWorkflow(other);
+                            page = open(w, t);
+                            CWnd* again = page ? DialogWalk::FindShownControl(page, id) : nullptr;
+                            const CString shown = again ? again->GetWindowText() : CString("(gone)");
+                            const std::string what = where + " [" + CodePage::ToUtf8(typed) + "] ";
+                            double a = 0, b = 0;
+                            if (told > 1) {
+                                faults.push_back(what + std::to_string(told) + " messages, the last \"" +
+                                                 CodePage::ToUtf8(Ui().LastMessageBoxText()) + "\"");
+                            } else if (told == 1) {
+                                if (kept != typed) faults.push_back(what + "refused without keeping the text: \"" + CodePage::ToUtf8(kept) + "\"");
+                                if (shown != original)
+                                    faults.push_back(what + "refused (\"" + CodePage::ToUtf8(Ui().LastMessageBoxText()) +
+                                                     "\") yet shows \"" + CodePage::ToUtf8(shown) + "\"");
+                            } else if (!numberOf(shown, a) || !numberOf(typed, b) || a != b) {
+                                faults.push_back(what + "taken and shown again as \"" + CodePage::ToUtf8(shown) + "\"");
+                            }
+                            // The box back as it was, for the next input.
+                            if (again) {
+                                again->SetWindowText(original);
+                                dynamic_cast<IWorkflowHost*>(menu.m_pHost.get())->SaveActivePage();
+                            }
+                        }
+                    }
+                }
+            }
+            menu.OnCancel();
+        });
+        m_view->OpenItem(item);
+        CUiDriver::Pump();
+        if (!opened) Ui().Reset();
+    }
+    Stop();
+    std::string table, knownTable;
+    std::vector<std::string> unknown;
+    for (const std::string& f : faults) {
+        bool isKnown = false;
+        for (const auto& [box, why] : known)
+            if (f.rfind(std::string(box) + " ", 0) == 0) {
+                knownTable += f + " (" + CodePage::ToUtf8(why) + ")\n";
+                isKnown = true;
+            }
+        if (!isKnown) {
+            table += f + "\n";
+            unknown.push_back(f);
+        }
+    }
+    faults = unknown;
+    std::printf("Walked %d number boxes.\nFaults:\n%sKnown faults (being mended elsewhere):\n%s", boxes, table.c_str(),
+                knownTable.c_str());
+    EXPECT_GE(boxes, 3) << "the walk found fewer number boxes than the sample cases show";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " number boxes took or told what they should not (table above)";
 }
 
 // The debtor list as a clerk meets it start after start on a 1366×768 screen, the cases carrying

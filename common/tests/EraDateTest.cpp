@@ -355,3 +355,19 @@ TEST(EraDate, PlanYearBeyondEveryNumberIsRefused) {
         EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
     }
 }
+
+// A plan year as a clerk types it: an era and its year (元 too), a western year or two digits; letters
+// where the year's number stands are no year, never 令和0年.
+TEST(EraDate, PlanYearAsTyped) {
+    struct {
+        const char* typed;
+        int year;  // 0: refused
+    } cases[] = {{"令和8", 2026}, {"令和 8", 2026}, {"Ｒ８", 2026}, {"令和元", 2019}, {"H30", 2018}, {"２０２５", 2025},
+                 {"8", 2026},     {" 2024 ", 2024}, {"abc", 0},    {"令和abc", 0}, {"20x5", 0},   {"-5", 0},
+                 {"令和8.5", 0}};
+    for (const auto& c : cases) {
+        int year = 1999;
+        EXPECT_EQ(ParsePlanYear(c.typed, year), c.year != 0) << CString(c.typed);
+        EXPECT_EQ(year, c.year ? c.year : 1999) << CString(c.typed);
+    }
+}

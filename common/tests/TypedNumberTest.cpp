@@ -9,15 +9,18 @@
 
 namespace {
 
-const CTypedNumber kWhole;  // the amount edit and the amount cells
+const CTypedNumber kWhole;  // a whole number of either sign
 const CTypedNumber kPoint{CTypedNumber::Decimal, 10.0};
-const CTypedNumber kRate{CTypedNumber::Decimal, 100.0, true};
+const CTypedNumber& kRate = kTypedRateHundredths;
 const CTypedNumber kKabarai{CTypedNumber::Digits, 100.0, false, 1};
 const CTypedNumber kPercent{CTypedNumber::Digits, 1.0, false, 0, SHRT_MIN, SHRT_MAX};
 const CTypedNumber& kYen = kTypedYen;
 const CTypedNumber kRetainer{CTypedNumber::Amount, 1.0, false, 0, -INT_MAX, INT_MAX};
-const CTypedNumber kPlaces{CTypedNumber::Leading};
 const CTypedNumber kWide{CTypedNumber::Digits, 1.0, false, 0, LLONG_MIN, LLONG_MAX};
+
+const char* const kWhole_ = kNotWholeNumber;
+const char* const kLarge = kNumberTooLarge;
+const char* const kSign = kNotPositiveNumber;
 
 }  // namespace
 
@@ -27,85 +30,134 @@ TEST(TypedNumber, EachFieldReadsItsGrammarAndRefusesWhatItCannotHold) {
         const char* what;
         const CTypedNumber& rule;
         const char* typed;
-        bool fits;
         LONGLONG stored;
+        const char* refusal;  // nullptr: read and stored
     } cases[] = {
-        {"whole", kWhole, "1,234", true, 1234},
-        {"whole", kWhole, "１２，３４５", true, 12345},
-        {"whole", kWhole, "１２、３４５円", true, 12345},
-        {"whole", kWhole, "１２．７", true, 12},
-        {"whole", kWhole, "－１，５００", true, -1500},
-        {"whole", kWhole, "-12.7", true, -12},
-        {"whole", kWhole, "abc", true, 0},
-        {"whole", kWhole, "", true, 0},
-        {"whole", kWhole, "2147483647", true, INT_MAX},
-        {"whole", kWhole, "２１４７４８３６４７", true, INT_MAX},
-        {"whole", kWhole, "-2,147,483,648", true, INT_MIN},
-        {"whole", kWhole, "2147483647.99", true, INT_MAX},
-        {"whole", kWhole, "2147483648", false, 0},
-        {"whole", kWhole, "-2147483649", false, 0},
-        {"whole", kWhole, "99999999999999", false, 0},
-        {"whole", kWhole, "９９９９９９９９９９９９９９", false, 0},
-        {"point", kPoint, "10.5", true, 105},
-        {"point", kPoint, "9.99", true, 99},
+        {"whole", kWhole, "1,234", 1234, nullptr},
+        {"whole", kWhole, "１２，３４５", 12345, nullptr},
+        {"whole", kWhole, "－１，５００", -1500, nullptr},
+        {"whole", kWhole, "+15", 15, nullptr},
+        {"whole", kWhole, "", 0, nullptr},
+        {"whole", kWhole, "2147483647", INT_MAX, nullptr},
+        {"whole", kWhole, "２１４７４８３６４７", INT_MAX, nullptr},
+        {"whole", kWhole, "-2,147,483,648", INT_MIN, nullptr},
+        {"whole", kWhole, "12.0", 12, nullptr},
+        // A fraction, letters or a second sign are no whole number: refused, not read as another.
+        {"whole", kWhole, "１２．７", 0, kWhole_},
+        {"whole", kWhole, "-12.7", 0, kWhole_},
+        {"whole", kWhole, "abc", 0, kWhole_},
+        {"whole", kWhole, "1o0", 0, kWhole_},
+        {"whole", kWhole, "1e3", 0, kWhole_},
+        {"whole", kWhole, "--5", 0, kWhole_},
+        {"whole", kWhole, "5-", 0, kWhole_},
+        {"whole", kWhole, "-", 0, kWhole_},
+        {"whole", kWhole, "1 000", 0, kWhole_},
+        {"whole", kWhole, ",100", 0, kWhole_},
+        {"whole", kWhole, "12円", 0, kWhole_},
+        {"whole", kWhole, "2147483648", 0, kLarge},
+        {"whole", kWhole, "-2147483649", 0, kLarge},
+        {"whole", kWhole, "99999999999999", 0, kLarge},
+        {"whole", kWhole, "９９９９９９９９９９９９９９", 0, kLarge},
+        {"whole", kWhole, nines.c_str(), 0, kLarge},
+        {"point", kPoint, "10.5", 105, nullptr},
+        {"point", kPoint, "9.99", 99, nullptr},
         // A typed tenth below zero is the tenth typed, as above it.
-        {"point", kPoint, "-0.3", true, -3},
-        {"point", kPoint, "－１０．５", true, -105},
-        {"point", kPoint, "１０．５", true, 105},
-        {"point", kPoint, "214748364.5", true, 2147483645},
-        {"point", kPoint, "214748365", false, 0},
-        {"point", kPoint, "99999999999999", false, 0},
-        {"rate", kRate, "29.2", true, 2920},
-        {"rate", kRate, "18.25", true, 1825},
-        {"rate", kRate, "21474836.47", true, INT_MAX},
-        {"rate", kRate, "21474836.48", false, 0},
-        {"kabarai", kKabarai, "6", true, 601},
-        {"kabarai", kKabarai, "６", true, 601},
-        {"kabarai", kKabarai, "21474836", true, 2147483601},
-        {"kabarai", kKabarai, "21474837", false, 0},
-        {"kabarai", kKabarai, "30000000", false, 0},
-        // A fraction typed where whole numbers are meant is dropped, not joined to them (6.5 is not 65).
-        {"kabarai", kKabarai, "6.5", true, 601},
-        {"kabarai", kKabarai, "６．５", true, 601},
-        {"percent", kPercent, "12.5", true, 12},
-        {"percent", kPercent, "1,2,3", true, 123},
-        {"percent", kPercent, "25", true, 25},
-        {"percent", kPercent, "32767", true, SHRT_MAX},
-        {"percent", kPercent, "32768", false, 0},
-        {"yen", kYen, "20,000円", true, 20000},
-        {"yen", kYen, "１２，３４５円", true, 12345},
-        {"yen", kYen, "1億2345万6789円", true, 123456789},
-        {"yen", kYen, "21億4748万3647円", true, INT_MAX},
+        {"point", kPoint, "-0.3", -3, nullptr},
+        {"point", kPoint, "－１０．５", -105, nullptr},
+        {"point", kPoint, "１０．５", 105, nullptr},
+        {"point", kPoint, ".5", 5, nullptr},
+        {"point", kPoint, "214748364.5", 2147483645, nullptr},
+        {"point", kPoint, "10.5pt", 0, kNotNumber},
+        {"point", kPoint, "10.", 0, kNotNumber},
+        {"point", kPoint, "214748365", 0, kLarge},
+        {"point", kPoint, "99999999999999", 0, kLarge},
+        {"rate", kRate, "29.2", 2920, nullptr},
+        {"rate", kRate, "18.25", 1825, nullptr},
+        {"rate", kRate, "１５", 1500, nullptr},
+        {"rate", kRate, "15.005", 1501, nullptr},
+        {"rate", kRate, "15.004", 1500, nullptr},
+        {"rate", kRate, "21474836.47", INT_MAX, nullptr},
+        {"rate", kRate, "21474836.48", 0, kLarge},
+        {"rate", kRate, "1e14", 0, kNotNumber},
+        {"rate", kRate, "abc", 0, kNotNumber},
+        {"rate", kRate, "-5", 0, kNotNumber},
+        {"kabarai", kKabarai, "6", 601, nullptr},
+        {"kabarai", kKabarai, "６", 601, nullptr},
+        {"kabarai", kKabarai, "21474836", 2147483601, nullptr},
+        {"kabarai", kKabarai, "21474837", 0, kLarge},
+        {"kabarai", kKabarai, "30000000", 0, kLarge},
+        {"kabarai", kKabarai, "6.5", 0, kWhole_},
+        {"percent", kPercent, "25", 25, nullptr},
+        {"percent", kPercent, "32767", SHRT_MAX, nullptr},
+        {"percent", kPercent, "32768", 0, kLarge},
+        {"percent", kPercent, "12.5", 0, kWhole_},
+        {"yen", kYen, "20,000円", 20000, nullptr},
+        {"yen", kYen, "１２，３４５円", 12345, nullptr},
+        {"yen", kYen, "１２、３４５円", 12345, nullptr},
+        {"yen", kYen, "1億2345万6789円", 123456789, nullptr},
+        {"yen", kYen, "3万", 30000, nullptr},
+        {"yen", kYen, "1億円", 100000000, nullptr},
+        {"yen", kYen, "21億4748万3647円", INT_MAX, nullptr},
         // Spaces around a number, as typed or pasted, are not part of it.
-        {"yen", kYen, " １２，３４５ ", true, 12345},
-        {"yen", kYen, "　５００円", true, 500},
-        {"whole", kWhole, " -1,500 ", true, -1500},
-        {"yen", kYen, "－１，５００", true, -1500},
-        {"yen", kYen, "12.5", true, 12},
-        {"yen", kYen, "1,2,3", true, 123},
-        {"yen", kYen, "", true, 0},
-        {"yen", kYen, "-2147483648", true, INT_MIN},
-        {"yen", kYen, "-2147483649", false, 0},
-        {"yen", kYen, "12345678901234.5", false, 0},
-        {"yen", kYen, "2147483648", false, 0},
-        {"yen", kYen, "99999999999999", false, 0},
-        {"retainer", kRetainer, "-2147483647", true, -INT_MAX},
-        {"retainer", kRetainer, "-2147483648", false, 0},
-        {"places", kPlaces, "3", true, 3},
-        {"places", kPlaces, "３桁", true, 3},
-        {"places", kPlaces, "桁", true, 0},
-        {"places", kPlaces, "99999999999", false, 0},
-        {"wide", kWide, "9223372036854775807", true, LLONG_MAX},
-        {"wide", kWide, "9223372036854775808", false, 0},
-        {"wide", kWide, nines.c_str(), false, 0},
+        {"yen", kYen, " １２，３４５ ", 12345, nullptr},
+        {"yen", kYen, "　５００円", 500, nullptr},
+        {"yen", kYen, "－１，５００", -1500, nullptr},
+        {"yen", kYen, "", 0, nullptr},
+        {"yen", kYen, "-2147483648", INT_MIN, nullptr},
+        {"yen", kYen, "12.5", 0, kWhole_},
+        {"yen", kYen, "万", 0, kWhole_},
+        {"yen", kYen, "1万1億", 0, kWhole_},
+        {"yen", kYen, "円", 0, kWhole_},
+        {"yen", kYen, "五百円", 0, kWhole_},
+        {"yen", kYen, "-2147483649", 0, kLarge},
+        {"yen", kYen, "12345678901234.5", 0, kLarge},
+        {"yen", kYen, "2147483648", 0, kLarge},
+        {"yen", kYen, "99999999999999", 0, kLarge},
+        {"yen", kYen, "9999999兆", 0, kLarge},
+        {"positive yen", kTypedYenPositive, "-1", 0, kSign},
+        {"positive yen", kTypedYenPositive, "-2147483648", 0, kLarge},
+        {"retainer", kRetainer, "-2147483647", -INT_MAX, nullptr},
+        {"retainer", kRetainer, "-2147483648", 0, kLarge},
+        {"count", kTypedCount, "１２", 12, nullptr},
+        {"count", kTypedCount, "-1", 0, kSign},
+        {"count", kTypedCount, "-600", 0, kSign},
+        {"count", kTypedCount, "1o0", 0, kWhole_},
+        {"day", kTypedDay, "３１", 31, nullptr},
+        {"day", kTypedDay, "1", 1, nullptr},
+        {"day", kTypedDay, "0", 0, "1 から 31 までの整数を入力してください。"},
+        {"day", kTypedDay, "32", 0, "1 から 31 までの整数を入力してください。"},
+        {"day", kTypedDay, "45", 0, "1 から 31 までの整数を入力してください。"},
+        {"day", kTypedDay, "-5", 0, "1 から 31 までの整数を入力してください。"},
+        {"wide", kWide, "9223372036854775807", LLONG_MAX, nullptr},
+        {"wide", kWide, "9223372036854775808", 0, kLarge},
+        {"wide", kWide, nines.c_str(), 0, kLarge},
     };
     for (const Case& c : cases) {
         LONGLONG v = -7;
-        EXPECT_EQ(c.rule.Read(c.typed, v), c.fits) << c.what << " " << CString(c.typed);
-        EXPECT_EQ(v, c.fits ? c.stored : -7) << c.what << " " << CString(c.typed);
+        EXPECT_EQ(c.rule.Read(c.typed, v), c.refusal == nullptr) << c.what << " " << CString(c.typed);
+        EXPECT_EQ(v, c.refusal ? -7 : c.stored) << c.what << " " << CString(c.typed);
+        EXPECT_EQ(c.rule.Refusal(c.typed), CString(c.refusal ? c.refusal : "")) << c.what << " " << CString(c.typed);
     }
     // Neither reader says anything: the field that refuses tells the clerk.
     EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
+}
+
+// What a field shows of what it stores reads back as the same number.
+TEST(TypedNumber, ShownAsTypedAndReadBack) {
+    struct Case {
+        const CTypedNumber& rule;
+        LONGLONG stored;
+        const char* shown;
+    } cases[] = {
+        {kRate, 2920, "29.2"},  {kRate, 1825, "18.25"}, {kRate, 1800, "18"},      {kPoint, 105, "10.5"},
+        {kPoint, -3, "-0.3"},   {kYen, 12345, "12,345"}, {kKabarai, 601, "6"},    {kWhole, -1500, "-1,500"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.rule.Show(c.stored), CString(c.shown));
+        LONGLONG back = 0;
+        EXPECT_TRUE(c.rule.Read(c.rule.Show(c.stored), back));
+        EXPECT_EQ(back, c.stored) << c.shown;
+    }
 }
 
 TEST(TypedNumber, DecimalsForRates) {
@@ -116,4 +168,13 @@ TEST(TypedNumber, DecimalsForRates) {
     v = -1;
     EXPECT_FALSE(ReadTypedDecimal(std::string(400, '9').c_str(), v));
     EXPECT_EQ(v, -1);
+    EXPECT_EQ(TypedDecimalRefusal(std::string(400, '9').c_str()), CString(kNumberTooLarge));
+    for (const char* bad : {"abc", "1e14", "1o0", "15%", "1.2.3"}) {
+        EXPECT_FALSE(ReadTypedDecimal(bad, v)) << bad;
+        EXPECT_EQ(TypedDecimalRefusal(bad), CString(kNotNumber)) << bad;
+    }
+    EXPECT_TRUE(ReadTypedDecimal(" －０．０３６５ ", v));
+    EXPECT_EQ(v, -0.0365);
+    EXPECT_FALSE(ReadTypedDecimal("-1", v, false));
+    EXPECT_EQ(v, -0.0365);
 }

@@ -47,9 +47,9 @@ TEST(InputEdits, AmountsOnLeaving) {
         const char* typed;
         const char* shown;
         bool told;
-    } cases[] = {{"１２３４", "1,234", false},       {"12.7", "12", false},     {"-1,500", "-1,500", false},
-                 {"１２，３４５．６", "12,345", false}, {"－１，５００", "-1,500", false}, {"円", "0", false},
-                 // A number the field cannot hold stays as typed for the dialog to refuse.
+    } cases[] = {{"１２３４", "1,234", false}, {"-1,500", "-1,500", false}, {"－１，５００", "-1,500", false},
+                 // A text the field cannot hold stays as typed for the dialog to refuse.
+                 {"12.7", "12.7", false}, {"１２，３４５．６", "１２，３４５．６", false}, {"円", "円", false},
                  {"2147483648", "2147483648", false}, {"-99999999999", "-99999999999", false}};
     for (auto& c : cases) {
         size_t boxes = CUiDriver::Instance().MessageBoxes().size();

@@ -224,22 +224,35 @@ TEST(PaintedLayout, GlyphsPicturesColours) {
     EXPECT_EQ(RGB(0, 204, 255), PickerColors()[7]);
 }
 
+// The edit shows what its field reads, in the field's own form; what the field cannot hold (letters,
+// a fraction of a yen, a second sign, a number too large) stays as typed for the dialog to refuse.
 TEST(NumText, Reformat) {
+    const CTypedNumber point{CTypedNumber::Decimal, 10.0, false, 0, 0, INT_MAX};
     struct {
+        const CTypedNumber& kind;
         const char* in;
-        const char* out;
-    } cases[] = {{"１２３４", "1,234"}, {"12.7", "12"},   {"-12.7", "-12"},
-                 {"-1,500", "-1,500"}, {"abc", "0"},      {"--5", "5"},
-                 {"2147483647", "2,147,483,647"}, {"-2147483648", "-2,147,483,648"}};
+        const char* out;  // nullptr: kept as typed
+    } cases[] = {{kTypedYen, "１２３４", "1,234"},
+                 {kTypedYen, "-1,500", "-1,500"},
+                 {kTypedYen, "1万2345円", "12,345"},
+                 {kTypedYen, "2147483647", "2,147,483,647"},
+                 {kTypedYen, "-2147483648", "-2,147,483,648"},
+                 {kTypedRateHundredths, "29.2", "29.2"},
+                 {kTypedRateHundredths, "18.25", "18.25"},
+                 {kTypedRateHundredths, "１５", "15"},
+                 {point, "10.5", "10.5"},
+                 {kTypedYen, "12.7", nullptr},
+                 {kTypedYen, "abc", nullptr},
+                 {kTypedYen, "--5", nullptr},
+                 {kTypedYen, "2147483648", nullptr},
+                 {kTypedYen, "99999999999", nullptr},
+                 {kTypedYen, "-2147483649", nullptr},
+                 {kTypedRateHundredths, "29.2%", nullptr},
+                 {kTypedRateHundredths, "-1", nullptr}};
     for (auto& c : cases) {
-        CString out;
-        EXPECT_TRUE(ReformatNumEditText(c.in, out)) << CString(c.in);
-        EXPECT_EQ(CString(c.out), out) << CString(c.in);
-    }
-    for (const char* big : {"2147483648", "99999999999", "-2147483649"}) {
         CString out = "kept";
-        EXPECT_FALSE(ReformatNumEditText(big, out)) << CString(big);
-        EXPECT_EQ(CString("kept"), out);
+        EXPECT_EQ(ReformatNumEditText(c.in, out, c.kind), c.out != nullptr) << CString(c.in);
+        EXPECT_EQ(CString(c.out ? c.out : "kept"), out) << CString(c.in);
     }
 }
 

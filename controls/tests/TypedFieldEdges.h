@@ -1,11 +1,14 @@
-// The edges of a number field, tried as a clerk types them: a number the field cannot hold is refused
-// where it is typed (the dialog stays open on it with the text as typed and "数値が大きすぎます", then
-// Esc leaves the case as it was), and 12,345 typed in full-width digits or between spaces is taken.
+// The edges of a number field, tried as a clerk types them: a text the field cannot hold (a number too
+// large, letters, a fraction of a whole number, a sign or a day its kind refuses) is refused where it
+// is typed (the dialog stays open on it with the text as typed and the one message of its kind, then
+// Esc leaves the case as it was), and a number typed in full-width digits or between spaces is taken
+// as the number it is.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -15,17 +18,60 @@
 
 namespace typedfield {
 
+// What a field holds: yen of either sign, a count (no sign), a day of a month or a month.
+enum class Kind { Yen, Count, Day, Month };
+
 struct Typed {
     const char* text;
-    bool taken;  // taken as 12,345; refused otherwise
+    bool taken;           // taken as the kind's number (Taken); refused otherwise
+    const char* refusal;  // the message of a refusal; nullptr: the field's range
 };
-// Beyond 32 bits either way, full-width, fourteen digits with a point, and 12,345 as a clerk may
-// type it.
+constexpr char kTooLarge[] = "数値が大きすぎます";
+constexpr char kWhole[] = "整数を入力してください。";
+constexpr char kPositive[] = "正の整数を入力してください。";
+// Beyond 32 bits either way, full-width, fourteen digits with a point, letters, a fraction, and
+// 12,345 as a clerk may type it.
+inline const Typed kYenEdges[] = {
+    {"99999999999999", false, kTooLarge},   {"2147483648", false, kTooLarge},      {"-2147483649", false, kTooLarge},
+    {"９９９９９９９９９９９９９９", false, kTooLarge}, {"12345678901234.5", false, kTooLarge}, {"abc", false, kWhole},
+    {"1o0", false, kWhole},                 {"1e3", false, kWhole},                {"123.5", false, kWhole},
+    {"１２，３４５", true, nullptr},          {" 12,345 ", true, nullptr},
+};
+// The numbers too large and those taken alone, for boxes that tell every refusal as too large.
 inline const Typed kEdges[] = {
-    {"99999999999999", false},   {"2147483648", false},      {"-2147483649", false},
-    {"９９９９９９９９９９９９９９", false}, {"12345678901234.5", false}, {"１２，３４５", true},
-    {" 12,345 ", true},
+    {"99999999999999", false, kTooLarge},   {"2147483648", false, kTooLarge},      {"-2147483649", false, kTooLarge},
+    {"９９９９９９９９９９９９９９", false, kTooLarge}, {"12345678901234.5", false, kTooLarge}, {"１２，３４５", true, nullptr},
+    {" 12,345 ", true, nullptr},
 };
+inline const Typed kCountEdges[] = {
+    {"99999999999999", false, kTooLarge}, {"９９９９９９９９９９９９９９", false, kTooLarge}, {"abc", false, kWhole},
+    {"1o0", false, kWhole},               {"12.5", false, kWhole},                     {"-1", false, kPositive},
+    {"-600", false, kPositive},           {"１２，３４５", true, nullptr},               {" 12,345 ", true, nullptr},
+};
+inline const Typed kDayEdges[] = {
+    {"32", false, nullptr},  {"45", false, nullptr},  {"99999999999999", false, nullptr}, {"-5", false, nullptr},
+    {"abc", false, kWhole},  {"1.5", false, kWhole}, {"１５", true, nullptr},             {" 15 ", true, nullptr},
+};
+inline const Typed kMonthEdges[] = {
+    {"13", false, nullptr}, {"99999", false, nullptr}, {"abc", false, kWhole}, {"７", true, nullptr}, {" 7 ", true, nullptr},
+};
+struct Edges {
+    const Typed* begin_;
+    const Typed* end_;
+    const Typed* begin() const { return begin_; }
+    const Typed* end() const { return end_; }
+};
+inline Edges EdgesOf(Kind kind) {
+    switch (kind) {
+        case Kind::Count: return {std::begin(kCountEdges), std::end(kCountEdges)};
+        case Kind::Day: return {std::begin(kDayEdges), std::end(kDayEdges)};
+        case Kind::Month: return {std::begin(kMonthEdges), std::end(kMonthEdges)};
+        case Kind::Yen: break;
+    }
+    return {std::begin(kYenEdges), std::end(kYenEdges)};
+}
+// The number a taken edge stands for.
+inline long long Taken(Kind kind) { return kind == Kind::Day ? 15 : kind == Kind::Month ? 7 : 12345; }
 
 enum class Confirm { OkButton, EnterKey };
 
@@ -54,6 +100,16 @@ struct Field {
     // The dialog that holds the edit, when not the one shown (a property sheet's active page).
     Holder holder;
     bool enterConfirms;  // Enter in the edit is the dialog's OK
+    Kind kind = Kind::Yen;
+    const char* range = nullptr;  // a day's or a month's refusal of a number outside its range
+
+    // The field holds another kind than yen.
+    Field As(Kind k, const char* rangeText = nullptr) const {
+        Field f = *this;
+        f.kind = k;
+        f.range = rangeText;
+        return f;
+    }
 };
 
 // Tab away: the edit loses the focus and its dialog hears of it.
@@ -68,6 +124,7 @@ inline void LeaveField(CDialogDriver& d, int edit) {
 // them (a field of digits only, or of 16 bits, holds neither; a sum beside them may not), and
 // whatever is computed from them stays within its numbers: the sanitizer build's tests reach them here.
 inline void TryFieldExtremes(const Field& f) {
+    if (f.kind != Kind::Yen) return;
     CUiDriver& ui = CUiDriver::Instance();
     for (const char* typed : {"2147483647", "-2147483648"}) {
         SCOPED_TRACE(CString(f.what) + " [" + typed + "]");
@@ -93,7 +150,7 @@ inline void TryFieldExtremes(const Field& f) {
 template <class Snapshot>
 void TryField(const Field& f, Snapshot snapshot) {
     CUiDriver& ui = CUiDriver::Instance();
-    for (const Typed& t : kEdges) {
+    for (const Typed& t : EdgesOf(f.kind)) {
         for (Confirm how : {Confirm::OkButton, Confirm::EnterKey}) {
             if (how == Confirm::EnterKey && !f.enterConfirms) continue;
             SCOPED_TRACE(CString(f.what) + " [" + t.text + "] " + (how == Confirm::OkButton ? "OK" : "Enter"));
@@ -135,13 +192,13 @@ void TryField(const Field& f, Snapshot snapshot) {
                     EXPECT_TRUE(ui.MessageBoxes().empty()) << CString(ui.LastMessageBoxText());
                 }
                 if (f.figure) {
-                    EXPECT_EQ(f.figure(), (f.adds ? figureBefore : 0) + 12345);
+                    EXPECT_EQ(f.figure(), (f.adds ? figureBefore : 0) + Taken(f.kind));
                 }
                 continue;
             }
             EXPECT_TRUE(stayedAsTyped);
             ASSERT_EQ(ui.MessageBoxes().size(), 1u) << CString(ui.LastMessageBoxText());
-            EXPECT_EQ(ui.MessageBoxes()[0].text, "数値が大きすぎます");
+            EXPECT_EQ(ui.MessageBoxes()[0].text, t.refusal ? t.refusal : f.range);
             if (f.figure) {
                 EXPECT_EQ(f.figure(), figureBefore);
             }

@@ -1,6 +1,8 @@
 #include "documents/tables/BankruptcyAssets.h"
 
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "common/Amount.h"
 #include "model/Cust.h"
@@ -75,21 +77,37 @@ bool AssetWordTakes(const CAssetClassWord& w, const CStockItem2& item) {
     return false;
 }
 
-LONGLONG AssetAmount(AssetMeasure m, const CAssetClassWord& w, const CStockItem2& item) {
+// Sums of 64-bit amounts, in 128 bits: the inventory holds more items than any sum of them can wrap.
+using WideSum = __int128;
+
+WideSum AssetAmount(AssetMeasure m, const CAssetClassWord& w, const CStockItem2& item) {
     switch (m) {
         case AssetMeasure::book: return item.bookValue.amount;
         case AssetMeasure::free: return item.freePropertyAmount.amount;
         case AssetMeasure::realised: return item.realisationValue.amount;
         case AssetMeasure::valued:
             if (w.threeValues)
-                return item.appraisedValue.amount + item.realisationValue.amount + item.extraValue3.amount;
+                return (WideSum)item.appraisedValue.amount + item.realisationValue.amount + item.extraValue3.amount;
             return item.realisationValue.amount ? item.realisationValue.amount : item.appraisedValue.amount;
     }
     return 0;
 }
 
-// The sum of one keyword (after 破産財産の); false when the name is none of the 88.
-bool AssetKeywordSum(const CString& name, const CCust& cust, LONGLONG& sum) {
+// A sum as the amounts are written; one beyond 64 bits in comma groups, whole.
+CString FormatWideSum(WideSum sum) {
+    if (sum >= LLONG_MIN && sum <= LLONG_MAX) return FormatAmount((LONGLONG)sum);
+    unsigned __int128 m = sum < 0 ? (unsigned __int128)0 - (unsigned __int128)sum : (unsigned __int128)sum;
+    std::string digits;
+    for (int n = 0; m; m /= 10, ++n) {
+        if (n && n % 3 == 0) digits.insert(digits.begin(), ',');
+        digits.insert(digits.begin(), (char)('0' + (int)(m % 10)));
+    }
+    return CString(sum < 0 ? "-" : "") + digits.c_str();
+}
+
+// The sum of one keyword (after 破産財産の); false when the name is none of the 88. The number of
+// items a file holds is bounded, so 128 bits hold any sum of them.
+bool AssetKeywordSum(const CString& name, const CCust& cust, WideSum& sum) {
     for (const CAssetMeasureWord& m : kAssetMeasures) {
         const size_t len = std::strlen(m.word);
         if (name.str().compare(0, len, m.word) != 0) continue;
@@ -136,9 +154,9 @@ TableResult ReplaceBankruptcyAssetKeyword(CReplaceDoc& engine, const CString& fi
     const CString name(field.str().substr(sizeof kPrefix - 1).c_str());
     static const CCust none;
     const CCust& c = cust ? *cust : none;
-    LONGLONG sum = 0;
+    WideSum sum = 0;
     if (AssetKeywordSum(name, c, sum)) {
-        value = FormatAmount(sum);
+        value = FormatWideSum(sum);
         return TableResult::text;
     }
     return WriteFreePropertyTable(engine, name, value, c);

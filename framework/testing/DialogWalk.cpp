@@ -536,6 +536,20 @@ CWnd* FindShownControl(CWnd* window, int id) {
     return nullptr;
 }
 
+std::vector<CWnd*> ShownTypingEdits(CWnd* window) {
+    std::vector<CWnd*> out;
+    QWidget* top = WidgetOf(window);
+    if (!top) return out;
+    for (QLineEdit* e : top->findChildren<QLineEdit*>()) {
+        if (e->isReadOnly() || !e->isEnabled() || !e->isVisibleTo(top)) continue;
+        // An editable combo's line edit belongs to its combo, which carries the id.
+        QWidget* control = e->property("velto.id").isValid() ? e : e->parentWidget();
+        if (!control || !control->property("velto.id").isValid() || !control->isEnabled()) continue;
+        if (CWnd* wnd = ControlWnd(control)) out.push_back(wnd);
+    }
+    return out;
+}
+
 std::vector<CWnd*> TopLevelWindows() {
     std::vector<CWnd*> out;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -60,6 +60,9 @@ std::vector<CLayoutFault> TickPairs(CWnd* window);
 bool Scrolls(CWnd& dialog);
 // The shown, enabled control of that id at any depth of the window (its pages with it); null when none.
 CWnd* FindShownControl(CWnd* window, int id);
+// The shown, enabled one-line edits a clerk can type into, at any depth of the window, in the order
+// of their pages.
+std::vector<CWnd*> ShownTypingEdits(CWnd* window);
 // The shown top-level windows of the program (the windows a command may add to them).
 std::vector<CWnd*> TopLevelWindows();
 // Builds the template's dialog and saves its picture into the build's screenshot folder.

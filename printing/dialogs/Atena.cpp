@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "common/Amount.h"
 #include "common/PathUtil.h"
 #include "common/Prefecture.h"
+#include "common/TypedNumber.h"
+#include "controls/InputEdits.h"
 #include "masters/Masters.h"
 #include "core/MessageBox.h"
 #include "gui/FileDialog.h"
@@ -61,11 +64,12 @@ void CPaperDefine::FromSheet(const CLabel& sheet, int wait) {
 
 void CPaperDefine::ToSheet(CLabel& sheet) const {
     sheet.name = m_name;
-    sheet.width = ParseDecimal(m_width);
-    sheet.height = ParseDecimal(m_height);
-    sheet.gap = ParseDecimal(m_gap);
-    sheet.topMargin = ParseDecimal(m_top);
-    sheet.leftMargin = ParseDecimal(m_left);
+    // The sizes as their boxes read them (OK refused any other).
+    for (auto [text, size] : {std::pair<const CString*, double*>{&m_width, &sheet.width}, {&m_height, &sheet.height},
+                              {&m_gap, &sheet.gap}, {&m_top, &sheet.topMargin}, {&m_left, &sheet.leftMargin}}) {
+        double v = 0;
+        *size = ReadTypedDecimal(*text, v, false) ? v : 0;
+    }
     sheet.outputMode = m_nOutputMode != 0 ? 1 : 0;
     sheet.templateFile = m_template;
     sheet.paperSize = (short)(m_nPaperSize == 1 ? 1 : 0);
@@ -76,11 +80,13 @@ void CPaperDefine::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_NAME, m_name);
     DDX_Radio(pDX, IDC_DIRECT, m_nOutputMode);
-    DDX_Text(pDX, IDC_WIDTH, m_width);
-    DDX_Text(pDX, IDC_HEIGHT, m_height);
-    DDX_Text(pDX, IDC_GAP, m_gap);
-    DDX_Text(pDX, IDC_TOP, m_top);
-    DDX_Text(pDX, IDC_LEFT, m_left);
+    // Sizes in millimetres with their decimals, none below zero.
+    double size = 0;
+    DDX_TypedDecimal(pDX, IDC_WIDTH, m_width, size, false);
+    DDX_TypedDecimal(pDX, IDC_HEIGHT, m_height, size, false);
+    DDX_TypedDecimal(pDX, IDC_GAP, m_gap, size, false);
+    DDX_TypedDecimal(pDX, IDC_TOP, m_top, size, false);
+    DDX_TypedDecimal(pDX, IDC_LEFT, m_left, size, false);
     if (!pDX->m_bSaveAndValidate) {
         auto* paper = (CComboBox*)GetDlgItem(IDC_PAPER);
         auto* orient = (CComboBox*)GetDlgItem(IDC_ORIENTATION);
@@ -90,7 +96,8 @@ void CPaperDefine::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, IDC_PAPER, m_nPaperSize);
     DDX_CBIndex(pDX, IDC_ORIENTATION, m_nOrientation);
     DDX_Text(pDX, IDC_TEMPLATE, m_template);
-    DDX_Text(pDX, IDC_WAIT, m_nWait);
+    CString wait = CString::Printf("%d", m_nWait);
+    DDX_TypedNumber(pDX, IDC_WAIT, wait, m_nWait, kTypedCount);
 }
 
 BOOL CPaperDefine::OnInitDialog() {
@@ -154,9 +161,12 @@ void CLabelSheetDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_SHEET, m_sheetBox);
     DDX_Control(pDX, IDC_LIST, m_list);
     DDX_CBIndex(pDX, IDC_SHEET, m_nSheet);
-    DDX_Text(pDX, IDC_START_ROW, m_nStartRow);
-    DDX_Text(pDX, IDC_START_COLUMN, m_nStartColumn);
-    DDX_Text(pDX, IDC_COPIES, m_nCopies);
+    CString startRow = CString::Printf("%d", m_nStartRow);
+    DDX_TypedNumber(pDX, IDC_START_ROW, startRow, m_nStartRow, kTypedCount);
+    CString startColumn = CString::Printf("%d", m_nStartColumn);
+    DDX_TypedNumber(pDX, IDC_START_COLUMN, startColumn, m_nStartColumn, kTypedCount);
+    CString copies = CString::Printf("%d", m_nCopies);
+    DDX_TypedNumber(pDX, IDC_COPIES, copies, m_nCopies, kTypedCount);
     DDX_CBIndex(pDX, IDC_ORDER, m_nOrder);
 }
 

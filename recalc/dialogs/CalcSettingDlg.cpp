@@ -9,6 +9,8 @@
 namespace {
 
 const char* const kRateChoices[] = {"なし", "5%", "6%"};
+// The overpayment rate as its code: hundredths of a percent plus one.
+const CTypedNumber kOverpaymentRateCode{CTypedNumber::Decimal, 100.0, true, 1, 1, INT_MAX};
 }  // namespace
 
 // ---- CCalcSetting ----
@@ -80,16 +82,16 @@ void CCalcOption::Load(DWORD flags, int rateSetting, int code, bool signKeyShown
 void CCalcOption::Store(DWORD& flags, int& rateSetting, int& code, bool& signKeyShown) const {
     flags &= ~(DWORD)CCalcOptions::flagNoAutoRepayment;
     if (keepMode == 1) flags |= CCalcOptions::flagNoAutoRepayment;
-    rateSetting = RateHundredthsFromText(defaultRate);
-    code = RateCodeFromText(overpaymentRate);
+    rateSetting = kTypedRateHundredths.Value(defaultRate);
+    code = kOverpaymentRateCode.Value(overpaymentRate);
     signKeyShown = signKey != 0;
 }
 
 void CCalcOption::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_AUTO_REPAY, keepMode);
-    DDX_Text(pDX, IDC_DEFAULT_RATE, defaultRate);
-    DDX_Text(pDX, IDC_OVERPAY_RATE, overpaymentRate);
+    DDX_TypedNumber(pDX, IDC_DEFAULT_RATE, defaultRate, kTypedRateHundredths);
+    DDX_TypedNumber(pDX, IDC_OVERPAY_RATE, overpaymentRate, kOverpaymentRateCode);
     DDX_Check(pDX, IDC_SIGN_KEY, signKey);
 }
 
@@ -174,7 +176,12 @@ CChangeRate::CChangeRate(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CChangeRate::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_RATE, rate);
+    DDX_TypedNumber(pDX, IDC_RATE, rate, kTypedRate);
+    // The new rate of every chosen row: nothing typed is no rate.
+    if (pDX->m_bSaveAndValidate && TypedNumberText(rate).Trim().IsEmpty()) {
+        AfxMessageBox(kNotNumber, MB_OK);
+        pDX->Fail();
+    }
 }
 
 CChangeTori::CChangeTori(CWnd* parent) : CDialog(IDD, parent) {}
@@ -182,9 +189,9 @@ CChangeTori::CChangeTori(CWnd* parent) : CDialog(IDD, parent) {}
 void CChangeTori::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_BORROWING, kind);
-    DDX_Text(pDX, IDC_RATE, rate);
-    // An amount the rows cannot hold is refused here; an empty one changes no amount.
-    DDX_TypedNumber(pDX, IDC_AMOUNT, amount, CTypedNumber());
+    // A rate or an amount the rows cannot hold is refused here; an empty one changes nothing.
+    DDX_TypedNumber(pDX, IDC_RATE, rate, kTypedRate);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, amount, kTypedYen);
 }
 
 void RegisterCalcSettingDlgResources() { RegisterCalcSettingDlgTemplates(); }

@@ -44,7 +44,7 @@ void RegisterHistoryTemplates() {
 
 // Whole yen of an amount text as the amount edits read it (full-width digits too); false when it
 // does not fit.
-bool AmountOfText(const char* text, int& out) { return CTypedNumber().Read(text, out); }
+bool AmountOfText(const char* text, int& out) { return kTypedYen.Read(text, out); }
 }  // namespace
 
 CHistory::CHistory(CCust& cust, CSaikens& claim, CTrade& loan, CWnd* parent)
@@ -230,14 +230,14 @@ void CHistory::ChangeSelected(const std::vector<int>& rows) {
         }
         for (int k : rows) {
             CTorihiki& row = *m_loan.lines[k];
-            if (!dlg.rate.IsEmpty()) row.rate = row.contractRate = ParseRateText(dlg.rate);
+            if (!TypedNumberText(dlg.rate).Trim().IsEmpty()) row.rate = row.contractRate = TypedRateValue(dlg.rate);
             if (hasAmount) row.amount = amount;
             row.kind = (BYTE)(dlg.kind == 0 ? CTorihiki::kindBorrowing : CTorihiki::kindRepayment);
         }
     } else {
         CChangeRate dlg(this);
         if (dlg.DoModal() != IDOK) return;
-        const double rate = ParseRateText(dlg.rate);
+        const double rate = TypedRateValue(dlg.rate);
         for (int k : rows) m_loan.lines[k]->rate = m_loan.lines[k]->contractRate = rate;
     }
     Recalculate(false);

@@ -1,5 +1,7 @@
 #include "recalc/dialogs/SumHistory.h"
 
+#include "common/TypedNumber.h"
+
 #include "common/Amount.h"
 #include "core/Settings.h"
 #include "gui/FileDialog.h"
@@ -146,7 +148,7 @@ void CSumHistory::OnChange() {
     if (rows.size() > 1) {
         CChangeRate dlg(this);
         if (dlg.DoModal() != IDOK) return;
-        const double rate = ParseRateText(dlg.rate);
+        const double rate = TypedRateValue(dlg.rate);
         for (int k : rows) trade.lines[k]->rate = trade.lines[k]->contractRate = rate;
         Recalculate(false);
         return;

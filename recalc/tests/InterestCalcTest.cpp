@@ -116,16 +116,7 @@ TEST(InterestCalc, OptionsComeFromTheApplication) {
     EXPECT_EQ(501, CCalcOptions().kabaraiRate);
 }
 
-TEST(InterestCalc, RateTextsRoundToHundredths) {
-    struct {
-        const char* text;
-        int code, hundredths;
-    } cases[] = {{"5", 501, 500}, {"5.1", 511, 510}, {"18.15", 1816, 1815}, {"6", 601, 600}, {"0", 1, 0},
-                 {"29.2", 2921, 2920}};
-    for (auto& c : cases) {
-        EXPECT_EQ(c.code, RateCodeFromText(c.text)) << c.text;
-        EXPECT_EQ(c.hundredths, RateHundredthsFromText(c.text)) << c.text;
-    }
+TEST(InterestCalc, RateTextsRoundToTenThousandths) {
     EXPECT_EQ(21.9, ParseRateText("21.9"));
     EXPECT_EQ(18.15, ParseRateText("18.15"));
     EXPECT_EQ(29.2, ParseRateText("29.2"));

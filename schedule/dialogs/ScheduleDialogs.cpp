@@ -188,6 +188,13 @@ void CScheduleItemDlg::OnOK() {
         AfxMessageBox("終了時刻が正しくありません", MB_OK);
         return;
     }
+    int lead = 0;
+    const CString refusal = m_values.alarm ? ReadAlarmLead(m_values.alarmLeadText, lead) : CString();
+    if (!refusal.IsEmpty()) {
+        AfxMessageBox(refusal, MB_OK);
+        if (CWnd* leads = GetDlgItem(IDC_ALARM_LEAD)) leads->SetFocus();
+        return;
+    }
     const int sel = m_colourPicker.GetCurSel();
     m_values.colour = sel >= 0 ? (COLORREF)m_colourPicker.GetItemData(sel) : 0;
     EndDialog(IDOK);

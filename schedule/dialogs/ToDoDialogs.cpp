@@ -20,7 +20,7 @@ namespace {
 constexpr DWORD kToDoTreeStyle = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP;
 const char* const kToDoUnitChoices[] = {"0", "1", "2", "3", "4", "5", "6", "8", "12", "16", "20", "24", "32"};
 const char* const kToDoStates[] = {"未着手", "着手待ち", "作業中", "作業完了"};
-// A task's units (15 minutes each) are every digit typed, within the 16 bits a task keeps them in.
+// A task's units (15 minutes each), a count within the 16 bits a task keeps them in.
 const CTypedNumber kToDoUnits{CTypedNumber::Digits, 1.0, false, 0, 0, SHRT_MAX};
 
 // The to-do list view's form: the list fills it.
@@ -249,7 +249,7 @@ void CToDoInfo::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_ASSIGNEE, m_strAssignee);
     DDX_CBString(pDX, IDC_UNITS, m_strUnits);
     if (pDX->m_bSaveAndValidate && !kToDoUnits.Fits(m_strUnits)) {
-        RefuseTypedNumber(GetDlgItem(IDC_UNITS));
+        RefuseTypedNumber(GetDlgItem(IDC_UNITS), kToDoUnits.Refusal(m_strUnits));
         pDX->Fail();
     }
 }

@@ -17,6 +17,26 @@ TEST(Alarms, LeadTextBothWays) {
         EXPECT_EQ(AlarmLeadFromText(c.text), c.lead);
     }
     EXPECT_EQ(AlarmLeadFromText("９０分前"), 90);
+    // Hours and minutes within what an item holds; anything else is refused, never read as another.
+    struct {
+        const char* text;
+        int lead;
+        const char* refusal;
+    } typed[] = {{"", 0, ""},
+                 {"15", 15, ""},
+                 {"３５７９１３９４時間前", 35791394 * 60, ""},
+                 {"35791395時間前", 0, "数値が大きすぎます"},
+                 {"999999999時間前", 0, "数値が大きすぎます"},
+                 {"99999999999分前", 0, "数値が大きすぎます"},
+                 {"1.5時間前", 0, "整数を入力してください。"},
+                 {"-5分前", 0, "正の整数を入力してください。"},
+                 {"1時間5分前", 0, "整数を入力してください。"},
+                 {"時間前", 0, "整数を入力してください。"}};
+    for (const auto& c : typed) {
+        int lead = -7;
+        EXPECT_EQ(ReadAlarmLead(c.text, lead), CString(c.refusal)) << CString(c.text);
+        EXPECT_EQ(lead, *c.refusal ? -7 : c.lead) << CString(c.text);
+    }
 }
 
 TEST(Alarms, AlarmMinutes) {

@@ -196,9 +196,9 @@ CString PetitionAmount(bool ticked, const CString& sourceText) { return ticked ?
 
 CString RecoverableAmount(const CString& value, const CString& minus1, const CString& minus2, bool negativeAllowed) {
     LONGLONG v = 0, a = 0, b = 0;
-    TryParseAmountText64(TypedNumberText(value), v);
-    TryParseAmountText64(TypedNumberText(minus1), a);
-    TryParseAmountText64(TypedNumberText(minus2), b);
+    kTypedYen64.Read(value, v);
+    kTypedYen64.Read(minus1, a);
+    kTypedYen64.Read(minus2, b);
     // In 128 bits: a difference no amount holds is written out as it is, and its field refuses it.
     const __int128 r = (__int128)v - a - b;
     if (r <= 0 && !negativeAllowed) return "0";

@@ -15,6 +15,9 @@ public:
     CCommonPage(UINT idd, CMenuCommon* host);
     // Stores the page into the case before the host lets it go (a tab change, the menu's store).
     virtual void StoreBeforeLeaving() {}
+    // Before the page is left for another tab: false after refusing, in its box, a figure the case
+    // cannot hold (the page stays with the text for correcting).
+    virtual bool FiguresFit() { return true; }
 
     CMenuCommon* m_pHost;
     CCust* m_pCust = nullptr;

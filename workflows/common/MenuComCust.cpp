@@ -250,10 +250,12 @@ void CMenuComCust::SaveToCase() {
     if (!m_pCust) return;
     if (m_hWnd) UpdateData(TRUE);
     m_fields.ToHalfWidth();
-    if (m_hWnd && !kTypedYen.Fits(m_fields.balance)) RefuseTypedNumber(GetDlgItem(IDC_BALANCE));
+    if (m_hWnd && !kTypedYen.Fits(m_fields.balance)) RefuseTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen.Refusal(m_fields.balance));
     m_fields.Store(*m_pCust);
     if (m_hWnd) UpdateData(FALSE);
 }
+
+bool CMenuComCust::FiguresFit() { return !m_hWnd || CheckTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen); }
 
 void CMenuComCust::EnableByCompany() {
     const bool company = IsDlgButtonChecked(IDC_COMPANY) != 0;

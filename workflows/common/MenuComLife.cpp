@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/Amount.h"
+#include "controls/InputEdits.h"
 #include "core/MessageBox.h"
 #include "model/Cust.h"
 #include "recalc/dialogs/HistoryDocuments.h"
@@ -108,33 +109,6 @@ CHouseholdTotals SumHousehold(const CCust& cust) {
         sums[2] += p.winterBonus;
     }
     return t;
-}
-
-bool ReadItemAmount(const char* text, int& value) {
-    const double d = std::trunc(ParseDecimal(text));
-    if (!(d >= (double)INT_MIN && d <= (double)INT_MAX)) return false;
-    value = (int)d;
-    return true;
-}
-
-// An amount the reader would take as 0 without a word ("abc", full-width digits) or a negative one
-// (it would lower the repayable amount) keeps the item dialog open.
-void CheckItemAmount(CDataExchange* pDX, int id, const CString& text, const char* label) {
-    bool digit = false, blank = true;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') digit = true;
-        if (c != ' ') blank = false;
-    }
-    const char* problem = nullptr;
-    if (!blank && !digit)
-        problem = "には金額を数字で入力してください。";
-    else if (digit && ParseDecimal(text) < 0)
-        problem = "にはマイナスの金額を入力できません。";
-    if (!problem) return;
-    pDX->PrepareEditCtrl(id);
-    AfxMessageBox(CString(label) + problem, MB_OK | MB_ICONEXCLAMATION);
-    pDX->Fail();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,16 +238,13 @@ bool CMenuComLife::EditItem(CRecPay& item, bool income, bool empty) {
         dlg.m_summer = FormatAmountInt(item.summerBonus);
         dlg.m_winter = FormatAmountInt(item.winterBonus);
     }
-    for (;;) {
-        if (dlg.DoModal() != IDOK) return false;
-        int m = 0, s = 0, w = 0;
-        if (ReadItemAmount(dlg.m_monthly, m) && ReadItemAmount(dlg.m_summer, s) && ReadItemAmount(dlg.m_winter, w)) {
-            item.name = dlg.m_name;
-            item.monthly = m, item.summerBonus = s, item.winterBonus = w;
-            return true;
-        }
-        AfxMessageBox("金額が大きすぎます。入力し直してください");
-    }
+    // The dialog refused what an item cannot hold.
+    if (dlg.DoModal() != IDOK) return false;
+    item.name = dlg.m_name;
+    item.monthly = kTypedYenPositive.Value(dlg.m_monthly);
+    item.summerBonus = kTypedYenPositive.Value(dlg.m_summer);
+    item.winterBonus = kTypedYenPositive.Value(dlg.m_winter);
+    return true;
 }
 
 void CMenuComLife::OnEdit() {
@@ -404,12 +375,10 @@ CIncome::CIncome(CWnd* parent, UINT idd) : CDialog(idd, parent) {}
 void CIncome::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_CBString(pDX, IDC_NAME, m_name);
-    DDX_Text(pDX, IDC_MONTHLY, m_monthly);
-    if (pDX->m_bSaveAndValidate) CheckItemAmount(pDX, IDC_MONTHLY, m_monthly, "月々");
-    DDX_Text(pDX, IDC_SUMMER, m_summer);
-    if (pDX->m_bSaveAndValidate) CheckItemAmount(pDX, IDC_SUMMER, m_summer, "夏期ボーナス時");
-    DDX_Text(pDX, IDC_WINTER, m_winter);
-    if (pDX->m_bSaveAndValidate) CheckItemAmount(pDX, IDC_WINTER, m_winter, "冬期ボーナス時");
+    // A negative amount would lower the repayable amount: no item holds one.
+    DDX_TypedNumber(pDX, IDC_MONTHLY, m_monthly, kTypedYenPositive);
+    DDX_TypedNumber(pDX, IDC_SUMMER, m_summer, kTypedYenPositive);
+    DDX_TypedNumber(pDX, IDC_WINTER, m_winter, kTypedYenPositive);
 }
 
 BOOL CIncome::OnInitDialog() {

@@ -79,8 +79,5 @@ struct CHouseholdTotals {
     LONGLONG expense[3] = {0, 0, 0};
 };
 CHouseholdTotals SumHousehold(const CCust& cust);
-// Reads an item amount as typed (thousands commas, a minus, a fraction dropped); false when it
-// does not fit an int.
-bool ReadItemAmount(const char* text, int& value);
 // Seeds an empty item list from the office's income and expense item names.
 void SeedHousehold(CCust& cust, const CString& incomeText, const CString& expenseText);

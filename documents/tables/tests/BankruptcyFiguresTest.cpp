@@ -1,6 +1,8 @@
 // The 破産財産の sums and the 破産債権の totals.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "TablesFixture.h"
 #include "common/Amount.h"
 #include "documents/tables/BankruptcyAssets.h"
@@ -115,6 +117,19 @@ TEST_F(BankruptcyFiguresTest, EightyEightSumsWorkedByHand) {
         EXPECT_EQ(ReplaceBankruptcyAssetKeyword(engine, other, value, &cust), TableResult::notMine) << other;
         EXPECT_EQ(value, "前");
     }
+}
+
+// Two assets of the largest amount the inventory holds: their sum is written out whole, never wrapped
+// below zero; three values of one item the same.
+TEST_F(BankruptcyFiguresTest, SumsBeyondEveryAmountAreWrittenWhole) {
+    CStockItem2::BuildNewInventory(cust.stockItems);
+    AddAsset(cust, 11, "土地", LLONG_MAX, 0);
+    AddAsset(cust, 11, "建物", LLONG_MAX, 0);
+    EXPECT_EQ(Asset("簿価不動産"), CString("18,446,744,073,709,551,614"));
+    AddAsset(cust, 30, "過払金", 0, LLONG_MAX, LLONG_MAX, 0, LLONG_MAX);
+    EXPECT_EQ(Asset("評価過払金"), CString("27,670,116,110,564,327,421"));
+    for (const char* name : {"甲", "乙", "丙"}) AddAsset(cust, 24, name, -LLONG_MAX, 0);
+    EXPECT_EQ(Asset("簿価貸付金"), CString("-27,670,116,110,564,327,421"));
 }
 
 TEST_F(BankruptcyFiguresTest, AssetEdgeCases) {

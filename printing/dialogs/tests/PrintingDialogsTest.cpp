@@ -220,6 +220,60 @@ TEST_F(PrintingDialogs, SheetButtonsAndChecks) {
     EXPECT_EQ(saved[1]->templateFile, "LABEL.rtf");
 }
 
+// A label sheet's sizes and the word processor's wait as a clerk may type them: letters, a sign or a
+// fraction of a second are refused in the definition with one message and the text kept; full-width
+// digits are read as the number typed.
+TEST_F(PrintingDialogs, PaperDefinitionRefusesWhatItsSizesCannotHold) {
+    struct {
+        int id;
+        bool viaWord;
+        const char* typed;
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {CPaperDefine::IDC_WIDTH, false, "8o.5", "数値を入力してください。"},
+        {CPaperDefine::IDC_HEIGHT, false, "-42", "数値を入力してください。"},
+        {CPaperDefine::IDC_GAP, false, "1e3", "数値を入力してください。"},
+        {CPaperDefine::IDC_WIDTH, false, "９０．５", nullptr},
+        {CPaperDefine::IDC_WAIT, true, "abc", "整数を入力してください。"},
+        {CPaperDefine::IDC_WAIT, true, "1.5", "整数を入力してください。"},
+        {CPaperDefine::IDC_WAIT, true, "-3", "正の整数を入力してください。"},
+        {CPaperDefine::IDC_WAIT, true, "９", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        CPaperDefine dlg;
+        CLabel sheet;
+        sheet.name = "A4";
+        sheet.width = 83.8, sheet.height = 42.3;
+        sheet.templateFile = "LABEL.rtf";
+        dlg.FromSheet(sheet, 3);
+        Ui().OnDialog(CPaperDefine::IDD, [&](CDialogDriver& p) {
+            if (c.viaWord) p.Check(CPaperDefine::IDC_VIA_WORD);
+            p.SetText(c.id, c.typed);
+            p.Click(IDOK);
+            if (!c.refusal) return;
+            EXPECT_FALSE(p.Dialog().IsEnded());
+            EXPECT_EQ(p.Text(c.id), CString(c.typed));
+            p.Click(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), c.refusal ? IDCANCEL : IDOK);
+        if (c.refusal) {
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.refusal));
+            continue;
+        }
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+        CLabel out;
+        dlg.ToSheet(out);
+        if (c.viaWord) {
+            EXPECT_EQ(dlg.m_nWait, 9);
+        } else {
+            EXPECT_EQ(out.width, 90.5);
+        }
+    }
+}
+
 TEST_F(PrintingDialogs, EmptySheetListClosesWithoutPrinting) {
     CCust cust;
     AddClaim(cust, 1);

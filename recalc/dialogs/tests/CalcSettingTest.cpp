@@ -118,3 +118,51 @@ TEST(CalcOption, RatesStoreToTheNearestHundredth) {
         EXPECT_TRUE(sign);
     }
 }
+
+// What neither rate can hold (letters, a sign, a number too large) is refused in the box, the text
+// kept, and Cancel stores nothing; full-width digits read as the digits they are.
+TEST(CalcOption, RatesTheOptionsCannotHoldAreRefusedInTheBox) {
+    struct {
+        int id;
+        const char* typed;
+        const char* refusal;  // nullptr: stored
+        int rate, code;
+    } cases[] = {
+        {CCalcOption::IDC_DEFAULT_RATE, "99999999999999", "数値が大きすぎます", 0, 0},
+        {CCalcOption::IDC_OVERPAY_RATE, "99999999999999", "数値が大きすぎます", 0, 0},
+        {CCalcOption::IDC_DEFAULT_RATE, "abc", "数値を入力してください。", 0, 0},
+        {CCalcOption::IDC_OVERPAY_RATE, "5%", "数値を入力してください。", 0, 0},
+        {CCalcOption::IDC_DEFAULT_RATE, "-18", "数値を入力してください。", 0, 0},
+        {CCalcOption::IDC_DEFAULT_RATE, "２９．２", nullptr, 2920, 501},
+        {CCalcOption::IDC_OVERPAY_RATE, " ５ ", nullptr, 1800, 501},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CUiDriver::Instance().Reset();
+        CCalcOption dlg;
+        dlg.Load(0, 1800, 501, false);
+        CUiDriver::Instance().OnDialog(CCalcOption::IDD, [&](CDialogDriver& d) {
+            d.SetText(c.id, c.typed);
+            d.Click(IDOK);
+            if (!c.refusal) return;
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            EXPECT_EQ(d.Text(c.id), CString(c.typed));
+            d.Click(IDCANCEL);
+        });
+        const INT_PTR answer = dlg.DoModal();
+        if (c.refusal) {
+            EXPECT_EQ(IDCANCEL, answer);
+            ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+            EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, CString(c.refusal));
+            continue;
+        }
+        ASSERT_EQ(IDOK, answer);
+        EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+        DWORD flags = 0;
+        int rate = 0, code = 0;
+        bool sign = false;
+        dlg.Store(flags, rate, code, sign);
+        EXPECT_EQ(c.rate, rate);
+        EXPECT_EQ(c.code, code);
+    }
+}

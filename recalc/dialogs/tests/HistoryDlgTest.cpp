@@ -87,7 +87,7 @@ bool Red(CFlxGrid& g, int r, int c) {
     g.SetRow(r), g.SetCol(c);
     return g.GetCell()->foreColor == RGB(255, 0, 0);
 }
-void Select(CFlxGrid& g, std::initializer_list<int> historyRows) {
+void Select(CFlxGrid& g, const std::vector<int>& historyRows) {
     for (int i = 0; i < g.GetItemCount(); ++i) g.SetItemState(i, 0, LVIS_SELECTED);
     for (int k : historyRows) g.SetItemState(k, LVIS_SELECTED, LVIS_SELECTED);
 }
@@ -273,6 +273,62 @@ TEST_F(Fixture, BulkChangesOfSeveralRows) {
         EXPECT_EQ(21.9, loan->lines[3]->contractRate);
         EXPECT_EQ(18.0, loan->lines[1]->rate);
         EXPECT_EQ(CString("10,000"), Cell(g, 2, 2));
+        d.Click(IDCANCEL);
+    });
+}
+
+// The bulk change's rate, in both boxes: letters, nothing where a rate is asked, a sign or a rate no
+// row can hold are refused in the box with the text kept, and Cancel leaves every row's rate;
+// full-width digits read as the digits they are.
+TEST_F(Fixture, BulkRateTheRowsCannotHoldIsRefusedInTheBox) {
+    Overpaid(3);
+    Run([&](CHistory& h, CDialogDriver& d) {
+        CFlxGrid& g = h.Grid();
+        struct {
+            std::vector<int> rows;
+            UINT box;
+            int edit;
+            const char* typed;
+            const char* refusal;  // nullptr: taken
+            double rate;
+        } cases[] = {
+            {{1, 2}, CChangeTori::IDD, CChangeTori::IDC_RATE, "abc", "数値を入力してください。", 0},
+            {{1, 2}, CChangeTori::IDD, CChangeTori::IDC_RATE, "1e14", "数値を入力してください。", 0},
+            {{1, 2}, CChangeTori::IDD, CChangeTori::IDC_RATE, "99999999999999", "数値が大きすぎます", 0},
+            {{1, 2}, CChangeTori::IDD, CChangeTori::IDC_RATE, "-15", "数値を入力してください。", 0},
+            {{0, 3}, CChangeRate::IDD, CChangeRate::IDC_RATE, "abc", "数値を入力してください。", 0},
+            {{0, 3}, CChangeRate::IDD, CChangeRate::IDC_RATE, "", "数値を入力してください。", 0},
+            {{0, 3}, CChangeRate::IDD, CChangeRate::IDC_RATE, "1e14", "数値を入力してください。", 0},
+            {{0, 3}, CChangeRate::IDD, CChangeRate::IDC_RATE, "99999999999999", "数値が大きすぎます", 0},
+            {{0, 3}, CChangeRate::IDD, CChangeRate::IDC_RATE, "１５", nullptr, 15.0},
+            {{1, 2}, CChangeTori::IDD, CChangeTori::IDC_RATE, "　２１．９ ", nullptr, 21.9},
+        };
+        for (auto& c : cases) {
+            SCOPED_TRACE(CString(c.typed));
+            CUiDriver::Instance().Reset();
+            std::vector<double> before;
+            for (int k : c.rows) before.push_back(loan->lines[k]->rate);
+            Select(g, c.rows);
+            CUiDriver::Instance().OnDialog(c.box, [&](CDialogDriver& t) {
+                t.SetText(c.edit, c.typed);
+                t.Click(IDOK);
+                if (!c.refusal) return;
+                EXPECT_FALSE(t.Dialog().IsEnded());
+                EXPECT_EQ(t.Text(c.edit), CString(c.typed));
+                t.Click(IDCANCEL);
+            });
+            d.Click(CHistory::IDC_CHANGE);
+            for (size_t i = 0; i < c.rows.size(); ++i) {
+                EXPECT_EQ(loan->lines[c.rows[i]]->rate, c.refusal ? before[i] : c.rate);
+                EXPECT_EQ(loan->lines[c.rows[i]]->contractRate, c.refusal ? before[i] : c.rate);
+            }
+            if (c.refusal) {
+                ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+                EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, CString(c.refusal));
+            } else {
+                EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+            }
+        }
         d.Click(IDCANCEL);
     });
 }

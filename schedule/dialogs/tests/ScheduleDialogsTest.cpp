@@ -204,6 +204,57 @@ TEST_F(ScheduleGuiTest, RepeatDialogMovesAWeeklyItemToItsWeekday) {
     EXPECT_EQ(dateText, FormatDateTime(At(2024, 3, 4), 1));
 }
 
+// An alarm's lead as a clerk may type it: a lead no item can hold, letters, a sign or a fraction of
+// an hour are refused in the dialog with one message and the text kept, and Cancel adds nothing; a
+// lead in full-width digits is stored as typed.
+TEST_F(ScheduleGuiTest, AlarmLeadsTheItemCannotHoldAreRefusedInTheDialog) {
+    struct {
+        const char* typed;
+        const char* refusal;  // nullptr: stored
+        int lead;
+    } cases[] = {
+        {"999999999時間前", "数値が大きすぎます", 0},
+        {"99999999999分前", "数値が大きすぎます", 0},
+        {"1.5時間前", "整数を入力してください。", 0},
+        {"-5分前", "正の整数を入力してください。", 0},
+        {"abc", "整数を入力してください。", 0},
+        {"5分後", "整数を入力してください。", 0},
+        {"３５７９１３９４時間前", nullptr, 35791394 * 60},
+        {" ４５分前 ", nullptr, 45},
+        {"２時間前", nullptr, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.typed));
+        CUiDriver& ui = CUiDriver::Instance();
+        ui.Reset();
+        const size_t before = frame->m_store.Items().size();
+        ui.OnDialog(136, [&](CDialogDriver& d) {
+            d.SetText(1001, "打合せ");
+            d.SetText(1005, "13:00");
+            d.SetText(1006, "14:00");
+            d.Check(1013);
+            d.SetText(1014, c.typed);
+            d.Click(IDOK);
+            if (!c.refusal) return;
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            EXPECT_EQ(d.Text(1014), CString(c.typed));
+            d.Click(IDCANCEL);
+        });
+        frame->m_store.m_nCurCellId = -1;
+        const bool added = NewScheduleItem(frame->m_store, At(2024, 3, 20), frame->Ui());
+        if (c.refusal) {
+            EXPECT_FALSE(added);
+            EXPECT_EQ(frame->m_store.Items().size(), before);
+            ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+            EXPECT_EQ(ui.MessageBoxes()[0].text, CString(c.refusal));
+            continue;
+        }
+        EXPECT_TRUE(ui.MessageBoxes().empty()) << CString(ui.LastMessageBoxText());
+        ASSERT_EQ(frame->m_store.Items().size(), before + 1);
+        EXPECT_EQ(frame->m_store.Items().back()->m_nAlarmLead, c.lead);
+    }
+}
+
 TEST_F(ScheduleGuiTest, MonthViewShowsTheMonthAndSteps) {
     SampleMonth();
     // The calendar in a frame of its own, as the program shows it: the month bar docks on the frame.

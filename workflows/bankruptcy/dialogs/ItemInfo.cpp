@@ -49,7 +49,7 @@ const TextField kTextFields[20] = {
 bool RefusedAmount(CWnd* dlg, const CString* texts) {
     for (int i = 0; i < 20; ++i)
         if (kTextFields[i].amount && !kTypedYen.Fits(texts[i])) {
-            RefuseTypedNumber(dlg->GetDlgItem(kTextFields[i].id));
+            RefuseTypedNumber(dlg->GetDlgItem(kTextFields[i].id), kTypedYen.Refusal(texts[i]));
             return true;
         }
     return false;

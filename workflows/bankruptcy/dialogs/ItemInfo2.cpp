@@ -401,7 +401,7 @@ bool CItemPage::AmountsFit() {
     if (m_hWnd) UpdateData(TRUE);
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].kind == fAmount && !kTypedYen.Fits(m_values[i])) {
-            RefuseTypedNumber(GetDlgItem(m_fields[i].id));
+            RefuseTypedNumber(GetDlgItem(m_fields[i].id), kTypedYen.Refusal(m_values[i]));
             return false;
         }
     return true;
@@ -539,9 +539,9 @@ void CItemTax::AfterStore() {
 
 void CItemTax::OnEstateKillFocus() {
     UpdateData(TRUE);
+    // Read as OK reads them; an amount OK will refuse works out nothing.
     int total = 0, estate = 0;
-    TryParseAmountText(Value(IDC_TOTAL), total);
-    TryParseAmountText(Value(IDC_ESTATE), estate);
+    if (!kTypedYen.Read(Value(IDC_TOTAL), total) || !kTypedYen.Read(Value(IDC_ESTATE), estate)) return;
     Value(IDC_PRIORITY) = FormatAmount((LONGLONG)total - estate);
     UpdateData(FALSE);
 }

@@ -34,6 +34,8 @@ const ZaiGroup kZaiGroups[] = {
     {465, "いずれかを記入", 1128, 1130},
 };
 
+// An amount of the inventory: yen within the 64 bits it keeps.
+const CTypedNumber& kAssetAmount = kTypedYen64;
 constexpr int kZaiWidth = 420;
 constexpr int kGroupCaption = 11, kGroupBottom = 5, kGroupIndent = 6;
 
@@ -225,11 +227,11 @@ void CZaiDialog::OnOK() {
     amounts.push_back({kAssetFree, "金額："});
     // Each amount as the clerk typed it (full-width digits too), within the 64 bits the inventory
     // keeps; one beyond them is refused where it was typed.
-    const CTypedNumber assetAmount{CTypedNumber::Amount, 1.0, false, 0, LLONG_MIN, LLONG_MAX};
+    const CTypedNumber& assetAmount = kAssetAmount;
     for (const auto& [id, label] : amounts) {
         LONGLONG value = 0;
         if (!assetAmount.Read(Text(id), value)) {
-            RefuseTypedNumber(GetDlgItem(id));
+            RefuseTypedNumber(GetDlgItem(id), assetAmount.Refusal(Text(id)));
             return;
         }
         if (value >= 0) continue;
@@ -254,14 +256,22 @@ void CZaiDialog::OnPetitionClicked() {
     UpdateData(FALSE);
 }
 
+bool CZaiDialog::AmountsRead(std::initializer_list<int> ids) {
+    for (int id : ids)
+        if (!kAssetAmount.Fits(Text(id))) return false;
+    return true;
+}
+
 void CZaiDialog::OnSecuredClaimKillFocus() {
     UpdateData(TRUE);
+    if (!AmountsRead({1289, 1615})) return;  // OK refuses it
     Text(1290) = RecoverableAmount(Text(1289), Text(1615), CString(), false);
     UpdateData(FALSE);
 }
 
 void CZaiDialog::OnArrearsKillFocus() {
     UpdateData(TRUE);
+    if (!AmountsRead({1289, 1615}) || (m_form.idd == 351 && !AmountsRead({1646}))) return;
     Text(1290) = RecoverableAmount(Text(1289), Text(1615), m_form.idd == 351 ? Text(1646) : CString(), false);
     UpdateData(FALSE);
 }
@@ -269,7 +279,7 @@ void CZaiDialog::OnArrearsKillFocus() {
 void CZaiDialog::OnRestorationKillFocus() {
     UpdateData(TRUE);
     LONGLONG value = 0;
-    TryParseAmountText64(Text(1289), value);
+    if (!AmountsRead({1615, 1646}) || !kAssetAmount.Read(Text(1289), value)) return;
     Text(1290) = value > 0 ? RecoverableAmount(Text(1289), Text(1615), Text(1646), true) : CString("0");
     UpdateData(FALSE);
 }

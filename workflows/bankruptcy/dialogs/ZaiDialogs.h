@@ -2,6 +2,8 @@
 // workflows/bankruptcy/AssetKinds.h; each carries the free-property block (申立, 金額).
 #pragma once
 
+#include <initializer_list>
+
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,8 @@ protected:
     afx_msg void OnSecuredClaimKillFocus();
     afx_msg void OnArrearsKillFocus();
     afx_msg void OnRestorationKillFocus();
+    // Whether each of the amounts reads as OK reads it (the worked-out amount waits for them).
+    bool AmountsRead(std::initializer_list<int> ids);
     afx_msg void OnPostcodeKillFocus();
     afx_msg void OnPostcodeButton();
     afx_msg void OnAddressButton();

@@ -284,6 +284,34 @@ TEST_F(DebtorPage, ABalanceTheCaseCannotHoldIsRefusedInItsBox) {
     }
 }
 
+// A balance the case cannot hold keeps the page when another tab is chosen: one message, the tab and
+// the text stay for correcting, the balance held stays; corrected, the tab changes and it is stored.
+TEST_F(DebtorPage, ABalanceTheCaseCannotHoldKeepsThePageOnATabChange) {
+    CCust cust;
+    cust.depositBalance = 77;
+    Open(cust);
+    const char* const cases[][2] = {
+        {"abc", "整数を入力してください。"}, {"99999999999999", "数値が大きすぎます"}, {"1,000.5", "整数を入力してください。"}};
+    for (const auto& [typed, refusal] : cases) {
+        SCOPED_TRACE(typed);
+        CUiDriver::Instance().Reset();
+        CDialogDriver d(*host->CurrentPage());
+        d.SetText(CMenuComCust::IDC_BALANCE, typed);
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+        EXPECT_EQ(host->CurrentTab(), 0);
+        ASSERT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+        EXPECT_EQ(CUiDriver::Instance().MessageBoxes()[0].text, CString(refusal));
+        EXPECT_EQ(CDialogDriver(*host->CurrentPage()).Text(CMenuComCust::IDC_BALANCE), CString(typed));
+        EXPECT_EQ(cust.depositBalance, 77);
+    }
+    CUiDriver::Instance().Reset();
+    CDialogDriver(*host->CurrentPage()).SetText(CMenuComCust::IDC_BALANCE, "１２，３４５");
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+    EXPECT_EQ(host->CurrentTab(), 1);
+    EXPECT_EQ(cust.depositBalance, 12345);
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty());
+}
+
 TEST_F(DebtorPage, MarkNoneClearsTheBitAndAnEmptyAcceptanceDateComesFromTheClaims) {
     CCust cust;
     cust.flags |= CCust::flagCheckMark;

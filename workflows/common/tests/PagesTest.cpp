@@ -65,23 +65,27 @@ TEST_F(Pages, HouseholdSeedsANewCaseAndStoresTheAmountsOfTheListAsItIs) {
     EXPECT_EQ(page.ExpenseRow(), 8);
     EXPECT_FALSE(cust.IsModified());
 
-    // Amounts as typed: commas, a fraction dropped; a negative amount or one without digits is
-    // refused and the dialog stays open.
+    // Amounts as typed: commas, full-width digits and spaces; a negative amount, letters, a fraction of
+    // a yen or an amount too large is refused with one message and the dialog stays open with it.
     CUiDriver::Instance().OnDialog(CIncome::IDD, [](CDialogDriver& d) {
         EXPECT_EQ(d.Caption(), "収入の詳細");
         d.SetText(CIncome::IDC_NAME, "年金");
-        d.SetText(CIncome::IDC_MONTHLY, "120,000.7");
+        d.SetText(CIncome::IDC_MONTHLY, " １２０，０００ ");
         d.SetText(CIncome::IDC_WINTER, "0");
-        const char* refused[][2] = {{"-100,000", "夏期ボーナス時にはマイナスの金額を入力できません。"},
-                                    {"abc", "夏期ボーナス時には金額を数字で入力してください。"},
-                                    {"５", "夏期ボーナス時には金額を数字で入力してください。"}};
+        const char* refused[][2] = {{"-100,000", "正の整数を入力してください。"},
+                                    {"abc", "整数を入力してください。"},
+                                    {"5.7", "整数を入力してください。"},
+                                    {"99999999999999", "数値が大きすぎます"}};
         for (const auto& r : refused) {
+            const size_t boxes = CUiDriver::Instance().MessageBoxes().size();
             d.SetText(CIncome::IDC_SUMMER, r[0]);
             d.Click(IDOK);
+            EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), boxes + 1) << r[0];
             EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), r[1]) << r[0];
             EXPECT_FALSE(d.Dialog().IsEnded()) << r[0];
+            EXPECT_EQ(d.Text(CIncome::IDC_SUMMER), CString(r[0]));
         }
-        d.SetText(CIncome::IDC_SUMMER, "5");
+        d.SetText(CIncome::IDC_SUMMER, "５");
         d.Click(IDOK);
     });
     CDialogDriver(page).Click(CMenuComLife::IDC_ADD_INCOME);

@@ -143,7 +143,9 @@ CString LoanText(CWnd* w, int id) {
     return s;
 }
 
-// Counts, days and months are every digit typed joined, within the 16 bits the loan keeps them in.
+// The day the loan is paid each month; the page shows 0 for none.
+const CTypedNumber kPayDay{CTypedNumber::Digits, 1.0, false, 0, 0, 31, true};
+// Counts, within the 16 bits the loan keeps them in.
 const CTypedNumber kLoanShort{CTypedNumber::Digits, 1.0, false, 0, 0, SHRT_MAX};
 
 // The figures of a page as typed; the first one the loan cannot hold is remembered for the page to
@@ -153,29 +155,36 @@ public:
     explicit CLoanFigures(CWnd* page) : m_page(page) {}
     int Amount(int id) { return Read(id, kTypedYen); }
     short Short(int id) { return (short)Read(id, kLoanShort); }
+    // A day of a month or a month of a year, 0 while the box is left empty.
+    short Calendar(int id, const CTypedNumber& kind) {
+        return TypedNumberText(LoanText(m_page, id)).Trim().IsEmpty() ? 0 : (short)Read(id, kind);
+    }
     double Rate(int id) {
         double v = 0;
-        if (!ReadTypedDecimal(LoanText(m_page, id), v)) Refuse(id);
+        if (!ReadTypedDecimal(LoanText(m_page, id), v)) Refuse(id, TypedDecimalRefusal(LoanText(m_page, id)));
         return v;
     }
     // False after refusing the first figure that did not fit, where it was typed.
     bool AllFit() const {
         if (!m_refused) return true;
-        RefuseTypedNumber(m_page->GetDlgItem(m_refused));
+        RefuseTypedNumber(m_page->GetDlgItem(m_refused), m_refusal);
         return false;
     }
 
 private:
     int Read(int id, const CTypedNumber& rule) {
         int v = 0;
-        if (!rule.Read(LoanText(m_page, id), v)) Refuse(id);
+        if (!rule.Read(LoanText(m_page, id), v)) Refuse(id, rule.Refusal(LoanText(m_page, id)));
         return v;
     }
-    void Refuse(int id) {
-        if (!m_refused) m_refused = id;
+    void Refuse(int id, const CString& refusal) {
+        if (m_refused) return;
+        m_refused = id;
+        m_refusal = refusal;
     }
     CWnd* m_page;
     int m_refused = 0;
+    CString m_refusal;
 };
 
 // The page's figures read by read into a copy of the loan, kept only when every one fits; false after
@@ -296,10 +305,10 @@ bool CLoanPage1::StorePage() {
         h.BukkenNumber = f.Short(IDC_PROPERTY_NO);
         h.TeitouNumber = f.Short(IDC_MORTGAGE_NO);
         h.RepayOnMonthBefore = f.Amount(IDC_MONTHLY);
-        h.PayDay = f.Short(IDC_PAY_DAY);
+        h.PayDay = f.Calendar(IDC_PAY_DAY, kPayDay);
         h.RepayOnBonusBefore = f.Amount(IDC_BONUS);
-        h.MonthOfSummerBonus = f.Short(IDC_BONUS_MONTH1);
-        h.MonthOfWinterBonus = f.Short(IDC_BONUS_MONTH2);
+        h.MonthOfSummerBonus = f.Calendar(IDC_BONUS_MONTH1, kTypedMonth);
+        h.MonthOfWinterBonus = f.Calendar(IDC_BONUS_MONTH2, kTypedMonth);
         h.Rate = f.Rate(IDC_RATE);
         h.SongaiRate = f.Rate(IDC_DAMAGES_RATE);
         h.Zandaka = f.Amount(IDC_BALANCE);

@@ -190,7 +190,7 @@ void CReschePlanInit::OnSelectionChange() {
 void CReschePlanInit::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (!kPeriodDigits.Read(m_strPeriod, m_nPeriod)) {
-        RefuseTypedNumber(GetDlgItem(IDC_PERIOD));
+        RefuseTypedNumber(GetDlgItem(IDC_PERIOD), kPeriodDigits.Refusal(m_strPeriod));
         return;
     }
     const int count = std::min(m_list.GetSelCount(), 10000);

@@ -163,7 +163,8 @@ void CRescheInit::OnOK() {
                         : !kTypedYen.Read(FieldText(this, IDC_AMOUNT), amount) ? IDC_AMOUNT
                                                                                : 0;
     if (refused) {
-        RefuseTypedNumber(GetDlgItem(refused));
+        const CString typed = FieldText(this, refused);
+        RefuseTypedNumber(GetDlgItem(refused), refused == IDC_RATIO ? TypedDecimalRefusal(typed) : kTypedYen.Refusal(typed));
         return;
     }
     CResche& r = m_cust.Reschedule;

@@ -439,7 +439,7 @@ void CSeisanEstate::OnOK() {
         CString text;
         GetDlgItemText(id, text);
         if (!kTypedYen.Read(text, *value)) {
-            RefuseTypedNumber(GetDlgItem(id));
+            RefuseTypedNumber(GetDlgItem(id), kTypedYen.Refusal(text));
             return;
         }
     }

@@ -467,7 +467,7 @@ void CArbDetail::OnOK() {
     for (auto [id, text] : {std::pair<int, CString*>{IDC_STAMP, &m_strStamp}, {IDC_PRINCIPAL, &m_strPrincipal},
                             {IDC_INTEREST, &m_strInterest}, {IDC_TOTAL, &m_strTotal}})
         if (!kTypedYen.Fits(*text)) {
-            RefuseTypedNumber(GetDlgItem(id));
+            RefuseTypedNumber(GetDlgItem(id), kTypedYen.Refusal(*text));
             return;
         }
     if (!m_strCourt.IsEmpty()) {

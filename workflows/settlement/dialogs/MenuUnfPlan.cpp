@@ -558,8 +558,8 @@ void CMenuUnfPlan::EditStartMonth(int col) {
     dlg.m_strMonth.Format("%d", shown->startMonth);
     if (dlg.DoModal() == IDOK) {
         int year = shown->startYear;
-        if (!ParsePlanYear(dlg.m_strYear, year)) AfxMessageBox("年の指定に誤りがあります");
-        const int month = std::clamp(ParseDigits(dlg.m_strMonth), 1, 12);
+        ParsePlanYear(dlg.m_strYear, year);  // the editor refused a year that is none
+        const int month = kTypedMonth.Value(dlg.m_strMonth);
         for (INT_PTR i = 0; i < m_pCust->PlanList.GetSize(); ++i) {
             CHensaiPlan& p = *m_pCust->PlanList[i];
             if (plan ? &p != plan : p.state != CHensaiPlan::stateNotSettled) continue;

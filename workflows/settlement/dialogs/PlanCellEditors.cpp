@@ -1,5 +1,8 @@
 #include "workflows/settlement/dialogs/PlanCellEditors.h"
 
+#include "common/EraDate.h"
+#include "controls/InputEdits.h"
+
 namespace {
 
 namespace {
@@ -51,7 +54,7 @@ void CRepayMonth::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_NEW, m_editNew);
     DDX_Text(pDX, IDC_PROMPT, m_strPrompt);
     DDX_Text(pDX, IDC_CURRENT, m_strCurrent);
-    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew);
+    DDX_TypedNumber(pDX, IDC_NEW, m_strNew, m_nNew, kTypedYenPositive);
     DDX_Text(pDX, IDC_NEW_LABEL, m_strNewLabel);
 }
 
@@ -64,7 +67,8 @@ CRepayTimes::CRepayTimes(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CRepayTimes::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_TIMES, m_nTimes);
+    CString times = CString::Printf("%d", m_nTimes);
+    DDX_TypedNumber(pDX, IDC_TIMES, times, m_nTimes, kTypedCount);
 }
 
 CPlanYYMM::CPlanYYMM(CWnd* parent) : CDialog(IDD, parent) {}
@@ -85,14 +89,28 @@ void CPlanYYMM::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MONTH, m_comboMonth);
     DDX_Text(pDX, IDC_YEAR, m_strYear);
-    DDX_CBString(pDX, IDC_MONTH, m_strMonth);
+    // A year that is none is refused here, before a plan is moved to it.
+    int year = 0;
+    if (pDX->m_bSaveAndValidate && !ParsePlanYear(m_strYear, year)) {
+        AfxMessageBox("年の指定に誤りがあります", MB_OK);
+        pDX->PrepareEditCtrl(IDC_YEAR);
+        pDX->Fail();
+    }
+    CString month = m_strMonth;
+    DDX_CBString(pDX, IDC_MONTH, month);
+    if (pDX->m_bSaveAndValidate && !kTypedMonth.Fits(month)) {
+        AfxMessageBox(kTypedMonth.Refusal(month), MB_OK);
+        pDX->PrepareCtrl(IDC_MONTH);
+        pDX->Fail();
+    }
+    m_strMonth = month;
 }
 
 CPlanMoney::CPlanMoney(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CPlanMoney::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount);
+    DDX_TypedNumber(pDX, IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive);
     DDX_Check(pDX, IDC_LATER, m_bLater);
 }
 

@@ -275,6 +275,42 @@ TEST_F(ClaimDialogs, LabourPageWindowTintAndOrder) {
     EXPECT_EQ(item.priorityPart, 100000);
 }
 
+// The priority part is worked out from the two amounts as the page reads them when OK is pressed:
+// full-width digits and spaces as typed, and nothing from an amount the page will refuse.
+TEST_F(ClaimDialogs, TaxPriorityPartReadsTheAmountsAsTheirBoxes) {
+    CItem& item = *cust.Bankruptcy.debtItems[0];
+    item.claimClass = 1;
+    item.subject = 1;
+    struct {
+        const char* total;
+        const char* estate;
+        const char* priority;  // as shown once the estate part is left
+    } cases[] = {
+        {" 100,000", "30,000", "70,000"},
+        {"１００，０００", "３０，０００", "70,000"},
+        {"100,000", "　３０，０００ ", "70,000"},
+        {"99999999999999", "60,000", "5,000"},
+        {"100,000", "abc", "5,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.total) + " / " + c.estate);
+        Ui().Reset();
+        Ui().OnDialog(CItemInfo2::IDD, [&](CDialogDriver& d) {
+            auto& dlg = static_cast<CItemInfo2&>(d.Dialog());
+            CDialogDriver tax(*dlg.m_pPage);
+            tax.SetText(CItemTax::IDC_PRIORITY, "5,000");
+            tax.SetText(CItemTax::IDC_TOTAL, c.total);
+            tax.SetText(CItemTax::IDC_ESTATE, c.estate);
+            dlg.m_pPage->SendMessage(WM_COMMAND, MAKEWPARAM(CItemTax::IDC_ESTATE, EN_KILLFOCUS), 0);
+            EXPECT_EQ(tax.Text(CItemTax::IDC_PRIORITY), CString(c.priority));
+            d.Click(IDCANCEL);
+        });
+        CItemInfo2 dlg(item, cust);
+        dlg.DoModal();
+        EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+    }
+}
+
 TEST_F(ClaimDialogs, TaxAndOtherParts) {
     CItem& item = *cust.Bankruptcy.debtItems[0];
     item.claimClass = 1;

@@ -850,12 +850,16 @@ TEST_F(BillingPages, ScheduleStartYearAsTyped) {
         const char* message;
     };
     const Case cases[] = {{"令和7", "4", 2025, 4, nullptr}, {"H30", "12", 2018, 12, nullptr},
-                          {"1960", "2", 2018, 2, "年の指定に誤りがあります"}};
+                          // Refused in the editor, which stays open: Cancel leaves the plan's start.
+                          {"1960", "2", 2018, 12, "年の指定に誤りがあります"}};
     for (const Case& c : cases) {
         Ui().OnDialog(CPlanYYMM::IDD, [&](CDialogDriver& d) {
             d.SetText(CPlanYYMM::IDC_YEAR, c.year);
             d.SelectString(CPlanYYMM::IDC_MONTH, c.month);
             d.Click(IDOK);
+            if (d.Dialog().IsEnded()) return;
+            EXPECT_EQ(d.Text(CPlanYYMM::IDC_YEAR), CString(c.year));
+            d.Click(IDCANCEL);
         });
         const size_t boxes = Ui().MessageBoxes().size();
         page.SetPlanStart(*cust.Demand.plans[0]);

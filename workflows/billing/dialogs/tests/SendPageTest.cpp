@@ -152,7 +152,7 @@ TEST_F(SendPage, HeldRowCorrectsTheAmountAndCtrlRebuildsTheCreditorsRemittances)
         EXPECT_EQ(d.Text(CRepayMonth::IDC_NEW_LABEL), "新しい預り額：");
         EXPECT_EQ(d.Text(CRepayMonth::IDC_CURRENT), "0");
         EXPECT_EQ(d.Text(CRepayMonth::IDC_NEW), "0");
-        d.SetText(CRepayMonth::IDC_NEW, "1,234.9");
+        d.SetText(CRepayMonth::IDC_NEW, "1,234");
         d.Click(IDOK);
     });
     DoubleClick(g, 1, 3);

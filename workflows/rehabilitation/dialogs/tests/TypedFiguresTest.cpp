@@ -133,13 +133,22 @@ TEST_F(TypedFigures, PlanBasisClaimAndHousingLoanSheets) {
          [&r] { return (long long)r.claims[0]->Ganpon; }, false, nullptr, false, nullptr, ActivePage, false},
         {"住宅ローンの月々の返済額", CLoanSheet::kSheetId, CLoanPage1::IDC_MONTHLY, loanSheet,
          [&loan] { return (long long)loan.RepayOnMonthBefore; }, false, nullptr, false, nullptr, ActivePage, false},
-        {"住宅ローンの支払日", CLoanSheet::kSheetId, CLoanPage1::IDC_PAY_DAY, loanSheet,
-         [&loan] { return (long long)loan.PayDay; }, false, nullptr, false, nullptr, ActivePage, false},
+        Field{"住宅ローンの支払日", CLoanSheet::kSheetId, CLoanPage1::IDC_PAY_DAY, loanSheet,
+              [&loan] { return (long long)loan.PayDay; }, false, nullptr, false, nullptr, ActivePage, false}
+            .As(typedfield::Kind::Day, "0 から 31 までの整数を入力してください。"),
+        Field{"住宅ローンの夏のボーナス月", CLoanSheet::kSheetId, CLoanPage1::IDC_BONUS_MONTH1, loanSheet,
+              [&loan] { return (long long)loan.MonthOfSummerBonus; }, false, nullptr, false, nullptr, ActivePage, false}
+            .As(typedfield::Kind::Month, "1 から 12 までの整数を入力してください。"),
+        Field{"住宅ローンの物件番号", CLoanSheet::kSheetId, CLoanPage1::IDC_PROPERTY_NO, loanSheet,
+              [&loan] { return (long long)loan.BukkenNumber; }, false, nullptr, false, nullptr, ActivePage, false}
+            .As(typedfield::Kind::Count),
     };
     for (const Field& f : fields) typedfield::TryField(f, [&] {
         std::vector<BYTE> b = Bytes();
         b.push_back((BYTE)loan.RepayOnMonthBefore);
         b.push_back((BYTE)loan.PayDay);
+        b.push_back((BYTE)loan.MonthOfSummerBonus);
+        b.push_back((BYTE)loan.BukkenNumber);
         return b;
     });
 }

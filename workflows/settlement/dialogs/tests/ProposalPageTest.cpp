@@ -330,8 +330,16 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
         const char* text;
         bool taken;
         int stored;  // the cell's value after, when the calculation keeps it (0: its own rules decide)
-    } typed[] = {{"99999999999999", false, 0}, {"2147483648", false, 0},    {"-2147483649", false, 0},
-                 {"９９９９９９９９９９９９９９", false, 0}, {"１２，３４５", true, 12345}, {"2147483647", true, 0}};
+        const char* refusal = "数値が大きすぎます";
+    } typed[] = {{"99999999999999", false, 0},
+                 {"2147483648", false, 0},
+                 {"-2147483649", false, 0},
+                 // No payment is negative.
+                 {"-1", false, 0, "正の整数を入力してください。"},
+                 {"1o0", false, 0, "整数を入力してください。"},
+                 {"９９９９９９９９９９９９９９", false, 0},
+                 {"１２，３４５", true, 12345},
+                 {"2147483647", true, 0}};
     for (const Field& f : fields) {
         for (const Typed& t : typed) {
             SCOPED_TRACE(CString(f.what) + " " + t.text);
@@ -350,8 +358,7 @@ TEST_F(ProposalPage, AmountCellsRefuseNumbersTheirPlansCannotHold) {
             });
             page.OnGridDoubleClick(f.row, f.col);
             EXPECT_EQ(ended, t.taken);
-            const bool refusedHere =
-                !Ui().MessageBoxes().empty() && Ui().MessageBoxes()[0].text == CString("数値が大きすぎます");
+            const bool refusedHere = !Ui().MessageBoxes().empty() && Ui().MessageBoxes()[0].text == CString(t.refusal);
             EXPECT_EQ(refusedHere, !t.taken);
             if (!t.taken) {
                 EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
