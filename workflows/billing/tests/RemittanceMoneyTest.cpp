@@ -2242,22 +2242,26 @@ INSTANTIATE_TEST_SUITE_P(NotesKeyedOrWrittenBefore, SentLineNoted,
 
 namespace {
 
+constexpr const char* kAmountRefused = "既に送金しているため，金額は変更できません";
+
 const struct {
     const char* step;
     const char* text;
     void (*change)(CDaifuku&);
+    const char* message;
 } kSentLineRefusals[] = {
-    {"amount 25,000 → 24,000", "甲社(2023-10)", [](CDaifuku& v) { v.Val = 24000; }},
+    {"amount 25,000 → 24,000", "甲社(2023-10)", [](CDaifuku& v) { v.Val = 24000; }, kAmountRefused},
     {"amount with a note", "甲社(2023-10)",
      [](CDaifuku& v) {
          v.Val = 24000;
          v.Comment = "甲社(2023-10) 銀行で24,000";
-     }},
-    {"立替 ticked", "甲社(2023-10)", [](CDaifuku& v) { v.TatekaeFlag = 1; }},
-    {"another item", "乙社(2023-10)", [](CDaifuku& v) { v.kindText = "雑費"; }},
-    {"the office fee's amount", "債務整理の報酬(2023-10)", [](CDaifuku& v) { v.Val = 9000; }},
-    {"the transfer fee 440 → 330", "振込手数料", [](CDaifuku& v) { v.Val = 330; }},
-    {"the transfer fee as 立替", "振込手数料", [](CDaifuku& v) { v.TatekaeFlag = 1; }},
+     },
+     kAmountRefused},
+    {"立替 ticked", "甲社(2023-10)", [](CDaifuku& v) { v.TatekaeFlag = 1; }, kSentAdvanceRefused},
+    {"another item", "乙社(2023-10)", [](CDaifuku& v) { v.kindText = "雑費"; }, kAmountRefused},
+    {"the office fee's amount", "債務整理の報酬(2023-10)", [](CDaifuku& v) { v.Val = 9000; }, kAmountRefused},
+    {"the transfer fee below 0", "振込手数料", [](CDaifuku& v) { v.Val = -1; }, kAmountRefused},
+    {"the transfer fee as 立替", "振込手数料", [](CDaifuku& v) { v.TatekaeFlag = 1; }, kSentAdvanceRefused},
 };
 
 class SentLineRefused : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
@@ -2278,7 +2282,7 @@ TEST_P(SentLineRefused, AmountItemAndAdvanceChangeOnlyWithTheRemittance) {
     v.CopyFrom(before);
     c.change(v);
     EXPECT_FALSE(CorrectLedgerLine(cust, at, v));
-    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません");
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), c.message);
     const CDaifuku& line = *cust.Demand.ledger[at];
     EXPECT_EQ(line.Val, before.Val);
     EXPECT_EQ(line.TatekaeFlag, before.TatekaeFlag);
@@ -2320,7 +2324,7 @@ class SentLineSetBack : public SentLineCorrected, public ::testing::WithParamInt
 
 // A file whose sent lines were changed by hand before such changes were refused: 甲社's 25,000 made
 // 24,000 and ticked 立替, its fee 440 made 330. Each may be set back to what the remittance wrote,
-// which brings the ledger back to the money held; a change away from it stays refused.
+// which brings the ledger back to the money held; a change of the amount away from it stays refused.
 TEST_P(SentLineSetBack, ToWhatTheRemittanceWrote) {
     Send(GetParam());
     CDaifuku& line = *cust.Demand.ledger[LineIndex("甲社(2023-10)")];
@@ -2336,7 +2340,6 @@ TEST_P(SentLineSetBack, ToWhatTheRemittanceWrote) {
         return CorrectLedgerLine(cust, at, v);
     };
     EXPECT_FALSE(correct("甲社(2023-10)", [](CDaifuku& v) { v.Val = 23000; }));
-    EXPECT_FALSE(correct("振込手数料", [](CDaifuku& v) { v.Val = 25000; }));
     EXPECT_TRUE(correct("甲社(2023-10)", [](CDaifuku& v) {
         v.Val = 25000;
         v.TatekaeFlag = 0;
@@ -2355,37 +2358,40 @@ INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentLineSetBack, ::testing::Bool(
 
 namespace {
 
-class SentFeeLineDeleted : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+class SentFeeLineDeleted : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 }  // namespace
 
-// 甲社's fee line deleted on the cash ledger, bare or given a note first: the remittance went out
-// with both lines, so it is unsent again with neither, and the bulk window owes 甲社 once.
-TEST_P(SentFeeLineDeleted, TakesTheRemittanceBackAsItsLineDoes) {
-    Send(GetParam());
-    for (const char* note : {"", "手数料 振込済"}) {
-        if (*note) {
-            ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
-            if (GetParam()) ForgetLineKeys(cust);
-            const INT_PTR fee = LineIndex("振込手数料");
-            ASSERT_GE(fee, 0);
-            CDaifuku v;
-            v.CopyFrom(*cust.Demand.ledger[fee]);
-            v.Comment = note;
-            ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
-        }
-        const INT_PTR fee = LineIndex(*note ? note : "振込手数料");
-        ASSERT_GE(fee, 0) << note;
-        ASSERT_TRUE(DeleteLedgerLine(cust, fee)) << note;
-        Check(note);
-        EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent()) << note;
-        EXPECT_EQ(CountOf("甲社(2023-10)"), 0) << note;
-        EXPECT_EQ(OfferOf(cust).creditors, 25000) << note;
-        EXPECT_TRUE(cust.FindRemittance(2, 2023, 10)->IsSent()) << note;
+// 甲社's fee line deleted on the cash ledger, bare or given a note first (the bank charged no fee):
+// only that line goes. The remittance stays sent with its own line, the bulk window owes 甲社
+// nothing, and the 440 is the client's money held.
+TEST_P(SentFeeLineDeleted, LeavesTheRemittanceSentAndItsFeeHeld) {
+    const auto [writtenBefore, noted] = GetParam();
+    Send(writtenBefore);
+    const char* note = noted ? "手数料 振込済" : "振込手数料";
+    if (noted) {
+        const INT_PTR fee = LineIndex("振込手数料");
+        ASSERT_GE(fee, 0);
+        CDaifuku v;
+        v.CopyFrom(*cust.Demand.ledger[fee]);
+        v.Comment = note;
+        ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
+        if (writtenBefore) ForgetLineKeys(cust);
     }
+    const INT_PTR fee = LineIndex(note);
+    ASSERT_GE(fee, 0);
+    const INT_PTR lines = cust.Demand.ledger.GetSize();
+    ASSERT_TRUE(DeleteLedgerLine(cust, fee));
+    Check("deleted");
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), lines - 1);
+    EXPECT_TRUE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 1);
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 440);
+    EXPECT_TRUE(cust.FindRemittance(2, 2023, 10)->IsSent());
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 namespace {
 

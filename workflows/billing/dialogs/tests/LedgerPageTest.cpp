@@ -281,7 +281,9 @@ TEST_F(LedgerPage, DeleteUnderAFilterRemovesTheShownLineAndARemittanceWithItsFee
     Ui().AnswerMessageBox(IDYES);
     CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
     ASSERT_FALSE(Ui().MessageBoxes().empty());
-    EXPECT_EQ(Ui().MessageBoxes().back().text, "出金20,000(甲社(2024-3))を削除してもよろしいですか");
+    EXPECT_EQ(Ui().MessageBoxes().back().text,
+              "出金20,000(甲社(2024-3))と出金525(振込手数料)を削除してもよろしいですか\n"
+              "送金は未送金に戻ります。送金し直すと，その日の日付で記帳されます。");
     Settle(page);
     ASSERT_EQ(cust.Demand.ledger.GetSize(), 2);
     EXPECT_EQ(cust.Demand.ledger[0]->Comment, "現金入金");
@@ -391,4 +393,35 @@ TEST_F(LedgerPage, PrintAndAccountingExport) {
     SetFileFaultForTest({});
     EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
     EXPECT_EQ(ReadBytes(std::string(escPath.GetString())), before);
+}
+
+// The fee line of a sent remittance deleted alone: the question names that line and says the
+// remittance stays sent; the remittance's line keeps its note and date.
+TEST_F(LedgerPage, DeletingASentRemittancesFeeLineNamesItAloneAndKeepsTheRemittance) {
+    Claim(1, "甲社");
+    CHensaiPlan* plan = Plan(1, 2024, 2, {20000, 20000});
+    plan->monthFlags[1] = kMonthBilled | kMonthCollected | kMonthRemitted;
+    auto* sent = new CSendPlan;
+    sent->claimId = 1;
+    sent->planMonth = CDate(2024, 3, 1);
+    sent->Val = 20000;
+    sent->Fee = 525;
+    sent->Status = 1;
+    cust.Demand.remittances.Add(sent);
+    Line(CDaifuku::kWithdrawal, 4, 20000, "甲社(2024-3)", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 4, 525, "振込手数料", CDaifuku::kBank);
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    page.Grid().SetSelRow(2);
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
+    ASSERT_FALSE(Ui().MessageBoxes().empty());
+    EXPECT_EQ(Ui().MessageBoxes().back().text,
+              "出金525(振込手数料)を削除してもよろしいですか\n"
+              "送金は送金済みのままで，振込手数料525円は預り金に戻ります。");
+    Settle(page);
+    ASSERT_EQ(cust.Demand.ledger.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.ledger[0]->Comment, "甲社(2024-3)");
+    EXPECT_TRUE(cust.Demand.ledger[0]->Date.IsEqual(CDate(2024, 3, 4)));
+    EXPECT_TRUE(sent->IsSent());
+    EXPECT_EQ(cust.Demand.Azukarikin, 525);
 }
