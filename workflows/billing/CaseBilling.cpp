@@ -838,32 +838,35 @@ std::vector<CBillMonth*> OwnedInvoices(const CDemand& d, INT_PTR receiptIndex) {
     return paid;
 }
 
-// What a receipt left held beyond the invoices it names that are still paid: money a later
-// settlement may have used.
+// What a receipt left held beyond the invoices its money still pays (those it owns): money a later
+// settlement may have used. An invoice it paid that was reopened since gave its money back to the
+// deposit, whoever settled it again.
 LONGLONG LeftHeldBy(const CCust& cust, INT_PTR receiptIndex) {
     const CDemand& d = cust.Demand;
-    const std::vector<CBillMonth*> named = VoucherInvoices(d)[(size_t)receiptIndex].named;
     LONGLONG left = d.receipts[receiptIndex]->Val;
-    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
-        if (const CBillMonth* b = d.bills[i]; b && b->IsPaid() && std::find(named.begin(), named.end(), b) != named.end())
-            left -= SettledCost(cust, *b);
+    for (const CBillMonth* b : OwnedInvoices(d, receiptIndex)) left -= SettledCost(cust, *b);
     return std::max<LONGLONG>(0, left);
 }
 
-// Adds paid invoices, newest first, to those to reopen while the deposit stays below floor and
-// less than limit has been followed; held grows by what each took.
-void FollowShortfall(const CCust& cust, std::vector<CBillMonth*>& reopened, LONGLONG& held, LONGLONG floor,
-                     LONGLONG limit) {
+// Adds paid invoices to those to reopen while the deposit stays below floor and less than limit has
+// been followed; held grows by what each took. Those the receipt paid and a later receipt settled
+// again (with the money it gave back) come first, then the others newest first.
+void FollowShortfall(const CCust& cust, INT_PTR receiptIndex, std::vector<CBillMonth*>& reopened, LONGLONG& held,
+                     LONGLONG floor, LONGLONG limit) {
     const CDemand& d = cust.Demand;
+    const std::vector<CBillMonth*> named = VoucherInvoices(d)[(size_t)receiptIndex].named;
     LONGLONG followed = 0;
-    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0 && held < floor && followed < limit; --i) {
-        CBillMonth* b = d.bills[i];
-        if (!b || !b->IsPaid() || std::find(reopened.begin(), reopened.end(), b) != reopened.end()) continue;
+    auto follow = [&](CBillMonth* b) {
+        if (held >= floor || followed >= limit) return;
+        if (!b || !b->IsPaid() || std::find(reopened.begin(), reopened.end(), b) != reopened.end()) return;
         const LONGLONG cost = SettledCost(cust, *b);
         reopened.push_back(b);
         held += cost;
         followed += cost;
-    }
+    };
+    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0; --i)
+        if (std::find(named.begin(), named.end(), d.bills[i]) != named.end()) follow(d.bills[i]);
+    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0; --i) follow(d.bills[i]);
 }
 
 void WarnRemitted(const CString& remitted) {
@@ -883,7 +886,7 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
     // A line kept as a plain deposit keeps the receipt's money held.
     LONGLONG held = (LONGLONG)d.Azukarikin - (keepLine ? 0 : receipt->Val) + dues;
     // Money the receipt left held that a later receipt used: what that one paid with it reopens.
-    FollowShortfall(cust, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, receiptIndex));
+    FollowShortfall(cust, receiptIndex, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, receiptIndex));
     if (!FitsInt(held)) {
         AfxMessageBox("預り金が大きすぎるため、入金を取り消せません。", MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -1061,7 +1064,7 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
         reopened.push_back(*b);
         held += SettledCost(cust, **b);
     }
-    FollowShortfall(cust, reopened, held, floor, LeftHeldBy(cust, receiptIndex));
+    FollowShortfall(cust, receiptIndex, reopened, held, floor, LeftHeldBy(cust, receiptIndex));
     if (!FitsInt(held)) return false;
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);

@@ -316,12 +316,14 @@ TEST_F(CaseBillingTest, CancelLeavesAnInvoiceSettledAgainByALaterReceipt) {
     Plan(0, 2024, 1, {6000});
     Bill(2024, 1);
     PostReceipt(cust, CDate(2024, 1, 31), 6000, 0, "", "");
-    cust.Demand.bills[0]->state = 0;  // reopened by hand on the invoice page
+    // Reopened (a line raised and set back): its money is held again.
+    cust.Demand.Azukarikin += (int)SettledCost(cust, *cust.Demand.bills[0]);
+    ReopenInvoice(cust, *cust.Demand.bills[0]);
     PostReceipt(cust, CDate(2024, 2, 5), 6000, 0, "", "");
     ASSERT_EQ(cust.Demand.receipts[1]->Number, "00000001");
     EXPECT_TRUE(CancelReceipt(cust, 0));
     EXPECT_TRUE(cust.Demand.bills[0]->IsPaid()) << "the later receipt settled it";
-    EXPECT_EQ(cust.Demand.Azukarikin, -6000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
     ASSERT_EQ(cust.Demand.ledger.GetSize(), 1);
     EXPECT_TRUE(cust.Demand.ledger[0]->Date.IsEqual(CDate(2024, 2, 5)));
 }

@@ -273,11 +273,12 @@ protected:
         case 5:  // any receipt, not only the last
             if (d.receipts.GetSize() > 0) CancelReceipt(cust, pick((int)d.receipts.GetSize()));
             break;
-        case 6: {
-            std::vector<INT_PTR> lines;
-            for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
-                if (d.ledger[i]->Comment != "振込手数料") lines.push_back(i);
-            if (!lines.empty()) DeleteLedgerLine(cust, lines[(size_t)pick((int)lines.size())]);
+        case 6: {  // any line, a sent remittance's fee line among them (the bank charged nothing)
+            if (d.ledger.GetSize() == 0) break;
+            const INT_PTR at = pick((int)d.ledger.GetSize());
+            if (const CSendPlan* r = SentRemittanceOfLine(cust, *d.ledger[at]); r && !IsLineOfRemittance(cust, *d.ledger[at], *r))
+                feeCharged_.insert(std::make_tuple(r->claimId, r->planMonth.year, r->planMonth.month));
+            DeleteLedgerLine(cust, at);
             break;
         }
         case 7:

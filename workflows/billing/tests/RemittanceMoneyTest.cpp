@@ -2417,16 +2417,41 @@ protected:
 
 }  // namespace
 
-// R0 no longer owns October (R1 paid it again) but its money paid it: taken back, it reopens
-// nothing, follows no later receipt's invoice with money it did not leave held, and leaves the
-// client owing it, as when every number is the case's own.
+// R0 no longer owns October (R1 paid it again) but its money paid most of it: taken back, October
+// opens, November (R2's own money) stays paid, and the deposit holds what R1 brought, as when
+// every number is the case's own.
 TEST_P(ReopenedThenNumberRepeated, TakeBackFollowsTheSameMoney) {
     ASSERT_TRUE(CancelReceipt(cust, 0));
     BuildRemittances(cust);
     Check("taken back");
-    EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 10, 1))->IsPaid());
+    EXPECT_FALSE(cust.FindBillMonth(CDate(2023, 10, 1))->IsPaid());
     EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 11, 1))->IsPaid());
-    EXPECT_EQ(cust.Demand.Azukarikin, -50440);
+    EXPECT_EQ(cust.Demand.Azukarikin, 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnOrRepeatedNumber, ReopenedThenNumberRepeated, ::testing::Bool());
+
+// R0 pays October and November; November's 甲社 line raised by 5,000 (November open again, R0's
+// money for it held) and paid by R1, the client bringing only what was asked beyond it. R0 taken
+// back: its money paid October and most of November, so both open, and the deposit holds what R1
+// brought; the bulk window pays nobody.
+TEST_F(MoneyChecked, TakeBackAfterALaterReceiptPaidAReopenedMonth) {
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    CBillMonth* nov = Bill(2023, 11);
+    ASSERT_NE(nov, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 28), 100880, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_TRUE(EditInvoiceLine(cust, *nov, 1, nov->lines[1]->Name, nov->lines[1]->Val + 5000, nov->lines[1]->Fee, ""));
+    ASSERT_FALSE(nov->IsPaid());
+    const int asked = (int)(nov->GetTotal(1) - cust.Demand.Azukarikin);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 5), asked, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid again");
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    BuildRemittances(cust);
+    Check("R0 taken back");
+    EXPECT_FALSE(cust.FindBillMonth(CDate(2023, 10, 1))->IsPaid());
+    EXPECT_FALSE(nov->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, asked);
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+}
