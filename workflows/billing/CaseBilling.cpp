@@ -791,6 +791,8 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
         bool namesMonths = false;
         for (INT_PTR i = 0; i < d.bills.GetSize() && !namesMonths; ++i) namesMonths = d.bills[i] && namesMonth(d.bills[i]);
         const int dueDay = receipt->Date.GetDayNumber() - receipt->Delay;
+        // A number written twice names two invoices of it: each voucher one its others have not named.
+        std::set<const CBillMonth*> namedHere;
         for (const CString& v : SplitVouchers(receipt->Number)) {
             int holding = 0;
             CBillMonth *only = nullptr, *month = nullptr, *due = nullptr, *free = nullptr, *freeMonth = nullptr,
@@ -799,11 +801,12 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
                 CBillMonth* b = d.bills[i];
                 if (!b || b->Number != v) continue;
                 ++holding;
-                only = b;
+                const bool unnamed = !namedHere.count(b);
+                if (unnamed || !only) only = b;
                 const bool ofMonth = namesMonth(b);
-                if (ofMonth) month = b;
+                if (ofMonth && (unnamed || !month)) month = b;
                 const bool ofDue = b->PayLimit.GetDayNumber() == dueDay;
-                if (ofDue) due = b;
+                if (ofDue && (unnamed || !due)) due = b;
                 if (owned.count(b)) continue;
                 free = b;
                 if (ofMonth) freeMonth = b;
@@ -823,6 +826,7 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
             if (owns) owned.insert(owns);
             if (owns) found[(size_t)r].owned.push_back(owns);
             if (names) found[(size_t)r].named.push_back(names);
+            if (names) namedHere.insert(names);
         }
     }
     return found;

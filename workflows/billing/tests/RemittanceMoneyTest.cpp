@@ -2455,3 +2455,41 @@ TEST_F(MoneyChecked, TakeBackAfterALaterReceiptPaidAReopenedMonth) {
     EXPECT_EQ(cust.Demand.Azukarikin, asked);
     EXPECT_EQ(OfferOf(cust).creditors, 0);
 }
+
+namespace {
+
+class PaidUnderOneNumber : public MoneyChecked, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// A file whose October and November invoices share one number, both paid by R0; then one of them
+// raised by 5,000 and paid again by R1 with the money R0 left held, and December paid by R2. R0
+// taken back reopens both its months (each named once), not December, and the deposit keeps what
+// R1 brought.
+TEST_P(PaidUnderOneNumber, TakeBackReopensEachMonthOnce) {
+    CBillMonth* oct = Bill(2023, 10);
+    CBillMonth* nov = Bill(2023, 11);
+    ASSERT_TRUE(oct && nov);
+    nov->Number = oct->Number;
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 28), 100880, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_EQ(cust.Demand.receipts[0]->Number, oct->Number + "," + oct->Number);
+    CBillMonth* raised = GetParam() == 0 ? oct : nov;
+    ASSERT_TRUE(EditInvoiceLine(cust, *raised, 1, raised->lines[1]->Name, raised->lines[1]->Val + 5000, raised->lines[1]->Fee, ""));
+    ASSERT_FALSE(raised->IsPaid());
+    const int asked = (int)(raised->GetTotal(1) - cust.Demand.Azukarikin);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 5), asked, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    PayMonth(2023, 12);
+    Check("paid again");
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    BuildRemittances(cust);
+    Check("R0 taken back");
+    EXPECT_FALSE(oct->IsPaid());
+    EXPECT_FALSE(nov->IsPaid());
+    EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 12, 1))->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, asked);
+    EXPECT_EQ(OfferOf(cust).creditors, 40000) << "December's alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(OctoberOrNovemberRaised, PaidUnderOneNumber, ::testing::Range(0, 2));
