@@ -215,9 +215,8 @@ protected:
             }
         // A fee the bank charged otherwise than billed left its difference with the client.
         LONGLONG feeShift = 0;
-        for (const auto& key : feeCharged_)
-            if (const CSendPlan* r = cust.FindRemittance(std::get<0>(key), std::get<1>(key), std::get<2>(key));
-                r && r->IsSent()) {
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+            if (const CSendPlan* r = d.remittances[i]; r->IsSent() && r->Fee != 0) {
                 const INT_PTR fee = FeeLineOfRemittance(cust, *r);
                 feeShift += r->Fee - (fee >= 0 ? d.ledger[fee]->Val : 0);
             }
@@ -276,8 +275,6 @@ protected:
         case 6: {  // any line, a sent remittance's fee line among them (the bank charged nothing)
             if (d.ledger.GetSize() == 0) break;
             const INT_PTR at = pick((int)d.ledger.GetSize());
-            if (const CSendPlan* r = SentRemittanceOfLine(cust, *d.ledger[at]); r && !IsLineOfRemittance(cust, *d.ledger[at], *r))
-                feeCharged_.insert(std::make_tuple(r->claimId, r->planMonth.year, r->planMonth.month));
             DeleteLedgerLine(cust, at);
             break;
         }
@@ -481,11 +478,9 @@ protected:
             const INT_PTR at = lines[(size_t)pick((int)lines.size())];
             CSendPlan& r = *SentRemittanceOfLine(cust, *d.ledger[at]);
             const bool feeLine = !IsLineOfRemittance(cust, *d.ledger[at], r);
-            const auto key = std::make_tuple(r.claimId, r.planMonth.year, r.planMonth.month);
             CDaifuku v;
             v.CopyFrom(*d.ledger[at]);
             const int what = pick(feeLine ? 7 : 5);
-            if (feeLine && what >= 2 && what != 3 && what != 4) feeCharged_.insert(key);
             if (what == 6) {
                 const INT_PTR before = d.ledger.GetSize();
                 if (!DeleteLedgerLine(cust, at) || !r.IsSent() || d.ledger.GetSize() != before - 1 ||
@@ -572,7 +567,6 @@ protected:
     int nextId_ = 10;
     bool plansCleared_ = false;  // 請求予定をクリア done, the plans not yet built again
     std::map<std::string, std::string> group_;  // a creditor's name to the name it had first
-    std::set<std::tuple<int, int, int>> feeCharged_;  // remittances whose fee line was corrected or deleted
 };
 
 // The steps of a seed: its shape, whether its invoices repeat numbers, and 60 steps, each an
