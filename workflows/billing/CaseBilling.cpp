@@ -842,6 +842,18 @@ std::vector<CBillMonth*> OwnedInvoices(const CDemand& d, INT_PTR receiptIndex) {
     return paid;
 }
 
+}  // namespace
+
+bool IsInvoiceNamedByReceipts(const CCust& cust, const CBillMonth& bill) {
+    for (const CReceiptInvoices& r : VoucherInvoices(cust.Demand))
+        if (std::find(r.named.begin(), r.named.end(), &bill) != r.named.end() ||
+            std::find(r.owned.begin(), r.owned.end(), &bill) != r.owned.end())
+            return true;
+    return false;
+}
+
+namespace {
+
 // What a receipt left held beyond the invoices its money still pays (those it owns): money a later
 // settlement may have used. An invoice it paid that was reopened since gave its money back to the
 // deposit, whoever settled it again.

@@ -55,6 +55,9 @@ bool HasAmountDue(const CCust& cust, int year, int month);
 // invoice, or a receipt naming it (its invoice deleted since, or another's). Numbers are compared
 // by their value; the invoice's own number is its own.
 bool IsVoucherNumberHeld(const CCust& cust, const CString& number, const CBillMonth& invoice);
+// Whether a receipt names the invoice by its voucher number: the number is how a take-back finds
+// what the receipt paid, so it stays as written.
+bool IsInvoiceNamedByReceipts(const CCust& cust, const CBillMonth& invoice);
 
 // Posts money received: settles open invoices oldest first, each collected month's instalment and
 // invoiced fee collected for its claim. 1 when an invoice was settled.

@@ -369,6 +369,38 @@ TEST_F(BillingPages, DetailRefusesAVoucherNumberTheCaseHolds) {
     }
 }
 
+// An invoice a receipt paid keeps its number, however it is retyped: the receipt finds it by that
+// number, and a take-back must reopen this month and no other.
+TEST_F(BillingPages, DetailKeepsTheNumberOfAnInvoiceAReceiptNames) {
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    for (int month : {1, 2}) ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 1, 5), CDate(2024, month, 1), counter), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 1, 31), 10000, 0, "", ""), 1);
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 2, 29), 10000, 0, "", ""), 1);
+    CBillMonth& jan = *cust.Demand.bills[0];
+    const CString own = jan.Number;
+    for (const CString typed : {CString("00000099"), CString(std::to_string(std::atoi(own.GetString())).c_str())}) {
+        Ui().Reset();
+        bool stayed = false;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            d.SetText(CBillMonthDlg::IDC_NUMBER, typed);
+            d.Click(IDOK);
+            stayed = true;
+            EXPECT_EQ(d.Text(CBillMonthDlg::IDC_NUMBER), typed);
+            d.Click(IDCANCEL);
+        });
+        CBillMonthDlg dlg(cust, jan);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << typed;
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "この請求書は入金の記録に伝票番号で記されているため、伝票番号は変更できません。");
+        EXPECT_EQ(jan.Number, own);
+    }
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    EXPECT_FALSE(jan.IsPaid());
+    EXPECT_TRUE(cust.Demand.bills[1]->IsPaid());
+}
+
 TEST_F(BillingPages, LegendsShowTheColoursTheRowsTake) {
     // Newest first in the list: awaiting payment, overdue, paid.
     const struct {
