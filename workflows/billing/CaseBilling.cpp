@@ -885,10 +885,18 @@ void FollowShortfall(const CCust& cust, INT_PTR receiptIndex, std::vector<CBillM
     for (INT_PTR i = d.bills.GetSize() - 1; i >= 0; --i) follow(d.bills[i]);
 }
 
+}  // namespace
+
+const char* const kTakenBackSentWarning = "取り消した入金で支払われていた次の月分は、既に送金しています。\n";
+const char* const kTakenBackSentAdvice =
+    "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。"
+    "実際には送金していない場合は、送金のページで送金済みを取り消してください。";
+
+namespace {
+
 void WarnRemitted(const CString& remitted) {
     if (!remitted.IsEmpty())
-        AfxMessageBox("取り消した入金の次の月は既に送金済みです。送金を確認してください。\n" + remitted,
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(CString(kTakenBackSentWarning) + remitted + kTakenBackSentAdvice, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
@@ -1031,7 +1039,7 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
             continue;
         }
         CString item;
-        item.Format("%s %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, r->claimId));
+        item.Format("%s分 %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, r->claimId));
         remitted += item;
     }
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
@@ -1053,7 +1061,7 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
         } else {
             CString item;
             // The month as the pages write it (era or western by the date options).
-            item.Format("%s %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, p->claimId));
+            item.Format("%s分 %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, p->claimId));
             remitted += item;
         }
     }

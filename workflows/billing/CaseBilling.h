@@ -67,6 +67,10 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
 // Money it left held that later receipts used reopens, newest first, the invoices they paid with
 // it. Months already remitted are reported. False when there is no such receipt.
 bool CancelReceipt(CCust& cust, INT_PTR receiptIndex);
+// The warning after a take-back whose months were already sent: this, a line "year年month月分 payee"
+// for each such month, then the advice.
+extern const char* const kTakenBackSentWarning;
+extern const char* const kTakenBackSentAdvice;
 // The same, its ledger line kept as a plain deposit: the deposit keeps the receipt's money.
 bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex);
 // A receipt's amount corrected: the deposit follows. Money it no longer brings reopens its own

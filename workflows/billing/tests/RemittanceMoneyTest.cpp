@@ -62,8 +62,8 @@ TEST_F(BillingSample, TakenBackReceiptLeavesNoRemittanceToPay) {
         EXPECT_TRUE(cust->FindRemittance(1, 2026, 9)->IsSent()) << p.path;
         // Only what went out is named: October's fee was never sent.
         EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
-                  "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-                  "令和8年9月 甲信販\n令和8年9月 債務整理の報酬\n")
+                  "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+                  "令和8年9月分 甲信販\n令和8年9月分 債務整理の報酬\n" "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。実際には送金していない場合は、送金のページで送金済みを取り消してください。")
             << p.path;
     }
 }
@@ -605,7 +605,7 @@ TEST_P(FeeMonthMarks, TakenBackPaidAgainBuiltAndRebuiltTheFeeIsRemittedOnce) {
     EXPECT_EQ(FeeLedgerLines(), 1);
     ASSERT_TRUE(TakeBack(path));
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
-              "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n令和5年10月 債務整理の報酬\n");
+              "取り消した入金で支払われていた次の月分は、既に送金しています。\n" "令和5年10月分 債務整理の報酬\n" "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。実際には送金していない場合は、送金のページで送金済みを取り消してください。");
     ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr);
     EXPECT_TRUE(cust.FindRemittance(0, 2023, 10)->IsSent());
     EXPECT_EQ(OfferOf(cust).revenue, 0);
@@ -1110,8 +1110,8 @@ TEST_P(ClearedBeforeTheRebuild, ReceiptTakenBackLeavesNothingPayable) {
         EXPECT_EQ(Collected(cust, 1), -25440);
         EXPECT_EQ(Collected(cust, 2), -15000);
         EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
-                  "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-                  "令和5年10月 甲社\n令和5年10月 乙社\n令和5年10月 債務整理の報酬\n");
+                  "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+                  "令和5年10月分 甲社\n令和5年10月分 乙社\n令和5年10月分 債務整理の報酬\n" "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。実際には送金していない場合は、送金のページで送金済みを取り消してください。");
     } else {
         EXPECT_EQ(cust.Demand.remittances.GetSize(), 0);
         EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
