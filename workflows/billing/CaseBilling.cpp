@@ -1,4 +1,6 @@
 #include "workflows/billing/CaseBilling.h"
+
+#include "common/TypedNumber.h"
 #include "workflows/billing/BillingUtil.h"
 
 #include <algorithm>
@@ -260,6 +262,16 @@ CDate GetDueDate(const CDemand& demand, const CDate& month) {
     }
     due.day = (short)(day <= 0 || day > last ? last : day);
     return due;
+}
+
+const char* const kPayDayRefused = "支払期日は、1から31までの日か「末」で入力してください。";
+
+bool IsPayDayText(const CString& text) {
+    CString day = TypedNumberText(text);
+    day.Trim();
+    if (day.IsEmpty() || day == "末") return true;
+    static constexpr CTypedNumber kDayOfMonth{CTypedNumber::Decimal, 1.0, false, 0, 1, 31};
+    return kDayOfMonth.Fits(day);
 }
 
 int GetPlanFee(const CCust& cust, int claimId) {

@@ -16,6 +16,10 @@ bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month);
 // The due date of the invoice of a month: its year and month with the pay day ("末", 0 or a day
 // past the month's end: the month's last day).
 CDate GetDueDate(const CDemand& demand, const CDate& month);
+// Whether a typed pay day can be stored: "末", a day 1 to 31 (full-width digits read), or nothing
+// (an older case's, read as the month's end).
+bool IsPayDayText(const CString& text);
+extern const char* const kPayDayRefused;
 // The transfer fee billed with a plan's instalment: 0 for the office fee, the claim's fee, 525 when
 // the claim no longer exists.
 int GetPlanFee(const CCust& cust, int claimId);

@@ -870,6 +870,38 @@ TEST_F(BillingPages, ScheduleRefusesCorrectionsWithoutExtendedBillingAndClearsOn
     EXPECT_EQ(cust.version, 12);
 }
 
+// The pay day of 請求予定 is a day of the month or 末: anything else is refused where it was typed,
+// with one message, the page kept with the text and the case's pay day unchanged.
+TEST_F(BillingPages, PayDayOutsideTheMonthIsRefusedOnThePage) {
+    cust.Demand.PayDay = "27";
+    const struct {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    } cases[] = {{"99999999999999", nullptr}, {"0", nullptr}, {"32", nullptr}, {"abc", nullptr}, {"-1", nullptr},
+                 {"31", "31"},  {"１", "1"},   {"末", "末"}, {" 15 ", "15"}};
+    for (const auto& c : cases) {
+        CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+        Ui().Reset();
+        CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, c.typed);
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 1);
+        if (c.stored) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << c.typed;
+            CString stored = cust.Demand.PayDay;
+            EXPECT_EQ(stored.Trim(), c.stored) << c.typed;
+            cust.Demand.PayDay = "27";
+            continue;
+        }
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << c.typed;
+        EXPECT_EQ(Ui().LastMessageBoxText(), "支払期日は、1から31までの日か「末」で入力してください。");
+        EXPECT_EQ(host->CurrentTab(), 0) << c.typed;
+        EXPECT_EQ(CDialogDriver(page).Text(CMenuDemandReal::IDC_PAYDAY), c.typed);
+        EXPECT_EQ(cust.Demand.PayDay, "27") << c.typed;
+        // Stored by the menu's close: still refused, the case keeps its pay day.
+        host->SaveActivePage();
+        EXPECT_EQ(cust.Demand.PayDay, "27") << c.typed;
+    }
+}
+
 TEST_F(BillingPages, ScheduleStartYearAsTyped) {
     Claim(1, "甲社");
     Plan(1, 2024, 3, {100});
