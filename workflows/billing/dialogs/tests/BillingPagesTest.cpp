@@ -1055,3 +1055,25 @@ TEST_F(BillingPages, AlertListGrowsByItsSizeGrip) {
     });
     RunAlertCheck({&late}, menu.MenuWindow());
 }
+
+// A receipt dialog opens with an empty remark, whatever its amount would compose: the remark is
+// composed only when the clerk leaves the amount.
+TEST_F(BillingPages, ReceiptRemarkStartsEmpty) {
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CReceiptsDlg dlg;
+    dlg.m_pCust = &cust;
+    dlg.m_strDate = "2024/3/15";
+    dlg.m_strAmount = "10,000";
+    CString opened, left;
+    Ui().OnDialog(CReceiptsDlg::IDD, [&](CDialogDriver& d) {
+        CUiDriver::Pump();
+        opened = d.Text(CReceiptsDlg::IDC_REMARK);
+        static_cast<CEdit*>(d.Item(CReceiptsDlg::IDC_AMOUNT))->NotifyCommand(EN_KILLFOCUS);
+        left = d.Text(CReceiptsDlg::IDC_REMARK);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(opened, "");
+    EXPECT_EQ(left, "令和6年3月分") << "composed once the amount is left";
+}
