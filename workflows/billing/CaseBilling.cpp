@@ -1,4 +1,6 @@
 #include "workflows/billing/CaseBilling.h"
+
+#include "common/TypedNumber.h"
 #include "workflows/billing/BillingUtil.h"
 
 #include <algorithm>
@@ -260,6 +262,16 @@ CDate GetDueDate(const CDemand& demand, const CDate& month) {
     }
     due.day = (short)(day <= 0 || day > last ? last : day);
     return due;
+}
+
+const char* const kPayDayRefused = "支払期日は、1から31までの日か「末」で入力してください。";
+
+bool IsPayDayText(const CString& text) {
+    CString day = TypedNumberText(text);
+    day.Trim();
+    if (day.IsEmpty() || day == "末") return true;
+    static constexpr CTypedNumber kDayOfMonth{CTypedNumber::Decimal, 1.0, false, 0, 1, 31};
+    return kDayOfMonth.Fits(day);
 }
 
 int GetPlanFee(const CCust& cust, int claimId) {
@@ -791,6 +803,8 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
         bool namesMonths = false;
         for (INT_PTR i = 0; i < d.bills.GetSize() && !namesMonths; ++i) namesMonths = d.bills[i] && namesMonth(d.bills[i]);
         const int dueDay = receipt->Date.GetDayNumber() - receipt->Delay;
+        // A number written twice names two invoices of it: each voucher one its others have not named.
+        std::set<const CBillMonth*> namedHere;
         for (const CString& v : SplitVouchers(receipt->Number)) {
             int holding = 0;
             CBillMonth *only = nullptr, *month = nullptr, *due = nullptr, *free = nullptr, *freeMonth = nullptr,
@@ -799,11 +813,12 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
                 CBillMonth* b = d.bills[i];
                 if (!b || b->Number != v) continue;
                 ++holding;
-                only = b;
+                const bool unnamed = !namedHere.count(b);
+                if (unnamed || !only) only = b;
                 const bool ofMonth = namesMonth(b);
-                if (ofMonth) month = b;
+                if (ofMonth && (unnamed || !month)) month = b;
                 const bool ofDue = b->PayLimit.GetDayNumber() == dueDay;
-                if (ofDue) due = b;
+                if (ofDue && (unnamed || !due)) due = b;
                 if (owned.count(b)) continue;
                 free = b;
                 if (ofMonth) freeMonth = b;
@@ -823,6 +838,7 @@ std::vector<CReceiptInvoices> VoucherInvoices(const CDemand& d) {
             if (owns) owned.insert(owns);
             if (owns) found[(size_t)r].owned.push_back(owns);
             if (names) found[(size_t)r].named.push_back(names);
+            if (names) namedHere.insert(names);
         }
     }
     return found;
@@ -838,38 +854,61 @@ std::vector<CBillMonth*> OwnedInvoices(const CDemand& d, INT_PTR receiptIndex) {
     return paid;
 }
 
-// What a receipt left held beyond the invoices it names that are still paid: money a later
-// settlement may have used.
+}  // namespace
+
+bool IsInvoiceNamedByReceipts(const CCust& cust, const CBillMonth& bill) {
+    for (const CReceiptInvoices& r : VoucherInvoices(cust.Demand))
+        if (std::find(r.named.begin(), r.named.end(), &bill) != r.named.end() ||
+            std::find(r.owned.begin(), r.owned.end(), &bill) != r.owned.end())
+            return true;
+    return false;
+}
+
+namespace {
+
+// What a receipt left held beyond the invoices its money still pays (those it owns): money a later
+// settlement may have used. An invoice it paid that was reopened since gave its money back to the
+// deposit, whoever settled it again.
 LONGLONG LeftHeldBy(const CCust& cust, INT_PTR receiptIndex) {
     const CDemand& d = cust.Demand;
-    const std::vector<CBillMonth*> named = VoucherInvoices(d)[(size_t)receiptIndex].named;
     LONGLONG left = d.receipts[receiptIndex]->Val;
-    for (INT_PTR i = 0; i < d.bills.GetSize(); ++i)
-        if (const CBillMonth* b = d.bills[i]; b && b->IsPaid() && std::find(named.begin(), named.end(), b) != named.end())
-            left -= SettledCost(cust, *b);
+    for (const CBillMonth* b : OwnedInvoices(d, receiptIndex)) left -= SettledCost(cust, *b);
     return std::max<LONGLONG>(0, left);
 }
 
-// Adds paid invoices, newest first, to those to reopen while the deposit stays below floor and
-// less than limit has been followed; held grows by what each took.
-void FollowShortfall(const CCust& cust, std::vector<CBillMonth*>& reopened, LONGLONG& held, LONGLONG floor,
-                     LONGLONG limit) {
+// Adds paid invoices to those to reopen while the deposit stays below floor and less than limit has
+// been followed; held grows by what each took. Those the receipt paid and a later receipt settled
+// again (with the money it gave back) come first, then the others newest first.
+void FollowShortfall(const CCust& cust, INT_PTR receiptIndex, std::vector<CBillMonth*>& reopened, LONGLONG& held,
+                     LONGLONG floor, LONGLONG limit) {
     const CDemand& d = cust.Demand;
+    const std::vector<CBillMonth*> named = VoucherInvoices(d)[(size_t)receiptIndex].named;
     LONGLONG followed = 0;
-    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0 && held < floor && followed < limit; --i) {
-        CBillMonth* b = d.bills[i];
-        if (!b || !b->IsPaid() || std::find(reopened.begin(), reopened.end(), b) != reopened.end()) continue;
+    auto follow = [&](CBillMonth* b) {
+        if (held >= floor || followed >= limit) return;
+        if (!b || !b->IsPaid() || std::find(reopened.begin(), reopened.end(), b) != reopened.end()) return;
         const LONGLONG cost = SettledCost(cust, *b);
         reopened.push_back(b);
         held += cost;
         followed += cost;
-    }
+    };
+    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0; --i)
+        if (std::find(named.begin(), named.end(), d.bills[i]) != named.end()) follow(d.bills[i]);
+    for (INT_PTR i = d.bills.GetSize() - 1; i >= 0; --i) follow(d.bills[i]);
 }
+
+}  // namespace
+
+const char* const kTakenBackSentWarning = "取り消した入金で支払われていた次の月分は、既に送金しています。\n";
+const char* const kTakenBackSentAdvice =
+    "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。"
+    "実際には送金していない場合は、送金のページで送金済みを取り消してください。";
+
+namespace {
 
 void WarnRemitted(const CString& remitted) {
     if (!remitted.IsEmpty())
-        AfxMessageBox("取り消した入金の次の月は既に送金済みです。送金を確認してください。\n" + remitted,
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(CString(kTakenBackSentWarning) + remitted + kTakenBackSentAdvice, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
@@ -883,7 +922,7 @@ bool TakeBackReceipt(CCust& cust, INT_PTR receiptIndex, bool keepLine) {
     // A line kept as a plain deposit keeps the receipt's money held.
     LONGLONG held = (LONGLONG)d.Azukarikin - (keepLine ? 0 : receipt->Val) + dues;
     // Money the receipt left held that a later receipt used: what that one paid with it reopens.
-    FollowShortfall(cust, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, receiptIndex));
+    FollowShortfall(cust, receiptIndex, reopened, held, std::min(0, d.Azukarikin), LeftHeldBy(cust, receiptIndex));
     if (!FitsInt(held)) {
         AfxMessageBox("預り金が大きすぎるため、入金を取り消せません。", MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -1012,7 +1051,7 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
             continue;
         }
         CString item;
-        item.Format("%s %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, r->claimId));
+        item.Format("%s分 %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, r->claimId));
         remitted += item;
     }
     for (INT_PTR k = 0; k < d.plans.GetSize(); ++k) {
@@ -1034,7 +1073,7 @@ CString ReopenInvoice(CCust& cust, CBillMonth& bill) {
         } else {
             CString item;
             // The month as the pages write it (era or western by the date options).
-            item.Format("%s %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, p->claimId));
+            item.Format("%s分 %s\n", (const char*)FormatMonth(year, month), (const char*)GetPlanPayeeName(cust, p->claimId));
             remitted += item;
         }
     }
@@ -1061,7 +1100,7 @@ bool CorrectReceiptAmount(CCust& cust, INT_PTR receiptIndex, int amount) {
         reopened.push_back(*b);
         held += SettledCost(cust, **b);
     }
-    FollowShortfall(cust, reopened, held, floor, LeftHeldBy(cust, receiptIndex));
+    FollowShortfall(cust, receiptIndex, reopened, held, floor, LeftHeldBy(cust, receiptIndex));
     if (!FitsInt(held)) return false;
     CString remitted;
     for (CBillMonth* b : reopened) remitted += ReopenInvoice(cust, *b);

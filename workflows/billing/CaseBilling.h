@@ -16,6 +16,10 @@ bool PlanCoversMonth(const CCust& cust, int claimId, int year, int month);
 // The due date of the invoice of a month: its year and month with the pay day ("末", 0 or a day
 // past the month's end: the month's last day).
 CDate GetDueDate(const CDemand& demand, const CDate& month);
+// Whether a typed pay day can be stored: "末", a day 1 to 31 (full-width digits read), or nothing
+// (an older case's, read as the month's end).
+bool IsPayDayText(const CString& text);
+extern const char* const kPayDayRefused;
 // The transfer fee billed with a plan's instalment: 0 for the office fee, the claim's fee, 525 when
 // the claim no longer exists.
 int GetPlanFee(const CCust& cust, int claimId);
@@ -55,6 +59,9 @@ bool HasAmountDue(const CCust& cust, int year, int month);
 // invoice, or a receipt naming it (its invoice deleted since, or another's). Numbers are compared
 // by their value; the invoice's own number is its own.
 bool IsVoucherNumberHeld(const CCust& cust, const CString& number, const CBillMonth& invoice);
+// Whether a receipt names the invoice by its voucher number: the number is how a take-back finds
+// what the receipt paid, so it stays as written.
+bool IsInvoiceNamedByReceipts(const CCust& cust, const CBillMonth& invoice);
 
 // Posts money received: settles open invoices oldest first, each collected month's instalment and
 // invoiced fee collected for its claim. 1 when an invoice was settled.
@@ -64,6 +71,10 @@ int PostReceipt(CCust& cust, const CDate& date, int amount, BYTE method, const C
 // Money it left held that later receipts used reopens, newest first, the invoices they paid with
 // it. Months already remitted are reported. False when there is no such receipt.
 bool CancelReceipt(CCust& cust, INT_PTR receiptIndex);
+// The warning after a take-back whose months were already sent: this, a line "year年month月分 payee"
+// for each such month, then the advice.
+extern const char* const kTakenBackSentWarning;
+extern const char* const kTakenBackSentAdvice;
 // The same, its ledger line kept as a plain deposit: the deposit keeps the receipt's money.
 bool CancelReceiptKeepingLine(CCust& cust, INT_PTR receiptIndex);
 // A receipt's amount corrected: the deposit follows. Money it no longer brings reopens its own

@@ -46,6 +46,9 @@ CHensaiPlan* FindRemittedPlanMonth(CCust& cust, const CString& text, int& year, 
 
 }  // namespace
 
+const char* const kSentAdvanceRefused =
+    "送金した行のため，立替払いには変更できません。変更するときは，先に送金のページで送金を取り消してください。";
+
 void ReturnToUnsent(CCust& cust, int claimId, int year, int month) {
     CSendPlan* r = cust.FindRemittance(claimId, year, month);
     if (r) r->Status &= (BYTE)~1;
@@ -78,8 +81,10 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
         d.Azukarikin = ClampToInt((LONGLONG)d.Azukarikin - line->Val);
     } else if (line->Kind == CDaifuku::kWithdrawal) {
         int claimId = 0, year = 0, month = 0;
-        // Its line or its fee's: the remittance went out with both.
         if (CSendPlan* r = SentRemittanceOfLine(cust, *line)) {
+            // Its fee's line alone: the bank charged nothing. The remittance stays sent with its own
+            // line; the fee it carried is the client's money again.
+            if (!IsLineOfRemittance(cust, *line, *r)) return ChargeSentFee(cust, *r, 0, true);
             claimId = r->claimId;
             year = r->planMonth.year;
             month = r->planMonth.month;
@@ -107,6 +112,25 @@ bool DeleteLedgerLine(CCust& cust, INT_PTR index) {
     NumberLedgerLinesPerDay(d);
     cust.SetModified();
     return true;
+}
+
+std::vector<INT_PTR> LinesDeletedWith(CCust& cust, INT_PTR index) {
+    const CDaifuku* line = LineAt(cust, index);
+    if (!line) return {};
+    std::vector<INT_PTR> lines{index};
+    if (line->Kind != CDaifuku::kWithdrawal) return lines;
+    if (const CSendPlan* r = SentRemittanceOfLine(cust, *line)) {
+        if (!IsLineOfRemittance(cust, *line, *r)) return lines;
+        if (const INT_PTR fee = FeeLineOfRemittance(cust, *r); fee >= 0) lines.push_back(fee);
+        return lines;
+    }
+    int year = 0, month = 0;
+    if (const CHensaiPlan* p = FindRemittedPlanMonth(cust, line->Comment, year, month);
+        p && !cust.FindRemittance(p->claimId, year, month)) {
+        const CDaifuku* next = LineAt(cust, index + 1);
+        if (next && next->Comment == "振込手数料" && next->Date.IsEqual(line->Date)) lines.push_back(index + 1);
+    }
+    return lines;
 }
 
 bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
@@ -141,18 +165,24 @@ bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& v) {
         break;
     }
     case CDaifuku::kWithdrawal:
-        if (const CSendPlan* r = SentRemittanceOfLine(cust, *line)) {
+        if (CSendPlan* r = SentRemittanceOfLine(cust, *line)) {
             // What went out is the remittance's: its amount, item and advance mark change only with it.
             // A line changed by hand before that was refused may be set back to what the remittance wrote.
-            const int sent = IsLineOfRemittance(cust, *line, *r) ? r->Val : r->Fee;
-            const bool amount = v.Val == line->Val || v.Val == sent;
+            // Its fee's line takes what the bank charged.
+            const bool own = IsLineOfRemittance(cust, *line, *r);
+            const bool amount = own ? v.Val == line->Val || v.Val == r->Val : v.Val >= 0;
             const bool advance = (v.TatekaeFlag != 0) == (line->TatekaeFlag != 0) || v.TatekaeFlag == 0;
-            if (!amount || !advance || v.kindText != line->kindText) {
+            if (!advance) {
+                AfxMessageBox(kSentAdvanceRefused);
+                return false;
+            }
+            if (!amount || v.kindText != line->kindText) {
                 AfxMessageBox("既に送金しているため，金額は変更できません");
                 return false;
             }
             // Its lines keep naming it whatever note the clerk writes in them.
             KeyRemittanceLines(cust, *r);
+            if (!own && !ChargeSentFee(cust, *r, v.Val, false)) return false;
         }
         line->Val = v.Val;
         line->TatekaeFlag = v.TatekaeFlag;

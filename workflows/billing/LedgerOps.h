@@ -5,17 +5,26 @@
 
 #include "workflows/billing/CaseBilling.h"
 
+#include <vector>
+
 // Deletes a ledger line. A receipt's line cancels the receipt; a plain deposit lowers the money
-// held; a sent remittance's line or its fee's takes the remittance back to not sent (both lines
-// go), never touching the money held, and takes it back when its month is no longer collected.
+// held; a sent remittance's line takes the remittance back to not sent (its fee's line goes with
+// it), never touching the money held, and takes it back when its month is no longer collected. A
+// sent remittance's fee line alone goes as a fee of 0: the remittance stays sent, its fee held.
 bool DeleteLedgerLine(CCust& cust, INT_PTR index);
+// The ledger lines DeleteLedgerLine removes with the line at index (that one first).
+std::vector<INT_PTR> LinesDeletedWith(CCust& cust, INT_PTR index);
+// What a refused change of a sent remittance's line to an advance says.
+extern const char* const kSentAdvanceRefused;
 // Corrects a line from values (date, amount, text, account, counterparty; the account title of a
 // deposit; the advance mark of a payment; the direction of a transfer through its kind). A deposit's
 // changed amount moves the money held; a receipt's line moves its receipt with it, its invoices
 // settled again against the new amount, and corrected to another item it is a plain deposit, the
 // receipt taken back. A sent remittance's line or its fee's keeps its amount, item and advance
-// mark (refused with "既に送金しているため，金額は変更できません", false), except back to what the
-// remittance wrote (a line changed by hand before), and stays the remittance's whatever its text.
+// mark (refused with "既に送金しているため，金額は変更できません", or kSentAdvanceRefused, false),
+// except back to what the remittance wrote (a line changed by hand before), and stays the
+// remittance's whatever its text. Its fee's line takes any amount, what the bank charged: the
+// remittance's fee follows and the difference is held (or owed) in the deposit.
 // The ledger is sorted again.
 bool CorrectLedgerLine(CCust& cust, INT_PTR index, const CDaifuku& values);
 // The billed (TenkiFlag) or settled (Liquidation) mark of a payment line.

@@ -1,5 +1,6 @@
 #include "workflows/billing/MoneyMoves.h"
 
+#include <climits>
 #include <map>
 #include <set>
 
@@ -12,6 +13,9 @@ namespace {
 // A remittance line and its fee line name their remittance in the line's spare fields: the
 // mark, the claim and the month as year * 100 + month.
 constexpr BYTE kRemittanceLine = 1, kRemittanceFeeLine = 2;
+// A remittance line's second spare byte: what its bank did not charge of its fee (the fee line
+// corrected or deleted) is held in the deposit.
+constexpr BYTE kFeeChargedHeld = 1;
 
 bool EndsWithText(const CString& text, const CString& tail) {
     const std::string& a = text.str();
@@ -202,6 +206,8 @@ INT_PTR FeeLineOf(const CCust& cust, const CSendPlan& r, INT_PTR at) {
         if (i != at && ledger[i] && KeyOf(*ledger[i], kRemittanceFeeLine, c, y, m) && c == r.claimId && SameMonth(r, y, m))
             return i;
     }
+    // One whose fee line was deleted as not charged has none.
+    if (ledger[at]->spareByte2 == kFeeChargedHeld) return -1;
     return FeeLineWithoutKey(cust, r, at);
 }
 
@@ -328,6 +334,12 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
     const INT_PTR at = LineOfRemittance(cust, r);
     if (at >= 0) {
         const INT_PTR fee = FeeLineOf(cust, r, at);
+        // What the bank did not charge was held for the client; unsent, the remittance carries its
+        // whole fee again.
+        if (ledger[at]->spareByte2 == kFeeChargedHeld) {
+            const int charged = fee >= 0 ? ledger[fee]->Val : 0;
+            cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin - r.Fee + charged);
+        }
         if (fee > at) ledger.DeleteAt(fee);
         ledger.DeleteAt(at);
         if (fee >= 0 && fee < at) ledger.DeleteAt(fee);
@@ -335,6 +347,11 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
     }
     r.Status &= (BYTE)~1;
     cust.SetModified();
+}
+
+INT_PTR FeeLineOfRemittance(const CCust& cust, const CSendPlan& r) {
+    const INT_PTR at = LineOfRemittance(cust, r);
+    return at >= 0 ? FeeLineOf(cust, r, at) : -1;
 }
 
 bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& r) {
@@ -374,6 +391,30 @@ void KeyRemittanceLines(CCust& cust, const CSendPlan& r) {
     SetKey(*ledger[at], kRemittanceLine, r.claimId, r.planMonth.year, r.planMonth.month);
     if (fee >= 0) SetKey(*ledger[fee], kRemittanceFeeLine, r.claimId, r.planMonth.year, r.planMonth.month);
     cust.SetModified();
+}
+
+bool ChargeSentFee(CCust& cust, CSendPlan& r, int charged, bool deleteLine) {
+    KeyRemittanceLines(cust, r);
+    auto& ledger = cust.Demand.ledger;
+    const INT_PTR at = LineOfRemittance(cust, r);
+    if (at < 0 || !r.IsSent()) return false;
+    const INT_PTR fee = FeeLineOf(cust, r, at);
+    CDaifuku& own = *ledger[at];
+    // What the money held already counts as charged: the fee line once a charge was set here, else
+    // the fee the remittance carries (a fee line changed by hand before is set right).
+    const int before = own.spareByte2 == kFeeChargedHeld ? (fee >= 0 ? ledger[fee]->Val : 0) : r.Fee;
+    const LONGLONG held = (LONGLONG)cust.Demand.Azukarikin + before - charged;
+    if (held > INT_MAX || held < INT_MIN) return false;
+    cust.Demand.Azukarikin = (int)held;
+    own.spareByte2 = kFeeChargedHeld;
+    if (fee >= 0 && deleteLine) {
+        ledger.DeleteAt(fee);
+        NumberLedgerLinesPerDay(cust.Demand);
+    } else if (fee >= 0) {
+        ledger[fee]->Val = charged;
+    }
+    cust.SetModified();
+    return true;
 }
 
 bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month) {

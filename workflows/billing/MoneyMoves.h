@@ -46,12 +46,19 @@ void UnsendRemittance(CCust& cust, CSendPlan& remittance);
 // its creditor was changed or deleted since, by its month and amount where no other remittance's
 // text is its own.
 bool IsLineOfRemittance(const CCust& cust, const CDaifuku& line, const CSendPlan& remittance);
+// The index of a sent remittance's transfer-fee line, -1 when it has none.
+INT_PTR FeeLineOfRemittance(const CCust& cust, const CSendPlan& remittance);
 // The sent remittance whose ledger line or transfer-fee line this is; null when it is neither.
 CSendPlan* SentRemittanceOfLine(CCust& cust, const CDaifuku& line);
 // A sent remittance's line and its fee's line made to name it (lines of a file written before
 // lines named their remittance are told by their text): they stay its own whatever text a clerk
 // gives them.
 void KeyRemittanceLines(CCust& cust, const CSendPlan& remittance);
+// What the bank charged for a sent remittance set on its fee line (the line deleted when it charged
+// nothing): the remittance stays sent with its fee, and what was not charged is the client's money
+// held (more charged: owed by it) until the remittance is unsent. False (nothing changed) when it has
+// no line or the money held would leave the int range.
+bool ChargeSentFee(CCust& cust, CSendPlan& remittance, int charged, bool deleteLine);
 // Whether the ledger holds a remittance line of a claim's month.
 bool HasRemittanceLine(const CCust& cust, int claimId, int year, int month);
 // Whether a ledger line names the remittance of a claim's month (written since lines name it).

@@ -217,7 +217,8 @@ bool BuildTransferFile(const CAccount& office, int month, int day, const std::ve
     if (!ReadCode(office.BankCode, 4, true, bank)) AddProblem(bad, "銀行コード");
     if (!ReadCode(office.SubCode, 3, true, branch)) AddProblem(bad, "支店コード");
     if (!ReadCode(office.Number, 7, true, number)) AddProblem(bad, "口座番号");
-    if (!bad.IsEmpty()) problems += "依頼人: " + bad + "\r\n";
+    if (!bad.IsEmpty())
+        problems += "依頼人: " + bad + "（事務所の口座は、補助メニューの利用者情報の「報酬手数料等振込先口座情報」で入力してください）\r\n";
     header.requesterCode = requester;
     header.requesterName = ZenginText(office.Yomi);
     header.transferDate = CDate(0, month, day);

@@ -109,6 +109,10 @@ void CWorkflowTabHost::OnTabChange(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
     const int selected = m_tab.GetCurSel();
     if (selected < 0 || selected == m_nCurrentTab) return;
+    if (m_pPage && m_pPage->GetSafeHwnd() && !m_pPage->CanLeave()) {
+        m_tab.SetCurSel(m_nCurrentTab);
+        return;
+    }
     SaveActivePage();
     DeletePage();
     m_nCurrentTab = selected;

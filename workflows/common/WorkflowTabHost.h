@@ -18,6 +18,9 @@ public:
     CWorkflowTabPage(UINT idd, CWorkflowTabHost* host);
     // Stores the page into the case before the host lets it go.
     virtual void SaveToCase() {}
+    // False (the page has said why and kept the text) when a field holds what it cannot store: the
+    // host keeps the page.
+    virtual bool CanLeave() { return true; }
     // Whether the workflow menu shows the case read-only.
     bool IsReadOnly() const;
 

@@ -244,6 +244,13 @@ void CBillMonthDlg::OnDblclkLines(NMHDR*, LRESULT* result) {
 
 void CBillMonthDlg::OnOK() {
     UpdateData(TRUE);
+    // A receipt finds the invoice it paid by this number: changed, a take-back would reopen another.
+    if (m_strNumber != m_bill.Number && IsInvoiceNamedByReceipts(m_cust, m_bill)) {
+        AfxMessageBox("この請求書は入金の記録に伝票番号で記されているため、伝票番号は変更できません。",
+                      MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* number = GetDlgItem(IDC_NUMBER)) number->SetFocus();
+        return;
+    }
     // Two records of one number could no longer be told apart by the receipts that name it.
     if (m_strNumber != m_bill.Number && IsVoucherNumberHeld(m_cust, m_strNumber, m_bill)) {
         CString message;

@@ -195,8 +195,28 @@ void CNyukinDlg::OnCloseupSource() {
     UpdateData(FALSE);
 }
 
+namespace {
+
+// The entry's date read where it was typed: one that does not read is told by the date reader (no
+// date at all as one that does not read: a line needs its day) and the dialog stays open on it, the
+// entry kept.
+bool EntryDateReads(CDialog& dlg, int id, const CString& text) {
+    CDate date;
+    if (ParseDateToCDate(text, date, true)) {
+        if (date.year > 0) return true;
+        AfxMessageBox("日付の指定が不正です", MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (CWnd* edit = dlg.GetDlgItem(id)) {
+        edit->SetFocus();
+        if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
+    }
+    return false;
+}
+
+}  // namespace
+
 void CNyukinDlg::OnOK() {
-    if (!UpdateData(TRUE)) return;
+    if (!UpdateData(TRUE) || !EntryDateReads(*this, IDC_DATE, m_strDate)) return;
     CSettingsStore::Instance().WriteProfileInt("env", "ReceiptsDefault", m_nMethod);
     EndDialog(IDOK);
 }
@@ -211,6 +231,10 @@ BEGIN_MESSAGE_MAP(CSoukinDlg, CDialog)
 END_MESSAGE_MAP()
 
 CSoukinDlg::CSoukinDlg(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CSoukinDlg::OnOK() {
+    if (UpdateData(TRUE) && EntryDateReads(*this, IDC_DATE, m_strDate)) EndDialog(IDOK);
+}
 
 void CSoukinDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -268,6 +292,10 @@ BEGIN_MESSAGE_MAP(CFurikae, CDialog)
 END_MESSAGE_MAP()
 
 CFurikae::CFurikae(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CFurikae::OnOK() {
+    if (UpdateData(TRUE) && EntryDateReads(*this, IDC_DATE, m_strDate)) EndDialog(IDOK);
+}
 
 void CFurikae::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

@@ -82,6 +82,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     BOOL OnInitDialog() override;
     DECLARE_MESSAGE_MAP()
 
@@ -110,6 +111,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
 
 private:

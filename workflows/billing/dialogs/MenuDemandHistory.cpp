@@ -10,6 +10,7 @@
 #include "model/Cust.h"
 #include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/LedgerOps.h"
+#include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
 #include "workflows/billing/dialogs/LedgerDialogs.h"
 #include "workflows/billing/dialogs/MenuDemandLists.h"
@@ -303,10 +304,25 @@ void CMenuDemandHistory::OnCorrect() {
 void CMenuDemandHistory::OnDelete() {
     const INT_PTR index = SelectedLine();
     if (index < 0) return;
-    const CDaifuku& line = *m_pCust->Demand.ledger[index];
+    // Every line the deletion takes is named, and what becomes of a sent remittance is said.
     CString q;
-    q.Format("%s%s(%s)を削除してもよろしいですか", line.Kind == CDaifuku::kDeposit ? "入金" : "出金",
-             FormatAmountInt(line.Val).GetString(), line.Comment.GetString());
+    for (INT_PTR i : LinesDeletedWith(*m_pCust, index)) {
+        const CDaifuku& l = *m_pCust->Demand.ledger[i];
+        CString one;
+        one.Format("%s%s(%s)", l.Kind == CDaifuku::kDeposit ? "入金" : "出金", FormatAmountInt(l.Val).GetString(),
+                   l.Comment.GetString());
+        q += (q.IsEmpty() ? "" : "と") + one;
+    }
+    q += "を削除してもよろしいですか";
+    const CDaifuku& line = *m_pCust->Demand.ledger[index];
+    if (const CSendPlan* r = SentRemittanceOfLine(*m_pCust, line)) {
+        CString note;
+        if (IsLineOfRemittance(*m_pCust, line, *r))
+            note = "\n送金は未送金に戻ります。送金し直すと，その日の日付で記帳されます。";
+        else
+            note.Format("\n送金は送金済みのままで，振込手数料%s円は預り金に戻ります。", FormatAmountInt(line.Val).GetString());
+        q += note;
+    }
     if (AfxMessageBox(q, MB_YESNO) == IDYES) DeleteLedgerLine(*m_pCust, index);
     RefreshLater();
 }

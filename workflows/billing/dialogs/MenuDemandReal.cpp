@@ -98,12 +98,25 @@ BOOL CMenuDemandReal::OnInitDialog() {
     return TRUE;
 }
 
+bool CMenuDemandReal::CanLeave() {
+    if (!m_pCust) return true;
+    UpdateData(TRUE);
+    if (IsPayDayText(m_strPayDay)) return true;
+    AfxMessageBox(kPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* field = GetDlgItem(IDC_PAYDAY)) field->SetFocus();
+    return false;
+}
+
 void CMenuDemandReal::SaveToCase() {
     if (!m_pCust || !GetSafeHwnd()) return;
     UpdateData(TRUE);
     ToHankakuAlnum(m_strPayDay);
     m_pCust->Demand.extendedBilling = m_bExtended ? 1 : 0;
-    m_pCust->Demand.PayDay = m_strPayDay;
+    // A pay day that cannot be stored keeps the one the case has (the menu closing with it: told).
+    if (IsPayDayText(m_strPayDay))
+        m_pCust->Demand.PayDay = m_strPayDay;
+    else
+        AfxMessageBox(kPayDayRefused, MB_OK | MB_ICONEXCLAMATION);
     if (m_pCust->version < 12) m_pCust->version = 12;
     m_pCust->SetModified();
 }

@@ -15,6 +15,7 @@ public:
     explicit CMenuDemandReal(CBillingTabHost* host);
 
     void SaveToCase() override;
+    bool CanLeave() override;
     void BuildBillingPattern();
     void SetupGrid();
     void FillGrid();

@@ -161,6 +161,7 @@ void CMenuPage2::OnCloseupPayDay() {
     const int sel = m_combo.GetCurSel();
     if (sel < 0 || sel >= (int)m_payDays.size()) return;
     m_strFilter = m_payDays[(size_t)sel];
+    m_transferDate = CDate();  // another pay day, another proposal
     ClearRemittanceList();
     BuildRemittanceList();
     FillGrid();
@@ -175,9 +176,11 @@ void CMenuPage2::BookRow(int gridRow) {
     if (gridRow < 1 || gridRow > m_rows.GetSize()) return;
     const CSoukinList& row = *m_rows[gridRow - 1];
     CSoukinDetail dlg(row, this);
+    dlg.m_strDate = FormatDate(TransferDateDefault());
     if (dlg.DoModal() != IDOK) return;
     CDate date;
     if (!ParseDateToCDate(dlg.m_strDate, date, true)) return;
+    m_transferDate = date;
     // Each case is reloaded, locked, booked and written on its own; a case that cannot be locked
     // keeps its entries unsent and is named at the end. So is every entry the case no longer holds as
     // listed (another PC took it back or made it again): the row as listed was paid, and the clerk must
@@ -220,13 +223,18 @@ void CMenuPage2::OnPrint() {
     RequestBulkDocument(doc);
 }
 
+CDate CMenuPage2::TransferDateDefault() const {
+    return m_transferDate.year > 0 ? m_transferDate : ProposeTransferDate(TodayDate(), m_strFilter);
+}
+
 void CMenuPage2::OnWriteTransferFile() {
-    const CDate proposal = ProposeTransferDate(TodayDate(), m_strFilter);
+    const CDate proposal = TransferDateDefault();
     CFurikomibi when(this);
     when.m_today = TodayDate();
     when.m_nMonth = proposal.month;
     when.m_nDay = proposal.day;
     if (when.DoModal() != IDOK) return;
+    m_transferDate = CDate(when.m_today.year + (when.m_nMonth < when.m_today.month ? 1 : 0), when.m_nMonth, when.m_nDay);
     CFileDialog save(FALSE, "TXT", "振替データ.TXT", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "テキストファイル|*.TXT|すべてのファイル|*.*||", this);
     const CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();
@@ -295,7 +303,7 @@ BOOL CSoukinDetail::OnInitDialog() {
     const bool revenue = m_row.name == kRevenueRow;
     m_strName = revenue ? CString("事務所の売上") : m_row.name;
     m_strAccount = revenue ? CString() : m_row.account.GetDisplayText();
-    m_strDate = FormatDate(TodayDate());
+    if (m_strDate.IsEmpty()) m_strDate = FormatDate(TodayDate());
     CDialog::OnInitDialog();
     SetupGridColumns(m_grid, kRemitItemColumns, 4, (int)m_row.items.GetSize() + 1);
     FillGrid();

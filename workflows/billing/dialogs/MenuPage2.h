@@ -44,6 +44,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The day the money leaves: what the transfer file proposes, until the clerk confirms another in
+    // the file's dialog or in 送金の明細; both offer it.
+    CDate TransferDateDefault() const;
+    CDate m_transferDate;
     CMenuMain* m_pOwner;
     CRecList<CSoukinList> m_rows;
     std::vector<CString> m_payDays;

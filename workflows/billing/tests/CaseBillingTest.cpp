@@ -290,8 +290,8 @@ TEST_F(CaseBillingTest, CancelReverseExactlyTheReceiptsInvoices) {
     EXPECT_EQ(creditor->monthFlags[0], kMonthBilled | kMonthRemitted);
     EXPECT_NE(cust.caseLog.Find("8440円の入金を取り消ししました。"), -1);
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
-              "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-              "令和6年1月 東西ファイナンス\n")
+              "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+              "令和6年1月分 東西ファイナンス\n" "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。実際には送金していない場合は、送金のページで送金済みを取り消してください。")
         << "only what went out is named";
 
     // At once, the unsent remittances the collected money no longer covers are taken back: January's
@@ -316,12 +316,14 @@ TEST_F(CaseBillingTest, CancelLeavesAnInvoiceSettledAgainByALaterReceipt) {
     Plan(0, 2024, 1, {6000});
     Bill(2024, 1);
     PostReceipt(cust, CDate(2024, 1, 31), 6000, 0, "", "");
-    cust.Demand.bills[0]->state = 0;  // reopened by hand on the invoice page
+    // Reopened (a line raised and set back): its money is held again.
+    cust.Demand.Azukarikin += (int)SettledCost(cust, *cust.Demand.bills[0]);
+    ReopenInvoice(cust, *cust.Demand.bills[0]);
     PostReceipt(cust, CDate(2024, 2, 5), 6000, 0, "", "");
     ASSERT_EQ(cust.Demand.receipts[1]->Number, "00000001");
     EXPECT_TRUE(CancelReceipt(cust, 0));
     EXPECT_TRUE(cust.Demand.bills[0]->IsPaid()) << "the later receipt settled it";
-    EXPECT_EQ(cust.Demand.Azukarikin, -6000);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
     ASSERT_EQ(cust.Demand.ledger.GetSize(), 1);
     EXPECT_TRUE(cust.Demand.ledger[0]->Date.IsEqual(CDate(2024, 2, 5)));
 }

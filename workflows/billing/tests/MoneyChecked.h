@@ -103,7 +103,8 @@ inline void ForgetLineKeys(CCust& cust) {
     std::set<std::pair<int, int>> noted;
     for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {
         const CDaifuku& l = *cust.Demand.ledger[i];
-        if (l.Kind == CDaifuku::kWithdrawal && l.spareByte1 != 0 && l.Comment.Find(kLineNote) >= 0)
+        // So was one whose fee line was set to what the bank charged.
+        if (l.Kind == CDaifuku::kWithdrawal && l.spareByte1 != 0 && (l.Comment.Find(kLineNote) >= 0 || l.spareByte2 != 0))
             noted.emplace(l.spare1, l.spare2);
     }
     for (INT_PTR i = 0; i < cust.Demand.ledger.GetSize(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "testing/TempFolder.h"
 
@@ -592,4 +593,82 @@ TEST_F(OctoberPaid, CorrectedFeeLineGoesWithItsRemittanceBesideAnotherOfThatFee)
     ASSERT_TRUE(FlipRemittance(cust, 3, 2023, 10, today));
     EXPECT_EQ(LinesOf("振込手数料"), "");
     ExpectBalance("丙社 taken back");
+}
+
+namespace {
+
+// October sent, 甲社's line given a note; then its 440 fee line corrected to what the bank charged,
+// or deleted (the bank charged nothing).
+class SentFeeLine : public OctoberPaid, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// The remittance stays sent with its own line, note and date; its fee is the one charged, and the
+// difference is held for the client. Taken back to unsent, it carries the fee billed again.
+TEST_P(SentFeeLine, FollowsWhatTheBankChargedAndLeavesTheRemittanceSent) {
+    const struct {
+        const char* name;
+        bool deleted;
+        int fee;
+    } cases[] = {{"0", false, 0}, {"660", false, 660}, {"deleted", true, 0}};
+    const auto& c = cases[GetParam()];
+    Pay();
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, CDate(2024, 2, 5)), 3);
+    CDaifuku noted;
+    noted.CopyFrom(*cust.Demand.ledger[LineIndex("甲社(2023-10)", 25000)]);
+    noted.Comment = "振込済";
+    ASSERT_TRUE(CorrectLedgerLine(cust, LineIndex("甲社(2023-10)", 25000), noted));
+    const INT_PTR fee = LineIndex("振込手数料", 440);
+    ASSERT_GE(fee, 0);
+    if (c.deleted) {
+        EXPECT_EQ(LinesDeletedWith(cust, fee), std::vector<INT_PTR>{fee});
+        ASSERT_TRUE(DeleteLedgerLine(cust, fee));
+    } else {
+        CDaifuku corrected;
+        corrected.CopyFrom(*cust.Demand.ledger[fee]);
+        corrected.Val = c.fee;
+        ASSERT_TRUE(CorrectLedgerLine(cust, fee, corrected));
+    }
+    const CSendPlan* kou = cust.FindRemittance(1, 2023, 10);
+    ASSERT_NE(kou, nullptr);
+    EXPECT_TRUE(kou->IsSent()) << c.name;
+    EXPECT_EQ(kou->Val, 25000);
+    EXPECT_EQ(kou->Fee, 440) << c.name;
+    const INT_PTR line = LineIndex("振込済", 25000);
+    ASSERT_GE(line, 0) << c.name;
+    EXPECT_TRUE(cust.Demand.ledger[line]->Date.IsEqual(CDate(2024, 2, 5)));
+    EXPECT_EQ(LinesOf("振込手数料"), c.deleted ? "" : std::to_string(c.fee)) << c.name;
+    EXPECT_EQ(cust.Demand.Azukarikin, 440 - c.fee) << c.name;
+    ExpectBalance(c.name);
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    EXPECT_EQ(LinesOf("振込済"), "");
+    EXPECT_EQ(LinesOf("振込手数料"), "");
+    ExpectBalance(std::string(c.name) + " taken back");
+    EXPECT_EQ(kou->Fee, 440) << c.name;
+    EXPECT_EQ(cust.Demand.Azukarikin, 0) << c.name;
+    ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    EXPECT_EQ(LinesOf("振込手数料"), "440") << c.name;
+    ExpectBalance(std::string(c.name) + " sent again");
+}
+
+INSTANTIATE_TEST_SUITE_P(CorrectedOrDeleted, SentFeeLine, ::testing::Range(0, 3));
+
+// Deleting the remittance's own line takes its fee line with it, and both are named; a sent
+// remittance's line cannot become an advance, and says why.
+TEST_F(OctoberPaid, RemittanceLineTakesItsFeeLineAndRefusesAnAdvance) {
+    Pay();
+    ASSERT_EQ(FlipRemittanceMonth(cust, 2023, 10, today), 3);
+    const INT_PTR at = LineIndex("甲社(2023-10)", 25000);
+    EXPECT_EQ(LinesDeletedWith(cust, at), (std::vector<INT_PTR>{at, LineIndex("振込手数料", 440)}));
+    for (INT_PTR i : {at, LineIndex("振込手数料", 440)}) {
+        CDaifuku advance;
+        advance.CopyFrom(*cust.Demand.ledger[i]);
+        advance.TatekaeFlag = 1;
+        CMessageBoxDriver::Instance().Reset();
+        EXPECT_FALSE(CorrectLedgerLine(cust, i, advance));
+        EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
+                  "送金した行のため，立替払いには変更できません。変更するときは，先に送金のページで送金を取り消してください。");
+        EXPECT_EQ(cust.Demand.ledger[i]->TatekaeFlag, 0);
+    }
+    ExpectBalance("refused");
 }

@@ -213,13 +213,20 @@ protected:
                 out << "closing: " << name << " received " << received[name] << " of " << invoiced[name] << " invoiced";
                 return out.str();
             }
+        // A fee the bank charged otherwise than billed left its difference with the client.
+        LONGLONG feeShift = 0;
+        for (INT_PTR i = 0; i < d.remittances.GetSize(); ++i)
+            if (const CSendPlan* r = d.remittances[i]; r->IsSent() && r->Fee != 0) {
+                const INT_PTR fee = FeeLineOfRemittance(cust, *r);
+                feeShift += r->Fee - (fee >= 0 ? d.ledger[fee]->Val : 0);
+            }
         if (invoicedFees != sentFees) {
             out << "closing: transfer fees sent " << sentFees << " of " << invoicedFees << " invoiced";
             return out.str();
         }
-        if (d.Azukarikin != receipts - bills) {
+        if (d.Azukarikin != receipts - bills + feeShift) {
             out << "closing: 預り金 " << d.Azukarikin << " where the client paid " << receipts - bills
-                << " beyond the invoices";
+                << " beyond the invoices and " << feeShift << " of fees not charged";
             return out.str();
         }
         return "";
@@ -265,11 +272,10 @@ protected:
         case 5:  // any receipt, not only the last
             if (d.receipts.GetSize() > 0) CancelReceipt(cust, pick((int)d.receipts.GetSize()));
             break;
-        case 6: {
-            std::vector<INT_PTR> lines;
-            for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
-                if (d.ledger[i]->Comment != "振込手数料") lines.push_back(i);
-            if (!lines.empty()) DeleteLedgerLine(cust, lines[(size_t)pick((int)lines.size())]);
+        case 6: {  // any line, a sent remittance's fee line among them (the bank charged nothing)
+            if (d.ledger.GetSize() == 0) break;
+            const INT_PTR at = pick((int)d.ledger.GetSize());
+            DeleteLedgerLine(cust, at);
             break;
         }
         case 7:
@@ -463,15 +469,33 @@ protected:
             break;
         }
         case 26: {  // a sent remittance's line (or its fee's) corrected on the cash ledger: a note, or
-                    // its amount, item or 立替 mark, which is refused
+                    // its amount, item or 立替 mark, which is refused; its fee's line corrected to what
+                    // the bank charged, or deleted
             std::vector<INT_PTR> lines;
             for (INT_PTR i = 0; i < d.ledger.GetSize(); ++i)
                 if (SentRemittanceOfLine(cust, *d.ledger[i])) lines.push_back(i);
             if (lines.empty()) break;
             const INT_PTR at = lines[(size_t)pick((int)lines.size())];
+            CSendPlan& r = *SentRemittanceOfLine(cust, *d.ledger[at]);
+            const bool feeLine = !IsLineOfRemittance(cust, *d.ledger[at], r);
             CDaifuku v;
             v.CopyFrom(*d.ledger[at]);
-            const int what = pick(5);
+            const int what = pick(feeLine ? 7 : 5);
+            if (what == 6) {
+                const INT_PTR before = d.ledger.GetSize();
+                if (!DeleteLedgerLine(cust, at) || !r.IsSent() || d.ledger.GetSize() != before - 1 ||
+                    FeeLineOfRemittance(cust, r) >= 0)
+                    stepBroken_ = "a sent remittance's fee line deleted took more than itself";
+                break;
+            }
+            if (what == 5) {
+                const int charged[] = {0, 330, 660};
+                v.Val = charged[pick(3)];
+                const INT_PTR fee = CorrectLedgerLine(cust, at, v) && r.IsSent() ? FeeLineOfRemittance(cust, r) : -1;
+                if (fee < 0 || d.ledger[fee]->Val != v.Val)
+                    stepBroken_ = "a sent remittance's fee line was not corrected to what the bank charged";
+                break;
+            }
             if (what < 2) {
                 v.Comment = what == 0 ? v.Comment + " " + kLineNote : CString(kLineNote) + " " + v.Comment;
             } else if (what == 2) {
@@ -482,7 +506,7 @@ protected:
             } else {
                 v.kindText = "雑費";
             }
-            if (CorrectLedgerLine(cust, at, v) != (what < 2))
+            if (CorrectLedgerLine(cust, at, v) != (what < 2 || (feeLine && what == 2)))
                 stepBroken_ = what < 2 ? "a note on a sent remittance's line was refused"
                                        : "a sent remittance's line took another amount, item or 立替 mark";
             break;

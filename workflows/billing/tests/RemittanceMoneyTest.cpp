@@ -62,8 +62,8 @@ TEST_F(BillingSample, TakenBackReceiptLeavesNoRemittanceToPay) {
         EXPECT_TRUE(cust->FindRemittance(1, 2026, 9)->IsSent()) << p.path;
         // Only what went out is named: October's fee was never sent.
         EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
-                  "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-                  "令和8年9月 甲信販\n令和8年9月 債務整理の報酬\n")
+                  "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+                  "令和8年9月分 甲信販\n令和8年9月分 債務整理の報酬\n" "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。実際には送金していない場合は、送金のページで送金済みを取り消してください。")
             << p.path;
     }
 }
@@ -605,7 +605,7 @@ TEST_P(FeeMonthMarks, TakenBackPaidAgainBuiltAndRebuiltTheFeeIsRemittedOnce) {
     EXPECT_EQ(FeeLedgerLines(), 1);
     ASSERT_TRUE(TakeBack(path));
     EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
-              "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n令和5年10月 債務整理の報酬\n");
+              "取り消した入金で支払われていた次の月分は、既に送金しています。\n" "令和5年10月分 債務整理の報酬\n" "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。実際には送金していない場合は、送金のページで送金済みを取り消してください。");
     ASSERT_NE(cust.FindRemittance(0, 2023, 10), nullptr);
     EXPECT_TRUE(cust.FindRemittance(0, 2023, 10)->IsSent());
     EXPECT_EQ(OfferOf(cust).revenue, 0);
@@ -1110,8 +1110,8 @@ TEST_P(ClearedBeforeTheRebuild, ReceiptTakenBackLeavesNothingPayable) {
         EXPECT_EQ(Collected(cust, 1), -25440);
         EXPECT_EQ(Collected(cust, 2), -15000);
         EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(),
-                  "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-                  "令和5年10月 甲社\n令和5年10月 乙社\n令和5年10月 債務整理の報酬\n");
+                  "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+                  "令和5年10月分 甲社\n令和5年10月分 乙社\n令和5年10月分 債務整理の報酬\n" "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。実際には送金していない場合は、送金のページで送金済みを取り消してください。");
     } else {
         EXPECT_EQ(cust.Demand.remittances.GetSize(), 0);
         EXPECT_TRUE(CMessageBoxDriver::Instance().MessageBoxes().empty());
@@ -2242,22 +2242,26 @@ INSTANTIATE_TEST_SUITE_P(NotesKeyedOrWrittenBefore, SentLineNoted,
 
 namespace {
 
+constexpr const char* kAmountRefused = "既に送金しているため，金額は変更できません";
+
 const struct {
     const char* step;
     const char* text;
     void (*change)(CDaifuku&);
+    const char* message;
 } kSentLineRefusals[] = {
-    {"amount 25,000 → 24,000", "甲社(2023-10)", [](CDaifuku& v) { v.Val = 24000; }},
+    {"amount 25,000 → 24,000", "甲社(2023-10)", [](CDaifuku& v) { v.Val = 24000; }, kAmountRefused},
     {"amount with a note", "甲社(2023-10)",
      [](CDaifuku& v) {
          v.Val = 24000;
          v.Comment = "甲社(2023-10) 銀行で24,000";
-     }},
-    {"立替 ticked", "甲社(2023-10)", [](CDaifuku& v) { v.TatekaeFlag = 1; }},
-    {"another item", "乙社(2023-10)", [](CDaifuku& v) { v.kindText = "雑費"; }},
-    {"the office fee's amount", "債務整理の報酬(2023-10)", [](CDaifuku& v) { v.Val = 9000; }},
-    {"the transfer fee 440 → 330", "振込手数料", [](CDaifuku& v) { v.Val = 330; }},
-    {"the transfer fee as 立替", "振込手数料", [](CDaifuku& v) { v.TatekaeFlag = 1; }},
+     },
+     kAmountRefused},
+    {"立替 ticked", "甲社(2023-10)", [](CDaifuku& v) { v.TatekaeFlag = 1; }, kSentAdvanceRefused},
+    {"another item", "乙社(2023-10)", [](CDaifuku& v) { v.kindText = "雑費"; }, kAmountRefused},
+    {"the office fee's amount", "債務整理の報酬(2023-10)", [](CDaifuku& v) { v.Val = 9000; }, kAmountRefused},
+    {"the transfer fee below 0", "振込手数料", [](CDaifuku& v) { v.Val = -1; }, kAmountRefused},
+    {"the transfer fee as 立替", "振込手数料", [](CDaifuku& v) { v.TatekaeFlag = 1; }, kSentAdvanceRefused},
 };
 
 class SentLineRefused : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
@@ -2278,7 +2282,7 @@ TEST_P(SentLineRefused, AmountItemAndAdvanceChangeOnlyWithTheRemittance) {
     v.CopyFrom(before);
     c.change(v);
     EXPECT_FALSE(CorrectLedgerLine(cust, at, v));
-    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), "既に送金しているため，金額は変更できません");
+    EXPECT_EQ(CMessageBoxDriver::Instance().LastMessageBoxText(), c.message);
     const CDaifuku& line = *cust.Demand.ledger[at];
     EXPECT_EQ(line.Val, before.Val);
     EXPECT_EQ(line.TatekaeFlag, before.TatekaeFlag);
@@ -2320,7 +2324,7 @@ class SentLineSetBack : public SentLineCorrected, public ::testing::WithParamInt
 
 // A file whose sent lines were changed by hand before such changes were refused: 甲社's 25,000 made
 // 24,000 and ticked 立替, its fee 440 made 330. Each may be set back to what the remittance wrote,
-// which brings the ledger back to the money held; a change away from it stays refused.
+// which brings the ledger back to the money held; a change of the amount away from it stays refused.
 TEST_P(SentLineSetBack, ToWhatTheRemittanceWrote) {
     Send(GetParam());
     CDaifuku& line = *cust.Demand.ledger[LineIndex("甲社(2023-10)")];
@@ -2336,7 +2340,6 @@ TEST_P(SentLineSetBack, ToWhatTheRemittanceWrote) {
         return CorrectLedgerLine(cust, at, v);
     };
     EXPECT_FALSE(correct("甲社(2023-10)", [](CDaifuku& v) { v.Val = 23000; }));
-    EXPECT_FALSE(correct("振込手数料", [](CDaifuku& v) { v.Val = 25000; }));
     EXPECT_TRUE(correct("甲社(2023-10)", [](CDaifuku& v) {
         v.Val = 25000;
         v.TatekaeFlag = 0;
@@ -2355,37 +2358,40 @@ INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentLineSetBack, ::testing::Bool(
 
 namespace {
 
-class SentFeeLineDeleted : public SentLineCorrected, public ::testing::WithParamInterface<bool> {};
+class SentFeeLineDeleted : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 }  // namespace
 
-// 甲社's fee line deleted on the cash ledger, bare or given a note first: the remittance went out
-// with both lines, so it is unsent again with neither, and the bulk window owes 甲社 once.
-TEST_P(SentFeeLineDeleted, TakesTheRemittanceBackAsItsLineDoes) {
-    Send(GetParam());
-    for (const char* note : {"", "手数料 振込済"}) {
-        if (*note) {
-            ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
-            if (GetParam()) ForgetLineKeys(cust);
-            const INT_PTR fee = LineIndex("振込手数料");
-            ASSERT_GE(fee, 0);
-            CDaifuku v;
-            v.CopyFrom(*cust.Demand.ledger[fee]);
-            v.Comment = note;
-            ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
-        }
-        const INT_PTR fee = LineIndex(*note ? note : "振込手数料");
-        ASSERT_GE(fee, 0) << note;
-        ASSERT_TRUE(DeleteLedgerLine(cust, fee)) << note;
-        Check(note);
-        EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent()) << note;
-        EXPECT_EQ(CountOf("甲社(2023-10)"), 0) << note;
-        EXPECT_EQ(OfferOf(cust).creditors, 25000) << note;
-        EXPECT_TRUE(cust.FindRemittance(2, 2023, 10)->IsSent()) << note;
+// 甲社's fee line deleted on the cash ledger, bare or given a note first (the bank charged no fee):
+// only that line goes. The remittance stays sent with its own line, the bulk window owes 甲社
+// nothing, and the 440 is the client's money held.
+TEST_P(SentFeeLineDeleted, LeavesTheRemittanceSentAndItsFeeHeld) {
+    const auto [writtenBefore, noted] = GetParam();
+    Send(writtenBefore);
+    const char* note = noted ? "手数料 振込済" : "振込手数料";
+    if (noted) {
+        const INT_PTR fee = LineIndex("振込手数料");
+        ASSERT_GE(fee, 0);
+        CDaifuku v;
+        v.CopyFrom(*cust.Demand.ledger[fee]);
+        v.Comment = note;
+        ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
+        if (writtenBefore) ForgetLineKeys(cust);
     }
+    const INT_PTR fee = LineIndex(note);
+    ASSERT_GE(fee, 0);
+    const INT_PTR lines = cust.Demand.ledger.GetSize();
+    ASSERT_TRUE(DeleteLedgerLine(cust, fee));
+    Check("deleted");
+    EXPECT_EQ(cust.Demand.ledger.GetSize(), lines - 1);
+    EXPECT_TRUE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 1);
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 440);
+    EXPECT_TRUE(cust.FindRemittance(2, 2023, 10)->IsSent());
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 namespace {
 
@@ -2411,16 +2417,79 @@ protected:
 
 }  // namespace
 
-// R0 no longer owns October (R1 paid it again) but its money paid it: taken back, it reopens
-// nothing, follows no later receipt's invoice with money it did not leave held, and leaves the
-// client owing it, as when every number is the case's own.
+// R0 no longer owns October (R1 paid it again) but its money paid most of it: taken back, October
+// opens, November (R2's own money) stays paid, and the deposit holds what R1 brought, as when
+// every number is the case's own.
 TEST_P(ReopenedThenNumberRepeated, TakeBackFollowsTheSameMoney) {
     ASSERT_TRUE(CancelReceipt(cust, 0));
     BuildRemittances(cust);
     Check("taken back");
-    EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 10, 1))->IsPaid());
+    EXPECT_FALSE(cust.FindBillMonth(CDate(2023, 10, 1))->IsPaid());
     EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 11, 1))->IsPaid());
-    EXPECT_EQ(cust.Demand.Azukarikin, -50440);
+    EXPECT_EQ(cust.Demand.Azukarikin, 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnOrRepeatedNumber, ReopenedThenNumberRepeated, ::testing::Bool());
+
+// R0 pays October and November; November's 甲社 line raised by 5,000 (November open again, R0's
+// money for it held) and paid by R1, the client bringing only what was asked beyond it. R0 taken
+// back: its money paid October and most of November, so both open, and the deposit holds what R1
+// brought; the bulk window pays nobody.
+TEST_F(MoneyChecked, TakeBackAfterALaterReceiptPaidAReopenedMonth) {
+    ASSERT_NE(Bill(2023, 10), nullptr);
+    CBillMonth* nov = Bill(2023, 11);
+    ASSERT_NE(nov, nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 28), 100880, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_TRUE(EditInvoiceLine(cust, *nov, 1, nov->lines[1]->Name, nov->lines[1]->Val + 5000, nov->lines[1]->Fee, ""));
+    ASSERT_FALSE(nov->IsPaid());
+    const int asked = (int)(nov->GetTotal(1) - cust.Demand.Azukarikin);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 5), asked, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    Check("paid again");
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    BuildRemittances(cust);
+    Check("R0 taken back");
+    EXPECT_FALSE(cust.FindBillMonth(CDate(2023, 10, 1))->IsPaid());
+    EXPECT_FALSE(nov->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, asked);
+    EXPECT_EQ(OfferOf(cust).creditors, 0);
+}
+
+namespace {
+
+class PaidUnderOneNumber : public MoneyChecked, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// A file whose October and November invoices share one number, both paid by R0; then one of them
+// raised by 5,000 and paid again by R1 with the money R0 left held, and December paid by R2. R0
+// taken back reopens both its months (each named once), not December, and the deposit keeps what
+// R1 brought.
+TEST_P(PaidUnderOneNumber, TakeBackReopensEachMonthOnce) {
+    CBillMonth* oct = Bill(2023, 10);
+    CBillMonth* nov = Bill(2023, 11);
+    ASSERT_TRUE(oct && nov);
+    nov->Number = oct->Number;
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 11, 28), 100880, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    ASSERT_EQ(cust.Demand.receipts[0]->Number, oct->Number + "," + oct->Number);
+    CBillMonth* raised = GetParam() == 0 ? oct : nov;
+    ASSERT_TRUE(EditInvoiceLine(cust, *raised, 1, raised->lines[1]->Name, raised->lines[1]->Val + 5000, raised->lines[1]->Fee, ""));
+    ASSERT_FALSE(raised->IsPaid());
+    const int asked = (int)(raised->GetTotal(1) - cust.Demand.Azukarikin);
+    ASSERT_EQ(PostReceipt(cust, CDate(2023, 12, 5), asked, CObvention::kTransfer, "", ""), 1);
+    BuildRemittances(cust);
+    PayMonth(2023, 12);
+    Check("paid again");
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    BuildRemittances(cust);
+    Check("R0 taken back");
+    EXPECT_FALSE(oct->IsPaid());
+    EXPECT_FALSE(nov->IsPaid());
+    EXPECT_TRUE(cust.FindBillMonth(CDate(2023, 12, 1))->IsPaid());
+    EXPECT_EQ(cust.Demand.Azukarikin, asked);
+    EXPECT_EQ(OfferOf(cust).creditors, 40000) << "December's alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(OctoberOrNovemberRaised, PaidUnderOneNumber, ::testing::Range(0, 2));

@@ -132,7 +132,7 @@ TEST_F(TransferFileTest, RowsThatCannotBeWrittenRefuseTheFile) {
     EXPECT_TRUE(bytes.IsEmpty());
     ExpectGolden("transfer_refused.txt", problems.str());
     EXPECT_EQ(problems,
-              "依頼人: 顧客コード\r\n"
+              "依頼人: 顧客コード（事務所の口座は、補助メニューの利用者情報の「報酬手数料等振込先口座情報」で入力してください）\r\n"
               "1行目(ﾄｳｻﾞｲ): 銀行コード、口座番号\r\n"
               "3行目(ﾆｼｷﾀ): 支店コード、顧客コード\r\n"
               "4行目(ﾖｼ): 金額\r\n"

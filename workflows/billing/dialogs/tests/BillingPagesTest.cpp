@@ -369,6 +369,38 @@ TEST_F(BillingPages, DetailRefusesAVoucherNumberTheCaseHolds) {
     }
 }
 
+// An invoice a receipt paid keeps its number, however it is retyped: the receipt finds it by that
+// number, and a take-back must reopen this month and no other.
+TEST_F(BillingPages, DetailKeepsTheNumberOfAnInvoiceAReceiptNames) {
+    Plan(0, 2024, 1, {10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CAppInvoiceCounter counter;
+    for (int month : {1, 2}) ASSERT_NE(CreateMonthlyBill(cust, CDate(2024, 1, 5), CDate(2024, month, 1), counter), nullptr);
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 1, 31), 10000, 0, "", ""), 1);
+    ASSERT_EQ(PostReceipt(cust, CDate(2024, 2, 29), 10000, 0, "", ""), 1);
+    CBillMonth& jan = *cust.Demand.bills[0];
+    const CString own = jan.Number;
+    for (const CString typed : {CString("00000099"), CString(std::to_string(std::atoi(own.GetString())).c_str())}) {
+        Ui().Reset();
+        bool stayed = false;
+        Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {
+            d.SetText(CBillMonthDlg::IDC_NUMBER, typed);
+            d.Click(IDOK);
+            stayed = true;
+            EXPECT_EQ(d.Text(CBillMonthDlg::IDC_NUMBER), typed);
+            d.Click(IDCANCEL);
+        });
+        CBillMonthDlg dlg(cust, jan);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << typed;
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "この請求書は入金の記録に伝票番号で記されているため、伝票番号は変更できません。");
+        EXPECT_EQ(jan.Number, own);
+    }
+    ASSERT_TRUE(CancelReceipt(cust, 0));
+    EXPECT_FALSE(jan.IsPaid());
+    EXPECT_TRUE(cust.Demand.bills[1]->IsPaid());
+}
+
 TEST_F(BillingPages, LegendsShowTheColoursTheRowsTake) {
     // Newest first in the list: awaiting payment, overdue, paid.
     const struct {
@@ -838,6 +870,38 @@ TEST_F(BillingPages, ScheduleRefusesCorrectionsWithoutExtendedBillingAndClearsOn
     EXPECT_EQ(cust.version, 12);
 }
 
+// The pay day of 請求予定 is a day of the month or 末: anything else is refused where it was typed,
+// with one message, the page kept with the text and the case's pay day unchanged.
+TEST_F(BillingPages, PayDayOutsideTheMonthIsRefusedOnThePage) {
+    cust.Demand.PayDay = "27";
+    const struct {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    } cases[] = {{"99999999999999", nullptr}, {"0", nullptr}, {"32", nullptr}, {"abc", nullptr}, {"-1", nullptr},
+                 {"31", "31"},  {"１", "1"},   {"末", "末"}, {" 15 ", "15"}};
+    for (const auto& c : cases) {
+        CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+        Ui().Reset();
+        CDialogDriver(page).SetText(CMenuDemandReal::IDC_PAYDAY, c.typed);
+        CDialogDriver(*host).SelectTab(CWorkflowTabHost::IDC_TAB, 1);
+        if (c.stored) {
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << c.typed;
+            CString stored = cust.Demand.PayDay;
+            EXPECT_EQ(stored.Trim(), c.stored) << c.typed;
+            cust.Demand.PayDay = "27";
+            continue;
+        }
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << c.typed;
+        EXPECT_EQ(Ui().LastMessageBoxText(), "支払期日は、1から31までの日か「末」で入力してください。");
+        EXPECT_EQ(host->CurrentTab(), 0) << c.typed;
+        EXPECT_EQ(CDialogDriver(page).Text(CMenuDemandReal::IDC_PAYDAY), c.typed);
+        EXPECT_EQ(cust.Demand.PayDay, "27") << c.typed;
+        // Stored by the menu's close: still refused, the case keeps its pay day.
+        host->SaveActivePage();
+        EXPECT_EQ(cust.Demand.PayDay, "27") << c.typed;
+    }
+}
+
 TEST_F(BillingPages, ScheduleStartYearAsTyped) {
     Claim(1, "甲社");
     Plan(1, 2024, 3, {100});
@@ -994,4 +1058,26 @@ TEST_F(BillingPages, AlertListGrowsByItsSizeGrip) {
         d.Click(IDOK);
     });
     RunAlertCheck({&late}, menu.MenuWindow());
+}
+
+// A receipt dialog opens with an empty remark, whatever its amount would compose: the remark is
+// composed only when the clerk leaves the amount.
+TEST_F(BillingPages, ReceiptRemarkStartsEmpty) {
+    Plan(0, 2024, 1, {10000, 10000, 10000, 10000});
+    cust.Demand.extendedBilling = 1;
+    CReceiptsDlg dlg;
+    dlg.m_pCust = &cust;
+    dlg.m_strDate = "2024/3/15";
+    dlg.m_strAmount = "10,000";
+    CString opened, left;
+    Ui().OnDialog(CReceiptsDlg::IDD, [&](CDialogDriver& d) {
+        CUiDriver::Pump();
+        opened = d.Text(CReceiptsDlg::IDC_REMARK);
+        static_cast<CEdit*>(d.Item(CReceiptsDlg::IDC_AMOUNT))->NotifyCommand(EN_KILLFOCUS);
+        left = d.Text(CReceiptsDlg::IDC_REMARK);
+        d.Click(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(opened, "");
+    EXPECT_EQ(left, "令和6年3月分") << "composed once the amount is left";
 }

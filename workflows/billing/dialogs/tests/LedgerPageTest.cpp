@@ -152,14 +152,6 @@ TEST_F(LedgerPage, NewDepositPaymentAndTransferThroughTheirDialogs) {
         d.Click(IDOK);
     });
     CDialogDriver(page).Click(CMenuDemandHistory::IDC_TRANSFER);
-    // A date that does not read is reported and no line is made.
-    Ui().OnDialog(CFurikae::IDD, [](CDialogDriver& d) {
-        d.SetText(CFurikae::IDC_DATE, "いつか");
-        d.SetText(CFurikae::IDC_AMOUNT, "5000");
-        d.Click(IDOK);
-    });
-    CDialogDriver(page).Click(CMenuDemandHistory::IDC_TRANSFER);
-    EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
     Settle(page);
 
     const auto& ledger = cust.Demand.ledger;
@@ -178,6 +170,51 @@ TEST_F(LedgerPage, NewDepositPaymentAndTransferThroughTheirDialogs) {
     EXPECT_EQ(cust.Demand.Azukarikin, 30000);
     EXPECT_TRUE(cust.IsModified());
     EXPECT_EQ(page.Grid().rows, 4);
+}
+
+// A date that does not read, or none, is refused inside 入金, 出金 and 振替, the entry kept for
+// correcting; corrected, the line is made with it.
+TEST_F(LedgerPage, EntryDateThatDoesNotReadIsRefusedInItsDialog) {
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    const struct {
+        const char* name;
+        UINT dialog, button;
+        int date, amount;
+    } entries[] = {{"入金", CNyukinDlg::IDD, CMenuDemandHistory::IDC_DEPOSIT, CNyukinDlg::IDC_DATE, CNyukinDlg::IDC_AMOUNT},
+                   {"出金", CSoukinDlg::IDD, CMenuDemandHistory::IDC_PAYMENT, CSoukinDlg::IDC_DATE, CSoukinDlg::IDC_AMOUNT},
+                   {"振替", CFurikae::IDD, CMenuDemandHistory::IDC_TRANSFER, CFurikae::IDC_DATE, CFurikae::IDC_AMOUNT}};
+    INT_PTR lines = 0;
+    for (const auto& e : entries) {
+        for (const char* bad : {"", "99999/13/0", "いつか"}) {
+            Ui().Reset();
+            bool stayed = false;
+            Ui().OnDialog(e.dialog, [&](CDialogDriver& d) {
+                d.SetText(e.date, bad);
+                d.SetText(e.amount, "3,000");
+                d.Click(IDOK);
+                stayed = !d.Dialog().IsEnded();
+                EXPECT_EQ(d.Text(e.date), bad) << e.name;
+                EXPECT_EQ(d.Text(e.amount), "3,000") << e.name;
+                d.Click(IDCANCEL);
+            });
+            CDialogDriver(page).Click(e.button);
+            EXPECT_TRUE(stayed) << e.name << " [" << bad << "]";
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << e.name << " " << bad;
+            EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
+            EXPECT_EQ(cust.Demand.ledger.GetSize(), lines) << e.name << " " << bad;
+        }
+        Ui().OnDialog(e.dialog, [&](CDialogDriver& d) {
+            d.SetText(e.date, "99999/13/0");
+            d.SetText(e.amount, "3,000");
+            d.Click(IDOK);
+            d.SetText(e.date, "2024/3/10");
+            d.Click(IDOK);
+        });
+        CDialogDriver(page).Click(e.button);
+        ASSERT_EQ(cust.Demand.ledger.GetSize(), ++lines) << e.name;
+        EXPECT_TRUE(cust.Demand.ledger[lines - 1]->Date.IsEqual(CDate(2024, 3, 10))) << e.name;
+        EXPECT_EQ(cust.Demand.ledger[lines - 1]->Val, 3000) << e.name;
+    }
 }
 
 TEST_F(LedgerPage, DepositKindsFillTheirAmounts) {
@@ -221,7 +258,7 @@ TEST_F(LedgerPage, DepositKindsFillTheirAmounts) {
     EXPECT_EQ(cust.Demand.ledger.GetSize(), 0);
 }
 
-TEST_F(LedgerPage, CorrectionsKeepMethodAndSourceLogTheAmountAndKeepAnUnreadableDate) {
+TEST_F(LedgerPage, CorrectionsKeepMethodAndSourceLogTheAmountAndRefuseAnUnreadableDate) {
     CDaifuku* d = Line(CDaifuku::kDeposit, 5, 10000, "返済原資", CDaifuku::kBank);
     d->Aite = "親族";
     d->kindText = "返済原資";
@@ -245,16 +282,21 @@ TEST_F(LedgerPage, CorrectionsKeepMethodAndSourceLogTheAmountAndKeepAnUnreadable
     EXPECT_EQ(cust.Demand.ledger[1]->Aite, "親族");
     EXPECT_EQ(cust.Demand.Azukarikin, 12000);
     EXPECT_NE(cust.caseLog.Find("入金10,000円を12,000円に訂正"), -1);
-    Ui().OnDialog(CSoukinDlg::IDD, [](CDialogDriver& dd) {
+    Ui().OnDialog(CSoukinDlg::IDD, [this](CDialogDriver& dd) {
         EXPECT_TRUE(dd.IsChecked(CSoukinDlg::IDC_REVENUE));
         EXPECT_TRUE(dd.IsChecked(CSoukinDlg::IDC_ADVANCE));
+        const CString date = dd.Text(CSoukinDlg::IDC_DATE);
         dd.SetText(CSoukinDlg::IDC_DATE, "3月の末");
         dd.SetText(CSoukinDlg::IDC_AMOUNT, "2,500");
+        dd.Click(IDOK);
+        // Refused where it was typed: the correction waits for a date that reads.
+        EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
+        EXPECT_FALSE(dd.Dialog().IsEnded());
+        dd.SetText(CSoukinDlg::IDC_DATE, date);
         dd.Click(IDOK);
     });
     page.Grid().SetSelRow(1);
     CDialogDriver(page).Click(CMenuDemandHistory::IDC_CORRECT);
-    EXPECT_EQ(Ui().LastMessageBoxText(), "日付の指定が不正です");
     EXPECT_TRUE(cust.Demand.ledger[0]->Date.IsEqual(CDate(2024, 3, 6)));
     EXPECT_EQ(cust.Demand.ledger[0]->Val, 2500);
     EXPECT_NE(cust.caseLog.Find("送金2,000円を2,500円に訂正"), -1);
@@ -281,7 +323,9 @@ TEST_F(LedgerPage, DeleteUnderAFilterRemovesTheShownLineAndARemittanceWithItsFee
     Ui().AnswerMessageBox(IDYES);
     CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
     ASSERT_FALSE(Ui().MessageBoxes().empty());
-    EXPECT_EQ(Ui().MessageBoxes().back().text, "出金20,000(甲社(2024-3))を削除してもよろしいですか");
+    EXPECT_EQ(Ui().MessageBoxes().back().text,
+              "出金20,000(甲社(2024-3))と出金525(振込手数料)を削除してもよろしいですか\n"
+              "送金は未送金に戻ります。送金し直すと，その日の日付で記帳されます。");
     Settle(page);
     ASSERT_EQ(cust.Demand.ledger.GetSize(), 2);
     EXPECT_EQ(cust.Demand.ledger[0]->Comment, "現金入金");
@@ -391,4 +435,35 @@ TEST_F(LedgerPage, PrintAndAccountingExport) {
     SetFileFaultForTest({});
     EXPECT_EQ(Ui().LastMessageBoxText(), "データが書きこめません");
     EXPECT_EQ(ReadBytes(std::string(escPath.GetString())), before);
+}
+
+// The fee line of a sent remittance deleted alone: the question names that line and says the
+// remittance stays sent; the remittance's line keeps its note and date.
+TEST_F(LedgerPage, DeletingASentRemittancesFeeLineNamesItAloneAndKeepsTheRemittance) {
+    Claim(1, "甲社");
+    CHensaiPlan* plan = Plan(1, 2024, 2, {20000, 20000});
+    plan->monthFlags[1] = kMonthBilled | kMonthCollected | kMonthRemitted;
+    auto* sent = new CSendPlan;
+    sent->claimId = 1;
+    sent->planMonth = CDate(2024, 3, 1);
+    sent->Val = 20000;
+    sent->Fee = 525;
+    sent->Status = 1;
+    cust.Demand.remittances.Add(sent);
+    Line(CDaifuku::kWithdrawal, 4, 20000, "甲社(2024-3)", CDaifuku::kBank);
+    Line(CDaifuku::kWithdrawal, 4, 525, "振込手数料", CDaifuku::kBank);
+    CMenuDemandHistory& page = Open<CMenuDemandHistory>(2);
+    page.Grid().SetSelRow(2);
+    Ui().AnswerMessageBox(IDYES);
+    CDialogDriver(page).Click(CMenuDemandHistory::IDC_DELETE);
+    ASSERT_FALSE(Ui().MessageBoxes().empty());
+    EXPECT_EQ(Ui().MessageBoxes().back().text,
+              "出金525(振込手数料)を削除してもよろしいですか\n"
+              "送金は送金済みのままで，振込手数料525円は預り金に戻ります。");
+    Settle(page);
+    ASSERT_EQ(cust.Demand.ledger.GetSize(), 1);
+    EXPECT_EQ(cust.Demand.ledger[0]->Comment, "甲社(2024-3)");
+    EXPECT_TRUE(cust.Demand.ledger[0]->Date.IsEqual(CDate(2024, 3, 4)));
+    EXPECT_TRUE(sent->IsSent());
+    EXPECT_EQ(cust.Demand.Azukarikin, 525);
 }

@@ -173,7 +173,8 @@ TEST_F(RemitPage, BookingARowReloadsEachCaseAndBooksItsEntriesByWhatTheyAre) {
         Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
             EXPECT_EQ(d.Caption(), "送金の明細");
             EXPECT_EQ(d.Text(CSoukinDetail::IDC_NAME), "甲社");
-            EXPECT_EQ(d.Text(CSoukinDetail::IDC_DATE), FormatDate(CDate(2024, 3, 15)));
+            // Friday the 15th: the transfer file's next bank day, Monday the 18th.
+            EXPECT_EQ(d.Text(CSoukinDetail::IDC_DATE), FormatDate(CDate(2024, 3, 18)));
             auto& detail = static_cast<CSoukinDetail&>(d.Dialog());
             EXPECT_EQ(detail.Grid().rows, 3);
             EXPECT_EQ(Cell(detail.Grid(), 1, 0), "B-1");
@@ -235,6 +236,40 @@ TEST_F(RemitPage, TransferFileProposesTheDateAndAsksBeforeReplacing) {
     EXPECT_EQ(bytes.substr(54, 4), "0402");
     EXPECT_EQ(bytes.substr(122, 1), "2");
     EXPECT_NE(bytes.find("ｶﾌﾞｼｷｶﾞｲｼﾔ"), std::string::npos);
+}
+
+// 送金の明細 books on the day the transfer file carries: both offer the next bank day at first, and
+// the day the clerk confirms in either is what the other offers next.
+TEST_F(RemitPage, DetailAndTransferFileOfferOneDate) {
+    Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
+    Debtor("送金二郎", "B-2", "乙社", "1111111", "月末", 15000, 0);
+    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
+        change(c);
+        return true;
+    };
+    const CString path = folder.Path() + "/transfer.txt";
+    OnRemittancePage([&](CMenuPage2& page) {
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_MONTH), "3");
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_DAY), "18");
+            d.SetText(CFurikomibi::IDC_DAY, "19");
+            d.Click(IDOK);
+        });
+        Ui().AnswerFileDialog(path);
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CSoukinDetail::IDC_DATE), FormatDate(CDate(2024, 3, 19)));
+            d.SetText(CSoukinDetail::IDC_DATE, "2024/3/21");
+            d.Click(IDOK);
+        });
+        page.BookRow(2);
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_MONTH), "3");
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_DAY), "21");
+            d.Click(IDCANCEL);
+        });
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+    });
 }
 
 // Money taken in through the bulk window, by its quick receipt or by a bank statement, is owed to

@@ -48,8 +48,8 @@ protected:
         CUiDriver::Pump();
     }
     // The months in the page's own date style.
-    const CString warning = "取り消した入金の次の月は既に送金済みです。送金を確認してください。\n"
-                            "令和8年9月 甲信販\n令和8年9月 債務整理の報酬\n";
+    const CString warning = "取り消した入金で支払われていた次の月分は、既に送金しています。\n"
+                            "令和8年9月分 甲信販\n令和8年9月分 債務整理の報酬\n" "これらの月分は未入金に戻りました。依頼者から改めて入金を受けてください。実際には送金していない場合は、送金のページで送金済みを取り消してください。";
 };
 
 }  // namespace
