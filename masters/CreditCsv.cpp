@@ -120,7 +120,12 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
     BOOL ok = RunImport(
         path, false, {"ID", "正式名称"}, "USER.LST",
         [&] {
+            // What the clerk replaces is the list as this PC last read it (read now if not yet).
+            if (m_userFile.Time() == 0 && m_users.IsEmpty()) LoadUserCredits();
+            std::optional<std::vector<BYTE>> over;
+            if (m_userFile.Time() != 0) over = m_userFile.Bytes();
             ClearUserCredits();
+            m_importOver = std::move(over);
             CollectUsedCodes(used);
             m_importCodes = &used;
         },

@@ -203,6 +203,8 @@ BOOL CCreditDatabase::LoadUserCredits() {
     }
     m_userFile.Keep(path, std::move(bytes));
     m_replaceUserFile = false;
+    m_importOver.reset();
+    m_keptSave = {};
     m_retiredUsers.DeleteAll();
     KeepUserBase(m_users);
     m_unsavedSince = 0;
@@ -231,11 +233,14 @@ void CCreditDatabase::ClearUserCredits() {
     m_userBase.clear();
     m_userFile.Forget();
     m_replaceUserFile = false;
+    m_importOver.reset();
     // What is kept on this PC stays for the DATA folder it was written for, and the next read of
     // USER.LST takes it back.
     m_kept = false;
     m_keepLookedFor.Empty();
     m_keepLeftAlone = false;
+    m_keptSave = {};
+    m_keptGaveWay.clear();
     m_unsavedSince = 0;
     if (m_keepLock >= 0) ::close(m_keepLock);
     m_keepLock = -1;
@@ -283,31 +288,68 @@ BOOL CCreditDatabase::SaveUserCredits() {
     std::vector<BYTE> written;
     // Read under the file's lock, whatever its time says: a save of another PC within the same
     // second as this PC's own last save is merged as well.
+    bool savedElsewhere = false;
     auto produce = [&](std::vector<BYTE>& out) {
-        if (!m_replaceUserFile) {
+        CSaveMark mark;
+        mark.set = true;
+        if (m_replaceUserFile) {
+            // Another PC's save since this PC read the list would be lost without a word.
+            std::vector<BYTE> now;
+            const bool exists = PathExists(path);
+            if (exists && !ReadWholeFile(path, now)) return false;
+            if (exists != m_importOver.has_value() || (exists && now != *m_importOver)) {
+                savedElsewhere = true;
+                return false;
+            }
+        } else {
             CRecList<CCredit> theirs;
             CFile file;
             const OpenResult opened = OpenForRead(file, path);
             if (opened == OpenResult::failed) return false;
             if (opened == OpenResult::ok) {
+                std::vector<BYTE> bytes;
                 try {
-                    CArchive ar(&file, CArchive::load);
+                    const ULONGLONG n = file.GetLength();
+                    bytes.resize((size_t)n);
+                    bytes.resize(n ? file.Read(bytes.data(), (UINT)n) : 0);
+                    CMemFile mem(bytes.data(), bytes.size());
+                    CArchive ar(&mem, CArchive::load);
                     LoadList(ar, theirs, kMaxCredits);
                 } catch (const CException& e) {
                     ReportDamaged(path, e);
                     return false;
                 }
                 file.Abort();
-                MergeUserCredits(theirs, moved, clashes);
+                mark.before = PrintOf(bytes);
+                MergeUserCredits(theirs, mark.before, moved, clashes);
                 merged = true;
             }
         }
         out = StoreList(m_users);
         written = out;
+        // The program may stop once the file is written and before the kept list goes: the kept list
+        // says first which file this save read and which it writes, so that the next start never
+        // writes back what went out here over what other PCs save after it.
+        if (m_kept && !m_replaceUserFile) {
+            mark.after = PrintOf(out);
+            KeepUnsaved(mark);
+        }
         return true;
     };
     SaveResult r = ReplaceFile(path, produce, kReportErrors);
     Status("");
+    if (savedElsewhere) {
+        // The import is dropped: the list comes back as the file holds it now.
+        AfxMessageBox("USER.LSTは、このPCで読み込んだ後に他のPCで保存されています。"
+                      "置き換えると他のPCの変更が失われるため、取り込んだデータでは置き換えませんでした。"
+                      "USER.LSTを確かめてから、もう一度取り込んでください。",
+                      MB_ICONEXCLAMATION);
+        ClearUserCredits();
+        LoadUserCredits();
+        BuildCompanyNameMaps();
+        AppServices().dirtyMask &= ~kDirtyUser;
+        return FALSE;
+    }
     ReportMerge(moved, clashes);
     m_clashesToNote.insert(m_clashesToNote.end(), clashes.begin(), clashes.end());
     // What another PC's save did to the values this PC saved before.
@@ -329,6 +371,7 @@ BOOL CCreditDatabase::SaveUserCredits() {
     // same second.
     m_userFile.Keep(path, std::move(written));
     m_replaceUserFile = false;
+    m_importOver.reset();
     KeepUserBase(m_users);
     AppServices().dirtyMask &= ~kDirtyUser;
     for (CTypedValue& t : typed) {
@@ -370,7 +413,7 @@ BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
     }
     std::vector<CMovedCode> moved;
     std::vector<CFieldClash> clashes;
-    MergeUserCredits(theirs, moved, clashes);
+    MergeUserCredits(theirs, PrintOf(bytes), moved, clashes);
     m_userFile.Keep(t, std::move(bytes));
     ReportMerge(moved, clashes);
     m_clashesToNote.insert(m_clashesToNote.end(), clashes.begin(), clashes.end());
@@ -379,6 +422,13 @@ BOOL CCreditDatabase::ReloadUserCreditsIfChanged() {
     if (m_kept) KeepUnsaved();
     BuildCompanyNameMaps();
     return TRUE;
+}
+
+void CCreditDatabase::BringUserCreditsUpToDate() {
+    if (m_users.IsEmpty() && m_userFile.Time() == 0)
+        LoadUserCredits();
+    else
+        ReloadUserCreditsIfChanged();
 }
 
 // ---- name maps, loading ----
@@ -497,6 +547,7 @@ void CCreditDatabase::RenameCompany(const char* oldShort, const char* newShort, 
         }
     };
     rename(m_credits);
+    BringUserCreditsUpToDate();
     rename(m_users);
     AppServices().dirtyMask |= kDirtyCredit;
     if (all) WriteCreditList();

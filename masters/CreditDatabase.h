@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     // file, the import's, is written as it is).
     BOOL SaveUserCredits();
     BOOL ReloadUserCreditsIfChanged();
+    // Before a change meant for every creditor of a kind (a company renamed, a head office moved):
+    // the list as USER.LST holds it now, this PC's unsaved changes merged in, so that a creditor
+    // another PC saved since this PC's last read is changed too.
+    void BringUserCreditsUpToDate();
     // The user record a claim's creditor stands for, to register the claim's edited particulars in:
     // the record of the claim's code when it names the same creditor (short name and branch). A code
     // that names another creditor (this one was moved to a new code, the case kept the old one) never
@@ -159,11 +164,23 @@ private:
     void MergeCorrection(CCredit& record, const CCredit& before, const CCredit& after);
     // True when code is a code of CREDIT.LST: such a code always names the one creditor.
     bool IsMakerCode(int code);
-    // Joins what other PCs saved since the list was read (theirs) with this PC's changes, field by
-    // field where both changed one creditor; this PC's new creditors whose codes were taken
-    // meanwhile go to a creditor registered alike there, else get new codes (moved).
-    void MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved,
+    // USER.LST's bytes told apart without keeping them: size (-1: no file) and a checksum.
+    struct CFilePrint {
+        LONGLONG size = -1;
+        ULONGLONG sum = 0;
+        bool operator==(const CFilePrint&) const = default;
+    };
+    static CFilePrint PrintOf(const std::vector<BYTE>& bytes);
+    // Joins what other PCs saved since the list was read (theirs, whose bytes print theirsPrint)
+    // with this PC's changes, field by field where both changed one creditor; this PC's new
+    // creditors whose codes were taken meanwhile go to a creditor registered alike there, else get
+    // new codes (moved).
+    void MergeUserCredits(CRecList<CCredit>& theirs, const CFilePrint& theirsPrint, std::vector<CMovedCode>& moved,
                           std::vector<CFieldClash>& clashes);
+    // A kept list whose save may have gone out before the program stopped (the file is no longer
+    // the one that save read): a field that USER.LST no longer holds as this PC's list was based on
+    // keeps the file's value, whoever wrote it, and the clerk is told where this PC's value gave way.
+    void GiveWayWhereTheFileMoved(CRecList<CCredit>& theirs);
     // Gives every claim that names a moved creditor under its old code the new one: in the case held
     // for editing (written when it is let go) and, each held while it changes, in every other case
     // of the debtor list. A case another PC holds keeps the old code, and the clerk is told. Entries
@@ -175,9 +192,16 @@ private:
     // True while this copy of the program holds the keep folder: one copy on a PC keeps lists at a
     // time (a second one started with /m keeps none), from its first look until the list is let go.
     bool HoldKeepFolder();
+    // A save under way: the file it read (before) and the file it writes (after).
+    struct CSaveMark {
+        bool set = false;
+        CFilePrint before, after;
+    };
     // Writes what USER.LST lacks into the keep file (or removes the file when nothing is missing). An
-    // import's list is not kept, and a kept file this run has not taken back is left as it is.
+    // import's list is not kept, and a kept file this run has not taken back is left as it is. With
+    // a save's mark, the kept file tells the next start which file that save read and wrote.
     void KeepUnsaved();
+    void KeepUnsaved(const CSaveMark& saving);
     // Takes back what an earlier run kept, over the records just read from USER.LST (fileRead), or
     // as it was kept where the file was not there to read. A kept file that cannot be taken back is
     // reported and left as it is.
@@ -220,8 +244,10 @@ private:
     // USER.LST's records as last read, merged or written, by (code, n-th record of that code): tells
     // this PC's additions and edits from another PC's.
     std::map<std::pair<int, int>, std::vector<BYTE>> m_userBase;
-    // The import's list: the next save writes it over the file, whatever other PCs saved.
+    // The import's list: the next save writes it over the file as this PC knew it when the import
+    // began (m_importOver; nullopt: no file), never over another PC's later save.
     bool m_replaceUserFile = false;
+    std::optional<std::vector<BYTE>> m_importOver;
     // Records another PC removed while this one held them: pointers stay valid until the next load.
     CRecList<CCredit> m_retiredUsers;
     // A list file that could not be read whole is never written over by a save.
@@ -234,6 +260,11 @@ private:
     bool m_kept = false;
     // The keep file found at the look could not be taken back: nothing writes over it.
     bool m_keepLeftAlone = false;
+    // The save the kept list was going out with when the program stopped, until the list first meets
+    // the file.
+    CSaveMark m_keptSave;
+    // Fields where a kept value gave way to the file's, to tell the clerk.
+    std::vector<CFieldClash> m_keptGaveWay;
     // The keep folder this copy holds (its lock, -1 none).
     std::string m_keepHeld;
     int m_keepLock = -1;

@@ -92,7 +92,15 @@ std::vector<CString> CCreditDatabase::UnsavedCreditors() {
     return out;
 }
 
-void CCreditDatabase::KeepUnsaved() {
+CCreditDatabase::CFilePrint CCreditDatabase::PrintOf(const std::vector<BYTE>& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (BYTE b : bytes) h = (h ^ b) * 1099511628211ull;
+    return {(LONGLONG)bytes.size(), h};
+}
+
+void CCreditDatabase::KeepUnsaved() { KeepUnsaved(CSaveMark()); }
+
+void CCreditDatabase::KeepUnsaved(const CSaveMark& saving) {
     const std::string path = KeepPath();
     if (path.empty()) {
         m_kept = false;
@@ -119,7 +127,8 @@ void CCreditDatabase::KeepUnsaved() {
     CMemFile mem;
     {
         CArchive ar(&mem, CArchive::store);
-        ar << (BYTE)1 << UserPath() << (LONGLONG)m_unsavedSince << (BYTE)0;
+        ar << (BYTE)2 << UserPath() << (LONGLONG)m_unsavedSince << (BYTE)0;
+        ar << (BYTE)saving.set << saving.before.size << saving.before.sum << saving.after.size << saving.after.sum;
         // USER.LST as this PC last read it, then this PC's list.
         ar << (int)m_userBase.size();
         for (const auto& [key, bytes] : m_userBase) ar.Write(bytes.data(), (UINT)bytes.size());
@@ -187,14 +196,21 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     CString keptFor;
     LONGLONG since = 0;
     BYTE replace = 0;
+    CSaveMark saving;
     if (!unusable) {
         try {
             CMemFile mem(bytes.data(), bytes.size());
             CArchive ar(&mem, CArchive::load);
             BYTE version;
             ar >> version;
-            if (version != 1) ar.ThrowGeneric();
+            if (version != 1 && version != 2) ar.ThrowGeneric();
             ar >> keptFor >> since >> replace;
+            // A file of an earlier build notes no save: its list never went out with one of this build.
+            if (version >= 2) {
+                BYTE set;
+                ar >> set >> saving.before.size >> saving.before.sum >> saving.after.size >> saving.after.sum;
+                saving.set = set != 0;
+            }
             LoadList(ar, base, kMaxCredits);
             LoadList(ar, ours, kMaxCredits);
         } catch (const CException&) {
@@ -222,6 +238,7 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     base.DeleteAll();
     m_unsavedSince = (__time64_t)since;
     m_kept = true;
+    m_keptSave = saving;
     std::vector<CMovedCode> moved;
     std::vector<CFieldClash> clashes;
     // Where USER.LST was not there to read (the share out of reach), the list stays as it was kept,
@@ -238,7 +255,7 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
             if (!m_userBase.count(ourKeys[i]) && there != theirAt.end() && SameCreditor(*m_users[(INT_PTR)i], *there->second))
                 m_userBase[ourKeys[i]] = StoreRecord(*m_users[(INT_PTR)i]);
         }
-        MergeUserCredits(theirs, moved, clashes);
+        MergeUserCredits(theirs, PrintOf(m_userFile.Bytes()), moved, clashes);
     }
     theirs.DeleteAll();
     const std::vector<CString> names = UnsavedCreditors();

@@ -89,8 +89,48 @@ std::vector<std::pair<const char*, CString>> ChangedFields(const CCredit& now, c
 
 }  // namespace masters
 
-void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CMovedCode>& moved,
-                                       std::vector<CFieldClash>& clashes) {
+void CCreditDatabase::GiveWayWhereTheFileMoved(CRecList<CCredit>& theirs) {
+    const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
+    std::map<RecordKey, const CCredit*> theirAt;
+    for (size_t j = 0; j < theirKeys.size(); ++j) theirAt[theirKeys[j]] = theirs[(INT_PTR)j];
+    const std::vector<RecordKey> ourKeys = RecordKeys(m_users);
+    for (size_t i = 0; i < ourKeys.size(); ++i) {
+        auto base = m_userBase.find(ourKeys[i]);
+        auto there = theirAt.find(ourKeys[i]);
+        if (base == m_userBase.end() || there == theirAt.end()) continue;
+        const CCredit& o = *m_users[(INT_PTR)i];
+        const CCredit& t = *there->second;
+        CCredit was;
+        ReadRecord(base->second, was);
+        // Where the file moved off the base, this PC's value counts as the base: the file's stands.
+        CCredit rebased;
+        rebased.CopyFrom(was);
+        for (const auto& f : kCreditorTexts) {
+            if (t.*f.member == was.*f.member) continue;
+            if (o.*f.member != was.*f.member && o.*f.member != t.*f.member)
+                m_keptGaveWay.push_back({o.code, CreditorName(o), f.label, t.*f.member, o.*f.member});
+            rebased.*f.member = o.*f.member;
+        }
+        if (t.headOfficeId != was.headOfficeId) {
+            if (o.headOfficeId != was.headOfficeId && o.headOfficeId != t.headOfficeId)
+                m_keptGaveWay.push_back(
+                    {o.code, CreditorName(o), "本店ID", NumberText(t.headOfficeId), NumberText(o.headOfficeId)});
+            rebased.headOfficeId = o.headOfficeId;
+        }
+        const int movedThere = t.flags ^ was.flags;
+        rebased.flags = (was.flags & ~movedThere) | (o.flags & movedThere);
+        base->second = StoreRecord(rebased);
+    }
+}
+
+void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePrint& theirsPrint,
+                                       std::vector<CMovedCode>& moved, std::vector<CFieldClash>& clashes) {
+    // The first meeting with the file after a start that took back a list whose save was under way:
+    // a file other than the one that save read may hold it, and what came after it.
+    if (m_keptSave.set) {
+        if (!(theirsPrint == m_keptSave.before)) GiveWayWhereTheFileMoved(theirs);
+        m_keptSave = {};
+    }
     const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
     std::map<RecordKey, size_t> theirAt;
     std::set<int> theirCodes;
@@ -170,6 +210,13 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, std::vector<CM
 }
 
 void CCreditDatabase::ReportMerge(const std::vector<CMovedCode>& moved, const std::vector<CFieldClash>& clashes) {
+    for (const CFieldClash& c : m_keptGaveWay) {
+        CString s;
+        s.Format("%sの%sはUSER.LSTで「%s」に変更されていました。前回このPCで入力した「%s」は保存し直していません。",
+                 c.creditor.GetString(), c.field.GetString(), c.kept.GetString(), c.dropped.GetString());
+        AfxMessageBox(s, MB_ICONEXCLAMATION);
+    }
+    m_keptGaveWay.clear();
     for (const CFieldClash& c : clashes) {
         CString s;
         s.Format("%sの%sは他のPCでも変更されていました。このPCで入力した「%s」を保存し、他のPCの「%s」は保存していません。",

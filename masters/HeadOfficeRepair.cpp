@@ -155,7 +155,7 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
     if (r.merges.empty()) return r;
 
     // The creditor lists and the index point at head offices too.
-    if (credits.UserCredits().IsEmpty()) credits.LoadUserCredits();
+    credits.BringUserCreditsUpToDate();
     if (Repoint(credits.UserCredits(), r.merges)) {
         AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
         credits.SaveUserCredits();

@@ -189,7 +189,7 @@ void RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credit
             }
         }
     }
-    if (credits.UserCredits().IsEmpty()) credits.LoadUserCredits();
+    credits.BringUserCreditsUpToDate();
     bool changed = false;
     CRecList<CCredit>& users = credits.UserCredits();
     for (INT_PTR i = 0; i < users.GetSize(); ++i) {

@@ -39,6 +39,7 @@ public:
     // True when the file exists and is not what this PC last read or wrote.
     bool Changed(const char* path);
     __time64_t Time() const { return m_time; }
+    const std::vector<BYTE>& Bytes() const { return m_bytes; }
 
 private:
     __time64_t m_time = 0;

@@ -1076,6 +1076,102 @@ TEST_F(TwoPcs, AKeptCreditorThatWentOutBeforeTheCrashKeepsWhatAnotherPcChangedSi
     EXPECT_TRUE(std::filesystem::is_empty(thisPc));
 }
 
+// This PC corrected 甲's 電話番号 and 建物名 while USER.LST was held (kept). A later save is under
+// way when the program is killed: after the file was written, or before (the write fails), with the
+// kept file as the save left it. Another PC then corrects 甲's 電話番号 (or nobody saves meanwhile).
+// The next start never writes this PC's old 電話番号 over the later one, and says so; a field nobody
+// else changed is saved; a save that never went out, with nobody saving since, is taken back whole.
+TEST_F(TwoPcs, AKeptEditThatWentOutIsNeverWrittenBackOverALaterOne) {
+    const CString gaveWay = "甲 本店の電話番号はUSER.LSTで「03-2」に変更されていました。前回このPCで入力した「03-1」は保存し直していません。";
+    const struct {
+        const char* what;
+        bool written, otherPcSaves;
+        const char* phone;
+        std::vector<CString> boxes;
+    } cases[] = {
+        {"written, then corrected there", true, true, "03-2", {gaveWay}},
+        {"written, nobody saved since", true, false, "03-1", {}},
+        {"not written, then corrected there", false, true, "03-2",
+         {gaveWay, "前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n甲 本店（建物名の修正）"}},
+        {"not written, nobody saved since", false, false, "03-1",
+         {"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n甲 本店（建物名・電話番号の修正）"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreditRow ko = Row(1, "東京都", "甲");
+        ko.branch = "本店";
+        ko.phone = "03-0";
+        WriteUsers({ko});
+        const std::string thisPc = dir / ("pc" + std::to_string(n++));
+        {
+            CCreditDatabase pc;
+            pc.keepFolder = [thisPc] { return thisPc; };
+            ASSERT_TRUE(pc.LoadUserCredits());
+            pc.UserCredits()[0]->phone = "03-1";
+            pc.UserCredits()[0]->address2 = "甲ビル";
+            {
+                CFile saving;
+                ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+                EXPECT_FALSE(Save(pc));
+            }
+            const std::string keptAt = KeptFileIn(thisPc);
+            std::string atTheKill;
+            bool writing = false;
+            SetTempCreatedHookForTest([&](const std::string& name) {
+                if (name.find("/.USER.LST.") == std::string::npos) return;
+                atTheKill = ReadBytes(keptAt);
+                writing = true;
+            });
+            SetFileFaultForTest([&](size_t) { return writing && !c.written ? EIO : 0; });
+            CMessageBoxDriver::Instance().Reset();
+            EXPECT_EQ(Save(pc), (BOOL)c.written);
+            SetTempCreatedHookForTest(nullptr);
+            SetFileFaultForTest(nullptr);
+            ASSERT_FALSE(atTheKill.empty());
+            WriteBytes(keptAt, atTheKill);  // killed
+        }
+        if (c.otherPcSaves) {
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadUserCredits());
+            otherPc.UserCredits()[0]->phone = "03-2";
+            ASSERT_TRUE(Save(otherPc));
+        }
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserCredits());
+        ASSERT_EQ(onDisk.UserCredits().GetSize(), 1);
+        EXPECT_EQ(onDisk.UserCredits()[0]->phone, c.phone);
+        EXPECT_EQ(onDisk.UserCredits()[0]->address2, "甲ビル");
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_TRUE(std::filesystem::is_empty(thisPc));
+    }
+}
+
+// A kept file of an earlier build notes no save under way: its creditor is saved at the next start.
+TEST_F(TwoPcs, AKeptFileOfAnEarlierBuildIsTakenBack) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const std::string thisPc = dir / "pc";
+    const int code = KeepAoyamaOnThisPc(thisPc, Data("USER.LST"));
+    const std::string kept = KeptFileIn(thisPc);
+    std::string bytes = ReadBytes(kept);
+    const CString user = AppServices().dataFolder + "\\USER.LST";
+    ASSERT_LT(user.GetLength(), 0xFF);
+    const size_t mark = 1 + 1 + (size_t)user.GetLength() + 8 + 1;
+    bytes[0] = 1;
+    bytes.erase(mark, 1 + 4 * 8);  // the earlier layout has no save mark
+    WriteBytes(kept, bytes);
+    CMessageBoxDriver::Instance().Reset();
+    CCreditDatabase pc;
+    pc.keepFolder = [thisPc] { return thisPc; };
+    ASSERT_TRUE(pc.LoadUserCredits());
+    EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 青山"}));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+}
+
 // A CSV import replaces USER.LST whole; its save is refused and the program is killed. Another PC
 // then registers 赤羽 本店, which a case may name. The next start writes no import over that list:
 // the import is not kept on this PC (the clerk imports the file again).
@@ -1106,6 +1202,70 @@ TEST_F(TwoPcs, AnImportUserLstCouldNotTakeNeverReplacesALaterList) {
     pc.keepFolder = [thisPc] { return thisPc; };
     ASSERT_TRUE(pc.LoadUserCredits());
     EXPECT_EQ(InFile(), (std::vector<std::string>{"1 共通", std::to_string(code) + " 赤羽"}));
+}
+
+// The CSV import replaces USER.LST as this PC read it. Where another PC saved since (赤羽 registered
+// after this PC's read, or while the import's save was refused and the list waited for the next
+// save), nothing is replaced and the clerk is told; the list is the file's again, and an import
+// tried once more replaces it. A PC that had not read USER.LST yet reads it as the import begins.
+TEST_F(TwoPcs, AnImportNeverReplacesAListAnotherPcSavedSinceThisPcReadIt) {
+    WriteBytes(dir / "in.csv", CString("ID,フラグ,正式名称,支店名,略称,都道府県,郵便番号,住所１,住所２,電話番号,ファックス番号,フラグ,本店ID\r\n"
+                                       "23,0,追加株式会社,,追加,東京都,,東京都,,,,0,0\r\n")
+                                   .str());
+    const CString refused = "USER.LSTは、このPCで読み込んだ後に他のPCで保存されています。"
+                            "置き換えると他のPCの変更が失われるため、取り込んだデータでは置き換えませんでした。"
+                            "USER.LSTを確かめてから、もう一度取り込んでください。";
+    const CString question = "1件のデータでUSER.LSTを置き換えます。よろしいですか？", done = "ファイルからの読み込みが終わりました";
+    enum When { beforeTheImport, whileItsSaveWaits, never };
+    const struct {
+        const char* what;
+        When otherPcSaves;
+    } cases[] = {
+        {"another PC saved before the import", beforeTheImport},
+        {"another PC saved while the import's save waited", whileItsSaveWaits},
+        {"nobody saved; this PC had not read the list", never},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUsers({Row(1, "東京都", "共通")});
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        if (c.otherPcSaves != never) {
+            ASSERT_TRUE(pc.LoadUserCredits());
+        }
+        auto otherPcRegisters = [&] {
+            CCreditDatabase otherPc;
+            Take(otherPc, "赤羽");
+            ASSERT_TRUE(Save(otherPc));
+        };
+        if (c.otherPcSaves == beforeTheImport) otherPcRegisters();
+        CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        if (c.otherPcSaves == whileItsSaveWaits) {
+            {
+                CFile saving;
+                ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+                EXPECT_FALSE(pc.ImportUserCreditCsv(dir.Path("in.csv")));
+            }
+            otherPcRegisters();
+            CMessageBoxDriver::Instance().Reset();
+            EXPECT_FALSE(Save(pc));
+            EXPECT_EQ(Boxes(), (std::vector<CString>{refused}));
+        } else if (c.otherPcSaves == beforeTheImport) {
+            EXPECT_FALSE(pc.ImportUserCreditCsv(dir.Path("in.csv")));
+            EXPECT_EQ(Boxes(), (std::vector<CString>{question, refused, done}));
+        }
+        if (c.otherPcSaves != never) {
+            ASSERT_EQ(InFile().size(), 2u);
+            EXPECT_EQ(Codes(pc.UserCredits()), (std::vector<int>{1, pc.UserCredits()[1]->code}));
+            EXPECT_EQ(pc.UserCredits()[1]->shortName, "赤羽");
+            EXPECT_EQ(AppServices().dirtyMask & CCreditDatabase::kDirtyUser, 0u);
+            CMessageBoxDriver::Instance().Reset();
+            CMessageBoxDriver::Instance().AnswerMessageBox(IDYES);
+        }
+        EXPECT_TRUE(pc.ImportUserCreditCsv(dir.Path("in.csv")));
+        EXPECT_EQ(Boxes(), (std::vector<CString>{question, done}));
+        EXPECT_EQ(InFile(), (std::vector<std::string>{"23 追加"}));
+    }
 }
 
 // A head-office remap gave 25 creditors a new 本店ID while USER.LST was held: the save is refused,

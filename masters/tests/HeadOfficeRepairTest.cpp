@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
@@ -93,6 +95,74 @@ TEST_F(Repair, ChainsOfMergesEndAtTheLastSurvivor) {
     WriteBytes(Data("UHONTEN.LST"), AsString(HList({H(4097, "己", "東京都"), H(4098, "己", "大阪府"), H(4099, "庚", "東京都"), H(4100, "庚", "")})));
     CHeadOfficeRepairResult r = RepairHeadOffices(honten, credits, [](int, const CaseTest&, const CaseChange&, CString&) { return true; });
     EXPECT_EQ(r.merges, (std::vector<std::pair<int, int>>{{4100, 4099}, {4097, 4098}}));
+}
+
+// A change meant for every creditor of a kind (a head office remapped after the maker's update, head
+// offices merged, a company renamed) reaches the creditor another PC registered after this PC last
+// read USER.LST, not only the creditors this PC read.
+TEST_F(Repair, ChangesForEveryCreditorOfAKindReachOnesAnotherPcSavedSince) {
+    const struct {
+        const char* what;
+        std::function<void()> before;  // the lists as this PC read them
+        std::function<void(CHontenDatabase&, CCreditDatabase&)> change;
+        const char* shortName;
+        int headOffice;
+        int expectedHeadOffice;
+        const char* expectedShortName;
+    } cases[] = {
+        {"remap after an update",
+         [this] { WriteBytes(Other("HONTEN.LST"), AsString(HList({H(12, "甲", "東京都")}))); },
+         [this](CHontenDatabase& h, CCreditDatabase& c) {
+             WriteBytes(Other("HONTEN.LST"), AsString(HList({H(15, "甲", "東京都")})));
+             RemapUserCreditHeadOffices(h, c);
+         },
+         "甲", 12, 15, "甲"},
+        {"head offices merged",
+         [this] { WriteBytes(Other("HONTEN.LST"), AsString(HList({H(10, "株式会社甲", "東京都"), H(25, "甲", "東京都")}))); },
+         [](CHontenDatabase& h, CCreditDatabase& c) {
+             RepairHeadOffices(h, c, [](int, const CaseTest&, const CaseChange&, CString&) { return true; });
+         },
+         "甲", 10, -1, "甲"},
+        {"company renamed", [this] { WriteBytes(Other("HONTEN.LST"), AsString(HList({}))); },
+         [](CHontenDatabase&, CCreditDatabase& c) { c.RenameCompany("旧名", "新名", "新名株式会社"); }, "旧名", 0, 0,
+         "新名"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        WriteBytes(Data("UHONTEN.LST"), AsString(HList({})));
+        CreditRow mine{1, 0, c.shortName, "本店", "", "", "東京都", "", "", "", c.headOffice};
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({mine})));
+        CHontenDatabase thisHonten;
+        CCreditDatabase thisPc;
+        thisHonten.EnsureLoaded();
+        ASSERT_TRUE(thisPc.LoadUserCredits());
+        {
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadUserCredits());
+            auto* theirs = new CCredit;
+            theirs->code = otherPc.NewCreditId();
+            theirs->shortName = c.shortName;
+            theirs->branchName = "新宿支店";
+            theirs->headOfficeId = c.headOffice;
+            otherPc.UserCredits().Add(theirs);
+            AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
+            ASSERT_TRUE(otherPc.SaveUserCredits());
+        }
+        c.change(thisHonten, thisPc);
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserCredits());
+        ASSERT_EQ(onDisk.UserCredits().GetSize(), 2);
+        const CCredit& a = *onDisk.UserCredits()[0];
+        const CCredit& b = *onDisk.UserCredits()[1];
+        EXPECT_EQ(b.shortName, c.expectedShortName);
+        EXPECT_EQ(a.shortName, c.expectedShortName);
+        if (c.expectedHeadOffice >= 0) {
+            EXPECT_EQ(a.headOfficeId, c.expectedHeadOffice);
+        }
+        EXPECT_NE(a.headOfficeId, c.headOffice == 0 ? -1 : c.headOffice);
+        EXPECT_EQ(b.headOfficeId, a.headOfficeId);
+    }
 }
 
 }  // namespace
