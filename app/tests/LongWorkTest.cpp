@@ -323,6 +323,31 @@ TEST_F(LongWork, ClosingTheProgressWindowAsksBeforeItStops) {
     }
 }
 
+// Keys on the work's own window: Enter does not take the window away from the work it shows, Esc
+// is 中止 (asked nothing: the clerk pressed it on the window of the work).
+TEST_F(LongWork, KeysOnTheProgressWindowKeepItWithItsWork) {
+    Start();
+    CProgressWnd::s_showAfterMs = 0;
+    for (UINT key : {(UINT)VK_RETURN, (UINT)VK_ESCAPE}) {
+        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Esc");
+        bool stopped = false;
+        int reached = 0;
+        {
+            CProgressWnd progress(m_frame, "債務者のデータを読み込んでいます...", 100);
+            for (int i = 1; i <= 100 && !stopped; ++i) {
+                if (i == 5) {
+                    UiInput::Key(&progress, key);
+                    EXPECT_TRUE(progress.IsWindowVisible());
+                }
+                stopped = !progress.Step(i);
+                reached = i;
+            }
+        }
+        EXPECT_EQ(stopped, key == VK_ESCAPE);
+        EXPECT_EQ(reached, key == VK_ESCAPE ? 5 : 100);
+    }
+}
+
 // The forced update hands over to the downloader and closes the program: the close it posts from
 // inside the work is taken once the work has ended, not refused as a close in the middle of it.
 TEST_F(LongWork, TheForcedUpdateClosesTheProgramOnceItHasHandedOver) {
