@@ -34,6 +34,9 @@
 #include "model/Env.h"
 #include "testing/UiDriver.h"
 #include "testing/UiInput.h"
+#include "core/Time.h"
+#include "workflows/billing/dialogs/KeshikomiDlg.h"
+#include "workflows/billing/dialogs/MenuMain.h"
 
 namespace {
 
@@ -57,6 +60,7 @@ protected:
     }
     void TearDown() override {
         CLongWork::OnFirstPumpForTest(nullptr);
+        SystemClock::SetSleepForTest(nullptr);
         CProgressWnd::s_showAfterMs = m_showAfter;
         if (m_app) {
             if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
@@ -119,6 +123,8 @@ protected:
     CMainFrame* m_frame = nullptr;
     CVeltoView* m_view = nullptr;
     int m_showAfter = 0;
+    // What the clerk does in the middle of the work at hand.
+    std::function<void()> m_act;
 };
 
 // One long work: it queues what its dialogs are answered, then gives its command.
@@ -179,6 +185,31 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              });
              frame.SendMessage(WM_COMMAND, ID_BACKUP);
          }},
+        {"復旧",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             Ui().OnDialog(CBackupDir::IDD, [&](CDialogDriver& d) {
+                 d.Check(CBackupDir::IDC_MODE_RESTORE);
+                 d.SetText(CBackupDir::IDC_LOCATION, backupPlace.c_str());
+                 for (int id : {CBackupDir::IDC_DOCUMENTS, CBackupDir::IDC_CREDITORS, CBackupDir::IDC_OTHER,
+                                CBackupDir::IDC_SCHEDULES, CBackupDir::IDC_TEMPLATES})
+                     d.Check(id, false);
+                 d.Click(IDOK);
+             });
+             frame.SendMessage(WM_COMMAND, ID_BACKUP);
+         }},
+        {"入金の消込",
+         [&](LongWork&, CMainFrame& frame, CVeltoView&) {
+             // In the bulk window: what the clerk does lands in the search's first moments.
+             Ui().OnDialog(CMenuMain::IDD, [&](CDialogDriver& d) {
+                 auto* page = dynamic_cast<CMenuPage1*>(static_cast<CMenuMain&>(d.Dialog()).CurrentPage());
+                 ASSERT_NE(page, nullptr);
+                 CLongWork::OnFirstPumpForTest(m_act);
+                 Ui().OnDialog(CKeshikomiDlg::IDD, [](CDialogDriver& k) { k.End(IDCANCEL); });
+                 CDialogDriver(*page).Click(CMenuPage1::IDC_RECONCILE);
+                 d.End(IDCANCEL);
+             });
+             frame.SendMessage(WM_COMMAND, ID_BATCH);
+         }},
         {"書類の保存先フォルダの結合",
          [&](LongWork&, CMainFrame& frame, CVeltoView&) {
              Ui().OnDialog(CSelectFolder::IDD, [&](CDialogDriver& d) {
@@ -193,6 +224,13 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
              CSettingsStore::Instance().WriteProfileString("env", "UploadUrl", "http://127.0.0.1:1/parsexml.php");
              frame.SendMessage(WM_COMMAND, 32897);
          }},
+        {"強制バージョンアップ",
+         [](LongWork&, CMainFrame& frame, CVeltoView&) {
+             // Its pauses let events through without waiting on the clock; no downloader is there to start.
+             SystemClock::SetSleepForTest([](unsigned) {});
+             frame.SendMessage(WM_COMMAND, 32938);
+             SystemClock::SetSleepForTest(nullptr);
+         }},
     };
     const Act acts[] = {Act::CloseBox, Act::AltF4, Act::KeysAndDoubleClick, Act::Backup, Act::Batch};
     Start();
@@ -204,7 +242,7 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
             ASSERT_GE(branch, 0);
             List().SetItemState(branch, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
             bool acted = false;
-            CLongWork::OnFirstPumpForTest([&] {
+            m_act = [&] {
                 acted = true;
                 switch (act) {
                     case Act::CloseBox: UiInput::CloseByDesktop(m_frame); break;
@@ -220,7 +258,8 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
                     case Act::Backup: ASSERT_TRUE(UiInput::ClickToolbarCommand(m_frame, ID_BACKUP)); break;
                     case Act::Batch: ASSERT_TRUE(UiInput::ClickToolbarCommand(m_frame, ID_BATCH)); break;
                 }
-            });
+            };
+            CLongWork::OnFirstPumpForTest(m_act);
             work.run(*this, *m_frame, *m_view);
             CLongWork::OnFirstPumpForTest(nullptr);
             CUiDriver::Pump();
@@ -241,40 +280,85 @@ TEST_F(LongWork, EveryLongWorkTakesNoOtherCommandWhileItRuns) {
     EXPECT_GE(RowOf("江藤五郎"), 0);
 }
 
-// The desktop's close of the work's own window asks before it stops the work; No lets it run on.
+// The close of the work's own window, by the desktop or by Alt+F4 (the system menu's 閉じる), asks
+// before it stops the work; No lets it run on.
 TEST_F(LongWork, ClosingTheProgressWindowAsksBeforeItStops) {
     Start();
-    for (int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    const std::vector<std::pair<const char*, std::function<void(CProgressWnd&)>>> closes = {
+        {"the close box", [](CProgressWnd& p) { UiInput::CloseByDesktop(&p); }},
+        {"Alt+F4", [](CProgressWnd& p) { p.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+    };
+    for (const auto& [how, close] : closes) {
+        for (int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(std::string(how) + (answer == IDYES ? ", Yes" : ", No"));
+            Ui().Reset();
+            CProgressWnd::s_showAfterMs = 0;
+            bool stopped = false;
+            int reached = 0;
+            {
+                CProgressWnd progress(m_frame, "債務者のデータを読み込んでいます...", 100);
+                for (int i = 1; i <= 100 && !stopped; ++i) {
+                    if (i == 5) {
+                        Ui().AnswerMessageBox(answer);
+                        close(progress);
+                    }
+                    stopped = !progress.Step(i);
+                    reached = i;
+                }
+            }
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("処理を中止しますか？"));
+            EXPECT_EQ(stopped, answer == IDYES);
+            EXPECT_EQ(reached, answer == IDYES ? 5 : 100);
+        }
+        // Work that cannot stop says so and runs on.
         Ui().Reset();
-        CProgressWnd::s_showAfterMs = 0;
+        {
+            CProgressWnd progress(m_frame, "債務者一覧を読み込んでいます...", 10, false);
+            progress.Step(1);
+            close(progress);
+            EXPECT_TRUE(progress.Step(2));
+        }
+        EXPECT_EQ(Ui().LastMessageBoxText(), "この処理は中止できません。処理が終わるまでお待ちください。");
+    }
+}
+
+// Keys on the work's own window: Enter does not take the window away from the work it shows, Esc
+// is 中止 (asked nothing: the clerk pressed it on the window of the work).
+TEST_F(LongWork, KeysOnTheProgressWindowKeepItWithItsWork) {
+    Start();
+    CProgressWnd::s_showAfterMs = 0;
+    for (UINT key : {(UINT)VK_RETURN, (UINT)VK_ESCAPE}) {
+        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Esc");
         bool stopped = false;
         int reached = 0;
         {
             CProgressWnd progress(m_frame, "債務者のデータを読み込んでいます...", 100);
             for (int i = 1; i <= 100 && !stopped; ++i) {
                 if (i == 5) {
-                    Ui().AnswerMessageBox(answer);
-                    UiInput::CloseByDesktop(&progress);
+                    UiInput::Key(&progress, key);
+                    EXPECT_TRUE(progress.IsWindowVisible());
                 }
                 stopped = !progress.Step(i);
                 reached = i;
             }
         }
-        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString("処理を中止しますか？"));
-        EXPECT_EQ(stopped, answer == IDYES);
-        EXPECT_EQ(reached, answer == IDYES ? 5 : 100);
+        EXPECT_EQ(stopped, key == VK_ESCAPE);
+        EXPECT_EQ(reached, key == VK_ESCAPE ? 5 : 100);
     }
-    // Work that cannot stop says so and runs on.
-    Ui().Reset();
-    {
-        CProgressWnd progress(m_frame, "債務者一覧を読み込んでいます...", 10, false);
-        progress.Step(1);
-        UiInput::CloseByDesktop(&progress);
-        EXPECT_TRUE(progress.Step(2));
-    }
-    EXPECT_EQ(Ui().LastMessageBoxText(), "この処理は中止できません。処理が終わるまでお待ちください。");
+}
+
+// The forced update hands over to the downloader and closes the program: the close it posts from
+// inside the work is taken once the work has ended, not refused as a close in the middle of it.
+TEST_F(LongWork, TheForcedUpdateClosesTheProgramOnceItHasHandedOver) {
+    const std::string downloader = m_root + "/prog/download";
+    std::ofstream(downloader) << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(downloader, std::filesystem::perms::owner_all);
+    Start();
+    SystemClock::SetSleepForTest([](unsigned) {});
+    m_frame->SendMessage(WM_COMMAND, 32938);
+    EXPECT_TRUE(CUiDriver::PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 10000));
+    for (const CMessageBoxRecord& box : Ui().MessageBoxes()) EXPECT_NE(box.text, kCloseRefused);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 #include "app/AppCommands.h"
@@ -460,35 +461,65 @@ TEST_F(Shell, ListRowsAreTheRowsOfTheDebtorList) {
     compare("the outer one closed again");
 }
 
-// Seeded runs of keys, letters and clicks over the debtor list as the program builds it, the whole
-// list made anew now and then (a redraw, 最新の状態に更新): after each step the rows are the tree's
-// and the debtor list's, each a live row, and one row is current, the one highlighted. A debtor is
-// not opened (its menu would wait for a person), nor is a context menu shown.
+// Seeded runs of keys, letters and clicks over the debtor list and the progress chart as the program
+// builds them, the whole list made anew now and then (a redraw, 最新の状態に更新, すべてを表示,
+// 未処理の債務者のみ, a data-folder change, a restore of every debtor): after each step the rows are
+// the tree's, each a live row of the tree as it is now, and one row is current, the one highlighted.
+// A debtor is not opened (its menu would wait for a person), nor is a context menu shown.
 TEST_F(Shell, DebtorListSeededKeysAndClicksKeepItsRowsAndOneCurrentRow) {
     WriteBranches();
     Start();
+    m_view->SendMessage(WM_TIMER, CVeltoView::kStartupTimer);
     const std::vector<UINT> keys = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_SPACE, VK_TAB};
     auto folderTwice = [](ListActs::Act::What what, const CTreeItem& at) {
         return what == ListActs::Act::Double && at.IsFolder();
     };
-    for (unsigned seed = 1; seed <= 3; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        CTreeListDriver user(*m_view, List());
-        std::mt19937 random(seed);
-        for (int step = 0; step < 120; ++step) {
-            SCOPED_TRACE(testing::Message() << "step " << step);
-            if (!user.DoRandom(random, keys, "aAz1", folderTwice))
-                m_frame->SendMessage(WM_COMMAND, random() % 2 ? ID_RELOAD_LIST : ID_REDRAW_LIST);
-            ASSERT_TRUE(user.Check(true));
-            CDebtorList& debtors = m_frame->m_debtors;
-            const std::vector<CDebtorRow> rows = BuildDebtorRows(debtors.root, debtors.custList, kDefaultColumnMask);
-            ASSERT_EQ((int)rows.size(), List().GetItemCount());
-            for (int r = 0; r < (int)rows.size(); ++r) {
-                ASSERT_EQ(m_view->ItemOfRow(r)->data, rows[r].node) << r;
-                ASSERT_EQ(List().GetItemText(r, 0), rows[r].cells[0]) << r;
+    const std::vector<std::function<void(CMainFrame&)>> rebuilds = {
+        [](CMainFrame& f) { f.SendMessage(WM_COMMAND, ID_RELOAD_LIST); },
+        [](CMainFrame& f) { f.SendMessage(WM_COMMAND, ID_REDRAW_LIST); },
+        [](CMainFrame& f) { f.SendMessage(WM_COMMAND, ID_SHOW_ALL); },
+        [](CMainFrame& f) { f.SendMessage(WM_COMMAND, ID_SHOW_UNPROCESSED); },
+        [](CMainFrame& f) { f.RebuildDebtorList(); },
+        [](CMainFrame& f) { f.m_debtors.RebuildDebtorList(AppFolders().dataFolder, true); },
+    };
+    for (int viewIndex : {0, 2}) {
+        VeltoApp().SwitchView(viewIndex);
+        auto* view = dynamic_cast<CTreeListView*>(m_frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        auto* shown = dynamic_cast<CTreeListBase*>(view);
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(testing::Message() << (viewIndex ? "the chart" : "the list") << ", seed " << seed);
+            CTreeListDriver user(*shown, view->GetListCtrl());
+            std::mt19937 random(seed);
+            for (int step = 0; step < 120; ++step) {
+                SCOPED_TRACE(testing::Message() << "step " << step);
+                if (!user.DoRandom(random, keys, "aAz1", folderTwice)) rebuilds[random() % rebuilds.size()](*m_frame);
+                ASSERT_TRUE(user.Check(true));
+                CDebtorList& debtors = m_frame->m_debtors;
+                if (viewIndex) {
+                    // The chart's rows: every one a node of the tree as it is now.
+                    std::set<const void*> nodes;
+                    std::function<void(const CDataFolderArray&)> collect = [&](const CDataFolderArray& level) {
+                        for (int i = 0; i < level.GetSize(); ++i) {
+                            nodes.insert(level[i]);
+                            collect(level[i]->children);
+                        }
+                    };
+                    collect(debtors.root);
+                    for (int r = 0; r < view->GetListCtrl().GetItemCount(); ++r)
+                        ASSERT_TRUE(nodes.count(shown->ItemOfRow(r)->data)) << r;
+                    continue;
+                }
+                const std::vector<CDebtorRow> rows = BuildDebtorRows(debtors.root, debtors.custList, kDefaultColumnMask);
+                ASSERT_EQ((int)rows.size(), List().GetItemCount());
+                for (int r = 0; r < (int)rows.size(); ++r) {
+                    ASSERT_EQ(m_view->ItemOfRow(r)->data, rows[r].node) << r;
+                    ASSERT_EQ(List().GetItemText(r, 0), rows[r].cells[0]) << r;
+                }
             }
         }
     }
+    VeltoApp().SwitchView(0);
 }
 
 // The debtor list driven by every key a list takes and by the mouse. Opening or closing a folder

@@ -855,10 +855,11 @@ TEST(TreeListKeys, ADoubleClickOnAFolderTogglesItOnce) {
     }
 }
 
-// Long seeded runs of keys, letters and clicks over every kind of host, a host's reload of every
-// row now and then (another PC changed the list while a folder is open): after each step the rows
-// are the tree's, each painted row is a live item, and the one current row is the one highlighted
-// (none of either right after a reload that forgot it).
+// Long seeded runs of keys, letters and clicks over every kind of host, every row remade now and
+// then from a model made anew, its old nodes freed (another PC changed the list while a folder is
+// open, 最新の状態に更新, a restore): after each step the rows are the tree's, each painted row is a
+// live item of the new model, and the one current row is the one highlighted (none of either right
+// after a rebuild that forgot it).
 TEST(TreeListKeys, SeededRandomRunsKeepTheRowsAndOneCurrentRow) {
     const std::vector<UINT> keys = {VK_UP,   VK_DOWN,   VK_LEFT,  VK_RIGHT, VK_HOME, VK_END,
                                     VK_PRIOR, VK_NEXT, VK_RETURN, VK_SPACE, VK_DELETE, VK_TAB};
@@ -869,17 +870,24 @@ TEST(TreeListKeys, SeededRandomRunsKeepTheRowsAndOneCurrentRow) {
             KeysFixture f(kind);
             CTreeListDriver user = f.Driver();
             CTreeListBase& tree = f.Tree();
+            // The host rebuilds every row from a model made anew, as the debtor list does.
+            auto rebuild = [&] {
+                f.List().DeleteAllItems();
+                for (CTreeItem* t : tree.topItems) CTreeListBase::DeleteItemTree(t);
+                tree.topItems.clear();
+                tree.currentRow = -1;
+                f.office = Office();
+                if (f.IsView()) {
+                    f.view->model = f.office.get();
+                    f.view->Build();
+                } else {
+                    for (auto& n : f.office->children) f.ctrlHost->AddNode(n.get(), nullptr);
+                }
+            };
             std::mt19937 random(seed);
             for (int step = 0; step < 150; ++step) {
                 SCOPED_TRACE(testing::Message() << "step " << step);
-                if (!user.DoRandom(random, keys, "aAbz1") && kind == HostKind::ViewRebuilds) {
-                    // The reload rebuilds every row from the model, as the debtor list does.
-                    f.List().DeleteAllItems();
-                    for (CTreeItem* t : tree.topItems) CTreeListBase::DeleteItemTree(t);
-                    tree.topItems.clear();
-                    tree.currentRow = -1;
-                    f.view->Build();
-                }
+                if (!user.DoRandom(random, keys, "aAbz1")) rebuild();
                 ASSERT_TRUE(user.Check(true));
             }
         }

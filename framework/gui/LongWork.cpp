@@ -27,6 +27,8 @@ struct GuardState {
     std::vector<AdmittedWindow> admitted;
     bool telling = false;
     std::function<void()> firstPumpForTest;
+    // Messages posted to the closed windows, delivered when the outermost work ends.
+    std::vector<std::function<void()>> held;
 };
 
 GuardState& State() {
@@ -145,8 +147,14 @@ CLongWork::~CLongWork() {
     if (--s.depth == 0) {
         s.closed.clear();
         s.admitted.clear();
+        std::vector<std::function<void()>> held = std::move(s.held);
+        s.held.clear();
+        for (std::function<void()>& deliver : held)
+            if (QCoreApplication::instance()) QMetaObject::invokeMethod(qApp, std::move(deliver), Qt::QueuedConnection);
     }
 }
+
+void CLongWork::AfterWork(std::function<void()> deliver) { State().held.push_back(std::move(deliver)); }
 
 void CLongWork::Admit(CWnd* window, bool canStop) {
     QWidget* w = window ? WidgetOf(window) : nullptr;
@@ -157,6 +165,31 @@ void CLongWork::Admit(CWnd* window, bool canStop) {
 }
 
 bool CLongWork::Running() { return State().depth > 0; }
+
+bool CLongWork::SystemClose(CWnd* window) {
+    QWidget* w = window ? WidgetOf(window) : nullptr;
+    if (State().depth == 0 || !w) return false;
+    QWidget* top = w->window();
+    if (const AdmittedWindow* a = FindAdmitted(top)) {
+        CloseProgressWindow(*a);
+        return true;
+    }
+    if (!IsClosed(top)) return false;
+    CLongWork::RefuseClose();
+    return true;
+}
+
+bool CLongWork::Holds(CWnd* window) {
+    QWidget* w = window ? WidgetOf(window) : nullptr;
+    return State().depth > 0 && w && IsClosed(w->window());
+}
+
+CWnd* CLongWork::ShownWindow() {
+    const std::vector<AdmittedWindow>& admitted = State().admitted;
+    for (auto a = admitted.rbegin(); a != admitted.rend(); ++a)
+        if (a->widget && a->widget->isVisible()) return WndOf(a->widget);
+    return nullptr;
+}
 
 void CLongWork::RefuseClose() {
     GuardState& s = State();

@@ -25,6 +25,19 @@ public:
 
     // Whether any long work runs now.
     static bool Running();
+    // The system menu's 閉じる (Alt+F4) on a window while work runs: asked or refused as the
+    // desktop's close is. False when no work runs or the window is none of the work's.
+    static bool SystemClose(CWnd* window);
+    // Whether the window (or the window it lies in) was open when the work began and so takes
+    // nothing until the work ends: no input, and no tick of its timers (a timer of such a window
+    // would start a command in the middle of the work; a repeating timer ticks again afterwards).
+    static bool Holds(CWnd* window);
+    // A message posted to such a window (a command a key queued before the work began, a close)
+    // is delivered once the work has ended, in the order posted.
+    static void AfterWork(std::function<void()> deliver);
+    // The work's own window that shows now (the newest), or none: a question asked while the work
+    // runs belongs to it, so that the work's window stays above its owner.
+    static CWnd* ShownWindow();
     // The close of the program while work runs: refused, and the clerk is told why.
     static void RefuseClose();
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/CodePage.h"
+#include "gui/LongWork.h"
 
 #include "gui/GuiPrivate.h"
 #include "gui/WinApp.h"
@@ -204,6 +205,9 @@ void TrackActiveWindows() {
 }
 
 QWidget* OwnerForNewBox() {
+    // Raised again once answered, the box's owner must not cover the window of the work that runs.
+    if (CWnd* work = CLongWork::ShownWindow())
+        if (QWidget* w = WidgetOf(work)) return w->window();
     QWidget* active = QApplication::activeWindow();
     if (active && CActiveWindows::Usable(active)) return active;
     if (QWidget* last = s_activeWindows ? s_activeWindows->LastUsable() : nullptr) return last;

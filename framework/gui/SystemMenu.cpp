@@ -13,6 +13,7 @@
 #include "core/CodePage.h"
 #include "gui/Dialog.h"
 #include "gui/GuiPrivate.h"
+#include "gui/LongWork.h"
 
 using namespace gui;
 
@@ -66,6 +67,7 @@ void AfxDefaultSysCommand(CWnd* wnd, UINT id) {
     QWidget* top = w->window();
     switch (id & 0xFFF0) {
         case SC_CLOSE:
+            if (CLongWork::SystemClose(wnd)) break;
             if (dynamic_cast<CDialog*>(wnd))
                 wnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             else

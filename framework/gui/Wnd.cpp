@@ -24,6 +24,7 @@
 #include "gui/DC.h"
 #include "gui/Dialog.h"
 #include "gui/GuiPrivate.h"
+#include "gui/LongWork.h"
 #include "gui/SystemMenu.h"
 #include "gui/Menu.h"
 #include "gui/MessageBox.h"
@@ -491,11 +492,18 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_hWnd) return FALSE;
     std::weak_ptr<int> alive = m_pImpl->alive;
     QWidget* w = m_pImpl->widget;
+    std::function<void()> deliver = [alive, this, w, message, wParam, lParam] {
+        if (alive.expired() || m_pImpl->widget != w) return;
+        CallWindowProc(this, message, wParam, lParam);
+    };
     QMetaObject::invokeMethod(
         qApp,
-        [alive, this, w, message, wParam, lParam] {
-            if (alive.expired() || m_pImpl->widget != w) return;
-            CallWindowProc(this, message, wParam, lParam);
+        [alive, this, deliver] {
+            // A window that takes nothing while long work runs gets the message once the work ends.
+            if (!alive.expired() && CLongWork::Holds(this))
+                CLongWork::AfterWork(deliver);
+            else
+                deliver();
         },
         Qt::QueuedConnection);
     return TRUE;
@@ -856,7 +864,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT elapse, void*) {
         t = new QTimer(w);
         std::weak_ptr<int> alive = m_pImpl->alive;
         QObject::connect(t, &QTimer::timeout, [this, alive, nIDEvent] {
-            if (!alive.expired() && m_hWnd) SendMessage(WM_TIMER, nIDEvent, 0);
+            // Held while long work runs: the timer ticks again once the work has ended.
+            if (!alive.expired() && m_hWnd && !CLongWork::Holds(this)) SendMessage(WM_TIMER, nIDEvent, 0);
         });
     }
     t->start((int)elapse);

@@ -52,10 +52,18 @@ void SaveExtFlags(DWORD flags) {
     CSettingsStore::Instance().WriteProfileInt("env", "EXTFLAGS", (int)flags);
 }
 
-// The hand-over to the downloader: the notice, the downloader started, the program closed.
-void HandOver(CDownloading*& progress) {
+// The hand-over to the downloader: the notice, the downloader started, the program closed. 中止
+// during the notice starts nothing: the program goes on as it was.
+void HandOver(CDownloading*& progress, const bool& stop) {
     if (progress) progress->Log(kHandOverNotice);
     UpdateWait(5);
+    if (stop) {
+        if (progress) progress->Log("更新を中止しました。\r\n");
+        UpdateWait(1);
+        if (progress) progress->DestroyWindow();
+        progress = nullptr;
+        return;
+    }
     if (!StartDownloader(GetProgramFolder())) {
         if (progress) progress->DestroyWindow();
         progress = nullptr;
@@ -235,7 +243,7 @@ void OnAutoVersionUp(CWnd* frame) {
     hooks.beforeHonten = [] { Masters().honten.EnsureLoaded(); };
     // The remap reads the new list itself, keeping the old ids in memory until every creditor moved.
     hooks.afterHonten = [] { RemapUserCreditHeadOffices(Masters().honten, Masters().credits); };
-    hooks.handOver = [&] { HandOver(progress); };
+    hooks.handOver = [&] { HandOver(progress, stop); };
     DWORD flags = AppServices().extFlags;
     RunAutoVersionUp(WebServer(), GetProgramFolder(), AppServices().otherFolder, running, flags, hooks);
     if (progress) progress->DestroyWindow();
@@ -248,7 +256,7 @@ void OnForceVersionUp(CWnd* frame) {
     progress->Create();
     work.Admit(progress, true);
     progress->Log("Veltora４のファイルを更新します。\r\n");
-    HandOver(progress);
+    HandOver(progress, stop);
 }
 
 void OnForceCreditDbUpdate(CWnd*) { ForceCreditDbUpdate(WebServer(), AppServices().otherFolder); }

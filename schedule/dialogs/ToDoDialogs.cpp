@@ -145,10 +145,10 @@ void RegisterRuleClearTemplate() {
                                   .PushButton(IDCANCEL, "キャンセル", 181, 75, 52, 14));
 }
 
-// The row chosen in a tree list: the first selected one, else the current one.
+// The row chosen in a tree list: the highlighted one only. A click in empty space takes the
+// highlight away but leaves the current row where it was; a command must not act on that row.
 CTreeItem* ChosenTreeItem(const CTreeListCtrl& tree) {
-    int row = tree.GetNextItem(-1, LVNI_SELECTED);
-    if (row < 0) row = tree.currentRow;
+    const int row = tree.GetNextItem(-1, LVNI_SELECTED);
     return row >= 0 && row < tree.GetItemCount() ? tree.ItemOfRow(row) : nullptr;
 }
 

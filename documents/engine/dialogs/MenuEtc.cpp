@@ -245,14 +245,12 @@ void CMenuEtcDoc::OnDownloadTemplates() {
     dlg.m_strScreenFilter = "闘う書式";
     dlg.m_strButtonFilter.Empty();
     if (dlg.DoModal() != IDOK || dlg.m_nSelected <= 0) return;
-    CConnectShorui* progress = new CConnectShorui(this);
-    if (!progress->Create()) {
-        delete progress;
-        progress = nullptr;
+    bool ok;
+    {
+        CCatalogueProgress progress(this);
+        ok = DownloadCatalogueFiles(session, dlg.m_arrItems, dlg.m_arrSelected);
+        if (ok) session.assign.InstallUdcFiles("闘う書式", "");
     }
-    bool ok = DownloadCatalogueFiles(session, dlg.m_arrItems, dlg.m_arrSelected);
-    if (ok) session.assign.InstallUdcFiles("闘う書式", "");
-    if (progress) progress->DestroyWindow();
     if (ok) LoadTemplates();
 }
 

@@ -56,24 +56,6 @@ void DeleteRows(std::vector<CKouho*>& rows) {
     rows.clear();
 }
 
-// The progress window while files are fetched; closed when the fetch ends however it ends.
-class CProgressWindow {
-public:
-    explicit CProgressWindow(CWnd* owner) : m_window(new CConnectShorui(owner)) {
-        if (!m_window->Create()) {
-            delete m_window;
-            m_window = nullptr;
-        }
-    }
-    ~CProgressWindow() {
-        if (m_window) m_window->DestroyWindow();
-    }
-    CProgressWindow(const CProgressWindow&) = delete;
-    CProgressWindow& operator=(const CProgressWindow&) = delete;
-
-private:
-    CConnectShorui* m_window;
-};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -137,6 +119,20 @@ const CCatalogueScreen* FindScreen(const CString& name) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+CCatalogueProgress::CCatalogueProgress(CWnd* owner) : m_work(owner), m_window(new CConnectShorui(owner)) {
+    if (!m_window->Create()) {
+        delete m_window;
+        m_window = nullptr;
+        return;
+    }
+    // The fetch waits on the server and cannot be stopped halfway.
+    m_work.Admit(m_window, false);
+}
+
+CCatalogueProgress::~CCatalogueProgress() {
+    if (m_window) m_window->DestroyWindow();
+}
 
 BEGIN_MESSAGE_MAP(CConnectShorui, CDialog)
 ON_BN_CLICKED(CConnectShorui::IDC_STOP, &CConnectShorui::OnStop)
@@ -299,7 +295,7 @@ bool FetchCatalogue(CDocumentSession& session, CWnd* owner, std::vector<CKouho*>
     CString target = WithFolderSeparator(session.host.otherFolder) + "shorui.csv";
     bool fetched = false;
     {
-        CProgressWindow progress(owner);
+        CCatalogueProgress progress(owner);
         std::string bytes;
         if (session.fetchVerified && session.fetchVerified(kCataloguePath, bytes)) {
             try {
@@ -362,7 +358,7 @@ bool DownloadDocumentList(CDocumentSession& session, const CString& definitionFi
     dlg.m_strButtonFilter = ButtonPreset(button);
     if (dlg.DoModal() != IDOK || dlg.m_nSelected <= 0) return false;
     {
-        CProgressWindow progress(session.mainWindow);
+        CCatalogueProgress progress(session.mainWindow);
         if (!DownloadCatalogueFiles(session, dlg.m_arrItems, dlg.m_arrSelected)) return false;
     }
     list.InstallUdcFiles(screen, button);
@@ -433,7 +429,7 @@ void CSearchDoc::OnDownload() {
     dlg.m_strButtonFilter = ButtonPreset(m_titles);
     if (dlg.DoModal() != IDOK || dlg.m_nSelected <= 0) return;
     {
-        CProgressWindow progress(this);
+        CCatalogueProgress progress(this);
         if (!DownloadCatalogueFiles(m_session, dlg.m_arrItems, dlg.m_arrSelected)) return;
     }
     m_session.assign.InstallUdcFiles(m_screen, m_titles);

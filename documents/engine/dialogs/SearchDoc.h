@@ -9,6 +9,7 @@
 #include "documents/engine/DefinitionFile.h"
 #include "gui/Controls.h"
 #include "gui/Dialog.h"
+#include "gui/LongWork.h"
 
 class CDocumentSession;
 
@@ -23,6 +24,20 @@ protected:
     void PostNcDestroy() override { delete this; }
     DECLARE_MESSAGE_MAP()
     CWnd* m_owner;
+};
+
+// The catalogue fetch's window, shown while files are fetched and closed however the fetch ends; the
+// fetch runs as long work (gui/LongWork.h): its owner and the program take no other command.
+class CCatalogueProgress {
+public:
+    explicit CCatalogueProgress(CWnd* owner);
+    ~CCatalogueProgress();
+    CCatalogueProgress(const CCatalogueProgress&) = delete;
+    CCatalogueProgress& operator=(const CCatalogueProgress&) = delete;
+
+private:
+    CLongWork m_work;
+    CConnectShorui* m_window;
 };
 
 class CDownloadable : public CDialog {

@@ -14,6 +14,7 @@
 #include "gui/Dialog.h"
 #include "gui/DialogTemplates.h"
 #include "gui/GuiPrivate.h"
+#include "gui/LongWork.h"
 #include "gui/MessageBox.h"
 #include "gui/TestHooks.h"
 #include "gui/WinApp.h"
@@ -93,4 +94,41 @@ TEST(BoxOwner, ABoxAfterAClosedDialogComesUpOverTheLastActiveWindowAndGivesTheAc
     EXPECT_EQ(boxParent, regWidget) << "the box did not come up over the registration window";
     EXPECT_EQ(activeAfter, regWidget) << "the activation did not go back to the registration window";
     EXPECT_TRUE(enabledAfter);
+}
+
+// Long work in a modal window (the bulk window's read of every debtor): its progress window never
+// took the activation and the owner is disabled. A question asked meanwhile comes up over the
+// work's window and gives the activation back to it: raised over it, the owner would hide 中止.
+TEST(BoxOwner, ABoxWhileLongWorkRunsComesUpOverTheWorksWindow) {
+    (void)s_boxTemplates;
+    CWinApp app("Veltora");
+    CBoxHooksOff off;
+    CDialog owner(IDD_BOX_OWNER);
+    QWidget* workWidget = nullptr;
+    QWidget* boxParent = nullptr;
+    QWidget* activeAfter = nullptr;
+    QTimer::singleShot(0, [&] {
+        {
+            CLongWork work(&owner);
+            CDialog progress(IDD_BOX_MODELESS);
+            ASSERT_TRUE(progress.Create(IDD_BOX_MODELESS, &owner));
+            work.Admit(&progress, true);
+            workWidget = gui::WidgetOf(&progress);
+            QApplication::setActiveWindow(nullptr);
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                boxParent = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+                box->button(QMessageBox::Ok)->click();
+            });
+            AfxMessageBox(CodePage::FromUtf8("債務者のファイルが読めませんでした。"), MB_ICONEXCLAMATION);
+            Settle();
+            activeAfter = QApplication::activeWindow();
+            progress.DestroyWindow();
+        }
+        owner.EndDialog(IDOK);
+    });
+    EXPECT_EQ(owner.DoModal(), IDOK);
+    EXPECT_EQ(boxParent, workWidget) << "the box came up over the work's owner";
+    EXPECT_EQ(activeAfter, workWidget) << "the owner was raised over the work's window";
 }

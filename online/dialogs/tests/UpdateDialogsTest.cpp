@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
+#include "core/Paths.h"
 #include "core/Settings.h"
+#include "gui/LongWork.h"
 #include "model/AppServices.h"
 #include "model/Env.h"
 #include "online/dialogs/UpdateDialogs.h"
@@ -158,6 +161,27 @@ TEST_F(UpdateDialogs, AutoVersionUpDownloadsThroughTheProgressWindow) {
     EXPECT_EQ(ReadBytes(m_dir / "OTHER/court.lst"), "new court");
     EXPECT_FALSE(std::filesystem::exists(m_dir / "OTHER/credit.lst"));
     EXPECT_EQ(AppServices().extFlags & kExtNoCreditListDownload, kExtNoCreditListDownload);
+}
+
+// 中止 pressed while the forced update tells that the downloader takes over: no downloader starts
+// and the program is not closed (nor asked to be).
+TEST_F(UpdateDialogs, ForcedUpdateStoppedBeforeTheHandOverStartsNoDownloader) {
+    std::filesystem::create_directories(m_dir / "prog");
+    WriteBytes(m_dir / "prog/download", "#!/bin/sh\nexit 0\n");
+    chmod((m_dir / "prog/download").c_str(), 0755);
+    SetProgramFolderForTest(m_dir.Path("prog"));
+    CString log;
+    SystemClock::SetSleepForTest([&](unsigned) {
+        if (CWnd* window = CLongWork::ShownWindow()) {
+            log = window->GetDlgItem(CDownloading::IDC_LOG)->GetWindowText();
+            window->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    OnForceVersionUp(nullptr);
+    SetProgramFolderForTest("");
+    EXPECT_FALSE(CLongWork::Running());
+    EXPECT_TRUE(CUiDriver::Instance().MessageBoxes().empty()) << CUiDriver::Instance().LastMessageBoxText();
+    EXPECT_NE(log.Find("更新を中止しました。"), -1) << log;
 }
 
 TEST_F(UpdateDialogs, ProgressWindowLogsAndItsStopButtonAsksToStop) {

@@ -19,6 +19,7 @@
 #include "controls/tests/TreeListDriver.h"
 #include "testing/TempFolder.h"
 #include "testing/UiDriver.h"
+#include "testing/UiInput.h"
 
 namespace {
 const UINT kToDoHost = 39102;
@@ -414,6 +415,46 @@ TEST_F(ToDoGuiTest, RuleEditorsGiveNewIdsAndKeepConditions) {
     EXPECT_EQ(def.m_nScreen, 0x707);
     EXPECT_EQ(sub.m_nTarget, 2);
     EXPECT_EQ(sub.m_nParameter, 0);
+}
+
+// A click in empty space takes the highlight away: 削除 then asks about no row, not the one
+// highlighted before.
+TEST_F(ToDoGuiTest, RuleEditorDeletesOnlyTheHighlightedRow) {
+    CToDoRuleMain copy;
+    copy.CopyFrom(*store.Rules().m_rules[0]);
+    ASSERT_GE(copy.m_tasks.size(), 2u);
+    const size_t tasks = copy.m_tasks.size();
+    const CString second = copy.m_tasks[1]->m_strName;
+    Ui().OnDialog(CRuleMain::IDD, [&](CDialogDriver& d) {
+        auto* tree = static_cast<CListCtrl*>(d.Item(CRuleMain::IDC_TASKS));
+        auto rowPoint = [&](int row) {
+            CRect r;
+            tree->GetItemRect(row, &r, LVIR_LABEL);
+            return r.CenterPoint();
+        };
+        CRect last, client;
+        tree->GetItemRect(tree->GetItemCount() - 1, &last, LVIR_BOUNDS);
+        tree->GetClientRect(&client);
+        ASSERT_LT(last.bottom + 10, client.bottom);
+        UiInput::Mouse(tree, MouseAction::Click, rowPoint(0));
+        ASSERT_EQ(tree->GetNextItem(-1, LVNI_SELECTED), 0);
+        UiInput::Mouse(tree, MouseAction::Click, CPoint(last.CenterPoint().x, last.bottom + 10));
+        ASSERT_EQ(tree->GetNextItem(-1, LVNI_SELECTED), -1);
+        d.Click(CRuleMain::IDC_DELETE);
+        EXPECT_EQ(Ui().MessageBoxes().size(), 0u) << Ui().LastMessageBoxText();
+        EXPECT_EQ(copy.m_tasks.size(), tasks);
+        // The row highlighted now is the one asked about.
+        UiInput::Mouse(tree, MouseAction::Click, rowPoint(1));
+        Ui().AnswerMessageBox(IDNO);
+        d.Click(CRuleMain::IDC_DELETE);
+        EXPECT_EQ(Ui().LastMessageBoxText(), "作業[" + second + "]を削除してもよろしいですか？");
+        d.Click(IDCANCEL);
+    });
+    CRuleMain editor;
+    editor.m_pRule = &copy;
+    editor.m_pRules = &store.Rules();
+    editor.DoModal();
+    EXPECT_EQ(copy.m_tasks.size(), tasks);
 }
 
 TEST_F(ToDoGuiTest, PerDebtorToDosApplyRulesAndEditTasks) {

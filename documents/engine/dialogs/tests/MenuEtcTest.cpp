@@ -9,6 +9,7 @@
 #include "common/PathUtil.h"
 #include "core/DesktopOpen.h"
 #include "core/File.h"
+#include "gui/LongWork.h"
 #include "documents/engine/dialogs/MenuEtc.h"
 #include "core/HttpGet.h"
 #include "documents/engine/dialogs/SearchDoc.h"
@@ -326,6 +327,40 @@ TEST_F(MenuEtcTest, DownloadFetchesTemplatesAndListsThem) {
     ASSERT_EQ(p.m_categoryList.GetCount(), 1);
     EXPECT_EQ(p.m_categoryList.GetText(0), "闘う書式");
     EXPECT_TRUE(Boxes().empty());
+}
+
+// The catalogue and its files are fetched under the long work guard: the window of the fetch is
+// the work's own, and the page that asked takes no input until the fetch ends.
+TEST_F(MenuEtcTest, TheCatalogueFetchRunsAsLongWork) {
+    std::vector<std::string> seen;
+    session->fetchVerified = [&](const char* path, std::string& bytes) {
+        CWnd* shown = CLongWork::ShownWindow();
+        CString caption;
+        if (shown) shown->GetWindowText(caption);
+        CWnd* page = &DocPage();
+        seen.push_back(std::string(path) + (CLongWork::Running() ? " guarded " : " open ") + caption.GetString() +
+                       (page->IsWindowEnabled() ? " page enabled" : " page disabled"));
+        bytes = std::string(path).ends_with(".csv")
+                    ? CString("闘う書式,fight.TXT,闘う書式,,全国,2024/01/01,,4,,\r\n").str()
+                    : CString("闘う書式,反論書,fight.rtf,反論の説明,0,0,0\r\n").str();
+        return true;
+    };
+    menu.request = true;
+    menu.tab = 1;
+    OpenHost();
+    CMenuEtcDoc& p = DocPage();
+    Ui().OnDialog(CDownloadable::IDD, [](CDialogDriver& d) {
+        auto& list = static_cast<CDownloadable&>(d.Dialog());
+        ASSERT_EQ(list.m_grid.GetItemCount(), 1);
+        list.m_grid.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        d.Click(IDOK);
+    });
+    CDialogDriver(p).Click(CMenuEtcDoc::IDC_DOWNLOAD);
+    EXPECT_EQ(seen, (std::vector<std::string>{"/velto4/shorui.csv guarded 追加・変更された書式の確認 page disabled",
+                                              "/velto4/shorui/fight.TXT guarded 追加・変更された書式の確認 page disabled"}));
+    EXPECT_FALSE(CLongWork::Running());
+    EXPECT_TRUE(p.IsWindowEnabled());
+    EXPECT_TRUE(PathExists(session->host.templateFolder + "/fight.TXT"));
 }
 
 TEST_F(MenuEtcTest, SampleTemplatesListedOnTheOtherDocumentsPage) {
