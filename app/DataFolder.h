@@ -76,7 +76,6 @@ public:
     bool LoadAllDebtors(BOOL filter);
     // Adds the to-do files of the root folders not shown open and completes their subtrees.
     void LoadAllDebtorsWithToDo();
-    void LoadAllInFolder(CDataFolder* node, BOOL filter);
     // Reads every folder level not read yet, at any depth and whatever the exclusion list says, into
     // custList (header-only as the list reads); the tree's open and closed folders stay as they are.
     // step, when given, is told at each debtor file of those levels: the files reached so far and

@@ -70,22 +70,6 @@ void CDebtorList::TakeRecord(int index, BOOL filter) {
     loadedList.Add(cust);
 }
 
-void CDebtorList::LoadAllInFolder(CDataFolder* node, BOOL filter) {
-    for (int i = 0; i < node->children.GetSize() && !m_stopped; ++i) {
-        CDataFolder* child = node->children[i];
-        if (child->isFolder) {
-            if (IsExcludedFolder(child->name)) continue;
-            if (!child->expanded) {
-                child->expanded = TRUE;
-                BuildDebtorList(child->GetPath(), child, false);
-            }
-            LoadAllInFolder(child, filter);
-        } else {
-            TakeRecord(child->debtorIndex, filter);
-        }
-    }
-}
-
 bool CDebtorList::LoadAllDebtors(BOOL filter) {
     std::unique_ptr<CProgressWnd> progress;
     if (progressOwner && progressOwner->GetSafeHwnd())
@@ -160,16 +144,24 @@ void CDebtorList::TellCasesRead() {
 }
 
 void CDebtorList::LoadAllDebtorsWithToDo() {
+    // The to-do files of the root folders not shown open, then every debtor as every whole-list
+    // load takes them.
     BuildExclusionList(true);
     for (int i = 0; i < root.GetSize(); ++i) {
         CDataFolder* node = root[i];
         if (!node->isFolder || IsExcludedFolder(node->name)) continue;
         if (!node->expanded && loadToDoFiles) loadToDoFiles(node->name);
-        LoadAllInFolder(node, FALSE);
     }
     exclusions.RemoveAll();
-    ReportLoadFailures();
-    TellCasesRead();
+    // The records reached go behind those the list already holds.
+    std::vector<CCust*> before;
+    for (INT_PTR i = 0; i < loadedList.GetSize(); ++i) before.push_back(loadedList[i]);
+    LoadAllDebtors(FALSE);
+    std::vector<CCust*> reached;
+    for (INT_PTR i = 0; i < loadedList.GetSize(); ++i) reached.push_back(loadedList[i]);
+    loadedList.RemoveAll();
+    for (CCust* c : before) loadedList.Add(c);
+    for (CCust* c : reached) loadedList.Add(c);
 }
 
 void CDebtorList::ReportLoadFailures() {
