@@ -21,7 +21,8 @@ public:
     CReportsDebtors() {
         std::vector<CListedDebtor> all;
         if (!EveryDebtor(all)) return;
-        EachWholeCase(all, [&](const CListedDebtor& d, const CCust& whole) {
+        // Stopped while the cases are read: no part of the office is reported.
+        const bool read = EachWholeCase(all, [&](const CListedDebtor& d, const CCust& whole) {
             if (&whole == d.cust) {
                 m_list.push_back(d.cust);
             } else {
@@ -31,6 +32,7 @@ public:
             }
             return true;
         });
+        if (!read) m_list.clear();
     }
     std::vector<const CCust*>::const_iterator begin() const { return m_list.begin(); }
     std::vector<const CCust*>::const_iterator end() const { return m_list.end(); }

@@ -218,6 +218,12 @@ TEST_F(DebtorReportsTest, PaymentScheduleReadsCasesListedHeaderOnly) {
     access.custList = &heads;
     ExpectGolden("report-payment-schedule.txt", Report("支払予定"));
     EXPECT_EQ(Cell(0, 1), "債務者名：甲野一郎");
+    // 中止 while the cases are read: no part of the office is reported.
+    access.progress = [](const char*, bool) { return [](int done, int) { return done < 1; }; };
+    Report("支払予定");
+    EXPECT_EQ(engine.m_table.rows, 2);
+    EXPECT_EQ(Cell(6, 1), "0");
+    access.progress = nullptr;
     for (INT_PTR i = 0; i < heads.GetSize(); ++i) {
         EXPECT_TRUE(heads[i]->IsHeaderOnly());
         delete heads[i];
