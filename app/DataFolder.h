@@ -12,6 +12,7 @@
 #include "core/String.h"
 #include "model/AppServices.h"
 #include "model/CaseFiles.h"
+#include "model/EveryDebtor.h"
 
 // The folders finished and deleted cases move to, inside the data folder.
 constexpr char kDoneFolder[] = "処理済";
@@ -67,7 +68,7 @@ public:
     BOOL MoveDebtorFiles(const char* source, const char* subFolder, bool dropFromLists, CString* movedTo = nullptr);
 
     // Whole-list loads (app/Loaders.cpp): every folder level not excluded is read, every header-only
-    // entry loaded in full, and loadedList points to the records reached, in tree order. filter
+    // entry loaded in full, and loadedList points to the records reached, in the list's order. filter
     // takes only the cases of the batch window (extended billing, or billing by the plan while
     // the setting ExtraOnly is 0). Ends the header-only mode for the rest of the run. With a
     // progressOwner the load shows its progress window over it; false when the user stopped it
@@ -75,13 +76,18 @@ public:
     bool LoadAllDebtors(BOOL filter);
     // Adds the to-do files of the root folders not shown open and completes their subtrees.
     void LoadAllDebtorsWithToDo();
-    void LoadAllInFolder(CDataFolder* node, BOOL filter);
     // Reads every folder level not read yet, at any depth and whatever the exclusion list says, into
     // custList (header-only as the list reads); the tree's open and closed folders stay as they are.
     // step, when given, is told at each debtor file of those levels: the files reached so far and
     // the files listed so far; false from it stops the reading once the level being read is whole
     // (false returns; the levels read until then stay read).
-    bool ReadEveryFolder(const std::function<bool(int read, int listed)>& step = {});
+    bool ReadEveryFolder(const std::function<bool(int read, int listed)>& step = {},
+                         const std::function<bool(const CString& folderName)>& leaveOut = {});
+    // Every debtor of the office as every command meant for it takes them (model/EveryDebtor.h): the
+    // levels not read yet are read (but those leaveOut names), then the entries of custList in its
+    // order outside the folders leaveOut names. False when step stopped the reading.
+    bool EveryDebtor(std::vector<CListedDebtor>& debtors, const std::function<bool(int read, int listed)>& step = {},
+                     const std::function<bool(const CString& folderName)>& leaveOut = {});
     // True when a non-empty entry of the exclusion list occurs in the name.
     bool IsExcludedFolder(const CString& name) const;
     // The exclusion list of one load, from the setting Exclude; "削除済" always joins it.
@@ -121,6 +127,7 @@ private:
     std::function<void()> m_fileRead;
     int m_filesListed = 0;
     int m_reached = 0;
+    int m_loadTotal = 0;
     bool m_stopped = false;
     void ReportLoadFailures();
     std::vector<CString> m_loadFailures;

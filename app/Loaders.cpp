@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/Settings.h"
 #include "model/Cust.h"
+#include "model/EveryDebtor.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool CDebtorList::IsExcludedFolder(const CString& name) const {
 
 bool CDebtorList::StepLoad() {
     ++m_reached;
-    if (m_progress && !m_progress->Step(m_reached, (int)custList.GetSize())) m_stopped = true;
+    if (m_progress && !m_progress->Step(m_reached, m_loadTotal ? m_loadTotal : (int)custList.GetSize())) m_stopped = true;
     return !m_stopped;
 }
 
@@ -69,44 +70,34 @@ void CDebtorList::TakeRecord(int index, BOOL filter) {
     loadedList.Add(cust);
 }
 
-void CDebtorList::LoadAllInFolder(CDataFolder* node, BOOL filter) {
-    for (int i = 0; i < node->children.GetSize() && !m_stopped; ++i) {
-        CDataFolder* child = node->children[i];
-        if (child->isFolder) {
-            if (IsExcludedFolder(child->name)) continue;
-            if (!child->expanded) {
-                child->expanded = TRUE;
-                BuildDebtorList(child->GetPath(), child, false);
-            }
-            LoadAllInFolder(child, filter);
-        } else {
-            TakeRecord(child->debtorIndex, filter);
-        }
-    }
-}
-
 bool CDebtorList::LoadAllDebtors(BOOL filter) {
     std::unique_ptr<CProgressWnd> progress;
     if (progressOwner && progressOwner->GetSafeHwnd())
         progress = std::make_unique<CProgressWnd>(progressOwner, "債務者のデータを読み込んでいます...", (int)custList.GetSize());
     m_progress = progress.get();
     m_reached = 0;
+    m_loadTotal = 0;
     m_stopped = false;
     headerOnly = false;
     loadedList.RemoveAll();
     m_extraOnly = CSettingsStore::Instance().GetProfileInt("env", "ExtraOnly", 0) != 0;
     m_loadFailures.clear();
+    // Every debtor of the office as every command meant for it takes them, but the folders the
+    // setting keeps out of whole-list work.
     BuildExclusionList(false);
-    for (int i = 0; i < root.GetSize() && !m_stopped; ++i) {
-        CDataFolder* node = root[i];
-        if (node->isFolder) {
-            if (IsExcludedFolder(node->name)) continue;
-            if (!node->contentsRead) BuildDebtorList(node->GetPath(), node, false);
-            LoadAllInFolder(node, filter);
-        } else {
-            TakeRecord(node->debtorIndex, filter);
-        }
-    }
+    const CFolderFilter leaveOut = [this](const CString& name) { return IsExcludedFolder(name); };
+    int heads = 0;
+    std::vector<CListedDebtor> debtors;
+    m_stopped = !EveryDebtor(
+        debtors,
+        [&](int r, int listed) {
+            heads = r;
+            return !m_progress || m_progress->Step(r, 2 * listed);
+        },
+        leaveOut);
+    m_reached = heads;
+    m_loadTotal = heads + (int)debtors.size();
+    for (size_t i = 0; i < debtors.size() && !m_stopped; ++i) TakeRecord(debtors[i].index, filter);
     exclusions.RemoveAll();
     if (showProgress) showProgress("");
     m_progress = nullptr;
@@ -116,7 +107,8 @@ bool CDebtorList::LoadAllDebtors(BOOL filter) {
     return !m_stopped;
 }
 
-bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)>& step) {
+bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)>& step,
+                                  const std::function<bool(const CString& folderName)>& leaveOut) {
     int read = 0;
     bool stopped = false;
     m_filesListed = 0;
@@ -129,12 +121,20 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
     } forget{m_fileRead};
     // In tree order, so that the list grows as opening every folder from the top would make it.
     std::function<void(CDataFolder*)> readLevel = [&](CDataFolder* node) {
-        if (!node->isFolder || stopped) return;
+        if (!node->isFolder || stopped || (leaveOut && leaveOut(node->name))) return;
         if (!node->contentsRead) BuildDebtorList(node->GetPath(), node, false);
         for (int i = 0; i < node->children.GetSize(); ++i) readLevel(node->children[i]);
     };
     for (int i = 0; i < root.GetSize() && !stopped; ++i) readLevel(root[i]);
     return !stopped;
+}
+
+bool CDebtorList::EveryDebtor(std::vector<CListedDebtor>& debtors, const std::function<bool(int read, int listed)>& step,
+                              const std::function<bool(const CString& folderName)>& leaveOut) {
+    debtors.clear();
+    if (!ReadEveryFolder(step, leaveOut)) return false;
+    ListedDebtors(custList, AppFolders().dataFolder, leaveOut, debtors);
+    return true;
 }
 
 void CDebtorList::TellCasesRead() {
@@ -144,16 +144,24 @@ void CDebtorList::TellCasesRead() {
 }
 
 void CDebtorList::LoadAllDebtorsWithToDo() {
+    // The to-do files of the root folders not shown open, then every debtor as every whole-list
+    // load takes them.
     BuildExclusionList(true);
     for (int i = 0; i < root.GetSize(); ++i) {
         CDataFolder* node = root[i];
         if (!node->isFolder || IsExcludedFolder(node->name)) continue;
         if (!node->expanded && loadToDoFiles) loadToDoFiles(node->name);
-        LoadAllInFolder(node, FALSE);
     }
     exclusions.RemoveAll();
-    ReportLoadFailures();
-    TellCasesRead();
+    // The records reached go behind those the list already holds.
+    std::vector<CCust*> before;
+    for (INT_PTR i = 0; i < loadedList.GetSize(); ++i) before.push_back(loadedList[i]);
+    LoadAllDebtors(FALSE);
+    std::vector<CCust*> reached;
+    for (INT_PTR i = 0; i < loadedList.GetSize(); ++i) reached.push_back(loadedList[i]);
+    loadedList.RemoveAll();
+    for (CCust* c : before) loadedList.Add(c);
+    for (CCust* c : reached) loadedList.Add(c);
 }
 
 void CDebtorList::ReportLoadFailures() {

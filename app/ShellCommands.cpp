@@ -111,10 +111,12 @@ void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame) 
         return;
     }
     CWaitCursor wait;
-    // Cases in folders not read yet would keep the old name: every folder is read first.
-    if (!debtors.LoadAllDebtors(FALSE)) return;
-    for (int i = 0; i < debtors.custList.GetSize(); ++i) {
-        CCust* c = lock.Open(i, true);
+    // Every debtor of the office: cases in folders not read yet would keep the old name. Each is read
+    // whole by its open; no whole-list load first.
+    std::vector<CListedDebtor> all;
+    if (!debtors.EveryDebtor(all, DebtorProgress("債務者のデータを読み込んでいます..."))) return;
+    for (const CListedDebtor& d : all) {
+        CCust* c = lock.Open(d.index, true);
         if (!c) continue;
         if (ReplaceFirst(c->staffInCharge, dlg.oldName, dlg.newName)) c->SetModified();
         lock.Close();

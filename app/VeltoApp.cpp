@@ -52,9 +52,10 @@ CVeltoApp::CVeltoApp() : CWinApp("Veltora") {
     // The debtor lock asks through the application's dialog.
     m_services.askWhenHeld = AskCheckRetry;
     m_services.custLock = &m_custLock;
-    m_services.readEveryFolder = [](const std::function<bool(int, int)>& step) {
+    m_services.readEveryFolder = [](const std::function<bool(int, int)>& step,
+                                    const std::function<bool(const CString&)>& leaveOut) {
         auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-        return !frame || frame->m_debtors.ReadEveryFolder(step);
+        return !frame || frame->m_debtors.ReadEveryFolder(step, leaveOut);
     };
     m_services.progress = [](const char* text, bool canStop) -> std::function<bool(int, int)> {
         CWnd* owner = AfxGetMainWnd();

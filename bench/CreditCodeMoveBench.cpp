@@ -131,6 +131,8 @@ void BM_SaveMovingOneCode(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         office.ResetRecent(n);
+        // The folder outlives a run (its cases are kept for the next): a list left by one is not merged.
+        std::filesystem::remove(office.native + "/USER.LST");
         WriteUsers({{1, "共通"}});
         auto pc = std::make_unique<CCreditDatabase>();
         pc->LoadUserCredits();

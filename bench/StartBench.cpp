@@ -166,7 +166,7 @@ void BM_ReconciliationSearch(benchmark::State& state) {
         CDebtorList* list = lists.back().get();
         list->BuildDebtorList(services.dataFolder, nullptr, false);
         services.custList = &list->custList;
-        services.readEveryFolder = [list](const std::function<bool(int, int)>& step) {
+        services.readEveryFolder = [list](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
             return list->ReadEveryFolder(step);
         };
         state.ResumeTiming();

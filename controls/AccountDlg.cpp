@@ -150,21 +150,33 @@ void CAccountSmall::OnSearch() {
         AfxMessageBox("口座情報が入力されていない場合のみ利用可能です", MB_OK);
         return;
     }
-    // Every debtor of the office, also in folders not opened yet.
+    // Every debtor of the office, also in folders not opened yet, and the claims of the cases the list
+    // read only the head of (a case whose bytes name no such claim is not read).
     std::vector<CListedDebtor> debtors;
     if (!EveryDebtor(debtors)) return;
-    for (const CListedDebtor& d : debtors) {
-        CCust* c = d.cust;
-        for (INT_PTR k = 0; k < c->CreditList.GetSize(); ++k) {
-            CSaikens* claim = c->CreditList.GetAt(k);
-            if (!claim || claim->claimId != searchClaimId || claim->account.BankName.IsEmpty()) continue;
-            const CAccount& a = claim->account;
-            bankName = a.BankName, branchName = a.SubName, accountKind = a.Kind;
-            accountNumber = a.Number, holderName = a.Meigi, holderReading = a.Yomi;
-            UpdateData(FALSE);
-            return;
-        }
+    const CAccount* found = nullptr;
+    CAccount copy;
+    const bool looked = EachWholeCase(
+        debtors,
+        [&](const CListedDebtor&, const CCust& c) {
+            for (INT_PTR k = 0; k < c.CreditList.GetSize(); ++k) {
+                const CSaikens* claim = c.CreditList.GetAt(k);
+                if (!claim || claim->claimId != searchClaimId || claim->account.BankName.IsEmpty()) continue;
+                copy.CopyFrom(claim->account);
+                found = &copy;
+                return false;
+            }
+            return true;
+        },
+        [&](const std::vector<unsigned char>& bytes) { return CaseBytesMayNameId(bytes, searchClaimId); });
+    if (found) {
+        const CAccount& a = *found;
+        bankName = a.BankName, branchName = a.SubName, accountKind = a.Kind;
+        accountNumber = a.Number, holderName = a.Meigi, holderReading = a.Yomi;
+        UpdateData(FALSE);
+        return;
     }
+    if (!looked) return;  // stopped
     AfxMessageBox("同一の債権者は見つかりませんでした", MB_OK);
 }
 

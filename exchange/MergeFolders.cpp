@@ -17,6 +17,7 @@
 #include "model/AppServices.h"
 #include "model/Cust.h"
 #include "model/CustLock.h"
+#include "model/EveryDebtor.h"
 
 IMPLEMENT_DYNCREATE(CMyFile, CObject)
 IMPLEMENT_DYNCREATE(CMyFolder, CObject)
@@ -236,6 +237,15 @@ CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFold
     progress.SetPhaseText("ファイルをコピーします");
     progress.SetFolderRange((int)from.folders.GetSize());
     CCustPtrArray* list = AppServices().custList;
+    // Every debtor of the office, also in folders the list has not read, by case id.
+    std::vector<CListedDebtor> debtors;
+    // Under the merge's own window, which 中止 reaches.
+    if (!EveryDebtor(debtors, [&](int, int) { return !progress.StopRequested(); })) {
+        outcome.result = CMergeOutcome::stopped;
+        return outcome;
+    }
+    std::map<DWORD, int> debtorOf;
+    for (const CListedDebtor& d : debtors) debtorOf.emplace((DWORD)d.cust->ID, d.index);
     std::map<CString, CMyFolder*> targetFolders;
     for (INT_PTR i = 0; i < to.folders.GetSize(); ++i) targetFolders.emplace(to.folders[i]->name, to.folders[i]);
     for (INT_PTR k = 0; k < from.folders.GetSize(); ++k) {
@@ -244,9 +254,8 @@ CMergeOutcome MergeDocumentFolders(const CString& source, const CString& docFold
         progress.SetFolderProgress((int)k);
         const DWORD caseId = MergeFolderCaseId(f.name);
         if (caseId == 0) continue;
-        int debtor = -1;
-        for (INT_PTR i = 0; list && i < list->GetSize() && debtor < 0; ++i)
-            if (CCust* c = list->GetAt(i); c && (DWORD)c->ID == caseId) debtor = (int)i;
+        const auto found = debtorOf.find(caseId);
+        const int debtor = found == debtorOf.end() ? -1 : found->second;
         if (debtor >= 0) list->GetAt(debtor)->ReloadIfNewer(true);
 
         auto known = targetFolders.find(f.name);

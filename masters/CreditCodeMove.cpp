@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,14 +22,6 @@
 #include "model/Saikens.h"
 
 namespace {
-
-// Reads into bytes up to its size from fd; bytes keeps what was read.
-void ReadCaseBytes(int fd, std::vector<BYTE>& bytes) {
-    size_t got = 0;
-    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
-        got += (size_t)n;
-    bytes.resize(got);
-}
 
 // Gives the case's claims on the moved creditor under its old code the new one; true when any did.
 bool MoveCodesInCase(CCust& cust, const CString& shortName, const CString& branchName, int from, int to) {
@@ -67,29 +60,13 @@ public:
         ar.Close();
         m_names = mem.Detach();
     }
-    ~CCaseFileScan() {
-        for (auto& [folder, fd] : m_folders)
-            if (fd >= 0) ::close(fd);
-    }
     CCaseFileScan(const CCaseFileScan&) = delete;
     CCaseFileScan& operator=(const CCaseFileScan&) = delete;
 
     bool MayName(const CString& path) {
-        // Each case relative to its folder, opened once: no walk of the whole path per case.
-        int dir = AT_FDCWD;
-        std::string name;
-        Locate(path, dir, name);
-        struct stat st;
         // A save cut short left the case it meant in a journal beside the file, whatever the file's
-        // time and bytes say: the full read puts it back.
-        const std::string journal = dir == AT_FDCWD ? JournalPathOf(name) : NativeBaseOf(JournalPathOf(name));
-        if (::fstatat(dir, journal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
-        if (::fstatat(dir, name.c_str(), &st, 0) != 0) return true;  // the full read reports what is wrong
-        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return true;
-        m_bytes.resize((size_t)std::max<off_t>(st.st_size, 0));
-        ReadCaseBytes(fd, m_bytes);
-        ::close(fd);
+        // bytes say: the full read puts it back.
+        if (!m_files.Read(path, m_bytes)) return true;
         const BYTE code[4] = {(BYTE)m_code, (BYTE)(m_code >> 8), (BYTE)(m_code >> 16), (BYTE)(m_code >> 24)};
         for (auto at = m_bytes.begin();
              (at = std::search(at, m_bytes.end(), m_names.begin(), m_names.end())) != m_bytes.end(); ++at) {
@@ -101,34 +78,10 @@ public:
     }
 
 private:
-    // The folder (opened once) and the name of a case path; a name that needs converting goes whole.
-    void Locate(const CString& path, int& dir, std::string& name) {
-        const int start = PathNameStart(path);
-        const CString file = path.Mid(start);
-        for (int i = 0; i < file.GetLength(); ++i) {
-            if ((BYTE)file[i] >= 0x80) {
-                dir = AT_FDCWD;
-                name = ToNativePath(path);
-                return;
-            }
-        }
-        const std::string folder = path.Left(start).GetString();
-        auto it = m_folders.find(folder);
-        if (it == m_folders.end())
-            it = m_folders.emplace(folder, ::open(ToNativePath(folder.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)).first;
-        if (it->second < 0) {
-            dir = AT_FDCWD;
-            name = ToNativePath(path);
-            return;
-        }
-        dir = it->second;
-        name = file.GetString();
-    }
-
     int m_code;
     std::vector<BYTE> m_names;
     std::vector<BYTE> m_bytes;
-    std::unordered_map<std::string, int> m_folders;
+    CCaseFileBytes m_files;
 };
 
 }  // namespace
@@ -186,11 +139,12 @@ void CCreditDatabase::MoveClaimCodes(const CMovedCode& m) {
     }
 }
 
-void CCreditDatabase::CollectUsedCodes(std::set<int>& used) {
+void CCreditDatabase::CollectUsedCodes(std::set<int>& used, int from, int wanted) {
     for (INT_PTR i = 0; i < m_users.GetSize(); ++i) used.insert(m_users[i]->code);
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) used.insert(m_credits[i]->code);
     CollectMakerCodes(used);
-    // A case in a folder not opened yet may name a code as well.
+    // Every case of the office, also in folders not opened yet; the cases held in full here say what
+    // they hold (the one open may hold claims not saved yet).
     std::vector<CListedDebtor> debtors;
     EveryDebtor(debtors);
     for (const CListedDebtor& d : debtors) {
@@ -206,5 +160,39 @@ void CCreditDatabase::CollectUsedCodes(std::set<int>& used) {
             used.insert(s->claimId);
             used.insert(s->credit.code);
         }
+    }
+    // The files decide as well: a case read header-only holds no claims here, and another PC may have
+    // written any case since. Only the free codes about to be given are looked for in their bytes; a
+    // code the bytes may name is passed by.
+    CCaseFileBytes files;
+    std::vector<unsigned char> bytes;
+    for (int lo = from;;) {
+        std::set<int> candidates;
+        for (int c = lo; (int)candidates.size() < wanted + 8; ++c)
+            if (!used.count(c)) candidates.insert(c);
+        const int hi = *candidates.rbegin();
+        std::set<int> named;
+        for (const CListedDebtor& d : debtors) {
+            if (files.Read(d.cust->filePath, bytes)) {
+                CaseBytesIdsBetween(bytes, lo, hi, named);
+                continue;
+            }
+            // A save cut short: the case it meant, read whole (the journal put back).
+            if (std::unique_ptr<CCust> whole = CCust::ReadWhole(d.cust->filePath)) {
+                for (INT_PTR k = 0; k < whole->CreditList.GetSize(); ++k) {
+                    if (const CSaikens* s = whole->CreditList.GetAt(k)) {
+                        named.insert(s->claimId);
+                        named.insert(s->credit.code);
+                    }
+                }
+            }
+        }
+        int free = 0;
+        for (int c : candidates) {
+            if (named.count(c)) used.insert(c);
+            else ++free;
+        }
+        if (free >= wanted) return;
+        lo = hi + 1;
     }
 }

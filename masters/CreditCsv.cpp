@@ -1,5 +1,9 @@
 // CSV export and import of CREDIT.LST and USER.LST.
+#include <algorithm>
+#include <fstream>
+
 #include "common/Amount.h"
+#include "core/Paths.h"
 #include "common/Prefecture.h"
 #include "common/TextConvert.h"
 #include "core/MessageBox.h"
@@ -115,6 +119,19 @@ BOOL CCreditDatabase::ImportCreditCsv(const char* path) {
         });
 }
 
+namespace {
+int CountCsvLines(const char* path) {
+    std::ifstream in(ToNativePath(path), std::ios::binary);
+    int lines = 1;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        lines += (int)std::count(buffer, buffer + in.gcount(), '\n');
+        if (!in) break;
+    }
+    return lines;
+}
+}  // namespace
+
 BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
     std::set<int> used;
     BOOL ok = RunImport(
@@ -126,7 +143,9 @@ BOOL CCreditDatabase::ImportUserCreditCsv(const char* path) {
             if (m_userFile.Time() != 0) over = m_userFile.Bytes();
             ClearUserCredits();
             m_importOver = std::move(over);
-            CollectUsedCodes(used);
+            // A row without a code takes the next free one: as many free codes as there may be rows
+            // (each may pass over one given before) are looked for in the cases.
+            CollectUsedCodes(used, (int)m_credits.GetSize() + 1, 2 * CountCsvLines(path) + 1);
             m_importCodes = &used;
         },
         [&](const CString& line) { ParseUserCreditCsvRow(line); },

@@ -508,9 +508,9 @@ int CCreditDatabase::NewCreditId() {
     // From here on this PC may hold a creditor that USER.LST lacks.
     if (!m_unsavedSince) m_unsavedSince = SystemClock::Now();
     std::set<int> used;
-    CollectUsedCodes(used);
     CollectFileUserCodes(used);
     int c = (int)(m_users.GetSize() + m_credits.GetSize() + 1);
+    CollectUsedCodes(used, c, 1);
     while (used.count(c)) ++c;
     return c;
 }

@@ -136,8 +136,9 @@ private:
     void CollectMakerCodes(std::set<int>& codes);
     // True when the index describes CREDIT.LST as the file is now.
     bool IndexIsCurrent();
-    // Every code a new creditor must not take.
-    void CollectUsedCodes(std::set<int>& codes);
+    // Every code a new creditor must not take, of those known here; of the codes from `from` up,
+    // at least `wanted` left free are ones no case file names.
+    void CollectUsedCodes(std::set<int>& codes, int from, int wanted);
     // The codes of USER.LST as the file is now (another PC may have saved since it was read).
     void CollectFileUserCodes(std::set<int>& codes);
     // A creditor of this PC that took a code another PC's creditor got first.

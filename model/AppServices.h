@@ -95,8 +95,11 @@ public:
     // tree, those kept out of bulk work too), so that it holds every debtor of the data folder.
     // step, when given, is told after each debtor file read: the files read so far and those
     // found so far (the second grows as folders are listed); false from it stops the reading,
-    // and the hook then returns false.
-    std::function<bool(const std::function<bool(int read, int found)>& step)> readEveryFolder;
+    // and the hook then returns false. A folder whose name leaveOut (when given) names is not
+    // read, nor anything below it.
+    std::function<bool(const std::function<bool(int read, int found)>& step,
+                       const std::function<bool(const CString& folderName)>& leaveOut)>
+        readEveryFolder;
     // A progress window of the program's over long work on the debtors, with the text and, where
     // canStop, 中止: the step it gives shows the work (false once stopped) and keeps the window
     // until its last copy goes.

@@ -28,6 +28,8 @@
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
 #include "app/VeltoView.h"
+#include "app/search/SearchCust.h"
+#include "printing/dialogs/Atena.h"
 #include "app/tests/AppFixture.h"
 #include "controls/WindowPlacement.h"
 #include "app/options/OptionsApply.h"
@@ -2252,6 +2254,38 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
              Ui().AnswerFileDialog(csv.c_str());
              m_frame->SendMessage(WM_COMMAND, 32896);
              EXPECT_NE(ShellExchangeRead(csv).find("\"土屋四郎\""), std::string::npos) << ShellExchangeRead(csv);
+         }},
+        {"債務者の検索（名前）",
+         [&] {
+             Ui().OnDialog(CSearchCust::IDD, [](CDialogDriver& d) {
+                 d.SetText(CSearchCust::IDC_FRAGMENT, "土屋");
+                 d.Click(CSearchCust::IDC_SEARCH);
+                 auto* list = static_cast<CListBox*>(d.Item(CSearchCust::IDC_LIST));
+                 ASSERT_EQ(list->GetCount(), 1);
+                 list->SetCurSel(0);
+                 d.Click(IDOK);
+             });
+             CSearchCustPicker picker;
+             const int index = picker.PickDebtor(m_frame);
+             ASSERT_GE(index, 0);
+             EXPECT_EQ(m_frame->m_debtors.custList[index]->Name, "土屋四郎");
+         }},
+        {"宛名印刷（全て）",
+         [&] {
+             Ui().OnDialog(CAtenaCust::IDD, [](CDialogDriver& d) {
+                 d.Check(CAtenaCust::IDC_TARGET_ALL);
+                 auto* list = static_cast<CListBox*>(d.Item(CAtenaCust::IDC_LIST));
+                 bool found = false;
+                 for (int i = 0; i < list->GetCount(); ++i) {
+                     CString name;
+                     list->GetText(i, name);
+                     found = found || name == "土屋四郎";
+                 }
+                 EXPECT_TRUE(found);
+                 d.Click(IDCANCEL);
+             });
+             CAtenaCust dlg(m_frame);
+             dlg.DoModal();
          }},
     };
     for (const auto& row : rows) {

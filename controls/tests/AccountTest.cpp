@@ -88,6 +88,36 @@ TEST(AccountSmall, EditsSixFieldsAndSearchesTheSameCreditor) {
     EXPECT_EQ(CAccountSmall::IDC_DETAIL, noClaim.DoModal());
 }
 
+// The list holds only the heads of cases it read at the start (and of folders read for the search):
+// the claims are read from the files, the one whose bytes name the claim.
+TEST(AccountSmall, SearchReadsTheClaimsOfCasesListedHeaderOnly) {
+    TempFolder dir;
+    DebtorList debtors;
+    const char* files[] = {"A.CUS", "B.CUS"};
+    for (int i = 0; i < 2; ++i) {
+        CCust c;
+        c.Name = i ? "乙" : "甲";
+        c.filePath = dir.Path(files[i]);
+        AddClaim(c, i ? 9 : 7, "アコム株式会社", i ? "みずほ銀行" : "りそな銀行");
+        ASSERT_TRUE(c.SaveToFile());
+        auto* entry = new CCust;
+        ASSERT_TRUE(entry->LoadHeader(c.filePath));
+        debtors.list.Add(entry);
+    }
+    CAccount account;
+    CAccountSmall dlg;
+    dlg.account = &account;
+    dlg.searchClaimId = 9;
+    CUiDriver::Instance().OnDialog(CAccountSmall::IDD, [](CDialogDriver& d) {
+        d.Click(CAccountSmall::IDC_SEARCH);
+        EXPECT_EQ(CString("みずほ銀行"), d.Text(CAccountSmall::IDC_BANK));
+        d.Click(IDOK);
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(CString("みずほ銀行"), account.BankName);
+    for (INT_PTR i = 0; i < debtors.list.GetSize(); ++i) EXPECT_TRUE(debtors.list[i]->IsHeaderOnly());
+}
+
 TEST(AccountLarge, CodesFromTheBankLists) {
     ServicesGuard services;
     CAccount account;

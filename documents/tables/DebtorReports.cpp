@@ -13,14 +13,36 @@
 
 namespace {
 
-// Every debtor of the office, also in folders not opened yet, in the debtor list's order.
-std::vector<CCust*> ReportsDebtors() {
-    std::vector<CListedDebtor> all;
-    EveryDebtor(all);
-    std::vector<CCust*> debtors;
-    for (const CListedDebtor& d : all) debtors.push_back(d.cust);
-    return debtors;
-}
+// Every debtor of the office, also in folders not opened yet, in the debtor list's order, each its whole
+// case: the plans, bills and ledger lie beyond the head the list reads at the start, so a case listed
+// header-only is read into a record kept here (the list stays as it is).
+class CReportsDebtors {
+public:
+    CReportsDebtors() {
+        std::vector<CListedDebtor> all;
+        if (!EveryDebtor(all)) return;
+        // Stopped while the cases are read: no part of the office is reported.
+        const bool read = EachWholeCase(all, [&](const CListedDebtor& d, const CCust& whole) {
+            if (&whole == d.cust) {
+                m_list.push_back(d.cust);
+            } else {
+                m_owned.push_back(std::make_unique<CCust>());
+                m_owned.back()->CopyFrom(whole);
+                m_list.push_back(m_owned.back().get());
+            }
+            return true;
+        });
+        if (!read) m_list.clear();
+    }
+    std::vector<const CCust*>::const_iterator begin() const { return m_list.begin(); }
+    std::vector<const CCust*>::const_iterator end() const { return m_list.end(); }
+    std::vector<const CCust*>::const_reverse_iterator rbegin() const { return m_list.rbegin(); }
+    std::vector<const CCust*>::const_reverse_iterator rend() const { return m_list.rend(); }
+
+private:
+    std::vector<const CCust*> m_list;
+    std::vector<std::unique_ptr<CCust>> m_owned;
+};
 
 // The month's amount of a settlement plan the office remits, when it falls due; 0 when the plan
 // does not qualify.
@@ -134,7 +156,8 @@ void WritePaymentSchedule(CReplaceDoc& engine, CString& value) {
         int amount, position;
     };
     std::vector<Line> lines;
-    for (const CCust* c : ReportsDebtors()) {
+    const CReportsDebtors all;
+    for (const CCust* c : all) {
         if (!c->StartHensaiFlag) continue;
         std::vector<Line> own;
         for (INT_PTR i = 0; i < c->PlanList.GetSize(); ++i) {
@@ -174,7 +197,7 @@ void WritePaymentSchedule(CReplaceDoc& engine, CString& value) {
 
 void WriteBankruptcyProgress(CReplaceDoc& engine, CString& value) {
     std::vector<const CCust*> debtors;
-    const std::vector<CCust*> all = ReportsDebtors();
+    const CReportsDebtors all;
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if ((*it)->GetStage() == 4 || (*it)->GetStage() == 5) debtors.push_back(*it);
     static const DWORD edges[] = {2835, 3733, 5650, 7567, 9484};
@@ -245,7 +268,8 @@ void WriteDepositList(CReplaceDoc& engine, CString& value) {
     const CDate end = engine.DocumentDate();
     const CDate& start = engine.m_periodStart;
     std::vector<std::unique_ptr<CObvSub>> rows;
-    for (const CCust* c : ReportsDebtors()) {
+    const CReportsDebtors all;
+    for (const CCust* c : all) {
         if (!c->Demand.extendedBilling) continue;
         for (INT_PTR i = 0; i < c->Demand.receipts.GetSize(); ++i) {
             const CObvention* r = c->Demand.receipts[i];
@@ -314,7 +338,8 @@ void CollectMonthlyRemittances(CReplaceDoc& engine, const CString& payDay) {
         if (!allDays && creditor.payDay != payDay) return;
         list.AddPaymentItemSorted(ReportsAccount(creditor), amount, creditor.shortName, c.Name);
     };
-    for (const CCust* c : ReportsDebtors()) {
+    const CReportsDebtors all;
+    for (const CCust* c : all) {
         if (c->Demand.extendedBilling) {
             for (INT_PTR i = 0; i < c->Demand.plans.GetSize(); ++i) {
                 const CHensaiPlan* plan = c->Demand.plans[i];

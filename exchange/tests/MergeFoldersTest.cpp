@@ -185,3 +185,31 @@ TEST_F(MergeFoldersTest, UnreadableFoldersStopBeforeAnyCopy) {
     EXPECT_EQ(MergeDocumentFolders(root.Path("none"), root.Path("DOC"), progress).result, CMergeOutcome::badFolder);
     EXPECT_EQ(MergeDocumentFolders(root.Path("OTHER"), root.Path("none"), progress).result, CMergeOutcome::badFolder);
 }
+
+// A debtor whose file lies in a folder the list has not read: its copied documents are entered in
+// its case as well.
+TEST_F(MergeFoldersTest, EntersTheDocumentsOfACaseInAFolderNeverOpened) {
+    CCust c;
+    c.ID = 0x2BEEF;
+    c.Name = "下位";
+    fs::create_directories(root / MergeU8(u8"閉じた"));
+    c.filePath = root.Path("閉じた/2BEEF.CUS");
+    ASSERT_TRUE(c.SaveToFile());
+    app.readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
+        for (INT_PTR i = 0; i < app.custList->GetSize(); ++i)
+            if (app.custList->GetAt(i)->filePath == c.filePath) return true;
+        auto* entry = new CCust;
+        EXPECT_TRUE(entry->LoadHeader(c.filePath));
+        app.custList->Add(entry);
+        return !step || step(1, 1);
+    };
+    MergeWrite(root / "OTHER/0002BEEF/a.rtf", "a", kMay1);
+    MergeFakeProgress progress;
+    EXPECT_EQ(Merge(progress).result, CMergeOutcome::completed);
+    app.readEveryFolder = nullptr;
+    CCust saved;
+    saved.filePath = c.filePath;
+    saved.ReloadIfNewer(true);
+    ASSERT_EQ(saved.documentsMade.GetSize(), 1);
+    EXPECT_EQ(saved.documentsMade[0]->fileName, "a.rtf");
+}

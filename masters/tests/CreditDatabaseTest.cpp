@@ -583,7 +583,7 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesCasesWhateverTheirTimeAndFolder) {
         c.CreditList.Add(s);
         ASSERT_TRUE(c.SaveToFile());
     }
-    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step) {
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
         for (const CCust* c : cases)
             if (c->filePath == below) return true;
         auto* entry = new CCust;
@@ -610,10 +610,54 @@ TEST_F(TwoPcsWithCases, AMovedCodeReachesCasesWhateverTheirTimeAndFolder) {
     EXPECT_EQ(ClaimsOnDisk(below), (std::vector<std::string>{std::to_string(moved) + " 五号商事"})) << "a folder not read";
 }
 
+// A code given anew is none that a case names where this PC has read only the case's head: one at the
+// top and one in a folder nobody opened, each naming the next codes as a claim or as a creditor.
+TEST_F(TwoPcsWithCases, ANewCodeIsNoneThatACaseReadHeaderOnlyNames) {
+    WriteUsers({Row(1, "東京都", "共通")});
+    const CString below = CString(dir.Path("DATA")) + "/閉じた/J.CUS";
+    std::filesystem::create_directories(ToNativePath(CString(dir.Path("DATA")) + "/閉じた"));
+    {
+        CCust c;
+        c.Name = "下位一郎";
+        c.filePath = below;
+        auto* s = new CSaikens;
+        s->claimId = 3;  // on a creditor of another code
+        s->credit.code = 5;
+        s->credit.shortName = "他社";
+        c.CreditList.Add(s);
+        ASSERT_TRUE(c.SaveToFile());
+    }
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
+        for (const CCust* c : cases)
+            if (c->filePath == below) return true;
+        auto* entry = new CCust;
+        EXPECT_TRUE(entry->LoadHeader(below));
+        cases.push_back(entry);
+        AppServices().custList->Add(entry);
+        return !step || step(1, 1);
+    };
+    AddCase("T.CUS", "上位花子", {{2, "古い債権者"}});
+    {
+        CCreditDatabase pc;
+        ASSERT_TRUE(pc.LoadUserCredits());
+        EXPECT_EQ(pc.NewCreditId(), 4);
+    }
+    // Another PC takes this PC's code 4 meanwhile: the save moves this PC's creditor past 5.
+    CCreditDatabase pcA, pcB;
+    ASSERT_TRUE(pcA.LoadUserCredits());
+    ASSERT_TRUE(pcB.LoadUserCredits());
+    CCredit* mine = Take(pcB, "五号商事");
+    ASSERT_EQ(mine->code, 4);
+    Take(pcA, "六号ローン");
+    ASSERT_TRUE(Save(pcA));
+    ASSERT_TRUE(Save(pcB));
+    EXPECT_EQ(mine->code, 6);
+}
+
 // This PC registers 青山 本店 in 見本一郎 while another PC's save holds USER.LST: the save is refused,
 // the claim takes the next code, the case is written naming 青山 under it, and the close's save is
-// refused again. Then the program is killed. The other PC registers 赤羽 本店, which takes the same
-// code. This PC starts again, opens the case and registers a new 電話番号 for 青山 (住所変更 with
+// refused again. Then the program is killed. The other PC registered 赤羽 本店 before the case was
+// written, which took the same code. This PC starts again, opens the case and registers a new 電話番号 for 青山 (住所変更 with
 // 債権者データベースに登録する). Kept on this PC, 青山 comes back and is saved under a code of its own
 // with the case following it; with nothing kept, the case open registers 青山 again from the claim.
 // Either way 赤羽's record stays as the other PC saved it and the correction reaches 青山's.
@@ -630,6 +674,7 @@ TEST_F(TwoPcsWithCases, ACreditorLeftUnsavedOutlivesACrashAndNeverBecomesAnother
             if (kept) pc.keepFolder = [thisPc] { return thisPc; };
         };
         int taken = 0;
+        CCreditDatabase otherPc;
         {
             CCreditDatabase pc;
             startThisPc(pc);
@@ -641,18 +686,16 @@ TEST_F(TwoPcsWithCases, ACreditorLeftUnsavedOutlivesACrashAndNeverBecomesAnother
             mine->branchName = "本店";
             taken = mine->code;
             EXPECT_FALSE(Save(pc));
-            AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
-            EXPECT_FALSE(Save(pc));
-            EXPECT_EQ(pc.UnsavedCreditorsKept(), kept);
-        }  // killed
-        {
-            CCreditDatabase otherPc;
+            // Before the case naming 青山 is written, nothing on disk tells the other PC of its code.
             ASSERT_TRUE(otherPc.LoadUserCredits());
             CCredit* theirs = Take(otherPc, "赤羽");
             theirs->branchName = "本店";
             ASSERT_EQ(theirs->code, taken);
-            ASSERT_TRUE(Save(otherPc));
-        }
+            AddCase("A.CUS", "見本一郎", {{taken, "青山"}});
+            EXPECT_FALSE(Save(pc));
+            EXPECT_EQ(pc.UnsavedCreditorsKept(), kept);
+        }  // killed
+        ASSERT_TRUE(Save(otherPc));
         CMessageBoxDriver::Instance().Reset();
         CCreditDatabase pc;
         startThisPc(pc);
@@ -1662,7 +1705,7 @@ TEST_F(TwoPcs, EveryWriterOfACreditorMergesAgainstWhatThisPcLastRead) {
 }
 
 // PC A keeps サクラ商事 本店 unsaved (USER.LST held) and is killed. PC B registers モミジ under the code A
-// had taken, and then サクラ商事 again (a case naming it opened there) under the next one. A's next
+// had taken (A's case naming it not written yet), and then サクラ商事 again (a case naming it opened there) under the next one. A's next
 // start finds B's サクラ商事: A's creditor and its case go to that record, and USER.LST holds it once.
 TEST_F(TwoPcsWithCases, AKeptCreditorGoesToTheSameCreditorAnotherPcRegistered) {
     WriteUsers({Row(1, "東京都", "共通")});
@@ -1680,12 +1723,12 @@ TEST_F(TwoPcsWithCases, AKeptCreditorGoesToTheSameCreditorAnotherPcRegistered) {
         taken = mine->code;
         EXPECT_FALSE(Save(pc));
     }
-    AddCase("A.CUS", "見本一郎", {{taken, "サクラ商事"}});
     int again = 0;
     {
         CCreditDatabase otherPc;
         ASSERT_TRUE(otherPc.LoadUserCredits());
         Take(otherPc, "モミジ")->branchName = "本店";
+        AddCase("A.CUS", "見本一郎", {{taken, "サクラ商事"}});
         CCredit* twin = Take(otherPc, "サクラ商事");
         twin->branchName = "本店";
         twin->phone = "03-1234-5678";

@@ -16,7 +16,7 @@ protected:
         list.Add(&top);
         list.Add(nullptr);
         access.custList = &list;
-        access.readEveryFolder = [this](const CDebtorStep& step) {
+        access.readEveryFolder = [this](const CDebtorStep& step, const CFolderFilter&) {
             list.Add(&below);
             return !step || step(1, 1);
         };

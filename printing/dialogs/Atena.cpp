@@ -450,11 +450,21 @@ void CAtenaCust::FillDestinationList() {
     // Every debtor of the office, also in folders not opened yet.
     std::vector<CListedDebtor> all;
     if (!EveryDebtor(all)) return;
-    for (const CListedDebtor& d : all) {
-        const CCust* cust = d.cust;
-        if (!IsDebtorListed(*cust, m_nTarget, m_month, today)) continue;
-        m_list.AddString(cust->Name);
-        m_listed.push_back(cust);
+    auto take = [&](const CListedDebtor& d, const CCust& whole) {
+        if (IsDebtorListed(whole, m_nTarget, m_month, today)) {
+            m_list.AddString(d.cust->Name);
+            m_listed.push_back(d.cust);
+        }
+        return true;
+    };
+    if (m_nTarget == kTargetAll) {
+        for (const CListedDebtor& d : all) take(d, *d.cust);
+        return;
+    }
+    // The billing months lie beyond the head the list reads: each case is looked at whole.
+    if (!EachWholeCase(all, take)) {
+        m_list.ResetContent();
+        m_listed.clear();
     }
 }
 

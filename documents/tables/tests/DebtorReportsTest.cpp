@@ -1,6 +1,8 @@
 // The reports over all debtors and the month's remittance collection.
 #include <gtest/gtest.h>
 
+#include "testing/TempFolder.h"
+
 #include "TablesFixture.h"
 #include "documents/keywords/KeywordFamilies.h"
 #include "documents/tables/DebtorReports.h"
@@ -199,6 +201,34 @@ TEST_F(DebtorReportsTest, PaymentSchedule) {
     engine.SetDocumentDate(CDate(2024, 6, 1));
     Report("支払予定");
     EXPECT_EQ(engine.m_table.rows, 2);
+}
+
+// After a start the list holds only each case's head: the reports read the plans from the files.
+TEST_F(DebtorReportsTest, PaymentScheduleReadsCasesListedHeaderOnly) {
+    TempFolder dir;
+    CCustPtrArray heads;
+    CCust* cases[] = {&a, &b, &c, &d};
+    for (int i = 0; i < 4; ++i) {
+        cases[i]->filePath = dir.Path(CString::Printf("%d.CUS", i + 1));
+        ASSERT_TRUE(cases[i]->SaveToFile());
+        auto* entry = new CCust;
+        ASSERT_TRUE(entry->LoadHeader(cases[i]->filePath));
+        heads.Add(entry);
+    }
+    access.custList = &heads;
+    ExpectGolden("report-payment-schedule.txt", Report("支払予定"));
+    EXPECT_EQ(Cell(0, 1), "債務者名：甲野一郎");
+    // 中止 while the cases are read: no part of the office is reported.
+    access.progress = [](const char*, bool) { return [](int done, int) { return done < 1; }; };
+    Report("支払予定");
+    EXPECT_EQ(engine.m_table.rows, 2);
+    EXPECT_EQ(Cell(6, 1), "0");
+    access.progress = nullptr;
+    for (INT_PTR i = 0; i < heads.GetSize(); ++i) {
+        EXPECT_TRUE(heads[i]->IsHeaderOnly());
+        delete heads[i];
+    }
+    access.custList = &list;
 }
 
 TEST_F(DebtorReportsTest, MonthHeadingTakesTheEraOfTheMonth) {

@@ -6,6 +6,7 @@
 #include "gui/PrintPageDC.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
+#include "model/Demand.h"
 #include "model/Item.h"
 #include "printing/dialogs/DirectPrintouts.h"
 
@@ -385,6 +386,49 @@ TEST_F(PrintingDialogs, DebtorLabelsThreeCopies) {
     EXPECT_EQ(labels, 9);
     EXPECT_FALSE(FindWord(words, "999-9999"));
     EXPECT_TRUE(FindWord(words, "債務者1"));
+}
+
+// 滞納 and 未発行 look at billing, which lies beyond the head the debtor list reads at the start: the
+// cases are read from their files, and the list stays as it was.
+TEST_F(PrintingDialogs, DebtorLabelTargetsReadCasesListedHeaderOnly) {
+    WriteSheets(1);
+    CCustPtrArray list;
+    const char* names[] = {"滞納一郎", "払済二郎"};
+    for (int k = 0; k < 2; ++k) {
+        CCust c;
+        c.Name = names[k];
+        c.filePath = dir.Path(k ? "B.CUS" : "A.CUS");
+        c.Demand.feeBillingFlag = 1;
+        auto* b = new CBillMonth;
+        b->billMonth = CDate(2026, 12, 1);
+        b->PayLimit = CDate(2026, 12, 10);
+        if (k) b->state |= CBillMonth::kPaid;
+        c.Demand.bills.Add(b);
+        ASSERT_TRUE(c.SaveToFile());
+        auto* entry = new CCust;
+        ASSERT_TRUE(entry->LoadHeader(c.filePath));
+        list.Add(entry);
+    }
+    CDebtorAccess access;
+    access.custList = &list;
+    CServiceOverride<CDebtorAccess> useAccess(access);
+    PrintingHooks().today = [] { return CDate(2026, 12, 15); };
+    Ui().OnDialog(CAtenaCust::IDD, [](CDialogDriver& d) {
+        d.Check(CAtenaCust::IDC_TARGET_IN_ARREARS);
+        ASSERT_EQ(List(d)->GetCount(), 1);
+        CString name;
+        List(d)->GetText(0, name);
+        EXPECT_EQ(name, "滞納一郎");
+        d.Click(IDCANCEL);
+    });
+    CAtenaCust dlg;
+    dlg.m_month = CDate(2026, 12, 1);
+    dlg.DoModal();
+    PrintingHooks().today = nullptr;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        EXPECT_TRUE(list[i]->IsHeaderOnly());
+        delete list[i];
+    }
 }
 
 TEST_F(PrintingDialogs, CourtListsIntoPdf) {

@@ -198,7 +198,7 @@ TEST_F(DepositReconcileTest, SearchReadsEachCaseAndLeavesTheListHeaderOnly) {
     SetAppServices(&services);
     services.custList = &main;
     int folderReads = 0;
-    services.readEveryFolder = [&](const std::function<bool(int, int)>& step) {
+    services.readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
         if (folderReads++ == 0) main.Add(headOnly(unopened));  // the first search finds the folder unread
         return !step || step(1, 1);
     };
