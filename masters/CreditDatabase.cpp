@@ -38,14 +38,6 @@ constexpr int kMaxIndexEntries = 10000000;
 
 void Status(const char* text) { StatusText().SetStatusText(text); }
 
-// Reads into bytes up to its size from fd; bytes keeps what was read.
-void ReadUpToSize(int fd, std::vector<BYTE>& bytes) {
-    size_t got = 0;
-    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
-        got += (size_t)n;
-    bytes.resize(got);
-}
-
 }  // namespace
 
 CString CCreditDatabase::CreditPath() const { return JoinFolder(AppServices().otherFolder, "CREDIT.LST"); }
