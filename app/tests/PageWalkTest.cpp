@@ -229,6 +229,7 @@ protected:
                 CDialogDriver(*dialog).SelectTab(id, t);
                 CUiDriver::Pump();
                 Walk(window, name + "-t" + std::to_string(t));
+                Ticks(window, name + "-t" + std::to_string(t));
             }
             return;
         }
