@@ -180,9 +180,10 @@ void CVeltoView::RestoreSelectedDebtors(bool fromArchive) {
         SingleRestoreResult r = RestoreDebtorFile(path, fromArchive ? FromBackupArchive(place, path) : FromAutoBackup(path),
                                                   AskRetryOrCancel, name, error);
         if (r == SingleRestoreResult::cancelled || r == SingleRestoreResult::readOnly) {
-            // The case stays as the other PC has it; the clerk gave up waiting for it.
+            // The case stays as the other PC has it; the clerk gave up waiting for this one debtor,
+            // the question named no other.
             failed += "\n" + name + "：ネットワーク上の他のユーザーが処理中です。";
-            break;
+            continue;
         }
         if (r == SingleRestoreResult::nothingToRestore) nothing += "\n" + name;
         if (r == SingleRestoreResult::failed) failed += "\n" + name + "：" + error;

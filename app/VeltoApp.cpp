@@ -19,6 +19,7 @@
 #include "schedule/dialogs/ToDoListView.h"
 #include "core/File.h"
 #include "core/Paths.h"
+#include "core/PrivateFile.h"
 #include "core/SafeFile.h"
 #include "model/Env.h"
 #include "gui/Frame.h"
@@ -272,6 +273,8 @@ void CVeltoApp::RemoveStaleTemporaryFiles() {
             if (it->is_directory(ec) && !it->is_symlink(ec)) RemoveStaleReplacementTemps(it->path().string());
         }
     }
+    // The negotiation memo's folder of a run that was killed; another copy still going keeps its own.
+    RemoveLeftPrivateFolders("velto-memo");
 }
 
 void CVeltoApp::SaveDirtyLists() {

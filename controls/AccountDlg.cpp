@@ -1,5 +1,6 @@
 #include "controls/AccountDlg.h"
 
+#include "common/TextConvert.h"
 #include "controls/ControlServices.h"
 #include "model/Account.h"
 #include "model/AppServices.h"
@@ -71,12 +72,14 @@ void FillKinds(CWnd* dlg) {
 constexpr int kBankDigits = 4, kBranchDigits = 3;
 CString CodeText(int code, int digits) { return code ? CString::Printf("%0*d", digits, code) : CString(); }
 
-int CodeValue(const CString& text) {
+// The code typed, full-width digits and spaces around it read as well; 0 when it is no code.
+int CodeValue(const CString& typed) {
+    CString text = typed;
+    ToHankaku(text);
+    text.Trim();
     long long v = 0;
-    int i = 0;
-    while (i < text.GetLength() && text[i] == ' ') ++i;
-    if (i >= text.GetLength()) return 0;
-    for (; i < text.GetLength(); ++i) {
+    if (text.IsEmpty()) return 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
         if (text[i] < '0' || text[i] > '9') return 0;
         v = v * 10 + (text[i] - '0');
         if (v > 0x7FFFFFFF) return 0;

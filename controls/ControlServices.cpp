@@ -1,18 +1,6 @@
 #include "controls/ControlServices.h"
 
-namespace {
-
-bool EndsWith(const CString& text, const char* tail) {
-    CString t(tail);
-    if (text.GetLength() < t.GetLength()) return false;
-    // Compare from a character boundary only.
-    int start = text.GetLength() - t.GetLength();
-    int i = 0;
-    while (i < start) i += text.CharLengthAt(i);
-    return i == start && text.Mid(start) == t;
-}
-
-}  // namespace
+#include "common/TextConvert.h"
 
 const CBankEntry* IBankList::FindBank(const CString& name) {
     if (Banks().empty()) EnsureLoaded();

@@ -395,7 +395,10 @@ COptionVeltoView::COptionVeltoView()
 COptionBio::COptionBio()
     : CFieldPage(IDD, {IntCheck(1667, &R::biorhythm), Text(1161, &R::birthday), Ext(1887, 0x200000)}) {}
 
-void COptionBio::AfterLoad() { Enable(1161, IsDlgButtonChecked(1667) != 0); }
+void COptionBio::AfterLoad() {
+    // The date button goes grey with the field it fills.
+    for (int id : {1161, 1172}) Enable(id, IsDlgButtonChecked(1667) != 0);
+}
 
 bool COptionBio::OnPageClick(int id) {
     if (id == 1667) {

@@ -705,3 +705,35 @@ TEST_F(OptionsDialog, LongFolderTakesTheRoomBesideItsBox) {
         false);
     app.m_strTemplate = before;
 }
+
+// Every page of the tree, each box ticked and put back: a field a box greys takes its date or list
+// button with it (the tree's pages show one at a time, so the main window's walk sees only the first).
+TEST_F(OptionsDialog, EveryPagesTickGreysTheButtonBesideItsField) {
+    Reset();
+    Run(
+        [&](COptionDlg& dlg) {
+            for (int entry = 0; entry < (int)COptionDlg::Entries().size(); ++entry) {
+                if (COptionDlg::Entries()[entry].group) continue;
+                Open(dlg, entry);
+                const std::vector<CLayoutFault> faults = DialogWalk::TickPairs(&dlg);
+                EXPECT_TRUE(faults.empty()) << COptionDlg::Entries()[entry].text << "\n" << DialogWalk::FaultTable(faults);
+            }
+        },
+        false);
+}
+// バイオリズム unticked greys 誕生日 with its 日付選択... button, which the page lays out of the
+// field's row (below the page's boxes), where the walk's "beside" does not reach.
+TEST_F(OptionsDialog, BiorhythmGreysTheBirthdayWithItsDateButton) {
+    Reset();
+    Run(
+        [&](COptionDlg& dlg) {
+            CDialogDriver page = Open(dlg, kBio);
+            for (bool on : {false, true, false}) {
+                page.Check(1667, on);
+                dlg.m_page->SendMessage(WM_COMMAND, MAKEWPARAM(1667, BN_CLICKED), 0);
+                EXPECT_EQ(page.IsEnabled(1161), on);
+                EXPECT_EQ(page.IsEnabled(1172), on) << "日付選択... with the box " << (on ? "ticked" : "unticked");
+            }
+        },
+        false);
+}

@@ -230,6 +230,7 @@ protected:
                 CDialogDriver(*dialog).SelectTab(id, t);
                 CUiDriver::Pump();
                 Walk(window, name + "-t" + std::to_string(t));
+                Ticks(window, name + "-t" + std::to_string(t));
             }
             return;
         }

@@ -2106,6 +2106,23 @@ TEST_F(Shell, BackupToAFolderRestoresSingleDebtors) {
     EXPECT_EQ(ShellExchangeRead(b2), now);
     EXPECT_EQ(Ui().LastMessageBoxText(),
               "次の債務者を復活できませんでした。\n坂本二郎：ネットワーク上の他のユーザーが処理中です。");
+
+    // Among several: キャンセル answers for the debtor the question names; the one after it is restored.
+    std::ofstream(Native("C3.BAK"), std::ios::binary) << other;
+    const int heldRow = RowOf("坂本二郎");
+    ASSERT_LT(heldRow + 1, List().GetItemCount());
+    const CString after = m_view->ItemOfRow(heldRow + 1)->texts[0];
+    ASSERT_EQ(after, "千葉三郎");
+    Select({heldRow, heldRow + 1});
+    Ui().Reset();
+    Ui().AnswerMessageBox(IDYES);
+    Ui().OnDialog(461, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    m_frame->SendMessage(WM_COMMAND, 32793);
+    EXPECT_EQ(ShellExchangeRead(b2), now);
+    const std::vector<CString> shown = boxTexts();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], "次の債務者を復活しました。\n千葉三郎");
+    EXPECT_EQ(shown[2], "次の債務者を復活できませんでした。\n坂本二郎：ネットワーク上の他のユーザーが処理中です。");
     held.Close();
 }
 

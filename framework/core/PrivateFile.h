@@ -14,3 +14,6 @@ CString MakePrivateFolder(const char* prefix);
 CString WritePrivateTempFile(const char* prefix, const char* fileName, const std::string& bytes);
 // Removes this run's private folders with what they hold (done when the program ends).
 void RemoveRunPrivateFolders();
+// Removes the private folders of that prefix that runs no longer going left behind (a run killed
+// before its end); the folders of runs still going, this one's and other programs' alike, stay.
+void RemoveLeftPrivateFolders(const char* prefix);

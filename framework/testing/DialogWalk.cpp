@@ -602,14 +602,28 @@ std::vector<CLayoutFault> TickPairs(CWnd* window) {
         if (box->property("velto.id").isValid() && box->isVisibleTo(top) && box->isEnabled()) boxes.push_back(box);
     // A box that asks (clear the data?) is answered No: the walk changes nothing.
     CMessageBoxDriver::Instance().DeclineUnqueued(true);
+    // Which controls are active, to see that a box put back gives back what it greyed.
+    auto activeStates = [top] {
+        std::vector<std::pair<QPointer<QWidget>, bool>> states;
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (!w->isWindow() && w->property("velto.id").isValid() && w->isVisibleTo(top)) states.push_back({w, w->isEnabled()});
+        return states;
+    };
     for (const QPointer<QCheckBox>& box : boxes) {
         if (!box || !box->isEnabled() || !box->isVisibleTo(top)) continue;
         const QString name = QStringLiteral("with box id %1 \"%2\" ").arg(ControlId(box)).arg(box->text());
+        const auto before = activeStates();
+        const bool wasChecked = box->isChecked();
         box->click();
         CUiDriver::Pump();
         GreyedPairFaults(top, title, name + (box && box->isChecked() ? "ticked" : "unticked"), faults);
         if (box && box->isEnabled()) box->click();
         CUiDriver::Pump();
+        // A box that refused its change (a question answered No) was not put back: nothing to compare.
+        if (!box || box->isChecked() != wasChecked) continue;
+        for (const auto& [w, enabled] : before)
+            if (w && w->isVisibleTo(top) && w->isEnabled() != enabled)
+                faults.push_back(LiveFault(w, title, QStringLiteral("%1 after %2put back").arg(enabled ? "greyed" : "active").arg(name)));
     }
     CMessageBoxDriver::Instance().DeclineUnqueued(false);
     return faults;

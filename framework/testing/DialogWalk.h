@@ -54,7 +54,8 @@ std::string FaultTable(const std::vector<CLayoutFault>& faults);
 std::vector<CLayoutFault> WalkWindow(CWnd* window, const RECT& workArea);
 // Every shown check box of the window (its pages with it) ticked, then put back, one at a time: a
 // field a tick greys takes the button beside it (its list, date or search button) with it, so that
-// no button stays active beside a greyed field, in either state of the box.
+// no button stays active beside a greyed field, in either state of the box; and a box put back gives
+// back every control's state as it found it.
 std::vector<CLayoutFault> TickPairs(CWnd* window);
 // Whether a dialog shows scroll bars, being smaller than the room its controls were placed in.
 bool Scrolls(CWnd& dialog);

@@ -4,6 +4,7 @@
 
 #include "workflows/billing/LedgerOps.h"
 #include "workflows/billing/TransferFile.h"
+#include "common/TextConvert.h"
 
 namespace {
 
@@ -23,9 +24,34 @@ CSoukinList* NewItem(const char* name, CCust& cust, CSendPlan& entry, LONGLONG a
 
 }  // namespace
 
+namespace {
+
+// A code's digits without its leading zeros, full-width read as half-width; empty when the text is
+// not a code (empty, or not digits only), which is then compared as it stands.
+CString CodeDigits(const CString& code) {
+    CString digits = code;
+    ToHankaku(digits);
+    digits.Trim();
+    if (digits.IsEmpty()) return CString();
+    for (int i = 0; i < digits.GetLength(); ++i)
+        if (digits[i] < '0' || digits[i] > '9') return CString();
+    int first = 0;
+    while (first < digits.GetLength() - 1 && digits[first] == '0') ++first;
+    return digits.Mid(first);
+}
+
+// "5" stored by an older program, "0005" stored now and "０００５" typed all name one bank.
+bool SameCode(const CString& a, const CString& b) {
+    if (a == b) return true;
+    const CString x = CodeDigits(a), y = CodeDigits(b);
+    return !x.IsEmpty() && x == y;
+}
+
+}  // namespace
+
 bool SameTransferAccount(const CAccount& a, const CAccount& b) {
-    return a.BankName == b.BankName && a.BankCode == b.BankCode && a.SubName == b.SubName &&
-           a.SubCode == b.SubCode && a.Kind == b.Kind && a.Number == b.Number;
+    return a.BankName == b.BankName && SameCode(a.BankCode, b.BankCode) && a.SubName == b.SubName &&
+           SameCode(a.SubCode, b.SubCode) && a.Kind == b.Kind && a.Number == b.Number;
 }
 
 void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& office, const CString& filter,

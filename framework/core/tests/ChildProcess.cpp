@@ -13,6 +13,7 @@
 
 #include "core/File.h"
 #include "core/NamedMutex.h"
+#include "core/PrivateFile.h"
 
 extern char** environ;
 
@@ -51,6 +52,12 @@ bool RunChildRole() {
         } else {
             Say("fail");
         }
+    } else if (r == "private") {
+        // A run that writes a private file; it ends as the program does, taking its folder with it.
+        const CString path = WritePrivateTempFile(getenv("VELTO_CHILD_PREFIX"), "memo.txt", "x");
+        Say(path.IsEmpty() ? "fail" : path.GetString());
+        WaitForStdinEnd();
+        RemoveRunPrivateFolders();
     } else if (r == "isheld") {
         Say(CNamedMutex::IsHeld(getenv("VELTO_CHILD_NAME")) ? "held" : "free");
     }

@@ -13,7 +13,8 @@ class ChildProcess {
 public:
     // Roles: "open" (VELTO_CHILD_PATH, VELTO_CHILD_FLAGS: answers "ok" or "fail <cause>" and holds
     // the file), "mutex" (VELTO_CHILD_NAME: "ok" or "fail", holds the lock), "isheld"
-    // (VELTO_CHILD_NAME: "held" or "free").
+    // (VELTO_CHILD_NAME: "held" or "free"), "private" (VELTO_CHILD_PREFIX: writes a file into the
+    // run's private folder, answers its path, holds and removes the folder as a run's end does).
     ChildProcess(const std::string& role, const std::map<std::string, std::string>& env);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

@@ -11,9 +11,12 @@
 #include <stdexcept>
 
 #include "core/File.h"
+#include "core/Paths.h"
+#include "core/PrivateFile.h"
 #include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "testing/TempFolder.h"
+#include "ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -231,4 +234,41 @@ TEST(SafeFile, ACleanUpNeverTakesALiveWritersTemporaryFile) {
     EXPECT_EQ(2, created);
     EXPECT_EQ("new", ReadBytes(path));
     EXPECT_EQ(std::set<std::string>{"case.CUS"}, Names(dir));
+}
+
+// A run's private folder goes with the run; one a killed run left goes at the next start, while the
+// folder of a run still going, on the same machine, stays. A link of the folder's name is no folder.
+TEST(PrivateFile, AKilledRunsFolderGoesAtTheNextStartAndARunningOnesStays) {
+    const std::string prefix = "velto-sweep" + std::to_string(getpid());
+    auto folderOf = [](const std::string& file) { return fs::path(ToNativePath(file.c_str())).parent_path(); };
+    ChildProcess killed("private", {{"VELTO_CHILD_PREFIX", prefix}});
+    const std::string killedFile = killed.Answer();
+    ChildProcess running("private", {{"VELTO_CHILD_PREFIX", prefix}});
+    const std::string runningFile = running.Answer();
+    ASSERT_NE(killedFile.find("memo.txt"), std::string::npos) << killedFile;
+    ASSERT_NE(runningFile.find("memo.txt"), std::string::npos) << runningFile;
+    killed.Kill();
+    ASSERT_TRUE(fs::exists(ToNativePath(killedFile.c_str()))) << "a killed run leaves its folder";
+    const CString mine = WritePrivateTempFile(prefix.c_str(), "memo.txt", "mine");
+    ASSERT_FALSE(mine.IsEmpty());
+    std::error_code ec;
+    const fs::path elsewhere = fs::temp_directory_path() / (prefix + "-elsewhere");
+    fs::create_directories(elsewhere);
+    std::fclose(std::fopen((elsewhere / "kept.txt").c_str(), "w"));
+    const fs::path link = fs::temp_directory_path() / (prefix + "-LINK00");
+    fs::create_directory_symlink(elsewhere, link);
+
+    RemoveLeftPrivateFolders(prefix.c_str());
+    EXPECT_FALSE(fs::exists(folderOf(killedFile))) << "the killed run's folder";
+    EXPECT_TRUE(fs::exists(ToNativePath(runningFile.c_str()))) << "the running run's file";
+    EXPECT_TRUE(fs::exists(ToNativePath(mine))) << "this run's file";
+    EXPECT_TRUE(fs::exists(elsewhere / "kept.txt"));
+    EXPECT_TRUE(fs::is_symlink(link));
+
+    running.Finish();
+    EXPECT_FALSE(fs::exists(folderOf(runningFile))) << "a run that ends takes its folder";
+    RemoveRunPrivateFolders();
+    EXPECT_FALSE(fs::exists(folderOf(mine.GetString())));
+    fs::remove(link, ec);
+    fs::remove_all(elsewhere, ec);
 }

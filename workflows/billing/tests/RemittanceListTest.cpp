@@ -124,6 +124,47 @@ TEST_F(RemittanceListTest, RowsShareAnAccountOnlyWhenEveryPartAgrees) {
     }
 }
 
+// A code stored by an older program ("5", "7") or typed in full-width digits names the same bank
+// and branch as the code the account dialog now stores ("0005", "007"): one row, and booking the
+// row reaches the claim whichever form it holds.
+TEST_F(RemittanceListTest, BankAndBranchCodesAgreeByTheirNumber) {
+    const struct {
+        const char *bankA, *subA, *bankB, *subB;
+        bool shared;
+    } cases[] = {
+        {"5", "7", "0005", "007", true},
+        {"０００５", "００７", "0005", "007", true},
+        {" 5", "7 ", "0005", "007", true},
+        {"5", "7", "0006", "007", false},
+        {"5", "7", "0005", "008", false},
+        {"", "7", "0000", "007", false},
+        {"5X", "7", "0005", "007", false},
+        {"5X", "7", "5X", "7", true},
+    };
+    for (const auto& c : cases) {
+        CCust a, b;
+        a.Demand.extendedBilling = b.Demand.extendedBilling = 1;
+        CSaikens* first = AddClaim(a, 1, "東西ファイナンス", "25日", "1234567", 0);
+        first->account.BankCode = c.bankA;
+        first->account.SubCode = c.subA;
+        CSaikens* second = AddClaim(b, 1, "東西ファイナンス", "25日", "1234567", 0);
+        second->account.BankCode = c.bankB;
+        second->account.SubCode = c.subB;
+        Entry(a, 1, 2024, 2, 30000, 0);
+        Entry(b, 1, 2024, 2, 10000, 0);
+        CRecList<CSoukinList> rows;
+        BuildRemittanceList({&a, &b}, CAccount(), "すべて", rows);
+        EXPECT_EQ(rows.GetSize(), c.shared ? 2 : 3) << c.bankA << "/" << c.subA << " " << c.bankB << "/" << c.subB;
+        // The list was made while a held the old form; the dialog since stored the new one.
+        const auto keys = RemittanceKeysOfRow(*rows[1]);
+        ASSERT_EQ(keys.size(), c.shared ? 2u : 1u);
+        ASSERT_EQ(keys[0].first, &a);
+        first->account.BankCode = c.bankB;
+        first->account.SubCode = c.subB;
+        EXPECT_EQ(BookRemittanceKeys(a, keys[0].second, CDate(2024, 3, 25)), c.shared ? 1 : 0) << c.bankA << "/" << c.subA;
+    }
+}
+
 TEST_F(RemittanceListTest, BookingByKeyFindsTheEntryOnAReloadedCase) {
     CCust a;
     a.Name = "山田太郎";
