@@ -145,6 +145,8 @@ private:
         int from, to;
         CString shortName, branchName;
         CString name;  // as the clerk reads it
+        // Another PC registered the same creditor under `to` meanwhile: this PC's record went to it.
+        bool joined = false;
     };
     // A field of one creditor that both PCs changed, each to its own value: this PC's value stays.
     struct CFieldClash {
@@ -173,8 +175,8 @@ private:
     static CFilePrint PrintOf(const std::vector<BYTE>& bytes);
     // Joins what other PCs saved since the list was read (theirs, whose bytes print theirsPrint)
     // with this PC's changes, field by field where both changed one creditor; this PC's new
-    // creditors whose codes were taken meanwhile go to a creditor registered alike there, else get
-    // new codes (moved).
+    // creditors go to a creditor registered alike there since, and those whose codes were taken
+    // meanwhile, to one registered alike anywhere, else get new codes (moved).
     void MergeUserCredits(CRecList<CCredit>& theirs, const CFilePrint& theirsPrint, std::vector<CMovedCode>& moved,
                           std::vector<CFieldClash>& clashes);
     // A kept list whose save may have gone out before the program stopped (the file is no longer
