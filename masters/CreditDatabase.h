@@ -183,6 +183,10 @@ private:
     // the one that save read): a field that USER.LST no longer holds as this PC's list was based on
     // keeps the file's value, whoever wrote it, and the clerk is told where this PC's value gave way.
     void GiveWayWhereTheFileMoved(CRecList<CCredit>& theirs);
+    // The same kept list: a creditor registered here that the file holds under its code, alike but
+    // for the names another PC may have changed since, went out with that save; the file's record,
+    // as other PCs left it, stands.
+    void TakeOwnCreditorsThatWentOut(CRecList<CCredit>& theirs);
     // Gives every claim that names a moved creditor under its old code the new one: in the case held
     // for editing (written when it is let go) and, each held while it changes, in every other case
     // of the debtor list. A case another PC holds keeps the old code, and the clerk is told. Entries

@@ -70,6 +70,12 @@ bool SameCreditor(const CCredit& a, const CCredit& b) {
     return a.shortName == b.shortName && a.branchName == b.branchName && a.officialName == b.officialName;
 }
 
+bool AlikeButNames(const CCredit& a, const CCredit& b) {
+    const bool numbered = !a.phone.IsEmpty() || !a.fax.IsEmpty();
+    return numbered && a.postalCode == b.postalCode && a.address1 == b.address1 && a.address2 == b.address2 &&
+           a.phone == b.phone && a.fax == b.fax;
+}
+
 bool IsLiveAlike(const CCredit& u, const CCredit& c) {
     return u.code > 0 && !(u.flags & 0x3) && SameCreditor(u, c) && u.postalCode == c.postalCode &&
            u.address1 == c.address1 && u.address2 == c.address2 && u.phone == c.phone && u.fax == c.fax;
@@ -129,12 +135,32 @@ void CCreditDatabase::GiveWayWhereTheFileMoved(CRecList<CCredit>& theirs) {
     }
 }
 
+void CCreditDatabase::TakeOwnCreditorsThatWentOut(CRecList<CCredit>& theirs) {
+    const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
+    std::map<RecordKey, const CCredit*> theirAt;
+    for (size_t j = 0; j < theirKeys.size(); ++j) theirAt[theirKeys[j]] = theirs[(INT_PTR)j];
+    const std::vector<RecordKey> ourKeys = RecordKeys(m_users);
+    for (size_t i = 0; i < ourKeys.size(); ++i) {
+        if (m_userBase.count(ourKeys[i])) continue;
+        auto there = theirAt.find(ourKeys[i]);
+        if (there == theirAt.end()) continue;
+        const CCredit& o = *m_users[(INT_PTR)i];
+        // Alike in all but the names: this creditor renamed after it went out, not another that took
+        // its code while the save never got there.
+        if (SameCreditor(o, *there->second) || AlikeButNames(o, *there->second))
+            m_userBase[ourKeys[i]] = StoreRecord(const_cast<CCredit&>(o));
+    }
+}
+
 void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePrint& theirsPrint,
                                        std::vector<CMovedCode>& moved, std::vector<CFieldClash>& clashes) {
     // The first meeting with the file after a start that took back a list whose save was under way:
     // a file other than the one that save read may hold it, and what came after it.
     if (m_keptSave.set) {
-        if (!(theirsPrint == m_keptSave.before)) GiveWayWhereTheFileMoved(theirs);
+        if (!(theirsPrint == m_keptSave.before)) {
+            TakeOwnCreditorsThatWentOut(theirs);
+            GiveWayWhereTheFileMoved(theirs);
+        }
         m_keptSave = {};
     }
     const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
@@ -402,12 +428,7 @@ CCreditDatabase::CClaimCreditor CCreditDatabase::LocateClaimCreditor(const CCred
     // a code of the office's own was handed out again when a registration never reached USER.LST.
     // Particulars that are all the same (the names aside), a telephone or fax number among them, tell
     // a rename; an address alone is shared by the firms of one building.
-    auto sameParticulars = [&](const CCredit& c) {
-        const bool numbered = !claim.phone.IsEmpty() || !claim.fax.IsEmpty();
-        return numbered && c.branchName == claim.branchName && c.postalCode == claim.postalCode &&
-               c.address1 == claim.address1 && c.address2 == claim.address2 && c.phone == claim.phone &&
-               c.fax == claim.fax;
-    };
+    auto sameParticulars = [&](const CCredit& c) { return c.branchName == claim.branchName && AlikeButNames(claim, c); };
     if (sameParticulars(*other) || IsMakerCode(claim.code)) {
         found.kind = CClaimCreditor::renamed;
         found.record = other;

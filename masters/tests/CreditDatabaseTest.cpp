@@ -1010,6 +1010,89 @@ TEST_F(TwoPcs, AKeptCreditorThatWentOutBeforeTheCrashKeepsWhatAnotherPcChangedSi
     EXPECT_TRUE(std::filesystem::is_empty(thisPc));
 }
 
+// This PC registered 青山 本店 while USER.LST was held (kept); a later save is under way when the
+// program is killed: after the file was written, or before. Another PC then renames the creditor
+// under its code (the save went out), or registers 赤羽 there (it did not). The next start tells
+// its own creditor renamed from another one: 青山 is never registered a second time, and 赤羽 never
+// becomes 青山.
+TEST_F(TwoPcs, AKeptCreditorThatWentOutAndWasRenamedThereIsNotRegisteredAgain) {
+    const struct {
+        const char* what;
+        bool written;
+        const char* theirName;
+        const char* theirPhone;
+    } cases[] = {
+        {"written, then renamed there", true, "青山ファイナンス", "03-3333-1111"},
+        {"not written, the code taken there", false, "赤羽", "03-9999-0000"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUsers({Row(1, "東京都", "共通")});
+        const std::string thisPc = dir / ("pc" + std::to_string(n++));
+        int code = 0;
+        {
+            CCreditDatabase pc;
+            pc.keepFolder = [thisPc] { return thisPc; };
+            ASSERT_TRUE(pc.LoadUserCredits());
+            CCredit* mine = Take(pc, "青山");
+            mine->branchName = "本店";
+            mine->phone = "03-3333-1111";
+            code = mine->code;
+            {
+                CFile saving;
+                ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+                EXPECT_FALSE(Save(pc));
+            }
+            const std::string keptAt = KeptFileIn(thisPc);
+            std::string atTheKill;
+            bool writing = false;
+            SetTempCreatedHookForTest([&](const std::string& name) {
+                if (name.find("/.USER.LST.") == std::string::npos) return;
+                atTheKill = ReadBytes(keptAt);
+                writing = true;
+            });
+            SetFileFaultForTest([&](size_t) { return writing && !c.written ? EIO : 0; });
+            CMessageBoxDriver::Instance().Reset();
+            EXPECT_EQ(Save(pc), (BOOL)c.written);
+            SetTempCreatedHookForTest(nullptr);
+            SetFileFaultForTest(nullptr);
+            ASSERT_FALSE(atTheKill.empty());
+            WriteBytes(keptAt, atTheKill);  // killed
+        }
+        {
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadUserCredits());
+            CCredit* theirs = otherPc.UserCredits().GetSize() == 2 ? otherPc.UserCredits()[1] : Take(otherPc, "");
+            ASSERT_EQ(theirs->code, code);
+            theirs->shortName = c.theirName;
+            theirs->branchName = "本店";
+            theirs->phone = c.theirPhone;
+            ASSERT_TRUE(Save(otherPc));
+        }
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        const std::vector<std::string> file = InFile();
+        const std::string at = std::to_string(code);
+        if (c.written) {
+            EXPECT_EQ(file, (std::vector<std::string>{"1 共通", at + " 青山ファイナンス 03-3333-1111"}));
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            ASSERT_EQ(file.size(), 3u);
+            const std::string moved = file[2].substr(0, file[2].find(' '));
+            EXPECT_EQ(file, (std::vector<std::string>{"1 共通", at + " 赤羽 03-9999-0000", moved + " 青山 03-3333-1111"}));
+            EXPECT_EQ(Boxes(), (std::vector<CString>{
+                                   CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                                   "青山 本店の債権者コードを%sに変更しました。",
+                                                   code, moved.c_str()),
+                                   "前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(thisPc));
+    }
+}
+
 // This PC corrected 甲's 電話番号 and 建物名 while USER.LST was held (kept). A later save is under
 // way when the program is killed: after the file was written, or before (the write fails), with the
 // kept file as the save left it. Another PC then corrects 甲's 電話番号 (or nobody saves meanwhile).
