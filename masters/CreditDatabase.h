@@ -146,6 +146,8 @@ private:
         int from, to;
         CString shortName, branchName;
         CString name;  // as the clerk reads it
+        // Another PC registered the same creditor under `to` meanwhile: this PC's record went to it.
+        bool joined = false;
     };
     // A field of one creditor that both PCs changed, each to its own value: this PC's value stays.
     struct CFieldClash {
@@ -174,14 +176,18 @@ private:
     static CFilePrint PrintOf(const std::vector<BYTE>& bytes);
     // Joins what other PCs saved since the list was read (theirs, whose bytes print theirsPrint)
     // with this PC's changes, field by field where both changed one creditor; this PC's new
-    // creditors whose codes were taken meanwhile go to a creditor registered alike there, else get
-    // new codes (moved).
+    // creditors go to a creditor registered alike there since, and those whose codes were taken
+    // meanwhile, to one registered alike anywhere, else get new codes (moved).
     void MergeUserCredits(CRecList<CCredit>& theirs, const CFilePrint& theirsPrint, std::vector<CMovedCode>& moved,
                           std::vector<CFieldClash>& clashes);
     // A kept list whose save may have gone out before the program stopped (the file is no longer
     // the one that save read): a field that USER.LST no longer holds as this PC's list was based on
     // keeps the file's value, whoever wrote it, and the clerk is told where this PC's value gave way.
     void GiveWayWhereTheFileMoved(CRecList<CCredit>& theirs);
+    // The same kept list: a creditor registered here that the file holds under its code, alike but
+    // for the names another PC may have changed since, went out with that save; the file's record,
+    // as other PCs left it, stands.
+    void TakeOwnCreditorsThatWentOut(CRecList<CCredit>& theirs);
     // Gives every claim that names a moved creditor under its old code the new one: in the case held
     // for editing (written when it is let go) and, each held while it changes, in every other case
     // of the debtor list. A case another PC holds keeps the old code, and the clerk is told. Entries

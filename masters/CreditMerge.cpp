@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/MessageBox.h"
@@ -69,6 +70,17 @@ bool SameCreditor(const CCredit& a, const CCredit& b) {
     return a.shortName == b.shortName && a.branchName == b.branchName && a.officialName == b.officialName;
 }
 
+bool AlikeButNames(const CCredit& a, const CCredit& b) {
+    const bool numbered = !a.phone.IsEmpty() || !a.fax.IsEmpty();
+    return numbered && a.postalCode == b.postalCode && a.address1 == b.address1 && a.address2 == b.address2 &&
+           a.phone == b.phone && a.fax == b.fax;
+}
+
+bool IsLiveAlike(const CCredit& u, const CCredit& c) {
+    return u.code > 0 && !(u.flags & 0x3) && SameCreditor(u, c) && u.postalCode == c.postalCode &&
+           u.address1 == c.address1 && u.address2 == c.address2 && u.phone == c.phone && u.fax == c.fax;
+}
+
 CString CreditorName(const CCredit& c) {
     return c.branchName.IsEmpty() ? c.shortName : c.shortName + " " + c.branchName;
 }
@@ -123,12 +135,32 @@ void CCreditDatabase::GiveWayWhereTheFileMoved(CRecList<CCredit>& theirs) {
     }
 }
 
+void CCreditDatabase::TakeOwnCreditorsThatWentOut(CRecList<CCredit>& theirs) {
+    const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
+    std::map<RecordKey, const CCredit*> theirAt;
+    for (size_t j = 0; j < theirKeys.size(); ++j) theirAt[theirKeys[j]] = theirs[(INT_PTR)j];
+    const std::vector<RecordKey> ourKeys = RecordKeys(m_users);
+    for (size_t i = 0; i < ourKeys.size(); ++i) {
+        if (m_userBase.count(ourKeys[i])) continue;
+        auto there = theirAt.find(ourKeys[i]);
+        if (there == theirAt.end()) continue;
+        const CCredit& o = *m_users[(INT_PTR)i];
+        // Alike in all but the names: this creditor renamed after it went out, not another that took
+        // its code while the save never got there.
+        if (SameCreditor(o, *there->second) || AlikeButNames(o, *there->second))
+            m_userBase[ourKeys[i]] = StoreRecord(const_cast<CCredit&>(o));
+    }
+}
+
 void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePrint& theirsPrint,
                                        std::vector<CMovedCode>& moved, std::vector<CFieldClash>& clashes) {
     // The first meeting with the file after a start that took back a list whose save was under way:
     // a file other than the one that save read may hold it, and what came after it.
     if (m_keptSave.set) {
-        if (!(theirsPrint == m_keptSave.before)) GiveWayWhereTheFileMoved(theirs);
+        if (!(theirsPrint == m_keptSave.before)) {
+            TakeOwnCreditorsThatWentOut(theirs);
+            GiveWayWhereTheFileMoved(theirs);
+        }
         m_keptSave = {};
     }
     const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
@@ -138,6 +170,14 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
         theirAt[theirKeys[j]] = j;
         theirCodes.insert(theirKeys[j].first);
     }
+    // A creditor another PC registered since this PC read the file, alike one this PC registered
+    // meanwhile: the two are one creditor, and this PC's goes to that record.
+    auto registeredThereAlike = [&](const CCredit& o) -> std::optional<size_t> {
+        for (size_t j = 0; j < theirKeys.size(); ++j)
+            if (!m_userBase.count(theirKeys[j]) && IsLiveAlike(*theirs[(INT_PTR)j], o)) return j;
+        return std::nullopt;
+    };
+    std::vector<std::pair<CCredit*, size_t>> joining;
     // Each of this PC's records either stands in a record of the file, follows the file's records
     // (added or edited here), or goes (unchanged here, removed there).
     std::vector<CCredit*> inPlace(theirKeys.size(), nullptr);
@@ -171,6 +211,8 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
             inPlace[there->second] = o;  // the same creditor registered there under the same code
         } else if (theirCodes.count(o->code)) {
             clashing.push_back(o);
+        } else if (const auto twin = registeredThereAlike(*o)) {
+            joining.emplace_back(o, *twin);
         } else {
             after.push_back(o);
         }
@@ -185,6 +227,13 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
             m_users.Add(copy);
         }
     }
+    for (auto [o, j] : joining) {
+        const CCredit& twin = *m_users[(INT_PTR)j];
+        moved.push_back({o->code, twin.code, o->shortName, o->branchName, CreditorName(*o), true});
+        // Whoever still holds the record (a registration under way) reads the code it went to.
+        o->code = twin.code;
+        m_retiredUsers.Add(o);
+    }
     for (CCredit* o : after) m_users.Add(o);
     if (!clashing.empty()) {
         std::set<int> used;
@@ -196,6 +245,7 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
             // one goes to that record, never to a second one.
             if (const CCredit* twin = FindAlike(*o)) {
                 moved.push_back({o->code, twin->code, o->shortName, o->branchName, CreditorName(*o)});
+                o->code = twin->code;
                 m_retiredUsers.Add(o);
                 continue;
             }
@@ -225,8 +275,12 @@ void CCreditDatabase::ReportMerge(const std::vector<CMovedCode>& moved, const st
     }
     for (const CMovedCode& m : moved) {
         CString s;
-        s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。", m.from,
-                 m.name.GetString(), m.to);
+        if (m.joined)
+            s.Format("%sは他のPCでも登録されていたため、債権者コードを%dから%dに変更しました。", m.name.GetString(),
+                     m.from, m.to);
+        else
+            s.Format("債権者コード%dは他のPCで別の債権者に使われていたため、%sの債権者コードを%dに変更しました。",
+                     m.from, m.name.GetString(), m.to);
         AfxMessageBox(s, MB_ICONEXCLAMATION);
         MoveClaimCodes(m);
     }
@@ -374,12 +428,7 @@ CCreditDatabase::CClaimCreditor CCreditDatabase::LocateClaimCreditor(const CCred
     // a code of the office's own was handed out again when a registration never reached USER.LST.
     // Particulars that are all the same (the names aside), a telephone or fax number among them, tell
     // a rename; an address alone is shared by the firms of one building.
-    auto sameParticulars = [&](const CCredit& c) {
-        const bool numbered = !claim.phone.IsEmpty() || !claim.fax.IsEmpty();
-        return numbered && c.branchName == claim.branchName && c.postalCode == claim.postalCode &&
-               c.address1 == claim.address1 && c.address2 == claim.address2 && c.phone == claim.phone &&
-               c.fax == claim.fax;
-    };
+    auto sameParticulars = [&](const CCredit& c) { return c.branchName == claim.branchName && AlikeButNames(claim, c); };
     if (sameParticulars(*other) || IsMakerCode(claim.code)) {
         found.kind = CClaimCreditor::renamed;
         found.record = other;
@@ -443,9 +492,7 @@ bool CCreditDatabase::FollowMovedCodes(CCust& cust) {
 const CCredit* CCreditDatabase::FindAlike(const CCredit& c) const {
     for (INT_PTR i = 0; i < m_users.GetSize(); ++i) {
         const CCredit* u = m_users[i];
-        if (u && u != &c && u->code > 0 && !(u->flags & 0x3) && SameCreditor(*u, c) && u->postalCode == c.postalCode &&
-            u->address1 == c.address1 && u->address2 == c.address2 && u->phone == c.phone && u->fax == c.fax)
-            return u;
+        if (u && u != &c && IsLiveAlike(*u, c)) return u;
     }
     return nullptr;
 }

@@ -441,7 +441,8 @@ protected:
         for (auto& c : cases) delete c;
     }
     // A case whose claims name these creditors (code, short name; branch 本店).
-    void AddCase(const char* file, const char* name, const std::vector<std::pair<int, const char*>>& claims) {
+    void AddCase(const char* file, const char* name, const std::vector<std::pair<int, const char*>>& claims,
+                 const char* branch = "本店") {
         CCust c;
         c.Name = name;
         c.filePath = CString(dir.Path("DATA")) + "/" + file;
@@ -450,7 +451,7 @@ protected:
             s->claimId = code;
             s->credit.code = code;
             s->credit.shortName = shortName;
-            s->credit.branchName = "本店";
+            s->credit.branchName = branch;
             c.CreditList.Add(s);
         }
         ASSERT_TRUE(c.SaveToFile());
@@ -1119,6 +1120,89 @@ TEST_F(TwoPcs, AKeptCreditorThatWentOutBeforeTheCrashKeepsWhatAnotherPcChangedSi
     EXPECT_TRUE(std::filesystem::is_empty(thisPc));
 }
 
+// This PC registered 青山 本店 while USER.LST was held (kept); a later save is under way when the
+// program is killed: after the file was written, or before. Another PC then renames the creditor
+// under its code (the save went out), or registers 赤羽 there (it did not). The next start tells
+// its own creditor renamed from another one: 青山 is never registered a second time, and 赤羽 never
+// becomes 青山.
+TEST_F(TwoPcs, AKeptCreditorThatWentOutAndWasRenamedThereIsNotRegisteredAgain) {
+    const struct {
+        const char* what;
+        bool written;
+        const char* theirName;
+        const char* theirPhone;
+    } cases[] = {
+        {"written, then renamed there", true, "青山ファイナンス", "03-3333-1111"},
+        {"not written, the code taken there", false, "赤羽", "03-9999-0000"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUsers({Row(1, "東京都", "共通")});
+        const std::string thisPc = dir / ("pc" + std::to_string(n++));
+        int code = 0;
+        {
+            CCreditDatabase pc;
+            pc.keepFolder = [thisPc] { return thisPc; };
+            ASSERT_TRUE(pc.LoadUserCredits());
+            CCredit* mine = Take(pc, "青山");
+            mine->branchName = "本店";
+            mine->phone = "03-3333-1111";
+            code = mine->code;
+            {
+                CFile saving;
+                ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+                EXPECT_FALSE(Save(pc));
+            }
+            const std::string keptAt = KeptFileIn(thisPc);
+            std::string atTheKill;
+            bool writing = false;
+            SetTempCreatedHookForTest([&](const std::string& name) {
+                if (name.find("/.USER.LST.") == std::string::npos) return;
+                atTheKill = ReadBytes(keptAt);
+                writing = true;
+            });
+            SetFileFaultForTest([&](size_t) { return writing && !c.written ? EIO : 0; });
+            CMessageBoxDriver::Instance().Reset();
+            EXPECT_EQ(Save(pc), (BOOL)c.written);
+            SetTempCreatedHookForTest(nullptr);
+            SetFileFaultForTest(nullptr);
+            ASSERT_FALSE(atTheKill.empty());
+            WriteBytes(keptAt, atTheKill);  // killed
+        }
+        {
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadUserCredits());
+            CCredit* theirs = otherPc.UserCredits().GetSize() == 2 ? otherPc.UserCredits()[1] : Take(otherPc, "");
+            ASSERT_EQ(theirs->code, code);
+            theirs->shortName = c.theirName;
+            theirs->branchName = "本店";
+            theirs->phone = c.theirPhone;
+            ASSERT_TRUE(Save(otherPc));
+        }
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        const std::vector<std::string> file = InFile();
+        const std::string at = std::to_string(code);
+        if (c.written) {
+            EXPECT_EQ(file, (std::vector<std::string>{"1 共通", at + " 青山ファイナンス 03-3333-1111"}));
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            ASSERT_EQ(file.size(), 3u);
+            const std::string moved = file[2].substr(0, file[2].find(' '));
+            EXPECT_EQ(file, (std::vector<std::string>{"1 共通", at + " 赤羽 03-9999-0000", moved + " 青山 03-3333-1111"}));
+            EXPECT_EQ(Boxes(), (std::vector<CString>{
+                                   CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
+                                                   "青山 本店の債権者コードを%sに変更しました。",
+                                                   code, moved.c_str()),
+                                   "前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n青山 本店（新規登録）"}));
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(thisPc));
+    }
+}
+
 // This PC corrected 甲's 電話番号 and 建物名 while USER.LST was held (kept). A later save is under
 // way when the program is killed: after the file was written, or before (the write fails), with the
 // kept file as the save left it. Another PC then corrects 甲's 電話番号 (or nobody saves meanwhile).
@@ -1745,6 +1829,108 @@ TEST_F(TwoPcsWithCases, AKeptCreditorGoesToTheSameCreditorAnotherPcRegistered) {
     EXPECT_EQ(Boxes(), (std::vector<CString>{CString::Printf("債権者コード%dは他のPCで別の債権者に使われていたため、"
                                                              "サクラ商事 本店の債権者コードを%dに変更しました。",
                                                              taken, again)}));
+}
+
+// PC B registers 甲 駅前支店 and saves after PC A read USER.LST; A then adds the same creditor under
+// a code the file leaves free, on each path that adds one: registered from the list, a claim's
+// correction registered in the list, and a registration kept over a refused save (then a kill)
+// and taken back at A's next start. A's creditor goes to B's record, the case naming it follows,
+// and USER.LST holds it once. A 駅前支店 of the company at another address is another creditor:
+// both stay.
+TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
+    enum Path { registered, corrected, kept };
+    const struct {
+        const char* what;
+        Path path;
+        const char* address;
+    } paths[] = {
+        {"registered", registered, "東京都新宿区西新宿1-1"},
+        {"registered, another address", registered, "大阪府大阪市北区梅田1-1"},
+        {"a claim's correction", corrected, "東京都新宿区西新宿1-1"},
+        {"a claim's correction, another address", corrected, "大阪府大阪市北区梅田1-1"},
+        {"kept and taken back", kept, "東京都新宿区西新宿1-1"},
+        {"kept and taken back, another address", kept, "大阪府大阪市北区梅田1-1"},
+    };
+    const std::string thisPc = dir / "pc";
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.what);
+        AppServices().custList->RemoveAll();
+        for (auto& k : cases) delete k;
+        cases.clear();
+        std::filesystem::remove_all(thisPc);
+        WriteUsers({Row(1, "東京都", "共通")});
+        const bool joins = CString(c.address) == "東京都新宿区西新宿1-1";
+        auto particulars = [](CCredit& r, const char* address) {
+            r.shortName = "甲";
+            r.branchName = "駅前支店";
+            r.officialName = "甲株式会社";
+            r.address1 = address;
+            r.phone = "03-1111-2222";
+        };
+        auto pcA = std::make_unique<CCreditDatabase>();
+        if (c.path == kept) pcA->keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pcA->LoadUserCredits());
+        int mine = 0;
+        auto addMine = [&] {
+            auto* rec = new CCredit;
+            particulars(*rec, c.address);
+            rec->code = mine = pcA->NewCreditId();
+            pcA->UserCredits().Add(rec);
+        };
+        if (c.path == kept) {
+            CFile saving;
+            ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            addMine();
+            EXPECT_FALSE(Save(*pcA));
+            pcA.reset();  // killed
+        }
+        int twin = 0;
+        {
+            CCreditDatabase pcB;
+            ASSERT_TRUE(pcB.LoadUserCredits());
+            auto* rec = new CCredit;
+            particulars(*rec, "東京都新宿区西新宿1-1");
+            rec->code = twin = pcB.NewCreditId() + 3;  // B's cases hold the codes between
+            pcB.UserCredits().Add(rec);
+            ASSERT_TRUE(Save(pcB));
+        }
+        CMessageBoxDriver::Instance().Reset();
+        if (c.path == registered) {
+            addMine();
+            AddCase("A.CUS", "見本一郎", {{mine, "甲"}}, "駅前支店");
+            ASSERT_TRUE(Save(*pcA));
+        } else if (c.path == corrected) {
+            CCredit before, after;
+            particulars(before, c.address);
+            before.code = 900;  // the case's own code for a creditor it does not know
+            before.phone.Empty();
+            after.CopyFrom(before);
+            after.phone = "03-1111-2222";
+            EXPECT_FALSE(pcA->TakeClaimCorrection(before, after));
+            mine = pcA->UserCredits()[pcA->UserCredits().GetSize() - 1]->code;
+            ASSERT_TRUE(Save(*pcA));
+        } else {
+            AddCase("A.CUS", "見本一郎", {{mine, "甲"}}, "駅前支店");
+            pcA = std::make_unique<CCreditDatabase>();
+            pcA->keepFolder = [thisPc] { return thisPc; };
+            ASSERT_TRUE(pcA->LoadUserCredits());
+        }
+        const std::string t = std::to_string(twin), m = std::to_string(mine);
+        std::vector<std::string> file = {"1 共通", t + " 甲 03-1111-2222"};
+        if (!joins) file.push_back(m + " 甲 03-1111-2222");
+        EXPECT_EQ(InFile(), file);
+        if (c.path != corrected) {
+            EXPECT_EQ(ClaimsOnDisk(0), (std::vector<std::string>{(joins ? t : m) + " 甲"}));
+        }
+        std::vector<CString> boxes;
+        if (joins)
+            boxes.push_back(CString::Printf("甲 駅前支店は他のPCでも登録されていたため、債権者コードを%dから%dに変更しました。",
+                                            mine, twin));
+        else if (c.path == kept)
+            boxes.push_back("前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n甲 駅前支店（新規登録）");
+        EXPECT_EQ(Boxes(), boxes);
+        EXPECT_EQ(pcA->UserCredits().GetSize(), (INT_PTR)file.size());
+    }
 }
 
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {

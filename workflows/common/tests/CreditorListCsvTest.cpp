@@ -776,6 +776,55 @@ TEST_F(CreditorsPage, ACreditorWhoseCodeAnotherPcTookMovesWithItsClaim) {
     EXPECT_EQ(onDisk.UserCredits().GetSize(), Masters().credits.UserCredits().GetSize());
 }
 
+// 新規支店 registers あおば信販 池袋支店 while another PC's save holds USER.LST; that PC then registers the
+// same branch under a code of its own. The next save here finds it there: this PC's record goes to
+// it, the claim follows, and USER.LST holds the branch once.
+TEST_F(CreditorsPage, ANewBranchAnotherPcRegisteredMeanwhileIsRegisteredOnce) {
+    CCustLock lock;
+    lock.cust = &cust;
+    CCustLock* const savedLock = AppServices().custLock;
+    AppServices().custLock = &lock;
+    CFile held;
+    ASSERT_TRUE(held.Open(dir.Path("DATA/USER.LST"), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+    CDialogDriver(*page).Click(CMenuComCredit::IDC_ADD);
+    CDialogDriver sel(*page->Registration());
+    sel.SelectString(CSelCredit::IDC_COMPANY, "あおば信販");
+    CUiDriver::Instance().OnDialog(204, [](CDialogDriver& d) {
+        d.SetText(CCreditForm::IDC_BRANCH, "池袋支店");
+        d.SetText(CCreditForm::IDC_ADDRESS, "東京都豊島区南池袋1-1");
+        d.SetText(CCreditForm::IDC_PHONE, "03-5555-6666");
+        d.Click(IDOK);
+    });
+    sel.Click(CSelCredit::IDC_NEW_BRANCH);
+    held.Close();
+    ASSERT_EQ(cust.CreditList.GetSize(), 1);
+    const int mine = cust.CreditList[0]->credit.code;
+    ASSERT_GT(mine, 0);
+
+    CCreditDatabase otherPc;
+    ASSERT_TRUE(otherPc.LoadUserCredits());
+    auto* theirs = new CCredit;
+    theirs->CopyFrom(cust.CreditList[0]->credit);
+    theirs->code = otherPc.NewCreditId() + 3;  // its cases hold the codes between
+    otherPc.UserCredits().Add(theirs);
+    ASSERT_TRUE(otherPc.SaveUserCredits());
+
+    CUiDriver::Instance().Reset();
+    ASSERT_TRUE(Masters().credits.SaveUserCredits());
+    AppServices().custLock = savedLock;
+    EXPECT_EQ(cust.CreditList[0]->credit.code, theirs->code);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(),
+              CString::Printf("あおば信販 池袋支店は他のPCでも登録されていたため、債権者コードを%dから%dに変更しました。",
+                              mine, theirs->code));
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadUserCredits());
+    int branches = 0;
+    for (INT_PTR i = 0; i < onDisk.UserCredits().GetSize(); ++i)
+        branches += onDisk.UserCredits()[i]->branchName == "池袋支店";
+    EXPECT_EQ(branches, 1);
+    EXPECT_EQ(onDisk.UserCredits().GetSize(), Masters().credits.UserCredits().GetSize());
+}
+
 // The case still names 五号商事 under the code it had before a save moved it; that code now belongs to
 // 六号ローン, registered on another PC. Registering the corrected address writes 五号商事's own record
 // and the claim takes its code: 六号ローン stays as it was.
