@@ -45,7 +45,17 @@ bool KeyOf(const CDaifuku& line, BYTE mark, int& claimId, int& year, int& month)
     return true;
 }
 
+// Whether what the bank did not charge of a sent remittance's fee is held: marked on its line once
+// this program keyed it. A line without a key may hold anything there from another writer.
+bool FeeChargedHeld(const CDaifuku& line) {
+    int c = 0, y = 0, m = 0;
+    return line.spareByte2 == kFeeChargedHeld && KeyOf(line, kRemittanceLine, c, y, m);
+}
+
 void SetKey(CDaifuku& line, BYTE mark, int claimId, int year, int month) {
+    int c = 0, y = 0, m = 0;
+    // Keyed now, a line's second spare byte is this program's: what another writer left there goes.
+    if (!KeyOf(line, mark, c, y, m)) line.spareByte2 = 0;
     line.spareByte1 = mark;
     line.spare1 = claimId;
     line.spare2 = year * 100 + month;
@@ -207,7 +217,7 @@ INT_PTR FeeLineOf(const CCust& cust, const CSendPlan& r, INT_PTR at) {
             return i;
     }
     // One whose fee line was deleted as not charged has none.
-    if (ledger[at]->spareByte2 == kFeeChargedHeld) return -1;
+    if (FeeChargedHeld(*ledger[at])) return -1;
     return FeeLineWithoutKey(cust, r, at);
 }
 
@@ -336,7 +346,7 @@ void UnsendRemittance(CCust& cust, CSendPlan& r) {
         const INT_PTR fee = FeeLineOf(cust, r, at);
         // What the bank did not charge was held for the client; unsent, the remittance carries its
         // whole fee again.
-        if (ledger[at]->spareByte2 == kFeeChargedHeld) {
+        if (FeeChargedHeld(*ledger[at])) {
             const int charged = fee >= 0 ? ledger[fee]->Val : 0;
             cust.Demand.Azukarikin = ClampToInt((LONGLONG)cust.Demand.Azukarikin - r.Fee + charged);
         }
@@ -402,7 +412,7 @@ bool ChargeSentFee(CCust& cust, CSendPlan& r, int charged, bool deleteLine) {
     CDaifuku& own = *ledger[at];
     // What the money held already counts as charged: the fee line once a charge was set here, else
     // the fee the remittance carries (a fee line changed by hand before is set right).
-    const int before = own.spareByte2 == kFeeChargedHeld ? (fee >= 0 ? ledger[fee]->Val : 0) : r.Fee;
+    const int before = FeeChargedHeld(own) ? (fee >= 0 ? ledger[fee]->Val : 0) : r.Fee;
     const LONGLONG held = (LONGLONG)cust.Demand.Azukarikin + before - charged;
     if (held > INT_MAX || held < INT_MIN) return false;
     cust.Demand.Azukarikin = (int)held;

@@ -234,7 +234,13 @@ void CMenuPage2::OnWriteTransferFile() {
     when.m_nMonth = proposal.month;
     when.m_nDay = proposal.day;
     if (when.DoModal() != IDOK) return;
-    m_transferDate = CDate(when.m_today.year + (when.m_nMonth < when.m_today.month ? 1 : 0), when.m_nMonth, when.m_nDay);
+    // The day offered, confirmed as it is, keeps its year (送金の明細 may have booked a day past);
+    // another day typed is the next one to come.
+    if (when.m_nMonth != proposal.month || when.m_nDay != proposal.day)
+        m_transferDate =
+            CDate(when.m_today.year + (when.m_nMonth < when.m_today.month ? 1 : 0), when.m_nMonth, when.m_nDay);
+    else
+        m_transferDate = proposal;
     CFileDialog save(FALSE, "TXT", "振替データ.TXT", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "テキストファイル|*.TXT|すべてのファイル|*.*||", this);
     const CString folder = BillingServices().csvFolder ? BillingServices().csvFolder() : CString();

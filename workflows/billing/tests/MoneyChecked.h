@@ -97,7 +97,7 @@ inline void TraceMoney(const CCust& cust, const char* step) {
 constexpr const char* kLineNote = "振込済";
 
 // The cash ledger as a file written before its lines named their remittance holds it: lines tell
-// their remittance by text and amount only. A remittance whose line was given a note (kLineNote)
+// their remittance by text and amount only, whatever their spare bytes hold. A remittance whose line was given a note (kLineNote)
 // since was corrected by this program, which made its lines name it: they keep that.
 inline void ForgetLineKeys(CCust& cust) {
     std::set<std::pair<int, int>> noted;
@@ -112,6 +112,8 @@ inline void ForgetLineKeys(CCust& cust) {
         if (l.Kind != CDaifuku::kWithdrawal || (l.spareByte1 != 0 && noted.count({l.spare1, l.spare2}))) continue;
         l.spare1 = l.spare2 = 0;
         l.spareByte1 = 0;
+        // Another writer's spare byte: it means nothing here.
+        l.spareByte2 = 1;
     }
 }
 

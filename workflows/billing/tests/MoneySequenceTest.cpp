@@ -689,12 +689,15 @@ TEST(MoneySeedsByHand, OneSeed) {
 // By hand: VELTO_MONEY_SEEDS=2000 runs seeds 1 to 2000 and counts each rule broken
 // (VELTO_MONEY_LINE_EDITS=1 with the invoice line edits done; VELTO_MONEY_WINDOW=1 with the plans
 // left cleared, half the time, until a later step or the close builds them again;
-// VELTO_MONEY_NO_MONTHS=1 with the receipts of cases repeating numbers naming no month).
+// VELTO_MONEY_NO_MONTHS=1 with the receipts of cases repeating numbers naming no month;
+// VELTO_MONEY_FIRST_SEED=N from seed N on, so that several runs share the seeds out).
 TEST(MoneySeedsByHand, ManySeeds) {
     const char* count = std::getenv("VELTO_MONEY_SEEDS");
     if (!count) GTEST_SKIP() << "VELTO_MONEY_SEEDS not set";
+    const char* first = std::getenv("VELTO_MONEY_FIRST_SEED");
+    const unsigned from = first ? (unsigned)std::atoi(first) : 1u;
     std::map<std::string, std::vector<unsigned>> rules;
-    for (unsigned seed = 1; seed <= (unsigned)std::atoi(count); ++seed) {
+    for (unsigned seed = from; seed < from + (unsigned)std::atoi(count); ++seed) {
         // Each seed in a child, as above: the rule it broke comes back through a pipe.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);

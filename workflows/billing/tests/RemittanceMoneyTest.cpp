@@ -2395,6 +2395,47 @@ INSTANTIATE_TEST_SUITE_P(KeyedOrWrittenBefore, SentFeeLineDeleted, ::testing::Co
 
 namespace {
 
+// What another writer left in a line's spare byte, and a clerk's step over the sent 甲社 then.
+class SpareByteOfAnOlderFile : public SentLineCorrected, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+}  // namespace
+
+// A file written before lines named their remittance may hold anything in their spare bytes: 甲社's
+// line holding 1, 2 or 255 there says nothing of its fee. Its own line deleted, or the remittance
+// flipped back, both its lines go and the deposit is untouched; its fee line corrected to 330, the
+// 110 the bank did not charge is held.
+TEST_P(SpareByteOfAnOlderFile, SaysNothingOfTheFee) {
+    const auto [stored, step] = GetParam();
+    Send(true);
+    cust.Demand.ledger[LineIndex("甲社(2023-10)")]->spareByte2 = (BYTE)stored;
+    if (step == 2) {
+        const INT_PTR fee = LineIndex("振込手数料");
+        CDaifuku v;
+        v.CopyFrom(*cust.Demand.ledger[fee]);
+        v.Val = 330;
+        ASSERT_TRUE(CorrectLedgerLine(cust, fee, v));
+        Check("fee corrected");
+        EXPECT_EQ(cust.Demand.Azukarikin, 110);
+        EXPECT_EQ(CountOf("振込手数料"), 1);
+        return;
+    }
+    if (step == 0)
+        ASSERT_TRUE(DeleteLedgerLine(cust, LineIndex("甲社(2023-10)")));
+    else
+        ASSERT_TRUE(FlipRemittance(cust, 1, 2023, 10, today));
+    Check("unsent");
+    EXPECT_FALSE(cust.FindRemittance(1, 2023, 10)->IsSent());
+    EXPECT_EQ(CountOf("甲社(2023-10)"), 0);
+    EXPECT_EQ(CountOf("振込手数料"), 0);
+    EXPECT_EQ(cust.Demand.Azukarikin, 0);
+    EXPECT_EQ(OfferOf(cust).creditors, 25000);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeletedFlippedOrFeeCorrected, SpareByteOfAnOlderFile,
+                         ::testing::Combine(::testing::Values(1, 2, 255), ::testing::Range(0, 3)));
+
+namespace {
+
 // October paid by R0; its 甲社 line raised by 5,000 on the invoice page (the money held no longer
 // covers it: it is open again, R0's money held) and paid again by R1 of 5,000 with that money;
 // November paid by R2, under October's number when the parameter says so.

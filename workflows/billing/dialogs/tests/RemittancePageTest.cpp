@@ -272,6 +272,36 @@ TEST_F(RemitPage, DetailAndTransferFileOfferOneDate) {
     });
 }
 
+// A day confirmed in 送金の明細 before today's month (a transfer booked late) is offered by the file
+// and, confirmed there as it is, stays that day: not the same day of the next year.
+TEST_F(RemitPage, DayBeforeThisMonthConfirmedInTheFileKeepsItsYear) {
+    Debtor("送金一郎", "B-1", "甲社", "7654321", "月末", 20000, 440);
+    Debtor("送金二郎", "B-2", "乙社", "1111111", "月末", 15000, 0);
+    BillingServices().changeCase = [](CCust& c, const std::function<void(CCust&)>& change) {
+        change(c);
+        return true;
+    };
+    OnRemittancePage([&](CMenuPage2& page) {
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+            d.SetText(CSoukinDetail::IDC_DATE, "2024/2/28");
+            d.Click(IDOK);
+        });
+        page.BookRow(2);
+        Ui().OnDialog(CFurikomibi::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_MONTH), "2");
+            EXPECT_EQ(d.Text(CFurikomibi::IDC_DAY), "28");
+            d.Click(IDOK);
+        });
+        Ui().AnswerFileDialog(CString());
+        CDialogDriver(page).Click(CMenuPage2::IDC_FILE);
+        Ui().OnDialog(CSoukinDetail::IDD, [](CDialogDriver& d) {
+            EXPECT_EQ(d.Text(CSoukinDetail::IDC_DATE), FormatDate(CDate(2024, 2, 28)));
+            d.Click(IDCANCEL);
+        });
+        page.BookRow(1);
+    });
+}
+
 // Money taken in through the bulk window, by its quick receipt or by a bank statement, is owed to
 // the creditor at once: the remittance page lists it and the transfer file pays it.
 TEST_F(RemitPage, QuickReceiptAndReconciledDepositReachTheTransferFile) {
