@@ -207,6 +207,9 @@ void CDebtorList::BuildDebtorList(const char* folderPath, CDataFolder* parent, b
         const bool duplicate = (cust->flags & CCust::flagWithdrawn) != 0;
         const bool completed = cust->GetStage() == 7;
         if (!ok || (!showAll && (duplicate || completed))) {
+            // A head the reading of every folder could not read is named to the command that asked (a full
+            // read names its own failure).
+            if (!ok && m_readingEveryFolder && headerOnly && !forceFull) m_loadFailures.push_back(f0);
             delete cust;
             continue;
         }

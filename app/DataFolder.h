@@ -125,6 +125,10 @@ private:
     class CProgressWnd* m_progress = nullptr;
     // Told at each debtor file a build reaches (ReadEveryFolder's count of files reached and listed).
     std::function<void()> m_fileRead;
+    // While ReadEveryFolder reads (the files it cannot read go to m_loadFailures); within a whole-list
+    // load, which names them with its own at its end.
+    bool m_readingEveryFolder = false;
+    bool m_inWholeLoad = false;
     int m_filesListed = 0;
     int m_reached = 0;
     int m_loadTotal = 0;

@@ -88,6 +88,7 @@ bool CDebtorList::LoadAllDebtors(BOOL filter) {
     const CFolderFilter leaveOut = [this](const CString& name) { return IsExcludedFolder(name); };
     int heads = 0;
     std::vector<CListedDebtor> debtors;
+    m_inWholeLoad = true;
     m_stopped = !EveryDebtor(
         debtors,
         [&](int r, int listed) {
@@ -95,6 +96,7 @@ bool CDebtorList::LoadAllDebtors(BOOL filter) {
             return !m_progress || m_progress->Step(r, 2 * listed);
         },
         leaveOut);
+    m_inWholeLoad = false;
     m_reached = heads;
     m_loadTotal = heads + (int)debtors.size();
     for (size_t i = 0; i < debtors.size() && !m_stopped; ++i) TakeRecord(debtors[i].index, filter);
@@ -117,8 +119,13 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
     if (step) m_fileRead = [&] { stopped = !step(++read, m_filesListed) || stopped; };
     struct Forget {
         std::function<void()>& told;
-        ~Forget() { told = nullptr; }
-    } forget{m_fileRead};
+        bool& reading;
+        ~Forget() {
+            told = nullptr;
+            reading = false;
+        }
+    } forget{m_fileRead, m_readingEveryFolder};
+    m_readingEveryFolder = true;
     // In tree order, so that the list grows as opening every folder from the top would make it.
     std::function<void(CDataFolder*)> readLevel = [&](CDataFolder* node) {
         if (!node->isFolder || stopped || (leaveOut && leaveOut(node->name))) return;
@@ -126,6 +133,8 @@ bool CDebtorList::ReadEveryFolder(const std::function<bool(int read, int listed)
         for (int i = 0; i < node->children.GetSize(); ++i) readLevel(node->children[i]);
     };
     for (int i = 0; i < root.GetSize() && !stopped; ++i) readLevel(root[i]);
+    // The levels read stay read, stopped or not: a file they could not read is named now or never.
+    if (!m_inWholeLoad) ReportLoadFailures();
     return !stopped;
 }
 

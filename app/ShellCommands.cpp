@@ -70,14 +70,36 @@ bool ReadingBeforeUnification(const CString& log, CString& reading) {
     return true;
 }
 
+namespace {
+// Opens a case of the list to rewrite it: null when it is not held here (another PC has it and the
+// clerk gave up or chose to look only, or it cannot be read), and its name then joins passedOver. A
+// deleted case is no one's to change.
+CCust* OpenToRewrite(CCustLock& lock, int index, CString& passedOver) {
+    CCust* c = lock.Open(index, true);
+    if (c && !c->openedReadOnly) return c;
+    CCustPtrArray* list = AppServices().custList;
+    const CCust* listed = list && index < list->GetSize() ? list->GetAt(index) : nullptr;
+    if (c) lock.Close();
+    if (listed && !(listed->flags & CCust::flagWithdrawn)) passedOver += "\n" + listed->Name;
+    return nullptr;
+}
+
+void TellPassedOver(const CString& passedOver, const char* what) {
+    if (passedOver.IsEmpty()) return;
+    AfxMessageBox(CString("次の債務者は他のPCで使用中などのため、") + what + "を変更していません。" + passedOver,
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+}  // namespace
+
 void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock, CWnd* frame) {
     CYomiOption dlg;
     const INT_PTR answer = dlg.DoModal();
     if (answer != IDOK && answer != CYomiOption::IDC_UNDO) return;
     CWaitCursor wait;
     if (!debtors.LoadAllDebtors(FALSE)) return;
+    CString passedOver;
     for (int i = 0; i < debtors.custList.GetSize(); ++i) {
-        CCust* c = lock.Open(i, true);
+        CCust* c = OpenToRewrite(lock, i, passedOver);
         if (!c) continue;
         const CString before = c->Yomi;
         if (answer == CYomiOption::IDC_UNDO) {
@@ -94,9 +116,11 @@ void OnUnifyReadings(CDebtorList& debtors, CCustLock& lock, CWnd* frame) {
                 c->AddLogLine(line);
             }
         }
-        lock.Close();
+        const CString name = c->Name;
+        if (!lock.Close()) passedOver += "\n" + name;
     }
     if (ShellHooks().refreshList) ShellHooks().refreshList(frame);
+    TellPassedOver(passedOver, "読み");
 }
 
 void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame) {
@@ -115,13 +139,16 @@ void OnChangePersonInCharge(CDebtorList& debtors, CCustLock& lock, CWnd* frame) 
     // whole by its open; no whole-list load first.
     std::vector<CListedDebtor> all;
     if (!debtors.EveryDebtor(all, DebtorProgress("債務者のデータを読み込んでいます..."))) return;
+    CString passedOver;
     for (const CListedDebtor& d : all) {
-        CCust* c = lock.Open(d.index, true);
+        CCust* c = OpenToRewrite(lock, d.index, passedOver);
         if (!c) continue;
         if (ReplaceFirst(c->staffInCharge, dlg.oldName, dlg.newName)) c->SetModified();
-        lock.Close();
+        const CString name = c->Name;
+        if (!lock.Close()) passedOver += "\n" + name;
     }
     if (ShellHooks().refreshList) ShellHooks().refreshList(frame);
+    TellPassedOver(passedOver, "担当者名");
 }
 
 CString HelpPageUrl(const char* path) {

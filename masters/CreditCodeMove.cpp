@@ -144,9 +144,10 @@ void CCreditDatabase::CollectUsedCodes(std::set<int>& used, int from, int wanted
     for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) used.insert(m_credits[i]->code);
     CollectMakerCodes(used);
     // Every case of the office, also in folders not opened yet; the cases held in full here say what
-    // they hold (the one open may hold claims not saved yet).
+    // they hold (the one open may hold claims not saved yet). The reading runs to its end: a case it
+    // left out could name the code given.
     std::vector<CListedDebtor> debtors;
-    EveryDebtor(debtors);
+    EveryDebtor(debtors, DebtorProgress("債務者のデータを読み込んでいます...", false));
     for (const CListedDebtor& d : debtors) {
         CCust* cust = d.cust;
         for (INT_PTR k = 0; k < cust->CreditList.GetSize(); ++k) {

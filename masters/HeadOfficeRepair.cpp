@@ -180,9 +180,10 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
 
     // Cases: each is read in full (through its lock) before its claims are looked at.
     const EditCaseFn& edit = editCase ? editCase : EditCaseFn(EditWithLock);
-    // Every case of the office, also in folders not opened yet.
+    // Every case of the office, also in folders not opened yet. The lists above are written already:
+    // the reading runs to its end, a case it left out would name a head office that is gone.
     std::vector<CListedDebtor> debtors;
-    EveryDebtor(debtors);
+    EveryDebtor(debtors, DebtorProgress("債務者のデータを読み込んでいます...", false));
     for (const CListedDebtor& d : debtors) {
         const int i = d.index;
         CString name;

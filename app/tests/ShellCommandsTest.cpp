@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "app/DataFolder.h"
@@ -124,6 +126,105 @@ TEST_F(ShellCommands, PersonInChargeRenameReachesUnreadFolders) {
     EXPECT_EQ(CString("鈴木・佐藤"), Read("1.CUS")->staffInCharge);
     EXPECT_EQ(CString("鈴木・田中"), Read("A/2.CUS")->staffInCharge);
     EXPECT_EQ(CString("鈴木"), Read("3.CUS")->staffInCharge);
+}
+
+// The rewrites of every case meet 乙 in a folder never opened while another PC holds it: whether the
+// clerk gives up or opens it read-only, its file and the list's copy stay as they were and the end
+// names 乙 as left unchanged.
+TEST_F(ShellCommands, RewritesOfEveryCaseNameACaseAnotherPcHolds) {
+    Debtor("1.CUS", 1, "甲", "こう", "田中");
+    Debtor("A/2.CUS", 2, "乙", "おつ", "田中");
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        std::function<CString(const CCust&)> field;
+        const char* left;
+    } rows[] = {
+        {"担当者名の変更",
+         [&] {
+             Ui().OnDialog(CChangeTantou::IDD, [](CDialogDriver& d) {
+                 d.SetText(CChangeTantou::IDC_OLD, "田中");
+                 d.SetText(CChangeTantou::IDC_NEW, "鈴木");
+                 d.Click(IDOK);
+             });
+             OnChangePersonInCharge(list, lock, nullptr);
+         },
+         [](const CCust& c) { return c.staffInCharge; }, "担当者名"},
+        {"読みの統一",
+         [&] {
+             Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             OnUnifyReadings(list, lock, nullptr);
+         },
+         [](const CCust& c) { return c.Yomi; }, "読み"},
+    };
+    for (const auto& row : rows) {
+        for (int answer : {(int)CCustLock::answerCancel, (int)CCustLock::answerReadOnly}) {
+            SCOPED_TRACE(CString(row.command) + (answer == CCustLock::answerCancel ? " キャンセル" : " 読取専用で開く"));
+            list.ClearDebtorList();
+            list.BuildDebtorList(data.Path(), nullptr, false);
+            const CString before = row.field(*Read("A/2.CUS"));
+            CFile elsewhere;
+            ASSERT_TRUE(elsewhere.Open(data.Path("A/2.CUS"), CFile::modeWrite | CFile::shareDenyWrite));
+            services.askWhenHeld = [answer](const CString&) { return answer; };
+            Ui().Reset();
+            row.run();
+            elsewhere.Close();
+            services.askWhenHeld = nullptr;
+            EXPECT_EQ(row.field(*Read("A/2.CUS")), before);
+            for (INT_PTR i = 0; i < list.custList.GetSize(); ++i)
+                if (list.custList[i]->Name == "乙" && !list.custList[i]->IsHeaderOnly())
+                    EXPECT_EQ(row.field(*list.custList[i]), before);
+            EXPECT_EQ(Ui().LastMessageBoxText(),
+                      CString("次の債務者は他のPCで使用中などのため、") + row.left + "を変更していません。\n乙");
+        }
+    }
+}
+
+// A damaged case file in a folder never opened: the rewrite of every case that meets it names it, as
+// a file the list could not read is named at the start (read head-only by the list, it is named as
+// left out; read in full, the reader names it).
+TEST_F(ShellCommands, RewritesOfEveryCaseNameADamagedFileOfAFolderNeverOpened) {
+    Debtor("1.CUS", 1, "甲", "こう", "田中");
+    Debtor("A/2.CUS", 2, "乙", "おつ", "田中");
+    {
+        std::ofstream damaged(ToNativePath(data.Path("A/3.CUS")), std::ios::binary);
+        damaged << "not a case";
+    }
+    const CString damaged = data.Path("A/3.CUS");
+    const struct {
+        const char* command;
+        std::function<void(CDebtorList&)> run;
+        CString told;
+    } rows[] = {
+        {"担当者名の変更",
+         [&](CDebtorList& debtors) {
+             Ui().OnDialog(CChangeTantou::IDD, [](CDialogDriver& d) {
+                 d.SetText(CChangeTantou::IDC_OLD, "田中");
+                 d.SetText(CChangeTantou::IDC_NEW, "鈴木");
+                 d.Click(IDOK);
+             });
+             OnChangePersonInCharge(debtors, lock, nullptr);
+         },
+         "次の債務者ファイルが読み込めないため、処理の対象から外しました。\n" + damaged},
+        {"読みの統一",
+         [&](CDebtorList& debtors) {
+             Ui().OnDialog(CYomiOption::IDD, [](CDialogDriver& d) { d.Click(IDOK); });
+             OnUnifyReadings(debtors, lock, nullptr);
+         },
+         "債務者[]（ファイル名" + damaged + "）の読み込みエラー:ファイルの内容が正しくありません。"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
+        CDebtorList debtors;
+        services.custList = &debtors.custList;
+        debtors.BuildDebtorList(data.Path(), nullptr, false);
+        Ui().Reset();
+        row.run(debtors);
+        std::vector<CString> texts;
+        for (const auto& box : Ui().MessageBoxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, std::vector<CString>{row.told});
+        services.custList = &list.custList;
+    }
 }
 
 TEST_F(ShellCommands, BatchWindowAsksAbove300Records) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "masters/CreditDatabase.h"
 #include "masters/HeadOfficeRepair.h"
 #include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
 #include "model/Cust.h"
+#include "model/Saikens.h"
 
 namespace {
 
@@ -163,6 +166,68 @@ TEST_F(Repair, ChangesForEveryCreditorOfAKindReachOnesAnotherPcSavedSince) {
         EXPECT_NE(a.headOfficeId, c.headOffice == 0 ? -1 : c.headOffice);
         EXPECT_EQ(b.headOfficeId, a.headOfficeId);
     }
+}
+
+// The changes that write the office's lists first and then follow them into the cases read every
+// folder to its end: 中止 pressed wherever the reading offers it leaves no case of a folder never
+// opened out (a new code one of them names, a head office merged away that one still names).
+TEST_F(Repair, ChangesThatCasesMustFollowReadEveryFolderWhateverTheClerkPresses) {
+    const CString below = CString(dir.Path("DATA")) + "/閉じた/J.CUS";
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } rows[] = {
+        {"a new creditor code",
+         [this] {
+             WriteBytes(Data("USER.LST"), AsString(CreditListBytes({CreditRow{1, 0, "共通", "本店", "", "", "東京都", "", "", "", 0}})));
+             CCreditDatabase pc;
+             ASSERT_TRUE(pc.LoadUserCredits());
+             EXPECT_EQ(pc.NewCreditId(), 3);  // 2 is a claim of 下位一郎's
+         }},
+        {"head offices merged",
+         [&] {
+             WriteBytes(Other("HONTEN.LST"), AsString(HList({H(10, "株式会社甲", "東京都"), H(25, "甲", "東京都")})));
+             WriteBytes(Data("UHONTEN.LST"), AsString(HList({})));
+             RepairHeadOffices(honten, credits);
+             std::unique_ptr<CCust> c = CCust::ReadWhole(below);
+             ASSERT_TRUE(c && c->CreditList.GetSize() == 1);
+             EXPECT_EQ(c->CreditList[0]->credit.headOfficeId, 25);
+         }},
+    };
+    std::vector<std::unique_ptr<CCust>> entries;
+    DebtorAccess().progress = [](const char*, bool canStop) -> std::function<bool(int, int)> {
+        return [canStop](int, int) { return !canStop; };
+    };
+    DebtorAccess().readEveryFolder = [&](const std::function<bool(int, int)>& step, const std::function<bool(const CString&)>&) {
+        if (entries.empty()) {
+            entries.push_back(std::make_unique<CCust>());
+            EXPECT_TRUE(entries.back()->LoadHeader(below));
+            AppServices().custList->Add(entries.back().get());
+        }
+        return !step || step(1, 1);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::create_directories(ToNativePath(CString(dir.Path("DATA")) + "/閉じた"));
+        {
+            CCust c;
+            c.Name = "下位一郎";
+            c.filePath = below;
+            auto* s = new CSaikens;
+            s->claimId = 2;
+            s->credit.code = 1;
+            s->credit.shortName = "共通";
+            s->credit.headOfficeId = 10;
+            c.CreditList.Add(s);
+            ASSERT_TRUE(c.SaveToFile());
+        }
+        AppServices().custList->RemoveAll();
+        entries.clear();
+        row.run();
+    }
+    DebtorAccess().progress = nullptr;
+    DebtorAccess().readEveryFolder = nullptr;
+    AppServices().custList->RemoveAll();
 }
 
 }  // namespace
