@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "exchange/MergeFolders.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -184,4 +186,19 @@ TEST_F(MergeFoldersTest, UnreadableFoldersStopBeforeAnyCopy) {
     MergeFakeProgress progress;
     EXPECT_EQ(MergeDocumentFolders(root.Path("none"), root.Path("DOC"), progress).result, CMergeOutcome::badFolder);
     EXPECT_EQ(MergeDocumentFolders(root.Path("OTHER"), root.Path("none"), progress).result, CMergeOutcome::badFolder);
+}
+
+// A copy whose writing throws leaves neither its temporary file nor the source's handle behind.
+TEST_F(MergeFoldersTest, ACopyThatThrowsLeavesNoFileAndNoHandle) {
+    MergeWrite(root / "OTHER/0001ABCD/a.rtf", "a", kMay1);
+    auto handles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = handles();
+    SetFileFaultForTest([](size_t) -> int { throw std::runtime_error("the writer gave up"); });
+    MergeFakeProgress progress;
+    EXPECT_THROW(Merge(progress), std::runtime_error);
+    SetFileFaultForTest({});
+    EXPECT_EQ(handles(), before);
+    EXPECT_EQ(MergeTreeOf(root / "DOC"), (std::map<std::string, std::string>{}));
 }
