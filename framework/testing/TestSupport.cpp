@@ -67,30 +67,34 @@ void FindTheSources() {
     // Settings go to the folder ctest gives the entry, else to a private folder of this run whatever
     // XDG_CONFIG_HOME the user's shell has (it may well be the user's own, or empty or relative, which
     // the store takes as ~/.config): a run started by hand never reads or writes the user's settings.
-    // The run's own folder is passed on to the processes it starts again from this executable.
+    // The run's own folder is passed on to the processes it starts again from this executable. Files
+    // deleted to the trash go below it too, never into the user's own trash.
+    std::string home;
     const char* given = getenv("VELTO_TEST_CONFIG_HOME");
     if (given && given[0] == '/') {
-        setenv("XDG_CONFIG_HOME", given, 1);
-        return;
-    }
-    static struct Folder {
-        std::string path;
-        pid_t owner = 0;
-        ~Folder() {
-            std::error_code ec;
-            if (!path.empty() && owner == getpid()) std::filesystem::remove_all(path, ec);
+        home = given;
+    } else {
+        static struct Folder {
+            std::string path;
+            pid_t owner = 0;
+            ~Folder() {
+                std::error_code ec;
+                if (!path.empty() && owner == getpid()) std::filesystem::remove_all(path, ec);
+            }
+        } folder;
+        std::string tmpl = (std::filesystem::temp_directory_path() / "velto-config-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) {
+            std::fprintf(stderr, "no private settings folder could be made in %s\n",
+                         std::filesystem::temp_directory_path().c_str());
+            std::exit(1);
         }
-    } folder;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "velto-config-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        std::fprintf(stderr, "no private settings folder could be made in %s\n",
-                     std::filesystem::temp_directory_path().c_str());
-        std::exit(1);
+        folder.path = tmpl;
+        folder.owner = getpid();
+        home = tmpl;
+        setenv("VELTO_TEST_CONFIG_HOME", home.c_str(), 1);
     }
-    folder.path = tmpl;
-    folder.owner = getpid();
-    setenv("XDG_CONFIG_HOME", tmpl.c_str(), 1);
-    setenv("VELTO_TEST_CONFIG_HOME", tmpl.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/share").c_str(), 1);
 }
 
 std::string SourcePath(const std::string& relative) { return Below("VELTO_SOURCE_DIR", relative); }

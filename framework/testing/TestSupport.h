@@ -16,9 +16,9 @@ void UsePrivateRuntimeFolder();
 // Lets a test executable started by hand (from the build's bin folder or any other) find what ctest
 // gives it: VELTO_SOURCE_DIR and VELTO_TEST_DATA, when not set, become the source root and the
 // folder's tests/data compiled into the executable; XDG_CONFIG_HOME becomes VELTO_TEST_CONFIG_HOME
-// (each ctest entry's own), else a private folder of the run, whatever the shell had, so that the
-// user's own settings are never read or written. A folder that is not there is named on the error
-// output.
+// (each ctest entry's own), else a private folder of the run, whatever the shell had, and
+// XDG_DATA_HOME its "share" folder, so that the user's own settings and trash are never read or
+// written. A folder that is not there is named on the error output.
 void FindTheSources();
 // A path below the source root, below the folder's own test data (both as FindTheSources set them).
 std::string SourcePath(const std::string& relative);

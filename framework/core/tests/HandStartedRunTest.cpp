@@ -1,6 +1,6 @@
 // A test executable started by hand, from any folder and with any environment the user's shell
-// has: it never reads or writes the user's own settings, and names a data folder it was pointed at
-// that is not there.
+// has: it never reads or writes the user's own settings nor puts files into the user's trash, and
+// names a data folder it was pointed at that is not there.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,11 +44,15 @@ std::string HandRun(const std::string& folder, const std::string& env, int& stat
 TEST(HandStartedRun, DISABLED_WritesASetting) {
     EXPECT_TRUE(CSettingsStore::Instance().WriteProfileString("env", "HandStarted", "1"));
     std::printf("settings at %s\n", CSettingsStore::Instance().GetFilePath().c_str());
+    // Where a file deleted to the trash goes.
+    const char* data = getenv("XDG_DATA_HOME");
+    std::printf("trash at %s/Trash\n", data && *data ? data : (std::string(getenv("HOME")) + "/.local/share").c_str());
 }
 
 TEST(HandStartedRun, NeverTouchesTheUsersSettingsAndNamesAMissingDataFolder) {
     TempFolder home;
     const std::string user = home / ".config";
+    const std::string userData = home / ".local/share";
     struct Case {
         const char* what;
         std::string env;
@@ -58,6 +62,7 @@ TEST(HandStartedRun, NeverTouchesTheUsersSettingsAndNamesAMissingDataFolder) {
         {"the user's settings folder set", "XDG_CONFIG_HOME='" + user + "'", nullptr},
         {"an empty settings folder", "XDG_CONFIG_HOME=", nullptr},
         {"a relative settings folder", "XDG_CONFIG_HOME=.config", nullptr},
+        {"the user's data folder set", "XDG_DATA_HOME='" + userData + "'", nullptr},
         {"sources in a wrong folder", "VELTO_SOURCE_DIR=/nowhere-velto-sources", "VELTO_SOURCE_DIR"},
         {"test data in a wrong folder", "VELTO_TEST_DATA=/nowhere-velto-data", "VELTO_TEST_DATA"},
     };
@@ -68,6 +73,8 @@ TEST(HandStartedRun, NeverTouchesTheUsersSettingsAndNamesAMissingDataFolder) {
         EXPECT_EQ(status, 0) << out;
         EXPECT_NE(out.find("settings at /"), std::string::npos) << out;
         EXPECT_EQ(out.find("settings at " + home.Native()), std::string::npos) << out;
+        EXPECT_NE(out.find("trash at /"), std::string::npos) << out;
+        EXPECT_EQ(out.find("trash at " + home.Native()), std::string::npos) << out;
         EXPECT_FALSE(std::filesystem::exists(user)) << out;
         if (c.missing) {
             const std::string folder = c.env.substr(c.env.find('=') + 1);
