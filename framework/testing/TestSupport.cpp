@@ -100,6 +100,12 @@ void FindTheSources() {
 std::string SourcePath(const std::string& relative) { return Below("VELTO_SOURCE_DIR", relative); }
 std::string TestDataPath(const std::string& relative) { return Below("VELTO_TEST_DATA", relative); }
 
+std::string OutputFolder(const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    return (exe.parent_path().parent_path() / "test-output" / name).string();
+}
+
 void PinJapanTime() {
     setenv("TZ", "Asia/Tokyo", 1);
     tzset();

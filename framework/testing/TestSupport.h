@@ -23,6 +23,9 @@ void FindTheSources();
 // A path below the source root, below the folder's own test data (both as FindTheSources set them).
 std::string SourcePath(const std::string& relative);
 std::string TestDataPath(const std::string& relative);
+// Where the tests leave files to be looked at afterwards (filled documents): <build>/test-output/<name>,
+// the build tree of the executable, wherever the run was started.
+std::string OutputFolder(const std::string& name);
 // Resets the driver before and after each test and reports what the test left queued.
 void WatchDriver(std::function<void()> reset, std::function<std::vector<CString>()> leftovers);
 }  // namespace testsupport
