@@ -97,14 +97,22 @@ bool MergeListFiles(const CString& root, CMergeFolderArray& folders, IMergeProgr
 // Copies a file under a new name that must not exist; the copy keeps the source's time, so that
 // a later merge sees it as the same file. 0 or an errno value.
 int MergeCopyFile(const CString& from, const CString& to) {
-    int in = ::open(ToNativePath(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Taken before the source is opened: a buffer that cannot be had holds nothing open.
+    std::vector<char> buf(1 << 20);
+    // The source is closed whatever way the copy ends (a writer that throws included).
+    struct Source {
+        int fd;
+        ~Source() {
+            if (fd >= 0) ::close(fd);
+        }
+    } source{::open(ToNativePath(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+    const int in = source.fd;
     if (in < 0) return errno;
     struct stat st {};
     fstat(in, &st);
     ReplaceOptions options;
     options.failIfExists = true;
-    int err = ReplaceNativeFile(ToNativePath(to), [&](int out) {
-        std::vector<char> buf(1 << 20);
+    return ReplaceNativeFile(ToNativePath(to), [&](int out) {
         for (;;) {
             ssize_t n = ::read(in, buf.data(), buf.size());
             if (n < 0 && errno == EINTR) continue;
@@ -115,8 +123,6 @@ int MergeCopyFile(const CString& from, const CString& to) {
         struct timespec times[2] = {st.st_atim, st.st_mtim};
         return futimens(out, times) == 0 ? 0 : errno;
     }, options);
-    ::close(in);
-    return err;
 }
 
 CString MergeCause(int err) {

@@ -14,6 +14,11 @@
 
 namespace {
 
+std::function<bool(CHttpFormPost&)>& PostForTest() {
+    static std::function<bool(CHttpFormPost&)> post;
+    return post;
+}
+
 struct UploadStatusText {
     int status;
     const char* text;
@@ -126,6 +131,8 @@ CString HttpStatusText(int status) {
     return text;
 }
 
+void SetXmlPostForTest(std::function<bool(CHttpFormPost& post)> post) { PostForTest() = std::move(post); }
+
 std::string UploadCopyFolder() {
     // Beside the user's private settings: on this PC only, never in a shared data folder.
     return NativeDirOf(CSettingsStore::Instance().GetFilePath());
@@ -155,13 +162,22 @@ CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, 
         return result;
     }
     close(fd);
+    // The waiting file goes whatever way the post ends (one that throws included) unless it became
+    // the last document sent.
+    struct Waiting {
+        const std::string& name;
+        bool kept = false;
+        ~Waiting() {
+            if (!kept) unlink(name.c_str());
+        }
+    } waiting{name};
 
     CHttpFormPost post;
     post.m_strUrl = url;
     post.m_strUploadPath = FromNativePath(name);
     post.m_strUploadFileName = "velto.xml";
-    const bool posted = post.Post();
-    if (rename(name.c_str(), (folder + "/" + kUploadCopyName).c_str()) != 0) unlink(name.c_str());
+    const bool posted = PostForTest() ? PostForTest()(post) : post.Post();
+    waiting.kept = rename(name.c_str(), (folder + "/" + kUploadCopyName).c_str()) == 0;
     if (posted) {
         if (post.m_strResponse.IsEmpty()) {
             result.next = true;

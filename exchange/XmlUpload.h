@@ -1,10 +1,13 @@
 // The upload of the debtor XML to the web service on this PC, one debtor per form post.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/AfxTypes.h"
 #include "core/String.h"
+
+class CHttpFormPost;
 
 // The service's URL: the setting env/UploadUrl, else "http://127.0.0.1/parsexml.php".
 CString UploadUrlSetting();
@@ -28,3 +31,6 @@ std::string UploadCopyFolder();
 // the last document sent, replacing the one before. A reply with text stops the run and is shown;
 // so is every failure, with its cause.
 CXmlPostResult PostXmlDocument(const std::string& document, const CString& url, const std::string& keepFolder = {});
+
+// Tests: stands in for the form post (the document waits in post.m_strUploadPath); empty: the real post.
+void SetXmlPostForTest(std::function<bool(CHttpFormPost& post)> post);

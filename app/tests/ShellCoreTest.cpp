@@ -2308,8 +2308,11 @@ TEST_F(Shell, CommandsForEveryDebtorReachFoldersNeverOpened) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.command);
         Start();
-        for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i)
-            if (const CCust* c = m_frame->m_debtors.custList[i]) ASSERT_NE(c->Name, "土屋四郎");
+        for (INT_PTR i = 0; i < m_frame->m_debtors.custList.GetSize(); ++i) {
+            if (const CCust* c = m_frame->m_debtors.custList[i]) {
+                ASSERT_NE(c->Name, "土屋四郎");
+            }
+        }
         row.run();
         Quit();
     }

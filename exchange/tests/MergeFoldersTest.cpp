@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 #include "core/File.h"
+#include "core/SafeFile.h"
 #include "exchange/MergeFolders.h"
 #include "model/AppServices.h"
 #include "model/Cust.h"
@@ -212,4 +214,19 @@ TEST_F(MergeFoldersTest, EntersTheDocumentsOfACaseInAFolderNeverOpened) {
     saved.ReloadIfNewer(true);
     ASSERT_EQ(saved.documentsMade.GetSize(), 1);
     EXPECT_EQ(saved.documentsMade[0]->fileName, "a.rtf");
+}
+
+// A copy whose writing throws leaves neither its temporary file nor the source's handle behind.
+TEST_F(MergeFoldersTest, ACopyThatThrowsLeavesNoFileAndNoHandle) {
+    MergeWrite(root / "OTHER/0001ABCD/a.rtf", "a", kMay1);
+    auto handles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = handles();
+    SetFileFaultForTest([](size_t) -> int { throw std::runtime_error("the writer gave up"); });
+    MergeFakeProgress progress;
+    EXPECT_THROW(Merge(progress), std::runtime_error);
+    SetFileFaultForTest({});
+    EXPECT_EQ(handles(), before);
+    EXPECT_EQ(MergeTreeOf(root / "DOC"), (std::map<std::string, std::string>{}));
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/MessageBox.h"
 #include "core/Settings.h"
@@ -157,4 +158,20 @@ TEST_F(XmlUploadServer, AFailedPostShowsItsStatusOrItsCause) {
     EXPECT_EQ(r.message, "WEBサーバーに接続できません。");
     EXPECT_EQ(XmlUploadFilesIn(m_temp.Native()), std::vector<std::string>{"velto.xml"});
     EXPECT_EQ(XmlUploadRead(m_temp / "velto.xml"), "<velto/>");
+}
+
+// A post that throws leaves no waiting file behind, and the last document sent stays as it was.
+TEST(XmlUpload, APostThatThrowsLeavesOnlyTheLastDocumentSent) {
+    TempFolder temp;
+    WriteBytes(temp / "velto.xml", "<velto>before</velto>");
+    std::vector<std::string> waiting;
+    SetXmlPostForTest([&](CHttpFormPost&) -> bool {
+        waiting = XmlUploadFilesIn(temp.Native());
+        throw std::runtime_error("the transport gave up");
+    });
+    EXPECT_THROW(PostXmlDocument("<velto/>", "http://127.0.0.1/parsexml.php", temp.Native()), std::runtime_error);
+    SetXmlPostForTest({});
+    EXPECT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(XmlUploadFilesIn(temp.Native()), std::vector<std::string>{"velto.xml"});
+    EXPECT_EQ(XmlUploadRead(temp / "velto.xml"), "<velto>before</velto>");
 }

@@ -19,6 +19,7 @@
 #include "model/AppServices.h"
 #include "testing/OfficePeer.h"
 #include "testing/TempFolder.h"
+#include "testing/TestSupport.h"
 #include "KeywordFixture.h"
 
 namespace {
@@ -29,9 +30,7 @@ namespace fs = std::filesystem;
 const char* const kAwkward = "東京都 & < > \" { } \\ 終";
 
 fs::path OutputFolder() {
-    const char* tmp = std::getenv("TEST_TMPDIR");  // <build>/test-tmp/<test>
-    fs::path build = tmp ? fs::path(tmp).parent_path().parent_path() : fs::current_path();
-    return build / "test-output" / "keywords";
+    return testsupport::OutputFolder("keywords");
 }
 
 std::string Member(const CString& path, const char* name) {

@@ -3,6 +3,7 @@
 // which runs on its own (label "peer") and skips without an office suite.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,15 +21,14 @@
 #include "model/Env.h"
 #include "testing/OfficePeer.h"
 #include "testing/TempFolder.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path TablesOutputFolder() {
-    const char* tmp = std::getenv("TEST_TMPDIR");  // <build>/test-tmp/<test>
-    fs::path build = tmp ? fs::path(tmp).parent_path().parent_path() : fs::current_path();
-    return build / "test-output" / "tables";
+    return testsupport::OutputFolder("tables");
 }
 
 // Every keyword of the bankruptcy, trustee and cross-debtor tables once.
@@ -149,6 +149,26 @@ protected:
     CCust cust[3];
     CCustPtrArray debtors;
 };
+
+// The filled documents stay in the build tree wherever the run was started, never in the folder
+// it was started from (the source tree, say).
+TEST(TablesOutput, StaysInTheBuildTreeWhereverTheRunStarted) {
+    TempFolder elsewhere;
+    const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
+    const fs::path before = fs::current_path();
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    const std::string saved = tmp ? tmp : "";
+    fs::current_path(elsewhere.Native());
+    unsetenv("TEST_TMPDIR");
+    const fs::path folder = TablesOutputFolder();
+    setenv("TEST_TMPDIR", "/tmp/a-folder-of-ones-own", 1);
+    const fs::path chosen = TablesOutputFolder();
+    if (tmp) setenv("TEST_TMPDIR", saved.c_str(), 1);
+    else unsetenv("TEST_TMPDIR");
+    fs::current_path(before);
+    EXPECT_EQ(folder, build / "test-output" / "tables");
+    EXPECT_EQ(chosen, build / "test-output" / "tables");
+}
 
 TEST_F(BankruptcyReportsDocumentTest, NoKeywordLeftAndNoRtfInsidePackages) {
     const std::vector<CString> made = MakeAll();

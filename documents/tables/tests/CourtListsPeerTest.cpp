@@ -21,15 +21,14 @@
 #include "model/Env.h"
 #include "testing/OfficePeer.h"
 #include "testing/TempFolder.h"
+#include "testing/TestSupport.h"
 
 namespace court_lists_peer {
 
 namespace fs = std::filesystem;
 
 fs::path CourtListsOutputFolder() {
-    const char* tmp = std::getenv("TEST_TMPDIR");  // <build>/test-tmp/<test>
-    fs::path build = tmp ? fs::path(tmp).parent_path().parent_path() : fs::current_path();
-    return build / "test-output" / "tables";
+    return testsupport::OutputFolder("tables");
 }
 
 // How often needle stands in text.

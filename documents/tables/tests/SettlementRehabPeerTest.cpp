@@ -24,6 +24,7 @@
 #include "model/Saikens.h"
 #include "testing/OfficePeer.h"
 #include "testing/TempFolder.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ const char* const kTableKeywords[] = {
 };
 
 fs::path OutputFolder() {
-    const char* tmp = std::getenv("TEST_TMPDIR");  // <build>/test-tmp/<test>
-    fs::path build = tmp ? fs::path(tmp).parent_path().parent_path() : fs::current_path();
-    return build / "test-output" / "tables";
+    return testsupport::OutputFolder("tables");
 }
 
 class SettlementRehabPeerTest : public tables_test::DocumentTest {

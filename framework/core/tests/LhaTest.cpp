@@ -711,3 +711,37 @@ TEST(LhaCommand, WhatAKilledCommandLeftIsRemovedByTheNextOne) {
     EXPECT_EQ(LhaReadAll(dst / "letter.rtf"), LhaReadAll(src / "letter.rtf"));
     close(working);
 }
+
+// Two restores at once into one folder: the second, started while the first unpacks, leaves the
+// first's unpacking folder alone and removes only its own; each moves every member in, and nothing
+// of either is left behind.
+TEST(LhaCommand, TwoRestoresAtOnceIntoOneFolderEachRestoreEverything) {
+    TempFolder one, two, place, dst;
+    LhaWrite(one / "big.rtf", LhaRandomText(2 * 1024 * 1024, 12));
+    LhaWrite(one / "sub/a.rtf", "a");
+    LhaWrite(two / "other.rtf", LhaRandomText(200000, 13));
+    CString out;
+    ASSERT_EQ(LhaCommand(LhaLine("u", "-d1", place.Path("ONE.LZH"), one.Path(), "*.*", ""), out), 0) << out;
+    ASSERT_EQ(LhaCommand(LhaLine("u", "-d1", place.Path("TWO.LZH"), two.Path(), "*.*", ""), out), 0) << out;
+
+    bool started = false;
+    std::vector<std::string> duringFirst, afterSecond;
+    LhaCommandOptions options;
+    options.progress = [&](uint64_t done, uint64_t) {
+        if (started || done == 0) return true;
+        started = true;
+        duringFirst = LhaLeftovers(dst.Native());
+        CString second;
+        EXPECT_EQ(LhaCommand(LhaLine("x", "", place.Path("TWO.LZH"), dst.Path(), "", "-y -c"), second), 0) << second;
+        afterSecond = LhaLeftovers(dst.Native());
+        return true;
+    };
+    ASSERT_EQ(LhaCommand(LhaLine("x", "", place.Path("ONE.LZH"), dst.Path(), "", "-y -c"), out, options), 0) << out;
+    ASSERT_TRUE(started);
+    ASSERT_EQ(duringFirst.size(), 1u);
+    EXPECT_EQ(afterSecond, duringFirst);
+    auto both = LhaTree(one.Native());
+    both.merge(LhaTree(two.Native()));
+    EXPECT_EQ(LhaTree(dst.Native()), both);
+    EXPECT_EQ(LhaLeftovers(dst.Native()), std::vector<std::string>{});
+}
