@@ -43,7 +43,9 @@ void SetFolderUnlessSet(const char* variable, const std::string& folder, const s
     if (const char* given = getenv(variable)) {
         // Pointed at by hand: a folder that is not there is named, or every test needing it fails
         // without a word about why.
-        if (!std::filesystem::is_directory(given, ec))
+        // The build's own folder for a tests folder without data of its own is no fault.
+        const bool ownUnused = folder == given && std::filesystem::is_directory(mustExist, ec);
+        if (!ownUnused && !std::filesystem::is_directory(given, ec))
             std::fprintf(stderr, "the folder %s named by %s is not there\n", given, variable);
         return;
     }
