@@ -113,6 +113,7 @@ BOOL CDlgMenu::OnInitDialog() {
 
     m_bInitialising = 1;
     AppServices().caseWindowOpen = 1;
+    Running() = this;
     ShowWorkflowPage();
     m_bInitialising = 0;
     m_nRadio = m_nWorkflow;
@@ -164,7 +165,13 @@ void CDlgMenu::DestroyHost() {
     m_pHost.reset();
 }
 
+bool CDlgMenu::CanLeavePage() {
+    auto* host = dynamic_cast<IWorkflowHost*>(m_pHost.get());
+    return !host || !m_pHost->GetSafeHwnd() || host->CanLeavePage();
+}
+
 void CDlgMenu::SwitchWorkflow(int index) {
+    if (!CanLeavePage()) return;
     const int old = m_nWorkflow;
     m_nWorkflow = index;
     if (m_pHost) {
@@ -235,21 +242,34 @@ BOOL CDlgMenu::PreTranslateMessage(MSG* msg) {
 }
 
 void CDlgMenu::OnOK() {
+    if (!CanLeavePage()) return;
     UpdateData(TRUE);
     SaveCurrentPage(m_nWorkflow);
     EndDialog(IDOK);
 }
 
 void CDlgMenu::OnCancel() {
+    if (!CanLeavePage()) return;
     UpdateData(TRUE);
     SaveCurrentPage(m_nWorkflow);
     EndDialog(IDCANCEL);
+}
+
+CDlgMenu*& CDlgMenu::Running() {
+    static CDlgMenu* running = nullptr;
+    return running;
+}
+
+bool CDlgMenu::CloseForProgram() {
+    OnCancel();
+    return IsEnded() != FALSE;
 }
 
 BOOL CDlgMenu::DestroyWindow() {
     if (GetSafeHwnd()) WriteWindowRect("MENU", *this);
     DestroyHost();
     AppServices().caseWindowOpen = 0;
+    if (Running() == this) Running() = nullptr;
     return CDialog::DestroyWindow();
 }
 

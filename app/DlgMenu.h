@@ -38,7 +38,14 @@ public:
     CWnd* MenuWindow() override { return this; }
     void CaseChanged() override { UpdateWorkflowButtons(); }
 
+    // Every way out of the page (a switch, the menu's close, the program's) asks the page first.
+    bool CanLeavePage();
     void SwitchWorkflow(int index);
+    // The program is closing: the menu closes as by Esc, or stays when its page keeps itself.
+    // True once it has ended.
+    bool CloseForProgram();
+    // The case menu open now, if any.
+    static CDlgMenu*& Running();
     void ShowWorkflowPage();
     void SaveCurrentPage(int index);
     // The workflow an open-at code opens (0–4 as they are, 6 billing, 7 the other documents, others

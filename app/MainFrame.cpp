@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "app/AppCommands.h"
+#include "app/DlgMenu.h"
 #include "controls/WindowPlacement.h"
 #include "app/Resource.h"
 #include "app/VeltoApp.h"
@@ -10,6 +11,7 @@
 #include "controls/Bitmaps.h"
 #include "core/Settings.h"
 #include "documents/engine/dialogs/DocumentSession.h"
+#include "gui/LongWork.h"
 #include "gui/WinApp.h"
 #include "gui/WndExtras.h"
 #include "schedule/dialogs/ToDoListView.h"
@@ -18,12 +20,24 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
+    ON_WM_CLOSE()
     ON_COMMAND(ID_SHOW_ALL, &CMainFrame::OnShowAll)
     ON_COMMAND(ID_SHOW_UNPROCESSED, &CMainFrame::OnShowUnprocessedOnly)
     ON_UPDATE_COMMAND_UI(ID_SHOW_ALL, &CMainFrame::OnUpdateShowAll)
     ON_UPDATE_COMMAND_UI(ID_SHOW_UNPROCESSED, &CMainFrame::OnUpdateShowUnprocessedOnly)
     ON_WM_INITMENU()
 END_MESSAGE_MAP()
+
+void CMainFrame::OnClose() {
+    // An open case closes first, through its menu's own way out: a page that keeps itself keeps the
+    // program too; else the program closes once the case is saved and let go.
+    CDlgMenu* menu = CDlgMenu::Running();
+    if (menu && !CLongWork::Running()) {
+        if (menu->CloseForProgram()) PostMessage(WM_CLOSE);
+        return;
+    }
+    CFrameWnd::OnClose();
+}
 
 CMainFrame::CMainFrame() {
     DebtorAccess().custList = &m_debtors.custList;

@@ -98,6 +98,7 @@ public:
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnClose();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -74,6 +74,8 @@ inline constexpr CTypedNumber kTypedMinutes{CTypedNumber::Digits, 1.0, false, 0,
 // A day of a month, and a month of a year (fields that may be left empty read nothing as 0 first).
 inline constexpr CTypedNumber kTypedDay{CTypedNumber::Digits, 1.0, false, 0, 1, 31, true};
 inline constexpr CTypedNumber kTypedMonth{CTypedNumber::Digits, 1.0, false, 0, 1, 12, true};
+// A whole percent (a share of a fee).
+inline constexpr CTypedNumber kTypedPercent{CTypedNumber::Digits, 1.0, false, 0, 0, 100, true};
 // A rate in percent kept as hundredths (29.2 is 2920), the finer decimals rounded.
 inline constexpr CTypedNumber kTypedRateHundredths{CTypedNumber::Decimal, 100.0, true, 0, 0, INT_MAX};
 

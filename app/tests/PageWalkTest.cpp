@@ -348,9 +348,7 @@ TEST_F(PageWalk, EveryNumberBoxOfThePagesRefusesOrStoresWhatIsTyped) {
     if (HasFatalFailure()) return;
     const char* const inputs[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-5", "12.5"};
     // Boxes being mended elsewhere, each with why it may stay for now.
-    const std::pair<const char*, const char*> known[] = {
-        {"w5-t0 box 1403", "請求予定's 支払期日: its day is read by the billing money work's own reader"},
-    };
+    const std::vector<std::pair<const char*, const char*>> known = {};
     auto looksNumber = [](CString t) {
         t.Trim();
         if (t.IsEmpty()) return false;
@@ -410,16 +408,22 @@ TEST_F(PageWalk, EveryNumberBoxOfThePagesRefusesOrStoresWhatIsTyped) {
                             page = open(w, t);
                             CWnd* e = page ? DialogWalk::FindShownControl(page, id) : nullptr;
                             if (!e) break;
+                            if (other == w) break;
                             const size_t before = Ui().MessageBoxes().size();
                             e->SetWindowText(typed);
                             e->SendMessage(WM_KILLFOCUS);
                             if (auto* box = dynamic_cast<CEdit*>(e)) box->NotifyCommand(EN_KILLFOCUS);
-                            dynamic_cast<IWorkflowHost*>(menu.m_pHost.get())->SaveActivePage();
+                            // Left as a clerk leaves it: the page is asked, and stays when it refuses.
+                            menu.SwitchWorkflow(other);
                             CUiDriver::Pump();
                             const size_t told = Ui().MessageBoxes().size() - before;
-                            const CString kept = e->GetWindowText();
-                            if (other == w) continue;
-                            menu.SwitchWorkflow(other);
+                            const bool stayed = menu.m_nWorkflow == w;
+                            const CString kept = stayed ? e->GetWindowText() : CString("(left)");
+                            if (stayed) {
+                                // Corrected back, then left.
+                                e->SetWindowText(original);
+                                menu.SwitchWorkflow(other);
+                            }
                             page = open(w, t);
                             CWnd* again = page ? DialogWalk::FindShownControl(page, id) : nullptr;
                             const CString shown = again ? again->GetWindowText() : CString("(gone)");
@@ -436,16 +440,20 @@ TEST_F(PageWalk, EveryNumberBoxOfThePagesRefusesOrStoresWhatIsTyped) {
                             } else if (!numberOf(shown, a) || !numberOf(typed, b) || a != b) {
                                 faults.push_back(what + "taken and shown again as \"" + CodePage::ToUtf8(shown) + "\"");
                             }
-                            // The box back as it was, for the next input.
+                            // The box back as it was and stored, for the next input.
                             if (again) {
                                 again->SetWindowText(original);
-                                dynamic_cast<IWorkflowHost*>(menu.m_pHost.get())->SaveActivePage();
+                                menu.SwitchWorkflow(other);
                             }
                         }
                     }
                 }
             }
             menu.OnCancel();
+            if (!menu.IsEnded()) {
+                faults.push_back("case " + std::to_string(row) + ": the menu kept its page on closing with every box as it was");
+                menu.EndDialog(IDCANCEL);
+            }
         });
         m_view->OpenItem(item);
         CUiDriver::Pump();

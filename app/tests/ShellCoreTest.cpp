@@ -35,6 +35,10 @@
 #include "app/options/OptionsApply.h"
 #include "workflows/settlement/dialogs/MenuUnforced.h"
 #include "workflows/common/MenuComCredit.h"
+#include "workflows/common/MenuComCust.h"
+#include "workflows/billing/dialogs/MenuDemandReal.h"
+#include "workflows/billing/CaseBilling.h"
+#include "common/TypedNumber.h"
 #include "workflows/common/MenuCommon.h"
 #include "online/UpdateList.h"
 #include "online/dialogs/MailDialogs.h"
@@ -676,6 +680,83 @@ TEST_F(Shell, OpenAtCodeAndTabAndTheDepositPage) {
     CString path = (m_data + "/A1.CUS").c_str();
     EXPECT_TRUE(OpenDebtorCase(m_view, path, 6, 1));
     EXPECT_EQ(Read("A1.CUS")->Demand.Azukarikin, 12345);
+}
+
+// A figure a page cannot store keeps the page whichever way the clerk leaves it: another tab, another
+// workflow by its button or key, 閉じる, Esc, or the main window's close. One message, and the page
+// stays with the text; corrected, the same way out stores it in the case (the program's close then
+// goes on once the case is saved).
+TEST_F(Shell, APageHoldingAFigureItCannotStoreKeepsItselfOnEveryWayOut) {
+    WriteSample();
+    Start();
+    struct Field {
+        int code, workflow, other, id;
+        const char* typed;
+        const char* refusal;
+        const char* corrected;
+        std::function<CString(const CCust&)> stored;
+    };
+    const Field fields[] = {
+        {0, 0, 5, CMenuComCust::IDC_BALANCE, "12a", kNotWholeNumber, "34,000",
+         [](const CCust& c) { return CString::Printf("%d", c.depositBalance); }},
+        {6, 5, 0, CMenuDemandReal::IDC_PAYDAY, "32", kPayDayRefused, "15", [](const CCust& c) { return c.Demand.PayDay; }},
+    };
+    const CString expected[] = {"34000", "15"};
+    enum Way { kTab, kButton, kKey, kClose, kEscape, kProgramClose, kWays };
+    const char* const wayNames[] = {"another tab", "another workflow's button", "another workflow's key", "閉じる",
+                                    "Esc", "the main window's close"};
+    for (size_t f = 0; f < std::size(fields); ++f)
+        for (int way = 0; way < kWays; ++way) {
+            const Field& field = fields[f];
+            SCOPED_TRACE(std::to_string(field.id) + " by " + wayNames[way]);
+            CUiDriver::Instance().Reset();
+            bool ended = false;
+            CUiDriver::Instance().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+                auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+                auto* host = dynamic_cast<IWorkflowHost*>(menu.m_pHost.get());
+                ASSERT_NE(host, nullptr);
+                CDialog* hostWindow = menu.m_pHost.get();
+                ASSERT_EQ(host->CurrentTab(), 0);
+                auto leave = [&] {
+                    MSG key{nullptr, WM_KEYDOWN, (WPARAM)(VK_F2 + field.other), 0};
+                    switch (way) {
+                        case kTab: CDialogDriver(*hostWindow).SelectTab(1151, 1); break;
+                        case kButton: d.Click(CDlgMenu::IDC_WORKFLOW0 + field.other); break;
+                        case kKey: menu.PreTranslateMessage(&key); break;
+                        case kClose: d.Click(IDOK); break;
+                        case kEscape: d.Click(IDCANCEL); break;
+                        case kProgramClose: m_frame->SendMessage(WM_CLOSE); break;
+                    }
+                };
+                host->CurrentPage()->SetDlgItemText(field.id, field.typed);
+                const size_t before = CUiDriver::Instance().MessageBoxes().size();
+                leave();
+                EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size() - before, 1u);
+                EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), CString(field.refusal));
+                EXPECT_FALSE(menu.IsEnded());
+                EXPECT_EQ(menu.m_nWorkflow, field.workflow);
+                ASSERT_EQ(menu.m_pHost.get(), hostWindow);
+                EXPECT_EQ(host->CurrentTab(), 0);
+                EXPECT_EQ(host->CurrentPage()->GetDlgItem(field.id)->GetWindowText(), CString(field.typed));
+                EXPECT_NE(m_app->m_pMainWnd, nullptr);
+                host->CurrentPage()->SetDlgItemText(field.id, field.corrected);
+                leave();
+                EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size() - before, 1u);
+                EXPECT_EQ(field.stored(*menu.m_pCust), expected[f]);
+                ended = menu.IsEnded();
+                if (!ended) d.Click(IDOK);
+            });
+            CString path = (m_data + (f == 0 ? "/C3.CUS" : "/A1.CUS")).c_str();
+            EXPECT_TRUE(OpenDebtorCase(m_view, path, field.code, 0));
+            EXPECT_EQ(ended, way >= kClose);
+            EXPECT_EQ(field.stored(*Read(f == 0 ? "C3.CUS" : "A1.CUS")), expected[f]);
+            if (way == kProgramClose) {
+                CUiDriver::Pump();
+                EXPECT_EQ(m_app->m_pMainWnd, nullptr) << "the program did not close once the case was saved";
+                Quit();
+                Start();
+            }
+        }
 }
 
 // The clerk registers 五号商事 in a case while another PC registers 六号ローン under the same code and

@@ -37,12 +37,6 @@ inline const Typed kYenEdges[] = {
     {"1o0", false, kWhole},                 {"1e3", false, kWhole},                {"123.5", false, kWhole},
     {"１２，３４５", true, nullptr},          {" 12,345 ", true, nullptr},
 };
-// The numbers too large and those taken alone, for boxes that tell every refusal as too large.
-inline const Typed kEdges[] = {
-    {"99999999999999", false, kTooLarge},   {"2147483648", false, kTooLarge},      {"-2147483649", false, kTooLarge},
-    {"９９９９９９９９９９９９９９", false, kTooLarge}, {"12345678901234.5", false, kTooLarge}, {"１２，３４５", true, nullptr},
-    {" 12,345 ", true, nullptr},
-};
 inline const Typed kCountEdges[] = {
     {"99999999999999", false, kTooLarge}, {"９９９９９９９９９９９９９９", false, kTooLarge}, {"abc", false, kWhole},
     {"1o0", false, kWhole},               {"12.5", false, kWhole},                     {"-1", false, kPositive},

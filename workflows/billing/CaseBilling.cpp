@@ -270,8 +270,7 @@ bool IsPayDayText(const CString& text) {
     CString day = TypedNumberText(text);
     day.Trim();
     if (day.IsEmpty() || day == "末") return true;
-    static constexpr CTypedNumber kDayOfMonth{CTypedNumber::Decimal, 1.0, false, 0, 1, 31};
-    return kDayOfMonth.Fits(day);
+    return kTypedDay.Fits(day);
 }
 
 int GetPlanFee(const CCust& cust, int claimId) {

@@ -6,18 +6,16 @@
 #include <vector>
 
 #include "gui/Dialog.h"
+#include "workflows/menu/WorkflowMenu.h"
 
 class CCust;
 class CMenuCommon;
 
-class CCommonPage : public CDialog {
+class CCommonPage : public CDialog, public IWorkflowPage {
 public:
     CCommonPage(UINT idd, CMenuCommon* host);
     // Stores the page into the case before the host lets it go (a tab change, the menu's store).
     virtual void StoreBeforeLeaving() {}
-    // Before the page is left for another tab: false after refusing, in its box, a figure the case
-    // cannot hold (the page stays with the text for correcting).
-    virtual bool FiguresFit() { return true; }
 
     CMenuCommon* m_pHost;
     CCust* m_pCust = nullptr;

@@ -255,7 +255,7 @@ void CMenuComCust::SaveToCase() {
     if (m_hWnd) UpdateData(FALSE);
 }
 
-bool CMenuComCust::FiguresFit() { return !m_hWnd || CheckTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen); }
+bool CMenuComCust::CanLeave() { return !m_hWnd || CheckTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen); }
 
 void CMenuComCust::EnableByCompany() {
     const bool company = IsDlgButtonChecked(IDC_COMPANY) != 0;

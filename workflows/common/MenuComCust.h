@@ -39,7 +39,7 @@ public:
     // Reads the controls and stores every field into the case.
     void SaveToCase();
     void StoreBeforeLeaving() override { SaveToCase(); }
-    bool FiguresFit() override;
+    bool CanLeave() override;
 
     CDebtorFields m_fields;
     CAddressAid& Aid() { return *m_aid; }

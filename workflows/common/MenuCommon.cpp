@@ -163,8 +163,7 @@ void CMenuCommon::OnTabChange(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
     const int selected = m_tab.GetCurSel();
     if (selected < 0 || selected == m_nCurrentTab) return;
-    auto* page = m_nCurrentTab == kFeeTab ? nullptr : dynamic_cast<CCommonPage*>(m_pPage);
-    if (page && !page->FiguresFit()) {
+    if (!CanLeavePage()) {
         m_tab.SetCurSel(m_nCurrentTab);
         return;
     }

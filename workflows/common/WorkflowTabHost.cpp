@@ -109,7 +109,7 @@ void CWorkflowTabHost::OnTabChange(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
     const int selected = m_tab.GetCurSel();
     if (selected < 0 || selected == m_nCurrentTab) return;
-    if (m_pPage && m_pPage->GetSafeHwnd() && !m_pPage->CanLeave()) {
+    if (!CanLeavePage()) {
         m_tab.SetCurSel(m_nCurrentTab);
         return;
     }

@@ -13,14 +13,11 @@ class CCust;
 class CWorkflowTabHost;
 
 // A page of a workflow tab host: Enter and Esc do nothing, F1 to F8 go up to the workflow menu.
-class CWorkflowTabPage : public CDialog {
+class CWorkflowTabPage : public CDialog, public IWorkflowPage {
 public:
     CWorkflowTabPage(UINT idd, CWorkflowTabHost* host);
     // Stores the page into the case before the host lets it go.
     virtual void SaveToCase() {}
-    // False (the page has said why and kept the text) when a field holds what it cannot store: the
-    // host keeps the page.
-    virtual bool CanLeave() { return true; }
     // Whether the workflow menu shows the case read-only.
     bool IsReadOnly() const;
 

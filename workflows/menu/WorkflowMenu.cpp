@@ -18,3 +18,8 @@ WorkflowHostFactory FindWorkflowHost(int workflow) {
     if (workflow < 0 || workflow >= (int)Factories().size()) return {};
     return Factories()[(size_t)workflow];
 }
+
+bool PageCanLeave(CWnd* page) {
+    auto* kept = dynamic_cast<IWorkflowPage*>(page);
+    return !kept || !page->GetSafeHwnd() || kept->CanLeave();
+}

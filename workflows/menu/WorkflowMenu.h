@@ -33,10 +33,27 @@ public:
     virtual void CaseChanged() {}
 };
 
+// A page of a host that keeps itself while a field holds what the case cannot store. A page is a
+// CDialog that also implements this.
+class IWorkflowPage {
+public:
+    virtual ~IWorkflowPage() = default;
+    // Asked before the page is left by any way out (a tab change, a workflow switch, the menu's or the
+    // program's close): false after the page refused the field in its box with one message and kept
+    // the text; whoever was leaving stays on the page.
+    virtual bool CanLeave() { return true; }
+};
+
+// Whether page (of any host) may be left: true for none, for one not created and for a page that
+// keeps nothing.
+bool PageCanLeave(CWnd* page);
+
 // What the menu asks of a host. A host is a CDialog that also implements this.
 class IWorkflowHost {
 public:
     virtual ~IWorkflowHost() = default;
+    // Whether the current page may be left; the way out (tab, workflow, close) stops when not.
+    virtual bool CanLeavePage() { return PageCanLeave(CurrentPage()); }
     // Stores the current tab page into the case without destroying it; nothing without a page.
     virtual void SaveActivePage() = 0;
     // The current tab index and its page (null when none exists).

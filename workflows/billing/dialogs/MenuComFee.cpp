@@ -29,13 +29,6 @@ int Twips(int w) { return w * 1440 / 92; }
 
 CString Paren(int v) { return "(" + FormatAmountInt(v) + ")"; }
 
-// A rate outside 0-100 keeps the dialog open on its field.
-void RequirePercent(CDataExchange* pDX, int value) {
-    if (!pDX->m_bSaveAndValidate || (value >= 0 && value <= 100)) return;
-    AfxMessageBox("0 から 100 までの整数を入力してください。", MB_OK | MB_ICONEXCLAMATION);
-    pDX->Fail();
-}
-
 void RegisterFeeTemplates() {
     AfxRegisterDialogTemplate(
         CDialogTemplate(CMenuComFee::IDD, "", 292, 221, WS_CHILD)
@@ -121,12 +114,15 @@ CSetRate::CSetRate(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CSetRate::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_REDUCTION, m_nReduction);
-    RequirePercent(pDX, m_nReduction);
-    DDX_Text(pDX, IDC_RECOVERY, m_nRecovery);
-    RequirePercent(pDX, m_nRecovery);
+    // Each figure by its kind; loading shows the value held.
+    auto typed = [pDX](int id, CString& text, int& value, const CTypedNumber& kind) {
+        if (!pDX->m_bSaveAndValidate) text = kind.Show(value);
+        DDX_TypedNumber(pDX, id, text, value, kind);
+    };
+    typed(IDC_REDUCTION, m_strReduction, m_nReduction, kTypedPercent);
+    typed(IDC_RECOVERY, m_strRecovery, m_nRecovery, kTypedPercent);
     DDX_Check(pDX, IDC_FIXED, m_bFixed);
-    DDX_Text(pDX, IDC_AMOUNT, m_nAmount);
+    typed(IDC_AMOUNT, m_strAmount, m_nAmount, kTypedYenPositive);
 }
 
 BOOL CSetRate::OnInitDialog() {

@@ -27,6 +27,9 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     DECLARE_MESSAGE_MAP()
+
+private:
+    CString m_strReduction, m_strRecovery, m_strAmount;
 };
 
 class CCostItemDlg : public CDialog {

@@ -157,6 +157,8 @@ bool CMenuDemandDemand::DepositTyped() {
     return shown != m_strDepositShown;
 }
 
+bool CMenuDemandDemand::CanLeave() { return !DepositTyped() || CheckTypedNumber(GetDlgItem(IDC_DEPOSIT), kTypedYen); }
+
 void CMenuDemandDemand::StoreTypedDeposit() {
     if (!m_pCust || !DepositTyped()) return;
     CString typed;
@@ -164,7 +166,7 @@ void CMenuDemandDemand::StoreTypedDeposit() {
     // A deposit the case cannot hold is refused in its box; the stored one stays.
     int deposit = 0;
     if (!kTypedYen.Read(typed, deposit)) {
-        RefuseTypedNumber(GetDlgItem(IDC_DEPOSIT));
+        RefuseTypedNumber(GetDlgItem(IDC_DEPOSIT), kTypedYen.Refusal(typed));
         return;
     }
     m_pCust->Demand.Azukarikin = deposit;

@@ -33,6 +33,7 @@ public:
     explicit CMenuDemandDemand(CBillingTabHost* host);
 
     void SaveToCase() override;
+    bool CanLeave() override;
     void FillHistoryList();
     void FillCurrentBill();
     void RefreshButtonNames();

@@ -111,6 +111,7 @@ void CMenuDemandReal::SaveToCase() {
     if (!m_pCust || !GetSafeHwnd()) return;
     UpdateData(TRUE);
     ToHankakuAlnum(m_strPayDay);
+    m_strPayDay.Trim();
     m_pCust->Demand.extendedBilling = m_bExtended ? 1 : 0;
     // A pay day that cannot be stored keeps the one the case has (the menu closing with it: told).
     if (IsPayDayText(m_strPayDay))

@@ -102,6 +102,61 @@ TEST_F(FeePages, RateDialogRefusesRatesAbove100AndCopiesToEveryFee) {
     EXPECT_EQ(cust.FeeCalc.successFees[0]->ownReductionFeeRate, 30);
 }
 
+// The rate dialog reads its rates as whole percents and its fixed amount as yen: full-width digits and
+// comma groups read; what the fields cannot hold keeps the dialog with the one message and the text.
+TEST_F(FeePages, RateDialogReadsEachFieldByItsKind) {
+    struct Case {
+        int id;
+        const char* typed;
+        const char* refusal;  // nullptr: taken as value
+        int value;
+    };
+    const Case cases[] = {
+        {CSetRate::IDC_AMOUNT, "1,000", nullptr, 1000},
+        {CSetRate::IDC_AMOUNT, "１，０００", nullptr, 1000},
+        {CSetRate::IDC_AMOUNT, " 2000 ", nullptr, 2000},
+        {CSetRate::IDC_AMOUNT, "abc", "整数を入力してください。", 0},
+        {CSetRate::IDC_AMOUNT, "99999999999999", "数値が大きすぎます", 0},
+        {CSetRate::IDC_AMOUNT, "-5", "正の整数を入力してください。", 0},
+        {CSetRate::IDC_RECOVERY, "３０", nullptr, 30},
+        {CSetRate::IDC_RECOVERY, "1o0", "整数を入力してください。", 0},
+        {CSetRate::IDC_RECOVERY, "12.5", "整数を入力してください。", 0},
+        {CSetRate::IDC_RECOVERY, "150", "0 から 100 までの整数を入力してください。", 0},
+        {CSetRate::IDC_RECOVERY, "-5", "0 から 100 までの整数を入力してください。", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Ui().Reset();
+        CSetRate dlg;
+        dlg.m_bAllowFixed = true;
+        dlg.m_bFixed = 1;
+        dlg.m_nRecovery = 20;
+        dlg.m_nAmount = 500;
+        bool ended = true;
+        CString kept;
+        Ui().OnDialog(CSetRate::IDD, [&](CDialogDriver& d) {
+            d.SetText(c.id, c.typed);
+            d.Click(IDOK);
+            ended = d.Dialog().IsEnded();
+            kept = d.Text(c.id);
+            if (!ended) d.End(IDCANCEL);
+        });
+        const INT_PTR result = dlg.DoModal();
+        const int value = c.id == CSetRate::IDC_AMOUNT ? dlg.m_nAmount : dlg.m_nRecovery;
+        if (c.refusal) {
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(kept, CString(c.typed));
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, c.refusal);
+            EXPECT_EQ(result, IDCANCEL);
+        } else {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_TRUE(Ui().MessageBoxes().empty()) << CString(Ui().LastMessageBoxText());
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
 TEST_F(FeePages, FeePlanLaysOutFromAmountsCountAndMonthEdits) {
     CFeeDetail dlg(cust);
     Ui().OnDialog(CFeeDetail::IDD, [&](CDialogDriver& d) {

@@ -4,6 +4,7 @@
 #include "workflows/billing/dialogs/tests/BillingTestSupport.h"
 
 #include "controls/Prompts.h"
+#include "workflows/billing/CaseBilling.h"
 #include "workflows/billing/InvoiceOps.h"
 #include "workflows/billing/MoneyMoves.h"
 #include "workflows/billing/dialogs/BillingDialogs.h"
@@ -22,7 +23,6 @@
 using namespace billingpages;
 
 using typedfield::Field;
-using typedfield::kEdges;
 using typedfield::Typed;
 
 class TypedAmounts : public FeePages {
@@ -208,25 +208,56 @@ TEST_F(TypedAmounts, FeePlanAndFeeCalculationFigures) {
     for (const Field& f : fields) TryField(f);
 }
 
-// The deposit box of the invoice page is stored when the page is: a deposit the case cannot hold is
-// refused in its box and the one held stays; full-width digits read as digits.
+// The deposit box of the invoice page is stored when the page is left: a deposit the case cannot hold
+// keeps the page with its one message and the text, and the one held stays; full-width digits and
+// spaces read as the number.
 TEST_F(TypedAmounts, InvoicePageDepositBox) {
     cust.Demand.Azukarikin = 5000;
     CMenuDemandDemand& page = Open<CMenuDemandDemand>(1);
     CDialogDriver d(page);
-    for (const Typed& t : kEdges) {
+    for (const Typed& t : typedfield::kYenEdges) {
         SCOPED_TRACE(t.text);
         cust.Demand.Azukarikin = 5000;
         Ui().Reset();
         d.SetText(CMenuDemandDemand::IDC_DEPOSIT, t.text);
-        page.SaveToCase();
+        EXPECT_EQ(host->CanLeavePage(), t.taken);
+        if (t.taken) page.SaveToCase();
         EXPECT_EQ(cust.Demand.Azukarikin, t.taken ? 12345 : 5000);
         if (t.taken) {
             EXPECT_TRUE(Ui().MessageBoxes().empty());
         } else {
             ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
-            EXPECT_EQ(Ui().MessageBoxes()[0].text, "数値が大きすぎます");
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, t.refusal);
             EXPECT_EQ(d.Text(CMenuDemandDemand::IDC_DEPOSIT), t.text);
+        }
+    }
+}
+
+// 請求予定's 支払期日 holds a day of a month or 末: anything else keeps the page with the field's one
+// message and the text; a day in full-width digits or between spaces is stored as its digits.
+TEST_F(TypedAmounts, ScheduleDueDay) {
+    cust.Demand.PayDay = "27";
+    CMenuDemandReal& page = Open<CMenuDemandReal>(0);
+    CDialogDriver d(page);
+    std::vector<Typed> edges(std::begin(typedfield::kDayEdges), std::end(typedfield::kDayEdges));
+    edges.push_back({"1a", false, nullptr});
+    edges.push_back({"0", false, nullptr});
+    edges.push_back({"末", true, nullptr});
+    for (const Typed& t : edges) {
+        SCOPED_TRACE(t.text);
+        cust.Demand.PayDay = "27";
+        Ui().Reset();
+        d.SetText(CMenuDemandReal::IDC_PAYDAY, t.text);
+        EXPECT_EQ(host->CanLeavePage(), t.taken);
+        if (t.taken) {
+            page.SaveToCase();
+            EXPECT_EQ(cust.Demand.PayDay, CString(t.text) == "末" ? CString("末") : CString("15"));
+            EXPECT_TRUE(Ui().MessageBoxes().empty());
+        } else {
+            EXPECT_EQ(cust.Demand.PayDay, CString("27"));
+            ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+            EXPECT_EQ(Ui().MessageBoxes()[0].text, kPayDayRefused);
+            EXPECT_EQ(d.Text(CMenuDemandReal::IDC_PAYDAY), t.text);
         }
     }
 }
