@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <deque>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -28,7 +29,7 @@ struct GuardState {
     bool telling = false;
     std::function<void()> firstPumpForTest;
     // Messages posted to the closed windows, delivered when the outermost work ends.
-    std::vector<std::function<void()>> held;
+    std::deque<std::function<void()>> held;
 };
 
 GuardState& State() {
@@ -116,6 +117,17 @@ public:
     }
 };
 
+// One at a time, in the order posted. A held message that starts long work of its own leaves the
+// rest held until that work ends too; a message posted meanwhile queues behind them.
+void DeliverHeld() {
+    GuardState& s = State();
+    while (s.depth == 0 && !s.held.empty()) {
+        std::function<void()> deliver = std::move(s.held.front());
+        s.held.pop_front();
+        deliver();
+    }
+}
+
 void InstallGate() {
     static InputGate* gate = nullptr;
     if (gate || !QCoreApplication::instance()) return;
@@ -135,6 +147,7 @@ CLongWork::CLongWork(CWnd* owner) : m_pOwner(owner) {
             for (QWidget* w : QApplication::topLevelWidgets()) s.closed.emplace_back(w);
     }
     // As a modal window would: the owner takes no input from the first step on, yet stays painted.
+    if (m_pOwner) m_ownerAlive = m_pOwner->Impl()->alive;
     if (m_pOwner && m_pOwner->GetSafeHwnd() && m_pOwner->IsWindowEnabled()) {
         m_pOwner->EnableWindow(FALSE);
         m_bOwnerDisabled = true;
@@ -142,19 +155,19 @@ CLongWork::CLongWork(CWnd* owner) : m_pOwner(owner) {
 }
 
 CLongWork::~CLongWork() {
-    if (m_bOwnerDisabled && m_pOwner && m_pOwner->GetSafeHwnd()) m_pOwner->EnableWindow(TRUE);
+    if (m_bOwnerDisabled && !m_ownerAlive.expired() && m_pOwner->GetSafeHwnd()) m_pOwner->EnableWindow(TRUE);
     GuardState& s = State();
     if (--s.depth == 0) {
         s.closed.clear();
         s.admitted.clear();
-        std::vector<std::function<void()>> held = std::move(s.held);
-        s.held.clear();
-        for (std::function<void()>& deliver : held)
-            if (QCoreApplication::instance()) QMetaObject::invokeMethod(qApp, std::move(deliver), Qt::QueuedConnection);
+        if (!s.held.empty() && QCoreApplication::instance())
+            QMetaObject::invokeMethod(qApp, DeliverHeld, Qt::QueuedConnection);
     }
 }
 
 void CLongWork::AfterWork(std::function<void()> deliver) { State().held.push_back(std::move(deliver)); }
+
+bool CLongWork::Holding() { return State().depth == 0 && !State().held.empty(); }
 
 void CLongWork::Admit(CWnd* window, bool canStop) {
     QWidget* w = window ? WidgetOf(window) : nullptr;

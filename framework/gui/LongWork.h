@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class CWnd;
 
@@ -30,11 +31,15 @@ public:
     static bool SystemClose(CWnd* window);
     // Whether the window (or the window it lies in) was open when the work began and so takes
     // nothing until the work ends: no input, and no tick of its timers (a timer of such a window
-    // would start a command in the middle of the work; a repeating timer ticks again afterwards).
+    // would start a command in the middle of the work).
     static bool Holds(CWnd* window);
     // A message posted to such a window (a command a key queued before the work began, a close)
-    // is delivered once the work has ended, in the order posted.
+    // is delivered once the work has ended, in the order posted. A timer that came due while held
+    // ticks once then, however often it came due.
     static void AfterWork(std::function<void()> deliver);
+    // Whether the work has ended and messages it held still wait to be delivered: a message
+    // posted now goes behind them.
+    static bool Holding();
     // The work's own window that shows now (the newest), or none: a question asked while the work
     // runs belongs to it, so that the work's window stays above its owner.
     static CWnd* ShownWindow();
@@ -49,5 +54,7 @@ public:
 
 private:
     CWnd* m_pOwner;
+    // Whether the owner still lives when the work ends: a step of the work may delete it.
+    std::weak_ptr<int> m_ownerAlive;
     bool m_bOwnerDisabled = false;
 };

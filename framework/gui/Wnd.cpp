@@ -500,7 +500,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         qApp,
         [alive, this, deliver] {
             // A window that takes nothing while long work runs gets the message once the work ends.
-            if (!alive.expired() && CLongWork::Holds(this))
+            if (!alive.expired() && (CLongWork::Holds(this) || CLongWork::Holding()))
                 CLongWork::AfterWork(deliver);
             else
                 deliver();
@@ -863,9 +863,24 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT elapse, void*) {
     if (!t) {
         t = new QTimer(w);
         std::weak_ptr<int> alive = m_pImpl->alive;
-        QObject::connect(t, &QTimer::timeout, [this, alive, nIDEvent] {
-            // Held while long work runs: the timer ticks again once the work has ended.
-            if (!alive.expired() && m_hWnd && !CLongWork::Holds(this)) SendMessage(WM_TIMER, nIDEvent, 0);
+        QPointer<QTimer> timer = t;
+        auto due = std::make_shared<bool>(false);
+        QObject::connect(t, &QTimer::timeout, [this, alive, nIDEvent, timer, due] {
+            if (alive.expired() || !m_hWnd) return;
+            if (!CLongWork::Holds(this)) {
+                SendMessage(WM_TIMER, nIDEvent, 0);
+                return;
+            }
+            // Held while long work runs: one tick once the work has ended, however often it came
+            // due, and none if the timer was killed or its window went meanwhile.
+            if (*due) return;
+            *due = true;
+            CLongWork::AfterWork([this, alive, nIDEvent, timer, due] {
+                *due = false;
+                if (alive.expired() || !m_hWnd || !timer) return;
+                auto it = m_pImpl->timers.find(nIDEvent);
+                if (it != m_pImpl->timers.end() && it->second == timer) SendMessage(WM_TIMER, nIDEvent, 0);
+            });
         });
     }
     t->start((int)elapse);

@@ -13,6 +13,7 @@
 #include "gui/DialogTemplates.h"
 #include "gui/LongWork.h"
 #include "gui/WinApp.h"
+#include "testing/UiDriver.h"
 
 namespace {
 
@@ -26,12 +27,14 @@ public:
     CTicking() : CDialog(IDD_LONGWORK_TICKING) {}
     int ticks = 0;
     std::vector<UINT> commands;
+    std::function<void(UINT)> onCommand;
 
 protected:
     afx_msg void OnTimer(UINT_PTR) { ++ticks; }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         if (LOWORD(wParam) >= 100 && LOWORD(wParam) < 200) {
             commands.push_back(LOWORD(wParam));
+            if (onCommand) onCommand(LOWORD(wParam));
             return TRUE;
         }
         return CDialog::OnCommand(wParam, lParam);
@@ -40,6 +43,28 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTicking, CDialog)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+// A question the work asks itself: its timer and a message posted to it end it.
+class CAskedByTheWork : public CDialog {
+public:
+    CAskedByTheWork(CWnd* parent) : CDialog(IDD_LONGWORK_TICKING, parent) {}
+    int ticks = 0;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        SetTimer(1, 1);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR) {
+        if (++ticks == 3) PostMessage(WM_COMMAND, IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAskedByTheWork, CDialog)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -93,4 +118,144 @@ TEST(LongWorkMessages, AMessagePostedToAWindowOpenWhenTheWorkBeganWaitsForItsEnd
     EXPECT_TRUE(PumpUntil([&] { return before.commands.size() == 2; }));
     EXPECT_EQ(before.commands, (std::vector<UINT>{101, 102}));
     before.DestroyWindow();
+}
+
+TEST(LongWorkMessages, AMessagePostedAsTheWorkEndsComesAfterTheOnesItHeld) {
+    (void)s_tickingTemplate;
+    CWinApp app("Veltora");
+    CTicking before;
+    ASSERT_TRUE(before.Create(IDD_LONGWORK_TICKING, nullptr));
+    before.PostMessage(WM_COMMAND, 101);
+    {
+        CLongWork work(&before);
+        QApplication::processEvents();
+        // The work's last step posts to the window and ends with no pump in between.
+        before.PostMessage(WM_COMMAND, 102);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return before.commands.size() == 2; }));
+    EXPECT_EQ(before.commands, (std::vector<UINT>{101, 102}));
+    before.DestroyWindow();
+}
+
+TEST(LongWorkMessages, AHeldMessageThatStartsLongWorkHoldsTheRestUntilThatWorkEnds) {
+    (void)s_tickingTemplate;
+    CWinApp app("Veltora");
+    CTicking before;
+    ASSERT_TRUE(before.Create(IDD_LONGWORK_TICKING, nullptr));
+    std::vector<UINT> duringSecond;
+    before.onCommand = [&](UINT id) {
+        if (id != 101) return;
+        CLongWork second(&before);
+        CTicking progress;
+        ASSERT_TRUE(progress.Create(IDD_LONGWORK_TICKING, nullptr));
+        progress.SetTimer(1, 5);
+        ASSERT_TRUE(PumpUntil([&] { return progress.ticks >= 3; }));
+        duringSecond = before.commands;
+        progress.DestroyWindow();
+    };
+    before.PostMessage(WM_COMMAND, 101);
+    before.PostMessage(WM_COMMAND, 102);
+    {
+        CLongWork work(&before);
+        QApplication::processEvents();
+        EXPECT_EQ(before.commands, std::vector<UINT>{});
+    }
+    EXPECT_TRUE(PumpUntil([&] { return before.commands.size() == 2; }));
+    EXPECT_EQ(duringSecond, std::vector<UINT>{101}) << "a held command ran in the middle of the work another one started";
+    EXPECT_EQ(before.commands, (std::vector<UINT>{101, 102}));
+    before.DestroyWindow();
+}
+
+namespace {
+
+// What the work does to a window that was open when it began, and what that window gets once the
+// work has ended: its held command, and one tick of its timer however often it came due.
+struct WorkOnWindow {
+    const char* name;
+    std::function<void(CTicking*&)> work;
+    bool command;
+    bool tick;
+};
+
+}  // namespace
+
+TEST(LongWorkTimers, AWindowGetsWhatTheWorkHeldOnceAndOnlyWhileItStillLives) {
+    (void)s_tickingTemplate;
+    CWinApp app("Veltora");
+    const WorkOnWindow cases[] = {
+        {"leaves it", [](CTicking*&) {}, true, true},
+        {"kills its timer", [](CTicking*& w) { w->KillTimer(1); }, true, false},
+        {"destroys its window", [](CTicking*& w) { w->DestroyWindow(); }, false, false},
+        {"deletes it",
+         [](CTicking*& w) {
+             w->DestroyWindow();
+             delete w;
+             w = nullptr;
+         },
+         false, false},
+        {"remakes its window",
+         [](CTicking*& w) {
+             w->DestroyWindow();
+             ASSERT_TRUE(w->Create(IDD_LONGWORK_TICKING, nullptr));
+         },
+         false, false},
+    };
+    for (const WorkOnWindow& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* before = new CTicking;
+        ASSERT_TRUE(before->Create(IDD_LONGWORK_TICKING, nullptr));
+        before->SetTimer(1, 1);
+        before->PostMessage(WM_COMMAND, 101);
+        {
+            CLongWork work(before);
+            CTicking progress;
+            ASSERT_TRUE(progress.Create(IDD_LONGWORK_TICKING, nullptr));
+            progress.SetTimer(1, 5);
+            // Several of the window's ticks come due while the work runs.
+            ASSERT_TRUE(PumpUntil([&] { return progress.ticks >= 5; }));
+            c.work(before);
+            QApplication::processEvents();
+            progress.DestroyWindow();
+        }
+        // What was held comes as the work ends, before any timer of the window ticks again.
+        QCoreApplication::sendPostedEvents();
+        if (before) {
+            EXPECT_EQ(before->commands, c.command ? std::vector<UINT>{101} : std::vector<UINT>{});
+            EXPECT_EQ(before->ticks, c.tick ? 1 : 0);
+            before->DestroyWindow();
+            delete before;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A work whose own steps take its window away (a rebuild of the views, a change of the data folder)
+// ends without touching it.
+TEST(LongWorkOwner, AWorkEndsWhoseWindowItsStepsDeleted) {
+    (void)s_tickingTemplate;
+    CWinApp app("Veltora");
+    auto* owner = new CTicking;
+    ASSERT_TRUE(owner->Create(IDD_LONGWORK_TICKING, nullptr));
+    {
+        CLongWork work(owner);
+        EXPECT_FALSE(owner->IsWindowEnabled());
+        owner->DestroyWindow();
+        delete owner;
+    }
+    EXPECT_FALSE(CLongWork::Running());
+}
+
+TEST(LongWorkTimers, AQuestionTheWorkAsksOverAHeldWindowTicksAndTakesItsMessages) {
+    (void)s_tickingTemplate;
+    CWinApp app("Veltora");
+    CTicking before;
+    ASSERT_TRUE(before.Create(IDD_LONGWORK_TICKING, nullptr));
+    before.SetTimer(1, 1);
+    CLongWork work(&before);
+    CAskedByTheWork question(&before);
+    // The clerk waits: the question's own tick and the message it posts end it.
+    Ui().OnDialog(IDD_LONGWORK_TICKING, [&](CDialogDriver& d) { CUiDriver::PumpUntil([&] { return d.Dialog().IsEnded(); }); });
+    EXPECT_EQ(question.DoModal(), IDOK);
+    EXPECT_EQ(question.ticks, 3);
+    EXPECT_EQ(before.ticks, 0);
 }
