@@ -172,8 +172,9 @@ TEST_F(ShellCommands, RewritesOfEveryCaseNameACaseAnotherPcHolds) {
             services.askWhenHeld = nullptr;
             EXPECT_EQ(row.field(*Read("A/2.CUS")), before);
             for (INT_PTR i = 0; i < list.custList.GetSize(); ++i)
-                if (list.custList[i]->Name == "乙" && !list.custList[i]->IsHeaderOnly())
+                if (list.custList[i]->Name == "乙" && !list.custList[i]->IsHeaderOnly()) {
                     EXPECT_EQ(row.field(*list.custList[i]), before);
+                }
             EXPECT_EQ(Ui().LastMessageBoxText(),
                       CString("次の債務者は他のPCで使用中などのため、") + row.left + "を変更していません。\n乙");
         }

@@ -380,7 +380,7 @@ TEST_F(BillingPages, DetailKeepsTheNumberOfAnInvoiceAReceiptNames) {
     ASSERT_EQ(PostReceipt(cust, CDate(2024, 2, 29), 10000, 0, "", ""), 1);
     CBillMonth& jan = *cust.Demand.bills[0];
     const CString own = jan.Number;
-    for (const CString typed : {CString("00000099"), CString(std::to_string(std::atoi(own.GetString())).c_str())}) {
+    for (const CString& typed : {CString("00000099"), CString(std::to_string(std::atoi(own.GetString())).c_str())}) {
         Ui().Reset();
         bool stayed = false;
         Ui().OnDialog(CBillMonthDlg::IDD, [&](CDialogDriver& d) {

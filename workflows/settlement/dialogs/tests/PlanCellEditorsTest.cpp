@@ -101,14 +101,18 @@ TEST(PlanCellEditors, EditorsRefuseWhatTheirFieldCannotHoldInTheEditor) {
         CPlanMoney dlg;
         dlg.m_strAmount = "28,000";
         const INT_PTR r = dlg.DoModal();
-        if (r == IDOK) EXPECT_EQ(dlg.m_nAmount, 100) << typed;
+        if (r == IDOK) {
+            EXPECT_EQ(dlg.m_nAmount, 100) << typed;
+        }
         return r;
     };
     auto month = [](const char* typed) -> INT_PTR {
         CRepayMonth dlg;
         dlg.m_strNew = "28,000";
         const INT_PTR r = dlg.DoModal();
-        if (r == IDOK) EXPECT_EQ(dlg.m_nNew, 100) << typed;
+        if (r == IDOK) {
+            EXPECT_EQ(dlg.m_nNew, 100) << typed;
+        }
         return r;
     };
     auto times = [](const char* typed) -> INT_PTR {
@@ -118,7 +122,7 @@ TEST(PlanCellEditors, EditorsRefuseWhatTheirFieldCannotHoldInTheEditor) {
         EXPECT_EQ(dlg.m_nTimes, r == IDOK ? 100 : 36) << typed;
         return r;
     };
-    auto startMonth = [](const char* typed) -> INT_PTR {
+    auto startMonth = [](const char*) -> INT_PTR {
         CPlanYYMM dlg;
         dlg.m_strYear = "令和 8";
         dlg.m_strMonth = "6";
