@@ -35,6 +35,27 @@ CTreeListBase::~CTreeListBase() {
 
 void CTreeListBase::DeleteItemTree(CTreeItem* item) { delete item; }
 
+void CTreeListBase::DeleteRow(int row) {
+    if (!List().DeleteItem(row)) return;
+    m_rowHint = -1;
+    if (row == currentRow) currentRow = -1;
+    else if (row < currentRow) --currentRow;
+}
+
+void CTreeListBase::DeleteAllRows() {
+    List().DeleteAllItems();
+    m_rowHint = -1;
+    currentRow = -1;
+}
+
+void CTreeListBase::InsertRow(int row, CTreeItem* item) {
+    CListCtrl& list = List();
+    row = list.InsertItem(row, item->texts[0]);
+    if (row < 0) return;
+    list.SetItemData(row, (DWORD_PTR)item);
+    if (currentRow >= row) ++currentRow;
+}
+
 CTreeItem* CTreeListBase::ItemOfRow(int row) const {
     return reinterpret_cast<CTreeItem*>(List().GetItemData(row));
 }
@@ -54,9 +75,8 @@ void CTreeListBase::AttachItem(CTreeItem* item, CTreeItem* parent) {
 }
 
 void CTreeListBase::ShowTreeRows() {
+    DeleteAllRows();
     CListCtrl& list = List();
-    list.DeleteAllItems();
-    m_rowHint = -1;
     const int columns = std::min(std::max(1, list.GetColumnCount()), kTreeColumns);
     std::vector<CListCtrl::CRow> rows;
     // Depth first through the expanded branches, as the rows show them.
@@ -90,9 +110,7 @@ void CTreeListBase::AddItem(CTreeItem* item, CTreeItem* parent) {
     }
     (parent ? parent->children : topItems).push_back(item);
     if (!visible) return;
-    int at = row + 1;
-    list.InsertItem(at, item->texts[0]);
-    list.SetItemData(at, (DWORD_PTR)item);
+    InsertRow(row + 1, item);
 }
 
 void CTreeListBase::ExpandRows(CTreeItem* item) {
@@ -104,8 +122,7 @@ void CTreeListBase::ExpandRows(CTreeItem* item) {
         int at = row + 1;
         for (CTreeItem* child : item->children) {
             child->expanded = 0;
-            list.InsertItem(at, child->texts[0]);
-            list.SetItemData(at, (DWORD_PTR)child);
+            InsertRow(at, child);
             for (int c = 1; c < list.GetColumnCount() && c < kTreeColumns; ++c) list.SetItemText(at, c, child->texts[c]);
             ++at;
         }
@@ -135,7 +152,7 @@ void CTreeListBase::CollapseRows(CTreeItem* item) {
     int row = GetItemRow(item);
     if (row >= 0 && item->expanded) {
         int below = TreeVisibleRowCount(item->children);
-        for (int r = row + below; r > row; --r) list.DeleteItem(r);
+        for (int r = row + below; r > row; --r) DeleteRow(r);
     }
     ClearExpanded(item);
     list.SetRedraw(TRUE);
@@ -821,8 +838,19 @@ int CTreeListCtrl::MarkItemByData(CTreeItem* item, const void* data, int& count)
 
 void CTreeListCtrl::DeleteMarkedRows() {
     std::sort(markedRows.begin(), markedRows.end());
-    for (auto it = markedRows.rbegin(); it != markedRows.rend(); ++it) DeleteItem((int)*it);
+    for (auto it = markedRows.rbegin(); it != markedRows.rend(); ++it) DeleteRow((int)*it);
     markedRows.clear();
+}
+
+BOOL CTreeListCtrl::DeleteItem(int row) {
+    if (row < 0 || row >= GetItemCount()) return FALSE;
+    DeleteRow(row);
+    return TRUE;
+}
+
+BOOL CTreeListCtrl::DeleteAllItems() {
+    DeleteAllRows();
+    return TRUE;
 }
 
 void CTreeListCtrl::ToggleItem(CTreeItem* item) {

@@ -35,6 +35,12 @@ public:
     CTreeItem* CurrentItem() const;
     // Deletes the item's descendants depth first, then the item.
     static void DeleteItemTree(CTreeItem* item);
+    // Removes one list row; the current row stays on its item (one up when a row above it went).
+    // When it is the row removed there is none: a command still on its way to the owner (a double
+    // click's open) must find no row rather than the one that moved into its place.
+    void DeleteRow(int row);
+    // Removes every list row, and the current row with them, for the same reason.
+    void DeleteAllRows();
 
     CTreeItemList topItems;
     int iconWidth = 16;
@@ -53,6 +59,8 @@ protected:
     // Puts item into the tree under parent (null: top level) without a list row, for a host that
     // builds its whole tree first and then shows it with ShowTreeRows.
     void AttachItem(CTreeItem* item, CTreeItem* parent);
+    // Inserts item's row at row; the current row stays on its item.
+    void InsertRow(int row, CTreeItem* item);
     // The list's rows become those of the tree's expanded branches, added as one change of the
     // list (thousands of rows added one by one each tell the list's view).
     void ShowTreeRows();
@@ -196,6 +204,9 @@ public:
     void Expand(CTreeItem* item) { ExpandRows(item); }
     void Collapse(CTreeItem* item) { CollapseRows(item); }
     int MarkItemByData(CTreeItem* item, const void* data, int& count);
+    // The list's own removals, through the tree's: they keep the current row on its item.
+    BOOL DeleteItem(int row);
+    BOOL DeleteAllItems();
     void DeleteMarkedRows();
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -1,6 +1,7 @@
 // Tree-list view and control: rows of expanded branches, keys, toggles, drops, commands, deletion.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -264,6 +265,83 @@ TEST(TreeListCtrl, CommandsAndMarkedRows) {
     t.DeleteMarkedRows();
     EXPECT_EQ(2, t.GetItemCount());
     EXPECT_EQ(CString("打合せ"), t.GetItemText(1, 0));
+}
+
+namespace {
+
+// Opens what the control's remembered row shows when the posted open arrives, as the list of
+// tasks does.
+class OpeningHost : public CtrlHost {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (wParam == IDC_TREELIST_OPEN) {
+            const CTreeItem* item = tree.CurrentItem();
+            opened.push_back(item ? item->texts[0] : CString("(none)"));
+        }
+        return CtrlHost::OnCommand(wParam, lParam);
+    }
+    std::vector<CString> opened;
+};
+
+}  // namespace
+
+TEST(TreeListCtrl, AnOpenStillPostedFindsItsOwnRowOrNone) {
+    int keyA = 0, keyB = 0;
+    struct Case {
+        const char* name;
+        std::function<void(CTreeListCtrl&, CTreeItem* last, CTreeItem* current)> change;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CTreeListCtrl&, CTreeItem*, CTreeItem*) {}, "期日"},
+        {"refilled with other rows",
+         [](CTreeListCtrl& t, CTreeItem*, CTreeItem*) {
+             t.DeleteAllItems();
+             for (CTreeItem* item : t.topItems) CTreeListBase::DeleteItemTree(item);
+             t.topItems.clear();
+             for (const char* text : {"別件一", "別件二", "別件三", "別件四", "別件五"})
+                 t.InsertItem(text, 0, nullptr, nullptr, 0, 0, 0, 0, nullptr);
+         },
+         "(none)"},
+        {"its row deleted",
+         [&](CTreeListCtrl& t, CTreeItem*, CTreeItem* current) {
+             int count = 1;
+             t.MarkItemByData(current, &keyB, count);
+             t.DeleteMarkedRows();
+         },
+         "(none)"},
+        {"a row above deleted",
+         [&](CTreeListCtrl& t, CTreeItem*, CTreeItem* current) {
+             int count = 1;
+             t.MarkItemByData(current, &keyA, count);
+             t.DeleteMarkedRows();
+         },
+         "期日"},
+        {"its folder collapsed", [](CTreeListCtrl& t, CTreeItem*, CTreeItem* current) { t.Collapse(current); },
+         "(none)"},
+        {"a folder above expanded", [](CTreeListCtrl& t, CTreeItem* last, CTreeItem*) { t.Expand(last); }, "期日"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpeningHost host;
+        host.Create(kCtrlHost);
+        CTreeListCtrl& t = host.tree;
+        t.InsertColumn(0, "予定", LVCFMT_LEFT, 150);
+        CTreeItem* last = t.InsertItem("先週", 0, nullptr, nullptr, 0, 0, 1, 0, nullptr);
+        t.InsertItem("報告", 0, nullptr, nullptr, 0, 0, 0, 0, last);
+        CTreeItem* current = t.InsertItem("今週", 0, nullptr, nullptr, 0, 1, 1, 0, nullptr);
+        t.InsertItem("打合せ", 0, nullptr, &keyA, 0, 0, 0, 0, current);
+        t.InsertItem("期日", 0, nullptr, &keyB, 0, 0, 0, 0, current);
+        ASSERT_EQ(4, t.GetItemCount());
+        host.Take();
+        CRect r;
+        t.GetItemRect(3, &r, LVIR_BOUNDS);
+        UiInput::Mouse(&t, MouseAction::DoubleClick, CPoint(120, (r.top + r.bottom) / 2));
+        ASSERT_TRUE(host.opened.empty());
+        c.change(t, last, current);
+        host.Take();
+        EXPECT_EQ(std::vector<CString>{CString(c.opened)}, host.opened);
+    }
 }
 
 TEST(TreeListView, DragImageShowsTheDraggedTextsAndFollowsTheCursor) {

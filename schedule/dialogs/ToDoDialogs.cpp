@@ -209,11 +209,11 @@ void ShowToDoNodeRow(CTreeListCtrl& tree, CTreeItem* item, const CToDoList& node
     }
 }
 
-void RemoveTreeListItem(CTreeListBase& tree, CListCtrl& list, CTreeItem* item) {
+void RemoveTreeListItem(CTreeListBase& tree, CTreeItem* item) {
     const int row = tree.GetItemRow(item);
     if (row >= 0) {
         const int below = item->expanded ? TreeVisibleRowCount(item->children) : 0;
-        for (int r = row + below; r >= row; --r) list.DeleteItem(r);
+        for (int r = row + below; r >= row; --r) tree.DeleteRow(r);
     }
     if (item->parent) item->parent->RemoveChild(item);
     else std::erase(tree.topItems, item);
@@ -462,7 +462,7 @@ void CToDoMain::OnToggle() {
             continue;
         }
         CWaitCursor wait;
-        for (CTreeItem* child : std::vector<CTreeItem*>(item->children)) RemoveTreeListItem(m_tree, m_tree, child);
+        for (CTreeItem* child : std::vector<CTreeItem*>(item->children)) RemoveTreeListItem(m_tree, child);
         node->m_bExpanded = 1;
         AddChildRows(*node, item);
         RefreshRow(item);
@@ -506,7 +506,7 @@ void CToDoMain::OnEdit() {
         // The rows may have changed while the wizard ran: the task's row is looked up again.
         item = FindToDoTreeItem(m_tree, node);
         if (!item) return;
-        for (CTreeItem* child : std::vector<CTreeItem*>(item->children)) RemoveTreeListItem(m_tree, m_tree, child);
+        for (CTreeItem* child : std::vector<CTreeItem*>(item->children)) RemoveTreeListItem(m_tree, child);
         m_tree.Collapse(item);
         node->m_bExpanded = 0;
         for (const auto& child : node->m_children) AddNodeRow(*child, item);
@@ -561,7 +561,7 @@ void CToDoMain::OnDelete() {
         CString question;
         question.Format("%sを削除してもよろしいですか？", node->m_strTitle.GetString());
         if (AfxMessageBox(question, MB_YESNO) != IDYES) break;
-        RemoveTreeListItem(m_tree, m_tree, item);
+        RemoveTreeListItem(m_tree, item);
         CToDoList* parentNode = node->m_pParent;
         std::erase(parents, node);
         auto& siblings = parentNode ? parentNode->m_children : m_pSet->m_nodes;
@@ -706,7 +706,7 @@ void CRuleMain::OnDelete() {
     CString question;
     question.Format("作業[%s]を削除してもよろしいですか？", def->m_strName.GetString());
     if (AfxMessageBox(question, MB_YESNO) != IDYES) return;
-    RemoveTreeListItem(m_tree, m_tree, item);
+    RemoveTreeListItem(m_tree, item);
     auto& holder = def->m_pParent ? def->m_pParent->m_subs : m_pRule->m_tasks;
     std::erase_if(holder, [&](const auto& d) { return d.get() == def; });
 }
@@ -845,7 +845,7 @@ void CRuleSub::OnDeleteCondition() {
     CString question;
     question.Format("'%s'を削除しますか", m_pDef->m_conditions[(size_t)index]->GetText().GetString());
     if (AfxMessageBox(question, MB_YESNO) != IDYES) return;
-    if (CTreeItem* item = ChosenTreeItem(m_tree)) RemoveTreeListItem(m_tree, m_tree, item);
+    if (CTreeItem* item = ChosenTreeItem(m_tree)) RemoveTreeListItem(m_tree, item);
     m_pDef->m_conditions.erase(m_pDef->m_conditions.begin() + index);
 }
 

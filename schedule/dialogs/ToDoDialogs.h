@@ -17,7 +17,7 @@ int ToDoLeftDay();
 // Shows a task's row state: text, icon of its status, has-children.
 void ShowToDoNodeRow(CTreeListCtrl& tree, CTreeItem* item, const CToDoList& node);
 // Takes an item with its rows out of a tree list and deletes it with its descendants.
-void RemoveTreeListItem(CTreeListBase& tree, CListCtrl& list, CTreeItem* item);
+void RemoveTreeListItem(CTreeListBase& tree, CTreeItem* item);
 
 class CKakuninDlg : public CDialog {
 public:

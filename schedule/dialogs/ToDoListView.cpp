@@ -256,13 +256,11 @@ void CChartView::BuildRows() {
 }
 
 void CChartView::RebuildRows() {
-    CListCtrl& list = GetListCtrl();
-    list.DeleteAllItems();
+    DeleteAllRows();
     for (CTreeItem* t : topItems) DeleteItemTree(t);
     topItems.clear();
-    currentRow = -1;
     BuildRows();
-    list.Invalidate();
+    GetListCtrl().Invalidate();
 }
 
 void CChartView::AddFolderRows(void* folder, CTreeItem* row) {
@@ -345,7 +343,7 @@ void CChartView::OnToggleItem(CTreeItem* row) {
         for (void* child : folders->Children(folder)) CollectFolderRows(child);
         std::sort(m_rows.begin(), m_rows.end());
         for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it)
-            if (*it < list.GetItemCount()) list.DeleteItem(*it);
+            if (*it < list.GetItemCount()) DeleteRow(*it);
         m_rows.clear();
         // Items of nodes the tree no longer holds go too, with the rows they and theirs still have.
         Collapse(row);
