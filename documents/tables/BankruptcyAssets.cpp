@@ -78,7 +78,7 @@ bool AssetWordTakes(const CAssetClassWord& w, const CStockItem2& item) {
 }
 
 // Sums of 64-bit amounts, in 128 bits: the inventory holds more items than any sum of them can wrap.
-using WideSum = __int128;
+using WideSum = AssetSum;
 
 WideSum AssetAmount(AssetMeasure m, const CAssetClassWord& w, const CStockItem2& item) {
     switch (m) {
@@ -91,18 +91,6 @@ WideSum AssetAmount(AssetMeasure m, const CAssetClassWord& w, const CStockItem2&
             return item.realisationValue.amount ? item.realisationValue.amount : item.appraisedValue.amount;
     }
     return 0;
-}
-
-// A sum as the amounts are written; one beyond 64 bits in comma groups, whole.
-CString FormatWideSum(WideSum sum) {
-    if (sum >= LLONG_MIN && sum <= LLONG_MAX) return FormatAmount((LONGLONG)sum);
-    unsigned __int128 m = sum < 0 ? (unsigned __int128)0 - (unsigned __int128)sum : (unsigned __int128)sum;
-    std::string digits;
-    for (int n = 0; m; m /= 10, ++n) {
-        if (n && n % 3 == 0) digits.insert(digits.begin(), ',');
-        digits.insert(digits.begin(), (char)('0' + (int)(m % 10)));
-    }
-    return CString(sum < 0 ? "-" : "") + digits.c_str();
 }
 
 // The sum of one keyword (after 破産財産の); false when the name is none of the 88. The number of
@@ -132,15 +120,31 @@ bool IsAssetOfClass(const CStockItem2& item, int assetClass) {
     return !item.isHeading && item.kind == assetClass;
 }
 
-LONGLONG SumAssetClassValue(const CCust& cust, int assetClass, int kind) {
+CString FormatAssetSum(AssetSum sum, bool grouped) {
+    if (sum >= LLONG_MIN && sum <= LLONG_MAX) {
+        if (grouped) return FormatAmount((LONGLONG)sum);
+        CString plain;
+        plain.Format("%lld", (long long)sum);
+        return plain;
+    }
+    unsigned __int128 m = sum < 0 ? (unsigned __int128)0 - (unsigned __int128)sum : (unsigned __int128)sum;
+    std::string digits;
+    for (int n = 0; m; m /= 10, ++n) {
+        if (grouped && n && n % 3 == 0) digits.insert(digits.begin(), ',');
+        digits.insert(digits.begin(), (char)('0' + (int)(m % 10)));
+    }
+    return CString(sum < 0 ? "-" : "") + digits.c_str();
+}
+
+AssetSum SumAssetClassValue(const CCust& cust, int assetClass, int kind) {
     const CStockItem2* heading = nullptr;
     for (INT_PTR i = 0; i < cust.stockItems.GetSize(); ++i) {
         const CStockItem2* item = cust.stockItems[i];
         if (item && item->isHeading && item->kind == assetClass) heading = item;
     }
     if (!heading) return 0;
-    const LONGLONG valued = heading->appraisedValue.amount;
-    const LONGLONG free = heading->headingToggle ? heading->freePropertyAmount.amount : 0;
+    const AssetSum valued = heading->appraisedValue.amount;
+    const AssetSum free = heading->headingToggle ? heading->freePropertyAmount.amount : 0;
     switch (kind) {
         case 0: return valued;
         case 1: return free;
@@ -156,7 +160,7 @@ TableResult ReplaceBankruptcyAssetKeyword(CReplaceDoc& engine, const CString& fi
     const CCust& c = cust ? *cust : none;
     WideSum sum = 0;
     if (AssetKeywordSum(name, c, sum)) {
-        value = FormatWideSum(sum);
+        value = FormatAssetSum(sum);
         return TableResult::text;
     }
     return WriteFreePropertyTable(engine, name, value, c);

@@ -16,8 +16,12 @@ TableResult ReplaceBankruptcyAssetKeyword(CReplaceDoc& engine, const CString& fi
 
 // The amount a class heading carries, read from the last heading of the class: kind 0 its valued
 // amount, 1 its free-property amount while the category is opened (else 0), 2 the first less the
-// second. 0 without such a heading. All 64 bits.
-LONGLONG SumAssetClassValue(const CCust& cust, int assetClass, int kind);
+// second. 0 without such a heading. In 128 bits: the difference of two 64-bit amounts can pass 64 bits.
+using AssetSum = __int128;
+AssetSum SumAssetClassValue(const CCust& cust, int assetClass, int kind);
+
+// A sum as the amounts are written (comma groups, or plain digits); one beyond 64 bits whole.
+CString FormatAssetSum(AssetSum sum, bool grouped = true);
 
 // The items of the inventory that stand for a class: the heading of class 1 (cash), or the asset
 // items of another class.

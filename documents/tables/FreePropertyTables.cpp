@@ -21,14 +21,14 @@ void FreeCell(CTableItem& t, int column, int row, const char* text, int align, i
 }
 
 // An amount with two full-width spaces after it, as the form's amount columns hold it.
-CString FreeAmountText(LONGLONG amount) { return FormatAmount(amount) + "　　"; }
+CString FreeAmountText(AssetSum amount) { return FormatAssetSum(amount) + "　　"; }
 
 // One row of 自由財産表１.
 struct CFreeLine {
     enum Kind { cash, category, item } kind;
     const CStockItem2* asset;
     int number;
-    LONGLONG book, free;  // a category's sums
+    AssetSum book, free;  // a category's sums, in 128 bits like every sum of amounts
 };
 
 void WriteFreePropertyList(CReplaceDoc& engine, const CCust& cust, CString& value) {
@@ -42,7 +42,7 @@ void WriteFreePropertyList(CReplaceDoc& engine, const CCust& cust, CString& valu
         if (s->kind == 1) {
             lines.push_back({CFreeLine::cash, s, 0, 0, 0});
         } else if (s->isHeading) {
-            LONGLONG book = 0, free = 0;
+            AssetSum book = 0, free = 0;
             for (INT_PTR k = i + 1; k < list.GetSize() && list[k] && list[k]->kind == s->kind; ++k) {
                 book += list[k]->bookValue.amount;
                 free += list[k]->freePropertyAmount.amount;
@@ -65,7 +65,7 @@ void WriteFreePropertyList(CReplaceDoc& engine, const CCust& cust, CString& valu
     FreeCell(t, 3, 0, "自由財産の希望額（円）", kAlignCentre, 21, 17, 1, 4, 1);
     FreeCell(t, 4, 0, "備　　　　　考", kAlignCentre, 21, 17, 1, 4, 17);
     int row = 1;
-    LONGLONG priceTotal = 0, freeTotal = 0;
+    AssetSum priceTotal = 0, freeTotal = 0;
     for (const CFreeLine& l : lines) {
         const CStockItem2& s = *l.asset;
         switch (l.kind) {
@@ -124,10 +124,11 @@ void FreeFormCell(CTableItem& t, int column, int row, const char* text, int alig
     if (spacing) t.SetLineSpacing(spacing);
 }
 
-void FreeFormAmount(CTableItem& t, int column, int row, LONGLONG amount, int border) {
+void FreeFormAmount(CTableItem& t, int column, int row, AssetSum amount, int border) {
     t.SelectRow(row);
-    t.SelectColumn(column);
-    t.SetAmount(amount);
+    CCellItem* cell = t.SelectColumn(column);
+    t.SetAmount(0);
+    cell->text = FormatAssetSum(amount, t.outputKind != 2);
     t.SetAlign(kAlignRight);
     t.SetFontSize(21);
     t.SetLineSpacing(-240);
@@ -163,12 +164,12 @@ void WriteFreePropertyForm(CReplaceDoc& engine, const CCust& cust, CString& valu
     FreeFormCell(t, 10, 0, "財団形成見込額\n(A)-(B)", c, 20, 17, 17, 17, 17);
     FreeFormCell(t, 11, 0, "備考", c, 20, 17, 17, 17, 17);
 
-    LONGLONG totalA = 0, totalB = 0, totalC = 0;
+    AssetSum totalA = 0, totalB = 0, totalC = 0;
     for (int row = 1; row <= 21; ++row) {
         const CFreeFormRow& r = kFreeFormRows[row - 1];
-        const LONGLONG a = r.assetClass ? SumAssetClassValue(cust, r.assetClass, 0) : 0;
-        const LONGLONG b = r.assetClass ? SumAssetClassValue(cust, r.assetClass, 1) : 0;
-        const LONGLONG cc = r.assetClass ? SumAssetClassValue(cust, r.assetClass, 2) : 0;
+        const AssetSum a = r.assetClass ? SumAssetClassValue(cust, r.assetClass, 0) : 0;
+        const AssetSum b = r.assetClass ? SumAssetClassValue(cust, r.assetClass, 1) : 0;
+        const AssetSum cc = r.assetClass ? SumAssetClassValue(cust, r.assetClass, 2) : 0;
         totalA += a;
         totalB += b;
         totalC += cc;
@@ -191,7 +192,7 @@ void WriteFreePropertyForm(CReplaceDoc& engine, const CCust& cust, CString& valu
             FreeFormCell(t, 7, row, "□する", kAlignLeft, 21, 17, 4, 17, 1);
         }
         FreeFormCell(t, 8, row, "(", kAlignLeft, 21, 17, 1, 17, 0);
-        FreeFormCell(t, 9, row, FormatAmount(b) + ")", kAlignRight, 21, 17, 0, 17, 17);
+        FreeFormCell(t, 9, row, FormatAssetSum(b) + ")", kAlignRight, 21, 17, 0, 17, 17);
         FreeFormAmount(t, 10, row, cc, 17);
         if (row == 1) FreeFormCell(t, 11, row, "「回収見込額」は予納金及び本来的自由財産の現金を含む", kAlignRight, 16, 17, 17, 17, 17, -180);
         else FreeFormCell(t, 11, row, "", kAlignRight, 21, 17, 17, 17, 17);
@@ -203,7 +204,7 @@ void WriteFreePropertyForm(CReplaceDoc& engine, const CCust& cust, CString& valu
     FreeFormAmount(t, 6, row, totalA, 4);
     FreeFormCell(t, 7, row, "", c, 21, 17, 4, 0, 17);
     FreeFormCell(t, 8, row, "(", kAlignLeft, 21, 17, 17, 17, 0);
-    FreeFormCell(t, 9, row, FormatAmount(totalB) + ")", kAlignRight, 21, 17, 0, 17, 17);
+    FreeFormCell(t, 9, row, FormatAssetSum(totalB) + ")", kAlignRight, 21, 17, 0, 17, 17);
     FreeFormAmount(t, 10, row, totalC, 17);
     FreeFormCell(t, 11, row, "", c, 21, 17, 17, 0, 0);
     FinishTablePage(engine, value);

@@ -1,6 +1,8 @@
 // The free-property tables and the trustee's asset inventory.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "TablesFixture.h"
 #include "documents/tables/BankruptcyAssets.h"
 #include "documents/tables/TrusteeInventory.h"
@@ -126,6 +128,35 @@ TEST_F(InventoryTablesTest, FreePropertyTables) {
     EXPECT_EQ(Cell(9, 22), "1,000)");
     EXPECT_EQ(engine.m_table.GetCell(1, 8)->charScale, 90);
     EXPECT_EQ(engine.m_table.GetCell(1, 12)->charScale, 100);
+}
+
+// Headings of the largest amounts: A less B and the totals are written whole, never wrapped.
+TEST_F(InventoryTablesTest, FreePropertyFormAmountsBeyond64BitsAreWrittenWhole) {
+    CStockItem2::BuildNewInventory(cust.stockItems);
+    Heading(2).appraisedValue.amount = LLONG_MAX;
+    Heading(2).headingToggle = 1;
+    Heading(2).freePropertyAmount.amount = -LLONG_MAX;
+    Heading(11).appraisedValue.amount = LLONG_MAX;
+    Heading(11).headingToggle = 1;
+    Heading(11).freePropertyAmount.amount = -LLONG_MAX;
+    Asset("自由財産表２");
+    EXPECT_EQ(Cell(6, 2), "9,223,372,036,854,775,807");
+    EXPECT_EQ(Cell(9, 2), "-9,223,372,036,854,775,807)");
+    EXPECT_EQ(Cell(10, 2), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(6, 22), "18,446,744,073,709,551,614");
+    EXPECT_EQ(Cell(9, 22), "-18,446,744,073,709,551,614)");
+    EXPECT_EQ(Cell(10, 22), "36,893,488,147,419,103,228");
+
+    // 自由財産表１: two items of a category and the cash, each of the largest amount.
+    Heading(1).bookValue.amount = LLONG_MAX;
+    Add(4, "保険A", LLONG_MAX, 0, LLONG_MAX);
+    Add(4, "保険B", LLONG_MAX, 0, LLONG_MAX);
+    Asset("自由財産表１");
+    ASSERT_EQ(engine.m_table.rows, 6);
+    EXPECT_EQ(Cell(2, 2), "18,446,744,073,709,551,614　　");
+    EXPECT_EQ(Cell(3, 2), "18,446,744,073,709,551,614　　");
+    EXPECT_EQ(Cell(2, 5), "27,670,116,110,564,327,421　　");
+    EXPECT_EQ(Cell(3, 5), "18,446,744,073,709,551,614　　");
 }
 
 TEST_F(InventoryTablesTest, SummaryByAccount) {
