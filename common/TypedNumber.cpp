@@ -75,7 +75,8 @@ bool Scan(const char* text, CTypedNumber::Grammar grammar, CScanned& out) {
                 out.whole += group;
                 break;
             }
-            out.whole += group >= kHuge ? kHuge : group * kUnits[u].scale;
+            // Capped before multiplying: a long group of 兆 would pass 128 bits and wrap.
+            out.whole += group >= kHuge / kUnits[u].scale ? kHuge : group * kUnits[u].scale;
             if (out.whole > kHuge) out.whole = kHuge;
             p += 2;
             next = u + 1;

@@ -178,3 +178,21 @@ TEST(TypedNumber, DecimalsForRates) {
     EXPECT_FALSE(ReadTypedDecimal("-1", v, false));
     EXPECT_EQ(v, -0.0365);
 }
+
+// A group of 兆 past every field's range is too large, whatever its digits: never a smaller amount.
+TEST(TypedNumber, LargeGroupsAreTooLargeNotAnotherAmount) {
+    const char* const typed[] = {
+        "340282366920938463463374608兆",
+        "340,282,366,920,938,463,463,374,608兆円",
+        "999999999999999999999999999兆",
+        "680564733841876926926749215兆1億",
+    };
+    for (const CTypedNumber* rule : {&kTypedYen64, &kTypedYen, &kTypedYenPositive}) {
+        for (const char* t : typed) {
+            LONGLONG v = -7;
+            EXPECT_FALSE(rule->Read(t, v)) << t;
+            EXPECT_EQ(v, -7) << t;
+            EXPECT_EQ(rule->Refusal(t), CString(kNumberTooLarge)) << t;
+        }
+    }
+}
