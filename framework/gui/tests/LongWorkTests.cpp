@@ -59,7 +59,11 @@ protected:
         return TRUE;
     }
     afx_msg void OnTimer(UINT_PTR) {
-        if (++ticks == 3) PostMessage(WM_COMMAND, IDOK);
+        // The timer stops at the third tick: a 1 ms timer may tick again before the posted OK arrives.
+        if (++ticks == 3) {
+            KillTimer(1);
+            PostMessage(WM_COMMAND, IDOK);
+        }
     }
     DECLARE_MESSAGE_MAP()
 };
