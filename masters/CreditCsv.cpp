@@ -15,17 +15,11 @@ using namespace masters;
 
 namespace {
 
-CString Int(int v) {
-    CString s;
-    s.Format("%d", v);
-    return s;
-}
-
 // code, flag word, formal name, branch, short name, prefecture, postal code, address lines, phone, fax.
 CStringArray CommonFields(const CCredit& c, const CString& fax) {
     CStringArray f;
-    f.Add(Int(c.code));
-    f.Add(Int(c.flags));
+    f.Add(IntToText(c.code));
+    f.Add(IntToText(c.flags));
     f.Add(c.officialName);
     f.Add(c.branchName);
     f.Add(c.shortName);
@@ -83,7 +77,7 @@ BOOL CCreditDatabase::ExportCreditCsv(const char* path) {
         CString fax = c.fax;
         fax.TrimRight();
         CStringArray f = CommonFields(c, fax);
-        f.Add(Int(c.headOfficeId));
+        f.Add(IntToText(c.headOfficeId));
         out.Line(f);
     }
     bool ok = out.Close();
@@ -99,8 +93,8 @@ BOOL CCreditDatabase::ExportUserCreditCsv(const char* path) {
         const CCredit& c = *m_users[i];
         if (c.flags & 0x7) continue;
         CStringArray f = CommonFields(c, c.fax);
-        f.Add(Int(c.flags));
-        f.Add(Int(c.headOfficeId));
+        f.Add(IntToText(c.flags));
+        f.Add(IntToText(c.headOfficeId));
         out.Line(f);
     }
     return out.Close();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "common/Amount.h"
 #include "core/MessageBox.h"
 #include "masters/CreditDatabase.h"
 #include "masters/ListFile.h"
@@ -15,12 +16,6 @@
 using namespace masters;
 
 namespace {
-
-CString NumberText(int n) {
-    CString s;
-    s.Format("%d", n);
-    return s;
-}
 
 // The text fields a clerk edits, by the labels of the creditor form.
 const struct {
@@ -49,7 +44,7 @@ void MergeFields(CCredit& ours, const CCredit& theirs, const CCredit& base, std:
     if (ours.headOfficeId == base.headOfficeId)
         ours.headOfficeId = theirs.headOfficeId;
     else if (theirs.headOfficeId != base.headOfficeId && theirs.headOfficeId != ours.headOfficeId)
-        clashes.push_back({ours.code, name, "本店ID", NumberText(ours.headOfficeId), NumberText(theirs.headOfficeId)});
+        clashes.push_back({ours.code, name, "本店ID", IntToText(ours.headOfficeId), IntToText(theirs.headOfficeId)});
     // Flags merge bit by bit: a bit this PC changed keeps this PC's state.
     const int changedHere = ours.flags ^ base.flags;
     ours.flags = (ours.flags & changedHere) | (theirs.flags & ~changedHere);
@@ -65,6 +60,16 @@ std::vector<RecordKey> RecordKeys(const CRecList<CCredit>& list) {
     for (INT_PTR i = 0; i < list.GetSize(); ++i) keys.emplace_back(list[i]->code, seen[list[i]->code]++);
     return keys;
 }
+
+namespace {
+// Each record of a list found by its key (code and place among the records of that code).
+std::map<RecordKey, const CCredit*> RecordsByKey(const CRecList<CCredit>& list) {
+    const std::vector<RecordKey> keys = RecordKeys(list);
+    std::map<RecordKey, const CCredit*> at;
+    for (size_t j = 0; j < keys.size(); ++j) at[keys[j]] = list[(INT_PTR)j];
+    return at;
+}
+}  // namespace
 
 bool SameCreditor(const CCredit& a, const CCredit& b) {
     return a.shortName == b.shortName && a.branchName == b.branchName && a.officialName == b.officialName;
@@ -95,16 +100,14 @@ std::vector<std::pair<const char*, CString>> ChangedFields(const CCredit& now, c
     std::vector<std::pair<const char*, CString>> out;
     for (const auto& f : kCreditorTexts)
         if (now.*f.member != base.*f.member) out.emplace_back(f.label, now.*f.member);
-    if (now.headOfficeId != base.headOfficeId) out.emplace_back("本店ID", NumberText(now.headOfficeId));
+    if (now.headOfficeId != base.headOfficeId) out.emplace_back("本店ID", IntToText(now.headOfficeId));
     return out;
 }
 
 }  // namespace masters
 
 void CCreditDatabase::GiveWayWhereTheFileMoved(CRecList<CCredit>& theirs) {
-    const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
-    std::map<RecordKey, const CCredit*> theirAt;
-    for (size_t j = 0; j < theirKeys.size(); ++j) theirAt[theirKeys[j]] = theirs[(INT_PTR)j];
+    const std::map<RecordKey, const CCredit*> theirAt = RecordsByKey(theirs);
     const std::vector<RecordKey> ourKeys = RecordKeys(m_users);
     for (size_t i = 0; i < ourKeys.size(); ++i) {
         auto base = m_userBase.find(ourKeys[i]);
@@ -126,7 +129,7 @@ void CCreditDatabase::GiveWayWhereTheFileMoved(CRecList<CCredit>& theirs) {
         if (t.headOfficeId != was.headOfficeId) {
             if (o.headOfficeId != was.headOfficeId && o.headOfficeId != t.headOfficeId)
                 m_keptGaveWay.push_back(
-                    {o.code, CreditorName(o), "本店ID", NumberText(t.headOfficeId), NumberText(o.headOfficeId)});
+                    {o.code, CreditorName(o), "本店ID", IntToText(t.headOfficeId), IntToText(o.headOfficeId)});
             rebased.headOfficeId = o.headOfficeId;
         }
         const int movedThere = t.flags ^ was.flags;
@@ -136,9 +139,7 @@ void CCreditDatabase::GiveWayWhereTheFileMoved(CRecList<CCredit>& theirs) {
 }
 
 void CCreditDatabase::TakeOwnCreditorsThatWentOut(CRecList<CCredit>& theirs) {
-    const std::vector<RecordKey> theirKeys = RecordKeys(theirs);
-    std::map<RecordKey, const CCredit*> theirAt;
-    for (size_t j = 0; j < theirKeys.size(); ++j) theirAt[theirKeys[j]] = theirs[(INT_PTR)j];
+    const std::map<RecordKey, const CCredit*> theirAt = RecordsByKey(theirs);
     const std::vector<RecordKey> ourKeys = RecordKeys(m_users);
     for (size_t i = 0; i < ourKeys.size(); ++i) {
         if (m_userBase.count(ourKeys[i])) continue;
