@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "common/Amount.h"
@@ -597,17 +598,12 @@ BOOL CCreditDatabase::CheckIndexFile() {
     return TRUE;
 }
 
-BOOL CCreditDatabase::LoadIndex() {
-    CString path = IndexPath();
-    const __time64_t t = FileTime(path);
-    std::vector<BYTE> bytes;
-    if (!ReadWholeFile(path, bytes)) return FALSE;
-    m_index.entries.DeleteAll();
-    Status("債権者データベースの目次ファイルを読込中...");
+bool CCreditDatabase::ParseIndex(const std::vector<BYTE>& bytes, CCreditIndex& into) {
+    into.entries.DeleteAll();
     try {
         CMemFile mem(bytes.data(), bytes.size());
         CArchive ar(&mem, CArchive::load, kReadBuffer);
-        ar >> m_index.version >> m_index.sourceTime;
+        ar >> into.version >> into.sourceTime;
         int n;
         ar >> n;
         if (n < 0 || n > kMaxIndexEntries) ar.ThrowGeneric();
@@ -616,43 +612,161 @@ BOOL CCreditDatabase::LoadIndex() {
             e.Serialize(ar);
             CMyIndex* keep = new CMyIndex;
             keep->CopyFrom(e);
-            m_index.entries.Add(keep);
+            into.entries.Add(keep);
         }
     } catch (const CException&) {
+        return false;
+    }
+    return true;
+}
+
+void CCreditDatabase::KeepIndexBase(const CCreditIndex& asInFile) {
+    m_indexBase.source = asInFile.sourceTime.GetTime();
+    m_indexBase.entries.clear();
+    // The later entry of a code is the one read, as in the lookup.
+    for (INT_PTR i = 0; i < asInFile.entries.GetSize(); ++i)
+        if (const CMyIndex* e = asInFile.entries[i]) m_indexBase.entries[e->code] = {e->mark, e->headOfficeId};
+}
+
+bool CCreditDatabase::HasUnsavedIndexChanges() const {
+    if (m_index.sourceTime.GetTime() != m_indexBase.source) return true;
+    size_t codes = 0;
+    for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) {
+        const CMyIndex* e = m_index.entries[i];
+        if (!e) continue;
+        const CMyIndex* now = FindIndexEntry(e->code);
+        if (now != e) continue;  // an earlier entry of a code the later one stands for
+        ++codes;
+        auto base = m_indexBase.entries.find(e->code);
+        if (base == m_indexBase.entries.end() || base->second != std::make_pair(e->mark, e->headOfficeId)) return true;
+    }
+    return codes != m_indexBase.entries.size();
+}
+
+void CCreditDatabase::MergeIndex(const CCreditIndex& theirs) {
+    std::map<int, const CMyIndex*> theirAt;
+    for (INT_PTR i = 0; i < theirs.entries.GetSize(); ++i)
+        if (const CMyIndex* t = theirs.entries[i]) theirAt[t->code] = t;
+    CRecList<CMyIndex> merged;
+    std::set<int> done;
+    auto add = [&](int code, BYTE mark, int headOfficeId) {
+        auto* e = new CMyIndex;
+        e->code = code;
+        e->mark = mark;
+        e->headOfficeId = headOfficeId;
+        merged.Add(e);
+    };
+    for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) {
+        if (!m_index.entries[i] || !done.insert(m_index.entries[i]->code).second) continue;
+        const CMyIndex& o = *FindIndexEntry(m_index.entries[i]->code);
+        auto there = theirAt.find(o.code);
+        const CMyIndex* t = there == theirAt.end() ? nullptr : there->second;
+        auto base = m_indexBase.entries.find(o.code);
+        if (base == m_indexBase.entries.end()) {
+            // Added here by a rebuild, with the maker's defaults: a decision another PC saved for the
+            // code meanwhile stands.
+            if (t)
+                add(o.code, t->mark, t->headOfficeId);
+            else
+                add(o.code, o.mark, o.headOfficeId);
+            continue;
+        }
+        const bool markHere = o.mark != base->second.first, headHere = o.headOfficeId != base->second.second;
+        if (!t) {
+            // Gone from the file (another PC's rebuild dropped a code the maker dropped): a decision
+            // made here since keeps it.
+            if (markHere || headHere) add(o.code, o.mark, o.headOfficeId);
+            continue;
+        }
+        add(o.code, markHere ? o.mark : t->mark, headHere ? o.headOfficeId : t->headOfficeId);
+    }
+    // Codes another PC's rebuild added; a code this PC's rebuild dropped stays out.
+    for (INT_PTR i = 0; i < theirs.entries.GetSize(); ++i) {
+        const CMyIndex* t = theirs.entries[i];
+        if (!t || m_indexBase.entries.count(t->code) || !done.insert(t->code).second) continue;
+        const CMyIndex& last = *theirAt[t->code];
+        add(last.code, last.mark, last.headOfficeId);
+    }
+    if (m_index.sourceTime.GetTime() == m_indexBase.source) m_index.sourceTime = theirs.sourceTime;
+    m_index.entries.DeleteAll();
+    for (INT_PTR i = 0; i < merged.GetSize(); ++i) m_index.entries.Add(merged[i]);
+    merged.RemoveAll();
+    RebuildHash();
+}
+
+BOOL CCreditDatabase::LoadIndex() {
+    CString path = IndexPath();
+    const __time64_t t = FileTime(path);
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(path, bytes)) return FALSE;
+    Status("債権者データベースの目次ファイルを読込中...");
+    if (!ParseIndex(bytes, m_index)) {
         m_rebuildIndex = 1;
         AfxMessageBox("CREDIT.IDXが破損していました。", MB_ICONEXCLAMATION);
     }
     m_indexFile.Keep(t, std::move(bytes));
     RebuildHash();
+    KeepIndexBase(m_index);
     Status("");
     return TRUE;
 }
 
 BOOL CCreditDatabase::ReloadIndexIfChanged() {
-    if (m_indexFile.Changed(IndexPath())) {
+    const CString path = IndexPath();
+    if (!m_indexFile.Changed(path)) return FALSE;
+    if (!HasUnsavedIndexChanges()) {
         LoadIndex();
         return TRUE;
     }
-    return FALSE;
+    // This PC's decisions not saved yet stay: the file's join them.
+    std::vector<BYTE> bytes;
+    const __time64_t t = FileTime(path);
+    if (!ReadWholeFile(path, bytes)) return FALSE;
+    CCreditIndex theirs;
+    // A damaged file is read again by the save, which writes this PC's index over it.
+    if (!ParseIndex(bytes, theirs)) return FALSE;
+    MergeIndex(theirs);
+    KeepIndexBase(theirs);
+    m_indexFile.Keep(t, std::move(bytes));
+    return TRUE;
 }
 
 BOOL CCreditDatabase::SaveIndex() {
     CString path = IndexPath();
-    CMemFile mem;
-    {
-        CArchive ar(&mem, CArchive::store);
-        m_index.Serialize(ar);
-        ar.Close();
-    }
+    std::vector<BYTE> written;
+    CCreditIndex read;
+    bool readOk = false;
+    // Read under the file's lock: what another PC saved since this PC read the index is merged, never
+    // written over with this PC's older copy.
+    auto produce = [&](std::vector<BYTE>& out) {
+        std::vector<BYTE> now;
+        readOk = false;
+        if (PathExists(path) && ReadWholeFile(path, now) && ParseIndex(now, read)) {
+            MergeIndex(read);
+            readOk = true;
+        }
+        CMemFile mem;
+        {
+            CArchive ar(&mem, CArchive::store);
+            m_index.Serialize(ar);
+            ar.Close();
+        }
+        out = mem.Detach();
+        written = out;
+        return true;
+    };
     for (;;) {
-        SaveResult r = ReplaceFile(path, mem.Data(), kReportErrors);
+        SaveResult r = ReplaceFile(path, produce, kReportErrors);
         if (r == SaveResult::ok) break;
+        // What the merge brought in stays read: its base is the file it came from.
+        if (readOk) KeepIndexBase(read);
         if (r == SaveResult::failed) return FALSE;
         if (AfxMessageBox("CREDIT.IDXは、他のユーザーが保存処理中です。しばらく待って再試行してください",
                           MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
             return FALSE;
     }
-    m_indexFile.Keep(path, mem.Data());
+    m_indexFile.Keep(path, std::move(written));
+    KeepIndexBase(m_index);
     AppServices().dirtyMask &= ~kDirtyIndex;
     return TRUE;
 }

@@ -132,6 +132,17 @@ private:
     BOOL ReadCreditFile(ReadMode mode, bool status);
     void RebuildHash();
     void FinishIndexRebuild(const std::vector<std::pair<int, int>>& codes);
+    // CREDIT.IDX's bytes into `into`; false where they end inside an entry (what came before stays).
+    static bool ParseIndex(const std::vector<BYTE>& bytes, CCreditIndex& into);
+    // Notes the index as the file holds it, as the base of the next merge.
+    void KeepIndexBase(const CCreditIndex& asInFile);
+    // True when this PC's index holds decisions (hidden, head office) or a rebuild the file lacks.
+    bool HasUnsavedIndexChanges() const;
+    // Joins what other PCs saved of the index since this PC read it (theirs) with this PC's own
+    // decisions since, field by field: a field this PC changed keeps this PC's value.
+    void MergeIndex(const CCreditIndex& theirs);
+    // The record of CREDIT.LST under a code (the loaded part, else the file); false when none.
+    bool FindMakerRecord(int code, CCredit& into);
     // The codes of every record of CREDIT.LST (the index when it is current, else the file).
     void CollectMakerCodes(std::set<int>& codes);
     // True when the index describes CREDIT.LST as the file is now.
@@ -243,6 +254,13 @@ private:
     CMapStringToString m_deletedNames;
     CMap<CString, const char*, int, int> m_nameFlags;
     CCreditIndex m_index;
+    // CREDIT.IDX's entries as last read or written here (code -> mark, head office) and the time of
+    // the maker's list it describes: tells this PC's decisions from another PC's.
+    struct CIndexBase {
+        LONGLONG source = 0;
+        std::map<int, std::pair<BYTE, int>> entries;
+    };
+    CIndexBase m_indexBase;
     // CREDIT.IDX and USER.LST as last read or written here.
     masters::CFileStamp m_indexFile;
     masters::CFileStamp m_userFile;

@@ -208,8 +208,21 @@ void CCreditDatabase::MergeUserCredits(CRecList<CCredit>& theirs, const CFilePri
             } else {
                 m_retiredUsers.Add(o);
             }
-        } else if (there != theirAt.end() && SameCreditor(*o, *theirs[(INT_PTR)there->second])) {
-            inPlace[there->second] = o;  // the same creditor registered there under the same code
+        } else if (there != theirAt.end() && !m_userBase.count(there->first) &&
+                   (SameCreditor(*o, *theirs[(INT_PTR)there->second]) || IsMakerCode(o->code))) {
+            // The same creditor added there under the same code since this PC read the file: the same
+            // names registered on both PCs, or a creditor of the maker's list (a maker's code names
+            // one creditor whatever its name) corrected on both. Each PC's fields stay, as for a
+            // creditor both PCs changed; what both started from is the maker's record, else nothing.
+            const CCredit& t = *theirs[(INT_PTR)there->second];
+            CCredit was;
+            if (!FindMakerRecord(o->code, was)) {
+                // A side that gave no head office (0, or the dialogs' 0xFFFF) changed none.
+                auto none = [](int id) { return id == 0 || id == 0xFFFF; };
+                was.headOfficeId = none(o->headOfficeId) ? o->headOfficeId : none(t.headOfficeId) ? t.headOfficeId : 0;
+            }
+            MergeFields(*o, t, was, clashes);
+            inPlace[there->second] = o;
         } else if (theirCodes.count(o->code)) {
             clashing.push_back(o);
         } else if (const auto twin = registeredThereAlike(*o)) {
@@ -488,6 +501,38 @@ bool CCreditDatabase::FollowMovedCodes(CCust& cust) {
         BuildCompanyNameMaps();
     }
     return any;
+}
+
+bool CCreditDatabase::FindMakerRecord(int code, CCredit& into) {
+    if (code <= 0 || !IsMakerCode(code)) return false;
+    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
+        if (m_credits[i]->code == code) {
+            into.CopyFrom(*m_credits[i]);
+            return true;
+        }
+    }
+    // A prefecture not loaded here: the maker's list itself.
+    CFile file;
+    CFileException e;
+    if (!file.Open(CreditPath(), CFile::modeRead | CFile::shareDenyNone, &e)) return false;
+    bool found = false;
+    try {
+        CArchive ar(&file, CArchive::load);
+        DWORD count;
+        ar >> count;
+        for (DWORD i = 0; i < count && i < (DWORD)kMaxCredits && !found; ++i) {
+            into.Serialize(ar);
+            found = into.code == code;
+        }
+    } catch (const CException&) {
+        found = false;  // a damaged list is reported by its loader
+    }
+    file.Abort();
+    if (!found) {
+        CCredit none;
+        into.CopyFrom(none);
+    }
+    return found;
 }
 
 const CCredit* CCreditDatabase::FindAlike(const CCredit& c) const {

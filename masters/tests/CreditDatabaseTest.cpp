@@ -1933,6 +1933,85 @@ TEST_F(TwoPcsWithCases, ANewCreditorAnotherPcRegisteredSinceGoesToThatRecord) {
     }
 }
 
+// Both PCs add one creditor under one code before either saves: each corrects the same creditor of
+// the maker's list (修正… copies it into USER.LST under its maker code), one of them renaming it, or
+// each registers the same creditor and both got the next free code. USER.LST then holds it once, with
+// what each PC typed: a field only one PC changed keeps that change; where both typed one field
+// differently the later save's value stays and its clerk is told. A maker's code names one creditor
+// whatever its name: it is never moved to a code of its own.
+TEST_F(TwoPcs, OneCreditorAddedOnBothPcsUnderOneCodeKeepsWhatEachTyped) {
+    CreditRow maker = Row(5, "東京都千代田区丸の内1-1", "甲");
+    maker.branch = "本店";
+    maker.official = "甲株式会社";
+    maker.phone = "03-0000-0000";
+    maker.fax = "03-9999-9999";
+    using Edit = std::function<void(CCredit&)>;
+    const Edit phone = [](CCredit& c) { c.phone = "03-1111-1111"; };
+    const Edit fax = [](CCredit& c) { c.fax = "03-8888-8888"; };
+    const struct {
+        const char* what;
+        bool fromMaker;
+        Edit onA, onB;
+        const char* name;  // in the file
+        const char* phone;
+        const char* fax;
+        std::vector<CString> boxes;
+    } cases[] = {
+        {"a maker's creditor corrected on both", true, phone, fax, "甲", "03-1111-1111", "03-8888-8888", {}},
+        {"a maker's creditor renamed on one, corrected on the other", true,
+         [](CCredit& c) { c.shortName = "甲ファイナンス"; }, fax, "甲ファイナンス", "03-0000-0000", "03-8888-8888", {}},
+        {"a maker's creditor, one field typed on both", true, phone, [](CCredit& c) { c.phone = "03-2222-2222"; }, "甲",
+         "03-2222-2222", "03-9999-9999",
+         {"甲 本店の電話番号は他のPCでも変更されていました。"
+          "このPCで入力した「03-2222-2222」を保存し、他のPCの「03-1111-1111」は保存していません。"}},
+        {"registered on both", false, phone, fax, "甲", "03-1111-1111", "03-8888-8888", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxDriver::Instance().Reset();
+        std::remove(Data("USER.LST.CLASH").c_str());
+        WriteCredits({maker});
+        WriteUsers({Row(1, "東京都", "共通")});
+        CCreditDatabase pcA, pcB;
+        ASSERT_TRUE(pcA.LoadUserCredits());
+        ASSERT_TRUE(pcB.LoadUserCredits());
+        auto add = [&](CCreditDatabase& pc, const Edit& edit) {
+            auto* rec = new CCredit;
+            rec->code = c.fromMaker ? maker.code : pc.NewCreditId();
+            rec->shortName = maker.shortName.c_str();
+            rec->branchName = maker.branch.c_str();
+            rec->officialName = maker.official.c_str();
+            rec->address1 = maker.address1.c_str();
+            if (c.fromMaker) {
+                rec->phone = maker.phone.c_str();
+                rec->fax = maker.fax.c_str();
+            }
+            edit(*rec);
+            pc.UserCredits().Add(rec);
+            return rec->code;
+        };
+        const int codeA = add(pcA, c.onA), codeB = add(pcB, c.onB);
+        ASSERT_EQ(codeA, codeB);
+        ASSERT_TRUE(Save(pcA));
+        StampFile(kStart);
+        ASSERT_TRUE(Save(pcB));
+        StampFile(kStart + 10);
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserCredits());
+        ASSERT_EQ(onDisk.UserCredits().GetSize(), 2);
+        const CCredit& one = *onDisk.UserCredits()[1];
+        EXPECT_EQ(one.code, codeA);
+        EXPECT_EQ(one.shortName, c.name);
+        EXPECT_EQ(one.phone, c.phone);
+        EXPECT_EQ(one.fax, c.fax);
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_TRUE(pcA.ReloadUserCreditsIfChanged());
+        EXPECT_EQ(pcA.UserCredits().GetSize(), 2);
+        EXPECT_EQ(pcA.UserCredits()[1]->phone, c.phone);
+        EXPECT_EQ(pcA.UserCredits()[1]->fax, c.fax);
+    }
+}
+
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
     for (int i = 0; i < 3; ++i) db.UserCredits().Add(new CCredit);
     for (int i = 0; i < 10; ++i) db.Credits().Add(new CCredit);
@@ -2072,6 +2151,79 @@ TEST_F(CreditIndex, AnIndexTheOtherPcSavedJustAfterIsRead) {
         EXPECT_TRUE(pcA.ReloadIndexIfChanged());
         EXPECT_EQ(pcA.FindIndexEntry(501)->mark, 1);
         EXPECT_FALSE(pcA.ReloadIndexIfChanged());
+    }
+}
+
+// PC A and PC B read CREDIT.IDX; A then changes an entry and saves. B, which has not read A's save,
+// changes an entry of its own: a maker creditor deleted (hidden) or corrected (hidden, its head
+// office set), another's head office, or A's own entry in its other field. B saves, or first meets
+// A's file by a reload and then saves. The file and both PCs keep both changes: a decision of one PC
+// is never written back over by another PC's older copy. Where both set one field, B's stays.
+TEST_F(CreditIndex, DecisionsOfTwoPcsMeetInTheIndex) {
+    struct Entry {
+        int code, mark, head;
+    };
+    auto file = [](const std::vector<Entry>& entries) {
+        Bytes b = Bytes().u8(1).i32(1700000000).i32((int32_t)entries.size());
+        for (const Entry& e : entries) b.i32(e.code).u8((uint8_t)e.mark).i32(e.head);
+        return AsString(b.b);
+    };
+    auto entries = [](CCreditDatabase& pc) {
+        // "code mark head office" of each entry, "code -" where it is gone.
+        std::vector<std::string> out;
+        for (int code : {500, 501, 502}) {
+            const CMyIndex* e = pc.FindIndexEntry(code);
+            out.push_back(std::to_string(code) +
+                          (e ? " " + std::to_string(e->mark) + " " + std::to_string(e->headOfficeId) : " -"));
+        }
+        return out;
+    };
+    using Change = std::function<void(CCreditDatabase&)>;
+    const Change hide500 = [](CCreditDatabase& pc) { pc.FindIndexEntry(500)->mark = 1; };
+    const struct {
+        const char* what;
+        Change onA, onB;
+        std::vector<std::string> both;
+    } cases[] = {
+        {"each hides a creditor", hide500, [](CCreditDatabase& pc) { pc.FindIndexEntry(501)->mark = 1; },
+         {"500 1 3", "501 1 4", "502 0 5"}},
+        {"B corrects another", hide500,
+         [](CCreditDatabase& pc) {
+             pc.FindIndexEntry(502)->mark = 1;
+             pc.FindIndexEntry(502)->headOfficeId = 9;
+         },
+         {"500 1 3", "501 0 4", "502 1 9"}},
+        {"A's head office, B hides the same", [](CCreditDatabase& pc) { pc.FindIndexEntry(500)->headOfficeId = 7; },
+         hide500, {"500 1 7", "501 0 4", "502 0 5"}},
+        {"both set one head office", [](CCreditDatabase& pc) { pc.FindIndexEntry(501)->headOfficeId = 7; },
+         [](CCreditDatabase& pc) { pc.FindIndexEntry(501)->headOfficeId = 8; },
+         {"500 0 3", "501 0 8", "502 0 5"}},
+    };
+    for (bool reloadFirst : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (reloadFirst ? ", B reloads first" : ""));
+            WriteBytes(Data("CREDIT.IDX"), file({{500, 0, 3}, {501, 0, 4}, {502, 0, 5}}));
+            SetFileTime(Data("CREDIT.IDX"), 1700000000);
+            CCreditDatabase pcA, pcB;
+            ASSERT_TRUE(pcA.LoadIndex());
+            ASSERT_TRUE(pcB.LoadIndex());
+            c.onA(pcA);
+            ASSERT_TRUE(pcA.SaveIndex());
+            SetFileTime(Data("CREDIT.IDX"), 1700000010);
+            c.onB(pcB);
+            if (reloadFirst) {
+                EXPECT_TRUE(pcB.ReloadIndexIfChanged());
+                EXPECT_EQ(entries(pcB), c.both);
+            }
+            ASSERT_TRUE(pcB.SaveIndex());
+            SetFileTime(Data("CREDIT.IDX"), 1700000020);
+            CCreditDatabase onDisk;
+            ASSERT_TRUE(onDisk.LoadIndex());
+            EXPECT_EQ(entries(onDisk), c.both);
+            EXPECT_EQ(entries(pcB), c.both);
+            EXPECT_TRUE(pcA.ReloadIndexIfChanged());
+            EXPECT_EQ(entries(pcA), c.both);
+        }
     }
 }
 
