@@ -558,6 +558,27 @@ CMyIndex* CCreditDatabase::FindIndexEntry(int code) const {
     return m_index.entries.GetAt(pos);
 }
 
+bool CCreditDatabase::RepointIndexHeadOffices(const std::function<int(int)>& follow) {
+    if (m_indexFile.Time() == 0 && m_index.entries.IsEmpty()) {
+        if (!PathExists(IndexPath()) || !LoadIndex()) return false;
+    } else {
+        ReloadIndexIfChanged();
+    }
+    bool changed = false;
+    for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i) {
+        CMyIndex* e = m_index.entries[i];
+        const int to = e ? follow(e->headOfficeId) : 0;
+        if (!e || to == e->headOfficeId) continue;
+        e->headOfficeId = to;
+        changed = true;
+    }
+    if (changed) {
+        AppServices().dirtyMask |= kDirtyIndex;
+        SaveIndex();
+    }
+    return changed;
+}
+
 void CCreditDatabase::RebuildHash() {
     m_index.map.RemoveAll();
     for (INT_PTR i = 0; i < m_index.entries.GetSize(); ++i)

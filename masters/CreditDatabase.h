@@ -104,6 +104,10 @@ public:
     BOOL SaveIndex();
     // The index entry of a maker code, or null.
     CMyIndex* FindIndexEntry(int code) const;
+    // Moves the head offices the office chose for the maker's creditors (the index entries) to the
+    // ids `follow` gives, over the index as the file holds it now (read first where this PC has not),
+    // and saves it through the merge. True when an entry moved.
+    bool RepointIndexHeadOffices(const std::function<int(int)>& follow);
 
     // CSV: whole-file conversions (the menu commands choose the file and call these).
     BOOL ExportCreditCsv(const char* path);

@@ -164,19 +164,7 @@ CHeadOfficeRepairResult RepairHeadOffices(CHontenDatabase& honten, CCreditDataba
         AppServices().dirtyMask |= CCreditDatabase::kDirtyCredit;
         credits.WriteCreditList();
     }
-    bool indexChanged = false;
-    for (INT_PTR i = 0; i < credits.Index().entries.GetSize(); ++i) {
-        CMyIndex* e = credits.Index().entries[i];
-        int to = FollowMerges(r.merges, e->headOfficeId);
-        if (to != e->headOfficeId) {
-            e->headOfficeId = to;
-            indexChanged = true;
-        }
-    }
-    if (indexChanged) {
-        AppServices().dirtyMask |= CCreditDatabase::kDirtyIndex;
-        credits.SaveIndex();
-    }
+    credits.RepointIndexHeadOffices([&](int id) { return FollowMerges(r.merges, id); });
 
     // Cases: each is read in full (through its lock) before its claims are looked at.
     const EditCaseFn& edit = editCase ? editCase : EditCaseFn(EditWithLock);

@@ -202,4 +202,11 @@ void RemapUserCreditHeadOffices(CHontenDatabase& honten, CCreditDatabase& credit
         AppServices().dirtyMask |= CCreditDatabase::kDirtyUser;
         credits.SaveUserCredits();
     }
+    // The head offices the office chose for the maker's creditors (CREDIT.IDX) follow too: left on
+    // the old ids, those creditors would be shown under another head office or none.
+    if (!moves.empty())
+        credits.RepointIndexHeadOffices([&](int id) {
+            auto it = moves.find(id);
+            return it == moves.end() ? id : it->second;
+        });
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "masters/CreditDatabase.h"
 #include "masters/HontenDatabase.h"
 #include "masters/tests/MastersTestSupport.h"
@@ -148,6 +150,47 @@ TEST_F(Honten, RemapMovesEachCreditorOnce) {
     b.headOffice = 20;
     EXPECT_EQ(ReadBytes(Data("USER.LST")), AsString(CreditListBytes({a, b, c})));
     EXPECT_EQ(db.Main()[1]->id, 20);
+}
+
+// A new HONTEN.LST numbers head office A 15 (was 12) and B 20 (was 15). The head offices the office
+// chose for creditors of the maker's list live in CREDIT.IDX: they follow as USER.LST's do, whether
+// this PC read the index before or not, so that no maker's creditor is then shown under another
+// head office. Another PC hid a creditor since this PC read the index: that stays hidden.
+TEST_F(Honten, RemapMovesTheMakersCreditorsInTheIndexToo) {
+    auto index = [](const std::vector<std::tuple<int, int, int>>& entries) {
+        Bytes b = Bytes().u8(1).i32(1700000000).i32((int32_t)entries.size());
+        for (const auto& [code, mark, head] : entries) b.i32(code).u8((uint8_t)mark).i32(head);
+        return AsString(b.b);
+    };
+    for (bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore ? "index read before" : "index not read yet");
+        WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(12, "A"), HontenBytes(15, "B")})));
+        WriteBytes(Data("USER.LST"), AsString(CreditListBytes({})));
+        WriteBytes(Data("CREDIT.IDX"), index({{500, 0, 12}, {501, 0, 15}, {502, 0, 99}}));
+        SetFileTime(Data("CREDIT.IDX"), 1700000000);
+        CHontenDatabase honten;
+        CCreditDatabase credits;
+        honten.EnsureLoaded();
+        if (readBefore) ASSERT_TRUE(credits.LoadIndex());
+        {
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadIndex());
+            otherPc.FindIndexEntry(502)->mark = 1;
+            ASSERT_TRUE(otherPc.SaveIndex());
+            SetFileTime(Data("CREDIT.IDX"), 1700000010);
+        }
+        WriteBytes(Other("HONTEN.LST"), AsString(HontenList({HontenBytes(15, "A"), HontenBytes(20, "B")})));
+        RemapUserCreditHeadOffices(honten, credits);
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadIndex());
+        for (CCreditDatabase* pc : {&onDisk, &credits}) {
+            EXPECT_EQ(pc->FindIndexEntry(500)->headOfficeId, 15);
+            EXPECT_EQ(pc->FindIndexEntry(501)->headOfficeId, 20);
+            EXPECT_EQ(pc->FindIndexEntry(502)->headOfficeId, 99);
+            EXPECT_EQ(pc->FindIndexEntry(502)->mark, 1);
+        }
+        EXPECT_EQ(AppServices().dirtyMask & CCreditDatabase::kDirtyIndex, 0u);
+    }
 }
 
 }  // namespace
