@@ -326,6 +326,9 @@ BOOL CCreditDatabase::SaveUserCredits() {
         if (m_kept && !m_replaceUserFile) {
             mark.after = PrintOf(out);
             KeepUnsaved(mark);
+            // A kept list that does not say this save went out would come back at the next start as
+            // never saved: where the marked one cannot be written, the old one goes, else the save.
+            if (!m_kept && !RemoveKeptFile()) return false;
         }
         return true;
     };

@@ -224,6 +224,8 @@ private:
     // a save's mark, the kept file tells the next start which file that save read and wrote.
     void KeepUnsaved();
     void KeepUnsaved(const CSaveMark& saving);
+    // Removes this run's kept file (not one left alone or another copy's); true when none is left.
+    bool RemoveKeptFile();
     // Takes back what an earlier run kept, over the records just read from USER.LST (fileRead), or
     // as it was kept where the file was not there to read. A kept file that cannot be taken back is
     // reported and left as it is.

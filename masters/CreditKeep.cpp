@@ -146,6 +146,15 @@ void CCreditDatabase::KeepUnsaved(const CSaveMark& saving) {
     if (m_kept) m_keepLookedFor = UserPath();
 }
 
+bool CCreditDatabase::RemoveKeptFile() {
+    const std::string path = KeepPath();
+    // A file this run never took back, or another copy's, is not this run's to remove.
+    if (path.empty() || m_keepLookedFor != UserPath() || m_keepLeftAlone || !HoldKeepFolder()) return true;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return !std::filesystem::exists(path, ec) && !ec;
+}
+
 namespace {
 
 // Two lists of at most kMaxCredits records take far less.
@@ -196,12 +205,12 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     CString keptFor;
     LONGLONG since = 0;
     BYTE replace = 0;
+    BYTE version = 0;
     CSaveMark saving;
     if (!unusable) {
         try {
             CMemFile mem(bytes.data(), bytes.size());
             CArchive ar(&mem, CArchive::load);
-            BYTE version;
             ar >> version;
             if (version != 1 && version != 2) ar.ThrowGeneric();
             ar >> keptFor >> since >> replace;
@@ -246,13 +255,16 @@ void CCreditDatabase::TakeBackKept(bool fileRead) {
     if (fileRead) {
         // A creditor registered here that USER.LST holds under its code as the same creditor went out
         // with a save the program stopped after: the file's record, which other PCs may have changed
-        // since, stands.
+        // since, stands. A list kept with no save under way never went out: the same creditor there
+        // is another PC's addition, and the merge joins the two field by field.
+        const bool mayHaveGoneOut = version == 1 || saving.set;
         const std::vector<RecordKey> ourKeys = RecordKeys(m_users), theirKeys = RecordKeys(theirs);
         std::map<RecordKey, const CCredit*> theirAt;
         for (size_t j = 0; j < theirKeys.size(); ++j) theirAt[theirKeys[j]] = theirs[(INT_PTR)j];
         for (size_t i = 0; i < ourKeys.size(); ++i) {
             auto there = theirAt.find(ourKeys[i]);
-            if (!m_userBase.count(ourKeys[i]) && there != theirAt.end() && SameCreditor(*m_users[(INT_PTR)i], *there->second))
+            if (mayHaveGoneOut && !m_userBase.count(ourKeys[i]) && there != theirAt.end() &&
+                SameCreditor(*m_users[(INT_PTR)i], *there->second))
                 m_userBase[ourKeys[i]] = StoreRecord(*m_users[(INT_PTR)i]);
         }
         MergeUserCredits(theirs, PrintOf(m_userFile.Bytes()), moved, clashes);

@@ -2012,6 +2012,63 @@ TEST_F(TwoPcs, OneCreditorAddedOnBothPcsUnderOneCodeKeepsWhatEachTyped) {
     }
 }
 
+// This PC corrects 甲 本店 of the maker's list (or registers it under the next free code) while another
+// PC's save holds USER.LST: the save is refused, the creditor kept, and the program is killed. Another
+// PC then adds the same creditor under the same code with a FAX番号 of its own. The next start joins
+// the two: this PC's 電話番号 is saved with the other PC's FAX番号, never dropped for the other PC's
+// copy as if this PC's save had gone out.
+TEST_F(TwoPcs, AKeptCreditorAnotherPcAddedUnderItsCodeSinceKeepsWhatThisPcTyped) {
+    CreditRow maker = Row(5, "東京都千代田区丸の内1-1", "甲");
+    maker.branch = "本店";
+    maker.phone = "03-0000-0000";
+    const std::string thisPc = dir / "pc";
+    for (bool fromMaker : {true, false}) {
+        SCOPED_TRACE(fromMaker ? "a maker's creditor corrected" : "registered");
+        std::filesystem::remove_all(thisPc);
+        WriteCredits({maker});
+        WriteUsers({Row(1, "東京都", "共通")});
+        auto add = [&](CCreditDatabase& pc, bool mine) {
+            auto* rec = new CCredit;
+            rec->code = fromMaker ? maker.code : pc.NewCreditId();
+            rec->shortName = "甲";
+            rec->branchName = "本店";
+            rec->address1 = maker.address1.c_str();
+            rec->phone = mine ? "03-1111-1111" : fromMaker ? "03-0000-0000" : "";
+            if (!mine) rec->fax = "03-8888-8888";
+            pc.UserCredits().Add(rec);
+            return rec->code;
+        };
+        int code = 0;
+        {
+            CCreditDatabase pc;
+            pc.keepFolder = [thisPc] { return thisPc; };
+            ASSERT_TRUE(pc.LoadUserCredits());
+            CFile saving;
+            ASSERT_TRUE(saving.Open(Data("USER.LST").c_str(), CFile::modeWrite | CFile::shareDenyWrite | CFile::modeNoTruncate));
+            code = add(pc, true);
+            EXPECT_FALSE(Save(pc));
+            ASSERT_TRUE(pc.UnsavedCreditorsKept());
+        }
+        {
+            CCreditDatabase otherPc;
+            ASSERT_TRUE(otherPc.LoadUserCredits());
+            ASSERT_EQ(add(otherPc, false), code);
+            ASSERT_TRUE(Save(otherPc));
+        }
+        CMessageBoxDriver::Instance().Reset();
+        CCreditDatabase pc;
+        pc.keepFolder = [thisPc] { return thisPc; };
+        ASSERT_TRUE(pc.LoadUserCredits());
+        CCreditDatabase onDisk;
+        ASSERT_TRUE(onDisk.LoadUserCredits());
+        ASSERT_EQ(onDisk.UserCredits().GetSize(), 2);
+        EXPECT_EQ(onDisk.UserCredits()[1]->code, code);
+        EXPECT_EQ(onDisk.UserCredits()[1]->phone, "03-1111-1111");
+        EXPECT_EQ(onDisk.UserCredits()[1]->fax, "03-8888-8888");
+        EXPECT_EQ(Boxes(), (std::vector<CString>{"前回USER.LSTに保存できなかった次の債権者を保存しました。\n\n甲 本店（電話番号の修正）"}));
+    }
+}
+
 TEST_F(CreditDb, NewCreditIdAvoidsEveryKnownCode) {
     for (int i = 0; i < 3; ++i) db.UserCredits().Add(new CCredit);
     for (int i = 0; i < 10; ++i) db.Credits().Add(new CCredit);
