@@ -60,6 +60,7 @@ void BuildRemittanceList(const std::vector<CCust*>& debtors, const CAccount& off
     const bool all = filter == kAllPayDays;
     auto* revenue = new CSoukinList;
     revenue->name = "売上";
+    revenue->revenue = true;
     revenue->account.CopyFrom(office);
     rows.Add(revenue);
     for (CCust* cust : debtors) {
@@ -136,7 +137,7 @@ std::vector<CTransferPayee> TransferPayeesOf(const CRecList<CSoukinList>& rows) 
     std::vector<CTransferPayee> payees;
     for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
         const CSoukinList* row = rows[r];
-        if (row->name == "売上" || row->items.GetSize() == 0) continue;
+        if (row->revenue || row->items.GetSize() == 0) continue;
         CTransferPayee p;
         p.account = &row->account;
         p.amount = row->amount;

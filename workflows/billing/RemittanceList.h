@@ -22,6 +22,8 @@ public:
     LONGLONG amount = 0;
     CString remark;
     CRecList<CSoukinList> items;  // of a row
+    // The office's own revenue row: told by this mark, never by its name, which a creditor can share.
+    bool revenue = false;
     // Of an item: borrowed from the bulk list.
     CCust* cust = nullptr;
     CSendPlan* entry = nullptr;

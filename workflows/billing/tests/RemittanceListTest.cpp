@@ -99,6 +99,30 @@ TEST_F(RemittanceListTest, GroupedByAccountAndBooked) {
 
 }  // namespace
 
+// A creditor whose name reads 売上, as the office's own revenue row does: booked as remitted with its
+// row, it must be in the transfer file too, whichever pay days the page shows; the revenue row is
+// never a payee, whatever its name.
+TEST_F(RemittanceListTest, ACreditorNamedAsTheRevenueRowIsPaid) {
+    CCust c;
+    c.Name = "山田太郎";
+    c.Demand.extendedBilling = 1;
+    AddClaim(c, 1, "売上", "25日", "1111111", 0);
+    AddClaim(c, 2, "南北信販", "25日", "2222222", 0);
+    Entry(c, 1, 2024, 2, 30000, 0);
+    Entry(c, 2, 2024, 2, 5000, 0);
+    Entry(c, 0, 2024, 2, 20000, 0);
+    CAccount office;
+    office.BankName = "事務所銀行";
+    for (const char* filter : {"すべて", "25日"}) {
+        SCOPED_TRACE(filter);
+        CRecList<CSoukinList> rows;
+        BuildRemittanceList({&c}, office, filter, rows);
+        std::vector<LONGLONG> paid;
+        for (const CTransferPayee& p : TransferPayeesOf(rows)) paid.push_back(p.amount);
+        EXPECT_EQ(paid, (std::vector<LONGLONG>{30000, 5000}));
+    }
+}
+
 TEST_F(RemittanceListTest, RowsShareAnAccountOnlyWhenEveryPartAgrees) {
     struct Case {
         void (*change)(CAccount&);
