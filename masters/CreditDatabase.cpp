@@ -602,6 +602,7 @@ void CCreditDatabase::FinishIndexRebuild(const std::vector<std::pair<int, int>>&
             e->headOfficeId = old->headOfficeId;
         } else {
             e->headOfficeId = headOffice;
+            m_indexRebuilt[code] = {e->mark, e->headOfficeId};
         }
         fresh.Add(e);
     }
@@ -647,6 +648,7 @@ bool CCreditDatabase::ParseIndex(const std::vector<BYTE>& bytes, CCreditIndex& i
 void CCreditDatabase::KeepIndexBase(const CCreditIndex& asInFile) {
     m_indexBase.source = asInFile.sourceTime.GetTime();
     m_indexBase.entries.clear();
+    m_indexRebuilt.clear();
     // The later entry of a code is the one read, as in the lookup.
     for (INT_PTR i = 0; i < asInFile.entries.GetSize(); ++i)
         if (const CMyIndex* e = asInFile.entries[i]) m_indexBase.entries[e->code] = {e->mark, e->headOfficeId};
@@ -687,12 +689,15 @@ void CCreditDatabase::MergeIndex(const CCreditIndex& theirs) {
         const CMyIndex* t = there == theirAt.end() ? nullptr : there->second;
         auto base = m_indexBase.entries.find(o.code);
         if (base == m_indexBase.entries.end()) {
-            // Added here by a rebuild, with the maker's defaults: a decision another PC saved for the
-            // code meanwhile stands.
-            if (t)
-                add(o.code, t->mark, t->headOfficeId);
-            else
-                add(o.code, o.mark, o.headOfficeId);
+            // Added here by a rebuild: what this PC decided since stays, and where the maker's
+            // defaults stand, a decision another PC saved for the code meanwhile.
+            auto built = m_indexRebuilt.find(o.code);
+            if (!t || built == m_indexRebuilt.end()) {
+                add(o.code, t ? t->mark : o.mark, t ? t->headOfficeId : o.headOfficeId);
+                continue;
+            }
+            add(o.code, o.mark != built->second.first ? o.mark : t->mark,
+                o.headOfficeId != built->second.second ? o.headOfficeId : t->headOfficeId);
             continue;
         }
         const bool markHere = o.mark != base->second.first, headHere = o.headOfficeId != base->second.second;

@@ -267,6 +267,9 @@ private:
         std::map<int, std::pair<BYTE, int>> entries;
     };
     CIndexBase m_indexBase;
+    // Entries this PC's rebuild added since the base, as the maker's list gave them: a value changed
+    // from these is this PC's decision, the rest give way to what another PC saved for the code.
+    std::map<int, std::pair<BYTE, int>> m_indexRebuilt;
     // CREDIT.IDX and USER.LST as last read or written here.
     masters::CFileStamp m_indexFile;
     masters::CFileStamp m_userFile;

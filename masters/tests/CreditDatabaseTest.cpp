@@ -2284,6 +2284,34 @@ TEST_F(CreditIndex, DecisionsOfTwoPcsMeetInTheIndex) {
     }
 }
 
+// No CREDIT.IDX yet: both PCs build one from the maker's list. B saves its own first; A then hides
+// a creditor (or gives it a head office) in the index it built and saves: A's decision stands beside
+// B's index, and what B decided meanwhile for another creditor stays too.
+TEST_F(CreditIndex, ADecisionInAnIndexThisPcBuiltMeetsOneAnotherPcSaved) {
+    CreditRow five = Row(500, "東京都", "甲"), six = Row(501, "東京都", "乙");
+    five.headOffice = 3;
+    six.headOffice = 4;
+    WriteCredits({five, six});
+    Targets({"東京都"});
+    CCreditDatabase pcA, pcB;
+    pcA.Load();
+    pcB.Load();
+    ASSERT_NE(pcA.FindIndexEntry(500), nullptr);
+    pcB.FindIndexEntry(501)->mark = 1;
+    ASSERT_TRUE(pcB.SaveIndex());
+    SetFileTime(Data("CREDIT.IDX"), 1700000010);
+    pcA.FindIndexEntry(500)->mark = 1;
+    pcA.FindIndexEntry(500)->headOfficeId = 7;
+    ASSERT_TRUE(pcA.SaveIndex());
+    CCreditDatabase onDisk;
+    ASSERT_TRUE(onDisk.LoadIndex());
+    ASSERT_NE(onDisk.FindIndexEntry(500), nullptr);
+    EXPECT_EQ(onDisk.FindIndexEntry(500)->mark, 1);
+    EXPECT_EQ(onDisk.FindIndexEntry(500)->headOfficeId, 7);
+    EXPECT_EQ(onDisk.FindIndexEntry(501)->mark, 1);
+    EXPECT_EQ(onDisk.FindIndexEntry(501)->headOfficeId, 4);
+}
+
 TEST_F(CreditIndex, SaveAsksWhileAnotherPcWrites) {
     CFile other;
     WriteBytes(Data("CREDIT.IDX"), AsString(Bytes().u8(1).i32(0).i32(0).b));
