@@ -145,7 +145,7 @@ private:
     // Joins what other PCs saved of the index since this PC read it (theirs) with this PC's own
     // decisions since, field by field: a field this PC changed keeps this PC's value.
     void MergeIndex(const CCreditIndex& theirs);
-    // The record of CREDIT.LST under a code (the loaded part, else the file); false when none.
+    // The record of CREDIT.LST under a code as the file holds it; false when none.
     bool FindMakerRecord(int code, CCredit& into);
     // The codes of every record of CREDIT.LST (the index when it is current, else the file).
     void CollectMakerCodes(std::set<int>& codes);

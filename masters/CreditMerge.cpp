@@ -505,13 +505,8 @@ bool CCreditDatabase::FollowMovedCodes(CCust& cust) {
 
 bool CCreditDatabase::FindMakerRecord(int code, CCredit& into) {
     if (code <= 0 || !IsMakerCode(code)) return false;
-    for (INT_PTR i = 0; i < m_credits.GetSize(); ++i) {
-        if (m_credits[i]->code == code) {
-            into.CopyFrom(*m_credits[i]);
-            return true;
-        }
-    }
-    // A prefecture not loaded here: the maker's list itself.
+    // The file, not the records in memory: 修正… writes the clerk's values into the maker's record
+    // it shows before it copies it into USER.LST.
     CFile file;
     CFileException e;
     if (!file.Open(CreditPath(), CFile::modeRead | CFile::shareDenyNone, &e)) return false;

@@ -1977,16 +1977,21 @@ TEST_F(TwoPcs, OneCreditorAddedOnBothPcsUnderOneCodeKeepsWhatEachTyped) {
         ASSERT_TRUE(pcB.LoadUserCredits());
         auto add = [&](CCreditDatabase& pc, const Edit& edit) {
             auto* rec = new CCredit;
-            rec->code = c.fromMaker ? maker.code : pc.NewCreditId();
-            rec->shortName = maker.shortName.c_str();
-            rec->branchName = maker.branch.c_str();
-            rec->officialName = maker.official.c_str();
-            rec->address1 = maker.address1.c_str();
             if (c.fromMaker) {
-                rec->phone = maker.phone.c_str();
-                rec->fax = maker.fax.c_str();
+                // As 修正… does: the maker's record on screen takes the clerk's values, and a copy of
+                // it goes into USER.LST.
+                pc.LoadAllCredits();
+                CCredit& shown = *pc.Credits()[0];
+                edit(shown);
+                rec->CopyFrom(shown);
+            } else {
+                rec->code = pc.NewCreditId();
+                rec->shortName = maker.shortName.c_str();
+                rec->branchName = maker.branch.c_str();
+                rec->officialName = maker.official.c_str();
+                rec->address1 = maker.address1.c_str();
+                edit(*rec);
             }
-            edit(*rec);
             pc.UserCredits().Add(rec);
             return rec->code;
         };
