@@ -171,7 +171,9 @@ TEST_F(Honten, RemapMovesTheMakersCreditorsInTheIndexToo) {
         CHontenDatabase honten;
         CCreditDatabase credits;
         honten.EnsureLoaded();
-        if (readBefore) ASSERT_TRUE(credits.LoadIndex());
+        if (readBefore) {
+            ASSERT_TRUE(credits.LoadIndex());
+        }
         {
             CCreditDatabase otherPc;
             ASSERT_TRUE(otherPc.LoadIndex());
