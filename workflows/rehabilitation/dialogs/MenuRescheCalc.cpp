@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/EraDate.h"
+#include "controls/InputEdits.h"
 #include "common/Prefecture.h"
 #include "gui/WinApp.h"
 #include "core/Time.h"
@@ -107,6 +108,18 @@ void CMenuRescheCalc::SaveToCase() {
     }
     UpdateMinimumRepayment(m_pCust->Reschedule, OptionWords().extFlags);
     m_pCust->SetModified();
+}
+
+bool CMenuRescheCalc::CanLeave() {
+    CWnd* edit = m_hWnd ? GetDlgItem(IDC_PETITION_DATE) : nullptr;
+    if (!edit) return true;
+    CString text = edit->GetWindowText();
+    text.Trim();
+    CDate date;
+    // "12" alone reads as a date without a year, which would store no petition date at all.
+    if (text.IsEmpty() || (ParseDateToCDate(text, date, false) && IsPetitionYear(date.GetYear()))) return true;
+    RefuseTypedNumber(edit, "日付の指定が不正です");
+    return false;
 }
 
 void CMenuRescheCalc::FillGrid() {
