@@ -378,8 +378,9 @@ std::string PlainNumber(const CString& text) {
 
 // What a clerk may type into any box: letters, a letter among digits, a number no field holds,
 // full-width digits, spaces around a number, a sign, a fraction, a misplaced comma, nothing, a day
-// no month has and a number of four figures.
-const char* const kTypedTexts[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-5", "12.5", "1,00", "", "32", "1000"};
+// no month has (alone and in a date) and a number of four figures.
+const char* const kTypedTexts[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-5", "12.5", "1,00", "", "32",
+                                   "1000", "令和8年2月30日"};
 
 // Boxes being mended beside this walk, each with why it may stay for now: the box ("w1-t0 box 1234") and,
 // where only some texts are taken wrongly, the text typed.
@@ -402,6 +403,25 @@ const std::vector<CKnownTyping> kKnownTyping = {
      "the list mark shows only while the menu's check box 1148 is ticked, which has the last word on leaving"},
     {"w3-t3 box 1527", "", "an emptied petition date is unset, and an unset one opens as today's"},
 };
+// The date readers roll a day no month has into the next month (2月30日 is read as 3月2日): every box
+// a date reader reads takes it.
+const char* const kDateBoxes[] = {"w0-t0 box 1186", "w0-t3 box 1115", "w3-t0 box 1131", "w3-t0 box 1132", "w3-t0 box 1133",
+                                  "w3-t0 box 1134", "w3-t0 box 1135", "w3-t0 box 1136", "w3-t0 box 1205", "w3-t0 box 1206",
+                                  "w3-t0 box 1207", "w3-t0 box 1208", "w3-t0 box 1256", "w3-t0 box 1420", "w3-t0 box 1527",
+                                  "w3-t3 box 1527"};
+const CKnownTyping* FindKnownTyping(const std::string& fault) {
+    static const std::vector<CKnownTyping> known = [] {
+        std::vector<CKnownTyping> out = kKnownTyping;
+        for (const char* box : kDateBoxes)
+            out.push_back({box, "令和8年2月30日", "mended beside this walk: the date readers roll a day no month has into the next month"});
+        return out;
+    }();
+    for (const CKnownTyping& k : known)
+        if (fault.rfind(std::string(k.box) + " ", 0) == 0 &&
+            (!k.typed || fault.find(" [" + CodePage::ToUtf8(k.typed) + "] ") != std::string::npos))
+            return &k;
+    return nullptr;
+}
 
 // One workflow of the case window per test, so that ctest spreads the walk over the cores.
 class PageTyping : public PageWalk, public ::testing::WithParamInterface<int> {};
@@ -543,12 +563,7 @@ TEST_P(PageTyping, EveryBoxOfTheWorkflowRefusesOrStoresWhatIsTyped) {
     std::string table, knownTable;
     std::vector<std::string> unknown;
     for (const std::string& f : faults) {
-        const CKnownTyping* known = nullptr;
-        for (const CKnownTyping& k : kKnownTyping)
-            if (f.rfind(std::string(k.box) + " ", 0) == 0 &&
-                (!k.typed || f.find(" [" + CodePage::ToUtf8(k.typed) + "] ") != std::string::npos))
-                known = &k;
-        if (known) {
+        if (const CKnownTyping* known = FindKnownTyping(f)) {
             knownTable += f + " (" + known->reason + ")\n";
         } else {
             table += f + "\n";
