@@ -115,9 +115,11 @@ bool CMenuRescheCalc::CanLeave() {
     if (!edit) return true;
     CString text = edit->GetWindowText();
     text.Trim();
+    // The date as the case holds it leaves as it came, whatever its year.
+    if (text.IsEmpty() || (m_pCust && text == FormatDate(m_pCust->Reschedule.Moushitate))) return true;
     CDate date;
     // "12" alone reads as a date without a year, which would store no petition date at all.
-    if (text.IsEmpty() || (ParseDateToCDate(text, date, false) && IsPetitionYear(date.GetYear()))) return true;
+    if (ParseDateToCDate(text, date, false) && IsPetitionYear(date.GetYear())) return true;
     RefuseTypedNumber(edit, "日付の指定が不正です");
     return false;
 }
