@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/EraDate.h"
-#include "controls/InputEdits.h"
 #include "common/Prefecture.h"
+#include "controls/InputEdits.h"
 #include "gui/WinApp.h"
 #include "core/Time.h"
 #include "masters/Masters.h"

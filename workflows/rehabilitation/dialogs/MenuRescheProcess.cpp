@@ -2,7 +2,6 @@
 
 #include "common/EraDate.h"
 #include "controls/DateChoice.h"
-#include "controls/InputEdits.h"
 #include "core/Time.h"
 #include "gui/MessageBox.h"
 #include "model/Cust.h"
@@ -113,7 +112,9 @@ bool CMenuRescheProcess::CanLeave() {
         CWnd* edit = GetDlgItem(s.dateId);
         const CString message = edit ? StepDateRefusal(s, edit->GetWindowText()) : CString();
         if (message.IsEmpty()) continue;
-        RefuseTypedNumber(edit, message);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        edit->SetFocus();
+        if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
         return false;
     }
     return true;
