@@ -504,7 +504,10 @@ TEST_P(PageTyping, EveryBoxOfTheWorkflowRefusesOrStoresWhatIsTyped) {
                             e->SendMessage(WM_KILLFOCUS);
                             e->NotifyCommand(combo ? CBN_KILLFOCUS : EN_KILLFOCUS);
                             const auto* numEdit = dynamic_cast<CNumEdit*>(e);
-                            const bool kindRefuses = numEdit && !numEdit->Kind().Fits(typed);
+                            // An emptied field may stand for "none" where its kind has no 0 (a day).
+                            CString trimmed = typed;
+                            trimmed.Trim();
+                            const bool kindRefuses = numEdit && !trimmed.IsEmpty() && !numEdit->Kind().Fits(typed);
                             // Left as a clerk leaves it: the page is asked, and stays when it refuses.
                             leave();
                             const size_t told = Ui().MessageBoxes().size() - before;
