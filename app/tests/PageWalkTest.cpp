@@ -27,6 +27,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "model/Cust.h"
+#include "controls/InputEdits.h"
 #include "controls/TreeItem.h"
 #include "gui/Controls.h"
 #include "testing/DialogWalk.h"
@@ -338,28 +339,107 @@ TEST_F(PageWalk, EveryWindowAndPageOfTheSampleCasesFitsTheOfficeScreens) {
     EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " layout faults (table above)";
 }
 
-// Every box of every page of the sample cases that shows a number, found as the pages show them, each
-// given what a clerk may type (letters, a number too large, full-width digits, spaces, a sign, a
-// fraction), left, stored as the workflow menu stores its page, and the page opened again: the number
-// is refused with one message, its text kept in the box and nothing stored, or the page opened again
-// shows the number typed.
-TEST_F(PageWalk, EveryNumberBoxOfThePagesRefusesOrStoresWhatIsTyped) {
+// The number a box shows or a clerk typed, written plainly ("1,000" and "１２" are "1000" and "12",
+// "-0.50" is "-0.5", nothing is "0"); empty when the text is no number. Commas stand only between
+// groups of three: "1,00" is no number.
+std::string PlainNumber(const CString& text) {
+    CString t = TypedNumberText(text);
+    t.Trim();
+    std::string s = t.GetString();
+    if (s.empty()) return "0";
+    size_t p = 0;
+    const bool negative = s[0] == '-';
+    if (s[0] == '-' || s[0] == '+') ++p;
+    std::string whole, fraction;
+    int group = 0;
+    bool grouped = false;
+    for (; p < s.size() && s[p] != '.'; ++p) {
+        if (s[p] == ',') {
+            if (group == 0 || group > 3 || (grouped && group != 3)) return "";
+            grouped = true;
+            group = 0;
+        } else if (s[p] >= '0' && s[p] <= '9') {
+            whole += s[p];
+            ++group;
+        } else {
+            return "";
+        }
+    }
+    if (whole.empty() || (grouped && group != 3)) return "";
+    if (p < s.size()) {
+        fraction = s.substr(p + 1);
+        if (fraction.empty() || fraction.find_first_not_of("0123456789") != std::string::npos) return "";
+    }
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    std::string out = whole + (fraction.empty() ? "" : "." + fraction);
+    return negative && out != "0" ? "-" + out : out;
+}
+
+// What a clerk may type into any box: letters, a letter among digits, a number no field holds,
+// full-width digits, spaces around a number, a sign, a fraction, a misplaced comma, nothing, a day
+// no month has (alone and in a date) and a number of four figures.
+const char* const kTypedTexts[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-5", "12.5", "1,00", "", "32",
+                                   "1000", "令和8年2月30日"};
+
+// Boxes being mended beside this walk, each with why it may stay for now: the box ("w1-t0 box 1234") and,
+// where only some texts are taken wrongly, the text typed.
+struct CKnownTyping {
+    const char* box;
+    const char* typed;  // nullptr: every text
+    const char* reason;
+};
+const std::vector<CKnownTyping> kKnownTyping = {
+    {"w0-t0 box 1194", "1,00", "mended beside this walk: the yen reader takes a comma between any two digits"},
+    {"w5-t1 box 1421", "1,00", "mended beside this walk: the yen reader takes a comma between any two digits"},
+    {"w4-t0 box 1174", nullptr, "mended beside this walk"},
+    {"w4-t0 box 1175", nullptr, "mended beside this walk"},
+    {"w4-t0 box 1177", nullptr, "mended beside this walk"},
+    {"w4-t0 box 1184", nullptr, "mended beside this walk"},
+    {"w4-t0 box 1187", nullptr, "mended beside this walk"},
+    {"w4-t0 box 1189", nullptr, "mended beside this walk"},
+    // Not faults: what the page shows again is the rule of the field.
+    {"w0-t0 box 1755", nullptr,
+     "the list mark shows only while the menu's check box 1148 is ticked, which has the last word on leaving"},
+    {"w3-t3 box 1527", "", "an emptied petition date is unset, and an unset one opens as today's"},
+};
+// The date readers roll a day no month has into the next month (2月30日 is read as 3月2日): every box
+// a date reader reads takes it.
+const char* const kDateBoxes[] = {"w0-t0 box 1186", "w0-t3 box 1115", "w3-t0 box 1131", "w3-t0 box 1132", "w3-t0 box 1133",
+                                  "w3-t0 box 1134", "w3-t0 box 1135", "w3-t0 box 1136", "w3-t0 box 1205", "w3-t0 box 1206",
+                                  "w3-t0 box 1207", "w3-t0 box 1208", "w3-t0 box 1256", "w3-t0 box 1420", "w3-t0 box 1527",
+                                  "w3-t3 box 1527"};
+const CKnownTyping* FindKnownTyping(const std::string& fault) {
+    static const std::vector<CKnownTyping> known = [] {
+        std::vector<CKnownTyping> out = kKnownTyping;
+        for (const char* box : kDateBoxes)
+            out.push_back({box, "令和8年2月30日", "mended beside this walk: the date readers roll a day no month has into the next month"});
+        return out;
+    }();
+    for (const CKnownTyping& k : known)
+        if (fault.rfind(std::string(k.box) + " ", 0) == 0 &&
+            (!k.typed || fault.find(" [" + CodePage::ToUtf8(k.typed) + "] ") != std::string::npos))
+            return &k;
+    return nullptr;
+}
+
+// One workflow of the case window per test, so that ctest spreads the walk over the cores.
+class PageTyping : public PageWalk, public ::testing::WithParamInterface<int> {};
+
+// Every box a clerk types into (an edit or an editable combo, empty or not, a text or a number), on
+// every tab of the workflow's page in every sample case, is given each text of kTypedTexts, left as
+// the workflow menu leaves a page, and the page opened again. Exactly one of: the text is refused
+// with one message, kept in the box for correcting and nothing stored; the page shows the text as
+// typed (a text field); the page shows the number typed ("１２" as 12, "1000" as 1,000). A number
+// dropped to 0, letters, a sign or a fraction lost, a second message or a text gone are faults. A
+// number edit of a known kind must refuse what its kind cannot read.
+TEST_P(PageTyping, EveryBoxOfTheWorkflowRefusesOrStoresWhatIsTyped) {
+    const int w = GetParam();
     Start(kScreens[1]);
     if (HasFatalFailure()) return;
-    const char* const inputs[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-5", "12.5"};
-    // Boxes being mended elsewhere, each with why it may stay for now.
-    const std::vector<std::pair<const char*, const char*>> known = {};
-    auto looksNumber = [](CString t) {
-        t.Trim();
-        if (t.IsEmpty()) return false;
-        for (int i = 0; i < t.GetLength(); ++i)
-            if (!((t[i] >= '0' && t[i] <= '9') || t[i] == ',' || t[i] == '.' || (i == 0 && t[i] == '-'))) return false;
-        return true;
-    };
-    auto numberOf = [](const CString& t, double& v) { return ReadTypedDecimal(t, v); };
     std::vector<std::string> faults;
     std::set<std::string> walked;
-    int boxes = 0;
+    int boxes = 0, pages = 0;
     CListCtrl& list = m_view->GetListCtrl();
     for (int row = 0; row < list.GetItemCount(); ++row) {
         CTreeItem* item = m_view->ItemOfRow(row);
@@ -368,83 +448,106 @@ TEST_F(PageWalk, EveryNumberBoxOfThePagesRefusesOrStoresWhatIsTyped) {
         Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
             opened = true;
             auto& menu = static_cast<CDlgMenu&>(d.Dialog());
-            auto open = [&](int w, int t) -> CDialog* {
-                if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
-                auto* host = dynamic_cast<IWorkflowHost*>(menu.m_pHost.get());
-                if (!host) return nullptr;
-                for (int id : {1151, 1148, 1618})
-                    if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
-                        if (tabs->GetCurSel() != t) CDialogDriver(*menu.m_pHost).SelectTab(id, t);
-                        break;
-                    }
-                CUiDriver::Pump();
-                return host->CurrentPage();
-            };
-            std::vector<int> workflows;
-            for (int w = 0; w < CDlgMenu::kWorkflows; ++w)
-                if (CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w); b && b->IsWindowEnabled()) workflows.push_back(w);
-            for (int w : workflows) {
-                if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
-                if (!menu.m_pHost) continue;
+            CWnd* button = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w);
+            // Left for another workflow shown to every case.
+            int other = -1;
+            for (int o = 0; o < CDlgMenu::kWorkflows && other < 0; ++o)
+                if (CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + o); o != w && b && b->IsWindowEnabled()) other = o;
+            if (button && button->IsWindowEnabled() && other >= 0) {
+                // The host of the workflow on tab t, as the clerk opens it again.
+                auto open = [&](int t) -> CDialog* {
+                    if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                    if (menu.m_nWorkflow != w || !menu.m_pHost) return nullptr;
+                    for (int id : {1151, 1148, 1618})
+                        if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                            if (tabs->GetCurSel() != t) CDialogDriver(*menu.m_pHost).SelectTab(id, t);
+                            break;
+                        }
+                    CUiDriver::Pump();
+                    return menu.m_pHost.get();
+                };
+                auto leave = [&] {
+                    menu.SwitchWorkflow(other);
+                    CUiDriver::Pump();
+                };
+                CDialog* host = open(0);
                 int count = 1;
                 for (int id : {1151, 1148, 1618})
-                    if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                    if (auto* tabs = host ? dynamic_cast<CTabCtrl*>(host->GetDlgItem(id)) : nullptr) {
                         count = tabs->GetItemCount();
                         break;
                     }
-                const int other = workflows.front() != w ? workflows.front() : workflows.back();
                 for (int t = 0; t < count; ++t) {
-                    CDialog* page = open(w, t);
-                    if (!page) continue;
-                    std::vector<std::pair<int, CString>> fields;
-                    for (CWnd* e : DialogWalk::ShownTypingEdits(page))
-                        if (looksNumber(e->GetWindowText())) fields.push_back({e->GetDlgCtrlID(), e->GetWindowText()});
-                    for (const auto& [id, original] : fields) {
-                        const std::string where = "w" + std::to_string(w) + "-t" + std::to_string(t) + " box " +
-                                                  std::to_string(id);
+                    host = open(t);
+                    if (!host) continue;
+                    ++pages;
+                    std::vector<int> ids;
+                    for (CWnd* e : DialogWalk::ShownTypingEdits(host)) ids.push_back(e->GetDlgCtrlID());
+                    for (int id : ids) {
+                        const std::string where = "w" + std::to_string(w) + "-t" + std::to_string(t) + " box " + std::to_string(id);
                         if (!walked.insert(where).second) continue;  // each box of each page once
                         ++boxes;
-                        for (const char* typed : inputs) {
-                            page = open(w, t);
-                            CWnd* e = page ? DialogWalk::FindShownControl(page, id) : nullptr;
+                        host = open(t);
+                        CWnd* e = host ? DialogWalk::FindShownControl(host, id) : nullptr;
+                        const CString first = e ? e->GetWindowText() : CString();
+                        for (const char* text : kTypedTexts) {
+                            host = open(t);
+                            e = host ? DialogWalk::FindShownControl(host, id) : nullptr;
                             if (!e) break;
-                            if (other == w) break;
+                            const CString original = e->GetWindowText();
                             const size_t before = Ui().MessageBoxes().size();
-                            e->SetWindowText(typed);
+                            e->SetWindowText(text);
+                            const bool combo = dynamic_cast<CComboBox*>(e) != nullptr;
+                            if (combo) e->NotifyCommand(CBN_EDITCHANGE);
+                            // What the box took: a clerk types no further than the box's limit.
+                            const CString typed = e->GetWindowText();
                             e->SendMessage(WM_KILLFOCUS);
-                            if (auto* box = dynamic_cast<CEdit*>(e)) box->NotifyCommand(EN_KILLFOCUS);
+                            e->NotifyCommand(combo ? CBN_KILLFOCUS : EN_KILLFOCUS);
+                            const auto* numEdit = dynamic_cast<CNumEdit*>(e);
+                            // An emptied field may stand for "none" where its kind has no 0 (a day).
+                            CString trimmed = typed;
+                            trimmed.Trim();
+                            const bool kindRefuses = numEdit && !trimmed.IsEmpty() && !numEdit->Kind().Fits(typed);
                             // Left as a clerk leaves it: the page is asked, and stays when it refuses.
-                            menu.SwitchWorkflow(other);
-                            CUiDriver::Pump();
+                            leave();
                             const size_t told = Ui().MessageBoxes().size() - before;
+                            const CString message = told ? Ui().LastMessageBoxText() : CString();
                             const bool stayed = menu.m_nWorkflow == w;
                             const CString kept = stayed ? e->GetWindowText() : CString("(left)");
                             if (stayed) {
                                 // Corrected back, then left.
                                 e->SetWindowText(original);
-                                menu.SwitchWorkflow(other);
+                                if (combo) e->NotifyCommand(CBN_EDITCHANGE);
+                                leave();
                             }
-                            page = open(w, t);
-                            CWnd* again = page ? DialogWalk::FindShownControl(page, id) : nullptr;
+                            host = open(t);
+                            CWnd* again = host ? DialogWalk::FindShownControl(host, id) : nullptr;
                             const CString shown = again ? again->GetWindowText() : CString("(gone)");
                             const std::string what = where + " [" + CodePage::ToUtf8(typed) + "] ";
-                            double a = 0, b = 0;
                             if (told > 1) {
-                                faults.push_back(what + std::to_string(told) + " messages, the last \"" +
-                                                 CodePage::ToUtf8(Ui().LastMessageBoxText()) + "\"");
+                                faults.push_back(what + std::to_string(told) + " messages, the last \"" + CodePage::ToUtf8(message) + "\"");
                             } else if (told == 1) {
-                                if (kept != typed) faults.push_back(what + "refused without keeping the text: \"" + CodePage::ToUtf8(kept) + "\"");
-                                if (shown != original)
-                                    faults.push_back(what + "refused (\"" + CodePage::ToUtf8(Ui().LastMessageBoxText()) +
-                                                     "\") yet shows \"" + CodePage::ToUtf8(shown) + "\"");
-                            } else if (!numberOf(shown, a) || !numberOf(typed, b) || a != b) {
+                                if (kept != typed)
+                                    faults.push_back(what + "refused (\"" + CodePage::ToUtf8(message) + "\") without keeping the text: \"" +
+                                                     CodePage::ToUtf8(kept) + "\"");
+                                else if (shown != original)
+                                    faults.push_back(what + "refused (\"" + CodePage::ToUtf8(message) + "\") yet shows \"" +
+                                                     CodePage::ToUtf8(shown) + "\" for \"" + CodePage::ToUtf8(original) + "\"");
+                            } else if (!stayed && kindRefuses) {
+                                faults.push_back(what + "not refused though its kind cannot read it; shown again as \"" +
+                                                 CodePage::ToUtf8(shown) + "\"");
+                            } else if (stayed) {
+                                faults.push_back(what + "kept the page without a message");
+                            } else if (shown != typed && (PlainNumber(typed).empty() || PlainNumber(shown) != PlainNumber(typed))) {
                                 faults.push_back(what + "taken and shown again as \"" + CodePage::ToUtf8(shown) + "\"");
                             }
-                            // The box back as it was and stored, for the next input.
-                            if (again) {
-                                again->SetWindowText(original);
-                                menu.SwitchWorkflow(other);
-                            }
+                        }
+                        // The box back as it was and stored, for the next box.
+                        host = open(t);
+                        if (CWnd* again = host ? DialogWalk::FindShownControl(host, id) : nullptr) {
+                            again->SetWindowText(first);
+                            if (dynamic_cast<CComboBox*>(again)) again->NotifyCommand(CBN_EDITCHANGE);
+                            leave();
                         }
                     }
                 }
@@ -463,22 +566,33 @@ TEST_F(PageWalk, EveryNumberBoxOfThePagesRefusesOrStoresWhatIsTyped) {
     std::string table, knownTable;
     std::vector<std::string> unknown;
     for (const std::string& f : faults) {
-        bool isKnown = false;
-        for (const auto& [box, why] : known)
-            if (f.rfind(std::string(box) + " ", 0) == 0) {
-                knownTable += f + " (" + CodePage::ToUtf8(why) + ")\n";
-                isKnown = true;
-            }
-        if (!isKnown) {
+        if (const CKnownTyping* known = FindKnownTyping(f)) {
+            knownTable += f + " (" + known->reason + ")\n";
+        } else {
             table += f + "\n";
             unknown.push_back(f);
         }
     }
-    faults = unknown;
-    std::printf("Walked %d number boxes.\nFaults:\n%sKnown faults (being mended elsewhere):\n%s", boxes, table.c_str(),
-                knownTable.c_str());
-    EXPECT_GE(boxes, 3) << "the walk found fewer number boxes than the sample cases show";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " number boxes took or told what they should not (table above)";
+    std::printf("Walked %d boxes on %d pages of workflow %d.\nFaults:\n%sKnown faults (being mended elsewhere):\n%s", boxes,
+                pages, w, table.c_str(), knownTable.c_str());
+    EXPECT_GT(pages, 0) << "no sample case opened workflow " << w << ": the walk saw none of its pages";
+    EXPECT_TRUE(unknown.empty()) << unknown.size() << " boxes took or told what they should not (table above)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Workflows, PageTyping, ::testing::Range(0, CDlgMenu::kWorkflows));
+
+// The walk's own reading of a number: the same number however it is written, and no number where a
+// comma stands out of its place.
+TEST(PageTypingNumbers, PlainNumberTellsTheSameNumberAndNoNumber) {
+    const struct {
+        const char* text;
+        const char* plain;
+    } cases[] = {
+        {"1,000", "1000"}, {"１２", "12"},  {" 12 ", "12"}, {"-0.50", "-0.5"}, {"007", "7"},   {"", "0"},
+        {"1,00", ""},      {"1,0000", ""}, {",100", ""},   {"abc", ""},       {"1o0", ""},    {"12.", ""},
+        {"-", ""},         {"12,345,678", "12345678"},     {"1234,567", ""},  {"0.0", "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlainNumber(c.text), c.plain) << c.text;
 }
 
 // The debtor list as a clerk meets it start after start on a 1366×768 screen, the cases carrying

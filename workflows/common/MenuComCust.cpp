@@ -1,8 +1,10 @@
 #include "workflows/common/MenuComCust.h"
 
+#include "common/EraDate.h"
 #include "common/TextConvert.h"
 #include "common/TypedNumber.h"
 #include "controls/AccountDlg.h"
+#include "controls/InputEdits.h"
 #include "model/Cust.h"
 #include "workflows/common/FormLayout.h"
 #include "workflows/common/MenuCommon.h"
@@ -255,7 +257,48 @@ void CMenuComCust::SaveToCase() {
     if (m_hWnd) UpdateData(FALSE);
 }
 
-bool CMenuComCust::CanLeave() { return !m_hWnd || CheckTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen); }
+namespace {
+
+// Puts the focus back on a refused field with its text selected, for correcting.
+void BackToField(CWnd* edit) {
+    edit->SetFocus();
+    if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
+}
+
+}  // namespace
+
+bool CMenuComCust::CanLeave() {
+    if (!m_hWnd) return true;
+    if (!CheckTypedNumber(GetDlgItem(IDC_BALANCE), kTypedYen)) return false;
+    // The acceptance date is stored as typed and read on the next opening: a text that reads as no
+    // whole date would show empty there.
+    if (CWnd* edit = GetDlgItem(IDC_ACCEPT)) {
+        CString text = edit->GetWindowText();
+        text.Trim();
+        CDate date(0, 0, 0);
+        if (!text.IsEmpty() && !(ParseDateToCDate(text, date, false) && !FormatDate(date).IsEmpty())) {
+            RefuseTypedNumber(edit, "日付の指定が不正です");
+            return false;
+        }
+    }
+    // A changed registration date must read (emptied, it would keep the stored one silently); the
+    // reader tells why it cannot.
+    if (CWnd* edit = GetDlgItem(IDC_REGISTERED)) {
+        CString text = edit->GetWindowText();
+        if (text != m_fields.registeredLoaded) {
+            text.Trim();
+            if (text.IsEmpty()) {
+                RefuseTypedNumber(edit, "日付の指定が不正です");
+                return false;
+            }
+            if (ParseDateTimeChecked(text) == kInvalidMoment) {
+                BackToField(edit);
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 void CMenuComCust::EnableByCompany() {
     const bool company = IsDlgButtonChecked(IDC_COMPANY) != 0;

@@ -1,6 +1,7 @@
 #include "workflows/common/MenuComDoc.h"
 
 #include "common/EraDate.h"
+#include "controls/InputEdits.h"
 #include "controls/Prompts.h"
 #include "core/MessageBox.h"
 #include "model/AppServices.h"
@@ -228,19 +229,36 @@ BOOL CMenuComDoc::OnInitDialog() {
     return CDocumentPage::OnInitDialog();
 }
 
+namespace {
+
+const char kDeadlineUnreadable[] = "債権調査書等の提出期限の日付が読めません。以前の期限のままにします";
+
+// Whether the deadline typed can be stored: empty (no deadline), as loaded, or a date that reads.
+bool DeadlineReads(const CString& typed, const CString& loaded) {
+    return typed.IsEmpty() || typed == loaded || ParseDateTimeQuiet(typed) > 0;
+}
+
+}  // namespace
+
+bool CMenuComDoc::CanLeave() {
+    CWnd* edit = m_hWnd ? GetDlgItem(IDC_DEADLINE) : nullptr;
+    if (!edit || DeadlineReads(edit->GetWindowText(), m_deadlineLoaded)) return true;
+    RefuseTypedNumber(edit, kDeadlineUnreadable);
+    return false;
+}
+
 void CMenuComDoc::SaveToCase() {
     if (!m_pCust) return;
     if (m_hWnd) UpdateData(TRUE);
     m_pCust->caseLog = m_memo;
-    // A deadline that cannot be read is reported and the stored one kept.
+    // A deadline that cannot be read is reported and the stored one kept (a way out that does not
+    // ask CanLeave first).
     if (m_deadline.IsEmpty()) {
         m_pCust->investigationDeadline = CTime(0);
+    } else if (!DeadlineReads(m_deadline, m_deadlineLoaded)) {
+        AfxMessageBox(kDeadlineUnreadable);
     } else if (m_deadline != m_deadlineLoaded) {
-        const __time64_t t = ParseDateTimeQuiet(m_deadline);
-        if (t > 0)
-            m_pCust->investigationDeadline = CTime(t);
-        else
-            AfxMessageBox("債権調査書等の提出期限の日付が読めません。以前の期限のままにします");
+        m_pCust->investigationDeadline = CTime(ParseDateTimeQuiet(m_deadline));
     }
     m_pCust->SetModified();
 }

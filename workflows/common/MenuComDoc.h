@@ -40,6 +40,9 @@ public:
     explicit CMenuComDoc(CMenuCommon* host);
     void SaveToCase();
     void StoreBeforeLeaving() override { SaveToCase(); }
+    // A changed deadline no date reader reads is refused where it was typed: the message, the text
+    // kept and selected, and the page stays.
+    bool CanLeave() override;
 
     CString m_deadline, m_progress;
     // The deadline as loaded: an unchanged text keeps the stored moment.

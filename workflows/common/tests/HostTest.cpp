@@ -224,6 +224,43 @@ TEST_F(DebtorPage, EachTypedFieldReachesItsCaseField) {
     EXPECT_EQ(cust.version, CCust::kVersion);
 }
 
+// The acceptance and registration dates as the page is left for another tab: a text the next
+// opening could not show as a date is refused where typed with one message, kept for correcting,
+// and the case keeps what it held.
+TEST_F(DebtorPage, ADateThatCannotBeReadIsRefusedOnThePage) {
+    using P = CMenuComCust;
+    const struct {
+        int id;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {P::IDC_ACCEPT, "abc", "日付の指定が不正です"},
+        {P::IDC_ACCEPT, "12.5", "日付の指定が不正です"},
+        {P::IDC_ACCEPT, "１２", "日付の指定が不正です"},
+        {P::IDC_REGISTERED, "abc", "日付の指定が不正です"},
+        {P::IDC_REGISTERED, "", "日付の指定が不正です"},
+        {P::IDC_REGISTERED, "32", "Windowsで扱える年は1970～2037年です"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
+        CCust cust, before;
+        FillDebtor(cust);
+        FillDebtor(before);
+        Ui().Reset();
+        CMenuComCust& page = Open(cust);
+        CDialogDriver(page).SetText(c.id, c.typed);
+        CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 1);
+        EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString(c.message));
+        EXPECT_EQ(host->CurrentTab(), 0);
+        EXPECT_EQ(CDialogDriver(*host->CurrentPage()).Text(c.id), CString(c.typed));
+        EXPECT_EQ(cust.Juninbi, before.Juninbi);
+        EXPECT_EQ(cust.Created.GetTime(), before.Created.GetTime());
+        host->DestroyWindow();
+        host.reset();
+    }
+}
+
 // Leaving the mail field shows the address as it will be sent; the telephone keeps its rule.
 TEST_F(DebtorPage, LeavingTheMailFieldGivesTheAddressInAscii) {
     CCust cust;

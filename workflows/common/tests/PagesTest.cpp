@@ -312,11 +312,19 @@ TEST_F(Pages, TypedMemoDeadlineAndMonthsReachTheCase) {
     CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 2);
     EXPECT_EQ(cust.caseLog, "メモ");
     EXPECT_EQ(cust.investigationDeadline.GetTime(), ParseDateTimeQuiet("2024/9/30"));
-    // A deadline that cannot be read is reported and the stored one kept.
+    // A deadline that cannot be read is refused on its page: one message, the text kept for
+    // correcting, the stored one kept.
     CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 3);
     CDialogDriver(*host->CurrentPage()).SetText(CMenuComDoc::IDC_DEADLINE, "いつか");
     CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 4);
+    EXPECT_EQ(host->CurrentTab(), 3);
+    EXPECT_EQ(CDialogDriver(*host->CurrentPage()).Text(CMenuComDoc::IDC_DEADLINE), "いつか");
     EXPECT_EQ(cust.investigationDeadline.GetTime(), ParseDateTimeQuiet("2024/9/30"));
+    EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
+    EXPECT_EQ(CUiDriver::Instance().LastMessageBoxText(), "債権調査書等の提出期限の日付が読めません。以前の期限のままにします");
+    CDialogDriver(*host->CurrentPage()).SetText(CMenuComDoc::IDC_DEADLINE, "2024/10/31");
+    CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 4);
+    EXPECT_EQ(cust.investigationDeadline.GetTime(), ParseDateTimeQuiet("2024/10/31"));
     EXPECT_EQ(CUiDriver::Instance().MessageBoxes().size(), 1u);
     CDialogDriver(*host->CurrentPage()).SetText(CDocumentPage::IDC_MEMO, "法テラスのメモ");
     CDialogDriver(*host).SelectTab(CMenuCommon::IDC_TAB, 0);

@@ -4,6 +4,7 @@
 
 #include "common/EraDate.h"
 #include "common/Prefecture.h"
+#include "controls/InputEdits.h"
 #include "gui/WinApp.h"
 #include "core/Time.h"
 #include "masters/Masters.h"
@@ -107,6 +108,20 @@ void CMenuRescheCalc::SaveToCase() {
     }
     UpdateMinimumRepayment(m_pCust->Reschedule, OptionWords().extFlags);
     m_pCust->SetModified();
+}
+
+bool CMenuRescheCalc::CanLeave() {
+    CWnd* edit = m_hWnd ? GetDlgItem(IDC_PETITION_DATE) : nullptr;
+    if (!edit) return true;
+    CString text = edit->GetWindowText();
+    text.Trim();
+    // The date as the case holds it leaves as it came, whatever its year.
+    if (text.IsEmpty() || (m_pCust && text == FormatDate(m_pCust->Reschedule.Moushitate))) return true;
+    CDate date;
+    // "12" alone reads as a date without a year, which would store no petition date at all.
+    if (ParseDateToCDate(text, date, false) && IsPetitionYear(date.GetYear())) return true;
+    RefuseTypedNumber(edit, "日付の指定が不正です");
+    return false;
 }
 
 void CMenuRescheCalc::FillGrid() {

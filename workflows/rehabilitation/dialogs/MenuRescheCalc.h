@@ -17,6 +17,9 @@ public:
     explicit CMenuRescheCalc(CWorkflowTabHost* host);
     // The petition date (an unreadable one is told and the stored one kept) and the minimum repayment.
     void SaveToCase() override;
+    // A petition date typed that reads as no date of a petition year is refused where it was typed:
+    // the message, the text kept and selected, and the page stays. An empty box leaves it unset.
+    bool CanLeave() override;
 
     void FillGrid();
     void OnGridDoubleClick(int col);

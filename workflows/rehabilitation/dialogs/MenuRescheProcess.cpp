@@ -93,6 +93,33 @@ void CMenuRescheProcess::OnPickDate(UINT id) {
     SetDlgItemText(step->dateId, text);
 }
 
+namespace {
+
+// The message for a step date that cannot be read; empty when it reads (or is empty).
+CString StepDateRefusal(const CMenuRescheProcess::Step& s, CString text) {
+    text.Trim();
+    if (text.IsEmpty() || !ParseDateQuietToCDate(text).IsEmpty()) return CString();
+    CString message;
+    message.Format("「%s」の日付「%s」を読み取れません。\n登録済みの日付のままにします。", s.caption, (const char*)text);
+    return message;
+}
+
+}  // namespace
+
+bool CMenuRescheProcess::CanLeave() {
+    if (!m_hWnd) return true;
+    for (const Step& s : kStepTable) {
+        CWnd* edit = GetDlgItem(s.dateId);
+        const CString message = edit ? StepDateRefusal(s, edit->GetWindowText()) : CString();
+        if (message.IsEmpty()) continue;
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        edit->SetFocus();
+        if (auto* e = dynamic_cast<CEdit*>(edit)) e->SetSel(0, -1);
+        return false;
+    }
+    return true;
+}
+
 void CMenuRescheProcess::SaveToCase() {
     if (!m_pCust || !m_hWnd) return;
     CResche& r = m_pCust->Reschedule;
@@ -101,17 +128,14 @@ void CMenuRescheProcess::SaveToCase() {
         if (IsDlgButtonChecked(s.checkId)) mask |= s.bit;
         CString text;
         GetDlgItemText(s.dateId, text);
-        text.Trim();
-        const CDate date = ParseDateQuietToCDate(text);
-        if (date.IsEmpty() && !text.IsEmpty()) {
-            // A typo must not wipe a date the office relies on: say which one, keep the stored one.
-            CString message;
-            message.Format("「%s」の日付「%s」を読み取れません。\n登録済みの日付のままにします。", s.caption,
-                           (const char*)text);
+        // A typo must not wipe a date the office relies on: say which one, keep the stored one (a way
+        // out that does not ask CanLeave first).
+        if (const CString message = StepDateRefusal(s, text); !message.IsEmpty()) {
             AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
             continue;
         }
-        r.*s.date = date;
+        text.Trim();
+        r.*s.date = ParseDateQuietToCDate(text);
     }
     r.stepMask = mask;
     GetDlgItemText(IDC_CASE_NUMBER, m_strNumber);

@@ -23,6 +23,9 @@ public:
 
     explicit CMenuRescheProcess(CWorkflowTabHost* host);
     void SaveToCase() override;
+    // A step date no date reader reads is refused where it was typed: the message, the text kept and
+    // selected, and the page stays.
+    bool CanLeave() override;
     afx_msg void OnPickDate(UINT id);
 
     CString m_strNumber;

@@ -96,16 +96,53 @@ TEST_F(RehabHost, StepsAreStoredWhenLeftAndShownAgain) {
     EXPECT_EQ(again.Text(CMenuRescheProcess::IDC_CASE_NUMBER), CString("令和8年（再イ）第12号"));
 }
 
-TEST_F(RehabHost, AnUnreadableStepDateIsToldAndTheStoredOneKept) {
+TEST_F(RehabHost, AnUnreadableStepDateIsRefusedOnItsPageAndTheStoredOneKept) {
     cust.Reschedule.Mendan = CDate(2026, 5, 1);
     Open();
+    // Two unreadable dates: the first is told, once, and the page stays on it for correcting.
     Page().SetText(1131, "五月ごろ");
+    Page().SetText(1132, "32");
     ShowTab(4);
     ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
     EXPECT_EQ(Ui().LastMessageBoxText(),
               CString("「②再生委員と面談」の日付「五月ごろ」を読み取れません。\n登録済みの日付のままにします。"));
+    EXPECT_EQ(host->CurrentTab(), 0);
+    EXPECT_EQ(Page().Text(1131), CString("五月ごろ"));
     EXPECT_EQ(cust.Reschedule.Mendan.GetMonth(), 5);
     EXPECT_EQ(cust.Reschedule.Mendan.GetDay(), 1);
+    Page().SetText(1131, "令和8年5月20日");
+    Page().SetText(1132, "");
+    ShowTab(4);
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(host->CurrentTab(), 4);
+    EXPECT_EQ(cust.Reschedule.Mendan.GetDay(), 20);
+}
+
+// The petition date of the disposable-income page: a text that reads as no date of a petition year
+// ("12" reads as a day without its year) is refused where typed, its text kept, the stored date kept.
+TEST_F(RehabHost, APetitionDateOfNoYearIsRefusedOnItsPage) {
+    cust.Reschedule.Moushitate = CDate(2026, 4, 1);
+    for (const char* typed : {"１２", "32", "1000", "いつか"}) {
+        SCOPED_TRACE(typed);
+        Ui().Reset();
+        Open();
+        ShowTab(3);
+        ASSERT_EQ(host->CurrentTab(), 3);
+        Page().SetText(CMenuRescheCalc::IDC_PETITION_DATE, typed);
+        ShowTab(0);
+        EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().LastMessageBoxText(), CString("日付の指定が不正です"));
+        EXPECT_EQ(host->CurrentTab(), 3);
+        EXPECT_EQ(Page().Text(CMenuRescheCalc::IDC_PETITION_DATE), CString(typed));
+        EXPECT_EQ(cust.Reschedule.Moushitate.GetYear(), 2026);
+        EXPECT_EQ(cust.Reschedule.Moushitate.GetMonth(), 4);
+        Page().SetText(CMenuRescheCalc::IDC_PETITION_DATE, "令和8年6月1日");
+        ShowTab(0);
+        EXPECT_EQ(cust.Reschedule.Moushitate.GetMonth(), 6);
+        cust.Reschedule.Moushitate = CDate(2026, 4, 1);
+        host->DestroyWindow();
+        host.reset();
+    }
 }
 
 TEST_F(RehabHost, DateButtonsOpenThePickersWithTheFieldText) {
