@@ -277,9 +277,13 @@ protected:
         if (const char* path = std::getenv("PATH")) m_path = path;
         setenv("PATH", (m_root / "nobin").c_str(), 1);
         SetDesktopOpenerForTest([](const CString&) { return true; });
+        // A folder box given an empty text names the current folder: the walk's own, not the sources'.
+        m_cwd = fs::current_path();
+        fs::current_path(m_root);
     }
     void TearDown() override {
         Stop();
+        if (!m_cwd.empty()) fs::current_path(m_cwd);
         setenv("PATH", m_path.c_str(), 1);
         SetDesktopOpenerForTest({});
         SetProgramFolderForTest("");
@@ -520,7 +524,7 @@ protected:
         std::printf("%s", out.c_str());
     }
 
-    fs::path m_root;
+    fs::path m_root, m_cwd;
     std::string m_path;
     std::unique_ptr<CVeltoApp> m_app;
     CMainFrame* m_frame = nullptr;
