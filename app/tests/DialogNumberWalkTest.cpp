@@ -64,6 +64,7 @@ struct CKnownBox {
 const std::vector<CKnownBox> kKnownBoxes = {
     {139, 1020, nullptr, "mended beside this walk: the date picker's year is read as it is typed and again on OK"},
     {274, 1020, nullptr, "mended beside this walk: the date picker's year is read as it is typed and again on OK"},
+    {368, 1403, nullptr, "mended beside this walk: the alert's date box takes any text, keeping the old date or none"},
     {0, 0, "1,00", "mended beside this walk: the one reader of typed numbers takes a comma between any two digits"},
 };
 
@@ -103,6 +104,12 @@ void OpenLastHouseholdRow(CDlgMenu& menu, bool income) {
         edit->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(CMenuComLife::IDC_EDIT, BN_CLICKED), (LPARAM)edit->m_hWnd);
 }
 
+// A button of the case window's page, clicked.
+void ClickOnPage(CDlgMenu& menu, int id) {
+    if (CWnd* button = DialogWalk::FindShownControl(&menu, id))
+        button->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button->m_hWnd);
+}
+
 const std::vector<CSeeAgain> kSeeAgain = {
     {233, 0, [](CDlgMenu& m) { OpenLastHouseholdRow(m, true); }, "adds an income row"},
     {234, 0, [](CDlgMenu& m) { OpenLastHouseholdRow(m, false); }, "adds an expense row"},
@@ -112,7 +119,7 @@ const std::vector<CSeeAgain> kSeeAgain = {
     {239, 0, {}, "prints labels: each opening starts from one copy"},
     {406, 0, {}, "chooses the memos one list shows"},
     {408, 0, {}, "conditions of one search"},
-    {368, 0, {}, "adds a memo with its alert"},
+    {368, 0, [](CDlgMenu& m) { ClickOnPage(m, 1762); }, "sets the alert, seen again through アラートを修正"},
     {371, 0, {}, "adds a receipt to the ledger"},
     {373, 0, {}, "adds a payment"},
     {374, 0, {}, "adds a remittance to the ledger"},
