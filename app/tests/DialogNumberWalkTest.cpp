@@ -377,6 +377,7 @@ protected:
                     if (!dynamic_cast<CSpinButtonCtrl*>(e) && seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText()});
             }
         });
+        if (!opened) m_quiet.push_back(where);
         if (!opened || m_dialogs.count(id)) return;
         m_dialogs[id] = where + " \"" + U8(caption) + "\"";
         if (!hasOk) {
@@ -522,7 +523,9 @@ protected:
         std::string out = "Walked " + std::to_string(m_dialogs.size()) + " dialogs, " + std::to_string(m_boxes) +
                           " boxes.\nDialogs:\n";
         for (const auto& [id, where] : m_dialogs) out += "  " + std::to_string(id) + " " + where + "\n";
-        out += "Notes:\n";
+        out += "Clicks that opened no dialog (" + std::to_string(m_quiet.size()) + "):";
+        for (const std::string& q : m_quiet) out += " " + q.substr(q.find(" w") + 1) + ";";
+        out += "\nNotes:\n";
         for (const std::string& n : m_notes) out += "  " + n + "\n";
         out += "Faults:\n";
         for (const std::string& f : m_faults) out += "  " + f + "\n";
@@ -540,7 +543,7 @@ protected:
     CDlgMenu* m_menu = nullptr;  // the case window being walked
     std::map<UINT, std::string> m_dialogs;  // walked, with where each was first met
     std::set<std::string> m_buttons;
-    std::vector<std::string> m_faults, m_known, m_notes;
+    std::vector<std::string> m_faults, m_known, m_notes, m_quiet;
     int m_boxes = 0;
 };
 
