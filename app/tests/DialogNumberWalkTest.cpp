@@ -8,11 +8,11 @@
 // print dialogs that a click raises on the way are cancelled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
-#include <charconv>
 #include <functional>
 #include <map>
 #include <memory>
@@ -139,7 +139,7 @@ const CSeeAgain* SeeAgainOf(UINT dialog, int control) {
 const std::vector<std::pair<UINT, int>> kEmptyTakesDefault = {{493, 1094}};
 
 // The commands of the main window that may open a dialog. 新規債務者 is left out: each OK makes a new
-// case, and its dialog is walked as a case's page opens it.
+// case, and its dialog refuses any OK before a name is typed, so no box of it can be judged alone.
 struct CCommand {
     UINT id;
     const char* name;
