@@ -464,10 +464,10 @@ COptionFee::COptionFee() : CFieldPage(IDD, {}) {
     unit.items = {"１社につき", "全体で"};
     m_fields = {Flag(1069, 0x4000000),
                 Num(Amount(1070, &R::feeMinimum)),
-                // Entered as a magnitude that the unit may negate, so both signs must fit.
+                // Entered as a magnitude that the unit beside it negates: a sign typed here would turn
+                // "１社につき" into "全体で" unseen, so it is refused.
                 Num(Typed(1071, [](const R& r) { return FormatAmount(std::llabs((LONGLONG)r.retainer)); },
-                          CTypedNumber{CTypedNumber::Amount, 1.0, false, 0, -INT_MAX, INT_MAX},
-                          [](R& r, int n) { r.retainer = (r.retainer < 0 ? -1 : 1) * n; })),
+                          kTypedYenPositive, [](R& r, int n) { r.retainer = (r.retainer < 0 ? -1 : 1) * n; })),
                 unit,
                 Num(Number(1072, &R::feeReduced, kShortDigits)),
                 Num(Number(1073, &R::feeReturned, kShortDigits)),

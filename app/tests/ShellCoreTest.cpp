@@ -252,6 +252,9 @@ protected:
         CSettingsStore::Instance().WriteProfileString("env", "SCH", (m_root + "/home/SCH").c_str());
         CSettingsStore::Instance().WriteProfileString("env", "HelpServer", "https://help.example.jp/");
         m_data = m_root + "/prog/DATA";
+        // The registrars run once a process: the hooks put back after each test are theirs, whichever
+        // suite ran them first.
+        RegisterAllAppCommands();
         m_hooks = AppHooks();
         std::system(("mkdir -p '" + Native("事務所A") + "'").c_str());
         OpenNoPostalDirectory();

@@ -550,6 +550,29 @@ std::vector<CWnd*> ShownTypingEdits(CWnd* window) {
     return out;
 }
 
+std::vector<CWnd*> ShownPushButtons(CWnd* window) {
+    std::vector<CWnd*> out;
+    QWidget* top = WidgetOf(window);
+    if (!top) return out;
+    for (QPushButton* b : top->findChildren<QPushButton*>()) {
+        if (b->isWindow() || !b->property("velto.id").isValid() || !b->isEnabled() || !b->isVisibleTo(top)) continue;
+        if (CWnd* wnd = ControlWnd(b)) out.push_back(wnd);
+    }
+    return out;
+}
+
+std::vector<CWnd*> ShownControls(CWnd* window, CtlKind kind) {
+    std::vector<CWnd*> out;
+    QWidget* top = WidgetOf(window);
+    if (!top) return out;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->property("velto.id").isValid() || !w->isEnabled() || !w->isVisibleTo(top)) continue;
+        if (ControlKind(w) != kind) continue;
+        if (CWnd* wnd = ControlWnd(w)) out.push_back(wnd);
+    }
+    return out;
+}
+
 std::vector<CWnd*> TopLevelWindows() {
     std::vector<CWnd*> out;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -64,6 +64,11 @@ CWnd* FindShownControl(CWnd* window, int id);
 // The shown, enabled one-line edits a clerk can type into, at any depth of the window, in the order
 // of their pages.
 std::vector<CWnd*> ShownTypingEdits(CWnd* window);
+// The shown, enabled push buttons a clerk can click, at any depth of the window, in the order of
+// their pages.
+std::vector<CWnd*> ShownPushButtons(CWnd* window);
+// The shown, enabled controls of a kind (tab controls, tree controls), at any depth of the window.
+std::vector<CWnd*> ShownControls(CWnd* window, CtlKind kind);
 // The shown top-level windows of the program (the windows a command may add to them).
 std::vector<CWnd*> TopLevelWindows();
 // Builds the template's dialog and saves its picture into the build's screenshot folder.

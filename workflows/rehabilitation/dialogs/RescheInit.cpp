@@ -140,31 +140,33 @@ void CRescheInit::RefreshRatioAndAmount() {
 void CRescheInit::OnRatioLeave() {
     const CString text = FieldText(this, IDC_RATIO);
     double ratio = 0;
-    // A ratio no number holds is refused on OK; until then the amount stays.
-    if (text.IsEmpty() || !ReadTypedDecimal(text, ratio)) return;
+    // A ratio no number holds (or below zero) is refused on OK; until then the amount stays.
+    if (text.IsEmpty() || !ReadTypedDecimal(text, ratio, false)) return;
     SetDlgItemText(IDC_AMOUNT, FormatAmountInt(AmountFor(ratio)));
 }
 
 void CRescheInit::OnAmountLeave() {
     if (!FieldText(this, IDC_RATIO).IsEmpty()) return;
     int amount = 0;
-    if (!kTypedYen.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
+    if (!kTypedYenPositive.Read(FieldText(this, IDC_AMOUNT), amount)) return;  // refused on OK
     m_cust.Reschedule.RealPay = amount;
     m_cust.SetModified();
     SetDlgItemText(IDC_RATIO, RatioText(ComputeRepaymentRatio()));
 }
 
 void CRescheInit::OnOK() {
-    // Every figure is read before any is kept: one the plan cannot hold is refused in its box.
+    // Every figure is read before any is kept: one the plan cannot hold is refused in its box. None
+    // holds a sign: a total or a ratio below zero would lower what the creditors are paid.
     int minimum = 0, amount = 0;
     double ratio = 0;
-    const int refused = !kTypedYen.Read(FieldText(this, IDC_MINIMUM), minimum) ? IDC_MINIMUM
-                        : !ReadTypedDecimal(FieldText(this, IDC_RATIO), ratio) ? IDC_RATIO
-                        : !kTypedYen.Read(FieldText(this, IDC_AMOUNT), amount) ? IDC_AMOUNT
-                                                                               : 0;
+    const int refused = !kTypedYenPositive.Read(FieldText(this, IDC_MINIMUM), minimum)  ? IDC_MINIMUM
+                        : !ReadTypedDecimal(FieldText(this, IDC_RATIO), ratio, false) ? IDC_RATIO
+                        : !kTypedYenPositive.Read(FieldText(this, IDC_AMOUNT), amount) ? IDC_AMOUNT
+                                                                                       : 0;
     if (refused) {
         const CString typed = FieldText(this, refused);
-        RefuseTypedNumber(GetDlgItem(refused), refused == IDC_RATIO ? TypedDecimalRefusal(typed) : kTypedYen.Refusal(typed));
+        RefuseTypedNumber(GetDlgItem(refused),
+                          refused == IDC_RATIO ? TypedDecimalRefusal(typed, false) : kTypedYenPositive.Refusal(typed));
         return;
     }
     CResche& r = m_cust.Reschedule;

@@ -182,6 +182,45 @@ TEST_F(TypedFigures, RatioNoNumberHolds) {
     EXPECT_TRUE(Bytes() == before);
 }
 
+// The plan's figures hold no sign: a minimum, a ratio or a total typed below zero is refused in its
+// box with the text as typed, and the plan keeps what it held.
+TEST_F(TypedFigures, PlanFiguresBelowZeroAreRefused) {
+    CResche& r = cust.Reschedule;
+    r.HensaiRate = 20;
+    r.RealPay = 100000;
+    struct Case {
+        int box;
+        const char* typed;
+        const char* told;
+    };
+    const Case cases[] = {
+        {CRescheInit::IDC_MINIMUM, "-5", "正の整数を入力してください。"},
+        {CRescheInit::IDC_RATIO, "-5", "数値を入力してください。"},
+        {CRescheInit::IDC_RATIO, "－１２．５", "数値を入力してください。"},
+        {CRescheInit::IDC_AMOUNT, "-5", "正の整数を入力してください。"},
+        {CRescheInit::IDC_AMOUNT, "－１２，３４５", "正の整数を入力してください。"},
+    };
+    Ui().OnDialog(CRescheInit::IDD, [](CDialogDriver& d) { d.Click(IDCANCEL); });
+    CRescheInit(cust).DoModal();
+    const std::vector<BYTE> before = Bytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        Ui().Reset();
+        Ui().OnDialog(CRescheInit::IDD, [&](CDialogDriver& d) {
+            d.SetText(CRescheInit::IDC_RATIO, "");
+            d.SetText(c.box, c.typed);
+            d.Click(IDOK);
+            EXPECT_FALSE(d.Dialog().IsEnded());
+            EXPECT_EQ(d.Text(c.box), CString(c.typed));
+            d.Click(IDCANCEL);
+        });
+        CRescheInit(cust).DoModal();
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+        EXPECT_EQ(Ui().MessageBoxes()[0].text, CString(c.told));
+        EXPECT_TRUE(Bytes() == before);
+    }
+}
+
 // A housing loan page with one figure too large beside one that fits keeps neither: OK, turning to
 // the other page or the trial calculation is refused in that box, with the text as typed, and the
 // sheet stays on the page; once it fits both are kept.

@@ -1,0 +1,623 @@
+// The dialogs of the program as a clerk meets them, found by walking it: every enabled button of
+// every tab of every workflow page of the sample cases, the case window's own buttons and the main
+// window's commands, each clicked; each modal dialog that opens has every box one types into (an
+// editable combo's with them, empty ones included, every page of the dialog) given what a clerk may
+// type, then OK, and the dialog opened again the same way to see what it stored. A box must either
+// refuse the text (one message, the dialog open on the box with the text kept, nothing stored),
+// show it again as typed, or, a number box, show again the same number. Questions, file, folder and
+// print dialogs that a click raises on the way are cancelled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/DlgMenu.h"
+#include "app/MainFrame.h"
+#include "app/Resource.h"
+#include "app/VeltoApp.h"
+#include "app/VeltoView.h"
+#include "app/options/OptionDlg.h"
+#include "app/profile/UserInfo.h"
+#include "common/TypedNumber.h"
+#include "controls/FlxGrid.h"
+#include "controls/InputEdits.h"
+#include "controls/TreeItem.h"
+#include "core/CodePage.h"
+#include "core/DesktopOpen.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "gui/Controls.h"
+#include "testing/DialogWalk.h"
+#include "testing/UiDriver.h"
+#include "model/Cust.h"
+#include "workflows/common/MenuComLife.h"
+#include "workflows/menu/WorkflowMenu.h"
+
+namespace dialog_number_walk {
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a clerk may type into any box: letters, a letter among digits, a number too large for any
+// field, full-width digits, spaces around a number, a sign, a fraction, a misplaced comma (which
+// must not read as 100), nothing, and a day no month has.
+const char* const kInputs[] = {"abc", "1o0", "99999999999999", "１２", " 12 ", "-5", "12.5", "1,00", "", "32"};
+
+// Boxes whose faults are being mended beside this walk, in folders other engineers hold today, and
+// why they may stay for now. dialog and control 0: every box; input null: every input.
+struct CKnownBox {
+    UINT dialog;
+    int control;
+    const char* input;
+    const char* reason;
+};
+const std::vector<CKnownBox> kKnownBoxes = {
+    {139, 1020, nullptr, "mended beside this walk: the date picker's year is read as it is typed and again on OK"},
+    {274, 1020, nullptr, "mended beside this walk: the date picker's year is read as it is typed and again on OK"},
+    {368, 1403, nullptr, "mended beside this walk: the alert's date box takes any text, keeping the old date or none"},
+    {0, 0, "1,00", "mended beside this walk: the one reader of typed numbers takes a comma between any two digits"},
+};
+
+const CKnownBox* KnownBox(UINT dialog, int control, const char* input) {
+    for (const CKnownBox& k : kKnownBoxes)
+        if ((k.dialog == 0 || k.dialog == dialog) && (k.control == 0 || k.control == control) &&
+            (!k.input || CString(k.input) == input))
+            return &k;
+    return nullptr;
+}
+
+// How to see again what a dialog stored, where opening it the same way shows a fresh one.
+struct CSeeAgain {
+    UINT dialog;
+    int control;  // 0: every box of the dialog
+    // Opens the dialog on what the last OK stored (the row it added, through its 修正); empty: the
+    // dialog keeps nothing to see again, and only its refusals and its boxes' kinds are judged.
+    std::function<void(CDlgMenu&)> open;
+    const char* why;
+};
+
+// The household page's row just added, opened through 修正.
+void OpenLastHouseholdRow(CDlgMenu& menu, bool income) {
+    auto* grid = dynamic_cast<CFlxGrid*>(DialogWalk::FindShownControl(&menu, CMenuComLife::IDC_GRID));
+    if (!grid || !menu.m_pCust) return;
+    int incomes = 0, expenses = 0;
+    for (INT_PTR i = 0; i < menu.m_pCust->Housekeeping1.GetSize(); ++i)
+        (menu.m_pCust->Housekeeping1[i]->isIncome ? incomes : expenses)++;
+    int expenseRow = 0;
+    for (int r = 4; r < grid->rows && !expenseRow; ++r) {
+        grid->SetRow(r);
+        grid->SetCol(0);
+        if (grid->GetText() == "支　出") expenseRow = r;
+    }
+    grid->SetSelRow(income ? 4 + incomes - 1 : expenseRow + expenses - 1);
+    if (CWnd* edit = DialogWalk::FindShownControl(&menu, CMenuComLife::IDC_EDIT))
+        edit->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(CMenuComLife::IDC_EDIT, BN_CLICKED), (LPARAM)edit->m_hWnd);
+}
+
+// A button of the case window's page, clicked.
+void ClickOnPage(CDlgMenu& menu, int id) {
+    if (CWnd* button = DialogWalk::FindShownControl(&menu, id))
+        button->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button->m_hWnd);
+}
+
+const std::vector<CSeeAgain> kSeeAgain = {
+    {233, 0, [](CDlgMenu& m) { OpenLastHouseholdRow(m, true); }, "adds an income row"},
+    {234, 0, [](CDlgMenu& m) { OpenLastHouseholdRow(m, false); }, "adds an expense row"},
+    {139, 0, {}, "a date picker: the date goes to the page's box"},
+    {274, 0, {}, "a date picker: the date goes to the page's box"},
+    {161, 0, {}, "a prompt for one date, today's as it opens"},
+    {239, 0, {}, "prints labels: each opening starts from one copy"},
+    {406, 0, {}, "chooses the memos one list shows"},
+    {408, 0, {}, "conditions of one search"},
+    {368, 0, [](CDlgMenu& m) { ClickOnPage(m, 1762); }, "sets the alert, seen again through アラートを修正"},
+    {371, 0, {}, "adds a receipt to the ledger"},
+    {373, 0, {}, "adds a payment"},
+    {374, 0, {}, "adds a remittance to the ledger"},
+    {390, 0, {}, "the span of one export"},
+    {392, 0, {}, "adds a transfer to the ledger"},
+    // The total follows the ratio: with a ratio of 0 kept, opening works both out again.
+    {304, 1600, {}, "worked out again from the ratio as the dialog opens"},
+};
+
+const CSeeAgain* SeeAgainOf(UINT dialog, int control) {
+    for (const CSeeAgain& s : kSeeAgain)
+        if (s.dialog == dialog && (s.control == 0 || s.control == control)) return &s;
+    return nullptr;
+}
+
+// Boxes that an empty text gives their default (the case's own folder name).
+const std::vector<std::pair<UINT, int>> kEmptyTakesDefault = {{493, 1094}};
+
+// The commands of the main window that may open a dialog. 新規債務者 is left out: each OK makes a new
+// case, and its dialog refuses any OK before a name is typed, so no box of it can be judged alone.
+struct CCommand {
+    UINT id;
+    const char* name;
+};
+const CCommand kCommands[] = {
+    {ID_SEARCH, "search"},          {ID_BATCH, "batch"},
+    {ID_MEMO_LIST, "memo-list"},       {ID_ALERT_LIST, "alert-list"},  {ID_COURT_DATES, "court-dates"},
+    {ID_SORT_CONDITION, "sort"},       {32812, "options"},             {ID_APP_ABOUT, "about"},
+};
+
+// One page of a dialog: as it opens (kind 0), a tab of its tab control, or an entry of the options tree.
+struct CPageOf {
+    int kind = 0;  // 0 as it opens, 1 a tab, 2 an options entry
+    int control = 0;
+    int index = 0;
+    bool operator<(const CPageOf& o) const {
+        return std::tie(kind, control, index) < std::tie(o.kind, o.control, o.index);
+    }
+    std::string Name() const {
+        return kind == 0 ? std::string() : (kind == 1 ? " tab " : " page ") + std::to_string(index);
+    }
+};
+
+struct CBox {
+    CPageOf view;
+    int id = 0;
+    CString original;
+};
+
+// The pages of a dialog.
+std::vector<CPageOf> ViewsOf(CDialog& dlg) {
+    std::vector<CPageOf> views{CPageOf{}};
+    if (auto* options = dynamic_cast<COptionDlg*>(&dlg)) {
+        views.clear();
+        for (size_t i = 0; i < options->m_items.size(); ++i)
+            if (!COptionDlg::Entries()[i].group) views.push_back(CPageOf{2, 0, (int)i});
+        return views;
+    }
+    for (CWnd* w : DialogWalk::ShownControls(&dlg, CtlKind::TabCtrl)) {
+        auto* tabs = dynamic_cast<CTabCtrl*>(w);
+        if (!tabs) continue;
+        for (int t = 1; t < tabs->GetItemCount(); ++t) views.push_back(CPageOf{1, tabs->GetDlgCtrlID(), t});
+        break;
+    }
+    return views;
+}
+
+void Show(CDialog& dlg, const CPageOf& v) {
+    if (v.kind == 1) {
+        if (auto* tabs = dynamic_cast<CTabCtrl*>(DialogWalk::FindShownControl(&dlg, v.control)))
+            if (tabs->GetCurSel() != v.index) {
+                auto* parent = dynamic_cast<CDialog*>(tabs->GetParent());
+                CDialogDriver(parent ? *parent : dlg).SelectTab(v.control, v.index);
+            }
+    } else if (v.kind == 2) {
+        if (auto* options = dynamic_cast<COptionDlg*>(&dlg)) options->m_tree.SelectItem(options->m_items[(size_t)v.index]);
+    }
+    CUiDriver::Pump();
+}
+
+// Types into a box as a clerk does, then leaves it.
+void Type(CWnd* box, const char* text) {
+    box->SetWindowText(text);
+    if (dynamic_cast<CComboBox*>(box)) box->NotifyCommand(CBN_EDITCHANGE);
+}
+
+std::string U8(const CString& s) { return CodePage::ToUtf8(s); }
+
+// The number a text stands for, read by the walk itself so that a fault of the program's reader is
+// not also the walk's: full-width digits, signs, points and commas as ASCII, spaces around it not
+// part of it, commas only between groups of three digits.
+bool NumberOf(const CString& text, double& value) {
+    std::string t = U8(text), a;
+    for (size_t i = 0; i < t.size();) {
+        const unsigned char c = (unsigned char)t[i];
+        if (c == 0xEF && i + 2 < t.size() && (unsigned char)t[i + 1] == 0xBC) {
+            const unsigned char d = (unsigned char)t[i + 2];
+            if (d >= 0x90 && d <= 0x99) a += (char)('0' + d - 0x90);  // ０-９
+            else if (d == 0x8C) a += ',';
+            else if (d == 0x8D) a += '-';
+            else if (d == 0x8E) a += '.';
+            else return false;
+            i += 3;
+        } else if (c == 0xE3 && i + 2 < t.size() && (unsigned char)t[i + 1] == 0x80 && (unsigned char)t[i + 2] == 0x80) {
+            a += ' ';
+            i += 3;
+        } else {
+            a += t[i++];
+        }
+    }
+    const size_t first = a.find_first_not_of(' '), last = a.find_last_not_of(' ');
+    if (first == std::string::npos) return false;
+    a = a.substr(first, last - first + 1);
+    std::string plain;
+    size_t i = 0;
+    if (a[i] == '-') plain += a[i++];
+    int run = 0;
+    bool grouped = false;
+    for (; i < a.size() && a[i] != '.'; ++i) {
+        if (a[i] >= '0' && a[i] <= '9') {
+            plain += a[i];
+            ++run;
+        } else if (a[i] == ',') {
+            if (run == 0 || run > 3 || (grouped && run != 3)) return false;
+            grouped = true;
+            run = 0;
+        } else {
+            return false;
+        }
+    }
+    if (run == 0 || (grouped && run != 3)) return false;
+    if (i < a.size()) {
+        plain += a[i++];
+        if (i == a.size()) return false;
+        for (; i < a.size(); ++i) {
+            if (a[i] < '0' || a[i] > '9') return false;
+            plain += a[i];
+        }
+    }
+    return std::from_chars(plain.data(), plain.data() + plain.size(), value).ec == std::errc();
+}
+
+class DialogNumberWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* source = std::getenv("VELTO_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        m_root = fs::path(testing::TempDir()) / "velto_dialog_number_walk";
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "prog");
+        fs::create_directories(m_root / "config");
+        fs::create_directories(m_root / "nobin");
+        const fs::path data = fs::path(source) / "data";
+        fs::copy(data / "DATA", m_root / "prog/DATA", fs::copy_options::recursive);
+        fs::copy(data / "TEMPLATE", m_root / "prog/TEMPLATE", fs::copy_options::recursive);
+        fs::copy(data / "OTHER", m_root / "prog", fs::copy_options::recursive);
+        SetProgramFolderForTest(m_root.string().append("/prog").c_str());
+        CSettingsStore::Instance().SetFolder(m_root / "config");
+        CSettingsStore::Instance().WriteProfileString("env", "SCH", (m_root / "SCH").c_str());
+        CSettingsStore::Instance().WriteProfileString("env", "SCH_SHARE", (m_root / "SCH_SHARE").c_str());
+        // A button that hands a document or an address to the desktop finds no program to start.
+        if (const char* path = std::getenv("PATH")) m_path = path;
+        setenv("PATH", (m_root / "nobin").c_str(), 1);
+        SetDesktopOpenerForTest([](const CString&) { return true; });
+        // A folder box given an empty text names the current folder: the walk's own, not the sources'.
+        m_cwd = fs::current_path();
+        fs::current_path(m_root);
+    }
+    void TearDown() override {
+        Stop();
+        if (!m_cwd.empty()) fs::current_path(m_cwd);
+        setenv("PATH", m_path.c_str(), 1);
+        SetDesktopOpenerForTest({});
+        SetProgramFolderForTest("");
+        CSettingsStore::Instance().SetFolder(CSettingsStore::DefaultFolder());
+        Ui().Reset();
+    }
+    void Start() {
+        m_app = std::make_unique<CVeltoApp>();
+        char prog[] = "velto";
+        char* argv[] = {prog};
+        m_app->SetCommandLine(1, argv);
+        for (int i = 0; i < 3; ++i)
+            Ui().OnDialog(0, [](CDialogDriver& d) {
+                if (d.Dialog().GetTemplateId() == CUserInfo::IDD) d.SetText(CUserInfo::IDC_NAME, "見本　事務員");
+                d.Click(IDOK);
+            });
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+        ASSERT_NE(m_frame, nullptr);
+        m_view = dynamic_cast<CVeltoView*>(m_frame->GetActiveView());
+        ASSERT_NE(m_view, nullptr);
+        m_view->RunPendingStartup();
+        CUiDriver::Pump();
+        Ui().Reset();
+    }
+    void Stop() {
+        if (!m_app) return;
+        if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+        m_app->ExitInstance();
+        CUiDriver::Pump();
+        m_app.reset();
+    }
+
+    // Clicks through opener with script for the first dialog it opens; whatever else the click
+    // raises (a question, a second dialog, a file, folder or print dialog, a pop-up menu) is
+    // cancelled. False when no dialog opened.
+    bool Run(const std::function<void()>& opener, const std::function<void(CDialogDriver&)>& script) {
+        Ui().Reset();
+        CUiDriver::Boxes().DeclineUnqueued(true);
+        bool opened = false;
+        Ui().OnDialog(0, [&](CDialogDriver& d) {
+            opened = true;
+            script(d);
+            if (!d.Dialog().IsEnded()) d.End(IDCANCEL);
+        });
+        for (int i = 0; i < 4; ++i) {
+            Ui().OnDialog(0, [](CDialogDriver& d) { d.End(IDCANCEL); });
+            Ui().AnswerFileDialog(CString());
+            Ui().AnswerFolderDialog(CString());
+            Ui().AnswerPrintDialog(CString());
+            Ui().AnswerPopupMenu(0);
+        }
+        std::vector<CWnd*> before = DialogWalk::TopLevelWindows();
+        opener();
+        CUiDriver::Pump();
+        // A window of its own that the click opened is closed again as Esc closes it: the walk is of
+        // modal dialogs.
+        for (CWnd* w : DialogWalk::TopLevelWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) {
+                w->SendMessage(WM_COMMAND, IDCANCEL);
+                CUiDriver::Pump();
+            }
+        m_lastBoxes = Ui().MessageBoxes();
+        Ui().Reset();
+        return opened;
+    }
+
+    // Walks the dialog opener opens, once per dialog (by its template) in the whole walk.
+    void WalkDialog(const std::function<void()>& opener, const std::string& where) {
+        UINT id = 0;
+        CString caption;
+        std::vector<CBox> boxes;
+        bool hasOk = false;
+        const bool opened = Run(opener, [&](CDialogDriver& d) {
+            id = d.Id();
+            caption = d.Caption();
+            if (m_dialogs.count(id)) return;
+            hasOk = DialogWalk::FindShownControl(&d.Dialog(), IDOK) != nullptr;
+            std::set<int> seen;
+            for (const CPageOf& v : ViewsOf(d.Dialog())) {
+                Show(d.Dialog(), v);
+                for (CWnd* e : DialogWalk::ShownTypingEdits(&d.Dialog()))
+                    // An up-down's arrows step the box beside it, which is walked itself.
+                    if (!dynamic_cast<CSpinButtonCtrl*>(e) && seen.insert(e->GetDlgCtrlID()).second) boxes.push_back(CBox{v, e->GetDlgCtrlID(), e->GetWindowText()});
+            }
+        });
+        if (!opened) m_quiet.push_back(where);
+        if (!opened || m_dialogs.count(id)) return;
+        m_dialogs[id] = where + " \"" + U8(caption) + "\"";
+        if (!hasOk) {
+            if (!boxes.empty()) m_notes.push_back(std::to_string(id) + " " + m_dialogs[id] + ": no OK button, " +
+                                                  std::to_string(boxes.size()) + " boxes not walked");
+            return;
+        }
+        // A dialog that will not close as it opens (a name it asks for first) is told here once: its
+        // boxes cannot be judged one by one.
+        std::string refusal;
+        Run(opener, [&](CDialogDriver& d) {
+            if (d.Id() != id) return;
+            const size_t before = Ui().MessageBoxes().size();
+            d.Click(IDOK);
+            CUiDriver::Pump();
+            if (!d.Dialog().IsEnded() && Ui().MessageBoxes().size() > before) refusal = U8(Ui().LastMessageBoxText());
+        });
+        if (!refusal.empty()) {
+            m_notes.push_back(std::to_string(id) + " " + m_dialogs[id] + ": OK refused as it opens (\"" + refusal + "\"), " +
+                              std::to_string(boxes.size()) + " boxes not walked");
+            return;
+        }
+        for (const CBox& b : boxes) {
+            ++m_boxes;
+            for (const char* typed : kInputs) Check(opener, id, b, typed);
+        }
+    }
+
+    // One input into one box, OK, and the dialog opened again.
+    void Check(const std::function<void()>& opener, UINT dialog, const CBox& b, const char* typed) {
+        size_t told = 0;
+        bool ended = false, focused = false, found = false;
+        CString kept, kindRefusal;
+        bool hasKind = false;
+        const CSeeAgain* seeAgain = SeeAgainOf(dialog, b.id);
+        std::string lastText;
+        Run(opener, [&](CDialogDriver& d) {
+            if (d.Id() != dialog) return;
+            Show(d.Dialog(), b.view);
+            CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id);
+            if (!e) return;
+            found = true;
+            if (auto* num = dynamic_cast<CNumEdit*>(e)) {
+                hasKind = true;
+                kindRefusal = num->Kind().Refusal(typed);
+            }
+            const size_t before = Ui().MessageBoxes().size();
+            Type(e, typed);
+            d.Click(IDOK);
+            CUiDriver::Pump();
+            told = Ui().MessageBoxes().size() - before;
+            if (told) lastText = U8(Ui().LastMessageBoxText());
+            ended = d.Dialog().IsEnded();
+            if (!ended) {
+                kept = e->GetWindowText();
+                CWnd* f = CWnd::GetFocus();
+                focused = f == e || (f && f->GetParent() == e);
+            }
+        });
+        if (!found) return;
+        CString shown;
+        bool again = false;
+        const bool keeps = !seeAgain || seeAgain->open;
+        const std::function<void()> reopen =
+            seeAgain && seeAgain->open && m_menu ? std::function<void()>([this, seeAgain] { seeAgain->open(*m_menu); }) : opener;
+        if (keeps) Run(reopen, [&](CDialogDriver& d) {
+            if (d.Id() != dialog) return;
+            Show(d.Dialog(), b.view);
+            if (CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id)) {
+                again = true;
+                shown = e->GetWindowText();
+            }
+        });
+        // The box put back as it was (a dialog that adds a row adds the next one itself).
+        if (!seeAgain && (!again || shown != b.original))
+            Run(opener, [&](CDialogDriver& d) {
+                if (d.Id() != dialog) return;
+                Show(d.Dialog(), b.view);
+                if (CWnd* e = DialogWalk::FindShownControl(&d.Dialog(), b.id)) {
+                    Type(e, b.original);
+                    d.Click(IDOK);
+                }
+            });
+        const std::string what = std::to_string(dialog) + " " + std::to_string(b.id) + b.view.Name() + " [" +
+                                 U8(typed) + "] ";
+        std::string fault;
+        if (told > 1) {
+            fault = std::to_string(told) + " messages, the last \"" + lastText + "\"";
+        } else if (told == 1) {
+            if (ended) fault = "closed, then told \"" + lastText + "\"";
+            else if (kept != typed) fault = "refused (\"" + lastText + "\") without keeping the text: \"" + U8(kept) + "\"";
+            else if (!focused) fault = "refused (\"" + lastText + "\") away from the box";
+            else if (keeps && !seeAgain && (!again || shown != b.original))
+                fault = "refused (\"" + lastText + "\") yet stored \"" + U8(shown) + "\"";
+        } else if (!ended) {
+            fault = "OK neither closed nor told";
+        } else if (hasKind && !kindRefusal.IsEmpty()) {
+            fault = "closed taking what its kind refuses (\"" + U8(kindRefusal) + "\")";
+        } else if (double n = 0; hasKind && *typed && !NumberOf(typed, n)) {
+            fault = "closed taking as a number what is none";
+        } else if (!keeps) {
+        } else if (!again) {
+            fault = "stored, and the box is gone when opened again";
+        } else if (shown != typed) {
+            double a = 0, t = 0;
+            const bool sameNumber = NumberOf(shown, a) && NumberOf(typed, t) && a == t;
+            double zero = 1;
+            bool emptyAsZero = CString(typed).IsEmpty() && (shown.IsEmpty() || (NumberOf(shown, zero) && zero == 0));
+            for (const auto& [dlg, box] : kEmptyTakesDefault) emptyAsZero |= CString(typed).IsEmpty() && dlg == dialog && box == b.id;
+            if (!sameNumber && !emptyAsZero) fault = "stored, shown again as \"" + U8(shown) + "\"";
+        }
+        if (fault.empty()) return;
+        if (const CKnownBox* k = KnownBox(dialog, b.id, typed)) m_known.push_back(what + fault + " (" + k->reason + ")");
+        else m_faults.push_back(what + fault);
+    }
+
+    // Every enabled button of the case window as it shows now, bar the workflow switches and its close.
+    void WalkButtons(CDlgMenu& menu, int w, int t, const std::function<void()>& back, const std::string& where) {
+        std::vector<int> ids;
+        for (CWnd* b : DialogWalk::ShownPushButtons(&menu)) {
+            const int id = b->GetDlgCtrlID();
+            if (id == IDOK || id == IDCANCEL || id == CDlgMenu::IDC_HELP ||
+                (id >= CDlgMenu::IDC_WORKFLOW0 && id < CDlgMenu::IDC_WORKFLOW0 + CDlgMenu::kWorkflows))
+                continue;
+            ids.push_back(id);
+        }
+        for (int id : ids) {
+            const std::string key = std::to_string(w) + "-" + std::to_string(t) + "-" + std::to_string(id);
+            if (!m_buttons.insert(key).second) continue;
+            auto opener = [&menu, &back, id] {
+                back();
+                if (menu.IsEnded()) return;
+                CWnd* button = DialogWalk::FindShownControl(&menu, id);
+                if (!button) return;
+                button->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button->m_hWnd);
+            };
+            WalkDialog(opener, where + " button " + std::to_string(id));
+            if (menu.IsEnded()) return;
+        }
+    }
+
+    void Report() {
+        std::string out = "Walked " + std::to_string(m_dialogs.size()) + " dialogs, " + std::to_string(m_boxes) +
+                          " boxes.\nDialogs:\n";
+        for (const auto& [id, where] : m_dialogs) out += "  " + std::to_string(id) + " " + where + "\n";
+        out += "Clicks that opened no dialog (" + std::to_string(m_quiet.size()) + "):";
+        for (const std::string& q : m_quiet) out += " " + q.substr(q.find(" w") + 1) + ";";
+        out += "\nNotes:\n";
+        for (const std::string& n : m_notes) out += "  " + n + "\n";
+        out += "Faults:\n";
+        for (const std::string& f : m_faults) out += "  " + f + "\n";
+        out += "Known faults (mended beside this walk):\n";
+        for (const std::string& f : m_known) out += "  " + f + "\n";
+        std::printf("%s", out.c_str());
+    }
+
+    fs::path m_root, m_cwd;
+    std::string m_path;
+    std::unique_ptr<CVeltoApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    CVeltoView* m_view = nullptr;
+    std::vector<CMessageBoxRecord> m_lastBoxes;
+    CDlgMenu* m_menu = nullptr;  // the case window being walked
+    std::map<UINT, std::string> m_dialogs;  // walked, with where each was first met
+    std::set<std::string> m_buttons;
+    std::vector<std::string> m_faults, m_known, m_notes, m_quiet;
+    int m_boxes = 0;
+};
+
+// Every dialog that a button of a workflow page of a sample case opens.
+TEST_F(DialogNumberWalk, EveryBoxOfThePagesDialogsRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    CListCtrl& list = m_view->GetListCtrl();
+    int cases = 0;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        CTreeItem* item = m_view->ItemOfRow(row);
+        if (!item || item->level > 1) continue;
+        bool opened = false;
+        Ui().Reset();
+        Ui().OnDialog(CDlgMenu::IDD, [&](CDialogDriver& d) {
+            opened = true;
+            auto& menu = static_cast<CDlgMenu&>(d.Dialog());
+            m_menu = &menu;
+            std::vector<int> workflows;
+            for (int w = 0; w < CDlgMenu::kWorkflows; ++w)
+                if (CWnd* b = menu.GetDlgItem(CDlgMenu::IDC_WORKFLOW0 + w); b && b->IsWindowEnabled()) workflows.push_back(w);
+            for (int w : workflows) {
+                if (menu.IsEnded()) break;
+                if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                if (!menu.m_pHost || menu.m_nWorkflow != w) continue;
+                int tabId = 0, count = 1;
+                for (int id : {1151, 1148, 1618})
+                    if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(id))) {
+                        tabId = id;
+                        count = tabs->GetItemCount();
+                        break;
+                    }
+                for (int t = 0; t < count && !menu.IsEnded(); ++t) {
+                    // The page as the walk found it, brought back before each click.
+                    std::function<void()> back = [&menu, w, t, tabId] {
+                        if (menu.IsEnded()) return;
+                        if (menu.m_nWorkflow != w) menu.SwitchWorkflow(w);
+                        if (!menu.m_pHost || !tabId) return;
+                        if (auto* tabs = dynamic_cast<CTabCtrl*>(menu.m_pHost->GetDlgItem(tabId)); tabs && tabs->GetCurSel() != t)
+                            CDialogDriver(*menu.m_pHost).SelectTab(tabId, t);
+                        CUiDriver::Pump();
+                    };
+                    back();
+                    WalkButtons(menu, w, t, back, "case " + std::to_string(row) + " w" + std::to_string(w) + "-t" + std::to_string(t));
+                }
+            }
+            if (!menu.IsEnded()) menu.OnCancel();
+            if (!menu.IsEnded()) menu.EndDialog(IDCANCEL);
+            m_menu = nullptr;
+        });
+        CUiDriver::Boxes().DeclineUnqueued(true);
+        m_view->OpenItem(item);
+        CUiDriver::Pump();
+        cases += opened;
+        Ui().Reset();
+    }
+    Stop();
+    Report();
+    EXPECT_GE(cases, 5) << "the sample cases did not open: the walk would see none of their dialogs";
+    EXPECT_GE(m_dialogs.size(), 10u) << "the walk met fewer dialogs than the sample cases' pages open";
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+// Every dialog that a command of the main window opens, the options with every page.
+TEST_F(DialogNumberWalk, EveryBoxOfTheMainWindowsDialogsRefusesOrStoresWhatIsTyped) {
+    Start();
+    if (HasFatalFailure()) return;
+    for (const CCommand& c : kCommands)
+        WalkDialog([this, &c] { m_frame->SendMessage(WM_COMMAND, c.id); }, c.name);
+    Stop();
+    Report();
+    EXPECT_TRUE(m_dialogs.count(COptionDlg::IDD)) << "the options were not walked";
+    EXPECT_TRUE(m_faults.empty()) << m_faults.size() << " boxes took or told what they should not (table above)";
+}
+
+}  // namespace
+}  // namespace dialog_number_walk
